@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Makes sure the Debian packages the build needs are installed.
+# As root it installs what is missing; otherwise it prints the exact
+# apt-get line and fails, so nothing is half-installed behind the user's back.
+set -eu
+
+packages=(build-essential cmake ninja-build libgtest-dev libgmock-dev
+          libbenchmark-dev libblas-dev liblapack-dev libopenblas-dev
+          libf2c2-dev gfortran)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+line="apt-get install -y --no-install-recommends ${missing[*]}"
+if [ "$(id -u)" -ne 0 ]; then
+  echo "kelb: missing packages; run as root:" >&2
+  echo "  $line" >&2
+  exit 1
+fi
+echo "kelb: installing ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+$line

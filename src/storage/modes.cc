@@ -1,0 +1,2 @@
+// Element sizes of the modes.
+#include "storage/object.h"
