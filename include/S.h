@@ -107,6 +107,140 @@ extern S_EXPORT struct evaluator_record *S_evaluator;
 extern S_EXPORT s_object *blt_in_NULL, *blt_in_TRUE, *blt_in_FALSE, *blt_in_NA,
     *blt_in_NaN, *blt_in_Inf, *blt_in_MISSING, *S_void, *blt_in_1;
 
+/* ==== Compiled-code API ==================================================
+ * The routines users' compiled code may call to build S objects, read their
+ * data, convert between modes, format messages and raise errors.  Functions
+ * that take an evaluator are passed S_evaluator by compiled code. */
+
+/* Storage: scratch and object storage of the current storage frame (released
+ * with the frame), and the long-lived heap (never null; exhaustion raises
+ * "Unable to obtain requested dynamic memory"). */
+S_EXPORT void *S_alloc(long count, long size, struct evaluator_record *ev);
+S_EXPORT void *S_malloc(size_t bytes, struct evaluator_record *ev);
+S_EXPORT void *S_realloc(void *old, long new_count, long old_count, long element_size,
+                         struct evaluator_record *ev);
+S_EXPORT void *S_ok_malloc(size_t bytes, struct evaluator_record *ev);
+S_EXPORT void *S_ok_calloc(size_t count, size_t size, struct evaluator_record *ev);
+S_EXPORT void *S_ok_realloc(void *block, size_t bytes, struct evaluator_record *ev);
+S_EXPORT void S_ok_free(void *block, struct evaluator_record *ev);
+
+/* Objects: new vectors of a mode and length, interned names, attributes and
+ * components. */
+S_EXPORT s_object *alcvec(long mode, long length, struct evaluator_record *ev);
+S_EXPORT s_object *alcvec_u(long mode, long length, struct evaluator_record *ev);
+extern S_EXPORT s_object *Empty_name;
+S_EXPORT s_object *make_name(const char *text, struct evaluator_record *ev);
+S_EXPORT s_object *set_attr(s_object *x, const char *name, s_object *value,
+                            struct evaluator_record *ev);
+S_EXPORT s_object *xact_comp(s_object *x, const char *name, struct evaluator_record *ev);
+
+/* Errors and warnings: Recover never returns. */
+S_EXPORT S_NORETURN void Recover(const char *message, s_object *call,
+                                 struct evaluator_record *ev);
+S_EXPORT void Warning(const char *message, s_object *call, struct evaluator_record *ev);
+
+/* Calls back into S: the value of function applied to nargs arguments
+ * given as data arrays; release it with cleanup_call_S. */
+S_EXPORT s_object *call_S(s_object *function, int32_t nargs, void **arguments, char **modes,
+                          int32_t *lengths, char **names, int32_t nres, void **results);
+S_EXPORT void cleanup_call_S(s_object *value);
+
+/* Copies and conversion. */
+S_EXPORT s_object *copy_data(s_object *object, s_object *frame_object,
+                             struct evaluator_record *ev);
+S_EXPORT char *c_s_cpy(const char *text, struct evaluator_record *ev);
+S_EXPORT s_object *coevec(s_object *object, long mode, int strict, int copy,
+                          struct evaluator_record *ev);
+S_EXPORT s_object *coeves(s_object *object, long mode, int strict, int copy,
+                          s_object **out, struct evaluator_record *ev);
+S_EXPORT int S_char_to_lgl(const char *text, int32_t *out);
+
+/* Single values from objects. */
+S_EXPORT int logical_value(s_object *object, s_object *call, struct evaluator_record *ev);
+S_EXPORT int32_t long_value(s_object *object, s_object *call, struct evaluator_record *ev);
+S_EXPORT double double_value(s_object *object, struct evaluator_record *ev);
+S_EXPORT float real_value(s_object *object, struct evaluator_record *ev);
+S_EXPORT char *string_value(s_object *object, struct evaluator_record *ev);
+S_EXPORT int32_t condition_value(s_object *expr, s_object *call, struct evaluator_record *ev);
+
+/* Message encoders: new texts in the current storage frame. */
+S_EXPORT char *encs1(const char *format, const char *string, struct evaluator_record *ev);
+S_EXPORT char *encs2(const char *format, const char *string1, const char *string2,
+                     struct evaluator_record *ev);
+S_EXPORT char *enci1(const char *format, long value, struct evaluator_record *ev);
+S_EXPORT char *enci2(const char *format, long value1, long value2,
+                     struct evaluator_record *ev);
+S_EXPORT char *encr1(const char *format, double value, struct evaluator_record *ev);
+S_EXPORT char *encd1(const char *format, double value, struct evaluator_record *ev);
+S_EXPORT void make_formats(void);
+S_EXPORT void set_full_precision(int *flag);
+
+/* Object helpers. */
+S_EXPORT long Data_mode(s_object *object, struct evaluator_record *ev);
+S_EXPORT long Data_length(s_object *object, struct evaluator_record *ev);
+S_EXPORT int s_check_data(s_object *object, int code, struct evaluator_record *ev);
+S_EXPORT void rec_check(s_object *object, const char *label, struct evaluator_record *ev);
+S_EXPORT int name_eq(const char *a, const char *b, struct evaluator_record *ev);
+S_EXPORT char *ch_collapse(s_object *object, struct evaluator_record *ev);
+S_EXPORT char *collapse_char(s_object *object, int crlf);
+S_EXPORT void realloc_char(char **slot, const char *text, long length,
+                           struct evaluator_record *ev);
+S_EXPORT int s_has_nas(s_object *object, struct evaluator_record *ev);
+S_EXPORT int no_nas_allowed(s_object *object, struct evaluator_record *ev);
+S_EXPORT s_object *NO_NAME(s_object *object, struct evaluator_record *ev);
+S_EXPORT s_object *s_identical_objects(s_object *a, s_object *b);
+S_EXPORT void gt(void *data, int32_t *size, int32_t *dims, int32_t *ndims, int32_t *perm);
+
+/* Construction and extraction.  Calls of up to four unnamed arguments; the
+ * _F forms take a function object instead of a function name. */
+S_EXPORT s_object *CALL_0(const char *fun, struct evaluator_record *ev);
+S_EXPORT s_object *CALL_1(const char *fun, s_object *a1, struct evaluator_record *ev);
+S_EXPORT s_object *CALL_2(const char *fun, s_object *a1, s_object *a2,
+                          struct evaluator_record *ev);
+S_EXPORT s_object *CALL_3(const char *fun, s_object *a1, s_object *a2, s_object *a3,
+                          struct evaluator_record *ev);
+S_EXPORT s_object *CALL_4(const char *fun, s_object *a1, s_object *a2, s_object *a3,
+                          s_object *a4, struct evaluator_record *ev);
+S_EXPORT s_object *CALL_0_F(s_object *fun, struct evaluator_record *ev);
+S_EXPORT s_object *CALL_1_F(s_object *fun, s_object *a1, struct evaluator_record *ev);
+S_EXPORT s_object *CALL_2_F(s_object *fun, s_object *a1, s_object *a2,
+                            struct evaluator_record *ev);
+S_EXPORT s_object *ADD_ARG(s_object *call, s_object *arg, const char *name,
+                           struct evaluator_record *ev);
+S_EXPORT s_object *STRING_VECTOR(const char *text, struct evaluator_record *ev);
+S_EXPORT s_object *NUMERIC_VECTOR(double value, struct evaluator_record *ev);
+/* A new plain header sharing the values, made in *frame (null: the allocation frame). */
+S_EXPORT s_object *s_header_for_object(s_object *object, long *frame,
+                                       struct evaluator_record *ev);
+S_EXPORT s_object *get_dimnames_el(s_object *object, long i, struct evaluator_record *ev);
+S_EXPORT s_object *S_raw_data(s_object *call, s_object *arglist, struct evaluator_record *ev);
+S_EXPORT s_object *s_c_raw(s_object *size);
+S_EXPORT void store_structure_size(const char *name, long size, struct evaluator_record *ev);
+S_EXPORT long get_structure_size(const char *name, struct evaluator_record *ev);
+S_EXPORT void init_struct_table(struct evaluator_record *ev);
+S_EXPORT void init_struct_tableCleanup(void);
+S_EXPORT int S_verify_class(s_object *object, const char *class_name);
+/* Vectors and list elements with direct pointers to their data; 1 when the
+ * data pointer is set, 0 for null out arguments. */
+S_EXPORT int S_create_character(long n, s_object **object, char ***data);
+S_EXPORT int S_create_integer(long n, s_object **object, int32_t **data);
+S_EXPORT int S_create_logical(long n, s_object **object, int32_t **data);
+S_EXPORT int S_create_numeric(long n, s_object **object, double **data);
+S_EXPORT int S_create_complex(long n, s_object **object, s_complex **data);
+S_EXPORT int S_create_list(long n, s_object **object, s_object ***data);
+S_EXPORT int S_set_list_integer(s_object *list, long i, long n, int32_t **data);
+S_EXPORT int S_set_list_numeric(s_object *list, long i, long n, double **data);
+S_EXPORT int S_set_list_logical(s_object *list, long i, long n, int32_t **data);
+S_EXPORT int S_set_list_complex(s_object *list, long i, long n, s_complex **data);
+S_EXPORT int S_extract_character(s_object *object, long *length, char ***data);
+S_EXPORT int S_extract_integer(s_object *object, long *length, int32_t **data);
+S_EXPORT int S_extract_logical(s_object *object, long *length, int32_t **data);
+S_EXPORT int S_extract_numeric(s_object *object, long *length, double **data);
+S_EXPORT int S_extract_complex(s_object *object, long *length, s_complex **data);
+S_EXPORT int S_extract_datafrm_data(s_object *object, long *length, s_object **column);
+
+/* ==== End of the compiled-code API ======================================= */
+
 #ifdef __cplusplus
 }
 #endif

@@ -5,11 +5,20 @@
 // Recover, which never returns: it reports the error and throws the
 // restart exception that only restart points catch.  s_error and
 // s_warning do the three steps for a printf-style message.
+//
+// Recover unwinds the evaluation frames before it throws: each frame above
+// the target is left through the evaluator's frame_exit hook (which must
+// run do_C_stop for the frame), so by the time the exception travels the
+// frames' exit actions have run exactly once and the error level is back
+// at 0.  Code between the throw and the restart point must not run them
+// again.
 #pragma once
 
 #include "eval/evaluator.h"
 
 #include <cstdarg>
+
+struct S_newio_stream;
 
 // Thrown by Recover; caught only at task and frame restart points.
 struct s_restart_exception {
@@ -25,6 +34,9 @@ S_EXPORT void Warning(const char *message, s_object *call, evaluator_record *ev)
 // Copies a message into the evaluator's error buffer, growing it as needed,
 // and returns the buffer.
 char *set_error_buf(const char *message, evaluator_record *ev);
+// Copies the text formatted into the evaluator's error_message_stream into
+// the error buffer and rewinds the stream; returns the buffer.
+char *set_error_buf(evaluator_record *ev);
 
 // Formats a message and raises it as an error of no particular call.
 [[noreturn]] void s_error(evaluator_record *ev, const char *format, ...) S_PRINTF(2, 3);
@@ -32,3 +44,133 @@ char *set_error_buf(const char *message, evaluator_record *ev);
     S_PRINTF(3, 4);
 // Formats a message and gives it as a warning.
 void s_warning(evaluator_record *ev, const char *format, ...) S_PRINTF(2, 3);
+void s_warning_call(s_object *call, evaluator_record *ev, const char *format, ...)
+    S_PRINTF(3, 4);
+
+// ---- global state of the error machinery ----
+extern long error_nesting;      // depth of errors being handled
+extern long session_errors;     // errors of the session
+extern long session_warnings;   // warnings of the session
+extern int terminating;         // set by the first S_terminate
+extern int doing_error_flag;    // 1 while a report is being written
+extern long stop_code;          // 1000 error, signal number, quit argument
+extern int restart_clear;       // set by restart(): errors reaching it skip doErrorAction
+extern const char *subroutine_name;  // compiled routine being called by .C/.Fortran
+extern long warning_nesting;    // depth of Warning calls in progress
+extern long saved_check;        // the check option while a warning is handled
+
+// Marks the span of session start-up: S_init calls set_in_startup(1) at its
+// start and set_in_startup(0) when done.  Inside it an error ends the
+// session and a warning is only printed.  (Kept apart from s_init_state so
+// that engine code run without a session, as in unit tests, still raises
+// errors normally.)
+void set_in_startup(int on);
+int in_startup();
+
+// ---- services of the evaluator, the deparser and the session ----
+// The error machinery reaches frames, deparsing and the session end through
+// these hooks; the evaluator installs them at start-up.  A null hook has a
+// plain fallback (named in each comment), so errors work before the
+// evaluator exists.
+struct s_error_hooks {
+    // cur_fun_name(frame, deparse); null or "" = no name.  Fallback: fun_names[frame].
+    const char *(*cur_fun_name)(long frame, int deparse, evaluator_record *ev);
+    // Deparsed text of a call: all lines joined by newlines, or only the
+    // first line.  Fallback: no text.
+    const char *(*deparse_call)(s_object *call, int first_line_only, evaluator_record *ev);
+    // Whether frame f is an active evaluation frame.  Fallback: 1.
+    int (*frame_active)(long frame, evaluator_record *ev);
+    // set_frame(f).  Fallback: cur_frame = f.
+    void (*set_frame)(long frame, evaluator_record *ev);
+    // frame_exit(f): on.exit expressions and do_C_stop(f).  Fallback: do_C_stop(f).
+    int (*frame_exit)(long frame, evaluator_record *ev);
+    // clear_alloc(f) of the frame's storage.  Fallback: nothing.
+    void (*clear_frame_storage)(long frame, evaluator_record *ev);
+    // Evaluates the call doErrorAction(message, code) in the current frame;
+    // the action may reset error_nesting to 0.  Fallback: nothing.
+    void (*error_action)(const char *message, long code, evaluator_record *ev);
+    // Runs the error action as a task when the evaluator is idle.  Fallback: error_action.
+    void (*error_action_task)(const char *message, long code, evaluator_record *ev);
+    // flush_data(discard).  Fallback: nothing.
+    void (*flush_data)(long discard, evaluator_record *ev);
+    // gr_signalled(): the graphics interrupt hook.  Fallback: nothing.
+    void (*graphics_interrupt)(evaluator_record *ev);
+    // quit_session(status): ends the process.  Fallback: flush and exit(status).
+    void (*quit_session)(int status, evaluator_record *ev);
+    // Writes a line to the session log (S_write_log_line).  Fallback: nothing.
+    void (*write_log_line)(const char *kind, const char *text, evaluator_record *ev);
+    // The storage-trace stream (mem_check_stream), or null.
+    S_newio_stream *(*mem_check_stream)();
+    // Evaluates the expression option named (S_do_options_expression); 0 when none.
+    s_object *(*options_expression)(const char *name, evaluator_record *ev);
+    // Files the queued warnings as "last.warning" in the working database.
+    void (*save_last_warning)(evaluator_record *ev);
+    // Resets the lexer and writes the prompt again after an idle-time error.
+    void (*reset_prompt)(evaluator_record *ev);
+};
+// The hooks in effect (never null); change fields to install services.
+s_error_hooks *error_hooks();
+
+// ---- errors ----
+// Unwinds to the restart point; returns only when the error level was reset
+// during an interrupt (the interrupted evaluation goes on) or when the
+// evaluator is idle.
+void do_stop(long code, evaluator_record *ev);
+void do_error_message(const char *kind, const char *message, s_object *call,
+                      const char *caller, S_newio_stream *stream, evaluator_record *ev);
+[[noreturn]] void s_exit(int status, evaluator_record *ev);
+void set_error_buf_length(size_t n, evaluator_record *ev);
+// Makes sure error_buf and message_buf exist (256 bytes at first).
+void error_buffers_init(evaluator_record *ev);
+void error_buffers_free(evaluator_record *ev);
+
+// ---- internal exit actions ----
+// An exit action is a compiled clean-up taking the evaluator.  The actions
+// of each frame are kept in a per-evaluator side table (function addresses
+// are 64-bit); frame -2 is the session-wide list.  frame_exit and do_stop
+// run them through do_C_stop exactly once.
+typedef void (*s_exit_action)(evaluator_record *ev);
+void add_exit(s_exit_action action, long frame, evaluator_record *ev);
+void add_error(s_exit_action action, evaluator_record *ev);
+int has_error(s_exit_action action, evaluator_record *ev);
+void del_error(s_exit_action action, evaluator_record *ev);
+void do_C_stop(long frame, evaluator_record *ev);
+void end_of_session_actions();
+// The number of frames in use (length of Frames, 0 without frames).
+long frames_in_use(evaluator_record *ev);
+
+// ---- warnings ----
+void warn_message(evaluator_record *ev);
+int warn_title(long count, long unused, char *buffer, size_t buffer_size);
+// Formats the queued warnings on the stream.
+void warn_format_queue(S_newio_stream *stream, evaluator_record *ev);
+// The queued warnings' formatted entries, one text per warning.
+long queued_warning_count(evaluator_record *ev);
+const char *queued_warning_message(long i, evaluator_record *ev);  // 0-based
+// Empties the queue (eval_init calls it at the start of each task).
+void clear_warnings(evaluator_record *ev);
+s_object *S_do_options_expression(const char *name, evaluator_record *ev);
+
+// ---- the last message ----
+void get_last_message(char **text);
+void get_last_message2(char **text, int consumed);
+
+extern "C" {
+S_EXPORT [[noreturn]] void S_terminate(const char *message);
+S_EXPORT long S_incr_n_session_errors(void);
+S_EXPORT void S_n_problems(long *errors, long *warnings);
+S_EXPORT void S_report_problem_summary(S_newio_stream *stream);
+S_EXPORT int audit_print_buf(void);
+S_EXPORT int doing_error_message(void);
+S_EXPORT int set_doing_error_message(void);
+S_EXPORT int unset_doing_error_message(void);
+S_EXPORT int stop_doing_error_message(void);
+// S access to the last report: a character vector of length 1.
+S_EXPORT s_object *s_get_last_message2(s_object *message, s_object *strip, s_object *keep);
+S_EXPORT s_object *s_get_last_message(s_object *message, s_object *strip);
+S_EXPORT s_object *s_do_terminate(s_object *message);
+}
+
+// The queued warnings formatted as warn_message prints them, one string per
+// warning (the form the S function showing saved warnings uses).
+s_object *warn_format_strings(evaluator_record *ev);

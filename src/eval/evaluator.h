@@ -53,6 +53,10 @@ struct options_record {
     int32_t immediate;         // commit top-level assignments at once
 };
 
+// Engine-wide start-up state: 0 until S_init has finished, then 1; 2 while
+// the initialisation file runs.
+extern int s_init_state;
+
 struct evaluator_record {
     // ---- frames and per-frame lists (evaluation frames) ----
     s_object *Frames;            // list of frame objects; length = frames in use
@@ -120,6 +124,7 @@ struct evaluator_record {
 
     // ---- look-up and dispatch ----
     name_table *method_table;    // old-style methods, made on first use
+    name_table *generics;        // generic name -> its method table (0 until built)
     char *method_name;
     s_object *def_formals;
     long def_analysed;
@@ -137,6 +142,8 @@ struct evaluator_record {
     size_t error_buf_length;
     int message_consumed;
     S_newio_stream *error_message_stream;  // scratch stream messages are formatted into
+    struct exit_action_table *exit_actions;  // internal exit actions per frame (errors.cc)
+    struct warning_queue *warning_queue;     // queued warnings of the task (warnings.cc)
     name_table *replace_functions;         // replacement function cache (100 names)
 
     // ---- current streams, connections and sinks ----

@@ -1,5 +1,137 @@
-// The object header as the storage layer sees it, and the mode tests every
-// storage routine uses.
+// The object header as the storage layer sees it: the arena record in front
+// of every piece of frame storage, the header buckets headers come from, the
+// mode tables and the two mode tests every storage routine uses.
 #pragma once
 
 #include <S.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "language/tokens.h"
+
+struct evaluator_record;
+
+// ---- record types -------------------------------------------------------
+
+inline constexpr int32_t ARENA_TYPE = 265;
+inline constexpr int32_t BUCKET_TYPE = 261;
+
+// Data bytes of a standard arena; small requests are carved from these.
+inline constexpr size_t STANDARD_ARENA_BYTES = 4032;
+// Headers per bucket.
+inline constexpr int BUCKET_SLOTS = 75;
+
+// What an arena holds (its `why` word).
+enum arena_why : int32_t {
+    WHY_UNSET = 0,      // standard arenas and large S_malloc blocks
+    WHY_STANDARD = 1,   // named by reports, never given by the allocator
+    WHY_ATOMIC = 2,     // atomic values
+    WHY_RECURSIVE = 3,  // element pointers of a recursive object
+    WHY_STRINGS = 4,    // packed strings of a character vector
+};
+
+// The record in front of every piece of arena storage.  Invariants: data
+// starts sizeof(S_arena) bytes after the record, 16-byte aligned; `self` is
+// the word 16 bytes before the data, so a values block finds its arena from
+// its first element; `frame` below FRAME_MARK_LIMIT means marked by a move.
+struct alignas(16) S_arena {
+    int32_t Type;       // ARENA_TYPE
+    char *block;        // first data byte; the freed-block marker once freed
+    size_t used;        // data bytes handed out
+    S_arena *next;      // newer neighbour in the frame's chain (null for the head)
+    S_arena *prev;      // older neighbour
+    size_t size;        // data bytes
+    long frame;         // owning storage frame (lowered by the move offset while marked)
+    int32_t refCount;   // count of the values block; -1 permanent
+    int32_t why;        // arena_why
+    S_arena *self;      // points back at this record
+    intptr_t flags;     // ARENA_* bits; also keeps the data 16-byte aligned
+};
+
+// Bits of S_arena::flags.
+enum : intptr_t {
+    ARENA_ZEROED = 1,    // the data was cleared when the arena was made
+    ARENA_CARVED = 2,    // a standard arena (pieces, never freed singly)
+    ARENA_POOLED = 4,    // lives in the static pool
+};
+static_assert(sizeof(S_arena) % 16 == 0, "arena data must stay 16-byte aligned");
+static_assert(offsetof(S_arena, self) + 16 == sizeof(S_arena),
+              "the self pointer must be the word 16 bytes before the data");
+
+inline char *arena_data(S_arena *a) { return reinterpret_cast<char *>(a) + sizeof(S_arena); }
+// The arena of a values block, read from the word 16 bytes before it.  Only
+// for blocks known to have an arena; untrusted pointers go through
+// storage_arena_of (alloc.h).
+inline S_arena *arena_of(const void *values) {
+    return *reinterpret_cast<S_arena *const *>(static_cast<const char *>(values) - 16);
+}
+
+struct header_bucket;
+
+// One header slot: the header, then the pointer back to its bucket.
+struct bucket_slot {
+    s_object header;
+    header_bucket *bucket;
+};
+
+// A frame's source of headers.  Slots [0, used) have been handed out; freed
+// headers of the bucket are chained through their `value` word.
+struct header_bucket {
+    int32_t Type;                     // BUCKET_TYPE
+    bucket_slot slots[BUCKET_SLOTS];
+    s_object *free_list;              // freed headers (Type 305)
+    int32_t n_freed;                  // length of free_list
+    int32_t n_used;                   // slots handed out from the start, 1..75
+    header_bucket *older, *newer;     // neighbours in the frame's chain
+    long frame;                       // owning storage frame
+};
+
+// ---- frame numbers and markers -----------------------------------------
+
+inline constexpr long SESSION_FRAME = 0;
+inline constexpr long SESSION_META_FRAME = -1;
+inline constexpr long CONSTANT_FRAME = -2;
+// As a target frame: the allocation frame; also the lowest real frame number.
+inline constexpr long FRAME_MARK_LIMIT = -200002;
+inline constexpr long NO_FRAME_OBJECT = -200004;
+inline constexpr long UNKNOWN_FRAME_OBJECT = -200005;
+
+inline bool frame_is_marked(long frame) { return frame < FRAME_MARK_LIMIT; }
+
+// ---- mode tables ---------------------------------------------------------
+
+// 1 for the modes whose objects own a values block (0..21).
+inline constexpr int32_t S_vector_modes[22] = {0, 1, 1, 1, 1, 1, 1, 1, 0, 1, 0,
+                                               0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+// Nonzero for the atomic modes (0..20).
+inline constexpr int32_t S_atomic_types[21] = {1, 1, 1, 1, 1, 1, 0, 1, 0, 1, 0,
+                                               0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+inline bool is_language_mode(long mode) { return mode >= TOK_FIRST && mode <= TOK_LAST; }
+
+// The objects of the mode have a counted values block.
+inline bool mode_has_block(long mode) {
+    if (mode >= 0 && mode <= 20) return S_vector_modes[mode] == 1;
+    if (mode == S_MODE_STRUCTURE) return true;
+    return is_language_mode(mode) && !(token_info(mode) & TOKEN_IS_LEAF);
+}
+
+// The values block holds pointers to element headers.
+inline bool mode_is_recursive(long mode) {
+    if (mode == S_MODE_LIST || mode == S_MODE_STRUCTURE) return true;
+    return is_language_mode(mode) && !(token_info(mode) & TOKEN_IS_LEAF);
+}
+
+inline bool mode_is_atomic(long mode) { return mode >= 0 && mode <= 20 && S_atomic_types[mode]; }
+
+// New elements of a recursive object of the mode are S_void (not NULL).
+inline bool mode_fills_void(long mode) { return (token_info(mode) & TOKEN_IS_CODE) != 0; }
+
+// The object has values in a counted block (or a map).
+inline bool has_counted_values(const s_object *obj) {
+    return obj && obj->value.Ptr && mode_has_block(obj->mode);
+}
+
+// Element size in bytes of a mode (0 for modes without elements).
+int mode_size(long mode);

@@ -1,0 +1,484 @@
+// Attributes: attr(x, which) and attr(x, which) <- value, the generic store
+// set_attr (structure components, or slots of a class with slots),
+// attributes(x) and its replacement, mode and storage mode, and the length
+// of the data part with set_length2.
+#include "builtins/attributes.h"
+
+#include <cstring>
+
+#include "builtins/components.h"
+#include "builtins/dims.h"
+#include "builtins/na.h"
+#include "builtins/structure.h"
+#include "builtins/structure_services.h"
+#include "builtins/tsp.h"
+#include "classes/classes.h"
+#include "db/frames.h"
+#include "eval/argvalues.h"
+#include "eval/constants.h"
+#include "eval/errors.h"
+#include "eval/evaluator.h"
+#include "language/tokens.h"
+#include "storage/alloc.h"
+#include "storage/check.h"
+#include "storage/coerce.h"
+#include "storage/copy.h"
+#include "storage/helpers.h"
+#include "storage/mmap.h"
+#include "storage/names.h"
+#include "storage/object.h"
+#include "storage/refcount.h"
+#include "storage/tables.h"
+
+namespace {
+
+// Old attribute names and their new names.
+struct attribute_name_entry {
+    const char *old_name;
+    const char *new_name;
+};
+constexpr attribute_name_entry attribute_name_table[] = {
+    {".Dim", "dim"}, {".Dimnames", "dimnames"}, {".Tsp", "tsp"},
+    {".Names", "names"}, {".Label", "levels"}, {nullptr, nullptr},
+};
+
+// Copies the header of `from` over x, keeping x's binding, name and Type.
+void become(s_object *x, const s_object *from) {
+    s_object *frame = x->frame;
+    char *name = x->name;
+    int32_t type = x->Type;
+    *x = *from;
+    x->frame = frame;
+    x->name = name;
+    x->Type = type;
+}
+
+// A class whose objects carry their definition with them: a prototype, or
+// one of the classes of the modes.
+bool has_prototype(class_record *cl, evaluator_record *ev) {
+    return cl && (cl->prototype || token_class_mode(cl, ev) >= 0);
+}
+
+s_object *one_string(const char *text, evaluator_record *ev) {
+    s_object *v = alcvec(S_MODE_CHAR, 1, ev);
+    v->value.String[0] = make_name(text, ev)->value.Char;
+    return v;
+}
+
+s_object *as_character(s_object *v, evaluator_record *ev) {
+    if (v->Class == s_character_class) return v;
+    s_object *chars = as_class(v, s_character_class, 0, ev);
+    return chars ? chars : coevec(v, S_MODE_CHAR, 0, 1, ev);
+}
+
+long slot_position(class_record *cl, const char *name, evaluator_record *ev) {
+    if (!cl || !cl->slot_table) return 0;
+    int32_t hash = -1;
+    return text_lookup(name, &hash, cl->slot_table, nullptr, ev);
+}
+
+}  // namespace
+
+// ---- attribute names and components ------------------------------------------------
+
+const char *new_attr_name(const char *text, evaluator_record *) {
+    if (!text) return nullptr;
+    if (text[0] != '.') return text;
+    if (std::strcmp(text, ".Data") == 0) return nullptr;
+    for (const attribute_name_entry *e = attribute_name_table; e->old_name; e++)
+        if (std::strcmp(text, e->old_name) == 0) return e->new_name;
+    return text;
+}
+
+s_object *get_attr_comp(s_object *x, const char *name, int by_slot, evaluator_record *ev) {
+    if (!is_recursive(x)) return blt_in_NULL;
+    s_object *comp = by_slot ? xact_comp(x, name, ev) : find_comp(x, name, ev);
+    if (!comp) return blt_in_NULL;
+    if (s_check_on(ev) && x->frame && !comp->frame)
+        s_warning(ev, "Data is precious, but attribute \"%s\" is not", name);
+    return comp;
+}
+
+// ---- attr(x, which) ----------------------------------------------------------------------
+
+s_object *S_attribute(s_object *x, s_object *which, s_object *value) {
+    evaluator_record *ev = S_evaluator;
+    if (is_absent(x) || is_absent(which)) return blt_in_NULL;
+    s_object *chars = as_character(which, ev);
+    if (chars->length != 1) s_error_call(which, ev, "Exactly one attribute must be specified");
+    const char *name = new_attr_name(chars->value.String[0], ev);
+    if (!name) s_error_call(which, ev, "No attribute name");
+    if (!is_absent(value)) {
+        if (std::strcmp(name, "dim") == 0) set_dim(x, value);
+        else if (std::strcmp(name, "dimnames") == 0) set_dimnames(x, value);
+        else if (std::strcmp(name, "names") == 0) set_names(x, value);
+        else if (std::strcmp(name, "length") == 0) set_length_from_value(x, value, ev);
+        else if (std::strcmp(name, "levels") == 0) set_levels(x, value, ev);
+        else if (std::strcmp(name, "tsp") == 0) set_tsp(x, value, ev);
+        else if (std::strcmp(name, "mode") == 0) set_mode_from_name(x, value, ev);
+        else return set_attr(x, name, value, ev);
+        return value;
+    }
+    if (std::strcmp(name, "class") == 0) {
+        s_object *comp = x->mode == S_MODE_STRUCTURE ? get_attr_comp(x, "class", 0, ev) : blt_in_NULL;
+        if (comp != blt_in_NULL) return comp;
+        class_record *cl = x->Class ? x->Class : token_class(x->mode, ev);
+        return old_is_classes(cl, ev);
+    }
+    if (std::strcmp(name, "dim") == 0) return get_dim(x);
+    if (std::strcmp(name, "dimnames") == 0) return get_dimnames(x);
+    if (std::strcmp(name, "names") == 0) return get_names(x);
+    if (std::strcmp(name, "length") == 0) return get_length_vector(x, ev);
+    if (std::strcmp(name, "levels") == 0) return get_levels(x);
+    if (std::strcmp(name, "tsp") == 0) return get_tsp(x);
+    if (std::strcmp(name, "mode") == 0) return get_mode_name(x, 0, ev);
+    if (x->mode == S_MODE_STRUCTURE) return get_attr_comp(x, name, 0, ev);
+    return blt_in_NULL;
+}
+
+// ---- set_attr --------------------------------------------------------------------------
+
+s_object *set_attr(s_object *x, const char *name, s_object *value, evaluator_record *ev) {
+    if (x->mode == S_MODE_STRUCTURE) s_copy_if_needed(x, x->Type == S_TYPE_REFERENCE, ev);
+    bool null_value = is_null_value(value);
+    if (!null_value) {
+        char *interned = make_name(name, ev)->value.Char;
+        if (value->frame && value->name != interned) value = duplicate_header(value, ev);
+        value->name = interned;
+        value = prepare_replacement(value, x, ev);
+    }
+    class_record *cls = nullptr;
+    if ((x->mode == S_MODE_STRUCTURE || !has_prototype(x->Class, ev)) &&
+        x->Class != s_structure_class)
+        cls = x->Class;
+
+    if (!cls || !cls->slot_table) {
+        if (x->mode == S_MODE_STRUCTURE) {
+            long p = x_which_comp(name, x, ev);
+            if (p == 0) {
+                if (!null_value) {
+                    append_data(x, x->length, 1, nullptr, ev);
+                    x->value.tree[x->length - 1] = value;
+                }
+            } else if (null_value) {
+                del_comp(x, p, ev);
+            } else {
+                s_object *old = x->value.tree[p - 1];
+                if (x->frame && old != value) decr_ref_count(old, 1, x->frame, ev);
+                x->value.tree[p - 1] = value;
+            }
+        } else if (!null_value) {
+            if (!is_vector_class(x, ev)) make_data_vector(x, ev);
+            s_object *s = new_structure(2, x, nullptr, ev);
+            s_object *data = duplicate_header(x, ev);
+            data->name = make_name(".Data", ev)->value.Char;
+            data->frame = x->frame;
+            s->value.tree[0] = data;
+            s->value.tree[1] = value;
+            become(x, s);
+        }
+    } else {
+        long p = slot_position(cls, name, ev);
+        if (p == 0) {
+            if (!null_value) {
+                insert_slot_names(x, cls, ev);
+                x->Class = s_structure_class;
+                append_data(x, x->length, 1, nullptr, ev);
+                x->value.tree[x->length - 1] = value;
+                cls = nullptr;
+            }
+        } else {
+            s_object *old = p <= x->length ? x->value.tree[p - 1] : nullptr;
+            if (x->frame && old) decr_ref_count(old, 1, x->frame, ev);
+            s_object *stored;
+            if (null_value) {
+                s_object *proto = cls->prototype;
+                stored = proto && is_recursive(proto) && proto->length >= p
+                             ? proto->value.tree[p - 1]
+                             : blt_in_NULL;
+                if (x->frame) incr_ref_count(stored, 1, x->frame, ev);
+            } else {
+                class_record *slot_class = cls->slot_classes ? cls->slot_classes[p - 1] : nullptr;
+                stored = value;
+                if (slot_class && value->Class != slot_class) {
+                    s_object *converted = as_class(value, slot_class, 1, ev);
+                    if (!converted)
+                        s_error(ev, "can't coerce object of class \"%s\" to class \"%s\"",
+                                class_name_of(value), slot_class->name);
+                    stored = converted;
+                }
+            }
+            if (s_check_on(ev) && !in_bucket(stored, ev->alloc_frame, ev))
+                s_warning(ev, "in set_attr: header not in current frame");
+            if (p > x->length) set_length2(x, p, ev);
+            x->value.tree[p - 1] = stored;
+        }
+    }
+
+    if (std::strcmp(name, "class") == 0) {
+        set_class(x, null_value ? blt_in_NULL : value, ev);
+    } else if (cls) {
+        x->Class = cls;
+    } else if (x->mode == S_MODE_STRUCTURE && x->Class == s_structure_class) {
+        s_modernize_class(x, ev);
+    }
+    return value;
+}
+
+// ---- attributes(x) ------------------------------------------------------------------------
+
+s_object *S_get_attrs(s_object *x) {
+    evaluator_record *ev = S_evaluator;
+    if (is_absent(x)) return alcvec(S_MODE_LIST, 0, ev);
+    if (x->mode != S_MODE_STRUCTURE) {
+        s_object *names = get_names(x);
+        if (names == blt_in_NULL || names->length == 0) return alcvec(S_MODE_LIST, 0, ev);
+        s_object *list = alcvec(S_MODE_LIST, 1, ev);
+        s_object *h = x->frame ? copy_data(names, nullptr, ev) : duplicate_header(names, ev);
+        h->name = set_name_text("names", ev);
+        list->value.tree[0] = h;
+        return list;
+    }
+    class_record *cl = x->Class;
+    complete_class(cl, ev);
+    bool old_style = cl && cl->is_virtual && !cl->prototype;
+
+    // Component names: the slot names, else the element names; the data
+    // part is the component x_data_slot finds.
+    s_object *names = nullptr;
+    int found_names = 0;
+    if (class_has_slots(cl) && !cl->is_virtual && cl->slot_names) {
+        names = cl->slot_names;
+    } else if (cl == s_named_class && x->length == 2) {
+        names = alcvec(S_MODE_CHAR, 2, ev);
+        names->value.String[0] = make_name(".Data", ev)->value.Char;
+        names->value.String[1] = make_name(".Names", ev)->value.Char;
+        found_names = 1;
+    } else {
+        names = element_names(x, &found_names, ev);
+    }
+    int32_t data_pos = 0;
+    if (!class_has_slots(cl)) {
+        s_object *first = x->length >= 1 ? x->value.tree[0] : nullptr;
+        if (first && (!first->name || !*first->name || std::strcmp(first->name, ".Data") == 0))
+            data_pos = 1;
+        else
+            data_pos = static_cast<int32_t>(x_which_comp(".Data", x, ev));
+    } else {
+        data_pos = 1;
+    }
+
+    s_object *list = alcvec(S_MODE_LIST, x->length + 1, ev);
+    long n = 0;
+    bool has_class = false;
+    for (long i = 0; i < x->length; i++) {
+        s_object *comp = x->value.tree[i];
+        const char *comp_name = names != blt_in_NULL && i < names->length
+                                    ? names->value.String[i]
+                                    : (comp->name ? comp->name : "");
+        const char *attr = i + 1 == data_pos ? nullptr : new_attr_name(comp_name, ev);
+        if (!attr) {
+            if (found_names) continue;
+            s_object *data_names = element_names(comp, nullptr, ev);
+            if (data_names == blt_in_NULL || data_names->length == 0) continue;
+            data_names->name = set_name_text("names", ev);
+            list->value.tree[n++] = data_names;
+            continue;
+        }
+        if (std::strcmp(attr, "class") == 0) has_class = true;
+        s_object *h = x->frame ? copy_data(comp, nullptr, ev) : duplicate_header(comp, ev);
+        h->name = set_name_text(attr, ev);
+        list->value.tree[n++] = h;
+    }
+    if (old_style && !has_class) {
+        s_object *classes = copy_data(old_is_classes(cl, ev), nullptr, ev);
+        classes->name = set_name_text("class", ev);
+        list->value.tree[n++] = classes;
+    }
+    list->length = static_cast<int32_t>(n);
+    return list;
+}
+
+s_object *set_attributes(s_object *x, s_object *value, evaluator_record *ev) {
+    s_object *target = s_protect_object(x, ev);
+    if (target->mode == S_MODE_STRUCTURE) {
+        s_object *data = x_data_slot(target, nullptr, ev);
+        s_object *h = duplicate_header(data, ev);
+        become(target, h);
+    }
+    set_names(target, blt_in_NULL);
+    if (is_null_value(value) || value->length == 0) {
+        verify_object_or_unclass(target, 2, ev);
+        return alcvec(S_MODE_LIST, 0, ev);
+    }
+    s_object *list = value->mode == S_MODE_LIST && value->Class == s_list_class
+                         ? value
+                         : (structure_service().ASlist ? structure_service().ASlist(value)
+                                                    : coevec(value, S_MODE_LIST, 0, 1, ev));
+    long dim = -1, dimnames = -1;
+    for (long i = 0; i < list->length; i++) {
+        const char *name = list->value.tree[i]->name;
+        if (!name) continue;
+        if (std::strcmp(name, "dim") == 0 && dim < 0) dim = i;
+        if (std::strcmp(name, "dimnames") == 0 && dimnames < 0) dimnames = i;
+    }
+    if (dim >= 0 && dimnames >= 0 && dimnames < dim) {
+        // dim goes first, so that dimnames can be checked against it.
+        if (list == value) list = copy_lev(list, 0, nullptr, ev);
+        s_object *t = list->value.tree[dim];
+        list->value.tree[dim] = list->value.tree[dimnames];
+        list->value.tree[dimnames] = t;
+    }
+    for (long i = 0; i < list->length; i++) {
+        s_object *el = list->value.tree[i];
+        if (!el->name || !*el->name) s_error(ev, "Attribute number %ld has no name", i + 1);
+        S_attribute(target, one_string(el->name, ev), el);
+    }
+    verify_object_or_unclass(target, 2, ev);
+    return list;
+}
+
+// ---- mode ---------------------------------------------------------------------------------
+
+s_object *get_mode_name(s_object *x, int storage, evaluator_record *ev) {
+    long mode = mode_is_atomic(x->mode) ? x->mode : Data_mode(x, ev);
+    const char *name;
+    if (storage)
+        name = mode == S_MODE_DOUBLE ? "double" : token_name(mode, ev);
+    else
+        name = mode == S_MODE_INT || mode == S_MODE_REAL || mode == S_MODE_DOUBLE
+                   ? "numeric"
+                   : token_name(mode, ev);
+    return one_string(name, ev);
+}
+
+s_object *set_mode_from_name(s_object *x, s_object *value, evaluator_record *ev) {
+    s_object *chars = as_character(value, ev);
+    if (chars->length != 1) s_error(ev, "Replacement mode not character string");
+    const char *text = chars->value.String[0];
+    set_mode2(x, mode_lookup(text, ev), text, ev);
+    return chars;
+}
+
+void set_mode2(s_object *x, long mode, const char *text, evaluator_record *ev) {
+    long current = mode_is_atomic(x->mode) ? x->mode : Data_mode(x, ev);
+    if (current == mode) return;
+    if (mode == TOK_UNKNOWN) s_error(ev, "Unknown replacement mode: \"%s\"", text);
+    s_copy_check(x, ev);
+    if (x->length == 0) {
+        if (min_length(mode) > 0)
+            s_error(ev, "Trying to set too short a length for mode \"%s\"", token_name(mode, ev));
+        become(x, alcvec(mode, 0, ev));
+        x->Class = token_class(mode, ev);
+        return;
+    }
+    if (x->mode == S_MODE_STRUCTURE) {
+        s_object *data = x_data_slot(x, nullptr, ev);
+        s_copy_if_needed(data, data->Type == S_TYPE_REFERENCE, ev);
+        if (data->mode == mode) return;
+        long length = data->length;
+        s_object *converted = coevec(data, mode, 0, 0, ev);
+        converted = prepare_replacement(converted, x, ev);
+        x->value.tree[0] = converted;
+        if (converted->length != length) {
+            converted->name = set_name_text("", ev);
+            set_length2(converted, length, ev);
+        }
+        return;
+    }
+    become(x, coevec(x, mode, 0, 0, ev));
+}
+
+// ---- length -------------------------------------------------------------------------------
+
+long get_length2(s_object *x, evaluator_record *ev) {
+    if (!x) return 0;
+    if (is_string_object(x, ev) && structure_service().get_string_slots) {
+        s_object *offsets = nullptr;
+        structure_service().get_string_slots(x, &offsets, nullptr, nullptr, nullptr);
+        if (offsets) return offsets->length;
+    }
+    if (x->mode == S_MODE_STRUCTURE) return x_data_slot(x, nullptr, ev)->length;
+    bool vector_like = x->mode == S_MODE_LIST || x->mode == S_MODE_RAW || is_language_mode(x->mode);
+    if (vector_like && x->Class && x->Class != token_class(x->mode, ev) &&
+        (x->Class == s_vector_class || class_extends(x->Class, s_vector_class, ev))) {
+        s_object *v = as_class(x, s_vector_class, 0, ev);
+        if (v) return v->length;
+    }
+    return x->length;
+}
+
+s_object *get_length_vector(s_object *x, evaluator_record *ev) {
+    s_object *v = alcvec(S_MODE_INT, 1, ev);
+    v->value.Long[0] = static_cast<int32_t>(get_length2(x, ev));
+    return v;
+}
+
+s_object *set_length_from_value(s_object *x, s_object *value, evaluator_record *ev) {
+    set_length_data(x, long_value(value, nullptr, ev), ev);
+    return value;
+}
+
+s_object *set_length2(s_object *x, long n, evaluator_record *ev) { return set_length_data(x, n, ev); }
+
+s_object *set_length_data(s_object *x, long n, evaluator_record *ev) {
+    if (is_string_object(x, ev) && structure_service().get_string_slots) {
+        s_object *offsets = nullptr;
+        structure_service().get_string_slots(x, &offsets, nullptr, nullptr, nullptr);
+        if (offsets && offsets->length != n) {
+            s_copy_check(x, ev);
+            structure_service().get_string_slots(x, &offsets, nullptr, nullptr, nullptr);
+            set_length_data(offsets, n, ev);
+        }
+        return x;
+    }
+    bool structure = x->mode == S_MODE_STRUCTURE;
+    s_object *data = structure ? x_data_slot(x, nullptr, ev) : x;
+    if (n == data->length) return x;
+    if (n < min_length(data->mode))
+        s_error(ev, "Trying to set too short a length for mode \"%s\"",
+                token_name(data->mode, ev));
+    s_object *names = nullptr;
+    if (structure) {
+        s_copy_check(x, ev);
+        data = x_data_slot(x, nullptr, ev);
+        names = get_attr_comp(x, ".Names", 1, ev);
+        if (names == blt_in_NULL) names = nullptr;
+        if (!names) {
+            // Every attribute goes: x becomes its data part.
+            become(x, data);
+            data = x;
+            structure = false;
+        } else {
+            x->value.tree[0] = data;
+            x->value.tree[1] = names;
+            x->length = 2;
+            x->Class = s_named_class;
+        }
+    }
+    if (data->map) {
+        if (set_length_mapped(data, n, ev)) return x;
+        s_object *copy = copy_lev(data, 0, nullptr, ev);
+        copy->map = nullptr;
+        become(data, copy);
+    } else {
+        s_copy_if_needed(data, data->Type == S_TYPE_REFERENCE, ev);
+    }
+    if (n > data->length) {
+        append_data(data, data->length, n - data->length, nullptr, ev);
+        if (structure) x->value.tree[0] = prepare_replacement(data, x, ev);
+        if (names) {
+            s_object *safe = s_protect_object(names, ev);
+            if (safe->length < n) append_data(safe, safe->length, n - safe->length, nullptr, ev);
+            x->value.tree[1] = prepare_replacement(safe, x, ev);
+        }
+    } else {
+        data->length = static_cast<int32_t>(n);
+        if (names) {
+            s_object *safe = s_protect_object(names, ev);
+            if (safe->length > n) safe->length = static_cast<int32_t>(n);
+            x->value.tree[1] = safe;
+        }
+    }
+    return x;
+}

@@ -1,0 +1,48 @@
+// Components of lists, structures and language objects: lookup by name
+// (slots first), the $ and [[ operators with their replacements, and
+// recursive indexing along a vector of subscripts.
+#pragma once
+
+#include <S.h>
+
+struct evaluator_record;
+
+extern "C" {
+// The component (slot or named element) called name, or null.
+S_EXPORT s_object *xact_comp(s_object *x, const char *name, evaluator_record *ev);
+}
+
+// Switch of the replacement functions (1 at start-up; changed by the switch
+// setter of the extraction switchboard): element names are interned before
+// they are stored in element headers.
+extern int always_use_set_name_text;
+
+// 1-based position of the slot or element called name; 0 when none.
+long x_which_comp(const char *name, s_object *x, evaluator_record *ev);
+// Stores value as the component called name, appending when absent.
+void s_set_comp(s_object *x, const char *name, s_object *value, evaluator_record *ev);
+// x$name and x$name <- value (name's first string is used); set_dollar
+// returns the modified object.
+s_object *get_dollar(s_object *x, s_object *name, evaluator_record *ev);
+s_object *set_dollar(s_object *x, s_object *name, s_object *value, evaluator_record *ev);
+// x[[...]] (value null, S_void or missing) and x[[...]] <- value.
+s_object *do_element(s_object *x, s_object **subscripts, long n, s_object *value,
+                     evaluator_record *ev);
+// Stores value as component p (p < 1: append) of data, keeping x's ".Names"
+// in step when x is given.
+void set_comp_at(s_object *data, long p, s_object *x, const char *name, s_object *value,
+                 evaluator_record *ev);
+// Removes component p of data, and its name from x's ".Names".
+void delete_comp_at(s_object *data, long p, s_object *x, evaluator_record *ev);
+// Recursive x[[path]] (value absent) and x[[path]] <- value.
+s_object *subtree(s_object *x, s_object *path, s_object *value, evaluator_record *ev);
+
+// The element name to store: interned when always_use_set_name_text is on.
+char *set_name_text(const char *name, evaluator_record *ev);
+
+// Name matching of the reading operators: an equal name first, else (unless
+// exact) the single name the text abbreviates; an empty text never matches.
+// 0-based position in a character vector / among the element names of a
+// recursive object, or -1.
+long name_position(const char *text, s_object *names, int exact);
+long element_position(const char *text, s_object *x, int exact);

@@ -1,0 +1,33 @@
+// Names, dim and dimnames: the getters (NULL when absent), the setters that
+// check the value against the data and turn plain vectors into structures,
+// element names of recursive objects and the dimnames check.
+#pragma once
+
+#include <S.h>
+
+struct evaluator_record;
+
+// These use S_evaluator where no evaluator is passed.
+// names(x) as a character vector, or blt_in_NULL.
+s_object *get_names(s_object *x);
+// 1 when x has names.
+int has_names(s_object *x);
+// names(x) <- names; returns the names set (or the given NULL).
+s_object *set_names(s_object *x, s_object *names);
+// The element names of a recursive object, or blt_in_NULL when all are
+// empty; *found_names (when given) is set when one of them is ".Names".
+s_object *element_names(s_object *x, int *found_names, evaluator_record *ev);
+// Every element gets a new header named by the corresponding string.
+void set_element_names(s_object *x, s_object *names, evaluator_record *ev);
+// Every named element gets a new header with the empty name.
+void clear_element_names(s_object *x, evaluator_record *ev);
+
+// dim(x), or blt_in_NULL; dim(x) <- dim returns the stored dim vector.
+s_object *get_dim(s_object *x);
+s_object *set_dim(s_object *x, s_object *dim);
+// dimnames(x), or blt_in_NULL; dimnames(x) <- value returns the stored list.
+s_object *get_dimnames(s_object *x);
+s_object *set_dimnames(s_object *x, s_object *dimnames);
+// Null when the dimnames fit x, else the message.
+const char *check_dimnames(s_object *x, s_object *dimnames, int new_style_array,
+                           evaluator_record *ev);

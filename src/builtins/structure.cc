@@ -1,0 +1,277 @@
+// Object structure operations: the data part of a structure, removal of a
+// component, the in-place wrapping of a vector into a structure, values
+// prepared for storing inside another object, "string" subsets and the
+// class queries behind class(), oldClass() and the data class.
+#include "builtins/structure.h"
+
+#include <cstring>
+
+#include "builtins/attributes.h"
+#include "builtins/components.h"
+#include "builtins/structure_services.h"
+#include "classes/classes.h"
+#include "eval/argvalues.h"
+#include "eval/constants.h"
+#include "eval/errors.h"
+#include "eval/evaluator.h"
+#include "language/tokens.h"
+#include "storage/alloc.h"
+#include "storage/coerce.h"
+#include "storage/copy.h"
+#include "storage/helpers.h"
+#include "storage/names.h"
+#include "storage/object.h"
+#include "storage/refcount.h"
+
+// ---- small tests ---------------------------------------------------------------
+
+bool is_absent(const s_object *x) { return !x || x == S_void || x->mode == S_MODE_MISSING; }
+
+bool is_null_value(const s_object *x) { return is_absent(x) || x->mode == S_MODE_NULL; }
+
+bool is_recursive(const s_object *x) { return x && mode_is_recursive(x->mode); }
+
+bool is_vector_class(s_object *x, evaluator_record *ev) {
+    class_record *cl = x->Class;
+    if (!cl || cl == s_vector_class) return true;
+    if (x->mode >= 0 && x->mode <= TOK_LAST && cl == token_class(x->mode, ev)) return true;
+    return class_extends(cl, s_vector_class, ev) != 0;
+}
+
+namespace {
+
+bool is_data_name(const char *name) {
+    return !name || !*name || std::strcmp(name, ".Data") == 0;
+}
+
+// The permanent vectors c("factor") and c("ordered", "factor").
+s_object *factor_vector(bool ordered, evaluator_record *ev) {
+    static s_object *factor = nullptr, *ordered_factor = nullptr;
+    s_object *&slot = ordered ? ordered_factor : factor;
+    if (!slot) {
+        scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
+        s_object *v = alcvec(S_MODE_CHAR, ordered ? 2 : 1, ev);
+        long i = 0;
+        if (ordered) v->value.String[i++] = make_name("ordered", ev)->value.Char;
+        v->value.String[i] = make_name("factor", ev)->value.Char;
+        set_perm_ref(v, cons_frame, ev);
+        slot = v;
+    }
+    return slot;
+}
+
+// The component called name of a structure (exact, slot-aware), or null.
+s_object *named_component(s_object *x, const char *name, evaluator_record *ev) {
+    long p = x_which_comp(name, x, ev);
+    return p > 0 && p <= x->length ? x->value.tree[p - 1] : nullptr;
+}
+
+}  // namespace
+
+// ---- data part and components ------------------------------------------------
+
+s_object *x_data_slot(s_object *x, int32_t *position_out, evaluator_record *ev) {
+    if (position_out) *position_out = 0;
+    if (!x || x->mode != S_MODE_STRUCTURE) return x;
+    if (x->length >= 1) {
+        s_object *first = x->value.tree[0];
+        if (class_has_slots(x->Class) || is_data_name(first->name)) return first;
+        long p = x_which_comp(".Data", x, ev);
+        if (p > 0) {
+            if (position_out) *position_out = static_cast<int32_t>(p);
+            return x->value.tree[p - 1];
+        }
+    }
+    s_error(ev, "Structure (class \"%s\") has no visible data component", class_name_of(x));
+}
+
+void del_comp(s_object *x, long i, evaluator_record *ev) {
+    if (!is_recursive(x) || i < 1 || i > x->length) return;
+    class_record *cl = x->Class;
+    complete_class(cl, ev);
+    s_object *old = x->value.tree[i - 1];
+    if (!class_has_slots(cl) || !cl->slot_names || cl->is_virtual) {
+        if (x->length - 1 < min_length(x->mode))
+            s_error(ev, "object of mode \"%s\" would have length %ld: too short",
+                    token_name(x->mode, ev), static_cast<long>(x->length - 1));
+        if (x->frame && old) decr_ref_count(old, 1, x->frame, ev);
+        for (long k = i; k < x->length; k++) x->value.tree[k - 1] = x->value.tree[k];
+        x->length--;
+        return;
+    }
+    if (x->frame && old) decr_ref_count(old, 1, x->frame, ev);
+    s_object *proto = cl->prototype;
+    s_object *fill = blt_in_NULL;
+    if (proto && is_recursive(proto) && proto->length >= i) fill = proto->value.tree[i - 1];
+    if (x->frame) incr_ref_count(fill, 1, x->frame, ev);
+    x->value.tree[i - 1] = fill;
+}
+
+s_object *new_structure(long n, s_object *x, class_record *cl, evaluator_record *ev) {
+    s_object *s = alcvec(S_MODE_STRUCTURE, n, ev);
+    s->Type = x->Type;
+    s->name = x->name;
+    s->Class = cl ? cl : s_structure_class;
+    if (x->frame) {
+        s_object *frame = ev->cur_frame_obj;
+        if (frame && frame->Class == s_replace_class && frame->length >= 1 &&
+            is_recursive(frame)) {
+            s_object *target = frame->value.tree[0];
+            if (target == x ||
+                (target->value.Ptr == x->value.Ptr && target->length == x->length)) {
+                incr_ref_count(x, 0, x->frame, ev);
+                frame->Class = s_list_class;
+            }
+        }
+        incr_ref_count(s, 0, x->frame, ev);
+    }
+    return s;
+}
+
+void make_data_vector(s_object *x, evaluator_record *ev) {
+    class_record *cl = x->Class;
+    complete_class(cl, ev);
+    if (x->mode != S_MODE_STRUCTURE && cl && cl->is_virtual) {
+        x->Class = token_class(x->mode, ev);
+        return;
+    }
+    s_object *v = as_class(x, s_vector_class, 0, ev);
+    if (!v)
+        s_error(ev, "the data part of a structure must be a vector; got class \"%s\"",
+                class_name_of(x));
+    if (v == x) return;
+    bool other = v->value.Ptr != x->value.Ptr || v->length != x->length;
+    if (other && x->frame) {
+        incr_ref_count(v, 1, x->frame, ev);
+        decr_in_frame(x, mode_is_recursive(x->mode) ? 1 : 0, x->frame, ev);
+    }
+    s_object *frame = x->frame;
+    char *name = x->name;
+    int32_t type = x->Type;
+    *x = *v;
+    x->frame = frame;
+    x->name = name;
+    x->Type = type;
+}
+
+s_object *prepare_replacement(s_object *value, s_object *target, evaluator_record *ev) {
+    s_object *v = s_copy_for_replace(target, value, ev);
+    if (target && target->frame && v && has_counted_values(v)) {
+        s_object *frame = v->frame;
+        if (!frame) frame = get_frame_pointer(get_storage_frame(v, ev), ev);
+        if (frame && frame != blt_in_NULL) incr_ref_count(v, 1, frame, ev);
+    }
+    return v;
+}
+
+// ---- services of other subsystems ---------------------------------------------------
+
+namespace {
+structure_services services{};
+}
+
+const structure_services &structure_service() { return services; }
+
+void set_structure_services(const structure_services *given) {
+    services = given ? *given : structure_services{};
+}
+
+// ---- "string" subsets ------------------------------------------------------------
+
+s_object *subset_string(s_object *x, s_object *subscript, s_object *value,
+                        evaluator_record *ev) {
+    if (subscript && (subscript->mode == S_MODE_CHAR || is_string_object(subscript, ev)))
+        s_error(ev, "can't do string subsets of strings yet; try match(subset, data)");
+    const structure_services &sv = services;
+    if (!sv.get_string_slots || !sv.make_ix || !sv.free_ix)
+        s_error(ev, "internal error: the string class is not available");
+    s_object *offsets = nullptr;
+    sv.get_string_slots(x, &offsets, nullptr, nullptr, nullptr);
+    bool replacing = !is_absent(value);
+    s_object *subscripts[1] = {subscript};
+    ix *record = sv.make_ix(offsets, subscript ? subscripts : nullptr, subscript ? 1 : 0,
+                            replacing, 0, 0, ev);
+    s_object *result = string_subset(x, record, offsets, value, ev);
+    sv.free_ix(record);
+    return replacing ? value : result;
+}
+
+s_object *string_subset(s_object *x, ix *record, s_object *offsets, s_object *value,
+                        evaluator_record *ev) {
+    const structure_services &sv = services;
+    if (is_absent(value)) {
+        if (!sv.subset_values || !sv.do_subset_string)
+            s_error(ev, "internal error: the string class is not available");
+        return sv.do_subset_string(sv.subset_values(offsets, record, ev), x, ev);
+    }
+    if (!sv.s_match_strings || !sv.replace_subset || !sv.get_string_slots)
+        s_error(ev, "internal error: the string class is not available");
+    s_object *target = s_protect_object(x, ev);
+    s_object *codes = sv.s_match_strings(target, value, 1, ev);
+    s_object *slot = nullptr;
+    sv.get_string_slots(target, &slot, nullptr, nullptr, nullptr);
+    sv.replace_subset(slot, record, codes, ev);
+    s_object *after = nullptr;
+    sv.get_string_slots(target, &after, nullptr, nullptr, nullptr);
+    if (s_check_on(ev) && after != slot)
+        s_error(ev, "internal replacement code for strings didn't preserve offset slot");
+    return target;
+}
+
+// ---- class queries ----------------------------------------------------------------
+
+s_object *old_data_class(s_object *x, evaluator_record *ev) {
+    if (s_object *dim = named_component(x, ".Dim", ev)) {
+        if (dim->length == 2) return class_name_vector(s_matrix_class, ev);
+        if (dim->length > 0) return class_name_vector(s_array_class, ev);
+    }
+    if (named_component(x, ".Label", ev)) {
+        s_object *ordered = named_component(x, "ordered", ev);
+        return factor_vector(ordered && ordered->length > 0, ev);
+    }
+    if (named_component(x, ".Tsp", ev)) return class_name_vector(s_ts_class, ev);
+    long mode = mode_is_atomic(x->mode) ? x->mode : Data_mode(x, ev);
+    return class_name_vector(token_class(mode, ev), ev);
+}
+
+s_object *S_class(s_object *call, s_object *args, evaluator_record *ev) {
+    long index = ev->internal_index;
+    s_object *x = args && args->length >= 1 ? args->value.tree[0] : blt_in_NULL;
+    class_record *cl = x->Class ? x->Class : token_class(x->mode, ev);
+    switch (index) {
+    case 0:
+        return class_name_vector(cl, ev);
+    case 1: {
+        if (cl == s_structure_class && multiple_ref_count(x, ev))
+            s_copy_if_needed(x, x->Type == S_TYPE_REFERENCE, ev);
+        verify_object(x, nullptr, ev);
+        if (cl == s_structure_class) return old_data_class(x, ev);
+        bool flag = args->length >= 2 && logical_value(args->value.tree[1], call, ev);
+        if (flag && (std::strcmp(cl->name, "AsIs") == 0 || std::strcmp(cl->name, "named") == 0)) {
+            s_object *classes = get_attr_comp(x, "class", 1, ev);
+            if (classes->mode == S_MODE_CHAR && classes->length >= 2) {
+                s_object *v = alcvec(S_MODE_CHAR, 1, ev);
+                v->value.String[0] = classes->value.String[1];
+                return v;
+            }
+            s_object *data = x_data_slot(x, nullptr, ev);
+            class_record *dc = data->Class ? data->Class : token_class(data->mode, ev);
+            return class_name_vector(dc, ev);
+        }
+        return class_name_vector(cl, ev);
+    }
+    case 2:
+        if (cl == s_structure_class) return get_attr_comp(x, "class", 1, ev);
+        complete_class(cl, ev);
+        if (cl->is_virtual && !cl->prototype) return old_is_classes(cl, ev);
+        return blt_in_NULL;
+    case 16: {
+        s_object *value = args->length >= 2 ? args->value.tree[args->length - 1] : blt_in_NULL;
+        if (!is_null_value(value) && value->length > 0) value = coevec(value, S_MODE_CHAR, 1, 1, ev);
+        set_class(x, value, ev);
+        return x;
+    }
+    default:
+        s_error(ev, "Invalid index, %ld, for internal interface to class function", index);
+    }
+}

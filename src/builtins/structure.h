@@ -1,0 +1,47 @@
+// Object structure operations: the data part of a structure, deleting a
+// component, wrapping a plain vector into a structure in place, preparing a
+// value to be stored inside another object, subsets of "string" objects and
+// the class queries class(x), oldClass(x) and data class.
+#pragma once
+
+#include <S.h>
+
+struct evaluator_record;
+struct class_record;
+struct ix;
+
+extern "C" {
+// .Internal: class (0), data class (1), oldClass (2), class<- (16).
+S_EXPORT s_object *S_class(s_object *call, s_object *args, evaluator_record *ev);
+}
+
+// The data part of x (x when not a structure); *position_out (when given)
+// gets the 1-based position of a ".Data" component found by name, else 0.
+s_object *x_data_slot(s_object *x, int32_t *position_out, evaluator_record *ev);
+// Removes component i (1-based) of a recursive object; nothing outside 1..length.
+void del_comp(s_object *x, long i, evaluator_record *ev);
+// A new structure of n NULL components with x's Type and element name, of
+// class cl (null: the class of mode structure).  The caller fills it and
+// copies its header over x's.
+s_object *new_structure(long n, s_object *x, class_record *cl, evaluator_record *ev);
+// Turns x into a plain vector of its mode in place.
+void make_data_vector(s_object *x, evaluator_record *ev);
+// The value made fit to be stored inside target.
+s_object *prepare_replacement(s_object *value, s_object *target, evaluator_record *ev);
+// x[subscript] (value absent) and x[subscript] <- value for a "string" object.
+s_object *subset_string(s_object *x, s_object *subscript, s_object *value,
+                        evaluator_record *ev);
+s_object *string_subset(s_object *x, ix *record, s_object *offsets, s_object *value,
+                        evaluator_record *ev);
+// The class name vector of an old-style structure's data.
+s_object *old_data_class(s_object *x, evaluator_record *ev);
+
+// Small tests shared by the structure code.
+// x is absent: null, S_void or of mode missing.
+bool is_absent(const s_object *x);
+// x is a NULL value: absent or of mode NULL.
+bool is_null_value(const s_object *x);
+// x is recursive: list, structure or a non-leaf language mode.
+bool is_recursive(const s_object *x);
+// The class is x's mode class, "vector", or extends "vector".
+bool is_vector_class(s_object *x, evaluator_record *ev);

@@ -1,0 +1,38 @@
+// What the structure code asks of the subscript machinery, the "string"
+// class and the list conversion.  Unset entries mean the service is not
+// there yet: the callers then raise an internal error, or (for ASlist) use
+// the plain conversion to a list.  The owners fill this at start-up.
+#pragma once
+
+#include <S.h>
+
+struct evaluator_record;
+struct ix;
+
+struct structure_services {
+    // Subscript index records.
+    ix *(*make_ix)(s_object *x, s_object **subscripts, long n, int exact, int with_names,
+                   int no_dim, evaluator_record *ev);
+    void (*free_ix)(ix *record);
+    s_object *(*subset_values)(s_object *x, ix *record, evaluator_record *ev);
+    s_object *(*replace_subset)(s_object *x, ix *record, s_object *value, evaluator_record *ev);
+    // The "string" class.
+    void (*get_string_slots)(s_object *object, s_object **offsets, s_object **text,
+                             s_object **string_table, s_object **levels_table);
+    s_object *(*do_subset_string)(s_object *offsets, s_object *x, evaluator_record *ev);
+    s_object *(*s_match_strings)(s_object *x, s_object *value, int add, evaluator_record *ev);
+    s_object *(*get_string_levels)(s_object *x, evaluator_record *ev);
+    s_object *(*set_string_levels)(s_object *x, s_object *levels, evaluator_record *ev);
+    // Lists.
+    s_object *(*ASlist)(s_object *object);
+};
+
+// Weak declarations for callers that test whether the service is linked
+// (a null address means not); the owners' headers replace them.
+void get_string_slots(s_object *object, s_object **offsets, s_object **text,
+                      s_object **string_table, s_object **levels_table) __attribute__((weak));
+s_object *ASlist(s_object *object) __attribute__((weak));
+
+// The services in effect (never null; entries may be).
+const structure_services &structure_service();
+void set_structure_services(const structure_services *services);

@@ -1,0 +1,24 @@
+// Time-series parameters and levels: the ".Tsp" and ".Label" components
+// with their checks (the tsp length rule, category codes within the levels).
+#pragma once
+
+#include <S.h>
+
+struct evaluator_record;
+
+// Removing tsp also removes a "class" component (1 at start-up; set by the
+// switch setter of the extraction switchboard).
+extern int fix_23883;
+
+// tsp(x), or blt_in_NULL.  Uses S_evaluator.
+s_object *get_tsp(s_object *x);
+// tsp(x) <- value: the stored three-element vector, or the given NULL.
+s_object *set_tsp(s_object *x, s_object *value, evaluator_record *ev);
+// levels(x), or blt_in_NULL.  Uses S_evaluator.
+s_object *get_levels(s_object *x);
+// levels(x) <- levels: the stored levels, or the given NULL.
+s_object *set_levels(s_object *x, s_object *levels, evaluator_record *ev);
+// Every code that is not NA lies in 1..count, else an error.
+void check_category_codes(s_object *codes, long count, evaluator_record *ev);
+// 1-based position of the element whose name equals name by text; 0 when none.
+long comp_position(const char *name, s_object *x, evaluator_record *ev);

@@ -1,0 +1,129 @@
+// Class records and class tables: the one record per class name of the
+// session, the class numbers the method tables and is-relations key on, and
+// the class-system services the rest of the engine calls.
+#pragma once
+
+#include <S.h>
+
+#include <cstdint>
+
+struct evaluator_record;
+struct name_table;
+struct index_table;
+
+// One per class name, zeroed in the long-lived heap, never freed before the
+// session ends.  Invariants: `name` is interned text; `number` never changes
+// once given; `meta_name` null means the definition was never looked for.
+struct class_record {
+    char *name;                   // class name (text of the interned name)
+    int32_t name_length;          // bytes of the name
+    char *meta_name;              // "C#<name>" heap string; null until looked for
+    int32_t number;               // class number, 1 and up; 0 = not numbered
+    name_table *slot_table;       // slot name -> 1-based position; null without slots
+    int32_t slot_count;           // number of slots
+    class_record **slot_classes;  // one record per slot
+    s_object *slot_names;         // permanent character vector of slot names
+    s_object *prototype;          // prototype object; null = none
+    int32_t first_path;           // 1-based head of the is-relation chain; 0 = none
+    s_object *validity;           // validity method; null = none
+    s_object *access;             // access information
+    s_object *name_vector;        // permanent one-string vector of the name
+    int32_t db_index;             // meta database of the definition; -1 = none
+    uint8_t is_virtual;           // 1 virtual; 2 while its prototype is computed
+    uint8_t read;                 // 1 definition read; 2 class was unset
+    uint8_t has_validity;         // a V#<name> meta-object exists
+    index_table *coerce_via;      // target number -> class coerced through
+};
+
+// Maximum class count: keys combining two numbers are from + (to - 1) * N.
+inline constexpr int32_t S_MAX_CLASSES = 10000;
+
+// True when the class has slots.
+inline bool class_has_slots(const class_record *cl) {
+    return cl && cl->slot_table && cl->slot_count > 0;
+}
+
+// ---- class records and tables ---------------------------------------------
+
+// The record of a class name, made on first use in the long-lived heap;
+// with_number nonzero also numbers it.  Never reads the definition.
+class_record *make_s_class(const char *name, int with_number, evaluator_record *ev);
+// make_s_class(name, 1), then the definition when it was never looked for.
+class_record *make_class_and_rep(const char *name, evaluator_record *ev);
+// The record of a class name, or null; never creates one.
+class_record *get_s_class(const char *name, evaluator_record *ev);
+// The record's permanent one-string name vector (made once, kept on the record).
+s_object *make_class_as_char(class_record *cl, evaluator_record *ev);
+// The name vector of a class, made when missing.
+inline s_object *class_name_vector(class_record *cl, evaluator_record *ev) {
+    return cl->name_vector ? cl->name_vector : make_class_as_char(cl, ev);
+}
+
+// Class count and records by number (1-based; null outside 1..count).
+int32_t class_count();
+class_record *class_by_number(int32_t number);
+// Old-style inheritance by number: the null-terminated superclass array and
+// the class vector; null when none is recorded.
+class_record **old_inheritance_records(int32_t number);
+s_object *old_inheritance_vector(int32_t number);
+void set_old_inheritance(int32_t number, class_record **records, s_object *vector);
+// Marks the class definitions as changed (read back by s_get_classes_def).
+void set_classes_changed();
+
+// Frees every record and the class tables (session end).
+void class_tablesCleanup(evaluator_record *ev);
+
+extern "C" {
+// The names of the classes in number order; without those unset while the
+// definitions-changed flag is set.
+S_EXPORT s_object *s_get_classes_def(void);
+// TRUE when the name has an entry in the evaluator's generics table.
+S_EXPORT s_object *is_generic(s_object *name);
+// Does nothing; returns NULL.
+S_EXPORT s_object *do_method_tables(s_object *x);
+// Debugging dump of the class names to the standard error stream.
+S_EXPORT void D_C(void);
+}
+
+// ---- class services used across the engine -------------------------------
+// The is-relations, conversion along them, class setting and validity.
+// Until the meta-data reader and the path table are in, these work on the
+// class records alone: a class is only itself (and an ANY); see relations.cc.
+
+// Reads the stored definition of a class into its record; 1 when found.
+int find_class_rep(class_record *cl, evaluator_record *ev);
+// Reads the definition when it was never looked for.
+inline void complete_class(class_record *cl, evaluator_record *ev) {
+    if (cl && !cl->meta_name) find_class_rep(cl, ev);
+}
+// Drops a record's cached definition.
+void unset_class_rep(class_record *cl, evaluator_record *ev);
+
+// 1 when class number `from` is or extends `to`, 0 when not, `maybe` when
+// the relation is conditional; *path_out gets the path record + 1 or 0.
+int isClassIndex(int32_t from, int32_t to, int maybe, long *path_out, evaluator_record *ev);
+// 1 when the object (of class record object_class) is a `to`.
+int isObjectIndex(s_object *object, int32_t to, class_record *object_class,
+                  evaluator_record *ev);
+// Class records extending each other (either may be null: 0).
+int class_extends(class_record *from, class_record *to, evaluator_record *ev);
+// 1 when the path from -> to exists and is direct.
+int inherits_directly(class_record *from, class_record *to, evaluator_record *ev);
+
+// The object converted to the class, or null when no conversion applies.
+s_object *as_class(s_object *object, class_record *cl, int check, evaluator_record *ev);
+// Sets the object's class from a character vector (NULL or empty removes it).
+void set_class(s_object *object, s_object *classes, evaluator_record *ev);
+// The old-style class vector of a class, or its name vector.
+s_object *old_is_classes(class_record *cl, evaluator_record *ev);
+// Gives an old object its class; returns it.
+s_object *s_modernize_class(s_object *object, evaluator_record *ev);
+// Element names from the class's slot names (on the object, in place).
+void insert_slot_names(s_object *object, class_record *cl, evaluator_record *ev);
+
+// Validity: 0 for a valid object; else the finding (stored through `finding`
+// when given, else raised as "Invalid object %s").
+const char *verify_object(s_object *object, const char **finding, evaluator_record *ev);
+// Level 0 nothing, 1 light, 2 full check; an invalid "matrix" structure
+// loses its class instead of raising.
+void verify_object_or_unclass(s_object *object, int level, evaluator_record *ev);

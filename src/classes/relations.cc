@@ -1,0 +1,273 @@
+// Class services on the class records alone: is-tests, conversion, class
+// setting, old-style inheritance and validity, in the forms that hold while
+// no class definitions are read from meta data.  The meta-data reader and
+// the path table complete these: a class is here only itself, an ANY, or an
+// old-style subclass of the classes its class vector named.
+#include "classes/classes.h"
+
+#include <cstring>
+
+#include "builtins/components.h"
+#include "builtins/structure.h"
+#include "eval/constants.h"
+#include "eval/errors.h"
+#include "eval/evaluator.h"
+#include "language/tokens.h"
+#include "storage/alloc.h"
+#include "storage/coerce.h"
+#include "storage/helpers.h"
+#include "storage/names.h"
+#include "storage/object.h"
+#include "storage/refcount.h"
+#include "storage/tables.h"
+
+namespace {
+
+constexpr int32_t ANY_NUMBER = 1;
+constexpr int32_t UNSET_NUMBER = 2;
+
+bool undefined_class(const class_record *cl) { return cl && !cl->prototype; }
+
+// `to` appears in the old-style superclasses of `from`.
+bool in_old_inheritance(class_record *from, class_record *to) {
+    class_record **supers = old_inheritance_records(from->number);
+    for (; supers && *supers; supers++)
+        if (*supers == to) return true;
+    return false;
+}
+
+// Records the old-style inheritance of a class vector: each class without
+// prototype gets the classes after it.
+void record_old_classes(s_object *classes, evaluator_record *ev) {
+    long n = classes->length;
+    class_record *first = make_s_class(classes->value.String[0], 1, ev);
+    s_object *known = old_inheritance_vector(first->number);
+    if (known && known->length >= n) return;
+    scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
+    for (long i = 0; i < n; i++) {
+        class_record *cl = make_s_class(classes->value.String[i], 1, ev);
+        if (!undefined_class(cl)) continue;
+        long after = n - i - 1;
+        class_record **supers = old_inheritance_records(cl->number);
+        if (supers) {
+            long k = 0;
+            while (k < after && supers[k] &&
+                   supers[k] == get_s_class(classes->value.String[i + 1 + k], ev))
+                k++;
+            if (k == after && !supers[k]) continue;
+            S_ok_free(supers, ev);
+        }
+        supers = static_cast<class_record **>(
+            S_ok_calloc(static_cast<size_t>(after) + 1, sizeof(class_record *), ev));
+        s_object *vector = alcvec(S_MODE_CHAR, after + 1, ev);
+        vector->value.String[0] = cl->name;
+        for (long k = 0; k < after; k++) {
+            supers[k] = make_s_class(classes->value.String[i + 1 + k], 1, ev);
+            vector->value.String[k + 1] = supers[k]->name;
+        }
+        set_perm_ref(vector, cons_frame, ev);
+        set_old_inheritance(cl->number, supers, vector);
+    }
+}
+
+// Replaces x's header by the converted object's, keeping x's element name.
+void take_header(s_object *x, s_object *converted) {
+    if (converted == x) return;
+    char *name = x->name;
+    *x = *converted;
+    x->name = name;
+}
+
+}  // namespace
+
+// ---- definitions -------------------------------------------------------------
+
+int find_class_rep(class_record *, evaluator_record *) {
+    // No meta databases are searched yet: as with an empty search list, no
+    // definition is found and the record is left as it is.
+    return 0;
+}
+
+void unset_class_rep(class_record *cl, evaluator_record *ev) {
+    if (!cl) return;
+    if (cl->meta_name) S_ok_free(cl->meta_name, ev);
+    if (cl->slot_table) name_tableDelete(cl->slot_table, ev);
+    if (cl->slot_classes) S_ok_free(cl->slot_classes, ev);
+    cl->meta_name = nullptr;
+    cl->slot_table = nullptr;
+    cl->slot_classes = nullptr;
+    cl->slot_count = 0;
+    cl->slot_names = nullptr;
+    cl->name_vector = nullptr;
+    cl->prototype = nullptr;
+    cl->validity = nullptr;
+    cl->access = nullptr;
+    cl->db_index = -1;
+    cl->first_path = 0;
+}
+
+// ---- is-relations --------------------------------------------------------------
+
+int isClassIndex(int32_t from, int32_t to, int maybe, long *path_out, evaluator_record *ev) {
+    (void)maybe;
+    (void)ev;
+    if (path_out) *path_out = 0;
+    if (from == to || from == UNSET_NUMBER || to == ANY_NUMBER) return 1;
+    if (from < 1 || to < 1) return 0;
+    class_record *f = class_by_number(from), *t = class_by_number(to);
+    if (!f || !t) return 0;
+    return undefined_class(f) && undefined_class(t) && in_old_inheritance(f, t) ? 1 : 0;
+}
+
+int isObjectIndex(s_object *object, int32_t to, class_record *object_class,
+                  evaluator_record *ev) {
+    if (to < 0) s_error(ev, "C call to IS with an undefined class");
+    if (to == 0) return 0;
+    class_record *K = object_class ? object_class : (object ? object->Class : nullptr);
+    if (!K) return 0;
+    complete_class(K, ev);
+    if (K->number == to) return 1;
+    return isClassIndex(K->number, to, 2, nullptr, ev) == 1 ? 1 : 0;
+}
+
+int class_extends(class_record *from, class_record *to, evaluator_record *ev) {
+    if (!from || !to) return 0;
+    if (from == to) return 1;
+    if (!from->number || !to->number) return 0;
+    return isClassIndex(from->number, to->number, 0, nullptr, ev) == 1;
+}
+
+int inherits_directly(class_record *from, class_record *to, evaluator_record *ev) {
+    return from && to && from != to && class_extends(from, to, ev);
+}
+
+// ---- conversion -----------------------------------------------------------------
+
+s_object *as_class(s_object *object, class_record *cl, int check, evaluator_record *ev) {
+    (void)check;
+    if (!object || !cl) return nullptr;
+    if (object->Class == cl || cl == s_ANY_class) return object;
+    if (cl == s_vector_class) {
+        s_object *data = x_data_slot(object, nullptr, ev);
+        long mode = data->mode;
+        bool vector_mode = mode >= 1 && mode <= 21 && S_vector_modes[mode] && mode != 21;
+        if (vector_mode && data->Class == token_class(mode, ev)) return data;
+        return nullptr;
+    }
+    long mode = token_class_mode(cl, ev);
+    bool data_mode = mode >= 0 && mode < 22 && (mode_is_atomic(mode) || mode == S_MODE_LIST);
+    if (!data_mode) return nullptr;
+    long from_mode = Data_mode(object, ev);
+    if (!(mode_is_atomic(from_mode) || from_mode == S_MODE_LIST)) return nullptr;
+    s_object *converted = coevec(object, mode, 0, 1, ev);
+    if (converted) converted->Class = cl;
+    return converted;
+}
+
+// ---- setting classes --------------------------------------------------------------
+
+void set_class(s_object *object, s_object *classes, evaluator_record *ev) {
+    if (!object) return;
+    long n = 0;
+    if (classes && classes != S_void && classes->mode != S_MODE_NULL) {
+        classes = coevec(classes, S_MODE_CHAR, 1, 1, ev);
+        n = classes->length;
+    }
+    if (n == 0) {
+        class_record *old = object->Class;
+        complete_class(old, ev);
+        class_record *fresh =
+            object->mode == S_MODE_STRUCTURE ? s_structure_class : token_class(object->mode, ev);
+        if (fresh == old) return;
+        if (old && class_has_slots(old) && !old->is_virtual) insert_slot_names(object, old, ev);
+        object->Class = fresh;
+        return;
+    }
+    if (n >= 2) record_old_classes(classes, ev);
+    class_record *K = make_s_class(classes->value.String[0], 0, ev);
+    if (K == object->Class) return;
+    complete_class(K, ev);
+    if (K->prototype || token_class_mode(K, ev) >= 0) {
+        s_object *converted = as_class(object, K, 0, ev);
+        if (!converted)
+            s_error(ev, "can't set the class (currently \"%s\") to \"%s\"",
+                    class_name_of(object), K->name);
+        take_header(object, converted);
+    }
+    object->Class = K;
+}
+
+s_object *old_is_classes(class_record *cl, evaluator_record *ev) {
+    if (!cl) return blt_in_NULL;
+    if (cl->number) {
+        if (s_object *v = old_inheritance_vector(cl->number)) return v;
+    }
+    return class_name_vector(cl, ev);
+}
+
+s_object *s_modernize_class(s_object *object, evaluator_record *ev) {
+    if (!object) return object;
+    if (object->mode == S_MODE_STRUCTURE) {
+        long p = x_which_comp("class", object, ev);
+        if (p > 0) {
+            s_object *value = coevec(object->value.tree[p - 1], S_MODE_CHAR, 1, 1, ev);
+            if (value->length < 1) s_error(ev, "invalid old-style class attribute");
+            record_old_classes(value, ev);
+            object->Class = make_s_class(value->value.String[0], 0, ev);
+            for (long i = p; i < object->length; i++)
+                object->value.tree[i - 1] = object->value.tree[i];
+            object->length--;
+            return object;
+        }
+        object->Class = s_structure_class;
+        long dim = x_which_comp(".Dim", object, ev);
+        if (dim > 0) {
+            object->Class = object->value.tree[dim - 1]->length == 2 ? s_matrix_class
+                                                                      : s_array_class;
+        } else if (x_which_comp(".Label", object, ev) > 0) {
+            object->Class = s_category_class;
+        } else if (x_which_comp(".Tsp", object, ev) > 0) {
+            object->Class = s_ts_class;
+        } else if (object->length == 2 && x_which_comp(".Names", object, ev) > 0) {
+            object->Class = s_named_class;
+        }
+        return object;
+    }
+    if (object->mode == TOK_NAME) return object;
+    object->Class = token_class(object->mode, ev);
+    return object;
+}
+
+void insert_slot_names(s_object *object, class_record *cl, evaluator_record *ev) {
+    if (!class_has_slots(cl) || !cl->slot_names) return;
+    if (!is_recursive(object))
+        s_error(ev, "invalid prototype for class \"%s\": must be list or list-like to have slots",
+                cl->name);
+    long n = cl->slot_count < object->length ? cl->slot_count : object->length;
+    for (long i = 0; i < n; i++) {
+        s_object *el = object->value.tree[i];
+        char *slot = cl->slot_names->value.String[i];
+        if (el->name == slot) continue;
+        long count = get_ref_count(el, ev);
+        if (count < 0 || count >= 2) {
+            el = duplicate_header(el, ev);
+            object->value.tree[i] = el;
+        }
+        el->name = slot;
+    }
+}
+
+// ---- validity ----------------------------------------------------------------------
+
+const char *verify_object(s_object *, const char **finding, evaluator_record *) {
+    // Without class definitions there are no slot classes or validity
+    // methods to test against.
+    if (finding) *finding = nullptr;
+    return nullptr;
+}
+
+void verify_object_or_unclass(s_object *object, int level, evaluator_record *ev) {
+    if (level < 0 || level > 2) s_error(ev, "Unknown verification level: %d", level);
+    if (level == 0) return;
+    verify_object(object, nullptr, ev);
+}

@@ -1,0 +1,466 @@
+// Name lookup and assignment in frames.  A frame is a frame object (a list
+// of slot headers) and a name table from each interned name to its 1-based
+// slot.  Assignment copies the value's header into the frame's own slot
+// header and keeps the reference counts of the values; the reserved names,
+// .Random.seed and .Options are handled on the way.
+#include "db/frames.h"
+
+#include <cstring>
+
+#include "builtins/components.h"
+#include "builtins/structure.h"
+#include "classes/classes.h"
+#include "eval/argvalues.h"
+#include "eval/constants.h"
+#include "eval/errors.h"
+#include "eval/evaluator.h"
+#include "language/tokens.h"
+#include "storage/alloc.h"
+#include "storage/check.h"
+#include "storage/coerce.h"
+#include "storage/copy.h"
+#include "storage/encode.h"
+#include "storage/helpers.h"
+#include "storage/names.h"
+#include "storage/object.h"
+#include "storage/refcount.h"
+#include "storage/tables.h"
+
+// The frame markers belong to the evaluator's start-up; these weak
+// definitions give way to its own, and frame_unset_marker makes the marker
+// on first use when start-up has not.
+__attribute__((weak)) s_object *unset_variable = nullptr;
+__attribute__((weak)) s_object *missing_arg = nullptr;
+
+s_object *Random_seed_name = nullptr;
+s_object *Options_name = nullptr;
+random_seed_hook s_random_seed_hook = nullptr;
+
+namespace {
+
+frame_services services{};
+
+// The special names handled in compiled code, by index.
+struct special_name {
+    const char *text;
+    int temporary_ok;  // may be assigned temporarily inside a function frame
+};
+constexpr special_name C_specials[] = {{".Random.seed", 1}, {".Options", 1}};
+constexpr int n_specials = sizeof C_specials / sizeof C_specials[0];
+
+constexpr long OBJ_HEADER_BYTES = 40;  // the header as obj_size counts it
+constexpr long MAX_SPECIALS = 2;       // special names per frame
+
+// A slot of a frame object, or null when the frame has none there.
+s_object *slot_of(s_object *fo, long position) {
+    return position >= 1 && position <= fo->length ? fo->value.tree[position - 1] : nullptr;
+}
+
+// Lengthens a frame object to n slots; the new slots hold the unset marker.
+void lengthen_frame(s_object *fo, long n, evaluator_record *ev) {
+    long old = fo->length;
+    if (n <= old) return;
+    append_data(fo, old, n - old, nullptr, ev);
+    s_object *marker = frame_unset_marker();
+    for (long i = old; i < n; i++) fo->value.tree[i] = marker;
+}
+
+bool same_values(const s_object *old, const s_object *value) {
+    return old->value.Ptr == value->value.Ptr && old->length >= 1 && old->mode != TOK_NAME;
+}
+
+// Number of leading slots of a frame that are its matched arguments.
+long argument_slots(long frame, evaluator_record *ev) {
+    s_object *slots = ev->arg_slots;
+    if (!slots || slots->mode != S_MODE_INT || frame < 1 || frame > slots->length) return 0;
+    return slots->value.Long[frame - 1];
+}
+
+// Unbinds a name in any frame; 1 when a value was removed.
+int unbind(long frame, s_object *name, evaluator_record *ev) {
+    name_table *table = frame_table(frame, ev);
+    if (!table) return 0;
+    long position = name_lookup(name, table, nullptr);
+    s_object *fo = get_frame_pointer(frame, ev);
+    s_object *old = position > 0 ? slot_of(fo, position) : nullptr;
+    if (!old || old == frame_unset_marker()) return 0;
+    fo->value.tree[position - 1] = frame_unset_marker();
+    decr_ref_count(old, 1, fo, ev);
+    return 1;
+}
+
+bool session_index(long db_index) { return db_index == -1 || db_index == 0; }
+
+// The storage frame of a session database: 0 regular, -1 meta data.
+long session_frame_of(long db_index) { return db_index == -1 ? SESSION_FRAME : SESSION_META_FRAME; }
+
+}  // namespace
+
+void set_frame_services(const frame_services *given) { services = given ? *given : frame_services{}; }
+
+// ---- markers and reserved names --------------------------------------------------
+
+s_object *frame_unset_marker() {
+    if (!unset_variable && S_evaluator && storage_initialised()) {
+        evaluator_record *ev = S_evaluator;
+        scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
+        s_object *marker = New_vector(ev);
+        marker->mode = TOK_UNKNOWN;
+        marker->length = 0;
+        marker->Type = S_TYPE_REFERENCE;
+        marker->Class = token_class(TOK_UNKNOWN, ev);
+        marker->frame = cons_frame;
+        unset_variable = marker;
+    }
+    return unset_variable;
+}
+
+int is_reserved_name(const char *text) {
+    if (!text || static_cast<unsigned char>(text[0]) > 'Z') return 0;
+    static const char *const reserved[] = {"T", "TRUE", "F", "FALSE", "NA", "NULL", "NaN", "Inf"};
+    for (const char *r : reserved)
+        if (std::strcmp(text, r) == 0) return 1;
+    return 0;
+}
+
+// ---- lookup ----------------------------------------------------------------------------
+
+s_object *get_data(s_object *name, evaluator_record *ev) { return find_data(name, 1, 1, ev); }
+
+s_object *find_data(s_object *name, long what, int search_local, evaluator_record *ev) {
+    if (!name) return nullptr;
+    if (search_local) {
+        s_object *local = nullptr;
+        if (services.find_local)
+            local = services.find_local(name, 0, ev);
+        else if (ev->cur_frame >= 1)
+            local = frame_lookup(name, ev->cur_frame, ev);
+        if (local) return local;
+    }
+    if (ev->running) {
+        s_object *top = services.find_in_frame ? services.find_in_frame(name, 1, ev)
+                                               : frame_lookup(name, 1, ev);
+        if (top) return top;
+        if (s_object *session = db_table_lookup(name, ev->session_db, ev)) return session;
+    }
+    long frame = ev->cur_frame < 1 ? 1 : ev->cur_frame;
+    return read_data(name->value.Char, 1, what, frame, -2, 0, nullptr, ev, 1);
+}
+
+s_object *find_in_search_db(const char *name, long position, evaluator_record *ev) {
+    long db_index;
+    if (position == -1)
+        db_index = ev->session_db;
+    else if (position >= 0 && position < ev->n_search && ev->db_index)
+        db_index = ev->db_index[position];
+    else
+        return nullptr;
+    return read_data(name, 0, 1, ev->alloc_frame, db_index, 0, nullptr, ev, 0);
+}
+
+s_object *find_comp(s_object *list, const char *name, evaluator_record *ev) {
+    if (!list || list == blt_in_NULL) return nullptr;
+    if (s_check_on(ev)) Sanity(list, "find_comp: vector argument", ev);
+    if (!is_recursive(list)) return nullptr;
+    long k = element_position(name, list, 0);
+    return k >= 0 ? list->value.tree[k] : nullptr;
+}
+
+// ---- assignment -------------------------------------------------------------------------
+
+s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_record *ev) {
+    const char *text = name->value.Char;
+    if (missing_arg && value == missing_arg)
+        s_error(ev, "argument \"%s\" is missing with no default", text);
+    scoped_alloc_frame in_frame(frame, ev);
+    s_object *fo = get_frame_pointer(frame, ev);
+    if (!fo || fo == blt_in_NULL)
+        s_error(ev, "internal error: no frame object for assignment in frame %ld", frame);
+    name_table *table = frame_table(frame, ev);
+    if (!table) table = make_frame_table(frame, ev);
+
+    int32_t probe = -1;
+    long position = name_lookup(name, table, &probe);
+    s_object *old = nullptr;
+    if (position <= 0) {
+        if (is_reserved_name(text))
+            s_error(ev, "The name \"%s\" is reserved -- assignments to it are not allowed", text);
+        name = make_name(text, ev);
+        position = table->count + 1;
+        name_enter(name, table, probe, position, ev);
+        lengthen_frame(fo, position, ev);
+    } else if (position > fo->length) {
+        lengthen_frame(fo, position, ev);
+    } else {
+        old = fo->value.tree[position - 1];
+        if (fo->Class == s_replace_class && position == 1 && old != value &&
+            !same_values(old, value)) {
+            // The object being replaced is rebound: the frame stops being a
+            // replacement frame.
+            *old = *S_void;
+            fo->Class = s_list_class;
+        }
+        if (old == frame_unset_marker()) old = nullptr;
+    }
+
+    if (old == value) {
+        if (get_ref_count(old, ev) == 0) incr_ref_count(old, 1, fo, ev);
+        old->frame = fo;
+    } else if (old && same_values(old, value)) {
+        s_object *own = old->frame;
+        *old = *value;
+        old->Type = S_TYPE_REFERENCE;
+        if (own != value->frame) old->frame = own;
+    } else {
+        if (s_check_on(ev) && frame >= 2 && value->frame && value->frame != ev->cur_frame_obj) {
+            long from = which_frame(value->frame, 0, ev);
+            bool allowed =
+                (services.ok_frame && services.ok_frame(value, frame, ev)) || from == frame;
+            if (!allowed)
+                s_warning(ev, "unsafe foreign object from frame %ld assigned to \"%s\" in frame %ld",
+                          from, text, frame);
+        }
+        if (mode_has_block(value->mode))
+            incr_ref_count(value, 1, fo, ev);
+        else if (!value->frame)
+            value->frame = fo;
+        s_object *slot;
+        if (!old) {
+            slot = New_vector(ev);
+            fo->value.tree[position - 1] = slot;
+        } else {
+            if (mode_has_block(old->mode))
+                decr_in_frame(old, mode_is_recursive(old->mode) ? 1 : 0, fo, ev);
+            slot = old;
+        }
+        *slot = *value;
+        slot->name = Empty_name->value.Char;
+        slot->Type = S_TYPE_REFERENCE;
+        if (!slot->frame) slot->frame = fo;
+        old = slot;
+        if (text[0] == '.') check_assign(frame, name, slot, ev);
+    }
+    if (s_check_on(ev)) {
+        if (frame >= 1) check_frame(frame, "after assignment in set_in_frame", ev);
+        if (services.check_all_db) services.check_all_db(ev);
+    }
+    return old;
+}
+
+int S_remove_from_frame(long frame, s_object *name, evaluator_record *ev) {
+    const char *text = name->value.Char;
+    if (frame < 1) s_error(ev, "f must be positive in remove_from_frame(%ld,%s)\n", frame, text);
+    scoped_alloc_frame in_frame(frame, ev);
+    name_table *table = frame_table(frame, ev);
+    long position = table ? name_lookup(name, table, nullptr) : 0;
+    if (position <= 0) {
+        s_warning(ev, "Object \"%s\" not found on frame for removal", text);
+        return 0;
+    }
+    if (position <= argument_slots(frame, ev))
+        s_error(ev, "can't remove an argument (%s) from the frame of a function", text);
+    s_object *fo = get_frame_pointer(frame, ev);
+    s_object *old = slot_of(fo, position);
+    // A name removed before has nothing left to release.
+    if (!old || old == frame_unset_marker()) return 0;
+    fo->value.tree[position - 1] = frame_unset_marker();
+    decr_ref_count(old, 1, fo, ev);
+    return 1;
+}
+
+s_object *set_data(s_object *frame_object, s_object *value, const char *name) {
+    evaluator_record *ev = S_evaluator;
+    if (!name && value) name = value->name;
+    long frame = which_frame(frame_object, 0, ev);
+    if (s_check_on(ev)) {
+        Sanity(frame_object, "frame for assignment", ev);
+        if (Data_mode(frame_object, ev) != S_MODE_LIST)
+            s_error(ev, "%s",
+                    encs1("System error: assignment frame for \"%s\" not a list", name ? name : "",
+                          ev));
+        bool known = frame != NO_FRAME_OBJECT && frame != UNKNOWN_FRAME_OBJECT;
+        if (name_table *table = known ? frame_table(frame, ev) : nullptr)
+            check_name_table(table, ev);
+    }
+    if (!name || !*name) s_error(ev, "Illegal to assign to null name");
+    return set_in_frame(frame, value, make_name(name, ev), ev);
+}
+
+// ---- special names -----------------------------------------------------------------------
+
+void init_C_specials(evaluator_record *ev) {
+    Random_seed_name = make_name(C_specials[0].text, ev);
+    Options_name = make_name(C_specials[1].text, ev);
+}
+
+int find_sp_index(s_object *name) {
+    if (!name) return -1;
+    const char *text = name->value.Char;
+    for (int i = 0; i < n_specials; i++) {
+        s_object *interned = i == 0 ? Random_seed_name : Options_name;
+        if (name == interned || (text && std::strcmp(text, C_specials[i].text) == 0)) return i;
+    }
+    return -1;
+}
+
+int temp_C_assign(s_object *name) {
+    int i = find_sp_index(name);
+    return i >= 0 ? C_specials[i].temporary_ok : 0;
+}
+
+int check_assign(long frame, s_object *name, s_object *value, evaluator_record *ev) {
+    int i = find_sp_index(name);
+    if (i < 0) return 0;
+    if (frame >= 2 && !C_specials[i].temporary_ok) {
+        s_warning(ev, "temporary assignments of \"%s\" not meaningful", C_specials[i].text);
+        return 0;
+    }
+    if (i == 0 && value && !is_null_value(value)) {
+        s_object *seed = coevec(value, S_MODE_INT, 1, 1, ev);
+        if (s_random_seed_hook) s_random_seed_hook(seed->value.Long, seed->length, ev);
+        note_special_assign(frame, C_specials[0].text, ev);
+    }
+    return 0;
+}
+
+void note_special_assign(long frame, const char *name_text, evaluator_record *ev) {
+    if (frame < 1) frame = 1;
+    s_object *lists = ev->special_names;
+    // Without evaluation frames there is no frame whose end restores it.
+    if (!lists || !is_recursive(lists) || frame > lists->length) return;
+    s_object *list = lists->value.tree[frame - 1];
+    if (!list || list->mode != S_MODE_CHAR) {
+        scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
+        list = alcvec(S_MODE_CHAR, MAX_SPECIALS, ev);
+        list->length = 0;
+        lists->value.tree[frame - 1] = list;
+    }
+    for (long i = 0; i < list->length; i++)
+        if (std::strcmp(list->value.String[i], name_text) == 0) return;
+    if (list->length >= MAX_SPECIALS) s_error(ev, "Internal error: too many special names");
+    if (S_is_env_removable_char()) S_set_arena_why(list, WHY_ATOMIC, ev);
+    list->value.String[list->length] = make_name(name_text, ev)->value.Char;
+    list->length++;
+}
+
+// ---- sizes -------------------------------------------------------------------------------
+
+long obj_size(const s_object *object) {
+    if (!object) return 0;
+    long size = OBJ_HEADER_BYTES;
+    if (object->name) size += static_cast<long>(std::strlen(object->name)) + 1;
+    if (object->length < 1) return size;
+    long n = object->length;
+    switch (object->mode) {
+    case TOK_NAME:
+        return size + (object->value.Char ? static_cast<long>(std::strlen(object->value.Char)) : 0) + 1;
+    case S_MODE_LGL:
+    case S_MODE_INT:
+    case S_MODE_REAL:
+        return size + 4 * n;
+    case S_MODE_DOUBLE:
+        return size + 8 * n;
+    case S_MODE_COMPLEX:
+        return size + 16 * n;
+    case S_MODE_CHAR:
+        size += 4 * n;
+        for (long i = 0; i < n; i++) {
+            const char *s = object->value.String[i];
+            size += (s ? static_cast<long>(std::strlen(s)) : 0) + 1;
+        }
+        return size;
+    default:
+        break;
+    }
+    size += 4 * n;
+    bool recursive = object->mode == S_MODE_LIST || object->mode == S_MODE_STRUCTURE ||
+                     (object->mode > TOK_NAME && object->mode <= TOK_LAST &&
+                      !is_leaf_language_mode(object->mode));
+    if (recursive && object->value.tree)
+        for (long i = 0; i < n; i++) size += obj_size(object->value.tree[i]);
+    return size;
+}
+
+s_object *S_obj_size(s_object *, s_object *args, evaluator_record *ev) {
+    s_object *v = alcvec(S_MODE_INT, 1, ev);
+    long size = args && args->length >= 1 ? obj_size(args->value.tree[0]) : 0;
+    v->value.Long[0] = size > 2147483647L ? static_cast<int32_t>(S_NA_WORD)
+                                          : static_cast<int32_t>(size);
+    return v;
+}
+
+// ---- system objects and the end of a task -------------------------------------------------
+
+s_object *S_get_system_object(s_object *call, s_object *args) {
+    evaluator_record *ev = S_evaluator;
+    s_object *what = args && args->length >= 1 ? args->value.tree[0] : nullptr;
+    if (!what || what->length != 1)
+        s_error_call(call, ev, "Must be one object name given to S_get_system_object");
+    const char *name = string_value(what, ev);
+    s_object *found = read_data(name, 0, 1, ev->alloc_frame, -4, 0, nullptr, ev, 0);
+    if (found) return found;
+    s_object *message = alcvec(S_MODE_CHAR, 1, ev);
+    message->value.String[0] = encs1("%s not found", name, ev);
+    s_object *quiet = args->length >= 2 ? args->value.tree[1] : nullptr;
+    if (quiet && !is_null_value(quiet) && quiet->length > 0 && logical_value(quiet, call, ev))
+        return message;
+    s_error(ev, "%s", message->value.String[0]);
+}
+
+void flush_data(long discard, evaluator_record *ev) { commit_assigns(discard, ev); }
+
+void options_value_done(s_object *, long, int, evaluator_record *) {}
+
+// ---- hooks of the database layer ------------------------------------------------------------
+
+s_object *read_data(const char *name, int, long, long, long db_index, int, long *where,
+                    evaluator_record *ev, int) {
+    if (where) *where = 0;
+    s_object *interned = make_name(name, ev);
+    if (session_index(db_index)) return frame_lookup(interned, session_frame_of(db_index), ev);
+    if (db_index != -2) return nullptr;
+    // The working database sees the task's pending assignments first.
+    if (services.get_from_asgn_table) {
+        s_object *pending = services.get_from_asgn_table(interned, ev);
+        return pending && pending != frame_unset_marker() ? pending : nullptr;
+    }
+    if (!ev->perm_assign_table) return nullptr;
+    long marker = name_lookup(interned, ev->perm_assign_table, nullptr);
+    if (!marker || reinterpret_cast<s_object *>(marker) == frame_unset_marker()) return nullptr;
+    return frame_lookup(interned, 1, ev);
+}
+
+s_object *db_table_lookup(s_object *name, long db_index, evaluator_record *ev) {
+    if (!session_index(db_index)) return nullptr;
+    return frame_lookup(name, session_frame_of(db_index), ev);
+}
+
+s_object *db_put_data(const char *name, long db_index, s_object *object, evaluator_record *ev) {
+    if (!session_index(db_index))
+        s_error(ev, "internal error: database %ld is not available", db_index);
+    long frame = session_frame_of(db_index);
+    scoped_alloc_frame in_db(frame, ev);
+    s_object *stored = object->frame && object->frame != get_frame_pointer(frame, ev)
+                           ? copy_data(object, nullptr, ev)
+                           : object;
+    return set_in_frame(frame, stored, make_name(name, ev), ev);
+}
+
+void commit_assigns(long discard, evaluator_record *ev) {
+    name_table *pending = ev->perm_assign_table;
+    if (!pending) return;
+    if (!discard) {
+        int32_t pos = -1;
+        s_object *name = nullptr;
+        long value = 0;
+        while (name_table_walk(pending, &pos, &name, &value, ev)) {
+            if (reinterpret_cast<s_object *>(value) == frame_unset_marker()) {
+                unbind(SESSION_FRAME, name, ev);
+                continue;
+            }
+            s_object *object = frame_lookup(name, 1, ev);
+            if (object) db_put_data(name->value.Char, -1, object, ev);
+        }
+    }
+    name_table_clear(pending);
+}

@@ -1,0 +1,111 @@
+// Name lookup and assignment in frames: finding the object a name refers to
+// (frames, session database, search list), binding values into a frame's
+// slots, the reserved names, the special names .Random.seed and .Options,
+// removal of names, object sizes, and the hooks of the database layer.
+#pragma once
+
+#include <S.h>
+
+#include <cstdint>
+
+struct evaluator_record;
+struct name_table;
+
+// ---- lookup ----------------------------------------------------------------
+
+// find_data(name, 1, 1): the object an interned name refers to, or null.
+s_object *get_data(s_object *name, evaluator_record *ev);
+// The current frame (search_local), then while a task runs frame 1 and the
+// session database, then the search list.  what: 1 whole object, 0 header
+// only, < 0 summary.  Null when not found (never raises).
+s_object *find_data(s_object *name, long what, int search_local, evaluator_record *ev);
+// The object from one database: 0-based search position, -1 the session database.
+s_object *find_in_search_db(const char *name, long position, evaluator_record *ev);
+// The component of a recursive object selected by name (exact, else a
+// unique prefix), or null.
+s_object *find_comp(s_object *list, const char *name, evaluator_record *ev);
+
+// ---- assignment and removal ------------------------------------------------
+
+// Binds value under the interned name in the frame; returns the slot header.
+s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_record *ev);
+
+extern "C" {
+// Unbinds a name in an evaluation frame: 1 when removed, 0 otherwise.
+S_EXPORT int S_remove_from_frame(long frame, s_object *name, evaluator_record *ev);
+// For compiled code: assigns value into the frame frame_object stands for,
+// under name (null: the value's own element name).
+S_EXPORT s_object *set_data(s_object *frame_object, s_object *value, const char *name);
+// .Internal: obj_size of the first argument as a one-element integer vector.
+S_EXPORT s_object *S_obj_size(s_object *call, s_object *args, evaluator_record *ev);
+// By name, with the arguments (name, quiet): the object of a system chapter.
+S_EXPORT s_object *S_get_system_object(s_object *call, s_object *args);
+}
+
+// ---- special names -----------------------------------------------------------
+
+// The interned ".Random.seed" and ".Options" (null before init_C_specials).
+extern s_object *Random_seed_name;
+extern s_object *Options_name;
+// Interns the special names (start-up).
+void init_C_specials(evaluator_record *ev);
+// Index of a special name in the table, or -1.
+int find_sp_index(s_object *name);
+// 1 when the special may be assigned temporarily inside a function frame.
+int temp_C_assign(s_object *name);
+// The assignment hook of the specials; always 0.
+int check_assign(long frame, s_object *name, s_object *value, evaluator_record *ev);
+// Adds a name to the frame's list of special names (at most 2).
+void note_special_assign(long frame, const char *name_text, evaluator_record *ev);
+
+// The generator hook .Random.seed takes effect through: the seed words.
+// Null: assignments of .Random.seed are only noted.
+using random_seed_hook = void (*)(const int32_t *words, long n, evaluator_record *ev);
+extern random_seed_hook s_random_seed_hook;
+
+// ---- sizes and the end of a task ----------------------------------------------
+
+// Bytes taken by an object (header 40, name text, values, elements).
+long obj_size(const s_object *object);
+// Commits, or with discard nonzero drops, the task's pending assignments.
+void flush_data(long discard, evaluator_record *ev);
+// Called after each option value without storage frame is stored; does nothing.
+void options_value_done(s_object *object, long frame, int flag, evaluator_record *ev);
+
+// The marker held by a slot without value.
+s_object *frame_unset_marker();
+// 1 for the names no assignment may bind anew: T TRUE F FALSE NA NULL NaN Inf.
+int is_reserved_name(const char *text);
+
+// ---- services of the evaluator ---------------------------------------------------
+// What the lookups ask of the evaluator.  Unset entries mean no evaluator:
+// the plain frame tables stand in (no lazy arguments, no pending table of
+// its own).  The evaluator fills this at start-up.
+struct frame_services {
+    // The object bound in the current frame (lazy arguments evaluated), or null.
+    s_object *(*find_local)(s_object *name, int no_eval, evaluator_record *ev);
+    // The object bound in an evaluation frame, or null.
+    s_object *(*find_in_frame)(s_object *name, long frame, evaluator_record *ev);
+    // 1 when an object bound elsewhere may be stored in the frame uncopied.
+    int (*ok_frame)(s_object *object, long frame, evaluator_record *ev);
+    // The removal marker, the pending object in frame 1, or null.
+    s_object *(*get_from_asgn_table)(s_object *name, evaluator_record *ev);
+    // The index check of every database.
+    void (*check_all_db)(evaluator_record *ev);
+};
+void set_frame_services(const frame_services *services);
+
+// ---- hooks of the database layer ------------------------------------------------
+// Minimal in-memory forms until the databases are in: the session database
+// is the session frame (0) with its name table; the search list holds no
+// databases, so only the pending top-level assignments are seen there.
+
+// The named object of a database (-2: along the search list), or null.
+s_object *read_data(const char *name, int keep, long what, long frame, long db_index,
+                    int meta, long *where, evaluator_record *ev, int lock);
+// The object of a name in a database kept in memory (the session databases), or 0.
+s_object *db_table_lookup(s_object *name, long db_index, evaluator_record *ev);
+// Stores an object under a name in a database (here: the session databases).
+s_object *db_put_data(const char *name, long db_index, s_object *object, evaluator_record *ev);
+// Stores the pending top-level assignments (discard: drops them) and empties the table.
+void commit_assigns(long discard, evaluator_record *ev);

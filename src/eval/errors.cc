@@ -1,0 +1,652 @@
+// Errors and error recovery: Recover and do_stop (report, error action,
+// unwinding of frames with their exit actions, the throw to the restart
+// point), the report formatter, the per-frame internal exit actions, the
+// error buffers and last message, and the ending of the session.
+#include "eval/errors.h"
+
+#include "eval/signals.h"
+#include "io/frontend_io.h"
+#include "io/sinks.h"
+#include "io/streams.h"
+#include "language/messages.h"
+#include "storage/alloc.h"
+#include "storage/copy.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+long error_nesting = 0;
+long session_errors = 0;
+long session_warnings = 0;
+int terminating = 0;
+int doing_error_flag = 0;
+long stop_code = 0;
+int restart_clear = 0;
+const char *subroutine_name = nullptr;
+
+// The internal exit actions of one evaluator, per frame number.
+struct exit_action_table {
+    struct frame_list {
+        bool exists = false;  // a list was made for the frame (the "real list")
+        std::vector<s_exit_action> actions;
+    };
+    std::vector<frame_list> frames;  // index = frame number
+};
+
+namespace {
+
+s_error_hooks hooks;
+int startup_flag = 0;
+std::vector<s_exit_action> session_actions;  // frame -2
+std::string last_message_text;
+int exit_in_progress = 0;
+
+// ---- small helpers ----
+
+std::string vformat(const char *format, va_list ap) {
+    va_list copy;
+    va_copy(copy, ap);
+    char small[512];
+    int n = std::vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    if (n < 0) return std::string();
+    if (static_cast<size_t>(n) < sizeof small) return std::string(small, static_cast<size_t>(n));
+    std::string out(static_cast<size_t>(n) + 1, '\0');
+    std::vsnprintf(out.data(), out.size(), format, ap);
+    out.resize(static_cast<size_t>(n));
+    return out;
+}
+
+S_newio_stream *err_stream(evaluator_record *ev) {
+    if (ev && ev->stderr_stream) return ev->stderr_stream;
+    S_newio_initialize();
+    return S_newio_stderr;
+}
+
+S_newio_stream *out_stream(evaluator_record *ev) {
+    if (ev && ev->stdout_stream) return ev->stdout_stream;
+    S_newio_initialize();
+    return S_newio_stdout;
+}
+
+void *checked_realloc(void *block, size_t bytes) {
+    void *p = std::realloc(block, bytes ? bytes : 1);
+    if (!p) {
+        std::fputs("Unable to obtain requested dynamic memory\n", stderr);
+        std::abort();
+    }
+    return p;
+}
+
+std::string first_line(const char *text) {
+    if (!text) return std::string();
+    const char *nl = std::strchr(text, '\n');
+    return nl ? std::string(text, static_cast<size_t>(nl - text)) : std::string(text);
+}
+
+bool real_object(const s_object *object) {
+    return object && object->mode != S_MODE_MISSING && object->mode != S_MODE_NULL;
+}
+
+exit_action_table *actions_of(evaluator_record *ev) {
+    if (!ev->exit_actions) ev->exit_actions = new exit_action_table;
+    return ev->exit_actions;
+}
+
+void set_frame_count(long n, evaluator_record *ev) {
+    if (ev->Frames) ev->Frames->length = static_cast<int32_t>(n < 0 ? 0 : n);
+}
+
+void empty_list(s_object *list) {
+    if (list) list->length = 0;
+}
+
+const char *frame_name(long frame, int deparse, evaluator_record *ev) {
+    if (frame < 1) return nullptr;
+    if (hooks.cur_fun_name) return hooks.cur_fun_name(frame, deparse, ev);
+    if (frame == 1 || !ev->fun_names || frame > frames_in_use(ev)) return nullptr;
+    return ev->fun_names[frame];
+}
+
+long frame_parent(long frame, evaluator_record *ev) {
+    if (ev->parents_view && frame >= 1 && frame <= frames_in_use(ev)) return ev->parents_view[frame];
+    return frame > 1 ? frame - 1 : 0;
+}
+
+void write_mem_check(long nesting_flag, evaluator_record *) {
+    S_newio_stream *trace = hooks.mem_check_stream ? hooks.mem_check_stream() : nullptr;
+    if (trace && !last_message_text.empty())
+        S_newio_fprintf(trace, "#~message %ld %ld %.255s\n", error_nesting, nesting_flag,
+                        last_message_text.c_str());
+}
+
+void swap_buffers(evaluator_record *ev) { std::swap(ev->error_buf, ev->message_buf); }
+
+}  // namespace
+
+// ---- state ----
+
+void set_in_startup(int on) { startup_flag = on ? 1 : 0; }
+int in_startup() { return startup_flag; }
+s_error_hooks *error_hooks() { return &hooks; }
+
+long frames_in_use(evaluator_record *ev) {
+    return ev && ev->Frames ? ev->Frames->length : 0;
+}
+
+// ---- buffers ----
+
+void error_buffers_init(evaluator_record *ev) {
+    if (!ev) return;
+    if (ev->error_buf_length < 256) ev->error_buf_length = 256;
+    if (!ev->error_buf) {
+        ev->error_buf = static_cast<char *>(checked_realloc(nullptr, ev->error_buf_length));
+        ev->error_buf[0] = '\0';
+    }
+    if (!ev->message_buf) {
+        ev->message_buf = static_cast<char *>(checked_realloc(nullptr, ev->error_buf_length));
+        ev->message_buf[0] = '\0';
+    }
+}
+
+void error_buffers_free(evaluator_record *ev) {
+    if (!ev) return;
+    std::free(ev->error_buf);
+    std::free(ev->message_buf);
+    ev->error_buf = ev->message_buf = nullptr;
+    ev->error_buf_length = 0;
+    delete ev->exit_actions;
+    ev->exit_actions = nullptr;
+    clear_warnings(ev);
+}
+
+void set_error_buf_length(size_t n, evaluator_record *ev) {
+    if (!ev) return;
+    error_buffers_init(ev);
+    if (n <= ev->error_buf_length) return;
+    ev->error_buf = static_cast<char *>(checked_realloc(ev->error_buf, n));
+    ev->message_buf = static_cast<char *>(checked_realloc(ev->message_buf, n));
+    ev->error_buf_length = n;
+}
+
+char *set_error_buf(const char *message, evaluator_record *ev) {
+    if (!ev) return nullptr;
+    error_buffers_init(ev);
+    if (!message) message = "";
+    if (message == ev->error_buf) return ev->error_buf;
+    // The text may lie in one of the buffers that growth moves.
+    std::string copy(message);
+    if (copy.size() + 2 > ev->error_buf_length)
+        set_error_buf_length(std::max(2 * ev->error_buf_length, copy.size() + 2), ev);
+    std::memcpy(ev->error_buf, copy.c_str(), copy.size() + 1);
+    return ev->error_buf;
+}
+
+// ---- the report ----
+
+void do_error_message(const char *kind, const char *message, s_object *call,
+                      const char *caller, S_newio_stream *stream, evaluator_record *ev) {
+    doing_error_flag = 1;
+    if (!message) message = "";
+    std::string message_copy(message);  // message may be one of the buffers
+    S_newio_stream *out = stream;
+    std::string text;  // the report when it goes to the error buffer
+    auto emit = [&](const std::string &piece) {
+        if (out) S_newio_fputs(piece.c_str(), out);
+        else text += piece;
+    };
+    emit(kind ? kind : "");
+    long column = static_cast<long>(std::strlen(kind ? kind : ""));
+
+    long frame = ev->alloc_frame;
+    int by_deparse = call == nullptr;
+    const char *name = frame_name(frame, by_deparse, ev);
+    if (name && caller && std::strcmp(name, caller) == 0)
+        name = frame_name(frame_parent(frame, ev), by_deparse, ev);
+    std::string shown = first_line(name);
+    if (!shown.empty()) {
+        size_t limit = static_cast<size_t>(message_page_width("stderr", ev) / 2 + 1);
+        if (shown.size() > limit) shown = shown.substr(0, limit) + "..";
+        emit(" in " + shown + ": ");
+        column += static_cast<long>(shown.size()) + 6;
+    } else {
+        emit(": ");
+        column += 2;
+    }
+    if (out) column = print_err_message(message_copy.c_str(), column, out, ev);
+    else text += message_copy;
+
+    if (real_object(call) && hooks.deparse_call) {
+        bool language = call->mode >= S_MODE_FIRST_LANGUAGE && call->mode <= S_MODE_LAST_LANGUAGE;
+        const char *dp = hooks.deparse_call(call, language ? 0 : 1, ev);
+        if (dp && *dp) emit(std::string(": ") + dp);
+    }
+    if (subroutine_name) emit(std::string(", while calling subroutine ") + subroutine_name);
+    emit("\n");
+
+    ev->message_consumed = 0;
+    if (out) return;
+    // The report is in hand: copied straight into the buffer rather than
+    // through the scratch stream.
+    set_error_buf(text.c_str(), ev);
+    if (hooks.write_log_line) hooks.write_log_line("Error", ev->error_buf, ev);
+    swap_buffers(ev);
+}
+
+// ---- unwinding ----
+
+void do_stop(long code, evaluator_record *ev) {
+    pending_signal = 0;
+    write_mem_check(1, ev);
+    S_newio_fflush(err_stream(ev));
+    S_SendClientMessageVargs(CLIENT_ERROR_UNWIND, 0);
+    error_buffers_init(ev);
+    bool jump = false;
+
+    if (ev->running && error_nesting < 2) {
+        if (!ev->restart_frame || !restart_clear) {
+            if (hooks.error_action) {
+                std::string message(ev->message_buf);
+                if (!message.empty() && message.back() == '\n') message.pop_back();
+                ev->message_consumed = 1;
+                hooks.error_action(message.c_str(), code, ev);
+            }
+        } else {
+            ev->message_consumed = 1;
+        }
+        if (error_nesting == 0) {
+            // The error action reset the error level (an interrupt handler).
+            ev->errors_in_a_row--;
+            if (ev->errors_in_a_row > 0 && code != 1000) return;
+            if (ev->errors_in_a_row <= 0)
+                S_terminate("Too many errors in a row (with attempts to recover)");
+            if (!ev->restart_frame) {
+                if (ev->options && ev->options->check)
+                    Warning("resetting the error level to zero ignored because no restart "
+                            "frame was in effect", nullptr, ev);
+                error_nesting++;
+            }
+        }
+        if (hooks.flush_data) hooks.flush_data(code, ev);
+        if (hooks.graphics_interrupt) hooks.graphics_interrupt(ev);
+        if (!ev->message_consumed) {
+            S_newio_stream *err = err_stream(ev);
+            size_t len = std::strlen(ev->message_buf);
+            S_newio_fputs(ev->message_buf, err);
+            if (len > 0 && ev->message_buf[len - 1] != '\n') S_newio_fputs("\n", err);
+        }
+        ev->message_consumed = 1;
+        subroutine_name = nullptr;
+        ev->quick_name = nullptr;
+        ev->quick_frame = 0;
+        ev->quick_call = nullptr;
+
+        for (long f = frames_in_use(ev); f >= 1; f--) {
+            if (hooks.frame_active && !hooks.frame_active(f, ev)) continue;
+            if (hooks.set_frame) hooks.set_frame(f, ev);
+            else ev->cur_frame = f;
+            if (ev->restart_frame && f <= ev->restart_frame) {
+                set_frame_count(f, ev);
+                error_nesting = 0;
+                ev->restart_frame = 0;
+                restart_clear = 0;
+                throw s_restart_exception{f, static_cast<int>(code)};
+            }
+            if (f == 1) break;
+            if (hooks.frame_exit) hooks.frame_exit(f, ev);
+            else do_C_stop(f, ev);
+            if (hooks.clear_frame_storage) hooks.clear_frame_storage(f, ev);
+            set_frame_count(f - 1, ev);
+        }
+        if (hooks.flush_data) hooks.flush_data(0, ev);
+        jump = true;
+    } else if (!ev->running && error_nesting < 2) {
+        // An error outside any evaluation: no frames to unwind.
+        if (hooks.error_action_task) {
+            ev->message_consumed = 1;
+            hooks.error_action_task(ev->message_buf, code, ev);
+        } else if (hooks.error_action) {
+            ev->message_consumed = 1;
+            hooks.error_action(ev->message_buf, code, ev);
+        }
+        if (!ev->message_consumed) {
+            S_newio_stream *err = err_stream(ev);
+            size_t len = std::strlen(ev->message_buf);
+            S_newio_fputs(ev->message_buf, err);
+            if (len > 0 && ev->message_buf[len - 1] != '\n') S_newio_fputs("\n", err);
+        }
+        ev->message_consumed = 0;
+        if (hooks.reset_prompt) hooks.reset_prompt(ev);
+    } else {
+        S_newio_fprintf(err_stream(ev), "%s\nError during wrapup: %s\n", ev->message_buf,
+                        last_message_text.empty() ? "<unknown error>" : last_message_text.c_str());
+        if (error_nesting > 3) S_terminate("Can't reset evaluation");
+        ev->restart_frame = 0;
+        restart_clear = 0;
+        if (hooks.flush_data) hooks.flush_data(code, ev);
+        jump = true;
+    }
+
+    write_mem_check(0, ev);
+    ev->restart_frame = 0;
+    if (jump) {
+        // The frames are gone with their per-frame lists.
+        empty_list(ev->special_names);
+        empty_list(ev->internal_exit_actions);
+        empty_list(ev->on_exit);
+        if (ev->exit_actions) ev->exit_actions->frames.clear();
+    }
+    restart_clear = 0;
+    S_newio_fflush(err_stream(ev));
+    doing_error_flag = 0;
+    errno = 0;
+    if (jump) {
+        // An idle evaluator has no evaluation frames to give up.
+        set_frame_count(0, ev);
+        ev->cur_frame = 1;
+    }
+    error_nesting = 0;
+    if (jump) throw s_restart_exception{0, static_cast<int>(code)};
+}
+
+extern "C" {
+
+S_EXPORT void Recover(const char *message, s_object *call, evaluator_record *ev) {
+    if (!ev) ev = S_evaluator;
+    session_errors++;
+    error_nesting++;
+    if (terminating) S_terminate(message);
+    if (error_nesting > 3) S_terminate("Infinite loop in error");
+    if (!ev) {
+        // No evaluator at all: report and unwind.
+        if (message && *message) std::fprintf(stderr, "Problem: %s\n", message);
+        error_nesting = 0;
+        throw s_restart_exception{0, 1};
+    }
+    error_buffers_init(ev);
+    std::string text = message ? message : "";
+    last_message_text = text;
+    ev->last_message = last_message_text.data();
+    if (ev->options && ev->options->check) {
+        text += " (check option turned off)";
+        ev->options->check = 0;
+        last_message_text = text;
+        ev->last_message = last_message_text.data();
+    }
+    if (startup_flag) {
+        S_newio_fputs("Terminating because of error in initialization\n", err_stream(ev));
+        S_terminate(text.c_str());
+    }
+    if (stop_code == 0) stop_code = 1000;
+    if (audit_stream && !text.empty())
+        S_newio_fprintf(audit_stream, "#~error: %s\n", first_line(text.c_str()).c_str());
+    if (error_nesting < 2 && !text.empty())
+        do_error_message("Problem", text.c_str(), call, "stop", nullptr, ev);
+    if (text.empty()) ev->message_buf[0] = '\0';
+    warn_message(ev);
+    long code = stop_code;
+    do_stop(code, ev);
+    // Whatever do_stop decided, an error never returns to its raiser.
+    error_nesting = 0;
+    throw s_restart_exception{0, static_cast<int>(code)};
+}
+
+S_EXPORT void S_terminate(const char *message) {
+    if (terminating) std::_Exit(1);
+    terminating = 1;
+    error_nesting++;
+    evaluator_record *ev = S_evaluator;
+    if (S_newio_stderr) S_newio_fflush(S_newio_stderr);
+    if (message && *message) {
+        std::fprintf(stderr, "Terminating S Session: %s\n", message);
+        std::fflush(stderr);
+    }
+    if (audit_stream) S_newio_fflush(audit_stream);
+    if (ev) {
+        S_newio_fflush(err_stream(ev));
+        S_newio_fflush(out_stream(ev));
+    }
+    if (ev && ev->options && ev->options->core_dump) {
+        std::signal(SIGQUIT, SIG_DFL);
+        std::raise(SIGQUIT);
+    }
+    if (hooks.quit_session) hooks.quit_session(1, ev);
+    std::fflush(nullptr);
+    std::exit(1);
+}
+
+S_EXPORT long S_incr_n_session_errors(void) { return ++session_errors; }
+
+S_EXPORT void S_n_problems(long *errors, long *warnings) {
+    if (errors) *errors = session_errors;
+    if (warnings) *warnings = session_warnings;
+}
+
+S_EXPORT void S_report_problem_summary(S_newio_stream *stream) {
+    S_newio_fprintf(stream, "There were %ld errors and %ld warnings in this session\n",
+                    session_errors, session_warnings);
+}
+
+S_EXPORT int audit_print_buf(void) {
+    evaluator_record *ev = S_evaluator;
+    if (audit_stream && ev && ev->error_buf) S_newio_fprintf(audit_stream, "#~%s\n", ev->error_buf);
+    return 0;
+}
+
+S_EXPORT int doing_error_message(void) { return doing_error_flag; }
+
+S_EXPORT int set_doing_error_message(void) {
+    int old = doing_error_flag;
+    doing_error_flag = 1;
+    return old;
+}
+
+S_EXPORT int unset_doing_error_message(void) {
+    int old = doing_error_flag;
+    doing_error_flag = 0;
+    return old;
+}
+
+S_EXPORT int stop_doing_error_message(void) { return unset_doing_error_message(); }
+
+}  // extern "C"
+
+void s_exit(int status, evaluator_record *ev) {
+    if (exit_in_progress) {
+        std::fputs("error encountered in exit()\n", stderr);
+        S_terminate("error encountered in exit()");
+    }
+    exit_in_progress = 1;
+    if (hooks.quit_session) hooks.quit_session(status, ev ? ev : S_evaluator);
+    std::fflush(nullptr);
+    std::exit(status);
+}
+
+// ---- printf-style front doors ----
+
+void s_error(evaluator_record *ev, const char *format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    std::string text = vformat(format, ap);
+    va_end(ap);
+    if (!ev) ev = S_evaluator;
+    char *buf = set_error_buf(text.c_str(), ev);
+    Recover(buf ? buf : text.c_str(), nullptr, ev);
+}
+
+void s_error_call(s_object *call, evaluator_record *ev, const char *format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    std::string text = vformat(format, ap);
+    va_end(ap);
+    if (!ev) ev = S_evaluator;
+    char *buf = set_error_buf(text.c_str(), ev);
+    Recover(buf ? buf : text.c_str(), call, ev);
+}
+
+void s_warning(evaluator_record *ev, const char *format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    std::string text = vformat(format, ap);
+    va_end(ap);
+    Warning(text.c_str(), nullptr, ev ? ev : S_evaluator);
+}
+
+void s_warning_call(s_object *call, evaluator_record *ev, const char *format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    std::string text = vformat(format, ap);
+    va_end(ap);
+    Warning(text.c_str(), call, ev ? ev : S_evaluator);
+}
+
+// ---- internal exit actions ----
+
+void add_exit(s_exit_action action, long frame, evaluator_record *ev) {
+    if (!action) return;
+    if (frame == -2) {
+        if (std::find(session_actions.begin(), session_actions.end(), action) ==
+            session_actions.end())
+            session_actions.push_back(action);
+        return;
+    }
+    long n = frames_in_use(ev);
+    if (frame < 1 || frame > n) {
+        if (ev->running)
+            s_error(ev, "internal error: trying to set internal exit action in frame %ld, must be "
+                        "between 1 and %ld", frame, n);
+        s_error(ev, "Trying to set internal exit action in frame %ld when the S evaluator is not "
+                    "running", frame);
+    }
+    if (ev->options && ev->options->check && frame < ev->alloc_frame)
+        s_warning(ev, "using storage frame %ld to set exit for frame %ld", ev->alloc_frame, frame);
+    exit_action_table *table = actions_of(ev);
+    if (table->frames.size() <= static_cast<size_t>(frame))
+        table->frames.resize(static_cast<size_t>(frame) + 1);
+    auto &list = table->frames[static_cast<size_t>(frame)];
+    list.exists = true;
+    if (std::find(list.actions.begin(), list.actions.end(), action) == list.actions.end())
+        list.actions.push_back(action);
+}
+
+void add_error(s_exit_action action, evaluator_record *ev) { add_exit(action, ev->cur_frame, ev); }
+
+int has_error(s_exit_action action, evaluator_record *ev) {
+    if (!ev->exit_actions || ev->cur_frame < 0) return 0;
+    auto &frames = ev->exit_actions->frames;
+    if (static_cast<size_t>(ev->cur_frame) >= frames.size()) return 0;
+    auto &list = frames[static_cast<size_t>(ev->cur_frame)];
+    return std::find(list.actions.begin(), list.actions.end(), action) != list.actions.end();
+}
+
+void del_error(s_exit_action action, evaluator_record *ev) {
+    if (!ev->exit_actions || ev->cur_frame < 0) return;
+    auto &frames = ev->exit_actions->frames;
+    if (static_cast<size_t>(ev->cur_frame) >= frames.size()) return;
+    auto &list = frames[static_cast<size_t>(ev->cur_frame)];
+    if (!list.exists) return;
+    auto it = std::find(list.actions.begin(), list.actions.end(), action);
+    if (it == list.actions.end()) {
+        s_warning(ev, "C error code to be deleted wasn't set");
+        return;
+    }
+    list.actions.erase(it);
+}
+
+void do_C_stop(long frame, evaluator_record *ev) {
+    if (frame == -2) {
+        end_of_session_actions();
+        return;
+    }
+    if (ev->options && ev->options->check && (frame < 1 || frame > frames_in_use(ev)))
+        s_error(ev, "Invalid frame number (%ld) given to do_C_stop", frame);
+    if (!ev->exit_actions || frame < 0) return;
+    auto &frames = ev->exit_actions->frames;
+    if (static_cast<size_t>(frame) >= frames.size()) return;
+    auto &list = frames[static_cast<size_t>(frame)];
+    if (!list.exists) return;
+    // Taken out first, so that each action runs exactly once even when one
+    // of them raises an error.
+    std::vector<s_exit_action> actions;
+    actions.swap(list.actions);
+    list.exists = false;
+    for (auto it = actions.rbegin(); it != actions.rend(); ++it) (*it)(ev);
+}
+
+void end_of_session_actions() {
+    std::vector<s_exit_action> actions;
+    actions.swap(session_actions);
+    for (auto it = actions.rbegin(); it != actions.rend(); ++it) (*it)(S_evaluator);
+}
+
+// ---- the last message ----
+
+void get_last_message(char **text) {
+    if (!text) return;
+    evaluator_record *ev = S_evaluator;
+    const char *source = ev && ev->message_buf && *ev->message_buf ? last_message_text.c_str() : "";
+    *text = strdup(source);
+}
+
+void get_last_message2(char **text, int consumed) {
+    evaluator_record *ev = S_evaluator;
+    if (text) *text = strdup(ev && ev->message_buf ? ev->message_buf : "");
+    if (ev) ev->message_consumed = consumed;
+}
+
+// ---- the last message in S ----
+
+namespace {
+bool true_value(s_object *x) {
+    if (!x || x->length < 1) return false;
+    if (x->mode == S_MODE_LGL || x->mode == S_MODE_INT) return x->value.Long[0] == 1;
+    if (x->mode == S_MODE_DOUBLE) return x->value.Double[0] != 0;
+    return false;
+}
+}  // namespace
+
+extern "C" {
+
+S_EXPORT s_object *s_get_last_message2(s_object *message, s_object *strip, s_object *keep) {
+    evaluator_record *ev = S_evaluator;
+    error_buffers_init(ev);
+    if (message && message->mode != S_MODE_CHAR && message->mode != S_MODE_NULL)
+        s_error(ev, "Can't interpret message argument as a character string");
+    std::string fresh = message && message->mode == S_MODE_CHAR && message->length > 0 &&
+                                message->value.String[0]
+                            ? message->value.String[0]
+                            : "";
+    bool keeping = true_value(keep);
+    std::string result = keeping || !ev->message_consumed ? ev->message_buf : "";
+    if (!fresh.empty()) {
+        std::string text = fresh + "\n";
+        if (text.size() + 1 > ev->error_buf_length)
+            set_error_buf_length(std::max(2 * ev->error_buf_length, text.size()) + 2, ev);
+        std::memcpy(ev->message_buf, text.c_str(), text.size() + 1);
+    }
+    if (!keeping) ev->message_consumed = fresh.empty() ? 1 : 0;
+    if (true_value(strip) && !result.empty() && result.back() == '\n') result.pop_back();
+    s_object *value = alcvec(S_MODE_CHAR, 1, ev);
+    value->value.String[0] = c_s_cpy(result.c_str(), ev);
+    return value;
+}
+
+S_EXPORT s_object *s_get_last_message(s_object *message, s_object *strip) {
+    return s_get_last_message2(message, strip, nullptr);
+}
+
+S_EXPORT s_object *s_do_terminate(s_object *message) {
+    const char *text = message && message->mode == S_MODE_CHAR && message->length > 0
+                           ? message->value.String[0]
+                           : nullptr;
+    S_terminate(text);
+}
+
+}  // extern "C"

@@ -1,0 +1,123 @@
+// Evaluation frames: the per-frame lists of the evaluator record, opening a
+// frame (new_frame) and matching a call's arguments into it, switching and
+// leaving frames, the expansion of "...", frames made from lists, frame
+// attributes, and the small frame accessors the rest of the engine uses.
+//
+// Frame numbers run from 1 (the top level of the task); frame f owns storage
+// frame f.  The S lists of the record (Frames, calls, f_args, ...) keep
+// element f-1 for frame f; Frames->length is the number of frames in use.
+// The lists grow when a frame is opened: hold frame numbers, never pointers
+// into the lists, across anything that can open a frame.
+#pragma once
+
+#include <S.h>
+
+#include <cstdint>
+
+struct evaluator_record;
+struct name_table;
+
+// ---- markers (made once by frames_init of the main evaluator, permanent) ----
+
+extern s_object *unset_variable;  // slot not yet computed (mode unknown, reference)
+extern s_object *missing_arg;     // formal the call did not supply (mode missing, reference)
+extern s_object *blt_in_empty;    // the empty list
+extern s_object *blt_in_Dots;     // the name "..."
+
+// Creates the per-frame lists of a record; with no parent, also the markers
+// and the evaluator's interned names.  Installs the evaluator's services of
+// the error and frame layers.  Leaves frame 1 as the current frame number
+// (no frame is open until new_frame).
+void frames_init(evaluator_record *record, evaluator_record *parent = nullptr);
+// Frees the plain per-frame arrays (fun_names, restart_points, parents view).
+void frames_initCleanup(evaluator_record *record);
+
+// ---- opening, switching and leaving frames ----------------------------------
+
+// Opens a new frame (number of frames + 1, parent the current frame; frame 1
+// with parent 1 when none is current) and makes it current and allocating.
+// Without a name table the elements of arglist become the frame's locals.
+// Returns the new frame number.
+long new_frame(s_object *arglist, s_object *call, name_table *table, evaluator_record *ev);
+// Opens a frame for calling function with call and fills its argument slots
+// (exact, partial, positional, "..."); keep_names asks for matched_names.
+// table: the function's formals table (copied into the new frame) or null.
+// Returns the new frame number.
+long match_call_args(s_object *function, s_object *call, int keep_names, name_table *table,
+                     evaluator_record *ev);
+// Makes frame n current and allocating.
+void set_frame(long n, evaluator_record *ev);
+// Runs the frame's on.exit expression and internal exit actions and marks it
+// left; 1 when an on.exit expression ran.
+int frame_exit(long f, evaluator_record *ev);
+// Leaves the current frame: exit actions, the parent becomes current, the
+// value moves into the parent's storage.  Returns the moved value.
+s_object *pop_frame(s_object *value, evaluator_record *ev);
+
+// ---- "..." --------------------------------------------------------------------
+
+// The call with every "..." argument replaced by the current frame's extra
+// arguments (as ..i names when they are unevaluated expressions).
+s_object *expand_dots(s_object *call, evaluator_record *ev);
+// Creates the locals ..1 .. ..n of the current frame from its "..." list.
+void make_dot_locals(s_object *dots, evaluator_record *ev);
+// The interned name ..i.
+s_object *dot_name(long i, evaluator_record *ev);
+// A built-in constant for its name, a non-code object itself, else null.
+s_object *constant_value(s_object *x, evaluator_record *ev);
+
+// ---- accessors ------------------------------------------------------------------
+
+// Frames in use (the length of Frames).
+long frame_count(evaluator_record *ev);
+// 1 while frame f (1 .. count) is open.
+int frame_active(long f, evaluator_record *ev);
+long frame_parent(long f, evaluator_record *ev);
+void set_frame_parent(long f, long parent, evaluator_record *ev);
+long frame_arg_slots(long f, evaluator_record *ev);
+void set_frame_arg_slots(long f, long n, evaluator_record *ev);
+// Entries of the S lists for frame f (null outside the lists).
+s_object *frame_list_entry(s_object *list, long f);
+void set_frame_list_entry(s_object *list, long f, s_object *value);
+// The frame object of frame f (null when none).
+s_object *frame_object_of(long f, evaluator_record *ev);
+
+// The call of frame f: the quick .Internal call in progress there, else calls[f].
+s_object *cur_call(long f, evaluator_record *ev);
+// The function name of frame f ("" for none); with deparse, the first line of
+// the deparsed call.  Null for f < 1.
+const char *cur_fun_name(long f, int deparse, evaluator_record *ev);
+// The frame object reached by following parents the number of generations.
+s_object *parent_data(long generations, evaluator_record *ev);
+// 1 when an object owned by another storage frame may be stored in frame f.
+int ok_frame(s_object *object, long f, evaluator_record *ev);
+
+// ---- evaluation in frames ---------------------------------------------------------
+
+// Eval in the current frame; an idle evaluator first opens a task context.
+s_object *eval(s_object *expression, evaluator_record *ev);
+// Evaluation in frame f, allocating there; the value is moved back.
+s_object *Eval_in_frame(s_object *expression, long f, evaluator_record *ev);
+// Restores the special names of frame f (merged with those of g) at its end.
+void frame_restore(long f, long g, evaluator_record *ev);
+
+// ---- frames from lists, frame attributes, frame calls --------------------------------
+
+// Opens a frame whose locals are the components of a list; returns its
+// number, the current frame is unchanged.
+long make_frame(s_object *list, evaluator_record *ev);
+// The frame object with its attributes (.Frame.attrs) as a structure, the
+// frame object itself without them, blt_in_empty for an inactive frame.
+s_object *frame_with_attrs(long f, evaluator_record *ev);
+// Makes calls[f] name the function recorded for the frame.
+void fix_frame_call(long f, evaluator_record *ev);
+// The frame a frame-inquiry routine called from the current frame refers to:
+// the current frame for a quick .Internal call in progress in it, else its parent.
+long caller_frame(evaluator_record *ev);
+
+extern "C" {
+// .Internal: frame.attr(which, frame) <- value.
+S_EXPORT s_object *S_frame_attr(s_object *call, s_object *arglist, evaluator_record *ev);
+// .Internal: frame inquiry by internal_index (sys.calls, sys.frames, ...).
+S_EXPORT s_object *S_debug(s_object *call, s_object *arglist, evaluator_record *ev);
+}

@@ -1,0 +1,48 @@
+// Internal-symbol objects: a header of class "internal_symbol" (mode NULL, so
+// storage never reads its value as a block) whose value is the routine's
+// entry-point record and whose name is the routine name.
+#include "eval/internal_symbol.h"
+
+#include "eval/argvalues.h"
+#include "classes/classes.h"
+#include "eval/constants.h"
+#include "storage/alloc.h"
+#include "storage/names.h"
+
+#include <cstring>
+
+struct entry_point;
+
+// The compiled-code interface's entry record of a routine for a language
+// (0 .Internal, 1 old-S, 3 .Call), made on first use.  Weak until the
+// compiled-code interface is linked: the symbol then carries no record.
+entry_point *s_get_entry_point(s_object *name, long language, evaluator_record *ev)
+    __attribute__((weak));
+
+namespace {
+
+bool of_class(const s_object *x, const char *name) {
+    return x && x->Class && x->Class->name && std::strcmp(x->Class->name, name) == 0;
+}
+
+}  // namespace
+
+s_object *s_internal_symbol(s_object *x, long language, evaluator_record *ev) {
+    const char *routine;
+    if (!of_class(x, "internal_symbol") && !of_class(x, "character") && x && x->name && *x->name)
+        routine = x->name;
+    else if (of_class(x, "internal_symbol"))
+        routine = x->name ? x->name : "";
+    else if (x && x->mode == S_MODE_NAME)
+        routine = x->value.Char;  // a name's string value is its text
+    else
+        routine = string_value(x, ev);
+    s_object *name = make_name(routine ? routine : "", ev);
+    s_object *sym = New_vector(ev);
+    sym->mode = S_MODE_NULL;
+    sym->length = 0;
+    sym->Class = s_internal_symbol_class;
+    sym->value.Ptr = s_get_entry_point ? s_get_entry_point(name, language, ev) : nullptr;
+    sym->name = name->value.Char;
+    return sym;
+}

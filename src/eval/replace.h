@@ -1,0 +1,49 @@
+// Replacement calls f(x, ...) <- value: the call form and the plan of
+// nested replacements (temporaries .A0, .A1, ...), the table of built-in
+// replacement functions, the cache of user replacement functions,
+// do_replace, and function_and_body.
+#pragma once
+
+#include <S.h>
+
+struct evaluator_record;
+struct name_table;
+
+// At most this many nested replacements (and temporaries .A0 .. .A63).
+inline constexpr long MAX_NESTED_REPLACEMENTS = 64;
+// Kinds from 18 on take no object (a database or frame number instead).
+inline constexpr long FIRST_OBJECTLESS_KIND = 18;
+
+// Start-up: the kind table, the template calls and the temporaries.
+void init_replace(evaluator_record *ev);
+void init_replaceCleanup();
+void init_o_names(long n, evaluator_record *ev);
+// The temporary .Ak.
+s_object *replace_temporary(long k, evaluator_record *ev);
+// The interned "value" and the template calls `[<-`(x, ..., value) ...
+extern s_object *value_name;
+// The cache of replacement names (100 names).
+void reset_replace_functions(evaluator_record *ev);
+void set_replace_function(s_object *name, s_object *replacement, evaluator_record *ev);
+
+// The target of an assignment: the name, a new call form f(x, ..., <value>),
+// or the nested-replacement plan (an expression).
+s_object *replacement_call(s_object *assignment, evaluator_record *ev);
+// The assignment itself, or the nested-replacement plan.
+s_object *replace_expression(s_object *assignment, evaluator_record *ev);
+// 1 .. 20 for the built-in replacement functions, 0 for others.
+long replace_kind(s_object *call, evaluator_record *ev);
+// The replaced object.  value: the evaluated right side (in/out).
+s_object *do_replace(s_object *assignment, s_object *object, s_object *call, int permanent,
+                     s_object **value, s_object *name, long kind, evaluator_record *ev);
+// The replacement function of f (f"<-"), or null; *replacement the name.
+s_object *find_replacement_function(s_object *f, s_object **body, s_object **method,
+                                    name_table **formals, s_object **replacement,
+                                    evaluator_record *ev);
+// The function definition of a function-like object, with its body, method
+// object and formals table (outputs may be null), or null.
+s_object *function_and_body(s_object *object, s_object **body, s_object **method,
+                            name_table **formals, evaluator_record *ev);
+// Carries out a nested-replacement plan in the current frame; the value assigned.
+s_object *eval_nested_replacement(s_object *plan, s_object *assignment, int top_level,
+                                  evaluator_record *ev);

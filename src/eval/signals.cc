@@ -1,0 +1,246 @@
+// Signals: the signal table (rows named by signal, mapped to this
+// platform's numbers), the handler that only records a signal, and
+// process_signal, which turns the recorded signal into an S error, the end
+// of the session or nothing at the evaluator's safe points.  Synchronous
+// faults (SEGV, BUS, ILL, a real FPE) end the process at once.
+#include "eval/signals.h"
+
+#include "eval/errors.h"
+#include "io/io_hooks.h"
+#include "io/streams.h"
+#include "storage/alloc.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+volatile sig_atomic_t pending_signal = 0;
+volatile sig_atomic_t signal_count = 0;
+
+namespace {
+
+struct signal_row {
+    const char *message;
+    int action;
+    int native;  // this platform's number, 0 when it has none
+};
+
+// Rows in the table's order; the native numbers are chosen by the signal's
+// meaning, never by its number (Linux numbers differ: 17 is SIGCHLD here).
+signal_row rows[20] = {
+    {"Signal: no signal 0", SIG_ACT_TERMINATE, 0},
+    {"Signal: hangup", SIG_ACT_TERMINATE, SIGHUP},
+    {"Interrupt", SIG_ACT_ERROR, SIGINT},
+    {"Signal: quit", SIG_ACT_TERMINATE, SIGQUIT},
+    {"Signal: illegal instruction", SIG_ACT_TERMINATE, SIGILL},
+    {"Signal: trace trap", SIG_ACT_TERMINATE, SIGTRAP},
+    {"Signal: iot", SIG_ACT_TERMINATE, SIGABRT},
+    {"Signal: emt instr.", SIG_ACT_TERMINATE, 0},
+    {"Signal: floating point exception", SIG_ACT_ERROR, SIGFPE},
+    {"Signal: kill", SIG_ACT_ERROR, SIGKILL},
+    {"Signal: bus error", SIG_ACT_TERMINATE, SIGBUS},
+    {"Signal: bad address", SIG_ACT_TERMINATE, SIGSEGV},
+    {"Signal: bad system call", SIG_ACT_TERMINATE, SIGSYS},
+    {"Signal: pipe error", SIG_ACT_ERROR, SIGPIPE},
+    {"Signal: alarm clock", SIG_ACT_IGNORE, SIGALRM},
+    {"Signal: software signal", SIG_ACT_ERROR, SIGTERM},
+    {"Signal: code 16", SIG_ACT_ERROR, SIGUSR1},
+    {"Signal: code 17", SIG_ACT_ERROR, SIGUSR2},
+    {"Signal: code 18", SIG_ACT_CLIENT, SIGCHLD},  // a child's exit is never an S error
+    {"Signal: code 19", SIG_ACT_TERMINATE, SIGPWR},
+};
+
+struct saved_disposition {
+    int native;
+    struct sigaction old;
+};
+saved_disposition saved[20];
+int n_saved = 0;
+
+int row_of(int native) {
+    if (native <= 0) return -1;
+    for (int i = 1; i < 20; i++)
+        if (rows[i].native == native) return i;
+    return -1;
+}
+
+bool is_fault(int native) {
+    return native == SIGSEGV || native == SIGBUS || native == SIGILL || native == SIGFPE;
+}
+
+void write_text(const char *text) {
+    ssize_t r = ::write(2, text, std::strlen(text));
+    (void)r;
+}
+
+void handler(int native, siginfo_t *info, void *) {
+    // A fault raised by the processor cannot be resumed: end the process at
+    // once, running no S code and committing nothing.
+    if (is_fault(native) && (!info || info->si_code > 0)) {
+        int i = row_of(native);
+        write_text("Terminating S Session: ");
+        write_text(i >= 0 ? rows[i].message : "signal");
+        write_text(" signal\n");
+        struct sigaction dfl;
+        std::memset(&dfl, 0, sizeof dfl);
+        dfl.sa_handler = SIG_DFL;
+        sigaction(native, &dfl, nullptr);
+        sigset_t mask;
+        sigemptyset(&mask);
+        sigaddset(&mask, native);
+        sigprocmask(SIG_UNBLOCK, &mask, nullptr);
+        raise(native);
+        _exit(128 + native);
+    }
+    catchall(native);
+}
+
+void reset_error_state(S_newio_stream *stream) {
+    if (stream) S_newio_clearerr(stream);
+}
+
+}  // namespace
+
+extern "C" void catchall(int native) {
+    int i = row_of(native);
+    if (i >= 0 && rows[i].action == SIG_ACT_IGNORE) return;
+    // Only recorded here; the rest happens at the next safe point.
+    pending_signal = native;
+    signal_count = signal_count + 1;
+}
+
+void signal_init() {
+    if (S_isyes(std::getenv("S_CATCH_SIGALRM"))) rows[14].action = SIG_ACT_ERROR;
+    const char *java = std::getenv("S_IGNORE_JAVA_SIGNALS");
+    if (java) {
+        if (std::strcmp(java, "yes") == 0) {
+            rows[4].action = rows[11].action = rows[14].action = SIG_ACT_CLIENT;
+        } else {
+            S_newio_initialize();
+            S_newio_fprintf(S_newio_stdout,
+                            "S_IGNORE_JAVA_SIGNALS=%s : ignored because only valid value is 'yes' "
+                            "or unset\n", java);
+        }
+    }
+    n_saved = 0;
+    for (int i = 1; i < 20; i++) {
+        int native = rows[i].native;
+        if (!native || native == SIGKILL) continue;
+        struct sigaction old;
+        if (sigaction(native, nullptr, &old) != 0) continue;
+        bool inherited_ignore = !(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN;
+        if (rows[i].action == SIG_ACT_CLIENT || inherited_ignore) {
+            rows[i].action = SIG_ACT_IGNORE;  // no handler: the disposition stays as it is
+            continue;
+        }
+        struct sigaction act;
+        std::memset(&act, 0, sizeof act);
+        act.sa_sigaction = handler;
+        act.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigemptyset(&act.sa_mask);
+        if (sigaction(native, &act, nullptr) == 0) saved[n_saved++] = {native, old};
+    }
+}
+
+void signal_initCleanup() {
+    for (int i = 0; i < n_saved; i++) sigaction(saved[i].native, &saved[i].old, nullptr);
+    n_saved = 0;
+    pending_signal = 0;
+    signal_count = 0;
+}
+
+void set_client_signal(int native) {
+    int i = row_of(native);
+    if (i >= 1) rows[i].action = SIG_ACT_CLIENT;
+}
+
+const char *signal_message(int native) {
+    int i = row_of(native);
+    return i >= 0 ? rows[i].message : nullptr;
+}
+
+int signal_action(int native) {
+    int i = row_of(native);
+    return i >= 0 ? rows[i].action : SIG_ACT_IGNORE;
+}
+
+void process_signal(evaluator_record *ev) {
+    if (!ev) ev = S_evaluator;
+    int s = pending_signal;
+    pending_signal = 0;
+    signal_count = 0;
+    if (!s) return;
+    stop_code = s;
+    if (ev) {
+        reset_error_state(ev->stdout_stream);
+        reset_error_state(ev->stderr_stream);
+    }
+    if (s == SIGQUIT && ev && ev->restart_frame) {
+        ev->restart_frame = 0;
+        S_newio_initialize();
+        S_newio_fputs("Quit: restart cancelled\n", ev->stderr_stream ? ev->stderr_stream : S_newio_stderr);
+        s = SIGINT;
+    }
+    error_nesting++;
+    int i = row_of(s);
+    if (i >= 1 && rows[i].action == SIG_ACT_CLIENT) {
+        error_nesting--;
+        return;
+    }
+    if (i >= 1 && rows[i].action == SIG_ACT_IGNORE) {
+        error_nesting--;
+        return;
+    }
+    if (!ev) {
+        error_nesting = 0;
+        if (i >= 1 && rows[i].action == SIG_ACT_TERMINATE) {
+            std::string text = std::string(rows[i].message) + " signal";
+            S_terminate(text.c_str());
+        }
+        return;
+    }
+    if (i >= 1) {
+        S_newio_initialize();
+        S_newio_stream *out = ev->stdout_stream ? ev->stdout_stream : S_newio_stdout;
+        if (!(out == S_newio_stdout && !io_is_a_tty(S_newio_fileno(out)))) S_newio_fflush(out);
+        if (rows[i].action == SIG_ACT_TERMINATE) {
+            std::string text = std::string(rows[i].message) + " signal";
+            S_terminate(text.c_str());
+        }
+        S_newio_stream *err = ev->stderr_stream ? ev->stderr_stream : S_newio_stderr;
+        S_newio_fflush(err);
+        if (audit_stream) S_newio_fputs("#~interrupt\n", audit_stream);
+        ev->message_consumed = 0;
+        const char *message = rows[i].message;
+        size_t len = std::strlen(message);
+        error_buffers_init(ev);
+        if (len + 2 > ev->error_buf_length) set_error_buf_length(len + 2, ev);
+        std::memcpy(ev->message_buf, message, len + 1);
+        if (!ev->running) std::memcpy(ev->error_buf, message, len + 1);
+        ev->last_message = ev->message_buf;
+    }
+    do_stop(s, ev);
+}
+
+extern "C" {
+
+S_EXPORT s_object *s_last_signal(void) {
+    s_object *value = alcvec(S_MODE_INT, 1, S_evaluator);
+    value->value.Long[0] = static_cast<int32_t>(stop_code);
+    return value;
+}
+
+S_EXPORT void send_self(int *signal_number) {
+    if (!signal_number) return;
+    // The number is the table's; it is sent as this platform's signal.
+    int s = *signal_number;
+    int native = s >= 1 && s <= 19 ? rows[s].native : 0;
+    if (s >= 2 && native) kill(getpid(), native);
+    else catchall(native ? native : s);
+}
+
+S_EXPORT void fabort_(void) { S_terminate("serious problem in SV2 code"); }
+
+}  // extern "C"

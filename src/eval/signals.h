@@ -1,0 +1,40 @@
+// Signals: the one handler that only records a signal, the table that says
+// what each signal means to S, and process_signal, which acts on the
+// recorded signal at the evaluator's safe points.
+#pragma once
+
+#include <S.h>
+
+#include <csignal>
+
+struct evaluator_record;
+
+// Actions of a signal row.
+enum { SIG_ACT_ERROR = 0, SIG_ACT_TERMINATE = 1, SIG_ACT_IGNORE = 2, SIG_ACT_CLIENT = 3 };
+
+// The recorded signal (0 for none) and the signals recorded since the last
+// processing.  Written by the handler.
+extern volatile sig_atomic_t pending_signal;
+extern volatile sig_atomic_t signal_count;
+
+void signal_init();
+// Restores the dispositions signal_init changed.
+void signal_initCleanup();
+extern "C" void catchall(int signal_number);
+// Acts on the pending signal; called at safe points when pending_signal is set.
+void process_signal(evaluator_record *ev);
+// Safe-point test: processes a pending signal, if any.
+inline void check_signals(evaluator_record *ev) {
+    if (pending_signal) process_signal(ev);
+}
+void set_client_signal(int signal_number);
+// The message and action of a native signal number (by name; unknown
+// numbers give null and SIG_ACT_IGNORE).
+const char *signal_message(int signal_number);
+int signal_action(int signal_number);
+
+extern "C" {
+S_EXPORT s_object *s_last_signal(void);
+S_EXPORT void send_self(int *signal_number);
+S_EXPORT void fabort_(void);
+}

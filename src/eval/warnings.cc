@@ -1,0 +1,278 @@
+// Warnings: Warning under the option warn (ignore, queue, print at once,
+// or turn into an error), the queue of at most 50 warnings of a task and
+// its printing at the end of the task, and the warning reset action.
+#include "eval/errors.h"
+
+#include "io/io_hooks.h"
+#include "io/sinks.h"
+#include "io/streams.h"
+#include "language/messages.h"
+#include "storage/alloc.h"
+#include "storage/copy.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+long warning_nesting = 0;
+long saved_check = 0;
+
+namespace {
+constexpr size_t max_queued = 50;
+}
+
+// One queued warning: the message and the deparsed call it came from.
+struct warning_queue {
+    struct entry {
+        std::string message;
+        std::string call_line;  // first line of the deparsed call; empty when none
+        bool more_lines = false;
+    };
+    std::vector<entry> entries;
+    bool printed = false;  // printed since the last warning was queued
+};
+
+namespace {
+
+warning_queue *queue_of(evaluator_record *ev) {
+    if (!ev->warning_queue) ev->warning_queue = new warning_queue;
+    return ev->warning_queue;
+}
+
+S_newio_stream *err_stream(evaluator_record *ev) {
+    if (ev && ev->stderr_stream) return ev->stderr_stream;
+    S_newio_initialize();
+    return S_newio_stderr;
+}
+
+bool real_object(const s_object *object) {
+    return object && object->mode != S_MODE_MISSING && object->mode != S_MODE_NULL;
+}
+
+// The call of frame f as cur_call sees it.
+s_object *frame_call(long f, evaluator_record *ev) {
+    if (f < 1) return nullptr;
+    if (ev->quick_name && ev->quick_frame == f) return ev->quick_call;
+    if (!ev->calls || f > ev->calls->length || !ev->calls->value.tree) return nullptr;
+    return ev->calls->value.tree[f - 1];
+}
+
+const char *frame_function(long f, evaluator_record *ev) {
+    s_error_hooks *h = error_hooks();
+    if (h->cur_fun_name) return h->cur_fun_name(f, 0, ev);
+    if (f < 1 || !ev->fun_names || f > frames_in_use(ev)) return nullptr;
+    return ev->fun_names[f];
+}
+
+long warning_frame(evaluator_record *ev) {
+    long f = ev->cur_frame;
+    const char *name = frame_function(f, ev);
+    if (name && std::strcmp(name, "warning") == 0 && ev->parents_view && f >= 1 &&
+        f <= frames_in_use(ev))
+        f = ev->parents_view[f];
+    return f;
+}
+
+void deparse_first_line(s_object *call, evaluator_record *ev, std::string *line, bool *more) {
+    line->clear();
+    *more = false;
+    s_error_hooks *h = error_hooks();
+    if (!real_object(call) || !h->deparse_call) return;
+    const char *text = h->deparse_call(call, 0, ev);
+    if (!text) return;
+    const char *nl = std::strchr(text, '\n');
+    if (nl) {
+        line->assign(text, static_cast<size_t>(nl - text));
+        *more = nl[1] != '\0';
+    } else {
+        line->assign(text);
+    }
+}
+
+// The warning reset action: an error escaped from a warning handler.
+void warning_reset(evaluator_record *ev) {
+    warning_nesting = 0;
+    if (saved_check) {
+        S_newio_stream *err = err_stream(ev);
+        print_err_message("options check reset from error (during Warning)", 0, err, ev);
+        S_newio_fputs("\n", err);
+        S_newio_fflush(err);
+    }
+    saved_check = 0;
+}
+
+bool can_register(evaluator_record *ev) {
+    long f = ev->alloc_frame;
+    return f >= 1 && f <= frames_in_use(ev);
+}
+
+}  // namespace
+
+extern "C" S_EXPORT void Warning(const char *message, s_object *call, evaluator_record *ev) {
+    if (!ev) ev = S_evaluator;
+    if (!message) message = "";
+    if (!ev) {
+        std::fprintf(stderr, "Warning: %s\n", message);
+        return;
+    }
+    std::string text(message);  // the message may be one of the buffers
+    if (in_startup()) {
+        S_newio_fprintf(err_stream(ev), "Warning: %s\n", text.c_str());
+        return;
+    }
+    int warn = ev->options ? ev->options->warn : 0;
+    if (warn < 0) return;
+    session_warnings++;
+    s_error_hooks *h = error_hooks();
+    const char *logfile = std::getenv("S_LOGFILE");
+    if (logfile && *logfile && h->write_log_line) {
+        std::string line;
+        bool more = false;
+        deparse_first_line(frame_call(warning_frame(ev), ev), ev, &line, &more);
+        if (line.size() > 40) line.resize(40);
+        std::string entry = line.empty() ? text : text + " in " + line;
+        h->write_log_line("Warning", entry.c_str(), ev);
+    }
+    if (ev->options && ev->options->check) {
+        saved_check = ev->options->check;
+        ev->options->check = 0;
+    }
+    if (warn >= 2) {
+        std::string converted = "(warning converted to error) " + text;
+        Recover(set_error_buf(converted.c_str(), ev), call, ev);
+    }
+    warning_nesting++;
+    bool registered = false;
+    if (warning_nesting == 1) {
+        if (can_register(ev)) {
+            add_exit(warning_reset, ev->alloc_frame, ev);
+            registered = true;
+        }
+        error_buffers_init(ev);
+        if (text.size() + 1 > ev->error_buf_length) set_error_buf_length(text.size() + 1, ev);
+        std::memcpy(ev->message_buf, text.c_str(), text.size() + 1);
+        ev->message_consumed = 0;
+        s_object *value = S_do_options_expression("warning.expression", ev);
+        if (value) {
+            if (registered && has_error(warning_reset, ev)) del_error(warning_reset, ev);
+            warning_nesting--;
+            return;
+        }
+    }
+    if (warn == 1 || error_nesting >= 1) {
+        if (!registered && can_register(ev)) add_exit(warning_reset, ev->alloc_frame, ev);
+        if (warning_nesting > 1) Recover("Apparent loop in warning()", call, ev);
+        S_newio_stream *err = err_stream(ev);
+        do_error_message("Warning", text.c_str(), call, "warning", err, ev);
+        S_newio_fflush(err);
+        doing_error_flag = 0;
+    } else {
+        warning_queue *q = queue_of(ev);
+        if (q->entries.size() < max_queued) {
+            warning_queue::entry e;
+            e.message = text;
+            s_object *source = real_object(call) ? call : frame_call(warning_frame(ev), ev);
+            deparse_first_line(source, ev, &e.call_line, &e.more_lines);
+            q->entries.push_back(std::move(e));
+            q->printed = false;
+        }
+    }
+    warning_nesting--;
+    if (warning_nesting == 0 && saved_check) {
+        if (ev->options) ev->options->check = static_cast<int32_t>(saved_check);
+        saved_check = 0;
+    }
+}
+
+s_object *S_do_options_expression(const char *name, evaluator_record *ev) {
+    s_error_hooks *h = error_hooks();
+    return h->options_expression ? h->options_expression(name, ev) : nullptr;
+}
+
+int warn_title(long count, long, char *buffer, size_t buffer_size) {
+    evaluator_record *ev = S_evaluator;
+    bool summary = ev && ev->interactive && count >= 6;
+    if (summary)
+        std::snprintf(buffer, buffer_size, "There were %ld warnings (use warnings() to see them)\n",
+                      count);
+    else
+        std::snprintf(buffer, buffer_size, "Warning messages:\n");
+    return summary ? 0 : 1;
+}
+
+void warn_format_queue(S_newio_stream *stream, evaluator_record *ev) {
+    if (!ev->warning_queue) return;
+    auto &entries = ev->warning_queue->entries;
+    for (size_t i = 0; i < entries.size(); i++) {
+        const auto &e = entries[i];
+        long column = 0;
+        if (entries.size() >= 2) {
+            char prefix[32];
+            std::snprintf(prefix, sizeof prefix, "%ld: ", static_cast<long>(i) + 1);
+            column = print_message(prefix, column, stream, ev);
+        } else {
+            column = print_message("  ", column, stream, ev);
+        }
+        column = print_message(e.message.c_str(), column, stream, ev);
+        if (!e.call_line.empty()) {
+            std::string tail = " in: " + e.call_line + (e.more_lines ? " ...." : "");
+            print_message(tail.c_str(), column, stream, ev);
+        }
+        S_newio_fputs("\n", stream);
+    }
+}
+
+void warn_message(evaluator_record *ev) {
+    if (!ev) ev = S_evaluator;
+    if (!ev || !ev->warning_queue) return;
+    warning_queue *q = ev->warning_queue;
+    long n = static_cast<long>(q->entries.size());
+    if (n == 0 || q->printed) return;
+    bool set_here = !doing_error_flag;
+    doing_error_flag = 1;
+    S_newio_stream *err = err_stream(ev);
+    char title[128];
+    if (warn_title(n, 0, title, sizeof title)) {
+        S_newio_fputs(title, err);
+        warn_format_queue(err, ev);
+        q->printed = true;
+    } else {
+        S_newio_fputs(title, err);
+        s_error_hooks *h = error_hooks();
+        if (h->save_last_warning) h->save_last_warning(ev);
+        if (!io_is_ui_app("v+gui")) q->entries.clear();
+        else q->printed = true;
+    }
+    S_newio_fflush(err);
+    if (set_here) doing_error_flag = 0;
+}
+
+long queued_warning_count(evaluator_record *ev) {
+    return ev && ev->warning_queue ? static_cast<long>(ev->warning_queue->entries.size()) : 0;
+}
+
+const char *queued_warning_message(long i, evaluator_record *ev) {
+    if (i < 0 || i >= queued_warning_count(ev)) return nullptr;
+    return ev->warning_queue->entries[static_cast<size_t>(i)].message.c_str();
+}
+
+void clear_warnings(evaluator_record *ev) {
+    if (!ev || !ev->warning_queue) return;
+    delete ev->warning_queue;
+    ev->warning_queue = nullptr;
+}
+
+s_object *warn_format_strings(evaluator_record *ev) {
+    long n = queued_warning_count(ev);
+    s_object *value = alcvec(S_MODE_CHAR, n, ev);
+    for (long i = 0; i < n; i++) {
+        const auto &e = ev->warning_queue->entries[static_cast<size_t>(i)];
+        std::string text = n >= 2 ? std::to_string(i + 1) + ": " : "  ";
+        text += e.message;
+        if (!e.call_line.empty()) text += " in: " + e.call_line + (e.more_lines ? " ...." : "");
+        value->value.String[i] = c_s_cpy(text.c_str(), ev);
+    }
+    return value;
+}

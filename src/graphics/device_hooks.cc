@@ -1,0 +1,4 @@
+// Hooks of the graphics engine called from the evaluator.
+#include "graphics/device_hooks.h"
+
+void gr_signalled() {}

@@ -1,0 +1,16 @@
+// Private to the connection layer: direct access to the connection table,
+// the descriptor tags and the open-file table, for the opening and closing
+// code that re-keys and frees live records.
+#pragma once
+
+#include "io/connections.h"
+
+// Drops every remembered pointer to a live record that is being freed.
+void connection_forget_live(s_connection *live);
+void connection_table_erase(int32_t key);
+void connection_table_enter(int32_t key, s_connection *live);
+void set_descriptor_tag(int fd, int32_t tag);
+void forget_open_file(int fd);
+void set_current_connection(s_connection *record);
+// The clipboard record once the clipboard connection exists (null until then).
+s_connection *clipboard_record();

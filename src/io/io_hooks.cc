@@ -1,0 +1,69 @@
+// The I/O layer's services from other layers, with their fallbacks.
+#include "io/io_hooks.h"
+
+#include "eval/evaluator.h"
+#include "frontend/host_queries.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <strings.h>
+#include <unistd.h>
+
+namespace {
+s_io_hooks hooks;
+
+const char *display_mode() {
+    const char *mode = std::getenv("S_DISPLAY_MODE");
+    return mode && *mode ? mode : nullptr;
+}
+}  // namespace
+
+s_io_hooks *io_hooks() { return &hooks; }
+
+int io_is_console_app(int input_flag) {
+    if (hooks.is_console_app) return hooks.is_console_app(input_flag);
+    const char *mode = display_mode();
+    if (input_flag) {
+        const char *input = std::getenv("S_INPUT_MODE");
+        if (input && *input) mode = input;
+    }
+    return !mode || strcasecmp(mode, "console") == 0 || strcasecmp(mode, "null") == 0;
+}
+
+int io_is_ui_app(const char *name) {
+    if (hooks.is_ui_app) return hooks.is_ui_app(name);
+    const char *mode = display_mode();
+    if (!mode || strcasecmp(mode, "console") == 0) return 0;
+    if (!name) return 0;
+    return strcasecmp(name, "any") == 0 || strcasecmp(name, mode) == 0;
+}
+
+void io_call_while_evaluating() {
+    if (hooks.call_while_evaluating) hooks.call_while_evaluating();
+}
+
+long io_page_dim(int height_flag, const char *stream_name) {
+    if (hooks.page_dim) return hooks.page_dim(height_flag, stream_name);
+    evaluator_record *ev = S_evaluator;
+    uint32_t raw = height_flag ? 48u : 80u;
+    if (ev && ev->options)
+        raw = static_cast<uint32_t>(height_flag ? ev->options->length : ev->options->width);
+    long value = static_cast<long>(raw & 0x7fffffffu);
+    if (raw & 0x80000000u) {  // automatic: the window size of the stream
+        long width = height_flag ? 80 : value, height = height_flag ? value : 48;
+        win_pagesize(&width, &height, stream_name ? stream_name : "stdout");
+        value = height_flag ? height : width;
+    }
+    if (value <= 0) value = height_flag ? 48 : 80;
+    return value;
+}
+
+int io_is_a_tty(int fd) {
+    if (hooks.is_a_tty) return hooks.is_a_tty(fd);
+    return fd >= 0 && isatty(fd);
+}
+
+int io_input_waiting(int fd, int wait, evaluator_record *ev) {
+    if (hooks.input_waiting) return hooks.input_waiting(fd, wait, ev);
+    return 1;
+}

@@ -1,0 +1,76 @@
+// Parse-tree builders: the nodes the grammar's productions return (calls
+// with tagged arguments, .Internal and .Call forms, Version 2 calls,
+// assignments, return, braced blocks with comments and free-standing else
+// lines, folded signed and complex constants), and the general element
+// routines append_el and delete_el.
+#pragma once
+
+#include <S.h>
+
+struct evaluator_record;
+
+// A new recursive object of the mode holding the given elements.
+s_object *alc1(long mode, s_object *e1, evaluator_record *ev);
+s_object *alc2(long mode, s_object *e1, s_object *e2, evaluator_record *ev);
+s_object *alc3(long mode, s_object *e1, s_object *e2, s_object *e3, evaluator_record *ev);
+// A call node (300) holding the name of the function (when given) and the
+// argument (when given).
+s_object *alcf(const char *function, s_object *arg, evaluator_record *ev);
+// A permanent one-element character vector holding the text.
+s_object *alcchar(const char *text, evaluator_record *ev);
+// A name object with its own header; the text is interned.
+s_object *alc_name(const char *text, evaluator_record *ev);
+
+// The assignment node of mode 279, 312 or 278 [target, value].
+s_object *do_assign(long mode, s_object *target, s_object *value, evaluator_record *ev);
+// The return node (293).
+s_object *do_return(s_object *args, evaluator_record *ev);
+// The call node [function, arguments...] from an argument list (a call node).
+s_object *do_fcall(s_object *args, s_object *function, evaluator_record *ev);
+// Inserts `first` as the first argument and builds the call of the operator.
+s_object *do_op_list(const char *op, s_object *first, s_object *args, evaluator_record *ev);
+// Finishes a braced block: the leading comment, free-standing else lines.
+s_object *do_lbrace(s_object *comment, s_object *block, evaluator_record *ev);
+// Drops a lone untagged missing argument.
+s_object *clean_list(s_object *args, evaluator_record *ev);
+// The .Call node (292).
+s_object *make_c_call(s_object *call, evaluator_record *ev);
+// Rewrites an old-style Version 2 call as an .Internal node.
+s_object *version2_to_Internal(s_object *first, s_object *second, evaluator_record *ev);
+// A prefix operator applied to x, folding signed constants.
+s_object *alcuny(const char *op, s_object *x, evaluator_record *ev);
+// Folds a + bi and a - bi into the complex constant z; null when a is no
+// constant.
+s_object *cmpx_op(s_object *a, const char *op, s_object *z, evaluator_record *ev);
+
+// The forms of calls to functions whose names start with ".".
+s_object *special_call_form(s_object *call, const char *function, evaluator_record *ev);
+s_object *internal_flag_arg(s_object *x, evaluator_record *ev);
+s_object *internal_index_arg(s_object *x, evaluator_record *ev);
+// Attaches the else node at block[index + 1] to the open if of block[index].
+void attach_else(s_object *block, long index, s_object *else_node, evaluator_record *ev);
+// 1 when an open if along the right edge of node took the else's expression.
+int find_if_for_else(s_object *node, s_object *else_node, evaluator_record *ev);
+
+// Statements and comments of the grammar's block productions.
+s_object *add_statement(s_object *list, s_object *comments, s_object *statement,
+                        evaluator_record *ev);
+s_object *join_comments(s_object *first, s_object *second, evaluator_record *ev);
+// Warns about an assignment as a function body; wraps the body in the
+// function's comment (null for none).  Returns the body to use.
+s_object *check_function_body(s_object *body, s_object *comment, evaluator_record *ev);
+
+// General element insertion (position < 0: at the end) and removal (1-based).
+s_object *append_el(s_object *object, long position, s_object *element, evaluator_record *ev);
+s_object *delete_el(s_object *object, long position, evaluator_record *ev);
+
+// Reports a builder's own fault: the message, ", found at" the token and
+// the input line (Syyerror), then error recovery.  Never returns.
+[[noreturn]] void parse_fault(evaluator_record *ev, const char *format, ...) S_PRINTF(2, 3);
+
+// The clean-up run when an error unwinds a builder: reports the builder's
+// context as a "Parsing problem".
+void parse_error_handler(evaluator_record *ev);
+
+// Shutdown: forgets the .Internal template of Version 2 calls.
+void parse_buildersCleanup();

@@ -1,0 +1,303 @@
+// Token codes and modes: the static name and flag tables of codes 257..322,
+// the mode-name array of all codes, lookup of codes by mode name and the
+// class object of each code.
+#include "language/tokens.h"
+
+#include "classes/classes.h"
+#include "eval/constants.h"
+#include "eval/errors.h"
+#include "eval/evaluator.h"
+#include "language/lexer.h"
+#include "language/parse_state.h"
+#include "storage/alloc.h"
+#include "storage/coerce.h"
+#include "storage/names.h"
+#include "storage/refcount.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+const char *const token_names[N_LANGUAGE_CODES + 1] = {
+    "name", "string", "literal", "compiled", "(", ")", "[", "]", "{", "}",          // 257-266
+    ",", "!", ":", "addition operator", "product operator", "<dummy>", "^", "-",  // 267-274
+    "$", "comparison", "&|", "=", "<-", "->", "special operator", "@",             // 275-282
+    "repeat", "if", "else", "break", ";", "next", "while", "for", "in", ".Call",   // 283-292
+    "return", "argument", "system", "end-of-file", "expression",                   // 293-297
+    "system.function", "missing", "call", "function", "?", "unbalanced", "[[",     // 298-304
+    "unknown", "]]", "quit", "continue", "old-comment-expr", "vector",             // 305-310
+    "call with ...", "<<-", "graphics", "comment expression", "internal",          // 311-315
+    "S.call", "S.data", "?", "old-comment", "continue-string", "evaluation.frame",  // 316-321
+    "destination",                                                                 // 322
+    nullptr};
+
+const char *const old_token_names[N_LANGUAGE_CODES] = {
+    "name", "string", "literal", "compiled", "(", ")", "[", "]", "{", "}",  // 257-266
+    ",", "=", "!", ":", "addop", "*/", "<dummy>", "^", "-", "$",            // 267-276
+    "logop", "&|", "<-", "->", "sp.op", "@",                                // 277-282
+    "repeat", "if", "else", "break", ";", "next", "while", "for", "in", ".Call",
+    "return", "argument", "system", "end.of.file", "expression",
+    "system.function", "missing", "call", "function", "?", "unbalanced", "[[",
+    "unknown", "]]", "quit", "continue", "comment.expression", "vector",
+    "call(...)", "<<-", "graphics", "arg.lvalue", "internal",
+    "S.call", "S.data", "?", "comment", "comment(leftover)", "evaluation.frame",
+    "destination"};
+
+extern "C" {
+const int32_t S_token_info[N_LANGUAGE_CODES] = {
+    3, 11, 11, 13, 1, 3, 1, 11, 1, 11,   // 257-266
+    11, 11, 11, 11, 11, 11, 11, 11,      // 267-274
+    11, 11, 11, 13, 13, 11, 11, 11,      // 275-282
+    5, 5, 5, 3, 3, 3, 5, 5, 11, 5,       // 283-292
+    5, 5, 3, 3, 1, 1, 2, 5, 4, 3, 3, 5,  // 293-304
+    2, 11, 3, 3, 1, 11, 5, 5, 0, 1,      // 305-314
+    5, 5, 5, 9, 1, 13, 5, 13,            // 315-322
+};
+class_record **tok_classes = nullptr;
+}
+
+namespace {
+
+// Hash of the mode-name cache that also takes string_views, so that a
+// lookup does not copy the name.
+struct text_hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// Module state; process-wide, built by token_tables_init.
+struct token_tables {
+    long count = 0;                                     // codes 0 .. count-1
+    std::vector<const char *> names;                    // mode-name array
+    std::vector<std::unique_ptr<char[]>> made_names;    // "(token(N))" texts kept
+    std::unordered_map<const class_record *, long> class_modes;  // class -> code + 1
+    std::unordered_map<std::string, long, text_hash, std::equal_to<>> mode_cache;  // name -> code + 1
+};
+
+token_tables tables;
+
+struct mode_alias {
+    const char *name;
+    int32_t code;
+    bool old_form;  // also an alias of old_mode_lookup
+};
+
+const mode_alias mode_aliases[] = {
+    {".Call", 292, true},      {"<-", 279, true},        {"<<-", 312, true},
+    {"=", 278, false},         {"NULL", 0, true},        {"null", 0, true},
+    {"[", 263, true},          {"[[", 304, true},        {"{", 265, true},
+    {"any", 11, true},         {"argument", 294, true},  {"break", 286, true},
+    {"call", 300, true},       {"function call", 300, true}, {"character", 5, true},
+    {"complex", 7, true},      {"double", 4, true},      {"numeric", 4, true},
+    {"integer", 2, true},      {"logical", 1, true},     {"single", 3, true},
+    {"raw", 9, false},         {"list", 6, true},        {"structure", 21, true},
+    {"expression", 297, true}, {"else", 285, true},      {"end-of-file", 296, true},
+    {"function", 301, true},   {"for", 290, true},       {"if", 284, true},
+    {"missing", 299, true},    {"name", 257, true},      {"next", 288, true},
+    {"repeat", 283, true},     {"return", 293, true},    {"system", 295, true},
+    {"while", 289, true},
+};
+
+long alias_lookup(std::string_view name, bool old_form) {
+    for (const mode_alias &a : mode_aliases)
+        if ((a.old_form || !old_form) && name == a.name) return a.code;
+    return -1;
+}
+
+// Text for a code outside the tables, not kept.  A small ring of private
+// buffers, so that callers may format it into the message buffer and use two
+// such names in one message.
+const char *unnamed_code_text(long code, evaluator_record *ev) {
+    (void)ev;
+    static thread_local char ring[4][40];
+    static thread_local int next = 0;
+    char *buf = ring[next];
+    next = (next + 1) % 4;
+    std::snprintf(buf, sizeof ring[0], "(token(%ld))", code);
+    return buf;
+}
+
+}  // namespace
+
+long token_code_count() { return tables.count; }
+
+void token_tables_init(evaluator_record *ev) {
+    (void)ev;
+    if (tables.count) return;
+    long n = 0;
+    while (token_names[n]) ++n;
+    tables.count = n + TOK_FIRST;
+    tables.names.assign(static_cast<size_t>(tables.count), nullptr);
+    for (long i = 0; i < n; ++i) tables.names[static_cast<size_t>(TOK_FIRST + i)] = token_names[i];
+    static const struct { int32_t code; const char *name; } basic[] = {
+        {0, "NULL"}, {1, "logical"}, {2, "integer"}, {3, "single"}, {4, "numeric"},
+        {5, "character"}, {6, "list"}, {7, "complex"}, {9, "raw"}, {11, "any"},
+        {21, "structure"}};
+    for (const auto &b : basic) tables.names[static_cast<size_t>(b.code)] = b.name;
+    tok_classes = new class_record *[static_cast<size_t>(tables.count)]();
+    tables.class_modes.reserve(static_cast<size_t>(tables.count));
+    tables.mode_cache.reserve(static_cast<size_t>(tables.count));
+}
+
+void token_tables_initCleanup() {
+    tables.mode_cache.clear();
+    tables.class_modes.clear();
+    delete[] tok_classes;
+    tok_classes = nullptr;
+    tables.names.clear();
+    tables.made_names.clear();
+    tables.count = 0;
+}
+
+const char *token_name(long code, evaluator_record *ev) {
+    if (code < 0 || code >= tables.count) return unnamed_code_text(code, ev);
+    const char *&entry = tables.names[static_cast<size_t>(code)];
+    if (!entry) {
+        char text[40];
+        int len = std::snprintf(text, sizeof text, "(token(%ld))", code);
+        auto kept = std::make_unique<char[]>(static_cast<size_t>(len) + 1);
+        std::memcpy(kept.get(), text, static_cast<size_t>(len) + 1);
+        entry = kept.get();
+        tables.made_names.push_back(std::move(kept));
+    }
+    return entry;
+}
+
+const char *old_token_name(long code, evaluator_record *ev) {
+    if (code >= TOK_FIRST && code < tables.count) return old_token_names[code - TOK_FIRST];
+    if (code >= 0 && code < TOK_FIRST) return token_name(code, ev);
+    return unnamed_code_text(code, ev);
+}
+
+long mode_lookup(const char *name, evaluator_record *ev) {
+    (void)ev;
+    if (!name) return TOK_UNKNOWN;
+    std::string_view text(name);
+    if (tables.count) {
+        auto hit = tables.mode_cache.find(text);
+        if (hit != tables.mode_cache.end()) return hit->second - 1;
+    }
+    long code = alias_lookup(text, false);
+    if (code >= 0) return code;
+    for (long i = 0; token_names[i]; ++i) {
+        if (S_token_info[i] & TOKEN_NOT_A_MODE) continue;
+        if (text == token_names[i]) {
+            code = TOK_FIRST + i;
+            if (tables.count) tables.mode_cache.emplace(std::string(text), code + 1);
+            return code;
+        }
+    }
+    return TOK_UNKNOWN;
+}
+
+long old_mode_lookup(const char *name, evaluator_record *ev) {
+    (void)ev;
+    if (!name) return TOK_UNKNOWN;
+    std::string_view text(name);
+    long code = alias_lookup(text, true);
+    if (code >= 0) return code;
+    for (long i = 0; i < N_LANGUAGE_CODES; ++i)
+        if (text == old_token_names[i]) return TOK_FIRST + i;
+    return TOK_UNKNOWN;
+}
+
+// ---- class objects of the codes ----
+
+namespace {
+
+// The engine's own database index, given to the classes of the language
+// modes (their definitions come from no database).
+constexpr int32_t BUILTIN_DB_INDEX = -100;
+
+// Prototype of a language mode's class, permanent in the constant frame.
+s_object *mode_prototype(long code, evaluator_record *ev) {
+    s_object *proto;
+    if (code == TOK_NAME) {
+        proto = New_vector(ev);
+        proto->mode = TOK_NAME;
+        proto->length = 1;
+        proto->value.Char = Empty_name->value.Char;
+        proto->Class = s_name_class;
+    } else {
+        proto = alcvec(code, min_length(code), ev);
+    }
+    set_perm_ref(proto, cons_frame, ev);
+    return proto;
+}
+
+void make_builtin_record(class_record *cl, long code, evaluator_record *ev) {
+    const char *name = tables.names[static_cast<size_t>(code)];
+    size_t len = std::strlen(name);
+    char *meta = static_cast<char *>(S_ok_malloc(len + 3, ev));
+    meta[0] = 'C';
+    meta[1] = '#';
+    std::memcpy(meta + 2, name, len + 1);
+    if (cl->meta_name) S_ok_free(cl->meta_name, ev);
+    cl->meta_name = meta;
+    cl->is_virtual = 0;  // the structure class (21) is no language mode
+    cl->db_index = BUILTIN_DB_INDEX;
+    cl->prototype = mode_prototype(code, ev);
+    if (!cl->name_vector) make_class_as_char(cl, ev);
+    cl->read = 1;
+}
+
+}  // namespace
+
+void token_classes_init(evaluator_record *ev) {
+    if (!tables.count) return;
+    long previous = set_alloc(CONSTANT_FRAME, ev);
+    for (long code = 0; code < tables.count; ++code) {
+        const char *name = tables.names[static_cast<size_t>(code)];
+        if (!name) continue;
+        class_record *cl = code == TOK_NAME && s_name_class ? s_name_class : make_s_class(name, 1, ev);
+        tok_classes[code] = cl;
+        bool token_only = token_info(code) & TOKEN_NOT_A_MODE;
+        tables.class_modes[cl] = token_only ? TOK_UNKNOWN + 1 : code + 1;
+        if (code >= TOK_FIRST && !token_only) make_builtin_record(cl, code, ev);
+    }
+    set_alloc(previous, ev);
+}
+
+void token_classes_reset(evaluator_record *ev) {
+    (void)ev;
+    if (!tables.count || !s_name_class) return;
+    // s_name_class is the record the class-name table holds for "name", so
+    // putting it back in the code tables re-registers it everywhere.
+    tok_classes[TOK_NAME] = s_name_class;
+    tables.class_modes[s_name_class] = TOK_NAME + 1;
+}
+
+class_record *token_class(long code, evaluator_record *ev) {
+    if (code < 0 || code >= tables.count) {
+        if (!s_init_state) return nullptr;
+        char text[80];
+        std::snprintf(text, sizeof text, "numeric token (%d) not in range 0 to %d",
+                      static_cast<int>(code), static_cast<int>(tables.count));
+        parse_state *ps = current_parse_state();
+        ps->context = nullptr;
+        ps->context_object = nullptr;
+        Syyerror(set_error_buf(text, ev), ev);
+        Recover(ev->error_buf, nullptr, ev);
+    }
+    class_record *&cl = tok_classes[code];
+    // Classes asked for while the built-in classes are being made (a vector
+    // made by the class tables themselves) stay unnumbered until their turn.
+    if (!cl) cl = make_s_class(token_name(code, ev), s_ANY_class ? 1 : 0, ev);
+    return cl;
+}
+
+long token_class_mode(class_record *cl, evaluator_record *ev) {
+    long code;
+    auto hit = tables.class_modes.find(cl);
+    if (hit != tables.class_modes.end()) {
+        code = hit->second - 1;
+    } else {
+        code = !cl || cl->is_virtual ? static_cast<long>(TOK_UNKNOWN) : mode_lookup(cl->name, ev);
+        if (cl && tables.count) tables.class_modes.emplace(cl, code + 1);
+    }
+    return code == TOK_UNKNOWN ? -1 : code;
+}

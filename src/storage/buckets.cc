@@ -1,0 +1,211 @@
+// Header buckets: where every object header comes from.  New_vector hands
+// out slots of the allocation frame's buckets, free_header chains freed
+// headers for reuse; buckets go with their frame.  Also the element sizes.
+#include "storage/alloc.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "classes/classes.h"
+#include "eval/constants.h"
+#include "eval/errors.h"
+#include "eval/evaluator.h"
+#include "storage/names.h"
+
+s_object s_header_template = {
+    {nullptr}, 0, nullptr, 0, nullptr, nullptr, S_TYPE_OBJECT, nullptr, S_MODE_MISSING, 0};
+
+namespace {
+
+// 0: nothing done; 1: names done, class of "missing" still absent; 2: complete.
+int template_state = 0;
+bool template_completing = false;
+int ignore_no_free_headers = 0;
+// Stands in for the class of "missing" until the class machinery made it.
+class_record missing_stand_in{};
+
+void complete_template(evaluator_record *ev) {
+    if (template_state == 2 || template_completing) return;
+    template_completing = true;
+    if (!Empty_name) init_name_maker(&s_header_template, ev);
+    if (Empty_name) s_header_template.name = Empty_name->value.Char;
+    // Until the class of "missing" exists a static record stands in, and the
+    // template is completed again with the next bucket.
+    missing_stand_in.name = const_cast<char *>("missing");
+    s_header_template.Class = s_missing_class ? s_missing_class : &missing_stand_in;
+    template_state = (Empty_name && s_missing_class) ? 2 : 1;
+    template_completing = false;
+}
+
+// The full flag of evaluation frame f is element f-1 of the per-frame list.
+int32_t *full_flag(long frame, evaluator_record *ev) {
+    s_object *flags = ev->full_buckets;
+    if (frame < 1 || !flags || !flags->value.Long || frame - 1 >= flags->nalloc) return nullptr;
+    return &flags->value.Long[frame - 1];
+}
+
+void check_bucket_type(const header_bucket *b, bool current, evaluator_record *ev) {
+    if (b->Type == BUCKET_TYPE || s_check_level(ev) <= 0) return;
+    if (current)
+        s_error(ev, "Current vector bucket in frame %ld has bad Type (%ld)", ev->alloc_frame,
+                static_cast<long>(b->Type));
+    s_error(ev, "Vector bucket in frame %ld has bad Type (%ld)", ev->alloc_frame,
+            static_cast<long>(b->Type));
+}
+
+s_object *hand_out(header_bucket *b) {
+    bucket_slot *slot = &b->slots[b->n_used++];
+    slot->header = s_header_template;
+    slot->bucket = b;
+    return &slot->header;
+}
+
+// A header from the bucket's free slots or free list, or null when full.
+s_object *take_from(header_bucket *b, evaluator_record *ev) {
+    if (b->n_used < BUCKET_SLOTS) return hand_out(b);
+    if (b->n_freed > 0) {
+        s_object *h = b->free_list;
+        if (!h || h->Type != S_TYPE_FREED) s_error(ev, "Internal error in allocating new vector");
+        b->free_list = static_cast<s_object *>(h->value.Ptr);
+        b->n_freed--;
+        *h = s_header_template;  // the back pointer after the header stays
+        return h;
+    }
+    return nullptr;
+}
+
+header_bucket *new_bucket(evaluator_record *ev) {
+    long frame = ev->alloc_frame;
+    header_bucket **head = frame_bucket_head(frame, ev);
+    if (!head)
+        s_error(ev, "internal error: trying to store in a frame (%ld) beyond those defined (%ld)",
+                frame, ev->n_storage_frames);
+    header_bucket *b = nullptr;
+    if (frame >= 1 && !ev->cur_bucket) b = take_pool_bucket(frame);
+    if (!b) {
+        b = static_cast<header_bucket *>(
+            storage_heap_alloc(sizeof(header_bucket), false, HEAP_NEW_BUCKET, ev));
+        s_tally(true, sizeof(header_bucket));
+    }
+    register_storage_region(b, sizeof(header_bucket), true);
+    if (template_state != 2) complete_template(ev);
+    if (ev->cur_bucket) check_bucket_type(ev->cur_bucket, true, ev);
+    b->Type = BUCKET_TYPE;
+    b->free_list = nullptr;
+    b->n_freed = 0;
+    b->n_used = 0;
+    b->frame = frame;
+    b->older = ev->cur_bucket;
+    b->newer = nullptr;
+    if (ev->cur_bucket) ev->cur_bucket->newer = b;
+    ev->cur_bucket = b;
+    *head = b;
+    return b;
+}
+
+// Moves bucket b (older than the head) to the head of the chain.
+void make_head(header_bucket *b, evaluator_record *ev) {
+    header_bucket *head = ev->cur_bucket;
+    if (b == head) return;
+    if (b->newer) b->newer->older = b->older;
+    if (b->older) b->older->newer = b->newer;
+    b->older = head;
+    b->newer = nullptr;
+    if (head) head->newer = b;
+    ev->cur_bucket = b;
+    *frame_bucket_head(ev->alloc_frame, ev) = b;
+}
+
+}  // namespace
+
+s_object *New_vector(evaluator_record *ev) {
+    s_ensure_frame_arrays(ev);
+    header_bucket *b = ev->cur_bucket;
+    if (b) {
+        check_bucket_type(b, false, ev);
+        if (s_object *h = take_from(b, ev)) return h;
+        int32_t *flag = full_flag(ev->alloc_frame, ev);
+        if (ignore_no_free_headers || !flag || *flag != 1) {
+            for (header_bucket *o = b->older; o; o = o->older) {
+                check_bucket_type(o, false, ev);
+                if (o->n_used < BUCKET_SLOTS || o->n_freed > 0) {
+                    make_head(o, ev);
+                    return take_from(o, ev);
+                }
+            }
+            if (flag) *flag = 1;
+        }
+    }
+    return hand_out(new_bucket(ev));
+}
+
+void free_header(s_object *obj, evaluator_record *ev) {
+    header_bucket *b = bucket_of(obj);
+    if (!b || b->frame != ev->alloc_frame || obj->Type == S_TYPE_FREED) return;
+    if (int32_t *flag = full_flag(b->frame, ev)) *flag = 0;
+    obj->value.Ptr = b->free_list;
+    b->free_list = obj;
+    b->n_freed++;
+    obj->Type = S_TYPE_FREED;
+}
+
+int in_bucket(const s_object *obj, long frame, evaluator_record *) {
+    header_bucket *b = bucket_of(obj);
+    return b && b->frame == frame ? 1 : 0;
+}
+
+int is_valid_header(const s_object *obj, evaluator_record *ev) {
+    header_bucket *b = bucket_of(obj);
+    if (!b) return 0;
+    long f = b->frame;
+    if ((f >= 0 && f <= current_frame_count(ev)) || f == CONSTANT_FRAME) return 1;
+    return s_db_frame_name(f, ev) ? 1 : 0;
+}
+
+const char *find_bucket(const s_object *obj, evaluator_record *ev) {
+    char text[300];
+    header_bucket *b = bucket_of(obj);
+    long f = b ? b->frame : UNKNOWN_FRAME_OBJECT;
+    const char *db_name = nullptr;
+    if (b && f >= 0 && f <= current_frame_count(ev))
+        std::snprintf(text, sizeof text, "evaluation frame %ld", f);
+    else if (b && f == CONSTANT_FRAME)
+        std::snprintf(text, sizeof text, "constant frame");
+    else if (b && (db_name = s_db_frame_name(f, ev)))
+        std::snprintf(text, sizeof text, "Database storage \"%.200s\" (%ld)", db_name, f);
+    else
+        std::snprintf(text, sizeof text, "<can't find frame for header>");
+    size_t n = std::strlen(text) + 1;
+    char *out = static_cast<char *>(S_malloc(n, ev));
+    std::memcpy(out, text, n);
+    return out;
+}
+
+int mode_size(long mode) {
+    switch (mode) {
+    case S_MODE_NULL: return 0;
+    case S_MODE_LGL:
+    case S_MODE_INT:
+    case S_MODE_REAL: return static_cast<int>(sizeof(int32_t));
+    case S_MODE_CHAR: return static_cast<int>(sizeof(char *));
+    case S_MODE_DOUBLE: return static_cast<int>(sizeof(double));
+    case S_MODE_COMPLEX: return static_cast<int>(sizeof(s_complex));
+    case S_MODE_RAW: return 1;
+    default: break;
+    }
+    if (mode_is_recursive(mode) || mode > TOK_LAST) return static_cast<int>(sizeof(s_object *));
+    return 0;
+}
+
+void s_buckets_reset() {
+    template_state = 0;
+    template_completing = false;
+    s_header_template.Class = nullptr;
+    s_header_template.name = nullptr;
+}
+
+extern "C" S_EXPORT void s_set_ignore_no_free_headers(int *value) {
+    int old = ignore_no_free_headers;
+    if (*value >= 0) ignore_no_free_headers = *value;
+    *value = old;
+}

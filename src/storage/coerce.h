@@ -1,0 +1,54 @@
+// Coercion between modes: the conversion of an object's data to another mode
+// (coevec/coedata/coeves), the combination of two modes, and the length
+// limits of modes.
+#pragma once
+
+#include <S.h>
+
+#include <cstdint>
+
+struct evaluator_record;
+
+// Mode tests used by the conversions.  Atomic: NULL, logical, integer, single,
+// double, character, complex, raw.  Recursive: list, structure, language
+// modes without the leaf bit, and codes above 322.
+bool is_atomic_mode(long mode);
+bool is_recursive_mode(long mode);
+
+// The converted object (worker of coevec; does not unwrap structures).
+s_object *coedata(s_object *object, long mode, int strict, int copy, evaluator_record *ev);
+
+// The mode two operands combine to.
+long coerce_to(long mode1, long mode2, evaluator_record *ev);
+// Least length of a language object of a mode.
+long min_length(long mode);
+// Largest length a vector of the mode may have.
+long max_length(long mode);
+// 1 when *value (of mode) is an exact integer, which is then stored in place
+// as a 32-bit integer; else 0.
+int coe_exact_to_int(void *value, long mode);
+// The same header turned into a one-component structure (in place).
+s_object *coestr(s_object *object, evaluator_record *ev);
+// A short text for the object's first element.
+const char *coe_name(s_object *object, evaluator_record *ev);
+
+// Element conversions used by the coercions and by the value routines: a
+// double to integer without undefined behaviour (NA/NaN -> NA word, values
+// saturate at the 32-bit ends) and a double to single keeping NA as NA.
+int32_t double_to_int32(double x);
+float double_to_single(double x);
+double single_to_double(float x);
+
+extern "C" {
+// The object's data in the target mode (for a structure: its data part).
+// copy 63 means: copy only when the object is bound.
+S_EXPORT s_object *coevec(s_object *object, long mode, int strict, int copy,
+                          evaluator_record *ev);
+// coevec, storing the coerced data through out and returning the structure
+// with its data part replaced (or the coerced vector).
+S_EXPORT s_object *coeves(s_object *object, long mode, int strict, int copy, s_object **out,
+                          evaluator_record *ev);
+// 1 when text is a logical word (T, TRUE, F, FALSE, NA in any case); *out is
+// the value (NA word for NA and on failure).
+S_EXPORT int S_char_to_lgl(const char *text, int32_t *out);
+}

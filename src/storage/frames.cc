@@ -1,0 +1,834 @@
+// Storage frames and their arenas: the frame allocator (set_alloc, S_malloc,
+// S_alloc, S_realloc), the release of frames and single blocks, the static
+// pools, the registry of arena and bucket addresses, and the mapping between
+// frame numbers and frame objects.
+//
+// Invariant: the chain head of the allocation frame is ev->cur_arena, and
+// ev->cur_block / ev->cur_used mirror its block / used words.  Every live
+// arena and bucket is in the registry; a pointer is trusted as an arena only
+// when the registry knows it.
+#include "storage/alloc.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "db/session.h"
+#include "eval/errors.h"
+#include "eval/evaluator.h"
+#include "io/streams.h"
+#include "storage/check.h"
+#include "storage/mmap.h"
+#include "storage/names.h"
+#include "storage/tables.h"
+
+// The database layer's index check (called under options(check) > 1).
+void check_all_db(evaluator_record *ev);
+
+s_object *cons_frame = nullptr;
+
+namespace {
+
+// ---- process-wide allocator state ----
+
+// Chain heads and tables of the negative frames, indexed by -frame-1.
+struct negative_arrays {
+    S_arena **storage;
+    header_bucket **buckets;
+    void **maps;
+    name_table **tables;
+    long capacity;
+};
+negative_arrays neg = {nullptr, nullptr, nullptr, nullptr, 0};
+long highest_slot = -1;          // highest database slot in use
+int init_state = 0;              // 0 not yet, 1 under way, 2 done
+int pools_on = -1;               // -1 undecided
+int zero_new = -1;               // zeroing of new arenas; -1 undecided
+storage_db_services db_services = {nullptr, nullptr, nullptr, nullptr};
+
+char freed_marker_byte;
+char *const FREED_BLOCK = &freed_marker_byte;
+
+// The registry: start address -> region.
+struct region {
+    uintptr_t end;
+    bool bucket;
+};
+std::map<uintptr_t, region> *registry = nullptr;
+uintptr_t range_lo = UINTPTR_MAX, range_hi = 0;
+
+// Static pools.
+constexpr int POOL_SIZE = 128;
+struct pool_arena {
+    S_arena record;
+    char data[STANDARD_ARENA_BYTES];
+};
+static_assert(offsetof(pool_arena, data) == sizeof(S_arena));
+pool_arena pool_arenas[POOL_SIZE];
+size_t pool_arena_dirty[POOL_SIZE];  // bytes used the last time
+bool pool_arena_busy[POOL_SIZE];
+header_bucket pool_buckets[POOL_SIZE];
+bool pool_bucket_busy[POOL_SIZE];
+
+bool is_pool_arena(const S_arena *a) {
+    auto p = reinterpret_cast<uintptr_t>(a);
+    auto lo = reinterpret_cast<uintptr_t>(&pool_arenas[0]);
+    return p >= lo && p < lo + sizeof pool_arenas;
+}
+bool is_pool_bucket(const header_bucket *b) {
+    auto p = reinterpret_cast<uintptr_t>(b);
+    auto lo = reinterpret_cast<uintptr_t>(&pool_buckets[0]);
+    return p >= lo && p < lo + sizeof pool_buckets;
+}
+
+bool zeroing() {
+    if (zero_new < 0) zero_new = std::getenv("S_DONT_ZERO_NEW_BLOCK") ? 0 : 1;
+    return zero_new != 0;
+}
+
+long slot_of(long frame) { return -frame - 1; }
+
+template <typename T>
+T *grow_array(T *old, long old_n, long new_n, evaluator_record *ev) {
+    size_t bytes = static_cast<size_t>(new_n) * sizeof(T);
+    T *grown = static_cast<T *>(old ? S_ok_realloc(old, bytes, ev) : S_ok_malloc(bytes, ev));
+    std::memset(grown + old_n, 0, static_cast<size_t>(new_n - old_n) * sizeof(T));
+    return grown;
+}
+
+void grow_negative(long new_cap, evaluator_record *ev) {
+    long old = neg.capacity;
+    neg.storage = grow_array(neg.storage, old, new_cap, ev);
+    neg.buckets = grow_array(neg.buckets, old, new_cap, ev);
+    neg.maps = grow_array(neg.maps, old, new_cap, ev);
+    neg.tables = grow_array(neg.tables, old, new_cap, ev);
+    neg.capacity = new_cap;
+}
+
+void set_head(long frame, S_arena *a, evaluator_record *ev) {
+    if (S_arena **h = frame_arena_head(frame, ev)) *h = a;
+}
+
+// cur_arena of the allocation frame becomes `a` (or null).
+void set_current_arena(S_arena *a, evaluator_record *ev) {
+    ev->cur_arena = a;
+    ev->cur_block = a ? a->block : nullptr;
+    ev->cur_used = a ? a->used : 0;
+    set_head(ev->alloc_frame, a, ev);
+}
+
+void print_error_output(evaluator_record *ev, const char *text) {
+    if (ev && ev->stderr_stream)
+        S_newio_fprintf(ev->stderr_stream, "%s", text);
+    else
+        std::fputs(text, stderr);
+}
+
+// A new arena of n data bytes from the heap, in the allocation frame.
+S_arena *make_arena(size_t n, evaluator_record *ev) {
+    if (!frame_arena_head(ev->alloc_frame, ev))
+        s_error(ev, "internal error: trying to store in a frame (%ld) beyond those defined (%ld)",
+                ev->alloc_frame, ev->n_storage_frames);
+    size_t size = n < 16 ? 16 : n;
+    if (size > SIZE_MAX - sizeof(S_arena))
+        s_error(ev, "Unable to obtain requested dynamic memory");
+    bool zero = zeroing();
+    auto *a = static_cast<S_arena *>(
+        storage_heap_alloc(size + sizeof(S_arena), zero, HEAP_NEW_ARENA, ev));
+    if (!zero) std::memset(a, 0, sizeof(S_arena));
+    s_tally(true, size);
+    register_storage_region(a, size + sizeof(S_arena), false);
+    a->Type = ARENA_TYPE;
+    a->block = arena_data(a);
+    a->used = 0;
+    a->next = a->prev = nullptr;
+    a->size = size;
+    a->frame = ev->alloc_frame;
+    a->refCount = 0;
+    a->why = WHY_UNSET;
+    a->self = a;
+    a->flags = zero ? static_cast<intptr_t>(ARENA_ZEROED) : 0;
+    return a;
+}
+
+// A new standard arena as the head of the allocation frame's chain.
+S_arena *new_standard_arena(evaluator_record *ev) {
+    long frame = ev->alloc_frame;
+    S_arena *a = nullptr;
+    if (pools_on == 1 && frame == ev->cur_frame && frame >= 1 && frame <= POOL_SIZE &&
+        !ev->cur_arena && !pool_arena_busy[frame - 1]) {
+        pool_arena *p = &pool_arenas[frame - 1];
+        std::memset(p->data, 0, pool_arena_dirty[frame - 1]);
+        pool_arena_dirty[frame - 1] = 0;
+        pool_arena_busy[frame - 1] = true;
+        a = &p->record;
+        register_storage_region(a, sizeof(pool_arena), false);
+        a->Type = ARENA_TYPE;
+        a->block = p->data;
+        a->used = 0;
+        a->next = a->prev = nullptr;
+        a->size = STANDARD_ARENA_BYTES;
+        a->frame = frame;
+        a->refCount = 0;
+        a->why = WHY_UNSET;
+        a->self = a;
+        a->flags = ARENA_ZEROED | ARENA_POOLED;
+    } else {
+        a = make_arena(STANDARD_ARENA_BYTES, ev);
+    }
+    a->flags |= ARENA_CARVED;
+    S_arena *old = ev->cur_arena;
+    if (old && old->Type != ARENA_TYPE && s_check_level(ev) > 0)
+        s_error(ev, "Current arena in frame %ld has bad Type (%ld)", frame,
+                static_cast<long>(old->Type));
+    a->prev = old;
+    if (old) old->next = a;
+    a->next = nullptr;
+    set_current_arena(a, ev);
+    return a;
+}
+
+// The piece of storage behind S_malloc; *zeroed says the bytes are known zero.
+void *malloc_piece(size_t bytes, bool *zeroed, evaluator_record *ev) {
+    s_ensure_frame_arrays(ev);
+    if (init_state == 2 && s_check_level(ev) > 0) {
+        S_arena **h = frame_arena_head(ev->alloc_frame, ev);
+        S_arena *head = h ? *h : nullptr;
+        if (head != ev->cur_arena) {
+            char text[200];
+            std::snprintf(text, sizeof text, "Storage botch: arena=%lx, frame=%ld, storage[frame]=%lx\n",
+                          static_cast<unsigned long>(reinterpret_cast<uintptr_t>(ev->cur_arena)),
+                          ev->alloc_frame,
+                          static_cast<unsigned long>(reinterpret_cast<uintptr_t>(head)));
+            std::fputs(text, stderr);
+            S_terminate(nullptr);
+        }
+        if (ev->cur_arena && ev->cur_arena->used != ev->cur_used)
+            S_terminate("Storage botch: arena->used not tracked");
+        if (ev->cur_arena && ev->cur_arena->block != ev->cur_block)
+            S_terminate("Storage botch: arena->block not tracked");
+    }
+    if (!ev->cur_arena) {
+        if (init_state != 2 && ev->alloc_frame == CONSTANT_FRAME) {
+            *zeroed = false;
+            return S_ok_malloc(bytes ? bytes : 1, ev);
+        }
+        new_standard_arena(ev);
+    }
+    size_t rounded = bytes > SIZE_MAX - 15 ? SIZE_MAX : (bytes + 15) & ~static_cast<size_t>(15);
+    long scrap = s_scrap(ev);
+    if (scrap >= 0 && rounded <= static_cast<size_t>(scrap) && rounded <= STANDARD_ARENA_BYTES) {
+        // The carve test uses the head's own size, so a block arena at the
+        // head is never carved.
+        S_arena *a = ev->cur_arena;
+        if (!(a->flags & ARENA_CARVED) || ev->cur_used + rounded > a->size)
+            a = new_standard_arena(ev);
+        char *piece = ev->cur_block + ev->cur_used;
+        ev->cur_used += rounded;
+        a->used += rounded;
+        *zeroed = (a->flags & ARENA_ZEROED) != 0;
+        return piece;
+    }
+    S_arena *a = new_block_arena(rounded, ev);
+    *zeroed = (a->flags & ARENA_ZEROED) != 0;
+    return a->block;
+}
+
+long frame_count(evaluator_record *ev) { return ev->Frames ? ev->Frames->length : 0; }
+
+}  // namespace
+
+// ---- the registry ---------------------------------------------------------
+
+void register_storage_region(const void *start, size_t bytes, bool is_bucket) {
+    if (!registry) registry = new std::map<uintptr_t, region>();
+    auto lo = reinterpret_cast<uintptr_t>(start);
+    (*registry)[lo] = region{lo + bytes, is_bucket};
+    if (lo < range_lo) range_lo = lo;
+    if (lo + bytes > range_hi) range_hi = lo + bytes;
+}
+
+void unregister_storage_region(const void *start) {
+    if (registry) registry->erase(reinterpret_cast<uintptr_t>(start));
+}
+
+namespace {
+const std::pair<const uintptr_t, region> *region_containing(const void *p) {
+    if (!registry || registry->empty()) return nullptr;
+    auto a = reinterpret_cast<uintptr_t>(p);
+    auto it = registry->upper_bound(a);
+    if (it == registry->begin()) return nullptr;
+    --it;
+    return a < it->second.end ? &*it : nullptr;
+}
+}  // namespace
+
+bool is_storage_address(const void *p) { return region_containing(p) != nullptr; }
+
+bool in_storage_address_range(const void *p) {
+    auto a = reinterpret_cast<uintptr_t>(p);
+    return a >= range_lo && a < range_hi;
+}
+
+bool KelbIsValidAddress(const void *p, int size) {
+    const auto *r = region_containing(p);
+    if (!r) return false;
+    auto a = reinterpret_cast<uintptr_t>(p);
+    return size <= 0 || a + static_cast<uintptr_t>(size) <= r->second.end;
+}
+
+S_arena *storage_arena_of(const void *values) {
+    if (!values || !registry) return nullptr;
+    auto a = reinterpret_cast<uintptr_t>(values);
+    if (a < sizeof(S_arena)) return nullptr;
+    auto it = registry->find(a - sizeof(S_arena));
+    if (it == registry->end() || it->second.bucket) return nullptr;
+    return reinterpret_cast<S_arena *>(it->first);
+}
+
+header_bucket *bucket_of(const s_object *obj) {
+    const auto *r = region_containing(obj);
+    if (!r || !r->second.bucket) return nullptr;
+    auto *b = reinterpret_cast<header_bucket *>(r->first);
+    auto first = reinterpret_cast<uintptr_t>(&b->slots[0]);
+    auto at = reinterpret_cast<uintptr_t>(obj);
+    if (at < first || (at - first) % sizeof(bucket_slot) != 0 ||
+        (at - first) / sizeof(bucket_slot) >= static_cast<uintptr_t>(BUCKET_SLOTS))
+        return nullptr;
+    return b;
+}
+
+// ---- pools ----------------------------------------------------------------
+
+int s_localHeap_init(int on) {
+    if (pools_on < 0) {
+        pools_on = on ? 1 : 0;
+        if (pools_on) {
+            std::memset(pool_arenas, 0, sizeof pool_arenas);
+            std::memset(pool_arena_dirty, 0, sizeof pool_arena_dirty);
+            std::memset(pool_arena_busy, 0, sizeof pool_arena_busy);
+            std::memset(pool_buckets, 0, sizeof pool_buckets);
+            std::memset(pool_bucket_busy, 0, sizeof pool_bucket_busy);
+        }
+    }
+    return pools_on;
+}
+
+header_bucket *take_pool_bucket(long frame) {
+    if (pools_on != 1 || frame < 1 || frame > POOL_SIZE || pool_bucket_busy[frame - 1])
+        return nullptr;
+    pool_bucket_busy[frame - 1] = true;
+    return &pool_buckets[frame - 1];
+}
+
+void release_bucket(header_bucket *b, int reason, evaluator_record *ev) {
+    unregister_storage_region(b);
+    if (is_pool_bucket(b)) {
+        pool_bucket_busy[b - pool_buckets] = false;
+        return;
+    }
+    s_tally(false, sizeof(header_bucket));
+    storage_heap_free(b, sizeof(header_bucket), reason, ev);
+}
+
+namespace {
+void release_arena_memory(S_arena *a, int reason, evaluator_record *ev) {
+    unregister_storage_region(a);
+    if (is_pool_arena(a)) {
+        long i = reinterpret_cast<pool_arena *>(a) - pool_arenas;
+        pool_arena_dirty[i] = a->used > STANDARD_ARENA_BYTES ? STANDARD_ARENA_BYTES : a->used;
+        pool_arena_busy[i] = false;
+        return;
+    }
+    s_tally(false, a->size);
+    storage_heap_free(a, a->size, reason, ev);
+}
+}  // namespace
+
+// ---- frame arrays ---------------------------------------------------------
+
+S_arena **frame_arena_head(long frame, evaluator_record *ev) {
+    if (frame >= 0) return ev->storage && frame < ev->n_storage_frames ? &ev->storage[frame] : nullptr;
+    long s = slot_of(frame);
+    return neg.storage && s < neg.capacity ? &neg.storage[s] : nullptr;
+}
+
+header_bucket **frame_bucket_head(long frame, evaluator_record *ev) {
+    if (frame >= 0) return ev->buckets && frame < ev->n_storage_frames ? &ev->buckets[frame] : nullptr;
+    long s = slot_of(frame);
+    return neg.buckets && s < neg.capacity ? &neg.buckets[s] : nullptr;
+}
+
+void **frame_map_slot(long frame, evaluator_record *ev) {
+    if (frame >= 0)
+        return ev->frame_maps && frame < ev->n_storage_frames ? &ev->frame_maps[frame] : nullptr;
+    long s = slot_of(frame);
+    return neg.maps && s < neg.capacity ? &neg.maps[s] : nullptr;
+}
+
+name_table **frame_table_slot(long frame, evaluator_record *ev) {
+    if (frame >= 0) {
+        // f_tables has the capacity of the frame lists + 1 once they exist,
+        // else one entry per storage frame + 1 (see set_alloc).
+        long n = ev->parents ? ev->parents->nalloc + 1 : ev->n_storage_frames + 1;
+        return ev->f_tables && frame < n ? &ev->f_tables[frame] : nullptr;
+    }
+    long s = slot_of(frame);
+    return neg.tables && s < neg.capacity ? &neg.tables[s] : nullptr;
+}
+
+long negative_frame_capacity() { return neg.capacity; }
+long highest_db_slot() { return highest_slot; }
+long current_frame_count(evaluator_record *ev) { return frame_count(ev); }
+bool storage_initialised() { return init_state == 2; }
+
+void set_storage_db_services(const storage_db_services *services) {
+    db_services = services ? *services : storage_db_services{nullptr, nullptr, nullptr, nullptr};
+}
+
+const char *s_db_frame_name(long frame, evaluator_record *ev) {
+    if (!db_services.count || !db_services.record) return nullptr;
+    long n = db_services.count(ev);
+    for (long i = -1; i < n - 1; i++) {
+        const char *name = nullptr;
+        long f = 0;
+        if (db_services.record(i, &name, &f, ev) && f == frame) return name ? name : "";
+    }
+    return nullptr;
+}
+
+void s_ensure_frame_arrays(evaluator_record *ev) {
+    if (init_state == 1 || ev->storage) return;
+    set_alloc(ev->alloc_frame, ev);
+}
+
+// ---- set_alloc --------------------------------------------------------------
+
+long set_alloc(long frame, evaluator_record *ev) {
+    if (!ev->storage) {
+        if (init_state != 2) {
+            if (init_state == 1) {
+                if (frame == CONSTANT_FRAME) return CONSTANT_FRAME;
+                s_error(ev, "Invalid initializaton of storage: looks like a loop");
+            }
+            init_state = 1;
+            ev->alloc_frame = CONSTANT_FRAME;
+            ev->cur_arena = nullptr;
+            ev->cur_bucket = nullptr;
+            ev->cur_block = nullptr;
+            ev->cur_used = 0;
+            try {
+                grow_negative(16, ev);
+                s_object *h = New_vector(ev);
+                cons_frame = static_cast<s_object *>(S_ok_malloc(sizeof(s_object), ev));
+                *cons_frame = *h;
+                cons_frame->frame = cons_frame;
+            } catch (...) {
+                init_state = 0;
+                throw;
+            }
+            init_state = 2;
+        }
+        ev->storage = static_cast<S_arena **>(S_ok_calloc(16, sizeof(S_arena *), ev));
+        ev->buckets = static_cast<header_bucket **>(S_ok_calloc(16, sizeof(header_bucket *), ev));
+        ev->frame_maps = static_cast<void **>(S_ok_calloc(16, sizeof(void *), ev));
+        ev->n_storage_frames = 16;
+        // The frame lists make f_tables with their own capacity; until they
+        // exist the allocator keeps one entry per storage frame plus one.
+        if (!ev->f_tables && !ev->parents)
+            ev->f_tables = static_cast<name_table **>(S_ok_calloc(17, sizeof(name_table *), ev));
+    }
+    if (s_check_level(ev) > 0) check_all_arenas("starting set_alloc", ev);
+
+    if (frame >= ev->n_storage_frames) {
+        long old = ev->n_storage_frames;
+        long n = frame - old >= 10 ? frame + 1 : old + 10;
+        ev->storage = grow_array(ev->storage, old, n, ev);
+        ev->buckets = grow_array(ev->buckets, old, n, ev);
+        ev->frame_maps = grow_array(ev->frame_maps, old, n, ev);
+        if (ev->f_tables && !ev->parents) ev->f_tables = grow_array(ev->f_tables, old + 1, n + 1, ev);
+        ev->n_storage_frames = n;
+    }
+    if (frame < -neg.capacity) {
+        long n = neg.capacity + 10 > -frame ? neg.capacity + 10 : -frame;
+        grow_negative(n, ev);
+    }
+
+    long previous = ev->alloc_frame;
+    if (frame == previous) return frame;
+    if (ev->cur_arena) set_head(previous, ev->cur_arena, ev);
+    if (ev->cur_bucket)
+        if (header_bucket **h = frame_bucket_head(previous, ev)) *h = ev->cur_bucket;
+    ev->alloc_frame = frame;
+    S_arena **ah = frame_arena_head(frame, ev);
+    header_bucket **bh = frame_bucket_head(frame, ev);
+    ev->cur_arena = ah ? *ah : nullptr;
+    ev->cur_bucket = bh ? *bh : nullptr;
+    ev->cur_block = ev->cur_arena ? ev->cur_arena->block : nullptr;
+    ev->cur_used = ev->cur_arena ? ev->cur_arena->used : 0;
+    if (s_check_level(ev) > 0) check_all_arenas("exiting set_alloc", ev);
+    return previous;
+}
+
+// ---- S_malloc, S_alloc, S_realloc ----------------------------------------
+
+extern "C" S_EXPORT void *S_malloc(size_t bytes, evaluator_record *ev) {
+    bool zeroed = false;
+    return malloc_piece(bytes, &zeroed, ev);
+}
+
+extern "C" S_EXPORT void *S_alloc(long count, long size, evaluator_record *ev) {
+    long bytes = 0;
+    bool overflow = __builtin_mul_overflow(count, size, &bytes);
+    if (overflow || count < 0 || size < 0)
+        s_error(ev, "Cannot allocate %ld bytes: options(\"object.size\") is %ld",
+                overflow ? LONG_MAX : bytes, s_object_size(ev));
+    bool zeroed = false;
+    void *p = malloc_piece(static_cast<size_t>(bytes), &zeroed, ev);
+    if (!zeroed && bytes > 0) std::memset(p, 0, static_cast<size_t>(bytes));
+    return p;
+}
+
+extern "C" S_EXPORT void *S_realloc(void *old, long new_count, long old_count, long element_size,
+                                    evaluator_record *ev) {
+    if (new_count <= old_count) {
+        if (s_check_level(ev) > 0) {
+            char text[100];
+            std::snprintf(text, sizeof text, "realloc: warning: new (%ld) <= old (%ld)\n", new_count,
+                          old_count);
+            print_error_output(ev, text);
+        }
+        return old;
+    }
+    void *fresh = S_alloc(new_count, element_size, ev);
+    long old_bytes = 0;
+    if (old && old_count > 0 && !__builtin_mul_overflow(old_count, element_size, &old_bytes)) {
+        std::memcpy(fresh, old, static_cast<size_t>(old_bytes));
+        // free_block releases only a block arena of its own; pieces of
+        // standard arenas stay (a large piece under a raised scrap included).
+        free_block(old, ev);
+    }
+    return fresh;
+}
+
+// ---- block arenas and their chain ----------------------------------------
+
+S_arena *new_block_arena(size_t bytes, evaluator_record *ev) {
+    long limit = s_object_size(ev);
+    if (bytes > static_cast<size_t>(LONG_MAX) || static_cast<long>(bytes) > limit)
+        s_error(ev, "Cannot allocate %ld bytes: options(\"object.size\") is %ld",
+                bytes > static_cast<size_t>(LONG_MAX) ? LONG_MAX : static_cast<long>(bytes), limit);
+    S_arena *a = make_arena(bytes, ev);
+    a->used = a->size;
+    link_arena_behind_current(a, ev);
+    return a;
+}
+
+void link_arena_behind_current(S_arena *a, evaluator_record *ev) {
+    S_arena *cur = ev->cur_arena;
+    if (!cur) {
+        a->next = a->prev = nullptr;
+        set_current_arena(a, ev);
+        return;
+    }
+    a->next = cur;
+    a->prev = cur->prev;
+    if (cur->prev) cur->prev->next = a;
+    cur->prev = a;
+}
+
+void unlink_arena(S_arena *a, evaluator_record *ev) {
+    long frame = a->frame;
+    S_arena **head = frame_arena_head(frame, ev);
+    if (a->next) {
+        a->next->prev = a->prev;
+        if (a->prev) a->prev->next = a->next;
+    } else {
+        if (!head || *head != a) s_error(ev, "Internal inconsistency in freeing from frame %d", static_cast<int>(frame));
+        S_arena *older = a->prev;
+        if (older) older->next = nullptr;
+        if (frame == ev->alloc_frame)
+            set_current_arena(older, ev);
+        else
+            *head = older;
+    }
+    a->next = a->prev = nullptr;
+}
+
+void release_arena(S_arena *a, evaluator_record *ev) {
+    unlink_arena(a, ev);
+    release_arena_memory(a, HEAP_FREE_BLOCK, ev);
+}
+
+long free_block(void *values, evaluator_record *ev) {
+    S_arena *a = storage_arena_of(values);
+    if (!a || (a->flags & ARENA_CARVED) || a->Type != ARENA_TYPE || a->self != a)
+        return ev->alloc_frame;
+    if (a->block != values) {
+        if (a->block == FREED_BLOCK) return a->frame;
+        s_error(ev, "internal error: trying to free an overwritten block of S storage, probably in frame %ld",
+                ev->alloc_frame);
+    }
+    long frame = a->frame;
+    if (frame_is_marked(frame) || !frame_arena_head(frame, ev)) return ev->alloc_frame;
+    // Check the chain before changing anything.
+    if (!a->next && *frame_arena_head(frame, ev) != a)
+        s_error(ev, "Internal inconsistency in freeing from frame %d", static_cast<int>(frame));
+    long previous = ev->alloc_frame;
+    if (frame != previous) set_alloc(frame, ev);
+    a->block = FREED_BLOCK;
+    unlink_arena(a, ev);
+    release_arena_memory(a, HEAP_FREE_BLOCK, ev);
+    if (frame != previous) set_alloc(previous, ev);
+    return frame;
+}
+
+// ---- clearing frames ----------------------------------------------------------
+
+void clear_alloc(long frame, evaluator_record *ev) {
+    s_ensure_frame_arrays(ev);
+    if (frame == CONSTANT_FRAME) {
+        // All evaluation frames; frames beyond the count in use that still
+        // hold storage are cleared too.
+        for (long f = ev->n_storage_frames - 1; f >= 1; f--) {
+            if (f <= frame_count(ev) || ev->storage[f] || ev->buckets[f] || ev->frame_maps[f])
+                clear_alloc(f, ev);
+        }
+        ev->alloc_frame = 1;
+        ev->cur_arena = nullptr;
+        ev->cur_bucket = nullptr;
+        ev->cur_block = nullptr;
+        ev->cur_used = 0;
+        if (ev->Frames) ev->Frames->length = 0;
+        return;
+    }
+    if (frame == SESSION_META_FRAME) s_error(ev, "System error: trying to clear frame 0 metadata");
+    if (frame == SESSION_FRAME) s_error(ev, "System error: trying to clear frame 0");
+    if (frame < -neg.capacity || frame >= ev->n_storage_frames)
+        s_error(ev, "internal error: invalid frame(%ld) to be de-allocated; should have been between %ld and %ld",
+                frame, -neg.capacity, ev->n_storage_frames - 1);
+
+    long previous = ev->alloc_frame;
+    bool switched = false;
+    if (mem_check_log() && frame != previous) {
+        set_alloc(frame, ev);
+        switched = true;
+    }
+
+    if (frame < 0) {
+        long s = slot_of(frame);
+        if (s >= highest_slot) {
+            if (s > highest_slot)
+                s_warning(ev, "internal oddity: database storage (frame %ld) seems to have been generated outside of normal channels",
+                          frame);
+            highest_slot = s - 1;
+            while (highest_slot >= 0 && !neg.storage[highest_slot] && !neg.buckets[highest_slot])
+                highest_slot--;
+        }
+    }
+
+    void **maps = frame_map_slot(frame, ev);
+    if (maps && *maps) {
+        void *table = *maps;
+        *maps = nullptr;
+        free_local_maps(static_cast<index_table *>(table), frame, ev);
+    }
+
+    // A frame table kept in the frame's own storage would dangle.
+    name_table **table = frame_table_slot(frame, ev);
+    if (table && *table) {
+        const auto *r = region_containing(*table);
+        S_arena *home = r && !r->second.bucket ? reinterpret_cast<S_arena *>(r->first) : nullptr;
+        if ((home && home->frame == frame) || (*table)->frame == frame) *table = nullptr;
+    }
+
+    S_arena **ahead = frame_arena_head(frame, ev);
+    S_arena *a = *ahead;
+    while (a && a->Type == ARENA_TYPE) {
+        S_arena *older = a->prev;
+        if (a->frame == frame) {
+            if (a == ev->cur_arena) ev->cur_arena = nullptr;
+            if (a->block) release_arena_memory(a, HEAP_FREE_ARENA, ev);
+        } else if (s_check_level(ev) > 0 && !frame_is_marked(a->frame)) {
+            s_error(ev, "internal error: invalid storage block from frame %d in frame %d",
+                    static_cast<int>(a->frame), static_cast<int>(frame));
+        }
+        a = older;
+    }
+    *ahead = nullptr;
+    if (frame == ev->alloc_frame) {
+        ev->cur_arena = nullptr;
+        ev->cur_block = nullptr;
+        ev->cur_used = 0;
+    }
+
+    header_bucket **bhead = frame_bucket_head(frame, ev);
+    header_bucket *b = *bhead;
+    while (b) {
+        header_bucket *older = b->older;
+        if (b == ev->cur_bucket) ev->cur_bucket = nullptr;
+        if (s_check_level(ev) > 0) std::memset(b->slots, 0, sizeof b->slots);
+        release_bucket(b, HEAP_FREE_BUCKET, ev);
+        b = older;
+    }
+    *bhead = nullptr;
+    if (frame == ev->alloc_frame) ev->cur_bucket = nullptr;
+    if (frame >= 1 && ev->full_buckets && ev->full_buckets->value.Long &&
+        frame - 1 < ev->full_buckets->nalloc)
+        ev->full_buckets->value.Long[frame - 1] = 0;
+
+    if (switched) set_alloc(previous, ev);
+    if (s_check_level(ev) > 1) check_all_db(ev);
+}
+
+void clear_frame(long frame, evaluator_record *ev) {
+    clear_alloc(frame, ev);
+    s_object *fo = get_frame_pointer(frame, ev);
+    if (fo && fo != blt_in_NULL && blt_in_NULL) *fo = *blt_in_NULL;
+    if (frame >= 1 && ev->special_names && frame - 1 < ev->special_names->nalloc) {
+        s_object *entry = ev->special_names->value.tree[frame - 1];
+        if (entry) entry->length = 0;
+    }
+}
+
+long next_db_frame(evaluator_record *ev) {
+    s_ensure_frame_arrays(ev);
+    long s = 0;
+    while (s < neg.capacity && neg.storage[s]) s++;
+    long frame = -(s + 1);
+    long previous = set_alloc(frame, ev);  // grows the arrays when needed
+    S_malloc(1, ev);
+    if (s > highest_slot) highest_slot = s;
+    set_alloc(previous, ev);
+    return frame;
+}
+
+s_object *perm_frames_for_dump(long offset, evaluator_record *ev) {
+    long cap = neg.capacity;
+    long n = offset + cap + 1;
+    long highest = 0;
+    for (long i = 1; i <= cap; i++)
+        if (neg.storage[i - 1]) highest = i;
+    if (offset + highest + 1 < n) n = offset + highest + 1;
+    s_object *v = alcvec(S_MODE_INT, n, ev);
+    for (long i = 1; i <= cap && offset + i < n; i++)
+        v->value.Long[offset + i] = neg.storage[i - 1] ? 0 : -1;
+    return v;
+}
+
+// ---- frame numbers and frame objects ---------------------------------------
+
+s_object *get_frame_pointer(long frame, evaluator_record *ev) {
+    if (frame == CONSTANT_FRAME) return cons_frame;
+    if (frame == SESSION_FRAME || frame == SESSION_META_FRAME) {
+        s_object *fo = session_frame_object(frame);
+        return fo ? fo : blt_in_NULL;
+    }
+    if (frame < 0) {
+        s_object *fo = db_services.frame_object ? db_services.frame_object(frame, ev) : nullptr;
+        return fo ? fo : blt_in_NULL;
+    }
+    if (ev->Frames && ev->Frames->value.tree && frame <= ev->Frames->nalloc)
+        return ev->Frames->value.tree[frame - 1];
+    return blt_in_NULL;
+}
+
+long which_frame(const s_object *fo, long, evaluator_record *ev) {
+    if (!fo) return NO_FRAME_OBJECT;
+    if (fo == ev->cur_frame_obj) return ev->cur_frame;
+    if (fo == cons_frame) return CONSTANT_FRAME;
+    long session = session_frame_number(fo);
+    if (session <= 0) return session;
+    if (!ev->Frames) S_terminate("Invalid assignment outside evaluation");
+    s_object **frames = ev->Frames->value.tree;
+    long n = ev->Frames->nalloc;
+    // The parent chain from the current frame first.
+    long f = ev->cur_frame;
+    for (long steps = 0; f >= 1 && f <= n && steps <= n; steps++) {
+        if (frames[f - 1] == fo) return f;
+        if (!ev->parents || !ev->parents->value.Long || f > ev->parents->nalloc) break;
+        long parent = ev->parents->value.Long[f - 1];
+        if (parent >= f) break;  // a chain goes to older frames only
+        f = parent;
+    }
+    if (db_services.frame_of_object) {
+        long d = db_services.frame_of_object(fo, ev);
+        if (d != UNKNOWN_FRAME_OBJECT) return d;
+    }
+    for (long i = n; i >= 1; i--)
+        if (frames[i - 1] == fo) return i;
+    return UNKNOWN_FRAME_OBJECT;
+}
+
+// ---- switches and clean-up -------------------------------------------------
+
+extern "C" S_EXPORT void s_set_zero_new_block(int *value) {
+    int old = zeroing() ? 1 : 0;
+    if (*value >= 0) zero_new = *value ? 1 : 0;
+    *value = old;
+}
+
+void set_allocCleanup() {
+    evaluator_record *ev = S_evaluator;
+    auto release_chains = [&](S_arena *a, header_bucket *b) {
+        while (a) {
+            S_arena *older = a->prev;
+            if (a->Type != ARENA_TYPE) break;
+            release_arena_memory(a, HEAP_FREE_ARENA, ev);
+            a = older;
+        }
+        while (b) {
+            header_bucket *older = b->older;
+            release_bucket(b, HEAP_FREE_BUCKET, ev);
+            b = older;
+        }
+    };
+    if (ev && ev->storage) {
+        if (ev->cur_arena) set_head(ev->alloc_frame, ev->cur_arena, ev);
+        if (ev->cur_bucket)
+            if (header_bucket **h = frame_bucket_head(ev->alloc_frame, ev)) *h = ev->cur_bucket;
+        for (long f = 0; f < ev->n_storage_frames; f++) {
+            if (ev->frame_maps[f]) {
+                free_local_maps(static_cast<index_table *>(ev->frame_maps[f]), f, ev);
+                ev->frame_maps[f] = nullptr;
+            }
+            release_chains(ev->storage[f], ev->buckets[f]);
+        }
+        std::free(ev->storage);
+        std::free(ev->buckets);
+        std::free(ev->frame_maps);
+        ev->storage = nullptr;
+        ev->buckets = nullptr;
+        ev->frame_maps = nullptr;
+        ev->n_storage_frames = 0;
+        if (ev->f_tables) {
+            std::free(ev->f_tables);
+            ev->f_tables = nullptr;
+        }
+        ev->cur_arena = nullptr;
+        ev->cur_bucket = nullptr;
+        ev->cur_block = nullptr;
+        ev->cur_used = 0;
+    }
+    for (long s = 0; s < neg.capacity; s++) {
+        if (neg.maps[s]) free_local_maps(static_cast<index_table *>(neg.maps[s]), -(s + 1), ev);
+        release_chains(neg.storage[s], neg.buckets[s]);
+    }
+    std::free(neg.storage);
+    std::free(neg.buckets);
+    std::free(neg.maps);
+    std::free(neg.tables);
+    neg = negative_arrays{nullptr, nullptr, nullptr, nullptr, 0};
+    std::free(cons_frame);
+    cons_frame = nullptr;
+    highest_slot = -1;
+    init_state = 0;
+    pools_on = -1;
+    zero_new = -1;
+    delete registry;
+    registry = nullptr;
+    range_lo = UINTPTR_MAX;
+    range_hi = 0;
+    s_buckets_reset();
+}

@@ -1,2 +1,0 @@
-// Element sizes of the modes.
-#include "storage/object.h"

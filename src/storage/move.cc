@@ -1,0 +1,386 @@
+// Moving values between frames: the move of a call's result out of the frame
+// being popped (move_value marks, cleanup_value relinks and unmarks), the
+// move of one arena, the move into a database's storage and the pair used
+// when a frame is made from a list.
+//
+// Marks: while a move runs, a visited block's arena (or map) frame is lowered
+// by the move offset M; a frame below FRAME_MARK_LIMIT is marked and adding
+// M back restores it.  Marks live only between a move and its cleanup.
+#include "storage/move.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "classes/classes.h"
+#include "eval/errors.h"
+#include "eval/evaluator.h"
+#include "storage/alloc.h"
+#include "storage/check.h"
+#include "storage/copy.h"
+#include "storage/mmap.h"
+#include "storage/names.h"
+#include "storage/refcount.h"
+
+namespace {
+
+int header_fix = -1;  // -1: decided on first use from S_NO_HEADER_FIX
+
+bool fix_on() {
+    if (header_fix < 0) {
+        const char *e = std::getenv("S_NO_HEADER_FIX");
+        header_fix = e && *e ? 0 : 1;
+    }
+    return header_fix != 0;
+}
+
+const char *class_name(const s_object *obj) {
+    return obj && obj->Class && obj->Class->name ? obj->Class->name : "<unknown>";
+}
+
+S_arena *arena_for(const s_object *obj) {
+    S_arena *a = storage_arena_of(obj->value.Ptr);
+    return a && a->Type == ARENA_TYPE ? a : nullptr;
+}
+
+// The object takes part in moves: a map, or values in a counted block.
+bool movable(const s_object *obj) { return obj && (obj->map || has_counted_values(obj)); }
+
+// The frame word of the object's block (the map's for mapped objects); null
+// when the block has no arena.
+long *frame_word(s_object *obj) {
+    if (obj->map) return &obj->map->frame;
+    S_arena *a = arena_for(obj);
+    return a ? &a->frame : nullptr;
+}
+
+// A fresh plain header for obj made in `frame`.
+s_object *header_in(s_object *obj, long frame, evaluator_record *ev) {
+    long f = frame;
+    return s_header_for_object(obj, &f, ev);
+}
+
+void intern_name(s_object *obj, evaluator_record *ev) {
+    if (!obj->name || (Empty_name && obj->name == Empty_name->value.Char)) return;
+    if (!is_interned_text(obj->name)) obj->name = make_name(obj->name, ev)->value.Char;
+}
+
+// A header bucket of a frame newer than `target` holds the header.
+bool header_newer_than(const s_object *obj, long target) {
+    header_bucket *b = bucket_of(obj);
+    return b && b->frame > target;
+}
+
+struct mover {
+    long leaving;
+    long offset;
+    evaluator_record *ev;
+
+    s_object *move(s_object *obj, long target, bool top) {
+        if (!obj) return obj;
+        s_object *result = obj;
+        if (movable(obj) && frame_word(obj)) {
+            long *fw = frame_word(obj);
+            long f = *fw;
+            if (!frame_is_marked(f)) {
+                if (f > leaving)
+                    s_error(ev, "internal error: block to be moved from frame %d has forward-pointing storage from frame %d",
+                            static_cast<int>(leaving), static_cast<int>(f));
+                result = choose_header(obj, f, target);
+                if (s_check_level(ev) > 0 && in_bucket(result, leaving, ev))
+                    s_error(ev, "Failed to move header, in %s", find_bucket(result, ev));
+                if (obj->map) {
+                    move_mapped_data(obj, ev);
+                    obj->map->frame -= offset;
+                } else {
+                    *fw -= offset;
+                }
+                if (mode_is_recursive(obj->mode) && obj->value.tree) {
+                    long element_target = f <= ev->alloc_frame ? f : ev->alloc_frame;
+                    for (int32_t i = 0; i < obj->length; i++)
+                        obj->value.tree[i] = move(obj->value.tree[i], element_target, false);
+                }
+                if (obj->mode == S_MODE_CHAR && f > target && result->length > 0) {
+                    if (S_is_env_removable_char())
+                        S_copy_strings(result, result, ev);
+                    else
+                        copy_strings(result->value.String, result->value.String, result->length, ev);
+                }
+            } else {
+                long real = f + offset;
+                if (!(real <= target && in_bucket(obj, real, ev))) {
+                    long where = fix_on() ? target : (real < target ? real : target);
+                    result = header_in(obj, where, ev);
+                }
+            }
+        } else if (top) {
+            result = header_in(obj, ev->alloc_frame, ev);
+        } else if (obj->Type == S_TYPE_REFERENCE) {
+            if (s_check_level(ev) > 0) s_error(ev, "apparent reference in an element of object being moved");
+            result = header_in(obj, target, ev);
+        } else if (header_newer_than(obj, target)) {
+            // A header without a block in a frame that goes away must not stay.
+            result = header_in(obj, target, ev);
+        }
+        intern_name(result, ev);
+        return result;
+    }
+
+    s_object *choose_header(s_object *obj, long f, long target) {
+        if (f > target || obj->Type == S_TYPE_REFERENCE)
+            return header_in(obj, !fix_on() && f < target ? f : target, ev);
+        if (obj->frame && obj->frame == get_frame_pointer(f, ev) && in_bucket(obj, f, ev)) return obj;
+        if (f <= target && target < leaving) {
+            if (fix_on()) return header_in(obj, target, ev);
+            if (obj->frame) return header_in(obj, f, ev);
+        }
+        return obj;
+    }
+};
+
+struct cleaner {
+    long leaving;
+    s_object *leaving_object;
+    int release;
+    long offset;
+    evaluator_record *ev;
+
+    void clean(s_object *obj) {
+        if (!obj) return;
+        if (!obj->value.Ptr || !movable(obj)) {
+            if (obj->frame && obj->frame == leaving_object) obj->frame = nullptr;
+            return;
+        }
+        long *fw = frame_word(obj);
+        if (!fw) return;
+        int32_t *count = obj->map ? &obj->map->refCount : &arena_for(obj)->refCount;
+        long f = *fw;
+        int32_t n = *count;
+        if (!frame_is_marked(f) && f > ev->alloc_frame)
+            s_error(ev, "internal error: value contains an object (of class \"%s\") from frame %d when only frame %d or earlier is meaningful",
+                    class_name(obj), static_cast<int>(f), static_cast<int>(ev->alloc_frame));
+        if (frame_is_marked(f)) {
+            long real = f + offset;
+            if (real > ev->alloc_frame) {
+                if (obj->map) {
+                    obj->map->frame = real;
+                } else {
+                    arena_for(obj)->frame = real;
+                    move_arena(arena_for(obj), ev);
+                }
+                if (real == leaving && release) {
+                    *count = 0;
+                    obj->frame = nullptr;
+                } else if (obj->frame) {
+                    if (s_check_level(ev) > 0) {
+                        long bound = which_frame(obj->frame, 0, ev);
+                        if (bound < ev->alloc_frame)
+                            s_warning(ev, "moved an object to %ld whose frame object pointed back to frame %d",
+                                      ev->alloc_frame, static_cast<int>(bound));
+                    }
+                    obj->frame = get_frame_pointer(ev->alloc_frame, ev);
+                }
+            } else {
+                *fw = real;
+            }
+            if (mode_is_recursive(obj->mode) && obj->value.tree)
+                for (int32_t i = 0; i < obj->length; i++) clean(obj->value.tree[i]);
+        }
+        if (n == 0) {
+            obj->frame = nullptr;
+        } else if (obj->frame && obj->frame == leaving_object) {
+            obj->frame = ev->cur_frame_obj ? ev->cur_frame_obj : get_frame_pointer(ev->alloc_frame, ev);
+        }
+    }
+};
+
+}  // namespace
+
+long move_offset(evaluator_record *ev) {
+    return 2 * (negative_frame_capacity() + ev->n_storage_frames) + 400004;
+}
+
+s_object *move_value(s_object *obj, long leaving, evaluator_record *ev) {
+    mover m{leaving, move_offset(ev), ev};
+    return m.move(obj, ev->alloc_frame, true);
+}
+
+s_object *cleanup_value(s_object *obj, long leaving, s_object *leaving_object, int release,
+                        evaluator_record *ev) {
+    cleaner c{leaving, leaving_object, release, move_offset(ev), ev};
+    c.clean(obj);
+    return obj;
+}
+
+s_object *move_data(s_object *obj, long frame, evaluator_record *ev) {
+    s_object *moved = move_value(obj, frame, ev);
+    return cleanup_value(moved, frame, get_frame_pointer(frame, ev), 0, ev);
+}
+
+void move_arena(S_arena *arena, evaluator_record *ev) {
+    bool checking = s_check_level(ev) > 0;
+    if (checking) {
+        check_this_arena("before move_arena", ev->alloc_frame, ev);
+        if (ev->popping_frame) check_this_arena("before move_arena leaving", ev->popping_frame, ev);
+    }
+    // The record is trusted only when the registry knows it.
+    if (!arena || !is_storage_address(arena)) {
+        s_warning(ev, "Pointer to block to be moved (0x%lx) is not a valid address for S data",
+                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(arena)));
+        return;
+    }
+    if (arena->Type != ARENA_TYPE || arena->self != arena || storage_arena_of(arena_data(arena)) != arena) {
+        s_warning(ev, "internal error: the storage arena to be moved is not an arena");
+        return;
+    }
+    // A frame that has not allocated yet gets its first arena here.
+    if (!ev->cur_arena && !s_ensure_current_arena(ev))
+        s_error(ev, "internal error: moving block outside evaluator");
+    if (checking && ev->cur_arena->Type != ARENA_TYPE)
+        s_error(ev, "Current arena in frame %ld has bad Type (%ld)", ev->alloc_frame,
+                static_cast<long>(ev->cur_arena->Type));
+    if (arena == ev->cur_arena || (arena->frame == ev->alloc_frame && arena->next == ev->cur_arena))
+        return;
+    long old_frame = arena->frame;
+    if (frame_is_marked(old_frame)) arena->frame = old_frame + move_offset(ev);
+    // Unlinking keeps the old frame's chain head in step.
+    unlink_arena(arena, ev);
+    arena->frame = ev->alloc_frame;
+    link_arena_behind_current(arena, ev);
+    s_log_move_block(arena, ev);
+    if (checking) {
+        check_this_arena("after move_arena", ev->alloc_frame, ev);
+        if (ev->popping_frame) check_this_arena("after move_arena leaving", ev->popping_frame, ev);
+    }
+}
+
+void s_move_block(void *values, evaluator_record *ev) {
+    S_arena *a = storage_arena_of(values);
+    if (a && !frame_is_marked(a->frame) && a->frame > ev->alloc_frame) move_arena(a, ev);
+}
+
+// ---- moves into database storage ---------------------------------------------
+
+s_object *db_move_value(s_object *obj, s_object *fo, evaluator_record *ev) {
+    if (!obj) return obj;
+    long start = ev->alloc_frame;
+    if (start > 1) set_alloc(1, ev);
+    intern_name(obj, ev);
+    if (obj->map) {
+        move_mapped_data(obj, ev);
+        if (ev->alloc_frame != start) set_alloc(start, ev);
+        return obj;
+    }
+    s_object *result = obj;
+    bool elements = false, strings = false;
+    S_arena *a = has_counted_values(obj) ? arena_for(obj) : nullptr;
+    if (a) {
+        long f = a->frame, here = ev->alloc_frame;
+        if (here < 1 && f != here) {
+            result = copy_lev(obj, 0, fo, ev);
+            elements = obj->mode != S_MODE_CHAR;
+        } else if (here >= 1 && f > here) {
+            result = New_vector(ev);
+            *result = *obj;
+            result->frame = obj->frame ? fo : nullptr;
+            intern_name(result, ev);
+            move_arena(a, ev);
+            elements = true;
+            strings = obj->mode == S_MODE_CHAR;
+        } else if (f < 0 && f != CONSTANT_FRAME) {
+            result = copy_lev(obj, 0, fo, ev);
+            elements = obj->mode != S_MODE_CHAR;
+        }
+    }
+    long here = ev->alloc_frame;
+    if (elements && mode_is_recursive(result->mode) && result->length >= 1 && result->value.tree) {
+        for (int32_t i = 0; i < result->length; i++) {
+            s_object *el = result->value.tree[i];
+            if (!el) continue;
+            if (in_bucket(el, here, ev)) {
+                result->value.tree[i] = db_move_value(el, fo, ev);
+            } else {
+                s_object *fresh = New_vector(ev);
+                *fresh = *el;
+                fresh->frame = fo;
+                s_object *moved = db_move_value(fresh, fo, ev);
+                if (moved != fresh) free_header(fresh, ev);
+                result->value.tree[i] = moved;
+            }
+        }
+    }
+    if (strings && result->length > 0) {
+        if (S_is_env_removable_char()) {
+            S_arena *s = storage_arena_of(result->value.String[0]);
+            bool packed_here = s && !frame_is_marked(s->frame) && s->frame <= here;
+            if (!packed_here) S_copy_strings(result, result, ev);
+        } else {
+            copy_strings(result->value.String, result->value.String, result->length, ev);
+        }
+    }
+    if (ev->alloc_frame != start) set_alloc(start, ev);
+    return result;
+}
+
+// ---- frames made from lists ----------------------------------------------------
+
+s_object *move_value2(s_object *obj, long from, long to, evaluator_record *ev) {
+    if (!obj) return obj;
+    intern_name(obj, ev);
+    if (obj->map || !has_counted_values(obj)) return obj;
+    S_arena *a = arena_for(obj);
+    if (!a) return obj;
+    long offset = move_offset(ev);
+    bool marked = frame_is_marked(a->frame);
+    long f = marked ? a->frame + offset : a->frame;
+    if (f > from)
+        s_error(ev, "internal error: block to be moved from frame %d has forward-pointing storage from frame %d",
+                static_cast<int>(from), static_cast<int>(f));
+    if (f < to || marked) return obj;
+    s_object *result = obj;
+    if (in_bucket(obj, f, ev)) {
+        result = New_vector(ev);
+        *result = *obj;
+        result->Type = S_TYPE_OBJECT;
+    }
+    a->frame -= offset;
+    if (mode_is_recursive(result->mode) && result->value.tree) {
+        for (int32_t i = 0; i < result->length; i++) {
+            s_object *el = result->value.tree[i];
+            if (!el) continue;
+            s_object *copy = New_vector(ev);
+            *copy = *el;
+            result->value.tree[i] = move_value2(copy, from, to, ev);
+        }
+    }
+    if (result->mode == S_MODE_CHAR && f == from && result->length > 0)
+        copy_strings(result->value.String, result->value.String, result->length, ev);
+    return result;
+}
+
+s_object *cleanup_value2(s_object *obj, evaluator_record *ev) {
+    if (!obj || obj->map || !has_counted_values(obj)) return obj;
+    S_arena *a = arena_for(obj);
+    if (!a) return obj;
+    if (frame_is_marked(a->frame)) {
+        long real = a->frame + move_offset(ev);
+        if (real == ev->alloc_frame || (real < ev->alloc_frame && a->refCount != 0)) {
+            a->frame = real;
+        } else {
+            a->frame = real;
+            move_arena(a, ev);
+        }
+        if (mode_is_recursive(obj->mode) && obj->value.tree)
+            for (int32_t i = 0; i < obj->length; i++) cleanup_value2(obj->value.tree[i], ev);
+    }
+    return obj;
+}
+
+// ---- the header-fix setting ------------------------------------------------------
+
+extern "C" S_EXPORT void S_set_env_header_fix(int *value) {
+    if (*value >= 0) header_fix = *value ? 1 : 0;
+}
+
+extern "C" S_EXPORT void S_c_is_env_header_fix(int *value) { *value = fix_on() ? 1 : 0; }
+
+extern "C" S_EXPORT int S_is_env_header_fix(void) { return fix_on() ? 1 : 0; }

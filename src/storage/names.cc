@@ -1,0 +1,717 @@
+// Interned names and name tables: the name chunks and the global name table,
+// charmash, prime sizes, and lookup, entry, removal, growth and iteration of
+// name_table.
+//
+// Interned name objects live in chunks of header-sized slots taken from the
+// long-lived heap: one slot for the header, then the text (with its zero) in
+// the following slots.  A name's nalloc holds its hash, its value its text.
+
+#include "storage/names.h"
+
+#include "eval/constants.h"
+#include "eval/errors.h"
+#include "io/streams.h"
+#include "storage/alloc.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+name_table *global_name_table = nullptr;
+s_object *Empty_name = nullptr;
+
+const int32_t name_table_primes[151] = {
+    17,  19,  23,  29,  31,  37,  41,  43,  47,  53,  59,  61,  67,  71,  73,  79,  83,  89,
+    97,  101, 103, 107, 109, 113, 127, 131, 137, 139, 149, 151, 157, 163, 167, 173, 179, 181,
+    191, 193, 197, 199, 211, 223, 227, 229, 233, 239, 241, 251, 257, 263, 269, 271, 277, 281,
+    283, 293, 307, 311, 313, 317, 331, 337, 347, 349, 353, 359, 367, 373, 379, 383, 389, 397,
+    401, 409, 419, 421, 431, 433, 439, 443, 449, 457, 461, 463, 467, 479, 487, 491, 499, 503,
+    509, 521, 523, 541, 547, 557, 563, 569, 571, 577, 587, 593, 599, 601, 607, 613, 617, 619,
+    631, 641, 643, 647, 653, 659, 661, 673, 677, 683, 691, 701, 709, 719, 727, 733, 739, 743,
+    751, 757, 761, 769, 773, 787, 797, 809, 811, 821, 823, 827, 829, 839, 853, 857, 859, 863,
+    877, 881, 883, 887, 907, 911, 0};
+
+namespace {
+
+// Largest slot count of a table: doubling it must stay a 32-bit count.
+constexpr int32_t MAX_TABLE_SLOTS = INT32_MAX / 2;
+constexpr int32_t MIN_TABLE_SLOTS = 17;
+
+// Marks deleted slots; never a real name (its value is null).
+s_object unhashed_marker = {};
+
+}  // namespace
+
+scoped_alloc_frame::scoped_alloc_frame(long frame, evaluator_record *e)
+    : previous(set_alloc(frame, e)), ev(e) {}
+
+scoped_alloc_frame::~scoped_alloc_frame() { set_alloc(previous, ev); }
+
+s_object *get_unhashedMarker() { return &unhashed_marker; }
+
+// ---- the hash and the primes ------------------------------------------------
+
+int32_t charmash(const char *text) {
+    uint32_t h = 0;
+    unsigned s = 0;
+    if (!text) return 0;
+    for (const char *p = text; *p; p++) {
+        // The byte as a signed char: bytes above 127 are negative and their
+        // sign bits reach the high end of the word.
+        uint32_t c = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
+        h ^= c << s;
+        if (h & 0x80000000u) h = 0u - h;  // two's complement negation in 32 bits
+        s += 7;
+        if (s + 8 > 32) s = (s + 8) % 32;
+    }
+    return static_cast<int32_t>(h);
+}
+
+void nprime(int32_t *n) {
+    if (*n <= 3) return;
+    int64_t c = *n;
+    if (c % 2 == 0) c++;
+    for (;; c += 2) {
+        int64_t limit = static_cast<int64_t>(std::sqrt(static_cast<double>(c)) + 0.5);
+        bool prime = true;
+        for (int64_t d = 3; d <= limit; d += 2) {
+            if (c % d == 0) {
+                prime = false;
+                break;
+            }
+        }
+        if (prime) break;
+    }
+    // INT32_MAX is prime, so c never passes it for a 32-bit n.
+    *n = static_cast<int32_t>(c);
+}
+
+// ---- storage of tables ------------------------------------------------------
+
+namespace {
+
+// Cleared storage for count records of size bytes: the table's frame, or the
+// long-lived heap for frame -2.
+void *table_storage(long frame, size_t count, size_t size, evaluator_record *ev) {
+    if (count == 0) count = 1;
+    if (count > SIZE_MAX / size) s_error(ev, "Unable to obtain requested dynamic memory");
+    if (frame == CONSTANT_FRAME) return S_ok_calloc(count, size, ev);
+    scoped_alloc_frame in(frame, ev);
+    return S_alloc(static_cast<long>(count), static_cast<long>(size), ev);
+}
+
+// True when a frame block of these bytes got an arena of its own (S_malloc
+// gives one above options("scrap") or above a standard arena).
+bool has_own_arena(size_t bytes, evaluator_record *ev) {
+    size_t rounded = (bytes + 15) & ~static_cast<size_t>(15);
+    long scrap = (ev && ev->options) ? ev->options->scrap : 500;
+    return rounded > static_cast<size_t>(scrap) || rounded > STANDARD_ARENA_BYTES;
+}
+
+void free_table_storage(void *block, long frame, size_t bytes, evaluator_record *ev) {
+    if (!block) return;
+    if (frame == CONSTANT_FRAME)
+        S_ok_free(block, ev);
+    else if (has_own_arena(bytes, ev))
+        free_block(block, ev);
+}
+
+int32_t checked_slots(int64_t n, evaluator_record *ev) {
+    if (n > MAX_TABLE_SLOTS) s_error(ev, "Unable to obtain requested dynamic memory");
+    return static_cast<int32_t>(n);
+}
+
+inline bool live_entry(const name_entry &e) { return e.name && e.name != &unhashed_marker; }
+
+// The probe shared by both lookups; match(entry name) decides a hit.
+template <typename Match>
+long probe(name_table *table, int32_t hash, int32_t *slot, bool full_gives_minus_one,
+           Match match) {
+    int32_t size = table->size;
+    int32_t start = name_slot_start(hash, size);
+    int32_t step = size / 2;
+    int32_t s = start;
+    int32_t first_deleted = -1;
+    do {
+        name_entry &e = table->entries[s];
+        if (!e.name) {
+            if (slot) *slot = first_deleted >= 0 ? first_deleted : s;
+            return 0;
+        }
+        if (e.name == &unhashed_marker) {
+            if (first_deleted < 0) first_deleted = s;
+        } else if (match(e.name)) {
+            if (slot) *slot = s;
+            return e.value;
+        }
+        s = static_cast<int32_t>((static_cast<int64_t>(s) + step) % size);
+    } while (s != start);
+    if (slot && full_gives_minus_one) *slot = first_deleted;
+    return 0;
+}
+
+int32_t grown_size(int32_t size, evaluator_record *ev);
+
+// Re-enters the live entries into a new array of new_size slots.  A size
+// that is not prime may lack a full probe cycle; then a grown prime size is
+// taken instead.
+void rebuild(name_table *table, int32_t new_size, evaluator_record *ev) {
+    name_entry *old = table->entries;
+    int32_t old_size = table->size;
+    for (;;) {
+        auto *fresh = static_cast<name_entry *>(
+            table_storage(table->frame, static_cast<size_t>(new_size), sizeof(name_entry), ev));
+        name_table next = *table;
+        next.entries = fresh;
+        next.size = new_size;
+        next.count = 0;
+        next.deleted = 0;
+        bool placed = true;
+        for (int32_t i = 0; old && i < old_size && placed; i++) {
+            if (!live_entry(old[i])) continue;
+            int32_t slot = -1;
+            name_lookup(old[i].name, &next, &slot);
+            if (slot < 0) {
+                placed = false;
+                break;
+            }
+            fresh[slot] = old[i];
+            next.count++;
+        }
+        if (placed) {
+            *table = next;
+            break;
+        }
+        free_table_storage(fresh, table->frame,
+                           static_cast<size_t>(new_size) * sizeof(name_entry), ev);
+        new_size = grown_size(new_size, ev);
+    }
+    free_table_storage(old, table->frame, static_cast<size_t>(old_size) * sizeof(name_entry), ev);
+}
+
+// The size after growth: nprime(2 x size), 17 for a table without slots.
+int32_t grown_size(int32_t size, evaluator_record *ev) {
+    if (size <= 0) return MIN_TABLE_SLOTS;
+    int32_t n = checked_slots(2 * static_cast<int64_t>(size), ev);
+    nprime(&n);
+    return n;
+}
+
+// Rebuilds the table when it is too full or holds too many deleted slots.
+int rebuild_check(name_table *table, evaluator_record *ev) {
+    if (!table) s_error(ev, "internal error: null name table pointer");
+    int32_t new_size;
+    if ((table->count + 1) * table->load > table->size)
+        new_size = grown_size(table->size, ev);
+    else if (table->deleted > table->size / 4)
+        new_size = table->size;
+    else
+        return 0;
+    rebuild(table, new_size, ev);
+    return 1;
+}
+
+}  // namespace
+
+// ---- name tables -------------------------------------------------------------
+
+name_table *name_table_alloc(long n, double load, long frame, evaluator_record *ev) {
+    if (load < 1.0) load = 1.5;
+    int32_t size;
+    if (n >= 0) {
+        double want = static_cast<double>(n) * load * 1.2;
+        if (want > MAX_TABLE_SLOTS) s_error(ev, "Unable to obtain requested dynamic memory");
+        size = static_cast<int32_t>(want);
+        if (size < MIN_TABLE_SLOTS)
+            size = MIN_TABLE_SLOTS;
+        else
+            nprime(&size);
+    } else {
+        if (n < -static_cast<long>(MAX_TABLE_SLOTS))
+            s_error(ev, "Unable to obtain requested dynamic memory");
+        size = static_cast<int32_t>(-n);
+    }
+    auto *table = static_cast<name_table *>(table_storage(frame, 1, sizeof(name_table), ev));
+    table->entries = static_cast<name_entry *>(
+        table_storage(frame, static_cast<size_t>(size), sizeof(name_entry), ev));
+    table->size = size;
+    table->count = 0;
+    table->load = load;
+    table->frame = frame;
+    table->deleted = 0;
+    return table;
+}
+
+long name_lookup(s_object *name, name_table *table, int32_t *slot) {
+    if (!table || !table->entries || table->size <= 0) {
+        if (slot) *slot = -1;
+        return 0;
+    }
+    if (!slot && table->count == 0) return 0;
+    const char *text = name->value.Char;
+    return probe(table, name->nalloc, slot, false,
+                 [text](const s_object *e) { return e->value.Char == text; });
+}
+
+long text_lookup(const char *text, int32_t *hash, name_table *table, int32_t *slot,
+                 evaluator_record *) {
+    if (!table || !table->entries || table->size <= 0) {
+        if (slot) *slot = -1;
+        return 0;
+    }
+    int32_t local = -1;
+    if (!hash) hash = &local;
+    if (*hash == -1) *hash = charmash(text);
+    return probe(table, *hash, slot, true, [text](const s_object *e) {
+        return e->value.Char == text || std::strcmp(e->value.Char, text) == 0;
+    });
+}
+
+void name_enter(s_object *name, name_table *table, int32_t slot, long value,
+                evaluator_record *ev) {
+    if (rebuild_check(table, ev) || slot < 0) {
+        slot = -1;
+        name_lookup(name, table, &slot);
+        if (slot < 0) {
+            // A size without a full probe cycle (exact sizes that are not
+            // prime) can leave no reachable slot: grow to a prime size.
+            rebuild(table, grown_size(table->size, ev), ev);
+            name_lookup(name, table, &slot);
+        }
+    }
+    if (slot >= table->size || slot < 0)
+        s_error(ev, "tried to enter in position %d of table of length %d", slot + 1, table->size);
+    name_entry &e = table->entries[slot];
+    if (e.name == &unhashed_marker) {
+        e.name = nullptr;
+        table->deleted--;
+    } else if (e.name && e.name->value.Char != name->value.Char) {
+        if (std::strcmp(e.name->value.Char, name->value.Char) == 0)
+            s_error(ev, "internal botch: two names both containing \"%s\"", name->value.Char);
+        s_error(ev, "Invalid table entry position (%d); supposed to hold \"%s\", had \"%s\"", slot,
+                name->value.Char, e.name->value.Char);
+    }
+    if (!e.name) {
+        e.name = name;
+        table->count++;
+    }
+    e.value = value;
+}
+
+int name_unhash(s_object *name, name_table *table, evaluator_record *ev) {
+    int32_t slot = -1;
+    if (!name_lookup(name, table, &slot) || slot < 0) return 0;
+    table->entries[slot].name = &unhashed_marker;
+    table->entries[slot].value = 0;
+    table->count--;
+    table->deleted++;
+    return rebuild_check(table, ev);
+}
+
+s_object *name_table_walk(name_table *table, int32_t *pos, s_object **name, long *value,
+                          evaluator_record *ev) {
+    if (!table || !table->entries) s_error(ev, "Invalid table given to name_table_walk");
+    for (int32_t i = *pos > 0 ? *pos : 0; i < table->size; i++) {
+        const name_entry &e = table->entries[i];
+        if (!live_entry(e)) continue;
+        *pos = i + 1;
+        *name = e.name;
+        *value = e.value;
+        return e.name;
+    }
+    *pos = -1;
+    *name = nullptr;
+    *value = 0;
+    return nullptr;
+}
+
+s_object *name_table_next(name_table *table, int32_t *pos) {
+    if (!table || !table->entries) return nullptr;
+    for (int32_t i = *pos < 0 ? 0 : *pos + 1; i < table->size; i++) {
+        if (live_entry(table->entries[i])) {
+            *pos = i;
+            return table->entries[i].name;
+        }
+    }
+    return nullptr;
+}
+
+int32_t name_table_entries(name_table *table) { return table ? table->count : 0; }
+
+s_object *name_table_strings(name_table *table, int by_value, evaluator_record *ev) {
+    if (!table || !table->entries) return alcvec(S_MODE_CHAR, 0, ev);
+    int32_t count = table->count;
+    s_object *result = alcvec(S_MODE_CHAR, count, ev);
+    char **strings = result->value.String;
+    int32_t done = 0;
+    for (int32_t i = 0; i < table->size && done < count; i++) {
+        const name_entry &e = table->entries[i];
+        if (!live_entry(e)) continue;
+        if (by_value) {
+            if (e.value < 1 || e.value > count)
+                s_error(ev, "internal error: expected an index between 1 and %d, got %ld", count,
+                        e.value);
+            strings[e.value - 1] = e.name->value.Char;
+        } else {
+            strings[done] = e.name->value.Char;
+        }
+        done++;
+    }
+    return result;
+}
+
+name_table *name_table_copy(name_table *table, evaluator_record *ev) {
+    if (!table) return nullptr;
+    auto *copy = static_cast<name_table *>(table_storage(table->frame, 1, sizeof(name_table), ev));
+    *copy = *table;
+    copy->entries = nullptr;
+    if (table->entries && table->size > 0) {
+        copy->entries = static_cast<name_entry *>(table_storage(
+            table->frame, static_cast<size_t>(table->size), sizeof(name_entry), ev));
+        std::memcpy(copy->entries, table->entries,
+                    static_cast<size_t>(table->size) * sizeof(name_entry));
+    }
+    return copy;
+}
+
+void name_table_clear(name_table *table) {
+    if (!table) return;
+    if (table->entries)
+        std::memset(table->entries, 0, static_cast<size_t>(table->size) * sizeof(name_entry));
+    table->count = 0;
+    table->deleted = 0;
+}
+
+void name_table_free(name_table *table, evaluator_record *ev) {
+    if (!table) return;
+    free_table_storage(table->entries, table->frame,
+                       static_cast<size_t>(table->size) * sizeof(name_entry), ev);
+    table->entries = nullptr;
+    table->size = 0;
+    // Nothing is left to count; a later entry starts a fresh array.
+    table->count = 0;
+    table->deleted = 0;
+}
+
+void name_tableDelete(name_table *table, evaluator_record *ev) {
+    if (!table || table->frame != CONSTANT_FRAME) return;
+    name_table_free(table, ev);
+    S_ok_free(table, ev);
+}
+
+// ---- tables for fixed key sets -----------------------------------------------
+
+namespace {
+
+unsigned char *collision_scratch = nullptr;  // one flag per slot, shared
+int32_t collision_capacity = 0;
+
+template <typename SlotOf>
+int32_t best_length(int32_t n, int32_t max, int32_t *collisions, evaluator_record *ev,
+                    SlotOf slot_of) {
+    int32_t need = max < name_table_primes[149] ? max : name_table_primes[149];
+    if (need > collision_capacity) {
+        auto *grown = static_cast<unsigned char *>(S_ok_malloc(static_cast<size_t>(need), ev));
+        if (collision_scratch) S_ok_free(collision_scratch, ev);
+        collision_scratch = grown;
+        collision_capacity = need;
+    }
+    int32_t best = name_table_primes[0];
+    int32_t best_collisions = n;
+    for (int k = 0; name_table_primes[k] && name_table_primes[k] <= max; k++) {
+        int32_t p = name_table_primes[k];
+        if (p <= n + n / 2) continue;
+        std::memset(collision_scratch, 0, static_cast<size_t>(p));
+        int32_t hits = 0;
+        for (int32_t i = 0; i < n; i++) {
+            int32_t s = slot_of(i, p);
+            if (collision_scratch[s])
+                hits++;
+            else
+                collision_scratch[s] = 1;
+        }
+        if (hits == 0) {
+            best = p;
+            best_collisions = 0;
+            break;
+        }
+        if (hits < best_collisions) {
+            best = p;
+            best_collisions = hits;
+        }
+    }
+    if (collisions) *collisions = best_collisions;
+    return best;
+}
+
+}  // namespace
+
+int32_t good_table_length(s_object **names, int32_t n, int32_t max, int32_t *collisions,
+                          evaluator_record *ev) {
+    return best_length(n, max, collisions, ev, [names](int32_t i, int32_t p) {
+        return name_slot_start(names[i]->nalloc, p);
+    });
+}
+
+int32_t good_index_table_length(const long *keys, int32_t n, int32_t max, int32_t *collisions,
+                                evaluator_record *ev) {
+    return best_length(n, max, collisions, ev, [keys](int32_t i, int32_t p) {
+        return static_cast<int32_t>(static_cast<unsigned long>(keys[i]) %
+                                    static_cast<unsigned long>(p));
+    });
+}
+
+void good_table_lengthCleanup() {
+    if (collision_scratch) S_ok_free(collision_scratch, S_evaluator);
+    collision_scratch = nullptr;
+    collision_capacity = 0;
+}
+
+// ---- checks and dumps ----------------------------------------------------------
+
+int check_name_table(name_table *table, evaluator_record *ev) {
+    if (!table || !table->entries) s_error(ev, "check_name_table: 0 table pointer");
+    if (table->size < 0) s_error(ev, "check_name_table: length %d < 0", table->size);
+    for (int32_t i = 0; i < table->size; i++) {
+        const name_entry &e = table->entries[i];
+        if (!live_entry(e)) continue;
+        if (e.name->Class && e.name->Class != s_name_class)
+            s_error(ev, "name structure of entry %d seems to have been clobbered", i);
+    }
+    return 0;
+}
+
+void DNAME_TABLE(name_table *table) {
+    if (!table || !table->entries || table->count == 0) {
+        S_newio_fprintf(S_newio_stderr, "<empty name table>\n");
+        return;
+    }
+    evaluator_record *ev = S_evaluator;
+    S_newio_stream *out = ev && ev->stderr_stream ? ev->stderr_stream : S_newio_stderr;
+    for (int32_t i = 0; i < table->size; i++) {
+        const name_entry &e = table->entries[i];
+        if (!e.name) continue;
+        if (e.name == &unhashed_marker)
+            S_newio_fprintf(out, "%d: <UNHASHED EARLIER>\n", i);
+        else
+            S_newio_fprintf(out, "%d: \"%s\" (%ld)\n", i, e.name->value.Char, e.value);
+    }
+}
+
+// ---- interned names --------------------------------------------------------------
+
+namespace {
+
+constexpr long CHUNK_SLOTS = 8192;
+constexpr size_t SLOT_BYTES = sizeof(s_object);
+
+// One chunk of name slots; chunks are chained newest first.
+struct name_chunk {
+    s_object *slots;     // capacity header-sized slots
+    long capacity;       // slots in the chunk
+    long used;           // slots handed out from the start
+    name_chunk *older;   // the chunk made before this one
+};
+
+name_chunk *current_chunk = nullptr;
+uintptr_t chunk_low = 0, chunk_high = 0;  // bounds of all chunks seen
+s_object name_template = {};
+bool name_maker_ready = false;
+
+// Slots a name of L bytes (its zero included) takes: the header, then the text.
+long name_slots(size_t length) {
+    return length <= SLOT_BYTES ? 2 : static_cast<long>((length + SLOT_BYTES - 1) / SLOT_BYTES) + 1;
+}
+
+template <typename Visit>
+void for_each_name(Visit visit) {
+    for (name_chunk *c = current_chunk; c; c = c->older) {
+        for (long pos = 0; pos < c->used;) {
+            s_object *name = c->slots + pos;
+            visit(name);
+            pos += name_slots(std::strlen(name->value.Char) + 1);
+        }
+    }
+}
+
+// The class of names and cons_frame may not exist when the first names are
+// made: fill them into the template, and into the names made before, as
+// soon as they do.
+void complete_name_template() {
+    bool fix_class = !name_template.Class && s_name_class;
+    bool fix_frame = !name_template.frame && cons_frame;
+    if (!fix_class && !fix_frame) return;
+    if (fix_class) name_template.Class = s_name_class;
+    if (fix_frame) name_template.frame = cons_frame;
+    for_each_name([](s_object *name) {
+        if (!name->Class) name->Class = name_template.Class;
+        if (!name->frame) name->frame = name_template.frame;
+    });
+}
+
+void new_chunk(long slots, evaluator_record *ev) {
+    if (static_cast<unsigned long>(slots) > SIZE_MAX / SLOT_BYTES)
+        s_error(ev, "Unable to obtain requested dynamic memory");
+    auto *chunk = static_cast<name_chunk *>(S_ok_malloc(sizeof(name_chunk), ev));
+    void *block;
+    try {
+        block = S_ok_malloc(static_cast<size_t>(slots) * SLOT_BYTES, ev);
+    } catch (...) {
+        S_ok_free(chunk, ev);
+        throw;
+    }
+    chunk->slots = static_cast<s_object *>(block);
+    chunk->capacity = slots;
+    chunk->used = 0;
+    chunk->older = current_chunk;
+    current_chunk = chunk;
+    auto low = reinterpret_cast<uintptr_t>(block);
+    uintptr_t high = low + static_cast<size_t>(slots) * SLOT_BYTES;
+    if (!chunk_low || low < chunk_low) chunk_low = low;
+    if (high > chunk_high) chunk_high = high;
+}
+
+void ensure_global_table(evaluator_record *ev) {
+    if (!global_name_table) global_name_table = name_table_alloc(300, 1.5, CONSTANT_FRAME, ev);
+}
+
+}  // namespace
+
+bool is_interned_text(const char *text) {
+    auto p = reinterpret_cast<uintptr_t>(text);
+    if (!text || p < chunk_low || p >= chunk_high) return false;
+    for (name_chunk *c = current_chunk; c; c = c->older) {
+        auto start = reinterpret_cast<uintptr_t>(c->slots);
+        if (p < start || p >= start + static_cast<uintptr_t>(c->used) * SLOT_BYTES) continue;
+        return true;
+    }
+    return false;
+}
+
+s_object *as_s_name(const char *text, evaluator_record *) {
+    auto p = reinterpret_cast<uintptr_t>(text);
+    if (!text || p < chunk_low + SLOT_BYTES || p >= chunk_high) return nullptr;
+    // Find the chunk so that only slots handed out are ever read.
+    for (name_chunk *c = current_chunk; c; c = c->older) {
+        auto start = reinterpret_cast<uintptr_t>(c->slots);
+        uintptr_t end = start + static_cast<uintptr_t>(c->used) * SLOT_BYTES;
+        if (p < start + SLOT_BYTES || p >= end) continue;
+        if ((p - start) % SLOT_BYTES != 0) return nullptr;
+        s_object *candidate = c->slots + (p - start) / SLOT_BYTES - 1;
+        if (candidate->value.Char == text && candidate->mode == S_MODE_NAME) return candidate;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void init_name_maker(s_object *header_template, evaluator_record *ev) {
+    if (!header_template) header_template = &s_header_template;
+    if (!name_maker_ready) {
+        name_template = *header_template;
+        name_template.value.Ptr = nullptr;
+        name_template.nalloc = 0;
+        name_template.mode = S_MODE_NAME;
+        name_template.length = 1;
+        name_template.Class = s_name_class;
+        name_template.frame = cons_frame;
+        name_template.Type = S_TYPE_OBJECT;
+        name_template.map = nullptr;
+        name_maker_ready = true;
+        // Empty_name's own name is its text, and so is every new header's.
+        name_template.name = nullptr;
+        Empty_name = make_name_p("", -1, ev);
+        Empty_name->name = Empty_name->value.Char;
+        name_template.name = Empty_name->value.Char;
+        for_each_name([](s_object *name) {
+            if (!name->name) name->name = name_template.name;
+        });
+    }
+    complete_name_template();
+    header_template->name = Empty_name->value.Char;
+}
+
+s_object *make_name_p(const char *text, int32_t hash, evaluator_record *ev) {
+    if (!text) text = "";
+    if (!name_maker_ready) init_name_maker(&s_header_template, ev);
+    complete_name_template();
+    ensure_global_table(ev);
+    int32_t slot = -1;
+    long found = text_lookup(text, &hash, global_name_table, &slot, ev);
+    if (found) return reinterpret_cast<s_object *>(found);
+
+    size_t length = std::strlen(text) + 1;
+    long slots = name_slots(length);
+    bool long_name = slots > CHUNK_SLOTS;
+    if (!current_chunk || current_chunk->capacity - current_chunk->used < slots)
+        new_chunk(long_name ? slots + CHUNK_SLOTS : CHUNK_SLOTS, ev);
+
+    s_object *name = current_chunk->slots + current_chunk->used;
+    *name = name_template;
+    name->nalloc = hash;
+    name->value.Char = reinterpret_cast<char *>(name + 1);
+    std::memcpy(name->value.Char, text, length);
+    current_chunk->used += slots;
+    // The slot of the lookup stays valid: nothing touched the table since.
+    name_enter(name, global_name_table, slot, reinterpret_cast<long>(name), ev);
+    if (long_name) s_warning(ev, "Long name (%d chars): sounds bad", static_cast<int>(length));
+    return name;
+}
+
+s_object *make_name(const char *text, evaluator_record *ev) {
+    if (s_object *name = as_s_name(text, ev)) return name;
+    return make_name_p(text, -1, ev);
+}
+
+void name_chunk_bufCleanup() {
+    evaluator_record *ev = S_evaluator;
+    if (global_name_table) name_tableDelete(global_name_table, ev);
+    global_name_table = nullptr;
+    while (current_chunk) {
+        name_chunk *older = current_chunk->older;
+        S_ok_free(current_chunk->slots, ev);
+        S_ok_free(current_chunk, ev);
+        current_chunk = older;
+    }
+    chunk_low = chunk_high = 0;
+    Empty_name = nullptr;
+    name_template = s_object{};
+    name_maker_ready = false;
+}
+
+// ---- exported forms ----------------------------------------------------------------
+
+long Name_lookup(s_object *name, name_table *table, int32_t *slot, evaluator_record *) {
+    return name_lookup(name, table, slot);
+}
+
+void Name_enter(s_object *name, name_table *table, int32_t slot, long value,
+                evaluator_record *ev) {
+    name_enter(name, table, slot, value, ev);
+}
+
+int Name_unhash(s_object *name, name_table *table, evaluator_record *ev) {
+    return name_unhash(name, table, ev);
+}
+
+s_object *s_next_prime(s_object *values) {
+    evaluator_record *ev = S_evaluator;
+    s_object *ints = values->mode == S_MODE_INT ? values : coevec(values, S_MODE_INT, 0, 0, ev);
+    long n = ints->length;
+    // A fresh vector: the argument (bound or not) is never changed.
+    s_object *result = alcvec(S_MODE_INT, n, ev);
+    for (long i = 0; i < n; i++) {
+        int32_t v = ints->value.Long[i];
+        if (v != static_cast<int32_t>(S_NA_WORD)) nprime(&v);
+        result->value.Long[i] = v;
+    }
+    return result;
+}
+
+s_object *s_c_probes(s_object *texts) {
+    evaluator_record *ev = S_evaluator;
+    s_object *chars = texts->mode == S_MODE_CHAR ? texts : coevec(texts, S_MODE_CHAR, 0, 0, ev);
+    long n = chars->length;
+    s_object *result = alcvec(S_MODE_INT, n, ev);
+    for (long i = 0; i < n; i++) result->value.Long[i] = charmash(chars->value.String[i]);
+    return result;
+}

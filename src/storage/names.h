@@ -1,0 +1,144 @@
+// Interned names and name tables.
+//
+// Owns the interned name objects (one per text, so names compare by pointer),
+// their chunks, the global name table, the string hash charmash, the prime
+// table sizes and every operation on name_table.
+#pragma once
+
+#include "storage/object.h"
+#include "eval/evaluator.h"
+
+#include <cstdint>
+
+// One slot: an empty slot has a null name; a deleted one holds the unhashed
+// marker (get_unhashedMarker()).  The value word is pointer-sized: tables
+// hold positions, counts or object pointers, as their owner decides.
+struct name_entry {
+    s_object *name;  // interned name object, null, or the unhashed marker
+    long value;      // nonzero for a live entry (0 reads as "absent")
+};
+
+// Open hash on (normally prime) sizes, probing by size/2 steps.
+// Invariant: (count + 1) * load <= size after each enter; deleted <= size/4.
+struct name_table {
+    name_entry *entries;  // size slots
+    int32_t size;         // number of slots
+    int32_t count;        // live entries
+    double load;          // load factor (1.5 when given below 1.0)
+    long frame;           // storage frame of record and entries; -2 = long-lived heap
+    int32_t deleted;      // slots holding the unhashed marker
+};
+
+// Maps every interned name object to itself; made on first use (300 names,
+// load 1.5, long-lived heap).  Freed by name_chunk_bufCleanup.
+extern name_table *global_name_table;
+
+extern "C" {
+// The interned empty text; its own name field is its text.
+extern S_EXPORT s_object *Empty_name;
+
+// The interned name object of a text (the text itself when already interned).
+S_EXPORT s_object *make_name(const char *text, evaluator_record *ev);
+
+// Exported forms of the name-table operations (Name_lookup ignores ev).
+S_EXPORT long Name_lookup(s_object *name, name_table *table, int32_t *slot, evaluator_record *ev);
+S_EXPORT void Name_enter(s_object *name, name_table *table, int32_t slot, long value,
+                         evaluator_record *ev);
+S_EXPORT int Name_unhash(s_object *name, name_table *table, evaluator_record *ev);
+
+// .Call: every element rounded up to a prime by nprime (a copy when bound).
+S_EXPORT s_object *s_next_prime(s_object *values);
+// .Call: the charmash of each string of a character vector.
+S_EXPORT s_object *s_c_probes(s_object *texts);
+}
+
+// ---- interning -------------------------------------------------------------
+
+// Interns a text; hash is its charmash, or -1 to compute it.
+s_object *make_name_p(const char *text, int32_t hash, evaluator_record *ev);
+// The interned name object whose text is exactly this pointer, or null.
+s_object *as_s_name(const char *text, evaluator_record *ev);
+// Called by the storage core when the first header bucket is made: builds the
+// name template from the header template, makes Empty_name and sets the
+// header template's name to Empty_name's text.  Later calls only complete
+// the class and frame of the names (s_name_class, cons_frame may come later).
+void init_name_maker(s_object *header_template, evaluator_record *ev);
+// True when the text pointer lies in the interned-name chunks.
+bool is_interned_text(const char *text);
+
+// The 32-bit string hash (bit-exact; may be INT32_MIN, see name_slot_start).
+int32_t charmash(const char *text);
+// Rounds *n up to a prime (numbers up to 3 stay).
+void nprime(int32_t *n);
+// The first probe slot of a hash in a table of size slots (unsigned remainder,
+// so the one negative hash, INT32_MIN, still lands inside the table).
+inline int32_t name_slot_start(int32_t hash, int32_t size) {
+    return static_cast<int32_t>(static_cast<uint32_t>(hash) % static_cast<uint32_t>(size));
+}
+
+// ---- name tables -----------------------------------------------------------
+
+// A new table for n names (n < 0: exactly -n slots) in storage frame `frame`
+// (-2: the long-lived heap).
+name_table *name_table_alloc(long n, double load, long frame, evaluator_record *ev);
+// Value of a name object (by text pointer), or 0; *slot (when given) gets the
+// slot found or the slot to enter into.
+long name_lookup(s_object *name, name_table *table, int32_t *slot);
+// The same by text; *hash == -1 is computed and stored back.
+long text_lookup(const char *text, int32_t *hash, name_table *table, int32_t *slot,
+                 evaluator_record *ev);
+// Enters or replaces; slot -1 asks for a lookup.  value must be nonzero.
+void name_enter(s_object *name, name_table *table, int32_t slot, long value,
+                evaluator_record *ev);
+// Removes a name: 0 when absent or not rebuilt, 1 when the table rebuilt itself.
+int name_unhash(s_object *name, name_table *table, evaluator_record *ev);
+
+// Next live entry from slot max(*pos, 0): returns its name, sets *pos to its
+// slot + 1; at the end returns null, *pos = -1, *name = 0, *value = 0.
+s_object *name_table_walk(name_table *table, int32_t *pos, s_object **name, long *value,
+                          evaluator_record *ev);
+// Next live name after slot *pos (from 0 when negative); *pos = its slot; 0 at end.
+s_object *name_table_next(name_table *table, int32_t *pos);
+int32_t name_table_entries(name_table *table);
+// Character vector of the names: slot order, or by_value at position value - 1.
+s_object *name_table_strings(name_table *table, int by_value, evaluator_record *ev);
+name_table *name_table_copy(name_table *table, evaluator_record *ev);
+void name_table_clear(name_table *table);
+// Frees the entries (record stays, size 0).
+void name_table_free(name_table *table, evaluator_record *ev);
+// Heap tables (frame -2) only: frees entries and record.  Null is ignored.
+void name_tableDelete(name_table *table, evaluator_record *ev);
+
+// A table size (a prime of the prime table, at most max) with few collisions
+// for n fixed names; *collisions gets the count.  Make the table with
+// name_table_alloc(-size, ...).
+int32_t good_table_length(s_object **names, int32_t n, int32_t max, int32_t *collisions,
+                          evaluator_record *ev);
+int32_t good_index_table_length(const long *keys, int32_t n, int32_t max, int32_t *collisions,
+                                evaluator_record *ev);
+
+// Raises an error on a damaged table; returns 0.
+int check_name_table(name_table *table, evaluator_record *ev);
+// Debugging dump to the error output.
+void DNAME_TABLE(name_table *table);
+// The deleted-slot marker.
+s_object *get_unhashedMarker();
+
+// Switches the allocation frame for a scope and back (also when an error
+// unwinds through it).
+struct scoped_alloc_frame {
+    scoped_alloc_frame(long frame, evaluator_record *ev);
+    ~scoped_alloc_frame();
+    scoped_alloc_frame(const scoped_alloc_frame &) = delete;
+    scoped_alloc_frame &operator=(const scoped_alloc_frame &) = delete;
+    long previous;         // allocation frame before the switch
+    evaluator_record *ev;  // whose allocation frame
+};
+
+// The prime table: 150 primes from 17 to 911, then 0.
+extern const int32_t name_table_primes[151];
+
+// Shutdown: the collision scratch array; all name chunks, the global name
+// table and Empty_name.
+void good_table_lengthCleanup();
+void name_chunk_bufCleanup();

@@ -1,0 +1,396 @@
+// Reference counts of values blocks: counting and uncounting bindings down a
+// tree, permanence (-1), freeing an object when its count reaches zero, the
+// dereferencing of an ending frame, the immediate freeing of temporaries and
+// the compaction of count-zero value arenas in long loops (alloc_ptr).
+//
+// The count lives in the arena of the values block (or in the map record of
+// a mapped object); constants bound to cons_frame are never counted.
+#include "storage/refcount.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "classes/classes.h"
+#include "eval/constants.h"
+#include "eval/errors.h"
+#include "eval/evaluator.h"
+#include "io/streams.h"
+#include "storage/alloc.h"
+#include "storage/check.h"
+#include "storage/copy.h"
+#include "storage/mmap.h"
+#include "storage/move.h"
+
+// The marker of a frame slot without a value (made with the frame lists).
+extern s_object *unset_variable;
+
+namespace {
+
+int alloc_ptr_enabled = -1;  // -1: decided on first use from S_USE_ALLOC_PTR
+
+const char *class_name(const s_object *obj) {
+    return obj && obj->Class && obj->Class->name ? obj->Class->name : "<unknown>";
+}
+
+// The arena of an object's counted values block, or null when the block has
+// none (the message is raised by the caller).
+S_arena *values_arena(const s_object *obj) {
+    S_arena *a = storage_arena_of(obj->value.Ptr);
+    return a && a->Type == ARENA_TYPE ? a : nullptr;
+}
+
+unsigned long address_of(const void *p) {
+    return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p));
+}
+
+void error_output(evaluator_record *ev, const char *text) {
+    if (ev->stderr_stream)
+        S_newio_fprintf(ev->stderr_stream, "%s", text);
+    else
+        std::fputs(text, stderr);
+}
+
+void decrement(s_object *obj, int level, s_object *fo, bool with_header, evaluator_record *ev) {
+    if (!obj || obj->frame == cons_frame) return;
+    if (obj->map) {
+        decr_map_ref(obj, fo != nullptr, 1, ev);
+        return;
+    }
+    if (!has_counted_values(obj)) return;
+    S_arena *a = values_arena(obj);
+    if (!a)
+        s_error(ev, "Internal error: data for decrementing ref. count didn't point to a valid arena (0x%lx)",
+                address_of(obj->value.Ptr));
+    if (s_check_level(ev) > 0 && level == 1 && a->refCount > 0) frame_census(obj, ev);
+    if (a->refCount < 0) return;
+    if (a->refCount > 0) a->refCount--;
+    if (level != 0 && mode_is_recursive(obj->mode) && obj->length > 0) {
+        if (a->why != WHY_RECURSIVE)
+            s_error(ev, "internal error: recursive object doesn't have a recursive arena");
+        for (int32_t i = 0; i < obj->length; i++)
+            decrement(obj->value.tree[i], level + 1, fo, with_header, ev);
+    }
+    if (a->refCount != 0) return;
+    if (!fo || a->frame <= FRAME_MARK_LIMIT) {
+        obj->frame = nullptr;
+        return;
+    }
+    long frame;
+    if (fo == ev->deref_frame_object)
+        frame = ev->deref_frame_number;
+    else if (!obj->frame || obj->frame == fo || fo == ev->cur_frame_obj)
+        frame = ev->alloc_frame;
+    else
+        frame = which_frame(fo, 0, ev);
+    free_object_in_frame(obj, frame, with_header, ev);
+}
+
+}  // namespace
+
+void set_alloc_ptr_enabled(bool on) { alloc_ptr_enabled = on ? 1 : 0; }
+
+void incr_ref_count(s_object *obj, int level, s_object *fo, evaluator_record *ev) {
+    if (!obj) return;
+    bool checking = s_check_level(ev) > 0 && (level == 0 || level == 1);
+    if (checking) {
+        if (const char *finding = check_obj(obj, ev))
+            s_error(ev, "Invalid object (about to increment ref. count): %s", finding);
+        if (which_frame(fo, 0, ev) == UNKNOWN_FRAME_OBJECT)
+            s_warning(ev, "setting ref counts with respect to  an unknown frame");
+    }
+    if (obj->frame == cons_frame) return;
+    if (obj->map) {
+        incr_map_ref(obj, fo, ev);
+        return;
+    }
+    if (!obj->frame) obj->frame = fo;
+    if (has_counted_values(obj)) {
+        S_arena *a = values_arena(obj);
+        if (!a)
+            s_error(ev, "Internal error: data for incrementing ref. count didn't point to a valid arena (0x%lx)",
+                    address_of(obj->value.Ptr));
+        if (s_check_level(ev) > 0 && level == 1 && a->refCount >= 1) frame_census(obj, ev);
+        if (a->refCount >= 0) {
+            a->refCount++;
+            if (level != 0 && mode_is_recursive(obj->mode))
+                for (int32_t i = 0; i < obj->length; i++)
+                    incr_ref_count(obj->value.tree[i], level + 1, fo, ev);
+        }
+    }
+    if (checking) {
+        if (level == 0) {
+            Sanity(obj, "after incrementing ref count", ev);
+        } else if (!mode_is_recursive(obj->mode)) {
+            if (const char *finding = check_obj(obj, ev))
+                s_error(ev, "Invalid object (after incrementing ref. count): %s", finding);
+        }
+    }
+}
+
+void decr_ref_count(s_object *obj, int level, s_object *fo, evaluator_record *ev) {
+    decrement(obj, level, fo, true, ev);
+}
+
+void decr_in_frame(s_object *obj, int level, s_object *fo, evaluator_record *ev) {
+    decrement(obj, level, fo, false, ev);
+}
+
+void free_object_in_frame(s_object *obj, long frame, bool with_header, evaluator_record *ev) {
+    if (!has_counted_values(obj)) return;
+    long start = ev->alloc_frame;
+    if (obj->mode == S_MODE_CHAR && S_is_env_removable_char()) S_remove_strings(obj, ev);
+    if (frame != UNKNOWN_FRAME_OBJECT && frame != ev->alloc_frame) set_alloc(frame, ev);
+    long block_frame = free_block(obj->value.Ptr, ev);
+    if (with_header) {
+        free_header(obj, ev);
+        if (obj->Type != S_TYPE_FREED && block_frame != ev->alloc_frame) {
+            set_alloc(block_frame, ev);
+            free_header(obj, ev);
+        }
+        if (obj->Type != S_TYPE_FREED && s_check_level(ev) > 0) {
+            if (ev->alloc_frame != block_frame)
+                s_warning(ev, "Couldn't find header to free, object of class \"%s\" in frames %d or %d",
+                          class_name(obj), static_cast<int>(ev->alloc_frame), static_cast<int>(block_frame));
+            else
+                s_warning(ev, "Couldn't find header to free, object of class \"%s\" in frame %d",
+                          class_name(obj), static_cast<int>(block_frame));
+        }
+    }
+    if (ev->alloc_frame != start) set_alloc(start, ev);
+}
+
+long get_ref_count(const s_object *obj, evaluator_record *) {
+    if (!obj) return 0;
+    if (obj->map) return obj->map->refCount;
+    S_arena *a = has_counted_values(obj) ? values_arena(obj) : nullptr;
+    if (!a) return obj->frame ? -2 : 0;
+    return a->refCount;
+}
+
+int multiple_ref_count(const s_object *obj, evaluator_record *ev) {
+    s_object *fo = ev->cur_frame_obj;
+    if (fo && s_replace_class && fo->Class == s_replace_class && fo->length > 0 && fo->value.tree) {
+        s_object *first = fo->value.tree[0];
+        if (first == obj ||
+            (first && obj && first->value.Ptr && first->value.Ptr == obj->value.Ptr &&
+             first->length == obj->length))
+            return 2;
+    }
+    long count = get_ref_count(obj, ev);
+    return count > 1 || count < 0 ? 1 : 0;
+}
+
+long quick_ref_count(const void *values) {
+    S_arena *a = storage_arena_of(values);
+    return a ? a->refCount : 0;
+}
+
+void set_ref_count(s_object *obj, long count, evaluator_record *ev) {
+    if (!has_counted_values(obj) && !(obj && obj->map)) {
+        if (s_check_level(ev) > 0)
+            s_error(ev, "internal error: invalid request to set ref.count to %d", static_cast<int>(count));
+        return;
+    }
+    long frame;
+    if (obj->map) {
+        obj->map->refCount = static_cast<int32_t>(count);
+        frame = obj->map->frame;
+    } else {
+        S_arena *a = values_arena(obj);
+        if (!a)
+            s_error(ev, "Internal error: data for ref. count didn't point to a valid arena (0x%lx)",
+                    address_of(obj->value.Ptr));
+        a->refCount = static_cast<int32_t>(count);
+        frame = a->frame;
+    }
+    if (!obj->frame) obj->frame = get_frame_pointer(frame, ev);
+}
+
+long get_storage_frame(const s_object *obj, evaluator_record *) {
+    if (!obj) return CONSTANT_FRAME;
+    if (obj->map) return obj->map->frame;
+    S_arena *a = has_counted_values(obj) ? values_arena(obj) : nullptr;
+    return a ? a->frame : CONSTANT_FRAME;
+}
+
+void set_perm_ref(s_object *obj, s_object *fo, evaluator_record *ev) {
+    if (!obj) return;
+    if (obj->map) {
+        obj->map->refCount = -1;
+        if (!obj->frame) obj->frame = fo;
+        return;
+    }
+    if (has_counted_values(obj)) {
+        S_arena *a = values_arena(obj);
+        if (!a) s_error(ev, "internal error: object didn't point to a valid storage arena");
+        a->refCount = -1;
+    } else if (obj->frame == cons_frame) {
+        return;
+    }
+    if (!obj->frame) {
+        obj->frame = fo;
+    } else if (s_check_level(ev) > 0 && obj->frame != fo && fo != cons_frame &&
+               which_frame(obj->frame, 0, ev) != which_frame(fo, 0, ev)) {
+        s_warning(ev, "possible dangerous setting of a perm. ref from another frame");
+    }
+    if (mode_is_recursive(obj->mode) && obj->value.tree)
+        for (int32_t i = 0; i < obj->length; i++) set_perm_ref(obj->value.tree[i], fo, ev);
+}
+
+void try_to_free(s_object *obj, int level, long frame, evaluator_record *ev) {
+    if (!obj || obj->frame || obj->Type == S_TYPE_FREED) return;
+    if (obj->map) {
+        long start = set_alloc(frame, ev);
+        free_header(obj, ev);
+        set_alloc(start, ev);
+        return;
+    }
+    if (level == -1 && has_counted_values(obj) && get_storage_frame(obj, ev) < 1) {
+        if (mode_is_recursive(obj->mode))
+            for (int32_t i = 0; i < obj->length; i++) {
+                s_object *el = obj->value.tree[i];
+                if (!el) continue;
+                el->frame = nullptr;
+                try_to_free(el, -1, frame, ev);
+            }
+        free_object_in_frame(obj, frame, true, ev);
+        return;
+    }
+    if (level != 0) {
+        s_object *fo = get_frame_pointer(frame, ev);
+        incr_ref_count(obj, 1, fo, ev);
+        decr_ref_count(obj, 1, fo, ev);
+        return;
+    }
+    free_object_in_frame(obj, frame, true, ev);
+}
+
+void deref_frame(long frame, evaluator_record *ev) {
+    s_object *fo = get_frame_pointer(frame, ev);
+    ev->deref_frame_object = fo;
+    ev->deref_frame_number = frame;
+    if (fo && fo->value.tree) {
+        int32_t start = s_replace_class && fo->Class == s_replace_class ? 1 : 0;
+        for (int32_t i = start; i < fo->length; i++) {
+            s_object *el = fo->value.tree[i];
+            if (!el) continue;
+            if (el->map) {
+                decr_ref_count(el, 1, fo, ev);
+            } else if (has_counted_values(el) && get_ref_count(el, ev) != 0) {
+                decr_ref_count(el, 1, fo, ev);
+                if (unset_variable) fo->value.tree[i] = unset_variable;
+            }
+        }
+    }
+    ev->deref_frame_object = nullptr;
+    ev->deref_frame_number = 0;
+}
+
+// ---- compaction in long loops ---------------------------------------------------
+
+namespace {
+
+bool is_value_arena(const S_arena *a) { return a->why > WHY_STANDARD; }
+
+// Hides (lowers by the move offset) every block of the allocation frame
+// reached from obj; the hidden arenas are recorded for the unhiding.
+void hide_blocks(s_object *obj, long offset, std::vector<S_arena *> &hidden, evaluator_record *ev) {
+    if (!obj || obj->map || !has_counted_values(obj)) return;
+    S_arena *a = values_arena(obj);
+    if (!a || a->frame != ev->alloc_frame) return;
+    a->frame -= offset;
+    hidden.push_back(a);
+    if (obj->mode == S_MODE_CHAR && obj->length > 0 && obj->value.String[0]) {
+        // Packed strings live in a block of their own.
+        S_arena *s = storage_arena_of(obj->value.String[0]);
+        if (s && s->frame == ev->alloc_frame) {
+            s->frame -= offset;
+            hidden.push_back(s);
+        }
+    }
+    if (a->why == WHY_RECURSIVE)
+        for (int32_t i = 0; i < obj->length; i++) hide_blocks(obj->value.tree[i], offset, hidden, ev);
+}
+
+// Sum of the count-0 value arenas of the two stretches; with `release` they
+// are freed instead.
+long walk_stretches(alloc_ptr_mark *mark, bool release, evaluator_record *ev) {
+    long sum = 0;
+    auto visit = [&](S_arena *a) {
+        if (is_value_arena(a) && a->refCount == 0 && a->frame == ev->alloc_frame) {
+            sum += static_cast<long>(a->size + sizeof(S_arena));
+            if (release) release_arena(a, ev);
+        }
+    };
+    S_arena *a = ev->cur_arena;
+    while (a && a != mark->first) {
+        S_arena *older = a->prev;
+        visit(a);
+        a = older;
+    }
+    if (a != mark->first) s_error(ev, "Internal problem: pointer for storage check invalid");
+    a = mark->first ? mark->first->prev : nullptr;
+    while (a && a != mark->second) {
+        S_arena *older = a->prev;
+        visit(a);
+        a = older;
+    }
+    return sum;
+}
+
+}  // namespace
+
+int alloc_ptr(alloc_ptr_mark *mark, s_object *keep1, s_object *keep2,
+              alloc_ptr_threshold *threshold, evaluator_record *ev) {
+    if (alloc_ptr_enabled < 0) alloc_ptr_enabled = std::getenv("S_USE_ALLOC_PTR") ? 1 : 0;
+    if (!alloc_ptr_enabled) return 0;
+    if (!mark->first) {
+        s_ensure_current_arena(ev);
+        mark->first = ev->cur_arena;
+        S_arena *behind = mark->first ? mark->first->prev : nullptr;
+        if (mark->first && (!behind || behind->used >= behind->size)) {
+            behind = new_block_arena(1, ev);  // an empty marker arena (why 0)
+            behind->used = 0;
+        }
+        mark->second = behind;
+        return 0;
+    }
+    if (threshold->limit == 0) return 0;
+    threshold->found = walk_stretches(mark, false, ev);
+    if (threshold->found < threshold->limit) return 0;
+    if ((ev->quick_call || ev->quick_name) &&
+        (ev->alloc_frame == ev->quick_frame || ev->alloc_frame == ev->quick_arg_frame))
+        return 0;
+    if (s_check_level(ev) > 0) {
+        char text[80];
+        std::snprintf(text, sizeof text, "cleaning up storage in frame %ld ...", ev->alloc_frame);
+        error_output(ev, text);
+    }
+    long offset = move_offset(ev);
+    std::vector<S_arena *> hidden;
+    hide_blocks(keep1, offset, hidden, ev);
+    hide_blocks(keep2, offset, hidden, ev);
+    walk_stretches(mark, true, ev);
+    for (S_arena *a : hidden) {
+        a->frame += offset;
+        if (a->frame != ev->alloc_frame)
+            s_error(ev, "internal error in unmarking object after compacting: not from current frame");
+    }
+    if (s_check_level(ev) > 0) {
+        error_output(ev, " done\n");
+        check_frame(ev->alloc_frame, "After compacting", ev);
+    }
+    return 1;
+}
+
+extern "C" S_EXPORT s_object *s_ref_count(s_object *obj) {
+    evaluator_record *ev = S_evaluator;
+    s_object *result = alcvec(S_MODE_INT, 1, ev);
+    if (!obj || (!obj->map && !has_counted_values(obj)) || (!obj->map && !values_arena(obj))) {
+        result->value.Long[0] = static_cast<int32_t>(S_NA_WORD);
+        return result;
+    }
+    long count = get_ref_count(obj, ev);
+    result->value.Long[0] = static_cast<int32_t>(count > 0 ? count - 1 : count);
+    return result;
+}

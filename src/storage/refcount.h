@@ -1,0 +1,60 @@
+// Reference counts of values blocks, permanence, the freeing of an object
+// when its count drops to zero, the dereferencing of an ending frame and the
+// compaction of garbage in long loops.
+#pragma once
+
+#include <S.h>
+
+#include "storage/object.h"
+
+struct evaluator_record;
+
+// Counting a binding: level 0 this object only, level 1 the whole tree.
+void incr_ref_count(s_object *obj, int level, s_object *frame_object, evaluator_record *ev);
+// Removes a binding; at count 0 with a frame object the object is freed
+// (values and header).
+void decr_ref_count(s_object *obj, int level, s_object *frame_object, evaluator_record *ev);
+// As decr_ref_count, but at count 0 only the values block is freed.
+void decr_in_frame(s_object *obj, int level, s_object *frame_object, evaluator_record *ev);
+// The count: -1 permanent; -2 for a bound object without counted values,
+// 0 for such an unbound one.
+long get_ref_count(const s_object *obj, evaluator_record *ev);
+// 2 for the target of the pending replacement, 1 when shared or permanent, else 0.
+int multiple_ref_count(const s_object *obj, evaluator_record *ev);
+// Count read straight from the arena of a values pointer (no checks).
+long quick_ref_count(const void *values);
+// Sets the count; an unbound object is bound to its block's frame object.
+void set_ref_count(s_object *obj, long count, evaluator_record *ev);
+// Frame owning the values; -2 for objects without counted block or values.
+long get_storage_frame(const s_object *obj, evaluator_record *ev);
+// Makes an object and all its elements permanent (count -1).
+void set_perm_ref(s_object *obj, s_object *frame_object, evaluator_record *ev);
+// Frees an unbound temporary now (level -1: also its elements when the
+// block lies in session, constant or database storage).
+void try_to_free(s_object *obj, int level, long frame, evaluator_record *ev);
+// Drops the bindings of every object bound in an ending evaluation frame.
+void deref_frame(long frame, evaluator_record *ev);
+
+// Frees an object's values (and its header when `with_header`) in `frame`;
+// the freeing step of a count reaching zero.
+void free_object_in_frame(s_object *obj, long frame, bool with_header, evaluator_record *ev);
+
+// Compaction in long loops.
+struct alloc_ptr_mark {
+    S_arena *first;   // cur_arena when the mark was set
+    S_arena *second;  // the arena just behind it
+};
+struct alloc_ptr_threshold {
+    long limit;  // bytes of count-0 value arenas that trigger compaction (read)
+    long found;  // bytes found (written)
+};
+// Returns 1 when it freed storage.
+int alloc_ptr(alloc_ptr_mark *mark, s_object *keep1, s_object *keep2,
+              alloc_ptr_threshold *threshold, evaluator_record *ev);
+// Whether alloc_ptr is enabled (S_USE_ALLOC_PTR at start-up).
+void set_alloc_ptr_enabled(bool on);
+
+extern "C" {
+// .Call: the count less 1 when positive, the count at 0 or -1, NA without block.
+S_EXPORT s_object *s_ref_count(s_object *obj);
+}

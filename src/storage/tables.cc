@@ -1,0 +1,465 @@
+// Index tables and frame tables: index_table (open hash from pointer-sized
+// keys to nonzero values), the name table and map table of each storage
+// frame, lookups in frames and the conversion of a frame to an S object.
+
+#include "storage/tables.h"
+
+#include "builtins/dims.h"
+#include "db/frames.h"
+#include "db/namelists.h"
+#include "db/search_stub.h"
+#include "eval/errors.h"
+#include "io/streams.h"
+#include "storage/alloc.h"
+
+#include <climits>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t MAX_TABLE_SLOTS = INT32_MAX / 2;
+
+inline bool live_key(long key) { return key != 0 && key != INDEX_DELETED_KEY; }
+
+inline int32_t key_start(long key, int32_t size) {
+    return static_cast<int32_t>(static_cast<unsigned long>(key) % static_cast<unsigned long>(size));
+}
+
+void *table_storage(long frame, size_t count, size_t size, evaluator_record *ev) {
+    if (count == 0) count = 1;
+    if (count > SIZE_MAX / size) s_error(ev, "Unable to obtain requested dynamic memory");
+    if (frame == CONSTANT_FRAME) return S_ok_calloc(count, size, ev);
+    scoped_alloc_frame in(frame, ev);
+    return S_alloc(static_cast<long>(count), static_cast<long>(size), ev);
+}
+
+bool has_own_arena(size_t bytes, evaluator_record *ev) {
+    size_t rounded = (bytes + 15) & ~static_cast<size_t>(15);
+    long scrap = (ev && ev->options) ? ev->options->scrap : 500;
+    return rounded > static_cast<size_t>(scrap) || rounded > STANDARD_ARENA_BYTES;
+}
+
+void free_table_storage(void *block, long frame, size_t bytes, evaluator_record *ev) {
+    if (!block) return;
+    if (frame == CONSTANT_FRAME)
+        S_ok_free(block, ev);
+    else if (has_own_arena(bytes, ev))
+        free_block(block, ev);
+}
+
+// The probe: test(entry) decides a hit among entries with the key.
+template <typename Test>
+long probe(long key, index_table *table, int32_t *slot, Test test) {
+    if (!table || !table->entries || table->size <= 0) {
+        if (slot) *slot = -1;
+        return 0;
+    }
+    int32_t size = table->size;
+    int32_t start = key_start(key, size);
+    int32_t step = size / 2;
+    int32_t s = start;
+    int32_t first_deleted = -1;
+    do {
+        index_entry &e = table->entries[s];
+        if (e.key == 0) {
+            if (slot) *slot = first_deleted >= 0 ? first_deleted : s;
+            return 0;
+        }
+        if (e.key == INDEX_DELETED_KEY) {
+            if (first_deleted < 0) first_deleted = s;
+        } else if (e.key == key && test(e)) {
+            if (slot) *slot = s;
+            return e.value;
+        }
+        s = static_cast<int32_t>((static_cast<int64_t>(s) + step) % size);
+    } while (s != start);
+    return 0;
+}
+
+int32_t grown_size(int32_t size, evaluator_record *ev) {
+    if (size <= 0) return 17;
+    if (size > MAX_TABLE_SLOTS) s_error(ev, "Unable to obtain requested dynamic memory");
+    int32_t n = 2 * size;
+    nprime(&n);
+    return n;
+}
+
+// Re-enters every live entry (all three words) into new_size slots; a size
+// without a full probe cycle is replaced by a grown prime one.
+void rebuild(index_table *table, int32_t new_size, evaluator_record *ev) {
+    index_entry *old = table->entries;
+    int32_t old_size = table->size;
+    for (;;) {
+        auto *fresh = static_cast<index_entry *>(
+            table_storage(table->frame, static_cast<size_t>(new_size), sizeof(index_entry), ev));
+        index_table next = *table;
+        next.entries = fresh;
+        next.size = new_size;
+        next.count = 0;
+        next.deleted = 0;
+        bool placed = true;
+        for (int32_t i = 0; old && i < old_size; i++) {
+            if (!live_key(old[i].key)) continue;
+            int32_t slot = -1;
+            // Entries may share a key (index_lookup_f): always take a free slot.
+            probe(old[i].key, &next, &slot, [](const index_entry &) { return false; });
+            if (slot < 0) {
+                placed = false;
+                break;
+            }
+            fresh[slot] = old[i];
+            next.count++;
+        }
+        if (placed) {
+            *table = next;
+            break;
+        }
+        free_table_storage(fresh, table->frame,
+                           static_cast<size_t>(new_size) * sizeof(index_entry), ev);
+        new_size = grown_size(new_size, ev);
+    }
+    free_table_storage(old, table->frame, static_cast<size_t>(old_size) * sizeof(index_entry), ev);
+}
+
+int rebuild_check(index_table *table, evaluator_record *ev) {
+    if (!table) s_error(ev, "internal error: null index table pointer");
+    int32_t new_size;
+    if ((table->count + 1) * table->load > table->size)
+        new_size = grown_size(table->size, ev);
+    else if (table->deleted > table->size / 4)
+        new_size = table->size;
+    else
+        return 0;
+    rebuild(table, new_size, ev);
+    return 1;
+}
+
+}  // namespace
+
+// ---- index tables --------------------------------------------------------------
+
+index_table *index_table_alloc(long n, double load, long frame, evaluator_record *ev) {
+    if (load < 1.0) load = 1.5;
+    int32_t size;
+    if (n == 0) {
+        size = 17;
+    } else if (n > 0) {
+        double want = static_cast<double>(n) * load * 1.2;
+        if (want > MAX_TABLE_SLOTS) s_error(ev, "Unable to obtain requested dynamic memory");
+        size = static_cast<int32_t>(want);
+        nprime(&size);
+    } else {
+        if (n < -static_cast<long>(MAX_TABLE_SLOTS))
+            s_error(ev, "Unable to obtain requested dynamic memory");
+        size = static_cast<int32_t>(-n);
+    }
+    auto *table = static_cast<index_table *>(table_storage(frame, 1, sizeof(index_table), ev));
+    table->entries = static_cast<index_entry *>(
+        table_storage(frame, static_cast<size_t>(size), sizeof(index_entry), ev));
+    table->size = size;
+    table->count = 0;
+    table->load = load;
+    table->frame = frame;
+    table->deleted = 0;
+    return table;
+}
+
+long index_lookup(long key, index_table *table, int32_t *slot) {
+    return probe(key, table, slot, [](const index_entry &) { return true; });
+}
+
+long index_lookup_f(long key, index_table *table, int32_t *slot, index_match_test test,
+                    void *argument) {
+    return probe(key, table, slot, [&](const index_entry &e) {
+        return test(e.value, key, argument) != 0;
+    });
+}
+
+namespace {
+
+// Enters key -> value; the extra word is set only when one is given.
+void enter(long key, index_table *table, int32_t slot, long value, const long *extra,
+           evaluator_record *ev) {
+    // 0 is the empty-slot key, so it is as reserved as the deleted marker.
+    if (key == INDEX_DELETED_KEY || key == 0)
+        s_error(ev, "the pointer/index value %ld is reserved and can't be used in an index table",
+                key);
+    if (rebuild_check(table, ev) || slot < 0) {
+        slot = -1;
+        index_lookup(key, table, &slot);
+        if (slot < 0) {
+            rebuild(table, grown_size(table->size, ev), ev);
+            index_lookup(key, table, &slot);
+        }
+    }
+    if (slot >= table->size || slot < 0)
+        s_error(ev, "tried to enter in position %d of table of length %d", slot + 1, table->size);
+    if (value == 0)
+        s_error(ev, "tried to enter a value of %ld in index table: must be >0", value);
+    index_entry &e = table->entries[slot];
+    if (e.key == INDEX_DELETED_KEY) {
+        e.key = 0;
+        table->deleted--;
+    } else if (e.key != 0 && e.key != key) {
+        s_error(ev, "trying to enter into occupied position in index table");
+    }
+    if (e.key == 0) {
+        e.key = key;
+        e.extra = 0;
+        table->count++;
+    }
+    e.value = value;
+    if (extra) e.extra = *extra;
+}
+
+}  // namespace
+
+void index_enter_extra(long key, index_table *table, int32_t slot, long value, long extra,
+                       evaluator_record *ev) {
+    enter(key, table, slot, value, &extra, ev);
+}
+
+void index_enter(long key, index_table *table, int32_t slot, long value, evaluator_record *ev) {
+    enter(key, table, slot, value, nullptr, ev);
+}
+
+int index_unhash(long key, index_table *table, evaluator_record *ev) {
+    int32_t slot = -1;
+    if (!index_lookup(key, table, &slot) || slot < 0) return 0;
+    index_entry &e = table->entries[slot];
+    e.key = INDEX_DELETED_KEY;
+    e.value = 0;
+    e.extra = 0;
+    table->count--;
+    table->deleted++;
+    return rebuild_check(table, ev);
+}
+
+int index_table_walk(index_table *table, int32_t *pos, long *key, long *value) {
+    if (!table || !table->entries) s_error(S_evaluator, "Invalid table given to index_table_walk");
+    for (int32_t i = *pos > 0 ? *pos : 0; i < table->size; i++) {
+        const index_entry &e = table->entries[i];
+        if (!live_key(e.key)) continue;
+        *pos = i + 1;
+        *key = e.key;
+        *value = e.value;
+        return 1;
+    }
+    *pos = -1;
+    *key = 0;
+    *value = 0;
+    return 0;
+}
+
+s_object *index_table_summary(index_table *table, evaluator_record *ev) {
+    if (!table || !table->entries) return alcvec(S_MODE_DOUBLE, 0, ev);
+    int32_t count = table->count;
+    s_object *result = alcvec(S_MODE_INT, 2 * static_cast<long>(count), ev);
+    int32_t *out = result->value.Long;
+    // Pointer keys do not fit a 32-bit integer: those words read NA.
+    auto word = [](long w) {
+        return w >= INT32_MIN && w <= INT32_MAX && w != static_cast<int32_t>(S_NA_WORD)
+                   ? static_cast<int32_t>(w)
+                   : static_cast<int32_t>(S_NA_WORD);
+    };
+    int32_t found = 0;
+    for (int32_t i = 0; i < table->size; i++) {
+        const index_entry &e = table->entries[i];
+        if (!live_key(e.key)) continue;
+        if (found >= count) s_error(ev, "internal error: clobbered index table (too many entries)");
+        out[2 * found] = word(e.key);
+        out[2 * found + 1] = word(e.value);
+        found++;
+    }
+    if (found < count)
+        s_warning(ev, "internal error: Expected %d entries in index table, only %d were non-empty",
+                  count, found);
+    s_object *dim = alcvec(S_MODE_INT, 2, ev);
+    dim->value.Long[0] = 2;
+    dim->value.Long[1] = count;
+    set_dim(result, dim);
+    return result;
+}
+
+void index_table_free(index_table *table, evaluator_record *ev) {
+    if (!table) return;
+    free_table_storage(table->entries, table->frame,
+                       static_cast<size_t>(table->size) * sizeof(index_entry), ev);
+    table->entries = nullptr;
+    table->size = 0;
+    table->count = 0;
+    table->deleted = 0;
+}
+
+void index_tableDelete(index_table *table, evaluator_record *ev) {
+    if (!table || table->frame != CONSTANT_FRAME) return;
+    index_table_free(table, ev);
+    S_ok_free(table, ev);
+}
+
+void DINDEX_TABLE(index_table *table) {
+    if (!table || !table->entries || table->count == 0) {
+        S_newio_fprintf(S_newio_stderr, "<empty index table>\n");
+        return;
+    }
+    evaluator_record *ev = S_evaluator;
+    S_newio_stream *err = ev && ev->stderr_stream ? ev->stderr_stream : S_newio_stderr;
+    for (int32_t i = 0; i < table->size; i++) {
+        const index_entry &e = table->entries[i];
+        if (e.key == INDEX_DELETED_KEY)
+            S_newio_fprintf(err, "%d: <UNHASHED_EARLIER>\n", i);
+        else if (e.key != 0)
+            S_newio_fprintf(S_newio_stderr, "%d: index: %ld value: %ld\n", i, e.key, e.value);
+    }
+}
+
+long Index_lookup(long key, index_table *table, int32_t *slot, void *) {
+    return index_lookup(key, table, slot);
+}
+
+void Index_enter(long key, index_table *table, int32_t slot, long value, evaluator_record *ev) {
+    index_enter(key, table, slot, value, ev);
+}
+
+int Index_unhash(long key, index_table *table, evaluator_record *ev) {
+    return index_unhash(key, table, ev);
+}
+
+// ---- frame tables -----------------------------------------------------------------
+
+namespace {
+
+void check_frame_number(long frame, evaluator_record *ev) {
+    if (frame < -negative_frame_capacity() || frame >= ev->n_storage_frames)
+        s_error(ev, "%ld is not a valid allocation frame number", frame);
+}
+
+// The frame object, ignored when it has no element vector.
+s_object *frame_list(long frame, evaluator_record *ev) {
+    s_object *fo = get_frame_pointer(frame, ev);
+    if (!fo || !mode_is_recursive(fo->mode) || !fo->value.tree) return nullptr;
+    return fo;
+}
+
+}  // namespace
+
+name_table *frame_table(long frame, evaluator_record *ev) {
+    check_frame_number(frame, ev);
+    name_table **slot = frame_table_slot(frame, ev);
+    return slot ? *slot : nullptr;
+}
+
+name_table *make_frame_table(long frame, evaluator_record *ev) {
+    check_frame_number(frame, ev);
+    name_table **slot = frame_table_slot(frame, ev);
+    if (!slot) s_error(ev, "%ld is not a valid allocation frame number", frame);
+    scoped_alloc_frame in(frame, ev);
+    name_table *table = list_name_table(get_frame_pointer(frame, ev), ev);
+    *slot = table;
+    return table;
+}
+
+name_table *make_db_table(long n, double load, long frame, evaluator_record *ev) {
+    check_frame_number(frame, ev);
+    name_table **slot = frame_table_slot(frame, ev);
+    if (!slot) s_error(ev, "%ld is not a valid allocation frame number", frame);
+    name_table *table = name_table_alloc(n, load, frame, ev);
+    *slot = table;
+    return table;
+}
+
+s_object *frame_lookup(s_object *name, long frame, evaluator_record *ev) {
+    name_table *table = frame_table(frame, ev);
+    if (!table) return nullptr;
+    long position = name_lookup(name, table, nullptr);
+    s_object *fo = frame_list(frame, ev);
+    if (position <= 0 || !fo || position > fo->length) return nullptr;
+    s_object *element = fo->value.tree[position - 1];
+    if (element == frame_unset_marker()) return nullptr;
+    return element;
+}
+
+s_object *s_table_to_object(name_table *table, int names_only, s_object *frame_obj,
+                            evaluator_record *ev) {
+    int32_t count = table ? table->count : 0;
+    if (count <= 0) return alcvec(names_only ? S_MODE_CHAR : S_MODE_LIST, 0, ev);
+    s_object *result = alcvec(names_only ? S_MODE_CHAR : S_MODE_LIST, count, ev);
+    long stored = 0;
+    int32_t pos = 0;
+    for (long done = 0; done < count; done++) {
+        s_object *name = nullptr;
+        long value = 0;
+        if (!name_table_walk(table, &pos, &name, &value, ev))
+            s_error(ev, "internal botch: name_table_walk terminated early (%ld of %ld done)", done,
+                    static_cast<long>(count));
+        s_object *obj;
+        if (frame_obj) {
+            if (value < 1 || value > frame_obj->length) continue;
+            obj = frame_obj->value.tree[value - 1];
+        } else {
+            obj = reinterpret_cast<s_object *>(value);
+        }
+        if (!obj || obj == frame_unset_marker() || std::strcmp(name->value.Char, ".Frame.attrs") == 0)
+            continue;
+        if (names_only) {
+            result->value.String[stored++] = name->value.Char;
+        } else {
+            s_object *header = s_header_for_object(obj, nullptr, ev);
+            header->name = name->value.Char;
+            result->value.tree[stored++] = header;
+        }
+    }
+    result->length = static_cast<int32_t>(stored);
+    return result;
+}
+
+s_object *frame_object(long frame, int names_only, evaluator_record *ev) {
+    s_object *fo = frame_list(frame, ev);
+    name_table *table = frame_table(frame, ev);
+    if (!table) {
+        if (!fo || fo->length == 0) return blt_in_NULL;
+        table = make_frame_table(frame, ev);
+    }
+    return s_table_to_object(table, names_only, fo, ev);
+}
+
+s_object *s_c_frame_names(s_object *frame, s_object *code) {
+    evaluator_record *ev = S_evaluator;
+    long f = long_value(frame, nullptr, ev);
+    if (f == 0) {
+        long c = long_value(code, nullptr, ev);
+        if (c == 0) return db_names(ev->session_db, ev);
+        if (c == 1) return db_names(ev->session_meta_db, ev);
+        if (c == 2) s_error(ev, "No help meta-data in frame 0");
+        s_error(ev, "Invalid code for frame 0's meta-data: %ld", c);
+    }
+    return frame_object(f, 1, ev);
+}
+
+// ---- map tables ------------------------------------------------------------------
+
+namespace {
+
+void **map_slot(long frame, evaluator_record *ev) {
+    if (frame >= 0) {
+        if (frame >= ev->n_storage_frames)
+            s_error(ev, "index for evaluation frame map out of range (%ld >= %ld)", frame,
+                    ev->n_storage_frames);
+    } else if (-frame - 1 >= negative_frame_capacity()) {
+        s_error(ev, "index for database frame map out of range (%ld >= %ld)", -frame - 1,
+                negative_frame_capacity());
+    }
+    void **slot = frame_map_slot(frame, ev);
+    if (!slot) s_error(ev, "%ld is not a valid allocation frame number", frame);
+    return slot;
+}
+
+}  // namespace
+
+index_table *get_frame_map(long frame, evaluator_record *ev) {
+    return static_cast<index_table *>(*map_slot(frame, ev));
+}
+
+void set_frame_map(long frame, index_table *table, evaluator_record *ev) {
+    *map_slot(frame, ev) = table;
+}

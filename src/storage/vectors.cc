@@ -1,0 +1,334 @@
+// Vector allocation and growth: objects with values (alcvec), the values
+// blocks themselves, their growth (S_realloc_values, append_data), the
+// length limits, the time-series builder alctss, and three small .C
+// routines on strings and standard descriptors.
+#include "storage/alloc.h"
+
+#include <climits>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "builtins/na.h"
+#include "eval/errors.h"
+#include "eval/evaluator.h"
+#include "io/streams.h"
+#include "storage/check.h"
+#include "storage/coerce.h"
+#include "storage/copy.h"
+#include "storage/names.h"
+#include "storage/refcount.h"
+
+namespace {
+
+// What new character slots point to.
+char empty_string[1] = "";
+
+size_t element_bytes(long mode, long length, evaluator_record *ev) {
+    size_t bytes = 0;
+    if (length < 0 ||
+        __builtin_mul_overflow(static_cast<size_t>(mode_size(mode)), static_cast<size_t>(length), &bytes))
+        s_error(ev, "Cannot allocate %ld bytes: options(\"object.size\") is %ld", LONG_MAX,
+                s_object_size(ev));
+    return bytes;
+}
+
+void *alloc_values(long mode, long length, bool clear, evaluator_record *ev) {
+    int32_t why;
+    if (mode_is_atomic(mode))
+        why = WHY_ATOMIC;
+    else if (mode_is_recursive(mode))
+        why = WHY_RECURSIVE;
+    else
+        s_error(ev, "internal error: mode \"%s\" isn't suitable for vector allocation",
+                token_name(mode, ev));
+    size_t bytes = element_bytes(mode, length, ev);
+    if (!s_ensure_current_arena(ev)) return S_ok_calloc(1, bytes ? bytes : 1, ev);
+    S_arena *a = new_block_arena(bytes, ev);
+    if (clear && !(a->flags & ARENA_ZEROED)) std::memset(a->block, 0, a->size);
+    a->why = why;
+    return a->block;
+}
+
+// Fills elements [from, to) of a values block with the missing value of the mode.
+void fill_missing(long mode, void *values, long from, long to, evaluator_record *ev) {
+    switch (mode) {
+    case S_MODE_LGL:
+    case S_MODE_INT:
+        for (long i = from; i < to; i++) static_cast<int32_t *>(values)[i] = static_cast<int32_t>(S_NA_WORD);
+        return;
+    case S_MODE_REAL:
+        for (long i = from; i < to; i++) set_na3(static_cast<float *>(values) + i, S_MODE_REAL, NA_CODE_NA, ev);
+        return;
+    case S_MODE_DOUBLE:
+        for (long i = from; i < to; i++)
+            set_na3(static_cast<double *>(values) + i, S_MODE_DOUBLE, NA_CODE_NA, ev);
+        return;
+    case S_MODE_COMPLEX:
+        for (long i = from; i < to; i++)
+            set_na3(static_cast<s_complex *>(values) + i, S_MODE_COMPLEX, NA_CODE_NA, ev);
+        return;
+    case S_MODE_RAW:
+        std::memset(static_cast<unsigned char *>(values) + from, 48, static_cast<size_t>(to - from));
+        return;
+    case S_MODE_CHAR:
+        for (long i = from; i < to; i++) static_cast<char **>(values)[i] = empty_string;
+        return;
+    default:
+        break;
+    }
+    if (mode_is_recursive(mode)) {
+        s_object *fill = mode_fills_void(mode) ? S_void : blt_in_NULL;
+        for (long i = from; i < to; i++) static_cast<s_object **>(values)[i] = fill;
+    }
+}
+
+// The count word of a values block; null when the block has no arena.
+int32_t *count_word(void *values) {
+    S_arena *a = storage_arena_of(values);
+    return a && a->Type == ARENA_TYPE ? &a->refCount : nullptr;
+}
+
+// The new block replaces the old one: it takes an unshared count and the old
+// block goes; a shared (or permanent) old block loses one count.
+void hand_over_count(void *old_values, void *new_values, evaluator_record *ev) {
+    int32_t *fresh = count_word(new_values);
+    int32_t *old = old_values ? count_word(old_values) : nullptr;
+    if (!old || *old == 0 || *old == 1) {
+        if (fresh) *fresh = old ? *old : 0;
+        if (old_values) free_block(old_values, ev);
+    } else {
+        if (*old > 0) (*old)--;
+        if (fresh) *fresh = 1;
+    }
+}
+
+s_object *make_vector(long mode, long length, bool fill, evaluator_record *ev) {
+    if (length > s_object_size(ev))
+        s_error(ev, "Trying to allocate a vector with too many elements (%ld)", length);
+    if (length < 0) s_error(ev, "Trying to allocate vector with %ld elements", length);
+    check_data_overflow(mode, length, 0, 0, 1);
+    if (mode == S_MODE_NAME)
+        s_error(ev, "\"name\" objects are not vectors & must be created with a name in them");
+    if (!mode_has_block(mode) && length > 0)
+        s_error(ev, "Objects of mode %s can't have length >0", token_name(mode, ev));
+    s_object *obj = New_vector(ev);
+    obj->mode = static_cast<int32_t>(mode);
+    obj->Class = token_class(mode, ev);
+    obj->length = static_cast<int32_t>(length);
+    if (!mode_has_block(mode)) {
+        obj->nalloc = 0;
+        obj->length = 0;
+        return obj;
+    }
+    long nalloc = length < 5 ? 4 : length;
+    obj->nalloc = static_cast<int32_t>(nalloc);
+    obj->value.Ptr = alloc_values(mode, nalloc, fill, ev);
+    if (fill && (mode == S_MODE_CHAR || mode_is_recursive(mode)))
+        fill_missing(mode, obj->value.Ptr, 0, nalloc, ev);
+    return obj;
+}
+
+}  // namespace
+
+bool s_ensure_current_arena(evaluator_record *ev) {
+    s_ensure_frame_arrays(ev);
+    if (ev->cur_arena) return true;
+    if (!storage_initialised() && ev->alloc_frame == CONSTANT_FRAME) return false;
+    S_malloc(0, ev);  // opens a standard arena
+    return true;
+}
+
+extern "C" S_EXPORT s_object *alcvec(long mode, long length, evaluator_record *ev) {
+    return make_vector(mode, length, true, ev);
+}
+
+extern "C" S_EXPORT s_object *alcvec_u(long mode, long length, evaluator_record *ev) {
+    return make_vector(mode, length, false, ev);
+}
+
+void *S_alloc_values(long mode, long length, evaluator_record *ev) {
+    return alloc_values(mode, length, true, ev);
+}
+
+void *S_alloc_values_u(long mode, long length, evaluator_record *ev) {
+    return alloc_values(mode, length, false, ev);
+}
+
+namespace {
+void *realloc_values(void *values, long new_length, long mode, long old_length, bool clear,
+                     evaluator_record *ev) {
+    if (new_length <= old_length) return values;
+    S_arena *old = nullptr;
+    if (values) {
+        old = storage_arena_of(values);
+        if (!old || old->Type != ARENA_TYPE)
+            s_error(ev, "internal error: vector to be resized has invalid data pointer");
+    }
+    void *fresh = alloc_values(mode, new_length, clear, ev);
+    if (!values) return fresh;
+    size_t bytes = element_bytes(mode, old_length < 0 ? 0 : old_length, ev);
+    if (bytes > old->size) bytes = old->size;
+    std::memcpy(fresh, values, bytes);
+    hand_over_count(values, fresh, ev);
+    return fresh;
+}
+}  // namespace
+
+void *S_realloc_values(void *values, long new_length, long mode, long old_length,
+                       evaluator_record *ev) {
+    return realloc_values(values, new_length, mode, old_length, true, ev);
+}
+
+void *S_realloc_values_u(void *values, long new_length, long mode, long old_length,
+                         evaluator_record *ev) {
+    return realloc_values(values, new_length, mode, old_length, false, ev);
+}
+
+int check_data_overflow(long mode, long length, long added, long kept, int raise) {
+    long m = max_length(mode);
+    if (length <= m - added && added + length <= m - kept) return 0;
+    if (!raise) return 1;
+    evaluator_record *ev = S_evaluator;
+    s_error(ev, "Cannot %s - data would have length greater than %ld (.Machine$integer.max/sizeof(%s))",
+            added || kept ? "append" : "create", m, token_name(mode, ev));
+}
+
+s_object *append_data(s_object *obj, long where, long count, const void *data,
+                      evaluator_record *ev) {
+    if (!obj) s_error(ev, "Can't append to null vector pointer");
+    long mode = obj->mode;
+    if (mode == S_MODE_NAME || mode == TOK_BREAK || mode == TOK_NEXT ||
+        (mode != S_MODE_NULL && mode != S_MODE_MISSING && !mode_has_block(mode)))
+        s_error(ev, "Meaningless to append to mode \"%s\"", token_name(mode, ev));
+    if (where < 0) where = 0;
+    if (count < 0) count = 0;
+    long length = obj->length;
+    long front = where < length ? where : length;
+    long kept = length - front;
+    long eval_mode = mode == S_MODE_NULL || mode == S_MODE_MISSING ? long{S_MODE_LGL} : mode;
+    check_data_overflow(eval_mode, where, count, kept, 1);
+    if (eval_mode != mode) {
+        // NULL and missing become an empty logical vector first.
+        obj->mode = S_MODE_LGL;
+        obj->Class = token_class(S_MODE_LGL, ev);
+        obj->value.Ptr = alloc_values(S_MODE_LGL, 4, true, ev);
+        obj->nalloc = 4;
+        obj->length = 0;
+        obj->map = nullptr;
+        mode = S_MODE_LGL;
+        length = 0;
+        front = 0;
+        kept = 0;
+    }
+    long new_length = where + count + kept;
+    long size = mode_size(mode);
+    void *old_values = obj->value.Ptr;
+    int32_t *old_count = old_values ? count_word(old_values) : nullptr;
+    bool packed = mode == S_MODE_CHAR && length > 0 && S_is_env_removable_char() &&
+                  S_is_removable_char(obj, ev);
+    char *old_strings = packed ? obj->value.String[0] : nullptr;
+
+    void *values = old_values;
+    long nalloc = obj->nalloc;
+    if (new_length > nalloc || !old_values) {
+        long grown = new_length + nalloc + 4;
+        long limit = max_length(mode);
+        nalloc = grown > limit ? limit : grown;
+        values = alloc_values(mode, nalloc, false, ev);
+    } else if (old_count && (*old_count < 0 || *old_count >= 2)) {
+        if (s_check_level(ev) > 0)
+            s_warning(ev, "append_data called on multiple ref. count object of mode \"%s\" (will copy)",
+                      token_name(mode, ev));
+        values = alloc_values(mode, nalloc, false, ev);
+    }
+    bool in_place = values == old_values;
+    char *to = static_cast<char *>(values);
+    const char *from = static_cast<const char *>(old_values);
+    if (!in_place && front > 0) std::memcpy(to, from, static_cast<size_t>(front * size));
+    if (kept > 0)
+        std::memmove(to + (where + count) * size, from + front * size, static_cast<size_t>(kept * size));
+    if (count > 0 && data) std::memcpy(to + where * size, data, static_cast<size_t>(count * size));
+    if (where > length) fill_missing(mode, values, length, where, ev);
+    if (count > 0 && !data) fill_missing(mode, values, where, where + count, ev);
+    if (!in_place && nalloc > new_length) {
+        // The spare slots of a fresh block are cleared like those of alcvec.
+        std::memset(to + new_length * size, 0, static_cast<size_t>((nalloc - new_length) * size));
+        if (mode == S_MODE_CHAR || mode_is_recursive(mode)) fill_missing(mode, values, new_length, nalloc, ev);
+    }
+
+    obj->length = static_cast<int32_t>(new_length);
+    if (!in_place) {
+        obj->value.Ptr = values;
+        obj->nalloc = static_cast<int32_t>(nalloc);
+        hand_over_count(old_values, values, ev);
+    }
+    if (packed && new_length > 0 && (count > 0 || kept > 0 || where > length || !in_place)) {
+        S_copy_strings(obj, obj, ev);
+        if (in_place && old_strings) free_block(old_strings, ev);
+    }
+    return obj;
+}
+
+extern "C" S_EXPORT s_object *alctss(s_object *data, double start, double end, double frequency,
+                                     evaluator_record *ev) {
+    if (s_check_level(ev) > 0) {
+        Sanity(data, "data argument to alctss", ev);
+        double need = std::floor((end - start) * frequency + 1.5);
+        if (!(static_cast<double>(data->length) >= need))
+            s_error_call(data, ev, "alctss: data vector too short");
+    }
+    s_object *ts = alcvec(S_MODE_STRUCTURE, 2, ev);
+    s_object *d = data->frame ? copy_data(data, nullptr, ev) : data;
+    d->name = make_name(".Data", ev)->value.Char;
+    s_object *tsp = alcvec(S_MODE_DOUBLE, 3, ev);
+    tsp->value.Double[0] = start;
+    tsp->value.Double[1] = end;
+    tsp->value.Double[2] = frequency;
+    tsp->name = make_name(".Tsp", ev)->value.Char;
+    ts->value.tree[0] = d;
+    ts->value.tree[1] = tsp;
+    return ts;
+}
+
+extern "C" S_EXPORT void S_white_strings(char **strings, int *count, int *empty_value, int *result) {
+    for (int i = 0; i < *count; i++) {
+        const char *s = strings[i];
+        if (!s || !*s) {
+            result[i] = *empty_value;
+            continue;
+        }
+        result[i] = 1;
+        for (; *s; s++)
+            if (*s != ' ' && *s != '\t') {
+                result[i] = 0;
+                break;
+            }
+    }
+}
+
+extern "C" S_EXPORT void S_casefold(char **strings, int *count, int *upper) {
+    for (int i = 0; i < *count; i++) {
+        char *s = strings[i];
+        if (!s) continue;
+        std::mblen(nullptr, 0);
+        while (*s) {
+            int n = std::mblen(s, MB_LEN_MAX);
+            if (n > 1) {  // both bytes of a double-byte character stay
+                s += n;
+                continue;
+            }
+            int c = static_cast<unsigned char>(*s);
+            *s = static_cast<char>(*upper ? std::toupper(c) : std::tolower(c));
+            s++;
+        }
+    }
+}
+
+extern "C" S_EXPORT void S_get_std_filenos(int *descriptors) {
+    evaluator_record *ev = S_evaluator;
+    descriptors[0] = ev && ev->stdin_stream ? S_newio_fileno(ev->stdin_stream) : -1;
+    descriptors[1] = ev && ev->stdout_stream ? S_newio_fileno(ev->stdout_stream) : -1;
+    descriptors[2] = ev && ev->stderr_stream ? S_newio_fileno(ev->stderr_stream) : -1;
+}

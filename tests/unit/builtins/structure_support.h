@@ -1,0 +1,158 @@
+// Helpers of the structure, frame and class tests: the text of a raised
+// error or warning, small vectors and lists, and evaluation frames made by
+// hand (frame objects, name tables, argument counts) while the evaluator's
+// frame lists are not up.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "eval/errors.h"
+#include "storage/alloc.h"
+#include "storage/names.h"
+
+namespace structure_test {
+
+// The message of the error fn raises, or "(no error)".
+template <typename F>
+std::string error_of(evaluator_record *ev, F fn) {
+    try {
+        fn();
+    } catch (const s_restart_exception &) {
+        return ev->last_message ? ev->last_message : "";
+    }
+    return "(no error)";
+}
+
+// The text of the warning fn gives (turned into an error meanwhile).
+template <typename F>
+std::string warning_of(evaluator_record *ev, F fn) {
+    int saved = ev->options->warn;
+    ev->options->warn = 2;
+    std::string text = error_of(ev, fn);
+    ev->options->warn = saved;
+    const std::string prefix = "(warning converted to error) ";
+    if (text.compare(0, prefix.size(), prefix) == 0) text.erase(0, prefix.size());
+    return text;
+}
+
+class StructureTest : public kelb_test::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (!kelb_test::linked(&alcvec) || !blt_in_NULL) GTEST_SKIP() << "storage not up";
+        saved_options = *ev->options;
+        saved = *ev;
+        ensure_frames(8);
+        set_alloc(1, ev);
+    }
+    void TearDown() override {
+        if (ev && blt_in_NULL) {
+            *ev->options = saved_options;
+            clear_alloc(CONSTANT_FRAME, ev);
+            set_alloc(1, ev);
+            ev->Frames = saved.Frames;
+            ev->cur_frame = saved.cur_frame;
+            ev->cur_frame_obj = saved.cur_frame_obj;
+            ev->arg_slots = saved.arg_slots;
+            ev->special_names = saved.special_names;
+            ev->running = saved.running;
+            ev->session_db = saved.session_db;
+            if (own_tables)
+                for (long f = 1; f < kFrames; f++) ev->f_tables[f] = nullptr;
+        }
+        EngineTest::TearDown();
+    }
+
+    static constexpr long kFrames = 16;
+
+    // Frame objects, name tables, argument counts and special-name lists
+    // for frames 1..n.
+    void ensure_frames(long n) {
+        static s_object *frames = nullptr, *slots = nullptr, *specials = nullptr;
+        static name_table *tables[kFrames + 1];
+        long previous = set_alloc(CONSTANT_FRAME, ev);
+        if (!frames) {
+            frames = alcvec(S_MODE_LIST, kFrames, ev);
+            slots = alcvec(S_MODE_INT, kFrames, ev);
+            specials = alcvec(S_MODE_LIST, kFrames, ev);
+        }
+        if (!ev->Frames) ev->Frames = frames;
+        for (long i = 0; i < kFrames; i++) {
+            if (ev->Frames == frames) frames->value.tree[i] = alcvec(S_MODE_LIST, 0, ev);
+            slots->value.Long[i] = 0;
+            specials->value.tree[i] = blt_in_NULL;
+        }
+        // Clearing the frames may shorten the per-frame lists.
+        slots->length = specials->length = static_cast<int32_t>(kFrames);
+        ev->arg_slots = slots;
+        ev->special_names = specials;
+        if (!ev->f_tables) {
+            ev->f_tables = tables;
+            own_tables = true;
+        }
+        own_tables = ev->f_tables == tables;
+        if (ev->Frames->length < n) ev->Frames->length = static_cast<int32_t>(n);
+        set_alloc(previous, ev);
+    }
+    // Makes f the current evaluation frame and the allocation frame.
+    void enter_frame(long f) {
+        ev->cur_frame = f;
+        ev->cur_frame_obj = get_frame_pointer(f, ev);
+        set_alloc(f, ev);
+    }
+
+    // ---- small objects ----
+    s_object *num(std::initializer_list<double> values) {
+        s_object *v = alcvec(S_MODE_DOUBLE, static_cast<long>(values.size()), ev);
+        long i = 0;
+        for (double d : values) v->value.Double[i++] = d;
+        return v;
+    }
+    s_object *ints(std::initializer_list<int32_t> values) {
+        s_object *v = alcvec(S_MODE_INT, static_cast<long>(values.size()), ev);
+        long i = 0;
+        for (int32_t d : values) v->value.Long[i++] = d;
+        return v;
+    }
+    s_object *chr(std::initializer_list<const char *> values) {
+        s_object *v = alcvec(S_MODE_CHAR, static_cast<long>(values.size()), ev);
+        long i = 0;
+        for (const char *s : values) v->value.String[i++] = make_name(s, ev)->value.Char;
+        return v;
+    }
+    // A list of the given elements, named by `names` (empty: no names).
+    s_object *list(std::vector<s_object *> elements, std::vector<const char *> names = {}) {
+        s_object *l = alcvec(S_MODE_LIST, static_cast<long>(elements.size()), ev);
+        for (size_t i = 0; i < elements.size(); i++) {
+            s_object *el = elements[i];
+            if (i < names.size()) el->name = make_name(names[i], ev)->value.Char;
+            l->value.tree[i] = el;
+        }
+        return l;
+    }
+    s_object *name(const char *text) { return make_name(text, ev); }
+    static std::vector<std::string> strings(s_object *v) {
+        std::vector<std::string> out;
+        if (!v || v->mode != S_MODE_CHAR) return out;
+        for (long i = 0; i < v->length; i++) out.emplace_back(v->value.String[i]);
+        return out;
+    }
+    static std::vector<std::string> element_names_of(s_object *l) {
+        std::vector<std::string> out;
+        for (long i = 0; i < l->length; i++)
+            out.emplace_back(l->value.tree[i]->name ? l->value.tree[i]->name : "");
+        return out;
+    }
+
+    options_record saved_options{};
+    evaluator_record saved{};
+    bool own_tables = false;
+};
+
+}  // namespace structure_test

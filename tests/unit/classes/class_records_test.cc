@@ -1,0 +1,126 @@
+// Class records and class tables: numbering, lookup by name and number,
+// growth of the tables, the class-name vectors and the listing of classes
+// after some were unset.
+#include "classes/classes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../builtins/structure_support.h"
+#include "eval/constants.h"
+#include "storage/refcount.h"
+
+#include <cstring>
+
+namespace {
+
+using structure_test::StructureTest;
+
+class ClassRecordTest : public StructureTest {};
+
+TEST_F(ClassRecordTest, BasicClassesHaveTheFirstSevenNumbers) {
+    const char *names[] = {"ANY", "UNSET", "VIRTUAL", "UNKNOWN", "GENERIC", "missing", "CLASS"};
+    for (int i = 0; i < 7; i++) {
+        class_record *cl = get_s_class(names[i], ev);
+        ASSERT_NE(cl, nullptr) << names[i];
+        EXPECT_EQ(cl->number, i + 1) << names[i];
+        EXPECT_EQ(class_by_number(i + 1), cl);
+        EXPECT_EQ(cl->name_length, static_cast<int32_t>(std::strlen(names[i])));
+    }
+    EXPECT_EQ(get_s_class("ANY", ev), s_ANY_class);
+    EXPECT_EQ(s_ANY_class->db_index, -1);
+}
+
+TEST_F(ClassRecordTest, RecordIsMadeOnceAndNumberedOnDemand) {
+    EXPECT_EQ(get_s_class("never-made-class", ev), nullptr);
+    class_record *cl = make_s_class("unnumbered-class", 0, ev);
+    EXPECT_EQ(cl->number, 0);
+    EXPECT_EQ(cl->meta_name, nullptr);
+    EXPECT_EQ(get_s_class("unnumbered-class", ev), cl);
+    int32_t before = class_count();
+    EXPECT_EQ(make_s_class("unnumbered-class", 1, ev), cl);
+    EXPECT_EQ(cl->number, before + 1);
+    EXPECT_EQ(class_count(), before + 1);
+    // A numbered class keeps its number.
+    EXPECT_EQ(make_s_class("unnumbered-class", 1, ev)->number, before + 1);
+    EXPECT_EQ(class_count(), before + 1);
+    // The interned text is the record's name.
+    EXPECT_EQ(cl->name, make_name("unnumbered-class", ev)->value.Char);
+}
+
+TEST_F(ClassRecordTest, TablesGrowAndKeepEveryRecordByNumber) {
+    // Enough classes to pass two doublings of the tables.
+    std::vector<class_record *> made;
+    for (int i = 0; i < 120; i++) {
+        std::string name = "growth-class-" + std::to_string(i);
+        made.push_back(make_s_class(name.c_str(), 1, ev));
+    }
+    for (class_record *cl : made) EXPECT_EQ(class_by_number(cl->number), cl);
+    s_object *names = s_get_classes_def();
+    ASSERT_EQ(names->length, class_count());
+    for (int32_t n = 1; n <= class_count(); n++)
+        EXPECT_STREQ(names->value.String[n - 1], class_by_number(n)->name);
+    EXPECT_EQ(get_ref_count(names, ev), -1);  // permanent
+}
+
+TEST_F(ClassRecordTest, ClassesDefAfterUnsetLeavesTheUnsetOut) {
+    class_record *cl = make_s_class("to-be-unset", 1, ev);
+    int32_t n = class_count();
+    cl->read = 2;
+    set_classes_changed();
+    for (int round = 0; round < 2; round++) {
+        s_object *names = s_get_classes_def();
+        ASSERT_EQ(names->length, n - 1);
+        for (long i = 0; i < names->length; i++) EXPECT_STRNE(names->value.String[i], cl->name);
+    }
+    cl->read = 1;
+    s_object *all = s_get_classes_def();
+    EXPECT_EQ(all->length, n);
+    // The flag is cleared: the names vector itself comes back.
+    EXPECT_EQ(s_get_classes_def(), s_get_classes_def());
+}
+
+TEST_F(ClassRecordTest, NameVectorIsPermanentAndKept) {
+    class_record *cl = make_s_class("name-vector-class", 0, ev);
+    s_object *v = make_class_as_char(cl, ev);
+    ASSERT_EQ(v->mode, S_MODE_CHAR);
+    ASSERT_EQ(v->length, 1);
+    EXPECT_STREQ(v->value.String[0], "name-vector-class");
+    EXPECT_EQ(cl->name_vector, v);
+    EXPECT_EQ(class_name_vector(cl, ev), v);
+    EXPECT_EQ(get_ref_count(v, ev), -1);
+}
+
+TEST_F(ClassRecordTest, IsRelationsOfAnyAndUnset) {
+    class_record *cl = make_s_class("some-class", 1, ev);
+    EXPECT_EQ(isClassIndex(cl->number, 1, 2, nullptr, ev), 1);  // everything is an ANY
+    EXPECT_EQ(isClassIndex(2, cl->number, 2, nullptr, ev), 1);  // UNSET is everything
+    EXPECT_EQ(isClassIndex(cl->number, s_numeric_class->number, 2, nullptr, ev), 0);
+    EXPECT_EQ(isClassIndex(0, cl->number, 2, nullptr, ev), 0);
+    s_object *x = alcvec(S_MODE_DOUBLE, 1, ev);
+    EXPECT_EQ(isObjectIndex(x, s_numeric_class->number, nullptr, ev), 1);
+    EXPECT_EQ(isObjectIndex(x, cl->number, nullptr, ev), 0);
+    EXPECT_EQ(isObjectIndex(x, 0, nullptr, ev), 0);
+    EXPECT_EQ(structure_test::error_of(ev, [&] { isObjectIndex(x, -1, nullptr, ev); }),
+              "C call to IS with an undefined class");
+}
+
+TEST_F(ClassRecordTest, OldStyleInheritanceFromAClassVector) {
+    s_object *x = num({1});
+    set_class(x, chr({"old-a", "old-b", "old-c"}), ev);
+    class_record *a = get_s_class("old-a", ev);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(x->Class, a);
+    EXPECT_EQ(strings(old_is_classes(a, ev)), (std::vector<std::string>{"old-a", "old-b", "old-c"}));
+    EXPECT_EQ(strings(old_is_classes(get_s_class("old-b", ev), ev)),
+              (std::vector<std::string>{"old-b", "old-c"}));
+    EXPECT_EQ(isClassIndex(a->number, get_s_class("old-c", ev)->number, 2, nullptr, ev), 1);
+}
+
+TEST_F(ClassRecordTest, SmallRoutinesByName) {
+    EXPECT_EQ(do_method_tables(blt_in_NULL), blt_in_NULL);
+    EXPECT_EQ(is_generic(chr({"print"})), blt_in_FALSE);
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// Signals: only recorded by the handler, acted on at safe points; mapped
+// by signal name; a child's exit is never an S error; faults end at once.
+#include "../io/capture.h"
+
+#include "engine_fixture.h"
+#include "eval/errors.h"
+#include "eval/signals.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using io_test::capture_stream;
+using io_test::hand_frames;
+
+namespace {
+
+class SignalsTest : public kelb_test::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        saved_err = ev->stderr_stream;
+        ev->stderr_stream = err.stream;
+        stop_code = 0;
+        signal_init();
+    }
+    void TearDown() override {
+        signal_initCleanup();
+        ev->stderr_stream = saved_err;
+        stop_code = 0;
+        EngineTest::TearDown();
+    }
+    capture_stream err;
+    S_newio_stream *saved_err = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SignalsTest, TableRowsFollowSignalNames) {
+    EXPECT_STREQ(signal_message(SIGINT), "Interrupt");
+    EXPECT_EQ(signal_action(SIGINT), SIG_ACT_ERROR);
+    EXPECT_STREQ(signal_message(SIGSEGV), "Signal: bad address");
+    EXPECT_STREQ(signal_message(SIGPIPE), "Signal: pipe error");
+    EXPECT_EQ(signal_action(SIGALRM), SIG_ACT_IGNORE);
+    EXPECT_STREQ(signal_message(SIGCHLD), "Signal: code 18");
+    EXPECT_NE(signal_action(SIGCHLD), SIG_ACT_ERROR);
+}
+
+TEST_F(SignalsTest, InterruptBecomesAnErrorAtTheNextSafePoint) {
+    hand_frames frames(ev, 2, {"", "loop"});
+    std::raise(SIGINT);
+    EXPECT_EQ(pending_signal, SIGINT) << "the handler only records it";
+    int steps = 0;
+    try {
+        for (;; steps++) {
+            check_signals(ev);  // the evaluator's step
+            if (steps > 1000) break;
+        }
+        ADD_FAILURE() << "no error";
+    } catch (const s_restart_exception &e) {
+        EXPECT_EQ(e.target_frame, 0);
+        EXPECT_EQ(e.code, SIGINT);
+    }
+    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(pending_signal, 0);
+    EXPECT_EQ(stop_code, SIGINT);
+    EXPECT_EQ(err.take(), "Interrupt\n");
+    EXPECT_EQ(error_nesting, 0);
+}
+
+TEST_F(SignalsTest, AChildExitingCausesNoError) {
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(pending_signal, 0);
+    hand_frames frames(ev, 1);
+    EXPECT_NO_THROW(check_signals(ev));
+}
+
+TEST_F(SignalsTest, QuitWithARestartFrameActsAsAnInterrupt) {
+    hand_frames frames(ev, 3);
+    ev->restart_frame = 2;
+    pending_signal = SIGQUIT;
+    try {
+        process_signal(ev);
+        ADD_FAILURE() << "no error";
+    } catch (const s_restart_exception &e) {
+        EXPECT_EQ(e.target_frame, 0) << "the restart was cancelled";
+        EXPECT_EQ(e.code, SIGINT);
+    }
+    EXPECT_EQ(err.take(), "Quit: restart cancelled\nInterrupt\n");
+}
+
+TEST_F(SignalsTest, HangupEndsTheSession) {
+    int one = 1;
+    EXPECT_EXIT(
+        {
+            send_self(&one);
+            process_signal(ev);
+        },
+        ::testing::ExitedWithCode(1), "Terminating S Session: Signal: hangup signal");
+}
+
+TEST_F(SignalsTest, AFaultEndsTheProcessAtOnce) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer handles faults itself";
+#endif
+    EXPECT_EXIT(
+        {
+            volatile int *nowhere = nullptr;
+            *nowhere = 1;
+        },
+        ::testing::KilledBySignal(SIGSEGV), "Terminating S Session: Signal: bad address signal");
+}

@@ -1,0 +1,170 @@
+// Warnings under the option warn: ignored, queued (at most 50) and printed
+// at the end of the task, printed at once, or turned into errors.
+#include "../io/capture.h"
+
+#include "engine_fixture.h"
+#include "eval/errors.h"
+#include "storage/alloc.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using io_test::capture_stream;
+using io_test::hand_frames;
+
+namespace {
+
+class WarningsTest : public kelb_test::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        saved_hooks = *error_hooks();
+        saved_err = ev->stderr_stream;
+        ev->stderr_stream = err.stream;
+        ev->options->warn = 0;
+        ev->options->check = 0;
+        ev->interactive = 0;
+        clear_warnings(ev);
+    }
+    void TearDown() override {
+        *error_hooks() = saved_hooks;
+        ev->stderr_stream = saved_err;
+        ev->options->warn = 0;
+        ev->interactive = 0;
+        error_nesting = 0;
+        clear_warnings(ev);
+        EngineTest::TearDown();
+    }
+    capture_stream err;
+    s_error_hooks saved_hooks;
+    S_newio_stream *saved_err = nullptr;
+};
+
+const char *deparse_g(s_object *, int, evaluator_record *) { return "g(x)\n  more"; }
+
+s_object handled{};
+s_object *handling_expression(const char *name, evaluator_record *) {
+    return std::string(name) == "warning.expression" ? &handled : nullptr;
+}
+
+}  // namespace
+
+TEST_F(WarningsTest, TheWarnOptionDecides) {
+    hand_frames frames(ev, 1);
+    long before = session_warnings;
+
+    ev->options->warn = -1;
+    Warning("ignored", nullptr, ev);
+    EXPECT_EQ(session_warnings, before) << "not even counted";
+    EXPECT_EQ(queued_warning_count(ev), 0);
+
+    ev->options->warn = 0;
+    Warning("queued", nullptr, ev);
+    EXPECT_EQ(queued_warning_count(ev), 1);
+    EXPECT_STREQ(queued_warning_message(0, ev), "queued");
+    EXPECT_EQ(err.take(), "");
+
+    ev->options->warn = 1;
+    Warning("at once", nullptr, ev);
+    EXPECT_EQ(err.take(), "Warning: at once\n");
+    EXPECT_EQ(queued_warning_count(ev), 1);
+
+    ev->options->warn = 2;
+    try {
+        Warning("now an error", nullptr, ev);
+        ADD_FAILURE() << "no error";
+    } catch (const s_restart_exception &) {
+    }
+    // The queued warning is printed before the error unwinds.
+    EXPECT_EQ(err.take(), "Warning messages:\n  queued\n"
+                          "Problem: (warning converted to error) now an error\n");
+    EXPECT_EQ(session_warnings, before + 3);
+}
+
+TEST_F(WarningsTest, WarningInAFunctionNamesIt) {
+    ev->options->warn = 1;
+    hand_frames frames(ev, 2, {"", "fit"});
+    Warning("slow", nullptr, ev);
+    EXPECT_EQ(err.take(), "Warning in fit: slow\n");
+}
+
+TEST_F(WarningsTest, TheFiftyFirstQueuedWarningIsDropped) {
+    hand_frames frames(ev, 1);
+    for (int i = 1; i <= 51; i++) s_warning(ev, "w%d", i);
+    EXPECT_EQ(queued_warning_count(ev), 50);
+    EXPECT_STREQ(queued_warning_message(49, ev), "w50");
+}
+
+TEST_F(WarningsTest, QueuedWarningsPrintAtTheEndOfTheTask) {
+    hand_frames frames(ev, 1);
+    error_hooks()->deparse_call = deparse_g;
+    s_object call{};
+    call.mode = S_MODE_FUN_CALL;
+    Warning("first", &call, ev);
+    Warning("second", nullptr, ev);
+    Warning("third", &call, ev);
+    warn_message(ev);
+    EXPECT_EQ(err.take(), "Warning messages:\n"
+                          "1: first in: g(x) ....\n"
+                          "2: second\n"
+                          "3: third in: g(x) ....\n");
+    warn_message(ev);
+    EXPECT_EQ(err.take(), "") << "printed once";
+    EXPECT_EQ(queued_warning_count(ev), 3) << "kept until the next task";
+    if (kelb_test::linked(&alcvec)) {
+        s_object *strings = warn_format_strings(ev);
+        ASSERT_EQ(strings->length, 3);
+        EXPECT_STREQ(strings->value.String[1], "2: second");
+        EXPECT_STREQ(strings->value.String[2], "3: third in: g(x) ....");
+    }
+}
+
+TEST_F(WarningsTest, OneQueuedWarningHasTwoBlanks) {
+    hand_frames frames(ev, 1);
+    Warning("alone", nullptr, ev);
+    warn_message(ev);
+    EXPECT_EQ(err.take(), "Warning messages:\n  alone\n");
+}
+
+TEST_F(WarningsTest, ManyWarningsInAnInteractiveSessionGiveASummary) {
+    hand_frames frames(ev, 1);
+    ev->interactive = 1;
+    for (int i = 0; i < 7; i++) Warning("again", nullptr, ev);
+    warn_message(ev);
+    EXPECT_EQ(err.take(), "There were 7 warnings (use warnings() to see them)\n");
+    EXPECT_EQ(queued_warning_count(ev), 0) << "filed as last.warning";
+    char title[100];
+    EXPECT_EQ(warn_title(6, 0, title, sizeof title), 0);
+    ev->interactive = 0;
+    EXPECT_EQ(warn_title(6, 0, title, sizeof title), 1);
+    EXPECT_STREQ(title, "Warning messages:\n");
+}
+
+TEST_F(WarningsTest, WarningWhileAnErrorIsHandledPrintsAtOnce) {
+    hand_frames frames(ev, 1);
+    error_nesting = 1;
+    Warning("during error", nullptr, ev);
+    error_nesting = 0;
+    EXPECT_EQ(err.take(), "Warning: during error\n");
+    EXPECT_EQ(queued_warning_count(ev), 0);
+}
+
+TEST_F(WarningsTest, WarningExpressionTakesOver) {
+    hand_frames frames(ev, 1);
+    error_hooks()->options_expression = handling_expression;
+    ev->options->warn = 1;
+    Warning("handled elsewhere", nullptr, ev);
+    EXPECT_EQ(err.take(), "");
+    EXPECT_EQ(warning_nesting, 0);
+    EXPECT_STREQ(ev->message_buf, "handled elsewhere");
+}
+
+TEST_F(WarningsTest, CheckOptionIsRestoredAfterAWarning) {
+    hand_frames frames(ev, 1);
+    ev->options->check = 2;
+    Warning("checked", nullptr, ev);
+    EXPECT_EQ(ev->options->check, 2);
+    EXPECT_EQ(saved_check, 0);
+    ev->options->check = 0;
+}

@@ -1,0 +1,119 @@
+// Shared fixture of the copy, coercion, encoder, helper and API tests: the
+// engine fixture with warnings queued, the raised message of a failing call,
+// the queued warnings, and builders of small vectors.
+#pragma once
+
+#include "engine_fixture.h"
+
+#include "eval/errors.h"
+#include "eval/evaluator.h"
+#include "storage/alloc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace copy_test {
+
+// The double NA: the NA word in both halves (a signalling NaN).
+inline constexpr uint64_t NA_DOUBLE_BITS = 0x7ff000017ff00001ull;
+inline constexpr int32_t NA_WORD = 0x7ff00001;
+
+inline double na_double() {
+    double d;
+    std::memcpy(&d, &NA_DOUBLE_BITS, sizeof d);
+    return d;
+}
+inline uint64_t bits_of(double d) {
+    uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+}
+inline uint32_t bits_of(float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+inline float na_single() {
+    float f;
+    uint32_t w = NA_WORD;
+    std::memcpy(&f, &w, sizeof f);
+    return f;
+}
+
+class StorageTest : public kelb_test::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (!ev || !blt_in_TRUE || !kelb_test::linked(&alcvec) || !kelb_test::linked(&New_vector))
+            GTEST_SKIP() << "storage not linked";
+        saved_options = *ev->options;
+        ev->options->warn = 0;
+        if (kelb_test::linked(&clear_warnings)) clear_warnings(ev);
+    }
+    void TearDown() override {
+        if (ev && ev->options) {
+            *ev->options = saved_options;
+            if (kelb_test::linked(&clear_warnings)) clear_warnings(ev);
+        }
+        EngineTest::TearDown();
+    }
+
+    // The message a call raises (without the report around it), or "(no error)".
+    template <typename F>
+    std::string error_of(F fn) {
+        try {
+            fn();
+        } catch (const s_restart_exception &) {
+            return ev->last_message ? ev->last_message : "";
+        }
+        return "(no error)";
+    }
+
+    // The warnings queued since the last call, oldest first.
+    std::vector<std::string> warnings() {
+        std::vector<std::string> out;
+        long n = queued_warning_count(ev);
+        for (long i = 0; i < n; i++) out.emplace_back(queued_warning_message(i, ev));
+        clear_warnings(ev);
+        return out;
+    }
+
+    s_object *dbl(std::initializer_list<double> v) {
+        s_object *x = alcvec(S_MODE_DOUBLE, static_cast<long>(v.size()), ev);
+        long i = 0;
+        for (double d : v) std::memcpy(x->value.Double + i++, &d, sizeof d);
+        return x;
+    }
+    s_object *ints(std::initializer_list<int32_t> v, long mode = S_MODE_INT) {
+        s_object *x = alcvec(mode, static_cast<long>(v.size()), ev);
+        long i = 0;
+        for (int32_t w : v) x->value.Long[i++] = w;
+        return x;
+    }
+    s_object *lgl(std::initializer_list<int32_t> v) { return ints(v, S_MODE_LGL); }
+    s_object *strs(std::initializer_list<const char *> v) {
+        s_object *x = alcvec(S_MODE_CHAR, static_cast<long>(v.size()), ev);
+        long i = 0;
+        for (const char *s : v) x->value.String[i++] = const_cast<char *>(s);
+        return x;
+    }
+    std::vector<std::string> texts(const s_object *x) {
+        std::vector<std::string> out;
+        for (long i = 0; i < x->length; i++) out.emplace_back(x->value.String[i]);
+        return out;
+    }
+    double dbl_at(const s_object *x, long i) {
+        double d;
+        std::memcpy(&d, x->value.Double + i, sizeof d);
+        return d;
+    }
+
+    options_record saved_options{};
+};
+
+}  // namespace copy_test

@@ -1,0 +1,358 @@
+// Storage frames and the frame allocator: the carving of standard arenas,
+// block arenas and the scrap limit, frame growth, clearing of frames, single
+// blocks, database frames and the mapping of frame numbers to frame objects.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core_support.h"
+#include "storage/alloc.h"
+#include "storage/names.h"
+
+namespace {
+
+using core_test::CoreTest;
+using core_test::error_of;
+
+class FrameTest : public CoreTest {
+  protected:
+    // A frame without storage, made the allocation frame.
+    long empty_frame(long f) {
+        clear_alloc(f, ev);
+        set_alloc(f, ev);
+        return f;
+    }
+};
+
+TEST_F(FrameTest, SmallRequestsAreCarvedInSixteens) {
+    empty_frame(4);
+    char *first = static_cast<char *>(S_malloc(1, ev));
+    S_arena *a = ev->cur_arena;
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->size, STANDARD_ARENA_BYTES);
+    EXPECT_EQ(first, a->block);
+    for (int i = 1; i < 16; i++) {
+        char *p = static_cast<char *>(S_malloc(1, ev));
+        EXPECT_EQ(p, first + 16 * i);
+    }
+    EXPECT_EQ(ev->cur_used, 256u);
+    EXPECT_EQ(a->used, 256u);
+    EXPECT_EQ(ev->cur_block, a->block);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(first) % 16, 0u);
+}
+
+TEST_F(FrameTest, ScrapLimitDecidesBetweenArenaPieceAndBlockArena) {
+    // Sizes are compared after rounding up to 16.
+    struct {
+        int32_t scrap;
+        size_t bytes;
+        bool own_arena;
+    } cases[] = {
+        {512, 512, false}, {512, 513, true}, {500, 496, false}, {500, 497, true},
+        {500, 500, true},  {8000, 4032, false}, {8000, 4033, true}, {8000, 5000, true},
+    };
+    for (auto &c : cases) {
+        empty_frame(4);
+        ev->options->scrap = c.scrap;
+        S_malloc(16, ev);  // opens the standard arena
+        S_arena *standard = ev->cur_arena;
+        void *p = S_malloc(c.bytes, ev);
+        // A piece at the start of a (new) standard arena also finds that arena.
+        S_arena *own = storage_arena_of(p);
+        if (own && (own->flags & ARENA_CARVED)) own = nullptr;
+        EXPECT_EQ(own != nullptr, c.own_arena) << c.scrap << " " << c.bytes;
+        if (c.own_arena) {
+            ASSERT_NE(own, nullptr);
+            EXPECT_EQ(own->size, (c.bytes + 15) / 16 * 16);
+            EXPECT_EQ(own->used, own->size);
+            EXPECT_EQ(own->why, WHY_UNSET);
+            EXPECT_EQ(own->frame, 4);
+            // Behind the current arena, which stays the head.
+            EXPECT_EQ(ev->cur_arena, standard);
+            EXPECT_EQ(standard->prev, own);
+            EXPECT_EQ(own->next, standard);
+            EXPECT_EQ(*reinterpret_cast<S_arena **>(static_cast<char *>(p) - 16), own);
+        } else {
+            EXPECT_LE(ev->cur_used, STANDARD_ARENA_BYTES);
+        }
+    }
+}
+
+TEST_F(FrameTest, RequestThatDoesNotFitOpensANewStandardArena) {
+    empty_frame(4);
+    for (int i = 0; i < 8; i++) S_malloc(496, ev);  // 3968 bytes
+    S_arena *old = ev->cur_arena;
+    EXPECT_EQ(old->used, 3968u);
+    char *p = static_cast<char *>(S_malloc(80, ev));
+    EXPECT_NE(ev->cur_arena, old);
+    EXPECT_EQ(ev->cur_arena->prev, old);
+    EXPECT_EQ(old->next, ev->cur_arena);
+    EXPECT_EQ(p, ev->cur_arena->block);
+    EXPECT_EQ(old->used, 3968u);  // the tail is not used again
+    S_malloc(16, ev);
+    EXPECT_EQ(ev->cur_arena->used, 96u);
+}
+
+TEST_F(FrameTest, AllocIsClearedAndReallocCopies) {
+    empty_frame(5);
+    auto *junk = static_cast<unsigned char *>(S_malloc(200, ev));
+    std::memset(junk, 0xff, 200);
+    clear_alloc(5, ev);
+    set_alloc(5, ev);
+    auto *z = static_cast<unsigned char *>(S_alloc(50, 4, ev));
+    for (int i = 0; i < 200; i++) ASSERT_EQ(z[i], 0) << i;
+
+    auto *big = static_cast<int32_t *>(S_alloc(200, 4, ev));  // 800 bytes: own arena
+    for (int i = 0; i < 200; i++) big[i] = i;
+    EXPECT_EQ(S_realloc(big, 150, 200, 4, ev), big);
+    auto *grown = static_cast<int32_t *>(S_realloc(big, 400, 200, 4, ev));
+    ASSERT_NE(grown, big);
+    for (int i = 0; i < 200; i++) ASSERT_EQ(grown[i], i);
+    for (int i = 200; i < 400; i++) ASSERT_EQ(grown[i], 0);
+    EXPECT_EQ(storage_arena_of(big), nullptr);  // the old block went
+
+    auto *small = static_cast<int32_t *>(S_alloc(4, 4, ev));
+    small[0] = 7;
+    auto *moved = static_cast<int32_t *>(S_realloc(small, 8, 4, 4, ev));
+    EXPECT_EQ(moved[0], 7);
+}
+
+TEST_F(FrameTest, SizeLimitsAndOverflow) {
+    empty_frame(4);
+    ev->options->object_size = 2000;
+    EXPECT_EQ(error_of(ev, [&] { S_malloc(3000, ev); }),
+              "Cannot allocate 3008 bytes: options(\"object.size\") is 2000");
+    EXPECT_EQ(error_of(ev, [&] { S_alloc(LONG_MAX / 2, 4, ev); }),
+              "Cannot allocate 9223372036854775807 bytes: options(\"object.size\") is 2000");
+    EXPECT_EQ(error_of(ev, [&] { S_alloc(-3, 8, ev); }),
+              "Cannot allocate -24 bytes: options(\"object.size\") is 2000");
+}
+
+TEST_F(FrameTest, SetAllocGrowsTheFrameArrays) {
+    long n = ev->n_storage_frames;
+    set_alloc(n + 4, ev);
+    EXPECT_EQ(ev->n_storage_frames, n + 10);
+    set_alloc(n + 24, ev);
+    EXPECT_EQ(ev->n_storage_frames, n + 25);
+    EXPECT_NE(frame_arena_head(n + 24, ev), nullptr);
+    EXPECT_EQ(*frame_arena_head(n + 24, ev), nullptr);
+    EXPECT_EQ(set_alloc(1, ev), n + 24);
+
+    long cap = negative_frame_capacity();
+    set_alloc(-(cap + 3), ev);
+    EXPECT_EQ(negative_frame_capacity(), cap + 10);
+    set_alloc(1, ev);
+}
+
+TEST_F(FrameTest, ClearingFrames) {
+    EXPECT_EQ(error_of(ev, [&] { clear_alloc(0, ev); }), "System error: trying to clear frame 0");
+    EXPECT_EQ(error_of(ev, [&] { clear_alloc(-1, ev); }),
+              "System error: trying to clear frame 0 metadata");
+    long n = ev->n_storage_frames, cap = negative_frame_capacity();
+    EXPECT_EQ(error_of(ev, [&] { clear_alloc(n, ev); }),
+              "internal error: invalid frame(" + std::to_string(n) +
+                  ") to be de-allocated; should have been between " + std::to_string(-cap) +
+                  " and " + std::to_string(n - 1));
+
+    set_alloc(0, ev);
+    S_malloc(10, ev);
+    New_vector(ev);
+    S_arena *session = *frame_arena_head(0, ev);
+    set_alloc(CONSTANT_FRAME, ev);
+    S_malloc(10, ev);
+    S_arena *constants = *frame_arena_head(CONSTANT_FRAME, ev);
+    for (long f : {2L, 3L, 5L}) {
+        set_alloc(f, ev);
+        S_malloc(10, ev);
+        S_malloc(1000, ev);
+        New_vector(ev);
+    }
+    clear_alloc(CONSTANT_FRAME, ev);
+    for (long f : {2L, 3L, 5L}) {
+        EXPECT_EQ(*frame_arena_head(f, ev), nullptr) << f;
+        EXPECT_EQ(*frame_bucket_head(f, ev), nullptr) << f;
+    }
+    EXPECT_EQ(*frame_arena_head(0, ev), session);
+    EXPECT_EQ(*frame_arena_head(CONSTANT_FRAME, ev), constants);
+    EXPECT_EQ(ev->alloc_frame, 1);
+    EXPECT_EQ(ev->cur_arena, nullptr);
+    EXPECT_EQ(ev->cur_bucket, nullptr);
+    EXPECT_EQ(ev->Frames->length, 0);
+    ensure_frames(6);
+
+    // Clearing the allocation frame itself leaves it usable.
+    set_alloc(3, ev);
+    void *block = S_malloc(1000, ev);
+    clear_alloc(3, ev);
+    EXPECT_EQ(ev->cur_arena, nullptr);
+    EXPECT_EQ(storage_arena_of(block), nullptr);
+    EXPECT_NE(S_malloc(10, ev), nullptr);
+}
+
+TEST_F(FrameTest, FreeingSingleBlocks) {
+    empty_frame(6);
+    S_malloc(16, ev);
+    S_arena *standard = ev->cur_arena;
+    void *a = S_malloc(1000, ev);
+    void *b = S_malloc(2000, ev);
+    set_alloc(1, ev);
+    EXPECT_EQ(free_block(a, ev), 6);
+    EXPECT_EQ(ev->alloc_frame, 1);
+    EXPECT_EQ(standard->prev, storage_arena_of(b));
+    EXPECT_EQ(storage_arena_of(b)->next, standard);
+    // Freed already, a piece of a standard arena, memory of no arena:
+    // nothing happens and the allocation frame comes back.
+    EXPECT_EQ(free_block(a, ev), 1);
+    EXPECT_EQ(free_block(standard->block, ev), 1);
+    int local = 0;
+    EXPECT_EQ(free_block(&local, ev), 1);
+    EXPECT_EQ(free_block(nullptr, ev), 1);
+    EXPECT_EQ(*frame_arena_head(6, ev), standard);
+
+    // The last arena of a chain.
+    empty_frame(7);
+    void *only = S_malloc(1000, ev);  // behind the standard arena
+    S_arena *head = ev->cur_arena;
+    EXPECT_EQ(head->prev, storage_arena_of(only));
+    EXPECT_EQ(free_block(only, ev), 7);
+    EXPECT_EQ(head->prev, nullptr);
+    EXPECT_EQ(ev->cur_arena, head);
+}
+
+TEST_F(FrameTest, DatabaseFramesAreReused) {
+    long f = next_db_frame(ev);
+    while (f > -3) f = next_db_frame(ev);
+    long g = next_db_frame(ev);
+    EXPECT_EQ(g, f - 1);
+    EXPECT_NE(*frame_arena_head(f, ev), nullptr);
+    EXPECT_GE(highest_db_slot(), -g - 1);
+    clear_alloc(f, ev);
+    EXPECT_EQ(next_db_frame(ev), f);
+    clear_alloc(g, ev);
+    clear_alloc(f, ev);
+
+    s_object *dump = perm_frames_for_dump(2, ev);
+    ASSERT_EQ(dump->mode, S_MODE_INT);
+    ASSERT_GE(dump->length, 3);
+    EXPECT_EQ(dump->value.Long[2 + 2], 0);  // frame -2 holds storage
+    if (dump->length > 2 + 3 && *frame_arena_head(-3, ev) == nullptr)
+        EXPECT_EQ(dump->value.Long[2 + 3], -1);
+}
+
+TEST_F(FrameTest, FrameNumbersAndFrameObjects) {
+    ASSERT_NE(cons_frame, nullptr);
+    EXPECT_EQ(cons_frame->frame, cons_frame);
+    EXPECT_EQ(get_frame_pointer(CONSTANT_FRAME, ev), cons_frame);
+    EXPECT_EQ(which_frame(cons_frame, 0, ev), CONSTANT_FRAME);
+    EXPECT_EQ(which_frame(nullptr, 0, ev), NO_FRAME_OBJECT);
+    EXPECT_EQ(get_frame_pointer(ev->Frames->nalloc + 1, ev), blt_in_NULL);
+    EXPECT_EQ(get_frame_pointer(-40, ev), blt_in_NULL);
+
+    enter_frame(3);
+    EXPECT_EQ(which_frame(frame_obj(3), 0, ev), 3);
+    EXPECT_EQ(which_frame(frame_obj(2), 0, ev), 2);
+    s_object stranger = *blt_in_NULL;
+    EXPECT_EQ(which_frame(&stranger, 0, ev), UNKNOWN_FRAME_OBJECT);
+}
+
+TEST_F(FrameTest, AddressChecksTrustOnlyKnownArenas) {
+    empty_frame(4);
+    void *p = S_malloc(1000, ev);
+    char *q = static_cast<char *>(S_malloc(32, ev));
+    EXPECT_TRUE(KelbIsValidAddress(p, 1000));
+    EXPECT_FALSE(KelbIsValidAddress(p, 5000));
+    EXPECT_TRUE(is_storage_address(q + 31));
+    int local = 0;
+    EXPECT_FALSE(KelbIsValidAddress(&local, 1));
+    EXPECT_FALSE(is_storage_address(&local));
+    EXPECT_NE(storage_arena_of(p), nullptr);
+    EXPECT_EQ(storage_arena_of(q + 16), nullptr);
+
+    int value = 0;
+    s_set_zero_new_block(&value);
+    EXPECT_EQ(value, 1);
+    int on = 1;
+    s_set_zero_new_block(&on);
+    EXPECT_EQ(on, 0);
+}
+
+}  // namespace
+
+namespace {
+
+using core_test::CoreTest;
+
+class FrameLifecycleTest : public CoreTest {};
+
+TEST_F(FrameLifecycleTest, ClearFrameResetsTheFrameObject) {
+    s_object *fo = frame_obj(5);
+    s_object saved = *fo;
+    set_alloc(5, ev);
+    S_malloc(100, ev);
+    set_alloc(1, ev);
+    clear_frame(5, ev);
+    EXPECT_EQ(*frame_arena_head(5, ev), nullptr);
+    EXPECT_EQ(fo->mode, S_MODE_NULL);
+    EXPECT_EQ(fo->length, 0);
+    *fo = saved;
+}
+
+TEST_F(FrameLifecycleTest, ChainChecksAgreeWithTheAllocator) {
+    // Every set_alloc runs the chain checks under options(check).
+    ev->options->check = 1;
+    std::string error = core_test::error_of(ev, [&] {
+        for (long f : {2L, 3L}) {
+            set_alloc(f, ev);
+            S_malloc(10, ev);
+            void *block = S_malloc(2000, ev);
+            alcvec(S_MODE_LIST, 3, ev);
+            free_block(block, ev);
+            for (int i = 0; i < 80; i++) New_vector(ev);
+        }
+        set_alloc(3, ev);
+        clear_alloc(2, ev);
+        set_alloc(1, ev);
+    });
+    EXPECT_EQ(error, "(no error)");
+    ev->options->check = 0;
+}
+
+TEST_F(FrameLifecycleTest, CleanupReleasesEverythingAndAllowsANewStart) {
+    EXPECT_EXIT(
+        {
+            set_alloc(4, ev);
+            S_malloc(5000, ev);
+            set_allocCleanup();
+            bool clean = !storage_initialised() && !cons_frame && !ev->storage;
+            set_alloc(CONSTANT_FRAME, ev);
+            s_object *x = alcvec(S_MODE_DOUBLE, 3, ev);
+            std::exit(clean && cons_frame && x->nalloc == 4 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+
+namespace {
+
+class FrameTableTest : public core_test::CoreTest {};
+
+TEST_F(FrameTableTest, ClearingDropsAFrameTableKeptInTheFrame) {
+    set_alloc(3, ev);
+    name_table *local = name_table_alloc(5, 1.5, 3, ev);
+    name_table *heap = name_table_alloc(5, 1.5, CONSTANT_FRAME, ev);
+    *frame_table_slot(3, ev) = local;
+    *frame_table_slot(4, ev) = heap;
+    set_alloc(1, ev);
+    clear_alloc(3, ev);
+    clear_alloc(4, ev);
+    EXPECT_EQ(*frame_table_slot(3, ev), nullptr);
+    EXPECT_EQ(*frame_table_slot(4, ev), heap);
+    *frame_table_slot(4, ev) = nullptr;
+    name_tableDelete(heap, ev);
+}
+
+}  // namespace

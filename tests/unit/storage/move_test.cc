@@ -1,0 +1,277 @@
+// Moving values between frames: results of a popped frame, shared blocks,
+// forward-pointing storage, names, single arenas, database assignments and
+// the pair for frames made from lists.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "builtins/na.h"
+#include "core_support.h"
+#include "storage/alloc.h"
+#include "storage/move.h"
+#include "storage/names.h"
+#include "storage/refcount.h"
+
+namespace {
+
+using core_test::CoreTest;
+using core_test::error_of;
+
+class MoveTest : public CoreTest {
+  protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        if (IsSkipped()) return;
+        if (!kelb_test::linked(&s_header_for_object)) GTEST_SKIP() << "s_header_for_object not linked";
+        for (long f = 1; f <= 4; f++) clear_alloc(f, ev);
+    }
+    // What pop_frame does with the result of frame `leaving`, parent `to`.
+    s_object *pop(s_object *result, long leaving, long to) {
+        enter_frame(to);
+        s_object *moved = move_value(result, leaving, ev);
+        deref_frame(leaving, ev);
+        moved = cleanup_value(moved, leaving, frame_obj(leaving), 1, ev);
+        clear_alloc(leaving, ev);
+        return moved;
+    }
+    S_arena *arena(s_object *x) { return storage_arena_of(x->value.Ptr); }
+    // True when the arena lies in the chain of the frame.
+    bool in_chain(S_arena *a, long frame) {
+        for (S_arena *x = *frame_arena_head(frame, ev); x; x = x->prev)
+            if (x == a) return true;
+        return false;
+    }
+};
+
+TEST_F(MoveTest, FreshResultMovesToTheCaller) {
+    enter_frame(2);
+    s_object *x = alcvec(S_MODE_DOUBLE, 400, ev);
+    for (int i = 0; i < 400; i++) x->value.Double[i] = i;
+    S_arena *block = arena(x);
+    s_object *r = pop(x, 2, 1);
+    EXPECT_NE(r, x);
+    EXPECT_EQ(in_bucket(r, 1, ev), 1);
+    EXPECT_EQ(arena(r), block);
+    EXPECT_EQ(block->frame, 1);
+    EXPECT_TRUE(in_chain(block, 1));
+    EXPECT_EQ(get_ref_count(r, ev), 0);
+    EXPECT_EQ(r->frame, nullptr);
+    EXPECT_EQ(r->value.Double[399], 399.0);
+}
+
+TEST_F(MoveTest, BoundResultBecomesATemporary) {
+    enter_frame(2);
+    s_object *fo2 = frame_obj(2);
+    s_object *x = alcvec(S_MODE_INT, 3, ev);
+    x->value.Long[2] = 42;
+    s_object *slots = alcvec(S_MODE_LIST, 1, ev);
+    incr_ref_count(x, 1, fo2, ev);
+    slots->value.tree[0] = x;
+    s_object saved = *fo2;
+    fo2->value = slots->value;
+    fo2->length = 1;
+    s_object *r = pop(x, 2, 1);
+    *fo2 = saved;
+    EXPECT_EQ(get_storage_frame(r, ev), 1);
+    EXPECT_EQ(get_ref_count(r, ev), 0);
+    EXPECT_EQ(r->frame, nullptr);
+    EXPECT_EQ(r->value.Long[2], 42);
+}
+
+TEST_F(MoveTest, ArgumentOfTheCallerStaysAsItIs) {
+    enter_frame(1);
+    s_object *fo1 = frame_obj(1);
+    s_object *arg = alcvec(S_MODE_DOUBLE, 2, ev);
+    incr_ref_count(arg, 1, fo1, ev);
+    enter_frame(2);
+    S_arena *block = arena(arg);
+    s_object *r = pop(arg, 2, 1);
+    EXPECT_EQ(r, arg);
+    EXPECT_EQ(arena(r), block);
+    EXPECT_EQ(block->frame, 1);
+    EXPECT_EQ(get_ref_count(r, ev), 1);
+    EXPECT_EQ(r->frame, fo1);
+}
+
+TEST_F(MoveTest, SharedBlockMovesOnce) {
+    enter_frame(2);
+    s_object *v = alcvec(S_MODE_DOUBLE, 3, ev);
+    s_object *list = alcvec(S_MODE_LIST, 2, ev);
+    s_object *twin = New_vector(ev);
+    *twin = *v;
+    list->value.tree[0] = v;
+    list->value.tree[1] = twin;
+    s_object *r = pop(list, 2, 1);
+    s_object *a = r->value.tree[0], *b = r->value.tree[1];
+    EXPECT_EQ(in_bucket(a, 1, ev), 1);
+    EXPECT_EQ(in_bucket(b, 1, ev), 1);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->value.Ptr, b->value.Ptr);
+    EXPECT_EQ(arena(a)->frame, 1);
+    EXPECT_EQ(arena(r)->frame, 1);
+    EXPECT_TRUE(in_chain(arena(a), 1));
+}
+
+TEST_F(MoveTest, ElementsWithoutBlocksGetHeadersInTheTarget) {
+    enter_frame(2);
+    s_object *call = alcvec(S_MODE_FUN_CALL, 2, ev);
+    s_object *leaf = New_vector(ev);  // a missing-mode element
+    leaf->mode = S_MODE_MISSING;
+    call->value.tree[0] = leaf;
+    call->value.tree[1] = alcvec(S_MODE_NULL, 0, ev);
+    s_object *r = pop(call, 2, 1);
+    EXPECT_EQ(in_bucket(r->value.tree[0], 1, ev), 1);
+    EXPECT_EQ(in_bucket(r->value.tree[1], 1, ev), 1);
+    EXPECT_EQ(r->value.tree[0]->mode, S_MODE_MISSING);
+}
+
+TEST_F(MoveTest, NamesAreInterned) {
+    enter_frame(2);
+    s_object *list = alcvec(S_MODE_LIST, 1, ev);
+    s_object *el = alcvec(S_MODE_INT, 1, ev);
+    char *text = static_cast<char *>(S_alloc(6, 1, ev));
+    std::memcpy(text, "alpha", 6);
+    el->name = text;
+    list->value.tree[0] = el;
+    s_object *r = pop(list, 2, 1);
+    EXPECT_EQ(r->value.tree[0]->name, make_name("alpha", ev)->value.Char);
+}
+
+TEST_F(MoveTest, ForwardPointingStorageIsRefused) {
+    enter_frame(3);
+    s_object *young = alcvec(S_MODE_DOUBLE, 1, ev);
+    enter_frame(2);
+    s_object *list = alcvec(S_MODE_LIST, 1, ev);
+    list->value.tree[0] = young;
+    set_alloc(1, ev);
+    EXPECT_EQ(error_of(ev, [&] { move_value(list, 2, ev); }),
+              "internal error: block to be moved from frame 2 has forward-pointing storage from frame 3");
+}
+
+TEST_F(MoveTest, MissingValuesKeepTheirBits) {
+    enter_frame(2);
+    s_object *d = alcvec(S_MODE_DOUBLE, 2, ev);
+    set_na3(&d->value.Double[0], S_MODE_DOUBLE, NA_CODE_NA, ev);
+    set_na3(&d->value.Double[1], S_MODE_DOUBLE, NA_CODE_NAN, ev);
+    s_object *i = alcvec(S_MODE_INT, 1, ev);
+    i->value.Long[0] = static_cast<int32_t>(na_pattern);
+    unsigned char before[16];
+    std::memcpy(before, d->value.Double, 16);
+    s_object *list = alcvec(S_MODE_LIST, 2, ev);
+    list->value.tree[0] = d;
+    list->value.tree[1] = i;
+    s_object *r = pop(list, 2, 1);
+    EXPECT_EQ(std::memcmp(r->value.tree[0]->value.Double, before, 16), 0);
+    EXPECT_EQ(static_cast<uint32_t>(r->value.tree[1]->value.Long[0]), na_pattern);
+    EXPECT_EQ(test_na(r->value.tree[0]->value.Double, S_MODE_DOUBLE, ev), NA_CODE_NA);
+}
+
+TEST_F(MoveTest, CharacterStringsOutliveTheFrame) {
+    enter_frame(2);
+    s_object *c = alcvec(S_MODE_CHAR, 2, ev);
+    char *text = static_cast<char *>(S_alloc(4, 1, ev));
+    std::memcpy(text, "abc", 4);
+    c->value.String[1] = text;
+    s_object *r = pop(c, 2, 1);
+    ASSERT_NE(r->value.String[1], nullptr);
+    EXPECT_STREQ(r->value.String[1], "abc");
+    S_malloc(4000, ev);  // reuse of the freed frame storage must not touch it
+    EXPECT_STREQ(r->value.String[1], "abc");
+}
+
+TEST_F(MoveTest, MoveArenaKeepsBothChainsSound) {
+    enter_frame(3);
+    S_malloc(16, ev);
+    s_object *x = alcvec(S_MODE_INT, 300, ev);
+    s_object *y = alcvec(S_MODE_INT, 300, ev);
+    S_arena *head3 = ev->cur_arena;
+    enter_frame(1);
+    S_malloc(16, ev);
+    S_arena *head1 = ev->cur_arena;
+    s_move_block(y->value.Ptr, ev);  // the arena right behind frame 3's head
+    EXPECT_EQ(arena(y)->frame, 1);
+    EXPECT_EQ(head1->prev, arena(y));
+    EXPECT_EQ(arena(y)->next, head1);
+    EXPECT_EQ(head3->prev, arena(x));
+    EXPECT_EQ(arena(x)->next, head3);
+    s_move_block(x->value.Ptr, ev);
+    EXPECT_EQ(head3->prev, nullptr);
+    EXPECT_EQ(*frame_arena_head(3, ev), head3);
+    s_move_block(x->value.Ptr, ev);  // already here: nothing
+    EXPECT_EQ(head1->prev, arena(x));
+    clear_alloc(3, ev);
+    EXPECT_NE(storage_arena_of(x->value.Ptr), nullptr);
+    EXPECT_NE(storage_arena_of(y->value.Ptr), nullptr);
+
+    int local = 0;
+    EXPECT_EQ(core_test::warning_of(ev, [&] { move_arena(reinterpret_cast<S_arena *>(&local), ev); }),
+              "Pointer to block to be moved (0x" +
+                  [&] {
+                      char hex[32];
+                      std::snprintf(hex, sizeof hex, "%lx",
+                                    static_cast<unsigned long>(reinterpret_cast<uintptr_t>(&local)));
+                      return std::string(hex);
+                  }() +
+                  ") is not a valid address for S data");
+}
+
+TEST_F(MoveTest, DatabaseAssignmentCopiesSessionStorage) {
+    set_alloc(0, ev);
+    s_object *x = alcvec(S_MODE_DOUBLE, 3, ev);
+    x->value.Double[1] = 6.5;
+    long db = next_db_frame(ev);
+    while (db > -3) db = next_db_frame(ev);
+    s_object *fo = alcvec(S_MODE_LIST, 0, ev);  // stands for the database's frame object
+    set_alloc(db, ev);
+    s_object *stored = db_move_value(x, fo, ev);
+    EXPECT_NE(stored, x);
+    EXPECT_EQ(get_storage_frame(stored, ev), db);
+    EXPECT_EQ(get_ref_count(stored, ev), -1);
+    EXPECT_EQ(stored->value.Double[1], 6.5);
+    EXPECT_EQ(get_storage_frame(x, ev), 0);
+    set_alloc(1, ev);
+    clear_alloc(db, ev);
+}
+
+TEST_F(MoveTest, TopLevelAssignmentMovesNewerStorage) {
+    enter_frame(3);
+    s_object *v = alcvec(S_MODE_DOUBLE, 2, ev);
+    s_object *list = alcvec(S_MODE_LIST, 1, ev);
+    list->value.tree[0] = v;
+    s_object *fo1 = frame_obj(1);
+    set_alloc(1, ev);
+    s_object *stored = db_move_value(list, fo1, ev);
+    EXPECT_EQ(get_storage_frame(stored, ev), 1);
+    EXPECT_EQ(get_storage_frame(stored->value.tree[0], ev), 1);
+    EXPECT_EQ(in_bucket(stored, 1, ev), 1);
+    EXPECT_EQ(in_bucket(stored->value.tree[0], 1, ev), 1);
+    clear_alloc(3, ev);
+    EXPECT_NE(storage_arena_of(stored->value.tree[0]->value.Ptr), nullptr);
+}
+
+TEST_F(MoveTest, FramesFromListsPair) {
+    enter_frame(3);
+    s_object *v = alcvec(S_MODE_DOUBLE, 2, ev);
+    s_object *list = alcvec(S_MODE_LIST, 1, ev);
+    list->value.tree[0] = v;
+    set_alloc(2, ev);
+    s_object *m = move_value2(list, 3, 2, ev);
+    EXPECT_TRUE(frame_is_marked(arena(m)->frame));
+    cleanup_value2(m, ev);
+    EXPECT_EQ(get_storage_frame(m, ev), 2);
+    EXPECT_EQ(get_storage_frame(m->value.tree[0], ev), 2);
+    EXPECT_EQ(in_bucket(m, 2, ev), 1);
+}
+
+TEST_F(MoveTest, HeaderFixSetting) {
+    int value = -1;
+    S_c_is_env_header_fix(&value);
+    EXPECT_EQ(value, 1);
+    int off = 0, on = 1;
+    S_set_env_header_fix(&off);
+    EXPECT_EQ(S_is_env_header_fix(), 0);
+    S_set_env_header_fix(&on);
+    EXPECT_EQ(S_is_env_header_fix(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+// Reference counts: counting bindings down a tree, permanence, freeing at
+// zero (values and header, or values only), temporaries, the S-level count,
+// the dereferencing of an ending frame and the compaction of long loops.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core_support.h"
+#include "storage/alloc.h"
+#include "storage/refcount.h"
+
+namespace {
+
+using core_test::CoreTest;
+using core_test::error_of;
+
+class RefCountTest : public CoreTest {
+  protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        if (IsSkipped()) return;
+        enter_frame(2);
+        fo = frame_obj(2);
+    }
+    long count(s_object *x) { return get_ref_count(x, ev); }
+    long s_count(s_object *x) {
+        s_object *r = s_ref_count(x);
+        return r->value.Long[0];
+    }
+    // A list of two fresh numeric vectors.
+    s_object *pair() {
+        s_object *list = alcvec(S_MODE_LIST, 2, ev);
+        list->value.tree[0] = alcvec(S_MODE_DOUBLE, 3, ev);
+        list->value.tree[1] = alcvec(S_MODE_DOUBLE, 1, ev);
+        return list;
+    }
+    s_object *fo = nullptr;
+};
+
+TEST_F(RefCountTest, BindingATemporary) {
+    s_object *x = alcvec(S_MODE_DOUBLE, 2, ev);
+    EXPECT_EQ(count(x), 0);
+    EXPECT_EQ(x->frame, nullptr);
+    incr_ref_count(x, 0, fo, ev);
+    EXPECT_EQ(x->frame, fo);
+    EXPECT_EQ(count(x), 1);
+    EXPECT_EQ(get_storage_frame(x, ev), 2);
+}
+
+TEST_F(RefCountTest, SharedListElementsCountEveryBinding) {
+    s_object *list = pair();
+    s_object *a = list->value.tree[0], *b = list->value.tree[1];
+    incr_ref_count(list, 1, fo, ev);
+    EXPECT_EQ(count(list), 1);
+    EXPECT_EQ(count(a), 1);
+    EXPECT_EQ(count(b), 1);
+    incr_ref_count(list, 1, fo, ev);
+    EXPECT_EQ(count(list), 2);
+    EXPECT_EQ(count(a), 2);
+    EXPECT_EQ(count(b), 2);
+    EXPECT_EQ(multiple_ref_count(list, ev), 1);
+    decr_ref_count(list, 1, fo, ev);
+    EXPECT_EQ(count(list), 1);
+    EXPECT_EQ(count(a), 1);
+    EXPECT_EQ(count(b), 1);
+    EXPECT_EQ(multiple_ref_count(list, ev), 0);
+    EXPECT_EQ(list->Type, S_TYPE_OBJECT);
+    // Level 0 leaves the elements alone.
+    incr_ref_count(list, 0, fo, ev);
+    EXPECT_EQ(count(list), 2);
+    EXPECT_EQ(count(a), 1);
+}
+
+TEST_F(RefCountTest, PermanentObjectsNeverChange) {
+    s_object *list = pair();
+    set_perm_ref(list, fo, ev);
+    for (s_object *x : {list, list->value.tree[0], list->value.tree[1]}) {
+        EXPECT_EQ(count(x), -1);
+        EXPECT_EQ(x->frame, fo);
+    }
+    incr_ref_count(list, 1, fo, ev);
+    decr_ref_count(list, 1, fo, ev);
+    decr_ref_count(list, 1, fo, ev);
+    for (s_object *x : {list, list->value.tree[0], list->value.tree[1]}) EXPECT_EQ(count(x), -1);
+    EXPECT_EQ(list->Type, S_TYPE_OBJECT);
+    EXPECT_EQ(multiple_ref_count(list, ev), 1);
+    EXPECT_EQ(s_count(list), -1);
+}
+
+TEST_F(RefCountTest, ConstantsAreNotCounted) {
+    s_object *x = alcvec(S_MODE_INT, 1, ev);
+    x->frame = cons_frame;
+    incr_ref_count(x, 1, fo, ev);
+    EXPECT_EQ(count(x), 0);
+    decr_ref_count(x, 1, fo, ev);
+    EXPECT_EQ(x->Type, S_TYPE_OBJECT);
+    EXPECT_NE(storage_arena_of(x->value.Ptr), nullptr);
+}
+
+TEST_F(RefCountTest, ReachingZero) {
+    // Without a frame object: values stay, the object is unbound.
+    s_object *x = alcvec(S_MODE_DOUBLE, 4, ev);
+    incr_ref_count(x, 1, fo, ev);
+    decr_ref_count(x, 1, nullptr, ev);
+    EXPECT_EQ(count(x), 0);
+    EXPECT_EQ(x->frame, nullptr);
+    EXPECT_NE(storage_arena_of(x->value.Ptr), nullptr);
+
+    // A temporary decremented with a frame object is freed: values and header.
+    void *values = x->value.Ptr;
+    decr_ref_count(x, 1, fo, ev);
+    EXPECT_EQ(x->Type, S_TYPE_FREED);
+    EXPECT_EQ(storage_arena_of(values), nullptr);
+
+    // decr_in_frame frees the values but keeps the header.
+    s_object *y = alcvec(S_MODE_INT, 10, ev);
+    incr_ref_count(y, 1, fo, ev);
+    void *yv = y->value.Ptr;
+    decr_in_frame(y, 1, fo, ev);
+    EXPECT_EQ(storage_arena_of(yv), nullptr);
+    EXPECT_EQ(y->Type, S_TYPE_OBJECT);
+
+    // A list freed at zero takes its unshared elements along.
+    s_object *list = pair();
+    s_object *kept = alcvec(S_MODE_DOUBLE, 2, ev);
+    list->value.tree[1] = kept;
+    incr_ref_count(kept, 0, fo, ev);
+    incr_ref_count(list, 1, fo, ev);
+    s_object *a = list->value.tree[0];
+    decr_ref_count(list, 1, fo, ev);
+    EXPECT_EQ(list->Type, S_TYPE_FREED);
+    EXPECT_EQ(a->Type, S_TYPE_FREED);
+    EXPECT_EQ(kept->Type, S_TYPE_OBJECT);
+    EXPECT_EQ(count(kept), 1);
+}
+
+TEST_F(RefCountTest, FreeingInAnotherFrame) {
+    set_alloc(3, ev);
+    s_object *x = alcvec(S_MODE_DOUBLE, 600, ev);  // its own arena in frame 3
+    set_alloc(2, ev);
+    void *values = x->value.Ptr;
+    decr_ref_count(x, 1, fo, ev);
+    EXPECT_EQ(storage_arena_of(values), nullptr);
+    EXPECT_EQ(x->Type, S_TYPE_FREED);
+    EXPECT_EQ(ev->alloc_frame, 2);
+}
+
+TEST_F(RefCountTest, CountsOfObjectsWithoutValues) {
+    s_object *null = alcvec(S_MODE_NULL, 0, ev);
+    EXPECT_EQ(count(null), 0);
+    null->frame = fo;
+    EXPECT_EQ(count(null), -2);
+    EXPECT_EQ(get_storage_frame(null, ev), CONSTANT_FRAME);
+    EXPECT_EQ(s_count(blt_in_NULL), static_cast<int32_t>(S_NA_WORD));
+    incr_ref_count(null, 1, fo, ev);  // nothing to count
+    EXPECT_EQ(count(null), -2);
+}
+
+TEST_F(RefCountTest, SLevelCount) {
+    s_object *x = alcvec(S_MODE_INT, 1, ev);
+    incr_ref_count(x, 1, fo, ev);
+    EXPECT_EQ(s_count(x), 0);
+    incr_ref_count(x, 1, fo, ev);
+    EXPECT_EQ(s_count(x), 1);
+    s_object *t = alcvec(S_MODE_INT, 1, ev);
+    EXPECT_EQ(s_count(t), 0);
+    EXPECT_EQ(quick_ref_count(x->value.Ptr), 2);
+    int local = 0;
+    EXPECT_EQ(quick_ref_count(&local), 0);
+}
+
+TEST_F(RefCountTest, SetRefCountBindsToTheBlocksFrame) {
+    s_object *x = alcvec(S_MODE_DOUBLE, 1, ev);
+    set_ref_count(x, 3, ev);
+    EXPECT_EQ(count(x), 3);
+    EXPECT_EQ(x->frame, frame_obj(2));
+    ev->options->check = 1;
+    EXPECT_EQ(error_of(ev, [&] { set_ref_count(blt_in_NULL, 2, ev); }),
+              "internal error: invalid request to set ref.count to 2 (check option turned off)");
+}
+
+TEST_F(RefCountTest, TryToFree) {
+    s_object *bound = alcvec(S_MODE_DOUBLE, 2, ev);
+    incr_ref_count(bound, 0, fo, ev);
+    try_to_free(bound, 1, 2, ev);
+    EXPECT_EQ(bound->Type, S_TYPE_OBJECT);
+    EXPECT_EQ(count(bound), 1);
+
+    s_object *t = alcvec(S_MODE_DOUBLE, 2, ev);
+    void *tv = t->value.Ptr;
+    try_to_free(t, 0, 2, ev);
+    EXPECT_EQ(t->Type, S_TYPE_FREED);
+    EXPECT_EQ(storage_arena_of(tv), nullptr);
+
+    // Level 1: the temporary list goes with its temporary elements; a bound
+    // element stays.
+    s_object *list = pair();
+    list->value.tree[1] = bound;
+    s_object *a = list->value.tree[0];
+    try_to_free(list, 1, 2, ev);
+    EXPECT_EQ(list->Type, S_TYPE_FREED);
+    EXPECT_EQ(a->Type, S_TYPE_FREED);
+    EXPECT_EQ(bound->Type, S_TYPE_OBJECT);
+    EXPECT_EQ(count(bound), 1);
+}
+
+TEST_F(RefCountTest, DerefFrameDropsTheFramesBindings) {
+    enter_frame(4);
+    s_object *frame4 = frame_obj(4);
+    s_object *slots = alcvec(S_MODE_LIST, 3, ev);
+    s_object *once = alcvec(S_MODE_DOUBLE, 2, ev);
+    s_object *twice = alcvec(S_MODE_DOUBLE, 2, ev);
+    s_object *temp = alcvec(S_MODE_DOUBLE, 2, ev);
+    incr_ref_count(once, 1, frame4, ev);
+    incr_ref_count(twice, 1, frame4, ev);
+    incr_ref_count(twice, 1, frame4, ev);
+    slots->value.tree[0] = once;
+    slots->value.tree[1] = twice;
+    slots->value.tree[2] = temp;
+    s_object saved = *frame4;
+    frame4->value = slots->value;
+    frame4->length = 3;
+    frame4->nalloc = slots->nalloc;
+    set_alloc(3, ev);
+
+    deref_frame(4, ev);
+    EXPECT_EQ(once->Type, S_TYPE_FREED);
+    EXPECT_EQ(count(twice), 1);
+    EXPECT_EQ(temp->Type, S_TYPE_OBJECT);  // count 0: left alone
+    EXPECT_EQ(slots->value.tree[2], temp);
+    *frame4 = saved;
+}
+
+TEST_F(RefCountTest, CompactionFreesOnlyUnreachedGarbage) {
+    set_alloc_ptr_enabled(true);
+    alloc_ptr_mark mark{nullptr, nullptr};
+    alloc_ptr_threshold threshold{1, 0};
+    EXPECT_EQ(alloc_ptr(&mark, nullptr, nullptr, &threshold, ev), 0);
+    ASSERT_EQ(mark.first, ev->cur_arena);
+    ASSERT_NE(mark.second, nullptr);
+
+    s_object *shared = alcvec(S_MODE_DOUBLE, 3, ev);
+    s_object *kept = alcvec(S_MODE_LIST, 2, ev);
+    kept->value.tree[0] = shared;
+    kept->value.tree[1] = shared;
+    shared->value.Double[2] = 2.5;
+    std::vector<void *> garbage;
+    for (int i = 0; i < 5; i++) garbage.push_back(alcvec(S_MODE_INT, 100, ev)->value.Ptr);
+    s_object *other = alcvec(S_MODE_CHAR, 2, ev);
+
+    EXPECT_EQ(alloc_ptr(&mark, kept, other, &threshold, ev), 1);
+    EXPECT_GT(threshold.found, 5 * 400);
+    for (void *g : garbage) EXPECT_EQ(storage_arena_of(g), nullptr);
+    EXPECT_NE(storage_arena_of(kept->value.Ptr), nullptr);
+    EXPECT_NE(storage_arena_of(shared->value.Ptr), nullptr);
+    EXPECT_NE(storage_arena_of(other->value.Ptr), nullptr);
+    EXPECT_EQ(get_storage_frame(shared, ev), 2);
+    EXPECT_EQ(shared->value.Double[2], 2.5);
+
+    // Below the limit nothing is freed.
+    alcvec(S_MODE_INT, 100, ev);
+    threshold.limit = 1 << 20;
+    EXPECT_EQ(alloc_ptr(&mark, kept, nullptr, &threshold, ev), 0);
+    set_alloc_ptr_enabled(false);
+    EXPECT_EQ(alloc_ptr(&mark, kept, nullptr, &threshold, ev), 0);
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// Brings up a minimal engine for the unit tests, in the order of session
+// start-up, as far as the modules are linked: a module whose functions are
+// not linked yet is skipped, so the fixture works while the engine grows.
+#include "engine_fixture.h"
+
+#include "builtins/na.h"
+#include "classes/classes.h"
+#include "db/session.h"
+#include "eval/constants.h"
+#include "eval/errors.h"
+#include "language/tokens.h"
+#include "storage/alloc.h"
+#include "storage/names.h"
+#include "storage/refcount.h"
+
+#if __has_include("io/streams.h")
+#include "io/streams.h"
+#define KELB_TEST_HAVE_STREAMS 1
+#endif
+#if __has_include("io/sinks.h")
+#include "io/sinks.h"
+#define KELB_TEST_HAVE_SINKS 1
+#endif
+#if __has_include("io/connections.h")
+#include "io/connections.h"
+#define KELB_TEST_HAVE_CONNECTIONS 1
+#endif
+#include "storage/encode.h"
+#include "storage/mmap.h"
+#if __has_include("eval/frames.h")
+#include "eval/frames.h"
+#define KELB_TEST_HAVE_FRAMES 1
+#endif
+
+#include <cstdlib>
+#include <cstring>
+
+namespace kelb_test {
+
+namespace {
+
+options_record test_options;
+evaluator_record test_evaluator;
+bool started = false;
+
+void set_default_options(options_record *o) {
+    std::memset(o, 0, sizeof *o);
+    o->echo = 0;
+    o->width = 80;
+    o->length = 48;
+    o->keep = 301;
+    o->object_size = 2147483647;
+    o->memory = 2147483647;
+    o->audit_size = 500000;
+    o->check = 0;
+    o->error = 0;
+    o->digits = 7;
+    o->show = 1;
+    o->compact = 100000;
+    o->scrap = 500;
+    o->scrap8 = o->scrap / 8;
+    o->free = 0;
+    o->warn = 0;
+    o->expressions = 256;
+    o->core_dump = 0;
+    o->verify = 0;
+    o->object_depth = 0;
+    o->audit = 0;
+    o->conflicts_ok = 0;
+    o->completions = 0;
+    o->indentation = nullptr;
+    o->immediate = 0;
+}
+
+}  // namespace
+
+evaluator_record *engine() { return started ? &test_evaluator : nullptr; }
+
+evaluator_record *start_engine() {
+    if (started) return &test_evaluator;
+    started = true;
+    evaluator_record *ev = &test_evaluator;
+
+#ifdef KELB_TEST_HAVE_STREAMS
+    if (linked(&S_newio_initialize)) S_newio_initialize();
+#endif
+    set_default_options(&test_options);
+    ev->options = &test_options;
+    ev->errors_in_a_row = 20;
+    ev->session_frame = CONSTANT_FRAME;
+    S_evaluator = ev;
+    if (linked(&error_buffers_init)) error_buffers_init(ev);
+
+    if (linked(&s_localHeap_init)) s_localHeap_init(1);
+#ifdef KELB_TEST_HAVE_SINKS
+    if (linked(&error_message_stream_init)) error_message_stream_init(ev);
+#endif
+#ifdef KELB_TEST_HAVE_STREAMS
+    ev->stdin_stream = S_newio_stdin;
+    ev->stdout_stream = S_newio_stdout;
+    ev->stderr_stream = S_newio_stderr;
+#endif
+
+    if (linked(&mem_init)) mem_init();
+
+    // Storage and names (the global name table is made on first use).
+    bool storage = linked(&set_alloc) && linked(&New_vector) && linked(&alcvec) &&
+                   linked(&set_perm_ref) && linked(&make_name);
+    if (storage) set_alloc(CONSTANT_FRAME, ev);
+    if (linked(&make_formats)) make_formats();
+    init_na();
+    if (storage && linked(&make_s_class)) classes_init(ev);
+    else token_tables_init(ev);
+#ifdef KELB_TEST_HAVE_FRAMES
+    if (linked(&frames_init)) frames_init(ev);
+#endif
+    if (storage) {
+        first_init_data(ev);
+        session_frames_init(ev);
+        // What the database start-up does with the classes once it is up.
+        if (linked(&make_s_class)) reset_builtin_classes(ev);
+        set_alloc(1, ev);
+#ifdef KELB_TEST_HAVE_CONNECTIONS
+        if (linked(&make_s_class) && linked(&connection_init)) connection_init(ev);
+#endif
+    } else {
+        comp_init();
+    }
+    s_init_state = 1;
+    if (storage && linked(&make_s_class)) set_mode_classes(ev);
+    return ev;
+}
+
+void EngineTest::SetUp() { ev = start_engine(); }
+
+void EngineTest::TearDown() {
+    if (!ev) return;
+    // An error leaves frame 1 current; without frame lists there is none.
+    if (!ev->Frames) ev->cur_frame = 0;
+    if (linked(&clear_alloc)) clear_alloc(CONSTANT_FRAME, ev);
+    if (linked(&set_alloc)) set_alloc(1, ev);
+}
+
+}  // namespace kelb_test

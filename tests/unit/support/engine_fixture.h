@@ -1,0 +1,38 @@
+// The unit-test fixture: a minimal engine brought up once per process (the
+// main evaluator with default options, storage, names, token tables, missing
+// values, classes and the built-in constants), and the clearing of the
+// evaluation frames after each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "eval/evaluator.h"
+
+extern "C" char __executable_start;
+
+namespace kelb_test {
+
+// True when the function is linked into the test program.  Test programs are
+// linked with unresolved symbols ignored, and a missing function resolves to
+// address 0 (the image start in a position-independent program).
+template <typename F>
+bool linked(F *fn) {
+    F *volatile p = fn;
+    return p != nullptr && reinterpret_cast<const char *>(p) != &__executable_start;
+}
+
+// The evaluator the fixture brought up (null before the first SetUp).
+evaluator_record *engine();
+// Brings the engine up (once per process) and returns its evaluator.
+evaluator_record *start_engine();
+
+class EngineTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    // Clears every evaluation frame; the constants and frames 0, -1, -2 stay.
+    void TearDown() override;
+
+    evaluator_record *ev = nullptr;
+};
+
+}  // namespace kelb_test
