@@ -68,8 +68,7 @@ s_object *constant_value(s_object *x, evaluator_record *ev);
 
 // ---- accessors ------------------------------------------------------------------
 
-// Frames in use (the length of Frames).
-long frame_count(evaluator_record *ev);
+// (The number of frames in use is frames_in_use, errors.h.)
 // 1 while frame f (1 .. count) is open.
 int frame_active(long f, evaluator_record *ev);
 long frame_parent(long f, evaluator_record *ev);

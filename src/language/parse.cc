@@ -208,14 +208,14 @@ namespace {
 // parse_cleanup however the entry point is left (an error unwinding it too).
 class parse_entry {
   public:
-    explicit parse_entry(evaluator_record *ev) : ev_(ev) {}
+    explicit parse_entry(evaluator_record *ev) : ev_(ev), saved_stream_(parse_input_stream) {}
     ~parse_entry() {
         try {
             parse_cleanup(ev_);
-            if (parse_input_stream && scope_.get()->outer == &default_state) parse_input_stream = nullptr;
         } catch (...) {
             // A failing close must not escape while an error unwinds.
         }
+        parse_input_stream = saved_stream_;
     }
     parse_entry(const parse_entry &) = delete;
     parse_entry &operator=(const parse_entry &) = delete;
@@ -224,6 +224,7 @@ class parse_entry {
   private:
     parse_state_scope scope_;
     evaluator_record *ev_;
+    S_newio_stream *saved_stream_;  // an outer parse's source stream
 };
 
 bool is_void_or_missing(s_object *x) {
@@ -334,8 +335,11 @@ s_object *parse_statements(long n, bool has_read_stream, evaluator_record *ev) {
             at_eof = true;
             break;
         }
-        if (!is_void_or_missing(tree)) append_el(expr, -1, tree, ev);
-        clear_parse();
+        if (!is_void_or_missing(tree)) {
+            append_el(expr, -1, tree, ev);
+            // A comment on lines of its own waits for the next statement.
+            clear_parse();
+        }
     }
     if (at_eof && expr->length == 0) {
         if (has_read_stream && !lex_comment_pending()) {

@@ -193,6 +193,9 @@ TEST_F(BuildersTest, Comments) {
               "[{ x [comment expression \"# one\",\"# two\" y]]");
     EXPECT_EQ(parse_all("f <- # doc\n function(x) x\n", ev),
               "[<- f [function x=<missing> [comment expression \"# doc\" x]]]");
+    // A comment on lines of its own waits for the statement after it.
+    EXPECT_EQ(parse_all("# doc\nfunction(x) x\n", ev),
+              "[function x=<missing> [comment expression \"\n# doc\" x]]");
 }
 
 TEST_F(BuildersTest, FunctionBodyWarnings) {

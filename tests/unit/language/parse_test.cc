@@ -137,7 +137,7 @@ TEST_F(ParseTest, WholeTexts) {
     ASSERT_EQ(e->length, 1);
     EXPECT_EQ(e->value.tree[0]->mode, TOK_END_OF_FILE);
     // A syntax error in a whole text is an error.
-    EXPECT_THROW(parse_text("x <- 1\n)\n", s_restart_exception);
+    EXPECT_THROW(parse_text("x <- 1\n)\n", ev), s_restart_exception);
     EXPECT_STREQ(ev->last_message,
                  "Syntax error: No opening parenthesis before unbalanced (\")\")  on input line 2");
 }
@@ -149,7 +149,7 @@ TEST_F(ParseTest, NestedParseKeepsTheOuterState) {
     outer.get()->input.memory = "a + b\n";
     outer.get()->input.text_source = true;
     Slexinit(ev);
-    ASSERT_EQ(get_token_list(LEX_SOURCE_MODE, 0, 0);
+    ASSERT_EQ(get_token_list(LEX_SOURCE_MODE, 0, ev), 0);
     s_object *inner = parse_text("f(x)\n", ev);
     EXPECT_EQ(tree(inner->value.tree[0]), "(f x)");
     EXPECT_EQ(current_parse_state(), outer.get());
@@ -188,7 +188,7 @@ TEST_F(ParseTest, SParseOfAFile) {
     const char text[] = "# a file\nx <- c(1,\n  2)\ny <- x)\n";
     ASSERT_EQ(write(fd, text, sizeof text - 1), static_cast<ssize_t>(sizeof text - 1));
     close(fd);
-    EXPECT_THROW(S_parse(nullptr, parse_args(strings({path})), s_restart_exception);
+    EXPECT_THROW(S_parse(nullptr, parse_args(strings({path})), ev), s_restart_exception);
     std::string m = ev->last_message ? ev->last_message : "";
     EXPECT_EQ(m, "Syntax error: No opening parenthesis before unbalanced (\")\")  on input line 4, file \"" +
                      std::string(path) + "\"");

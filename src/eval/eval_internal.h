@@ -1,0 +1,88 @@
+// Internals shared by the evaluator's own files: the branches of Eval that
+// live in their own files, the per-frame words, and small object helpers.
+// Not for other subsystems (they use eval.h, frames.h, assign.h, replace.h,
+// dispatch.h).
+#pragma once
+
+#include <S.h>
+
+#include <cstdint>
+
+#include "eval/evaluator.h"
+#include "language/tokens.h"
+
+struct name_table;
+
+// ---- branches of Eval ----
+
+s_object *eval_braces(s_object *x, evaluator_record *ev);
+s_object *eval_if(s_object *x, evaluator_record *ev);
+s_object *eval_repeat(s_object *x, evaluator_record *ev);
+s_object *eval_while(s_object *x, evaluator_record *ev);
+s_object *eval_for(s_object *x, evaluator_record *ev);
+s_object *eval_break(s_object *x, evaluator_record *ev);
+s_object *eval_next(s_object *x, evaluator_record *ev);
+s_object *eval_return(s_object *x, evaluator_record *ev);
+s_object *eval_call(s_object *x, evaluator_record *ev);
+s_object *eval_dots_call(s_object *x, evaluator_record *ev);
+s_object *eval_question(s_object *x, evaluator_record *ev);
+s_object *eval_frame_form(s_object *x, evaluator_record *ev);
+s_object *eval_internal_form(s_object *x, evaluator_record *ev);
+
+// ---- per-frame words of the current frame ----
+
+// A return value is pending in frame f.
+bool return_pending(long f, evaluator_record *ev);
+s_object *return_value_of(long f, evaluator_record *ev);
+void set_return_value(long f, s_object *value, evaluator_record *ev);
+int32_t break_flag(long f, evaluator_record *ev);
+void set_break_flag(long f, int32_t v, evaluator_record *ev);
+int32_t next_flag(long f, evaluator_record *ev);
+void set_next_flag(long f, int32_t v, evaluator_record *ev);
+// Entries of f_args / fun_stack / calls / on_exit of frame f.
+s_object *frame_f_args(long f, evaluator_record *ev);
+void set_frame_f_args(long f, s_object *v, evaluator_record *ev);
+s_object *frame_function(long f, evaluator_record *ev);
+void set_frame_function(long f, s_object *v, evaluator_record *ev);
+s_object *frame_call_entry(long f, evaluator_record *ev);
+name_table *frame_names(long f, evaluator_record *ev);
+void set_frame_names(long f, name_table *t, evaluator_record *ev);
+// The storage of frame f is cleared and its per-frame entries forgotten.
+void clear_frame_entries(long f, evaluator_record *ev);
+
+// ---- object helpers ----
+
+// The text of a name object, "" for anything else.
+const char *name_text_of(const s_object *x);
+bool is_name_object(const s_object *x);
+// A one-string character vector.
+bool is_string_value(const s_object *x);
+// The object has a non-empty element (argument) name.
+inline bool has_arg_name(const s_object *x) { return x && x->name && *x->name; }
+// Recursive by the modes test (list, structure, non-leaf language).
+bool is_recursive_object(const s_object *x);
+inline int recursive_level(const s_object *x) { return is_recursive_object(x) ? 1 : 0; }
+// Element i or null.
+inline s_object *element_at(const s_object *x, long i) {
+    return x && x->value.tree && i >= 0 && i < x->length ? x->value.tree[i] : nullptr;
+}
+// A new header of the allocation frame carrying the object's ten words.
+s_object *header_copy(const s_object *x, evaluator_record *ev);
+// A new recursive object of the mode with n elements (from the array, or S_void).
+s_object *new_node(long mode, long n, s_object *const *elements, evaluator_record *ev);
+// A name object of the text (interned).
+s_object *name_object(const char *text, evaluator_record *ev);
+// The function definition's formal count (elements before the body).
+inline long formal_count(const s_object *function) {
+    return function && function->length > 0 ? function->length - 1 : 0;
+}
+// Lexical checks of ..N names: N (> 0) or 0.
+long dot_number(const char *text);
+
+// The class of x is the plain class of its mode.
+bool has_plain_class(const s_object *x, evaluator_record *ev);
+// The storage-trace stream (null when closed).
+struct S_newio_stream;
+S_newio_stream *trace_stream();
+// Writes "#~frame %ld <flag> %s" to the storage-trace stream when it is open.
+void trace_frame(long frame, int flag, const char *name);
