@@ -27,7 +27,7 @@ struct s_restart_exception {
 };
 
 extern "C" {
-S_EXPORT [[noreturn]] void Recover(const char *message, s_object *call, evaluator_record *ev);
+[[noreturn]] S_EXPORT void Recover(const char *message, s_object *call, evaluator_record *ev);
 S_EXPORT void Warning(const char *message, s_object *call, evaluator_record *ev);
 }
 
@@ -156,7 +156,7 @@ void get_last_message(char **text);
 void get_last_message2(char **text, int consumed);
 
 extern "C" {
-S_EXPORT [[noreturn]] void S_terminate(const char *message);
+[[noreturn]] S_EXPORT void S_terminate(const char *message);
 S_EXPORT long S_incr_n_session_errors(void);
 S_EXPORT void S_n_problems(long *errors, long *warnings);
 S_EXPORT void S_report_problem_summary(S_newio_stream *stream);

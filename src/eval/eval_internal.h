@@ -47,6 +47,10 @@ void set_frame_function(long f, s_object *v, evaluator_record *ev);
 s_object *frame_call_entry(long f, evaluator_record *ev);
 name_table *frame_names(long f, evaluator_record *ev);
 void set_frame_names(long f, name_table *t, evaluator_record *ev);
+// Opens a frame for calling function: its formals table (a copy of the
+// cached one, or built) and one unset slot per name.  Returns the frame.
+long open_function_frame(s_object *function, s_object *call, name_table *cached,
+                         evaluator_record *ev);
 // The storage of frame f is cleared and its per-frame entries forgotten.
 void clear_frame_entries(long f, evaluator_record *ev);
 
@@ -76,6 +80,8 @@ s_object *name_object(const char *text, evaluator_record *ev);
 inline long formal_count(const s_object *function) {
     return function && function->length > 0 ? function->length - 1 : 0;
 }
+// Lengthens a frame object to n slots; the new slots are unset.
+void lengthen_slots(s_object *fo, long n, evaluator_record *ev);
 // Lexical checks of ..N names: N (> 0) or 0.
 long dot_number(const char *text);
 

@@ -38,6 +38,8 @@ void *get_entry(const char *name, evaluator_record *ev);
 // Makes a routine known by name (routines outside the export table, such as
 // those of test programs); a null address forgets the name.
 void s_register_routine(const char *name, void *address);
+// Changes whenever names are registered (cached addresses must be looked up again).
+long entry_registry_generation();
 // Interface information of a record (none is stored yet).
 void add_interface_info_to_entry_point(entry_point *record, evaluator_record *ev);
 // A record with per-call COPY= and CLASSES= merged in.

@@ -19,6 +19,7 @@
 #include "eval/internal_symbol.h"
 #include "eval/replace_expr.h"
 #include "eval/reserved_names.h"
+#include "language/deparse.h"
 #include "language/lexer.h"
 #include "language/parse_state.h"
 #include "language/tokens.h"
@@ -101,26 +102,12 @@ s_object *with_mode(s_object *x, long mode, evaluator_record *ev) {
     return x;
 }
 
-// Calls of these names with one or two arguments print as operators, so an
-// open if at their right edge may take an else.
+// A call that prints as an operator: an open if at its right edge may take
+// an else.
 bool is_operator_call(s_object *call) {
     if (!call || call->mode != TOK_CALL || call->length < 2) return false;
     s_object *f = call->value.tree[0];
-    if (!is_name(f)) return false;
-    const char *op = name_text(f);
-    static const char *const binary[] = {"+",  "-",  "*",  "/",  "^",  ":",  "==", "!=", "<",
-                                         "<=", ">",  ">=", "&",  "&&", "|",  "||", "~",  "?"};
-    static const char *const unary[] = {"+", "-", "!", "~", "?"};
-    if (call->length == 3) {
-        for (const char *b : binary)
-            if (std::strcmp(op, b) == 0) return true;
-        size_t n = std::strlen(op);
-        return n >= 2 && op[0] == '%' && op[n - 1] == '%';
-    }
-    if (call->length == 2)
-        for (const char *u : unary)
-            if (std::strcmp(op, u) == 0) return true;
-    return false;
+    return is_name(f) && op_action(name_text(f), call->length) != 0;
 }
 
 // The NA-safe negation of one element.
@@ -432,6 +419,12 @@ s_object *version2_to_Internal(s_object *first, s_object *second, evaluator_reco
     if (wrapped) v2 = alc1(TOK_DOTS_CALL, v2, ev);
     set_precious(v2, nullptr, ev);
     s_object *t = version2_template(ev);
+    // The permanent template keeps no pointer into this frame, however the
+    // form is left.
+    struct slot_reset {
+        s_object *t;
+        ~slot_reset() { t->value.tree[1] = S_void; }
+    } reset{t};
     t->value.tree[1] = v2;
     return special_call_form(t, ".Internal", ev);
 }

@@ -14,6 +14,7 @@
 #include "language/messages.h"
 #include "language/parse.h"
 #include "language/parse_state.h"
+#include "language/quoting.h"
 #include "language/tokens.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
@@ -845,33 +846,6 @@ void do_check_parse(s_object *object, evaluator_record *ev) {
 
 // ---- syntax errors ---------------------------------------------------------
 
-std::string lex_quote(const char *text) {
-    std::string out = "\"";
-    static const char octal[] = "01234567";
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text ? text : ""); *p; p++) {
-        unsigned c = *p;
-        switch (c) {
-            case '\b': out += "\\b"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            default:
-                if (c < 32) {
-                    out.push_back('\\');
-                    out.push_back(octal[(c >> 6) & 7]);
-                    out.push_back(octal[(c >> 3) & 7]);
-                    out.push_back(octal[c & 7]);
-                } else {
-                    out.push_back(static_cast<char>(c));
-                }
-        }
-    }
-    out.push_back('"');
-    return out;
-}
-
 void Syyerror(const char *message, evaluator_record *ev) {
     parse_state *ps = current_parse_state();
     lex_state &s = ps->lex;
@@ -904,13 +878,13 @@ void Syyerror(const char *message, evaluator_record *ev) {
                          : std::string("Unexpected end of file");
         }
     } else if (culprit.code == TOK_UNKNOWN) {
-        desc = "unknown expression (" + lex_quote(ctext) + ")";
+        desc = "unknown expression (" + std::string(do_unlex(ctext, ev)) + ")";
     } else {
         const char *name = token_name(culprit.code, ev);
         if (std::strcmp(name, ctext) == 0)
-            desc = *ctext ? lex_quote(ctext) : std::string(name);
+            desc = *ctext ? std::string(do_unlex(ctext, ev)) : std::string(name);
         else
-            desc = std::string(name) + " (" + lex_quote(ctext) + ")";
+            desc = std::string(name) + " (" + std::string(do_unlex(ctext, ev)) + ")";
     }
     if (have_desc) {
         if (!s.mismatch.empty())

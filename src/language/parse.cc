@@ -13,6 +13,7 @@
 #include "io/line_input.h"
 #include "io/streams.h"
 #include "language/builders.h"
+#include "language/deparse.h"
 #include "language/lexer.h"
 #include "language/parse_state.h"
 #include "language/parser.h"
@@ -23,10 +24,6 @@
 
 #include <cstring>
 #include <string>
-
-// The deparser writes a tree onto a stream (null: a character vector of the
-// lines).  Weak until the deparser is linked; the audit copy is skipped then.
-s_object *deparse(s_object *object, S_newio_stream *stream, evaluator_record *ev) __attribute__((weak));
 
 // ---- the current state -------------------------------------------------------
 
@@ -167,8 +164,20 @@ int more_parse_input(int mode) {
 
 void clear_parse() { lex_drop_comment(); }
 
-std::string parse_discard_line(evaluator_record *) {
+std::string parse_discard_line(evaluator_record *ev) {
     std::string rest = take_unread();
+    parse_input &in = IN();
+    // After a ; the rest of the line went back to the connection.
+    if (rest.empty() && in.con && in.con->back_count > 0) {
+        const char *back = get_back_text(in.con, ev);
+        if (back) {
+            const char *nl = std::strchr(back, '\n');
+            long n = nl ? static_cast<long>(nl - back) + 1 : static_cast<long>(std::strlen(back));
+            rest.assign(back, static_cast<size_t>(n));
+            pop_back_text(in.con, n, ev);
+            save_connection(in.con, ev);
+        }
+    }
     if (!rest.empty() && rest.back() == '\n') rest.pop_back();
     return rest;
 }
@@ -235,7 +244,7 @@ bool at_top_of_task(evaluator_record *ev) { return ev->cur_frame == 1 && !ev->qu
 
 void audit_tree(s_object *tree, evaluator_record *ev) {
     S_newio_fputs("#~\n", audit_stream);
-    if (deparse) deparse(tree, audit_stream, ev);
+    deparse(tree, audit_stream, ev);
     S_newio_fflush(audit_stream);
 }
 
@@ -311,7 +320,7 @@ long do_parse(int mode, long max_lines, parse_info *info, evaluator_record *ev) 
     int status = Syyparse(ev);
     s_object *tree = parse_result();
     if (status == 0) {
-        if (top && audit_stream && deparse && !is_void_or_missing(tree) && tree->mode != TOK_END_OF_FILE)
+        if (top && audit_stream && !is_void_or_missing(tree) && tree->mode != TOK_END_OF_FILE)
             deparse(tree, audit_stream, ev);
         return PARSE_OK;
     }

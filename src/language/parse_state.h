@@ -95,5 +95,3 @@ std::string parse_discard_line(evaluator_record *ev);
 // The description of the parse connection for messages, or null when it has
 // none or is the standard input.
 const char *parse_source_description(evaluator_record *ev);
-// Quotes a text as S code writes a string.
-std::string lex_quote(const char *text);

@@ -4,6 +4,8 @@
 // the owner's header replaces the declaration once it exists.
 #pragma once
 
+#include "classes/elements.h"
+
 #include <S.h>
 
 #include <cstdint>
@@ -15,8 +17,6 @@ struct S_newio_stream;
 s_object *deparse(s_object *object, S_newio_stream *stream, evaluator_record *ev);
 
 // Classes and methods: as(object, Class, strict) and the element setter.
-s_object *doAsObject(s_object *object, s_object *class_name, s_object *strict);
-void s_set_element(s_object *list, long position, s_object *value, evaluator_record *ev);
 
 // Evaluator: occurrences of object inside container (weak: the consistency
 // check is skipped while the evaluator's search is not linked); the value

@@ -1,0 +1,42 @@
+// Array subscripts (one per dimension, x[i, j, ...]), matrices of indices
+// (x[m], one row per element), and extraction: the elements an index record
+// selects, with names, dim, dimnames and levels and the drop rule.
+#pragma once
+
+#include <S.h>
+
+#include <cstdint>
+
+struct evaluator_record;
+struct ix;
+
+// Switch of the engine (1 at start-up): the odometer of an array subscript
+// of up to five dimensions lives in fixed scratch.
+extern int arr_index_shortcut;
+// The dimension whose subscript was empty in the last array subscript (-1:
+// none, or an even number of them); each record keeps its own copy too.
+extern int32_t single_missing_dim;
+
+// The record for n per-dimension subscripts of an array with the integer
+// vector dim and the dimnames list (or null).
+ix *array_ix(s_object **subscripts, long n, s_object *dim, s_object *dimnames, int exact,
+             evaluator_record *ev);
+// The record for a matrix of indices, or no_ix when the subscript is not one.
+ix *matrix_ix(long length, s_object *dim, s_object *subscript, evaluator_record *ev);
+
+// x[record] with the drop rule; dim is x's dim as the caller found it (null
+// or NULL for none).
+s_object *extract_subset(s_object *x, ix *record, int drop, int string_object, s_object *dim,
+                         evaluator_record *ev);
+// A new vector of data's mode holding the elements the record selects.
+s_object *subset_values(s_object *data, ix *record, evaluator_record *ev);
+// 1 when the code vector is exactly one run; its count and first position.
+int single_run(s_object *codes, long *count, long *first);
+// A mapped view of elements first .. first+count-1 of a mapped vector, or null.
+s_object *map_subset(s_object *data, long count, long first, evaluator_record *ev);
+
+// The shared one-element linear vector of all-single array subscripts is
+// given back when the record holding it is freed.
+void arraysub_release_linear(s_object *codes);
+// Shutdown and tests: forgets the shared one-element vector.
+void arraysub_stateCleanup();

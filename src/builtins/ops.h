@@ -1,0 +1,144 @@
+// The operator entry S_do_op: the operation codes, the choice between one
+// and two operands, the operand checks and common mode, the length rule,
+// the shape of the result (dim, time-series window, structure slots) and
+// the reading of recycled operands that the element kernels share.
+#pragma once
+
+#include <S.h>
+
+#include <cstdint>
+#include <cstring>
+
+struct evaluator_record;
+struct class_record;
+
+extern "C" {
+// .Internal: the operator of the evaluator's .Internal index on one or two
+// operands.
+S_EXPORT s_object *S_do_op(s_object *call, s_object *arglist, evaluator_record *ev);
+// Debugging entry: prints "do_op called!" (and the call list when DEBUG_DO_OP
+// is set), then S_do_op.
+S_EXPORT s_object *do_op(s_object *call, s_object *arglist, evaluator_record *ev);
+// Switch: a nonnegative *value sets the flag; the old flag comes back in *value.
+S_EXPORT void s_set_old_attr_union_flag(int32_t *value);
+}
+
+// Operation codes (the .Internal index of S_do_op).
+enum op_code : int {
+    OP_POWER = 1,   // ^
+    OP_INTDIV = 2,  // %/%
+    OP_MOD = 3,     // %%
+    OP_MUL = 4,     // *
+    OP_ADD = 5,     // +
+    OP_SUB = 6,     // -
+    OP_DIV = 7,     // /
+    OP_OR = 8,      // |
+    OP_AND = 9,     // &
+    OP_NE = 10,     // !=
+    OP_LT = 11,     // <
+    OP_LE = 12,     // <=
+    OP_EQ = 13,     // ==
+    OP_GT = 14,     // >
+    OP_GE = 15,     // >=
+    OP_NOT = 17,    // !
+    OP_CMP3 = 18,   // three-way compare; sign with one operand
+};
+inline bool op_is_arithmetic(int code) { return code <= OP_DIV; }
+
+// Read by op_like_structure; changed only through s_set_old_attr_union_flag.
+extern int32_t old_attr_union_flag;
+
+// ---- the binary engine ----------------------------------------------------
+
+s_object *do_binary_op(s_object *call, s_object *arglist, evaluator_record *ev);
+// A vector of the mode with data's length; with copy 0 and an element size
+// that fits, data's own storage (the kernel then writes over the operand).
+s_object *op_result_vector(s_object *data, long mode, int copy, evaluator_record *ev);
+// A structure shaped like the template with data of the mode and length,
+// handed back through *data_out.
+s_object *op_result_structure(s_object *templ, long mode, long length, s_object **data_out,
+                              evaluator_record *ev);
+// The result for two structures of equal data length.
+s_object *op_union_structure(s_object *first, s_object *second, long mode,
+                             s_object **data_out, evaluator_record *ev);
+s_object *op_like_structure(s_object *first, s_object *second, long mode,
+                            s_object **data_out, evaluator_record *ev);
+// Alignment of two time-series windows (start, end, frequency): 0 no
+// common window, 1 the second's window, 2 the first's, 3 a new window
+// (*start, *end, *frequency), 4 the same window.
+int ts_overlap(const double *tsp1, const double *tsp2, double *start, double *end,
+               double *frequency, long *offset1, long *offset2);
+// 1 when the two integer vectors are equal, element by element.
+int same_dim(s_object *dim1, s_object *dim2);
+// The object without its ".Label" component (a bound object is copied first).
+s_object *drop_label(s_object *object, evaluator_record *ev);
+// A one-component structure's ".Data" component; any other object itself.
+s_object *data_of_structure(s_object *object, evaluator_record *ev);
+
+// The atomic data part of an operand (the classes layer's fnd_data when it
+// is linked; else structures are followed to their first component).
+s_object *op_data_part(s_object *object, evaluator_record *ev);
+// An object whose values may be overwritten: unbound, unshared, not mapped.
+bool op_reusable(const s_object *object, evaluator_record *ev);
+
+// ---- operands as the kernels read them -------------------------------------
+
+// Elements offset .. length-1 are read, then again from offset (recycling).
+struct op_operand {
+    const void *data;  // first element of the data part
+    long length;       // elements in the data part
+    long offset;       // first element read; below length
+};
+
+// Splits result elements 0 .. n-1 into runs in which no operand wraps and
+// calls run(i, ja, jb, m, a_scalar, b_scalar) for result elements i .. i+m-1,
+// reading a from element ja and b from jb.  An operand with a single
+// element to read is passed as scalar and never ends a run.
+template <typename Run>
+inline void op_runs(long n, const op_operand &a, const op_operand &b, Run &&run) {
+    const bool sa = a.length - a.offset == 1, sb = b.length - b.offset == 1;
+    long ja = a.offset, jb = b.offset;
+    for (long i = 0; i < n;) {
+        long m = n - i;
+        if (!sa && a.length - ja < m) m = a.length - ja;
+        if (!sb && b.length - jb < m) m = b.length - jb;
+        run(i, ja, jb, m, sa, sb);
+        i += m;
+        if (!sa && (ja += m) == a.length) ja = a.offset;
+        if (!sb && (jb += m) == b.length) jb = b.offset;
+    }
+}
+
+// Element access by memcpy: the result may share storage with an operand
+// of another element type, so every load and store is alias-safe.
+template <typename T>
+inline T op_load(const void *base, long i) {
+    T v;
+    std::memcpy(&v, static_cast<const char *>(base) + i * static_cast<long>(sizeof(T)), sizeof v);
+    return v;
+}
+template <typename T>
+inline void op_store(void *base, long i, T v) {
+    std::memcpy(static_cast<char *>(base) + i * static_cast<long>(sizeof(T)), &v, sizeof v);
+}
+
+// Applies f(result, i, x, y) to every result element i, x and y being the
+// operand elements it reads (T is the operands' element type).
+template <typename T, typename F>
+inline void op_apply(long n, const op_operand &a, const op_operand &b, F &&f) {
+    op_runs(n, a, b, [&](long i, long ja, long jb, long m, bool sa, bool sb) {
+        const void *pa = a.data, *pb = b.data;
+        if (sa && sb) {
+            T x = op_load<T>(pa, ja), y = op_load<T>(pb, jb);
+            for (long k = 0; k < m; k++) f(i + k, x, y);
+        } else if (sa) {
+            T x = op_load<T>(pa, ja);
+            for (long k = 0; k < m; k++) f(i + k, x, op_load<T>(pb, jb + k));
+        } else if (sb) {
+            T y = op_load<T>(pb, jb);
+            for (long k = 0; k < m; k++) f(i + k, op_load<T>(pa, ja + k), y);
+        } else {
+            for (long k = 0; k < m; k++) f(i + k, op_load<T>(pa, ja + k), op_load<T>(pb, jb + k));
+        }
+    });
+}

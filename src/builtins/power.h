@@ -1,0 +1,26 @@
+// Power and remainder kernels of the arithmetic operators: the real power
+// with its not-a-number status word, the complex power and the floored
+// integer remainder behind %% and %/%.
+#pragma once
+
+#include <S.h>
+
+#include <cstdint>
+
+struct evaluator_record;
+
+// Set to 0 by every math_pow call and to 2 when its result is not a number;
+// the caller then stores NaN instead of the returned value.
+extern int32_t pow_flag;
+
+// x^y for doubles (single operands are widened by the caller).
+double math_pow(double x, double y);
+
+// *result = base^exponent.  Both operands are read before result is
+// written, so result may be either operand's storage.  Writes NA and sets
+// na_generated for a zero base to a negative power.
+void cx_pow(s_complex *result, const s_complex *base, const s_complex *exponent,
+            evaluator_record *ev);
+
+// The floored remainder: the sign of y (or 0), |result| < |y|; y = 0 gives x.
+int32_t int_mod(int32_t x, int32_t y);

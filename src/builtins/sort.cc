@@ -1,0 +1,304 @@
+// Ordering and sorting: a stable three-way quicksort of element indices
+// (complete or partial), the routines behind order() and sort(), and the
+// in-place sorts of integer, single and double arrays.
+//
+// The ordering never moves values, only 32-bit indices.  Each level compares
+// every element of the range with one pivot, then rearranges the range into
+// less, equal and greater groups, each in its previous order; that is what
+// keeps equal elements in the order of the data.
+#include "builtins/sort.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "builtins/components.h"
+#include "eval/errors.h"
+#include "language/tokens.h"
+#include "storage/alloc.h"
+#include "storage/coerce.h"
+#include "storage/copy.h"
+#include "storage/helpers.h"
+
+namespace {
+
+// ---- comparisons ---------------------------------------------------------------
+
+// Unordered pairs (a NaN on either side) compare -1 both ways; the ordering
+// below stays finite on them because the pivot always joins the equal group.
+template <typename T>
+inline int compare_real(T a, T b) {
+    if (a > b) return 1;
+    if (a == b) return 0;
+    return -1;
+}
+
+struct int_less {
+    const int32_t *v;
+    int operator()(int32_t i, int32_t j) const { return v[i] < v[j] ? -1 : v[i] > v[j]; }
+};
+struct single_cmp {
+    const float *v;
+    int operator()(int32_t i, int32_t j) const { return compare_real(v[i], v[j]); }
+};
+struct double_cmp {
+    const double *v;
+    int operator()(int32_t i, int32_t j) const { return compare_real(v[i], v[j]); }
+};
+struct complex_cmp {
+    const s_complex *v;
+    int operator()(int32_t i, int32_t j) const { return cmpx_cmp(v + i, v + j); }
+};
+struct string_cmp {
+    char *const *v;
+    int operator()(int32_t i, int32_t j) const {
+        int r = std::strcoll(v[i] ? v[i] : "", v[j] ? v[j] : "");
+        return r < 0 ? -1 : r > 0;
+    }
+};
+
+// A private generator for the re-pivot (the S generator is not touched).
+uint32_t repivot_state = 2463534242u;
+inline uint32_t next_random() {
+    repivot_state ^= repivot_state << 13;
+    repivot_state ^= repivot_state >> 17;
+    repivot_state ^= repivot_state << 5;
+    return repivot_state;
+}
+
+// Scratch of one ordering: comparison results and the rearranged range.
+struct scratch {
+    int8_t *result;
+    int32_t *moved;
+};
+
+constexpr long SMALL_RANGE = 15;
+
+template <typename Cmp>
+void order_small(int32_t *idx, long len, const Cmp &cmp) {
+    // Adjacent passes; each stops where the pass before made its last swap.
+    long limit = len - 1;
+    while (limit > 0) {
+        long last = 0;
+        for (long i = 0; i < limit; i++)
+            if (cmp(idx[i], idx[i + 1]) > 0) {
+                std::swap(idx[i], idx[i + 1]);
+                last = i;
+            }
+        limit = last;
+    }
+}
+
+// Compares the range with the pivot element; returns the less and greater counts.
+template <typename Cmp>
+void compare_with(const int32_t *idx, long len, int32_t pivot, const Cmp &cmp, int8_t *r,
+                  long *less, long *greater) {
+    long l = 0, g = 0;
+    for (long i = 0; i < len; i++) {
+        int c = idx[i] == pivot ? 0 : cmp(idx[i], pivot);
+        r[i] = static_cast<int8_t>(c);
+        l += c < 0;
+        g += c > 0;
+    }
+    *less = l;
+    *greater = g;
+}
+
+// Orders order[start, start + len).  The requested ranks are absolute and
+// ascending, [pb, pe) being those inside the range; complete asks for all.
+// The larger outer group is handled by the loop and the smaller by
+// recursion, so the stack stays logarithmic.
+template <typename Cmp>
+void order_range(int32_t *order, long start, long len, const int32_t *pb, const int32_t *pe,
+                 bool complete, const Cmp &cmp, scratch &s) {
+    while (len > 1 && (complete || pb != pe)) {
+        int32_t *idx = order + start;
+        if (len < SMALL_RANGE) {
+            order_small(idx, len, cmp);
+            return;
+        }
+        int8_t *r = s.result;
+        long less, greater;
+        int32_t pivot = idx[len / 2];
+        compare_with(idx, len, pivot, cmp, r, &less, &greater);
+        if (std::max(less, greater) > 5 * std::min(less, greater)) {
+            // One retry with a random pivot bounds the damage of a bad middle one.
+            pivot = idx[next_random() % static_cast<uint32_t>(len)];
+            compare_with(idx, len, pivot, cmp, r, &less, &greater);
+        }
+        long equal = len - less - greater;
+        int32_t *lo = s.moved, *eq = s.moved + less, *hi = s.moved + less + equal;
+        for (long i = 0; i < len; i++) {
+            if (r[i] < 0) *lo++ = idx[i];
+            else if (r[i] == 0) *eq++ = idx[i];
+            else *hi++ = idx[i];
+        }
+        std::memcpy(idx, s.moved, static_cast<size_t>(len) * sizeof(int32_t));
+
+        long hstart = start + less + equal;
+        const int32_t *le = pe, *hb = pb;
+        if (!complete) {
+            le = std::lower_bound(pb, pe, static_cast<int32_t>(start + less));
+            hb = std::lower_bound(le, pe, static_cast<int32_t>(hstart));
+        }
+        bool do_less = less > 1 && (complete || pb != le);
+        bool do_greater = greater > 1 && (complete || hb != pe);
+        if (less <= greater) {
+            if (do_less) order_range(order, start, less, pb, le, complete, cmp, s);
+            if (!do_greater) return;
+            start = hstart;
+            len = greater;
+            pb = hb;
+        } else {
+            if (do_greater) order_range(order, hstart, greater, hb, pe, complete, cmp, s);
+            if (!do_less) return;
+            len = less;
+            pe = le;
+        }
+    }
+}
+
+template <typename Cmp>
+void order_with(const Cmp &cmp, long n, const int32_t *positions, long npositions, int32_t *order,
+                evaluator_record *ev) {
+    for (long i = 0; i < n; i++) order[i] = static_cast<int32_t>(i);
+    if (n < 2) return;
+    struct heap_block {
+        void *p;
+        evaluator_record *ev;
+        ~heap_block() { S_ok_free(p, ev); }
+    };
+    size_t count = static_cast<size_t>(n);
+    heap_block results{S_ok_calloc(count, sizeof(int8_t), ev), ev};
+    heap_block moved{S_ok_calloc(count, sizeof(int32_t), ev), ev};
+    scratch s{static_cast<int8_t *>(results.p), static_cast<int32_t *>(moved.p)};
+    bool complete = npositions < 0;
+    const int32_t *pb = complete ? nullptr : positions;
+    const int32_t *pe = complete ? nullptr : positions + npositions;
+    order_range(order, 0, n, pb, pe, complete, cmp, s);
+}
+
+// Moves the NaNs of a block to its end (in order) and returns how many
+// others there are, so that the sorts see a strict weak ordering.
+template <typename T>
+long nans_last(T *v, long n) {
+    long k = 0;
+    for (long i = 0; i < n; i++)
+        if (!std::isnan(v[i])) std::swap(v[k++], v[i]);
+    // The swap loop keeps the non-NaN values in order but rotates the NaNs;
+    // their order carries no meaning for values.
+    return k;
+}
+
+}  // namespace
+
+bool order_values(const void *values, long mode, long n, const int32_t *positions,
+                  long npositions, int32_t *order, evaluator_record *ev) {
+    switch (mode) {
+    case S_MODE_LGL:
+    case S_MODE_INT:
+        order_with(int_less{static_cast<const int32_t *>(values)}, n, positions, npositions,
+                   order, ev);
+        return true;
+    case S_MODE_REAL:
+        order_with(single_cmp{static_cast<const float *>(values)}, n, positions, npositions,
+                   order, ev);
+        return true;
+    case S_MODE_DOUBLE:
+        order_with(double_cmp{static_cast<const double *>(values)}, n, positions, npositions,
+                   order, ev);
+        return true;
+    case S_MODE_CHAR:
+        order_with(string_cmp{static_cast<char *const *>(values)}, n, positions, npositions,
+                   order, ev);
+        return true;
+    case S_MODE_COMPLEX:
+        order_with(complex_cmp{static_cast<const s_complex *>(values)}, n, positions,
+                   npositions, order, ev);
+        return true;
+    default: return false;
+    }
+}
+
+extern "C" {
+
+S_EXPORT int cmpx_cmp(const void *a, const void *b) {
+    const s_complex *x = static_cast<const s_complex *>(a), *y = static_cast<const s_complex *>(b);
+    int c = compare_real(x->re, y->re);
+    return c ? c : compare_real(x->im, y->im);
+}
+
+S_EXPORT void sorti(int32_t *values, int32_t *n) {
+    if (*n > 1) std::sort(values, values + *n);
+}
+
+S_EXPORT void osort(float *values, int32_t *n) {
+    if (*n < 2) return;
+    long k = nans_last(values, *n);
+    std::sort(values, values + k);
+}
+
+S_EXPORT void sortr8(double *values, int32_t *n) {
+    if (*n < 2) return;
+    long k = nans_last(values, *n);
+    std::sort(values, values + k);
+}
+
+S_EXPORT s_object *S_sort_list(s_object *call, s_object *args, evaluator_record *ev) {
+    if (args->length < 2) s_error(ev, "Not enough arguments to .Internal");
+    s_object *x = coevec(args->value.tree[0], S_MODE_ANY, 1, 63, ev);
+    if (s_check_on(ev)) no_nas_allowed(x, ev);
+    long n = x->length;
+    s_object *result = alcvec(S_MODE_INT, n, ev);
+    if (n == 0) return result;
+
+    s_object *p = coevec(args->value.tree[1], S_MODE_INT, 1, 63, ev);
+    no_nas_allowed(p, ev);
+    long np = p->length;
+    int32_t *positions =
+        np > 0 ? static_cast<int32_t *>(S_alloc(np, sizeof(int32_t), ev)) : nullptr;
+    for (long k = 0; k < np; k++) {
+        int32_t v = p->value.Long[k];
+        if (v < 1 || v > n || (k > 0 && v <= p->value.Long[k - 1]))
+            s_error(ev,
+                    "second argument must be a vector of valid ascending indices into the "
+                    "first argument");
+        positions[k] = v - 1;
+    }
+    if (!order_values(x->value.Ptr, x->mode, n, positions, np > 0 ? np : -1,
+                      result->value.Long, ev))
+        s_error_call(call, ev, "ordering not defined for mode \"%s\"", token_name(x->mode, ev));
+    for (long i = 0; i < n; i++) result->value.Long[i] += 1;
+    return result;
+}
+
+S_EXPORT s_object *S_sort_psl(s_object *call, s_object *args, evaluator_record *ev) {
+    if (args->length < 1) s_error(ev, "Not enough arguments to .Internal");
+    s_object *x = args->value.tree[0];
+    if (x->mode == S_MODE_STRUCTURE) {
+        s_object *data = xact_comp(x, ".Data", ev);
+        if (!data) s_error_call(x, ev, "Invalid structure: no data");
+        x = data;
+    }
+    if (s_check_on(ev)) no_nas_allowed(x, ev);
+    if (x->length < 2) return x;
+    int32_t n = x->length;
+    switch (x->mode) {
+    case S_MODE_LGL:
+    case S_MODE_INT:
+    case S_MODE_REAL:
+    case S_MODE_DOUBLE: break;
+    default:
+        s_error_call(call, ev, "Internal error : cannot sort data of mode %s",
+                     token_name(x->mode, ev));
+    }
+    if (x->frame) x = copy_data(x, nullptr, ev);
+    switch (x->mode) {
+    case S_MODE_REAL: osort(x->value.Float, &n); break;
+    case S_MODE_DOUBLE: sortr8(x->value.Double, &n); break;
+    default: sorti(x->value.Long, &n); break;
+    }
+    return x;
+}
+
+}  // extern "C"

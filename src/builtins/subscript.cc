@@ -1,0 +1,499 @@
+// The extraction and replacement switchboards: S_extract and S_replace check
+// their arguments and dispatch by operation index; do_subset drives [ and
+// [<-, do_element_ix and subtree_ix drive [[ and [[<-; and the setters of
+// the switches that tune subscripting.
+#include "builtins/subscript.h"
+
+#include "builtins/arraysub.h"
+#include "builtins/attributes.h"
+#include "builtins/components.h"
+#include "builtins/dims.h"
+#include "builtins/structure.h"
+#include "builtins/structure_services.h"
+#include "builtins/subassign.h"
+#include "builtins/subindex.h"
+#include "builtins/tsp.h"
+#include "classes/classes.h"
+#include "eval/constants.h"
+#include "eval/errors.h"
+#include "eval/evaluator.h"
+#include "language/tokens.h"
+#include "storage/alloc.h"
+#include "storage/check.h"
+#include "storage/coerce.h"
+#include "storage/copy.h"
+#include "storage/helpers.h"
+#include "storage/object.h"
+#include "storage/refcount.h"
+
+const char *const subset_index_names[18] = {
+    "<undefined>", "[",      "@",    "[[",       "attr",   "mode",       "length",
+    "$",           "names",  "[",    "dim",      "dimnames", "tsp",      "levels",
+    "attributes",  "storage.mode", "class", "el"};
+const int32_t non_vector_ok[18] = {0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0};
+
+namespace {
+
+constexpr long N_INDICES = 18;
+
+const char *index_name(long index) {
+    return index >= 0 && index < N_INDICES ? subset_index_names[index] : subset_index_names[0];
+}
+
+bool null_or_missing(const s_object *v) {
+    return !v || v->mode == S_MODE_NULL || v->mode == S_MODE_MISSING;
+}
+
+// The class of x is one the vector operations serve.  The structure classes
+// the engine makes itself (names, dim, tsp, levels) count as vectors also
+// while their definitions have not been read.
+bool vector_class_ok(s_object *x, long index, bool use_flags, evaluator_record *ev) {
+    class_record *cl = x->Class;
+    if (!cl) return true;
+    if (x->mode >= 0 && x->mode <= TOK_LAST && cl == token_class(x->mode, ev)) return true;
+    if (cl->is_virtual) return true;
+    if (use_flags && index >= 0 && index < N_INDICES && non_vector_ok[index]) return true;
+    if (cl == s_vector_class || object_is_class(x, s_vector_class, ev)) return true;
+    return cl == s_structure_class || cl == s_named_class || cl == s_matrix_class ||
+           cl == s_array_class || cl == s_ts_class || cl == s_category_class;
+}
+
+// Attribute operations answered with NULL (or an empty list) on non-vector classes.
+bool attribute_index(long index) {
+    switch (index) {
+    case 4:
+    case 8:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void check_arguments(s_object *args, evaluator_record *ev) {
+    if (!s_check_on(ev)) return;
+    for (long k = 0; k < args->length; k++)
+        if (const char *problem = check_obj(args->value.tree[k], ev))
+            s_error(ev, "Bad object in argument %ld: %s", k + 1, problem);
+}
+
+// Copies the header of `from` over x, keeping x's binding, name and Type.
+void become(s_object *x, const s_object *from) {
+    s_object *frame = x->frame;
+    char *name = x->name;
+    int32_t type = x->Type;
+    *x = *from;
+    x->frame = frame;
+    x->name = name;
+    x->Type = type;
+}
+
+// The drop flag: TRUE and NA drop, FALSE keeps; a flag not given drops.
+int drop_flag(s_object *flag, evaluator_record *ev) {
+    if (is_absent(flag) || flag->mode == S_MODE_NULL || flag->length < 1) return 1;
+    if (flag->mode == S_MODE_LGL || flag->mode == S_MODE_INT) return flag->value.Long[0] != 0;
+    s_object *l = coevec(flag, S_MODE_LGL, 0, 1, ev);
+    return is_absent(l) || l->length < 1 || l->value.Long[0] != 0;
+}
+
+void swap_switch(int *setting, int32_t *value) {
+    if (!value) return;
+    int32_t previous = *setting;
+    if (*value >= 0) *setting = *value;
+    *value = previous;
+}
+
+// The single position a record selects: false when it is NA.
+bool only_position(ix *record, long *position) {
+    bool na = false, found = false;
+    walk_ix_codes(
+        record,
+        [&](long p) {
+            if (!found) *position = p;
+            found = true;
+        },
+        [&] {
+            if (!found) na = true;
+            found = true;
+        },
+        [&](long, long s) {
+            if (!found) *position = s;
+            found = true;
+        });
+    return !na;
+}
+
+bool same_values(const s_object *element, const s_object *value) {
+    return element == value || (element->value.Ptr && element->value.Ptr == value->value.Ptr &&
+                                element->length == value->length);
+}
+
+// A value to put at one position of atomic data: itself when it is one
+// atomic element, else a one-element list holding it.
+s_object *element_value(s_object *value, evaluator_record *ev) {
+    if (mode_is_atomic(value->mode) && value->length == 1) return value;
+    s_object *v = alcvec(S_MODE_LIST, 1, ev);
+    v->value.tree[0] = prepare_replacement(value, v, ev);
+    return v;
+}
+
+}  // namespace
+
+// ---- switches ---------------------------------------------------------------------------
+
+extern "C" S_EXPORT void s_set_int_index_shortcut(int32_t *value) {
+    swap_switch(&int_index_shortcut, value);
+}
+extern "C" S_EXPORT void s_set_always_use_set_name_text(int32_t *value) {
+    swap_switch(&always_use_set_name_text, value);
+}
+extern "C" S_EXPORT void s_set_arr_index_shortcut(int32_t *value) {
+    swap_switch(&arr_index_shortcut, value);
+}
+extern "C" S_EXPORT void s_set_fix_23883(int32_t *value) { swap_switch(&fix_23883, value); }
+
+void subscript_init(evaluator_record *) {
+    structure_services services = structure_service();
+    services.make_ix = make_ix;
+    services.free_ix = free_ix;
+    services.subset_values = subset_values;
+    services.replace_subset = replace_subset;
+    set_structure_services(&services);
+}
+
+// ---- [ and [<- -------------------------------------------------------------------------
+
+s_object *do_subset(s_object *x, s_object **subscripts, long count, s_object *value,
+                    evaluator_record *ev) {
+    if (is_absent(x)) return blt_in_NULL;
+    bool replacing = !is_absent(value);
+    int string_object = x->mode >= S_MODE_LIST && is_string_object(x, ev);
+    int drop = 1;
+    long n = count;
+    if (!replacing && count >= 1) {
+        drop = drop_flag(subscripts[count - 1], ev);
+        n = count - 1;
+    }
+    s_object *dim = x->mode == S_MODE_STRUCTURE ? get_dim(x) : nullptr;
+    if (null_or_missing(dim)) dim = nullptr;
+    if (string_object && n <= 1)
+        return subset_string(x, n == 1 ? subscripts[0] : nullptr, replacing ? value : nullptr, ev);
+    if (replacing && x->mode == S_MODE_STRUCTURE) set_levels(x, blt_in_NULL, ev);
+    long data_mode = Data_mode(x, ev);
+    if (data_mode == TOK_NAME || data_mode == TOK_SYSTEM) {
+        s_warning_call(x, ev, "Subsets not meaningful for mode \"%s\"", token_name(x->mode, ev));
+        return x;
+    }
+    if (!replacing && n == 0) return x;
+    ix_holder record(make_ix(x, subscripts, n, replacing, 1, dim == nullptr, ev));
+    if (record.get() == no_ix) {
+        record.release();
+        return x;
+    }
+    if (!replacing) return extract_subset(x, record.get(), drop, string_object, dim, ev);
+    return replace_subset(x, record.get(), value, ev);
+}
+
+// ---- [[ and [[<- ------------------------------------------------------------------------
+
+s_object *do_element_ix(s_object *x, s_object **subscripts, long n, s_object *value,
+                        evaluator_record *ev) {
+    if (is_absent(x)) return blt_in_NULL;
+    bool replacing = !is_absent(value);
+    bool structure = x->mode == S_MODE_STRUCTURE;
+    if (structure && replacing) s_copy_check(x, ev);
+    s_object *data = structure && x->length >= 1 ? x->value.tree[0] : x;
+    if (data->mode == TOK_NAME || data->mode == TOK_SYSTEM)
+        s_error(ev, "Can't take elements of objects with mode  \"%s\"", token_name(data->mode, ev));
+    if (n == 0) return x;
+    if (is_string_object(x, ev)) return subset_string(data, subscripts[0], value, ev);
+    if (!mode_is_atomic(data->mode) && is_leaf_language_mode(data->mode))
+        s_error(ev, "Can't take elements of objects with mode  \"%s\"", token_name(data->mode, ev));
+    if (is_recursive(data) && n == 1) {
+        s_object *s = subscripts[0];
+        if (!is_absent(s) && s->mode != S_MODE_STRUCTURE &&
+            (!mode_is_atomic(s->mode) || s->length > 1))
+            return subtree_ix(x, s, value, ev);
+    }
+    bool with_names = replacing || !is_recursive(data);
+    ix_holder record(make_ix(x, subscripts, n, replacing, with_names, 1, ev));
+    if (record.get() == no_ix) {
+        record.release();
+        return x;
+    }
+    if (record->len > 1) s_error_call(x, ev, "Attempt to select more than one element");
+    if (record->len < 1) s_error_call(x, ev, "Attempt to select zero elements");
+    long p = 0;
+    bool na = !only_position(record.get(), &p);
+
+    if (!replacing) {
+        if (mode_is_atomic(data->mode)) return extract_subset(x, record.get(), 1, 0, nullptr, ev);
+        if (na || p > data->length) return blt_in_NULL;
+        return data->value.tree[p - 1];
+    }
+    if (mode_is_atomic(data->mode)) {
+        replace_subset(x, record.get(), element_value(value, ev), ev);
+        return value;
+    }
+    if (is_leaf_language_mode(data->mode))
+        s_error(ev, "Can't replace elements in object of mode \"%s\"", token_name(data->mode, ev));
+    if (na) s_error(ev, "Missing value for index of element to be replaced");
+    s_copy_if_needed(data, data->Type == S_TYPE_REFERENCE, ev);
+    s_object *names_of = structure ? x : nullptr;
+    if (value->mode == S_MODE_NULL) {
+        delete_comp_at(data, p, names_of, ev);
+        return value;
+    }
+    s_object *current = p <= data->length ? data->value.tree[p - 1] : nullptr;
+    if (current && same_values(current, value)) {
+        current->length = value->length;
+        current->mode = value->mode;
+        current->Class = value->Class;
+        return value;
+    }
+    const char *name = "";
+    s_object *names = record->names;
+    if (!ix_names_empty(record.get()) && names->mode == S_MODE_CHAR && p <= names->length)
+        name = names->value.String[p - 1];
+    else if (current && current->name)
+        name = current->name;
+    set_comp_at(data, p, names_of, name, value, ev);
+    if (structure) x->value.tree[0] = data;
+    return value;
+}
+
+s_object *subtree_ix(s_object *x, s_object *path, s_object *value, evaluator_record *ev) {
+    bool replacing = !is_absent(value);
+    s_object *steps = coevec(path, S_MODE_LIST, 0, 1, ev);
+    s_object *current = x;
+    for (long k = 0; k < steps->length; k++) {
+        bool last = k == steps->length - 1;
+        s_object *data =
+            current->mode == S_MODE_STRUCTURE ? x_data_slot(current, nullptr, ev) : current;
+        if (data->mode == TOK_NAME || data->mode == TOK_SYSTEM)
+            s_error(ev, "Can't take subtree of objects with mode \"%s\"", token_name(data->mode, ev));
+        if (!mode_is_atomic(data->mode) && is_leaf_language_mode(data->mode))
+            s_error(ev, "Can't take subtree of objects with mode  \"%s\"",
+                    token_name(data->mode, ev));
+        s_object *s = steps->value.tree[k];
+        ix_holder record(make_ix(current, &s, 1, replacing, 0, 1, ev));
+        if (record.get() == no_ix) {
+            record.release();
+            break;
+        }
+        if (record->len > 1) s_error_call(current, ev, "Attempt to select more than one element");
+        if (record->len < 1) s_error_call(current, ev, "Attempt to select zero elements");
+        long p = 0;
+        bool na = !only_position(record.get(), &p);
+
+        if (replacing && (last || na || p > data->length)) {
+            s_object *fresh = last ? value : alcvec(S_MODE_LIST, 0, ev);
+            if (fresh->frame && is_recursive(data)) fresh = copy_data(fresh, nullptr, ev);
+            if (mode_is_atomic(data->mode)) {
+                // The branch goes into the atomic data as a one-element list,
+                // which turns the data into a list the walk can go on in.
+                if (na) s_error(ev, "Missing value for index of element to be replaced");
+                replace_subset(current, record.get(), element_value(fresh, ev), ev);
+                if (last) return value;
+                data = current->mode == S_MODE_STRUCTURE ? x_data_slot(current, nullptr, ev)
+                                                         : current;
+                current = is_recursive(data) && p <= data->length ? data->value.tree[p - 1]
+                                                                   : blt_in_NULL;
+                continue;
+            }
+            if (is_leaf_language_mode(data->mode))
+                s_error(ev, "Can't replace subtree in object of mode \"%s\"",
+                        token_name(data->mode, ev));
+            if (na) p = data->length + 1;
+            s_copy_if_needed(data, data->Type == S_TYPE_REFERENCE, ev);
+            if (fresh->mode == S_MODE_NULL) {
+                del_comp(data, p, ev);
+                return value;
+            }
+            if (p > data->length) set_length2(data, p, ev);
+            const char *name = "";
+            s_object *names = record->names;
+            if (!ix_names_empty(record.get()) && names->mode == S_MODE_CHAR &&
+                p <= names->length)
+                name = names->value.String[p - 1];
+            else if (data->value.tree[p - 1]->name)
+                name = data->value.tree[p - 1]->name;
+            s_object *stored = prepare_replacement(fresh, data, ev);
+            if (!name_eq(stored->name ? stored->name : "", name, ev)) {
+                stored = duplicate_header(stored, ev);
+                stored->name = set_name_text(name, ev);
+            }
+            s_object *old = data->value.tree[p - 1];
+            if (data->frame && old && old != stored) decr_ref_count(old, 1, data->frame, ev);
+            data->value.tree[p - 1] = stored;
+            if (last) return value;
+            current = stored;
+            continue;
+        }
+        if (mode_is_atomic(data->mode)) {
+            if (data->mode == S_MODE_NULL) continue;
+            current = extract_subset(current, record.get(), 1, 0, nullptr, ev);
+        } else if (na || p > data->length) {
+            current = blt_in_NULL;
+        } else if (replacing) {
+            // The walk changes this element in place: the data gets values of
+            // its own and the element a header of its own, so that objects
+            // sharing them keep theirs.
+            s_copy_if_needed(data, data->Type == S_TYPE_REFERENCE, ev);
+            s_object *element = duplicate_header(data->value.tree[p - 1], ev);
+            element->Type = S_TYPE_OBJECT;
+            data->value.tree[p - 1] = element;
+            current = element;
+        } else {
+            if (current->frame) set_precious(data->value.tree[p - 1], current->frame, ev);
+            current = data->value.tree[p - 1];
+        }
+    }
+    return current;
+}
+
+// ---- the switchboards --------------------------------------------------------------------
+
+extern "C" S_EXPORT s_object *S_extract(s_object *call, s_object *args, evaluator_record *ev) {
+    (void)call;
+    long n = args ? args->length : 0;
+    s_object *x = n >= 1 ? args->value.tree[0] : blt_in_NULL;
+    long index = ev->internal_index;
+    if (!vector_class_ok(x, index, true, ev)) {
+        if (attribute_index(index)) return index == 14 ? alcvec(S_MODE_LIST, 0, ev) : blt_in_NULL;
+        s_error(ev, "function \"%s\" not defined for non-vector class \"%s\"", index_name(index),
+                class_name_of(x));
+    }
+    if (args) check_arguments(args, ev);
+    s_object *second = n >= 2 ? args->value.tree[1] : S_void;
+    s_object **rest = n >= 2 ? args->value.tree + 1 : nullptr;
+    s_object *result;
+    switch (index) {
+    case 1:
+        result = do_subset(x, rest, n - 1 > 0 ? n - 1 : 0, nullptr, ev);
+        break;
+    case 3:
+        result = do_element_ix(x, rest, n - 1 > 0 ? n - 1 : 0, nullptr, ev);
+        break;
+    case 4:
+        result = S_attribute(x, second, S_void);
+        break;
+    case 5:
+    case 15:
+        result = get_mode_name(x, index == 15, ev);
+        break;
+    case 6:
+        result = get_length_vector(x, ev);
+        break;
+    case 7:
+        result = get_dollar(x, second, ev);
+        break;
+    case 8:
+        result = get_names(x);
+        break;
+    case 10:
+        result = get_dim(x);
+        break;
+    case 11:
+        result = get_dimnames(x);
+        break;
+    case 12:
+        result = get_tsp(x);
+        break;
+    case 13:
+        result = get_levels(x);
+        break;
+    case 14:
+        result = S_get_attrs(x);
+        break;
+    default:
+        s_error(ev, "Unknown internal index (%d) in extract", static_cast<int>(index));
+    }
+    if (result && result->mode == S_MODE_STRUCTURE && result->length == 1)
+        result = result->value.tree[0];
+    if (s_check_on(ev) && result)
+        if (const char *problem = check_obj(result, ev))
+            s_error(ev, "Bad object in result: %s", problem);
+    if (result) {
+        long least = min_length(result->mode);
+        if (result->length < least)
+            s_error(ev, "value of mode \"%s\" should have length %ld, has %ld",
+                    token_name(result->mode, ev), least, static_cast<long>(result->length));
+    }
+    return result;
+}
+
+extern "C" S_EXPORT s_object *S_replace(s_object *call, s_object *args, evaluator_record *ev) {
+    (void)call;
+    long n = args ? args->length : 0;
+    if (n < 1) s_error(ev, "Error in replacement: unknown index %d", static_cast<int>(ev->internal_index));
+    s_object *x = args->value.tree[0];
+    s_object *value = args->value.tree[n - 1];
+    long index = ev->internal_index;
+    check_arguments(args, ev);
+    if (x->Class) complete_class(x->Class, ev);
+    if (!vector_class_ok(x, index, false, ev)) {
+        if (is_null_value(value) && attribute_index(index)) return x;
+        s_error(ev, "replacement using function \"%s\" not defined for non-vector class \"%s\"",
+                index_name(index), class_name_of(x));
+    }
+    bool was_bound = !is_absent(value) && x->frame;
+    s_object *second = n >= 3 ? args->value.tree[1] : S_void;
+    s_object **between = n >= 3 ? args->value.tree + 1 : nullptr;
+    long n_between = n >= 3 ? n - 2 : 0;
+    s_object *result = x;
+    switch (index) {
+    case 1:
+        do_subset(x, between, n_between, value, ev);
+        break;
+    case 3:
+        do_element_ix(x, between, n_between, value, ev);
+        break;
+    case 4:
+        if (n < 3) s_error(ev, "No attribute name specified in replacement");
+        S_attribute(x, second, value);
+        break;
+    case 5:
+    case 15:
+        set_mode_from_name(x, value, ev);
+        break;
+    case 6:
+        set_length_from_value(x, value, ev);
+        break;
+    case 7: {
+        // $<- may have worked on a copy of a bound object; that copy is the result.
+        s_object *changed = set_dollar(x, second, value, ev);
+        if (changed) result = changed;
+        break;
+    }
+    case 8:
+        set_names(x, value);
+        break;
+    case 10:
+        set_dim(x, value);
+        break;
+    case 11:
+        set_dimnames(x, value);
+        break;
+    case 12:
+        set_tsp(x, value, ev);
+        break;
+    case 13:
+        set_levels(x, value, ev);
+        break;
+    case 14:
+        set_attributes(x, value, ev);
+        break;
+    default:
+        s_error(ev, "Error in replacement: unknown index %d", static_cast<int>(index));
+    }
+    if (result->mode == S_MODE_STRUCTURE && result->length == 1)
+        become(result, result->value.tree[0]);
+    if (was_bound && result == x && !x->frame)
+        s_warning(ev, "looks like the internal reference count was not updated");
+    return result;
+}

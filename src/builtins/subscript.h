@@ -1,0 +1,41 @@
+// The extraction and replacement switchboards S_extract and S_replace behind
+// [, [[, $, attr, mode, length, names, dim, dimnames, tsp, levels and
+// attributes; the [ and [[ drivers; and the switches that tune subscripting.
+#pragma once
+
+#include <S.h>
+
+#include <cstdint>
+
+struct evaluator_record;
+
+// Operator names by operation index (18 entries), used in messages, and the
+// indices allowed on objects of non-vector classes.
+extern const char *const subset_index_names[18];
+extern const int32_t non_vector_ok[18];
+
+extern "C" {
+// .Internal routines; the operation index is the evaluator's internal_index.
+S_EXPORT s_object *S_extract(s_object *call, s_object *args, evaluator_record *ev);
+S_EXPORT s_object *S_replace(s_object *call, s_object *args, evaluator_record *ev);
+
+// .C switch setters: *value receives the previous setting; a value of 0 or
+// more becomes the new one.
+S_EXPORT void s_set_int_index_shortcut(int32_t *value);
+S_EXPORT void s_set_always_use_set_name_text(int32_t *value);
+S_EXPORT void s_set_arr_index_shortcut(int32_t *value);
+S_EXPORT void s_set_fix_23883(int32_t *value);
+}
+
+// The [ and [<- driver: for extraction (value absent) the last of the count
+// arguments is the drop flag; for replacement all are subscripts.
+s_object *do_subset(s_object *x, s_object **subscripts, long count, s_object *value,
+                    evaluator_record *ev);
+// x[[...]] (value absent) and x[[...]] <- value through index records.
+s_object *do_element_ix(s_object *x, s_object **subscripts, long n, s_object *value,
+                        evaluator_record *ev);
+// Recursive x[[path]] and x[[path]] <- value through index records.
+s_object *subtree_ix(s_object *x, s_object *path, s_object *value, evaluator_record *ev);
+
+// Start-up: gives the structure code the subscript services.
+void subscript_init(evaluator_record *ev);

@@ -1,0 +1,228 @@
+// Method services of the classes layer in their minimal form: there are no
+// generic functions with method tables yet, and old-style methods are the
+// functions named "generic.class" (or "group.class") found by function
+// lookup along the object's class vector, then "generic.default".  The
+// classes layer replaces this file.
+#include "classes/generics_stub.h"
+
+#include <string>
+#include <vector>
+
+#include "classes/classes.h"
+#include "db/frames.h"
+#include "eval/constants.h"
+#include "eval/errors.h"
+#include "eval/eval.h"
+#include "eval/evaluator.h"
+#include "storage/alloc.h"
+#include "storage/names.h"
+
+namespace {
+
+// The dispatch values remembered for the method's frame.
+struct method_context {
+    std::vector<std::string> classes;  // classes left for NextMethod
+    std::string method, generic, group;
+    bool group_set = false;            // a method found by class (group "")
+};
+method_context remembered;
+
+s_object *function_named(const std::string &text, s_object **definition, name_table **formals,
+                         evaluator_record *ev) {
+    s_object *body = nullptr;
+    s_object *def = find_function(make_name(text.c_str(), ev), &body, nullptr, formals, ev);
+    if (definition) *definition = def;
+    return def;
+}
+
+s_object *strings(const std::vector<std::string> &texts, evaluator_record *ev) {
+    s_object *v = alcvec(S_MODE_CHAR, static_cast<long>(texts.size()), ev);
+    for (size_t i = 0; i < texts.size(); i++) v->value.String[i] = make_name(texts[i].c_str(), ev)->value.Char;
+    return v;
+}
+
+s_object *one_string(const std::string &text, evaluator_record *ev) {
+    return strings(std::vector<std::string>{text}, ev);
+}
+
+std::vector<std::string> texts_of(s_object *classes) {
+    std::vector<std::string> out;
+    if (classes && classes->mode == S_MODE_CHAR)
+        for (long i = 0; i < classes->length; i++) out.emplace_back(classes->value.String[i]);
+    return out;
+}
+
+bool plain_class(s_object *x, evaluator_record *ev) {
+    return !x || !x->Class || x->Class == token_class(x->mode, ev);
+}
+
+// The method along the class vector of object for name (or group); the
+// definition, and the call naming the method.
+s_object *method_for(const char *group, const char *name, s_object *call, s_object *object,
+                     s_object **method_call, std::string *method_name, evaluator_record *ev) {
+    if (!object || plain_class(object, ev)) return nullptr;
+    s_object *classes = old_is_classes(object->Class, ev);
+    int grp = 0;
+    s_object *def = nullptr;
+    name_table *formals = nullptr;
+    const char *found = find_method(name, group, &classes, &grp, &def, &formals, ev);
+    if (!found || !def) return nullptr;
+    if (method_name) *method_name = found;
+    remembered.classes = texts_of(classes);
+    remembered.method = found;
+    remembered.generic = name;
+    remembered.group = grp && group ? group : "";
+    remembered.group_set = !grp;
+    if (method_call && call && call->length > 0) {
+        s_object *copy = alcvec(call->mode, call->length, ev);
+        for (long i = 0; i < call->length; i++) copy->value.tree[i] = call->value.tree[i];
+        s_object *fn = New_vector(ev);
+        *fn = *make_name(found, ev);
+        fn->name = Empty_name->value.Char;
+        fn->frame = nullptr;
+        copy->value.tree[0] = fn;
+        *method_call = copy;
+    }
+    return def;
+}
+
+}  // namespace
+
+methods_generic *get_generic(s_object *, evaluator_record *) { return nullptr; }
+
+const char *find_method(const char *generic, const char *alternative, s_object **classes,
+                        int *group, s_object **definition, name_table **formals,
+                        evaluator_record *ev) {
+    if (group) *group = 0;
+    std::vector<std::string> names = texts_of(classes ? *classes : nullptr);
+    for (size_t i = 0; i < names.size(); i++) {
+        for (int pass = 0; pass < 2; pass++) {
+            const char *base = pass == 0 ? generic : alternative;
+            if (!base || !*base) continue;
+            std::string text = std::string(base) + "." + names[i];
+            if (function_named(text, definition, formals, ev)) {
+                if (classes)
+                    *classes = strings(std::vector<std::string>(names.begin() + static_cast<long>(i) + 1, names.end()), ev);
+                if (group) *group = pass;
+                return make_name(text.c_str(), ev)->value.Char;
+            }
+        }
+    }
+    std::string text = std::string(generic ? generic : "") + ".default";
+    if (function_named(text, definition, formals, ev)) {
+        if (classes) *classes = strings({}, ev);
+        return make_name(text.c_str(), ev)->value.Char;
+    }
+    return nullptr;
+}
+
+s_object *get_next_method(const char *generic, s_object *, s_object *, s_object *,
+                          evaluator_record *ev) {
+    static s_object *class_name = nullptr;
+    if (!class_name) class_name = make_name(".Class", ev);
+    s_object *classes = find_local(class_name, nullptr, ev);
+    s_object *def = nullptr;
+    name_table *formals = nullptr;
+    int group = 0;
+    const char *found = find_method(generic, nullptr, &classes, &group, &def, &formals, ev);
+    if (!found) return nullptr;
+    remembered.classes = texts_of(classes);
+    remembered.method = found;
+    remembered.generic = generic ? generic : "";
+    remembered.group = "";
+    remembered.group_set = true;
+    return def;
+}
+
+void set_for_method(int assign, s_object *classes, const char *method, const char *generic,
+                    const char *group, evaluator_record *ev) {
+    if (classes) {
+        remembered.classes = texts_of(classes);
+        remembered.method = method ? method : "";
+        remembered.generic = generic ? generic : "";
+        remembered.group = group ? group : "";
+        remembered.group_set = group != nullptr;
+    }
+    if (!assign) return;
+    long f = ev->cur_frame;
+    if (remembered.group_set || !remembered.group.empty())
+        set_in_frame(f, one_string(remembered.group, ev), make_name(".Group", ev), ev);
+    set_in_frame(f, one_string(remembered.generic, ev), make_name(".Generic", ev), ev);
+    set_in_frame(f, one_string(remembered.method, ev), make_name(".Method", ev), ev);
+    set_in_frame(f, strings(remembered.classes, ev), make_name(".Class", ev), ev);
+}
+
+s_object *class_fun(const char *group, const char *name, s_object *call, s_object *arglist,
+                    s_object *object, s_object **method_call, evaluator_record *ev) {
+    if (!object) object = arglist && arglist->length > 0 ? arglist->value.tree[0] : nullptr;
+    if (!object || plain_class(object, ev)) return nullptr;
+    if (!name) {
+        s_object *fe = call && call->length > 0 ? call->value.tree[0] : nullptr;
+        if (fe && fe->mode == S_MODE_FUNCTION) {
+            s_warning(ev, "unable to determine function name");
+            return nullptr;
+        }
+        name = fe && fe->mode == S_MODE_NAME ? fe->value.Char : "";
+    }
+    return method_for(group, name, call, object, method_call, nullptr, ev);
+}
+
+s_object *class_op(const char *group, const char *name, s_object *call, s_object *arglist,
+                   s_object **method_call, int all, evaluator_record *ev) {
+    long n = arglist ? arglist->length : 0;
+    long last = all ? n : (n < 2 ? n : 2);
+    s_object *chosen = nullptr;
+    std::string chosen_name;
+    method_context context;
+    for (long i = 0; i < last; i++) {
+        std::string found_name;
+        s_object *mc = nullptr;
+        s_object *def = method_for(group, name, call, arglist->value.tree[i], &mc, &found_name, ev);
+        if (!def) continue;
+        if (chosen && found_name != chosen_name) {
+            s_warning(ev, "Incompatible methods (\"%s\", \"%s\") for \"%s\"", chosen_name.c_str(),
+                      found_name.c_str(), name ? name : "");
+            return nullptr;
+        }
+        if (!chosen) {
+            chosen = def;
+            chosen_name = found_name;
+            context = remembered;
+            if (method_call) *method_call = mc;
+        }
+    }
+    if (chosen) remembered = context;
+    return chosen;
+}
+
+s_object *method_body_signature(class_record **, long, s_object **, methods_generic *, name_table **,
+                                evaluator_record *) {
+    return nullptr;
+}
+
+s_object *method_def_signature(class_record **, long, s_object **, methods_generic *, int,
+                               evaluator_record *) {
+    return nullptr;
+}
+
+s_object *method_sig_signature(class_record **, long, s_object **, methods_generic *,
+                               evaluator_record *ev) {
+    return alcvec(S_MODE_CHAR, 0, ev);
+}
+
+s_object *find_default_method(methods_generic *generic, name_table **formals, evaluator_record *) {
+    if (formals) *formals = generic ? generic->formals : nullptr;
+    return nullptr;
+}
+
+s_object *promote_contained_replacement(s_object *, s_object *value, evaluator_record *) {
+    return value;
+}
+
+s_object *do_AT_GETS(s_object *object, s_object *slot, s_object *, evaluator_record *ev) {
+    const char *name = slot && slot->mode == S_MODE_CHAR && slot->length > 0 ? slot->value.String[0]
+                       : slot && slot->mode == S_MODE_NAME                      ? slot->value.Char
+                                                                                : "";
+    s_error(ev, "\"%s\" is not a slot in class \"%s\"", name,
+            object && object->Class && object->Class->name ? object->Class->name : "<unknown>");
+}

@@ -1,0 +1,448 @@
+// The database table: records addressed from -1, their growth and the
+// choice of a slot for a new database, the four lookup tables (frame
+// object, storage frame, name, identity -> index + 2), the session and
+// thread databases, thread globals and the database-list lock word.
+//
+// Invariant: pointer i of the pointer array is the record in array slot
+// i + 1, for i in -1 .. capacity - 1; the lookup tables store index + 2, so
+// slot -1 is stored as 1 and 0 means absent.
+#include "db/dbtable.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "db/filenames.h"
+#include "db/objects_index.h"
+#include "db/search.h"
+#include "db/session.h"
+#include "eval/constants.h"
+#include "eval/errors.h"
+#include "eval/evaluator.h"
+#include "eval/frames.h"
+#include "platform/posix.h"
+#include "storage/alloc.h"
+#include "storage/copy.h"
+#include "storage/names.h"
+#include "storage/tables.h"
+
+const char *const db_type_names[6] = {"unused", "directory", "object",
+                                      "user-defined", "table", "threadLock"};
+const char *const db_status_names[5] = {"unmodified", "read", "readwrite", "modified",
+                                        "detached"};
+const char *const db_purpose_names[7] = {"regular",        "meta",     "help",     "search",
+                                         "data-only",      "reload-special", "temporary"};
+const char *const db_permission_names[8] = {"",     "",            "",           "",
+                                            "read", "read/search", "read/write", "read/write/search"};
+
+namespace {
+
+db_record *records = nullptr;    // capacity + 1 records
+db_record **pointers = nullptr;  // capacity + 1 pointers; pointer i at [i + 1]
+long capacity = -1;
+long slot_count = -1;
+long serial_counter = 0;
+long main_pid = 0;
+bool session_made = false;
+
+index_table *frame_object_table = nullptr;   // frame object -> index + 2
+index_table *storage_frame_table = nullptr;  // 1 - storage frame -> index + 2
+name_table *db_name_table = nullptr;         // name -> index + 2
+index_table *identity_table = nullptr;       // identity word 1 -> index + 2
+
+int32_t placeholder_word = 0;
+
+constexpr long RUNAWAY_LIMIT = 200000;
+
+// The thread globals' entry list of each evaluator.
+struct global_entry {
+    long frame;
+    s_object *name;
+    s_object *value;
+    global_entry *next;
+};
+std::map<evaluator_record *, global_entry *> &global_lists() {
+    static std::map<evaluator_record *, global_entry *> lists;
+    return lists;
+}
+
+long table_value(long index) { return index + 2; }
+long index_from_value(long value) { return value ? value - 2 : DB_NONE; }
+
+void point_all() {
+    for (long i = 0; i <= capacity; i++) pointers[i] = &records[i];
+}
+
+// The frame-object and storage-frame tables and the session frame objects.
+void make_frame_tables(long n, evaluator_record *ev) {
+    if (!frame_object_table) frame_object_table = index_table_alloc(n, 1.5, CONSTANT_FRAME, ev);
+    if (!storage_frame_table) storage_frame_table = index_table_alloc(n, 1.5, CONSTANT_FRAME, ev);
+    if (!identity_table) identity_table = index_table_alloc(50, 1.5, CONSTANT_FRAME, ev);
+    if (!db_name_table) db_name_table = name_table_alloc(50, 1.5, CONSTANT_FRAME, ev);
+    session_frames_init(ev);
+}
+
+// ---- what the storage layer asks of the table ----
+
+s_object *service_frame_object(long frame, evaluator_record *) {
+    long db = db_index_of_storage_frame(frame);
+    db_record *r = db_at(db);
+    return r && r->kind != DB_UNUSED ? r->frame_object : nullptr;
+}
+long service_frame_of_object(const s_object *fo, evaluator_record *) {
+    long db = db_index_of_frame_object(fo);
+    db_record *r = db_at(db);
+    return r ? r->frame : UNKNOWN_FRAME_OBJECT;
+}
+long service_count(evaluator_record *) { return slot_count + 1; }
+bool service_record(long index, const char **name, long *frame, evaluator_record *) {
+    db_record *r = db_at(index);
+    if (!r || r->kind == DB_UNUSED) return false;
+    if (name) *name = r->name;
+    if (frame) *frame = r->frame;
+    return true;
+}
+const storage_db_services table_services = {service_frame_object, service_frame_of_object,
+                                            service_count, service_record};
+
+s_object *new_frame_object(long frame, evaluator_record *ev) {
+    if (frame == SESSION_FRAME || frame == SESSION_META_FRAME) {
+        session_frames_init(ev);
+        return session_frame_object(frame);
+    }
+    s_object *fo = alcvec(S_MODE_LIST, 0, ev);
+    fo->frame = fo;
+    return fo;
+}
+
+}  // namespace
+
+const char *db_purpose_name(long purpose) {
+    return purpose >= 0 && purpose <= 6 ? db_purpose_names[purpose] : "";
+}
+
+s_object *db_placeholder() { return reinterpret_cast<s_object *>(&placeholder_word); }
+
+// ---- the table -------------------------------------------------------------------
+
+db_record *db_at(long index) {
+    // Slots at and above the slot count are scratch records (not yet handed out).
+    if (!pointers || index < -1 || index > capacity - 1) return nullptr;
+    return pointers[index + 1];
+}
+
+long db_slot_count() { return slot_count; }
+long db_table_capacity() { return capacity; }
+long db_next_serial() { return ++serial_counter; }
+long db_main_pid() { return main_pid; }
+
+void alloc_db_table(long n, evaluator_record *ev) {
+    if (capacity < 1) {
+        long cap = n > 50 ? n : 50;
+        records = static_cast<db_record *>(S_ok_calloc(static_cast<size_t>(cap + 1), sizeof(db_record), ev));
+        pointers = static_cast<db_record **>(S_ok_calloc(static_cast<size_t>(cap + 1), sizeof(db_record *), ev));
+        capacity = cap;
+        point_all();
+        main_pid = static_cast<long>(QvGetpid());
+        make_frame_tables(cap, ev);
+        set_storage_db_services(&table_services);
+        return;
+    }
+    if (n < capacity) return;
+    long cap = 2 * capacity > n ? 2 * capacity : n;
+    if (cap > RUNAWAY_LIMIT) {
+        char text[120];
+        std::snprintf(text, sizeof text, "Looks like runaway database creation: %ld databases allocated!",
+                      capacity);
+        S_terminate(text);
+    }
+    records = static_cast<db_record *>(S_ok_realloc(records, static_cast<size_t>(cap + 1) * sizeof(db_record), ev));
+    std::memset(records + capacity + 1, 0, static_cast<size_t>(cap - capacity) * sizeof(db_record));
+    pointers = static_cast<db_record **>(S_ok_realloc(pointers, static_cast<size_t>(cap + 1) * sizeof(db_record *), ev));
+    capacity = cap;
+    point_all();
+}
+
+db_record *new_d_b(int with_tables, evaluator_record *ev) {
+    auto *r = static_cast<db_record *>(S_alloc(1, sizeof(db_record), ev));
+    r->name = nullptr;
+    r->kind = DB_UNUSED;
+    r->status = DB_READWRITE;
+    r->dictionary = 1;
+    r->path = Empty_name->value.Char;
+    r->non_files = nullptr;
+    if (with_tables)
+        for (long *&cell : r->aux) cell = static_cast<long *>(S_ok_calloc(1, sizeof(long), ev));
+    return r;
+}
+
+void delete_d_b(db_record *record, evaluator_record *ev) {
+    if (!record) return;
+    for (long *&cell : record->aux) {
+        if (cell) S_ok_free(cell, ev);
+        cell = nullptr;
+    }
+}
+
+long place_db_record(db_record *record, long hint, evaluator_record *ev) {
+    if (record->name && *record->name && db_index_of_name(record->name) != DB_NONE)
+        s_warning(ev, "a database with name \"%s\" already in search list: access by where=\"%s\" may not work",
+                  record->name, record->name);
+    long index = DB_NONE;
+    if (hint >= -1 && hint < slot_count && pointers && pointers[hint + 1]->kind == DB_UNUSED) index = hint;
+    for (long i = slot_count - 1; index == DB_NONE && i >= -1; i--)
+        if (pointers[i + 1]->kind == DB_UNUSED) index = i;
+    if (index == DB_NONE) index = slot_count++;
+    if (index >= capacity) alloc_db_table(index, ev);
+    db_record *slot = pointers[index + 1];
+    delete_d_b(slot, ev);
+    std::memcpy(slot, record, sizeof(db_record));
+    if (slot->frame_object)
+        index_enter(reinterpret_cast<long>(slot->frame_object), frame_object_table, -1, table_value(index), ev);
+    index_enter(1 - slot->frame, storage_frame_table, -1, table_value(index), ev);
+    return index;
+}
+
+long set_new_db(s_object *attached, const char *name, long purpose, long hint, db_record *record,
+                long table_size, evaluator_record *ev) {
+    ensure_db_table(ev);
+    if (!record) {
+        record = new_d_b(1, ev);
+        record->kind = DB_TABLE;
+    }
+    long frame;
+    if (purpose == DB_TEMPORARY)
+        frame = ev->cur_frame >= 1 ? ev->cur_frame : 1;
+    else if (!session_made)
+        frame = SESSION_FRAME;
+    else if (record->frame >= 0)
+        frame = next_db_frame(ev);
+    else
+        frame = record->frame;
+    record->frame = frame;
+    {
+        scoped_alloc_frame in_db(frame, ev);
+        // An evaluation frame keeps its own name table: a temporary database's
+        // table is not recorded for the frame (nor where a frame has no slot).
+        if (frame >= 1 || !frame_table_slot(frame, ev))
+            record->table = name_table_alloc(table_size, 2.5, frame, ev);
+        else
+            record->table = make_db_table(table_size, 2.5, frame, ev);
+        record->path = record->path && *record->path ? c_s_cpy(record->path, ev) : Empty_name->value.Char;
+        record->purpose = static_cast<int32_t>(purpose);
+        record->frame_object = new_frame_object(frame, ev);
+    }
+    long serial = db_next_serial();
+    if (!record->identity[0] && !record->identity[1]) {
+        record->identity[0] = static_cast<int32_t>(serial);
+        record->identity[1] = static_cast<int32_t>(main_pid);
+    }
+    if (!name || !*name) {
+        char text[32];
+        std::snprintf(text, sizeof text, "#%ld", serial);
+        record->name = make_name(text, ev)->value.Char;
+    } else {
+        record->name = make_name(name, ev)->value.Char;
+    }
+    long index = place_db_record(record, hint, ev);
+    record = db_at(index);
+    {
+        scoped_alloc_frame in_db(frame, ev);
+        s_object *what = attached ? attached : blt_in_empty;
+        if (!what) what = alcvec(S_MODE_LIST, 0, ev);
+        record->attached = copy_data(what, record->frame_object, ev);
+        if (record->non_files) record->non_files = copy_data(record->non_files, record->frame_object, ev);
+    }
+    register_db_names(record, index, 1, ev);
+    return index;
+}
+
+void register_db_names(db_record *record, long index, int directories_only, evaluator_record *ev) {
+    int32_t word = record->identity[0];
+    bool identity = !directories_only || (record->kind == DB_DIRECTORY && word > 0);
+    if (identity && word != 0 && word != INDEX_DELETED_KEY)
+        index_enter(word, identity_table, -1, table_value(index), ev);
+    if (record->name && *record->name) {
+        s_object *name = make_name(record->name, ev);
+        record->name = name->value.Char;
+        name_enter(name, db_name_table, -1, table_value(index), ev);
+    }
+}
+
+void unregister_db_names(db_record *record, long index, evaluator_record *ev) {
+    int32_t word = record->identity[0];
+    if (word != 0 && word != INDEX_DELETED_KEY && identity_table &&
+        index_from_value(index_lookup(word, identity_table, nullptr)) == index)
+        index_unhash(word, identity_table, ev);
+    if (record->name && *record->name && db_name_table) {
+        s_object *name = make_name(record->name, ev);
+        if (index_from_value(name_lookup(name, db_name_table, nullptr)) == index)
+            name_unhash(name, db_name_table, ev);
+    }
+}
+
+void unregister_db_frames(db_record *record, evaluator_record *ev) {
+    if (record->frame_object && frame_object_table)
+        index_unhash(reinterpret_cast<long>(record->frame_object), frame_object_table, ev);
+    if (storage_frame_table) index_unhash(1 - record->frame, storage_frame_table, ev);
+}
+
+long db_index_of_frame_object(const s_object *fo) {
+    if (!fo || !frame_object_table) return DB_NONE;
+    return index_from_value(index_lookup(reinterpret_cast<long>(fo), frame_object_table, nullptr));
+}
+long db_index_of_storage_frame(long frame) {
+    if (!storage_frame_table) return DB_NONE;
+    return index_from_value(index_lookup(1 - frame, storage_frame_table, nullptr));
+}
+long db_index_of_name(const char *name) {
+    if (!name || !*name || !db_name_table) return DB_NONE;
+    return index_from_value(name_lookup(make_name(name, S_evaluator), db_name_table, nullptr));
+}
+long db_index_of_identity(int32_t word) {
+    if (!identity_table || word == 0 || word == INDEX_DELETED_KEY) return DB_NONE;
+    return index_from_value(index_lookup(word, identity_table, nullptr));
+}
+
+// ---- session and thread databases ------------------------------------------------------
+
+void init_session_dbs(evaluator_record *ev) {
+    if (capacity < 1) alloc_db_table(0, ev);
+    slot_count = -1;
+    session_made = false;
+    long regular = set_new_db(nullptr, "Session_DB", DB_REGULAR, -1, nullptr, 0, ev);
+    session_made = true;
+    register_db_names(db_at(regular), regular, 0, ev);
+    ev->session_db = regular;
+    db_record *meta_record = new_d_b(1, ev);
+    meta_record->kind = DB_TABLE;
+    meta_record->frame = SESSION_META_FRAME;
+    long meta = set_new_db(nullptr, "Session_MetaData", DB_META, slot_count, meta_record, 0, ev);
+    register_db_names(db_at(meta), meta, 0, ev);
+    db_at(meta)->regular_name = db_at(regular)->name;
+    ev->session_meta_db = meta;
+}
+
+void ensure_db_table(evaluator_record *ev) {
+    if (capacity < 1) alloc_db_table(0, ev);
+    if (!session_made) init_session_dbs(ev);
+}
+
+void init_thread_db(evaluator_record *thread_ev, evaluator_record *ev) {
+    db_list_lock lock(ev);
+    ensure_db_table(ev);
+    static long thread_number = 0;
+    long number = ++thread_number;
+    char name[64];
+    std::snprintf(name, sizeof name, "Thread_DB_%ld", number);
+    db_record *r = new_d_b(1, ev);
+    r->kind = DB_TABLE;
+    r->frame = thread_ev->session_frame < 0 ? thread_ev->session_frame : 0;
+    long regular = set_new_db(nullptr, name, DB_REGULAR, slot_count, r, 0, ev);
+    thread_ev->session_frame = db_at(regular)->frame;
+    thread_ev->session_db = regular;
+    std::snprintf(name, sizeof name, "Thread_Meta_DB_%ld", number);
+    long meta = set_new_db(nullptr, name, DB_META, slot_count, nullptr, 0, ev);
+    db_at(meta)->regular_name = db_at(regular)->name;
+    thread_ev->session_meta_db = meta;
+}
+
+// ---- thread globals --------------------------------------------------------------------
+
+long thread_add_global(long frame, s_object *name, s_object *value, evaluator_record *ev) {
+    scoped_alloc_frame in_frame(frame, ev);
+    auto *entry = static_cast<global_entry *>(S_alloc(1, sizeof(global_entry), ev));
+    entry->frame = frame;
+    entry->name = name;
+    entry->value = value;
+    if (!ev->thread_globals) ev->thread_globals = name_table_alloc(20, 2.5, CONSTANT_FRAME, ev);
+    name_enter(name, ev->thread_globals, -1, reinterpret_cast<long>(value), ev);
+    global_entry *&head = global_lists()[ev];
+    global_entry **link = &head;
+    while (*link && (*link)->frame > frame) link = &(*link)->next;
+    entry->next = *link;
+    *link = entry;
+    return frame;
+}
+
+s_object *thread_drop_global(s_object *name, evaluator_record *ev) {
+    if (!ev->thread_globals) s_error(ev, "internal error: no table of global objects in this thread");
+    long old = name_lookup(name, ev->thread_globals, nullptr);
+    name_unhash(name, ev->thread_globals, ev);
+    return reinterpret_cast<s_object *>(old);
+}
+
+s_object *thread_global(s_object *name, evaluator_record *ev) {
+    if (!ev->thread_globals || !name) return nullptr;
+    return reinterpret_cast<s_object *>(name_lookup(name, ev->thread_globals, nullptr));
+}
+
+// ---- the lock word ------------------------------------------------------------------------
+
+void lock_db_list(evaluator_record *ev) {
+    if (ev->db_list_lock == 0) ev->db_list_lock = 1;
+}
+void unlock_db_list(evaluator_record *ev) {
+    if (ev->db_list_lock == 1) ev->db_list_lock = 0;
+}
+db_list_lock::db_list_lock(evaluator_record *e) : ev(e), taken(e->db_list_lock == 0) {
+    lock_db_list(ev);
+}
+db_list_lock::~db_list_lock() {
+    if (taken) unlock_db_list(ev);
+}
+void DB_UnLock(evaluator_record *) {}
+
+// ---- compiled libraries of chapters ----------------------------------------------------------
+
+// The compiled-code layer does not open chapter libraries yet: no record
+// holds one, so there is nothing to look in.
+void *do_dl_get(const char *, long position, evaluator_record *ev) {
+    if (position < 0 || position >= ev->n_search) return nullptr;
+    db_record *r = db_at(search_regular_db(position, ev));
+    if (!r || !r->library) return nullptr;
+    return nullptr;
+}
+
+void *do_dl_search(const char *symbol, evaluator_record *ev) {
+    for (long p = 0; p < ev->n_search; p++)
+        if (void *address = do_dl_get(symbol, p, ev)) return address;
+    return nullptr;
+}
+
+s_object *s_get_mainpid(void) {
+    evaluator_record *ev = S_evaluator;
+    s_object *v = alcvec(S_MODE_INT, 1, ev);
+    v->value.Long[0] = static_cast<int32_t>(main_pid ? main_pid : QvGetpid());
+    return v;
+}
+
+s_object *remote_thread_searchPath(evaluator_record *ev, evaluator_record *other, long purpose) {
+    long n = other->n_search;
+    s_object *v = alcvec(S_MODE_CHAR, n, ev);
+    for (long p = 0; p < n; p++) {
+        long db = DB_NONE;
+        if (purpose == 0 && other->db_index) db = other->db_index[p];
+        if (purpose == 1 && other->meta_db_index) db = other->meta_db_index[p];
+        db_record *r = db_at(db);
+        v->value.String[p] = r && r->name ? r->name : Empty_name->value.Char;
+    }
+    return v;
+}
+
+void alloc_db_tableCleanup(evaluator_record *ev) {
+    if (records) {
+        for (long i = 0; i <= capacity; i++) delete_d_b(&records[i], ev);
+        S_ok_free(records, ev);
+        S_ok_free(pointers, ev);
+    }
+    records = nullptr;
+    pointers = nullptr;
+    capacity = -1;
+    slot_count = -1;
+    session_made = false;
+    frame_object_table = storage_frame_table = identity_table = nullptr;
+    db_name_table = nullptr;
+    global_lists().clear();
+    set_storage_db_services(nullptr);
+}

@@ -1,0 +1,258 @@
+// Durable replacement of files in database directories: exclusive
+// temporaries, flushes, link backups, one-step renames, and the nested
+// advisory lock of a directory.
+//
+// The native calls the engine's POSIX layer does not wrap yet (write,
+// pwrite, fsync, link, flock ...) are reached through the static helpers at
+// the top of this file and nowhere else.
+#include "db/durable.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/posix.h"
+
+namespace {
+
+// ---- native calls under local names ----
+
+long native_write(int fd, const void *bytes, size_t n) { return ::write(fd, bytes, n); }
+long native_pwrite(int fd, const void *bytes, size_t n, long offset) {
+    return ::pwrite(fd, bytes, n, static_cast<off_t>(offset));
+}
+long native_read(int fd, void *bytes, size_t n) { return ::read(fd, bytes, n); }
+int native_fsync(int fd) { return ::fsync(fd); }
+int native_close(int fd) { return ::close(fd); }
+long native_lseek(int fd, long offset, int whence) {
+    return static_cast<long>(::lseek(fd, static_cast<off_t>(offset), whence));
+}
+int native_ftruncate(int fd, long length) { return ::ftruncate(fd, static_cast<off_t>(length)); }
+int native_link(const char *from, const char *to) { return ::link(from, to); }
+int native_flock(int fd, int operation) { return ::flock(fd, operation); }
+
+// A temporary counter shared by every temporary the process makes.
+unsigned temp_counter = 0;
+
+}  // namespace
+
+// ---- descriptors --------------------------------------------------------------
+
+int durable_create_temp(const std::string &dir, const std::string &prefix, std::string *path) {
+    // 78 characters from '0' on, as the names of this format have always had.
+    for (int attempt = 0; attempt < 78; attempt++) {
+        char c = static_cast<char>('0' + (temp_counter + static_cast<unsigned>(attempt)) % 78);
+        std::string candidate = dir + "/" + prefix + c;
+        int fd = QvOpen(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL);
+        if (fd >= 0) {
+            temp_counter += static_cast<unsigned>(attempt);
+            *path = candidate;
+            return fd;
+        }
+        // A name left by an earlier failure may hold data: never reuse it.
+        if (errno != EEXIST) return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool durable_write_all(int fd, const void *bytes, size_t n) {
+    const char *p = static_cast<const char *>(bytes);
+    while (n > 0) {
+        long w = native_write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (w == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+bool durable_pwrite_all(int fd, const void *bytes, size_t n, long offset) {
+    const char *p = static_cast<const char *>(bytes);
+    while (n > 0) {
+        long w = native_pwrite(fd, p, n, offset);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (w == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        p += w;
+        offset += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+bool durable_sync(int fd) {
+    while (native_fsync(fd) != 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
+bool durable_sync_dir(const std::string &dir) {
+    int fd = QvOpen(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    bool ok = durable_sync(fd);
+    native_close(fd);
+    return ok;
+}
+
+bool durable_close(int fd) { return native_close(fd) == 0; }
+
+long durable_seek(int fd, long offset, int whence) { return native_lseek(fd, offset, whence); }
+
+long durable_file_size(int fd) {
+    struct stat st;
+    if (QvFstat(fd, &st) != 0) return -1;
+    return static_cast<long>(st.st_size);
+}
+
+bool durable_truncate(int fd, long length) { return native_ftruncate(fd, length) == 0; }
+
+// ---- names ----------------------------------------------------------------------
+
+bool durable_rename(const std::string &from, const std::string &to) {
+    return QvRename(from.c_str(), to.c_str()) == 0;
+}
+
+bool durable_link(const std::string &from, const std::string &to) {
+    return native_link(from.c_str(), to.c_str()) == 0;
+}
+
+std::string durable_dirname(const std::string &path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+namespace {
+
+// Copies the contents of path into the open descriptor; false on failure.
+bool copy_into(const std::string &path, int to) {
+    int from = QvOpen(path.c_str(), O_RDONLY);
+    if (from < 0) return false;
+    std::vector<char> buffer(1 << 16);
+    bool ok = true;
+    for (;;) {
+        long n = native_read(from, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        if (!durable_write_all(to, buffer.data(), static_cast<size_t>(n))) {
+            ok = false;
+            break;
+        }
+    }
+    native_close(from);
+    return ok;
+}
+
+}  // namespace
+
+bool durable_backup(const std::string &path, const std::string &target) {
+    std::string dir = durable_dirname(target);
+    char prefix[40];
+    std::snprintf(prefix, sizeof prefix, "___%xb", static_cast<unsigned>(QvGetpid()));
+    std::string temp;
+    bool ok = false;
+    for (int attempt = 0; attempt < 78 && !ok; attempt++) {
+        temp = dir + "/" + prefix + static_cast<char>('0' + attempt);
+        if (durable_link(path, temp)) {
+            ok = true;
+        } else if (errno != EEXIST) {
+            // Links refused here (or across devices): a flushed copy instead.
+            int fd = QvOpen(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL);
+            if (fd < 0) {
+                if (errno == EEXIST) continue;
+                return false;
+            }
+            ok = copy_into(path, fd) && durable_sync(fd);
+            durable_close(fd);
+            if (!ok) {
+                QvUnlink(temp.c_str());
+                return false;
+            }
+        }
+    }
+    if (ok && !durable_rename(temp, target)) {
+        int saved = errno;
+        QvUnlink(temp.c_str());
+        errno = saved;
+        return false;
+    }
+    if (ok) durable_sync_dir(dir);
+    return ok;
+}
+
+// ---- the directory lock ------------------------------------------------------------
+
+namespace {
+
+struct lock_entry {
+    dev_t device;  // identity of the locked directory
+    ino_t inode;
+    int fd;        // descriptor holding the flock
+    long depth;    // nested holders; 0 = free entry
+};
+std::vector<lock_entry> &lock_table() {
+    static std::vector<lock_entry> table;
+    return table;
+}
+
+}  // namespace
+
+dir_lock::dir_lock(const std::string &dir) {
+    struct stat st;
+    if (QvStat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    auto &table = lock_table();
+    for (size_t i = 0; i < table.size(); i++) {
+        if (table[i].depth > 0 && table[i].device == st.st_dev && table[i].inode == st.st_ino) {
+            table[i].depth++;
+            slot_ = static_cast<long>(i);
+            return;
+        }
+    }
+    int fd = QvOpen(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    while (native_flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            native_close(fd);
+            return;
+        }
+    }
+    for (size_t i = 0; i < table.size(); i++) {
+        if (table[i].depth == 0) {
+            table[i] = {st.st_dev, st.st_ino, fd, 1};
+            slot_ = static_cast<long>(i);
+            return;
+        }
+    }
+    table.push_back({st.st_dev, st.st_ino, fd, 1});
+    slot_ = static_cast<long>(table.size() - 1);
+}
+
+dir_lock::~dir_lock() {
+    if (slot_ < 0) return;
+    lock_entry &e = lock_table()[static_cast<size_t>(slot_)];
+    if (--e.depth > 0) return;
+    native_flock(e.fd, LOCK_UN);
+    native_close(e.fd);
+    e.fd = -1;
+}

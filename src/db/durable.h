@@ -1,0 +1,71 @@
+// Durable file replacement for the database directories: uniquely named
+// temporaries ("___" prefix, created exclusively) in the target directory,
+// flushing to the disk, backups made by links, renames that replace a name
+// in one step, and the advisory lock of a .Data directory.
+//
+// The rule every writer keeps: a name holds either its old or its new
+// contents at every moment; the old file is never unlinked before the new
+// one has taken its name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct evaluator_record;
+
+// ---- descriptors -------------------------------------------------------------
+
+// Creates a new file exclusively: dir + "/" + prefix + a character from a
+// process counter; returns the descriptor (read/write) and the path, or -1
+// when every name of the counter's range is taken or the create fails.
+int durable_create_temp(const std::string &dir, const std::string &prefix, std::string *path);
+// Writes all bytes at the descriptor's position; false on failure (errno set).
+bool durable_write_all(int fd, const void *bytes, size_t n);
+// Writes all bytes at a file offset (the position is unchanged).
+bool durable_pwrite_all(int fd, const void *bytes, size_t n, long offset);
+// Flushes a file's data to the disk; false on failure.
+bool durable_sync(int fd);
+// Flushes a directory (the names it holds); failures are ignored by callers
+// on file systems that cannot do it.
+bool durable_sync_dir(const std::string &dir);
+// Closes a descriptor; false on failure.
+bool durable_close(int fd);
+// Moves the descriptor's position; the new position or -1.
+long durable_seek(int fd, long offset, int whence);
+// Size of an open file, -1 when unknown.
+long durable_file_size(int fd);
+// Sets the length of an open file; false on failure.
+bool durable_truncate(int fd, long length);
+
+// ---- names ---------------------------------------------------------------------
+
+// Replaces `to` by `from` in one step (rename); false with errno set.
+bool durable_rename(const std::string &from, const std::string &to);
+// Makes `to` a second name of `from`; false with errno set.
+bool durable_link(const std::string &from, const std::string &to);
+// Makes target hold the present contents of path without touching path: a
+// link (or, where links are refused, a copy) under a temporary name in the
+// target's directory, flushed and renamed over target.  false on failure,
+// when target is as it was.
+bool durable_backup(const std::string &path, const std::string &target);
+// The directory part of a path ("." for a bare name).
+std::string durable_dirname(const std::string &path);
+
+// ---- the directory lock ----------------------------------------------------------
+
+// An exclusive advisory lock (flock) of a directory for the life of the
+// object.  Locks nest within the process (one descriptor per directory), so
+// an update may call another that locks the same directory.  A directory
+// that cannot be opened or locked is left unlocked: the lock is advisory.
+class dir_lock {
+  public:
+    explicit dir_lock(const std::string &dir);
+    ~dir_lock();
+    dir_lock(const dir_lock &) = delete;
+    dir_lock &operator=(const dir_lock &) = delete;
+    bool held() const { return slot_ >= 0; }
+
+  private:
+    long slot_ = -1;  // entry of the process's lock table, or -1
+};

@@ -1,0 +1,33 @@
+// Notification state and small database services: the state that makes the
+// database code report stores, removals, attaches, moves and detaches to
+// the front end, file access tests, the start-up test, the search-list
+// length and a sleep.
+#pragma once
+
+#include <S.h>
+
+#include <cstdint>
+
+#include "eval/evaluator.h"
+
+// Client-message codes of the database notifications.
+enum : int32_t {
+    NOTIFY_STORED = 1,
+    NOTIFY_REMOVED = 2,
+    NOTIFY_ATTACHED = 3,
+    NOTIFY_DETACHED = 4,
+    NOTIFY_BEFORE_STORE = 6,
+    NOTIFY_BEFORE_DROP = 7
+};
+
+int SNotifyState(int state, evaluator_record *ev);
+inline bool notifications_on(const evaluator_record *ev) { return ev && ev->notify_state; }
+
+extern "C" {
+S_EXPORT int S_NotificationState(int32_t *result, int32_t *state);
+S_EXPORT long SNotifyGetNDatabase(void);
+S_EXPORT s_object *s_c_access_file(s_object *files, s_object *mode, s_object *message);
+S_EXPORT s_object *s_c_initialized(void);
+// sleep(seconds) of S (the C library's name is not the engine's to take).
+S_EXPORT int S_sleep(long seconds);
+}

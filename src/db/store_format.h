@@ -1,0 +1,161 @@
+// Stored-object images: the byte layout shared by object files and the
+// __Objects index, the current database file with its stack of nested
+// opens, and the reader and writer of one object image.
+//
+// Layout: an 8-byte header (0, "S V", "4-M", version), the class name, the
+// mode and length, then the values part by mode.  Padding is counted from the
+// start of the file (of __Objects for packed images).  Words are 4 bytes; a
+// "long" is 4 or 8 bytes as bit 0x40 of the version byte says.  The engine
+// writes version 3, little-endian, 4-byte longs; it reads both byte orders,
+// both long widths and versions 0 to 3.
+#pragma once
+
+#include <S.h>
+
+#include <cstddef>
+#include <cstdint>
+
+struct evaluator_record;
+struct s_mmap;
+struct S_newio_stream;
+struct db_record;
+
+// Path naming the current database file, already open (packed images).
+inline constexpr const char DB_DUMMY_PATH[] = "<dummy path for current db_file>";
+// Deepest nesting of recursive components a reader accepts.
+inline constexpr int DB_MAX_READ_DEPTH = 5000;
+
+// The current database file: one record for the process.  Every open is
+// bracketed by a push and a pop of the file stack, so nested reads restore
+// the outer file's position, map, byte order and long size.
+struct db_file_record {
+    long db_index;            // database of the object being read; -3 while searching
+    const char *name;         // the object's name, for messages
+    const char *header_error; // text of the last read_header, or null
+    s_mmap *map;              // map the file is read through, or null
+    S_newio_stream *stream;   // the open stream, or null
+    int keep_map;             // the reader keeps the map when the file closes
+    long offset;              // read offset within the map
+    int in_place;             // values were taken from the map in place
+    int version;              // format version of the image read or written (0-3)
+    int busy;                 // the database reader is searching (no caching)
+    int attaching;            // an attach is in progress
+    int swap;                 // the image is in the other byte order
+    int long_size;            // 4 or 8; 0 until a header was read
+    long position;            // stream read position (kept by the reader)
+    long file_size;           // bytes of the file, -1 when unknown
+    long budget;              // bytes the read in progress may still take
+    int depth;                // nesting of read_values
+};
+extern db_file_record db_file;
+// Path of the file behind the current database file (null when none).
+extern const char *db_file_path;
+
+// ---- the current file and its stack ----------------------------------------
+
+// Opens path ("rb", "wb", "r+", "w+"), pushes the file stack and makes the
+// new stream current at offset 0; null when the open fails (nothing pushed).
+S_newio_stream *open_db_file(const char *path, const char *mode, evaluator_record *ev);
+// Closes the current database file (its map too, unless kept) and pops.
+void close_db_file(evaluator_record *ev);
+void push_file_stack(evaluator_record *ev);
+void pop_file_stack(evaluator_record *ev);
+// Closes on scope exit unless released (an error unwinding through a read).
+struct db_file_guard {
+    explicit db_file_guard(evaluator_record *ev) : ev(ev) {}
+    ~db_file_guard();
+    void release() { active = false; }
+    evaluator_record *ev;
+    bool active = true;
+    db_file_guard(const db_file_guard &) = delete;
+    db_file_guard &operator=(const db_file_guard &) = delete;
+};
+// Makes a map the current file's, positioned at the file offset; the caller
+// pushed the stack before.  The map's own offset is the file offset of its
+// first byte.
+void db_file_use_map(s_mmap *map, long file_offset, evaluator_record *ev);
+// The file offset the next read starts at.
+long db_file_tell();
+
+// ---- low-level reading ---------------------------------------------------------
+
+// Reads count items of size bytes from the map or the stream; byte-reverses
+// each item when the current file is swapped.  Returns the items read.
+long QvFRead(void *buffer, size_t size, size_t count, S_newio_stream *stream);
+// Byte-order detection on a word known to be small (a class-name length).
+uint32_t QvSetCurrFileSwapFlag(uint32_t word);
+// Reads count longs of the current file into 32-bit words; the count read.
+long read_longs(long count, int32_t *words, S_newio_stream *stream, int swap, int long_size,
+                evaluator_record *ev);
+
+// ---- reading one image -----------------------------------------------------------
+
+// Reads header, class, mode and length into a fresh header: null on success,
+// else "Not an S object" or "apparently deleted S object".
+const char *read_header(s_object *object, evaluator_record *ev);
+// The values part after read_header: what >= 1 all, 0 nothing (the
+// component headers of "COMMON" objects), < 0 a summary -what levels deep.
+void read_values(s_object *object, long what, evaluator_record *ev);
+// A new header read whole from the current file (images inside __Objects).
+s_object *read_from_file(evaluator_record *ev);
+// 1-based position of the component selected by name (exact, else a unique
+// proper prefix), or 0.
+long which_comp(const char *name, s_object *list);
+// Maps count items of size bytes from the stream's position; their address,
+// or null when the position is unaligned in a version 0 or 1 image.
+void *db_open_mmap(long count, long size, S_newio_stream *stream, evaluator_record *ev);
+// count items of size bytes of the current map used in place, or null.
+void *map_values(long count, long size, evaluator_record *ev);
+// Raises the reader's error for a short or impossible read of item.
+[[noreturn]] void db_read_error(const char *item, evaluator_record *ev);
+
+extern "C" {
+// A new atomic vector whose values are mapped onto the open file.
+S_EXPORT s_object *s_map_data(S_newio_stream *stream, long mode, long length, const char *path,
+                              evaluator_record *ev);
+// Default width of longs in files (4 or 8); see the setting rules.
+S_EXPORT long s_default_sizeofLongInFile(int32_t *size);
+}
+
+// ---- writing ---------------------------------------------------------------------------
+
+// Writes object as name into the directory of database db_index.
+void put_in_dir(const char *name, const char *directory, s_object *object, long db_index,
+                evaluator_record *ev);
+// Writes one complete image to path (DB_DUMMY_PATH: the current file).
+void put_object_header(s_object *object, const char *path, evaluator_record *ev);
+// Writes the values part at the current file position; the offset it begins at.
+long put_values(s_object *object, evaluator_record *ev);
+// Backs path up into the directory __init or __prev; 1 when backed up.  The
+// backup is a link made under a temporary name and renamed into place, so
+// path itself stays until its caller replaces or removes it.
+int S_backup_datafile(const char *operation, const char *name, db_record *record,
+                      const char *directory, const char *path, evaluator_record *ev);
+// Modification time of an object's file (0 for non-directories and
+// .Random.seed, -1 without file).
+long file_mod_time(const char *name, long db_index, evaluator_record *ev);
+// Assigns into the database at a search position (0 the session database).
+void put_data(const char *name, long position, s_object *object, evaluator_record *ev);
+// Reads an object with its atomic parts mapped shared onto its file.
+s_object *get_direct(const char *name, s_object *where, evaluator_record *ev);
+// The name of this process's temporary object file ("___" + pid in hex + '0').
+const char *db_temp_name();
+
+extern "C" {
+S_EXPORT s_object *db_write_default(s_object *call, s_object *args, evaluator_record *ev);
+S_EXPORT s_object *S_put(s_object *call, s_object *args, evaluator_record *ev);
+S_EXPORT long S_file_mod_time(const char *name, long where, long meta, long *result);
+}
+
+// The mapping settings saved while direct objects are written or read; the
+// restore step puts them back (registered as an error clean-up meanwhile).
+void db_save_map_settings(int32_t protection, int32_t type, const char *read_mode,
+                          const char *write_mode, int set_threshold, long threshold);
+void db_restore_map_settings(evaluator_record *ev);
+// Stream modes the database files are opened with ("rb" and "wb" at start).
+const char *db_read_mode();
+const char *db_write_mode();
+
+// Session start-up of the format layer (the default long width); cleanup.
+void store_format_init();
+void store_formatCleanup();

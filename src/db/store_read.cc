@@ -1,0 +1,647 @@
+// Reading stored objects: headers and values of object images from the
+// current database file (a stream or a memory map), in both byte orders,
+// with 4- or 8-byte longs and in the versions 0 to 3, whole, as headers or
+// as summaries; large atomic values may stay in the map.
+//
+// Every read is checked against what is left of the file and against a
+// budget of the file's size for the image being read, so a damaged file
+// (truncated, wrong offsets, offsets that point back into the image) ends
+// in a reading error instead of a read out of bounds or a runaway.
+#include "db/store_format.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "classes/classes.h"
+#include "eval/constants.h"
+#include "eval/errors.h"
+#include "eval/internal_symbol.h"
+#include "io/streams.h"
+#include "language/builders.h"
+#include "language/tokens.h"
+#include "platform/posix.h"
+#include "storage/alloc.h"
+#include "storage/check.h"
+#include "storage/copy.h"
+#include "storage/helpers.h"
+#include "storage/mmap.h"
+#include "storage/names.h"
+
+namespace {
+
+// Item names of the reading errors.
+const char *const ITEM_HEADER = "data_header";
+
+uint32_t reverse32(uint32_t w) { return __builtin_bswap32(w); }
+uint64_t reverse64(uint64_t w) { return __builtin_bswap64(w); }
+
+void reverse_items(void *buffer, size_t size, size_t count) {
+    auto *p = static_cast<unsigned char *>(buffer);
+    if (size == 16) {
+        size = 8;
+        count *= 2;
+    }
+    for (size_t i = 0; i < count; i++, p += size)
+        for (size_t a = 0, b = size - 1; a < b; a++, b--) {
+            unsigned char t = p[a];
+            p[a] = p[b];
+            p[b] = t;
+        }
+}
+
+// Bytes left between the read position and the end of the file or map.
+long remaining_bytes() {
+    if (db_file.map) {
+        long length = static_cast<long>(db_file.map->length);
+        return db_file.offset >= 0 && db_file.offset <= length ? length - db_file.offset : 0;
+    }
+    if (db_file.file_size < 0) return LONG_MAX;
+    return db_file.file_size >= db_file.position ? db_file.file_size - db_file.position : 0;
+}
+
+// Takes n bytes from the remaining file and the image's budget, or fails.
+void consume(size_t n, const char *item, evaluator_record *ev) {
+    if (n > static_cast<size_t>(remaining_bytes()) || static_cast<long>(n) > db_file.budget)
+        db_read_error(item, ev);
+    db_file.budget -= static_cast<long>(n);
+}
+
+// count items of size bytes, all of them, or the reading error.
+void read_checked(void *buffer, size_t size, size_t count, const char *item,
+                  evaluator_record *ev) {
+    if (count == 0 || size == 0) return;
+    if (count > SIZE_MAX / size) db_read_error(item, ev);
+    consume(size * count, item, ev);
+    errno = 0;
+    if (QvFRead(buffer, size, count, db_file.stream) != static_cast<long>(count))
+        db_read_error(item, ev);
+}
+
+// Moves the read position to a file offset inside the file.
+void seek_to(long target, const char *item, evaluator_record *ev) {
+    if (db_file.map) {
+        long rel = target - db_file.map->offset;
+        if (rel < 0 || rel > static_cast<long>(db_file.map->length)) db_read_error(item, ev);
+        db_file.offset = rel;
+        return;
+    }
+    if (target < 0 || (db_file.file_size >= 0 && target > db_file.file_size))
+        db_read_error(item, ev);
+    if (target == db_file.position) return;
+    if (S_newio_fseek(db_file.stream, target, SEEK_SET) != 0)
+        s_error(ev, "seek failed on \"%s\"", "file for reading object");
+    db_file.position = target;
+}
+
+// Padding to k: only from version 2 on, counted from the start of the file.
+void pad_to(long k, const char *item, evaluator_record *ev) {
+    if (db_file.version < 2 || k <= 1) return;
+    long pos = db_file_tell();
+    long r = pos % k;
+    if (r) seek_to(pos + (k - r), item, ev);
+}
+
+// One long of the current file.
+int32_t read_one_long(const char *item, evaluator_record *ev) {
+    int32_t w = 0;
+    consume(0, item, ev);
+    if (read_longs(1, &w, db_file.stream, db_file.swap, db_file.long_size, ev) != 1)
+        db_read_error(item, ev);
+    return w;
+}
+
+// n longs, refused before anything is allocated when the file is too short.
+void read_long_array(long n, int32_t *words, const char *item, evaluator_record *ev) {
+    if (n <= 0) return;
+    if (read_longs(n, words, db_file.stream, db_file.swap, db_file.long_size, ev) != n)
+        db_read_error(item, ev);
+}
+
+// The file must still hold n items of size bytes before n are allocated.
+void require_bytes(long n, long size, const char *item, evaluator_record *ev) {
+    if (n < 0 || size < 0) db_read_error(item, ev);
+    if (size > 0 && n > remaining_bytes() / size) db_read_error(item, ev);
+}
+
+bool known_mode(long mode) {
+    return (mode >= 0 && mode <= S_MODE_STRUCTURE) || (mode >= TOK_FIRST && mode <= TOK_LAST);
+}
+
+bool atomic_with_values(long mode) {
+    switch (mode) {
+    case S_MODE_LGL:
+    case S_MODE_INT:
+    case S_MODE_REAL:
+    case S_MODE_DOUBLE:
+    case S_MODE_COMPLEX:
+    case S_MODE_RAW:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const char *class_text(const s_object *object) {
+    return object && object->Class && object->Class->name ? object->Class->name : "";
+}
+
+// A values block of the mode for n elements, with the storage checks of alcvec.
+void give_values(s_object *object, long mode, long n, evaluator_record *ev) {
+    s_object *block = alcvec_u(mode, n, ev);
+    object->value = block->value;
+    object->nalloc = block->nalloc;
+    free_header(block, ev);
+}
+
+bool internal_symbol_cached() {
+    static int decided = -1;
+    if (decided < 0) {
+        const char *v = std::getenv("S_DONT_CACHE_INTERNAL_SYMBOL");
+        decided = v ? 0 : 1;
+    }
+    return decided == 1;
+}
+
+// Depth of read_values calls, kept right when an error unwinds.
+struct depth_scope {
+    explicit depth_scope(evaluator_record *ev) {
+        if (++db_file.depth > DB_MAX_READ_DEPTH) {
+            db_file.depth--;
+            s_error(ev, "Not an S object: components nested more than %d deep (object or file %s)",
+                    DB_MAX_READ_DEPTH, db_file.name ? db_file.name : "<unknown>");
+        }
+    }
+    ~depth_scope() { db_file.depth--; }
+};
+
+void read_atomic(s_object *object, long what, evaluator_record *ev);
+void read_character(s_object *object, evaluator_record *ev);
+void read_recursive(s_object *object, long what, evaluator_record *ev);
+
+}  // namespace
+
+// ---- errors ---------------------------------------------------------------------
+
+void db_read_error(const char *item, evaluator_record *ev) {
+    const char *name = db_file.name ? db_file.name : (db_file_path ? db_file_path : "<unknown>");
+    int err = errno;
+    if (err)
+        s_error(ev, "Error in reading: \"%s\" (object or file %s): %s", item, name,
+                std::strerror(err));
+    s_error(ev, "Error in reading: \"%s\" (object or file %s)", item, name);
+}
+
+// ---- low-level reads --------------------------------------------------------------
+
+long QvFRead(void *buffer, size_t size, size_t count, S_newio_stream *stream) {
+    if (size == 0 || count == 0) return 0;
+    long got;
+    if (db_file.map) {
+        long left = remaining_bytes();
+        size_t fit = static_cast<size_t>(left) / size;
+        size_t n = count < fit ? count : fit;
+        std::memcpy(buffer, db_file.map->address + db_file.offset, n * size);
+        db_file.offset += static_cast<long>(n * size);
+        got = static_cast<long>(n);
+    } else {
+        got = S_newio_fread(buffer, size, count, stream);
+        if (got < 0) got = 0;
+        if (stream == db_file.stream) db_file.position += got * static_cast<long>(size);
+    }
+    if (got == static_cast<long>(count) && db_file.swap && size >= 2)
+        reverse_items(buffer, size, count);
+    return got;
+}
+
+uint32_t QvSetCurrFileSwapFlag(uint32_t word) {
+    if (!db_file.swap && word > 65536u) {
+        db_file.swap = 1;
+        return reverse32(word);
+    }
+    return word;
+}
+
+long read_longs(long count, int32_t *words, S_newio_stream *stream, int swap, int long_size,
+                evaluator_record *ev) {
+    if (count <= 0) return 0;
+    if (db_file.map) {
+        if (long_size != 4)
+            s_error(ev, "cannot memory map file %s: wrong size integers",
+                    db_file.map->path ? db_file.map->path : "<unknown file>");
+        long fit = remaining_bytes() / 4;
+        long n = count < fit ? count : fit;
+        if (n > db_file.budget / 4) n = db_file.budget / 4;
+        std::memcpy(words, db_file.map->address + db_file.offset, static_cast<size_t>(n) * 4);
+        db_file.offset += n * 4;
+        db_file.budget -= n * 4;
+        if (swap)
+            for (long i = 0; i < n; i++)
+                words[i] = static_cast<int32_t>(reverse32(static_cast<uint32_t>(words[i])));
+        return n;
+    }
+    if (long_size == 4) {
+        long fit = remaining_bytes() / 4;
+        long n = count < fit ? count : fit;
+        if (n > db_file.budget / 4) n = db_file.budget / 4;
+        long got = S_newio_fread(words, 4, static_cast<size_t>(n), stream);
+        if (got < 0) got = 0;
+        if (stream == db_file.stream) db_file.position += got * 4;
+        db_file.budget -= got * 4;
+        if (swap)
+            for (long i = 0; i < got; i++)
+                words[i] = static_cast<int32_t>(reverse32(static_cast<uint32_t>(words[i])));
+        return got;
+    }
+    if (long_size == 8) {
+        long i = 0;
+        for (; i < count; i++) {
+            if (remaining_bytes() < 8 || db_file.budget < 8) break;
+            uint64_t v = 0;
+            if (S_newio_fread(&v, 8, 1, stream) != 1) break;
+            if (stream == db_file.stream) db_file.position += 8;
+            db_file.budget -= 8;
+            if (swap) v = reverse64(v);
+            uint32_t low = static_cast<uint32_t>(v & 0xffffffffu);
+            uint32_t high = static_cast<uint32_t>(v >> 32);
+            if (low == 0x7fffffffu && high == 0x7fffffffu) {
+                words[i] = static_cast<int32_t>(S_NA_WORD);
+            } else if (high != 0 && !(high == 0xffffffffu && static_cast<int32_t>(low) < 0)) {
+                s_error(ev,
+                        "Integer overflow when reading 64 bit integer with 32 bit version of "
+                        "Vexal (0x%lx * 2^32 + 0x%lx)",
+                        static_cast<unsigned long>(high), static_cast<unsigned long>(low));
+            } else {
+                words[i] = static_cast<int32_t>(low);
+            }
+        }
+        return i;
+    }
+    s_error(ev, "Internal error in read_longs: sizeofLongInFile=%ld", static_cast<long>(long_size));
+}
+
+// ---- headers ------------------------------------------------------------------------
+
+const char *read_header(s_object *object, evaluator_record *ev) {
+    if (object->frame) s_error(ev, "Internal error: trying to read into a precious object");
+    db_file.swap = 0;
+    db_file.depth = 0;
+    db_file.budget = db_file.map ? static_cast<long>(db_file.map->length) - db_file.offset
+                                 : (db_file.file_size >= 0 ? db_file.file_size - db_file.position
+                                                           : LONG_MAX);
+    unsigned char h[DATA_HEADER_SIZE];
+    long left = remaining_bytes();
+    if (left <= 0) return "Not an S object";
+    if (left < DATA_HEADER_SIZE) db_read_error(ITEM_HEADER, ev);
+    read_checked(h, 1, DATA_HEADER_SIZE, ITEM_HEADER, ev);
+
+    static const unsigned char deleted[DATA_HEADER_SIZE] = {0, 'S', ' ', 'D', 'E', 'L', 'E', 1};
+    static const unsigned char old_form[DATA_HEADER_SIZE] = {0, 'S', ' ', 'd', 'a', 't', 'a', 1};
+    int version;
+    if (std::memcmp(h, old_form, DATA_HEADER_SIZE) == 0) {
+        version = 0;
+        db_file.long_size = 4;
+    } else {
+        auto v = static_cast<signed char>(h[7] & ~0x40);
+        if (h[1] != 'S' || h[2] != ' ' || h[3] != 'V' || v < 1 || v > 3) {
+            if (std::memcmp(h, deleted, DATA_HEADER_SIZE) == 0) return "apparently deleted S object";
+            return "Not an S object";
+        }
+        version = v;
+        db_file.long_size = (h[7] & 0x40) ? 8 : 4;
+    }
+    db_file.version = version;
+
+    if (version >= 1) {
+        uint32_t length = 0;
+        read_checked(&length, 4, 1, "class length", ev);
+        length = QvSetCurrFileSwapFlag(length);
+        if (length < 1 || static_cast<long>(length) > remaining_bytes()) db_read_error("class length", ev);
+        auto *text = static_cast<char *>(S_alloc(static_cast<long>(length) + 1, 1, ev));
+        read_checked(text, 1, length, "object's class", ev);
+        text[length] = '\0';
+        object->Class = make_s_class(text, 0, ev);
+    }
+
+    int32_t mode, length;
+    if (version <= 2) {
+        uint32_t m = 0;
+        read_checked(&m, 4, 1, "mode", ev);
+        mode = static_cast<int32_t>(QvSetCurrFileSwapFlag(m));
+        length = read_one_long("length", ev);
+    } else {
+        pad_to(db_file.long_size, "mode", ev);
+        mode = read_one_long("mode", ev);
+        mode = static_cast<int32_t>(QvSetCurrFileSwapFlag(static_cast<uint32_t>(mode)));
+        length = read_one_long("length", ev);
+    }
+    if (!known_mode(mode) || length < 0 || length == static_cast<int32_t>(S_NA_WORD))
+        return "Not an S object";
+    if (version == 0) object->Class = token_class(mode, ev);
+    object->mode = mode;
+    object->length = length;
+    object->nalloc = length;
+    object->value.Ptr = nullptr;
+    return nullptr;
+}
+
+// ---- values ------------------------------------------------------------------------------
+
+void read_values(s_object *object, long what, evaluator_record *ev) {
+    bool common = std::strcmp(class_text(object), "COMMON") == 0;
+    if (what == 0 && !common) return;
+    depth_scope depth(ev);
+    long mode = object->mode;
+    long n = object->length;
+
+    if (mode == S_MODE_NAME) {
+        int32_t size = read_one_long("name length", ev);
+        if (size < 1 || size > remaining_bytes()) db_read_error("name length", ev);
+        auto *text = static_cast<char *>(S_alloc(size + 1, 1, ev));
+        read_checked(text, 1, static_cast<size_t>(size), "name data", ev);
+        text[size] = '\0';
+        s_object *name = alc_name(text, ev);
+        class_record *cl = object->Class;
+        char *element_name = object->name;
+        s_object *frame = object->frame;
+        *object = *name;
+        object->Class = cl;
+        object->name = element_name;
+        object->frame = frame;
+    } else if (atomic_with_values(mode)) {
+        if (what >= 1) read_atomic(object, what, ev);
+    } else if (mode == S_MODE_CHAR) {
+        if (what >= 1) read_character(object, ev);
+    } else if (mode_is_recursive(mode)) {
+        if (n > 0) read_recursive(object, what, ev);
+    } else if (object->Class == s_internal_symbol_class ||
+               std::strcmp(class_text(object), "internal_symbol") == 0) {
+        if (object->name && *object->name) {
+            s_object *symbol = s_internal_symbol(object, 0, ev);
+            if (symbol && internal_symbol_cached()) object->value = symbol->value;
+        }
+    } else {
+        // NULL, leaf language modes and modes without values have no values part.
+        object->length = 0;
+        object->nalloc = 0;
+    }
+    if (s_check_on(ev) && what != 0 && mode_is_atomic(object->mode))
+        Sanity(object, "read_value vector", ev);
+}
+
+namespace {
+
+void read_atomic(s_object *object, long, evaluator_record *ev) {
+    long mode = object->mode;
+    long n = object->length;
+    long size = mode == S_MODE_RAW ? 1 : mode_size(mode);
+    long file_size = (mode == S_MODE_LGL || mode == S_MODE_INT) ? db_file.long_size : size;
+    long pad = (mode == S_MODE_LGL || mode == S_MODE_INT) ? db_file.long_size
+               : mode == S_MODE_RAW                       ? 1
+                                                          : size;
+    if (void *in_map = map_values(n, size, ev)) {
+        object->value.Ptr = in_map;
+        object->nalloc = static_cast<int32_t>(n);
+        object->map = db_file.map;
+        if (!object->frame) object->frame = get_frame_pointer(1, ev);
+        return;
+    }
+    pad_to(pad, "data values", ev);
+    require_bytes(n, file_size, "data values", ev);
+    give_values(object, mode, n, ev);
+    if (mode == S_MODE_LGL || mode == S_MODE_INT)
+        read_long_array(n, object->value.Long, "data values", ev);
+    else
+        read_checked(object->value.Ptr, static_cast<size_t>(size), static_cast<size_t>(n),
+                     "data values", ev);
+}
+
+void read_character(s_object *object, evaluator_record *ev) {
+    long n = object->length;
+    require_bytes(n, 1, "string lengths", ev);
+    give_values(object, S_MODE_CHAR, n, ev);
+    int32_t total = read_one_long("string lengths", ev);
+    if (total < 0 || total > remaining_bytes() || (n > 0 && total < n))
+        db_read_error("string lengths", ev);
+    char *bytes;
+    if (S_is_env_removable_char() && total >= 1)
+        bytes = static_cast<char *>(S_alloc_values_u(S_MODE_RAW, total, ev));
+    else
+        bytes = static_cast<char *>(S_alloc(total > 0 ? total : 1, 1, ev));
+    read_checked(bytes, 1, static_cast<size_t>(total), "character data", ev);
+    // The n texts must each end inside the block.
+    long at = 0;
+    for (long i = 0; i < n; i++) {
+        const void *nul = std::memchr(bytes + at, '\0', static_cast<size_t>(total - at));
+        if (!nul) db_read_error("character data", ev);
+        object->value.String[i] = bytes + at;
+        at = static_cast<const char *>(nul) - bytes + 1;
+    }
+    if (S_is_env_removable_char() && n > 0) S_set_arena_why(object, WHY_STRINGS, ev);
+}
+
+// Reads a total and the NUL-terminated texts it counts, n of them.
+char *read_text_block(long n, const char *total_item, const char *text_item, char **texts,
+                      evaluator_record *ev) {
+    int32_t total = read_one_long(total_item, ev);
+    if (total == 0) return nullptr;
+    if (total < 0 || total > remaining_bytes() || total < n) db_read_error(total_item, ev);
+    auto *bytes = static_cast<char *>(S_alloc(total, 1, ev));
+    read_checked(bytes, 1, static_cast<size_t>(total), text_item, ev);
+    long at = 0;
+    for (long i = 0; i < n; i++) {
+        const void *nul = std::memchr(bytes + at, '\0', static_cast<size_t>(total - at));
+        if (!nul) db_read_error(text_item, ev);
+        texts[i] = bytes + at;
+        at = static_cast<const char *>(nul) - bytes + 1;
+    }
+    return bytes;
+}
+
+// The tag that decides how a summary reads a component.
+const char *component_tag(s_object *object, long i, s_object *component, evaluator_record *ev) {
+    class_record *cl = object->Class;
+    s_object *slots = cl ? cl->slot_names : nullptr;
+    if (slots && slots->mode == S_MODE_CHAR && slots->length == object->length &&
+        (slots->Class == s_character_class ||
+         (s_character_class && slots->Class &&
+          isObjectIndex(slots, s_character_class->number, slots->Class, ev))))
+        return slots->value.String[i];
+    return component->name ? component->name : "";
+}
+
+void read_recursive(s_object *object, long what, evaluator_record *ev) {
+    long n = object->length;
+    // Each component takes at least three longs in the parent.
+    require_bytes(n, 3L * db_file.long_size, "modes", ev);
+    give_values(object, object->mode, n, ev);
+    s_object **tree = object->value.tree;
+    for (long i = 0; i < n; i++) {
+        tree[i] = New_vector(ev);
+        tree[i]->Class = nullptr;
+    }
+    auto **texts = static_cast<char **>(S_alloc(n, sizeof(char *), ev));
+    if (db_file.version >= 1) {
+        if (read_text_block(n, "class lengths", "component classes", texts, ev)) {
+            for (long i = 0; i < n; i++) tree[i]->Class = make_s_class(texts[i], 0, ev);
+        } else {
+            db_read_error("class lengths", ev);
+        }
+    }
+    if (read_text_block(n, "name lengths", "component names", texts, ev)) {
+        for (long i = 0; i < n; i++) tree[i]->name = make_name_p(texts[i], -1, ev)->value.Char;
+    } else {
+        for (long i = 0; i < n; i++) tree[i]->name = Empty_name->value.Char;
+    }
+    auto *modes = static_cast<int32_t *>(S_alloc(n, sizeof(int32_t), ev));
+    auto *lengths = static_cast<int32_t *>(S_alloc(n, sizeof(int32_t), ev));
+    auto *offsets = static_cast<int32_t *>(S_alloc(n, sizeof(int32_t), ev));
+    read_long_array(n, modes, "modes", ev);
+    read_long_array(n, lengths, "lengths", ev);
+    read_long_array(n, offsets, "value ptrs", ev);
+    for (long i = 0; i < n; i++) {
+        s_object *c = tree[i];
+        if (!known_mode(modes[i]) || lengths[i] < 0 || lengths[i] == static_cast<int32_t>(S_NA_WORD))
+            db_read_error("modes", ev);
+        c->mode = modes[i];
+        c->length = lengths[i];
+        c->nalloc = lengths[i];
+        c->value.Ptr = nullptr;
+        if (!c->Class) c->Class = token_class(c->mode, ev);
+    }
+
+    bool container = object->mode == S_MODE_LIST || object->mode == S_MODE_STRUCTURE ||
+                     object->mode < 22;
+    for (long i = 0; i < n; i++) {
+        s_object *c = tree[i];
+        bool has_values = c->mode == S_MODE_NAME || atomic_with_values(c->mode) ||
+                          c->mode == S_MODE_CHAR || (mode_is_recursive(c->mode) && c->length > 0);
+        if (!has_values) {
+            c->length = mode_has_block(c->mode) ? c->length : 0;
+            if (!mode_has_block(c->mode)) c->nalloc = 0;
+            if (what >= 1 && c->length == 0) continue;
+        }
+        seek_to(offsets[i], "value ptrs", ev);
+        if (what >= 1) {
+            read_values(c, what, ev);
+            continue;
+        }
+        if (!container) continue;  // language objects keep their headers only
+        if (c->mode == S_MODE_NAME) {
+            read_values(c, 1, ev);
+            continue;
+        }
+        const char *tag = component_tag(object, i, c, ev);
+        if (std::strcmp(tag, "class") == 0) {
+            read_values(c, 1, ev);
+        } else if (what < 0) {
+            if (std::strcmp(tag, ".Data") == 0)
+                read_values(c, what, ev);
+            else if (std::strcmp(tag, ".Names") == 0 || std::strcmp(tag, ".Dim") == 0 ||
+                     std::strcmp(tag, ".Tsp") == 0 || std::strcmp(tag, "column.lengths") == 0)
+                read_values(c, 1, ev);
+            else if (mode_is_recursive(c->mode))
+                read_values(c, what + 1, ev);
+        }
+    }
+}
+
+}  // namespace
+
+s_object *read_from_file(evaluator_record *ev) {
+    s_object *object = New_vector(ev);
+    object->frame = nullptr;
+    if (const char *message = read_header(object, ev)) {
+        db_file.header_error = message;
+        s_error(ev, "%s: %s", message, db_file_path ? db_file_path : "<unknown file>");
+    }
+    read_values(object, 1, ev);
+    return object;
+}
+
+// ---- components by name ----------------------------------------------------------------
+
+long which_comp(const char *name, s_object *list) {
+    if (!name || !list || !mode_is_recursive(list->mode) || !list->value.tree) return 0;
+    size_t len = std::strlen(name);
+    long partial = 0;
+    bool ambiguous = false;
+    for (long i = 0; i < list->length; i++) {
+        s_object *c = list->value.tree[i];
+        const char *cn = c ? c->name : nullptr;
+        if (!cn || !*cn) continue;
+        if (std::strcmp(cn, name) == 0) return i + 1;
+        if (std::strlen(cn) > len && std::strncmp(cn, name, len) == 0) {
+            if (partial) ambiguous = true;
+            else partial = i + 1;
+        }
+    }
+    return partial && !ambiguous ? partial : 0;
+}
+
+// ---- maps --------------------------------------------------------------------------------
+
+void *map_values(long count, long size, evaluator_record *ev) {
+    s_mmap *map = db_file.map;
+    if (!map || count < 1 || size < 1) return nullptr;
+    if (count > LONG_MAX / size || count * size < s_map_threshold) return nullptr;
+    if (db_file.swap || db_file.long_size != 4 || error_nesting > 0) return nullptr;
+    long pos = db_file_tell();
+    long r = db_file.version >= 2 ? pos % size : 0;
+    long start = r ? db_file.offset + (size - r) : db_file.offset;
+    long length = static_cast<long>(map->length);
+    if (start < 0 || start > length || count * size > length - start) db_read_error("data values", ev);
+    if (count * size > db_file.budget) db_read_error("data values", ev);
+    db_file.offset = start + count * size;
+    db_file.budget -= count * size;
+    db_file.in_place = 1;
+    return map->address + start;
+}
+
+void *db_open_mmap(long count, long size, S_newio_stream *stream, evaluator_record *ev) {
+    long pos = stream == db_file.stream ? db_file.position : S_newio_ftell(stream);
+    if (pos < 0) return nullptr;
+    if (size > 1 && pos % size) {
+        if (db_file.version <= 1) return nullptr;
+        pos += size - pos % size;
+    }
+    if (count < 0 || size < 0 || (size > 0 && count > LONG_MAX / size)) return nullptr;
+    long page = S_page_size();
+    long start = pos - pos % page;
+    size_t length = static_cast<size_t>(count * size + (pos - start));
+    if (length == 0) length = 1;
+    int32_t protection = s_map_protection;
+    int32_t type = s_map_read_type;
+    if (db_file_path && QvAccess(db_file_path, 2) != 0) protection = 1;  // read only
+    s_mmap *map = alloc_mmap(length, protection, type, stream, start, db_file_path, ev);
+    db_file.map = map;
+    db_file.offset = pos - start;
+    return map->address + (pos - start);
+}
+
+s_object *s_map_data(S_newio_stream *stream, long mode, long length, const char *path,
+                     evaluator_record *ev) {
+    if (!stream) s_error(ev, "Null file pointer given to s_map_data");
+    if (!mode_is_atomic(mode))
+        s_error(ev, "Only atomic modes can be mapped to files, not \"%s\"", token_name(mode, ev));
+    s_object *object = alcvec(mode, 0, ev);
+    s_mmap *previous_map = db_file.map;
+    const char *previous_path = db_file_path;
+    long previous_offset = db_file.offset;
+    db_file_path = path ? make_name(path, ev)->value.Char : nullptr;
+    int size = mode == S_MODE_RAW ? 1 : mode_size(mode);
+    void *address = db_open_mmap(length, size, stream, ev);
+    s_mmap *map = db_file.map;
+    db_file.map = previous_map;
+    db_file.offset = previous_offset;
+    db_file_path = previous_path;
+    if (!address || !map)
+        s_error(ev, "internal error: failed to map to file (mode \"%s\", length %ld)",
+                token_name(mode, ev), length);
+    object->map = map;
+    object->value.Ptr = address;
+    object->nalloc = static_cast<int32_t>(length);
+    object->length = static_cast<int32_t>(length);
+    return object;
+}

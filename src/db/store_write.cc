@@ -1,0 +1,668 @@
+// Writing stored objects: the image of one object (version 3, 4-byte longs,
+// little-endian) through a buffered writer with back-patched value offsets,
+// its file in a directory database (a temporary, flushed, the old version
+// backed up by a link, then a rename over the name), direct objects whose
+// atomic values stay mapped onto the written file, and the .Internal
+// routines that assign into a chosen database.
+//
+// The rename is the only step that changes what the name holds, so a crash
+// or an error at any point leaves the old or the new version, never a mix.
+#include "db/store_format.h"
+
+#include <fcntl.h>
+
+#include <bit>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "builtins/components.h"
+#include "classes/classes.h"
+#include "db/commit.h"
+#include "db/dbread.h"
+#include "db/dbtable.h"
+#include "db/durable.h"
+#include "db/filenames.h"
+#include "db/frames.h"
+#include "db/search.h"
+#include "eval/argvalues.h"
+#include "eval/assign.h"
+#include "eval/constants.h"
+#include "eval/errors.h"
+#include "eval/frames.h"
+#include "io/connections.h"
+#include "io/streams.h"
+#include "language/builders.h"
+#include "language/tokens.h"
+#include "platform/posix.h"
+#include "storage/alloc.h"
+#include "storage/check.h"
+#include "storage/coerce.h"
+#include "storage/helpers.h"
+#include "storage/mmap.h"
+#include "storage/names.h"
+#include "storage/tables.h"
+
+namespace {
+
+constexpr size_t WRITER_BUFFER = 1 << 16;
+constexpr unsigned char SESSION_HEADER[DATA_HEADER_SIZE] = {0, 'S', ' ', 'V', '4', '-', 'M', 3};
+
+// A direct object whose values were mapped onto the file being written.
+struct direct_part {
+    s_mmap *map;
+};
+
+// The image being written: a buffer in front of the descriptor; bytes
+// before `base` are in the file, offsets are file offsets.
+struct image_writer {
+    int fd;                             // file written
+    S_newio_stream *stream;             // stream over fd (maps of direct parts use it)
+    long base;                          // file offset of buf[0]
+    std::vector<unsigned char> buf;     // bytes not yet written
+    const char *name;                   // object name, for messages
+    std::vector<direct_part> directs;   // maps made on this file
+    long pos() const { return base + static_cast<long>(buf.size()); }
+};
+image_writer *writer = nullptr;
+
+[[noreturn]] void write_error(const char *item, evaluator_record *ev) {
+    s_error(ev, "Can't write object %s (%s)\n\tMaybe out of file space?",
+            writer && writer->name ? writer->name : "<unknown>", item);
+}
+
+[[noreturn]] void too_large(const char *item, evaluator_record *ev) {
+    s_error(ev, "Can't write object %s (%s): the image would pass %ld bytes",
+            writer && writer->name ? writer->name : "<unknown>", item, static_cast<long>(INT32_MAX));
+}
+
+void flush_writer(const char *item, evaluator_record *ev) {
+    if (writer->buf.empty()) return;
+    if (!durable_pwrite_all(writer->fd, writer->buf.data(), writer->buf.size(), writer->base))
+        write_error(item, ev);
+    writer->base += static_cast<long>(writer->buf.size());
+    writer->buf.clear();
+}
+
+void put_bytes(const void *bytes, size_t n, const char *item, evaluator_record *ev) {
+    if (!writer) s_error(ev, "System error: null file for writing");
+    const auto *p = static_cast<const unsigned char *>(bytes);
+    if (n >= WRITER_BUFFER) {
+        flush_writer(item, ev);
+        if (!durable_pwrite_all(writer->fd, p, n, writer->base)) write_error(item, ev);
+        writer->base += static_cast<long>(n);
+        return;
+    }
+    if (writer->buf.size() + n > WRITER_BUFFER) flush_writer(item, ev);
+    writer->buf.insert(writer->buf.end(), p, p + n);
+}
+
+// A 32-bit word, little-endian.
+void put_word(uint32_t w, const char *item, evaluator_record *ev) {
+    unsigned char b[4] = {static_cast<unsigned char>(w), static_cast<unsigned char>(w >> 8),
+                          static_cast<unsigned char>(w >> 16), static_cast<unsigned char>(w >> 24)};
+    put_bytes(b, 4, item, ev);
+}
+
+// A count or offset word: refused when it does not fit the format.
+void put_count(long n, const char *item, evaluator_record *ev) {
+    if (n < 0 || n > INT32_MAX) too_large(item, ev);
+    put_word(static_cast<uint32_t>(n), item, ev);
+}
+
+void pad_writer(long k, const char *item, evaluator_record *ev) {
+    static const unsigned char zeros[16] = {0};
+    long r = writer->pos() % k;
+    if (r) put_bytes(zeros, static_cast<size_t>(k - r), item, ev);
+}
+
+// Elements of `size` bytes, converted to little-endian on other hosts.
+void put_elements(const void *values, long n, size_t size, const char *item,
+                  evaluator_record *ev) {
+    if (n <= 0) return;
+    if constexpr (std::endian::native == std::endian::little) {
+        put_bytes(values, static_cast<size_t>(n) * size, item, ev);
+    } else {
+        const auto *p = static_cast<const unsigned char *>(values);
+        size_t unit = size == 16 ? 8 : size;
+        std::vector<unsigned char> tmp(unit);
+        for (size_t i = 0; i < static_cast<size_t>(n) * size / unit; i++) {
+            for (size_t b = 0; b < unit; b++) tmp[b] = p[i * unit + unit - 1 - b];
+            put_bytes(tmp.data(), unit, item, ev);
+        }
+    }
+}
+
+// Overwrites bytes already written (or still buffered) at a file offset.
+void patch_bytes(long offset, const void *bytes, size_t n, const char *item,
+                 evaluator_record *ev) {
+    if (offset >= writer->base) {
+        std::memcpy(writer->buf.data() + (offset - writer->base), bytes, n);
+        return;
+    }
+    flush_writer(item, ev);
+    if (!durable_pwrite_all(writer->fd, bytes, n, offset)) write_error(item, ev);
+}
+
+bool mappable_mode(long mode) {
+    return mode == S_MODE_LGL || mode == S_MODE_INT || mode == S_MODE_REAL ||
+           mode == S_MODE_DOUBLE || mode == S_MODE_COMPLEX || mode == 8;
+}
+
+bool is_direct(const s_object *object) {
+    return object && mappable_mode(object->mode) && !object->value.Ptr && object->length > 0;
+}
+
+bool has_direct_parts(const s_object *object, int depth = 0) {
+    if (!object || depth > DB_MAX_READ_DEPTH) return false;
+    if (is_direct(object)) return true;
+    if (!mode_is_recursive(object->mode) || !object->value.tree) return false;
+    for (long i = 0; i < object->length; i++)
+        if (has_direct_parts(object->value.tree[i], depth + 1)) return true;
+    return false;
+}
+
+const char *class_name_for_file(const s_object *object, evaluator_record *ev) {
+    if (object->Class && object->Class->name) return object->Class->name;
+    class_record *cl = token_class(object->mode, ev);
+    return cl && cl->name ? cl->name : "";
+}
+
+// The values of a direct object are the file's bytes from now on.
+long write_direct(s_object *object, evaluator_record *ev) {
+    long size = mode_size(object->mode == 8 ? S_MODE_DOUBLE : object->mode);
+    if (size <= 0) size = 8;
+    pad_writer(size, "data values", ev);
+    long start = writer->pos();
+    long bytes = static_cast<long>(object->length) * size;
+    flush_writer("growing file map", ev);
+    // Grow the file to the end of the region (one zero byte at its last position).
+    static const unsigned char zero = 0;
+    if (!durable_pwrite_all(writer->fd, &zero, 1, start + bytes - 1)) write_error("growing file map", ev);
+    if (!writer->stream) s_error(ev, "System error: null file for writing");
+    db_save_map_settings(3, S_MAP_SHARED, nullptr, nullptr, 0, 0);
+    long page = S_page_size();
+    long map_start = start - start % page;
+    s_mmap *map = alloc_mmap(static_cast<size_t>(bytes + (start - map_start)), 3, S_MAP_SHARED,
+                             writer->stream, map_start, db_file_path, ev);
+    object->value.Ptr = map->address + (start - map_start);
+    object->map = map;
+    object->nalloc = object->length;
+    db_file.in_place = 1;
+    writer->directs.push_back({map});
+    writer->base = start + bytes;
+    return start;
+}
+
+long write_values(s_object *object, int depth, evaluator_record *ev);
+
+long write_recursive(s_object *object, int depth, evaluator_record *ev) {
+    long n = object->length;
+    long pos = writer->pos();
+    if (n <= 0) return pos;
+    if (!mode_is_recursive(object->mode))
+        s_error(ev, "Why are we trying to write the elements of mode \"%s\"?",
+                token_name(object->mode, ev));
+    if (!object->value.tree) s_error(ev, "null children ptr in put_values");
+    if (depth > DB_MAX_READ_DEPTH) too_large("component depth", ev);
+    s_object **tree = object->value.tree;
+    for (long i = 0; i < n; i++)
+        if (!tree[i]) s_error(ev, "null children ptr in put_values");
+
+    long total = 0;
+    for (long i = 0; i < n; i++) {
+        total += static_cast<long>(std::strlen(class_name_for_file(tree[i], ev))) + 1;
+        if (total > INT32_MAX) too_large("lengths", ev);
+    }
+    put_count(total, "lengths", ev);
+    for (long i = 0; i < n; i++) {
+        const char *cn = class_name_for_file(tree[i], ev);
+        put_bytes(cn, std::strlen(cn) + 1, "component classes", ev);
+    }
+    class_record *cl = object->Class;
+    if (cl && !cl->is_virtual && class_has_slots(cl)) {
+        put_word(0, "lengths", ev);
+    } else {
+        total = 0;
+        for (long i = 0; i < n; i++) {
+            const char *nm = tree[i]->name ? tree[i]->name : "";
+            total += static_cast<long>(std::strlen(nm)) + 1;
+            if (total > INT32_MAX) too_large("lengths", ev);
+        }
+        put_count(total, "lengths", ev);
+        for (long i = 0; i < n; i++) {
+            const char *nm = tree[i]->name ? tree[i]->name : "";
+            put_bytes(nm, std::strlen(nm) + 1, "component names", ev);
+        }
+    }
+    if (s_check_on(ev)) rec_check(object, "writing out S object", ev);
+    for (long i = 0; i < n; i++) put_word(static_cast<uint32_t>(tree[i]->mode), "modes & lengths", ev);
+    for (long i = 0; i < n; i++)
+        put_word(static_cast<uint32_t>(tree[i]->length), "modes & lengths", ev);
+    long offsets_at = writer->pos();
+    std::vector<unsigned char> reserved(static_cast<size_t>(n) * 4, 0);
+    put_bytes(reserved.data(), reserved.size(), "value ptrs", ev);
+    std::vector<uint32_t> offsets(static_cast<size_t>(n));
+    for (long i = 0; i < n; i++) {
+        long at = write_values(tree[i], depth + 1, ev);
+        if (at > INT32_MAX) too_large("value ptrs", ev);
+        offsets[static_cast<size_t>(i)] = static_cast<uint32_t>(at);
+    }
+    std::vector<unsigned char> packed(static_cast<size_t>(n) * 4);
+    for (size_t i = 0; i < offsets.size(); i++)
+        for (int b = 0; b < 4; b++) packed[i * 4 + b] = static_cast<unsigned char>(offsets[i] >> (8 * b));
+    patch_bytes(offsets_at, packed.data(), packed.size(), "value ptrs", ev);
+    return pos;
+}
+
+long write_values(s_object *object, int depth, evaluator_record *ev) {
+    if (s_check_on(ev)) Sanity(object, "put_values vector", ev);
+    long n = object->length;
+    if (is_direct(object)) return write_direct(object, ev);
+    switch (object->mode) {
+    case S_MODE_NAME: {
+        const char *text = object->value.Char ? object->value.Char : "";
+        long len = static_cast<long>(std::strlen(text));
+        long pos = writer->pos();
+        put_count(len + 1, "lengths", ev);
+        put_bytes(text, static_cast<size_t>(len) + 1, "name data", ev);
+        return pos;
+    }
+    case S_MODE_LGL:
+    case S_MODE_INT:
+    case S_MODE_REAL:
+        pad_writer(4, "data values", ev);
+        break;
+    case S_MODE_DOUBLE:
+        pad_writer(8, "data values", ev);
+        break;
+    case S_MODE_COMPLEX:
+        pad_writer(16, "data values", ev);
+        break;
+    case S_MODE_RAW:
+        break;
+    case S_MODE_CHAR: {
+        long pos = writer->pos();
+        long total = 0;
+        for (long i = 0; i < n; i++) {
+            const char *s = object->value.String[i];
+            total += static_cast<long>(s ? std::strlen(s) : 0) + 1;
+            if (total > INT32_MAX) too_large("lengths", ev);
+        }
+        put_count(total, "lengths", ev);
+        for (long i = 0; i < n; i++) {
+            const char *s = object->value.String[i] ? object->value.String[i] : "";
+            put_bytes(s, std::strlen(s) + 1, "char. data", ev);
+        }
+        return pos;
+    }
+    default:
+        if (mode_is_recursive(object->mode) || n > 0) return write_recursive(object, depth, ev);
+        return writer->pos();
+    }
+    long pos = writer->pos();
+    if (n > 0) {
+        if (!object->value.Ptr) s_error(ev, "null children ptr in put_values");
+        long size = object->mode == S_MODE_RAW ? 1 : mode_size(object->mode);
+        put_elements(object->value.Ptr, n, static_cast<size_t>(object->mode == S_MODE_COMPLEX ? 16 : size),
+                     "data values", ev);
+    }
+    return pos;
+}
+
+// Writes one whole image at the writer's position.
+void write_image(s_object *object, evaluator_record *ev) {
+    db_file.version = 3;
+    put_bytes(SESSION_HEADER, DATA_HEADER_SIZE, "data_header", ev);
+    const char *cn = class_name_for_file(object, ev);
+    long len = static_cast<long>(std::strlen(cn)) + 1;
+    put_count(len, "class length", ev);
+    put_bytes(cn, static_cast<size_t>(len), "class", ev);
+    pad_writer(4, "mode", ev);
+    put_word(static_cast<uint32_t>(object->mode), "mode", ev);
+    put_count(object->length, "length", ev);
+    write_values(object, 0, ev);
+}
+
+// Installs a writer for a scope and takes it away again.
+struct writer_scope {
+    image_writer w;
+    image_writer *previous;
+    writer_scope(int fd, S_newio_stream *stream, long base, const char *name)
+        : w{fd, stream, base, {}, name, {}}, previous(writer) {
+        writer = &w;
+    }
+    ~writer_scope() { writer = previous; }
+    writer_scope(const writer_scope &) = delete;
+    writer_scope &operator=(const writer_scope &) = delete;
+};
+
+// The restore step of the mapping settings, on every way out of a write.
+struct settings_restore {
+    evaluator_record *ev;
+    bool active;
+    ~settings_restore() {
+        if (active) db_restore_map_settings(ev);
+    }
+};
+
+// Writes the object into an open file at offset base; returns the end.
+long write_image_to(int fd, S_newio_stream *stream, long base, s_object *object,
+                    evaluator_record *ev, std::vector<direct_part> *directs) {
+    writer_scope scope(fd, stream, base, db_file.name);
+    write_image(object, ev);
+    flush_writer("flushing data", ev);
+    if (directs) *directs = writer->directs;
+    return writer->pos();
+}
+
+std::string hex_pid_prefix() {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "___%x", static_cast<unsigned>(QvGetpid()));
+    return buffer;
+}
+
+const char *errno_text(int err) {
+    const char *t = err ? std::strerror(err) : nullptr;
+    return t ? t : "<unknown errno>";
+}
+
+// The temporary of put_in_dir: removed on the way out unless it was
+// renamed into place or holds the only copy of the data.
+struct temp_file {
+    std::string path;
+    int fd = -1;
+    S_newio_stream *stream = nullptr;
+    bool keep = false;  // renamed, or left for the user
+    bool stream_owned_by_maps = false;
+    evaluator_record *ev;
+    explicit temp_file(evaluator_record *e) : ev(e) {}
+    ~temp_file() {
+        if (stream && !stream_owned_by_maps) {
+            try {
+                ok_close(stream, 1, ev);
+            } catch (...) {
+            }
+        } else if (!stream && fd >= 0) {
+            durable_close(fd);
+        }
+        if (!keep && !path.empty()) QvUnlink(path.c_str());
+    }
+    temp_file(const temp_file &) = delete;
+    temp_file &operator=(const temp_file &) = delete;
+};
+
+}  // namespace
+
+// ---- images ----------------------------------------------------------------------
+
+long put_values(s_object *object, evaluator_record *ev) {
+    if (!writer) s_error(ev, "System error: null file for writing");
+    return write_values(object, 0, ev);
+}
+
+void put_object_header(s_object *object, const char *path, evaluator_record *ev) {
+    bool direct = has_direct_parts(object);
+    settings_restore restore{ev, direct};
+    if (direct) db_save_map_settings(-1, -1, nullptr, "w+", 0, 0);
+    db_file.version = 3;
+    if (std::strcmp(path, DB_DUMMY_PATH) == 0) {
+        S_newio_stream *stream = db_file.stream;
+        if (!stream) s_error(ev, "System error: null file for writing");
+        // The stream's own buffer goes to the file before the descriptor is used.
+        long start = S_newio_ftell(stream);
+        if (start < 0 || S_newio_fseek(stream, start, SEEK_SET) != 0) write_error("data_header", ev);
+        long end = write_image_to(S_newio_fileno(stream), stream, start, object, ev, nullptr);
+        if (S_newio_fseek(stream, end, SEEK_SET) != 0) write_error("flushing data", ev);
+        return;
+    }
+    int fd = QvOpen(path, O_RDWR | O_CREAT | O_TRUNC);
+    if (fd < 0)
+        s_error(ev, "Can't create file for assigning \"%s\" (\"%s\")",
+                db_file.name ? db_file.name : "", path);
+    S_newio_stream *stream = S_newio_fdopen(fd, "w+b");
+    if (!stream) {
+        durable_close(fd);
+        s_error(ev, "Can't create file for assigning \"%s\" (\"%s\")",
+                db_file.name ? db_file.name : "", path);
+    }
+    set_open_file(stream);
+    const char *saved_path = db_file_path;
+    db_file_path = make_name(path, ev)->value.Char;
+    std::vector<direct_part> directs;
+    try {
+        write_image_to(fd, stream, 0, object, ev, &directs);
+        if (!durable_sync(fd)) write_error("flushing data", ev);
+    } catch (...) {
+        db_file_path = saved_path;
+        if (directs.empty()) ok_close(stream, 1, ev);
+        throw;
+    }
+    db_file_path = saved_path;
+    // Maps of direct parts keep the stream; they close it when released.
+    if (directs.empty()) ok_close(stream, 1, ev);
+}
+
+const char *db_temp_name() {
+    static std::string name;
+    if (name.empty()) name = hex_pid_prefix() + "0";
+    return name.c_str();
+}
+
+// ---- backups ---------------------------------------------------------------------------
+
+int S_backup_datafile(const char *, const char *name, db_record *record, const char *directory,
+                      const char *path, evaluator_record *ev) {
+    struct stat st;
+    if (QvStat(path, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    int fs_type = record ? record->fs_type : FS_UNKNOWN;
+    std::string chosen;
+    for (const char *backup : {"__init", "__prev"}) {
+        std::string dir = std::string(directory) + "/" + backup;
+        if (!is_directory_path(dir.c_str())) continue;
+        if (std::strcmp(backup, "__init") == 0) {
+            const char *file = true_file_name_x(name, -1, dir.c_str(), fs_type, TFN_LOOKUP, ev);
+            if (file && *file && path_exists((dir + "/" + file).c_str())) continue;
+        }
+        chosen = dir;
+        break;
+    }
+    if (chosen.empty()) return 0;
+    const char *file = true_file_name_x(name, -1, chosen.c_str(), fs_type, TFN_CREATE, ev);
+    if (!file || !*file) return 0;
+    std::string target = chosen + "/" + file;
+    return durable_backup(path, target) ? 1 : 0;
+}
+
+// ---- objects in directories -------------------------------------------------------------
+
+void put_in_dir(const char *name, const char *directory, s_object *object, long db_index,
+                evaluator_record *ev) {
+    db_file.name = name;
+    scoped_alloc_frame in_frame1(1, ev);
+    dir_lock lock(directory);
+    const char *file = true_file_name(name, db_index, TFN_CREATE, ev);
+    if (!file || !*file) s_error(ev, "invalid file name for database path");
+    std::string final_path = std::string(directory) + "/" + file;
+    if (path_exists(final_path.c_str()) && QvAccess(final_path.c_str(), 2) != 0)
+        s_error(ev, "Assignment error: \"%s\" exists without write permission", file);
+
+    temp_file temp(ev);
+    temp.fd = durable_create_temp(directory, hex_pid_prefix(), &temp.path);
+    if (temp.fd < 0)
+        s_error(ev, "Can't create file for assigning \"%s\" (\"%s\")", name,
+                (std::string(directory) + "/" + db_temp_name()).c_str());
+    temp.stream = S_newio_fdopen(temp.fd, "w+b");
+    if (!temp.stream)
+        s_error(ev, "Can't create file for assigning \"%s\" (\"%s\")", name, temp.path.c_str());
+    set_open_file(temp.stream);
+
+    bool direct = has_direct_parts(object);
+    settings_restore restore{ev, direct};
+    if (direct) db_save_map_settings(-1, -1, nullptr, "w+", 0, 0);
+    const char *saved_path = db_file_path;
+    db_file_path = make_name(temp.path.c_str(), ev)->value.Char;
+    std::vector<direct_part> directs;
+    try {
+        write_image_to(temp.fd, temp.stream, 0, object, ev, &directs);
+    } catch (...) {
+        db_file_path = saved_path;
+        throw;
+    }
+    db_file_path = saved_path;
+    temp.stream_owned_by_maps = !directs.empty();
+    if (!durable_sync(temp.fd)) write_error("flushing data", ev);
+
+    removeAllMap(make_name(final_path.c_str(), ev)->value.Char);
+    db_record *record = db_at(db_index);
+    if (record && record->kind == DB_DIRECTORY)
+        S_backup_datafile("assign", name, record, directory, final_path.c_str(), ev);
+    if (!durable_rename(temp.path, final_path)) {
+        int err = errno;
+        temp.keep = true;
+        s_error(ev,
+                "Could not commit assignment of \"%s\" - Data is on file \"%s\" (rename->%d, "
+                "errno=%d, strerror=%s)",
+                name, temp.path.c_str(), -1, err, errno_text(err));
+    }
+    temp.keep = true;
+    durable_sync_dir(directory);
+    if (!directs.empty()) {
+        char *final_name = make_name(final_path.c_str(), ev)->value.Char;
+        for (direct_part &d : directs) d.map->path = final_name;
+    }
+    record = db_at(db_index);
+    if (db_index >= 0 && record && record->table) {
+        scoped_alloc_frame in_db(record->frame, ev);
+        name_enter(make_name(name, ev), record->table, -1, reinterpret_cast<long>(db_placeholder()),
+                   ev);
+    }
+}
+
+// ---- modification times ---------------------------------------------------------------
+
+long file_mod_time(const char *name, long db_index, evaluator_record *ev) {
+    db_record *record = db_at(db_index);
+    if (!record || record->kind != DB_DIRECTORY || std::strcmp(name, ".Random.seed") == 0) return 0;
+    const char *file = true_file_name(name, db_index, TFN_LOOKUP, ev);
+    if (!file || !*file) return -1;
+    std::string path = std::string(record->path) + "/" + file;
+    struct stat st;
+    if (QvStat(path.c_str(), &st) != 0) return -1;
+    return static_cast<long>(st.st_mtime);
+}
+
+long S_file_mod_time(const char *name, long where, long meta, long *result) {
+    evaluator_record *ev = S_evaluator;
+    if (where < 1 || where > ev->n_search)
+        s_error(ev, "'where' must be between 1 and %ld; got %ld", ev->n_search, where);
+    long db;
+    if (meta == 0)
+        db = search_regular_db(where - 1, ev);
+    else if (meta == 1)
+        db = search_meta_db(where - 1, ev);
+    else
+        s_error(ev, "Invalid code for meta-data: %ld", meta);
+    long t = file_mod_time(name, db, ev);
+    if (result) *result = t;
+    return t;
+}
+
+// ---- assignment entries --------------------------------------------------------------------
+
+void put_data(const char *name, long position, s_object *object, evaluator_record *ev) {
+    if (position < 0 || position > ev->n_search)
+        s_error(ev, "index (%ld) for database should be betweeen 1 and %ld", position, ev->n_search);
+    ensure_db_table(ev);
+    long db = position ? search_regular_db(position - 1, ev) : ev->session_db;
+    db_put_data(name, db, object, ev);
+}
+
+s_object *S_put(s_object *call, s_object *args, evaluator_record *ev) {
+    long nargs = args ? args->length : 0;
+    s_object **a = nargs ? args->value.tree : nullptr;
+    const char *name = nargs >= 1 ? string_value(a[0], ev) : nullptr;
+    if (!name || !*name) s_error_call(call, ev, "Empty object name");
+    long purpose = 6;
+    if (nargs >= 4) {
+        long p = long_value(a[3], call, ev);
+        if (p >= 9) s_error(ev, "internal code for database purpose (%ld) invalid, > %d", p, 8);
+        if (p >= 0) purpose = p;
+    }
+    s_object *value = nargs >= 2 ? a[1] : blt_in_NULL;
+    long index = ev->internal_index;
+    if (index == 0) {
+        db_list_lock lock(ev);
+        long db = database_position(nargs >= 3 ? a[2] : blt_in_NULL, 0, static_cast<int>(purpose), ev);
+        if (db < 0) {
+            if (purpose == 1)
+                s_error(ev, "no meta-data for this database; run `S CHAPTER' if there should have been");
+            if (purpose == 2) s_error(ev, "invalidate database for where argument");
+            s_error(ev, "invalid database for where argument");
+        }
+        db_put_data(name, db - 1, value, ev);
+        s_object *interned = make_name(name, ev);
+        if (ev->perm_assign_table && name_lookup(interned, ev->perm_assign_table, nullptr)) {
+            s_object *pending = pending_assignment(interned, ev);
+            name_unhash(interned, ev->perm_assign_table, ev);
+            if (pending != removal_marker()) S_remove_from_frame(1, interned, ev);
+        }
+    } else if (index == 1) {
+        assign_obj(make_name(name, ev), value, nullptr, 1, ev);
+    } else {
+        s_error(ev, "Invalid index (%ld) in .Internal to S_put", index);
+    }
+    return S_void;
+}
+
+s_object *db_write_default(s_object *call, s_object *args, evaluator_record *ev) {
+    long nargs = args ? args->length : 0;
+    if (nargs < 3) s_error(ev, "Only %ld arguments, needed three", nargs);
+    s_object **a = args->value.tree;
+    s_object *database = coevec(a[0], S_MODE_ANY, 0, 63, ev);
+    const char *name = string_value(a[1], ev);
+    s_object *object = a[2];
+    if (!mode_is_recursive(database->mode)) {
+        const char *path = string_value(database, ev);
+        db_list_lock lock(ev);
+        ensure_db_table(ev);
+        long slot = db_slot_count();
+        if (slot >= db_table_capacity() - 1) alloc_db_table(db_table_capacity() + 1, ev);
+        db_record *record = db_at(slot);
+        if (!record) s_error(ev, "internal error: no free database record");
+        std::memset(record, 0, sizeof *record);
+        record->kind = DB_DIRECTORY;
+        record->path = make_name(path, ev)->value.Char;
+        record->name = record->path;
+        record->attached = database;
+        record->frame = ev->alloc_frame;
+        record->status = DB_READWRITE;
+        record->dictionary = 1;
+        record->fs_type = file_system_type(nullptr, record, ev);
+        struct scratch_release {
+            long slot;
+            ~scratch_release() {
+                if (db_record *r = db_at(slot)) r->kind = DB_UNUSED;
+            }
+        } release{slot};
+        put_in_dir(name, path, object, slot, ev);
+        return S_void;
+    }
+    // A list database: database$name <- object, evaluated.
+    s_object *dollar = alc2(TOK_DOLLAR, database, alc_name(name, ev), ev);
+    s_object *assignment = do_assign(TOK_ASSIGN, dollar, object, ev);
+    (void)call;
+    return eval(assignment, ev);
+}
+
+s_object *get_direct(const char *name, s_object *where, evaluator_record *ev) {
+    long db = DB_SEARCH_LIST;
+    if (where && where->length > 0) db = database_position(where, 0, 0, ev) - 1;
+    db_save_map_settings(3, S_MAP_SHARED, "r+", nullptr, 1, 0);
+    settings_restore restore{ev, true};
+    return read_data(name, 0, 1, 1, db, 0, nullptr, ev, 1);
+}

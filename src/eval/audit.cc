@@ -1,0 +1,359 @@
+// Session log, audit file, storage trace and the process clock.  The log is
+// opened for each line and closed again, so a log file that cannot be
+// written costs nothing; the audit file stays open while auditing is on.
+#include "eval/audit.h"
+
+#include "db/paths.h"
+#include "eval/appmode.h"
+#include "eval/errors.h"
+#include "eval/evaluator.h"
+#include "frontend/host_queries.h"
+#include "io/connections.h"
+#include "io/frontend_io.h"
+#include "io/sinks.h"
+#include "io/streams.h"
+#include "platform/posix.h"
+#include "storage/alloc.h"
+#include "storage/copy.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int verbose = 0;
+bool log_start_pending = true;
+S_newio_stream *log_stream = nullptr;
+
+std::string audit_name;           // set while a name is stored
+s_connection *audit_connection = nullptr;
+
+S_newio_stream *trace = nullptr;  // the storage trace
+long heap_at_start = 0;
+
+long clock_base = 0;
+bool clock_set = false;
+
+std::string prog_name;
+
+const char *nonempty_env(const char *name) {
+    const char *v = std::getenv(name);
+    return v && *v ? v : nullptr;
+}
+
+std::string now_text() {
+    std::time_t t = std::time(nullptr);
+    char buffer[64];
+    const char *text = ctime_r(&t, buffer);
+    return text ? text : "\n";
+}
+
+std::string without_newline(std::string s) {
+    while (!s.empty() && s.back() == '\n') s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+// ---- session log ------------------------------------------------------------------
+
+int s_verbose() { return verbose; }
+void set_s_verbose(int on) { verbose = on ? 1 : 0; }
+
+S_newio_stream *S_open_logfile() {
+    const char *file = nonempty_env("S_LOGFILE");
+    if (!file) return nullptr;
+    if (!log_stream) log_stream = S_newio_fopen(file, "a");
+    return log_stream;
+}
+
+void S_close_logfile() {
+    if (log_stream) S_newio_fclose(log_stream);
+    log_stream = nullptr;
+}
+
+void S_write_log_line(const char *tag, const char *text) {
+    char head[32];
+    std::snprintf(head, sizeof head, "%7s: ", tag ? tag : "");
+    std::string line = std::string(head) + (text ? text : "");
+    if (line.empty() || line.back() != '\n') line.push_back('\n');
+    if (S_newio_stream *log = S_open_logfile()) {
+        S_newio_fputs(line.c_str(), log);
+        S_close_logfile();
+    }
+    if (verbose) {
+        S_newio_stream *out = S_evaluator && S_evaluator->stdout_stream ? S_evaluator->stdout_stream
+                                                                        : S_newio_stdout;
+        if (out) {
+            S_newio_fputs(line.c_str(), out);
+            S_newio_fflush(out);
+        }
+    }
+}
+
+extern "C" S_EXPORT void S_log_cat(char **tag, char **text) {
+    S_write_log_line(tag ? *tag : "", text ? *text : "");
+}
+
+void S_log_output_file(const char *kind, const char *path) {
+    const char *real = path ? S_internal_realpath(path) : nullptr;
+    std::string real_copy = real ? real : "";
+    long size = -1;
+    struct stat st {};
+    if (real && QvStat(real, &st) == 0) size = static_cast<long>(st.st_size);
+    char text[2048];
+    if (real && size >= 0)
+        std::snprintf(text, sizeof text, "Created %s output file \"%s\" (%ld bytes)", kind,
+                      real_copy.c_str(), size);
+    else if (!real && size < 0)
+        std::snprintf(text, sizeof text, "Failed to create %s output file \"%s\"", kind,
+                      path ? path : "");
+    else
+        std::snprintf(text, sizeof text, "Apparently created %s output file \"%s\" but cannot find it",
+                      kind, real ? real_copy.c_str() : (path ? path : ""));
+    S_write_log_line("Note", text);
+}
+
+void S_log_start() {
+    verbose = S_isyes(std::getenv("S_VERBOSE")) ? 1 : 0;
+    if (!log_start_pending) return;
+    log_start_pending = false;
+    const char *logfile = nonempty_env("S_LOGFILE");
+    if (!verbose && !logfile) return;
+    if (logfile && S_isyes(std::getenv("S_LOGFILE_NEW"))) QvUnlink(logfile);
+
+    char *platform = nullptr;
+    S_platform(&platform);
+    std::string text = "VEXAL 6.2J for " + std::string(platform ? platform : "") + " started at " +
+                       without_newline(now_text());
+    S_write_log_line("Start", text.c_str());
+
+    const char *user = S_Win_GetUserName();
+    const char *machine = S_Win_GetComputerName();
+    std::string user_text = user ? user : "";
+    std::string machine_text = machine ? machine : "";
+    const char *cwd = S_internal_realpath(".");
+    text = "User=" + user_text + " Machine=" + machine_text + " Directory=" + (cwd ? cwd : "");
+    S_write_log_line("Note", text.c_str());
+    if (const char *home = nonempty_env("SHOME")) {
+        const char *real = S_internal_realpath(home);
+        text = std::string("VEXAL is installed in directory ") + (real ? real : home);
+        S_write_log_line("Note", text.c_str());
+    }
+    if (const char *in = nonempty_env("S_BATCH_INPUT")) {
+        text = std::string("Input file is ") + in;
+        S_write_log_line("Note", text.c_str());
+    }
+    if (const char *out = nonempty_env("S_BATCH_OUTPUT")) {
+        text = std::string("Output file is ") + out;
+        S_write_log_line("Note", text.c_str());
+    }
+}
+
+int S_prepare_to_start() {
+    S_log_start();
+    return 0;
+}
+
+// ---- audit file ----------------------------------------------------------------------
+
+void SetAuditLevel(long level) {
+    evaluator_record *ev = S_evaluator;
+    if (ev && ev->options) ev->options->audit = static_cast<int32_t>(level);
+}
+
+const char *audit_file_name() { return audit_stream && !audit_name.empty() ? audit_name.c_str() : nullptr; }
+
+namespace {
+
+// The audit file is private to its user: created with mode 0600.
+S_newio_stream *open_audit(const char *name) {
+    int fd = ::open(name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    S_newio_stream *s = S_newio_fdopen(fd, "a");
+    if (!s) ::close(fd);
+    return s;
+}
+
+void register_audit_connection(const char *name, evaluator_record *ev) {
+    s_connection *record = new_s_connection(ev);
+    record->description = con_intern(name);
+    record->write_stream = audit_stream;
+    record->write_fd = S_newio_fileno(audit_stream);
+    record->read_fd = -1;
+    record->class_name = con_intern("file");
+    record->mode = con_intern("a");
+    record->state = CON_STATE_WRITE;
+    record->open_flags = CON_WRITE | CON_APPEND;
+    s_connection *live = update_connection(record, CON_WRITE, ev);
+    if (live != record) free_s_connection(record);
+    audit_connection = live;
+}
+
+}  // namespace
+
+extern "C" S_EXPORT s_object *s_set_audit(s_object *name) {
+    evaluator_record *ev = S_evaluator;
+    int level = ev && ev->options ? ev->options->audit : -1;
+    std::string file = name && name->mode == S_MODE_CHAR && name->length > 0 && name->value.String[0]
+                           ? name->value.String[0]
+                           : "";
+    bool gui = is_ui_app("v+gui") != 0;
+    if (level >= 0 || gui) {
+        audit_name = file;
+        if (gui)
+            S_SendClientMessageVargs(CLIENT_AUDIT_CHANGED, 1,
+                                     reinterpret_cast<intptr_t>(audit_name.c_str()));
+    }
+    if (level < 0) {
+        audit_stream = nullptr;
+        set_audit_file_name(nullptr);
+        return blt_in_FALSE;
+    }
+    bool first = audit_stream == nullptr;
+    if (audit_stream) S_newio_fclose(audit_stream);
+    audit_stream = open_audit(file.c_str());
+    if (!audit_stream) {
+        char text[1024];
+        std::snprintf(text, sizeof text, "Cannot open audit file (\"%s\")", file.c_str());
+        audit_name.clear();
+        set_audit_file_name(nullptr);
+        Warning(text, nullptr, ev);
+        return blt_in_FALSE;
+    }
+    if (first) {
+        struct stat st {};
+        long size = QvStat(file.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0;
+        if (ev->options && size >= ev->options->audit_size)
+            s_warning(ev, "Audit file is %ld characters long.\nRun shell command \"%s TRUNC_AUDIT\" to truncate it.",
+                      size, S_get_prog_name());
+        S_newio_fprintf(audit_stream, "#~New session: Version: %s, Time: %s", "S Tue Jul 20 14:46:24 2004",
+                        now_text().c_str());
+        S_newio_fflush(audit_stream);
+    }
+    set_audit_file_name(file.c_str());
+    register_audit_connection(file.c_str(), ev);
+    return blt_in_TRUE;
+}
+
+extern "C" S_EXPORT void stamp_audit(char **text) {
+    if (audit_stream) S_newio_fprintf(audit_stream, "#~stamp %s\n", text && *text ? *text : "");
+}
+
+void audit_end_session(long now, long process) {
+    if (!audit_stream) return;
+    S_newio_fprintf(audit_stream, "#~End session: Time: %ld; Process: %ld\n", now, process);
+    S_newio_fclose(audit_stream);
+    audit_stream = nullptr;
+    audit_connection = nullptr;
+    set_audit_file_name(nullptr);
+}
+
+// ---- storage trace ---------------------------------------------------------------------
+
+void set_start_heap_size(long bytes) { heap_at_start = bytes; }
+long start_heap_size() { return heap_at_start; }
+
+void mem_check_init() {
+    const char *spec = std::getenv("S_MEM_CHECK");
+    if (!spec || !*spec || trace) return;
+    if (spec[0] == '|') {
+#ifdef NDEBUG
+        // A command from the environment runs only in a debug build.
+        std::fprintf(stderr, "S_MEM_CHECK: a command runs only in a debug build; no storage trace\n");
+        return;
+#else
+        trace = S_newio_popen(spec + 1, "w");
+#endif
+    } else {
+        trace = S_newio_fopen(spec, "w");
+    }
+    if (!trace) return;
+    S_newio_fputs("#~frame 0 1 Session Frame\n", trace);
+    S_newio_fprintf(trace, "#~frame %ld 1 Old S\n", -1L);
+    S_newio_fprintf(trace, "#~frame %ld 1 Permanent\n", -2L);
+    S_newio_fputs("#~time 0.00 0.00\n", trace);
+    S_newio_fflush(trace);
+    if (trace->fp) set_mem_check_log(trace->fp);
+}
+
+S_newio_stream *mem_check_stream() { return trace; }
+
+void mem_check_close() {
+    if (!trace) return;
+    set_mem_check_log(nullptr);
+    S_newio_fclose(trace);
+    trace = nullptr;
+}
+
+// ---- clock -----------------------------------------------------------------------------
+
+void clock_init() {
+    clock_base = QvTimes(nullptr);
+    clock_set = true;
+}
+
+double elapsed_time() { return clock_set ? (QvTimes(nullptr) - clock_base) / 1000.0 : 0.0; }
+
+double proc_time() {
+    qv_tms t {};
+    QvTimes(&t);
+    return (t.utime + t.stime) / 1000.0;
+}
+
+extern "C" S_EXPORT s_object *S_clock(s_object *, s_object *, evaluator_record *ev) {
+    if (!ev) ev = S_evaluator;
+    qv_tms t {};
+    long now = QvTimes(&t);
+    s_object *value = alcvec(S_MODE_DOUBLE, 5, ev);
+    double *d = value->value.Double;
+    d[0] = t.utime / 1000.0;
+    d[1] = t.stime / 1000.0;
+    d[2] = clock_set ? (now - clock_base) / 1000.0 : 0.0;
+    d[3] = t.cutime / 1000.0;
+    d[4] = t.cstime / 1000.0;
+    return value;
+}
+
+extern "C" S_EXPORT s_object *S_ctime_time(void) {
+    evaluator_record *ev = S_evaluator;
+    s_object *value = alcvec(S_MODE_CHAR, 1, ev);
+    value->value.String[0] = c_s_cpy(now_text().c_str(), ev);
+    return value;
+}
+
+// ---- names -----------------------------------------------------------------------------
+
+char *S_basename(char *path, const char *suffix) {
+    if (!path) return path;
+    size_t n = std::strlen(path);
+    // A drive root ("D:/") is returned whole.
+    if (n >= 3 && path[n - 2] == ':' && (path[n - 1] == '/' || path[n - 1] == '\\')) return path;
+    while (n > 1 && (path[n - 1] == '/' || path[n - 1] == '\\')) path[--n] = '\0';
+    if (suffix && *suffix) {
+        size_t k = std::strlen(suffix);
+        if (k < n && std::strcmp(path + n - k, suffix) == 0) path[n - k] = '\0';
+    }
+    char *last = path;
+    for (char *p = path; *p; p++)
+        if ((*p == '/' || *p == '\\') && p[1]) last = p + 1;
+    return last;
+}
+
+const char *S_get_prog_name() {
+    static std::string name;
+    const char *env = nonempty_env("S_PROG_NAME");
+    if (!env) return "Vexal";
+    std::string copy = env;
+    name = S_basename(copy.data(), nullptr);
+    return name.c_str();
+}
+
+void set_program_name(const char *name) { prog_name = name ? name : ""; }
+const char *program_name() { return prog_name.empty() ? nullptr : prog_name.c_str(); }

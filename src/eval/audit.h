@@ -1,0 +1,58 @@
+// The session's text records: the session log (S_LOGFILE), the audit file,
+// the storage trace (S_MEM_CHECK), and the process clock that task timing
+// and the timers use.
+#pragma once
+
+#include <S.h>
+
+struct evaluator_record;
+struct S_newio_stream;
+
+// ---- session log ----
+// Writes "%7s: %s" (a newline added when missing) to S_LOGFILE, and to
+// standard output in verbose mode.
+void S_write_log_line(const char *tag, const char *text);
+S_newio_stream *S_open_logfile();
+void S_close_logfile();
+void S_log_output_file(const char *kind, const char *path);
+void S_log_start();
+int S_prepare_to_start();
+// The verbose flag (S_VERBOSE, options(verbose)).
+int s_verbose();
+void set_s_verbose(int on);
+
+// ---- audit file ----
+void SetAuditLevel(long level);
+// The name of the open audit file, or null.
+const char *audit_file_name();
+// Closes the audit stream after writing the session end line.
+void audit_end_session(long now, long process);
+
+// ---- storage trace ----
+void mem_check_init();
+S_newio_stream *mem_check_stream();
+void mem_check_close();
+// Heap size in use when S_init began.
+void set_start_heap_size(long bytes);
+long start_heap_size();
+
+// ---- clock ----
+void clock_init();
+double proc_time();
+// Seconds since clock_init (0 before it).
+double elapsed_time();
+
+// ---- names ----
+char *S_basename(char *path, const char *suffix);
+const char *S_get_prog_name();
+// The program name kept from argument 0 (S_init), or null.
+void set_program_name(const char *name);
+const char *program_name();
+
+extern "C" {
+S_EXPORT void S_log_cat(char **tag, char **text);
+S_EXPORT s_object *s_set_audit(s_object *name);
+S_EXPORT void stamp_audit(char **text);
+S_EXPORT s_object *S_clock(s_object *call, s_object *arglist, evaluator_record *ev);
+S_EXPORT s_object *S_ctime_time(void);
+}

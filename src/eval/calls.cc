@@ -1,0 +1,97 @@
+// Function calls in the evaluator: a call finds its function (by name or by
+// evaluating the function expression), lets a generic dispatch, takes the
+// quick .Internal road when the body is an .Internal form, and otherwise
+// matches its arguments into a new frame, evaluates the body there and
+// pops the frame.  Also the forms "call with ...", "?" and evaluation.frame.
+#include "builtins/structure.h"
+#include "db/search_stub.h"
+#include "eval/constants.h"
+#include "eval/dispatch.h"
+#include "eval/errors.h"
+#include "eval/eval.h"
+#include "eval/eval_internal.h"
+#include "eval/frames.h"
+#include "eval/replace.h"
+#include "storage/alloc.h"
+#include "storage/coerce.h"
+#include "storage/names.h"
+#include "storage/refcount.h"
+
+s_object *function_for_call(s_object *object, s_object **body, evaluator_record *ev) {
+    ev->def_analysed = 0;
+    s_object *method = nullptr;
+    name_table *formals = nullptr;
+    s_object *f = function_and_body(object, body, &method, nullptr, ev);
+    if (f && ev->def_analysed) {
+        long frame = get_storage_frame(f, ev);
+        if (frame < 1) put_f_def_in_table(f, body ? *body : nullptr, method, formals, frame, ev);
+    }
+    return f;
+}
+
+s_object *eval_call(s_object *x, evaluator_record *ev) {
+    s_object *fe = x->value.tree[0];
+    s_object *f = nullptr, *body = nullptr, *protected_fn = nullptr;
+    int framed = 0;
+    const char *name = nullptr;
+    if (is_name_object(fe)) {
+        name = fe->value.Char;
+        s_object *method = nullptr;
+        f = find_function(fe, &body, &method, nullptr, ev);
+        if (!f) s_error(ev, "Couldn't find a function definition for \"%s\"", name);
+        if (!body) body = select_method(fe, x, &framed, ev);
+    } else {
+        s_object *v = Eval(fe, ev->cur_frame, ev);
+        if (!v->frame) {
+            incr_ref_count(v, 1, ev->cur_frame_obj, ev);
+            protected_fn = v;
+        }
+        f = function_for_call(v, &body, ev);
+        if (!f) s_error(ev, "Invalid object supplied as function");
+    }
+    if (!body) body = element_at(f, f->length - 1);
+    if (!framed) {
+        if (body && body->mode == TOK_INTERNAL) {
+            if (s_object *r = eval_internal_call(x, f, body, name, ev)) {
+                if (protected_fn) decr_ref_count(protected_fn, 1, nullptr, ev);
+                return r;
+            }
+        }
+        long frame = match_call_args(f, x, 0, get_f_def_table(f, ev), ev);
+        set_frame_function(frame, f, ev);
+    }
+    long cf = ev->cur_frame;
+    s_object *v = Eval(body, cf, ev);
+    if (return_pending(cf, ev)) {
+        v = return_value_of(cf, ev);
+        set_return_value(cf, S_void, ev);
+    }
+    if (protected_fn) decr_ref_count(protected_fn, 1, nullptr, ev);
+    return pop_frame(v, ev);
+}
+
+s_object *eval_dots_call(s_object *x, evaluator_record *ev) {
+    return Eval(expand_dots(element_at(x, 0), ev), ev->cur_frame, ev);
+}
+
+s_object *eval_question(s_object *, evaluator_record *ev) {
+    s_object *elements[1] = {name_object("do.question", ev)};
+    return eval(new_node(TOK_CALL, 1, elements, ev), ev);
+}
+
+s_object *eval_frame_form(s_object *x, evaluator_record *ev) {
+    if (x->length < 3) s_error_call(x, ev, "Invalid eval.frame expression");
+    long f = new_frame(x->value.tree[1], x->value.tree[2], nullptr, ev);
+    s_object *e = x->value.tree[0];
+    if (e && e->mode == S_MODE_STRUCTURE) e = coevec(e, S_MODE_ANY, 0, 0, ev);
+    if (e && e->mode == TOK_FUNCTION) {
+        set_frame_function(f, e, ev);
+        e = element_at(e, e->length - 1);
+    }
+    s_object *v = is_code(e) ? Eval(e, f, ev) : e;
+    if (return_pending(f, ev)) {
+        v = return_value_of(f, ev);
+        set_return_value(f, S_void, ev);
+    }
+    return pop_frame(v, ev);
+}

@@ -1,0 +1,403 @@
+// Eval: the entry and exit protocol, the per-frame restart points, the
+// nesting limits (the expressions option and the native stack), the
+// dispatch on the mode of the object, name lookup and the simple forms.
+// The other branches live in control.cc, calls.cc, internal.cc,
+// assign_eval.cc and dispatch.cc.
+#include "eval/eval.h"
+
+#include <pthread.h>
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "classes/generics_stub.h"
+#include "db/frames.h"
+#include "eval/assign.h"
+#include "eval/constants.h"
+#include "eval/dispatch.h"
+#include "eval/errors.h"
+#include "eval/eval_internal.h"
+#include "eval/frames.h"
+#include "eval/reserved_names.h"
+#include "eval/signals.h"
+#include "io/streams.h"
+#include "language/messages.h"
+#include "storage/alloc.h"
+#include "storage/check.h"
+#include "storage/helpers.h"
+#include "storage/move.h"
+#include "storage/names.h"
+#include "storage/refcount.h"
+#include "storage/tables.h"
+
+// The restart point of a frame: owned by the Eval that first entered the
+// frame, which alone catches restarts aimed at it, and only while it runs.
+struct restart_point {
+    long eval_depth;  // eval_depth when the point was set
+    long frame;       // the frame it belongs to
+};
+
+namespace {
+
+long eval_returns = 0;  // Eval returns, for the periodic time line
+
+// ---- the native stack --------------------------------------------------------------
+
+thread_local uintptr_t stack_low = 0;   // lowest usable address (with the margin)
+thread_local uintptr_t stack_margin = 0;
+
+uintptr_t here() {
+    volatile char marker = 0;
+    return reinterpret_cast<uintptr_t>(&marker);
+}
+
+constexpr size_t MIN_MARGIN = 256 * 1024;
+
+void take_stack_limit() {
+    uintptr_t top = here();
+    size_t size = 0;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        void *addr = nullptr;
+        if (pthread_attr_getstack(&attr, &addr, &size) == 0 && addr) {
+            uintptr_t low = reinterpret_cast<uintptr_t>(addr);
+            if (top > low) size = top - low;
+        }
+        pthread_attr_destroy(&attr);
+    }
+    if (size == 0) {
+        rlimit rl{};
+        size = getrlimit(RLIMIT_STACK, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY
+                   ? static_cast<size_t>(rl.rlim_cur)
+                   : static_cast<size_t>(8) * 1024 * 1024;
+    }
+    size_t margin = size / 8 > MIN_MARGIN ? size / 8 : MIN_MARGIN;
+    if (margin * 2 > size) margin = size / 2;
+    stack_margin = margin;
+    stack_low = top > size ? top - size + margin : 0;
+}
+
+// Errors get half the margin, so that the error action can run.
+bool stack_exhausted() {
+    if (!stack_low) take_stack_limit();
+    uintptr_t limit = error_nesting > 0 ? stack_low - stack_margin / 2 : stack_low;
+    return here() < limit;
+}
+
+S_newio_stream *error_stream(evaluator_record *ev) {
+    if (ev->stderr_stream) return ev->stderr_stream;
+    S_newio_initialize();
+    return S_newio_stderr;
+}
+
+void print_now(const char *text, evaluator_record *ev) {
+    S_newio_stream *err = error_stream(ev);
+    print_message(text, 0, err, ev);
+    S_newio_fputs("\n", err);
+    S_newio_fflush(err);
+}
+
+// The nesting error: the report is printed at once, frames beyond those the
+// error handler needs are dropped, then the task unwinds without a message.
+[[noreturn]] void nesting_error(const char *text, evaluator_record *ev) {
+    print_now(text, ev);
+    long n = frames_in_use(ev);
+    long keep = n;
+    if (n > 60) {
+        keep = n / 3;
+        if (keep > 30) keep = 30;
+    }
+    char line[128];
+    if (keep < n && ev->options && ev->options->error) {
+        std::snprintf(line, sizeof line, "\tonly %ld of %ld frames dumped", keep, n);
+        print_now(line, ev);
+    }
+    ev->eval_depth = keep;
+    for (long f = n; f >= keep && f >= 1; f--) {
+        if (frame_active(f, ev)) set_frame(f, ev);
+        if (f == keep) break;
+        if (f == ev->restart_frame) {
+            ev->restart_frame = 0;
+            restart_clear = 0;
+            std::snprintf(line, sizeof line, "restart in frame %ld ignored", f);
+            print_now(line, ev);
+        }
+        frame_exit(f, ev);
+        clear_frame_entries(f, ev);
+        if (ev->Frames) ev->Frames->length = static_cast<int32_t>(f - 1);
+    }
+    Recover(nullptr, nullptr, ev);
+}
+
+// ---- names --------------------------------------------------------------------------
+
+s_object *eval_name(s_object *x, evaluator_record *ev) {
+    const char *text = x->value.Char;
+    if (static_cast<signed char>(text[0]) <= 'Z') {
+        if (s_object *c = cons_object(text, ev)) return c;
+    }
+    long f = ev->cur_frame;
+    int kind = 0;
+    s_object *v = find_local(x, &kind, ev);
+    if (text[0] == '.' && text[1] == '.') {
+        if (!v && dot_number(text) > 0) {
+            int dots_kind = 0;
+            s_object *dots = find_local(blt_in_Dots, &dots_kind, ev);
+            if (dots) {
+                // Kind 0: a local "..."; else the formal's unevaluated list.
+                make_dot_locals(dots, ev);
+                v = find_local(x, &kind, ev);
+            }
+            if (!v) s_error(ev, "bad use of \"...\": \"%s\" not found", text);
+        } else if (v && std::strcmp(text, "...") == 0) {
+            s_error(ev, "\"...\" may only be used as an argument in a call");
+        }
+    }
+    if (v) {
+        if (kind == 0) return v;
+        long slot = ev->last_slot;
+        if (kind == 1) {
+            s_object *value = Eval(v, frame_parent(f, ev), ev);
+            s_object *stored = set_in_frame(f, value, x, ev);
+            if (stored != value && !value->frame) {
+                long previous = set_alloc(frame_parent(f, ev), ev);
+                free_header(value, ev);
+                set_alloc(previous, ev);
+            }
+            return stored;
+        }
+        (void)slot;  // find_local has marked the slot as being evaluated
+        s_object *value = Eval(v, f, ev);
+        return set_in_frame(f, value, x, ev);
+    }
+    if (s_object *found = find_data(x, 1, 0, ev)) return found;
+    if (methods_generic *g = get_generic(x, ev))
+        if (g->function) return g->function;
+    s_error(ev, "Object \"%s\" not found", text);
+}
+
+// The old-style argument form of restored dumps.
+s_object *eval_old_argument(s_object *x, evaluator_record *ev) {
+    long f = ev->cur_frame;
+    if (s_check_on(ev))
+        s_warning(ev, "Old-style internal form of argument \"%s\", maybe from data.restore()",
+                  x->name ? x->name : "");
+    s_object *a = element_at(x, 0);
+    s_object *value;
+    if (a && a->mode == TOK_MISSING) {
+        s_object *b = element_at(x, 1);
+        if (!b || b->mode == TOK_MISSING) {
+            const char *n = a->name && *a->name ? a->name : (b && b->name ? b->name : "");
+            s_error_call(frame_call_entry(f, ev), ev, "Argument \"%s\" is missing, with no default", n);
+        }
+        value = is_code(b) ? Eval(b, f, ev) : b;
+    } else {
+        long p = frame_parent(f, ev);
+        value = is_code(a) ? Eval(a, p, ev) : a;
+        if (return_pending(p, ev)) set_return_value(f, S_void, ev);
+    }
+    return set_in_frame(f, value, make_name(x->name ? x->name : "", ev), ev);
+}
+
+s_object *dispatch_mode(s_object *x, evaluator_record *ev) {
+    switch (x->mode) {
+        case TOK_NAME: return eval_name(x, ev);
+        case TOK_LPAREN:
+            if (x->length > 2)
+                s_error_call(x, ev, "Not supposed to use mode \"(\" in Version 4");
+            if (x->length < 2) return S_void;
+            return is_code(x->value.tree[1]) ? Eval(x->value.tree[1], ev->cur_frame, ev)
+                                             : x->value.tree[1];
+        case TOK_LBRACE: return eval_braces(x, ev);
+        case TOK_EQ_ASSIGN:
+        case TOK_ASSIGN: return eval_assign(x, ev);
+        case TOK_SUPER_ASSIGN: return eval_super_assign(x, ev);
+        case TOK_REPEAT: return eval_repeat(x, ev);
+        case TOK_IF: return eval_if(x, ev);
+        case TOK_BREAK: return eval_break(x, ev);
+        case TOK_NEXT: return eval_next(x, ev);
+        case TOK_WHILE: return eval_while(x, ev);
+        case TOK_FOR: return eval_for(x, ev);
+        case TOK_RETURN: return eval_return(x, ev);
+        case TOK_DOT_CALL: return eval_dot_call(x, ev);
+        case TOK_ARGUMENT: return eval_old_argument(x, ev);
+        case TOK_END_OF_FILE: return S_void;
+        case TOK_EXPRESSION: return x;
+        case TOK_CALL: return eval_call(x, ev);
+        case TOK_QUESTION: return eval_question(x, ev);
+        case TOK_DOTS_CALL: return eval_dots_call(x, ev);
+        case TOK_EVAL_FRAME: return eval_frame_form(x, ev);
+        case TOK_QUIT: return x;
+        case TOK_COMMENT_EXPR: {
+            s_object *e = element_at(x, 1);
+            return e ? Eval(e, ev->cur_frame, ev) : S_void;
+        }
+        case TOK_INTERNAL: return eval_internal_form(x, ev);
+        default: break;
+    }
+    if (is_code(x)) s_error(ev, "Incompatible old-style object, mode %s", token_name(x->mode, ev));
+    return x;
+}
+
+// Steps 6 to the end of Eval, with the entry frame given.
+s_object *eval_in_frame(s_object *x, long entry, evaluator_record *ev) {
+    ev->cur_frame_obj = frame_object_of(ev->cur_frame, ev);
+    long depth = ev->eval_depth++;
+    long limit = ev->options ? ev->options->expressions : 256;
+    if (depth > limit) {
+        char text[96];
+        std::snprintf(text, sizeof text, "Error: Expressions nested beyond limit (%ld)", limit);
+        nesting_error(text, ev);
+    }
+    if (stack_exhausted()) {
+        char text[96];
+        std::snprintf(text, sizeof text,
+                      "Error: Expressions nested too deeply for the evaluator's stack (depth %ld)",
+                      depth);
+        nesting_error(text, ev);
+    }
+    s_object *value = dispatch_mode(x, ev);
+
+    if (s_check_on(ev)) {
+        Sanity(value, "result of Eval", ev);
+        s_object *fo = frame_object_of(ev->cur_frame, ev);
+        if (ev->cur_frame_obj != fo) {
+            Sanity(ev->cur_frame_obj, "Local data for eval", ev);
+            Sanity(fo, "Local frame pointer", ev);
+        }
+        check_globals(ev);
+    }
+    if (ev->cur_frame != entry) {
+        long left = ev->cur_frame;
+        set_frame(entry, ev);
+        if (left > entry && value) value = move_data(value, left, ev);
+    }
+    ev->eval_depth--;
+    if (S_newio_stream *trace = trace_stream()) {
+        (void)trace;
+        if (eval_returns++ % 20 == 0) log_eval_time();
+    }
+    return value;
+}
+
+// Forgets the restart point when its Eval ends, however it ends.
+struct restart_owner {
+    evaluator_record *ev;
+    long frame;
+    restart_point *point;
+    ~restart_owner() {
+        if (ev->restart_points && frame <= ev->Frames->nalloc && ev->restart_points[frame] == point)
+            ev->restart_points[frame] = nullptr;
+    }
+};
+
+}  // namespace
+
+// ---- Eval ---------------------------------------------------------------------------
+
+s_object *Eval(s_object *x, long frame_number, evaluator_record *ev) {
+    if (s_check_on(ev)) {
+        Sanity(x, "argument to Eval", ev);
+        check_globals(ev);
+        check_this_arena("Eval top", ev->cur_frame, ev);
+    }
+    check_signals(ev);
+    if (!ev->running) s_error_call(x, ev, "called for an evaluation outside the S evaluator");
+    long entry = ev->cur_frame;
+    if (frame_number != entry) set_frame(frame_number, ev);
+    else if (ev->alloc_frame != ev->cur_frame) set_alloc(ev->cur_frame, ev);
+
+    long f = ev->cur_frame;
+    if (!ev->restart_points || f > ev->Frames->nalloc || ev->restart_points[f])
+        return eval_in_frame(x, entry, ev);
+
+    // The first Eval in this frame owns its restart point.
+    restart_point point{ev->eval_depth, f};
+    ev->restart_points[f] = &point;
+    restart_owner owner{ev, f, &point};
+    for (;;) {
+        try {
+            return eval_in_frame(x, entry, ev);
+        } catch (const s_restart_exception &e) {
+            if (e.target_frame != f || !ev->restart_points || f > ev->Frames->nalloc ||
+                ev->restart_points[f] != &point)
+                throw;
+            // restart(): the frame's expression is evaluated again.
+            set_frame(f, ev);
+            ev->eval_depth = point.eval_depth;
+        }
+    }
+}
+
+void eval_stack_limit_init() { take_stack_limit(); }
+
+void log_eval_time() {
+    S_newio_stream *trace = trace_stream();
+    if (!trace) return;
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    double user = static_cast<double>(ru.ru_utime.tv_sec) + ru.ru_utime.tv_usec / 1e6;
+    double system = static_cast<double>(ru.ru_stime.tv_sec) + ru.ru_stime.tv_usec / 1e6;
+    S_newio_fprintf(trace, "#~time %g %g\n", user, system);
+}
+
+S_newio_stream *trace_stream() {
+    s_error_hooks *h = error_hooks();
+    return h->mem_check_stream ? h->mem_check_stream() : nullptr;
+}
+
+void trace_frame(long frame, int flag, const char *name) {
+    if (S_newio_stream *trace = trace_stream())
+        S_newio_fprintf(trace, "#~frame %ld %d %s\n", frame, flag, name ? name : "");
+}
+
+// ---- object helpers -------------------------------------------------------------------
+
+bool is_code(const s_object *x) { return x && is_code_mode(x->mode); }
+
+bool is_real_value(const s_object *x) { return x && x != S_void && x->mode != TOK_MISSING; }
+
+bool is_name_object(const s_object *x) { return x && x->mode == TOK_NAME && x->value.Char; }
+
+const char *name_text_of(const s_object *x) { return is_name_object(x) ? x->value.Char : ""; }
+
+bool is_string_value(const s_object *x) {
+    return x && x->mode == S_MODE_CHAR && x->length >= 1 && x->value.String;
+}
+
+bool is_recursive_object(const s_object *x) { return x && mode_is_recursive(x->mode); }
+
+s_object *header_copy(const s_object *x, evaluator_record *ev) {
+    s_object *h = New_vector(ev);
+    *h = *x;
+    return h;
+}
+
+s_object *new_node(long mode, long n, s_object *const *elements, evaluator_record *ev) {
+    s_object *node = alcvec(mode, n, ev);
+    for (long i = 0; i < n; i++) node->value.tree[i] = elements ? elements[i] : S_void;
+    return node;
+}
+
+s_object *name_object(const char *text, evaluator_record *ev) {
+    s_object *interned = make_name(text, ev);
+    s_object *h = header_copy(interned, ev);
+    h->name = Empty_name->value.Char;
+    h->Type = S_TYPE_OBJECT;
+    h->frame = nullptr;
+    return h;
+}
+
+bool has_plain_class(const s_object *x, evaluator_record *ev) {
+    if (!x) return true;
+    long mode = x->mode;
+    return x->Class == token_class(mode, ev) || !x->Class;
+}
+
+void lengthen_slots(s_object *fo, long n, evaluator_record *ev) {
+    long old = fo->length;
+    if (n <= old) return;
+    append_data(fo, old, n - old, nullptr, ev);
+    for (long i = old; i < n; i++) fo->value.tree[i] = unset_variable;
+}

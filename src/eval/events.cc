@@ -1,0 +1,651 @@
+// The event loop: readers and monitors.
+//
+// Readers are parallel arrays indexed by reader number, standard input
+// first; the read mask holds the descriptors of every reader that has one.
+// Monitors are kept sorted by due time (milliseconds of the process clock),
+// earliest first; a monitor whose task is running has due time 0.
+#include "eval/events.h"
+
+#include "eval/argvalues.h"
+#include "eval/errors.h"
+#include "eval/evaluator.h"
+#include "eval/frames.h"
+#include "eval/replace.h"
+#include "eval/session_end.h"
+#include "eval/session_init.h"
+#include "eval/session_neighbours.h"
+#include "eval/signals.h"
+#include "eval/task.h"
+#include "io/connections.h"
+#include "io/io_hooks.h"
+#include "io/line_input.h"
+#include "io/streams.h"
+#include "language/lexer.h"
+#include "platform/posix.h"
+#include "storage/alloc.h"
+#include "storage/copy.h"
+#include "storage/names.h"
+#include "storage/refcount.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// ---- readers ----
+
+struct reader {
+    int fd;                    // the connection's read descriptor, -1 when none
+    s_connection *connection;  // the live record
+    s_object *function;        // permanent copy, or null for the default program
+    s_object *end;             // permanent copy, or null
+    s_object *argument;        // permanent copy, or null
+};
+
+std::vector<reader> readers;  // capacity 10 at first, doubled when full
+fd_set read_mask;
+bool mask_ready = false;
+int highest = 1;              // highest descriptor + 1
+long last_served = -1;
+int current_fd = -1;          // descriptor of the reader being served
+bool served_once = false;
+bool current_serving = false; // a reader is being served (its descriptor may be -1)
+
+timeval event_timeout = {0, 1000};
+long loop_errors = 20;        // errors and signals in a row that reached the loop
+int standard_events = 0;
+
+// ---- monitors ----
+
+struct monitor {
+    long due;         // ms of the process clock; 0 while its task runs
+    s_object *call;   // f(), permanent
+    s_object *wait;   // the waiting time as given, permanent
+    s_object *end;    // permanent, or null
+    long serial;
+};
+
+std::vector<monitor> monitors;
+long monitor_serial = 0;
+long running_serial = -1;
+long last_clock = 0;
+bool sub_event = false;
+
+// ---- task records ----
+
+struct task_record {
+    s_connection *connection;
+    const monitor *entry;
+    long sequence;
+    task_record *next;
+};
+task_record *task_stack = nullptr;
+long task_sequence = 0;
+
+void push_task(s_connection *connection, const monitor *entry) {
+    task_stack = new task_record{connection, entry, ++task_sequence, task_stack};
+}
+
+void pop_task() {
+    if (!task_stack) return;
+    task_record *t = task_stack;
+    task_stack = t->next;
+    delete t;
+}
+
+// Serving a reader: current_fd and the task record are reset however the
+// task ends.
+struct serving_scope {
+    explicit serving_scope(s_connection *connection) {
+        push_task(connection, nullptr);
+        current_serving = true;
+    }
+    ~serving_scope() {
+        pop_task();
+        current_fd = -1;
+        current_serving = false;
+    }
+};
+
+void ensure_mask() {
+    if (!mask_ready) {
+        FD_ZERO(&read_mask);
+        mask_ready = true;
+    }
+}
+
+s_object *keep(s_object *x, evaluator_record *ev) {
+    if (!x) return nullptr;
+    long previous = set_alloc(-2, ev);
+    s_object *copy = copy_data(x, cons_frame, ev);
+    set_perm_ref(copy, cons_frame, ev);
+    set_alloc(previous, ev);
+    return copy;
+}
+
+bool buffered(const reader &r) {
+    s_connection *c = r.connection;
+    if (!c) return false;
+    if (c->back_count > 0) return true;
+    // The engine stream's read-ahead counts as input too.
+    return c->read_stream && !is_clip_stream(c->read_stream) && c->read_stream->count > 0;
+}
+
+void recompute_highest() {
+    highest = 1;
+    for (const reader &r : readers)
+        if (r.fd >= 0 && r.fd + 1 > highest) highest = r.fd + 1;
+}
+
+void no_more_events_check() {
+    if (readers.empty() && monitors.empty()) S_terminate("No more possible events");
+}
+
+s_object *drop_reader_at(size_t i, evaluator_record *ev) {
+    reader r = readers[i];
+    if (r.function) decr_ref_count(r.function, 1, nullptr, ev);
+    readers.erase(readers.begin() + static_cast<long>(i));
+    if (r.fd >= 0) {
+        ensure_mask();
+        bool shared = false;
+        for (const reader &o : readers) shared = shared || o.fd == r.fd;
+        if (!shared) FD_CLR(r.fd, &read_mask);
+    }
+    recompute_highest();
+    if (last_served >= static_cast<long>(readers.size())) last_served = -1;
+    no_more_events_check();
+    return r.end ? r.end : blt_in_NULL;
+}
+
+long clock_ms(evaluator_record *ev) {
+    long now = QvTimes(nullptr);
+    if (last_clock == 0 && !monitors.empty())
+        s_warning(ev, "internal botch: clock should have been set before any monitors");
+    last_clock = now;
+    return now;
+}
+
+void insert_monitor(const monitor &m) {
+    auto it = std::find_if(monitors.begin(), monitors.end(), [&](const monitor &o) { return o.due >= m.due; });
+    monitors.insert(it, m);
+}
+
+void run_end_expression(s_object *end, evaluator_record *ev) {
+    if (end && end->length >= 1) do_task(end, ev);
+}
+
+// Ends the monitor whose task just ran: removed unless its task reset it.
+void end_running_monitor(evaluator_record *ev) {
+    long serial = running_serial;
+    running_serial = -1;
+    auto it = std::find_if(monitors.begin(), monitors.end(), [&](const monitor &m) { return m.serial == serial; });
+    if (it == monitors.end() || it->due != 0) return;
+    s_object *end = it->end;
+    monitors.erase(it);
+    run_end_expression(end, ev);
+    no_more_events_check();
+}
+
+double seconds_of(s_object *x, evaluator_record *ev) {
+    double s = double_value(x, ev);
+    if (s < 0) s_error(ev, "Negative waiting time (%lg) meaningless", s);
+    return s;
+}
+
+long int_arg(s_object *x) {
+    if (!x || x->length < 1) return 0;
+    if (x->mode == S_MODE_INT || x->mode == S_MODE_LGL) return x->value.Long[0];
+    if (x->mode == S_MODE_DOUBLE) return static_cast<long>(x->value.Double[0]);
+    return 0;
+}
+
+s_object *logical(bool v) { return v ? blt_in_TRUE : blt_in_FALSE; }
+
+s_object *integer(long v, evaluator_record *ev) {
+    s_object *x = alcvec(S_MODE_INT, 1, ev);
+    x->value.Long[0] = static_cast<int32_t>(v);
+    return x;
+}
+
+}  // namespace
+
+// ---- the loop --------------------------------------------------------------------------
+
+int s_select(int, fd_set *read_mask_in, fd_set *, fd_set *, struct timeval *timeout) {
+    if (!timeout) return -1;
+    if (read_mask_in) return Win32ReadSelect(read_mask_in, timeout->tv_sec, timeout->tv_usec);
+    return Win32Sleep(timeout->tv_sec, timeout->tv_usec);
+}
+
+namespace {
+
+int check_event_body(struct timeval *timeout, evaluator_record *ev) {
+    if (check_monitor(ev)) {
+        loop_errors = 20;
+        return 1;
+    }
+    if (current_serving) return 0;
+    ensure_mask();
+    bool any_buffered = false;
+    size_t n = readers.size();
+    for (size_t k = 0; k < n; k++) {
+        size_t i = (static_cast<size_t>(last_served + 1) + k) % n;
+        reader &r = readers[i];
+        if (buffered(r)) any_buffered = true;
+        if (r.connection && r.connection->state == CON_STATE_WRITE && !ok_for_read(r.connection, 0, 0, ev))
+            con_err(r.connection, "task reader no longer readable");
+    }
+    fd_set mask = read_mask;
+    timeval zero = {0, 0};
+    timeval t = timeout && !any_buffered ? *timeout : zero;
+    int ready = s_select(highest, &mask, nullptr, nullptr, &t);
+    if (pending_signal) {
+        process_signal(ev);
+        return 1;
+    }
+    if (ready == 0 && !any_buffered) return 0;
+    if (ready < 0) {
+        if (errno == EINTR) return 0;
+        s_error(ev, "Problem in testing for input ready: %s", std::strerror(errno));
+    }
+    long found = -1;
+    n = readers.size();
+    for (size_t k = 0; k < n && found < 0; k++) {
+        size_t i = (static_cast<size_t>(last_served + 1) + k) % n;
+        const reader &r = readers[i];
+        if (buffered(r) || (ready > 0 && r.fd >= 0 && FD_ISSET(r.fd, &mask))) found = static_cast<long>(i);
+    }
+    if (found < 0) s_error(ev, "internal botch in stored reader files");
+    run_reader(found, ev);
+    loop_errors = 20;
+    return 1;
+}
+
+}  // namespace
+
+int check_event(struct timeval *timeout, evaluator_record *ev) {
+    if (ev->running) return check_event_body(timeout, ev);
+    try {
+        return check_event_body(timeout, ev);
+    } catch (const s_restart_exception &) {
+        // An error or signal with no task open came back to the loop.
+        long before = loop_errors--;
+        if (before < 0) S_terminate("Too many errors/signals in a row");
+        return 1;
+    }
+}
+
+long next_event(evaluator_record *ev) {
+    for (;;) {
+        timeval t = event_timeout;
+        if (check_event(&t, ev)) return 1;
+    }
+}
+
+void run_reader(long index, evaluator_record *ev) {
+    if (index < 0 || index >= static_cast<long>(readers.size())) return;
+    reader r = readers[static_cast<size_t>(index)];
+    current_fd = r.fd;
+    last_served = index;
+    served_once = false;
+    serving_scope scope(r.connection);
+    if (r.connection && (r.connection->open_flags & CON_NONBLOCK)) con_get_all(r.connection, 0, ev);
+    do_reader_task(r.function, r.connection, r.argument, ev);
+    if (ev->quit_flag) do_quit(r.connection, ev);
+}
+
+void input_task(int fd, evaluator_record *ev) {
+    for (size_t i = 0; i < readers.size(); i++) {
+        if (readers[i].fd == fd) {
+            run_reader(static_cast<long>(i), ev);
+            return;
+        }
+    }
+    s_warning(ev, "input ignored, not from any known request");
+}
+
+int input_waiting(int fd, int wait, evaluator_record *ev) {
+    if (fd < 0) return 1;
+    if (current_serving && fd == current_fd && !served_once) {
+        served_once = true;
+        return 1;
+    }
+    if (fd + 1 > highest) highest = fd + 1;
+    for (;;) {
+        fd_set mask;
+        FD_ZERO(&mask);
+        FD_SET(fd, &mask);
+        timeval t = event_timeout;
+        int n = s_select(fd + 1, &mask, nullptr, nullptr, &t);
+        if (pending_signal) {
+            process_signal(ev);
+            return 1;
+        }
+        if (n < 0 && errno != EINTR) s_error(ev, "Error in testing for input waiting: %s", std::strerror(errno));
+        if (n > 0) return n;
+        check_monitor(ev);
+        if (!wait) return 0;
+        if (!ev->running || sub_event) continue;
+        return 0;
+    }
+}
+
+void set_event_timeout(double *t, evaluator_record *ev) {
+    if (!t) return;
+    double value = *t;
+    if (value < 0) s_error(ev, "event timeout negative (%g)", value);
+    *t = event_timeout.tv_sec + event_timeout.tv_usec / 1e6;
+    long micro = static_cast<long>(value);
+    event_timeout.tv_sec = micro / 1000000;
+    event_timeout.tv_usec = micro % 1000000;
+}
+
+void clear_events() {
+    current_fd = -1;
+    current_serving = false;
+    running_serial = -1;
+}
+
+int standard_events_set() { return standard_events; }
+
+int setup_standard_events(evaluator_record *ev) {
+    if (ev->stdin_connection) prompt_for_lex(ev->stdin_connection, ev);
+    int result = 0;
+    if (CmdArgs.has_reload && reload_tasks) reload_tasks(ev);
+    else result = set_reader(nullptr, nullptr, nullptr, nullptr, ev);
+    standard_events = 1;
+    return result;
+}
+
+// ---- readers -------------------------------------------------------------------------
+
+int set_reader(s_connection *connection, s_object *function, s_object *end, s_object *argument,
+               evaluator_record *ev) {
+    s_connection *live = connection ? lookup_connection(connection, ev) : ev->stdin_connection;
+    if (!live) live = connection;
+    if (!live) s_error(ev, "Can't open connection \"%s\" for event reader", "stdin");
+    if (!(live->open_flags & CON_READ) || live->open_flags < 0) {
+        bool fifo = con_is_class(live, "fifo"), pipe = con_is_class(live, "pipe");
+        int32_t flags = fifo ? CON_BOTH : CON_READ;
+        if (!pipe) flags |= CON_NONBLOCK;
+        int opened = 0;
+        s_connection *o = open_connection(live, nullptr, flags, &opened, nullptr, ev);
+        if (o) live = o;
+        if (!(live->open_flags & CON_READ))
+            s_error(ev, "Can't open connection \"%s\" for event reader",
+                    live->description ? live->description : "");
+    }
+    if (s_connection *updated = lookup_connection(live, ev)) live = updated;
+    int fd = live->read_fd;
+    int tag = live->read_tag;
+    if (readers.capacity() < 10) readers.reserve(10);
+    else if (readers.size() >= readers.capacity()) readers.reserve(readers.capacity() * 2);
+    auto it = std::find_if(readers.begin(), readers.end(), [&](const reader &r) {
+        return r.connection && r.connection->read_tag == tag && tag != 0;
+    });
+    reader r{fd, live, keep(function, ev), keep(end, ev), keep(argument, ev)};
+    if (it != readers.end()) *it = r;
+    else readers.push_back(r);
+    ensure_mask();
+    if (fd >= 0) {
+        FD_SET(fd, &read_mask);
+        if (fd + 1 > highest) highest = fd + 1;
+    }
+    return tag;
+}
+
+int is_task_reader(int tag) {
+    for (const reader &r : readers)
+        if (r.connection && r.connection->read_tag == tag) return 1;
+    return 0;
+}
+
+s_object *drop_reader(int tag, evaluator_record *ev) {
+    if (readers.empty()) return nullptr;
+    if (tag == -1) return drop_reader_at(readers.size() - 1, ev);
+    for (size_t k = readers.size(); k-- > 0;)
+        if (readers[k].connection && readers[k].connection->read_tag == tag) return drop_reader_at(k, ev);
+    return nullptr;
+}
+
+s_object *drop_reader_fd(int fd, evaluator_record *ev) {
+    if (fd < 1) s_error(ev, "internal error:invalid reader fd (%d)", fd);
+    for (size_t k = readers.size(); k-- > 0;)
+        if (readers[k].fd == fd) return drop_reader_at(k, ev);
+    return nullptr;
+}
+
+long reader_count() { return static_cast<long>(readers.size()); }
+
+extern "C" {
+
+S_EXPORT s_object *set_s_reader(s_object *connection, s_object *function, s_object *end,
+                                s_object *argument) {
+    evaluator_record *ev = S_evaluator;
+    if (!function || !function_and_body(function, nullptr, nullptr, nullptr, ev))
+        s_error(ev, "reader should be a function");
+    int opened = 0;
+    s_connection *record = object_to_connection(connection, CON_READ, &opened, ev);
+    int tag = set_reader(record, function, end && end->length >= 1 ? end : nullptr, argument, ev);
+    return integer(tag, ev);
+}
+
+S_EXPORT s_object *get_s_reader(s_object *i) {
+    evaluator_record *ev = S_evaluator;
+    long k = int_arg(i);
+    s_object *value = alcvec(S_MODE_LIST, 3, ev);
+    if (k < 1 || k > static_cast<long>(readers.size())) {
+        for (int j = 0; j < 3; j++) value->value.tree[j] = blt_in_NULL;
+        return value;
+    }
+    const reader &r = readers[static_cast<size_t>(k - 1)];
+    value->value.tree[0] = integer(r.connection ? r.connection->read_tag : 0, ev);
+    value->value.tree[1] = r.connection ? connection_to_object(r.connection, ev) : blt_in_NULL;
+    value->value.tree[2] = r.function ? r.function : blt_in_NULL;
+    return value;
+}
+
+S_EXPORT s_object *s_get_max_reader(void) { return integer(static_cast<long>(readers.size()), S_evaluator); }
+
+S_EXPORT s_object *s_is_task_reader(s_object *connection) {
+    evaluator_record *ev = S_evaluator;
+    s_connection record;
+    as_s_connection(&record, connection, ev);
+    s_connection *live = lookup_connection(&record, ev);
+    return logical(live && is_task_reader(live->read_tag));
+}
+
+S_EXPORT s_object *drop_s_reader(s_object *x) {
+    evaluator_record *ev = S_evaluator;
+    s_object *r = nullptr;
+    if (!x || x->length == 0) {
+        r = drop_reader(-1, ev);
+    } else if (x->mode == S_MODE_INT || x->mode == S_MODE_DOUBLE || x->mode == S_MODE_LGL) {
+        bool na = (x->mode == S_MODE_DOUBLE) ? std::isnan(x->value.Double[0]) : x->value.Long[0] == S_NA_WORD;
+        long tag = int_arg(x);
+        if (na || tag < 1) s_error(ev, "numeric argument is not a positive integer, can't be a reader tag");
+        r = drop_reader(static_cast<int>(tag), ev);
+        if (!r) s_warning(ev, "%ld not a current tag for a task reader", tag);
+    } else {
+        if (!is_connection_object(x, ev)) s_error(ev, "can't interpret argument as index or as connection");
+        s_connection record;
+        as_s_connection(&record, x, ev);
+        s_connection *live = lookup_connection(&record, ev);
+        r = live ? drop_reader(live->read_tag, ev) : nullptr;
+        if (!r) con_warn(live ? live : &record, "not a current reader connection");
+    }
+    return r ? r : blt_in_NULL;
+}
+
+}  // extern "C"
+
+// ---- monitors ---------------------------------------------------------------------------
+
+int check_time(long time) { return QvTimes(nullptr) >= time; }
+
+long get_monitor_time(double seconds, evaluator_record *ev) {
+    return clock_ms(ev) + static_cast<long>(seconds * 1000);
+}
+
+long monitor_count() { return static_cast<long>(monitors.size()); }
+
+int check_monitor(evaluator_record *ev) {
+    if (running_serial != -1) return 0;
+    if (current_serving && !sub_event) return 0;
+    if (monitors.empty()) return 0;
+    long now = clock_ms(ev);
+    monitor &first = monitors.front();
+    if (first.due > now || first.serial == running_serial) return 0;
+    first.due = 0;
+    running_serial = first.serial;
+    s_object *call = first.call;
+    push_task(nullptr, &first);
+    struct pop_guard {
+        ~pop_guard() { pop_task(); }
+    } guard;
+    do_task(call, ev);
+    end_running_monitor(ev);
+    return 1;
+}
+
+extern "C" {
+
+S_EXPORT s_object *s_set_monitor(s_object *wait, s_object *function, s_object *end) {
+    evaluator_record *ev = S_evaluator;
+    double seconds = seconds_of(wait, ev);
+    s_object *f = function;
+    if (f && f->mode == S_MODE_CHAR && f->length > 0) f = make_name(f->value.String[0], ev);
+    long previous = set_alloc(-2, ev);
+    s_object *call = alcvec(TOK_CALL, 1, ev);
+    call->value.tree[0] = copy_data(f, nullptr, ev);
+    set_perm_ref(call, cons_frame, ev);
+    set_alloc(previous, ev);
+    monitor m{get_monitor_time(seconds, ev), call, keep(wait, ev),
+              end && end->length >= 1 ? keep(end, ev) : nullptr, ++monitor_serial};
+    insert_monitor(m);
+    return integer(m.serial, ev);
+}
+
+S_EXPORT s_object *s_reset_monitor(s_object *wait) {
+    evaluator_record *ev = S_evaluator;
+    auto it = std::find_if(monitors.begin(), monitors.end(),
+                           [&](const monitor &m) { return m.serial == running_serial && m.due == 0; });
+    if (running_serial == -1 || it == monitors.end()) s_error(ev, "No valid monitor to reset");
+    monitor m = *it;
+    double seconds = seconds_of(wait && wait->length > 0 ? wait : m.wait, ev);
+    monitors.erase(it);
+    m.due = get_monitor_time(seconds, ev);
+    insert_monitor(m);
+    return blt_in_TRUE;
+}
+
+S_EXPORT s_object *s_drop_monitor(s_object *id) {
+    evaluator_record *ev = S_evaluator;
+    long serial = int_arg(id);
+    if (serial > 0) {
+        for (size_t k = monitors.size(); k-- > 0;) {
+            if (monitors[k].serial != serial) continue;
+            s_object *end = monitors[k].end;
+            monitors.erase(monitors.begin() + static_cast<long>(k));
+            run_end_expression(end, ev);
+            return blt_in_TRUE;
+        }
+        return blt_in_FALSE;
+    }
+    long count = static_cast<long>(monitors.size());
+    while (!monitors.empty()) {
+        s_object *end = monitors.front().end;
+        monitors.erase(monitors.begin());
+        run_end_expression(end, ev);
+    }
+    running_serial = -1;
+    no_more_events_check();
+    return integer(count, ev);
+}
+
+S_EXPORT s_object *s_next_event(void) {
+    evaluator_record *ev = S_evaluator;
+    ev->last_value = nullptr;
+    next_event(ev);
+    return ev->last_value ? ev->last_value : S_void;
+}
+
+S_EXPORT s_object *s_sub_event_monitor(s_object *value) {
+    bool old = sub_event;
+    if (value && value->length > 0 && (value->mode == S_MODE_LGL || value->mode == S_MODE_INT) &&
+        value->value.Long[0] != S_NA_WORD)
+        sub_event = value->value.Long[0] != 0;
+    return logical(old);
+}
+
+S_EXPORT s_object *s_c_sleep(s_object *x) {
+    evaluator_record *ev = S_evaluator;
+    s_object *d = coevec(x, S_MODE_DOUBLE, 0, 0, ev);
+    long n = d ? d->length : 0;
+    if (n > 2) s_error(ev, "should give 1 number (seconds), or 2 (seconds, microseconds): got %ld", n);
+    double parts[2] = {0, 0};
+    for (long i = 0; i < n; i++) {
+        double v = d->value.Double[i];
+        if (std::isnan(v)) s_error(ev, "missing values not allowed");
+        if (v < 0) s_error(ev, "negative values not allowed");
+        parts[i] = std::floor(v + 0.5);
+    }
+    long seconds = static_cast<long>(parts[0]), micro = static_cast<long>(parts[1]);
+    seconds += micro / 1000000;
+    micro %= 1000000;
+    timeval t = {seconds, micro};
+    if (s_select(0, nullptr, nullptr, nullptr, &t) < 0) {
+        s_warning(ev, "error return from select in sleep: %s", std::strerror(errno));
+        return blt_in_FALSE;
+    }
+    return blt_in_TRUE;
+}
+
+S_EXPORT s_object *s_no_quit(s_object *value) {
+    bool old = standard_events != 0;
+    if (value && value->length > 0 && (value->mode == S_MODE_LGL || value->mode == S_MODE_INT) &&
+        value->value.Long[0] != S_NA_WORD)
+        standard_events = value->value.Long[0] != 0;
+    return logical(old);
+}
+
+}  // extern "C"
+
+// ---- clean-up and services --------------------------------------------------------------
+
+void alloc_readersCleanup() {
+    readers.clear();
+    readers.shrink_to_fit();
+    mask_ready = false;
+    highest = 1;
+    last_served = -1;
+    monitors.clear();
+    running_serial = -1;
+    standard_events = 0;
+}
+
+void push_taskCleanup() {
+    while (task_stack) pop_task();
+}
+
+namespace {
+void default_reader(evaluator_record *ev) { set_reader(nullptr, nullptr, nullptr, nullptr, ev); }
+void drop_closed_reader(s_connection *record, evaluator_record *ev) {
+    if (record && is_task_reader(record->read_tag)) drop_reader(record->read_tag, ev);
+}
+const char *output_directory(evaluator_record *) {
+    const char *d = session_swork();
+    return d && *d ? d : ".";
+}
+}  // namespace
+
+void events_install_hooks() {
+    s_io_hooks *h = io_hooks();
+    h->input_waiting = input_waiting;
+    h->set_default_reader = default_reader;
+    h->drop_reader = drop_closed_reader;
+    h->working_data_directory = output_directory;
+}

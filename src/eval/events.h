@@ -1,0 +1,65 @@
+// The event loop: readers (connections served when input arrives, standard
+// input first) and monitors (timers), waited for with select over the
+// readers' descriptors and served in round-robin order, one task each.
+#pragma once
+
+#include <S.h>
+
+#include <sys/select.h>
+#include <sys/time.h>
+
+struct evaluator_record;
+struct s_connection;
+
+// ---- the loop ----
+long next_event(evaluator_record *ev);
+int check_event(struct timeval *timeout, evaluator_record *ev);
+int input_waiting(int fd, int wait, evaluator_record *ev);
+void run_reader(long index, evaluator_record *ev);
+void input_task(int fd, evaluator_record *ev);
+// Previous timeout in seconds back in *t; the new one is *t microseconds.
+void set_event_timeout(double *t, evaluator_record *ev);
+void clear_events();
+int setup_standard_events(evaluator_record *ev);
+// While set, end of input on standard input ends the session.
+int standard_events_set();
+// The engine's select: -1 for a null timeout; otherwise waits for input
+// on the masked descriptors, or sleeps without a mask.
+int s_select(int n, fd_set *read_mask, fd_set *write_mask, fd_set *except_mask,
+             struct timeval *timeout);
+
+// ---- readers ----
+int set_reader(s_connection *connection, s_object *function, s_object *end, s_object *argument,
+               evaluator_record *ev);
+int is_task_reader(int tag);
+// The end expression, blt_in_NULL, or null when not found.
+s_object *drop_reader(int tag, evaluator_record *ev);
+s_object *drop_reader_fd(int fd, evaluator_record *ev);
+long reader_count();
+
+// ---- monitors ----
+int check_monitor(evaluator_record *ev);
+int check_time(long time);
+long get_monitor_time(double seconds, evaluator_record *ev);
+long monitor_count();
+
+void alloc_readersCleanup();
+void push_taskCleanup();
+// Installs the loop's services in the I/O layer.
+void events_install_hooks();
+
+extern "C" {
+S_EXPORT s_object *set_s_reader(s_object *connection, s_object *function, s_object *end,
+                                s_object *argument);
+S_EXPORT s_object *get_s_reader(s_object *i);
+S_EXPORT s_object *s_get_max_reader(void);
+S_EXPORT s_object *s_is_task_reader(s_object *connection);
+S_EXPORT s_object *drop_s_reader(s_object *x);
+S_EXPORT s_object *s_set_monitor(s_object *wait, s_object *function, s_object *end);
+S_EXPORT s_object *s_reset_monitor(s_object *wait);
+S_EXPORT s_object *s_drop_monitor(s_object *id);
+S_EXPORT s_object *s_next_event(void);
+S_EXPORT s_object *s_sub_event_monitor(s_object *value);
+S_EXPORT s_object *s_c_sleep(s_object *x);
+S_EXPORT s_object *s_no_quit(s_object *value);
+}

@@ -1,0 +1,710 @@
+// The per-frame lists of the evaluator record and their growth, the frame
+// markers, opening (new_frame), switching, exiting and popping frames, the
+// frame accessors, and the services the evaluator gives the error and
+// frame layers.
+//
+// Invariants: Frames->length is the number of frames in use; every S list
+// has the same capacity (nalloc) as Frames, and the plain arrays (fun_names,
+// restart_points, f_tables, parents_view) hold capacity + 1 entries indexed
+// by frame number.  A frame is active while its frame object is a list with
+// a values block and its parent word is not 0.
+#include "eval/frames.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "builtins/structure.h"
+#include "builtins/structure_services.h"
+#include "classes/classes.h"
+#include "db/frames.h"
+#include "db/namelists.h"
+#include "db/search_stub.h"
+#include "eval/assign.h"
+#include "eval/constants.h"
+#include "eval/errors.h"
+#include "eval/eval.h"
+#include "eval/eval_internal.h"
+#include "eval/replace.h"
+#include "io/streams.h"
+#include "storage/alloc.h"
+#include "storage/check.h"
+#include "storage/coerce.h"
+#include "storage/copy.h"
+#include "storage/exprnames.h"
+#include "storage/helpers.h"
+#include "storage/move.h"
+#include "storage/names.h"
+#include "storage/refcount.h"
+#include "storage/tables.h"
+
+s_object *unset_variable = nullptr;
+s_object *missing_arg = nullptr;
+s_object *blt_in_empty = nullptr;
+s_object *blt_in_Dots = nullptr;
+
+namespace {
+
+constexpr long FIRST_GROWTH = 32;       // capacity after the first growth
+constexpr long SMALL_CAPACITY = 22;     // below this the lists grow to FIRST_GROWTH
+constexpr long GROWTH_STEP = 10;
+
+const char empty_text[] = "";
+
+// ---- the S lists --------------------------------------------------------
+
+// A permanent vector of the constant storage with the capacity, length 0.
+s_object *new_frame_list(long mode, long capacity, evaluator_record *ev) {
+    s_object *v = alcvec(mode, capacity, ev);
+    set_ref_count(v, -1, ev);
+    v->frame = cons_frame;
+    v->length = 0;
+    return v;
+}
+
+// An empty frame object (a NULL header of its own).
+s_object *empty_frame_object(evaluator_record *ev) {
+    s_object *h = New_vector(ev);
+    if (blt_in_NULL) {
+        *h = *blt_in_NULL;
+    } else {
+        h->mode = S_MODE_NULL;
+        h->Class = token_class(S_MODE_NULL, ev);
+        h->length = 0;
+        h->nalloc = 0;
+        h->value.Ptr = nullptr;
+    }
+    h->Type = S_TYPE_OBJECT;
+    h->frame = cons_frame;
+    return h;
+}
+
+// Every S list of the record, in one place so that growth and lengths
+// never miss one.
+std::array<s_object *, 14> frame_lists(evaluator_record *ev) {
+    return {ev->Frames,       ev->calls,        ev->return_values, ev->on_exit,
+            ev->fun_stack,    ev->f_args,       ev->matched_names, ev->internal_exit_actions,
+            ev->special_names, ev->parents,     ev->break_flags,   ev->next_flags,
+            ev->arg_slots,    ev->full_buckets};
+}
+
+void set_list_lengths(long n, evaluator_record *ev) {
+    for (s_object *list : frame_lists(ev))
+        if (list) list->length = static_cast<int32_t>(n);
+}
+
+// Grows one S list to the capacity, keeping its elements; the old block is
+// released when it had an arena of its own.
+void grow_list(s_object *list, long capacity, evaluator_record *ev) {
+    long old = list->nalloc;
+    if (capacity <= old) return;
+    void *values = S_alloc_values(list->mode, capacity, ev);
+    size_t size = static_cast<size_t>(mode_size(list->mode));
+    if (old > 0 && list->value.Ptr) std::memcpy(values, list->value.Ptr, size * static_cast<size_t>(old));
+    void *previous = list->value.Ptr;
+    list->value.Ptr = values;
+    list->nalloc = static_cast<int32_t>(capacity);
+    set_ref_count(list, -1, ev);
+    if (previous) free_block(previous, ev);
+}
+
+template <typename T>
+T *grow_array(T *array, long old_entries, long new_entries) {
+    size_t bytes = 0;
+    if (__builtin_mul_overflow(static_cast<size_t>(new_entries), sizeof(T), &bytes))
+        S_terminate("Unable to obtain requested dynamic memory");
+    T *grown = static_cast<T *>(std::realloc(array, bytes));
+    if (!grown) S_terminate("Unable to obtain requested dynamic memory");
+    for (long i = old_entries; i < new_entries; i++) grown[i] = T{};
+    return grown;
+}
+
+// Makes room for frame f in every list.
+void grow_frame_lists(long f, evaluator_record *ev) {
+    long old = ev->Frames->nalloc;
+    if (f <= old) return;
+    long capacity = old < SMALL_CAPACITY ? FIRST_GROWTH : old + GROWTH_STEP;
+    if (capacity < f) capacity = f + GROWTH_STEP;
+    int32_t saved_check = ev->options ? ev->options->check : 0;
+    if (ev->options) ev->options->check = 0;
+    {
+        scoped_alloc_frame in_session(ev->session_frame, ev);
+        for (s_object *list : frame_lists(ev))
+            if (list) grow_list(list, capacity, ev);
+        for (long i = old; i < capacity; i++) ev->Frames->value.tree[i] = empty_frame_object(ev);
+    }
+    ev->fun_names = grow_array(ev->fun_names, old + 1, capacity + 1);
+    ev->restart_points = grow_array(ev->restart_points, old + 1, capacity + 1);
+    ev->f_tables = grow_array(ev->f_tables, old + 1, capacity + 1);
+    ev->parents_view = grow_array(ev->parents_view, old + 1, capacity + 1);
+    for (long i = old + 1; i <= capacity; i++) ev->fun_names[i] = const_cast<char *>(empty_text);
+    if (ev->options) ev->options->check = saved_check;
+}
+
+int32_t int_entry(const s_object *list, long f) {
+    return list && list->value.Long && f >= 1 && f <= list->nalloc ? list->value.Long[f - 1] : 0;
+}
+
+void set_int_entry(s_object *list, long f, int32_t v) {
+    if (list && list->value.Long && f >= 1 && f <= list->nalloc) list->value.Long[f - 1] = v;
+}
+
+// ---- services given to the error and frame layers ----------------------------
+
+int hook_frame_active(long f, evaluator_record *ev) { return frame_active(f, ev); }
+
+void hook_set_frame(long f, evaluator_record *ev) {
+    if (frame_active(f, ev)) set_frame(f, ev);
+    else ev->cur_frame = f;
+}
+
+int hook_frame_exit(long f, evaluator_record *ev) { return frame_exit(f, ev); }
+
+void hook_clear_frame(long f, evaluator_record *ev) { clear_frame_entries(f, ev); }
+
+const char *hook_fun_name(long f, int deparse, evaluator_record *ev) {
+    return cur_fun_name(f, deparse, ev);
+}
+
+s_object *service_find_local(s_object *name, int no_eval, evaluator_record *ev) {
+    if (ev->cur_frame < 1 || ev->cur_frame > frames_in_use(ev)) return nullptr;
+    if (!no_eval) return find_local(name, nullptr, ev);
+    int kind = 0;
+    s_object *v = find_local(name, &kind, ev);
+    return kind == 0 ? v : nullptr;
+}
+
+s_object *service_find_in_frame(s_object *name, long f, evaluator_record *ev) {
+    if (!frame_active(f, ev)) return nullptr;
+    return find_in_frame(name, f, ev);
+}
+
+void install_services() {
+    s_error_hooks *h = error_hooks();
+    h->cur_fun_name = hook_fun_name;
+    h->frame_active = hook_frame_active;
+    h->set_frame = hook_set_frame;
+    h->frame_exit = hook_frame_exit;
+    h->clear_frame_storage = hook_clear_frame;
+    h->flush_data = flush_data;
+    static const frame_services services = {service_find_local, service_find_in_frame, ok_frame,
+                                            get_from_asgn_table, check_all_db};
+    set_frame_services(&services);
+}
+
+// A header of the mode with its class, permanent and of the reference kind.
+s_object *marker(long mode, evaluator_record *ev) {
+    s_object *m = New_vector(ev);
+    m->mode = static_cast<int32_t>(mode);
+    m->Class = token_class(mode, ev);
+    m->length = 0;
+    m->nalloc = 0;
+    m->value.Ptr = nullptr;
+    m->Type = S_TYPE_REFERENCE;
+    m->frame = cons_frame;
+    return m;
+}
+
+}  // namespace
+
+// ---- start-up ---------------------------------------------------------------------
+
+void frames_init(evaluator_record *record, evaluator_record *parent) {
+    evaluator_record *ev = record;
+    long previous = set_alloc(ev->session_frame, ev);
+    if (!parent) {
+        if (!unset_variable) unset_variable = marker(TOK_UNKNOWN, ev);
+        if (!missing_arg) missing_arg = marker(TOK_MISSING, ev);
+        if (!blt_in_empty) {
+            blt_in_empty = alcvec(S_MODE_LIST, 0, ev);
+            set_ref_count(blt_in_empty, -1, ev);
+            blt_in_empty->frame = cons_frame;
+        }
+        blt_in_Dots = make_name("...", ev);
+    }
+    long capacity = ev->n_storage_frames > 0 ? ev->n_storage_frames : 16;
+    if (!ev->Frames) {
+        ev->Frames = new_frame_list(S_MODE_LIST, capacity, ev);
+        for (long i = 0; i < capacity; i++) ev->Frames->value.tree[i] = empty_frame_object(ev);
+        ev->calls = new_frame_list(S_MODE_LIST, capacity, ev);
+        ev->return_values = new_frame_list(S_MODE_LIST, capacity, ev);
+        ev->on_exit = new_frame_list(S_MODE_LIST, capacity, ev);
+        ev->fun_stack = new_frame_list(S_MODE_LIST, capacity, ev);
+        ev->f_args = new_frame_list(S_MODE_LIST, capacity, ev);
+        ev->matched_names = new_frame_list(S_MODE_LIST, capacity, ev);
+        ev->internal_exit_actions = new_frame_list(S_MODE_LIST, capacity, ev);
+        ev->special_names = new_frame_list(S_MODE_LIST, capacity, ev);
+        ev->parents = new_frame_list(S_MODE_INT, capacity, ev);
+        ev->break_flags = new_frame_list(S_MODE_INT, capacity, ev);
+        ev->next_flags = new_frame_list(S_MODE_INT, capacity, ev);
+        ev->arg_slots = new_frame_list(S_MODE_INT, capacity, ev);
+        ev->full_buckets = new_frame_list(S_MODE_INT, capacity, ev);
+        ev->fun_names = grow_array<char *>(nullptr, 0, capacity + 1);
+        for (long i = 0; i <= capacity; i++) ev->fun_names[i] = const_cast<char *>(empty_text);
+        ev->restart_points = grow_array<restart_point *>(nullptr, 0, capacity + 1);
+        ev->f_tables = grow_array<name_table *>(ev->f_tables, 0, capacity + 1);
+        ev->parents_view = grow_array<int32_t>(nullptr, 0, capacity + 1);
+        // The 1-based views of the record are not kept: the lists are read
+        // through the accessors of frames.h.
+        ev->f_args_view = nullptr;
+        ev->return_values_view = nullptr;
+        ev->break_flags_view = nullptr;
+        ev->next_flags_view = nullptr;
+        ev->special_names_view = ev->special_names->value.tree;
+    }
+    if (!parent) {
+        for (long i = 1; i <= 16; i++) dot_name(i, ev);
+        init_replace(ev);
+        for (const char *n : {".Generic", ".Method", ".GroupsList", ".Class", ".Group", ".Signature",
+                              ".Frame.attrs", ".Options", ".First", ".First.Sys", ".Last", ".Last.Sys",
+                              ".Last.value", ".Auto.print", ".Last.expr"})
+            make_name(n, ev);
+        install_services();
+    }
+    eval_stack_limit_init();
+    set_alloc(previous, ev);
+    if (parent) ev->alloc_frame = 1;
+    ev->cur_frame = 1;
+    ev->Frames->length = 1;
+}
+
+void frames_initCleanup(evaluator_record *record) {
+    if (!record) return;
+    std::free(record->fun_names);
+    std::free(record->restart_points);
+    std::free(record->parents_view);
+    record->fun_names = nullptr;
+    record->restart_points = nullptr;
+    record->parents_view = nullptr;
+}
+
+// ---- accessors -----------------------------------------------------------------------
+
+s_object *frame_list_entry(s_object *list, long f) {
+    return list && list->value.tree && f >= 1 && f <= list->nalloc ? list->value.tree[f - 1]
+                                                                   : nullptr;
+}
+
+void set_frame_list_entry(s_object *list, long f, s_object *value) {
+    if (list && list->value.tree && f >= 1 && f <= list->nalloc) list->value.tree[f - 1] = value;
+}
+
+s_object *frame_object_of(long f, evaluator_record *ev) { return frame_list_entry(ev->Frames, f); }
+
+int frame_active(long f, evaluator_record *ev) {
+    if (f < 1 || f > frames_in_use(ev)) return 0;
+    s_object *fo = frame_object_of(f, ev);
+    return fo && fo->mode == S_MODE_LIST && fo->value.Ptr && int_entry(ev->parents, f) != 0;
+}
+
+long frame_parent(long f, evaluator_record *ev) { return int_entry(ev->parents, f); }
+
+void set_frame_parent(long f, long parent, evaluator_record *ev) {
+    set_int_entry(ev->parents, f, static_cast<int32_t>(parent));
+    if (ev->parents_view && f >= 1 && f <= ev->parents->nalloc)
+        ev->parents_view[f] = static_cast<int32_t>(parent);
+}
+
+long frame_arg_slots(long f, evaluator_record *ev) { return int_entry(ev->arg_slots, f); }
+
+void set_frame_arg_slots(long f, long n, evaluator_record *ev) {
+    set_int_entry(ev->arg_slots, f, static_cast<int32_t>(n));
+}
+
+bool return_pending(long f, evaluator_record *ev) {
+    s_object *r = frame_list_entry(ev->return_values, f);
+    return r && r != S_void;
+}
+
+s_object *return_value_of(long f, evaluator_record *ev) {
+    return frame_list_entry(ev->return_values, f);
+}
+
+void set_return_value(long f, s_object *value, evaluator_record *ev) {
+    set_frame_list_entry(ev->return_values, f, value);
+}
+
+int32_t break_flag(long f, evaluator_record *ev) { return int_entry(ev->break_flags, f); }
+void set_break_flag(long f, int32_t v, evaluator_record *ev) { set_int_entry(ev->break_flags, f, v); }
+int32_t next_flag(long f, evaluator_record *ev) { return int_entry(ev->next_flags, f); }
+void set_next_flag(long f, int32_t v, evaluator_record *ev) { set_int_entry(ev->next_flags, f, v); }
+
+s_object *frame_f_args(long f, evaluator_record *ev) { return frame_list_entry(ev->f_args, f); }
+void set_frame_f_args(long f, s_object *v, evaluator_record *ev) {
+    set_frame_list_entry(ev->f_args, f, v);
+}
+s_object *frame_function(long f, evaluator_record *ev) { return frame_list_entry(ev->fun_stack, f); }
+void set_frame_function(long f, s_object *v, evaluator_record *ev) {
+    set_frame_list_entry(ev->fun_stack, f, v);
+}
+s_object *frame_call_entry(long f, evaluator_record *ev) { return frame_list_entry(ev->calls, f); }
+
+name_table *frame_names(long f, evaluator_record *ev) {
+    return ev->f_tables && f >= 0 && f <= ev->Frames->nalloc ? ev->f_tables[f] : nullptr;
+}
+
+void set_frame_names(long f, name_table *t, evaluator_record *ev) {
+    if (ev->f_tables && f >= 0 && f <= ev->Frames->nalloc) ev->f_tables[f] = t;
+}
+
+void clear_frame_entries(long f, evaluator_record *ev) {
+    if (f < 1) return;
+    clear_frame(f, ev);
+    set_frame_names(f, nullptr, ev);
+    if (ev->restart_points && f <= ev->Frames->nalloc) ev->restart_points[f] = nullptr;
+    if (ev->fun_names && f <= ev->Frames->nalloc) ev->fun_names[f] = const_cast<char *>(empty_text);
+    set_frame_parent(f, 0, ev);
+}
+
+// ---- opening a frame -------------------------------------------------------------------
+
+namespace {
+
+// Steps common to every new frame: the lists, the words and the frame
+// object of n slots (all unset).  Returns the frame number.
+long open_frame(s_object *call, long arg_count, evaluator_record *ev) {
+    long f, parent;
+    long count = frames_in_use(ev);
+    if (ev->cur_frame >= 1 && count >= 1) {
+        f = count + 1;
+        parent = ev->cur_frame;
+    } else {
+        f = 1;
+        parent = 1;
+    }
+    grow_frame_lists(f, ev);
+    set_list_lengths(f, ev);
+    set_frame_list_entry(ev->calls, f, call);
+    set_frame_list_entry(ev->matched_names, f, S_void);
+    set_frame_list_entry(ev->f_args, f, S_void);
+    set_frame_list_entry(ev->fun_stack, f, S_void);
+    set_frame_list_entry(ev->on_exit, f, S_void);
+    set_frame_list_entry(ev->special_names, f, S_void);
+    set_frame_list_entry(ev->internal_exit_actions, f, S_void);
+    set_frame_list_entry(ev->return_values, f, S_void);
+    set_frame_arg_slots(f, arg_count, ev);
+    set_frame_parent(f, parent, ev);
+    set_break_flag(f, 0, ev);
+    set_next_flag(f, 0, ev);
+    set_int_entry(ev->full_buckets, f, 0);
+    ev->restart_points[f] = nullptr;
+    set_alloc(f, ev);
+    set_frame_names(f, nullptr, ev);
+    s_object *fo = frame_object_of(f, ev);
+    if (call) incr_ref_count(call, 0, fo, ev);
+    const char *fname = empty_text;
+    if (call && call->mode == TOK_CALL && call->length > 0 && is_name_object(call->value.tree[0]))
+        fname = call->value.tree[0]->value.Char;
+    ev->fun_names[f] = const_cast<char *>(fname);
+    if (ev->pending_matched_names) {
+        set_frame_list_entry(ev->matched_names, f, ev->pending_matched_names);
+        ev->pending_matched_names = nullptr;
+    }
+    trace_frame(f, 1, fname);
+    ev->cur_frame = f;
+    ev->cur_frame_obj = fo;
+    return f;
+}
+
+// Gives the frame object n slots, all unset_variable.
+void fill_frame_object(s_object *fo, long n, evaluator_record *ev) {
+    long nalloc = n < 5 ? 4 : n;
+    fo->value.Ptr = S_alloc_values(S_MODE_LIST, nalloc, ev);
+    fo->nalloc = static_cast<int32_t>(nalloc);
+    fo->length = static_cast<int32_t>(n);
+    fo->mode = S_MODE_LIST;
+    fo->Class = s_list_class ? s_list_class : token_class(S_MODE_LIST, ev);
+    fo->Type = S_TYPE_OBJECT;
+    fo->map = nullptr;
+    fo->name = Empty_name ? Empty_name->value.Char : nullptr;
+    fo->frame = cons_frame;
+    for (long i = 0; i < nalloc; i++) fo->value.tree[i] = unset_variable;
+}
+
+// A copy of a name table in the allocation frame's storage.
+name_table *table_in_frame(name_table *table, evaluator_record *ev) {
+    name_table *copy = name_table_alloc(-static_cast<long>(table->size), table->load,
+                                        ev->alloc_frame, ev);
+    if (table->entries && table->size > 0)
+        std::memcpy(copy->entries, table->entries, static_cast<size_t>(table->size) * sizeof(name_entry));
+    copy->count = table->count;
+    copy->deleted = table->deleted;
+    return copy;
+}
+
+}  // namespace
+
+long new_frame(s_object *arglist, s_object *call, name_table *table, evaluator_record *ev) {
+    if (arglist && arglist->mode != S_MODE_LIST) {
+        if (ASlist) arglist = ASlist(arglist);
+        else arglist = coevec(arglist, S_MODE_LIST, 0, 0, ev);
+    }
+    long n_args = arglist ? arglist->length : 0;
+    long f = open_frame(call, n_args, ev);
+    s_object *fo = ev->cur_frame_obj;
+    set_frame_names(f, table, ev);
+    fill_frame_object(fo, table ? table->count : n_args, ev);
+    if (!table) {
+        set_frame_names(f, list_name_table(arglist, ev), ev);
+        for (long i = 0; i < n_args; i++) {
+            s_object *el = arglist->value.tree[i];
+            set_in_frame(f, el, make_name(el->name, ev), ev);
+        }
+    }
+    return f;
+}
+
+long open_function_frame(s_object *function, s_object *call, name_table *cached,
+                         evaluator_record *ev) {
+    long f = open_frame(call, 0, ev);
+    name_table *table = cached ? table_in_frame(cached, ev) : function_name_table(function, 0, ev);
+    set_frame_names(f, table, ev);
+    fill_frame_object(ev->cur_frame_obj, table->count, ev);
+    return f;
+}
+
+// ---- switching and leaving ----------------------------------------------------------
+
+void set_frame(long n, evaluator_record *ev) {
+    if (n == ev->cur_frame && ev->cur_frame_obj == frame_object_of(n, ev)) return;
+    long count = frames_in_use(ev);
+    if (n < 1 || n > count) s_error(ev, "Invalid frame number (%ld) in set_frame", n);
+    s_object *fo = frame_object_of(n, ev);
+    if (!fo || fo->mode != S_MODE_LIST || !fo->value.Ptr)
+        s_error(ev, "%ld is not an active evaluation frame", n);
+    ev->cur_frame = n;
+    ev->cur_frame_obj = fo;
+    set_alloc(n, ev);
+}
+
+int frame_exit(long f, evaluator_record *ev) {
+    if (!frame_active(f, ev)) return 0;
+    int ran = 0;
+    s_object *action = frame_list_entry(ev->on_exit, f);
+    if (is_real_value(action) && action != blt_in_NULL && action->mode != S_MODE_NULL) {
+        set_frame_list_entry(ev->on_exit, f, blt_in_NULL);
+        Eval(action, f, ev);
+        ran = 1;
+    }
+    do_C_stop(f, ev);
+    set_frame_list_entry(ev->internal_exit_actions, f, S_void);
+    const char *current = cur_fun_name(ev->cur_frame, 0, ev);
+    ev->fun_names[f] = const_cast<char *>(empty_text);
+    set_frame_parent(f, 0, ev);
+    set_frame_list_entry(ev->calls, f, blt_in_NULL);
+    trace_frame(f, 0, current ? current : "");
+    return ran;
+}
+
+s_object *pop_frame(s_object *value, evaluator_record *ev) {
+    long f = ev->cur_frame;
+    long p = frame_parent(f, ev);
+    if (s_check_on(ev)) {
+        if (p == f) s_warning(ev, "Pop_frame from %ld to itself", f);
+        if (p > f) s_error(ev, "Invalid return to later frame");
+        check_this_arena("old arena before pop_frame", f, ev);
+        check_this_arena("new arena before pop_frame", p, ev);
+        check_frame(f, "old frame, before pop_frame", ev);
+    }
+    ev->popping_frame = f;
+    if (ev->restart_frame >= f) {
+        ev->restart_frame = 0;
+        restart_clear = 0;
+    }
+    s_object *call = frame_call_entry(f, ev);
+    s_object *fo = frame_object_of(f, ev);
+    frame_exit(f, ev);
+    set_frame(p, ev);
+    s_object *v = value ? move_value(value, f, ev) : nullptr;
+    deref_frame(f, ev);
+    if (call) decr_ref_count(call, 0, nullptr, ev);
+    if (v) v = cleanup_value(v, f, fo, fo->Class != s_replace_class, ev);
+
+    // Frames made by this frame (from lists, or given away) are gone with it
+    // unless they were handed to an older parent.
+    long count = frames_in_use(ev);
+    long highest = f - 1;
+    for (long k = f + 1; k <= count; k++) {
+        long parent = frame_parent(k, ev);
+        bool descendant = parent == f || (parent > f && !frame_active(parent, ev));
+        if (descendant && frame_active(k, ev)) {
+            long here = ev->cur_frame;
+            frame_exit(k, ev);
+            clear_frame_entries(k, ev);
+            ev->cur_frame = here;
+        } else if (frame_active(k, ev)) {
+            highest = k;
+        }
+    }
+    clear_frame_entries(f, ev);
+    if (s_check_on(ev) && v) {
+        if (const char *problem = check_obj(v, ev))
+            s_error(ev, "value of frame %ld , function \"%s\" (after exiting): %s", f,
+                    cur_fun_name(f, 0, ev), problem);
+    }
+    ev->popping_frame = 0;
+    set_list_lengths(highest, ev);
+    if (s_check_on(ev)) {
+        check_this_arena("After pop_frame from", f, ev);
+        check_this_arena("After pop_frame to", p, ev);
+        if (v) Sanity(v, "value returned from pop_frame", ev);
+    }
+    return v;
+}
+
+// ---- questions about frames --------------------------------------------------------
+
+s_object *cur_call(long f, evaluator_record *ev) {
+    if (ev->quick_name && ev->quick_frame == f) return ev->quick_call;
+    return frame_call_entry(f, ev);
+}
+
+const char *cur_fun_name(long f, int deparse, evaluator_record *ev) {
+    if (f < 1) return nullptr;
+    const char *name;
+    if (ev->quick_name && ev->quick_frame == f)
+        name = ev->quick_name->value.Char;
+    else
+        name = ev->fun_names && f <= ev->Frames->nalloc ? ev->fun_names[f] : empty_text;
+    if (!name || !*name) {
+        if (f == 1) return empty_text;
+        s_object *call = frame_call_entry(f, ev);
+        name = empty_text;
+        if (call && call->mode == TOK_CALL && call->length > 0) {
+            s_object *fe = call->value.tree[0];
+            if (fe && fe->mode == S_MODE_CHAR && fe->length > 0) name = fe->value.String[0];
+            else if (is_name_object(fe)) name = fe->value.Char;
+        }
+    }
+    if (name && std::strcmp(name, "stop") == 0) {
+        long p = frame_parent(f, ev);
+        if (p >= 1 && p < f) return cur_fun_name(p, deparse, ev);
+    }
+    static int deparsing = 0;
+    s_error_hooks *h = error_hooks();
+    if (deparse && !deparsing && h->deparse_call) {
+        deparsing = 1;
+        fix_frame_call(f, ev);
+        s_object *call = cur_call(f, ev);
+        const char *text = call ? h->deparse_call(call, 1, ev) : nullptr;
+        deparsing = 0;
+        if (text) return text;
+    }
+    return name ? name : empty_text;
+}
+
+long caller_frame(evaluator_record *ev) {
+    if (ev->quick_name && ev->quick_frame == ev->cur_frame) return ev->cur_frame;
+    long p = frame_parent(ev->cur_frame, ev);
+    return p >= 1 ? p : 1;
+}
+
+s_object *parent_data(long generations, evaluator_record *ev) {
+    long f = ev->cur_frame;
+    for (long g = 0; g < generations && f > 1; g++) {
+        long p = frame_parent(f, ev);
+        if (p < 1 || p >= f) break;
+        f = p;
+    }
+    return frame_object_of(f, ev);
+}
+
+int ok_frame(s_object *object, long f, evaluator_record *ev) {
+    if (f < 0) return get_ref_count(object, ev) == -1;
+    long of = object && object->frame ? which_frame(object->frame, 0, ev) : UNKNOWN_FRAME_OBJECT;
+    if (of == NO_FRAME_OBJECT || of == UNKNOWN_FRAME_OBJECT) of = get_storage_frame(object, ev);
+    if (of < 2) return 1;
+    if (of >= f) return 0;
+    static s_object *class_name = nullptr;
+    if (!class_name) class_name = make_name(".Class", ev);
+    long g = f;
+    for (long steps = 0; steps <= frames_in_use(ev); steps++) {
+        if (g == of) return 1;
+        if (g < 2) return 0;
+        if (frame_lookup(class_name, g, ev)) return 1;
+        long p = frame_parent(g, ev);
+        if (p >= g || p < 1) return 0;
+        g = p;
+    }
+    return 0;
+}
+
+// ---- evaluation in frames --------------------------------------------------------------
+
+s_object *eval(s_object *expression, evaluator_record *ev) {
+    // An evaluator outside a task has no frames to evaluate in: the task
+    // layer's eval_init opens one around the evaluation.
+    bool protect = expression && !expression->frame && has_counted_values(expression);
+    long f = ev->cur_frame;
+    s_object *fo = ev->cur_frame_obj;
+    if (protect) incr_ref_count(expression, 1, fo, ev);
+    s_object *v = Eval(expression, f, ev);
+    if (protect) {
+        // The value may be part of the expression (a constant): keep it.
+        if (v) incr_ref_count(v, 1, fo, ev);
+        decr_ref_count(expression, 1, nullptr, ev);
+        if (v) decr_ref_count(v, 1, nullptr, ev);
+    }
+    return v;
+}
+
+s_object *Eval_in_frame(s_object *expression, long f, evaluator_record *ev) {
+    long previous = set_alloc(f, ev);
+    s_object *fo = frame_object_of(f, ev);
+    bool protect = expression && !expression->frame && has_counted_values(expression);
+    if (protect) incr_ref_count(expression, 1, fo, ev);
+    s_object *v = Eval(expression, f, ev);
+    if (return_pending(f, ev)) {
+        v = return_value_of(f, ev);
+        set_return_value(f, S_void, ev);
+    }
+    if (protect) decr_ref_count(expression, 1, nullptr, ev);
+    set_alloc(previous, ev);
+    if (v && f > previous && previous >= 1) v = move_data(v, f, ev);
+    return v;
+}
+
+void frame_restore(long f, long g, evaluator_record *ev) {
+    auto real_names = [](s_object *x) { return x && x->mode == S_MODE_CHAR && x->length > 0; };
+    s_object *names_f = frame_list_entry(ev->special_names, f);
+    s_object *names_g = g > 0 ? frame_list_entry(ev->special_names, g) : nullptr;
+    if (!real_names(names_f)) return;
+    std::vector<const char *> names;
+    auto add = [&](s_object *list) {
+        if (!real_names(list)) return;
+        for (long i = 0; i < list->length; i++) {
+            const char *t = list->value.String[i];
+            bool seen = false;
+            for (const char *n : names) seen = seen || std::strcmp(n, t) == 0;
+            if (!seen) names.push_back(t);
+        }
+    };
+    add(names_f);
+    add(names_g);
+    for (const char *text : names) {
+        s_object *name = make_name(text, ev);
+        if (g > 0 && !temp_C_assign(name)) continue;
+        s_object *found = nullptr;
+        long where = g;
+        for (long h = g; h >= 1 && !found;) {
+            if (frame_active(h, ev)) found = find_in_frame(name, h, ev);
+            if (found) {
+                where = h;
+                break;
+            }
+            long p = frame_parent(h, ev);
+            if (p >= h || !real_names(frame_list_entry(ev->special_names, p))) break;
+            h = p;
+        }
+        bool from_db = false;
+        if (!found) {
+            found = find_data(name, 1, 0, ev);
+            from_db = found != nullptr;
+            where = g;
+        }
+        if (!found) s_error(ev, "Couldn't find \"%s\" to restore at end of frame %ld", text, f);
+        check_assign(where, name, found, ev);
+        if (from_db && g == 0) flush_data(0, ev);
+    }
+}

@@ -1,0 +1,486 @@
+// .Internal calls: the quick road (no frame: the actual arguments in formal
+// order, evaluated in the caller's frame, straight into the routine), the
+// ordinary road (the .Internal form evaluated in the function's own frame),
+// the old-style dispatch that may take over before the routine runs, and
+// the no_quick list of routines the quick road never calls.
+#include <cstring>
+#include <exception>
+#include <memory>
+
+#include "builtins/structure.h"
+#include "classes/classes.h"
+#include "classes/generics_stub.h"
+#include "eval/argvalues.h"
+#include "eval/constants.h"
+#include "eval/dispatch.h"
+#include "eval/errors.h"
+#include "eval/eval.h"
+#include "eval/eval_internal.h"
+#include "eval/frames.h"
+#include "eval/internal_symbol.h"
+#include "ffi/entry_points.h"
+#include "io/io_hooks.h"
+#include "io/streams.h"
+#include "storage/alloc.h"
+#include "storage/check.h"
+#include "storage/coerce.h"
+#include "storage/helpers.h"
+#include "storage/names.h"
+#include "storage/refcount.h"
+
+namespace {
+
+// ---- routine tables by name ---------------------------------------------------------
+
+// Addresses of named routines, looked up again when routines were registered.
+struct named_routine {
+    const char *name;
+    void *address = nullptr;
+    bool resolved = false;
+};
+
+void *address_of(named_routine &r, evaluator_record *ev) {
+    if (!r.name) return nullptr;
+    if (!r.resolved) {
+        r.address = get_entry(r.name, ev);
+        r.resolved = r.address != nullptr;
+    }
+    return r.address;
+}
+
+constexpr int NO_QUICK_SLOTS = 13;  // 7 filled at start, 6 free; the 13th is the end mark
+named_routine no_quick_list[NO_QUICK_SLOTS] = {
+    {"S_dummy"}, {"S_debug"}, {"call_S_Version2"}, {"S_unlist"}, {"S_rcbind"}, {"S_rfuns"},
+    {"S_colon"}, {nullptr}, {nullptr}, {nullptr}, {nullptr}, {nullptr}, {nullptr}};
+
+struct dispatch_row {
+    named_routine routine;
+    const char *group;
+    int kind;
+};
+
+dispatch_row internal_dispatch_table[] = {
+    {{"S_extract"}, nullptr, 1}, {{"S_replace"}, nullptr, 1}, {{"do_math"}, "Math", 2},
+    {{"do_summary"}, "Summary", 1}, {{"S_do_op"}, "Ops", 2},  {{"As_vector"}, nullptr, 1},
+    {{"Is_vector"}, nullptr, 1},  {{"S_deparse"}, nullptr, 1}, {{"S_unlist"}, nullptr, 1},
+    {{"S_na_funs"}, nullptr, 1},  {{"S_menu"}, nullptr, 1},    {{"S_colon"}, nullptr, 2},
+    {{"S_match"}, nullptr, 2},    {{"S_rcbind"}, nullptr, 3},
+};
+
+long registry_generation_seen = -1;
+
+// Names registered since the tables were resolved may now have addresses.
+void refresh_tables(evaluator_record *ev) {
+    (void)ev;
+    long generation = entry_registry_generation();
+    if (generation == registry_generation_seen) return;
+    registry_generation_seen = generation;
+    for (auto &r : no_quick_list) r.resolved = false;
+    for (auto &row : internal_dispatch_table) row.routine.resolved = false;
+}
+
+bool in_no_quick_list(void *routine, evaluator_record *ev) {
+    if (routine == reinterpret_cast<void *>(&S_dummy) || routine == reinterpret_cast<void *>(&S_debug))
+        return true;
+    refresh_tables(ev);
+    for (auto &r : no_quick_list)
+        if (r.name && address_of(r, ev) == routine) return true;
+    return false;
+}
+
+dispatch_row *dispatch_row_of(void *routine, evaluator_record *ev) {
+    refresh_tables(ev);
+    for (auto &row : internal_dispatch_table)
+        if (address_of(row.routine, ev) == routine) return &row;
+    return nullptr;
+}
+
+bool is_rcbind(void *routine, evaluator_record *ev) {
+    dispatch_row *row = dispatch_row_of(routine, ev);
+    return row && row->kind == 3;
+}
+
+// An argument of an old-style class: its class is not defined (virtual or
+// not yet read, without prototype) and is not the plain class of its mode.
+bool old_style_class(s_object *x, evaluator_record *ev) {
+    if (!x || !x->Class) return false;
+    class_record *cl = x->Class;
+    if (!cl->meta_name) find_class_rep(cl, ev);
+    if (cl->prototype) return false;
+    if (cl->is_virtual) return true;
+    if (has_plain_class(x, ev)) return false;
+    return cl != s_structure_class && token_class_mode(cl, ev) < 0;
+}
+
+bool dispatch_test(s_object *arglist, void *routine, evaluator_record *ev) {
+    long n = arglist->length;
+    if (n < 1) return false;
+    if (is_rcbind(routine, ev)) {
+        for (long i = 0; i < n; i++)
+            if (old_style_class(arglist->value.tree[i], ev)) return true;
+        return false;
+    }
+    return old_style_class(arglist->value.tree[0], ev) ||
+           (n >= 2 && old_style_class(arglist->value.tree[1], ev));
+}
+
+// The routine record of an .Internal form's element 1: its own, or a
+// temporary made from it (freed by the owner).
+struct internal_routine_of {
+    s_object *symbol = nullptr;
+    s_object *temporary = nullptr;
+    evaluator_record *ev;
+    internal_routine_of(s_object *element, evaluator_record *e) : ev(e) {
+        if (element && element->Class == s_internal_symbol_class && element->value.Ptr) {
+            symbol = element;
+        } else if (element) {
+            temporary = s_internal_symbol(element, ENTRY_INTERNAL, ev);
+            symbol = temporary;
+        }
+    }
+    void *address() const { return symbol ? internal_routine_address(symbol, ev) : nullptr; }
+    const char *name() const { return symbol && symbol->name ? symbol->name : "<unknown>"; }
+    void release() {
+        if (temporary) free_header(temporary, ev);
+        temporary = nullptr;
+    }
+};
+
+s_object *call_routine(void *routine, s_object *call, s_object *arglist, evaluator_record *ev) {
+    return reinterpret_cast<internal_routine>(routine)(call, arglist, ev);
+}
+
+// Marks of the arguments a call evaluated itself: a few without allocation.
+struct arg_marks {
+    static constexpr long SMALL = 10;
+    unsigned char small[2 * SMALL] = {};
+    std::unique_ptr<unsigned char[]> large;
+    unsigned char *marks;
+    explicit arg_marks(long n) {
+        if (n <= SMALL) {
+            marks = small;
+        } else {
+            large.reset(new unsigned char[2 * static_cast<size_t>(n)]());
+            marks = large.get();
+        }
+    }
+    unsigned char &evaluated(long i) { return marks[2 * i]; }
+    unsigned char &copied(long i) { return marks[2 * i + 1]; }
+};
+
+// Restores the quick-call words when the routine returns.  An error
+// leaves them as the unwinding set them (cleared).
+struct quick_words {
+    evaluator_record *ev;
+    s_object *name;
+    long frame;
+    int exceptions;
+    explicit quick_words(evaluator_record *e)
+        : ev(e), name(e->quick_name), frame(e->quick_frame),
+          exceptions(std::uncaught_exceptions()) {}
+    ~quick_words() {
+        if (std::uncaught_exceptions() > exceptions) return;
+        ev->quick_name = name;
+        ev->quick_frame = frame;
+        ev->quick_call = nullptr;
+    }
+};
+
+}  // namespace
+
+void *internal_routine_address(s_object *symbol, evaluator_record *ev) {
+    if (!symbol || symbol->Class != s_internal_symbol_class || !symbol->value.Ptr) return nullptr;
+    return entry_address(static_cast<entry_point *>(symbol->value.Ptr), ev);
+}
+
+// ---- the quick road ----------------------------------------------------------------
+
+s_object *eval_internal_call(s_object *call, s_object *function, s_object *body, const char *name,
+                             evaluator_record *ev) {
+    long c = ev->cur_frame;
+    if (!name) {
+        s_object *fe = element_at(call, 0);
+        name = is_name_object(fe) ? fe->value.Char : "<...>";
+    }
+    if (body->length >= 4 && is_code(body->value.tree[3])) return nullptr;
+    internal_routine_of routine(element_at(body, 1), ev);
+    void *address = routine.address();
+    if (!address) {
+        routine.release();
+        return nullptr;
+    }
+    s_object *fo = ev->cur_frame_obj;
+    s_object *arglist = blt_in_empty;
+    long filled = 0, na = 0;
+    bool special = address == reinterpret_cast<void *>(&S_switch) ||
+                   address == reinterpret_cast<void *>(&S_method);
+    std::unique_ptr<arg_marks> marks;
+    if (!special) {
+        if (in_no_quick_list(address, ev)) {
+            routine.release();
+            return nullptr;
+        }
+        na = call->length - 1;
+        long nf = formal_count(function);
+        s_object **actuals = call->value.tree + 1;
+        if (nf != 1)
+            for (long j = 0; j < na; j++)
+                if (has_arg_name(actuals[j])) {
+                    routine.release();
+                    return nullptr;
+                }
+        s_object *image = element_at(body, 0);
+        s_object *dots_call = image && image->mode == TOK_DOTS_CALL ? element_at(image, 0) : nullptr;
+        long capacity = na + nf;
+        arglist = alcvec(S_MODE_LIST, capacity, ev);
+        long next = 0;
+        for (long k = 0; k < nf; k++) {
+            s_object *formal = function->value.tree[k];
+            if (dots_call && formal->name && std::strcmp(formal->name, "...") == 0) {
+                while (next < na) arglist->value.tree[filled++] = header_copy(actuals[next++], ev);
+                continue;
+            }
+            if (next < na) {
+                arglist->value.tree[filled++] = header_copy(actuals[next++], ev);
+                continue;
+            }
+            s_object *deflt = constant_value(formal, ev);
+            if (!deflt) {
+                try_to_free(arglist, 0, c, ev);
+                routine.release();
+                return nullptr;
+            }
+            s_object *h = header_copy(deflt, ev);
+            h->name = formal->name;
+            arglist->value.tree[filled++] = h;
+        }
+        if (next < na)
+            s_error(ev, "Too many arguments(%ld) in call to \"%s\"; last %ld not matched", na, name,
+                    na - next);
+        // The actuals, evaluated in the caller's frame.
+        long saved_arg_frame = ev->quick_arg_frame;
+        ev->quick_arg_frame = c;
+        marks = std::make_unique<arg_marks>(na);
+        for (long i = 0; i < na && i < filled; i++) {
+            s_object *slot = arglist->value.tree[i];
+            if (!is_code(slot)) continue;
+            char *argname = slot->name;
+            s_object *v = Eval(slot, c, ev);
+            *slot = *v;
+            slot->name = argname;
+            slot->Type = S_TYPE_REFERENCE;
+            marks->evaluated(i) = 1;
+            incr_ref_count(slot, recursive_level(slot), fo, ev);
+        }
+        ev->quick_arg_frame = saved_arg_frame;
+        arglist->length = static_cast<int32_t>(filled);
+        if (filled > 0 && dispatch_test(arglist, address, ev)) {
+            s_object *r = internal_dispatch(call, arglist, address, function, name, dots_call, 0, ev);
+            if (r) {
+                incr_ref_count(r, 1, fo, ev);
+                for (long i = 0; i < na && i < filled; i++)
+                    if (marks->evaluated(i)) decr_ref_count(arglist->value.tree[i], recursive_level(arglist->value.tree[i]), nullptr, ev);
+                decr_ref_count(r, 1, nullptr, ev);
+                routine.release();
+                return r;
+            }
+        }
+    }
+    s_object *result;
+    {
+        quick_words saved(ev);
+        ev->quick_frame = c;
+        ev->internal_index = body->length >= 4 ? long_value(body->value.tree[3], body, ev) : 0;
+        ev->quick_name = make_name(name, ev);
+        ev->quick_call = call;
+        trace_frame(c, 0, cur_fun_name(c, 0, ev));
+        trace_frame(c, 1, name);
+        result = call_routine(address, call, arglist, ev);
+        if (trace_stream()) {
+            log_eval_time();
+            trace_frame(c, 0, name);
+            trace_frame(c, 1, cur_fun_name(c, 0, ev));
+        }
+        if (s_check_on(ev))
+            if (const char *problem = check_obj(result, ev))
+                s_error(ev, "Bad value returned by internal code for \"%s\": %s", name, problem);
+    }
+    if (!special && arglist != blt_in_empty) {
+        if (result) incr_ref_count(result, 1, fo, ev);
+        for (long i = 0; i < na && i < filled; i++)
+            if (marks->evaluated(i))
+                decr_ref_count(arglist->value.tree[i], recursive_level(arglist->value.tree[i]), fo, ev);
+        if (result) decr_ref_count(result, 1, nullptr, ev);
+        try_to_free(arglist, 0, c, ev);
+    }
+    routine.release();
+    return result;
+}
+
+// ---- the ordinary road ------------------------------------------------------------------
+
+s_object *eval_internal_form(s_object *x, evaluator_record *ev) {
+    long f = ev->cur_frame;
+    s_io_hooks *io = io_hooks();
+    if (io->call_while_evaluating) io->call_while_evaluating();
+    if (x->length < 2) s_error_call(x, ev, "Invalid .Internal(): needs at least 3 arguments");
+    internal_routine_of routine(x->value.tree[1], ev);
+    void *address = routine.address();
+    if (!address)
+        s_error(ev, "Attempt to use internal code \"%s\" not in load table", routine.name());
+    long index = 0;
+    if (x->length >= 4) {
+        s_object *e = x->value.tree[3];
+        index = long_value(is_code(e) ? Eval(e, f, ev) : e, x, ev);
+    }
+    int evaluate = 1;
+    if (x->length >= 3) {
+        s_object *e = x->value.tree[2];
+        evaluate = logical_value(is_code(e) ? Eval(e, f, ev) : e, x, ev);
+    }
+    s_object *c = x->value.tree[0];
+    if (c && c->mode == S_MODE_STRUCTURE) c = coevec(c, S_MODE_ANY, 0, 0, ev);
+    s_object *dots_call = nullptr;
+    if (c && c->mode == TOK_DOTS_CALL) {
+        dots_call = element_at(c, 0);
+        c = expand_dots(dots_call, ev);
+    } else if (!c || c->mode != TOK_CALL) {
+        s_error(ev, "call image in .Internal() of mode \"%s\"; should be a function call",
+                token_name(c ? c->mode : 0, ev));
+    }
+    long n = c->length - 1;
+    s_object *arglist = alcvec(S_MODE_LIST, n, ev);
+    arg_marks marks(n);
+    for (long k = 0; k < n && !return_pending(f, ev); k++) {
+        s_object *a = c->value.tree[k + 1];
+        s_object *v = a;
+        if (evaluate) {
+            v = constant_value(a, ev);
+            if (!v) {
+                marks.evaluated(k) = 1;
+                v = Eval(a, f, ev);
+            }
+        }
+        bool plain_name = !has_arg_name(a) || (v->name && std::strcmp(v->name, a->name) == 0);
+        if (plain_name) {
+            if (v->Type == S_TYPE_REFERENCE) {
+                v = s_header_for_object(v, nullptr, ev);
+                marks.copied(k) = 1;
+            }
+        } else {
+            v = s_header_for_object(v, nullptr, ev);
+            v->name = a->name;
+            marks.copied(k) = 1;
+        }
+        arglist->value.tree[k] = v;
+    }
+    if (return_pending(f, ev)) {
+        routine.release();
+        return S_void;
+    }
+    if (n >= 1 && dispatch_test(arglist, address, ev)) {
+        s_object *r = internal_dispatch(c, arglist, address, nullptr, nullptr, dots_call, 0, ev);
+        if (r) {
+            routine.release();
+            return r;
+        }
+    }
+    ev->internal_index = index;
+    s_object *result = call_routine(address, c, arglist, ev);
+    routine.release();
+    if (trace_stream()) log_eval_time();
+    s_object *fo = ev->cur_frame_obj;
+    if (result) incr_ref_count(result, 1, fo, ev);
+    if (evaluate) {
+        for (long k = 0; k < n; k++) {
+            s_object *v = arglist->value.tree[k];
+            if (marks.evaluated(k)) {
+                if (!v->frame) {
+                    incr_ref_count(v, 1, fo, ev);
+                    decr_ref_count(v, 1, fo, ev);
+                }
+            } else if (v != result && marks.copied(k)) {
+                bool element_of_result = false;
+                if (result && is_recursive_object(result))
+                    for (long i = 0; i < result->length && !element_of_result; i++)
+                        element_of_result = result->value.tree[i] == v;
+                if (!element_of_result) free_header(v, ev);
+            }
+        }
+    }
+    decr_ref_count(arglist, 0, fo, ev);
+    if (result) decr_ref_count(result, 1, nullptr, ev);
+    if (s_check_on(ev) && result) {
+        if (const char *problem = Sanity(result, nullptr, ev))
+            s_error_call(x, ev, "Bad value returned by internal code: %s", problem);
+        verify_object(result, nullptr, ev);
+    }
+    if (io->call_while_evaluating) io->call_while_evaluating();
+    return result;
+}
+
+// ---- old-style dispatch of internal calls ------------------------------------------------
+
+s_object *internal_dispatch(s_object *call, s_object *arglist, void *routine, s_object *,
+                            const char *name, s_object *dots_call, int replace,
+                            evaluator_record *ev) {
+    long n = arglist ? arglist->length : 0;
+    long first = 0;
+    while (first < n && has_plain_class(arglist->value.tree[first], ev)) first++;
+    if (first >= n) return nullptr;
+    static s_object *class_name = nullptr;
+    if (!class_name) class_name = make_name(".Class", ev);
+    int kind = 0;
+    s_object *local = find_local(class_name, &kind, ev);
+    if (kind == 0 && local && local->mode == S_MODE_CHAR && local->length > 0 &&
+        std::strcmp(local->value.String[0], "INTERNAL") == 0)
+        return nullptr;
+    s_object *method_call = nullptr;
+    s_object *method;
+    if (!replace) {
+        dispatch_row *row = dispatch_row_of(routine, ev);
+        if (!row) return nullptr;
+        if (!name) name = string_value(element_at(call, 0), ev);
+        if (row->kind == 1 || n < 2)
+            method = class_fun(row->group, name, call, arglist, nullptr, &method_call, ev);
+        else
+            method = class_op(row->group, name, call, arglist, &method_call, row->kind == 3, ev);
+    } else {
+        ev->quick_call = call;
+        method = class_fun("Replace", name, call, arglist, nullptr, &method_call, ev);
+    }
+    if (!method) return nullptr;
+    return call_method(method_call ? method_call : call, method, arglist, dots_call != nullptr, ev);
+}
+
+// ---- the no_quick list ---------------------------------------------------------------------
+
+extern "C" S_EXPORT void s_set_noquick(char **name, int *flag) {
+    evaluator_record *ev = S_evaluator;
+    const char *text = name && *name ? *name : "";
+    void *address = get_entry(text, ev);
+    if (!address) s_error(ev, "Symbol %s not found", text);
+    int given = *flag;
+    refresh_tables(ev);
+    for (int i = 0; i < NO_QUICK_SLOTS - 1; i++) {
+        named_routine &r = no_quick_list[i];
+        if (r.name && address_of(r, ev) == address) {
+            *flag = 1;
+            if (given == 0) r = named_routine{nullptr};
+            return;
+        }
+    }
+    *flag = 0;
+    if (given < 1) return;
+    for (int i = 0; i < NO_QUICK_SLOTS - 1; i++) {
+        named_routine &r = no_quick_list[i];
+        if (!r.name) {
+            r.name = make_name(text, ev)->value.Char;
+            r.address = address;
+            r.resolved = true;
+            return;
+        }
+    }
+    S_newio_stream *err = ev->stderr_stream;
+    if (err) S_newio_fprintf(err, "Could not add %s to no_quick list (out of space)\n", text);
+}

@@ -1,0 +1,112 @@
+// Lazy arguments and local lookup: find_local, the one lookup of a name in
+// the current frame, where an unevaluated slot becomes a value (an actual
+// argument evaluated in the caller's frame, a default in the function's own
+// frame, each at most once), and find_in_frame, the same in another frame.
+#include "builtins/structure.h"
+#include "db/frames.h"
+#include "eval/constants.h"
+#include "eval/errors.h"
+#include "eval/eval.h"
+#include "eval/eval_internal.h"
+#include "eval/frames.h"
+#include "storage/alloc.h"
+#include "storage/names.h"
+#include "storage/tables.h"
+
+namespace {
+
+// The being_evaluated placeholder: a slot whose default is being evaluated.
+s_object *being_evaluated(evaluator_record *ev) {
+    s_object *h = New_vector(ev);
+    h->mode = TOK_UNKNOWN;
+    h->Class = token_class(TOK_UNKNOWN, ev);
+    h->length = 0;
+    h->nalloc = 0;
+    h->value.Ptr = nullptr;
+    h->frame = ev->cur_frame_obj;
+    h->Type = S_TYPE_REFERENCE;
+    return h;
+}
+
+bool absent_default(const s_object *d) { return !d || d == S_void || d->mode == TOK_MISSING; }
+
+}  // namespace
+
+s_object *find_local(s_object *name, int *kind_out, evaluator_record *ev) {
+    long f = ev->cur_frame;
+    s_object *fo = ev->cur_frame_obj;
+    name_table *table = frame_names(f, ev);
+    if (!table) {
+        if (!fo || fo->length == 0) return nullptr;
+        table = make_frame_table(f, ev);
+    }
+    long slot = name_lookup(name, table, nullptr);
+    ev->last_slot = slot;
+    if (slot < 1) return nullptr;
+    long i = slot - 1;
+    s_object *v = i < fo->length ? fo->value.tree[i] : unset_variable;
+    int kind = 0;
+    s_object *e = nullptr;
+    bool actual = false;
+    if (i >= frame_arg_slots(f, ev)) {
+        if (v != unset_variable) {
+            if (kind_out) *kind_out = 0;
+            return v;
+        }
+        // A ..N local not evaluated yet: its expression is in f_args.
+        s_object *fargs = frame_f_args(f, ev);
+        const char *text = name->value.Char;
+        if (text[0] == '.' && dot_number(text) > 0 && fargs && fargs->mode == S_MODE_LIST &&
+            i < fargs->length) {
+            e = fargs->value.tree[i];
+            actual = true;
+        } else {
+            return nullptr;  // the local has been removed
+        }
+    } else {
+        e = element_at(frame_f_args(f, ev), i);
+        if (!e) e = missing_arg;
+        if (v == unset_variable) {
+            if (e == missing_arg) {
+                s_object *def = frame_function(f, ev);
+                if (!def || def->length == 0 || def->mode != TOK_FUNCTION) return nullptr;
+                s_object *d = element_at(def, i);
+                kind = 2;
+                if (!kind_out) {
+                    if (absent_default(d))
+                        s_error(ev, "Argument \"%s\" is missing, with no default", name->value.Char);
+                    // The slot is marked so that the default cannot use itself.
+                    fo->value.tree[i] = being_evaluated(ev);
+                    v = set_in_frame(f, Eval(d, f, ev), name, ev);
+                } else {
+                    v = absent_default(d) ? missing_arg : d;
+                    fo->value.tree[i] = being_evaluated(ev);
+                }
+            } else {
+                actual = true;
+            }
+        } else if (v->mode == TOK_UNKNOWN) {
+            if (kind_out && e == missing_arg)
+                s_error(ev, "Recursive occurrence of default argument \"%s\"", name->value.Char);
+        }
+    }
+    if (actual) {
+        if (!kind_out) {
+            v = set_in_frame(f, Eval(e, frame_parent(f, ev), ev), name, ev);
+        } else {
+            v = e;
+            kind = 1;
+        }
+    }
+    if (kind_out) *kind_out = kind;
+    return v;
+}
+
+s_object *find_in_frame(s_object *name, long frame_number, evaluator_record *ev) {
+    long here = ev->cur_frame;
+    if (frame_number == here) return find_local(name, nullptr, ev);
+    set_frame(frame_number, ev);
+    s_object *v = find_local(name, nullptr, ev);
+    if (frame_active(here, ev)) set_frame(here, ev);
+    return v;
+}

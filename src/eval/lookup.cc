@@ -1,0 +1,261 @@
+// Function lookup (the current frame, frame 1, the session database, the
+// generic functions, the search list), its .Call entries for S code, the
+// match reports of S_amatch, and small debugging entries: the frame dump
+// DFRAME, the browser hook B_ and found_in.
+#include <cstring>
+
+#include "builtins/attributes.h"
+#include "classes/classes.h"
+#include "classes/generics_stub.h"
+#include "db/frames.h"
+#include "db/search_stub.h"
+#include "eval/argvalues.h"
+#include "eval/constants.h"
+#include "eval/errors.h"
+#include "eval/eval.h"
+#include "eval/eval_internal.h"
+#include "eval/frames.h"
+#include "eval/replace.h"
+#include "io/streams.h"
+#include "storage/alloc.h"
+#include "storage/copy.h"
+#include "storage/helpers.h"
+#include "storage/names.h"
+#include "storage/refcount.h"
+#include "storage/tables.h"
+
+namespace {
+
+s_object *as_function(s_object *candidate, s_object **body, s_object **method, name_table **formals,
+                      evaluator_record *ev) {
+    if (!candidate || candidate == unset_variable) return nullptr;
+    return function_and_body(candidate, body, method, formals, ev);
+}
+
+s_object *find_function_in(s_object *name, bool generics, s_object **body, s_object **method,
+                           name_table **formals, evaluator_record *ev) {
+    long here = ev->cur_frame;
+    s_object *f = nullptr;
+    if (here >= 1 && frame_active(here, ev))
+        f = as_function(find_local(name, nullptr, ev), body, method, formals, ev);
+    if (!f && ev->running && frame_active(1, ev))
+        f = as_function(frame_lookup(name, 1, ev), body, method, formals, ev);
+    if (!f) f = as_function(db_table_lookup(name, ev->session_db, ev), body, method, formals, ev);
+    if (!f && generics) f = find_generic_function(name, body, method, formals, ev);
+    if (!f) f = read_fun(name, body, method, formals, ev, 0);
+    if (ev->cur_frame != here && frame_active(here, ev)) set_frame(here, ev);
+    return f;
+}
+
+S_newio_stream *error_out(evaluator_record *ev) {
+    if (ev->stderr_stream) return ev->stderr_stream;
+    S_newio_initialize();
+    return S_newio_stderr;
+}
+
+void debug_line(s_object *x, S_newio_stream *out, evaluator_record *ev) {
+    if (!x) {
+        S_newio_fputs("<null>\n", out);
+        return;
+    }
+    const char *cls = x->Class && x->Class->name ? x->Class->name : "<unknown>";
+    if (x->mode == TOK_NAME)
+        S_newio_fprintf(out, "name: %s\n", x->value.Char);
+    else
+        S_newio_fprintf(out, "mode \"%s\", class \"%s\", length %ld\n", token_name(x->mode, ev), cls,
+                        static_cast<long>(x->length));
+}
+
+}  // namespace
+
+s_object *find_function(s_object *name, s_object **body, s_object **method, name_table **formals,
+                        evaluator_record *ev) {
+    return find_function_in(name, true, body, method, formals, ev);
+}
+
+s_object *find_generic_function(s_object *name, s_object **body, s_object **method,
+                                name_table **formals, evaluator_record *ev) {
+    methods_generic *g;
+    if (ev->cached_generic_name && ev->cached_generic && name->value.Char == ev->cached_generic_name) {
+        g = reinterpret_cast<methods_generic *>(ev->cached_generic);
+    } else {
+        g = get_generic(name, ev);
+        if (!g) return nullptr;
+        ev->cached_generic = reinterpret_cast<s_object *>(g);
+        ev->cached_generic_name = name->value.Char;
+    }
+    if (body) *body = g->body;
+    if (method) *method = nullptr;
+    if (formals) *formals = g->formals;
+    return g->function;
+}
+
+extern "C" {
+
+S_EXPORT s_object *s_c_find_fun(s_object *name, s_object *generic, s_object *must) {
+    evaluator_record *ev = S_evaluator;
+    s_object *n = make_name(string_value(name, ev), ev);
+    bool with_generics = generic && generic->length > 0 && logical_value(generic, nullptr, ev);
+    s_object *f = find_function_in(n, with_generics, nullptr, nullptr, nullptr, ev);
+    if (f) return f;
+    if (must && must->length > 0 && must->mode != S_MODE_NULL && !logical_value(must, nullptr, ev))
+        return blt_in_NULL;
+    s_error(ev, "couldn't find function definition for \"%s\"", n->value.Char);
+}
+
+S_EXPORT s_object *s_c_exists_fun(s_object *name, s_object *generic) {
+    evaluator_record *ev = S_evaluator;
+    s_object *n = make_name(string_value(name, ev), ev);
+    bool with_generics = generic && generic->length > 0 && logical_value(generic, nullptr, ev);
+    s_object *f = with_generics ? find_function(n, nullptr, nullptr, nullptr, ev)
+                                : read_fun(n, nullptr, nullptr, nullptr, ev, 0);
+    return f ? blt_in_TRUE : blt_in_FALSE;
+}
+
+S_EXPORT s_object *S_amatch(s_object *call, s_object *arglist, evaluator_record *ev) {
+    s_object *function = element_at(arglist, 0);
+    s_object *target = element_at(arglist, 1);
+    if (target && target->mode == TOK_EXPRESSION && target->length > 0) target = target->value.tree[0];
+    if (!function || function->mode != TOK_FUNCTION)
+        s_error_call(function, ev, "Not a valid function definition");
+    if (!target || target->mode != TOK_CALL) s_error_call(target, ev, "Not a valid call");
+    long index = ev->internal_index;
+    if (index != 0 && index != 1) s_error_call(call, ev, "Invalid internal code (%ld) to S_amatch", index);
+    if (index == 1 && target->frame) target = copy_data(target, nullptr, ev);
+    long f = match_call_args(function, target, 0, nullptr, ev);
+    s_object *fo = ev->cur_frame_obj;
+    s_object *fargs = frame_f_args(f, ev);
+    long nf = formal_count(function);
+    auto named = [&](s_object *x, const char *name) {
+        if (x->name == name || (x->name && name && std::strcmp(x->name, name) == 0)) return x;
+        s_object *h = header_copy(x, ev);
+        h->name = const_cast<char *>(name);
+        return h;
+    };
+    if (index == 0) {
+        s_object *result = alcvec(S_MODE_LIST, nf, ev);
+        s_object *missing = alcvec(S_MODE_LGL, nf, ev);
+        for (long k = 0; k < nf; k++) {
+            s_object *formal = function->value.tree[k];
+            s_object *e = element_at(fargs, k);
+            s_object *slot = element_at(fo, k);
+            bool supplied = e && e != missing_arg;
+            missing->value.Long[k] = supplied ? 0 : 1;
+            if (!supplied || slot == unset_variable) {
+                s_object *elements[2] = {supplied ? e : missing_arg, formal};
+                s_object *node = new_node(TOK_ARGUMENT, 2, elements, ev);
+                node->name = formal->name;
+                result->value.tree[k] = node;
+            } else {
+                result->value.tree[k] = named(e, formal->name);
+            }
+        }
+        set_attr(result, "missing", missing, ev);  // changes result in place
+        return pop_frame(result, ev);
+    }
+    bool expand = arglist->length >= 3 && logical_value(element_at(arglist, 2), call, ev);
+    s_object *out = alcvec(TOK_CALL, 1, ev);
+    out->value.tree[0] = target->value.tree[0];
+    s_object *trailing = nullptr;
+    for (long k = 0; k < nf; k++) {
+        s_object *formal = function->value.tree[k];
+        s_object *e = element_at(fargs, k);
+        if (!e || e == missing_arg) continue;
+        if (formal->name && std::strcmp(formal->name, "...") == 0) {
+            if (e->mode != TOK_LPAREN || e->length < 2) continue;
+            if (expand) {
+                trailing = e;
+                continue;
+            }
+            s_object *list_call = alcvec(TOK_CALL, e->length, ev);
+            list_call->value.tree[0] = name_object("list", ev);
+            for (long i = 1; i < e->length; i++) list_call->value.tree[i] = e->value.tree[i];
+            list_call->name = formal->name;
+            append_data(out, out->length, 1, &list_call, ev);
+            continue;
+        }
+        s_object *a = named(e, formal->name);
+        append_data(out, out->length, 1, &a, ev);
+    }
+    if (trailing)
+        for (long i = 1; i < trailing->length; i++) append_data(out, out->length, 1, &trailing->value.tree[i], ev);
+    return pop_frame(out, ev);
+}
+
+S_EXPORT void DFRAME(long f) {
+    evaluator_record *ev = S_evaluator;
+    if (!ev) return;
+    int32_t saved = ev->options ? ev->options->check : 0;
+    if (ev->options) ev->options->check = 0;
+    S_newio_stream *out = error_out(ev);
+    long n = frames_in_use(ev);
+    if (f < 1 || f > n) {
+        S_newio_fprintf(out, "No frame %ld, only 1 to %ld\n", f, n);
+    } else {
+        s_object *fo = frame_object_of(f, ev);
+        const char *kind = fo && fo->Class == s_replace_class ? "Replacement frame" : "Frame";
+        S_newio_fprintf(out, "%s: %ld, Function \"%s\"\n", kind, f, cur_fun_name(f, 0, ev));
+        S_newio_fputs("Call:\n", out);
+        debug_line(frame_call_entry(f, ev), out, ev);
+        S_newio_fprintf(out, "f_tables[%ld]:\n", f);
+        name_table *t = frame_names(f, ev);
+        if (t) {
+            int32_t pos = -1;
+            s_object *name = nullptr;
+            long value = 0;
+            while (name_table_walk(t, &pos, &name, &value, ev))
+                S_newio_fprintf(out, "  %s: %ld\n", name->value.Char, value);
+        } else {
+            S_newio_fputs("<None>\n", out);
+        }
+        S_newio_fprintf(out, "f_args[%ld]:\n", f);
+        debug_line(frame_f_args(f, ev), out, ev);
+        S_newio_fprintf(out, "fun_stack->value.tree[%ld]:\n", f - 1);
+        debug_line(frame_function(f, ev), out, ev);
+        S_newio_fprintf(out, "Frames->value.tree[%ld]:\n", f - 1);
+        for (long i = 0; fo && i < fo->length; i++) {
+            S_newio_fprintf(out, "[[%ld]]:\n", i + 1);
+            debug_line(fo->value.tree[i], out, ev);
+        }
+        S_newio_fprintf(out, "   =================== %ld =====================\n", f);
+    }
+    if (ev->options) ev->options->check = saved;
+}
+
+S_EXPORT s_object *s_debug_frame(s_object *frame) {
+    evaluator_record *ev = S_evaluator;
+    DFRAME(long_value(frame, nullptr, ev));
+    return frame;
+}
+
+}  // extern "C"
+
+s_object *B_(evaluator_record *ev) {
+    static s_object *browser_call = nullptr;
+    if (!browser_call) {
+        scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
+        s_object *elements[1] = {name_object("browser", ev)};
+        browser_call = new_node(TOK_CALL, 1, elements, ev);
+        set_perm_ref(browser_call, cons_frame, ev);
+    }
+    return eval(browser_call, ev);
+}
+
+long found_in(s_object *container, s_object *object, int stop_at_first, evaluator_record *ev) {
+    if (!container || !is_recursive_object(container) || !container->value.tree) return 0;
+    long count = 0;
+    long start = container->Class == s_replace_class ? 1 : 0;
+    for (long i = start; i < container->length; i++) {
+        s_object *el = container->value.tree[i];
+        if (!el) continue;
+        if (el == object || (el->value.Ptr && object && el->value.Ptr == object->value.Ptr)) {
+            if (stop_at_first) return 1;
+            count++;
+        } else if (is_recursive_object(el) && el->value.Ptr) {
+            long inner = found_in(el, object, stop_at_first, ev);
+            if (inner && stop_at_first) return 1;
+            count += inner;
+        }
+    }
+    return count;
+}

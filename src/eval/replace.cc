@@ -1,0 +1,525 @@
+// Replacement calls f(x, ...) <- value: the call form and the plan of
+// nested replacements with the temporaries .A0, .A1 ..., the table of the
+// built-in replacement functions by kind, the cache of user replacement
+// functions, do_replace, and function_and_body.
+#include "eval/replace.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "builtins/structure.h"
+#include "classes/classes.h"
+#include "classes/generics_stub.h"
+#include "db/frames.h"
+#include "db/search_stub.h"
+#include "eval/assign.h"
+#include "eval/constants.h"
+#include "eval/dispatch.h"
+#include "eval/errors.h"
+#include "eval/eval.h"
+#include "eval/eval_internal.h"
+#include "eval/frames.h"
+#include "ffi/entry_points.h"
+#include "storage/alloc.h"
+#include "storage/check.h"
+#include "storage/exprnames.h"
+#include "storage/helpers.h"
+#include "storage/mmap.h"
+#include "storage/move.h"
+#include "storage/names.h"
+#include "storage/refcount.h"
+#include "storage/tables.h"
+
+s_object *value_name = nullptr;
+
+namespace {
+
+constexpr long N_KINDS = 20;
+constexpr long KIND_TABLE_SLOTS = 43;
+constexpr long REPLACE_CACHE_NAMES = 100;
+
+struct replacement_kind {
+    const char *function;     // left-side function
+    const char *routine;      // .Internal routine of the built-in route
+    bool old_style_methods;   // old-style "Replace" methods apply
+};
+
+const replacement_kind kinds[N_KINDS + 1] = {
+    {nullptr, nullptr, false},
+    {"[", "S_replace", true},           {"@", "do_AT_GETS", false},
+    {"[[", "S_replace", true},          {"attr", "S_replace", true},
+    {"mode", "S_replace", true},        {"length", "S_replace", true},
+    {"$", "S_replace", true},           {"names", "S_replace", true},
+    {"elNamed", "S_el_named", false},   {"dim", "S_replace", true},
+    {"dimnames", "S_replace", true},    {"tsp", "S_replace", true},
+    {"levels", "S_replace", true},      {"attributes", "S_replace", true},
+    {"storage.mode", "S_replace", false}, {"class", "S_class", false},
+    {"el", "S_element", false},         {"database.attr", "S_dictionary", false},
+    {"frame.attr", "S_frame_attr", false}, {"database.status", "S_dictionary", false},
+};
+
+name_table *kind_table = nullptr;               // function name -> kind
+s_object *kind_replacement[N_KINDS + 1];       // interned f"<-" by kind, made on first use
+s_object *temporaries[MAX_NESTED_REPLACEMENTS];  // .A0 .. .A63
+s_object *templates[4];                        // `[<-` `@<-` `[[<-`(x, ..., value) for kinds 1..3
+
+s_object *replacement_name(long kind, evaluator_record *ev) {
+    if (!kind_replacement[kind]) {
+        std::string text = std::string(kinds[kind].function) + "<-";
+        kind_replacement[kind] = make_name(text.c_str(), ev);
+    }
+    return kind_replacement[kind];
+}
+
+const char *function_text(s_object *fe, evaluator_record *ev) {
+    if (is_name_object(fe)) return fe->value.Char;
+    if (fe && fe->mode == S_MODE_CHAR && fe->length > 0) return fe->value.String[0];
+    (void)ev;
+    return "";
+}
+
+bool names_object(const s_object *x) {
+    return x && (x->mode == TOK_NAME || (x->mode == S_MODE_CHAR && x->length >= 1));
+}
+
+bool formal_is_dots(s_object *function) {
+    for (long i = 0; i < formal_count(function); i++) {
+        s_object *formal = function->value.tree[i];
+        if (formal->name && std::strcmp(formal->name, "...") == 0) return true;
+    }
+    return false;
+}
+
+// Restores the quick-call words when the replacement routine returns.
+struct saved_quick {
+    evaluator_record *ev;
+    s_object *name, *call;
+    long frame;
+    int exceptions;
+    explicit saved_quick(evaluator_record *e)
+        : ev(e), name(e->quick_name), call(e->quick_call), frame(e->quick_frame),
+          exceptions(std::uncaught_exceptions()) {}
+    ~saved_quick() {
+        if (std::uncaught_exceptions() > exceptions) return;
+        ev->quick_name = name;
+        ev->quick_call = call;
+        ev->quick_frame = frame;
+    }
+};
+
+// An argument header carrying a name.
+s_object *named_header(s_object *v, const char *name, evaluator_record *ev) {
+    s_object *h = s_header_for_object(v, nullptr, ev);
+    h->name = name ? const_cast<char *>(name) : Empty_name->value.Char;
+    return h;
+}
+
+bool object_bound(const s_object *object) { return object && object->frame; }
+
+// The built-in route: the kind's routine (or the slot assignment, or an
+// old-style "Replace" method) applied to the object.
+s_object *builtin_replace(s_object *assignment, s_object *object, s_object *call, s_object *value,
+                          s_object *name, long kind, evaluator_record *ev) {
+    saved_quick saved(ev);
+    s_object *repl = replacement_name(kind, ev);
+    ev->quick_call = assignment;
+    ev->quick_frame = ev->cur_frame;
+    ev->quick_name = repl;
+    long f = ev->cur_frame;
+    if (kind < FIRST_OBJECTLESS_KIND && (!object || object == unset_variable))
+        s_error(ev, "the object \"%s\" doesn't exist", name ? name->value.Char : "");
+    // Arguments: the object (kinds below 18), the evaluated others, the value.
+    long first = kind < FIRST_OBJECTLESS_KIND ? 2 : 1;
+    long n_others = call->length - 1 - first;
+    long n = (kind < FIRST_OBJECTLESS_KIND ? 1 : 0) + (n_others > 0 ? n_others : 0) + 1;
+    s_object *arglist = alcvec(S_MODE_LIST, n, ev);
+    long k = 0;
+    if (kind < FIRST_OBJECTLESS_KIND) arglist->value.tree[k++] = object;
+    for (long i = first; i < call->length - 1; i++) {
+        s_object *a = call->value.tree[i];
+        s_object *v = is_code(a) ? Eval(a, f, ev) : a;
+        arglist->value.tree[k++] = named_header(v, a->name, ev);
+    }
+    arglist->value.tree[k++] = named_header(value, value_name->value.Char, ev);
+    arglist->length = static_cast<int32_t>(k);
+
+    if (kinds[kind].old_style_methods && object && !has_plain_class(object, ev)) {
+        s_object *template_call = kind <= 3 ? templates[kind] : assignment;
+        if (s_object *r = internal_dispatch(template_call, arglist, nullptr, nullptr, repl->value.Char,
+                                            nullptr, 1, ev))
+            return r;
+    }
+    if (kind == 2) {
+        s_object *slot = k >= 3 ? arglist->value.tree[1] : blt_in_NULL;
+        return do_AT_GETS(object, slot, value, ev);
+    }
+    if (!is_real_value(value)) s_error(ev, "Invalid right-hand side to replacement");
+    void *routine = get_entry(kinds[kind].routine, ev);
+    if (!routine)
+        s_error(ev, "Attempt to use internal code \"%s\" not in load table", kinds[kind].routine);
+    ev->internal_index = kind;
+    s_object *fo = ev->cur_frame_obj;
+    for (long i = 1; i < k; i++) incr_ref_count(arglist->value.tree[i], 1, fo, ev);
+    s_object *r = reinterpret_cast<internal_routine>(routine)(assignment, arglist, ev);
+    if (r) incr_ref_count(r, 1, fo, ev);
+    for (long i = 1; i < k; i++) decr_ref_count(arglist->value.tree[i], 1, fo, ev);
+    if (r) decr_ref_count(r, 1, nullptr, ev);
+    return r;
+}
+
+}  // namespace
+
+// ---- start-up ---------------------------------------------------------------------
+
+void init_o_names(long n, evaluator_record *ev) {
+    if (n > MAX_NESTED_REPLACEMENTS) n = MAX_NESTED_REPLACEMENTS;
+    char text[16];
+    for (long k = 0; k < n; k++) {
+        std::snprintf(text, sizeof text, ".A%ld", k);
+        temporaries[k] = make_name(text, ev);
+    }
+    make_name("CLASSES", ev);
+    make_name("COPY", ev);
+}
+
+void init_replace(evaluator_record *ev) {
+    if (kind_table) return;
+    scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
+    kind_table = name_table_alloc(-KIND_TABLE_SLOTS, 1.5, CONSTANT_FRAME, ev);
+    for (long kind = 1; kind <= N_KINDS; kind++)
+        name_enter(make_name(kinds[kind].function, ev), kind_table, -1, kind, ev);
+    value_name = make_name("value", ev);
+    init_o_names(MAX_NESTED_REPLACEMENTS, ev);
+    const char *names[4] = {nullptr, "[<-", "@<-", "[[<-"};
+    for (int kind = 1; kind <= 3; kind++) {
+        s_object *elements[4] = {name_object(names[kind], ev), name_object("x", ev),
+                                 name_object("...", ev), name_object("value", ev)};
+        templates[kind] = new_node(TOK_CALL, 4, elements, ev);
+        set_perm_ref(templates[kind], cons_frame, ev);
+    }
+    reset_replace_functions(ev);
+}
+
+void init_replaceCleanup() {
+    if (kind_table) name_tableDelete(kind_table, S_evaluator);
+    kind_table = nullptr;
+    for (auto &r : kind_replacement) r = nullptr;
+}
+
+s_object *replace_temporary(long k, evaluator_record *ev) {
+    if (k < 0 || k >= MAX_NESTED_REPLACEMENTS) s_error(ev, "internal error: no temporary .A%ld", k);
+    if (!temporaries[k]) init_o_names(MAX_NESTED_REPLACEMENTS, ev);
+    return temporaries[k];
+}
+
+void reset_replace_functions(evaluator_record *ev) {
+    if (ev->replace_functions) name_tableDelete(ev->replace_functions, ev);
+    ev->replace_functions = name_table_alloc(REPLACE_CACHE_NAMES, 1.5, CONSTANT_FRAME, ev);
+}
+
+void set_replace_function(s_object *name, s_object *replacement, evaluator_record *ev) {
+    if (!ev->replace_functions) reset_replace_functions(ev);
+    name_enter(make_name(name->value.Char, ev), ev->replace_functions, -1,
+               reinterpret_cast<long>(replacement), ev);
+}
+
+// ---- forms ----------------------------------------------------------------------------
+
+long replace_kind(s_object *call, evaluator_record *ev) {
+    if (!kind_table) init_replace(ev);
+    s_object *fe = element_at(call, 0);
+    const char *text = function_text(fe, ev);
+    if (!*text) return 0;
+    return name_lookup(make_name(text, ev), kind_table, nullptr);
+}
+
+s_object *replacement_call(s_object *assignment, evaluator_record *ev) {
+    s_object *lhs = element_at(assignment, 0);
+    if (lhs && lhs->mode == TOK_NAME) return lhs;
+    if (lhs && lhs->mode == TOK_DOTS_CALL) lhs = expand_dots(element_at(lhs, 0), ev);
+    if (!lhs || lhs->mode != TOK_CALL)
+        s_error(ev, "Left side of assignment can't be of mode %s", token_name(lhs ? lhs->mode : 0, ev));
+    if (lhs->length < 2) s_error(ev, "Function with no argument on left of assignment");
+    s_object *first = lhs->value.tree[1];
+    if (!names_object(first)) {
+        if (is_recursive_object(first)) return replace_expression(assignment, ev);
+        long kind = replace_kind(lhs, ev);
+        if (kind < FIRST_OBJECTLESS_KIND) s_error(ev, "Invalid assignment: no object name");
+    }
+    s_object *form = alcvec(TOK_CALL, lhs->length + 1, ev);
+    for (long i = 0; i < lhs->length; i++) form->value.tree[i] = lhs->value.tree[i];
+    form->value.tree[lhs->length] = S_void;
+    return form;
+}
+
+s_object *replace_expression(s_object *assignment, evaluator_record *ev) {
+    if (!assignment || (assignment->mode != TOK_EQ_ASSIGN && assignment->mode != TOK_ASSIGN &&
+                        assignment->mode != TOK_SUPER_ASSIGN))
+        s_error(ev, "Can't give expression of mode \"%s\" as replace expression",
+                token_name(assignment ? assignment->mode : 0, ev));
+    long depth = 0;
+    s_object *target = element_at(assignment, 0);
+    while (target && (target->mode == TOK_CALL || target->mode == TOK_DOTS_CALL)) {
+        s_object *call = target->mode == TOK_DOTS_CALL ? element_at(target, 0) : target;
+        if (!call || call->length < 2) s_error_call(call, ev, "Invalid expression on left of assignment");
+        depth++;
+        target = call->value.tree[1];
+    }
+    if (!names_object(target)) s_error(ev, "Invalid left-side of assignment: no object name");
+    if (depth < 2) return assignment;
+    if (depth >= MAX_NESTED_REPLACEMENTS)
+        s_error(ev, "Can't have more than %ld nested replacements", MAX_NESTED_REPLACEMENTS);
+    s_object *plan = alcvec(TOK_EXPRESSION, depth + 1, ev);
+    s_object *level = element_at(assignment, 0);
+    for (long k = 0; k < depth; k++) {
+        s_object *call = level->mode == TOK_DOTS_CALL ? element_at(level, 0) : level;
+        if (k == depth - 1) {
+            plan->value.tree[k] = call;
+        } else {
+            s_object *copy = alcvec(call->mode, call->length, ev);
+            copy->Class = call->Class;
+            for (long i = 0; i < call->length; i++) copy->value.tree[i] = call->value.tree[i];
+            copy->value.tree[1] = name_object(replace_temporary(k, ev)->value.Char, ev);
+            plan->value.tree[k] = copy;
+        }
+        level = call->value.tree[1];
+    }
+    plan->value.tree[depth] = element_at(assignment, 1);
+    return plan;
+}
+
+// ---- nested replacements ------------------------------------------------------------------
+
+s_object *eval_nested_replacement(s_object *plan, s_object *assignment, int top_level,
+                                  evaluator_record *ev) {
+    long f = ev->cur_frame;
+    long m = plan->length - 1;
+    s_object *inner = plan->value.tree[m - 1];
+    if (!is_recursive_object(inner))
+        s_error_call(assignment, ev, "Invalid mode (\"%s\") for assignment expression",
+                     token_name(inner->mode, ev));
+    s_object *target = element_at(inner, 1);
+    if (!target || target->mode != TOK_NAME)
+        s_error_call(assignment, ev, "Invalid nested assignment: mode \"%s\", expected name",
+                     token_name(target ? target->mode : 0, ev));
+    s_object *object = find_local(target, nullptr, ev);
+    if (!object && top_level) object = find_in_search_db(target->value.Char, 0, ev);
+    if (!object)
+        s_error(ev, "object \"%s\" must be assigned locally before replacement", target->value.Char);
+
+    s_object *elements[2] = {S_void, S_void};
+    s_object *node = new_node(TOK_ASSIGN, 2, elements, ev);
+    incr_ref_count(node, 1, ev->cur_frame_obj, ev);
+
+    // Bindings the temporaries had before (an enclosing nested replacement).
+    s_object **saved = nullptr;
+    s_object *r = nullptr;
+    for (long k = m; k >= 1; k--) {
+        s_object *t = replace_temporary(k - 1, ev);
+        name_table *names = frame_names(f, ev);
+        long slot = names ? name_lookup(t, names, nullptr) : 0;
+        s_object *fo = ev->cur_frame_obj;
+        if (slot >= 1 && slot <= fo->length && fo->value.tree[slot - 1] != unset_variable) {
+            if (!saved) saved = static_cast<s_object **>(S_alloc(m, sizeof(s_object *), ev));
+            saved[k - 1] = header_copy(fo->value.tree[slot - 1], ev);
+            fo->value.tree[slot - 1] = unset_variable;
+        }
+        s_object *v = Eval(plan->value.tree[k], f, ev);
+        if (k == m) r = v;
+        set_in_frame(f, v, t, ev);
+    }
+    if (r && r->value.Ptr) incr_ref_count(r, 1, ev->cur_frame_obj, ev);
+
+    s_object *source = replace_temporary(m - 1, ev);
+    for (long k = 0; k < m; k++) {
+        if (k == m - 1) {
+            node->mode = assignment->mode;
+            node->Class = assignment->Class;
+        }
+        node->value.tree[0] = plan->value.tree[k];
+        node->value.tree[1] = name_object(source->value.Char, ev);
+        Eval(node, f, ev);
+        long index = k == 0 ? m - 1 : k - 1;  // the temporary just used as source
+        name_table *names = frame_names(f, ev);
+        long slot = names ? name_lookup(source, names, nullptr) : 0;
+        s_object *fo = ev->cur_frame_obj;
+        if (saved && saved[index]) {
+            set_in_frame(f, saved[index], source, ev);
+        } else if (slot >= 1 && slot <= fo->length) {
+            s_object *held = fo->value.tree[slot - 1];
+            fo->value.tree[slot - 1] = unset_variable;
+            if (held != unset_variable)
+                decr_ref_count(held, recursive_level(held), k > 0 ? fo : nullptr, ev);
+        }
+        source = replace_temporary(k, ev);
+    }
+    node->mode = TOK_ASSIGN;
+    if (r) decr_ref_count(r, 1, nullptr, ev);
+    return r;
+}
+
+// ---- function lookup for replacements --------------------------------------------------------
+
+s_object *find_replacement_function(s_object *f, s_object **body, s_object **method,
+                                    name_table **formals, s_object **replacement,
+                                    evaluator_record *ev) {
+    if (!ev->replace_functions) reset_replace_functions(ev);
+    s_object *fname = make_name(f->value.Char, ev);
+    long cached = name_lookup(fname, ev->replace_functions, nullptr);
+    s_object *repl = cached ? reinterpret_cast<s_object *>(cached)
+                            : make_name((std::string(f->value.Char) + "<-").c_str(), ev);
+    if (replacement) *replacement = repl;
+    s_object *fn = find_function(repl, body, method, formals, ev);
+    if (fn && !cached) set_replace_function(fname, repl, ev);
+    return fn;
+}
+
+s_object *function_and_body(s_object *object, s_object **body, s_object **method,
+                            name_table **formals, evaluator_record *ev) {
+    if (method) *method = nullptr;
+    if (!object) return nullptr;
+    if (object->mode == S_MODE_STRUCTURE) object = x_data_slot(object, nullptr, ev);
+    s_object *def = nullptr;
+    if (s_semanticMethod_class && object->Class == s_semanticMethod_class) {
+        if (method) *method = object;
+        def = object->mode == TOK_FUNCTION ? object : x_data_slot(object, nullptr, ev);
+    } else if (object->mode == TOK_FUNCTION) {
+        def = object;
+    }
+    if (!def || def->mode != TOK_FUNCTION || def->length < 1) return nullptr;
+    if (body) {
+        s_object *b = def->value.tree[def->length - 1];
+        if (b && b->mode == TOK_COMMENT_EXPR && b->length > 1) b = b->value.tree[1];
+        *body = b;
+    }
+    if (formals) {
+        name_table *t = get_f_def_table(def, ev);
+        if (!t) {
+            t = function_name_table(def, 0, ev);
+            ev->def_analysed = 1;
+        }
+        *formals = t;
+    }
+    return def;
+}
+
+// ---- do_replace -------------------------------------------------------------------------------
+
+s_object *do_replace(s_object *assignment, s_object *object, s_object *call, int permanent,
+                     s_object **value, s_object *name, long kind, evaluator_record *ev) {
+    s_object *fe = element_at(call, 0);
+    if (!is_name_object(fe)) s_error_call(call, ev, "Invalid replacement expression");
+    long object_frame = object && object->frame ? which_frame(object->frame, 0, ev) : ev->cur_frame;
+    call->value.tree[call->length - 1] = element_at(assignment, 1);
+
+    s_object *function = nullptr, *body = nullptr, *method = nullptr, *repl = nullptr;
+    name_table *formals = nullptr;
+    methods_generic *generic = nullptr;
+    const char *value_arg = value_name->value.Char;
+    if (kind > 0) {
+        repl = replacement_name(kind, ev);
+        generic = get_generic(repl, ev);
+        if (generic) {
+            function = generic->function;
+            formals = use_args_table ? generic->formals : nullptr;
+        }
+    } else {
+        function = find_replacement_function(fe, &body, &method, nullptr, &repl, ev);
+        if (!function) s_error(ev, "couldn't find assignment function for \"%s\"", fe->value.Char);
+        long nf = formal_count(function);
+        if (nf > 0 && function->value.tree[nf - 1]->name) value_arg = function->value.tree[nf - 1]->name;
+        generic = get_generic(repl, ev);
+    }
+
+    if (function) {
+        long nf = formal_count(function);
+        long na = call->length - 1;
+        s_object *use_call = call;
+        bool made_call = false;
+        if (formal_is_dots(function) || nf != na) {
+            use_call = alcvec(TOK_CALL, call->length, ev);
+            use_call->value.tree[0] = name_object(repl->value.Char, ev);
+            for (long i = 1; i < call->length - 1; i++) use_call->value.tree[i] = call->value.tree[i];
+            s_object *v = header_copy(*value, ev);
+            v->name = const_cast<char *>(value_arg);
+            use_call->value.tree[call->length - 1] = v;
+            made_call = true;
+        }
+        long rf = match_call_args(function, use_call, 0, formals, ev);
+        s_object *fo = ev->cur_frame_obj;
+        bool bound = object_bound(object);
+        if (bound) fo->Class = s_replace_class;
+        else incr_ref_count(object, 1, fo, ev);
+        s_object *ref = header_copy(object, ev);
+        ref->Type = S_TYPE_REFERENCE;
+        ref->name = Empty_name->value.Char;
+        if (fo->length >= 1) fo->value.tree[0] = ref;
+        set_frame_function(rf, function, ev);
+        s_object *mbody = body ? body : element_at(function, function->length - 1);
+        bool builtin = false;
+        if (generic) {
+            int opened = 1;
+            mbody = select_method(repl, use_call, &opened, ev);
+            if (!mbody && kind == 0)
+                s_error(ev, "Couldn't find a replacement method for \"%s\"", repl->value.Char);
+            if (!mbody || (kind > 0 && mbody->mode == TOK_INTERNAL)) builtin = true;
+        }
+        if (builtin) {
+            pop_frame(free_pop_frame_void ? nullptr : S_void, ev);
+        } else {
+            set_in_frame(rf, *value, make_name(value_arg, ev), ev);
+            s_object *result = is_code(mbody) ? Eval(mbody, rf, ev) : mbody;
+            if (return_pending(rf, ev)) {
+                result = return_value_of(rf, ev);
+                set_return_value(rf, S_void, ev);
+            }
+            if (bound && result && result->value.Ptr && result->value.Ptr == object->value.Ptr) {
+                result = pop_frame(result, ev);
+                s_object *own_frame = object->frame;
+                char *own_name = object->name;
+                int32_t own_type = object->Type;
+                *object = *result;
+                object->frame = own_frame;
+                object->name = own_name;
+                object->Type = own_type;
+                return object;
+            }
+            if (bound && generic && result && result->Class != object->Class) {
+                static s_object *signature = nullptr;
+                if (!signature) signature = make_name(".Signature", ev);
+                s_object *sig = find_local(signature, nullptr, ev);
+                if (sig && sig->mode == S_MODE_CHAR && sig->length > 0) {
+                    const char *cls = sig->value.String[0];
+                    class_record *target = get_s_class(cls, ev);
+                    if (target && target != object->Class && std::strcmp(cls, "ANY") != 0 &&
+                        !inherits_directly(object->Class, target, ev))
+                        result = promote_contained_replacement(object, result, ev);
+                }
+            } else if (bound && result && result->value.Ptr &&
+                       (mode_is_atomic(result->mode) || result->mode == S_MODE_STRUCTURE ||
+                        (is_language_mode(result->mode) && !is_leaf_language_mode(result->mode))) &&
+                       get_storage_frame(result, ev) >= ev->alloc_frame) {
+                scoped_alloc_frame to_object(object_frame, ev);
+                if (result->map) move_mapped_data(result, ev);
+                else s_move_block(result->value.Ptr, ev);
+            }
+            result = pop_frame(result, ev);
+            if (made_call) free_header(use_call, ev);
+            return result;
+        }
+    }
+
+    s_object *result = builtin_replace(assignment, object, call, *value, name, kind, ev);
+    if (permanent && ev->cur_frame >= 2 && result && object_frame < 1)
+        result = db_move_value(result, frame_object_of(1, ev), ev);
+    if (s_check_on(ev)) {
+        if (result == object && result) result->Type = S_TYPE_REFERENCE;
+        if (result)
+            if (const char *problem = check_obj(result, ev))
+                s_error(ev, "Bad dataset after replacement operation: %s", problem);
+        check_this_arena("after replacement", ev->alloc_frame, ev);
+    }
+    return result;
+}

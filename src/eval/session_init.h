@@ -1,0 +1,54 @@
+// Session start-up: the command line (CmdArgs), S_init with its fixed order
+// of module start-ups, the option defaults and the worker of options() that
+// copies option values from S into the options_record.
+#pragma once
+
+#include <S.h>
+
+#include <string>
+
+struct evaluator_record;
+struct options_record;
+
+// The command line of the process.
+struct command_args {
+    bool has_reload = false;  // "-r" named a reload file
+    std::string reload_file;
+    bool has_init = false;    // an init file is to be run ("-i" last: none)
+    std::string init_file;
+    char **argv = nullptr;    // as given to S_init
+    int argc = 0;
+};
+extern command_args CmdArgs;
+
+// The number of words that began with '-'.
+int process_command_line(command_args *args, char **argv, int argc, evaluator_record *ev);
+void CmdArgsCleanup();
+
+// The names S_init interns and keeps.
+extern s_object *Data_name, *Dim_name, *Dimnames_name, *Names_name, *Tsp_name, *Label_name,
+    *Dots_name;
+
+// The booting flag (BOOTING_S).  The database layer keeps its own copy
+// (SetBootingFlag of db/search.h); set_booting sets both.
+void set_booting(int flag);
+int booting_flag();
+
+// Sets the option defaults of the record (S_init step 12 without the
+// environment, for tests and threads).
+void set_default_options(options_record *options);
+
+// Applies a named list of option values.
+void set_options_list(s_object *list, evaluator_record *ev);
+int is_auto_pagesize(s_object *value, int check_component);
+void S_echo_string(const char *text);
+
+// The process id taken at start-up.
+long session_process_id();
+
+extern "C" {
+S_EXPORT void S_init(int argc, char **argv);
+S_EXPORT int S_putenv(const char *text);
+S_EXPORT s_object *s_program_args(void);
+S_EXPORT s_object *s_set_options(s_object *list);
+}

@@ -1,0 +1,591 @@
+// Top-level tasks and auto-printing.
+//
+// A top-level task is do_task with an idle evaluator: it sets the task's
+// restart point (a try/catch of s_restart_exception), opens frame 1, runs,
+// keeps the value in .Last.value's session copy and closes the task.  A
+// do_task while a task runs is nested: no restart point of its own (an
+// error unwinds to the enclosing task), frame 1 stays open, and its
+// pending assignments are committed at once.
+#include "eval/task.h"
+
+#include "classes/classes.h"
+#include "db/frames.h"
+#include "eval/appmode.h"
+#include "eval/assign.h"
+#include "eval/audit.h"
+#include "eval/constants.h"
+#include "eval/errors.h"
+#include "eval/eval.h"
+#include "eval/evaluator.h"
+#include "eval/events.h"
+#include "eval/frames.h"
+#include "eval/replace.h"
+#include "eval/session_end.h"
+#include "eval/session_neighbours.h"
+#include "io/connections.h"
+#include "io/io_hooks.h"
+#include "io/sinks.h"
+#include "io/streams.h"
+#include "language/deparse.h"
+#include "language/lexer.h"
+#include "language/parse.h"
+#include "storage/alloc.h"
+#include "storage/copy.h"
+#include "storage/helpers.h"
+#include "storage/move.h"
+#include "storage/names.h"
+#include "storage/refcount.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+// Not linked in every build yet.
+const char *deparse_call_text(s_object *call, int first_line_only, evaluator_record *ev) KELB_WEAK;
+
+namespace {
+
+long top_level_counter = 0;
+long task_number = 0;
+int wrapup = 0;
+
+// The task's restart point is the try block of do_task; task_restart only
+// marks that one is set.
+struct task_marker {
+    long task;  // task number that set it
+} marker;
+
+// Task timing.
+bool timing_first = true;
+double last_cpu = 0, last_elapsed = 0;
+
+// Cached objects, built once in the constant frame and kept.
+s_object *parse_call = nullptr;     // parse(): S_parse's call
+s_object *parse_args = nullptr;     // its five argument slots
+s_object *empty_source = nullptr;   // "": the standard input
+s_object *show_call = nullptr;      // show(.Last.value)
+s_object *sub_show_call = nullptr;  // the same, for do_sub_eval
+s_object *error_action_call = nullptr;  // doErrorAction(message, code)
+
+s_object *name_of(const char *text, evaluator_record *ev) { return make_name(text, ev); }
+
+s_object *permanent(s_object *x, evaluator_record *ev) {
+    set_perm_ref(x, cons_frame, ev);
+    return x;
+}
+
+// A call of a named function with the given argument objects (tagged when
+// names[i] is non-null), built in the allocation frame.
+s_object *build_call(const char *function, s_object *const *args, const char *const *tags, long n,
+                     evaluator_record *ev) {
+    s_object *call = alcvec(TOK_CALL, n + 1, ev);
+    call->value.tree[0] = name_of(function, ev);
+    for (long i = 0; i < n; i++) {
+        s_object *a = args[i];
+        if (tags && tags[i]) {
+            a = duplicate_header(a, ev);
+            a->name = name_of(tags[i], ev)->value.Char;
+        }
+        call->value.tree[i + 1] = a;
+    }
+    return call;
+}
+
+s_object *show_of_last_value(evaluator_record *ev) {
+    s_object *arg = name_of(".Last.value", ev);
+    return build_call("show", &arg, nullptr, 1, ev);
+}
+
+void make_cached_objects(evaluator_record *ev) {
+    if (parse_call) return;
+    long previous = set_alloc(-2, ev);
+    empty_source = alcvec(S_MODE_CHAR, 1, ev);
+    empty_source->value.String[0] = c_s_cpy("", ev);
+    permanent(empty_source, ev);
+    parse_call = permanent(build_call("parse", nullptr, nullptr, 0, ev), ev);
+    parse_args = alcvec(S_MODE_LIST, 5, ev);
+    s_object *one = alcvec(S_MODE_INT, 1, ev);
+    one->value.Long[0] = 1;
+    parse_args->value.tree[0] = empty_source;
+    parse_args->value.tree[1] = one;
+    parse_args->value.tree[2] = blt_in_NULL;
+    parse_args->value.tree[3] = blt_in_FALSE;
+    parse_args->value.tree[4] = blt_in_FALSE;
+    permanent(parse_args, ev);
+    show_call = permanent(show_of_last_value(ev), ev);
+    sub_show_call = permanent(show_of_last_value(ev), ev);
+    set_alloc(previous, ev);
+}
+
+bool is_atomic_mode(long mode) {
+    return mode == S_MODE_NULL || (mode >= S_MODE_LGL && mode <= S_MODE_CHAR) ||
+           mode == S_MODE_COMPLEX || mode == S_MODE_RAW;
+}
+
+long mode_of(s_object *x, evaluator_record *ev) {
+    if (!x) return S_MODE_MISSING;
+    return is_atomic_mode(x->mode) ? x->mode : Data_mode(x, ev);
+}
+
+bool true_first(s_object *x) {
+    if (!x || x->length < 1) return false;
+    if (x->mode == S_MODE_LGL || x->mode == S_MODE_INT) return x->value.Long[0] == 1;
+    if (x->mode == S_MODE_DOUBLE) return x->value.Double[0] == 1;
+    return false;
+}
+
+bool is_quit_value(s_object *value, evaluator_record *ev) {
+    if (!value || !value->Class || !s_quit_class) return false;
+    if (value->Class == s_quit_class) return true;
+    return s_quit_class->number > 0 && isObjectIndex(value, s_quit_class->number, value->Class, ev) == 1;
+}
+
+// The saved auto-print state, restored when the show call is unwound.
+void restore_auto_print_state(evaluator_record *ev) {
+    ev->options->error = static_cast<int32_t>(ev->saved_error_option);
+    ev->interrupt_set = static_cast<int>(ev->saved_interrupt);
+}
+
+// An expression object of one element is that element; of several, a
+// braced block of them; of none, nothing to evaluate (null).
+s_object *single_expression(s_object *x, evaluator_record *ev) {
+    if (!x || x->mode != TOK_EXPRESSION) return x;
+    if (x->length == 1) return x->value.tree[0];
+    if (x->length == 0) return nullptr;
+    s_object *block = duplicate_header(x, ev);
+    block->mode = TOK_LBRACE;
+    block->Class = token_class(TOK_LBRACE, ev);
+    return block;
+}
+
+void keep_value(s_object *value, bool savewarns, evaluator_record *ev) {
+    if (ev->last_value && ev->last_value != S_void) {
+        ev->last_value->frame = nullptr;
+        try_to_free(ev->last_value, -1, ev->session_frame, ev);
+    }
+    if (!value || value == blt_in_NULL || value == S_void) {
+        ev->last_value = S_void;
+    } else {
+        long previous = set_alloc(ev->session_frame, ev);
+        ev->last_value = copy_data(value, nullptr, ev);
+        if (savewarns && ev->warnings) ev->warnings = copy_data(ev->warnings, nullptr, ev);
+        set_alloc(previous, ev);
+    }
+}
+
+s_object *evaluate_task(s_object *expression, evaluator_record *ev) {
+    if (!expression) return do_default_pgm(nullptr, ev);
+    if (expression->mode == TOK_EXPRESSION) {
+        s_object *value = S_void;
+        for (long i = 0; i < expression->length; i++) value = eval(expression->value.tree[i], ev);
+        return value;
+    }
+    return eval(expression, ev);
+}
+
+void check_names(evaluator_record *ev) {
+    if (ev->options && ev->options->check && global_name_table) check_name_table(global_name_table, ev);
+}
+
+long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
+    bool top = ev->running == 0;
+    if (!savewarns) top_level_counter++;
+    if (top) {
+        task_number++;
+        S_eval_time(nullptr, nullptr);
+    }
+    restart_point *outer = ev->task_restart;
+    long frame = ev->cur_frame;
+    s_object *value = nullptr;
+    if (top) {
+        marker.task = task_number;
+        ev->task_restart = reinterpret_cast<restart_point *>(&marker);
+        try {
+            eval_init(ev);
+            if (ev->cur_frame != 1) set_frame(1, ev);
+            value = evaluate_task(expression, ev);
+            keep_value(value, savewarns, ev);
+            if (is_quit_value(value, ev)) ev->quit_flag = 1;
+            eval_close(0, ev);
+        } catch (const s_restart_exception &e) {
+            ev->task_restart = outer;
+            long code = e.code ? e.code : 1;
+            eval_close(code, ev);
+            S_log_eval_time(task_number, "failed");
+            long before = ev->errors_in_a_row--;
+            if (before < 0) S_terminate("Too many errors in a row");
+            if (wrapup) S_terminate("Error in wrapup expression");
+            check_names(ev);
+            return code;
+        }
+        ev->task_restart = outer;
+        S_log_eval_time(task_number, "succeeded");
+    } else {
+        if (ev->cur_frame != 1) set_frame(1, ev);
+        value = evaluate_task(expression, ev);
+        keep_value(value, savewarns, ev);
+        if (is_quit_value(value, ev)) ev->quit_flag = 1;
+        flush_data(0, ev);
+        if (ev->cur_frame != frame && frame >= 1 && frame <= frames_in_use(ev)) set_frame(frame, ev);
+    }
+    if (!expression && !ev->quit_flag && ev->stdin_connection) prompt_for_lex(ev->stdin_connection, ev);
+    check_names(ev);
+    ev->errors_in_a_row = 20;
+    return 0;
+}
+
+}  // namespace
+
+// ---- tasks -----------------------------------------------------------------------------
+
+long do_task(s_object *expression, evaluator_record *ev) { return run_task(expression, false, ev); }
+long do_task_savewarns(s_object *expression, evaluator_record *ev) { return run_task(expression, true, ev); }
+
+void set_wrapup(int on) { wrapup = on ? 1 : 0; }
+int in_wrapup() { return wrapup; }
+long task_count() { return task_number; }
+
+extern "C" S_EXPORT long S_get_top_level_counter(void) { return top_level_counter; }
+extern "C" S_EXPORT long S_increment_top_level_counter(void) { return ++top_level_counter; }
+
+void eval_init(evaluator_record *ev) {
+    unset_doing_error_message();
+    if (ev->running) {
+        if (s_init_state)
+            S_newio_fputs("Warning: eval initialized twice\n", ev->stderr_stream ? ev->stderr_stream : S_newio_stderr);
+        return;
+    }
+    if (eval_init_clipboard) eval_init_clipboard(1);
+    ev->running = 1;
+    for (s_object *list : {ev->on_exit, ev->internal_exit_actions, ev->special_names, ev->fun_stack,
+                           ev->f_args, ev->matched_names})
+        if (list) list->length = 0;
+    ev->restart_frame = 0;
+    restart_clear = 0;
+    ev->eval_depth = 0;
+    clear_warnings(ev);
+    ev->warnings = nullptr;
+    ev->task_word1 = ev->task_word2 = 0;
+    error_nesting = 0;
+    stop_code = 0;
+    if (ev->message_consumed) {
+        if (ev->message_buf) ev->message_buf[0] = '\0';
+        ev->message_consumed = 0;
+    }
+    ev->cur_frame = 0;
+    if (ev->error_buf_length / 256 > 10) {
+        // A grown error buffer goes back to its first size.
+        char *e = static_cast<char *>(std::realloc(ev->error_buf, 256));
+        char *m = static_cast<char *>(std::realloc(ev->message_buf, 256));
+        if (e) ev->error_buf = e;
+        if (m) ev->message_buf = m;
+        if (e && m) {
+            ev->error_buf_length = 256;
+            ev->error_buf[255] = ev->message_buf[255] = '\0';
+        }
+    }
+    if (ev->Frames) ev->Frames->length = 0;
+    new_frame(blt_in_empty, S_void, nullptr, ev);
+    init_assign(ev);
+}
+
+void eval_close(long code, evaluator_record *ev) {
+    unset_doing_error_message();
+    if (ev->options && ev->options->check && ev->quick_frame) {
+        const char *name = ev->quick_name && ev->quick_name->mode == TOK_NAME ? ev->quick_name->value.Char
+                                                                              : "<no function name>";
+        s_warning(ev, "failed to close a quick_call to %s in frame %ld before %s end to task", name,
+                  ev->quick_frame, code ? "error" : "normal");
+    }
+    ev->quick_name = nullptr;
+    ev->quick_frame = 0;
+    ev->quick_call = nullptr;
+    int old = ev->running++;
+    if (old != 1) {
+        ev->running = 0;
+        if (code == 0) s_error(ev, "Internal error: bad call to eval_close");
+        return;
+    }
+    if (eval_init_clipboard) eval_init_clipboard(0);
+    CallWhileEvaluatingCallback();
+    if (code == 0) {
+        flush_data(0, ev);
+        if (queued_warning_count(ev) > 0) warn_message(ev);
+    }
+    bool frame1 = frames_in_use(ev) >= 1 && frame_active(1, ev);
+    if (frame1) set_frame(1, ev);
+    lock_db_list(ev);
+    if (s_unhashed_removeAll) s_unhashed_removeAll();
+    if (data_clear) data_clear(code, ev);
+    unlock_db_list(ev);
+    if (frame1 && frame_exit(1, ev)) flush_data(0, ev);
+    clear_events();
+    clear_parse();
+    if (s_reload_requested && dump_and_reload) dump_and_reload(ev);
+    if (frame1) {
+        s_object *names = frame_list_entry(ev->special_names, 1);
+        if (names && names->mode == S_MODE_CHAR && names->length > 0) frame_restore(1, 0, ev);
+    }
+    clear_alloc(-2, ev);
+    if (ev->Frames) ev->Frames->length = 0;
+    ev->running = 0;
+    ev->cur_frame = 0;
+    set_alloc(1, ev);
+}
+
+// ---- the default program and auto-printing ------------------------------------------------
+
+bool never_shown_mode(long mode) {
+    switch (mode) {
+        case TOK_EQ_ASSIGN:
+        case TOK_ASSIGN:
+        case TOK_REPEAT:
+        case TOK_WHILE:
+        case TOK_FOR:
+        case TOK_MISSING:
+        case TOK_QUIT:
+        case TOK_SUPER_ASSIGN:
+            return true;
+        default:
+            return false;
+    }
+}
+
+s_object *do_default_pgm(s_object *source, evaluator_record *ev) {
+    make_cached_objects(ev);
+    parse_args->value.tree[0] = source ? source : empty_source;
+    ev->internal_index = 0;
+    s_object *parsed = S_parse(parse_call, parse_args, ev);
+    parse_args->value.tree[0] = empty_source;
+    if (parsed) set_in_frame(1, parsed, name_of(".Last.expr", ev), ev);
+    return do_standard_eval(parsed, ev);
+}
+
+int DoLastValueAndShouldShow(int kind, long mode, s_object *value, evaluator_record *ev) {
+    if (never_shown_mode(mode)) return 0;
+    long vmode = mode_of(value, ev);
+    if (vmode == TOK_MISSING || vmode == TOK_QUIT) return 0;
+    int shown = mode == TOK_NAME ? 1 : 2;
+    if (kind == 3) return shown;
+    if (kind == 2 && SGUI_isinstartupcode(1)) return 0;
+    if (mode != TOK_NAME) assign_obj(name_of(".Last.value", ev), value, nullptr, 1, ev);
+    s_object *flag = find_local(name_of(".Auto.print", ev), nullptr, ev);
+    return flag && true_first(flag) ? shown : 0;
+}
+
+s_object *DoShouldShow(int how, s_object *expression, s_object *call, evaluator_record *ev) {
+    if (how == 1) {
+        s_object *fresh = build_call("show", &expression, nullptr, 1, ev);
+        return Eval(fresh, ev->cur_frame, ev);
+    }
+    if (!call) {
+        make_cached_objects(ev);
+        call = show_call;
+    }
+    return Eval(call, ev->cur_frame, ev);
+}
+
+s_object *do_standard_eval(s_object *expression, evaluator_record *ev) {
+    make_cached_objects(ev);
+    long previous = ev->cur_frame;
+    if (previous != 1) set_frame(1, ev);
+    set_in_frame(1, blt_in_TRUE, name_of(".Auto.print", ev), ev);
+    s_object *x = single_expression(expression, ev);
+    if (x) {
+        if (get_storage_frame(x, ev) > 1) x = move_data(x, 1, ev);
+        long mode = mode_of(x, ev);
+        s_object *value = Eval(x, 1, ev);
+        int how = value ? DoLastValueAndShouldShow(0, mode, value, ev) : 0;
+        if (how) {
+            ev->saved_error_option = ev->options->error;
+            ev->saved_interrupt = ev->interrupt_set;
+            add_error(restore_auto_print_state, ev);
+            ev->interrupt_set = 0;
+            if (!value->frame) incr_ref_count(value, 0, ev->cur_frame_obj, ev);
+            DoShouldShow(how, how == 1 ? x : value, show_call, ev);
+            ev->interrupt_set = static_cast<int>(ev->saved_interrupt);
+            del_error(restore_auto_print_state, ev);
+        }
+    }
+    if (previous != 1 && previous >= 1 && previous <= frames_in_use(ev)) set_frame(previous, ev);
+    return S_void;
+}
+
+s_object *do_sub_eval(s_object *expression, long frame, evaluator_record *ev) {
+    make_cached_objects(ev);
+    set_frame(frame, ev);
+    set_in_frame(frame, blt_in_TRUE, name_of(".Auto.print", ev), ev);
+    s_object *x = single_expression(expression, ev);
+    if (!x) return S_void;
+    incr_ref_count(x, 1, ev->cur_frame_obj, ev);
+    long mode = mode_of(x, ev);
+    s_object *value = Eval(x, frame, ev);
+    set_frame(frame, ev);
+    decr_ref_count(x, 1, nullptr, ev);
+    if (never_shown_mode(mode) || !value) return value;
+    long vmode = mode_of(value, ev);
+    if (vmode == TOK_MISSING || vmode == TOK_QUIT) return value;
+    if (mode != TOK_NAME) set_in_frame(frame, value, name_of(".Last.value", ev), ev);
+    s_object *flag = find_local(name_of(".Auto.print", ev), nullptr, ev);
+    if (flag && true_first(flag)) {
+        ev->saved_error_option = ev->options->error;
+        ev->saved_interrupt = ev->interrupt_set;
+        add_error(restore_auto_print_state, ev);
+        ev->options->error = 0;
+        ev->interrupt_set = 0;
+        DoShouldShow(mode == TOK_NAME ? 1 : 2, mode == TOK_NAME ? x : value, sub_show_call, ev);
+        restore_auto_print_state(ev);
+        del_error(restore_auto_print_state, ev);
+    }
+    return value;
+}
+
+extern "C" S_EXPORT s_object *S_ShouldAutoPrint(s_object *expression, s_object *value) {
+    evaluator_record *ev = S_evaluator;
+    long mode = expression ? mode_of(expression, ev) : long{S_MODE_MISSING};
+    s_object *result = alcvec(S_MODE_LGL, 1, ev);
+    result->value.Long[0] = DoLastValueAndShouldShow(3, mode, value, ev);
+    return result;
+}
+
+extern "C" S_EXPORT s_object *Default_pgm(s_object *, s_object *) {
+    s_warning(S_evaluator, "Setting .Program is obsolete (the default program will be executed automatically)");
+    return S_void;
+}
+
+// ---- reader tasks --------------------------------------------------------------------------
+
+long do_reader_task(s_object *function, s_connection *con, s_object *argument, evaluator_record *ev) {
+    set_alloc(1, ev);
+    int c = get_char(con, ev);
+    if (c == -1) {
+        bool standard = ev->stdin_connection && con->read_tag == ev->stdin_connection->read_tag;
+        do_quit(con, ev);
+        if (standard) s_c_sink(nullptr, nullptr, ev);
+        return 0;
+    }
+    unget_char(c, con, ev);
+    s_object *task = nullptr;
+    if (function && function_and_body(function, nullptr, nullptr, nullptr, ev)) {
+        s_object *elements[2] = {function, argument ? argument : blt_in_NULL};
+        task = alcvec(TOK_CALL, 2, ev);
+        task->value.tree[0] = elements[0];
+        task->value.tree[1] = elements[1];
+    } else if (function) {
+        task = function;
+    }
+    long r = do_task(task, ev);
+    if (r == 0) {
+        if (ev->quit_flag) do_quit(con, ev);
+    } else if (!task && con->prompt_state != PROMPT_NEVER) {
+        prompt_for_lex(con, ev);
+    }
+    return 0;
+}
+
+// ---- timing ----------------------------------------------------------------------------------
+
+void S_eval_time(double *cpu, double *elapsed) {
+    evaluator_record *ev = S_evaluator;
+    s_object *t = S_clock(nullptr, nullptr, ev);
+    if (!t || t->length < 3) {
+        s_warning(ev, "Internal error in S_eval_time: time->length=%ld\n", t ? static_cast<long>(t->length) : 0L);
+        return;
+    }
+    if (t->mode != S_MODE_DOUBLE) {
+        s_warning(ev, "Internal error in S_eval_time: time->mode=%d\n", static_cast<int>(t->mode));
+        return;
+    }
+    double c = t->value.Double[0] + t->value.Double[1], e = t->value.Double[2];
+    double dc = timing_first ? c : c - last_cpu, de = timing_first ? e : e - last_elapsed;
+    timing_first = false;
+    last_cpu = c;
+    last_elapsed = e;
+    if (cpu) *cpu = dc;
+    if (elapsed) *elapsed = de;
+}
+
+void S_log_eval_time(long n, const char *word) {
+    if (!std::getenv("S_LOGFILE") && !s_verbose()) {
+        S_eval_time(nullptr, nullptr);
+        return;
+    }
+    double cpu = 0, elapsed = 0;
+    S_eval_time(&cpu, &elapsed);
+    char text[256];
+    if (n >= 0)
+        std::snprintf(text, sizeof text, "Task #%ld %s (Seconds = %g CPU, %g elapsed)", n, word, cpu, elapsed);
+    else
+        std::snprintf(text, sizeof text, "Task %s (Seconds = %g CPU, %g elapsed)", word, cpu, elapsed);
+    S_write_log_line("Time", text);
+}
+
+// ---- the session's services of the error layer ---------------------------------------------
+
+namespace {
+
+// The call doErrorAction(message, code), built once and filled before each
+// use; null when the library has no doErrorAction.
+s_object *error_action_call_for(const char *message, long code, evaluator_record *ev) {
+    if (!find_function(name_of("doErrorAction", ev), nullptr, nullptr, nullptr, ev)) return nullptr;
+    if (!error_action_call) {
+        long previous = set_alloc(-2, ev);
+        s_object *args[2] = {alcvec(S_MODE_CHAR, 1, ev), alcvec(S_MODE_INT, 1, ev)};
+        args[0]->value.String[0] = c_s_cpy("", ev);
+        error_action_call = permanent(build_call("doErrorAction", args, nullptr, 2, ev), ev);
+        set_alloc(previous, ev);
+    }
+    std::string text = message ? message : "";
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    long previous = set_alloc(-2, ev);
+    error_action_call->value.tree[1]->value.String[0] = c_s_cpy(text.c_str(), ev);
+    set_alloc(previous, ev);
+    error_action_call->value.tree[2]->value.Long[0] = static_cast<int32_t>(code);
+    return error_action_call;
+}
+
+void error_action(const char *message, long code, evaluator_record *ev) {
+    s_object *call = error_action_call_for(message, code, ev);
+    if (!call) {
+        // No error action in the library: the report is printed as it is.
+        ev->message_consumed = 0;
+        return;
+    }
+    ev->message_consumed = 1;
+    Eval(call, ev->cur_frame >= 1 ? ev->cur_frame : 1, ev);
+}
+
+void error_action_task(const char *message, long code, evaluator_record *ev) {
+    set_alloc(1, ev);
+    s_object *call = error_action_call_for(message, code, ev);
+    if (!call) {
+        ev->message_consumed = 0;
+        return;
+    }
+    ev->message_consumed = 1;
+    do_task(call, ev);
+}
+
+void reset_prompt(evaluator_record *ev) {
+    if (!standard_events_set() || !ev->stdin_connection) return;
+    Slexinit(ev);
+    lex_set_last_token(0);
+    prompt_for_lex(ev->stdin_connection, ev);
+}
+
+void log_line(const char *kind, const char *text, evaluator_record *) { S_write_log_line(kind, text); }
+
+}  // namespace
+
+void session_install_hooks() {
+    s_error_hooks *h = error_hooks();
+    h->quit_session = quit_session;
+    h->write_log_line = log_line;
+    h->mem_check_stream = mem_check_stream;
+    if (!h->error_action) h->error_action = error_action;
+    if (!h->error_action_task) h->error_action_task = error_action_task;
+    h->reset_prompt = reset_prompt;
+    if (!h->deparse_call && deparse_call_text) h->deparse_call = deparse_call_text;
+    appmode_install_hooks();
+    events_install_hooks();
+}

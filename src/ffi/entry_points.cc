@@ -1,0 +1,180 @@
+// Entry points of routines called from S by name.  A name is looked up
+// among the routines registered by name, then in the engine library's own
+// export table (dlsym on the library's handle, found through dladdr of a
+// symbol of the library itself); records are kept per name and language
+// for the process, and a record whose name was unknown is looked up again
+// after new registrations.
+#include "ffi/entry_points.h"
+
+#include <dlfcn.h>
+
+#include <array>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "storage/alloc.h"
+
+#include "eval/errors.h"
+#include "storage/names.h"
+
+namespace {
+
+constexpr size_t MAX_CALL_ARGUMENTS = 128;
+
+std::mutex table_lock;
+std::map<std::string, void *> &registered() {
+    static std::map<std::string, void *> table;
+    return table;
+}
+std::map<std::pair<std::string, long>, entry_point *> &records() {
+    static std::map<std::pair<std::string, long>, entry_point *> table;
+    return table;
+}
+long generation = 1;
+
+// The handle of the library this code is linked into (the program itself
+// when the engine's objects are linked into a program).
+void *own_handle() {
+    static void *handle = nullptr;
+    static bool tried = false;
+    if (tried) return handle;
+    tried = true;
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&own_handle), &info) && info.dli_fname)
+        handle = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    if (!handle) handle = dlopen(nullptr, RTLD_LAZY);
+    return handle;
+}
+
+void *lookup(const char *name) {
+    {
+        std::lock_guard<std::mutex> hold(table_lock);
+        auto it = registered().find(name);
+        if (it != registered().end()) return it->second;
+    }
+    void *handle = own_handle();
+    return handle ? dlsym(handle, name) : nullptr;
+}
+
+}  // namespace
+
+void s_register_routine(const char *name, void *address) {
+    if (!name) return;
+    std::lock_guard<std::mutex> hold(table_lock);
+    if (address) registered()[name] = address;
+    else registered().erase(name);
+    generation++;
+}
+
+long entry_registry_generation() {
+    std::lock_guard<std::mutex> hold(table_lock);
+    return generation;
+}
+
+void *get_entry(const char *name, evaluator_record *) {
+    if (!name || !*name) return nullptr;
+    return lookup(name);
+}
+
+entry_point *s_get_entry_point(s_object *name, long language, evaluator_record *ev) {
+    const char *text = name && name->value.Char ? name->value.Char : "";
+    entry_point *record;
+    {
+        std::lock_guard<std::mutex> hold(table_lock);
+        auto key = std::make_pair(std::string(text), language);
+        auto it = records().find(key);
+        if (it != records().end()) return it->second;
+        record = new entry_point{};
+        record->name = make_name(text, ev)->value.Char;
+        record->language = language;
+        records()[key] = record;
+    }
+    entry_address(record, ev);
+    return record;
+}
+
+void *entry_address(entry_point *record, evaluator_record *) {
+    if (!record) return nullptr;
+    long now = entry_registry_generation();
+    if (record->address && record->generation == now) return record->address;
+    if (!record->address || record->generation != now) {
+        void *found = lookup(record->name);
+        if (found) record->address = found;
+        record->generation = now;
+    }
+    return record->address;
+}
+
+void add_interface_info_to_entry_point(entry_point *record, evaluator_record *) {
+    // No interface objects are stored yet: the record has none.
+    if (record) record->has_interface = 1;
+}
+
+entry_point *s_merge_interface_info(entry_point *record, long language, long count, s_object *copy,
+                                    s_object *classes, s_object *, evaluator_record *ev) {
+    if (!record) return nullptr;
+    auto *merged = static_cast<entry_point *>(S_alloc(1, sizeof(entry_point), ev));
+    *merged = *record;
+    merged->language = language;
+    if (copy && copy->length > 0) {
+        if (copy->length != count && copy->length != 1)
+            s_error(ev, "COPY= has %ld elements for a call with %ld arguments",
+                    static_cast<long>(copy->length), count);
+        merged->copy = copy;
+    }
+    if (classes && classes->length > 0) {
+        if (classes->length != count && classes->length != 1)
+            s_error(ev, "CLASSES= has %ld elements for a call with %ld arguments",
+                    static_cast<long>(classes->length), count);
+        merged->classes = classes;
+    }
+    return merged;
+}
+
+entry_point *s_find_interface(const char *name, long language, long count, s_object *copy,
+                              s_object *classes, s_object *naok, evaluator_record *ev) {
+    entry_point *record = s_get_entry_point(make_name(name, ev), language, ev);
+    return s_merge_interface_info(record, language, count, copy, classes, naok, ev);
+}
+
+namespace {
+
+// The generated argument-count dispatch: one call form per count, so that
+// every routine is called through a pointer of its own type.
+template <size_t>
+using argument_word = s_object *;
+
+template <size_t... I>
+s_object *call_with(void *address, s_object **a, std::index_sequence<I...>) {
+    using routine = s_object *(*)(argument_word<I>...);
+    return reinterpret_cast<routine>(address)(a[I]...);
+}
+
+template <size_t N>
+s_object *call_count(void *address, s_object **a) {
+    return call_with(address, a, std::make_index_sequence<N>{});
+}
+
+template <size_t... N>
+constexpr auto make_dispatch(std::index_sequence<N...>) {
+    return std::array<s_object *(*)(void *, s_object **), sizeof...(N)>{&call_count<N>...};
+}
+
+constexpr auto dispatch = make_dispatch(std::make_index_sequence<MAX_CALL_ARGUMENTS + 1>{});
+
+}  // namespace
+
+s_object *do_call(void *address, const char *, s_object **a, long n, evaluator_record *ev) {
+    if (n < 0 || static_cast<size_t>(n) > MAX_CALL_ARGUMENTS)
+        s_error(ev, "Sorry, no more than 128 arguments allowed in dynamic call");
+    return dispatch[static_cast<size_t>(n)](address, a);
+}
+
+void ld_initCleanup() {
+    std::lock_guard<std::mutex> hold(table_lock);
+    for (auto &r : records()) delete r.second;
+    records().clear();
+}

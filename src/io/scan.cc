@@ -1,0 +1,818 @@
+// scan(): reading records of fields from a connection into the vectors of
+// a template, the field readers (numbers, special values, character fields
+// with quotes and escapes), counting fields per line, and the number and
+// fixed-column services built on them.
+//
+// Every reader works on the line scanner of line_input.h: its buffer holds
+// the current line followed by a newline and a zero, and `scan` is the next
+// character to read.
+#include "io/scan.h"
+
+#include "builtins/components.h"
+#include "builtins/na.h"
+#include "classes/classes.h"
+#include "eval/appmode.h"
+#include "eval/constants.h"
+#include "eval/errors.h"
+#include "eval/evaluator.h"
+#include "io/connections.h"
+#include "io/line_input.h"
+#include "io/streams.h"
+#include "language/quoting.h"
+#include "language/tokens.h"
+#include "storage/alloc.h"
+#include "storage/coerce.h"
+#include "storage/copy.h"
+#include "storage/helpers.h"
+#include "storage/object.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+void S_write_log_line(const char *tag, const char *text) __attribute__((weak));
+
+namespace {
+
+int fix_integer_scan = 1;  // integer fields go through the general number reader
+
+line_scanner &S() { return *scanner_state(); }
+
+bool is_blank(int c) { return c == ' ' || c == '\t'; }
+bool is_white(int c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// Number classes of the first character of a field.
+enum { CLASS_OTHER, CLASS_SIGN, CLASS_NUMBER };
+int number_class(unsigned char c) {
+    if (c == '+' || c == '-') return CLASS_SIGN;
+    if (c == '.' || std::isdigit(c)) return CLASS_NUMBER;
+    return CLASS_OTHER;
+}
+
+// Cuts a text at an offset for a scope (the byte is restored after).
+struct cut_text {
+    char *at = nullptr;
+    char saved = 0;
+    void cut(char *p) {
+        at = p;
+        saved = *p;
+        *p = '\0';
+    }
+    void restore() {
+        if (at) *at = saved;
+        at = nullptr;
+    }
+    ~cut_text() { restore(); }
+};
+
+// Reads the next line with the scan position on its first non-blank
+// character; -1 at the end of input.
+int next_line(evaluator_record *ev) {
+    int c = scan_next_line(0, ev);
+    if (c < 0) return -1;
+    S().scan--;
+    return c;
+}
+
+// The next character of the field, reading further lines; EOF at the end.
+int scan_getc(evaluator_record *ev) {
+    line_scanner &g = S();
+    int c = static_cast<unsigned char>(*g.scan);
+    if (c == 0) {
+        int first = scan_next_line(1, ev);
+        return first < 0 ? EOF : first;  // the scan position is already past it
+    }
+    g.scan++;
+    return c;
+}
+
+void set_target_na(void *target, long mode, evaluator_record *ev) { set_na(target, static_cast<int>(mode), ev); }
+
+// "word" followed by white space or the end.
+bool word_at(const char *p, const char *word) {
+    size_t n = std::strlen(word);
+    return std::strncmp(p, word, n) == 0 && (p[n] == '\0' || is_white(static_cast<unsigned char>(p[n])));
+}
+
+// One conversion that must use the whole text ("%ld%1s" and friends).
+bool convert_number(const char *text, void *target, long mode) {
+    char *end = nullptr;
+    errno = 0;
+    switch (mode) {
+    case S_MODE_INT: {
+        long v = std::strtol(text, &end, 10);
+        if (end == text || *end) return false;
+        // Scanned as a long, stored only when it fits the 32-bit element.
+        if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
+        *static_cast<int32_t *>(target) = static_cast<int32_t>(v);
+        return true;
+    }
+    case S_MODE_REAL: {
+        float v = std::strtof(text, &end);
+        if (end == text || *end) return false;
+        *static_cast<float *>(target) = v;
+        return true;
+    }
+    case S_MODE_DOUBLE: {
+        double v = std::strtod(text, &end);
+        if (end == text || *end) return false;
+        *static_cast<double *>(target) = v;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+const char *mode_name(long mode, evaluator_record *ev) { return token_name(mode, ev); }
+
+// A complex field: real part, optionally a signed imaginary part and "i".
+bool convert_complex(const char *text, s_complex *z) {
+    char *end = nullptr;
+    double re = std::strtod(text, &end);
+    if (end == text) return false;
+    const char *p = end;
+    while (is_white(static_cast<unsigned char>(*p))) p++;
+    if (!*p) {
+        z->re = re;
+        return true;
+    }
+    if (*end != '+' && *end != '-') return false;
+    char *end2 = nullptr;
+    double im = std::strtod(end, &end2);
+    if (end2 == end || *end2 != 'i') return false;
+    for (p = end2 + 1; *p; p++)
+        if (!is_white(static_cast<unsigned char>(*p))) return false;
+    z->re = re;
+    z->im = im;
+    return true;
+}
+
+// The field vectors of a template.
+struct template_fields {
+    s_object *what = nullptr;    // the template (or its data part)
+    std::vector<s_object **> slots;  // where each field vector sits
+};
+
+// Grows a field vector by one element at its end.
+void grow(s_object **slot, evaluator_record *ev) {
+    s_object *f = *slot;
+    if (f->mode == S_MODE_NULL) return;
+    if (f->nalloc > f->length && f->value.Ptr) {
+        f->length++;
+        return;
+    }
+    append_data(f, f->length, 1, nullptr, ev);
+}
+
+struct reset_fields {
+    ~reset_fields() { reset_scan_field_modes(); }
+};
+
+struct scanner_push {
+    evaluator_record *ev;
+    explicit scanner_push(evaluator_record *e) : ev(e) { push_buf_stack(ev); }
+    ~scanner_push() { pop_buf_stack(ev); }
+};
+
+s_object *arg(s_object *arglist, long i) {
+    return arglist && i < arglist->length ? arglist->value.tree[i] : nullptr;
+}
+
+bool present(const s_object *x) { return x && x != S_void && x->mode != TOK_MISSING && x->length > 0; }
+
+int separator_of(s_object *x, evaluator_record *ev) {
+    if (!present(x)) return 0;
+    s_object *c = coevec(x, S_MODE_CHAR, 0, 0, ev);
+    const char *s = c && c->length > 0 ? c->value.String[0] : nullptr;
+    return s ? static_cast<unsigned char>(s[0]) : 0;
+}
+
+bool flag_of(s_object *x, evaluator_record *ev) {
+    return present(x) && logical_value(x, nullptr, ev) == 1;
+}
+
+void finish_connection(s_connection *con, int opened_here, evaluator_record *ev) {
+    if (opened_here) {
+        close_last_connection(ev);
+        return;
+    }
+    line_scanner &g = S();
+    if (g.stream && !is_clip_stream(g.stream)) S_newio_clearerr(g.stream);
+    (void)con;
+}
+
+}  // namespace
+
+// ---- field readers -------------------------------------------------------------
+
+long scan_field_end(const char *text, int separator) {
+    const char *p = text;
+    if (separator == 0) {
+        while (is_white(static_cast<unsigned char>(*p))) p++;
+        for (; *p; p++)
+            if (is_white(static_cast<unsigned char>(*p))) return static_cast<long>(p - text);
+        return -1;
+    }
+    for (; *p; p++)
+        if (static_cast<unsigned char>(*p) == separator) return static_cast<long>(p - text);
+    return -1;
+}
+
+int scan_special_field(const char *text, void *target, long mode, evaluator_record *ev) {
+    const char *p = text;
+    while (is_blank(static_cast<unsigned char>(*p))) p++;
+    if (!*p || *p == '\n' || word_at(p, "NA")) {
+        set_target_na(target, mode, ev);
+        return 1;
+    }
+    if (word_at(p, "NaN")) {
+        set_na3(target, static_cast<int>(mode), NA_CODE_NAN, ev);
+        return 1;
+    }
+    if (word_at(p, "Inf")) {
+        set_inf(target, static_cast<int>(mode), INF_REAL, ev);
+        return 1;
+    }
+    return 0;
+}
+
+int scan_signed_field(const char *text, void *target, long mode, evaluator_record *ev) {
+    const char *p = text;
+    while (is_blank(static_cast<unsigned char>(*p))) p++;
+    if (!*p || *p == '\n') {
+        set_target_na(target, mode, ev);
+        return 1;
+    }
+    if ((*p == '+' || *p == '-') && word_at(p + 1, "Inf")) {
+        set_inf(target, static_cast<int>(mode), *p == '-' ? INF_REAL_NEG : INF_REAL, ev);
+        return 1;
+    }
+    return 0;
+}
+
+int scan_decimal_field(const char *text, int32_t *target) {
+    const char *p = text;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return 0;
+    long value = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*p)); p++) {
+        long digit = *p - '0';
+        if (value >= 214748365 || 2147483647 - 10 * value < digit) return 0;
+        value = 10 * value + digit;
+    }
+    // Only white space (the line end) may follow the digits.
+    for (; *p; p++)
+        if (!is_white(static_cast<unsigned char>(*p))) return 0;
+    *target = static_cast<int32_t>(negative ? -value : value);
+    return 1;
+}
+
+int scan_number_field(char *text, void *target, const int *separator, const long *mode,
+                      evaluator_record *ev) {
+    cut_text at_end, trailing;
+    if (separator) {
+        long off = scan_field_end(text, *separator);
+        if (off >= 0) at_end.cut(text + off);
+    }
+    char *p = text;
+    while (is_blank(static_cast<unsigned char>(*p))) p++;
+    char *q = p + std::strlen(p);
+    while (q > p && std::isspace(static_cast<unsigned char>(q[-1]))) q--;
+    if (*q) trailing.cut(q);
+    switch (number_class(static_cast<unsigned char>(*p))) {
+    case CLASS_OTHER: return scan_special_field(p, target, *mode, ev);
+    case CLASS_SIGN:
+        if (scan_signed_field(p, target, *mode, ev)) return 1;
+        return convert_number(p, target, *mode);
+    default: return convert_number(p, target, *mode);
+    }
+}
+
+int scan_integer_field(char *text, int32_t *target, const int *separator, evaluator_record *ev) {
+    cut_text at_end;
+    if (separator) {
+        long off = scan_field_end(text, *separator);
+        if (off >= 0) at_end.cut(text + off);
+    }
+    char *p = text;
+    while (is_blank(static_cast<unsigned char>(*p))) p++;
+    switch (number_class(static_cast<unsigned char>(*p))) {
+    case CLASS_OTHER: return scan_special_field(p, target, S_MODE_INT, ev);
+    case CLASS_SIGN:
+        // A signed field is an infinity, else a signed decimal number.
+        if (scan_signed_field(p, target, S_MODE_INT, ev)) return 1;
+        return scan_decimal_field(p, target);
+    default: return scan_decimal_field(p, target);
+    }
+}
+
+int scan_complex_na(const char *text, s_complex *target, evaluator_record *ev) {
+    const char *p = text;
+    while (is_blank(static_cast<unsigned char>(*p))) p++;
+    int sep = S().separator;
+    if ((sep && static_cast<unsigned char>(*p) == sep) || !*p || *p == '\n' || word_at(p, "NA")) {
+        set_na(target, S_MODE_COMPLEX, ev);
+        return 1;
+    }
+    return 0;
+}
+
+void scan_skip_field() {
+    line_scanner &g = S();
+    char *p = g.scan;
+    if (!p || !*p) return;
+    if (g.separator == 0) {
+        while (is_blank(static_cast<unsigned char>(*p))) p++;
+        while (*p && !is_white(static_cast<unsigned char>(*p))) p++;
+        while (is_blank(static_cast<unsigned char>(*p))) p++;
+    } else {
+        while (*p && *p != '\n' && static_cast<unsigned char>(*p) != g.separator) p++;
+        if (static_cast<unsigned char>(*p) == g.separator) p++;
+    }
+    g.scan = p;
+}
+
+char *scan_string_field(evaluator_record *ev) {
+    line_scanner &g = S();
+    int sep = g.separator;
+    bool strip = g.strip_active && g.strip && g.strip_field >= 0 && g.strip_field < g.n_strip &&
+                 g.strip[g.strip_field] && sep;
+    if (strip)
+        while (is_blank(static_cast<unsigned char>(*g.scan))) g.scan++;
+    int quote = 0;
+    if (sep == 0) {
+        for (;;) {
+            int c = static_cast<unsigned char>(*g.scan);
+            if (c == 0) {
+                if (next_line(ev) < 0) return nullptr;
+                continue;
+            }
+            if (!is_white(c)) break;
+            g.scan++;
+        }
+        if (*g.scan == '"' || *g.scan == '\'') quote = static_cast<unsigned char>(*g.scan++);
+    }
+    std::string buf;
+    for (;;) {
+        int c = scan_getc(ev);
+        if (c == EOF) {
+            if (buf.empty() && !quote) return nullptr;
+            s_error(ev, "End of file in character field in input");
+        }
+        if (quote ? c == quote : (sep ? c == sep : is_blank(c))) break;
+        if (c == '\n') {
+            if (quote) s_error(ev, "New line in string not allowed");
+            g.scan--;
+            break;
+        }
+        if (c >= 0x80) {
+            char pair[3] = {static_cast<char>(c), *g.scan, '\0'};
+            if (*g.scan && multibyte_char_length(pair) == 2) {
+                buf += pair[0];
+                buf += *g.scan++;
+                continue;
+            }
+        }
+        if (c == '\\') {
+            int d = static_cast<unsigned char>(*g.scan);
+            if (d == 0 || d == '\n') {
+                buf += '\\';
+                continue;
+            }
+            g.scan++;
+            switch (d) {
+            case 'b': buf += '\b'; break;
+            case 'n': buf += '\n'; break;
+            case 'r': buf += '\r'; break;
+            case 't': buf += '\t'; break;
+            default:
+                if (d >= '0' && d <= '7') {
+                    int v = d - '0';
+                    for (int k = 1; k < 3 && *g.scan >= '0' && *g.scan <= '7'; k++) v = v * 8 + (*g.scan++ - '0');
+                    if ((v & 0xff) == 0) s_warning(ev, "Internal '\\0' in string input--may act as end of string");
+                    buf += static_cast<char>(v);
+                } else {
+                    buf += static_cast<char>(d);
+                }
+            }
+            continue;
+        }
+        buf += static_cast<char>(c);
+    }
+    if (quote && sep == 0) {
+        char *p = g.scan;
+        while (is_blank(static_cast<unsigned char>(*p))) p++;
+        // Step back onto the last blank skipped, so that the next field
+        // starts at white space (never onto the closing quote).
+        if (*p != '\n' && p > g.scan) p--;
+        g.scan = p;
+    }
+    if (strip)
+        while (!buf.empty() && std::isspace(static_cast<unsigned char>(buf.back()))) buf.pop_back();
+    return c_s_cpy(buf.c_str(), ev);
+}
+
+void scan_field_error(long mode, evaluator_record *ev) {
+    line_scanner &g = S();
+    std::string rest = g.scan ? g.scan : "";
+    if (rest.size() < 16) {
+        if (!rest.empty() && rest.back() == '\n') rest.pop_back();
+    } else {
+        rest = rest.substr(0, 12) + "...";
+    }
+    s_error(ev, "line %ld: can't interpret field as %s data: field contains %s", g.line_count,
+            mode_name(mode, ev), do_unlex(rest.c_str(), ev));
+}
+
+int s_scan_number(const char *text, s_object *target, evaluator_record *ev) {
+    std::string copy = text ? text : "";
+    if (target->mode == S_MODE_INT && scan_integer_field(copy.data(), target->value.Long, nullptr, ev))
+        return 1;
+    if (target->mode != S_MODE_DOUBLE) {
+        s_object *d = coevec(target, S_MODE_DOUBLE, 0, 1, ev);
+        char *tag = target->name;
+        *target = *d;
+        target->name = tag;
+    }
+    long mode = target->mode;
+    copy = text ? text : "";
+    if (!scan_number_field(copy.data(), target->value.Double, nullptr, &mode, ev))
+        s_error(ev, "internal error: expected an integer/numeric field, got \"%s\"", text ? text : "");
+    return 1;
+}
+
+// ---- entry points -------------------------------------------------------------------
+
+namespace {
+
+s_object *count_fields(s_object *arglist, evaluator_record *ev) {
+    line_scanner &g = S();
+    g.separator = separator_of(arg(arglist, 1), ev);
+    g.multi_line = g.flush = g.terminal = g.blank_ends = 0;
+    std::vector<int32_t> counts;
+    int sep = g.separator;
+    if (next_line(ev) >= 0) {
+        int32_t count = 0;
+        for (;;) {
+            if (sep == 0)
+                while (is_blank(static_cast<unsigned char>(*g.scan))) g.scan++;
+            int c = static_cast<unsigned char>(*g.scan);
+            if (c == '\n' || c == 0) {
+                if (sep && c == '\n' && g.scan > g.buffer && static_cast<unsigned char>(g.scan[-1]) == sep)
+                    count++;  // the empty field after a final separator
+                counts.push_back(count);
+                count = 0;
+                if (next_line(ev) < 0) break;
+                continue;
+            }
+            if (scan_string_field(ev))
+                count++;
+            else
+                break;
+        }
+    }
+    s_object *result = alcvec(S_MODE_INT, static_cast<long>(counts.size()), ev);
+    for (size_t i = 0; i < counts.size(); i++) result->value.Long[i] = counts[i];
+    return result;
+}
+
+// The source named in the log line of a scan.
+std::string scan_source(s_connection *con) {
+    if (!con || !con->description || !*con->description) return "<unknown input source>";
+    if (con_is_class(con, "file")) {
+        char *real = realpath(con->description, nullptr);
+        if (real) {
+            std::string s = real;
+            std::free(real);
+            return s;
+        }
+    }
+    return con->description;
+}
+
+}  // namespace
+
+extern "C" {
+
+S_EXPORT void s_set_fix_integer_scan(int *value) {
+    if (!value) return;
+    int old = fix_integer_scan;
+    if (*value >= 0) fix_integer_scan = *value ? 1 : 0;
+    *value = old;
+}
+
+S_EXPORT s_object *scan_count_fields(s_object *call, s_object *arglist, evaluator_record *ev) {
+    (void)call;
+    return count_fields(arglist, ev);
+}
+
+S_EXPORT s_object *S_scan(s_object *call, s_object *arglist, evaluator_record *ev) {
+    (void)call;
+    long index = ev->internal_index;
+    scanner_push keep_scanner(ev);
+    int opened_here = 0;
+    s_connection *con = con_setup_input(arg(arglist, 0), &opened_here, ev);
+    reset_scan_field_modes();
+    reset_fields reset;
+    line_scanner &g = S();
+    int gui = -1;
+    gui_interactive_set(&gui);
+    g.terminal = (ev->interactive || gui > 0) && ev->stdin_connection &&
+                 g.stream == ev->stdin_connection->read_stream;
+    g.line_count = 0;
+    g.item_count = 1;
+    if (index & 2) {
+        s_object *skip_arg = index == 3 ? arg(arglist, 2) : arg(arglist, 9);
+        long skip = present(skip_arg) ? long_value(skip_arg, nullptr, ev) : 0;
+        if (skip > 0 && !scan_skip_lines(skip, ev)) s_error(ev, "Could not skip %ld lines in file", skip);
+    }
+    if (index & 1) {
+        s_object *counts = count_fields(arglist, ev);
+        finish_connection(con, opened_here, ev);
+        return counts;
+    }
+    long n = present(arg(arglist, 2)) ? long_value(arg(arglist, 2), nullptr, ev) : -1;
+    if (n < 0 || static_cast<uint32_t>(n) == na_pattern) n = 2147483647L;
+    int sep = separator_of(arg(arglist, 3), ev);
+    bool multi = flag_of(arg(arglist, 4), ev);
+    bool flush = flag_of(arg(arglist, 5), ev);
+    bool append = flag_of(arg(arglist, 6), ev);
+    s_object *widths = arglist->length >= 8 ? arg(arglist, 7) : nullptr;
+    s_object *strip = arglist->length >= 9 ? arg(arglist, 8) : nullptr;
+    bool keep_integer = index == 2 && arglist->length >= 11 && flag_of(arg(arglist, 10), ev);
+    g.separator = sep;
+    g.multi_line = multi;
+    g.flush = flush;
+    g.blank_ends = g.terminal && !multi;
+
+    s_object *what = arg(arglist, 1);
+    if (!what) what = blt_in_NULL;
+    if (what->frame) what = copy_data(what, nullptr, ev);
+    s_object *result = what;
+    if (what->mode == S_MODE_STRUCTURE) {
+        s_object *data = xact_comp(what, ".Data", ev);
+        if (data && data != blt_in_NULL && mode_is_atomic(data->mode)) {
+            for (long i = 0; i < what->length; i++)
+                if (what->value.tree[i] == data) {
+                    what = data;
+                    break;
+                }
+            result = what;
+        }
+    }
+    std::vector<s_object **> fields;
+    s_object *single = what;
+    if (mode_is_atomic(what->mode))
+        fields.push_back(&single);
+    else if (mode_is_recursive(what->mode))
+        for (long i = 0; i < what->length; i++) fields.push_back(&what->value.tree[i]);
+    else
+        s_error(ev, "can't read in data to an object of class \"%s\"", class_name_of(what));
+    long nf = static_cast<long>(fields.size());
+    for (s_object **f : fields) {
+        if (!*f) *f = blt_in_NULL;
+        if ((*f)->frame) *f = copy_data(*f, nullptr, ev);
+        if (!append && (*f)->mode != S_MODE_NULL) (*f)->length = 0;
+    }
+
+    std::vector<long> width_values;
+    if (widths && widths->length > 0 && widths->mode != S_MODE_NULL) {
+        if (widths->length != nf) s_error(ev, "scan 'widths' argument must be same length as 'what' argument");
+        s_object *w = coevec(widths, S_MODE_INT, 0, 0, ev);
+        for (long i = 0; i < w->length; i++) {
+            if (static_cast<uint32_t>(w->value.Long[i]) == na_pattern) s_error(ev, "scan 'widths' values must not be NA");
+            if (w->value.Long[i] < 1) s_error(ev, "scan 'widths' values must all be > 0");
+            width_values.push_back(w->value.Long[i]);
+        }
+        // The widths are rewritten as separators; without one they could only end the line.
+        if (!sep) s_error(ev, "scan 'widths' argument needs a 'sep' character");
+        set_scan_widths(width_values.data(), nf, sep);
+    }
+    std::vector<int> strip_flags;
+    if (strip && strip->length > 0 && strip->mode != S_MODE_NULL) {
+        s_object *st = coevec(strip, S_MODE_INT, 0, 0, ev);
+        if (st->length == 1) {
+            strip_flags.assign(static_cast<size_t>(nf), st->value.Long[0] != 0);
+        } else if (st->length == nf) {
+            for (long i = 0; i < nf; i++) {
+                if (static_cast<uint32_t>(st->value.Long[i]) == na_pattern)
+                    s_error(ev, "scan 'strip.white' values must not be NA");
+                strip_flags.push_back(st->value.Long[i] != 0);
+            }
+        } else {
+            s_error(ev, "scan 'strip.white' argument must be length 1 or same length as 'what' argument");
+        }
+        g.strip_active = 1;
+        g.strip = strip_flags.data();
+        g.n_strip = nf;
+        g.strip_field = 0;
+    }
+    for (s_object **f : fields) {
+        if ((*f)->mode == S_MODE_LGL) s_error(ev, "\"logical\" not allowed");
+        if ((*f)->mode == S_MODE_INT && !keep_integer) {
+            char *tag = (*f)->name;
+            *f = coevec(*f, S_MODE_DOUBLE, 0, 0, ev);
+            (*f)->name = tag;
+        }
+    }
+
+    bool done = nf == 0;
+    while (n >= 1 && !done) {
+        for (long f = 0; f < nf; f++) {
+            for (;;) {
+                if (sep == 0)
+                    while (is_blank(static_cast<unsigned char>(*g.scan))) g.scan++;
+                int c = static_cast<unsigned char>(*g.scan);
+                if (c != 0 && c != '\n') break;
+                if (sep && !multi && c == '\n' && g.scan > g.buffer &&
+                    static_cast<unsigned char>(g.scan[-1]) == sep) {
+                    g.scan[-1] = static_cast<char>(sep + 1);  // an empty last field, seen once
+                    break;
+                }
+                if (f > 0 && !multi)
+                    s_error(ev, "Expected %ld fields on line %d, found %ld", nf, static_cast<int>(g.line_count), f);
+                if (next_line(ev) < 0) {
+                    done = true;
+                    break;
+                }
+            }
+            if (done) break;
+            s_object **slot = fields[static_cast<size_t>(f)];
+            s_object *field = *slot;
+            long mode = field->mode;
+            grow(slot, ev);
+            field = *slot;
+            long last = field->length - 1;
+            switch (mode) {
+            case S_MODE_NULL: scan_skip_field(); break;
+            case S_MODE_INT: {
+                int ok = fix_integer_scan ? scan_number_field(g.scan, &field->value.Long[last], &sep, &mode, ev)
+                                          : scan_integer_field(g.scan, &field->value.Long[last], &sep, ev);
+                if (!ok) scan_field_error(mode, ev);
+                scan_skip_field();
+                break;
+            }
+            case S_MODE_REAL:
+            case S_MODE_DOUBLE: {
+                void *target = mode == S_MODE_REAL ? static_cast<void *>(&field->value.Float[last])
+                                                   : static_cast<void *>(&field->value.Double[last]);
+                if (!scan_number_field(g.scan, target, &sep, &mode, ev)) scan_field_error(mode, ev);
+                scan_skip_field();
+                break;
+            }
+            case S_MODE_CHAR: {
+                g.strip_field = f % nf;
+                char *text = scan_string_field(ev);
+                if (!text) {
+                    field->length--;
+                    done = true;
+                    break;
+                }
+                field->value.String[last] = text;
+                break;
+            }
+            case S_MODE_COMPLEX: {
+                s_complex *z = &field->value.Complex[last];
+                z->im = 0;
+                if (!scan_complex_na(g.scan, z, ev)) {
+                    cut_text at_end;
+                    long off = scan_field_end(g.scan, sep);
+                    if (off >= 0) at_end.cut(g.scan + off);
+                    if (!convert_complex(g.scan, z)) {
+                        at_end.restore();
+                        scan_field_error(mode, ev);
+                    }
+                }
+                scan_skip_field();
+                break;
+            }
+            default: s_error(ev, "Invalid mode (%s) in field for scan()", mode_name(mode, ev));
+            }
+            if (done) break;
+            n--;
+            if (mode != S_MODE_NULL) g.item_count++;
+        }
+        if (flush && !done) {
+            g.scan += std::strlen(g.scan);
+            g.width_field = g.width_column = 0;
+        }
+    }
+    if (!flush && g.scan && *g.scan && *g.scan != '\n' && g.connection) {
+        std::string rest = g.scan;
+        if (!rest.empty() && rest.back() == '\n') rest.pop_back();
+        push_back_text(rest.c_str(), g.connection, 1, 1, ev);
+        g.scan += std::strlen(g.scan);
+    }
+    if (n < 0 && n != 2147483647L) s_warning(ev, "Read %ld extra items to fill all fields", -n);
+    const char *logfile = std::getenv("S_LOGFILE");
+    if (logfile && *logfile && S_write_log_line) {
+        std::string source = scan_source(g.connection);
+        char text[64];
+        std::snprintf(text, sizeof text, "Scanned %ld lines from ", g.line_count - 1);
+        S_write_log_line("Read", (text + source).c_str());
+    }
+    finish_connection(con, opened_here, ev);
+    if (mode_is_atomic(what->mode)) return single;
+    return result;
+}
+
+S_EXPORT void numeric_field(char **strings, int32_t *n, double *values, int32_t *ok) {
+    evaluator_record *ev = S_evaluator;
+    *ok = 1;
+    long mode = S_MODE_DOUBLE;
+    for (int32_t i = 0; i < *n; i++) {
+        std::string copy = strings[i] ? strings[i] : "";
+        if (!scan_number_field(copy.data(), &values[i], nullptr, &mode, ev)) {
+            *ok = 0;
+            return;
+        }
+    }
+}
+
+S_EXPORT void S_numeric_field_na(char **strings, int32_t *n, double *values, int32_t *ok,
+                                 char **na_strings, int32_t *n_na) {
+    evaluator_record *ev = S_evaluator;
+    *ok = 1;
+    long mode = S_MODE_DOUBLE;
+    for (int32_t i = 0; i < *n; i++) {
+        const char *s = strings[i] ? strings[i] : "";
+        bool is_na = false;
+        for (int32_t k = 0; k < *n_na && !is_na; k++) is_na = na_strings[k] && std::strcmp(s, na_strings[k]) == 0;
+        if (is_na) {
+            set_na(&values[i], S_MODE_DOUBLE, ev);
+            continue;
+        }
+        std::string copy = s;
+        if (!scan_number_field(copy.data(), &values[i], nullptr, &mode, ev)) {
+            *ok = 0;
+            return;
+        }
+    }
+}
+
+S_EXPORT s_object *s_make_fields(s_object *starts, s_object *in, s_object *out, s_object *separator,
+                                 s_object *strip) {
+    evaluator_record *ev = S_evaluator;
+    s_connection in_rec{}, out_rec{};
+    as_s_connection(&in_rec, in, ev);
+    as_s_connection(&out_rec, out, ev);
+    s_connection *input = lookup_connection(&in_rec, ev);
+    if (!input || !is_open_con(input, CON_READ, 0, ev))
+        s_error(ev, "Input connection must be opened before calling C code");
+    s_connection *output = lookup_connection(&out_rec, ev);
+    if (!output || !is_open_con(output, CON_WRITE, 0, ev) || !output->write_stream)
+        s_error(ev, "Output connection must be opened before calling C code");
+    s_object *st = coevec(starts, S_MODE_INT, 0, 0, ev);
+    std::vector<long> s;
+    for (long i = 0; i < st->length; i++) {
+        long v = st->value.Long[i];
+        if (static_cast<uint32_t>(v) == na_pattern || v < 1) s_error(ev, "invalid field start %ld", v);
+        s.push_back(v);
+    }
+    s_object *sepc = present(separator) ? coevec(separator, S_MODE_CHAR, 0, 0, ev) : nullptr;
+    std::string sep = sepc && sepc->length > 0 && sepc->value.String[0] ? sepc->value.String[0] : "";
+    bool do_strip = flag_of(strip, ev);
+    S_newio_stream *w = output->write_stream;
+    long m = static_cast<long>(s.size());
+    char *line;
+    while (m > 0 && (line = con_get_line(input, 0, ev)) != nullptr) {
+        std::string text = line;
+        long L = static_cast<long>(text.size());  // with its newline
+        auto field = [&](long k) {
+            long from = s[static_cast<size_t>(k)];
+            long to = k + 1 < m ? s[static_cast<size_t>(k + 1)] - 1 : L - 1;
+            to = std::min(to, L - 1);
+            std::string piece;
+            for (long c = from; c <= to; c++) {
+                char ch = text[static_cast<size_t>(c - 1)];
+                if (ch == '\n') break;
+                piece += ch;
+            }
+            if (do_strip) {
+                size_t a = piece.find_first_not_of(' ');
+                piece = a == std::string::npos ? "" : piece.substr(a);
+                while (!piece.empty() && piece.back() == ' ') piece.pop_back();
+            }
+            return piece;
+        };
+        ok_puts(field(0).c_str(), w, ev);
+        for (long k = 1; k < m && s[static_cast<size_t>(k)] < L; k++) {
+            ok_puts(sep.c_str(), w, ev);
+            std::string piece = field(k);
+            ok_puts(piece.empty() ? " " : piece.c_str(), w, ev);
+        }
+        ok_puts("\n", w, ev);
+    }
+    ok_flush(w, ev);
+    return out;
+}
+
+}  // extern "C"

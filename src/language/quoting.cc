@@ -1,0 +1,344 @@
+// Output quoting of strings and names, the printable test, one-line
+// summaries of objects (short_dp), the comment lines of a function, the
+// debugging dump DP and the line reader sgets.
+#include "language/quoting.h"
+
+#include "eval/constants.h"
+#include "eval/errors.h"
+#include "eval/evaluator.h"
+#include "io/connections.h"
+#include "io/io_hooks.h"
+#include "io/streams.h"
+#include "language/deparse.h"
+#include "language/tokens.h"
+#include "storage/alloc.h"
+#include "storage/check.h"
+#include "storage/coerce.h"
+#include "storage/copy.h"
+#include "storage/helpers.h"
+#include "classes/classes.h"
+
+#include <cctype>
+#include <climits>
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <string_view>
+
+namespace {
+
+int use_isprint = 1;  // S_set_use_isprint_in_deparse
+
+const char *const reserved_words[] = {"break", "for",    "function", "if",   "in",
+                                      "next",  "return", "repeat",   "while"};
+
+bool is_reserved_word(std::string_view s) {
+    for (const char *w : reserved_words)
+        if (s == w) return true;
+    return false;
+}
+
+// The element limit short_dp replaced (reset_dp_limit puts it back).
+long saved_limit = 0;
+
+}  // namespace
+
+// ---- printable test and multibyte characters ----------------------------------
+
+bool byte_is_printable(unsigned char c) {
+    if (!use_isprint) return c >= 32;
+    return std::isupper(c) || std::islower(c) || std::isdigit(c) || std::ispunct(c) ||
+           std::isblank(c) || std::isalpha(c);
+}
+
+int use_isprint_in_deparse() { return use_isprint; }
+
+int multibyte_char_length(const char *p) {
+    if (!p || static_cast<unsigned char>(*p) < 0x80 || MB_CUR_MAX < 2) return 0;
+    size_t avail = strnlen(p, static_cast<size_t>(MB_CUR_MAX));
+    std::mbstate_t st{};
+    size_t n = std::mbrlen(p, avail, &st);
+    if (n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2) || n < 2) return 0;
+    return static_cast<int>(n);
+}
+
+// ---- quoting ----------------------------------------------------------------------
+
+char *do_unlex(const char *text, evaluator_record *ev) {
+    if (!text) text = "";
+    std::string out;
+    out.reserve(std::strlen(text) + 2);
+    out += '"';
+    for (const char *p = text; *p;) {
+        int m = multibyte_char_length(p);
+        if (m >= 2) {
+            out.append(p, static_cast<size_t>(m));
+            p += m;
+            continue;
+        }
+        unsigned char c = static_cast<unsigned char>(*p++);
+        switch (c) {
+        case '\b': out += "\\b"; continue;
+        case '\t': out += "\\t"; continue;
+        case '\n': out += "\\n"; continue;
+        case '\r': out += "\\r"; continue;
+        case '"': out += "\\\""; continue;
+        case '\\': out += "\\\\"; continue;
+        default: break;
+        }
+        if (!byte_is_printable(c)) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\%03o", static_cast<unsigned>(c));
+            out += esc;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += '"';
+    return c_s_cpy(out.c_str(), ev);
+}
+
+long unlex_len(const char *text) {
+    if (!text) return 0;
+    long n = 0;
+    for (const char *p = text; *p;) {
+        int m = multibyte_char_length(p);
+        if (m >= 2) {
+            n += m;
+            p += m;
+            continue;
+        }
+        unsigned char c = static_cast<unsigned char>(*p++);
+        if (c == '\b' || c == '\t' || c == '\n' || c == '\r')
+            n += 4;
+        else if (!use_isprint && c >= 127)
+            n += 5;
+        else if (!byte_is_printable(c))
+            n += 4;
+        else if (c == '"' || c == '\\')
+            n += 2;
+        else
+            n += 1;
+    }
+    return n;
+}
+
+int is_syntactic_name(const char *text) {
+    if (!text || !*text) return 0;
+    unsigned char c0 = static_cast<unsigned char>(text[0]);
+    if (!std::isalpha(c0) && c0 != '.') return 0;
+    // ".1" would read back as a number.
+    if (c0 == '.' && std::isdigit(static_cast<unsigned char>(text[1]))) return 0;
+    if (is_reserved_word(text)) return 0;
+    for (const char *p = text; *p; p++) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (!std::isalnum(c) && c != '.') return 0;
+    }
+    return 1;
+}
+
+char *name_unlex(const char *text, evaluator_record *ev) {
+    if (is_syntactic_name(text)) return const_cast<char *>(text);
+    return do_unlex(text, ev);
+}
+
+// ---- summaries ------------------------------------------------------------------------
+
+void reset_dp_limit(evaluator_record *) { set_dp_element_limit(saved_limit); }
+
+char *short_dp(s_object *object, long width, evaluator_record *ev) {
+    if (width < 1) {
+        width = io_page_dim(0, "stdout");
+        if (width < 1) width = 80;
+    }
+    struct limit_scope {
+        long outer;
+        explicit limit_scope(long w) : outer(saved_limit) { saved_limit = set_dp_element_limit(w); }
+        ~limit_scope() {
+            set_dp_element_limit(saved_limit);
+            saved_limit = outer;
+        }
+    } limit(width);
+    s_object *lines = deparse(object, nullptr, ev);
+    long n = lines->length;
+    if (n == 0) return c_s_cpy("", ev);
+    const size_t w = static_cast<size_t>(width);
+    if (n == 1 && std::strlen(lines->value.String[0]) < w) return lines->value.String[0];
+    std::string buf;
+    bool stopped = false;
+    long i = 0;
+    for (; i < n; i++) {
+        std::string_view line = lines->value.String[i];
+        if (i > 0) {
+            // Continuation lines lose their indentation in the one-line form.
+            while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+            std::string_view prev = lines->value.String[i - 1];
+            bool tight = (!prev.empty() && prev.back() == '{') || (!line.empty() && line.front() == '}');
+            std::string piece = tight ? std::string(line) : "  " + std::string(line);
+            if (buf.size() + piece.size() <= w) {
+                buf += piece;
+                continue;
+            }
+            buf += piece.substr(0, w - buf.size());
+        } else {
+            if (line.size() <= w) {
+                buf += line;
+                continue;
+            }
+            buf += line.substr(0, w);
+        }
+        stopped = true;
+        i++;
+        break;
+    }
+    if ((stopped || i < n) && width >= 9 && buf.size() >= 4) buf.replace(buf.size() - 4, 4, "....");
+    return c_s_cpy(buf.c_str(), ev);
+}
+
+// ---- line reader -----------------------------------------------------------------------
+
+char *sgets(S_newio_stream *stream, long size, evaluator_record *ev) {
+    long cap = size > 0 ? size : 32;
+    char *buf = static_cast<char *>(S_alloc(cap + 1, 1, ev));
+    long used = 0;
+    int c;
+    while ((c = ok_getc(stream, ev)) != EOF && c != '\n' && c != 0) {
+        if (used == cap) {
+            if (cap > LONG_MAX / 2 - 1) s_error(ev, "Unable to obtain requested dynamic memory");
+            long grown = cap * 2;
+            buf = static_cast<char *>(S_realloc(buf, grown + 1, cap + 1, 1, ev));
+            cap = grown;
+        }
+        buf[used++] = static_cast<char>(c);
+    }
+    if (c == EOF && used == 0) return nullptr;
+    if (c == EOF) s_warning(ev, "End of file in reading line");
+    buf[used] = '\0';
+    return buf;
+}
+
+// ---- the debugging dump ------------------------------------------------------------------
+
+void DP(s_object *object) {
+    evaluator_record *ev = S_evaluator;
+    S_newio_stream *out = ev && ev->stdout_stream ? ev->stdout_stream : S_newio_stdout;
+    struct check_off {
+        options_record *op;
+        int32_t saved;
+        explicit check_off(options_record *o) : op(o), saved(o ? o->check : 0) {
+            if (op) op->check = 0;
+        }
+        ~check_off() {
+            if (op) op->check = saved;
+        }
+    } quiet(ev ? ev->options : nullptr);
+    const char *bad = Sanity(object, nullptr, ev);
+    if (bad) {
+        S_newio_fprintf(out, "Bad object: %s\n", bad);
+        return;
+    }
+    if ((bad = check_obj(object, ev))) S_newio_fprintf(out, "Bad object: %s\n", bad);
+    S_newio_fprintf(out, "%s, class: \"%s\"",
+                    object->Type == S_TYPE_REFERENCE ? "Ref. object" : "Non-ref. object",
+                    object->Class && object->Class->name ? object->Class->name : "<0>");
+    const char *frame_name = nullptr;
+    long frame = 0;
+    if (!object->frame) {
+        frame_name = "not ref'd";
+    } else {
+        frame = which_frame(object->frame, 0, ev);
+        if (frame == UNKNOWN_FRAME_OBJECT || frame == NO_FRAME_OBJECT)
+            frame_name = "<UNKNOWN>";
+        else if (frame == CONSTANT_FRAME)
+            frame_name = "permanent";
+        else
+            frame_name = s_db_frame_name(frame, ev);
+    }
+    const char *mode = token_name(object->mode, ev);
+    if (frame_name)
+        S_newio_fprintf(out, " Length: %d, Nalloc: %d, Mode: %s, Frame: \"%s\"",
+                        static_cast<int>(object->length), static_cast<int>(object->nalloc), mode,
+                        frame_name);
+    else
+        S_newio_fprintf(out, " Length: %d, Nalloc: %d, Mode: %s, Frame: %d",
+                        static_cast<int>(object->length), static_cast<int>(object->nalloc), mode,
+                        static_cast<int>(frame));
+    if (object->map)
+        S_newio_fprintf(out, ", Map: %lx",
+                        static_cast<unsigned long>(reinterpret_cast<uintptr_t>(object->map)));
+    if (has_counted_values(object) && !object->map) {
+        if (S_arena *a = storage_arena_of(object->value.Ptr))
+            S_newio_fprintf(out, ", Storage: %d, Ref.: %d", static_cast<int>(a->frame),
+                            static_cast<int>(a->refCount));
+    }
+    S_newio_fprintf(out, "\n");
+    if ((bad = Sanity(object, nullptr, ev))) {
+        S_newio_fprintf(out, "Bad arg: %s\n", bad);
+        return;
+    }
+    struct limit_scope {
+        long saved;
+        limit_scope() : saved(set_dp_element_limit(50)) {}
+        ~limit_scope() { set_dp_element_limit(saved); }
+    } limit;
+    deparse(object, out, ev);
+}
+
+// ---- S-callable services ----------------------------------------------------------------
+
+extern "C" {
+
+S_EXPORT void names_unlex(char **texts, int32_t *n) {
+    evaluator_record *ev = S_evaluator;
+    if (!texts || !n) return;
+    for (int32_t i = 0; i < *n; i++) texts[i] = name_unlex(texts[i] ? texts[i] : "", ev);
+}
+
+S_EXPORT int S_set_use_isprint_in_deparse(int *flag) {
+    int old = use_isprint;
+    if (flag) {
+        if (*flag >= 0) use_isprint = *flag ? 1 : 0;
+        *flag = old;
+    }
+    return old;
+}
+
+S_EXPORT s_object *s_deparse_text(s_object *object, s_object *max) {
+    evaluator_record *ev = S_evaluator;
+    s_object *m = max ? coevec(max, S_MODE_INT, 0, 0, ev) : nullptr;
+    if (!m || m->length < 1 || static_cast<uint32_t>(m->value.Long[0]) == 0x7ff00001u)
+        s_error(ev, "invalid expression for max. no. of characters");
+    return STRING_VECTOR(short_dp(object, m->value.Long[0], ev), ev);
+}
+
+S_EXPORT s_object *function_comments(s_object *f) {
+    evaluator_record *ev = S_evaluator;
+    if (!f || f->length < 1 || !mode_is_recursive(f->mode) ||
+        !object_is_class(f, s_function_class, ev))
+        return blt_in_NULL;
+    s_object *body = f->value.tree[f->length - 1];
+    s_object *comment = nullptr;
+    if (body && body->mode == TOK_COMMENT_EXPR)
+        comment = body;
+    else if (body && body->mode == TOK_LBRACE && body->length > 0 && body->value.tree[0] &&
+             body->value.tree[0]->mode == TOK_COMMENT_EXPR)
+        comment = body->value.tree[0];
+    if (!comment || comment->length < 1) return blt_in_NULL;
+    s_object *lines = comment->value.tree[0];
+    if (!lines || lines->mode != S_MODE_CHAR) return blt_in_NULL;
+    s_object *result = alcvec(S_MODE_CHAR, lines->length, ev);
+    for (long i = 0; i < lines->length; i++) {
+        const char *p = lines->value.String[i] ? lines->value.String[i] : "";
+        while (*p == '\n') p++;
+        while (*p == '#') p++;
+        while (*p == ' ' || *p == '\t') p++;
+        result->value.String[i] = c_s_cpy(p, ev);
+    }
+    return result;
+}
+
+}  // extern "C"

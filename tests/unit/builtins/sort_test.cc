@@ -1,0 +1,142 @@
+// Ordering and sorting: stable complete orderings of every orderable mode,
+// partial orderings at requested positions checked against a complete one,
+// the in-place numeric sorts and their errors.
+#include "builtins/sort.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+
+#include "storage/alloc.h"
+#include "vecfuns_support.h"
+
+namespace {
+
+using vecfuns_test::VecTest;
+
+class SortTest : public VecTest {
+  protected:
+    std::vector<int32_t> order(s_object *x, s_object *positions = nullptr) {
+        return longs(run(S_sort_list, 0, {x, positions ? positions : ints({})}));
+    }
+};
+
+using V = std::vector<int32_t>;
+
+TEST_F(SortTest, CompleteOrderingIsStable) {
+    EXPECT_EQ(order(num({3, 1, 2})), (V{2, 3, 1}));
+    EXPECT_EQ(order(num({2, 1, 2, 1})), (V{2, 4, 1, 3}));
+    EXPECT_EQ(order(num({})), V{});
+    EXPECT_EQ(order(num({7})), V{1});
+    EXPECT_EQ(order(chr({"b", "a", "B"})), (V{3, 2, 1}));  // byte order: B before a
+    EXPECT_EQ(order(lgl({1, 0, 1})), (V{2, 1, 3}));
+    s_object *z = alcvec(S_MODE_COMPLEX, 3, ev);
+    z->value.Complex[0] = {1, 2};
+    z->value.Complex[1] = {1, -1};
+    z->value.Complex[2] = {0, 5};
+    EXPECT_EQ(order(z), (V{3, 2, 1}));
+
+    // Large inputs with many ties against a stable sort of the indices.
+    std::mt19937 gen(7);
+    for (long n : {15L, 16L, 1000L, 20000L}) {
+        s_object *x = alcvec(S_MODE_INT, n, ev);
+        for (long i = 0; i < n; i++) x->value.Long[i] = static_cast<int32_t>(gen() % 50);
+        V want(static_cast<size_t>(n));
+        std::iota(want.begin(), want.end(), 1);
+        std::stable_sort(want.begin(), want.end(), [&](int32_t a, int32_t b) {
+            return x->value.Long[a - 1] < x->value.Long[b - 1];
+        });
+        EXPECT_EQ(order(x), want) << n;
+    }
+    // Sorted, reversed and constant data (the bad pivots) stay correct.
+    long n = 5000;
+    s_object *up = alcvec(S_MODE_DOUBLE, n, ev), *same = alcvec(S_MODE_DOUBLE, n, ev);
+    for (long i = 0; i < n; i++) {
+        up->value.Double[i] = static_cast<double>(n - i);
+        same->value.Double[i] = 1;
+    }
+    V got = order(up);
+    EXPECT_EQ(got.front(), n);
+    EXPECT_EQ(got.back(), 1);
+    got = order(same);
+    EXPECT_TRUE(std::is_sorted(got.begin(), got.end()));
+}
+
+TEST_F(SortTest, PartialOrderingSettlesTheRequestedRanks) {
+    std::mt19937 gen(11);
+    long n = 3000;
+    s_object *x = alcvec(S_MODE_DOUBLE, n, ev);
+    for (long i = 0; i < n; i++) x->value.Double[i] = static_cast<double>(gen() % 1000);
+    V full = order(x);
+    V ranks = {1, 17, 1500, 2999, 3000};
+    V part = order(x, ints({1, 17, 1500, 2999, 3000}));
+    for (int32_t r : ranks) {
+        size_t k = static_cast<size_t>(r - 1);
+        EXPECT_EQ(x->value.Double[part[k] - 1], x->value.Double[full[k] - 1]) << r;
+        for (size_t j = 0; j < k; j++)
+            ASSERT_LE(x->value.Double[part[j] - 1], x->value.Double[part[k] - 1]);
+        for (size_t j = k + 1; j < part.size(); j++)
+            ASSERT_GE(x->value.Double[part[j] - 1], x->value.Double[part[k] - 1]);
+    }
+    // First and last rank of distinct values: the minimum and the maximum.
+    s_object *y = alcvec(S_MODE_DOUBLE, 100, ev);
+    for (long i = 0; i < 100; i++) y->value.Double[i] = static_cast<double>((i * 37) % 100);
+    part = order(y, ints({1, 100}));
+    EXPECT_EQ(y->value.Double[part[0] - 1], 0);
+    EXPECT_EQ(y->value.Double[part[99] - 1], 99);
+}
+
+TEST_F(SortTest, NaNsStillTerminate) {
+    long n = 200;
+    s_object *x = alcvec(S_MODE_DOUBLE, n, ev);
+    for (long i = 0; i < n; i++) x->value.Double[i] = i % 3 ? std::nan("") : static_cast<double>(i);
+    V got = order(x);
+    V sorted = got;
+    std::sort(sorted.begin(), sorted.end());
+    V all(static_cast<size_t>(n));
+    std::iota(all.begin(), all.end(), 1);
+    EXPECT_EQ(sorted, all);  // a permutation, whatever the NaNs' places
+    double values[5] = {3, std::nan(""), 1, std::nan(""), 2};
+    int32_t five = 5;
+    sortr8(values, &five);
+    EXPECT_EQ(values[0], 1);
+    EXPECT_EQ(values[2], 3);
+    EXPECT_TRUE(std::isnan(values[3]) && std::isnan(values[4]));
+}
+
+TEST_F(SortTest, ErrorsOfTheOrdering) {
+    const char *ascending =
+        "second argument must be a vector of valid ascending indices into the first argument";
+    for (auto p : {std::vector<int32_t>{2, 2}, {3, 1}, {0}, {4}})
+        EXPECT_EQ(error([&] {
+                      s_object *v = alcvec(S_MODE_INT, static_cast<long>(p.size()), ev);
+                      for (size_t i = 0; i < p.size(); i++) v->value.Long[i] = p[i];
+                      order(num({1, 2, 3}), v);
+                  }),
+                  ascending);
+    EXPECT_EQ(error([&] { order(num({1, 2}), ints({NA_INT})); }), "Missing values not allowed");
+    EXPECT_EQ(error([&] { order(alcvec(S_MODE_RAW, 2, ev)); }),
+              "ordering not defined for mode \"raw\"");
+}
+
+TEST_F(SortTest, SortingValuesInPlace) {
+    EXPECT_EQ(doubles(run(S_sort_psl, 0, {num({3, 1, 2})})), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(longs(run(S_sort_psl, 0, {ints({5, -1, 5, 0})})), (V{-1, 0, 5, 5}));
+    s_object *one = num({4});
+    EXPECT_EQ(run(S_sort_psl, 0, {one}), one);
+    EXPECT_EQ(error([&] { run(S_sort_psl, 0, {chr({"b", "a"})}); }),
+              "Internal error : cannot sort data of mode character");
+    float f[3] = {2.5f, -1.0f, 0.0f};
+    int32_t three = 3;
+    osort(f, &three);
+    EXPECT_EQ(f[0], -1.0f);
+    EXPECT_EQ(f[2], 2.5f);
+    s_complex a{1, 2}, b{1, 3};
+    EXPECT_EQ(cmpx_cmp(&a, &b), -1);
+    EXPECT_EQ(cmpx_cmp(&b, &a), 1);
+    EXPECT_EQ(cmpx_cmp(&a, &a), 0);
+}
+
+}  // namespace

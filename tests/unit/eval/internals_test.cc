@@ -1,0 +1,108 @@
+// The evaluator's own .Internal routines: switch, missing and supplied,
+// nargs, Quote, eval, &&, ||, on.exit, Recall, stop and warning, and
+// substitution.
+#include "eval_support.h"
+
+namespace {
+
+using eval_test::EvalTest;
+using eval_test::notes;
+
+struct internal_case {
+    const char *text;
+    const char *value;
+};
+
+TEST_F(EvalTest, Switch) {
+    const internal_case rows[] = {
+        {"switch(\"b\", a = 1, b = , c = 3)", "3"},
+        {"switch(\"z\", 1, a = 2)", "1"},
+        {"switch(\"z\", a = 2)", "NULL"},
+        {"switch(2, \"x\", \"y\")", "\"y\""},
+        {"switch(5, 1)", "NULL"},
+        {"switch(\"\", a = 1)", "<missing>"},
+        {"switch(\"a\", a = note(\"a\"), b = note(\"b\"))", "1"},
+        {"switch(c(), a = 1)", "ERROR: Length of switch value is 0"},
+        {"switch(list(1), a = 1)", "ERROR: mode \"list\" not meaningul as switch value"},
+    };
+    for (const internal_case &r : rows) EXPECT_EQ(run(r.text), r.value) << r.text;
+    EXPECT_EQ(notes(), "a");
+}
+
+TEST_F(EvalTest, MissingSuppliedNargs) {
+    const internal_case rows[] = {
+        {"f <- function(x, y) missing(y); f(1)", "TRUE"},
+        {"f <- function(x, y) missing(y); f(1, 2)", "FALSE"},
+        {"f <- function(x, y = 2) missing(y); f(1)", "TRUE"},
+        {"f <- function(...) missing(..2); f(1, 2)", "FALSE"},
+        {"f <- function(...) missing(..2); f(1)", "TRUE"},
+        {"f <- function(x) missing(z); f(1)", "ERROR: not an argument name: \"z\""},
+        {"f <- function(x, ...) supplied(extra); f(1, extra = 2)", "TRUE"},
+        {"f <- function(x, ...) supplied(other); f(1, extra = 2)", "FALSE"},
+        {"f <- function(x, y) nargs(); f(1)", "1"},
+        {"f <- function(x, y) nargs(); f(1, 2)", "2"},
+    };
+    for (const internal_case &r : rows) EXPECT_EQ(run(r.text), r.value) << r.text;
+}
+
+TEST_F(EvalTest, QuoteEvalAndLogicalOperators) {
+    const internal_case rows[] = {
+        {"quote(a + b)", "(`+` `a` `b`)"},
+        {"Quote(a = b)", "[= `a` `b`]"},
+        {"x <- 4; f <- function() { x <- 1; eval(quote(x), local = F) }; f()", "4"},
+        {"x <- 4; f <- function() { x <- 1; eval(quote(x)) }; f()", "1"},
+        {"eval(quote(a + 1), list(a = 5))", "6"},
+        {"eval(expression(1, 2))", "2"},
+        {"NA && FALSE", "FALSE"},
+        {"NA && TRUE", "NA"},
+        {"TRUE || NA", "TRUE"},
+        {"FALSE || note(\"y\") == 1", "TRUE"},
+        {"FALSE && note(\"n\") == 1", "FALSE"},
+    };
+    for (const internal_case &r : rows) EXPECT_EQ(run(r.text), r.value) << r.text;
+    EXPECT_EQ(notes(), "y");
+}
+
+TEST_F(EvalTest, OnExitAddAndUndo) {
+    EXPECT_EQ(run("f <- function() { on.exit(note(\"a\")); on.exit(note(\"b\"), add = T); 0 }; f()"), "0");
+    EXPECT_EQ(notes(), "ab");
+    notes().clear();
+    EXPECT_EQ(run("f <- function() { on.exit(note(\"a\")); on.exit(note(\"b\"), add = T); on.exit(); 0 }; f()"),
+              "0");
+    EXPECT_EQ(notes(), "a");
+    notes().clear();
+    EXPECT_EQ(run("f <- function() { on.exit(note(\"a\")); on.exit(); on.exit(); 0 }; f()"), "0");
+    EXPECT_EQ(notes(), "");
+    // Exit actions run when an error unwinds the frame, once.
+    EXPECT_EQ(run("f <- function() { on.exit(note(\"e\")); stop(\"boom\") }; f()"), "ERROR: boom");
+    EXPECT_EQ(notes(), "e");
+}
+
+TEST_F(EvalTest, RecallStopAndWarning) {
+    EXPECT_EQ(run("fact <- function(n) if (n < 2) 1 else n * Recall(n - 1); fact(5)"), "120");
+    EXPECT_EQ(run("stop(\"bad thing\")"), "ERROR: bad thing");
+    // An empty message unwinds silently.
+    EXPECT_EQ(run("stop(c())").rfind("ERROR", 0), 0u);
+    EXPECT_STREQ(ev->message_buf, "");
+    EXPECT_EQ(run("warning(\"careful\"); 3"), "3");
+    EXPECT_EQ(queued_warning_count(ev), 1);
+    EXPECT_STREQ(queued_warning_message(0, ev), "careful");
+}
+
+TEST_F(EvalTest, Substitute) {
+    const internal_case rows[] = {
+        {"f <- function(x) substitute(x); f(a + b)", "(`+` `a` `b`)"},
+        {"f <- function(x, y = 2 * x) substitute(y); f(1)", "(`*` 2 `x`)"},
+        {"f <- function(...) substitute(g(...)); f(1, z)", "(`g` 1 `z`)"},
+        {"f <- function(...) substitute(g(...)); f()", "(`g`)"},
+        {"f <- function(...) substitute(..2); f(1, 2, 3)", "2"},
+        {"f <- function() { y; substitute(y) }; f()", "ERROR: Object \"y\" not found"},
+        {"f <- function() substitute(w); f()", "`w`"},
+        {"substitute(x, list(x = 1))", "1"},
+        {"substitute(x, list(y = 1))", "`x`"},
+        {"substitute(function(a = x) x + a, list(x = 3))", "[function a=3 (`+` 3 `a`)]"},
+    };
+    for (const internal_case &r : rows) EXPECT_EQ(run(r.text), r.value) << r.text;
+}
+
+}  // namespace
