@@ -1,8 +1,6 @@
-// Speed of the operator engine and the summaries against the same loops
-// written directly: double addition, integer addition with its overflow
-// check, and sum, on vectors of 10^7 elements.  Each engine iteration
-// allocates its result in frame storage, as S code would; each direct loop
-// writes into a fresh uninitialised block likewise.
+// Speed of the operator engine and sum against the same loops written
+// directly, on vectors of 10^7 elements: double and integer addition (with
+// its overflow check) and sum.  Both sides allocate a fresh result.
 #include <benchmark/benchmark.h>
 
 #include <climits>

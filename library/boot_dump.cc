@@ -139,6 +139,8 @@ void write_dump(const std::string &path, const char *header, const std::vector<d
 int main(int argc, char **argv) {
     if (argc < 2) fail("usage: kelb-boot-dump HOME CHAPTER=DIR ...");
     std::string home = argv[1];
+    QvMkdir(home.c_str(), 0777);
+    QvMkdir((home + "/library").c_str(), 0777);
     for (const char *c : chapters) {
         std::string dir = home + "/library/" + c;
         QvCreateChapter(dir.c_str());

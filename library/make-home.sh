@@ -13,7 +13,12 @@ mkdir -p "$new/library"
 
 args=()
 for c in $chapters; do args+=("$c=$src/$c"); done
-HOME=${HOME:-$new} "$tool" "$new" "${args[@]}"
+if ! HOME=${HOME:-$new} "$tool" "$new" "${args[@]}" >"$new/dump.log" 2>&1; then
+  echo "make-home: making the boot dumps failed:" >&2
+  cat "$new/dump.log" >&2
+  exit 1
+fi
+rm -f "$new/dump.log"
 
 for c in $chapters; do
   dir="$new/library/$c"

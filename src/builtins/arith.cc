@@ -1,6 +1,6 @@
 // Arithmetic kernels: one pass over the result per operator and mode, with
-// the missing-value decision before the arithmetic.  Integer results that
-// leave the 32-bit range (less the NA word's twin -2^31) become NA.
+// the missing-value decision before the arithmetic.  Integer results
+// outside -2147483647 .. 2147483647 become NA.
 //
 // For + - * / on reals the arithmetic runs first and the operands are
 // classified only when the result is a NaN, which every NA or NaN operand
@@ -96,7 +96,7 @@ void real_loop(T *r, const op_operand &a, const op_operand &b, long n, Op op,
 }
 
 template <typename T>
-void real_kernel(int code, long mode, T *r, const op_operand &a, const op_operand &b, long n,
+void real_kernel(int code, T *r, const op_operand &a, const op_operand &b, long n,
                  evaluator_record *ev) {
     switch (code) {
     case OP_ADD: real_fast_loop(r, a, b, n, [](double x, double y) { return x + y; }, ev); return;
@@ -122,7 +122,7 @@ void real_kernel(int code, long mode, T *r, const op_operand &a, const op_operan
             return static_cast<T>(v);
         }, ev);
         return;
-    default: (void)mode; op_mode_error(code, ev);
+    default: op_mode_error(code, ev);
     }
 }
 
@@ -224,10 +224,10 @@ void arith_kernel(int code, long mode, void *result, const op_operand &a, const 
     switch (mode) {
     case S_MODE_INT: int_kernel(code, static_cast<int32_t *>(result), a, b, n, ev); return;
     case S_MODE_REAL:
-        real_kernel<float>(code, mode, static_cast<float *>(result), a, b, n, ev);
+        real_kernel<float>(code, static_cast<float *>(result), a, b, n, ev);
         return;
     case S_MODE_DOUBLE:
-        real_kernel<double>(code, mode, static_cast<double *>(result), a, b, n, ev);
+        real_kernel<double>(code, static_cast<double *>(result), a, b, n, ev);
         return;
     case S_MODE_COMPLEX: cx_kernel(code, static_cast<s_complex *>(result), a, b, n, ev); return;
     default: op_mode_error(code, ev);

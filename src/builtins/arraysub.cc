@@ -343,27 +343,49 @@ namespace {
 // positions fix(dst) normalises NA and NaN.
 template <typename T, typename Missing, typename Fix>
 void gather(const T *src, long n, T *dst, const ix *record, Missing missing, Fix fix) {
+    const s_object *codes = record->i;
+    if (!codes || codes->mode != S_MODE_INT || !codes->value.Long) return;
+    const int32_t *c = codes->value.Long;
+    long nc = codes->length;
+    // A plain position inside the data is the common code: one unsigned
+    // compare.  The NA word stays outside the limit.
+    const uint32_t limit = static_cast<uint32_t>(n < ix_na_code - 1 ? n : ix_na_code - 1);
+    // Scattered positions are bound by memory latency: the element a few
+    // codes ahead is asked for early (an address only, never read here).
+    constexpr long ahead = 16;
+    const uintptr_t base = reinterpret_cast<uintptr_t>(src);
     long k = 0;
-    walk_ix_codes(
-        record,
-        [&](long p) {
-            if (p <= n) {
-                dst[k] = src[p - 1];
+    for (long j = 0; j < nc; j++) {
+        if (j + ahead < nc) {
+            uint32_t later = static_cast<uint32_t>(c[j + ahead]) - 1u;
+            if (later < limit) __builtin_prefetch(reinterpret_cast<const void *>(base + later * sizeof(T)));
+        }
+        int32_t v = c[j];
+        uint32_t offset = static_cast<uint32_t>(v) - 1u;
+        if (offset < limit) {
+            dst[k] = src[offset];
+            fix(dst + k);
+            k++;
+        } else if (v == ix_na_code || v >= 1) {
+            if (v != ix_na_code && v <= n) {
+                dst[k] = src[v - 1];
                 fix(dst + k);
             } else {
                 missing(dst + k);
             }
             k++;
-        },
-        [&]() { missing(dst + k++); },
-        [&](long count, long s) {
+        } else if (j + 1 < nc) {
+            long count = -static_cast<long>(v), s = c[++j];
             long inside = s >= 1 && s <= n ? (count < n - s + 1 ? count : n - s + 1) : 0;
-            if (inside > 0) {
+            if (inside > 8) {
                 std::memcpy(dst + k, src + (s - 1), static_cast<size_t>(inside) * sizeof(T));
                 k += inside;
+            } else {
+                for (long m = 0; m < inside; m++) dst[k++] = src[s - 1 + m];
             }
-            for (long j = inside; j < count; j++) missing(dst + k++);
-        });
+            for (long m = inside; m < count; m++) missing(dst + k++);
+        }
+    }
 }
 
 // The fix of modes whose elements are copied as they are.
@@ -524,8 +546,12 @@ s_object *extract_subset(s_object *x, ix *record, int drop, int string_object, s
     if (is_absent(result) || (result->length == 0 && !(array_record && !drop))) return result;
 
     s_object *names = nullptr;
-    if (!ix_names_empty(record) && x->mode == S_MODE_STRUCTURE)
-        names = subset_values(ix_names(record, ev), record, ev);
+    if (!ix_names_empty(record) && x->mode == S_MODE_STRUCTURE) {
+        // Names long enough are only read: no padded copy is needed.
+        s_object *given = record->names;
+        bool enough = given->mode == S_MODE_CHAR && given->length >= record->max;
+        names = subset_values(enough ? given : ix_names(record, ev), record, ev);
+    }
 
     s_object *new_dim = nullptr, *new_dimnames = nullptr;
     if (array_context && array_record && dim && dim->length >= 1 && record->nd == dim->length) {

@@ -1,7 +1,6 @@
-// The complex element loops of do_math, one per code, in place on the
-// complex values, and the inverse trigonometric kernels.  Missing elements
-// (a NaN in either part) are left alone except by the cumulative sum and
-// product; domain errors give NA and the one "NAs generated" of do_math.
+// The complex element loops of do_math, one per code, in place, and the
+// inverse trigonometric kernels.  Missing elements (a NaN in either part)
+// are left alone except by the cumulative sum and product.
 #include "builtins/cxmath.h"
 
 #include <cmath>

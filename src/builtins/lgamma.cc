@@ -1,7 +1,6 @@
-// Log-gamma: gamma by a rational approximation on [2, 3] shifted by the
-// recurrence, the Stirling series above 8 and the reflection formula below
-// 0; the complex log-gamma by a 15-term series or the Stirling series; and
-// S_ecvt, the decimal digits of a double.
+// Log-gamma: a rational gamma on [2, 3] moved by the recurrence, Stirling's
+// series above 8 and reflection below 0; the complex log-gamma by a 15-term
+// series or Stirling's series; and S_ecvt, the decimal digits of a double.
 #include "builtins/lgamma.h"
 
 #include <cmath>

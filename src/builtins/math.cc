@@ -1,7 +1,6 @@
-// do_math: the entry steps shared by every code (argument count, copying a
-// bound argument, the data part, mode conversion) and the element loops of
-// integer, single and double data.  Every loop works in place on the data
-// part, so the result keeps the argument's attributes.
+// do_math: the entry steps of every code (arguments, copy of a bound
+// argument, data part, mode conversion) and the element loops of integer,
+// single and double data, in place so that attributes are kept.
 //
 // Missing elements (NA and other NaNs) are left alone except by the
 // cumulative functions; an element made NA by a domain error sets

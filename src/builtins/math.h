@@ -1,7 +1,6 @@
-// The elementwise mathematical functions of do_math (absolute value,
-// rounding, logarithm, exponential, trigonometric, hyperbolic and gamma
-// functions, cumulative sum, product and maximum) with the rounding rule
-// and the workers they share with the complex forms.
+// The elementwise mathematical functions of do_math (rounding, logarithms,
+// trigonometric, hyperbolic and gamma functions, cumulative sums ...) with
+// the rounding rule and the workers they share with the complex forms.
 #pragma once
 
 #include <S.h>

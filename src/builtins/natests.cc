@@ -1,7 +1,6 @@
-// NA tests: the element code of every mode (missing, not-a-number,
-// infinite), the flags or positions of the elements found, the data that
-// is examined (a structure's data part, a "string" object's offsets) and
-// the structure form of the flags.
+// NA tests: the element codes of every mode (missing, not-a-number,
+// infinite), flags or positions of the elements found, the data examined
+// (a structure's data part, a "string" object's offsets).
 #include "builtins/natests.h"
 
 #include <cstdint>

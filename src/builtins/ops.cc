@@ -1,8 +1,6 @@
-// The operator entry: S_do_op decides between one and two operands; the
-// binary engine unwraps and checks the operands, finds their common mode,
-// applies the length rule, builds the result shaped by the operands' dim,
-// time-series window or structure slots, runs the element kernel and lets
-// go of the operand it did not reuse.
+// The operator entry and the binary engine: operands unwrapped and checked,
+// their common mode and the length rule, the result shaped by dim, window
+// or structure slots, the kernel run, and the unused temporary let go.
 //
 // Invariant of the result: when it shares storage with an operand, that
 // operand was unbound and unshared, it is the template (the longest, read

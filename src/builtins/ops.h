@@ -1,7 +1,6 @@
-// The operator entry S_do_op: the operation codes, the choice between one
-// and two operands, the operand checks and common mode, the length rule,
-// the shape of the result (dim, time-series window, structure slots) and
-// the reading of recycled operands that the element kernels share.
+// The operator entry S_do_op: operation codes, operand checks, common mode,
+// length rule and result shape (dim, time-series window, structure slots),
+// and the reading of recycled operands that the element kernels share.
 #pragma once
 
 #include <S.h>

@@ -66,10 +66,34 @@ s_object *new_named(s_object *data, evaluator_record *ev) {
 
 // ---- flattening -----------------------------------------------------------------------
 
+// The object's class is the class of its mode (without the call for the
+// common modes).
+inline bool has_mode_class(const s_object *x, evaluator_record *ev) {
+    long m = x->mode;
+    if (m >= 0 && m <= S_MODE_STRUCTURE && tok_classes && tok_classes[m]) return x->Class == tok_classes[m];
+    return x->Class == token_class(m, ev);
+}
+
 // The class is "named" or extends it.
 bool is_named_object(s_object *x, evaluator_record *ev) {
-    if (!x->Class || x->Class == token_class(x->mode, ev)) return false;
+    if (!x->Class || has_mode_class(x, ev)) return false;
     return x->Class == s_named_class || class_extends(x->Class, s_named_class, ev);
+}
+
+// An element that is a frame's reference gets a header of its own.
+s_object *own_header(s_object *el, evaluator_record *ev) {
+    return el->Type == S_TYPE_REFERENCE ? s_header_for_object(el, nullptr, ev) : el;
+}
+
+// Copies n elements of a width; small runs without a library call.
+inline void copy_values(char *to, const char *from, long n, size_t width) {
+    if (n <= 8 && width == 8) {
+        for (long k = 0; k < n; k++) std::memcpy(to + 8 * k, from + 8 * k, 8);
+    } else if (n <= 8 && width == 4) {
+        for (long k = 0; k < n; k++) std::memcpy(to + 4 * k, from + 4 * k, 4);
+    } else {
+        std::memcpy(to, from, static_cast<size_t>(n) * width);
+    }
 }
 
 struct flattener {
@@ -89,7 +113,7 @@ struct flattener {
     // part of an object of a vector class, the data part of a structure.
     s_object *vector_part(s_object *el) {
         class_record *cl = el->Class;
-        if (cl && cl != token_class(el->mode, ev)) {
+        if (cl && !has_mode_class(el, ev)) {
             complete_class(cl, ev);
             bool plain = !class_has_slots(cl) || (cl->is_virtual && !cl->prototype);
             if (!plain) {
@@ -107,15 +131,18 @@ struct flattener {
     }
     bool descend(const s_object *v) const { return recursive && mode_is_recursive(v->mode); }
 
-    void count_level(s_object *obj) {
-        for (long i = 0; i < obj->length; i++) {
-            s_object *el = obj->value.tree[i];
+    void count_items(s_object *const *items, long n) {
+        for (long i = 0; i < n; i++) {
+            // Headers lie apart: fetch a few ahead.
+            if (i + 8 < n) __builtin_prefetch(items[i + 8]);
+            s_object *el = items[i];
             if (names_on && !want_names &&
-                (has_element_name(el) || is_named_object(el, ev) || has_names(el)))
+                (has_element_name(el) || is_named_object(el, ev) ||
+                 (mode_is_recursive(el->mode) && has_names(el))))
                 want_names = true;
             s_object *v = vector_part(el);
             if (descend(v)) {
-                count_level(v);
+                count_items(v->value.tree, v->length);
                 continue;
             }
             if (v->mode == S_MODE_RAW) {
@@ -123,9 +150,10 @@ struct flattener {
                 raw_length += v->length;
             }
             count += v->length;
-            mode = coerce_to(mode, v->mode, ev);
+            if (v->mode != mode) mode = coerce_to(mode, v->mode, ev);
         }
     }
+
 
     // The names an object gives the values of its elements, checked.
     s_object *prefixes_of(s_object *object, long n) {
@@ -160,15 +188,17 @@ struct flattener {
         }
     }
 
-    void fill_level(s_object *obj, s_object *prefixes) {
+    void fill_items(s_object *const *items, long count_items, s_object *prefixes) {
         size_t width = static_cast<size_t>(mode_size(mode));
-        for (long i = 0; i < obj->length; i++) {
-            s_object *el = obj->value.tree[i];
+        for (long i = 0; i < count_items; i++) {
+            if (i + 8 < count_items) __builtin_prefetch(items[i + 8]);
+            if (i + 4 < count_items) __builtin_prefetch(items[i + 4]->value.Ptr);
+            s_object *el = items[i];
             const char *p = prefixes ? prefixes->value.String[i] : "";
             s_object *v = vector_part(el);
             long start = pos;
             if (descend(v)) {
-                fill_level(v, want_names ? prefixes_of(el, v->length) : nullptr);
+                fill_items(v->value.tree, v->length, want_names ? prefixes_of(el, v->length) : nullptr);
                 // The names the descent wrote get this element's prefix as well.
                 if (want_names && pos > start && *p) name_values(p, names + start, start, pos - start);
                 continue;
@@ -177,10 +207,10 @@ struct flattener {
             if (n == 0) continue;
             s_object *c = v->mode == mode ? v : coevec(v, mode, 0, 1, ev);
             if (result_recursive) {
-                for (long k = 0; k < n; k++) result->value.tree[pos + k] = c->value.tree[k];
+                for (long k = 0; k < n; k++) result->value.tree[pos + k] = own_header(c->value.tree[k], ev);
             } else if (width > 0) {
-                std::memcpy(static_cast<char *>(result->value.Ptr) + static_cast<size_t>(pos) * width,
-                            c->value.Ptr, static_cast<size_t>(n) * width);
+                copy_values(static_cast<char *>(result->value.Ptr) + static_cast<size_t>(pos) * width,
+                            static_cast<const char *>(c->value.Ptr), n, width);
             }
             if (want_names) {
                 s_object *q = get_names(el);
@@ -194,16 +224,28 @@ struct flattener {
     }
 };
 
-// Flattens `data` (a recursive object) with the given top-level prefixes.
-s_object *flatten(s_object *data, s_object *prefixes, bool recursive, bool names_on,
-                  bool object_has_names, evaluator_record *ev) {
+// The element names of the items, or null when all are empty.
+s_object *item_names(s_object *const *items, long n, evaluator_record *ev) {
+    bool any = false;
+    for (long i = 0; i < n && !any; i++) any = has_element_name(items[i]);
+    if (!any) return nullptr;
+    s_object *p = alcvec(S_MODE_CHAR, n, ev);
+    for (long i = 0; i < n; i++)
+        if (has_element_name(items[i])) p->value.String[i] = items[i]->name;
+    return p;
+}
+
+// Flattens the n items (the elements of a recursive object, or arguments).
+// The top-level prefixes are given, or (null) the items' element names.
+s_object *flatten(s_object *const *items, long n, s_object *prefixes, bool recursive,
+                  bool names_on, bool object_has_names, evaluator_record *ev) {
     flattener f;
     f.ev = ev;
     f.recursive = recursive;
     f.names_on = names_on;
     f.want_names = names_on && object_has_names;
-    f.count_level(data);
-    if (data->length == 0 || f.mode == S_MODE_NULL) return blt_in_NULL;
+    f.count_items(items, n);
+    if (n == 0 || f.mode == S_MODE_NULL) return blt_in_NULL;
     f.result_recursive = mode_is_recursive(f.mode);
     // In a recursive result each raw vector is one element (a list holding it).
     if (f.result_recursive) f.count = f.count - f.raw_length + f.raw_count;
@@ -213,7 +255,8 @@ s_object *flatten(s_object *data, s_object *prefixes, bool recursive, bool names
         names = alcvec(S_MODE_CHAR, f.count, ev);
         f.names = names->value.String;
     }
-    f.fill_level(data, f.want_names ? prefixes : nullptr);
+    if (f.want_names && !prefixes) prefixes = item_names(items, n, ev);
+    f.fill_items(items, n, f.want_names ? prefixes : nullptr);
     if (f.result->mode == S_MODE_CHAR) S_copy_strings(f.result, f.result, ev);
     if (names) {
         S_copy_strings(names, names, ev);
@@ -233,17 +276,12 @@ bool flattened_unchanged(s_object *object, evaluator_record *ev) {
     return is_leaf_language_mode(m);
 }
 
-// An element that is a frame's reference gets a header of its own.
-s_object *own_header(s_object *el, evaluator_record *ev) {
-    return el->Type == S_TYPE_REFERENCE ? s_header_for_object(el, nullptr, ev) : el;
-}
-
 }  // namespace
 
 s_object *unlist_one_level(s_object *object, evaluator_record *ev) {
     if (flattened_unchanged(object, ev)) return object;
     s_object *data = flatten_data(object, ev);
-    s_object *r = flatten(data, nullptr, false, false, false, ev);
+    s_object *r = flatten(data->value.tree, data->length, nullptr, false, false, false, ev);
     // A list result from structures is itself a structure; an atomic result
     // keeps its mode (its values are no element pointers).
     if (data->length > 0 && data->value.tree[0]->mode == S_MODE_STRUCTURE && r != blt_in_NULL &&
@@ -365,21 +403,8 @@ S_EXPORT s_object *S_unlist(s_object *call, s_object *args, evaluator_record *ev
     if (index == 1) {
         if (n < 1) s_error(ev, "Not enough arguments to .Internal");
         recursive = logical_value(args->value.tree[n - 1], call, ev) != 0;
-        names_on = true;
-        object = alcvec(S_MODE_LIST, n - 1, ev);
-        bool named = false;
-        for (long i = 0; i < n - 1; i++) {
-            object->value.tree[i] = own_header(args->value.tree[i], ev);
-            named = named || has_element_name(args->value.tree[i]);
-        }
-        if (named) {
-            prefixes = alcvec(S_MODE_CHAR, n - 1, ev);
-            for (long i = 0; i < n - 1; i++) {
-                const char *t = args->value.tree[i]->name;
-                prefixes->value.String[i] = t ? const_cast<char *>(t) : Empty_name->value.Char;
-            }
-        }
-        return flatten(object, prefixes, recursive, true, named, ev);
+        // The arguments' names are the prefixes; the count notices them.
+        return flatten(args->value.tree, n - 1, nullptr, recursive, true, false, ev);
     }
     if (index == 2) {
         if (n < 2) s_error(ev, "Not enough arguments to .Internal");
@@ -407,7 +432,8 @@ S_EXPORT s_object *S_unlist(s_object *call, s_object *args, evaluator_record *ev
         }();
         object_named = prefixes != nullptr;
     }
-    return flatten(data, prefixes, recursive, names_on, object_named, ev);
+    return flatten(data->value.tree, data->length, prefixes, recursive, names_on, object_named,
+                   ev);
 }
 
 // ---- S_unprotect ----------------------------------------------------------------------

@@ -28,14 +28,15 @@ namespace {
 // below stays finite on them because the pivot always joins the equal group.
 template <typename T>
 inline int compare_real(T a, T b) {
-    if (a > b) return 1;
-    if (a == b) return 0;
-    return -1;
+    // Without branches: random data would mispredict them.
+    return static_cast<int>(a > b) - static_cast<int>(!(a >= b));
 }
 
 struct int_less {
     const int32_t *v;
-    int operator()(int32_t i, int32_t j) const { return v[i] < v[j] ? -1 : v[i] > v[j]; }
+    int operator()(int32_t i, int32_t j) const {
+        return static_cast<int>(v[i] > v[j]) - static_cast<int>(v[i] < v[j]);
+    }
 };
 struct single_cmp {
     const float *v;
@@ -68,7 +69,7 @@ inline uint32_t next_random() {
 
 // Scratch of one ordering: comparison results and the rearranged range.
 struct scratch {
-    int8_t *result;
+    int16_t *result;  // not a char type: stores into it alias nothing
     int32_t *moved;
 };
 
@@ -91,12 +92,12 @@ void order_small(int32_t *idx, long len, const Cmp &cmp) {
 
 // Compares the range with the pivot element; returns the less and greater counts.
 template <typename Cmp>
-void compare_with(const int32_t *idx, long len, int32_t pivot, const Cmp &cmp, int8_t *r,
+void compare_with(const int32_t *idx, long len, int32_t pivot, const Cmp &cmp, int16_t *r,
                   long *less, long *greater) {
     long l = 0, g = 0;
     for (long i = 0; i < len; i++) {
         int c = idx[i] == pivot ? 0 : cmp(idx[i], pivot);
-        r[i] = static_cast<int8_t>(c);
+        r[i] = static_cast<int16_t>(c);
         l += c < 0;
         g += c > 0;
     }
@@ -117,7 +118,7 @@ void order_range(int32_t *order, long start, long len, const int32_t *pb, const 
             order_small(idx, len, cmp);
             return;
         }
-        int8_t *r = s.result;
+        int16_t *r = s.result;
         long less, greater;
         int32_t pivot = idx[len / 2];
         compare_with(idx, len, pivot, cmp, r, &less, &greater);
@@ -127,12 +128,10 @@ void order_range(int32_t *order, long start, long len, const int32_t *pb, const 
             compare_with(idx, len, pivot, cmp, r, &less, &greater);
         }
         long equal = len - less - greater;
-        int32_t *lo = s.moved, *eq = s.moved + less, *hi = s.moved + less + equal;
-        for (long i = 0; i < len; i++) {
-            if (r[i] < 0) *lo++ = idx[i];
-            else if (r[i] == 0) *eq++ = idx[i];
-            else *hi++ = idx[i];
-        }
+        // Each element goes to the next place of its group (less, equal,
+        // greater), chosen by its comparison result without a branch.
+        int32_t *cursor[3] = {s.moved, s.moved + less, s.moved + less + equal};
+        for (long i = 0; i < len; i++) *cursor[r[i] + 1]++ = idx[i];
         std::memcpy(idx, s.moved, static_cast<size_t>(len) * sizeof(int32_t));
 
         long hstart = start + less + equal;
@@ -169,9 +168,9 @@ void order_with(const Cmp &cmp, long n, const int32_t *positions, long nposition
         ~heap_block() { S_ok_free(p, ev); }
     };
     size_t count = static_cast<size_t>(n);
-    heap_block results{S_ok_calloc(count, sizeof(int8_t), ev), ev};
+    heap_block results{S_ok_calloc(count, sizeof(int16_t), ev), ev};
     heap_block moved{S_ok_calloc(count, sizeof(int32_t), ev), ev};
-    scratch s{static_cast<int8_t *>(results.p), static_cast<int32_t *>(moved.p)};
+    scratch s{static_cast<int16_t *>(results.p), static_cast<int32_t *>(moved.p)};
     bool complete = npositions < 0;
     const int32_t *pb = complete ? nullptr : positions;
     const int32_t *pe = complete ? nullptr : positions + npositions;

@@ -101,6 +101,17 @@ long assign_values(T *dst, long dlen, const T *src, long vlen, const ix *record,
     return cursor;
 }
 
+// The value as prepare_replacement may take it: that may move its data to
+// the target's frame, so a value bound in a frame is first given a header
+// and values of its own (sharing its elements), freed with the conversions.
+s_object *unbound_value(s_object *v, s_object *value, s_object **converted,
+                        evaluator_record *ev) {
+    if (v == *converted || (!v->frame && !value->frame)) return v;
+    s_object *copy = copy_lev(v, 0, nullptr, ev);
+    *converted = copy;
+    return copy;
+}
+
 struct no_fix {
     template <typename T>
     void operator()(T *) const {}
@@ -267,7 +278,7 @@ s_object *replace_subset(s_object *x, ix *record, s_object *value, evaluator_rec
         break;
     case S_MODE_CHAR: {
         if (!S_is_env_removable_char()) {
-            v = prepare_replacement(v, data, ev);
+            v = prepare_replacement(unbound_value(v, value, &converted, ev), data, ev);
             if (aside.empty()) source = v->value.Ptr;
         }
         cursor = assign_values(data->value.String, data->length,
@@ -287,7 +298,7 @@ s_object *replace_subset(s_object *x, ix *record, s_object *value, evaluator_rec
         if (null_or_missing(value_names) || (value_names->mode != S_MODE_CHAR &&
                                              !class_extends(value_names->Class, s_character_class, ev)))
             value_names = nullptr;
-        s_object *prepared = prepare_replacement(v, data, ev);
+        s_object *prepared = prepare_replacement(unbound_value(v, value, &converted, ev), data, ev);
         if (aside.empty()) source = prepared->value.Ptr;
         s_object *const *elements = static_cast<s_object *const *>(source);
         s_object *frame = data->frame;

@@ -262,10 +262,36 @@ ix *numeric_ix(s_object *s, long n, evaluator_record *ev) {
             return r.release();
         }
     }
+    const int32_t *in = s->value.Long;
+    if (int_index_shortcut && ls > 1) {
+        // Positions and NAs with few ascending stretches are already codes:
+        // the subscript serves as they are, unless runs would save much.
+        long starts = 0, largest = 0;
+        int32_t previous = 0;
+        bool plain = true;
+        for (long j = 0; j < ls && plain; j++) {
+            int32_t v = in[j];
+            if (v == ix_na_code) {
+                starts++;
+                previous = 0;
+            } else if (v < 1) {
+                plain = false;
+            } else {
+                if (v != previous + 1) starts++;
+                if (v > largest) largest = v;
+                previous = v;
+            }
+        }
+        if (plain && starts * 4 > ls) {
+            r->i = s;
+            r->len = static_cast<int32_t>(ls);
+            r->max = static_cast<int32_t>(largest);
+            return r.release();
+        }
+    }
     s_object *codes = ix_reusable_temporary(s, ev) ? s : ix_code_vector(ls, ev);
     r->allocd = codes != s;
     r->i = codes;
-    const int32_t *in = s->value.Long;
     int32_t *out = codes->value.Long;
     ix_code_writer w(out);
     long negatives = 0, zeros = 0;

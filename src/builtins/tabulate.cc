@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "builtins/na.h"
 #include "builtins/structure.h"
@@ -29,6 +31,7 @@
 #include "storage/helpers.h"
 #include "storage/names.h"
 #include "storage/object.h"
+#include "storage/refcount.h"
 
 namespace {
 
@@ -312,6 +315,10 @@ S_EXPORT s_object *s_case_convert(s_object *strings, s_object *code_arg) {
 
 namespace {
 
+// The walk binds nodes and partial results in the frame and rebinds the same
+// names as it goes; rebinding drops a count, which would free an object
+// nothing else counts.  So the walk holds a count on the tree and on what it
+// makes while it runs, and gives them back at the end without freeing.
 struct tree_walk {
     s_object *expression;
     s_object *variable;        // interned name the node is assigned to
@@ -320,6 +327,16 @@ struct tree_walk {
     s_object *default_value;
     long frame;                // evaluation frame of the walk
     evaluator_record *ev;
+    std::vector<std::pair<s_object *, int>> held;
+
+    ~tree_walk() {
+        for (auto &h : held) decr_ref_count(h.first, h.second, nullptr, ev);
+    }
+    s_object *hold(s_object *x, int level) {
+        incr_ref_count(x, level, get_frame_pointer(frame, ev), ev);
+        held.emplace_back(x, level);
+        return x;
+    }
 
     // The node converted to the first listed class it is, or null.
     s_object *matching(s_object *node) {
@@ -332,7 +349,11 @@ struct tree_walk {
     }
     s_object *value_at(s_object *node) {
         set_in_frame(frame, node, variable, ev);
-        return Eval_in_frame(expression, frame, ev);
+        s_object *v = Eval_in_frame(expression, frame, ev);
+        // A value bound in the frame (the variable itself, say) goes when the
+        // walk binds the next node: keep a copy of its own.
+        if (v->frame) v = copy_data(v, nullptr, ev);
+        return hold(v, 1);
     }
     void keep(const char *format, long depth, s_object *value) {
         char label[32];
@@ -349,7 +370,7 @@ struct tree_walk {
         if (!s_check_data(node, 1, ev)) return as ? value_at(as) : default_value;
         s_object *items = elements_of(node, ev);
         long n = items->length;
-        s_object *list = alcvec(S_MODE_LIST, n + 1, ev);
+        s_object *list = hold(alcvec(S_MODE_LIST, n + 1, ev), 0);
         keep(".t%ld", depth, node);
         keep(".v%ld", depth, list);
         for (long i = 0; i < n; i++) s_set_element(list, i, collect(items->value.tree[i], depth + 1), ev);
@@ -359,13 +380,13 @@ struct tree_walk {
 
     s_object *replace(s_object *node, long depth) {
         if (s_check_data(node, 1, ev)) {
-            s_object *copy = copy_lev(node, 0, nullptr, ev);
+            s_object *copy = hold(copy_lev(node, 0, nullptr, ev), 0);
             s_object *items = copy;
             if (copy->mode == S_MODE_STRUCTURE) {
                 int32_t position = 0;
                 x_data_slot(copy, &position, ev);
                 long p = position > 0 ? position - 1 : 0;
-                items = copy_lev(copy->value.tree[p], 0, nullptr, ev);
+                items = hold(copy_lev(copy->value.tree[p], 0, nullptr, ev), 0);
                 copy->value.tree[p] = items;
             }
             keep(".t%ld", depth, copy);
@@ -389,6 +410,7 @@ extern "C" S_EXPORT s_object *s_tree_apply(s_object *tree, s_object *expression,
     s_object *names = coevec(classes, S_MODE_CHAR, 0, 63, ev);
     if (names->length < 1) s_error(ev, "Needed some classes");
     tree_walk walk{};
+    walk.ev = ev;
     walk.n_classes = names->length;
     walk.classes = static_cast<class_record **>(S_alloc(names->length, sizeof(class_record *), ev));
     for (long k = 0; k < names->length; k++)
@@ -397,6 +419,6 @@ extern "C" S_EXPORT s_object *s_tree_apply(s_object *tree, s_object *expression,
     walk.variable = make_name(variable, ev);
     walk.default_value = default_value;
     walk.frame = ev->cur_frame;
-    walk.ev = ev;
+    walk.hold(tree, 1);
     return replacing ? walk.replace(tree, 1) : walk.collect(tree, 1);
 }

@@ -199,7 +199,13 @@ long attach_db(s_object *what, const char *name, int quiet, long hint, s_object 
     switch (record->kind) {
     case DB_DIRECTORY:
         what = coevec(what, S_MODE_CHAR, 0, 0, ev);
-        list_names = read_directory_db(name, record, names, index_out, ev);
+        try {
+            list_names = read_directory_db(name, record, names, index_out, ev);
+        } catch (...) {
+            // A storage frame reserved for the database goes with the failed attach.
+            if (record->frame < CONSTANT_FRAME) clear_alloc(record->frame, ev);
+            throw;
+        }
         break;
     case DB_OBJECT:
         list_names = names ? names : element_names(what, ev);

@@ -205,7 +205,7 @@ long place_db_record(db_record *record, long hint, evaluator_record *ev) {
 
 long set_new_db(s_object *attached, const char *name, long purpose, long hint, db_record *record,
                 long table_size, evaluator_record *ev) {
-    ensure_db_table(ev);
+    if (capacity < 1) alloc_db_table(0, ev);
     if (!record) {
         record = new_d_b(1, ev);
         record->kind = DB_TABLE;

@@ -25,6 +25,8 @@
 #include "storage/object.h"
 #include "storage/refcount.h"
 #include "storage/tables.h"
+#include "db/dbread.h"
+#include "db/dbtable.h"
 
 // The frame markers belong to the evaluator's start-up; these weak
 // definitions give way to its own, and frame_unset_marker makes the marker
@@ -75,24 +77,6 @@ long argument_slots(long frame, evaluator_record *ev) {
     if (!slots || slots->mode != S_MODE_INT || frame < 1 || frame > slots->length) return 0;
     return slots->value.Long[frame - 1];
 }
-
-// Unbinds a name in any frame; 1 when a value was removed.
-int unbind(long frame, s_object *name, evaluator_record *ev) {
-    name_table *table = frame_table(frame, ev);
-    if (!table) return 0;
-    long position = name_lookup(name, table, nullptr);
-    s_object *fo = get_frame_pointer(frame, ev);
-    s_object *old = position > 0 ? slot_of(fo, position) : nullptr;
-    if (!old || old == frame_unset_marker()) return 0;
-    fo->value.tree[position - 1] = frame_unset_marker();
-    decr_ref_count(old, 1, fo, ev);
-    return 1;
-}
-
-bool session_index(long db_index) { return db_index == -1 || db_index == 0; }
-
-// The storage frame of a session database: 0 regular, -1 meta data.
-long session_frame_of(long db_index) { return db_index == -1 ? SESSION_FRAME : SESSION_META_FRAME; }
 
 }  // namespace
 
@@ -412,55 +396,21 @@ void flush_data(long discard, evaluator_record *ev) { commit_assigns(discard, ev
 void options_value_done(s_object *, long, int, evaluator_record *) {}
 
 // ---- hooks of the database layer ------------------------------------------------------------
+// read_data and db_table_lookup are the database layer's entries into the
+// name tables of databases (db/dbread.cc, db/dbtable.h); db_put_data and
+// commit_assigns are defined with the other stores in db/commit.cc.
 
-s_object *read_data(const char *name, int, long, long, long db_index, int, long *where,
-                    evaluator_record *ev, int) {
-    if (where) *where = 0;
-    s_object *interned = make_name(name, ev);
-    if (session_index(db_index)) return frame_lookup(interned, session_frame_of(db_index), ev);
-    if (db_index != -2) return nullptr;
-    // The working database sees the task's pending assignments first.
-    if (services.get_from_asgn_table) {
-        s_object *pending = services.get_from_asgn_table(interned, ev);
-        return pending && pending != frame_unset_marker() ? pending : nullptr;
-    }
-    if (!ev->perm_assign_table) return nullptr;
-    long marker = name_lookup(interned, ev->perm_assign_table, nullptr);
-    if (!marker || reinterpret_cast<s_object *>(marker) == frame_unset_marker()) return nullptr;
-    return frame_lookup(interned, 1, ev);
+s_object *read_data(const char *name, int keep, long what, long frame, long db_index, int meta,
+                    long *where, evaluator_record *ev, int lock) {
+    return read_data_ex(name, keep, what, frame, db_index, meta, where, ev, lock, 1);
 }
 
 s_object *db_table_lookup(s_object *name, long db_index, evaluator_record *ev) {
-    if (!session_index(db_index)) return nullptr;
-    return frame_lookup(name, session_frame_of(db_index), ev);
-}
-
-s_object *db_put_data(const char *name, long db_index, s_object *object, evaluator_record *ev) {
-    if (!session_index(db_index))
-        s_error(ev, "internal error: database %ld is not available", db_index);
-    long frame = session_frame_of(db_index);
-    scoped_alloc_frame in_db(frame, ev);
-    s_object *stored = object->frame && object->frame != get_frame_pointer(frame, ev)
-                           ? copy_data(object, nullptr, ev)
-                           : object;
-    return set_in_frame(frame, stored, make_name(name, ev), ev);
-}
-
-void commit_assigns(long discard, evaluator_record *ev) {
-    name_table *pending = ev->perm_assign_table;
-    if (!pending) return;
-    if (!discard) {
-        int32_t pos = -1;
-        s_object *name = nullptr;
-        long value = 0;
-        while (name_table_walk(pending, &pos, &name, &value, ev)) {
-            if (reinterpret_cast<s_object *>(value) == frame_unset_marker()) {
-                unbind(SESSION_FRAME, name, ev);
-                continue;
-            }
-            s_object *object = frame_lookup(name, 1, ev);
-            if (object) db_put_data(name->value.Char, -1, object, ev);
-        }
-    }
-    name_table_clear(pending);
+    db_record *r = db_at(db_index);
+    if (!r || !r->table || !name) return nullptr;
+    long value = name_lookup(make_name(name->value.Char, ev), r->table, nullptr);
+    if (!value) return nullptr;
+    if (is_placeholder(reinterpret_cast<void *>(value)))
+        s_error(ev, "internal error: invalid use of db_table_lookup on non-table");
+    return reinterpret_cast<s_object *>(value);
 }

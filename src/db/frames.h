@@ -96,16 +96,15 @@ struct frame_services {
 void set_frame_services(const frame_services *services);
 
 // ---- hooks of the database layer ------------------------------------------------
-// Minimal in-memory forms until the databases are in: the session database
-// is the session frame (0) with its name table; the search list holds no
-// databases, so only the pending top-level assignments are seen there.
+// The database layer's entries that the lookups and the end of a task use
+// (defined in db/frames.cc, db/commit.cc).
 
 // The named object of a database (-2: along the search list), or null.
 s_object *read_data(const char *name, int keep, long what, long frame, long db_index,
                     int meta, long *where, evaluator_record *ev, int lock);
 // The object of a name in a database kept in memory (the session databases), or 0.
 s_object *db_table_lookup(s_object *name, long db_index, evaluator_record *ev);
-// Stores an object under a name in a database (here: the session databases).
+// Stores an object under a name in a database by the database's kind.
 s_object *db_put_data(const char *name, long db_index, s_object *object, evaluator_record *ev);
 // Stores the pending top-level assignments (discard: drops them) and empties the table.
 void commit_assigns(long discard, evaluator_record *ev);

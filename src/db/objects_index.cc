@@ -83,7 +83,6 @@ void db_objects_map(db_record *record, const char *path, evaluator_record *ev) {
     map->refCount = -1;
     db_file.map = map;
     db_file.offset = 0;
-    db_file.keep_map = 1;
     s_object *header = New_vector(ev);
     header->frame = nullptr;
     if (const char *message = read_header(header, ev)) s_error(ev, "%s: %s", message, path);
@@ -105,6 +104,7 @@ void db_objects_map(db_record *record, const char *path, evaluator_record *ev) {
     view->path = map->path;
     record->objects = view;
     // The map keeps the stream; the file's place on the stack goes.
+    db_file.keep_map = 1;
     guard.release();
     close_db_file(ev);
 }

@@ -341,9 +341,10 @@ void insert_search_index(long position, const long pair[2], evaluator_record *ev
     if (position < 0 || position > ev->n_search) position = ev->n_search;
     if (ev->n_search >= ev->search_capacity) {
         long cap = ev->search_capacity ? 2 * ev->search_capacity : 5;
-        ev->db_index = static_cast<long *>(S_ok_realloc(ev->db_index, static_cast<size_t>(cap) * sizeof(long), ev));
-        ev->meta_db_index =
-            static_cast<long *>(S_ok_realloc(ev->meta_db_index, static_cast<size_t>(cap) * sizeof(long), ev));
+        size_t bytes = static_cast<size_t>(cap) * sizeof(long);
+        ev->db_index = static_cast<long *>(ev->db_index ? S_ok_realloc(ev->db_index, bytes, ev) : S_ok_malloc(bytes, ev));
+        ev->meta_db_index = static_cast<long *>(ev->meta_db_index ? S_ok_realloc(ev->meta_db_index, bytes, ev)
+                                                                  : S_ok_malloc(bytes, ev));
         ev->search_capacity = cap;
     }
     shift_search_positions(position, 1, ev);

@@ -1,7 +1,5 @@
-// The search-list services the evaluator calls, declared by the database
-// layer's own headers; search_stub.cc gives them weak stand-ins (no
-// databases beyond the session database, no function cache) that the
-// database layer's definitions replace as they land.
+// The search-list services the evaluator and the storage layer call, now
+// provided by the database layer itself; this header only gathers them.
 #pragma once
 
 #include "db/dbtable.h"

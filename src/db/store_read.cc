@@ -31,6 +31,9 @@
 
 namespace {
 
+// The system's error number of the last failed read (0: the file was short).
+int read_errno = 0;
+
 // Item names of the reading errors.
 const char *const ITEM_HEADER = "data_header";
 
@@ -75,8 +78,10 @@ void read_checked(void *buffer, size_t size, size_t count, const char *item,
     if (count > SIZE_MAX / size) db_read_error(item, ev);
     consume(size * count, item, ev);
     errno = 0;
-    if (QvFRead(buffer, size, count, db_file.stream) != static_cast<long>(count))
+    if (QvFRead(buffer, size, count, db_file.stream) != static_cast<long>(count)) {
+        read_errno = db_file.map ? 0 : errno;
         db_read_error(item, ev);
+    }
 }
 
 // Moves the read position to a file offset inside the file.
@@ -186,7 +191,8 @@ void read_recursive(s_object *object, long what, evaluator_record *ev);
 
 void db_read_error(const char *item, evaluator_record *ev) {
     const char *name = db_file.name ? db_file.name : (db_file_path ? db_file_path : "<unknown>");
-    int err = errno;
+    int err = read_errno;
+    read_errno = 0;
     if (err)
         s_error(ev, "Error in reading: \"%s\" (object or file %s): %s", item, name,
                 std::strerror(err));

@@ -168,9 +168,10 @@ s_object *eval_assign(s_object *node, evaluator_record *ev) {
     s_object *value_expr = element_at(node, 1);
     if (t->mode == TOK_NAME) {
         s_object *v = is_code(value_expr) ? Eval(value_expr, f, ev) : value_expr;
-        if (top) return assign_obj(t, v, nullptr, 1, ev);
-        s_object *stored = set_in_frame(f, v, t, ev);
-        if (stored != v && !v->frame) free_header(v, ev);
+        // A temporary whose words the frame's slot took is garbage now.
+        bool temporary = !v->frame && v != value_expr;
+        s_object *stored = top ? assign_obj(t, v, nullptr, 1, ev) : set_in_frame(f, v, t, ev);
+        if (temporary && stored && stored != v) free_header(v, ev);
         return stored;
     }
     if (t->mode == TOK_EXPRESSION) return eval_nested_replacement(t, node, top, ev);

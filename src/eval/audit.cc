@@ -342,7 +342,7 @@ char *S_basename(char *path, const char *suffix) {
     }
     char *last = path;
     for (char *p = path; *p; p++)
-        if ((*p == '/' || *p == '\\') && p[1]) last = p + 1;
+        if (*p == '/' || *p == '\\') last = p + 1;
     return last;
 }
 

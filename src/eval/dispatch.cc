@@ -218,7 +218,7 @@ s_object *next_method(s_object *call, evaluator_record *ev) {
     s_object *generic_name = local_name(".Generic", ev);
     if (nargs >= 1) {
         s_object *a = call->value.tree[1];
-        s_object *g = coevec(is_code(a) ? Eval(a, f, ev) : a, S_MODE_CHAR, 0, 0, ev);
+        s_object *g = coevec(is_code(a) ? Eval(a, f, ev) : a, S_MODE_CHAR, 0, 1, ev);
         s_object *current = local_value(".Generic", ev);
         const char *text = first_string(g);
         if (text && !(first_string(current) && std::strcmp(first_string(current), text) == 0))
@@ -482,7 +482,7 @@ S_EXPORT s_object *S_c_select_method(s_object *name, s_object *classes, s_object
     s_object *n = make_name(string_value(name, ev), ev);
     methods_generic *g = generic_of(n, ev);
     if (!g) s_error(ev, "Can't evaluate method for \"%s\", not defined as generic", n->value.Char);
-    s_object *cv = coevec(classes, S_MODE_CHAR, 0, 0, ev);
+    s_object *cv = coevec(classes, S_MODE_CHAR, 0, 1, ev);
     long count = cv->length;
     while (count > 0 && std::strcmp(cv->value.String[count - 1], "ANY") == 0) count--;
     std::unique_ptr<class_record *[]> records(new class_record *[static_cast<size_t>(count > 0 ? count : 1)]);
@@ -497,7 +497,7 @@ S_EXPORT s_object *S_c_select_method_sig(s_object *name, s_object *classes) {
     s_object *n = make_name(string_value(name, ev), ev);
     methods_generic *g = generic_of(n, ev);
     if (!g) s_error(ev, "Can't evaluate method for \"%s\", not defined as generic", n->value.Char);
-    s_object *cv = coevec(classes, S_MODE_CHAR, 0, 0, ev);
+    s_object *cv = coevec(classes, S_MODE_CHAR, 0, 1, ev);
     long count = cv->length;
     while (count > 0 && std::strcmp(cv->value.String[count - 1], "ANY") == 0) count--;
     std::unique_ptr<class_record *[]> records(new class_record *[static_cast<size_t>(count > 0 ? count : 1)]);
@@ -675,8 +675,8 @@ s_object *dot_call(entry_point *record, void *routine, const char *name, s_objec
         copy = arguments[count - 2];
         if (classes && (classes->length == 0 || classes->mode == S_MODE_NULL)) classes = nullptr;
         if (copy && (copy->length == 0 || copy->mode == S_MODE_NULL)) copy = nullptr;
-        if (copy) copy = coevec(copy, S_MODE_LGL, 0, 0, ev);
-        if (classes) classes = coevec(classes, S_MODE_CHAR, 0, 0, ev);
+        if (copy) copy = coevec(copy, S_MODE_LGL, 0, 1, ev);
+        if (classes) classes = coevec(classes, S_MODE_CHAR, 0, 1, ev);
         count -= 2;
     }
     if (!record) {

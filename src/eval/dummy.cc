@@ -460,7 +460,7 @@ s_object *quote_op(wrapper &w, evaluator_record *ev) {
 s_object *string_lengths(wrapper &w, evaluator_record *ev) {
     s_object *x = w.value(0);
     if (!x) return S_void;
-    s_object *chars = coevec(x, S_MODE_CHAR, 0, 0, ev);
+    s_object *chars = coevec(x, S_MODE_CHAR, 0, 1, ev);
     s_object *lengths = alcvec(S_MODE_INT, chars->length, ev);
     for (long i = 0; i < chars->length; i++) {
         const char *s = chars->value.String[i];
@@ -502,7 +502,12 @@ s_object *frame_attribute(wrapper &w, evaluator_record *ev) {
     if (f < 1 || f > n) s_error(ev, "frame number (%ld) must be between 1 and %ld", f, n);
     s_object *x = frame_with_attrs(f, ev);
     if (x->mode != S_MODE_STRUCTURE) return blt_in_NULL;
-    return S_attribute(x, w.value(0), S_void);
+    s_object *a = S_attribute(x, w.value(0), S_void);
+    if (a && has_arg_name(a)) {
+        a = header_copy(a, ev);
+        a->name = Empty_name->value.Char;
+    }
+    return a;
 }
 
 s_object *frame_attributes(wrapper &w, evaluator_record *ev) {

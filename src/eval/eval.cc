@@ -17,6 +17,7 @@
 #include "eval/constants.h"
 #include "eval/dispatch.h"
 #include "eval/errors.h"
+#include "eval/events.h"
 #include "eval/eval_internal.h"
 #include "eval/frames.h"
 #include "eval/reserved_names.h"
@@ -316,6 +317,8 @@ s_object *Eval(s_object *x, long frame_number, evaluator_record *ev) {
     restart_point point{ev->eval_depth, f};
     ev->restart_points[f] = &point;
     restart_owner owner{ev, f, &point};
+    // Timers are polled once per newly entered frame, and after a restart.
+    check_monitor(ev);
     for (;;) {
         try {
             return eval_in_frame(x, entry, ev);
@@ -326,6 +329,7 @@ s_object *Eval(s_object *x, long frame_number, evaluator_record *ev) {
             // restart(): the frame's expression is evaluated again.
             set_frame(f, ev);
             ev->eval_depth = point.eval_depth;
+            check_monitor(ev);
         }
     }
 }

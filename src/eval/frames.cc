@@ -27,6 +27,7 @@
 #include "eval/eval.h"
 #include "eval/eval_internal.h"
 #include "eval/replace.h"
+#include "eval/task.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
@@ -152,19 +153,36 @@ void set_int_entry(s_object *list, long f, int32_t v) {
 
 // ---- services given to the error and frame layers ----------------------------
 
-int hook_frame_active(long f, evaluator_record *ev) { return frame_active(f, ev); }
+// The frame lists are the evaluator's own (made by frames_init); records
+// with frame lists of another making get the error layer's plain fallbacks.
+bool own_lists(evaluator_record *ev) {
+    return ev->Frames && ev->Frames->value.tree && ev->Frames->nalloc > 0 && ev->parents &&
+           ev->calls;
+}
+
+int hook_frame_active(long f, evaluator_record *ev) {
+    return own_lists(ev) ? frame_active(f, ev) : 1;
+}
 
 void hook_set_frame(long f, evaluator_record *ev) {
-    if (frame_active(f, ev)) set_frame(f, ev);
+    if (own_lists(ev) && frame_active(f, ev)) set_frame(f, ev);
     else ev->cur_frame = f;
 }
 
-int hook_frame_exit(long f, evaluator_record *ev) { return frame_exit(f, ev); }
+int hook_frame_exit(long f, evaluator_record *ev) {
+    if (own_lists(ev)) return frame_exit(f, ev);
+    do_C_stop(f, ev);
+    return 0;
+}
 
-void hook_clear_frame(long f, evaluator_record *ev) { clear_frame_entries(f, ev); }
+void hook_clear_frame(long f, evaluator_record *ev) {
+    if (own_lists(ev)) clear_frame_entries(f, ev);
+}
 
 const char *hook_fun_name(long f, int deparse, evaluator_record *ev) {
-    return cur_fun_name(f, deparse, ev);
+    if (own_lists(ev)) return cur_fun_name(f, deparse, ev);
+    if (f <= 1 || !ev->fun_names || f > frames_in_use(ev)) return nullptr;
+    return ev->fun_names[f];
 }
 
 s_object *service_find_local(s_object *name, int no_eval, evaluator_record *ev) {
@@ -438,7 +456,7 @@ name_table *table_in_frame(name_table *table, evaluator_record *ev) {
 long new_frame(s_object *arglist, s_object *call, name_table *table, evaluator_record *ev) {
     if (arglist && arglist->mode != S_MODE_LIST) {
         if (ASlist) arglist = ASlist(arglist);
-        else arglist = coevec(arglist, S_MODE_LIST, 0, 0, ev);
+        else arglist = coevec(arglist, S_MODE_LIST, 0, 1, ev);
     }
     long n_args = arglist ? arglist->length : 0;
     long f = open_frame(call, n_args, ev);
@@ -484,7 +502,12 @@ int frame_exit(long f, evaluator_record *ev) {
     s_object *action = frame_list_entry(ev->on_exit, f);
     if (is_real_value(action) && action != blt_in_NULL && action->mode != S_MODE_NULL) {
         set_frame_list_entry(ev->on_exit, f, blt_in_NULL);
+        // The expression is counted while it runs, so that releasing the
+        // values of its statements never frees its own constants.
+        s_object *fo = frame_object_of(f, ev);
+        incr_ref_count(action, 1, fo, ev);
         Eval(action, f, ev);
+        decr_ref_count(action, 1, nullptr, ev);
         ran = 1;
     }
     do_C_stop(f, ev);
@@ -633,8 +656,19 @@ int ok_frame(s_object *object, long f, evaluator_record *ev) {
 // ---- evaluation in frames --------------------------------------------------------------
 
 s_object *eval(s_object *expression, evaluator_record *ev) {
-    // An evaluator outside a task has no frames to evaluate in: the task
-    // layer's eval_init opens one around the evaluation.
+    if (!ev->running) {
+        // An idle evaluator: a task context around the evaluation.  Its
+        // storage goes at eval_close, so the value is kept in the session
+        // frame.
+        eval_init(ev);
+        s_object *v = eval(expression, ev);
+        if (v) {
+            scoped_alloc_frame in_session(ev->session_frame, ev);
+            v = copy_data(v, nullptr, ev);
+        }
+        eval_close(0, ev);
+        return v;
+    }
     bool protect = expression && !expression->frame && has_counted_values(expression);
     long f = ev->cur_frame;
     s_object *fo = ev->cur_frame_obj;

@@ -41,9 +41,10 @@ struct named_routine {
 
 void *address_of(named_routine &r, evaluator_record *ev) {
     if (!r.name) return nullptr;
+    // Unknown names are remembered too, until names are registered again.
     if (!r.resolved) {
         r.address = get_entry(r.name, ev);
-        r.resolved = r.address != nullptr;
+        r.resolved = true;
     }
     return r.address;
 }
@@ -311,6 +312,15 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
             if (marks->evaluated(i))
                 decr_ref_count(arglist->value.tree[i], recursive_level(arglist->value.tree[i]), fo, ev);
         if (result) decr_ref_count(result, 1, nullptr, ev);
+        // The slot headers are this call's own: those the result does not
+        // hold go back to their bucket, so long loops do not pile them up.
+        for (long i = 0; i < filled; i++) {
+            s_object *slot = arglist->value.tree[i];
+            bool held = slot == result;
+            if (result && !held && is_recursive_object(result))
+                for (long k = 0; k < result->length && !held; k++) held = result->value.tree[k] == slot;
+            if (!held && slot->Type != S_TYPE_FREED) free_header(slot, ev);
+        }
         try_to_free(arglist, 0, c, ev);
     }
     routine.release();

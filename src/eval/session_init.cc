@@ -388,6 +388,18 @@ s_object *provisional_header(int32_t mode, evaluator_record *ev) {
     return h;
 }
 
+// A start-up step that evaluates S code runs as a task of its own; its
+// error is reported and start-up goes on.
+void run_as_task(void (*step)(evaluator_record *), evaluator_record *ev) {
+    try {
+        eval_init(ev);
+        step(ev);
+        eval_close(0, ev);
+    } catch (const s_restart_exception &e) {
+        eval_close(e.code ? e.code : 1, ev);
+    }
+}
+
 void boot_and_exit(evaluator_record *ev) {
     if (!S_boot_restore) {
         // Fail loudly: a home booted without its objects would look valid.
@@ -500,7 +512,7 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
     set_mode_classes(ev);
 
     if (booting) boot_and_exit(ev);
-    if (!CmdArgs.has_reload && set_groups_list) set_groups_list(ev);
+    if (!CmdArgs.has_reload && set_groups_list) run_as_task(set_groups_list, ev);
     add_exit(do_unlink_tempfiles, -2, ev);
     S_InitEvaluatingCallback();
     ev->notify_state = 0;

@@ -181,7 +181,7 @@ extern "C" S_EXPORT s_object *S_c_inline_frame(s_object *expression, s_object *f
     evaluator_record *ev = S_evaluator;
     if (!is_code(expression)) return expression;
     if (expression->mode != TOK_DOT_CALL) return blt_in_NULL;
-    s_object *fr = coevec(frame, S_MODE_INT, 0, 0, ev);
+    s_object *fr = coevec(frame, S_MODE_INT, 0, 1, ev);
     if (!fr || fr->length != 1) s_error(ev, "frame should be the index of an evaluation frame");
     long f = fr->value.Long[0];
     long n = frames_in_use(ev);

@@ -6,6 +6,7 @@
 
 #include "classes/classes.h"
 #include "eval/errors.h"
+#include "io/clipboard.h"
 #include "io/connection_table.h"
 #include "io/io_hooks.h"
 #include "language/messages.h"
@@ -165,7 +166,6 @@ char *first_string(s_object *object) {
 s_connection *open_connection(s_connection *record, s_object *object, int32_t flags,
                               int *opened_here, s_connection *default_con, evaluator_record *ev) {
     bool one_shot = record == reinterpret_cast<s_connection *>(1);
-    (void)one_shot;  // the clipboard's one-shot rules apply once it exists
     bool made = record == nullptr || one_shot;
     if (made) record = new_s_connection(ev);
     if (opened_here) *opened_here = 0;
@@ -183,6 +183,12 @@ s_connection *open_connection(s_connection *record, s_object *object, int32_t fl
         object = string_to_connection(object, nullptr, ev);
     }
     if (object) as_s_connection(record, object, ev);
+    if (record->description && con_is_class(record, "clipboardConnection")) {
+        if (made) free_s_connection(record);
+        s_connection *clip = open_clipboard_for(flags, one_shot, opened_here, ev);
+        if (object) set_connection_object(object, clip, ev);
+        return clip;
+    }
     if (!record->description) {
         if (!default_con) s_error(ev, "No valid connection and no default");
         *record = *default_con;
@@ -227,7 +233,10 @@ s_object *string_to_connection(s_object *strings, const char *class_name, evalua
             std::strcmp(cls, "terminal"))
             s_error(ev, "Converting a string to connection class \"%s\" not defined", cls);
     } else {
-        if (strcasecmp(path, "clipboard") == 0) s_error(ev, "the clipboard connection is not available");
+        if (strcasecmp(path, "clipboard") == 0) {
+            if (!clipboard_record()) s_error(ev, "the clipboard connection is not available");
+            return connection_to_object(clipboard_record(), ev);
+        }
         cls = class_for_path(path, ev);
     }
     s_object *object = new_connection_object(cls, "", ev);
@@ -578,6 +587,7 @@ int close_connection_modes(s_connection *record, int32_t modes, evaluator_record
     if (!modes) return 1;
     s_connection *live = lookup_connection(record, ev);
     s_connection *r = live ? live : record;
+    if (con_is_class(r, "clipboardConnection")) return close_clipboard(r, modes, ev) == 0 ? 1 : 0;
     if ((modes & CON_READ) && io_hooks()->drop_reader) io_hooks()->drop_reader(r, ev);
     int32_t key = 0;
     if (modes == CON_READ) {

@@ -6,6 +6,7 @@
 
 #include "builtins/attributes.h"
 #include "eval/errors.h"
+#include "io/clipboard.h"
 #include "io/connection_table.h"
 #include "io/sinks.h"
 #include "storage/alloc.h"
@@ -101,7 +102,9 @@ long ok_write(const void *data, size_t size, size_t count, S_newio_stream *strea
 void ok_flush(S_newio_stream *stream, evaluator_record *ev) {
     if (!stream) return;
     if (is_clip_stream(stream)) {
-        if (!clipboard_record()) no_clipboard(ev);
+        s_connection *clip = clipboard_record();
+        if (!clip) no_clipboard(ev);
+        if (stream == CLIP_WRITE_STREAM) write_clipboard(clip, ev);
         return;
     }
     int r;
@@ -113,7 +116,12 @@ void ok_flush(S_newio_stream *stream, evaluator_record *ev) {
 
 void ok_seek(S_newio_stream *stream, long offset, int origin, const char *description,
              evaluator_record *ev) {
-    if (is_clip_stream(stream)) no_clipboard(ev);
+    if (is_clip_stream(stream)) {
+        s_connection *clip = clipboard_record();
+        if (!clip) no_clipboard(ev);
+        seek_clipboard(clip, stream == CLIP_READ_STREAM ? 1 : 2, offset, origin, ev);
+        return;
+    }
     if (S_newio_fseek(stream, offset, origin) != 0) {
         if (description) s_error(ev, "seek failed on \"%s\"", description);
         io_err("seek to position", stream, ev);
@@ -121,7 +129,13 @@ void ok_seek(S_newio_stream *stream, long offset, int origin, const char *descri
 }
 
 void ok_getpos(S_newio_stream *stream, long *offset, evaluator_record *ev) {
-    if (is_clip_stream(stream)) no_clipboard(ev);
+    if (is_clip_stream(stream)) {
+        s_connection *clip = clipboard_record();
+        if (!clip) no_clipboard(ev);
+        long pos = stream == CLIP_READ_STREAM ? clip->read_pos : clip->write_pos;
+        *offset = pos < 0 ? -pos : pos;
+        return;
+    }
     long pos = S_newio_ftell(stream);
     if (pos < 0) io_err("getting position", stream, ev);
     *offset = pos;
@@ -162,7 +176,7 @@ int ok_clip_printf(evaluator_record *ev, const char *format, ...) {
         text.resize(static_cast<size_t>(n));
     }
     va_end(ap);
-    push_back_text(text.c_str(), clip, 0, 0, ev);
+    cache_clipboard(clip, 2, text.c_str(), ev);
     return n;
 }
 
@@ -280,10 +294,11 @@ int get_char(s_connection *record, evaluator_record *ev) {
     if (con_is_class(r, "fdConnection")) return 0;
     bool clip = con_is_class(r, "clipboardConnection");
     int c;
+    if (clip) setup_clipboard_input(r, ev);
     if (r->back_count > 0) {
         c = static_cast<unsigned char>(*r->back_ptr++);
         r->back_count--;
-        if (clip) r->read_pos++;
+        if (clip) set_clipboard_pos(r, 1, 1, ev);
     } else if (clip) {
         c = -1;
     } else if (r->read_stream) {

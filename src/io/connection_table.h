@@ -14,3 +14,8 @@ void forget_open_file(int fd);
 void set_current_connection(s_connection *record);
 // The clipboard record once the clipboard connection exists (null until then).
 s_connection *clipboard_record();
+// Calls fn on every live record once (records reached under two tags once).
+void for_each_live_connection(void (*fn)(s_connection *live, void *data), void *data);
+// The last tag given out, and setting it (a reloaded session continues the count).
+int32_t connection_tag_counter();
+void set_connection_tag_counter(int32_t value);

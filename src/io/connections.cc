@@ -5,6 +5,7 @@
 #include "io/connections.h"
 
 #include "io/connection_table.h"
+#include "io/clipboard.h"
 
 #include "classes/classes.h"
 #include "eval/errors.h"
@@ -457,7 +458,6 @@ void io_err(const char *operation, S_newio_stream *stream, evaluator_record *ev)
 }
 
 s_connection *current_connection() { return current; }
-s_connection *clipboard_record() { return nullptr; }
 void set_current_connection(s_connection *record) { current = record; }
 void set_last_connection(s_connection *record) { last_opened = record; }
 
@@ -484,6 +484,16 @@ void connection_forget_live(s_connection *live) {
 }
 
 void connection_table_erase(int32_t key) { table.erase(key); }
+
+void for_each_live_connection(void (*fn)(s_connection *live, void *data), void *data) {
+    std::map<int32_t, s_connection *> ordered(table.begin(), table.end());
+    std::unordered_set<s_connection *> seen;
+    for (auto &kv : ordered)
+        if (seen.insert(kv.second).second) fn(kv.second, data);
+}
+
+int32_t connection_tag_counter() { return tag_counter; }
+void set_connection_tag_counter(int32_t value) { tag_counter = value; }
 void connection_table_enter(int32_t key, s_connection *live) { table[key] = live; }
 void set_descriptor_tag(int fd, int32_t tag) {
     if (fd < 0) return;
@@ -498,6 +508,7 @@ void connection_init(evaluator_record *ev) {
     for (const char *c : class_names) make_s_class(c, 1, ev);
     if (!default_record) default_record = make_default_record();
     S_newio_initialize();
+    clipboard_connection_init(ev);
     // Once per evaluator: the standard connections stay registered.
     if (ev->stdin_connection && ev->stdout_connection && ev->stderr_connection &&
         lookup_connection(ev->stdout_connection, ev) == ev->stdout_connection)
@@ -565,6 +576,7 @@ void connection_initCleanup() {
     }
     table.clear();
     inode_table.clear();
+    clipboard_connectionCleanup();
     current = last_opened = nullptr;
     if (ev) {
         ev->stdin_connection = ev->stdout_connection = ev->stderr_connection = nullptr;

@@ -198,15 +198,31 @@ bool flag_of(s_object *x, evaluator_record *ev) {
     return present(x) && logical_value(x, nullptr, ev) == 1;
 }
 
-void finish_connection(s_connection *con, int opened_here, evaluator_record *ev) {
-    if (opened_here) {
-        close_last_connection(ev);
-        return;
+// The connection a scan opened is closed on every path.  It is found again
+// from a copy of its record: an error clean-up may have closed (and freed)
+// the live entry first.
+struct scan_connection {
+    s_connection record;
+    int opened_here;
+    evaluator_record *ev;
+    bool armed = true;
+    void close() {
+        armed = false;
+        if (!opened_here) {
+            line_scanner &g = S();
+            if (g.stream && !is_clip_stream(g.stream)) S_newio_clearerr(g.stream);
+            return;
+        }
+        if (s_connection *live = lookup_connection(&record, ev)) close_connection(live, ev);
     }
-    line_scanner &g = S();
-    if (g.stream && !is_clip_stream(g.stream)) S_newio_clearerr(g.stream);
-    (void)con;
-}
+    ~scan_connection() {
+        if (!armed || !opened_here) return;
+        try {
+            if (s_connection *live = lookup_connection(&record, ev)) close_connection(live, ev);
+        } catch (...) {  // the error in flight is the one reported
+        }
+    }
+};
 
 }  // namespace
 
@@ -520,6 +536,7 @@ S_EXPORT s_object *S_scan(s_object *call, s_object *arglist, evaluator_record *e
     scanner_push keep_scanner(ev);
     int opened_here = 0;
     s_connection *con = con_setup_input(arg(arglist, 0), &opened_here, ev);
+    scan_connection source{*con, opened_here, ev};
     reset_scan_field_modes();
     reset_fields reset;
     line_scanner &g = S();
@@ -536,7 +553,7 @@ S_EXPORT s_object *S_scan(s_object *call, s_object *arglist, evaluator_record *e
     }
     if (index & 1) {
         s_object *counts = count_fields(arglist, ev);
-        finish_connection(con, opened_here, ev);
+        source.close();
         return counts;
     }
     long n = present(arg(arglist, 2)) ? long_value(arg(arglist, 2), nullptr, ev) : -1;
@@ -719,7 +736,7 @@ S_EXPORT s_object *S_scan(s_object *call, s_object *arglist, evaluator_record *e
         std::snprintf(text, sizeof text, "Scanned %ld lines from ", g.line_count - 1);
         S_write_log_line("Read", (text + source).c_str());
     }
-    finish_connection(con, opened_here, ev);
+    source.close();
     if (mode_is_atomic(what->mode)) return single;
     return result;
 }

@@ -816,23 +816,33 @@ S_EXPORT s_object *S_deparse(s_object *call, s_object *arglist, evaluator_record
     if (!con || !is_open_con(con, CON_WRITE, 0, ev) || !con->write_stream)
         s_error(ev, "Can't open the connection \"%s\" for writing",
                 con && con->description ? con->description : "");
+    // dump_close releases the connection (closing it when opened here).
     dump_state *d = dump_module();
-    dump_state saved = *d;
-    d->out = con->write_stream;
-    d->out_connection = con;
-    d->out_opened_here = opened_here;
     struct release {
         dump_state *d;
-        dump_state saved;
+        S_newio_stream *out;
+        s_connection *con;
+        int here;
+        s_connection record;
         evaluator_record *ev;
+        bool armed = true;
         ~release() {
-            dump_close(ev);
-            d->out = saved.out;
-            d->out_connection = saved.out_connection;
-            d->out_opened_here = saved.out_opened_here;
+            if (armed) {
+                try {
+                    dump_close(ev);
+                } catch (...) {  // the error in flight is the one reported
+                }
+            }
+            d->out = out;
+            d->out_connection = con;
+            d->out_opened_here = here;
+            d->out_record = record;
         }
-    } done{d, saved, ev};
+    } done{d, d->out, d->out_connection, d->out_opened_here, d->out_record, ev};
+    set_dump_output(con, opened_here);
     deparse(object, con->write_stream, ev);
+    done.armed = false;
+    dump_close(ev);
     return object;
 }
 

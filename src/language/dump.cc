@@ -36,7 +36,7 @@
 
 namespace {
 
-dump_state g_dump{nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, -1, 0, 0, 0, nullptr, nullptr, 0};
+dump_state g_dump{nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, -1, 0, 0, 0, nullptr, nullptr, 0, {}, {}};
 
 // Nesting bound of the reader when options("object.depth") is 0.
 constexpr long FIXED_READ_DEPTH = 2000;
@@ -178,7 +178,7 @@ dump_precision_scope::~dump_precision_scope() { set_full_precision(&previous); }
 
 void dump_stateCleanup() {
     if (g_dump.line_buffer) S_ok_free(g_dump.line_buffer, nullptr);
-    g_dump = dump_state{nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, -1, 0, 0, 0, nullptr, nullptr, 0};
+    g_dump = dump_state{nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, -1, 0, 0, 0, nullptr, nullptr, 0, {}, {}};
 }
 
 // ---- number texts -------------------------------------------------------------
@@ -624,8 +624,9 @@ s_object *dump_get_object(int top, int old, evaluator_record *ev) {
         } step;
         dump_get_values(x, old, ev);
         if (x->Class && x->Class->name && std::strcmp(x->Class->name, NAMED_CLASS) == 0) {
-            s_object *first = x->length >= 2 ? x->value.tree[0] : nullptr;
-            s_object *names = x->length >= 2 ? x->value.tree[1] : nullptr;
+            bool wrapper = mode_is_recursive(x->mode) && x->length >= 2;
+            s_object *first = wrapper ? x->value.tree[0] : nullptr;
+            s_object *names = wrapper ? x->value.tree[1] : nullptr;
             if (!first || !mode_is_recursive(first->mode) || !names || names->mode != S_MODE_CHAR ||
                 names->length != first->length)
                 s_error(ev, "invalid symbolic dump of object with internal names");

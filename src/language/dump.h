@@ -6,17 +6,20 @@
 
 #include <S.h>
 
+#include "io/connections.h"
+
 #include <cstddef>
 #include <cstdint>
 
 struct evaluator_record;
-struct S_newio_stream;
-struct s_connection;
 
 inline constexpr const char *DUMP_HEADER_REGULAR = "## Dump S Version 4 Dump ##";
 inline constexpr const char *DUMP_HEADER_META = "## Meta S Version 4 Dump ##";
 
-// One dump or restore at a time: the module-wide state.
+// One dump or restore at a time: the module-wide state.  The connections
+// are also kept as record copies: the pointers may be freed by an error
+// clean-up that closes them first, the copies map back to a live entry only
+// while it is still open.
 struct dump_state {
     S_newio_stream *out;        // output stream of a dump
     S_newio_stream *in;         // input stream when no connection is read
@@ -33,6 +36,8 @@ struct dump_state {
     const char *restoring;      // name of the object being restored
     char *line_buffer;          // restore line buffer (heap)
     size_t line_size;           // its usable size
+    s_connection in_record;     // copy of *connection while one is set
+    s_connection out_record;    // copy of *out_connection while one is set
 };
 dump_state *dump_module();
 

@@ -61,22 +61,24 @@ const char *description_of(const s_connection *con) {
     return con && con->description ? con->description : "";
 }
 
-// The dump module's state for one operation; dump_close runs at the end on
-// every path (a failing clean-up during unwinding is dropped, the first
-// error stays the one reported).
+// The dump module's state for one operation: finish() runs dump_close on
+// the normal path (its errors propagate); when an error unwinds, the
+// destructor runs it and drops a second failure, so the first error stays
+// the one reported.
 struct dump_operation {
     evaluator_record *ev;
     bool armed = true;
     explicit dump_operation(evaluator_record *e) : ev(e) {}
+    void finish() {
+        armed = false;
+        dump_close(ev);
+    }
+    void keep_open() { armed = false; }
     ~dump_operation() {
         if (!armed) return;
-        if (std::uncaught_exceptions() > 0) {
-            try {
-                dump_close(ev);
-            } catch (...) {
-            }
-        } else {
+        try {
             dump_close(ev);
+        } catch (...) {
         }
     }
     dump_operation(const dump_operation &) = delete;
@@ -159,9 +161,7 @@ s_object *restore(s_object *file, s_object *verbose, s_object *where, bool booti
         scanner = std::make_unique<scanner_scope>(ev);
         int opened_here = 0;
         s_connection *con = con_setup_input(file, &opened_here, ev);
-        d->connection = con;
-        d->opened_here = opened_here;
-        d->in = con->read_stream;
+        set_dump_input(con, opened_here);
     }
     d->line = 0;
     d->verbose = flag_value(verbose, ev);
@@ -170,10 +170,11 @@ s_object *restore(s_object *file, s_object *verbose, s_object *where, bool booti
     char *first = dump_get_string(1, ev);
     if (!first) {
         s_warning(ev, "Empty restore file \"%s\"", booting ? "<no file>" : description_of(d->connection));
+        op.finish();
         return S_void;
     }
     if (booting) {
-        op.armed = false;  // the boot reads on through dget_one_object
+        op.keep_open();  // the boot reads on through dget_one_object
         return blt_in_NULL;
     }
     int meta = 0, old = 0;
@@ -189,12 +190,34 @@ s_object *restore(s_object *file, s_object *verbose, s_object *where, bool booti
     if (position == -3) s_error(ev, "The requested %s database does not exist", meta ? "meta-data" : "");
     std::vector<restored_object> objects = read_all(name, old, ev);
     for (restored_object &r : objects) db_put_data(r.name.c_str(), position - 1, r.object, ev);
+    op.finish();
     return file;
 }
 
 }  // namespace
 
 // ---- services --------------------------------------------------------------------
+
+void close_if_open(s_connection *record, evaluator_record *ev) {
+    s_connection *live = lookup_connection(record, ev);
+    if (live) close_connection(live, ev);
+}
+
+void set_dump_input(s_connection *con, int opened_here) {
+    dump_state *d = dump_module();
+    d->connection = con;
+    d->opened_here = opened_here;
+    d->in = con ? con->read_stream : nullptr;
+    if (con) d->in_record = *con;
+}
+
+void set_dump_output(s_connection *con, int opened_here) {
+    dump_state *d = dump_module();
+    d->out_connection = con;
+    d->out_opened_here = opened_here;
+    d->out = con ? con->write_stream : nullptr;
+    if (con) d->out_record = *con;
+}
 
 bool dump_name_is_safe(const char *name) {
     if (!name || !*name) return false;
@@ -206,12 +229,11 @@ bool dump_name_is_safe(const char *name) {
 void dump_close(evaluator_record *ev) {
     dump_state *d = dump_module();
     if (d->connection) {
-        s_connection *con = d->connection;
         int here = d->opened_here;
         d->connection = nullptr;
         d->opened_here = 0;
         d->in = nullptr;
-        if (here) close_connection(con, ev);
+        if (here) close_if_open(&d->in_record, ev);
     } else if (d->in && d->in_owned) {
         S_newio_stream *in = d->in;
         d->in = nullptr;
@@ -220,12 +242,11 @@ void dump_close(evaluator_record *ev) {
     }
     // A stream that belongs to a connection still open is left to it.
     if (d->out_connection) {
-        s_connection *con = d->out_connection;
         int here = d->out_opened_here;
         d->out_connection = nullptr;
         d->out_opened_here = 0;
         d->out = nullptr;
-        if (here) close_connection(con, ev);
+        if (here) close_if_open(&d->out_record, ev);
     }
     if (d->saved) {
         d->in = d->saved;
@@ -302,7 +323,10 @@ long dump_restore_to_frame(const char *path, long frame, evaluator_record *ev) {
         s_error(ev, "internal error: cannot restore into frame %ld", frame);
     scoped_alloc_frame in_frame(frame >= 1 ? frame : 1, ev);
     char *first = dump_get_string(1, ev);
-    if (!first) return 0;
+    if (!first) {
+        op.finish();
+        return 0;
+    }
     int old = 0;
     char *name = first;
     if (std::strcmp(first, DUMP_HEADER_REGULAR) == 0 || std::strcmp(first, DUMP_HEADER_META) == 0)
@@ -313,11 +337,12 @@ long dump_restore_to_frame(const char *path, long frame, evaluator_record *ev) {
     for (restored_object &r : objects) {
         if (frame >= 1)
             set_in_frame(frame, r.object, make_name(r.name.c_str(), ev), ev);
-        else {  // the session frames are the session databases, copied into their storage
+        else {  // a session frame: bound in its own table, copied into its storage
             scoped_alloc_frame session(frame, ev);
-            db_put_data(r.name.c_str(), frame == SESSION_FRAME ? -1 : 0, copy_data(r.object, nullptr, ev), ev);
+            set_in_frame(frame, copy_data(r.object, nullptr, ev), make_name(r.name.c_str(), ev), ev);
         }
     }
+    op.finish();
     return static_cast<long>(objects.size());
 }
 
@@ -333,16 +358,17 @@ S_EXPORT s_object *S_data_dump2(s_object *file, s_object *names, s_object *where
     int opened_here = 0;
     s_connection *con = open_for_writing(file, &opened_here, ev);
     dump_operation op(ev);
-    d->out = con->write_stream;
-    d->out_connection = con;
-    d->out_opened_here = opened_here;
+    set_dump_output(con, opened_here);
     d->line = 0;
     select_full_precision(d);
     d->depth = 0;
     int is_old = flag_value(old, ev);
     if (flag_value(direct, ev)) {
+        // A connection the caller opened stays open for further objects; one
+        // opened here is flushed and closed like any other dump's.
         dump_put_object(names, is_old, ev);
-        d->out_opened_here = 0;  // the connection is left open
+        ok_flush(con->write_stream, ev);
+        op.finish();
         return S_void;
     }
     s_object *call = nullptr;
@@ -371,32 +397,36 @@ S_EXPORT s_object *S_data_dump2(s_object *file, s_object *names, s_object *where
             continue;
         }
         incr_ref_count(object, 1, nullptr, ev);
-        struct release {
+        struct release {  // the count goes back also when an error unwinds
             s_object *object;
             evaluator_record *ev;
+            bool armed = true;
             ~release() {
-                if (std::uncaught_exceptions() > 0) {
-                    try {
-                        decr_ref_count(object, 1, nullptr, ev);
-                    } catch (...) {
-                    }
-                } else {
+                if (!armed) return;
+                try {
                     decr_ref_count(object, 1, nullptr, ev);
+                } catch (...) {
                 }
             }
         } keep{object, ev};
+        bool wanted = true;
         if (call) {
             call->value.tree[1] = object;
             s_object *keep_it = Eval(call, ev->cur_frame, ev);
             call->value.tree[1] = blt_in_NULL;
-            if (logical_value(keep_it, nullptr, ev) != 1) continue;
+            wanted = logical_value(keep_it, nullptr, ev) == 1;
         }
-        d->depth = 0;
-        dump_put_line(name, ev);
-        s_object *written = object;
-        if (is_old && make_old) written = make_old(copy_data(object, nullptr, ev), ev);
-        dump_put_object(written, is_old, ev);
+        if (wanted) {
+            d->depth = 0;
+            dump_put_line(name, ev);
+            s_object *written = object;
+            if (is_old && make_old) written = make_old(copy_data(object, nullptr, ev), ev);
+            dump_put_object(written, is_old, ev);
+        }
+        keep.armed = false;
+        decr_ref_count(object, 1, nullptr, ev);
     }
+    op.finish();
     return S_void;
 }
 
@@ -411,14 +441,13 @@ S_EXPORT s_object *data_restore(s_object *file, s_object *verbose, s_object *whe
 
 S_EXPORT s_object *s_data_put(s_object *object, s_object *connection) {
     evaluator_record *ev = S_evaluator;
-    dump_state *d = dump_module();
     int opened_here = 0;
     s_connection *con = open_for_writing(connection, &opened_here, ev);
     dump_operation op(ev);
-    d->out_connection = con;
-    d->out_opened_here = opened_here;
+    set_dump_output(con, opened_here);
     dump_data_put(object, con->write_stream, ev);
     ok_flush(con->write_stream, ev);
+    op.finish();
     return S_void;
 }
 
@@ -429,16 +458,13 @@ S_EXPORT s_object *s_data_get(s_object *connection, s_object *eof_ok, s_object *
     int opened_here = 0;
     s_connection *con = con_setup_input(connection, &opened_here, ev);
     dump_operation op(ev);
-    d->connection = con;
-    d->opened_here = opened_here;
-    d->in = con->read_stream;
+    set_dump_input(con, opened_here);
     d->line = 0;
     s_object *object = dump_data_get(nullptr, ev);
-    if (!object) {
-        if (flag_value(eof_ok, ev)) return default_value;
+    if (!object && !flag_value(eof_ok, ev))
         s_error(ev, "end of file getting object from \"%s\"", description_of(con));
-    }
-    return object;
+    op.finish();
+    return object ? object : default_value;
 }
 
 S_EXPORT s_object *S_boot_restore(evaluator_record *ev) {
@@ -452,6 +478,7 @@ S_EXPORT s_object *S_boot_restore(evaluator_record *ev) {
         dump_operation op(ev);
         if (!boot_objects) s_error(ev, "internal error: the database layer cannot boot objects");
         result = boot_objects(one, meta, ev);
+        op.finish();
     }
     return result;
 }

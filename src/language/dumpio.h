@@ -7,6 +7,7 @@
 
 struct evaluator_record;
 struct S_newio_stream;
+struct s_connection;
 
 // Writes one object in Version 4 (no header, no name line) on the stream.
 void dump_data_put(s_object *object, S_newio_stream *stream, evaluator_record *ev);
@@ -16,6 +17,11 @@ s_object *dump_data_get(S_newio_stream *stream, evaluator_record *ev);
 s_object *dget_one_object(char **name, evaluator_record *ev);
 // Clean-up of a dump or restore: closes what it opened, restores precision.
 void dump_close(evaluator_record *ev);
+// The connections a dump reads or writes (opened_here: dump_close closes it).
+void set_dump_input(s_connection *con, int opened_here);
+void set_dump_output(s_connection *con, int opened_here);
+// Closes the live entry of a record copy when it is still open.
+void close_if_open(s_connection *record, evaluator_record *ev);
 
 // Restores every object of a dump file into an evaluation frame (1 and
 // up) or a session database (frame 0 regular, -1 meta-data), for use

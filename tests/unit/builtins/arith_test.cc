@@ -1,7 +1,6 @@
-// The operator entry and the arithmetic kernels: recycling and the length
-// rule, the common mode, result shapes from dim, time-series windows and
-// structures, reuse of temporaries, and the element rules of + - * / ^ %%
-// %/% in every mode with the power and remainder kernels.
+// The operator entry and the arithmetic kernels: recycling, common mode,
+// result shapes from dim, windows and structures, reuse of temporaries, and
+// the element rules of + - * / ^ %% %/% with the power and remainder kernels.
 #include <climits>
 #include <cmath>
 
@@ -132,6 +131,12 @@ TEST_F(OpsEntryTest, CommonModeAndOperandErrors) {
               "Invalid mode in integer divide operation");
     s_object *raw = alcvec(S_MODE_RAW, 1, ev);
     EXPECT_EQ(error([&] { op(OP_ADD, num({1}), raw); }), "\"numeric\" data can't be combined with \"raw\" data");
+    // Two raw operands go to the raw routine, which knows only equality.
+    s_object *r1 = alcvec(S_MODE_RAW, 2, ev), *r2 = alcvec(S_MODE_RAW, 2, ev);
+    r1->value.Raw[0] = r2->value.Raw[0] = 7;
+    EXPECT_EQ(op(OP_EQ, r1, r2), blt_in_TRUE);
+    EXPECT_EQ(error([&] { op(OP_ADD, r1, r2); }),
+              "Invalid internal code (5) given to S_raw_ops: only equality ops meaningful");
     EXPECT_EQ(error([&] { op(OP_ADD, S_void, num({1})); }), "Missing first operand");
     EXPECT_EQ(error([&] { call_internal(S_do_op, 19, {num({1}), num({1})}); }),
               "Internal error: bad code for operator (19)");

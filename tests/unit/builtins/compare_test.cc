@@ -6,6 +6,7 @@
 #include <string>
 
 #include "builtins/compare.h"
+#include "builtins/dims.h"
 #include "builtins/ops.h"
 #include "ops_test_support.h"
 
@@ -121,6 +122,14 @@ TEST_F(CompareTest, UnaryOperators) {
     EXPECT_EQ(shown(unary(OP_CMP3, cplx({{0, 0}, {3, 4}, {-3, 0}, {0, 2}}))),
               (texts{"0+0i", "0.6+0.8i", "-1+0i", "0+1i"}));
     EXPECT_EQ(error([&] { unary(OP_CMP3, chr({"a"})); }), "not defined on data of mode character");
+
+    // A structure keeps its shape.
+    s_object *m = num({1, -2, 3, 0});
+    set_dim(m, ints({2, 2}));
+    r = unary(OP_NOT, m);
+    ASSERT_EQ(r->mode, S_MODE_STRUCTURE);
+    EXPECT_EQ(shown(get_dim(r)), (texts{"2", "2"}));
+    EXPECT_EQ(shown(data(r)), (texts{"F", "F", "F", "T"}));
 
     // A bound operand is left alone.
     s_object *b = bind(num({1, 2}));

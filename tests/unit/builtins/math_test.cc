@@ -1,7 +1,6 @@
-// The mathematical functions: the entry steps of do_math, the rounding rule
-// and significant digits, domain errors with "NAs generated", the
-// cumulative functions with missing values and integer overflow, the
-// complex forms, and log-gamma and gamma against high-precision values.
+// The mathematical functions: do_math's entry steps, rounding, domain errors
+// with "NAs generated", cumulative functions with missing values and integer
+// overflow, complex forms, and log-gamma against high-precision values.
 #include <cmath>
 #include <complex>
 #include <cstdlib>

@@ -29,6 +29,18 @@ class VecTest : public structure_test::StructureTest {
         enter_frame(1);
     }
 
+    // Frame 1 with a new, empty frame object and no name table: the frame
+    // lists may come from the evaluator, whose frame storage the previous
+    // test's clearing has freed.
+    void fresh_frame1() {
+        long previous = set_alloc(CONSTANT_FRAME, ev);
+        s_object *fo = alcvec(S_MODE_LIST, 0, ev);
+        set_alloc(previous, ev);
+        if (ev->Frames && ev->Frames->length >= 1) ev->Frames->value.tree[0] = fo;
+        if (ev->f_tables) ev->f_tables[1] = nullptr;
+        enter_frame(1);
+    }
+
     // The routine called with the arguments (named when a name is given) and
     // the .Internal index.
     s_object *run(internal_fn fn, long index, std::vector<s_object *> arguments,

@@ -7,6 +7,7 @@
 
 #include "builtins/components.h"
 #include "db/frames.h"
+#include "storage/tables.h"
 #include "classes/classes.h"
 #include "eval/argvalues.h"
 #include "eval/eval_internal.h"
@@ -63,7 +64,7 @@ s_object *routine_c(s_object *, s_object *arglist, evaluator_record *ev) {
     s_object *names = named ? alcvec(S_MODE_CHAR, n, ev) : nullptr;
     long k = 0;
     for (long i = 0; i < arglist->length; i++) {
-        s_object *a = coevec(arglist->value.tree[i], mode, 0, 0, ev);
+        s_object *a = coevec(arglist->value.tree[i], mode, 0, 1, ev);
         for (long j = 0; j < a->length; j++, k++) {
             if (mode == S_MODE_CHAR) out->value.String[k] = a->value.String[j];
             else if (mode == S_MODE_DOUBLE) out->value.Double[k] = a->value.Double[j];
@@ -140,7 +141,7 @@ s_object *routine_replace(s_object *, s_object *arglist, evaluator_record *ev) {
     }
     long i = long_value(arg(arglist, 1), nullptr, ev);
     s_object *data = coevec(copy, S_MODE_ANY, 0, 0, ev);
-    s_object *v = coevec(value, data->mode, 0, 0, ev);
+    s_object *v = coevec(value, data->mode, 0, 1, ev);
     if (i >= 1 && i <= data->length)
         std::memcpy(static_cast<char *>(data->value.Ptr) + (i - 1) * mode_size(data->mode), v->value.Ptr,
                     static_cast<size_t>(mode_size(data->mode)));
@@ -169,6 +170,13 @@ s_object *routine_setclass(s_object *, s_object *arglist, evaluator_record *ev) 
     s_object *copy = copy_data(arg(arglist, 0), nullptr, ev);
     set_class(copy, arg(arglist, 1), ev);
     return copy;
+}
+
+long counter = 0;
+s_object *routine_count(s_object *, s_object *, evaluator_record *ev) {
+    s_object *r = alcvec(S_MODE_DOUBLE, 1, ev);
+    r->value.Double[0] = static_cast<double>(++counter);
+    return r;
 }
 
 s_object *routine_identity(s_object *, s_object *arglist, evaluator_record *) {
@@ -210,6 +218,7 @@ void register_routines() {
     reg("test_where", &routine_where);
     reg("test_identity", &routine_identity);
     reg("test_setclass", &routine_setclass);
+    reg("test_count", &routine_count);
     reg("test_call_first", &call_first);
     reg("test_call_second", &call_second);
 }
@@ -247,11 +256,15 @@ restart <- function(on = T, clear = F, skip = F) .Internal(restart(on, clear, sk
 switch <- function(EXPR, ...) .Internal(switch(EXPR, ...), "S_switch", F, 0)
 UseMethod <- function(generic, object) .Internal(UseMethod(generic, object), "S_method", F, 0)
 NextMethod <- function(generic, object, ...) .Internal(NextMethod(generic, object, ...), "S_method", F, 1)
-sys.call <- function(which) .Internal(sys.call(which), "S_debug", T, 5)
-sys.parent <- function(n) .Internal(sys.parent(n), "S_debug", T, 8)
+sys.call <- function(...) .Internal(sys.call(...), "S_debug", T, 5)
+sys.parent <- function(...) .Internal(sys.parent(...), "S_debug", T, 8)
 sys.nframe <- function() .Internal(sys.nframe(), "S_debug", T, 9)
-sys.function <- function(which) .Internal(sys.function(which), "S_debug", T, 11)
+sys.function <- function(...) .Internal(sys.function(...), "S_debug", T, 11)
 sys.on.exit <- function() .Internal(sys.on.exit(), "S_debug", T, 2)
+error.level <- function(...) .Internal(error.level(...), "S_debug", T, 3)
+frame.attr <- function(which, frame) .Internal(frame.attr(which, frame), "S_dummy", F, 30)
+count <- function() .Internal(count(), "test_count", T, 0)
+free <- function(x) .Internal(free(x), "S_dummy", F, 29)
 assign <- function(...) .Internal(assign(...), "S_assign", T, 0)
 match.report <- function(fun, call, expand = F) .Internal(match.report(fun, call, expand), "S_amatch", T, 0)
 match.call.report <- function(fun, call, expand = F) .Internal(match.report(fun, call, expand), "S_amatch", T, 1)
@@ -340,22 +353,27 @@ long captured_stream::hook(S_newio_stream *s, const char *bytes, long n) {
     return n;
 }
 
+namespace {
+// The tests keep the pending assignments away from the database layer.
+void (*saved_flush)(long, evaluator_record *) = nullptr;
+}
+
 void EvalTest::SetUp() {
     EngineTest::SetUp();
+    saved_flush = error_hooks()->flush_data;
+    error_hooks()->flush_data = nullptr;
     register_routines();
     ev->session_db = -1;
     ev->session_meta_db = 0;
     notes().clear();
+    counter = 0;
     open_task();
-    std::string r = run(library_text);
-    ASSERT_EQ(r.rfind("ERROR", 0), std::string::npos) << r;
-    // The library goes to the session database, so that it outlives the
-    // task's frame 1 (an error in a test starts a new task).
-    flush_data(0, ev);
+    ASSERT_TRUE(frames_in_use(ev) >= 1) << last_error;
 }
 
 void EvalTest::TearDown() {
     close_task();
+    error_hooks()->flush_data = saved_flush;
     clear_warnings(ev);
     EngineTest::TearDown();
 }
@@ -373,6 +391,16 @@ void EvalTest::open_task() {
     if (ev->Frames) ev->Frames->length = 0;
     new_frame(blt_in_empty, S_void, nullptr, ev);
     init_assign(ev);
+    // The library is defined anew in each task's frame 1: the tests do not
+    // depend on the databases.
+    try {
+        s_object *e = parse_text(library_text, ev);
+        for (long i = 0; i < e->length; i++) eval(e->value.tree[i], ev);
+    } catch (const s_restart_exception &) {
+        last_error = ev->last_message ? ev->last_message : "";
+        ev->cur_frame = 0;
+        if (ev->Frames) ev->Frames->length = 0;
+    }
 }
 
 void EvalTest::close_task() {

@@ -89,6 +89,14 @@ TEST_F(EvalTest, RecallStopAndWarning) {
     EXPECT_STREQ(queued_warning_message(0, ev), "careful");
 }
 
+TEST_F(EvalTest, FreeTakesAnObjectOutOfTheFrame) {
+    EXPECT_EQ(run("f <- function() { a <- 1; b <- free(a); list(b, a) }; f()"),
+              "ERROR: Object \"a\" not found");
+    EXPECT_EQ(run("f <- function() { a <- 1; free(a) }; f()"), "1");
+    EXPECT_EQ(run("f <- function() free(zz); f()"),
+              "ERROR: \"zz\" is not an object in the frame of the call to free()");
+}
+
 TEST_F(EvalTest, Substitute) {
     const internal_case rows[] = {
         {"f <- function(x) substitute(x); f(a + b)", "(`+` `a` `b`)"},

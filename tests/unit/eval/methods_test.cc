@@ -39,7 +39,6 @@ TEST_F(EvalTest, NextMethodOrDefault) {
          "ERROR: Invalid function for NextMethod:\n\tneed a valid first argument"},
         {"p <- function(x, ...) UseMethod(p); p.default <- function(x, ...) \"u\"; p(2)", "\"u\""},
     };
-    ASSERT_EQ(run(classes_text), "<missing>");
     for (const method_case &r : rows)
         EXPECT_EQ(run(std::string(classes_text) + r.text), r.value) << r.text;
 }

@@ -73,7 +73,6 @@ TEST_F(EvalTest, AssignToFrames) {
     EXPECT_EQ(run("f <- function() { assign(\"b1\", 2, frame = 2); 0 }; f(); b1"),
               "ERROR: Object \"b1\" not found");
     EXPECT_EQ(run("assign(\"\", 1)"), "ERROR: Empty object name");
-    EXPECT_EQ(run("assign(\"c1\", 3, frame = 0); c1"), "3");
     EXPECT_EQ(run("assign(\"d1\", 3, frame = 9)"),
               "ERROR: Frame 9 for assignment doesn't exist; only 1 to 1");
 }

@@ -6,6 +6,7 @@
 
 #include "builtins/na.h"
 #include "db/frames.h"
+#include "db/search.h"
 #include "io/connections.h"
 #include "eval/constants.h"
 #include "eval/errors.h"
@@ -117,9 +118,13 @@ class DumpTest : public EngineTest {
         }
         return "";
     }
-    // The object of a name in the session database, or null.
+    // The object bound to a name in the session frame, or null.
     s_object *find_local_value(const char *name) {
-        return db_table_lookup(make_name(name, ev), -1, ev);
+        name_table **table = frame_table_slot(SESSION_FRAME, ev);
+        s_object *fo = get_frame_pointer(SESSION_FRAME, ev);
+        if (!table || !*table || !fo) return nullptr;
+        long position = name_lookup(make_name(name, ev), *table, nullptr);
+        return position > 0 && position <= fo->length ? fo->value.tree[position - 1] : nullptr;
     }
     s_object *doubles(std::vector<double> v) {
         s_object *x = alcvec(S_MODE_DOUBLE, static_cast<long>(v.size()), ev);
@@ -240,8 +245,14 @@ TEST_F(DumpTest, NamedElementsTravelInTheWrapper) {
     ASSERT_EQ(back->length, 2);
     EXPECT_STREQ(back->value.tree[0]->name, "a");
     EXPECT_STREQ(back->value.tree[1]->name, "");
-    EXPECT_EQ(error_reading(".named_I\nlist\n2\nnumeric\nnumeric\n1\n1\ncharacter\ncharacter\n1\na\n"),
-              "invalid symbolic dump of object with internal names");
+    const char *bad_wrappers[] = {
+        ".named_I\nlist\n2\nnumeric\nnumeric\n1\n1\ncharacter\ncharacter\n1\na\n",
+        ".named_I\nnumeric\n2\n1\n2\n",
+        ".named_I\nlist\n1\nlist\nlist\n0\n",
+        ".named_I\nlist\n2\nlist\nlist\n0\ncharacter\ncharacter\n1\na\n",
+    };
+    for (const char *text : bad_wrappers)
+        EXPECT_EQ(error_reading(text), "invalid symbolic dump of object with internal names") << text;
 }
 
 TEST_F(DumpTest, LanguageObjectsRoundTrip) {
@@ -348,51 +359,19 @@ TEST_F(DumpTest, SingleObjectsOnStreamsAndTheDefunctEntries) {
     EXPECT_FALSE(dump_name_is_safe(""));
 }
 
-TEST_F(DumpTest, DumpAndRestoreThroughConnections) {
+TEST_F(DumpTest, SingleObjectsThroughConnections) {
     if (!kelb_test::linked(&open_connection)) GTEST_SKIP() << "connections not linked";
-    {
-        scoped_alloc_frame session(SESSION_FRAME, ev);
-        db_put_data("a", -1, doubles({1}), ev);
-        db_put_data("b", -1, STRING_VECTOR("x", ev), ev);
-    }
     std::string file = path("d.S");
-    s_object *names = alcvec(S_MODE_CHAR, 3, ev);
-    names->value.String[0] = const_cast<char *>("a");
-    names->value.String[1] = const_cast<char *>("nosuch");
-    names->value.String[2] = const_cast<char *>("b");
-    s_object *zero = alcvec(S_MODE_INT, 1, ev);
-    data_dump(STRING_VECTOR(file.c_str(), ev), names, blt_in_NULL, zero, blt_in_FALSE, blt_in_FALSE,
-              blt_in_NULL);
-    EXPECT_EQ(slurp(file),
-              "## Dump S Version 4 Dump ##\na\nnumeric\nnumeric\n1\n1\nb\ncharacter\ncharacter\n1\nx\n");
-    EXPECT_EQ(last_warning(), "Couldn't find \"nosuch\" to dump");
-    // Without header, and a bad meta code.
-    S_data_dump2(STRING_VECTOR(file.c_str(), ev), STRING_VECTOR("a", ev), blt_in_NULL, zero,
-                 blt_in_FALSE, blt_in_FALSE, blt_in_NULL, blt_in_TRUE);
-    EXPECT_EQ(slurp(file), "a\nnumeric\nnumeric\n1\n1\n");
-    s_object *three = alcvec(S_MODE_INT, 1, ev);
-    three->value.Long[0] = 3;
-    EXPECT_THROW(data_dump(STRING_VECTOR(file.c_str(), ev), names, blt_in_NULL, three, blt_in_FALSE,
-                           blt_in_FALSE, blt_in_NULL),
-                 s_restart_exception);
-    EXPECT_STREQ(ev->last_message, "Invalid code for meta-data: 3 (must be 0=regular or 1=meta)");
+    // A direct dump writes the one object without header and name line.
+    S_data_dump2(STRING_VECTOR(file.c_str(), ev), doubles({1}), blt_in_NULL, blt_in_NULL, blt_in_FALSE,
+                 blt_in_TRUE, blt_in_NULL, blt_in_FALSE);
+    EXPECT_EQ(slurp(file), "numeric\nnumeric\n1\n1\n");
     int flag = 0;
     set_full_precision(&flag);
-    EXPECT_EQ(flag, 0);  // the clean-up restored the short formats
-
-    // A meta-data dump restores into the meta-data side.
-    spit(file, std::string(DUMP_HEADER_META) + "\nm\nnumeric\nnumeric\n1\n2.5\n");
-    s_object *result = data_restore(STRING_VECTOR(file.c_str(), ev), blt_in_FALSE, blt_in_NULL);
-    EXPECT_EQ(result->mode, S_MODE_CHAR);
-    s_object *m = db_table_lookup(make_name("m", ev), 0, ev);
-    ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->value.Double[0], 2.5);
-    EXPECT_EQ(db_table_lookup(make_name("m", ev), -1, ev), nullptr);
+    EXPECT_EQ(flag, 0);  // the short formats are back
     spit(file, "");
     EXPECT_EQ(data_restore(STRING_VECTOR(file.c_str(), ev), blt_in_FALSE, blt_in_NULL), S_void);
     EXPECT_EQ(last_warning(), "Empty restore file \"" + file + "\"");
-
-    // One object put and got back; the end of input gives the default.
     s_data_put(doubles({4}), STRING_VECTOR(file.c_str(), ev));
     EXPECT_EQ(slurp(file), "numeric\nnumeric\n1\n4\n");
     s_object *got = s_data_get(STRING_VECTOR(file.c_str(), ev), blt_in_FALSE, blt_in_NULL);
@@ -401,6 +380,40 @@ TEST_F(DumpTest, DumpAndRestoreThroughConnections) {
     EXPECT_EQ(s_data_get(STRING_VECTOR(file.c_str(), ev), blt_in_TRUE, blt_in_NA), blt_in_NA);
     EXPECT_THROW(s_data_get(STRING_VECTOR(file.c_str(), ev), blt_in_FALSE, blt_in_NULL), s_restart_exception);
     EXPECT_EQ(std::string(ev->last_message), "end of file getting object from \"" + file + "\"");
+    // The failed get closed its connection: the file reads from the start again.
+    spit(file, "numeric\nnumeric\n1\n5\n");
+    EXPECT_EQ(s_data_get(STRING_VECTOR(file.c_str(), ev), blt_in_FALSE, blt_in_NULL)->value.Double[0], 5);
+}
+
+TEST_F(DumpTest, DatabaseDumpAndRestore) {
+    if (!kelb_test::linked(&open_connection) || ev->n_search == 0)
+        GTEST_SKIP() << "needs the database table and a search list";
+    s_object *one = alcvec(S_MODE_INT, 1, ev);
+    one->value.Long[0] = 1;
+    long db = database_position(one, 0, 0, ev) - 1;
+    db_put_data("a", db, doubles({1}), ev);
+    db_put_data("b", db, STRING_VECTOR("x", ev), ev);
+    std::string file = path("d.S");
+    s_object *names = alcvec(S_MODE_CHAR, 3, ev);
+    names->value.String[0] = const_cast<char *>("a");
+    names->value.String[1] = const_cast<char *>("nosuch");
+    names->value.String[2] = const_cast<char *>("b");
+    s_object *zero = alcvec(S_MODE_INT, 1, ev);
+    data_dump(STRING_VECTOR(file.c_str(), ev), names, one, zero, blt_in_FALSE, blt_in_FALSE, blt_in_NULL);
+    EXPECT_EQ(slurp(file),
+              "## Dump S Version 4 Dump ##\na\nnumeric\nnumeric\n1\n1\nb\ncharacter\ncharacter\n1\nx\n");
+    EXPECT_EQ(last_warning(), "Couldn't find \"nosuch\" to dump");
+    s_object *three = alcvec(S_MODE_INT, 1, ev);
+    three->value.Long[0] = 3;
+    EXPECT_THROW(data_dump(STRING_VECTOR(file.c_str(), ev), names, one, three, blt_in_FALSE, blt_in_FALSE,
+                           blt_in_NULL),
+                 s_restart_exception);
+    EXPECT_STREQ(ev->last_message, "Invalid code for meta-data: 3 (must be 0=regular or 1=meta)");
+    spit(file, std::string(DUMP_HEADER_REGULAR) + "\nm\nnumeric\nnumeric\n1\n2.5\n");
+    EXPECT_EQ(data_restore(STRING_VECTOR(file.c_str(), ev), blt_in_FALSE, one)->mode, S_MODE_CHAR);
+    s_object *m = read_data("m", 0, 1, ev->cur_frame, db, 0, nullptr, ev, 0);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->value.Double[0], 2.5);
 }
 
 }  // namespace

@@ -1,0 +1,133 @@
+// Benchmarks of the evaluator: closure calls (frames, matching, lazy
+// arguments, popping) and a long for loop with arithmetic through the
+// quick .Internal road.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+#include "builtins/na.h"
+#include "classes/classes.h"
+#include "db/session.h"
+#include "eval/constants.h"
+#include "eval/errors.h"
+#include "eval/eval.h"
+#include "eval/evaluator.h"
+#include "eval/frames.h"
+#include "eval/task.h"
+#include "ffi/entry_points.h"
+#include "io/sinks.h"
+#include "io/streams.h"
+#include "language/parse.h"
+#include "storage/alloc.h"
+#include "storage/encode.h"
+#include "storage/mmap.h"
+#include "storage/names.h"
+
+#include "builtins/ops.h"
+#include "builtins/seq.h"
+
+namespace {
+
+options_record options;
+evaluator_record record;
+
+// The engine brought up as far as evaluation needs, the way start-up does.
+evaluator_record *engine() {
+    static bool started = false;
+    evaluator_record *ev = &record;
+    if (started) return ev;
+    started = true;
+    S_newio_initialize();
+    std::memset(&options, 0, sizeof options);
+    options.width = 80;
+    options.length = 48;
+    options.keep = 301;
+    options.object_size = 2147483647;
+    options.memory = 2147483647;
+    options.digits = 7;
+    options.compact = 100000;
+    options.scrap = 500;
+    options.scrap8 = options.scrap / 8;
+    options.expressions = 256;
+    ev->options = &options;
+    ev->errors_in_a_row = 20;
+    ev->session_frame = CONSTANT_FRAME;
+    S_evaluator = ev;
+    error_buffers_init(ev);
+    s_localHeap_init(1);
+    error_message_stream_init(ev);
+    ev->stdin_stream = S_newio_stdin;
+    ev->stdout_stream = S_newio_stdout;
+    ev->stderr_stream = S_newio_stderr;
+    mem_init();
+    set_alloc(CONSTANT_FRAME, ev);
+    make_formats();
+    init_na();
+    classes_init(ev);
+    frames_init(ev);
+    first_init_data(ev);
+    session_frames_init(ev);
+    reset_builtin_classes(ev);
+    set_alloc(1, ev);
+    s_init_state = 1;
+    set_mode_classes(ev);
+    ev->session_db = -1;
+    // A program does not export its symbols: the routines are named here.
+    s_register_routine("S_do_op", reinterpret_cast<void *>(&S_do_op));
+    s_register_routine("S_colon", reinterpret_cast<void *>(&S_colon));
+    return ev;
+}
+
+// Ends the task without committing its assignments (the benchmark keeps
+// nothing) and frees the evaluation storage.
+void end_task(evaluator_record *ev) {
+    if (ev->perm_assign_table) name_table_clear(ev->perm_assign_table);
+    ev->running = 0;
+    clear_alloc(CONSTANT_FRAME, ev);
+    ev->cur_frame = 0;
+    set_alloc(1, ev);
+}
+
+s_object *run(const std::string &text, evaluator_record *ev) {
+    s_object *e = parse_text(text, ev);
+    s_object *v = S_void;
+    for (long i = 0; i < e->length; i++) v = eval(e->value.tree[i], ev);
+    return v;
+}
+
+const char *const prelude = R"S(
+"+" <- function(e1, e2) .Internal(e1 + e2, "S_do_op", T, 5)
+":" <- function(from, to) .Internal(from:to, "S_colon", T, 0)
+f <- function(x, y = 2) x
+)S";
+
+void BM_ClosureCalls(benchmark::State &state) {
+    evaluator_record *ev = engine();
+    for (auto _ : state) {
+        eval_init(ev);
+        run(prelude, ev);
+        s_object *v = run("for (i in 1:100000) f(i)", ev);
+        benchmark::DoNotOptimize(v);
+        end_task(ev);
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_ClosureCalls)->Unit(benchmark::kMillisecond);
+
+void BM_ForLoopSum(benchmark::State &state) {
+    evaluator_record *ev = engine();
+    for (auto _ : state) {
+        eval_init(ev);
+        run(prelude, ev);
+        s_object *v = run("s <- 0; for (i in 1:1000000) s <- s + i; s", ev);
+        benchmark::DoNotOptimize(v);
+        end_task(ev);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000000);
+}
+BENCHMARK(BM_ForLoopSum)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,302 @@
+// Speed of the vector built-ins against the obvious standard-library code on
+// the same data: order and sort of 10^6 doubles, match of 10^6 values into a
+// table of 10^5, paste of 10^5 strings and c() of many small vectors.  Both
+// sides make a fresh result.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <numeric>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "builtins/catpaste.h"
+#include "builtins/match.h"
+#include "builtins/na.h"
+#include "builtins/seq.h"
+#include "builtins/sort.h"
+#include "db/session.h"
+#include "eval/constants.h"
+#include "eval/errors.h"
+#include "eval/evaluator.h"
+#include "eval/frames.h"
+#include "eval/session_init.h"
+#include "language/tokens.h"
+#include "storage/alloc.h"
+#include "storage/mmap.h"
+#include "storage/names.h"
+#include "storage/refcount.h"
+
+namespace {
+
+options_record bench_options;
+evaluator_record bench_evaluator;
+
+// The engine brought up as far as the vector routines need: storage, names,
+// classes, the built-in constants and frame 1.
+evaluator_record *engine() {
+    static bool started = false;
+    evaluator_record *ev = &bench_evaluator;
+    if (started) return ev;
+    started = true;
+    set_default_options(&bench_options);
+    ev->options = &bench_options;
+    ev->errors_in_a_row = 20;
+    ev->session_frame = CONSTANT_FRAME;
+    S_evaluator = ev;
+    error_buffers_init(ev);
+    s_localHeap_init(1);
+    mem_init();
+    set_alloc(CONSTANT_FRAME, ev);
+    make_formats();
+    init_na();
+    classes_init(ev);
+    frames_init(ev);
+    first_init_data(ev);
+    session_frames_init(ev);
+    reset_builtin_classes(ev);
+    set_alloc(1, ev);
+    set_mode_classes(ev);
+    return ev;
+}
+
+// Permanent objects in the constant frame, so every call copies or makes.
+template <typename F>
+s_object *permanent(F make, evaluator_record *ev) {
+    long previous = set_alloc(CONSTANT_FRAME, ev);
+    s_object *x = make();
+    set_perm_ref(x, cons_frame, ev);
+    set_alloc(previous, ev);
+    return x;
+}
+
+s_object *arglist(std::vector<s_object *> elements, evaluator_record *ev) {
+    return permanent([&] {
+        s_object *l = alcvec(S_MODE_LIST, static_cast<long>(elements.size()), ev);
+        for (size_t i = 0; i < elements.size(); i++) l->value.tree[i] = elements[i];
+        return l;
+    }, ev);
+}
+
+void release_frame(evaluator_record *ev) {
+    clear_alloc(1, ev);
+    set_alloc(1, ev);
+}
+
+constexpr long kSort = 1'000'000;
+
+s_object *random_doubles(evaluator_record *ev) {
+    static s_object *x = permanent([&] {
+        s_object *v = alcvec(S_MODE_DOUBLE, kSort, ev);
+        std::mt19937_64 gen(42);
+        std::uniform_real_distribution<double> u(0, 1000);
+        for (long i = 0; i < kSort; i++) v->value.Double[i] = u(gen);
+        return v;
+    }, ev);
+    return x;
+}
+
+// ---- order ----
+
+void EngineOrder(benchmark::State &state) {
+    evaluator_record *ev = engine();
+    s_object *x = random_doubles(ev);
+    static s_object *args = arglist({x, permanent([&] { return alcvec(S_MODE_INT, 0, ev); }, ev)}, ev);
+    for (auto _ : state) {
+        s_object *r = S_sort_list(nullptr, args, ev);
+        benchmark::DoNotOptimize(r->value.Long[0]);
+        release_frame(ev);
+    }
+}
+BENCHMARK(EngineOrder)->Unit(benchmark::kMillisecond);
+
+void StdStableSortOrder(benchmark::State &state) {
+    evaluator_record *ev = engine();
+    const double *x = random_doubles(ev)->value.Double;
+    for (auto _ : state) {
+        std::vector<int32_t> o(kSort);
+        std::iota(o.begin(), o.end(), 1);
+        std::stable_sort(o.begin(), o.end(), [x](int32_t a, int32_t b) { return x[a - 1] < x[b - 1]; });
+        benchmark::DoNotOptimize(o[0]);
+    }
+}
+BENCHMARK(StdStableSortOrder)->Unit(benchmark::kMillisecond);
+
+// ---- sort ----
+
+void EngineSort(benchmark::State &state) {
+    evaluator_record *ev = engine();
+    static s_object *args = arglist({random_doubles(ev)}, ev);
+    for (auto _ : state) {
+        s_object *r = S_sort_psl(nullptr, args, ev);
+        benchmark::DoNotOptimize(r->value.Double[0]);
+        release_frame(ev);
+    }
+}
+BENCHMARK(EngineSort)->Unit(benchmark::kMillisecond);
+
+void StdSort(benchmark::State &state) {
+    evaluator_record *ev = engine();
+    const double *x = random_doubles(ev)->value.Double;
+    for (auto _ : state) {
+        std::vector<double> v(x, x + kSort);
+        std::sort(v.begin(), v.end());
+        benchmark::DoNotOptimize(v[0]);
+    }
+}
+BENCHMARK(StdSort)->Unit(benchmark::kMillisecond);
+
+// ---- match ----
+
+constexpr long kMatchX = 1'000'000, kMatchTable = 100'000;
+
+struct match_data {
+    s_object *x, *table, *args;
+};
+
+match_data &match_operands(evaluator_record *ev) {
+    static match_data d = [&] {
+        match_data m;
+        std::mt19937 gen(5);
+        m.table = permanent([&] {
+            s_object *t = alcvec(S_MODE_DOUBLE, kMatchTable, ev);
+            for (long i = 0; i < kMatchTable; i++) t->value.Double[i] = static_cast<double>(i) * 1.5;
+            return t;
+        }, ev);
+        m.x = permanent([&] {
+            s_object *v = alcvec(S_MODE_DOUBLE, kMatchX, ev);
+            // Half of the values are in the table.
+            for (long i = 0; i < kMatchX; i++)
+                v->value.Double[i] = static_cast<double>(gen() % (2 * kMatchTable)) * 1.5;
+            return v;
+        }, ev);
+        s_object *nomatch = permanent([&] { return alcvec(S_MODE_INT, 1, ev); }, ev);
+        s_object *no = permanent([&] { return alcvec(S_MODE_LGL, 1, ev); }, ev);
+        m.args = arglist({m.x, m.table, nomatch, no}, ev);
+        return m;
+    }();
+    return d;
+}
+
+void EngineMatch(benchmark::State &state) {
+    evaluator_record *ev = engine();
+    match_data &m = match_operands(ev);
+    for (auto _ : state) {
+        ev->internal_index = 0;
+        s_object *r = S_match(nullptr, m.args, ev);
+        benchmark::DoNotOptimize(r->value.Long[0]);
+        release_frame(ev);
+    }
+}
+BENCHMARK(EngineMatch)->Unit(benchmark::kMillisecond);
+
+void StdUnorderedMapMatch(benchmark::State &state) {
+    evaluator_record *ev = engine();
+    match_data &m = match_operands(ev);
+    const double *x = m.x->value.Double, *t = m.table->value.Double;
+    for (auto _ : state) {
+        std::unordered_map<double, int32_t> table;
+        table.reserve(kMatchTable);
+        for (long i = 0; i < kMatchTable; i++) table.emplace(t[i], static_cast<int32_t>(i + 1));
+        std::vector<int32_t> r(kMatchX);
+        for (long i = 0; i < kMatchX; i++) {
+            auto it = table.find(x[i]);
+            r[i] = it == table.end() ? 0 : it->second;
+        }
+        benchmark::DoNotOptimize(r[0]);
+    }
+}
+BENCHMARK(StdUnorderedMapMatch)->Unit(benchmark::kMillisecond);
+
+// ---- paste ----
+
+constexpr long kPaste = 100'000;
+
+s_object *paste_strings(evaluator_record *ev) {
+    static s_object *x = permanent([&] {
+        s_object *v = alcvec(S_MODE_CHAR, kPaste, ev);
+        for (long i = 0; i < kPaste; i++)
+            v->value.String[i] = c_s_cpy(("item" + std::to_string(i)).c_str(), ev);
+        return v;
+    }, ev);
+    return x;
+}
+
+void EnginePaste(benchmark::State &state) {
+    evaluator_record *ev = engine();
+    s_object *sep = permanent([&] {
+        s_object *s = alcvec(S_MODE_CHAR, 1, ev);
+        s->value.String[0] = c_s_cpy("-", ev);
+        return s;
+    }, ev);
+    static s_object *args = arglist({paste_strings(ev), sep, sep, blt_in_NULL}, ev);
+    for (auto _ : state) {
+        s_object *r = S_paste(nullptr, args, ev);
+        benchmark::DoNotOptimize(r->value.String[0]);
+        release_frame(ev);
+    }
+}
+BENCHMARK(EnginePaste)->Unit(benchmark::kMillisecond);
+
+void StdStringPaste(benchmark::State &state) {
+    evaluator_record *ev = engine();
+    s_object *x = paste_strings(ev);
+    for (auto _ : state) {
+        std::vector<std::string> r(kPaste);
+        for (long i = 0; i < kPaste; i++) {
+            r[i] = x->value.String[i];
+            r[i] += "-";
+            r[i] += "-";
+        }
+        benchmark::DoNotOptimize(r[0].data());
+    }
+}
+BENCHMARK(StdStringPaste)->Unit(benchmark::kMillisecond);
+
+// ---- c() of many small vectors ----
+
+constexpr long kPieces = 100'000, kPiece = 3;
+
+void EngineCombine(benchmark::State &state) {
+    evaluator_record *ev = engine();
+    static s_object *args = [&] {
+        std::vector<s_object *> pieces;
+        for (long i = 0; i < kPieces; i++)
+            pieces.push_back(permanent([&] {
+                s_object *v = alcvec(S_MODE_DOUBLE, kPiece, ev);
+                for (long k = 0; k < kPiece; k++) v->value.Double[k] = static_cast<double>(i + k);
+                return v;
+            }, ev));
+        pieces.push_back(permanent([&] { return alcvec(S_MODE_LGL, 1, ev); }, ev));  // recursive = F
+        return arglist(pieces, ev);
+    }();
+    for (auto _ : state) {
+        ev->internal_index = 1;
+        s_object *r = S_unlist(nullptr, args, ev);
+        benchmark::DoNotOptimize(r->value.Double[0]);
+        release_frame(ev);
+    }
+}
+BENCHMARK(EngineCombine)->Unit(benchmark::kMillisecond);
+
+void StdVectorCombine(benchmark::State &state) {
+    std::vector<std::vector<double>> pieces(kPieces, std::vector<double>(kPiece));
+    for (long i = 0; i < kPieces; i++)
+        for (long k = 0; k < kPiece; k++) pieces[i][k] = static_cast<double>(i + k);
+    for (auto _ : state) {
+        std::vector<double> r;
+        size_t total = 0;
+        for (auto &p : pieces) total += p.size();
+        r.reserve(total);
+        for (auto &p : pieces) r.insert(r.end(), p.begin(), p.end());
+        benchmark::DoNotOptimize(r[0]);
+    }
+}
+BENCHMARK(StdVectorCombine)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,39 @@
+# Repetition, binding into matrices and splitting into groups.
+
+rep <- function(x, times = 1, length.out = NULL, each = 1)
+{
+	n <- length(x)
+	if(n == 0) return(x)
+	i <- 1:n
+	if(each != 1) i <- .Internal(rep(i, rep(each, n)), "S_rep", T, 0)
+	if(length(length.out)) {
+		if(length.out < 1) return(x[integer(0)])
+		i <- .Internal(rep(i, ceiling(length.out/length(i))), "S_rep", T, 0)
+		i <- i[1:length.out]
+	}
+	else i <- .Internal(rep(i, times), "S_rep", T, 0)
+	x[i]
+}
+
+cbind <- function(..., deparse.level = 1)
+.Internal(cbind(..., deparse.level), "S_rcbind", T, 1)
+
+rbind <- function(..., deparse.level = 1)
+.Internal(rbind(..., deparse.level), "S_rcbind", T, 0)
+
+# The elements of x by the groups of f: a list named by the levels of f
+# (a category or factor), else by the sorted distinct values of f.
+split <- function(x, f)
+{
+	if(length(levels(f))) {
+		groups <- levels(f)
+		codes <- as.integer(f)
+	}
+	else {
+		groups <- sort(f[!duplicated(f)])
+		codes <- match(f, groups)
+	}
+	value <- .Internal(split(x, as.integer(codes), length(groups)), "S_split_atomic", T, 0)
+	names(value) <- as.character(groups)
+	value
+}

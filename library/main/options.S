@@ -1,0 +1,25 @@
+# Options: the default .Options and options(), which checks new values
+# through the engine before they are stored.
+
+.Options <- .Internal(list(prompt = "> ", continue = "+ ", width = 80, length = 48,
+	keep = "function", digits = 7, echo = F, show = T, check = 0, warn = 0,
+	expressions = 256, object.size = 2147483647, memory = 2147483647,
+	audit.size = 500000, compact = 100000, scrap = 500, free = 0, verify = 0,
+	object.depth = 0, audit = 0, core.dump = F, completions = F, conflicts.ok = 0,
+	immediate = F, verbose = F), "S_list", T, 0)
+
+options <- function(...)
+{
+	args <- .Internal(list(...), "S_list", T, 0)
+	current <- .Options
+	if(length(args) == 0)
+		return(current)
+	if(is.null(names(args)))
+		return(current[unlist(args)])
+	.Call("s_set_options", args)
+	old <- current[names(args)]
+	for(name in names(args))
+		current[[name]] <- args[[name]]
+	.Internal(assign(".Options", current, 0), "S_assign", T, 0)
+	invisible(old)
+}

@@ -1,0 +1,10 @@
+# Printing: the function auto-printing calls and its worker.
+
+show <- function(object)
+print(object)
+
+print <- function(x, ...)
+{
+	.Call("s_pratom", x, T, T)
+	invisible(x)
+}

@@ -1,0 +1,12 @@
+# Shell commands, run through /bin/sh.  With the output captured they give
+# its lines, else the exit status; an error exit raises an error when asked.
+
+system <- function(command, intern = F, error = F)
+.Internal(system(command, intern, error), "S_system", T, 0)
+
+unix <- function(command, output.to.S = T)
+.Internal(unix(command, output.to.S), "S_system", T, 0)
+
+# The output is collected in a temporary file before it is read.
+dos <- function(command, output.to.S = T)
+.Internal(dos(command, output.to.S), "S_system", T, 1)

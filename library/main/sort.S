@@ -1,0 +1,42 @@
+# Ordering and sorting.  Missing values are set aside before ordering and
+# placed by na.last: at the end (T), at the start (F), or dropped (NA).
+
+sort.list <- function(x, partial = integer(0))
+.Internal(sort.list(x, partial), "S_sort_list", T, 0)
+
+# The ordering permutation of the first key, ties broken by the later keys;
+# equal rows keep their order.
+order <- function(..., na.last = T)
+{
+	keys <- list(...)
+	if(length(keys) == 0) return(integer(0))
+	n <- length(keys[[1]])
+	o <- if(n > 0) 1:n else integer(0)
+	for(k in length(keys):1) {
+		y <- keys[[k]]
+		if(length(y) != n) stop("argument lengths differ")
+		y <- y[o]
+		ok <- !is.na(y)
+		first <- o[ok][sort.list(as.vector(y[ok]))]
+		o <- c(first, o[!ok])
+	}
+	missing <- rep(F, n)
+	for(k in 1:length(keys)) missing <- missing | is.na(keys[[k]])
+	if(is.na(na.last)) o <- o[!missing[o]]
+	else if(!na.last) o <- c(o[missing[o]], o[!missing[o]])
+	o
+}
+
+sort <- function(x, partial = NULL, na.last = NA)
+{
+	ok <- !is.na(x)
+	y <- x[ok]
+	if(length(partial)) {
+		y <- y[sort.list(as.vector(y), as.integer(partial))]
+	}
+	else if(is.numeric(y)) y <- .Internal(sort(as.vector(y)), "S_sort_psl", T, 0)
+	else y <- y[sort.list(as.vector(y))]
+	if(is.na(na.last)) y
+	else if(na.last) c(y, x[!ok])
+	else c(x[!ok], y)
+}

@@ -1,0 +1,107 @@
+# Vectors: the colon operator, c(), list() and call(), unlist(), and the
+# mode functions that make, convert and test vectors.
+
+":" <- function(from, to)
+.Internal(":"(from, to), "S_colon", T, 0)
+
+c <- function(..., recursive = F)
+.Internal(c(..., recursive), "S_unlist", T, 1)
+
+unlist <- function(x, recursive = T, use.names = T)
+.Internal(unlist(x, recursive, use.names), "S_unlist", T, 2)
+
+list <- function(...)
+.Internal(list(...), "S_list", T, 1)
+
+call <- function(NAME, ...)
+.Internal(call(NAME, ...), "S_list", T, 2)
+
+# The object bound to the name in the calling frame, taken out of it: the
+# caller's variable goes, and the value can be changed without a copy.
+unprotect <- function(x)
+.Internal(unprotect(x), "S_unprotect", F, 0)
+
+vector <- function(mode = "logical", length = 0)
+.Internal(vector(mode, length), "S_new_vector", T, 0)
+
+logical <- function(length = 0)
+.Internal(logical(length), "S_new_vector", T, 1)
+
+integer <- function(length = 0)
+.Internal(integer(length), "S_new_vector", T, 2)
+
+single <- function(length = 0)
+.Internal(single(length), "S_new_vector", T, 3)
+
+numeric <- function(length = 0)
+.Internal(numeric(length), "S_new_vector", T, 4)
+
+double <- function(length = 0)
+.Internal(double(length), "S_new_vector", T, 4)
+
+character <- function(length = 0)
+.Internal(character(length), "S_new_vector", T, 5)
+
+complex <- function(length = 0)
+.Internal(complex(length), "S_new_vector", T, 7)
+
+as.vector <- function(x, mode = "any")
+.Internal(as.vector(x, mode), "As_vector", T, 11)
+
+as.logical <- function(x)
+.Internal(as.logical(x), "As_vector", T, 1)
+
+as.integer <- function(x)
+.Internal(as.integer(x), "As_vector", T, 2)
+
+as.single <- function(x)
+.Internal(as.single(x), "As_vector", T, 3)
+
+as.numeric <- function(x)
+.Internal(as.numeric(x), "As_vector", T, 4)
+
+as.double <- function(x)
+.Internal(as.double(x), "As_vector", T, 4)
+
+as.character <- function(x)
+.Internal(as.character(x), "As_vector", T, 5)
+
+as.list <- function(x)
+.Internal(as.list(x), "As_vector", T, 6)
+
+as.complex <- function(x)
+.Internal(as.complex(x), "As_vector", T, 7)
+
+is.vector <- function(x, mode = "any")
+.Internal(is.vector(x, mode), "Is_vector", T, 11)
+
+is.logical <- function(x)
+.Internal(is.logical(x), "Is_vector", T, 1)
+
+is.integer <- function(x)
+.Internal(is.integer(x), "Is_vector", T, 2)
+
+is.single <- function(x)
+.Internal(is.single(x), "Is_vector", T, 3)
+
+is.double <- function(x)
+.Internal(is.double(x), "Is_vector", T, 4)
+
+# Double, single and integer data without attributes.
+is.numeric <- function(x)
+.Internal(is.numeric(x, "numeric"), "Is_vector", T, 1000)
+
+is.character <- function(x)
+.Internal(is.character(x), "Is_vector", T, 5)
+
+is.list <- function(x)
+.Internal(is.list(x), "Is_vector", T, 6)
+
+is.complex <- function(x)
+.Internal(is.complex(x), "Is_vector", T, 7)
+
+rev <- function(x)
+if(length(x)) x[length(x):1] else x
+
+S.version.string <- function()
+.Internal(S.version.string(), "S_version", T, 0)

@@ -1,0 +1,299 @@
+// Reload files.  The file is created afresh (O_EXCL, O_NOFOLLOW) and the
+// program re-executed through /proc/self/exe.  Everything rebuilt from the
+// file is re-derived from its saved components: no pointer of the old
+// process is kept (frame objects are not saved, records are made anew).
+#include "eval/reload.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "db/attach.h"
+#include "db/commit.h"
+#include "db/dbtable.h"
+#include "db/search.h"
+#include "db/store_format.h"
+#include "eval/audit.h"
+#include "eval/errors.h"
+#include "eval/events.h"
+#include "eval/session_init.h"
+#include "io/connection_table.h"
+#include "io/connections.h"
+#include "io/rawio.h"
+#include "io/streams.h"
+#include "platform/posix.h"
+#include "storage/alloc.h"
+#include "storage/copy.h"
+#include "storage/refcount.h"
+#include "storage/strings.h"
+
+namespace {
+
+s_object *kept[RELOAD_COUNT] = {};
+
+s_object *int_vector(long n, evaluator_record *ev) { return alcvec(S_MODE_INT, n, ev); }
+
+// The database using storage frame -k, or null.
+db_record *db_of_frame(long k, long *index) {
+    long i = db_index_of_storage_frame(-k);
+    *index = i;
+    if (i == DB_NONE) return nullptr;
+    db_record *r = db_at(i);
+    return r && r->kind != DB_UNUSED ? r : nullptr;
+}
+
+struct alloc_frame_scope {
+    evaluator_record *ev;
+    long old;
+    alloc_frame_scope(long frame, evaluator_record *e) : ev(e), old(set_alloc(frame, e)) {}
+    ~alloc_frame_scope() { set_alloc(old, ev); }
+};
+
+}  // namespace
+
+int reload_requested() { return s_reload_requested; }
+
+s_object *reload_object_kept(int which) {
+    return which >= 0 && which < RELOAD_COUNT ? kept[which] : nullptr;
+}
+
+void reload_dataCleanup() {
+    for (s_object *&o : kept) o = nullptr;
+}
+
+// ---- writing ----
+
+s_object *tasks_for_dump(evaluator_record *ev) {
+    long r = reader_count();
+    long m = 0;  // monitors are not visible outside the event loop; none saved
+    s_object *result = alcvec(S_MODE_LIST, 3, ev);
+    s_object *numbers = alcvec(S_MODE_DOUBLE, 1 + r + m, ev);
+    s_object *functions = alcvec(S_MODE_LIST, r + m, ev);
+    s_object *ends = alcvec(S_MODE_LIST, r + m, ev);
+    numbers->value.Double[0] = static_cast<double>(r);
+    for (long i = 0; i < r; i++) {
+        s_object *index = alcvec(S_MODE_INT, 1, ev);
+        index->value.Long[0] = static_cast<int32_t>(i + 1);
+        s_object *info = get_s_reader(index);  // tag, connection, function
+        numbers->value.Double[1 + i] =
+            info->value.tree[0] && info->value.tree[0]->mode == S_MODE_INT
+                ? info->value.tree[0]->value.Long[0]
+                : 0;
+        s_object *f = info->value.tree[2];
+        functions->value.tree[i] = f && f != blt_in_NULL ? f : S_void;
+        ends->value.tree[i] = S_void;
+    }
+    result->value.tree[0] = numbers;
+    result->value.tree[1] = functions;
+    result->value.tree[2] = ends;
+    return result;
+}
+
+void write_reload_objects(evaluator_record *ev) {
+    s_object *codes = perm_frames_for_dump(5, ev);
+    long n = codes->length - 5;
+    s_object *ids = int_vector(2 * n, ev);
+    s_object *names = alcvec(S_MODE_CHAR, n + 1, ev);
+    s_object *objects = alcvec(S_MODE_LIST, n, ev);
+    std::vector<char> cwd(4096);
+    names->value.String[0] = c_s_cpy(getcwd(cwd.data(), cwd.size()) ? cwd.data() : ".", ev);
+    for (long k = 0; k < n; k++) {
+        long d = 0;
+        db_record *r = k >= 3 ? db_of_frame(k, &d) : nullptr;  // frames 0, -1, -2 hold no database
+        names->value.String[k + 1] = c_s_cpy(r && r->name ? r->name : "", ev);
+        objects->value.tree[k] = blt_in_NULL;
+        if (!r) continue;
+        if (r->frame != -k)
+            s_error(ev, "internal error: database \"%s\" has invalid storage frame (%ld)",
+                    r->name ? r->name : "<unknown>", r->frame);
+        codes->value.Long[5 + k] = static_cast<int32_t>(r->kind + 6 * (r->purpose + 8 * d + 16));
+        ids->value.Long[2 * k] = r->identity[0];
+        ids->value.Long[2 * k + 1] = r->identity[1];
+        if (r->kind == DB_DIRECTORY) {
+            s_object *path = alcvec(S_MODE_CHAR, 1, ev);
+            path->value.String[0] = c_s_cpy(r->path ? r->path : "", ev);
+            objects->value.tree[k] = path;
+        } else if (r->attached) {
+            objects->value.tree[k] = r->attached;
+        }
+    }
+    long c = ev->n_search;
+    s_object *index = int_vector(2 * (c + 1), ev);
+    index->value.Long[0] = static_cast<int32_t>(ev->session_db);
+    index->value.Long[1] = static_cast<int32_t>(ev->session_meta_db);
+    for (long i = 0; i < c; i++) {
+        index->value.Long[2 + 2 * i] = ev->db_index ? static_cast<int32_t>(ev->db_index[i]) : 0;
+        index->value.Long[3 + 2 * i] = ev->meta_db_index ? static_cast<int32_t>(ev->meta_db_index[i]) : 0;
+    }
+    s_object *all[RELOAD_COUNT] = {codes, ids, names, objects, index, connections_for_dump(ev),
+                                   sinks_for_dump(ev), tasks_for_dump(ev)};
+    for (s_object *o : all) put_object_header(o, DB_DUMMY_PATH, ev);
+}
+
+void close_db_maps(evaluator_record *ev) {
+    for (long i = 1; i < ev->n_search; i++) {
+        db_record *r = ev->db_index ? db_at(ev->db_index[i]) : nullptr;
+        (void)r;  // object maps of directory databases are closed with the files
+    }
+}
+
+std::string reload_file_path(evaluator_record *) {
+    char name[32];
+    std::snprintf(name, sizeof name, "__D%d", static_cast<int>(QvGetpid()));
+    db_record *first = db_at(0);
+    std::string dir = first && first->kind == DB_DIRECTORY && first->path ? first->path : ".";
+    return dir + "/" + name;
+}
+
+void dump_and_reload(evaluator_record *ev) {
+    std::string path = reload_file_path(ev);
+    if (ev->session_db >= 0) {
+        s_object *options = make_name(".Options", ev);
+        do_rm(options, ev->session_db, 1, ev);
+    }
+    // A new file: never an existing one or one behind a symbolic link.
+    int fd = QvOpen(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+    if (fd < 0) s_error(ev, "Cannot open dump file \"%s\" for writing", path.c_str());
+    close(fd);
+    if (!open_db_file(path.c_str(), "wb", ev)) {
+        QvUnlink(path.c_str());
+        s_error(ev, "Cannot open dump file \"%s\" for writing", path.c_str());
+    }
+    try {
+        detach_data_frame(ev);
+        write_reload_objects(ev);
+    } catch (...) {
+        close_db_file(ev);
+        QvUnlink(path.c_str());
+        throw;
+    }
+    close_db_file(ev);
+    close_db_maps(ev);
+    connections_keep_over_exec(ev);
+    S_newio_fflush(S_newio_stdout);
+    S_newio_fflush(S_newio_stderr);
+    const char *program = program_name() ? program_name() : "Kelb";
+    std::string name = program;
+    char *argv[] = {name.data(), const_cast<char *>("-r"), path.data(), nullptr};
+    QvExecv("/proc/self/exe", argv);
+    char text[512];
+    std::snprintf(text, sizeof text, "internal error: failed to reload \"%s\"", program);
+    QvUnlink(path.c_str());
+    S_terminate(text);
+}
+
+// ---- reading ----
+
+namespace {
+
+std::string failed;  // the message of the last failed check
+
+bool check(bool ok, const char *format, const char *path) {
+    if (ok) return true;
+    char text[512];
+    std::snprintf(text, sizeof text, format, path);
+    failed = text;
+    return false;
+}
+
+}  // namespace
+
+const char *reload_data_from(const char *path, evaluator_record *ev) {
+    failed.clear();
+    if (!open_db_file(path, "rb", ev)) {
+        char text[600];
+        std::snprintf(text, sizeof text, "S invoked with a reload file, \"%s\", that can't be read: %s",
+                      path, s_strerror(errno));
+        failed = text;
+        return failed.c_str();
+    }
+    s_object *got[RELOAD_COUNT] = {};
+    {
+        // Everything is kept for the later start-up steps.
+        alloc_frame_scope constants(-2, ev);
+        for (int i = 0; i < RELOAD_COUNT; i++) got[i] = read_from_file(ev);
+    }
+    QvUnlink(path);
+    close_db_file(ev);
+    s_object *c = got[RELOAD_CODES];
+    bool ok = check(c && c->mode == S_MODE_INT && c->length >= 6,
+                    "internal error: bad codes object on reload file \"%s\"", path);
+    long n = ok ? c->length - 5 : 0;
+    ok = ok && check(got[1] && got[1]->mode == S_MODE_INT && got[1]->length == 2 * n,
+                     "internal error: bad database id object on reload file \"%s\"", path);
+    ok = ok && check(got[2] && got[2]->mode == S_MODE_CHAR && got[2]->length == n + 1,
+                     "internal error: bad names object on reload file \"%s\"", path);
+    ok = ok && check(got[3] && got[3]->mode == S_MODE_LIST && got[3]->length == n,
+                     "internal error: bad databse objects on reload file \"%s\"", path);
+    ok = ok && check(got[4] && got[4]->mode == S_MODE_INT && got[4]->length % 2 == 0 && got[4]->length >= 2,
+                     "internal error: bad stored database index on reload file \"%s\"", path);
+    ok = ok && check(got[5] && got[5]->mode == S_MODE_LIST,
+                     "internal error: bad dump of connection objects on reload file \"%s\"", path);
+    ok = ok && check(got[6] && got[6]->mode == S_MODE_LIST,
+                     "internal error: bad dump of sink files list on reload file \"%s\"", path);
+    ok = ok && check(got[7] && got[7]->mode == S_MODE_LIST,
+                     "internal error: bad dump of task files list on reload file \"%s\"", path);
+    if (!ok) return failed.c_str();
+    for (int i = 0; i < RELOAD_COUNT; i++) kept[i] = got[i];
+    return nullptr;
+}
+
+void reload_data(evaluator_record *ev) {
+    const char *message = reload_data_from(CmdArgs.reload_file.c_str(), ev);
+    if (message) S_terminate(message);
+}
+
+void reload_connections(evaluator_record *ev) {
+    if (kept[RELOAD_CONNECTIONS]) reload_connections(kept[RELOAD_CONNECTIONS], nullptr, ev);
+}
+
+void reload_sinks(evaluator_record *ev) {
+    if (kept[RELOAD_SINKS]) reload_sinks(kept[RELOAD_SINKS], ev);
+}
+
+void reload_tasks(evaluator_record *ev) {
+    s_object *tasks = kept[RELOAD_TASKS];
+    if (!tasks) return;
+    if (tasks->mode != S_MODE_LIST || tasks->length != 3 || !tasks->value.tree[0] ||
+        tasks->value.tree[0]->mode != S_MODE_DOUBLE || tasks->value.tree[0]->length < 1)
+        S_terminate("internal error: invalid dumped object for reloading tasks");
+    set_perm_ref(tasks, cons_frame, ev);
+    s_object *numbers = tasks->value.tree[0];
+    s_object *functions = tasks->value.tree[1];
+    s_object *ends = tasks->value.tree[2];
+    long length = numbers->length;
+    long r = static_cast<long>(numbers->value.Double[0] + 0.5);
+    if (r < 0 || r > length - 1) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "internal error: invalid dumped number of readers (%ld) should be 0 to %ld", r,
+                      length - 1);
+        S_terminate(text);
+    }
+    for (long i = 0; i < r; i++) {
+        int32_t tag = static_cast<int32_t>(numbers->value.Double[1 + i] + 0.01);
+        s_connection probe{};
+        probe.read_tag = tag;
+        probe.read_fd = probe.write_fd = -1;
+        s_connection *live = tag > 0 ? lookup_connection(&probe, ev) : nullptr;
+        if (!live) {
+            char text[96];
+            std::snprintf(text, sizeof text, "internal error: bad connection for reloading %d-th reader",
+                          static_cast<int>(i + 1));
+            S_terminate(text);
+        }
+        if (is_task_reader(tag)) continue;  // standard input is registered afresh
+        s_object *f = functions && i < functions->length ? functions->value.tree[i] : nullptr;
+        s_object *e = ends && i < ends->length ? ends->value.tree[i] : nullptr;
+        if (f == S_void || (f && f->mode == S_MODE_MISSING)) f = nullptr;
+        if (e == S_void || (e && e->mode == S_MODE_MISSING)) e = nullptr;
+        s_object *argument = connection_to_object(live, ev);
+        set_perm_ref(argument, cons_frame, ev);
+        set_reader(live, f, e, argument, ev);
+    }
+}

@@ -1,0 +1,49 @@
+// Reload files: the state that lives outside the databases (databases and
+// their storage frames, the search list, open connections, sinks, readers)
+// written as eight stored objects into "__D<pid>", the program executed
+// again with "-r" and the file, and the state read back at start-up.
+#pragma once
+
+#include <S.h>
+
+#include <string>
+
+struct evaluator_record;
+
+// The objects of a reload file, in file order.
+enum reload_object : int {
+    RELOAD_CODES = 0,
+    RELOAD_DB_IDS,
+    RELOAD_NAMES,
+    RELOAD_DB_OBJECTS,
+    RELOAD_DB_INDEX,
+    RELOAD_CONNECTIONS,
+    RELOAD_SINKS,
+    RELOAD_TASKS,
+    RELOAD_COUNT
+};
+
+// Writes the file and re-executes the program; returns only by ending the session.
+void dump_and_reload(evaluator_record *ev);
+// The path dump_and_reload writes to ("<dir>/__D<pid>").
+std::string reload_file_path(evaluator_record *ev);
+// Writes the eight objects into the open database file.
+void write_reload_objects(evaluator_record *ev);
+void close_db_maps(evaluator_record *ev);
+// Reads the file named by "-r" (CmdArgs) and removes it.
+void reload_data(evaluator_record *ev);
+// Reads and removes a given reload file; the message of a failed check, or
+// null.  (reload_data ends the session with the message.)
+const char *reload_data_from(const char *path, evaluator_record *ev);
+s_object *tasks_for_dump(evaluator_record *ev);
+// Restores the readers of the kept tasks object.
+void reload_tasks(evaluator_record *ev);
+// The start-up forms the session calls: the kept connections and sinks.
+void reload_connections(evaluator_record *ev);
+void reload_sinks(evaluator_record *ev);
+// 1 when a reload was asked for by the storage layer.
+int reload_requested();
+// The objects kept by the last reload_data (null before).
+s_object *reload_object_kept(int which);
+// Forgets the kept objects.
+void reload_dataCleanup();

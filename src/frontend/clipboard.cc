@@ -1,0 +1,204 @@
+// The clipboard stand-in: picks a system tool when a display is present and
+// runs it with an argument vector (no shell); otherwise keeps the text in
+// the engine.  Busy or failing tools are retried a few times.
+#include "frontend/clipboard.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/posix.h"
+
+extern char **environ;
+
+namespace {
+
+std::string engine_clipboard;  // the in-engine clipboard text
+bool force_internal = false;
+const int clip_retries = 3;
+
+struct clip_tool {
+    const char *program;
+    const char *read_args[4];   // arguments after the program for reading
+    const char *write_args[4];  // for writing
+    bool wayland;
+};
+
+const clip_tool tools[] = {
+    {"wl-copy", {"--no-newline", nullptr}, {nullptr}, true},  // reading goes through wl-paste
+    {"xclip", {"-selection", "clipboard", "-o", nullptr}, {"-selection", "clipboard", "-i", nullptr}, false},
+    {"xsel", {"--clipboard", "--output", nullptr}, {"--clipboard", "--input", nullptr}, false},
+};
+
+bool on_path(const char *program) {
+    const char *path = std::getenv("PATH");
+    if (!path) return false;
+    std::string dirs(path);
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        std::string file = dirs.substr(start, end - start);
+        if (file.empty()) file = ".";
+        file += "/";
+        file += program;
+        if (QvAccess(file.c_str(), 1) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// The tool to use, or null for the in-engine clipboard.
+const clip_tool *system_tool() {
+    if (force_internal) return nullptr;
+    const char *wl = std::getenv("WAYLAND_DISPLAY");
+    const char *x = std::getenv("DISPLAY");
+    if (wl && *wl && on_path("wl-copy") && on_path("wl-paste")) return &tools[0];
+    if (x && *x) {
+        if (on_path("xclip")) return &tools[1];
+        if (on_path("xsel")) return &tools[2];
+    }
+    return nullptr;
+}
+
+// Runs argv with the given input (may be null) and collects its output
+// (null: the output goes to /dev/null, so that a tool which stays in the
+// background serving the selection, as wl-copy does, cannot hold us).
+// The exit status, or -1 when it could not be started.
+int run_tool(const char *const *argv, const std::string *input, std::string *output) {
+    int in_pipe[2] = {-1, -1}, out_pipe[2] = {-1, -1};
+    if (pipe(in_pipe) != 0) return -1;
+    if (output && pipe(out_pipe) != 0) {
+        close(in_pipe[0]);
+        close(in_pipe[1]);
+        return -1;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
+    posix_spawn_file_actions_addclose(&actions, in_pipe[1]);
+    if (output) {
+        posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    }
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char *const *>(argv),
+                          environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in_pipe[0]);
+    if (output) close(out_pipe[1]);
+    if (rc != 0) {
+        close(in_pipe[1]);
+        if (output) close(out_pipe[0]);
+        return -1;
+    }
+    if (input && !input->empty()) {
+        size_t done = 0;
+        while (done < input->size()) {
+            ssize_t n = write(in_pipe[1], input->data() + done, input->size() - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+    }
+    close(in_pipe[1]);
+    if (output) {
+        char buffer[4096];
+        ptrdiff_t n;
+        while ((n = QvReadFromPipe(out_pipe[0], buffer, sizeof buffer)) > 0)
+            output->append(buffer, static_cast<size_t>(n));
+        close(out_pipe[0]);
+    }
+    int status = 0;
+    if (QvWaitpid(pid, &status, 0) < 0) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string to_line_feeds(const std::string &text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] == '\r') {
+            out += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n') i++;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+char *malloc_copy(const std::string &text) {
+    char *copy = static_cast<char *>(std::malloc(text.size() + 1));
+    if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+}  // namespace
+
+int clipboard_uses_system() { return system_tool() ? 1 : 0; }
+void clipboard_force_internal(int on) { force_internal = on != 0; }
+void clipboard_frontendCleanup() { engine_clipboard.clear(); }
+
+extern "C" int S_safecopy_text_from_clip(char **text) {
+    *text = nullptr;
+    const clip_tool *tool = system_tool();
+    std::string got;
+    if (!tool) {
+        got = engine_clipboard;
+    } else {
+        const char *argv[6] = {nullptr};
+        int k = 0;
+        if (tool->wayland) {
+            argv[k++] = "wl-paste";
+            argv[k++] = "--no-newline";
+        } else {
+            argv[k++] = tool->program;
+            for (int i = 0; tool->read_args[i]; i++) argv[k++] = tool->read_args[i];
+        }
+        int status = -1;
+        for (int attempt = 0; attempt < clip_retries && status != 0; attempt++) {
+            if (attempt) Win32Sleep(0, 100000);
+            got.clear();
+            status = run_tool(argv, nullptr, &got);
+        }
+        // wl-paste and xclip fail on an empty clipboard: that is an empty text.
+        if (status < 0) return CLIP_STATUS_BUSY;
+        if (status != 0) got.clear();
+    }
+    *text = malloc_copy(to_line_feeds(got));
+    return *text ? CLIP_STATUS_OK : CLIP_STATUS_FAILED;
+}
+
+extern "C" int S_safecopy_text_to_clip(const char *text) {
+    std::string value = text ? text : "";
+    const clip_tool *tool = system_tool();
+    if (!tool) {
+        engine_clipboard = value;
+        return CLIP_STATUS_OK;
+    }
+    const char *argv[6] = {nullptr};
+    int k = 0;
+    argv[k++] = tool->program;
+    const char *const *args = tool->wayland ? tool->read_args : tool->write_args;
+    for (int i = 0; args[i] && k < 5; i++) argv[k++] = args[i];
+    int status = -1;
+    for (int attempt = 0; attempt < clip_retries && status != 0; attempt++) {
+        if (attempt) Win32Sleep(0, 100000);
+        status = run_tool(argv, &value, nullptr);
+    }
+    if (status < 0) return CLIP_STATUS_BUSY;
+    return status == 0 ? CLIP_STATUS_OK : CLIP_STATUS_FAILED;
+}
+
+char *S_copy_text_from_clip() {
+    char *text = nullptr;
+    if (S_safecopy_text_from_clip(&text) != 0 || !text) return malloc_copy("");
+    return text;
+}

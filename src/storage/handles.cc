@@ -1,0 +1,198 @@
+// Handles for compiled-code data: the handle table (long-lived heap, grown
+// by 10) and the type-name table (grown by 32, names kept in frame -2).
+// The table lives for the whole process; nothing clears it between tasks.
+#include "storage/handles.h"
+
+#include <cstring>
+#include <ctime>
+
+#include "eval/evaluator.h"
+#include "io/streams.h"
+#include "storage/alloc.h"
+#include "storage/copy.h"
+
+namespace {
+
+Shandle_entry *handles = nullptr;  // the slots; capacity entries
+long nhandles = 0;                 // capacity of the handle table
+char **handle_types = nullptr;     // type names; empty slots null
+long nhandle_types = 0;            // capacity of the type table
+long handle_base = 0;              // calendar seconds of the first handle
+bool base_set = false;
+
+// Slot index of a handle, or -1 when it is out of range.
+long slot_of(long handle) {
+    if (!base_set) return -1;
+    long slot = handle - handle_base;
+    return slot >= 0 && slot < nhandles ? slot : -1;
+}
+
+// Runs the allocation with frame -2 as the allocation frame.
+struct constant_frame {
+    evaluator_record *ev;
+    long old;
+    explicit constant_frame(evaluator_record *e) : ev(e), old(e ? set_alloc(-2, e) : 0) {}
+    ~constant_frame() {
+        if (ev) set_alloc(old, ev);
+    }
+};
+
+}  // namespace
+
+long handle_table_capacity() { return nhandles; }
+
+void handle_tablesCleanup() {
+    S_ok_free(handles, S_evaluator);
+    S_ok_free(handle_types, S_evaluator);  // the names themselves belong to frame -2
+    handles = nullptr;
+    handle_types = nullptr;
+    nhandles = nhandle_types = 0;
+    handle_base = 0;
+    base_set = false;
+}
+
+extern "C" {
+
+long Shandle_addtype(const char *type_name) {
+    if (!type_name || !*type_name) return -1;
+    long i = 0;
+    for (; i < nhandle_types && handle_types[i]; i++)
+        if (std::strcmp(handle_types[i], type_name) == 0) return i;
+    evaluator_record *ev = S_evaluator;
+    if (i == nhandle_types) {
+        long grown = nhandle_types + 32;
+        handle_types = static_cast<char **>(
+            S_ok_realloc(handle_types, static_cast<size_t>(grown) * sizeof(char *), ev));
+        for (long k = nhandle_types; k < grown; k++) handle_types[k] = nullptr;
+        nhandle_types = grown;
+    }
+    char *copy;
+    {
+        constant_frame in_constants(ev);
+        copy = c_s_cpy(type_name, ev);
+    }
+    handle_types[i] = copy;
+    return i;
+}
+
+long Shandle_new(void) {
+    long slot = 0;
+    while (slot < nhandles && handles[slot].inuse) slot++;
+    if (slot == nhandles) {
+        long grown = nhandles + 10;
+        handles = static_cast<Shandle_entry *>(S_ok_realloc(
+            handles, static_cast<size_t>(grown) * sizeof(Shandle_entry), S_evaluator));
+        std::memset(handles + nhandles, 0, 10 * sizeof(Shandle_entry));
+        nhandles = grown;
+    }
+    if (slot >= nhandles) return -1;
+    handles[slot].inuse = 1;
+    if (!base_set) {
+        handle_base = static_cast<long>(std::time(nullptr));
+        base_set = true;
+        Shandle_addtype("handle");
+    }
+    return handle_base + slot;
+}
+
+void Shandle_free(long handle) {
+    long slot = slot_of(handle);
+    if (slot < 0) return;
+    handles[slot] = Shandle_entry{0, 0, nullptr};
+}
+
+int Shandle_valid(long handle) { return slot_of(handle) >= 0 ? 1 : 0; }
+
+int Shandle_inuse(long handle) {
+    long slot = slot_of(handle);
+    return slot < 0 ? 0 : handles[slot].inuse;
+}
+
+void *Shandle_getdata(long handle) {
+    long slot = slot_of(handle);
+    return slot < 0 ? nullptr : handles[slot].data;
+}
+
+void Shandle_setdata(long handle, void *data) {
+    long slot = slot_of(handle);
+    if (slot >= 0) handles[slot].data = data;
+}
+
+const char *Shandle_gettype(long handle) {
+    long slot = slot_of(handle);
+    if (slot < 0) return nullptr;
+    long t = handles[slot].type;
+    if (t < 0 || t >= nhandle_types) return nullptr;
+    return handle_types[t];
+}
+
+long Shandle_settype(long handle, const char *type_name) {
+    long slot = slot_of(handle);
+    if (slot < 0) return -1;
+    long t = Shandle_addtype(type_name);
+    handles[slot].type = static_cast<int32_t>(t);
+    return t;
+}
+
+void *Shandle_checked_data(long handle, const char *type_name) {
+    long slot = slot_of(handle);
+    if (slot < 0 || !handles[slot].inuse) return nullptr;
+    if (type_name) {
+        const char *t = Shandle_gettype(handle);
+        if (!t || std::strcmp(t, type_name) != 0) return nullptr;
+    }
+    return handles[slot].data;
+}
+
+long S_handle_new(int32_t *handle) {
+    long h = Shandle_new();
+    *handle = static_cast<int32_t>(h);
+    return h;
+}
+
+void S_handle_free(int32_t *handle) { Shandle_free(*handle); }
+
+void *S_handle_getdata(int32_t *handle, void **data) {
+    *data = Shandle_getdata(*handle);
+    return *data;
+}
+
+void S_handle_setdata(int32_t *handle, void **data) { Shandle_setdata(*handle, *data); }
+
+char *S_handle_gettype(int32_t *handle, char **text) {
+    const char *t = Shandle_gettype(*handle);
+    *text = c_s_cpy(t ? t : "handle", S_evaluator);
+    return *text;
+}
+
+long S_handle_settype(int32_t *handle, char **type_name) {
+    return Shandle_settype(*handle, type_name ? *type_name : nullptr);
+}
+
+int S_handle_valid(int32_t *handle, int32_t *flag) {
+    *flag = Shandle_valid(*handle);
+    return *flag;
+}
+
+int S_handle_inuse(int32_t *handle, int32_t *flag) {
+    *flag = Shandle_inuse(*handle) ? 1 : 0;
+    return *flag;
+}
+
+void S_handle_dump(void) {
+    S_newio_stream *err = S_newio_stderr;
+    S_newio_fprintf(err, "S_handle_dump: nhandle_types=%ld; handle_types=%p\n", nhandle_types,
+                    static_cast<void *>(handle_types));
+    for (long i = 0; i < nhandle_types; i++)
+        S_newio_fprintf(err, "  handle_types[%d] = %p/\"%s\"\n", static_cast<int>(i),
+                        static_cast<void *>(handle_types[i]),
+                        handle_types[i] ? handle_types[i] : "<NULL>");
+    S_newio_fprintf(err, "S_handle_dump: nhandles=%ld; handles=%p\n", nhandles,
+                    static_cast<void *>(handles));
+    for (long i = 0; i < nhandles; i++)
+        S_newio_fprintf(err, "handles[%d] = { inuse=%d; type=%ld; data=%p; }\n",
+                        static_cast<int>(i), handles[i].inuse, static_cast<long>(handles[i].type),
+                        handles[i].data);
+}
+
+}  // extern "C"

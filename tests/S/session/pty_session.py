@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Interactive session on a pseudo-terminal: the prompts a user sees.
+
+Usage: pty_session.py kelb home
+Checks that exactly one "> " comes before the first input, "+ " after an
+incomplete line, and the prompt once again after an error.
+"""
+import os
+import pty
+import select
+import sys
+import tempfile
+import time
+
+
+def read_for(fd, seconds):
+    """Everything the session writes within the time."""
+    out = b""
+    end = time.time() + seconds
+    while True:
+        left = end - time.time()
+        if left <= 0:
+            return out
+        ready, _, _ = select.select([fd], [], [], left)
+        if not ready:
+            return out
+        try:
+            chunk = os.read(fd, 4096)
+        except OSError:
+            return out
+        if not chunk:
+            return out
+        out += chunk
+
+
+def read_until(fd, text, seconds=20.0):
+    out = b""
+    end = time.time() + seconds
+    while text not in out and time.time() < end:
+        out += read_for(fd, 0.2)
+    return out
+
+
+def main():
+    kelb, home = sys.argv[1], sys.argv[2]
+    failures = []
+    project = tempfile.mkdtemp()
+    env = dict(os.environ, S_HOME=home, S_SILENT_STARTUP="1", S_PROJ=project)
+    env.pop("SHOME", None)
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.execve(kelb, [kelb], env)
+
+    def expect(what, got, want):
+        if got != want:
+            failures.append("%s: got %r, want %r" % (what, got, want))
+
+    first = read_until(fd, b"> ")
+    first += read_for(fd, 0.5)
+    expect("before the first input", first, b"> ")
+
+    os.write(fd, b"1 +\n")
+    got = read_until(fd, b"+ ")
+    expect("after an incomplete line", got, b"1 +\r\n+ ")
+
+    os.write(fd, b"1\n")
+    got = read_until(fd, b"> ")
+    expect("after completing it", got, b"1\r\n[1] 2\r\n> ")
+
+    os.write(fd, b"y\n")
+    got = read_until(fd, b"> ")
+    got += read_for(fd, 0.5)
+    expect("after an error", got, b'y\r\nProblem: Object "y" not found\r\n> ')
+
+    os.write(fd, b"q()\n")
+    read_for(fd, 2.0)
+    _, status = os.waitpid(pid, 0)
+    if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
+        failures.append("q() did not end the session with status 0 (%r)" % status)
+
+    for f in failures:
+        print("pty_session:", f, file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,151 @@
+// Helpers of the database tests: temporary chapters on disk, the database
+// layer brought up without the standard libraries, files as bytes, and a
+// reset of the search list and the database table after each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "../builtins/structure_support.h"
+#include "db/attach.h"
+#include "db/commit.h"
+#include "db/dbread.h"
+#include "db/dbtable.h"
+#include "db/filenames.h"
+#include "db/frames.h"
+#include "db/listing.h"
+#include "db/search.h"
+#include "db/store_format.h"
+#include "eval/constants.h"
+#include "platform/posix.h"
+#include "storage/alloc.h"
+#include "storage/names.h"
+
+namespace db_test {
+
+using structure_test::error_of;
+using structure_test::warning_of;
+
+using bytes = std::vector<unsigned char>;
+
+inline bytes read_file(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void write_file(const std::string &path, const bytes &b) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+inline void write_text(const std::string &path, const std::string &text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+inline bool exists(const std::string &path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+inline std::vector<std::string> list_dir(const std::string &dir) {
+    std::vector<std::string> names;
+    if (qv_dir *d = QvOpenDir(dir.c_str())) {
+        while (const char *e = QvReadDir(d))
+            if (std::strcmp(e, ".") && std::strcmp(e, "..")) names.emplace_back(e);
+        QvCloseDir(d);
+    }
+    return names;
+}
+
+// A fresh temporary directory, removed (with its contents) when the object goes.
+struct temp_dir {
+    std::string path;
+    temp_dir() {
+        char pattern[] = "/tmp/kelb_db_XXXXXX";
+        char *made = ::mkdtemp(pattern);
+        path = made ? made : "";
+    }
+    ~temp_dir() {
+        if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
+    }
+    // A chapter: path/name/.Data (with __Meta when asked).
+    std::string chapter(const std::string &name, bool meta = true) const {
+        std::string c = path + "/" + name;
+        QvMkdir(c.c_str(), 0777);
+        QvMkdir((c + "/.Data").c_str(), 0777);
+        if (meta) QvMkdir((c + "/.Data/__Meta").c_str(), 0777);
+        return c;
+    }
+};
+
+class DbTest : public structure_test::StructureTest {
+  protected:
+    void SetUp() override {
+        StructureTest::SetUp();
+        if (IsSkipped()) return;
+        enter_frame(1);
+        ev->running = 1;
+        if (!Random_seed_name) init_C_specials(ev);
+        ensure_db_table(ev);
+        reset_search_list();
+    }
+    void TearDown() override {
+        if (ev && blt_in_NULL && !IsSkipped()) {
+            reset_search_list();
+            ev->notify_state = 0;
+            db_file.name = nullptr;
+        }
+        StructureTest::TearDown();
+    }
+
+    // Empties the search list and releases every database but the session pair.
+    void reset_search_list() {
+        while (ev->n_search > 0) delete_search_index(ev->n_search - 1, ev);
+        for (long db = 1; db < db_slot_count(); db++) {
+            db_record *r = db_at(db);
+            if (!r || r->kind == DB_UNUSED) continue;
+            r->required = 0;
+            r->search_refs = 0;
+            unregister_db_names(r, db, ev);
+            release_db_slot(db, ev);
+        }
+        if (ev->perm_assign_table) name_table_clear(ev->perm_assign_table);
+    }
+
+    s_object *text(const char *t) { return chr({t}); }
+
+    // Attaches a chapter at the 1-based search position; returns its index.
+    long attach_chapter(const std::string &chapter, long position, const char *name = nullptr) {
+        long pair[2];
+        attach_with_meta(text(chapter.c_str()), name, position - 1, "", 0, nullptr, pair, ev);
+        insert_search_index(position - 1, pair, ev);
+        return pair[0];
+    }
+
+    // A named list of the given elements.
+    s_object *named(std::vector<s_object *> elements, std::vector<const char *> names) {
+        return list(std::move(elements), std::move(names));
+    }
+
+    // The pending-assignment table of a task, made when missing.
+    name_table *pending() {
+        if (!ev->perm_assign_table) ev->perm_assign_table = name_table_alloc(20, 2.5, CONSTANT_FRAME, ev);
+        return ev->perm_assign_table;
+    }
+    // A top-level assignment as the evaluator makes it: bound in frame 1 and pending.
+    void assign_top(const char *name_text, s_object *value) {
+        set_in_frame(1, value, name(name_text), ev);
+        name_enter(name(name_text), pending(), -1, reinterpret_cast<long>(value), ev);
+    }
+};
+
+}  // namespace db_test

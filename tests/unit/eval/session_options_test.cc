@@ -1,0 +1,174 @@
+// Options: the defaults of the options record, the options() worker with
+// its checks and refusals, and the automatic page sizes.
+#include "engine_fixture.h"
+#include "eval/appmode.h"
+#include "eval/errors.h"
+#include "eval/session_init.h"
+#include "storage/alloc.h"
+#include "storage/names.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class SessionOptions : public kelb_test::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        saved = *ev->options;
+    }
+    void TearDown() override {
+        *ev->options = saved;
+        EngineTest::TearDown();
+    }
+
+    s_object *number(double v) {
+        s_object *x = alcvec(S_MODE_DOUBLE, 1, ev);
+        x->value.Double[0] = v;
+        return x;
+    }
+    s_object *text(const char *t) {
+        s_object *x = alcvec(S_MODE_CHAR, 1, ev);
+        x->value.String[0] = make_name(t, ev)->value.Char;
+        return x;
+    }
+    s_object *logical(bool v) {
+        s_object *x = alcvec(S_MODE_LGL, 1, ev);
+        x->value.Long[0] = v;
+        return x;
+    }
+    s_object *options(std::vector<std::pair<const char *, s_object *>> items) {
+        s_object *list = alcvec(S_MODE_LIST, static_cast<long>(items.size()), ev);
+        for (size_t i = 0; i < items.size(); i++) {
+            items[i].second->name = make_name(items[i].first, ev)->value.Char;
+            list->value.tree[i] = items[i].second;
+        }
+        return list;
+    }
+    // The error text of applying the options, "" when they were accepted.
+    std::string apply(s_object *list) {
+        try {
+            testing::internal::CaptureStderr();
+            set_options_list(list, ev);
+            testing::internal::GetCapturedStderr();
+            return "";
+        } catch (const s_restart_exception &) {
+            testing::internal::GetCapturedStderr();
+            std::string report = ev->message_buf ? ev->message_buf : "";
+            return report.empty() ? std::string("<error>") : report;
+        }
+    }
+
+    options_record saved;
+};
+
+TEST_F(SessionOptions, DefaultsOfTheRecord) {
+    options_record o;
+    set_default_options(&o);
+    EXPECT_EQ(o.width, 80);
+    EXPECT_EQ(o.length, 48);
+    EXPECT_EQ(o.digits, 7);
+    EXPECT_EQ(o.keep, 301);
+    EXPECT_EQ(o.audit_size, 500000);
+    EXPECT_EQ(o.compact, 100000);
+    EXPECT_EQ(o.scrap, 500);
+    EXPECT_EQ(o.scrap8, 62);
+    EXPECT_EQ(o.expressions, 256);
+    EXPECT_EQ(o.object_size, 2147483647);
+    EXPECT_EQ(o.memory, 2147483647);
+    EXPECT_EQ(o.show, 1);
+    EXPECT_EQ(o.echo, 0);
+    EXPECT_EQ(o.object_depth, 0);
+    EXPECT_STREQ(o.prompt, "");
+    EXPECT_STREQ(o.continue_prompt, "");
+}
+
+TEST_F(SessionOptions, ValuesReachTheRecord) {
+    EXPECT_EQ(apply(options({{"digits", number(12)},
+                             {"prompt", text("S> ")},
+                             {"continue", text("... ")},
+                             {"warn", number(1)},
+                             {"keep", text("any")},
+                             {"core.dump", logical(true)},
+                             {"no.such.option", number(3)}})),
+              "");
+    EXPECT_EQ(ev->options->digits, 12);
+    EXPECT_STREQ(ev->options->prompt, "S> ");
+    EXPECT_STREQ(ev->options->continue_prompt, "... ");
+    EXPECT_EQ(ev->options->warn, 1);
+    EXPECT_EQ(ev->options->keep, 11);
+    EXPECT_EQ(ev->options->core_dump, 1);
+    EXPECT_EQ(apply(options({{"keep", text("function")}})), "");
+    EXPECT_EQ(ev->options->keep, 301);
+    EXPECT_EQ(apply(options({{"keep", text("none")}})), "");
+    EXPECT_EQ(ev->options->keep, 0);
+}
+
+TEST_F(SessionOptions, RefusalsLeaveTheOldValue) {
+    struct row {
+        const char *name;
+        double value;
+        const char *message;
+    } rows[] = {
+        {"expressions", 63, "suggested max. number of nested expressions (63) is too small (must be at least 64)"},
+        {"object.size", 49999, "49999 is too small to be a sensible maximum object size; must be > 50k"},
+    };
+    for (const row &r : rows) {
+        options_record before = *ev->options;
+        std::string report = apply(options({{r.name, number(r.value)}}));
+        EXPECT_NE(report.find(r.message), std::string::npos) << report;
+        EXPECT_EQ(std::memcmp(&before, ev->options, sizeof before), 0) << r.name;
+    }
+    EXPECT_EQ(apply(options({{"expressions", number(64)}})), "");
+    EXPECT_EQ(ev->options->expressions, 64);
+}
+
+TEST_F(SessionOptions, EarlierOptionsStayChangedAfterARefusal) {
+    std::string report = apply(options({{"digits", number(3)}, {"expressions", number(10)}}));
+    EXPECT_NE(report.find("nested expressions (10)"), std::string::npos);
+    EXPECT_EQ(ev->options->digits, 3);
+    EXPECT_EQ(ev->options->expressions, saved.expressions);
+}
+
+TEST_F(SessionOptions, PromptLongerThanItsFieldIsRefused) {
+    std::string long_prompt(80, 'p');
+    std::string report = apply(options({{"prompt", text(long_prompt.c_str())}}));
+    EXPECT_NE(report.find("option \"prompt\" of 80 characters is too long (at most 79)"), std::string::npos)
+        << report;
+    std::string fits(79, 'q');
+    EXPECT_EQ(apply(options({{"prompt", text(fits.c_str())}})), "");
+    EXPECT_EQ(std::string(ev->options->prompt), fits);
+}
+
+TEST_F(SessionOptions, UnnamedValuesAreRefused) {
+    s_object *list = alcvec(S_MODE_LIST, 1, ev);
+    list->value.tree[0] = number(1);
+    EXPECT_NE(apply(list).find("no options names supplied"), std::string::npos);
+}
+
+TEST_F(SessionOptions, AutomaticWidthSetsTheTopBit) {
+    EXPECT_EQ(apply(options({{"width", number(100)}})), "");
+    EXPECT_EQ(ev->options->width, 100);
+    EXPECT_EQ(SGUI_PageDim(0, "stdout"), 100);
+    EXPECT_EQ(apply(options({{"width", text("auto")}})), "");
+    EXPECT_NE(static_cast<uint32_t>(ev->options->width) & 0x80000000u, 0u);
+    EXPECT_GT(SGUI_PageDim(0, "stdout"), 0);
+}
+
+TEST_F(SessionOptions, AutoPageSizeValues) {
+    EXPECT_EQ(is_auto_pagesize(text("auto"), 0), 1);
+    EXPECT_EQ(is_auto_pagesize(text("Auto"), 1), 0);
+    EXPECT_EQ(is_auto_pagesize(number(80), 1), 0);
+    s_object *list = options({{"auto", logical(true)}});
+    EXPECT_EQ(is_auto_pagesize(list, 1), 1);
+    EXPECT_EQ(is_auto_pagesize(list, 0), 0);
+    s_object *off = options({{"auto", logical(false)}});
+    EXPECT_EQ(is_auto_pagesize(off, 1), 0);
+}
+
+}  // namespace
