@@ -4,6 +4,7 @@
 #include "builtins/power.h"
 
 #include <cmath>
+#include <limits>
 #include <cstdint>
 
 #include "builtins/na.h"
@@ -36,7 +37,8 @@ double math_pow(double x, double y) {
             // 2^53 is even).
             if (r == 0 && x < 0) {
                 bool odd = std::fabs(y) < 9007199254740992.0 && std::fmod(y, 2.0) != 0;
-                return odd ? dNegInf : dPosInf;
+                return odd ? -std::numeric_limits<double>::infinity()
+                           : std::numeric_limits<double>::infinity();
             }
             return 1 / r;
         }

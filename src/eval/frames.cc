@@ -297,6 +297,15 @@ void frames_initCleanup(evaluator_record *record) {
     record->parents_view = nullptr;
 }
 
+void EvalCleanup(evaluator_record *record) {
+    if (!record) return;
+    if (record->replace_functions) name_tableDelete(record->replace_functions, record);
+    record->replace_functions = nullptr;
+    std::free(record->match_scratch);
+    record->match_scratch = nullptr;
+    record->match_scratch_size = 0;
+}
+
 // ---- accessors -----------------------------------------------------------------------
 
 s_object *frame_list_entry(s_object *list, long f) {

@@ -31,6 +31,8 @@ extern s_object *blt_in_Dots;     // the name "..."
 void frames_init(evaluator_record *record, evaluator_record *parent = nullptr);
 // Frees the plain per-frame arrays (fun_names, restart_points, parents view).
 void frames_initCleanup(evaluator_record *record);
+// Frees the evaluator's replacement-function cache and matching scratch.
+void EvalCleanup(evaluator_record *record);
 
 // ---- opening, switching and leaving frames ----------------------------------
 

@@ -42,8 +42,8 @@ struct constant_frame {
 long handle_table_capacity() { return nhandles; }
 
 void handle_tablesCleanup() {
-    S_ok_free(handles, S_evaluator);
-    S_ok_free(handle_types, S_evaluator);  // the names themselves belong to frame -2
+    if (handles) S_ok_free(handles, S_evaluator);
+    if (handle_types) S_ok_free(handle_types, S_evaluator);  // the names belong to frame -2
     handles = nullptr;
     handle_types = nullptr;
     nhandles = nhandle_types = 0;

@@ -108,8 +108,6 @@ TEST_F(CatPasteTest, FillingAndLabels) {
 }
 
 TEST_F(CatPasteTest, SpecialDestinations) {
-    s_object *saved = nullptr;
-    (void)saved;
     EXPECT_EQ(run(S_cat, 0, {str("x"), str("|audit"), str(" "), F(), blt_in_NULL, F()}), S_void);
     EXPECT_EQ(error([&] { run(S_cat, 0, {str("x"), str("|junk"), str(" "), F(), blt_in_NULL, F()}); }),
               "special file name \"|junk\" not understood");
@@ -142,8 +140,7 @@ TEST_F(CatPasteTest, ShellCommands) {
               "Error exit (3) from shell command \"exit 3\"");
     EXPECT_EQ(error([&] { system("echo x; exit 2", true, true, 1); }),
               "Error exit (2) from shell command \"echo x; exit 2\"");
-    s_object *lines = nullptr;
-    EXPECT_EQ(warning([&] { lines = system("echo partial; exit 1", true, false); }),
+    EXPECT_EQ(warning([&] { system("echo partial; exit 1", true, false); }),
               "Error exit from shell command \"echo partial; exit 1\"");
     s_object *r = system("echo partial; exit 1", true, false);
     EXPECT_EQ(strings(r), S{"partial"});

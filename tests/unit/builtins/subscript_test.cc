@@ -242,6 +242,10 @@ TEST_F(SwitchboardTest, ExtractDispatchesByIndex) {
     EXPECT_EQ(values(extract(3, {x, num({3})})), V{30});
     EXPECT_EQ(values(extract(6, {x})), V{3});
     EXPECT_EQ(extract(8, {x}), blt_in_NULL);
+    // The structure classes the engine makes are served.
+    s_object *m = matrix(3, 4);
+    EXPECT_EQ(values(extract(1, {m, num({2}), S_void, blt_in_TRUE})), (V{2, 5, 8, 11}));
+    EXPECT_EQ(values(extract(3, {m, num({2}), num({2})})), V{5});
     EXPECT_EQ(error_of(ev, [&] { extract(2, {x}); }), "Unknown internal index (2) in extract");
     EXPECT_EQ(error_of(ev, [&] { extract(9, {x}); }), "Unknown internal index (9) in extract");
     EXPECT_EQ(error_of(ev, [&] { extract(16, {x}); }), "Unknown internal index (16) in extract");

@@ -92,6 +92,14 @@ class DbTest : public structure_test::StructureTest {
     void SetUp() override {
         StructureTest::SetUp();
         if (IsSkipped()) return;
+        // Frames opened by hand are lists (the evaluator's own start as NULL).
+        {
+            scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
+            for (long f = 1; f <= 3 && f <= ev->Frames->nalloc; f++) {
+                ev->Frames->value.tree[f - 1] = alcvec(S_MODE_LIST, 0, ev);
+                if (ev->f_tables) ev->f_tables[f] = nullptr;
+            }
+        }
         enter_frame(1);
         ev->running = 1;
         if (!Random_seed_name) init_C_specials(ev);

@@ -1,0 +1,231 @@
+// Assignment, removal and the end-of-task commit into a chapter on disk:
+// backups into __init and __prev, removals that wait for the commit,
+// deleted and read-only objects, and a crash test that kills a committing
+// process at random points.
+#include "db_support.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "db/get_exists.h"
+#include "eval/frames.h"
+
+namespace {
+
+using namespace db_test;
+
+class CommitTest : public DbTest {
+  protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (IsSkipped()) return;
+        chapter = dir.chapter("work");
+        data = chapter + "/.Data";
+    }
+    void attach() { db = attach_chapter(chapter, 1, "w"); }
+    // The first double of the stored object, read from its file.
+    double stored_value(const std::string &path) {
+        EXPECT_NE(open_db_file(path.c_str(), "rb", ev), nullptr) << path;
+        db_file_guard guard(ev);
+        s_object *object = New_vector(ev);
+        object->frame = nullptr;
+        if (const char *message = read_header(object, ev)) s_error(ev, "%s: %s", message, path.c_str());
+        read_values(object, 1, ev);
+        return object->length > 0 ? object->value.Double[0] : -1;
+    }
+    void commit_value(const char *name, double v) {
+        assign_top(name, num({v}));
+        commit_assigns(0, ev);
+    }
+    temp_dir dir;
+    std::string chapter, data;
+    long db = -3;
+};
+
+TEST_F(CommitTest, ThreeAssignmentsLeaveThreeVersions) {
+    QvMkdir((data + "/__init").c_str(), 0777);
+    QvMkdir((data + "/__prev").c_str(), 0777);
+    attach();
+    for (const char *name : {"x", "Upper"}) {
+        for (double v : {1.0, 2.0, 3.0}) commit_value(name, v);
+        std::string file = std::strcmp(name, "x") == 0 ? "x" : "__1";
+        EXPECT_EQ(stored_value(data + "/__init/" + file), 1.0) << name;
+        EXPECT_EQ(stored_value(data + "/__prev/" + file), 2.0) << name;
+        EXPECT_EQ(stored_value(data + "/" + file), 3.0) << name;
+    }
+    // The special name has its own entry in each directory's special-names file.
+    EXPECT_TRUE(exists(data + "/__init/___nonfi"));
+    EXPECT_TRUE(exists(data + "/__prev/___nonfi"));
+    // Nothing else is left behind.
+    for (const std::string &e : list_dir(data))
+        EXPECT_TRUE(e == "x" || e == "__1" || e == "___nonfi" || e == "__init" || e == "__prev" || e == "__Meta") << e;
+}
+
+TEST_F(CommitTest, WithoutBackupDirectoriesTheFileIsReplaced) {
+    attach();
+    commit_value("x", 1);
+    commit_value("x", 2);
+    EXPECT_EQ(stored_value(data + "/x"), 2.0);
+    EXPECT_EQ(list_dir(data).size(), 2u);  // x and __Meta
+    // The name table holds the placeholder: the object is read from its file.
+    s_object *x = read_data("x", 0, 1, 1, db, 0, nullptr, ev, 0);
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->value.Double[0], 2.0);
+}
+
+TEST_F(CommitTest, PendingValuesAreSeenBeforeTheFile) {
+    attach();
+    commit_value("x", 1);
+    assign_top("x", num({5}));
+    long where = -1;
+    s_object *seen = read_data("x", 0, 1, 1, -2, 0, &where, ev, 1);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->value.Double[0], 5);
+    EXPECT_EQ(where, 0);
+    EXPECT_EQ(stored_value(data + "/x"), 1.0);
+    commit_assigns(1, ev);  // the task failed: dropped
+    EXPECT_EQ(stored_value(data + "/x"), 1.0);
+    EXPECT_EQ(ev->perm_assign_table->count, 0);
+}
+
+TEST_F(CommitTest, TopLevelRemovalWaitsForTheCommit) {
+    attach();
+    commit_value("x", 1);
+    ev->internal_index = 0;
+    s_object *args = list({chr({"x"}), ints({0})});
+    S_remove(nullptr, args, ev);
+    EXPECT_TRUE(exists(data + "/x"));
+    EXPECT_EQ(read_data("x", 0, 1, 1, -2, 0, nullptr, ev, 1), nullptr);  // gone for this task
+    commit_assigns(1, ev);  // a failed task: the database is as it was
+    EXPECT_TRUE(exists(data + "/x"));
+    EXPECT_NE(read_data("x", 0, 1, 1, -2, 0, nullptr, ev, 1), nullptr);
+    S_remove(nullptr, args, ev);
+    commit_assigns(0, ev);
+    EXPECT_FALSE(exists(data + "/x"));
+    EXPECT_EQ(read_data("x", 0, 1, 1, -2, 0, nullptr, ev, 1), nullptr);
+    // Assigned and removed in one task: nothing reaches the disk.
+    assign_top("y", num({1}));
+    S_remove(nullptr, list({chr({"y"}), ints({0})}), ev);
+    commit_assigns(0, ev);
+    EXPECT_FALSE(exists(data + "/y"));
+}
+
+TEST_F(CommitTest, RemovalOfAMissingNameWarnsOnce) {
+    attach();
+    EXPECT_EQ(warning_of(ev, [&] { do_rm(make_name("nothere", ev), db, 0, ev); }),
+              "object \"nothere\" to be removed, but not found in database \"w\"");
+}
+
+TEST_F(CommitTest, DeletedObjectsAndReadOnlyDatabases) {
+    write_file(data + "/x", bytes{0, 'S', ' ', 'D', 'E', 'L', 'E', 1});
+    attach();
+    EXPECT_EQ(error_of(ev, [&] { read_data("x", 0, 1, 1, db, 0, nullptr, ev, 0); }),
+              "apparently deleted S object: " + data + "/x");
+    EXPECT_EQ(read_data("x", 0, 0, 1, db, 0, nullptr, ev, 0), nullptr);  // exists: FALSE
+    db_at(db)->status = DB_READ;
+    assign_top("z", num({1}));
+    assign_top("q", num({2}));
+    std::string message = error_of(ev, [&] { commit_assigns(0, ev); });
+    EXPECT_EQ(message, "database \"w\" is read-only");
+    EXPECT_FALSE(exists(data + "/z"));
+}
+
+TEST_F(CommitTest, GetAndExistsOfADeletedObject) {
+    if (!kelb_test::linked(&caller_frame)) GTEST_SKIP() << "evaluator frames not linked";
+    write_file(data + "/x", bytes{0, 'S', ' ', 'D', 'E', 'L', 'E', 1});
+    attach();
+    s_object *args = list({chr({"x"}), chr({"any"}), ints({1})});
+    ev->internal_index = 1;
+    EXPECT_EQ(error_of(ev, [&] { S_get(nullptr, args, ev); }), "apparently deleted S object: " + data + "/x");
+    ev->internal_index = 11;
+    EXPECT_EQ(S_get(nullptr, args, ev), blt_in_FALSE);
+}
+
+TEST_F(CommitTest, FailedStoresNameWhatWasDropped) {
+    attach();
+    assign_top("a", num({1}));
+    // An object no image can be written of: a header of a mode without elements.
+    s_object *odd = num({2});
+    odd->mode = 10;
+    assign_top("odd", odd);
+    clear_warnings(ev);
+    EXPECT_NE(error_of(ev, [&] { commit_assigns(0, ev); }), "(no error)");
+    ASSERT_EQ(queued_warning_count(ev), 1);
+    std::string got = queued_warning_message(0, ev);
+    EXPECT_NE(got.find("Assignments not committed after an error: "), std::string::npos) << got;
+    EXPECT_NE(got.find("odd"), std::string::npos);
+    EXPECT_FALSE(exists(data + "/odd"));
+    clear_warnings(ev);
+}
+
+// Kills a process that commits in a loop, 200 times at random points:
+// every file always holds a whole image of some value written, and only
+// temporaries ("___") are left besides the objects.
+TEST_F(CommitTest, KilledCommitsLoseNothing) {
+    QvMkdir((data + "/__prev").c_str(), 0777);
+    attach();
+    const long n = 2000;
+    auto filled = [&](double v) {
+        s_object *x = alcvec(S_MODE_DOUBLE, n, ev);
+        for (long i = 0; i < n; i++) x->value.Double[i] = v;
+        return x;
+    };
+    db_put_data("x", db, filled(0), ev);
+    db_put_data("Big", db, filled(0), ev);
+    std::mt19937 rng(4711);
+    double last_x = 0;
+    for (int round = 0; round < 200; round++) {
+        std::fflush(nullptr);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The child never returns into the test program.
+            try {
+                for (double v = 1;; v++) {
+                    assign_top("x", filled(last_x + v));
+                    assign_top("Big", filled(last_x + v));
+                    commit_assigns(0, ev);
+                }
+            } catch (...) {
+            }
+            _exit(1);
+        }
+        ::usleep(static_cast<useconds_t>(rng() % 4000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        for (const char *file : {"x", "__1"}) {
+            std::string path = data + "/" + file;
+            ASSERT_NE(open_db_file(path.c_str(), "rb", ev), nullptr) << path << " " << std::strerror(errno) << " "
+                                                                    << list_dir("/proc/self/fd").size();
+            db_file_guard guard(ev);
+            s_object *object = New_vector(ev);
+            object->frame = nullptr;
+            std::string problem = error_of(ev, [&] {
+                if (const char *message = read_header(object, ev)) s_error(ev, "%s", message);
+                read_values(object, 1, ev);
+            });
+            ASSERT_EQ(problem, "(no error)") << "round " << round << " " << file;
+            ASSERT_EQ(object->length, n);
+            double v = object->value.Double[0];
+            for (long i = 1; i < n; i++) ASSERT_EQ(object->value.Double[i], v);
+            if (std::strcmp(file, "x") == 0) {
+                EXPECT_GE(v, last_x);
+                last_x = v;
+            }
+        }
+        for (const std::string &e : list_dir(data))
+            ASSERT_TRUE(e == "x" || e == "__1" || e == "___nonfi" || e == "__Meta" || e == "__prev" ||
+                        e.rfind("___", 0) == 0)
+                << e;
+        // The special-names file is always whole.
+        std::string names(reinterpret_cast<const char *>(read_file(data + "/___nonfi").data()),
+                          read_file(data + "/___nonfi").size());
+        ASSERT_EQ(names, "\"Big\"\n\"__1\"\n");
+    }
+}
+
+}  // namespace
