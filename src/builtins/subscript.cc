@@ -430,7 +430,7 @@ extern "C" S_EXPORT s_object *S_extract(s_object *call, s_object *args, evaluato
 extern "C" S_EXPORT s_object *S_replace(s_object *call, s_object *args, evaluator_record *ev) {
     (void)call;
     long n = args ? args->length : 0;
-    if (n < 1) s_error(ev, "Error in replacement: unknown index %d", static_cast<int>(ev->internal_index));
+    if (n < 1) return blt_in_NULL;
     s_object *x = args->value.tree[0];
     s_object *value = args->value.tree[n - 1];
     long index = ev->internal_index;

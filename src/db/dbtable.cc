@@ -320,7 +320,8 @@ void init_session_dbs(evaluator_record *ev) {
     long meta = set_new_db(nullptr, "Session_MetaData", DB_META, slot_count, meta_record, 0, ev);
     register_db_names(db_at(meta), meta, 0, ev);
     db_at(meta)->regular_name = db_at(regular)->name;
-    ev->session_meta_db = meta;
+    long pair[2] = {regular, meta};
+    install_session_pair(pair, ev);
 }
 
 void ensure_db_table(evaluator_record *ev) {
@@ -344,7 +345,8 @@ void init_thread_db(evaluator_record *thread_ev, evaluator_record *ev) {
     std::snprintf(name, sizeof name, "Thread_Meta_DB_%ld", number);
     long meta = set_new_db(nullptr, name, DB_META, slot_count, nullptr, 0, ev);
     db_at(meta)->regular_name = db_at(regular)->name;
-    thread_ev->session_meta_db = meta;
+    long pair[2] = {regular, meta};
+    install_session_pair(pair, thread_ev);
 }
 
 // ---- thread globals --------------------------------------------------------------------

@@ -128,6 +128,14 @@ s_object *find_data(s_object *name, long what, int search_local, evaluator_recor
         if (s_object *session = db_table_lookup(name, ev->session_db, ev)) return session;
     }
     long frame = ev->cur_frame < 1 ? 1 : ev->cur_frame;
+    // The search along the list starts at the session database; an idle
+    // evaluator has none to search.
+    struct hidden_session {
+        evaluator_record *ev;
+        long saved;
+        ~hidden_session() { ev->session_db = saved; }
+    } hide{ev, ev->session_db};
+    if (!ev->running) ev->session_db = DB_NONE;
     return read_data(name->value.Char, 1, what, frame, -2, 0, nullptr, ev, 1);
 }
 

@@ -73,13 +73,6 @@ void shift_search_positions(long from, long delta, evaluator_record *ev) {
     }
 }
 
-void install_session_pair(const long pair[2], evaluator_record *ev) {
-    ev->session_db = pair[0];
-    ev->session_meta_db = pair[1];
-    index_position(pair[0], -1, ev);
-    index_position(pair[1], -1, ev);
-}
-
 bool inherits(s_object *object, class_record *cl, evaluator_record *ev) {
     if (!object || !cl || !object->Class) return false;
     return object->Class == cl || class_extends(object->Class, cl, ev);
@@ -331,6 +324,13 @@ void reload_search(evaluator_record *ev) {
 }
 
 // ---- the list -------------------------------------------------------------------------------
+
+void install_session_pair(const long pair[2], evaluator_record *ev) {
+    ev->session_db = pair[0];
+    ev->session_meta_db = pair[1];
+    index_position(pair[0], -1, ev);
+    index_position(pair[1], -1, ev);
+}
 
 void insert_search_index(long position, const long pair[2], evaluator_record *ev) {
     if (position == -1) {

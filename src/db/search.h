@@ -41,7 +41,10 @@ long library_meta_db();
 
 // ---- the list ----------------------------------------------------------------------
 
-// Inserts (regular, meta) at a 0-based position; -1 installs the session pair.
+// The session pair (position -1), installed at any time (start-up, threads).
+void install_session_pair(const long pair[2], evaluator_record *ev);
+// Inserts (regular, meta) at a 0-based position; -1 installs the session pair
+// (refused once start-up is complete).
 void insert_search_index(long position, const long pair[2], evaluator_record *ev);
 void delete_search_index(long position, evaluator_record *ev);
 // 0-based position of a database index, or -3 (the session pair is -1).

@@ -27,7 +27,7 @@ struct s_restart_exception {
 };
 
 extern "C" {
-[[noreturn]] S_EXPORT void Recover(const char *message, s_object *call, evaluator_record *ev);
+S_EXPORT S_NORETURN void Recover(const char *message, s_object *call, evaluator_record *ev);
 S_EXPORT void Warning(const char *message, s_object *call, evaluator_record *ev);
 }
 

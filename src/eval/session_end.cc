@@ -257,35 +257,46 @@ extern "C" S_EXPORT int SCleanup(void) {
     if (!ev) return 0;
     if (ev->options) ev->options->check = 0;
     set_program_name(nullptr);
-    if (S_FreeHelpMask) S_FreeHelpMask(0, nullptr);
-    if (DLL_Unload) DLL_Unload(0, nullptr);
-    expand_tokensCleanup();
-    if (EvalCleanup) EvalCleanup(ev);
-    if (expand_f_tableCleanup) expand_f_tableCleanup(ev);
-    init_assignCleanup(ev);
-    if (deparse_initCleanup) deparse_initCleanup();
-    connection_initCleanup();
-    alloc_readersCleanup();
-    push_taskCleanup();
-    if (init_interfaceCleanup) init_interfaceCleanup();
-    if (set_indent_posCleanup) set_indent_posCleanup();
-    good_table_lengthCleanup();
-    if (path_infoCleanup) path_infoCleanup();
-    if (insert_search_indexCleanup) insert_search_indexCleanup(ev);
-    if (set_genericsCleanup) set_genericsCleanup();
-    need_mapCleanup();
-    if (alloc_db_tableCleanup) alloc_db_tableCleanup(ev);
-    if (init_searchCleanup) init_searchCleanup();
-    CmdArgsCleanup();
-    init_replaceCleanup();
-    token_tables_initCleanup();
-    ld_initCleanup();
-    name_chunk_bufCleanup();
-    if (classes_initCleanup) classes_initCleanup(ev);
+    // No S code runs from here on, not even the error action.
+    error_hooks()->error_action = nullptr;
+    error_hooks()->error_action_task = nullptr;
+    error_hooks()->reset_prompt = nullptr;
+    // Each module's clean-up runs even when one before it raised an error.
+    auto step = [](auto &&f) {
+        try {
+            f();
+        } catch (const s_restart_exception &) {
+        }
+    };
+    step([&] { if (S_FreeHelpMask) S_FreeHelpMask(0, nullptr); });
+    step([&] { if (DLL_Unload) DLL_Unload(0, nullptr); });
+    step([&] { expand_tokensCleanup(); });
+    step([&] { if (EvalCleanup) EvalCleanup(ev); });
+    step([&] { if (expand_f_tableCleanup) expand_f_tableCleanup(ev); });
+    step([&] { init_assignCleanup(ev); });
+    step([&] { if (deparse_initCleanup) deparse_initCleanup(); });
+    step([&] { connection_initCleanup(); });
+    step([&] { alloc_readersCleanup(); });
+    step([&] { push_taskCleanup(); });
+    step([&] { if (init_interfaceCleanup) init_interfaceCleanup(); });
+    step([&] { if (set_indent_posCleanup) set_indent_posCleanup(); });
+    step([&] { good_table_lengthCleanup(); });
+    step([&] { if (path_infoCleanup) path_infoCleanup(); });
+    step([&] { if (insert_search_indexCleanup) insert_search_indexCleanup(ev); });
+    step([&] { if (set_genericsCleanup) set_genericsCleanup(); });
+    step([&] { need_mapCleanup(); });
+    step([&] { if (alloc_db_tableCleanup) alloc_db_tableCleanup(ev); });
+    step([&] { if (init_searchCleanup) init_searchCleanup(); });
+    step([&] { CmdArgsCleanup(); });
+    step([&] { init_replaceCleanup(); });
+    step([&] { token_tables_initCleanup(); });
+    step([&] { ld_initCleanup(); });
+    step([&] { name_chunk_bufCleanup(); });
+    step([&] { if (classes_initCleanup) classes_initCleanup(ev); });
     ev->method_table = nullptr;
-    first_init_dataCleanup();
-    set_allocCleanup();
-    frames_initCleanup(ev);
+    step([&] { first_init_dataCleanup(); });
+    step([&] { set_allocCleanup(); });
+    step([&] { frames_initCleanup(ev); });
     mem_check_close();
     if (ev->error_message_stream && ev->error_message_stream != S_newio_stderr)
         S_newio_fclose(ev->error_message_stream);

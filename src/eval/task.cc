@@ -443,9 +443,8 @@ s_object *do_sub_eval(s_object *expression, long frame, evaluator_record *ev) {
 extern "C" S_EXPORT s_object *S_ShouldAutoPrint(s_object *expression, s_object *value) {
     evaluator_record *ev = S_evaluator;
     long mode = expression ? mode_of(expression, ev) : long{S_MODE_MISSING};
-    s_object *result = alcvec(S_MODE_LGL, 1, ev);
-    result->value.Long[0] = DoLastValueAndShouldShow(3, mode, value, ev);
-    return result;
+    // A logical holds 0, 1 or NA: the show kind (1 or 2) is given as TRUE.
+    return DoLastValueAndShouldShow(3, mode, value, ev) ? blt_in_TRUE : blt_in_FALSE;
 }
 
 extern "C" S_EXPORT s_object *Default_pgm(s_object *, s_object *) {

@@ -5,6 +5,7 @@
 #include "io/line_input.h"
 
 #include "eval/errors.h"
+#include "io/clipboard.h"
 #include "io/io_hooks.h"
 #include "io/sinks.h"
 #include "language/messages.h"
@@ -183,7 +184,10 @@ char *s_get_line(evaluator_record *ev) {
                                                               : "<unnamed connection>");
         g.stream = live->read_stream;
     }
-    if (g.stream) io_input_waiting(S_newio_fileno(g.stream), live->wait_input, ev);
+    // The clipboard has no stream: all its text is in the push-back cache.
+    bool clip = is_clip_stream(g.stream);
+    if (clip) setup_clipboard_input(live, ev);
+    else if (g.stream) io_input_waiting(S_newio_fileno(g.stream), live->wait_input, ev);
     long used = 0;
     bool newline = false;
     if (live->back_count > 0) {
@@ -195,7 +199,7 @@ char *s_get_line(evaluator_record *ev) {
         pop_back_text(live, n + (nl ? 1 : 0), ev);
         newline = nl != nullptr;
     }
-    if (!newline && g.stream) {
+    if (!newline && g.stream && !clip) {
         live->pending = 0;
         if (live->state == CON_STATE_WRITE) is_open_con(live, CON_READ, 0, ev);
         int c;
@@ -230,7 +234,7 @@ char *s_get_line(evaluator_record *ev) {
     g.buffer[used] = '\n';
     g.buffer[used + 1] = '\0';
     S_newio_stream *target = echo_target_stream();
-    if (ev->options && ev->options->echo && target && ev->stdin_stream &&
+    if (ev->options && ev->options->echo && target && ev->stdin_stream && !clip &&
         S_newio_fileno(live->read_stream) == S_newio_fileno(ev->stdin_stream)) {
         echo_to_input(ev);
         S_newio_fputs(g.buffer, target);

@@ -28,7 +28,16 @@
 
 namespace {
 
-void close_opened_here(evaluator_record *ev) { close_last_connection(ev); }
+// Closes a connection opened for one raw transfer, also when an error
+// unwinds; a mapped read keeps it open (release).
+struct opened_guard {
+    s_connection *live = nullptr;
+    evaluator_record *ev = nullptr;
+    ~opened_guard() {
+        if (live) close_connection(live, ev);
+    }
+    void release() { live = nullptr; }
+};
 
 const char *mode_text(long mode, evaluator_record *ev) { return token_name(mode, ev); }
 
@@ -45,25 +54,21 @@ bool is_regular(s_connection *r) {
     return (st.mode & 0xF000) == 0x8000;
 }
 
-// Opens the connection argument; remembers and guards a connection opened here.
-s_connection *open_raw(s_object *object, int32_t flags, s_connection *default_con, int *here,
-                       evaluator_record *ev) {
+// Opens the connection argument; a connection opened here is guarded.
+s_connection *open_raw(s_object *object, int32_t flags, s_connection *default_con,
+                       opened_guard &guard, evaluator_record *ev) {
+    int opened = 0;
+    int *here = &opened;
     s_connection *live = open_connection(nullptr, object, flags, here, default_con, ev);
     int32_t side = flags & CON_BOTH;
     if (!live || !is_open_con(live, side, 0, ev))
         s_error(ev, "Failed to open the connection \"%s\"",
                 live && live->description ? live->description : "");
-    if (*here) {
-        set_last_connection(live);
-        add_error(close_opened_here, ev);
+    if (opened) {
+        guard.live = live;
+        guard.ev = ev;
     }
     return live;
-}
-
-void done_raw(int here, evaluator_record *ev) {
-    if (!here) return;
-    del_error(close_opened_here, ev);
-    close_last_connection(ev);
 }
 
 s_object *raw_write(s_object *args, evaluator_record *ev) {
@@ -71,9 +76,9 @@ s_object *raw_write(s_object *args, evaluator_record *ev) {
     s_object *data = args->value.tree[0];
     if (!raw_mode_ok(data->mode)) s_error(ev, "Illegal mode (%s) for raw I/O", mode_text(data->mode, ev));
     long size = mode_size(data->mode);
-    int here = 0;
+    opened_guard guard;
     s_connection *live = open_raw(args->value.tree[1], CON_BINARY | CON_WRITE,
-                                  ev->stdout_connection, &here, ev);
+                                  ev->stdout_connection, guard, ev);
     ok_for_write(live, 1, 0, ev);
     S_newio_stream *stream = live->write_stream;
     long n = data->length;
@@ -85,16 +90,15 @@ s_object *raw_write(s_object *args, evaluator_record *ev) {
         s_warning(ev, "tried to write %ld items of mode \"%s\"; only wrote %ld", n,
                   mode_text(data->mode, ev), static_cast<long>(wrote));
     S_newio_fflush(stream);
-    done_raw(here, ev);
     return blt_in_NULL;
 }
 
 s_object *raw_read(s_object *args, bool map, evaluator_record *ev) {
     if (args->length < 3) s_error(ev, "Not enough arguments to .Internal");
     s_object *tmpl = args->value.tree[1];
-    int here = 0;
+    opened_guard guard;
     s_connection *live = open_raw(args->value.tree[0], CON_BINARY | CON_READ,
-                                  ev->stdin_connection, &here, ev);
+                                  ev->stdin_connection, guard, ev);
     ok_for_read(live, 1, 0, ev);
     long mode = tmpl->mode;
     if (!raw_mode_ok(mode)) s_error(ev, "Illegal mode (%s) for raw I/O", mode_text(mode, ev));
@@ -135,7 +139,7 @@ s_object *raw_read(s_object *args, bool map, evaluator_record *ev) {
                                       position % size == 0));
     if (do_map) {
         s_object *mapped = s_map_data(stream, mode, n, live->description, ev);
-        if (here) del_error(close_opened_here, ev);  // the mapping keeps the connection open
+        guard.release();  // the mapping keeps the connection open
         return mapped;
     }
     s_object *result = alcvec(mode, n, ev);
@@ -162,7 +166,6 @@ s_object *raw_read(s_object *args, bool map, evaluator_record *ev) {
                       mode_text(mode, ev), size, got);
     }
     result->length = static_cast<int32_t>(from_back + got);
-    done_raw(here, ev);
     return result;
 }
 

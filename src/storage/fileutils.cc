@@ -428,10 +428,13 @@ namespace {
 
 S_newio_stream *readfile_stream = nullptr;  // the file S_readfile has open
 
-void close_readfile(evaluator_record *) {
-    if (readfile_stream) S_newio_fclose(readfile_stream);
-    readfile_stream = nullptr;
-}
+// Closes the file S_readfile opened, also when an error unwinds.
+struct readfile_guard {
+    ~readfile_guard() {
+        if (readfile_stream) S_newio_fclose(readfile_stream);
+        readfile_stream = nullptr;
+    }
+};
 
 }  // namespace
 
@@ -451,7 +454,7 @@ extern "C" void S_readfile(char **path, int32_t *start, int32_t *length, char **
     }
     readfile_stream = *binary ? S_newio_Binopen(p, "r") : S_newio_fopen(p, "r");
     if (!readfile_stream) s_error(ev, "Cannot open file %s", p);
-    add_error(close_readfile, ev);
+    readfile_guard closer;
     if (*start > 0 && S_newio_fseek(readfile_stream, *start, SEEK_SET) != 0)
         s_error(ev, "Cannot seek to position %ld in file %s", static_cast<long>(*start), p);
     if (*length < 0) {
@@ -465,8 +468,6 @@ extern "C" void S_readfile(char **path, int32_t *start, int32_t *length, char **
     buffer[got] = '\0';
     *text = buffer;
     *start = static_cast<int32_t>(S_newio_ftell(readfile_stream));
-    close_readfile(ev);
-    del_error(close_readfile, ev);
 }
 
 extern "C" void S_convert_date(int32_t *from, int32_t *to, int32_t *count, int32_t *in_times,

@@ -61,8 +61,9 @@ long Shandle_addtype(const char *type_name) {
     evaluator_record *ev = S_evaluator;
     if (i == nhandle_types) {
         long grown = nhandle_types + 32;
-        handle_types = static_cast<char **>(
-            S_ok_realloc(handle_types, static_cast<size_t>(grown) * sizeof(char *), ev));
+        size_t bytes = static_cast<size_t>(grown) * sizeof(char *);
+        handle_types = static_cast<char **>(handle_types ? S_ok_realloc(handle_types, bytes, ev)
+                                                         : S_ok_malloc(bytes, ev));
         for (long k = nhandle_types; k < grown; k++) handle_types[k] = nullptr;
         nhandle_types = grown;
     }
@@ -80,8 +81,9 @@ long Shandle_new(void) {
     while (slot < nhandles && handles[slot].inuse) slot++;
     if (slot == nhandles) {
         long grown = nhandles + 10;
-        handles = static_cast<Shandle_entry *>(S_ok_realloc(
-            handles, static_cast<size_t>(grown) * sizeof(Shandle_entry), S_evaluator));
+        size_t bytes = static_cast<size_t>(grown) * sizeof(Shandle_entry);
+        handles = static_cast<Shandle_entry *>(handles ? S_ok_realloc(handles, bytes, S_evaluator)
+                                                       : S_ok_malloc(bytes, S_evaluator));
         std::memset(handles + nhandles, 0, 10 * sizeof(Shandle_entry));
         nhandles = grown;
     }

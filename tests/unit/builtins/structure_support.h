@@ -1,7 +1,7 @@
 // Helpers of the structure, frame and class tests: the text of a raised
-// error or warning, small vectors and lists, and evaluation frames made by
-// hand (frame objects, name tables, argument counts) while the evaluator's
-// frame lists are not up.
+// error or warning, small vectors and lists, and evaluation frames: opened
+// by the evaluator (new_frame) when its frame lists are up, else made by
+// hand (frame objects, name tables, argument counts).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 
 #include "engine_fixture.h"
 #include "eval/errors.h"
+#include "eval/frames.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 
@@ -48,6 +49,12 @@ class StructureTest : public kelb_test::EngineTest {
         if (!kelb_test::linked(&alcvec) || !blt_in_NULL) GTEST_SKIP() << "storage not up";
         saved_options = *ev->options;
         saved = *ev;
+        saved_frame_count = ev->Frames ? ev->Frames->length : 0;
+        if (evaluator_frames()) {
+            // A fresh task: the previous test's clearing freed the old frames.
+            ev->cur_frame = 0;
+            ev->Frames->length = 0;
+        }
         ensure_frames(8);
         set_alloc(1, ev);
     }
@@ -65,15 +72,43 @@ class StructureTest : public kelb_test::EngineTest {
             ev->session_db = saved.session_db;
             if (own_tables)
                 for (long f = 1; f < kFrames; f++) ev->f_tables[f] = nullptr;
+            if (evaluator_frames()) {
+                // The frames' storage is gone: none of them is open any more.
+                for (long f = 1; f <= ev->Frames->length; f++) set_frame_parent(f, 0, ev);
+                ev->Frames->length = static_cast<int32_t>(saved_frame_count);
+            }
         }
         EngineTest::TearDown();
     }
 
     static constexpr long kFrames = 16;
 
-    // Frame objects, name tables, argument counts and special-name lists
-    // for frames 1..n.
+    // The evaluator's frame lists are up (frames_init has run).
+    bool evaluator_frames() const {
+        return kelb_test::linked(&new_frame) && ev->Frames && ev->calls && ev->parents &&
+               blt_in_empty;
+    }
+
+    // Frames 1..n open: with the evaluator's lists, frame 1 as a task's top
+    // level and the others opened from it, as calls are; frame 1 stays
+    // current.
     void ensure_frames(long n) {
+        if (evaluator_frames()) {
+            long here = ev->cur_frame;
+            while (frames_in_use(ev) < n) {
+                if (frames_in_use(ev) >= 1) set_frame(1, ev);
+                new_frame(blt_in_empty, S_void, nullptr, ev);
+            }
+            if (here >= 1 && frame_active(here, ev)) set_frame(here, ev);
+            else set_frame(1, ev);
+            return;
+        }
+        make_frames_by_hand(n);
+    }
+
+    // Frame objects, name tables, argument counts and special-name lists
+    // for frames 1..n, made by hand.
+    void make_frames_by_hand(long n) {
         static s_object *frames = nullptr, *slots = nullptr, *specials = nullptr;
         static name_table *tables[kFrames + 1];
         long previous = set_alloc(CONSTANT_FRAME, ev);
@@ -102,6 +137,14 @@ class StructureTest : public kelb_test::EngineTest {
     }
     // Makes f the current evaluation frame and the allocation frame.
     void enter_frame(long f) {
+        if (evaluator_frames()) {
+            if (f > frames_in_use(ev)) ensure_frames(f);
+            if (frame_active(f, ev)) {
+                set_frame(f, ev);
+                return;
+            }
+        }
+        // A frame object set up by hand.
         ev->cur_frame = f;
         ev->cur_frame_obj = get_frame_pointer(f, ev);
         set_alloc(f, ev);
@@ -152,6 +195,7 @@ class StructureTest : public kelb_test::EngineTest {
 
     options_record saved_options{};
     evaluator_record saved{};
+    long saved_frame_count = 0;
     bool own_tables = false;
 };
 

@@ -294,3 +294,53 @@ TEST_F(StoreFormatTest, LongWidthSetting) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace db_test;
+
+class DirectObjectTest : public DbTest {
+  protected:
+    temp_dir dir;
+};
+
+TEST_F(DirectObjectTest, DirectValuesStayMappedOntoTheirFile) {
+    std::string chapter = dir.chapter("w");
+    long db = attach_chapter(chapter, 1, "w");
+    // A header without values: its values are made in the file itself.
+    s_object *direct = alcvec(S_MODE_DOUBLE, 0, ev);
+    direct->value.Ptr = nullptr;
+    direct->length = direct->nalloc = 600;
+    put_in_dir("big", (chapter + "/.Data").c_str(), direct, db, ev);
+    ASSERT_NE(direct->value.Ptr, nullptr);
+    ASSERT_NE(direct->map, nullptr);
+    EXPECT_STREQ(direct->map->path, (chapter + "/.Data/big").c_str());
+    direct->value.Double[0] = 42;
+    direct->value.Double[599] = -1;
+    bytes file = read_file(chapter + "/.Data/big");
+    ASSERT_EQ(file.size(), 32u + 600 * 8);
+    double first, last;
+    std::memcpy(&first, file.data() + 32, 8);
+    std::memcpy(&last, file.data() + 32 + 599 * 8, 8);
+    EXPECT_EQ(first, 42);
+    EXPECT_EQ(last, -1);
+}
+
+TEST_F(DirectObjectTest, ReadingFromAnUnattachedDirectoryAndPositions) {
+    std::string chapter = dir.chapter("w");
+    long db = attach_chapter(chapter, 1, "w");
+    db_put_data("x", db, num({3}), ev);
+    reset_search_list();
+    ev->internal_index = 0;
+    s_object *x = db_read_default(nullptr, list({chr({(chapter + "/.Data").c_str()}), chr({"x"})}), ev);
+    ASSERT_EQ(x->mode, S_MODE_DOUBLE);
+    EXPECT_EQ(x->value.Double[0], 3);
+    EXPECT_EQ(error_of(ev, [&] { put_data("y", 2, num({1}), ev); }),
+              "index (2) for database should be betweeen 1 and 0");
+    put_data("y", 0, num({7}), ev);  // the session database
+    s_object *y = db_table_lookup(name("y"), ev->session_db, ev);
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(y->value.Double[0], 7);
+}
+
+}  // namespace

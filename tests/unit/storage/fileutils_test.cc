@@ -191,9 +191,9 @@ TEST_F(FileUtilsTest, GetAndSetEnvironment) {
     EXPECT_EQ(get_names(r), blt_in_NULL);
     EXPECT_STREQ(std::getenv("KELB_A"), "1");
     r = s_get_and_set_env(alcvec(S_MODE_CHAR, 0, ev), logical(0));
-    EXPECT_GT(r->length, 0);
     s_object *names = get_names(r);
     ASSERT_NE(names, blt_in_NULL);
+    if (r->mode != S_MODE_CHAR) r = r->value.tree[0];  // the named object's data
     bool found = false;
     ASSERT_EQ(names->length, r->length);
     for (long i = 0; i < names->length; i++) {

@@ -1,0 +1,158 @@
+// Reading along the search list: the function cache with its conflict
+// warning, the removable cache emptied at the end of a task, listings and
+// masked names, moves on the search list, and a rename that fails.
+#include "db_support.h"
+
+#include "db/fcache.h"
+#include "eval/replace.h"
+#include "language/builders.h"
+#include "language/tokens.h"
+
+namespace {
+
+using namespace db_test;
+
+class ReadingTest : public DbTest {
+  protected:
+    // function(a) a, as the parser would make it.
+    s_object *function_of_a() {
+        s_object *f = alcvec(TOK_FUNCTION, 2, ev);
+        s_object *formal = New_vector(ev);
+        *formal = *blt_in_MISSING;
+        formal->name = make_name("a", ev)->value.Char;
+        f->value.tree[0] = formal;
+        f->value.tree[1] = alc_name("a", ev);
+        return f;
+    }
+    s_object *dictionary(long code, std::vector<s_object *> args) {
+        ev->internal_index = code;
+        return S_dictionary(nullptr, list(std::move(args)), ev);
+    }
+    temp_dir dir;
+};
+
+TEST_F(ReadingTest, FunctionsOnTwoDatabasesConflict) {
+    if (!kelb_test::linked(&function_and_body) || !blt_in_MISSING) GTEST_SKIP() << "function layer not linked";
+    long one = attach_chapter(dir.chapter("one"), 1, "one");
+    long two = attach_chapter(dir.chapter("two"), 2, "two");
+    for (long db : {one, two}) {
+        db_put_data("f", db, function_of_a(), ev);
+        db_put_data(".g", db, function_of_a(), ev);
+    }
+    EXPECT_TRUE(exists(dir.path + "/one/.Data/f"));
+    ev->options->conflicts_ok = 0;
+    EXPECT_EQ(warning_of(ev, [&] { read_fun(name("f"), nullptr, nullptr, nullptr, ev, 0); }),
+              "Conflicting definitions of \"f\" on databases \"one\" and  \"two\"");
+    // Names beginning with "." are not checked; a cached name is not looked up again.
+    EXPECT_EQ(warning_of(ev, [&] { read_fun(name(".g"), nullptr, nullptr, nullptr, ev, 0); }), "(no error)");
+    ev->options->warn = -1;
+    s_object *body = nullptr;
+    name_table *formals = nullptr;
+    s_object *f = read_fun(name("f"), &body, nullptr, &formals, ev, 0);
+    ev->options->warn = 0;
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(warning_of(ev, [&] { read_fun(name("f"), nullptr, nullptr, nullptr, ev, 0); }), "(no error)");
+    EXPECT_EQ(get_f_from_table(name("f"), nullptr, nullptr, nullptr, ev), f);
+    EXPECT_NE(formals, nullptr);
+    EXPECT_EQ(body->mode, TOK_NAME);
+    // A new definition takes the cached name's entry.
+    db_put_data("f", one, function_of_a(), ev);
+    EXPECT_EQ(get_f_from_table(name("f"), nullptr, nullptr, nullptr, ev), nullptr);
+    ev->options->conflicts_ok = 1;
+    EXPECT_EQ(warning_of(ev, [&] { read_fun(name("f"), nullptr, nullptr, nullptr, ev, 0); }), "(no error)");
+    ev->options->conflicts_ok = 0;
+    // .Last.value is never served from the cache.
+    db_put_data(".Last.value", one, function_of_a(), ev);
+    read_fun(name(".Last.value"), nullptr, nullptr, nullptr, ev, 0);
+    EXPECT_EQ(get_f_from_table(name(".Last.value"), nullptr, nullptr, nullptr, ev), nullptr);
+}
+
+TEST_F(ReadingTest, ObjectsReadDuringATaskAreDroppedAtItsEnd) {
+    long db = attach_chapter(dir.chapter("w"), 1, "w");
+    db_put_data("x", db, num({4, 5}), ev);
+    s_object *interned = name("x");
+    EXPECT_TRUE(is_placeholder(reinterpret_cast<void *>(name_lookup(interned, db_at(db)->table, nullptr))));
+    s_object *x = read_data("x", 1, 1, 1, db, 0, nullptr, ev, 0);
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(reinterpret_cast<s_object *>(name_lookup(interned, db_at(db)->table, nullptr)), x);
+    long where = -1;
+    EXPECT_EQ(read_data("x", 1, 1, 1, db, 0, &where, ev, 0), x);  // from memory now
+    EXPECT_EQ(where, 3 * (db + 1) + HOW_MEMORY);
+    s_unhashed_removeAll();
+    EXPECT_TRUE(is_placeholder(reinterpret_cast<void *>(name_lookup(interned, db_at(db)->table, nullptr))));
+    s_object *again = read_data("x", 1, 1, 1, db, 0, &where, ev, 0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->value.Double[1], 5);
+    EXPECT_EQ(where, 3 * (db + 1) + HOW_FILE);
+    // A summary into a permanent frame is refused.
+    EXPECT_EQ(error_of(ev, [&] { read_data("x", 1, -1, 1, db, 0, nullptr, ev, 0); }),
+              "Requested a summary of object x to be put into a permanent frame. Summary objects cannot be made "
+              "permanent");
+}
+
+TEST_F(ReadingTest, ListingsMasksAndMoves) {
+    long one = attach_chapter(dir.chapter("one"), 1, "one");
+    long two = attach_chapter(dir.chapter("two"), 2, "two");
+    db_put_data("m", one, num({1}), ev);
+    db_put_data("zeta", one, num({1}), ev);
+    db_put_data("m", two, num({2}), ev);
+    db_put_data("zeta", two, num({2}), ev);
+    db_put_data("only2", two, num({2}), ev);
+    ev->internal_index = 0;
+    s_object *masked = S_masked(nullptr, list({num({2}), ints({0}), alcvec(S_MODE_LGL, 1, ev)}), ev);
+    EXPECT_EQ(strings(masked).size(), 0u);  // nothing below the last position
+    s_object *yes = alcvec(S_MODE_LGL, 1, ev);
+    yes->value.Long[0] = 1;
+    masked = S_masked(nullptr, list({num({2}), ints({0}), yes}), ev);
+    EXPECT_EQ(strings(masked), (std::vector<std::string>{"m", "zeta"}));
+    EXPECT_EQ(strings(dictionary(4, {num({2}), ints({0})})), (std::vector<std::string>{"two"}));
+    EXPECT_EQ(strings(dictionary(1, {num({2}), ints({0})})), (std::vector<std::string>{"directory"}));
+    EXPECT_EQ(strings(dictionary(20, {num({1}), chr({"mod"})})), (std::vector<std::string>{"mod"}));
+    EXPECT_EQ(db_at(one)->status, DB_MODIFIED);
+    dictionary(20, {num({1}), chr({"unmodified"})});
+    EXPECT_EQ(db_at(one)->status, DB_READWRITE);
+    EXPECT_EQ(error_of(ev, [&] { dictionary(20, {num({1}), chr({"bogus"})}); }), "Invalid status, \"bogus\"");
+    EXPECT_EQ(error_of(ev, [&] { dictionary(8, {num({2}), num({0})}); }),
+              "new position in search list must be >= 1: got 0");
+    dictionary(8, {num({1}), num({9})});  // the working database to the end
+    EXPECT_EQ(search_regular_db(0, ev), two);
+    EXPECT_EQ(search_regular_db(1, ev), one);
+    db_at(one)->status = DB_READ;
+    EXPECT_EQ(error_of(ev, [&] { dictionary(8, {num({1}), num({2})}); }),
+              "Cannot move database 1, two, to position 2 since the database in position 2, one, is read only and "
+              "cannot be the working database.");
+    db_at(one)->status = DB_READWRITE;
+    s_object *off_list = named({num({1})}, {"v"});
+    long d = -3;
+    attach_database(off_list, "off", db_slot_count(), 0, nullptr, "", DB_DATA_ONLY, nullptr, &d, ev);
+    s_object *pos = dictionary(6, {make_attached_object(d, ev), ints({0})});
+    EXPECT_EQ(pos->value.Long[0], static_cast<int32_t>(S_NA_WORD));
+    // Directory listing with case folding.
+    write_text(dir.path + "/MixedCase", "");
+    ev->internal_index = 0;
+    s_object *up = S_names_in_dir(nullptr, list({chr({dir.path.c_str()}), chr({"UP"})}), ev);
+    std::vector<std::string> names = strings(up);
+    EXPECT_NE(std::find(names.begin(), names.end(), "MIXEDCASE"), names.end());
+    s_object *low = S_names_in_dir(nullptr, list({chr({dir.path.c_str()}), chr({""})}), ev);
+    names = strings(low);
+    EXPECT_NE(std::find(names.begin(), names.end(), "mixedcase"), names.end());
+}
+
+TEST_F(ReadingTest, AFailedRenameKeepsTheData) {
+    std::string chapter = dir.chapter("w");
+    long db = attach_chapter(chapter, 1, "w");
+    QvMkdir((chapter + "/.Data/x").c_str(), 0777);  // nothing can be renamed over a directory
+    std::string message = error_of(ev, [&] { db_put_data("x", db, num({1}), ev); });
+    EXPECT_EQ(message.rfind("Could not commit assignment of \"x\" - Data is on file \"" + chapter + "/.Data/___", 0), 0u)
+        << message;
+    std::string temp = message.substr(message.find("file \"") + 6);
+    temp = temp.substr(0, temp.find('"'));
+    EXPECT_TRUE(exists(temp));
+    // The next write does not reuse the name that holds the data.
+    QvRmdir((chapter + "/.Data/x").c_str());
+    db_put_data("x", db, num({2}), ev);
+    EXPECT_TRUE(exists(temp));
+    EXPECT_TRUE(exists(chapter + "/.Data/x"));
+}
+
+}  // namespace

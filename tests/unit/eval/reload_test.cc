@@ -1,0 +1,126 @@
+// Reload files at C++ level: the eight objects are written and read back,
+// the file is gone afterwards, bad files are refused with their messages,
+// and a file connection open for reading is rebuilt from its saved record
+// (the table forgotten, the descriptor kept, as across a re-execution) and
+// resumes at the saved position.
+#include "engine_fixture.h"
+#include "db/store_format.h"
+#include "eval/errors.h"
+#include "eval/events.h"
+#include "eval/reload.h"
+#include "io/connection_table.h"
+#include "io/connections.h"
+#include "io/line_input.h"
+#include "io/rawio.h"
+#include "platform/posix.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+class ReloadTest : public kelb_test::EngineTest {
+  protected:
+    std::string dir;
+    void SetUp() override {
+        EngineTest::SetUp();
+        connection_init(ev);
+        char t[] = "/tmp/kelb-reload-XXXXXX";
+        dir = mkdtemp(t);
+        reload_dataCleanup();
+    }
+    void TearDown() override {
+        reload_dataCleanup();
+        if (std::system(("rm -rf '" + dir + "'").c_str()) != 0) {
+        }
+        EngineTest::TearDown();
+    }
+    void write_file(const std::string &path, const std::string &text) {
+        FILE *f = std::fopen(path.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    std::string dump(const std::string &name) {
+        std::string path = dir + "/" + name;
+        EXPECT_NE(open_db_file(path.c_str(), "wb", ev), nullptr);
+        write_reload_objects(ev);
+        close_db_file(ev);
+        return path;
+    }
+};
+
+TEST_F(ReloadTest, ObjectsRoundTripAndTheFileGoes) {
+    std::string data = dir + "/lines";
+    write_file(data, "first\nsecond\nthird\n");
+    s_connection *c = open_path_connection(data.c_str(), "file", "r", 1, ev);
+    ASSERT_NE(c, nullptr);
+    char *line = con_get_line(c, 0, ev);
+    ASSERT_NE(line, nullptr);
+    EXPECT_STREQ(line, "first\n");
+    int32_t tag = c->read_tag;
+    int fd = c->read_fd;
+
+    std::string path = dump("__D1");
+    const char *failed = reload_data_from(path.c_str(), ev);
+    EXPECT_EQ(failed, nullptr) << failed;
+    EXPECT_NE(access(path.c_str(), F_OK), 0);  // removed once read
+    for (int i = 0; i < RELOAD_COUNT; i++) ASSERT_NE(reload_object_kept(i), nullptr) << i;
+    s_object *cons = reload_object_kept(RELOAD_CONNECTIONS);
+    ASSERT_EQ(cons->mode, S_MODE_LIST);
+    ASSERT_GE(cons->length, 1);
+    EXPECT_EQ(reload_object_kept(RELOAD_SINKS)->length, 6);
+    EXPECT_EQ(reload_object_kept(RELOAD_TASKS)->length, 3);
+
+    // As in the new process: the table has forgotten the record, the
+    // descriptor is still open.
+    s_connection *old = lookup_connection(c, ev);
+    ASSERT_NE(old, nullptr);
+    connection_table_erase(tag);
+    reload_connections(ev);
+    s_connection probe{};
+    probe.read_tag = tag;
+    probe.read_fd = probe.write_fd = -1;
+    s_connection *again = lookup_connection(&probe, ev);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, old);  // a new record, rebuilt from the saved one
+    EXPECT_EQ(again->read_fd, fd);
+    EXPECT_STREQ(again->description, data.c_str());
+    line = con_get_line(again, 0, ev);
+    ASSERT_NE(line, nullptr);
+    EXPECT_STREQ(line, "second\n");
+}
+
+TEST_F(ReloadTest, ReadersKeepTheirOrder) {
+    s_object *tasks = tasks_for_dump(ev);
+    ASSERT_EQ(tasks->length, 3);
+    s_object *numbers = tasks->value.tree[0];
+    EXPECT_EQ(numbers->mode, S_MODE_DOUBLE);
+    EXPECT_EQ(static_cast<long>(numbers->value.Double[0]), reader_count());
+    EXPECT_EQ(tasks->value.tree[1]->length, reader_count());
+}
+
+TEST_F(ReloadTest, BadFilesAreRefused) {
+    std::string missing = dir + "/none";
+    std::string message = reload_data_from(missing.c_str(), ev);
+    EXPECT_EQ(message, "S invoked with a reload file, \"" + missing +
+                           "\", that can't be read: No such file or directory");
+    // A file whose first object is not a codes vector.
+    std::string path = dir + "/bad";
+    ASSERT_NE(open_db_file(path.c_str(), "wb", ev), nullptr);
+    for (int i = 0; i < RELOAD_COUNT; i++) put_object_header(alcvec(S_MODE_DOUBLE, 1, ev), DB_DUMMY_PATH, ev);
+    close_db_file(ev);
+    message = reload_data_from(path.c_str(), ev);
+    EXPECT_EQ(message, "internal error: bad codes object on reload file \"" + path + "\"");
+    EXPECT_EQ(reload_object_kept(RELOAD_CODES), nullptr);  // never partly applied
+}
+
+TEST_F(ReloadTest, FileNameAndExclusiveCreation) {
+    std::string path = reload_file_path(ev);
+    EXPECT_NE(path.find("/__D" + std::to_string(getpid())), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// Top-level tasks and the event loop's pieces: task values, failures and
+// the errors-in-a-row limit, the auto-print decision, the event timeout,
+// sleeping and the order of monitors.
+#include "engine_fixture.h"
+#include "eval/errors.h"
+#include "eval/eval.h"
+#include "eval/events.h"
+#include "eval/session_end.h"
+#include "eval/task.h"
+#include "io/streams.h"
+#include "language/tokens.h"
+#include "storage/alloc.h"
+#include "storage/names.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+class SessionTask : public kelb_test::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (!kelb_test::linked(&Eval)) GTEST_SKIP() << "the evaluator is not linked";
+        saved_row = ev->errors_in_a_row;
+        ev->errors_in_a_row = 20;
+        ev->quit_flag = 0;
+    }
+    void TearDown() override {
+        ev->errors_in_a_row = saved_row;
+        ev->quit_flag = 0;
+        EngineTest::TearDown();
+    }
+    s_object *number(double v) {
+        s_object *x = alcvec(S_MODE_DOUBLE, 1, ev);
+        x->value.Double[0] = v;
+        return x;
+    }
+    s_object *unknown_name() { return make_name("no.such.object.anywhere", ev); }
+    // do_task with standard error captured.
+    long quiet_task(s_object *x) {
+        testing::internal::CaptureStderr();
+        long r = do_task(x, ev);
+        S_newio_fflush(S_newio_stderr);
+        last_err = testing::internal::GetCapturedStderr();
+        return r;
+    }
+    long saved_row = 20;
+    std::string last_err;
+};
+
+TEST_F(SessionTask, ValueIsKeptAndCounted) {
+    long before = S_get_top_level_counter();
+    ASSERT_EQ(quiet_task(number(3.5)), 0);
+    EXPECT_EQ(S_get_top_level_counter(), before + 1);
+    ASSERT_NE(ev->last_value, nullptr);
+    ASSERT_EQ(ev->last_value->mode, S_MODE_DOUBLE);
+    EXPECT_EQ(ev->last_value->value.Double[0], 3.5);
+    EXPECT_EQ(ev->running, 0);
+    EXPECT_EQ(ev->cur_frame, 0);
+
+    EXPECT_EQ(do_task_savewarns(number(1), ev), 0);
+    EXPECT_EQ(S_get_top_level_counter(), before + 1);
+    EXPECT_EQ(S_increment_top_level_counter(), before + 2);
+
+    ASSERT_EQ(quiet_task(blt_in_NULL), 0);
+    EXPECT_EQ(ev->last_value, S_void);
+}
+
+TEST_F(SessionTask, FailureIsCountedAndSuccessResets) {
+    long code = quiet_task(unknown_name());
+    EXPECT_NE(code, 0);
+    EXPECT_NE(last_err.find("Object \"no.such.object.anywhere\" not found"), std::string::npos) << last_err;
+    EXPECT_EQ(ev->errors_in_a_row, 19);
+    EXPECT_EQ(ev->running, 0);
+    quiet_task(unknown_name());
+    EXPECT_EQ(ev->errors_in_a_row, 18);
+    EXPECT_EQ(quiet_task(number(1)), 0);
+    EXPECT_EQ(ev->errors_in_a_row, 20);
+}
+
+TEST_F(SessionTask, TwentySecondFailureInARowEndsTheSession) {
+    EXPECT_EXIT(
+        {
+            for (int i = 0; i < 21; i++) do_task(unknown_name(), ev);
+            if (ev->errors_in_a_row != -1) std::_Exit(3);
+            do_task(unknown_name(), ev);
+            std::_Exit(4);
+        },
+        testing::ExitedWithCode(1), "Terminating S Session: Too many errors in a row");
+}
+
+TEST_F(SessionTask, QuitValueSetsTheQuitFlag) {
+    s_object *quit = alcvec(TOK_QUIT, 0, ev);
+    ASSERT_EQ(quiet_task(quit), 0);
+    EXPECT_EQ(ev->quit_flag, 1);
+}
+
+TEST_F(SessionTask, ExpressionObjectsKeepTheirLastValue) {
+    s_object *x = alcvec(TOK_EXPRESSION, 2, ev);
+    x->value.tree[0] = number(1);
+    x->value.tree[1] = number(2);
+    ASSERT_EQ(quiet_task(x), 0);
+    ASSERT_NE(ev->last_value, nullptr);
+    EXPECT_EQ(ev->last_value->value.Double[0], 2);
+}
+
+TEST_F(SessionTask, ShowDecisionForQueries) {
+    struct row {
+        long mode;
+        int shown;
+    } rows[] = {{TOK_EQ_ASSIGN, 0}, {TOK_ASSIGN, 0},  {TOK_REPEAT, 0}, {TOK_WHILE, 0},  {TOK_FOR, 0},
+                {TOK_MISSING, 0},   {TOK_QUIT, 0},    {TOK_SUPER_ASSIGN, 0},            {TOK_RIGHT_ASSIGN, 2},
+                {TOK_NAME, 1},      {TOK_CALL, 2},    {S_MODE_DOUBLE, 2}};
+    for (const row &r : rows)
+        EXPECT_EQ(DoLastValueAndShouldShow(3, r.mode, number(1), ev), r.shown) << r.mode;
+    EXPECT_EQ(DoLastValueAndShouldShow(3, TOK_CALL, S_void, ev), 0);
+    EXPECT_EQ(DoLastValueAndShouldShow(3, TOK_CALL, alcvec(TOK_QUIT, 0, ev), ev), 0);
+    EXPECT_EQ(S_ShouldAutoPrint(number(1), number(2)), blt_in_TRUE);
+    s_object *assignment = alcvec(TOK_ASSIGN, 2, ev);
+    assignment->value.tree[0] = make_name("a", ev);
+    assignment->value.tree[1] = number(2);
+    EXPECT_EQ(S_ShouldAutoPrint(assignment, number(2)), blt_in_FALSE);
+}
+
+// ---- the event loop's pieces ---------------------------------------------------------------
+
+class SessionEvents : public kelb_test::EngineTest {
+  protected:
+    s_object *numbers(std::initializer_list<double> v) {
+        s_object *x = alcvec(S_MODE_DOUBLE, static_cast<long>(v.size()), ev);
+        long i = 0;
+        for (double d : v) x->value.Double[i++] = d;
+        return x;
+    }
+    std::string error_of(s_object *x) {
+        try {
+            testing::internal::CaptureStderr();
+            s_c_sleep(x);
+            testing::internal::GetCapturedStderr();
+            return "";
+        } catch (const s_restart_exception &) {
+            testing::internal::GetCapturedStderr();
+            return ev->message_buf ? ev->message_buf : "";
+        }
+    }
+};
+
+TEST_F(SessionEvents, TimeoutIsSetInMicrosecondsAndReadInSeconds) {
+    double t = 500000;
+    set_event_timeout(&t, ev);
+    EXPECT_DOUBLE_EQ(t, 0.001);
+    t = 1000;
+    set_event_timeout(&t, ev);
+    EXPECT_DOUBLE_EQ(t, 0.5);
+    double bad = -1;
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(set_event_timeout(&bad, ev), s_restart_exception);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string(ev->message_buf).find("event timeout negative (-1)"), std::string::npos);
+}
+
+TEST_F(SessionEvents, SleepArguments) {
+    EXPECT_NE(error_of(numbers({1, 2, 3})).find(
+                  "should give 1 number (seconds), or 2 (seconds, microseconds): got 3"),
+              std::string::npos);
+    EXPECT_NE(error_of(numbers({NAN})).find("missing values not allowed"), std::string::npos);
+    EXPECT_NE(error_of(numbers({-1})).find("negative values not allowed"), std::string::npos);
+    EXPECT_EQ(s_c_sleep(numbers({0, 2000})), blt_in_TRUE);
+}
+
+TEST_F(SessionEvents, MonitorsInDueOrderAndDropped) {
+    s_object *f = alcvec(S_MODE_CHAR, 1, ev);
+    f->value.String[0] = make_name("tick", ev)->value.Char;
+    long before = monitor_count();
+    s_object *a = s_set_monitor(numbers({100}), f, blt_in_NULL);
+    s_object *b = s_set_monitor(numbers({100}), f, blt_in_NULL);
+    s_object *c = s_set_monitor(numbers({50}), f, blt_in_NULL);
+    EXPECT_EQ(monitor_count(), before + 3);
+    EXPECT_LT(a->value.Long[0], b->value.Long[0]);
+    EXPECT_EQ(s_drop_monitor(b), blt_in_TRUE);
+    EXPECT_EQ(s_drop_monitor(b), blt_in_FALSE);
+    (void)c;
+    s_object *all = s_drop_monitor(numbers({0}));
+    ASSERT_EQ(all->mode, S_MODE_INT);
+    EXPECT_EQ(all->value.Long[0], before + 2);
+    EXPECT_EQ(monitor_count(), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(s_reset_monitor(numbers({1})), s_restart_exception);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string(ev->message_buf).find("No valid monitor to reset"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// Raw binary I/O and descriptor connections: round trips, sizes that are
+// not a multiple of the element size, refused modes, push-back text, and
+// the arguments of S_fd_connection.
+#include "capture.h"
+
+#include "engine_fixture.h"
+#include "eval/errors.h"
+#include "io/connections.h"
+#include "io/rawio.h"
+#include "storage/copy.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+using io_test::scratch_dir;
+
+namespace {
+
+class RawIoTest : public kelb_test::EngineTest {
+  protected:
+    scratch_dir dir;
+    void SetUp() override {
+        EngineTest::SetUp();
+        connection_init(ev);
+        clear_warnings(ev);
+        ev->options->warn = 0;
+    }
+    void TearDown() override {
+        clear_warnings(ev);
+        ev->internal_index = 0;
+        EngineTest::TearDown();
+    }
+    s_object *list_of(std::initializer_list<s_object *> v) {
+        s_object *l = alcvec(S_MODE_LIST, static_cast<long>(v.size()), ev);
+        long i = 0;
+        for (s_object *x : v) l->value.tree[i++] = x;
+        return l;
+    }
+    s_object *integer(long v) {
+        s_object *x = alcvec(S_MODE_INT, 1, ev);
+        x->value.Long[0] = static_cast<int32_t>(v);
+        return x;
+    }
+    s_object *path(const std::string &name) { return STRING_VECTOR(c_s_cpy(dir.file(name).c_str(), ev), ev); }
+    s_object *call(long index, s_object *args) {
+        ev->internal_index = index;
+        return S_raw_io(nullptr, args, ev);
+    }
+    template <typename F>
+    std::string error_of(F f) {
+        try {
+            f();
+        } catch (const s_restart_exception &) {
+            return ev->last_message ? ev->last_message : "?";
+        }
+        return "<no error>";
+    }
+    std::string last_warning() {
+        long n = queued_warning_count(ev);
+        return n > 0 ? queued_warning_message(n - 1, ev) : "";
+    }
+};
+
+TEST_F(RawIoTest, ThreeDoublesRoundTrip) {
+    s_object *x = alcvec(S_MODE_DOUBLE, 3, ev);
+    x->value.Double[0] = 1.5;
+    x->value.Double[1] = -2;
+    x->value.Double[2] = 1e300;
+    call(1, list_of({x, path("d")}));
+    EXPECT_EQ(io_test::read_file(dir.file("d")).size(), 24u);
+    s_object *r = call(0, list_of({path("d"), alcvec(S_MODE_DOUBLE, 0, ev), integer(-1)}));
+    ASSERT_EQ(r->length, 3);
+    EXPECT_EQ(r->value.Double[0], 1.5);
+    EXPECT_EQ(r->value.Double[1], -2);
+    EXPECT_EQ(r->value.Double[2], 1e300);
+}
+
+TEST_F(RawIoTest, SizeNotAMultipleWarns) {
+    io_test::write_file(dir.file("odd"), std::string(25, '\0'));
+    s_object *r = call(0, list_of({path("odd"), alcvec(S_MODE_DOUBLE, 0, ev), integer(-1)}));
+    EXPECT_EQ(r->length, 3);
+    EXPECT_EQ(last_warning(),
+              "File size (25) not a multiple of data size (8) for mode \"numeric\"; last data will be lost");
+}
+
+TEST_F(RawIoTest, RefusedModesAndIndices) {
+    io_test::write_file(dir.file("c"), "abcdefgh");
+    EXPECT_EQ(error_of([&] { call(0, list_of({path("c"), alcvec(S_MODE_CHAR, 0, ev), integer(-1)})); }),
+              "Illegal mode (character) for raw I/O");
+    EXPECT_EQ(error_of([&] { call(0, list_of({path("c"), alcvec(S_MODE_LIST, 0, ev), integer(-1)})); }),
+              "Illegal mode (list) for raw I/O");
+    EXPECT_EQ(error_of([&] { call(7, list_of({path("c")})); }),
+              "invalid index (7) to .Internal for \"S_raw_io\"");
+}
+
+TEST_F(RawIoTest, PushBackComesFirst) {
+    io_test::write_file(dir.file("p"), "IJKLMNOPQRSTUVWX");
+    s_connection *c = open_path_connection(dir.file("p").c_str(), "file", "rb", 1, ev);
+    push_back_text("ABCDEFGH", c, 0, 0, ev);
+    s_object *con = connection_to_object(c, ev);
+    s_object *r = call(0, list_of({con, alcvec(S_MODE_DOUBLE, 0, ev), integer(-1)}));
+    ASSERT_EQ(r->length, 3);
+    const char *bytes = reinterpret_cast<const char *>(r->value.Double);
+    EXPECT_EQ(std::string(bytes, 24), "ABCDEFGHIJKLMNOPQRSTUVWX");
+    EXPECT_EQ(c->back_count, 0);
+    close_connection(c, ev);
+}
+
+TEST_F(RawIoTest, DescriptorConnections) {
+    s_object *m = STRING_VECTOR("w", ev);
+    s_object *yes = alcvec(S_MODE_LGL, 1, ev);
+    yes->value.Long[0] = 1;
+    EXPECT_EQ(error_of([&] { S_fd_connection(integer(-1), m, yes); }),
+              "Illegal value for the file descriptor, fd=-1.");
+    EXPECT_EQ(error_of([&] { S_fd_connection(STRING_VECTOR("1", ev), m, yes); }),
+              "First argument must be the integer file descriptor.");
+    EXPECT_EQ(error_of([&] { S_fd_connection(integer(1), integer(1), yes); }),
+              "The open argument must be a character string.");
+    EXPECT_EQ(error_of([&] { S_fd_connection(integer(1), m, integer(1)); }),
+              "The blocking argument must be a logical value.");
+    int fd = ::open(dir.file("fd").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 3);
+    s_object *obj = S_fd_connection(integer(fd), m, yes);
+    s_connection rec;
+    as_s_connection(&rec, obj, ev);
+    s_connection *live = lookup_connection(&rec, ev);
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(live->state, CON_STATE_WRITE);
+    EXPECT_EQ(std::string(live->description), "fd=" + std::to_string(fd));
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// Locale functions: querying and setting a category, the refused and the
+// ignored category names, and the conventions of the current locale.
+#include "engine_fixture.h"
+#include "eval/errors.h"
+#include "language/locale.h"
+#include "storage/copy.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+namespace {
+
+class LocaleTest : public kelb_test::EngineTest {
+  protected:
+    void TearDown() override {
+        std::setlocale(LC_ALL, "C");
+        clear_warnings(ev);
+        EngineTest::TearDown();
+    }
+    std::string set(const char *category, const char *locale) {
+        char *c = c_s_cpy(category, ev);
+        char *l = c_s_cpy(locale, ev);
+        char *r = S_setlocale(&c, &l);
+        EXPECT_EQ(r, l);
+        return r;
+    }
+};
+
+TEST_F(LocaleTest, QueryAndSet) {
+    std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(set("LC_NUMERIC", "GET_LOCALE"), "C");
+    EXPECT_EQ(set("LC_NUMERIC", "GET_LOCALE"), "C");  // unchanged by the query
+    EXPECT_EQ(set("LC_TIME", "C"), "C");
+    EXPECT_EQ(set("LC_COLLATE", "no-such-locale"), "");  // refused by the runtime
+}
+
+TEST_F(LocaleTest, CategoryNames) {
+    try {
+        set("LC_PAPER", "C");
+        ADD_FAILURE() << "no error";
+    } catch (const s_restart_exception &) {
+        EXPECT_STREQ(ev->last_message,
+                     "locale category must be LC_CTYPE, LC_NUMERIC, LC_TIME, LC_COLLATE, "
+                     "LC_MONETARY, LC_MESSAGES, or LC_ALL");
+    }
+    ev->options->warn = 0;
+    clear_warnings(ev);
+    EXPECT_EQ(set("LC_MESSAGES", "C"), "");
+    ASSERT_GE(queued_warning_count(ev), 1);
+    EXPECT_STREQ(queued_warning_message(0, ev), "locale category LC_MESSAGES not used on this machine");
+}
+
+TEST_F(LocaleTest, Conventions) {
+    std::setlocale(LC_ALL, "C");
+    s_object *r = S_localeconv();
+    ASSERT_EQ(r->length, 2);
+    s_object *values = r->value.tree[0], *names = r->value.tree[1];
+    ASSERT_EQ(values->length, 18);
+    ASSERT_EQ(names->length, 18);
+    EXPECT_STREQ(names->value.String[0], "decimal_point");
+    EXPECT_STREQ(values->value.String[0], ".");
+    EXPECT_STREQ(names->value.String[1], "thousands_sep");
+    EXPECT_STREQ(values->value.String[1], "");  // unset text
+    EXPECT_STREQ(names->value.String[10], "int_frac_digits");
+    EXPECT_STREQ(values->value.String[10], "127");  // unset number
+    EXPECT_STREQ(names->value.String[17], "n_sign_posn");
+}
+
+}  // namespace
