@@ -43,6 +43,8 @@ done
   echo "make-home: library/main/.Data/__Objects was not written" >&2; exit 1; }
 [ -f "$src/S.init" ] && cp "$src/S.init" "$new/S.init"
 
+# The users' project homes under the old home are kept.
+if [ -d "$home/users" ]; then mv "$home/users" "$new/users"; fi
 rm -rf "$home"
 mv "$new" "$home"
 trap - EXIT

@@ -348,6 +348,7 @@ void release_db_slot(long db, evaluator_record *ev) {
     db_record *r = db_at(db);
     if (!r) return;
     unregister_db_frames(r, ev);
+    forget_db_objects(db, r->frame, ev);
     if (r->kind != DB_UNUSED) {
         r->kind = DB_UNUSED;
         if (r->objects) {

@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -492,6 +493,16 @@ int s_cached_objects_removeAll(void) {
     }
     entries.clear();
     return 1;
+}
+
+void forget_db_objects(long db, long frame, evaluator_record *ev) {
+    auto &entries = cache();
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const cache_entry &e) { return e.db == db; }),
+                  entries.end());
+    auto &dropped = unhashed();
+    dropped.erase(std::remove_if(dropped.begin(), dropped.end(),
+                                 [&](s_object *o) { return get_storage_frame(o, ev) == frame; }),
+                  dropped.end());
 }
 
 int s_unhashed_init(void) {

@@ -35,6 +35,9 @@ s_object *pending_assignment(s_object *name, evaluator_record *ev);
 // The removal marker of the pending table.
 s_object *removal_marker();
 
+// Forgets the cached and dropped objects of a database whose storage goes.
+void forget_db_objects(long db, long frame, evaluator_record *ev);
+
 // The cache switch (S_DISABLE_CACHE) and the fix switch.
 bool db_cache_on();
 

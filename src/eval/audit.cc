@@ -88,6 +88,7 @@ void S_write_log_line(const char *tag, const char *text) {
         S_close_logfile();
     }
     if (verbose) {
+        if (!S_newio_stdout) S_newio_initialize();
         S_newio_stream *out = S_evaluator && S_evaluator->stdout_stream ? S_evaluator->stdout_stream
                                                                         : S_newio_stdout;
         if (out) {

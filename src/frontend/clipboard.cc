@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/posix.h"
 
@@ -38,19 +40,17 @@ const clip_tool tools[] = {
 bool on_path(const char *program) {
     const char *path = std::getenv("PATH");
     if (!path) return false;
-    std::string dirs(path);
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        std::string file = dirs.substr(start, end - start);
-        if (file.empty()) file = ".";
-        file += "/";
-        file += program;
-        if (QvAccess(file.c_str(), 1) == 0) return true;
+    const char *start = path;
+    while (true) {
+        const char *end = std::strchr(start, ':');
+        size_t n = end ? static_cast<size_t>(end - start) : std::strlen(start);
+        std::vector<char> file(n + std::strlen(program) + 3);
+        std::snprintf(file.data(), file.size(), "%.*s/%s", static_cast<int>(n ? n : 1),
+                      n ? start : ".", program);
+        if (QvAccess(file.data(), 1) == 0) return true;
+        if (!end) return false;
         start = end + 1;
     }
-    return false;
 }
 
 // The tool to use, or null for the in-engine clipboard.

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "builtins/attributes.h"
 #include "classes/classes.h"
 #include "db/store_format.h"
 #include "eval/errors.h"
@@ -259,7 +258,7 @@ void collect(s_connection *live, void *data) {
 s_object *connections_for_dump(evaluator_record *ev) {
     dump_walk w{ev, {}};
     for_each_live_connection(collect, &w);
-    s_object *result = alcvec(S_MODE_LIST, static_cast<long>(w.keep.size()), ev);
+    s_object *result = alcvec(S_MODE_LIST, static_cast<long>(w.keep.size()) + 1, ev);
     for (size_t i = 0; i < w.keep.size(); i++) {
         s_connection *r = w.keep[i];
         if (r->write_stream && !is_clip_stream(r->write_stream)) S_newio_fflush(r->write_stream);
@@ -288,7 +287,7 @@ s_object *connections_for_dump(evaluator_record *ev) {
     s_object *counters = alcvec(S_MODE_INT, 2, ev);
     counters->value.Long[0] = descriptor_tag_table_size();
     counters->value.Long[1] = connection_tag_counter();
-    set_attr(result, "counters", counters, ev);
+    result->value.tree[w.keep.size()] = counters;
     return result;
 }
 
@@ -384,14 +383,19 @@ S_newio_stream *rewrap(int fd, const char *mode, const char *kind, const char *d
 
 void reload_connections(s_object *saved, s_object *counters, evaluator_record *ev) {
     if (!saved || saved->mode != S_MODE_LIST) return;
-    if (!counters) counters = get_attr_comp(saved, "counters", 0, ev);
+    long count = saved->length;
+    s_object *last = count > 0 ? saved->value.tree[count - 1] : nullptr;
+    if (last && last->mode == S_MODE_INT) {
+        if (!counters) counters = last;
+        count--;
+    }
     if (counters && counters != blt_in_NULL && counters->mode == S_MODE_INT &&
         counters->length >= 2) {
         int size = counters->value.Long[0];
         if (size > 0) set_descriptor_tag(size - 1, descriptor_tag(size - 1));
         set_connection_tag_counter(counters->value.Long[1]);
     }
-    for (long i = 0; i < saved->length; i++) {
+    for (long i = 0; i < count; i++) {
         s_object *element = saved->value.tree[i];
         s_object *object = element, *back = nullptr;
         if (element && element->mode == S_MODE_LIST && element->length == 2 &&

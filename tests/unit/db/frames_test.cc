@@ -1,6 +1,6 @@
 // Name lookup and assignment in frames: binding values into slots with the
 // right reference counts, reserved names, removal, the special names, the
-// lookup order and object sizes.  Evaluation frames are made by hand.
+// lookup order and object sizes, in frames opened as the evaluator opens them.
 #include "db/frames.h"
 
 #include <gtest/gtest.h>

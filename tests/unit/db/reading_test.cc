@@ -78,6 +78,12 @@ TEST_F(ReadingTest, ObjectsReadDuringATaskAreDroppedAtItsEnd) {
     long where = -1;
     EXPECT_EQ(read_data("x", 1, 1, 1, db, 0, &where, ev, 0), x);  // from memory now
     EXPECT_EQ(where, 3 * (db + 1) + HOW_MEMORY);
+    // A large object read and bound in frame 1 goes too; frame 1 is cleared after.
+    s_object *big = alcvec(S_MODE_DOUBLE, 20000, ev);
+    db_put_data("big", db, big, ev);
+    s_object *held = read_data("big", 1, 1, 1, db, 0, nullptr, ev, 0);
+    ASSERT_NE(held, nullptr);
+    set_in_frame(1, held, name("held"), ev);
     s_unhashed_removeAll();
     EXPECT_TRUE(is_placeholder(reinterpret_cast<void *>(name_lookup(interned, db_at(db)->table, nullptr))));
     s_object *again = read_data("x", 1, 1, 1, db, 0, &where, ev, 0);

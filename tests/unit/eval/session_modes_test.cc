@@ -178,6 +178,7 @@ TEST(SessionLog, LinesEndWithOneNewline) {
 }
 
 TEST(SessionLog, VerboseWithoutLogFileWritesStandardOutput) {
+    kelb_test::start_engine();
     saved_env l("S_LOGFILE");
     unsetenv("S_LOGFILE");
     set_s_verbose(1);

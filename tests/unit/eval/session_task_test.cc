@@ -172,6 +172,10 @@ TEST_F(SessionEvents, SleepArguments) {
 }
 
 TEST_F(SessionEvents, MonitorsInDueOrderAndDropped) {
+    // Standard input stays a reader, so that dropping every monitor leaves an event.
+    ASSERT_NE(ev->stdin_connection, nullptr);
+    set_reader(nullptr, nullptr, nullptr, nullptr, ev);
+    EXPECT_EQ(reader_count(), 1);
     s_object *f = alcvec(S_MODE_CHAR, 1, ev);
     f->value.String[0] = make_name("tick", ev)->value.Char;
     long before = monitor_count();
@@ -191,6 +195,17 @@ TEST_F(SessionEvents, MonitorsInDueOrderAndDropped) {
     EXPECT_THROW(s_reset_monitor(numbers({1})), s_restart_exception);
     testing::internal::GetCapturedStderr();
     EXPECT_NE(std::string(ev->message_buf).find("No valid monitor to reset"), std::string::npos);
+    alloc_readersCleanup();
+}
+
+TEST_F(SessionEvents, LastEventGoneEndsTheSession) {
+    EXPECT_EXIT(
+        {
+            set_reader(nullptr, nullptr, nullptr, nullptr, ev);
+            drop_reader(-1, ev);
+            std::_Exit(4);
+        },
+        testing::ExitedWithCode(1), "Terminating S Session: No more possible events");
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // Handles for compiled-code data: numbering from the base, reuse of freed
 // slots, growth by 10, type names, range checks and the checked accessor.
 #include "engine_fixture.h"
+#include "io/streams.h"
 #include "storage/handles.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -93,6 +95,34 @@ TEST_F(HandlesTest, WrappersAndCheckedData) {
     EXPECT_EQ(S_handle_inuse(&h, &flag), 0);
     EXPECT_EQ(Shandle_checked_data(h, nullptr), nullptr);  // freed: refused
     EXPECT_EQ(S_handle_getdata(&h, &back), nullptr);
+}
+
+std::string dumped;
+long keep_text(S_newio_stream *, const char *bytes, long n) {
+    if (bytes) dumped.append(bytes, static_cast<size_t>(n));
+    return n;
+}
+
+TEST_F(HandlesTest, DumpListsBothTables) {
+    long h = Shandle_new();
+    Shandle_settype(h, "matrix");
+    FILE *null_file = std::fopen("/dev/null", "w");
+    S_newio_stream *capture = S_newio_open_from_stdio(null_file, keep_text, nullptr, nullptr);
+    S_newio_stream *saved = S_newio_stderr;
+    S_newio_stderr = capture;
+    dumped.clear();
+    S_handle_dump();
+    S_newio_fflush(capture);
+    S_newio_stderr = saved;
+    S_newio_fclose(capture);
+    EXPECT_EQ(dumped.rfind("S_handle_dump: nhandle_types=32; handle_types=", 0), 0u) << dumped;
+    EXPECT_NE(dumped.find("/\"handle\"\n"), std::string::npos);
+    EXPECT_NE(dumped.find("  handle_types[1] = "), std::string::npos);
+    EXPECT_NE(dumped.find("/\"matrix\"\n"), std::string::npos);
+    EXPECT_NE(dumped.find("  handle_types[2] = (nil)/\"<NULL>\"\n"), std::string::npos);
+    EXPECT_NE(dumped.find("S_handle_dump: nhandles=10; handles="), std::string::npos);
+    EXPECT_NE(dumped.find("handles[0] = { inuse=1; type=1; data=(nil); }\n"), std::string::npos);
+    EXPECT_NE(dumped.find("handles[9] = { inuse=0; type=0; data=(nil); }\n"), std::string::npos);
 }
 
 }  // namespace

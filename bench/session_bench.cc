@@ -1,0 +1,124 @@
+// Session benchmarks: the console session from its start to the first
+// prompt, and a session that runs 10^4 small top-level tasks typed on
+// standard input.  Each iteration runs the built kelb program
+// (../host/kelb beside this program's folder) with the home ../home.
+#include <benchmark/benchmark.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string build_dir() {
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return ".";
+    std::string p(exe, static_cast<size_t>(n));
+    p = p.substr(0, p.find_last_of('/'));           // .../bench
+    return p.substr(0, p.find_last_of('/'));        // the build folder
+}
+
+struct session {
+    pid_t pid = -1;
+    int in = -1, out = -1;
+};
+
+// Starts kelb with its standard input and output on pipes (or input from
+// a file when one is named).
+session start(const std::string &project, const char *input_file) {
+    std::string dir = build_dir();
+    int in_pipe[2], out_pipe[2];
+    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) std::abort();
+    session s;
+    s.pid = fork();
+    if (s.pid == 0) {
+        if (input_file) {
+            int fd = open(input_file, O_RDONLY);
+            dup2(fd, 0);
+        } else {
+            dup2(in_pipe[0], 0);
+        }
+        dup2(out_pipe[1], 1);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 2);
+        close(in_pipe[1]);
+        close(out_pipe[0]);
+        setenv("S_HOME", (dir + "/home").c_str(), 1);
+        setenv("S_PROJ", project.c_str(), 1);
+        setenv("S_SILENT_STARTUP", "1", 1);
+        setenv("ALWAYS_PROMPT", "1", 1);
+        std::string kelb = dir + "/host/kelb";
+        execl(kelb.c_str(), kelb.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(in_pipe[0]);
+    close(out_pipe[1]);
+    s.in = in_pipe[1];
+    s.out = out_pipe[0];
+    return s;
+}
+
+int finish(session &s) {
+    if (s.in >= 0) close(s.in);
+    char buffer[4096];
+    while (read(s.out, buffer, sizeof buffer) > 0) {
+    }
+    close(s.out);
+    int status = 0;
+    waitpid(s.pid, &status, 0);
+    return status;
+}
+
+std::string scratch_project() {
+    char t[] = "/tmp/kelb-bench-XXXXXX";
+    return mkdtemp(t);
+}
+
+void BM_StartupToFirstPrompt(benchmark::State &state) {
+    std::string project = scratch_project();
+    for (auto _ : state) {
+        session s = start(project, nullptr);
+        std::string seen;
+        char buffer[256];
+        while (seen.find("> ") == std::string::npos) {
+            ssize_t n = read(s.out, buffer, sizeof buffer);
+            if (n <= 0) break;
+            seen.append(buffer, static_cast<size_t>(n));
+        }
+        state.PauseTiming();
+        if (seen.find("> ") == std::string::npos) state.SkipWithError("no prompt");
+        finish(s);
+        state.ResumeTiming();
+    }
+    std::system(("rm -rf '" + project + "'").c_str());
+}
+BENCHMARK(BM_StartupToFirstPrompt)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_TenThousandTopLevelTasks(benchmark::State &state) {
+    std::string project = scratch_project();
+    std::string input = project + "/tasks.S";
+    {
+        FILE *f = std::fopen(input.c_str(), "w");
+        for (int i = 0; i < 10000; i++) std::fprintf(f, "x <- %d\n", i);
+        std::fclose(f);
+    }
+    for (auto _ : state) {
+        session s = start(project, input.c_str());
+        int status = finish(s);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("session failed");
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+    std::system(("rm -rf '" + project + "'").c_str());
+}
+BENCHMARK(BM_TenThousandTopLevelTasks)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
