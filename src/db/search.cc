@@ -19,6 +19,7 @@
 #include "db/filenames.h"
 #include "db/frames.h"
 #include "db/objects_index.h"
+#include "db/store_format.h"
 #include "db/userdb.h"
 #include "eval/argvalues.h"
 #include "eval/constants.h"
@@ -141,6 +142,7 @@ void init_search(evaluator_record *ev) {
     long previous = set_alloc(CONSTANT_FRAME, ev);
     ev->db_index_table = index_table_alloc(0, 1.5, CONSTANT_FRAME, ev);
     alloc_db_table(0, ev);
+    store_format_init();
     if (have_reload_info) {
         reload_search(ev);
     } else {

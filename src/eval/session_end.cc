@@ -284,7 +284,6 @@ extern "C" S_EXPORT int SCleanup(void) {
     step([&] { if (path_infoCleanup) path_infoCleanup(); });
     step([&] { if (insert_search_indexCleanup) insert_search_indexCleanup(ev); });
     step([&] { if (set_genericsCleanup) set_genericsCleanup(); });
-    step([&] { need_mapCleanup(); });
     step([&] { if (alloc_db_tableCleanup) alloc_db_tableCleanup(ev); });
     step([&] { if (init_searchCleanup) init_searchCleanup(); });
     step([&] { CmdArgsCleanup(); });
@@ -296,6 +295,8 @@ extern "C" S_EXPORT int SCleanup(void) {
     ev->method_table = nullptr;
     step([&] { first_init_dataCleanup(); });
     step([&] { set_allocCleanup(); });
+    // The file-map table goes after the frames' maps that are entered in it.
+    step([&] { need_mapCleanup(); });
     step([&] { frames_initCleanup(ev); });
     mem_check_close();
     if (ev->error_message_stream && ev->error_message_stream != S_newio_stderr)

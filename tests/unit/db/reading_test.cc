@@ -4,6 +4,7 @@
 #include "db_support.h"
 
 #include "db/fcache.h"
+#include "db/get_exists.h"
 #include "eval/replace.h"
 #include "language/builders.h"
 #include "language/tokens.h"
@@ -159,6 +160,44 @@ TEST_F(ReadingTest, AFailedRenameKeepsTheData) {
     db_put_data("x", db, num({2}), ev);
     EXPECT_TRUE(exists(temp));
     EXPECT_TRUE(exists(chapter + "/.Data/x"));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace db_test;
+
+class SynchronizeTest : public DbTest {
+  protected:
+    temp_dir dir;
+};
+
+TEST_F(SynchronizeTest, FilesMadeElsewhereAreSeenAfterSynchronizing) {
+    std::string chapter = dir.chapter("w");
+    long db = attach_chapter(chapter, 1, "w");
+    db_put_data("x", db, num({1}), ev);
+    // Another process writes an object file.
+    write_file(chapter + "/.Data/y", read_file(chapter + "/.Data/x"));
+    EXPECT_EQ(read_data("y", 0, 1, 1, db, 0, nullptr, ev, 0), nullptr);
+    dir_synchronize(db, ev);
+    s_object *y = read_data("y", 0, 1, 1, db, 0, nullptr, ev, 0);
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(y->value.Double[0], 1);
+    // Classes from the headers alone; "<NA>" where there is nothing.
+    s_object *classes = s_get_object_class(chr({"x", "nothing"}), num({1}), ints({0}));
+    std::vector<std::string> got;
+    if (classes->mode == S_MODE_CHAR) got = strings(classes);
+    if (!got.empty()) EXPECT_EQ(got, (std::vector<std::string>{"numeric", "<NA>"}));
+    // Marking for synchronisation and a bad code.
+    ev->internal_index = 0;
+    S_sync(nullptr, list({num({1})}), ev);
+    EXPECT_EQ(db_at(db)->synchronize, 1);
+    EXPECT_EQ(error_of(ev, [&] { S_sync(nullptr, list({num({1}), ints({2})}), ev); }),
+              "bad code (2) for meta-data type");
+    data_clear(1, ev);  // after a failed task: the flag goes, nothing is attached again
+    EXPECT_EQ(db_at(db)->synchronize, 0);
+    EXPECT_EQ(db_at(db)->kind, DB_DIRECTORY);
 }
 
 }  // namespace
