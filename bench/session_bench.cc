@@ -99,7 +99,7 @@ void BM_StartupToFirstPrompt(benchmark::State &state) {
     }
     std::system(("rm -rf '" + project + "'").c_str());
 }
-BENCHMARK(BM_StartupToFirstPrompt)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartupToFirstPrompt)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 void BM_TenThousandTopLevelTasks(benchmark::State &state) {
     std::string project = scratch_project();
@@ -117,7 +117,7 @@ void BM_TenThousandTopLevelTasks(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * 10000);
     std::system(("rm -rf '" + project + "'").c_str());
 }
-BENCHMARK(BM_TenThousandTopLevelTasks)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TenThousandTopLevelTasks)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

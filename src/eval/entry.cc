@@ -476,9 +476,7 @@ S_EXPORT int QvSetupTextOutputRouting(int out_target, int err_target) {
 }
 
 S_EXPORT void S_MallocInfo(int *operation, int *heap, int *argument) {
-    long r = QvMallocInfo ? QvMallocInfo(operation ? *operation : 0, heap ? *heap : 0,
-                                         argument ? *argument : 0)
-                          : 0;
+    long r = QvMallocInfo(operation ? *operation : 0, heap ? *heap : 0, argument ? *argument : 0);
     if (argument) *argument = static_cast<int>(r);
 }
 

@@ -354,7 +354,7 @@ int standard_events_set() { return standard_events; }
 int setup_standard_events(evaluator_record *ev) {
     if (ev->stdin_connection) prompt_for_lex(ev->stdin_connection, ev);
     int result = 0;
-    if (CmdArgs.has_reload && reload_tasks) reload_tasks(ev);
+    if (CmdArgs.has_reload) reload_tasks(ev);
     else result = set_reader(nullptr, nullptr, nullptr, nullptr, ev);
     standard_events = 1;
     return result;

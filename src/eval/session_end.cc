@@ -107,14 +107,12 @@ void do_first(command_args *args, evaluator_record *ev) {
 
 void set_init_swork(evaluator_record *ev) {
     bool fresh = false;
-    if (working_db && db_at) {
-        long db = working_db(ev);
-        db_record *record = db >= 0 ? db_at(db) : nullptr;
-        if (record && record->kind == DB_DIRECTORY && record->path && *record->path) {
-            swork = record->path;
-            swork_set = true;
-            fresh = true;
-        }
+    long db = working_db(ev);
+    db_record *record = db >= 0 ? db_at(db) : nullptr;
+    if (record && record->kind == DB_DIRECTORY && record->path && *record->path) {
+        swork = record->path;
+        swork_set = true;
+        fresh = true;
     }
     if (swork_set && !swork.empty() && QvAccess(swork.c_str(), 0) == 0) {
         if (fresh) new_message_stream(ev);
@@ -184,7 +182,7 @@ void quit_session(int status, evaluator_record *ev) {
     }
     try {
         end_of_session_actions();
-        if (data_wrap) data_wrap(ev);
+        data_wrap(ev);
     } catch (const s_restart_exception &) {
         S_terminate("Error in wrapup expression");
     }
@@ -271,7 +269,7 @@ extern "C" S_EXPORT int SCleanup(void) {
     step([&] { if (S_FreeHelpMask) S_FreeHelpMask(0, nullptr); });
     step([&] { if (DLL_Unload) DLL_Unload(0, nullptr); });
     step([&] { expand_tokensCleanup(); });
-    step([&] { if (EvalCleanup) EvalCleanup(ev); });
+    step([&] { EvalCleanup(ev); });
     step([&] { if (expand_f_tableCleanup) expand_f_tableCleanup(ev); });
     step([&] { init_assignCleanup(ev); });
     step([&] { if (deparse_initCleanup) deparse_initCleanup(); });
@@ -282,10 +280,10 @@ extern "C" S_EXPORT int SCleanup(void) {
     step([&] { if (set_indent_posCleanup) set_indent_posCleanup(); });
     step([&] { good_table_lengthCleanup(); });
     step([&] { if (path_infoCleanup) path_infoCleanup(); });
-    step([&] { if (insert_search_indexCleanup) insert_search_indexCleanup(ev); });
-    step([&] { if (set_genericsCleanup) set_genericsCleanup(); });
-    step([&] { if (alloc_db_tableCleanup) alloc_db_tableCleanup(ev); });
-    step([&] { if (init_searchCleanup) init_searchCleanup(); });
+    step([&] { insert_search_indexCleanup(ev); });
+    step([&] { set_genericsCleanup(); });
+    step([&] { alloc_db_tableCleanup(ev); });
+    step([&] { init_searchCleanup(); });
     step([&] { CmdArgsCleanup(); });
     step([&] { init_replaceCleanup(); });
     step([&] { token_tables_initCleanup(); });

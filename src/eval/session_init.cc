@@ -3,6 +3,7 @@
 //
 // S_init runs once per process.  Until it sets the start-up state to 1 an
 // error ends the session ("Terminating because of error in initialization").
+#include "builtins/subscript.h"
 #include "eval/session_init.h"
 
 #include "builtins/components.h"
@@ -42,10 +43,6 @@
 #include <cstring>
 #include <string>
 
-// Not linked in every build yet.
-extern "C" S_EXPORT s_object *S_boot_restore(evaluator_record *ev) KELB_WEAK;
-extern "C" S_EXPORT s_object *s_set_indent(s_object *value) KELB_WEAK;
-
 command_args CmdArgs;
 
 s_object *Data_name = nullptr, *Dim_name = nullptr, *Dimnames_name = nullptr, *Names_name = nullptr,
@@ -69,7 +66,7 @@ std::string error_option_line, keep_option_text;
 
 void set_booting(int flag) {
     booting = flag ? 1 : 0;
-    if (SetBootingFlag) SetBootingFlag(booting);
+    SetBootingFlag(booting);
 }
 int booting_flag() { return booting; }
 long session_process_id() { return process_id; }
@@ -239,7 +236,7 @@ void apply_option(const char *name, s_object *value, evaluator_record *ev) {
             } else if (is("interactive")) {
                 ev->interactive = logical_option(value, ev);
             } else if (is("indentation")) {
-                if (s_set_indent) s_set_indent(value);
+                s_set_indent(value);
             }
             break;
         case 'k':
@@ -401,10 +398,6 @@ void run_as_task(void (*step)(evaluator_record *), evaluator_record *ev) {
 }
 
 void boot_and_exit(evaluator_record *ev) {
-    if (!S_boot_restore) {
-        // Fail loudly: a home booted without its objects would look valid.
-        S_terminate("booting needs the boot restore of the dump layer, which this build lacks");
-    }
     S_boot_restore(ev);
     S_newio_fputs("S datasets booted\n", S_newio_stderr);
     S_newio_fflush(S_newio_stderr);
@@ -423,7 +416,7 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
         const char *silent = std::getenv("S_SILENT_STARTUP");
         set_silent_startup(silent && *silent && std::strcmp(silent, "0") != 0);
     }
-    set_start_heap_size(QvHeapUsedSize());
+    set_start_heap_size(QvSbrk(0));
 
     evaluator_record *ev = thread_init(nullptr, nullptr);
     S_evaluator = ev;
@@ -480,26 +473,21 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
 
     frames_init(ev);
     first_init_data(ev);
+    subscript_init(ev);
 
     if (CmdArgs.has_reload) {
-        if (reload_data) reload_data(ev);
-        else std::fputs("reload files are not supported by this build; starting afresh\n", stderr);
+        reload_data(ev);
     }
 
     session_frames_init(ev);
-    if (init_search) {
-        init_search(ev);
-    } else {
-        // Without the database layer: what its start-up would refresh.
-        reset_builtin_classes(ev);
-    }
+    init_search(ev);
 
     set_alloc(1, ev);
     if (version2_init) version2_init(ev);
     connection_init(ev);
-    if (CmdArgs.has_reload && reload_data) {
-        if (reload_connections) reload_connections(ev);
-        if (reload_sinks) reload_sinks(ev);
+    if (CmdArgs.has_reload) {
+        reload_connections(ev);
+        reload_sinks(ev);
     }
     if (init_interface) init_interface(ev);
     clock_init();
@@ -512,10 +500,10 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
     set_mode_classes(ev);
 
     if (booting) boot_and_exit(ev);
-    if (!CmdArgs.has_reload && set_groups_list) run_as_task(set_groups_list, ev);
+    if (!CmdArgs.has_reload) run_as_task(set_groups_list, ev);
     add_exit(do_unlink_tempfiles, -2, ev);
     S_InitEvaluatingCallback();
     ev->notify_state = 0;
-    if (s_cached_objects_init) s_cached_objects_init();
+    s_cached_objects_init();
 
 }

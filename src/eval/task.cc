@@ -40,9 +40,6 @@
 #include <cstring>
 #include <string>
 
-// Not linked in every build yet.
-const char *deparse_call_text(s_object *call, int first_line_only, evaluator_record *ev) KELB_WEAK;
-
 namespace {
 
 long top_level_counter = 0;
@@ -255,7 +252,7 @@ void eval_init(evaluator_record *ev) {
             S_newio_fputs("Warning: eval initialized twice\n", ev->stderr_stream ? ev->stderr_stream : S_newio_stderr);
         return;
     }
-    if (eval_init_clipboard) eval_init_clipboard(1);
+    eval_init_clipboard(1);
     ev->running = 1;
     for (s_object *list : {ev->on_exit, ev->internal_exit_actions, ev->special_names, ev->fun_stack,
                            ev->f_args, ev->matched_names})
@@ -306,7 +303,7 @@ void eval_close(long code, evaluator_record *ev) {
         if (code == 0) s_error(ev, "Internal error: bad call to eval_close");
         return;
     }
-    if (eval_init_clipboard) eval_init_clipboard(0);
+    eval_init_clipboard(0);
     CallWhileEvaluatingCallback();
     if (code == 0) {
         flush_data(0, ev);
@@ -315,13 +312,13 @@ void eval_close(long code, evaluator_record *ev) {
     bool frame1 = frames_in_use(ev) >= 1 && frame_active(1, ev);
     if (frame1) set_frame(1, ev);
     lock_db_list(ev);
-    if (s_unhashed_removeAll) s_unhashed_removeAll();
-    if (data_clear) data_clear(code, ev);
+    s_unhashed_removeAll();
+    data_clear(code, ev);
     unlock_db_list(ev);
     if (frame1 && frame_exit(1, ev)) flush_data(0, ev);
     clear_events();
     clear_parse();
-    if (s_reload_requested && dump_and_reload) dump_and_reload(ev);
+    if (reload_requested()) dump_and_reload(ev);
     if (frame1) {
         s_object *names = frame_list_entry(ev->special_names, 1);
         if (names && names->mode == S_MODE_CHAR && names->length > 0) frame_restore(1, 0, ev);
@@ -584,7 +581,7 @@ void session_install_hooks() {
     if (!h->error_action) h->error_action = error_action;
     if (!h->error_action_task) h->error_action_task = error_action_task;
     h->reset_prompt = reset_prompt;
-    if (!h->deparse_call && deparse_call_text) h->deparse_call = deparse_call_text;
+    if (!h->deparse_call) h->deparse_call = deparse_call_text;
     appmode_install_hooks();
     events_install_hooks();
 }

@@ -51,7 +51,7 @@ evaluator_record *thread_init(evaluator_record *record, evaluator_record *parent
     // Another thread: its own databases, copies of the parent's options and
     // search list, the parent's standard streams.
     evaluator_record *ev = record;
-    if (init_thread_db) init_thread_db(ev, parent);
+    init_thread_db(ev, parent);
     if (ev->session_frame >= 0)
         s_error(parent, "invalid thread pointer (storage_frame %ld, should be < 0)", ev->session_frame);
     long previous = set_alloc(ev->session_frame, parent);

@@ -630,9 +630,10 @@ void clear_alloc(long frame, evaluator_record *ev) {
 
     void **maps = frame_map_slot(frame, ev);
     if (maps && *maps) {
-        void *table = *maps;
+        // Release the maps while the table is still reachable: releasing a
+        // map looks it up there.
+        free_local_maps(static_cast<index_table *>(*maps), frame, ev);
         *maps = nullptr;
-        free_local_maps(static_cast<index_table *>(table), frame, ev);
     }
 
     // A frame table kept in the frame's own storage would dangle.

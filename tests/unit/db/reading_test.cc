@@ -188,7 +188,9 @@ TEST_F(SynchronizeTest, FilesMadeElsewhereAreSeenAfterSynchronizing) {
     s_object *classes = s_get_object_class(chr({"x", "nothing"}), num({1}), ints({0}));
     std::vector<std::string> got;
     if (classes->mode == S_MODE_CHAR) got = strings(classes);
-    if (!got.empty()) EXPECT_EQ(got, (std::vector<std::string>{"numeric", "<NA>"}));
+    if (!got.empty()) {
+        EXPECT_EQ(got, (std::vector<std::string>{"numeric", "<NA>"}));
+    }
     // Marking for synchronisation and a bad code.
     ev->internal_index = 0;
     S_sync(nullptr, list({num({1})}), ev);

@@ -238,8 +238,9 @@ TEST_F(FrameTest, DatabaseFramesAreReused) {
     ASSERT_EQ(dump->mode, S_MODE_INT);
     ASSERT_GE(dump->length, 3);
     EXPECT_EQ(dump->value.Long[2 + 2], 0);  // frame -2 holds storage
-    if (dump->length > 2 + 3 && *frame_arena_head(-3, ev) == nullptr)
+    if (dump->length > 2 + 3 && *frame_arena_head(-3, ev) == nullptr) {
         EXPECT_EQ(dump->value.Long[2 + 3], -1);
+    }
 }
 
 TEST_F(FrameTest, FrameNumbersAndFrameObjects) {

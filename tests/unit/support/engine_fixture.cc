@@ -1,6 +1,7 @@
 // Brings up a minimal engine for the unit tests, in the order of session
 // start-up, as far as the modules are linked: a module whose functions are
 // not linked yet is skipped, so the fixture works while the engine grows.
+#include "builtins/subscript.h"
 #include "engine_fixture.h"
 
 #include "builtins/na.h"
@@ -116,6 +117,7 @@ evaluator_record *start_engine() {
 #endif
     if (storage) {
         first_init_data(ev);
+        subscript_init(ev);
         session_frames_init(ev);
         // What the database start-up does with the classes once it is up.
         if (linked(&make_s_class)) reset_builtin_classes(ev);
