@@ -70,35 +70,7 @@ std::string scientific(double x, int precision) {
 }
 
 // The escaped text of a character value (as the deparser escapes strings).
-std::string escaped(const char *s) {
-    std::string out;
-    for (const char *p = s; *p;) {
-        int m = multibyte_char_length(p);
-        if (m >= 2) {
-            out.append(p, static_cast<size_t>(m));
-            p += m;
-            continue;
-        }
-        unsigned char c = static_cast<unsigned char>(*p++);
-        switch (c) {
-        case '\b': out += "\\b"; continue;
-        case '\t': out += "\\t"; continue;
-        case '\n': out += "\\n"; continue;
-        case '\r': out += "\\r"; continue;
-        case '"': out += "\\\""; continue;
-        case '\\': out += "\\\\"; continue;
-        default: break;
-        }
-        if (printable_for_print(c)) {
-            out += static_cast<char>(c);
-        } else {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\%03o", static_cast<unsigned>(c));
-            out += esc;
-        }
-    }
-    return out;
-}
+std::string escaped(const char *s) { return escape_text(s, true, printable_for_print); }
 
 std::string padded(const std::string &text, int w) {
     if (static_cast<int>(text.size()) >= w) return text;

@@ -226,31 +226,7 @@ bool c_parse_double(const char *text, double *out, const char **end) {
 // ---- writing --------------------------------------------------------------------
 
 void dump_put_line(const char *text, evaluator_record *ev) {
-    std::string out;
-    for (const char *p = text ? text : ""; *p;) {
-        int m = multibyte_char_length(p);
-        if (m >= 2) {
-            out.append(p, static_cast<size_t>(m));
-            p += m;
-            continue;
-        }
-        unsigned char c = static_cast<unsigned char>(*p++);
-        switch (c) {
-        case '\b': out += "\\b"; continue;
-        case '\t': out += "\\t"; continue;
-        case '\n': out += "\\n"; continue;
-        case '\r': out += "\\r"; continue;
-        case '\\': out += "\\\\"; continue;
-        default: break;
-        }
-        if (byte_is_printable(c)) {
-            out += static_cast<char>(c);
-        } else {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\%03o", static_cast<unsigned>(c));
-            out += esc;
-        }
-    }
+    std::string out = escape_text(text, false, byte_is_printable);
     out += '\n';
     put_text(out, ev);
 }

@@ -68,12 +68,9 @@ int multibyte_char_length(const char *p) {
 
 // ---- quoting ----------------------------------------------------------------------
 
-char *do_unlex(const char *text, evaluator_record *ev) {
-    if (!text) text = "";
+std::string escape_text(const char *text, bool escape_quote, bool (*printable)(unsigned char)) {
     std::string out;
-    out.reserve(std::strlen(text) + 2);
-    out += '"';
-    for (const char *p = text; *p;) {
+    for (const char *p = text ? text : ""; *p;) {
         int m = multibyte_char_length(p);
         if (m >= 2) {
             out.append(p, static_cast<size_t>(m));
@@ -86,19 +83,28 @@ char *do_unlex(const char *text, evaluator_record *ev) {
         case '\t': out += "\\t"; continue;
         case '\n': out += "\\n"; continue;
         case '\r': out += "\\r"; continue;
-        case '"': out += "\\\""; continue;
         case '\\': out += "\\\\"; continue;
+        case '"':
+            if (escape_quote) {
+                out += "\\\"";
+                continue;
+            }
+            break;
         default: break;
         }
-        if (!byte_is_printable(c)) {
+        if (printable(c)) {
+            out += static_cast<char>(c);
+        } else {
             char esc[8];
             std::snprintf(esc, sizeof esc, "\\%03o", static_cast<unsigned>(c));
             out += esc;
-        } else {
-            out += static_cast<char>(c);
         }
     }
-    out += '"';
+    return out;
+}
+
+char *do_unlex(const char *text, evaluator_record *ev) {
+    std::string out = "\"" + escape_text(text, true, byte_is_printable) + "\"";
     return c_s_cpy(out.c_str(), ev);
 }
 

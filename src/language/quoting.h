@@ -4,6 +4,8 @@
 // line reader sgets.
 #pragma once
 
+#include <string>
+
 #include <S.h>
 
 #include <cstddef>
@@ -31,6 +33,10 @@ int use_isprint_in_deparse();
 // Bytes of the multibyte character starting at p (2 or more), or 0 when p
 // starts none (single-byte locales always 0).
 int multibyte_char_length(const char *p);
+// The text with backslash escapes for \b \t \n \r and backslash (and the
+// double quote when escape_quote), octal escapes for bytes the printable
+// test refuses; multibyte characters are kept whole.
+std::string escape_text(const char *text, bool escape_quote, bool (*printable)(unsigned char));
 
 // ---- summaries ----
 // One text of at most width characters (the page width of "stdout" when

@@ -88,8 +88,6 @@ void nprime(int32_t *n) {
 
 // ---- storage of tables ------------------------------------------------------
 
-namespace {
-
 // Cleared storage for count records of size bytes: the table's frame, or the
 // long-lived heap for frame -2.
 void *table_storage(long frame, size_t count, size_t size, evaluator_record *ev) {
@@ -115,6 +113,8 @@ void free_table_storage(void *block, long frame, size_t bytes, evaluator_record 
     else if (has_own_arena(bytes, ev))
         free_block(block, ev);
 }
+
+namespace {
 
 int32_t checked_slots(int64_t n, evaluator_record *ev) {
     if (n > MAX_TABLE_SLOTS) s_error(ev, "Unable to obtain requested dynamic memory");

@@ -142,3 +142,10 @@ extern const int32_t name_table_primes[151];
 // table and Empty_name.
 void good_table_lengthCleanup();
 void name_chunk_bufCleanup();
+
+// Storage of name and index tables: cleared storage for count records of
+// size bytes in the table's frame (the long-lived heap for frame -2), and
+// its release when the block has an arena of its own.
+void *table_storage(long frame, size_t count, size_t size, evaluator_record *ev);
+bool has_own_arena(size_t bytes, evaluator_record *ev);
+void free_table_storage(void *block, long frame, size_t bytes, evaluator_record *ev);

@@ -25,28 +25,6 @@ inline int32_t key_start(long key, int32_t size) {
     return static_cast<int32_t>(static_cast<unsigned long>(key) % static_cast<unsigned long>(size));
 }
 
-void *table_storage(long frame, size_t count, size_t size, evaluator_record *ev) {
-    if (count == 0) count = 1;
-    if (count > SIZE_MAX / size) s_error(ev, "Unable to obtain requested dynamic memory");
-    if (frame == CONSTANT_FRAME) return S_ok_calloc(count, size, ev);
-    scoped_alloc_frame in(frame, ev);
-    return S_alloc(static_cast<long>(count), static_cast<long>(size), ev);
-}
-
-bool has_own_arena(size_t bytes, evaluator_record *ev) {
-    size_t rounded = (bytes + 15) & ~static_cast<size_t>(15);
-    long scrap = (ev && ev->options) ? ev->options->scrap : 500;
-    return rounded > static_cast<size_t>(scrap) || rounded > STANDARD_ARENA_BYTES;
-}
-
-void free_table_storage(void *block, long frame, size_t bytes, evaluator_record *ev) {
-    if (!block) return;
-    if (frame == CONSTANT_FRAME)
-        S_ok_free(block, ev);
-    else if (has_own_arena(bytes, ev))
-        free_block(block, ev);
-}
-
 // The probe: test(entry) decides a hit among entries with the key.
 template <typename Test>
 long probe(long key, index_table *table, int32_t *slot, Test test) {
