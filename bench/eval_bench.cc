@@ -3,6 +3,8 @@
 // quick .Internal road.
 #include <benchmark/benchmark.h>
 
+#include "bench_engine.h"
+
 #include <cstring>
 #include <string>
 
@@ -29,49 +31,13 @@
 
 namespace {
 
-options_record options;
-evaluator_record record;
-
 // The engine brought up as far as evaluation needs, the way start-up does.
 evaluator_record *engine() {
     static bool started = false;
-    evaluator_record *ev = &record;
+    evaluator_record *ev = kelb_bench::start_engine();
     if (started) return ev;
     started = true;
-    S_newio_initialize();
-    std::memset(&options, 0, sizeof options);
-    options.width = 80;
-    options.length = 48;
-    options.keep = 301;
-    options.object_size = 2147483647;
-    options.memory = 2147483647;
-    options.digits = 7;
-    options.compact = 100000;
-    options.scrap = 500;
-    options.scrap8 = options.scrap / 8;
-    options.expressions = 256;
-    ev->options = &options;
-    ev->errors_in_a_row = 20;
-    ev->session_frame = CONSTANT_FRAME;
-    S_evaluator = ev;
-    error_buffers_init(ev);
-    s_localHeap_init(1);
-    error_message_stream_init(ev);
-    ev->stdin_stream = S_newio_stdin;
-    ev->stdout_stream = S_newio_stdout;
-    ev->stderr_stream = S_newio_stderr;
-    mem_init();
-    set_alloc(CONSTANT_FRAME, ev);
-    make_formats();
-    init_na();
-    classes_init(ev);
-    frames_init(ev);
-    first_init_data(ev);
-    session_frames_init(ev);
-    reset_builtin_classes(ev);
-    set_alloc(1, ev);
     s_init_state = 1;
-    set_mode_classes(ev);
     ev->session_db = -1;
     // A program does not export its symbols: the routines are named here.
     s_register_routine("S_do_op", reinterpret_cast<void *>(&S_do_op));

@@ -3,6 +3,8 @@
 // its overflow check) and sum.  Both sides allocate a fresh result.
 #include <benchmark/benchmark.h>
 
+#include "bench_engine.h"
+
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -25,36 +27,7 @@ namespace {
 
 constexpr long kN = 10'000'000;
 
-options_record bench_options;
-evaluator_record bench_evaluator;
-
-// The engine brought up as far as the operators need: storage, names,
-// classes, the built-in constants and frame 1.
-evaluator_record *engine() {
-    static bool started = false;
-    evaluator_record *ev = &bench_evaluator;
-    if (started) return ev;
-    started = true;
-    set_default_options(&bench_options);
-    ev->options = &bench_options;
-    ev->errors_in_a_row = 20;
-    ev->session_frame = CONSTANT_FRAME;
-    S_evaluator = ev;
-    error_buffers_init(ev);
-    s_localHeap_init(1);
-    mem_init();
-    set_alloc(CONSTANT_FRAME, ev);
-    make_formats();
-    init_na();
-    classes_init(ev);
-    frames_init(ev);
-    first_init_data(ev);
-    session_frames_init(ev);
-    reset_builtin_classes(ev);
-    set_alloc(1, ev);
-    set_mode_classes(ev);
-    return ev;
-}
+evaluator_record *engine() { return kelb_bench::start_engine(); }
 
 // Two operands of kN elements bound in frame 1, so every call makes a new
 // result, and the argument list of the call.

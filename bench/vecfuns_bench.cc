@@ -4,6 +4,8 @@
 // sides make a fresh result.
 #include <benchmark/benchmark.h>
 
+#include "bench_engine.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -32,36 +34,7 @@
 
 namespace {
 
-options_record bench_options;
-evaluator_record bench_evaluator;
-
-// The engine brought up as far as the vector routines need: storage, names,
-// classes, the built-in constants and frame 1.
-evaluator_record *engine() {
-    static bool started = false;
-    evaluator_record *ev = &bench_evaluator;
-    if (started) return ev;
-    started = true;
-    set_default_options(&bench_options);
-    ev->options = &bench_options;
-    ev->errors_in_a_row = 20;
-    ev->session_frame = CONSTANT_FRAME;
-    S_evaluator = ev;
-    error_buffers_init(ev);
-    s_localHeap_init(1);
-    mem_init();
-    set_alloc(CONSTANT_FRAME, ev);
-    make_formats();
-    init_na();
-    classes_init(ev);
-    frames_init(ev);
-    first_init_data(ev);
-    session_frames_init(ev);
-    reset_builtin_classes(ev);
-    set_alloc(1, ev);
-    set_mode_classes(ev);
-    return ev;
-}
+evaluator_record *engine() { return kelb_bench::start_engine(); }
 
 // Permanent objects in the constant frame, so every call copies or makes.
 template <typename F>
