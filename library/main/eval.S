@@ -48,3 +48,10 @@ source <- function(file, local = F, auto.print = F)
 	}
 	invisible(value)
 }
+
+# Old-style methods: the generic's frame carries on into the method.
+UseMethod <- function(generic, object)
+.Internal(UseMethod(generic, object), "S_method", F, 0)
+
+NextMethod <- function(generic = NULL, object = NULL, ...)
+.Internal(NextMethod(generic, object, ...), "S_method", F, 1)

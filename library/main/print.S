@@ -4,6 +4,9 @@ show <- function(object)
 print(object)
 
 print <- function(x, ...)
+UseMethod("print")
+
+print.default <- function(x, ...)
 {
 	.Call("s_pratom", x, T, T)
 	invisible(x)
