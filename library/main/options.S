@@ -10,7 +10,7 @@
 
 options <- function(...)
 {
-	args <- .Internal(list(...), "S_list", T, 0)
+	args <- list(...)
 	current <- .Options
 	if(length(args) == 0)
 		return(current)

@@ -6,8 +6,12 @@ print(object)
 print <- function(x, ...)
 UseMethod("print")
 
+# Functions and expressions print as their source text.
 print.default <- function(x, ...)
 {
-	.Call("s_pratom", x, T, T)
+	m <- .Internal(mode(x), "S_extract", T, 5)
+	if(any(m == c("logical", "numeric", "complex", "character", "list", "NULL", "raw")))
+		.Call("s_pratom", x, T, T)
+	else dput(x)
 	invisible(x)
 }

@@ -87,7 +87,7 @@ is.null <- function(x)
 # .Data with the attributes given by name: structure(1:6, dim = 2:3).
 structure <- function(.Data, ...)
 {
-	attrib <- .Internal(list(...), "S_list", T, 0)
+	attrib <- list(...)
 	which <- names(attrib)
 	if(length(attrib) == 0)
 		return(.Data)

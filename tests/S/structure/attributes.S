@@ -1,5 +1,5 @@
-# Names, dim, attributes and modes, with the errors their checks raise.
-# try1 reports an error and goes on: restart sends an error back to it.
+# Names, dim, length, attributes, tsp, levels and modes, with the errors
+# their checks raise.  try1 reports an error and goes on.
 restart <- function(on = T, clear = F)
 .Internal(restart(on, clear), "S_dummy", T, 7)
 try1 <- function(expr, done = F)
@@ -10,35 +10,73 @@ try1 <- function(expr, done = F)
 	expr
 }
 x <- 1:3
-try1(x[[1:2]])
-x[[2]]
 try1(names(x) <- c("a", "b"))
-names(x)
+is.null(names(x))
 names(x) <- c("a", "b", "c")
-x
+names(x)
 x[["b"]]
+names(x) <- NULL
+is.null(names(x))
+# dim must fit the data; length<- drops it.
 m <- 1:6
 try1(dim(m) <- c(2, 2))
-dim(m)
+is.null(dim(m))
 dim(m) <- c(2, 3)
 dim(m)
-m
+dimnames(m) <- list(c("a", "b"), NULL)
+dimnames(m)[[1]]
+is.null(dimnames(m)[[2]])
 length(m) <- 2
 m
-dim(m)
-try1(eval(parse(text = "T <- 5")))
+is.null(dim(m))
+y <- 1:3
+length(y) <- 5
+y
+z <- c("a", "b")
+length(z) <- 3
+z
+# T is a constant: no assignment may bind it.
+try1(.Internal(assign("T", 5, 0), "S_assign", T, 0))
 T
+# attr, attributes and structure.
 attr(x, "foo") <- "bar"
 attr(x, "foo")
-attributes(x)
 attr(x, "foo") <- NULL
-attributes(x)
-mode(x)
-storage.mode(1)
-mode(x) <- "character"
-x
+is.null(attr(x, "foo"))
+a <- structure(1:4, foo = "bar", names = c("w", "x", "y", "z"))
+names(attributes(a))
+attr(a, "foo")
+names(a)
+attributes(a) <- NULL
+is.null(names(a))
+b <- 1:3
+attributes(b) <- list(names = c("p", "q", "r"))
+names(b)
 s <- structure(1:6, dim = c(3, 2))
 dim(s)
-s
 class(s)
 length(s)
+# tsp must fit the length; levels must cover the codes.
+t1 <- 1:12
+tsp(t1) <- c(1, 3.75, 4)
+tsp(t1)
+t2 <- 1:6
+try1(tsp(t2) <- c(1, 2, 4))
+f <- c(1, 3, 2)
+levels(f) <- c("lo", "mid", "hi")
+levels(f)
+try1(levels(f) <- c("lo", "mid"))
+# mode, storage.mode and their replacements.
+mode(x)
+storage.mode(x)
+storage.mode(x) <- "double"
+storage.mode(x)
+mode(x)
+mode(x) <- "character"
+x
+class(x) <- "foo"
+class(x)
+mode(list())
+mode(NULL)
+mode(T)
+mode(sum)

@@ -1,0 +1,14 @@
+# Binding, averages and pasting.
+m <- rbind(1:3, 4:6)
+dim(m)
+m[2, ]
+dim(cbind(1:3, 4:6))
+cbind(1:3, 4:6)[, 2]
+mean(1:10, trim = 0.1)
+mean(c(1, 2, 3, 10))
+median(c(4, 1, 3, 2))
+median(c(5, 1, 3))
+paste(1:3, "x", sep = "-", collapse = "+")
+paste("a", 1:2)
+paste(c("a", "b"), collapse = "")
+rep(1:2, 3)
