@@ -9,7 +9,7 @@ UseMethod("print")
 # Functions and expressions print as their source text.
 print.default <- function(x, ...)
 {
-	m <- .Internal(mode(x), "S_extract", T, 5)
+	m <- mode(x)
 	if(any(m == c("logical", "numeric", "complex", "character", "list", "NULL", "raw")))
 		.Call("s_pratom", x, T, T)
 	else dput(x)
