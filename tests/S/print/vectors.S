@@ -9,3 +9,7 @@ c(T, F, NA)
 1:30
 100:130
 (1:30)/2
+# Empty objects name their mode.
+NULL
+numeric(0)
+character(0)
