@@ -6,5 +6,5 @@ dir=$1; shift
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null
 fi
-cmake --build "$dir" -- -j"$(nproc)" | grep -v '^\[' || true
+cmake --build "$dir" -- -j"$(nproc)" | grep -vE '^\[|^ninja: no work to do|^-- ' || true
 test "${PIPESTATUS[0]}" -eq 0
