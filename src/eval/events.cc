@@ -420,6 +420,11 @@ s_object *drop_reader_fd(int fd, evaluator_record *ev) {
 
 long reader_count() { return static_cast<long>(readers.size()); }
 
+s_object *reader_end(long i) {
+    if (i < 0 || i >= static_cast<long>(readers.size())) return nullptr;
+    return readers[static_cast<size_t>(i)].end;
+}
+
 extern "C" {
 
 S_EXPORT s_object *set_s_reader(s_object *connection, s_object *function, s_object *end,
@@ -491,6 +496,24 @@ long get_monitor_time(double seconds, evaluator_record *ev) {
 }
 
 long monitor_count() { return static_cast<long>(monitors.size()); }
+
+bool monitor_for_dump(long i, long *due, s_object **call, s_object **end) {
+    if (i < 0 || i >= static_cast<long>(monitors.size())) return false;
+    const monitor &m = monitors[static_cast<size_t>(i)];
+    *due = m.due;
+    *call = m.call;
+    *end = m.end;
+    return true;
+}
+
+void reload_monitor(long due, s_object *call, s_object *end, evaluator_record *ev) {
+    long now = clock_ms(ev);
+    // The waiting time a reset without argument reuses: what is left of it.
+    s_object *wait = alcvec(S_MODE_DOUBLE, 1, ev);
+    wait->value.Double[0] = due > now ? (due - now) / 1000.0 : 0.0;
+    monitor m{due, call, keep(wait, ev), end, ++monitor_serial};
+    insert_monitor(m);
+}
 
 int check_monitor(evaluator_record *ev) {
     if (running_serial != -1) return 0;

@@ -36,12 +36,19 @@ int is_task_reader(int tag);
 s_object *drop_reader(int tag, evaluator_record *ev);
 s_object *drop_reader_fd(int fd, evaluator_record *ev);
 long reader_count();
+// The end expression of reader i (0-based), or null.
+s_object *reader_end(long i);
 
 // ---- monitors ----
 int check_monitor(evaluator_record *ev);
 int check_time(long time);
 long get_monitor_time(double seconds, evaluator_record *ev);
 long monitor_count();
+// Monitor i (0-based) in due order: its due time (ms of the monotonic
+// clock), call and end expression (null for none); false past the end.
+bool monitor_for_dump(long i, long *due, s_object **call, s_object **end);
+// Registers a monitor saved by a reload, due at the saved time.
+void reload_monitor(long due, s_object *call, s_object *end, evaluator_record *ev);
 
 void alloc_readersCleanup();
 void push_taskCleanup();

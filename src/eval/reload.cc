@@ -70,7 +70,7 @@ void reload_dataCleanup() {
 
 s_object *tasks_for_dump(evaluator_record *ev) {
     long r = reader_count();
-    long m = 0;  // monitors are not visible outside the event loop; none saved
+    long m = monitor_count();
     s_object *result = alcvec(S_MODE_LIST, 3, ev);
     s_object *numbers = alcvec(S_MODE_DOUBLE, 1 + r + m, ev);
     s_object *functions = alcvec(S_MODE_LIST, r + m, ev);
@@ -86,7 +86,16 @@ s_object *tasks_for_dump(evaluator_record *ev) {
                 : 0;
         s_object *f = info->value.tree[2];
         functions->value.tree[i] = f && f != blt_in_NULL ? f : S_void;
-        ends->value.tree[i] = S_void;
+        s_object *end = reader_end(i);
+        ends->value.tree[i] = end ? end : S_void;
+    }
+    for (long j = 0; j < m; j++) {
+        long due = 0;
+        s_object *call = nullptr, *end = nullptr;
+        monitor_for_dump(j, &due, &call, &end);
+        numbers->value.Double[1 + r + j] = static_cast<double>(due);
+        functions->value.tree[r + j] = call ? call : S_void;
+        ends->value.tree[r + j] = end ? end : S_void;
     }
     result->value.tree[0] = numbers;
     result->value.tree[1] = functions;
@@ -295,5 +304,15 @@ void reload_tasks(evaluator_record *ev) {
         s_object *argument = connection_to_object(live, ev);
         set_perm_ref(argument, cons_frame, ev);
         set_reader(live, f, e, argument, ev);
+    }
+    // The monitors follow the readers, in due order.
+    for (long j = 1 + r; j < length; j++) {
+        long k = j - 1;
+        s_object *call = functions && k < functions->length ? functions->value.tree[k] : nullptr;
+        s_object *e = ends && k < ends->length ? ends->value.tree[k] : nullptr;
+        if (!call || call == S_void || call->mode != TOK_CALL)
+            S_terminate("internal error: invalid dumped monitor for reloading tasks");
+        if (e == S_void || (e && e->mode == S_MODE_MISSING)) e = nullptr;
+        reload_monitor(static_cast<long>(numbers->value.Double[j]), call, e, ev);
     }
 }

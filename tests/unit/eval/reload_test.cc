@@ -12,6 +12,7 @@
 #include "io/connections.h"
 #include "io/line_input.h"
 #include "io/rawio.h"
+#include "language/tokens.h"
 #include "platform/posix.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,40 @@ TEST_F(ReloadTest, ReadersKeepTheirOrder) {
     EXPECT_EQ(numbers->mode, S_MODE_DOUBLE);
     EXPECT_EQ(static_cast<long>(numbers->value.Double[0]), reader_count());
     EXPECT_EQ(tasks->value.tree[1]->length, reader_count());
+}
+
+TEST_F(ReloadTest, MonitorsAndTheirEndExpressionsComeBack) {
+    s_object *wait = alcvec(S_MODE_DOUBLE, 1, ev);
+    wait->value.Double[0] = 3600;
+    s_object *f = alcvec(S_MODE_CHAR, 1, ev);
+    f->value.String[0] = const_cast<char *>("tick");
+    s_object *end = alcvec(S_MODE_CHAR, 1, ev);
+    end->value.String[0] = const_cast<char *>("done");
+    long before = monitor_count();
+    s_set_monitor(wait, f, end);
+    ASSERT_EQ(monitor_count(), before + 1);
+    long due = 0;
+    s_object *call = nullptr, *saved_end = nullptr;
+    ASSERT_TRUE(monitor_for_dump(before, &due, &call, &saved_end));
+
+    std::string path = dump("__D2");
+    ASSERT_EQ(reload_data_from(path.c_str(), ev), nullptr);
+    s_object *tasks = reload_object_kept(RELOAD_TASKS);
+    long r = static_cast<long>(tasks->value.tree[0]->value.Double[0]);
+    ASSERT_EQ(tasks->value.tree[0]->length, 1 + r + before + 1);
+    EXPECT_EQ(static_cast<long>(tasks->value.tree[0]->value.Double[1 + r + before]), due);
+    EXPECT_EQ(tasks->value.tree[1]->value.tree[r + before]->mode, TOK_CALL);
+
+    // As in the new process: the monitor table starts empty of it.
+    s_drop_monitor(s_set_monitor(wait, f, end));  // serials move on, as they would
+    reload_tasks(ev);
+    ASSERT_EQ(monitor_count(), before + 2);
+    long again = 0;
+    s_object *call2 = nullptr, *end2 = nullptr;
+    ASSERT_TRUE(monitor_for_dump(before + 1, &again, &call2, &end2));
+    EXPECT_EQ(again, due);
+    ASSERT_NE(end2, nullptr);
+    EXPECT_STREQ(end2->value.String[0], "done");
 }
 
 TEST_F(ReloadTest, BadFilesAreRefused) {
