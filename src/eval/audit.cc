@@ -256,6 +256,13 @@ void audit_end_session(long now, long process) {
     set_audit_file_name(nullptr);
 }
 
+void audit_close() {
+    if (!audit_stream) return;
+    S_newio_fclose(audit_stream);
+    audit_stream = nullptr;
+    audit_connection = nullptr;
+}
+
 // ---- storage trace ---------------------------------------------------------------------
 
 void set_start_heap_size(long bytes) { heap_at_start = bytes; }

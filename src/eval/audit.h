@@ -27,6 +27,8 @@ void SetAuditLevel(long level);
 const char *audit_file_name();
 // Closes the audit stream after writing the session end line.
 void audit_end_session(long now, long process);
+// Closes the audit file without an end line (the session goes on after a reload).
+void audit_close();
 
 // ---- storage trace ----
 void mem_check_init();

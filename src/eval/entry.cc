@@ -11,6 +11,7 @@
 #include "eval/evaluator.h"
 #include "eval/events.h"
 #include "eval/homes.h"
+#include "eval/reload.h"
 #include "eval/session_end.h"
 #include "eval/session_init.h"
 #include "eval/session_neighbours.h"
@@ -34,6 +35,7 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -132,6 +134,43 @@ std::vector<std::string> merge_library_list(const char *const *callers) {
 }
 
 long batch_failures() { return failures; }
+
+namespace {
+
+// The failures of a batch run so far travel to the reloaded process here.
+const char *const failures_variable = "S_BATCH_FAILURES";
+
+void take_failures_from_reload() {
+    const char *text = std::getenv(failures_variable);
+    if (text) failures = std::strtol(text, nullptr, 10);
+    unsetenv(failures_variable);
+}
+
+// A reload asked for while a batch file ran is done before the next file,
+// which the new process takes up with the rest; after the last file the
+// session ends anyway and there is nothing to reload for.
+void reload_between_files(int argc, char **argv, int next) {
+    evaluator_record *ev = S_evaluator;
+    if (!ev || !reload_requested()) return;
+    std::vector<std::string> rest;
+    for (int j = next; j + 1 < argc; j++) {
+        if (!argv[j] || std::strlen(argv[j]) != 6 || !argument_key_is(argv[j], "/BATCH")) continue;
+        rest.emplace_back("/BATCH");
+        rest.push_back(full_path(argv[++j], start_directory));
+    }
+    if (rest.empty()) {
+        cancel_reload("the batch run is at its end", ev);
+        return;
+    }
+    setenv(failures_variable, std::to_string(failures).c_str(), 1);
+    set_reload_arguments(rest);
+    run_as_task(dump_and_reload, ev);
+    // Still here: the reload was not done.
+    set_reload_arguments({});
+    unsetenv(failures_variable);
+}
+
+}  // namespace
 
 // ---- console start-up --------------------------------------------------------------------
 
@@ -252,6 +291,7 @@ S_EXPORT int KelbWin32(int argc, char **argv, const char *const *libraries) {
     if (started) return 0;
     started = 1;
     start_directory = current_directory();
+    take_failures_from_reload();
     S_newio_initialize();
     int r = QvWin32Init(argc, argv, libraries);
     if (r == 0) return 0;
@@ -267,7 +307,9 @@ S_EXPORT int KelbWin32(int argc, char **argv, const char *const *libraries) {
             connected = true;
         }
         std::string file = full_path(argv[++i], start_directory);
+        set_reload_deferred(true);
         QvSource(file.c_str());
+        reload_between_files(argc, argv, i + 1);
     }
     if (connected) return r;
 

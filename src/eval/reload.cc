@@ -35,6 +35,8 @@
 namespace {
 
 s_object *kept[RELOAD_COUNT] = {};
+bool deferred = false;
+std::vector<std::string> extra_arguments;
 
 s_object *int_vector(long n, evaluator_record *ev) { return alcvec(S_MODE_INT, n, ev); }
 
@@ -57,6 +59,16 @@ struct alloc_frame_scope {
 }  // namespace
 
 int reload_requested() { return s_reload_requested; }
+
+void set_reload_deferred(bool on) { deferred = on; }
+bool reload_deferred() { return deferred; }
+void set_reload_arguments(std::vector<std::string> extra) { extra_arguments = std::move(extra); }
+
+void cancel_reload(const char *why, evaluator_record *) {
+    s_reload_requested = 0;
+    S_newio_fprintf(S_newio_stderr, "not done: %s\n", why);
+    S_newio_fflush(S_newio_stderr);
+}
 
 s_object *reload_object_kept(int which) {
     return which >= 0 && which < RELOAD_COUNT ? kept[which] : nullptr;
@@ -159,7 +171,23 @@ std::string reload_file_path(evaluator_record *) {
     return dir + "/" + name;
 }
 
+namespace {
+
+// The new process reads standard input on from the descriptor: whatever
+// this one has read ahead and not used must go back to it, or stay here.
+bool standard_input_resumable(evaluator_record *ev) {
+    s_connection *in = ev->stdin_connection;
+    if (in && in->back_count > 0) return false;
+    return S_newio_give_back_read_ahead(S_newio_stdin);
+}
+
+}  // namespace
+
 void dump_and_reload(evaluator_record *ev) {
+    if (!standard_input_resumable(ev)) {
+        cancel_reload("unread standard input would be lost", ev);
+        return;
+    }
     std::string path = reload_file_path(ev);
     if (ev->session_db >= 0) {
         s_object *options = make_name(".Options", ev);
@@ -183,13 +211,21 @@ void dump_and_reload(evaluator_record *ev) {
     }
     close_db_file(ev);
     close_db_maps(ev);
+    audit_close();
+    if (ev->error_message_stream && ev->error_message_stream != S_newio_stderr) {
+        S_newio_fclose(ev->error_message_stream);
+        ev->error_message_stream = S_newio_stderr;
+    }
     connections_keep_over_exec(ev);
     S_newio_fflush(S_newio_stdout);
     S_newio_fflush(S_newio_stderr);
+    std::fflush(nullptr);
     const char *program = program_name() ? program_name() : "Kelb";
     std::string name = program;
-    char *argv[] = {name.data(), const_cast<char *>("-r"), path.data(), nullptr};
-    QvExecv("/proc/self/exe", argv);
+    std::vector<char *> argv = {name.data(), const_cast<char *>("-r"), path.data()};
+    for (std::string &a : extra_arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    QvExecv("/proc/self/exe", argv.data());
     char text[512];
     std::snprintf(text, sizeof text, "internal error: failed to reload \"%s\"", program);
     QvUnlink(path.c_str());

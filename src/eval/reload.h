@@ -7,6 +7,7 @@
 #include <S.h>
 
 #include <string>
+#include <vector>
 
 struct evaluator_record;
 
@@ -23,8 +24,18 @@ enum reload_object : int {
     RELOAD_COUNT
 };
 
-// Writes the file and re-executes the program; returns only by ending the session.
+// Writes the file and re-executes the program.  Returns only when the
+// reload cannot be done without losing input (the request is then
+// cancelled with a note); otherwise it ends the process.
 void dump_and_reload(evaluator_record *ev);
+// A batch run reloads between its files: while deferred, the end of a task
+// leaves a request to the entry layer.
+void set_reload_deferred(bool on);
+bool reload_deferred();
+// Arguments added after "-r <file>" when the program is executed again.
+void set_reload_arguments(std::vector<std::string> extra);
+// Drops a pending request; the reload message ends with "not done: <why>".
+void cancel_reload(const char *why, evaluator_record *ev);
 // The path dump_and_reload writes to ("<dir>/__D<pid>").
 std::string reload_file_path(evaluator_record *ev);
 // Writes the eight objects into the open database file.

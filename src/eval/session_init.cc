@@ -385,6 +385,17 @@ s_object *provisional_header(int32_t mode, evaluator_record *ev) {
     return h;
 }
 
+void boot_and_exit(evaluator_record *ev) {
+    S_boot_restore(ev);
+    S_newio_fputs("S datasets booted\n", S_newio_stderr);
+    S_newio_fflush(S_newio_stderr);
+    S_newio_fflush(S_newio_stdout);
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+}  // namespace
+
 // A start-up step that evaluates S code runs as a task of its own; its
 // error is reported and start-up goes on.
 void run_as_task(void (*step)(evaluator_record *), evaluator_record *ev) {
@@ -397,17 +408,6 @@ void run_as_task(void (*step)(evaluator_record *), evaluator_record *ev) {
     }
 }
 
-void boot_and_exit(evaluator_record *ev) {
-    S_boot_restore(ev);
-    S_newio_fputs("S datasets booted\n", S_newio_stderr);
-    S_newio_fflush(S_newio_stderr);
-    S_newio_fflush(S_newio_stdout);
-    std::fflush(nullptr);
-    std::_Exit(0);
-}
-
-}  // namespace
-
 extern "C" S_EXPORT void S_init(int argc, char **argv) {
     set_in_startup(1);
     S_newio_initialize();
@@ -417,6 +417,8 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
         set_silent_startup(silent && *silent && std::strcmp(silent, "0") != 0);
     }
     set_start_heap_size(QvSbrk(0));
+    int heap_in_use = 0;
+    mem_size(&heap_in_use);  // heap growth counts from here
 
     evaluator_record *ev = thread_init(nullptr, nullptr);
     S_evaluator = ev;

@@ -305,6 +305,7 @@ void eval_close(long code, evaluator_record *ev) {
     }
     eval_init_clipboard(0);
     CallWhileEvaluatingCallback();
+    check_memory_limit(ev);  // while the task's storage is still held
     if (code == 0) {
         flush_data(0, ev);
         if (queued_warning_count(ev) > 0) warn_message(ev);
@@ -318,7 +319,7 @@ void eval_close(long code, evaluator_record *ev) {
     if (frame1 && frame_exit(1, ev)) flush_data(0, ev);
     clear_events();
     clear_parse();
-    if (reload_requested()) dump_and_reload(ev);
+    if (reload_requested() && !reload_deferred()) dump_and_reload(ev);
     if (frame1) {
         s_object *names = frame_list_entry(ev->special_names, 1);
         if (names && names->mode == S_MODE_CHAR && names->length > 0) frame_restore(1, 0, ev);

@@ -601,9 +601,18 @@ void set_connection_object(s_object *object, s_connection *record, evaluator_rec
     if (!params || params->mode != S_MODE_RAW || params->length < static_cast<long>(sizeof(s_connection)))
         s_error(ev, "Invalid connection object: invalid parameters");
     std::memcpy(params->value.Raw, record, sizeof(s_connection));
+    // The object may be bound in a longer-lived frame than the current one:
+    // its mode component takes the interned text, never storage of this frame.
+    const char *mode = con_intern(record->mode ? record->mode : "");
+    s_object *text = object->length >= 3 ? object->value.tree[2] : nullptr;
+    if (text && text->mode == S_MODE_CHAR && text->length >= 1) {
+        if (!text->value.String[0] || std::strcmp(text->value.String[0], mode) != 0)
+            text->value.String[0] = const_cast<char *>(mode);
+        return;
+    }
     if (object->length < 3) object = append_data(object, object->length - 1, 3 - object->length,
                                                  nullptr, ev);
-    object->value.tree[2] = char_vector(record->mode ? record->mode : "", ev);
+    object->value.tree[2] = char_vector(mode, ev);
 }
 
 s_object *new_connection_object(const char *class_name, const char *mode, evaluator_record *ev) {

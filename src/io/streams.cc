@@ -430,6 +430,23 @@ S_EXPORT int S_newio_commandprompt(const char *prompt, S_newio_stream *stream) {
     return S_newio_fflush(stream);
 }
 
+// ---- handing input on to another process ----
+
+bool S_newio_give_back_read_ahead(S_newio_stream *stream) {
+    if (!stream || !stream->fp) return true;
+    FILE *fp = stream->fp;
+    // The run-time library's own buffer first: a sync on a seekable input
+    // moves the descriptor back to the FILE's place and empties it.
+    std::fflush(fp);
+    if (fp->_IO_read_ptr < fp->_IO_read_end) return false;
+    long unread = stream->count > 0 ? stream->count : 0;
+    if (unread == 0) return true;
+    if (lseek(fileno(fp), -static_cast<off_t>(unread), SEEK_CUR) < 0) return false;
+    stream->count = 0;
+    stream->ptr = stream->base;
+    return true;
+}
+
 // ---- reading ----
 
 S_EXPORT int S_newio_getc(S_newio_stream *stream) {

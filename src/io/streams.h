@@ -111,6 +111,11 @@ S_EXPORT long S_newio_ftell(S_newio_stream *stream);
 S_EXPORT int S_newio_fgetpos(S_newio_stream *stream, fpos_t *position);
 S_EXPORT int S_newio_fsetpos(S_newio_stream *stream, const fpos_t *position);
 S_EXPORT void S_newio_clearerr(S_newio_stream *stream);
+// Moves the descriptor under an input stream back over what the stream has
+// read ahead, so that another process reading it goes on from the stream's
+// place.  False when read-ahead input would be lost (a pipe or terminal
+// with unread bytes buffered).
+bool S_newio_give_back_read_ahead(S_newio_stream *stream);
 
 // ---- settings ----
 S_EXPORT void S_newio_set_flush_cr_flag(S_newio_stream *stream, int on);

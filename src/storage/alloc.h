@@ -212,6 +212,9 @@ void *storage_heap_alloc(size_t bytes, bool zero, int reason, evaluator_record *
 void storage_heap_free(void *block, size_t tally_bytes, int reason, evaluator_record *ev);
 // Fault injection for tests: the Nth heap request from now fails (0 = off).
 void s_heap_fail_after(long n);
+// Calls mem_exceeded when the heap has grown past the current limit (the
+// option "memory" until the first call raised it).  Run at each task's end.
+void check_memory_limit(evaluator_record *ev);
 // Session flag: a reload was requested by mem_exceeded.
 extern int s_reload_requested;
 // Resets the memory limit and the reload request (session end, tests).

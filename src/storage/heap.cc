@@ -4,6 +4,8 @@
 // reports S_storage, DST and DST_ALL.
 #include "storage/alloc.h"
 
+#include <malloc.h>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -35,8 +37,15 @@ long memory_limit = 0;
 char limit_message[100];
 bool limit_message_made = false;
 
+// Bytes the run-time heap has handed out and not taken back, including the
+// large blocks it maps separately: the storage arenas come from here.
+long process_heap_in_use() {
+    struct mallinfo2 info = mallinfo2();
+    return static_cast<long>(info.uordblks + info.hblkhd);
+}
+
 long heap_top() {
-    long used = QvHeapUsedSize();
+    long used = process_heap_in_use();
     if (heap_base < 0) heap_base = used;
     return used - heap_base;
 }
@@ -258,6 +267,12 @@ extern "C" S_EXPORT long mem_exceeded(evaluator_record *ev) {
     }
     memory_limit = limit ? limit + step : 2 * step;
     return memory_limit;
+}
+
+void check_memory_limit(evaluator_record *ev) {
+    if (!ev || !ev->options || ev->options->memory <= 0) return;
+    long limit = memory_limit ? memory_limit : ev->options->memory;
+    if (heap_top() > limit) mem_exceeded(ev);
 }
 
 // ---- storage reports ------------------------------------------------------------
