@@ -140,9 +140,11 @@ namespace {
 // The failures of a batch run so far travel to the reloaded process here.
 const char *const failures_variable = "S_BATCH_FAILURES";
 
-void take_failures_from_reload() {
+void take_failures_from_reload(int argc, char **argv) {
+    bool reloaded = false;
+    for (int i = 1; i < argc; i++) reloaded = reloaded || (argv[i] && std::strcmp(argv[i], "-r") == 0);
     const char *text = std::getenv(failures_variable);
-    if (text) failures = std::strtol(text, nullptr, 10);
+    if (reloaded && text) failures = std::strtol(text, nullptr, 10);
     unsetenv(failures_variable);
 }
 
@@ -291,7 +293,7 @@ S_EXPORT int KelbWin32(int argc, char **argv, const char *const *libraries) {
     if (started) return 0;
     started = 1;
     start_directory = current_directory();
-    take_failures_from_reload();
+    take_failures_from_reload(argc, argv);
     S_newio_initialize();
     int r = QvWin32Init(argc, argv, libraries);
     if (r == 0) return 0;

@@ -3,7 +3,8 @@
 
 Usage: pty_session.py kelb home
 Checks that exactly one "> " comes before the first input, "+ " after an
-incomplete line, and the prompt once again after an error.
+incomplete line, the prompt once again after an error, and the question
+asked when the session outgrows options("memory"), answered both ways.
 """
 import os
 import pty
@@ -71,6 +72,27 @@ def main():
     got = read_until(fd, b"> ")
     got += read_for(fd, 0.5)
     expect("after an error", got, b'y\r\nProblem: Object "y" not found\r\n> ')
+
+    # Outgrowing the memory limit asks first; "no" keeps this process and
+    # raises the limit, "yes" at the next overrun goes on in a new one.
+    os.write(fd, b"options(memory = 10000000); big <- numeric(2000000)\n")
+    question = b"Memory exceeds 10.00 Mb; want to reload S?[yes|no|quit] "
+    got = read_until(fd, question)
+    expect("the first overrun", got[got.find(b"Memory"):], question)
+    os.write(fd, b"no\n")
+    got = read_until(fd, b"> ")
+    expect("after answering no", got, b"no\r\n> ")
+    os.write(fd, b"bigger <- numeric(3000000)\n")
+    question = b"Memory exceeds 20.00 Mb; want to reload S?[yes|no|quit] "
+    got = read_until(fd, question)
+    expect("the second overrun", got[got.find(b"Memory"):], question)
+    os.write(fd, b"yes\n")
+    got = read_until(fd, b"> ")
+    got += read_for(fd, 0.5)
+    expect("after answering yes", got, b"yes\r\n> ")
+    os.write(fd, b"length(big) + length(bigger)\n")
+    got = read_until(fd, b"> ")
+    expect("in the reloaded session", got, b"length(big) + length(bigger)\r\n[1] 5000000\r\n> ")
 
     os.write(fd, b"q()\n")
     read_for(fd, 2.0)
