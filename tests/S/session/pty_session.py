@@ -75,21 +75,18 @@ def main():
 
     # Outgrowing the memory limit asks first; "no" keeps this process and
     # raises the limit, "yes" at the next overrun goes on in a new one.
-    os.write(fd, b"options(memory = 10000000); big <- numeric(2000000)\n")
-    question = b"Memory exceeds 10.00 Mb; want to reload S?[yes|no|quit] "
-    got = read_until(fd, question)
-    expect("the first overrun", got[got.find(b"Memory"):], question)
-    os.write(fd, b"no\n")
-    got = read_until(fd, b"> ")
-    expect("after answering no", got, b"no\r\n> ")
-    os.write(fd, b"bigger <- numeric(3000000)\n")
-    question = b"Memory exceeds 20.00 Mb; want to reload S?[yes|no|quit] "
-    got = read_until(fd, question)
-    expect("the second overrun", got[got.find(b"Memory"):], question)
-    os.write(fd, b"yes\n")
-    got = read_until(fd, b"> ")
-    got += read_for(fd, 0.5)
-    expect("after answering yes", got, b"yes\r\n> ")
+    def overrun(line, megabytes, answer):
+        os.write(fd, line)
+        question = b"Memory exceeds %.2f Mb; want to reload S?[yes|no|quit] " % megabytes
+        got = read_until(fd, question)
+        expect("overrun of %g Mb" % megabytes, got[got.find(b"Memory"):], question)
+        os.write(fd, answer)
+        got = read_until(fd, b"> ")
+        got += read_for(fd, 0.5)
+        expect("after answering %r" % answer, got, answer.replace(b"\n", b"\r\n") + b"> ")
+
+    overrun(b"options(memory = 10000000); big <- numeric(2000000)\n", 10, b"no\n")
+    overrun(b"bigger <- numeric(3000000)\n", 20, b"yes\n")
     os.write(fd, b"length(big) + length(bigger)\n")
     got = read_until(fd, b"> ")
     expect("in the reloaded session", got, b"length(big) + length(bigger)\r\n[1] 5000000\r\n> ")
