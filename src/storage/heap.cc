@@ -6,6 +6,7 @@
 
 #include <malloc.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -37,15 +38,20 @@ long memory_limit = 0;
 char limit_message[100];
 bool limit_message_made = false;
 
-// Bytes the run-time heap has handed out and not taken back, including the
-// large blocks it maps separately: the storage arenas come from here.
-long process_heap_in_use() {
-    struct mallinfo2 info = mallinfo2();
-    return static_cast<long>(info.uordblks + info.hblkhd);
+// Bytes of the blocks this heap has handed out and not taken back (their
+// usable sizes): arenas, buckets and the engine's long-lived tables.  Kept
+// as a running count, since asking the run-time library walks its free
+// lists and grows slow on a fragmented heap.
+std::atomic<long> in_use{0};
+
+void count_block(void *p, bool taken) {
+    if (!p) return;
+    long n = static_cast<long>(malloc_usable_size(p));
+    in_use.fetch_add(taken ? n : -n, std::memory_order_relaxed);
 }
 
 long heap_top() {
-    long used = process_heap_in_use();
+    long used = in_use.load(std::memory_order_relaxed);
     if (heap_base < 0) heap_base = used;
     return used - heap_base;
 }
@@ -65,7 +71,9 @@ bool injected_failure() {
 
 void *raw_alloc(size_t bytes, bool zero) {
     if (injected_failure()) return nullptr;
-    return zero ? std::calloc(1, bytes) : std::malloc(bytes);
+    void *p = zero ? std::calloc(1, bytes) : std::malloc(bytes);
+    count_block(p, true);
+    return p;
 }
 
 [[noreturn]] void no_memory(evaluator_record *ev) {
@@ -132,6 +140,7 @@ void storage_heap_free(void *block, size_t, int reason, evaluator_record *ev) {
     if (check_log)
         std::fprintf(check_log, "#~S_ok_free %ld %lu %lu %d\n", log_frame(ev),
                      static_cast<unsigned long>(heap_top()), position(block), reason);
+    count_block(block, false);
     std::free(block);
 }
 
@@ -169,8 +178,11 @@ extern "C" S_EXPORT void *S_ok_realloc(void *block, size_t bytes, evaluator_reco
     // The old position is written down first: the old block is gone after the realloc.
     char old_position[32] = "";
     if (check_log) std::snprintf(old_position, sizeof old_position, "%lu", position(block));
+    long old_size = static_cast<long>(malloc_usable_size(block));
     void *p = injected_failure() ? nullptr : std::realloc(block, bytes);
     if (!p) no_memory(ev);  // the old block stays valid
+    in_use.fetch_sub(old_size, std::memory_order_relaxed);
+    count_block(p, true);
     if (check_log)
         std::fprintf(check_log, "#~S_ok_realloc %ld %lu %lu %lu %s %d\n", log_frame(ev),
                      static_cast<unsigned long>(heap_top()), position(p),

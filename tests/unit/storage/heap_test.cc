@@ -142,6 +142,31 @@ TEST_F(HeapTest, MemoryLimitDialogue) {
     ev->interactive = saved_interactive;
 }
 
+// The heap growth follows what is taken and given back, and the limit
+// check asks only once the growth has passed it.
+TEST_F(HeapTest, GrowthAndTheLimitCheck) {
+    int before = 0, during = 0, after = 0;
+    mem_size(&before);
+    void *block = S_ok_malloc(4000000, ev);
+    mem_size(&during);
+    EXPECT_GE(during - before, 4000000);
+    EXPECT_LT(during - before, 4100000);
+    int saved_interactive = ev->interactive;
+    ev->interactive = 0;
+    ev->options->memory = during + 1000000;
+    check_memory_limit(ev);
+    EXPECT_EQ(s_reload_requested, 0);
+    void *more = S_ok_realloc(block, 6000000, ev);
+    testing::internal::CaptureStderr();
+    check_memory_limit(ev);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("Memory exceeds", 0), 0u);
+    EXPECT_EQ(s_reload_requested, 1);
+    S_ok_free(more, ev);
+    mem_size(&after);
+    EXPECT_LT(after - before, 100000);
+    ev->interactive = saved_interactive;
+}
+
 TEST_F(HeapTest, StorageReports) {
     clear_alloc(3, ev);
     enter_frame(3);
