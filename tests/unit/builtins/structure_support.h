@@ -19,28 +19,8 @@
 
 namespace structure_test {
 
-// The message of the error fn raises, or "(no error)".
-template <typename F>
-std::string error_of(evaluator_record *ev, F fn) {
-    try {
-        fn();
-    } catch (const s_restart_exception &) {
-        return ev->last_message ? ev->last_message : "";
-    }
-    return "(no error)";
-}
-
-// The text of the warning fn gives (turned into an error meanwhile).
-template <typename F>
-std::string warning_of(evaluator_record *ev, F fn) {
-    int saved = ev->options->warn;
-    ev->options->warn = 2;
-    std::string text = error_of(ev, fn);
-    ev->options->warn = saved;
-    const std::string prefix = "(warning converted to error) ";
-    if (text.compare(0, prefix.size(), prefix) == 0) text.erase(0, prefix.size());
-    return text;
-}
+using kelb_test::error_of;
+using kelb_test::warning_of;
 
 class StructureTest : public kelb_test::EngineTest {
   protected:

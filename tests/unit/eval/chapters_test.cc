@@ -38,12 +38,7 @@ class ChaptersTest : public kelb_test::EngineTest {
     s_object *text(const std::string &s) { return STRING_VECTOR(c_s_cpy(s.c_str(), ev), ev); }
     template <typename F>
     std::string error_of(F f) {
-        try {
-            f();
-        } catch (const s_restart_exception &) {
-            return ev->last_message ? ev->last_message : "?";
-        }
-        return "<no error>";
+        return kelb_test::error_of(ev, f);
     }
 };
 

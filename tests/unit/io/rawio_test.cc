@@ -51,12 +51,7 @@ class RawIoTest : public kelb_test::EngineTest {
     }
     template <typename F>
     std::string error_of(F f) {
-        try {
-            f();
-        } catch (const s_restart_exception &) {
-            return ev->last_message ? ev->last_message : "?";
-        }
-        return "<no error>";
+        return kelb_test::error_of(ev, f);
     }
     std::string last_warning() {
         long n = queued_warning_count(ev);

@@ -29,12 +29,7 @@ class CheckTest : public EngineTest {
     }
     template <typename F>
     std::string error_of(F fn) {
-        try {
-            fn();
-        } catch (const s_restart_exception &) {
-            return ev->last_message ? ev->last_message : "";
-        }
-        return "(no error)";
+        return kelb_test::error_of(ev, fn);
     }
 };
 

@@ -66,12 +66,7 @@ class StorageTest : public kelb_test::EngineTest {
     // The message a call raises (without the report around it), or "(no error)".
     template <typename F>
     std::string error_of(F fn) {
-        try {
-            fn();
-        } catch (const s_restart_exception &) {
-            return ev->last_message ? ev->last_message : "";
-        }
-        return "(no error)";
+        return kelb_test::error_of(ev, fn);
     }
 
     // The warnings queued since the last call, oldest first.

@@ -36,12 +36,7 @@ class FileUtilsTest : public kelb_test::EngineTest {
     }
     template <typename F>
     std::string error_of(F f) {
-        try {
-            f();
-        } catch (const s_restart_exception &) {
-            return ev->last_message ? ev->last_message : "?";
-        }
-        return "<no error>";
+        return kelb_test::error_of(ev, f);
     }
     void write(const std::string &path, const std::string &text) {
         FILE *f = std::fopen(path.c_str(), "wb");

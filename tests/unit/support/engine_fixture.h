@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "eval/errors.h"
 #include "eval/evaluator.h"
 
 extern "C" char __executable_start;
@@ -25,6 +28,29 @@ bool linked(F *fn) {
 evaluator_record *engine();
 // Brings the engine up (once per process) and returns its evaluator.
 evaluator_record *start_engine();
+
+// The message of the error fn raises, or "(no error)".
+template <typename F>
+std::string error_of(evaluator_record *ev, F fn) {
+    try {
+        fn();
+    } catch (const s_restart_exception &) {
+        return ev->last_message ? ev->last_message : "";
+    }
+    return "(no error)";
+}
+
+// The text of the warning fn gives (warnings turned into errors meanwhile).
+template <typename F>
+std::string warning_of(evaluator_record *ev, F fn) {
+    int saved = ev->options->warn;
+    ev->options->warn = 2;
+    std::string text = error_of(ev, fn);
+    ev->options->warn = saved;
+    const std::string prefix = "(warning converted to error) ";
+    if (text.compare(0, prefix.size(), prefix) == 0) text.erase(0, prefix.size());
+    return text;
+}
 
 class EngineTest : public ::testing::Test {
   protected:
