@@ -479,17 +479,6 @@ s_object *data_part(s_object *x, evaluator_record *ev) {
     return x->length >= 1 ? x->value.tree[0] : blt_in_NULL;
 }
 
-s_object *string_offsets(s_object *x, evaluator_record *ev) {
-    s_object *offsets = nullptr;
-    if (structure_service().get_string_slots)
-        structure_service().get_string_slots(x, &offsets, nullptr, nullptr, nullptr);
-    else if (get_string_slots)
-        get_string_slots(x, &offsets, nullptr, nullptr, nullptr);
-    else
-        s_error(ev, "internal error: the string class is not available");
-    return offsets;
-}
-
 // A dimnames component subset by the dimension's record, keeping its name.
 s_object *subset_component(s_object *component, ix *d, evaluator_record *ev) {
     if (null_or_missing(component)) return blt_in_NULL;

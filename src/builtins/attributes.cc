@@ -42,17 +42,6 @@ constexpr attribute_name_entry attribute_name_table[] = {
     {".Names", "names"}, {".Label", "levels"}, {nullptr, nullptr},
 };
 
-// Copies the header of `from` over x, keeping x's binding, name and Type.
-void become(s_object *x, const s_object *from) {
-    s_object *frame = x->frame;
-    char *name = x->name;
-    int32_t type = x->Type;
-    *x = *from;
-    x->frame = frame;
-    x->name = name;
-    x->Type = type;
-}
-
 // A class whose objects carry their definition with them: a prototype, or
 // one of the classes of the modes.
 bool has_prototype(class_record *cl, evaluator_record *ev) {

@@ -39,17 +39,6 @@ long slot_position(class_record *cl, const char *name, evaluator_record *ev) {
     return text_lookup(name, &hash, cl->slot_table, nullptr, ev);
 }
 
-// Copies the header of `from` over x, keeping x's binding, name and Type.
-void become(s_object *x, const s_object *from) {
-    s_object *frame = x->frame;
-    char *name = x->name;
-    int32_t type = x->Type;
-    *x = *from;
-    x->frame = frame;
-    x->name = name;
-    x->Type = type;
-}
-
 // A new plain header over x's values (the data component of a new structure).
 s_object *plain_header(s_object *x, const char *name, evaluator_record *ev) {
     s_object *h = duplicate_header(x, ev);

@@ -145,13 +145,7 @@ void make_data_vector(s_object *x, evaluator_record *ev) {
         incr_ref_count(v, 1, x->frame, ev);
         decr_in_frame(x, mode_is_recursive(x->mode) ? 1 : 0, x->frame, ev);
     }
-    s_object *frame = x->frame;
-    char *name = x->name;
-    int32_t type = x->Type;
-    *x = *v;
-    x->frame = frame;
-    x->name = name;
-    x->Type = type;
+    become(x, v);
 }
 
 s_object *prepare_replacement(s_object *value, s_object *target, evaluator_record *ev) {
@@ -174,6 +168,17 @@ const structure_services &structure_service() { return services; }
 
 void set_structure_services(const structure_services *given) {
     services = given ? *given : structure_services{};
+}
+
+s_object *string_offsets(s_object *x, evaluator_record *ev) {
+    s_object *offsets = nullptr;
+    if (services.get_string_slots)
+        services.get_string_slots(x, &offsets, nullptr, nullptr, nullptr);
+    else if (get_string_slots)
+        get_string_slots(x, &offsets, nullptr, nullptr, nullptr);
+    else
+        s_error(ev, "internal error: the string class is not available");
+    return offsets;
 }
 
 // ---- "string" subsets ------------------------------------------------------------

@@ -36,3 +36,7 @@ s_object *ASlist(s_object *object) __attribute__((weak));
 // The services in effect (never null; entries may be).
 const structure_services &structure_service();
 void set_structure_services(const structure_services *services);
+
+// The offsets slot of a "string" object; an internal error while the
+// string class is not there.
+s_object *string_offsets(s_object *x, evaluator_record *ev);

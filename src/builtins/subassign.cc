@@ -53,17 +53,6 @@ const char *text_or_empty(const char *text) { return text ? text : ""; }
 
 bool empty_text(const char *text) { return !text || !*text || text == na_string; }
 
-s_object *string_offsets(s_object *x, evaluator_record *ev) {
-    s_object *offsets = nullptr;
-    if (structure_service().get_string_slots)
-        structure_service().get_string_slots(x, &offsets, nullptr, nullptr, nullptr);
-    else if (get_string_slots)
-        get_string_slots(x, &offsets, nullptr, nullptr, nullptr);
-    else
-        s_error(ev, "internal error: the string class is not available");
-    return offsets;
-}
-
 // Assigns the value elements src[0 .. vlen) to the record's positions of
 // dst, recycling the value; fix(p) normalises an element written at a
 // single position.  Returns the cursor over the value after the walk.

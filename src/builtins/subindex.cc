@@ -384,17 +384,6 @@ bool array_class_of(s_object *x, evaluator_record *ev) {
     return cl == s_matrix_class || cl == s_array_class || class_extends(cl, s_array_class, ev);
 }
 
-// The offsets slot of a "string" object.
-s_object *string_offsets(s_object *x, evaluator_record *ev) {
-    s_object *offsets = nullptr;
-    if (structure_service().get_string_slots)
-        structure_service().get_string_slots(x, &offsets, nullptr, nullptr, nullptr);
-    else if (get_string_slots)
-        get_string_slots(x, &offsets, nullptr, nullptr, nullptr);
-    else
-        s_error(ev, "internal error: the string class is not available");
-    return offsets;
-}
 
 typedef s_object *(*reg_match_routine)(s_object *, s_object *, s_object *, s_object *);
 

@@ -81,17 +81,6 @@ void check_arguments(s_object *args, evaluator_record *ev) {
             s_error(ev, "Bad object in argument %ld: %s", k + 1, problem);
 }
 
-// Copies the header of `from` over x, keeping x's binding, name and Type.
-void become(s_object *x, const s_object *from) {
-    s_object *frame = x->frame;
-    char *name = x->name;
-    int32_t type = x->Type;
-    *x = *from;
-    x->frame = frame;
-    x->name = name;
-    x->Type = type;
-}
-
 // The drop flag: TRUE and NA drop, FALSE keeps; a flag not given drops.
 int drop_flag(s_object *flag, evaluator_record *ev) {
     if (is_absent(flag) || flag->mode == S_MODE_NULL || flag->length < 1) return 1;

@@ -28,16 +28,6 @@ int fix_23883 = 1;
 
 namespace {
 
-void become(s_object *x, const s_object *from) {
-    s_object *frame = x->frame;
-    char *name = x->name;
-    int32_t type = x->Type;
-    *x = *from;
-    x->frame = frame;
-    x->name = name;
-    x->Type = type;
-}
-
 // Stores value at 1-based position p of structure x (0: appended), the old
 // component losing its reference when x is bound.
 void store_at(s_object *x, long p, s_object *value, evaluator_record *ev) {

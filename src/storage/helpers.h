@@ -21,6 +21,16 @@ const char *class_name_of(const s_object *object);
 char *interned_text(const char *text, evaluator_record *ev);
 // A new header of the allocation frame with the same ten words.
 s_object *duplicate_header(const s_object *object, evaluator_record *ev);
+// Copies the header of `from` over x, keeping x's binding, name and Type.
+inline void become(s_object *x, const s_object *from) {
+    s_object *frame = x->frame;
+    char *name = x->name;
+    int32_t type = x->Type;
+    *x = *from;
+    x->frame = frame;
+    x->name = name;
+    x->Type = type;
+}
 // The object is of the string class or extends it.
 bool is_string_object(s_object *object, evaluator_record *ev);
 // The object's class is cl or extends it.
