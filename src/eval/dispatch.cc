@@ -461,6 +461,28 @@ s_object *select_method(s_object *name, s_object *call, int *opened, evaluator_r
     return method_body(def);
 }
 
+namespace {
+
+// The generic named by `name` and the class records of a signature, its
+// trailing "ANY" classes dropped.
+struct method_query {
+    methods_generic *generic;
+    long count;
+    std::unique_ptr<class_record *[]> records;
+    method_query(s_object *name, s_object *classes, evaluator_record *ev) {
+        s_object *n = make_name(string_value(name, ev), ev);
+        generic = generic_of(n, ev);
+        if (!generic) s_error(ev, "Can't evaluate method for \"%s\", not defined as generic", n->value.Char);
+        s_object *cv = coevec(classes, S_MODE_CHAR, 0, 1, ev);
+        count = cv->length;
+        while (count > 0 && std::strcmp(cv->value.String[count - 1], "ANY") == 0) count--;
+        records.reset(new class_record *[static_cast<size_t>(count > 0 ? count : 1)]);
+        for (long i = 0; i < count; i++) records[i] = make_class_and_rep(cv->value.String[i], ev);
+    }
+};
+
+}  // namespace
+
 extern "C" {
 
 S_EXPORT s_object *S_c_use_method(s_object *name) {
@@ -479,30 +501,16 @@ S_EXPORT s_object *S_c_use_method(s_object *name) {
 
 S_EXPORT s_object *S_c_select_method(s_object *name, s_object *classes, s_object *inherited) {
     evaluator_record *ev = S_evaluator;
-    s_object *n = make_name(string_value(name, ev), ev);
-    methods_generic *g = generic_of(n, ev);
-    if (!g) s_error(ev, "Can't evaluate method for \"%s\", not defined as generic", n->value.Char);
-    s_object *cv = coevec(classes, S_MODE_CHAR, 0, 1, ev);
-    long count = cv->length;
-    while (count > 0 && std::strcmp(cv->value.String[count - 1], "ANY") == 0) count--;
-    std::unique_ptr<class_record *[]> records(new class_record *[static_cast<size_t>(count > 0 ? count : 1)]);
-    for (long i = 0; i < count; i++) records[i] = make_class_and_rep(cv->value.String[i], ev);
-    s_object *def = method_def_signature(records.get(), count, nullptr, g,
+    method_query q(name, classes, ev);
+    s_object *def = method_def_signature(q.records.get(), q.count, nullptr, q.generic,
                                          logical_value(inherited, nullptr, ev), ev);
     return def ? def : blt_in_NULL;
 }
 
 S_EXPORT s_object *S_c_select_method_sig(s_object *name, s_object *classes) {
     evaluator_record *ev = S_evaluator;
-    s_object *n = make_name(string_value(name, ev), ev);
-    methods_generic *g = generic_of(n, ev);
-    if (!g) s_error(ev, "Can't evaluate method for \"%s\", not defined as generic", n->value.Char);
-    s_object *cv = coevec(classes, S_MODE_CHAR, 0, 1, ev);
-    long count = cv->length;
-    while (count > 0 && std::strcmp(cv->value.String[count - 1], "ANY") == 0) count--;
-    std::unique_ptr<class_record *[]> records(new class_record *[static_cast<size_t>(count > 0 ? count : 1)]);
-    for (long i = 0; i < count; i++) records[i] = make_class_and_rep(cv->value.String[i], ev);
-    return method_sig_signature(records.get(), count, nullptr, g, ev);
+    method_query q(name, classes, ev);
+    return method_sig_signature(q.records.get(), q.count, nullptr, q.generic, ev);
 }
 
 S_EXPORT s_object *S_c_eval_method_sig(s_object *name, s_object *classes, s_object *arguments,

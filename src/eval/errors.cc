@@ -240,6 +240,14 @@ void do_error_message(const char *kind, const char *message, s_object *call,
     swap_buffers(ev);
 }
 
+// The report not yet shown by an error action, ended with a newline.
+static void print_message_buffer(evaluator_record *ev) {
+    S_newio_stream *err = err_stream(ev);
+    size_t len = std::strlen(ev->message_buf);
+    S_newio_fputs(ev->message_buf, err);
+    if (len > 0 && ev->message_buf[len - 1] != '\n') S_newio_fputs("\n", err);
+}
+
 // ---- unwinding ----
 
 void do_stop(long code, evaluator_record *ev) {
@@ -276,12 +284,7 @@ void do_stop(long code, evaluator_record *ev) {
         }
         if (hooks.flush_data) hooks.flush_data(code, ev);
         if (hooks.graphics_interrupt) hooks.graphics_interrupt(ev);
-        if (!ev->message_consumed) {
-            S_newio_stream *err = err_stream(ev);
-            size_t len = std::strlen(ev->message_buf);
-            S_newio_fputs(ev->message_buf, err);
-            if (len > 0 && ev->message_buf[len - 1] != '\n') S_newio_fputs("\n", err);
-        }
+        if (!ev->message_consumed) print_message_buffer(ev);
         ev->message_consumed = 1;
         subroutine_name = nullptr;
         ev->quick_name = nullptr;
@@ -316,12 +319,7 @@ void do_stop(long code, evaluator_record *ev) {
             ev->message_consumed = 1;
             hooks.error_action(ev->message_buf, code, ev);
         }
-        if (!ev->message_consumed) {
-            S_newio_stream *err = err_stream(ev);
-            size_t len = std::strlen(ev->message_buf);
-            S_newio_fputs(ev->message_buf, err);
-            if (len > 0 && ev->message_buf[len - 1] != '\n') S_newio_fputs("\n", err);
-        }
+        if (!ev->message_consumed) print_message_buffer(ev);
         ev->message_consumed = 0;
         if (hooks.reset_prompt) hooks.reset_prompt(ev);
     } else {

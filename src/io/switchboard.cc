@@ -151,16 +151,25 @@ s_object *make(long index, s_object *arglist, evaluator_record *ev) {
 
 // ---- lines ----
 
-s_object *write_lines(s_object *arglist, evaluator_record *ev) {
-    long nargs = arglist ? arglist->length : 0;
-    need_args(nargs, 3, ev);
+// Opens the connection for one operation in the given direction (the
+// default connection for an empty name); one opened here is closed by shot.
+s_connection *open_one_shot(s_object *object, int32_t direction, s_connection *default_con, one_shot &shot,
+                            evaluator_record *ev) {
     int here = 0;
-    s_connection *live = open_connection(reinterpret_cast<s_connection *>(1), arg(arglist, 1), CON_WRITE,
-                                         &here, ev->stdout_connection, ev);
-    one_shot shot(ev);
+    s_connection *live = open_connection(reinterpret_cast<s_connection *>(1), object, direction, &here,
+                                         default_con, ev);
     shot.set(live, here);
-    if (!live || !is_open_con(live, CON_WRITE, 0, ev) || !live->write_stream)
+    if (!live || !is_open_con(live, direction, 0, ev))
         s_error(ev, "Failed to open the connection \"%s\"", live && live->description ? live->description : "");
+    return live;
+}
+
+s_object *write_lines(s_object *arglist, evaluator_record *ev) {
+    need_args(arglist ? arglist->length : 0, 3, ev);
+    one_shot shot(ev);
+    s_connection *live = open_one_shot(arg(arglist, 1), CON_WRITE, ev->stdout_connection, shot, ev);
+    if (!live->write_stream)
+        s_error(ev, "Failed to open the connection \"%s\"", live->description ? live->description : "");
     s_object *strings = coevec(arg(arglist, 0), S_MODE_CHAR, 0, 0, ev);
     const char *sep = first_text(arg(arglist, 2), ev);
     if (!sep) sep = "";
@@ -174,15 +183,9 @@ s_object *write_lines(s_object *arglist, evaluator_record *ev) {
 }
 
 s_object *read_lines(s_object *arglist, evaluator_record *ev) {
-    long nargs = arglist ? arglist->length : 0;
-    need_args(nargs, 3, ev);
-    int here = 0;
-    s_connection *live = open_connection(reinterpret_cast<s_connection *>(1), arg(arglist, 0), CON_READ,
-                                         &here, ev->stdin_connection, ev);
+    need_args(arglist ? arglist->length : 0, 3, ev);
     one_shot shot(ev);
-    shot.set(live, here);
-    if (!live || !is_open_con(live, CON_READ, 0, ev))
-        s_error(ev, "Failed to open the connection \"%s\"", live && live->description ? live->description : "");
+    s_connection *live = open_one_shot(arg(arglist, 0), CON_READ, ev->stdin_connection, shot, ev);
     long n = given(arg(arglist, 1)) ? long_value(arg(arglist, 1), nullptr, ev) : -1;
     bool all = n < 0 || static_cast<uint32_t>(n) == 0x7ff00001u;
     long limit = all ? 2147483647L : n;

@@ -149,12 +149,8 @@ S_EXPORT int name_eq(const char *a, const char *b, evaluator_record *) {
     return std::strcmp(a, b) == 0;
 }
 
-S_EXPORT char *ch_collapse(s_object *object, evaluator_record *ev) {
-    long n = object->length;
-    char **s = object->value.String;
-    size_t total = 1;
-    for (long i = 0; i < n; i++) total += (s[i] ? std::strlen(s[i]) : 0) + 1;
-    char *out = static_cast<char *>(S_alloc(static_cast<long>(total), 1, ev));
+// Writes the n strings (null ones empty) joined by newlines into out.
+static void join_lines(char *const *s, long n, char *out) {
     char *p = out;
     for (long i = 0; i < n; i++) {
         if (i > 0) *p++ = '\n';
@@ -165,6 +161,15 @@ S_EXPORT char *ch_collapse(s_object *object, evaluator_record *ev) {
         }
     }
     *p = 0;
+}
+
+S_EXPORT char *ch_collapse(s_object *object, evaluator_record *ev) {
+    long n = object->length;
+    char **s = object->value.String;
+    size_t total = 1;
+    for (long i = 0; i < n; i++) total += (s[i] ? std::strlen(s[i]) : 0) + 1;
+    char *out = static_cast<char *>(S_alloc(static_cast<long>(total), 1, ev));
+    join_lines(s, n, out);
     return out;
 }
 
@@ -182,16 +187,7 @@ S_EXPORT char *collapse_char(s_object *object, int crlf) {
     if (separators == 0) return s[0];
     size_t bytes = total + separators * (crlf ? 2 : 1) + 1;
     char *out = static_cast<char *>(S_alloc(static_cast<long>(bytes), 1, S_evaluator));
-    char *p = out;
-    for (long i = 0; i < n; i++) {
-        if (i > 0) *p++ = '\n';
-        if (s[i]) {
-            size_t len = std::strlen(s[i]);
-            std::memcpy(p, s[i], len);
-            p += len;
-        }
-    }
-    *p = 0;
+    join_lines(s, n, out);
     if (crlf) S_lf_to_crlf(out, out);
     return out;
 }
