@@ -62,10 +62,16 @@ int durable_create_temp(const std::string &dir, const std::string &prefix, std::
     return -1;
 }
 
-bool durable_write_all(int fd, const void *bytes, size_t n) {
+namespace {
+
+// Writes all n bytes with write_some(p, n, done) (interrupted calls are
+// repeated); a write that takes nothing counts as a full device.
+template <typename W>
+bool write_fully(const void *bytes, size_t n, W write_some) {
     const char *p = static_cast<const char *>(bytes);
-    while (n > 0) {
-        long w = native_write(fd, p, n);
+    size_t done = 0;
+    while (done < n) {
+        long w = write_some(p + done, n - done, done);
         if (w < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -74,29 +80,21 @@ bool durable_write_all(int fd, const void *bytes, size_t n) {
             errno = ENOSPC;
             return false;
         }
-        p += w;
-        n -= static_cast<size_t>(w);
+        done += static_cast<size_t>(w);
     }
     return true;
 }
 
+}  // namespace
+
+bool durable_write_all(int fd, const void *bytes, size_t n) {
+    return write_fully(bytes, n, [fd](const char *p, size_t k, size_t) { return native_write(fd, p, k); });
+}
+
 bool durable_pwrite_all(int fd, const void *bytes, size_t n, long offset) {
-    const char *p = static_cast<const char *>(bytes);
-    while (n > 0) {
-        long w = native_pwrite(fd, p, n, offset);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (w == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        p += w;
-        offset += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
+    return write_fully(bytes, n, [fd, offset](const char *p, size_t k, size_t done) {
+        return native_pwrite(fd, p, k, offset + static_cast<long>(done));
+    });
 }
 
 bool durable_sync(int fd) {

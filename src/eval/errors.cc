@@ -469,14 +469,19 @@ void s_exit(int status, evaluator_record *ev) {
 
 // ---- printf-style front doors ----
 
+// Raises the text as the error of call (null: the current one).
+[[noreturn]] static void raise_text(s_object *call, evaluator_record *ev, const std::string &text) {
+    if (!ev) ev = S_evaluator;
+    char *buf = set_error_buf(text.c_str(), ev);
+    Recover(buf ? buf : text.c_str(), call, ev);
+}
+
 void s_error(evaluator_record *ev, const char *format, ...) {
     va_list ap;
     va_start(ap, format);
     std::string text = vformat(format, ap);
     va_end(ap);
-    if (!ev) ev = S_evaluator;
-    char *buf = set_error_buf(text.c_str(), ev);
-    Recover(buf ? buf : text.c_str(), nullptr, ev);
+    raise_text(nullptr, ev, text);
 }
 
 void s_error_call(s_object *call, evaluator_record *ev, const char *format, ...) {
@@ -484,9 +489,7 @@ void s_error_call(s_object *call, evaluator_record *ev, const char *format, ...)
     va_start(ap, format);
     std::string text = vformat(format, ap);
     va_end(ap);
-    if (!ev) ev = S_evaluator;
-    char *buf = set_error_buf(text.c_str(), ev);
-    Recover(buf ? buf : text.c_str(), call, ev);
+    raise_text(call, ev, text);
 }
 
 void s_warning(evaluator_record *ev, const char *format, ...) {
