@@ -1,7 +1,7 @@
 // Connections: open modes, opening files, pipes and fifos by class, the
 // connection table and its (device, inode) index, push-back text, seeking,
 // and closing one direction or both.
-#include "capture.h"
+#include "connection_fixture.h"
 
 #include "engine_fixture.h"
 #include "eval/errors.h"
@@ -25,25 +25,8 @@ using io_test::write_file;
 
 namespace {
 
-class ConnectionsTest : public kelb_test::EngineTest {
+class ConnectionsTest : public io_test::ConnectionTest {
   protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        static bool initialised = false;
-        if (!initialised) {
-            connection_init(ev);
-            initialised = true;
-        }
-        saved_err = ev->stderr_stream;
-        ev->stderr_stream = err.stream;
-        ev->options->warn = 0;
-        clear_warnings(ev);
-    }
-    void TearDown() override {
-        ev->stderr_stream = saved_err;
-        clear_warnings(ev);
-        EngineTest::TearDown();
-    }
     // The message of the error the call raises ("" when none).
     template <typename F>
     std::string error_of(F f) {
@@ -59,8 +42,6 @@ class ConnectionsTest : public kelb_test::EngineTest {
         }
         return "";
     }
-    capture_stream err;
-    S_newio_stream *saved_err = nullptr;
 };
 
 std::string line_of(s_connection *c, evaluator_record *ev) {

@@ -1,7 +1,7 @@
 // Line input: lines from push-back text and streams, the incomplete last
 // line, CR LF, fixed-width fields, partial lines of non-blocking fifos,
 // nested readers and the console reader.
-#include "capture.h"
+#include "connection_fixture.h"
 
 #include "engine_fixture.h"
 #include "eval/errors.h"
@@ -20,33 +20,20 @@ using io_test::write_file;
 
 namespace {
 
-class LineInputTest : public kelb_test::EngineTest {
+class LineInputTest : public io_test::ConnectionTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        static bool initialised = false;
-        if (!initialised) {
-            connection_init(ev);
-            initialised = true;
-        }
-        saved_err = ev->stderr_stream;
-        ev->stderr_stream = err.stream;
-        ev->options->warn = 0;
-        clear_warnings(ev);
+        ConnectionTest::SetUp();
         reset_scan_field_modes();
     }
     void TearDown() override {
-        ev->stderr_stream = saved_err;
-        clear_warnings(ev);
         reset_scan_field_modes();
-        EngineTest::TearDown();
+        ConnectionTest::TearDown();
     }
     std::string next(evaluator_record *e) {
         char *line = s_get_line(e);
         return line ? std::string(line) : std::string("<none>");
     }
-    capture_stream err;
-    S_newio_stream *saved_err = nullptr;
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Sinks and the error message stream: pushing and popping the three sink
 // stacks, output following a sink, the older S_sink stack, echo through
 // fifos, and copying formatted error texts into the error buffer.
-#include "capture.h"
+#include "connection_fixture.h"
 
 #include "engine_fixture.h"
 #include "eval/errors.h"
@@ -22,24 +22,9 @@ using io_test::scratch_dir;
 
 namespace {
 
-class SinksTest : public kelb_test::EngineTest {
+class SinksTest : public io_test::ConnectionTest {
   protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        static bool initialised = false;
-        if (!initialised) {
-            connection_init(ev);
-            initialised = true;
-        }
-        saved_err = ev->stderr_stream;
-        ev->options->warn = 1;
-        clear_warnings(ev);
-    }
-    void TearDown() override {
-        ev->stderr_stream = saved_err;
-        ev->options->warn = 0;
-        EngineTest::TearDown();
-    }
+    SinksTest() : ConnectionTest(1, false) {}
     template <typename F>
     std::string error_of(F f) {
         capture_stream err;
@@ -55,7 +40,6 @@ class SinksTest : public kelb_test::EngineTest {
         ev->stderr_stream = keep;
         return report;
     }
-    S_newio_stream *saved_err = nullptr;
 };
 
 }  // namespace
