@@ -9,6 +9,7 @@
 #include "db/session.h"
 #include "eval/constants.h"
 #include "eval/errors.h"
+#include "eval/session_init.h"
 #include "language/tokens.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
@@ -44,35 +45,6 @@ options_record test_options;
 evaluator_record test_evaluator;
 bool started = false;
 
-void set_default_options(options_record *o) {
-    std::memset(o, 0, sizeof *o);
-    o->echo = 0;
-    o->width = 80;
-    o->length = 48;
-    o->keep = 301;
-    o->object_size = 2147483647;
-    o->memory = 2147483647;
-    o->audit_size = 500000;
-    o->check = 0;
-    o->error = 0;
-    o->digits = 7;
-    o->show = 1;
-    o->compact = 100000;
-    o->scrap = 500;
-    o->scrap8 = o->scrap / 8;
-    o->free = 0;
-    o->warn = 0;
-    o->expressions = 256;
-    o->core_dump = 0;
-    o->verify = 0;
-    o->object_depth = 0;
-    o->audit = 0;
-    o->conflicts_ok = 0;
-    o->completions = 0;
-    o->indentation = nullptr;
-    o->immediate = 0;
-}
-
 }  // namespace
 
 evaluator_record *engine() { return started ? &test_evaluator : nullptr; }
@@ -85,7 +57,7 @@ evaluator_record *start_engine() {
 #ifdef KELB_TEST_HAVE_STREAMS
     if (linked(&S_newio_initialize)) S_newio_initialize();
 #endif
-    set_default_options(&test_options);
+    set_default_options(&test_options);  // the session's own defaults
     ev->options = &test_options;
     ev->errors_in_a_row = 20;
     ev->session_frame = CONSTANT_FRAME;
