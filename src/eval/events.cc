@@ -178,8 +178,9 @@ void run_end_expression(s_object *end, evaluator_record *ev) {
 }
 
 // Ends the monitor whose task just ran: removed unless its task reset it.
-void end_running_monitor(evaluator_record *ev) {
-    long serial = running_serial;
+// The serial is the one saved before the task, since the end of every task
+// clears the running one.
+void end_running_monitor(long serial, evaluator_record *ev) {
     running_serial = -1;
     auto it = std::find_if(monitors.begin(), monitors.end(), [&](const monitor &m) { return m.serial == serial; });
     if (it == monitors.end() || it->due != 0) return;
@@ -523,14 +524,15 @@ int check_monitor(evaluator_record *ev) {
     monitor &first = monitors.front();
     if (first.due > now || first.serial == running_serial) return 0;
     first.due = 0;
-    running_serial = first.serial;
+    long serial = first.serial;
+    running_serial = serial;
     s_object *call = first.call;
     push_task(nullptr, &first);
     struct pop_guard {
         ~pop_guard() { pop_task(); }
     } guard;
     do_task(call, ev);
-    end_running_monitor(ev);
+    end_running_monitor(serial, ev);
     return 1;
 }
 

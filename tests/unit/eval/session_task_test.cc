@@ -198,6 +198,23 @@ TEST_F(SessionEvents, MonitorsInDueOrderAndDropped) {
     alloc_readersCleanup();
 }
 
+// A due monitor runs as a task of its own once and is then gone: the end of
+// its task clears the running monitor, which must not keep it due.
+TEST_F(SessionEvents, ADueMonitorRunsOnceAndIsRemoved) {
+    set_reader(nullptr, nullptr, nullptr, nullptr, ev);
+    s_object *f = alcvec(S_MODE_CHAR, 1, ev);
+    f->value.String[0] = make_name("undefined.monitor.function", ev)->value.Char;
+    s_set_monitor(numbers({0}), f, blt_in_NULL);
+    ASSERT_EQ(monitor_count(), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(check_monitor(ev), 1);
+    EXPECT_EQ(check_monitor(ev), 0);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(monitor_count(), 0);
+    EXPECT_NE(said.find("undefined.monitor.function"), std::string::npos) << said;
+    alloc_readersCleanup();
+}
+
 TEST_F(SessionEvents, LastEventGoneEndsTheSession) {
     EXPECT_EXIT(
         {
