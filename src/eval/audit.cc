@@ -169,6 +169,8 @@ void SetAuditLevel(long level) {
     if (ev && ev->options) ev->options->audit = static_cast<int32_t>(level);
 }
 
+s_connection *audit_connection_record() { return audit_stream ? audit_connection : nullptr; }
+
 const char *audit_file_name() { return audit_stream && !audit_name.empty() ? audit_name.c_str() : nullptr; }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <S.h>
 
 struct evaluator_record;
+struct s_connection;
 struct S_newio_stream;
 
 // ---- session log ----
@@ -29,6 +30,8 @@ const char *audit_file_name();
 void audit_end_session(long now, long process);
 // Closes the audit file without an end line (the session goes on after a reload).
 void audit_close();
+// The audit file's connection record while the file is open, or null.
+s_connection *audit_connection_record();
 
 // ---- storage trace ----
 void mem_check_init();

@@ -7,6 +7,7 @@
 #include "eval/events.h"
 
 #include "eval/argvalues.h"
+#include "eval/audit.h"
 #include "eval/errors.h"
 #include "eval/evaluator.h"
 #include "eval/frames.h"
@@ -673,4 +674,5 @@ void events_install_hooks() {
     h->set_default_reader = default_reader;
     h->drop_reader = drop_closed_reader;
     h->working_data_directory = output_directory;
+    h->audit_connection = audit_connection_record;
 }

@@ -32,6 +32,8 @@ struct s_io_hooks {
     void (*set_interact)(evaluator_record *ev);
     // The working data directory (for the echo fifos); fallback ".".
     const char *(*working_data_directory)(evaluator_record *ev);
+    // The audit file's connection record while it is open.  Fallback: none.
+    s_connection *(*audit_connection)();
 };
 
 // The hooks in effect (never null).

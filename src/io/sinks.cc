@@ -361,6 +361,8 @@ s_object *make_echo_connection(s_object *connection, const char *text, evaluator
     return live ? connection_to_object(live, ev) : nullptr;
 }
 
+s_connection *echo_connection() { return echo_on ? echo_con : nullptr; }
+
 void echo_cleanup(evaluator_record *ev) {
     forget_fifo(out_fifo, ev);
     forget_fifo(err_fifo, ev);

@@ -37,6 +37,7 @@ int stderr_flush(evaluator_record *ev);
 s_object *make_echo_connection(s_object *connection, const char *echo_text,
                                evaluator_record *ev);
 const char *echo_text();                  // the remembered echo prefix, or ""
+s_connection *echo_connection();          // the live echo connection while echo is on, or null
 S_newio_stream *echo_target_stream();     // where echoed text goes, or null
 S_newio_stream *s_make_temp_file(evaluator_record *ev);
 // Opens the evaluator's error_message_stream when it has none.

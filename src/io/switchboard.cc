@@ -13,6 +13,7 @@
 #include "io/connections.h"
 #include "io/io_hooks.h"
 #include "io/line_input.h"
+#include "io/sinks.h"
 #include "io/streams.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
@@ -382,8 +383,12 @@ s_object *standard(long index, evaluator_record *ev) {
     case 100: r = ev->stdin_connection; break;
     case 101: r = ev->stdout_connection; break;
     case 102: r = ev->stderr_connection; break;
+    case 103:
+        if (ev->options && ev->options->echo) r = echo_connection();
+        break;
+    case 104: r = io_hooks()->audit_connection ? io_hooks()->audit_connection() : nullptr; break;
     case 105: r = clipboard_record(); break;
-    default: return blt_in_NULL;  // the echo and audit connections have no record here
+    default: return blt_in_NULL;
     }
     if (!r) return blt_in_NULL;
     return connection_to_object(r, ev);

@@ -1,10 +1,14 @@
 // Application modes, the interactive states, the session log, the audit
 // file, the storage trace and the small name helpers.
 #include "engine_fixture.h"
+#include "classes/classes.h"
 #include "eval/appmode.h"
 #include "eval/audit.h"
 #include "eval/errors.h"
+#include "eval/events.h"
+#include "io/connections.h"
 #include "io/streams.h"
+#include "io/switchboard.h"
 
 #include <gtest/gtest.h>
 
@@ -267,6 +271,30 @@ TEST_F(SessionAudit, FileIsPrivateAndHasTheSessionLines) {
     EXPECT_EQ(text.rfind("#~New session: Version: S Tue Jul 20 14:46:24 2004, Time: ", 0), 0u) << text;
     EXPECT_NE(text.find("\n#~stamp checkpoint\n#~End session: Time: 1234; Process: 99\n"), std::string::npos)
         << text;
+}
+
+// The switchboard hands out the audit file's connection while it is open,
+// and the echo connection only while echo is on.
+TEST_F(SessionAudit, ConnectionOfTheOpenFile) {
+    events_install_hooks();
+    connection_init(ev);
+    auto standard = [&](long index) {
+        ev->internal_index = index;
+        s_object *r = S_pipe(nullptr, alcvec(S_MODE_LIST, 0, ev), ev);
+        ev->internal_index = 0;
+        return r;
+    };
+    EXPECT_EQ(standard(103), blt_in_NULL);
+    scratch_file f;
+    SetAuditLevel(0);
+    ASSERT_EQ(s_set_audit(name(f.path)), blt_in_TRUE);
+    s_object *con = standard(104);
+    ASSERT_EQ(con->mode, S_MODE_LIST);
+    ASSERT_EQ(con->value.tree[0]->mode, S_MODE_CHAR);
+    EXPECT_EQ(std::string(con->value.tree[0]->value.String[0]), f.path);
+    EXPECT_STREQ(con->Class->name, "file");
+    audit_end_session(0, 0);
+    EXPECT_EQ(standard(104), blt_in_NULL);
 }
 
 TEST_F(SessionAudit, LongFileWarnsWhenOpened) {
