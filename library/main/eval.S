@@ -55,3 +55,66 @@ UseMethod <- function(generic, object)
 
 NextMethod <- function(generic = NULL, object = NULL, ...)
 .Internal(NextMethod(generic, object, ...), "S_method", F, 1)
+
+# Substitution, argument expressions and the calling function's own call.
+substitute <- function(expr, where, evaluate = F)
+.Internal(substitute(expr, where, evaluate), "S_dummy", F, 18)
+
+expression <- function(...)
+.Internal(expression(...), "S_dummy", F, 15)
+
+nargs <- function()
+.Internal(nargs(), "S_dummy", F, 16)
+
+Recall <- function(...)
+.Internal(Recall(...), "S_dummy", F, 23)
+
+# Marks the calling function's frame as the one an error comes back to.
+restart <- function(on = T, clear = F, skip = F)
+.Internal(restart(on, clear, skip), "S_dummy", F, 7)
+
+nchar <- function(x)
+.Internal(nchar(x), "S_dummy", T, 13)
+
+# Frames made from data: the new frame's number; it lasts as long as the
+# frame of the function that made it.
+new.frame <- function(data = list(), share = F, call = NULL)
+.Internal(new.frame(data, share, call), "S_dummy", F, 21)
+
+# Frame attributes: frame.attr(which) <- value sets one in the calling
+# function's frame (or in the frame given).
+frame.attr <- function(which, frame)
+.Internal(frame.attr(which, frame), "S_dummy", F, 30)
+
+# The evaluation frames, by absolute number: frame 1 is the top level and
+# each function call has the frame after its caller's.  Without `which`,
+# the frame of the function that asks.
+sys.call <- function(which)
+if(missing(which)) .Internal(sys.call(), "S_debug", T, 5) else
+.Internal(sys.call(which), "S_debug", T, 5)
+
+sys.function <- function(which)
+if(missing(which)) .Internal(sys.function(), "S_debug", T, 11) else
+.Internal(sys.function(which), "S_debug", T, 11)
+
+sys.frame <- function(which)
+if(missing(which)) .Internal(sys.frame(), "S_debug", T, 10) else
+.Internal(sys.frame(which), "S_debug", T, 10)
+
+sys.parent <- function(n = 1)
+.Internal(sys.parent(n), "S_debug", T, 8)
+
+sys.nframe <- function()
+.Internal(sys.nframe(), "S_debug", T, 9)
+
+sys.parents <- function()
+.Internal(sys.parents(), "S_debug", T, 8)
+
+sys.calls <- function()
+.Internal(sys.calls(), "S_debug", T, 6)
+
+sys.frames <- function()
+.Internal(sys.frames(), "S_debug", T, 1)
+
+sys.on.exit <- function()
+.Internal(sys.on.exit(), "S_debug", T, 2)

@@ -63,6 +63,13 @@ void check_range(long k, long n, evaluator_record *ev) {
     if (k < 1 || k > n) s_error(ev, "Illegal frame number (%ld), should be between 1 and %ld", k, n);
 }
 
+// A frame object with its attributes, as a copy: the frame's own list and
+// its elements go when the frame is popped, the value asked for may not.
+s_object *frame_copy(long k, evaluator_record *ev) {
+    s_object *x = frame_with_attrs(k, ev);
+    return x && x != blt_in_empty ? copy_data(x, nullptr, ev) : x;
+}
+
 }  // namespace
 
 extern "C" S_EXPORT s_object *S_debug(s_object *call, s_object *arglist, evaluator_record *ev) {
@@ -89,7 +96,7 @@ extern "C" S_EXPORT s_object *S_debug(s_object *call, s_object *arglist, evaluat
         case 0: s_error(ev, "defunct .Internal call; use the sys.status function");
         case 1: {
             result = alcvec(S_MODE_LIST, n > 0 ? n - 1 : 0, ev);
-            for (long k = 1; k < n; k++) result->value.tree[k - 1] = frame_with_attrs(k, ev);
+            for (long k = 1; k < n; k++) result->value.tree[k - 1] = frame_copy(k, ev);
             break;
         }
         case 2: {
@@ -152,7 +159,7 @@ extern "C" S_EXPORT s_object *S_debug(s_object *call, s_object *arglist, evaluat
         case 10: {
             long k = frame_argument(arglist, f, ev);
             if (k > n) s_error(ev, "Illegal frame number (%ld), should be <= %ld", k, n);
-            result = k >= 1 ? frame_with_attrs(k, ev) : frame_object(k, 0, ev);
+            result = k >= 1 ? frame_copy(k, ev) : frame_object(k, 0, ev);
             break;
         }
         case 11: {

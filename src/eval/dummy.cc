@@ -203,18 +203,19 @@ s_object *on_exit(s_object *inner, wrapper &w, evaluator_record *ev) {
 
 s_object *frame_from_data(s_object *inner, wrapper &w, evaluator_record *ev) {
     long here = ev->cur_frame;
-    set_frame(w.caller, ev);
+    // The wrapper's arguments are its locals: taken before the caller is current.
     s_object *data = w.value(0);
+    s_object *share = w.count() >= 2 ? w.value(1) : nullptr;
+    s_object *call = w.count() >= 3 ? w.value(2) : nullptr;
+    set_frame(w.caller, ev);
     if (!data) data = blt_in_empty;
     long mode = mode_is_atomic(data->mode) ? data->mode : Data_mode(data, ev);
     bool ok = mode == S_MODE_LIST || mode == S_MODE_STRUCTURE ||
               (is_language_mode(mode) && !is_leaf_language_mode(mode));
     if (!ok) s_error(ev, "can't make a frame from mode \"%s\"", token_name(mode, ev));
     if (data->mode == S_MODE_STRUCTURE && ASlist) data = ASlist(data);
-    s_object *call = w.count() >= 3 ? w.value(2) : nullptr;
     long f;
     if (!call || call->length == 0 || call->mode == S_MODE_NULL) {
-        s_object *share = w.count() >= 2 ? w.value(1) : nullptr;
         if (share && logical_value(share, inner, ev)) {
             f = new_frame(data, nullptr, nullptr, ev);
             set_frame_arg_slots(f, 0, ev);

@@ -375,6 +375,10 @@ void echo_cleanup(evaluator_record *ev) {
 
 extern "C" {
 
+S_EXPORT s_object *s_c_sink(s_object *connection, s_object *code) {
+    return s_c_sink(connection, code, S_evaluator);
+}
+
 S_EXPORT void sink_alloc(int increment) {
     evaluator_record *ev = S_evaluator;
     if (old_count < 0) s_error(ev, "Internal error: sink_data_stack.n < 0");

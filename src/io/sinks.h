@@ -46,6 +46,8 @@ char *s_get_message(evaluator_record *ev);
 void DS(evaluator_record *ev);
 
 extern "C" {
+// The .Call entry of sink(): s_c_sink on the current evaluator.
+S_EXPORT s_object *s_c_sink(s_object *connection, s_object *code);
 S_EXPORT int S_c_sink_num(int *out);
 S_EXPORT int S_sink(char **name, int *pipe, int *append);
 S_EXPORT int S_sink_num(int *out);

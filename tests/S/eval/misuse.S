@@ -1,0 +1,15 @@
+# The problems of the frame and substitution functions misused; each case
+# runs in a session of its own since a problem ends a script.
+problem <- function(text)
+	invisible(system(paste("echo '", text, "' >case.S; S_SILENT_STARTUP=1 /proc/$PPID/exe /BATCH case.S 2>&1 | grep -v '^Error during'", sep = "")))
+problem("Recall(1)")
+problem("f <- function(x) substitute(x, 99); f(1)")
+problem("sys.call(99)")
+problem("sys.function(0)")
+problem("sys.frame(99)")
+problem("sys.parent(-1)")
+problem("f <- function() new.frame(1:3); f()")
+problem("f <- function() new.frame(list(1), call = Quote(no.such.function(1))); f()")
+problem("f <- function() new.frame(list(1), call = Quote(sum(1))); f()")
+problem("frame.attr(\"a\", 0)")
+problem("frame.attr(\"a\", 99) <- 1")
