@@ -87,9 +87,12 @@ is.single <- function(x)
 is.double <- function(x)
 .Internal(is.double(x), "Is_vector", T, 4)
 
-# Double, single and integer data without attributes.
+# Double, single and integer data without attributes.  The braces keep the
+# call off the quick road, which would pass only x and not the mode name.
 is.numeric <- function(x)
-.Internal(is.numeric(x, "numeric"), "Is_vector", T, 1000)
+{
+	.Internal(is.numeric(x, "numeric"), "Is_vector", T, 1000)
+}
 
 is.character <- function(x)
 .Internal(is.character(x), "Is_vector", T, 5)

@@ -12,3 +12,6 @@ paste(1:3, "x", sep = "-", collapse = "+")
 paste("a", 1:2)
 paste(c("a", "b"), collapse = "")
 rep(1:2, 3)
+# Numeric data: integer, double and single; not text, logicals or lists.
+c(is.numeric(1), is.numeric(2.5), is.numeric(1:2), is.numeric(as.single(1)))
+c(is.numeric("a"), is.numeric(T), is.numeric(list(1)))

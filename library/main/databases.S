@@ -1,0 +1,118 @@
+# Databases and frames: finding, testing, assigning and removing objects by
+# name, listing them, the search list with attach and detach, and moving
+# objects to and from dump files.  Each .Internal runs in the function's own
+# frame, so the engine takes the frame of the function's caller as the one
+# the user means.
+
+get <- function(name, where, frame, mode = "any", inherits = F)
+{
+	if(!missing(frame))
+		.Internal(get(name, mode, frame), "S_get", T, 2)
+	else if(!missing(where))
+		.Internal(get(name, mode, where), "S_get", T, 1)
+	else .Internal(get(name, mode, inherits), "S_get", T, 0)
+}
+
+exists <- function(name, where, frame, mode = "any", inherits = F)
+{
+	if(!missing(frame))
+		.Internal(exists(name, mode, frame), "S_get", T, 12)
+	else if(!missing(where))
+		.Internal(exists(name, mode, where), "S_get", T, 11)
+	else .Internal(exists(name, mode, inherits), "S_get", T, 10)
+}
+
+# Without frame or where the value goes to the caller's frame; at top level
+# that is an assignment committed to the working database at the end of the
+# task.  A database given by where is written at once, except the working
+# database (where = 1) without immediate, whose assignment is left for the
+# end of the task like a top-level one.
+assign <- function(x, value, frame, where, immediate = F)
+{
+	if(!missing(frame))
+		.Internal(assign(x, value, frame), "S_assign", T, 0)
+	else if(missing(where))
+		.Internal(assign(x, value), "S_assign", T, 0)
+	else if(immediate || mode(where) != "numeric" || length(where) != 1 || where != 1)
+		.Internal(assign(x, value, where, 0), "S_put", T, 0)
+	else .Internal(assign(x, value, where, 0), "S_put", T, 1)
+	invisible(value)
+}
+
+# Without frame or where the names are removed from the working database
+# when the task ends.
+remove <- function(list, frame, where)
+{
+	if(!missing(frame))
+		.Internal(remove(list, frame, 0), "S_remove", T, 1)
+	else if(!missing(where))
+		.Internal(remove(list, where, 0), "S_remove", T, 2)
+	else .Internal(remove(list, 0), "S_remove", T, 0)
+	invisible()
+}
+
+# rm(x, y) removes by the names as written; strings name objects too.  The
+# expressions of the call include the named arguments, which are rm's own.
+rm <- function(..., list = character(), frame, where)
+{
+	dots <- .Internal(expression(...), "S_dummy", F, 15)
+	labels <- names(dots)
+	which <- character()
+	if(length(dots)) for(i in 1:length(dots)) {
+		if(is.null(labels) || labels[i] == "") {
+			el <- dots[[i]]
+			if(is.character(el)) which <- c(which, el)
+			else which <- c(which, as.character(el))
+		}
+	}
+	which <- c(which, list)
+	if(!missing(frame)) remove(which, frame = frame)
+	else if(!missing(where)) remove(which, where = where)
+	else remove(which)
+}
+
+# The sorted names of the objects in a database (by default the working
+# database) or in an evaluation frame.
+objects <- function(where = 1, frame)
+{
+	if(!missing(frame))
+		value <- .Call("s_c_frame_names", frame, 0)
+	else value <- .Internal(objects(where), "db_objects", T, 0)
+	if(is.null(value)) character()
+	else sort(value)
+}
+
+search <- function()
+.Internal(search(), "S_database", T, 3)
+
+# what: a chapter directory, a named list or NULL (an empty table).
+attach <- function(what, pos = 2, name = "")
+{
+	if(name == "" && is.character(what)) name <- what
+	invisible(.Internal(attach(what, pos, name, 0), "S_database", T, 0))
+}
+
+detach <- function(what = 2)
+invisible(.Internal(detach(what), "S_database", T, 1))
+
+# Commits the pending assignments; the databases given (search positions
+# or names) are read again from their directories at the end of the task.
+synchronize <- function(where = NULL)
+invisible(.Internal(synchronize(where), "S_sync", T, 0))
+
+data.dump <- function(list, file = "dumpdata", where = 1, meta = 0, old = F, test = NULL)
+{
+	.Call("data_dump", file, list, where, as.integer(meta), old, F, test)
+	invisible(file)
+}
+
+data.restore <- function(file, verbose = F, where = 1)
+invisible(.Call("data_restore", file, verbose, where))
+
+# The text dump of the older releases is gone from the engine: these report
+# that and point to data.dump and data.restore.
+dump <- function(list, fileout = "dumpdata", where = 1)
+.Internal(dump(list, fileout, where), "S_dump", T, 0)
+
+restore <- function(file, where = 1)
+.Internal(restore(file, where), "S_restore", T, 0)
