@@ -9,7 +9,9 @@ c(T, F, NA)
 1:30
 100:130
 (1:30)/2
-# Empty objects name their mode.
+# Empty objects name their mode; integers and lists are told apart.
 NULL
 numeric(0)
 character(0)
+integer(0)
+list()
