@@ -19,10 +19,49 @@ print.default <- function(x, ...)
 	}
 	else if(m == "list")
 		.print.components(x, "")
+	else if(any(m == c("logical", "numeric", "complex", "character")) &&
+		length(names(x)) && is.null(dim(x)))
+		.print.named(x)
 	else if(any(m == c("logical", "numeric", "complex", "character", "raw")))
 		.Call("s_pratom", x, T, T)
 	else dput(x)
 	invisible(x)
+}
+
+# A named vector: the names above the values, all in columns of one width
+# (right-justified, a blank before each), as many columns a line as the
+# width option allows.
+.print.named <- function(x)
+{
+	if(mode(x) == "character") {
+		# Quoted and escaped as the source text writes them.
+		values <- character(length(x))
+		for(i in 1:length(x)) values[i] <- deparse(as.vector(x[i]))
+	}
+	else values <- .Call("s_pratom", x, F, F)
+	labels <- names(x)
+	labels[is.na(labels)] <- ""
+	width <- max(nchar(values), nchar(labels))
+	values <- .pad.left(values, width)
+	labels <- .pad.left(labels, width)
+	per.line <- max(1, options("width")[[1]] %/% (width + 1))
+	first <- 1
+	while(first <= length(x)) {
+		last <- min(first + per.line - 1, length(x))
+		cat(paste(" ", labels[first:last], sep = "", collapse = ""), "\n", sep = "")
+		cat(paste(" ", values[first:last], sep = "", collapse = ""), "\n", sep = "")
+		first <- last + 1
+	}
+}
+
+# The texts with blanks put before them to the given width.
+.pad.left <- function(text, width)
+{
+	for(i in 1:length(text)) {
+		n <- width - nchar(text[i])
+		if(n > 0) text[i] <- paste(paste(rep(" ", n), collapse = ""), text[i], sep = "")
+	}
+	text
 }
 
 # The components of a list one after another, each under its tag ($name:
