@@ -19,6 +19,8 @@ print.default <- function(x, ...)
 	}
 	else if(m == "list")
 		.print.components(x, "")
+	else if(any(m == c("logical", "numeric", "complex", "character")) && length(dim(x)) == 2)
+		.print.matrix(x)
 	else if(any(m == c("logical", "numeric", "complex", "character")) &&
 		length(names(x)) && is.null(dim(x)))
 		.print.named(x)
@@ -52,6 +54,19 @@ print.default <- function(x, ...)
 		cat(paste(" ", values[first:last], sep = "", collapse = ""), "\n", sep = "")
 		first <- last + 1
 	}
+}
+
+# A matrix in blocks of the columns that fit the width, labelled by its
+# dimnames, or by [i,] and [,j] where it has none.
+.print.matrix <- function(x)
+{
+	d <- dim(x)
+	labels <- dimnames(x)
+	rows <- if(length(labels) >= 1) labels[[1]] else NULL
+	columns <- if(length(labels) >= 2) labels[[2]] else NULL
+	if(is.null(rows) && d[1] > 0) rows <- paste("[", 1:d[1], ",]", sep = "")
+	if(is.null(columns) && d[2] > 0) columns <- paste("[,", 1:d[2], "]", sep = "")
+	.Call("s_prmatrix", x, rows, columns, mode(x) == "character", F)
 }
 
 # The texts with blanks put before them to the given width.

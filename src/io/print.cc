@@ -492,4 +492,27 @@ S_EXPORT void prmatrix(s_object **x, char **row_labels, char **col_labels, int32
     S_newio_fflush(output_stream(ev));
 }
 
+S_EXPORT s_object *s_prmatrix(s_object *x, s_object *row_labels, s_object *col_labels, s_object *quote,
+                              s_object *right) {
+    evaluator_record *ev = S_evaluator;
+    s_object *data = nullptr, *dim = nullptr;
+    matrix_parts(x, &data, &dim, ev);
+    long nrow = 0, ncol = 0;
+    if (dim && dim->length >= 2) {
+        s_object *d = coevec(dim, S_MODE_INT, 0, 0, ev);
+        nrow = d->value.Long[0];
+        ncol = d->value.Long[1];
+    }
+    // Labels of the wrong length would be read past their end: not used.
+    auto labels = [&](s_object *v, long n) -> char ** {
+        if (!v || v->mode != S_MODE_CHAR || v->length != n) return nullptr;
+        return v->value.String;
+    };
+    int32_t q = quote && quote->length > 0 && logical_value(quote, nullptr, ev) == 1;
+    int32_t r = right && right->length > 0 && logical_value(right, nullptr, ev) == 1;
+    s_object *m = x;
+    prmatrix(&m, labels(row_labels, nrow), labels(col_labels, ncol), &q, &r);
+    return x;
+}
+
 }  // extern "C"

@@ -59,4 +59,8 @@ S_EXPORT void pratom(s_object **x, s_object **result, int32_t *quote);
 // .C: prints a matrix with row and column labels (null: none).
 S_EXPORT void prmatrix(s_object **x, char **row_labels, char **col_labels, int32_t *quote,
                        int32_t *right);
+// .Call: prmatrix with the labels as character vectors, used only when
+// they have one string per row (column); otherwise the labels are blank.
+S_EXPORT s_object *s_prmatrix(s_object *x, s_object *row_labels, s_object *col_labels, s_object *quote,
+                              s_object *right);
 }

@@ -194,6 +194,21 @@ TEST_F(PrintTest, MatricesPrintInColumnBlocksAndPages) {
     EXPECT_EQ(out.take(), "   \n 1\n 2\n   \n 3\n 4\n   \n 5\n");
 }
 
+// The S entry takes labels only with one string per row (column): a
+// shorter vector is never read past its end.
+TEST_F(PrintTest, MatrixLabelsOfTheWrongLengthAreNotUsed) {
+    s_object *data = alcvec(S_MODE_INT, 4, ev);
+    for (int i = 0; i < 4; i++) data->value.Long[i] = i + 1;
+    s_object *m = matrix(data, 2, 2);
+    s_object *one = alcvec(S_MODE_CHAR, 1, ev);
+    one->value.String[0] = const_cast<char *>("only");
+    s_object *two = alcvec(S_MODE_CHAR, 2, ev);
+    two->value.String[0] = const_cast<char *>("x");
+    two->value.String[1] = const_cast<char *>("y");
+    s_prmatrix(m, one, two, blt_in_FALSE, blt_in_FALSE);
+    EXPECT_EQ(out.take(), " x y \n 1 3\n 2 4\n");
+}
+
 TEST_F(PrintTest, OffsetViewsRefuseModesWithoutElements) {
     s_object *x = alcvec(S_MODE_DOUBLE, 4, ev);
     s_object *v = offset_view(x, 2, ev);
