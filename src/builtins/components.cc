@@ -149,13 +149,7 @@ s_object *names_component(s_object *x, long *position, evaluator_record *ev) {
 void data_to_list(s_object *data, evaluator_record *ev) {
     s_object *list = coevec(data, S_MODE_LIST, 0, 0, ev);
     if (list != data) {
-        s_object *frame = data->frame;
-        char *name = data->name;
-        int32_t type = data->Type;
-        *data = *list;
-        data->frame = frame;
-        data->name = name;
-        data->Type = type;
+        become(data, list);
     }
     set_precious(data, data->frame, ev);
 }

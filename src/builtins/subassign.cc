@@ -38,14 +38,8 @@ bool null_or_missing(const s_object *v) {
 // bound object's new values block takes the one count of the binding.
 void adopt_values(s_object *data, s_object *converted, evaluator_record *ev) {
     if (converted == data) return;
-    s_object *frame = data->frame;
-    char *name = data->name;
-    int32_t type = data->Type;
-    *data = *converted;
-    data->frame = frame;
-    data->name = name;
-    data->Type = type;
-    if (frame && has_counted_values(data) && get_ref_count(data, ev) == 0)
+    become(data, converted);
+    if (data->frame && has_counted_values(data) && get_ref_count(data, ev) == 0)
         set_ref_count(data, 1, ev);
 }
 

@@ -477,13 +477,7 @@ s_object *do_replace(s_object *assignment, s_object *object, s_object *call, int
             }
             if (bound && result && result->value.Ptr && result->value.Ptr == object->value.Ptr) {
                 result = pop_frame(result, ev);
-                s_object *own_frame = object->frame;
-                char *own_name = object->name;
-                int32_t own_type = object->Type;
-                *object = *result;
-                object->frame = own_frame;
-                object->name = own_name;
-                object->Type = own_type;
+                become(object, result);
                 return object;
             }
             if (bound && generic && result && result->Class != object->Class) {
