@@ -9,6 +9,7 @@
 #include "builtins/components.h"
 #include "builtins/dims.h"
 #include "builtins/na.h"
+#include "builtins/seq.h"
 #include "builtins/structure.h"
 #include "builtins/structure_services.h"
 #include "builtins/tsp.h"
@@ -302,8 +303,7 @@ s_object *set_attributes(s_object *x, s_object *value, evaluator_record *ev) {
     }
     s_object *list = value->mode == S_MODE_LIST && value->Class == s_list_class
                          ? value
-                         : (structure_service().ASlist ? structure_service().ASlist(value)
-                                                    : coevec(value, S_MODE_LIST, 0, 1, ev));
+                         : ASlist(value);
     long dim = -1, dimnames = -1;
     for (long i = 0; i < list->length; i++) {
         const char *name = list->value.tree[i]->name;

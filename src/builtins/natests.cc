@@ -101,8 +101,6 @@ s_object *na_funs_data(s_object **xp, long index, evaluator_record *ev) {
     s_object *offsets = nullptr, *text = nullptr, *table = nullptr, *levels = nullptr;
     if (structure_service().get_string_slots)
         structure_service().get_string_slots(d, &offsets, &text, &table, &levels);
-    else if (get_string_slots)
-        get_string_slots(d, &offsets, &text, &table, &levels);
     return offsets ? offsets : d;
 }
 

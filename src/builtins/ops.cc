@@ -32,11 +32,6 @@
 #include "storage/object.h"
 #include "storage/refcount.h"
 
-// Services of other subsystems that may not be linked yet; a null address
-// means absent, and the fallbacks below keep the operators working.
-s_object *fnd_data(s_object *object, evaluator_record *ev) __attribute__((weak));
-s_object *new_S_object(class_record *cl, evaluator_record *ev) __attribute__((weak));
-
 int32_t old_attr_union_flag = 0;
 
 namespace {
@@ -117,8 +112,7 @@ void run_kernel(int code, long mode, s_object *result, const op_operand &a, cons
 
 // ---- operands ---------------------------------------------------------------------
 
-s_object *op_data_part(s_object *object, evaluator_record *ev) {
-    if (fnd_data) return fnd_data(object, ev);
+s_object *op_data_part(s_object *object, evaluator_record *) {
     while (is_structure(object) && object->length > 0) object = object->value.tree[0];
     return object;
 }
@@ -233,14 +227,8 @@ s_object *op_like_structure(s_object *first, s_object *second, long mode, s_obje
     if (old_attr_union_flag && first->frame && !second->frame) t = second;
     bool own = op_reusable(t, ev);
     class_record *cl = t->Class;
-    s_object *r;
-    if (new_S_object && class_has_slots(cl) && cl->slot_count == t->length && t->length >= 2 &&
-        !cl->is_virtual) {
-        r = new_S_object(cl, ev);
-    } else {
-        r = alcvec(S_MODE_STRUCTURE, t->length > 0 ? t->length : 1, ev);
-        r->Class = cl;
-    }
+    s_object *r = alcvec(S_MODE_STRUCTURE, t->length > 0 ? t->length : 1, ev);
+    r->Class = cl;
     s_object *c0 = first_component(t);
     s_object *data = c0 ? op_result_vector(c0, mode, !own, ev) : alcvec(mode, 0, ev);
     r->value.tree[0] = data;
@@ -259,10 +247,11 @@ s_object *op_union_structure(s_object *first, s_object *second, long mode,
     // records show no coercion and the data at offset 0; until those
     // records can be read here, such operands keep the first one's shape.
     class_record *cl = nullptr;
-    if (c1 == c2 && c1 && !c1->is_virtual && c1->prototype && new_S_object) cl = c1;
+    if (c1 == c2 && c1 && !c1->is_virtual && c1->prototype) cl = c1;
     if (!cl) return op_like_structure(first, second, mode, data_out, ev);
 
-    s_object *r = new_S_object(cl, ev);
+    s_object *r = alcvec(S_MODE_STRUCTURE, first->length > 0 ? first->length : 1, ev);
+    r->Class = cl;
     bool own1 = op_reusable(first, ev), own2 = op_reusable(second, ev);
     s_object *d1 = first_component(first), *d2 = first_component(second);
     s_object *data;

@@ -543,7 +543,7 @@ S_EXPORT s_object *Is_vector(s_object *call, s_object *args, evaluator_record *e
 
 }  // extern "C"
 
-s_object *ASlist(s_object *object) {
+extern "C" S_EXPORT s_object *ASlist(s_object *object) {
     evaluator_record *ev = S_evaluator;
     class_record *cl = object->Class;
     complete_class(cl, ev);

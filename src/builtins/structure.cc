@@ -174,8 +174,6 @@ s_object *string_offsets(s_object *x, evaluator_record *ev) {
     s_object *offsets = nullptr;
     if (services.get_string_slots)
         services.get_string_slots(x, &offsets, nullptr, nullptr, nullptr);
-    else if (get_string_slots)
-        get_string_slots(x, &offsets, nullptr, nullptr, nullptr);
     else
         s_error(ev, "internal error: the string class is not available");
     return offsets;

@@ -1,7 +1,6 @@
-// What the structure code asks of the subscript machinery, the "string"
-// class and the list conversion.  Unset entries mean the service is not
-// there yet: the callers then raise an internal error, or (for ASlist) use
-// the plain conversion to a list.  The owners fill this at start-up.
+// What the structure code asks of the subscript machinery and the "string"
+// class.  Unset entries mean the service is not there yet: the callers then
+// raise an internal error.  The owners fill this at start-up.
 #pragma once
 
 #include <S.h>
@@ -23,15 +22,7 @@ struct structure_services {
     s_object *(*s_match_strings)(s_object *x, s_object *value, int add, evaluator_record *ev);
     s_object *(*get_string_levels)(s_object *x, evaluator_record *ev);
     s_object *(*set_string_levels)(s_object *x, s_object *levels, evaluator_record *ev);
-    // Lists.
-    s_object *(*ASlist)(s_object *object);
 };
-
-// Weak declarations for callers that test whether the service is linked
-// (a null address means not); the owners' headers replace them.
-void get_string_slots(s_object *object, s_object **offsets, s_object **text,
-                      s_object **string_table, s_object **levels_table) __attribute__((weak));
-s_object *ASlist(s_object *object) __attribute__((weak));
 
 // The services in effect (never null; entries may be).
 const structure_services &structure_service();

@@ -162,7 +162,7 @@ void set_old_inheritance(int32_t number, class_record **superclasses, s_object *
 
 void set_classes_changed() { classes_changed = true; }
 
-void class_tablesCleanup(evaluator_record *ev) {
+void classes_initCleanup(evaluator_record *ev) {
     for (int32_t i = 0; i < count; i++) {
         if (old_records[i]) S_ok_free(old_records[i], ev);
     }

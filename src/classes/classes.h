@@ -71,7 +71,7 @@ void set_old_inheritance(int32_t number, class_record **records, s_object *vecto
 void set_classes_changed();
 
 // Frees every record and the class tables (session end).
-void class_tablesCleanup(evaluator_record *ev);
+void classes_initCleanup(evaluator_record *ev);
 
 extern "C" {
 // The names of the classes in number order; without those unset while the

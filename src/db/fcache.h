@@ -41,4 +41,4 @@ f_def_entry *f_entry_of(s_object *name, evaluator_record *ev);
 // Invalidates every entry that came from a database (attach and detach).
 void adjust_function_cache(long db_index, int attaching, evaluator_record *ev);
 // Frees the cache's heap storage (the evaluator's end).
-void f_def_tableCleanup(evaluator_record *ev);
+void expand_f_tableCleanup(evaluator_record *ev);

@@ -14,6 +14,7 @@
 #include "eval/constants.h"
 #include "eval/errors.h"
 #include "eval/evaluator.h"
+#include "eval/frames.h"
 #include "language/tokens.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
@@ -28,12 +29,8 @@
 #include "db/dbread.h"
 #include "db/dbtable.h"
 
-// The frame markers belong to the evaluator's start-up; these weak
-// definitions give way to its own, and frame_unset_marker makes the marker
-// on first use when start-up has not.
-__attribute__((weak)) s_object *unset_variable = nullptr;
-__attribute__((weak)) s_object *missing_arg = nullptr;
-
+// The frame markers belong to the evaluator's start-up; frame_unset_marker
+// makes the unset marker on first use when start-up has not.
 s_object *Random_seed_name = nullptr;
 s_object *Options_name = nullptr;
 random_seed_hook s_random_seed_hook = nullptr;

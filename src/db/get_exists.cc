@@ -28,9 +28,6 @@
 #include "storage/names.h"
 #include "storage/tables.h"
 
-// The string class of the vector operations, when it is linked.
-s_object *s_character_to_string(s_object *x, evaluator_record *ev) __attribute__((weak));
-
 namespace {
 
 int sync_unhashed = 0;  // s_set_sync_call_s_unhashed_removeAll
@@ -184,7 +181,7 @@ s_object *s_get_object_class(s_object *names, s_object *where, s_object *meta) {
         const char *cls = header && header->Class && header->Class->name ? header->Class->name : "<NA>";
         result->value.String[i] = c_s_cpy(cls, ev);
     }
-    return s_character_to_string ? s_character_to_string(result, ev) : result;
+    return result;
 }
 
 s_object *S_sync(s_object *call, s_object *args, evaluator_record *ev) {

@@ -4,7 +4,12 @@
 // matches its arguments into a new frame, evaluates the body there and
 // pops the frame.  Also the forms "call with ...", "?" and evaluation.frame.
 #include "builtins/structure.h"
-#include "db/search_stub.h"
+#include "db/dbtable.h"
+#include "db/fcache.h"
+#include "db/get_exists.h"
+#include "db/listing.h"
+#include "db/search.h"
+#include "db/store_format.h"
 #include "eval/constants.h"
 #include "eval/dispatch.h"
 #include "eval/errors.h"

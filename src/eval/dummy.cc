@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "builtins/attributes.h"
+#include "builtins/components.h"
+#include "builtins/seq.h"
 #include "builtins/structure.h"
 #include "builtins/structure_services.h"
 #include "classes/classes.h"
-#include "builtins/components.h"
 #include "db/frames.h"
 #include "db/namelists.h"
 #include "eval/argvalues.h"
@@ -213,7 +214,7 @@ s_object *frame_from_data(s_object *inner, wrapper &w, evaluator_record *ev) {
     bool ok = mode == S_MODE_LIST || mode == S_MODE_STRUCTURE ||
               (is_language_mode(mode) && !is_leaf_language_mode(mode));
     if (!ok) s_error(ev, "can't make a frame from mode \"%s\"", token_name(mode, ev));
-    if (data->mode == S_MODE_STRUCTURE && ASlist) data = ASlist(data);
+    if (data->mode == S_MODE_STRUCTURE) data = ASlist(data);
     long f;
     if (!call || call->length == 0 || call->mode == S_MODE_NULL) {
         if (share && logical_value(share, inner, ev)) {
@@ -301,7 +302,7 @@ s_object *eval_op(s_object *, wrapper &w, evaluator_record *ev) {
     s_object *local = w.count() >= 2 ? w.value(1) : nullptr;
     if (!local) local = blt_in_TRUE;
     if (local->Class && !has_plain_class(local, ev) && local->mode == S_MODE_STRUCTURE) {
-        if (class_extends(local->Class, s_list_class, ev) && ASlist) local = ASlist(local);
+        if (class_extends(local->Class, s_list_class, ev)) local = ASlist(local);
         else if (class_extends(local->Class, s_vector_class, ev)) local = x_data_slot(local, nullptr, ev);
         else s_error(ev, "No eval method for local an object of class \"%s\"", class_name_of(local));
     }
@@ -583,7 +584,7 @@ extern "C" S_EXPORT s_object *S_dummy(s_object *call, s_object *arglist, evaluat
                 s_object *where = w.expression(1);
                 if (is_code(where)) where = Eval(where, w.caller, ev);
                 if (where->mode == S_MODE_STRUCTURE && where->Class &&
-                    class_extends(where->Class, s_list_class, ev) && ASlist)
+                    class_extends(where->Class, s_list_class, ev))
                     where = ASlist(where);
                 if (where->mode == S_MODE_LIST) {
                     s_object *result = substitute_expr(expr, where, 0, list_name_table(where, ev), ev);

@@ -183,7 +183,7 @@ S_EXPORT int QvWin32Init(int argc, char **argv, const char *const *libraries) {
     std::vector<const char *> names;
     for (const std::string &s : list) names.push_back(s.c_str());
     names.push_back(nullptr);
-    if (QvDllSearchList_Set) QvDllSearchList_Set(names.data(), 0);
+    QvDllSearchList_Set(names.data(), 0);
 
     bool chapter_request = false;
     std::string chapter_directory;
@@ -465,16 +465,16 @@ S_EXPORT int QvGetStdioConsoleStatus(int *status) {
 }
 
 S_EXPORT void Kelb_DllSearchList_Set(const char *const *names) {
-    if (QvDllSearchList_Set) QvDllSearchList_Set(names, 1);
+    QvDllSearchList_Set(names, 1);
 }
 S_EXPORT void Kelb_DllSearchList_Add(const char *name) {
-    if (QvDllSearchList_Add) QvDllSearchList_Add(name, 1);
+    QvDllSearchList_Add(name, 1);
 }
 S_EXPORT void Kelb_DllSearchList_Remove(const char *name) {
-    if (QvDllSearchList_Remove) QvDllSearchList_Remove(name, 1);
+    QvDllSearchList_Remove(name, 1);
 }
 S_EXPORT void Kelb_DllSearchList_RemoveAll(void) {
-    if (QvDllSearchList_RemoveAll) QvDllSearchList_RemoveAll(1);
+    QvDllSearchList_RemoveAll(1);
 }
 
 S_EXPORT long KelbReadFromPipe(int fd, void *buffer, size_t size) {

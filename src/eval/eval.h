@@ -78,7 +78,6 @@ s_object *replace_dots(s_object *call, long *position, s_object *dots, evaluator
 // ---- debugging ------------------------------------------------------------------------
 
 // Counts the occurrences of object inside container (1 at the first with stop).
-long found_in(s_object *container, s_object *object, int stop_at_first, evaluator_record *ev);
 // The value of browser().
 s_object *B_(evaluator_record *ev);
 

@@ -15,12 +15,18 @@
 #include <cstring>
 #include <vector>
 
+#include "builtins/seq.h"
 #include "builtins/structure.h"
 #include "builtins/structure_services.h"
 #include "classes/classes.h"
+#include "db/dbtable.h"
+#include "db/fcache.h"
 #include "db/frames.h"
+#include "db/get_exists.h"
+#include "db/listing.h"
 #include "db/namelists.h"
-#include "db/search_stub.h"
+#include "db/search.h"
+#include "db/store_format.h"
 #include "eval/assign.h"
 #include "eval/constants.h"
 #include "eval/errors.h"
@@ -464,8 +470,7 @@ name_table *table_in_frame(name_table *table, evaluator_record *ev) {
 
 long new_frame(s_object *arglist, s_object *call, name_table *table, evaluator_record *ev) {
     if (arglist && arglist->mode != S_MODE_LIST) {
-        if (ASlist) arglist = ASlist(arglist);
-        else arglist = coevec(arglist, S_MODE_LIST, 0, 1, ev);
+        arglist = ASlist(arglist);
     }
     long n_args = arglist ? arglist->length : 0;
     long f = open_frame(call, n_args, ev);

@@ -7,17 +7,10 @@
 #include "classes/classes.h"
 #include "eval/constants.h"
 #include "storage/alloc.h"
+#include "ffi/entry_points.h"
 #include "storage/names.h"
 
 #include <cstring>
-
-struct entry_point;
-
-// The compiled-code interface's entry record of a routine for a language
-// (0 .Internal, 1 old-S, 3 .Call), made on first use.  Weak until the
-// compiled-code interface is linked: the symbol then carries no record.
-entry_point *s_get_entry_point(s_object *name, long language, evaluator_record *ev)
-    __attribute__((weak));
 
 namespace {
 
@@ -42,7 +35,7 @@ s_object *s_internal_symbol(s_object *x, long language, evaluator_record *ev) {
     sym->mode = S_MODE_NULL;
     sym->length = 0;
     sym->Class = s_internal_symbol_class;
-    sym->value.Ptr = s_get_entry_point ? s_get_entry_point(name, language, ev) : nullptr;
+    sym->value.Ptr = s_get_entry_point(name, language, ev);
     sym->name = name->value.Char;
     return sym;
 }

@@ -1,14 +1,19 @@
 // Function lookup (the current frame, frame 1, the session database, the
 // generic functions, the search list), its .Call entries for S code, the
 // match reports of S_amatch, and small debugging entries: the frame dump
-// DFRAME, the browser hook B_ and found_in.
+// DFRAME and the browser hook B_.
 #include <cstring>
 
 #include "builtins/attributes.h"
 #include "classes/classes.h"
 #include "classes/generics_stub.h"
 #include "db/frames.h"
-#include "db/search_stub.h"
+#include "db/dbtable.h"
+#include "db/fcache.h"
+#include "db/get_exists.h"
+#include "db/listing.h"
+#include "db/search.h"
+#include "db/store_format.h"
 #include "eval/argvalues.h"
 #include "eval/constants.h"
 #include "eval/errors.h"
@@ -241,21 +246,3 @@ s_object *B_(evaluator_record *ev) {
     return eval(browser_call, ev);
 }
 
-long found_in(s_object *container, s_object *object, int stop_at_first, evaluator_record *ev) {
-    if (!container || !is_recursive_object(container) || !container->value.tree) return 0;
-    long count = 0;
-    long start = container->Class == s_replace_class ? 1 : 0;
-    for (long i = start; i < container->length; i++) {
-        s_object *el = container->value.tree[i];
-        if (!el) continue;
-        if (el == object || (el->value.Ptr && object && el->value.Ptr == object->value.Ptr)) {
-            if (stop_at_first) return 1;
-            count++;
-        } else if (is_recursive_object(el) && el->value.Ptr) {
-            long inner = found_in(el, object, stop_at_first, ev);
-            if (inner && stop_at_first) return 1;
-            count += inner;
-        }
-    }
-    return count;
-}

@@ -6,6 +6,7 @@
 
 #include "builtins/attributes.h"
 #include "builtins/components.h"
+#include "builtins/seq.h"
 #include "builtins/structure.h"
 #include "builtins/structure_services.h"
 #include "classes/classes.h"
@@ -55,7 +56,7 @@ long make_frame(s_object *list, evaluator_record *ev) {
     long f;
     if (list->mode == S_MODE_STRUCTURE) {
         s_object *attrs = S_get_attrs(list);
-        s_object *data = ASlist ? ASlist(list) : x_data_slot(list, nullptr, ev);
+        s_object *data = ASlist(list);
         f = new_frame(data, call, nullptr, ev);
         if (attrs && attrs->length > 0) set_in_frame(f, attrs, attrs_name(ev), ev);
     } else {

@@ -266,20 +266,18 @@ extern "C" S_EXPORT int SCleanup(void) {
         } catch (const s_restart_exception &) {
         }
     };
-    step([&] { if (S_FreeHelpMask) S_FreeHelpMask(0, nullptr); });
-    step([&] { if (DLL_Unload) DLL_Unload(0, nullptr); });
+    step([&] { DLL_Unload(0, nullptr); });
     step([&] { expand_tokensCleanup(); });
     step([&] { EvalCleanup(ev); });
-    step([&] { if (expand_f_tableCleanup) expand_f_tableCleanup(ev); });
+    step([&] { expand_f_tableCleanup(ev); });
     step([&] { init_assignCleanup(ev); });
-    step([&] { if (deparse_initCleanup) deparse_initCleanup(); });
+    step([&] { deparse_initCleanup(); });
     step([&] { connection_initCleanup(); });
     step([&] { alloc_readersCleanup(); });
     step([&] { push_taskCleanup(); });
-    step([&] { if (init_interfaceCleanup) init_interfaceCleanup(); });
-    step([&] { if (set_indent_posCleanup) set_indent_posCleanup(); });
+    step([&] { init_interfaceCleanup(); });
+    step([&] { set_indent_posCleanup(); });
     step([&] { good_table_lengthCleanup(); });
-    step([&] { if (path_infoCleanup) path_infoCleanup(); });
     step([&] { insert_search_indexCleanup(ev); });
     step([&] { set_genericsCleanup(); });
     step([&] { alloc_db_tableCleanup(ev); });
@@ -289,7 +287,7 @@ extern "C" S_EXPORT int SCleanup(void) {
     step([&] { token_tables_initCleanup(); });
     step([&] { ld_initCleanup(); });
     step([&] { name_chunk_bufCleanup(); });
-    step([&] { if (classes_initCleanup) classes_initCleanup(ev); });
+    step([&] { classes_initCleanup(ev); });
     ev->method_table = nullptr;
     step([&] { first_init_dataCleanup(); });
     step([&] { set_allocCleanup(); });

@@ -459,7 +459,7 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
     set_interact(ev);
     make_formats();
     init_na();
-    if (ld_init) ld_init(ev);
+    ld_init(ev);
 
     previous = set_alloc(-2, ev);
     classes_init(ev);
@@ -485,15 +485,14 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
     init_search(ev);
 
     set_alloc(1, ev);
-    if (version2_init) version2_init(ev);
+    version2_init(ev);
     connection_init(ev);
     if (CmdArgs.has_reload) {
         reload_connections(ev);
         reload_sinks(ev);
     }
-    if (init_interface) init_interface(ev);
+    init_interface(ev);
     clock_init();
-    if (deparse_init) deparse_init(ev);
     set_alloc(1, ev);
 
     s_init_state = 1;

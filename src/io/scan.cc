@@ -12,6 +12,7 @@
 #include "builtins/na.h"
 #include "classes/classes.h"
 #include "eval/appmode.h"
+#include "eval/audit.h"
 #include "eval/constants.h"
 #include "eval/errors.h"
 #include "eval/evaluator.h"
@@ -36,8 +37,6 @@
 #include <limits>
 #include <string>
 #include <vector>
-
-void S_write_log_line(const char *tag, const char *text) __attribute__((weak));
 
 namespace {
 
@@ -730,7 +729,7 @@ S_EXPORT s_object *S_scan(s_object *call, s_object *arglist, evaluator_record *e
     }
     if (n < 0 && n != 2147483647L) s_warning(ev, "Read %ld extra items to fill all fields", -n);
     const char *logfile = std::getenv("S_LOGFILE");
-    if (logfile && *logfile && S_write_log_line) {
+    if (logfile && *logfile) {
         std::string source = scan_source(g.connection);
         char text[64];
         std::snprintf(text, sizeof text, "Scanned %ld lines from ", g.line_count - 1);

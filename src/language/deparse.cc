@@ -791,7 +791,7 @@ const char *deparse_call_text(s_object *call, int first_line_only, evaluator_rec
     return c_s_cpy(text.c_str(), ev);
 }
 
-void deparse_stateCleanup() { g = dp_state(); }
+void set_indent_posCleanup() { g = dp_state(); }
 
 extern "C" {
 

@@ -31,7 +31,7 @@ long set_dp_element_limit(long limit);  // returns the previous limit
 const char *deparse_call_text(s_object *call, int first_line_only, evaluator_record *ev);
 
 // Shutdown: releases the indentation table.
-void deparse_stateCleanup();
+void set_indent_posCleanup();
 
 extern "C" {
 // .Internal: (object, flag or connection); the index selects the form.

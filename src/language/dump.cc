@@ -176,7 +176,7 @@ dump_precision_scope::dump_precision_scope(bool on) : previous(on ? 1 : 0) {
 }
 dump_precision_scope::~dump_precision_scope() { set_full_precision(&previous); }
 
-void dump_stateCleanup() {
+void deparse_initCleanup() {
     if (g_dump.line_buffer) S_ok_free(g_dump.line_buffer, nullptr);
     g_dump = dump_state{nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, -1, 0, 0, 0, nullptr, nullptr, 0, {}, {}};
 }

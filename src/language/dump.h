@@ -75,7 +75,7 @@ struct dump_precision_scope {
 };
 
 // Shutdown: frees the restore line buffer.
-void dump_stateCleanup();
+void deparse_initCleanup();
 
 // ---- number texts for machines (always the "C" numeric conventions) ----
 // The precision N of a "%.Ng" format (15 when the format has none).

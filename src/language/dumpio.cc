@@ -15,6 +15,7 @@
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "eval/evaluator.h"
+#include "eval/task.h"
 #include "io/connections.h"
 #include "io/line_input.h"
 #include "io/streams.h"
@@ -36,14 +37,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-// Services of the class system, the task loop and the database layer that
-// may not be linked yet; without them the session databases stand in.
-s_object *make_old(s_object *object, evaluator_record *ev) __attribute__((weak));
-void eval_init(evaluator_record *ev) __attribute__((weak));
-long database_position(s_object *what, int quiet, int purpose, evaluator_record *ev)
-    __attribute__((weak));
-s_object *boot_objects(s_object *where, long purpose, evaluator_record *ev) __attribute__((weak));
 
 namespace {
 
@@ -108,11 +101,8 @@ s_connection *open_for_writing(s_object *file, int *opened_here, evaluator_recor
 }
 
 // The database of a where argument: the table index + 1, -3 when absent.
-// Without the database table, the session database (index -1) and its
-// meta-data database (index 0).
 long where_position(s_object *where, int purpose, evaluator_record *ev) {
-    if (database_position) return database_position(where, 0, purpose, ev);
-    return purpose == 1 ? 1 : 0;
+    return database_position(where, 0, purpose, ev);
 }
 
 struct restored_object {
@@ -419,9 +409,7 @@ S_EXPORT s_object *S_data_dump2(s_object *file, s_object *names, s_object *where
         if (wanted) {
             d->depth = 0;
             dump_put_line(name, ev);
-            s_object *written = object;
-            if (is_old && make_old) written = make_old(copy_data(object, nullptr, ev), ev);
-            dump_put_object(written, is_old, ev);
+            dump_put_object(object, is_old, ev);
         }
         keep.armed = false;
         decr_ref_count(object, 1, nullptr, ev);
@@ -468,7 +456,7 @@ S_EXPORT s_object *s_data_get(s_object *connection, s_object *eof_ok, s_object *
 }
 
 S_EXPORT s_object *S_boot_restore(evaluator_record *ev) {
-    if (!ev->running && eval_init) eval_init(ev);
+    if (!ev->running) eval_init(ev);
     s_object *one = alcvec(S_MODE_INT, 1, ev);
     one->value.Long[0] = 1;
     s_object *result = blt_in_NULL;
@@ -476,7 +464,6 @@ S_EXPORT s_object *S_boot_restore(evaluator_record *ev) {
     for (long meta = 0; meta < 2; meta++) {
         restore(STRING_VECTOR(files[meta], ev), blt_in_FALSE, one, true, ev);
         dump_operation op(ev);
-        if (!boot_objects) s_error(ev, "internal error: the database layer cannot boot objects");
         result = boot_objects(one, meta, ev);
         op.finish();
     }

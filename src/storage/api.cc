@@ -5,6 +5,7 @@
 #include <S.h>
 
 #include "builtins/components.h"
+#include "builtins/seq.h"
 #include "builtins/structure_services.h"
 #include "classes/classes.h"
 #include "eval/argvalues.h"
@@ -187,7 +188,7 @@ S_EXPORT s_object *get_dimnames_el(s_object *object, long i, evaluator_record *e
     if (!object || object->mode != S_MODE_STRUCTURE || i < 0) return nullptr;
     s_object *dimnames = xact_comp(object, ".Dimnames", ev);
     if (!dimnames || dimnames->mode == S_MODE_NULL) return nullptr;
-    s_object *list = dimnames->mode == S_MODE_LIST ? dimnames : ASlist ? ASlist(dimnames) : nullptr;
+    s_object *list = dimnames->mode == S_MODE_LIST ? dimnames : ASlist(dimnames);
     if (!list || list->length <= i) return nullptr;
     s_object *e = list->value.tree[i];
     if (!e) return nullptr;

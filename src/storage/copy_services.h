@@ -18,8 +18,5 @@ s_object *deparse(s_object *object, S_newio_stream *stream, evaluator_record *ev
 
 // Classes and methods: as(object, Class, strict) and the element setter.
 
-// Evaluator: occurrences of object inside container (weak: the consistency
-// check is skipped while the evaluator's search is not linked); the value
-// of an expression in a frame.
-long found_in(s_object *container, s_object *object, int stop_at_first) __attribute__((weak));
+// Evaluator: the value of an expression in a frame.
 s_object *Eval(s_object *expression, long frame_number, evaluator_record *ev);

@@ -8,7 +8,12 @@
 #include "storage/exprnames.h"
 
 #include "classes/classes.h"
-#include "db/search_stub.h"
+#include "db/dbtable.h"
+#include "db/fcache.h"
+#include "db/get_exists.h"
+#include "db/listing.h"
+#include "db/search.h"
+#include "db/store_format.h"
 #include "eval/constants.h"
 #include "eval/errors.h"
 #include "eval/replace.h"

@@ -66,14 +66,13 @@ bool is_string_object(s_object *object, evaluator_record *ev) {
     return string_class && object_is_class(object, string_class, ev);
 }
 
+long (*string_object_length)(s_object *object) = nullptr;
+
 namespace {
 
-// Number of strings of a string-class object: the length of its offsets.
+// Number of strings of a string-class object, as its class counts them.
 long string_count(s_object *object) {
-    s_object *offsets = nullptr, *text = nullptr, *table = nullptr, *levels = nullptr;
-    if (!get_string_slots) return object->length;  // the string class is not linked
-    get_string_slots(object, &offsets, &text, &table, &levels);
-    return offsets ? offsets->length : 0;
+    return string_object_length ? string_object_length(object) : object->length;
 }
 
 // A structure's data part: by name for a virtual class, else the first
@@ -134,10 +133,28 @@ S_EXPORT long Data_length(s_object *object, evaluator_record *ev) {
     return object->length;
 }
 
+S_EXPORT long found_in(s_object *container, s_object *object, int stop_at_first, evaluator_record *ev) {
+    if (!container || !mode_is_recursive(container->mode) || !container->value.tree) return 0;
+    long count = 0;
+    long start = container->Class == s_replace_class ? 1 : 0;
+    for (long i = start; i < container->length; i++) {
+        s_object *el = container->value.tree[i];
+        if (!el) continue;
+        if (el == object || (el->value.Ptr && object && el->value.Ptr == object->value.Ptr)) {
+            if (stop_at_first) return 1;
+            count++;
+        } else if (mode_is_recursive(el->mode) && el->value.Ptr) {
+            long inner = found_in(el, object, stop_at_first, ev);
+            if (inner && stop_at_first) return 1;
+            count += inner;
+        }
+    }
+    return count;
+}
+
 S_EXPORT void rec_check(s_object *object, const char *label, evaluator_record *ev) {
     if (!object || !mode_is_recursive(object->mode) || !object->value.Ptr) return;
-    if (!found_in) return;  // the evaluator's search is not linked
-    if (found_in(object, object, 1) > 0)
+    if (found_in(object, object, 1, ev) > 0)
         s_error(ev, "Bad S object, contains pointer to itself, in %s", label ? label : "");
 }
 

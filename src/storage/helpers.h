@@ -33,6 +33,9 @@ inline void become(s_object *x, const s_object *from) {
 }
 // The object is of the string class or extends it.
 bool is_string_object(s_object *object, evaluator_record *ev);
+// How many strings a "string" object holds; the string class sets it when it
+// starts (until then a "string" object counts its elements).
+extern long (*string_object_length)(s_object *object);
 // The object's class is cl or extends it.
 bool object_is_class(s_object *object, class_record *cl, evaluator_record *ev);
 
@@ -43,6 +46,9 @@ S_EXPORT long Data_length(s_object *object, evaluator_record *ev);
 // 1 when the data part is atomic (code 0), recursive (1), numeric-like (2).
 S_EXPORT int s_check_data(s_object *object, int code, evaluator_record *ev);
 // Raises "Bad S object, contains pointer to itself, in %s" for a self-containing object.
+// Occurrences of object (or of its values block) inside container, at any
+// depth; with stop_at_first, 1 at the first one.
+S_EXPORT long found_in(s_object *container, s_object *object, int stop_at_first, evaluator_record *ev);
 S_EXPORT void rec_check(s_object *object, const char *label, evaluator_record *ev);
 // 1 when the texts are equal (the same pointer included), 0 when either is null.
 S_EXPORT int name_eq(const char *a, const char *b, evaluator_record *ev);

@@ -8,7 +8,12 @@
 
 #include "storage/mmap.h"
 
-#include "db/search_stub.h"
+#include "db/dbtable.h"
+#include "db/fcache.h"
+#include "db/get_exists.h"
+#include "db/listing.h"
+#include "db/search.h"
+#include "db/store_format.h"
 #include "eval/errors.h"
 #include "io/connections.h"
 #include "io/streams.h"

@@ -8,7 +8,12 @@
 
 #include "core_support.h"
 #include "language/parse.h"
-#include "db/search_stub.h"
+#include "db/dbtable.h"
+#include "db/fcache.h"
+#include "db/get_exists.h"
+#include "db/listing.h"
+#include "db/search.h"
+#include "db/store_format.h"
 #include "eval/replace.h"
 #include "storage/exprnames.h"
 

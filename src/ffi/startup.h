@@ -1,0 +1,16 @@
+// Start-up and shut-down of the compiled-code interface, in the order the
+// session calls them.
+#pragma once
+
+#include <S.h>
+
+struct evaluator_record;
+
+// Start-up: the load table, the old-S routine layer, the interface records.
+void ld_init(evaluator_record *ev);
+void version2_init(evaluator_record *ev);
+int init_interface(evaluator_record *ev);  // 1 when set up, 0 while booting
+
+// Shut-down: unloads the named libraries (all with none); the count unloaded.
+extern "C" S_EXPORT int DLL_Unload(int count, char **names);
+void init_interfaceCleanup();
