@@ -27,7 +27,6 @@ class CatPasteTest : public VecTest {
   protected:
     void SetUp() override {
         VecTest::SetUp();
-        if (IsSkipped()) return;
         char pattern[] = "/tmp/kelb_cat_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
@@ -66,8 +65,7 @@ class CatPasteTest : public VecTest {
         return run(S_system, index, {str(command), capture ? T() : F(), error_switch ? T() : F()});
     }
     bool have_connections() {
-        return kelb_test::linked(&open_connection) && kelb_test::linked(&connection_mode) &&
-               ev->stdout_connection;
+        return ev->stdout_connection != nullptr;
     }
 
     std::string dir;
@@ -76,7 +74,6 @@ class CatPasteTest : public VecTest {
 using S = std::vector<std::string>;
 
 TEST_F(CatPasteTest, SeparatorsAndNewlines) {
-    if (!have_connections()) GTEST_SKIP() << "connections not up";
     std::string f = file("a");
     cat({chr({"a", "b"})}, f, str(" "));
     EXPECT_EQ(contents(f), "a b");
@@ -92,7 +89,6 @@ TEST_F(CatPasteTest, SeparatorsAndNewlines) {
 }
 
 TEST_F(CatPasteTest, FillingAndLabels) {
-    if (!have_connections()) GTEST_SKIP() << "connections not up";
     std::string f = file("fill");
     cat({chr({"aaaa", "bbbb", "cccc"})}, f, str(" "), int1(10));
     EXPECT_EQ(contents(f), "aaaa bbbb \ncccc\n");
@@ -133,7 +129,6 @@ TEST_F(CatPasteTest, PasteRecyclesAndCollapses) {
 }
 
 TEST_F(CatPasteTest, ShellCommands) {
-    if (!kelb_test::linked(&any_sink_in_effect)) GTEST_SKIP() << "sinks not linked";
     EXPECT_EQ(strings(system("printf 'a\\r\\nb\\n'; echo c", true, false)), (S{"a", "b", "c"}));
     EXPECT_EQ(strings(system("echo one; echo two", true, false, 1)), (S{"one", "two"}));
     EXPECT_EQ(error([&] { system("exit 3", false, true); }),

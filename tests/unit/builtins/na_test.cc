@@ -41,7 +41,6 @@ class NaTest : public EngineTest {
         std::memcpy(&w, &f, sizeof w);
         return w;
     }
-    static bool storage() { return kelb_test::linked(&alcvec) && kelb_test::linked(&set_alloc); }
     std::string raised(void (*fn)(void *, int, evaluator_record *), int mode) {
         char buf[16] = {};
         try {
@@ -229,7 +228,6 @@ TEST_F(NaTest, NaStringIsOneSharedText) {
 }
 
 TEST_F(NaTest, NaFillByMode) {
-    if (!storage()) GTEST_SKIP() << "storage not linked";
     s_object *x = alcvec(S_MODE_CHAR, 4, ev);
     for (int i = 0; i < 4; ++i) x->value.String[i] = make_name("s", ev)->value.Char;
     char *kept = x->value.String[1];
@@ -260,8 +258,6 @@ TEST_F(NaTest, NaFillByMode) {
 }
 
 TEST_F(NaTest, NaRmDropsNaAndNaNAndSparesBoundObjects) {
-    if (!storage() || !kelb_test::linked(&copy_data) || !kelb_test::linked(&incr_ref_count))
-        GTEST_SKIP() << "storage not linked";
     s_object *x = alcvec(S_MODE_DOUBLE, 4, ev);
     x->value.Double[0] = 1;
     set_na(&x->value.Double[1], S_MODE_DOUBLE, ev);

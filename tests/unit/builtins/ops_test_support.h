@@ -23,7 +23,6 @@ class OpsTest : public structure_test::StructureTest {
   protected:
     void SetUp() override {
         StructureTest::SetUp();
-        if (IsSkipped()) return;
         enter_frame(1);
         clear_warnings(ev);
     }

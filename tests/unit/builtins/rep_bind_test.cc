@@ -97,8 +97,6 @@ TEST_F(RepBindTest, BindingMatricesAndTheRecyclingWarning) {
 }
 
 TEST_F(RepBindTest, LabelsFromTheArgumentExpressions) {
-    if (!kelb_test::linked(&cur_call) || !kelb_test::linked(&short_dp))
-        GTEST_SKIP() << "frames or deparser not linked";
     // The call rbind(a, f(b)) as a quick call of frame 1.
     s_object *inner = alcvec(S_MODE_FUN_CALL, 2, ev);
     inner->value.tree[0] = alc_name("f", ev);

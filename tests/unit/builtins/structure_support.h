@@ -26,7 +26,6 @@ class StructureTest : public kelb_test::EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        if (!kelb_test::linked(&alcvec) || !blt_in_NULL) GTEST_SKIP() << "storage not up";
         saved_options = *ev->options;
         saved = *ev;
         saved_frame_count = ev->Frames ? ev->Frames->length : 0;
@@ -65,7 +64,7 @@ class StructureTest : public kelb_test::EngineTest {
 
     // The evaluator's frame lists are up (frames_init has run).
     bool evaluator_frames() const {
-        return kelb_test::linked(&new_frame) && ev->Frames && ev->calls && ev->parents &&
+        return ev->Frames && ev->calls && ev->parents &&
                blt_in_empty;
     }
 

@@ -133,9 +133,6 @@ TEST_F(TabulateTest, StringsToRawAndCase) {
 }
 
 TEST_F(TabulateTest, TreeApplyCollectsAndReplaces) {
-    if (!kelb_test::linked(&Eval_in_frame) || !kelb_test::linked(&set_in_frame) ||
-        !kelb_test::linked(&Eval))
-        GTEST_SKIP() << "evaluator not linked";
     fresh_frame1();
     // A task is running while the walk evaluates (restored at the end).
     struct running_task {

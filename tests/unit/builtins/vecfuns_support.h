@@ -25,7 +25,6 @@ class VecTest : public structure_test::StructureTest {
   protected:
     void SetUp() override {
         StructureTest::SetUp();
-        if (IsSkipped()) return;
         enter_frame(1);
     }
 

@@ -21,7 +21,6 @@ class CommitTest : public DbTest {
   protected:
     void SetUp() override {
         DbTest::SetUp();
-        if (IsSkipped()) return;
         chapter = dir.chapter("work");
         data = chapter + "/.Data";
     }
@@ -134,7 +133,6 @@ TEST_F(CommitTest, DeletedObjectsAndReadOnlyDatabases) {
 }
 
 TEST_F(CommitTest, GetAndExistsOfADeletedObject) {
-    if (!kelb_test::linked(&caller_frame)) GTEST_SKIP() << "evaluator frames not linked";
     write_file(data + "/x", bytes{0, 'S', ' ', 'D', 'E', 'L', 'E', 1});
     attach();
     s_object *args = list({chr({"x"}), chr({"any"}), ints({1})});

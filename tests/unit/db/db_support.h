@@ -91,7 +91,6 @@ class DbTest : public structure_test::StructureTest {
   protected:
     void SetUp() override {
         StructureTest::SetUp();
-        if (IsSkipped()) return;
         // Frames opened by hand are lists (the evaluator's own start as NULL).
         {
             scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
@@ -107,7 +106,7 @@ class DbTest : public structure_test::StructureTest {
         reset_search_list();
     }
     void TearDown() override {
-        if (ev && blt_in_NULL && !IsSkipped()) {
+        if (ev && blt_in_NULL) {
             reset_search_list();
             ev->notify_state = 0;
             db_file.name = nullptr;

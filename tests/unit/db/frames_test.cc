@@ -24,7 +24,6 @@ class FramesTest : public StructureTest {
   protected:
     void SetUp() override {
         StructureTest::SetUp();
-        if (IsSkipped()) return;
         enter_frame(1);
         if (!Random_seed_name) init_C_specials(ev);
         ev->session_db = -1;
@@ -97,7 +96,6 @@ TEST_F(FramesTest, ReservedNamesAreRefusedWhenUnbound) {
 }
 
 TEST_F(FramesTest, MissingArgumentIsRefused) {
-    if (!missing_arg) GTEST_SKIP() << "no missing-argument marker";
     EXPECT_EQ(error_of(ev, [&] { set_in_frame(1, missing_arg, name("arg"), ev); }),
               "argument \"arg\" is missing with no default");
 }

@@ -30,7 +30,6 @@ class ObjectsIndexTest : public DbTest {
   protected:
     void SetUp() override {
         DbTest::SetUp();
-        if (IsSkipped()) return;
         set_objects_source(next_object);
         chapter = dir.chapter("lib");
         index_path = chapter + "/.Data/__Objects";

@@ -33,7 +33,6 @@ class ReadingTest : public DbTest {
 };
 
 TEST_F(ReadingTest, FunctionsOnTwoDatabasesConflict) {
-    if (!kelb_test::linked(&function_and_body) || !blt_in_MISSING) GTEST_SKIP() << "function layer not linked";
     long one = attach_chapter(dir.chapter("one"), 1, "one");
     long two = attach_chapter(dir.chapter("two"), 2, "two");
     for (long db : {one, two}) {

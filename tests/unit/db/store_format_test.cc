@@ -18,7 +18,6 @@ class StoreFormatTest : public DbTest {
   protected:
     void SetUp() override {
         DbTest::SetUp();
-        if (IsSkipped()) return;
         chapter = dir.chapter("work");
         db = attach_chapter(chapter, 1);
         data = chapter + "/.Data";

@@ -23,7 +23,6 @@ class ConstantsTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        if (!blt_in_TRUE) GTEST_SKIP() << "storage not linked";
     }
 };
 
@@ -113,7 +112,6 @@ TEST_F(ConstantsTest, SecondCallIsRefused) {
 }
 
 TEST_F(ConstantsTest, BuiltInClasses) {
-    if (!s_ANY_class) GTEST_SKIP() << "class records not linked";
     class_record *const first[] = {s_ANY_class,     s_UNSET_class,   s_virtual_class,
                                    s_UNKNOWN_class, s_GENERIC_class, s_missing_class,
                                    s_CLASS_class};

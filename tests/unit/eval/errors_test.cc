@@ -291,7 +291,6 @@ TEST_F(ErrorsTest, ErrorDuringStartUpEndsTheSession) {
 }
 
 TEST_F(ErrorsTest, LastMessageFromS) {
-    if (!kelb_test::linked(&alcvec)) GTEST_SKIP() << "needs vectors";
     hand_frames frames(ev, 1);
     raise([&] { s_error(ev, "remembered"); });
     err.take();

@@ -23,7 +23,6 @@ class SessionTask : public kelb_test::EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        if (!kelb_test::linked(&Eval)) GTEST_SKIP() << "the evaluator is not linked";
         saved_row = ev->errors_in_a_row;
         ev->errors_in_a_row = 20;
         ev->quit_flag = 0;

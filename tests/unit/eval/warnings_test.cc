@@ -112,12 +112,10 @@ TEST_F(WarningsTest, QueuedWarningsPrintAtTheEndOfTheTask) {
     warn_message(ev);
     EXPECT_EQ(err.take(), "") << "printed once";
     EXPECT_EQ(queued_warning_count(ev), 3) << "kept until the next task";
-    if (kelb_test::linked(&alcvec)) {
-        s_object *strings = warn_format_strings(ev);
-        ASSERT_EQ(strings->length, 3);
-        EXPECT_STREQ(strings->value.String[1], "2: second");
-        EXPECT_STREQ(strings->value.String[2], "3: third in: g(x) ....");
-    }
+    s_object *strings = warn_format_strings(ev);
+    ASSERT_EQ(strings->length, 3);
+    EXPECT_STREQ(strings->value.String[1], "2: second");
+    EXPECT_STREQ(strings->value.String[2], "3: third in: g(x) ....");
 }
 
 TEST_F(WarningsTest, OneQueuedWarningHasTwoBlanks) {

@@ -301,7 +301,6 @@ TEST_F(ConnectionsTest, TruncateAndAppendDisagree) {
 }
 
 TEST_F(ConnectionsTest, DescriptionOfAClosedRecord) {
-    if (!kelb_test::linked(&set_attr)) GTEST_SKIP() << "needs attributes";
     s_connection closed = *ev->stdout_connection;
     closed.read_tag = closed.write_tag = 0;
     closed.read_stream = closed.write_stream = nullptr;

@@ -38,7 +38,6 @@ class ScanTest : public EngineTest {
     io_test::scratch_dir dir;
     void SetUp() override {
         EngineTest::SetUp();
-        if (!kelb_test::linked(&con_setup_input)) GTEST_SKIP() << "line input not linked";
     }
     void TearDown() override {
         clear_warnings(ev);

@@ -86,7 +86,6 @@ TEST_F(SinksTest, ASinkOpenedElsewhereStaysOpenWhenPopped) {
 }
 
 TEST_F(SinksTest, SinkCodesAreChecked) {
-    if (!kelb_test::linked(&alcvec)) GTEST_SKIP() << "needs vectors";
     s_object *code = alcvec(S_MODE_INT, 1, ev);
     code->value.Long[0] = 7;
     s_object *connection = alcvec(S_MODE_LIST, 1, ev);
@@ -165,7 +164,5 @@ TEST_F(SinksTest, ErrorTextsGoThroughTheMessageStream) {
     set_error_buf(ev);
     EXPECT_STREQ(ev->error_buf, "short 1");
     S_newio_fputs("again", ev->error_message_stream);
-    if (kelb_test::linked(&S_alloc)) {
-        EXPECT_STREQ(s_get_message(ev), "again");
-    }
+    EXPECT_STREQ(s_get_message(ev), "again");
 }

@@ -25,7 +25,6 @@ class SwitchboardTest : public EngineTest {
     io_test::scratch_dir dir;
     void SetUp() override {
         EngineTest::SetUp();
-        if (!kelb_test::linked(&make_connection)) GTEST_SKIP() << "connections not linked";
     }
     s_object *args(std::vector<s_object *> v) {
         s_object *l = alcvec(S_MODE_LIST, static_cast<long>(v.size()), ev);

@@ -360,7 +360,6 @@ TEST_F(DumpTest, SingleObjectsOnStreamsAndTheDefunctEntries) {
 }
 
 TEST_F(DumpTest, SingleObjectsThroughConnections) {
-    if (!kelb_test::linked(&open_connection)) GTEST_SKIP() << "connections not linked";
     std::string file = path("d.S");
     // A direct dump writes the one object without header and name line.
     S_data_dump2(STRING_VECTOR(file.c_str(), ev), doubles({1}), blt_in_NULL, blt_in_NULL, blt_in_FALSE,
@@ -383,37 +382,6 @@ TEST_F(DumpTest, SingleObjectsThroughConnections) {
     // The failed get closed its connection: the file reads from the start again.
     spit(file, "numeric\nnumeric\n1\n5\n");
     EXPECT_EQ(s_data_get(STRING_VECTOR(file.c_str(), ev), blt_in_FALSE, blt_in_NULL)->value.Double[0], 5);
-}
-
-TEST_F(DumpTest, DatabaseDumpAndRestore) {
-    if (!kelb_test::linked(&open_connection) || ev->n_search == 0)
-        GTEST_SKIP() << "needs the database table and a search list";
-    s_object *one = alcvec(S_MODE_INT, 1, ev);
-    one->value.Long[0] = 1;
-    long db = database_position(one, 0, 0, ev) - 1;
-    db_put_data("a", db, doubles({1}), ev);
-    db_put_data("b", db, STRING_VECTOR("x", ev), ev);
-    std::string file = path("d.S");
-    s_object *names = alcvec(S_MODE_CHAR, 3, ev);
-    names->value.String[0] = const_cast<char *>("a");
-    names->value.String[1] = const_cast<char *>("nosuch");
-    names->value.String[2] = const_cast<char *>("b");
-    s_object *zero = alcvec(S_MODE_INT, 1, ev);
-    data_dump(STRING_VECTOR(file.c_str(), ev), names, one, zero, blt_in_FALSE, blt_in_FALSE, blt_in_NULL);
-    EXPECT_EQ(slurp(file),
-              "## Dump S Version 4 Dump ##\na\nnumeric\nnumeric\n1\n1\nb\ncharacter\ncharacter\n1\nx\n");
-    EXPECT_EQ(last_warning(), "Couldn't find \"nosuch\" to dump");
-    s_object *three = alcvec(S_MODE_INT, 1, ev);
-    three->value.Long[0] = 3;
-    EXPECT_THROW(data_dump(STRING_VECTOR(file.c_str(), ev), names, one, three, blt_in_FALSE, blt_in_FALSE,
-                           blt_in_NULL),
-                 s_restart_exception);
-    EXPECT_STREQ(ev->last_message, "Invalid code for meta-data: 3 (must be 0=regular or 1=meta)");
-    spit(file, std::string(DUMP_HEADER_REGULAR) + "\nm\nnumeric\nnumeric\n1\n2.5\n");
-    EXPECT_EQ(data_restore(STRING_VECTOR(file.c_str(), ev), blt_in_FALSE, one)->mode, S_MODE_CHAR);
-    s_object *m = read_data("m", 0, 1, ev->cur_frame, db, 0, nullptr, ev, 0);
-    ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->value.Double[0], 2.5);
 }
 
 }  // namespace

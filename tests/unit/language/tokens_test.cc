@@ -104,7 +104,6 @@ TEST_F(TokenTest, VersionThreeNamesReadBackToTheSameCodes) {
 }
 
 TEST_F(TokenTest, ClassesOfTheCodes) {
-    if (!kelb_test::linked(&make_s_class)) GTEST_SKIP() << "class records not linked";
     // A token-only code maps to no mode; ")" is no token-only code.
     class_record *rbracket = token_class(TOK_RBRACKET, ev);
     ASSERT_NE(rbracket, nullptr);

@@ -140,7 +140,6 @@ TEST(FrontendFiles, DirnameMinusEnddelimIntoADestination) {
 class DirnameInFrame : public kelb_test::EngineTest {};
 
 TEST_F(DirnameInFrame, ReplacesTheTextPointerByAFrameCopy) {
-    if (!kelb_test::linked(&S_alloc)) GTEST_SKIP() << "storage allocator not linked yet";
     char original[] = "/tmp/dir/";
     char *text = original;
     EXPECT_EQ(dirname_minus_enddelim(nullptr, &text, 0), -1);

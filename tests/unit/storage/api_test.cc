@@ -20,7 +20,6 @@ class ApiTest : public copy_test::StorageTest {
 };
 
 TEST_F(ApiTest, CallsHaveUnnamedArguments) {
-    if (!kelb_test::linked(&alc_name)) GTEST_SKIP() << "builders not linked";
     s_object *a = dbl({1}), *b = strs({"x"});
     a->name = make_name("first", ev)->value.Char;
     b->name = make_name("second", ev)->value.Char;
@@ -43,8 +42,6 @@ TEST_F(ApiTest, CallsHaveUnnamedArguments) {
 }
 
 TEST_F(ApiTest, AddArg) {
-    if (!kelb_test::linked(&alc_name) || !kelb_test::linked(&append_el))
-        GTEST_SKIP() << "builders not linked";
     s_object *call = CALL_0("f", ev);
     s_object *x = dbl({1}), *y = dbl({2});
     call = ADD_ARG(call, x, "", ev);

@@ -21,7 +21,6 @@ class CheckTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        if (!blt_in_TRUE || !kelb_test::linked(&free_header)) GTEST_SKIP() << "storage not linked";
     }
     std::string finding_of(s_object *obj) {
         const char *f = Sanity(obj, nullptr, ev);
@@ -141,8 +140,7 @@ TEST_F(CheckTest, PointerLoopEndsAsAFinding) {
 
 TEST_F(CheckTest, FrameObjectWithCountZero) {
     s_object *frame_obj = get_frame_pointer(SESSION_FRAME, ev);
-    if (!frame_obj || frame_obj == blt_in_NULL || frame_obj->nalloc < 1)
-        GTEST_SKIP() << "no session frame object";
+    ASSERT_TRUE(frame_obj && frame_obj != blt_in_NULL && frame_obj->nalloc >= 1);
     long previous = set_alloc(SESSION_FRAME, ev);
     s_object *obj = alcvec(S_MODE_DOUBLE, 1, ev);
     set_alloc(previous, ev);

@@ -239,7 +239,6 @@ TEST_F(CoerceTest, AtomicToListAndListToCall) {
 }
 
 TEST_F(CoerceTest, NameObjects) {
-    if (!kelb_test::linked(&alc_name)) GTEST_SKIP() << "builders not linked";
     s_object *n = alc_name("abc", ev);
     s_object *c = coevec(n, S_MODE_CHAR, 0, 0, ev);
     ASSERT_EQ(c->mode, S_MODE_CHAR);

@@ -49,16 +49,14 @@ class StorageTest : public kelb_test::EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        if (!ev || !blt_in_TRUE || !kelb_test::linked(&alcvec) || !kelb_test::linked(&New_vector))
-            GTEST_SKIP() << "storage not linked";
         saved_options = *ev->options;
         ev->options->warn = 0;
-        if (kelb_test::linked(&clear_warnings)) clear_warnings(ev);
+        clear_warnings(ev);
     }
     void TearDown() override {
         if (ev && ev->options) {
             *ev->options = saved_options;
-            if (kelb_test::linked(&clear_warnings)) clear_warnings(ev);
+            clear_warnings(ev);
         }
         EngineTest::TearDown();
     }

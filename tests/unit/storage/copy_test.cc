@@ -21,7 +21,6 @@ class CopyTest : public copy_test::StorageTest {
   protected:
     void SetUp() override {
         StorageTest::SetUp();
-        if (IsSkipped()) return;
         unsetenv("S_REMOVABLE_CHAR");
         unsetenv("S_NO_REMOVABLE_CHAR");
         copy_stateCleanup();

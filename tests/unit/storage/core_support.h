@@ -20,7 +20,6 @@ class CoreTest : public kelb_test::EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        if (!kelb_test::linked(&set_alloc) || !blt_in_NULL) GTEST_SKIP() << "storage not up";
         saved_options = *ev->options;
         saved_frames = ev->Frames;
         saved_frame_obj = ev->cur_frame_obj;

@@ -17,7 +17,6 @@ class EncodeTest : public copy_test::StorageTest {
   protected:
     void SetUp() override {
         StorageTest::SetUp();
-        if (IsSkipped()) return;
         make_formats();
     }
 };

@@ -33,8 +33,6 @@ class ExprNamesTest : public core_test::CoreTest {
   protected:
     void SetUp() override {
         CoreTest::SetUp();
-        if (IsSkipped()) return;
-        if (!linked(&parse_text)) GTEST_SKIP() << "parser not linked";
     }
     // The first expression of the parsed text.
     s_object *parse(const char *text) {
@@ -48,7 +46,6 @@ class ExprNamesTest : public core_test::CoreTest {
         ev->internal_index = index;
         return texts(s_c_names(nullptr, args, ev));
     }
-    bool functions_linked() { return linked(&function_and_body) && linked(&get_f_def_table); }
 };
 
 using names = std::vector<std::string>;
@@ -83,7 +80,6 @@ TEST_F(ExprNamesTest, NamesNeedExactlyOneArgument) {
 }
 
 TEST_F(ExprNamesTest, FunctionNamesListFormalsThenAssignedNames) {
-    if (!functions_linked()) GTEST_SKIP() << "function_and_body or the f_def cache not linked";
     EXPECT_EQ(names_of("function(x, y) { z <- x + y; x <- 2 }", 3), (names{"x", "y", "z"}));
 
     s_object *f = parse("function(x, y) { z <- x }");
@@ -119,7 +115,6 @@ TEST_F(ExprNamesTest, MethodTablesAddOnlyWhatTheMethodAssigns) {
 }
 
 TEST_F(ExprNamesTest, AllNamesStopsWhenFullAndCanSkipRepeats) {
-    if (!linked(&coevec)) GTEST_SKIP() << "coevec not linked";
     char *out[8] = {};
     s_object *objects[8] = {};
     int32_t functions = 1, unique = 0, capacity = 8;

@@ -79,7 +79,6 @@ TEST_F(HelpersTest, Collapsing) {
     s_object *one = strs({"x\ny"});
     EXPECT_EQ(collapse_char(one, 0), one->value.String[0]);  // the string itself
     EXPECT_STREQ(collapse_char(strs({"a", "b"}), 0), "a\nb");
-    if (!kelb_test::linked(&S_lf_to_crlf)) GTEST_SKIP() << "front-end helpers not linked";
     char *crlf = collapse_char(one, 1);
     EXPECT_NE(crlf, one->value.String[0]);
     EXPECT_STREQ(crlf, "x\r\ny");

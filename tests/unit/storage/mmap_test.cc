@@ -55,13 +55,7 @@ class MmapTest : public core_test::CoreTest {
   protected:
     void SetUp() override {
         CoreTest::SetUp();
-        if (IsSkipped()) return;
         mem_init();
-    }
-    // The stream layer and the connection layer are needed to map files.
-    bool files_linked() {
-        return linked(&S_newio_fopen) && linked(&S_newio_fileno) && linked(&descriptor_tag) &&
-               linked(&ok_close) && linked(&set_open_file);
     }
     // Opened as the database layer does, through the connection layer.
     S_newio_stream *open_file(const temp_file &f) {
@@ -211,7 +205,6 @@ TEST_F(MmapTest, MovingAMapToAnOlderFrame) {
 }
 
 TEST_F(MmapTest, FileMapsCopyAndCloseTheFileWithTheLastMap) {
-    if (!files_linked()) GTEST_SKIP() << "streams or connections not linked";
     const long page = S_page_size();
     temp_file file(4 * page);
     S_newio_stream *stream = open_file(file);
@@ -260,7 +253,6 @@ TEST_F(MmapTest, FileMapsCopyAndCloseTheFileWithTheLastMap) {
 }
 
 TEST_F(MmapTest, SharedMapsAreSharedByCopiesAndGrowWithTheFile) {
-    if (!files_linked()) GTEST_SKIP() << "streams or connections not linked";
     const long page = S_page_size();
     temp_file file(2 * page);
     S_newio_stream *stream = open_file(file);
@@ -296,24 +288,21 @@ TEST_F(MmapTest, SharedMapsAreSharedByCopiesAndGrowWithTheFile) {
               "Invalid length specified to set_length_mapped: -1");
 
     // The private form of a shared map is a new map of the same region.
-    if (linked(&New_vector)) {
-        s_object *p = unshare_direct_vector(x);
-        EXPECT_EQ(p->frame, nullptr);
-        EXPECT_EQ(p->map->kind, S_MAP_KIND_PRIVATE);
-        EXPECT_EQ(p->value.Long[0], x->value.Long[0]);
-        EXPECT_NE(p->value.Long, x->value.Long);
-        // A private map does not grow.
-        EXPECT_EQ(set_length_mapped(p, n + 100, ev), 0);
-        EXPECT_EQ(error_of(ev, [&] { unshare_direct_vector(p); }),
-                  "object is not a shared mmapped object");
-        EXPECT_EQ(decr_map_ref(p, 1, 1, ev), 1);
-    }
+    s_object *p = unshare_direct_vector(x);
+    EXPECT_EQ(p->frame, nullptr);
+    EXPECT_EQ(p->map->kind, S_MAP_KIND_PRIVATE);
+    EXPECT_EQ(p->value.Long[0], x->value.Long[0]);
+    EXPECT_NE(p->value.Long, x->value.Long);
+    // A private map does not grow.
+    EXPECT_EQ(set_length_mapped(p, n + 100, ev), 0);
+    EXPECT_EQ(error_of(ev, [&] { unshare_direct_vector(p); }),
+              "object is not a shared mmapped object");
+    EXPECT_EQ(decr_map_ref(p, 1, 1, ev), 1);
     EXPECT_EQ(decr_map_ref(x, 1, 1, ev), 1);
     EXPECT_FALSE(descriptor_open(fd));
 }
 
 TEST_F(MmapTest, ClosingAFileUndoesItsMaps) {
-    if (!files_linked()) GTEST_SKIP() << "streams or connections not linked";
     const long page = S_page_size();
     temp_file file(2 * page);
     S_newio_stream *stream = open_file(file);

@@ -21,8 +21,6 @@ class MoveTest : public CoreTest {
   protected:
     void SetUp() override {
         CoreTest::SetUp();
-        if (IsSkipped()) return;
-        if (!kelb_test::linked(&s_header_for_object)) GTEST_SKIP() << "s_header_for_object not linked";
         for (long f = 1; f <= 4; f++) clear_alloc(f, ev);
     }
     // What pop_frame does with the result of frame `leaving`, parent `to`.

@@ -18,7 +18,6 @@ class RefCountTest : public CoreTest {
   protected:
     void SetUp() override {
         CoreTest::SetUp();
-        if (IsSkipped()) return;
         enter_frame(2);
         fo = frame_obj(2);
     }

@@ -162,7 +162,6 @@ TEST_F(StringBufferWarnings, FailedGrowthKeepsTheOldText) {
 }
 
 TEST_F(StringBufferWarnings, StrdupCopiesIntoTheLongLivedHeap) {
-    if (!kelb_test::linked(&S_ok_calloc)) GTEST_SKIP() << "long-lived heap not linked yet";
     char text[] = "long lived";
     char *copy = S_strdup(text, ev);
     ASSERT_NE(copy, nullptr);
@@ -177,8 +176,6 @@ class Menu : public kelb_test::EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        if (!kelb_test::linked(&command_prompt) || !kelb_test::linked(&S_newio_open_from_stdio))
-            GTEST_SKIP() << "streams or prompts not linked yet";
         saved_in = S_newio_stdin;
         saved_err = S_newio_stderr;
     }

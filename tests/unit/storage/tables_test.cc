@@ -22,7 +22,6 @@ class TablesTest : public core_test::CoreTest {
   protected:
     void SetUp() override {
         CoreTest::SetUp();
-        if (IsSkipped()) return;
         // The frame lists own f_tables; without them lend the test an array.
         if (!ev->f_tables) {
             lent_tables.assign(static_cast<size_t>(ev->n_storage_frames), nullptr);
@@ -142,17 +141,15 @@ TEST_F(TablesTest, UnhashReusesSlotsAndRebuildsInPlace) {
     EXPECT_EQ(t->deleted, 0);
     EXPECT_EQ(t->count, 5);
 
-    if (linked(&set_dim)) {
-        s_object *summary = index_table_summary(t, ev);
-        // With its dim set the summary may have become a structure.
-        if (summary->mode == S_MODE_STRUCTURE) summary = summary->value.tree[0];
-        ASSERT_EQ(summary->mode, S_MODE_INT);
-        ASSERT_EQ(summary->length, 10);
-        std::set<std::pair<int32_t, int32_t>> pairs;
-        for (int i = 0; i < 5; i++) pairs.emplace(summary->value.Long[2 * i], summary->value.Long[2 * i + 1]);
-        EXPECT_EQ(pairs, (std::set<std::pair<int32_t, int32_t>>{
-                             {6000, 6}, {7000, 7}, {8000, 8}, {9000, 9}, {10000, 10}}));
-    }
+    s_object *summary = index_table_summary(t, ev);
+    // With its dim set the summary may have become a structure.
+    if (summary->mode == S_MODE_STRUCTURE) summary = summary->value.tree[0];
+    ASSERT_EQ(summary->mode, S_MODE_INT);
+    ASSERT_EQ(summary->length, 10);
+    std::set<std::pair<int32_t, int32_t>> pairs;
+    for (int i = 0; i < 5; i++) pairs.emplace(summary->value.Long[2 * i], summary->value.Long[2 * i + 1]);
+    EXPECT_EQ(pairs, (std::set<std::pair<int32_t, int32_t>>{
+                         {6000, 6}, {7000, 7}, {8000, 8}, {9000, 9}, {10000, 10}}));
 }
 
 TEST_F(TablesTest, WalkAndExtraWordSurviveGrowth) {
@@ -229,25 +226,21 @@ TEST_F(TablesTest, FrameLookupAndFrameObject) {
 
     // A lazily bound argument that was never evaluated is not there yet.
     std::set<std::string> expect = {"x", "y", "lazy"};
-    if (linked(&frame_unset_marker)) {
-        list->value.tree[3] = frame_unset_marker();
-        EXPECT_EQ(frame_lookup(make_name("lazy", ev), 2, ev), nullptr);
-        names = ::frame_object(2, 1, ev);
-        expect.erase("lazy");
-    }
+    list->value.tree[3] = frame_unset_marker();
+    EXPECT_EQ(frame_lookup(make_name("lazy", ev), 2, ev), nullptr);
+    names = ::frame_object(2, 1, ev);
+    expect.erase("lazy");
     std::set<std::string> got;
     for (long i = 0; i < names->length; i++) got.insert(names->value.String[i]);
     EXPECT_EQ(got, expect);  // never .Frame.attrs
 
-    if (linked(&s_header_for_object)) {
-        s_object *objects = ::frame_object(2, 0, ev);
-        ASSERT_EQ(objects->length, static_cast<int32_t>(expect.size()));
-        for (long i = 0; i < objects->length; i++) {
-            if (std::string(objects->value.tree[i]->name) == "lazy") continue;
-            s_object *e = objects->value.tree[i];
-            EXPECT_TRUE(std::string(e->name) == "x" || std::string(e->name) == "y");
-            EXPECT_EQ(e->value.Long, (std::string(e->name) == "x" ? elements[0] : elements[1])->value.Long);
-        }
+    s_object *objects = ::frame_object(2, 0, ev);
+    ASSERT_EQ(objects->length, static_cast<int32_t>(expect.size()));
+    for (long i = 0; i < objects->length; i++) {
+        if (std::string(objects->value.tree[i]->name) == "lazy") continue;
+        s_object *e = objects->value.tree[i];
+        EXPECT_TRUE(std::string(e->name) == "x" || std::string(e->name) == "y");
+        EXPECT_EQ(e->value.Long, (std::string(e->name) == "x" ? elements[0] : elements[1])->value.Long);
     }
     // An empty frame without a table gives NULL.
     set_frame_list(3, alcvec(S_MODE_LIST, 0, ev));
@@ -261,7 +254,6 @@ TEST_F(TablesTest, FrameNamesFromS) {
         x->value.Long[0] = v;
         return x;
     };
-    if (!linked(&long_value)) GTEST_SKIP() << "long_value not linked";
     s_object *names = s_c_frame_names(integer(2), integer(0));
     std::set<std::string> got;
     for (long i = 0; i < names->length; i++) got.insert(names->value.String[i]);

@@ -20,7 +20,6 @@ class VectorTest : public CoreTest {
   protected:
     void SetUp() override {
         CoreTest::SetUp();
-        if (IsSkipped()) return;
         enter_frame(2);
     }
     S_arena *arena(s_object *x) { return storage_arena_of(x->value.Ptr); }

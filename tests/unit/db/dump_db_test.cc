@@ -1,0 +1,56 @@
+// Dumping objects of an attached database to a file and restoring them into
+// it: the dump text, the warning for a missing name, the meta-data code
+// check, and the restored object read back from the database.
+#include "db_support.h"
+
+#include "db/dbread.h"
+#include "eval/errors.h"
+#include "language/dump.h"
+#include "language/dumpio.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace db_test;
+
+class DumpDbTest : public DbTest {
+  protected:
+    temp_dir dir;
+    std::string slurp(const std::string &file) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+TEST_F(DumpDbTest, DumpAndRestoreThroughTheWorkingDatabase) {
+    long db = attach_chapter(dir.chapter("work"), 1);
+    db_put_data("a", db, num({1}), ev);
+    db_put_data("b", db, chr({"x"}), ev);
+    std::string file = dir.path + "/d.S";
+    s_object *one = ints({1});
+    data_dump(text(file.c_str()), chr({"a", "nosuch", "b"}), one, ints({0}), blt_in_FALSE,
+              blt_in_FALSE, blt_in_NULL);
+    EXPECT_EQ(slurp(file),
+              "## Dump S Version 4 Dump ##\na\nnumeric\nnumeric\n1\n1\nb\ncharacter\ncharacter\n1\nx\n");
+    EXPECT_EQ(queued_warning_count(ev), 1);
+    EXPECT_STREQ(queued_warning_message(0, ev), "Couldn't find \"nosuch\" to dump");
+    clear_warnings(ev);
+
+    EXPECT_EQ(error_of(ev, [&] {
+                  data_dump(text(file.c_str()), chr({"a"}), one, ints({3}), blt_in_FALSE, blt_in_FALSE,
+                            blt_in_NULL);
+              }),
+              "Invalid code for meta-data: 3 (must be 0=regular or 1=meta)");
+
+    std::ofstream(file, std::ios::binary) << DUMP_HEADER_REGULAR << "\nm\nnumeric\nnumeric\n1\n2.5\n";
+    EXPECT_EQ(data_restore(text(file.c_str()), blt_in_FALSE, one)->mode, S_MODE_CHAR);
+    s_object *m = read_data("m", 0, 1, ev->cur_frame, db, 0, nullptr, ev, 0);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->value.Double[0], 2.5);
+}
+
+}  // namespace
