@@ -50,20 +50,6 @@ int exit_in_progress = 0;
 
 // ---- small helpers ----
 
-std::string vformat(const char *format, va_list ap) {
-    va_list copy;
-    va_copy(copy, ap);
-    char small[512];
-    int n = std::vsnprintf(small, sizeof small, format, copy);
-    va_end(copy);
-    if (n < 0) return std::string();
-    if (static_cast<size_t>(n) < sizeof small) return std::string(small, static_cast<size_t>(n));
-    std::string out(static_cast<size_t>(n) + 1, '\0');
-    std::vsnprintf(out.data(), out.size(), format, ap);
-    out.resize(static_cast<size_t>(n));
-    return out;
-}
-
 S_newio_stream *err_stream(evaluator_record *ev) {
     if (ev && ev->stderr_stream) return ev->stderr_stream;
     S_newio_initialize();
@@ -74,15 +60,6 @@ S_newio_stream *out_stream(evaluator_record *ev) {
     if (ev && ev->stdout_stream) return ev->stdout_stream;
     S_newio_initialize();
     return S_newio_stdout;
-}
-
-void *checked_realloc(void *block, size_t bytes) {
-    void *p = std::realloc(block, bytes ? bytes : 1);
-    if (!p) {
-        std::fputs("Unable to obtain requested dynamic memory\n", stderr);
-        std::abort();
-    }
-    return p;
 }
 
 std::string first_line(const char *text) {
@@ -143,19 +120,6 @@ long frames_in_use(evaluator_record *ev) {
 
 // ---- buffers ----
 
-void error_buffers_init(evaluator_record *ev) {
-    if (!ev) return;
-    if (ev->error_buf_length < 256) ev->error_buf_length = 256;
-    if (!ev->error_buf) {
-        ev->error_buf = static_cast<char *>(checked_realloc(nullptr, ev->error_buf_length));
-        ev->error_buf[0] = '\0';
-    }
-    if (!ev->message_buf) {
-        ev->message_buf = static_cast<char *>(checked_realloc(nullptr, ev->error_buf_length));
-        ev->message_buf[0] = '\0';
-    }
-}
-
 void error_buffers_free(evaluator_record *ev) {
     if (!ev) return;
     std::free(ev->error_buf);
@@ -165,28 +129,6 @@ void error_buffers_free(evaluator_record *ev) {
     delete ev->exit_actions;
     ev->exit_actions = nullptr;
     clear_warnings(ev);
-}
-
-void set_error_buf_length(size_t n, evaluator_record *ev) {
-    if (!ev) return;
-    error_buffers_init(ev);
-    if (n <= ev->error_buf_length) return;
-    ev->error_buf = static_cast<char *>(checked_realloc(ev->error_buf, n));
-    ev->message_buf = static_cast<char *>(checked_realloc(ev->message_buf, n));
-    ev->error_buf_length = n;
-}
-
-char *set_error_buf(const char *message, evaluator_record *ev) {
-    if (!ev) return nullptr;
-    error_buffers_init(ev);
-    if (!message) message = "";
-    if (message == ev->error_buf) return ev->error_buf;
-    // The text may lie in one of the buffers that growth moves.
-    std::string copy(message);
-    if (copy.size() + 2 > ev->error_buf_length)
-        set_error_buf_length(std::max(2 * ev->error_buf_length, copy.size() + 2), ev);
-    std::memcpy(ev->error_buf, copy.c_str(), copy.size() + 1);
-    return ev->error_buf;
 }
 
 // ---- the report ----
@@ -467,47 +409,6 @@ void s_exit(int status, evaluator_record *ev) {
     std::exit(status);
 }
 
-// ---- printf-style front doors ----
-
-// Raises the text as the error of call (null: the current one).
-[[noreturn]] static void raise_text(s_object *call, evaluator_record *ev, const std::string &text) {
-    if (!ev) ev = S_evaluator;
-    char *buf = set_error_buf(text.c_str(), ev);
-    Recover(buf ? buf : text.c_str(), call, ev);
-}
-
-void s_error(evaluator_record *ev, const char *format, ...) {
-    va_list ap;
-    va_start(ap, format);
-    std::string text = vformat(format, ap);
-    va_end(ap);
-    raise_text(nullptr, ev, text);
-}
-
-void s_error_call(s_object *call, evaluator_record *ev, const char *format, ...) {
-    va_list ap;
-    va_start(ap, format);
-    std::string text = vformat(format, ap);
-    va_end(ap);
-    raise_text(call, ev, text);
-}
-
-void s_warning(evaluator_record *ev, const char *format, ...) {
-    va_list ap;
-    va_start(ap, format);
-    std::string text = vformat(format, ap);
-    va_end(ap);
-    Warning(text.c_str(), nullptr, ev ? ev : S_evaluator);
-}
-
-void s_warning_call(s_object *call, evaluator_record *ev, const char *format, ...) {
-    va_list ap;
-    va_start(ap, format);
-    std::string text = vformat(format, ap);
-    va_end(ap);
-    Warning(text.c_str(), call, ev ? ev : S_evaluator);
-}
-
 // ---- internal exit actions ----
 
 void add_exit(s_exit_action action, long frame, evaluator_record *ev) {
@@ -651,3 +552,11 @@ S_EXPORT s_object *s_do_terminate(s_object *message) {
 }
 
 }  // extern "C"
+
+// The raising half of the machinery (core/errors.h) reports through these.
+namespace {
+const bool reporters_installed = [] {
+    *raise_hooks() = s_raise_hooks{Recover, Warning, S_terminate};
+    return true;
+}();
+}  // namespace

@@ -1,4 +1,5 @@
-// Errors and warnings: the interface every subsystem raises them through.
+// Errors and warnings: the evaluator's reporting half (the raising half that
+// every subsystem calls is core/errors.h).
 //
 // Raising an error is three steps: format the text into the evaluator's
 // error_message_stream, copy it into error_buf (set_error_buf), then call
@@ -14,38 +15,18 @@
 // again.
 #pragma once
 
-#include "eval/evaluator.h"
-
-#include <cstdarg>
+#include "core/errors.h"
 
 struct S_newio_stream;
-
-// Thrown by Recover; caught only at task and frame restart points.
-struct s_restart_exception {
-    long target_frame;  // frame whose restart point is the target; 0 = the task
-    int code;           // unwinding code (1 for an error)
-};
 
 extern "C" {
 S_EXPORT S_NORETURN void Recover(const char *message, s_object *call, evaluator_record *ev);
 S_EXPORT void Warning(const char *message, s_object *call, evaluator_record *ev);
 }
 
-// Copies a message into the evaluator's error buffer, growing it as needed,
-// and returns the buffer.
-char *set_error_buf(const char *message, evaluator_record *ev);
 // Copies the text formatted into the evaluator's error_message_stream into
 // the error buffer and rewinds the stream; returns the buffer.
 char *set_error_buf(evaluator_record *ev);
-
-// Formats a message and raises it as an error of no particular call.
-[[noreturn]] void s_error(evaluator_record *ev, const char *format, ...) S_PRINTF(2, 3);
-[[noreturn]] void s_error_call(s_object *call, evaluator_record *ev, const char *format, ...)
-    S_PRINTF(3, 4);
-// Formats a message and gives it as a warning.
-void s_warning(evaluator_record *ev, const char *format, ...) S_PRINTF(2, 3);
-void s_warning_call(s_object *call, evaluator_record *ev, const char *format, ...)
-    S_PRINTF(3, 4);
 
 // ---- global state of the error machinery ----
 extern long error_nesting;      // depth of errors being handled
@@ -119,9 +100,6 @@ void do_stop(long code, evaluator_record *ev);
 void do_error_message(const char *kind, const char *message, s_object *call,
                       const char *caller, S_newio_stream *stream, evaluator_record *ev);
 [[noreturn]] void s_exit(int status, evaluator_record *ev);
-void set_error_buf_length(size_t n, evaluator_record *ev);
-// Makes sure error_buf and message_buf exist (256 bytes at first).
-void error_buffers_init(evaluator_record *ev);
 void error_buffers_free(evaluator_record *ev);
 
 // ---- internal exit actions ----

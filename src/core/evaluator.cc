@@ -1,6 +1,6 @@
 // The evaluator pointer of the calling thread.  The records themselves are
 // made by start-up (the main one) and by evaluator creation (threads).
-#include "eval/evaluator.h"
+#include "core/evaluator.h"
 
 extern "C" {
 evaluator_record *S_evaluator = nullptr;

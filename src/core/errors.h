@@ -1,0 +1,50 @@
+// Raising errors and warnings: the half of the error machinery that every
+// subsystem calls.  A message is formatted, copied into the evaluator's
+// error buffer and handed to the evaluator's reporter (Recover for an
+// error, Warning for a warning) through the hooks it installs; the report,
+// the error action and the unwinding to the restart point are the
+// evaluator's (eval/errors.h).
+#pragma once
+
+#include "core/evaluator.h"
+
+#include <cstdarg>
+#include <cstddef>
+#include <string>
+
+// Thrown by Recover; caught only at task and frame restart points.
+struct s_restart_exception {
+    long target_frame;  // frame whose restart point is the target; 0 = the task
+    int code;           // unwinding code (1 for an error)
+};
+
+// Formats a message and raises it as an error of no particular call.
+[[noreturn]] void s_error(evaluator_record *ev, const char *format, ...) S_PRINTF(2, 3);
+[[noreturn]] void s_error_call(s_object *call, evaluator_record *ev, const char *format, ...)
+    S_PRINTF(3, 4);
+// Formats a message and gives it as a warning.
+void s_warning(evaluator_record *ev, const char *format, ...) S_PRINTF(2, 3);
+void s_warning_call(s_object *call, evaluator_record *ev, const char *format, ...)
+    S_PRINTF(3, 4);
+
+// Copies a message into the evaluator's error buffer, growing it as needed,
+// and returns the buffer.
+char *set_error_buf(const char *message, evaluator_record *ev);
+void set_error_buf_length(size_t n, evaluator_record *ev);
+// Makes sure error_buf and message_buf exist (256 bytes at first).
+void error_buffers_init(evaluator_record *ev);
+// realloc that ends the process when memory is gone (the error buffers
+// cannot report their own failure).
+void *checked_realloc(void *block, size_t bytes);
+
+// The text of a printf-style format and its arguments.
+std::string vformat(const char *format, va_list ap);
+
+// The evaluator's reporters.  Installed when the evaluator's error module
+// is loaded; recover and terminate never return.
+struct s_raise_hooks {
+    void (*recover)(const char *message, s_object *call, evaluator_record *ev);
+    void (*warning)(const char *message, s_object *call, evaluator_record *ev);
+    void (*terminate)(const char *message);
+};
+s_raise_hooks *raise_hooks();

@@ -1,0 +1,166 @@
+// The evaluator record and the options record.
+//
+// All state of one evaluating thread lives in one evaluator_record; nearly
+// every engine function takes it as its last argument and S_evaluator points
+// to the current one.  The options_record holds the option values the engine
+// reads on every path.  Subsystems that own a group of fields keep them in
+// the group marked with their name; add fields only inside your own group.
+#pragma once
+
+#include <S.h>
+
+#include <cstddef>
+#include <cstdint>
+
+struct S_newio_stream;
+struct s_connection;
+struct sink_stack_entry;
+struct name_table;
+struct index_table;
+struct S_arena;
+struct header_bucket;
+struct restart_point;
+struct f_def_entry;
+
+// The option values read directly by the engine, in their fixed order.
+struct options_record {
+    int32_t echo;              // echo input lines on the echo connection
+    char prompt[80];           // first prompt
+    char continue_prompt[80];  // continuation prompt ("continue")
+    int32_t width;             // page width; top bit set = automatic
+    int32_t length;            // page length; top bit set = automatic
+    int32_t keep;              // objects kept from databases: 301 functions, 11 any, 0 none
+    int32_t object_size;       // largest object in bytes
+    int32_t memory;            // largest total memory in bytes
+    int32_t audit_size;        // audit size that triggers the truncation warning
+    int32_t check;             // consistency checking
+    int32_t error;             // 1 while an error action expression is set
+    int32_t digits;            // printing digits
+    int32_t show;              // read by the graphics layer
+    int32_t compact;           // compaction threshold
+    int32_t scrap;             // largest piece taken from a standard arena
+    int32_t scrap8;            // scrap / 8
+    int32_t free;              // stored only
+    int32_t warn;              // warning level
+    int32_t expressions;       // nesting limit of expressions, at least 64
+    int32_t core_dump;         // end the session with a core dump
+    int32_t verify;            // read by the class and database layers
+    int32_t object_depth;      // depth limit of copies, checks, deparsing; 0 = none
+    int32_t audit;             // audit level: below 0 the audit file is off
+    int32_t conflicts_ok;      // read by function look-up and classes
+    int32_t completions;       // complete partial argument names in stored calls
+    s_object *indentation;     // character vector of deparse indentation strings
+    int32_t immediate;         // commit top-level assignments at once
+};
+
+// Engine-wide start-up state: 0 until S_init has finished, then 1; 2 while
+// the initialisation file runs.
+extern int s_init_state;
+
+struct evaluator_record {
+    // ---- frames and per-frame lists (evaluation frames) ----
+    s_object *Frames;            // list of frame objects; length = frames in use
+    long cur_frame;              // current evaluation frame number (0 when idle)
+    s_object *cur_frame_obj;     // frame object of the current frame
+    s_object *calls, *f_args, *fun_stack, *matched_names, *parents, *return_values,
+        *break_flags, *next_flags, *on_exit, *internal_exit_actions, *special_names;
+    int32_t *parents_view;       // 1-based pointer into the data of parents
+    s_object *arg_slots;
+    char **fun_names;            // per-frame arrays of (frames + 1) entries
+    restart_point **restart_points;
+    name_table **f_tables;
+    s_object **f_args_view;      // 1-based data pointer of f_args
+    s_object **return_values_view;  // 1-based data pointer of return_values
+    s_object **special_names_view;  // 0-based data pointer of special_names
+    int32_t *break_flags_view;   // 1-based data pointer of break_flags
+    int32_t *next_flags_view;    // 1-based data pointer of next_flags
+
+    // ---- task state ----
+    int running;                 // 0 idle, 1 in a task, 2 while the task is closed
+    long task_word1;             // per-task word cleared by eval_init
+    long eval_depth;             // nesting depth of Eval
+    int interrupt_set;           // 1 while options(interrupt) holds an expression
+    long task_word2;             // per-task word cleared by eval_init
+    s_object *quick_name;        // the quick .Internal call in progress
+    long quick_frame, quick_arg_frame;
+    s_object *quick_call;
+    long internal_index;         // index argument of the .Internal call being made
+    long restart_frame;          // frame marked by restart()
+    restart_point *task_restart; // restart point of the task
+    long errors_in_a_row;        // starts at 20
+    s_object *pending_matched_names;
+    options_record *options;
+    long session_frame;          // storage frame of the session data (-2 for the main evaluator)
+
+    // ---- storage (allocation state) ----
+    long alloc_frame;            // current allocation frame
+    S_arena **storage;           // arena chain heads, frames 0 .. n_storage_frames-1
+    header_bucket **buckets;     // bucket chain heads
+    S_arena *cur_arena;          // head of the allocation frame's arena chain
+    header_bucket *cur_bucket;
+    char *cur_block;             // first data byte of cur_arena
+    size_t cur_used;             // bytes used in cur_arena
+    void *match_scratch;         // scratch of argument matching
+    size_t match_scratch_size;
+    void **frame_maps;           // memory-map tables per frame
+    long n_storage_frames;
+
+    int quit_flag;
+
+    // ---- databases and search list ----
+    long *meta_db_index;         // meta database index per search position
+    long *db_index;              // database index per search position
+    long n_search;
+    long search_capacity;
+    long session_db, session_meta_db;  // table indices of the session databases
+    index_table *db_index_table;
+    name_table *perm_assign_table;     // pending top-level assignments
+    name_table *thread_globals;
+    s_object *thread_global_drops;
+
+    int interactive;
+    long deref_frame_number;
+    s_object *deref_frame_object;
+
+    // ---- look-up and dispatch ----
+    name_table *method_table;    // old-style methods, made on first use
+    name_table *generics;        // generic name -> its method table (0 until built)
+    char *method_name;
+    s_object *def_formals;
+    long def_analysed;
+    long last_slot;
+    s_object *cached_generic;
+    char *cached_generic_name;
+    long popping_frame, dots_position;
+    int no_positional_shortcut;
+    long saved_error_option, saved_interrupt;
+
+    // ---- errors, warnings and messages ----
+    s_object *warnings;          // queued warnings
+    char *last_message;          // text of the last raised message
+    char *error_buf, *message_buf;  // text buffers of error_buf_length bytes
+    size_t error_buf_length;
+    int message_consumed;
+    S_newio_stream *error_message_stream;  // scratch stream messages are formatted into
+    struct exit_action_table *exit_actions;  // internal exit actions per frame (errors.cc)
+    struct warning_queue *warning_queue;     // queued warnings of the task (warnings.cc)
+    name_table *replace_functions;         // replacement function cache (100 names)
+
+    // ---- current streams, connections and sinks ----
+    S_newio_stream *stdin_stream, *stdout_stream, *stderr_stream;
+    s_connection *stdin_connection, *stdout_connection, *stderr_connection;
+    sink_stack_entry *stdin_sinks, *stdout_sinks, *stderr_sinks;
+
+    name_table *work_name_table; // filled by the expression-name walker
+
+    // ---- function-definition cache ----
+    index_table *f_def_index;
+    name_table *f_def_names;
+    f_def_entry *f_def_entries;
+    long f_def_count, f_def_capacity;
+
+    s_object *last_value;        // last task value
+    int db_list_lock;            // set and cleared by lock_db_list / unlock_db_list
+    int notify_state;            // database-change notification state
+    s_object *full_buckets;      // per-frame flags: no bucket of the frame has a free slot
+};
