@@ -284,6 +284,7 @@ extern "C" S_EXPORT int SCleanup(void) {
     step([&] { init_searchCleanup(); });
     step([&] { CmdArgsCleanup(); });
     step([&] { init_replaceCleanup(); });
+    step([&] { token_classesCleanup(); });
     step([&] { token_tables_initCleanup(); });
     step([&] { ld_initCleanup(); });
     step([&] { name_chunk_bufCleanup(); });

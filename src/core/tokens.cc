@@ -1,18 +1,6 @@
 // Token codes and modes: the static name and flag tables of codes 257..322,
-// the mode-name array of all codes, lookup of codes by mode name and the
-// class object of each code.
-#include "language/tokens.h"
-
-#include "classes/classes.h"
-#include "eval/constants.h"
-#include "eval/errors.h"
-#include "eval/evaluator.h"
-#include "language/lexer.h"
-#include "language/parse_state.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
+// the mode-name array of all codes and lookup of codes by mode name.
+#include "core/tokens.h"
 
 #include <cstdio>
 #include <cstring>
@@ -74,7 +62,6 @@ struct token_tables {
     long count = 0;                                     // codes 0 .. count-1
     std::vector<const char *> names;                    // mode-name array
     std::vector<std::unique_ptr<char[]>> made_names;    // "(token(N))" texts kept
-    std::unordered_map<const class_record *, long> class_modes;  // class -> code + 1
     std::unordered_map<std::string, long, text_hash, std::equal_to<>> mode_cache;  // name -> code + 1
 };
 
@@ -139,18 +126,20 @@ void token_tables_init(evaluator_record *ev) {
         {21, "structure"}};
     for (const auto &b : basic) tables.names[static_cast<size_t>(b.code)] = b.name;
     tok_classes = new class_record *[static_cast<size_t>(tables.count)]();
-    tables.class_modes.reserve(static_cast<size_t>(tables.count));
     tables.mode_cache.reserve(static_cast<size_t>(tables.count));
 }
 
 void token_tables_initCleanup() {
     tables.mode_cache.clear();
-    tables.class_modes.clear();
     delete[] tok_classes;
     tok_classes = nullptr;
     tables.names.clear();
     tables.made_names.clear();
     tables.count = 0;
+}
+
+const char *token_base_name(long code) {
+    return code >= 0 && code < tables.count ? tables.names[static_cast<size_t>(code)] : nullptr;
 }
 
 const char *token_name(long code, evaluator_record *ev) {
@@ -203,101 +192,4 @@ long old_mode_lookup(const char *name, evaluator_record *ev) {
     for (long i = 0; i < N_LANGUAGE_CODES; ++i)
         if (text == old_token_names[i]) return TOK_FIRST + i;
     return TOK_UNKNOWN;
-}
-
-// ---- class objects of the codes ----
-
-namespace {
-
-// The engine's own database index, given to the classes of the language
-// modes (their definitions come from no database).
-constexpr int32_t BUILTIN_DB_INDEX = -100;
-
-// Prototype of a language mode's class, permanent in the constant frame.
-s_object *mode_prototype(long code, evaluator_record *ev) {
-    s_object *proto;
-    if (code == TOK_NAME) {
-        proto = New_vector(ev);
-        proto->mode = TOK_NAME;
-        proto->length = 1;
-        proto->value.Char = Empty_name->value.Char;
-        proto->Class = s_name_class;
-    } else {
-        proto = alcvec(code, min_length(code), ev);
-    }
-    set_perm_ref(proto, cons_frame, ev);
-    return proto;
-}
-
-void make_builtin_record(class_record *cl, long code, evaluator_record *ev) {
-    const char *name = tables.names[static_cast<size_t>(code)];
-    size_t len = std::strlen(name);
-    char *meta = static_cast<char *>(S_ok_malloc(len + 3, ev));
-    meta[0] = 'C';
-    meta[1] = '#';
-    std::memcpy(meta + 2, name, len + 1);
-    if (cl->meta_name) S_ok_free(cl->meta_name, ev);
-    cl->meta_name = meta;
-    cl->is_virtual = 0;  // the structure class (21) is no language mode
-    cl->db_index = BUILTIN_DB_INDEX;
-    cl->prototype = mode_prototype(code, ev);
-    if (!cl->name_vector) make_class_as_char(cl, ev);
-    cl->read = 1;
-}
-
-}  // namespace
-
-void token_classes_init(evaluator_record *ev) {
-    if (!tables.count) return;
-    long previous = set_alloc(CONSTANT_FRAME, ev);
-    for (long code = 0; code < tables.count; ++code) {
-        const char *name = tables.names[static_cast<size_t>(code)];
-        if (!name) continue;
-        class_record *cl = code == TOK_NAME && s_name_class ? s_name_class : make_s_class(name, 1, ev);
-        tok_classes[code] = cl;
-        bool token_only = token_info(code) & TOKEN_NOT_A_MODE;
-        tables.class_modes[cl] = token_only ? TOK_UNKNOWN + 1 : code + 1;
-        if (code >= TOK_FIRST && !token_only) make_builtin_record(cl, code, ev);
-    }
-    set_alloc(previous, ev);
-}
-
-void token_classes_reset(evaluator_record *ev) {
-    (void)ev;
-    if (!tables.count || !s_name_class) return;
-    // s_name_class is the record the class-name table holds for "name", so
-    // putting it back in the code tables re-registers it everywhere.
-    tok_classes[TOK_NAME] = s_name_class;
-    tables.class_modes[s_name_class] = TOK_NAME + 1;
-}
-
-class_record *token_class(long code, evaluator_record *ev) {
-    if (code < 0 || code >= tables.count) {
-        if (!s_init_state) return nullptr;
-        char text[80];
-        std::snprintf(text, sizeof text, "numeric token (%d) not in range 0 to %d",
-                      static_cast<int>(code), static_cast<int>(tables.count));
-        parse_state *ps = current_parse_state();
-        ps->context = nullptr;
-        ps->context_object = nullptr;
-        Syyerror(set_error_buf(text, ev), ev);
-        Recover(ev->error_buf, nullptr, ev);
-    }
-    class_record *&cl = tok_classes[code];
-    // Classes asked for while the built-in classes are being made (a vector
-    // made by the class tables themselves) stay unnumbered until their turn.
-    if (!cl) cl = make_s_class(token_name(code, ev), s_ANY_class ? 1 : 0, ev);
-    return cl;
-}
-
-long token_class_mode(class_record *cl, evaluator_record *ev) {
-    long code;
-    auto hit = tables.class_modes.find(cl);
-    if (hit != tables.class_modes.end()) {
-        code = hit->second - 1;
-    } else {
-        code = !cl || cl->is_virtual ? static_cast<long>(TOK_UNKNOWN) : mode_lookup(cl->name, ev);
-        if (cl && tables.count) tables.class_modes.emplace(cl, code + 1);
-    }
-    return code == TOK_UNKNOWN ? -1 : code;
 }
