@@ -19,3 +19,10 @@ floor(1.5-1.5i)
 round(2.5+3.5i)
 log(-1+0i)
 exp(1)
+# A function of the project masks the library's until data takes its name.
+options(conflicts.ok = 1)
+rev <- function(x) "mine"
+rev(1:3)
+rev <- 3
+rev(1:3)
+rev
