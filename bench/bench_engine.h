@@ -9,7 +9,7 @@
 #include "eval/constants.h"
 #include "eval/errors.h"
 #include "eval/evaluator.h"
-#include "eval/frames.h"
+#include "eval/eval_frames.h"
 #include "eval/session_init.h"
 #include "io/sinks.h"
 #include "io/streams.h"

@@ -15,7 +15,7 @@
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "eval/evaluator.h"
-#include "eval/frames.h"
+#include "eval/eval_frames.h"
 #include "eval/task.h"
 #include "ffi/entry_points.h"
 #include "io/sinks.h"

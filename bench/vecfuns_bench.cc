@@ -24,7 +24,7 @@
 #include "eval/constants.h"
 #include "eval/errors.h"
 #include "eval/evaluator.h"
-#include "eval/frames.h"
+#include "eval/eval_frames.h"
 #include "eval/session_init.h"
 #include "language/tokens.h"
 #include "storage/alloc.h"

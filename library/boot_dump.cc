@@ -16,7 +16,7 @@
 #include "eval/homes.h"
 #include "eval/session_init.h"
 #include "eval/task.h"
-#include "db/frames.h"
+#include "db/frame_names.h"
 #include "io/streams.h"
 #include "language/dump.h"
 #include "language/dumpio.h"

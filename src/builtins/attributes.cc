@@ -14,7 +14,7 @@
 #include "builtins/structure_services.h"
 #include "builtins/tsp.h"
 #include "classes/classes.h"
-#include "db/frames.h"
+#include "db/frame_names.h"
 #include "eval/argvalues.h"
 #include "eval/constants.h"
 #include "eval/errors.h"

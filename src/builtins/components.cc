@@ -12,7 +12,7 @@
 #include "builtins/structure.h"
 #include "builtins/subscript.h"
 #include "classes/classes.h"
-#include "db/frames.h"
+#include "db/frame_names.h"
 #include "eval/argvalues.h"
 #include "eval/constants.h"
 #include "eval/errors.h"

@@ -15,7 +15,7 @@
 #include "classes/classes.h"
 #include "eval/constants.h"
 #include "eval/errors.h"
-#include "eval/frames.h"
+#include "eval/eval_frames.h"
 #include "language/quoting.h"
 #include "language/tokens.h"
 #include "storage/alloc.h"

@@ -22,7 +22,7 @@
 #include "db/commit.h"
 #include "db/dbtable.h"
 #include "db/filenames.h"
-#include "db/frames.h"
+#include "db/frame_names.h"
 #include "db/notify.h"
 #include "db/objects_index.h"
 #include "db/search.h"

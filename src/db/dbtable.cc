@@ -19,7 +19,7 @@
 #include "eval/constants.h"
 #include "eval/errors.h"
 #include "eval/evaluator.h"
-#include "eval/frames.h"
+#include "eval/eval_frames.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"

@@ -8,7 +8,7 @@
 
 #include "eval/constants.h"
 #include "eval/errors.h"
-#include "eval/frames.h"
+#include "eval/eval_frames.h"
 #include "language/builders.h"
 #include "language/tokens.h"
 #include "storage/alloc.h"

@@ -15,7 +15,7 @@
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "eval/eval_internal.h"
-#include "eval/frames.h"
+#include "eval/eval_frames.h"
 #include "eval/replace.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"

@@ -10,7 +10,7 @@
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "eval/eval_internal.h"
-#include "eval/frames.h"
+#include "eval/eval_frames.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"

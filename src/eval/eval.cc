@@ -11,15 +11,15 @@
 #include <cstdint>
 #include <cstring>
 
-#include "classes/generics_stub.h"
-#include "db/frames.h"
+#include "classes/old_dispatch.h"
+#include "db/frame_names.h"
 #include "eval/assign.h"
 #include "eval/constants.h"
 #include "eval/dispatch.h"
 #include "eval/errors.h"
 #include "eval/events.h"
 #include "eval/eval_internal.h"
-#include "eval/frames.h"
+#include "eval/eval_frames.h"
 #include "eval/reserved_names.h"
 #include "eval/signals.h"
 #include "io/streams.h"

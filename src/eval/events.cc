@@ -10,7 +10,7 @@
 #include "eval/audit.h"
 #include "eval/errors.h"
 #include "eval/evaluator.h"
-#include "eval/frames.h"
+#include "eval/eval_frames.h"
 #include "eval/replace.h"
 #include "eval/session_end.h"
 #include "eval/session_init.h"

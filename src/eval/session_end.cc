@@ -6,7 +6,7 @@
 // frees the engine alone (QvDisconnect).
 #include "eval/session_end.h"
 
-#include "db/frames.h"
+#include "db/frame_names.h"
 #include "eval/assign.h"
 #include "eval/audit.h"
 #include "eval/constants.h"
@@ -14,7 +14,7 @@
 #include "eval/eval.h"
 #include "eval/evaluator.h"
 #include "eval/events.h"
-#include "eval/frames.h"
+#include "eval/eval_frames.h"
 #include "eval/replace.h"
 #include "eval/session_init.h"
 #include "eval/session_neighbours.h"

@@ -9,7 +9,7 @@
 #include "eval/task.h"
 
 #include "classes/classes.h"
-#include "db/frames.h"
+#include "db/frame_names.h"
 #include "eval/appmode.h"
 #include "eval/assign.h"
 #include "eval/audit.h"
@@ -18,7 +18,7 @@
 #include "eval/eval.h"
 #include "eval/evaluator.h"
 #include "eval/events.h"
-#include "eval/frames.h"
+#include "eval/eval_frames.h"
 #include "eval/replace.h"
 #include "eval/session_end.h"
 #include "eval/session_neighbours.h"

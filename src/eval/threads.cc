@@ -5,7 +5,7 @@
 
 #include "eval/errors.h"
 #include "eval/evaluator.h"
-#include "eval/frames.h"
+#include "eval/eval_frames.h"
 #include "eval/session_neighbours.h"
 #include "io/sinks.h"
 #include "io/streams.h"

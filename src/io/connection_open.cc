@@ -6,7 +6,7 @@
 
 #include "classes/classes.h"
 #include "eval/errors.h"
-#include "io/clipboard.h"
+#include "io/clipboard_connection.h"
 #include "io/connection_table.h"
 #include "io/io_hooks.h"
 #include "language/messages.h"

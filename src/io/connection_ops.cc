@@ -6,7 +6,7 @@
 
 #include "builtins/attributes.h"
 #include "eval/errors.h"
-#include "io/clipboard.h"
+#include "io/clipboard_connection.h"
 #include "io/connection_table.h"
 #include "io/sinks.h"
 #include "storage/alloc.h"

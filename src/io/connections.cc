@@ -5,7 +5,7 @@
 #include "io/connections.h"
 
 #include "io/connection_table.h"
-#include "io/clipboard.h"
+#include "io/clipboard_connection.h"
 
 #include "classes/classes.h"
 #include "eval/errors.h"

@@ -5,7 +5,7 @@
 #include "io/line_input.h"
 
 #include "eval/errors.h"
-#include "io/clipboard.h"
+#include "io/clipboard_connection.h"
 #include "io/io_hooks.h"
 #include "io/sinks.h"
 #include "language/messages.h"

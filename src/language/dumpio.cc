@@ -8,7 +8,7 @@
 #include "language/dumpio.h"
 
 #include "classes/classes.h"
-#include "db/frames.h"
+#include "db/frame_names.h"
 #include "db/objects_index.h"
 #include "db/search.h"
 #include "eval/constants.h"

@@ -18,7 +18,7 @@
 #include "db/paths.h"
 #include "eval/constants.h"
 #include "eval/errors.h"
-#include "frontend/clipboard.h"
+#include "frontend/system_clipboard.h"
 #include "frontend/files.h"
 #include "frontend/host_queries.h"
 #include "io/streams.h"

@@ -5,7 +5,7 @@
 #include "storage/tables.h"
 
 #include "builtins/dims.h"
-#include "db/frames.h"
+#include "db/frame_names.h"
 #include "db/namelists.h"
 #include "db/dbtable.h"
 #include "db/fcache.h"

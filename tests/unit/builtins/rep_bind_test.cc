@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "builtins/dims.h"
-#include "eval/frames.h"
+#include "eval/eval_frames.h"
 #include "language/builders.h"
 #include "language/quoting.h"
 #include "storage/alloc.h"

@@ -13,7 +13,7 @@
 
 #include "engine_fixture.h"
 #include "eval/errors.h"
-#include "eval/frames.h"
+#include "eval/eval_frames.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "db/frames.h"
+#include "db/frame_names.h"
 #include "eval/constants.h"
 #include "eval/eval.h"
-#include "eval/frames.h"
+#include "eval/eval_frames.h"
 #include "language/builders.h"
 #include "storage/alloc.h"
 #include "vecfuns_support.h"

@@ -11,7 +11,7 @@
 #include <random>
 
 #include "db/get_exists.h"
-#include "eval/frames.h"
+#include "eval/eval_frames.h"
 
 namespace {
 

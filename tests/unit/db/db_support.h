@@ -20,7 +20,7 @@
 #include "db/dbread.h"
 #include "db/dbtable.h"
 #include "db/filenames.h"
-#include "db/frames.h"
+#include "db/frame_names.h"
 #include "db/listing.h"
 #include "db/search.h"
 #include "db/store_format.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "builtins/components.h"
-#include "db/frames.h"
+#include "db/frame_names.h"
 #include "storage/tables.h"
 #include "classes/classes.h"
 #include "eval/argvalues.h"

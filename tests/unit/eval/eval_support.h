@@ -20,7 +20,7 @@
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "eval/eval_internal.h"
-#include "eval/frames.h"
+#include "eval/eval_frames.h"
 #include "eval/replace.h"
 #include "ffi/entry_points.h"
 #include "language/parse.h"

@@ -5,7 +5,7 @@
 #include "language_test_util.h"
 
 #include "builtins/na.h"
-#include "db/frames.h"
+#include "db/frame_names.h"
 #include "db/search.h"
 #include "io/connections.h"
 #include "eval/constants.h"

@@ -5,7 +5,7 @@
 #include "eval/errors.h"
 #include "storage/fileutils.h"
 #include "storage/copy.h"
-#include "frontend/clipboard.h"
+#include "frontend/system_clipboard.h"
 #include "builtins/dims.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 
 #include "builtins/dims.h"
 #include "core_support.h"
-#include "db/frames.h"
+#include "db/frame_names.h"
 #include "db/namelists.h"
 #include "storage/tables.h"
 

@@ -29,8 +29,8 @@
 #endif
 #include "storage/encode.h"
 #include "storage/mmap.h"
-#if __has_include("eval/frames.h")
-#include "eval/frames.h"
+#if __has_include("eval/eval_frames.h")
+#include "eval/eval_frames.h"
 #define KELB_TEST_HAVE_FRAMES 1
 #endif
 

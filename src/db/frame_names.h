@@ -97,7 +97,7 @@ void set_frame_services(const frame_services *services);
 
 // ---- hooks of the database layer ------------------------------------------------
 // The database layer's entries that the lookups and the end of a task use
-// (defined in db/frames.cc, db/commit.cc).
+// (defined in db/frame_names.cc, db/commit.cc).
 
 // The named object of a database (-2: along the search list), or null.
 s_object *read_data(const char *name, int keep, long what, long frame, long db_index,

@@ -8,7 +8,7 @@
 // restart_points, f_tables, parents_view) hold capacity + 1 entries indexed
 // by frame number.  A frame is active while its frame object is a list with
 // a values block and its parent word is not 0.
-#include "eval/frames.h"
+#include "eval/eval_frames.h"
 
 #include <array>
 #include <cstdlib>
@@ -21,7 +21,7 @@
 #include "classes/classes.h"
 #include "db/dbtable.h"
 #include "db/fcache.h"
-#include "db/frames.h"
+#include "db/frame_names.h"
 #include "db/get_exists.h"
 #include "db/listing.h"
 #include "db/namelists.h"

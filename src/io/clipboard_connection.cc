@@ -1,14 +1,14 @@
 // The clipboard connection: its record, positions (a negative position is
 // stale: minus the place reached before the cache was reloaded), the cache
 // kept in the push-back text, and the open, seek and close rules.
-#include "io/clipboard.h"
+#include "io/clipboard_connection.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "classes/classes.h"
 #include "eval/errors.h"
-#include "frontend/clipboard.h"
+#include "frontend/system_clipboard.h"
 #include "io/connection_table.h"
 
 namespace {

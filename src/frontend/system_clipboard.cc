@@ -1,7 +1,7 @@
 // The clipboard stand-in: picks a system tool when a display is present and
 // runs it with an argument vector (no shell); otherwise keeps the text in
 // the engine.  Busy or failing tools are retried a few times.
-#include "frontend/clipboard.h"
+#include "frontend/system_clipboard.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -3,13 +3,13 @@
 // functions named "generic.class" (or "group.class") found by function
 // lookup along the object's class vector, then "generic.default".  The
 // classes layer replaces this file.
-#include "classes/generics_stub.h"
+#include "classes/old_dispatch.h"
 
 #include <string>
 #include <vector>
 
 #include "classes/classes.h"
-#include "db/frames.h"
+#include "db/frame_names.h"
 #include "eval/constants.h"
 #include "eval/errors.h"
 #include "eval/eval.h"

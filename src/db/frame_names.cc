@@ -3,7 +3,7 @@
 // slot.  Assignment copies the value's header into the frame's own slot
 // header and keeps the reference counts of the values; the reserved names,
 // .Random.seed and .Options are handled on the way.
-#include "db/frames.h"
+#include "db/frame_names.h"
 
 #include <cstring>
 
@@ -14,7 +14,7 @@
 #include "eval/constants.h"
 #include "eval/errors.h"
 #include "eval/evaluator.h"
-#include "eval/frames.h"
+#include "eval/eval_frames.h"
 #include "language/tokens.h"
 #include "storage/alloc.h"
 #include "storage/check.h"

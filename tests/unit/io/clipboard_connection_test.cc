@@ -5,8 +5,8 @@
 
 #include "engine_fixture.h"
 #include "eval/errors.h"
-#include "frontend/clipboard.h"
-#include "io/clipboard.h"
+#include "frontend/system_clipboard.h"
+#include "io/clipboard_connection.h"
 #include "io/connection_table.h"
 #include "io/connections.h"
 #include "io/line_input.h"

@@ -1,7 +1,7 @@
 // Name lookup and assignment in frames: binding values into slots with the
 // right reference counts, reserved names, removal, the special names, the
 // lookup order and object sizes, in frames opened as the evaluator opens them.
-#include "db/frames.h"
+#include "db/frame_names.h"
 
 #include <gtest/gtest.h>
 
