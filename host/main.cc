@@ -1,14 +1,9 @@
 // The console host: hands the command line to the engine.  With "/BATCH"
 // files the engine runs them in one session and returns; the host then
 // ends the session, with status 1 when a file could not be read or failed.
-#include <S.h>
+#include <Kelb.h>
 
 #include <cstdlib>
-
-extern "C" {
-int KelbWin32(int argc, char **argv, const char *const *libraries);
-S_NORETURN void Kelb_EndSession(void);
-}
 
 int main(int argc, char **argv) {
     // The engine writes its scratch files under S_TMPDIR when the working

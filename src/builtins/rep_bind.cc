@@ -13,6 +13,7 @@
 #include "builtins/na.h"
 #include "builtins/structure.h"
 #include "classes/classes.h"
+#include "core/version.h"
 #include "eval/constants.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
@@ -115,7 +116,7 @@ S_EXPORT s_object *S_version(s_object *call, s_object *args, evaluator_record *e
     (void)call;
     (void)args;
     s_object *r = alcvec(S_MODE_CHAR, 1, ev);
-    r->value.String[0] = c_s_cpy("S Tue Jul 20 14:46:24 2004", ev);
+    r->value.String[0] = c_s_cpy(S_VERSION_TEXT, ev);
     return r;
 }
 

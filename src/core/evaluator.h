@@ -77,10 +77,8 @@ struct evaluator_record {
 
     // ---- task state ----
     int running;                 // 0 idle, 1 in a task, 2 while the task is closed
-    long task_word1;             // per-task word cleared by eval_init
     long eval_depth;             // nesting depth of Eval
     int interrupt_set;           // 1 while options(interrupt) holds an expression
-    long task_word2;             // per-task word cleared by eval_init
     s_object *quick_name;        // the quick .Internal call in progress
     long quick_frame, quick_arg_frame;
     s_object *quick_call;

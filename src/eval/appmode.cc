@@ -3,6 +3,7 @@
 // silent start-up, the floating-point control word, the LAPACK error hook).
 #include "eval/appmode.h"
 
+#include "core/version.h"
 #include "eval/errors.h"
 #include "eval/evaluator.h"
 #include "frontend/host_queries.h"
@@ -238,7 +239,7 @@ S_EXPORT s_object *s_get_version(s_object *full) {
     evaluator_record *ev = S_evaluator;
     bool whole = full && full->length > 0 &&
                  (full->mode == S_MODE_LGL || full->mode == S_MODE_INT) && full->value.Long[0] == 1;
-    std::string text = whole ? std::string("4-M (S Tue Jul 20 14:46:24 2004)") : std::string("4-M");
+    std::string text = whole ? std::string(S_RELEASE) + " (" + S_VERSION_TEXT + ")" : std::string(S_RELEASE);
     s_object *value = alcvec(S_MODE_CHAR, 1, ev);
     value->value.String[0] = c_s_cpy(text.c_str(), ev);
     return value;

@@ -3,6 +3,7 @@
 // written costs nothing; the audit file stays open while auditing is on.
 #include "eval/audit.h"
 
+#include "core/version.h"
 #include "db/paths.h"
 #include "eval/appmode.h"
 #include "eval/errors.h"
@@ -236,7 +237,7 @@ extern "C" S_EXPORT s_object *s_set_audit(s_object *name) {
         if (ev->options && size >= ev->options->audit_size)
             s_warning(ev, "Audit file is %ld characters long.\nRun shell command \"%s TRUNC_AUDIT\" to truncate it.",
                       size, S_get_prog_name());
-        S_newio_fprintf(audit_stream, "#~New session: Version: %s, Time: %s", "S Tue Jul 20 14:46:24 2004",
+        S_newio_fprintf(audit_stream, "#~New session: Version: %s, Time: %s", S_VERSION_TEXT,
                         now_text().c_str());
         S_newio_fflush(audit_stream);
     }

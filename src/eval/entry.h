@@ -4,6 +4,7 @@
 // before start-up.
 #pragma once
 
+#include <Kelb.h>
 #include <S.h>
 
 #include <string>
@@ -21,7 +22,6 @@ bool argument_key_is(const char *arg, const char *key);
 long batch_failures();
 
 extern "C" {
-S_EXPORT int KelbWin32(int argc, char **argv, const char *const *libraries);
 S_EXPORT int Kelb(int argc, char **argv, const char *const *libraries);
 S_EXPORT int QvWin32Init(int argc, char **argv, const char *const *libraries);
 S_EXPORT void QvMain(int argc, char **argv);
@@ -34,7 +34,6 @@ S_EXPORT int QvDisconnect(void);
 // Ends a console session after its batch files ran: the session-end
 // functions, then the exit status 1 when a batch file could not be read or
 // one of its tasks failed, else 0.
-S_EXPORT S_NORETURN void Kelb_EndSession(void);
 
 S_EXPORT void QvSetSilentStartup(int flag);
 S_EXPORT int QvSetEventLoopFlag(int flag);

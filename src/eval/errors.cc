@@ -4,6 +4,7 @@
 // error buffers and last message, and the ending of the session.
 #include "eval/errors.h"
 
+#include "eval/eval.h"
 #include "eval/signals.h"
 #include "io/frontend_io.h"
 #include "io/sinks.h"
@@ -224,7 +225,9 @@ void do_stop(long code, evaluator_record *ev) {
                 error_nesting++;
             }
         }
-        if (hooks.flush_data) hooks.flush_data(code, ev);
+        // With a restart frame the task goes on: its pending assignments are
+        // kept while the switch asks for it.
+        if (hooks.flush_data && !(ev->restart_frame && fix_bug18805)) hooks.flush_data(code, ev);
         if (hooks.graphics_interrupt) hooks.graphics_interrupt(ev);
         if (!ev->message_consumed) print_message_buffer(ev);
         ev->message_consumed = 1;

@@ -262,7 +262,6 @@ void eval_init(evaluator_record *ev) {
     ev->eval_depth = 0;
     clear_warnings(ev);
     ev->warnings = nullptr;
-    ev->task_word1 = ev->task_word2 = 0;
     error_nesting = 0;
     stop_code = 0;
     if (ev->message_consumed) {

@@ -5,6 +5,7 @@
 
 #include "engine_fixture.h"
 #include "eval/errors.h"
+#include "eval/eval.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
 
@@ -190,6 +191,31 @@ TEST_F(ErrorsTest, RestartFrameStopsTheUnwinding) {
     EXPECT_EQ(ev->restart_frame, 0);
     do_C_stop(2, ev);
     EXPECT_EQ(exit_log, (std::vector<long>{3, 2, 1}));
+}
+
+namespace {
+std::vector<long> flush_codes;
+void record_flush(long discard, evaluator_record *) { flush_codes.push_back(discard); }
+}  // namespace
+
+// An error caught by a restart frame keeps the task's pending assignments
+// while the switch asks for it; without a restart frame they are dropped.
+TEST_F(ErrorsTest, ARestartFrameKeepsThePendingAssignments) {
+    error_hooks()->flush_data = record_flush;
+    for (int on : {1, 0}) {
+        int saved = fix_bug18805;
+        fix_bug18805 = on;
+        flush_codes.clear();
+        hand_frames frames(ev, 3);
+        ev->restart_frame = 2;
+        raise([&] { s_error(ev, "inner"); });
+        fix_bug18805 = saved;
+        EXPECT_EQ(flush_codes, on ? std::vector<long>{} : std::vector<long>{1000}) << "switch " << on;
+    }
+    flush_codes.clear();
+    hand_frames frames(ev, 3);
+    raise([&] { s_error(ev, "inner"); });
+    EXPECT_EQ(flush_codes, (std::vector<long>{1000, 0}));
 }
 
 namespace {
