@@ -12,6 +12,7 @@
 #include "eval/errors.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
+#include "storage/open_hash.h"
 
 #include <climits>
 #include <cmath>
@@ -32,10 +33,6 @@ const int32_t name_table_primes[151] = {
     877, 881, 883, 887, 907, 911, 0};
 
 namespace {
-
-// Largest slot count of a table: doubling it must stay a 32-bit count.
-constexpr int32_t MAX_TABLE_SLOTS = INT32_MAX / 2;
-constexpr int32_t MIN_TABLE_SLOTS = 17;
 
 // Marks deleted slots; never a real name (its value is null).
 s_object unhashed_marker = {};
@@ -116,10 +113,11 @@ void free_table_storage(void *block, long frame, size_t bytes, evaluator_record 
 
 namespace {
 
-int32_t checked_slots(int64_t n, evaluator_record *ev) {
-    if (n > MAX_TABLE_SLOTS) s_error(ev, "Unable to obtain requested dynamic memory");
-    return static_cast<int32_t>(n);
-}
+// Empty and deleted slots of a name table.
+struct name_slots {
+    static bool empty(const name_entry &e) { return !e.name; }
+    static bool deleted(const name_entry &e) { return e.name == &unhashed_marker; }
+};
 
 inline bool live_entry(const name_entry &e) { return e.name && e.name != &unhashed_marker; }
 
@@ -127,88 +125,26 @@ inline bool live_entry(const name_entry &e) { return e.name && e.name != &unhash
 template <typename Match>
 long probe(name_table *table, int32_t hash, int32_t *slot, bool full_gives_minus_one,
            Match match) {
-    int32_t size = table->size;
-    int32_t start = name_slot_start(hash, size);
-    int32_t step = size / 2;
-    int32_t s = start;
-    int32_t first_deleted = -1;
-    do {
-        name_entry &e = table->entries[s];
-        if (!e.name) {
-            if (slot) *slot = first_deleted >= 0 ? first_deleted : s;
-            return 0;
-        }
-        if (e.name == &unhashed_marker) {
-            if (first_deleted < 0) first_deleted = s;
-        } else if (match(e.name)) {
-            if (slot) *slot = s;
-            return e.value;
-        }
-        s = static_cast<int32_t>((static_cast<int64_t>(s) + step) % size);
-    } while (s != start);
-    if (slot && full_gives_minus_one) *slot = first_deleted;
-    return 0;
+    return open_hash::probe<name_slots>(table, name_slot_start(hash, table->size), slot,
+                                        full_gives_minus_one,
+                                        [&](const name_entry &e) { return match(e.name); });
 }
 
-int32_t grown_size(int32_t size, evaluator_record *ev);
+// The slot of an entry in a table being rebuilt.
+int32_t free_slot(name_table &next, const name_entry &e) {
+    int32_t slot = -1;
+    name_lookup(e.name, &next, &slot);
+    return slot;
+}
 
-// Re-enters the live entries into a new array of new_size slots.  A size
-// that is not prime may lack a full probe cycle; then a grown prime size is
-// taken instead.
 void rebuild(name_table *table, int32_t new_size, evaluator_record *ev) {
-    name_entry *old = table->entries;
-    int32_t old_size = table->size;
-    for (;;) {
-        auto *fresh = static_cast<name_entry *>(
-            table_storage(table->frame, static_cast<size_t>(new_size), sizeof(name_entry), ev));
-        name_table next = *table;
-        next.entries = fresh;
-        next.size = new_size;
-        next.count = 0;
-        next.deleted = 0;
-        bool placed = true;
-        for (int32_t i = 0; old && i < old_size && placed; i++) {
-            if (!live_entry(old[i])) continue;
-            int32_t slot = -1;
-            name_lookup(old[i].name, &next, &slot);
-            if (slot < 0) {
-                placed = false;
-                break;
-            }
-            fresh[slot] = old[i];
-            next.count++;
-        }
-        if (placed) {
-            *table = next;
-            break;
-        }
-        free_table_storage(fresh, table->frame,
-                           static_cast<size_t>(new_size) * sizeof(name_entry), ev);
-        new_size = grown_size(new_size, ev);
-    }
-    free_table_storage(old, table->frame, static_cast<size_t>(old_size) * sizeof(name_entry), ev);
-}
-
-// The size after growth: nprime(2 x size), 17 for a table without slots.
-int32_t grown_size(int32_t size, evaluator_record *ev) {
-    if (size <= 0) return MIN_TABLE_SLOTS;
-    int32_t n = checked_slots(2 * static_cast<int64_t>(size), ev);
-    nprime(&n);
-    return n;
+    open_hash::rebuild<name_slots>(table, new_size, free_slot, ev);
 }
 
 // Rebuilds the table when it is too full or holds too many deleted slots.
 int rebuild_check(name_table *table, evaluator_record *ev) {
     if (!table) s_error(ev, "internal error: null name table pointer");
-    int32_t new_size;
-    if ((table->count + 1) * table->load > table->size)
-        new_size = grown_size(table->size, ev);
-    else if (table->deleted > table->size / 4)
-        new_size = table->size;
-    else
-        return 0;
-    rebuild(table, new_size, ev);
-    return 1;
+    return open_hash::rebuild_if_needed<name_slots>(table, free_slot, ev);
 }
 
 }  // namespace
@@ -216,30 +152,7 @@ int rebuild_check(name_table *table, evaluator_record *ev) {
 // ---- name tables -------------------------------------------------------------
 
 name_table *name_table_alloc(long n, double load, long frame, evaluator_record *ev) {
-    if (load < 1.0) load = 1.5;
-    int32_t size;
-    if (n >= 0) {
-        double want = static_cast<double>(n) * load * 1.2;
-        if (want > MAX_TABLE_SLOTS) s_error(ev, "Unable to obtain requested dynamic memory");
-        size = static_cast<int32_t>(want);
-        if (size < MIN_TABLE_SLOTS)
-            size = MIN_TABLE_SLOTS;
-        else
-            nprime(&size);
-    } else {
-        if (n < -static_cast<long>(MAX_TABLE_SLOTS))
-            s_error(ev, "Unable to obtain requested dynamic memory");
-        size = static_cast<int32_t>(-n);
-    }
-    auto *table = static_cast<name_table *>(table_storage(frame, 1, sizeof(name_table), ev));
-    table->entries = static_cast<name_entry *>(
-        table_storage(frame, static_cast<size_t>(size), sizeof(name_entry), ev));
-    table->size = size;
-    table->count = 0;
-    table->load = load;
-    table->frame = frame;
-    table->deleted = 0;
-    return table;
+    return open_hash::alloc<name_table>(n, load, open_hash::MIN_SLOTS, frame, ev);
 }
 
 long name_lookup(s_object *name, name_table *table, int32_t *slot) {
@@ -275,7 +188,7 @@ void name_enter(s_object *name, name_table *table, int32_t slot, long value,
         if (slot < 0) {
             // A size without a full probe cycle (exact sizes that are not
             // prime) can leave no reachable slot: grow to a prime size.
-            rebuild(table, grown_size(table->size, ev), ev);
+            rebuild(table, open_hash::grown_size(table->size, ev), ev);
             name_lookup(name, table, &slot);
         }
     }

@@ -16,15 +16,20 @@
 #include "eval/errors.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
+#include "storage/open_hash.h"
 
 #include <climits>
 #include <cstring>
 
 namespace {
 
-constexpr int32_t MAX_TABLE_SLOTS = INT32_MAX / 2;
-
 inline bool live_key(long key) { return key != 0 && key != INDEX_DELETED_KEY; }
+
+// Empty and deleted slots of an index table.
+struct index_slots {
+    static bool empty(const index_entry &e) { return e.key == 0; }
+    static bool deleted(const index_entry &e) { return e.key == INDEX_DELETED_KEY; }
+};
 
 inline int32_t key_start(long key, int32_t size) {
     return static_cast<int32_t>(static_cast<unsigned long>(key) % static_cast<unsigned long>(size));
@@ -37,84 +42,25 @@ long probe(long key, index_table *table, int32_t *slot, Test test) {
         if (slot) *slot = -1;
         return 0;
     }
-    int32_t size = table->size;
-    int32_t start = key_start(key, size);
-    int32_t step = size / 2;
-    int32_t s = start;
-    int32_t first_deleted = -1;
-    do {
-        index_entry &e = table->entries[s];
-        if (e.key == 0) {
-            if (slot) *slot = first_deleted >= 0 ? first_deleted : s;
-            return 0;
-        }
-        if (e.key == INDEX_DELETED_KEY) {
-            if (first_deleted < 0) first_deleted = s;
-        } else if (e.key == key && test(e)) {
-            if (slot) *slot = s;
-            return e.value;
-        }
-        s = static_cast<int32_t>((static_cast<int64_t>(s) + step) % size);
-    } while (s != start);
-    return 0;
+    return open_hash::probe<index_slots>(table, key_start(key, table->size), slot, false,
+                                         [&](const index_entry &e) { return e.key == key && test(e); });
 }
 
-int32_t grown_size(int32_t size, evaluator_record *ev) {
-    if (size <= 0) return 17;
-    if (size > MAX_TABLE_SLOTS) s_error(ev, "Unable to obtain requested dynamic memory");
-    int32_t n = 2 * size;
-    nprime(&n);
-    return n;
+// The slot of an entry in a table being rebuilt.  Entries may share a key
+// (index_lookup_f): always take a free slot.
+int32_t free_slot(index_table &next, const index_entry &e) {
+    int32_t slot = -1;
+    probe(e.key, &next, &slot, [](const index_entry &) { return false; });
+    return slot;
 }
 
-// Re-enters every live entry (all three words) into new_size slots; a size
-// without a full probe cycle is replaced by a grown prime one.
 void rebuild(index_table *table, int32_t new_size, evaluator_record *ev) {
-    index_entry *old = table->entries;
-    int32_t old_size = table->size;
-    for (;;) {
-        auto *fresh = static_cast<index_entry *>(
-            table_storage(table->frame, static_cast<size_t>(new_size), sizeof(index_entry), ev));
-        index_table next = *table;
-        next.entries = fresh;
-        next.size = new_size;
-        next.count = 0;
-        next.deleted = 0;
-        bool placed = true;
-        for (int32_t i = 0; old && i < old_size; i++) {
-            if (!live_key(old[i].key)) continue;
-            int32_t slot = -1;
-            // Entries may share a key (index_lookup_f): always take a free slot.
-            probe(old[i].key, &next, &slot, [](const index_entry &) { return false; });
-            if (slot < 0) {
-                placed = false;
-                break;
-            }
-            fresh[slot] = old[i];
-            next.count++;
-        }
-        if (placed) {
-            *table = next;
-            break;
-        }
-        free_table_storage(fresh, table->frame,
-                           static_cast<size_t>(new_size) * sizeof(index_entry), ev);
-        new_size = grown_size(new_size, ev);
-    }
-    free_table_storage(old, table->frame, static_cast<size_t>(old_size) * sizeof(index_entry), ev);
+    open_hash::rebuild<index_slots>(table, new_size, free_slot, ev);
 }
 
 int rebuild_check(index_table *table, evaluator_record *ev) {
     if (!table) s_error(ev, "internal error: null index table pointer");
-    int32_t new_size;
-    if ((table->count + 1) * table->load > table->size)
-        new_size = grown_size(table->size, ev);
-    else if (table->deleted > table->size / 4)
-        new_size = table->size;
-    else
-        return 0;
-    rebuild(table, new_size, ev);
-    return 1;
+    return open_hash::rebuild_if_needed<index_slots>(table, free_slot, ev);
 }
 
 }  // namespace
@@ -122,29 +68,7 @@ int rebuild_check(index_table *table, evaluator_record *ev) {
 // ---- index tables --------------------------------------------------------------
 
 index_table *index_table_alloc(long n, double load, long frame, evaluator_record *ev) {
-    if (load < 1.0) load = 1.5;
-    int32_t size;
-    if (n == 0) {
-        size = 17;
-    } else if (n > 0) {
-        double want = static_cast<double>(n) * load * 1.2;
-        if (want > MAX_TABLE_SLOTS) s_error(ev, "Unable to obtain requested dynamic memory");
-        size = static_cast<int32_t>(want);
-        nprime(&size);
-    } else {
-        if (n < -static_cast<long>(MAX_TABLE_SLOTS))
-            s_error(ev, "Unable to obtain requested dynamic memory");
-        size = static_cast<int32_t>(-n);
-    }
-    auto *table = static_cast<index_table *>(table_storage(frame, 1, sizeof(index_table), ev));
-    table->entries = static_cast<index_entry *>(
-        table_storage(frame, static_cast<size_t>(size), sizeof(index_entry), ev));
-    table->size = size;
-    table->count = 0;
-    table->load = load;
-    table->frame = frame;
-    table->deleted = 0;
-    return table;
+    return open_hash::alloc<index_table>(n, load, 0, frame, ev);
 }
 
 long index_lookup(long key, index_table *table, int32_t *slot) {
@@ -171,7 +95,7 @@ void enter(long key, index_table *table, int32_t slot, long value, const long *e
         slot = -1;
         index_lookup(key, table, &slot);
         if (slot < 0) {
-            rebuild(table, grown_size(table->size, ev), ev);
+            rebuild(table, open_hash::grown_size(table->size, ev), ev);
             index_lookup(key, table, &slot);
         }
     }
