@@ -257,14 +257,14 @@ s_object *db_put_data(const char *name, long db, s_object *object, evaluator_rec
     scoped_alloc_frame in_db(r->frame, ev);
     bool in_memory = r->kind == DB_TABLE || keep_in_memory(name, object, db, 1, ev);
     s_object *value = db_placeholder();
-    if (in_memory) {
+    if (in_memory && r->kind != DB_OBJECT) {  // an object database copies for itself
         // The value kept in the table owns every block it reaches: the one
         // it replaces is freed whole at the end of the task (the unhashed
         // list), and parts it shared with the new value would go with it.
         value = copy_data(object, nullptr, ev);
         set_perm_ref(value, r->frame_object, ev);
-        if (notifications_on(ev) && old && !is_placeholder(old)) s_unhashed_add(old);
     }
+    if (in_memory && notifications_on(ev) && old && !is_placeholder(old)) s_unhashed_add(old);
     switch (r->kind) {
     case DB_DIRECTORY: {
         std::string path = r->path;
