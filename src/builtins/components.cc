@@ -36,15 +36,22 @@ char *set_name_text(const char *name, evaluator_record *ev) {
     return const_cast<char *>(name);
 }
 
-long name_position(const char *text, s_object *names, int exact) {
-    if (!text || !*text || !names || names->mode != S_MODE_CHAR) return -1;
-    size_t n = std::strlen(text);
+namespace {
+
+// The position of text among n names (name_at(i), null for none): the first
+// equal name, else (unless exact) the one name it abbreviates; -1 for no
+// match, for an abbreviation of several names, and for an empty or missing
+// text.  Missing names never match.
+template <class NameAt>
+long prefix_position(const char *text, long n, NameAt name_at, int exact) {
+    if (!text || !*text || text == na_string) return -1;
+    size_t length = std::strlen(text);
     long prefix = -1, prefixes = 0;
-    for (long i = 0; i < names->length; i++) {
-        const char *name = names->value.String[i];
+    for (long i = 0; i < n; i++) {
+        const char *name = name_at(i);
         if (!name || name == na_string) continue;
         if (name == text || std::strcmp(name, text) == 0) return i;
-        if (std::strncmp(name, text, n) == 0) {
+        if (std::strncmp(name, text, length) == 0) {
             prefix = i;
             prefixes++;
         }
@@ -52,20 +59,20 @@ long name_position(const char *text, s_object *names, int exact) {
     return exact || prefixes != 1 ? -1 : prefix;
 }
 
+}  // namespace
+
+long name_position(const char *text, s_object *names, int exact) {
+    if (!names || names->mode != S_MODE_CHAR) return -1;
+    return prefix_position(text, names->length, [names](long i) { return names->value.String[i]; },
+                           exact);
+}
+
 long element_position(const char *text, s_object *x, int exact) {
-    if (!text || !*text || !is_recursive(x)) return -1;
-    size_t n = std::strlen(text);
-    long prefix = -1, prefixes = 0;
-    for (long i = 0; i < x->length; i++) {
-        const char *name = x->value.tree[i] ? x->value.tree[i]->name : nullptr;
-        if (!name) continue;
-        if (name == text || std::strcmp(name, text) == 0) return i;
-        if (std::strncmp(name, text, n) == 0) {
-            prefix = i;
-            prefixes++;
-        }
-    }
-    return exact || prefixes != 1 ? -1 : prefix;
+    if (!is_recursive(x)) return -1;
+    return prefix_position(
+        text, x->length,
+        [x](long i) { return x->value.tree[i] ? static_cast<const char *>(x->value.tree[i]->name) : nullptr; },
+        exact);
 }
 
 // ---- lookup by name ----------------------------------------------------------------

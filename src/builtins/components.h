@@ -41,7 +41,8 @@ s_object *subtree(s_object *x, s_object *path, s_object *value, evaluator_record
 char *set_name_text(const char *name, evaluator_record *ev);
 
 // Name matching of the reading operators: an equal name first, else (unless
-// exact) the single name the text abbreviates; an empty text never matches.
+// exact) the single name the text abbreviates; an empty or missing text,
+// and missing names, never match.
 // 0-based position in a character vector / among the element names of a
 // recursive object, or -1.
 long name_position(const char *text, s_object *names, int exact);

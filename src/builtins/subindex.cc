@@ -138,22 +138,6 @@ ix *logical_ix(s_object *s, long n, evaluator_record *ev) {
     return r.release();
 }
 
-long match_subscript_name(const char *text, s_object *names, int exact) {
-    if (!text || !*text || text == na_string || !names || names->mode != S_MODE_CHAR) return -1;
-    size_t n = std::strlen(text);
-    long prefix = -1, prefixes = 0;
-    for (long i = 0; i < names->length; i++) {
-        const char *name = names->value.String[i];
-        if (!name || name == na_string) continue;
-        if (name == text || std::strcmp(name, text) == 0) return i;
-        if (std::strncmp(name, text, n) == 0) {
-            prefix = i;
-            prefixes++;
-        }
-    }
-    return exact || prefixes != 1 ? -1 : prefix;
-}
-
 namespace {
 
 bool names_empty(const s_object *names) {

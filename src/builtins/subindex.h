@@ -57,9 +57,6 @@ ix *numeric_ix(s_object *subscript, long length, evaluator_record *ev);
 ix *negative_ix(ix *record, long length, evaluator_record *ev);
 ix *ix_all(long length, evaluator_record *ev);
 
-// 0-based position of text among names: an equal name, else (unless exact)
-// the one name that text abbreviates; -1 otherwise.  An empty text never matches.
-long match_subscript_name(const char *text, s_object *names, int exact);
 
 // An empty record (len 0, i and names S_void).
 ix *new_ix(evaluator_record *ev);

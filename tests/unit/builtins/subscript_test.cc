@@ -145,13 +145,13 @@ TEST_F(SubscriptVectorTest, CharacterRecordsAppendNamesOnce) {
 
 TEST_F(SubscriptVectorTest, MatchSubscriptName) {
     s_object *names = chr({"alpha", "beta", "alphabet", "b"});
-    EXPECT_EQ(match_subscript_name("beta", names, 0), 1);
-    EXPECT_EQ(match_subscript_name("b", names, 0), 3);     // equal wins over prefixes
-    EXPECT_EQ(match_subscript_name("alphab", names, 0), 2);
-    EXPECT_EQ(match_subscript_name("alph", names, 0), -1);  // two abbreviations
-    EXPECT_EQ(match_subscript_name("alphab", names, 1), -1);
-    EXPECT_EQ(match_subscript_name("", names, 0), -1);
-    EXPECT_EQ(match_subscript_name("gamma", names, 0), -1);
+    EXPECT_EQ(name_position("beta", names, 0), 1);
+    EXPECT_EQ(name_position("b", names, 0), 3);     // equal wins over prefixes
+    EXPECT_EQ(name_position("alphab", names, 0), 2);
+    EXPECT_EQ(name_position("alph", names, 0), -1);  // two abbreviations
+    EXPECT_EQ(name_position("alphab", names, 1), -1);
+    EXPECT_EQ(name_position("", names, 0), -1);
+    EXPECT_EQ(name_position("gamma", names, 0), -1);
 }
 
 TEST_F(SubscriptVectorTest, BeyondTheEndByMode) {
