@@ -49,13 +49,6 @@ db_record *db_of_frame(long k, long *index) {
     return r && r->kind != DB_UNUSED ? r : nullptr;
 }
 
-struct alloc_frame_scope {
-    evaluator_record *ev;
-    long old;
-    alloc_frame_scope(long frame, evaluator_record *e) : ev(e), old(set_alloc(frame, e)) {}
-    ~alloc_frame_scope() { set_alloc(old, ev); }
-};
-
 }  // namespace
 
 int reload_requested() { return s_reload_requested; }
@@ -260,7 +253,7 @@ const char *reload_data_from(const char *path, evaluator_record *ev) {
     s_object *got[RELOAD_COUNT] = {};
     {
         // Everything is kept for the later start-up steps.
-        alloc_frame_scope constants(-2, ev);
+        scoped_alloc_frame constants(-2, ev);
         for (int i = 0; i < RELOAD_COUNT; i++) got[i] = read_from_file(ev);
     }
     QvUnlink(path);

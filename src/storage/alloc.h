@@ -47,6 +47,16 @@ extern s_object *cons_frame;
 
 // Makes `frame` the allocation frame; returns the previous one.
 long set_alloc(long frame, evaluator_record *ev);
+// Switches the allocation frame for a scope and back (also when an error
+// unwinds through it).  The one way to switch it around code that can raise.
+struct scoped_alloc_frame {
+    scoped_alloc_frame(long frame, evaluator_record *ev);
+    ~scoped_alloc_frame();
+    scoped_alloc_frame(const scoped_alloc_frame &) = delete;
+    scoped_alloc_frame &operator=(const scoped_alloc_frame &) = delete;
+    long previous;         // allocation frame before the switch
+    evaluator_record *ev;  // whose allocation frame
+};
 // Frees all storage of a frame; -2 stands for all evaluation frames.
 void clear_alloc(long frame, evaluator_record *ev);
 // clear_alloc, then resets the frame's object and its special names.

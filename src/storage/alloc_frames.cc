@@ -471,6 +471,10 @@ long set_alloc(long frame, evaluator_record *ev) {
     return previous;
 }
 
+scoped_alloc_frame::scoped_alloc_frame(long frame, evaluator_record *e)
+    : previous(set_alloc(frame, e)), ev(e) {}
+scoped_alloc_frame::~scoped_alloc_frame() { set_alloc(previous, ev); }
+
 // ---- S_malloc, S_alloc, S_realloc ----------------------------------------
 
 extern "C" S_EXPORT void *S_malloc(size_t bytes, evaluator_record *ev) {

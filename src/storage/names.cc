@@ -39,11 +39,6 @@ s_object unhashed_marker = {};
 
 }  // namespace
 
-scoped_alloc_frame::scoped_alloc_frame(long frame, evaluator_record *e)
-    : previous(set_alloc(frame, e)), ev(e) {}
-
-scoped_alloc_frame::~scoped_alloc_frame() { set_alloc(previous, ev); }
-
 s_object *get_unhashedMarker() { return &unhashed_marker; }
 
 // ---- the hash and the primes ------------------------------------------------

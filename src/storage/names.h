@@ -127,17 +127,6 @@ void DNAME_TABLE(name_table *table);
 // The deleted-slot marker.
 s_object *get_unhashedMarker();
 
-// Switches the allocation frame for a scope and back (also when an error
-// unwinds through it).
-struct scoped_alloc_frame {
-    scoped_alloc_frame(long frame, evaluator_record *ev);
-    ~scoped_alloc_frame();
-    scoped_alloc_frame(const scoped_alloc_frame &) = delete;
-    scoped_alloc_frame &operator=(const scoped_alloc_frame &) = delete;
-    long previous;         // allocation frame before the switch
-    evaluator_record *ev;  // whose allocation frame
-};
-
 // The prime table: 150 primes from 17 to 911, then 0.
 extern const int32_t name_table_primes[151];
 
