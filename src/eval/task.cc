@@ -22,6 +22,7 @@
 #include "eval/replace.h"
 #include "eval/session_end.h"
 #include "eval/session_neighbours.h"
+#include "eval/signals.h"
 #include "io/connections.h"
 #include "io/io_hooks.h"
 #include "io/sinks.h"
@@ -213,10 +214,12 @@ long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
             if (before < 0) S_terminate("Too many errors in a row");
             if (wrapup) S_terminate("Error in wrapup expression");
             check_names(ev);
+            end_session_if_signalled(ev);
             return code;
         }
         ev->task_restart = outer;
         S_log_eval_time(task_number, "succeeded");
+        end_session_if_signalled(ev);
     } else {
         if (ev->cur_frame != 1) set_frame(1, ev);
         value = evaluate_task(expression, ev);
