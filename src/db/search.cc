@@ -291,8 +291,11 @@ void reload_search(evaluator_record *ev) {
             what = path;
             attach_with_meta(one_string(path.c_str(), ev), name, db_slot_count(), "", 1, nullptr, pair,
                              ev);
-            for (const search_slot &sl : libraries)
-                if (pair[0] != DB_NONE && sl.path == path) mark_slot_databases(pair, sl);
+            for (const search_slot &sl : libraries) {
+                const char *chapter = sl.path.c_str(), *data = nullptr;
+                if (pair[0] != DB_NONE && chapter_datadir(&chapter, nullptr, &data, ev) && path == data)
+                    mark_slot_databases(pair, sl);
+            }
         } else if (kind == DB_TABLE) {
             long db = DB_NONE;
             if (attach_database(blt_in_NULL, name, db_slot_count(), 1, nullptr, "", DB_REGULAR, nullptr,
