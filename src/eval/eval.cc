@@ -26,6 +26,7 @@
 #include "language/messages.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
+#include "storage/coerce.h"
 #include "storage/helpers.h"
 #include "storage/move.h"
 #include "storage/names.h"
@@ -202,6 +203,12 @@ s_object *eval_old_argument(s_object *x, evaluator_record *ev) {
 }
 
 s_object *dispatch_mode(s_object *x, evaluator_record *ev) {
+    // Objects restored or built short must not be read past their end;
+    // .Internal and eval.frame forms report their own shapes.
+    if (x->length < runnable_length(x->mode) && x->mode != TOK_INTERNAL &&
+        x->mode != TOK_EVAL_FRAME)
+        s_error(ev, "Object of mode \"%s\" has %ld elements; it needs at least %ld to be evaluated",
+                token_name(x->mode, ev), static_cast<long>(x->length), runnable_length(x->mode));
     switch (x->mode) {
         case TOK_NAME: return eval_name(x, ev);
         case TOK_LPAREN:

@@ -19,6 +19,7 @@
 #include "language/quoting.h"
 #include "language/tokens.h"
 #include "storage/alloc.h"
+#include "storage/coerce.h"
 #include "storage/encode.h"
 #include "storage/helpers.h"
 #include "storage/names.h"
@@ -573,6 +574,11 @@ s_object *dump_get_object(int top, int old, evaluator_record *ev) {
     dump_get_long(&length, ev);
     if (static_cast<uint32_t>(length) == na_pattern) dump_read_error("read", "invalid length for", "N", ev);
     check_length(mode, length, mode_text, ev);
+    if (length < runnable_length(mode)) {
+        char text[48];
+        std::snprintf(text, sizeof text, "%ld", static_cast<long>(length));
+        dump_read_error("read", "invalid length for", text, ev);
+    }
     s_object *x;
     if (mode_is_atomic(mode) || mode_is_recursive(mode)) {
         x = alcvec(mode, length, ev);
