@@ -27,6 +27,8 @@ long min_length(long mode);
 // .Call or the wrapped call of a call with ...; 0 for names (they hold text).
 // The dump and stored-object readers refuse shorter objects.
 long runnable_length(long mode);
+// No mode's runnable_length is above this.
+inline constexpr long MOST_RUNNABLE_LENGTH = 3;
 // Largest length a vector of the mode may have.
 long max_length(long mode);
 // 1 when *value (of mode) is an exact integer, which is then stored in place

@@ -115,10 +115,11 @@ void finish_decrement(s_object *obj, S_arena *a, s_object *fo, bool with_header,
     free_object_in_frame(obj, frame, with_header, ev);
 }
 
-// Lowers obj's own count; the arena when finish_decrement must follow (after
-// the elements, which go on the list), else null.
-S_arena *decrement_one(s_object *obj, int level, s_object *fo, walk_list<decr_item> &todo,
-                       evaluator_record *ev) {
+// Lowers obj's own count.  The arena when finish_decrement must follow
+// (after the elements when *elements is set), else null.
+[[gnu::always_inline]] inline S_arena *decrement_one(s_object *obj, int level, s_object *fo, bool *elements,
+                                                     evaluator_record *ev) {
+    *elements = false;
     if (!obj || obj->frame == cons_frame) return nullptr;
     if (obj->map) {
         decr_map_ref(obj, fo != nullptr, 1, ev);
@@ -132,28 +133,52 @@ S_arena *decrement_one(s_object *obj, int level, s_object *fo, walk_list<decr_it
     if (s_check_level(ev) > 0 && level == 1 && a->refCount > 0) frame_census(obj, ev);
     if (a->refCount < 0) return nullptr;
     if (a->refCount > 0) a->refCount--;
-    todo.push({obj, a, level});
     if (level != 0 && mode_is_recursive(obj->mode) && obj->length > 0) {
         if (a->why != WHY_RECURSIVE)
             s_error(ev, "internal error: recursive object doesn't have a recursive arena");
-        for (int32_t i = obj->length; i-- > 0;) todo.push({obj->value.tree[i], nullptr, level + 1});
+        *elements = true;
     }
     return a;
 }
 
-void decrement(s_object *obj, int level, s_object *fo, bool with_header, evaluator_record *ev) {
+// The rest of decrement for an object whose elements are to be walked; its
+// own count is already lowered (arena a).  Kept apart so that the common
+// case, an object without elements, never sets up the work list.
+[[gnu::noinline]] void decrement_tree(s_object *obj, S_arena *a, int level, s_object *fo, bool with_header,
+                                      evaluator_record *ev) {
     walk_list<decr_item> todo;
-    decr_item item{obj, nullptr, level};
-    do {
-        if (item.arena)
+    decr_item item{obj, a, level};
+    bool elements;
+    for (;;) {
+        // item's own count is lowered: its elements go first, then itself.
+        todo.push(item);
+        for (int32_t i = item.obj->length; i-- > 0;) todo.push({item.obj->value.tree[i], nullptr, item.level + 1});
+        for (;;) {
+            if (!todo.pop(item)) return;
+            if (item.arena) {
+                finish_decrement(item.obj, item.arena, fo, with_header, ev);
+                continue;
+            }
+            item.arena = decrement_one(item.obj, item.level, fo, &elements, ev);
+            if (!item.arena) continue;
+            if (elements) break;
             finish_decrement(item.obj, item.arena, fo, with_header, ev);
-        else
-            decrement_one(item.obj, item.level, fo, todo, ev);
-    } while (todo.pop(item));
+        }
+    }
+}
+
+void decrement(s_object *obj, int level, s_object *fo, bool with_header, evaluator_record *ev) {
+    bool elements;
+    S_arena *a = decrement_one(obj, level, fo, &elements, ev);
+    if (!a) return;
+    if (elements)
+        decrement_tree(obj, a, level, fo, with_header, ev);
+    else
+        finish_decrement(obj, a, fo, with_header, ev);
 }
 
 // incr_ref_count of obj alone; true when its elements are to be counted too.
-bool increment_one(s_object *obj, int level, s_object *fo, evaluator_record *ev) {
+[[gnu::always_inline]] inline bool increment_one(s_object *obj, int level, s_object *fo, evaluator_record *ev) {
     bool checking = s_check_level(ev) > 0 && (level == 0 || level == 1);
     if (checking) {
         if (const char *finding = check_obj(obj, ev))
@@ -196,13 +221,23 @@ bool increment_one(s_object *obj, int level, s_object *fo, evaluator_record *ev)
 
 void set_alloc_ptr_enabled(bool on) { alloc_ptr_enabled = on ? 1 : 0; }
 
-void incr_ref_count(s_object *obj, int level, s_object *fo, evaluator_record *ev) {
+namespace {
+
+// The elements of obj and everything below them, as incr_ref_count counts
+// them (kept apart like decrement_tree).
+[[gnu::noinline]] void increment_elements(s_object *obj, int level, s_object *fo, evaluator_record *ev) {
     walk_list<walk_item> todo;
-    walk_item item{obj, level};
-    do {
+    push_elements(todo, obj, level);
+    walk_item item;
+    while (todo.pop(item))
         if (item.obj && increment_one(item.obj, item.level, fo, ev))
             push_elements(todo, item.obj, item.level + 1);
-    } while (todo.pop(item));
+}
+
+}  // namespace
+
+void incr_ref_count(s_object *obj, int level, s_object *fo, evaluator_record *ev) {
+    if (obj && increment_one(obj, level, fo, ev)) increment_elements(obj, level + 1, fo, ev);
 }
 
 void decr_ref_count(s_object *obj, int level, s_object *fo, evaluator_record *ev) {
@@ -320,11 +355,12 @@ bool set_perm_one(s_object *obj, s_object *fo, evaluator_record *ev) {
 }  // namespace
 
 void set_perm_ref(s_object *obj, s_object *fo, evaluator_record *ev) {
+    if (!obj || !set_perm_one(obj, fo, ev)) return;
     walk_list<walk_item> todo;
-    walk_item item{obj, 0};
-    do {
+    push_elements(todo, obj, 0);
+    walk_item item;
+    while (todo.pop(item))
         if (item.obj && set_perm_one(item.obj, fo, ev)) push_elements(todo, item.obj, 0);
-    } while (todo.pop(item));
 }
 
 void try_to_free(s_object *obj, int level, long frame, evaluator_record *ev) {
