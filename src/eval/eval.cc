@@ -343,6 +343,8 @@ s_object *Eval(s_object *x, long frame_number, evaluator_record *ev) {
 
 void eval_stack_limit_init() { take_stack_limit(); }
 
+bool native_stack_exhausted() { return stack_exhausted(); }
+
 void log_eval_time() {
     S_newio_stream *trace = trace_stream();
     if (!trace) return;

@@ -10,6 +10,7 @@
 #include "builtins/na.h"
 #include "classes/classes.h"
 #include "eval/errors.h"
+#include "eval/eval.h"
 #include "eval/evaluator.h"
 #include "io/connections.h"
 #include "io/line_input.h"
@@ -568,7 +569,9 @@ s_object *dump_get_object(int top, int old, evaluator_record *ev) {
     long mode = old ? old_mode_lookup(mode_text, ev) : mode_lookup(mode_text, ev);
     if (mode == TOK_UNKNOWN && std::strcmp(mode_text, "unknown") != 0)
         dump_read_error("read", "invalid mode for", mode_text, ev);
-    if (g_dump.depth >= read_depth_limit(ev))
+    // options("object.depth") may allow more nesting than the native stack
+    // holds: the reader recurses once per level.
+    if (g_dump.depth >= read_depth_limit(ev) || native_stack_exhausted())
         dump_read_error("read", "too deeply nested", mode_text, ev);
     int32_t length;
     dump_get_long(&length, ev);

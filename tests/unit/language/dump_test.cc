@@ -344,6 +344,12 @@ TEST_F(DumpTest, NestingIsBounded) {
     std::string deep = std::string(DUMP_HEADER_REGULAR) + "\nx\n";
     for (int i = 0; i < 3000; i++) deep += "list\nlist\n1\n";
     EXPECT_EQ(restore_file(deep), "in reading too deeply nested data: list at line 6004");
+    // An object.depth beyond what the native stack holds still ends in the
+    // read error, wherever the stack runs out.
+    std::string deeper = std::string(DUMP_HEADER_REGULAR) + "\nx\n";
+    for (int i = 0; i < 300000; i++) deeper += "list\nlist\n1\n";
+    ev->options->object_depth = 1000000;
+    EXPECT_EQ(restore_file(deeper).rfind("in reading too deeply nested data: list at line ", 0), 0u);
 }
 
 TEST_F(DumpTest, ADecimalCommaLocaleChangesNothing) {
