@@ -5,13 +5,12 @@
 // assign_eval.cc and dispatch.cc.
 #include "eval/eval.h"
 
-#include <pthread.h>
-#include <sys/resource.h>
-
 #include <cstdint>
 #include <cstring>
+#include <sys/resource.h>
 
 #include "classes/old_dispatch.h"
+#include "core/native_stack.h"
 #include "db/frame_names.h"
 #include "eval/assign.h"
 #include "eval/constants.h"
@@ -43,49 +42,6 @@ struct restart_point {
 namespace {
 
 long eval_returns = 0;  // Eval returns, for the periodic time line
-
-// ---- the native stack --------------------------------------------------------------
-
-thread_local uintptr_t stack_low = 0;   // lowest usable address (with the margin)
-thread_local uintptr_t stack_margin = 0;
-
-uintptr_t here() {
-    volatile char marker = 0;
-    return reinterpret_cast<uintptr_t>(&marker);
-}
-
-constexpr size_t MIN_MARGIN = 256 * 1024;
-
-void take_stack_limit() {
-    uintptr_t top = here();
-    size_t size = 0;
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-        void *addr = nullptr;
-        if (pthread_attr_getstack(&attr, &addr, &size) == 0 && addr) {
-            uintptr_t low = reinterpret_cast<uintptr_t>(addr);
-            if (top > low) size = top - low;
-        }
-        pthread_attr_destroy(&attr);
-    }
-    if (size == 0) {
-        rlimit rl{};
-        size = getrlimit(RLIMIT_STACK, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY
-                   ? static_cast<size_t>(rl.rlim_cur)
-                   : static_cast<size_t>(8) * 1024 * 1024;
-    }
-    size_t margin = size / 8 > MIN_MARGIN ? size / 8 : MIN_MARGIN;
-    if (margin * 2 > size) margin = size / 2;
-    stack_margin = margin;
-    stack_low = top > size ? top - size + margin : 0;
-}
-
-// Errors get half the margin, so that the error action can run.
-bool stack_exhausted() {
-    if (!stack_low) take_stack_limit();
-    uintptr_t limit = error_nesting > 0 ? stack_low - stack_margin / 2 : stack_low;
-    return here() < limit;
-}
 
 S_newio_stream *error_stream(evaluator_record *ev) {
     if (ev->stderr_stream) return ev->stderr_stream;
@@ -258,7 +214,7 @@ s_object *eval_in_frame(s_object *x, long entry, evaluator_record *ev) {
         std::snprintf(text, sizeof text, "Error: Expressions nested beyond limit (%ld)", limit);
         nesting_error(text, ev);
     }
-    if (stack_exhausted()) {
+    if (native_stack_exhausted(error_nesting > 0)) {
         char text[96];
         std::snprintf(text, sizeof text,
                       "Error: Expressions nested too deeply for the evaluator's stack (depth %ld)",
@@ -341,9 +297,7 @@ s_object *Eval(s_object *x, long frame_number, evaluator_record *ev) {
     }
 }
 
-void eval_stack_limit_init() { take_stack_limit(); }
 
-bool native_stack_exhausted() { return stack_exhausted(); }
 
 void log_eval_time() {
     S_newio_stream *trace = trace_stream();

@@ -29,12 +29,6 @@ bool is_code(const s_object *x);
 bool is_real_value(const s_object *x);
 // Writes "#~time %g %g" to the storage-trace stream.
 void log_eval_time();
-// The native-stack limit of the calling thread: below this address (with a
-// safety margin) Eval raises instead of recursing further.  Taken on first use.
-void eval_stack_limit_init();
-// True once the calling thread's native stack is used down to that limit;
-// other recursive readers and walkers of trees stop there too.
-bool native_stack_exhausted();
 
 // ---- lazy arguments and local lookup -------------------------------------------
 

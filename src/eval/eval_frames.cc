@@ -19,6 +19,7 @@
 #include "builtins/structure.h"
 #include "builtins/structure_services.h"
 #include "classes/classes.h"
+#include "core/native_stack.h"
 #include "db/dbtable.h"
 #include "db/fcache.h"
 #include "db/frame_names.h"
@@ -286,7 +287,7 @@ void frames_init(evaluator_record *record, evaluator_record *parent) {
             make_name(n, ev);
         install_services();
     }
-    eval_stack_limit_init();
+    native_stack_limit_init();
     set_alloc(previous, ev);
     if (parent) ev->alloc_frame = 1;
     ev->cur_frame = 1;

@@ -9,8 +9,8 @@
 
 #include "builtins/na.h"
 #include "classes/classes.h"
+#include "core/native_stack.h"
 #include "eval/errors.h"
-#include "eval/eval.h"
 #include "eval/evaluator.h"
 #include "io/connections.h"
 #include "io/line_input.h"

@@ -1,0 +1,55 @@
+// The native stack of the calling thread: its usable low end with a margin
+// (an eighth of the stack, at least 256 KB), so that deep recursions over
+// objects and trees stop with an S error before the stack is gone.
+#include "core/native_stack.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <pthread.h>
+#include <sys/resource.h>
+
+namespace {
+
+thread_local uintptr_t stack_low = 0;   // lowest usable address (with the margin)
+thread_local uintptr_t stack_margin = 0;
+
+uintptr_t here() {
+    volatile char marker = 0;
+    return reinterpret_cast<uintptr_t>(&marker);
+}
+
+constexpr size_t MIN_MARGIN = 256 * 1024;
+
+void take_stack_limit() {
+    uintptr_t top = here();
+    size_t size = 0;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        void *addr = nullptr;
+        if (pthread_attr_getstack(&attr, &addr, &size) == 0 && addr) {
+            uintptr_t low = reinterpret_cast<uintptr_t>(addr);
+            if (top > low) size = top - low;
+        }
+        pthread_attr_destroy(&attr);
+    }
+    if (size == 0) {
+        rlimit rl{};
+        size = getrlimit(RLIMIT_STACK, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY
+                   ? static_cast<size_t>(rl.rlim_cur)
+                   : static_cast<size_t>(8) * 1024 * 1024;
+    }
+    size_t margin = size / 8 > MIN_MARGIN ? size / 8 : MIN_MARGIN;
+    if (margin * 2 > size) margin = size / 2;
+    stack_margin = margin;
+    stack_low = top > size ? top - size + margin : 0;
+}
+
+}  // namespace
+
+void native_stack_limit_init() { take_stack_limit(); }
+
+bool native_stack_exhausted(bool handling_error) {
+    if (!stack_low) take_stack_limit();
+    uintptr_t limit = handling_error ? stack_low - stack_margin / 2 : stack_low;
+    return here() < limit;
+}
