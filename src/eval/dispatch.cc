@@ -70,15 +70,6 @@ s_object *run_body(s_object *method, evaluator_record *ev) {
     return v;
 }
 
-// A reference header of a value for a slot.
-s_object *slot_reference(s_object *v, s_object *fo, evaluator_record *ev) {
-    s_object *h = header_copy(v, ev);
-    h->Type = S_TYPE_REFERENCE;
-    h->name = Empty_name->value.Char;
-    incr_ref_count(h, recursive_level(h), fo, ev);
-    return h;
-}
-
 long dots_index(s_object *function) {
     for (long i = 0; i < formal_count(function); i++) {
         const char *n = function->value.tree[i]->name;

@@ -341,6 +341,14 @@ s_object *header_copy(const s_object *x, evaluator_record *ev) {
     return h;
 }
 
+s_object *slot_reference(s_object *v, s_object *frame_object, evaluator_record *ev) {
+    s_object *h = header_copy(v, ev);
+    h->Type = S_TYPE_REFERENCE;
+    h->name = Empty_name->value.Char;
+    incr_ref_count(h, recursive_level(h), frame_object, ev);
+    return h;
+}
+
 s_object *new_node(long mode, long n, s_object *const *elements, evaluator_record *ev) {
     s_object *node = alcvec(mode, n, ev);
     for (long i = 0; i < n; i++) node->value.tree[i] = elements ? elements[i] : S_void;

@@ -72,6 +72,8 @@ inline s_object *element_at(const s_object *x, long i) {
 }
 // A new header of the allocation frame carrying the object's ten words.
 s_object *header_copy(const s_object *x, evaluator_record *ev);
+// A reference header of a value for a slot of a frame object, counted there.
+s_object *slot_reference(s_object *v, s_object *frame_object, evaluator_record *ev);
 // A new recursive object of the mode with n elements (from the array, or S_void).
 s_object *new_node(long mode, long n, s_object *const *elements, evaluator_record *ev);
 // A name object of the text (interned).

@@ -45,22 +45,13 @@ int32_t *match_links(long nf, long na, evaluator_record *ev) {
     return links;
 }
 
-// A reference header of a constant, counted in the frame.
-s_object *constant_header(s_object *c, s_object *fo, evaluator_record *ev) {
-    s_object *h = header_copy(c, ev);
-    h->Type = S_TYPE_REFERENCE;
-    h->name = Empty_name->value.Char;
-    incr_ref_count(h, recursive_level(h), fo, ev);
-    return h;
-}
-
 // Stores the matched argument a of formal i (0-based) of frame f.
 void store_argument(long i, s_object *a, s_object *fargs, s_object *fo,
                     evaluator_record *ev) {
     if (!a || a->mode == TOK_MISSING) return;  // f(x, ): the formal stays unsupplied
     if (s_object *c = constant_value(a, ev)) {
         fargs->value.tree[i] = c;
-        fo->value.tree[i] = constant_header(c, fo, ev);
+        fo->value.tree[i] = slot_reference(c, fo, ev);
     } else {
         fargs->value.tree[i] = a;
     }
@@ -326,7 +317,7 @@ void make_dot_locals(s_object *dots, evaluator_record *ev) {
         if (fo->value.tree[slot - 1] != unset_variable) continue;
         s_object *e = dots->value.tree[first + i - 1];
         if (s_object *c = e == missing_arg ? nullptr : constant_value(e, ev)) {
-            fo->value.tree[slot - 1] = constant_header(c, fo, ev);
+            fo->value.tree[slot - 1] = slot_reference(c, fo, ev);
             continue;
         }
         s_object *fargs = frame_f_args(f, ev);
