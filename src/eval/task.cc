@@ -116,14 +116,9 @@ void make_cached_objects(evaluator_record *ev) {
     set_alloc(previous, ev);
 }
 
-bool is_atomic_mode(long mode) {
-    return mode == S_MODE_NULL || (mode >= S_MODE_LGL && mode <= S_MODE_CHAR) ||
-           mode == S_MODE_COMPLEX || mode == S_MODE_RAW;
-}
-
 long mode_of(s_object *x, evaluator_record *ev) {
     if (!x) return S_MODE_MISSING;
-    return is_atomic_mode(x->mode) ? x->mode : Data_mode(x, ev);
+    return mode_is_atomic(x->mode) ? x->mode : Data_mode(x, ev);
 }
 
 bool true_first(s_object *x) {

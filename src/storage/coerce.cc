@@ -53,14 +53,6 @@ const char *mode_name(long mode, evaluator_record *ev) { return token_name(mode,
 
 // ---- mode tests --------------------------------------------------------------
 
-bool is_atomic_mode(long mode) { return mode_is_atomic(mode); }
-
-bool is_recursive_mode(long mode) {
-    if (mode == S_MODE_LIST || mode == S_MODE_STRUCTURE) return true;
-    if (mode > TOK_LAST) return true;
-    return is_language_mode(mode) && !(token_info(mode) & TOKEN_IS_LEAF);
-}
-
 // ---- element conversions -------------------------------------------------------
 
 int32_t double_to_int32(double x) {
@@ -501,7 +493,7 @@ s_object *classed_conversion(s_object *object, long *mode, bool *done, evaluator
         *done = true;
         return doAsObject(object, make_class_as_char(target, ev), blt_in_TRUE);
     }
-    if (!is_recursive_mode(*mode) || object_is_class(object, target, ev)) {
+    if (!mode_is_recursive(*mode) || object_is_class(object, target, ev)) {
         if (s_object *r = as_class(object, target, 1, ev)) {
             *done = true;
             return r;
@@ -542,7 +534,7 @@ s_object *coedata(s_object *object, long mode, int strict, int copy, evaluator_r
         if (mode == S_MODE_CHAR) {
             result = alcvec(S_MODE_CHAR, 1, ev);
             result->value.String[0] = c_s_cpy(text, ev);
-        } else if (is_recursive_mode(mode)) {
+        } else if (mode_is_recursive(mode)) {
             result = alcvec(mode, 1, ev);
             result->value.tree[0] = object;
         } else {
@@ -550,7 +542,7 @@ s_object *coedata(s_object *object, long mode, int strict, int copy, evaluator_r
             result->name = object->name;
         }
     } else if (from == S_MODE_RAW) {
-        if (!is_recursive_mode(mode))
+        if (!mode_is_recursive(mode))
             s_error(ev, "can't coerce RAW data object to \"%s\"", mode_name(mode, ev));
         result = alcvec(mode, 1, ev);
         result->name = object->name;
@@ -565,7 +557,7 @@ s_object *coedata(s_object *object, long mode, int strict, int copy, evaluator_r
                mode != S_MODE_LIST) {
         result = convert_numeric(object, from, mode, strict, copy, ev);
     } else if (mode == S_MODE_CHAR) {
-        if (is_recursive_mode(from)) {
+        if (mode_is_recursive(from)) {
             result = deparse_elements(object, ev);
         } else {
             result = enc_data(object, ev);
@@ -575,12 +567,12 @@ s_object *coedata(s_object *object, long mode, int strict, int copy, evaluator_r
         if (object->length < min_length(mode))
             s_error_call(object, ev, "Object's length too small to coerce to mode %s",
                          mode_name(mode, ev));
-        if (!is_recursive_mode(mode)) {
+        if (!mode_is_recursive(mode)) {
             result = alcvec(mode, 0, ev);
             result->name = object->name;
-        } else if (is_atomic_mode(from)) {
+        } else if (mode_is_atomic(from)) {
             result = split_atomic(object, from, ev);
-        } else if (is_recursive_mode(from)) {
+        } else if (mode_is_recursive(from)) {
             // The elements are kept; a copy gets a header of its own so the
             // caller's object keeps its mode.
             result = copy ? copy_lev(object, 0, nullptr, ev) : object;
@@ -632,7 +624,7 @@ extern "C" S_EXPORT s_object *coevec(s_object *object, long mode, int strict, in
     // A new result leaves the data part as it was: take back its raise too.
     if (result != data) decr_ref_count(data, 0, nullptr, ev);
 
-    if (is_recursive_mode(result->mode) &&
+    if (mode_is_recursive(result->mode) &&
         (object->Class == s_name_class || x_which_comp(".Names", object, ev) > 0)) {
         s_object *named = New_vector(ev);
         *named = copy ? *copy_lev(result, 0, ev->cur_frame_obj, ev) : *result;
@@ -718,10 +710,10 @@ long coerce_to(long mode1, long mode2, evaluator_record *ev) {
     long lo = mode1 < mode2 ? mode1 : mode2;
     long hi = mode1 < mode2 ? mode2 : mode1;
     if (hi == S_MODE_NAME)
-        return lo == S_MODE_NAME || is_atomic_mode(lo) ? long{S_MODE_CHAR} : long{TOK_EXPRESSION};
+        return lo == S_MODE_NAME || mode_is_atomic(lo) ? long{S_MODE_CHAR} : long{TOK_EXPRESSION};
     if (lo == S_MODE_NAME) return TOK_EXPRESSION;
     if (lo == hi) return lo;
-    if (is_atomic_mode(hi)) {
+    if (mode_is_atomic(hi)) {
         if (lo == S_MODE_LIST) return S_MODE_LIST;
         if (hi == S_MODE_COMPLEX) return lo == S_MODE_CHAR ? S_MODE_CHAR : S_MODE_COMPLEX;
         if (hi == S_MODE_RAW) {
@@ -730,7 +722,7 @@ long coerce_to(long mode1, long mode2, evaluator_record *ev) {
         }
         return hi;
     }
-    if (is_atomic_mode(lo)) return hi;
+    if (mode_is_atomic(lo)) return hi;
     if (lo == TOK_EXPRESSION || hi == TOK_EXPRESSION) return TOK_EXPRESSION;
     if (lo == TOK_GRAPHICS || hi == TOK_GRAPHICS) return TOK_GRAPHICS;
     if (is_language_mode(lo) && (token_info(lo) & TOKEN_IS_CODE)) return TOK_EXPRESSION;

@@ -9,12 +9,6 @@
 
 struct evaluator_record;
 
-// Mode tests used by the conversions.  Atomic: NULL, logical, integer, single,
-// double, character, complex, raw.  Recursive: list, structure, language
-// modes without the leaf bit, and codes above 322.
-bool is_atomic_mode(long mode);
-bool is_recursive_mode(long mode);
-
 // The converted object (worker of coevec; does not unwrap structures).
 s_object *coedata(s_object *object, long mode, int strict, int copy, evaluator_record *ev);
 

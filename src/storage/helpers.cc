@@ -116,7 +116,7 @@ S_EXPORT int s_check_data(s_object *object, int code, evaluator_record *ev) {
     long m = mode_is_atomic(object->mode) ? object->mode : Data_mode(object, ev);
     switch (code) {
     case 0: return mode_is_atomic(m);
-    case 1: return is_recursive_mode(m);
+    case 1: return mode_is_recursive(m);
     case 2: return m == S_MODE_LGL || m == S_MODE_INT || m == S_MODE_REAL || m == S_MODE_DOUBLE;
     default: s_error(ev, "internal error: bad code (%d) to s_check_data", code);
     }
