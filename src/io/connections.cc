@@ -672,21 +672,26 @@ void as_s_connection(s_connection *out, s_object *object, evaluator_record *ev) 
         }
     }
     *out = *default_record;
+    take_saved_connection(out, object, stored, "connection");
+    out->Class = object->Class;
+    // A stale copy keeps its session (so is_open_con can tell it is stale).
+    out->session = stored.session;
+    init_back_text(out, 0);
+    out->file_status = nullptr;
+}
+
+void take_saved_connection(s_connection *out, s_object *object, const s_connection &saved,
+                           const char *default_class) {
     char *description = object_text(object->value.tree[0], 0);
     out->description = description ? con_intern(description) : nullptr;
     char *mode = object->length >= 3 ? object_text(object->value.tree[2], 0) : nullptr;
     out->mode = con_intern(mode ? mode : "");
-    out->Class = object->Class;
-    out->class_name = con_intern(object->Class && object->Class->name ? object->Class->name : "connection");
-    // A stale copy keeps its session and flags (so is_open_con can tell it is
-    // stale); its pointers are never trusted.
-    out->session = stored.session;
-    out->open_flags = stored.open_flags;
-    out->read_tag = stored.read_tag;
-    out->write_tag = stored.write_tag;
-    out->read_fd = stored.read_fd;
-    out->write_fd = stored.write_fd;
-    out->state = stored.state;
-    init_back_text(out, 0);
-    out->file_status = nullptr;
+    out->class_name =
+        con_intern(object->Class && object->Class->name ? object->Class->name : default_class);
+    out->read_fd = saved.read_fd;
+    out->write_fd = saved.write_fd;
+    out->open_flags = saved.open_flags;
+    out->read_tag = saved.read_tag;
+    out->write_tag = saved.write_tag;
+    out->state = saved.state;
 }

@@ -93,6 +93,12 @@ const char *open_mode_string(int32_t flags);
 const char *open_mode_name(int32_t flags);
 s_object *connection_to_object(s_connection *record, evaluator_record *ev);
 void as_s_connection(s_connection *out, s_object *object, evaluator_record *ev);
+// A record rebuilt from a connection object: its description, mode and class
+// name (default_class when it has none) from the object's components, and
+// the descriptors, open flags, tags and state from the saved record; the
+// record's pointers are never taken from the saved bytes.
+void take_saved_connection(s_connection *out, s_object *object, const s_connection &saved,
+                           const char *default_class);
 void set_connection_object(s_object *object, s_connection *record, evaluator_record *ev);
 s_object *alloc_connection_object(const char *class_name, evaluator_record *ev);
 s_object *new_connection_object(const char *class_name, const char *mode, evaluator_record *ev);
