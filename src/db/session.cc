@@ -11,9 +11,8 @@ s_object *session_frame = nullptr;       // frame 0
 s_object *session_meta_frame = nullptr;  // frame -1
 
 s_object *make_in_frame(long frame, evaluator_record *ev) {
-    long previous = set_alloc(frame, ev);
+    scoped_alloc_frame in_frame(frame, ev);
     s_object *obj = alcvec(S_MODE_LIST, 0, ev);
-    set_alloc(previous, ev);
     return obj;
 }
 

@@ -53,7 +53,7 @@ class_record *numbered(const char *name, evaluator_record *ev) { return make_s_c
 void first_init_data(evaluator_record *ev) {
     if (data_made) s_error(ev, "System error: first_init_data: recalled");
     data_made = true;
-    long previous = set_alloc(CONSTANT_FRAME, ev);
+    scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
 
     make_common_classes(ev);
     ev->cur_frame_obj = alcvec(S_MODE_LIST, 0, ev);
@@ -104,7 +104,6 @@ void first_init_data(evaluator_record *ev) {
     none_name = make_name("<none>", ev);
     internal_class_value = one_string("INTERNAL", "class", ev);
 
-    set_alloc(previous, ev);
 }
 
 void first_init_dataCleanup() {

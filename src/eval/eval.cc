@@ -119,9 +119,8 @@ s_object *eval_name(s_object *x, evaluator_record *ev) {
             s_object *value = Eval(v, frame_parent(f, ev), ev);
             s_object *stored = set_in_frame(f, value, x, ev);
             if (stored != value && !value->frame) {
-                long previous = set_alloc(frame_parent(f, ev), ev);
+                scoped_alloc_frame in_frame(frame_parent(f, ev), ev);
                 free_header(value, ev);
-                set_alloc(previous, ev);
             }
             return stored;
         }

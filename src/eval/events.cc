@@ -120,10 +120,9 @@ void ensure_mask() {
 
 s_object *keep(s_object *x, evaluator_record *ev) {
     if (!x) return nullptr;
-    long previous = set_alloc(-2, ev);
+    scoped_alloc_frame in_constants(-2, ev);
     s_object *copy = copy_data(x, cons_frame, ev);
     set_perm_ref(copy, cons_frame, ev);
-    set_alloc(previous, ev);
     return copy;
 }
 

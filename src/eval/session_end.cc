@@ -65,12 +65,11 @@ s_object *string_vector(const std::string &text, evaluator_record *ev) {
 
 // A call of function on one argument, made permanent.
 s_object *permanent_call(const char *function, s_object *arg, evaluator_record *ev) {
-    long previous = set_alloc(-2, ev);
+    scoped_alloc_frame in_constants(-2, ev);
     s_object *call = alcvec(TOK_CALL, arg ? 2 : 1, ev);
     call->value.tree[0] = make_name(function, ev);
     if (arg) call->value.tree[1] = copy_data(arg, nullptr, ev);
     set_perm_ref(call, cons_frame, ev);
-    set_alloc(previous, ev);
     return call;
 }
 

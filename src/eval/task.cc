@@ -97,7 +97,7 @@ s_object *show_of_last_value(evaluator_record *ev) {
 
 void make_cached_objects(evaluator_record *ev) {
     if (parse_call) return;
-    long previous = set_alloc(-2, ev);
+    scoped_alloc_frame in_constants(-2, ev);
     empty_source = alcvec(S_MODE_CHAR, 1, ev);
     empty_source->value.String[0] = c_s_cpy("", ev);
     permanent(empty_source, ev);
@@ -113,7 +113,6 @@ void make_cached_objects(evaluator_record *ev) {
     permanent(parse_args, ev);
     show_call = permanent(show_of_last_value(ev), ev);
     sub_show_call = permanent(show_of_last_value(ev), ev);
-    set_alloc(previous, ev);
 }
 
 long mode_of(s_object *x, evaluator_record *ev) {
@@ -160,10 +159,9 @@ void keep_value(s_object *value, bool savewarns, evaluator_record *ev) {
     if (!value || value == blt_in_NULL || value == S_void) {
         ev->last_value = S_void;
     } else {
-        long previous = set_alloc(ev->session_frame, ev);
+        scoped_alloc_frame in_frame(ev->session_frame, ev);
         ev->last_value = copy_data(value, nullptr, ev);
         if (savewarns && ev->warnings) ev->warnings = copy_data(ev->warnings, nullptr, ev);
-        set_alloc(previous, ev);
     }
 }
 

@@ -689,9 +689,8 @@ s_object *append_el(s_object *object, long position, s_object *element, evaluato
         long object_frame = get_storage_frame(object, ev);
         long element_frame = get_storage_frame(element, ev);
         if (element_frame > object_frame && object_frame >= 0) {
-            long old = set_alloc(object_frame, ev);
+            scoped_alloc_frame in_frame(object_frame, ev);
             element = copy_data(element, object->frame, ev);
-            set_alloc(old, ev);
         } else {
             incr_ref_count(element, 0, object->frame, ev);
         }

@@ -63,7 +63,7 @@ void make_builtin_record(class_record *cl, long code, evaluator_record *ev) {
 void token_classes_init(evaluator_record *ev) {
     long count = token_code_count();
     if (!count) return;
-    long previous = set_alloc(CONSTANT_FRAME, ev);
+    scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
     for (long code = 0; code < count; ++code) {
         const char *name = token_base_name(code);
         if (!name) continue;
@@ -73,7 +73,6 @@ void token_classes_init(evaluator_record *ev) {
         class_modes[cl] = token_only ? TOK_UNKNOWN + 1 : code + 1;
         if (code >= TOK_FIRST && !token_only) make_builtin_record(cl, code, ev);
     }
-    set_alloc(previous, ev);
 }
 
 void token_classes_reset(evaluator_record *ev) {

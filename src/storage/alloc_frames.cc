@@ -702,10 +702,9 @@ long next_db_frame(evaluator_record *ev) {
     long s = 0;
     while (s < neg.capacity && neg.storage[s]) s++;
     long frame = -(s + 1);
-    long previous = set_alloc(frame, ev);  // grows the arrays when needed
+    scoped_alloc_frame in_frame(frame, ev);  // grows the arrays when needed
     S_malloc(1, ev);
     if (s > highest_slot) highest_slot = s;
-    set_alloc(previous, ev);
     return frame;
 }
 

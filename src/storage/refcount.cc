@@ -366,9 +366,8 @@ void set_perm_ref(s_object *obj, s_object *fo, evaluator_record *ev) {
 void try_to_free(s_object *obj, int level, long frame, evaluator_record *ev) {
     if (!obj || obj->frame || obj->Type == S_TYPE_FREED) return;
     if (obj->map) {
-        long start = set_alloc(frame, ev);
+        scoped_alloc_frame in_frame(frame, ev);
         free_header(obj, ev);
-        set_alloc(start, ev);
         return;
     }
     if (level == -1 && has_counted_values(obj) && get_storage_frame(obj, ev) < 1) {
