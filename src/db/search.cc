@@ -139,7 +139,7 @@ void set_db_reload_info(const db_reload_info *info) {
 // ---- start-up -----------------------------------------------------------------------------
 
 void init_search(evaluator_record *ev) {
-    long previous = set_alloc(CONSTANT_FRAME, ev);
+    set_alloc(CONSTANT_FRAME, ev);
     ev->db_index_table = index_table_alloc(0, 1.5, CONSTANT_FRAME, ev);
     alloc_db_table(0, ev);
     store_format_init();
@@ -163,7 +163,6 @@ void init_search(evaluator_record *ev) {
         else
             s_warning(ev, "No default .Options vector");
     }
-    (void)previous;
     set_alloc(1, ev);
 }
 

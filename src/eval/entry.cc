@@ -381,14 +381,16 @@ S_EXPORT int QvSource(const char *path) {
         S_newio_fflush(err_stream(ev));
         return 1;
     }
-    long previous = set_alloc(-2, ev);
-    s_object *call = alcvec(TOK_CALL, 4, ev);
-    call->value.tree[0] = make_name("source", ev);
-    call->value.tree[1] = string_vector(file.c_str(), ev);
-    call->value.tree[2] = tagged(blt_in_FALSE, "local", ev);
-    call->value.tree[3] = tagged(blt_in_TRUE, "auto.print", ev);
-    permanent_call(call, ev);
-    set_alloc(previous, ev);
+    s_object *call;
+    {
+        scoped_alloc_frame in_constants(-2, ev);
+        call = alcvec(TOK_CALL, 4, ev);
+        call->value.tree[0] = make_name("source", ev);
+        call->value.tree[1] = string_vector(file.c_str(), ev);
+        call->value.tree[2] = tagged(blt_in_FALSE, "local", ev);
+        call->value.tree[3] = tagged(blt_in_TRUE, "auto.print", ev);
+        permanent_call(call, ev);
+    }
     if (do_task(call, ev) != 0) {
         failures++;
         report_failure(file, ev);
@@ -401,15 +403,17 @@ S_EXPORT int QvSyncParseEval(const char *text) {
     evaluator_record *ev = S_evaluator;
     if (!ev) return 1;
     std::string t = text ? text : "";
-    long previous = set_alloc(-2, ev);
-    s_object *parse = alcvec(TOK_CALL, 2, ev);
-    parse->value.tree[0] = make_name("parse", ev);
-    parse->value.tree[1] = tagged(string_vector(t.c_str(), ev), "text", ev);
-    s_object *call = alcvec(TOK_CALL, 2, ev);
-    call->value.tree[0] = make_name("eval", ev);
-    call->value.tree[1] = parse;
-    permanent_call(call, ev);
-    set_alloc(previous, ev);
+    s_object *call;
+    {
+        scoped_alloc_frame in_constants(-2, ev);
+        s_object *parse = alcvec(TOK_CALL, 2, ev);
+        parse->value.tree[0] = make_name("parse", ev);
+        parse->value.tree[1] = tagged(string_vector(t.c_str(), ev), "text", ev);
+        call = alcvec(TOK_CALL, 2, ev);
+        call->value.tree[0] = make_name("eval", ev);
+        call->value.tree[1] = parse;
+        permanent_call(call, ev);
+    }
     if (do_task(call, ev) != 0) report_failure(t, ev);
     ev->quit_flag = 0;
     return 1;

@@ -237,58 +237,59 @@ s_object *marker(long mode, evaluator_record *ev) {
 
 void frames_init(evaluator_record *record, evaluator_record *parent) {
     evaluator_record *ev = record;
-    long previous = set_alloc(ev->session_frame, ev);
-    if (!parent) {
-        if (!unset_variable) unset_variable = marker(TOK_UNKNOWN, ev);
-        if (!missing_arg) missing_arg = marker(TOK_MISSING, ev);
-        if (!blt_in_empty) {
-            blt_in_empty = alcvec(S_MODE_LIST, 0, ev);
-            set_ref_count(blt_in_empty, -1, ev);
-            blt_in_empty->frame = cons_frame;
+    {
+        scoped_alloc_frame in_session(ev->session_frame, ev);
+        if (!parent) {
+            if (!unset_variable) unset_variable = marker(TOK_UNKNOWN, ev);
+            if (!missing_arg) missing_arg = marker(TOK_MISSING, ev);
+            if (!blt_in_empty) {
+                blt_in_empty = alcvec(S_MODE_LIST, 0, ev);
+                set_ref_count(blt_in_empty, -1, ev);
+                blt_in_empty->frame = cons_frame;
+            }
+            blt_in_Dots = make_name("...", ev);
         }
-        blt_in_Dots = make_name("...", ev);
+        long capacity = ev->n_storage_frames > 0 ? ev->n_storage_frames : 16;
+        if (!ev->Frames) {
+            ev->Frames = new_frame_list(S_MODE_LIST, capacity, ev);
+            for (long i = 0; i < capacity; i++) ev->Frames->value.tree[i] = empty_frame_object(ev);
+            ev->calls = new_frame_list(S_MODE_LIST, capacity, ev);
+            ev->return_values = new_frame_list(S_MODE_LIST, capacity, ev);
+            ev->on_exit = new_frame_list(S_MODE_LIST, capacity, ev);
+            ev->fun_stack = new_frame_list(S_MODE_LIST, capacity, ev);
+            ev->f_args = new_frame_list(S_MODE_LIST, capacity, ev);
+            ev->matched_names = new_frame_list(S_MODE_LIST, capacity, ev);
+            ev->internal_exit_actions = new_frame_list(S_MODE_LIST, capacity, ev);
+            ev->special_names = new_frame_list(S_MODE_LIST, capacity, ev);
+            ev->parents = new_frame_list(S_MODE_INT, capacity, ev);
+            ev->break_flags = new_frame_list(S_MODE_INT, capacity, ev);
+            ev->next_flags = new_frame_list(S_MODE_INT, capacity, ev);
+            ev->arg_slots = new_frame_list(S_MODE_INT, capacity, ev);
+            ev->full_buckets = new_frame_list(S_MODE_INT, capacity, ev);
+            ev->fun_names = grow_array<char *>(nullptr, 0, capacity + 1);
+            for (long i = 0; i <= capacity; i++) ev->fun_names[i] = const_cast<char *>(empty_text);
+            ev->restart_points = grow_array<restart_point *>(nullptr, 0, capacity + 1);
+            ev->f_tables = grow_array<name_table *>(ev->f_tables, 0, capacity + 1);
+            ev->parents_view = grow_array<int32_t>(nullptr, 0, capacity + 1);
+            // The 1-based views of the record are not kept: the lists are read
+            // through the accessors of frames.h.
+            ev->f_args_view = nullptr;
+            ev->return_values_view = nullptr;
+            ev->break_flags_view = nullptr;
+            ev->next_flags_view = nullptr;
+            ev->special_names_view = ev->special_names->value.tree;
+        }
+        if (!parent) {
+            for (long i = 1; i <= 16; i++) dot_name(i, ev);
+            init_replace(ev);
+            for (const char *n : {".Generic", ".Method", ".GroupsList", ".Class", ".Group", ".Signature",
+                                  ".Frame.attrs", ".Options", ".First", ".First.Sys", ".Last", ".Last.Sys",
+                                  ".Last.value", ".Auto.print", ".Last.expr"})
+                make_name(n, ev);
+            install_services();
+        }
+        native_stack_limit_init();
     }
-    long capacity = ev->n_storage_frames > 0 ? ev->n_storage_frames : 16;
-    if (!ev->Frames) {
-        ev->Frames = new_frame_list(S_MODE_LIST, capacity, ev);
-        for (long i = 0; i < capacity; i++) ev->Frames->value.tree[i] = empty_frame_object(ev);
-        ev->calls = new_frame_list(S_MODE_LIST, capacity, ev);
-        ev->return_values = new_frame_list(S_MODE_LIST, capacity, ev);
-        ev->on_exit = new_frame_list(S_MODE_LIST, capacity, ev);
-        ev->fun_stack = new_frame_list(S_MODE_LIST, capacity, ev);
-        ev->f_args = new_frame_list(S_MODE_LIST, capacity, ev);
-        ev->matched_names = new_frame_list(S_MODE_LIST, capacity, ev);
-        ev->internal_exit_actions = new_frame_list(S_MODE_LIST, capacity, ev);
-        ev->special_names = new_frame_list(S_MODE_LIST, capacity, ev);
-        ev->parents = new_frame_list(S_MODE_INT, capacity, ev);
-        ev->break_flags = new_frame_list(S_MODE_INT, capacity, ev);
-        ev->next_flags = new_frame_list(S_MODE_INT, capacity, ev);
-        ev->arg_slots = new_frame_list(S_MODE_INT, capacity, ev);
-        ev->full_buckets = new_frame_list(S_MODE_INT, capacity, ev);
-        ev->fun_names = grow_array<char *>(nullptr, 0, capacity + 1);
-        for (long i = 0; i <= capacity; i++) ev->fun_names[i] = const_cast<char *>(empty_text);
-        ev->restart_points = grow_array<restart_point *>(nullptr, 0, capacity + 1);
-        ev->f_tables = grow_array<name_table *>(ev->f_tables, 0, capacity + 1);
-        ev->parents_view = grow_array<int32_t>(nullptr, 0, capacity + 1);
-        // The 1-based views of the record are not kept: the lists are read
-        // through the accessors of frames.h.
-        ev->f_args_view = nullptr;
-        ev->return_values_view = nullptr;
-        ev->break_flags_view = nullptr;
-        ev->next_flags_view = nullptr;
-        ev->special_names_view = ev->special_names->value.tree;
-    }
-    if (!parent) {
-        for (long i = 1; i <= 16; i++) dot_name(i, ev);
-        init_replace(ev);
-        for (const char *n : {".Generic", ".Method", ".GroupsList", ".Class", ".Group", ".Signature",
-                              ".Frame.attrs", ".Options", ".First", ".First.Sys", ".Last", ".Last.Sys",
-                              ".Last.value", ".Auto.print", ".Last.expr"})
-            make_name(n, ev);
-        install_services();
-    }
-    native_stack_limit_init();
-    set_alloc(previous, ev);
     if (parent) ev->alloc_frame = 1;
     ev->cur_frame = 1;
     ev->Frames->length = 1;
@@ -702,17 +703,21 @@ s_object *eval(s_object *expression, evaluator_record *ev) {
 }
 
 s_object *Eval_in_frame(s_object *expression, long f, evaluator_record *ev) {
-    long previous = set_alloc(f, ev);
-    s_object *fo = frame_object_of(f, ev);
-    bool protect = expression && !expression->frame && has_counted_values(expression);
-    if (protect) incr_ref_count(expression, 1, fo, ev);
-    s_object *v = Eval(expression, f, ev);
-    if (return_pending(f, ev)) {
-        v = return_value_of(f, ev);
-        set_return_value(f, S_void, ev);
+    s_object *v;
+    long previous;
+    {
+        scoped_alloc_frame in_frame(f, ev);
+        previous = in_frame.previous;
+        s_object *fo = frame_object_of(f, ev);
+        bool protect = expression && !expression->frame && has_counted_values(expression);
+        if (protect) incr_ref_count(expression, 1, fo, ev);
+        v = Eval(expression, f, ev);
+        if (return_pending(f, ev)) {
+            v = return_value_of(f, ev);
+            set_return_value(f, S_void, ev);
+        }
+        if (protect) decr_ref_count(expression, 1, nullptr, ev);
     }
-    if (protect) decr_ref_count(expression, 1, nullptr, ev);
-    set_alloc(previous, ev);
     if (v && f > previous && previous >= 1) v = move_data(v, f, ev);
     return v;
 }

@@ -543,11 +543,13 @@ S_EXPORT s_object *s_set_monitor(s_object *wait, s_object *function, s_object *e
     double seconds = seconds_of(wait, ev);
     s_object *f = function;
     if (f && f->mode == S_MODE_CHAR && f->length > 0) f = make_name(f->value.String[0], ev);
-    long previous = set_alloc(-2, ev);
-    s_object *call = alcvec(TOK_CALL, 1, ev);
-    call->value.tree[0] = copy_data(f, nullptr, ev);
-    set_perm_ref(call, cons_frame, ev);
-    set_alloc(previous, ev);
+    s_object *call;
+    {
+        scoped_alloc_frame in_constants(-2, ev);
+        call = alcvec(TOK_CALL, 1, ev);
+        call->value.tree[0] = copy_data(f, nullptr, ev);
+        set_perm_ref(call, cons_frame, ev);
+    }
     monitor m{get_monitor_time(seconds, ev), call, keep(wait, ev),
               end && end->length >= 1 ? keep(end, ev) : nullptr, ++monitor_serial};
     insert_monitor(m);

@@ -84,11 +84,13 @@ void log_text(const char *tag, const std::string &text) { S_write_log_line(tag, 
 void do_first(command_args *args, evaluator_record *ev) {
     if (args && args->has_init && readable(args->init_file)) {
         const std::string file = args->init_file;
-        long previous = set_alloc(-2, ev);
-        s_object *parse = alcvec(TOK_CALL, 2, ev);
-        parse->value.tree[0] = make_name("parse", ev);
-        parse->value.tree[1] = string_vector(file, ev);
-        set_alloc(previous, ev);
+        s_object *parse;
+        {
+            scoped_alloc_frame in_constants(-2, ev);
+            parse = alcvec(TOK_CALL, 2, ev);
+            parse->value.tree[0] = make_name("parse", ev);
+            parse->value.tree[1] = string_vector(file, ev);
+        }
         s_object *call = permanent_call("eval", parse, ev);
         if (s_init_state == 1) s_init_state = 2;
         if (do_task(call, ev) != 0) {

@@ -448,10 +448,11 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
     if (std::getenv("S_NOAUDIT")) SetAuditLevel(-1);
 
     ev->session_frame = -2;
-    long previous = set_alloc(-2, ev);
-    if (!blt_in_NULL) blt_in_NULL = provisional_header(S_MODE_NULL, ev);
-    if (!S_void) S_void = provisional_header(S_MODE_MISSING, ev);
-    set_alloc(previous, ev);
+    {
+        scoped_alloc_frame in_constants(-2, ev);
+        if (!blt_in_NULL) blt_in_NULL = provisional_header(S_MODE_NULL, ev);
+        if (!S_void) S_void = provisional_header(S_MODE_MISSING, ev);
+    }
 
     if (!env_set("SHOME")) S_terminate("Shell variable SHOME not in environment");
     if (!env_set("HOME")) S_terminate("Shell variable HOME must be set to home directory");
@@ -461,17 +462,18 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
     init_na();
     ld_init(ev);
 
-    previous = set_alloc(-2, ev);
-    classes_init(ev);
-    Data_name = make_name(".Data", ev);
-    Dim_name = make_name(".Dim", ev);
-    Dimnames_name = make_name(".Dimnames", ev);
-    Names_name = make_name(".Names", ev);
-    Tsp_name = make_name(".Tsp", ev);
-    Label_name = make_name(".Label", ev);
-    Dots_name = make_name("...", ev);
-    init_o_names(64, ev);
-    set_alloc(previous, ev);
+    {
+        scoped_alloc_frame in_constants(-2, ev);
+        classes_init(ev);
+        Data_name = make_name(".Data", ev);
+        Dim_name = make_name(".Dim", ev);
+        Dimnames_name = make_name(".Dimnames", ev);
+        Names_name = make_name(".Names", ev);
+        Tsp_name = make_name(".Tsp", ev);
+        Label_name = make_name(".Label", ev);
+        Dots_name = make_name("...", ev);
+        init_o_names(64, ev);
+    }
 
     frames_init(ev);
     first_init_data(ev);

@@ -529,17 +529,17 @@ namespace {
 s_object *error_action_call_for(const char *message, long code, evaluator_record *ev) {
     if (!find_function(name_of("doErrorAction", ev), nullptr, nullptr, nullptr, ev)) return nullptr;
     if (!error_action_call) {
-        long previous = set_alloc(-2, ev);
+        scoped_alloc_frame in_constants(-2, ev);
         s_object *args[2] = {alcvec(S_MODE_CHAR, 1, ev), alcvec(S_MODE_INT, 1, ev)};
         args[0]->value.String[0] = c_s_cpy("", ev);
         error_action_call = permanent(build_call("doErrorAction", args, nullptr, 2, ev), ev);
-        set_alloc(previous, ev);
     }
     std::string text = message ? message : "";
     if (!text.empty() && text.back() == '\n') text.pop_back();
-    long previous = set_alloc(-2, ev);
-    error_action_call->value.tree[1]->value.String[0] = c_s_cpy(text.c_str(), ev);
-    set_alloc(previous, ev);
+    {
+        scoped_alloc_frame in_constants(-2, ev);
+        error_action_call->value.tree[1]->value.String[0] = c_s_cpy(text.c_str(), ev);
+    }
     error_action_call->value.tree[2]->value.Long[0] = static_cast<int32_t>(code);
     return error_action_call;
 }

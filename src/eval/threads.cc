@@ -54,46 +54,47 @@ evaluator_record *thread_init(evaluator_record *record, evaluator_record *parent
     init_thread_db(ev, parent);
     if (ev->session_frame >= 0)
         s_error(parent, "invalid thread pointer (storage_frame %ld, should be < 0)", ev->session_frame);
-    long previous = set_alloc(ev->session_frame, parent);
-    ev->options = static_cast<options_record *>(S_alloc(1, sizeof(options_record), parent));
-    std::memcpy(ev->options, parent->options, sizeof(options_record));
+    {
+        scoped_alloc_frame in_session(ev->session_frame, parent);
+        ev->options = static_cast<options_record *>(S_alloc(1, sizeof(options_record), parent));
+        std::memcpy(ev->options, parent->options, sizeof(options_record));
 
-    ev->n_search = parent->n_search;
-    ev->search_capacity = parent->search_capacity;
-    size_t words = static_cast<size_t>(parent->search_capacity > 0 ? parent->search_capacity : 0);
-    ev->db_index = words ? static_cast<long *>(std::calloc(words, sizeof(long))) : nullptr;
-    ev->meta_db_index = words ? static_cast<long *>(std::calloc(words, sizeof(long))) : nullptr;
-    if (words && parent->db_index) std::memcpy(ev->db_index, parent->db_index, words * sizeof(long));
-    if (words && parent->meta_db_index)
-        std::memcpy(ev->meta_db_index, parent->meta_db_index, words * sizeof(long));
-    if (index_table *from = parent->db_index_table) {
-        // A new table of the parent's size holding the parent's entries.
-        ev->db_index_table = index_table_alloc(-from->size, 1.5, ev->session_frame, parent);
-        for (int32_t i = 0; i < from->size; i++) {
-            const index_entry &e = from->entries[i];
-            if (e.key != 0 && e.key != INDEX_DELETED_KEY)
-                index_enter_extra(e.key, ev->db_index_table, -1, e.value, e.extra, parent);
+        ev->n_search = parent->n_search;
+        ev->search_capacity = parent->search_capacity;
+        size_t words = static_cast<size_t>(parent->search_capacity > 0 ? parent->search_capacity : 0);
+        ev->db_index = words ? static_cast<long *>(std::calloc(words, sizeof(long))) : nullptr;
+        ev->meta_db_index = words ? static_cast<long *>(std::calloc(words, sizeof(long))) : nullptr;
+        if (words && parent->db_index) std::memcpy(ev->db_index, parent->db_index, words * sizeof(long));
+        if (words && parent->meta_db_index)
+            std::memcpy(ev->meta_db_index, parent->meta_db_index, words * sizeof(long));
+        if (index_table *from = parent->db_index_table) {
+            // A new table of the parent's size holding the parent's entries.
+            ev->db_index_table = index_table_alloc(-from->size, 1.5, ev->session_frame, parent);
+            for (int32_t i = 0; i < from->size; i++) {
+                const index_entry &e = from->entries[i];
+                if (e.key != 0 && e.key != INDEX_DELETED_KEY)
+                    index_enter_extra(e.key, ev->db_index_table, -1, e.value, e.extra, parent);
+            }
         }
+
+        ev->error_buf = zeroed_buffer(256);
+        ev->message_buf = zeroed_buffer(256);
+        ev->error_buf_length = 256;
+
+        ev->stdin_stream = parent->stdin_stream;
+        ev->stdout_stream = parent->stdout_stream;
+        ev->stderr_stream = parent->stderr_stream;
+        ev->stdin_connection = parent->stdin_connection;
+        ev->stdout_connection = parent->stdout_connection;
+        ev->stderr_connection = parent->stderr_connection;
+        ev->stdin_sinks = parent->stdin_sinks;
+        ev->stdout_sinks = parent->stdout_sinks;
+        ev->stderr_sinks = parent->stderr_sinks;
+
+        ev->replace_functions = name_table_alloc(100, 1.5, -2, parent);
+        ev->error_message_stream = s_make_temp_file(parent);
+
     }
-
-    ev->error_buf = zeroed_buffer(256);
-    ev->message_buf = zeroed_buffer(256);
-    ev->error_buf_length = 256;
-
-    ev->stdin_stream = parent->stdin_stream;
-    ev->stdout_stream = parent->stdout_stream;
-    ev->stderr_stream = parent->stderr_stream;
-    ev->stdin_connection = parent->stdin_connection;
-    ev->stdout_connection = parent->stdout_connection;
-    ev->stderr_connection = parent->stderr_connection;
-    ev->stdin_sinks = parent->stdin_sinks;
-    ev->stdout_sinks = parent->stdout_sinks;
-    ev->stderr_sinks = parent->stderr_sinks;
-
-    ev->replace_functions = name_table_alloc(100, 1.5, -2, parent);
-    ev->error_message_stream = s_make_temp_file(parent);
-
-    set_alloc(previous, parent);
     ev->errors_in_a_row = 20;
     frames_init(ev, parent);
     ev->thread_globals = name_table_alloc(50, 1.5, ev->session_frame, parent);

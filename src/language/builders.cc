@@ -335,11 +335,10 @@ s_object *internal_template = nullptr;  // .Internal(<slot>, "call_S_Version2"),
 
 s_object *version2_template(evaluator_record *ev) {
     if (!internal_template) {
-        long old = set_alloc(CONSTANT_FRAME, ev);
+        scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
         s_object *t = alcf(".Internal", S_void, ev);
         t = append_el(t, -1, alcchar("call_S_Version2", ev), ev);
         set_perm_ref(t, cons_frame, ev);
-        set_alloc(old, ev);
         internal_template = t;
     }
     return internal_template;
