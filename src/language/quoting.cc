@@ -348,3 +348,8 @@ S_EXPORT s_object *function_comments(s_object *f) {
 }
 
 }  // extern "C"
+
+extern "C" S_EXPORT s_object *s_debug_print(s_object *object) {
+    DP(object);
+    return S_void;
+}

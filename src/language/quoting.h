@@ -51,6 +51,8 @@ char *sgets(S_newio_stream *stream, long size, evaluator_record *ev);
 
 // The debugging dump of one object to the evaluator's output stream.
 void DP(s_object *object);
+// .Call routine: the debugging dump of the object; returns S_void.
+extern "C" S_EXPORT s_object *s_debug_print(s_object *object);
 
 extern "C" {
 // .C: replaces each of *n texts by name_unlex of it.

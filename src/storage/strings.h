@@ -47,15 +47,8 @@ char *S_get_string_ebuf(S_ebuf *buffer);
 // must not use it again) and a warning given.
 int S_reset_ebuf(S_ebuf *buffer, ptrdiff_t capacity);
 
-// Shows a numbered menu of n items on the engine's standard error stream
-// and reads the choice from its standard input: the item number (1..n), or
-// 0 for the choice 0 or the end of input.
-long menu(char **items, long n, const char *title);
-
 extern "C" {
 // .C routine: the bytes of all *count strings, in order, each widened as a
 // signed byte to an integer, into out.
 S_EXPORT void ichar(char **strings, int32_t *count, int32_t *out);
-// .Call routine: the debugging dump of the object; returns S_void.
-S_EXPORT s_object *s_debug_print(s_object *object);
 }
