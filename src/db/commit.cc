@@ -400,6 +400,11 @@ int db_remove_named(long *db_out, s_object *object, const char *name, evaluator_
 
 // ---- the commit -----------------------------------------------------------------------------------
 
+void check_pending_assign(const char *name, s_object *value, evaluator_record *ev) {
+    db_record *w = db_at(working_db(ev));
+    if (w && w->kind == DB_DIRECTORY) check_storable_depth(name, value, ev);
+}
+
 void commit_assigns(long discard, evaluator_record *ev) {
     name_table *pending = ev->perm_assign_table;
     if (!pending || pending->count == 0) {
