@@ -400,6 +400,12 @@ int db_remove_named(long *db_out, s_object *object, const char *name, evaluator_
 
 // ---- the commit -----------------------------------------------------------------------------------
 
+namespace {
+std::string unwritable_working_data;  // the project's .Data that could not be written, or ""
+}
+
+void set_unwritable_working_data(const char *path) { unwritable_working_data = path ? path : ""; }
+
 void check_pending_assign(const char *name, s_object *value, evaluator_record *ev) {
     db_record *w = db_at(working_db(ev));
     if (w && w->kind == DB_DIRECTORY) check_storable_depth(name, value, ev);
@@ -426,6 +432,7 @@ void commit_assigns(long discard, evaluator_record *ev) {
     std::string directory = w && w->kind == DB_DIRECTORY ? w->path : "";
     dir_lock lock(directory);
     const char *skip_last = !ev->interactive && std::getenv("S_NOCOMMIT_LAST") ? ".Last.value" : nullptr;
+    bool not_kept = !unwritable_working_data.empty() && directory.empty() && !no_search_list;
     std::vector<std::pair<s_object *, long>> entries;
     {
         int32_t pos = -1;
@@ -462,6 +469,9 @@ void commit_assigns(long discard, evaluator_record *ev) {
             report_dropped(entries, name, ev);
             throw;
         }
+        if (not_kept && std::strcmp(text, ".Last.value") != 0)
+            s_warning(ev, "\"%s\" is not kept: the working data \"%s\" can't be written", text,
+                      unwritable_working_data.c_str());
         if (remove_after_commit && !no_search_list && frame_table(1, ev)) {
             int warn = ev->options ? ev->options->warn : 0;
             if (ev->options) ev->options->warn = -1;
