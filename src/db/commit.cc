@@ -470,8 +470,7 @@ void commit_assigns(long discard, evaluator_record *ev) {
             throw;
         }
         if (not_kept && std::strcmp(text, ".Last.value") != 0)
-            s_warning(ev, "\"%s\" is not kept: the working data \"%s\" can't be written", text,
-                      unwritable_working_data.c_str());
+            s_warning(ev, "\"%s\" is not kept: the working data can't be written", text);
         if (remove_after_commit && !no_search_list && frame_table(1, ev)) {
             int warn = ev->options ? ev->options->warn : 0;
             if (ev->options) ev->options->warn = -1;
