@@ -207,6 +207,7 @@ void do_error_message(const char *kind, const char *message, s_object *call,
 
     // The frame of the caller ("stop", "warning") itself is passed over:
     // its function name, not its deparsed call, is what is compared.
+    if (call && hooks.reported_call) call = hooks.reported_call(call, ev);
     long frame = ev->alloc_frame;
     const char *plain = frame_name(frame, 0, ev);
     if (plain && caller && std::strcmp(plain, caller) == 0) frame = frame_parent(frame, ev);

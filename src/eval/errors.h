@@ -78,6 +78,9 @@ struct s_error_hooks {
     // Deparsed text of a call: all lines joined by newlines, or only the
     // first line.  Fallback: no text.
     const char *(*deparse_call)(s_object *call, int first_line_only, evaluator_record *ev);
+    // The call a report names for a given call: the user's call in place of
+    // a library function's .Internal call image.  Fallback: the call itself.
+    s_object *(*reported_call)(s_object *call, evaluator_record *ev);
     // Whether frame f is an active evaluation frame.  Fallback: 1.
     int (*frame_active)(long frame, evaluator_record *ev);
     // set_frame(f).  Fallback: cur_frame = f.

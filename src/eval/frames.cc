@@ -215,6 +215,7 @@ void install_services() {
     h->frame_exit = hook_frame_exit;
     h->clear_frame_storage = hook_clear_frame;
     h->flush_data = flush_data;
+    h->reported_call = reported_call;
     h->save_last_warning = save_last_warning;
     static const frame_services services = {service_find_local, service_find_in_frame, ok_frame,
                                             get_from_asgn_table, check_all_db};

@@ -176,6 +176,7 @@ extern "C" S_EXPORT void Warning(const char *message, s_object *call, evaluator_
             warning_queue::entry e;
             e.message = text;
             s_object *source = real_object(call) ? call : frame_call(warning_frame(ev), ev);
+            if (source && h->reported_call) source = h->reported_call(source, ev);
             deparse_first_line(source, ev, &e.call_line, &e.more_lines);
             if (real_object(source) && frames_in_use(ev) >= 1) {
                 scoped_alloc_frame in_frame1(1, ev);
