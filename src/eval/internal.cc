@@ -332,16 +332,19 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
 namespace {
 
 // The call image handed to the routine that the ordinary road is running,
-// and the frame of the library function whose body holds it.
+// the frame of the library function whose body holds it, and its evaluator.
 struct running_image {
     s_object *call = nullptr;
     long frame = 0;
+    evaluator_record *ev = nullptr;
 };
 running_image running;
 
 struct running_image_scope {
     running_image saved;
-    running_image_scope(s_object *call, long frame) : saved(running) { running = {call, frame}; }
+    running_image_scope(s_object *call, long frame, evaluator_record *ev) : saved(running) {
+        running = {call, frame, ev};
+    }
     ~running_image_scope() { running = saved; }
     running_image_scope(const running_image_scope &) = delete;
     running_image_scope &operator=(const running_image_scope &) = delete;
@@ -350,7 +353,7 @@ struct running_image_scope {
 }  // namespace
 
 s_object *reported_call(s_object *call, evaluator_record *ev) {
-    if (!call || call != running.call) return call;
+    if (!call || call != running.call || ev != running.ev) return call;
     s_object *own = frame_call_entry(running.frame, ev);
     return own && own->mode == TOK_CALL ? own : call;
 }
@@ -424,7 +427,7 @@ s_object *eval_internal_form(s_object *x, evaluator_record *ev) {
     ev->internal_index = index;
     s_object *result;
     {
-        running_image_scope image(c, f);
+        running_image_scope image(c, f, ev);
         result = call_routine(address, c, arglist, ev);
     }
     routine.release();
