@@ -324,6 +324,23 @@ s_object *db_put_data(const char *name, long db, s_object *object, evaluator_rec
 
 // ---- removing ------------------------------------------------------------------------------------
 
+namespace {
+
+// Whether the database holds the name for a removal: in its name table or
+// its __Objects index (a database without name table is not asked).
+bool removal_finds(db_record *r, s_object *name, const char *text) {
+    if (!r->table || name_lookup(name, r->table, nullptr)) return true;
+    int32_t slot = -1;
+    return r->objects && object_lookup(text, charmash(text), r->objects, &slot) != 0;
+}
+
+void warn_not_found_for_removal(const char *text, db_record *r, evaluator_record *ev) {
+    s_warning(ev, "object \"%s\" to be removed, but not found in database \"%s\"", text,
+              r->name ? r->name : "");
+}
+
+}  // namespace
+
 int do_rm(s_object *name, long db, int quiet, evaluator_record *ev) {
     unlock_db_list(ev);
     db_record *r = db_at(db);
@@ -335,9 +352,8 @@ int do_rm(s_object *name, long db, int quiet, evaluator_record *ev) {
     int32_t slot = -1;
     bool in_map = r->objects && object_lookup(text, charmash(text), r->objects, &slot) != 0;
     if (!old) {
-        if (!quiet && r->table && !in_map) {
-            s_warning(ev, "object \"%s\" to be removed, but not found in database \"%s\"", text,
-                      r->name ? r->name : "");
+        if (!quiet && !removal_finds(r, name, text)) {
+            warn_not_found_for_removal(text, r, ev);
             quiet = 1;
         }
     } else {
@@ -504,8 +520,12 @@ s_object *S_remove(s_object *call, s_object *args, evaluator_record *ev) {
         for (long i = 0; i < names->length; i++) {
             s_object *name = make_name(names->value.String[i], ev);
             long value = name_lookup(name, ev->perm_assign_table, nullptr);
-            if (value && reinterpret_cast<s_object *>(value) != removal_marker() && frame_lookup(name, 1, ev))
-                S_remove_from_frame(1, name, ev);
+            bool pending = value && reinterpret_cast<s_object *>(value) != removal_marker();
+            if (pending && frame_lookup(name, 1, ev)) S_remove_from_frame(1, name, ev);
+            // A name neither pending nor in the working database is reported now.
+            db_record *r = db_at(working_db(ev));
+            if (!pending && r && r->kind != DB_UNUSED && !removal_finds(r, name, names->value.String[i]))
+                warn_not_found_for_removal(names->value.String[i], r, ev);
             name_enter(name, ev->perm_assign_table, -1, reinterpret_cast<long>(removal_marker()), ev);
         }
         return S_void;

@@ -18,9 +18,11 @@
 #include "builtins/structure.h"
 #include "builtins/structure_services.h"
 #include "classes/classes.h"
+#include "db/dbtable.h"
 #include "db/frames.h"
 #include "db/namelists.h"
 #include "db/search_stub.h"
+#include "db/store_format.h"
 #include "eval/assign.h"
 #include "eval/constants.h"
 #include "eval/errors.h"
@@ -198,6 +200,13 @@ s_object *service_find_in_frame(s_object *name, long f, evaluator_record *ev) {
     return find_in_frame(name, f, ev);
 }
 
+// Files the queued warnings as "last.warning" in the working database.
+void save_last_warning(evaluator_record *ev) {
+    if (ev->n_search < 1) return;
+    db_list_lock held(ev);
+    put_data("last.warning", 1, warnings_list(ev), ev);
+}
+
 void install_services() {
     s_error_hooks *h = error_hooks();
     h->cur_fun_name = hook_fun_name;
@@ -206,6 +215,8 @@ void install_services() {
     h->frame_exit = hook_frame_exit;
     h->clear_frame_storage = hook_clear_frame;
     h->flush_data = flush_data;
+    h->reported_call = reported_call;
+    h->save_last_warning = save_last_warning;
     static const frame_services services = {service_find_local, service_find_in_frame, ok_frame,
                                             get_from_asgn_table, check_all_db};
     set_frame_services(&services);

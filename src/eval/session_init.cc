@@ -495,7 +495,7 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
     }
     if (init_interface) init_interface(ev);
     clock_init();
-    if (deparse_init) deparse_init(ev);
+    deparse_init(ev);
     set_alloc(1, ev);
 
     s_init_state = 1;

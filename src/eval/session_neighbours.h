@@ -15,6 +15,7 @@
 #include "eval/frames.h"
 #include "eval/reload.h"
 #include "io/clipboard.h"
+#include "language/deparse.h"
 #include "storage/engine_heap.h"
 
 struct evaluator_record;
@@ -29,7 +30,6 @@ void init_interfaceCleanup() KELB_WEAK;
 extern "C" S_EXPORT int DLL_Unload(int count, char **names) KELB_WEAK;
 
 // ---- language front end ----
-void deparse_init(evaluator_record *ev) KELB_WEAK;
 void deparse_initCleanup() KELB_WEAK;
 void set_indent_posCleanup() KELB_WEAK;
 
