@@ -14,14 +14,8 @@ namespace {
 
 using namespace db_test;
 
-class SharedDirectoryTest : public DbTest {
+class SharedDirectoryTest : public ChapterTest {
   protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        if (IsSkipped()) return;
-        chapter = dir.chapter("work");
-        data = chapter + "/.Data";
-    }
     // What another session does: the special-names file replaced whole.
     void other_session_writes(const std::string &text) {
         write_text(data + "/___nonfi.other", text);
@@ -35,8 +29,6 @@ class SharedDirectoryTest : public DbTest {
         assign_top(name, num({v}));
         commit_assigns(0, ev);
     }
-    temp_dir dir;
-    std::string chapter, data;
 };
 
 TEST_F(SharedDirectoryTest, ChangesOfOtherSessionsAreMergedAndSeen) {
