@@ -332,7 +332,9 @@ s_object *db_put_data(const char *name, long db, s_object *object, evaluator_rec
         name_enter(interned, r->table, -1, reinterpret_cast<long>(value), ev);
     }
     r->status = DB_MODIFIED;
-    if (function) invalidate_f_entry(interned, DB_SEARCH_LIST, ev);
+    // A function may shadow one cached from any database; any other object
+    // only drops the cached function it replaced here.
+    invalidate_f_entry(interned, function ? DB_SEARCH_LIST : db, ev);
     return in_memory ? value : object;
 }
 
