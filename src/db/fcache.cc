@@ -109,10 +109,6 @@ void put_f_in_table(s_object *name, s_object *function, s_object *body, s_object
                     name_table *formals, long db_index, long position, evaluator_record *ev) {
     if (!name || !function || get_storage_frame(function, ev) >= 1 || db_file.busy) return;
     if (std::strcmp(name->value.Char, ".Last.value") == 0) return;
-    // The index keeps the name's header as its key: it must be the interned
-    // one, not a call's name node that dies with the task (a freed node
-    // reused for another name would make that name find this function).
-    name = make_name(name->value.Char, ev);
     make_cache(ev);
     int32_t slot = -1;
     long k = name_lookup(name, ev->f_def_names, &slot);
