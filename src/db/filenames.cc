@@ -282,7 +282,7 @@ bool read_pairs(const char *directory, const std::string &path, bool drop_missin
     std::FILE *file = QvFopen(path.c_str(), "r");
     if (!file) return false;
     struct stat st;
-    *signature = QvFstat(fileno(file), &st) == 0 ? signature_of(st) : file_signature{};
+    *signature = QvFstat(QvFileno(file), &st) == 0 ? signature_of(st) : file_signature{};
     std::vector<std::string> lines;
     {
         std::string line;
@@ -484,7 +484,6 @@ s_object *get_non_files(const char *directory, int fs_type, evaluator_record *ev
     if (fix_bug_26084) reset_scan_field_modes();
     if (!is_directory_path(directory))
         s_error(ev, "internal error: trying to get non_files from\"%s\", not a directory", directory);
-    if (fs_type == FS_UNKNOWN) fs_type = file_system_type(directory, nullptr, ev);
     std::string path = non_file_path(directory, fs_type, ev);
     name_pairs pairs;
     file_signature signature;
@@ -500,7 +499,6 @@ s_object *get_non_files(const char *directory, int fs_type, evaluator_record *ev
 
 void put_non_files(const char *directory, s_object *list, int fs_type, evaluator_record *ev) {
     s_object *texts = coevec(list, S_MODE_CHAR, 0, 0, ev);
-    if (fs_type == FS_UNKNOWN) fs_type = file_system_type(directory, nullptr, ev);
     std::string path = non_file_path(directory, fs_type, ev);
     write_texts(directory, path, texts->length,
                 [&](long i) { return texts->value.String[i] ? texts->value.String[i] : ""; }, ev);
