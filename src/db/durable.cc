@@ -19,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -258,9 +259,18 @@ bool process_alive(long pid) {
     return native_kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-// When each directory was last swept, by identity.
-std::map<std::pair<dev_t, ino_t>, std::time_t> &last_sweeps() {
-    static std::map<std::pair<dev_t, ino_t>, std::time_t> sweeps;
+// When each directory was last swept, by path and identity (a directory
+// made anew may get the number of one removed).
+struct sweep_key {
+    std::string path;
+    dev_t device;
+    ino_t inode;
+    bool operator<(const sweep_key &o) const {
+        return std::tie(path, device, inode) < std::tie(o.path, o.device, o.inode);
+    }
+};
+std::map<sweep_key, std::time_t> &last_sweeps() {
+    static std::map<sweep_key, std::time_t> sweeps;
     return sweeps;
 }
 
@@ -311,7 +321,7 @@ dir_lock::dir_lock(const std::string &dir) {
         }
     }
     std::time_t now = std::time(nullptr);
-    std::time_t &swept = last_sweeps()[{st.st_dev, st.st_ino}];
+    std::time_t &swept = last_sweeps()[{dir, st.st_dev, st.st_ino}];
     if (swept == 0 || now - swept >= SWEEP_INTERVAL) {
         swept = now;
         remove_dead_temporaries(dir);
