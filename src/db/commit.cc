@@ -104,6 +104,8 @@ bool remove_file(const char *name, long db, int quiet, evaluator_record *ev) {
     db_record *r = db_at(db);
     std::string directory = r->path;
     dir_lock lock(directory);
+    // The special-names file loses the pair after the file is gone.
+    special_names_batch names(db, ev);
     const char *file = true_file_name(name, db, TFN_REMOVE, ev);
     if (!file) {
         if (!quiet) s_warning(ev, "\"%s\" for removal doesn't exist in database \"%s\"", name, r->name);
@@ -128,8 +130,7 @@ bool remove_file(const char *name, long db, int quiet, evaluator_record *ev) {
     } else if (!quiet) {
         s_warning(ev, "Object \"%s\" not found on database %s", name, r->name);
     }
-    r = db_at(db);
-    if (std::strcmp(file, name) != 0 && r->non_files) put_non_files(directory.c_str(), r->non_files, r->fs_type, ev);
+    names.flush();
     if (removed) write_audit("remove", directory.c_str(), name, 0, ev);
     return removed;
 }
@@ -443,6 +444,20 @@ void commit_assigns(long discard, evaluator_record *ev) {
         long value = 0;
         while (name_table_walk(pending, &pos, &name, &value, ev)) entries.emplace_back(name, value);
     }
+    // The special names of the stores get their file names in one write of
+    // the special-names file, before any object file; the removals are
+    // written once at the end.
+    special_names_batch special_names(work, ev);
+    if (!no_search_list && w && w->kind == DB_DIRECTORY) {
+        std::vector<const char *> stored;
+        for (auto &[name, value] : entries) {
+            const char *text = name->value.Char;
+            if (reinterpret_cast<s_object *>(value) == removal_marker()) continue;
+            if (skip_last && std::strcmp(text, skip_last) == 0) continue;
+            if (frame_lookup(name, 1, ev)) stored.push_back(text);
+        }
+        create_special_names(stored, work, ev);
+    }
     for (auto &[name, value] : entries) {
         const char *text = name->value.Char;
         if (skip_last && std::strcmp(text, skip_last) == 0) continue;
@@ -486,6 +501,7 @@ void commit_assigns(long discard, evaluator_record *ev) {
             if (ev->options) ev->options->warn = warn;
         }
     }
+    special_names.flush();
 }
 
 // ---- S_remove ---------------------------------------------------------------------------------------

@@ -20,14 +20,8 @@ namespace {
 
 using namespace db_test;
 
-class CommitTest : public DbTest {
+class CommitTest : public ChapterTest {
   protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        if (IsSkipped()) return;
-        chapter = dir.chapter("work");
-        data = chapter + "/.Data";
-    }
     void attach() { db = attach_chapter(chapter, 1, "w"); }
     // The first double of the stored object, read from its file.
     double stored_value(const std::string &path) {
@@ -43,8 +37,6 @@ class CommitTest : public DbTest {
         assign_top(name, num({v}));
         commit_assigns(0, ev);
     }
-    temp_dir dir;
-    std::string chapter, data;
     long db = -3;
 };
 
