@@ -10,6 +10,7 @@
 #include "io/streams.h"
 #include "language/deparse.h"
 #include "storage/alloc.h"
+#include "storage/mmap.h"
 
 #include <unistd.h>
 

@@ -11,6 +11,7 @@
 #include "eval/errors.h"
 #include "eval/events.h"
 #include "eval/reload.h"
+#include "eval/session_end.h"
 #include "eval/session_init.h"
 #include "language/tokens.h"
 #include "storage/alloc.h"
@@ -47,6 +48,17 @@ options_record test_options;
 evaluator_record test_evaluator;
 bool started = false;
 bool connections_up = false;  // the connection table is made at start-up
+
+// At the end of the test program the engine is freed with the session's own
+// clean-up, as at the end of a session: what is still allocated then leaked.
+class engine_environment : public ::testing::Environment {
+  public:
+    void TearDown() override {
+        if (started && linked(&SCleanup)) SCleanup();
+        started = false;
+    }
+};
+const auto *registered_environment = ::testing::AddGlobalTestEnvironment(new engine_environment);
 
 }  // namespace
 
