@@ -47,7 +47,6 @@
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/helpers.h"
-#include "storage/move.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
 #include "storage/tables.h"
@@ -77,18 +76,6 @@ void write_audit(const char *kind, const char *path, const char *name, long time
     if (!audit_stream || !ev->options || ev->options->audit <= 0) return;
     S_newio_fprintf(audit_stream, "#~%s \"%s/%s\" %ld ...\n", kind, path, name, time);
     S_newio_fflush(audit_stream);
-}
-
-// A fresh header over values brought into the database's frame.
-s_object *move_into_db_frame(s_object *object, db_record *r, evaluator_record *ev) {
-    scoped_alloc_frame in_db(r->frame, ev);
-    s_object *moved = db_move_value(object, r->frame_object, ev);
-    if (moved == object) {
-        moved = New_vector(ev);
-        *moved = *object;
-    }
-    moved->frame = nullptr;
-    return moved;
 }
 
 void store_in_object_db(const char *name, long db, s_object *object, evaluator_record *ev) {
@@ -270,16 +257,14 @@ s_object *db_put_data(const char *name, long db, s_object *object, evaluator_rec
     scoped_alloc_frame in_db(r->frame, ev);
     bool in_memory = r->kind == DB_TABLE || keep_in_memory(name, object, db, 1, ev);
     s_object *value = db_placeholder();
-    if (in_memory) {
-        if (!notifications_on(ev)) {
-            value = move_into_db_frame(object, r, ev);
-            incr_ref_count(value, 1, r->frame_object, ev);
-        } else {
-            value = copy_data(object, nullptr, ev);
-            set_perm_ref(value, r->frame_object, ev);
-            if (old && !is_placeholder(old)) s_unhashed_add(old);
-        }
+    if (in_memory && r->kind != DB_OBJECT) {  // an object database copies for itself
+        // The value kept in the table owns every block it reaches: the one
+        // it replaces is freed whole at the end of the task (the unhashed
+        // list), and parts it shared with the new value would go with it.
+        value = copy_data(object, nullptr, ev);
+        set_perm_ref(value, r->frame_object, ev);
     }
+    if (in_memory && notifications_on(ev) && old && !is_placeholder(old)) s_unhashed_add(old);
     switch (r->kind) {
     case DB_DIRECTORY: {
         std::string path = r->path;
@@ -331,7 +316,9 @@ s_object *db_put_data(const char *name, long db, s_object *object, evaluator_rec
         name_enter(interned, r->table, -1, reinterpret_cast<long>(value), ev);
     }
     r->status = DB_MODIFIED;
-    if (function) invalidate_f_entry(interned, DB_SEARCH_LIST, ev);
+    // A function may shadow one cached from any database; any other object
+    // only drops the cached function it replaced here.
+    invalidate_f_entry(interned, function ? DB_SEARCH_LIST : db, ev);
     return in_memory ? value : object;
 }
 

@@ -167,23 +167,24 @@ void init_search(evaluator_record *ev) {
     set_alloc(1, ev);
 }
 
-void set_search(evaluator_record *ev) {
-    struct slot {
-        std::string path;  // empty: an in-memory table
-        std::string name;
-        bool required;
-        bool read_only;
-    };
-    std::vector<slot> slots;
-    if (db_booting())
-        slots.push_back({".", ".", true, false});
-    else
-        slots.push_back({"", TEMPORARY_WORKING_DATA, true, false});
+namespace {
+
+struct search_slot {
+    std::string path;  // empty: an in-memory table
+    std::string name;
+    bool required;
+    bool read_only;
+};
+
+// The standard libraries, or the chapters of SV4_SEARCH_PATH, for search
+// positions 2 on.
+std::vector<search_slot> library_slots(evaluator_record *ev, bool warn) {
+    std::vector<search_slot> slots;
     if (const char *override_path = std::getenv("SV4_SEARCH_PATH")) {
-        s_warning(ev, "Overriding standard library attachments with %s", "SV4_SEARCH_PATH");
+        if (warn) s_warning(ev, "Overriding standard library attachments with %s", "SV4_SEARCH_PATH");
         std::string text = override_path;
         size_t start = 0;
-        while (slots.size() < 6 && start <= text.size()) {
+        while (slots.size() < 5 && start <= text.size()) {
             size_t end = text.find(';', start);
             std::string element = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
             start = end == std::string::npos ? text.size() + 1 : end + 1;
@@ -196,10 +197,41 @@ void set_search(evaluator_record *ev) {
             slots.push_back({std::string(home_directory()) + "/library/" + lib, lib,
                              std::strcmp(lib, "ruvezev") != 0, true});
     }
+    return slots;
+}
+
+// What a library slot makes of its attached databases: required ones
+// cannot be detached, libraries are read-only, and the meta data of "main"
+// holds the class definitions.
+void mark_slot_databases(const long pair[2], const search_slot &sl) {
+    for (int k = 0; k < 2; k++) {
+        db_record *r = db_at(pair[k]);
+        if (!r || pair[k] == DB_NONE) continue;
+        if (sl.required && (r->identity[0] || r->identity[1])) r->required = 1;
+        if (r->purpose == DB_META && r->regular_name && std::strcmp(r->regular_name, "main") == 0)
+            library_meta = pair[k];
+        if (sl.read_only) r->status = DB_READ;
+    }
+}
+
+[[noreturn]] void cannot_attach_required(const std::string &what) {
+    std::string text = "internal error: couldn't attach required database \"" + what + "\"";
+    S_terminate(text.c_str());
+}
+
+}  // namespace
+
+void set_search(evaluator_record *ev) {
+    std::vector<search_slot> slots;
+    if (db_booting())
+        slots.push_back({".", ".", true, false});
+    else
+        slots.push_back({"", TEMPORARY_WORKING_DATA, true, false});
+    for (search_slot &sl : library_slots(ev, true)) slots.push_back(sl);
 
     ev->n_search = 0;
     for (long s = static_cast<long>(slots.size()) - 1; s >= 0; s--) {
-        const slot &sl = slots[static_cast<size_t>(s)];
+        const search_slot &sl = slots[static_cast<size_t>(s)];
         long pair[2] = {DB_NONE, DB_NONE};
         if (!sl.path.empty()) {
             attach_with_meta(one_string(sl.path.c_str(), ev), sl.name.c_str(), db_slot_count(), "",
@@ -211,118 +243,85 @@ void set_search(evaluator_record *ev) {
                 pair[0] = db;
         }
         if (pair[0] == DB_NONE) {
-            if (sl.required) {
-                std::string text = "internal error: couldn't attach required database \"" +
-                                   (sl.path.empty() ? sl.name : sl.path) + "\"";
-                S_terminate(text.c_str());
-            }
+            if (sl.required) cannot_attach_required(sl.path.empty() ? sl.name : sl.path);
             continue;
         }
         insert_search_index(0, pair, ev);
-        for (long db : pair) {
-            db_record *r = db_at(db);
-            if (!r) continue;
-            if (sl.required && (r->identity[0] || r->identity[1])) r->required = 1;
-            if (r->purpose == DB_META && r->regular_name && std::strcmp(r->regular_name, "main") == 0)
-                library_meta = db;
-            if (sl.read_only) r->status = DB_READ;
-        }
+        mark_slot_databases(pair, sl);
     }
 }
 
+// The databases are attached again, in the saved order, from what the
+// reload file holds for each: a chapter by its path (its meta data with
+// it), a list or user database by its object, a table with its objects.
+// Storage frames and table slots are the new process's own.
 void reload_search(evaluator_record *ev) {
     if (!have_reload_info || !reload_info.codes)
         S_terminate("internal error: reload_search called but no reload info. set up");
     s_object *codes = coevec(reload_info.codes, S_MODE_INT, 0, 0, ev);
-    s_object *identities = coevec(reload_info.identities, S_MODE_INT, 0, 0, ev);
     s_object *names = coevec(reload_info.names, S_MODE_CHAR, 0, 0, ev);
     s_object *objects = reload_info.objects;
+    s_object *pairs = reload_info.pairs ? coevec(reload_info.pairs, S_MODE_INT, 0, 0, ev) : nullptr;
     long n = codes->length - 5;
-    for (long i = 0; i < n; i++) {
-        long frame = i == 0 ? SESSION_FRAME : next_db_frame(ev);
-        long code = codes->value.Long[5 + i];
-        s_object *object = objects && mode_is_recursive(objects->mode) && i < objects->length
-                               ? objects->value.tree[i]
+    init_session_dbs(ev);
+    std::vector<search_slot> libraries = library_slots(ev, false);
+    ev->n_search = 0;
+    for (long p = 1; pairs && p <= reload_info.n_positions && 2 * p + 1 < pairs->length; p++) {
+        long saved = pairs->value.Long[2 * p];
+        long frame = -1;
+        for (long i = 0; i < n && frame < 0; i++) {
+            long code = codes->value.Long[5 + i];
+            if (code > 0 && code / 6 / 8 - 2 == saved) frame = i;
+        }
+        if (frame < 0) continue;  // a position without a regular database
+        long kind = codes->value.Long[5 + frame] % 6;
+        const char *name = 1 + frame < names->length ? names->value.String[1 + frame] : "";
+        s_object *object = objects && mode_is_recursive(objects->mode) && frame < objects->length
+                               ? objects->value.tree[frame]
                                : nullptr;
-        if (code < 0) continue;
-        if (code == 0) {
-            if (!object || !mode_is_recursive(object->mode)) continue;
-            scoped_alloc_frame in_frame(frame, ev);
-            for (long k = 0; k < object->length; k++) {
-                s_object *el = object->value.tree[k];
-                if (el && el->name && *el->name)
-                    set_in_frame(frame, copy_data(el, nullptr, ev), make_name(el->name, ev), ev);
-            }
-            continue;
-        }
-        long kind = code % 6;
-        long q = code / 6;
-        long purpose = q % 8;
-        long index = q / 8 - 2;
-        if (index < -1 || index > 200000) continue;
-        if (index >= db_table_capacity()) alloc_db_table(index + 1, ev);
-        while (db_slot_count() <= index) {
-            db_record scratch{};
-            place_db_record(&scratch, db_slot_count(), ev);
-        }
-        scoped_alloc_frame in_frame(frame, ev);
-        db_record *r = new_d_b(1, ev);
-        r->frame = frame;
-        r->kind = static_cast<int32_t>(kind);
-        r->purpose = static_cast<int32_t>(purpose);
-        r->name = make_name(1 + i < names->length ? names->value.String[1 + i] : "", ev)->value.Char;
-        if (2 * i + 1 < identities->length) {
-            r->identity[0] = identities->value.Long[2 * i];
-            r->identity[1] = identities->value.Long[2 * i + 1];
-        }
-        r->frame_object = alcvec(S_MODE_LIST, 0, ev);
-        r->frame_object->frame = r->frame_object;
-        if (frame == SESSION_FRAME) r->frame_object = get_frame_pointer(SESSION_FRAME, ev);
-        r->attached = object ? copy_data(object, r->frame_object, ev) : alcvec(S_MODE_LIST, 0, ev);
-        if (kind != DB_DIRECTORY) {
-            r->path = Empty_name->value.Char;
-            long m = r->attached && mode_is_recursive(r->attached->mode) ? r->attached->length : 0;
-            r->table = name_table_alloc(m, 2.5, frame, ev);
-            for (long k = 0; k < m; k++) {
-                s_object *el = r->attached->value.tree[k];
-                if (el && el->name && *el->name)
-                    name_enter(make_name(el->name, ev), r->table, -1, reinterpret_cast<long>(el), ev);
-            }
-        } else {
-            if (!r->attached || r->attached->mode != S_MODE_CHAR || r->attached->length < 2) {
-                std::string text = "internal error: directory \"" + std::string(r->name) +
-                                   "\" names dumped as \"" + class_name_of(r->attached) + "\"";
+        long pair[2] = {DB_NONE, DB_NONE};
+        std::string what = name && *name ? name : "<unknown>";
+        if (kind == DB_DIRECTORY) {
+            if (!object || object->mode != S_MODE_CHAR || object->length < 2) {
+                std::string text = "internal error: directory \"" + what + "\" names dumped as \"" +
+                                   class_name_of(object) + "\"";
                 S_terminate(text.c_str());
             }
-            long m = r->attached->length;
-            r->path = c_s_cpy(r->attached->value.String[m - 2], ev);
-            r->table = name_table_alloc(m - 2, 2.5, frame, ev);
-            for (long k = 0; k < m - 2; k++)
-                name_enter(make_name(r->attached->value.String[k], ev), r->table, -1,
-                           reinterpret_cast<long>(db_placeholder()), ev);
-            r->attached = one_string(r->attached->value.String[m - 1], ev);
-            std::string objects_path = std::string(r->path) + "/__Objects";
-            if (QvAccess(objects_path.c_str(), 4) == 0) db_objects_map(r, objects_path.c_str(), ev);
+            std::string path = object->value.String[object->length - 2];
+            what = path;
+            attach_with_meta(one_string(path.c_str(), ev), name, db_slot_count(), "", 1, nullptr, pair,
+                             ev);
+            for (const search_slot &sl : libraries) {
+                const char *chapter = sl.path.c_str(), *data = nullptr;
+                if (pair[0] != DB_NONE && chapter_datadir(&chapter, nullptr, &data, ev) && path == data)
+                    mark_slot_databases(pair, sl);
+            }
+        } else if (kind == DB_TABLE) {
+            long db = DB_NONE;
+            if (attach_database(blt_in_NULL, name, db_slot_count(), 1, nullptr, "", DB_REGULAR, nullptr,
+                                &db, ev))
+                pair[0] = db;
+            db_record *r = db_at(db);
+            if (r && r->table && object && mode_is_recursive(object->mode)) {
+                scoped_alloc_frame in_db(r->frame, ev);
+                for (long k = 0; k < object->length; k++) {
+                    s_object *el = object->value.tree[k];
+                    if (!el || !el->name || !*el->name) continue;
+                    s_object *copy = copy_data(el, r->frame_object, ev);
+                    name_enter(make_name(el->name, ev), r->table, -1, reinterpret_cast<long>(copy), ev);
+                }
+            }
+        } else if (object) {
+            long db = DB_NONE;
+            if (attach_database(copy_data(object, nullptr, ev), name, db_slot_count(), 1, nullptr, "",
+                                DB_REGULAR, nullptr, &db, ev))
+                pair[0] = db;
         }
-        long placed = place_db_record(r, index, ev);
-        register_db_names(db_at(placed), placed, 0, ev);
-    }
-    ev->n_search = 0;
-    s_object *pairs = reload_info.pairs ? coevec(reload_info.pairs, S_MODE_INT, 0, 0, ev) : nullptr;
-    for (long p = 0; pairs && p <= reload_info.n_positions && 2 * p + 1 < pairs->length; p++) {
-        long pair[2] = {pairs->value.Long[2 * p], pairs->value.Long[2 * p + 1]};
-        if (p == 0)
-            install_session_pair(pair, ev);
-        else
-            insert_search_index(p - 1, pair, ev);
-        db_record *meta = db_at(pair[1]);
-        db_record *regular = db_at(pair[0]);
-        if (meta && regular && pair[1] != DB_NONE) {
-            meta->regular_name = regular->name;
-            db_adjust_methods(pair[1], 1, ev);
-        }
+        if (pair[0] == DB_NONE) cannot_attach_required(what);
+        insert_search_index(ev->n_search, pair, ev);
     }
     if (names->length > 0) session_home = make_name(names->value.String[0], ev)->value.Char;
+    set_db_reload_info(nullptr);
 }
 
 // ---- the list -------------------------------------------------------------------------------

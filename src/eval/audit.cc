@@ -181,6 +181,7 @@ S_newio_stream *open_audit(const char *name) {
     if (fd < 0) return nullptr;
     S_newio_stream *s = S_newio_fdopen(fd, "a");
     if (!s) ::close(fd);
+    else set_open_file(s);  // closed through its connection record
     return s;
 }
 
@@ -199,6 +200,24 @@ void register_audit_connection(const char *name, evaluator_record *ev) {
     audit_connection = live;
 }
 
+// The connection record owns the audit stream: closing the record closes
+// the stream and takes the record out of the table, so that nothing is
+// left pointing at a closed stream.
+void close_audit_stream() {
+    S_newio_stream *stream = audit_stream;
+    s_connection *record = audit_connection;
+    audit_stream = nullptr;
+    audit_connection = nullptr;
+    if (!stream) return;
+    evaluator_record *ev = S_evaluator;
+    try {
+        if (record && record->write_stream == stream && ev) close_connection(record, ev);
+        else ok_close(stream, 1, ev);
+    } catch (const s_restart_exception &) {
+        // A failed flush or close was reported; the stream is gone.
+    }
+}
+
 }  // namespace
 
 extern "C" S_EXPORT s_object *s_set_audit(s_object *name) {
@@ -215,12 +234,12 @@ extern "C" S_EXPORT s_object *s_set_audit(s_object *name) {
                                      reinterpret_cast<intptr_t>(audit_name.c_str()));
     }
     if (level < 0) {
-        audit_stream = nullptr;
+        close_audit_stream();
         set_audit_file_name(nullptr);
         return blt_in_FALSE;
     }
     bool first = audit_stream == nullptr;
-    if (audit_stream) S_newio_fclose(audit_stream);
+    close_audit_stream();
     audit_stream = open_audit(file.c_str());
     if (!audit_stream) {
         char text[1024];
@@ -252,18 +271,11 @@ extern "C" S_EXPORT void stamp_audit(char **text) {
 void audit_end_session(long now, long process) {
     if (!audit_stream) return;
     S_newio_fprintf(audit_stream, "#~End session: Time: %ld; Process: %ld\n", now, process);
-    S_newio_fclose(audit_stream);
-    audit_stream = nullptr;
-    audit_connection = nullptr;
+    close_audit_stream();
     set_audit_file_name(nullptr);
 }
 
-void audit_close() {
-    if (!audit_stream) return;
-    S_newio_fclose(audit_stream);
-    audit_stream = nullptr;
-    audit_connection = nullptr;
-}
+void audit_close() { close_audit_stream(); }
 
 // ---- storage trace ---------------------------------------------------------------------
 

@@ -619,11 +619,14 @@ const char *cur_fun_name(long f, int deparse, evaluator_record *ev) {
     static int deparsing = 0;
     s_error_hooks *h = error_hooks();
     if (deparse && !deparsing && h->deparse_call) {
-        deparsing = 1;
+        // Cleared also when the deparse raises, or no later name is deparsed.
+        struct in_progress {
+            in_progress() { deparsing = 1; }
+            ~in_progress() { deparsing = 0; }
+        } mark;
         fix_frame_call(f, ev);
         s_object *call = cur_call(f, ev);
         const char *text = call ? h->deparse_call(call, 1, ev) : nullptr;
-        deparsing = 0;
         if (text) return text;
     }
     return name ? name : empty_text;

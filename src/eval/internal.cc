@@ -258,22 +258,28 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
         if (next < na)
             s_error(ev, "Too many arguments(%ld) in call to \"%s\"; last %ld not matched", na, name,
                     na - next);
-        // The actuals, evaluated in the caller's frame.
-        long saved_arg_frame = ev->quick_arg_frame;
-        ev->quick_arg_frame = c;
+        // The actuals, evaluated in the caller's frame.  The frame word is
+        // put back also when an argument's error unwinds the call.
         marks = std::make_unique<arg_marks>(na);
-        for (long i = 0; i < na && i < filled; i++) {
-            s_object *slot = arglist->value.tree[i];
-            if (!is_code(slot)) continue;
-            char *argname = slot->name;
-            s_object *v = Eval(slot, c, ev);
-            *slot = *v;
-            slot->name = argname;
-            slot->Type = S_TYPE_REFERENCE;
-            marks->evaluated(i) = 1;
-            incr_ref_count(slot, recursive_level(slot), fo, ev);
+        {
+            struct arg_frame_word {
+                evaluator_record *ev;
+                long saved;
+                ~arg_frame_word() { ev->quick_arg_frame = saved; }
+            } word{ev, ev->quick_arg_frame};
+            ev->quick_arg_frame = c;
+            for (long i = 0; i < na && i < filled; i++) {
+                s_object *slot = arglist->value.tree[i];
+                if (!is_code(slot)) continue;
+                char *argname = slot->name;
+                s_object *v = Eval(slot, c, ev);
+                *slot = *v;
+                slot->name = argname;
+                slot->Type = S_TYPE_REFERENCE;
+                marks->evaluated(i) = 1;
+                incr_ref_count(slot, recursive_level(slot), fo, ev);
+            }
         }
-        ev->quick_arg_frame = saved_arg_frame;
         arglist->length = static_cast<int32_t>(filled);
         if (filled > 0 && dispatch_test(arglist, address, ev)) {
             s_object *r = internal_dispatch(call, arglist, address, function, name, dots_call, 0, ev);

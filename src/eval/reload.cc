@@ -29,6 +29,7 @@
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
+#include "storage/names.h"
 #include "storage/refcount.h"
 #include "storage/strings.h"
 
@@ -56,6 +57,47 @@ struct alloc_frame_scope {
     ~alloc_frame_scope() { set_alloc(old, ev); }
 };
 
+// The live entries of a database's name table.
+std::vector<const name_entry *> live_entries(const db_record *r) {
+    std::vector<const name_entry *> live;
+    s_object *deleted = get_unhashedMarker();
+    for (int32_t i = 0; r->table && i < r->table->size; i++) {
+        const name_entry &e = r->table->entries[i];
+        if (e.name && e.name != deleted && e.value) live.push_back(&e);
+    }
+    return live;
+}
+
+// A directory database as dumped: the names of its name table, then its
+// path and the text of its attached object.
+s_object *directory_for_dump(const db_record *r, evaluator_record *ev) {
+    std::vector<const name_entry *> names = live_entries(r);
+    long n = static_cast<long>(names.size());
+    s_object *v = alcvec(S_MODE_CHAR, n + 2, ev);
+    for (long i = 0; i < n; i++) v->value.String[i] = c_s_cpy(names[static_cast<size_t>(i)]->name->value.Char, ev);
+    const char *attached = r->attached && r->attached->mode == S_MODE_CHAR && r->attached->length > 0 &&
+                                   r->attached->value.String[0]
+                               ? r->attached->value.String[0]
+                               : r->path;
+    v->value.String[n] = c_s_cpy(r->path ? r->path : "", ev);
+    v->value.String[n + 1] = c_s_cpy(attached ? attached : "", ev);
+    return v;
+}
+
+// A table database as dumped: its objects as a list tagged by their names.
+s_object *table_for_dump(const db_record *r, evaluator_record *ev) {
+    std::vector<const name_entry *> live;
+    for (const name_entry *e : live_entries(r))
+        if (!is_placeholder(reinterpret_cast<void *>(e->value))) live.push_back(e);
+    s_object *list = alcvec(S_MODE_LIST, static_cast<long>(live.size()), ev);
+    for (size_t i = 0; i < live.size(); i++) {
+        s_object *copy = copy_data(reinterpret_cast<s_object *>(live[i]->value), nullptr, ev);
+        copy->name = live[i]->name->value.Char;
+        list->value.tree[i] = copy;
+    }
+    return list;
+}
+
 }  // namespace
 
 int reload_requested() { return s_reload_requested; }
@@ -76,6 +118,7 @@ s_object *reload_object_kept(int which) {
 
 void reload_dataCleanup() {
     for (s_object *&o : kept) o = nullptr;
+    set_db_reload_info(nullptr);
 }
 
 // ---- writing ----
@@ -136,9 +179,9 @@ void write_reload_objects(evaluator_record *ev) {
         ids->value.Long[2 * k] = r->identity[0];
         ids->value.Long[2 * k + 1] = r->identity[1];
         if (r->kind == DB_DIRECTORY) {
-            s_object *path = alcvec(S_MODE_CHAR, 1, ev);
-            path->value.String[0] = c_s_cpy(r->path ? r->path : "", ev);
-            objects->value.tree[k] = path;
+            objects->value.tree[k] = directory_for_dump(r, ev);
+        } else if (r->kind == DB_TABLE) {
+            objects->value.tree[k] = table_for_dump(r, ev);
         } else if (r->attached) {
             objects->value.tree[k] = r->attached;
         }
@@ -285,6 +328,10 @@ const char *reload_data_from(const char *path, evaluator_record *ev) {
                      "internal error: bad dump of task files list on reload file \"%s\"", path);
     if (!ok) return failed.c_str();
     for (int i = 0; i < RELOAD_COUNT; i++) kept[i] = got[i];
+    // The database layer rebuilds the databases and the search list from these.
+    db_reload_info info = {got[RELOAD_CODES], got[RELOAD_DB_IDS],     got[RELOAD_NAMES],
+                           got[RELOAD_DB_OBJECTS], got[RELOAD_DB_INDEX], got[RELOAD_DB_INDEX]->length / 2 - 1};
+    set_db_reload_info(&info);
     return nullptr;
 }
 

@@ -327,7 +327,12 @@ s_object *eval_nested_replacement(s_object *plan, s_object *assignment, int top_
             fo->value.tree[slot - 1] = unset_variable;
         }
         s_object *v = Eval(plan->value.tree[k], f, ev);
-        if (k == m) r = v;
+        if (k == m) {
+            // The value may be the slot header of the very object replaced
+            // (a[[1]][[1]] <- a), which the backward pass changes in place.
+            if (v->frame) v = s_header_for_object(v, nullptr, ev);
+            r = v;
+        }
         set_in_frame(f, v, t, ev);
     }
     if (r && r->value.Ptr) incr_ref_count(r, 1, ev->cur_frame_obj, ev);

@@ -6,6 +6,8 @@
 #include "eval/signals.h"
 
 #include "eval/errors.h"
+#include "eval/session_end.h"
+#include "eval/task.h"
 #include "io/io_hooks.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
@@ -13,6 +15,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <unistd.h>
 
@@ -58,6 +62,13 @@ struct saved_disposition {
 };
 saved_disposition saved[20];
 int n_saved = 0;
+
+// Termination requests: counted by the handler, and per task once processed.
+volatile sig_atomic_t term_signals = 0;
+long term_task = -1;   // the task of the last processed SIGTERM
+long term_in_task = 0; // SIGTERMs processed in that task
+// A signal that ends the session once the current task has unwound (0: none).
+int end_signal = 0;
 
 int row_of(int native) {
     if (native <= 0) return -1;
@@ -107,6 +118,7 @@ extern "C" void catchall(int native) {
     int i = row_of(native);
     if (i >= 0 && rows[i].action == SIG_ACT_IGNORE) return;
     // Only recorded here; the rest happens at the next safe point.
+    if (native == SIGTERM) term_signals = term_signals + 1;
     pending_signal = native;
     signal_count = signal_count + 1;
 }
@@ -142,6 +154,13 @@ void signal_init() {
         sigemptyset(&act.sa_mask);
         if (sigaction(native, &act, nullptr) == 0) saved[n_saved++] = {native, old};
     }
+    // A file-size limit makes writes fail with EFBIG, which the writers
+    // report like a full disk, instead of killing the process mid-write.
+    struct sigaction ignore, old;
+    std::memset(&ignore, 0, sizeof ignore);
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    if (sigaction(SIGXFSZ, &ignore, &old) == 0) saved[n_saved++] = {SIGXFSZ, old};
 }
 
 void signal_initCleanup() {
@@ -149,6 +168,10 @@ void signal_initCleanup() {
     n_saved = 0;
     pending_signal = 0;
     signal_count = 0;
+    term_signals = 0;
+    term_task = -1;
+    term_in_task = 0;
+    end_signal = 0;
 }
 
 void set_client_signal(int native) {
@@ -166,6 +189,68 @@ int signal_action(int native) {
     return i >= 0 ? rows[i].action : SIG_ACT_IGNORE;
 }
 
+namespace {
+
+// True when standard output is a pipe or socket whose reader has gone.
+bool standard_output_gone() {
+    struct pollfd p = {1, POLLOUT, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & (POLLERR | POLLHUP));
+}
+
+// Output written from now on (the clean-up's too) goes nowhere instead of
+// raising the signal again.
+void silence_standard_output() {
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0) return;
+    if (null != 1) {
+        ::dup2(null, 1);
+        ::close(null);
+    }
+    if (S_newio_stdout) S_newio_clearerr(S_newio_stdout);
+}
+
+[[noreturn]] void end_session_for_signal(int native, evaluator_record *ev) {
+    end_signal = 0;
+    int i = row_of(native);
+    std::string text = std::string(i >= 0 ? rows[i].message : "Signal") + " signal";
+    if (S_newio_stderr) S_newio_fflush(S_newio_stderr);
+    std::fprintf(stderr, "Terminating S Session: %s\n", text.c_str());
+    std::fflush(stderr);
+    quit_session(128 + native, ev);
+    std::exit(128 + native);
+}
+
+// Decides whether signal s ends the session: at once when no task runs,
+// else (returning true) once the task has unwound.  A SIGTERM ends it when
+// idle or when it is the second in one task; a SIGPIPE when it is standard
+// output that is gone.
+bool ends_session(int s, evaluator_record *ev) {
+    bool end = false;
+    if (s == SIGTERM) {
+        long n = term_signals > 0 ? term_signals : 1;
+        term_signals = 0;
+        long task = task_count();
+        if (ev->running && term_task == task) n += term_in_task;
+        term_task = task;
+        term_in_task = n;
+        end = !ev->running || n >= 2;
+    } else if (s == SIGPIPE && standard_output_gone()) {
+        silence_standard_output();
+        end = true;
+    }
+    if (!end) return false;
+    if (!ev->running) end_session_for_signal(s, ev);
+    end_signal = s;
+    ev->restart_frame = 0;  // the task itself must end, not a frame inside it
+    return true;
+}
+
+}  // namespace
+
+void end_session_if_signalled(evaluator_record *ev) {
+    if (end_signal && ev && !ev->running) end_session_for_signal(end_signal, ev);
+}
+
 void process_signal(evaluator_record *ev) {
     if (!ev) ev = S_evaluator;
     int s = pending_signal;
@@ -173,6 +258,7 @@ void process_signal(evaluator_record *ev) {
     signal_count = 0;
     if (!s) return;
     stop_code = s;
+    bool ending = ev && ends_session(s, ev);
     if (ev) {
         reset_error_state(ev->stdout_stream);
         reset_error_state(ev->stderr_stream);
@@ -222,6 +308,8 @@ void process_signal(evaluator_record *ev) {
         ev->last_message = ev->message_buf;
     }
     do_stop(s, ev);
+    // An error action may resume an interrupted evaluation; not this one.
+    if (ending) throw s_restart_exception{0, s};
 }
 
 extern "C" {

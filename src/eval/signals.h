@@ -23,6 +23,10 @@ void signal_initCleanup();
 extern "C" void catchall(int signal_number);
 // Acts on the pending signal; called at safe points when pending_signal is set.
 void process_signal(evaluator_record *ev);
+// Ends the session when a signal asked for it once its task had unwound
+// (a second SIGTERM in one task, standard output gone); called by the task
+// layer after each top-level task.
+void end_session_if_signalled(evaluator_record *ev);
 // Safe-point test: processes a pending signal, if any.
 inline void check_signals(evaluator_record *ev) {
     if (pending_signal) process_signal(ev);

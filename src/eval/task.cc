@@ -22,6 +22,7 @@
 #include "eval/replace.h"
 #include "eval/session_end.h"
 #include "eval/session_neighbours.h"
+#include "eval/signals.h"
 #include "io/connections.h"
 #include "io/io_hooks.h"
 #include "io/sinks.h"
@@ -38,6 +39,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -198,12 +200,19 @@ long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
         marker.task = task_number;
         ev->task_restart = reinterpret_cast<restart_point *>(&marker);
         try {
-            eval_init(ev);
-            if (ev->cur_frame != 1) set_frame(1, ev);
-            value = evaluate_task(expression, ev);
-            keep_value(value, savewarns, ev);
-            if (is_quit_value(value, ev)) ev->quit_flag = 1;
-            eval_close(0, ev);
+            try {
+                eval_init(ev);
+                if (ev->cur_frame != 1) set_frame(1, ev);
+                value = evaluate_task(expression, ev);
+                keep_value(value, savewarns, ev);
+                if (is_quit_value(value, ev)) ev->quit_flag = 1;
+                eval_close(0, ev);
+            } catch (const std::bad_alloc &) {
+                // A standard container that could not grow: an S error of
+                // the task, raised once the native frames are gone.
+                ev->restart_frame = 0;
+                no_memory(ev);
+            }
         } catch (const s_restart_exception &e) {
             ev->task_restart = outer;
             long code = e.code ? e.code : 1;
@@ -213,10 +222,12 @@ long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
             if (before < 0) S_terminate("Too many errors in a row");
             if (wrapup) S_terminate("Error in wrapup expression");
             check_names(ev);
+            end_session_if_signalled(ev);
             return code;
         }
         ev->task_restart = outer;
         S_log_eval_time(task_number, "succeeded");
+        end_session_if_signalled(ev);
     } else {
         if (ev->cur_frame != 1) set_frame(1, ev);
         value = evaluate_task(expression, ev);

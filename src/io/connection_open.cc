@@ -258,11 +258,9 @@ s_object *make_connection(s_object *object, int32_t flags, const char *mode,
             object = string_to_connection(object, class_name, ev);
         }
     }
-    if (mode) {
-        s_object *m = alcvec(S_MODE_CHAR, 1, ev);
-        m->value.String[0] = c_s_cpy(mode, ev);
-        object->value.tree[2] = m;
-    }
+    // The object may be the value of a variable: its components are never
+    // swapped here (the bindings counting them would lose track), the mode
+    // reaches it through set_connection_object.
     s_connection record;
     as_s_connection(&record, object, ev);
     if (mode) record.mode = con_intern(mode);

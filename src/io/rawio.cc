@@ -237,7 +237,7 @@ namespace {
 
 bool is_standard(const s_connection *r) {
     return r->read_stream == S_newio_stdin || r->write_stream == S_newio_stdout ||
-           r->write_stream == S_newio_stderr;
+           r->write_stream == S_newio_stderr || (audit_stream && r->write_stream == audit_stream);
 }
 
 struct dump_walk {

@@ -170,6 +170,9 @@ int check_data_overflow(long mode, long length, long added, long kept, int raise
 
 // ---- long-lived heap, memory limits, reports --------------------------------
 
+// Raises the S error "Unable to obtain requested dynamic memory".
+[[noreturn]] void no_memory(evaluator_record *ev);
+
 extern "C" {
 // Never return null: exhaustion raises "Unable to obtain requested dynamic memory".
 S_EXPORT void *S_ok_malloc(size_t bytes, evaluator_record *ev);

@@ -76,10 +76,6 @@ void *raw_alloc(size_t bytes, bool zero) {
     return p;
 }
 
-[[noreturn]] void no_memory(evaluator_record *ev) {
-    s_error(ev, "Unable to obtain requested dynamic memory");
-}
-
 void error_output(evaluator_record *ev, const char *text) {
     if (ev && ev->stderr_stream)
         S_newio_fprintf(ev->stderr_stream, "%s", text);
@@ -95,6 +91,10 @@ const char *why_name(int32_t why) {
 long slot_index(long frame) { return frame >= 0 ? frame : -frame - 1; }
 
 }  // namespace
+
+[[noreturn]] void no_memory(evaluator_record *ev) {
+    s_error(ev, "Unable to obtain requested dynamic memory");
+}
 
 // ---- the memory-check log --------------------------------------------------
 

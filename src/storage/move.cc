@@ -278,6 +278,12 @@ s_object *db_move_value(s_object *obj, s_object *fo, evaluator_record *ev) {
         if (here < 1 && f != here) {
             result = copy_lev(obj, 0, fo, ev);
             elements = obj->mode != S_MODE_CHAR;
+        } else if (here >= 1 && f > here && a->refCount != 0 && mode_is_recursive(obj->mode)) {
+            // Bindings still count this block down to its elements (a local
+            // of the function, an argument); moved elements go into a copy
+            // of the element pointers so that those bindings keep theirs.
+            result = copy_lev(obj, 0, nullptr, ev);
+            elements = true;
         } else if (here >= 1 && f > here) {
             result = New_vector(ev);
             *result = *obj;

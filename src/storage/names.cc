@@ -292,6 +292,9 @@ void name_enter(s_object *name, name_table *table, int32_t slot, long value,
                 name->value.Char, e.name->value.Char);
     }
     if (!e.name) {
+        if (table->frame < 1)
+            if (s_object *interned = as_s_name(name->value.Char, ev))
+                if (interned->nalloc == name->nalloc) name = interned;  // same slot on rebuilds
         e.name = name;
         table->count++;
     }

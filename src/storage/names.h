@@ -88,6 +88,9 @@ long name_lookup(s_object *name, name_table *table, int32_t *slot);
 long text_lookup(const char *text, int32_t *hash, name_table *table, int32_t *slot,
                  evaluator_record *ev);
 // Enters or replaces; slot -1 asks for a lookup.  value must be nonzero.
+// A table outside the evaluation frames (frame below 1) outlives the
+// headers of parsed code, so it keeps the interned header of a new name,
+// never the caller's.
 void name_enter(s_object *name, name_table *table, int32_t slot, long value,
                 evaluator_record *ev);
 // Removes a name: 0 when absent or not rebuilt, 1 when the table rebuilt itself.

@@ -12,6 +12,8 @@
 
 #include "db/get_exists.h"
 #include "eval/frames.h"
+#include "storage/copy.h"
+#include "storage/refcount.h"
 
 namespace {
 
@@ -159,6 +161,32 @@ TEST_F(CommitTest, FailedStoresNameWhatWasDropped) {
     EXPECT_NE(got.find("odd"), std::string::npos);
     EXPECT_FALSE(exists(data + "/odd"));
     clear_warnings(ev);
+}
+
+// assign(..., frame = 0) of a changed copy of the value it replaces, and of
+// another table value: the replaced values are freed whole when the task
+// ends, and what is kept in the table must not lose a part with them.
+TEST_F(CommitTest, SessionTableValuesOwnTheirParts) {
+    long session = ev->session_db;
+    auto kept = [&](const char *n) { return db_table_lookup(name(n), session, ev); };
+    auto alive = [&](s_object *x) {
+        return x && x->Type != S_TYPE_FREED && storage_arena_of(x->value.Ptr) != nullptr;
+    };
+    db_put_data("z", session, named({num({1}), num({2})}, {"a", "b"}), ev);
+    s_object *changed = copy_lev(kept("z"), 0, nullptr, ev);  // shares the old parts
+    changed->value.tree[0] = num({3});
+    db_put_data("z", session, changed, ev);
+    db_put_data("w", session, kept("z"), ev);
+    s_unhashed_removeAll();
+    db_put_data("z", session, num({9}), ev);
+    s_unhashed_removeAll();
+    s_object *w = kept("w");
+    ASSERT_TRUE(alive(w));
+    for (long i = 0; i < 2; i++) ASSERT_TRUE(alive(w->value.tree[i])) << i;
+    EXPECT_EQ(w->value.tree[0]->value.Double[0], 3);
+    EXPECT_EQ(w->value.tree[1]->value.Double[0], 2);
+    EXPECT_EQ(get_ref_count(w->value.tree[1], ev), -1);
+    EXPECT_EQ(kept("z")->value.Double[0], 9);
 }
 
 // Kills a process that commits in a loop, 200 times at random points:

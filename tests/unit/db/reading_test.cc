@@ -68,6 +68,43 @@ TEST_F(ReadingTest, FunctionsOnTwoDatabasesConflict) {
     EXPECT_EQ(get_f_from_table(name(".Last.value"), nullptr, nullptr, nullptr, ev), nullptr);
 }
 
+TEST_F(ReadingTest, TheCacheOutlivesTheNameNodeOfTheCallThatFilledIt) {
+    if (!kelb_test::linked(&function_and_body) || !blt_in_MISSING) GTEST_SKIP() << "function layer not linked";
+    long db = attach_chapter(dir.chapter("w"), 1, "w");
+    db_put_data("redef", db, function_of_a(), ev);
+    // The call's name node lives in the task's storage, which is reused
+    // once the task ends: first for another name, later for "redef" again.
+    s_object *node = New_vector(ev);
+    *node = *name("redef");
+    s_object *first = read_fun(node, nullptr, nullptr, nullptr, ev, 0);
+    ASSERT_NE(first, nullptr);
+    *node = *name("redef.other");
+    EXPECT_EQ(get_f_from_table(name("redef"), nullptr, nullptr, nullptr, ev), first);
+    EXPECT_EQ(get_f_from_table(name("redef.other"), nullptr, nullptr, nullptr, ev), nullptr);
+    db_put_data("redef", db, function_of_a(), ev);  // a new definition
+    *node = *name("redef");
+    EXPECT_EQ(get_f_from_table(node, nullptr, nullptr, nullptr, ev), nullptr);
+    s_object *second = read_fun(name("redef"), nullptr, nullptr, nullptr, ev, 0);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+}
+
+TEST_F(ReadingTest, DataReplacingACachedFunctionDropsIt) {
+    if (!kelb_test::linked(&function_and_body) || !blt_in_MISSING) GTEST_SKIP() << "function layer not linked";
+    long one = attach_chapter(dir.chapter("one"), 1, "one");
+    long two = attach_chapter(dir.chapter("two"), 2, "two");
+    db_put_data("shadowed", two, function_of_a(), ev);
+    s_object *f = read_fun(name("shadowed"), nullptr, nullptr, nullptr, ev, 0);
+    ASSERT_NE(f, nullptr);
+    // Data in front of it: calls still find the same function.
+    db_put_data("shadowed", one, num({3}), ev);
+    EXPECT_EQ(get_f_from_table(name("shadowed"), nullptr, nullptr, nullptr, ev), f);
+    // Data in its place: the old definition is freed with the task.
+    db_put_data("shadowed", two, num({4}), ev);
+    EXPECT_EQ(get_f_from_table(name("shadowed"), nullptr, nullptr, nullptr, ev), nullptr);
+    EXPECT_EQ(read_fun(name("shadowed"), nullptr, nullptr, nullptr, ev, 0), nullptr);
+}
+
 TEST_F(ReadingTest, ObjectsReadDuringATaskAreDroppedAtItsEnd) {
     long db = attach_chapter(dir.chapter("w"), 1, "w");
     db_put_data("x", db, num({4, 5}), ev);

@@ -3,6 +3,8 @@
 // restarts, which may only reach a frame whose evaluation is still running.
 #include "eval_support.h"
 
+#include <stdexcept>
+
 namespace {
 
 using eval_test::EvalTest;
@@ -88,6 +90,25 @@ TEST_F(EvalTest, RestartReevaluatesALiveFrame) {
     // The restart mark goes with its frame: a later error ends the task.
     EXPECT_EQ(run("f <- function() { restart(); 1 }; g <- function() { f(); stop(\"late\") }; g()"),
               "ERROR: late");
+}
+
+TEST_F(EvalTest, AFailedDeparseOfACallDoesNotStopLaterOnes) {
+    s_object *fn = value_of("function(a) a");
+    s_object *call = value_of("quote(h(1))");
+    ASSERT_TRUE(fn && call);
+    static int deparses;
+    deparses = 0;
+    s_error_hooks *hooks = error_hooks();
+    auto saved = hooks->deparse_call;
+    hooks->deparse_call = [](s_object *, int, evaluator_record *) -> const char * {
+        if (deparses++ == 0) throw std::runtime_error("deparse failed");
+        return "h(1)";
+    };
+    long f = match_call_args(fn, call, 0, nullptr, ev);
+    EXPECT_THROW(cur_fun_name(f, 1, ev), std::runtime_error);
+    EXPECT_STREQ(cur_fun_name(f, 1, ev), "h(1)");
+    hooks->deparse_call = saved;
+    pop_frame(blt_in_NULL, ev);
 }
 
 TEST_F(EvalTest, MatchReports) {

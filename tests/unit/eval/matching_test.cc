@@ -70,6 +70,10 @@ TEST_F(EvalTest, QuickRoadCountsItsArguments) {
               "list(1, 2)");
     EXPECT_EQ(run("u <- function(a) .Internal(u(a), \"no_such_routine\", T, 0); u(1)"),
               "ERROR: Attempt to use internal code \"no_such_routine\" not in load table");
+    // An argument whose evaluation fails leaves the caller's frame word as it was.
+    long before = ev->quick_arg_frame;
+    EXPECT_EQ(run("q <- function(a) .Internal(q(a), \"test_list\", T, 0); q(stop(\"bad\"))"), "ERROR: bad");
+    EXPECT_EQ(ev->quick_arg_frame, before);
 }
 
 }  // namespace

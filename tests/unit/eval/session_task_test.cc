@@ -7,7 +7,9 @@
 #include "eval/events.h"
 #include "eval/session_end.h"
 #include "eval/task.h"
+#include "ffi/entry_points.h"
 #include "io/streams.h"
+#include "language/parse.h"
 #include "language/tokens.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <new>
 #include <string>
 
 namespace {
@@ -90,6 +93,21 @@ TEST_F(SessionTask, TwentySecondFailureInARowEndsTheSession) {
             std::_Exit(4);
         },
         testing::ExitedWithCode(1), "Terminating S Session: Too many errors in a row");
+}
+
+namespace {
+s_object *grow_too_far(s_object *, s_object *, evaluator_record *) { throw std::bad_alloc(); }
+}  // namespace
+
+TEST_F(SessionTask, ContainerExhaustionFailsTheTaskOnly) {
+    s_register_routine("kelb_test_grow_too_far", reinterpret_cast<void *>(&grow_too_far));
+    s_object *x = parse_text(".Internal(grow(), \"kelb_test_grow_too_far\", T, 0)", ev);
+    EXPECT_NE(quiet_task(x), 0);
+    s_register_routine("kelb_test_grow_too_far", nullptr);
+    EXPECT_NE(last_err.find("Unable to obtain requested dynamic memory"), std::string::npos) << last_err;
+    EXPECT_EQ(ev->running, 0);
+    EXPECT_EQ(ev->errors_in_a_row, 19);
+    EXPECT_EQ(quiet_task(number(1)), 0) << "the session goes on";
 }
 
 TEST_F(SessionTask, QuitValueSetsTheQuitFlag) {

@@ -116,3 +116,41 @@ TEST_F(SignalsTest, AFaultEndsTheProcessAtOnce) {
         },
         ::testing::KilledBySignal(SIGSEGV), "Terminating S Session: Signal: bad address signal");
 }
+
+TEST_F(SignalsTest, TerminationEndsAnIdleSessionAtOnce) {
+    EXPECT_EXIT(
+        {
+            ev->running = 0;
+            std::raise(SIGTERM);
+            process_signal(ev);
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "Terminating S Session: Signal: software signal signal");
+}
+
+TEST_F(SignalsTest, SecondTerminationInATaskEndsTheSessionAfterTheTask) {
+    EXPECT_EXIT(
+        {
+            {
+                hand_frames frames(ev, 2);
+                std::raise(SIGTERM);
+                try {
+                    process_signal(ev);
+                } catch (const s_restart_exception &e) {
+                    if (e.code != SIGTERM) std::_Exit(4);
+                }
+                end_session_if_signalled(ev);  // the first is an error of the task only
+                ev->restart_frame = 2;         // a restart that caught it
+                std::raise(SIGTERM);
+                try {
+                    process_signal(ev);
+                    std::_Exit(5);
+                } catch (const s_restart_exception &e) {
+                    if (e.target_frame != 0) std::_Exit(6);  // not to the restart frame
+                }
+            }
+            end_session_if_signalled(ev);
+            std::_Exit(7);
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "Terminating S Session: Signal: software signal signal");
+}

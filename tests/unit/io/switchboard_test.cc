@@ -108,6 +108,22 @@ TEST_F(SwitchboardTest, ClosingOneDirectionAtATime) {
     EXPECT_EQ(pipe(3, {reader, text("r")}), blt_in_TRUE);
 }
 
+// open(con) on the value of a variable: the variable's binding counts the
+// components, so open and close change them in place and never swap them.
+TEST_F(SwitchboardTest, OpeningAConnectionKeepsItsComponents) {
+    std::string path = dir.file("kept");
+    io_test::write_file(path, "x\n");
+    s_object *con = pipe(10, {text(path)});
+    ASSERT_EQ(con->length, 3);
+    std::vector<s_object *> parts(con->value.tree, con->value.tree + 3);
+    pipe(40, {con, text("r"), blt_in_TRUE});
+    EXPECT_EQ(pipe(7, {con, text("r")}), blt_in_TRUE);
+    pipe(3, {con, text("r")});
+    ASSERT_EQ(con->length, 3);
+    for (long i = 0; i < 3; i++) EXPECT_EQ(con->value.tree[i], parts[static_cast<size_t>(i)]) << i;
+    EXPECT_STREQ(con->value.tree[2]->value.String[0], "r");
+}
+
 TEST_F(SwitchboardTest, SeekingAndErrors) {
     std::string path = dir.file("seek");
     io_test::write_file(path, "0123456789\n");

@@ -249,6 +249,42 @@ TEST_F(MoveTest, TopLevelAssignmentMovesNewerStorage) {
     EXPECT_NE(storage_arena_of(stored->value.tree[0]->value.Ptr), nullptr);
 }
 
+// assign(..., where = 1) of a local list from inside a function: the local
+// still counts its elements, one of them read from a database.
+TEST_F(MoveTest, TopLevelAssignmentLeavesABoundListItsElements) {
+    long db = next_db_frame(ev);
+    while (db > -3) db = next_db_frame(ev);
+    set_alloc(db, ev);
+    s_object *from_db = alcvec(S_MODE_DOUBLE, 1, ev);
+    from_db->value.Double[0] = 2.5;
+    set_perm_ref(from_db, alcvec(S_MODE_LIST, 0, ev), ev);
+    enter_frame(3);
+    s_object *fresh = alcvec(S_MODE_DOUBLE, 1, ev);
+    s_object *local = alcvec(S_MODE_LIST, 2, ev);
+    local->value.tree[0] = fresh;
+    local->value.tree[1] = from_db;
+    incr_ref_count(local, 1, frame_obj(3), ev);
+    s_object *fo1 = frame_obj(1);
+    set_alloc(1, ev);
+    s_object *stored = db_move_value(s_header_for_object(local, nullptr, ev), fo1, ev);
+    incr_ref_count(stored, 1, fo1, ev);  // bound in frame 1
+    EXPECT_EQ(local->value.tree[0], fresh);
+    EXPECT_EQ(local->value.tree[1], from_db);
+    EXPECT_NE(stored->value.Ptr, local->value.Ptr);
+    EXPECT_EQ(get_storage_frame(stored, ev), 1);
+    EXPECT_EQ(get_storage_frame(stored->value.tree[1], ev), 1);
+    // The local goes with its frame; the stored value keeps every part.
+    decr_ref_count(local, 1, frame_obj(3), ev);
+    clear_alloc(3, ev);
+    EXPECT_EQ(get_ref_count(stored, ev), 1);
+    EXPECT_EQ(get_ref_count(stored->value.tree[0], ev), 1);
+    EXPECT_GE(get_ref_count(stored->value.tree[1], ev), 1);
+    EXPECT_EQ(stored->value.tree[1]->value.Double[0], 2.5);
+    EXPECT_EQ(get_ref_count(from_db, ev), -1);
+    set_alloc(1, ev);
+    clear_alloc(db, ev);
+}
+
 TEST_F(MoveTest, FramesFromListsPair) {
     enter_frame(3);
     s_object *v = alcvec(S_MODE_DOUBLE, 2, ev);

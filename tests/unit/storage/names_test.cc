@@ -196,6 +196,29 @@ TEST_F(NamesTest, LookupEnterAndUnhash) {
     EXPECT_EQ(text_lookup("x", &hash, nullptr, nullptr, ev), 0);
 }
 
+TEST_F(NamesTest, LongLivedTablesKeepTheInternedHeaderNotTheCallers) {
+    // A name node of parsed code is a copy of the interned header in task
+    // storage; when the task ends its header is reused for another name.
+    s_object *interned = make_name("kept.name", ev);
+    s_object *other = make_name("kept.other", ev);
+    name_table *heap = heap_table(5);
+    name_table *frame = name_table_alloc(5, 1.5, 1, ev);
+    s_object *node = New_vector(ev);
+    *node = *interned;
+    int32_t slot = -1;
+    name_lookup(node, heap, &slot);
+    name_enter(node, heap, -1, 7, ev);
+    name_enter(node, frame, -1, 7, ev);
+    EXPECT_EQ(heap->entries[slot].name, interned);
+    *node = *other;  // the header reused
+    EXPECT_EQ(name_lookup(interned, heap, nullptr), 7);
+    EXPECT_EQ(name_lookup(other, heap, nullptr), 0);
+    EXPECT_EQ(name_unhash(interned, heap, ev), 0);
+    EXPECT_EQ(name_lookup(interned, heap, nullptr), 0);
+    // A frame table dies with the task's storage and keeps what it is given.
+    EXPECT_EQ(name_lookup(other, frame, nullptr), 0);
+}
+
 TEST_F(NamesTest, TablesGrowAndPurgeDeletedSlots) {
     name_table *t = heap_table(5);  // 17 slots, load 1.5
     auto ns = names("grow.", 12);
