@@ -24,6 +24,7 @@
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
+#include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/helpers.h"
 #include "storage/mmap.h"
@@ -342,7 +343,8 @@ const char *read_header(s_object *object, evaluator_record *ev) {
         mode = static_cast<int32_t>(QvSetCurrFileSwapFlag(static_cast<uint32_t>(mode)));
         length = read_one_long("length", ev);
     }
-    if (!known_mode(mode) || length < 0 || length == static_cast<int32_t>(S_NA_WORD))
+    if (!known_mode(mode) || length < 0 || length == static_cast<int32_t>(S_NA_WORD) ||
+        length < runnable_length(mode))
         return "Not an S object";
     if (version == 0) object->Class = token_class(mode, ev);
     object->mode = mode;
@@ -510,6 +512,7 @@ void read_recursive(s_object *object, long what, evaluator_record *ev) {
         s_object *c = tree[i];
         if (!known_mode(modes[i]) || lengths[i] < 0 || lengths[i] == static_cast<int32_t>(S_NA_WORD))
             db_read_error("modes", ev);
+        if (lengths[i] < runnable_length(modes[i])) db_read_error("lengths", ev);
         c->mode = modes[i];
         c->length = lengths[i];
         c->nalloc = lengths[i];

@@ -26,6 +26,7 @@
 #include "language/messages.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
+#include "storage/coerce.h"
 #include "storage/helpers.h"
 #include "storage/move.h"
 #include "storage/names.h"
@@ -202,8 +203,14 @@ s_object *eval_old_argument(s_object *x, evaluator_record *ev) {
 }
 
 s_object *dispatch_mode(s_object *x, evaluator_record *ev) {
+    if (x->mode == TOK_NAME) return eval_name(x, ev);
+    // Objects restored or built short must not be read past their end;
+    // .Internal and eval.frame forms report their own shapes.
+    if (x->length < MOST_RUNNABLE_LENGTH && x->length < runnable_length(x->mode) &&
+        x->mode != TOK_INTERNAL && x->mode != TOK_EVAL_FRAME)
+        s_error(ev, "Object of mode \"%s\" has %ld elements; it needs at least %ld to be evaluated",
+                token_name(x->mode, ev), static_cast<long>(x->length), runnable_length(x->mode));
     switch (x->mode) {
-        case TOK_NAME: return eval_name(x, ev);
         case TOK_LPAREN:
             if (x->length > 2)
                 s_error_call(x, ev, "Not supposed to use mode \"(\" in Version 4");
@@ -335,6 +342,8 @@ s_object *Eval(s_object *x, long frame_number, evaluator_record *ev) {
 }
 
 void eval_stack_limit_init() { take_stack_limit(); }
+
+bool native_stack_exhausted() { return stack_exhausted(); }
 
 void log_eval_time() {
     S_newio_stream *trace = trace_stream();

@@ -32,6 +32,9 @@ void log_eval_time();
 // The native-stack limit of the calling thread: below this address (with a
 // safety margin) Eval raises instead of recursing further.  Taken on first use.
 void eval_stack_limit_init();
+// True once the calling thread's native stack is used down to that limit;
+// other recursive readers and walkers of trees stop there too.
+bool native_stack_exhausted();
 
 // ---- lazy arguments and local lookup -------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "builtins/na.h"
 #include "classes/classes.h"
 #include "eval/errors.h"
+#include "eval/eval.h"
 #include "eval/evaluator.h"
 #include "io/connections.h"
 #include "io/line_input.h"
@@ -19,6 +20,7 @@
 #include "language/quoting.h"
 #include "language/tokens.h"
 #include "storage/alloc.h"
+#include "storage/coerce.h"
 #include "storage/encode.h"
 #include "storage/helpers.h"
 #include "storage/names.h"
@@ -567,12 +569,19 @@ s_object *dump_get_object(int top, int old, evaluator_record *ev) {
     long mode = old ? old_mode_lookup(mode_text, ev) : mode_lookup(mode_text, ev);
     if (mode == TOK_UNKNOWN && std::strcmp(mode_text, "unknown") != 0)
         dump_read_error("read", "invalid mode for", mode_text, ev);
-    if (g_dump.depth >= read_depth_limit(ev))
+    // options("object.depth") may allow more nesting than the native stack
+    // holds: the reader recurses once per level.
+    if (g_dump.depth >= read_depth_limit(ev) || native_stack_exhausted())
         dump_read_error("read", "too deeply nested", mode_text, ev);
     int32_t length;
     dump_get_long(&length, ev);
     if (static_cast<uint32_t>(length) == na_pattern) dump_read_error("read", "invalid length for", "N", ev);
     check_length(mode, length, mode_text, ev);
+    if (length < runnable_length(mode)) {
+        char text[48];
+        std::snprintf(text, sizeof text, "%ld", static_cast<long>(length));
+        dump_read_error("read", "invalid length for", text, ev);
+    }
     s_object *x;
     if (mode_is_atomic(mode) || mode_is_recursive(mode)) {
         x = alcvec(mode, length, ev);

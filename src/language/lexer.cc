@@ -595,7 +595,8 @@ int scan(std::string &text, s_object **value, s_object **comments, evaluator_rec
             text = ";";
             if (!s.brackets.empty()) return TOK_SEMICOLON;
             {
-                // Bytes read ahead belong to the rest of the line handed back.
+                // Bytes read ahead belong to the rest of the line; they were
+                // read from it, so usually stepping back over them is enough.
                 parse_input &in = current_parse_state()->input;
                 std::string ahead;
                 while (!s.pushback.empty()) {
@@ -603,7 +604,22 @@ int scan(std::string &text, s_object **value, s_object **comments, evaluator_rec
                     s.pushback.pop_back();
                     if (b >= 0) ahead.push_back(static_cast<char>(b));
                 }
-                in.line.insert(in.pos, ahead);
+                if (in.pos >= ahead.size() &&
+                    in.line.compare(in.pos - ahead.size(), ahead.size(), ahead) == 0)
+                    in.pos -= ahead.size();
+                else
+                    in.line.insert(in.pos, ahead);
+                if (s.mode == LEX_SOURCE_MODE) {
+                    // S_parse reads on from the current line itself and
+                    // hands the rest back when it ends, so a line of many
+                    // statements is not handed back and read again once per
+                    // statement.  A run of ; (the empty statements between
+                    // them parse to nothing) ends here in one step.
+                    while (in.pos < in.line.size() &&
+                           (in.line[in.pos] == ';' || in.line[in.pos] == ' ' || in.line[in.pos] == '\t'))
+                        in.pos++;
+                    return RAW_END;
+                }
             }
             push_back_parse(ev);
             return RAW_END;

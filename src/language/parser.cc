@@ -20,8 +20,10 @@
 #include "storage/alloc.h"
 #include "storage/names.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 
 s_object *parse_result() { return current_parse_state()->result; }
 void set_parse_result(s_object *tree) { current_parse_state()->result = tree; }
@@ -164,7 +166,42 @@ class parser {
     }
     s_object *checked(s_object *x) {
         do_check_parse(x, ev_);
+        note_depth(x);
         return x;
+    }
+
+    // Depth of every node made so far, keyed by its values block (tagged
+    // arguments are header copies that share it).  Left-associative chains
+    // such as 1+1+...+1 or x[1][1]... nest the tree without nesting the
+    // parser's own calls, so the tree's depth is bounded here too: the
+    // walkers over finished trees need not cope with unbounded depth.
+    std::unordered_map<const void *, long> depths_;
+
+    static bool has_elements(const s_object *x) {
+        return x && mode_is_recursive(x->mode) && x->length > 0 && x->value.tree;
+    }
+    long known_depth(const s_object *x) const {
+        auto it = depths_.find(x->value.Ptr);
+        return it == depths_.end() ? 0 : it->second;
+    }
+    // A node the builders made without passing here (a wrapper or an
+    // argument list) is measured one level down.
+    long depth_of(const s_object *x) const {
+        if (!has_elements(x)) return 1;
+        if (long d = known_depth(x)) return d;
+        long d = 0;
+        for (int32_t i = 0; i < x->length; i++) {
+            const s_object *c = x->value.tree[i];
+            d = std::max(d, has_elements(c) ? std::max(known_depth(c), 1L) : 1L);
+        }
+        return d + 1;
+    }
+    void note_depth(const s_object *x) {
+        if (!has_elements(x)) return;
+        long d = 0;
+        for (int32_t i = 0; i < x->length; i++) d = std::max(d, depth_of(x->value.tree[i]));
+        if (++d > PARSE_MAX_DEPTH) throw syntax_error{true};
+        depths_[x->value.Ptr] = d;
     }
 
     // Nesting guard: the parser recurses once per level.

@@ -14,6 +14,7 @@ int Syyparse(evaluator_record *ev);
 s_object *parse_result();
 void set_parse_result(s_object *tree);
 
-// Deepest nesting of expressions a statement may have; deeper nesting is a
-// syntax error (the parser recurses once per level).
+// Deepest nesting of expressions a statement may have, counted both in the
+// parser's own recursion and in the depth of the tree it builds (long
+// left-associative chains); deeper nesting is a syntax error.
 inline constexpr long PARSE_MAX_DEPTH = 2500;

@@ -762,6 +762,15 @@ long min_length(long mode) {
     }
 }
 
+long runnable_length(long mode) {
+    switch (mode) {
+    case TOK_NAME: return 0;
+    case TOK_DOT_CALL:
+    case TOK_DOTS_CALL: return 1;
+    default: return min_length(mode);
+    }
+}
+
 long max_length(long mode) {
     long size = mode_size(mode);
     if (size == 0) {

@@ -22,6 +22,13 @@ s_object *coedata(s_object *object, long mode, int strict, int copy, evaluator_r
 long coerce_to(long mode1, long mode2, evaluator_record *ev);
 // Least length of a language object of a mode.
 long min_length(long mode);
+// Fewest elements the evaluator reads from a language object of the mode:
+// min_length (the shapes length<- and mode<- refuse), and the routine of a
+// .Call or the wrapped call of a call with ...; 0 for names (they hold text).
+// The dump and stored-object readers refuse shorter objects.
+long runnable_length(long mode);
+// No mode's runnable_length is above this.
+inline constexpr long MOST_RUNNABLE_LENGTH = 3;
 // Largest length a vector of the mode may have.
 long max_length(long mode);
 // 1 when *value (of mode) is an exact integer, which is then stored in place

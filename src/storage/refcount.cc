@@ -50,26 +50,56 @@ void error_output(evaluator_record *ev, const char *text) {
         std::fputs(text, stderr);
 }
 
-void decrement(s_object *obj, int level, s_object *fo, bool with_header, evaluator_record *ev) {
-    if (!obj || obj->frame == cons_frame) return;
-    if (obj->map) {
-        decr_map_ref(obj, fo != nullptr, 1, ev);
-        return;
+// The work list of the walks down a tree: the first entries live on the
+// native stack, more spill to the heap, so no walk recurses once per level
+// and a tree of any depth is counted without exhausting the stack.
+template <class T>
+class walk_list {
+  public:
+    void push(const T &item) {
+        if (n_ < LOCAL)
+            local_[n_] = item;
+        else
+            more_.push_back(item);
+        n_++;
     }
-    if (!has_counted_values(obj)) return;
-    S_arena *a = values_arena(obj);
-    if (!a)
-        s_error(ev, "Internal error: data for decrementing ref. count didn't point to a valid arena (0x%lx)",
-                address_of(obj->value.Ptr));
-    if (s_check_level(ev) > 0 && level == 1 && a->refCount > 0) frame_census(obj, ev);
-    if (a->refCount < 0) return;
-    if (a->refCount > 0) a->refCount--;
-    if (level != 0 && mode_is_recursive(obj->mode) && obj->length > 0) {
-        if (a->why != WHY_RECURSIVE)
-            s_error(ev, "internal error: recursive object doesn't have a recursive arena");
-        for (int32_t i = 0; i < obj->length; i++)
-            decrement(obj->value.tree[i], level + 1, fo, with_header, ev);
+    bool pop(T &item) {
+        if (n_ == 0) return false;
+        n_--;
+        if (n_ >= LOCAL) {
+            item = more_.back();
+            more_.pop_back();
+        } else {
+            item = local_[n_];
+        }
+        return true;
     }
+
+  private:
+    static constexpr size_t LOCAL = 32;
+    T local_[LOCAL];
+    std::vector<T> more_;
+    size_t n_ = 0;
+};
+
+struct walk_item {
+    s_object *obj;
+    int level;
+};
+
+// Pushes the elements of obj so that they come off in order.
+void push_elements(walk_list<walk_item> &todo, s_object *obj, int level) {
+    for (int32_t i = obj->length; i-- > 0;) todo.push({obj->value.tree[i], level});
+}
+
+struct decr_item {
+    s_object *obj;
+    S_arena *arena;  // null: obj still to be decremented; else its elements are done
+    int level;
+};
+
+// Frees obj when its count has reached 0 (its elements already decremented).
+void finish_decrement(s_object *obj, S_arena *a, s_object *fo, bool with_header, evaluator_record *ev) {
     if (a->refCount != 0) return;
     if (!fo || a->frame <= FRAME_MARK_LIMIT) {
         obj->frame = nullptr;
@@ -85,12 +115,70 @@ void decrement(s_object *obj, int level, s_object *fo, bool with_header, evaluat
     free_object_in_frame(obj, frame, with_header, ev);
 }
 
-}  // namespace
+// Lowers obj's own count.  The arena when finish_decrement must follow
+// (after the elements when *elements is set), else null.
+[[gnu::always_inline]] inline S_arena *decrement_one(s_object *obj, int level, s_object *fo, bool *elements,
+                                                     evaluator_record *ev) {
+    *elements = false;
+    if (!obj || obj->frame == cons_frame) return nullptr;
+    if (obj->map) {
+        decr_map_ref(obj, fo != nullptr, 1, ev);
+        return nullptr;
+    }
+    if (!has_counted_values(obj)) return nullptr;
+    S_arena *a = values_arena(obj);
+    if (!a)
+        s_error(ev, "Internal error: data for decrementing ref. count didn't point to a valid arena (0x%lx)",
+                address_of(obj->value.Ptr));
+    if (s_check_level(ev) > 0 && level == 1 && a->refCount > 0) frame_census(obj, ev);
+    if (a->refCount < 0) return nullptr;
+    if (a->refCount > 0) a->refCount--;
+    if (level != 0 && mode_is_recursive(obj->mode) && obj->length > 0) {
+        if (a->why != WHY_RECURSIVE)
+            s_error(ev, "internal error: recursive object doesn't have a recursive arena");
+        *elements = true;
+    }
+    return a;
+}
 
-void set_alloc_ptr_enabled(bool on) { alloc_ptr_enabled = on ? 1 : 0; }
+// The rest of decrement for an object whose elements are to be walked; its
+// own count is already lowered (arena a).  Kept apart so that the common
+// case, an object without elements, never sets up the work list.
+[[gnu::noinline]] void decrement_tree(s_object *obj, S_arena *a, int level, s_object *fo, bool with_header,
+                                      evaluator_record *ev) {
+    walk_list<decr_item> todo;
+    decr_item item{obj, a, level};
+    bool elements;
+    for (;;) {
+        // item's own count is lowered: its elements go first, then itself.
+        todo.push(item);
+        for (int32_t i = item.obj->length; i-- > 0;) todo.push({item.obj->value.tree[i], nullptr, item.level + 1});
+        for (;;) {
+            if (!todo.pop(item)) return;
+            if (item.arena) {
+                finish_decrement(item.obj, item.arena, fo, with_header, ev);
+                continue;
+            }
+            item.arena = decrement_one(item.obj, item.level, fo, &elements, ev);
+            if (!item.arena) continue;
+            if (elements) break;
+            finish_decrement(item.obj, item.arena, fo, with_header, ev);
+        }
+    }
+}
 
-void incr_ref_count(s_object *obj, int level, s_object *fo, evaluator_record *ev) {
-    if (!obj) return;
+void decrement(s_object *obj, int level, s_object *fo, bool with_header, evaluator_record *ev) {
+    bool elements;
+    S_arena *a = decrement_one(obj, level, fo, &elements, ev);
+    if (!a) return;
+    if (elements)
+        decrement_tree(obj, a, level, fo, with_header, ev);
+    else
+        finish_decrement(obj, a, fo, with_header, ev);
+}
+
+// incr_ref_count of obj alone; true when its elements are to be counted too.
+[[gnu::always_inline]] inline bool increment_one(s_object *obj, int level, s_object *fo, evaluator_record *ev) {
     bool checking = s_check_level(ev) > 0 && (level == 0 || level == 1);
     if (checking) {
         if (const char *finding = check_obj(obj, ev))
@@ -98,12 +186,13 @@ void incr_ref_count(s_object *obj, int level, s_object *fo, evaluator_record *ev
         if (which_frame(fo, 0, ev) == UNKNOWN_FRAME_OBJECT)
             s_warning(ev, "setting ref counts with respect to  an unknown frame");
     }
-    if (obj->frame == cons_frame) return;
+    if (obj->frame == cons_frame) return false;
     if (obj->map) {
         incr_map_ref(obj, fo, ev);
-        return;
+        return false;
     }
     if (!obj->frame) obj->frame = fo;
+    bool elements = false;
     if (has_counted_values(obj)) {
         S_arena *a = values_arena(obj);
         if (!a)
@@ -112,11 +201,11 @@ void incr_ref_count(s_object *obj, int level, s_object *fo, evaluator_record *ev
         if (s_check_level(ev) > 0 && level == 1 && a->refCount >= 1) frame_census(obj, ev);
         if (a->refCount >= 0) {
             a->refCount++;
-            if (level != 0 && mode_is_recursive(obj->mode))
-                for (int32_t i = 0; i < obj->length; i++)
-                    incr_ref_count(obj->value.tree[i], level + 1, fo, ev);
+            elements = level != 0 && mode_is_recursive(obj->mode);
         }
     }
+    // Only objects whose elements are not walked are checked afterwards, so
+    // the check may come before the elements are counted.
     if (checking) {
         if (level == 0) {
             Sanity(obj, "after incrementing ref count", ev);
@@ -125,6 +214,30 @@ void incr_ref_count(s_object *obj, int level, s_object *fo, evaluator_record *ev
                 s_error(ev, "Invalid object (after incrementing ref. count): %s", finding);
         }
     }
+    return elements;
+}
+
+}  // namespace
+
+void set_alloc_ptr_enabled(bool on) { alloc_ptr_enabled = on ? 1 : 0; }
+
+namespace {
+
+// The elements of obj and everything below them, as incr_ref_count counts
+// them (kept apart like decrement_tree).
+[[gnu::noinline]] void increment_elements(s_object *obj, int level, s_object *fo, evaluator_record *ev) {
+    walk_list<walk_item> todo;
+    push_elements(todo, obj, level);
+    walk_item item;
+    while (todo.pop(item))
+        if (item.obj && increment_one(item.obj, item.level, fo, ev))
+            push_elements(todo, item.obj, item.level + 1);
+}
+
+}  // namespace
+
+void incr_ref_count(s_object *obj, int level, s_object *fo, evaluator_record *ev) {
+    if (obj && increment_one(obj, level, fo, ev)) increment_elements(obj, level + 1, fo, ev);
 }
 
 void decr_ref_count(s_object *obj, int level, s_object *fo, evaluator_record *ev) {
@@ -213,19 +326,22 @@ long get_storage_frame(const s_object *obj, evaluator_record *) {
     return a ? a->frame : CONSTANT_FRAME;
 }
 
-void set_perm_ref(s_object *obj, s_object *fo, evaluator_record *ev) {
-    if (!obj) return;
+namespace {
+
+// set_perm_ref of obj alone; true when its elements are to be made
+// permanent too.
+bool set_perm_one(s_object *obj, s_object *fo, evaluator_record *ev) {
     if (obj->map) {
         obj->map->refCount = -1;
         if (!obj->frame) obj->frame = fo;
-        return;
+        return false;
     }
     if (has_counted_values(obj)) {
         S_arena *a = values_arena(obj);
         if (!a) s_error(ev, "internal error: object didn't point to a valid storage arena");
         a->refCount = -1;
     } else if (obj->frame == cons_frame) {
-        return;
+        return false;
     }
     if (!obj->frame) {
         obj->frame = fo;
@@ -233,8 +349,18 @@ void set_perm_ref(s_object *obj, s_object *fo, evaluator_record *ev) {
                which_frame(obj->frame, 0, ev) != which_frame(fo, 0, ev)) {
         s_warning(ev, "possible dangerous setting of a perm. ref from another frame");
     }
-    if (mode_is_recursive(obj->mode) && obj->value.tree)
-        for (int32_t i = 0; i < obj->length; i++) set_perm_ref(obj->value.tree[i], fo, ev);
+    return mode_is_recursive(obj->mode) && obj->value.tree;
+}
+
+}  // namespace
+
+void set_perm_ref(s_object *obj, s_object *fo, evaluator_record *ev) {
+    if (!obj || !set_perm_one(obj, fo, ev)) return;
+    walk_list<walk_item> todo;
+    push_elements(todo, obj, 0);
+    walk_item item;
+    while (todo.pop(item))
+        if (item.obj && set_perm_one(item.obj, fo, ev)) push_elements(todo, item.obj, 0);
 }
 
 void try_to_free(s_object *obj, int level, long frame, evaluator_record *ev) {

@@ -2,6 +2,7 @@
 // byte orders and both long widths, old versions, summaries, and damaged
 // files that must end in a reading error.
 #include "db_support.h"
+#include "code_shapes.h"
 
 #include <random>
 
@@ -222,6 +223,28 @@ TEST_F(StoreFormatTest, DamagedFilesEndInReadingErrors) {
         bytes b = good;
         for (int k = 0; k < 3; k++) b[8 + rng() % (b.size() - 8)] = static_cast<unsigned char>(rng());
         error_of(ev, [&] { read_bytes(b); });
+    }
+}
+
+TEST_F(StoreFormatTest, LanguageObjectsTooShortToEvaluateAreRefused) {
+    // Written by an engine that let them through, such objects must not come
+    // back: evaluating them would read parts that are not there.  They are
+    // refused whole and as components; the least length still reads.
+    auto node = [&](long mode, int parts) {
+        s_object *x = alcvec(mode, parts, ev);
+        for (int i = 0; i < parts; i++) x->value.tree[i] = ints({1});
+        return x;
+    };
+    for (const auto &s : kelb_test::short_code_shapes) {
+        for (int parts = 0; parts <= s.least; parts++) {
+            bool refused = parts < s.least;
+            std::string whole = error_of(ev, [&] { read_bytes(stored("g", node(s.mode, parts))); });
+            EXPECT_EQ(whole.find("Not an S object") != std::string::npos, refused)
+                << s.mode << " with " << parts << " parts: " << whole;
+            std::string part = error_of(ev, [&] { read_bytes(stored("l", named({node(s.mode, parts)}, {"a"}))); });
+            EXPECT_EQ(part.find("Error in reading: \"lengths\"") == 0, refused)
+                << s.mode << " with " << parts << " parts in a list: " << part;
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 // after the loop.
 #include "eval_support.h"
 
+#include "code_shapes.h"
+
 namespace {
 
 using eval_test::EvalTest;
@@ -77,6 +79,42 @@ TEST_F(EvalTest, ParenthesesAndEvaluatedForms) {
     EXPECT_EQ(run("nosuch(1)"), "ERROR: Couldn't find a function definition for \"nosuch\"");
     // A local that is no function does not hide the function.
     EXPECT_EQ(run("f <- function() { c <- 5; c(1, 2) }; f()"), "c(1, 2)");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EvalTest, LanguageObjectsTooShortAreErrors) {
+    // Code objects restored from old dumps or built short: each length below
+    // the least the evaluator reads is an S error, never a read past the end.
+    // .Internal and eval.frame forms report their own shapes.
+    auto message = [&](long mode, int parts, int least) -> std::string {
+        if (mode == TOK_INTERNAL) return "Invalid .Internal(): needs at least 3 arguments";
+        if (mode == TOK_EVAL_FRAME) return "Invalid eval.frame expression";
+        return "Object of mode \"" + std::string(token_name(mode, ev)) + "\" has " + std::to_string(parts) +
+               " elements; it needs at least " + std::to_string(least) + " to be evaluated";
+    };
+    std::vector<kelb_test::code_shape> shapes(std::begin(kelb_test::short_code_shapes),
+                                              std::end(kelb_test::short_code_shapes));
+    shapes.push_back({TOK_INTERNAL, 2});
+    open_task();
+    for (const auto &s : shapes) {
+        for (int parts = 0; parts < s.least; parts++) {
+            s_object *x = alcvec(s.mode, parts, ev);
+            for (int i = 0; i < parts; i++) x->value.tree[i] = alcvec(S_MODE_INT, 1, ev);
+            std::string got;
+            try {
+                eval(x, ev);
+                got = "<no error>";
+            } catch (const s_restart_exception &) {
+                got = ev->last_message ? ev->last_message : "";
+                open_task();
+            }
+            std::string expected = message(s.mode, parts, s.least);
+            EXPECT_EQ(got, expected) << token_name(s.mode, ev) << " with " << parts << " parts";
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // with their line numbers, and crafted dumps that must fail cleanly.
 #include "language_test_util.h"
 
+#include "code_shapes.h"
+
 #include "builtins/na.h"
 #include "db/frames.h"
 #include "db/search.h"
@@ -312,6 +314,25 @@ TEST_F(DumpTest, RestoreErrorsNameTheLineAndChangeNothing) {
     EXPECT_EQ(u->mode, TOK_UNKNOWN);
 }
 
+TEST_F(DumpTest, LanguageObjectsTooShortToEvaluateAreRefused) {
+    // Every length below the least the evaluator reads is a read error (it
+    // would read parts that are not there); the least length reads back.
+    std::string header = std::string(DUMP_HEADER_REGULAR) + "\n";
+    for (const auto &s : kelb_test::short_code_shapes) {
+        for (int parts = 0; parts <= s.least; parts++) {
+            std::string mode = token_name(s.mode, ev);
+            std::string text = header + "g\n" + mode + "\n" + mode + "\n" + std::to_string(parts) + "\n";
+            for (int i = 0; i < parts; i++) text += "integer\ninteger\n1\n1\n";
+            std::string expected = parts < s.least
+                                       ? "in reading invalid length for data: " + std::to_string(parts) + " at line 5"
+                                       : "";
+            EXPECT_EQ(restore_file(text), expected) << mode << " with " << parts << " parts";
+        }
+    }
+    // The single-object reader refuses them too.
+    EXPECT_EQ(error_reading("call\ncall\n0\n").rfind("in reading invalid length for data: 0 at line", 0), 0u);
+}
+
 TEST_F(DumpTest, NestingIsBounded) {
     std::string text = std::string(DUMP_HEADER_REGULAR) + "\nx\n";
     for (int i = 0; i < 10; i++) text += "list\nlist\n1\n";
@@ -323,6 +344,12 @@ TEST_F(DumpTest, NestingIsBounded) {
     std::string deep = std::string(DUMP_HEADER_REGULAR) + "\nx\n";
     for (int i = 0; i < 3000; i++) deep += "list\nlist\n1\n";
     EXPECT_EQ(restore_file(deep), "in reading too deeply nested data: list at line 6004");
+    // An object.depth beyond what the native stack holds still ends in the
+    // read error, wherever the stack runs out.
+    std::string deeper = std::string(DUMP_HEADER_REGULAR) + "\nx\n";
+    for (int i = 0; i < 300000; i++) deeper += "list\nlist\n1\n";
+    ev->options->object_depth = 1000000;
+    EXPECT_EQ(restore_file(deeper).rfind("in reading too deeply nested data: list at line ", 0), 0u);
 }
 
 TEST_F(DumpTest, ADecimalCommaLocaleChangesNothing) {

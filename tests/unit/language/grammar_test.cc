@@ -179,14 +179,48 @@ TEST_F(GrammarTest, DeepNesting) {
     for (int i = 0; i < 50000; i++) chain += "-";
     got = parse_one(chain + "x\n", ev);
     EXPECT_EQ(got.rfind("ERROR: Expressions nested", 0), 0u);
-    // A long left-associative chain is no nesting for the parser.
+    // A left-associative chain nests the tree, not the parser's calls: it is
+    // held to the same bound.
     std::string sum = "x";
-    for (int i = 0; i < 20000; i++) sum += "+x";
+    for (int i = 0; i < 2000; i++) sum += "+x";
     s_object *e = parse_text(sum + "\n", ev);
     ASSERT_EQ(e->length, 1);
     long depth = 0;
     for (s_object *x = e->value.tree[0]; x->mode == TOK_CALL; x = x->value.tree[1]) depth++;
-    EXPECT_EQ(depth, 20000);
+    EXPECT_EQ(depth, 2000);
+}
+
+TEST_F(GrammarTest, LongChainsAreBounded) {
+    struct chain {
+        const char *head, *link, *culprit;
+    };
+    const chain rows[] = {
+        {"1", "+1", "addition operator (\"+\")"}, {"x", "[1]", "\"]\""},
+        {"x", "[[1]]", "\"]]\""},                 {"x", "$a", "\"$\""},
+        {"x", "@a", "\"@\""},                     {"c", "()", "\")\""},
+        {"1", ":1", "\":\""},                     {"a", "%o%a", "special operator (\"%o%\")"},
+    };
+    for (const chain &r : rows) {
+        std::string text = r.head;
+        for (int i = 0; i < 100000; i++) text += r.link;
+        EXPECT_EQ(parse_one(text + "\n", ev),
+                  std::string("ERROR: Expressions nested more than 2500 levels deep, found at ") +
+                      r.culprit + " on input line 1")
+            << r.link;
+    }
+    // Chains inside parentheses add up: 30 levels of 100-term sums are
+    // 3,000 levels of tree though the parser never recurses 100 deep.
+    // Tagged arguments are copies of their values' headers; their depth
+    // counts as well.
+    for (const char *open : {"(", "f(a = "}) {
+        std::string e = "1";
+        for (int i = 0; i < 30; i++) {
+            e = open + e;
+            for (int k = 0; k < 100; k++) e += "+1";
+            e += ")";
+        }
+        EXPECT_EQ(parse_one(e + "\n", ev).rfind("ERROR: Expressions nested more than 2500", 0), 0u) << open;
+    }
 }
 
 }  // namespace

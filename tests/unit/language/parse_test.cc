@@ -181,6 +181,32 @@ TEST_F(ParseTest, SParseOfConnections) {
     EXPECT_EQ(e->value.tree[0]->mode, TOK_END_OF_FILE);
 }
 
+TEST_F(ParseTest, StatementsSharingALine) {
+    // Runs of ; and the blanks between them are empty statements: nothing.
+    s_object *e = parse_text("x <- 1;; ;\t;y;\n;z\n", ev);
+    ASSERT_EQ(e->length, 3);
+    EXPECT_EQ(tree(e->value.tree[1]), "y");
+    EXPECT_EQ(tree(e->value.tree[2]), "z");
+    // One statement at a time: what follows the ; waits in the connection
+    // for the next reader, whoever it is.
+    s_object *con = text_con({"a; b;;; c(1,", "2)", "d"});
+    e = S_parse(nullptr, parse_args(con, integer(1)), ev);
+    ASSERT_EQ(e->length, 1);
+    EXPECT_EQ(tree(e->value.tree[0]), "a");
+    s_connection rec;
+    as_s_connection(&rec, con, ev);
+    const char *back = get_back_text(&rec, ev);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(std::string(back).find("b;;; c(1,\n"), std::string(back).find_first_not_of(' ')) << back;
+    e = S_parse(nullptr, parse_args(con, integer(1)), ev);
+    ASSERT_EQ(e->length, 1);
+    EXPECT_EQ(tree(e->value.tree[0]), "b");
+    e = S_parse(nullptr, parse_args(con, integer(-1)), ev);
+    ASSERT_EQ(e->length, 2);
+    EXPECT_EQ(tree(e->value.tree[0]), "(c 1L 2L)");
+    EXPECT_EQ(tree(e->value.tree[1]), "d");
+}
+
 TEST_F(ParseTest, SParseOfAFile) {
     char path[] = "/tmp/kelb_parse_XXXXXX";
     int fd = mkstemp(path);

@@ -71,6 +71,43 @@ TEST_F(RefCountTest, SharedListElementsCountEveryBinding) {
     EXPECT_EQ(count(a), 1);
 }
 
+TEST_F(RefCountTest, TreesOfAnyDepthAreCountedAndFreed) {
+    // Each level a list of two: the next level and a numeric leaf.  Far
+    // deeper than the native stack would take one call per level.
+    const int depth = 300000;
+    std::vector<s_object *> levels, leaves;
+    s_object *inner = alcvec(S_MODE_DOUBLE, 1, ev);
+    leaves.push_back(inner);
+    for (int i = 0; i < depth; i++) {
+        s_object *list = alcvec(S_MODE_LIST, 2, ev);
+        list->value.tree[0] = inner;
+        list->value.tree[1] = alcvec(S_MODE_DOUBLE, 1, ev);
+        leaves.push_back(list->value.tree[1]);
+        levels.push_back(list);
+        inner = list;
+    }
+    s_object *root = inner;
+    incr_ref_count(root, 1, fo, ev);
+    incr_ref_count(root, 1, fo, ev);
+    for (s_object *x : {root, levels[depth / 2], levels.front(), leaves.front(), leaves.back()})
+        EXPECT_EQ(count(x), 2);
+    decr_ref_count(root, 1, fo, ev);
+    EXPECT_EQ(count(levels.front()), 1);
+    EXPECT_EQ(count(leaves.front()), 1);
+    // The last binding goes: every level and leaf is freed, the deepest too.
+    decr_ref_count(root, 1, fo, ev);
+    for (s_object *x : {root, levels.front(), leaves.front(), leaves.back()}) EXPECT_EQ(x->Type, S_TYPE_FREED);
+
+    s_object *kept = alcvec(S_MODE_LIST, 1, ev);
+    s_object *walk = kept;
+    for (int i = 0; i < depth; i++) {
+        walk->value.tree[0] = alcvec(S_MODE_LIST, i + 1 < depth ? 1 : 0, ev);
+        walk = walk->value.tree[0];
+    }
+    set_perm_ref(kept, fo, ev);
+    EXPECT_EQ(count(walk), -1);
+}
+
 TEST_F(RefCountTest, PermanentObjectsNeverChange) {
     s_object *list = pair();
     set_perm_ref(list, fo, ev);
