@@ -306,6 +306,8 @@ void frames_initCleanup(evaluator_record *record) {
     record->fun_names = nullptr;
     record->restart_points = nullptr;
     record->parents_view = nullptr;
+    // The markers live in the session's storage, which the clean-up frees.
+    unset_variable = missing_arg = blt_in_empty = blt_in_Dots = nullptr;
 }
 
 void EvalCleanup(evaluator_record *record) {
@@ -315,6 +317,7 @@ void EvalCleanup(evaluator_record *record) {
     std::free(record->match_scratch);
     record->match_scratch = nullptr;
     record->match_scratch_size = 0;
+    dot_namesCleanup();
 }
 
 // ---- accessors -----------------------------------------------------------------------
