@@ -1,6 +1,7 @@
 // Session benchmarks: the console session from its start to the first
-// prompt, and a session that runs 10^4 small top-level tasks typed on
-// standard input.  Each iteration runs the built kelb program
+// prompt, a session that runs 10^4 small top-level tasks typed on
+// standard input, and one task that assigns many names, plain ones or ones
+// that need special file names.  Each iteration runs the built kelb program
 // (../host/kelb beside this program's folder) with the home ../home.
 #include <benchmark/benchmark.h>
 
@@ -118,6 +119,41 @@ void BM_TenThousandTopLevelTasks(benchmark::State &state) {
     std::system(("rm -rf '" + project + "'").c_str());
 }
 BENCHMARK(BM_TenThousandTopLevelTasks)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// One task assigning n names into a new project: names that need special
+// file names (upper case) when the second argument is 1, else plain ones.
+// The time should grow with n alike for both.
+void BM_OneTaskAssigning(benchmark::State &state) {
+    long n = state.range(0);
+    bool special = state.range(1) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string project = scratch_project();
+        std::string input = project + "/task.S";
+        FILE *f = std::fopen(input.c_str(), "w");
+        std::fprintf(f, "{\n");
+        for (long i = 0; i < n; i++) std::fprintf(f, "%s%ld <- %ld\n", special ? "Nm" : "nm", i, i);
+        std::fprintf(f, "}\n");
+        std::fclose(f);
+        state.ResumeTiming();
+        session s = start(project, input.c_str());
+        int status = finish(s);
+        state.PauseTiming();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("session failed");
+        std::system(("rm -rf '" + project + "'").c_str());
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_OneTaskAssigning)
+    ->ArgNames({"names", "special"})
+    ->Args({800, 1})
+    ->Args({8000, 1})
+    ->Args({800, 0})
+    ->Args({8000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 

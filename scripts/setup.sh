@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages the build needs are installed.
+# Makes sure the Debian packages the build and the tests need are installed
+# (clang builds the fuzz targets).
 # As root it installs what is missing; otherwise it prints the exact
 # apt-get line and fails, so nothing is half-installed behind the user's back.
 set -eu
 
 packages=(build-essential cmake ninja-build libgtest-dev libgmock-dev
           libbenchmark-dev libblas-dev liblapack-dev libopenblas-dev
-          libf2c2-dev gfortran)
+          libf2c2-dev gfortran clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,8 +3,10 @@
 eval <- function(expression, local = T, parent = NULL)
 .Internal(eval(expression, local, parent), "S_dummy", T, 26)
 
-Quote <- function(expr)
-.Internal(Quote(expr), "S_dummy", F, 36)
+# Quote takes its one argument through "..." so that a named one, as in
+# Quote(a = b), reaches the evaluator and comes back as an "=" node.
+Quote <- function(...)
+.Internal(Quote(...), "S_dummy", F, 36)
 
 missing <- function(x)
 .Internal(missing(x), "S_dummy", F, 14)

@@ -1,6 +1,12 @@
 # Shell commands, run through /bin/sh.  With the output captured they give
 # its lines, else the exit status; an error exit raises an error when asked.
 
+# A shell-escape line, !command, is the call .System("command"): the
+# command runs with its output on the session's own output, and its exit
+# status is the invisible value.
+.System <- function(command)
+invisible(.Internal(.System(command, F), "S_system", T, 0))
+
 system <- function(command, intern = F, error = F)
 .Internal(system(command, intern, error), "S_system", T, 0)
 

@@ -101,8 +101,9 @@ const char *find_method(const char *generic, const char *alternative, s_object *
             if (!base || !*base) continue;
             std::string text = std::string(base) + "." + names[i];
             if (function_named(text, definition, formals, ev)) {
-                if (classes)
-                    *classes = strings(std::vector<std::string>(names.begin() + static_cast<long>(i) + 1, names.end()), ev);
+                // The classes from the matched one on go with the method.
+                if (classes && i > 0)
+                    *classes = strings(std::vector<std::string>(names.begin() + static_cast<long>(i), names.end()), ev);
                 if (group) *group = pass;
                 return make_name(text.c_str(), ev)->value.Char;
             }
@@ -110,17 +111,36 @@ const char *find_method(const char *generic, const char *alternative, s_object *
     }
     std::string text = std::string(generic ? generic : "") + ".default";
     if (function_named(text, definition, formals, ev)) {
-        if (classes) *classes = strings({}, ev);
+        if (classes) *classes = one_string("default", ev);
         return make_name(text.c_str(), ev)->value.Char;
     }
     return nullptr;
 }
 
-s_object *get_next_method(const char *generic, s_object *, s_object *, s_object *,
+s_object *get_next_method(const char *generic, s_object *object, s_object *, s_object *,
                           evaluator_record *ev) {
     static s_object *class_name = nullptr;
     if (!class_name) class_name = make_name(".Class", ev);
-    s_object *classes = find_local(class_name, nullptr, ev);
+    s_object *current = find_local(class_name, nullptr, ev);
+    // The classes after the current method's: all but the first of .Class,
+    // or the recorded superclasses of a single class; none leaves "default".
+    std::vector<std::string> rest;
+    if (current) {
+        std::vector<std::string> have = texts_of(current);
+        if (have.empty())
+            s_error(ev, "Invalid old-style .Class object for nextMethod in \"%s\"", generic ? generic : "");
+        if (have.size() >= 2) {
+            rest.assign(have.begin() + 1, have.end());
+        } else {
+            std::vector<std::string> own = texts_of(old_is_classes(make_s_class(have[0].c_str(), 0, ev), ev));
+            if (own.size() >= 2) rest.assign(own.begin() + 1, own.end());
+        }
+    } else if (object && !plain_class(object, ev)) {
+        std::vector<std::string> own = texts_of(old_is_classes(object->Class, ev));
+        if (own.size() >= 2) rest.assign(own.begin() + 1, own.end());
+    }
+    if (rest.empty()) rest.emplace_back("default");
+    s_object *classes = strings(rest, ev);
     s_object *def = nullptr;
     name_table *formals = nullptr;
     int group = 0;

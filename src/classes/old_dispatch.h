@@ -26,8 +26,9 @@ struct methods_generic {
 methods_generic *get_generic(s_object *name, evaluator_record *ev);
 
 // Old-style method search along *classes (then the default): the method's
-// name or null; *classes becomes the classes after the one that matched,
-// *group 1 for a group method; *definition and *formals the method.
+// name or null; *classes becomes the classes from the one that matched on
+// ("default" for the default method), *group 1 for a group method;
+// *definition and *formals the method.
 const char *find_method(const char *generic, const char *alternative, s_object **classes,
                         int *group, s_object **definition, name_table **formals,
                         evaluator_record *ev);

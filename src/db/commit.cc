@@ -104,6 +104,8 @@ bool remove_file(const char *name, long db, int quiet, evaluator_record *ev) {
     db_record *r = db_at(db);
     std::string directory = r->path;
     dir_lock lock(directory);
+    // The special-names file loses the pair after the file is gone.
+    special_names_batch names(db, ev);
     const char *file = true_file_name(name, db, TFN_REMOVE, ev);
     if (!file) {
         if (!quiet) s_warning(ev, "\"%s\" for removal doesn't exist in database \"%s\"", name, r->name);
@@ -128,8 +130,7 @@ bool remove_file(const char *name, long db, int quiet, evaluator_record *ev) {
     } else if (!quiet) {
         s_warning(ev, "Object \"%s\" not found on database %s", name, r->name);
     }
-    r = db_at(db);
-    if (std::strcmp(file, name) != 0 && r->non_files) put_non_files(directory.c_str(), r->non_files, r->fs_type, ev);
+    names.flush();
     if (removed) write_audit("remove", directory.c_str(), name, 0, ev);
     return removed;
 }
@@ -324,6 +325,23 @@ s_object *db_put_data(const char *name, long db, s_object *object, evaluator_rec
 
 // ---- removing ------------------------------------------------------------------------------------
 
+namespace {
+
+// Whether the database holds the name for a removal: in its name table or
+// its __Objects index (a database without name table is not asked).
+bool removal_finds(db_record *r, s_object *name, const char *text) {
+    if (!r->table || name_lookup(name, r->table, nullptr)) return true;
+    int32_t slot = -1;
+    return r->objects && object_lookup(text, charmash(text), r->objects, &slot) != 0;
+}
+
+void warn_not_found_for_removal(const char *text, db_record *r, evaluator_record *ev) {
+    s_warning(ev, "object \"%s\" to be removed, but not found in database \"%s\"", text,
+              r->name ? r->name : "");
+}
+
+}  // namespace
+
 int do_rm(s_object *name, long db, int quiet, evaluator_record *ev) {
     unlock_db_list(ev);
     db_record *r = db_at(db);
@@ -335,9 +353,8 @@ int do_rm(s_object *name, long db, int quiet, evaluator_record *ev) {
     int32_t slot = -1;
     bool in_map = r->objects && object_lookup(text, charmash(text), r->objects, &slot) != 0;
     if (!old) {
-        if (!quiet && r->table && !in_map) {
-            s_warning(ev, "object \"%s\" to be removed, but not found in database \"%s\"", text,
-                      r->name ? r->name : "");
+        if (!quiet && !removal_finds(r, name, text)) {
+            warn_not_found_for_removal(text, r, ev);
             quiet = 1;
         }
     } else {
@@ -387,6 +404,17 @@ int db_remove_named(long *db_out, s_object *object, const char *name, evaluator_
 
 // ---- the commit -----------------------------------------------------------------------------------
 
+namespace {
+std::string unwritable_working_data;  // the project's .Data that could not be written, or ""
+}
+
+void set_unwritable_working_data(const char *path) { unwritable_working_data = path ? path : ""; }
+
+void check_pending_assign(const char *name, s_object *value, evaluator_record *ev) {
+    db_record *w = db_at(working_db(ev));
+    if (w && w->kind == DB_DIRECTORY) check_storable_depth(name, value, ev);
+}
+
 void commit_assigns(long discard, evaluator_record *ev) {
     name_table *pending = ev->perm_assign_table;
     if (!pending || pending->count == 0) {
@@ -408,12 +436,27 @@ void commit_assigns(long discard, evaluator_record *ev) {
     std::string directory = w && w->kind == DB_DIRECTORY ? w->path : "";
     dir_lock lock(directory);
     const char *skip_last = !ev->interactive && std::getenv("S_NOCOMMIT_LAST") ? ".Last.value" : nullptr;
+    bool not_kept = !unwritable_working_data.empty() && directory.empty() && !no_search_list;
     std::vector<std::pair<s_object *, long>> entries;
     {
         int32_t pos = -1;
         s_object *name = nullptr;
         long value = 0;
         while (name_table_walk(pending, &pos, &name, &value, ev)) entries.emplace_back(name, value);
+    }
+    // The special names of the stores get their file names in one write of
+    // the special-names file, before any object file; the removals are
+    // written once at the end.
+    special_names_batch special_names(work, ev);
+    if (!no_search_list && w && w->kind == DB_DIRECTORY) {
+        std::vector<const char *> stored;
+        for (auto &[name, value] : entries) {
+            const char *text = name->value.Char;
+            if (reinterpret_cast<s_object *>(value) == removal_marker()) continue;
+            if (skip_last && std::strcmp(text, skip_last) == 0) continue;
+            if (frame_lookup(name, 1, ev)) stored.push_back(text);
+        }
+        create_special_names(stored, work, ev);
     }
     for (auto &[name, value] : entries) {
         const char *text = name->value.Char;
@@ -444,6 +487,8 @@ void commit_assigns(long discard, evaluator_record *ev) {
             report_dropped(entries, name, ev);
             throw;
         }
+        if (not_kept && std::strcmp(text, ".Last.value") != 0)
+            s_warning(ev, "\"%s\" is not kept: the working data can't be written", text);
         if (remove_after_commit && !no_search_list && frame_table(1, ev)) {
             int warn = ev->options ? ev->options->warn : 0;
             if (ev->options) ev->options->warn = -1;
@@ -456,6 +501,7 @@ void commit_assigns(long discard, evaluator_record *ev) {
             if (ev->options) ev->options->warn = warn;
         }
     }
+    special_names.flush();
 }
 
 // ---- S_remove ---------------------------------------------------------------------------------------
@@ -490,8 +536,12 @@ s_object *S_remove(s_object *call, s_object *args, evaluator_record *ev) {
         for (long i = 0; i < names->length; i++) {
             s_object *name = make_name(names->value.String[i], ev);
             long value = name_lookup(name, ev->perm_assign_table, nullptr);
-            if (value && reinterpret_cast<s_object *>(value) != removal_marker() && frame_lookup(name, 1, ev))
-                S_remove_from_frame(1, name, ev);
+            bool pending = value && reinterpret_cast<s_object *>(value) != removal_marker();
+            if (pending && frame_lookup(name, 1, ev)) S_remove_from_frame(1, name, ev);
+            // A name neither pending nor in the working database is reported now.
+            db_record *r = db_at(working_db(ev));
+            if (!pending && r && r->kind != DB_UNUSED && !removal_finds(r, name, names->value.String[i]))
+                warn_not_found_for_removal(names->value.String[i], r, ev);
             name_enter(name, ev->perm_assign_table, -1, reinterpret_cast<long>(removal_marker()), ev);
         }
         return S_void;

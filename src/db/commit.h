@@ -28,6 +28,10 @@ void log_data_frame(s_object *object, const char *name, const char *action, db_r
                     evaluator_record *ev);
 // The warnings of the generic-function guard; invalidates the cache entry.
 void check_generic_assign(const char *name, long db, int mode, evaluator_record *ev);
+// Set at start-up when the project's working data (the path) could not be
+// opened for writing: while the working database is not a chapter, each
+// committed assignment warns that it is not kept.
+void set_unwritable_working_data(const char *path);
 // 1 when the object is kept in the database's name table when stored.
 int keep_in_memory(const char *name, s_object *object, long db, int store,
                    evaluator_record *ev);

@@ -301,22 +301,33 @@ int read_object_file(const char *name, s_object *header, long db, long what, eva
         if (!value) return 0;
         *header = *value;
     } else if (r->kind == DB_DIRECTORY) {
-        const char *file = true_file_name(name, db, TFN_LOOKUP, ev);
-        if (!file || !*file) {
-            if (what == 0) return 0;
-            s_error(ev, "Object \"%s\" doesn't exist in \"%s\"", name, r->name ? r->name : "");
-        }
-        std::string path = std::string(r->path) + "/" + file;
-        errno = 0;
-        S_newio_stream *stream = open_db_file(path.c_str(), db_read_mode(), ev);
-        if (!stream) {
-            int err = errno;
-            if (what == 0) return 0;
-            if (err == 0 || err == ENOENT) {
-                if (std::strcmp(file, name) != 0) return 0;
-                s_error(ev, "couldn't open file \"%s\" to read S object", path.c_str());
+        const char *file = nullptr;
+        std::string path;
+        S_newio_stream *stream = nullptr;
+        for (int attempt = 0;; attempt++) {
+            file = true_file_name(name, db, TFN_LOOKUP, ev);
+            if (!file || !*file) {
+                if (what == 0) return 0;
+                s_error(ev, "Object \"%s\" doesn't exist in \"%s\"", name, r->name ? r->name : "");
             }
-            s_error(ev, "File \"%s\":%s", path.c_str(), std::strerror(err));
+            path = std::string(r->path) + "/" + file;
+            errno = 0;
+            stream = open_db_file(path.c_str(), db_read_mode(), ev);
+            if (!stream) {
+                int err = errno;
+                if (what == 0) return 0;
+                if (err == 0 || err == ENOENT) {
+                    if (std::strcmp(file, name) != 0) return 0;
+                    s_error(ev, "couldn't open file \"%s\" to read S object", path.c_str());
+                }
+                s_error(ev, "File \"%s\":%s", path.c_str(), std::strerror(err));
+            }
+            // Another session may have removed a special name and given its
+            // file to another object while this one was opening it.
+            if (std::strcmp(file, name) == 0 || special_file_current(name, db, file, ev)) break;
+            close_db_file(ev);
+            if (attempt == 3) return 0;
+            r = db_at(db);
         }
         db_file_guard guard(ev);
         db_file.name = name;

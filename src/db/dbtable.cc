@@ -443,6 +443,8 @@ void alloc_db_tableCleanup(evaluator_record *ev) {
     capacity = -1;
     slot_count = -1;
     session_made = false;
+    for (index_table *t : {frame_object_table, storage_frame_table, identity_table}) index_tableDelete(t, ev);
+    name_tableDelete(db_name_table, ev);
     frame_object_table = storage_frame_table = identity_table = nullptr;
     db_name_table = nullptr;
     global_lists().clear();

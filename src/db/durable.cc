@@ -3,18 +3,24 @@
 // advisory lock of a directory.
 //
 // The native calls the engine's POSIX layer does not wrap yet (write,
-// pwrite, fsync, link, flock ...) are reached through the static helpers at
+// pwrite, fsync, link, flock, kill ...) are reached through the static helpers at
 // the top of this file and nowhere else.
 #include "db/durable.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <map>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/posix.h"
@@ -36,6 +42,8 @@ long native_lseek(int fd, long offset, int whence) {
 int native_ftruncate(int fd, long length) { return ::ftruncate(fd, static_cast<off_t>(length)); }
 int native_link(const char *from, const char *to) { return ::link(from, to); }
 int native_flock(int fd, int operation) { return ::flock(fd, operation); }
+int native_kill(pid_t pid, int signal) { return ::kill(pid, signal); }
+int native_lstat(const char *path, struct stat *st) { return ::lstat(path, st); }
 
 // A temporary counter shared by every temporary the process makes.
 unsigned temp_counter = 0;
@@ -216,6 +224,83 @@ std::vector<lock_entry> &lock_table() {
 
 }  // namespace
 
+// ---- temporaries of dead processes ---------------------------------------------------
+
+namespace {
+
+// The process a temporary name may belong to: "___" + pid in hex + an
+// optional kind letter + one counter character.  Since the kind letters b
+// and the counter characters can be hex digits too, a name may be read in
+// two ways; each reading gives a candidate pid.
+std::vector<long> temporary_owners(const char *name) {
+    std::vector<long> owners;
+    size_t n = std::strlen(name);
+    if (n < 5 || std::strncmp(name, "___", 3) != 0) return owners;
+    unsigned char counter = static_cast<unsigned char>(name[n - 1]);
+    if (counter < '0' || counter >= '0' + 78) return owners;
+    auto hex_pid = [&](size_t from, size_t to) {
+        if (to <= from || to - from > 8) return;
+        long pid = 0;
+        for (size_t i = from; i < to; i++) {
+            char c = name[i];
+            int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+            if (digit < 0) return;
+            pid = pid * 16 + digit;
+        }
+        owners.push_back(pid);
+    };
+    hex_pid(3, n - 1);
+    if (std::strchr("nbo", name[n - 2])) hex_pid(3, n - 2);
+    return owners;
+}
+
+bool process_alive(long pid) {
+    if (pid <= 0 || pid > INT_MAX) return false;
+    return native_kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// When each directory was last swept, by path and identity (a directory
+// made anew may get the number of one removed).
+struct sweep_key {
+    std::string path;
+    dev_t device;
+    ino_t inode;
+    bool operator<(const sweep_key &o) const {
+        return std::tie(path, device, inode) < std::tie(o.path, o.device, o.inode);
+    }
+};
+std::map<sweep_key, std::time_t> &last_sweeps() {
+    static std::map<sweep_key, std::time_t> sweeps;
+    return sweeps;
+}
+
+// Directories are swept when first locked by the process and then at most
+// once in this many seconds, so that the commit of a task stays cheap.
+constexpr std::time_t SWEEP_INTERVAL = 60;
+
+}  // namespace
+
+long remove_dead_temporaries(const std::string &dir) {
+    qv_dir *d = QvOpenDir(dir.c_str());
+    if (!d) return 0;
+    std::vector<std::string> stale;
+    while (const char *entry = QvReadDir(d)) {
+        std::vector<long> owners = temporary_owners(entry);
+        if (owners.empty()) continue;
+        bool dead = true;
+        for (long pid : owners) dead = dead && !process_alive(pid);
+        if (dead) stale.emplace_back(entry);
+    }
+    QvCloseDir(d);
+    long removed = 0;
+    for (const std::string &name : stale) {
+        std::string path = dir + "/" + name;
+        struct stat st;
+        if (native_lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && QvUnlink(path.c_str()) == 0) removed++;
+    }
+    return removed;
+}
+
 dir_lock::dir_lock(const std::string &dir) {
     struct stat st;
     if (QvStat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
@@ -234,6 +319,12 @@ dir_lock::dir_lock(const std::string &dir) {
             native_close(fd);
             return;
         }
+    }
+    std::time_t now = std::time(nullptr);
+    std::time_t &swept = last_sweeps()[{dir, st.st_dev, st.st_ino}];
+    if (swept == 0 || now - swept >= SWEEP_INTERVAL) {
+        swept = now;
+        remove_dead_temporaries(dir);
     }
     for (size_t i = 0; i < table.size(); i++) {
         if (table[i].depth == 0) {

@@ -54,6 +54,12 @@ std::string durable_dirname(const std::string &path);
 
 // ---- the directory lock ----------------------------------------------------------
 
+// Removes the temporaries ("___" + pid in hex ...) that processes no longer
+// running left in a directory; a temporary that may belong to a live
+// process stays.  Returns the number removed.  The directory lock does it
+// when it is taken (at most once a minute per directory).
+long remove_dead_temporaries(const std::string &dir);
+
 // An exclusive advisory lock (flock) of a directory for the life of the
 // object.  Locks nest within the process (one descriptor per directory), so
 // an update may call another that locks the same directory.  A directory

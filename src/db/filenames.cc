@@ -7,16 +7,26 @@
 // "__" and digits are taken from it, so no entry can lead out of the
 // directory; it is rewritten through a temporary and a rename, under the
 // directory's lock.
+//
+// Several sessions may share a directory.  The process keeps one table of a
+// directory's special names (hashed by name) together with the identity of
+// the file it was read from or last wrote; every use compares that identity
+// with the file on disk and reads the file again when another session
+// replaced it, and every change is made under the directory's lock on a
+// table just checked against the file, adding or removing one entry.
 #include "db/filenames.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "classes/classes.h"
@@ -230,13 +240,49 @@ const char *non_file_path(const char *directory, int fs_type, evaluator_record *
     s_error(ev, "Unexpected fs_type (%d) in data:non_file_name()", fs_type);
 }
 
-s_object *get_non_files(const char *directory, int fs_type, evaluator_record *ev) {
-    if (fix_bug_26084) reset_scan_field_modes();
-    if (!is_directory_path(directory))
-        s_error(ev, "internal error: trying to get non_files from\"%s\", not a directory", directory);
-    const char *path = non_file_path(directory, fs_type, ev);
-    std::FILE *file = QvFopen(path, "r");
-    if (!file) return nullptr;
+namespace {
+
+// ---- reading and writing the file ----
+
+// What identifies one version of the special-names file: every write
+// replaces it by a rename, so a new version is a new file.
+struct file_signature {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long seconds = 0, nanoseconds = 0;
+    bool operator==(const file_signature &) const = default;
+};
+
+file_signature signature_of(const struct stat &st) {
+    return {true, st.st_dev, st.st_ino, st.st_size, static_cast<long>(st.st_mtim.tv_sec),
+            static_cast<long>(st.st_mtim.tv_nsec)};
+}
+
+file_signature signature_of(const std::string &path) {
+    struct stat st;
+    if (QvStat(path.c_str(), &st) != 0) return {};
+    return signature_of(st);
+}
+
+std::string special_names_path(const char *directory, int fs_type) {
+    return std::string(directory) + (fs_type == FS_UNIX ? "/___nonfile" : "/___nonfi");
+}
+
+special_names_work work_counts;
+
+using name_pairs = std::vector<std::pair<std::string, std::string>>;
+
+// Reads the pairs of a special-names file; false when there is none.  The
+// signature is that of the version read.  With drop_missing, pairs whose
+// file is not in the directory are left out.
+bool read_pairs(const char *directory, const std::string &path, bool drop_missing, name_pairs *pairs,
+                file_signature *signature, evaluator_record *ev) {
+    std::FILE *file = QvFopen(path.c_str(), "r");
+    if (!file) return false;
+    struct stat st;
+    *signature = QvFstat(QvFileno(file), &st) == 0 ? signature_of(st) : file_signature{};
     std::vector<std::string> lines;
     {
         std::string line;
@@ -252,46 +298,210 @@ s_object *get_non_files(const char *directory, int fs_type, evaluator_record *ev
         if (!line.empty()) lines.push_back(line);
         std::fclose(file);
     }
-    std::vector<std::string> pairs;
+    pairs->clear();
     for (size_t i = 0; i + 1 < lines.size(); i += 2) {
         std::string name = unquote_line(lines[i]);
         std::string file_name = unquote_line(lines[i + 1]);
         if (!is_special_file_name(file_name.c_str())) {
             s_warning(ev, "ignoring the entry of \"%s\" in %s: \"%s\" is not a special file name",
-                      name.c_str(), path, file_name.c_str());
+                      name.c_str(), path.c_str(), file_name.c_str());
             continue;
         }
-        if (!path_exists((std::string(directory) + "/" + file_name).c_str())) continue;
-        pairs.push_back(name);
-        pairs.push_back(file_name);
+        if (drop_missing && !path_exists((std::string(directory) + "/" + file_name).c_str())) continue;
+        pairs->emplace_back(std::move(name), std::move(file_name));
     }
-    return string_vector(pairs, ev);
+    work_counts.entries_read += static_cast<long>(pairs->size());
+    return true;
 }
 
-void put_non_files(const char *directory, s_object *list, int fs_type, evaluator_record *ev) {
-    s_object *texts = coevec(list, S_MODE_CHAR, 0, 0, ev);
-    const char *path = non_file_path(directory, fs_type, ev);
+// Writes the texts (name, file, name, file ...) as the special-names file.
+template <typename Texts>
+void write_texts(const char *directory, const std::string &path, long count, Texts text_at,
+                 evaluator_record *ev) {
     dir_lock lock(directory);
     char prefix[40];
     std::snprintf(prefix, sizeof prefix, "___%xn", static_cast<unsigned>(QvGetpid()));
     std::string temp;
     int fd = durable_create_temp(directory, prefix, &temp);
     if (fd < 0) s_error(ev, "Can't open special file %s/%s", directory, "___nonfi");
-    for (long i = 0; i < texts->length; i++) {
-        std::string line = quote_text(texts->value.String[i] ? texts->value.String[i] : "") + "\n";
-        if (!durable_write_all(fd, line.data(), line.size())) {
+    std::string buffer;
+    for (long i = 0; i < count; i++) {
+        buffer += quote_text(text_at(i));
+        buffer += '\n';
+        if (buffer.size() < (1u << 16) && i + 1 < count) continue;
+        if (!durable_write_all(fd, buffer.data(), buffer.size())) {
             durable_close(fd);
             QvUnlink(temp.c_str());
             s_error(ev, "write error line %ld special file %s/%s", i + 1, directory, "___nonfi");
         }
+        buffer.clear();
     }
     bool ok = durable_sync(fd);
     ok = durable_close(fd) && ok;
     if (!ok || !durable_rename(temp, path)) {
         QvUnlink(temp.c_str());
-        s_error(ev, "write error line %ld special file %s/%s", static_cast<long>(texts->length), directory, "___nonfi");
+        s_error(ev, "write error line %ld special file %s/%s", count, directory, "___nonfi");
     }
     durable_sync_dir(directory);
+    work_counts.file_writes++;
+    work_counts.entries_written += count / 2;
+}
+
+// ---- the table of a directory ----
+
+struct special_table {
+    name_pairs pairs;                                // file order; a removed pair has an empty file name
+    std::unordered_map<std::string, size_t> index;   // live name -> its pair
+    size_t removed = 0;                              // removed pairs still in `pairs`
+    long high = 0;                                   // highest file number this process saw listed
+    file_signature signature;                        // the version read or last written
+    bool loaded = false;
+    bool dirty = false;                              // removals of an open batch not yet written
+};
+
+// By path of the special-names file.
+std::unordered_map<std::string, special_table> &special_tables() {
+    static std::unordered_map<std::string, special_table> tables;
+    return tables;
+}
+
+// The one open batch: removals in its directory are written when it ends.
+struct open_batch {
+    std::string path;    // special-names file; empty when no batch is open
+    std::string directory;
+    int fs_type = FS_UNKNOWN;
+    long db_index = -1;
+} batch;
+
+void load(special_table &t, const char *directory, const std::string &path, bool locked,
+          evaluator_record *ev) {
+    name_pairs pairs;
+    file_signature signature;
+    if (!read_pairs(directory, path, locked, &pairs, &signature, ev)) pairs.clear();
+    t.pairs = std::move(pairs);
+    t.index.clear();
+    t.index.reserve(t.pairs.size());
+    for (size_t i = 0; i < t.pairs.size(); i++) {
+        t.index[t.pairs[i].first] = i;
+        t.high = std::max(t.high, special_number(t.pairs[i].second.c_str()));
+    }
+    t.removed = 0;
+    t.signature = signature;
+    t.loaded = true;
+}
+
+// The table of a directory, read again when the file on disk is not the
+// version it holds.  locked: this process holds the directory's lock (so
+// the pairs of files that are gone can be dropped).
+special_table &current_table(const char *directory, int fs_type, bool locked, evaluator_record *ev) {
+    std::string path = special_names_path(directory, fs_type);
+    special_table &t = special_tables()[path];
+    if (t.dirty) return t;  // the batch holds the lock: the table is newer than the file
+    if (t.loaded && signature_of(path) == t.signature) return t;
+    load(t, directory, path, locked, ev);
+    return t;
+}
+
+// The special-names list of the record, as the table holds it.
+void mirror_into_record(const special_table &t, long db_index, evaluator_record *ev) {
+    db_record *record = db_index >= 0 ? db_at(db_index) : nullptr;
+    if (!record || record->kind != DB_DIRECTORY) return;
+    long n = static_cast<long>(2 * (t.pairs.size() - t.removed));
+    s_object *list = record->non_files;
+    if (!list || list->mode != S_MODE_CHAR || list->nalloc < n) {
+        // Room to grow, so that names added one at a time copy the list
+        // into a new vector only now and then.
+        scoped_alloc_frame in_db(record->frame, ev);
+        list = alcvec(S_MODE_CHAR, 2 * n + 8, ev);
+    }
+    long k = 0;
+    for (const auto &[name, file] : t.pairs) {
+        if (file.empty()) continue;
+        list->value.String[k++] = make_name(name.c_str(), ev)->value.Char;
+        list->value.String[k++] = make_name(file.c_str(), ev)->value.Char;
+    }
+    list->length = static_cast<int32_t>(n);
+    record->non_files = list;
+}
+
+// Writes the table (under the directory's lock), dropping removed pairs.
+void write_table(special_table &t, const char *directory, int fs_type, long db_index, evaluator_record *ev) {
+    if (t.removed) {
+        name_pairs live;
+        live.reserve(t.pairs.size() - t.removed);
+        for (auto &pair : t.pairs)
+            if (!pair.second.empty()) live.push_back(std::move(pair));
+        t.pairs = std::move(live);
+        t.index.clear();
+        for (size_t i = 0; i < t.pairs.size(); i++) t.index[t.pairs[i].first] = i;
+        t.removed = 0;
+    }
+    std::string path = special_names_path(directory, fs_type);
+    write_texts(directory, path, static_cast<long>(2 * t.pairs.size()),
+                [&](long i) {
+                    const auto &pair = t.pairs[static_cast<size_t>(i / 2)];
+                    return (i % 2 ? pair.second : pair.first).c_str();
+                },
+                ev);
+    t.signature = signature_of(path);
+    t.dirty = false;
+    mirror_into_record(t, db_index, ev);
+}
+
+// A change made: written now, or for a removal in the open batch's
+// directory, when the batch ends.
+void changed(special_table &t, const char *directory, int fs_type, long db_index, bool removal,
+             evaluator_record *ev) {
+    if (removal && !batch.path.empty() && batch.path == special_names_path(directory, fs_type)) {
+        t.dirty = true;
+        return;
+    }
+    write_table(t, directory, fs_type, db_index, ev);
+}
+
+// Adds a name to a table just checked under the lock; returns its file.
+const std::string &add_name(special_table &t, const char *name, const char *directory) {
+    long k = t.pairs.empty() ? 0 : std::max(0L, special_number(t.pairs.back().second.c_str()));
+    // A number this process saw may still be mapped by a session that has
+    // not read the file since: never hand it out again.
+    k = std::max(k, t.high);
+    std::string file;
+    for (long candidate = k + 1; candidate > 0; candidate++) {
+        file = "__" + std::to_string(candidate);
+        if (!path_exists((std::string(directory) + "/" + file).c_str())) {
+            t.high = candidate;
+            break;
+        }
+    }
+    t.index[name] = t.pairs.size();
+    t.pairs.emplace_back(name, std::move(file));
+    return t.pairs.back().second;
+}
+
+}  // namespace
+
+s_object *get_non_files(const char *directory, int fs_type, evaluator_record *ev) {
+    if (fix_bug_26084) reset_scan_field_modes();
+    if (!is_directory_path(directory))
+        s_error(ev, "internal error: trying to get non_files from\"%s\", not a directory", directory);
+    std::string path = non_file_path(directory, fs_type, ev);
+    name_pairs pairs;
+    file_signature signature;
+    if (!read_pairs(directory, path, true, &pairs, &signature, ev)) return nullptr;
+    std::vector<std::string> texts;
+    texts.reserve(2 * pairs.size());
+    for (auto &[name, file] : pairs) {
+        texts.push_back(std::move(name));
+        texts.push_back(std::move(file));
+    }
+    return string_vector(texts, ev);
+}
+
+void put_non_files(const char *directory, s_object *list, int fs_type, evaluator_record *ev) {
+    s_object *texts = coevec(list, S_MODE_CHAR, 0, 0, ev);
+    std::string path = non_file_path(directory, fs_type, ev);
+    write_texts(directory, path, texts->length,
+                [&](long i) { return texts->value.String[i] ? texts->value.String[i] : ""; }, ev);
 }
 
 int file_system_type(const char *directory, db_record *record, evaluator_record *ev) {
@@ -363,23 +573,23 @@ const char *true_file_name_x(const char *name, long db_index, const char *direct
     }
     if (!bad_name(name, static_cast<long>(std::strlen(name)), fs_type, ev)) return name;
 
-    long frame = record ? record->frame : ev->alloc_frame;
-    scoped_alloc_frame in_db(frame, ev);
-    s_object *list = record ? record->non_files : nullptr;
-    if (!list) {
-        list = get_non_files(directory, fs_type, ev);
-        if (!list) list = alcvec(S_MODE_CHAR, 0, ev);
-        if (record) record->non_files = list;
+    if (mode == TFN_LOOKUP) {
+        special_table &t = current_table(directory, fs_type, false, ev);
+        auto found = t.index.find(name);
+        return found == t.index.end() ? nullptr : make_name(t.pairs[found->second].second.c_str(), ev)->value.Char;
     }
-    long n = list->length;
-    for (long i = 0; i < n; i += 2) {
-        if (std::strcmp(list->value.String[i], name) != 0) continue;
-        if (i + 1 >= n)
-            s_error(ev, "Internal error in non_file table for database %ld", db_index);
-        const char *file = list->value.String[i + 1];
+    // Changes are made on the file's present version, under the lock.
+    dir_lock lock(directory);
+    special_table &t = current_table(directory, fs_type, true, ev);
+    auto found = t.index.find(name);
+    if (found != t.index.end()) {
+        size_t at = found->second;
+        const char *file = make_name(t.pairs[at].second.c_str(), ev)->value.Char;
         if (mode == TFN_REMOVE) {
-            for (long j = i; j + 2 < n; j++) list->value.String[j] = list->value.String[j + 2];
-            list->length = static_cast<int32_t>(n - 2);
+            t.index.erase(found);
+            t.pairs[at].second.clear();
+            t.removed++;
+            changed(t, directory, fs_type, db_index, true, ev);
         }
         return file;
     }
@@ -389,21 +599,73 @@ const char *true_file_name_x(const char *name, long db_index, const char *direct
                 "can't define a special file name for \"%s\" in database \"%s\"; database is "
                 "attached read-only",
                 name, directory);
+    const char *file = make_name(add_name(t, name, directory).c_str(), ev)->value.Char;
+    changed(t, directory, fs_type, db_index, false, ev);
+    return file;
+}
+
+void create_special_names(const std::vector<const char *> &names, long db_index, evaluator_record *ev) {
+    db_record *record = db_at(db_index);
+    if (!record || record->kind != DB_DIRECTORY || record->status == DB_READ) return;
+    if (record->fs_type == FS_UNKNOWN) record->fs_type = file_system_type(nullptr, record, ev);
+    const char *directory = record->path;
+    int fs_type = record->fs_type;
+    bool any = false;
+    for (const char *name : names)
+        if (bad_name(name, static_cast<long>(std::strlen(name)), fs_type, ev)) any = true;
+    if (!any) return;
     dir_lock lock(directory);
-    long k = n >= 2 ? special_number(list->value.String[n - 1]) : 0;
-    if (k < 0) k = 0;
-    std::string file;
-    for (long candidate = k + 1; candidate > 0; candidate++) {
-        file = "__" + std::to_string(candidate);
-        if (!path_exists((std::string(directory) + "/" + file).c_str())) break;
+    special_table &t = current_table(directory, fs_type, true, ev);
+    bool added = false;
+    for (const char *name : names) {
+        if (!bad_name(name, static_cast<long>(std::strlen(name)), fs_type, ev)) continue;
+        if (t.index.count(name)) continue;
+        add_name(t, name, directory);
+        added = true;
     }
-    s_object *grown = alcvec(S_MODE_CHAR, n + 2, ev);
-    for (long i = 0; i < n; i++) grown->value.String[i] = list->value.String[i];
-    grown->value.String[n] = c_s_cpy(name, ev);
-    grown->value.String[n + 1] = c_s_cpy(file.c_str(), ev);
-    put_non_files(directory, grown, fs_type, ev);
-    if (record) record->non_files = grown;
-    return grown->value.String[n + 1];
+    if (added) write_table(t, directory, fs_type, db_index, ev);
+}
+
+special_names_batch::special_names_batch(long db_index, evaluator_record *ev) : ev_(ev) {
+    db_record *record = db_at(db_index);
+    if (!batch.path.empty() || !record || record->kind != DB_DIRECTORY || record->fs_type == FS_UNKNOWN) return;
+    batch = {special_names_path(record->path, record->fs_type), record->path, record->fs_type, db_index};
+    open_ = true;
+}
+
+void special_names_batch::flush() {
+    if (!open_) return;
+    open_ = false;
+    open_batch ending = batch;
+    batch = {};
+    special_table &t = special_tables()[ending.path];
+    if (!t.dirty) return;
+    // A failed write leaves the table to be read again from the file.
+    struct reset_on_failure {
+        special_table &t;
+        bool done = false;
+        ~reset_on_failure() {
+            if (!done) t.dirty = t.loaded = false;
+        }
+    } reset{t};
+    write_table(t, ending.directory.c_str(), ending.fs_type, ending.db_index, ev_);
+    reset.done = true;
+}
+
+special_names_batch::~special_names_batch() {
+    try {
+        flush();
+    } catch (...) {
+        // An error already unwinding stays the one reported; the file keeps
+        // pairs of removed objects, which readers drop as their files are gone.
+    }
+}
+
+special_names_work special_names_counts() { return work_counts; }
+
+bool special_file_current(const char *name, long db_index, const char *file, evaluator_record *ev) {
+    const char *now = true_file_name(name, db_index, TFN_LOOKUP, ev);
+    return now && std::strcmp(now, file) == 0;
 }
 
 const char *true_file_name(const char *name, long db_index, int mode, evaluator_record *ev) {

@@ -7,6 +7,7 @@
 #include <S.h>
 
 #include <cstdint>
+#include <vector>
 
 struct evaluator_record;
 struct db_record;
@@ -34,6 +35,38 @@ bool is_special_file_name(const char *file);
 const char *true_file_name_x(const char *name, long db_index, const char *directory,
                              int fs_type, int mode, evaluator_record *ev);
 const char *true_file_name(const char *name, long db_index, int mode, evaluator_record *ev);
+
+// Gives the special names among names their file names with one write of
+// the special-names file, before the objects are stored (a commit).
+void create_special_names(const std::vector<const char *> &names, long db_index, evaluator_record *ev);
+// 1 while name still maps to file: a reader checks, after opening the file,
+// that no other session moved the name in between.
+bool special_file_current(const char *name, long db_index, const char *file, evaluator_record *ev);
+
+// While the object lives, removals of special names in the database's
+// directory are written to its special-names file once, when it ends (or
+// at flush); the caller holds the directory's lock meanwhile.  Only one is
+// open at a time; an inner one does nothing.
+class special_names_batch {
+  public:
+    special_names_batch(long db_index, evaluator_record *ev);
+    ~special_names_batch();
+    void flush();
+    special_names_batch(const special_names_batch &) = delete;
+    special_names_batch &operator=(const special_names_batch &) = delete;
+
+  private:
+    evaluator_record *ev_;
+    bool open_ = false;
+};
+
+// Work done on special-names files since the process started.
+struct special_names_work {
+    long file_writes = 0;      // versions of a file written
+    long entries_written = 0;  // pairs in them
+    long entries_read = 0;     // pairs read from files
+};
+special_names_work special_names_counts();
 
 // The special-names list of a directory (pairs name, file), or null when the
 // directory has no special-names file.

@@ -108,3 +108,6 @@ s_object *db_table_lookup(s_object *name, long db_index, evaluator_record *ev);
 s_object *db_put_data(const char *name, long db_index, s_object *object, evaluator_record *ev);
 // Stores the pending top-level assignments (discard: drops them) and empties the table.
 void commit_assigns(long discard, evaluator_record *ev);
+// Refuses, when it is made, a top-level assignment that the commit could
+// not store into the working database.
+void check_pending_assign(const char *name, s_object *value, evaluator_record *ev);

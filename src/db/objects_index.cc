@@ -38,6 +38,7 @@
 namespace {
 
 objects_source source = nullptr;
+std::string failed_map;  // set while a map is made, cleared when it is done
 
 int32_t word_at(const objects_map *index, long offset) {
     int32_t w;
@@ -60,9 +61,12 @@ int32_t probe_step(int32_t n) { return n / 2 > 0 ? n / 2 : 1; }
 
 void set_objects_source(objects_source s) { source = s; }
 
+const std::string &objects_map_failure() { return failed_map; }
+
 // ---- mapping ---------------------------------------------------------------------------
 
 void db_objects_map(db_record *record, const char *path, evaluator_record *ev) {
+    failed_map = path;
     const char *dbname = record->name && *record->name ? record->name : "<unnamed>";
     S_newio_stream *stream = open_db_file(path, "rb", ev);
     if (!stream) s_error(ev, "can't open database \"%s\", file \"%s\": %s", dbname, path, std::strerror(errno));
@@ -107,6 +111,7 @@ void db_objects_map(db_record *record, const char *path, evaluator_record *ev) {
     db_file.keep_map = 1;
     guard.release();
     close_db_file(ev);
+    failed_map.clear();
 }
 
 long object_lookup(const char *name, int32_t hash, objects_map *index, int32_t *slot_out) {

@@ -14,6 +14,7 @@
 #include <S.h>
 
 #include <cstdint>
+#include <string>
 
 struct evaluator_record;
 struct db_record;
@@ -31,6 +32,9 @@ struct objects_map {
 };
 
 void db_objects_map(db_record *record, const char *path, evaluator_record *ev);
+// The file the last db_objects_map could not map (its error ended the
+// attach), or "" when the last one succeeded.
+const std::string &objects_map_failure();
 // The object offset of the entry of name (0 when absent or removed); the
 // slot when slot_out is given.
 long object_lookup(const char *name, int32_t hash, objects_map *index, int32_t *slot_out);

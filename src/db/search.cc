@@ -606,6 +606,7 @@ void insert_search_indexCleanup(evaluator_record *ev) {
     if (ev->meta_db_index) S_ok_free(ev->meta_db_index, ev);
     ev->db_index = ev->meta_db_index = nullptr;
     ev->n_search = ev->search_capacity = 0;
+    index_tableDelete(ev->db_index_table, ev);
     ev->db_index_table = nullptr;
 }
 

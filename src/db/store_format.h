@@ -126,6 +126,10 @@ void put_in_dir(const char *name, const char *directory, s_object *object, long 
 void put_object_header(s_object *object, const char *path, evaluator_record *ev);
 // Writes the values part at the current file position; the offset it begins at.
 long put_values(s_object *object, evaluator_record *ev);
+// Refuses an object whose components are nested deeper than a stored
+// object can hold (DB_MAX_READ_DEPTH levels, the object itself being the
+// first), so that nothing is written that could not be read back.
+void check_storable_depth(const char *name, const s_object *object, evaluator_record *ev);
 // Backs path up into the directory __init or __prev; 1 when backed up.  The
 // backup is a link made under a temporary name and renamed into place, so
 // path itself stays until its caller replaces or removes it.

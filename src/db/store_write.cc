@@ -75,6 +75,11 @@ image_writer *writer = nullptr;
             writer && writer->name ? writer->name : "<unknown>", item);
 }
 
+[[noreturn]] void too_deep(const char *name, evaluator_record *ev) {
+    s_error(ev, "Object \"%s\" can't be stored: its components are nested more than %d deep",
+            name ? name : "<unknown>", DB_MAX_READ_DEPTH);
+}
+
 [[noreturn]] void too_large(const char *item, evaluator_record *ev) {
     s_error(ev, "Can't write object %s (%s): the image would pass %ld bytes",
             writer && writer->name ? writer->name : "<unknown>", item, static_cast<long>(INT32_MAX));
@@ -208,7 +213,8 @@ long write_recursive(s_object *object, int depth, evaluator_record *ev) {
         s_error(ev, "Why are we trying to write the elements of mode \"%s\"?",
                 token_name(object->mode, ev));
     if (!object->value.tree) s_error(ev, "null children ptr in put_values");
-    if (depth > DB_MAX_READ_DEPTH) too_large("component depth", ev);
+    // The object is level depth + 1 of the image, its components the next.
+    if (depth + 2 > DB_MAX_READ_DEPTH) too_deep(writer->name, ev);
     s_object **tree = object->value.tree;
     for (long i = 0; i < n; i++)
         if (!tree[i]) s_error(ev, "null children ptr in put_values");
@@ -399,6 +405,23 @@ struct temp_file {
 }  // namespace
 
 // ---- images ----------------------------------------------------------------------
+
+void check_storable_depth(const char *name, const s_object *object, evaluator_record *ev) {
+    if (!object || !mode_is_recursive(object->mode)) return;
+    // Depth first without recursion; a component that holds its container
+    // shows as too deep instead of looping.
+    std::vector<std::pair<const s_object *, long>> pending{{object, 1}};
+    while (!pending.empty()) {
+        auto [x, level] = pending.back();
+        pending.pop_back();
+        if (!x->value.tree || x->length <= 0) continue;
+        if (level + 1 > DB_MAX_READ_DEPTH) too_deep(name, ev);
+        for (long i = 0; i < x->length; i++) {
+            const s_object *c = x->value.tree[i];
+            if (c && mode_is_recursive(c->mode) && c->length > 0) pending.push_back({c, level + 1});
+        }
+    }
+}
 
 long put_values(s_object *object, evaluator_record *ev) {
     if (!writer) s_error(ev, "System error: null file for writing");

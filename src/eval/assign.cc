@@ -133,6 +133,8 @@ s_object *assign_obj(s_object *name, s_object *value, s_object *old, int permane
     if (permanent) {
         if (!has_plain_class(value, ev) && value->mode != TOK_FUNCTION)
             if (s_object *r = old_style_perm_assign(name, value, ev)) return r;
+        // Refused now rather than at the commit, when the task has gone on.
+        check_pending_assign(name->value.Char, value, ev);
         long previous = ev->alloc_frame;
         if (ev->cur_frame >= 2) {
             set_alloc(1, ev);

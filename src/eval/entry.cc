@@ -16,6 +16,7 @@
 #include "eval/session_init.h"
 #include "eval/session_neighbours.h"
 #include "eval/task.h"
+#include "eval/working_data.h"
 #include "io/connections.h"
 #include "io/sinks.h"
 #include "io/streams.h"
@@ -332,6 +333,7 @@ S_EXPORT int Kelb(int argc, char **argv, const char *const *libraries) {
 S_EXPORT void QvMain(int argc, char **argv) {
     S_init(argc, argv);
     evaluator_record *ev = S_evaluator;
+    open_working_data(false, ev);
     set_prompt_mode(PROMPT_PROMPTED, ev);
     S_newio_fflush(ev->stdout_stream);
     S_newio_fflush(ev->stderr_stream);
@@ -350,6 +352,8 @@ S_EXPORT int QvConnect(int argc, char **argv) {
         return 0;
     S_init(argc, argv);
     evaluator_record *ev = S_evaluator;
+    // A batch run whose assignments could not be kept does not start.
+    if (!open_working_data(true, ev)) return 0;
     set_prompt_mode(PROMPT_PROMPTED, ev);
     S_newio_fflush(ev->stdout_stream);
     S_newio_fflush(ev->stderr_stream);

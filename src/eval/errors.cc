@@ -148,11 +148,13 @@ void do_error_message(const char *kind, const char *message, s_object *call,
     emit(kind ? kind : "");
     long column = static_cast<long>(std::strlen(kind ? kind : ""));
 
+    // The frame of the caller ("stop", "warning") itself is passed over:
+    // its function name, not its deparsed call, is what is compared.
+    if (call && hooks.reported_call) call = hooks.reported_call(call, ev);
     long frame = ev->alloc_frame;
-    int by_deparse = call == nullptr;
-    const char *name = frame_name(frame, by_deparse, ev);
-    if (name && caller && std::strcmp(name, caller) == 0)
-        name = frame_name(frame_parent(frame, ev), by_deparse, ev);
+    const char *plain = frame_name(frame, 0, ev);
+    if (plain && caller && std::strcmp(plain, caller) == 0) frame = frame_parent(frame, ev);
+    const char *name = frame_name(frame, call == nullptr, ev);
     std::string shown = first_line(name);
     if (!shown.empty()) {
         size_t limit = static_cast<size_t>(message_page_width("stderr", ev) / 2 + 1);

@@ -59,6 +59,9 @@ struct s_error_hooks {
     // Deparsed text of a call: all lines joined by newlines, or only the
     // first line.  Fallback: no text.
     const char *(*deparse_call)(s_object *call, int first_line_only, evaluator_record *ev);
+    // The call a report names for a given call: the user's call in place of
+    // a library function's .Internal call image.  Fallback: the call itself.
+    s_object *(*reported_call)(s_object *call, evaluator_record *ev);
     // Whether frame f is an active evaluation frame.  Fallback: 1.
     int (*frame_active)(long frame, evaluator_record *ev);
     // set_frame(f).  Fallback: cur_frame = f.
@@ -149,6 +152,9 @@ S_EXPORT s_object *s_get_last_message(s_object *message, s_object *strip);
 S_EXPORT s_object *s_do_terminate(s_object *message);
 }
 
+// The queued warnings as the list filed as "last.warning": one copy of each
+// warning's call (NULL when none) carrying the message as its name.
+s_object *warnings_list(evaluator_record *ev);
 // The queued warnings formatted as warn_message prints them, one string per
 // warning (the form the S function showing saved warnings uses).
 s_object *warn_format_strings(evaluator_record *ev);

@@ -205,6 +205,13 @@ s_object *service_find_in_frame(s_object *name, long f, evaluator_record *ev) {
     return find_in_frame(name, f, ev);
 }
 
+// Files the queued warnings as "last.warning" in the working database.
+void save_last_warning(evaluator_record *ev) {
+    if (ev->n_search < 1) return;
+    db_list_lock held(ev);
+    put_data("last.warning", 1, warnings_list(ev), ev);
+}
+
 void install_services() {
     s_error_hooks *h = error_hooks();
     h->cur_fun_name = hook_fun_name;
@@ -213,6 +220,8 @@ void install_services() {
     h->frame_exit = hook_frame_exit;
     h->clear_frame_storage = hook_clear_frame;
     h->flush_data = flush_data;
+    h->reported_call = reported_call;
+    h->save_last_warning = save_last_warning;
     static const frame_services services = {service_find_local, service_find_in_frame, ok_frame,
                                             get_from_asgn_table, check_all_db};
     set_frame_services(&services);
@@ -303,6 +312,8 @@ void frames_initCleanup(evaluator_record *record) {
     record->fun_names = nullptr;
     record->restart_points = nullptr;
     record->parents_view = nullptr;
+    // The markers live in the session's storage, which the clean-up frees.
+    unset_variable = missing_arg = blt_in_empty = blt_in_Dots = nullptr;
 }
 
 void EvalCleanup(evaluator_record *record) {
@@ -312,6 +323,7 @@ void EvalCleanup(evaluator_record *record) {
     std::free(record->match_scratch);
     record->match_scratch = nullptr;
     record->match_scratch_size = 0;
+    dot_namesCleanup();
 }
 
 // ---- accessors -----------------------------------------------------------------------

@@ -65,6 +65,8 @@ s_object *expand_dots(s_object *call, evaluator_record *ev);
 void make_dot_locals(s_object *dots, evaluator_record *ev);
 // The interned name ..i.
 s_object *dot_name(long i, evaluator_record *ev);
+// Forgets the prepared ..N names (at the clean-up).
+void dot_namesCleanup();
 // A built-in constant for its name, a non-code object itself, else null.
 s_object *constant_value(s_object *x, evaluator_record *ev);
 

@@ -28,6 +28,9 @@ s_object *eval_dots_call(s_object *x, evaluator_record *ev);
 s_object *eval_question(s_object *x, evaluator_record *ev);
 s_object *eval_frame_form(s_object *x, evaluator_record *ev);
 s_object *eval_internal_form(s_object *x, evaluator_record *ev);
+// The call a report names: for the call image of the routine the ordinary
+// road is running, the call of that function's frame; else the call given.
+s_object *reported_call(s_object *call, evaluator_record *ev);
 
 // ---- per-frame words of the current frame ----
 

@@ -335,6 +335,35 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
 
 // ---- the ordinary road ------------------------------------------------------------------
 
+namespace {
+
+// The call image handed to the routine that the ordinary road is running,
+// the frame of the library function whose body holds it, and its evaluator.
+struct running_image {
+    s_object *call = nullptr;
+    long frame = 0;
+    evaluator_record *ev = nullptr;
+};
+running_image running;
+
+struct running_image_scope {
+    running_image saved;
+    running_image_scope(s_object *call, long frame, evaluator_record *ev) : saved(running) {
+        running = {call, frame, ev};
+    }
+    ~running_image_scope() { running = saved; }
+    running_image_scope(const running_image_scope &) = delete;
+    running_image_scope &operator=(const running_image_scope &) = delete;
+};
+
+}  // namespace
+
+s_object *reported_call(s_object *call, evaluator_record *ev) {
+    if (!call || call != running.call || ev != running.ev) return call;
+    s_object *own = frame_call_entry(running.frame, ev);
+    return own && own->mode == TOK_CALL ? own : call;
+}
+
 s_object *eval_internal_form(s_object *x, evaluator_record *ev) {
     long f = ev->cur_frame;
     s_io_hooks *io = io_hooks();
@@ -402,7 +431,11 @@ s_object *eval_internal_form(s_object *x, evaluator_record *ev) {
         }
     }
     ev->internal_index = index;
-    s_object *result = call_routine(address, c, arglist, ev);
+    s_object *result;
+    {
+        running_image_scope image(c, f, ev);
+        result = call_routine(address, c, arglist, ev);
+    }
     routine.release();
     if (trace_stream()) log_eval_time();
     s_object *fo = ev->cur_frame_obj;
@@ -462,8 +495,12 @@ s_object *internal_dispatch(s_object *call, s_object *arglist, void *routine, s_
         else
             method = class_op(row->group, name, call, arglist, &method_call, row->kind == 3, ev);
     } else {
+        // Without a method the built-in replacement goes on: its errors
+        // name the user's assignment again, not the template call.
+        s_object *assignment = ev->quick_call;
         ev->quick_call = call;
         method = class_fun("Replace", name, call, arglist, nullptr, &method_call, ev);
+        if (!method) ev->quick_call = assignment;
     }
     if (!method) return nullptr;
     return call_method(method_call ? method_call : call, method, arglist, dots_call != nullptr, ev);

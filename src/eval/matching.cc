@@ -86,6 +86,11 @@ long dot_number(const char *text) {
     return n;
 }
 
+void dot_namesCleanup() {
+    // Interned names: they go with the name chunks.
+    for (s_object *&name : dot_names) name = nullptr;
+}
+
 s_object *dot_name(long i, evaluator_record *ev) {
     if (i >= 1 && i <= PREPARED_DOT_NAMES && dot_names[i]) return dot_names[i];
     char text[32];

@@ -6,7 +6,12 @@
 // frees the engine alone (QvDisconnect).
 #include "eval/session_end.h"
 
+#include "builtins/arraysub.h"
+#include "classes/classes.h"
+#include "db/fcache.h"
 #include "db/frame_names.h"
+#include "db/session.h"
+#include "db/store_format.h"
 #include "eval/assign.h"
 #include "eval/audit.h"
 #include "eval/constants.h"
@@ -22,9 +27,15 @@
 #include "eval/task.h"
 #include "eval/threads.h"
 #include "ffi/entry_points.h"
+#include "frontend/system_clipboard.h"
+#include "io/clipboard_connection.h"
 #include "io/connections.h"
+#include "io/print.h"
 #include "io/sinks.h"
 #include "io/streams.h"
+#include "language/builders.h"
+#include "language/deparse.h"
+#include "language/dump.h"
 #include "language/lexer.h"
 #include "language/messages.h"
 #include "language/tokens.h"
@@ -32,6 +43,8 @@
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"
+#include "storage/fileutils.h"
+#include "storage/handles.h"
 #include "storage/mmap.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
@@ -273,12 +286,19 @@ extern "C" S_EXPORT int SCleanup(void) {
     step([&] { expand_f_tableCleanup(ev); });
     step([&] { init_assignCleanup(ev); });
     step([&] { deparse_initCleanup(); });
+    step([&] { parse_buildersCleanup(); });
+    step([&] { print_buffersCleanup(); });
+    step([&] { arraysub_stateCleanup(); });
+    step([&] { copy_stateCleanup(); });
+    step([&] { reload_dataCleanup(); });
+    step([&] { clipboard_frontendCleanup(); });
     step([&] { connection_initCleanup(); });
     step([&] { alloc_readersCleanup(); });
     step([&] { push_taskCleanup(); });
     step([&] { init_interfaceCleanup(); });
     step([&] { set_indent_posCleanup(); });
     step([&] { good_table_lengthCleanup(); });
+    step([&] { pathelCleanup(); });
     step([&] { insert_search_indexCleanup(ev); });
     step([&] { set_genericsCleanup(); });
     step([&] { alloc_db_tableCleanup(ev); });
@@ -290,8 +310,12 @@ extern "C" S_EXPORT int SCleanup(void) {
     step([&] { ld_initCleanup(); });
     step([&] { name_chunk_bufCleanup(); });
     step([&] { classes_initCleanup(ev); });
+    step([&] { session_frames_initCleanup(); });
+    step([&] { store_formatCleanup(); });
+    step([&] { handle_tablesCleanup(); });
     ev->method_table = nullptr;
     step([&] { first_init_dataCleanup(); });
+    step([&] { mem_exceededCleanup(); });
     step([&] { set_allocCleanup(); });
     // The file-map table goes after the frames' maps that are entered in it.
     step([&] { need_mapCleanup(); });

@@ -398,13 +398,15 @@ void boot_and_exit(evaluator_record *ev) {
 
 // A start-up step that evaluates S code runs as a task of its own; its
 // error is reported and start-up goes on.
-void run_as_task(void (*step)(evaluator_record *), evaluator_record *ev) {
+bool run_as_task(void (*step)(evaluator_record *), evaluator_record *ev) {
     try {
         eval_init(ev);
         step(ev);
         eval_close(0, ev);
+        return true;
     } catch (const s_restart_exception &e) {
         eval_close(e.code ? e.code : 1, ev);
+        return false;
     }
 }
 
@@ -495,6 +497,7 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
     }
     init_interface(ev);
     clock_init();
+    deparse_init(ev);
     set_alloc(1, ev);
 
     s_init_state = 1;

@@ -25,8 +25,8 @@ extern command_args CmdArgs;
 int process_command_line(command_args *args, char **argv, int argc, evaluator_record *ev);
 void CmdArgsCleanup();
 // Runs one step that may evaluate S code as a task of its own; its error
-// ends that task only.
-void run_as_task(void (*step)(evaluator_record *), evaluator_record *ev);
+// ends that task only (false).
+bool run_as_task(void (*step)(evaluator_record *), evaluator_record *ev);
 
 // The names S_init interns and keeps.
 extern s_object *Data_name, *Dim_name, *Dimnames_name, *Names_name, *Tsp_name, *Label_name,

@@ -110,7 +110,8 @@ int thread_initCleanup(long thread, long) {
     ev->error_buf_length = 0;
     std::free(ev->options);
     ev->options = nullptr;
-    ev->thread_globals = nullptr;  // its storage went with the session frame
+    name_tableDelete(ev->thread_globals, ev);
+    ev->thread_globals = nullptr;
     main_made = false;
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "language/messages.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
+#include "storage/names.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,7 @@ struct warning_queue {
         std::string message;
         std::string call_line;  // first line of the deparsed call; empty when none
         bool more_lines = false;
+        s_object *call = nullptr;  // a copy of the call in frame 1 (this task only), or null
     };
     std::vector<entry> entries;
     bool printed = false;  // printed since the last warning was queued
@@ -174,7 +176,12 @@ extern "C" S_EXPORT void Warning(const char *message, s_object *call, evaluator_
             warning_queue::entry e;
             e.message = text;
             s_object *source = real_object(call) ? call : frame_call(warning_frame(ev), ev);
+            if (source && h->reported_call) source = h->reported_call(source, ev);
             deparse_first_line(source, ev, &e.call_line, &e.more_lines);
+            if (real_object(source) && frames_in_use(ev) >= 1) {
+                scoped_alloc_frame in_frame1(1, ev);
+                e.call = copy_data(source, nullptr, ev);
+            }
             q->entries.push_back(std::move(e));
             q->printed = false;
         }
@@ -240,6 +247,8 @@ void warn_message(evaluator_record *ev) {
         q->printed = true;
     } else {
         S_newio_fputs(title, err);
+        // Marked first: an error while filing must not file them again.
+        q->printed = true;
         s_error_hooks *h = error_hooks();
         if (h->save_last_warning) h->save_last_warning(ev);
         if (!io_is_ui_app("v+gui")) q->entries.clear();
@@ -262,6 +271,19 @@ void clear_warnings(evaluator_record *ev) {
     if (!ev || !ev->warning_queue) return;
     delete ev->warning_queue;
     ev->warning_queue = nullptr;
+}
+
+s_object *warnings_list(evaluator_record *ev) {
+    long n = queued_warning_count(ev);
+    s_object *list = alcvec(S_MODE_LIST, n, ev);
+    list->name = make_name("warnings", ev)->value.Char;
+    for (long i = 0; i < n; i++) {
+        const auto &e = ev->warning_queue->entries[static_cast<size_t>(i)];
+        s_object *el = e.call ? copy_data(e.call, nullptr, ev) : alcvec(S_MODE_NULL, 0, ev);
+        el->name = c_s_cpy(e.message.c_str(), ev);
+        list->value.tree[i] = el;
+    }
+    return list;
 }
 
 s_object *warn_format_strings(evaluator_record *ev) {

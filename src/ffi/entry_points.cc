@@ -11,6 +11,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -29,8 +30,9 @@ std::map<std::string, void *> &registered() {
     static std::map<std::string, void *> table;
     return table;
 }
-std::map<std::pair<std::string, long>, entry_point *> &records() {
-    static std::map<std::pair<std::string, long>, entry_point *> table;
+// The table owns its records: they live until the clean-up, or the exit.
+std::map<std::pair<std::string, long>, std::unique_ptr<entry_point>> &records() {
+    static std::map<std::pair<std::string, long>, std::unique_ptr<entry_point>> table;
     return table;
 }
 long generation = 1;
@@ -86,11 +88,12 @@ entry_point *s_get_entry_point(s_object *name, long language, evaluator_record *
         std::lock_guard<std::mutex> hold(table_lock);
         auto key = std::make_pair(std::string(text), language);
         auto it = records().find(key);
-        if (it != records().end()) return it->second;
-        record = new entry_point{};
+        if (it != records().end()) return it->second.get();
+        auto made = std::make_unique<entry_point>();
+        record = made.get();
         record->name = make_name(text, ev)->value.Char;
         record->language = language;
-        records()[key] = record;
+        records()[key] = std::move(made);
     }
     entry_address(record, ev);
     return record;
@@ -175,6 +178,5 @@ s_object *do_call(void *address, const char *, s_object **a, long n, evaluator_r
 
 void ld_initCleanup() {
     std::lock_guard<std::mutex> hold(table_lock);
-    for (auto &r : records()) delete r.second;
     records().clear();
 }

@@ -846,6 +846,18 @@ S_EXPORT s_object *S_deparse(s_object *call, s_object *arglist, evaluator_record
     return object;
 }
 
+}  // extern "C"
+
+void deparse_init(evaluator_record *ev) {
+    options_record *op = ev ? ev->options : nullptr;
+    if (!op || (op->indentation && op->indentation->mode == S_MODE_CHAR)) return;
+    s_object *blank = alcvec(S_MODE_CHAR, 1, ev);
+    blank->value.String[0] = c_s_cpy(" ", ev);
+    s_set_indent(blank);
+}
+
+extern "C" {
+
 S_EXPORT s_object *s_set_indent(s_object *value) {
     evaluator_record *ev = S_evaluator;
     options_record *op = ev->options;

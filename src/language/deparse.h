@@ -30,6 +30,9 @@ long set_dp_element_limit(long limit);  // returns the previous limit
 // machinery's deparse_call hook.
 const char *deparse_call_text(s_object *call, int first_line_only, evaluator_record *ev);
 
+// Start-up: deparsed code is indented by one blank per level unless the
+// options already hold indentation strings.
+void deparse_init(evaluator_record *ev);
 // Shutdown: releases the indentation table.
 void set_indent_posCleanup();
 

@@ -3,8 +3,9 @@
 // older Version 3), the .named_I wrapper and the shared module state.
 //
 // The reader treats every dump as outside input: lengths are checked
-// against options("object.size") before anything is allocated, nesting is
-// bounded, and every malformed line raises a read error naming the line.
+// against options("object.size"), values blocks grow with the lines really
+// read (a declared length reserves nothing by itself), nesting is bounded,
+// and every malformed line raises a read error naming the line.
 #include "language/dump.h"
 
 #include "builtins/na.h"
@@ -42,6 +43,9 @@ dump_state g_dump{nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, -1, 0, 0
 
 // Nesting bound of the reader when options("object.depth") is 0.
 constexpr long FIXED_READ_DEPTH = 2000;
+
+// Elements a values block is first made for; it doubles as lines arrive.
+constexpr long FIRST_VALUES_BLOCK = 1024;
 
 const char *const NAMED_CLASS = ".named_I";
 
@@ -115,6 +119,17 @@ void check_length(long mode, long length, const char *mode_text, evaluator_recor
     // Modes without values carry no elements, except the name.
     if (mode == S_MODE_NULL && length != 0) dump_read_error("read", "invalid length for", text, ev);
     (void)mode_text;
+}
+
+// Room for `needed` elements in the values block of x, which grows by
+// doubling up to the declared length: memory follows the input read.
+void reserve_values(s_object *x, long declared, long needed, evaluator_record *ev) {
+    if (needed <= x->nalloc) return;
+    long grown = 2 * static_cast<long>(x->nalloc);
+    if (grown < needed) grown = needed;
+    if (grown > declared) grown = declared;
+    x->value.Ptr = S_realloc_values(x->value.Ptr, grown, x->mode, x->length, ev);
+    x->nalloc = static_cast<int32_t>(grown);
 }
 
 // Parses a number line for the readers: false with *empty when the line is blank.
@@ -584,12 +599,16 @@ s_object *dump_get_object(int top, int old, evaluator_record *ev) {
     }
     s_object *x;
     if (mode_is_atomic(mode) || mode_is_recursive(mode)) {
-        x = alcvec(mode, length, ev);
+        x = alcvec(mode, length < FIRST_VALUES_BLOCK ? length : FIRST_VALUES_BLOCK, ev);
+        x->length = length;
     } else {
+        // A mode without values has no elements: a length read for it would
+        // only be a count that later loops trust (the stored-object reader
+        // keeps 0 too).
         x = New_vector(ev);
         x->mode = static_cast<int32_t>(mode);
+        x->length = 0;
     }
-    x->length = length;
     if (old) {
         x->Class = token_class(mode, ev);
         if (element_name && *element_name) x->name = make_name(element_name, ev)->value.Char;
@@ -628,8 +647,7 @@ s_object *dump_get_object(int top, int old, evaluator_record *ev) {
 
 void dump_get_values(s_object *x, int old, evaluator_record *ev) {
     long n = x->length;
-    switch (x->mode) {
-    case TOK_NAME: {
+    if (x->mode == TOK_NAME) {
         char *text = dump_get_string(0, ev);
         class_record *cl = x->Class;
         char *tag = x->name;
@@ -638,24 +656,21 @@ void dump_get_values(s_object *x, int old, evaluator_record *ev) {
         x->name = tag;
         return;
     }
-    case S_MODE_LGL:
-    case S_MODE_INT:
-        for (long i = 0; i < n; i++) dump_get_long(&x->value.Long[i], ev);
-        return;
-    case S_MODE_REAL:
-        for (long i = 0; i < n; i++) dump_get_single(&x->value.Float[i], ev);
-        return;
-    case S_MODE_DOUBLE:
-        for (long i = 0; i < n; i++) dump_get_double(&x->value.Double[i], ev);
-        return;
-    case S_MODE_COMPLEX:
-        for (long i = 0; i < n; i++) dump_get_complex(&x->value.Complex[i], ev);
-        return;
-    case S_MODE_CHAR:
-        for (long i = 0; i < n; i++) x->value.String[i] = dump_get_string(0, ev);
-        return;
-    case S_MODE_RAW:
-        for (long k = 0; k * 4 < n; k++) {
+    if (n == 0 || !(mode_is_atomic(x->mode) || mode_is_recursive(x->mode))) return;
+    // The length counts the elements read so far, so a read error leaves a
+    // consistent object; the block grows ahead of it.
+    x->length = 0;
+    for (long i = 0; i < n;) {
+        long step = x->mode == S_MODE_RAW ? 4 : 1;  // raw: four bytes a line
+        reserve_values(x, n, i + step < n ? i + step : n, ev);
+        switch (x->mode) {
+        case S_MODE_LGL:
+        case S_MODE_INT: dump_get_long(&x->value.Long[i], ev); break;
+        case S_MODE_REAL: dump_get_single(&x->value.Float[i], ev); break;
+        case S_MODE_DOUBLE: dump_get_double(&x->value.Double[i], ev); break;
+        case S_MODE_COMPLEX: dump_get_complex(&x->value.Complex[i], ev); break;
+        case S_MODE_CHAR: x->value.String[i] = dump_get_string(0, ev); break;
+        case S_MODE_RAW: {
             g_dump.line++;
             char *line = next_line(ev);
             if (!line) s_error(ev, "Premature end of file trying to restore \"raw\" data");
@@ -668,12 +683,15 @@ void dump_get_values(s_object *x, int old, evaluator_record *ev) {
                 word = word * 16 + static_cast<unsigned>(d);
                 if (word > 0xffffffffull) dump_read_error("read", "raw", "bad field", ev);
             }
-            for (long b = 0; b < 4 && k * 4 + b < n; b++)
-                x->value.Raw[k * 4 + b] = static_cast<unsigned char>((word >> (8 * b)) & 0xff);
+            for (long b = 0; b < 4 && i + b < n; b++)
+                x->value.Raw[i + b] = static_cast<unsigned char>((word >> (8 * b)) & 0xff);
+            break;
         }
-        return;
-    default: break;
+        default:
+            if (mode_is_recursive(x->mode)) x->value.tree[i] = dump_get_object(0, old, ev);
+            break;
+        }
+        i = i + step < n ? i + step : n;
+        x->length = static_cast<int32_t>(i);
     }
-    if (n == 0 || !mode_is_recursive(x->mode)) return;
-    for (long i = 0; i < n; i++) x->value.tree[i] = dump_get_object(0, old, ev);
 }

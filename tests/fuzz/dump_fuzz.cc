@@ -2,7 +2,9 @@
 // dump objects (Version 4 single objects, or a restore file with its header
 // and name lines, Version 3 without); every object read is then deparsed and
 // dumped again.  A read error is an ordinary outcome, a crash, a leak of the
-// module state or a sanitizer report is a fault.  Run with -close_fd_mask=3.
+// module state, a sanitizer report or storage far beyond what the input
+// holds (a declared length taken on trust) is a fault.  Run with
+// -close_fd_mask=3.
 #include "engine_fixture.h"
 
 #include "eval/errors.h"
@@ -68,11 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!fp) return 0;
     S_newio_stream *in = S_newio_open_from_stdio(fp, nullptr, nullptr, S_newio_file_read);
     in->flags |= S_NEWIO_READ;
+    int before = 0, after = 0;
+    mem_size(&before);
     try {
         exercise(in, data[0] & 1, sink, ev);
     } catch (const s_restart_exception &) {
     }
     if (dump_module()->depth != 0) __builtin_trap();  // the nesting must be back at the top
+    // Objects, their deparsed text and the copy written take a bounded
+    // number of bytes per input byte.
+    mem_size(&after);
+    if (static_cast<long>(after) - before > 256L * static_cast<long>(size) + (16L << 20)) __builtin_trap();
     S_newio_fclose(in);
     clear_warnings(ev);
     if (!ev->Frames) ev->cur_frame = 0;

@@ -1,5 +1,6 @@
 # Rounding to even, negative digits, significant digits, domain errors
 # (one warning per call) and the cumulative functions on missing values.
+# Piped, each task prints its own warnings at its end (math.piped.out).
 round(c(0.5, 1.5, 2.5, -2.5))
 round(c(25, 35), -1)
 round(2.567, 2)

@@ -11,6 +11,8 @@ body <- function(x, y = 2) {
 	z * 2
 }
 dput(body)
+# Each level of braces indents by one more blank.
+deparse(function(x) { if(x) { y <- 1 } })
 dput(c("a", "b"))
 v <- dput(Quote(x[1]))
 v

@@ -64,6 +64,8 @@ all(s$used <= s$allocated)
 names(storage(F))
 
 # The version and the command line (the program's path, then the words).
+# Piped, there are no words, and the audit file has a line for each task
+# (system.piped.out).
 version()
 version(T)
 args <- commandArgs()

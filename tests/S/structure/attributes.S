@@ -1,7 +1,5 @@
 # Names, dim, length, attributes, tsp, levels and modes, with the errors
 # their checks raise.  try1 reports an error and goes on.
-restart <- function(on = T, clear = F)
-.Internal(restart(on, clear), "S_dummy", T, 7)
 try1 <- function(expr, done = F)
 {
 	restart(T, T)

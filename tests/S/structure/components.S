@@ -1,7 +1,5 @@
 # Components by name and by position: $ and [[ with their replacements.
 # try1 reports an error and goes on: restart sends the error back to it.
-restart <- function(on = T, clear = F)
-.Internal(restart(on, clear), "S_dummy", T, 7)
 try1 <- function(expr, done = F)
 {
 	restart(T, T)

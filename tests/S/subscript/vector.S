@@ -1,5 +1,7 @@
 # Subscripts of vectors: negative with zeros, logical with NA and recycled,
 # beyond the end, and replacements that extend, recycle or skip NA.
+# Piped, the recycling warning prints at the end of its own task, not of
+# the file (vector.piped.out).
 x <- c(10, 20, 30, 40, 50)
 x[c(-1, 0, -3)]
 length(x[c(0, 0)])

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "db/get_exists.h"
+#include "eval/assign.h"
 #include "eval/eval_frames.h"
 #include "storage/copy.h"
 #include "storage/refcount.h"
@@ -19,13 +20,8 @@ namespace {
 
 using namespace db_test;
 
-class CommitTest : public DbTest {
+class CommitTest : public ChapterTest {
   protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        chapter = dir.chapter("work");
-        data = chapter + "/.Data";
-    }
     void attach() { db = attach_chapter(chapter, 1, "w"); }
     // The first double of the stored object, read from its file.
     double stored_value(const std::string &path) {
@@ -41,8 +37,6 @@ class CommitTest : public DbTest {
         assign_top(name, num({v}));
         commit_assigns(0, ev);
     }
-    temp_dir dir;
-    std::string chapter, data;
     long db = -3;
 };
 
@@ -159,6 +153,36 @@ TEST_F(CommitTest, FailedStoresNameWhatWasDropped) {
     EXPECT_NE(got.find("odd"), std::string::npos);
     EXPECT_FALSE(exists(data + "/odd"));
     clear_warnings(ev);
+}
+
+// Stored objects hold at most DB_MAX_READ_DEPTH levels of components: one
+// more is refused when it is assigned (not at the commit) with the limit in
+// the message, the writer refuses it too, and the deepest object allowed is
+// written and read back.
+TEST_F(CommitTest, NestingBeyondTheStoredLimitIsRefusedAtAssignment) {
+    attach();
+    pending();
+    auto nested = [&](long levels) {
+        s_object *x = num({1});
+        for (long i = 1; i < levels; i++) x = list({x});
+        return x;
+    };
+    const std::string refused = "Object \"deep\" can't be stored: its components are nested more than " +
+                                std::to_string(DB_MAX_READ_DEPTH) + " deep";
+    s_object *too_deep = nested(DB_MAX_READ_DEPTH + 1);
+    EXPECT_EQ(error_of(ev, [&] { assign_obj(name("deep"), too_deep, nullptr, 1, ev); }), refused);
+    EXPECT_FALSE(was_set_for_perm_assign(name("deep"), ev));
+    EXPECT_EQ(error_of(ev, [&] { put_in_dir("deep", data.c_str(), too_deep, db, ev); }), refused);
+    EXPECT_FALSE(exists(data + "/deep"));
+
+    assign_obj(name("deepest"), nested(DB_MAX_READ_DEPTH), nullptr, 1, ev);
+    commit_assigns(0, ev);
+    s_object *back = read_data("deepest", 0, 1, 1, db, 0, nullptr, ev, 0);
+    ASSERT_NE(back, nullptr);
+    long levels = 1;
+    for (; back->mode == S_MODE_LIST; levels++) back = back->value.tree[0];
+    EXPECT_EQ(levels, DB_MAX_READ_DEPTH);
+    EXPECT_EQ(back->value.Double[0], 1.0);
 }
 
 // assign(..., frame = 0) of a changed copy of the value it replaces, and of

@@ -155,4 +155,17 @@ class DbTest : public structure_test::StructureTest {
     }
 };
 
+// A test with the chapter "work" on disk (not attached).
+class ChapterTest : public DbTest {
+  protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (IsSkipped()) return;
+        chapter = dir.chapter("work");
+        data = chapter + "/.Data";
+    }
+    temp_dir dir;
+    std::string chapter, data;
+};
+
 }  // namespace db_test

@@ -58,7 +58,9 @@ TEST_F(ChaptersTest, SetCwdReturnsThePreviousDirectory) {
     s_object *old = S_SetCWD(text(dir));
     EXPECT_EQ(std::string(old->value.String[0]), cwd);
     char buf[4096];
-    EXPECT_EQ(std::string(getcwd(buf, sizeof buf)), std::string(realpath(dir.c_str(), nullptr)));
+    char *real = realpath(dir.c_str(), nullptr);
+    EXPECT_EQ(std::string(getcwd(buf, sizeof buf)), std::string(real));
+    std::free(real);
     old = S_SetCWD(text("/"));
     EXPECT_EQ(std::string(old->value.String[0]).size() > 1, true);  // longer than the new one
     EXPECT_EQ(error_of([&] { S_SetCWD(text("")); }), "Invalid path.");

@@ -21,8 +21,8 @@ struct method_case {
 TEST_F(EvalTest, UseMethodFindsTheClassMethod) {
     ASSERT_EQ(run(std::string(classes_text) +
                   "x <- setclass(1, c(\"a\", \"b\")); show.it(x)"),
-              "list(c(), \"show.it\", 1)")
-        << "the method runs with .Class and .Generic set";
+              "list(\"b\", \"show.it\", 1)")
+        << "the method runs with .Class (the classes from the matched one on) and .Generic set";
 }
 
 TEST_F(EvalTest, NextMethodOrDefault) {
@@ -33,6 +33,9 @@ TEST_F(EvalTest, NextMethodOrDefault) {
         {"p <- function(x) UseMethod(\"p\"); p.a <- function(x) list(\"a\", NextMethod(\"p\")); "
          "p.b <- function(x) \"b\"; x <- setclass(1, c(\"a\", \"b\")); p(x)",
          "list(\"a\", \"b\")"},
+        {"p <- function(x) UseMethod(\"p\"); p.b <- function(x) list(.Class, NextMethod(\"p\")); "
+         "p.default <- function(x) .Class; x <- setclass(1, c(\"a\", \"b\", \"c\")); p(x)",
+         "list(c(\"b\", \"c\"), \"default\")"},
         {"p <- function(x) UseMethod(\"p\"); p.default <- function(x) \"d\"; p(1)", "\"d\""},
         {"p <- function(x) UseMethod(\"p\"); p(1)", "ERROR: No specific or default method found"},
         {"q <- function(...) NextMethod(\"q\"); q(1)",

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using io_test::capture_stream;
 using io_test::hand_frames;
@@ -42,6 +43,14 @@ class WarningsTest : public kelb_test::EngineTest {
 };
 
 const char *deparse_g(s_object *, int, evaluator_record *) { return "g(x)\n  more"; }
+
+// What the last filing of the warnings as "last.warning" stored.
+std::vector<std::string> filed;
+void record_filing(evaluator_record *ev) {
+    filed.clear();
+    s_object *list = warnings_list(ev);
+    for (long i = 0; i < list->length; i++) filed.emplace_back(list->value.tree[i]->name);
+}
 
 s_object handled{};
 s_object *handling_expression(const char *name, evaluator_record *) {
@@ -128,10 +137,17 @@ TEST_F(WarningsTest, OneQueuedWarningHasTwoBlanks) {
 TEST_F(WarningsTest, ManyWarningsInAnInteractiveSessionGiveASummary) {
     hand_frames frames(ev, 1);
     ev->interactive = 1;
-    for (int i = 0; i < 7; i++) Warning("again", nullptr, ev);
+    error_hooks()->save_last_warning = record_filing;
+    filed.clear();
+    for (int i = 0; i < 7; i++) s_warning(ev, "again %d", i + 1);
     warn_message(ev);
     EXPECT_EQ(err.take(), "There were 7 warnings (use warnings() to see them)\n");
     EXPECT_EQ(queued_warning_count(ev), 0) << "filed as last.warning";
+    if (kelb_test::linked(&alcvec)) {
+        ASSERT_EQ(filed.size(), 7u) << "the list filed holds every warning";
+        EXPECT_EQ(filed[0], "again 1");
+        EXPECT_EQ(filed[6], "again 7");
+    }
     char title[100];
     EXPECT_EQ(warn_title(6, 0, title, sizeof title), 0);
     ev->interactive = 0;

@@ -29,6 +29,9 @@ class Menu : public kelb_test::EngineTest {
 
     // Runs the menu with the given input; its result, with the text written.
     long run(char **items, long n, const char *title, const std::string &input) {
+        // The streams of the run before go; the last run's stay for the test.
+        if (in) S_newio_fclose(in);
+        if (err) S_newio_fclose(err);
         FILE *in_fp = std::tmpfile(), *err_fp = std::tmpfile();
         std::fputs(input.c_str(), in_fp);
         std::rewind(in_fp);

@@ -134,6 +134,7 @@ TEST_F(SinksTest, EchoCopiesOutputToTheEchoConnection) {
     capture_stream screen;
     s_connection *bottom = ev->stdout_sinks->connection;
     S_newio_stream *keep = bottom->write_stream;
+    S_newio_stream *standard = S_newio_stdout;
     bottom->write_stream = screen.stream;
     ASSERT_NE(set_echo_record(target, "> ", 0, ev), nullptr);
     EXPECT_EQ(ev->options->echo, 1);
@@ -145,6 +146,7 @@ TEST_F(SinksTest, EchoCopiesOutputToTheEchoConnection) {
     EXPECT_EQ(ev->options->echo, 0);
     bottom->write_stream = keep;
     ev->stdout_stream = keep;
+    S_newio_stdout = standard;  // the captured screen goes with this test
     echo_cleanup(ev);
     *io_hooks() = saved;
     close_connection(target, ev);

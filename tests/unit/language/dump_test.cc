@@ -352,6 +352,53 @@ TEST_F(DumpTest, NestingIsBounded) {
     EXPECT_EQ(restore_file(deeper).rfind("in reading too deeply nested data: list at line ", 0), 0u);
 }
 
+// A declared length is only a claim of the input: reading it costs memory
+// as far as the lines really hold values, and vectors longer than the first
+// block still read back whole.
+TEST_F(DumpTest, DeclaredLengthsCostOnlyWhatTheInputHolds) {
+    struct {
+        const char *text;
+        const char *message;
+    } claims[] = {
+        {"list\nlist\n100000000\n", "in reading character data: end of file at line 4"},
+        {"numeric\nnumeric\n100000000\n1\n2\n", "in reading numeric data: end of file at line 6"},
+        {"character\ncharacter\n200000000\na\n", "in reading character data: end of file at line 5"},
+        {"raw\nraw\n2000000000\n4030201\n", "Premature end of file trying to restore \"raw\" data"},
+        {"complex\ncomplex\n100000000\n1+2i\n", "in reading complex data: end of file at line 5"},
+    };
+    for (auto &c : claims) {
+        int before = 0, after = 0;
+        mem_size(&before);
+        dump_module()->line = 0;
+        EXPECT_EQ(error_reading(c.text), c.message) << c.text;
+        mem_size(&after);
+        EXPECT_LT(after - before, 1 << 20) << c.text;
+    }
+    // A mode without values has no elements, whatever length it claims.
+    s_object *u = read_back("unknown\nunknown\n2147483647\n");
+    EXPECT_EQ(u->mode, TOK_UNKNOWN);
+    EXPECT_EQ(u->length, 0);
+
+    s_object *d = alcvec(S_MODE_DOUBLE, 5000, ev);
+    s_object *s = alcvec(S_MODE_CHAR, 3000, ev);
+    s_object *r = alcvec(S_MODE_RAW, 4099, ev);
+    s_object *l = alcvec(S_MODE_LIST, 2500, ev);
+    for (long i = 0; i < 5000; i++) d->value.Double[i] = i * 0.5;
+    for (long i = 0; i < 3000; i++) s->value.String[i] = c_s_cpy(std::to_string(i).c_str(), ev);
+    for (long i = 0; i < 4099; i++) r->value.Raw[i] = static_cast<unsigned char>(i * 7);
+    for (long i = 0; i < 2500; i++) l->value.tree[i] = doubles({static_cast<double>(i)});
+    s_object *db = read_back(dumped(d)), *sb = read_back(dumped(s)), *rb = read_back(dumped(r));
+    s_object *lb = read_back(dumped(l));
+    ASSERT_EQ(db->length, 5000);
+    ASSERT_EQ(sb->length, 3000);
+    ASSERT_EQ(rb->length, 4099);
+    ASSERT_EQ(lb->length, 2500);
+    for (long i = 0; i < 5000; i++) ASSERT_EQ(db->value.Double[i], i * 0.5) << i;
+    for (long i = 0; i < 3000; i++) ASSERT_EQ(std::string(sb->value.String[i]), std::to_string(i)) << i;
+    for (long i = 0; i < 4099; i++) ASSERT_EQ(rb->value.Raw[i], static_cast<unsigned char>(i * 7)) << i;
+    for (long i = 0; i < 2500; i++) ASSERT_EQ(lb->value.tree[i]->value.Double[0], i) << i;
+}
+
 TEST_F(DumpTest, ADecimalCommaLocaleChangesNothing) {
     const char *old = std::setlocale(LC_NUMERIC, nullptr);
     std::string saved = old ? old : "C";

@@ -17,6 +17,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 class FileUtilsTest : public kelb_test::EngineTest {
@@ -27,13 +31,25 @@ class FileUtilsTest : public kelb_test::EngineTest {
         char tmpl[] = "/tmp/kelb-fu-XXXXXX";
         dir = mkdtemp(tmpl);
         clear_warnings(ev);
+        for (const char *name : changed_env) {
+            const char *v = std::getenv(name);
+            saved_env.emplace_back(v != nullptr, v ? v : "");
+        }
     }
     void TearDown() override {
         std::string cmd = "chmod -R u+w '" + dir + "' && rm -rf '" + dir + "'";
         if (std::system(cmd.c_str()) != 0) {
         }
+        // The variables the tests set go back as they were (HOME names
+        // the directory of the heap's mapped files).
+        for (size_t i = 0; i < saved_env.size(); i++) {
+            if (saved_env[i].first) setenv(changed_env[i], saved_env[i].second.c_str(), 1);
+            else unsetenv(changed_env[i]);
+        }
         EngineTest::TearDown();
     }
+    static constexpr const char *changed_env[] = {"HOME", "TMP", "BIG", "KELB_DIR", "KELB_A", "TZ"};
+    std::vector<std::pair<bool, std::string>> saved_env;
     template <typename F>
     std::string error_of(F f) {
         return kelb_test::error_of(ev, f);

@@ -9,6 +9,9 @@
 #include "db/session.h"
 #include "eval/constants.h"
 #include "eval/errors.h"
+#include "eval/events.h"
+#include "eval/reload.h"
+#include "eval/session_end.h"
 #include "eval/session_init.h"
 #include "language/tokens.h"
 #include "storage/alloc.h"
@@ -44,6 +47,18 @@ namespace {
 options_record test_options;
 evaluator_record test_evaluator;
 bool started = false;
+bool connections_up = false;  // the connection table is made at start-up
+
+// At the end of the test program the engine is freed with the session's own
+// clean-up, as at the end of a session: what is still allocated then leaked.
+class engine_environment : public ::testing::Environment {
+  public:
+    void TearDown() override {
+        if (started && linked(&SCleanup)) SCleanup();
+        started = false;
+    }
+};
+const auto *registered_environment = ::testing::AddGlobalTestEnvironment(new engine_environment);
 
 }  // namespace
 
@@ -95,7 +110,10 @@ evaluator_record *start_engine() {
         if (linked(&make_s_class)) reset_builtin_classes(ev);
         set_alloc(1, ev);
 #ifdef KELB_TEST_HAVE_CONNECTIONS
-        if (linked(&make_s_class) && linked(&connection_init)) connection_init(ev);
+        if (linked(&make_s_class) && linked(&connection_init)) {
+            connection_init(ev);
+            connections_up = true;
+        }
 #endif
     } else {
         comp_init();
@@ -105,7 +123,13 @@ evaluator_record *start_engine() {
     return ev;
 }
 
-void EngineTest::SetUp() { ev = start_engine(); }
+void EngineTest::SetUp() {
+    ev = start_engine();
+#ifdef KELB_TEST_HAVE_CONNECTIONS
+    // The table the last test emptied, made anew with the standard connections.
+    if (connections_up && !ev->stdout_connection) connection_init(ev);
+#endif
+}
 
 void EngineTest::TearDown() {
     if (!ev) return;
@@ -113,6 +137,14 @@ void EngineTest::TearDown() {
     if (!ev->Frames) ev->cur_frame = 0;
     if (linked(&clear_alloc)) clear_alloc(CONSTANT_FRAME, ev);
     if (linked(&set_alloc)) set_alloc(1, ev);
+    // Module state that outlives the frames, emptied with the modules' own
+    // clean-ups: readers and monitors, objects kept from a reload file.
+    if (linked(&alloc_readersCleanup)) alloc_readersCleanup();
+    if (linked(&reload_dataCleanup)) reload_dataCleanup();
+#ifdef KELB_TEST_HAVE_CONNECTIONS
+    // Connections and sinks a test opened (and records of streams it closed) go.
+    if (connections_up) connection_initCleanup();
+#endif
 }
 
 }  // namespace kelb_test

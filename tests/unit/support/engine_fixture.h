@@ -55,7 +55,8 @@ std::string warning_of(evaluator_record *ev, F fn) {
 class EngineTest : public ::testing::Test {
   protected:
     void SetUp() override;
-    // Clears every evaluation frame; the constants and frames 0, -1, -2 stay.
+    // Clears every evaluation frame (the constants and frames 0, -1, -2
+    // stay) and empties the event tables and the objects kept from a reload.
     void TearDown() override;
 
     evaluator_record *ev = nullptr;

@@ -1,0 +1,71 @@
+// libFuzzer target of the __Objects index: any byte string is an index file
+// that is mapped as at attach time; its names are listed, each is looked up
+// again through the hashed slots and its image is read (whole when the first
+// byte's low bit is set, else its header only).  A refused file or a reading
+// error is an ordinary outcome, a crash, a read outside the map or a
+// sanitizer report is a fault.  Run with -close_fd_mask=3.
+#include "engine_fixture.h"
+
+#include "db/dbtable.h"
+#include "db/objects_index.h"
+#include "db/store_format.h"
+#include "eval/errors.h"
+#include "storage/alloc.h"
+#include "storage/mmap.h"
+#include "storage/names.h"
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+void exercise(const std::string &path, long what, evaluator_record *ev) {
+    db_record record{};
+    record.name = const_cast<char *>("fuzzed");
+    record.kind = DB_DIRECTORY;
+    record.frame = ev->alloc_frame;
+    db_objects_map(&record, path.c_str(), ev);
+    objects_map *index = record.objects;
+    s_object *names = objects_map_names(&record, ev);
+    for (long i = 0; i < names->length && i < 64; i++) {
+        const char *name = names->value.String[i];
+        long entry = object_lookup(name, charmash(name), index, nullptr);
+        if (!entry) continue;
+        try {
+            read_from_map(index, entry, what, ev);
+        } catch (const s_restart_exception &) {
+        }
+    }
+    object_lookup("absent", charmash("absent"), index, nullptr);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static evaluator_record *ev = [] {
+        evaluator_record *e = kelb_test::start_engine();
+        e->options->warn = -1;  // warnings are no findings
+        return e;
+    }();
+    static const std::string path = "/tmp/kelb_index_fuzz_" + std::to_string(::getpid());
+    if (size == 0) return 0;
+    std::FILE *fp = std::fopen(path.c_str(), "wb");
+    if (!fp) return 0;
+    std::fwrite(data + 1, 1, size - 1, fp);
+    std::fclose(fp);
+    try {
+        exercise(path, data[0] & 1, ev);
+    } catch (const s_restart_exception &) {
+    }
+    if (db_file.stream || db_file.map) __builtin_trap();  // the file stack must be back at the top
+    clear_warnings(ev);
+    if (!ev->Frames) ev->cur_frame = 0;
+    clear_alloc(CONSTANT_FRAME, ev);
+    set_alloc(1, ev);
+    ::unlink(path.c_str());
+    return 0;
+}
