@@ -9,10 +9,10 @@
 // HOME is the installation home being built; each chapter HOME/library/
 // CHAPTER is made (QvCreateChapter) and gets the dump of every .S file of
 // DIR.  Every failure ends the tool with a message and a nonzero status.
-#include "eval/constants.h"
+#include "core/constants.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
-#include "eval/evaluator.h"
+#include "core/evaluator.h"
 #include "eval/homes.h"
 #include "eval/session_init.h"
 #include "eval/task.h"
@@ -21,7 +21,7 @@
 #include "language/dump.h"
 #include "language/dumpio.h"
 #include "language/parse.h"
-#include "language/tokens.h"
+#include "core/tokens.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"

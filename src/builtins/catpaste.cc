@@ -13,7 +13,7 @@
 
 #include "builtins/structure.h"
 #include "classes/classes.h"
-#include "eval/constants.h"
+#include "core/constants.h"
 #include "eval/errors.h"
 #include "io/connections.h"
 #include "io/io_hooks.h"

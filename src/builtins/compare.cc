@@ -8,8 +8,9 @@
 #include <cstring>
 
 #include "builtins/na.h"
+#include "core/tokens.h"
 #include "eval/errors.h"
-#include "language/tokens.h"
+#include "language/token_classes.h"
 #include "storage/check.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

@@ -13,9 +13,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/tokens.h"
 #include "eval/errors.h"
 #include "io/streams.h"
-#include "language/tokens.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"

@@ -12,8 +12,8 @@
 
 #include "builtins/na.h"
 #include "builtins/sort.h"
+#include "core/tokens.h"
 #include "eval/errors.h"
-#include "language/tokens.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

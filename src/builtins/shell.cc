@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "eval/constants.h"
+#include "core/constants.h"
 #include "eval/errors.h"
 #include "io/sinks.h"
 #include "io/streams.h"

@@ -13,8 +13,8 @@
 #include <cstring>
 
 #include "builtins/components.h"
+#include "core/tokens.h"
 #include "eval/errors.h"
-#include "language/tokens.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

@@ -15,9 +15,9 @@
 
 #include "builtins/na.h"
 #include "builtins/ops.h"
+#include "core/tokens.h"
 #include "eval/argvalues.h"
 #include "eval/errors.h"
-#include "language/tokens.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"

@@ -5,15 +5,15 @@
 
 #include <cstring>
 
+#include "core/evaluator.h"
+#include "eval/argvalues.h"
 #include "eval/errors.h"
-#include "eval/evaluator.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
 #include "storage/strings.h"
 #include "storage/tables.h"
-#include "eval/argvalues.h"
 
 namespace {
 

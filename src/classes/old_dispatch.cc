@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "classes/classes.h"
+#include "core/constants.h"
+#include "core/evaluator.h"
 #include "db/frame_names.h"
-#include "eval/constants.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
-#include "eval/evaluator.h"
+#include "language/token_classes.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 

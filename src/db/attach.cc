@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "classes/classes.h"
+#include "core/constants.h"
+#include "core/evaluator.h"
 #include "db/commit.h"
 #include "db/dbread.h"
 #include "db/dbtable.h"
@@ -29,9 +31,7 @@
 #include "db/userdb.h"
 #include "eval/appmode.h"
 #include "eval/argvalues.h"
-#include "eval/constants.h"
 #include "eval/errors.h"
-#include "eval/evaluator.h"
 #include "eval/eval_frames.h"
 #include "eval/replace.h"
 #include "io/frontend_io.h"
@@ -43,8 +43,8 @@
 #include "storage/copy.h"
 #include "storage/helpers.h"
 #include "storage/mmap.h"
-#include "storage/refcount.h"
 #include "storage/names.h"
+#include "storage/refcount.h"
 #include "storage/tables.h"
 
 int db22_debug_sleep = 1;

@@ -12,13 +12,13 @@
 #include <cstring>
 #include <map>
 
+#include "core/constants.h"
+#include "core/evaluator.h"
 #include "db/filenames.h"
 #include "db/objects_index.h"
 #include "db/search.h"
 #include "db/session.h"
-#include "eval/constants.h"
 #include "eval/errors.h"
-#include "eval/evaluator.h"
 #include "eval/eval_frames.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"

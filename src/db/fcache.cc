@@ -13,13 +13,13 @@
 
 #include "classes/classes.h"
 
+#include "core/constants.h"
+#include "core/evaluator.h"
 #include "db/dbread.h"
 #include "db/dbtable.h"
 #include "db/search.h"
 #include "db/store_format.h"
-#include "eval/constants.h"
 #include "eval/errors.h"
-#include "eval/evaluator.h"
 #include "eval/replace.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"

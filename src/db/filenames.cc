@@ -30,12 +30,12 @@
 #include <vector>
 
 #include "classes/classes.h"
+#include "core/constants.h"
 #include "db/dbtable.h"
 #include "db/durable.h"
 #include "db/paths.h"
 #include "db/search.h"
 #include "eval/argvalues.h"
-#include "eval/constants.h"
 #include "eval/errors.h"
 #include "io/line_input.h"
 #include "platform/posix.h"

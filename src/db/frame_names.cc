@@ -10,12 +10,15 @@
 #include "builtins/components.h"
 #include "builtins/structure.h"
 #include "classes/classes.h"
+#include "core/constants.h"
+#include "core/evaluator.h"
+#include "core/tokens.h"
+#include "db/dbread.h"
+#include "db/dbtable.h"
 #include "eval/argvalues.h"
-#include "eval/constants.h"
 #include "eval/errors.h"
-#include "eval/evaluator.h"
 #include "eval/eval_frames.h"
-#include "language/tokens.h"
+#include "language/token_classes.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"
@@ -26,8 +29,6 @@
 #include "storage/object.h"
 #include "storage/refcount.h"
 #include "storage/tables.h"
-#include "db/dbread.h"
-#include "db/dbtable.h"
 
 // The frame markers belong to the evaluator's start-up; frame_unset_marker
 // makes the unset marker on first use when start-up has not.

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "classes/classes.h"
+#include "core/constants.h"
+#include "core/tokens.h"
 #include "db/attach.h"
 #include "db/commit.h"
 #include "db/dbread.h"
@@ -15,12 +17,10 @@
 #include "db/search.h"
 #include "db/store_format.h"
 #include "eval/argvalues.h"
-#include "eval/constants.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
 #include "eval/reserved_names.h"
-#include "language/tokens.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

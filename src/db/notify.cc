@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/constants.h"
 #include "eval/argvalues.h"
-#include "eval/constants.h"
 #include "eval/errors.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "eval/evaluator.h"
+#include "core/evaluator.h"
 
 // Client-message codes of the database notifications.
 enum : int32_t {

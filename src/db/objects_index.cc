@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "classes/classes.h"
+#include "core/constants.h"
 #include "db/dbtable.h"
 #include "db/durable.h"
 #include "db/search.h"
 #include "db/store_format.h"
-#include "eval/constants.h"
 #include "eval/errors.h"
 #include "io/connections.h"
 #include "io/streams.h"
@@ -31,8 +31,8 @@
 #include "storage/coerce.h"
 #include "storage/helpers.h"
 #include "storage/mmap.h"
-#include "storage/refcount.h"
 #include "storage/names.h"
+#include "storage/refcount.h"
 #include "storage/tables.h"
 
 namespace {

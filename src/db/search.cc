@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "classes/classes.h"
+#include "core/evaluator.h"
 #include "db/attach.h"
 #include "db/dbread.h"
 #include "db/dbtable.h"
@@ -24,7 +25,6 @@
 #include "eval/argvalues.h"
 #include "eval/constants.h"
 #include "eval/errors.h"
-#include "eval/evaluator.h"
 #include "eval/eval_frames.h"
 #include "eval/session_init.h"
 #include "eval/threads.h"

@@ -15,12 +15,13 @@
 #include <cstring>
 
 #include "classes/classes.h"
-#include "eval/constants.h"
+#include "core/constants.h"
+#include "core/tokens.h"
 #include "eval/errors.h"
 #include "eval/internal_symbol.h"
 #include "io/streams.h"
 #include "language/builders.h"
-#include "language/tokens.h"
+#include "language/token_classes.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/check.h"

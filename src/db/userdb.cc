@@ -6,11 +6,11 @@
 // filled for the evaluation and the preset vectors put back afterwards.
 #include "db/userdb.h"
 
-#include "eval/constants.h"
+#include "core/constants.h"
+#include "core/tokens.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
 #include "language/builders.h"
-#include "language/tokens.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 #include "storage/refcount.h"

@@ -3,9 +3,9 @@
 // silent start-up, the floating-point control word, the LAPACK error hook).
 #include "eval/appmode.h"
 
+#include "core/evaluator.h"
 #include "core/version.h"
 #include "eval/errors.h"
-#include "eval/evaluator.h"
 #include "frontend/host_queries.h"
 #include "io/frontend_io.h"
 #include "io/io_hooks.h"

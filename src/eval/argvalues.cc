@@ -7,10 +7,10 @@
 #include "eval/argvalues.h"
 
 #include "builtins/na.h"
-#include "eval/constants.h"
+#include "core/constants.h"
+#include "core/evaluator.h"
+#include "core/tokens.h"
 #include "eval/errors.h"
-#include "eval/evaluator.h"
-#include "language/tokens.h"
 #include "storage/check.h"
 #include "storage/coerce.h"
 #include "storage/copy_services.h"

@@ -3,11 +3,11 @@
 // written costs nothing; the audit file stays open while auditing is on.
 #include "eval/audit.h"
 
+#include "core/evaluator.h"
 #include "core/version.h"
 #include "db/paths.h"
 #include "eval/appmode.h"
 #include "eval/errors.h"
-#include "eval/evaluator.h"
 #include "frontend/host_queries.h"
 #include "io/connections.h"
 #include "io/frontend_io.h"

@@ -5,9 +5,10 @@
 
 #include "builtins/na.h"
 #include "classes/classes.h"
+#include "core/evaluator.h"
+#include "core/tokens.h"
 #include "eval/errors.h"
-#include "eval/evaluator.h"
-#include "language/tokens.h"
+#include "language/token_classes.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 #include "storage/refcount.h"

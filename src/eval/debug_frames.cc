@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/constants.h"
 #include "eval/argvalues.h"
-#include "eval/constants.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
-#include "eval/eval_internal.h"
 #include "eval/eval_frames.h"
+#include "eval/eval_internal.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"

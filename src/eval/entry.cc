@@ -6,9 +6,9 @@
 // session, or starts an interactive session and runs the event loop.
 #include "eval/entry.h"
 
+#include "core/evaluator.h"
 #include "eval/audit.h"
 #include "eval/errors.h"
-#include "eval/evaluator.h"
 #include "eval/events.h"
 #include "eval/homes.h"
 #include "eval/reload.h"

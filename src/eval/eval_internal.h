@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "eval/evaluator.h"
-#include "language/tokens.h"
+#include "core/evaluator.h"
+#include "core/tokens.h"
 
 struct name_table;
 

@@ -6,10 +6,10 @@
 // earliest first; a monitor whose task is running has due time 0.
 #include "eval/events.h"
 
+#include "core/evaluator.h"
 #include "eval/argvalues.h"
 #include "eval/audit.h"
 #include "eval/errors.h"
-#include "eval/evaluator.h"
 #include "eval/eval_frames.h"
 #include "eval/replace.h"
 #include "eval/session_end.h"

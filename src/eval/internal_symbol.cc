@@ -3,11 +3,11 @@
 // entry-point record and whose name is the routine name.
 #include "eval/internal_symbol.h"
 
-#include "eval/argvalues.h"
 #include "classes/classes.h"
-#include "eval/constants.h"
-#include "storage/alloc.h"
+#include "core/constants.h"
+#include "eval/argvalues.h"
 #include "ffi/entry_points.h"
+#include "storage/alloc.h"
 #include "storage/names.h"
 
 #include <cstring>

@@ -3,12 +3,13 @@
 // argument evaluated in the caller's frame, a default in the function's own
 // frame, each at most once), and find_in_frame, the same in another frame.
 #include "builtins/structure.h"
+#include "core/constants.h"
 #include "db/frame_names.h"
-#include "eval/constants.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
-#include "eval/eval_internal.h"
 #include "eval/eval_frames.h"
+#include "eval/eval_internal.h"
+#include "language/token_classes.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 #include "storage/tables.h"

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/constants.h"
 #include "db/frame_names.h"
-#include "eval/constants.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
-#include "eval/eval_internal.h"
 #include "eval/eval_frames.h"
+#include "eval/eval_internal.h"
 #include "eval/reserved_names.h"
 #include "storage/alloc.h"
 #include "storage/check.h"

@@ -3,8 +3,8 @@
 // release of the main record at the end of the session.
 #include "eval/threads.h"
 
+#include "core/evaluator.h"
 #include "eval/errors.h"
-#include "eval/evaluator.h"
 #include "eval/eval_frames.h"
 #include "eval/session_neighbours.h"
 #include "io/sinks.h"

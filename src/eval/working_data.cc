@@ -5,6 +5,7 @@
 // say what it means for the session.
 #include "eval/working_data.h"
 
+#include "core/evaluator.h"
 #include "db/attach.h"
 #include "db/commit.h"
 #include "db/dbtable.h"
@@ -12,7 +13,6 @@
 #include "db/objects_index.h"
 #include "db/search.h"
 #include "eval/errors.h"
-#include "eval/evaluator.h"
 #include "eval/session_init.h"
 #include "io/streams.h"
 #include "platform/posix.h"

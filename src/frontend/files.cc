@@ -2,7 +2,7 @@
 // without their trailing delimiter, and line feed to CR LF conversion.
 #include "frontend/files.h"
 
-#include "eval/evaluator.h"
+#include "core/evaluator.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 

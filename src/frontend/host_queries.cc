@@ -2,7 +2,7 @@
 // user's and computer's names.
 #include "frontend/host_queries.h"
 
-#include "eval/evaluator.h"
+#include "core/evaluator.h"
 #include "platform/posix.h"
 
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "classes/classes.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "frontend/system_clipboard.h"
 #include "io/connection_table.h"
 

@@ -5,7 +5,7 @@
 #include "io/connections.h"
 
 #include "classes/classes.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "io/clipboard_connection.h"
 #include "io/connection_table.h"
 #include "io/io_hooks.h"

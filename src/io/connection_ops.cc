@@ -5,7 +5,7 @@
 #include "io/connections.h"
 
 #include "builtins/attributes.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "io/clipboard_connection.h"
 #include "io/connection_table.h"
 #include "io/sinks.h"

@@ -4,11 +4,11 @@
 // the "is it open" test, the connection error routines and start-up.
 #include "io/connections.h"
 
-#include "io/connection_table.h"
 #include "io/clipboard_connection.h"
+#include "io/connection_table.h"
 
 #include "classes/classes.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "eval/signals.h"
 #include "io/io_hooks.h"
 #include "io/sinks.h"

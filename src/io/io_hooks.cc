@@ -1,7 +1,7 @@
 // The I/O layer's services from other layers, with their fallbacks.
 #include "io/io_hooks.h"
 
-#include "eval/evaluator.h"
+#include "core/evaluator.h"
 #include "frontend/host_queries.h"
 
 #include <cstdint>

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "classes/classes.h"
+#include "core/tokens.h"
 #include "db/store_format.h"
 #include "eval/errors.h"
 #include "io/connection_table.h"
 #include "io/sinks.h"
 #include "io/streams.h"
-#include "language/tokens.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"

@@ -3,7 +3,7 @@
 // estimate of formatted text and the character utilities.
 #include "io/streams.h"
 
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "io/frontend_io.h"
 #include "language/messages.h"
 #include "platform/posix.h"

@@ -6,9 +6,9 @@
 #include "io/switchboard.h"
 
 #include "classes/classes.h"
-#include "eval/constants.h"
-#include "eval/errors.h"
-#include "eval/evaluator.h"
+#include "core/constants.h"
+#include "core/errors.h"
+#include "core/evaluator.h"
 #include "io/connection_table.h"
 #include "io/connections.h"
 #include "io/io_hooks.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "classes/classes.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "eval/signals.h"
 #include "io/print.h"
 #include "io/streams.h"

@@ -7,15 +7,15 @@
 // digit; a keyword is only a keyword once the name that spells it has ended.
 #include "language/lexer.h"
 
-#include "eval/errors.h"
-#include "eval/evaluator.h"
+#include "core/errors.h"
+#include "core/evaluator.h"
+#include "core/tokens.h"
 #include "io/connections.h"
 #include "io/streams.h"
 #include "language/messages.h"
 #include "language/parse.h"
 #include "language/parse_state.h"
 #include "language/quoting.h"
-#include "language/tokens.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"

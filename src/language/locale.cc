@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "eval/constants.h"
-#include "eval/errors.h"
+#include "core/constants.h"
+#include "core/errors.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 

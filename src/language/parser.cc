@@ -11,12 +11,13 @@
 // operator, = included.
 #include "language/parser.h"
 
-#include "eval/errors.h"
-#include "eval/evaluator.h"
+#include "core/errors.h"
+#include "core/evaluator.h"
+#include "core/tokens.h"
 #include "language/builders.h"
 #include "language/lexer.h"
 #include "language/parse_state.h"
-#include "language/tokens.h"
+#include "language/token_classes.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 

@@ -3,20 +3,20 @@
 // debugging dump DP and the line reader sgets.
 #include "language/quoting.h"
 
-#include "eval/constants.h"
-#include "eval/errors.h"
-#include "eval/evaluator.h"
+#include "classes/classes.h"
+#include "core/constants.h"
+#include "core/errors.h"
+#include "core/evaluator.h"
+#include "core/tokens.h"
 #include "io/connections.h"
 #include "io/io_hooks.h"
 #include "io/streams.h"
 #include "language/deparse.h"
-#include "language/tokens.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/helpers.h"
-#include "classes/classes.h"
 
 #include <cctype>
 #include <climits>

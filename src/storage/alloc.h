@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "eval/evaluator.h"
+#include "core/evaluator.h"
 #include "storage/object.h"
 
 struct name_table;

@@ -14,9 +14,9 @@
 #include <cstring>
 #include <map>
 
+#include "core/evaluator.h"
 #include "db/session.h"
 #include "eval/errors.h"
-#include "eval/evaluator.h"
 #include "io/streams.h"
 #include "storage/check.h"
 #include "storage/mmap.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "classes/classes.h"
-#include "eval/constants.h"
-#include "eval/errors.h"
-#include "eval/evaluator.h"
+#include "core/constants.h"
+#include "core/errors.h"
+#include "core/evaluator.h"
 #include "storage/names.h"
 
 s_object s_header_template = {

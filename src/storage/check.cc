@@ -8,10 +8,10 @@
 
 #include "builtins/na.h"
 #include "classes/classes.h"
+#include "core/evaluator.h"
+#include "core/tokens.h"
 #include "eval/errors.h"
-#include "eval/evaluator.h"
 #include "language/messages.h"
-#include "language/tokens.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 #include "storage/helpers.h"

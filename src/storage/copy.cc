@@ -10,9 +10,9 @@
 
 #include "builtins/na.h"
 #include "classes/classes.h"
-#include "eval/constants.h"
-#include "eval/errors.h"
-#include "eval/evaluator.h"
+#include "core/constants.h"
+#include "core/errors.h"
+#include "core/evaluator.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/helpers.h"

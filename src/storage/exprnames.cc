@@ -8,17 +8,18 @@
 #include "storage/exprnames.h"
 
 #include "classes/classes.h"
+#include "core/constants.h"
+#include "core/errors.h"
+#include "core/tokens.h"
 #include "db/dbtable.h"
 #include "db/fcache.h"
 #include "db/get_exists.h"
 #include "db/listing.h"
 #include "db/search.h"
 #include "db/store_format.h"
-#include "eval/constants.h"
-#include "eval/errors.h"
 #include "eval/replace.h"
 #include "language/builders.h"
-#include "language/tokens.h"
+#include "language/token_classes.h"
 #include "storage/alloc.h"
 
 #include <cstring>

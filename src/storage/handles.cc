@@ -6,7 +6,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "eval/evaluator.h"
+#include "core/evaluator.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"

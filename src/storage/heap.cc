@@ -12,8 +12,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/evaluator.h"
 #include "eval/errors.h"
-#include "eval/evaluator.h"
 #include "io/streams.h"
 #include "platform/posix.h"
 #include "storage/check.h"

@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include "classes/classes.h"
-#include "eval/errors.h"
-#include "eval/evaluator.h"
+#include "core/errors.h"
+#include "core/evaluator.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"

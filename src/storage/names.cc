@@ -8,8 +8,8 @@
 
 #include "storage/names.h"
 
-#include "eval/constants.h"
-#include "eval/errors.h"
+#include "core/constants.h"
+#include "core/errors.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
 #include "storage/open_hash.h"

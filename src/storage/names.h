@@ -5,8 +5,8 @@
 // table sizes and every operation on name_table.
 #pragma once
 
+#include "core/evaluator.h"
 #include "storage/object.h"
-#include "eval/evaluator.h"
 
 #include <cstdint>
 

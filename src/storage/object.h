@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "language/tokens.h"
+#include "core/tokens.h"
 
 struct evaluator_record;
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "classes/classes.h"
-#include "eval/constants.h"
-#include "eval/errors.h"
-#include "eval/evaluator.h"
+#include "core/constants.h"
+#include "core/errors.h"
+#include "core/evaluator.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
 #include "storage/check.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/errors.h"
 #include "eval/argvalues.h"
-#include "eval/errors.h"
 #include "language/deparse.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"

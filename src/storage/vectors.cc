@@ -11,9 +11,10 @@
 #include <cstring>
 
 #include "builtins/na.h"
-#include "eval/errors.h"
-#include "eval/evaluator.h"
+#include "core/errors.h"
+#include "core/evaluator.h"
 #include "io/streams.h"
+#include "language/token_classes.h"
 #include "storage/check.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

@@ -10,7 +10,7 @@
 #include "builtins/na.h"
 #include "builtins/structure.h"
 #include "classes/classes.h"
-#include "eval/constants.h"
+#include "core/constants.h"
 #include "storage/tables.h"
 #include "structure_support.h"
 

@@ -10,8 +10,8 @@
 #include "builtins/na.h"
 #include "builtins/structure.h"
 #include "classes/classes.h"
-#include "eval/constants.h"
-#include "language/tokens.h"
+#include "core/constants.h"
+#include "core/tokens.h"
 #include "structure_support.h"
 
 namespace {

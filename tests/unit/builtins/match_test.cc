@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "language/tokens.h"
+#include "core/tokens.h"
 #include "storage/alloc.h"
 #include "vecfuns_support.h"
 

@@ -13,6 +13,7 @@
 
 #include "builtins/na.h"
 #include "eval/errors.h"
+#include "language/token_classes.h"
 #include "storage/alloc.h"
 #include "storage/refcount.h"
 #include "structure_support.h"

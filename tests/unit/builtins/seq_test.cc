@@ -6,8 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "builtins/dims.h"
-#include "eval/constants.h"
-#include "language/tokens.h"
+#include "core/constants.h"
+#include "core/tokens.h"
+#include "language/token_classes.h"
 #include "storage/alloc.h"
 #include "vecfuns_support.h"
 

@@ -12,8 +12,8 @@
 #include "builtins/dims.h"
 #include "builtins/tsp.h"
 #include "classes/classes.h"
-#include "eval/constants.h"
-#include "language/tokens.h"
+#include "core/constants.h"
+#include "core/tokens.h"
 #include "storage/names.h"
 #include "structure_support.h"
 

@@ -11,9 +11,9 @@
 #include "builtins/components.h"
 #include "builtins/tsp.h"
 #include "classes/classes.h"
-#include "eval/constants.h"
+#include "core/constants.h"
 #include "language/parse.h"
-#include "language/tokens.h"
+#include "core/tokens.h"
 #include "storage/helpers.h"
 #include "subscript_support.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "db/frame_names.h"
-#include "eval/constants.h"
+#include "core/constants.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
 #include "language/builders.h"

@@ -12,6 +12,7 @@
 
 #include "builtins/na.h"
 #include "io/streams.h"
+#include "language/token_classes.h"
 #include "structure_support.h"
 
 namespace vecfuns_test {

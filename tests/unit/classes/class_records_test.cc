@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../builtins/structure_support.h"
-#include "eval/constants.h"
+#include "core/constants.h"
 #include "storage/refcount.h"
 
 #include <cstring>

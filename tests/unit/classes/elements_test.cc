@@ -3,7 +3,7 @@
 #include "engine_fixture.h"
 
 #include "builtins/na.h"
-#include "eval/constants.h"
+#include "core/constants.h"
 #include "eval/errors.h"
 #include "storage/alloc.h"
 

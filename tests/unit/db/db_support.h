@@ -24,7 +24,7 @@
 #include "db/listing.h"
 #include "db/search.h"
 #include "db/store_format.h"
-#include "eval/constants.h"
+#include "core/constants.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/names.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../builtins/structure_support.h"
-#include "eval/constants.h"
+#include "core/constants.h"
 #include "storage/refcount.h"
 #include "storage/tables.h"
 

@@ -7,7 +7,7 @@
 #include "db/get_exists.h"
 #include "eval/replace.h"
 #include "language/builders.h"
-#include "language/tokens.h"
+#include "core/tokens.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "eval/constants.h"
+#include "core/constants.h"
 #include "storage/helpers.h"
 #include "storage/mmap.h"
 #include "classes/classes.h"

@@ -7,7 +7,8 @@
 #include "classes/classes.h"
 #include "engine_fixture.h"
 #include "eval/errors.h"
-#include "language/tokens.h"
+#include "core/tokens.h"
+#include "language/token_classes.h"
 #include "storage/alloc.h"
 #include "storage/refcount.h"
 

@@ -15,7 +15,7 @@
 
 #include "builtins/attributes.h"
 #include "eval/assign.h"
-#include "eval/constants.h"
+#include "core/constants.h"
 #include "eval/dispatch.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
@@ -24,7 +24,7 @@
 #include "eval/replace.h"
 #include "ffi/entry_points.h"
 #include "language/parse.h"
-#include "language/tokens.h"
+#include "core/tokens.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"

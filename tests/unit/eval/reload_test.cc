@@ -12,7 +12,7 @@
 #include "io/connections.h"
 #include "io/line_input.h"
 #include "io/rawio.h"
-#include "language/tokens.h"
+#include "core/tokens.h"
 #include "platform/posix.h"
 
 #include <gtest/gtest.h>

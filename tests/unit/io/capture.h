@@ -2,7 +2,7 @@
 // flushed through it, hand-made evaluation frames, and a scratch directory.
 #pragma once
 
-#include "eval/evaluator.h"
+#include "core/evaluator.h"
 #include "io/streams.h"
 
 #include <cstdio>

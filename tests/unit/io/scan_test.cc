@@ -7,7 +7,7 @@
 #include "capture.h"
 
 #include "builtins/na.h"
-#include "eval/constants.h"
+#include "core/constants.h"
 #include "eval/errors.h"
 #include "io/connections.h"
 #include "io/line_input.h"

@@ -5,7 +5,7 @@
 
 #include "capture.h"
 
-#include "eval/constants.h"
+#include "core/constants.h"
 #include "eval/errors.h"
 #include "io/connections.h"
 #include "io/switchboard.h"

@@ -4,7 +4,7 @@
 // delete_el.
 #include "language_test_util.h"
 
-#include "eval/constants.h"
+#include "core/constants.h"
 #include "eval/replace_expr.h"
 #include "eval/reserved_names.h"
 #include "language/builders.h"

@@ -10,7 +10,7 @@
 #include "db/frame_names.h"
 #include "db/search.h"
 #include "io/connections.h"
-#include "eval/constants.h"
+#include "core/constants.h"
 #include "eval/errors.h"
 #include "io/streams.h"
 #include "language/builders.h"

@@ -10,7 +10,7 @@
 #include "language/parse.h"
 #include "language/parse_state.h"
 #include "language/parser.h"
-#include "language/tokens.h"
+#include "core/tokens.h"
 
 #include <cstdio>
 #include <string>

@@ -1,10 +1,11 @@
 // Token codes and modes: the name and flag tables, mode lookup with its
 // aliases, the Version 3 names and the class objects of the codes.
-#include "language/tokens.h"
+#include "core/tokens.h"
+#include "language/token_classes.h"
 
 #include "classes/classes.h"
 #include "engine_fixture.h"
-#include "eval/constants.h"
+#include "core/constants.h"
 #include "eval/errors.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,10 @@
 #include "storage/coerce.h"
 
 #include "copy_fixture.h"
-#include "eval/constants.h"
+#include "core/constants.h"
 #include "language/builders.h"
-#include "language/tokens.h"
+#include "core/tokens.h"
+#include "language/token_classes.h"
 #include "storage/names.h"
 
 #include <cmath>

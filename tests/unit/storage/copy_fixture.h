@@ -6,7 +6,7 @@
 #include "engine_fixture.h"
 
 #include "eval/errors.h"
-#include "eval/evaluator.h"
+#include "core/evaluator.h"
 #include "storage/alloc.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "storage/helpers.h"
 
 #include "copy_fixture.h"
-#include "eval/constants.h"
+#include "core/constants.h"
 #include "frontend/files.h"
-#include "language/tokens.h"
+#include "core/tokens.h"
 #include "storage/names.h"
 
 #include <cmath>

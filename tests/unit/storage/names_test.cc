@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core_support.h"
-#include "eval/constants.h"
+#include "core/constants.h"
 #include "storage/names.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "builtins/na.h"
 #include "core_support.h"
+#include "language/token_classes.h"
 #include "storage/alloc.h"
 #include "storage/refcount.h"
 

@@ -3,7 +3,7 @@
 // the readers and be an S error in eval, never a read past its end.
 #pragma once
 
-#include "language/tokens.h"
+#include "core/tokens.h"
 
 namespace kelb_test {
 

@@ -13,7 +13,7 @@
 #include "eval/reload.h"
 #include "eval/session_end.h"
 #include "eval/session_init.h"
-#include "language/tokens.h"
+#include "core/tokens.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 #include "storage/refcount.h"

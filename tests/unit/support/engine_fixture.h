@@ -9,7 +9,7 @@
 #include <string>
 
 #include "eval/errors.h"
-#include "eval/evaluator.h"
+#include "core/evaluator.h"
 
 extern "C" char __executable_start;
 
