@@ -68,7 +68,6 @@ TEST_F(ReadingTest, FunctionsOnTwoDatabasesConflict) {
 }
 
 TEST_F(ReadingTest, TheCacheOutlivesTheNameNodeOfTheCallThatFilledIt) {
-    if (!kelb_test::linked(&function_and_body) || !blt_in_MISSING) GTEST_SKIP() << "function layer not linked";
     long db = attach_chapter(dir.chapter("w"), 1, "w");
     db_put_data("redef", db, function_of_a(), ev);
     // The call's name node lives in the task's storage, which is reused
@@ -89,7 +88,6 @@ TEST_F(ReadingTest, TheCacheOutlivesTheNameNodeOfTheCallThatFilledIt) {
 }
 
 TEST_F(ReadingTest, DataReplacingACachedFunctionDropsIt) {
-    if (!kelb_test::linked(&function_and_body) || !blt_in_MISSING) GTEST_SKIP() << "function layer not linked";
     long one = attach_chapter(dir.chapter("one"), 1, "one");
     long two = attach_chapter(dir.chapter("two"), 2, "two");
     db_put_data("shadowed", two, function_of_a(), ev);

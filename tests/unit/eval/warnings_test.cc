@@ -143,11 +143,9 @@ TEST_F(WarningsTest, ManyWarningsInAnInteractiveSessionGiveASummary) {
     warn_message(ev);
     EXPECT_EQ(err.take(), "There were 7 warnings (use warnings() to see them)\n");
     EXPECT_EQ(queued_warning_count(ev), 0) << "filed as last.warning";
-    if (kelb_test::linked(&alcvec)) {
-        ASSERT_EQ(filed.size(), 7u) << "the list filed holds every warning";
-        EXPECT_EQ(filed[0], "again 1");
-        EXPECT_EQ(filed[6], "again 7");
-    }
+    ASSERT_EQ(filed.size(), 7u) << "the list filed holds every warning";
+    EXPECT_EQ(filed[0], "again 1");
+    EXPECT_EQ(filed[6], "again 7");
     char title[100];
     EXPECT_EQ(warn_title(6, 0, title, sizeof title), 0);
     ev->interactive = 0;

@@ -21,7 +21,6 @@ namespace {
 
 using core_test::error_of;
 using core_test::warning_of;
-using kelb_test::linked;
 
 std::vector<std::string> texts(s_object *v) {
     std::vector<std::string> out;

@@ -22,7 +22,6 @@ namespace {
 
 using core_test::error_of;
 using core_test::warning_of;
-using kelb_test::linked;
 
 // A temporary file of `bytes` bytes whose 32-bit words count up from 0.
 struct temp_file {

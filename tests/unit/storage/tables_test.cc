@@ -16,7 +16,6 @@
 namespace {
 
 using core_test::error_of;
-using kelb_test::linked;
 
 class TablesTest : public core_test::CoreTest {
   protected:

@@ -8,21 +8,10 @@
 
 #include <string>
 
-#include "eval/errors.h"
 #include "core/evaluator.h"
-
-extern "C" char __executable_start;
+#include "eval/errors.h"
 
 namespace kelb_test {
-
-// True when the function is linked into the test program.  Test programs are
-// linked with unresolved symbols ignored, and a missing function resolves to
-// address 0 (the image start in a position-independent program).
-template <typename F>
-bool linked(F *fn) {
-    F *volatile p = fn;
-    return p != nullptr && reinterpret_cast<const char *>(p) != &__executable_start;
-}
 
 // The evaluator the fixture brought up (null before the first SetUp).
 evaluator_record *engine();
