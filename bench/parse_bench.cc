@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_engine.h"
+#include "storage/alloc.h"
 
 #include <string>
 

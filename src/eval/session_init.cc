@@ -513,3 +513,33 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
     s_cached_objects_init();
 
 }
+
+void start_engine_alone(evaluator_record *ev, options_record *options) {
+    S_newio_initialize();
+    set_default_options(options);
+    ev->options = options;
+    ev->errors_in_a_row = 20;
+    ev->session_frame = CONSTANT_FRAME;
+    S_evaluator = ev;
+    error_buffers_init(ev);
+    s_localHeap_init(1);
+    error_message_stream_init(ev);
+    ev->stdin_stream = S_newio_stdin;
+    ev->stdout_stream = S_newio_stdout;
+    ev->stderr_stream = S_newio_stderr;
+    mem_init();
+    set_alloc(CONSTANT_FRAME, ev);
+    make_formats();
+    init_na();
+    classes_init(ev);
+    frames_init(ev);
+    first_init_data(ev);
+    subscript_init(ev);
+    session_frames_init(ev);
+    // What the database start-up does with the classes once it is up.
+    reset_builtin_classes(ev);
+    set_alloc(1, ev);
+    connection_init(ev);
+    s_init_state = 1;
+    set_mode_classes(ev);
+}

@@ -1,6 +1,6 @@
-// Brings up a minimal engine for the unit tests, in the order of session
-// start-up: streams, errors, heap, storage, names, classes, frames, the
-// built-in constants, the session frames and the standard connections.
+// The engine of the unit tests: brought up once per test program without a
+// session, reset between tests with the modules' own clean-ups, freed at the
+// end with the session's clean-up.
 #include "engine_fixture.h"
 
 #include "builtins/na.h"
@@ -51,40 +51,9 @@ const auto *registered_environment = ::testing::AddGlobalTestEnvironment(new eng
 evaluator_record *engine() { return started ? &test_evaluator : nullptr; }
 
 evaluator_record *start_engine() {
-    if (started) return &test_evaluator;
+    if (!started) start_engine_alone(&test_evaluator, &test_options);
     started = true;
-    evaluator_record *ev = &test_evaluator;
-
-    S_newio_initialize();
-    set_default_options(&test_options);  // the session's own defaults
-    ev->options = &test_options;
-    ev->errors_in_a_row = 20;
-    ev->session_frame = CONSTANT_FRAME;
-    S_evaluator = ev;
-    error_buffers_init(ev);
-    s_localHeap_init(1);
-    error_message_stream_init(ev);
-    ev->stdin_stream = S_newio_stdin;
-    ev->stdout_stream = S_newio_stdout;
-    ev->stderr_stream = S_newio_stderr;
-    mem_init();
-
-    // Storage and names (the global name table is made on first use).
-    set_alloc(CONSTANT_FRAME, ev);
-    make_formats();
-    init_na();
-    classes_init(ev);
-    frames_init(ev);
-    first_init_data(ev);
-    subscript_init(ev);
-    session_frames_init(ev);
-    // What the database start-up does with the classes once it is up.
-    reset_builtin_classes(ev);
-    set_alloc(1, ev);
-    connection_init(ev);
-    s_init_state = 1;
-    set_mode_classes(ev);
-    return ev;
+    return &test_evaluator;
 }
 
 void EngineTest::SetUp() {
