@@ -16,6 +16,7 @@
 #include "builtins/compare.h"
 #include "builtins/dims.h"
 #include "builtins/na.h"
+#include "builtins/bytes.h"
 #include "builtins/tabulate.h"
 #include "builtins/tsp.h"
 #include "classes/classes.h"

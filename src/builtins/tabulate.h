@@ -1,6 +1,4 @@
-// Tabulation of category codes, binning of values by sorted breaks,
-// equality of raw vectors, conversion of strings to raw bytes, case
-// conversion, and the application of an S expression to the nodes of a tree.
+// Tabulation of category codes and binning of values by sorted breaks.
 #pragma once
 
 #include <S.h>
@@ -26,15 +24,4 @@ S_EXPORT void S_binning3(double *values, int32_t *n, double *breaks, int32_t *nb
                          int32_t *include, int32_t *left);
 // The binning position of one value, by bisection.
 S_EXPORT double binary_search(double value, const double *breaks, int32_t nb);
-// .Internal (and the operator engine): ==, != and elementwise equality of
-// two raw vectors; the operator code is the .Internal index.
-S_EXPORT s_object *S_raw_ops(s_object *call, s_object *args, evaluator_record *ev);
-// .Call: the bytes of strings (code 1) or of their hexadecimal digits (2).
-S_EXPORT s_object *s_to_raw(s_object *strings, s_object *code);
-// .Call: the strings in lower (code 0) or upper (1) case.
-S_EXPORT s_object *s_case_convert(s_object *strings, s_object *code);
-// .Call: the expression's values at the nodes of the classes (collect), or
-// the tree with those nodes replaced by the values (replace).
-S_EXPORT s_object *s_tree_apply(s_object *tree, s_object *expression, s_object *classes,
-                                s_object *name, s_object *replace, s_object *default_value);
 }

@@ -1,7 +1,9 @@
 // Tabulation, binning, raw vectors, case conversion and tree apply: counts
 // with their range checks, the bin positions of binning, S_binning3 and
 // binary_search, raw equality, strings to bytes, and the tree walk.
+#include "builtins/bytes.h"
 #include "builtins/tabulate.h"
+#include "builtins/tree_apply.h"
 
 #include <gtest/gtest.h>
 

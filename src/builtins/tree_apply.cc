@@ -1,0 +1,127 @@
+// The walk of a recursive object that applies an S expression to the nodes
+// of given classes, collecting the values or replacing the nodes.
+#include "builtins/tree_apply.h"
+
+#include <vector>
+
+#include "builtins/structure.h"
+#include "classes/classes.h"
+#include "classes/elements.h"
+#include "db/frame_names.h"
+#include "eval/errors.h"
+#include "eval/eval_frames.h"
+#include "storage/alloc.h"
+#include "storage/copy.h"
+#include "storage/refcount.h"
+
+// ---- tree apply --------------------------------------------------------------------------
+
+namespace {
+
+// The walk binds nodes and partial results in the frame and rebinds the same
+// names as it goes; rebinding drops a count, which would free an object
+// nothing else counts.  So the walk holds a count on the tree and on what it
+// makes while it runs, and gives them back at the end without freeing.
+struct tree_walk {
+    s_object *expression;
+    s_object *variable;        // interned name the node is assigned to
+    class_record **classes;
+    long n_classes;
+    s_object *default_value;
+    long frame;                // evaluation frame of the walk
+    evaluator_record *ev;
+    std::vector<std::pair<s_object *, int>> held;
+
+    ~tree_walk() {
+        for (auto &h : held) decr_ref_count(h.first, h.second, nullptr, ev);
+    }
+    s_object *hold(s_object *x, int level) {
+        incr_ref_count(x, level, get_frame_pointer(frame, ev), ev);
+        held.emplace_back(x, level);
+        return x;
+    }
+
+    // The node converted to the first listed class it is, or null.
+    s_object *matching(s_object *node) {
+        for (long k = 0; k < n_classes; k++)
+            if (classes[k]->number > 0 && isObjectIndex(node, classes[k]->number, node->Class, ev)) {
+                s_object *as = as_class(node, classes[k], 0, ev);
+                return as ? as : node;
+            }
+        return nullptr;
+    }
+    s_object *value_at(s_object *node) {
+        set_in_frame(frame, node, variable, ev);
+        s_object *v = Eval_in_frame(expression, frame, ev);
+        // A value bound in the frame (the variable itself, say) goes when the
+        // walk binds the next node: keep a copy of its own.
+        if (v->frame) v = copy_data(v, nullptr, ev);
+        return hold(v, 1);
+    }
+    void keep(const char *format, long depth, s_object *value) {
+        char label[32];
+        std::snprintf(label, sizeof label, format, depth);
+        set_in_frame(frame, value, make_name(label, ev), ev);
+    }
+    // The elements walked: those of the node, or of a structure's data part.
+    static s_object *elements_of(s_object *node, evaluator_record *ev) {
+        return node->mode == S_MODE_STRUCTURE ? x_data_slot(node, nullptr, ev) : node;
+    }
+
+    s_object *collect(s_object *node, long depth) {
+        s_object *as = matching(node);
+        if (!s_check_data(node, 1, ev)) return as ? value_at(as) : default_value;
+        s_object *items = elements_of(node, ev);
+        long n = items->length;
+        s_object *list = hold(alcvec(S_MODE_LIST, n + 1, ev), 0);
+        keep(".t%ld", depth, node);
+        keep(".v%ld", depth, list);
+        for (long i = 0; i < n; i++) s_set_element(list, i, collect(items->value.tree[i], depth + 1), ev);
+        s_set_element(list, n, as ? value_at(as) : default_value, ev);
+        return list;
+    }
+
+    s_object *replace(s_object *node, long depth) {
+        if (s_check_data(node, 1, ev)) {
+            s_object *copy = hold(copy_lev(node, 0, nullptr, ev), 0);
+            s_object *items = copy;
+            if (copy->mode == S_MODE_STRUCTURE) {
+                int32_t position = 0;
+                x_data_slot(copy, &position, ev);
+                long p = position > 0 ? position - 1 : 0;
+                items = hold(copy_lev(copy->value.tree[p], 0, nullptr, ev), 0);
+                copy->value.tree[p] = items;
+            }
+            keep(".t%ld", depth, copy);
+            for (long i = 0; i < items->length; i++)
+                s_set_element(items, i, replace(items->value.tree[i], depth + 1), ev);
+            node = copy;
+        }
+        s_object *as = matching(node);
+        return as ? value_at(as) : node;
+    }
+};
+
+}  // namespace
+
+extern "C" S_EXPORT s_object *s_tree_apply(s_object *tree, s_object *expression,
+                                           s_object *classes, s_object *name, s_object *replace,
+                                           s_object *default_value) {
+    evaluator_record *ev = S_evaluator;
+    const char *variable = string_value(name, ev);
+    int replacing = logical_value(replace, nullptr, ev);
+    s_object *names = coevec(classes, S_MODE_CHAR, 0, 63, ev);
+    if (names->length < 1) s_error(ev, "Needed some classes");
+    tree_walk walk{};
+    walk.ev = ev;
+    walk.n_classes = names->length;
+    walk.classes = static_cast<class_record **>(S_alloc(names->length, sizeof(class_record *), ev));
+    for (long k = 0; k < names->length; k++)
+        walk.classes[k] = make_class_and_rep(names->value.String[k], ev);
+    walk.expression = s_protect_object(expression, ev);
+    walk.variable = make_name(variable, ev);
+    walk.default_value = default_value;
+    walk.frame = ev->cur_frame;
+    walk.hold(tree, 1);
+    return replacing ? walk.replace(tree, 1) : walk.collect(tree, 1);
+}

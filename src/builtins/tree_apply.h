@@ -1,0 +1,15 @@
+// The application of an S expression to the nodes of a tree.
+#pragma once
+
+#include <S.h>
+
+#include <cstdint>
+
+struct evaluator_record;
+
+extern "C" {
+// .Call: the expression's values at the nodes of the classes (collect), or
+// the tree with those nodes replaced by the values (replace).
+S_EXPORT s_object *s_tree_apply(s_object *tree, s_object *expression, s_object *classes,
+                                s_object *name, s_object *replace, s_object *default_value);
+}
