@@ -5,7 +5,7 @@
 // module state, a sanitizer report or storage far beyond what the input
 // holds (a declared length taken on trust) is a fault.  Run with
 // -close_fd_mask=3.
-#include "engine_fixture.h"
+#include "fuzz_engine.h"
 
 #include "eval/errors.h"
 #include "io/streams.h"
@@ -59,11 +59,7 @@ void exercise(S_newio_stream *in, int restore_form, S_newio_stream *sink, evalua
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static evaluator_record *ev = [] {
-        evaluator_record *e = kelb_test::start_engine();
-        e->options->warn = -1;  // warnings are no findings
-        return e;
-    }();
+    static evaluator_record *ev = kelb_fuzz::engine();
     static S_newio_stream *sink = S_newio_fopen("/dev/null", "w");
     if (size == 0) return 0;
     std::FILE *fp = fmemopen(const_cast<uint8_t *>(data + 1), size - 1, "r");
@@ -82,9 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     mem_size(&after);
     if (static_cast<long>(after) - before > 256L * static_cast<long>(size) + (16L << 20)) __builtin_trap();
     S_newio_fclose(in);
-    clear_warnings(ev);
-    if (!ev->Frames) ev->cur_frame = 0;
-    clear_alloc(CONSTANT_FRAME, ev);
-    set_alloc(1, ev);
+    kelb_fuzz::after_input(ev);
     return 0;
 }

@@ -4,7 +4,7 @@
 // byte's low bit is set, else its header only).  A refused file or a reading
 // error is an ordinary outcome, a crash, a read outside the map or a
 // sanitizer report is a fault.  Run with -close_fd_mask=3.
-#include "engine_fixture.h"
+#include "fuzz_engine.h"
 
 #include "db/dbtable.h"
 #include "db/objects_index.h"
@@ -46,11 +46,7 @@ void exercise(const std::string &path, long what, evaluator_record *ev) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static evaluator_record *ev = [] {
-        evaluator_record *e = kelb_test::start_engine();
-        e->options->warn = -1;  // warnings are no findings
-        return e;
-    }();
+    static evaluator_record *ev = kelb_fuzz::engine();
     static const std::string path = "/tmp/kelb_index_fuzz_" + std::to_string(::getpid());
     if (size == 0) return 0;
     std::FILE *fp = std::fopen(path.c_str(), "wb");
@@ -62,10 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     } catch (const s_restart_exception &) {
     }
     if (db_file.stream || db_file.map) __builtin_trap();  // the file stack must be back at the top
-    clear_warnings(ev);
-    if (!ev->Frames) ev->cur_frame = 0;
-    clear_alloc(CONSTANT_FRAME, ev);
-    set_alloc(1, ev);
+    kelb_fuzz::after_input(ev);
     ::unlink(path.c_str());
     return 0;
 }

@@ -2,7 +2,7 @@
 // source (source-file mode) or as lines collected by a front end (line
 // mode); a syntax error is an ordinary outcome, a crash or a sanitizer
 // report is a fault.  Run with -close_fd_mask=3 to keep error reports quiet.
-#include "engine_fixture.h"
+#include "fuzz_engine.h"
 
 #include "eval/errors.h"
 #include "language/parse.h"
@@ -14,11 +14,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static evaluator_record *ev = [] {
-        evaluator_record *e = kelb_test::start_engine();
-        e->options->warn = -1;  // warnings are no findings
-        return e;
-    }();
+    static evaluator_record *ev = kelb_fuzz::engine();
     if (size == 0) return 0;
     std::string text(reinterpret_cast<const char *>(data) + 1, size - 1);
     try {
@@ -36,9 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
     } catch (const s_restart_exception &) {
     }
-    clear_warnings(ev);
-    if (!ev->Frames) ev->cur_frame = 0;
-    clear_alloc(CONSTANT_FRAME, ev);
-    set_alloc(1, ev);
+    kelb_fuzz::after_input(ev);
     return 0;
 }

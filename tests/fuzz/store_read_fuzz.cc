@@ -3,7 +3,7 @@
 // a memory map, whole, as a header only or as a summary); every object read
 // is then deparsed.  A reading error is an ordinary outcome, a crash, a read
 // outside the file or a sanitizer report is a fault.  Run with -close_fd_mask=3.
-#include "engine_fixture.h"
+#include "fuzz_engine.h"
 
 #include "db/store_format.h"
 #include "eval/errors.h"
@@ -41,11 +41,7 @@ void read_object(int how, S_newio_stream *stream, S_newio_stream *sink, evaluato
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static evaluator_record *ev = [] {
-        evaluator_record *e = kelb_test::start_engine();
-        e->options->warn = -1;  // warnings are no findings
-        return e;
-    }();
+    static evaluator_record *ev = kelb_fuzz::engine();
     static S_newio_stream *sink = S_newio_fopen("/dev/null", "w");
     static const std::string path = "/tmp/kelb_store_fuzz_" + std::to_string(::getpid());
     if (size == 0) return 0;
@@ -60,10 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     if (db_file.stream || db_file.map) __builtin_trap();  // the file must be closed again
     db_file.name = nullptr;
-    clear_warnings(ev);
-    if (!ev->Frames) ev->cur_frame = 0;
-    clear_alloc(CONSTANT_FRAME, ev);
-    set_alloc(1, ev);
+    kelb_fuzz::after_input(ev);
     ::unlink(path.c_str());
     return 0;
 }
