@@ -47,12 +47,8 @@ void exercise(const std::string &path, long what, evaluator_record *ev) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static evaluator_record *ev = kelb_fuzz::engine();
-    static const std::string path = "/tmp/kelb_index_fuzz_" + std::to_string(::getpid());
-    if (size == 0) return 0;
-    std::FILE *fp = std::fopen(path.c_str(), "wb");
-    if (!fp) return 0;
-    std::fwrite(data + 1, 1, size - 1, fp);
-    std::fclose(fp);
+    static const std::string path = kelb_fuzz::scratch_path("index_fuzz");
+    if (size == 0 || !kelb_fuzz::write_file(path, data + 1, size - 1)) return 0;
     try {
         exercise(path, data[0] & 1, ev);
     } catch (const s_restart_exception &) {

@@ -43,12 +43,8 @@ void read_object(int how, S_newio_stream *stream, S_newio_stream *sink, evaluato
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static evaluator_record *ev = kelb_fuzz::engine();
     static S_newio_stream *sink = S_newio_fopen("/dev/null", "w");
-    static const std::string path = "/tmp/kelb_store_fuzz_" + std::to_string(::getpid());
-    if (size == 0) return 0;
-    std::FILE *fp = std::fopen(path.c_str(), "wb");
-    if (!fp) return 0;
-    std::fwrite(data + 1, 1, size - 1, fp);
-    std::fclose(fp);
+    static const std::string path = kelb_fuzz::scratch_path("store_fuzz");
+    if (size == 0 || !kelb_fuzz::write_file(path, data + 1, size - 1)) return 0;
     try {
         S_newio_stream *stream = open_db_file(path.c_str(), "rb", ev);
         if (stream) read_object(data[0], stream, sink, ev);
