@@ -178,3 +178,11 @@ print.table <- function(x, ...)
 	else print(unclass(x))
 	invisible(x)
 }
+
+# Factors match by their levels' texts.
+match.factor <- function(x, table, nomatch = NA, incomparables = F)
+{
+	if(is.factor(x)) x <- as.character(levels(x))[codes(x)]
+	if(is.factor(table)) table <- as.character(levels(table))[codes(table)]
+	match(x, table, nomatch, incomparables)
+}

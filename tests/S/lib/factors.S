@@ -24,6 +24,11 @@ f[2] <- "c"
 f
 f == "a"
 f != "c"
+# Matching is by the levels' texts.
+match(f, "c")
+f %in% c("a", "b")
+match(c("a", "z"), f)
+unique(f)
 summary.factor(f)
 summary.factor(factor(c("u", NA, "v", "u")))
 # Ordered factors print their levels with "<" and compare by them.
