@@ -8,19 +8,21 @@ quote <- function(expr)
 
 # A function object holds its formals (each tagged with the argument's
 # name, its default or an empty argument) and, last, the body.  A
-# character string names the function.
+# character string names the function.  The function, or for anything
+# else the message its caller stops with.
 .function.object <- function(fun)
 {
 	if(is.character(fun) && length(fun) == 1)
 		fun <- get(fun, inherits = T)
-	if(!is.function(fun))
-		stop(paste("Not a function: an object of mode \"", mode(fun), "\"", sep = ""))
-	fun
+	if(is.function(fun))
+		fun
+	else paste("Not a function: an object of mode \"", mode(fun), "\"", sep = "")
 }
 
 body <- function(fun)
 {
 	fun <- .function.object(fun)
+	if(!is.function(fun)) stop(fun)
 	fun[[length(fun)]]
 }
 
@@ -29,6 +31,7 @@ body <- function(fun)
 formals <- function(fun)
 {
 	fun <- .function.object(fun)
+	if(!is.function(fun)) stop(fun)
 	n <- length(fun)
 	if(n < 2)
 		return(NULL)
@@ -39,7 +42,9 @@ formals <- function(fun)
 # The function with its body replaced by NULL: printed, its argument list.
 args <- function(name)
 {
-	value <- as.list(.function.object(name))
+	fun <- .function.object(name)
+	if(!is.function(fun)) stop(fun)
+	value <- as.list(fun)
 	value[length(value)] <- list(NULL)
 	mode(value) <- "function"
 	value
