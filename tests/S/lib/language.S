@@ -49,3 +49,5 @@ r
 # A try inside a try: the outer one still catches what fails after it.
 outer <- try({ inner <- try(stop("inner"), silent = T); stop(paste("outer after", class(inner))) }, silent = T)
 outer
+# A caught error leaves the value of the expression around the try shown.
+c(class(try(stop("no"), silent = T)), "shown")
