@@ -144,9 +144,16 @@ try <- function(expr, silent = F)
 
 print.Error <- function(x, ...)
 {
-	class(x) <- NULL
 	cat(x$message, "\n", sep = "")
 	invisible(x)
+}
+
+# The components of an Error object (its message) by name: a class the
+# engine does not know is not taken for a vector.
+"$.Error" <- function(x, name)
+{
+	class(x) <- NULL
+	x[[name]]
 }
 
 # The warnings filed as last.warning, when a task gave more of them than

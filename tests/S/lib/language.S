@@ -41,6 +41,7 @@ class(r)
 r
 r <- try(stop("quietly"), silent = T)
 r
+r$message
 try(sqrt(16))
 h <- function(v) try(if(v > 1) stop(paste("too big:", v)) else v, silent = T)
 h(1)
