@@ -45,3 +45,11 @@ mapply(function(x, p) x^p, 1:3, MoreArgs = list(p = 2))
 g <- c("a", "b", "a", "b", "c")
 split(c(5, 6, 7, 8, 9), g)
 unsplit(split(c(5, 6, 7, 8, 9), g), g)
+# The values are FUN's own: changing an element inside FUN leaves X as it
+# was; ... reaches every call; lapply nests.
+l <- list(1, 2)
+r <- lapply(l, function(v) { v[1] <- 99; v })
+unlist(l)
+unlist(r)
+lapply(list(a = 1:3), function(v, k) v * k, k = 2)
+lapply(1:2, function(i) lapply(1:i, function(j) j * 10))
