@@ -53,3 +53,11 @@ unlist(l)
 unlist(r)
 lapply(list(a = 1:3), function(v, k) v * k, k = 2)
 lapply(1:2, function(i) lapply(1:i, function(j) j * 10))
+# tapply and split by factors: cells in the order of the levels, an
+# unused level NA.
+f <- factor(c("lo", "hi", "lo", "mid", "hi"), levels = c("lo", "mid", "hi"))
+tapply(c(1, 2, 3, 4, 5), f, mean)
+tapply(c(1, 2, 3, 4, 5), list(f, c("a", "a", "b", "b", "b")), sum)
+tapply(1:2, factor(c("x", "y"), levels = c("x", "y", "z")), sum)
+sapply(split(c(1, 2, 3, 4, 5), f), range)
+unsplit(split(1:5, f), f)
