@@ -27,6 +27,8 @@ print.default <- function(x, digits = NULL, quote = T, ...)
 		.print.components(x, "", quote)
 	else if(any(m == c("logical", "numeric", "complex", "character")) && length(dim(x)) == 2)
 		.print.matrix(x, quote && m == "character")
+	else if(any(m == c("logical", "numeric", "complex", "character")) && length(dim(x)) > 2)
+		.print.array(x, quote && m == "character")
 	else if(any(m == c("logical", "numeric", "complex", "character")) &&
 		length(names(x)) && is.null(dim(x)))
 		.print.named(x, quote)
@@ -74,6 +76,41 @@ print.default <- function(x, digits = NULL, quote = T, ...)
 	if(is.null(rows) && d[1] > 0) rows <- paste("[", 1:d[1], ",]", sep = "")
 	if(is.null(columns) && d[2] > 0) columns <- paste("[,", 1:d[2], "]", sep = "")
 	.Call("s_prmatrix", x, rows, columns, quote, right)
+}
+
+# An array of three or more extents as the matrices of its first two, one
+# after another, each under the line ", , k, l" naming the cell of the
+# other extents it belongs to (by their dimnames where they have them).
+.print.array <- function(x, quote = mode(x) == "character")
+{
+	d <- dim(x)
+	labels <- dimnames(x)
+	rows <- if(length(labels)) labels[1] else list(NULL)
+	columns <- if(length(labels)) labels[2] else list(NULL)
+	size <- d[1] * d[2]
+	slices <- prod(d[-(1:2)])
+	at <- rep(1, length(d) - 2)
+	for(s in 1:slices) {
+		tags <- character(length(at))
+		for(j in 1:length(at)) {
+			extent <- if(length(labels)) labels[[j + 2]] else NULL
+			tags[j] <- if(length(extent)) extent[at[j]] else as.character(at[j])
+		}
+		cat(", , ", paste(tags, collapse = ", "), "\n", sep = "")
+		slice <- if(size) as.vector(x)[(s - 1) * size + 1:size] else vector(mode(x), 0)
+		dim(slice) <- d[1:2]
+		if(length(labels)) dimnames(slice) <- c(rows, columns)
+		.print.matrix(slice, quote)
+		cat("\n")
+		# The next cell of the other extents, the first of them fastest.
+		j <- 1
+		while(j <= length(at)) {
+			at[j] <- at[j] + 1
+			if(at[j] <= d[j + 2]) break
+			at[j] <- 1
+			j <- j + 1
+		}
+	}
 }
 
 # The components of a list one after another, each under its tag ($name:
