@@ -48,6 +48,10 @@ print.default <- function(x, digits = NULL, quote = T, ...)
 		values <- character(length(x))
 		for(i in 1:length(x)) values[i] <- deparse(as.vector(x[i]))
 	}
+	else if(mode(x) == "character") {
+		values <- as.vector(x)
+		values[is.na(values)] <- "NA"
+	}
 	else values <- .Call("s_pratom", x, F, F)
 	labels <- names(x)
 	labels[is.na(labels)] <- ""
