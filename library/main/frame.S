@@ -16,7 +16,9 @@ data.frame <- function(..., row.names = NULL)
 	exprs <- substitute(list(...))
 	for(i in seq(along = args))
 		if(tags[i] == "") tags[i] <- deparse(exprs[[i + 1]])[1]
-	.as.frame(args, tags, row.names, named = names(args))
+	value <- .as.frame(args, tags, row.names, named = names(args))
+	if(is.character(value)) stop(value)
+	value
 }
 
 is.data.frame <- function(x)
@@ -41,13 +43,16 @@ as.data.frame.default <- function(x, row.names = NULL, ...)
 		for(i in seq(along = x))
 			if(tags[i] == "") tags[i] <- paste("V", i, sep = "")
 		class(x) <- NULL
-		.as.frame(x, tags, row.names, named = tags)
+		value <- .as.frame(x, tags, row.names, named = tags)
 	}
-	else .as.frame(list(x), deparse(substitute(x))[1], row.names, named = "")
+	else value <- .as.frame(list(x), deparse(substitute(x))[1], row.names, named = "")
+	if(is.character(value)) stop(value)
+	value
 }
 
 # The frame of the arguments, each with its tag; named (the names given in
-# the call) prefixes the column names of matrices and frames.
+# the call) prefixes the column names of matrices and frames.  Arguments
+# that make no frame give the message saying why.
 .as.frame <- function(args, tags, row.names, named)
 {
 	columns <- list()
@@ -96,7 +101,7 @@ as.data.frame.default <- function(x, row.names = NULL, ...)
 		m <- length(columns[[k]])
 		if(m != n) {
 			if(m == 0 || n %% m != 0)
-				stop(paste("arguments imply differing number of rows:",
+				return(paste("arguments imply differing number of rows:",
 					paste(unique(sapply(columns, length)), collapse = ", ")))
 			columns[[k]] <- rep(columns[[k]], length.out = n)
 		}
@@ -105,13 +110,13 @@ as.data.frame.default <- function(x, row.names = NULL, ...)
 	if(length(row.names) == 1 && n != 1) {
 		k <- if(is.character(row.names)) match(row.names, labels) else row.names
 		if(is.na(k) || k < 1 || k > length(columns))
-			stop("row.names should name a column or give a name for each row")
+			return("row.names should name a column or give a name for each row")
 		row.names <- columns[[k]]
 		if(is.factor(row.names)) row.names <- .factor.labels(row.names)
 		columns[[k]] <- NULL
 	}
 	if(length(row.names) && length(row.names) != n)
-		stop("row names supplied are of the wrong length")
+		return("row names supplied are of the wrong length")
 	if(is.null(row.names)) row.names <- found
 	.frame(columns, make.row.names(columns, row.names), "data.frame")
 }
@@ -167,7 +172,7 @@ length(rows) == 0 || all(rows == as.character(seq(along = rows)))
 
 # The labels of a factor's values.
 .factor.labels <- function(x)
-levels(x)[as.vector(unclass(x))]
+as.character(levels(x))[codes(x)]
 
 dim.data.frame <- function(x)
 c(length(attr(x, "row.names")), length(x))
@@ -214,9 +219,15 @@ if(is.data.frame(x)) attr(x, "row.names") else dimnames(x)[[1]]
 	if(!missing(drop)) given <- given - 1
 	if(given < 3) {
 		if(missing(i)) return(x)
-		return(.frame(columns[.column.index(columns, i)], rows, classes))
+		k <- .column.index(columns, i)
+		if(any(is.na(k))) stop("undefined columns selected")
+		return(.frame(columns[k], rows, classes))
 	}
-	if(!missing(j)) columns <- columns[.column.index(columns, j)]
+	if(!missing(j)) {
+		k <- .column.index(columns, j)
+		if(any(is.na(k))) stop("undefined columns selected")
+		columns <- columns[k]
+	}
 	if(!missing(i)) {
 		i <- .row.index(rows, i)
 		for(k in seq(along = columns)) {
@@ -231,13 +242,9 @@ if(is.data.frame(x)) attr(x, "row.names") else dimnames(x)[[1]]
 	.frame(columns, rows, classes)
 }
 
-# Column positions of a subscript; an unknown column is an error.
+# Column positions of a subscript (NA for an unknown column).
 .column.index <- function(columns, j)
-{
-	k <- if(is.character(j)) match(j, names(columns)) else seq(along = columns)[j]
-	if(any(is.na(k))) stop("undefined columns selected")
-	k
-}
+if(is.character(j)) match(j, names(columns)) else seq(along = columns)[j]
 
 # Row positions of a subscript: numbers, a logical vector, row names.
 .row.index <- function(rows, i)
@@ -258,17 +265,24 @@ if(is.data.frame(x)) attr(x, "row.names") else dimnames(x)[[1]]
 	if(nargs() < 4) {
 		j <- if(missing(i)) seq(along = columns) else i
 		at <- .new.column.index(columns, j)
+		if(any(is.na(at))) stop("undefined columns selected")
+		if(length(at) && max(at) > length(columns) + sum(at > length(columns)))
+			stop("new columns would leave holes after existing columns")
 		if(is.null(value)) {
 			at <- at[at <= length(columns)]
 			return(.frame(if(length(at)) columns[-at] else columns, rows, classes))
 		}
 		values <- if(is.list(value)) .frame.columns(value) else list(value)
-		for(m in seq(along = at))
-			columns[[at[m]]] <- .recycle.rows(values[[(m - 1) %% length(values) + 1]], n)
+		for(m in seq(along = at)) {
+			v <- values[[(m - 1) %% length(values) + 1]]
+			if(!.rows.fit(v, n)) stop(paste("replacement has", NROW(v), "rows, data has", n))
+			columns[[at[m]]] <- .recycle.rows(v, n)
+		}
 		names(columns)[at] <- .new.column.names(columns, j, at)
 		return(.frame(columns, rows, classes))
 	}
 	at <- if(missing(j)) seq(along = columns) else .new.column.index(columns, j)
+	if(any(is.na(at))) stop("undefined columns selected")
 	chosen <- if(missing(i)) seq(along = rows) else .row.index(rows, i)
 	if(any(is.na(chosen))) stop("undefined rows selected")
 	m <- length(chosen)
@@ -288,12 +302,12 @@ if(is.data.frame(x)) attr(x, "row.names") else dimnames(x)[[1]]
 }
 
 # Positions of the columns to replace: names not yet there come after the
-# last column.
+# last column (NA for a position that is none).
 .new.column.index <- function(columns, j)
 {
 	if(!is.character(j)) {
 		k <- if(is.logical(j)) seq(along = j)[j] else j
-		if(any(is.na(k) | k < 1)) stop("undefined columns selected")
+		k[!is.na(k) & k < 1] <- NA
 		return(k)
 	}
 	k <- match(j, names(columns))
@@ -311,16 +325,16 @@ if(is.data.frame(x)) attr(x, "row.names") else dimnames(x)[[1]]
 	labels
 }
 
-# A column's values for n rows: the values recycled when n is a multiple
-# of their number.
-.recycle.rows <- function(value, n)
+# Whether values fit a column of n rows: as many, or recycled evenly.
+.rows.fit <- function(value, n)
 {
 	m <- NROW(value)
-	if(m == n) return(value)
-	if(m == 0 || n %% m != 0)
-		stop(paste("replacement has", m, "rows, data has", n))
-	rep(value, length.out = n)
+	m == n || (m > 0 && n %% m == 0)
 }
+
+# A column's values for n rows, recycled when they fit fewer.
+.recycle.rows <- function(value, n)
+if(NROW(value) == n) value else rep(value, length.out = n)
 
 # x$name <- value and x[[name]] <- value: a column replaced, added (its
 # values recycled to the rows) or, with NULL, dropped.
@@ -331,7 +345,11 @@ if(is.data.frame(x)) attr(x, "row.names") else dimnames(x)[[1]]
 	if(!is.null(value)) {
 		if(length(x) == 0 && length(rows) == 0)
 			attr(x, "row.names") <- as.character(seq(length = NROW(value)))
-		else value <- .recycle.rows(value, length(rows))
+		else {
+			if(!.rows.fit(value, length(rows)))
+				stop(paste("replacement has", NROW(value), "rows, data has", length(rows)))
+			value <- .recycle.rows(value, length(rows))
+		}
 	}
 	class(x) <- NULL
 	x[[name]] <- value
@@ -450,7 +468,9 @@ cbind.data.frame <- function(..., deparse.level = 1)
 	named <- tags
 	for(i in seq(along = args))
 		if(tags[i] == "") tags[i] <- paste("V", i, sep = "")
-	.as.frame(args, tags, NULL, named = named)
+	value <- .as.frame(args, tags, NULL, named = named)
+	if(is.character(value)) stop(value)
+	value
 }
 
 # ---- summaries and matrices --------------------------------------------------
@@ -524,6 +544,16 @@ as.matrix.data.frame <- function(x, ...)
 }
 
 # ---- missing values ----------------------------------------------------------
+
+# A logical matrix of the frame's shape: which values are missing.
+is.na.data.frame <- function(x)
+{
+	value <- logical(0)
+	for(column in .frame.columns(x)) value <- c(value, is.na(column))
+	dim(value) <- dim(x)
+	dimnames(value) <- dimnames(x)
+	value
+}
 
 # What the missing-value action did to an object (the rows it left out).
 na.action <- function(object, ...)

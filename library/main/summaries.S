@@ -15,7 +15,7 @@ summary.default <- function(object, digits = max(3, options("digits")[[1]] - 3),
 	if(mode(object) == "numeric") {
 		x <- as.vector(object)[!missing]
 		if(length(x)) {
-			q <- .quartiles(x)
+			q <- as.vector(quantile(x))
 			value <- signif(c(q[1:3], mean(x), q[4:5]), digits)
 		}
 		else value <- rep(NA, 6)
@@ -43,17 +43,6 @@ print.summaryDefault <- function(x, quote = F, ...)
 	if(length(missing)) value <- c(value, "NA's" = format(missing))
 	print.default(value, quote = quote)
 	invisible(x)
-}
-
-# The order statistics at 0, 1/4, 1/2, 3/4 and 1 of the way from the least
-# value to the greatest, interpolated between neighbours.
-.quartiles <- function(x)
-{
-	x <- sort(x)
-	at <- 1 + (length(x) - 1) * c(0, 0.25, 0.5, 0.75, 1)
-	low <- floor(at)
-	high <- ceiling(at)
-	x[low] + (at - low) * (x[high] - x[low])
 }
 
 # A list: the length, class and mode of each component, one row each.
