@@ -12,8 +12,8 @@ UseMethod("print")
 print.default <- function(x, digits = NULL, quote = T, ...)
 {
 	if(length(digits)) {
-		old <- options(digits = digits)
-		on.exit(options(old))
+		old <- .set.options(list(digits = digits))
+		on.exit(.set.options(old))
 	}
 	m <- mode(x)
 	if(m == "NULL")
