@@ -14,6 +14,9 @@ options <- function(...)
 	current <- .Options
 	if(length(args) == 0)
 		return(current)
+	# A list of settings, as options() gave them back: options(old).
+	if(length(args) == 1 && is.null(names(args)) && is.list(args[[1]]))
+		args <- args[[1]]
 	if(is.null(names(args)))
 		return(current[unlist(args)])
 	.Call("s_set_options", args)

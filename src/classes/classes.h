@@ -61,6 +61,10 @@ inline s_object *class_name_vector(class_record *cl, evaluator_record *ev) {
 
 // Class count and records by number (1-based; null outside 1..count).
 int32_t class_count();
+// The classes numbered by the engine's start-up (1..n) are its own classes;
+// records numbered later name classes the engine does not define.
+void set_builtin_class_count(int32_t n);
+int32_t builtin_class_count();
 class_record *class_by_number(int32_t number);
 // Old-style inheritance by number: the null-terminated superclass array and
 // the class vector; null when none is recorded.
