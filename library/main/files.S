@@ -34,6 +34,141 @@ dget <- function(file)
 	value
 }
 
+# ---- tables of data in text files ----
+
+# Reads a table of data from a text file (or a connection): one line per
+# row (blank lines are skipped), fields split at sep ("" for white space),
+# text between quote characters kept whole.  Columns of numbers (the NA
+# strings counting as NA) become numeric, the others factors unless as.is
+# keeps them character.  With a header its first line names the columns; a
+# header one field short names the columns after the first, which then
+# gives the row names.  row.names may instead name or number the column
+# that gives them, or be the names themselves.
+read.table <- function(file, header = F, sep = "", quote = "\"'", row.names, col.names,
+	as.is = F, na.strings = "NA", skip = 0)
+{
+	table <- .read.table.columns(file, header, sep, quote, as.is, na.strings, skip)
+	columns <- table$columns
+	labels <- table$labels
+	if(!missing(col.names)) {
+		if(length(col.names) != length(columns))
+			stop(paste("col.names gives", length(col.names), "names for",
+				length(columns), "columns"))
+		labels <- as.character(col.names)
+	}
+	names(columns) <- labels
+	rows <- table$row.names
+	if(!missing(row.names)) {
+		n <- if(length(columns)) length(columns[[1]]) else 0
+		if(length(row.names) == 1 && n != 1) {
+			k <- if(is.character(row.names)) match(row.names, labels) else row.names
+			if(is.na(k) || k < 1 || k > length(columns))
+				stop(paste("no column", row.names, "for the row names"))
+			rows <- as.character(columns[[k]])
+			columns <- columns[-k]
+		}
+		else rows <- as.character(row.names)
+	}
+	if(is.null(rows)) data.frame(columns)
+	else data.frame(columns, row.names = rows)
+}
+
+# The columns of a table file converted as read.table does, with their
+# labels from the header (else V1, V2, ...) and the row names a header one
+# field short gives (else NULL).
+.read.table.columns <- function(file, header, sep, quote, as.is, na.strings, skip)
+{
+	lines <- readLines(file)
+	if(skip > 0) lines <- lines[-(1:min(skip, length(lines)))]
+	blank <- unlist(lapply(.Call("s_table_fields", lines, "", ""), length)) == 0
+	first <- 1 + skip
+	numbers <- (first:(first + length(lines) - 1))[!blank]
+	fields <- .Call("s_table_fields", lines[!blank], as.character(sep), as.character(quote))
+	labels <- NULL
+	if(header && length(fields)) {
+		labels <- fields[[1]]
+		fields <- fields[-1]
+		numbers <- numbers[-1]
+	}
+	counts <- unlist(lapply(fields, length))
+	width <- if(length(counts)) max(counts) else length(labels)
+	wrong <- counts != width
+	if(any(wrong))
+		stop(paste("line ", numbers[wrong][1], " has ", counts[wrong][1],
+			" fields, not ", width, sep = ""))
+	values <- unlist(fields)
+	n <- length(fields)
+	columns <- vector("list", width)
+	for(j in 1:width) {
+		text <- values[(0:(n - 1)) * width + j]
+		if(n == 0) text <- character(0)
+		# An empty field (with a separator) is missing too.
+		number <- .Call("s_numeric_column", text, c(as.character(na.strings), ""))
+		if(!is.null(number)) columns[[j]] <- number
+		else {
+			text[match(text, na.strings, 0) > 0] <- NA
+			columns[[j]] <- if(as.is) text else factor(text)
+		}
+	}
+	rows <- NULL
+	if(!is.null(labels) && length(labels) == width - 1) {
+		rows <- as.character(columns[[1]])
+		columns <- columns[-1]
+	}
+	else if(is.null(labels)) labels <- paste("V", 1:width, sep = "")
+	else if(length(labels) != width)
+		stop(paste("the header has", length(labels), "fields for", width, "columns"))
+	list(columns = columns, labels = labels, row.names = rows)
+}
+
+# Writes x (a data frame, a matrix or a vector) as a table that read.table
+# reads back: a line of the column names (when col.names), then a line per
+# row with its name first (when row.names), fields joined by sep.  The
+# names line then has one field less, as read.table expects.  With quote,
+# names and the values of character and factor columns are written in
+# double quotes, with the escapes of S text.
+write.table <- function(x, file = "", sep = " ", quote = T, row.names = T, col.names = T)
+{
+	quoted <- function(text, quote) {
+		if(!quote || length(text) == 0) return(text)
+		value <- character(length(text))
+		for(i in 1:length(text)) value[i] <- deparse(text[i])
+		value
+	}
+	if(is.data.frame(x)) {
+		columns <- vector("list", length(names(x)))
+		for(j in 1:length(columns)) columns[[j]] <- x[[j]]
+		labels <- names(x)
+		rows <- row.names(x)
+	}
+	else if(length(dim(x)) == 2) {
+		d <- dim(x)
+		columns <- vector("list", d[2])
+		for(j in 1:d[2]) columns[[j]] <- as.vector(x[, j])
+		labels <- dimnames(x)[[2]]
+		rows <- dimnames(x)[[1]]
+		if(is.null(labels)) labels <- paste("V", 1:d[2], sep = "")
+		if(is.null(rows)) rows <- as.character(1:d[1])
+	}
+	else {
+		columns <- list(x)
+		labels <- "x"
+		rows <- names(x)
+		if(is.null(rows)) rows <- as.character(1:length(x))
+	}
+	lines <- if(row.names) quoted(as.character(rows), quote) else NULL
+	for(j in 1:length(columns)) {
+		column <- columns[[j]]
+		text <- if(is.factor(column)) levels(column)[as.integer(column)] else as.character(column)
+		text <- quoted(text, quote && (is.character(column) || is.factor(column)))
+		lines <- if(is.null(lines)) text else paste(lines, text, sep = sep)
+	}
+	if(col.names) lines <- c(paste(quoted(labels, quote), collapse = sep), lines)
+	if(is.character(file) && file == "") file <- stdout()
+	writeLines(lines, file)
+	invisible(x)
+}
+
 # ---- names of files ----
 
 # TRUE for each file or directory that exists.
