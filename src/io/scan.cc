@@ -836,9 +836,10 @@ S_EXPORT s_object *s_make_fields(s_object *starts, s_object *in, s_object *out, 
 
 // Splits each line into its fields: at the separator character, or with
 // an empty separator at runs of blanks and tabs (which then also lead and
-// trail).  Text between two equal quote characters of the quote set is
-// kept whole, separators and blanks included, without the quotes; in it a
-// backslash takes the next character as it is.
+// trail).  A field that starts with a character of the quote set runs to
+// the same character again, separators and blanks included; the quotes
+// are dropped, and in it a backslash takes the next character as it is.
+// Quote characters later in a field are part of it (as in don't).
 S_EXPORT s_object *s_table_fields(s_object *lines, s_object *separator, s_object *quotes) {
     evaluator_record *ev = S_evaluator;
     s_object *text = coevec(lines, S_MODE_CHAR, 0, 63, ev);
@@ -862,8 +863,11 @@ S_EXPORT s_object *s_table_fields(s_object *lines, s_object *separator, s_object
                 continue;
             }
             in_field = true;
-            if (c && quote_set.find(static_cast<char>(c)) != std::string::npos) {
-                // To the matching quote, or to the end of the line.
+            bool starts = field.find_first_not_of(" \t") == std::string::npos;
+            if (starts && quote_set.find(static_cast<char>(c)) != std::string::npos) {
+                // To the matching quote, or to the end of the line; blanks
+                // before the quote are not part of the field.
+                field.clear();
                 for (p++; *p && *p != c; p++) {
                     if (*p == '\\' && p[1]) p++;
                     field += *p;
