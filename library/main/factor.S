@@ -6,7 +6,8 @@
 # codes.  labels names the levels in print (one label is numbered).
 factor <- function(x = character(0), levels, labels, exclude = NA)
 {
-	if(is.factor(x)) x <- as.character(levels(x))[codes(x)]
+	# levels is the argument here: the attribute is read directly.
+	if(is.factor(x)) x <- as.character(attr(x, "levels"))[codes(x)]
 	if(missing(levels)) levels <- sort(unique(x), na.last = T)
 	if(length(exclude)) levels <- levels[is.na(match(levels, exclude))]
 	value <- match(x, levels)
@@ -67,8 +68,9 @@ print.factor <- function(x, ...)
 	lev <- as.character(levels(x))
 	if(length(x) == 0) cat("factor(0)\n")
 	else {
-		values <- lev[codes(x)]
-		values[is.na(values)] <- "NA"
+		n <- codes(x)
+		values <- lev[n]
+		values[is.na(n)] <- "NA"
 		.Call("s_pratom", values, T, F)
 	}
 	cat("Levels: ", paste(lev, collapse = if(is.ordered(x)) " < " else " "), "\n", sep = "")
@@ -175,4 +177,12 @@ print.table <- function(x, ...)
 	}
 	else print(unclass(x))
 	invisible(x)
+}
+
+# Factors match by their levels' texts.
+match.factor <- function(x, table, nomatch = NA, incomparables = F)
+{
+	if(is.factor(x)) x <- as.character(levels(x))[codes(x)]
+	if(is.factor(table)) table <- as.character(levels(table))[codes(table)]
+	match(x, table, nomatch, incomparables)
 }

@@ -8,6 +8,9 @@
 seq <- function(from = 1, to = 1, by, length, along, ..., length.out)
 {
 	n <- if(!missing(length.out)) length.out else if(!missing(length)) length
+	if(!is.null(n) && n < 0) stop("length must be non-negative")
+	if(!missing(by) && is.null(n) && !missing(to) && by != 0 && (to - from)/by < 0)
+		stop("wrong sign in by argument")
 	.seq(from, to, if(!missing(by)) by, n, if(!missing(along)) list(along),
 		missing(from), missing(to), nargs() == 1 && !missing(from))
 }
@@ -27,7 +30,6 @@ seq <- function(from = 1, to = 1, by, length, along, ..., length.out)
 	}
 	if(length(n)) {
 		n <- as.integer(ceiling(n))
-		if(n < 0) stop("length must be non-negative")
 		if(n == 0) return(integer(0))
 		if(length(by)) {
 			if(no.from && !no.to) from <- to - (n - 1) * by
@@ -44,7 +46,6 @@ seq <- function(from = 1, to = 1, by, length, along, ..., length.out)
 		if(from == to) return(from)
 		stop("by must not be 0 when from and to differ")
 	}
-	if((to - from)/by < 0) stop("wrong sign in by argument")
 	k <- floor((to - from)/by + 1e-10)
 	value <- from + (0:k) * by
 	if(is.integer(from) && is.integer(by)) as.integer(value) else value
@@ -129,14 +130,21 @@ diff <- function(x, lag = 1, differences = 1)
 # The largest (smallest) of the arguments element by element, the shorter
 # ones repeated; missing values win unless na.rm.
 pmax <- function(..., na.rm = F)
-.parallel.extreme(list(...), na.rm, T)
+{
+	args <- list(...)
+	if(length(args) == 0) stop("no arguments")
+	.parallel.extreme(args, na.rm, T)
+}
 
 pmin <- function(..., na.rm = F)
-.parallel.extreme(list(...), na.rm, F)
+{
+	args <- list(...)
+	if(length(args) == 0) stop("no arguments")
+	.parallel.extreme(args, na.rm, F)
+}
 
 .parallel.extreme <- function(args, na.rm, largest)
 {
-	if(length(args) == 0) stop("no arguments")
 	value <- args[[1]]
 	if(length(args) > 1) for(i in 2:length(args)) {
 		y <- args[[i]]
