@@ -30,8 +30,8 @@ format.default <- function(x, trim = F, digits = NULL, nsmall = 0, width = NULL,
 	}
 	else {
 		if(length(digits)) {
-			old <- options(digits = digits)
-			on.exit(options(old))
+			old <- .set.options(list(digits = digits))
+			on.exit(.set.options(old))
 		}
 		# Constants such as 2 are integers: nsmall gives them decimals too.
 		data <- if(nsmall > 0 && storage.mode(x) == "integer") as.double(x) else as.vector(x)

@@ -19,10 +19,19 @@ options <- function(...)
 		args <- args[[1]]
 	if(is.null(names(args)))
 		return(current[unlist(args)])
+	invisible(.set.options(args))
+}
+
+# Sets the options of a named list, checked by the engine first, and gives
+# their old values visibly, so that a function can put them back on exit
+# without hiding the value of the line that called it.
+.set.options <- function(args)
+{
 	.Call("s_set_options", args)
+	current <- .Options
 	old <- current[names(args)]
 	for(name in names(args))
 		current[[name]] <- args[[name]]
 	.Internal(assign(".Options", current, 0), "S_assign", T, 0)
-	invisible(old)
+	old
 }

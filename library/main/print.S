@@ -12,8 +12,8 @@ UseMethod("print")
 print.default <- function(x, digits = NULL, quote = T, ...)
 {
 	if(length(digits)) {
-		old <- options(digits = digits)
-		on.exit(options(old))
+		old <- .set.options(list(digits = digits))
+		on.exit(.set.options(old))
 	}
 	m <- mode(x)
 	if(m == "NULL")
@@ -47,6 +47,10 @@ print.default <- function(x, digits = NULL, quote = T, ...)
 		# Quoted and escaped as the source text writes them.
 		values <- character(length(x))
 		for(i in 1:length(x)) values[i] <- deparse(as.vector(x[i]))
+	}
+	else if(mode(x) == "character") {
+		values <- as.vector(x)
+		values[is.na(values)] <- "NA"
 	}
 	else values <- .Call("s_pratom", x, F, F)
 	labels <- names(x)

@@ -118,6 +118,9 @@ int inherits_directly(class_record *from, class_record *to, evaluator_record *ev
 s_object *as_class(s_object *object, class_record *cl, int check, evaluator_record *ev);
 // Sets the object's class from a character vector (NULL or empty removes it).
 void set_class(s_object *object, s_object *classes, evaluator_record *ev);
+// A named vector knows its data and names by place; before it gets another
+// class or attribute they are tagged ".Data" and ".Names".
+void tag_named_components(s_object *object, evaluator_record *ev);
 // The old-style class vector of a class, or its name vector.
 s_object *old_is_classes(class_record *cl, evaluator_record *ev);
 // Gives an old object its class; returns it.

@@ -184,8 +184,16 @@ s_object *as_class(s_object *object, class_record *cl, int check, evaluator_reco
 
 // ---- setting classes --------------------------------------------------------------
 
+void tag_named_components(s_object *object, evaluator_record *ev) {
+    if (object->Class != s_named_class || object->mode != S_MODE_STRUCTURE || object->length != 2)
+        return;
+    object->value.tree[0]->name = make_name(".Data", ev)->value.Char;
+    object->value.tree[1]->name = make_name(".Names", ev)->value.Char;
+}
+
 void set_class(s_object *object, s_object *classes, evaluator_record *ev) {
     if (!object) return;
+    tag_named_components(object, ev);
     long n = 0;
     if (classes && classes != S_void && classes->mode != S_MODE_NULL) {
         classes = coevec(classes, S_MODE_CHAR, 1, 1, ev);
