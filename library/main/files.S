@@ -47,42 +47,58 @@ dget <- function(file)
 read.table <- function(file, header = F, sep = "", quote = "\"'", row.names, col.names,
 	as.is = F, na.strings = "NA", skip = 0)
 {
-	table <- .read.table.columns(file, header, sep, quote, as.is, na.strings, skip)
-	columns <- table$columns
+	table <- .read.table.text(file, header, sep, quote, skip)
+	if(is.character(table)) stop(table)
+	texts <- table$columns
 	labels <- table$labels
 	if(!missing(col.names)) {
-		if(length(col.names) != length(columns))
+		if(length(col.names) != length(texts))
 			stop(paste("col.names gives", length(col.names), "names for",
-				length(columns), "columns"))
+				length(texts), "columns"))
 		labels <- as.character(col.names)
 	}
-	names(columns) <- labels
 	rows <- table$row.names
 	if(!missing(row.names)) {
-		n <- if(length(columns)) length(columns[[1]]) else 0
+		n <- if(length(texts)) length(texts[[1]]) else 0
 		if(length(row.names) == 1 && n != 1) {
 			k <- if(is.character(row.names)) match(row.names, labels) else row.names
-			if(is.na(k) || k < 1 || k > length(columns))
+			if(is.na(k) || k < 1 || k > length(texts))
 				stop(paste("no column", row.names, "for the row names"))
-			rows <- as.character(columns[[k]])
-			columns <- columns[-k]
+			rows <- texts[[k]]
+			texts <- texts[-k]
+			labels <- labels[-k]
 		}
 		else rows <- as.character(row.names)
 	}
-	if(is.null(rows)) data.frame(columns)
-	else data.frame(columns, row.names = rows)
+	columns <- texts
+	kept <- logical(length(texts))
+	for(j in seq(along = texts)) {
+		# An empty field (with a separator) is missing too.
+		number <- .Call("s_numeric_column", texts[[j]], c(as.character(na.strings), ""))
+		if(!is.null(number)) columns[[j]] <- number
+		else {
+			text <- texts[[j]]
+			text[match(text, na.strings, 0) > 0] <- NA
+			columns[[j]] <- texts[[j]] <- text
+			kept[j] <- as.is
+		}
+	}
+	names(columns) <- labels
+	value <- data.frame(columns, row.names = rows)
+	# data.frame makes factors of character columns: as.is keeps the text.
+	for(j in seq(along = texts)[kept]) value[[j]] <- texts[[j]]
+	value
 }
 
-# The columns of a table file converted as read.table does, with their
-# labels from the header (else V1, V2, ...) and the row names a header one
-# field short gives (else NULL).
-.read.table.columns <- function(file, header, sep, quote, as.is, na.strings, skip)
+# The fields of a table file as text columns, with their labels from the
+# header (else V1, V2, ...) and the row names of a header one field short
+# (else NULL); for a file that makes no table, the message saying why.
+.read.table.text <- function(file, header, sep, quote, skip)
 {
 	lines <- readLines(file)
 	if(skip > 0) lines <- lines[-(1:min(skip, length(lines)))]
 	blank <- unlist(lapply(.Call("s_table_fields", lines, "", ""), length)) == 0
-	first <- 1 + skip
-	numbers <- (first:(first + length(lines) - 1))[!blank]
+	numbers <- seq(along = lines)[!blank] + skip
 	fields <- .Call("s_table_fields", lines[!blank], as.character(sep), as.character(quote))
 	labels <- NULL
 	if(header && length(fields)) {
@@ -94,30 +110,21 @@ read.table <- function(file, header = F, sep = "", quote = "\"'", row.names, col
 	width <- if(length(counts)) max(counts) else length(labels)
 	wrong <- counts != width
 	if(any(wrong))
-		stop(paste("line ", numbers[wrong][1], " has ", counts[wrong][1],
+		return(paste("line ", numbers[wrong][1], " has ", counts[wrong][1],
 			" fields, not ", width, sep = ""))
 	values <- unlist(fields)
 	n <- length(fields)
 	columns <- vector("list", width)
-	for(j in 1:width) {
-		text <- values[(0:(n - 1)) * width + j]
-		if(n == 0) text <- character(0)
-		# An empty field (with a separator) is missing too.
-		number <- .Call("s_numeric_column", text, c(as.character(na.strings), ""))
-		if(!is.null(number)) columns[[j]] <- number
-		else {
-			text[match(text, na.strings, 0) > 0] <- NA
-			columns[[j]] <- if(as.is) text else factor(text)
-		}
-	}
+	for(j in seq(length = width))
+		columns[[j]] <- if(n) values[(0:(n - 1)) * width + j] else character(0)
 	rows <- NULL
 	if(!is.null(labels) && length(labels) == width - 1) {
-		rows <- as.character(columns[[1]])
+		rows <- columns[[1]]
 		columns <- columns[-1]
 	}
-	else if(is.null(labels)) labels <- paste("V", 1:width, sep = "")
+	else if(is.null(labels)) labels <- paste("V", seq(length = width), sep = "")
 	else if(length(labels) != width)
-		stop(paste("the header has", length(labels), "fields for", width, "columns"))
+		return(paste("the header has", length(labels), "fields for", width, "columns"))
 	list(columns = columns, labels = labels, row.names = rows)
 }
 
