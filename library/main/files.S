@@ -137,37 +137,38 @@ read.table <- function(file, header = F, sep = "", quote = "\"'", row.names, col
 write.table <- function(x, file = "", sep = " ", quote = T, row.names = T, col.names = T)
 {
 	quoted <- function(text, quote) {
-		if(!quote || length(text) == 0) return(text)
+		if(!quote) return(text)
 		value <- character(length(text))
-		for(i in 1:length(text)) value[i] <- deparse(text[i])
+		for(i in seq(along = text)) value[i] <- deparse(text[i])
 		value
 	}
 	if(is.data.frame(x)) {
 		columns <- vector("list", length(names(x)))
-		for(j in 1:length(columns)) columns[[j]] <- x[[j]]
+		for(j in seq(along = columns)) columns[[j]] <- x[[j]]
 		labels <- names(x)
 		rows <- row.names(x)
 	}
 	else if(length(dim(x)) == 2) {
 		d <- dim(x)
 		columns <- vector("list", d[2])
-		for(j in 1:d[2]) columns[[j]] <- as.vector(x[, j])
+		for(j in seq(length = d[2])) columns[[j]] <- as.vector(x[, j])
 		labels <- dimnames(x)[[2]]
 		rows <- dimnames(x)[[1]]
-		if(is.null(labels)) labels <- paste("V", 1:d[2], sep = "")
-		if(is.null(rows)) rows <- as.character(1:d[1])
+		if(is.null(labels)) labels <- paste("V", seq(length = d[2]), sep = "")
+		if(is.null(rows)) rows <- as.character(seq(length = d[1]))
 	}
 	else {
 		columns <- list(x)
 		labels <- "x"
 		rows <- names(x)
-		if(is.null(rows)) rows <- as.character(1:length(x))
+		if(is.null(rows)) rows <- as.character(seq(along = x))
 	}
 	lines <- if(row.names) quoted(as.character(rows), quote) else NULL
-	for(j in 1:length(columns)) {
+	for(j in seq(along = columns)) {
 		column <- columns[[j]]
 		text <- if(is.factor(column)) levels(column)[as.integer(column)] else as.character(column)
 		text <- quoted(text, quote && (is.character(column) || is.factor(column)))
+		text[is.na(column)] <- "NA"
 		lines <- if(is.null(lines)) text else paste(lines, text, sep = sep)
 	}
 	if(col.names) lines <- c(paste(quoted(labels, quote), collapse = sep), lines)

@@ -28,3 +28,7 @@ read.table("shop2.txt", header = T)
 m <- matrix(c(1.5, 2, NA, 4), 2, dimnames = list(c("r1", "r2"), c("a", "b")))
 write.table(m, sep = "\t", col.names = F)
 write.table(c(x = "say \"hi\"", y = "b"))
+# Missing values are written as NA, unquoted, and read back as missing.
+write.table(data.frame(f = factor(c("u", NA)), n = c(1, NA)), "missing.txt")
+readLines("missing.txt")
+is.na(read.table("missing.txt", header = T)$f)
