@@ -19,15 +19,17 @@ options <- function(...)
 		args <- args[[1]]
 	if(is.null(names(args)))
 		return(current[unlist(args)])
-	invisible(.set.options(args))
+	.Call("s_set_options", args)
+	invisible(.set.options(args, checked = T))
 }
 
-# Sets the options of a named list, checked by the engine first, and gives
-# their old values visibly, so that a function can put them back on exit
-# without hiding the value of the line that called it.
-.set.options <- function(args)
+# Sets the options of a named list, checked by the engine first (unless
+# that was done), and gives their old values visibly, so that a function
+# can put them back on exit without hiding the value of the line that
+# called it.
+.set.options <- function(args, checked = F)
 {
-	.Call("s_set_options", args)
+	if(!checked) .Call("s_set_options", args)
 	current <- .Options
 	old <- current[names(args)]
 	for(name in names(args))

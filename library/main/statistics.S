@@ -160,10 +160,6 @@ quantile <- function(x, probs = seq(0, 1, 0.25), na.rm = F)
 	x
 }
 
-# The diagonal of a variance matrix (a variance alone as it is).
+# The variances on the diagonal of a variance matrix (a variance alone as it is).
 .variances <- function(v)
-{
-	if(length(dim(v)) != 2) return(v)
-	i <- 1:dim(v)[1]
-	v[cbind(i, i)]
-}
+if(length(dim(v)) == 2) diag(v) else v

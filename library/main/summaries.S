@@ -1,6 +1,6 @@
 # Summaries of objects: the generic summary() and its default, which gives
-# the quartiles and mean of numbers, the counts of logical values and the
-# length, class and mode of anything else.
+# the quartiles and mean of numbers (of each column of a matrix), the counts
+# of logical values and the length, class and mode of anything else.
 
 summary <- function(object, ...)
 UseMethod("summary")
@@ -11,6 +11,8 @@ summary.default <- function(object, digits = max(3, options("digits")[[1]] - 3),
 {
 	if(is.list(object))
 		return(.summary.components(object))
+	if(length(dim(object)) == 2)
+		return(summary.data.frame(as.data.frame(object), digits = digits))
 	missing <- is.na(object)
 	if(mode(object) == "numeric") {
 		x <- as.vector(object)[!missing]

@@ -7,6 +7,7 @@ summary(c(T, F, T, NA))
 summary(c("a", "b", "c"))
 summary(list(n = 1:3, s = "x", f = sum))
 summary(c(123456, 234567), digits = 3)
+summary(matrix(c(1, 2, 3, 4, 10, 20), 3, dimnames = list(NULL, c("lo", "hi"))))
 s <- summary(c(1, 2, 3, 4))
 class(s)
 as.vector(s)[4]
