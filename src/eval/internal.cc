@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "builtins/structure.h"
 #include "classes/classes.h"
@@ -126,26 +127,24 @@ bool dispatch_test(s_object *arglist, void *routine, evaluator_record *ev) {
            (n >= 2 && old_style_class(arglist->value.tree[1], ev));
 }
 
-// The routine record of an .Internal form's element 1: its own, or a
-// temporary made from it (freed by the owner).
+// The routine record of an .Internal form's element 1: its own when it is
+// an internal symbol, else the record of the routine it names.
 struct internal_routine_of {
-    s_object *symbol = nullptr;
-    s_object *temporary = nullptr;
+    entry_point *record = nullptr;
+    const char *text = nullptr;
     evaluator_record *ev;
     internal_routine_of(s_object *element, evaluator_record *e) : ev(e) {
         if (element && element->Class == s_internal_symbol_class && element->value.Ptr) {
-            symbol = element;
+            record = static_cast<entry_point *>(element->value.Ptr);
+            text = element->name;
         } else if (element) {
-            temporary = s_internal_symbol(element, ENTRY_INTERNAL, ev);
-            symbol = temporary;
+            text = internal_routine_text(element, ev);
+            record = s_entry_point_named(text, ENTRY_INTERNAL, ev);
         }
     }
-    void *address() const { return symbol ? internal_routine_address(symbol, ev) : nullptr; }
-    const char *name() const { return symbol && symbol->name ? symbol->name : "<unknown>"; }
-    void release() {
-        if (temporary) free_header(temporary, ev);
-        temporary = nullptr;
-    }
+    void *address() const { return record ? entry_address(record, ev) : nullptr; }
+    const char *name() const { return text ? text : "<unknown>"; }
+    void release() {}
 };
 
 s_object *call_routine(void *routine, s_object *call, s_object *arglist, evaluator_record *ev) {
@@ -216,7 +215,7 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
     long filled = 0, na = 0;
     bool special = address == reinterpret_cast<void *>(&S_switch) ||
                    address == reinterpret_cast<void *>(&S_method);
-    std::unique_ptr<arg_marks> marks;
+    std::optional<arg_marks> marks;
     if (!special) {
         if (in_no_quick_list(address, ev)) {
             routine.release();
@@ -261,7 +260,7 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
                     na - next);
         // The actuals, evaluated in the caller's frame.  The frame word is
         // put back also when an argument's error unwinds the call.
-        marks = std::make_unique<arg_marks>(na);
+        marks.emplace(na);
         {
             struct arg_frame_word {
                 evaluator_record *ev;
