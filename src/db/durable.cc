@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -48,6 +49,13 @@ int native_lstat(const char *path, struct stat *st) { return ::lstat(path, st); 
 // A temporary counter shared by every temporary the process makes.
 unsigned temp_counter = 0;
 
+// The group of replacements open on this thread, if any.
+thread_local durable_rename_group *open_group = nullptr;
+
+// Temporaries one group keeps at most before it renames them: the names of
+// one prefix run out at 78.
+constexpr size_t GROUP_LIMIT = 64;
+
 }  // namespace
 
 // ---- descriptors --------------------------------------------------------------
@@ -59,8 +67,11 @@ int durable_create_temp(const std::string &dir, const std::string &prefix, std::
         std::string candidate = dir + "/" + prefix + c;
         int fd = QvOpen(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL);
         if (fd >= 0) {
-            temp_counter += static_cast<unsigned>(attempt);
+            // The next temporary starts past this one, which may still be
+            // waiting for its rename in a group.
+            temp_counter += static_cast<unsigned>(attempt) + 1;
             *path = candidate;
+            if (open_group) open_group->made_temp(dir, prefix, candidate);
             return fd;
         }
         // A name left by an earlier failure may hold data: never reuse it.
@@ -112,6 +123,7 @@ bool durable_sync(int fd) {
 }
 
 bool durable_sync_dir(const std::string &dir) {
+    if (open_group && open_group->skip_dir_sync(dir)) return true;
     int fd = QvOpen(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return false;
     bool ok = durable_sync(fd);
@@ -134,6 +146,7 @@ bool durable_truncate(int fd, long length) { return native_ftruncate(fd, length)
 // ---- names ----------------------------------------------------------------------
 
 bool durable_rename(const std::string &from, const std::string &to) {
+    if (open_group && open_group->defer_rename(from, to)) return true;
     return QvRename(from.c_str(), to.c_str()) == 0;
 }
 
@@ -205,6 +218,77 @@ bool durable_backup(const std::string &path, const std::string &target) {
     }
     if (ok) durable_sync_dir(dir);
     return ok;
+}
+
+// ---- a group of replacements -----------------------------------------------------------
+
+durable_rename_group::durable_rename_group(const std::string &dir, const std::string &prefix)
+    : dir_(dir), prefix_(prefix) {
+    if (dir_.empty()) return;
+    outer_ = open_group;
+    open_group = this;
+}
+
+durable_rename_group::~durable_rename_group() {
+    if (dir_.empty()) return;
+    durable_rename_failure ignored;
+    flush(&ignored);
+    open_group = outer_;
+}
+
+void durable_rename_group::label(const std::string &text) { label_ = text; }
+
+void durable_rename_group::made_temp(const std::string &dir, const std::string &prefix,
+                                     const std::string &path) {
+    if (dir == dir_ && prefix == prefix_) temps_.push_back(path);
+}
+
+bool durable_rename_group::defer_rename(const std::string &from, const std::string &to) {
+    if (durable_dirname(to) != dir_) return false;
+    auto made = std::find(temps_.begin(), temps_.end(), from);
+    if (made == temps_.end()) return false;
+    temps_.erase(made);
+    renames_.push_back({from, to, label_});
+    if (renames_.size() < GROUP_LIMIT) return true;
+    apply();
+    if (failure_.error && failure_.from == from) {
+        // This rename's failure is its caller's to report, now.
+        errno = failure_.error;
+        failure_ = {};
+        return false;
+    }
+    return true;
+}
+
+bool durable_rename_group::skip_dir_sync(const std::string &dir) {
+    if (dir != dir_) return false;
+    dir_dirty_ = true;
+    return true;
+}
+
+void durable_rename_group::apply() {
+    for (const pending &p : renames_) {
+        if (QvRename(p.from.c_str(), p.to.c_str()) == 0) continue;
+        if (!failure_.error) failure_ = {p.from, p.to, p.label, errno};
+    }
+    bool sync = dir_dirty_ || !renames_.empty();
+    renames_.clear();
+    dir_dirty_ = false;
+    if (sync) {
+        // Out of the group, so that this flush is made.
+        durable_rename_group *self = open_group;
+        open_group = nullptr;
+        durable_sync_dir(dir_);
+        open_group = self;
+    }
+}
+
+bool durable_rename_group::flush(durable_rename_failure *failed) {
+    apply();
+    if (!failure_.error) return true;
+    *failed = failure_;
+    failure_ = {};
+    return false;
 }
 
 // ---- the directory lock ------------------------------------------------------------
