@@ -36,6 +36,8 @@ long native_pwrite(int fd, const void *bytes, size_t n, long offset) {
 }
 long native_read(int fd, void *bytes, size_t n) { return ::read(fd, bytes, n); }
 int native_fsync(int fd) { return ::fsync(fd); }
+// Starts writing a file's dirty data to the disk without waiting for it.
+void native_start_writeback(int fd) { ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); }
 int native_close(int fd) { return ::close(fd); }
 long native_lseek(int fd, long offset, int whence) {
     return static_cast<long>(::lseek(fd, static_cast<off_t>(offset), whence));
@@ -71,7 +73,7 @@ int durable_create_temp(const std::string &dir, const std::string &prefix, std::
             // waiting for its rename in a group.
             temp_counter += static_cast<unsigned>(attempt) + 1;
             *path = candidate;
-            if (open_group) open_group->made_temp(dir, prefix, candidate);
+            if (open_group) open_group->made_temp(dir, prefix, candidate, fd);
             return fd;
         }
         // A name left by an earlier failure may hold data: never reuse it.
@@ -117,6 +119,7 @@ bool durable_pwrite_all(int fd, const void *bytes, size_t n, long offset) {
 }
 
 bool durable_sync(int fd) {
+    if (open_group && open_group->defer_sync(fd)) return true;
     while (native_fsync(fd) != 0)
         if (errno != EINTR) return false;
     return true;
@@ -239,16 +242,35 @@ durable_rename_group::~durable_rename_group() {
 void durable_rename_group::label(const std::string &text) { label_ = text; }
 
 void durable_rename_group::made_temp(const std::string &dir, const std::string &prefix,
-                                     const std::string &path) {
-    if (dir == dir_ && prefix == prefix_) temps_.push_back(path);
+                                     const std::string &path, int fd) {
+    if (dir != dir_ || prefix != prefix_) return;
+    struct stat st;
+    if (QvFstat(fd, &st) != 0) return;
+    temps_.push_back({path, fd, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), false});
+}
+
+bool durable_rename_group::defer_sync(int fd) {
+    struct stat st;
+    for (temp &t : temps_) {
+        if (t.fd != fd || t.sync) continue;
+        // The descriptor may have been closed and its number reused.
+        if (QvFstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_dev) != t.device ||
+            static_cast<uint64_t>(st.st_ino) != t.inode)
+            return false;
+        native_start_writeback(fd);
+        t.sync = true;
+        return true;
+    }
+    return false;
 }
 
 bool durable_rename_group::defer_rename(const std::string &from, const std::string &to) {
     if (durable_dirname(to) != dir_) return false;
-    auto made = std::find(temps_.begin(), temps_.end(), from);
+    auto made = std::find_if(temps_.begin(), temps_.end(), [&](const temp &t) { return t.path == from; });
     if (made == temps_.end()) return false;
+    bool sync = made->sync;
     temps_.erase(made);
-    renames_.push_back({from, to, label_});
+    renames_.push_back({from, to, label_, sync});
     if (renames_.size() < GROUP_LIMIT) return true;
     apply();
     if (failure_.error && failure_.from == from) {
@@ -267,20 +289,37 @@ bool durable_rename_group::skip_dir_sync(const std::string &dir) {
 }
 
 void durable_rename_group::apply() {
-    for (const pending &p : renames_) {
-        if (QvRename(p.from.c_str(), p.to.c_str()) == 0) continue;
+    // Out of the group, so that the flushes below are made.
+    durable_rename_group *self = open_group;
+    open_group = nullptr;
+    // Every file's data is on the disk before any of them takes its name.
+    std::vector<bool> flushed(renames_.size(), true);
+    for (size_t i = 0; i < renames_.size(); i++) {
+        const pending &p = renames_[i];
+        if (!p.sync) continue;
+        int fd = QvOpen(p.from.c_str(), O_RDONLY);
+        bool ok = fd >= 0;
+        int err = errno;
+        if (ok) {
+            ok = durable_sync(fd);
+            err = errno;
+            native_close(fd);
+        }
+        if (!ok) {
+            flushed[i] = false;
+            if (!failure_.error) failure_ = {p.from, p.to, p.label, err ? err : EIO};
+        }
+    }
+    for (size_t i = 0; i < renames_.size(); i++) {
+        const pending &p = renames_[i];
+        if (!flushed[i] || QvRename(p.from.c_str(), p.to.c_str()) == 0) continue;
         if (!failure_.error) failure_ = {p.from, p.to, p.label, errno};
     }
     bool sync = dir_dirty_ || !renames_.empty();
     renames_.clear();
     dir_dirty_ = false;
-    if (sync) {
-        // Out of the group, so that this flush is made.
-        durable_rename_group *self = open_group;
-        open_group = nullptr;
-        durable_sync_dir(dir_);
-        open_group = self;
-    }
+    if (sync) durable_sync_dir(dir_);
+    open_group = self;
 }
 
 bool durable_rename_group::flush(durable_rename_failure *failed) {

@@ -85,15 +85,23 @@ class durable_rename_group {
     // For the durable calls: whether the group takes this rename, or
     // skips this directory flush.
     bool defer_rename(const std::string &from, const std::string &to);
+    bool defer_sync(int fd);
     bool skip_dir_sync(const std::string &dir);
-    void made_temp(const std::string &dir, const std::string &prefix, const std::string &path);
+    void made_temp(const std::string &dir, const std::string &prefix, const std::string &path, int fd);
 
   private:
+    struct temp {
+        std::string path;
+        int fd;
+        uint64_t device, inode;  // the file the descriptor was opened on
+        bool sync;               // its flush waits for the group's flush
+    };
     struct pending {
         std::string from, to, label;
+        bool sync;
     };
     std::string dir_, prefix_, label_;
-    std::vector<std::string> temps_;
+    std::vector<temp> temps_;
     std::vector<pending> renames_;
     durable_rename_failure failure_;
     bool dir_dirty_ = false;

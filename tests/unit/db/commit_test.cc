@@ -126,6 +126,8 @@ TEST_F(CommitTest, DeletedObjectsAndReadOnlyDatabases) {
     std::string message = error_of(ev, [&] { commit_assigns(0, ev); });
     EXPECT_EQ(message, "database \"w\" is read-only");
     EXPECT_FALSE(exists(data + "/z"));
+    // The dropped assignments were named in a warning; none is left for the next test.
+    clear_warnings(ev);
 }
 
 TEST_F(CommitTest, GetAndExistsOfADeletedObject) {
