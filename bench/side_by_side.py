@@ -14,8 +14,9 @@ imported).  Every program is timed as a whole process, and so is its
 baseline: the same program without the measured work (start-up, library
 loading and the set-up of the data).  The rounds alternate engine and
 peer, workload and baseline, so that a change in the machine's load hits
-both sides alike; the figure of a row is the median of the workload runs
-less the median of the baseline runs.
+both sides alike; the figure of a row is the median over the rounds of
+the workload's time less its baseline's time in the same round.  Figures
+below a millisecond are within the noise of a process start.
 
 Rows of the list assignment at 10^5 elements ("--large") show whether the
 cost per element stays flat (10^4 and 10^5 within 12x of each other);
@@ -187,9 +188,10 @@ def main():
                 t["p_work.py"].append(peer(files["p_work.py"]))
                 t["s_base.S"].append(engine(files["s_base.S"]))
                 t["p_base.py"].append(peer(files["p_base.py"]))
-            m = {k: statistics.median(v) for k, v in t.items()}
-            e = max(m["s_work.S"] - m["s_base.S"], 0.0)
-            p = max(m["p_work.py"] - m["p_base.py"], 0.0)
+            # The median of the rounds' differences: each round's workload
+            # and baseline ran next to each other, under the same load.
+            e = max(statistics.median(a - b for a, b in zip(t["s_work.S"], t["s_base.S"])), 0.0)
+            p = max(statistics.median(a - b for a, b in zip(t["p_work.py"], t["p_base.py"])), 0.0)
             ratio = ("%8.1fx" % (e / p)) if p > 0.01 else "    n/a"
             print("%-42s %10.1f %10.2f %9s" % (label, e, p, ratio), flush=True)
     finally:
