@@ -115,6 +115,8 @@ TEST_F(EvalTest, Substitute) {
     for (const internal_case &r : rows) EXPECT_EQ(run(r.text), r.value) << r.text;
 }
 
+s_object *routine_first(s_object *, s_object *arglist, evaluator_record *) { return arglist->value.tree[0]; }
+
 // A routine named by a string is found again on every call: once it is
 // registered, through the quick road and the .Internal form alike, and
 // with another routine under the same name after a new registration.
@@ -125,8 +127,9 @@ TEST_F(EvalTest, RoutinesNamedByAStringFollowTheRegistrations) {
     s_register_routine("kelb_test_late", reinterpret_cast<void *>(&eval_test::routine_list));
     for (int i = 0; i < 3; i++) EXPECT_EQ(run(quick), "list(7)") << i;
     EXPECT_EQ(run(form), "list(8)");
-    s_register_routine("kelb_test_late", reinterpret_cast<void *>(&S_dummy));
-    EXPECT_NE(run(quick), "list(7)");
+    s_register_routine("kelb_test_late", reinterpret_cast<void *>(&routine_first));
+    EXPECT_EQ(run(quick), "7");
+    EXPECT_EQ(run(form), "8");
     s_register_routine("kelb_test_late", nullptr);
 }
 
