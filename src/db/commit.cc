@@ -487,9 +487,9 @@ void commit_assigns(long discard, evaluator_record *ev) {
         }
         create_special_names(stored, work, ev);
     }
-    // Two phases: every object file is written and flushed under its
-    // temporary name, then all are renamed and the directory is flushed
-    // once (in groups of a few dozen).
+    // Two phases: every object file is written under its temporary name;
+    // then all are flushed to the disk, renamed, and the directory is
+    // flushed once (in groups of a few dozen).
     bool grouped = !no_search_list && w && w->kind == DB_DIRECTORY;
     durable_rename_group renames(grouped ? directory : std::string(), object_temp_prefix());
     struct open_group {

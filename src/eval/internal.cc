@@ -174,7 +174,7 @@ struct internal_routine_of {
     }
     void *address() const { return record ? entry_address(record, ev) : nullptr; }
     const char *name() const { return text ? text : "<unknown>"; }
-    void release() {}
+    void release() {}  // nothing to free: the record belongs to the table
 };
 
 s_object *call_routine(void *routine, s_object *call, s_object *arglist, evaluator_record *ev) {
