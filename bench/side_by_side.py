@@ -10,7 +10,7 @@ Run by hand (it is not a test: timings are never checked by ctest):
 Each workload is one S file run as a single task (`kelb /BATCH file.S`)
 and one Python program run by /usr/bin/python3 (Debian's CPython; numpy
 for the two vector-kernel rows, skipped with a note when numpy cannot be
-imported).  Every program is timed as a whole process, and so is its
+imported; scripts/setup.sh installs it).  Every program is timed as a whole process, and so is its
 baseline: the same program without the measured work (start-up, library
 loading and the set-up of the data).  The rounds alternate engine and
 peer, workload and baseline, so that a change in the machine's load hits
