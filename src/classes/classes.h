@@ -94,7 +94,27 @@ S_EXPORT void D_C(void);
 // Until the meta-data reader and the path table are in, these work on the
 // class records alone: a class is only itself (and an ANY); see relations.cc.
 
-// Reads the stored definition of a class into its record; 1 when found.
+// What the class-definition reader needs of a meta database, supplied by
+// the database layer at start-up (the classes layer lies below it).
+struct class_meta_db {
+    const char *name;      // name of the regular database it belongs to
+    int is_library;        // a directory attached as a required library
+    int32_t identity[2];   // equal for the same database attached twice
+};
+struct class_meta_services {
+    // The object of a name in one meta database (by table index), or null.
+    s_object *(*read)(const char *name, long meta_db, evaluator_record *ev);
+    // 1 when the name exists in the meta database.
+    int (*exists)(const char *name, long meta_db, evaluator_record *ev);
+    class_meta_db (*describe)(long meta_db, evaluator_record *ev);
+};
+// Installs the services (null: no definitions can be read).
+void set_class_meta_services(const class_meta_services *services);
+const class_meta_services *class_meta_services_in_use();
+
+// Reads the stored definition of a class into its record from the first
+// meta database (session meta data, then search order) holding C#<name>;
+// 1 when found.
 int find_class_rep(class_record *cl, evaluator_record *ev);
 // Reads the definition when it was never looked for.
 inline void complete_class(class_record *cl, evaluator_record *ev) {

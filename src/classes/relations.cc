@@ -83,29 +83,6 @@ void take_header(s_object *x, s_object *converted) {
 
 // ---- definitions -------------------------------------------------------------
 
-int find_class_rep(class_record *cl, evaluator_record *ev) {
-    // No meta databases are searched yet, so no definition is ever found.
-    // The engine's own classes (numbered at start-up) are left as they are,
-    // as their definitions would come from the system chapters.  Any other
-    // class is then undefined: looked for, virtual, without prototype, that
-    // is an old-style class, whose objects keep their attributes.
-    if (!cl || cl == s_COMMON_class) return 0;
-    if (!cl->number) make_s_class(cl->name, 1, ev);
-    if (cl->number <= builtin_class_count()) return 0;
-    if (!cl->meta_name) {
-        size_t len = std::strlen(cl->name);
-        char *meta = static_cast<char *>(S_ok_malloc(len + 3, ev));
-        meta[0] = 'C';
-        meta[1] = '#';
-        std::memcpy(meta + 2, cl->name, len + 1);
-        cl->meta_name = meta;
-    }
-    cl->prototype = nullptr;
-    cl->is_virtual = 1;
-    if (!cl->name_vector) make_class_as_char(cl, ev);
-    return 0;
-}
-
 void unset_class_rep(class_record *cl, evaluator_record *ev) {
     if (!cl) return;
     if (cl->meta_name) S_ok_free(cl->meta_name, ev);

@@ -1,0 +1,204 @@
+// Class definitions read from meta databases: the slots, prototype, virtual
+// flag and validity of a classRepresentation, the choice between
+// definitions in several databases, and the mending of inconsistent
+// definitions with their warnings.  The meta databases are stood in for by
+// a map per database index.
+#include "classes/classes.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "../builtins/structure_support.h"
+#include "core/constants.h"
+#include "core/tokens.h"
+#include "storage/names.h"
+
+namespace {
+
+using kelb_test::error_of;
+using kelb_test::warning_of;
+using structure_test::StructureTest;
+
+struct fake_db {
+    std::map<std::string, s_object *> objects;
+    class_meta_db info;
+};
+std::map<long, fake_db> fake_dbs;
+
+s_object *fake_read(const char *name, long db, evaluator_record *) {
+    auto d = fake_dbs.find(db);
+    if (d == fake_dbs.end()) return nullptr;
+    auto o = d->second.objects.find(name);
+    return o == d->second.objects.end() ? nullptr : o->second;
+}
+int fake_exists(const char *name, long db, evaluator_record *ev) {
+    return fake_read(name, db, ev) ? 1 : 0;
+}
+class_meta_db fake_describe(long db, evaluator_record *) { return fake_dbs[db].info; }
+const class_meta_services fake_services{fake_read, fake_exists, fake_describe};
+
+class ClassRepTest : public StructureTest {
+  protected:
+    void SetUp() override {
+        StructureTest::SetUp();
+        real = class_meta_services_in_use();
+        saved_meta = {ev->session_meta_db, ev->meta_db_index, ev->n_search};
+        set_class_meta_services(&fake_services);
+        fake_dbs.clear();
+        // Session meta data is database 0; search positions 0 and 1 have
+        // meta databases 10 and 11.
+        ev->session_meta_db = 0;
+        ev->meta_db_index = meta_index;
+        ev->n_search = 2;
+        fake_dbs[0].info = {"Session_DB", 0, {1, 1}};
+        fake_dbs[10].info = {"work", 0, {10, 1}};
+        fake_dbs[11].info = {"mainlib", 1, {11, 1}};
+    }
+    void TearDown() override {
+        set_class_meta_services(real);
+        fake_dbs.clear();
+        ev->session_meta_db = saved_meta.session;
+        ev->meta_db_index = saved_meta.index;
+        ev->n_search = saved_meta.count;
+        StructureTest::TearDown();
+    }
+    // classRepresentation of the newer form.
+    s_object *rep(s_object *slot_classes, s_object *slot_names, s_object *prototype,
+                  s_object *validity = nullptr, bool is_virtual = false) {
+        s_object *v = alcvec(S_MODE_LGL, 1, ev);
+        v->value.Long[0] = is_virtual ? 1 : 0;
+        std::vector<s_object *> parts{slot_classes, list({}), v, blt_in_NULL,
+                                      prototype, validity ? validity : blt_in_TRUE,
+                                      chr({}), slot_names};
+        return list(parts);
+    }
+    // A function of no arguments with the given body.
+    s_object *function(s_object *body) {
+        s_object *f = alcvec(TOK_FUNCTION, 1, ev);
+        f->value.tree[0] = body;
+        return f;
+    }
+    class_record *read(const char *name) {
+        class_record *cl = make_s_class(name, 1, ev);
+        unset_class_rep(cl, ev);
+        find_class_rep(cl, ev);
+        return cl;
+    }
+    long meta_index[2] = {10, 11};
+    const class_meta_services *real = nullptr;
+    struct {
+        long session;
+        long *index;
+        long count;
+    } saved_meta{};
+};
+
+TEST_F(ClassRepTest, DefinitionFillsSlotsPrototypeAndValidity) {
+    fake_dbs[10].objects["C#Pt"] =
+        rep(chr({"numeric", "character"}), chr({"x", "label"}), list({num({0}), chr({""})}),
+            function(name("checkPt")));
+    fake_dbs[10].objects["V#Pt"] = blt_in_TRUE;
+    class_record *cl = read("Pt");
+    EXPECT_EQ(cl->read, 1);
+    EXPECT_EQ(cl->db_index, 10);
+    EXPECT_EQ(cl->is_virtual, 0);
+    EXPECT_EQ(cl->has_validity, 1);
+    ASSERT_EQ(cl->slot_count, 2);
+    EXPECT_EQ(strings(cl->slot_names), (std::vector<std::string>{"x", "label"}));
+    EXPECT_EQ(name_lookup(name("label"), cl->slot_table, nullptr), 2);
+    EXPECT_EQ(std::string(cl->slot_classes[0]->name), "numeric");
+    ASSERT_NE(cl->prototype, nullptr);
+    EXPECT_EQ(cl->prototype->mode, S_MODE_LIST);
+    EXPECT_EQ(cl->prototype->length, 2);
+    EXPECT_EQ(cl->prototype->value.tree[1]->mode, S_MODE_CHAR);
+    ASSERT_NE(cl->validity, nullptr);
+    EXPECT_EQ(cl->validity->mode, TOK_FUNCTION);
+    EXPECT_STREQ(cl->meta_name, "C#Pt");
+
+    // A validity of TRUE, or a function returning TRUE, is no method; a
+    // virtual class without slots keeps its prototype.
+    fake_dbs[10].objects["C#Plain"] = rep(chr({}), chr({}), num({1}), function(blt_in_TRUE), true);
+    class_record *plain = read("Plain");
+    EXPECT_EQ(plain->validity, nullptr);
+    EXPECT_EQ(plain->is_virtual, 1);
+    EXPECT_EQ(plain->slot_count, 0);
+    EXPECT_EQ(plain->slot_table, nullptr);
+    ASSERT_NE(plain->prototype, nullptr);
+    EXPECT_EQ(plain->prototype->value.Double[0], 1);
+}
+
+TEST_F(ClassRepTest, EarlierDatabaseWinsExceptALibraryOverAChapter) {
+    // Session meta data before the chapter: the session one is kept.
+    fake_dbs[0].objects["C#Two"] = rep(chr({"numeric"}), chr({"a"}), list({num({1})}));
+    fake_dbs[10].objects["C#Two"] = rep(chr({"numeric"}), chr({"b"}), list({num({2})}));
+    EXPECT_EQ(warning_of(ev, [&] { read("Two"); }),
+              "multiple definitions for class \"Two\"; using chapter \"Session_DB\" rather than \"work\"");
+    EXPECT_EQ(strings(read("Two")->slot_names), std::vector<std::string>{"a"});
+    // A library's definition replaces a chapter's found earlier.
+    fake_dbs[11].objects["C#Lib"] = rep(chr({"numeric"}), chr({"lib"}), list({num({1})}));
+    fake_dbs[10].objects["C#Lib"] = rep(chr({"numeric"}), chr({"chap"}), list({num({2})}));
+    EXPECT_EQ(warning_of(ev, [&] { read("Lib"); }),
+              "multiple definitions for class \"Lib\"; using library \"mainlib\" rather than "
+              "chapter \"work\"");
+    class_record *lib = read("Lib");
+    EXPECT_EQ(strings(lib->slot_names), std::vector<std::string>{"lib"});
+    EXPECT_EQ(lib->db_index, 11);
+    // The same database attached twice: no warning.
+    fake_dbs[11].info.identity[0] = 10;
+    fake_dbs[11].info.is_library = 0;
+    EXPECT_EQ(warning_of(ev, [&] { read("Lib"); }), "(no error)");
+    ev->options->conflicts_ok = 1;
+    fake_dbs[11].info.identity[0] = 11;
+    EXPECT_EQ(warning_of(ev, [&] { read("Two"); }), "(no error)");
+}
+
+TEST_F(ClassRepTest, InconsistentDefinitionsAreMendedWithAWarning) {
+    struct mended {
+        const char *cls;
+        s_object *rep;
+        const char *warning;
+    };
+    mended cases[] = {
+        {"Three", rep(chr({"numeric", "numeric", "ANY"}), chr({"a", "b", "c"}), list({num({1}), num({2})})),
+         "class \"Three\" has 3 slots, prototype of length 2 (changed to 3)"},
+        {"NoNames", rep(chr({"numeric", "numeric"}), chr({"a"}), list({num({1}), num({2})})),
+         "Invalid slots names for class \"NoNames\", using 1:2"},
+        {"Atomic", rep(chr({"numeric"}), chr({"a"}), num({5})),
+         "For class \"Atomic\" with 1 slots, prototype should be a recursive object, not "
+         "\"numeric\": coerced to \"list\""},
+    };
+    for (const mended &c : cases) {
+        fake_dbs[10].objects[std::string("C#") + c.cls] = c.rep;
+        EXPECT_EQ(warning_of(ev, [&] { read(c.cls); }), c.warning) << c.cls;
+    }
+    EXPECT_EQ(read("Three")->prototype->length, 3);
+    EXPECT_EQ(strings(read("NoNames")->slot_names), (std::vector<std::string>{"1", "2"}));
+    class_record *atomic = read("Atomic");
+    ASSERT_EQ(atomic->prototype->mode, S_MODE_LIST);
+    EXPECT_EQ(atomic->prototype->value.tree[0]->value.Double[0], 5);
+}
+
+TEST_F(ClassRepTest, InvalidRepresentationIsAnErrorAndNoListNoRead) {
+    fake_dbs[10].objects["C#Bad"] = list({num({1}), num({2}), num({3})});
+    EXPECT_EQ(error_of(ev, [&] { read("Bad"); }),
+              "The meta-object defining class \"Bad\" is not a valid clss representation");
+    // A class defined nowhere is undefined: looked for, virtual, no prototype.
+    class_record *none = read("DefinedNowhere");
+    EXPECT_NE(none->meta_name, nullptr);
+    EXPECT_EQ(none->prototype, nullptr);
+    EXPECT_EQ(none->is_virtual, 1);
+    // With an empty search list nothing is read and the record is left to
+    // be read later.
+    fake_dbs[10].objects["C#Later"] = rep(chr({"numeric"}), chr({"a"}), list({num({1})}));
+    ev->n_search = 0;
+    class_record *later = read("Later");
+    EXPECT_EQ(later->meta_name, nullptr);
+    EXPECT_EQ(later->prototype, nullptr);
+    ev->n_search = 2;
+    complete_class(later, ev);
+    EXPECT_EQ(later->slot_count, 1);
+}
+
+}  // namespace
