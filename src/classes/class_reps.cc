@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "classes/classes.h"
+#include "classes/paths.h"
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
@@ -217,8 +218,13 @@ void take_definition(class_record *cl, s_object *rep, long d, evaluator_record *
     cl->access = access && access->mode != S_MODE_NULL ? keep(as_character(access, ev), ev) : nullptr;
     make_class_as_char(cl, ev);
     cl->read = 1;
-    // The is-relations of the contains component are not taken yet.
-    cl->first_path = 0;
+    s_object *contains = rep->value.tree[REP_CONTAINS];
+    if (contains && mode_is_recursive(contains->mode) && contains->length > 0) {
+        scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
+        add_contained_paths(cl, contains, cons_frame, ev);
+    } else {
+        unset_paths(cl, ev);
+    }
 }
 
 // The meta database at search position p (-1 the session meta data), or -3.

@@ -2,6 +2,7 @@
 // on demand, kept by name and by number for the whole session, and the
 // small routines that list and dump them.
 #include "classes/classes.h"
+#include "classes/paths.h"
 
 #include <cstring>
 
@@ -167,6 +168,7 @@ void set_old_inheritance(int32_t number, class_record **superclasses, s_object *
 void set_classes_changed() { classes_changed = true; }
 
 void classes_initCleanup(evaluator_record *ev) {
+    path_infoCleanup();
     for (int32_t i = 0; i < count; i++) {
         if (old_records[i]) S_ok_free(old_records[i], ev);
     }

@@ -4,6 +4,7 @@
 // the path table complete these: a class is here only itself, an ANY, or an
 // old-style subclass of the classes its class vector named.
 #include "classes/classes.h"
+#include "classes/paths.h"
 
 #include <cstring>
 
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr int32_t ANY_NUMBER = 1;
-constexpr int32_t UNSET_NUMBER = 2;
 
 bool undefined_class(const class_record *cl) { return cl && !cl->prototype; }
 
@@ -98,20 +97,13 @@ void unset_class_rep(class_record *cl, evaluator_record *ev) {
     cl->validity = nullptr;
     cl->access = nullptr;
     cl->db_index = -1;
-    cl->first_path = 0;
+    unset_paths(cl, ev);
 }
 
 // ---- is-relations --------------------------------------------------------------
 
-int isClassIndex(int32_t from, int32_t to, int maybe, long *path_out, evaluator_record *ev) {
-    (void)maybe;
-    (void)ev;
-    if (path_out) *path_out = 0;
-    if (from == to || from == UNSET_NUMBER || to == ANY_NUMBER) return 1;
-    if (from < 1 || to < 1) return 0;
-    class_record *f = class_by_number(from), *t = class_by_number(to);
-    if (!f || !t) return 0;
-    return undefined_class(f) && undefined_class(t) && in_old_inheritance(f, t) ? 1 : 0;
+bool old_style_extends(class_record *from, class_record *to) {
+    return undefined_class(from) && undefined_class(to) && in_old_inheritance(from, to);
 }
 
 int isObjectIndex(s_object *object, int32_t to, class_record *object_class,
@@ -130,10 +122,6 @@ int class_extends(class_record *from, class_record *to, evaluator_record *ev) {
     if (from == to) return 1;
     if (!from->number || !to->number) return 0;
     return isClassIndex(from->number, to->number, 0, nullptr, ev) == 1;
-}
-
-int inherits_directly(class_record *from, class_record *to, evaluator_record *ev) {
-    return from && to && from != to && class_extends(from, to, ev);
 }
 
 // ---- conversion -----------------------------------------------------------------

@@ -1,0 +1,360 @@
+// Is-relations between classes: one path record per (from, to) pair of
+// class numbers, each class's records chained by ascending distance, built
+// from the contains component of class definitions (direct relations, the
+// relations inherited from the classes extended, and those passed on to
+// the classes already known to extend the class).
+#include "classes/paths.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+#include "core/constants.h"
+#include "core/errors.h"
+#include "core/evaluator.h"
+#include "storage/alloc.h"
+#include "storage/coerce.h"
+#include "storage/copy.h"
+#include "storage/helpers.h"
+#include "storage/object.h"
+#include "storage/refcount.h"
+
+namespace {
+
+constexpr int32_t ANY_NUMBER = 1;
+constexpr int32_t UNSET_NUMBER = 2;
+constexpr int32_t VIRTUAL_NUMBER = 3;
+constexpr double SIMPLE_DISTANCE = 4;
+
+// The table: records by index, the free list chained through next, and the
+// index of (from, to) pairs.  Keys hold both numbers whole, so no two pairs
+// can share a key however many classes there are.
+std::vector<path_data> table;
+int32_t free_head = -1;
+std::unordered_map<uint64_t, int32_t> index_of;
+
+uint64_t pair_key(int32_t from, int32_t to) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(from)) << 32) | static_cast<uint32_t>(to);
+}
+
+path_data *record_at(int32_t i) {
+    return i >= 0 && static_cast<size_t>(i) < table.size() ? &table[static_cast<size_t>(i)] : nullptr;
+}
+
+int32_t find_path(class_record *from, class_record *to) {
+    if (!from || !to || !from->number || !to->number) return -1;
+    auto it = index_of.find(pair_key(from->number, to->number));
+    return it == index_of.end() ? -1 : it->second;
+}
+
+int32_t new_record() {
+    if (free_head >= 0) {
+        int32_t i = free_head;
+        free_head = table[static_cast<size_t>(i)].next;
+        table[static_cast<size_t>(i)] = path_data{};
+        return i;
+    }
+    table.push_back(path_data{});
+    return static_cast<int32_t>(table.size() - 1);
+}
+
+bool extends_target(class_record *a, class_record *b, evaluator_record *ev) {
+    return a != b && isClassIndex(a->number, b->number, 0, nullptr, ev) == 1;
+}
+
+// Removes record i from the chain of `from`.
+void unlink(class_record *from, int32_t i) {
+    int32_t *link = &from->first_path;  // 1-based head
+    int32_t at = *link - 1;
+    path_data *prev = nullptr;
+    while (at >= 0 && at != i) {
+        prev = &table[static_cast<size_t>(at)];
+        at = prev->next;
+    }
+    if (at != i) return;
+    int32_t next = table[static_cast<size_t>(i)].next;
+    if (prev) prev->next = next;
+    else *link = next + 1;
+    table[static_cast<size_t>(i)].next = -1;
+}
+
+// Links record i into the chain of `from` by distance; at equal distance
+// the more specific target goes first.
+void link_in_order(class_record *from, int32_t i, evaluator_record *ev) {
+    path_data &r = table[static_cast<size_t>(i)];
+    int32_t at = from->first_path - 1;
+    path_data *prev = nullptr;
+    while (at >= 0) {
+        path_data &c = table[static_cast<size_t>(at)];
+        if (r.distance < c.distance) break;
+        if (r.distance == c.distance && extends_target(r.target, c.target, ev) &&
+            !extends_target(c.target, r.target, ev))
+            break;
+        prev = &c;
+        at = c.next;
+    }
+    r.next = at;
+    if (prev) prev->next = i;
+    else from->first_path = i + 1;
+}
+
+// Stores `work` as the path from -> target when it is shorter than the one
+// there is; returns the record's index, or -1 when the old one was kept.
+int32_t store_path(class_record *from, const path_data &work, evaluator_record *ev) {
+    int32_t i = find_path(from, work.target);
+    if (i >= 0) {
+        if (table[static_cast<size_t>(i)].distance <= work.distance) return -1;
+        unlink(from, i);
+    } else {
+        i = new_record();
+        index_of[pair_key(from->number, work.target->number)] = i;
+    }
+    table[static_cast<size_t>(i)] = work;
+    table[static_cast<size_t>(i)].next = -1;
+    link_in_order(from, i, ev);
+    return i;
+}
+
+// The class through which an indirect path goes.
+class_record *intermediate(class_record *from, const path_data &p) {
+    return p.last_class != from ? p.last_class : p.first_class;
+}
+
+// True when the path from -> to runs back through `avoid` or cannot be
+// followed to its end.
+bool loops_through(class_record *from, class_record *to, class_record *avoid, int depth,
+                   evaluator_record *ev) {
+    int32_t i = find_path(from, to);
+    if (i < 0) {
+        s_warning(ev, "apparently incomplete extension data for class \"%s\"; some indirect "
+                      "extensions may be lost",
+                  from->name);
+        return true;
+    }
+    const path_data &p = table[static_cast<size_t>(i)];
+    if (p.data_offset != -1) return false;
+    if (depth > 50) return true;
+    class_record *m = intermediate(from, p);
+    if (m == avoid) return true;
+    return loops_through(from, m, avoid, depth + 1, ev) || loops_through(m, to, avoid, depth + 1, ev);
+}
+
+// The classes with a prototype that extend K (other than K).
+std::vector<class_record *> extending_classes(class_record *K) {
+    std::vector<class_record *> out;
+    for (int32_t n = 1; n <= class_count(); n++) {
+        class_record *s = class_by_number(n);
+        if (s && s != K && s->prototype && find_path(s, K) >= 0) out.push_back(s);
+    }
+    return out;
+}
+
+// Passes R = K -> T on to the subclasses of K.
+void propagate(class_record *K, const path_data &R, const std::vector<class_record *> &subclasses,
+               evaluator_record *ev) {
+    for (class_record *S : subclasses) {
+        if (S == R.target) continue;
+        int32_t pi = find_path(S, K);
+        if (pi < 0) continue;
+        path_data p = table[static_cast<size_t>(pi)];
+        if (p.distance < 0) continue;
+        if (K->is_virtual && !R.first_class->is_virtual && !p.last_class->is_virtual) continue;
+        path_data work{};
+        work.target = R.target;
+        work.distance = p.distance + R.distance;
+        work.first_class = p.first_class;
+        work.last_class = R.last_class;
+        work.data_offset = -1;
+        store_path(S, work, ev);
+    }
+}
+
+// K inherits the paths of T, given W = K -> T.
+void inherit_paths(class_record *K, class_record *T, const path_data &W,
+                   const std::vector<class_record *> &subclasses, evaluator_record *ev) {
+    if (W.distance < 0) return;
+    std::vector<path_data> of_T;
+    for (int32_t at = T->first_path - 1; at >= 0; at = table[static_cast<size_t>(at)].next)
+        of_T.push_back(table[static_cast<size_t>(at)]);
+    for (const path_data &P : of_T) {
+        class_record *U = P.target;
+        if (U == K || P.distance < 0 || U->number == VIRTUAL_NUMBER) continue;
+        if (loops_through(T, U, K, 0, ev)) continue;
+        if (T->is_virtual && !W.last_class->is_virtual && !P.first_class->is_virtual) {
+            if (!class_has_slots(T) && (!T->prototype || T->prototype->mode == S_MODE_NULL)) continue;
+            int32_t direct = find_path(T, P.first_class);
+            if (direct < 0 || table[static_cast<size_t>(direct)].data_offset == -1) continue;
+        }
+        path_data work{};
+        work.target = U;
+        work.distance = W.distance + P.distance;
+        work.first_class = W.first_class;
+        work.last_class = P.last_class;
+        work.data_offset = -1;
+        if (store_path(K, work, ev) >= 0) propagate(K, work, subclasses, ev);
+    }
+}
+
+s_object *kept(s_object *x, s_object *frame_object, evaluator_record *ev) {
+    if (!x || x->mode == S_MODE_NULL) return nullptr;
+    s_object *copy = copy_data(x, nullptr, ev);
+    set_perm_ref(copy, frame_object ? frame_object : cons_frame, ev);
+    return copy;
+}
+
+bool logical_value(const s_object *x, bool *value) {
+    if (!x || x->mode != S_MODE_LGL || x->length < 1) return false;
+    *value = x->value.Long[0] == 1;
+    return true;
+}
+
+}  // namespace
+
+void add_contained_paths(class_record *K, s_object *contains, s_object *frame_object,
+                         evaluator_record *ev) {
+    if (!contains || !mode_is_recursive(contains->mode) || contains->length == 0) return;
+    std::vector<class_record *> subclasses = extending_classes(K);
+    double base = SIMPLE_DISTANCE;
+    long previous_offset = -1;
+    for (long e = 0; e < contains->length; e++) {
+        s_object *entry = contains->value.tree[e];
+        const char *target_name = entry->name;
+        if (!target_name || !*target_name) continue;
+        class_record *T = make_class_and_rep(target_name, ev);
+        if (T == K) continue;
+        int32_t existing = find_path(K, T);
+        if (existing >= 0 && table[static_cast<size_t>(existing)].distance < 0) continue;
+        path_data work{};
+        work.target = T;
+        work.first_class = T;
+        work.last_class = K;
+        work.next = -1;
+        bool simple = true;
+        bool flag = false;
+        if (entry->mode == S_MODE_CHAR) {
+            class_record *M = make_class_and_rep(entry->length > 0 ? entry->value.String[0] : "", ev);
+            int32_t km = find_path(K, M), mt = find_path(M, T);
+            if (km < 0 || mt < 0) {
+                s_warning(ev, "Converting from class \"%s\" to \"%s\" by \"%s\" currently undefined",
+                          K->name, T->name, M->name);
+                continue;
+            }
+            work.distance = table[static_cast<size_t>(km)].distance + table[static_cast<size_t>(mt)].distance;
+            work.first_class = table[static_cast<size_t>(km)].first_class;
+            work.last_class = table[static_cast<size_t>(mt)].last_class;
+            work.data_offset = -1;
+        } else if (logical_value(entry, &flag)) {
+            work.distance = flag ? base : -1;
+        } else if (mode_is_atomic(entry->mode)) {
+            long offset = 0;
+            if (entry->length > 0) {
+                s_object *d = coevec(entry, S_MODE_DOUBLE, 0, 0, ev);
+                offset = static_cast<long>(d->value.Double[0] - 0.99);
+                if (offset <= previous_offset) base += SIMPLE_DISTANCE;
+                previous_offset = offset;
+            }
+            work.distance = base;
+            work.data_offset = static_cast<int32_t>(offset);
+        } else if (entry->mode == S_MODE_LIST) {
+            if (entry->length == 0)
+                s_error(ev, "invalid contains object in class \"%s\" for extension of class \"%s\"",
+                        K->name, T->name);
+            s_object *test = entry->value.tree[0];
+            work.distance = SIMPLE_DISTANCE;
+            if (logical_value(test, &flag)) {
+                if (!flag) work.distance = -1;
+            } else if (test->mode == S_MODE_CHAR && test->length == 1 &&
+                       std::strcmp(test->value.String[0], "standardIsTest") == 0) {
+                work.test = standard_test_marker();
+                work.distance += 2;
+            } else if (test->mode != S_MODE_NULL) {
+                work.test = kept(test, frame_object, ev);
+                work.distance += 2;
+            }
+            if (entry->length > 1 && (work.coerce = kept(entry->value.tree[1], frame_object, ev)))
+                work.distance += 1;
+            if (entry->length > 2) work.replace = kept(entry->value.tree[2], frame_object, ev);
+            simple = !(entry->length > 3 && logical_value(entry->value.tree[3], &flag) && !flag);
+        } else {
+            continue;
+        }
+        double old = existing >= 0 ? table[static_cast<size_t>(existing)].distance
+                                   : std::numeric_limits<double>::max();
+        if (work.distance < old || work.distance < 0) {
+            int32_t i = existing;
+            if (i >= 0) unlink(K, i);
+            else {
+                i = new_record();
+                index_of[pair_key(K->number, T->number)] = i;
+            }
+            table[static_cast<size_t>(i)] = work;
+            link_in_order(K, i, ev);
+        }
+        if (simple && work.distance >= 0) inherit_paths(K, T, work, subclasses, ev);
+        if (work.distance >= 0) propagate(K, work, subclasses, ev);
+    }
+}
+
+void unset_paths(class_record *K, evaluator_record *ev) {
+    int32_t at = K->first_path - 1;
+    if (K->first_path != 0 && !record_at(at))
+        s_error(ev, "internal error: invalid class path pointer to unset");
+    while (at >= 0) {
+        path_data &r = table[static_cast<size_t>(at)];
+        int32_t next = r.next;
+        if (r.target) index_of.erase(pair_key(K->number, r.target->number));
+        r = path_data{};
+        r.next = free_head;
+        free_head = at;
+        at = next;
+    }
+    K->first_path = 0;
+}
+
+const path_data *path_between(class_record *from, class_record *to) {
+    return record_at(find_path(from, to));
+}
+
+const path_data *path_record(int32_t index) { return record_at(index); }
+
+s_object *standard_test_marker() {
+    static s_object marker{};
+    return &marker;
+}
+
+int isClassIndex(int32_t from, int32_t to, int maybe, long *path_out, evaluator_record *ev) {
+    if (path_out) *path_out = 0;
+    if (from == to || from == UNSET_NUMBER || to == ANY_NUMBER) return 1;
+    if (from < 1 || to < 1) return 0;
+    class_record *f = class_by_number(from), *t = class_by_number(to);
+    if (!f || !t) return 0;
+    int32_t i = find_path(f, t);
+    if (i < 0) return old_style_extends(f, t) ? 1 : 0;
+    if (path_out) *path_out = i + 1;
+    const path_data &p = table[static_cast<size_t>(i)];
+    if (p.distance < 0) return 0;
+    if (p.test) return maybe;
+    if (p.data_offset != -1) return 1;
+    class_record *m = intermediate(f, p);
+    if (m == f || m == t) return 1;
+    int r = isClassIndex(from, m->number, 2, nullptr, ev);
+    if (r == 0) return 0;
+    if (r == 2) return maybe;
+    return isClassIndex(m->number, to, maybe, nullptr, ev);
+}
+
+int inherits_directly(class_record *from, class_record *to, evaluator_record *) {
+    if (!from || !to) return 0;
+    int32_t i = find_path(from, to);
+    return i >= 0 && table[static_cast<size_t>(i)].distance >= 0 &&
+           table[static_cast<size_t>(i)].data_offset != -1;
+}
+
+void path_infoCleanup() {
+    table.clear();
+    table.shrink_to_fit();
+    index_of.clear();
+    free_head = -1;
+}

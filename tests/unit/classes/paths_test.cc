@@ -1,0 +1,112 @@
+// Is-relations read from the contains component of class definitions: the
+// paths through superclasses with their distances, the blocking FALSE
+// entry, contained data and tested relations, the chain order, loops of
+// classes containing each other, and unsetting a class.
+#include "classes/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "meta_fixture.h"
+
+namespace {
+
+using kelb_test::warning_of;
+using meta_test::fake_dbs;
+
+class PathTest : public meta_test::MetaTest {
+  protected:
+    int is(const char *from, const char *to) {
+        return isClassIndex(make_class_and_rep(from, ev)->number, make_class_and_rep(to, ev)->number,
+                            2, nullptr, ev);
+    }
+    const path_data *path(const char *from, const char *to) {
+        return path_between(get_s_class(from, ev), get_s_class(to, ev));
+    }
+    // The targets of a class's chain, in order.
+    std::vector<std::string> chain(const char *cls) {
+        std::vector<std::string> out;
+        int32_t at = get_s_class(cls, ev)->first_path - 1;
+        while (const path_data *p = path_record(at)) {
+            out.emplace_back(p->target->name);
+            at = p->next;
+        }
+        return out;
+    }
+};
+
+TEST_F(PathTest, ContainsChainGivesIndirectPathWithSummedDistance) {
+    define("ChainA", {lgl(true)}, {"ChainB"});
+    define("ChainB", {lgl(true)}, {"ChainK"});
+    define("ChainK", {}, {});
+    read("ChainA");
+    const path_data *ak = path("ChainA", "ChainK");
+    ASSERT_NE(ak, nullptr);
+    EXPECT_EQ(ak->distance, 8);
+    EXPECT_EQ(ak->data_offset, -1);
+    EXPECT_STREQ(ak->first_class->name, "ChainB");
+    EXPECT_STREQ(ak->last_class->name, "ChainB");
+    EXPECT_EQ(path("ChainA", "ChainB")->distance, 4);
+    EXPECT_EQ(is("ChainA", "ChainK"), 1);
+    EXPECT_EQ(is("ChainK", "ChainA"), 0);
+    EXPECT_TRUE(inherits_directly(get_s_class("ChainA", ev), get_s_class("ChainB", ev), ev));
+    EXPECT_FALSE(inherits_directly(get_s_class("ChainA", ev), get_s_class("ChainK", ev), ev));
+    EXPECT_EQ(chain("ChainA"), (std::vector<std::string>{"ChainB", "ChainK"}));
+    // Every class is an ANY, and UNSET is every class.
+    for (const char *c : {"ChainA", "ChainK", "numeric"}) {
+        EXPECT_EQ(isClassIndex(make_s_class(c, 1, ev)->number, 1, 2, nullptr, ev), 1) << c;
+        EXPECT_EQ(isClassIndex(2, make_s_class(c, 1, ev)->number, 2, nullptr, ev), 1) << c;
+    }
+    // Unsetting the class drops its paths.
+    unset_class_rep(get_s_class("ChainA", ev), ev);
+    EXPECT_EQ(path("ChainA", "ChainK"), nullptr);
+    EXPECT_EQ(isClassIndex(get_s_class("ChainA", ev)->number, get_s_class("ChainK", ev)->number, 2,
+                           nullptr, ev),
+              0);
+}
+
+TEST_F(PathTest, FalseEntryBlocksLaterInheritance) {
+    define("BlockC", {lgl(false), lgl(true)}, {"BlockB", "BlockD"});
+    define("BlockD", {lgl(true)}, {"BlockB"});
+    define("BlockB", {}, {});
+    read("BlockC");
+    EXPECT_EQ(path("BlockC", "BlockB")->distance, -1);
+    EXPECT_EQ(is("BlockC", "BlockB"), 0);
+    EXPECT_EQ(is("BlockC", "BlockD"), 1);
+}
+
+TEST_F(PathTest, ContainedDataTestsAndIntermediateClasses) {
+    // Offsets 0 and 3 at distance 4; a third not after the second at 8.
+    define("DataOf", {num({1}), num({4}), num({3})}, {"DataP1", "DataP2", "DataP3"});
+    read("DataOf");
+    EXPECT_EQ(path("DataOf", "DataP1")->distance, 4);
+    EXPECT_EQ(path("DataOf", "DataP2")->distance, 4);
+    EXPECT_EQ(path("DataOf", "DataP2")->data_offset, 3);
+    EXPECT_EQ(path("DataOf", "DataP3")->distance, 8);
+    // A test method makes the relation conditional (distance 4 + 2, and 1
+    // more with a coerce method).
+    define("Tested", {list({function(name("isIt")), function(name("toIt"))})}, {"TestedT"});
+    read("Tested");
+    EXPECT_EQ(path("Tested", "TestedT")->distance, 7);
+    EXPECT_EQ(is("Tested", "TestedT"), 2);
+    // Through an intermediate class that leads nowhere: a warning, no path.
+    define("ByWay", {chr({"NoSuchWay"})}, {"ByTarget"});
+    EXPECT_EQ(warning_of(ev, [&] { read("ByWay"); }),
+              "Converting from class \"ByWay\" to \"ByTarget\" by \"NoSuchWay\" currently undefined");
+    EXPECT_EQ(is("ByWay", "ByTarget"), 0);
+}
+
+TEST_F(PathTest, ClassesContainingEachOtherEndWithoutRecursion) {
+    define("LoopA", {lgl(true)}, {"LoopB"});
+    define("LoopB", {lgl(true)}, {"LoopC"});
+    define("LoopC", {lgl(true)}, {"LoopA"});
+    read("LoopA");
+    EXPECT_EQ(is("LoopA", "LoopC"), 1);
+    EXPECT_EQ(is("LoopC", "LoopA"), 1);
+    EXPECT_EQ(is("LoopB", "LoopA"), 1);
+    EXPECT_EQ(path("LoopA", "LoopA"), nullptr);
+}
+
+}  // namespace
