@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -210,7 +211,69 @@ bool logical_value(const s_object *x, bool *value) {
     return true;
 }
 
+class_test_caller test_caller = nullptr;
+int conditional_flag = 0;
+
+// The answer of a conditional relation K -> t for the object; `passed`
+// holds the classes gone through on indirect paths.
+int conditional_is(s_object *object, class_record *K, class_record *t,
+                   std::vector<class_record *> &passed, evaluator_record *ev) {
+    int32_t i = find_path(K, t);
+    if (i < 0)
+        s_error(ev, "Internal error: uncertain is relation, but no path data from \"%s\" to \"%s\"",
+                K->name, t->name);
+    path_data p = table[static_cast<size_t>(i)];
+    class_record *own = object->Class;
+    if (p.data_offset != -1) {
+        if (!p.test) s_error(ev, "Internal error: should have had an is test object");
+        conditional_flag = 1;
+        if (p.test == standard_test_marker()) {
+            if (own == t) return 1;
+            if (own != K && own) {
+                int r = own->number ? isClassIndex(own->number, t->number, 2, nullptr, ev) : 0;
+                return r == 2 ? conditional_is(object, own, t, passed, ev) : r;
+            }
+            return 0;
+        }
+        if (!test_caller) return 0;
+        return test_caller(p.test, object, ev) ? 1 : 0;
+    }
+    class_record *m = intermediate(K, p);
+    for (class_record *c : passed) {
+        if (c != m) continue;
+        if (!(ev->options && ev->options->check) && m->is_virtual) return 0;
+        std::string message = std::string("in testing extension to \"") + t->name +
+                              "\", loop in class extensions: \"" + m->name + "\" from \"" + K->name + "\"";
+        for (class_record *q : passed) message += std::string(" from \"") + q->name + "\"";
+        s_warning(ev, "%s", message.c_str());
+        return 0;
+    }
+    s_object *as = as_class(duplicate_header(object, ev), m, 0, ev);
+    if (!as) return 0;
+    passed.push_back(K);
+    int r = isClassIndex(m->number, t->number, 2, nullptr, ev);
+    if (r == 2) r = conditional_is(as, m, t, passed, ev);
+    passed.pop_back();
+    return r;
+}
+
 }  // namespace
+
+void set_class_test_caller(class_test_caller caller) { test_caller = caller; }
+int last_is_test_conditional() { return conditional_flag; }
+
+int isObjectIndex(s_object *object, int32_t to, class_record *object_class, evaluator_record *ev) {
+    if (to < 0) s_error(ev, "C call to IS with an undefined class");
+    if (to == 0) return 0;
+    class_record *K = object_class ? object_class : (object ? object->Class : nullptr);
+    if (!K) return 0;
+    complete_class(K, ev);
+    if (K->number == to) return 1;
+    int r = isClassIndex(K->number, to, 2, nullptr, ev);
+    if (r != 2) return r;
+    std::vector<class_record *> passed;
+    return conditional_is(object, K, class_by_number(to), passed, ev);
+}
 
 void add_contained_paths(class_record *K, s_object *contains, s_object *frame_object,
                          evaluator_record *ev) {
@@ -265,7 +328,7 @@ void add_contained_paths(class_record *K, s_object *contains, s_object *frame_ob
             work.distance = SIMPLE_DISTANCE;
             if (logical_value(test, &flag)) {
                 if (!flag) work.distance = -1;
-            } else if (test->mode == S_MODE_CHAR && test->length == 1 &&
+            } else if (K->is_virtual && test->mode == S_MODE_CHAR && test->length == 1 &&
                        std::strcmp(test->value.String[0], "standardIsTest") == 0) {
                 work.test = standard_test_marker();
                 work.distance += 2;

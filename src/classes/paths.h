@@ -35,5 +35,11 @@ const path_data *path_record(int32_t index);
 s_object *standard_test_marker();
 // Old-style inheritance between two undefined classes (relations.cc).
 bool old_style_extends(class_record *from, class_record *to);
+// The evaluator's call of a test method on an object (its first value as
+// logical is the answer); installed by the evaluator.
+using class_test_caller = int (*)(s_object *test, s_object *object, evaluator_record *ev);
+void set_class_test_caller(class_test_caller caller);
+// Set when an is-test answered through a test method (read by selection).
+int last_is_test_conditional();
 // Frees the table (session end).
 void path_infoCleanup();

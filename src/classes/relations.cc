@@ -106,17 +106,6 @@ bool old_style_extends(class_record *from, class_record *to) {
     return undefined_class(from) && undefined_class(to) && in_old_inheritance(from, to);
 }
 
-int isObjectIndex(s_object *object, int32_t to, class_record *object_class,
-                  evaluator_record *ev) {
-    if (to < 0) s_error(ev, "C call to IS with an undefined class");
-    if (to == 0) return 0;
-    class_record *K = object_class ? object_class : (object ? object->Class : nullptr);
-    if (!K) return 0;
-    complete_class(K, ev);
-    if (K->number == to) return 1;
-    return isClassIndex(K->number, to, 2, nullptr, ev) == 1 ? 1 : 0;
-}
-
 int class_extends(class_record *from, class_record *to, evaluator_record *ev) {
     if (!from || !to) return 0;
     if (from == to) return 1;

@@ -98,6 +98,33 @@ TEST_F(PathTest, ContainedDataTestsAndIntermediateClasses) {
     EXPECT_EQ(is("ByWay", "ByTarget"), 0);
 }
 
+// A test method answers per object: here the object is a TestedT when it
+// has more than one element.
+int long_enough(s_object *, s_object *object, evaluator_record *) { return object->length > 1; }
+
+TEST_F(PathTest, ObjectsOfConditionalRelationsAreTested) {
+    define("Cond", {list({function(name("isIt"))})}, {"CondT"});
+    define("CondVia", {lgl(true)}, {"Cond"});
+    class_record *cond = read("Cond");
+    class_record *target = get_s_class("CondT", ev);
+    set_class_test_caller(long_enough);
+    s_object *one = num({1}), *two = num({1, 2});
+    one->Class = two->Class = cond;
+    EXPECT_EQ(isObjectIndex(one, target->number, nullptr, ev), 0);
+    EXPECT_EQ(isObjectIndex(two, target->number, nullptr, ev), 1);
+    EXPECT_EQ(last_is_test_conditional(), 1);
+    EXPECT_EQ(isObjectIndex(two, cond->number, nullptr, ev), 1);
+    set_class_test_caller(nullptr);
+    // A virtual class's standard test: only an object whose own class is
+    // the target is one.
+    define("StdV", {list({chr({"standardIsTest"})})}, {"StdT"}, true);
+    class_record *stdv = read("StdV");
+    s_object *x = num({1});
+    x->Class = stdv;
+    EXPECT_EQ(isObjectIndex(x, get_s_class("StdT", ev)->number, nullptr, ev), 0);
+    EXPECT_EQ(isObjectIndex(x, stdv->number, nullptr, ev), 1);
+}
+
 TEST_F(PathTest, ClassesContainingEachOtherEndWithoutRecursion) {
     define("LoopA", {lgl(true)}, {"LoopB"});
     define("LoopB", {lgl(true)}, {"LoopC"});
