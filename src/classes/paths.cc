@@ -19,6 +19,7 @@
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/helpers.h"
+#include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
 
@@ -355,9 +356,39 @@ void add_contained_paths(class_record *K, s_object *contains, s_object *frame_ob
             table[static_cast<size_t>(i)] = work;
             link_in_order(K, i, ev);
         }
-        if (simple && work.distance >= 0) inherit_paths(K, T, work, subclasses, ev);
+        int reverse = 0;
+        bool empty_numeric = mode_is_atomic(entry->mode) && entry->mode != S_MODE_CHAR &&
+                             entry->mode != S_MODE_LGL && entry->length == 0;
+        if (((entry->mode == S_MODE_LGL && flag) || empty_numeric) && !K->is_virtual && T->is_virtual)
+            reverse = 2;
+        else if (entry->mode == S_MODE_LIST && work.distance == SIMPLE_DISTANCE && T->is_virtual)
+            reverse = 2;
+        else if (work.test == standard_test_marker())
+            reverse = 1;
+        if (simple && work.distance >= 0) {
+            inherit_paths(K, T, work, subclasses, ev);
+            if (reverse && find_path(T, K) < 0) add_reverse_path(K, T, reverse, ev);
+        }
         if (work.distance >= 0) propagate(K, work, subclasses, ev);
     }
+}
+
+void add_reverse_path(class_record *A, class_record *B, int kind, evaluator_record *ev) {
+    scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
+    s_object *value;
+    if (kind == 1) {
+        value = alcvec(S_MODE_INT, 0, ev);
+    } else {
+        value = alcvec(S_MODE_LIST, 1, ev);
+        s_object *test = alcvec(S_MODE_CHAR, 1, ev);
+        test->value.String[0] = make_name("standardIsTest", ev)->value.Char;
+        value->value.tree[0] = test;
+    }
+    value->name = A->name;
+    s_object *entry = alcvec(S_MODE_LIST, 1, ev);
+    entry->value.tree[0] = value;
+    set_perm_ref(entry, cons_frame, ev);
+    add_contained_paths(B, entry, cons_frame, ev);
 }
 
 void unset_paths(class_record *K, evaluator_record *ev) {

@@ -25,6 +25,8 @@ struct path_data {
 // classes extended); methods are copied and bound to frame_object.
 void add_contained_paths(class_record *K, s_object *contains, s_object *frame_object,
                          evaluator_record *ev);
+// Gives B the relation to A: kind 1 simple, else tested by the standard test.
+void add_reverse_path(class_record *A, class_record *B, int kind, evaluator_record *ev);
 // Drops every record of K's chain.
 void unset_paths(class_record *K, evaluator_record *ev);
 // The record from -> to, or null.

@@ -123,6 +123,21 @@ TEST_F(PathTest, ObjectsOfConditionalRelationsAreTested) {
     x->Class = stdv;
     EXPECT_EQ(isObjectIndex(x, get_s_class("StdT", ev)->number, nullptr, ev), 0);
     EXPECT_EQ(isObjectIndex(x, stdv->number, nullptr, ev), 1);
+    // A class extending a virtual class gives that class a relation back,
+    // tested by the standard test: an object of class RevA is a RevU, and a
+    // RevU is a RevA only when its own class is RevA.
+    define("RevU", {}, {}, true);
+    define("RevA", {lgl(true)}, {"RevU"});
+    class_record *a = read("RevA");
+    class_record *u = get_s_class("RevU", ev);
+    ASSERT_NE(path_between(u, a), nullptr);
+    EXPECT_EQ(path_between(u, a)->test, standard_test_marker());
+    s_object *of_a = num({1}), *of_u = num({1});
+    of_a->Class = a;
+    of_u->Class = u;
+    EXPECT_EQ(isObjectIndex(of_a, u->number, nullptr, ev), 1);
+    EXPECT_EQ(isObjectIndex(of_u, a->number, nullptr, ev), 0);
+    EXPECT_EQ(isObjectIndex(of_a, a->number, u, ev), 1);
 }
 
 TEST_F(PathTest, ClassesContainingEachOtherEndWithoutRecursion) {
