@@ -22,6 +22,7 @@
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
+#include "io/streams.h"
 
 namespace {
 
@@ -214,6 +215,45 @@ bool logical_value(const s_object *x, bool *value) {
 
 class_test_caller test_caller = nullptr;
 int conditional_flag = 0;
+int32_t is_obj_shortcut = 1;      // quick answers for common classes
+int32_t warn_if_class_unknown = 0;
+
+bool class_named(const class_record *cl, const char *name) {
+    return cl && std::strcmp(cl->name, name) == 0;
+}
+
+// The quick answers of the shortcut switch: -1 when none applies.
+int shortcut_answer(s_object *object, class_record *K, class_record *t) {
+    auto plain = [](const class_record *c) {
+        return class_named(c, "numeric") || class_named(c, "list") || class_named(c, "integer") ||
+               class_named(c, "character") || class_named(c, "logical");
+    };
+    if (class_named(t, "string")) {
+        if (plain(K)) return 0;
+        if (class_named(K, "matrix") && object->mode == S_MODE_STRUCTURE && object->length > 0 &&
+            plain(object->value.tree[0]->Class))
+            return 0;
+    }
+    if (class_named(t, "regularExpression") && (class_named(K, "integer") || class_named(K, "numeric")))
+        return 0;
+    if (t == s_function_class && class_named(K, "structure") && object->mode == S_MODE_STRUCTURE &&
+        object->length > 0 && object->value.tree[0]->Class == s_function_class)
+        return 1;
+    return -1;
+}
+
+const char *first_text(s_object *x, evaluator_record *ev) {
+    if (!x || x->mode == S_MODE_NULL) return nullptr;
+    s_object *c = coevec(x, S_MODE_CHAR, 0, 0, ev);
+    return c && c->length >= 1 ? c->value.String[0] : nullptr;
+}
+
+int32_t switch_value(int32_t &sw, int32_t *value) {
+    int32_t old = sw;
+    if (*value >= 0) sw = *value;
+    *value = old;
+    return old;
+}
 
 // The answer of a conditional relation K -> t for the object; `passed`
 // holds the classes gone through on indirect paths.
@@ -269,6 +309,10 @@ int isObjectIndex(s_object *object, int32_t to, class_record *object_class, eval
     class_record *K = object_class ? object_class : (object ? object->Class : nullptr);
     if (!K) return 0;
     complete_class(K, ev);
+    if (is_obj_shortcut && object) {
+        int quick = shortcut_answer(object, K, class_by_number(to));
+        if (quick >= 0) return quick;
+    }
     if (K->number == to) return 1;
     int r = isClassIndex(K->number, to, 2, nullptr, ev);
     if (r != 2) return r;
@@ -451,4 +495,61 @@ void path_infoCleanup() {
     table.shrink_to_fit();
     index_of.clear();
     free_head = -1;
+}
+
+// ---- routines reached by name ----------------------------------------------------
+
+s_object *S_c_is(s_object *class1, s_object *class2, s_object *maybe) {
+    evaluator_record *ev = S_evaluator;
+    const char *from = first_text(class1, ev), *to = first_text(class2, ev);
+    if (!from) s_error(ev, "class name must be a character string");
+    if (!to) return old_is_classes(make_class_and_rep(from, ev), ev);
+    class_record *f = make_class_and_rep(from, ev);
+    class_record *t = make_class_and_rep(to, ev);
+    int r = isClassIndex(f->number, t->number, 2, nullptr, ev);
+    if (r == 2) return maybe ? maybe : blt_in_NA;
+    return r ? blt_in_TRUE : blt_in_FALSE;
+}
+
+s_object *S_c_isObject(s_object *object, s_object *class_name) {
+    evaluator_record *ev = S_evaluator;
+    const char *name = first_text(class_name, ev);
+    if (!name) s_error(ev, "class name must be a character string");
+    class_record *t = make_class_and_rep(name, ev);
+    if (warn_if_class_unknown && (!t || !t->prototype) && std::strcmp(name, "Matrix") != 0)
+        s_warning(ev, "class %s not a known class", name);
+    if (!t || !t->number) return object && object->Class == t && t ? blt_in_TRUE : blt_in_FALSE;
+    return isObjectIndex(object, t->number, nullptr, ev) ? blt_in_TRUE : blt_in_FALSE;
+}
+
+s_object *s_c_from_classes(s_object *class_name) {
+    evaluator_record *ev = S_evaluator;
+    const char *name = first_text(class_name, ev);
+    class_record *K = name ? make_class_and_rep(name, ev) : nullptr;
+    std::vector<char *> names;
+    for (int32_t n = 1; K && n <= class_count(); n++) {
+        class_record *c = class_by_number(n);
+        if (c && c != K && c->prototype && find_path(c, K) >= 0 &&
+            table[static_cast<size_t>(find_path(c, K))].distance >= 0)
+            names.push_back(c->name);
+    }
+    s_object *out = alcvec(S_MODE_CHAR, static_cast<long>(names.size()), ev);
+    for (size_t i = 0; i < names.size(); i++) out->value.String[i] = names[i];
+    return out;
+}
+
+int s_set_is_obj_shortcut(int32_t *value) { return switch_value(is_obj_shortcut, value); }
+int s_set_warn_if_class_unknown(int32_t *value) { return switch_value(warn_if_class_unknown, value); }
+
+void DPATH(int32_t first) {
+    evaluator_record *ev = S_evaluator;
+    S_newio_stream *out = ev->stderr_stream ? ev->stderr_stream : S_newio_stderr;
+    S_newio_fprintf(out, "To\tDist\tTest\tCoerce\tFirst\tLast\tOffset\n");
+    auto name_of = [](const class_record *c) { return c ? c->name : "<null>"; };
+    auto class_of = [](const s_object *x) { return x && x->Class ? x->Class->name : "<null>"; };
+    for (int32_t at = first - 1; const path_data *p = record_at(at); at = p->next)
+        S_newio_fprintf(out, "%s\t%g\t%s\t%s\t%s\t%s\t%d\n", name_of(p->target), p->distance,
+                        class_of(p->test), class_of(p->coerce), name_of(p->first_class),
+                        name_of(p->last_class), static_cast<int>(p->data_offset));
+    S_newio_fprintf(out, "\n");
 }

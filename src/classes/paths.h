@@ -45,3 +45,19 @@ void set_class_test_caller(class_test_caller caller);
 int last_is_test_conditional();
 // Frees the table (session end).
 void path_infoCleanup();
+
+extern "C" {
+// class1 is (TRUE), is not (FALSE) or may be (maybe) a class2; with class2
+// empty, the classes class1 is.
+S_EXPORT s_object *S_c_is(s_object *class1, s_object *class2, s_object *maybe);
+// TRUE when the object is of the named class.
+S_EXPORT s_object *S_c_isObject(s_object *object, s_object *class_name);
+// The classes with a prototype that extend the named class, in number order.
+S_EXPORT s_object *s_c_from_classes(s_object *class_name);
+// Switches: the quick answers of is-tests (initially 1) and the warning for
+// unknown classes (initially 0).
+S_EXPORT int s_set_is_obj_shortcut(int32_t *value);
+S_EXPORT int s_set_warn_if_class_unknown(int32_t *value);
+// Debugging dump of the chain starting at a 1-based record.
+S_EXPORT void DPATH(int32_t first);
+}
