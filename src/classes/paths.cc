@@ -298,6 +298,47 @@ int conditional_is(s_object *object, class_record *K, class_record *t,
     return r;
 }
 
+bool numeric_entry(const s_object *entry) {
+    return mode_is_atomic(entry->mode) && entry->mode != S_MODE_CHAR && entry->mode != S_MODE_LGL;
+}
+
+// Checks the numeric entries of a class with slots against the slots of
+// the classes whose data they contain.
+void check_contained_slots(class_record *K, s_object *contains, evaluator_record *ev) {
+    if (!class_has_slots(K)) return;
+    for (long e = 0; e < contains->length; e++) {
+        s_object *entry = contains->value.tree[e];
+        if (!numeric_entry(entry) || !entry->name || !*entry->name) continue;
+        class_record *T = make_class_and_rep(entry->name, ev);
+        s_object *at = coevec(entry, S_MODE_DOUBLE, 0, 0, ev);
+        if (at->length == 1 && at->value.Double[0] == 0 && T->is_virtual && !class_has_slots(T))
+            continue;
+        if (T->read != 1) {
+            s_warning(ev, "Class \"%s\" extends a class \"%s\" that is not defined (use unsetClass(\"%s\") when it is)",
+                      K->name, T->name, K->name);
+            continue;
+        }
+        long n = at->length;
+        if (T->slot_count != n) {
+            s_warning(ev, "Class \"%s\" extends class \"%s\" and assumes it has %ld slots; its current representation has %d slots",
+                      K->name, T->name, n, static_cast<int>(T->slot_count));
+            if (T->slot_count < n) n = T->slot_count;
+        }
+        for (long j = 0; j < n; j++) {
+            double v = at->value.Double[j];
+            if (!(v >= 1 && v <= K->slot_count))
+                s_error(ev, "out-of-range value in the contained slot index %d of class \"%s\"",
+                        static_cast<int>(j + 1), K->name);
+            class_record *mine = K->slot_classes[static_cast<long>(v) - 1];
+            class_record *theirs = T->slot_classes[j];
+            if (mine != theirs)
+                s_warning(ev, "Class \"%s\" extends class \"%s\"; slot \"%s\" has class \"%s\" in \"%s\", but class \"%s\" in \"%s\"",
+                          K->name, T->name, T->slot_names->value.String[j], mine->name, K->name,
+                          theirs->name, T->name);
+        }
+    }
+}
+
 }  // namespace
 
 void set_class_test_caller(class_test_caller caller) { test_caller = caller; }
@@ -323,6 +364,7 @@ int isObjectIndex(s_object *object, int32_t to, class_record *object_class, eval
 void add_contained_paths(class_record *K, s_object *contains, s_object *frame_object,
                          evaluator_record *ev) {
     if (!contains || !mode_is_recursive(contains->mode) || contains->length == 0) return;
+    check_contained_slots(K, contains, ev);
     std::vector<class_record *> subclasses = extending_classes(K);
     double base = SIMPLE_DISTANCE;
     long previous_offset = -1;
@@ -401,8 +443,7 @@ void add_contained_paths(class_record *K, s_object *contains, s_object *frame_ob
             link_in_order(K, i, ev);
         }
         int reverse = 0;
-        bool empty_numeric = mode_is_atomic(entry->mode) && entry->mode != S_MODE_CHAR &&
-                             entry->mode != S_MODE_LGL && entry->length == 0;
+        bool empty_numeric = numeric_entry(entry) && entry->length == 0;
         if (((entry->mode == S_MODE_LGL && flag) || empty_numeric) && !K->is_virtual && T->is_virtual)
             reverse = 2;
         else if (entry->mode == S_MODE_LIST && work.distance == SIMPLE_DISTANCE && T->is_virtual)

@@ -102,6 +102,38 @@ TEST_F(PathTest, ContainedDataTestsAndIntermediateClasses) {
 // has more than one element.
 int long_enough(s_object *, s_object *object, evaluator_record *) { return object->length > 1; }
 
+TEST_F(PathTest, ContainedSlotsAreCheckedAgainstTheContainedClass) {
+    fake_dbs[10].objects["C#Inner"] = rep(chr({"numeric", "character"}), chr({"a", "b"}),
+                                          list({num({0}), chr({""})}));
+    struct checked {
+        s_object *positions;
+        const char *outcome;
+    };
+    checked cases[] = {
+        {num({1, 2}), "(no error)"},
+        {num({2, 1}),
+         "Class \"Outer\" extends class \"Inner\"; slot \"a\" has class \"character\" in \"Outer\", "
+         "but class \"numeric\" in \"Inner\""},
+        {num({1}),
+         "Class \"Outer\" extends class \"Inner\" and assumes it has 1 slots; its current "
+         "representation has 2 slots"},
+        {num({1, 5}), "out-of-range value in the contained slot index 2 of class \"Outer\""},
+    };
+    for (const checked &c : cases) {
+        s_object *outer = rep(chr({"numeric", "character", "ANY"}), chr({"x", "y", "z"}),
+                              list({num({0}), chr({""}), num({0})}));
+        outer->value.tree[1] = list({c.positions}, {"Inner"});
+        fake_dbs[10].objects["C#Outer"] = outer;
+        EXPECT_EQ(warning_of(ev, [&] { read("Outer"); }), c.outcome);
+    }
+    s_object *outer = rep(chr({"numeric"}), chr({"x"}), list({num({0})}));
+    outer->value.tree[1] = list({num({1})}, {"NotDefinedInner"});
+    fake_dbs[10].objects["C#Outer"] = outer;
+    EXPECT_EQ(warning_of(ev, [&] { read("Outer"); }),
+              "Class \"Outer\" extends a class \"NotDefinedInner\" that is not defined (use "
+              "unsetClass(\"Outer\") when it is)");
+}
+
 TEST_F(PathTest, ObjectsOfConditionalRelationsAreTested) {
     define("Cond", {list({function(name("isIt"))})}, {"CondT"});
     define("CondVia", {lgl(true)}, {"Cond"});
