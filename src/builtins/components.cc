@@ -16,7 +16,6 @@
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "db/frame_names.h"
-#include "eval/argvalues.h"
 #include "eval/errors.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
@@ -26,6 +25,7 @@
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
+#include "storage/scalars.h"
 #include "storage/tables.h"
 
 int always_use_set_name_text = 1;

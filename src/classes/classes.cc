@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "core/evaluator.h"
-#include "eval/argvalues.h"
 #include "eval/errors.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
+#include "storage/scalars.h"
 #include "storage/strings.h"
 #include "storage/tables.h"
 

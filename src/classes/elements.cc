@@ -12,7 +12,6 @@
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/tokens.h"
-#include "eval/argvalues.h"
 #include "eval/errors.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
@@ -20,6 +19,7 @@
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
+#include "storage/scalars.h"
 
 #include <cstring>
 

@@ -15,7 +15,6 @@
 #include "core/tokens.h"
 #include "db/dbread.h"
 #include "db/dbtable.h"
-#include "eval/argvalues.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
 #include "language/token_classes.h"
@@ -28,6 +27,7 @@
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
+#include "storage/scalars.h"
 #include "storage/tables.h"
 
 // The frame markers belong to the evaluator's start-up; frame_unset_marker

@@ -24,7 +24,6 @@
 #include "db/notify.h"
 #include "db/objects_index.h"
 #include "db/search.h"
-#include "eval/argvalues.h"
 #include "eval/errors.h"
 #include "io/frontend_io.h"
 #include "platform/posix.h"
@@ -34,6 +33,7 @@
 #include "storage/exprnames.h"
 #include "storage/helpers.h"
 #include "storage/names.h"
+#include "storage/scalars.h"
 #include "storage/strings.h"
 #include "storage/tables.h"
 

@@ -15,7 +15,6 @@
 #include "classes/classes.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
-#include "eval/argvalues.h"
 #include "eval/errors.h"
 #include "eval/internal_symbol.h"
 #include "eval/replace_expr.h"
@@ -30,6 +29,7 @@
 #include "storage/copy.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
+#include "storage/scalars.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -11,7 +11,6 @@
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
-#include "eval/argvalues.h"
 #include "io/connections.h"
 #include "language/builders.h"
 #include "storage/alloc.h"
@@ -20,6 +19,7 @@
 #include "storage/helpers.h"
 #include "storage/names.h"
 #include "storage/object.h"
+#include "storage/scalars.h"
 
 #include <cstdio>
 #include <cstring>

@@ -17,7 +17,6 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
-#include "eval/argvalues.h"
 #include "language/builders.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"
@@ -29,6 +28,7 @@
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
+#include "storage/scalars.h"
 
 #include <cctype>
 #include <cmath>

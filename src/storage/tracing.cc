@@ -9,13 +9,13 @@
 #include <string>
 
 #include "core/errors.h"
-#include "eval/argvalues.h"
 #include "language/deparse.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/helpers.h"
 #include "storage/mmap.h"
 #include "storage/refcount.h"
+#include "storage/scalars.h"
 
 namespace {
 
