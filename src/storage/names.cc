@@ -10,7 +10,8 @@
 
 #include "core/constants.h"
 #include "core/errors.h"
-#include "io/streams.h"
+#include "core/evaluator.h"
+#include "core/streams_hooks.h"
 #include "storage/alloc.h"
 #include "storage/open_hash.h"
 
@@ -393,19 +394,18 @@ int check_name_table(name_table *table, evaluator_record *ev) {
 }
 
 void DNAME_TABLE(name_table *table) {
+    evaluator_record *ev = S_evaluator;
     if (!table || !table->entries || table->count == 0) {
-        S_newio_fprintf(S_newio_stderr, "<empty name table>\n");
+        s_diagnostic(ev, "<empty name table>\n");
         return;
     }
-    evaluator_record *ev = S_evaluator;
-    S_newio_stream *out = ev && ev->stderr_stream ? ev->stderr_stream : S_newio_stderr;
     for (int32_t i = 0; i < table->size; i++) {
         const name_entry &e = table->entries[i];
         if (!e.name) continue;
         if (e.name == &unhashed_marker)
-            S_newio_fprintf(out, "%d: <UNHASHED EARLIER>\n", i);
+            s_diagnostic(ev, "%d: <UNHASHED EARLIER>\n", i);
         else
-            S_newio_fprintf(out, "%d: \"%s\" (%ld)\n", i, e.name->value.Char, e.value);
+            s_diagnostic(ev, "%d: \"%s\" (%ld)\n", i, e.name->value.Char, e.value);
     }
 }
 
