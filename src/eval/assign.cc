@@ -135,14 +135,12 @@ s_object *assign_obj(s_object *name, s_object *value, s_object *old, int permane
             if (s_object *r = old_style_perm_assign(name, value, ev)) return r;
         // Refused now rather than at the commit, when the task has gone on.
         check_pending_assign(name->value.Char, value, ev);
-        long previous = ev->alloc_frame;
+        scoped_alloc_frame in_session(ev->cur_frame >= 2 ? 1 : ev->alloc_frame, ev);
         if (ev->cur_frame >= 2) {
-            set_alloc(1, ev);
             value = db_move_value(s_header_for_object(value, nullptr, ev), frame_object_of(1, ev), ev);
             name = make_name(name->value.Char, ev);
         }
         set_perm_assign(name, value, ev);
-        set_alloc(previous, ev);
         target = 1;
     } else {
         target = ev->cur_frame;
