@@ -7,10 +7,10 @@
 #include "classes/elements.h"
 
 #include "builtins/attributes.h"
-#include "builtins/na.h"
 #include "builtins/structure.h"
 #include "classes/classes.h"
 #include "core/constants.h"
+#include "core/na.h"
 #include "core/tokens.h"
 #include "eval/errors.h"
 #include "storage/alloc.h"

@@ -30,7 +30,6 @@
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
-#include "storage/exprnames.h"
 #include "storage/helpers.h"
 #include "storage/names.h"
 #include "storage/scalars.h"

@@ -10,10 +10,10 @@
 // first, so it is reported only once).
 #include "language/builders.h"
 
-#include "builtins/na.h"
 #include "builtins/structure.h"
 #include "classes/classes.h"
 #include "core/evaluator.h"
+#include "core/na.h"
 #include "core/tokens.h"
 #include "eval/errors.h"
 #include "eval/internal_symbol.h"

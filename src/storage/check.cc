@@ -6,9 +6,9 @@
 // until several more have been made, long enough to be embedded in the next.
 #include "storage/check.h"
 
-#include "builtins/na.h"
 #include "classes/classes.h"
 #include "core/evaluator.h"
+#include "core/na.h"
 #include "core/tokens.h"
 #include "eval/errors.h"
 #include "language/messages.h"

@@ -10,12 +10,12 @@
 
 #include "builtins/components.h"
 #include "builtins/dims.h"
-#include "builtins/na.h"
 #include "builtins/structure.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
+#include "core/na.h"
 #include "core/tokens.h"
 #include "language/builders.h"
 #include "language/token_classes.h"

@@ -8,11 +8,11 @@
 // so the NA patterns survive bit for bit.
 #include "storage/copy.h"
 
-#include "builtins/na.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
+#include "core/na.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/helpers.h"

@@ -8,7 +8,7 @@
 // never executed.
 #include "storage/encode.h"
 
-#include "builtins/na.h"
+#include "core/na.h"
 #include "storage/alloc.h"
 #include "storage/object.h"
 

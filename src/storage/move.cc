@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "classes/classes.h"
+#include "core/class_record.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "storage/alloc.h"

@@ -18,6 +18,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 name_table *global_name_table = nullptr;
 s_object *Empty_name = nullptr;
@@ -625,4 +626,39 @@ s_object *s_c_probes(s_object *texts) {
     s_object *result = alcvec(S_MODE_INT, n, ev);
     for (long i = 0; i < n; i++) result->value.Long[i] = charmash(chars->value.String[i]);
     return result;
+}
+
+// ---- partial matching of argument names ------------------------------------------
+
+extern "C" void p_match(char **names, char **table, int32_t *counts, int32_t *result) {
+    int32_t n = counts[0], m = counts[1];
+    if (n <= 0 || m <= 0) return;
+    std::vector<int32_t> taken(static_cast<size_t>(m), 0);
+    for (int32_t i = 0; i < n; i++) {
+        const char *name = names[i];
+        if (!name || !*name) continue;
+        for (int32_t j = 0; j < m; j++) {
+            if (!taken[j] && table[j] && std::strcmp(table[j], name) == 0) {
+                result[i] = j + 1;
+                taken[j] = i + 1;
+                break;
+            }
+        }
+    }
+    for (int32_t i = 0; i < n; i++) {
+        const char *name = names[i];
+        if (result[i] != 0 || !name || !*name) continue;
+        size_t length = std::strlen(name);
+        int32_t candidate = -1, found = 0;
+        for (int32_t j = 0; j < m; j++) {
+            if (!taken[j] && table[j] && std::strncmp(table[j], name, length) == 0) {
+                candidate = j;
+                found++;
+            }
+        }
+        if (found == 1) {
+            result[i] = candidate + 1;
+            taken[candidate] = i + 1;
+        }
+    }
 }

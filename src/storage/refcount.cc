@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "classes/classes.h"
+#include "core/class_record.h"
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/evaluator.h"

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "builtins/na.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
+#include "core/na.h"
 #include "io/streams.h"
 #include "language/token_classes.h"
 #include "storage/check.h"
