@@ -97,3 +97,6 @@ const char *verify_object(s_object *object, const char **finding, evaluator_reco
 // Level 0 nothing, 1 light, 2 full check; an invalid "matrix" structure
 // loses its class instead of raising.
 void verify_object_or_unclass(s_object *object, int level, evaluator_record *ev);
+
+// Fills the class-system entries of storage's hook table (storage/class_hooks.h).
+void classes_install_storage_hooks();

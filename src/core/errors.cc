@@ -25,6 +25,12 @@ s_raise_hooks hooks{};
 
 s_raise_hooks *raise_hooks() { return &hooks; }
 
+void s_terminate(const char *message) {
+    if (hooks.terminate) hooks.terminate(message);
+    std::fprintf(stderr, "%s\n", message ? message : "");
+    std::abort();
+}
+
 std::string vformat(const char *format, va_list ap) {
     va_list copy;
     va_copy(copy, ap);

@@ -48,3 +48,6 @@ struct s_raise_hooks {
     void (*terminate)(const char *message);
 };
 s_raise_hooks *raise_hooks();
+// Ends the session through the evaluator's terminate (a message on stderr
+// and abort before the evaluator is loaded).
+[[noreturn]] void s_terminate(const char *message);

@@ -31,6 +31,7 @@
 #include "io/streams.h"
 #include "language/deparse.h"
 #include "language/dumpio.h"
+#include "language/token_classes.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
@@ -410,8 +411,20 @@ bool run_as_task(void (*step)(evaluator_record *), evaluator_record *ev) {
     }
 }
 
+namespace {
+
+// The lower layers' calls upward, before anything is made.
+void install_layer_hooks() {
+    language_install_storage_hooks();
+    classes_install_storage_hooks();
+    builtins_install_storage_hooks();
+}
+
+}  // namespace
+
 extern "C" S_EXPORT void S_init(int argc, char **argv) {
     set_in_startup(1);
+    install_layer_hooks();
     S_newio_initialize();
     process_command_line(&CmdArgs, argv, argc, nullptr);
     {
@@ -515,6 +528,7 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
 }
 
 void start_engine_alone(evaluator_record *ev, options_record *options) {
+    install_layer_hooks();
     S_newio_initialize();
     set_default_options(options);
     ev->options = options;

@@ -78,8 +78,6 @@ class builder_context {
 
 bool check_on(evaluator_record *ev) { return ev && ev->options && ev->options->check; }
 
-const char *empty_text() { return Empty_name ? Empty_name->value.Char : ""; }
-
 bool has_tag(const s_object *x) { return x && x->name && *x->name; }
 
 const char *class_name_of(const s_object *x) {
@@ -204,15 +202,6 @@ s_object *alcchar(const char *text, evaluator_record *ev) {
     s_object *fo = get_frame_pointer(ev->alloc_frame, ev);
     if (!fo || fo == blt_in_NULL) fo = cons_frame;
     set_perm_ref(x, fo, ev);
-    return x;
-}
-
-s_object *alc_name(const char *text, evaluator_record *ev) {
-    s_object *interned = make_name(text ? text : "", ev);
-    s_object *x = New_vector(ev);
-    *x = *interned;
-    x->frame = nullptr;
-    x->name = const_cast<char *>(empty_text());
     return x;
 }
 

@@ -6,9 +6,10 @@
 // Values blocks are shared by default; these routines give an object private
 // values before it is changed in place.  Atomic values are copied as bytes,
 // so the NA patterns survive bit for bit.
+#include "core/class_record.h"
+#include "storage/class_hooks.h"
 #include "storage/copy.h"
 
-#include "classes/classes.h"
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
@@ -391,7 +392,7 @@ s_object *s_copy_check(s_object *object, evaluator_record *ev) {
         if (object_is_class(object, s_named_class, ev)) {
             count = 2;
         } else if (cl && cl != s_structure_class) {
-            complete_class(cl, ev);
+            complete_class_record(cl, ev);
             if (!(cl->is_virtual && !cl->prototype)) count = 1;
         }
     }

@@ -662,3 +662,12 @@ extern "C" void p_match(char **names, char **table, int32_t *counts, int32_t *re
         }
     }
 }
+
+s_object *alc_name(const char *text, evaluator_record *ev) {
+    s_object *interned = make_name(text ? text : "", ev);
+    s_object *x = New_vector(ev);
+    *x = *interned;
+    x->frame = nullptr;
+    x->name = Empty_name ? Empty_name->value.Char : const_cast<char *>("");
+    return x;
+}
