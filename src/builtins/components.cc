@@ -302,4 +302,5 @@ void builtins_install_storage_hooks() {
     h.which_component = x_which_comp;
     h.data_slot = x_data_slot;
     h.names_of = get_names;
+    h.set_dim = set_dim;
 }

@@ -1,6 +1,6 @@
 // What storage asks of the layers above it: the class of a mode, the class
-// system's coercions and tests, the data part and names of structures, and
-// the deparser.  Storage makes, copies and coerces objects whose classes and
+// system's coercions and tests, the data part, names and dimensions of
+// structures, and the deparser.  Storage makes, copies and coerces objects whose classes and
 // structures those layers own; they fill this table at start-up
 // (install_storage_hooks, called first by the engine's start-up) before any
 // object is made.
@@ -47,6 +47,8 @@ struct s_storage_hooks {
     s_object *(*data_slot)(s_object *x, int32_t *position_out, evaluator_record *ev);
     // The names of an object (NULL when none).
     s_object *(*names_of)(s_object *x);
+    // Sets the dimensions of x (a matrix or array).
+    s_object *(*set_dim)(s_object *x, s_object *dim);
 };
 
 // A plain table rather than an accessor: mode_class runs for every vector made.

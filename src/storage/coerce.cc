@@ -18,7 +18,6 @@
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"
-#include "storage/copy_services.h"
 #include "storage/encode.h"
 #include "storage/helpers.h"
 #include "storage/names.h"

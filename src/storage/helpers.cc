@@ -13,7 +13,6 @@
 #include "core/tokens.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
-#include "storage/copy_services.h"
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/strings.h"

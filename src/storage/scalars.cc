@@ -12,7 +12,6 @@
 #include "core/tokens.h"
 #include "storage/check.h"
 #include "storage/coerce.h"
-#include "storage/copy_services.h"
 #include "storage/helpers.h"
 #include "storage/object.h"
 

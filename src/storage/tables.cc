@@ -4,11 +4,11 @@
 
 #include "storage/tables.h"
 
-#include "builtins/dims.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/streams_hooks.h"
 #include "storage/alloc.h"
+#include "storage/class_hooks.h"
 #include "storage/open_hash.h"
 
 #include <climits>
@@ -177,7 +177,7 @@ s_object *index_table_summary(index_table *table, evaluator_record *ev) {
     s_object *dim = alcvec(S_MODE_INT, 2, ev);
     dim->value.Long[0] = 2;
     dim->value.Long[1] = count;
-    set_dim(result, dim);
+    storage_hooks.set_dim(result, dim);
     return result;
 }
 
