@@ -1,9 +1,9 @@
 // What storage asks of the layers above it: the class of a mode, the class
 // system's coercions and tests, the data part, names and dimensions of
-// structures, and the deparser.  Storage makes, copies and coerces objects whose classes and
-// structures those layers own; they fill this table at start-up
-// (install_storage_hooks, called first by the engine's start-up) before any
-// object is made.
+// structures, and the deparser.  Storage makes, copies and coerces objects
+// whose classes and structures those layers own; they fill this table at
+// start-up (install_layer_hooks, called first by the engine's start-up)
+// before any object is made.
 #pragma once
 
 #include <S.h>
