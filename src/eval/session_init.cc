@@ -35,10 +35,12 @@
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
+#include "storage/class_hooks.h"
 #include "storage/mmap.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
 
+#include <cassert>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -418,6 +420,13 @@ void install_layer_hooks() {
     language_install_storage_hooks();
     classes_install_storage_hooks();
     builtins_install_storage_hooks();
+    // Every entry has its owner: a null one would crash the first object made.
+    const s_storage_hooks &h = storage_hooks;
+    assert(h.token_class && h.deparse && h.print_error_text && h.find_class_rep &&
+           h.get_s_class && h.is_object_index && h.as_class && h.as_object &&
+           h.class_name_vector && h.set_class && h.verify_object && h.which_component &&
+           h.data_slot && h.names_of && h.set_dim);
+    (void)h;
 }
 
 }  // namespace

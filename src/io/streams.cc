@@ -9,6 +9,7 @@
 #include "language/messages.h"
 #include "platform/posix.h"
 
+#include <cassert>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -37,6 +38,8 @@ constexpr long flush_threshold = 512;
 
 // Reserves n more bytes after the pending ones; false when no buffer exists.
 bool reserve(S_newio_stream *s, long n) {
+    // Pending output lies in base..ptr, inside the block when it is the stream's own.
+    assert(!s->base || (s->ptr >= s->base && (s->nalloc == 0 || s->ptr - s->base < s->nalloc)));
     if (n < 0) return s->base != nullptr;
     long pending = s->base ? static_cast<long>(s->ptr - s->base) : 0;
     if (!s->base) {
