@@ -5,6 +5,7 @@
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "storage/alloc.h"
+#include "storage/frame_switch.h"
 #include "storage/names.h"
 #include "storage/object.h"
 
@@ -26,7 +27,8 @@ S_EXPORT s_object *NUMERIC_VECTOR(double value, evaluator_record *ev) {
 
 S_EXPORT s_object *s_header_for_object(s_object *object, long *frame, evaluator_record *ev) {
     long target = frame ? *frame : ev->alloc_frame;
-    scoped_alloc_frame guard(target < ev->alloc_frame ? target : ev->alloc_frame, ev);
+    std::optional<scoped_alloc_frame> guard;
+    switch_alloc_frame(guard, target < ev->alloc_frame ? target : ev->alloc_frame, ev);
     s_object *h = New_vector(ev);
     *h = *object;
     h->Type = S_TYPE_OBJECT;

@@ -15,6 +15,7 @@
 #include "core/evaluator.h"
 #include "core/na.h"
 #include "storage/alloc.h"
+#include "storage/frame_switch.h"
 #include "storage/check.h"
 #include "storage/helpers.h"
 #include "storage/mmap.h"
@@ -332,7 +333,8 @@ s_object *s_copy_if_needed(s_object *object, int counted, evaluator_record *ev) 
     long owner = get_storage_frame(object, ev);
     bool switch_frame = ev->alloc_frame != ev->cur_frame && owner != CONSTANT_FRAME &&
                         !frame_is_marked(owner);
-    scoped_alloc_frame guard(switch_frame ? owner : ev->alloc_frame, ev);
+    std::optional<scoped_alloc_frame> guard;
+    switch_alloc_frame(guard, switch_frame ? owner : ev->alloc_frame, ev);
 
     int shared = multiple_ref_count(object, ev);
     if (!shared && object->map && object->map->kind == S_MAP_KIND_PRIVATE) shared = 1;
@@ -427,7 +429,8 @@ s_object *s_copy_for_replace(s_object *target, s_object *value, evaluator_record
         if (target->frame) {
             long f = get_storage_frame(target, ev);
             if (f < 1) s_error(ev, "internal error: replacing into an element of a permanent object");
-            scoped_alloc_frame guard(f, ev);
+            std::optional<scoped_alloc_frame> guard;
+            switch_alloc_frame(guard, f, ev);
             s_object *copy = copy_lev(target, 0, get_frame_pointer(f, ev), ev);
             int32_t type = target->Type;
             *target = *copy;
@@ -444,7 +447,8 @@ s_object *s_copy_for_replace(s_object *target, s_object *value, evaluator_record
         long where = S_is_env_header_fix() ? tf : vf;
         return s_header_for_object(value, &where, ev);
     }
-    scoped_alloc_frame guard(tf > 1 ? tf : 1, ev);
+    std::optional<scoped_alloc_frame> guard;
+    switch_alloc_frame(guard, tf > 1 ? tf : 1, ev);
     return move_data(value, vf, ev);
 }
 

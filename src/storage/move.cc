@@ -15,6 +15,7 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "storage/alloc.h"
+#include "storage/frame_switch.h"
 #include "storage/check.h"
 #include "storage/copy.h"
 #include "storage/mmap.h"
@@ -262,7 +263,8 @@ void s_move_block(void *values, evaluator_record *ev) {
 
 s_object *db_move_value(s_object *obj, s_object *fo, evaluator_record *ev) {
     if (!obj) return obj;
-    scoped_alloc_frame in_db(ev->alloc_frame > 1 ? 1 : ev->alloc_frame, ev);
+    std::optional<scoped_alloc_frame> in_db;
+    switch_alloc_frame(in_db, ev->alloc_frame > 1 ? 1 : ev->alloc_frame, ev);
     intern_name(obj, ev);
     if (obj->map) {
         move_mapped_data(obj, ev);
