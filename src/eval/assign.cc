@@ -28,6 +28,7 @@
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"
+#include "storage/frame_switch.h"
 #include "storage/helpers.h"
 #include "storage/move.h"
 #include "storage/names.h"
@@ -135,8 +136,9 @@ s_object *assign_obj(s_object *name, s_object *value, s_object *old, int permane
             if (s_object *r = old_style_perm_assign(name, value, ev)) return r;
         // Refused now rather than at the commit, when the task has gone on.
         check_pending_assign(name->value.Char, value, ev);
-        scoped_alloc_frame in_session(ev->cur_frame >= 2 ? 1 : ev->alloc_frame, ev);
+        std::optional<scoped_alloc_frame> in_session;
         if (ev->cur_frame >= 2) {
+            switch_alloc_frame(in_session, 1, ev);
             value = db_move_value(s_header_for_object(value, nullptr, ev), frame_object_of(1, ev), ev);
             name = make_name(name->value.Char, ev);
         }
