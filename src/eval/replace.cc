@@ -168,9 +168,16 @@ s_object *builtin_replace(s_object *assignment, s_object *object, s_object *call
     s_object *fo = ev->cur_frame_obj;
     for (long i = 1; i < k; i++) incr_ref_count(arglist->value.tree[i], 1, fo, ev);
     s_object *r = reinterpret_cast<internal_routine>(routine)(assignment, arglist, ev);
-    if (r) incr_ref_count(r, 1, fo, ev);
+    // While the arguments lose their counts (and temporaries among them go),
+    // the result is held: its own block, and the value it may have stored.
+    // The other elements of the result are the object's, which the argument
+    // counts never reach, so the result is not walked.
+    s_object *stored = arglist->value.tree[k - 1];
+    if (r) incr_ref_count(r, 0, fo, ev);
+    if (r) incr_ref_count(stored, 1, fo, ev);
     for (long i = 1; i < k; i++) decr_ref_count(arglist->value.tree[i], 1, fo, ev);
-    if (r) decr_ref_count(r, 1, nullptr, ev);
+    if (r) decr_ref_count(stored, 1, nullptr, ev);
+    if (r) decr_ref_count(r, 0, nullptr, ev);
     return r;
 }
 
