@@ -178,6 +178,19 @@ s_object *builtin_replace(s_object *assignment, s_object *object, s_object *call
     for (long i = 1; i < k; i++) decr_ref_count(arglist->value.tree[i], 1, fo, ev);
     if (r) decr_ref_count(stored, 1, nullptr, ev);
     if (r) decr_ref_count(r, 0, nullptr, ev);
+    // The argument headers and the list are this call's own: those the
+    // result cannot hold go back, so a loop of replacements does not pile
+    // them up in its frame.  Only the value is ever stored into the result.
+    bool value_held = !r || stored == r || is_recursive_object(r);
+    for (long i = kind < FIRST_OBJECTLESS_KIND ? 1 : 0; i < k; i++) {
+        s_object *h = arglist->value.tree[i];
+        if (h == r || h->Type == S_TYPE_FREED || (i == k - 1 && value_held)) continue;
+        free_header(h, ev);
+    }
+    if (r != arglist) {
+        free_block(arglist->value.Ptr, ev);
+        free_header(arglist, ev);
+    }
     return r;
 }
 
