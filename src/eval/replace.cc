@@ -70,6 +70,24 @@ s_object *kind_replacement[N_KINDS + 1];       // interned f"<-" by kind, made o
 s_object *temporaries[MAX_NESTED_REPLACEMENTS];  // .A0 .. .A63
 s_object *templates[4];                        // `[<-` `@<-` `[[<-`(x, ..., value) for kinds 1..3
 
+// The routine of each kind, looked up again only when routines were
+// registered since (a lookup by name takes a lock and a symbol search).
+struct cached_routine {
+    void *address = nullptr;
+    long generation = -1;
+};
+cached_routine kind_routines[N_KINDS + 1];
+
+void *kind_routine(long kind, evaluator_record *ev) {
+    cached_routine &c = kind_routines[kind];
+    long now = entry_registry_generation();
+    if (!c.address || c.generation != now) {
+        c.address = get_entry(kinds[kind].routine, ev);
+        c.generation = now;
+    }
+    return c.address;
+}
+
 s_object *replacement_name(long kind, evaluator_record *ev) {
     if (!kind_replacement[kind]) {
         std::string text = std::string(kinds[kind].function) + "<-";
@@ -161,7 +179,7 @@ s_object *builtin_replace(s_object *assignment, s_object *object, s_object *call
         return do_AT_GETS(object, slot, value, ev);
     }
     if (!is_real_value(value)) s_error(ev, "Invalid right-hand side to replacement");
-    void *routine = get_entry(kinds[kind].routine, ev);
+    void *routine = kind_routine(kind, ev);
     if (!routine)
         s_error(ev, "Attempt to use internal code \"%s\" not in load table", kinds[kind].routine);
     ev->internal_index = kind;
@@ -231,6 +249,7 @@ void init_replaceCleanup() {
     if (kind_table) name_tableDelete(kind_table, S_evaluator);
     kind_table = nullptr;
     for (auto &r : kind_replacement) r = nullptr;
+    for (auto &c : kind_routines) c = cached_routine{};
 }
 
 s_object *replace_temporary(long k, evaluator_record *ev) {

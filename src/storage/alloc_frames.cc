@@ -135,6 +135,8 @@ static_assert(sizeof(header_bucket) > (size_t{1} << GRANULE_SHIFT),
 
 region_index *registry = nullptr;  // arenas and buckets by start address
 region_index *granules = nullptr;  // buckets by granule (keys 2g, 2g+1)
+// The bucket found last: most headers asked about lie in the current one.
+region last_bucket = {0, 0, true};
 uintptr_t range_lo = UINTPTR_MAX, range_hi = 0;
 
 template <class F>
@@ -347,6 +349,7 @@ void unregister_storage_region(const void *start) {
     auto lo = reinterpret_cast<uintptr_t>(start);
     const region *r = registry->find(lo);
     if (!r) return;
+    if (lo == last_bucket.start) last_bucket = region{0, 0, true};
     if (r->bucket)
         for_each_granule(lo, r->end, [&](uintptr_t g) {
             for (uintptr_t key : {2 * g, 2 * g + 1}) {
@@ -360,13 +363,17 @@ void unregister_storage_region(const void *start) {
 namespace {
 // The bucket whose storage holds address a, or null.
 const region *bucket_region(uintptr_t a) {
+    if (a >= last_bucket.start && a < last_bucket.end) return &last_bucket;
     if (!granules) return nullptr;
     uintptr_t g = a >> GRANULE_SHIFT;
     for (uintptr_t key : {2 * g, 2 * g + 1}) {
         const region *e = granules->find(key);
         if (!e) continue;
         const region *b = registry->find(e->end);  // e->end holds the bucket's start
-        if (b && a >= b->start && a < b->end) return b;
+        if (b && a >= b->start && a < b->end) {
+            last_bucket = *b;
+            return b;
+        }
     }
     return nullptr;
 }
@@ -957,6 +964,7 @@ void set_allocCleanup() {
     registry = nullptr;
     delete granules;
     granules = nullptr;
+    last_bucket = region{0, 0, true};
     range_lo = UINTPTR_MAX;
     range_hi = 0;
     s_buckets_reset();
