@@ -28,3 +28,13 @@ h <- function(n) {
 	list(a, b)
 }
 h(2)
+# Elements replaced by position keep their names; new ones have none.
+k <- function() {
+	l <- list(a = 1, b = 2)
+	for(i in 1:3) l[[i]] <- i * 10
+	l[["c"]] <- 5
+	l[[2.0]] <- "two"
+	l
+}
+k()
+names(k())
