@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "core/constants.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "storage/alloc.h"
 
 namespace {
