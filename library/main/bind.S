@@ -21,9 +21,9 @@ cbind <- function(..., deparse.level = 1)
 rbind <- function(..., deparse.level = 1)
 .Internal(rbind(..., deparse.level), "S_rcbind", T, 0)
 
-# The elements of x by the groups of f: a list named by the levels of f
-# (a category or factor), else by the sorted distinct values of f.
-split <- function(x, f)
+# The groups of f and the group of each of its values: the levels of f (a
+# category or factor), else the sorted distinct values of f.
+.group.codes <- function(f)
 {
 	if(length(levels(f))) {
 		groups <- levels(f)
@@ -33,7 +33,27 @@ split <- function(x, f)
 		groups <- sort(f[!duplicated(f)])
 		codes <- match(f, groups)
 	}
-	value <- .Internal(split(x, as.integer(codes), length(groups)), "S_split_atomic", T, 0)
-	names(value) <- as.character(groups)
+	list(codes = as.integer(codes), groups = as.character(groups))
+}
+
+# The elements of x by the groups of f: a list named by the groups.
+split <- function(x, f)
+{
+	g <- .group.codes(f)
+	value <- .Internal(split(x, g$codes, length(g$groups)), "S_split_atomic", T, 0)
+	names(value) <- g$groups
 	value
+}
+
+# The inverse of split: the vector whose elements in group k of f are the
+# elements of value[[k]], in order.
+unsplit <- function(value, f)
+{
+	g <- .group.codes(f)
+	x <- vector(if(length(value)) mode(value[[1]]) else "logical", length(g$codes))
+	if(length(g$groups))
+		for(k in 1:length(g$groups))
+			if(any(in.k <- !is.na(g$codes) & g$codes == k))
+				x[in.k] <- value[[k]]
+	x
 }

@@ -21,6 +21,8 @@ print.default <- function(x, ...)
 		.print.components(x, "")
 	else if(any(m == c("logical", "numeric", "complex", "character")) && length(dim(x)) == 2)
 		.print.matrix(x)
+	else if(any(m == c("logical", "numeric", "complex", "character")) && length(dim(x)) > 2)
+		.print.array(x)
 	else if(any(m == c("logical", "numeric", "complex", "character")) &&
 		length(names(x)) && is.null(dim(x)))
 		.print.named(x)
@@ -67,6 +69,41 @@ print.default <- function(x, ...)
 	if(is.null(rows) && d[1] > 0) rows <- paste("[", 1:d[1], ",]", sep = "")
 	if(is.null(columns) && d[2] > 0) columns <- paste("[,", 1:d[2], "]", sep = "")
 	.Call("s_prmatrix", x, rows, columns, mode(x) == "character", F)
+}
+
+# An array of three or more extents as the matrices of its first two, one
+# after another, each under the line ", , k, l" naming the cell of the
+# other extents it belongs to (by their dimnames where they have them).
+.print.array <- function(x)
+{
+	d <- dim(x)
+	labels <- dimnames(x)
+	rows <- if(length(labels)) labels[1] else list(NULL)
+	columns <- if(length(labels)) labels[2] else list(NULL)
+	size <- d[1] * d[2]
+	slices <- prod(d[-(1:2)])
+	at <- rep(1, length(d) - 2)
+	for(s in 1:slices) {
+		tags <- character(length(at))
+		for(j in 1:length(at)) {
+			extent <- if(length(labels)) labels[[j + 2]] else NULL
+			tags[j] <- if(length(extent)) extent[at[j]] else as.character(at[j])
+		}
+		cat(", , ", paste(tags, collapse = ", "), "\n", sep = "")
+		slice <- if(size) as.vector(x)[(s - 1) * size + 1:size] else vector(mode(x), 0)
+		dim(slice) <- d[1:2]
+		if(length(labels)) dimnames(slice) <- c(rows, columns)
+		.print.matrix(slice)
+		cat("\n")
+		# The next cell of the other extents, the first of them fastest.
+		j <- 1
+		while(j <= length(at)) {
+			at[j] <- at[j] + 1
+			if(at[j] <= d[j + 2]) break
+			at[j] <- 1
+			j <- j + 1
+		}
+	}
 }
 
 # The texts with blanks put before them to the given width.

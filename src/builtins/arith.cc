@@ -1,6 +1,6 @@
 // Arithmetic kernels: one pass over the result per operator and mode, with
 // the missing-value decision before the arithmetic.  Integer results
-// outside -2147483647 .. 2147483647 become NA.
+// outside -2147483647 .. 2147483647 become NA, with the operator's warning.
 //
 // For + - * / on reals the arithmetic runs first and the operands are
 // classified only when the result is a NaN, which every NA or NaN operand
@@ -25,11 +25,20 @@ inline int32_t int_or_na(int64_t v) {
 
 // ---- integer ---------------------------------------------------------------
 
+// An NA made from two non-NA operands (an overflow, or a result that is the
+// NA word itself) is counted; one "NAs generated" follows the whole call.
 template <typename Op>
 void int_loop(int32_t *r, const op_operand &a, const op_operand &b, long n, Op op) {
+    long made = 0;
     op_apply<int32_t>(n, a, b, [&](long i, int32_t x, int32_t y) {
-        op_store<int32_t>(r, i, (x == kNaInt || y == kNaInt) ? kNaInt : op(x, y));
+        int32_t v = kNaInt;
+        if (x != kNaInt && y != kNaInt) {
+            v = op(x, y);
+            made += v == kNaInt;
+        }
+        op_store<int32_t>(r, i, v);
     });
+    if (made) na_generated = 1;
 }
 
 void int_kernel(int code, int32_t *r, const op_operand &a, const op_operand &b, long n,

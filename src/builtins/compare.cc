@@ -220,13 +220,20 @@ void unary_minus(s_object *call, s_object *d, evaluator_record *ev) {
     long n = d->length;
     switch (d->mode) {
     case S_MODE_LGL: to_integer(d, ev); [[fallthrough]];
-    case S_MODE_INT:
+    case S_MODE_INT: {
+        long made = 0;
         for (long i = 0; i < n; i++) {
             int32_t v = d->value.Long[i];
-            // -(-2^31) has no 32-bit value: NA, as integer overflow gives.
-            if (v != kNaInt) d->value.Long[i] = v == INT32_MIN ? kNaInt : -v;
+            // -(-2^31) has no 32-bit value, and the negative of the NA word's
+            // value is the NA word: NA, as integer overflow gives.
+            if (v == kNaInt) continue;
+            v = v == INT32_MIN ? kNaInt : -v;
+            made += v == kNaInt;
+            d->value.Long[i] = v;
         }
+        if (made) na_generated = 1;
         return;
+    }
     case S_MODE_REAL:
         for (long i = 0; i < n; i++)
             if (!na_code(d->value.Float[i])) d->value.Float[i] = -d->value.Float[i];

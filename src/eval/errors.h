@@ -155,6 +155,8 @@ S_EXPORT s_object *s_do_terminate(s_object *message);
 // The queued warnings as the list filed as "last.warning": one copy of each
 // warning's call (NULL when none) carrying the message as its name.
 s_object *warnings_list(evaluator_record *ev);
-// The queued warnings formatted as warn_message prints them, one string per
-// warning (the form the S function showing saved warnings uses).
-s_object *warn_format_strings(evaluator_record *ev);
+// A warnings list (as filed in "last.warning") formatted as warn_message
+// prints the queue, one string per warning (the form the S function showing
+// saved warnings uses); s_warn_format is its S entry.
+s_object *warn_format_strings(s_object *list, evaluator_record *ev);
+extern "C" S_EXPORT s_object *s_warn_format(s_object *list);

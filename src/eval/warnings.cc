@@ -3,6 +3,7 @@
 // its printing at the end of the task, and the warning reset action.
 #include "eval/errors.h"
 
+#include "core/tokens.h"
 #include "io/io_hooks.h"
 #include "io/sinks.h"
 #include "io/streams.h"
@@ -286,15 +287,34 @@ s_object *warnings_list(evaluator_record *ev) {
     return list;
 }
 
-s_object *warn_format_strings(evaluator_record *ev) {
-    long n = queued_warning_count(ev);
+// One formatted entry: "i: " (or two blanks for a single warning), the
+// message, then " in: " and the call's first line, " ...." when it goes on.
+std::string warn_entry_text(long i, long n, const std::string &message, const std::string &call_line,
+                            bool more_lines) {
+    std::string text = n >= 2 ? std::to_string(i + 1) + ": " : "  ";
+    text += message;
+    if (!call_line.empty()) text += " in: " + call_line + (more_lines ? " ...." : "");
+    return text;
+}
+
+s_object *warn_format_strings(s_object *list, evaluator_record *ev) {
+    long n = list && list->mode == S_MODE_LIST ? list->length : 0;
     s_object *value = alcvec(S_MODE_CHAR, n, ev);
     for (long i = 0; i < n; i++) {
-        const auto &e = ev->warning_queue->entries[static_cast<size_t>(i)];
-        std::string text = n >= 2 ? std::to_string(i + 1) + ": " : "  ";
-        text += e.message;
-        if (!e.call_line.empty()) text += " in: " + e.call_line + (e.more_lines ? " ...." : "");
+        s_object *el = list->value.tree[i];
+        std::string line;
+        bool more = false;
+        deparse_first_line(el, ev, &line, &more);
+        std::string text = warn_entry_text(i, n, el && el->name ? el->name : "", line, more);
         value->value.String[i] = c_s_cpy(text.c_str(), ev);
     }
     return value;
+}
+
+extern "C" S_EXPORT s_object *s_warn_format(s_object *list) {
+    evaluator_record *ev = S_evaluator;
+    if (!list || (list->mode != S_MODE_LIST && list->mode != S_MODE_NULL))
+        s_error(ev, "Saved warnings must be a list, not of mode \"%s\"",
+                list ? token_name(list->mode, ev) : "NULL");
+    return warn_format_strings(list, ev);
 }

@@ -129,6 +129,12 @@ std::string element_text(s_object *x, long i, int w, numsize *rec, bool printing
     }
     case S_MODE_CHAR:
         return string_field(w, x->value.String[i] ? x->value.String[i] : "", printing);
+    case S_MODE_RAW: {
+        // A byte prints as its two hexadecimal digits.
+        static const char hex[] = "0123456789abcdef";
+        unsigned char b = x->value.Raw[i];
+        return padded(std::string{hex[b >> 4], hex[b & 15]}, w);
+    }
     default: (void)ev; return "";
     }
 }
@@ -258,6 +264,7 @@ int element_width(s_object *x, long i, numsize *rec, evaluator_record *ev) {
         long n = unlex_len(s) + (print_quote && s != na_string ? 2 : 0);
         return static_cast<int>(std::min<long>(n, INT_MAX));
     }
+    case S_MODE_RAW: return 2;
     default: return 0;
     }
 }

@@ -1,5 +1,7 @@
 # Integer and logical arithmetic: recycling, overflow, integer division and
-# the modes of the results.
+# the modes of the results.  Integer overflow gives NA with one "NAs
+# generated" per call; piped, each task prints its own warnings at its end
+# (arith.piped.out).
 i7 <- as.integer(7)
 i2 <- as.integer(2)
 (1:6) + (1:2)

@@ -235,26 +235,35 @@ class ArithTest : public OpsEntryTest {};
 
 TEST_F(ArithTest, IntegerRules) {
     const int32_t big = INT32_MAX;
+    // 2146435073 is the NA word's value: a result equal to it is an NA too.
+    const int32_t na_value = static_cast<int32_t>(S_NA_WORD);
     const struct {
         int code;
         int32_t a, b;
         int32_t expected;
+        bool warns;  // an NA made from non-NA operands: "NAs generated"
     } cases[] = {
-        {OP_ADD, big, 1, kNA},          {OP_SUB, -big, 1, kNA},        {OP_MUL, 46341, 46341, kNA},
-        {OP_MUL, 46340, 46340, 2147395600}, {OP_ADD, kNA, 1, kNA},      {OP_INTDIV, -7, 2, -4},
-        {OP_MOD, -7, 2, 1},             {OP_MOD, 7, -2, -1},           {OP_INTDIV, 7, -2, -4},
-        {OP_INTDIV, 5, 0, 0},           {OP_MOD, 5, 0, 5},             {OP_MOD, -7, -3, -1},
-        {OP_INTDIV, -big, -1, big},     {OP_MOD, kNA, 0, kNA},         {OP_SUB, 3, 5, -2},
+        {OP_ADD, big, 1, kNA, true},          {OP_SUB, -big, 1, kNA, true},
+        {OP_MUL, 46341, 46341, kNA, true},    {OP_MUL, 46340, 46340, 2147395600, false},
+        {OP_ADD, kNA, 1, kNA, false},         {OP_INTDIV, -7, 2, -4, false},
+        {OP_MOD, -7, 2, 1, false},            {OP_MOD, 7, -2, -1, false},
+        {OP_INTDIV, 7, -2, -4, false},        {OP_INTDIV, 5, 0, 0, false},
+        {OP_MOD, 5, 0, 5, false},             {OP_MOD, -7, -3, -1, false},
+        {OP_INTDIV, -big, -1, big, false},    {OP_MOD, kNA, 0, kNA, false},
+        {OP_SUB, 3, 5, -2, false},            {OP_ADD, na_value - 1, 1, kNA, true},
+        {OP_INTDIV, -na_value, -1, kNA, true}, {OP_MUL, kNA, 0, kNA, false},
     };
     for (const auto &c : cases) {
         s_object *r = op(c.code, ints({c.a}), ints({c.b}));
         ASSERT_EQ(r->mode, S_MODE_INT);
         EXPECT_EQ(r->value.Long[0], c.expected) << c.code << " " << c.a << " " << c.b;
+        EXPECT_EQ(warnings(), c.warns ? texts{"NAs generated"} : texts{}) << c.code << " " << c.a << " " << c.b;
     }
-    EXPECT_TRUE(warnings().empty());  // integer overflow is silent
-    // Overflow inside a longer vector leaves the other elements computed.
-    s_object *r = op(OP_ADD, ints({1, big, 3}), ints({1}));
-    EXPECT_EQ(shown(r), (texts{"2", "NA", "4"}));
+    // Overflow inside a longer vector leaves the other elements computed,
+    // and several overflows in one call warn once.
+    s_object *r = op(OP_ADD, ints({1, big, 3, big}), ints({1}));
+    EXPECT_EQ(shown(r), (texts{"2", "NA", "4", "NA"}));
+    EXPECT_EQ(warnings(), (texts{"NAs generated"}));
 }
 
 TEST_F(ArithTest, RealRules) {

@@ -104,6 +104,11 @@ TEST_F(CompareTest, UnaryOperators) {
     EXPECT_EQ(shown(r), (texts{"-1", "NA"}));
     EXPECT_EQ(shown(unary(OP_SUB, num({dNaN, na_double(), 2}))), (texts{"NaN", "NA", "-2"}));
     EXPECT_EQ(shown(unary(OP_SUB, ints({INT32_MIN + 1, kNA}))), (texts{"2147483647", "NA"}));
+    EXPECT_TRUE(warnings().empty());
+    // The negative of -2146435073 is the NA word: an NA made from a number.
+    const int32_t na_value = static_cast<int32_t>(S_NA_WORD);
+    EXPECT_EQ(shown(unary(OP_SUB, ints({-na_value, 1}))), (texts{"NA", "-1"}));
+    EXPECT_EQ(warnings(), (texts{"NAs generated"}));
     EXPECT_EQ(shown(unary(OP_SUB, cplx({{1, -2}}))), (texts{"-1+2i"}));
     s_object *text = chr({"a"});
     EXPECT_EQ(unary(OP_ADD, text), text);

@@ -121,7 +121,7 @@ TEST_F(WarningsTest, QueuedWarningsPrintAtTheEndOfTheTask) {
     warn_message(ev);
     EXPECT_EQ(err.take(), "") << "printed once";
     EXPECT_EQ(queued_warning_count(ev), 3) << "kept until the next task";
-    s_object *strings = warn_format_strings(ev);
+    s_object *strings = warn_format_strings(warnings_list(ev), ev);  // as filed in last.warning
     ASSERT_EQ(strings->length, 3);
     EXPECT_STREQ(strings->value.String[1], "2: second");
     EXPECT_STREQ(strings->value.String[2], "3: third in: g(x) ....");
