@@ -10,13 +10,17 @@ Run by hand (it is not a test: timings are never checked by ctest):
 Each workload is one S file run as a single task (`kelb /BATCH file.S`)
 and one Python program run by /usr/bin/python3 (Debian's CPython; numpy
 for the two vector-kernel rows, skipped with a note when numpy cannot be
-imported).  Every program is timed as a whole process, and so is its
+imported; scripts/setup.sh installs it).  Every program is timed as a whole process, and so is its
 baseline: the same program without the measured work (start-up, library
 loading and the set-up of the data).  The rounds alternate engine and
 peer, workload and baseline, so that a change in the machine's load hits
 both sides alike; the figure of a row is the median over the rounds of
 the workload's time less its baseline's time in the same round.  Figures
 below a millisecond are within the noise of a process start.
+
+With --cpu each process is timed by the processor time it used (user and
+system) instead of the wall clock: steadier on a loaded machine, but it
+leaves out waiting for the disk (the commit row).
 
 Rows of the list assignment at 10^5 elements ("--large") show whether the
 cost per element stays flat (10^4 and 10^5 within 12x of each other);
@@ -30,6 +34,7 @@ of the directory (one group commit).
 
 import argparse
 import os
+import resource
 import shutil
 import statistics
 import subprocess
@@ -40,6 +45,11 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 PEER = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
+
+
+def children_cpu_ms():
+    r = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return (r.ru_utime + r.ru_stime) * 1000.0
 
 
 def have_numpy():
@@ -135,6 +145,8 @@ def main():
     ap.add_argument("--rounds", type=int, default=5)
     ap.add_argument("--only", default="", help="comma-separated row keys")
     ap.add_argument("--large", action="store_true", help="add the 10^5 list rows")
+    ap.add_argument("--cpu", action="store_true",
+                    help="processor time of each process instead of wall time (steadier on a busy machine)")
     a = ap.parse_args()
     kelb = os.path.abspath(a.kelb)
     home = a.home or os.path.join(os.path.dirname(os.path.dirname(kelb)), "home")
@@ -144,11 +156,18 @@ def main():
 
     def run(cmd, env):
         t = time.perf_counter()
-        p = subprocess.run(cmd, env=env, capture_output=True, text=True)
+        p = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        out, err = p.communicate()
         dt = (time.perf_counter() - t) * 1000.0
-        if p.returncode != 0 or "Problem" in p.stdout or "Error" in p.stderr:
-            sys.exit("failed: %s\n%s%s" % (" ".join(cmd), p.stdout[-2000:], p.stderr[-2000:]))
+        # The child is reaped by communicate(); its processor time is in
+        # the children's totals of this process.
+        if p.returncode != 0 or "Problem" in out or "Error" in err:
+            sys.exit("failed: %s\n%s%s" % (" ".join(cmd), out[-2000:], err[-2000:]))
+        if a.cpu:
+            used = children_cpu_ms()
+            dt, run.cpu_seen = used - run.cpu_seen, used
         return dt
+    run.cpu_seen = children_cpu_ms()
 
     def engine(path):
         proj = tempfile.mkdtemp(dir=work)
@@ -166,8 +185,8 @@ def main():
         finally:
             shutil.rmtree(d, ignore_errors=True)
 
-    print("engine %s, peer %s, %d rounds, medians, start-up and set-up subtracted"
-          % (kelb, PEER, a.rounds))
+    print("engine %s, peer %s, %d rounds, medians of %s, start-up and set-up subtracted"
+          % (kelb, PEER, a.rounds, "processor time" if a.cpu else "wall time"))
     print("%-42s %10s %10s %9s" % ("work", "engine ms", "peer ms", "ratio"))
     try:
         for key, label, s_set, s_work, p_set, p_work in rows(a.large):

@@ -3,6 +3,7 @@
 // ordinary road (the .Internal form evaluated in the function's own frame),
 // the old-style dispatch that may take over before the routine runs, and
 // the no_quick list of routines the quick road never calls.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -312,7 +313,11 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
         }
         arglist->length = static_cast<int32_t>(filled);
         if (filled > 0 && dispatch_test(arglist, address, ev)) {
+            // A method sees the call's own arguments: the slots after them
+            // hold the generic's defaults, which the method's replace.
+            arglist->length = static_cast<int32_t>(std::min(na, filled));
             s_object *r = internal_dispatch(call, arglist, address, function, name, dots_call, 0, ev);
+            arglist->length = static_cast<int32_t>(filled);
             if (r) {
                 incr_ref_count(r, 1, fo, ev);
                 for (long i = 0; i < na && i < filled; i++)
@@ -532,7 +537,28 @@ s_object *internal_dispatch(s_object *call, s_object *arglist, void *routine, s_
         s_object *assignment = ev->quick_call;
         ev->quick_call = call;
         method = class_fun("Replace", name, call, arglist, nullptr, &method_call, ev);
-        if (!method) ev->quick_call = assignment;
+        if (!method) {
+            ev->quick_call = assignment;
+            return nullptr;
+        }
+        // The method's formals (x, i, j, value ...) are matched to the
+        // evaluated arguments, by name and place, as to any call: a left-out
+        // subscript is missing there and value is found by its name.
+        // Language values would be evaluated again there: those keep the
+        // arguments given to the formals in order.
+        s_object *template_call = method_call ? method_call : call;
+        long n = arglist->length;
+        for (long i = 0; i < n; i++)
+            if (is_code(arglist->value.tree[i]))
+                return call_method(template_call, method, arglist, dots_call != nullptr, ev);
+        s_object *matched = alcvec(TOK_CALL, n + 1, ev);
+        matched->value.tree[0] = element_at(template_call, 0);
+        for (long i = 0; i < n; i++) {
+            s_object *h = duplicate_header(arglist->value.tree[i], ev);
+            if (i == 0) h->name = Empty_name->value.Char;
+            matched->value.tree[i + 1] = h;
+        }
+        return call_method(matched, method, nullptr, 0, ev);
     }
     if (!method) return nullptr;
     return call_method(method_call ? method_call : call, method, arglist, dots_call != nullptr, ev);
