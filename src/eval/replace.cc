@@ -29,7 +29,7 @@
 #include "ffi/entry_points.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
-#include "storage/exprnames.h"
+#include "eval/exprnames.h"
 #include "storage/helpers.h"
 #include "storage/mmap.h"
 #include "storage/move.h"

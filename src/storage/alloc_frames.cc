@@ -16,8 +16,8 @@
 
 #include "core/evaluator.h"
 #include "db/session.h"
-#include "eval/errors.h"
-#include "io/streams.h"
+#include "core/errors.h"
+#include "core/streams_hooks.h"
 #include "storage/check.h"
 #include "storage/mmap.h"
 #include "storage/names.h"
@@ -120,7 +120,7 @@ void set_current_arena(S_arena *a, evaluator_record *ev) {
 
 void print_error_output(evaluator_record *ev, const char *text) {
     if (ev && ev->stderr_stream)
-        S_newio_fprintf(ev->stderr_stream, "%s", text);
+        s_diagnostic(ev, "%s", text);
     else
         std::fputs(text, stderr);
 }
@@ -202,12 +202,12 @@ void *malloc_piece(size_t bytes, bool *zeroed, evaluator_record *ev) {
                           ev->alloc_frame,
                           static_cast<unsigned long>(reinterpret_cast<uintptr_t>(head)));
             std::fputs(text, stderr);
-            S_terminate(nullptr);
+            s_terminate(nullptr);
         }
         if (ev->cur_arena && ev->cur_arena->used != ev->cur_used)
-            S_terminate("Storage botch: arena->used not tracked");
+            s_terminate("Storage botch: arena->used not tracked");
         if (ev->cur_arena && ev->cur_arena->block != ev->cur_block)
-            S_terminate("Storage botch: arena->block not tracked");
+            s_terminate("Storage botch: arena->block not tracked");
     }
     if (!ev->cur_arena) {
         if (init_state != 2 && ev->alloc_frame == CONSTANT_FRAME) {
@@ -744,7 +744,7 @@ long which_frame(const s_object *fo, long, evaluator_record *ev) {
     if (fo == cons_frame) return CONSTANT_FRAME;
     long session = session_frame_number(fo);
     if (session <= 0) return session;
-    if (!ev->Frames) S_terminate("Invalid assignment outside evaluation");
+    if (!ev->Frames) s_terminate("Invalid assignment outside evaluation");
     s_object **frames = ev->Frames->value.tree;
     long n = ev->Frames->nalloc;
     // The parent chain from the current frame first.

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "classes/classes.h"
+#include "core/class_record.h"
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/evaluator.h"

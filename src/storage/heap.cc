@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/evaluator.h"
-#include "eval/errors.h"
-#include "io/streams.h"
+#include "core/errors.h"
+#include "core/streams_hooks.h"
 #include "platform/posix.h"
 #include "storage/check.h"
 #include "storage/names.h"
@@ -78,7 +78,7 @@ void *raw_alloc(size_t bytes, bool zero) {
 
 void error_output(evaluator_record *ev, const char *text) {
     if (ev && ev->stderr_stream)
-        S_newio_fprintf(ev->stderr_stream, "%s", text);
+        s_diagnostic(ev, "%s", text);
     else
         std::fputs(text, stderr);
 }
@@ -257,7 +257,7 @@ extern "C" S_EXPORT long mem_exceeded(evaluator_record *ev) {
                           "memory limit exceeded (more than %.2f megabytes)", limit / 1000000.0);
             limit_message_made = true;
         }
-        S_terminate(limit_message);
+        s_terminate(limit_message);
     }
     double shown = (limit ? limit : step) / 1000000.0;
     if (s_reload_requested || (ev && ev->quit_flag)) {

@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "classes/classes.h"
+#include "core/class_record.h"
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
-#include "io/streams.h"
+#include "core/streams_hooks.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"
@@ -45,7 +45,7 @@ unsigned long address_of(const void *p) {
 
 void error_output(evaluator_record *ev, const char *text) {
     if (ev->stderr_stream)
-        S_newio_fprintf(ev->stderr_stream, "%s", text);
+        s_diagnostic(ev, "%s", text);
     else
         std::fputs(text, stderr);
 }
