@@ -16,15 +16,15 @@ pcauchy <- function(q, location = 0, scale = 1) .Internal(pcauchy(q, location, s
 qcauchy <- function(p, location = 0, scale = 1) .Internal(qcauchy(p, location, scale), "S_qfuns", T, 2)
 rcauchy <- function(n, location = 0, scale = 1) .Internal(rcauchy(n, location, scale), "S_rfuns", T, 2)
 
-dchisq <- function(x, df) .Internal(dchisq(x, df, 1), "S_dfuns", T, 3)
-pchisq <- function(q, df) .Internal(pchisq(q, df, 1), "S_pfuns", T, 3)
-qchisq <- function(p, df) .Internal(qchisq(p, df, 1), "S_qfuns", T, 3)
-rchisq <- function(n, df) .Internal(rchisq(n, df, 1), "S_rfuns", T, 3)
+dchisq <- function(x, df) .Internal(dchisq(x, df), "S_dfuns", T, 3)
+pchisq <- function(q, df) .Internal(pchisq(q, df), "S_pfuns", T, 3)
+qchisq <- function(p, df) .Internal(qchisq(p, df), "S_qfuns", T, 3)
+rchisq <- function(n, df) .Internal(rchisq(n, df), "S_rfuns", T, 3)
 
-dexp <- function(x, rate = 1) .Internal(dexp(x, rate, 1), "S_dfuns", T, 4)
-pexp <- function(q, rate = 1) .Internal(pexp(q, rate, 1), "S_pfuns", T, 4)
-qexp <- function(p, rate = 1) .Internal(qexp(p, rate, 1), "S_qfuns", T, 4)
-rexp <- function(n, rate = 1) .Internal(rexp(n, rate, 1), "S_rfuns", T, 4)
+dexp <- function(x, rate = 1) .Internal(dexp(x, rate), "S_dfuns", T, 4)
+pexp <- function(q, rate = 1) .Internal(pexp(q, rate), "S_pfuns", T, 4)
+qexp <- function(p, rate = 1) .Internal(qexp(p, rate), "S_qfuns", T, 4)
+rexp <- function(n, rate = 1) .Internal(rexp(n, rate), "S_rfuns", T, 4)
 
 df <- function(x, df1, df2) .Internal(df(x, df1, df2), "S_dfuns", T, 5)
 pf <- function(q, df1, df2) .Internal(pf(q, df1, df2), "S_pfuns", T, 5)
@@ -46,27 +46,27 @@ pnorm <- function(q, mean = 0, sd = 1) .Internal(pnorm(q, mean, sd), "S_pfuns", 
 qnorm <- function(p, mean = 0, sd = 1) .Internal(qnorm(p, mean, sd), "S_qfuns", T, 9)
 rnorm <- function(n, mean = 0, sd = 1) .Internal(rnorm(n, mean, sd), "S_rfuns", T, 9)
 
-dt <- function(x, df) .Internal(dt(x, df, 1), "S_dfuns", T, 11)
-pt <- function(q, df) .Internal(pt(q, df, 1), "S_pfuns", T, 11)
-qt <- function(p, df) .Internal(qt(p, df, 1), "S_qfuns", T, 11)
-rt <- function(n, df) .Internal(rt(n, df, 1), "S_rfuns", T, 11)
+dt <- function(x, df) .Internal(dt(x, df), "S_dfuns", T, 11)
+pt <- function(q, df) .Internal(pt(q, df), "S_pfuns", T, 11)
+qt <- function(p, df) .Internal(qt(p, df), "S_qfuns", T, 11)
+rt <- function(n, df) .Internal(rt(n, df), "S_rfuns", T, 11)
 
 dunif <- function(x, min = 0, max = 1) .Internal(dunif(x, min, max), "S_dfuns", T, 12)
 punif <- function(q, min = 0, max = 1) .Internal(punif(q, min, max), "S_pfuns", T, 12)
 qunif <- function(p, min = 0, max = 1) .Internal(qunif(p, min, max), "S_qfuns", T, 12)
 runif <- function(n, min = 0, max = 1) .Internal(runif(n, min, max), "S_rfuns", T, 12)
 
-dpois <- function(x, lambda) .Internal(dpois(x, lambda, 1), "S_dfuns", T, 13)
-ppois <- function(q, lambda) .Internal(ppois(q, lambda, 1), "S_pfuns", T, 13)
-qpois <- function(p, lambda) .Internal(qpois(p, lambda, 1), "S_qfuns", T, 13)
+dpois <- function(x, lambda) .Internal(dpois(x, lambda), "S_dfuns", T, 13)
+ppois <- function(q, lambda) .Internal(ppois(q, lambda), "S_pfuns", T, 13)
+qpois <- function(p, lambda) .Internal(qpois(p, lambda), "S_qfuns", T, 13)
 
 dbinom <- function(x, size, prob) .Internal(dbinom(x, size, prob), "S_dfuns", T, 14)
 pbinom <- function(q, size, prob) .Internal(pbinom(q, size, prob), "S_pfuns", T, 14)
 qbinom <- function(p, size, prob) .Internal(qbinom(p, size, prob), "S_qfuns", T, 14)
 
-dgeom <- function(x, prob) .Internal(dgeom(x, prob, 1), "S_dfuns", T, 15)
-pgeom <- function(q, prob) .Internal(pgeom(q, prob, 1), "S_pfuns", T, 15)
-qgeom <- function(p, prob) .Internal(qgeom(p, prob, 1), "S_qfuns", T, 15)
+dgeom <- function(x, prob) .Internal(dgeom(x, prob), "S_dfuns", T, 15)
+pgeom <- function(q, prob) .Internal(pgeom(q, prob), "S_pfuns", T, 15)
+qgeom <- function(p, prob) .Internal(qgeom(p, prob), "S_qfuns", T, 15)
 
 dnbinom <- function(x, size, prob) .Internal(dnbinom(x, size, prob), "S_dfuns", T, 16)
 pnbinom <- function(q, size, prob) .Internal(pnbinom(q, size, prob), "S_pfuns", T, 16)
@@ -80,21 +80,21 @@ rweibull <- function(n, shape, scale = 1) .Internal(rweibull(n, shape, scale), "
 # The gamma distribution of a shape, with a rate (the scale's inverse).
 dgamma <- function(x, shape, rate = 1)
 {
-	if(missing(rate)) .Internal(dgamma(x, shape, 1), "S_dfuns", T, 6)
-	else .Internal(dgamma(x * rate, shape, 1), "S_dfuns", T, 6) * rate
+	if(missing(rate)) .Internal(dgamma(x, shape), "S_dfuns", T, 6)
+	else .Internal(dgamma(x * rate, shape), "S_dfuns", T, 6) * rate
 }
 pgamma <- function(q, shape, rate = 1)
 {
-	if(missing(rate)) .Internal(pgamma(q, shape, 1), "S_pfuns", T, 6)
-	else .Internal(pgamma(q * rate, shape, 1), "S_pfuns", T, 6)
+	if(missing(rate)) .Internal(pgamma(q, shape), "S_pfuns", T, 6)
+	else .Internal(pgamma(q * rate, shape), "S_pfuns", T, 6)
 }
 qgamma <- function(p, shape, rate = 1)
 {
-	if(missing(rate)) .Internal(qgamma(p, shape, 1), "S_qfuns", T, 6)
-	else .Internal(qgamma(p, shape, 1), "S_qfuns", T, 6) / rate
+	if(missing(rate)) .Internal(qgamma(p, shape), "S_qfuns", T, 6)
+	else .Internal(qgamma(p, shape), "S_qfuns", T, 6) / rate
 }
 rgamma <- function(n, shape, rate = 1)
 {
-	if(missing(rate)) .Internal(rgamma(n, shape, 1), "S_rfuns", T, 6)
-	else .Internal(rgamma(n, shape, 1), "S_rfuns", T, 6) / rate
+	if(missing(rate)) .Internal(rgamma(n, shape), "S_rfuns", T, 6)
+	else .Internal(rgamma(n, shape), "S_rfuns", T, 6) / rate
 }

@@ -49,8 +49,14 @@ dist_vector dist_arg_vector(s_object *call, s_object *object, const char *name,
 }
 
 // A parameter: doubles the checks may mark in place, so never an object
-// anything else holds; empty counts as one 0.
-dist_vector dist_param_vector(s_object *call, s_object *object, evaluator_record *ev) {
+// anything else holds; empty counts as one 0, and so does an absent one
+// (the S functions of one-parameter distributions pass only two arguments).
+dist_vector dist_param_vector(s_object *call, s_object *args, long i, evaluator_record *ev) {
+    if (!args || i >= args->length) {
+        s_object *zero = alcvec(S_MODE_DOUBLE, 1, ev);
+        return {zero->value.Double, 1};
+    }
+    s_object *object = args->value.tree[i];
     if (not_numeric(object)) s_error_call(call, ev, "Parameter(s) not numeric");
     s_object *d = coevec(object, S_MODE_DOUBLE, 0, 63, ev);
     if (not_numeric(d)) s_error_call(call, ev, "Parameter(s) not numeric");
@@ -221,8 +227,8 @@ s_object *point_entry(s_object *call, s_object *args, const char *name, point_lo
     dist_na_seen = 0;
     dist_vector x = dist_arg_vector(call, arg_element(args, 0), name, ev);
     if (x.n == 0) return alcvec(S_MODE_DOUBLE, 0, ev);
-    dist_vector a = dist_param_vector(call, arg_element(args, 1), ev);
-    dist_vector b = dist_param_vector(call, arg_element(args, 2), ev);
+    dist_vector a = dist_param_vector(call, args, 1, ev);
+    dist_vector b = dist_param_vector(call, args, 2, ev);
     long n = x.n > a.n ? x.n : a.n;
     if (b.n > n) n = b.n;
     s_object *result = alcvec(S_MODE_DOUBLE, n, ev);
@@ -262,8 +268,8 @@ s_object *S_rfuns(s_object *call, s_object *args, evaluator_record *ev) {
     if (n < 0) s_error_call(call, ev, "Requested negative (%ld) sample size", n);
     if (n == 0) return alcvec(S_MODE_DOUBLE, 0, ev);
     s_object *result = alcvec(S_MODE_DOUBLE, n, ev);
-    dist_vector a = dist_param_vector(call, arg_element(args, 1), ev);
-    dist_vector b = dist_param_vector(call, arg_element(args, 2), ev);
+    dist_vector a = dist_param_vector(call, args, 1, ev);
+    dist_vector b = dist_param_vector(call, args, 2, ev);
     r_dist_loop(static_cast<int>(ev->internal_index), result->value.Double, n, a, b, ev);
     return result;
 }

@@ -1,0 +1,31 @@
+# Missing values, illegal parameters and the support rules of the
+# distribution functions: NA where a missing value is used, NaN (printed NA)
+# with one warning per check where a parameter is not allowed.
+# Piped, each task prints its own warnings at its end (checks.piped.out).
+rnorm(2, 0, NA)
+is.na(rnorm(2, c(0, NA)))
+rnorm(2, 0, 0)
+pbinom(3, 2.5, 0.5)
+pbinom(3, NA, 0.5)
+qbinom(1, 10, 0.3)
+pgeom(1, 1)
+pbinom(1, 10, 1)
+punif(0.5, 1, 1)
+punif(c(0.2, 0.5), 0, NA)
+punif(0.5, c(0, 2), c(1, 1))
+punif(0.5, c(0, NA), c(1, 1))
+qnorm(c(-0.1, 0, 1, 1.5))
+qunif(1, 2, 5)
+qbeta(1, 2, 3)
+qchisq(0, 3)
+pnorm(Inf)
+pnorm(c(1, NA, 3))
+dpois(2.5, 3)
+dbinom(11, 10, 0.5)
+pbeta(c(0, 1), 2, 3)
+pnorm(numeric(0), "a")
+pnorm(1:2, c(0, 1, 2))
+sd0 <- 0
+pnorm(1, 0, sd0)
+sd0
+pnorm(c(-1.96, 1.96), sd = numeric(0))

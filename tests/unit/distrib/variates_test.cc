@@ -1,0 +1,108 @@
+// Continuous variates: the first values after set.seed(0) against a
+// replica written from the generators' definitions
+// (golden/make_variates.py), and a Kolmogorov-Smirnov check of each
+// generator's distribution on 10^5 draws at a fixed seed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "distrib/kernels.h"
+#include "distrib/random.h"
+
+namespace {
+
+void start_at(int32_t i) { seed_words_for(i, &seed_congr, &seed_taus); }
+
+using draw = std::function<double(double, double)>;
+
+const std::map<std::string, draw> &generators() {
+    static const std::map<std::string, draw> table = {
+        {"runif", [](double, double) { return S_runif(); }},
+        {"rnorm", [](double, double) { return S_rnorm(); }},
+        {"rexp", [](double, double) { return S_rexp(); }},
+        {"rcauchy", [](double, double) { return S_rcauchy(); }},
+        {"rlogis", [](double, double) { return S_rlogis(); }},
+        {"rweibull", [](double a, double) { return S_rweibull(a); }},
+        {"rlnorm", [](double a, double b) { return S_rlnorm(a, b); }},
+        {"rgamma", [](double a, double) { return S_rgamma(a); }},
+        {"rchisq", [](double a, double) { return S_rchisq(a); }},
+        {"rbeta", [](double a, double b) { return S_rbeta(a, b); }},
+        {"rf", [](double a, double b) { return S_rf(a, b); }},
+        {"rt", [](double a, double) { return S_rt(a); }},
+    };
+    return table;
+}
+
+TEST(DistribVariates, FirstValuesAfterSetseedZero) {
+    const char *root = std::getenv("KELB_SOURCE_DIR");
+    std::ifstream in(std::string(root ? root : ".") + "/tests/unit/distrib/golden/variates.txt");
+    std::string line;
+    int lines = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream f(line);
+        std::string name;
+        double a, b;
+        f >> name >> a >> b;
+        auto g = generators().find(name);
+        ASSERT_NE(g, generators().end()) << name;
+        start_at(0);
+        for (int k = 0; k < 5; k++) {
+            std::string text;
+            f >> text;
+            double want = std::strtod(text.c_str(), nullptr);
+            double got = g->second(a, b);
+            // the same operations in the same order; the C library may
+            // round its logarithms and roots differently in the last place
+            EXPECT_NEAR(got, want, 4e-16 * std::fabs(want)) << name << "(" << a << ", " << b << ") #" << k;
+        }
+        lines++;
+    }
+    EXPECT_GT(lines, 15);
+}
+
+TEST(DistribVariates, DistributionsPassKolmogorovSmirnov) {
+    struct ks_case {
+        const char *what;
+        std::function<double()> draw;
+        std::function<double(double)> cdf;
+    } cases[] = {
+        {"runif", [] { return S_runif(); }, [](double x) { return x; }},
+        {"rnorm", [] { return S_rnorm(); }, [](double x) { return S_pnorm(x); }},
+        {"rexp", [] { return S_rexp(); }, [](double x) { return S_pexp(x); }},
+        {"rgamma(0.3)", [] { return S_rgamma(0.3); }, [](double x) { return S_pgamma(x, 0.3); }},
+        {"rgamma(3.5)", [] { return S_rgamma(3.5); }, [](double x) { return S_pgamma(x, 3.5); }},
+        {"rgamma(11)", [] { return S_rgamma(11); }, [](double x) { return S_pgamma(x, 11); }},
+        {"rgamma(40.2)", [] { return S_rgamma(40.2); }, [](double x) { return S_pgamma(x, 40.2); }},
+        {"rbeta(2, 3)", [] { return S_rbeta(2, 3); }, [](double x) { return S_pbeta(x, 2, 3); }},
+        {"rt(5)", [] { return S_rt(5); }, [](double x) { return S_pt(x, 5); }},
+        {"rf(4, 7)", [] { return S_rf(4, 7); }, [](double x) { return S_pf(x, 4, 7); }},
+        {"rcauchy", [] { return S_rcauchy(); }, [](double x) { return S_pcauchy(x); }},
+        {"rlogis", [] { return S_rlogis(); }, [](double x) { return S_plogis(x); }},
+        {"rweibull(2.5)", [] { return S_rweibull(2.5); }, [](double x) { return S_pweibull(x, 2.5); }},
+    };
+    const int n = 100000;
+    std::vector<double> x(n);
+    for (auto &c : cases) {
+        start_at(7);
+        for (double &v : x) v = c.draw();
+        std::sort(x.begin(), x.end());
+        double d = 0;
+        for (int i = 0; i < n; i++) {
+            double f = c.cdf(x[i]);
+            d = std::max({d, f - static_cast<double>(i) / n, static_cast<double>(i + 1) / n - f});
+        }
+        // 1.95 / sqrt(n): the 0.1% point of the Kolmogorov statistic
+        EXPECT_LT(d * std::sqrt(static_cast<double>(n)), 1.95) << c.what;
+    }
+}
+
+}  // namespace
