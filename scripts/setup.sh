@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build and the tests need are installed
-# (clang builds the fuzz targets).
+# (clang builds the fuzz targets; numpy is the peer of bench/side_by_side.py).
 # As root it installs what is missing; otherwise it prints the exact
 # apt-get line and fails, so nothing is half-installed behind the user's back.
 set -eu
 
 packages=(build-essential cmake ninja-build libgtest-dev libgmock-dev
           libbenchmark-dev libblas-dev liblapack-dev libopenblas-dev
-          libf2c2-dev gfortran clang libclang-rt-14-dev)
+          libf2c2-dev gfortran clang libclang-rt-14-dev
+          python3-numpy)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -16,12 +16,8 @@
 lapply <- function(X, FUN, ...)
 {
 	FUN <- .apply.fun(FUN)
-	n <- length(X)
-	value <- vector("list", n)
-	# value[i] <- list(...) and not value[[i]] <- ..., so that a NULL
-	# result is kept as a component instead of deleting one.
-	if(n > 0)
-		for(i in 1:n) value[i] <- list(FUN(X[[i]], ...))
+	# The engine's loop binds .x to each element here and evaluates the call.
+	value <- .Call("s_list_apply", as.list(X), Quote(FUN(.x, ...)), ".x")
 	names(value) <- names(X)
 	value
 }
@@ -38,18 +34,22 @@ sapply <- function(X, FUN, ..., simplify = T, USE.NAMES = T)
 	if(simplify && length(value)) .simplify.values(value) else value
 }
 
+# The lengths of the values of a list, or NULL when one is neither a vector
+# nor a list (a function or a call, say).
+.value.lengths <- function(value)
+{
+	lengths <- .Call("s_list_lengths", value)
+	if(any(is.na(lengths))) NULL else lengths
+}
+
 # The list of values as a vector or matrix when their lengths agree, and
-# when none is itself a list or a language object; else the list itself.
+# when each is a vector or a list; else the list itself.
 .simplify.values <- function(value)
 {
 	n <- length(value)
-	lengths <- integer(n)
-	for(i in 1:n) {
-		v <- value[[i]]
-		if(!any(mode(v) == c("logical", "numeric", "complex", "character", "raw", "list")))
-			return(value)
-		lengths[i] <- length(v)
-	}
+	lengths <- .value.lengths(value)
+	if(is.null(lengths))
+		return(value)
 	common <- lengths[1]
 	if(any(lengths != common) || common == 0)
 		return(value)
@@ -90,10 +90,8 @@ tapply <- function(X, INDEX, FUN = NULL, ..., simplify = T)
 	used <- sort(cell[!duplicated(cell) & !is.na(cell)])
 	groups <- .Internal(split(X, as.integer(match(cell, used)), length(used)), "S_split_atomic", T, 0)
 	found <- lapply(groups, FUN, ...)
-	single <- T
-	for(v in found)
-		if(length(v) != 1 || !any(mode(v) == c("logical", "numeric", "complex", "character")))
-			single <- F
+	lengths <- .value.lengths(found)
+	single <- !is.null(lengths) && all(lengths == 1) && !any(unlist(lapply(found, is.list)))
 	if(simplify && single) {
 		# match() leaves the cells without values NA.
 		value <- unlist(found, use.names = F)[match(1:cells, used)]
@@ -123,21 +121,23 @@ mapply <- function(FUN, ..., MoreArgs = NULL, SIMPLIFY = T)
 	if(length(args))
 		for(j in 1:length(args)) lengths[j] <- length(args[[j]])
 	n <- if(length(args) && all(lengths > 0)) max(lengths) else 0
-	value <- vector("list", n)
-	if(n > 0)
-		for(i in 1:n) {
-			call.args <- vector("list", length(args))
-			names(call.args) <- names(args)
-			for(j in 1:length(args))
-				call.args[j] <- list(args[[j]][[(i - 1) %% lengths[j] + 1]])
-			fc <- c(list(FUN), call.args, MoreArgs)
-			mode(fc) <- "call"
-			value[i] <- list(eval(fc))
-		}
-	first <- args[[1]]
+	value <- lapply(if(n) 1:n else integer(0), .mapply.one, FUN, args, lengths, MoreArgs)
+	first <- if(length(args)) args[[1]] else NULL
 	if(length(names(first))) names(value) <- names(first)
 	else if(mode(first) == "character") names(value) <- first
 	if(SIMPLIFY && n) .simplify.values(value) else value
+}
+
+# The i-th call of mapply: FUN of the i-th elements of args, recycled.
+.mapply.one <- function(i, FUN, args, lengths, MoreArgs)
+{
+	call.args <- vector("list", length(args))
+	names(call.args) <- names(args)
+	for(j in 1:length(args))
+		call.args[j] <- list(args[[j]][[(i - 1) %% lengths[j] + 1]])
+	fc <- c(list(FUN), call.args, MoreArgs)
+	mode(fc) <- "call"
+	eval(fc)
 }
 
 # FUN of each row (MARGIN 1), column (MARGIN 2) or cell of the extents in
@@ -165,19 +165,16 @@ apply <- function(X, MARGIN, FUN, ...)
 	n <- prod(d[MARGIN])
 	piece.dim <- if(length(inner) > 1) d[inner] else NULL
 	piece.labels <- if(length(labels)) labels[inner] else NULL
-	value <- vector("list", n)
-	data <- as.vector(X)
-	if(n > 0)
-		for(i in 1:n) {
-			piece <- if(size) data[(i - 1) * size + 1:size] else data[0]
-			if(length(piece.dim)) {
-				dim(piece) <- piece.dim
-				if(length(piece.labels)) dimnames(piece) <- piece.labels
-			}
-			else if(length(piece.labels) && length(piece.labels[[1]]))
-				names(piece) <- piece.labels[[1]]
-			value[i] <- list(FUN(piece, ...))
-		}
+	piece.names <- if(length(piece.labels)) piece.labels[[1]] else NULL
+	value <- if(n == 0) list() else {
+		pieces <- .Internal(split(as.vector(X), rep(1:n, each = size), n), "S_split_atomic", T, 0)
+		call <- if(length(piece.dim) && length(piece.labels))
+				Quote({ dim(.x) <- piece.dim; dimnames(.x) <- piece.labels; FUN(.x, ...) })
+			else if(length(piece.dim)) Quote({ dim(.x) <- piece.dim; FUN(.x, ...) })
+			else if(length(piece.names)) Quote({ names(.x) <- piece.names; FUN(.x, ...) })
+			else Quote(FUN(.x, ...))
+		.Call("s_list_apply", pieces, call, ".x")
+	}
 	margin.labels <- if(length(labels)) labels[MARGIN] else NULL
 	has.labels <- F
 	for(l in margin.labels) if(length(l)) has.labels <- T

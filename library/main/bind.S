@@ -15,11 +15,13 @@ rep <- function(x, times = 1, length.out = NULL, each = 1)
 	x[i]
 }
 
+# deparse.level goes by name, so that methods for data frames and other
+# classes do not take it for one of the objects to bind.
 cbind <- function(..., deparse.level = 1)
-.Internal(cbind(..., deparse.level), "S_rcbind", T, 1)
+.Internal(cbind(..., deparse.level = deparse.level), "S_rcbind", T, 1)
 
 rbind <- function(..., deparse.level = 1)
-.Internal(rbind(..., deparse.level), "S_rcbind", T, 0)
+.Internal(rbind(..., deparse.level = deparse.level), "S_rcbind", T, 0)
 
 # The groups of f and the group of each of its values: the levels of f (a
 # category or factor), else the sorted distinct values of f.

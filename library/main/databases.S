@@ -109,10 +109,7 @@ data.dump <- function(list, file = "dumpdata", where = 1, meta = 0, old = F, tes
 data.restore <- function(file, verbose = F, where = 1)
 invisible(.Call("data_restore", file, verbose, where))
 
-# The text dump of the older releases is gone from the engine: these report
-# that and point to data.dump and data.restore.
-dump <- function(list, fileout = "dumpdata", where = 1)
-.Internal(dump(list, fileout, where), "S_dump", T, 0)
-
+# The text restore of the older releases is gone from the engine: this
+# reports that and points to data.restore (dump is written in S, files.S).
 restore <- function(file, where = 1)
 .Internal(restore(file, where), "S_restore", T, 0)

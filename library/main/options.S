@@ -14,12 +14,26 @@ options <- function(...)
 	current <- .Options
 	if(length(args) == 0)
 		return(current)
+	# A list of settings, as options() gave them back: options(old).
+	if(length(args) == 1 && is.null(names(args)) && is.list(args[[1]]))
+		args <- args[[1]]
 	if(is.null(names(args)))
 		return(current[unlist(args)])
 	.Call("s_set_options", args)
+	invisible(.set.options(args, checked = T))
+}
+
+# Sets the options of a named list, checked by the engine first (unless
+# that was done), and gives their old values visibly, so that a function
+# can put them back on exit without hiding the value of the line that
+# called it.
+.set.options <- function(args, checked = F)
+{
+	if(!checked) .Call("s_set_options", args)
+	current <- .Options
 	old <- current[names(args)]
 	for(name in names(args))
 		current[[name]] <- args[[name]]
 	.Internal(assign(".Options", current, 0), "S_assign", T, 0)
-	invisible(old)
+	old
 }

@@ -6,9 +6,15 @@ print(object)
 print <- function(x, ...)
 UseMethod("print")
 
-# Functions and expressions print as their source text.
-print.default <- function(x, ...)
+# Functions and expressions print as their source text.  digits stands in
+# for options("digits") while x prints; quote F shows character values
+# without their quotes.
+print.default <- function(x, digits = NULL, quote = T, ...)
 {
+	if(length(digits)) {
+		old <- .set.options(list(digits = digits))
+		on.exit(.set.options(old))
+	}
 	m <- mode(x)
 	if(m == "NULL")
 		cat("NULL\n")
@@ -18,16 +24,16 @@ print.default <- function(x, ...)
 		else cat(m, "(0)\n", sep = "")
 	}
 	else if(m == "list")
-		.print.components(x, "")
+		.print.components(x, "", quote)
 	else if(any(m == c("logical", "numeric", "complex", "character")) && length(dim(x)) == 2)
-		.print.matrix(x)
+		.print.matrix(x, quote && m == "character")
 	else if(any(m == c("logical", "numeric", "complex", "character")) && length(dim(x)) > 2)
-		.print.array(x)
+		.print.array(x, quote && m == "character")
 	else if(any(m == c("logical", "numeric", "complex", "character")) &&
 		length(names(x)) && is.null(dim(x)))
-		.print.named(x)
+		.print.named(x, quote)
 	else if(any(m == c("logical", "numeric", "complex", "character", "raw")))
-		.Call("s_pratom", x, T, T)
+		.Call("s_pratom", x, T, quote)
 	else dput(x)
 	invisible(x)
 }
@@ -35,19 +41,23 @@ print.default <- function(x, ...)
 # A named vector: the names above the values, all in columns of one width
 # (right-justified, a blank before each), as many columns a line as the
 # width option allows.
-.print.named <- function(x)
+.print.named <- function(x, quote = T)
 {
-	if(mode(x) == "character") {
+	if(mode(x) == "character" && quote) {
 		# Quoted and escaped as the source text writes them.
 		values <- character(length(x))
 		for(i in 1:length(x)) values[i] <- deparse(as.vector(x[i]))
+	}
+	else if(mode(x) == "character") {
+		values <- as.vector(x)
+		values[is.na(values)] <- "NA"
 	}
 	else values <- .Call("s_pratom", x, F, F)
 	labels <- names(x)
 	labels[is.na(labels)] <- ""
 	width <- max(nchar(values), nchar(labels))
-	values <- .pad.left(values, width)
-	labels <- .pad.left(labels, width)
+	values <- .pad.text(values, width, "right")
+	labels <- .pad.text(labels, width, "right")
 	per.line <- max(1, options("width")[[1]] %/% (width + 1))
 	first <- 1
 	while(first <= length(x)) {
@@ -59,8 +69,9 @@ print.default <- function(x, ...)
 }
 
 # A matrix in blocks of the columns that fit the width, labelled by its
-# dimnames, or by [i,] and [,j] where it has none.
-.print.matrix <- function(x)
+# dimnames, or by [i,] and [,j] where it has none; right puts character
+# values at the right of their columns.
+.print.matrix <- function(x, quote = mode(x) == "character", right = F)
 {
 	d <- dim(x)
 	labels <- dimnames(x)
@@ -68,13 +79,13 @@ print.default <- function(x, ...)
 	columns <- if(length(labels) >= 2) labels[[2]] else NULL
 	if(is.null(rows) && d[1] > 0) rows <- paste("[", 1:d[1], ",]", sep = "")
 	if(is.null(columns) && d[2] > 0) columns <- paste("[,", 1:d[2], "]", sep = "")
-	.Call("s_prmatrix", x, rows, columns, mode(x) == "character", F)
+	.Call("s_prmatrix", x, rows, columns, quote, right)
 }
 
 # An array of three or more extents as the matrices of its first two, one
 # after another, each under the line ", , k, l" naming the cell of the
 # other extents it belongs to (by their dimnames where they have them).
-.print.array <- function(x)
+.print.array <- function(x, quote = mode(x) == "character")
 {
 	d <- dim(x)
 	labels <- dimnames(x)
@@ -93,7 +104,7 @@ print.default <- function(x, ...)
 		slice <- if(size) as.vector(x)[(s - 1) * size + 1:size] else vector(mode(x), 0)
 		dim(slice) <- d[1:2]
 		if(length(labels)) dimnames(slice) <- c(rows, columns)
-		.print.matrix(slice)
+		.print.matrix(slice, quote)
 		cat("\n")
 		# The next cell of the other extents, the first of them fastest.
 		j <- 1
@@ -106,20 +117,10 @@ print.default <- function(x, ...)
 	}
 }
 
-# The texts with blanks put before them to the given width.
-.pad.left <- function(text, width)
-{
-	for(i in 1:length(text)) {
-		n <- width - nchar(text[i])
-		if(n > 0) text[i] <- paste(paste(rep(" ", n), collapse = ""), text[i], sep = "")
-	}
-	text
-}
-
 # The components of a list one after another, each under its tag ($name:
 # or [[i]]:, after the tags of the lists it lies in) and followed by an
 # empty line; components that are lists themselves are opened likewise.
-.print.components <- function(x, prefix)
+.print.components <- function(x, prefix, quote = T)
 {
 	tags <- names(x)
 	for(i in 1:length(x)) {
@@ -128,10 +129,10 @@ print.default <- function(x, ...)
 		else tag <- paste(prefix, "[[", i, "]]", sep = "")
 		component <- x[[i]]
 		if(length(component) > 0 && class(component) == "list")
-			.print.components(component, tag)
+			.print.components(component, tag, quote)
 		else {
 			cat(tag, ":\n", sep = "")
-			print(component)
+			if(quote) print(component) else print(component, quote = F)
 			cat("\n")
 		}
 	}

@@ -148,6 +148,7 @@ s_object *set_attr(s_object *x, const char *name, s_object *value, evaluator_rec
             long p = x_which_comp(name, x, ev);
             if (p == 0) {
                 if (!null_value) {
+                    tag_named_components(x, ev);
                     append_data(x, x->length, 1, nullptr, ev);
                     x->value.tree[x->length - 1] = value;
                 }

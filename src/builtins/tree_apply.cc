@@ -1,9 +1,13 @@
 // The walk of a recursive object that applies an S expression to the nodes
-// of given classes, collecting the values or replacing the nodes.
+// of given classes, collecting the values or replacing the nodes; and the
+// same binding and evaluation over the elements of one list.
 #include "builtins/tree_apply.h"
 
+#include <cstring>
+#include <exception>
 #include <vector>
 
+#include "builtins/attributes.h"
 #include "builtins/structure.h"
 #include "classes/classes.h"
 #include "classes/elements.h"
@@ -31,8 +35,13 @@ struct tree_walk {
     long frame;                // evaluation frame of the walk
     evaluator_record *ev;
     std::vector<std::pair<s_object *, int>> held;
+    int unwinding = std::uncaught_exceptions();
 
+    // An error in the expression has freed the evaluation frames before it
+    // unwinds through here, and what was held in them with it: give the
+    // counts back only when the walk ends normally.
     ~tree_walk() {
+        if (std::uncaught_exceptions() > unwinding) return;
         for (auto &h : held) decr_ref_count(h.first, h.second, nullptr, ev);
     }
     s_object *hold(s_object *x, int level) {
@@ -124,4 +133,38 @@ extern "C" S_EXPORT s_object *s_tree_apply(s_object *tree, s_object *expression,
     walk.frame = ev->cur_frame;
     walk.hold(tree, 1);
     return replacing ? walk.replace(tree, 1) : walk.collect(tree, 1);
+}
+
+extern "C" S_EXPORT s_object *s_list_apply(s_object *list, s_object *expression, s_object *name) {
+    evaluator_record *ev = S_evaluator;
+    if (list->mode != S_MODE_LIST) s_error(ev, "s_list_apply needs a list");
+    tree_walk walk{};
+    walk.ev = ev;
+    walk.expression = s_protect_object(expression, ev);
+    walk.variable = make_name(string_value(name, ev), ev);
+    walk.frame = ev->cur_frame;
+    walk.hold(list, 1);
+    long n = list->length;
+    // One pass, each value stored as it comes: linear in the length.
+    s_object *value = walk.hold(alcvec(S_MODE_LIST, n, ev), 0);
+    for (long i = 0; i < n; i++) s_set_element(value, i, walk.value_at(list->value.tree[i]), ev);
+    return value;
+}
+
+extern "C" S_EXPORT s_object *s_list_lengths(s_object *list) {
+    evaluator_record *ev = S_evaluator;
+    if (list->mode != S_MODE_LIST) s_error(ev, "s_list_lengths needs a list");
+    static const char *const vector_modes[] = {"logical", "numeric", "complex", "character", "raw", "list"};
+    long n = list->length;
+    s_object *value = alcvec(S_MODE_INT, n, ev);
+    for (long i = 0; i < n; i++) {
+        s_object *x = list->value.tree[i];
+        const char *mode = string_value(get_mode_name(x, 0, ev), ev);
+        bool vector = false;
+        for (const char *m : vector_modes) vector = vector || std::strcmp(mode, m) == 0;
+        long length = vector ? get_length2(x, ev) : -1;
+        value->value.Long[i] = vector && length <= INT32_MAX ? static_cast<int32_t>(length)
+                                                             : static_cast<int32_t>(S_NA_WORD);
+    }
+    return value;
 }

@@ -27,6 +27,7 @@ s_object **old_vectors = nullptr;        // old-style class vectors by number - 
 s_object *names_vector = nullptr;        // permanent character vector of names
 int32_t count = 0;                       // highest number given
 int32_t capacity = 0;                    // entries of the three arrays
+int32_t builtin_count = 0;               // classes numbered by start-up
 bool classes_changed = false;            // set when a class was unset
 
 constexpr int32_t first_capacity = 50;
@@ -142,6 +143,9 @@ s_object *make_class_as_char(class_record *cl, evaluator_record *ev) {
 
 int32_t class_count() { return count; }
 
+void set_builtin_class_count(int32_t n) { builtin_count = n; }
+int32_t builtin_class_count() { return builtin_count; }
+
 class_record *class_by_number(int32_t number) {
     return number >= 1 && number <= count ? records[number - 1] : nullptr;
 }
@@ -188,7 +192,7 @@ void classes_initCleanup(evaluator_record *ev) {
     old_records = nullptr;
     old_vectors = nullptr;
     names_vector = nullptr;
-    count = capacity = 0;
+    count = capacity = builtin_count = 0;
     classes_changed = false;
 }
 

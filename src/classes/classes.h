@@ -61,6 +61,10 @@ inline s_object *class_name_vector(class_record *cl, evaluator_record *ev) {
 
 // Class count and records by number (1-based; null outside 1..count).
 int32_t class_count();
+// The classes numbered by the engine's start-up (1..n) are its own classes;
+// records numbered later name classes the engine does not define.
+void set_builtin_class_count(int32_t n);
+int32_t builtin_class_count();
 class_record *class_by_number(int32_t number);
 // Old-style inheritance by number: the null-terminated superclass array and
 // the class vector; null when none is recorded.
@@ -114,6 +118,9 @@ int inherits_directly(class_record *from, class_record *to, evaluator_record *ev
 s_object *as_class(s_object *object, class_record *cl, int check, evaluator_record *ev);
 // Sets the object's class from a character vector (NULL or empty removes it).
 void set_class(s_object *object, s_object *classes, evaluator_record *ev);
+// A named vector knows its data and names by place; before it gets another
+// class or attribute they are tagged ".Data" and ".Names".
+void tag_named_components(s_object *object, evaluator_record *ev);
 // The old-style class vector of a class, or its name vector.
 s_object *old_is_classes(class_record *cl, evaluator_record *ev);
 // Gives an old object its class; returns it.

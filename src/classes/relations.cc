@@ -83,9 +83,26 @@ void take_header(s_object *x, s_object *converted) {
 
 // ---- definitions -------------------------------------------------------------
 
-int find_class_rep(class_record *, evaluator_record *) {
-    // No meta databases are searched yet: as with an empty search list, no
-    // definition is found and the record is left as it is.
+int find_class_rep(class_record *cl, evaluator_record *ev) {
+    // No meta databases are searched yet, so no definition is ever found.
+    // The engine's own classes (numbered at start-up) are left as they are,
+    // as their definitions would come from the system chapters.  Any other
+    // class is then undefined: looked for, virtual, without prototype, that
+    // is an old-style class, whose objects keep their attributes.
+    if (!cl || cl == s_COMMON_class) return 0;
+    if (!cl->number) make_s_class(cl->name, 1, ev);
+    if (cl->number <= builtin_class_count()) return 0;
+    if (!cl->meta_name) {
+        size_t len = std::strlen(cl->name);
+        char *meta = static_cast<char *>(S_ok_malloc(len + 3, ev));
+        meta[0] = 'C';
+        meta[1] = '#';
+        std::memcpy(meta + 2, cl->name, len + 1);
+        cl->meta_name = meta;
+    }
+    cl->prototype = nullptr;
+    cl->is_virtual = 1;
+    if (!cl->name_vector) make_class_as_char(cl, ev);
     return 0;
 }
 
@@ -167,8 +184,16 @@ s_object *as_class(s_object *object, class_record *cl, int check, evaluator_reco
 
 // ---- setting classes --------------------------------------------------------------
 
+void tag_named_components(s_object *object, evaluator_record *ev) {
+    if (object->Class != s_named_class || object->mode != S_MODE_STRUCTURE || object->length != 2)
+        return;
+    object->value.tree[0]->name = make_name(".Data", ev)->value.Char;
+    object->value.tree[1]->name = make_name(".Names", ev)->value.Char;
+}
+
 void set_class(s_object *object, s_object *classes, evaluator_record *ev) {
     if (!object) return;
+    tag_named_components(object, ev);
     long n = 0;
     if (classes && classes != S_void && classes->mode != S_MODE_NULL) {
         classes = coevec(classes, S_MODE_CHAR, 1, 1, ev);

@@ -72,8 +72,10 @@ bool is_function_object(s_object *object, evaluator_record *ev) {
            (object->Class == s_function_class || class_extends(object->Class, s_function_class, ev));
 }
 
+bool audit_on(evaluator_record *ev) { return audit_stream && ev->options && ev->options->audit > 0; }
+
 void write_audit(const char *kind, const char *path, const char *name, long time, evaluator_record *ev) {
-    if (!audit_stream || !ev->options || ev->options->audit <= 0) return;
+    if (!audit_on(ev)) return;
     S_newio_fprintf(audit_stream, "#~%s \"%s/%s\" %ld ...\n", kind, path, name, time);
     S_newio_fflush(audit_stream);
 }
@@ -221,6 +223,28 @@ void check_generic_assign(const char *name, long db, int mode, evaluator_record 
 
 // ---- storing ---------------------------------------------------------------------------------
 
+namespace {
+
+// The commit's group of object-file replacements, while one is open.
+durable_rename_group *group = nullptr;
+
+[[noreturn]] void commit_failure(const durable_rename_failure &failed, evaluator_record *ev) {
+    const char *text = std::strerror(failed.error);
+    s_error(ev,
+            "Could not commit assignment of \"%s\" - Data is on file \"%s\" (rename->%d, "
+            "errno=%d, strerror=%s)",
+            failed.label.c_str(), failed.from.c_str(), -1, failed.error, text ? text : "<unknown errno>");
+}
+
+// The prefix of the temporaries that hold the object files being written.
+std::string object_temp_prefix() {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "___%x", static_cast<unsigned>(QvGetpid()));
+    return buffer;
+}
+
+}  // namespace
+
 s_object *db_put_data(const char *name, long db, s_object *object, evaluator_record *ev) {
     ensure_db_table(ev);
     db_record *r = db_at(db);
@@ -289,6 +313,11 @@ s_object *db_put_data(const char *name, long db, s_object *object, evaluator_rec
         if (r->objects) {
             int32_t slot = -1;
             if (object_lookup(name, charmash(name), r->objects, &slot)) db_rm_from_map(name, r->objects, slot, ev);
+        }
+        // The audit line tells the file's time: its rename is made first.
+        if (audit_on(ev) && group) {
+            durable_rename_failure failed;
+            if (!group->flush(&failed)) commit_failure(failed, ev);
         }
         write_audit("put", path.c_str(), name, file_mod_time(name, db, ev), ev);
         break;
@@ -458,9 +487,20 @@ void commit_assigns(long discard, evaluator_record *ev) {
         }
         create_special_names(stored, work, ev);
     }
+    // Two phases: every object file is written under its temporary name;
+    // then all are flushed to the disk, renamed, and the directory is
+    // flushed once (in groups of a few dozen).
+    bool grouped = !no_search_list && w && w->kind == DB_DIRECTORY;
+    durable_rename_group renames(grouped ? directory : std::string(), object_temp_prefix());
+    struct open_group {
+        durable_rename_group *saved;
+        explicit open_group(durable_rename_group *g) : saved(group) { group = g; }
+        ~open_group() { group = saved; }
+    } opened(grouped ? &renames : nullptr);
     for (auto &[name, value] : entries) {
         const char *text = name->value.Char;
         if (skip_last && std::strcmp(text, skip_last) == 0) continue;
+        renames.label(text);
         if (reinterpret_cast<s_object *>(value) == removal_marker()) {
             db_list_lock held(ev);
             if (read_data_ex(text, 0, 0, 1, work, 0, nullptr, ev, 0, 0)) do_rm(name, work, 0, ev);
@@ -501,6 +541,8 @@ void commit_assigns(long discard, evaluator_record *ev) {
             if (ev->options) ev->options->warn = warn;
         }
     }
+    durable_rename_failure failed;
+    if (!renames.flush(&failed)) commit_failure(failed, ev);
     special_names.flush();
 }
 

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -35,6 +36,8 @@ long native_pwrite(int fd, const void *bytes, size_t n, long offset) {
 }
 long native_read(int fd, void *bytes, size_t n) { return ::read(fd, bytes, n); }
 int native_fsync(int fd) { return ::fsync(fd); }
+// Starts writing a file's dirty data to the disk without waiting for it.
+void native_start_writeback(int fd) { ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); }
 int native_close(int fd) { return ::close(fd); }
 long native_lseek(int fd, long offset, int whence) {
     return static_cast<long>(::lseek(fd, static_cast<off_t>(offset), whence));
@@ -48,6 +51,13 @@ int native_lstat(const char *path, struct stat *st) { return ::lstat(path, st); 
 // A temporary counter shared by every temporary the process makes.
 unsigned temp_counter = 0;
 
+// The group of replacements open on this thread, if any.
+thread_local durable_rename_group *open_group = nullptr;
+
+// Temporaries one group keeps at most before it renames them: the names of
+// one prefix run out at 78.
+constexpr size_t GROUP_LIMIT = 64;
+
 }  // namespace
 
 // ---- descriptors --------------------------------------------------------------
@@ -59,8 +69,11 @@ int durable_create_temp(const std::string &dir, const std::string &prefix, std::
         std::string candidate = dir + "/" + prefix + c;
         int fd = QvOpen(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL);
         if (fd >= 0) {
-            temp_counter += static_cast<unsigned>(attempt);
+            // The next temporary starts past this one, which may still be
+            // waiting for its rename in a group.
+            temp_counter += static_cast<unsigned>(attempt) + 1;
             *path = candidate;
+            if (open_group) open_group->made_temp(dir, prefix, candidate, fd);
             return fd;
         }
         // A name left by an earlier failure may hold data: never reuse it.
@@ -106,12 +119,14 @@ bool durable_pwrite_all(int fd, const void *bytes, size_t n, long offset) {
 }
 
 bool durable_sync(int fd) {
+    if (open_group && open_group->defer_sync(fd)) return true;
     while (native_fsync(fd) != 0)
         if (errno != EINTR) return false;
     return true;
 }
 
 bool durable_sync_dir(const std::string &dir) {
+    if (open_group && open_group->skip_dir_sync(dir)) return true;
     int fd = QvOpen(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return false;
     bool ok = durable_sync(fd);
@@ -134,6 +149,7 @@ bool durable_truncate(int fd, long length) { return native_ftruncate(fd, length)
 // ---- names ----------------------------------------------------------------------
 
 bool durable_rename(const std::string &from, const std::string &to) {
+    if (open_group && open_group->defer_rename(from, to)) return true;
     return QvRename(from.c_str(), to.c_str()) == 0;
 }
 
@@ -205,6 +221,113 @@ bool durable_backup(const std::string &path, const std::string &target) {
     }
     if (ok) durable_sync_dir(dir);
     return ok;
+}
+
+// ---- a group of replacements -----------------------------------------------------------
+
+durable_rename_group::durable_rename_group(const std::string &dir, const std::string &prefix)
+    : dir_(dir), prefix_(prefix) {
+    if (dir_.empty()) return;
+    outer_ = open_group;
+    open_group = this;
+}
+
+durable_rename_group::~durable_rename_group() {
+    if (dir_.empty()) return;
+    durable_rename_failure ignored;
+    flush(&ignored);
+    open_group = outer_;
+}
+
+void durable_rename_group::label(const std::string &text) { label_ = text; }
+
+void durable_rename_group::made_temp(const std::string &dir, const std::string &prefix,
+                                     const std::string &path, int fd) {
+    if (dir != dir_ || prefix != prefix_) return;
+    struct stat st;
+    if (QvFstat(fd, &st) != 0) return;
+    temps_.push_back({path, fd, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), false});
+}
+
+bool durable_rename_group::defer_sync(int fd) {
+    struct stat st;
+    for (temp &t : temps_) {
+        if (t.fd != fd || t.sync) continue;
+        // The descriptor may have been closed and its number reused.
+        if (QvFstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_dev) != t.device ||
+            static_cast<uint64_t>(st.st_ino) != t.inode)
+            return false;
+        native_start_writeback(fd);
+        t.sync = true;
+        return true;
+    }
+    return false;
+}
+
+bool durable_rename_group::defer_rename(const std::string &from, const std::string &to) {
+    if (durable_dirname(to) != dir_) return false;
+    auto made = std::find_if(temps_.begin(), temps_.end(), [&](const temp &t) { return t.path == from; });
+    if (made == temps_.end()) return false;
+    bool sync = made->sync;
+    temps_.erase(made);
+    renames_.push_back({from, to, label_, sync});
+    if (renames_.size() < GROUP_LIMIT) return true;
+    apply();
+    if (failure_.error && failure_.from == from) {
+        // This rename's failure is its caller's to report, now.
+        errno = failure_.error;
+        failure_ = {};
+        return false;
+    }
+    return true;
+}
+
+bool durable_rename_group::skip_dir_sync(const std::string &dir) {
+    if (dir != dir_) return false;
+    dir_dirty_ = true;
+    return true;
+}
+
+void durable_rename_group::apply() {
+    // Out of the group, so that the flushes below are made.
+    durable_rename_group *self = open_group;
+    open_group = nullptr;
+    // Every file's data is on the disk before any of them takes its name.
+    std::vector<bool> flushed(renames_.size(), true);
+    for (size_t i = 0; i < renames_.size(); i++) {
+        const pending &p = renames_[i];
+        if (!p.sync) continue;
+        int fd = QvOpen(p.from.c_str(), O_RDONLY);
+        bool ok = fd >= 0;
+        int err = errno;
+        if (ok) {
+            ok = durable_sync(fd);
+            err = errno;
+            native_close(fd);
+        }
+        if (!ok) {
+            flushed[i] = false;
+            if (!failure_.error) failure_ = {p.from, p.to, p.label, err ? err : EIO};
+        }
+    }
+    for (size_t i = 0; i < renames_.size(); i++) {
+        const pending &p = renames_[i];
+        if (!flushed[i] || QvRename(p.from.c_str(), p.to.c_str()) == 0) continue;
+        if (!failure_.error) failure_ = {p.from, p.to, p.label, errno};
+    }
+    bool sync = dir_dirty_ || !renames_.empty();
+    renames_.clear();
+    dir_dirty_ = false;
+    if (sync) durable_sync_dir(dir_);
+    open_group = self;
+}
+
+bool durable_rename_group::flush(durable_rename_failure *failed) {
+    apply();
+    if (!failure_.error) return true;
+    *failed = failure_;
+    failure_ = {};
+    return false;
 }
 
 // ---- the directory lock ------------------------------------------------------------

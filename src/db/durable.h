@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct evaluator_record;
 
@@ -51,6 +52,62 @@ bool durable_link(const std::string &from, const std::string &to);
 bool durable_backup(const std::string &path, const std::string &target);
 // The directory part of a path ("." for a bare name).
 std::string durable_dirname(const std::string &path);
+
+// ---- a group of replacements ----------------------------------------------------
+
+// While a group is open (one per thread), the files made by
+// durable_create_temp with the group's prefix in its directory are renamed
+// over their targets only when the group is flushed, all in the order
+// their renames were asked, and the directory is then flushed once.  Each
+// temporary is complete and flushed before its rename is asked, so every
+// name still holds its old or its new contents at every moment; the group
+// saves the flush of the directory per file.  A flush of the group's
+// directory asked while it is open waits for the group's flush.
+struct durable_rename_failure {
+    std::string from, to, label;
+    int error = 0;
+};
+class durable_rename_group {
+  public:
+    // An empty directory makes an idle group.
+    durable_rename_group(const std::string &dir, const std::string &prefix);
+    // Applies what is pending (failures leave their temporaries).
+    ~durable_rename_group();
+    durable_rename_group(const durable_rename_group &) = delete;
+    durable_rename_group &operator=(const durable_rename_group &) = delete;
+    // The label of the renames asked from now on (an object's name).
+    void label(const std::string &text);
+    // Applies the pending renames and flushes the directory; false with
+    // the first failure since the last flush when a rename failed (the
+    // others are made).
+    bool flush(durable_rename_failure *failed);
+
+    // For the durable calls: whether the group takes this rename, or
+    // skips this directory flush.
+    bool defer_rename(const std::string &from, const std::string &to);
+    bool defer_sync(int fd);
+    bool skip_dir_sync(const std::string &dir);
+    void made_temp(const std::string &dir, const std::string &prefix, const std::string &path, int fd);
+
+  private:
+    struct temp {
+        std::string path;
+        int fd;
+        uint64_t device, inode;  // the file the descriptor was opened on
+        bool sync;               // its flush waits for the group's flush
+    };
+    struct pending {
+        std::string from, to, label;
+        bool sync;
+    };
+    std::string dir_, prefix_, label_;
+    std::vector<temp> temps_;
+    std::vector<pending> renames_;
+    durable_rename_failure failure_;
+    bool dir_dirty_ = false;
+    void apply();
+    durable_rename_group *outer_ = nullptr;
+};
 
 // ---- the directory lock ----------------------------------------------------------
 

@@ -150,6 +150,7 @@ void classes_init(evaluator_record *ev) {
     s_quit_class = numbered("quit", ev);
     s_regularExpression_class = numbered("regularExpression", ev);
     s_threadLock_class = numbered("threadLock", ev);
+    set_builtin_class_count(class_count());
 }
 
 void set_mode_classes(evaluator_record *ev) {
@@ -180,4 +181,5 @@ void reset_builtin_classes(evaluator_record *ev) {
     for (const char *name : {"string", "structure", "array", "matrix"})
         if (class_record *cl = get_s_class(name, ev); cl && cl->meta_name) unset_class_rep(cl, ev);
     token_classes_init(ev);
+    if (!s_init_state) set_builtin_class_count(class_count());
 }

@@ -356,12 +356,19 @@ s_object *call_method(s_object *call, s_object *method, s_object *arguments, int
             const char *formal = method->value.tree[k]->name;
             if (dots && formal && std::strcmp(formal, "...") == 0) {
                 long rest = arguments->length - next;
+                // The call's "..." holds the arguments it stands for; the
+                // slots after them are defaults of the generic's later
+                // formals (x[i] for "[" with its drop), which the method's
+                // own defaults replace.
+                s_object *entry = element_at(frame_f_args(f, ev), k);
+                if (entry && entry != missing_arg && entry->mode == TOK_LPAREN) {
+                    if (entry->length - 1 > rest)
+                        s_error(ev, "internal glitch: ... not right in old method call");
+                    rest = entry->length - 1;
+                }
                 s_object *list = alcvec(TOK_LPAREN, rest + 1, ev);
                 list->value.tree[0] = S_void;
                 for (long i = 0; i < rest; i++) list->value.tree[i + 1] = arguments->value.tree[next + i];
-                s_object *entry = element_at(frame_f_args(f, ev), k);
-                if (entry && entry != missing_arg && entry->mode == TOK_LPAREN && entry->length - 1 < rest)
-                    s_error(ev, "internal glitch: ... not right in old method call");
                 make_dot_locals(list, ev);
                 next = arguments->length;
                 continue;

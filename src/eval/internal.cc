@@ -3,9 +3,12 @@
 // ordinary road (the .Internal form evaluated in the function's own frame),
 // the old-style dispatch that may take over before the routine runs, and
 // the no_quick list of routines the quick road never calls.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "builtins/structure.h"
 #include "classes/classes.h"
@@ -81,7 +84,10 @@ void refresh_tables(evaluator_record *ev) {
     for (auto &row : internal_dispatch_table) row.routine.resolved = false;
 }
 
-bool in_no_quick_list(void *routine, evaluator_record *ev) {
+// Bumped when the no_quick list changes.
+long no_quick_version = 0;
+
+bool search_no_quick_list(void *routine, evaluator_record *ev) {
     if (routine == reinterpret_cast<void *>(&S_dummy) || routine == reinterpret_cast<void *>(&S_debug))
         return true;
     refresh_tables(ev);
@@ -90,12 +96,38 @@ bool in_no_quick_list(void *routine, evaluator_record *ev) {
     return false;
 }
 
-dispatch_row *dispatch_row_of(void *routine, evaluator_record *ev) {
+dispatch_row *search_dispatch_table(void *routine, evaluator_record *ev) {
     refresh_tables(ev);
     for (auto &row : internal_dispatch_table)
         if (address_of(row.routine, ev) == routine) return &row;
     return nullptr;
 }
+
+// What the tables say of a routine, kept per address until names are
+// registered or the no_quick list changes: every quick call asks.
+struct routine_facts {
+    void *routine = nullptr;
+    long generation = -1, version = -1;
+    bool no_quick = false;
+    dispatch_row *row = nullptr;
+};
+thread_local routine_facts facts_cache[64];
+
+const routine_facts &facts_of(void *routine, evaluator_record *ev) {
+    routine_facts &f = facts_cache[(reinterpret_cast<uintptr_t>(routine) >> 4) % 64];
+    long generation = entry_registry_generation();
+    if (f.routine == routine && f.generation == generation && f.version == no_quick_version) return f;
+    f.no_quick = search_no_quick_list(routine, ev);
+    f.row = search_dispatch_table(routine, ev);
+    f.routine = routine;
+    f.generation = generation;
+    f.version = no_quick_version;
+    return f;
+}
+
+bool in_no_quick_list(void *routine, evaluator_record *ev) { return facts_of(routine, ev).no_quick; }
+
+dispatch_row *dispatch_row_of(void *routine, evaluator_record *ev) { return facts_of(routine, ev).row; }
 
 bool is_rcbind(void *routine, evaluator_record *ev) {
     dispatch_row *row = dispatch_row_of(routine, ev);
@@ -126,26 +158,24 @@ bool dispatch_test(s_object *arglist, void *routine, evaluator_record *ev) {
            (n >= 2 && old_style_class(arglist->value.tree[1], ev));
 }
 
-// The routine record of an .Internal form's element 1: its own, or a
-// temporary made from it (freed by the owner).
+// The routine record of an .Internal form's element 1: its own when it is
+// an internal symbol, else the record of the routine it names.
 struct internal_routine_of {
-    s_object *symbol = nullptr;
-    s_object *temporary = nullptr;
+    entry_point *record = nullptr;
+    const char *text = nullptr;
     evaluator_record *ev;
     internal_routine_of(s_object *element, evaluator_record *e) : ev(e) {
         if (element && element->Class == s_internal_symbol_class && element->value.Ptr) {
-            symbol = element;
+            record = static_cast<entry_point *>(element->value.Ptr);
+            text = element->name;
         } else if (element) {
-            temporary = s_internal_symbol(element, ENTRY_INTERNAL, ev);
-            symbol = temporary;
+            text = internal_routine_text(element, ev);
+            record = s_entry_point_named(text, ENTRY_INTERNAL, ev);
         }
     }
-    void *address() const { return symbol ? internal_routine_address(symbol, ev) : nullptr; }
-    const char *name() const { return symbol && symbol->name ? symbol->name : "<unknown>"; }
-    void release() {
-        if (temporary) free_header(temporary, ev);
-        temporary = nullptr;
-    }
+    void *address() const { return record ? entry_address(record, ev) : nullptr; }
+    const char *name() const { return text ? text : "<unknown>"; }
+    void release() {}  // nothing to free: the record belongs to the table
 };
 
 s_object *call_routine(void *routine, s_object *call, s_object *arglist, evaluator_record *ev) {
@@ -216,7 +246,7 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
     long filled = 0, na = 0;
     bool special = address == reinterpret_cast<void *>(&S_switch) ||
                    address == reinterpret_cast<void *>(&S_method);
-    std::unique_ptr<arg_marks> marks;
+    std::optional<arg_marks> marks;
     if (!special) {
         if (in_no_quick_list(address, ev)) {
             routine.release();
@@ -261,7 +291,7 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
                     na - next);
         // The actuals, evaluated in the caller's frame.  The frame word is
         // put back also when an argument's error unwinds the call.
-        marks = std::make_unique<arg_marks>(na);
+        marks.emplace(na);
         {
             struct arg_frame_word {
                 evaluator_record *ev;
@@ -283,7 +313,11 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
         }
         arglist->length = static_cast<int32_t>(filled);
         if (filled > 0 && dispatch_test(arglist, address, ev)) {
+            // A method sees the call's own arguments: the slots after them
+            // hold the generic's defaults, which the method's replace.
+            arglist->length = static_cast<int32_t>(std::min(na, filled));
             s_object *r = internal_dispatch(call, arglist, address, function, name, dots_call, 0, ev);
+            arglist->length = static_cast<int32_t>(filled);
             if (r) {
                 incr_ref_count(r, 1, fo, ev);
                 for (long i = 0; i < na && i < filled; i++)
@@ -301,8 +335,10 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
         ev->internal_index = body->length >= 4 ? long_value(body->value.tree[3], body, ev) : 0;
         ev->quick_name = make_name(name, ev);
         ev->quick_call = call;
-        trace_frame(c, 0, cur_fun_name(c, 0, ev));
-        trace_frame(c, 1, name);
+        if (trace_stream()) {
+            trace_frame(c, 0, cur_fun_name(c, 0, ev));
+            trace_frame(c, 1, name);
+        }
         result = call_routine(address, call, arglist, ev);
         if (trace_stream()) {
             log_eval_time();
@@ -501,7 +537,28 @@ s_object *internal_dispatch(s_object *call, s_object *arglist, void *routine, s_
         s_object *assignment = ev->quick_call;
         ev->quick_call = call;
         method = class_fun("Replace", name, call, arglist, nullptr, &method_call, ev);
-        if (!method) ev->quick_call = assignment;
+        if (!method) {
+            ev->quick_call = assignment;
+            return nullptr;
+        }
+        // The method's formals (x, i, j, value ...) are matched to the
+        // evaluated arguments, by name and place, as to any call: a left-out
+        // subscript is missing there and value is found by its name.
+        // Language values would be evaluated again there: those keep the
+        // arguments given to the formals in order.
+        s_object *template_call = method_call ? method_call : call;
+        long n = arglist->length;
+        for (long i = 0; i < n; i++)
+            if (is_code(arglist->value.tree[i]))
+                return call_method(template_call, method, arglist, dots_call != nullptr, ev);
+        s_object *matched = alcvec(TOK_CALL, n + 1, ev);
+        matched->value.tree[0] = element_at(template_call, 0);
+        for (long i = 0; i < n; i++) {
+            s_object *h = duplicate_header(arglist->value.tree[i], ev);
+            if (i == 0) h->name = Empty_name->value.Char;
+            matched->value.tree[i + 1] = h;
+        }
+        return call_method(matched, method, nullptr, 0, ev);
     }
     if (!method) return nullptr;
     return call_method(method_call ? method_call : call, method, arglist, dots_call != nullptr, ev);
@@ -520,7 +577,10 @@ extern "C" S_EXPORT void s_set_noquick(char **name, int *flag) {
         named_routine &r = no_quick_list[i];
         if (r.name && address_of(r, ev) == address) {
             *flag = 1;
-            if (given == 0) r = named_routine{nullptr};
+            if (given == 0) {
+                r = named_routine{nullptr};
+                no_quick_version++;
+            }
             return;
         }
     }
@@ -532,6 +592,7 @@ extern "C" S_EXPORT void s_set_noquick(char **name, int *flag) {
             r.name = make_name(text, ev)->value.Char;
             r.address = address;
             r.resolved = true;
+            no_quick_version++;
             return;
         }
     }

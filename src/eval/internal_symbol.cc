@@ -20,7 +20,7 @@ bool of_class(const s_object *x, const char *name) {
 
 }  // namespace
 
-s_object *s_internal_symbol(s_object *x, long language, evaluator_record *ev) {
+const char *internal_routine_text(s_object *x, evaluator_record *ev) {
     const char *routine;
     if (!of_class(x, "internal_symbol") && !of_class(x, "character") && x && x->name && *x->name)
         routine = x->name;
@@ -30,7 +30,11 @@ s_object *s_internal_symbol(s_object *x, long language, evaluator_record *ev) {
         routine = x->value.Char;  // a name's string value is its text
     else
         routine = string_value(x, ev);
-    s_object *name = make_name(routine ? routine : "", ev);
+    return routine ? routine : "";
+}
+
+s_object *s_internal_symbol(s_object *x, long language, evaluator_record *ev) {
+    s_object *name = make_name(internal_routine_text(x, ev), ev);
     s_object *sym = New_vector(ev);
     sym->mode = S_MODE_NULL;
     sym->length = 0;

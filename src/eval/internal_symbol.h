@@ -10,3 +10,5 @@ struct evaluator_record;
 // record of the routine for the language (0 .Internal, 3 .Call) and whose
 // name is the routine name.
 s_object *s_internal_symbol(s_object *x, long language, evaluator_record *ev);
+// The routine name an object gives: its name, its text or its string.
+const char *internal_routine_text(s_object *x, evaluator_record *ev);

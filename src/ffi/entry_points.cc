@@ -9,6 +9,8 @@
 #include <dlfcn.h>
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -35,7 +37,30 @@ std::map<std::pair<std::string, long>, std::unique_ptr<entry_point>> &records() 
     static std::map<std::pair<std::string, long>, std::unique_ptr<entry_point>> table;
     return table;
 }
-long generation = 1;
+std::atomic<long> generation{1};
+// Bumped when the records are dropped, so that no cache keeps one.
+std::atomic<long> records_epoch{1};
+
+// The records a thread found last, by routine name and language: a name
+// looked up again (each .Internal call names its routine by a string) is
+// found without the lock, the map or a copy of the name.
+struct cached_record {
+    static constexpr size_t TEXT = 40;
+    char text[TEXT];
+    long language;
+    long epoch;
+    entry_point *record;
+};
+constexpr size_t CACHE_SLOTS = 256;
+thread_local std::array<cached_record, CACHE_SLOTS> record_cache{};
+
+size_t cache_slot(const char *text, long language, size_t *length) {
+    uint32_t h = 2166136261u ^ static_cast<uint32_t>(language);
+    size_t n = 0;
+    for (; text[n]; n++) h = (h ^ static_cast<unsigned char>(text[n])) * 16777619u;
+    *length = n;
+    return h % CACHE_SLOTS;
+}
 
 // The handle of the library this code is linked into (the program itself
 // when the engine's objects are linked into a program).
@@ -68,12 +93,11 @@ void s_register_routine(const char *name, void *address) {
     std::lock_guard<std::mutex> hold(table_lock);
     if (address) registered()[name] = address;
     else registered().erase(name);
-    generation++;
+    generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 long entry_registry_generation() {
-    std::lock_guard<std::mutex> hold(table_lock);
-    return generation;
+    return generation.load(std::memory_order_acquire);
 }
 
 void *get_entry(const char *name, evaluator_record *) {
@@ -82,7 +106,12 @@ void *get_entry(const char *name, evaluator_record *) {
 }
 
 entry_point *s_get_entry_point(s_object *name, long language, evaluator_record *ev) {
-    const char *text = name && name->value.Char ? name->value.Char : "";
+    return s_entry_point_named(name && name->value.Char ? name->value.Char : "", language, ev);
+}
+
+namespace {
+
+entry_point *find_or_make_record(const char *text, long language, evaluator_record *ev) {
     entry_point *record;
     {
         std::lock_guard<std::mutex> hold(table_lock);
@@ -96,6 +125,25 @@ entry_point *s_get_entry_point(s_object *name, long language, evaluator_record *
         records()[key] = std::move(made);
     }
     entry_address(record, ev);
+    return record;
+}
+
+}  // namespace
+
+entry_point *s_entry_point_named(const char *text, long language, evaluator_record *ev) {
+    if (!text) text = "";
+    size_t length;
+    cached_record &c = record_cache[cache_slot(text, language, &length)];
+    long epoch = records_epoch.load(std::memory_order_relaxed);
+    if (c.record && c.epoch == epoch && c.language == language && std::strcmp(c.text, text) == 0)
+        return c.record;
+    entry_point *record = find_or_make_record(text, language, ev);
+    if (length < cached_record::TEXT) {
+        std::memcpy(c.text, text, length + 1);
+        c.language = language;
+        c.epoch = epoch;
+        c.record = record;
+    }
     return record;
 }
 
@@ -179,4 +227,5 @@ s_object *do_call(void *address, const char *, s_object **a, long n, evaluator_r
 void ld_initCleanup() {
     std::lock_guard<std::mutex> hold(table_lock);
     records().clear();
+    records_epoch.fetch_add(1, std::memory_order_acq_rel);
 }

@@ -30,6 +30,9 @@ struct entry_point {
 
 // The record of a routine, created on first use.
 entry_point *s_get_entry_point(s_object *name, long language, evaluator_record *ev);
+// The same record by the routine's name as text; a name asked for again
+// comes from a per-thread cache.
+entry_point *s_entry_point_named(const char *text, long language, evaluator_record *ev);
 // The record's address, resolved again when names were registered since.
 void *entry_address(entry_point *record, evaluator_record *ev);
 // The address of a routine by name (registered names, then the engine's

@@ -429,6 +429,36 @@ S_EXPORT s_object *s_pratom(s_object *x, s_object *print, s_object *quote) {
     return x;
 }
 
+S_EXPORT s_object *s_format(s_object *x, s_object *trim, s_object *nsmall, s_object *width) {
+    evaluator_record *ev = S_evaluator;
+    print_quote = 0;
+    s_object *data = coevec(x, S_MODE_ANY, 0, 63, ev);
+    long n = data ? data->length : 0;
+    bool trimmed = trim && trim->length > 0 && logical_value(trim, nullptr, ev) == 1;
+    auto count = [ev](s_object *v) -> long {
+        if (!v || v->length < 1) return 0;
+        int32_t k = coevec(v, S_MODE_INT, 0, 0, ev)->value.Long[0];
+        return static_cast<uint32_t>(k) == na_pattern ? 0 : k;
+    };
+    long decimals = count(nsmall), least = count(width);
+    numsize rec[2] = {};
+    int w = 0;
+    for (long i = 0; i < n; i++) w = std::max(w, element_width(data, i, rec, ev));
+    bool real = data && (data->mode == S_MODE_REAL || data->mode == S_MODE_DOUBLE);
+    if (real && rec[0].fmt == 'f' && rec[0].sig > 0 && decimals > rec[0].right) {
+        rec[0].right = static_cast<int>(std::min<long>(decimals, 300));
+        int wf = rec[0].neg + std::max(rec[0].left, 1) + 1 + rec[0].right;
+        w = std::max(w, wf);
+    }
+    if (least > w) w = static_cast<int>(std::min<long>(least, 10000));
+    s_object *result = alcvec(S_MODE_CHAR, n, ev);
+    for (long i = 0; i < n; i++) {
+        std::string t = element_text(data, i, trimmed ? 0 : w, rec, false, ev);
+        result->value.String[i] = c_s_cpy(t.c_str(), ev);
+    }
+    return result;
+}
+
 S_EXPORT void pratom(s_object **x, s_object **result, int32_t *quote) {
     evaluator_record *ev = S_evaluator;
     print_quote = quote && *quote ? 1 : 0;

@@ -54,6 +54,10 @@ void print_buffersCleanup();
 extern "C" {
 // .Call: prints x (print TRUE) or returns its elements formatted.
 S_EXPORT s_object *s_pratom(s_object *x, s_object *print, s_object *quote);
+// .Call: the elements of x formatted as the printer shows them, in one
+// common notation and width; trim drops the padding, nsmall is the least
+// count of decimals in fixed notation, width the least width.
+S_EXPORT s_object *s_format(s_object *x, s_object *trim, s_object *nsmall, s_object *width);
 // .C: prints *x when *result has length 0, else formats into *result.
 S_EXPORT void pratom(s_object **x, s_object **result, int32_t *quote);
 // .C: prints a matrix with row and column labels (null: none).

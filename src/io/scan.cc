@@ -831,4 +831,69 @@ S_EXPORT s_object *s_make_fields(s_object *starts, s_object *in, s_object *out, 
     return out;
 }
 
+
+// ---- tables of text (read.table) ----
+
+// Splits each line into its fields: at the separator character, or with
+// an empty separator at runs of blanks and tabs (which then also lead and
+// trail).  A field that starts with a character of the quote set runs to
+// the same character again, separators and blanks included; the quotes
+// are dropped, and in it a backslash takes the next character as it is.
+// Quote characters later in a field are part of it (as in don't).
+S_EXPORT s_object *s_table_fields(s_object *lines, s_object *separator, s_object *quotes) {
+    evaluator_record *ev = S_evaluator;
+    s_object *text = coevec(lines, S_MODE_CHAR, 0, 63, ev);
+    int sep = separator_of(separator, ev);
+    s_object *q = coevec(quotes, S_MODE_CHAR, 0, 63, ev);
+    std::string quote_set = q->length > 0 && q->value.String[0] != na_string ? q->value.String[0] : "";
+    s_object *result = alcvec(S_MODE_LIST, text->length, ev);
+    for (long i = 0; i < text->length; i++) {
+        const char *p = text->value.String[i] == na_string ? "" : text->value.String[i];
+        std::vector<std::string> fields;
+        std::string field;
+        bool in_field = false;
+        for (;; p++) {
+            int c = static_cast<unsigned char>(*p);
+            bool end = c == 0 || c == '\n';
+            if (end || (sep ? c == sep : is_blank(c))) {
+                if (sep || in_field) fields.push_back(field);
+                field.clear();
+                in_field = false;
+                if (end) break;
+                continue;
+            }
+            in_field = true;
+            bool starts = field.find_first_not_of(" \t") == std::string::npos;
+            if (starts && quote_set.find(static_cast<char>(c)) != std::string::npos) {
+                // To the matching quote, or to the end of the line; blanks
+                // before the quote are not part of the field.
+                field.clear();
+                for (p++; *p && *p != c; p++) {
+                    if (*p == '\\' && p[1]) p++;
+                    field += *p;
+                }
+                if (!*p) p--;
+                continue;
+            }
+            field += static_cast<char>(c);
+        }
+        s_object *v = alcvec(S_MODE_CHAR, static_cast<long>(fields.size()), ev);
+        for (size_t k = 0; k < fields.size(); k++) v->value.String[k] = c_s_cpy(fields[k].c_str(), ev);
+        result->value.tree[i] = v;
+    }
+    return result;
+}
+
+// The texts as numbers, those equal to one of the NA strings as NA; NULL
+// when any other text is not a number.
+S_EXPORT s_object *s_numeric_column(s_object *texts, s_object *na_strings) {
+    evaluator_record *ev = S_evaluator;
+    s_object *x = coevec(texts, S_MODE_CHAR, 0, 63, ev);
+    s_object *na = coevec(na_strings, S_MODE_CHAR, 0, 63, ev);
+    s_object *values = alcvec(S_MODE_DOUBLE, x->length, ev);
+    int32_t n = static_cast<int32_t>(x->length), n_na = static_cast<int32_t>(na->length), ok = 0;
+    S_numeric_field_na(x->value.String, &n, values->value.Double, &ok, na->value.String, &n_na);
+    return ok ? values : blt_in_NULL;
+}
+
 }  // extern "C"

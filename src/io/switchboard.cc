@@ -37,7 +37,7 @@ bool given(const s_object *x) { return x && x != S_void && x->mode != TOK_MISSIN
 
 const char *first_text(s_object *x, evaluator_record *ev) {
     if (!given(x) || x->length < 1) return nullptr;
-    s_object *c = x->mode == S_MODE_CHAR ? x : coevec(x, S_MODE_CHAR, 0, 0, ev);
+    s_object *c = x->mode == S_MODE_CHAR ? x : coevec(x, S_MODE_CHAR, 0, 63, ev);
     return c && c->length > 0 ? c->value.String[0] : nullptr;
 }
 
@@ -171,7 +171,7 @@ s_object *write_lines(s_object *arglist, evaluator_record *ev) {
     s_connection *live = open_one_shot(arg(arglist, 1), CON_WRITE, ev->stdout_connection, shot, ev);
     if (!live->write_stream)
         s_error(ev, "Failed to open the connection \"%s\"", live->description ? live->description : "");
-    s_object *strings = coevec(arg(arglist, 0), S_MODE_CHAR, 0, 0, ev);
+    s_object *strings = coevec(arg(arglist, 0), S_MODE_CHAR, 0, 63, ev);
     const char *sep = first_text(arg(arglist, 2), ev);
     if (!sep) sep = "";
     for (long i = 0; strings && i < strings->length; i++) {
@@ -336,7 +336,7 @@ s_object *seek(s_object *arglist, evaluator_record *ev) {
     need_args(nargs, 3, ev);
     s_connection rec{};
     as_s_connection(&rec, arg(arglist, 0), ev);
-    s_object *p = given(arg(arglist, 1)) ? coevec(arg(arglist, 1), S_MODE_INT, 0, 0, ev) : nullptr;
+    s_object *p = given(arg(arglist, 1)) ? coevec(arg(arglist, 1), S_MODE_INT, 0, 63, ev) : nullptr;
     long position = 0;
     int origin = SEEK_CUR;
     if (p && p->length > 0) {
@@ -408,7 +408,7 @@ S_EXPORT s_object *S_pipe(s_object *call, s_object *arglist, evaluator_record *e
     case 40: return make(index, arglist, ev);
     case 30: {
         s_object *x = arg(arglist, 0);
-        return create_textConnection(given(x) ? coevec(x, S_MODE_CHAR, 0, 0, ev) : alcvec(S_MODE_CHAR, 0, ev), ev);
+        return create_textConnection(given(x) ? coevec(x, S_MODE_CHAR, 0, 63, ev) : alcvec(S_MODE_CHAR, 0, ev), ev);
     }
     case 1: return write_lines(arglist, ev);
     case 2: return read_lines(arglist, ev);

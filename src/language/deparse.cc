@@ -9,6 +9,7 @@
 #include "language/deparse.h"
 
 #include "builtins/na.h"
+#include "core/constants.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
@@ -285,6 +286,21 @@ void dp_elements(s_object *x, long from, long n, long depth, std::string_view se
 void dp_wrapped(const char *open, s_object *x, long from, long n, long depth) {
     dp_put(open);
     dp_elements(x, from, n, depth);
+    dp_put(")");
+}
+
+// A named vector holds its names as a second component by position, whatever
+// its tag: the text gives them the ".Names" tag that structure() reads back.
+void dp_structure(s_object *x, long n, long depth) {
+    if (x->Class != s_named_class || n != 2) {
+        dp_wrapped("structure(", x, 0, n, depth);
+        return;
+    }
+    dp_put("structure(");
+    dp(el(x, 0), x, depth + 1);
+    dp_put(",");
+    dp_put(".Names = ");
+    dp(el(x, 1), nullptr, depth + 1);
     dp_put(")");
 }
 
@@ -586,7 +602,7 @@ void dp(s_object *x, s_object *parent, long depth) {
     case S_MODE_COMPLEX: dp_atomic(x, n, "complex(0)"); break;
     case S_MODE_LIST: dp_wrapped("list(", x, 0, n, depth); break;
     case S_MODE_RAW: dp_raw(x); break;
-    case S_MODE_STRUCTURE: dp_wrapped("structure(", x, 0, n, depth); break;
+    case S_MODE_STRUCTURE: dp_structure(x, n, depth); break;
     case TOK_NAME: dp_put(x->value.Char ? x->value.Char : ""); break;
     case TOK_COMPILED:
         if (g.internal_index == 2 || x->length < 2)

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <mutex>
 #include <new>
 #include <pwd.h>
@@ -62,33 +63,79 @@ static const char *temp_directory(const char *directory) {
     return "/tmp";
 }
 
-int QvMakeTempFile(const char *directory, const char *prefix, char **path_out) {
+// The template dir/prefixXXXXXX for mkostemp and mkdtemp; false (errno set)
+// for a prefix that names another directory, which would escape the chosen one.
+static bool temp_template(const char *directory, const char *prefix, char **path_out,
+                          std::vector<char> &name) {
     if (path_out) *path_out = nullptr;
     if (!prefix) prefix = "file";
-    // A prefix that names another directory would escape the chosen one.
     if (!path_out || std::strchr(prefix, '/')) {
         errno = EINVAL;
-        return -1;
+        return false;
     }
     std::string pattern(temp_directory(directory));
     if (pattern.back() != '/') pattern += '/';
     pattern += prefix;
     pattern += "XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
+    name.assign(pattern.begin(), pattern.end());
     name.push_back('\0');
-    int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return -1;
+    return true;
+}
+
+// Hands the made name over in malloc'd memory; false (errno set) when short.
+static bool give_name(const std::vector<char> &name, char **path_out) {
     char *copy = static_cast<char *>(std::malloc(name.size()));
     if (!copy) {
-        ::close(fd);
-        ::unlink(name.data());
         errno = ENOMEM;
-        return -1;
+        return false;
     }
     std::memcpy(copy, name.data(), name.size());
     *path_out = copy;
+    return true;
+}
+
+int QvMakeTempFile(const char *directory, const char *prefix, char **path_out) {
+    std::vector<char> name;
+    if (!temp_template(directory, prefix, path_out, name)) return -1;
+    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (!give_name(name, path_out)) {
+        ::close(fd);
+        ::unlink(name.data());
+        return -1;
+    }
     return fd;
 }
+
+int QvMakeTempDir(const char *directory, const char *prefix, char **path_out) {
+    std::vector<char> name;
+    if (!temp_template(directory, prefix, path_out, name)) return -1;
+    if (!::mkdtemp(name.data())) return -1;
+    if (!give_name(name, path_out)) {
+        ::rmdir(name.data());
+        return -1;
+    }
+    return 0;
+}
+
+static thread_local int remove_tree_error;
+
+static int remove_tree_entry(const char *path, const struct stat *, int, struct FTW *) {
+    if (::remove(path) != 0 && remove_tree_error == 0) remove_tree_error = errno;
+    return 0;
+}
+
+int QvRemoveTree(const char *path) {
+    remove_tree_error = 0;
+    // Depth first, so a directory is empty when its turn comes; FTW_PHYS
+    // takes links as they are.
+    if (::nftw(path, remove_tree_entry, 16, FTW_DEPTH | FTW_PHYS) != 0) return -1;
+    if (remove_tree_error == 0) return 0;
+    errno = remove_tree_error;
+    return -1;
+}
+
+int QvLstat(const char *path, struct stat *status) { return ::lstat(path, status); }
 
 char *QvTempnam(const char *directory, const char *prefix) {
     char *path = nullptr;

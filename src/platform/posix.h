@@ -43,6 +43,17 @@ int QvMakeTempFile(const char *directory, const char *prefix, char **path_out);
 // memory (release with free); NULL on failure.
 char *QvTempnam(const char *directory, const char *prefix);
 
+// Creates a new directory (mode 0700) named prefix + six unique characters,
+// in the directory chosen as for QvMakeTempFile.  Returns 0 and the path in
+// *path_out (malloc'd; release with free), or -1 with errno set.
+int QvMakeTempDir(const char *directory, const char *prefix, char **path_out);
+// Removes path and, when it is a directory, everything under it; symbolic
+// links are removed, never followed.  0, or -1 with errno set by the first
+// failure (the rest is still tried).
+int QvRemoveTree(const char *path);
+// As QvStat, but a symbolic link is described itself.
+int QvLstat(const char *path, struct stat *status);
+
 // Path spellings, converted in place; each returns its argument.
 char *QvStrDos2UnixPath(char *path);              // every \ becomes /
 char *QvStrUnix2DosPath(char *path);              // every / becomes \ (kept for Windows-form paths)

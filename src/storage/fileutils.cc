@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -583,4 +584,101 @@ extern "C" void S_getcwd(char **out) {
     std::vector<char> buffer(2048);
     const char *dir = getcwd(buffer.data(), buffer.size());
     *out = c_s_cpy(dir ? dir : "", S_evaluator);
+}
+
+// ---- the session's temporary files ----
+//
+// tempfile() names lie in one directory of the session, made on first use
+// with an unpredictable name and mode 0700, so that no other user can guess,
+// take or read what is made in it.  The environment carries its path across
+// the re-execution of a reload; only the process whose id the directory's
+// name holds adopts it, so commands started from the session make their own.
+
+namespace {
+
+constexpr const char *SESSION_TEMP_VARIABLE = "S_SESSION_TMP";
+
+std::string session_temp;  // the directory, empty until made or adopted
+
+std::string session_temp_prefix() { return "S" + std::to_string(QvGetpid()) + "."; }
+
+// The path in the environment, when it is this process's own private directory.
+bool adoptable(const char *path) {
+    if (!path || !*path) return false;
+    const char *base = std::strrchr(path, '/');
+    base = base ? base + 1 : path;
+    std::string prefix = session_temp_prefix();
+    struct stat status;
+    return std::strncmp(base, prefix.c_str(), prefix.size()) == 0 && QvLstat(path, &status) == 0 &&
+           S_ISDIR(status.st_mode) && status.st_uid == geteuid() && (status.st_mode & 077) == 0;
+}
+
+const std::string &session_temp_directory(evaluator_record *ev) {
+    if (!session_temp.empty()) return session_temp;
+    const char *inherited = std::getenv(SESSION_TEMP_VARIABLE);
+    if (adoptable(inherited)) {
+        session_temp = inherited;
+        return session_temp;
+    }
+    char *made = nullptr;
+    if (QvMakeTempDir(nullptr, session_temp_prefix().c_str(), &made) != 0)
+        s_error(ev, "Couldn't make the session's temporary directory: %s", std::strerror(errno));
+    session_temp = made;
+    std::free(made);
+    std::string assignment = std::string(SESSION_TEMP_VARIABLE) + "=" + session_temp;
+    QvPutenv(assignment.c_str());
+    return session_temp;
+}
+
+}  // namespace
+
+void session_tempCleanup() { session_temp.clear(); }
+
+extern "C" s_object *s_temp_file(s_object *pattern) {
+    evaluator_record *ev = S_evaluator;
+    s_object *patterns = coevec(pattern, S_MODE_CHAR, 0, 63, ev);
+    s_object *result = alcvec(S_MODE_CHAR, patterns->length, ev);
+    static std::random_device source;
+    for (long i = 0; i < patterns->length; i++) {
+        const char *p = patterns->value.String[i];
+        if (p == na_string || std::strchr(p, '/'))
+            s_error(ev, "Invalid pattern for a temporary file name: \"%s\"", p == na_string ? "NA" : p);
+        std::string name = session_temp_directory(ev) + "/" + p;
+        size_t first = name.size();
+        name += "XXXXXXXX";
+        struct stat status;
+        do {
+            unsigned long value = (static_cast<unsigned long>(source()) << 32) | source();
+            fill_x(name, first, value % 2821109907456UL, true);  // eight letters or digits
+        } while (QvLstat(name.c_str(), &status) == 0);
+        result->value.String[i] = c_s_cpy(name.c_str(), ev);
+    }
+    return result;
+}
+
+extern "C" s_object *s_remove_session_temp(void) {
+    if (session_temp.empty()) return blt_in_FALSE;
+    int rc = QvRemoveTree(session_temp.c_str());
+    session_temp.clear();
+    std::string unset = std::string(SESSION_TEMP_VARIABLE) + "=";
+    QvPutenv(unset.c_str());
+    return rc == 0 ? blt_in_TRUE : blt_in_FALSE;
+}
+
+extern "C" s_object *s_unlink_files(s_object *paths, s_object *recursive) {
+    evaluator_record *ev = S_evaluator;
+    s_object *names = coevec(paths, S_MODE_CHAR, 0, 63, ev);
+    bool tree = logical_value(recursive, nullptr, ev) == 1;
+    s_object *result = alcvec(S_MODE_LGL, names->length, ev);
+    for (long i = 0; i < names->length; i++) {
+        char *path = names->value.String[i];
+        if (path == na_string || !*path) continue;
+        int32_t one = 1, code = 0;
+        if (tree)
+            code = QvRemoveTree(path) == 0 ? 0 : errno;
+        else
+            S_unlink2(&path, &one, &code, nullptr);
+        result->value.Long[i] = code == 0 ? 1 : 0;
+    }
+    return result;
 }

@@ -41,6 +41,14 @@ extern "C" {
 S_EXPORT s_object *S_expandEnv(s_object *paths);
 S_EXPORT s_object *S_isDirectory(s_object *paths, s_object *writable, s_object *expand);
 S_EXPORT s_object *s_get_and_set_env(s_object *x, s_object *set);
+// Fresh names, pattern followed by eight letters or digits, in the session's
+// private temporary directory (made on first use); nothing is created.
+S_EXPORT s_object *s_temp_file(s_object *pattern);
+// Removes the session's temporary directory with all in it; TRUE when done.
+S_EXPORT s_object *s_remove_session_temp(void);
+// Removes the files (and empty directories; with recursive, whole trees);
+// TRUE for each path removed.
+S_EXPORT s_object *s_unlink_files(s_object *paths, s_object *recursive);
 
 // ---- .C routines ----
 S_EXPORT void S_isdir(char **paths, int32_t *count, int32_t *out);
@@ -70,3 +78,6 @@ S_EXPORT void S_getcwd(char **out);
 
 // The ';' splitter's position (for tests).
 void pathelCleanup();
+// Forgets the session's temporary directory without removing it, as the new
+// process of a reload starts (for tests).
+void session_tempCleanup();

@@ -68,8 +68,8 @@ called(1, b = 2 + 3)
 show.me <- function(a) sys.function()
 show.me(1)
 inner <- function() c(sys.nframe(), sys.parent(), sys.parent(0))
-outer <- function() { me <- sys.nframe(); r <- inner(); c(r[1] == me + 1, r[2] == me, r[3] == r[1]) }
-outer()
+caller <- function() { me <- sys.nframe(); r <- inner(); c(r[1] == me + 1, r[2] == me, r[3] == r[1]) }
+caller()
 caller.of <- function() sys.call(sys.parent())
 via <- function(k) caller.of()
 via(7)

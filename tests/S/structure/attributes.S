@@ -78,3 +78,17 @@ mode(list())
 mode(NULL)
 mode(T)
 mode(sum)
+# A named vector keeps its names when it gets another attribute or a class,
+# and when they go again.
+n1 <- c(a = 1, b = 2)
+attr(n1, "note") <- "kept"
+names(n1)
+n2 <- 1:2
+names(n2) <- c("p", "q")
+class(n2) <- "tagged"
+names(n2)
+names(attributes(n2))
+attr(n1, "note") <- NULL
+class(n2) <- NULL
+n1
+n2

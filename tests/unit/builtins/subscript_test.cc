@@ -230,8 +230,15 @@ class SwitchboardTest : public SubscriptTest {
         ev->internal_index = index;
         return S_replace(blt_in_NULL, args(elements), ev);
     }
+    // An object of a defined class that is no vector: its record has a
+    // prototype and is not virtual (a class found nowhere would be virtual,
+    // an old-style class, and its objects vectors).
     s_object *foreign(s_object *x) {
-        x->Class = make_s_class("notAVector", 1, ev);
+        class_record *cl = make_s_class("notAVector", 1, ev);
+        complete_class(cl, ev);
+        cl->is_virtual = 0;
+        cl->prototype = blt_in_NULL;
+        x->Class = cl;
         return x;
     }
 };
@@ -294,6 +301,25 @@ TEST_F(SwitchboardTest, NonVectorClasses) {
               "replacement using function \"mode\" not defined for non-vector class \"notAVector\"");
     EXPECT_EQ(error_of(ev, [&] { replace(1, {x, num({1}), num({2})}); }),
               "replacement using function \"[\" not defined for non-vector class \"notAVector\"");
+}
+
+// A class that no definition names is an old-style class: its objects are
+// vectors that keep their attributes and are subscripted as usual.
+TEST_F(SwitchboardTest, UndefinedClassesAreOldStyle) {
+    s_object *x = num({1, 2, 1});
+    replace(13, {x, chr({"a", "b"})});
+    set_class(x, chr({"someOldClass"}), ev);
+    class_record *cl = make_s_class("someOldClass", 0, ev);
+    complete_class(cl, ev);
+    EXPECT_TRUE(cl->is_virtual);
+    EXPECT_EQ(cl->prototype, nullptr);
+    EXPECT_EQ(strings(extract(13, {x})), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(values(extract(1, {x, num({2}), blt_in_TRUE})), V{2});
+    replace(1, {x, num({3}), num({2})});
+    EXPECT_EQ(values(x), (V{1, 2, 2}));
+    // The engine's own classes stay as they are.
+    complete_class(s_matrix_class, ev);
+    EXPECT_FALSE(s_matrix_class->is_virtual);
 }
 
 TEST_F(SwitchboardTest, CheckedArgumentsAndResultLength) {

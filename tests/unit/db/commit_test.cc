@@ -126,6 +126,8 @@ TEST_F(CommitTest, DeletedObjectsAndReadOnlyDatabases) {
     std::string message = error_of(ev, [&] { commit_assigns(0, ev); });
     EXPECT_EQ(message, "database \"w\" is read-only");
     EXPECT_FALSE(exists(data + "/z"));
+    // The dropped assignments were named in a warning; none is left for the next test.
+    clear_warnings(ev);
 }
 
 TEST_F(CommitTest, GetAndExistsOfADeletedObject) {
@@ -209,6 +211,16 @@ TEST_F(CommitTest, SessionTableValuesOwnTheirParts) {
     EXPECT_EQ(w->value.tree[1]->value.Double[0], 2);
     EXPECT_EQ(get_ref_count(w->value.tree[1], ev), -1);
     EXPECT_EQ(kept("z")->value.Double[0], 9);
+}
+
+// One task's commit of more objects than one group of renames holds: every
+// file is in place with its value and no temporary is left.
+TEST_F(CommitTest, OneTaskCommitsAHundredObjects) {
+    attach();
+    for (int i = 1; i <= 100; i++) assign_top(("v" + std::to_string(i)).c_str(), num({double(i)}));
+    commit_assigns(0, ev);
+    for (int i = 1; i <= 100; i++) EXPECT_EQ(stored_value(data + "/v" + std::to_string(i)), i) << i;
+    for (const std::string &e : list_dir(data)) EXPECT_TRUE(e.rfind("___", 0) != 0 || e == "___nonfi") << e;
 }
 
 // Kills a process that commits in a loop, 200 times at random points:

@@ -3,6 +3,8 @@
 // substitution.
 #include "eval_support.h"
 
+#include "ffi/entry_points.h"
+
 namespace {
 
 using eval_test::EvalTest;
@@ -111,6 +113,24 @@ TEST_F(EvalTest, Substitute) {
         {"substitute(function(a = x) x + a, list(x = 3))", "[function a=3 (`+` 3 `a`)]"},
     };
     for (const internal_case &r : rows) EXPECT_EQ(run(r.text), r.value) << r.text;
+}
+
+s_object *routine_first(s_object *, s_object *arglist, evaluator_record *) { return arglist->value.tree[0]; }
+
+// A routine named by a string is found again on every call: once it is
+// registered, through the quick road and the .Internal form alike, and
+// with another routine under the same name after a new registration.
+TEST_F(EvalTest, RoutinesNamedByAStringFollowTheRegistrations) {
+    const char *quick = "late <- function(x) .Internal(late(x), \"kelb_test_late\", T, 0); late(7)";
+    const char *form = ".Internal(late(8), \"kelb_test_late\", T, 0)";
+    EXPECT_EQ(run(quick), "ERROR: Attempt to use internal code \"kelb_test_late\" not in load table");
+    s_register_routine("kelb_test_late", reinterpret_cast<void *>(&eval_test::routine_list));
+    for (int i = 0; i < 3; i++) EXPECT_EQ(run(quick), "list(7)") << i;
+    EXPECT_EQ(run(form), "list(8)");
+    s_register_routine("kelb_test_late", reinterpret_cast<void *>(&routine_first));
+    EXPECT_EQ(run(quick), "7");
+    EXPECT_EQ(run(form), "8");
+    s_register_routine("kelb_test_late", nullptr);
 }
 
 }  // namespace

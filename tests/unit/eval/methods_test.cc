@@ -33,8 +33,10 @@ TEST_F(EvalTest, NextMethodOrDefault) {
         {"p <- function(x) UseMethod(\"p\"); p.a <- function(x) list(\"a\", NextMethod(\"p\")); "
          "p.b <- function(x) \"b\"; x <- setclass(1, c(\"a\", \"b\")); p(x)",
          "list(\"a\", \"b\")"},
+        // A first class of its own: the class record of "a" keeps the
+        // superclasses it was first given, which other tests rely on.
         {"p <- function(x) UseMethod(\"p\"); p.b <- function(x) list(.Class, NextMethod(\"p\")); "
-         "p.default <- function(x) .Class; x <- setclass(1, c(\"a\", \"b\", \"c\")); p(x)",
+         "p.default <- function(x) .Class; x <- setclass(1, c(\"z\", \"b\", \"c\")); p(x)",
          "list(c(\"b\", \"c\"), \"default\")"},
         {"p <- function(x) UseMethod(\"p\"); p.default <- function(x) \"d\"; p(1)", "\"d\""},
         {"p <- function(x) UseMethod(\"p\"); p(1)", "ERROR: No specific or default method found"},

@@ -276,4 +276,41 @@ TEST_F(ScanTest, FixedColumnsBecomeSeparatedFields) {
     EXPECT_EQ(io_test::read_file(out_path), "abc,def\nab\n");
 }
 
+
+// The fields of table lines: white space or a separator, quoted text kept
+// whole from the start of a field only, empty fields with a separator.
+TEST_F(ScanTest, TableFieldsOfLines) {
+    struct row {
+        const char *line, *sep, *quotes;
+        std::vector<std::string> fields;
+    } cases[] = {
+        {"  a  b\tc ", "", "\"'", {"a", "b", "c"}},
+        {"", "", "\"'", {}},
+        {"x 'New York' \"it's\" don't", "", "\"'", {"x", "New York", "it's", "don't"}},
+        {"1,,\"a,b\", 3 ,", ",", "\"", {"1", "", "a,b", " 3 ", ""}},
+        {" \"q\\\"x\" y", ",", "\"", {"q\"x y"}},
+        {"'open to the end", "", "'", {"open to the end"}},
+        {"'a b' c", "", "", {"'a", "b'", "c"}},
+        {"", ",", "", {""}},
+    };
+    for (const row &c : cases) {
+        s_object *r = s_table_fields(STRING_VECTOR(c.line, ev), STRING_VECTOR(c.sep, ev),
+                                     STRING_VECTOR(c.quotes, ev));
+        ASSERT_EQ(r->length, 1);
+        s_object *f = r->value.tree[0];
+        std::vector<std::string> got;
+        for (long k = 0; k < f->length; k++) got.emplace_back(f->value.String[k]);
+        EXPECT_EQ(got, c.fields) << c.line;
+    }
+    // A column is numbers when every text is one or an NA string.
+    s_object *texts = alcvec(S_MODE_CHAR, 3, ev);
+    const char *t[3] = {"1.5", " 2 ", "-"};
+    for (int i = 0; i < 3; i++) texts->value.String[i] = c_s_cpy(t[i], ev);
+    EXPECT_EQ(s_numeric_column(texts, STRING_VECTOR("NA", ev)), blt_in_NULL);
+    s_object *v = s_numeric_column(texts, STRING_VECTOR("-", ev));
+    ASSERT_EQ(v->length, 3);
+    EXPECT_EQ(v->value.Double[1], 2.0);
+    EXPECT_EQ(test_na(&v->value.Double[2], S_MODE_DOUBLE, ev), NA_CODE_NA);
+}
+
 }  // namespace

@@ -48,7 +48,8 @@ class FileUtilsTest : public kelb_test::EngineTest {
         }
         EngineTest::TearDown();
     }
-    static constexpr const char *changed_env[] = {"HOME", "TMP", "BIG", "KELB_DIR", "KELB_A", "TZ"};
+    static constexpr const char *changed_env[] = {"HOME", "TMP", "BIG", "KELB_DIR", "KELB_A", "TZ",
+                                                 "S_TMPDIR", "S_SESSION_TMP"};
     std::vector<std::pair<bool, std::string>> saved_env;
     template <typename F>
     std::string error_of(F f) {
@@ -283,6 +284,70 @@ TEST_F(FileUtilsTest, FileRoutines) {
     S_matchpath(look, &two, table, &tsize, nullptr, &nflags, positions);
     EXPECT_EQ(positions[0], 2);  // the same entry on disk
     EXPECT_EQ(positions[1], 0);
+}
+
+// The temporary names of the session: one private directory, made once,
+// kept by the process that made it across a reload (through the
+// environment), never taken over by another process, removed with all in
+// it (links removed, not followed).
+TEST_F(FileUtilsTest, SessionTemporaryDirectory) {
+    setenv("S_TMPDIR", dir.c_str(), 1);
+    unsetenv("S_SESSION_TMP");
+    session_tempCleanup();
+    auto names = [&](const char *pattern, long n) {
+        s_object *p = alcvec(S_MODE_CHAR, n, ev);
+        for (long i = 0; i < n; i++) p->value.String[i] = c_s_cpy(pattern, ev);
+        s_object *r = s_temp_file(p);
+        std::vector<std::string> v;
+        for (long i = 0; i < r->length; i++) v.emplace_back(r->value.String[i]);
+        return v;
+    };
+    auto directory = [](const std::string &path) { return path.substr(0, path.rfind('/')); };
+    std::vector<std::string> first = names("data", 2);
+    ASSERT_EQ(first.size(), 2u);
+    std::string home = directory(first[0]);
+    std::string own = dir + "/S" + std::to_string(getpid()) + ".";
+    EXPECT_EQ(home.compare(0, own.size(), own), 0) << home;
+    EXPECT_EQ(home.size(), own.size() + 6);
+    EXPECT_EQ(directory(first[1]), home);
+    EXPECT_NE(first[0], first[1]);
+    EXPECT_EQ(first[0].size(), home.size() + 1 + 4 + 8);
+    EXPECT_EQ(first[0].compare(home.size() + 1, 4, "data"), 0);
+    EXPECT_EQ(is_file(first[0].c_str()), 0);  // a name only
+    struct stat status;
+    ASSERT_EQ(lstat(home.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_STREQ(std::getenv("S_SESSION_TMP"), home.c_str());
+
+    // A reload's new process (same id, same environment) goes on in it.
+    session_tempCleanup();
+    EXPECT_EQ(directory(names("file", 1)[0]), home);
+    // A directory not named for this process is never adopted.
+    std::string other = dir + "/S1.abcdef";
+    ASSERT_EQ(mkdir(other.c_str(), 0700), 0);
+    setenv("S_SESSION_TMP", other.c_str(), 1);
+    session_tempCleanup();
+    std::string fresh = directory(names("file", 1)[0]);
+    EXPECT_NE(fresh, other);
+    EXPECT_NE(fresh, home);
+
+    // Removal takes what is in it; a link's target outside stays.
+    std::string outside = dir + "/outside";
+    write(outside, "keep");
+    write(fresh + "/made", "x");
+    ASSERT_EQ(mkdir((fresh + "/sub").c_str(), 0700), 0);
+    ASSERT_EQ(symlink(outside.c_str(), (fresh + "/sub/link").c_str()), 0);
+    EXPECT_EQ(s_remove_session_temp(), blt_in_TRUE);
+    EXPECT_EQ(is_file(fresh.c_str()), 0);
+    EXPECT_EQ(is_file(outside.c_str()), 1);
+    EXPECT_EQ(std::getenv("S_SESSION_TMP"), nullptr);
+    EXPECT_EQ(s_remove_session_temp(), blt_in_FALSE);  // nothing made since
+
+    s_object *bad = alcvec(S_MODE_CHAR, 1, ev);
+    bad->value.String[0] = c_s_cpy("a/b", ev);
+    EXPECT_EQ(error_of([&] { s_temp_file(bad); }),
+              "Invalid pattern for a temporary file name: \"a/b\"");
+    session_tempCleanup();
 }
 
 }  // namespace

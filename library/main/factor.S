@@ -1,0 +1,188 @@
+# Factors: integer codes into a vector of levels, with the class "factor"
+# (and "ordered" before it for ordered factors); their print and summary,
+# and the tables of counts of one or more factors.
+
+# The codes of x in the levels; values in exclude are no level and give NA
+# codes.  labels names the levels in print (one label is numbered).
+factor <- function(x = character(0), levels, labels, exclude = NA)
+{
+	# levels is the argument here: the attribute is read directly.
+	if(is.factor(x)) x <- as.character(attr(x, "levels"))[codes(x)]
+	if(missing(levels)) levels <- sort(unique(x), na.last = T)
+	if(length(exclude)) levels <- levels[is.na(match(levels, exclude))]
+	value <- match(x, levels)
+	nl <- length(levels)
+	if(missing(labels)) labels <- as.character(levels)
+	else {
+		labels <- as.character(labels)
+		if(length(labels) == 1 && nl > 1)
+			labels <- paste(labels, 1:nl, sep = "")
+		else if(length(labels) != nl)
+			stop(paste("invalid labels argument, length", length(labels),
+				"should be", nl))
+	}
+	if(length(names(x))) names(value) <- names(x)
+	attr(value, "levels") <- labels
+	class(value) <- "factor"
+	value
+}
+
+# A factor whose levels are ordered as given.
+ordered <- function(x, levels, labels, exclude = NA)
+{
+	value <- if(missing(levels)) factor(x, exclude = exclude)
+		else factor(x, levels, exclude = exclude)
+	if(!missing(labels)) value <- factor(value, labels = labels)
+	class(value) <- c("ordered", "factor")
+	value
+}
+
+is.factor <- function(x)
+any(oldClass(x) == "factor")
+
+is.ordered <- function(x)
+any(oldClass(x) == "ordered")
+
+as.factor <- function(x)
+if(is.factor(x)) x else factor(x)
+
+as.ordered <- function(x)
+if(is.ordered(x)) x else ordered(x)
+
+nlevels <- function(x)
+length(levels(x))
+
+# The integer codes of a factor, or of x made a factor.
+codes <- function(x)
+{
+	if(!is.factor(x)) x <- factor(x)
+	value <- as.integer(x)
+	if(length(names(x))) names(value) <- names(x)
+	value
+}
+
+# The levels of the codes, unquoted, then the levels on a line of their own
+# (separated by "<" when ordered).
+print.factor <- function(x, ...)
+{
+	lev <- as.character(levels(x))
+	if(length(x) == 0) cat("factor(0)\n")
+	else {
+		n <- codes(x)
+		values <- lev[n]
+		values[is.na(n)] <- "NA"
+		.Call("s_pratom", values, T, F)
+	}
+	cat("Levels: ", paste(lev, collapse = if(is.ordered(x)) " < " else " "), "\n", sep = "")
+	invisible(x)
+}
+
+# The count of each level, and of the missing values when there are some.
+summary.factor <- function(object, ...)
+{
+	n <- codes(object)
+	value <- tabulate(n[!is.na(n)], nlevels(object))
+	names(value) <- levels(object)
+	missing <- sum(is.na(n))
+	if(missing) value <- c(value, "NA's" = missing)
+	value
+}
+
+# Subsets keep the levels and the class.
+"[.factor" <- function(x, i)
+{
+	value <- unclass(x)
+	if(!missing(i)) value <- value[i]
+	attr(value, "levels") <- levels(x)
+	class(value) <- oldClass(x)
+	value
+}
+
+# Values are given as levels; others become NA codes with a warning.
+"[<-.factor" <- function(x, i, value)
+{
+	lev <- levels(x)
+	cl <- oldClass(x)
+	if(is.factor(value)) value <- as.character(levels(value))[codes(value)]
+	m <- match(value, lev)
+	if(any(is.na(m) & !is.na(value)))
+		warning("replacement values not among the levels: NAs generated")
+	x <- unclass(x)
+	if(missing(i)) x[] <- m else x[i] <- m
+	attr(x, "levels") <- lev
+	class(x) <- cl
+	x
+}
+
+# Factors compare by their levels; ordered factors also by < and >.
+Ops.factor <- function(e1, e2)
+{
+	ordered <- is.ordered(e1) || (!missing(e2) && is.ordered(e2))
+	comparison <- any(.Generic == c("==", "!="))
+	if(!comparison && !(ordered && any(.Generic == c("<", ">", "<=", ">="))))
+		stop(paste("\"", .Generic, "\" not meaningful for factors", sep = ""))
+	if(ordered && !comparison) {
+		lev <- if(is.ordered(e1)) levels(e1) else levels(e2)
+		e1 <- if(is.factor(e1)) codes(e1) else match(e1, lev)
+		e2 <- if(is.factor(e2)) codes(e2) else match(e2, lev)
+	}
+	else {
+		if(is.factor(e1)) e1 <- as.character(levels(e1))[codes(e1)]
+		if(is.factor(e2)) e2 <- as.character(levels(e2))[codes(e2)]
+	}
+	get(.Generic)(e1, e2)
+}
+
+# The counts of each combination of the levels of the arguments (factors,
+# or vectors taken as factors of their sorted distinct values): an array
+# with one dimension per argument, named by the levels, of class "table".
+table <- function(..., exclude = c(NA, NaN))
+{
+	args <- list(...)
+	if(length(args) == 1 && is.list(args[[1]])) args <- args[[1]]
+	n <- length(args)
+	if(n == 0) stop("nothing to tabulate")
+	tags <- names(args)
+	dims <- integer(n)
+	labels <- vector("list", n)
+	bin <- 0
+	size <- 1
+	for(i in 1:n) {
+		a <- args[[i]]
+		if(!is.factor(a)) a <- factor(a, exclude = exclude)
+		if(i == 1) len <- length(a)
+		else if(length(a) != len) stop("all arguments must have the same length")
+		dims[i] <- nlevels(a)
+		labels[[i]] <- as.character(levels(a))
+		bin <- bin + size * (codes(a) - 1)
+		size <- size * dims[i]
+	}
+	bin <- bin[!is.na(bin)] + 1
+	value <- tabulate(bin, size)
+	dim(value) <- dims
+	if(length(tags)) names(labels) <- tags
+	dimnames(value) <- labels
+	class(value) <- "table"
+	value
+}
+
+# A table of one factor prints as a named vector, others as arrays.
+print.table <- function(x, ...)
+{
+	d <- dim(x)
+	if(length(d) == 1) {
+		values <- as.vector(unclass(x))
+		names(values) <- dimnames(x)[[1]]
+		print(values)
+	}
+	else print(unclass(x))
+	invisible(x)
+}
+
+# Factors match by their levels' texts.
+match.factor <- function(x, table, nomatch = NA, incomparables = F)
+{
+	if(is.factor(x)) x <- as.character(levels(x))[codes(x)]
+	if(is.factor(table)) table <- as.character(levels(table))[codes(table)]
+	match(x, table, nomatch, incomparables)
+}

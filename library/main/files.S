@@ -1,0 +1,204 @@
+# Files and text: objects written to files as S text and read back, tables
+# of data in text files, and the names of files: testing, removing and
+# making fresh temporary ones.
+
+# Writes each named object as an assignment of its S text, "name" <- then
+# the value, which source() reads back.  The objects are found as get()
+# finds them (in where, when it is given).
+dump <- function(list, fileout = "dumpdata", where)
+{
+	list <- as.character(list)
+	if(is.character(fileout)) {
+		con <- file(fileout, "w")
+		on.exit(close(con))
+	}
+	else con <- fileout
+	for(name in list) {
+		found <- if(missing(where)) exists(name) else exists(name, where = where)
+		if(!found) {
+			warning(paste("Couldn't find \"", name, "\" to dump", sep = ""))
+			next
+		}
+		value <- if(missing(where)) get(name) else get(name, where = where)
+		cat(deparse(name), "<-\n", file = con)
+		dput(value, con)
+	}
+	invisible(fileout)
+}
+
+# The value of the S text in file (as dput writes it), evaluated here.
+dget <- function(file)
+{
+	value <- NULL
+	for(expr in parse(file)) value <- eval(expr)
+	value
+}
+
+# ---- tables of data in text files ----
+
+# Reads a table of data from a text file (or a connection): one line per
+# row (blank lines are skipped), fields split at sep ("" for white space),
+# text between quote characters kept whole.  Columns of numbers (the NA
+# strings counting as NA) become numeric, the others factors unless as.is
+# keeps them character.  With a header its first line names the columns; a
+# header one field short names the columns after the first, which then
+# gives the row names.  row.names may instead name or number the column
+# that gives them, or be the names themselves.
+read.table <- function(file, header = F, sep = "", quote = "\"'", row.names, col.names,
+	as.is = F, na.strings = "NA", skip = 0)
+{
+	table <- .read.table.text(file, header, sep, quote, skip)
+	if(is.character(table)) stop(table)
+	texts <- table$columns
+	labels <- table$labels
+	if(!missing(col.names)) {
+		if(length(col.names) != length(texts))
+			stop(paste("col.names gives", length(col.names), "names for",
+				length(texts), "columns"))
+		labels <- as.character(col.names)
+	}
+	rows <- table$row.names
+	if(!missing(row.names)) {
+		n <- if(length(texts)) length(texts[[1]]) else 0
+		if(length(row.names) == 1 && n != 1) {
+			k <- if(is.character(row.names)) match(row.names, labels) else row.names
+			if(is.na(k) || k < 1 || k > length(texts))
+				stop(paste("no column", row.names, "for the row names"))
+			rows <- texts[[k]]
+			texts <- texts[-k]
+			labels <- labels[-k]
+		}
+		else rows <- as.character(row.names)
+	}
+	columns <- texts
+	kept <- logical(length(texts))
+	for(j in seq(along = texts)) {
+		# An empty field (with a separator) is missing too.
+		number <- .Call("s_numeric_column", texts[[j]], c(as.character(na.strings), ""))
+		if(!is.null(number)) columns[[j]] <- number
+		else {
+			text <- texts[[j]]
+			text[match(text, na.strings, 0) > 0] <- NA
+			columns[[j]] <- texts[[j]] <- text
+			kept[j] <- as.is
+		}
+	}
+	names(columns) <- labels
+	value <- data.frame(columns, row.names = rows)
+	# data.frame makes factors of character columns: as.is keeps the text.
+	for(j in seq(along = texts)[kept]) value[[j]] <- texts[[j]]
+	value
+}
+
+# The fields of a table file as text columns, with their labels from the
+# header (else V1, V2, ...) and the row names of a header one field short
+# (else NULL); for a file that makes no table, the message saying why.
+.read.table.text <- function(file, header, sep, quote, skip)
+{
+	lines <- readLines(file)
+	if(skip > 0) lines <- lines[-(1:min(skip, length(lines)))]
+	blank <- unlist(lapply(.Call("s_table_fields", lines, "", ""), length)) == 0
+	numbers <- seq(along = lines)[!blank] + skip
+	fields <- .Call("s_table_fields", lines[!blank], as.character(sep), as.character(quote))
+	labels <- NULL
+	if(header && length(fields)) {
+		labels <- fields[[1]]
+		fields <- fields[-1]
+		numbers <- numbers[-1]
+	}
+	counts <- unlist(lapply(fields, length))
+	width <- if(length(counts)) max(counts) else length(labels)
+	wrong <- counts != width
+	if(any(wrong))
+		return(paste("line ", numbers[wrong][1], " has ", counts[wrong][1],
+			" fields, not ", width, sep = ""))
+	values <- unlist(fields)
+	n <- length(fields)
+	columns <- vector("list", width)
+	for(j in seq(length = width))
+		columns[[j]] <- if(n) values[(0:(n - 1)) * width + j] else character(0)
+	rows <- NULL
+	if(!is.null(labels) && length(labels) == width - 1) {
+		rows <- columns[[1]]
+		columns <- columns[-1]
+	}
+	else if(is.null(labels)) labels <- paste("V", seq(length = width), sep = "")
+	else if(length(labels) != width)
+		return(paste("the header has", length(labels), "fields for", width, "columns"))
+	list(columns = columns, labels = labels, row.names = rows)
+}
+
+# Writes x (a data frame, a matrix or a vector) as a table that read.table
+# reads back: a line of the column names (when col.names), then a line per
+# row with its name first (when row.names), fields joined by sep.  The
+# names line then has one field less, as read.table expects.  With quote,
+# names and the values of character and factor columns are written in
+# double quotes, with the escapes of S text.
+write.table <- function(x, file = "", sep = " ", quote = T, row.names = T, col.names = T)
+{
+	quoted <- function(text, quote) {
+		if(!quote) return(text)
+		value <- character(length(text))
+		for(i in seq(along = text)) value[i] <- deparse(text[i])
+		value
+	}
+	if(is.data.frame(x)) {
+		columns <- vector("list", length(names(x)))
+		for(j in seq(along = columns)) columns[[j]] <- x[[j]]
+		labels <- names(x)
+		rows <- row.names(x)
+	}
+	else if(length(dim(x)) == 2) {
+		d <- dim(x)
+		columns <- vector("list", d[2])
+		for(j in seq(length = d[2])) columns[[j]] <- as.vector(x[, j])
+		labels <- dimnames(x)[[2]]
+		rows <- dimnames(x)[[1]]
+		if(is.null(labels)) labels <- paste("V", seq(length = d[2]), sep = "")
+		if(is.null(rows)) rows <- as.character(seq(length = d[1]))
+	}
+	else {
+		columns <- list(x)
+		labels <- "x"
+		rows <- names(x)
+		if(is.null(rows)) rows <- as.character(seq(along = x))
+	}
+	lines <- if(row.names) quoted(as.character(rows), quote) else NULL
+	for(j in seq(along = columns)) {
+		column <- columns[[j]]
+		text <- if(is.factor(column)) levels(column)[as.integer(column)] else as.character(column)
+		text <- quoted(text, quote && (is.character(column) || is.factor(column)))
+		text[is.na(column)] <- "NA"
+		lines <- if(is.null(lines)) text else paste(lines, text, sep = sep)
+	}
+	if(col.names) lines <- c(paste(quoted(labels, quote), collapse = sep), lines)
+	if(is.character(file) && file == "") file <- stdout()
+	writeLines(lines, file)
+	invisible(x)
+}
+
+# ---- names of files ----
+
+# TRUE for each file or directory that exists.
+file.exists <- function(...)
+{
+	files <- as.character(c(...))
+	value <- file.access(files)
+	value[is.na(files)] <- F
+	value
+}
+
+# Removes the files (and empty directories; with recursive, directories
+# with all in them); TRUE, invisibly, for each one removed.
+unlink <- function(x, recursive = F)
+invisible(.Call("s_unlink_files", as.character(x), as.logical(recursive)))
+
+# Fresh file names, each pattern followed by eight letters or digits, in a
+# directory of the session's own that no other user can enter; the files
+# are not made.  The directory and all in it go when the session ends.
+tempfile <- function(pattern = "file")
+.Call("s_temp_file", as.character(pattern))
+
+# Run when the session ends.
+unlinkTemporaryFile <- function()
+invisible(.Call("s_remove_session_temp"))

@@ -1,0 +1,34 @@
+# read.table: fields at white space, quoted text whole, numbers and NA
+# recognised, other columns factors; a header one field short names the
+# columns after the first, which gives the row names.
+writeLines(c("  qty price  name", "a 1 2.5 'New York'", "", "b NA 3 \"it's\"",
+	"c 3 -1e2 NY"), "shop.txt")
+d <- read.table("shop.txt", header = T)
+d
+d$name
+d$qty + 1
+row.names(d)
+read.table("shop.txt", header = T, as.is = T)$name
+
+# A separator: empty fields are missing in number columns, quoted text
+# keeps the separator; skip drops lines first; names given by the call.
+writeLines(c("# made by hand", "1,,\"a,b\"", "2,3.5,x"), "comma.txt")
+read.table("comma.txt", sep = ",", skip = 1)
+read.table("comma.txt", sep = ",", skip = 1, col.names = c("p", "q", "r"), row.names = "r")
+read.table("comma.txt", sep = ",", skip = 1, row.names = c("u", "v"), as.is = T)
+writeLines(c("'a' 1", "'b' 2"), "quotes.txt")
+read.table("quotes.txt", quote = "", as.is = T)$V1
+
+# write.table: names and text quoted, numbers as they are; the names line
+# is one field short, so read.table takes the file back whole.
+write.table(d)
+write.table(d, sep = ",", quote = F, row.names = F)
+write.table(d, "shop2.txt")
+read.table("shop2.txt", header = T)
+m <- matrix(c(1.5, 2, NA, 4), 2, dimnames = list(c("r1", "r2"), c("a", "b")))
+write.table(m, sep = "\t", col.names = F)
+write.table(c(x = "say \"hi\"", y = "b"))
+# Missing values are written as NA, unquoted, and read back as missing.
+write.table(data.frame(f = factor(c("u", NA)), n = c(1, NA)), "missing.txt")
+readLines("missing.txt")
+is.na(read.table("missing.txt", header = T)$f)

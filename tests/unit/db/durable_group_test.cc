@@ -1,0 +1,98 @@
+// The group of replacements of a commit: the object-file temporaries of
+// the group's prefix are renamed only when the group is flushed (in the
+// order asked, a few dozen at most at a time); other files and other
+// directories are replaced at once; a failed rename is reported with its
+// label and leaves its temporary.
+#include "db_support.h"
+
+#include <unistd.h>
+
+#include "db/durable.h"
+
+namespace {
+
+using namespace db_test;
+
+// Writes text into a new temporary of the prefix and asks its rename to
+// target; returns the temporary's path.
+std::string replace_by(const std::string &dir, const std::string &prefix, const std::string &target,
+                       const std::string &text, bool *renamed) {
+    std::string temp;
+    int fd = durable_create_temp(dir, prefix, &temp);
+    EXPECT_GE(fd, 0);
+    EXPECT_TRUE(durable_write_all(fd, text.data(), text.size()));
+    EXPECT_TRUE(durable_sync(fd));
+    EXPECT_TRUE(durable_close(fd));
+    *renamed = durable_rename(temp, dir + "/" + target);
+    return temp;
+}
+
+std::string text_of(const std::string &path) {
+    bytes b = read_file(path);
+    return std::string(b.begin(), b.end());
+}
+
+TEST(DurableGroup, RenamesWaitForTheFlushAndKeepTheirOrder) {
+    temp_dir d, other;
+    write_text(d.path + "/a", "old");
+    bool ok = false;
+    {
+        durable_rename_group group(d.path, "___t");
+        replace_by(d.path, "___t", "a", "first", &ok);
+        EXPECT_TRUE(ok);
+        replace_by(d.path, "___t", "a", "second", &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(text_of(d.path + "/a"), "old");
+        // Another prefix, or another directory, is not the group's.
+        replace_by(d.path, "___n", "names", "now", &ok);
+        EXPECT_TRUE(ok && exists(d.path + "/names"));
+        replace_by(other.path, "___t", "b", "now", &ok);
+        EXPECT_TRUE(ok && exists(other.path + "/b"));
+        durable_rename_failure failed;
+        EXPECT_TRUE(group.flush(&failed));
+        EXPECT_EQ(text_of(d.path + "/a"), "second");
+        replace_by(d.path, "___t", "c", "at the end", &ok);
+        EXPECT_FALSE(exists(d.path + "/c"));
+    }
+    // Closing the group applies what was left.
+    EXPECT_EQ(text_of(d.path + "/c"), "at the end");
+    for (const std::string &e : list_dir(d.path)) EXPECT_NE(e.rfind("___", 0), 0u) << e;
+}
+
+TEST(DurableGroup, ManyReplacementsRunInGroupsAndAllLand) {
+    temp_dir d;
+    durable_rename_group group(d.path, "___t");
+    bool ok = false;
+    for (int i = 0; i < 200; i++) {
+        replace_by(d.path, "___t", "f" + std::to_string(i), std::to_string(i), &ok);
+        ASSERT_TRUE(ok) << i;
+    }
+    // Some were renamed already: temporaries of one prefix are few.
+    EXPECT_TRUE(exists(d.path + "/f0"));
+    durable_rename_failure failed;
+    EXPECT_TRUE(group.flush(&failed));
+    for (int i = 0; i < 200; i++) EXPECT_EQ(text_of(d.path + "/f" + std::to_string(i)), std::to_string(i));
+    EXPECT_EQ(list_dir(d.path).size(), 200u);
+}
+
+TEST(DurableGroup, AFailedRenameNamesItsLabelAndKeepsTheData) {
+    temp_dir d;
+    durable_rename_group group(d.path, "___t");
+    bool ok = false;
+    group.label("x");
+    QvMkdir((d.path + "/x").c_str(), 0777);
+    write_text(d.path + "/x/inside", "");  // a full directory cannot be replaced by a file
+    std::string temp = replace_by(d.path, "___t", "x", "data", &ok);
+    group.label("y");
+    replace_by(d.path, "___t", "y", "why", &ok);
+    durable_rename_failure failed;
+    EXPECT_FALSE(group.flush(&failed));
+    EXPECT_EQ(failed.label, "x");
+    EXPECT_EQ(failed.from, temp);
+    EXPECT_NE(failed.error, 0);
+    EXPECT_EQ(text_of(temp), "data");
+    EXPECT_EQ(text_of(d.path + "/y"), "why");
+    EXPECT_TRUE(group.flush(&failed));
+}
+
+}  // namespace
