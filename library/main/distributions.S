@@ -98,3 +98,18 @@ rgamma <- function(n, shape, rate = 1)
 	if(missing(rate)) .Internal(rgamma(n, shape), "S_rfuns", T, 6)
 	else .Internal(rgamma(n, shape), "S_rfuns", T, 6) / rate
 }
+
+# size values drawn from x (from 1:x when x is one number of at least 1),
+# with or without replacement, uniformly or with the weights prob.
+sample <- function(x, size, replace = F, prob = NULL)
+{
+	if(length(x) == 1 && is.numeric(x) && x >= 1) {
+		n <- x
+		x <- NULL
+	}
+	else n <- length(x)
+	if(missing(size)) size <- n
+	w <- if(is.null(prob)) n else prob / sum(prob)
+	i <- .Internal(sample(size, w, replace), "S_sample", T, 0)
+	if(is.null(x)) i else x[i]
+}

@@ -119,3 +119,33 @@ for name, args, draw in cases:
     print(name, ' '.join(repr(float(a)) for a in args), ' '.join('%.17g' % v for v in values))
 g = Generator(12)
 print('# set.seed(12): runif(2, 5, c(6, 10)) =', 5 + g.unif(), 5 + 5 * g.unif())
+
+
+def sample(g, size, w, replace):
+    k = len(w)
+    cum = [sum(w[:i + 1]) for i in range(k)]
+    out = []
+    while len(out) < size:
+        u = g.unif()
+        if k == 1:
+            j = int(math.floor(u * cum[0])) + 1
+        else:
+            lo, hi = -1, k - 1
+            while hi - lo >= 2:
+                mid = (lo + hi) // 2
+                if u <= cum[mid]:
+                    hi = mid
+                else:
+                    lo = mid
+            j = hi + 1
+        if replace or j not in out:
+            out.append(j)
+    return out
+
+
+# tests/S/distrib/sample.S draws these in order after set.seed(0)
+g = Generator(0)
+print('# sample(5) =', sample(g, 5, [5], False))
+print('# sample(10, 3, replace = T) =', sample(g, 3, [10], True))
+print('# sample(3 letters, 5, T, prob = c(0.5, 0.3, 0.2)) =', sample(g, 5, [0.5, 0.3, 0.2], True))
+print('# sample(4, 3, prob = c(0.1, 0.2, 0.3, 0.4)) =', sample(g, 3, [0.1, 0.2, 0.3, 0.4], False))
