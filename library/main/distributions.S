@@ -59,18 +59,22 @@ runif <- function(n, min = 0, max = 1) .Internal(runif(n, min, max), "S_rfuns", 
 dpois <- function(x, lambda) .Internal(dpois(x, lambda), "S_dfuns", T, 13)
 ppois <- function(q, lambda) .Internal(ppois(q, lambda), "S_pfuns", T, 13)
 qpois <- function(p, lambda) .Internal(qpois(p, lambda), "S_qfuns", T, 13)
+rpois <- function(n, lambda) .Internal(rpois(n, lambda), "S_rfuns", T, 13)
 
 dbinom <- function(x, size, prob) .Internal(dbinom(x, size, prob), "S_dfuns", T, 14)
 pbinom <- function(q, size, prob) .Internal(pbinom(q, size, prob), "S_pfuns", T, 14)
 qbinom <- function(p, size, prob) .Internal(qbinom(p, size, prob), "S_qfuns", T, 14)
+rbinom <- function(n, size, prob) .Internal(rbinom(n, size, prob), "S_rfuns", T, 14)
 
 dgeom <- function(x, prob) .Internal(dgeom(x, prob), "S_dfuns", T, 15)
 pgeom <- function(q, prob) .Internal(pgeom(q, prob), "S_pfuns", T, 15)
 qgeom <- function(p, prob) .Internal(qgeom(p, prob), "S_qfuns", T, 15)
+rgeom <- function(n, prob) .Internal(rgeom(n, prob), "S_rfuns", T, 15)
 
 dnbinom <- function(x, size, prob) .Internal(dnbinom(x, size, prob), "S_dfuns", T, 16)
 pnbinom <- function(q, size, prob) .Internal(pnbinom(q, size, prob), "S_pfuns", T, 16)
 qnbinom <- function(p, size, prob) .Internal(qnbinom(p, size, prob), "S_qfuns", T, 16)
+rnbinom <- function(n, size, prob) .Internal(rnbinom(n, size, prob), "S_rfuns", T, 16)
 
 dweibull <- function(x, shape, scale = 1) .Internal(dweibull(x, shape, scale), "S_dfuns", T, 17)
 pweibull <- function(q, shape, scale = 1) .Internal(pweibull(q, shape, scale), "S_pfuns", T, 17)

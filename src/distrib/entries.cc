@@ -193,8 +193,8 @@ void d_dist_loop(int code, double *r, long n, dist_vector x, dist_vector a, dist
     }
 }
 
-// Discrete and stable variates land with their generators; until then a
-// request for them is refused like an unknown distribution.
+// Stable variates land with their generator; until then a request for them
+// is refused like an unknown distribution.
 void r_dist_loop(int code, double *r, long n, dist_vector a, dist_vector b, evaluator_record *ev) {
     seed_in(nullptr, ev);
     check_dist_params(code, a.v, a.n, b.v, b.n, r, n, ev);
@@ -213,6 +213,10 @@ void r_dist_loop(int code, double *r, long n, dist_vector a, dist_vector b, eval
     case DIST_NORM: run([](double, double m, double s) { return m + s * S_rnorm(); }); break;
     case DIST_T: run([](double, double df, double) { return S_rt(df); }); break;
     case DIST_UNIF: run([](double, double lo, double hi) { return lo + (hi - lo) * S_runif(); }); break;
+    case DIST_POIS: run([](double, double l, double) { return S_rpois(l); }); break;
+    case DIST_BINOM: run([](double, double sz, double p) { return S_rbinom(sz, p); }); break;
+    case DIST_GEOM: run([](double, double p, double) { return S_rgeom(p); }); break;
+    case DIST_NBINOM: run([](double, double sz, double p) { return S_rnbinom(sz, p); }); break;
     case DIST_WEIBULL: run([](double, double c, double s) { return s * S_rweibull(c); }); break;
     default: s_error(ev, "Unknown code (%d)", code);
     }

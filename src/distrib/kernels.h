@@ -78,6 +78,11 @@ S_EXPORT double S_rlogis(void);
 S_EXPORT double S_rnorm(void);
 S_EXPORT double S_rt(double df);
 S_EXPORT double S_rweibull(double c);
+// ---- discrete variates ----
+S_EXPORT double S_rpois(double lambda);
+S_EXPORT double S_rbinom(double n, double p);
+S_EXPORT double S_rgeom(double p);
+S_EXPORT double S_rnbinom(double n, double p);
 // S_rnorm and S_rgamma for callers that must have read the seed first.
 S_EXPORT double norm_rand(evaluator_record *ev);
 S_EXPORT double gamma_rand(double a);

@@ -1,6 +1,7 @@
 # Missing values, illegal parameters and the support rules of the
 # distribution functions: NA where a missing value is used, NaN (printed NA)
-# with one warning per check where a parameter is not allowed.
+# with one warning per check where a parameter is not allowed; the first
+# draws after set.seed(0) as golden/make_variates.py works them out.
 # Piped, each task prints its own warnings at its end (checks.piped.out).
 rnorm(2, 0, NA)
 is.na(rnorm(2, c(0, NA)))
@@ -29,3 +30,9 @@ sd0 <- 0
 pnorm(1, 0, sd0)
 sd0
 pnorm(c(-1.96, 1.96), sd = numeric(0))
+rbinom(2, 2.5, 0.5)
+rbinom(1, NA, 0.5)
+set.seed(0)
+rpois(5, 3.5)
+set.seed(0)
+rbinom(5, 14, 0.5)

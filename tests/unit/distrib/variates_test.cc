@@ -37,6 +37,9 @@ const std::map<std::string, draw> &generators() {
         {"rbeta", [](double a, double b) { return S_rbeta(a, b); }},
         {"rf", [](double a, double b) { return S_rf(a, b); }},
         {"rt", [](double a, double) { return S_rt(a); }},
+        {"rpois", [](double a, double) { return S_rpois(a); }},
+        {"rbinom", [](double a, double b) { return S_rbinom(a, b); }},
+        {"rgeom", [](double a, double) { return S_rgeom(a); }},
     };
     return table;
 }
@@ -103,6 +106,66 @@ TEST(DistribVariates, DistributionsPassKolmogorovSmirnov) {
         // 1.95 / sqrt(n): the 0.1% point of the Kolmogorov statistic
         EXPECT_LT(d * std::sqrt(static_cast<double>(n)), 1.95) << c.what;
     }
+}
+
+// Pearson's chi-square of 10^5 draws over the cells 0..last-1 and a tail
+// cell, against the probabilities of the density kernel.
+TEST(DistribVariates, DiscreteDistributionsPassChiSquare) {
+    struct chi_case {
+        const char *what;
+        std::function<double()> draw;
+        std::function<double(double)> pmf;
+        int last;
+    } cases[] = {
+        {"rpois(3.5)", [] { return S_rpois(3.5); }, [](double k) { return S_dpois(k, 3.5); }, 12},
+        {"rpois(8)", [] { return S_rpois(8); }, [](double k) { return S_dpois(k, 8); }, 20},
+        {"rpois(37.2)", [] { return S_rpois(37.2); }, [](double k) { return S_dpois(k, 37.2); }, 70},
+        {"rbinom(14, 0.5)", [] { return S_rbinom(14, 0.5); }, [](double k) { return S_dbinom(k, 14, 0.5); }, 15},
+        {"rbinom(100, 0.25)", [] { return S_rbinom(100, 0.25); }, [](double k) { return S_dbinom(k, 100, 0.25); }, 50},
+        {"rbinom(100, 0.255)", [] { return S_rbinom(100, 0.255); }, [](double k) { return S_dbinom(k, 100, 0.255); }, 50},
+        {"rbinom(1000, 0.7)", [] { return S_rbinom(1000, 0.7); }, [](double k) { return S_dbinom(k, 1000, 0.7); }, 760},
+        {"rgeom(0.3)", [] { return S_rgeom(0.3); }, [](double k) { return S_dgeom(k, 0.3); }, 25},
+        {"rnbinom(3, 0.4)", [] { return S_rnbinom(3, 0.4); }, [](double k) { return S_dnbinom(k, 3, 0.4); }, 30},
+    };
+    const int n = 100000;
+    for (auto &c : cases) {
+        start_at(11);
+        std::vector<double> count(c.last + 1, 0);
+        for (int i = 0; i < n; i++) {
+            double x = c.draw();
+            ASSERT_EQ(x, std::floor(x)) << c.what;
+            ASSERT_GE(x, 0) << c.what;
+            count[x < c.last ? static_cast<int>(x) : c.last]++;
+        }
+        // cells with fewer than 5 expected draws are merged into the tail
+        double chi = 0, tail_expected = n, tail_count = n;
+        int cells = 0;
+        for (int k = 0; k < c.last; k++) {
+            double expected = n * c.pmf(k);
+            if (expected < 5) continue;
+            chi += (count[k] - expected) * (count[k] - expected) / expected;
+            tail_expected -= expected;
+            tail_count -= count[k];
+            cells++;
+        }
+        if (tail_expected >= 5) {
+            chi += (tail_count - tail_expected) * (tail_count - tail_expected) / tail_expected;
+            cells++;
+        }
+        // the 0.1% point of chi-square with cells - 1 degrees of freedom, by
+        // Wilson and Hilferty's cube (ample for these counts)
+        double df = cells - 1, z = 3.09;
+        double bound = df * std::pow(1 - 2 / (9 * df) + z * std::sqrt(2 / (9 * df)), 3);
+        EXPECT_LT(chi, bound) << c.what << " over " << cells << " cells";
+    }
+}
+
+TEST(DistribVariates, InfiniteMeansAndSizesEnd) {
+    start_at(3);
+    EXPECT_EQ(S_rpois(HUGE_VAL), HUGE_VAL);
+    EXPECT_EQ(S_rnbinom(HUGE_VAL, 0.5), HUGE_VAL);
+    EXPECT_EQ(S_rbinom(10, 0), 0);
+    EXPECT_EQ(S_rbinom(10, 1), 10);
 }
 
 }  // namespace

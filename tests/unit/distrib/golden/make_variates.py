@@ -104,7 +104,32 @@ cases = [
 ]
 for a in (0.3, 0.5, 1, 3, 3.5, 10.5, 11, 250):
     cases.append(('rgamma', (a,), lambda g, a=a: g.gamma(a)))
+def pois_small(g, lam):
+    t, k, limit = 1.0, -1, math.exp(-lam)
+    while True:
+        t *= g.unif()
+        k += 1
+        if not t >= limit:
+            return k
+
+
+def binom_waiting(g, n, p):
+    c, x, s = -math.log(1 - p), 0, 0.0
+    while True:
+        if x == n:
+            return n
+        s += -math.log(g.unif()) / (n - x)
+        x += 1
+        if not s <= c:
+            return x - 1
+
+
 cases += [
+    ('rpois', (0,), lambda g: pois_small(g, 0)),
+    ('rpois', (3.5,), lambda g: pois_small(g, 3.5)),
+    ('rbinom', (14, 0.5), lambda g: binom_waiting(g, 14, 0.5)),
+    ('rbinom', (10, 0.8), lambda g: 10 - binom_waiting(g, 10, 0.2)),
+    ('rgeom', (0.3,), lambda g: math.ceil(math.log(g.unif()) / math.log(0.7)) - 1),
     ('rchisq', (2,), lambda g: 2 * g.gamma(1)),
     ('rbeta', (2, 3), lambda g: g.beta(2, 3)),
     ('rbeta', (0.4, 0.6), lambda g: g.beta(0.4, 0.6)),
