@@ -81,6 +81,10 @@ pweibull <- function(q, shape, scale = 1) .Internal(pweibull(q, shape, scale), "
 qweibull <- function(p, shape, scale = 1) .Internal(qweibull(p, shape, scale), "S_qfuns", T, 17)
 rweibull <- function(n, shape, scale = 1) .Internal(rweibull(n, shape, scale), "S_rfuns", T, 17)
 
+# Stable variates of index in (0, 2] and skewness in [-1, 1] (only variates:
+# the stable distribution has no density, probability or quantile here).
+rstab <- function(n, index, skewness = 0) .Internal(rstab(n, index, skewness), "S_rfuns", T, 10)
+
 # The gamma distribution of a shape, with a rate (the scale's inverse).
 dgamma <- function(x, shape, rate = 1)
 {

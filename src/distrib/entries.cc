@@ -14,6 +14,7 @@
 #include "distrib/checks.h"
 #include "distrib/kernels.h"
 #include "distrib/random.h"
+#include "distrib/stable.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 
@@ -193,8 +194,6 @@ void d_dist_loop(int code, double *r, long n, dist_vector x, dist_vector a, dist
     }
 }
 
-// Stable variates land with their generator; until then a request for them
-// is refused like an unknown distribution.
 void r_dist_loop(int code, double *r, long n, dist_vector a, dist_vector b, evaluator_record *ev) {
     seed_in(nullptr, ev);
     check_dist_params(code, a.v, a.n, b.v, b.n, r, n, ev);
@@ -211,6 +210,7 @@ void r_dist_loop(int code, double *r, long n, dist_vector a, dist_vector b, eval
     case DIST_LNORM: run([](double, double m, double s) { return S_rlnorm(m, s); }); break;
     case DIST_LOGIS: run([](double, double l, double s) { return l + s * S_rlogis(); }); break;
     case DIST_NORM: run([](double, double m, double s) { return m + s * S_rnorm(); }); break;
+    case DIST_STAB: run([](double, double al, double be) { return S_rstab(al, be); }); break;
     case DIST_T: run([](double, double df, double) { return S_rt(df); }); break;
     case DIST_UNIF: run([](double, double lo, double hi) { return lo + (hi - lo) * S_runif(); }); break;
     case DIST_POIS: run([](double, double l, double) { return S_rpois(l); }); break;

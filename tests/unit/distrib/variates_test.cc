@@ -16,6 +16,7 @@
 
 #include "distrib/kernels.h"
 #include "distrib/random.h"
+#include "distrib/stable.h"
 
 namespace {
 
@@ -158,6 +159,38 @@ TEST(DistribVariates, DiscreteDistributionsPassChiSquare) {
         double bound = df * std::pow(1 - 2 / (9 * df) + z * std::sqrt(2 / (9 * df)), 3);
         EXPECT_LT(chi, bound) << c.what << " over " << cells << " cells";
     }
+}
+
+TEST(DistribVariates, StableMembersWithClosedForms) {
+    float zero = 0, quarter = 0.7853981852531433f;
+    EXPECT_EQ(d2_(&zero), 1);
+    EXPECT_EQ(tan2_(&zero), 1);
+    EXPECT_NEAR(mytan_(&quarter), 1, 1e-6);
+    for (double u : {0.01, 0.3, 0.5, 0.77, 0.999}) {
+        for (double w : {0.2, 3.0}) {
+            double x, alpha = 1, beta = 0;
+            // index 1, skewness 0: the Cauchy tan((U - 0.5) pi), whatever W
+            // to single precision in the angle: dx = (1 + x^2) dphi near the pole
+            stable_(&x, &alpha, &beta, &u, &w);
+            double want = std::tan((u - 0.5) * 3.141592653589793);
+            EXPECT_NEAR(x, want, 1e-6 * (1 + want * want)) << u;
+        }
+    }
+    double x, alpha = 1.5, beta = 0, u = 0.5, w = 1.3;
+    stable_(&x, &alpha, &beta, &u, &w);  // phi = 0 and tau = 0
+    EXPECT_EQ(x, 0);
+    // index 2: the normal member of variance 2
+    start_at(5);
+    const int n = 100000;
+    std::vector<double> v(n);
+    for (double &d : v) d = S_rstab(2, 0);
+    std::sort(v.begin(), v.end());
+    double dmax = 0;
+    for (int i = 0; i < n; i++) {
+        double f = S_pnorm(v[i] / std::sqrt(2.0));
+        dmax = std::max({dmax, f - static_cast<double>(i) / n, static_cast<double>(i + 1) / n - f});
+    }
+    EXPECT_LT(dmax * std::sqrt(static_cast<double>(n)), 1.95);
 }
 
 TEST(DistribVariates, InfiniteMeansAndSizesEnd) {
