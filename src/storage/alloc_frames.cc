@@ -115,7 +115,7 @@ class region_index {
         region *old = slots_;
         size_t n = old_capacity ? old_capacity * 2 : 1024;
         slots_ = static_cast<region *>(std::calloc(n, sizeof(region)));
-        if (!slots_) S_terminate("Unable to obtain requested dynamic memory");
+        if (!slots_) s_terminate("Unable to obtain requested dynamic memory");
         mask_ = n - 1;
         shift_ = 64 - __builtin_ctzll(n);
         count_ = 0;
