@@ -1,0 +1,23 @@
+// The LINPACK routines of the engine, by their exported names, with the
+// by-reference convention of compiled numerical code: every argument by
+// address, matrices by columns with a leading dimension, 32-bit integers.
+// They check no argument, print nothing and allocate nothing.
+#pragma once
+
+#include <S.h>
+
+extern "C" {
+// QR by Householder transformations, optional column pivoting (job != 0).
+S_EXPORT void dqrdc_(double *x, const int *ldx, const int *n, const int *p, double *qraux,
+                     int *jpvt, double *work, const int *job);
+S_EXPORT void sqrdc_(float *x, const int *ldx, const int *n, const int *p, float *qraux,
+                     int *jpvt, float *work, const int *job);
+// Applies a QR factorisation to y: Q y, Q' y, coefficients, residuals,
+// fitted values as the five digits of job ask.
+S_EXPORT void dqrsl_(double *x, const int *ldx, const int *n, const int *k, double *qraux,
+                     double *y, double *qy, double *qty, double *b, double *rsd, double *xb,
+                     const int *job, int *info);
+S_EXPORT void sqrsl_(float *x, const int *ldx, const int *n, const int *k, float *qraux,
+                     float *y, float *qy, float *qty, float *b, float *rsd, float *xb,
+                     const int *job, int *info);
+}
