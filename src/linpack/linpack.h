@@ -21,3 +21,22 @@ S_EXPORT void sqrsl_(float *x, const int *ldx, const int *n, const int *k, float
                      float *y, float *qy, float *qty, float *b, float *rsd, float *xb,
                      const int *job, int *info);
 }
+
+extern "C" {
+// Triangular matrices.  dtrsl_: job 00 T x = b lower, 01 upper, 10 and 11
+// the transposed systems; info the first zero diagonal element.
+S_EXPORT void dtrsl_(double *t, const int *ldt, const int *n, double *b, const int *job,
+                     int *info);
+S_EXPORT void strsl_(float *t, const int *ldt, const int *n, float *b, const int *job,
+                     int *info);
+// Condition estimate; job 0 lower, otherwise upper.
+S_EXPORT void dtrco_(double *t, const int *ldt, const int *n, double *rcond, double *z,
+                     const int *job);
+S_EXPORT void strco_(float *t, const int *ldt, const int *n, float *rcond, float *z,
+                     const int *job);
+// Determinant (hundreds digit) and inverse (tens digit; units: 0 lower).
+S_EXPORT void dtrdi_(double *t, const int *ldt, const int *n, double *det, const int *job,
+                     int *info);
+S_EXPORT void strdi_(float *t, const int *ldt, const int *n, float *det, const int *job,
+                     int *info);
+}

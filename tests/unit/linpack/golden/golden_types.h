@@ -11,3 +11,13 @@ struct qr_case {
     std::vector<double> abs_diag;  // |R(i, i)| of a pivoted QR, i <= rank
     std::vector<int> pivot;        // its column order (empty when rank-deficient)
 };
+
+struct triangular_case {
+    const char *name;
+    int n, upper;
+    std::vector<double> t, b;
+    std::vector<double> solve, solve_trans;  // T x = b and T' x = b
+    std::vector<double> det;                 // mantissa, power of ten
+    std::vector<double> inverse;
+    std::vector<double> rcond, cond;         // exact 1 / cond1, and cond1
+};
