@@ -40,3 +40,22 @@ S_EXPORT void dtrdi_(double *t, const int *ldt, const int *n, double *det, const
 S_EXPORT void strdi_(float *t, const int *ldt, const int *n, float *det, const int *job,
                      int *info);
 }
+
+extern "C" {
+// General matrices: LU with partial pivoting (info: the last zero pivot),
+// with the condition estimate, solves (job 0: A x = b, else A' x = b), and
+// the determinant (tens digit) and inverse (units digit).
+S_EXPORT void dgefa_(double *a, const int *lda, const int *n, int *ipvt, int *info);
+S_EXPORT void sgefa_(float *a, const int *lda, const int *n, int *ipvt, int *info);
+S_EXPORT void dgeco_(double *a, const int *lda, const int *n, int *ipvt, double *rcond,
+                     double *z);
+S_EXPORT void sgeco_(float *a, const int *lda, const int *n, int *ipvt, float *rcond, float *z);
+S_EXPORT void dgesl_(double *a, const int *lda, const int *n, const int *ipvt, double *b,
+                     const int *job);
+S_EXPORT void sgesl_(float *a, const int *lda, const int *n, const int *ipvt, float *b,
+                     const int *job);
+S_EXPORT void dgedi_(double *a, const int *lda, const int *n, const int *ipvt, double *det,
+                     double *work, const int *job);
+S_EXPORT void sgedi_(float *a, const int *lda, const int *n, const int *ipvt, float *det,
+                     float *work, const int *job);
+}

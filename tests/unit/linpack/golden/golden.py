@@ -1,5 +1,8 @@
 """Helpers of the golden-table generators: write C++ initialisers of
 column-major matrices and vectors, as read by the LINPACK tests."""
+import math
+
+import numpy as np
 
 
 def vec(values):
@@ -22,3 +25,19 @@ def write(path, generator, cases_type, rows):
         for r in rows:
             f.write("    {" + ",\n     ".join(r) + "},\n")
         f.write("};\n")
+
+
+def det_parts(a):
+    """The determinant as mantissa in [1, 10) and power of ten, from the
+    log-determinant (so that it neither underflows nor overflows)."""
+    sign, logdet = np.linalg.slogdet(a)
+    if sign == 0:
+        return [0.0, 0.0]
+    l10 = logdet / math.log(10)
+    e = math.floor(l10)
+    m = float(sign) * 10.0 ** (l10 - e)
+    if abs(m) >= 10:
+        m, e = m / 10, e + 1
+    if abs(m) < 1:
+        m, e = m * 10, e - 1
+    return [m, float(e)]

@@ -21,3 +21,13 @@ struct triangular_case {
     std::vector<double> inverse;
     std::vector<double> rcond, cond;         // exact 1 / cond1, and cond1
 };
+
+struct general_case {
+    const char *name;
+    int n;
+    std::vector<double> a, b;
+    std::vector<double> solve, solve_trans;  // A x = b and A' x = b
+    std::vector<double> det;                 // mantissa, power of ten
+    std::vector<double> inverse;
+    std::vector<double> rcond, cond;         // exact 1 / cond1, and cond1
+};

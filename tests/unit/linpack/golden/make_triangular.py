@@ -1,27 +1,12 @@
 """Golden results for the triangular tests, from numpy and scipy: the four
 solves, the determinant as mantissa and power of ten, the inverse and the
 exact reciprocal 1-norm condition number.  Run: /usr/bin/python3 make_triangular.py"""
-import math
-
 import numpy as np
 import scipy.linalg as sl
 
-from golden import colmajor, vec, write
+from golden import colmajor, det_parts, vec, write
 
 rng = np.random.default_rng(110)
-
-
-def det_parts(t):
-    d = float(np.prod(np.diag(t)))
-    if d == 0:
-        return [0.0, 0.0]
-    e = math.floor(math.log10(abs(d)))
-    m = d / 10.0**e
-    if abs(m) >= 10:
-        m, e = m / 10, e + 1
-    if abs(m) < 1:
-        m, e = m * 10, e - 1
-    return [m, float(e)]
 
 
 def case(name, t, upper, b):
