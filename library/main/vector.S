@@ -104,7 +104,10 @@ is.complex <- function(x)
 .Internal(is.complex(x), "Is_vector", T, 7)
 
 rev <- function(x)
-if(length(x)) x[length(x):1] else x
+if(length(x)) {
+	r <- .Internal(rev(x), "S_rev", T, 0)
+	if(is.null(r)) x[length(x):1] else r
+} else x
 
 S.version.string <- function()
 .Internal(S.version.string(), "S_version", T, 0)

@@ -18,7 +18,6 @@
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "db/frame_names.h"
-#include "eval/argvalues.h"
 #include "eval/errors.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"
@@ -30,6 +29,7 @@
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
+#include "storage/scalars.h"
 #include "storage/tables.h"
 
 namespace {

@@ -11,6 +11,8 @@
 #include "language/quoting.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
+#include "storage/helpers.h"
+#include "storage/scalars.h"
 
 extern "C" {
 
@@ -156,6 +158,48 @@ S_EXPORT s_object *s_case_convert(s_object *strings, s_object *code_arg) {
     }
     S_copy_strings(r, r, ev);
     return r;
+}
+
+// ---- raw vectors from words and by size ------------------------------------------------------------------------
+
+S_EXPORT s_object *S_raw_data(s_object *call, s_object *arglist, evaluator_record *ev) {
+    (void)call;
+    if (!arglist || arglist->length != 2)
+        s_error(ev, "expected 2 arguments, not %ld", arglist ? static_cast<long>(arglist->length) : 0L);
+    long n = long_value(arglist->value.tree[0], nullptr, ev);
+    s_object *words = coevec(arglist->value.tree[1], S_MODE_CHAR, 0, 1, ev);
+    long implied = n >= 0 ? (n + 3) / 4 : -1;
+    if (n < 0 || words->length != implied)
+        s_error(ev,
+                "Inconsistent lengths for raw data: claimed %ld chars, implying %ld data items, "
+                "but got %ld",
+                n, (n + 3) / 4, static_cast<long>(words->length));
+    s_object *raw = alcvec(S_MODE_RAW, 4 * words->length, ev);
+    unsigned char *out = raw->value.Raw;
+    for (long i = 0; i < words->length; i++) {
+        unsigned long word = 0;
+        const char *s = words->value.String[i];
+        if (s) std::sscanf(s, "%lx", &word);
+        uint32_t w = static_cast<uint32_t>(word);
+        for (int b = 0; b < 4; b++) out[4 * i + b] = static_cast<unsigned char>(w >> (8 * b));
+    }
+    raw->length = static_cast<int32_t>(n);
+    return raw;
+}
+
+S_EXPORT s_object *s_c_raw(s_object *size) {
+    evaluator_record *ev = S_evaluator;
+    long n;
+    if (size->mode == S_MODE_CHAR || object_is_class(size, s_character_class, ev)) {
+        const char *name = size->length > 0 ? size->value.String[0] : "";
+        n = get_structure_size(name, ev);
+        if (n == 0)
+            s_error(ev, "structure \"%s\" has not been stored in the structure size table", name);
+    } else {
+        n = long_value(size, nullptr, ev);
+    }
+    if (n < 1) s_error(ev, "need a positive size for the data, got %ld", n);
+    return alcvec(S_MODE_RAW, n, ev);
 }
 
 }  // extern "C"

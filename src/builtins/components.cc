@@ -16,16 +16,17 @@
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "db/frame_names.h"
-#include "eval/argvalues.h"
 #include "eval/errors.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
+#include "storage/class_hooks.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/helpers.h"
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
+#include "storage/scalars.h"
 #include "storage/tables.h"
 
 int always_use_set_name_text = 1;
@@ -292,4 +293,14 @@ s_object *do_element(s_object *x, s_object **subscripts, long n, s_object *value
 
 s_object *subtree(s_object *x, s_object *path, s_object *value, evaluator_record *ev) {
     return subtree_ix(x, path, value, ev);
+}
+
+// ---- what storage asks of the structure routines ---------------------------------
+
+void builtins_install_storage_hooks() {
+    s_storage_hooks &h = storage_hooks;
+    h.which_component = x_which_comp;
+    h.data_slot = x_data_slot;
+    h.names_of = get_names;
+    h.set_dim = set_dim;
 }

@@ -47,3 +47,6 @@ char *set_name_text(const char *name, evaluator_record *ev);
 // recursive object, or -1.
 long name_position(const char *text, s_object *names, int exact);
 long element_position(const char *text, s_object *x, int exact);
+
+// Fills the structure entries of storage's hook table (storage/class_hooks.h).
+void builtins_install_storage_hooks();

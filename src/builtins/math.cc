@@ -18,13 +18,13 @@
 #include "builtins/na.h"
 #include "builtins/ops.h"
 #include "core/tokens.h"
-#include "eval/argvalues.h"
 #include "eval/errors.h"
 #include "storage/check.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/helpers.h"
 #include "storage/object.h"
+#include "storage/scalars.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
-#include "eval/argvalues.h"
 #include "eval/errors.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"
@@ -23,6 +22,7 @@
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
+#include "storage/scalars.h"
 
 // ---- small tests ---------------------------------------------------------------
 

@@ -209,7 +209,11 @@ s_object *do_element_ix(s_object *x, s_object **subscripts, long n, s_object *va
             (!mode_is_atomic(s->mode) || s->length > 1))
             return subtree_ix(x, s, value, ev);
     }
-    bool with_names = replacing || !is_recursive(data);
+    // A plain list replaced at a numeric position keeps the name of the
+    // element there, so its names need not be gathered (a walk of the list).
+    bool numeric_in_list = replacing && !structure && n == 1 && !is_absent(subscripts[0]) &&
+                           (subscripts[0]->mode == S_MODE_INT || subscripts[0]->mode == S_MODE_DOUBLE);
+    bool with_names = (replacing && !numeric_in_list) || !is_recursive(data);
     ix_holder record(make_ix(x, subscripts, n, replacing, with_names, 1, ev));
     if (record.get() == no_ix) {
         record.release();

@@ -16,7 +16,6 @@
 #include "builtins/na.h"
 #include "builtins/ops.h"
 #include "core/tokens.h"
-#include "eval/argvalues.h"
 #include "eval/errors.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
@@ -24,6 +23,7 @@
 #include "storage/copy.h"
 #include "storage/helpers.h"
 #include "storage/object.h"
+#include "storage/scalars.h"
 
 namespace {
 

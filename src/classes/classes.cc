@@ -5,13 +5,15 @@
 
 #include <cstring>
 
+#include "classes/elements.h"
 #include "core/evaluator.h"
-#include "eval/argvalues.h"
 #include "eval/errors.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
+#include "storage/class_hooks.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
+#include "storage/scalars.h"
 #include "storage/strings.h"
 #include "storage/tables.h"
 
@@ -227,4 +229,18 @@ void D_C(void) {
     S_newio_fprintf(out, "n= %d, frame = %ld\n", count, ev->alloc_frame);
     for (int32_t i = 0; i < count; i++) S_newio_fprintf(out, "\"%s\" ", records[i]->name);
     S_newio_fprintf(out, "\n");
+}
+
+// ---- what storage asks of the class system -------------------------------------
+
+void classes_install_storage_hooks() {
+    s_storage_hooks &h = storage_hooks;
+    h.find_class_rep = find_class_rep;
+    h.get_s_class = get_s_class;
+    h.is_object_index = isObjectIndex;
+    h.as_class = as_class;
+    h.as_object = doAsObject;
+    h.class_name_vector = make_class_as_char;
+    h.set_class = set_class;
+    h.verify_object = verify_object;
 }

@@ -7,12 +7,11 @@
 #include "classes/elements.h"
 
 #include "builtins/attributes.h"
-#include "builtins/na.h"
 #include "builtins/structure.h"
 #include "classes/classes.h"
 #include "core/constants.h"
+#include "core/na.h"
 #include "core/tokens.h"
-#include "eval/argvalues.h"
 #include "eval/errors.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
@@ -20,6 +19,7 @@
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
+#include "storage/scalars.h"
 
 #include <cstring>
 

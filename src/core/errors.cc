@@ -10,6 +10,7 @@
 namespace {
 
 s_raise_hooks hooks{};
+int startup_flag = 0;
 
 // Raises the text as the error of call (null: the current one).
 [[noreturn]] void raise_text(s_object *call, evaluator_record *ev, const std::string &text) {
@@ -24,6 +25,15 @@ s_raise_hooks hooks{};
 }  // namespace
 
 s_raise_hooks *raise_hooks() { return &hooks; }
+
+void set_in_startup(int on) { startup_flag = on ? 1 : 0; }
+int in_startup() { return startup_flag; }
+
+void s_terminate(const char *message) {
+    if (hooks.terminate) hooks.terminate(message);
+    std::fprintf(stderr, "%s\n", message ? message : "");
+    std::abort();
+}
 
 std::string vformat(const char *format, va_list ap) {
     va_list copy;

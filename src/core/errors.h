@@ -48,3 +48,14 @@ struct s_raise_hooks {
     void (*terminate)(const char *message);
 };
 s_raise_hooks *raise_hooks();
+// Ends the session through the evaluator's terminate (a message on stderr
+// and abort before the evaluator is loaded).
+[[noreturn]] void s_terminate(const char *message);
+
+// Marks the span of session start-up: S_init calls set_in_startup(1) at its
+// start and set_in_startup(0) when done.  Inside it an error ends the
+// session and a warning is only printed.  (Kept apart from s_init_state so
+// that engine code run without a session, as in unit tests, still raises
+// errors normally.)
+void set_in_startup(int on);
+int in_startup();

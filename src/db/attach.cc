@@ -30,7 +30,6 @@
 #include "db/store_format.h"
 #include "db/userdb.h"
 #include "eval/appmode.h"
-#include "eval/argvalues.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
 #include "eval/replace.h"
@@ -45,6 +44,7 @@
 #include "storage/mmap.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
+#include "storage/scalars.h"
 #include "storage/tables.h"
 
 int db22_debug_sleep = 1;

@@ -30,7 +30,6 @@
 #include "db/search.h"
 #include "db/store_format.h"
 #include "db/userdb.h"
-#include "eval/argvalues.h"
 #include "eval/assign.h"
 #include "eval/errors.h"
 #include "io/frontend_io.h"
@@ -43,6 +42,7 @@
 #include "storage/move.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
+#include "storage/scalars.h"
 #include "storage/tables.h"
 
 namespace {

@@ -35,7 +35,6 @@
 #include "db/durable.h"
 #include "db/paths.h"
 #include "db/search.h"
-#include "eval/argvalues.h"
 #include "eval/errors.h"
 #include "io/line_input.h"
 #include "platform/posix.h"
@@ -43,6 +42,7 @@
 #include "storage/coerce.h"
 #include "storage/helpers.h"
 #include "storage/names.h"
+#include "storage/scalars.h"
 #include "storage/strings.h"
 
 namespace {

@@ -15,7 +15,8 @@
 #include "core/tokens.h"
 #include "db/dbread.h"
 #include "db/dbtable.h"
-#include "eval/argvalues.h"
+#include "db/listing.h"
+#include "db/namelists.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
 #include "language/token_classes.h"
@@ -28,6 +29,7 @@
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
+#include "storage/scalars.h"
 #include "storage/tables.h"
 
 // The frame markers belong to the evaluator's start-up; frame_unset_marker
@@ -419,4 +421,95 @@ s_object *db_table_lookup(s_object *name, long db_index, evaluator_record *ev) {
     if (is_placeholder(reinterpret_cast<void *>(value)))
         s_error(ev, "internal error: invalid use of db_table_lookup on non-table");
     return reinterpret_cast<s_object *>(value);
+}
+
+// ---- frames as tables and objects ------------------------------------------------------
+
+namespace {
+
+// The frame object, ignored when it has no element vector.
+s_object *frame_list(long frame, evaluator_record *ev) {
+    s_object *fo = get_frame_pointer(frame, ev);
+    if (!fo || !mode_is_recursive(fo->mode) || !fo->value.tree) return nullptr;
+    return fo;
+}
+
+}  // namespace
+
+name_table *make_frame_table(long frame, evaluator_record *ev) {
+    frame_table(frame, ev);  // raises for an invalid frame number
+    name_table **slot = frame_table_slot(frame, ev);
+    if (!slot) s_error(ev, "%ld is not a valid allocation frame number", frame);
+    scoped_alloc_frame in(frame, ev);
+    name_table *table = list_name_table(get_frame_pointer(frame, ev), ev);
+    *slot = table;
+    return table;
+}
+
+s_object *frame_lookup(s_object *name, long frame, evaluator_record *ev) {
+    name_table *table = frame_table(frame, ev);
+    if (!table) return nullptr;
+    long position = name_lookup(name, table, nullptr);
+    s_object *fo = frame_list(frame, ev);
+    if (position <= 0 || !fo || position > fo->length) return nullptr;
+    s_object *element = fo->value.tree[position - 1];
+    if (element == frame_unset_marker()) return nullptr;
+    return element;
+}
+
+s_object *s_table_to_object(name_table *table, int names_only, s_object *frame_obj,
+                            evaluator_record *ev) {
+    int32_t count = table ? table->count : 0;
+    if (count <= 0) return alcvec(names_only ? S_MODE_CHAR : S_MODE_LIST, 0, ev);
+    s_object *result = alcvec(names_only ? S_MODE_CHAR : S_MODE_LIST, count, ev);
+    long stored = 0;
+    int32_t pos = 0;
+    for (long done = 0; done < count; done++) {
+        s_object *name = nullptr;
+        long value = 0;
+        if (!name_table_walk(table, &pos, &name, &value, ev))
+            s_error(ev, "internal botch: name_table_walk terminated early (%ld of %ld done)", done,
+                    static_cast<long>(count));
+        s_object *obj;
+        if (frame_obj) {
+            if (value < 1 || value > frame_obj->length) continue;
+            obj = frame_obj->value.tree[value - 1];
+        } else {
+            obj = reinterpret_cast<s_object *>(value);
+        }
+        if (!obj || obj == frame_unset_marker() || std::strcmp(name->value.Char, ".Frame.attrs") == 0)
+            continue;
+        if (names_only) {
+            result->value.String[stored++] = name->value.Char;
+        } else {
+            s_object *header = s_header_for_object(obj, nullptr, ev);
+            header->name = name->value.Char;
+            result->value.tree[stored++] = header;
+        }
+    }
+    result->length = static_cast<int32_t>(stored);
+    return result;
+}
+
+s_object *frame_object(long frame, int names_only, evaluator_record *ev) {
+    s_object *fo = frame_list(frame, ev);
+    name_table *table = frame_table(frame, ev);
+    if (!table) {
+        if (!fo || fo->length == 0) return blt_in_NULL;
+        table = make_frame_table(frame, ev);
+    }
+    return s_table_to_object(table, names_only, fo, ev);
+}
+
+s_object *s_c_frame_names(s_object *frame, s_object *code) {
+    evaluator_record *ev = S_evaluator;
+    long f = long_value(frame, nullptr, ev);
+    if (f == 0) {
+        long c = long_value(code, nullptr, ev);
+        if (c == 0) return db_names(ev->session_db, ev);
+        if (c == 1) return db_names(ev->session_meta_db, ev);
+        if (c == 2) s_error(ev, "No help meta-data in frame 0");
+        s_error(ev, "Invalid code for frame 0's meta-data: %ld", c);
+    }
+    return frame_object(f, 1, ev);
 }

@@ -74,6 +74,21 @@ void options_value_done(s_object *object, long frame, int flag, evaluator_record
 
 // The marker held by a slot without value.
 s_object *frame_unset_marker();
+
+// ---- frames as tables and objects ----
+
+// Builds and stores the name table of a storage frame from its frame object.
+name_table *make_frame_table(long frame, evaluator_record *ev);
+// The object bound to a name in a frame, or 0.
+s_object *frame_lookup(s_object *name, long frame, evaluator_record *ev);
+// The frame's objects as a named list, or (names_only) their names.
+s_object *frame_object(long frame, int names_only, evaluator_record *ev);
+s_object *s_table_to_object(name_table *table, int names_only, s_object *frame_obj,
+                            evaluator_record *ev);
+extern "C" {
+// .Call: names of a frame (frame 0: code 0 session database, 1 its meta data).
+S_EXPORT s_object *s_c_frame_names(s_object *frame, s_object *code);
+}
 // 1 for the names no assignment may bind anew: T TRUE F FALSE NA NULL NaN Inf.
 int is_reserved_name(const char *text);
 

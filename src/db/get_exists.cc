@@ -16,7 +16,6 @@
 #include "db/frame_names.h"
 #include "db/search.h"
 #include "db/store_format.h"
-#include "eval/argvalues.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
@@ -26,6 +25,7 @@
 #include "storage/copy.h"
 #include "storage/helpers.h"
 #include "storage/names.h"
+#include "storage/scalars.h"
 #include "storage/tables.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "core/constants.h"
-#include "eval/argvalues.h"
 #include "eval/errors.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
+#include "storage/scalars.h"
 
 int SNotifyState(int state, evaluator_record *ev) {
     int previous = ev->notify_state;

@@ -22,7 +22,6 @@
 #include "db/objects_index.h"
 #include "db/store_format.h"
 #include "db/userdb.h"
-#include "eval/argvalues.h"
 #include "eval/constants.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
@@ -33,6 +32,7 @@
 #include "storage/copy.h"
 #include "storage/helpers.h"
 #include "storage/names.h"
+#include "storage/scalars.h"
 #include "storage/tables.h"
 
 const char *const standard_library_names[5] = {"vexal", "stat", "data", "ruvezev", "main"};

@@ -31,7 +31,6 @@
 #include "db/filenames.h"
 #include "db/frame_names.h"
 #include "db/search.h"
-#include "eval/argvalues.h"
 #include "eval/assign.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
@@ -46,6 +45,7 @@
 #include "storage/helpers.h"
 #include "storage/mmap.h"
 #include "storage/names.h"
+#include "storage/scalars.h"
 #include "storage/tables.h"
 
 namespace {

@@ -28,6 +28,7 @@
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"
+#include "storage/frame_switch.h"
 #include "storage/helpers.h"
 #include "storage/move.h"
 #include "storage/names.h"
@@ -135,14 +136,13 @@ s_object *assign_obj(s_object *name, s_object *value, s_object *old, int permane
             if (s_object *r = old_style_perm_assign(name, value, ev)) return r;
         // Refused now rather than at the commit, when the task has gone on.
         check_pending_assign(name->value.Char, value, ev);
-        long previous = ev->alloc_frame;
+        std::optional<scoped_alloc_frame> in_session;
         if (ev->cur_frame >= 2) {
-            set_alloc(1, ev);
+            switch_alloc_frame(in_session, 1, ev);
             value = db_move_value(s_header_for_object(value, nullptr, ev), frame_object_of(1, ev), ev);
             name = make_name(name->value.Char, ev);
         }
         set_perm_assign(name, value, ev);
-        set_alloc(previous, ev);
         target = 1;
     } else {
         target = ev->cur_frame;

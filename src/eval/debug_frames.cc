@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/constants.h"
+#include "db/frame_names.h"
 #include "eval/argvalues.h"
 #include "eval/errors.h"
 #include "eval/eval.h"

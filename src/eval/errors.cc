@@ -44,7 +44,6 @@ struct exit_action_table {
 namespace {
 
 s_error_hooks hooks;
-int startup_flag = 0;
 std::vector<s_exit_action> session_actions;  // frame -2
 std::string last_message_text;
 int exit_in_progress = 0;
@@ -111,8 +110,6 @@ void swap_buffers(evaluator_record *ev) { std::swap(ev->error_buf, ev->message_b
 
 // ---- state ----
 
-void set_in_startup(int on) { startup_flag = on ? 1 : 0; }
-int in_startup() { return startup_flag; }
 s_error_hooks *error_hooks() { return &hooks; }
 
 long frames_in_use(evaluator_record *ev) {
@@ -325,7 +322,7 @@ S_EXPORT void Recover(const char *message, s_object *call, evaluator_record *ev)
         last_message_text = text;
         ev->last_message = last_message_text.data();
     }
-    if (startup_flag) {
+    if (in_startup()) {
         S_newio_fputs("Terminating because of error in initialization\n", err_stream(ev));
         S_terminate(text.c_str());
     }

@@ -40,13 +40,6 @@ extern const char *subroutine_name;  // compiled routine being called by .C/.For
 extern long warning_nesting;    // depth of Warning calls in progress
 extern long saved_check;        // the check option while a warning is handled
 
-// Marks the span of session start-up: S_init calls set_in_startup(1) at its
-// start and set_in_startup(0) when done.  Inside it an error ends the
-// session and a warning is only printed.  (Kept apart from s_init_state so
-// that engine code run without a session, as in unit tests, still raises
-// errors normally.)
-void set_in_startup(int on);
-int in_startup();
 
 // ---- services of the evaluator, the deparser and the session ----
 // The error machinery reaches frames, deparsing and the session end through

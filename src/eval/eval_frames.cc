@@ -33,6 +33,7 @@
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "eval/eval_internal.h"
+#include "eval/exprnames.h"
 #include "eval/replace.h"
 #include "eval/task.h"
 #include "io/streams.h"
@@ -41,14 +42,12 @@
 #include "storage/check.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
-#include "storage/exprnames.h"
 #include "storage/helpers.h"
 #include "storage/move.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
 #include "storage/tables.h"
 
-s_object *unset_variable = nullptr;
 s_object *missing_arg = nullptr;
 s_object *blt_in_empty = nullptr;
 s_object *blt_in_Dots = nullptr;

@@ -12,6 +12,8 @@
 
 #include <S.h>
 
+#include "core/constants.h"  // unset_variable
+
 #include <cstdint>
 
 struct evaluator_record;
@@ -19,7 +21,6 @@ struct name_table;
 
 // ---- markers (made once by frames_init of the main evaluator, permanent) ----
 
-extern s_object *unset_variable;  // slot not yet computed (mode unknown, reference)
 extern s_object *missing_arg;     // formal the call did not supply (mode missing, reference)
 extern s_object *blt_in_empty;    // the empty list
 extern s_object *blt_in_Dots;     // the name "..."

@@ -29,7 +29,7 @@
 #include "ffi/entry_points.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
-#include "storage/exprnames.h"
+#include "eval/exprnames.h"
 #include "storage/helpers.h"
 #include "storage/mmap.h"
 #include "storage/move.h"
@@ -69,6 +69,24 @@ name_table *kind_table = nullptr;               // function name -> kind
 s_object *kind_replacement[N_KINDS + 1];       // interned f"<-" by kind, made on first use
 s_object *temporaries[MAX_NESTED_REPLACEMENTS];  // .A0 .. .A63
 s_object *templates[4];                        // `[<-` `@<-` `[[<-`(x, ..., value) for kinds 1..3
+
+// The routine of each kind, looked up again only when routines were
+// registered since (a lookup by name takes a lock and a symbol search).
+struct cached_routine {
+    void *address = nullptr;
+    long generation = -1;
+};
+cached_routine kind_routines[N_KINDS + 1];
+
+void *kind_routine(long kind, evaluator_record *ev) {
+    cached_routine &c = kind_routines[kind];
+    long now = entry_registry_generation();
+    if (!c.address || c.generation != now) {
+        c.address = get_entry(kinds[kind].routine, ev);
+        c.generation = now;
+    }
+    return c.address;
+}
 
 s_object *replacement_name(long kind, evaluator_record *ev) {
     if (!kind_replacement[kind]) {
@@ -161,16 +179,36 @@ s_object *builtin_replace(s_object *assignment, s_object *object, s_object *call
         return do_AT_GETS(object, slot, value, ev);
     }
     if (!is_real_value(value)) s_error(ev, "Invalid right-hand side to replacement");
-    void *routine = get_entry(kinds[kind].routine, ev);
+    void *routine = kind_routine(kind, ev);
     if (!routine)
         s_error(ev, "Attempt to use internal code \"%s\" not in load table", kinds[kind].routine);
     ev->internal_index = kind;
     s_object *fo = ev->cur_frame_obj;
     for (long i = 1; i < k; i++) incr_ref_count(arglist->value.tree[i], 1, fo, ev);
     s_object *r = reinterpret_cast<internal_routine>(routine)(assignment, arglist, ev);
-    if (r) incr_ref_count(r, 1, fo, ev);
+    // While the arguments lose their counts (and temporaries among them go),
+    // the result is held: its own block, and the value it may have stored.
+    // The other elements of the result are the object's, which the argument
+    // counts never reach, so the result is not walked.
+    s_object *stored = arglist->value.tree[k - 1];
+    if (r) incr_ref_count(r, 0, fo, ev);
+    if (r) incr_ref_count(stored, 1, fo, ev);
     for (long i = 1; i < k; i++) decr_ref_count(arglist->value.tree[i], 1, fo, ev);
-    if (r) decr_ref_count(r, 1, nullptr, ev);
+    if (r) decr_ref_count(stored, 1, nullptr, ev);
+    if (r) decr_ref_count(r, 0, nullptr, ev);
+    // The argument headers and the list are this call's own: those the
+    // result cannot hold go back, so a loop of replacements does not pile
+    // them up in its frame.  Only the value is ever stored into the result.
+    bool value_held = !r || stored == r || is_recursive_object(r);
+    for (long i = kind < FIRST_OBJECTLESS_KIND ? 1 : 0; i < k; i++) {
+        s_object *h = arglist->value.tree[i];
+        if (h == r || h->Type == S_TYPE_FREED || (i == k - 1 && value_held)) continue;
+        free_header(h, ev);
+    }
+    if (r != arglist) {
+        free_block(arglist->value.Ptr, ev);
+        free_header(arglist, ev);
+    }
     return r;
 }
 
@@ -211,6 +249,7 @@ void init_replaceCleanup() {
     if (kind_table) name_tableDelete(kind_table, S_evaluator);
     kind_table = nullptr;
     for (auto &r : kind_replacement) r = nullptr;
+    for (auto &c : kind_routines) c = cached_routine{};
 }
 
 s_object *replace_temporary(long k, evaluator_record *ev) {

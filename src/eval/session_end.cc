@@ -44,7 +44,7 @@
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"
-#include "storage/fileutils.h"
+#include "builtins/files.h"
 #include "storage/handles.h"
 #include "storage/mmap.h"
 #include "storage/names.h"

@@ -31,13 +31,16 @@
 #include "io/streams.h"
 #include "language/deparse.h"
 #include "language/dumpio.h"
+#include "language/token_classes.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
+#include "storage/class_hooks.h"
 #include "storage/mmap.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
 
+#include <cassert>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -410,8 +413,27 @@ bool run_as_task(void (*step)(evaluator_record *), evaluator_record *ev) {
     }
 }
 
+namespace {
+
+// The lower layers' calls upward, before anything is made.
+void install_layer_hooks() {
+    language_install_storage_hooks();
+    classes_install_storage_hooks();
+    builtins_install_storage_hooks();
+    // Every entry has its owner: a null one would crash the first object made.
+    const s_storage_hooks &h = storage_hooks;
+    assert(h.token_class && h.deparse && h.print_error_text && h.find_class_rep &&
+           h.get_s_class && h.is_object_index && h.as_class && h.as_object &&
+           h.class_name_vector && h.set_class && h.verify_object && h.which_component &&
+           h.data_slot && h.names_of && h.set_dim);
+    (void)h;
+}
+
+}  // namespace
+
 extern "C" S_EXPORT void S_init(int argc, char **argv) {
     set_in_startup(1);
+    install_layer_hooks();
     S_newio_initialize();
     process_command_line(&CmdArgs, argv, argc, nullptr);
     {
@@ -515,6 +537,7 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
 }
 
 void start_engine_alone(evaluator_record *ev, options_record *options) {
+    install_layer_hooks();
     S_newio_initialize();
     set_default_options(options);
     ev->options = options;

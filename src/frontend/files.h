@@ -16,7 +16,3 @@ FILE *Binopen(const char *path, const char *mode);
 // storage frame.  Returns the change in length (-1, 0 or +1).
 long dirname_minus_enddelim(char *destination, const void *source, int flag);
 
-// Turns every line feed into carriage return plus line feed.  The
-// destination (which may be the source itself) needs room for the text, one
-// byte per line feed more and the terminator.  Returns destination.
-char *S_lf_to_crlf(const char *source, char *destination);

@@ -131,6 +131,8 @@ s_connection *current_connection();
 // The current tag of a descriptor (0 when none); the size of the tag table.
 int32_t descriptor_tag(int fd);
 int descriptor_tag_table_size();
+// Fills the stream hooks of the lower layers (core/streams_hooks.h).
+void install_stream_hooks();
 // Whether the descriptor was opened through the connection layer.
 int is_open_file(int fd);
 // Reads the file status of a path or descriptor into out; 0 on success.

@@ -159,11 +159,11 @@ s_connection *con_setup_input_record(s_connection *record, evaluator_record *ev)
 void scan_grow_buffer(long, evaluator_record *ev) {
     long offset = g.scan && g.buffer ? static_cast<long>(g.scan - g.buffer) : 0;
     long capacity = g.capacity > 0 ? 2 * g.capacity : 256;
-    long previous = ev->alloc_frame;
-    bool switch_frame = g.alloc_frame != 0 && g.alloc_frame != previous;
-    if (switch_frame) set_alloc(g.alloc_frame, ev);
-    char *grown = static_cast<char *>(S_alloc(capacity + 2, 1, ev));
-    if (switch_frame) set_alloc(previous, ev);
+    char *grown;
+    {
+        scoped_alloc_frame in_buffer(g.alloc_frame != 0 ? g.alloc_frame : ev->alloc_frame, ev);
+        grown = static_cast<char *>(S_alloc(capacity + 2, 1, ev));
+    }
     if (g.buffer) std::memcpy(grown, g.buffer, static_cast<size_t>(g.capacity) + 2);
     g.buffer = grown;
     g.capacity = capacity;

@@ -8,10 +8,10 @@
 
 #include "builtins/components.h"
 #include "builtins/dims.h"
-#include "builtins/na.h"
 #include "classes/classes.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
+#include "core/na.h"
 #include "eval/signals.h"
 #include "io/io_hooks.h"
 #include "io/streams.h"

@@ -9,11 +9,11 @@
 #include "io/scan.h"
 
 #include "builtins/components.h"
-#include "builtins/na.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
+#include "core/na.h"
 #include "core/tokens.h"
 #include "eval/appmode.h"
 #include "eval/audit.h"

@@ -4,10 +4,12 @@
 #include "io/streams.h"
 
 #include "core/errors.h"
+#include "io/connections.h"
 #include "io/frontend_io.h"
 #include "language/messages.h"
 #include "platform/posix.h"
 
+#include <cassert>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -36,6 +38,8 @@ constexpr long flush_threshold = 512;
 
 // Reserves n more bytes after the pending ones; false when no buffer exists.
 bool reserve(S_newio_stream *s, long n) {
+    // Pending output lies in base..ptr, inside the block when it is the stream's own.
+    assert(!s->base || (s->ptr >= s->base && (s->nalloc == 0 || s->ptr - s->base < s->nalloc)));
     if (n < 0) return s->base != nullptr;
     long pending = s->base ? static_cast<long>(s->ptr - s->base) : 0;
     if (!s->base) {
@@ -203,6 +207,7 @@ S_EXPORT void S_newio_initialize(void) {
     if (!S_newio_stdout) S_newio_stdout = make_standard(stdout);
     if (!S_newio_stderr) S_newio_stderr = make_standard(stderr);
     if (!S_newio_stdin) S_newio_stdin = make_standard(stdin);
+    install_stream_hooks();
 }
 
 S_EXPORT S_newio_stream *S_newio_open_from_stdio(FILE *fp, S_newio_write_fn write_fn,

@@ -10,12 +10,11 @@
 // first, so it is reported only once).
 #include "language/builders.h"
 
-#include "builtins/na.h"
 #include "builtins/structure.h"
 #include "classes/classes.h"
 #include "core/evaluator.h"
+#include "core/na.h"
 #include "core/tokens.h"
-#include "eval/argvalues.h"
 #include "eval/errors.h"
 #include "eval/internal_symbol.h"
 #include "eval/replace_expr.h"
@@ -30,6 +29,7 @@
 #include "storage/copy.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
+#include "storage/scalars.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -77,8 +77,6 @@ class builder_context {
 };
 
 bool check_on(evaluator_record *ev) { return ev && ev->options && ev->options->check; }
-
-const char *empty_text() { return Empty_name ? Empty_name->value.Char : ""; }
 
 bool has_tag(const s_object *x) { return x && x->name && *x->name; }
 
@@ -204,15 +202,6 @@ s_object *alcchar(const char *text, evaluator_record *ev) {
     s_object *fo = get_frame_pointer(ev->alloc_frame, ev);
     if (!fo || fo == blt_in_NULL) fo = cons_frame;
     set_perm_ref(x, fo, ev);
-    return x;
-}
-
-s_object *alc_name(const char *text, evaluator_record *ev) {
-    s_object *interned = make_name(text ? text : "", ev);
-    s_object *x = New_vector(ev);
-    *x = *interned;
-    x->frame = nullptr;
-    x->name = const_cast<char *>(empty_text());
     return x;
 }
 

@@ -7,6 +7,8 @@
 
 #include <S.h>
 
+#include "storage/names.h"  // alc_name
+
 struct evaluator_record;
 
 // A new recursive object of the mode holding the given elements.
@@ -18,8 +20,6 @@ s_object *alc3(long mode, s_object *e1, s_object *e2, s_object *e3, evaluator_re
 s_object *alcf(const char *function, s_object *arg, evaluator_record *ev);
 // A permanent one-element character vector holding the text.
 s_object *alcchar(const char *text, evaluator_record *ev);
-// A name object with its own header; the text is interned.
-s_object *alc_name(const char *text, evaluator_record *ev);
 
 // The assignment node of mode 279, 312 or 278 [target, value].
 s_object *do_assign(long mode, s_object *target, s_object *value, evaluator_record *ev);

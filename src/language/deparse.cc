@@ -8,10 +8,10 @@
 // exit path that always runs).
 #include "language/deparse.h"
 
-#include "builtins/na.h"
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
+#include "core/na.h"
 #include "core/tokens.h"
 #include "io/connections.h"
 #include "io/io_hooks.h"

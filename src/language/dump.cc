@@ -8,10 +8,10 @@
 // and every malformed line raises a read error naming the line.
 #include "language/dump.h"
 
-#include "builtins/na.h"
 #include "classes/classes.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
+#include "core/na.h"
 #include "core/native_stack.h"
 #include "core/tokens.h"
 #include "io/connections.h"

@@ -9,7 +9,6 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
-#include "eval/argvalues.h"
 #include "io/connections.h"
 #include "io/line_input.h"
 #include "io/streams.h"
@@ -21,6 +20,7 @@
 #include "storage/alloc.h"
 #include "storage/copy.h"
 #include "storage/names.h"
+#include "storage/scalars.h"
 
 #include <cstring>
 #include <string>

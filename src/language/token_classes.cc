@@ -4,9 +4,13 @@
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/errors.h"
+#include "core/evaluator.h"
+#include "language/deparse.h"
 #include "language/lexer.h"
+#include "language/messages.h"
 #include "language/parse_state.h"
 #include "storage/alloc.h"
+#include "storage/class_hooks.h"
 #include "storage/coerce.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
@@ -116,3 +120,14 @@ long token_class_mode(class_record *cl, evaluator_record *ev) {
 }
 
 void token_classesCleanup() { class_modes.clear(); }
+
+// ---- what storage asks of the language -----------------------------------------
+
+void language_install_storage_hooks() {
+    s_storage_hooks &h = storage_hooks;
+    h.token_class = token_class;
+    h.deparse = [](s_object *object, evaluator_record *ev) { return deparse(object, nullptr, ev); };
+    h.print_error_text = [](const char *text, evaluator_record *ev) {
+        if (ev->stderr_stream) print_message(text, 0, ev->stderr_stream, ev);
+    };
+}

@@ -17,3 +17,6 @@ void token_classesCleanup();
 class_record *token_class(long code, evaluator_record *ev);
 // Code a class stands for, or -1.
 long token_class_mode(class_record *cl, evaluator_record *ev);
+
+// Fills the language entries of storage's hook table (storage/class_hooks.h).
+void language_install_storage_hooks();

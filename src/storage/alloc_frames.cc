@@ -12,12 +12,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 
 #include "core/evaluator.h"
 #include "db/session.h"
-#include "eval/errors.h"
-#include "io/streams.h"
+#include "core/errors.h"
+#include "core/streams_hooks.h"
 #include "storage/check.h"
 #include "storage/mmap.h"
 #include "storage/names.h"
@@ -50,13 +49,100 @@ storage_db_services db_services = {nullptr, nullptr, nullptr, nullptr};
 char freed_marker_byte;
 char *const FREED_BLOCK = &freed_marker_byte;
 
-// The registry: start address -> region.
+// The registry: an open hash from the start address of every live arena and
+// bucket to its end, and a second one from the 4 KB granules a bucket covers
+// to the bucket, so that the owner of a block or a header is found in O(1).
+// A bucket is larger than a granule, so a granule meets at most two buckets:
+// granule g is entered under the keys 2g and 2g+1.
 struct region {
+    uintptr_t start;
     uintptr_t end;
     bool bucket;
 };
-std::map<uintptr_t, region> *registry = nullptr;
+
+class region_index {
+  public:
+    ~region_index() { std::free(slots_); }
+    region *find(uintptr_t key) const {
+        if (!slots_) return nullptr;
+        for (size_t i = home(key);; i = (i + 1) & mask_) {
+            if (slots_[i].start == key) return &slots_[i];
+            if (slots_[i].start == 0) return nullptr;
+        }
+    }
+    void insert(const region &r) {
+        if ((count_ + 1) * 2 > capacity()) grow();
+        size_t i = home(r.start);
+        while (slots_[i].start != 0 && slots_[i].start != r.start) i = (i + 1) & mask_;
+        if (slots_[i].start == 0) count_++;
+        slots_[i] = r;
+    }
+    // Linear probing with backward shift: no deleted markers are left behind.
+    void erase(uintptr_t key) {
+        if (!slots_) return;
+        size_t i = home(key);
+        while (slots_[i].start != key) {
+            if (slots_[i].start == 0) return;
+            i = (i + 1) & mask_;
+        }
+        size_t gap = i;
+        for (size_t j = (i + 1) & mask_; slots_[j].start != 0; j = (j + 1) & mask_) {
+            size_t h = home(slots_[j].start);
+            // Move j into the gap when its home does not lie in (gap, j].
+            bool stays = gap <= j ? (gap < h && h <= j) : (gap < h || h <= j);
+            if (!stays) {
+                slots_[gap] = slots_[j];
+                gap = j;
+            }
+        }
+        slots_[gap] = region{0, 0, false};
+        count_--;
+    }
+    template <class F>
+    const region *find_if(F f) const {
+        for (size_t i = 0; slots_ && i < capacity(); i++)
+            if (slots_[i].start != 0 && f(slots_[i])) return &slots_[i];
+        return nullptr;
+    }
+
+  private:
+    size_t capacity() const { return slots_ ? mask_ + 1 : 0; }
+    size_t home(uintptr_t key) const {
+        return static_cast<size_t>(((key >> 4) * 0x9E3779B97F4A7C15ull) >> shift_) & mask_;
+    }
+    void grow() {
+        size_t old_capacity = capacity();
+        region *old = slots_;
+        size_t n = old_capacity ? old_capacity * 2 : 1024;
+        slots_ = static_cast<region *>(std::calloc(n, sizeof(region)));
+        if (!slots_) s_terminate("Unable to obtain requested dynamic memory");
+        mask_ = n - 1;
+        shift_ = 64 - __builtin_ctzll(n);
+        count_ = 0;
+        for (size_t i = 0; i < old_capacity; i++)
+            if (old[i].start != 0) insert(old[i]);
+        std::free(old);
+    }
+    region *slots_ = nullptr;
+    size_t mask_ = 0;
+    int shift_ = 64;
+    size_t count_ = 0;
+};
+
+constexpr int GRANULE_SHIFT = 12;
+static_assert(sizeof(header_bucket) > (size_t{1} << GRANULE_SHIFT),
+              "a granule must meet at most two buckets");
+
+region_index *registry = nullptr;  // arenas and buckets by start address
+region_index *granules = nullptr;  // buckets by granule (keys 2g, 2g+1)
+// The bucket found last: most headers asked about lie in the current one.
+region last_bucket = {0, 0, true};
 uintptr_t range_lo = UINTPTR_MAX, range_hi = 0;
+
+template <class F>
+void for_each_granule(uintptr_t lo, uintptr_t hi, F f) {
+    for (uintptr_t g = lo >> GRANULE_SHIFT; g <= (hi - 1) >> GRANULE_SHIFT; g++) f(g);
+}
 
 // Static pools.
 constexpr int POOL_SIZE = 128;
@@ -120,7 +206,7 @@ void set_current_arena(S_arena *a, evaluator_record *ev) {
 
 void print_error_output(evaluator_record *ev, const char *text) {
     if (ev && ev->stderr_stream)
-        S_newio_fprintf(ev->stderr_stream, "%s", text);
+        s_diagnostic(ev, "%s", text);
     else
         std::fputs(text, stderr);
 }
@@ -202,12 +288,12 @@ void *malloc_piece(size_t bytes, bool *zeroed, evaluator_record *ev) {
                           ev->alloc_frame,
                           static_cast<unsigned long>(reinterpret_cast<uintptr_t>(head)));
             std::fputs(text, stderr);
-            S_terminate(nullptr);
+            s_terminate(nullptr);
         }
         if (ev->cur_arena && ev->cur_arena->used != ev->cur_used)
-            S_terminate("Storage botch: arena->used not tracked");
+            s_terminate("Storage botch: arena->used not tracked");
         if (ev->cur_arena && ev->cur_arena->block != ev->cur_block)
-            S_terminate("Storage botch: arena->block not tracked");
+            s_terminate("Storage botch: arena->block not tracked");
     }
     if (!ev->cur_arena) {
         if (init_state != 2 && ev->alloc_frame == CONSTANT_FRAME) {
@@ -242,25 +328,66 @@ long frame_count(evaluator_record *ev) { return ev->Frames ? ev->Frames->length 
 // ---- the registry ---------------------------------------------------------
 
 void register_storage_region(const void *start, size_t bytes, bool is_bucket) {
-    if (!registry) registry = new std::map<uintptr_t, region>();
+    if (!registry) {
+        registry = new region_index();
+        granules = new region_index();
+    }
     auto lo = reinterpret_cast<uintptr_t>(start);
-    (*registry)[lo] = region{lo + bytes, is_bucket};
+    if (registry->find(lo)) unregister_storage_region(start);
+    registry->insert(region{lo, lo + bytes, is_bucket});
+    if (is_bucket)
+        for_each_granule(lo, lo + bytes, [&](uintptr_t g) {
+            uintptr_t key = granules->find(2 * g) ? 2 * g + 1 : 2 * g;
+            granules->insert(region{key, lo, true});
+        });
     if (lo < range_lo) range_lo = lo;
     if (lo + bytes > range_hi) range_hi = lo + bytes;
 }
 
 void unregister_storage_region(const void *start) {
-    if (registry) registry->erase(reinterpret_cast<uintptr_t>(start));
+    if (!registry) return;
+    auto lo = reinterpret_cast<uintptr_t>(start);
+    const region *r = registry->find(lo);
+    if (!r) return;
+    if (lo == last_bucket.start) last_bucket = region{0, 0, true};
+    if (r->bucket)
+        for_each_granule(lo, r->end, [&](uintptr_t g) {
+            for (uintptr_t key : {2 * g, 2 * g + 1}) {
+                const region *e = granules->find(key);
+                if (e && e->end == lo) granules->erase(key);
+            }
+        });
+    registry->erase(lo);
 }
 
 namespace {
-const std::pair<const uintptr_t, region> *region_containing(const void *p) {
-    if (!registry || registry->empty()) return nullptr;
+// The bucket whose storage holds address a, or null.
+const region *bucket_region(uintptr_t a) {
+    if (a >= last_bucket.start && a < last_bucket.end) return &last_bucket;
+    if (!granules) return nullptr;
+    uintptr_t g = a >> GRANULE_SHIFT;
+    for (uintptr_t key : {2 * g, 2 * g + 1}) {
+        const region *e = granules->find(key);
+        if (!e) continue;
+        const region *b = registry->find(e->end);  // e->end holds the bucket's start
+        if (b && a >= b->start && a < b->end) {
+            last_bucket = *b;
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+// The arena or bucket containing p: a start address and buckets are found at
+// once; an address inside an arena takes a walk of the registry (address
+// checks only).
+const region *region_containing(const void *p) {
+    if (!registry) return nullptr;
     auto a = reinterpret_cast<uintptr_t>(p);
-    auto it = registry->upper_bound(a);
-    if (it == registry->begin()) return nullptr;
-    --it;
-    return a < it->second.end ? &*it : nullptr;
+    if (const region *r = registry->find(a)) return r;
+    if (const region *b = bucket_region(a)) return b;
+    if (a < range_lo || a >= range_hi) return nullptr;
+    return registry->find_if([a](const region &r) { return !r.bucket && a >= r.start && a < r.end; });
 }
 }  // namespace
 
@@ -272,25 +399,25 @@ bool in_storage_address_range(const void *p) {
 }
 
 bool KelbIsValidAddress(const void *p, int size) {
-    const auto *r = region_containing(p);
+    const region *r = region_containing(p);
     if (!r) return false;
     auto a = reinterpret_cast<uintptr_t>(p);
-    return size <= 0 || a + static_cast<uintptr_t>(size) <= r->second.end;
+    return size <= 0 || a + static_cast<uintptr_t>(size) <= r->end;
 }
 
 S_arena *storage_arena_of(const void *values) {
     if (!values || !registry) return nullptr;
     auto a = reinterpret_cast<uintptr_t>(values);
     if (a < sizeof(S_arena)) return nullptr;
-    auto it = registry->find(a - sizeof(S_arena));
-    if (it == registry->end() || it->second.bucket) return nullptr;
-    return reinterpret_cast<S_arena *>(it->first);
+    const region *r = registry->find(a - sizeof(S_arena));
+    if (!r || r->bucket) return nullptr;
+    return reinterpret_cast<S_arena *>(r->start);
 }
 
 header_bucket *bucket_of(const s_object *obj) {
-    const auto *r = region_containing(obj);
-    if (!r || !r->second.bucket) return nullptr;
-    auto *b = reinterpret_cast<header_bucket *>(r->first);
+    const region *r = bucket_region(reinterpret_cast<uintptr_t>(obj));
+    if (!r) return nullptr;
+    auto *b = reinterpret_cast<header_bucket *>(r->start);
     auto first = reinterpret_cast<uintptr_t>(&b->slots[0]);
     auto at = reinterpret_cast<uintptr_t>(obj);
     if (at < first || (at - first) % sizeof(bucket_slot) != 0 ||
@@ -643,9 +770,12 @@ void clear_alloc(long frame, evaluator_record *ev) {
     // A frame table kept in the frame's own storage would dangle.
     name_table **table = frame_table_slot(frame, ev);
     if (table && *table) {
-        const auto *r = region_containing(*table);
-        S_arena *home = r && !r->second.bucket ? reinterpret_cast<S_arena *>(r->first) : nullptr;
-        if ((home && home->frame == frame) || (*table)->frame == frame) *table = nullptr;
+        bool home_here = (*table)->frame == frame;
+        auto t = reinterpret_cast<uintptr_t>(*table);
+        for (S_arena *a = *frame_arena_head(frame, ev); !home_here && a && a->Type == ARENA_TYPE; a = a->prev)
+            home_here = a->frame == frame && t >= reinterpret_cast<uintptr_t>(a) &&
+                        t < reinterpret_cast<uintptr_t>(arena_data(a)) + a->size;
+        if (home_here) *table = nullptr;
     }
 
     S_arena **ahead = frame_arena_head(frame, ev);
@@ -744,7 +874,7 @@ long which_frame(const s_object *fo, long, evaluator_record *ev) {
     if (fo == cons_frame) return CONSTANT_FRAME;
     long session = session_frame_number(fo);
     if (session <= 0) return session;
-    if (!ev->Frames) S_terminate("Invalid assignment outside evaluation");
+    if (!ev->Frames) s_terminate("Invalid assignment outside evaluation");
     s_object **frames = ev->Frames->value.tree;
     long n = ev->Frames->nalloc;
     // The parent chain from the current frame first.
@@ -832,6 +962,9 @@ void set_allocCleanup() {
     zero_new = -1;
     delete registry;
     registry = nullptr;
+    delete granules;
+    granules = nullptr;
+    last_bucket = region{0, 0, true};
     range_lo = UINTPTR_MAX;
     range_hi = 0;
     s_buckets_reset();

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "classes/classes.h"
+#include "core/class_record.h"
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
@@ -97,16 +97,29 @@ header_bucket *new_bucket(evaluator_record *ev) {
     b->frame = frame;
     b->older = ev->cur_bucket;
     b->newer = nullptr;
-    if (ev->cur_bucket) ev->cur_bucket->newer = b;
+    b->with_room = ev->cur_bucket ? ev->cur_bucket->with_room : nullptr;
+    b->next_with_room = nullptr;
+    b->listed = false;
+    if (ev->cur_bucket) {
+        ev->cur_bucket->newer = b;
+        ev->cur_bucket->with_room = nullptr;
+    }
     ev->cur_bucket = b;
     *head = b;
     return b;
 }
 
-// Moves bucket b (older than the head) to the head of the chain.
+bool has_room(const header_bucket *b) { return b->n_used < BUCKET_SLOTS || b->n_freed > 0; }
+
+// Moves bucket b (older than the head) to the head of the chain; the list of
+// buckets with room moves to the new head.
 void make_head(header_bucket *b, evaluator_record *ev) {
     header_bucket *head = ev->cur_bucket;
     if (b == head) return;
+    if (head) {
+        b->with_room = head->with_room;
+        head->with_room = nullptr;
+    }
     if (b->newer) b->newer->older = b->older;
     if (b->older) b->older->newer = b->newer;
     b->older = head;
@@ -124,11 +137,16 @@ s_object *New_vector(evaluator_record *ev) {
     if (b) {
         check_bucket_type(b, false, ev);
         if (s_object *h = take_from(b, ev)) return h;
+        // Every older bucket with room is on the head's list (free_header
+        // puts it there), so the search is a pop.
         int32_t *flag = full_flag(ev->alloc_frame, ev);
         if (ignore_no_free_headers || !flag || *flag != 1) {
-            for (header_bucket *o = b->older; o; o = o->older) {
+            while (header_bucket *o = b->with_room) {
+                b->with_room = o->next_with_room;
+                o->next_with_room = nullptr;
+                o->listed = false;
                 check_bucket_type(o, false, ev);
-                if (o->n_used < BUCKET_SLOTS || o->n_freed > 0) {
+                if (has_room(o)) {
                     make_head(o, ev);
                     return take_from(o, ev);
                 }
@@ -143,6 +161,12 @@ void free_header(s_object *obj, evaluator_record *ev) {
     header_bucket *b = bucket_of(obj);
     if (!b || b->frame != ev->alloc_frame || obj->Type == S_TYPE_FREED) return;
     if (int32_t *flag = full_flag(b->frame, ev)) *flag = 0;
+    header_bucket *head = ev->cur_bucket;
+    if (!has_room(b) && b != head && !b->listed && head) {
+        b->listed = true;
+        b->next_with_room = head->with_room;
+        head->with_room = b;
+    }
     obj->value.Ptr = b->free_list;
     b->free_list = obj;
     b->n_freed++;

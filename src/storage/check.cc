@@ -4,14 +4,14 @@
 //
 // Findings are texts kept in a small ring of buffers: a finding stays valid
 // until several more have been made, long enough to be embedded in the next.
+#include "core/errors.h"
+#include "core/class_record.h"
+#include "storage/class_hooks.h"
 #include "storage/check.h"
 
-#include "builtins/na.h"
-#include "classes/classes.h"
 #include "core/evaluator.h"
+#include "core/na.h"
 #include "core/tokens.h"
-#include "eval/errors.h"
-#include "language/messages.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 #include "storage/helpers.h"
@@ -229,7 +229,7 @@ const char *check_obj(s_object *obj, evaluator_record *ev) {
     if (const char *f = Sanity(obj, nullptr, ev)) return f;
     if (obj->Class->validity) {
         const char *f = nullptr;
-        verify_object(obj, &f, ev);
+        storage_hooks.verify_object(obj, &f, ev);
         if (f) return finding("Failed validity test for class \"%s\" %s", class_name_of(obj), f);
     }
     if (mode_is_recursive(obj->mode) && obj->length > 0)
@@ -310,10 +310,10 @@ bool same_header(const s_object &a, const s_object &b) {
 [[noreturn]] void constant_overwritten(const saved_constant &c, evaluator_record *ev) {
     set_error_buf(c.message, ev);
     if (ev->stderr_stream) {
-        print_message(c.message, 0, ev->stderr_stream, ev);
-        print_message("\n", 0, ev->stderr_stream, ev);
+        storage_hooks.print_error_text(c.message, ev);
+        storage_hooks.print_error_text("\n", ev);
     }
-    S_terminate("overwritten internal object");
+    s_terminate("overwritten internal object");
 }
 
 }  // namespace
@@ -451,7 +451,7 @@ void check_this_arena(const char *label, long frame, evaluator_record *ev) {
             std::string text = finding("%s: Header bucket %ld for %s %ld has bad Type (%ld) (current frame %ld)",
                                        label, number, kind, frame, static_cast<long>(b->Type),
                                        ev->alloc_frame);
-            S_terminate(text.c_str());
+            s_terminate(text.c_str());
         }
     }
 }

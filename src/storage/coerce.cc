@@ -6,29 +6,24 @@
 // values saturate at the 32-bit ends and NaN becomes NA.  Missing values are
 // written with set_na3 and read with test_na, so the signalling NA pattern
 // is copied bit for bit and never passed through arithmetic.
+#include "core/class_record.h"
+#include "storage/class_hooks.h"
 #include "storage/coerce.h"
 
-#include "builtins/components.h"
-#include "builtins/dims.h"
-#include "builtins/na.h"
-#include "builtins/structure.h"
-#include "classes/classes.h"
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
+#include "core/na.h"
 #include "core/tokens.h"
-#include "eval/argvalues.h"
-#include "language/builders.h"
-#include "language/token_classes.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"
-#include "storage/copy_services.h"
 #include "storage/encode.h"
 #include "storage/helpers.h"
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
+#include "storage/scalars.h"
 
 #include <cctype>
 #include <cmath>
@@ -413,7 +408,7 @@ s_object *convert_numeric(s_object *object, long from, long to, int strict, int 
         s_object *target = copy ? copy_data(object, nullptr, ev) : object;
         if (!copy) {
             target->mode = to;
-            target->Class = token_class(to, ev);
+            target->Class = mode_class(to, ev);
         }
         convert_elements(target, target, n, c);
         if (from == S_MODE_CHAR) {
@@ -451,7 +446,7 @@ s_object *deparse_elements(s_object *object, evaluator_record *ev) {
     long n = object->length;
     s_object *result = alcvec(S_MODE_CHAR, n, ev);
     for (long i = 0; i < n; i++) {
-        s_object *lines = deparse(object->value.tree[i], nullptr, ev);
+        s_object *lines = storage_hooks.deparse(object->value.tree[i], ev);
         char *text;
         if (!lines || lines->length == 0)
             text = Empty_name->value.Char;
@@ -470,11 +465,11 @@ s_object *deparse_elements(s_object *object, evaluator_record *ev) {
 s_object *classed_conversion(s_object *object, long *mode, bool *done, evaluator_record *ev) {
     *done = false;
     class_record *cl = object->Class;
-    if (!cl || cl == token_class(object->mode, ev)) return object;  // a plain vector
-    complete_class(cl, ev);
+    if (!cl || cl == mode_class(object->mode, ev)) return object;  // a plain vector
+    complete_class_record(cl, ev);
     if (!class_has_slots(cl)) return object;
     if (is_string_object(object, ev)) {
-        s_object *chars = as_class(object, s_character_class, 1, ev);
+        s_object *chars = storage_hooks.as_class(object, s_character_class, 1, ev);
         if (*mode == S_MODE_ANY && chars) {
             *done = true;
             return chars;
@@ -483,25 +478,25 @@ s_object *classed_conversion(s_object *object, long *mode, bool *done, evaluator
         return chars && chars->mode == S_MODE_CHAR ? chars : object;
     }
     if (*mode == S_MODE_ANY) {
-        if (s_object *v = as_class(object, s_vector_class, 1, ev)) {
+        if (s_object *v = storage_hooks.as_class(object, s_vector_class, 1, ev)) {
             *done = true;
             return v;
         }
         return object;
     }
-    class_record *target = token_class(*mode, ev);
+    class_record *target = mode_class(*mode, ev);
     if (object_is_class(object, s_vector_class, ev)) {
         *done = true;
-        return doAsObject(object, make_class_as_char(target, ev), blt_in_TRUE);
+        return storage_hooks.as_object(object, storage_hooks.class_name_vector(target, ev), blt_in_TRUE);
     }
     if (!mode_is_recursive(*mode) || object_is_class(object, target, ev)) {
-        if (s_object *r = as_class(object, target, 1, ev)) {
+        if (s_object *r = storage_hooks.as_class(object, target, 1, ev)) {
             *done = true;
             return r;
         }
         return object;
     }
-    set_class(object, blt_in_NULL, ev);
+    storage_hooks.set_class(object, blt_in_NULL, ev);
     return object;
 }
 
@@ -596,7 +591,7 @@ s_object *coedata(s_object *object, long mode, int strict, int copy, evaluator_r
         free_header(saved, ev);
     }
     result->mode = static_cast<int32_t>(mode);
-    result->Class = token_class(mode, ev);
+    result->Class = mode_class(mode, ev);
     if (generated_na > 0) {
         long count = generated_na;
         generated_na = 0;
@@ -626,10 +621,10 @@ extern "C" S_EXPORT s_object *coevec(s_object *object, long mode, int strict, in
     if (result != data) decr_ref_count(data, 0, nullptr, ev);
 
     if (mode_is_recursive(result->mode) &&
-        (object->Class == s_name_class || x_which_comp(".Names", object, ev) > 0)) {
+        (object->Class == s_name_class || storage_hooks.which_component(".Names", object, ev) > 0)) {
         s_object *named = New_vector(ev);
         *named = copy ? *copy_lev(result, 0, ev->cur_frame_obj, ev) : *result;
-        s_object *names = get_names(object);
+        s_object *names = storage_hooks.names_of(object);
         long n_names = names ? names->length : 0;
         if (n_names != named->length)
             s_error(ev, "inconsistent names: vector has %ld elements but %ld names",
@@ -652,7 +647,7 @@ extern "C" S_EXPORT s_object *coeves(s_object *object, long mode, int strict, in
     if (out) *out = result;
     if (object->mode != S_MODE_STRUCTURE || !result) return result;
     int32_t position = 0;
-    s_object *data = x_data_slot(object, &position, ev);
+    s_object *data = storage_hooks.data_slot(object, &position, ev);
     if (result == data) return object;
     if (position < 1 || position > object->length) position = 1;
     s_object *target = object;
@@ -826,7 +821,7 @@ const char *coe_name(s_object *object, evaluator_record *ev) {
         return object->value.String[0];
     case S_MODE_NAME: return object->value.Char ? object->value.Char : "";
     default: {
-        s_object *lines = deparse(object, nullptr, ev);
+        s_object *lines = storage_hooks.deparse(object, ev);
         if (!lines || lines->length < 1) return "";
         return lines->value.String[0];
     }

@@ -6,14 +6,16 @@
 // Values blocks are shared by default; these routines give an object private
 // values before it is changed in place.  Atomic values are copied as bytes,
 // so the NA patterns survive bit for bit.
+#include "core/class_record.h"
+#include "storage/class_hooks.h"
 #include "storage/copy.h"
 
-#include "builtins/na.h"
-#include "classes/classes.h"
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
+#include "core/na.h"
 #include "storage/alloc.h"
+#include "storage/frame_switch.h"
 #include "storage/check.h"
 #include "storage/helpers.h"
 #include "storage/mmap.h"
@@ -34,28 +36,6 @@ int removable_char = -1;
 int free_new_in_copy = 1;
 
 char empty_text[1] = "";
-
-// Switches the allocation frame for the lifetime of the guard; the error
-// path (an exception) switches back too.
-struct alloc_switch {
-    evaluator_record *ev;
-    long previous;
-    bool switched;
-    alloc_switch(long frame, evaluator_record *e)
-        : ev(e), previous(e->alloc_frame), switched(frame != e->alloc_frame) {
-        if (switched) set_alloc(frame, ev);
-    }
-    ~alloc_switch() {
-        if (!switched) return;
-        try {
-            set_alloc(previous, ev);
-        } catch (...) {
-            // Never let the restart exception leave a destructor.
-        }
-    }
-    alloc_switch(const alloc_switch &) = delete;
-    alloc_switch &operator=(const alloc_switch &) = delete;
-};
 
 size_t checked_bytes(long count, long size, evaluator_record *ev) {
     size_t bytes = 0;
@@ -353,7 +333,8 @@ s_object *s_copy_if_needed(s_object *object, int counted, evaluator_record *ev) 
     long owner = get_storage_frame(object, ev);
     bool switch_frame = ev->alloc_frame != ev->cur_frame && owner != CONSTANT_FRAME &&
                         !frame_is_marked(owner);
-    alloc_switch guard(switch_frame ? owner : ev->alloc_frame, ev);
+    std::optional<scoped_alloc_frame> guard;
+    switch_alloc_frame(guard, switch_frame ? owner : ev->alloc_frame, ev);
 
     int shared = multiple_ref_count(object, ev);
     if (!shared && object->map && object->map->kind == S_MAP_KIND_PRIVATE) shared = 1;
@@ -413,7 +394,7 @@ s_object *s_copy_check(s_object *object, evaluator_record *ev) {
         if (object_is_class(object, s_named_class, ev)) {
             count = 2;
         } else if (cl && cl != s_structure_class) {
-            complete_class(cl, ev);
+            complete_class_record(cl, ev);
             if (!(cl->is_virtual && !cl->prototype)) count = 1;
         }
     }
@@ -448,7 +429,8 @@ s_object *s_copy_for_replace(s_object *target, s_object *value, evaluator_record
         if (target->frame) {
             long f = get_storage_frame(target, ev);
             if (f < 1) s_error(ev, "internal error: replacing into an element of a permanent object");
-            alloc_switch guard(f, ev);
+            std::optional<scoped_alloc_frame> guard;
+            switch_alloc_frame(guard, f, ev);
             s_object *copy = copy_lev(target, 0, get_frame_pointer(f, ev), ev);
             int32_t type = target->Type;
             *target = *copy;
@@ -465,7 +447,8 @@ s_object *s_copy_for_replace(s_object *target, s_object *value, evaluator_record
         long where = S_is_env_header_fix() ? tf : vf;
         return s_header_for_object(value, &where, ev);
     }
-    alloc_switch guard(tf > 1 ? tf : 1, ev);
+    std::optional<scoped_alloc_frame> guard;
+    switch_alloc_frame(guard, tf > 1 ? tf : 1, ev);
     return move_data(value, vf, ev);
 }
 

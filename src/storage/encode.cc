@@ -6,9 +6,12 @@
 // "%ld" and "%x" are all safe with the same integer, a format with more
 // conversions than values prints the extra ones as written, and "%n" is
 // never executed.
+#include "core/errors.h"
+#include "core/class_record.h"
+#include "storage/class_hooks.h"
 #include "storage/encode.h"
 
-#include "builtins/na.h"
+#include "core/na.h"
 #include "storage/alloc.h"
 #include "storage/object.h"
 
@@ -319,7 +322,7 @@ s_object *enc_data(s_object *object, evaluator_record *ev) {
     }
     if (mode != S_MODE_LGL && mode != S_MODE_INT && mode != S_MODE_REAL &&
         mode != S_MODE_DOUBLE && mode != S_MODE_COMPLEX)
-        return deparse(object, nullptr, ev);
+        return storage_hooks.deparse(object, ev);
 
     s_object *result = alcvec(S_MODE_CHAR, n, ev);
     char **out = result->value.String;

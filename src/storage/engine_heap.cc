@@ -14,7 +14,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "platform/posix.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "core/evaluator.h"
-#include "io/streams.h"
+#include "core/streams_hooks.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 
@@ -182,19 +182,19 @@ int S_handle_inuse(int32_t *handle, int32_t *flag) {
 }
 
 void S_handle_dump(void) {
-    S_newio_stream *err = S_newio_stderr;
-    S_newio_fprintf(err, "S_handle_dump: nhandle_types=%ld; handle_types=%p\n", nhandle_types,
-                    static_cast<void *>(handle_types));
+    evaluator_record *ev = nullptr;  // the process's error stream
+    s_diagnostic(ev, "S_handle_dump: nhandle_types=%ld; handle_types=%p\n", nhandle_types,
+                 static_cast<void *>(handle_types));
     for (long i = 0; i < nhandle_types; i++)
-        S_newio_fprintf(err, "  handle_types[%d] = %p/\"%s\"\n", static_cast<int>(i),
-                        static_cast<void *>(handle_types[i]),
-                        handle_types[i] ? handle_types[i] : "<NULL>");
-    S_newio_fprintf(err, "S_handle_dump: nhandles=%ld; handles=%p\n", nhandles,
-                    static_cast<void *>(handles));
+        s_diagnostic(ev, "  handle_types[%d] = %p/\"%s\"\n", static_cast<int>(i),
+                     static_cast<void *>(handle_types[i]),
+                     handle_types[i] ? handle_types[i] : "<NULL>");
+    s_diagnostic(ev, "S_handle_dump: nhandles=%ld; handles=%p\n", nhandles,
+                 static_cast<void *>(handles));
     for (long i = 0; i < nhandles; i++)
-        S_newio_fprintf(err, "handles[%d] = { inuse=%d; type=%ld; data=%p; }\n",
-                        static_cast<int>(i), handles[i].inuse, static_cast<long>(handles[i].type),
-                        handles[i].data);
+        s_diagnostic(ev, "handles[%d] = { inuse=%d; type=%ld; data=%p; }\n",
+                     static_cast<int>(i), handles[i].inuse, static_cast<long>(handles[i].type),
+                     handles[i].data);
 }
 
 }  // extern "C"

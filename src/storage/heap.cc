@@ -5,6 +5,7 @@
 #include "storage/alloc.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
 
 #include <atomic>
 #include <climits>
@@ -13,8 +14,8 @@
 #include <vector>
 
 #include "core/evaluator.h"
-#include "eval/errors.h"
-#include "io/streams.h"
+#include "core/errors.h"
+#include "core/streams_hooks.h"
 #include "platform/posix.h"
 #include "storage/check.h"
 #include "storage/names.h"
@@ -69,16 +70,30 @@ bool injected_failure() {
     return --fail_countdown == 0;
 }
 
+// Large blocks ask for transparent huge pages (where the system gives them
+// on request): a fresh result of many megabytes then faults in 2 MB pieces
+// instead of 4 KB pages.  Only the whole 2 MB pages inside the block.
+constexpr size_t HUGE_PAGE_BYTES = size_t{2} << 20;
+constexpr size_t HUGE_PAGE_MIN_BLOCK = 4 * HUGE_PAGE_BYTES;
+
+void advise_huge_pages(void *p, size_t bytes) {
+    auto start = reinterpret_cast<uintptr_t>(p);
+    uintptr_t lo = (start + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1);
+    uintptr_t hi = (start + bytes) & ~(HUGE_PAGE_BYTES - 1);
+    if (hi > lo) madvise(reinterpret_cast<void *>(lo), hi - lo, MADV_HUGEPAGE);
+}
+
 void *raw_alloc(size_t bytes, bool zero) {
     if (injected_failure()) return nullptr;
     void *p = zero ? std::calloc(1, bytes) : std::malloc(bytes);
+    if (p && bytes >= HUGE_PAGE_MIN_BLOCK) advise_huge_pages(p, bytes);
     count_block(p, true);
     return p;
 }
 
 void error_output(evaluator_record *ev, const char *text) {
     if (ev && ev->stderr_stream)
-        S_newio_fprintf(ev->stderr_stream, "%s", text);
+        s_diagnostic(ev, "%s", text);
     else
         std::fputs(text, stderr);
 }
@@ -257,7 +272,7 @@ extern "C" S_EXPORT long mem_exceeded(evaluator_record *ev) {
                           "memory limit exceeded (more than %.2f megabytes)", limit / 1000000.0);
             limit_message_made = true;
         }
-        S_terminate(limit_message);
+        s_terminate(limit_message);
     }
     double shown = (limit ? limit : step) / 1000000.0;
     if (s_reload_requested || (ev && ev->quit_flag)) {

@@ -2,24 +2,20 @@
 // guard against self-containing objects, string equality and joining,
 // missing-value tests, NO_NAME, deep identity and the generalised transpose
 // gt; and the small services the copying and coercion code shares.
+#include "core/class_record.h"
+#include "storage/class_hooks.h"
 #include "storage/helpers.h"
 
-#include "builtins/components.h"
-#include "builtins/na.h"
-#include "builtins/structure.h"
-#include "builtins/structure_services.h"
-#include "classes/classes.h"
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
+#include "core/na.h"
 #include "core/tokens.h"
-#include "frontend/files.h"
-#include "language/token_classes.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
-#include "storage/copy_services.h"
 #include "storage/names.h"
 #include "storage/object.h"
+#include "storage/strings.h"
 
 #include <cstring>
 #include <vector>
@@ -49,7 +45,7 @@ namespace {
 
 // The object's class is the class of its mode: no class system needed.
 bool plain_class(const s_object *object, evaluator_record *ev) {
-    return object->Class == token_class(object->mode, ev);
+    return object->Class == mode_class(object->mode, ev);
 }
 
 }  // namespace
@@ -58,12 +54,12 @@ bool object_is_class(s_object *object, class_record *cl, evaluator_record *ev) {
     if (!object || !cl || !object->Class) return false;
     if (object->Class == cl) return true;
     if (cl->number <= 0) return false;
-    return isObjectIndex(object, cl->number, object->Class, ev) == 1;
+    return storage_hooks.is_object_index(object, cl->number, object->Class, ev) == 1;
 }
 
 bool is_string_object(s_object *object, evaluator_record *ev) {
     if (!object || !object->Class || plain_class(object, ev)) return false;
-    class_record *string_class = get_s_class("string", ev);
+    class_record *string_class = storage_hooks.get_s_class("string", ev);
     return string_class && object_is_class(object, string_class, ev);
 }
 
@@ -82,7 +78,7 @@ s_object *data_part_or_null(s_object *object, evaluator_record *ev) {
     if (object->length < 1 || !object->value.Ptr) return nullptr;
     class_record *cl = object->Class;
     if (cl && cl->is_virtual) {
-        long pos = x_which_comp(".Data", object, ev);
+        long pos = storage_hooks.which_component(".Data", object, ev);
         return pos >= 1 && pos <= object->length ? object->value.tree[pos - 1] : nullptr;
     }
     return object->value.tree[0];
@@ -98,7 +94,7 @@ S_EXPORT long Data_mode(s_object *object, evaluator_record *ev) {
     while (object->mode == S_MODE_STRUCTURE) {
         if (object->length < 1) s_error_call(object, ev, "Invalid structure: no data");
         s_object *data = object->Class && object->Class->is_virtual
-                             ? x_data_slot(object, nullptr, ev)
+                             ? storage_hooks.data_slot(object, nullptr, ev)
                              : object->value.tree[0];
         if (mode_is_atomic(data->mode)) return data->mode;
         object = data;
@@ -107,7 +103,7 @@ S_EXPORT long Data_mode(s_object *object, evaluator_record *ev) {
     if (is_string_object(object, ev)) return S_MODE_CHAR;
     if (object_is_class(object, s_vector_class, ev)) {
         s_object *v = object->Class == s_vector_class ? object
-                                                      : as_class(object, s_vector_class, 1, ev);
+                                                      : storage_hooks.as_class(object, s_vector_class, 1, ev);
         if (v && plain_class(v, ev)) return v->mode;
     }
     return object->mode;

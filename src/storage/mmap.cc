@@ -9,16 +9,8 @@
 #include "storage/mmap.h"
 
 #include "core/errors.h"
+#include "core/streams_hooks.h"
 #include "core/tokens.h"
-#include "db/dbtable.h"
-#include "db/fcache.h"
-#include "db/get_exists.h"
-#include "db/listing.h"
-#include "db/search.h"
-#include "db/store_format.h"
-#include "io/connections.h"
-#include "io/streams.h"
-#include "language/messages.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
@@ -67,7 +59,7 @@ inline long map_offset(const void *value, const s_mmap *map) {
                              reinterpret_cast<uintptr_t>(map->address));
 }
 
-int map_descriptor(const s_mmap *map) { return S_newio_fileno(map->stream); }
+int map_descriptor(const s_mmap *map) { return stream_hooks()->descriptor(map->stream); }
 
 // The map table of a frame, made (17 slots, in that frame) when asked.
 index_table *map_table(long frame, bool make, evaluator_record *ev) {
@@ -151,23 +143,6 @@ std::vector<s_mmap *> maps_of(index_table *table) {
     return maps;
 }
 
-bool checked_bytes(long count, int element_size, size_t *bytes) {
-    if (count < 0 || element_size < 0) return false;
-    if (element_size && static_cast<unsigned long>(count) > SIZE_MAX / element_size) return false;
-    *bytes = static_cast<size_t>(count) * static_cast<size_t>(element_size);
-    return true;
-}
-
-S_newio_stream *message_stream(evaluator_record *ev) {
-    return ev && ev->stderr_stream ? ev->stderr_stream : S_newio_stderr;
-}
-
-void print_line(const char *text, evaluator_record *ev) {
-    S_newio_stream *out = message_stream(ev);
-    print_message(text, 0, out, ev);
-    S_newio_fputs("\n", out);
-}
-
 // An integer word, NA when the value does not fit 32 bits.
 int32_t int_word(long w) {
     return w >= INT32_MIN && w <= INT32_MAX && w != static_cast<int32_t>(S_NA_WORD)
@@ -184,6 +159,13 @@ char *frame_text(const char *text, evaluator_record *ev) {
 }
 
 }  // namespace
+
+bool map_byte_count(long count, int element_size, size_t *bytes) {
+    if (count < 0 || element_size < 0) return false;
+    if (element_size && static_cast<unsigned long>(count) > SIZE_MAX / element_size) return false;
+    *bytes = static_cast<size_t>(count) * static_cast<size_t>(element_size);
+    return true;
+}
 
 // ---- native mapping under engine names ------------------------------------------
 
@@ -230,9 +212,9 @@ void pop_brk(void) {}
 
 void record_map(s_mmap *map, int operation, evaluator_record *ev) {
     if (ev->options && ev->options->check && static_cast<long>(map->length) > s_map_threshold)
-        S_newio_fprintf(S_newio_stderr, "record_map: ptr=%lx, frame=%d, \"%s\"\n",
-                        static_cast<unsigned long>(map_key(map->address)),
-                        static_cast<int>(map->frame), map_operation_names[operation]);
+        s_diagnostic(ev, "record_map: ptr=%lx, frame=%d, \"%s\"\n",
+                     static_cast<unsigned long>(map_key(map->address)),
+                     static_cast<int>(map->frame), map_operation_names[operation]);
     long key = map_key(map->address);
     switch (operation) {
     case MAP_ADD:
@@ -276,7 +258,7 @@ s_mmap *alloc_mmap(size_t length, int32_t protection, int32_t type, S_newio_stre
     char *address;
     const char *shown_path = path;
     if (stream) {
-        void *p = s_map_region(nullptr, length, protection, type, S_newio_fileno(stream), offset);
+        void *p = s_map_region(nullptr, length, protection, type, stream_hooks()->descriptor(stream), offset);
         if (!p)
             s_error(ev, "mmap failed (%s) for %s", std::strerror(errno),
                     path ? path : "unspecified path");
@@ -325,7 +307,7 @@ s_mmap *copy_mmap(s_mmap *map, void *value, void **new_value, long count, int el
         return map;
     }
     size_t bytes = 0;
-    if (element_size > 0 && offset >= 0 && checked_bytes(count, element_size, &bytes) &&
+    if (element_size > 0 && offset >= 0 && map_byte_count(count, element_size, &bytes) &&
         bytes <= map->length && static_cast<size_t>(offset) <= map->length - bytes) {
         if (offset % element_size != 0)
             s_error(ev, "The asserted memory-mapped value pointer is not properly aligned");
@@ -414,7 +396,7 @@ void no_longer_need_map(s_mmap *map, evaluator_record *ev) {
         S_ok_free(found, ev);
         unmap_or_warn(map->address, map->length, ev);
         record_map(map, MAP_DROP, ev);
-        if (!file_maps[fd] && descriptor_tag(fd) == 0) ok_close(map->stream, 1, ev);
+        if (!file_maps[fd]) stream_hooks()->release_mapped(map->stream, ev);
     }
     if (map->notify) map->notify(map->serial);
 }
@@ -488,7 +470,7 @@ s_object *s_direct_map(void *data, int32_t mode, long length, s_map_hook hook,
     if (!mode_is_atomic(mode))
         s_error(ev, "Only atomic modes can be mapped to memory, not \"%s\"", token_name(mode, ev));
     size_t bytes = 0;
-    if (length > INT32_MAX || !checked_bytes(length, mode_size(mode), &bytes))
+    if (length > INT32_MAX || !map_byte_count(length, mode_size(mode), &bytes))
         s_error(ev, "Invalid length (%ld)", length);
     s_object *object = alcvec(mode, 0, ev);
     s_mmap *map = alloc_mmap(bytes, s_map_protection, S_MAP_PRIVATE, nullptr, 0,
@@ -498,93 +480,6 @@ s_object *s_direct_map(void *data, int32_t mode, long length, s_map_hook hook,
     object->nalloc = static_cast<int32_t>(length);
     object->length = static_cast<int32_t>(length);
     map->notify = hook;
-    return object;
-}
-
-namespace {
-
-// A header stored under name in the database at position where, which the
-// database layer writes and leaves mapped onto the stored values.
-s_object *mapped_db_object(const char *name, long mode, long length, long where,
-                           evaluator_record *ev) {
-    if (!mode_is_atomic(mode) || mode == S_MODE_CHAR) {
-        std::string text = "Only non-pointer modes can be mmaped, not \"";
-        text += token_name(mode, ev);
-        text += "\"";
-        print_line(text.c_str(), ev);
-        return nullptr;
-    }
-    s_object *object = alcvec(mode, 0, ev);
-    object->nalloc = static_cast<int32_t>(length);
-    object->length = static_cast<int32_t>(length);
-    object->value.Ptr = nullptr;
-    put_data(name, where, object, ev);
-    set_precious(object, ev->cur_frame_obj, ev);
-    return object;
-}
-
-}  // namespace
-
-s_object *direct_vector(s_object *file, s_object *length, s_object *data, s_object *share,
-                        s_object *where) {
-    evaluator_record *ev = S_evaluator;
-    long n = long_value(length, nullptr, ev);
-    if (n < 0 || n > INT32_MAX) s_error(ev, "Invalid length (%ld)", n);
-    long mode = data->mode;
-    if (!mode_is_atomic(mode))
-        s_error(ev, "Only atomic modes can be mapped to memory, not \"%s\"", token_name(mode, ev));
-    int element_size = mode_size(mode);
-    long position = search_position(where, 0, ev);
-    if (position < 1) s_error(ev, "invalid database for memory mapped object");
-    size_t bytes = 0;
-    if (!checked_bytes(n, element_size, &bytes)) s_error(ev, "Invalid length (%ld)", n);
-    const char *name = string_value(file, ev);
-
-    s_object *object;
-    bool mapped = static_cast<long>(bytes) >= s_map_threshold;
-    if (mapped) {
-        object = mapped_db_object(name, mode, n, position, ev);
-        if (!object) return object;
-        if (logical_value(share, nullptr, ev) && object->map &&
-            object->map->frame != ev->alloc_frame)
-            record_map(object->map, MAP_MOVE, ev);
-    } else {
-        s_warning(ev, "Object will not be memory mapped (%ld bytes, less than %ld)",
-                  static_cast<long>(bytes), s_map_threshold);
-        object = alcvec(mode, n, ev);
-    }
-
-    // The data's bytes repeated: copy once, then double the filled prefix.
-    size_t source = 0;
-    checked_bytes(data->length, element_size, &source);
-    auto *to = static_cast<char *>(object->value.Ptr);
-    if (to && bytes && source && data->value.Ptr) {
-        size_t filled = source < bytes ? source : bytes;
-        std::memcpy(to, data->value.Ptr, filled);
-        while (filled < bytes) {
-            size_t step = filled < bytes - filled ? filled : bytes - filled;
-            std::memcpy(to + filled, to, step);
-            filled += step;
-        }
-    }
-    if (!mapped) put_data(name, 1, object, ev);
-    return object;
-}
-
-s_object *get_s_data(const char *name, const char *mode_name, long length, long where,
-                     long frame, evaluator_record *ev) {
-    long mode = mode_lookup(mode_name, ev);
-    if (mode == TOK_UNKNOWN) {
-        std::string text = "Mode \"";
-        text += mode_name;
-        text += "\" unknown";
-        print_line(text.c_str(), ev);
-        return nullptr;
-    }
-    if (length < 0 || length > INT32_MAX) s_error(ev, "Invalid length (%ld)", length);
-    scoped_alloc_frame in(frame, ev);
-    s_object *object = mapped_db_object(name, mode, length, where, ev);
-    if (object && object->map && object->map->frame != frame) record_map(object->map, MAP_MOVE, ev);
     return object;
 }
 
@@ -612,7 +507,7 @@ int set_length_mapped(s_object *object, long length, evaluator_record *ev) {
     if (length > object->length) {
         if (!shared) return 0;
         size_t added = 0;
-        if (!checked_bytes(length - object->length, mode_size(object->mode), &added) ||
+        if (!map_byte_count(length - object->length, mode_size(object->mode), &added) ||
             added > SIZE_MAX - map->length)
             s_error(ev, "Invalid length specified to set_length_mapped: %ld", length);
         void *p = s_map_region(map->address, map->length + added, map->protection, map->type,

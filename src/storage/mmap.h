@@ -60,19 +60,19 @@ S_EXPORT s_object *s_direct_map(void *data, int32_t mode, long length, s_map_hoo
                                 evaluator_record *ev);
 // S entries.
 S_EXPORT s_object *s_need_map(s_object *object);
-S_EXPORT s_object *direct_vector(s_object *file, s_object *length, s_object *data,
-                                 s_object *share, s_object *where);
 S_EXPORT s_object *unshare_direct_vector(s_object *object);
 S_EXPORT s_object *s_c_mmap(s_object *object);
 S_EXPORT s_object *s_dump_map(s_object *all);
-S_EXPORT s_object *get_s_data(const char *name, const char *mode_name, long length, long where,
-                              long frame, evaluator_record *ev);
 S_EXPORT void pop_brk(void);
 // The allocation granularity of the platform (map offsets are multiples of it).
 S_EXPORT long S_page_size(void);
 }
 
 void mem_init();
+
+// count elements of element_size bytes in *bytes; false when negative or
+// beyond size_t.
+bool map_byte_count(long count, int element_size, size_t *bytes);
 
 // Maps length bytes of the stream's file at offset.  For a direct map the
 // stream is null and path carries the memory address.

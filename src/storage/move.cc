@@ -11,10 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "classes/classes.h"
+#include "core/class_record.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "storage/alloc.h"
+#include "storage/frame_switch.h"
 #include "storage/check.h"
 #include "storage/copy.h"
 #include "storage/mmap.h"
@@ -262,12 +263,11 @@ void s_move_block(void *values, evaluator_record *ev) {
 
 s_object *db_move_value(s_object *obj, s_object *fo, evaluator_record *ev) {
     if (!obj) return obj;
-    long start = ev->alloc_frame;
-    if (start > 1) set_alloc(1, ev);
+    std::optional<scoped_alloc_frame> in_db;
+    switch_alloc_frame(in_db, ev->alloc_frame > 1 ? 1 : ev->alloc_frame, ev);
     intern_name(obj, ev);
     if (obj->map) {
         move_mapped_data(obj, ev);
-        if (ev->alloc_frame != start) set_alloc(start, ev);
         return obj;
     }
     s_object *result = obj;
@@ -323,7 +323,6 @@ s_object *db_move_value(s_object *obj, s_object *fo, evaluator_record *ev) {
             copy_strings(result->value.String, result->value.String, result->length, ev);
         }
     }
-    if (ev->alloc_frame != start) set_alloc(start, ev);
     return result;
 }
 

@@ -10,13 +10,15 @@
 
 #include "core/constants.h"
 #include "core/errors.h"
-#include "io/streams.h"
+#include "core/evaluator.h"
+#include "core/streams_hooks.h"
 #include "storage/alloc.h"
 #include "storage/open_hash.h"
 
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 name_table *global_name_table = nullptr;
 s_object *Empty_name = nullptr;
@@ -393,19 +395,18 @@ int check_name_table(name_table *table, evaluator_record *ev) {
 }
 
 void DNAME_TABLE(name_table *table) {
+    evaluator_record *ev = S_evaluator;
     if (!table || !table->entries || table->count == 0) {
-        S_newio_fprintf(S_newio_stderr, "<empty name table>\n");
+        s_diagnostic(ev, "<empty name table>\n");
         return;
     }
-    evaluator_record *ev = S_evaluator;
-    S_newio_stream *out = ev && ev->stderr_stream ? ev->stderr_stream : S_newio_stderr;
     for (int32_t i = 0; i < table->size; i++) {
         const name_entry &e = table->entries[i];
         if (!e.name) continue;
         if (e.name == &unhashed_marker)
-            S_newio_fprintf(out, "%d: <UNHASHED EARLIER>\n", i);
+            s_diagnostic(ev, "%d: <UNHASHED EARLIER>\n", i);
         else
-            S_newio_fprintf(out, "%d: \"%s\" (%ld)\n", i, e.name->value.Char, e.value);
+            s_diagnostic(ev, "%d: \"%s\" (%ld)\n", i, e.name->value.Char, e.value);
     }
 }
 
@@ -625,4 +626,48 @@ s_object *s_c_probes(s_object *texts) {
     s_object *result = alcvec(S_MODE_INT, n, ev);
     for (long i = 0; i < n; i++) result->value.Long[i] = charmash(chars->value.String[i]);
     return result;
+}
+
+// ---- partial matching of argument names ------------------------------------------
+
+extern "C" void p_match(char **names, char **table, int32_t *counts, int32_t *result) {
+    int32_t n = counts[0], m = counts[1];
+    if (n <= 0 || m <= 0) return;
+    std::vector<int32_t> taken(static_cast<size_t>(m), 0);
+    for (int32_t i = 0; i < n; i++) {
+        const char *name = names[i];
+        if (!name || !*name) continue;
+        for (int32_t j = 0; j < m; j++) {
+            if (!taken[j] && table[j] && std::strcmp(table[j], name) == 0) {
+                result[i] = j + 1;
+                taken[j] = i + 1;
+                break;
+            }
+        }
+    }
+    for (int32_t i = 0; i < n; i++) {
+        const char *name = names[i];
+        if (result[i] != 0 || !name || !*name) continue;
+        size_t length = std::strlen(name);
+        int32_t candidate = -1, found = 0;
+        for (int32_t j = 0; j < m; j++) {
+            if (!taken[j] && table[j] && std::strncmp(table[j], name, length) == 0) {
+                candidate = j;
+                found++;
+            }
+        }
+        if (found == 1) {
+            result[i] = candidate + 1;
+            taken[candidate] = i + 1;
+        }
+    }
+}
+
+s_object *alc_name(const char *text, evaluator_record *ev) {
+    s_object *interned = make_name(text ? text : "", ev);
+    s_object *x = New_vector(ev);
+    *x = *interned;
+    x->frame = nullptr;
+    x->name = Empty_name ? Empty_name->value.Char : const_cast<char *>("");
+    return x;
 }

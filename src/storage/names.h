@@ -141,3 +141,12 @@ void name_chunk_bufCleanup();
 void *table_storage(long frame, size_t count, size_t size, evaluator_record *ev);
 bool has_own_arena(size_t bytes, evaluator_record *ev);
 void free_table_storage(void *block, long frame, size_t bytes, evaluator_record *ev);
+
+// A name object with its own header; the text is interned.
+s_object *alc_name(const char *text, evaluator_record *ev);
+
+extern "C" {
+// .C: result[i] = 1-based table position matching names[i] exactly or as the
+// only partial match; counts = {number of names, number of table texts}.
+S_EXPORT void p_match(char **names, char **table, int32_t *counts, int32_t *result);
+}

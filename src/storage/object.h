@@ -85,6 +85,12 @@ struct header_bucket {
     int32_t n_used;                   // slots handed out from the start, 1..75
     header_bucket *older, *newer;     // neighbours in the frame's chain
     long frame;                       // owning storage frame
+    // Older buckets of the chain that have room (a free slot or a freed
+    // header), so that a full head finds the next one at once.  Kept in the
+    // head bucket only; a bucket is on at most one list.
+    header_bucket *with_room;
+    header_bucket *next_with_room;    // link of that list
+    bool listed;                      // on the with_room list of its head
 };
 
 // ---- frame numbers and markers -----------------------------------------

@@ -12,6 +12,7 @@
 #include "core/errors.h"
 #include "storage/names.h"
 
+#include <cassert>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -123,6 +124,8 @@ void rebuild(Table *table, int32_t new_size, FreeSlot free_slot, evaluator_recor
             next.count++;
         }
         if (placed) {
+            // count is the number of live entries: a rebuild keeps every one.
+            assert(next.count == table->count);
             *table = next;
             break;
         }
@@ -144,6 +147,7 @@ int rebuild_if_needed(Table *table, FreeSlot free_slot, evaluator_record *ev) {
     else
         return 0;
     rebuild<Slots>(table, new_size, free_slot, ev);
+    assert(table->deleted == 0 && table->count < table->size);
     return 1;
 }
 

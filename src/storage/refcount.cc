@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "classes/classes.h"
+#include "core/class_record.h"
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
-#include "io/streams.h"
+#include "core/streams_hooks.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"
@@ -45,7 +45,7 @@ unsigned long address_of(const void *p) {
 
 void error_output(evaluator_record *ev, const char *text) {
     if (ev->stderr_stream)
-        S_newio_fprintf(ev->stderr_stream, "%s", text);
+        s_diagnostic(ev, "%s", text);
     else
         std::fputs(text, stderr);
 }
@@ -92,12 +92,6 @@ void push_elements(walk_list<walk_item> &todo, s_object *obj, int level) {
     for (int32_t i = obj->length; i-- > 0;) todo.push({obj->value.tree[i], level});
 }
 
-struct decr_item {
-    s_object *obj;
-    S_arena *arena;  // null: obj still to be decremented; else its elements are done
-    int level;
-};
-
 // Frees obj when its count has reached 0 (its elements already decremented).
 void finish_decrement(s_object *obj, S_arena *a, s_object *fo, bool with_header, evaluator_record *ev) {
     if (a->refCount != 0) return;
@@ -141,29 +135,40 @@ void finish_decrement(s_object *obj, S_arena *a, s_object *fo, bool with_header,
     return a;
 }
 
+// A container being walked: the next element to visit.
+struct walk_frame {
+    s_object *obj;
+    S_arena *arena;  // decrement: the container's arena, finished after its elements
+    int level;
+    int32_t next;
+};
+
 // The rest of decrement for an object whose elements are to be walked; its
-// own count is already lowered (arena a).  Kept apart so that the common
-// case, an object without elements, never sets up the work list.
+// own count is already lowered (arena a).  Depth first, elements in order,
+// each container finished after its elements; the work list holds one entry
+// per level of nesting, so a long flat list costs no list at all.  Kept
+// apart so that the common case, an object without elements, never sets up
+// the work list.
 [[gnu::noinline]] void decrement_tree(s_object *obj, S_arena *a, int level, s_object *fo, bool with_header,
                                       evaluator_record *ev) {
-    walk_list<decr_item> todo;
-    decr_item item{obj, a, level};
-    bool elements;
+    walk_list<walk_frame> outer;
+    walk_frame top{obj, a, level, 0};
     for (;;) {
-        // item's own count is lowered: its elements go first, then itself.
-        todo.push(item);
-        for (int32_t i = item.obj->length; i-- > 0;) todo.push({item.obj->value.tree[i], nullptr, item.level + 1});
-        for (;;) {
-            if (!todo.pop(item)) return;
-            if (item.arena) {
-                finish_decrement(item.obj, item.arena, fo, with_header, ev);
-                continue;
+        if (top.next < top.obj->length) {
+            s_object *e = top.obj->value.tree[top.next++];
+            bool elements;
+            S_arena *ea = decrement_one(e, top.level + 1, fo, &elements, ev);
+            if (!ea) continue;
+            if (elements) {
+                outer.push(top);
+                top = walk_frame{e, ea, top.level + 1, 0};
+            } else {
+                finish_decrement(e, ea, fo, with_header, ev);
             }
-            item.arena = decrement_one(item.obj, item.level, fo, &elements, ev);
-            if (!item.arena) continue;
-            if (elements) break;
-            finish_decrement(item.obj, item.arena, fo, with_header, ev);
+            continue;
         }
+        finish_decrement(top.obj, top.arena, fo, with_header, ev);
+        if (!outer.pop(top)) return;
     }
 }
 
@@ -224,14 +229,21 @@ void set_alloc_ptr_enabled(bool on) { alloc_ptr_enabled = on ? 1 : 0; }
 namespace {
 
 // The elements of obj and everything below them, as incr_ref_count counts
-// them (kept apart like decrement_tree).
+// them (depth first like decrement_tree, and kept apart like it).
 [[gnu::noinline]] void increment_elements(s_object *obj, int level, s_object *fo, evaluator_record *ev) {
-    walk_list<walk_item> todo;
-    push_elements(todo, obj, level);
-    walk_item item;
-    while (todo.pop(item))
-        if (item.obj && increment_one(item.obj, item.level, fo, ev))
-            push_elements(todo, item.obj, item.level + 1);
+    walk_list<walk_frame> outer;
+    walk_frame top{obj, nullptr, level, 0};
+    for (;;) {
+        if (top.next < top.obj->length) {
+            s_object *e = top.obj->value.tree[top.next++];
+            if (e && increment_one(e, top.level, fo, ev)) {
+                outer.push(top);
+                top = walk_frame{e, nullptr, top.level + 1, 0};
+            }
+            continue;
+        }
+        if (!outer.pop(top)) return;
+    }
 }
 
 }  // namespace

@@ -141,3 +141,21 @@ S_EXPORT void ichar(char **strings, int32_t *count, int32_t *out) {
 }
 
 }  // extern "C"
+
+char *S_lf_to_crlf(const char *source, char *destination) {
+    if (!destination) return destination;
+    if (!source) {
+        destination[0] = '\0';
+        return destination;
+    }
+    size_t n = std::strlen(source), feeds = 0;
+    for (size_t i = 0; i < n; ++i) feeds += source[i] == '\n';
+    // Filled from the end, so the source may be the destination itself.
+    size_t j = n + feeds;
+    destination[j] = '\0';
+    for (size_t i = n; i-- > 0;) {
+        destination[--j] = source[i];
+        if (source[i] == '\n') destination[--j] = '\r';
+    }
+    return destination;
+}

@@ -52,3 +52,8 @@ extern "C" {
 // signed byte to an integer, into out.
 S_EXPORT void ichar(char **strings, int32_t *count, int32_t *out);
 }
+
+// Turns every line feed into carriage return plus line feed.  The
+// destination (which may be the source itself) needs room for the text, one
+// byte per line feed more and the terminator.  Returns destination.
+char *S_lf_to_crlf(const char *source, char *destination);

@@ -1,21 +1,14 @@
 // Index tables and frame tables: index_table (open hash from pointer-sized
-// keys to nonzero values), the name table and map table of each storage
-// frame, lookups in frames and the conversion of a frame to an S object.
+// keys to nonzero values), and the name table and map table of each storage
+// frame.
 
 #include "storage/tables.h"
 
-#include "builtins/dims.h"
 #include "core/errors.h"
-#include "db/dbtable.h"
-#include "db/fcache.h"
-#include "db/frame_names.h"
-#include "db/get_exists.h"
-#include "db/listing.h"
-#include "db/namelists.h"
-#include "db/search.h"
-#include "db/store_format.h"
-#include "io/streams.h"
+#include "core/evaluator.h"
+#include "core/streams_hooks.h"
 #include "storage/alloc.h"
+#include "storage/class_hooks.h"
 #include "storage/open_hash.h"
 
 #include <climits>
@@ -184,7 +177,7 @@ s_object *index_table_summary(index_table *table, evaluator_record *ev) {
     s_object *dim = alcvec(S_MODE_INT, 2, ev);
     dim->value.Long[0] = 2;
     dim->value.Long[1] = count;
-    set_dim(result, dim);
+    storage_hooks.set_dim(result, dim);
     return result;
 }
 
@@ -205,18 +198,17 @@ void index_tableDelete(index_table *table, evaluator_record *ev) {
 }
 
 void DINDEX_TABLE(index_table *table) {
+    evaluator_record *ev = S_evaluator;
     if (!table || !table->entries || table->count == 0) {
-        S_newio_fprintf(S_newio_stderr, "<empty index table>\n");
+        s_diagnostic(ev, "<empty index table>\n");
         return;
     }
-    evaluator_record *ev = S_evaluator;
-    S_newio_stream *err = ev && ev->stderr_stream ? ev->stderr_stream : S_newio_stderr;
     for (int32_t i = 0; i < table->size; i++) {
         const index_entry &e = table->entries[i];
         if (e.key == INDEX_DELETED_KEY)
-            S_newio_fprintf(err, "%d: <UNHASHED_EARLIER>\n", i);
+            s_diagnostic(ev, "%d: <UNHASHED_EARLIER>\n", i);
         else if (e.key != 0)
-            S_newio_fprintf(S_newio_stderr, "%d: index: %ld value: %ld\n", i, e.key, e.value);
+            s_diagnostic(ev, "%d: index: %ld value: %ld\n", i, e.key, e.value);
     }
 }
 
@@ -241,29 +233,12 @@ void check_frame_number(long frame, evaluator_record *ev) {
         s_error(ev, "%ld is not a valid allocation frame number", frame);
 }
 
-// The frame object, ignored when it has no element vector.
-s_object *frame_list(long frame, evaluator_record *ev) {
-    s_object *fo = get_frame_pointer(frame, ev);
-    if (!fo || !mode_is_recursive(fo->mode) || !fo->value.tree) return nullptr;
-    return fo;
-}
-
 }  // namespace
 
 name_table *frame_table(long frame, evaluator_record *ev) {
     check_frame_number(frame, ev);
     name_table **slot = frame_table_slot(frame, ev);
     return slot ? *slot : nullptr;
-}
-
-name_table *make_frame_table(long frame, evaluator_record *ev) {
-    check_frame_number(frame, ev);
-    name_table **slot = frame_table_slot(frame, ev);
-    if (!slot) s_error(ev, "%ld is not a valid allocation frame number", frame);
-    scoped_alloc_frame in(frame, ev);
-    name_table *table = list_name_table(get_frame_pointer(frame, ev), ev);
-    *slot = table;
-    return table;
 }
 
 name_table *make_db_table(long n, double load, long frame, evaluator_record *ev) {
@@ -273,74 +248,6 @@ name_table *make_db_table(long n, double load, long frame, evaluator_record *ev)
     name_table *table = name_table_alloc(n, load, frame, ev);
     *slot = table;
     return table;
-}
-
-s_object *frame_lookup(s_object *name, long frame, evaluator_record *ev) {
-    name_table *table = frame_table(frame, ev);
-    if (!table) return nullptr;
-    long position = name_lookup(name, table, nullptr);
-    s_object *fo = frame_list(frame, ev);
-    if (position <= 0 || !fo || position > fo->length) return nullptr;
-    s_object *element = fo->value.tree[position - 1];
-    if (element == frame_unset_marker()) return nullptr;
-    return element;
-}
-
-s_object *s_table_to_object(name_table *table, int names_only, s_object *frame_obj,
-                            evaluator_record *ev) {
-    int32_t count = table ? table->count : 0;
-    if (count <= 0) return alcvec(names_only ? S_MODE_CHAR : S_MODE_LIST, 0, ev);
-    s_object *result = alcvec(names_only ? S_MODE_CHAR : S_MODE_LIST, count, ev);
-    long stored = 0;
-    int32_t pos = 0;
-    for (long done = 0; done < count; done++) {
-        s_object *name = nullptr;
-        long value = 0;
-        if (!name_table_walk(table, &pos, &name, &value, ev))
-            s_error(ev, "internal botch: name_table_walk terminated early (%ld of %ld done)", done,
-                    static_cast<long>(count));
-        s_object *obj;
-        if (frame_obj) {
-            if (value < 1 || value > frame_obj->length) continue;
-            obj = frame_obj->value.tree[value - 1];
-        } else {
-            obj = reinterpret_cast<s_object *>(value);
-        }
-        if (!obj || obj == frame_unset_marker() || std::strcmp(name->value.Char, ".Frame.attrs") == 0)
-            continue;
-        if (names_only) {
-            result->value.String[stored++] = name->value.Char;
-        } else {
-            s_object *header = s_header_for_object(obj, nullptr, ev);
-            header->name = name->value.Char;
-            result->value.tree[stored++] = header;
-        }
-    }
-    result->length = static_cast<int32_t>(stored);
-    return result;
-}
-
-s_object *frame_object(long frame, int names_only, evaluator_record *ev) {
-    s_object *fo = frame_list(frame, ev);
-    name_table *table = frame_table(frame, ev);
-    if (!table) {
-        if (!fo || fo->length == 0) return blt_in_NULL;
-        table = make_frame_table(frame, ev);
-    }
-    return s_table_to_object(table, names_only, fo, ev);
-}
-
-s_object *s_c_frame_names(s_object *frame, s_object *code) {
-    evaluator_record *ev = S_evaluator;
-    long f = long_value(frame, nullptr, ev);
-    if (f == 0) {
-        long c = long_value(code, nullptr, ev);
-        if (c == 0) return db_names(ev->session_db, ev);
-        if (c == 1) return db_names(ev->session_meta_db, ev);
-        if (c == 2) s_error(ev, "No help meta-data in frame 0");
-        s_error(ev, "Invalid code for frame 0's meta-data: %ld", c);
-    }
-    return frame_object(f, 1, ev);
 }
 
 // ---- map tables ------------------------------------------------------------------

@@ -1,8 +1,7 @@
 // Index tables and frame tables.
 //
 // Owns index_table (the integer- and pointer-keyed twin of name_table), the
-// access to each storage frame's name table and memory-map table, frame
-// lookups, and the conversion of a frame into an S object.
+// access to each storage frame's name table and memory-map table.
 #pragma once
 
 #include "storage/names.h"
@@ -38,9 +37,6 @@ S_EXPORT void Index_enter(long key, index_table *table, int32_t slot, long value
 S_EXPORT int Index_unhash(long key, index_table *table, evaluator_record *ev);
 // The last argument is not read.
 S_EXPORT long Index_lookup(long key, index_table *table, int32_t *slot, void *ignored);
-
-// .Call: names of a frame (frame 0: code 0 session database, 1 its meta data).
-S_EXPORT s_object *s_c_frame_names(s_object *frame, s_object *code);
 }
 
 // ---- index tables ----------------------------------------------------------
@@ -75,16 +71,8 @@ void DINDEX_TABLE(index_table *table);
 // The name table of a storage frame (evaluator f_tables for frames >= 0, the
 // shared negative-frame array otherwise), possibly null.
 name_table *frame_table(long frame, evaluator_record *ev);
-// Builds and stores the table of a frame from its frame object.
-name_table *make_frame_table(long frame, evaluator_record *ev);
 // Makes and stores an empty table for a database's storage frame.
 name_table *make_db_table(long n, double load, long frame, evaluator_record *ev);
-// The object bound to a name in a frame, or 0.
-s_object *frame_lookup(s_object *name, long frame, evaluator_record *ev);
-// The frame's objects as a named list, or (names_only) their names.
-s_object *frame_object(long frame, int names_only, evaluator_record *ev);
-s_object *s_table_to_object(name_table *table, int names_only, s_object *frame_obj,
-                            evaluator_record *ev);
 
 // The memory-map table of a storage frame.
 index_table *get_frame_map(long frame, evaluator_record *ev);

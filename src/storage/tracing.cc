@@ -1,6 +1,8 @@
 // Storage tracing: object-tree dumps, deparsed traces and the trace arena.
 // The trace arena is kept with the values block it was found from and is
 // looked up again before every read, so a freed arena is never read.
+#include "core/class_record.h"
+#include "storage/class_hooks.h"
 #include "storage/tracing.h"
 
 #include <cstdarg>
@@ -9,13 +11,12 @@
 #include <string>
 
 #include "core/errors.h"
-#include "eval/argvalues.h"
-#include "language/deparse.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/helpers.h"
 #include "storage/mmap.h"
 #include "storage/refcount.h"
+#include "storage/scalars.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ s_object *QvTraceTree(s_object *x) { return S_TraceTree(x); }
 
 s_object *QvTraceDeparse(s_object *x) {
     evaluator_record *ev = S_evaluator;
-    s_object *lines = deparse(x, nullptr, ev);
+    s_object *lines = storage_hooks.deparse(x, ev);
     if (lines && lines->mode == S_MODE_CHAR) {
         for (long i = 0; i < lines->length; i++) {
             const char *text = lines->value.String[i];

@@ -2,6 +2,9 @@
 // blocks themselves, their growth (S_realloc_values, append_data), the
 // length limits, the time-series builder alctss, and three small .C
 // routines on strings and standard descriptors.
+#include "core/streams_hooks.h"
+#include "core/class_record.h"
+#include "storage/class_hooks.h"
 #include "storage/alloc.h"
 
 #include <climits>
@@ -10,11 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "builtins/na.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
-#include "io/streams.h"
-#include "language/token_classes.h"
+#include "core/na.h"
 #include "storage/check.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
@@ -116,7 +117,7 @@ s_object *make_vector(long mode, long length, bool fill, evaluator_record *ev) {
         s_error(ev, "Objects of mode %s can't have length >0", token_name(mode, ev));
     s_object *obj = New_vector(ev);
     obj->mode = static_cast<int32_t>(mode);
-    obj->Class = token_class(mode, ev);
+    obj->Class = mode_class(mode, ev);
     obj->length = static_cast<int32_t>(length);
     if (!mode_has_block(mode)) {
         obj->nalloc = 0;
@@ -213,7 +214,7 @@ s_object *append_data(s_object *obj, long where, long count, const void *data,
     if (eval_mode != mode) {
         // NULL and missing become an empty logical vector first.
         obj->mode = S_MODE_LGL;
-        obj->Class = token_class(S_MODE_LGL, ev);
+        obj->Class = mode_class(S_MODE_LGL, ev);
         obj->value.Ptr = alloc_values(S_MODE_LGL, 4, true, ev);
         obj->nalloc = 4;
         obj->length = 0;
@@ -329,7 +330,7 @@ extern "C" S_EXPORT void S_casefold(char **strings, int *count, int *upper) {
 
 extern "C" S_EXPORT void S_get_std_filenos(int *descriptors) {
     evaluator_record *ev = S_evaluator;
-    descriptors[0] = ev && ev->stdin_stream ? S_newio_fileno(ev->stdin_stream) : -1;
-    descriptors[1] = ev && ev->stdout_stream ? S_newio_fileno(ev->stdout_stream) : -1;
-    descriptors[2] = ev && ev->stderr_stream ? S_newio_fileno(ev->stderr_stream) : -1;
+    descriptors[0] = ev && ev->stdin_stream ? stream_hooks()->descriptor(ev->stdin_stream) : -1;
+    descriptors[1] = ev && ev->stdout_stream ? stream_hooks()->descriptor(ev->stdout_stream) : -1;
+    descriptors[2] = ev && ev->stderr_stream ? stream_hooks()->descriptor(ev->stderr_stream) : -1;
 }

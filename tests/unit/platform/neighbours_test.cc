@@ -5,6 +5,7 @@
 #include "engine_fixture.h"
 #include "frontend/files.h"
 #include "frontend/host_queries.h"
+#include "storage/strings.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "temp_dir.h"

@@ -3,6 +3,8 @@
 // blocks, database frames and the mapping of frame numbers to frame objects.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -278,6 +280,41 @@ TEST_F(FrameTest, AddressChecksTrustOnlyKnownArenas) {
     int on = 1;
     s_set_zero_new_block(&on);
     EXPECT_EQ(on, 0);
+}
+
+// Thousands of blocks and headers, half of the blocks freed again: every
+// live block and header still finds its owner, freed and foreign ones none.
+TEST_F(FrameTest, OwnersAreFoundAmongManyBlocksAndHeaders) {
+    empty_frame(4);
+    std::vector<void *> blocks;
+    std::vector<s_object *> headers;
+    for (int i = 0; i < 3000; i++) {
+        blocks.push_back(S_malloc(600 + 16 * (i % 7), ev));
+        headers.push_back(New_vector(ev));
+    }
+    for (size_t i = 0; i < blocks.size(); i += 2) free_block(blocks[i], ev);
+    for (size_t i = 0; i < blocks.size(); i++) {
+        S_arena *a = storage_arena_of(blocks[i]);
+        if (i % 2 == 0) {
+            EXPECT_EQ(a, nullptr) << i;
+            EXPECT_FALSE(is_storage_address(blocks[i])) << i;
+        } else {
+            ASSERT_NE(a, nullptr) << i;
+            EXPECT_EQ(a->block, blocks[i]);
+            EXPECT_TRUE(KelbIsValidAddress(static_cast<char *>(blocks[i]) + 100, 16)) << i;
+        }
+    }
+    for (s_object *h : headers) {
+        header_bucket *b = bucket_of(h);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->frame, 4);
+        EXPECT_EQ(bucket_of(reinterpret_cast<s_object *>(reinterpret_cast<char *>(h) + 8)), nullptr);
+    }
+    s_object stranger = *blt_in_NULL;
+    EXPECT_EQ(bucket_of(&stranger), nullptr);
+    clear_alloc(4, ev);
+    for (size_t i = 1; i < blocks.size(); i += 2) EXPECT_EQ(storage_arena_of(blocks[i]), nullptr);
+    for (s_object *h : headers) EXPECT_EQ(bucket_of(h), nullptr);
 }
 
 }  // namespace

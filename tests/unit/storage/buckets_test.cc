@@ -3,6 +3,7 @@
 // and the element sizes and mode tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core_support.h"
@@ -111,6 +112,32 @@ TEST_F(BucketTest, OlderBucketWithAFreeSlotBecomesTheHead) {
     EXPECT_EQ(first->older, second);
     EXPECT_EQ(second->newer, first);
     EXPECT_EQ(second->older, nullptr);
+}
+
+// Headers freed in several older buckets are all handed out again before a
+// new bucket is opened, and the chain stays consistent both ways.
+TEST_F(BucketTest, EveryOlderBucketWithRoomIsUsedBeforeANewOne) {
+    long f = fresh_frame();
+    std::vector<s_object *> h;
+    for (int i = 0; i < 5 * BUCKET_SLOTS; i++) h.push_back(New_vector(ev));
+    std::vector<s_object *> freed = {h[3], h[BUCKET_SLOTS + 1], h[2 * BUCKET_SLOTS + 7], h[4]};
+    for (s_object *x : freed) free_header(x, ev);
+    std::vector<s_object *> again;
+    for (size_t i = 0; i < freed.size(); i++) again.push_back(New_vector(ev));
+    for (s_object *x : freed) EXPECT_NE(std::find(again.begin(), again.end(), x), again.end());
+    int buckets = 0;
+    for (header_bucket *b = *frame_bucket_head(f, ev); b; b = b->older, buckets++) {
+        if (b->older) {
+            EXPECT_EQ(b->older->newer, b);
+        }
+        EXPECT_EQ(b->n_freed, 0);
+    }
+    EXPECT_EQ(buckets, 5);
+    header_bucket *head = ev->cur_bucket;
+    header_bucket *sixth = bucket_of(New_vector(ev));
+    EXPECT_NE(sixth, head);
+    EXPECT_EQ(sixth->older, head);
+    EXPECT_EQ(sixth->n_used, 1);
 }
 
 TEST_F(BucketTest, FullFlagSkipsTheSearchUntilAHeaderIsFreed) {

@@ -15,7 +15,7 @@
 #include "db/search.h"
 #include "db/store_format.h"
 #include "eval/replace.h"
-#include "storage/exprnames.h"
+#include "eval/exprnames.h"
 
 namespace {
 

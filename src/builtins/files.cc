@@ -1,7 +1,7 @@
-// File, path and environment utilities reached from S with .C and .Call and
+// File, path and environment routines reached from S with .C and .Call, and
 // used by the session log.  Paths and values are dynamic strings: no fixed
 // buffer limits what a path or a variable may hold.
-#include "storage/fileutils.h"
+#include "builtins/files.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,11 +1,11 @@
 // Expression names and argument-name tables: the walker that collects the
 // names of an expression into the evaluator's working name table, s_c_names,
-// all_names, the name tables of functions and methods, and p_match.
+// all_names, and the name tables of functions and methods.
 //
 // A working table maps each name to its 1-based position in order of first
 // entry, so name_table_strings(table, 1) lists the names in that order.
 
-#include "storage/exprnames.h"
+#include "eval/exprnames.h"
 
 #include "classes/classes.h"
 #include "core/constants.h"
@@ -269,39 +269,4 @@ int all_names(s_object *expr, int32_t *functions, char **names, int32_t *capacit
     }
     *capacity = static_cast<int32_t>(collecting.count);
     return 1;
-}
-
-// ---- partial matching of argument names ------------------------------------------
-
-void p_match(char **names, char **table, int32_t *counts, int32_t *result) {
-    int32_t n = counts[0], m = counts[1];
-    if (n <= 0 || m <= 0) return;
-    std::vector<int32_t> taken(static_cast<size_t>(m), 0);
-    for (int32_t i = 0; i < n; i++) {
-        const char *name = names[i];
-        if (!name || !*name) continue;
-        for (int32_t j = 0; j < m; j++) {
-            if (!taken[j] && table[j] && std::strcmp(table[j], name) == 0) {
-                result[i] = j + 1;
-                taken[j] = i + 1;
-                break;
-            }
-        }
-    }
-    for (int32_t i = 0; i < n; i++) {
-        const char *name = names[i];
-        if (result[i] != 0 || !name || !*name) continue;
-        size_t length = std::strlen(name);
-        int32_t candidate = -1, found = 0;
-        for (int32_t j = 0; j < m; j++) {
-            if (!taken[j] && table[j] && std::strncmp(table[j], name, length) == 0) {
-                candidate = j;
-                found++;
-            }
-        }
-        if (found == 1) {
-            result[i] = candidate + 1;
-            taken[candidate] = i + 1;
-        }
-    }
 }

@@ -2,7 +2,7 @@
 //
 // Owns the walker that collects the names of an S expression into the
 // evaluator's working name table, the argument-name tables of functions and
-// methods, and partial matching of argument names.
+// methods.
 #pragma once
 
 #include "storage/names.h"
@@ -17,9 +17,6 @@ S_EXPORT s_object *s_c_names(s_object *call, s_object *arglist, evaluator_record
 // (*capacity = count), else 0 (*capacity = -1).
 S_EXPORT int all_names(s_object *expr, int32_t *functions, char **names, int32_t *capacity,
                        s_object **objects, int32_t *unique);
-// .C: result[i] = 1-based table position matching names[i] exactly or as the
-// only partial match; counts = {number of names, number of table texts}.
-S_EXPORT void p_match(char **names, char **table, int32_t *counts, int32_t *result);
 }
 
 // Table of the formal argument names (value = position), with scan_body also

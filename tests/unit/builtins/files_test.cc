@@ -3,7 +3,7 @@
 // and writes, date conversion and the .C file routines.
 #include "engine_fixture.h"
 #include "eval/errors.h"
-#include "storage/fileutils.h"
+#include "builtins/files.h"
 #include "storage/copy.h"
 #include "frontend/system_clipboard.h"
 #include "builtins/dims.h"

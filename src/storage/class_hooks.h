@@ -1,0 +1,64 @@
+// What storage asks of the layers above it: the class of a mode, the class
+// system's coercions and tests, the data part, names and dimensions of
+// structures, and the deparser.  Storage makes, copies and coerces objects
+// whose classes and structures those layers own; they fill this table at
+// start-up (install_layer_hooks, called first by the engine's start-up)
+// before any object is made.
+#pragma once
+
+#include <S.h>
+
+#include "core/class_record.h"
+
+#include <cstdint>
+
+struct evaluator_record;
+
+struct s_storage_hooks {
+    // ---- language ----
+    // The class record of a mode or token code (language/token_classes.h).
+    class_record *(*token_class)(long code, evaluator_record *ev);
+    // The lines of the object's deparsed text (a character vector).
+    s_object *(*deparse)(s_object *object, evaluator_record *ev);
+    // Prints text on the evaluator's error stream.
+    void (*print_error_text)(const char *text, evaluator_record *ev);
+    // ---- classes ----
+    // Reads a class's definition (find_class_rep).
+    int (*find_class_rep)(class_record *cl, evaluator_record *ev);
+    // The record of a class name, or null.
+    class_record *(*get_s_class)(const char *name, evaluator_record *ev);
+    // 1 when class `object_class` is or extends class number `to`.
+    int (*is_object_index)(s_object *object, int32_t to, class_record *object_class,
+                           evaluator_record *ev);
+    // The object as class cl (check: raise when it can't be), or null.
+    s_object *(*as_class)(s_object *object, class_record *cl, int check, evaluator_record *ev);
+    // The object converted by the class's as() method (doAsObject).
+    s_object *(*as_object)(s_object *object, s_object *class_name, s_object *strict);
+    // The permanent one-string name vector of a class.
+    s_object *(*class_name_vector)(class_record *cl, evaluator_record *ev);
+    // Sets the object's class from a class-name vector (NULL: the plain class).
+    void (*set_class)(s_object *object, s_object *classes, evaluator_record *ev);
+    // Runs the class's validity method; null or the failure text.
+    const char *(*verify_object)(s_object *object, const char **finding, evaluator_record *ev);
+    // ---- structures ----
+    // Position of the named component (0 when none).
+    long (*which_component)(const char *name, s_object *x, evaluator_record *ev);
+    // The data slot of a structure (its position through position_out).
+    s_object *(*data_slot)(s_object *x, int32_t *position_out, evaluator_record *ev);
+    // The names of an object (NULL when none).
+    s_object *(*names_of)(s_object *x);
+    // Sets the dimensions of x (a matrix or array).
+    s_object *(*set_dim)(s_object *x, s_object *dim);
+};
+
+// A plain table rather than an accessor: mode_class runs for every vector made.
+extern s_storage_hooks storage_hooks;
+
+// The class record of a mode or token code.
+inline class_record *mode_class(long code, evaluator_record *ev) {
+    return storage_hooks.token_class(code, ev);
+}
+// Reads the class's definition when it was never looked for.
+inline void complete_class_record(class_record *cl, evaluator_record *ev) {
+    if (cl && !cl->meta_name) storage_hooks.find_class_rep(cl, ev);
+}
