@@ -59,3 +59,18 @@ S_EXPORT void dgedi_(double *a, const int *lda, const int *n, const int *ipvt, d
 S_EXPORT void sgedi_(float *a, const int *lda, const int *n, const int *ipvt, float *det,
                      float *work, const int *job);
 }
+
+extern "C" {
+// Symmetric positive definite matrices (upper triangle): A = R'R with info
+// the first failing minor, the condition estimate, the solve, and the
+// determinant (tens digit) and inverse (units digit).
+S_EXPORT void dpofa_(double *a, const int *lda, const int *n, int *info);
+S_EXPORT void spofa_(float *a, const int *lda, const int *n, int *info);
+S_EXPORT void dpoco_(double *a, const int *lda, const int *n, double *rcond, double *z,
+                     int *info);
+S_EXPORT void spoco_(float *a, const int *lda, const int *n, float *rcond, float *z, int *info);
+S_EXPORT void dposl_(double *a, const int *lda, const int *n, double *b);
+S_EXPORT void sposl_(float *a, const int *lda, const int *n, float *b);
+S_EXPORT void dpodi_(double *a, const int *lda, const int *n, double *det, const int *job);
+S_EXPORT void spodi_(float *a, const int *lda, const int *n, float *det, const int *job);
+}

@@ -31,3 +31,14 @@ struct general_case {
     std::vector<double> inverse;
     std::vector<double> rcond, cond;         // exact 1 / cond1, and cond1
 };
+
+struct positive_definite_case {
+    const char *name;
+    int n;
+    std::vector<double> a, b;
+    std::vector<double> factor;  // upper R with A = R'R (zero below)
+    std::vector<double> solve;
+    std::vector<double> det;     // mantissa, power of ten
+    std::vector<double> inverse;
+    std::vector<double> rcond, cond;
+};
