@@ -570,3 +570,6 @@ void start_engine_alone(evaluator_record *ev, options_record *options) {
     s_init_state = 1;
     set_mode_classes(ev);
 }
+
+// TRUE once start-up is done.
+extern "C" S_EXPORT s_object *s_c_initialized(void) { return s_init_state ? blt_in_TRUE : blt_in_FALSE; }
