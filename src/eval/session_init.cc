@@ -10,6 +10,7 @@
 #include "builtins/na.h"
 #include "classes/classes.h"
 #include "core/evaluator.h"
+#include "db/dbtable.h"
 #include "db/frame_names.h"
 #include "db/session.h"
 #include "eval/appmode.h"
@@ -420,6 +421,7 @@ void install_layer_hooks() {
     language_install_storage_hooks();
     classes_install_storage_hooks();
     builtins_install_storage_hooks();
+    db_install_storage_services();
     // Every entry has its owner: a null one would crash the first object made.
     const s_storage_hooks &h = storage_hooks;
     assert(h.token_class && h.deparse && h.print_error_text && h.find_class_rep &&
