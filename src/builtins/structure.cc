@@ -27,12 +27,6 @@
 
 // ---- small tests ---------------------------------------------------------------
 
-bool is_absent(const s_object *x) { return !x || x == S_void || x->mode == S_MODE_MISSING; }
-
-bool is_null_value(const s_object *x) { return is_absent(x) || x->mode == S_MODE_NULL; }
-
-bool is_recursive(const s_object *x) { return x && mode_is_recursive(x->mode); }
-
 bool is_vector_class(s_object *x, evaluator_record *ev) {
     class_record *cl = x->Class;
     if (!cl || cl == s_vector_class) return true;

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "builtins/components.h"
-#include "builtins/structure.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
