@@ -21,7 +21,7 @@
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
-#include "storage/helpers.h"
+#include "storage/headers.h"
 #include "storage/mmap.h"
 #include "storage/names.h"
 #include "storage/object.h"

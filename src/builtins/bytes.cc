@@ -11,7 +11,7 @@
 #include "language/quoting.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
-#include "storage/helpers.h"
+#include "storage/data_part.h"
 #include "storage/scalars.h"
 
 extern "C" {

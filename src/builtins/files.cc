@@ -27,7 +27,8 @@
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
-#include "storage/helpers.h"
+#include "storage/data_part.h"
+#include "storage/scalars.h"
 #include "storage/strings.h"
 
 extern char **environ;
@@ -679,6 +680,34 @@ extern "C" s_object *s_unlink_files(s_object *paths, s_object *recursive) {
         else
             S_unlink2(&path, &one, &code, nullptr);
         result->value.Long[i] = code == 0 ? 1 : 0;
+    }
+    return result;
+}
+
+// The access test of file.access (the mode letters as in the header).
+extern "C" S_EXPORT s_object *s_c_access_file(s_object *files, s_object *mode, s_object *message) {
+    evaluator_record *ev = S_evaluator;
+    const char *code = string_value(mode, ev);
+    int mask = 0;
+    for (const char *c = code; c && *c; c++) {
+        switch (*c) {
+        case 'r': mask |= 4; break;
+        case 'w': mask |= 2; break;
+        case 'x':
+        case 's': mask |= 1; break;
+        default: s_error(ev, "Don't understand code \"%s\", only r, w, x, or s recognized", code);
+        }
+    }
+    s_object *paths = coevec(files, S_MODE_CHAR, 0, 0, ev);
+    bool texts = !(message && message->length > 0 && logical_value(message, nullptr, ev) == 0);
+    s_object *result = alcvec(texts ? S_MODE_CHAR : S_MODE_LGL, paths->length, ev);
+    for (long i = 0; i < paths->length; i++) {
+        errno = 0;
+        bool ok = QvAccess(paths->value.String[i], mask) == 0;
+        if (texts)
+            result->value.String[i] = c_s_cpy(ok ? "" : std::strerror(errno), ev);
+        else
+            result->value.Long[i] = ok ? 1 : 0;
     }
     return result;
 }

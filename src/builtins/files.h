@@ -38,6 +38,9 @@ char *S_inhale_filelist(const char *list);
 
 extern "C" {
 // ---- on S objects ----
+// Access tests of files with the mode letters r, w, x (or s): "" for each
+// file allowed, else the reason; with message FALSE a logical vector.
+S_EXPORT s_object *s_c_access_file(s_object *files, s_object *mode, s_object *message);
 S_EXPORT s_object *S_expandEnv(s_object *paths);
 S_EXPORT s_object *S_isDirectory(s_object *paths, s_object *writable, s_object *expand);
 S_EXPORT s_object *s_get_and_set_env(s_object *x, s_object *set);

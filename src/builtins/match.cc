@@ -19,7 +19,8 @@
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"
-#include "storage/helpers.h"
+#include "storage/headers.h"
+#include "storage/text_join.h"
 #include "storage/names.h"
 #include "storage/object.h"
 

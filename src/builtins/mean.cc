@@ -17,7 +17,8 @@
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
-#include "storage/helpers.h"
+#include "storage/has_nas.h"
+#include "storage/headers.h"
 
 namespace {
 

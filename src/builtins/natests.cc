@@ -18,7 +18,8 @@
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"
-#include "storage/helpers.h"
+#include "storage/data_part.h"
+#include "storage/headers.h"
 #include "storage/names.h"
 #include "storage/object.h"
 

@@ -18,19 +18,14 @@
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
-#include "storage/helpers.h"
+#include "storage/data_part.h"
+#include "storage/headers.h"
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
 #include "storage/scalars.h"
 
 // ---- small tests ---------------------------------------------------------------
-
-bool is_absent(const s_object *x) { return !x || x == S_void || x->mode == S_MODE_MISSING; }
-
-bool is_null_value(const s_object *x) { return is_absent(x) || x->mode == S_MODE_NULL; }
-
-bool is_recursive(const s_object *x) { return x && mode_is_recursive(x->mode); }
 
 bool is_vector_class(s_object *x, evaluator_record *ev) {
     class_record *cl = x->Class;

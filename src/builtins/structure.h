@@ -6,6 +6,8 @@
 
 #include <S.h>
 
+#include "storage/object.h"
+
 struct evaluator_record;
 struct class_record;
 struct ix;
@@ -37,11 +39,5 @@ s_object *string_subset(s_object *x, ix *record, s_object *offsets, s_object *va
 s_object *old_data_class(s_object *x, evaluator_record *ev);
 
 // Small tests shared by the structure code.
-// x is absent: null, S_void or of mode missing.
-bool is_absent(const s_object *x);
-// x is a NULL value: absent or of mode NULL.
-bool is_null_value(const s_object *x);
-// x is recursive: list, structure or a non-leaf language mode.
-bool is_recursive(const s_object *x);
 // The class is x's mode class, "vector", or extends "vector".
 bool is_vector_class(s_object *x, evaluator_record *ev);

@@ -23,7 +23,9 @@
 #include "storage/check.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
-#include "storage/helpers.h"
+#include "storage/data_part.h"
+#include "storage/headers.h"
+#include "storage/text_join.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
 

@@ -7,7 +7,6 @@
 #include "classes/elements.h"
 
 #include "builtins/attributes.h"
-#include "builtins/structure.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/na.h"

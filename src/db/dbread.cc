@@ -37,7 +37,6 @@
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
-#include "storage/helpers.h"
 #include "storage/mmap.h"
 #include "storage/move.h"
 #include "storage/names.h"

@@ -15,6 +15,7 @@
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "db/filenames.h"
+#include "db/get_exists.h"
 #include "db/objects_index.h"
 #include "db/search.h"
 #include "db/session.h"
@@ -102,8 +103,9 @@ bool service_record(long index, const char **name, long *frame, evaluator_record
     if (frame) *frame = r->frame;
     return true;
 }
-const storage_db_services table_services = {service_frame_object, service_frame_of_object,
-                                            service_count, service_record};
+const storage_db_services table_services = {service_frame_object, service_frame_of_object, service_count,
+                                            service_record,       session_frame_object,    session_frame_number,
+                                            check_all_db};
 
 s_object *new_frame_object(long frame, evaluator_record *ev) {
     if (frame == SESSION_FRAME || frame == SESSION_META_FRAME) {
@@ -116,6 +118,10 @@ s_object *new_frame_object(long frame, evaluator_record *ev) {
 }
 
 }  // namespace
+
+// The services answer "no databases" while the table is empty, so they stay
+// installed from start-up to the end of the process.
+void db_install_storage_services() { set_storage_db_services(&table_services); }
 
 const char *db_purpose_name(long purpose) {
     return purpose >= 0 && purpose <= 6 ? db_purpose_names[purpose] : "";
@@ -145,7 +151,6 @@ void alloc_db_table(long n, evaluator_record *ev) {
         point_all();
         main_pid = static_cast<long>(QvGetpid());
         make_frame_tables(cap, ev);
-        set_storage_db_services(&table_services);
         return;
     }
     if (n < capacity) return;
@@ -448,5 +453,4 @@ void alloc_db_tableCleanup(evaluator_record *ev) {
     frame_object_table = storage_frame_table = identity_table = nullptr;
     db_name_table = nullptr;
     global_lists().clear();
-    set_storage_db_services(nullptr);
 }

@@ -96,6 +96,9 @@ long db_slot_count();
 long db_table_capacity();
 // Makes room for at least n + 1 slots.
 void alloc_db_table(long n, evaluator_record *ev);
+// What the storage layer asks of the databases (the table, the session
+// frames, the index check), filled in first at start-up.
+void db_install_storage_services();
 // A new zeroed record in the current storage frame.
 db_record *new_d_b(int with_tables, evaluator_record *ev);
 void delete_d_b(db_record *record, evaluator_record *ev);

@@ -23,7 +23,7 @@
 #include "eval/replace.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
-#include "storage/helpers.h"
+#include "storage/headers.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
 #include "storage/tables.h"

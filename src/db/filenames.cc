@@ -40,7 +40,6 @@
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
-#include "storage/helpers.h"
 #include "storage/names.h"
 #include "storage/scalars.h"
 #include "storage/strings.h"

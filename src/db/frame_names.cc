@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "builtins/components.h"
-#include "builtins/structure.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
@@ -25,7 +24,8 @@
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/encode.h"
-#include "storage/helpers.h"
+#include "storage/data_part.h"
+#include "storage/headers.h"
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"

@@ -23,7 +23,7 @@
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
-#include "storage/helpers.h"
+#include "storage/data_part.h"
 #include "storage/names.h"
 #include "storage/scalars.h"
 #include "storage/tables.h"

@@ -30,7 +30,7 @@
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
-#include "storage/helpers.h"
+#include "storage/headers.h"
 #include "storage/names.h"
 #include "storage/scalars.h"
 #include "storage/strings.h"

@@ -1,7 +1,6 @@
-// Notification state and small database services: the state that makes the
-// database code report stores, removals, attaches, moves and detaches to
-// the front end, file access tests, the start-up test, the search-list
-// length and a sleep.
+// The notification state: the state that makes the database code report
+// stores, removals, attaches, moves and detaches to the front end, and the
+// search-list length.
 #pragma once
 
 #include <S.h>
@@ -26,8 +25,4 @@ inline bool notifications_on(const evaluator_record *ev) { return ev && ev->noti
 extern "C" {
 S_EXPORT int S_NotificationState(int32_t *result, int32_t *state);
 S_EXPORT long SNotifyGetNDatabase(void);
-S_EXPORT s_object *s_c_access_file(s_object *files, s_object *mode, s_object *message);
-S_EXPORT s_object *s_c_initialized(void);
-// sleep(seconds) of S (the C library's name is not the engine's to take).
-S_EXPORT int S_sleep(long seconds);
 }

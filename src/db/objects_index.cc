@@ -29,7 +29,6 @@
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
-#include "storage/helpers.h"
 #include "storage/mmap.h"
 #include "storage/names.h"
 #include "storage/refcount.h"

@@ -27,7 +27,7 @@
 #include "storage/check.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
-#include "storage/helpers.h"
+#include "storage/headers.h"
 #include "storage/mmap.h"
 #include "storage/names.h"
 

@@ -8,7 +8,7 @@
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "storage/check.h"
-#include "storage/helpers.h"
+#include "storage/headers.h"
 #include "storage/object.h"
 
 extern "C" {

@@ -20,7 +20,6 @@
 #include "storage/check.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
-#include "storage/helpers.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
 #include "storage/tables.h"

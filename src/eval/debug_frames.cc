@@ -15,7 +15,7 @@
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"
-#include "storage/helpers.h"
+#include "storage/headers.h"
 #include "storage/move.h"
 #include "storage/names.h"
 #include "storage/refcount.h"

@@ -25,7 +25,7 @@
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
-#include "storage/helpers.h"
+#include "storage/headers.h"
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"

@@ -42,7 +42,7 @@
 #include "storage/check.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
-#include "storage/helpers.h"
+#include "storage/headers.h"
 #include "storage/move.h"
 #include "storage/names.h"
 #include "storage/refcount.h"

@@ -677,3 +677,6 @@ void events_install_hooks() {
     h->working_data_directory = output_directory;
     h->audit_connection = audit_connection_record;
 }
+
+// sleep(seconds) of S (the C library's name is not the engine's to take).
+extern "C" S_EXPORT int S_sleep(long seconds) { return Win32Sleep(seconds, 0); }

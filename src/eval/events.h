@@ -68,5 +68,6 @@ S_EXPORT s_object *s_drop_monitor(s_object *id);
 S_EXPORT s_object *s_next_event(void);
 S_EXPORT s_object *s_sub_event_monitor(s_object *value);
 S_EXPORT s_object *s_c_sleep(s_object *x);
+S_EXPORT int S_sleep(long seconds);
 S_EXPORT s_object *s_no_quit(s_object *value);
 }

@@ -28,7 +28,7 @@
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"
-#include "storage/helpers.h"
+#include "storage/headers.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
 

@@ -24,7 +24,6 @@
 #include "io/streams.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
-#include "storage/helpers.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
 #include "storage/tables.h"

@@ -16,7 +16,7 @@
 #include "eval/reserved_names.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
-#include "storage/helpers.h"
+#include "storage/headers.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
 #include "storage/tables.h"

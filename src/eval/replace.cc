@@ -30,7 +30,7 @@
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "eval/exprnames.h"
-#include "storage/helpers.h"
+#include "storage/headers.h"
 #include "storage/mmap.h"
 #include "storage/move.h"
 #include "storage/names.h"

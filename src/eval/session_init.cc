@@ -10,6 +10,7 @@
 #include "builtins/na.h"
 #include "classes/classes.h"
 #include "core/evaluator.h"
+#include "db/dbtable.h"
 #include "db/frame_names.h"
 #include "db/session.h"
 #include "eval/appmode.h"
@@ -420,6 +421,7 @@ void install_layer_hooks() {
     language_install_storage_hooks();
     classes_install_storage_hooks();
     builtins_install_storage_hooks();
+    db_install_storage_services();
     // Every entry has its owner: a null one would crash the first object made.
     const s_storage_hooks &h = storage_hooks;
     assert(h.token_class && h.deparse && h.print_error_text && h.find_class_rep &&
@@ -429,12 +431,65 @@ void install_layer_hooks() {
     (void)h;
 }
 
+// The first step of both start-ups: the lower layers' hooks, then the streams.
+void start_layers() {
+    install_layer_hooks();
+    S_newio_initialize();
+}
+
+void attach_standard_streams(evaluator_record *ev) {
+    ev->stdin_stream = S_newio_stdin;
+    ev->stdout_stream = S_newio_stdout;
+    ev->stderr_stream = S_newio_stderr;
+}
+
+void make_name_objects(evaluator_record *ev) {
+    Data_name = make_name(".Data", ev);
+    Dim_name = make_name(".Dim", ev);
+    Dimnames_name = make_name(".Dimnames", ev);
+    Names_name = make_name(".Names", ev);
+    Tsp_name = make_name(".Tsp", ev);
+    Label_name = make_name(".Label", ev);
+    Dots_name = make_name("...", ev);
+    init_o_names(64, ev);
+}
+
+// The middle of both start-ups, from the formats to the connection table.  A
+// session also starts the compiled-code interface, makes the name objects,
+// reloads a saved session's data and connections when asked to, builds the
+// search list and the version objects; an engine alone (tests, benchmarks)
+// has no databases and gives the classes what the database start-up would.
+void start_objects(evaluator_record *ev, bool session) {
+    make_formats();
+    init_na();
+    if (session) ld_init(ev);
+    {
+        scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
+        classes_init(ev);
+        if (session) make_name_objects(ev);
+    }
+    frames_init(ev);
+    first_init_data(ev);
+    subscript_init(ev);
+    bool reload = session && CmdArgs.has_reload;
+    if (reload) reload_data(ev);
+    session_frames_init(ev);
+    if (session) init_search(ev);
+    else reset_builtin_classes(ev);
+    set_alloc(1, ev);
+    if (session) version2_init(ev);
+    connection_init(ev);
+    if (reload) {
+        reload_connections(ev);
+        reload_sinks(ev);
+    }
+}
+
 }  // namespace
 
 extern "C" S_EXPORT void S_init(int argc, char **argv) {
     set_in_startup(1);
-    install_layer_hooks();
-    S_newio_initialize();
+    start_layers();
     process_command_line(&CmdArgs, argv, argc, nullptr);
     {
         const char *silent = std::getenv("S_SILENT_STARTUP");
@@ -453,10 +508,7 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
     new_message_stream(ev);
     signal_init();
     mem_init();
-
-    ev->stdin_stream = S_newio_stdin;
-    ev->stdout_stream = S_newio_stdout;
-    ev->stderr_stream = S_newio_stderr;
+    attach_standard_streams(ev);
 
     options_record *o = ev->options;
     set_default_options(o);
@@ -471,9 +523,9 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
     o->scrap8 = o->scrap / 8;
     if (std::getenv("S_NOAUDIT")) SetAuditLevel(-1);
 
-    ev->session_frame = -2;
+    ev->session_frame = CONSTANT_FRAME;
     {
-        scoped_alloc_frame in_constants(-2, ev);
+        scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
         if (!blt_in_NULL) blt_in_NULL = provisional_header(S_MODE_NULL, ev);
         if (!S_void) S_void = provisional_header(S_MODE_MISSING, ev);
     }
@@ -482,41 +534,7 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
     if (!env_set("HOME")) S_terminate("Shell variable HOME must be set to home directory");
 
     set_interact(ev);
-    make_formats();
-    init_na();
-    ld_init(ev);
-
-    {
-        scoped_alloc_frame in_constants(-2, ev);
-        classes_init(ev);
-        Data_name = make_name(".Data", ev);
-        Dim_name = make_name(".Dim", ev);
-        Dimnames_name = make_name(".Dimnames", ev);
-        Names_name = make_name(".Names", ev);
-        Tsp_name = make_name(".Tsp", ev);
-        Label_name = make_name(".Label", ev);
-        Dots_name = make_name("...", ev);
-        init_o_names(64, ev);
-    }
-
-    frames_init(ev);
-    first_init_data(ev);
-    subscript_init(ev);
-
-    if (CmdArgs.has_reload) {
-        reload_data(ev);
-    }
-
-    session_frames_init(ev);
-    init_search(ev);
-
-    set_alloc(1, ev);
-    version2_init(ev);
-    connection_init(ev);
-    if (CmdArgs.has_reload) {
-        reload_connections(ev);
-        reload_sinks(ev);
-    }
+    start_objects(ev, true);
     init_interface(ev);
     clock_init();
     deparse_init(ev);
@@ -533,12 +551,10 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
     S_InitEvaluatingCallback();
     ev->notify_state = 0;
     s_cached_objects_init();
-
 }
 
 void start_engine_alone(evaluator_record *ev, options_record *options) {
-    install_layer_hooks();
-    S_newio_initialize();
+    start_layers();
     set_default_options(options);
     ev->options = options;
     ev->errors_in_a_row = 20;
@@ -547,22 +563,15 @@ void start_engine_alone(evaluator_record *ev, options_record *options) {
     error_buffers_init(ev);
     s_localHeap_init(1);
     error_message_stream_init(ev);
-    ev->stdin_stream = S_newio_stdin;
-    ev->stdout_stream = S_newio_stdout;
-    ev->stderr_stream = S_newio_stderr;
     mem_init();
+    attach_standard_streams(ev);
+    // Without databases everything until the session frames is made in the
+    // constant frame.
     set_alloc(CONSTANT_FRAME, ev);
-    make_formats();
-    init_na();
-    classes_init(ev);
-    frames_init(ev);
-    first_init_data(ev);
-    subscript_init(ev);
-    session_frames_init(ev);
-    // What the database start-up does with the classes once it is up.
-    reset_builtin_classes(ev);
-    set_alloc(1, ev);
-    connection_init(ev);
+    start_objects(ev, false);
     s_init_state = 1;
     set_mode_classes(ev);
 }
+
+// TRUE once start-up is done.
+extern "C" S_EXPORT s_object *s_c_initialized(void) { return s_init_state ? blt_in_TRUE : blt_in_FALSE; }

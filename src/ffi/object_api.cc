@@ -13,7 +13,7 @@
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"
-#include "storage/helpers.h"
+#include "storage/headers.h"
 #include "storage/object.h"
 
 #include <cstring>

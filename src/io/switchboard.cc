@@ -19,7 +19,6 @@
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
-#include "storage/helpers.h"
 
 #include <cstdio>
 #include <cstring>

@@ -14,7 +14,7 @@
 #include "io/print.h"
 #include "io/streams.h"
 #include "storage/coerce.h"
-#include "storage/helpers.h"
+#include "storage/data_part.h"
 
 namespace {
 

@@ -24,7 +24,8 @@
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/encode.h"
-#include "storage/helpers.h"
+#include "storage/data_part.h"
+#include "storage/headers.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
 

@@ -24,7 +24,7 @@
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/encode.h"
-#include "storage/helpers.h"
+#include "storage/headers.h"
 #include "storage/names.h"
 #include "storage/object.h"
 

@@ -25,7 +25,7 @@
 #include "storage/check.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
-#include "storage/helpers.h"
+#include "storage/data_part.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
 

@@ -16,7 +16,7 @@
 #include "storage/check.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
-#include "storage/helpers.h"
+#include "storage/data_part.h"
 
 #include <cctype>
 #include <climits>

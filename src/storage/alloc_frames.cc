@@ -14,16 +14,12 @@
 #include <cstring>
 
 #include "core/evaluator.h"
-#include "db/session.h"
 #include "core/errors.h"
 #include "core/streams_hooks.h"
 #include "storage/check.h"
 #include "storage/mmap.h"
 #include "storage/names.h"
 #include "storage/tables.h"
-
-// The database layer's index check (called under options(check) > 1).
-void check_all_db(evaluator_record *ev);
 
 s_object *cons_frame = nullptr;
 
@@ -44,7 +40,7 @@ long highest_slot = -1;          // highest database slot in use
 int init_state = 0;              // 0 not yet, 1 under way, 2 done
 int pools_on = -1;               // -1 undecided
 int zero_new = -1;               // zeroing of new arenas; -1 undecided
-storage_db_services db_services = {nullptr, nullptr, nullptr, nullptr};
+storage_db_services db_services = {};
 
 char freed_marker_byte;
 char *const FREED_BLOCK = &freed_marker_byte;
@@ -511,7 +507,7 @@ long current_frame_count(evaluator_record *ev) { return frame_count(ev); }
 bool storage_initialised() { return init_state == 2; }
 
 void set_storage_db_services(const storage_db_services *services) {
-    db_services = services ? *services : storage_db_services{nullptr, nullptr, nullptr, nullptr};
+    db_services = services ? *services : storage_db_services{};
 }
 
 const char *s_db_frame_name(long frame, evaluator_record *ev) {
@@ -814,7 +810,7 @@ void clear_alloc(long frame, evaluator_record *ev) {
         ev->full_buckets->value.Long[frame - 1] = 0;
 
     if (switched) set_alloc(previous, ev);
-    if (s_check_level(ev) > 1) check_all_db(ev);
+    if (s_check_level(ev) > 1 && db_services.check_all) db_services.check_all(ev);
 }
 
 void clear_frame(long frame, evaluator_record *ev) {
@@ -856,7 +852,7 @@ s_object *perm_frames_for_dump(long offset, evaluator_record *ev) {
 s_object *get_frame_pointer(long frame, evaluator_record *ev) {
     if (frame == CONSTANT_FRAME) return cons_frame;
     if (frame == SESSION_FRAME || frame == SESSION_META_FRAME) {
-        s_object *fo = session_frame_object(frame);
+        s_object *fo = db_services.session_frame_object ? db_services.session_frame_object(frame) : nullptr;
         return fo ? fo : blt_in_NULL;
     }
     if (frame < 0) {
@@ -872,7 +868,7 @@ long which_frame(const s_object *fo, long, evaluator_record *ev) {
     if (!fo) return NO_FRAME_OBJECT;
     if (fo == ev->cur_frame_obj) return ev->cur_frame;
     if (fo == cons_frame) return CONSTANT_FRAME;
-    long session = session_frame_number(fo);
+    long session = db_services.session_frame_number ? db_services.session_frame_number(fo) : 1;
     if (session <= 0) return session;
     if (!ev->Frames) s_terminate("Invalid assignment outside evaluation");
     s_object **frames = ev->Frames->value.tree;

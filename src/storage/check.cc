@@ -14,7 +14,7 @@
 #include "core/tokens.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
-#include "storage/helpers.h"
+#include "storage/headers.h"
 #include "storage/mmap.h"
 #include "storage/move.h"
 #include "storage/names.h"

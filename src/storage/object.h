@@ -129,6 +129,13 @@ inline bool mode_is_recursive(long mode) {
     return is_language_mode(mode) && !(token_info(mode) & TOKEN_IS_LEAF);
 }
 
+// x is absent: null, S_void or of mode missing.
+inline bool is_absent(const s_object *x) { return !x || x == S_void || x->mode == S_MODE_MISSING; }
+// x is a NULL value: absent or of mode NULL.
+inline bool is_null_value(const s_object *x) { return is_absent(x) || x->mode == S_MODE_NULL; }
+// x is recursive: list, structure or a non-leaf language mode.
+inline bool is_recursive(const s_object *x) { return x && mode_is_recursive(x->mode); }
+
 inline bool mode_is_atomic(long mode) { return mode >= 0 && mode <= 20 && S_atomic_types[mode]; }
 
 // New elements of a recursive object of the mode are S_void (not NULL).

@@ -12,7 +12,8 @@
 #include "core/tokens.h"
 #include "storage/check.h"
 #include "storage/coerce.h"
-#include "storage/helpers.h"
+#include "storage/data_part.h"
+#include "storage/headers.h"
 #include "storage/object.h"
 
 #include <cmath>

@@ -13,7 +13,7 @@
 #include "core/errors.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
-#include "storage/helpers.h"
+#include "storage/headers.h"
 #include "storage/mmap.h"
 #include "storage/refcount.h"
 #include "storage/scalars.h"

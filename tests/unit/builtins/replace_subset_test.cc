@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "builtins/tsp.h"
-#include "storage/helpers.h"
+#include "storage/headers.h"
 #include "subscript_support.h"
 
 namespace {

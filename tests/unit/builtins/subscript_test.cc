@@ -14,7 +14,7 @@
 #include "core/constants.h"
 #include "language/parse.h"
 #include "core/tokens.h"
-#include "storage/helpers.h"
+#include "storage/headers.h"
 #include "subscript_support.h"
 
 namespace {

@@ -4,6 +4,7 @@
 // fly, slot reuse and the notification state.
 #include "db_support.h"
 
+#include "builtins/files.h"
 #include "db/get_exists.h"
 #include "db/notify.h"
 

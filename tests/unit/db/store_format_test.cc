@@ -7,7 +7,6 @@
 #include <random>
 
 #include "core/constants.h"
-#include "storage/helpers.h"
 #include "storage/mmap.h"
 #include "classes/classes.h"
 

@@ -1,7 +1,11 @@
-// Object helper functions: data part mode and length, s_check_data, string
+// Object services: data part mode and length, s_check_data, string
 // equality and joining, missing-value tests, NO_NAME, deep identity and the
 // generalised transpose gt.
-#include "storage/helpers.h"
+#include "storage/data_part.h"
+#include "storage/has_nas.h"
+#include "storage/headers.h"
+#include "storage/text_join.h"
+#include "storage/transpose.h"
 
 #include "copy_fixture.h"
 #include "core/constants.h"

@@ -1,0 +1,126 @@
+// The data part of an object: its mode and length (a structure's data, a
+// string object's strings), the class tests they need, and the guard
+// against self-containing objects.
+#include "storage/data_part.h"
+
+#include "core/class_record.h"
+#include "core/constants.h"
+#include "core/errors.h"
+#include "core/evaluator.h"
+#include "core/tokens.h"
+#include "storage/class_hooks.h"
+#include "storage/object.h"
+
+namespace {
+
+// The object's class is the class of its mode: no class system needed.
+bool plain_class(const s_object *object, evaluator_record *ev) {
+    return object->Class == mode_class(object->mode, ev);
+}
+
+}  // namespace
+
+bool object_is_class(s_object *object, class_record *cl, evaluator_record *ev) {
+    if (!object || !cl || !object->Class) return false;
+    if (object->Class == cl) return true;
+    if (cl->number <= 0) return false;
+    return storage_hooks.is_object_index(object, cl->number, object->Class, ev) == 1;
+}
+
+bool is_string_object(s_object *object, evaluator_record *ev) {
+    if (!object || !object->Class || plain_class(object, ev)) return false;
+    class_record *string_class = storage_hooks.get_s_class("string", ev);
+    return string_class && object_is_class(object, string_class, ev);
+}
+
+long (*string_object_length)(s_object *object) = nullptr;
+
+namespace {
+
+// Number of strings of a string-class object, as its class counts them.
+long string_count(s_object *object) {
+    return string_object_length ? string_object_length(object) : object->length;
+}
+
+// A structure's data part: by name for a virtual class, else the first
+// element; null when there is none (never raises).
+s_object *data_part_or_null(s_object *object, evaluator_record *ev) {
+    if (object->length < 1 || !object->value.Ptr) return nullptr;
+    class_record *cl = object->Class;
+    if (cl && cl->is_virtual) {
+        long pos = storage_hooks.which_component(".Data", object, ev);
+        return pos >= 1 && pos <= object->length ? object->value.tree[pos - 1] : nullptr;
+    }
+    return object->value.tree[0];
+}
+
+}  // namespace
+
+
+extern "C" {
+
+S_EXPORT long Data_mode(s_object *object, evaluator_record *ev) {
+    while (object->mode == S_MODE_STRUCTURE) {
+        if (object->length < 1) s_error_call(object, ev, "Invalid structure: no data");
+        s_object *data = object->Class && object->Class->is_virtual
+                             ? storage_hooks.data_slot(object, nullptr, ev)
+                             : object->value.tree[0];
+        if (mode_is_atomic(data->mode)) return data->mode;
+        object = data;
+    }
+    if (plain_class(object, ev)) return object->mode;
+    if (is_string_object(object, ev)) return S_MODE_CHAR;
+    if (object_is_class(object, s_vector_class, ev)) {
+        s_object *v = object->Class == s_vector_class ? object
+                                                      : storage_hooks.as_class(object, s_vector_class, 1, ev);
+        if (v && plain_class(v, ev)) return v->mode;
+    }
+    return object->mode;
+}
+
+S_EXPORT int s_check_data(s_object *object, int code, evaluator_record *ev) {
+    long m = mode_is_atomic(object->mode) ? object->mode : Data_mode(object, ev);
+    switch (code) {
+    case 0: return mode_is_atomic(m);
+    case 1: return mode_is_recursive(m);
+    case 2: return m == S_MODE_LGL || m == S_MODE_INT || m == S_MODE_REAL || m == S_MODE_DOUBLE;
+    default: s_error(ev, "internal error: bad code (%d) to s_check_data", code);
+    }
+}
+
+S_EXPORT long Data_length(s_object *object, evaluator_record *ev) {
+    while (object->mode == S_MODE_STRUCTURE) {
+        s_object *data = data_part_or_null(object, ev);
+        if (!data) return 0;
+        if (mode_is_atomic(data->mode)) return data->length;
+        object = data;
+    }
+    if (is_string_object(object, ev)) return string_count(object);
+    return object->length;
+}
+
+S_EXPORT long found_in(s_object *container, s_object *object, int stop_at_first, evaluator_record *ev) {
+    if (!container || !mode_is_recursive(container->mode) || !container->value.tree) return 0;
+    long count = 0;
+    long start = container->Class == s_replace_class ? 1 : 0;
+    for (long i = start; i < container->length; i++) {
+        s_object *el = container->value.tree[i];
+        if (!el) continue;
+        if (el == object || (el->value.Ptr && object && el->value.Ptr == object->value.Ptr)) {
+            if (stop_at_first) return 1;
+            count++;
+        } else if (mode_is_recursive(el->mode) && el->value.Ptr) {
+            long inner = found_in(el, object, stop_at_first, ev);
+            if (inner && stop_at_first) return 1;
+            count += inner;
+        }
+    }
+    return count;
+}
+
+S_EXPORT void rec_check(s_object *object, const char *label, evaluator_record *ev) {
+    if (!object || !mode_is_recursive(object->mode) || !object->value.Ptr) return;
+    if (found_in(object, object, 1, ev) > 0)
+        s_error(ev, "Bad S object, contains pointer to itself, in %s", label ? label : "");
+}
+}  // extern "C"
