@@ -12,6 +12,14 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define KELB_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define KELB_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define KELB_POISON(p, n) ((void)(p), (void)(n))
+#define KELB_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 #include "core/evaluator.h"
 #include "db/session.h"
@@ -245,6 +253,7 @@ S_arena *new_standard_arena(evaluator_record *ev) {
     if (pools_on == 1 && frame == ev->cur_frame && frame >= 1 && frame <= POOL_SIZE &&
         !ev->cur_arena && !pool_arena_busy[frame - 1]) {
         pool_arena *p = &pool_arenas[frame - 1];
+        KELB_UNPOISON(p, sizeof(pool_arena));
         std::memset(p->data, 0, pool_arena_dirty[frame - 1]);
         pool_arena_dirty[frame - 1] = 0;
         pool_arena_busy[frame - 1] = true;
@@ -432,6 +441,8 @@ int s_localHeap_init(int on) {
     if (pools_on < 0) {
         pools_on = on ? 1 : 0;
         if (pools_on) {
+            KELB_UNPOISON(pool_arenas, sizeof pool_arenas);
+            KELB_UNPOISON(pool_buckets, sizeof pool_buckets);
             std::memset(pool_arenas, 0, sizeof pool_arenas);
             std::memset(pool_arena_dirty, 0, sizeof pool_arena_dirty);
             std::memset(pool_arena_busy, 0, sizeof pool_arena_busy);
@@ -446,6 +457,7 @@ header_bucket *take_pool_bucket(long frame) {
     if (pools_on != 1 || frame < 1 || frame > POOL_SIZE || pool_bucket_busy[frame - 1])
         return nullptr;
     pool_bucket_busy[frame - 1] = true;
+    KELB_UNPOISON(&pool_buckets[frame - 1], sizeof(header_bucket));
     return &pool_buckets[frame - 1];
 }
 
@@ -453,6 +465,7 @@ void release_bucket(header_bucket *b, int reason, evaluator_record *ev) {
     unregister_storage_region(b);
     if (is_pool_bucket(b)) {
         pool_bucket_busy[b - pool_buckets] = false;
+        KELB_POISON(b, sizeof(header_bucket));
         return;
     }
     s_tally(false, sizeof(header_bucket));
@@ -466,6 +479,7 @@ void release_arena_memory(S_arena *a, int reason, evaluator_record *ev) {
         long i = reinterpret_cast<pool_arena *>(a) - pool_arenas;
         pool_arena_dirty[i] = a->used > STANDARD_ARENA_BYTES ? STANDARD_ARENA_BYTES : a->used;
         pool_arena_busy[i] = false;
+        KELB_POISON(&pool_arenas[i], sizeof(pool_arena));
         return;
     }
     s_tally(false, a->size);
