@@ -1,16 +1,11 @@
-// Entry points of routines called from S by name.  A name is looked up
-// among the routines registered by name, then in the engine library's own
-// export table (dlsym on the library's handle, found through dladdr of a
-// symbol of the library itself); records are kept per name and language
-// for the process, and a record whose name was unknown is looked up again
-// after new registrations.
+// Entry points of routines called from S by name.  Records are kept per
+// name and language for the process; the address comes from the load
+// table and is looked up again after a library was opened or closed (the
+// reset clears the interface and the fixed argument count as well).
 #include "ffi/entry_points.h"
-
-#include <dlfcn.h>
 
 #include <array>
 #include <atomic>
-#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -18,28 +13,27 @@
 #include <string>
 #include <utility>
 
+#include "core/errors.h"
 #include "storage/alloc.h"
-
-#include "eval/errors.h"
+#include "storage/coerce.h"
 #include "storage/names.h"
+#include "storage/copy.h"
 
 namespace {
 
-constexpr size_t MAX_CALL_ARGUMENTS = 128;
-
-std::mutex table_lock;
-std::map<std::string, void *> &registered() {
-    static std::map<std::string, void *> table;
-    return table;
-}
-// The table owns its records: they live until the clean-up, or the exit.
+std::mutex records_lock;
 std::map<std::pair<std::string, long>, std::unique_ptr<entry_point>> &records() {
     static std::map<std::pair<std::string, long>, std::unique_ptr<entry_point>> table;
     return table;
 }
-std::atomic<long> generation{1};
 // Bumped when the records are dropped, so that no cache keeps one.
 std::atomic<long> records_epoch{1};
+
+long key_language(long language) {
+    return language == ENTRY_FORTRAN || language == ENTRY_INTERNAL || language == ENTRY_CALL
+               ? language
+               : ENTRY_C;
+}
 
 // The records a thread found last, by routine name and language: a name
 // looked up again (each .Internal call names its routine by a string) is
@@ -62,76 +56,59 @@ size_t cache_slot(const char *text, long language, size_t *length) {
     return h % CACHE_SLOTS;
 }
 
-// The handle of the library this code is linked into (the program itself
-// when the engine's objects are linked into a program).
-void *own_handle() {
-    static void *handle = nullptr;
-    static bool tried = false;
-    if (tried) return handle;
-    tried = true;
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&own_handle), &info) && info.dli_fname)
-        handle = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
-    if (!handle) handle = dlopen(nullptr, RTLD_LAZY);
-    return handle;
-}
-
-void *lookup(const char *name) {
-    {
-        std::lock_guard<std::mutex> hold(table_lock);
-        auto it = registered().find(name);
-        if (it != registered().end()) return it->second;
-    }
-    void *handle = own_handle();
-    return handle ? dlsym(handle, name) : nullptr;
-}
-
-}  // namespace
-
-void s_register_routine(const char *name, void *address) {
-    if (!name) return;
-    std::lock_guard<std::mutex> hold(table_lock);
-    if (address) registered()[name] = address;
-    else registered().erase(name);
-    generation.fetch_add(1, std::memory_order_acq_rel);
-}
-
-long entry_registry_generation() {
-    return generation.load(std::memory_order_acquire);
-}
-
-void *get_entry(const char *name, evaluator_record *) {
-    if (!name || !*name) return nullptr;
-    return lookup(name);
-}
-
-entry_point *s_get_entry_point(s_object *name, long language, evaluator_record *ev) {
-    return s_entry_point_named(name && name->value.Char ? name->value.Char : "", language, ev);
-}
-
-namespace {
-
 entry_point *find_or_make_record(const char *text, long language, evaluator_record *ev) {
     entry_point *record;
     {
-        std::lock_guard<std::mutex> hold(table_lock);
+        std::lock_guard<std::mutex> hold(records_lock);
         auto key = std::make_pair(std::string(text), language);
         auto it = records().find(key);
-        if (it != records().end()) return it->second.get();
-        auto made = std::make_unique<entry_point>();
-        record = made.get();
-        record->name = make_name(text, ev)->value.Char;
-        record->language = language;
-        records()[key] = std::move(made);
+        if (it != records().end()) {
+            record = it->second.get();
+        } else {
+            auto made = std::make_unique<entry_point>();
+            record = made.get();
+            record->name = make_name(text, ev)->value.Char;
+            record->language = language;
+            std::string symbol = language == ENTRY_FORTRAN ? ftn_symbol(text) : c_symbol(text);
+            record->symbol = make_name(symbol.c_str(), ev)->value.Char;
+            records()[key] = std::move(made);
+        }
     }
     entry_address(record, ev);
     return record;
 }
 
+// The interface classes that per-call CLASSES= of .C and .Fortran may name,
+// with the class each stands for.
+struct interface_class {
+    const char *name;
+    const char *canonical;
+};
+constexpr interface_class interface_classes[] = {
+    {"numeric", "numeric"},          {"double", "numeric"},  {"double precison", "numeric"},
+    {"single", "single"},            {"float", "single"},    {"real", "single"},
+    {"integer", "integer"},          {"long", "integer"},    {"logical", "logical"},
+    {"list", "list"},                {"character", "character"}, {"complex", "complex"},
+    {"raw", "raw"},
+};
+
+// A logical vector of n flags, element i from element (i modulo length) of v.
+s_object *recycled_flags(s_object *v, long n, evaluator_record *ev) {
+    s_object *lgl = coevec(v, S_MODE_LGL, 0, 1, ev);
+    s_object *out = alcvec(S_MODE_LGL, n, ev);
+    for (long i = 0; i < n; i++) out->value.Long[i] = lgl->value.Long[i % lgl->length] != 0;
+    return out;
+}
+
 }  // namespace
+
+entry_point *s_get_entry_point(s_object *name, long language, evaluator_record *ev) {
+    return s_entry_point_named(name && name->value.Char ? name->value.Char : "", language, ev);
+}
 
 entry_point *s_entry_point_named(const char *text, long language, evaluator_record *ev) {
     if (!text) text = "";
+    language = key_language(language);
     size_t length;
     cached_record &c = record_cache[cache_slot(text, language, &length)];
     long epoch = records_epoch.load(std::memory_order_relaxed);
@@ -147,85 +124,111 @@ entry_point *s_entry_point_named(const char *text, long language, evaluator_reco
     return record;
 }
 
-void *entry_address(entry_point *record, evaluator_record *) {
+void *entry_address(entry_point *record, evaluator_record *ev) {
     if (!record) return nullptr;
     long now = entry_registry_generation();
     if (record->address && record->generation == now) return record->address;
-    if (!record->address || record->generation != now) {
-        void *found = lookup(record->name);
-        if (found) record->address = found;
-        record->generation = now;
-    }
+    record->address = get_entry(record->symbol, ev);
+    record->generation = now;
     return record->address;
 }
 
-void add_interface_info_to_entry_point(entry_point *record, evaluator_record *) {
-    // No interface objects are stored yet: the record has none.
-    if (record) record->has_interface = 1;
+int add_interface_info_to_entry_point(entry_point *record, evaluator_record *ev) {
+    if (!record) return 0;
+    if (!record->name || !*record->name)
+        s_error(ev, "empty routine name in add_interface_info_to_entry_point");
+    // Stored interface objects are not read yet: the record has none.
+    record->has_interface = INTERFACE_NONE;
+    record->nargs = -1;
+    return 0;
 }
 
-entry_point *s_merge_interface_info(entry_point *record, long language, long count, s_object *copy,
-                                    s_object *classes, s_object *, evaluator_record *ev) {
+const char *s_interface_class_lookup(const char *text, long index, evaluator_record *ev) {
+    for (const interface_class &c : interface_classes)
+        if (std::strcmp(c.name, text) == 0) return c.canonical;
+    s_warning(ev, "Class \"%s\" for argument %ld is not a known interface class; will use \"vector\"",
+              text, index + 1);
+    return "vector";
+}
+
+entry_point *s_merge_interface_info(entry_point *record, long language, long n, s_object *copy,
+                                    s_object *classes, s_object *naok, evaluator_record *ev) {
     if (!record) return nullptr;
+    if (record->has_interface == INTERFACE_UNREAD) add_interface_info_to_entry_point(record, ev);
+    bool registered = record->has_interface == INTERFACE_REGISTERED;
+    if (registered || record->nargs >= 0) {
+        if (n != record->nargs)
+            s_error(ev, "%s routine \"%s\" called with %ld arguments, previously %s with %ld",
+                    language == ENTRY_FORTRAN ? "Fortran" : "C", record->name, n,
+                    registered ? "registered" : "called", record->nargs);
+    } else {
+        record->nargs = n;
+    }
+    if (copy && copy->length == 0) copy = nullptr;
+    if (naok && naok->length == 0) naok = nullptr;
+    if (classes && classes->length == 0) classes = nullptr;
+    if (!copy && !classes && !naok) return record;
     auto *merged = static_cast<entry_point *>(S_alloc(1, sizeof(entry_point), ev));
     *merged = *record;
-    merged->language = language;
-    if (copy && copy->length > 0) {
-        if (copy->length != count && copy->length != 1)
-            s_error(ev, "COPY= has %ld elements for a call with %ld arguments",
-                    static_cast<long>(copy->length), count);
-        merged->copy = copy;
-    }
-    if (classes && classes->length > 0) {
-        if (classes->length != count && classes->length != 1)
-            s_error(ev, "CLASSES= has %ld elements for a call with %ld arguments",
-                    static_cast<long>(classes->length), count);
-        merged->classes = classes;
+    if (copy) merged->copy = recycled_flags(copy, n, ev);
+    if (naok) merged->naok = recycled_flags(naok, n, ev);
+    if (classes) {
+        s_object *names = coevec(classes, S_MODE_CHAR, 0, 1, ev);
+        // .Call has always recycled one class over all its arguments.
+        bool one_for_all = language == ENTRY_CALL && names->length == 1;
+        if (names->length != record->nargs && !one_for_all)
+            s_error(ev, "Supplied %ld classes for routine \"%s\", not %ld, the number of arguments registered",
+                    static_cast<long>(names->length), record->name, record->nargs);
+        if (language == ENTRY_CALL) {
+            merged->classes = names;
+        } else {
+            s_object *out = alcvec(S_MODE_CHAR, names->length, ev);
+            for (long i = 0; i < names->length; i++) {
+                const char *given = names->value.String[i];
+                const char *cls = s_interface_class_lookup(given, i, ev);
+                if (language == ENTRY_FORTRAN &&
+                    (std::strcmp(cls, "raw") == 0 || std::strcmp(cls, "list") == 0))
+                    s_error(ev, "data of class \"%s\" not meaningful in Fortran", given);
+                out->value.String[i] = c_s_cpy(cls, ev);
+            }
+            merged->classes = out;
+        }
     }
     return merged;
 }
 
 entry_point *s_find_interface(const char *name, long language, long count, s_object *copy,
                               s_object *classes, s_object *naok, evaluator_record *ev) {
-    entry_point *record = s_get_entry_point(make_name(name, ev), language, ev);
+    entry_point *record = s_entry_point_named(name, language, ev);
     return s_merge_interface_info(record, language, count, copy, classes, naok, ev);
 }
 
-namespace {
-
-// The generated argument-count dispatch: one call form per count, so that
-// every routine is called through a pointer of its own type.
-template <size_t>
-using argument_word = s_object *;
-
-template <size_t... I>
-s_object *call_with(void *address, s_object **a, std::index_sequence<I...>) {
-    using routine = s_object *(*)(argument_word<I>...);
-    return reinterpret_cast<routine>(address)(a[I]...);
+void s_clear_entry_points() {
+    {
+        std::lock_guard<std::mutex> hold(records_lock);
+        for (auto &[key, record] : records()) {
+            record->address = nullptr;
+            record->has_interface = INTERFACE_UNREAD;
+            record->nargs = -1;
+            record->copy = record->classes = record->naok = nullptr;
+        }
+    }
+    bump_entry_registry_generation();
 }
 
-template <size_t N>
-s_object *call_count(void *address, s_object **a) {
-    return call_with(address, a, std::make_index_sequence<N>{});
-}
-
-template <size_t... N>
-constexpr auto make_dispatch(std::index_sequence<N...>) {
-    return std::array<s_object *(*)(void *, s_object **), sizeof...(N)>{&call_count<N>...};
-}
-
-constexpr auto dispatch = make_dispatch(std::make_index_sequence<MAX_CALL_ARGUMENTS + 1>{});
-
-}  // namespace
-
-s_object *do_call(void *address, const char *, s_object **a, long n, evaluator_record *ev) {
-    if (n < 0 || static_cast<size_t>(n) > MAX_CALL_ARGUMENTS)
-        s_error(ev, "Sorry, no more than 128 arguments allowed in dynamic call");
-    return dispatch[static_cast<size_t>(n)](address, a);
-}
-
-void ld_initCleanup() {
-    std::lock_guard<std::mutex> hold(table_lock);
-    records().clear();
+void entry_points_cleanup() {
+    {
+        std::lock_guard<std::mutex> hold(records_lock);
+        records().clear();
+    }
     records_epoch.fetch_add(1, std::memory_order_acq_rel);
+}
+
+extern "C" S_EXPORT void s_trace_entry_point(char **name, char **language, int *flags) {
+    evaluator_record *ev = S_evaluator;
+    const char *l = language && *language ? *language : "";
+    long code = l[0] == 'C' ? long{ENTRY_C} : l[0] == 'F' ? long{ENTRY_FORTRAN} : -1L;
+    if (code < 0) s_error(ev, "language argument must be C or Fortran");
+    entry_point *record = s_entry_point_named(name && *name ? *name : "", code, ev);
+    record->trace = flags ? *flags : 0;
 }

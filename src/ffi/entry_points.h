@@ -1,31 +1,40 @@
-// Entry points of compiled routines called from S by name: the record per
-// routine and language, the lookup of a name in the engine's own export
-// table (and routines registered by name), and the call of a .Call
-// routine with its argument count.
-//
-// Minimal form of the compiled-code interface's load table: no loaded
-// libraries and no stored interface information yet.
+// Entry points of compiled routines called from S by name: one record per
+// routine name and language, made on first use and kept for the process,
+// holding the decorated symbol, the address found in the load table, the
+// argument count fixed by the first call (or a registered interface), and
+// the per-call merge of COPY=, CLASSES= and NAOK= with the count check.
 #pragma once
 
 #include <S.h>
 
 #include <cstdint>
 
+#include "ffi/load_table.h"
+
 struct evaluator_record;
 
-// Languages of the records.
-enum : long { ENTRY_INTERNAL = 0, ENTRY_OLD_S = 1, ENTRY_C = 2, ENTRY_CALL = 3 };
+// Languages of the records.  A .C call passes its .Internal index: every
+// value other than ENTRY_FORTRAN counts as C.
+enum : long { ENTRY_INTERNAL = 0, ENTRY_FORTRAN = 1, ENTRY_C = 2, ENTRY_CALL = 3 };
+constexpr long ENTRY_OLD_S = ENTRY_FORTRAN;  // old-S commands use the Fortran symbol
 
-// One per routine name and language, made on first use, kept for the process.
+// Interface states.
+enum : int32_t { INTERFACE_UNREAD = 0, INTERFACE_NONE = 1, INTERFACE_REGISTERED = 2 };
+
+// One per routine name and language.  The key includes the language, so a
+// .Fortran call of a name used with .C gets the Fortran symbol and layout.
 struct entry_point {
-    const char *name;     // routine name (interned text)
-    long language;        // ENTRY_*
-    void *address;        // resolved address; null while the name is unknown
-    long generation;      // registry generation the address was resolved in
-    int32_t trace;        // .Call trace bits
-    int32_t has_interface;  // interface information read (0: none yet)
-    s_object *copy;       // COPY= flags of the interface, or null
-    s_object *classes;    // CLASSES= of the interface, or null
+    const char *name;       // routine name as written in S (interned text)
+    long language;          // ENTRY_*, C for every .C index
+    const char *symbol;     // decorated symbol (interned text)
+    long nargs;             // 0 new; -1 none fixed; else the registered or first count
+    void *address;          // resolved address; null while no library has the symbol
+    long generation;        // look-up generation the address belongs to
+    int32_t trace;          // .Call trace bits
+    int32_t has_interface;  // INTERFACE_* (nonzero once the interface was read)
+    s_object *copy;         // logical copy flag per argument, or null
+    s_object *classes;      // class name per argument, or null
+    s_object *naok;         // logical missing-values permission per argument, or null
 };
 
 // The record of a routine, created on first use.
@@ -33,24 +42,32 @@ entry_point *s_get_entry_point(s_object *name, long language, evaluator_record *
 // The same record by the routine's name as text; a name asked for again
 // comes from a per-thread cache.
 entry_point *s_entry_point_named(const char *text, long language, evaluator_record *ev);
-// The record's address, resolved again when names were registered since.
+// The record's address, looked up again when it is unknown or stale.
 void *entry_address(entry_point *record, evaluator_record *ev);
-// The address of a routine by name (registered names, then the engine's
-// export table), or null.
-void *get_entry(const char *name, evaluator_record *ev);
-// Makes a routine known by name (routines outside the export table, such as
-// those of test programs); a null address forgets the name.
-void s_register_routine(const char *name, void *address);
-// Changes whenever names are registered (cached addresses must be looked up again).
-long entry_registry_generation();
-// Interface information of a record (none is stored yet).
-void add_interface_info_to_entry_point(entry_point *record, evaluator_record *ev);
-// A record with per-call COPY= and CLASSES= merged in.
+// Reads the record's registered interface: returns 1 when one is registered.
+int add_interface_info_to_entry_point(entry_point *record, evaluator_record *ev);
+// Checks the argument count and merges per-call COPY=, CLASSES= and NAOK=
+// (vectors or null); returns the record or a per-call copy in the frame.
 entry_point *s_merge_interface_info(entry_point *record, long language, long count, s_object *copy,
                                     s_object *classes, s_object *naok, evaluator_record *ev);
 entry_point *s_find_interface(const char *name, long language, long count, s_object *copy,
                               s_object *classes, s_object *naok, evaluator_record *ev);
-// Calls a .Call routine with count object arguments (at most 128).
-s_object *do_call(void *address, const char *name, s_object **arguments, long count,
+// The canonical class name of a per-call interface class (with a warning,
+// "vector" for a name that is not an interface class).
+const char *s_interface_class_lookup(const char *text, long index, evaluator_record *ev);
+// Resets every record: address, interface and count are looked up again.
+void s_clear_entry_points();
+// Frees every record (session end).
+void entry_points_cleanup();
+
+// Calls a .Call routine with count object arguments (at most 128); a null
+// address is looked up by symbol.
+s_object *do_call(void *address, const char *symbol, s_object **arguments, long count,
                   evaluator_record *ev);
-void ld_initCleanup();
+// Calls a .C or .Fortran routine with nargs argument words (at most 128).
+void do_x(const char *symbol, const uintptr_t *args, long nargs, evaluator_record *ev);
+
+extern "C" {
+S_EXPORT void s_trace_entry_point(char **name, char **language, int *flags);
+S_EXPORT int S_reset_floating_point_control_word_after_C_call(int *value);
+}

@@ -1,16 +1,19 @@
-// Start-up and shut-down of the compiled-code interface.  The routine table
-// is made on first use and no library is loaded beyond the engine itself,
-// so there is little to set up or to unload yet.
+// Start-up and shut-down of the compiled-code interface, in the order the
+// session calls them: the load table (with the engine's floating-point
+// state recorded), the old-S routine layer, the interface records.
 #include "ffi/startup.h"
 
 #include "db/search.h"
-
-void ld_init(evaluator_record *) {}
+#include "ffi/entry_points.h"
+#include "ffi/fp_guard.h"
 
 void version2_init(evaluator_record *) {}
 
-int init_interface(evaluator_record *) { return db_booting() ? 0 : 1; }
+int init_interface(evaluator_record *) {
+    fp_guard_record();
+    return db_booting() ? 0 : 1;
+}
 
-void init_interfaceCleanup() {}
+void init_interfaceCleanup() { entry_points_cleanup(); }
 
 extern "C" S_EXPORT int DLL_Unload(int, char **) { return 0; }

@@ -4,10 +4,11 @@
 
 #include <S.h>
 
+#include "ffi/load_table.h"  // ld_init, ld_initCleanup
+
 struct evaluator_record;
 
 // Start-up: the load table, the old-S routine layer, the interface records.
-void ld_init(evaluator_record *ev);
 void version2_init(evaluator_record *ev);
 int init_interface(evaluator_record *ev);  // 1 when set up, 0 while booting
 

@@ -1,0 +1,164 @@
+// .C and .Fortran: the .Internal routine S_interface.  Each argument's data
+// part is checked (Fortran modes and lengths, missing values, NaN and
+// infinite values), copied when shared, laid out as one data pointer per
+// argument (each Fortran character argument adds a hidden length after
+// the pointers, as gfortran takes them), and the
+// routine's results come back as the list of the arguments it wrote into.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/errors.h"
+#include "core/evaluator.h"
+#include "core/na.h"
+#include "ffi/entry_points.h"
+#include "storage/alloc.h"
+#include "storage/coerce.h"
+#include "storage/copy.h"
+#include "storage/refcount.h"
+#include "storage/scalars.h"
+
+namespace {
+
+bool atomic_mode(long mode) {
+    switch (mode) {
+    case S_MODE_NULL: case S_MODE_LGL: case S_MODE_INT: case S_MODE_REAL: case S_MODE_DOUBLE:
+    case S_MODE_CHAR: case S_MODE_COMPLEX: case S_MODE_RAW: return true;
+    default: return false;
+    }
+}
+
+// "subroutine NAME: " then the message with the argument number put in.
+[[noreturn]] void interface_error(const char *message, long k, const char *routine, evaluator_record *ev) {
+    char text[256];
+    std::snprintf(text, sizeof text, message, k);
+    s_error(ev, "subroutine %s: %s", routine, text);
+}
+
+// The mode a per-call interface class stands for; -1 keeps the mode.
+long class_mode(const char *cls) {
+    struct row { const char *name; long mode; } rows[] = {
+        {"numeric", S_MODE_DOUBLE}, {"single", S_MODE_REAL}, {"integer", S_MODE_INT},
+        {"logical", S_MODE_LGL},    {"list", S_MODE_LIST},   {"character", S_MODE_CHAR},
+        {"complex", S_MODE_COMPLEX}, {"raw", S_MODE_RAW},
+    };
+    for (const row &r : rows)
+        if (std::strcmp(r.name, cls) == 0) return r.mode;
+    return -1;
+}
+
+bool flag(const s_object *flags, long i, bool absent) {
+    return flags ? flags->value.Long[i] != 0 : absent;
+}
+
+// Counts the NaN (not NA) and the infinite values of an argument's data.
+void count_specials(const s_object *x, long *nans, long *infs, evaluator_record *ev) {
+    *nans = *infs = 0;
+    auto one = [&](const void *p, int mode) {
+        if (test_na(p, mode, ev) == NA_CODE_NAN) ++*nans;
+        else if (test_inf(p, mode)) ++*infs;
+    };
+    for (long i = 0; i < x->length; i++) {
+        if (x->mode == S_MODE_DOUBLE) one(x->value.Double + i, S_MODE_DOUBLE);
+        else if (x->mode == S_MODE_REAL) one(x->value.Float + i, S_MODE_REAL);
+        else if (x->mode == S_MODE_COMPLEX) {
+            int code = test_na(x->value.Complex + i, S_MODE_COMPLEX, ev);
+            if (code & (NA_CODE_NAN | NA_CODE_NAN_IM)) ++*nans;
+            else if (test_inf(x->value.Complex + i, S_MODE_COMPLEX)) ++*infs;
+        }
+    }
+}
+
+bool any_missing(const s_object *x, evaluator_record *ev) {
+    size_t size = 0;
+    const char *base = nullptr;
+    switch (x->mode) {
+    case S_MODE_LGL: case S_MODE_INT: size = sizeof(int32_t); base = reinterpret_cast<const char *>(x->value.Long); break;
+    case S_MODE_REAL: size = sizeof(float); base = reinterpret_cast<const char *>(x->value.Float); break;
+    case S_MODE_DOUBLE: size = sizeof(double); base = reinterpret_cast<const char *>(x->value.Double); break;
+    case S_MODE_COMPLEX: size = sizeof(s_complex); base = reinterpret_cast<const char *>(x->value.Complex); break;
+    case S_MODE_CHAR: size = sizeof(char *); base = reinterpret_cast<const char *>(x->value.String); break;
+    default: return false;
+    }
+    for (long i = 0; i < x->length; i++)
+        if (test_na(base + i * size, static_cast<int>(x->mode), ev) == NA_CODE_NA) return true;
+    return false;
+}
+
+}  // namespace
+
+extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_record *ev) {
+    long language = ev->internal_index == ENTRY_FORTRAN ? ENTRY_FORTRAN : ENTRY_C;
+    bool fortran = language == ENTRY_FORTRAN;
+    long n = args->length - 5;
+    if (n < 0) s_error(ev, "Invalid .Internal index (%d) to S_interface", static_cast<int>(ev->internal_index));
+    s_object **a = args->value.tree;
+    s_object *naok = a[n + 1] && a[n + 1]->length > 0 ? a[n + 1] : nullptr;
+    double specials = double_value(a[n + 2], ev);
+    s_object *copy = a[n + 3] && a[n + 3]->length > 0 ? coevec(a[n + 3], S_MODE_LGL, 0, 1, ev) : nullptr;
+    s_object *classes = a[n + 4] && a[n + 4]->length > 0 ? a[n + 4] : nullptr;
+    std::string routine = string_value(a[0], ev);
+    entry_point *r = s_find_interface(routine.c_str(), language, n, copy, classes, naok, ev);
+    bool nan_ok = specials == 1;
+    bool inf_ok = nan_ok || specials == dPosInf || specials == dNegInf;
+
+    auto *words = static_cast<uintptr_t *>(S_alloc(fortran ? 2 * n + 1 : n + 1, sizeof(uintptr_t), ev));
+    long nwords = 0, nlengths = 0;
+    auto *lengths = fortran ? static_cast<uintptr_t *>(S_alloc(n + 1, sizeof(uintptr_t), ev)) : nullptr;
+    s_object *result = alcvec(S_MODE_LIST, n, ev);
+    for (long i = 0; i < n; i++) {
+        s_object *obj = a[i + 1];
+        bool structure = obj->mode == S_MODE_STRUCTURE && obj->length > 0;
+        s_object *data = structure ? obj->value.tree[0] : obj;
+        bool copy_it = flag(r->copy, i, true);
+        // Permanent objects are copied even under COPY=F: compiled code
+        // never writes into stored data.
+        if (copy_it || get_ref_count(data, ev) < 0) {
+            s_object *safe = s_protect_object(obj, ev);
+            if (safe != obj) {
+                obj = safe;
+                data = structure ? obj->value.tree[0] : obj;
+            }
+        }
+        if (r->classes) {
+            long mode = class_mode(r->classes->value.String[i]);
+            if (mode >= 0 && mode != data->mode) {
+                s_object *converted = coevec(data, mode, 0, 1, ev);
+                converted->name = data->name;
+                if (structure) obj->value.tree[0] = converted;
+                else obj = converted;
+                data = converted;
+            }
+        } else if (fortran) {
+            if (!atomic_mode(data->mode)) interface_error("Argument %ld is not a Fortran mode", i + 1, routine.c_str(), ev);
+            if (data->length < 1) interface_error("Argument %ld has zero length", i + 1, routine.c_str(), ev);
+        }
+        result->value.tree[i] = obj;
+        if (!flag(r->naok, i, false) && any_missing(data, ev))
+            interface_error("Missing values in argument %ld", i + 1, routine.c_str(), ev);
+        if (!nan_ok) {
+            long nans, infs;
+            count_specials(data, &nans, &infs, ev);
+            if (nans > 0) {
+                std::string m = std::to_string(nans) + " NaN value(s) in argument %ld";
+                interface_error(m.c_str(), i + 1, routine.c_str(), ev);
+            }
+            if (!inf_ok && infs > 0) {
+                std::string m = std::to_string(infs) + " Inf value(s) in argument %ld";
+                interface_error(m.c_str(), i + 1, routine.c_str(), ev);
+            }
+        }
+        if (fortran && data->mode == S_MODE_CHAR) {
+            // gfortran takes the hidden lengths after all the data pointers.
+            const char *s = data->value.String[0];
+            words[nwords++] = reinterpret_cast<uintptr_t>(s);
+            lengths[nlengths++] = s ? std::strlen(s) : 0;
+        } else {
+            words[nwords++] = reinterpret_cast<uintptr_t>(data->value.Ptr);
+        }
+    }
+    for (long i = 0; i < nlengths; i++) words[nwords++] = lengths[i];
+    do_x(r->symbol, words, nwords, ev);
+    return result;
+}

@@ -1,0 +1,92 @@
+// Dynamic libraries opened from S: dyn.load and dyn.unload through the
+// .Internal routine S_dynload (0 open, 1 close, 2 look up), with the
+// library's initialiser run once on opening.  Libraries are opened with
+// RTLD_NOW | RTLD_LOCAL and listed in the load table, newest first.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "core/errors.h"
+#include "core/evaluator.h"
+#include "ffi/entry_points.h"
+#include "storage/alloc.h"
+#include "storage/coerce.h"
+#include "storage/scalars.h"
+#include "io/streams.h"
+
+namespace {
+
+// Runs the initialiser of a newly opened library; raises when it says FALSE.
+void init_library(void *handle, const char *initialiser, evaluator_record *ev) {
+    void *routine = symbol_defined_in(handle, initialiser);
+    if (!routine) {
+        if (std::string(initialiser) != "LibMain")
+            s_warning(ev, "Initializer routine \"%s\" not found", initialiser);
+        return;
+    }
+    if (reinterpret_cast<int (*)()>(routine)() == 0) {
+        dlclose(handle);
+        s_error(ev, "Library initializer routine returned FALSE");
+    }
+}
+
+bool open_library(const char *path, const char *initialiser, evaluator_record *ev) {
+    if (opened_library_named(path)) return true;
+    if (path[0] == '/' && access(path, F_OK) != 0) return false;
+    void *handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char *why = dlerror();
+        if (ev && ev->stderr_stream)
+            S_newio_fprintf(ev->stderr_stream, "%s: %s\n", path, why ? why : "unknown error");
+        return false;
+    }
+    if (initialiser && *initialiser && std::string(initialiser) != "*")
+        init_library(handle, initialiser, ev);
+    if (!open_library_handle(handle, path)) dlclose(handle);
+    return true;
+}
+
+}  // namespace
+
+extern "C" S_EXPORT s_object *S_dynload(s_object *, s_object *args, evaluator_record *ev) {
+    long op = ev->internal_index;
+    if (op < 0 || op > 2) s_error(ev, "Invalid .Internal index (%d) to S_dynload", static_cast<int>(op));
+    s_object *names = coevec(args->value.tree[0], S_MODE_CHAR, 0, 1, ev);
+    s_object *second = args->length > 1 ? args->value.tree[1] : nullptr;
+    if (op == 0) {
+        const char *initialiser = second ? string_value(second, ev) : nullptr;
+        for (long i = 0; i < names->length; i++)
+            if (!open_library(names->value.String[i], initialiser, ev))
+                s_warning(ev, "\"%s\" can't be opened as a %s; check how it was loaded",
+                          names->value.String[i], "DLL");
+        return names;
+    }
+    if (op == 1) {
+        for (long i = 0; i < names->length; i++) {
+            void *handle = opened_library_named(names->value.String[i]);
+            if (!handle) {
+                s_warning(ev, "Library \"%s\" has not been opened", names->value.String[i]);
+                continue;
+            }
+            close_library_handle(handle);
+            dlclose(handle);
+        }
+        return names;
+    }
+    // Look-up: addresses travel as doubles (exact below 2^53), never as S
+    // integers, which cannot hold them.
+    s_object *out = alcvec(S_MODE_DOUBLE, names->length, ev);
+    void *library = nullptr;
+    if (second && second->length > 0 && second->mode == S_MODE_CHAR) {
+        library = opened_library_named(second->value.String[0]);
+        if (!library) s_error(ev, "Library \"%s\" should be opened first", second->value.String[0]);
+    }
+    for (long i = 0; i < names->length; i++) {
+        const char *name = names->value.String[i];
+        void *a = library ? symbol_defined_in(library, name) : get_entry(name, ev);
+        if (!a && !library) a = get_entry(ftn_symbol(name).c_str(), ev);
+        out->value.Double[i] = static_cast<double>(reinterpret_cast<uintptr_t>(a));
+    }
+    return out;
+}

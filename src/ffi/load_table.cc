@@ -1,0 +1,229 @@
+// The load table and symbol look-up.  The cache maps symbol texts to
+// addresses and is searched without allocating; a miss walks the opened
+// libraries, the database libraries, the host program and the engine file.
+// Every hit is checked with dladdr so that a library answers only for the
+// symbols it defines itself: dlsym on a handle also searches the libraries
+// it depends on (the C library among them), and those are not S-callable.
+#include "ffi/load_table.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "ffi/entry_points.h"
+
+namespace {
+
+struct text_hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using symbol_map = std::unordered_map<std::string, void *, text_hash, std::equal_to<>>;
+
+// One per opened library; the list is kept newest first.
+struct opened_library {
+    void *handle;                              // from dlopen, never null
+    std::string path;                          // as given when opened
+    std::unordered_set<std::string> symbols;   // cache entries that came from here
+};
+
+std::mutex table_lock;
+symbol_map &load_table() {
+    static symbol_map table;
+    return table;
+}
+std::vector<opened_library> &libraries() {  // index 0 is the newest
+    static std::vector<opened_library> list;
+    return list;
+}
+std::map<std::string, void *, std::less<>> &registered() {
+    static std::map<std::string, void *, std::less<>> table;
+    return table;
+}
+library_search database_search = nullptr;
+std::atomic<long> generation{1};
+
+// The engine's own file: its base address and a handle on it.
+struct engine_file {
+    void *base = nullptr;
+    void *handle = nullptr;
+};
+const engine_file &engine() {
+    static const engine_file file = [] {
+        engine_file f;
+        Dl_info info{};
+        if (dladdr(reinterpret_cast<void *>(&get_entry), &info)) {
+            f.base = info.dli_fbase;
+            if (info.dli_fname) f.handle = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+        }
+        if (!f.handle) f.handle = dlopen(nullptr, RTLD_NOW);
+        return f;
+    }();
+    return file;
+}
+void *host_handle() {
+    static void *handle = dlopen(nullptr, RTLD_NOW);
+    return handle;
+}
+
+void *defined_at(void *address, const void *base) {
+    if (!address) return nullptr;
+    Dl_info info{};
+    if (!dladdr(address, &info) || info.dli_fbase != base) return nullptr;
+    return address;
+}
+
+// The start of the file a handle names, as dladdr reports it: the link
+// map's dynamic section lies inside the file's own mapping.
+void *base_of_handle(void *handle) {
+    struct link_map *map = nullptr;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_ld) return nullptr;
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void *>(map->l_ld), &info)) return nullptr;
+    return info.dli_fbase;
+}
+
+// The engine answers for its exported routines and the registered ones;
+// the host program answers only for names the engine itself exports.
+void *host_or_engine(const char *symbol) {
+    const engine_file &e = engine();
+    void *in_engine = e.handle ? defined_at(dlsym(e.handle, symbol), e.base) : nullptr;
+    if (void *h = host_handle(); h && h != e.handle && in_engine) {
+        void *exe_base = base_of_handle(h);
+        if (void *in_host = exe_base ? defined_at(dlsym(h, symbol), exe_base) : nullptr)
+            return in_host;
+    }
+    if (in_engine) return in_engine;
+    auto it = registered().find(std::string_view(symbol));
+    return it == registered().end() ? nullptr : it->second;
+}
+
+void *search_libraries_locked(const char *symbol, opened_library **from) {
+    for (opened_library &lib : libraries())
+        if (void *a = symbol_defined_in(lib.handle, symbol)) {
+            *from = &lib;
+            return a;
+        }
+    return nullptr;
+}
+
+}  // namespace
+
+void *symbol_defined_in(void *handle, const char *symbol) {
+    if (!handle || !symbol) return nullptr;
+    void *base = base_of_handle(handle);
+    return base ? defined_at(dlsym(handle, symbol), base) : nullptr;
+}
+
+void *get_entry(const char *symbol, evaluator_record *) {
+    if (!symbol || !*symbol) return nullptr;
+    std::lock_guard<std::mutex> hold(table_lock);
+    symbol_map &table = load_table();
+    if (auto it = table.find(std::string_view(symbol)); it != table.end()) return it->second;
+    opened_library *from = nullptr;
+    void *address = search_libraries_locked(symbol, &from);
+    if (!address && database_search) address = database_search(symbol);
+    if (!address) address = host_or_engine(symbol);
+    if (address) {
+        table.emplace(symbol, address);
+        if (from) from->symbols.insert(symbol);
+    }
+    return address;
+}
+
+void *search_opened_libraries(const char *symbol) {
+    std::lock_guard<std::mutex> hold(table_lock);
+    opened_library *from = nullptr;
+    return search_libraries_locked(symbol, &from);
+}
+
+bool load_table_has(const char *symbol) {
+    std::lock_guard<std::mutex> hold(table_lock);
+    return symbol && load_table().count(std::string_view(symbol)) > 0;
+}
+
+std::string c_symbol(const char *name) { return name ? name : ""; }
+
+std::string ftn_symbol(const char *name) { return std::string(name ? name : "") + "_"; }
+
+std::string old_s_symbol(const char *name) {
+    std::string text = "z";
+    text.append(std::string_view(name ? name : "").substr(0, 5));
+    return ftn_symbol(text.c_str());
+}
+
+bool open_library_handle(void *handle, const char *path) {
+    if (!handle) return false;
+    {
+        std::lock_guard<std::mutex> hold(table_lock);
+        for (const opened_library &lib : libraries())
+            if (lib.handle == handle) return false;
+        libraries().insert(libraries().begin(), opened_library{handle, path ? path : "", {}});
+    }
+    s_clear_entry_points();
+    return true;
+}
+
+bool close_library_handle(void *handle) {
+    {
+        std::lock_guard<std::mutex> hold(table_lock);
+        auto &list = libraries();
+        auto it = list.begin();
+        while (it != list.end() && it->handle != handle) ++it;
+        if (it == list.end()) return false;
+        for (const std::string &s : it->symbols) load_table().erase(s);
+        list.erase(it);
+    }
+    s_clear_entry_points();
+    return true;
+}
+
+void *opened_library_named(const char *path) {
+    std::lock_guard<std::mutex> hold(table_lock);
+    for (const opened_library &lib : libraries())
+        if (path && lib.path == path) return lib.handle;
+    return nullptr;
+}
+
+void set_database_library_search(library_search search) {
+    {
+        std::lock_guard<std::mutex> hold(table_lock);
+        database_search = search;
+    }
+    s_clear_entry_points();
+}
+
+void s_register_routine(const char *name, void *address) {
+    if (!name) return;
+    {
+        std::lock_guard<std::mutex> hold(table_lock);
+        if (address) registered()[name] = address;
+        else registered().erase(std::string(name));
+        load_table().erase(std::string(name));
+    }
+    bump_entry_registry_generation();
+}
+
+long entry_registry_generation() { return generation.load(std::memory_order_acquire); }
+
+void bump_entry_registry_generation() { generation.fetch_add(1, std::memory_order_acq_rel); }
+
+void ld_init(evaluator_record *) {
+    std::lock_guard<std::mutex> hold(table_lock);
+    load_table().reserve(150);
+}
+
+void ld_initCleanup() {
+    {
+        std::lock_guard<std::mutex> hold(table_lock);
+        load_table().clear();
+    }
+    bump_entry_registry_generation();
+}

@@ -1,0 +1,60 @@
+// The load table: the process-wide cache from a decorated symbol text to a
+// routine address, the list of opened libraries (newest first) and the
+// look-up order behind a miss: opened libraries, the libraries of attached
+// databases, then the host program and the engine itself.  A hit counts for
+// a library only when that library defines the symbol; the host program and
+// the engine answer only for the engine's own exported routines.
+#pragma once
+
+#include <S.h>
+
+#include <string>
+
+struct evaluator_record;
+
+// The address of an already decorated symbol, or null.  Hits are cached;
+// misses are not.
+void *get_entry(const char *symbol, evaluator_record *ev);
+
+// The symbol of a routine name for C ("foo") and for Fortran ("foo_").
+std::string c_symbol(const char *name);
+std::string ftn_symbol(const char *name);
+// The symbol of an old-S command routine: "z", at most five characters of
+// the name, then the Fortran decoration.
+std::string old_s_symbol(const char *name);
+
+// The opened-library list.  open_library_handle links a library that the
+// caller has opened at the head; close_library_handle unlinks it, forgets
+// the symbols found in it and resets the entry points.  Both return false
+// when the handle is not (or already) listed.
+bool open_library_handle(void *handle, const char *path);
+bool close_library_handle(void *handle);
+// The handle of the listed library opened from path, or null.
+void *opened_library_named(const char *path);
+// Searches the opened libraries only (newest first); null when none has it.
+void *search_opened_libraries(const char *symbol);
+
+// A search over more libraries (those beside attached databases) that the
+// database layer installs; it answers null when none defines the symbol.
+using library_search = void *(*)(const char *symbol);
+void set_database_library_search(library_search search);
+
+// The address of symbol when the library of handle itself defines it
+// (dlsym hits in the libraries it depends on do not count).
+void *symbol_defined_in(void *handle, const char *symbol);
+
+// Makes a routine known by name beside the engine's exports (routines of
+// test programs); a null address forgets the name.
+void s_register_routine(const char *name, void *address);
+// Changes whenever a cached address may have become stale (a library was
+// opened or closed, a routine registered): callers caching addresses
+// themselves look them up again.
+long entry_registry_generation();
+void bump_entry_registry_generation();
+
+// Whether the cache holds symbol (for tests and the load-table dump).
+bool load_table_has(const char *symbol);
+
+// Start-up and clean-up of the table and the library list.
+void ld_init(evaluator_record *ev);
+void ld_initCleanup();

@@ -1,0 +1,36 @@
+# .C and .Fortran over the C test library: results come back as the list of
+# the arguments, shared arguments are copied first unless COPY= says not,
+# a matrix keeps its dim, and the argument checks report the routine.
+lib <- paste(getenv("S_HOME"), "/../tests/ffi_libs/kelbtest_c.so", sep = "")
+dyn.load(lib)
+x <- as.double(1:3)
+r <- .C("ff_scale", x = x, n = length(x), f = as.double(2))
+r
+x
+m <- matrix(as.double(1:4), 2)
+.C("ff_scale", m, as.integer(4), as.double(10))[[1]]
+double.in.place <- function() {
+	y <- as.double(1:2)
+	.C("ff_scale", y, as.integer(2), as.double(2), COPY = c(F, T, T))
+	y
+}
+double.in.place()
+c(is.loaded("ff_scale"), is.loaded("nope"), is.loaded("ff_scale", lib))
+c(symbol.C("dqrdc"), symbol.For("dqrdc"))
+# Each problem in a session of its own, since a problem ends a script.
+problem <- function(text)
+	invisible(system(paste("echo 'dyn.load(\"", lib, "\"); ", text, "' >case.S; S_SILENT_STARTUP=1 /proc/$PPID/exe /BATCH case.S 2>&1 | grep -v '^Error during'", sep = "")))
+problem('.C("nope")')
+problem('.Fortran("nope")')
+problem('.C("ff_scale", c(1.5, NA), as.integer(2), 2.5)')
+problem('.C("ff_scale", c(0/0, 0/0, 1), as.integer(3), 2.5, specialsok = Inf)')
+problem('.C("ff_scale", c(1/0, 1), as.integer(2), 2.5)')
+problem('.Fortran("ff_scale", double(0), as.integer(0), 2.5)')
+problem('.Fortran("ff_scale", list(1), as.integer(0), 2.5)')
+problem('do.call(".C", c(list("ff_sum128"), as.list(as.double(1:130))))')
+problem('invisible(.C("ff_scale", 2.5, as.integer(1), 2.5)); .C("ff_scale", 2.5, as.integer(1))')
+# Allowed: missing values with NAOK, NaN and Inf with specialsok.
+.C("ff_scale", c(1.5, NA), as.integer(1), 2.5, NAOK = T)[[1]]
+.C("ff_scale", c(0/0, 1/0, 1.5), as.integer(3), 2.5, specialsok = T)[[1]]
+dyn.unload(lib)
+is.loaded("ff_scale")
