@@ -1,13 +1,34 @@
-// The switch word of the BLAS dispatch and the routine that sets it.
+// The switch word of the BLAS dispatch, its three access routines, and the
+// engine's argument-error hook of the BLAS.
 #include "linpack/blas_switch.h"
 
 #include <cstdint>
+#include <string>
+
+#include "core/errors.h"
+#include "linpack/blas_libraries.h"
 
 namespace {
-// 1: the optimised BLAS; 0 (at load): the reference BLAS.
+// 1: the optimised BLAS; 0 (at load): the reference BLAS.  Only the three
+// routines below touch it.
 int32_t mkl_enabled = 0;
 }  // namespace
 
+extern "C" S_EXPORT int ismkl_() { return mkl_enabled ? -1 : 0; }
+
+extern "C" S_EXPORT void getmkl_(int *flag) {
+    if (flag) *flag = ismkl_();
+}
+
 extern "C" S_EXPORT void setmkl_(int *flag) {
-    if (flag) mkl_enabled = *flag & 1;
+    if (!flag) return;
+    mkl_enabled = *flag & 1;
+    if (mkl_enabled && !blas_current_tables) blas_load();
+}
+
+extern "C" S_EXPORT void xerbla_(const char *name, const int *info, size_t name_length) {
+    std::string routine;
+    for (size_t i = 0; name && i < name_length && name[i]; i++) routine += name[i];
+    s_error(S_evaluator, " ** On entry to %-6s parameter number %2d had an illegal value",
+            routine.c_str(), info ? *info : 0);
 }

@@ -1,0 +1,33 @@
+// The gamma density, the regularised incomplete gamma and beta functions and
+// their inverses, with the tunables S code may change: the shape from which
+// the gamma routines use normal approximations and the step counts of the
+// inverse beta search.
+#pragma once
+
+#include <S.h>
+
+#include <cstdint>
+
+// Tunables, process-wide.
+extern double gamma_normal_approx_min_df;  // shapes at or above use normal forms (1e8)
+extern int32_t invibeta_bisections;        // bisection steps per round (10)
+extern int32_t invibeta_secants;           // regula falsi steps per round (40)
+extern int32_t invibeta_rounds;            // rounds before giving up (5)
+
+// x^(a-1) e^-x / Gamma(a), for x > 0, a > 0.
+double gamma_density(double x, double a);
+// P(a, x).
+double incomplete_gamma(double x, double a);
+// I_x(a, b).
+double incomplete_beta(double x, double a, double b);
+// x with P(a, x) = p, 0 <= p < 1; NaN with a warning when Newton fails.
+double invigamma(double p, double a);
+// x with I_x(a, b) = p, 0 <= p <= 1; NaN with a warning when the search fails.
+double invibeta(double p, double a, double b);
+
+extern "C" {
+// *v receives the current threshold; a new value > 0 replaces it.
+S_EXPORT void s_set_gamma_normal_approx_min_df(double *v);
+// Each argument receives the current count; a new value >= 0 replaces it.
+S_EXPORT void s_set_invibeta_params(int32_t *bisections, int32_t *secants, int32_t *rounds);
+}

@@ -1,0 +1,91 @@
+// Loading the reference and the optimised BLAS.  Both are opened by their
+// real file paths: the system's alternatives may point the plain
+// libblas.so.3 at the optimised library, which would make "reference" the
+// vendor code.  The routines are found by their lower-case names; the
+// libraries' own calls of xerbla_ reach the engine's (it is global).
+#include "linpack/blas_libraries.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/errors.h"
+
+#ifndef KELB_MULTIARCH
+#define KELB_MULTIARCH "x86_64-linux-gnu"
+#endif
+
+blas_tables *blas_current_tables = nullptr;
+
+namespace {
+
+const char *const entry_names[] = {
+#define KELB_BLAS_NAME(name) #name,
+    KELB_BLAS_ENTRIES(KELB_BLAS_NAME)
+#undef KELB_BLAS_NAME
+};
+static_assert(sizeof(entry_names) / sizeof(entry_names[0]) == static_cast<int>(blas_id::count));
+static_assert(static_cast<int>(blas_id::count) == 92);
+
+blas_tables tables;
+void *reference_handle = nullptr;
+void *vendor_handle = nullptr;
+
+void *open_library(const char *path) {
+    return path ? dlopen(path, RTLD_NOW | RTLD_LOCAL) : nullptr;
+}
+
+void close_library(void *&handle) {
+    if (handle) dlclose(handle);
+    handle = nullptr;
+}
+
+// The vendor library's worker threads: its own OPENBLAS_NUM_THREADS when the
+// user set it, else one per processor.
+void set_vendor_threads(void *handle) {
+    if (std::getenv("OPENBLAS_NUM_THREADS")) return;
+    auto set = reinterpret_cast<void (*)(int)>(dlsym(handle, "openblas_set_num_threads"));
+    long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    if (set && processors > 1) set(static_cast<int>(processors));
+}
+
+}  // namespace
+
+const char *blas_reference_path() { return "/usr/lib/" KELB_MULTIARCH "/blas/libblas.so.3"; }
+
+const char *blas_vendor_path() {
+    return "/usr/lib/" KELB_MULTIARCH "/openblas-pthread/libopenblas.so.0";
+}
+
+blas_tables *blas_load_from(const char *reference_path, const char *vendor_path) {
+    blas_current_tables = nullptr;
+    close_library(reference_handle);
+    close_library(vendor_handle);
+    reference_handle = open_library(reference_path);
+    vendor_handle = open_library(vendor_path);
+    if (vendor_path && !vendor_handle)
+        std::fprintf(stderr, "The optimised BLAS %s could not be loaded: using the reference BLAS\n",
+                     vendor_path);
+    if (vendor_handle) set_vendor_threads(vendor_handle);
+    tables.vendor_loaded = vendor_handle != nullptr;
+    for (int i = 0; i < static_cast<int>(blas_id::count); i++) {
+        void *ref = reference_handle ? dlsym(reference_handle, entry_names[i]) : nullptr;
+        void *opt = vendor_handle ? dlsym(vendor_handle, entry_names[i]) : nullptr;
+        tables.routine[0][i] = ref ? ref : opt;
+        tables.routine[1][i] = opt ? opt : tables.routine[0][i];
+    }
+    blas_current_tables = &tables;
+    return &tables;
+}
+
+blas_tables *blas_load() {
+    if (blas_current_tables) return blas_current_tables;
+    return blas_load_from(blas_reference_path(), blas_vendor_path());
+}
+
+void blas_missing(blas_id id) {
+    s_error(S_evaluator, "The BLAS routine %s is in neither BLAS library",
+            entry_names[static_cast<int>(id)]);
+}

@@ -1,0 +1,189 @@
+// Triangular matrices: solves with T or its transpose (dtrsl_, strsl_),
+// the condition estimate (dtrco_, strco_), and the determinant and inverse
+// (dtrdi_, strdi_).  Only the triangle that job names is read.
+#include <algorithm>
+#include <cmath>
+
+#include "linpack/blas_calls.h"
+#include "linpack/determinant.h"
+#include "linpack/linpack.h"
+
+namespace linpack {
+namespace {
+
+template <typename T>
+void trsl(T *t, int ldt, int n, T *b, int job, int *info) {
+    auto A = [&](int i, int j) -> T & { return at(t, ldt, i, j); };
+    for (int k = 1; k <= n; k++)
+        if (A(k, k) == 0) {
+            *info = k;
+            return;
+        }
+    *info = 0;
+    if (n < 1) return;
+    bool upper = job % 10 != 0, trans = (job % 100) / 10 != 0;
+    if (!trans && !upper) {
+        b[0] /= A(1, 1);
+        for (int j = 2; j <= n; j++) {
+            axpy(n - j + 1, -b[j - 2], &A(j, j - 1), &b[j - 1]);
+            b[j - 1] /= A(j, j);
+        }
+    } else if (!trans) {
+        b[n - 1] /= A(n, n);
+        for (int j = n - 1; j >= 1; j--) {
+            axpy(j, -b[j], &A(1, j + 1), b);
+            b[j - 1] /= A(j, j);
+        }
+    } else if (!upper) {
+        b[n - 1] /= A(n, n);
+        for (int j = n - 1; j >= 1; j--)
+            b[j - 1] = (b[j - 1] - dot(n - j, &A(j + 1, j), &b[j])) / A(j, j);
+    } else {
+        b[0] /= A(1, 1);
+        for (int j = 2; j <= n; j++) b[j - 1] = (b[j - 1] - dot(j - 1, &A(1, j), b)) / A(j, j);
+    }
+}
+
+template <typename T>
+T sign_of(T a, T b) {
+    return b >= 0 ? std::fabs(a) : -std::fabs(a);
+}
+
+template <typename T>
+void trco(T *t, int ldt, int n, T *rcond, T *z, int job) {
+    auto A = [&](int i, int j) -> T & { return at(t, ldt, i, j); };
+    if (n < 1) {
+        *rcond = 0;
+        return;
+    }
+    bool lower = job == 0;
+    T tnorm = 0;
+    for (int j = 1; j <= n; j++) {
+        int l = lower ? n + 1 - j : j, i1 = lower ? j : 1;
+        tnorm = std::max(tnorm, asum(l, &A(i1, j)));
+    }
+    T ek = 1;
+    for (int j = 0; j < n; j++) z[j] = 0;
+    for (int kk = 1; kk <= n; kk++) {
+        int k = lower ? n + 1 - kk : kk;
+        T &zk = z[k - 1];
+        if (zk != 0) ek = sign_of(ek, -zk);
+        if (!(std::fabs(ek - zk) <= std::fabs(A(k, k)))) {
+            T s = std::fabs(A(k, k)) / std::fabs(ek - zk);
+            scal(n, s, z);
+            ek = s * ek;
+        }
+        T wk = ek - zk, wkm = -ek - zk, s = std::fabs(wk), sm = std::fabs(wkm);
+        if (A(k, k) != 0) {
+            wk /= A(k, k);
+            wkm /= A(k, k);
+        } else {
+            wk = 1;
+            wkm = 1;
+        }
+        if (kk != n) {
+            int j1 = lower ? 1 : k + 1, j2 = lower ? k - 1 : n;
+            for (int j = j1; j <= j2; j++) {
+                sm += std::fabs(z[j - 1] + wkm * A(k, j));
+                z[j - 1] += wk * A(k, j);
+                s += std::fabs(z[j - 1]);
+            }
+            if (!(s >= sm)) {
+                T w = wkm - wk;
+                wk = wkm;
+                for (int j = j1; j <= j2; j++) z[j - 1] += w * A(k, j);
+            }
+        }
+        zk = wk;
+    }
+    scal(n, T(1) / asum(n, z), z);
+    T ynorm = 1;
+    for (int kk = 1; kk <= n; kk++) {
+        int k = lower ? kk : n + 1 - kk;
+        T &zk = z[k - 1];
+        if (!(std::fabs(zk) <= std::fabs(A(k, k)))) {
+            T s = std::fabs(A(k, k)) / std::fabs(zk);
+            scal(n, s, z);
+            ynorm = s * ynorm;
+        }
+        zk = A(k, k) != 0 ? zk / A(k, k) : 1;
+        if (kk < n) {
+            if (lower)
+                axpy(n - kk, -zk, &A(k + 1, k), &z[k]);
+            else
+                axpy(n - kk, -zk, &A(1, k), z);
+        }
+    }
+    T s = T(1) / asum(n, z);
+    scal(n, s, z);
+    ynorm = s * ynorm;
+    *rcond = tnorm != 0 ? ynorm / tnorm : 0;
+}
+
+template <typename T>
+void trdi(T *t, int ldt, int n, T *det, int job, int *info) {
+    auto A = [&](int i, int j) -> T & { return at(t, ldt, i, j); };
+    if (job / 100 != 0) {
+        det_start(det);
+        for (int i = 1; i <= n; i++)
+            if (!det_multiply(det, A(i, i))) break;
+    }
+    if ((job / 10) % 10 == 0) return;
+    if (job % 10 != 0) {
+        for (int k = 1; k <= n; k++) {
+            *info = k;
+            if (A(k, k) == 0) return;
+            A(k, k) = 1 / A(k, k);
+            scal(k - 1, -A(k, k), &A(1, k));
+            for (int j = k + 1; j <= n; j++) {
+                T temp = A(k, j);
+                A(k, j) = 0;
+                axpy(k, temp, &A(1, k), &A(1, j));
+            }
+        }
+    } else {
+        for (int k = n; k >= 1; k--) {
+            *info = k;
+            if (A(k, k) == 0) return;
+            A(k, k) = 1 / A(k, k);
+            if (k < n) scal(n - k, -A(k, k), &A(k + 1, k));
+            for (int j = 1; j <= k - 1; j++) {
+                T temp = A(k, j);
+                A(k, j) = 0;
+                axpy(n - k + 1, temp, &A(k, k), &A(k, j));
+            }
+        }
+    }
+    *info = 0;
+}
+
+}  // namespace
+}  // namespace linpack
+
+extern "C" {
+
+S_EXPORT void dtrsl_(double *t, const int *ldt, const int *n, double *b, const int *job,
+                     int *info) {
+    linpack::trsl(t, *ldt, *n, b, *job, info);
+}
+S_EXPORT void strsl_(float *t, const int *ldt, const int *n, float *b, const int *job,
+                     int *info) {
+    linpack::trsl(t, *ldt, *n, b, *job, info);
+}
+S_EXPORT void dtrco_(double *t, const int *ldt, const int *n, double *rcond, double *z,
+                     const int *job) {
+    linpack::trco(t, *ldt, *n, rcond, z, *job);
+}
+S_EXPORT void strco_(float *t, const int *ldt, const int *n, float *rcond, float *z,
+                     const int *job) {
+    linpack::trco(t, *ldt, *n, rcond, z, *job);
+}
+S_EXPORT void dtrdi_(double *t, const int *ldt, const int *n, double *det, const int *job,
+                     int *info) {
+    linpack::trdi(t, *ldt, *n, det, *job, info);
+}
+S_EXPORT void strdi_(float *t, const int *ldt, const int *n, float *det, const int *job,
+                     int *info) {
+    linpack::trdi(t, *ldt, *n, det, *job, info);
+}
+}

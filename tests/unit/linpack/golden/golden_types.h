@@ -1,0 +1,44 @@
+// The records of the golden tables (generated beside this file).
+#pragma once
+
+#include <vector>
+
+struct qr_case {
+    const char *name;
+    int n, p, rank;
+    std::vector<double> x, y, fitted, residuals;
+    std::vector<double> coef;      // empty when rank-deficient
+    std::vector<double> abs_diag;  // |R(i, i)| of a pivoted QR, i <= rank
+    std::vector<int> pivot;        // its column order (empty when rank-deficient)
+};
+
+struct triangular_case {
+    const char *name;
+    int n, upper;
+    std::vector<double> t, b;
+    std::vector<double> solve, solve_trans;  // T x = b and T' x = b
+    std::vector<double> det;                 // mantissa, power of ten
+    std::vector<double> inverse;
+    std::vector<double> rcond, cond;         // exact 1 / cond1, and cond1
+};
+
+struct general_case {
+    const char *name;
+    int n;
+    std::vector<double> a, b;
+    std::vector<double> solve, solve_trans;  // A x = b and A' x = b
+    std::vector<double> det;                 // mantissa, power of ten
+    std::vector<double> inverse;
+    std::vector<double> rcond, cond;         // exact 1 / cond1, and cond1
+};
+
+struct positive_definite_case {
+    const char *name;
+    int n;
+    std::vector<double> a, b;
+    std::vector<double> factor;  // upper R with A = R'R (zero below)
+    std::vector<double> solve;
+    std::vector<double> det;     // mantissa, power of ten
+    std::vector<double> inverse;
+    std::vector<double> rcond, cond;
+};
