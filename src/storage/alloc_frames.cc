@@ -12,6 +12,14 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define KELB_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define KELB_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define KELB_POISON(p, n) ((void)(p), (void)(n))
+#define KELB_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 #include "core/evaluator.h"
 #include "core/errors.h"
@@ -207,6 +215,21 @@ void print_error_output(evaluator_record *ev, const char *text) {
         std::fputs(text, stderr);
 }
 
+// Small block arenas are kept when freed, in one list per 16-byte size
+// class, and handed out again before the heap is asked: most values blocks
+// are small and short-lived.  Not while the memory-check log is open, which
+// records every heap call.
+constexpr size_t RECYCLED_MAX_BYTES = 512;
+constexpr int RECYCLED_PER_CLASS = 512;
+struct recycled_class {
+    S_arena *head;  // chained through next
+    int count;
+};
+recycled_class recycled[RECYCLED_MAX_BYTES / 16 + 1];
+
+size_t rounded_16(size_t n) { return (n + 15) & ~static_cast<size_t>(15); }
+bool recycling() { return !mem_check_log(); }
+
 // A new arena of n data bytes from the heap, in the allocation frame.
 S_arena *make_arena(size_t n, evaluator_record *ev) {
     if (!frame_arena_head(ev->alloc_frame, ev))
@@ -216,9 +239,22 @@ S_arena *make_arena(size_t n, evaluator_record *ev) {
     if (size > SIZE_MAX - sizeof(S_arena))
         s_error(ev, "Unable to obtain requested dynamic memory");
     bool zero = zeroing();
-    auto *a = static_cast<S_arena *>(
-        storage_heap_alloc(size + sizeof(S_arena), zero, HEAP_NEW_ARENA, ev));
-    if (!zero) std::memset(a, 0, sizeof(S_arena));
+    bool small = size <= RECYCLED_MAX_BYTES;
+    S_arena *a = nullptr;
+    if (small && recycling()) {
+        recycled_class &c = recycled[rounded_16(size) / 16];
+        if ((a = c.head)) {
+            KELB_UNPOISON(a, sizeof(S_arena) + rounded_16(size));
+            c.head = a->next;
+            c.count--;
+            if (zero) std::memset(a, 0, sizeof(S_arena) + rounded_16(size));
+        }
+    }
+    if (!a) {
+        size_t capacity = small ? rounded_16(size) : size;
+        a = static_cast<S_arena *>(storage_heap_alloc(capacity + sizeof(S_arena), zero, HEAP_NEW_ARENA, ev));
+        if (!zero) std::memset(a, 0, sizeof(S_arena));
+    }
     s_tally(true, size);
     register_storage_region(a, size + sizeof(S_arena), false);
     a->Type = ARENA_TYPE;
@@ -241,6 +277,7 @@ S_arena *new_standard_arena(evaluator_record *ev) {
     if (pools_on == 1 && frame == ev->cur_frame && frame >= 1 && frame <= POOL_SIZE &&
         !ev->cur_arena && !pool_arena_busy[frame - 1]) {
         pool_arena *p = &pool_arenas[frame - 1];
+        KELB_UNPOISON(p, sizeof(pool_arena));
         std::memset(p->data, 0, pool_arena_dirty[frame - 1]);
         pool_arena_dirty[frame - 1] = 0;
         pool_arena_busy[frame - 1] = true;
@@ -428,6 +465,7 @@ int s_localHeap_init(int on) {
     if (pools_on < 0) {
         pools_on = on ? 1 : 0;
         if (pools_on) {
+            KELB_UNPOISON(pool_arenas, sizeof pool_arenas);
             std::memset(pool_arenas, 0, sizeof pool_arenas);
             std::memset(pool_arena_dirty, 0, sizeof pool_arena_dirty);
             std::memset(pool_arena_busy, 0, sizeof pool_arena_busy);
@@ -462,10 +500,36 @@ void release_arena_memory(S_arena *a, int reason, evaluator_record *ev) {
         long i = reinterpret_cast<pool_arena *>(a) - pool_arenas;
         pool_arena_dirty[i] = a->used > STANDARD_ARENA_BYTES ? STANDARD_ARENA_BYTES : a->used;
         pool_arena_busy[i] = false;
+        KELB_POISON(&pool_arenas[i], sizeof(pool_arena));
         return;
     }
     s_tally(false, a->size);
+    if (!(a->flags & ARENA_CARVED) && a->size <= RECYCLED_MAX_BYTES && recycling()) {
+        recycled_class &c = recycled[rounded_16(a->size) / 16];
+        if (c.count < RECYCLED_PER_CLASS) {
+            a->Type = 0;
+            a->block = nullptr;
+            a->next = c.head;
+            c.head = a;
+            c.count++;
+            KELB_POISON(a, sizeof(S_arena) + rounded_16(a->size));
+            return;
+        }
+    }
     storage_heap_free(a, a->size, reason, ev);
+}
+
+// Gives the kept small arenas back to the heap (clean-up).
+void release_recycled(evaluator_record *ev) {
+    for (recycled_class &c : recycled) {
+        while (S_arena *a = c.head) {
+            KELB_UNPOISON(a, sizeof(S_arena));
+            KELB_UNPOISON(a, sizeof(S_arena) + rounded_16(a->size));
+            c.head = a->next;
+            storage_heap_free(a, 0, HEAP_FREE_ARENA, ev);
+        }
+        c.count = 0;
+    }
 }
 }  // namespace
 
@@ -956,6 +1020,7 @@ void set_allocCleanup() {
     init_state = 0;
     pools_on = -1;
     zero_new = -1;
+    release_recycled(ev);
     delete registry;
     registry = nullptr;
     delete granules;

@@ -194,6 +194,17 @@ struct cleaner {
     }
 };
 
+// Puts back the frame words a refused move had marked already, so that the
+// frames keep (and later release) their blocks.
+void unmark(s_object *obj, long offset) {
+    if (!obj || !movable(obj)) return;
+    long *fw = frame_word(obj);
+    if (!fw || !frame_is_marked(*fw)) return;
+    *fw += offset;
+    if (mode_is_recursive(obj->mode) && obj->value.tree)
+        for (int32_t i = 0; i < obj->length; i++) unmark(obj->value.tree[i], offset);
+}
+
 }  // namespace
 
 long move_offset(evaluator_record *ev) {
@@ -202,7 +213,12 @@ long move_offset(evaluator_record *ev) {
 
 s_object *move_value(s_object *obj, long leaving, evaluator_record *ev) {
     mover m{leaving, move_offset(ev), ev};
-    return m.move(obj, ev->alloc_frame, true);
+    try {
+        return m.move(obj, ev->alloc_frame, true);
+    } catch (...) {
+        unmark(obj, m.offset);
+        throw;
+    }
 }
 
 s_object *cleanup_value(s_object *obj, long leaving, s_object *leaving_object, int release,

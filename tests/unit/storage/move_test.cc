@@ -144,6 +144,14 @@ TEST_F(MoveTest, ForwardPointingStorageIsRefused) {
     set_alloc(1, ev);
     EXPECT_EQ(error_of(ev, [&] { move_value(list, 2, ev); }),
               "internal error: block to be moved from frame 2 has forward-pointing storage from frame 3");
+    // The refused move leaves the frames as they were: clearing them
+    // releases both blocks.
+    EXPECT_EQ(arena(list)->frame, 2);
+    void *list_values = list->value.Ptr, *young_values = young->value.Ptr;
+    clear_alloc(2, ev);
+    clear_alloc(3, ev);
+    EXPECT_EQ(storage_arena_of(list_values), nullptr);
+    EXPECT_EQ(storage_arena_of(young_values), nullptr);
 }
 
 TEST_F(MoveTest, MissingValuesKeepTheirBits) {
@@ -197,9 +205,11 @@ TEST_F(MoveTest, MoveArenaKeepsBothChainsSound) {
     EXPECT_EQ(*frame_arena_head(3, ev), head3);
     s_move_block(x->value.Ptr, ev);  // already here: nothing
     EXPECT_EQ(head1->prev, arena(x));
+    // The headers stay in frame 3's bucket, which goes with the frame.
+    void *xv = x->value.Ptr, *yv = y->value.Ptr;
     clear_alloc(3, ev);
-    EXPECT_NE(storage_arena_of(x->value.Ptr), nullptr);
-    EXPECT_NE(storage_arena_of(y->value.Ptr), nullptr);
+    EXPECT_NE(storage_arena_of(xv), nullptr);
+    EXPECT_NE(storage_arena_of(yv), nullptr);
 
     int local = 0;
     EXPECT_EQ(core_test::warning_of(ev, [&] { move_arena(reinterpret_cast<S_arena *>(&local), ev); }),
