@@ -215,21 +215,6 @@ void print_error_output(evaluator_record *ev, const char *text) {
         std::fputs(text, stderr);
 }
 
-// Small block arenas are kept when freed, in one list per 16-byte size
-// class, and handed out again before the heap is asked: most values blocks
-// are small and short-lived.  Not while the memory-check log is open, which
-// records every heap call.
-constexpr size_t RECYCLED_MAX_BYTES = 512;
-constexpr int RECYCLED_PER_CLASS = 512;
-struct recycled_class {
-    S_arena *head;  // chained through next
-    int count;
-};
-recycled_class recycled[RECYCLED_MAX_BYTES / 16 + 1];
-
-size_t rounded_16(size_t n) { return (n + 15) & ~static_cast<size_t>(15); }
-bool recycling() { return !mem_check_log(); }
-
 // A new arena of n data bytes from the heap, in the allocation frame.
 S_arena *make_arena(size_t n, evaluator_record *ev) {
     if (!frame_arena_head(ev->alloc_frame, ev))
@@ -239,22 +224,9 @@ S_arena *make_arena(size_t n, evaluator_record *ev) {
     if (size > SIZE_MAX - sizeof(S_arena))
         s_error(ev, "Unable to obtain requested dynamic memory");
     bool zero = zeroing();
-    bool small = size <= RECYCLED_MAX_BYTES;
-    S_arena *a = nullptr;
-    if (small && recycling()) {
-        recycled_class &c = recycled[rounded_16(size) / 16];
-        if ((a = c.head)) {
-            KELB_UNPOISON(a, sizeof(S_arena) + rounded_16(size));
-            c.head = a->next;
-            c.count--;
-            if (zero) std::memset(a, 0, sizeof(S_arena) + rounded_16(size));
-        }
-    }
-    if (!a) {
-        size_t capacity = small ? rounded_16(size) : size;
-        a = static_cast<S_arena *>(storage_heap_alloc(capacity + sizeof(S_arena), zero, HEAP_NEW_ARENA, ev));
-        if (!zero) std::memset(a, 0, sizeof(S_arena));
-    }
+    auto *a = static_cast<S_arena *>(
+        storage_heap_alloc(size + sizeof(S_arena), zero, HEAP_NEW_ARENA, ev));
+    if (!zero) std::memset(a, 0, sizeof(S_arena));
     s_tally(true, size);
     register_storage_region(a, size + sizeof(S_arena), false);
     a->Type = ARENA_TYPE;
@@ -504,32 +476,7 @@ void release_arena_memory(S_arena *a, int reason, evaluator_record *ev) {
         return;
     }
     s_tally(false, a->size);
-    if (!(a->flags & ARENA_CARVED) && a->size <= RECYCLED_MAX_BYTES && recycling()) {
-        recycled_class &c = recycled[rounded_16(a->size) / 16];
-        if (c.count < RECYCLED_PER_CLASS) {
-            a->Type = 0;
-            a->block = nullptr;
-            a->next = c.head;
-            c.head = a;
-            c.count++;
-            KELB_POISON(a, sizeof(S_arena) + rounded_16(a->size));
-            return;
-        }
-    }
     storage_heap_free(a, a->size, reason, ev);
-}
-
-// Gives the kept small arenas back to the heap (clean-up).
-void release_recycled(evaluator_record *ev) {
-    for (recycled_class &c : recycled) {
-        while (S_arena *a = c.head) {
-            KELB_UNPOISON(a, sizeof(S_arena));
-            KELB_UNPOISON(a, sizeof(S_arena) + rounded_16(a->size));
-            c.head = a->next;
-            storage_heap_free(a, 0, HEAP_FREE_ARENA, ev);
-        }
-        c.count = 0;
-    }
 }
 }  // namespace
 
@@ -1020,7 +967,6 @@ void set_allocCleanup() {
     init_state = 0;
     pools_on = -1;
     zero_new = -1;
-    release_recycled(ev);
     delete registry;
     registry = nullptr;
     delete granules;

@@ -224,33 +224,6 @@ TEST_F(FrameTest, FreeingSingleBlocks) {
     EXPECT_EQ(ev->cur_arena, head);
 }
 
-// A freed small values block is refused like any freed block, and the
-// block handed out next in its size class starts cleared and counted anew,
-// also when it comes back in another frame.
-TEST_F(FrameTest, FreedSmallBlocksComeBackClearedAndUnknownMeanwhile) {
-    empty_frame(6);
-    s_object *x = alcvec(S_MODE_DOUBLE, 6, ev);
-    for (int i = 0; i < 6; i++) x->value.Double[i] = 7.5;
-    storage_arena_of(x->value.Ptr)->refCount = 3;
-    void *old = x->value.Ptr;
-    EXPECT_EQ(free_block(old, ev), 6);
-    EXPECT_EQ(storage_arena_of(old), nullptr);
-    EXPECT_EQ(free_block(old, ev), 6);  // freed already: nothing happens
-    empty_frame(7);
-    bool reused = false;
-    for (int k = 0; k < 4 && !reused; k++) {
-        s_object *y = alcvec(S_MODE_DOUBLE, 6, ev);
-        S_arena *a = storage_arena_of(y->value.Ptr);
-        ASSERT_NE(a, nullptr);
-        EXPECT_EQ(a->frame, 7);
-        EXPECT_EQ(a->refCount, 0);
-        EXPECT_EQ(a->why, WHY_ATOMIC);
-        for (int i = 0; i < 6; i++) EXPECT_EQ(y->value.Double[i], 0.0);
-        reused = y->value.Ptr == old;
-    }
-    EXPECT_TRUE(reused);
-}
-
 TEST_F(FrameTest, DatabaseFramesAreReused) {
     long f = next_db_frame(ev);
     while (f > -3) f = next_db_frame(ev);
