@@ -4,14 +4,14 @@
 #include <cmath>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "linpack_fixture.h"
 #include "golden/general_golden.h"
 #include "linpack/blas_switch.h"
 #include "linpack/linpack.h"
 
 namespace {
 
-void set_switch(int v) { setmkl_(&v); }
+using linpack_test::set_switch;
 
 void expect_close(const std::vector<double> &got, const std::vector<double> &want, double rtol,
                   const char *what) {
@@ -22,13 +22,7 @@ void expect_close(const std::vector<double> &got, const std::vector<double> &wan
         EXPECT_NEAR(got[i], want[i], rtol * scale) << what << " [" << i << "]";
 }
 
-class General : public kelb_test::EngineTest {
-  protected:
-    void TearDown() override {
-        set_switch(0);
-        EngineTest::TearDown();
-    }
-};
+class General : public linpack_test::SwitchTest {};
 
 TEST_F(General, FactorSolveInverseAndConditionMatchTheReference) {
     for (const general_case &c : general_cases)

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "linpack_fixture.h"
 #include "golden/positive_definite_golden.h"
 #include "linpack/blas_switch.h"
 #include "linpack/linpack.h"
 
 namespace {
 
-void set_switch(int v) { setmkl_(&v); }
+using linpack_test::set_switch;
 
 // Compares the upper triangle of got (n by n) with want; the strict lower
 // triangle of got must still be the marker.
@@ -28,13 +28,7 @@ void expect_upper(const std::vector<double> &got, const std::vector<double> &wan
         }
 }
 
-class PositiveDefinite : public kelb_test::EngineTest {
-  protected:
-    void TearDown() override {
-        set_switch(0);
-        EngineTest::TearDown();
-    }
-};
+class PositiveDefinite : public linpack_test::SwitchTest {};
 
 TEST_F(PositiveDefinite, FactorSolveInverseAndConditionMatchTheReference) {
     for (const positive_definite_case &c : positive_definite_cases)

@@ -4,31 +4,17 @@
 #include <cmath>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "linpack_fixture.h"
 #include "golden/qr_golden.h"
 #include "linpack/blas_switch.h"
 #include "linpack/linpack.h"
 
 namespace {
 
-void set_switch(int v) { setmkl_(&v); }
+using linpack_test::expect_close;
+using linpack_test::set_switch;
 
-void expect_close(const std::vector<double> &got, const std::vector<double> &want, double rtol,
-                  const char *what) {
-    ASSERT_EQ(got.size(), want.size()) << what;
-    double scale = 1;
-    for (double w : want) scale = std::max(scale, std::fabs(w));
-    for (size_t i = 0; i < got.size(); i++)
-        EXPECT_NEAR(got[i], want[i], rtol * scale) << what << " [" << i << "]";
-}
-
-class Qr : public kelb_test::EngineTest {
-  protected:
-    void TearDown() override {
-        set_switch(0);
-        EngineTest::TearDown();
-    }
-};
+class Qr : public linpack_test::SwitchTest {};
 
 TEST_F(Qr, PivotedLeastSquaresMatchTheReference) {
     for (const qr_case &c : qr_cases)

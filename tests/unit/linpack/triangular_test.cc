@@ -5,31 +5,17 @@
 #include <limits>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "linpack_fixture.h"
 #include "golden/triangular_golden.h"
 #include "linpack/blas_switch.h"
 #include "linpack/linpack.h"
 
 namespace {
 
-void set_switch(int v) { setmkl_(&v); }
+using linpack_test::expect_close;
+using linpack_test::set_switch;
 
-void expect_close(const std::vector<double> &got, const std::vector<double> &want, double rtol,
-                  const char *what) {
-    ASSERT_EQ(got.size(), want.size()) << what;
-    double scale = 1;
-    for (double w : want) scale = std::max(scale, std::fabs(w));
-    for (size_t i = 0; i < got.size(); i++)
-        EXPECT_NEAR(got[i], want[i], rtol * scale) << what << " [" << i << "]";
-}
-
-class Triangular : public kelb_test::EngineTest {
-  protected:
-    void TearDown() override {
-        set_switch(0);
-        EngineTest::TearDown();
-    }
-};
+class Triangular : public linpack_test::SwitchTest {};
 
 TEST_F(Triangular, SolvesDeterminantInverseAndConditionMatchTheReference) {
     for (const triangular_case &c : triangular_cases)
