@@ -413,7 +413,7 @@ struct compiled_pattern {
 
 extern "C" {
 
-void S_re_set_syntaxp(int32_t *bits) { *bits = S_re_set_syntax(*bits); }
+void S_re_set_syntaxp(int32_t *bits) { *bits = *bits < 0 ? re_syntax_bits() : S_re_set_syntax(*bits); }
 
 void S_grep(char **patterns, char **strings, int32_t *n, int32_t *start, int32_t *length) {
     evaluator_record *ev = S_evaluator;

@@ -41,7 +41,8 @@ int S_re_exec(const char *string);
 void regex_cleanup();
 
 extern "C" {
-// .C: *bits holds the new syntax bits on entry and the previous on return.
+// .C: *bits holds the new syntax bits on entry (negative: only read) and
+// the previous on return.
 S_EXPORT void S_re_set_syntaxp(int32_t *bits);
 // .C: for each of *n strings, the 1-based start and the length of the first
 // match of patterns[0]; start -1 (length -1) for none, -2 when matching failed.
