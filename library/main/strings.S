@@ -61,7 +61,7 @@ gsub <- function(pattern, replacement, x)
 # argument); first may be a matrix of two columns, first and last.
 substring <- function(text, first, last = 1000000)
 {
-	if(missing(last) && is.matrix(first) && ncol(first) == 2)
+	if(missing(last) && length(dim(first)) == 2 && dim(first)[2] == 2)
 		return(.Call("s_substring_get", text, first, integer(0)))
 	.Call("s_substring_get", text, first, last)
 }
