@@ -17,6 +17,9 @@
 
 namespace {
 
+// A character as a table index.
+constexpr unsigned char uc(char c) { return static_cast<unsigned char>(c); }
+
 // Meanings of a pattern character.
 enum re_meaning : unsigned char {
     R_END,
@@ -71,31 +74,31 @@ void init_syntax_tables() {
     std::memset(t.plain, R_NORMAL, sizeof t.plain);
     std::memset(t.quoted, R_NORMAL, sizeof t.quoted);
     for (int c = '0'; c <= '9'; c++) t.quoted[c] = R_MEMORY;
-    t.plain['\\'] = R_QUOTE;
-    t.plain['['] = R_OPEN_SET;
-    t.plain['^'] = R_BOL;
-    t.plain['$'] = R_EOL;
-    t.plain['.'] = R_ANY_CHAR;
-    t.plain['*'] = R_STAR;
+    t.plain[uc('\\')] = R_QUOTE;
+    t.plain[uc('[')] = R_OPEN_SET;
+    t.plain[uc('^')] = R_BOL;
+    t.plain[uc('$')] = R_EOL;
+    t.plain[uc('.')] = R_ANY_CHAR;
+    t.plain[uc('*')] = R_STAR;
     unsigned char *parens = syntax_bits & S_RE_NO_BK_PARENS ? t.plain : t.quoted;
-    parens['('] = R_OPEN_PAR;
-    parens[')'] = R_CLOSE_PAR;
-    (syntax_bits & S_RE_NO_BK_VBAR ? t.plain : t.quoted)['|'] = R_OR;
+    parens[uc('(')] = R_OPEN_PAR;
+    parens[uc(')')] = R_CLOSE_PAR;
+    (syntax_bits & S_RE_NO_BK_VBAR ? t.plain : t.quoted)[uc('|')] = R_OR;
     unsigned char *plus = syntax_bits & S_RE_BK_PLUS_QM ? t.quoted : t.plain;
-    plus['+'] = R_PLUS;
-    plus['?'] = R_OPTIONAL;
-    if (syntax_bits & S_RE_NEWLINE_OR) t.plain['\n'] = R_OR;
+    plus[uc('+')] = R_PLUS;
+    plus[uc('?')] = R_OPTIONAL;
+    if (syntax_bits & S_RE_NEWLINE_OR) t.plain[uc('\n')] = R_OR;
     if (!(syntax_bits & S_RE_NO_GNU_EXTENSIONS)) {
-        t.quoted['w'] = R_WORD_CHAR;
-        t.quoted['W'] = R_NOT_WORD_CHAR;
-        t.quoted['<'] = R_WORD_BEG;
-        t.quoted['>'] = R_WORD_END;
-        t.quoted['b'] = R_WORD_BOUND;
-        t.quoted['B'] = R_NOT_WORD_BOUND;
-        t.quoted['`'] = R_BEG_BUF;
-        t.quoted['\''] = R_END_BUF;
+        t.quoted[uc('w')] = R_WORD_CHAR;
+        t.quoted[uc('W')] = R_NOT_WORD_CHAR;
+        t.quoted[uc('<')] = R_WORD_BEG;
+        t.quoted[uc('>')] = R_WORD_END;
+        t.quoted[uc('b')] = R_WORD_BOUND;
+        t.quoted[uc('B')] = R_NOT_WORD_BOUND;
+        t.quoted[uc('`')] = R_BEG_BUF;
+        t.quoted[uc('\'')] = R_END_BUF;
     }
-    if (syntax_bits & S_RE_ANSI_HEX) t.quoted['v'] = R_EXTENDED_MEMORY;
+    if (syntax_bits & S_RE_ANSI_HEX) t.quoted[uc('v')] = R_EXTENDED_MEMORY;
     std::memset(t.precedence, 4, sizeof t.precedence);
     t.precedence[R_END] = 0;
     t.precedence[R_CLOSE_PAR] = 1;
@@ -136,7 +139,7 @@ struct compiler {
     int level = 0;
     long pending[MAX_PENDING_JUMPS];  // displacement positions of alternation jumps
     int npending = 0;
-    int open_registers[RE_NREGS];
+    int open_registers[S_RE_NREGS];
     int nopen_registers = 0;
     int next_register = 1;
     int open_groups = 0;
@@ -359,7 +362,7 @@ struct compiler {
                 break;
             case R_OPEN_PAR:
                 level_start() = used;
-                if (next_register < RE_NREGS) {
+                if (next_register < S_RE_NREGS) {
                     buffer->uses_registers = 1;
                     emit(RC_GROUP_START);
                     emit(static_cast<unsigned char>(next_register));
@@ -532,7 +535,7 @@ struct start_map_walk {
             case RC_GROUP_START:
             case RC_GROUP_END: pos++; break;
             case RC_LINE_END:
-                map['\n'] = 1;
+                map[uc('\n')] = 1;
                 if (can_be_empty == 0) can_be_empty = 2;
                 return;
             case RC_CHAR_SET:

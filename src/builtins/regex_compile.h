@@ -50,7 +50,7 @@ enum re_opcode : unsigned char {
     RC_NUMBER_OF_OPCODES
 };
 
-constexpr int RE_NREGS = 10;
+constexpr int S_RE_NREGS = 10;
 
 // One compiled pattern; the caller owns the record and releases `code`
 // with re_free_code.
@@ -69,8 +69,8 @@ struct s_pattern_buffer {
 // Register 0 is the whole match, 1 .. 9 the first nine groups; -1 when the
 // register took no part.
 struct s_match_registers {
-    int32_t start[RE_NREGS];
-    int32_t end[RE_NREGS];
+    int32_t start[S_RE_NREGS];
+    int32_t end[S_RE_NREGS];
 };
 
 // The 256-entry table of word characters (letters and digits are 1).

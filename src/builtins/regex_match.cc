@@ -150,8 +150,8 @@ int match_at(s_pattern_buffer *b, const subject &s, int pos, s_match_registers *
     const unsigned char *words = re_word_table();
     auto get = [&](int p) -> unsigned char { return tr ? tr[s.at(p)] : s.at(p); };
     auto word_at = [&](int p) { return words[s.at(p)] == 1; };
-    int32_t reg_start[RE_NREGS], reg_end[RE_NREGS];
-    for (int r = 0; r < RE_NREGS; r++) reg_start[r] = reg_end[r] = -1;
+    int32_t reg_start[S_RE_NREGS], reg_end[S_RE_NREGS];
+    for (int r = 0; r < S_RE_NREGS; r++) reg_start[r] = reg_end[r] = -1;
     failure_stack stack;
     int text = pos;
     long pc = 0;
@@ -164,7 +164,7 @@ int match_at(s_pattern_buffer *b, const subject &s, int pos, s_match_registers *
             if (regs) {
                 regs->start[0] = pos;
                 regs->end[0] = text;
-                for (int r = 1; r < RE_NREGS; r++) {
+                for (int r = 1; r < S_RE_NREGS; r++) {
                     bool set = b->uses_registers && reg_end[r] >= 0;
                     regs->start[r] = set ? reg_start[r] : -1;
                     regs->end[r] = set ? reg_end[r] : -1;
@@ -191,13 +191,13 @@ int match_at(s_pattern_buffer *b, const subject &s, int pos, s_match_registers *
         case RC_GROUP_START:
         case RC_GROUP_END: {
             int r = code[pc++];
-            if (r >= RE_NREGS) re_internal_error(1335, ev);
+            if (r >= S_RE_NREGS) re_internal_error(1335, ev);
             (op == RC_GROUP_START ? reg_start : reg_end)[r] = text;
             break;
         }
         case RC_BACK_REFERENCE: {
             int r = code[pc++];
-            if (r >= RE_NREGS) re_internal_error(1335, ev);
+            if (r >= S_RE_NREGS) re_internal_error(1335, ev);
             if (reg_end[r] < 0 || reg_start[r] < 0) {
                 ok = false;
                 break;
@@ -276,7 +276,7 @@ int S_re_match_2(s_pattern_buffer *buffer, const char *string1, int size1, const
     if (pos > mstop) re_assertion_error(940, ev);
     subject s{reinterpret_cast<const unsigned char *>(string1),
               reinterpret_cast<const unsigned char *>(string2), size1, size1 + size2};
-    long budget = RE_BACKTRACK_BUDGET;
+    long budget = RE_BACKTRACK_BUDGET + RE_BACKTRACKS_PER_POSITION * static_cast<long>(mstop - pos);
     return match_at(buffer, s, pos, regs, mstop, &budget, ev);
 }
 
@@ -306,7 +306,7 @@ int S_re_search_2(s_pattern_buffer *buffer, const char *string1, int size1, cons
         if (startpos != 0) return -1;
         range = 0;
     }
-    long budget = RE_BACKTRACK_BUDGET;
+    long budget = RE_BACKTRACK_BUDGET + RE_BACKTRACKS_PER_POSITION * (static_cast<long>(range) + mstop + 1);
     while (range >= 0) {
         if (map) {
             while (range > 0 && startpos >= 0 && startpos < total && !in_map(startpos)) {

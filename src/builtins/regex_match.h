@@ -16,9 +16,11 @@ struct evaluator_record;
 // many on the heap; more makes the match give -2.
 constexpr int RE_LOCAL_FAILURES = 128;
 constexpr int RE_HEAP_FAILURES = 4100;
-// Backtracks one search may make before it gives up with -2, so that a
-// pathological pattern cannot run for ever.
-constexpr long RE_BACKTRACK_BUDGET = 50000000;
+// Backtracks one match or search may make before it gives up with -2, so
+// that a pathological pattern cannot run for ever: this many, plus a few
+// for each position of the subject in reach.
+constexpr long RE_BACKTRACK_BUDGET = 1000000;
+constexpr long RE_BACKTRACKS_PER_POSITION = 4;
 
 // The length of the match of the program at pos of the subject string1
 // followed by string2 (reading stops at mstop); -1 for none, -2 when the
