@@ -74,12 +74,13 @@ void init_syntax_tables() {
     std::memset(t.plain, R_NORMAL, sizeof t.plain);
     std::memset(t.quoted, R_NORMAL, sizeof t.quoted);
     for (int c = '0'; c <= '9'; c++) t.quoted[c] = R_MEMORY;
-    t.plain[uc('\\')] = R_QUOTE;
-    t.plain[uc('[')] = R_OPEN_SET;
-    t.plain[uc('^')] = R_BOL;
-    t.plain[uc('$')] = R_EOL;
-    t.plain[uc('.')] = R_ANY_CHAR;
-    t.plain[uc('*')] = R_STAR;
+    struct meaning_of {
+        char c;
+        unsigned char meaning;
+    };
+    for (meaning_of m : {meaning_of{'\\', R_QUOTE}, {'[', R_OPEN_SET}, {'^', R_BOL}, {'$', R_EOL},
+                         {'.', R_ANY_CHAR}, {'*', R_STAR}})
+        t.plain[uc(m.c)] = m.meaning;
     unsigned char *parens = syntax_bits & S_RE_NO_BK_PARENS ? t.plain : t.quoted;
     parens[uc('(')] = R_OPEN_PAR;
     parens[uc(')')] = R_CLOSE_PAR;
@@ -88,16 +89,11 @@ void init_syntax_tables() {
     plus[uc('+')] = R_PLUS;
     plus[uc('?')] = R_OPTIONAL;
     if (syntax_bits & S_RE_NEWLINE_OR) t.plain[uc('\n')] = R_OR;
-    if (!(syntax_bits & S_RE_NO_GNU_EXTENSIONS)) {
-        t.quoted[uc('w')] = R_WORD_CHAR;
-        t.quoted[uc('W')] = R_NOT_WORD_CHAR;
-        t.quoted[uc('<')] = R_WORD_BEG;
-        t.quoted[uc('>')] = R_WORD_END;
-        t.quoted[uc('b')] = R_WORD_BOUND;
-        t.quoted[uc('B')] = R_NOT_WORD_BOUND;
-        t.quoted[uc('`')] = R_BEG_BUF;
-        t.quoted[uc('\'')] = R_END_BUF;
-    }
+    if (!(syntax_bits & S_RE_NO_GNU_EXTENSIONS))
+        for (meaning_of m : {meaning_of{'w', R_WORD_CHAR}, {'W', R_NOT_WORD_CHAR}, {'<', R_WORD_BEG},
+                             {'>', R_WORD_END}, {'b', R_WORD_BOUND}, {'B', R_NOT_WORD_BOUND},
+                             {'`', R_BEG_BUF}, {'\'', R_END_BUF}})
+            t.quoted[uc(m.c)] = m.meaning;
     if (syntax_bits & S_RE_ANSI_HEX) t.quoted[uc('v')] = R_EXTENDED_MEMORY;
     std::memset(t.precedence, 4, sizeof t.precedence);
     t.precedence[R_END] = 0;

@@ -46,6 +46,23 @@ char *frame_text(const char *bytes, size_t n, evaluator_record *ev) {
 
 char *frame_text(const std::string &s, evaluator_record *ev) { return frame_text(s.data(), s.size(), ev); }
 
+// The text with every single-byte character mapped by f; multibyte
+// characters are copied whole.
+template <typename F>
+std::string map_single_bytes(const char *s, F f) {
+    std::string out;
+    for (const char *p = s; *p;) {
+        int m = multibyte_char_length(p);
+        if (m >= 2) {
+            out.append(p, static_cast<size_t>(m));
+            p += m;
+        } else {
+            out += f(static_cast<unsigned char>(*p++));
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 extern "C" {
@@ -242,18 +259,8 @@ void make_names(char **strings, int32_t *n) {
         const char *s = strings[i];
         if (!s) s_error(ev, "zero pointer to string number %ld", static_cast<long>(i) + 1);
         while (*s == ' ') s++;
-        std::string out;
-        if (!*s || std::isdigit(static_cast<unsigned char>(*s))) out = "X";
-        for (const char *p = s; *p;) {
-            int m = multibyte_char_length(p);
-            if (m >= 2) {
-                out.append(p, static_cast<size_t>(m));
-                p += m;
-                continue;
-            }
-            unsigned char c = static_cast<unsigned char>(*p++);
-            out += std::isalnum(c) || c == '.' ? static_cast<char>(c) : '.';
-        }
+        std::string out = !*s || std::isdigit(static_cast<unsigned char>(*s)) ? "X" : "";
+        out += map_single_bytes(s, [](unsigned char c) { return std::isalnum(c) || c == '.' ? static_cast<char>(c) : '.'; });
         strings[i] = frame_text(out, ev);
     }
 }
@@ -262,18 +269,10 @@ void S_to_lower(char **strings, int32_t *n) {
     evaluator_record *ev = S_evaluator;
     for (int32_t i = 0; i < *n; i++) {
         // A copy: the text may be shared with other objects.
-        char *t = c_s_cpy(strings[i], ev);
-        for (char *p = t; *p;) {
-            int m = multibyte_char_length(p);
-            if (m >= 2) {
-                p += m;
-                continue;
-            }
-            unsigned char c = static_cast<unsigned char>(*p);
-            if (std::isupper(c)) *p = static_cast<char>(std::tolower(c));
-            p++;
-        }
-        strings[i] = t;
+        strings[i] = frame_text(map_single_bytes(strings[i], [](unsigned char c) {
+                                    return static_cast<char>(std::isupper(c) ? std::tolower(c) : c);
+                                }),
+                                ev);
     }
 }
 
