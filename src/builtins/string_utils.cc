@@ -259,8 +259,10 @@ void make_names(char **strings, int32_t *n) {
         const char *s = strings[i];
         if (!s) s_error(ev, "zero pointer to string number %ld", static_cast<long>(i) + 1);
         while (*s == ' ') s++;
-        std::string out = !*s || std::isdigit(static_cast<unsigned char>(*s)) ? "X" : "";
-        out += map_single_bytes(s, [](unsigned char c) { return std::isalnum(c) || c == '.' ? static_cast<char>(c) : '.'; });
+        bool prefix = !*s || std::isdigit(static_cast<unsigned char>(*s));
+        std::string out =
+            map_single_bytes(s, [](unsigned char c) { return std::isalnum(c) || c == '.' ? static_cast<char>(c) : '.'; });
+        if (prefix) out.insert(out.begin(), 'X');
         strings[i] = frame_text(out, ev);
     }
 }

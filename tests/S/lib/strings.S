@@ -16,9 +16,8 @@ gsub("\\([a-z]*\\) \\([a-z]*\\)", "\\2 of \\1", lines)
 gsub("x*", "-", "abc")
 substring("hello world", 1:3, 3:5)
 substring("hello", 2)
-s <- "hello world"
-substring(s, 1, 5) <- "HELLO"
-s
+"substring<-"("hello world", 1, 5, value = "HELLO")
+"substring<-"(c("abc", "defg"), 2, 3, value = c("X", "YZ"))
 abbreviate(c("New York", "Los Angeles"), 4, use.classes = F)
 abbreviate(c("Mississippi", "Missouri"), 4)
 make.names(c("2x", " a b", "", "ok.name", "a-b"))
