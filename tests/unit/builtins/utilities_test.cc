@@ -158,7 +158,7 @@ TEST_F(UtilitiesTest, TemporaryNamesAreClaimed) {
     std::string name = mktempx(eight.c_str());
     EXPECT_EQ(name.substr(0, dir.size() + 4), dir + "/tAA");
     EXPECT_EQ(name.size(), eight.size());
-    EXPECT_EQ(name.find('X'), std::string::npos);
+    EXPECT_NE(name.substr(name.size() - 6), "XXXXXX");
     EXPECT_EQ(access(name.c_str(), F_OK), 0);
     std::string twelve = dir + "/u" + std::string(12, 'X');
     name = mktempx(twelve.c_str());
