@@ -95,6 +95,8 @@ char *set_error_buf(const char *message, evaluator_record *ev) {
     return ev->error_buf;
 }
 
+void s_error_text(const char *message, evaluator_record *ev) { raise_text(nullptr, ev, message ? message : ""); }
+
 void s_error(evaluator_record *ev, const char *format, ...) {
     va_list ap;
     va_start(ap, format);

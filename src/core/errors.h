@@ -20,6 +20,8 @@ struct s_restart_exception {
 
 // Formats a message and raises it as an error of no particular call.
 [[noreturn]] void s_error(evaluator_record *ev, const char *format, ...) S_PRINTF(2, 3);
+// Raises a text already composed (it may be the error buffer itself).
+[[noreturn]] void s_error_text(const char *message, evaluator_record *ev);
 [[noreturn]] void s_error_call(s_object *call, evaluator_record *ev, const char *format, ...)
     S_PRINTF(3, 4);
 // Formats a message and gives it as a warning.
