@@ -14,29 +14,24 @@ namespace {
 double dmnf_cell = 0.0, dmng_cell = 0.0, dmnh_cell = 0.0;
 port_trace_hook trace_hook = nullptr;
 
-void trace(const double *d, const double *g, const int32_t *iv, const int32_t *liv,
-           const int32_t *lv, const int32_t *n, const double *v, const double *x) {
-    if (trace_hook) trace_hook(d, g, iv, liv, lv, n, v, x);
-}
-
 }  // namespace
 
 port_trace_hook *port_trace() { return &trace_hook; }
 
-extern "C" {
+namespace port {
 
-void dmnf_(const int32_t *n, double *d, double *x, port_fn_routine fnval, int32_t *iv_,
-           const int32_t *liv, const int32_t *lv, double *v_, int32_t *ipass, double *dpass,
-           void *fpass) {
+void mnf_driver(const int32_t *n, double *d, double *x, port_fn_routine fnval, int32_t *iv_,
+                const int32_t *liv, const int32_t *lv, double *v_, int32_t *ipass, double *dpass,
+                void *fpass, double &cell, port_trace_hook inner, port_trace_hook trace) {
     ivec iv{iv_};
     dvec v{v_};
     int32_t last = -1;
     for (;;) {
-        drmnf_(d, &dmnf_cell, iv_, liv, lv, n, v_, x);
+        rmnf(d, &cell, iv_, liv, lv, n, v_, x, inner);
         if (iv(1) > 2) return;
         int32_t nf = iv(6);
-        fnval(n, x, &nf, &dmnf_cell, ipass, dpass, fpass);
-        if (iv(31) > last) {
+        fnval(n, x, &nf, &cell, ipass, dpass, fpass);
+        if (trace && iv(31) > last) {
             trace(d, v.at(iv(28)), iv_, liv, lv, n, v_, x);
             last = iv(31);
         }
@@ -44,9 +39,10 @@ void dmnf_(const int32_t *n, double *d, double *x, port_fn_routine fnval, int32_
     }
 }
 
-void dmng_(const int32_t *n, double *d, double *x, port_fn_routine fnval, port_grad_routine fngrad,
-           int32_t *iv_, const int32_t *liv, const int32_t *lv, double *v_, int32_t *ipass,
-           double *dpass, void *fpass) {
+void mng_driver(const int32_t *n, double *d, double *x, port_fn_routine fnval,
+                port_grad_routine fngrad, int32_t *iv_, const int32_t *liv, const int32_t *lv,
+                double *v_, int32_t *ipass, double *dpass, void *fpass, double &cell,
+                port_trace_hook inner, port_trace_hook trace) {
     ivec iv{iv_};
     dvec v{v_};
     const int32_t nn = *n;
@@ -60,12 +56,12 @@ void dmng_(const int32_t *n, double *d, double *x, port_fn_routine fnval, port_g
         iv(1) = 13;
     }
     for (;;) {
-        drmng_(d, &dmng_cell, g, iv_, liv, lv, n, v_, x);
+        rmng(d, &cell, g, iv_, liv, lv, n, v_, x, inner);
         switch (iv(1)) {
         case 1: {
             int32_t nf = iv(6);
-            fnval(n, x, &nf, &dmng_cell, ipass, dpass, fpass);
-            trace(d, g, iv_, liv, lv, n, v_, x);
+            fnval(n, x, &nf, &cell, ipass, dpass, fpass);
+            if (trace) trace(d, g, iv_, liv, lv, n, v_, x);
             if (nf <= 0) iv(2) = 1;
             break;
         }
@@ -86,9 +82,10 @@ void dmng_(const int32_t *n, double *d, double *x, port_fn_routine fnval, port_g
     }
 }
 
-void dmnh_(const int32_t *n, double *d, double *x, port_fn_routine fnval, port_gh_routine fngh,
-           int32_t *iv_, const int32_t *liv, const int32_t *lv, double *v_, int32_t *ipass,
-           double *dpass, void *fpass) {
+void mnh_driver(const int32_t *n, double *d, double *x, port_fn_routine fnval,
+                port_gh_routine fngh, int32_t *iv_, const int32_t *liv, const int32_t *lv,
+                double *v_, int32_t *ipass, double *dpass, void *fpass, double &cell,
+                port_trace_hook inner) {
     ivec iv{iv_};
     dvec v{v_};
     const int32_t nn = *n;
@@ -104,11 +101,11 @@ void dmnh_(const int32_t *n, double *d, double *x, port_fn_routine fnval, port_g
         iv(1) = 13;
     }
     for (;;) {
-        drmnh_(d, &dmnh_cell, g, h, iv_, &lh, liv, lv, n, v_, x);
+        rmnh(d, &cell, g, h, iv_, &lh, liv, lv, n, v_, x, inner);
         switch (iv(1)) {
         case 1: {
             int32_t nf = iv(6);
-            fnval(n, x, &nf, &dmnh_cell, ipass, dpass, fpass);
+            fnval(n, x, &nf, &cell, ipass, dpass, fpass);
             if (nf <= 0) iv(2) = 1;
             break;
         }
@@ -129,6 +126,30 @@ void dmnh_(const int32_t *n, double *d, double *x, port_fn_routine fnval, port_g
         default: return;
         }
     }
+}
+
+}  // namespace port
+
+extern "C" {
+
+void dmnf_(const int32_t *n, double *d, double *x, port_fn_routine fnval, int32_t *iv,
+           const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass, double *dpass,
+           void *fpass) {
+    port::mnf_driver(n, d, x, fnval, iv, liv, lv, v, ipass, dpass, fpass, dmnf_cell, nullptr,
+                     trace_hook);
+}
+
+void dmng_(const int32_t *n, double *d, double *x, port_fn_routine fnval, port_grad_routine fngrad,
+           int32_t *iv, const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
+           double *dpass, void *fpass) {
+    port::mng_driver(n, d, x, fnval, fngrad, iv, liv, lv, v, ipass, dpass, fpass, dmng_cell, nullptr,
+                     trace_hook);
+}
+
+void dmnh_(const int32_t *n, double *d, double *x, port_fn_routine fnval, port_gh_routine fngh,
+           int32_t *iv, const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
+           double *dpass, void *fpass) {
+    port::mnh_driver(n, d, x, fnval, fngh, iv, liv, lv, v, ipass, dpass, fpass, dmnh_cell, nullptr);
 }
 
 }  // extern "C"

@@ -188,8 +188,12 @@ void ds3grd_(const double *alpha, const double *b, const double *d, const double
     }
 }
 
-void drmnf_(double *d, double *fx, int32_t *iv_, const int32_t *liv, const int32_t *lv,
-            const int32_t *n_, double *v_, double *x) {
+}  // extern "C"
+
+namespace port {
+
+void rmnf(double *d, double *fx, int32_t *iv_, const int32_t *liv, const int32_t *lv,
+          const int32_t *n_, double *v_, double *x, port_trace_hook trace) {
     ivec iv{iv_};
     dvec v{v_};
     const int32_t n = *n_;
@@ -204,7 +208,7 @@ void drmnf_(double *d, double *fx, int32_t *iv_, const int32_t *liv, const int32
     if (c == 12 || c == 13) iv(4) += 2 * n + 6;
     if (c == 14 || (c >= 3 && c <= 11)) goto minimise;
     if (c == 12) iv(1) = 13;  // storage only, then the blocks of this layer
-    drmng_(d, fx, v_, iv_, liv, lv, n_, v_, x);
+    rmng(d, fx, v_, iv_, liv, lv, n_, v_, x, trace);
     if (iv(1) != 14) return;
 laid_out:
     iv(28) = iv(47) + n + 6;
@@ -212,7 +216,7 @@ laid_out:
     if (c == 13) return;
 
 minimise:
-    drmng_(d, fx, v.at(iv(28)), iv_, liv, lv, n_, v_, x);
+    rmng(d, fx, v.at(iv(28)), iv_, liv, lv, n_, v_, x, trace);
     if (iv(1) == 14) {
         c = 12;
         goto laid_out;
@@ -246,6 +250,15 @@ differences: {
     iv(1) = 2;
     goto minimise;
 }
+}
+
+}  // namespace port
+
+extern "C" {
+
+void drmnf_(double *d, double *fx, int32_t *iv, const int32_t *liv, const int32_t *lv,
+            const int32_t *n, double *v, double *x) {
+    port::rmnf(d, fx, iv, liv, lv, n, v, x, nullptr);
 }
 
 }  // extern "C"

@@ -9,10 +9,10 @@
 
 using namespace port;
 
-extern "C" {
+namespace port {
 
-void drmng_(double *d, const double *fx, const double *g, int32_t *iv_, const int32_t *liv,
-            const int32_t *lv, const int32_t *n_, double *v_, double *x) {
+void rmng(double *d, const double *fx, const double *g, int32_t *iv_, const int32_t *liv,
+          const int32_t *lv, const int32_t *n_, double *v_, double *x, port_trace_hook trace) {
     ivec iv{iv_};
     dvec v{v_};
     const int32_t n = *n_;
@@ -97,6 +97,7 @@ G:
     iv(35) = 0;
 
 I:
+    if (trace) trace(d, g, iv_, liv, lv, n_, v_, x);
     k = iv(31);
     if (k >= iv(18)) {
         iv(1) = 10;
@@ -225,6 +226,15 @@ U: {
     iv(1) = 2;
     goto I;
 }
+}
+
+}  // namespace port
+
+extern "C" {
+
+void drmng_(double *d, const double *fx, const double *g, int32_t *iv, const int32_t *liv,
+            const int32_t *lv, const int32_t *n, double *v, double *x) {
+    port::rmng(d, fx, g, iv, liv, lv, n, v, x, nullptr);
 }
 
 }  // extern "C"

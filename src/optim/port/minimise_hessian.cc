@@ -26,9 +26,13 @@ void dd7dup_(double *d, const double *hdiag, const int32_t *iv_, const int32_t *
     }
 }
 
-void drmnh_(double *d, const double *fx, const double *g, double *h, int32_t *iv_,
-            const int32_t *lh, const int32_t *liv, const int32_t *lv, const int32_t *n_, double *v_,
-            double *x) {
+}  // extern "C"
+
+namespace port {
+
+void rmnh(double *d, const double *fx, const double *g, double *h, int32_t *iv_, const int32_t *lh,
+          const int32_t *liv, const int32_t *lv, const int32_t *n_, double *v_, double *x,
+          port_trace_hook trace) {
     ivec iv{iv_};
     dvec v{v_};
     const int32_t n = *n_;
@@ -135,6 +139,7 @@ U:
     }
 
 I:
+    if (trace) trace(d, g, iv_, liv, lv, n_, v_, x);
     k = iv(31);
     if (k >= iv(18)) {
         iv(1) = 10;
@@ -238,6 +243,16 @@ Q:
 Z:
     iv(1) = iv(55);
     iv(55) = 0;
+}
+
+}  // namespace port
+
+extern "C" {
+
+void drmnh_(double *d, const double *fx, const double *g, double *h, int32_t *iv,
+            const int32_t *lh, const int32_t *liv, const int32_t *lv, const int32_t *n, double *v,
+            double *x) {
+    port::rmnh(d, fx, g, h, iv, lh, liv, lv, n, v, x, nullptr);
 }
 
 }  // extern "C"
