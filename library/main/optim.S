@@ -154,3 +154,116 @@ print.summary.ms <- function(x, ...)
 		x$evaluations[1], "\n")
 	invisible(x)
 }
+
+# nls(): nonlinear least squares.  A two-sided formula response ~ model
+# fits the residuals response - model; a one-sided ~ model takes the
+# model's values as the residuals.  A "gradient" attribute of the model
+# (the derivatives of the fitted values) replaces the differences.
+.nls.resid <- function(response, fitted)
+{
+	r <- as.vector(response) - as.vector(fitted)
+	g <- attr(fitted, "gradient")
+	if(!is.null(g)) attr(r, "gradient") <- g
+	r
+}
+
+.nls.messages <- c("step factor reduced below minimum",
+	"maximum number of iterations exceeded", "singular gradient matrix",
+	"failure applying the model matrix", "singular projected gradient matrix")
+
+nls.control <- function(maxiter = 50, tolerance = 0.001, minscale = 1/1024)
+list(maxiter = maxiter, tolerance = tolerance, minscale = minscale)
+
+nls <- function(formula, data = NULL, start, algorithm = "default", trace = F,
+	control = nls.control())
+{
+	.frame <- sys.nframe()
+	.pars <- .nl.bind(data, start, .frame)
+	if(length(formula) == 3)
+		.model <- call("~", call(".nls.resid", formula[[2]], formula[[3]]))
+	else .model <- formula
+	class(.model) <- "formula"
+	.setup <- .C("setup_nonlin", result = integer(5), list(.model), as.integer(.frame))$result
+	.p <- .setup[1]
+	.n <- .setup[2 + 1]
+	.level <- .setup[2]
+	.method <- match(algorithm, c("default", "plinear"), 0) - 1
+	if(.method < 0) stop(paste("unknown algorithm", algorithm))
+	if(is.logical(trace)) .tracer <- if(trace) "trace.nls" else NULL
+	else .tracer <- trace
+	.ctl <- nls.control()
+	if(!is.null(control$maxiter)) .ctl$maxiter <- control$maxiter
+	if(!is.null(control$tolerance)) .ctl$tolerance <- control$tolerance
+	if(!is.null(control$minscale)) .ctl$minscale <- control$minscale
+	.x <- as.double(unlist(start))
+	.z <- .C("do_nls", parameters = .x, dims = as.integer(c(.p, .level > 0, .n, 0)),
+		control = as.double(c(.method, .ctl$maxiter, .ctl$minscale, .ctl$tolerance, 0)),
+		extra = double(.n * (.p + 1)), list(.tracer))
+	.status <- .z$control[5]
+	if(.status != 0) stop(.nls.messages[.status])
+	.x <- .z$parameters
+	names(.x) <- .pars
+	.r <- .z$extra[1:.n]
+	.J <- matrix(.z$extra[.n + 1:(.n * .p)], .n, .p)
+	fit <- list(parameters = .x, residuals = .r, gradient = .J,
+		RSS = sum(.r^2), df = c(.p, .n - .p), formula = formula)
+	if(length(formula) == 3) fit$fitted.values <- as.vector(eval(formula[[3]]))
+	class(fit) <- "nls"
+	fit
+}
+
+trace.nls <- function(inner.outer, iteration, step.factor, conv.criterion,
+	objective, parameters, increment)
+{
+	if(inner.outer == 1)
+		cat(format(objective), ":", format(parameters), "\n")
+	invisible(NULL)
+}
+
+coef.nls <- function(object, ...)
+object$parameters
+
+print.nls <- function(x, ...)
+{
+	cat("Residual sum of squares :", format(x$RSS), "\n")
+	cat("parameters:\n")
+	print(x$parameters)
+	cat("formula: ")
+	print(x$formula)
+	cat(x$df[1] + x$df[2], "observations\n")
+	invisible(x)
+}
+
+summary.nls <- function(object, ...)
+{
+	p <- object$df[1]
+	rdf <- object$df[2]
+	J <- object$gradient
+	a <- matrix(0, p, p)
+	for(i in 1:p) for(j in 1:p) a[i, j] <- sum(J[, i] * J[, j])
+	z <- .Fortran("dpofa", a = as.double(a), as.integer(p), as.integer(p), info = 0:0)
+	if(z$info != 0) stop("singular gradient matrix at the solution")
+	z <- .Fortran("dpodi", a = z$a, as.integer(p), as.integer(p), double(2), 1:1)
+	inv <- matrix(z$a, p, p)
+	for(i in 1:p) for(j in 1:p) if(i > j) inv[i, j] <- inv[j, i]
+	sigma <- sqrt(object$RSS / rdf)
+	se <- sqrt(diag(inv)) * sigma
+	est <- object$parameters
+	tab <- cbind(Value = est, "Std. Error" = se, "t value" = est / se)
+	dimnames(tab)[[1]] <- names(est)
+	ans <- list(formula = object$formula, parameters = tab, sigma = sigma, df = object$df,
+		cov.unscaled = inv)
+	class(ans) <- "summary.nls"
+	ans
+}
+
+print.summary.nls <- function(x, ...)
+{
+	cat("\nFormula: ")
+	print(x$formula)
+	cat("\nParameters:\n")
+	print(x$parameters)
+	cat("\nResidual standard error:", format(x$sigma), "on", x$df[2],
+		"degrees of freedom\n")
+	invisible(x)
+}
