@@ -63,7 +63,8 @@ void trace_step(nls_run &run, int inner_outer, long iteration, double factor, do
          n5[] = "objective", n6[] = "parameters", n7[] = "increment";
     char *names[7] = {n1, n2, n3, n4, n5, n6, n7};
     void *results[1] = {nullptr};
-    s_object *value = call_S(run.tracer, 7, args, modes, lengths, names, 1, results);
+    // The value is not used: no result is asked for, so a tracer may return NULL.
+    s_object *value = call_S(run.tracer, 7, args, modes, lengths, names, 0, results);
     cleanup_call_S(value);
 }
 
