@@ -1,0 +1,181 @@
+# Classic tests of hypotheses and the "htest" objects they return: the
+# statistic, its parameters, the p-value, the alternative, the method and
+# the name of the data, printed as a short report.
+
+print.htest <- function(x, ...)
+{
+	cat("\n\t", x$method, "\n\n", sep = "")
+	cat("data: ", x$data.name, "\n")
+	out <- character(0)
+	if(length(x$statistic))
+		out <- c(out, paste(names(x$statistic), "=", format(signif(x$statistic, 5))))
+	if(length(x$parameters))
+		out <- c(out, paste(names(x$parameters), "=", format(signif(x$parameters, 5))))
+	if(length(x$p.value))
+		out <- c(out, paste("p-value =", format(signif(x$p.value, 4))))
+	cat(paste(out, collapse = ", "), "\n")
+	if(length(x$alternative)) {
+		if(length(x$null.value)) {
+			relation <- switch(x$alternative,
+				two.sided = "not equal to",
+				less = "less than",
+				greater = "greater than")
+			cat("alternative hypothesis: true", names(x$null.value), "is", relation,
+				format(x$null.value), "\n")
+		}
+		else cat("alternative hypothesis:", x$alternative, "\n")
+	}
+	cat("\n")
+	invisible(x)
+}
+
+.htest <- function(statistic, parameters, p.value, alternative, method, data.name, null.value = NULL)
+{
+	value <- list(statistic = statistic, parameters = parameters, p.value = p.value,
+		null.value = null.value, alternative = alternative, method = method,
+		data.name = data.name)
+	class(value) <- "htest"
+	value
+}
+
+# The p-value of a one-sided or two-sided test from the two tail
+# probabilities P(T <= t) and P(T >= t).
+.tails <- function(lower, upper, alternative)
+	switch(alternative,
+		less = lower,
+		greater = upper,
+		two.sided = min(1, 2 * min(lower, upper)))
+
+# Wilcoxon's signed-rank test (one sample, or paired) and rank-sum test (two
+# samples): exact below 50 observations per sample without ties, otherwise
+# the normal approximation, continuity-corrected when correct is T.
+wilcox.test <- function(x, y = NULL, alternative = "two.sided", mu = 0, paired = F,
+	exact = T, correct = T)
+{
+	alternative <- match.arg(alternative, c("two.sided", "less", "greater"))
+	data.name <- paste(deparse(substitute(x)), collapse = " ")
+	if(!is.null(y)) data.name <- paste(data.name, "and", paste(deparse(substitute(y)), collapse = " "))
+	x <- x[!is.na(x)]
+	if(!is.null(y)) y <- y[!is.na(y)]
+	if(is.null(y) || paired) {
+		if(paired) {
+			if(length(x) != length(y)) stop("x and y must have the same length when paired")
+			d <- x - y - mu
+		}
+		else d <- x - mu
+		d <- d[d != 0]
+		n <- length(d)
+		if(n < 1) stop("not enough nonzero differences")
+		r <- rank(abs(d))
+		V <- sum(r[d > 0])
+		ties <- length(unique(r)) < n
+		if(exact && n < 50 && !ties) {
+			N <- n * (n + 1) / 2
+			cdf <- .C("psignrank", as.integer(n), p = double(N + 1))$p
+			lower <- cdf[V + 1]
+			upper <- if(V < 1) 1 else 1 - cdf[V]
+			method <- "Exact Wilcoxon signed-rank test"
+		}
+		else {
+			tie <- table(r)
+			sigma <- sqrt(n * (n + 1) * (2 * n + 1) / 24 - sum(tie^3 - tie) / 48)
+			z <- V - n * (n + 1) / 4
+			cc <- if(correct) 0.5 else 0
+			lower <- pnorm((z + cc) / sigma)
+			upper <- 1 - pnorm((z - cc) / sigma)
+			method <- "Wilcoxon signed-rank test with normal approximation"
+		}
+		statistic <- c(V = V)
+		null.value <- c(mu = mu)
+	}
+	else {
+		m <- length(x)
+		n <- length(y)
+		if(m < 1 || n < 1) stop("not enough observations")
+		r <- rank(c(x - mu, y))
+		W <- sum(r[1:m]) - m * (m + 1) / 2
+		ties <- length(unique(r)) < m + n
+		if(exact && m < 50 && n < 50 && !ties) {
+			kmin <- m * (m + 1) / 2
+			counts <- .C("mw", as.integer(n), as.integer(m), counts = double(m * n + 1),
+				as.integer(kmin), as.integer(kmin + m * n))$counts
+			cdf <- cumsum(counts) / sum(counts)
+			lower <- cdf[W + 1]
+			upper <- if(W < 1) 1 else 1 - cdf[W]
+			method <- "Exact Wilcoxon rank-sum test"
+		}
+		else {
+			tie <- table(r)
+			sigma <- sqrt(m * n / 12 * ((m + n + 1) - sum(tie^3 - tie) / ((m + n) * (m + n - 1))))
+			z <- W - m * n / 2
+			cc <- if(correct) 0.5 else 0
+			lower <- pnorm((z + cc) / sigma)
+			upper <- 1 - pnorm((z - cc) / sigma)
+			method <- "Wilcoxon rank-sum test with normal approximation"
+		}
+		statistic <- c(W = W)
+		null.value <- c("mu" = mu)
+	}
+	.htest(statistic, NULL, .tails(lower, upper, alternative), alternative, method,
+		data.name, null.value)
+}
+
+# Kolmogorov-Smirnov goodness of fit: of a sample to a distribution (y the
+# name of its probability function, with its parameters in ...) or of two
+# samples to each other.  The two-sided one-sample test is exact up to 140
+# observations, the two-sample one while the product of the sizes is below
+# 10000; beyond those the limiting distribution gives the p-value.
+ks.test <- function(x, y, ..., alternative = "two.sided", exact = T)
+{
+	alternative <- match.arg(alternative, c("two.sided", "less", "greater"))
+	data.name <- paste(deparse(substitute(x)), collapse = " ")
+	x <- x[!is.na(x)]
+	n <- length(x)
+	if(n < 1) stop("not enough observations")
+	if(is.numeric(y)) {
+		data.name <- paste(data.name, "and", paste(deparse(substitute(y)), collapse = " "))
+		y <- y[!is.na(y)]
+		m <- length(y)
+		if(m < 1) stop("not enough observations in y")
+		all <- c(x, y)
+		o <- sort.list(all)
+		steps <- cumsum(ifelse(o <= n, 1 / n, -1 / m))
+		last <- c(diff(sort(all)) != 0, T)
+		steps <- steps[last]
+		D <- switch(alternative, two.sided = max(abs(steps)), greater = max(steps),
+			less = -min(steps))
+		if(exact && alternative == "two.sided" && m * n < 10000) {
+			p <- 1 - .Fortran("ks2exact", as.integer(n), as.integer(m),
+				as.double(D - 1 / (m * n)), double(m + 1), p = double(1))$p
+			method <- "Two-sample Kolmogorov-Smirnov test (exact)"
+		}
+		else {
+			z <- sqrt(m * n / (m + n)) * D
+			p <- if(alternative == "two.sided") .C("S_smirnov", as.double(z), p = double(1))$p
+				else exp(-2 * z^2)
+			method <- "Two-sample Kolmogorov-Smirnov test"
+		}
+	}
+	else {
+		cdfx <- get(y)(sort(x), ...)
+		i <- 1:n
+		Dplus <- max(i / n - cdfx)
+		Dminus <- max(cdfx - (i - 1) / n)
+		D <- switch(alternative, two.sided = max(Dplus, Dminus), greater = Dplus,
+			less = Dminus)
+		if(alternative != "two.sided") {
+			p <- .C("S_birnTing", as.integer(n), as.double(D), p = double(1))$p
+			method <- "One-sample Kolmogorov-Smirnov test (exact one-sided)"
+		}
+		else if(exact && n <= 140) {
+			p <- 1 - .Fortran("spomeranz", as.integer(n), as.double(D), p = double(1))$p
+			method <- "One-sample Kolmogorov-Smirnov test (exact)"
+		}
+		else {
+			p <- .C("S_smirnov", as.double(sqrt(n) * D), p = double(1))$p
+			method <- "One-sample Kolmogorov-Smirnov test"
+		}
+		data.name <- paste(data.name, "against", y)
+	}
+	.htest(c(D = D), NULL, max(0, min(1, p)), alternative, method, data.name)
+}
