@@ -14,7 +14,11 @@ dbeta <- function(x, shape1, shape2) .Internal(dbeta(x, shape1, shape2), "S_dfun
 pbeta <- function(q, shape1, shape2, ncp = 0)
 {
 	if(missing(ncp)) .Internal(pbeta(q, shape1, shape2), "S_pfuns", T, 1)
-	else .noncentral("S_ncbeta_prob", q, shape1, shape2, ncp)
+	else {
+		value <- .noncentral("S_ncbeta_prob", q, shape1, shape2, ncp)
+		if(any(is.nan(value))) warning("One or more illegal parameters")
+		value
+	}
 }
 qbeta <- function(p, shape1, shape2) .Internal(qbeta(p, shape1, shape2), "S_qfuns", T, 1)
 rbeta <- function(n, shape1, shape2) .Internal(rbeta(n, shape1, shape2), "S_rfuns", T, 1)
@@ -28,7 +32,11 @@ dchisq <- function(x, df) .Internal(dchisq(x, df), "S_dfuns", T, 3)
 pchisq <- function(q, df, ncp = 0)
 {
 	if(missing(ncp)) .Internal(pchisq(q, df), "S_pfuns", T, 3)
-	else .noncentral("S_ncchisq_prob", q, df, NULL, ncp)
+	else {
+		value <- .noncentral("S_ncchisq_prob", q, df, NULL, ncp)
+		if(any(is.nan(value))) warning("One or more illegal parameters")
+		value
+	}
 }
 qchisq <- function(p, df) .Internal(qchisq(p, df), "S_qfuns", T, 3)
 rchisq <- function(n, df) .Internal(rchisq(n, df), "S_rfuns", T, 3)
@@ -138,7 +146,7 @@ sample <- function(x, size, replace = F, prob = NULL)
 # b NULL) distribution functions of noncentrality ncp: Poisson mixtures of
 # mean ncp/2 of the central ones, summed from the Poisson mode outward to a
 # truncation error below 1e-15.  Missing values give NA; a negative ncp, or a
-# parameter the central distribution refuses, NaN with a warning.
+# parameter the central distribution refuses, NaN (the caller warns).
 .noncentral <- function(routine, q, a, b, ncp)
 {
 	n <- max(length(q), length(a), length(b), length(ncp))
@@ -152,7 +160,6 @@ sample <- function(x, size, replace = F, prob = NULL)
 	if(!is.null(b)) ok <- ok & !is.na(b)
 	bad <- ok & (ncp < 0 | a <= 0 | (if(is.null(b)) F else b <= 0))
 	if(any(bad)) {
-		warning("One or more illegal parameters")
 		value[bad] <- NaN
 		ok <- ok & !bad
 	}
