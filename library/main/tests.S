@@ -179,3 +179,33 @@ ks.test <- function(x, y, ..., alternative = "two.sided", exact = T)
 	}
 	.htest(c(D = D), NULL, max(0, min(1, p)), alternative, method, data.name)
 }
+
+# Fisher's exact test of independence in an r x c table (x a matrix, or two
+# factors x and y), by the network algorithm; hybrid approximates subtables
+# that meet Cochran's conditions by chi-square.  hash and entries size the
+# network's work tables.
+fisher.test <- function(x, y = NULL, hybrid = F, hash = 10007, entries = 200000)
+{
+	data.name <- paste(deparse(substitute(x)), collapse = " ")
+	if(!is.null(y)) data.name <- paste(data.name, "and", paste(deparse(substitute(y)), collapse = " "))
+	if(length(dim(x)) != 2) {
+		if(is.null(y)) stop("x must be a matrix, or x and y factors")
+		x <- table(x, y)
+	}
+	d <- dim(x)
+	if(any(is.na(x)) || any(x < 0) || any(x != floor(x)))
+		stop("all entries of x must be nonnegative whole numbers")
+	if(d[1] > 10 || d[2] > 10 || sum(x) > 200)
+		stop("table too large for the exact test: at most 10 rows, 10 columns and a total of 200")
+	z <- .Fortran("dfishexact", as.integer(x), as.integer(d[1]), as.integer(d[2]),
+		p = double(1), as.integer(0), as.integer(hash), as.integer(entries),
+		as.integer(hybrid), integer(2 * hash), integer(2 * hash), integer(2 * entries),
+		integer(2 * entries), double(2 * entries), code = integer(1))
+	code <- z$code
+	if(code == -1) stop("too many rows for the network's node keys")
+	if(code == -3) stop("path counts too large for the exact test; use the hybrid method")
+	if(code > 0 && code < 10) stop("hash table too small for the exact test: increase hash")
+	if(code >= 10) stop("table too large for the exact test; use the hybrid method or more entries")
+	method <- if(hybrid) "Fisher's exact test (hybrid)" else "Fisher's exact test"
+	.htest(NULL, NULL, max(0, min(1, z$p)), "two.sided", method, data.name)
+}

@@ -21,3 +21,4 @@ print("ks one-sample, less", stats.kstest(z, "norm", alternative="less", method=
 print("ks one-sample, greater", stats.kstest(z, "norm", alternative="greater", method="exact"))
 print("ks two-sample", stats.ks_2samp([1, 2, 3, 4, 5.5], [2.5, 6, 7, 8, 9, 10], method="exact"))
 print("ncx2", stats.ncx2.cdf([1, 5, 20], 3, 2))
+print("fisher 2 x 2", stats.fisher_exact([[10, 3], [2, 15]]).pvalue, stats.fisher_exact([[2, 1], [0, 2]]).pvalue)
