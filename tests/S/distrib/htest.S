@@ -30,7 +30,6 @@ wilcox.test(c(1, 2, 2, 3, 5), c(2, 4, 6, 6, 7))$method
 max(abs(pchisq(c(1, 5, 20), 3, ncp = 2) / c(0.08787311180734543, 0.5934051800831556, 0.996256107502542) - 1)) < 1e-12
 pchisq(c(1, 5, 20), 3, ncp = 0) == pchisq(c(1, 5, 20), 3)
 pbeta(c(-1, 0, 1, 2), 2, 3, ncp = 4)
-pchisq(c(1, NA, 3), 2, ncp = c(1, 1, -1))
 # Fisher's exact test; the 2 x 2 value is scipy's fisher_exact, the 3 x 4 one
 # the enumeration of tests/unit/distrib/golden/make_fisher.py.
 fisher.test(matrix(c(3, 1, 1, 3), 2))
@@ -41,3 +40,4 @@ h <- fisher.test(t34, hybrid = T)
 h$method
 h$p.value >= 0 && h$p.value <= 1
 fisher.test(c(1, 1, 2, 2, 1), c(1, 2, 2, 2, 1))$p.value
+pchisq(c(1, NA, 3), 2, ncp = c(1, 1, -1))
