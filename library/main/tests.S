@@ -209,3 +209,16 @@ fisher.test <- function(x, y = NULL, hybrid = F, hash = 10007, entries = 200000)
 	method <- if(hybrid) "Fisher's exact test (hybrid)" else "Fisher's exact test"
 	.htest(NULL, NULL, max(0, min(1, z$p)), "two.sided", method, data.name)
 }
+
+# The Shapiro-Wilk test of normality (3 to 5000 observations).
+shapiro.test <- function(x)
+{
+	data.name <- paste(deparse(substitute(x)), collapse = " ")
+	x <- sort(x[!is.na(x)])
+	n <- length(x)
+	if(n < 3 || n > 5000) stop("sample size must be between 3 and 5000")
+	z <- .Fortran("vexalshapiro", as.double(x), as.integer(n), double(n %/% 2),
+		as.integer(n %/% 2), w = as.double(0), pw = double(1), ifault = integer(1))
+	if(z$ifault == 6) stop("all x values are identical")
+	.htest(c(W = z$w), NULL, max(0, min(1, z$pw)), NULL, "Shapiro-Wilk normality test", data.name)
+}

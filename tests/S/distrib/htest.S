@@ -40,4 +40,12 @@ h <- fisher.test(t34, hybrid = T)
 h$method
 h$p.value >= 0 && h$p.value <= 1
 fisher.test(c(1, 1, 2, 2, 1), c(1, 2, 2, 2, 1))$p.value
+# Shapiro-Wilk: W and p against the values of the published algorithm
+# (tests/unit/distrib/golden/make_tests.py, cross-checked with scipy).
+s8 <- c(0.3, 1.1, 1.5, 2.0, 2.2, 2.9, 3.3, 5.8)
+shapiro.test(s8)
+sw <- shapiro.test(c(2.1, 3.5, 3.9, 4.0, 6.2))
+near(as.vector(sw$statistic), 0.93166291077730057)
+near(sw$p.value, 0.60775365907904051)
+# (last: typed, its warning prints at once)
 pchisq(c(1, NA, 3), 2, ncp = c(1, 1, -1))

@@ -4,6 +4,7 @@
 // signed-rank probabilities; and their bounds and edge values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -30,6 +31,8 @@ double pks2_(int32_t *n, double *d);
 void mw(int32_t *m, int32_t *n, double *out, int32_t *kmin, int32_t *kmax);
 void fwilcox(int32_t *q, int32_t *len, int32_t *m, int32_t *n, double *out);
 void psignrank(int32_t *n, double *p);
+void vexalshapiro_(double *x, int32_t *n, double *a, int32_t *ncoef, double *w, double *pw,
+                   int32_t *ifault);
 }
 
 namespace {
@@ -105,6 +108,14 @@ double evaluate(const golden &g) {
     } else if (g.name == "mw") {
         int32_t nn = static_cast<int32_t>(a[1]), k = static_cast<int32_t>(a[2]);
         mw(&n, &nn, &p, &k, &k);
+    } else if (g.name == "shapiro_w" || g.name == "shapiro_p") {
+        std::vector<double> x = a, coef(a.size() / 2 + 1);
+        std::sort(x.begin(), x.end());
+        int32_t size = static_cast<int32_t>(x.size()), ncoef = size / 2, ifault = -1;
+        double w = 0, pw = -1;
+        vexalshapiro_(x.data(), &size, coef.data(), &ncoef, &w, &pw, &ifault);
+        EXPECT_EQ(ifault, 0);
+        p = g.name == "shapiro_w" ? w : pw;
     } else if (g.name == "psignrank") {
         std::vector<double> cdf(n * (n + 1) / 2 + 1, 0.0);
         psignrank(&n, cdf.data());
@@ -120,7 +131,7 @@ double evaluate(const golden &g) {
 // 5e-7 (its relative error grows without bound in the upper tail).
 const std::map<std::string, double> tolerance = {
     {"ncchisq", 1e-10}, {"ncbeta", 1e-10}, {"birnTing", 1e-10}, {"pks2", 1e-5},
-    {"ks2exact", 1e-12}, {"mw", 0}, {"psignrank", 1e-15},
+    {"ks2exact", 1e-12}, {"mw", 0}, {"psignrank", 1e-15}, {"shapiro_w", 1e-12}, {"shapiro_p", 1e-10},
 };
 
 TEST(DistribNull, GoldenValues) {
@@ -199,6 +210,46 @@ TEST(DistribNull, KolmogorovEdges) {
     int32_t four = 4, five = 5;
     S_conover(&five, f, &four, &p);
     EXPECT_DOUBLE_EQ(p, std::pow(0.3, 5));
+}
+
+TEST(DistribNull, ShapiroWilkCodesAndEdges) {
+    std::vector<double> x = {1, 2, 4}, a(5), coef(5);
+    int32_t n = 3, ncoef = 1, ifault = -1;
+    double w = 0, pw = 0;
+    vexalshapiro_(x.data(), &n, a.data(), &ncoef, &w, &pw, &ifault);
+    EXPECT_EQ(ifault, 0);
+    EXPECT_EQ(a[0], 0.70711);
+    EXPECT_NEAR(pw, (std::asin(std::sqrt(w)) - 1.047198) * 1.909859, 1e-15);
+    std::vector<double> same(10, 2.5);
+    n = 10, ncoef = 5, w = 0;
+    vexalshapiro_(same.data(), &n, a.data(), &ncoef, &w, &pw, &ifault);
+    EXPECT_EQ(ifault, 6);
+    EXPECT_EQ(pw, 1);
+    EXPECT_EQ(w, 1);
+    // Only the p-value of a given W: x is not looked at.
+    n = 10, w = -0.9;
+    vexalshapiro_(nullptr, &n, coef.data(), &ncoef, &w, &pw, &ifault);
+    EXPECT_EQ(ifault, 0);
+    EXPECT_DOUBLE_EQ(w, 0.9);
+    EXPECT_GT(pw, 0);
+    EXPECT_LT(pw, 1);
+    // A W so small that log(1 - W) reaches the bound gives 1e-19.
+    n = 4, ncoef = 2, w = -0.3;
+    vexalshapiro_(nullptr, &n, coef.data(), &ncoef, &w, &pw, &ifault);
+    EXPECT_EQ(pw, 1e-19);
+    n = 2, w = 0;
+    vexalshapiro_(x.data(), &n, a.data(), &ncoef, &w, &pw, &ifault);
+    EXPECT_EQ(ifault, 1);
+    n = 10, ncoef = 4, w = 0;
+    vexalshapiro_(same.data(), &n, a.data(), &ncoef, &w, &pw, &ifault);
+    EXPECT_EQ(ifault, 3);
+    std::vector<double> big(5001), bigcoef(2500);
+    for (size_t i = 0; i < big.size(); i++) big[i] = static_cast<double>(i) * i;
+    n = 5001, ncoef = 2500, w = 0;
+    vexalshapiro_(big.data(), &n, bigcoef.data(), &ncoef, &w, &pw, &ifault);
+    EXPECT_EQ(ifault, 2);
+    EXPECT_LT(w, 1);
+    EXPECT_LT(pw, 1e-3);
 }
 
 // Large samples: the path products are formed in 64 bits.

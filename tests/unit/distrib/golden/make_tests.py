@@ -13,6 +13,7 @@ from fractions import Fraction
 from math import comb
 
 import mpmath as mp
+import numpy as np
 from scipy import stats
 
 mp.mp.dps = 50
@@ -125,6 +126,65 @@ for n in [1, 3, 10, 25, 49]:
     cdf = signed_rank_cdf(n)
     for k in sorted(set([0, 1, len(cdf) // 4, len(cdf) // 2, len(cdf) - 1])):
         row("psignrank", [n, k], float(cdf[k]))
+
+
+
+def shapiro(x):
+    """W and its p-value by Royston's published algorithm (AS R94) at 50
+    digits; scipy.stats.shapiro, which runs the same algorithm in single
+    precision and 7-digit normal scores, must agree to 1e-6 in W and 1e-5 in
+    p."""
+    x = sorted(mp.mpf(v) for v in x)
+    n = len(x)
+    half = n // 2
+    poly = lambda c, v: sum(mp.mpf(ci) * v**i for i, ci in enumerate(c))
+    if n == 3:
+        a = [mp.mpf("0.70711")]
+    else:
+        m = [-mp.sqrt(2) * mp.erfinv(1 - 2 * (i + 1 - mp.mpf(3) / 8) / (n + mp.mpf(1) / 4)) for i in range(half)]
+        S = 2 * sum(v * v for v in m)
+        u = 1 / mp.sqrt(n)
+        C1 = ["0.0", "0.221157", "-0.147981", "-2.07119", "4.434685", "-2.706056"]
+        C2 = ["0.0", "0.042981", "-0.293762", "-1.752461", "5.682633", "-3.582633"]
+        a1 = poly(C1, u) - m[0] / mp.sqrt(S)
+        if n <= 5:
+            fac = mp.sqrt((S - 2 * m[0]**2) / (1 - 2 * a1**2))
+            a = [a1] + [-v / fac for v in m[1:]]
+        else:
+            a2 = -m[1] / mp.sqrt(S) + poly(C2, u)
+            fac = mp.sqrt((S - 2 * m[0]**2 - 2 * m[1]**2) / (1 - 2 * a1**2 - 2 * a2**2))
+            a = [a1, a2] + [-v / fac for v in m[2:]]
+    e = [-a[i] if i < n - 1 - i else (a[n - 1 - i] if i > n - 1 - i else 0) for i in range(n)]
+    me, mx = sum(e) / n, sum(x) / n
+    sax = sum((ei - me) * (xi - mx) for ei, xi in zip(e, x))
+    W = sax**2 / (sum((ei - me)**2 for ei in e) * sum((xi - mx)**2 for xi in x))
+    w1 = 1 - W
+    if n == 3:
+        p = (mp.asin(mp.sqrt(W)) - mp.mpf("1.047198")) * mp.mpf("1.909859")
+    else:
+        y, z = mp.log(w1), mp.log(n)
+        if n <= 11:
+            g = poly(["-2.273", "0.459"], n)
+            y = -mp.log(g - y)
+            mu = poly(["0.544", "-0.39978", "0.025054", "-0.0006714"], n)
+            sigma = mp.exp(poly(["1.3822", "-0.77857", "0.062767", "-0.0020322"], n))
+        else:
+            mu = poly(["-1.5861", "-0.31082", "-0.083751", "0.0038915"], z)
+            sigma = mp.exp(poly(["-0.4803", "-0.082676", "0.0030302"], z))
+        p = mp.ncdf(-(y - mu) / sigma)
+    ref = stats.shapiro([float(v) for v in x])
+    assert abs(ref.statistic - W) < 1e-6 and abs(ref.pvalue - p) < 1e-5, (W, p, ref)
+    return W, p
+
+
+rng = np.random.default_rng(5)
+samples = [[1.0, 2.0, 4.0], [2.1, 3.5, 3.9, 4.0, 6.2], [0.3, 1.1, 1.5, 2.0, 2.2, 2.9, 3.3, 5.8],
+           list(np.round(rng.normal(size=20), 3)), list(np.round(rng.exponential(size=40), 3)),
+           list(np.round(rng.uniform(size=150), 4))]
+for x in samples:
+    W, p = shapiro(x)
+    row("shapiro_w", x, W)
+    row("shapiro_p", x, p)
 
 for name, args, value in rows:
     print(name, len(args), " ".join(mp.nstr(mp.mpf(a), 17) for a in args), mp.nstr(mp.mpf(value), 17))
