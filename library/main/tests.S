@@ -222,3 +222,39 @@ shapiro.test <- function(x)
 	if(z$ifault == 6) stop("all x values are identical")
 	.htest(c(W = z$w), NULL, max(0, min(1, z$pw)), NULL, "Shapiro-Wilk normality test", data.name)
 }
+
+# Pearson's chi-square test: of independence in a table (x a matrix, or two
+# factors), with Yates' continuity correction for 2 x 2 tables when correct
+# is T; or of goodness of fit of the counts x to the probabilities p.
+chisq.test <- function(x, y = NULL, correct = T, p = NULL)
+{
+	data.name <- paste(deparse(substitute(x)), collapse = " ")
+	if(!is.null(y)) data.name <- paste(data.name, "and", paste(deparse(substitute(y)), collapse = " "))
+	if(length(dim(x)) != 2 && !is.null(y)) x <- table(x, y)
+	if(any(is.na(x)) || any(x < 0)) stop("all entries of x must be nonnegative and finite")
+	if(length(dim(x)) == 2 && all(dim(x) > 1)) {
+		n <- sum(x)
+		e <- outer(apply(x, 1, sum), apply(x, 2, sum)) / n
+		d <- abs(x - e)
+		method <- "Pearson's chi-square test"
+		if(correct && all(dim(x) == 2)) {
+			d <- pmax(0, d - 0.5)
+			method <- "Pearson's chi-square test with Yates' continuity correction"
+		}
+		df <- (dim(x)[1] - 1) * (dim(x)[2] - 1)
+	}
+	else {
+		x <- as.vector(x)
+		if(is.null(p)) p <- rep(1 / length(x), length(x))
+		if(length(p) != length(x) || any(p < 0) || abs(sum(p) - 1) > 1e-7)
+			stop("p must be probabilities of the same length as x")
+		e <- sum(x) * p
+		d <- abs(x - e)
+		df <- length(x) - 1
+		method <- "Chi-square test for given probabilities"
+	}
+	if(any(e == 0)) stop("expected counts must be positive")
+	statistic <- sum(d^2 / e)
+	.htest(c("X-squared" = statistic), c(df = df), 1 - pchisq(statistic, df), NULL, method,
+		data.name)
+}

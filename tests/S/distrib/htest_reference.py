@@ -22,3 +22,6 @@ print("ks one-sample, greater", stats.kstest(z, "norm", alternative="greater", m
 print("ks two-sample", stats.ks_2samp([1, 2, 3, 4, 5.5], [2.5, 6, 7, 8, 9, 10], method="exact"))
 print("ncx2", stats.ncx2.cdf([1, 5, 20], 3, 2))
 print("fisher 2 x 2", stats.fisher_exact([[10, 3], [2, 15]]).pvalue, stats.fisher_exact([[2, 1], [0, 2]]).pvalue)
+print("chisq 2 x 2 Yates", stats.chi2_contingency([[12, 7], [5, 20]], correction=True)[:2])
+print("chisq 3 x 4", stats.chi2_contingency([[12, 9, 11, 8], [14, 10, 9, 13], [10, 11, 9, 12]])[:2])
+print("chisq given p", stats.chisquare([20, 30, 50], [25, 25, 50]))

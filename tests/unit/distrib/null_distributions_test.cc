@@ -33,6 +33,8 @@ void fwilcox(int32_t *q, int32_t *len, int32_t *m, int32_t *n, double *out);
 void psignrank(int32_t *n, double *p);
 void vexalshapiro_(double *x, int32_t *n, double *a, int32_t *ncoef, double *w, double *pw,
                    int32_t *ifault);
+double vexalfunpbivnorm_(double *h, double *k, double *r);
+void vexalpbivnorm_(int32_t *n, double *h, double *k, double *r, double *out);
 }
 
 namespace {
@@ -89,6 +91,10 @@ double evaluate(const golden &g) {
     const std::vector<double> &a = g.a;
     if (g.name == "ncchisq") return ncchisq(a[0], a[1], a[2]);
     if (g.name == "ncbeta") return ncbeta(a[0], a[1], a[2], a[3]);
+    if (g.name == "bivnorm") {
+        double h = a[0], k = a[1], r = a[2];
+        return vexalfunpbivnorm_(&h, &k, &r);
+    }
     int32_t n = static_cast<int32_t>(a[0]);
     double p = NAN;
     if (g.name == "birnTing") {
@@ -132,12 +138,14 @@ double evaluate(const golden &g) {
 const std::map<std::string, double> tolerance = {
     {"ncchisq", 1e-10}, {"ncbeta", 1e-10}, {"birnTing", 1e-10}, {"pks2", 1e-5},
     {"ks2exact", 1e-12}, {"mw", 0}, {"psignrank", 1e-15}, {"shapiro_w", 1e-12}, {"shapiro_p", 1e-10},
+    {"bivnorm", 1e-10},
 };
 
 TEST(DistribNull, GoldenValues) {
     std::vector<golden> cases = read_tests();
     ASSERT_GT(cases.size(), 90u);
     for (const golden &g : cases) {
+        if (g.name == "qtukey" || g.name == "qdun1") continue;  // quadrature_test.cc holds these
         double got = evaluate(g);
         double err = g.name == "smirnov" ? std::fabs(got - g.value) / 5e-7
                      : g.value == 0   ? std::fabs(got)
@@ -250,6 +258,23 @@ TEST(DistribNull, ShapiroWilkCodesAndEdges) {
     EXPECT_EQ(ifault, 2);
     EXPECT_LT(w, 1);
     EXPECT_LT(pw, 1e-3);
+}
+
+TEST(DistribNull, BivariateNormalEdges) {
+    auto b = [](double h, double k, double r) { return vexalfunpbivnorm_(&h, &k, &r); };
+    auto q = [](double x) { return 0.5 * std::erfc(x / std::sqrt(2.0)); };
+    EXPECT_NEAR(b(0, 0, 0.3), 0.25 + std::asin(0.3) / (2 * M_PI), 1e-15);
+    EXPECT_EQ(b(0, 0, 0), 0.25);
+    EXPECT_NEAR(b(0.4, -1.1, 0), q(0.4) * q(-1.1), 1e-15);
+    EXPECT_NEAR(b(0.4, 1.1, 1), q(1.1), 1e-15);
+    EXPECT_NEAR(b(0.4, -1.1, -1), std::max(0.0, q(0.4) + q(-1.1) - 1), 1e-15);
+    EXPECT_NEAR(b(0.4, -1.1, 1.0000001), b(0.4, -1.1, 1), 0);
+    EXPECT_NEAR(b(-0.4, -1.1, -1.0000001), b(-0.4, -1.1, -1), 0);
+    EXPECT_EQ(b(0, 0.7, 0.4), b(0.7, 0, 0.4));
+    int32_t none = 0;
+    double out = -1, h = 1, k = 1, r = 0.5;
+    vexalpbivnorm_(&none, &h, &k, &r, &out);
+    EXPECT_EQ(out, -1);
 }
 
 // Large samples: the path products are formed in 64 bits.

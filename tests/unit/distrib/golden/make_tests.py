@@ -177,6 +177,30 @@ def shapiro(x):
     return W, p
 
 
+def bivnorm_upper(h, k, r):
+    """P(X > h, Y > k) at correlation r by quadrature of the conditional
+    tail at 30 digits."""
+    mp.mp.dps = 30
+    h, k, r = mp.mpf(h), mp.mpf(k), mp.mpf(r)
+    s = mp.sqrt(1 - r * r)
+    f = lambda x: mp.npdf(x) * mp.ncdf(-(k - r * x) / s)
+    v = mp.quad(f, [h, h + 2, h + 6, mp.inf])
+    mp.mp.dps = 50
+    return v
+
+
+for h, k, r in [(0, 0, 0.5), (0.5, -0.3, 0.3), (1, 1, -0.7), (-1, 2, 0.9), (2, 1.5, 0.99),
+                (-0.8, -1.2, -0.4), (0.3, 0, 0.6), (1.5, -2, 0.5), (-2, -2, 0.2), (0.7, 0.7, 0.999),
+                (3, 3, 0.5), (1, 2, 0.95), (-1, 1, -0.95), (0.2, 0.4, 0.0)]:
+    row("bivnorm", [h, k, r], bivnorm_upper(h, k, r))
+
+# Studentized range quantiles (scipy.stats.studentized_range), and the t
+# quantile that Dunnett's statistic with one comparison reduces to.
+for k, df, alpha in [(3, 10, 0.05), (5, 20, 0.05), (10, 30, 0.01), (2, 15, 0.1), (4, 8, 0.05)]:
+    row("qtukey", [k, df, alpha], stats.studentized_range.ppf(1 - alpha, k, df))
+for df, alpha in [(10, 0.05), (25, 0.01)]:
+    row("qdun1", [df, alpha], stats.t.ppf(1 - alpha / 2, df))
+
 rng = np.random.default_rng(5)
 samples = [[1.0, 2.0, 4.0], [2.1, 3.5, 3.9, 4.0, 6.2], [0.3, 1.1, 1.5, 2.0, 2.2, 2.9, 3.3, 5.8],
            list(np.round(rng.normal(size=20), 3)), list(np.round(rng.exponential(size=40), 3)),
