@@ -83,9 +83,13 @@ S_EXPORT void S_smirnov(double *x, double *p) {
 }
 
 // u has n + 1 entries.  The products m n and i n - j m are formed in 64
-// bits, so large samples cannot overflow them.
+// bits, so large samples cannot overflow them; a negative size gives NaN.
 S_EXPORT void ks2exact_(int32_t *m, int32_t *n, double *d, double *u, double *p) {
     int64_t mm = *m, nn = *n;
+    if (mm < 0 || nn < 0) {
+        *p = NAN;
+        return;
+    }
     double kd = static_cast<double>(mm * nn) * *d + 0.5;
     int64_t k = kd >= 9.0e18 ? INT64_MAX : kd <= -9.0e18 ? INT64_MIN : static_cast<int64_t>(kd);
     u[0] = 1;

@@ -284,6 +284,9 @@ TEST(DistribNull, TwoSampleLargeSizesDoNotOverflow) {
     std::vector<double> u(n + 1);
     ks2exact_(&m, &n, &d, u.data(), &p);
     EXPECT_NEAR(p, 1, 1e-9);
+    int32_t negative = -2;
+    ks2exact_(&m, &negative, &d, u.data(), &p);
+    EXPECT_TRUE(std::isnan(p));
 }
 
 class DistribRanks : public EngineTest {};
