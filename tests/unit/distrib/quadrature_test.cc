@@ -59,6 +59,8 @@ TEST(Quadrature, LegendreIsExactToDegree127AndHermiteSumsToRootPi) {
     EXPECT_DOUBLE_EQ(seen[1], -7.125813909830728);
 }
 
+// The bisections stop once |F(q) - (1 - alpha)| is below 1e-7 (1e-8 for
+// Dunnett): a few 1e-7 relative in q.
 TEST(Quadrature, StudentizedRangeQuantiles) {
     struct {
         double k, df, alpha, want;  // scipy.stats.studentized_range.ppf (golden/make_tests.py)
@@ -70,7 +72,7 @@ TEST(Quadrature, StudentizedRangeQuantiles) {
     for (auto &c : cases) {
         double a = 0.01, b = 4, w[100] = {0, 10}, q;
         vexalqtukey_(&c.k, &c.df, &c.alpha, &a, &b, w, &q);
-        EXPECT_NEAR(q / c.want, 1, 2e-6) << c.k << ' ' << c.df;
+        EXPECT_NEAR(q / c.want, 1, 5e-7) << c.k << ' ' << c.df;
     }
 }
 
@@ -95,7 +97,7 @@ TEST(Quadrature, DunnettAgainstPublishedTables) {
     w[0] = 0, w[1] = 10;
     double q;
     vexalqdun_(&one, &df, &alpha, &a, &b, w.data(), lambda.data(), &two, &q);
-    EXPECT_NEAR(q, 2.2281388519649385, 2e-6);
+    EXPECT_NEAR(q, 2.2281388519649385, 5e-7);
     // Beyond its table Dunnett returns the lower bracket.
     int32_t many = 1001;
     w[0] = 0.5;
