@@ -4,7 +4,7 @@
 # polynomials and the non-negative least-squares fit.  Every call of a
 # compiled routine passes dimensions taken from the objects themselves.
 
-# The matrix form of x (a vector is one column) as double.
+# The matrix form of x (a vector is one column) as new double data.
 .numlib.matrix <- function(x, what = "x")
 {
 	d <- dim(x)
@@ -18,8 +18,10 @@
 		stop(paste(what, "must be a vector or a matrix"))
 	if(!any(mode(x) == c("numeric", "logical")))
 		stop(paste(what, "must be numeric"))
+	# New data, never those of another variable: the routines write into
+	# their arguments.
 	storage.mode(x) <- "double"
-	x
+	x + 0
 }
 
 # The right-hand sides y as an n-row matrix.
@@ -279,7 +281,7 @@ ls.print <- function(ls.out, print.it = T)
 	nc <- shape$nc
 	count <- if(rows) nr else nc
 	side <- if(rows) "S_row" else "S_col"
-	if(what == 0 && is.integer(x)) {
+	if(what == 0 && storage.mode(x) == "integer") {
 		value <- if(na.rm || any(is.na(x)))
 			.C(paste(side, "Sums_long_NA", sep = ""), nr, nc, x, integer(count),
 				as.integer(na.rm), NAOK = T)[[4]]
@@ -370,6 +372,7 @@ nnls.fit <- function(x, y, wt = NULL, tol = c(1e-12, 1e-10))
 	m <- nrow(x)
 	n <- ncol(x)
 	y <- as.double(y)
+	y <- y + 0
 	if(length(y) != m) stop("y must have one value per row of x")
 	w <- double(max(m, 3 * n))
 	if(length(wt)) {
