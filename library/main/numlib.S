@@ -4,8 +4,9 @@
 # polynomials and the non-negative least-squares fit.  Every call of a
 # compiled routine passes dimensions taken from the objects themselves.
 
-# The matrix form of x (a vector is one column) as new double data.
-.numlib.matrix <- function(x, what = "x")
+# The matrix form of x (a vector is one column) as double data, new ones
+# unless fresh is F (for callers whose routine copies them itself).
+.numlib.matrix <- function(x, what = "x", fresh = T)
 {
 	d <- dim(x)
 	if(length(d) == 0) {
@@ -21,13 +22,13 @@
 	# New data, never those of another variable: the routines write into
 	# their arguments.
 	storage.mode(x) <- "double"
-	x + 0
+	if(fresh) x + 0 else x
 }
 
 # The right-hand sides y as an n-row matrix.
-.numlib.rhs <- function(y, n)
+.numlib.rhs <- function(y, n, fresh = T)
 {
-	y <- .numlib.matrix(y, "y")
+	y <- .numlib.matrix(y, "y", fresh)
 	if(nrow(y) != n)
 		stop(paste("y has", nrow(y), "rows, not the", n, "of the decomposition"))
 	y
@@ -136,7 +137,8 @@ solve <- function(a, b, tol = 1e-07)
 # the decomposition of linear models; rows weighted by wt.
 lsfit <- function(x, y, wt = NULL, intercept = T, tolerance = 1e-07, yname = NULL)
 {
-	x <- .numlib.matrix(x)
+	# s_dqrls decomposes a copy of data that a variable holds.
+	x <- .numlib.matrix(x, fresh = F)
 	xnames <- dimnames(x)[[2]]
 	if(!length(xnames)) xnames <- paste("X", seq(length = ncol(x)), sep = "")
 	if(intercept) {
@@ -146,7 +148,7 @@ lsfit <- function(x, y, wt = NULL, intercept = T, tolerance = 1e-07, yname = NUL
 	dimnames(x) <- list(NULL, xnames)
 	n <- nrow(x)
 	p <- ncol(x)
-	ymat <- .numlib.rhs(y, n)
+	ymat <- .numlib.rhs(y, n, fresh = F)
 	ny <- ncol(ymat)
 	if(length(wt)) {
 		if(length(wt) != n) stop("wt must have one value per row of x")
@@ -167,8 +169,6 @@ lsfit <- function(x, y, wt = NULL, intercept = T, tolerance = 1e-07, yname = NUL
 	ynames <- dimnames(ymat)[[2]]
 	if(length(yname)) ynames <- yname
 	decomposition <- z[[1]]
-	attributes(decomposition) <- NULL
-	dim(decomposition) <- c(n, p)
 	dimnames(decomposition) <- list(NULL, xnames[pivot])
 	qr <- structure(list(qr = decomposition, rank = rank, qraux = z[[3]], pivot = pivot,
 		qt = if(ny == 1) z[[6]] else matrix(z[[6]], n, ny), tol = tolerance),
