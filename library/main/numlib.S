@@ -230,18 +230,18 @@ ls.diag.table <- function(ls.out)
 		F = fstat, "Pr(F)" = 1 - pf(fstat, dfm, rdf))
 }
 
-ls.print <- function(ls.out, print.it = T)
+ls.print <- function(ls.out, digits = 4, print.it = T)
 {
 	z <- ls.diag.table(ls.out)
 	summary <- c("Mean Sum Sq" = z$std.dev^2, "R Squared" = z$r.squared, "F-statistic" = z$F,
 		"Df" = z$df[1], "Df" = z$df[2], "Pr(F)" = z[["Pr(F)"]])
 	if(print.it) {
-		cat("Residual Standard Error =", format(signif(z$std.dev, 5)),
-			", Multiple R-Square =", format(signif(z$r.squared, 5)), "\n")
-		cat("N =", length(ls.out$residuals), ", F-statistic =", format(signif(z$F, 5)),
+		cat("Residual Standard Error =", format(signif(z$std.dev, digits)),
+			", Multiple R-Square =", format(signif(z$r.squared, digits)), "\n")
+		cat("N =", length(ls.out$residuals), ", F-statistic =", format(signif(z$F, digits)),
 			"on", z$df[1], "and", z$df[2], "df, p-value =",
-			format(signif(z[["Pr(F)"]], 5)), "\n\n")
-		print(signif(z$coef.table, 5))
+			format(signif(z[["Pr(F)"]], digits)), "\n\n")
+		print(signif(z$coef.table, digits))
 	}
 	invisible(list(summary = summary, coef.table = z$coef.table))
 }
