@@ -1,4 +1,5 @@
-# Reference values: numpy/scipy, written by make_scripts.py.
+# Sums, means and variances with and without NA removal on double and
+# integer data (the values by hand), rowsum by group, the transpose index.
 m <- matrix(c(1, NA, 3, 4, 5, 6), 2)
 rowSums(m)
 rowSums(m, na.rm = T)
