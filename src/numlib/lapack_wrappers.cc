@@ -4,22 +4,31 @@
 #include "numlib/lapack.h"
 #include "numlib/linear.h"
 
+namespace {
+
+void spevx(const char *jobz, const char *range, const int *n, double *ap, const double *vl,
+           const double *vu, const int *il, const int *iu, const double *abstol, int *m,
+           double *w, double *z, const int *ldz, double *work, int *iwork, int *ifail,
+           int *info) {
+    static auto *f = lapack::get<lapack::dspevx_t>("dspevx_");
+    f(jobz, range, "L", n, ap, vl, vu, il, iu, abstol, m, w, z, ldz, work, iwork, ifail, info, 1,
+      1, 1);
+}
+
+}  // namespace
+
 extern "C" {
 
 void eigvni_(const int *n, double *ap, const double *vl, const double *vu, const int *il,
              const int *iu, const double *abstol, int *m, double *w, double *z, const int *ldz,
              double *work, int *iwork, int *ifail, int *info) {
-    static auto *f = lapack::get<lapack::dspevx_t>("dspevx_");
-    f("N", "I", "L", n, ap, vl, vu, il, iu, abstol, m, w, z, ldz, work, iwork, ifail, info, 1, 1,
-      1);
+    spevx("N", "I", n, ap, vl, vu, il, iu, abstol, m, w, z, ldz, work, iwork, ifail, info);
 }
 
 void eigvva_(const int *n, double *ap, const double *vl, const double *vu, const int *il,
              const int *iu, const double *abstol, int *m, double *w, double *z, const int *ldz,
              double *work, int *iwork, int *ifail, int *info) {
-    static auto *f = lapack::get<lapack::dspevx_t>("dspevx_");
-    f("V", "A", "L", n, ap, vl, vu, il, iu, abstol, m, w, z, ldz, work, iwork, ifail, info, 1, 1,
-      1);
+    spevx("V", "A", n, ap, vl, vu, il, iu, abstol, m, w, z, ldz, work, iwork, ifail, info);
 }
 
 void solpak_(const int *n, const int *nrhs, double *ap, double *afp, double *s, double *b,

@@ -44,37 +44,48 @@ void colmis_(const int *mis, const int *nr, const int *nc, int *cmis) {
     }
 }
 
-void matpm_(double *x, const int *dx, const int *xmis, int *rmis, double *y, const int *dy,
-            const int *ymis, int *cmis, double *z) {
+}  // extern "C"
+
+namespace {
+
+// z(i, j) = row i of x . column j of y (x'y: column i of x), leaving out
+// the (i, j) with skip_i(i) or skip_j(j) non-zero when those are given.
+void product(double *x, const int *dx, double *y, const int *dy, double *z, bool transposed,
+             const int *skip_i, const int *skip_j) {
     const int nr = dx[0], nc = dx[1], ncy = dy[1];
-    rowmis_(xmis, &dx[0], &dx[1], rmis);
-    colmis_(ymis, &dy[0], &dy[1], cmis);
-    for (int i = 0; i < nr; i++)
-        for (long j = 0; j < ncy; j++)
-            if (!rmis[i] && !cmis[j])
-                z[i + j * nr] = ddot_(&nc, x + i, &dx[0], y + j * nc, &one);
+    const long rows = transposed ? nc : nr;
+    for (long i = 0; i < rows; i++)
+        for (long j = 0; j < ncy; j++) {
+            if ((skip_i && skip_i[i]) || (skip_j && skip_j[j])) continue;
+            z[i + j * rows] = transposed ? linpack::dot(nr, x + i * nr, y + j * nr)
+                                         : ddot_(&nc, x + i, &dx[0], y + j * nc, &one);
+        }
 }
 
+}  // namespace
+
+extern "C" {
+
 void dmatp_(double *x, const int *dx, double *y, const int *dy, double *z) {
-    const int nr = dx[0], nc = dx[1], ncy = dy[1];
-    for (int i = 0; i < nr; i++)
-        for (long j = 0; j < ncy; j++) z[i + j * nr] = ddot_(&nc, x + i, &dx[0], y + j * nc, &one);
+    product(x, dx, y, dy, z, false, nullptr, nullptr);
+}
+
+void dmatpt_(double *x, const int *dx, double *y, const int *dy, double *z) {
+    product(x, dx, y, dy, z, true, nullptr, nullptr);
+}
+
+void matpm_(double *x, const int *dx, const int *xmis, int *rmis, double *y, const int *dy,
+            const int *ymis, int *cmis, double *z) {
+    rowmis_(xmis, &dx[0], &dx[1], rmis);
+    colmis_(ymis, &dy[0], &dy[1], cmis);
+    product(x, dx, y, dy, z, false, rmis, cmis);
 }
 
 void matptm_(double *x, const int *dx, const int *xmis, int *cmisx, double *y, const int *dy,
              const int *ymis, int *cmisy, double *z) {
-    const int nr = dx[0], nc = dx[1], ncy = dy[1];
     colmis_(xmis, &dx[0], &dx[1], cmisx);
     colmis_(ymis, &dy[0], &dy[1], cmisy);
-    for (long i = 0; i < nc; i++)
-        for (long j = 0; j < ncy; j++)
-            if (!cmisx[i] && !cmisy[j]) z[i + j * nc] = linpack::dot(nr, x + i * nr, y + j * nr);
-}
-
-void dmatpt_(double *x, const int *dx, double *y, const int *dy, double *z) {
-    const int nr = dx[0], nc = dx[1], ncy = dy[1];
-    for (long i = 0; i < nc; i++)
-        for (long j = 0; j < ncy; j++) z[i + j * nc] = linpack::dot(nr, x + i * nr, y + j * nr);
+    product(x, dx, y, dy, z, true, cmisx, cmisy);
 }
 
 void rtod_(const float *r, double *d, const int *n) {
