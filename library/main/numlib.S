@@ -43,7 +43,11 @@ qr <- function(x, tol = 1e-07)
 	z <- .Fortran("dqrdca", qr = x, as.integer(n), as.integer(n), as.integer(p),
 		qraux = double(p), pivot = as.integer(seq(length = p)), double(2 * p),
 		rank = integer(1), as.double(tol))
-	structure(list(qr = z$qr, rank = z$rank, qraux = z$qraux, pivot = z$pivot),
+	# The columns moved with the pivoting: so do their labels.
+	decomposition <- z$qr
+	labels <- dimnames(x)[[2]]
+	if(length(labels)) dimnames(decomposition) <- list(dimnames(x)[[1]], labels[z$pivot])
+	structure(list(qr = decomposition, rank = z$rank, qraux = z$qraux, pivot = z$pivot),
 		class = "qr")
 }
 
@@ -89,6 +93,7 @@ qr.coef <- function(qr, y)
 	if(k > 0)
 		value[qr$pivot[seq(length = k)], ] <- z$out2[seq(length = k), , drop = F]
 	labels <- dimnames(qr$qr)[[2]]
+	if(length(labels)) labels <- labels[sort.list(qr$pivot)]
 	if(length(labels)) dimnames(value) <- list(labels, dimnames(z$y)[[2]])
 	if(length(dim(y)) == 0) {
 		value <- value[, 1]

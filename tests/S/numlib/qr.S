@@ -39,3 +39,9 @@ fit <- lsfit(x[, 1:2], y)
 names(fit$coef)
 near(fit$coef, ls.coef)
 near(fit$residuals, ls.resid)
+# Labels follow the columns: the pivoted decomposition and the coefficients.
+lx <- x
+dimnames(lx) <- list(NULL, c("a", "b", "c", "d"))
+lq <- qr(lx)
+dimnames(lq$qr)[[2]]
+names(qr.coef(lq, y))
