@@ -1,6 +1,7 @@
 // The limited-pivoting QR and the least-squares road: rank and column order
 // with collinear and zero columns, fits against numpy, the eight-element
 // result of s_dqrls and its checks of the dimensions.
+#include <cmath>
 #include <vector>
 
 #include "golden/numlib_golden.h"
@@ -62,6 +63,11 @@ TEST_F(LeastSquares, NegligibleColumnsEdgeCases) {
     qr_result row = decompose({0, 5, 7}, 1, 3, 1e-7);
     EXPECT_EQ(row.rank, 1);
     EXPECT_EQ(row.jpvt, (std::vector<int>{2, 3, 1}));
+    // A ratio equal to tol keeps the column; a NaN column is never moved.
+    EXPECT_EQ(decompose({1, 0, 0, 1}, 2, 2, 1.0).rank, 2);
+    EXPECT_EQ(decompose({1, 0, 0, 1}, 2, 2, 1.0000001).rank, 0);
+    qr_result with_nan = decompose({std::nan(""), 1, 1, 2}, 2, 2, 1e-7);
+    EXPECT_EQ(with_nan.jpvt[0], 1);
     // Empty matrices: rank 0 and nothing else touched.
     qr_result empty = decompose({}, 0, 0, 1e-7);
     EXPECT_EQ(empty.rank, 0);
