@@ -48,6 +48,9 @@ struct s_raise_hooks {
     void (*terminate)(const char *message);
 };
 s_raise_hooks *raise_hooks();
+// Depth of errors being handled (0 outside error handling); the evaluator's
+// reporting raises and resets it, the layers below only read it.
+extern long error_nesting;
 // Ends the session through the evaluator's terminate (a message on stderr
 // and abort before the evaluator is loaded).
 [[noreturn]] void s_terminate(const char *message);
