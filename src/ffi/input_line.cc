@@ -49,9 +49,21 @@ std::string line_shown() {
     zzabt_();
 }
 
+// A byte read past a full buffer, given back to the next read of its
+// descriptor.
+struct pushback {
+    int32_t unit = -1;
+    char c = 0;
+} held;
+
 // One byte of a descriptor: 1 read, 0 end of file; a read error ends the
 // routine.
 int read_byte(int32_t unit, char *c) {
+    if (held.unit == unit) {
+        held.unit = -1;
+        *c = held.c;
+        return 1;
+    }
     for (;;) {
         ssize_t got = ::read(unit, c, 1);
         if (got == 1) return 1;
@@ -87,7 +99,7 @@ extern "C" {
 
 void gtlin2_(const int32_t *unit, char *buffer, const int32_t *start, int32_t *n, size_t buffer_len) {
     size_t from = static_cast<size_t>(std::max(*start, 1) - 1);
-    if (from >= buffer_len) {
+    if (from + 1 >= buffer_len) {
         *n = 0;
         return;
     }
@@ -95,11 +107,17 @@ void gtlin2_(const int32_t *unit, char *buffer, const int32_t *start, int32_t *n
     size_t room = buffer_len - from - 1, count = 0;
     char c;
     bool any = false;
+    bool ended = false;
     while (count < room && read_byte(*unit, &c)) {
         any = true;
-        if (c == '\n') break;
+        if (c == '\n') {
+            ended = true;
+            break;
+        }
         buffer[from + count++] = c;
     }
+    // A full buffer: its line's newline is taken now, anything else kept.
+    if (!ended && count == room && read_byte(*unit, &c) && c != '\n') held = {*unit, c};
     if (!any) {
         *n = -1;
         return;

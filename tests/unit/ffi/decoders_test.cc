@@ -205,6 +205,22 @@ TEST_F(Decoders, LinesFromADescriptor) {
     EXPECT_LT(input_line_buffer.input_last, 0);
     close(fds[0]);
     input_line_buffer.input_unit = -1;
+
+    // A line longer than the buffer goes on in the next read.
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], "abcdef\n", 7), 7);
+    close(fds[1]);
+    char small[4];
+    int32_t n = 0, unit = fds[0];
+    gtline_(&unit, small, &n, sizeof small);
+    EXPECT_EQ(n, 3);
+    EXPECT_STREQ(small, "abc");
+    gtline_(&unit, small, &n, sizeof small);
+    EXPECT_STREQ(small, "def");
+    gtline_(&unit, small, &n, sizeof small);
+    EXPECT_EQ(n, -1);
+    EXPECT_STREQ(small, "def");
+    close(fds[0]);
 }
 
 }  // namespace
