@@ -228,13 +228,12 @@ void take_definition(class_record *cl, s_object *rep, long d, evaluator_record *
     }
 }
 
-// The meta database at search position p (-1 the session meta data), or -3.
+}  // namespace
+
 long meta_db_at(long p, evaluator_record *ev) {
     if (p < 0) return ev->session_meta_db;
     return ev->meta_db_index ? ev->meta_db_index[p] : -3;
 }
-
-}  // namespace
 
 void set_class_meta_services(const class_meta_services *s) { services = s; }
 const class_meta_services *class_meta_services_in_use() { return services; }

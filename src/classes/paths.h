@@ -43,6 +43,14 @@ using class_test_caller = int (*)(s_object *test, s_object *object, evaluator_re
 void set_class_test_caller(class_test_caller caller);
 // Set when an is-test answered through a test method (read by selection).
 int last_is_test_conditional();
+void clear_is_test_conditional();
+// 1 when an object of class from must be converted to be used as a to: the
+// path has a coerce method on the way.
+int needs_coerce_for_dispatch(class_record *from, class_record *to, int depth,
+                              evaluator_record *ev);
+// With the class missing (null, void or of mode missing), the classes the
+// object is; else TRUE when the object is of that class, FALSE when not.
+s_object *checkIsObject(s_object *object, s_object *class_name, evaluator_record *ev);
 // Frees the table (session end).
 void path_infoCleanup();
 
@@ -54,6 +62,8 @@ S_EXPORT s_object *S_c_is(s_object *class1, s_object *class2, s_object *maybe);
 S_EXPORT s_object *S_c_isObject(s_object *object, s_object *class_name);
 // The classes with a prototype that extend the named class, in number order.
 S_EXPORT s_object *s_c_from_classes(s_object *class_name);
+// .Internal is(object) and is(object, class).
+S_EXPORT s_object *S_is(s_object *call, s_object *arguments, evaluator_record *ev);
 // Switches: the quick answers of is-tests (initially 1) and the warning for
 // unknown classes (initially 0).
 S_EXPORT int s_set_is_obj_shortcut(int32_t *value);

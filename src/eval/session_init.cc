@@ -17,6 +17,7 @@
 #include "eval/argvalues.h"
 #include "eval/audit.h"
 #include "eval/constants.h"
+#include "eval/dispatch.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
 #include "eval/events.h"
@@ -420,6 +421,7 @@ namespace {
 void install_layer_hooks() {
     language_install_storage_hooks();
     classes_install_storage_hooks();
+    install_method_services();
     builtins_install_storage_hooks();
     db_install_storage_services();
     // Every entry has its owner: a null one would crash the first object made.
