@@ -41,6 +41,9 @@ bool old_style_extends(class_record *from, class_record *to);
 // logical is the answer); installed by the evaluator.
 using class_test_caller = int (*)(s_object *test, s_object *object, evaluator_record *ev);
 void set_class_test_caller(class_test_caller caller);
+// The evaluator's call of a method (a coerce method) on an object.
+using class_method_caller = s_object *(*)(s_object *method, s_object *object, evaluator_record *ev);
+void set_class_method_caller(class_method_caller caller);
 // Set when an is-test answered through a test method (read by selection).
 int last_is_test_conditional();
 void clear_is_test_conditional();

@@ -422,12 +422,17 @@ void apply_formals(long f, name_table *formals, evaluator_record *ev) {
     lengthen_slots(ev->cur_frame_obj, formals->count, ev);
 }
 
-// A test method called on an object: its first value as logical.
-int call_class_test(s_object *test, s_object *object, evaluator_record *ev) {
+// A method (a test or coerce method) called with the object as its one
+// unnamed argument, in the current frame.
+s_object *call_class_method(s_object *method, s_object *object, evaluator_record *ev) {
     s_object *call = alcvec(TOK_CALL, 2, ev);
-    call->value.tree[0] = test;
+    call->value.tree[0] = method;
     call->value.tree[1] = object;
-    s_object *v = Eval(call, ev->cur_frame, ev);
+    return Eval(call, ev->cur_frame, ev);
+}
+
+int call_class_test(s_object *test, s_object *object, evaluator_record *ev) {
+    s_object *v = call_class_method(test, object, ev);
     return v && v->length > 0 && logical_value(v, nullptr, ev) == 1;
 }
 
@@ -441,6 +446,7 @@ const method_services eval_method_services{function_by_name};
 
 void install_method_services() {
     set_class_test_caller(call_class_test);
+    set_class_method_caller(call_class_method);
     set_method_services(&eval_method_services);
 }
 
