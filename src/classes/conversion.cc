@@ -101,7 +101,11 @@ s_object *as_worker(s_object *object, class_record *T, int check, class_record *
 
 }  // namespace
 
-void set_class_method_caller(class_method_caller caller) { method_caller = caller; }
+class_method_caller set_class_method_caller(class_method_caller caller) {
+    class_method_caller old = method_caller;
+    method_caller = caller;
+    return old;
+}
 
 s_object *as_class(s_object *object, class_record *cl, int check, evaluator_record *ev) {
     if (!cl) s_error(ev, "C programming error: unset class pointer in AS()");

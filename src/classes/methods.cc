@@ -432,7 +432,7 @@ method_selection locate_method_signature(class_record **classes, long n, s_objec
     signature_tuple probe(static_cast<size_t>(t->n_signature), ANY_NUMBER);
     methods_generic *hit_table = nullptr;
     long hit = 0;
-    bool conditional = false;
+    bool conditional = false;  // a test method decided a candidate: the answer is per object
     while (w > 0) {
         for (long j = 0; j < w; j++) probe[static_cast<size_t>(j)] = lists[static_cast<size_t>(j)][at[static_cast<size_t>(j)]].cls->number;
         methods_generic *in = t;
@@ -440,7 +440,6 @@ method_selection locate_method_signature(class_record **classes, long n, s_objec
         if (!p) p = lookup_group(t, probe, &in, ev);
         if (p) {
             bool accepted = true;
-            bool decided_by_test = false;
             for (long j = 0; j < w && accepted; j++) {
                 const candidate &c = lists[static_cast<size_t>(j)][at[static_cast<size_t>(j)]];
                 if (!c.needs_test) continue;
@@ -449,12 +448,11 @@ method_selection locate_method_signature(class_record **classes, long n, s_objec
                 if (stands_for_missing(x)) continue;
                 clear_is_test_conditional();
                 if (!isObjectIndex(x, c.cls->number, classes[j], ev)) accepted = false;
-                if (last_is_test_conditional()) decided_by_test = true;
+                if (last_is_test_conditional()) conditional = true;
             }
             if (accepted) {
                 hit = p;
                 hit_table = in;
-                conditional = decided_by_test;
                 break;
             }
         }

@@ -353,7 +353,11 @@ void check_contained_slots(class_record *K, s_object *contains, evaluator_record
 
 }  // namespace
 
-void set_class_test_caller(class_test_caller caller) { test_caller = caller; }
+class_test_caller set_class_test_caller(class_test_caller caller) {
+    class_test_caller old = test_caller;
+    test_caller = caller;
+    return old;
+}
 int last_is_test_conditional() { return conditional_flag; }
 void clear_is_test_conditional() { conditional_flag = 0; }
 

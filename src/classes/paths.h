@@ -38,12 +38,13 @@ s_object *standard_test_marker();
 // Old-style inheritance between two undefined classes (relations.cc).
 bool old_style_extends(class_record *from, class_record *to);
 // The evaluator's call of a test method on an object (its first value as
-// logical is the answer); installed by the evaluator.
+// logical is the answer); installed by the evaluator.  The setters return
+// the caller they replace.
 using class_test_caller = int (*)(s_object *test, s_object *object, evaluator_record *ev);
-void set_class_test_caller(class_test_caller caller);
+class_test_caller set_class_test_caller(class_test_caller caller);
 // The evaluator's call of a method (a coerce method) on an object.
 using class_method_caller = s_object *(*)(s_object *method, s_object *object, evaluator_record *ev);
-void set_class_method_caller(class_method_caller caller);
+class_method_caller set_class_method_caller(class_method_caller caller);
 // Set when an is-test answered through a test method (read by selection).
 int last_is_test_conditional();
 void clear_is_test_conditional();
