@@ -16,6 +16,7 @@
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
+#include "core/tokens.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
@@ -77,8 +78,11 @@ s_object *component(s_object *x, long i) {
 // method's first element, a method reference as it is.
 s_object *method_definition_body(s_object *definition, evaluator_record *ev) {
     if (is_of_class(definition, s_methodRef_class, ev)) return kept(definition, ev);
-    if (definition && definition->mode == S_MODE_FUNCTION && definition->length > 0)
-        return kept(definition->value.tree[definition->length - 1], ev);
+    if (definition && definition->mode == S_MODE_FUNCTION && definition->length > 0) {
+        s_object *body = definition->value.tree[definition->length - 1];
+        if (body && body->mode == TOK_COMMENT_EXPR && body->length > 1) body = body->value.tree[1];
+        return kept(body, ev);
+    }
     if (is_of_class(definition, s_semanticMethod_class, ev) && definition->length > 0)
         return kept(definition->value.tree[0], ev);
     s_error(ev, "Can't use an object of class \"%s\" as a method definition",
@@ -137,6 +141,15 @@ const char *database_name(long db, evaluator_record *ev) {
     return name ? name : "";
 }
 
+// A function whose body is the standard call standardGeneric("name").
+bool dispatches(s_object *function) {
+    if (function->mode != S_MODE_FUNCTION || function->length < 1) return false;
+    s_object *body = function->value.tree[function->length - 1];
+    if (body && body->mode == TOK_COMMENT_EXPR && body->length > 1) body = body->value.tree[1];
+    return body && body->mode == TOK_CALL && body->length >= 1 && body->value.tree[0]->mode == S_MODE_NAME &&
+           std::strcmp(body->value.tree[0]->value.Char, "standardGeneric") == 0;
+}
+
 s_object *group_from_meta(s_object *name, evaluator_record *ev) {
     const class_meta_services *s = class_meta_services_in_use();
     if (!s || !s->read) return Empty_name;
@@ -186,6 +199,8 @@ methods_generic *build_table(s_object *name, evaluator_record *ev) {
         function = eval_services && eval_services->find_function
                        ? eval_services->find_function(name->value.Char, ev)
                        : nullptr;
+        // The generic itself is no default: its body would dispatch again.
+        if (function && found.size() > 0 && dispatches(function)) function = nullptr;
         if (found.empty() && !function)
             s_error(ev, "No methods and no function definition for claimed generic \"%s\"", name->value.Char);
     }
@@ -327,6 +342,7 @@ long copy_group_method(methods_generic *t, methods_generic *gt, long gpos, const
     long position = static_cast<long>(t->methods.size()) + 1;
     method_entry copy = from;
     copy.key = key;
+    copy.formals = nullptr;  // built again against this generic's formals
     t->methods.push_back(copy);
     t->index[key] = 2 * position + (inherited ? 1 : 0);
     (void)ev;
@@ -553,10 +569,30 @@ s_object *method_sig_signature(class_record **classes, long count, s_object **va
     return out;
 }
 
-void method_tablesCleanup() { all_tables().clear(); }
+void method_tablesCleanup() {
+    // The name tables were made in the long-lived heap by the evaluator.
+    evaluator_record *ev = S_evaluator;
+    for (auto &t : all_tables()) {
+        for (method_entry &m : t->methods)
+            if (m.formals && m.formals != t->formals) name_tableDelete(m.formals, ev);
+        name_tableDelete(t->formals, ev);
+    }
+    all_tables().clear();
+}
 
 int S_set_can_store_flag(int32_t *value) { return switch_value(can_store_flag, value); }
 int s_set_use_needs_coerce_for_dispatch(int32_t *value) { return switch_value(use_needs_coerce, value); }
+
+s_object *s_c_reset_generic(s_object *names) {
+    evaluator_record *ev = S_evaluator;
+    s_object *v = coevec(names, S_MODE_CHAR, 0, 0, ev);
+    if (!ev->generics) ev->generics = name_table_alloc(50, 3, CONSTANT_FRAME, ev);
+    for (long i = 0; v && i < v->length; i++)
+        name_enter(make_name(v->value.String[i], ev), ev->generics, -1, generic_pending_marker(), ev);
+    ev->cached_generic = nullptr;
+    ev->cached_generic_name = nullptr;
+    return blt_in_TRUE;
+}
 
 s_object *s_c_get_group(s_object *name) {
     evaluator_record *ev = S_evaluator;

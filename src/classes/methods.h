@@ -115,6 +115,9 @@ extern "C" {
 // coercion of inherited arguments that need none (initially 0).
 S_EXPORT int S_set_can_store_flag(int32_t *value);
 S_EXPORT int s_set_use_needs_coerce_for_dispatch(int32_t *value);
+// Marks the generics named to have their tables built again on their next
+// call (after their methods changed); TRUE.
+S_EXPORT s_object *s_c_reset_generic(s_object *names);
 // One-string vector with the group generic of a generic ("" for none).
 S_EXPORT s_object *s_c_get_group(s_object *name);
 }

@@ -395,11 +395,17 @@ s_object *act_eval(s_object *expression, evaluator_record *ev) {
 namespace {
 
 methods_generic *generic_of(s_object *name, evaluator_record *ev) {
+    methods_generic *g;
     if (ev->cached_generic_name && name->value.Char == ev->cached_generic_name && ev->cached_generic)
-        return reinterpret_cast<methods_generic *>(ev->cached_generic);
-    methods_generic *g = get_generic(name, ev);
+        g = reinterpret_cast<methods_generic *>(ev->cached_generic);
+    else
+        g = get_generic(name, ev);
     if (g) {
-        if (!g->formals && g->function) function_and_body(g->function, nullptr, nullptr, &g->formals, ev);
+        // The table outlives every frame: its name tables are long-lived.
+        if (!g->formals && g->function) {
+            scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
+            g->formals = function_name_table(g->function, 0, ev);
+        }
         ev->cached_generic = reinterpret_cast<s_object *>(g);
         ev->cached_generic_name = name->value.Char;
     }
