@@ -192,3 +192,146 @@ showMethods <- function(f)
 	}
 	invisible(f)
 }
+
+# Classes.  A class is defined by its meta-object "C#<name>", a
+# classRepresentation: the slot classes, the contains list (named by the
+# classes extended: TRUE for a simple relation, the slot positions for
+# contained data), virtual, -, the prototype, the validity method (TRUE for
+# none), access and the slot names.
+
+# The slots by name (and, unnamed, the classes extended) of setClass.
+representation <- function(...)
+unlist(list(...))
+
+setClass <- function(Class, representation = character(), prototype = NULL, contains = character(),
+	validity = NULL, virtual = F, where = 1)
+{
+	rep <- unlist(as.list(representation))
+	if(is.null(rep)) rep <- character(0)
+	nm <- names(rep)
+	if(is.null(nm)) nm <- rep("", length(rep))
+	contains <- c(as.character(rep[nm == ""]), as.character(contains))
+	slotNames <- nm[nm != ""]
+	slotClasses <- as.character(rep[nm != ""])
+	ext <- list()
+	for(super in contains) {
+		inherited <- .Call("s_slot_names", super)
+		if(length(inherited)) {
+			superClasses <- as.character(getClass(super)[[1]])
+			ext[[super]] <- seq(length(slotNames) + 1, length = length(inherited))
+			slotNames <- c(slotNames, inherited)
+			slotClasses <- c(slotClasses, superClasses)
+		}
+		else ext[[super]] <- T
+	}
+	proto <- NULL
+	if(length(slotNames)) {
+		proto <- vector("list", length(slotNames))
+		for(i in seq(along = slotNames)) {
+			value <- if(is.list(prototype) && match(slotNames[i], names(prototype), 0))
+				prototype[[slotNames[i]]]
+			else .Call("s_class_prototype", slotClasses[i])
+			if(!is.null(value)) proto[[i]] <- value
+		}
+	}
+	else if(!is.null(prototype)) proto <- prototype
+	else if(length(contains) && !virtual) proto <- .Call("s_class_prototype", contains[1])
+	if(is.null(validity)) validity <- T
+	def <- list(slotClasses, ext, virtual || (is.null(proto) && !length(slotNames)), NULL, proto,
+		validity, character(0), slotNames)
+	.putMeta(paste("C#", Class, sep = ""), def, where, "classRepresentation")
+	classes <- .getMeta("Classes", where)
+	if(!match(Class, classes, 0)) .putMeta("Classes", c(classes, Class), where)
+	.Call("s_unset_class", Class)
+	invisible(Class)
+}
+
+getClass <- function(Class)
+{
+	def <- .findMeta(paste("C#", Class, sep = ""))
+	if(is.null(def)) stop(paste("\"", Class, "\" is not a defined class", sep = ""))
+	def
+}
+
+getClassDef <- getClass
+
+isClass <- function(Class)
+length(.findMeta(paste("C#", Class, sep = ""))) > 0
+
+isVirtualClass <- function(Class)
+isClass(Class) && getClass(Class)[[3]][1]
+
+removeClass <- function(Class, where = 1)
+{
+	name <- paste("C#", Class, sep = "")
+	if(!.Internal(exists(name, "any", where, 1), "S_get", T, 11)) return(F)
+	.Internal(remove(name, where, 1), "S_remove", T, 2)
+	.Call("s_unset_class", Class)
+	T
+}
+
+setValidity <- function(Class, method, where = 1)
+{
+	def <- unclass(getClass(Class))
+	def <- list(def[[1]], def[[2]], def[[3]], def[[4]], def[[5]], method, def[[7]], def[[8]])
+	.putMeta(paste("C#", Class, sep = ""), def, where, "classRepresentation")
+	.Call("s_unset_class", Class)
+	invisible(Class)
+}
+
+new <- function(Class, ...)
+{
+	x <- .Call("new_object", Class)
+	values <- list(...)
+	if(length(values)) {
+		nm <- names(values)
+		for(i in seq(along = values)) slot(x, nm[i]) <- values[[i]]
+		msg <- validObject(x, test = T)
+		if(!identical(msg, T)) stop(paste("invalid object:", msg))
+	}
+	x
+}
+
+# The slots against the class, then the class's validity method: TRUE
+# (with test) or the object when valid; the message (with test) or an error
+# when not.
+validObject <- function(object, test = F)
+{
+	msg <- .Call("S_c_validObject", object, T)
+	v <- .Call("s_validity_method", class(object))
+	if(identical(msg, T) && is.function(v)) {
+		r <- v(object)
+		msg <- if(is.logical(r) && length(r) && r[1]) T
+			else if(is.logical(r)) ": Validity test failed"
+			else paste(": ", as.character(r)[1], sep = "")
+	}
+	if(identical(msg, T)) return(if(test) T else invisible(object))
+	if(test) msg else stop(paste("invalid object:", msg))
+}
+
+slot <- function(object, name)
+.Call("do_AT", object, name)
+
+"slot<-" <- function(object, name, value)
+.Call("s_set_slot", object, name, value)
+
+"@" <- function(object, name)
+.Call("do_AT", object, substitute(name))
+
+slotNames <- function(x)
+.Call("s_slot_names", if(is.character(x)) x else class(x))
+
+is <- function(object, class2)
+{
+	if(missing(class2)) .Call("S_c_is", class(object), character(0), F)
+	else .Call("S_c_isObject", object, class2)
+}
+
+extends <- function(class1, class2)
+{
+	if(missing(class2)) .Call("S_c_is", class1, character(0), F)
+	else .Call("S_c_is", class1, class2, F)
+}
+
+as <- function(object, Class, strict = T)
+.Call("doAsObject", object, Class, strict)

@@ -53,6 +53,8 @@ extern "C" {
 S_EXPORT s_object *s_get_classes_def(void);
 // TRUE when the name has an entry in the evaluator's generics table.
 S_EXPORT s_object *is_generic(s_object *name);
+// Forgets the definitions of the named classes (read again on next use).
+S_EXPORT s_object *s_unset_class(s_object *classes);
 // Does nothing; returns NULL.
 S_EXPORT s_object *do_method_tables(s_object *x);
 // Debugging dump of the class names to the standard error stream.

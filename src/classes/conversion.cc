@@ -80,6 +80,9 @@ s_object *as_worker(s_object *object, class_record *T, int check, class_record *
         } else if (!p->test || isObjectIndex(object, T->number, K, ev)) {
             if (p->coerce) return method_caller ? method_caller(p->coerce, object, ev) : nullptr;
             if (!T->is_virtual) {
+                // Between the classes of modes the data itself is converted.
+                if (token_class_mode(T, ev) >= 0 && token_class_mode(K, ev) >= 0)
+                    if (s_object *x = as_mode_class(object, T, ev)) return x;
                 if (T->slot_count >= K->slot_count || !mode_is_recursive(object->mode)) return with_class(object, T, ev);
                 // The part of the object from the contained data on.
                 long n = T->slot_count;

@@ -216,11 +216,3 @@ s_object *class_op(const char *group, const char *name, s_object *call, s_object
 s_object *promote_contained_replacement(s_object *, s_object *value, evaluator_record *) {
     return value;
 }
-
-s_object *do_AT_GETS(s_object *object, s_object *slot, s_object *, evaluator_record *ev) {
-    const char *name = slot && slot->mode == S_MODE_CHAR && slot->length > 0 ? slot->value.String[0]
-                       : slot && slot->mode == S_MODE_NAME                      ? slot->value.Char
-                                                                                : "";
-    s_error(ev, "\"%s\" is not a slot in class \"%s\"", name,
-            object && object->Class && object->Class->name ? object->Class->name : "<unknown>");
-}

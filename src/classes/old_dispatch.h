@@ -36,5 +36,3 @@ s_object *class_fun(const char *group, const char *name, s_object *call, s_objec
 s_object *class_op(const char *group, const char *name, s_object *call, s_object *arglist,
                    s_object **method_call, int all, evaluator_record *ev);
 s_object *promote_contained_replacement(s_object *object, s_object *value, evaluator_record *ev);
-// The slot assignment object@slot <- value.
-s_object *do_AT_GETS(s_object *object, s_object *slot, s_object *value, evaluator_record *ev);

@@ -229,3 +229,20 @@ void verify_object_or_unclass(s_object *object, int level, evaluator_record *ev)
     if (level == 0) return;
     verify_object(object, nullptr, ev);
 }
+
+s_object *s_unset_class(s_object *classes) {
+    evaluator_record *ev = S_evaluator;
+    s_object *names = coevec(classes, S_MODE_CHAR, 0, 0, ev);
+    bool dropped = false;
+    for (long i = 0; names && i < names->length; i++) {
+        class_record *cl = get_s_class(names->value.String[i], ev);
+        if (!cl) continue;
+        if (cl->meta_name) {
+            unset_class_rep(cl, ev);
+            dropped = true;
+        }
+        cl->read = 2;
+    }
+    if (dropped) set_classes_changed();
+    return dropped ? blt_in_TRUE : blt_in_FALSE;
+}

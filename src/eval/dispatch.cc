@@ -431,10 +431,19 @@ void apply_formals(long f, name_table *formals, evaluator_record *ev) {
 // A method (a test or coerce method) called with the object as its one
 // unnamed argument, in the current frame.
 s_object *call_class_method(s_object *method, s_object *object, evaluator_record *ev) {
-    s_object *call = alcvec(TOK_CALL, 2, ev);
+    if (!method || method->mode != TOK_FUNCTION) s_error(ev, "a class method must be a function");
+    // The caller's allocation frame is in force again once the method's
+    // frame is gone, and the value is copied into it.
+    scoped_alloc_frame keep(ev->alloc_frame, ev);
+    long here = ev->cur_frame;
+    s_object *call = alcvec(TOK_CALL, 1, ev);
     call->value.tree[0] = method;
-    call->value.tree[1] = object;
-    return Eval(call, ev->cur_frame, ev);
+    s_object *arguments = alcvec(S_MODE_LIST, 1, ev);
+    arguments->value.tree[0] = object;
+    s_object *v = call_method(call, method, arguments, 0, ev);
+    if (ev->cur_frame != here) set_frame(here, ev);
+    set_alloc(keep.previous, ev);
+    return v && v->frame ? copy_data(v, nullptr, ev) : v;
 }
 
 int call_class_test(s_object *test, s_object *object, evaluator_record *ev) {
