@@ -515,12 +515,12 @@ s_object *select_method(s_object *name, s_object *call, int *opened, evaluator_r
         for (int32_t i = 0; i < g->n_signature; i++)
             if (sel.coerced[static_cast<size_t>(i)] && static_cast<size_t>(i) < g->arg_names.size())
                 set_in_frame(f, values[i], g->arg_names[static_cast<size_t>(i)], ev);
-        set_in_frame(f, g->name_vector, generic_name, ev);
-        if (sel.signature) set_in_frame(f, sel.signature, signature_name, ev);
         name_table *formals = nullptr;
         s_object *body = method_at(sel.table, sel.position, &formals, ev);
         if (body) {
             apply_formals(f, method_formals(sel.table, sel.position, body, formals), ev);
+            set_in_frame(f, g->name_vector, generic_name, ev);
+            if (sel.signature) set_in_frame(f, sel.signature, signature_name, ev);
             return body;
         }
     }
