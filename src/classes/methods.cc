@@ -369,6 +369,7 @@ void coerce_inherited(methods_generic *t, s_object **objects, long n, const sign
                     T->name);
         if (y != x) {
             objects[j] = y;
+            out.coerced.resize(static_cast<size_t>(n), 0);
             out.coerced[static_cast<size_t>(j)] = 1;
         }
     }
@@ -407,8 +408,10 @@ method_selection locate_method_signature(class_record **classes, long n, s_objec
                                          methods_generic *t, evaluator_record *ev) {
     method_selection out;
     out.table = t;
-    out.coerced.assign(static_cast<size_t>(n > 0 ? n : 0), 0);
-    signature_tuple key(static_cast<size_t>(t->n_signature), ANY_NUMBER);
+    // The call's signature, in storage kept between calls (one evaluating
+    // thread): a repeated call costs one hash lookup and no allocation.
+    static signature_tuple key;
+    key.assign(static_cast<size_t>(t->n_signature), ANY_NUMBER);
     for (long j = 0; j < n && j < t->n_signature; j++) {
         class_record *cl = classes[j] ? classes[j] : s_ANY_class;
         complete_class(cl, ev);
@@ -430,7 +433,10 @@ method_selection locate_method_signature(class_record **classes, long n, s_objec
         return out;
     }
 
-    // The inherited search: the first argument outermost, the last varied first.
+    // The inherited search: the first argument outermost, the last varied
+    // first.  Tests and coercions may dispatch again: the call's key is
+    // kept apart from the shared storage.
+    const signature_tuple own_key = key;
     long w = t->n_signature < n ? t->n_signature : n;
     bool coerce_generic = std::strcmp(t->name->value.Char, "coerce") == 0;
     std::vector<std::vector<candidate>> lists;
@@ -499,7 +505,7 @@ method_selection locate_method_signature(class_record **classes, long n, s_objec
         for (int32_t c : probe) texts.push_back(class_by_number(c)->name);
         t->methods[static_cast<size_t>(position - 1)].signature = strings_of(texts, ev);
     }
-    if (t->index.find(key) == t->index.end()) t->index[key] = 2 * position + 1;
+    if (t->index.find(own_key) == t->index.end()) t->index[own_key] = 2 * position + 1;
     out.position = position;
     out.signature = t->methods[static_cast<size_t>(position - 1)].signature;
     return out;

@@ -78,6 +78,8 @@ struct method_selection {
     long position = 0;                 // 1: the default
     s_object *signature = nullptr;     // value for .Signature; null when the method has none
     std::vector<char> coerced;         // per argument: objects[j] was replaced by a coerced value
+                                       // (empty when none was)
+    bool was_coerced(long j) const { return j >= 0 && static_cast<size_t>(j) < coerced.size() && coerced[static_cast<size_t>(j)]; }
 };
 
 // Selects the method for the argument classes (n of them; objects may be

@@ -513,7 +513,7 @@ s_object *select_method(s_object *name, s_object *call, int *opened, evaluator_r
         }
         method_selection sel = locate_method_signature(classes, g->n_signature, values, g, ev);
         for (int32_t i = 0; i < g->n_signature; i++)
-            if (sel.coerced[static_cast<size_t>(i)] && static_cast<size_t>(i) < g->arg_names.size())
+            if (sel.was_coerced(i) && static_cast<size_t>(i) < g->arg_names.size())
                 set_in_frame(f, values[i], g->arg_names[static_cast<size_t>(i)], ev);
         name_table *formals = nullptr;
         s_object *body = method_at(sel.table, sel.position, &formals, ev);

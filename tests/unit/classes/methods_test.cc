@@ -116,8 +116,7 @@ TEST_F(MethodTest, InheritedMethodIsSelectedCoercedAndCached) {
     std::vector<s_object *> args{of("SelInt")};
     EXPECT_EQ(select(t, {args[0]}, &s), 10);
     EXPECT_EQ(strings(s.signature), (std::vector<std::string>{"SelNum"}));
-    ASSERT_EQ(s.coerced.size(), 1u);
-    EXPECT_EQ(s.coerced[0], 1);
+    EXPECT_TRUE(s.was_coerced(0));
     // The selection is entered as an inherited entry (odd value) ...
     EXPECT_EQ(entry(t, {"SelInt"}), 2 * s.position + 1);
     // ... and the next call is answered from it, the argument coerced again.
