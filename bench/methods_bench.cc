@@ -63,7 +63,7 @@ const char *const prelude = R"S(
 ":" <- function(from, to) .Internal(from:to, "S_colon", T, 0)
 standardGeneric <- function(f) .Call("S_c_use_method", f)
 f <- function(x, y) x
-g <- function(x, y) standardGeneric("g")
+g <- function(x, y) .Call("S_c_use_method", "g")
 )S";
 
 // The session's meta data holds M#g: one method for ("integer", "integer").
@@ -84,7 +84,7 @@ void install_generic(evaluator_record *ev) {
     methods_object->value.tree[0] = sigs;
     methods_object->value.tree[1] = defs;
     methods_object->value.tree[6] = strings({"g"}, ev);
-    methods_object->value.tree[7] = run("function(x, y) standardGeneric(\"g\")", ev);
+    methods_object->value.tree[7] = run("function(x, y) .Call(\"S_c_use_method\", \"g\")", ev);
     methods_object->value.tree[8] = strings({""}, ev);
     methods_object->Class = s_methodsGeneric_class;
     set_class_meta_services(&bench_meta);

@@ -34,13 +34,17 @@ standardGeneric <- function(f)
 	invisible(value)
 }
 
+# The body of a generic: the engine's dispatch on the generic's name.
 .standardBody <- function(name)
-parse(text = paste("standardGeneric(\"", name, "\")", sep = ""))[[1]]
+parse(text = paste(".Call(\"S_c_use_method\", \"", name, "\")", sep = ""))[[1]]
 
-.dispatches <- function(def)
+# Whether a function dispatches: a standardGeneric() call, or the body of a
+# generic of that name.
+.dispatches <- function(def, name)
 {
 	b <- def[[length(def)]]
-	mode(b) == "call" && identical(b[[1]], as.name("standardGeneric"))
+	(mode(b) == "call" && identical(b[[1]], as.name("standardGeneric"))) ||
+		(mode(b) == ".Call" && length(b) == 2 && identical(b[[2]], name))
 }
 
 .methodsGeneric <- function(name, generic, default, args, group = "", positions = seq(along = args))
@@ -59,7 +63,7 @@ setGeneric <- function(name, def, where = 1)
 	generic[[length(generic)]] <- .standardBody(name)
 	args <- names(def)
 	args <- args[args != "" & args != "..."]
-	default <- if(.dispatches(def)) NULL else def
+	default <- if(.dispatches(def, name)) NULL else def
 	mname <- paste("M#", name, sep = "")
 	m <- .getMeta(mname, where)
 	if(is.null(m))

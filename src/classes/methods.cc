@@ -141,13 +141,17 @@ const char *database_name(long db, evaluator_record *ev) {
     return name ? name : "";
 }
 
-// A function whose body is the standard call standardGeneric("name").
+// A function whose body dispatches: standardGeneric("name"), or the
+// internal call of the dispatch routine a generic's body is.
 bool dispatches(s_object *function) {
     if (function->mode != S_MODE_FUNCTION || function->length < 1) return false;
     s_object *body = function->value.tree[function->length - 1];
     if (body && body->mode == TOK_COMMENT_EXPR && body->length > 1) body = body->value.tree[1];
-    return body && body->mode == TOK_CALL && body->length >= 1 && body->value.tree[0]->mode == S_MODE_NAME &&
-           std::strcmp(body->value.tree[0]->value.Char, "standardGeneric") == 0;
+    if (!body || body->length < 1 || !body->value.tree[0]) return false;
+    s_object *head = body->value.tree[0];
+    if (body->mode == TOK_CALL)
+        return head->mode == S_MODE_NAME && std::strcmp(head->value.Char, "standardGeneric") == 0;
+    return body->mode == TOK_DOT_CALL && head->name && std::strcmp(head->name, "S_c_use_method") == 0;
 }
 
 s_object *group_from_meta(s_object *name, evaluator_record *ev) {
