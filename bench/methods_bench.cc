@@ -33,12 +33,7 @@ int exists_meta(const char *name, long db, evaluator_record *ev) { return read_m
 class_meta_db describe_meta(long, evaluator_record *) { return {"bench", 0, {1, 1}}; }
 const class_meta_services bench_meta{read_meta, exists_meta, describe_meta};
 
-s_object *run(const std::string &text, evaluator_record *ev) {
-    s_object *e = parse_text(text, ev);
-    s_object *v = S_void;
-    for (long i = 0; i < e->length; i++) v = eval(e->value.tree[i], ev);
-    return v;
-}
+using kelb_bench::run;
 
 s_object *strings(std::initializer_list<const char *> texts, evaluator_record *ev) {
     s_object *v = alcvec(S_MODE_CHAR, static_cast<long>(texts.size()), ev);
@@ -95,13 +90,7 @@ void install_generic(evaluator_record *ev) {
     ev->cached_generic_name = nullptr;
 }
 
-void end_task(evaluator_record *ev) {
-    if (ev->perm_assign_table) name_table_clear(ev->perm_assign_table);
-    ev->running = 0;
-    clear_alloc(CONSTANT_FRAME, ev);
-    ev->cur_frame = 0;
-    set_alloc(1, ev);
-}
+using kelb_bench::end_task;
 
 void calls(benchmark::State &state, const char *loop) {
     evaluator_record *ev = engine();

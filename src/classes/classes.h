@@ -83,6 +83,8 @@ struct class_meta_services {
 // Installs the services (null: no definitions can be read).
 void set_class_meta_services(const class_meta_services *services);
 const class_meta_services *class_meta_services_in_use();
+// A permanent copy of x in the constant frame (null for null).
+s_object *permanent_copy(s_object *x, evaluator_record *ev);
 // The meta database at search position p (-1 the session meta data, then
 // 0 .. n_search - 1), or -3 where the position has none.
 long meta_db_at(long p, evaluator_record *ev);

@@ -48,13 +48,7 @@ int32_t switch_value(int32_t &sw, int32_t *value) {
     return old;
 }
 
-s_object *kept(s_object *x, evaluator_record *ev) {
-    if (!x) return nullptr;
-    scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
-    s_object *copy = copy_data(x, nullptr, ev);
-    set_perm_ref(copy, cons_frame, ev);
-    return copy;
-}
+s_object *kept(s_object *x, evaluator_record *ev) { return permanent_copy(x, ev); }
 
 s_object *strings_of(const std::vector<const char *> &texts, evaluator_record *ev) {
     scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);

@@ -361,6 +361,19 @@ class_test_caller set_class_test_caller(class_test_caller caller) {
 int last_is_test_conditional() { return conditional_flag; }
 void clear_is_test_conditional() { conditional_flag = 0; }
 
+s_object *all_is_classes(class_record *K, evaluator_record *ev) {
+    complete_class(K, ev);
+    if (K->is_virtual && !K->prototype && K->number > 0)
+        if (s_object *old = old_inheritance_vector(K->number)) return old;
+    if (K->first_path <= 0) return class_name_vector(K, ev);
+    std::vector<char *> names{K->name};
+    for (int32_t at = K->first_path - 1; const path_data *p = record_at(at); at = p->next)
+        if (p->distance >= 0 && p->target) names.push_back(p->target->name);
+    s_object *out = alcvec(S_MODE_CHAR, static_cast<long>(names.size()), ev);
+    for (size_t i = 0; i < names.size(); i++) out->value.String[i] = names[i];
+    return out;
+}
+
 int needs_coerce_for_dispatch(class_record *from, class_record *to, int depth, evaluator_record *ev) {
     if (depth >= 51) {
         s_warning(ev, "Possible recursion in class inheritance when testing for method dispatch");
@@ -381,7 +394,7 @@ s_object *checkIsObject(s_object *object, s_object *class_name, evaluator_record
     class_record *own = object ? object->Class : nullptr;
     if (!class_name || class_name == S_void || class_name->mode == S_MODE_MISSING) {
         if (!own) return alcvec(S_MODE_CHAR, 0, ev);
-        return old_is_classes(own, ev);
+        return all_is_classes(own, ev);
     }
     const char *name = first_text(class_name, ev);
     if (!name) s_error(ev, "class name must be a character string");
@@ -594,7 +607,7 @@ s_object *S_c_is(s_object *class1, s_object *class2, s_object *maybe) {
     evaluator_record *ev = S_evaluator;
     const char *from = first_text(class1, ev), *to = first_text(class2, ev);
     if (!from) s_error(ev, "class name must be a character string");
-    if (!to) return old_is_classes(make_class_and_rep(from, ev), ev);
+    if (!to) return all_is_classes(make_class_and_rep(from, ev), ev);
     class_record *f = make_class_and_rep(from, ev);
     class_record *t = make_class_and_rep(to, ev);
     int r = isClassIndex(f->number, t->number, 2, nullptr, ev);
@@ -641,7 +654,7 @@ s_object *S_is(s_object *, s_object *arguments, evaluator_record *ev) {
             cl = make_class_and_rep(first_text(x, ev), ev);
         else
             cl = x ? x->Class : nullptr;
-        return cl ? old_is_classes(cl, ev) : alcvec(S_MODE_CHAR, 0, ev);
+        return cl ? all_is_classes(cl, ev) : alcvec(S_MODE_CHAR, 0, ev);
     }
     return S_c_isObject(x, arguments->value.tree[1]);
 }

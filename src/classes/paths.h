@@ -48,6 +48,9 @@ class_method_caller set_class_method_caller(class_method_caller caller);
 // Set when an is-test answered through a test method (read by selection).
 int last_is_test_conditional();
 void clear_is_test_conditional();
+// The classes K is: the old-style inheritance of an undefined class, else K
+// and the targets of its paths, nearest first.
+s_object *all_is_classes(class_record *K, evaluator_record *ev);
 // 1 when an object of class from must be converted to be used as a to: the
 // path has a coerce method on the way.
 int needs_coerce_for_dispatch(class_record *from, class_record *to, int depth,

@@ -113,14 +113,21 @@ s_object *own_value(s_object *x, s_object *container, evaluator_record *ev) {
     return container->frame ? copy_data(x, nullptr, ev) : x;
 }
 
+// The 1-based position of a slot the object's class must have; 0 for a
+// class without slots.
+long required_slot(s_object *object, s_object *slot, const char *name, evaluator_record *ev) {
+    class_record *K = object->Class;
+    if (K) complete_class(K, ev);
+    if (!K || !K->slot_table) return 0;
+    long p = find_slot_position(object, slot, ev);
+    if (!p) s_error(ev, "Class \"%s\" has no \"%s\" slot", K->name, name);
+    return p;
+}
+
 s_object *do_AT(s_object *object, s_object *slot) {
     evaluator_record *ev = S_evaluator;
     const char *name = slot_text(slot, ev);
-    class_record *K = object->Class;
-    if (K) complete_class(K, ev);
-    if (K && K->slot_table) {
-        long p = find_slot_position(object, slot, ev);
-        if (!p) s_error(ev, "Class \"%s\" has no \"%s\" slot", K->name, name);
+    if (long p = required_slot(object, slot, name, ev)) {
         return own_value(object->value.tree[p - 1], object, ev);
     }
     if (!mode_is_recursive(object->mode))
@@ -137,11 +144,8 @@ s_object *do_AT_Internal(s_object *, s_object *arguments, evaluator_record *ev) 
 
 s_object *do_AT_GETS(s_object *object, s_object *slot, s_object *value, evaluator_record *ev) {
     const char *name = slot_text(slot, ev);
-    class_record *K = object->Class;
-    if (K) complete_class(K, ev);
-    if (K && K->slot_table) {
-        long p = find_slot_position(object, slot, ev);
-        if (!p) s_error(ev, "Class \"%s\" has no \"%s\" slot", K->name, name);
+    if (long p = required_slot(object, slot, name, ev)) {
+        class_record *K = object->Class;
         class_record *S = K->slot_classes[p - 1];
         complete_class(S, ev);
         if (value->Class != S && !(S->is_virtual && S->number && isObjectIndex(value, S->number, value->Class, ev))) {

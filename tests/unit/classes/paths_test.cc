@@ -183,4 +183,27 @@ TEST_F(PathTest, ClassesContainingEachOtherEndWithoutRecursion) {
     EXPECT_EQ(path("LoopA", "LoopA"), nullptr);
 }
 
+TEST_F(PathTest, CoercionNeedsAndObjectChecks) {
+    // NcA -> NcB is simple; NcC -> NcB has a coerce method; NcD reaches NcB
+    // through NcC.
+    define("NcB", {}, {});
+    define("NcA", {lgl(true)}, {"NcB"});
+    define("NcC", {list({lgl(true), function(name("toB"))})}, {"NcB"});
+    define("NcD", {lgl(true)}, {"NcC"});
+    class_record *a = read("NcA"), *c = read("NcC"), *d = read("NcD");
+    class_record *b = get_s_class("NcB", ev);
+    EXPECT_EQ(needs_coerce_for_dispatch(a, b, 0, ev), 0);
+    EXPECT_EQ(needs_coerce_for_dispatch(c, b, 0, ev), 1);
+    EXPECT_EQ(needs_coerce_for_dispatch(d, b, 0, ev), 1);
+    EXPECT_EQ(needs_coerce_for_dispatch(b, b, 0, ev), 0);
+    EXPECT_EQ(warning_of(ev, [&] { needs_coerce_for_dispatch(d, b, 51, ev); }),
+              "Possible recursion in class inheritance when testing for method dispatch");
+    s_object *x = num({1});
+    x->Class = a;
+    EXPECT_EQ(checkIsObject(x, chr({"NcB"}), ev), blt_in_TRUE);
+    EXPECT_EQ(checkIsObject(x, chr({"NcA"}), ev), blt_in_TRUE);
+    EXPECT_EQ(checkIsObject(x, chr({"NcC"}), ev), blt_in_FALSE);
+    EXPECT_EQ(strings(checkIsObject(x, S_void, ev)), (std::vector<std::string>{"NcA", "NcB"}));
+}
+
 }  // namespace
