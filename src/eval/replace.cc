@@ -12,6 +12,7 @@
 #include "builtins/structure.h"
 #include "classes/classes.h"
 #include "classes/old_dispatch.h"
+#include "classes/slots.h"
 #include "core/constants.h"
 #include "db/dbtable.h"
 #include "db/fcache.h"
