@@ -1,0 +1,260 @@
+// The pivoted Cholesky decomposition of a positive semidefinite matrix
+// (dchdc_, schdc_), and the upkeep of a triangular factor without
+// refactoring: a row added (dchud_, schud_), a row removed (dchdd_,
+// schdd_), and a circular shift of columns k..l (dchex_, schex_).  Only the
+// upper triangle is read or written.
+#include <algorithm>
+#include <cmath>
+
+#include "linpack/blas_calls.h"
+#include "linpack/linpack.h"
+
+namespace linpack {
+namespace {
+
+template <typename T>
+void chdc(T *a, int lda, int p, T *work, int *jpvt, int job, int *info) {
+    auto A = [&](int i, int j) -> T & { return at(a, lda, i, j); };
+    // Rows and columns m < n exchanged within the upper triangle.
+    auto interchange = [&](int m, int n) {
+        swap(m - 1, &A(1, n), &A(1, m));
+        std::swap(A(n, n), A(m, m));
+        for (int j = m + 1; j <= p; j++)
+            if (j < n)
+                std::swap(A(m, j), A(j, n));
+            else if (j > n)
+                std::swap(A(n, j), A(m, j));
+    };
+    int pl = 1, pu = 0;
+    *info = p;
+    if (job != 0) {
+        for (int k = 1; k <= p; k++) {
+            bool initial = jpvt[k - 1] > 0, final = jpvt[k - 1] < 0;
+            jpvt[k - 1] = final ? -k : k;
+            if (!initial) continue;
+            if (k != pl) {
+                interchange(pl, k);
+                jpvt[k - 1] = jpvt[pl - 1];
+                jpvt[pl - 1] = k;
+            }
+            pl++;
+        }
+        pu = p;
+        for (int k = p; k >= pl; k--) {
+            if (jpvt[k - 1] >= 0) continue;
+            jpvt[k - 1] = -jpvt[k - 1];
+            if (k != pu) {
+                interchange(k, pu);
+                std::swap(jpvt[k - 1], jpvt[pu - 1]);
+            }
+            pu--;
+        }
+    }
+    for (int k = 1; k <= p; k++) {
+        T maxdia = A(k, k);
+        int maxl = k;
+        if (k >= pl && k < pu)
+            for (int l = k + 1; l <= pu; l++)
+                if (!(A(l, l) <= maxdia)) {
+                    maxdia = A(l, l);
+                    maxl = l;
+                }
+        if (!(maxdia > 0)) {
+            *info = k - 1;
+            return;
+        }
+        if (k != maxl) {
+            interchange(k, maxl);
+            std::swap(jpvt[k - 1], jpvt[maxl - 1]);
+        }
+        work[k - 1] = std::sqrt(A(k, k));
+        A(k, k) = work[k - 1];
+        for (int j = k + 1; j <= p; j++) {
+            A(k, j) = A(k, j) / work[k - 1];
+            work[j - 1] = A(k, j);
+            axpy(j - k, -A(k, j), &work[k], &A(k + 1, j));
+        }
+    }
+}
+
+// The plane rotation (c, s) applied to the pair (u, v).
+template <typename T>
+inline void rotate(T c, T s, T &u, T &v) {
+    T t = c * u + s * v;
+    v = c * v - s * u;
+    u = t;
+}
+
+template <typename T>
+void chud(T *r, int ldr, int p, const T *x, T *z, int ldz, int nz, const T *y, T *rho, T *c,
+          T *s) {
+    auto R = [&](int i, int j) -> T & { return at(r, ldr, i, j); };
+    auto Z = [&](int i, int j) -> T & { return at(z, ldz, i, j); };
+    for (int j = 1; j <= p; j++) {
+        T xj = x[j - 1];
+        for (int i = 1; i <= j - 1; i++) rotate(c[i - 1], s[i - 1], R(i, j), xj);
+        rotg(&R(j, j), &xj, &c[j - 1], &s[j - 1]);
+    }
+    for (int j = 1; j <= nz; j++) {
+        T zeta = y[j - 1];
+        for (int i = 1; i <= p; i++) rotate(c[i - 1], s[i - 1], Z(i, j), zeta);
+        T azeta = std::fabs(zeta);
+        if (azeta == 0 || rho[j - 1] < 0) continue;
+        T scale = azeta + rho[j - 1];
+        T as = azeta / scale, rs = rho[j - 1] / scale;
+        rho[j - 1] = scale * std::sqrt(as * as + rs * rs);
+    }
+}
+
+template <typename T>
+void chdd(T *r, int ldr, int p, const T *x, T *z, int ldz, int nz, const T *y, T *rho, T *c,
+          T *s, int *info) {
+    auto R = [&](int i, int j) -> T & { return at(r, ldr, i, j); };
+    auto Z = [&](int i, int j) -> T & { return at(z, ldz, i, j); };
+    *info = 0;
+    // R' a = x, into s.
+    if (p >= 1) s[0] = x[0] / R(1, 1);
+    for (int j = 2; j <= p; j++) s[j - 1] = (x[j - 1] - dot(j - 1, &R(1, j), s)) / R(j, j);
+    T norm = nrm2(p, s);
+    if (!(norm < 1)) {
+        *info = -1;
+        return;
+    }
+    T alpha = std::sqrt(1 - norm * norm);
+    for (int i = p; i >= 1; i--) {
+        T scale = alpha + std::fabs(s[i - 1]);
+        T a = alpha / scale, b = s[i - 1] / scale;
+        norm = std::sqrt(a * a + b * b);
+        c[i - 1] = a / norm;
+        s[i - 1] = b / norm;
+        alpha = scale * norm;
+    }
+    for (int j = 1; j <= p; j++) {
+        T xx = 0;
+        for (int i = j; i >= 1; i--) {
+            T t = c[i - 1] * xx + s[i - 1] * R(i, j);
+            R(i, j) = c[i - 1] * R(i, j) - s[i - 1] * xx;
+            xx = t;
+        }
+    }
+    for (int j = 1; j <= nz; j++) {
+        T zeta = y[j - 1];
+        for (int i = 1; i <= p; i++) {
+            Z(i, j) = (Z(i, j) - s[i - 1] * zeta) / c[i - 1];
+            zeta = c[i - 1] * zeta - s[i - 1] * Z(i, j);
+        }
+        T azeta = std::fabs(zeta);
+        if (azeta <= rho[j - 1]) {
+            T q = azeta / rho[j - 1];
+            rho[j - 1] = rho[j - 1] * std::sqrt(1 - q * q);
+        } else {
+            *info = 1;
+            rho[j - 1] = -1;
+        }
+    }
+}
+
+template <typename T>
+void chex(T *r, int ldr, int p, int k, int l, T *z, int ldz, int nz, T *c, T *s, int job) {
+    // Columns outside 1..p, or no shift at all: nothing to do.
+    if (k < 1 || l > p || l <= k) return;
+    auto R = [&](int i, int j) -> T & { return at(r, ldr, i, j); };
+    auto Z = [&](int i, int j) -> T & { return at(z, ldz, i, j); };
+    int lmk = l - k;
+    if (job != 2) {
+        // Right circular shift: column l to position k.
+        for (int i = 1; i <= l; i++) s[i - 1] = R(l - i + 1, l);
+        for (int j = l - 1; j >= k; j--) {
+            for (int i = 1; i <= j; i++) R(i, j + 1) = R(i, j);
+            R(j + 1, j + 1) = 0;
+        }
+        for (int i = 1; i <= k - 1; i++) R(i, k) = s[l - i];
+        T t = s[0];
+        for (int i = 1; i <= lmk; i++) {
+            rotg(&s[i], &t, &c[i - 1], &s[i - 1]);
+            t = s[i];
+        }
+        R(k, k) = t;
+        for (int j = k + 1; j <= p; j++)
+            for (int ii = std::max(1, l - j + 1); ii <= lmk; ii++) {
+                int i = l - ii;
+                rotate(c[ii - 1], s[ii - 1], R(i, j), R(i + 1, j));
+            }
+        for (int j = 1; j <= nz; j++)
+            for (int ii = 1; ii <= lmk; ii++) {
+                int i = l - ii;
+                rotate(c[ii - 1], s[ii - 1], Z(i, j), Z(i + 1, j));
+            }
+        return;
+    }
+    // Left circular shift: column k to position l.
+    for (int i = 1; i <= k; i++) s[lmk + i - 1] = R(i, k);
+    for (int j = k; j <= l - 1; j++) {
+        for (int i = 1; i <= j; i++) R(i, j) = R(i, j + 1);
+        s[j - k] = R(j + 1, j + 1);
+    }
+    for (int i = 1; i <= k; i++) R(i, l) = s[lmk + i - 1];
+    for (int i = k + 1; i <= l; i++) R(i, l) = 0;
+    for (int j = k; j <= p; j++) {
+        if (j > k)
+            for (int i = k; i <= std::min(j - 1, l - 1); i++) {
+                int ii = i - k + 1;
+                rotate(c[ii - 1], s[ii - 1], R(i, j), R(i + 1, j));
+            }
+        if (j < l) {
+            int jj = j - k + 1;
+            T t = s[jj - 1];
+            rotg(&R(j, j), &t, &c[jj - 1], &s[jj - 1]);
+        }
+    }
+    for (int j = 1; j <= nz; j++)
+        for (int i = k; i <= l - 1; i++) {
+            int ii = i - k + 1;
+            rotate(c[ii - 1], s[ii - 1], Z(i, j), Z(i + 1, j));
+        }
+}
+
+}  // namespace
+}  // namespace linpack
+
+extern "C" {
+
+S_EXPORT void dchdc_(double *a, const int *lda, const int *p, double *work, int *jpvt,
+                     const int *job, int *info) {
+    linpack::chdc(a, *lda, *p, work, jpvt, *job, info);
+}
+S_EXPORT void schdc_(float *a, const int *lda, const int *p, float *work, int *jpvt,
+                     const int *job, int *info) {
+    linpack::chdc(a, *lda, *p, work, jpvt, *job, info);
+}
+S_EXPORT void dchud_(double *r, const int *ldr, const int *p, const double *x, double *z,
+                     const int *ldz, const int *nz, const double *y, double *rho, double *c,
+                     double *s) {
+    linpack::chud(r, *ldr, *p, x, z, *ldz, *nz, y, rho, c, s);
+}
+S_EXPORT void schud_(float *r, const int *ldr, const int *p, const float *x, float *z,
+                     const int *ldz, const int *nz, const float *y, float *rho, float *c,
+                     float *s) {
+    linpack::chud(r, *ldr, *p, x, z, *ldz, *nz, y, rho, c, s);
+}
+S_EXPORT void dchdd_(double *r, const int *ldr, const int *p, const double *x, double *z,
+                     const int *ldz, const int *nz, const double *y, double *rho, double *c,
+                     double *s, int *info) {
+    linpack::chdd(r, *ldr, *p, x, z, *ldz, *nz, y, rho, c, s, info);
+}
+S_EXPORT void schdd_(float *r, const int *ldr, const int *p, const float *x, float *z,
+                     const int *ldz, const int *nz, const float *y, float *rho, float *c,
+                     float *s, int *info) {
+    linpack::chdd(r, *ldr, *p, x, z, *ldz, *nz, y, rho, c, s, info);
+}
+S_EXPORT void dchex_(double *r, const int *ldr, const int *p, const int *k, const int *l,
+                     double *z, const int *ldz, const int *nz, double *c, double *s,
+                     const int *job) {
+    linpack::chex(r, *ldr, *p, *k, *l, z, *ldz, *nz, c, s, *job);
+}
+S_EXPORT void schex_(float *r, const int *ldr, const int *p, const int *k, const int *l,
+                     float *z, const int *ldz, const int *nz, float *c, float *s,
+                     const int *job) {
+    linpack::chex(r, *ldr, *p, *k, *l, z, *ldz, *nz, c, s, *job);
+}
+}
