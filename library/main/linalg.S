@@ -13,11 +13,12 @@
 	else stop("argument is not a matrix")
 }
 
-# dgemm on x (or its transpose, transx "T") and y; the n by m product.
+# dgemm on x (or its transpose, transx "T") and y; the n by m product
+# (zeros when the inner extent k is 0).
 .dgemm <- function(transx, x, y, n, m, k, ldx, ldy)
 {
-	if(mode(x) != "numeric" || mode(y) != "numeric")
-		stop("requires numeric matrix arguments")
+	if(n == 0 || m == 0 || k == 0)
+		return(double(n * m))
 	i <- as.integer
 	.Fortran("dgemm", transx, "N", i(n), i(m), i(k), as.double(1), as.double(x), i(max(ldx, 1)),
 		as.double(y), i(max(ldy, 1)), as.double(0), value = double(n * m), i(max(n, 1)),
@@ -29,6 +30,8 @@
 # of x, else a row.  Two vectors of one length give their inner product.
 "%*%" <- function(x, y)
 {
+	if(mode(x) != "numeric" || mode(y) != "numeric")
+		stop("requires numeric matrix arguments")
 	dx <- dim(x)
 	dy <- dim(y)
 	if(length(dx) == 0 && length(dy) == 0) {
@@ -61,6 +64,8 @@
 # t(x) %*% y, without forming the transpose.
 crossprod <- function(x, y = x)
 {
+	if(mode(x) != "numeric" || mode(y) != "numeric")
+		stop("requires numeric matrix arguments")
 	dx <- .as.matrix.extents(x)
 	dy <- .as.matrix.extents(y)
 	if(dx[1] != dy[1])
