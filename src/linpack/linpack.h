@@ -6,6 +6,8 @@
 
 #include <S.h>
 
+#include <complex>
+
 extern "C" {
 // QR by Householder transformations, optional column pivoting (job != 0).
 S_EXPORT void dqrdc_(double *x, const int *ldx, const int *n, const int *p, double *qraux,
@@ -58,6 +60,14 @@ S_EXPORT void dgedi_(double *a, const int *lda, const int *n, const int *ipvt, d
                      double *work, const int *job);
 S_EXPORT void sgedi_(float *a, const int *lda, const int *n, const int *ipvt, float *det,
                      float *work, const int *job);
+// Double complex (no determinant and inverse member): job nonzero in
+// zgesl_ solves the conjugate-transposed system.
+S_EXPORT void zgefa_(std::complex<double> *a, const int *lda, const int *n, int *ipvt,
+                     int *info);
+S_EXPORT void zgeco_(std::complex<double> *a, const int *lda, const int *n, int *ipvt,
+                     double *rcond, std::complex<double> *z);
+S_EXPORT void zgesl_(std::complex<double> *a, const int *lda, const int *n, const int *ipvt,
+                     std::complex<double> *b, const int *job);
 }
 
 extern "C" {
@@ -73,6 +83,15 @@ S_EXPORT void dposl_(double *a, const int *lda, const int *n, double *b);
 S_EXPORT void sposl_(float *a, const int *lda, const int *n, float *b);
 S_EXPORT void dpodi_(double *a, const int *lda, const int *n, double *det, const int *job);
 S_EXPORT void spodi_(float *a, const int *lda, const int *n, float *det, const int *job);
+// Hermitian positive definite, A = R^H R; a diagonal element with a nonzero
+// imaginary part fails like a non-positive one.
+S_EXPORT void zpofa_(std::complex<double> *a, const int *lda, const int *n, int *info);
+S_EXPORT void zpoco_(std::complex<double> *a, const int *lda, const int *n, double *rcond,
+                     std::complex<double> *z, int *info);
+S_EXPORT void zposl_(std::complex<double> *a, const int *lda, const int *n,
+                     std::complex<double> *b);
+S_EXPORT void zpodi_(std::complex<double> *a, const int *lda, const int *n, double *det,
+                     const int *job);
 }
 
 extern "C" {

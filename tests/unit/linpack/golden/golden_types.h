@@ -67,3 +67,14 @@ struct cholesky_case {
     int n, rank;
     std::vector<double> a;
 };
+
+// A double complex matrix, vectors interleaved (real part, imaginary part).
+struct complex_case {
+    const char *name;
+    int n, posdef;
+    std::vector<double> a, b;
+    std::vector<double> solve, solve_conj;  // A x = b and A^H x = b
+    std::vector<double> inverse, factor;    // factor: upper R with A = R^H R
+    std::vector<double> det;                // real determinant (positive definite)
+    std::vector<double> rcond;              // exact 1 / cond1
+};

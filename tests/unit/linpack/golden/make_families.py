@@ -3,6 +3,8 @@ families, from numpy/scipy, on dense matrices that the tests put into each
 family's storage: the solves with A and A', the determinant as mantissa and
 power of ten, the inverse, the exact reciprocal 1-norm condition number and
 the inertia (from the eigenvalues).  Run: /usr/bin/python3 make_families.py"""
+import warnings
+
 import numpy as np
 import scipy.linalg as sl
 
@@ -85,3 +87,32 @@ rows = [chol_case("semidefinite 5 by 5, rank 3", w @ w.T),
         chol_case("random positive definite 6 by 6", g.T @ g + np.eye(6)),
         chol_case("Hilbert 8 by 8", h)]
 write("cholesky_golden.h", "make_families.py", "cholesky_case", rows)
+
+
+def cvec(z):
+    """A complex array, column-major, as interleaved real and imaginary parts."""
+    z = np.asarray(z).reshape(-1, order="F")
+    return vec(np.column_stack([z.real, z.imag]).reshape(-1))
+
+
+def complex_case(name, a, b, posdef):
+    n = a.shape[0]
+    inv = np.linalg.inv(a)
+    factor = np.linalg.cholesky(a).conj().T if posdef else np.zeros((n, n))
+    # A Hermitian matrix has a real determinant: the sign's imaginary part is 0.
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", np.ComplexWarning)
+        det = det_parts(a) if posdef else []
+    return [f'"{name}", {n}, {int(posdef)}', cvec(a), cvec(b), cvec(np.linalg.solve(a, b)),
+            cvec(np.linalg.solve(a.conj().T, b)), cvec(inv), cvec(factor),
+            vec(det), vec([1.0 / np.real(np.linalg.cond(a, 1))])]
+
+
+ga = rng.standard_normal((5, 5)) + 1j * rng.standard_normal((5, 5))
+gb = rng.standard_normal(5) + 1j * rng.standard_normal(5)
+hp = ga.conj().T @ ga + np.eye(5)
+rows = [complex_case("random complex 5 by 5", ga, gb, False),
+        complex_case("Hermitian positive definite 5 by 5", hp, gb, True),
+        complex_case("complex Hilbert-like 6 by 6", sl.hilbert(6) * (1 + 0.5j), np.ones(6) + 0j,
+                     False)]
+write("complex_golden.h", "make_families.py", "complex_case", rows)
