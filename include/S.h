@@ -144,6 +144,8 @@ S_EXPORT void Warning(const char *message, s_object *call, struct evaluator_reco
 S_EXPORT s_object *call_S(s_object *function, int32_t nargs, void **arguments, char **modes,
                           int32_t *lengths, char **names, int32_t nres, void **results);
 S_EXPORT void cleanup_call_S(s_object *value);
+/* printf on the error stream of the current evaluator, flushed. */
+S_EXPORT void Eprintf(const char *format, ...) S_PRINTF(1, 2);
 
 /* Copies and conversion. */
 S_EXPORT s_object *copy_data(s_object *object, s_object *frame_object,

@@ -5,6 +5,7 @@
 // error ends the session ("Terminating because of error in initialization").
 #include "builtins/subscript.h"
 #include "eval/session_init.h"
+#include "ffi/call_back.h"
 
 #include "builtins/components.h"
 #include "builtins/na.h"
@@ -422,6 +423,7 @@ void install_layer_hooks() {
     classes_install_storage_hooks();
     builtins_install_storage_hooks();
     db_install_storage_services();
+    set_call_back_eval(&eval);
     // Every entry has its owner: a null one would crash the first object made.
     const s_storage_hooks &h = storage_hooks;
     assert(h.token_class && h.deparse && h.print_error_text && h.find_class_rep &&

@@ -438,6 +438,7 @@ int s_localHeap_init(int on) {
         pools_on = on ? 1 : 0;
         if (pools_on) {
             KELB_UNPOISON(pool_arenas, sizeof pool_arenas);
+            KELB_UNPOISON(pool_buckets, sizeof pool_buckets);
             std::memset(pool_arenas, 0, sizeof pool_arenas);
             std::memset(pool_arena_dirty, 0, sizeof pool_arena_dirty);
             std::memset(pool_arena_busy, 0, sizeof pool_arena_busy);
@@ -452,6 +453,7 @@ header_bucket *take_pool_bucket(long frame) {
     if (pools_on != 1 || frame < 1 || frame > POOL_SIZE || pool_bucket_busy[frame - 1])
         return nullptr;
     pool_bucket_busy[frame - 1] = true;
+    KELB_UNPOISON(&pool_buckets[frame - 1], sizeof(header_bucket));
     return &pool_buckets[frame - 1];
 }
 
@@ -459,6 +461,7 @@ void release_bucket(header_bucket *b, int reason, evaluator_record *ev) {
     unregister_storage_region(b);
     if (is_pool_bucket(b)) {
         pool_bucket_busy[b - pool_buckets] = false;
+        KELB_POISON(b, sizeof(header_bucket));
         return;
     }
     s_tally(false, sizeof(header_bucket));
