@@ -1,6 +1,6 @@
 // The pivoted Cholesky decomposition of a positive semidefinite matrix
-// (dchdc_, schdc_), and the upkeep of a triangular factor without
-// refactoring: a row added (dchud_, schud_), a row removed (dchdd_,
+// (dchdc_, schdc_, and zchdc_ for a Hermitian one), and the upkeep of a
+// triangular factor without refactoring: a row added (dchud_, schud_), a row removed (dchdd_,
 // schdd_), and a circular shift of columns k..l (dchex_, schex_).  Only the
 // upper triangle is read or written.
 #include <algorithm>
@@ -15,15 +15,20 @@ namespace {
 template <typename T>
 void chdc(T *a, int lda, int p, T *work, int *jpvt, int job, int *info) {
     auto A = [&](int i, int j) -> T & { return at(a, lda, i, j); };
-    // Rows and columns m < n exchanged within the upper triangle.
+    // Rows and columns m < n exchanged within the upper triangle; elements
+    // that cross the diagonal of a Hermitian matrix are conjugated.
     auto interchange = [&](int m, int n) {
         swap(m - 1, &A(1, n), &A(1, m));
         std::swap(A(n, n), A(m, m));
+        A(m, n) = conj(A(m, n));
         for (int j = m + 1; j <= p; j++)
-            if (j < n)
-                std::swap(A(m, j), A(j, n));
-            else if (j > n)
+            if (j < n) {
+                T t = conj(A(m, j));
+                A(m, j) = conj(A(j, n));
+                A(j, n) = t;
+            } else if (j > n) {
                 std::swap(A(n, j), A(m, j));
+            }
     };
     int pl = 1, pu = 0;
     *info = p;
@@ -50,13 +55,14 @@ void chdc(T *a, int lda, int p, T *work, int *jpvt, int job, int *info) {
             pu--;
         }
     }
+    // Pivots are the real parts of the diagonal.
     for (int k = 1; k <= p; k++) {
-        T maxdia = A(k, k);
+        auto maxdia = re(A(k, k));
         int maxl = k;
         if (k >= pl && k < pu)
             for (int l = k + 1; l <= pu; l++)
-                if (!(A(l, l) <= maxdia)) {
-                    maxdia = A(l, l);
+                if (!(re(A(l, l)) <= maxdia)) {
+                    maxdia = re(A(l, l));
                     maxl = l;
                 }
         if (!(maxdia > 0)) {
@@ -65,13 +71,14 @@ void chdc(T *a, int lda, int p, T *work, int *jpvt, int job, int *info) {
         }
         if (k != maxl) {
             interchange(k, maxl);
+            A(k, k) = maxdia;
             std::swap(jpvt[k - 1], jpvt[maxl - 1]);
         }
-        work[k - 1] = std::sqrt(A(k, k));
+        work[k - 1] = std::sqrt(re(A(k, k)));
         A(k, k) = work[k - 1];
         for (int j = k + 1; j <= p; j++) {
-            A(k, j) = A(k, j) / work[k - 1];
-            work[j - 1] = A(k, j);
+            A(k, j) = quot(A(k, j), work[k - 1]);
+            work[j - 1] = conj(A(k, j));
             axpy(j - k, -A(k, j), &work[k], &A(k + 1, j));
         }
     }
@@ -225,6 +232,10 @@ S_EXPORT void dchdc_(double *a, const int *lda, const int *p, double *work, int 
 }
 S_EXPORT void schdc_(float *a, const int *lda, const int *p, float *work, int *jpvt,
                      const int *job, int *info) {
+    linpack::chdc(a, *lda, *p, work, jpvt, *job, info);
+}
+S_EXPORT void zchdc_(blas_complex16 *a, const int *lda, const int *p, blas_complex16 *work,
+                     int *jpvt, const int *job, int *info) {
     linpack::chdc(a, *lda, *p, work, jpvt, *job, info);
 }
 S_EXPORT void dchud_(double *r, const int *ldr, const int *p, const double *x, double *z,

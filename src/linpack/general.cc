@@ -8,6 +8,7 @@
 
 #include "linpack/blas_calls.h"
 #include "linpack/determinant.h"
+#include "linpack/estimate.h"
 #include "linpack/linpack.h"
 
 namespace linpack {
@@ -78,22 +79,12 @@ void geco(T *a, int lda, int n, int *ipvt, typename real_of<T>::type *rcond, T *
     for (int j = 1; j <= n; j++) anorm = std::max(anorm, R(asum(n, &A(1, j))));
     int info;
     gefa(a, lda, n, ipvt, &info);
-    auto normalise = [&] {
-        R s = R(1) / R(asum(n, z));
-        scal_real(n, s, z);
-        return s;
-    };
     // U' w = e, with e chosen to make w grow (U^H for complex elements).
     T ek = 1;
     for (int j = 0; j < n; j++) z[j] = 0;
     for (int k = 1; k <= n; k++) {
+        next_ek(n, z, k, ek, mag(A(k, k)));
         T &zk = z[k - 1];
-        if (mag(zk) != 0) ek = mag(ek) * quot(-zk, T(mag(zk)));
-        if (mag(ek - zk) > mag(A(k, k))) {
-            R s = mag(A(k, k)) / mag(ek - zk);
-            scal_real(n, s, z);
-            ek = s * ek;
-        }
         T wk = ek - zk, wkm = -ek - zk;
         R s = mag(wk), sm = mag(wkm);
         if (mag(A(k, k)) != 0) {
@@ -115,15 +106,15 @@ void geco(T *a, int lda, int n, int *ipvt, typename real_of<T>::type *rcond, T *
         }
         zk = wk;
     }
-    normalise();
+    normalise(n, z);
     // L' y = w.
     for (int k = n; k >= 1; k--) {
         if (k < n) z[k - 1] += dot(n - k, &A(k + 1, k), &z[k]);
-        if (mag(z[k - 1]) > 1) scal_real(n, R(1) / mag(z[k - 1]), z);
+        shrink(n, z, z[k - 1], R(1));
         int l = ipvt[k - 1];
         std::swap(z[l - 1], z[k - 1]);
     }
-    normalise();
+    normalise(n, z);
     R ynorm = 1;
     // L v = y.
     for (int k = 1; k <= n; k++) {
@@ -132,24 +123,16 @@ void geco(T *a, int lda, int n, int *ipvt, typename real_of<T>::type *rcond, T *
         z[l - 1] = z[k - 1];
         z[k - 1] = t;
         if (k < n) axpy(n - k, t, &A(k + 1, k), &z[k]);
-        if (mag(z[k - 1]) > 1) {
-            R s = R(1) / mag(z[k - 1]);
-            scal_real(n, s, z);
-            ynorm = s * ynorm;
-        }
+        ynorm = shrink(n, z, z[k - 1], R(1)) * ynorm;
     }
-    ynorm = normalise() * ynorm;
+    ynorm = normalise(n, z) * ynorm;
     // U z = v.
     for (int k = n; k >= 1; k--) {
-        if (mag(z[k - 1]) > mag(A(k, k))) {
-            R s = mag(A(k, k)) / mag(z[k - 1]);
-            scal_real(n, s, z);
-            ynorm = s * ynorm;
-        }
+        ynorm = shrink(n, z, z[k - 1], mag(A(k, k))) * ynorm;
         z[k - 1] = mag(A(k, k)) != 0 ? quot(z[k - 1], A(k, k)) : T(1);
         axpy(k - 1, -z[k - 1], &A(1, k), z);
     }
-    ynorm = normalise() * ynorm;
+    ynorm = normalise(n, z) * ynorm;
     *rcond = anorm != 0 ? ynorm / anorm : 0;
 }
 

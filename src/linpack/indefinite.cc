@@ -11,6 +11,7 @@
 
 #include "linpack/blas_calls.h"
 #include "linpack/determinant.h"
+#include "linpack/estimate.h"
 #include "linpack/linpack.h"
 
 namespace linpack {
@@ -180,11 +181,6 @@ void sico(S A, int n, int *kpvt, T *rcond, T *z) {
     for (int j = 0; j < n; j++) anorm = std::max(anorm, z[j]);
     int info;
     sifa<T>(A, n, kpvt, &info);
-    auto normalise = [&] {
-        T s = T(1) / asum(n, z);
-        scal(n, s, z);
-        return s;
-    };
     // U D w = e (grow = true chooses e and counts nothing), and U D v = y.
     auto backward = [&](bool grow, T &ek, T &ynorm) {
         int k = n;
@@ -207,14 +203,11 @@ void sico(S A, int n, int *kpvt, T *rcond, T *z) {
                 }
             }
             if (ks == 1) {
-                if (std::fabs(z[k - 1]) > std::fabs(A(k, k))) {
-                    T s = std::fabs(A(k, k)) / std::fabs(z[k - 1]);
-                    scal(n, s, z);
-                    if (grow)
-                        ek = s * ek;
-                    else
-                        ynorm = s * ynorm;
-                }
+                T s = shrink(n, z, z[k - 1], std::fabs(A(k, k)));
+                if (grow)
+                    ek = s * ek;
+                else
+                    ynorm = s * ynorm;
                 z[k - 1] = A(k, k) != 0 ? z[k - 1] / A(k, k) : T(1);
             } else {
                 block_solve(A, k, z);
@@ -225,14 +218,14 @@ void sico(S A, int n, int *kpvt, T *rcond, T *z) {
     T ek = 1, ynorm = 1;
     for (int j = 0; j < n; j++) z[j] = 0;
     backward(true, ek, ynorm);
-    normalise();
+    normalise(n, z);
     forward(A, n, kpvt, z);
-    normalise();
+    normalise(n, z);
     ynorm = 1;
     backward(false, ek, ynorm);
-    ynorm = normalise() * ynorm;
+    ynorm = normalise(n, z) * ynorm;
     forward(A, n, kpvt, z);
-    ynorm = normalise() * ynorm;
+    ynorm = normalise(n, z) * ynorm;
     *rcond = anorm != 0 ? ynorm / anorm : 0;
 }
 

@@ -119,6 +119,8 @@ S_EXPORT void dchdc_(double *a, const int *lda, const int *p, double *work, int 
                      const int *job, int *info);
 S_EXPORT void schdc_(float *a, const int *lda, const int *p, float *work, int *jpvt,
                      const int *job, int *info);
+S_EXPORT void zchdc_(std::complex<double> *a, const int *lda, const int *p,
+                     std::complex<double> *work, int *jpvt, const int *job, int *info);
 // A row x added to (dchud_) or removed from (dchdd_; info -1 impossible, 1
 // a residual norm failed) the matrix whose factor is r, with nz companion
 // vectors z, their scalars y and residual norms rho.
@@ -172,10 +174,30 @@ S_EXPORT void dpbsl_(double *abd, const int *lda, const int *n, const int *m, do
 S_EXPORT void spbsl_(float *abd, const int *lda, const int *n, const int *m, float *b);
 S_EXPORT void dpbdi_(double *abd, const int *lda, const int *n, const int *m, double *det);
 S_EXPORT void spbdi_(float *abd, const int *lda, const int *n, const int *m, float *det);
+// The double complex band members: zgbdi_ gives det(1) and det(2) as
+// complex values; zpb* are for Hermitian matrices.
+S_EXPORT void zgbfa_(std::complex<double> *abd, const int *lda, const int *n, const int *ml,
+                     const int *mu, int *ipvt, int *info);
+S_EXPORT void zgbco_(std::complex<double> *abd, const int *lda, const int *n, const int *ml,
+                     const int *mu, int *ipvt, double *rcond, std::complex<double> *z);
+S_EXPORT void zgbsl_(std::complex<double> *abd, const int *lda, const int *n, const int *ml,
+                     const int *mu, const int *ipvt, std::complex<double> *b, const int *job);
+S_EXPORT void zgbdi_(std::complex<double> *abd, const int *lda, const int *n, const int *ml,
+                     const int *mu, const int *ipvt, std::complex<double> *det);
+S_EXPORT void zpbfa_(std::complex<double> *abd, const int *lda, const int *n, const int *m,
+                     int *info);
+S_EXPORT void zpbco_(std::complex<double> *abd, const int *lda, const int *n, const int *m,
+                     double *rcond, std::complex<double> *z, int *info);
+S_EXPORT void zpbsl_(std::complex<double> *abd, const int *lda, const int *n, const int *m,
+                     std::complex<double> *b);
+S_EXPORT void zpbdi_(std::complex<double> *abd, const int *lda, const int *n, const int *m,
+                     double *det);
 // Tridiagonal solves: general (c sub-, d main, e superdiagonal, all
 // destroyed; info a zero pivot) and positive definite (d the pivots).
 S_EXPORT void dgtsl_(const int *n, double *c, double *d, double *e, double *b, int *info);
 S_EXPORT void sgtsl_(const int *n, float *c, float *d, float *e, float *b, int *info);
+S_EXPORT void zgtsl_(const int *n, std::complex<double> *c, std::complex<double> *d,
+                     std::complex<double> *e, std::complex<double> *b, int *info);
 S_EXPORT void dptsl_(const int *n, double *d, const double *e, double *b);
 S_EXPORT void sptsl_(const int *n, float *d, const float *e, float *b);
 }

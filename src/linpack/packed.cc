@@ -7,6 +7,7 @@
 
 #include "linpack/blas_calls.h"
 #include "linpack/determinant.h"
+#include "linpack/estimate.h"
 #include "linpack/linpack.h"
 
 namespace linpack {
@@ -69,25 +70,15 @@ void ppco(T *ap, int n, T *rcond, T *z, int *info) {
     for (int j = 0; j < n; j++) anorm = std::max(anorm, z[j]);
     ppfa(ap, n, info);
     if (*info != 0) return;
-    auto normalise = [&] {
-        T s = T(1) / asum(n, z);
-        scal(n, s, z);
-        return s;
-    };
     // R' w = e.
     T ek = 1;
     for (int j = 0; j < n; j++) z[j] = 0;
     int kk = 0;
     for (int k = 1; k <= n; k++) {
         kk += k;
-        T &zk = z[k - 1];
         T d = P(ap, kk);
-        if (zk != 0) ek = zk > 0 ? -std::fabs(ek) : std::fabs(ek);
-        if (std::fabs(ek - zk) > d) {
-            T s = d / std::fabs(ek - zk);
-            scal(n, s, z);
-            ek = s * ek;
-        }
+        next_ek(n, z, k, ek, d);
+        T &zk = z[k - 1];
         T wk = ek - zk, wkm = -ek - zk, s = std::fabs(wk), sm = std::fabs(wkm);
         wk /= d;
         wkm /= d;
@@ -111,16 +102,12 @@ void ppco(T *ap, int n, T *rcond, T *z, int *info) {
         }
         zk = wk;
     }
-    normalise();
+    normalise(n, z);
     // R y = w, and R z = v below with the scalings counted.
     auto back_solve = [&](T &ynorm, bool count) {
         for (int k = n; k >= 1; k--) {
-            T d = P(ap, kk);
-            if (std::fabs(z[k - 1]) > d) {
-                T s = d / std::fabs(z[k - 1]);
-                scal(n, s, z);
-                if (count) ynorm = s * ynorm;
-            }
+            T d = P(ap, kk), s = shrink(n, z, z[k - 1], d);
+            if (count) ynorm = s * ynorm;
             z[k - 1] /= d;
             kk -= k;
             axpy(k - 1, -z[k - 1], &P(ap, kk + 1), z);
@@ -128,23 +115,19 @@ void ppco(T *ap, int n, T *rcond, T *z, int *info) {
     };
     T ynorm = 1;
     back_solve(ynorm, false);
-    normalise();
+    normalise(n, z);
     ynorm = 1;
     // R' v = y.
     for (int j = 1; j <= n; j++) {
         z[j - 1] -= dot(j - 1, &P(ap, kk + 1), z);
         kk += j;
         T d = P(ap, kk);
-        if (std::fabs(z[j - 1]) > d) {
-            T s = d / std::fabs(z[j - 1]);
-            scal(n, s, z);
-            ynorm = s * ynorm;
-        }
+        ynorm = shrink(n, z, z[j - 1], d) * ynorm;
         z[j - 1] /= d;
     }
-    ynorm = normalise() * ynorm;
+    ynorm = normalise(n, z) * ynorm;
     back_solve(ynorm, true);
-    ynorm = normalise() * ynorm;
+    ynorm = normalise(n, z) * ynorm;
     *rcond = anorm != 0 ? ynorm / anorm : 0;
 }
 

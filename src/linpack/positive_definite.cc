@@ -9,6 +9,7 @@
 
 #include "linpack/blas_calls.h"
 #include "linpack/determinant.h"
+#include "linpack/estimate.h"
 #include "linpack/linpack.h"
 
 namespace linpack {
@@ -57,23 +58,12 @@ void poco(T *a, int lda, int n, typename real_of<T>::type *rcond, T *z, int *inf
     for (int j = 0; j < n; j++) anorm = std::max(anorm, re(z[j]));
     pofa(a, lda, n, info);
     if (*info != 0) return;
-    auto normalise = [&] {
-        R s = R(1) / R(asum(n, z));
-        scal_real(n, s, z);
-        return s;
-    };
     // R' w = e (R^H for complex elements).
     T ek = 1;
     for (int j = 0; j < n; j++) z[j] = 0;
     for (int k = 1; k <= n; k++) {
+        next_ek(n, z, k, ek, re(A(k, k)));
         T &zk = z[k - 1];
-        R d = re(A(k, k));
-        if (mag(zk) != 0) ek = mag(ek) * quot(-zk, T(mag(zk)));
-        if (mag(ek - zk) > d) {
-            R s = d / mag(ek - zk);
-            scal_real(n, s, z);
-            ek = s * ek;
-        }
         T wk = ek - zk, wkm = -ek - zk;
         R s = mag(wk), sm = mag(wkm);
         wk = quot(wk, A(k, k));
@@ -92,38 +82,29 @@ void poco(T *a, int lda, int n, typename real_of<T>::type *rcond, T *z, int *inf
         }
         zk = wk;
     }
-    normalise();
+    normalise(n, z);
     // R y = w; R z = v below the same way, with the scalings counted.
     auto back_solve = [&](R &ynorm, bool count) {
         for (int k = n; k >= 1; k--) {
-            R d = re(A(k, k));
-            if (mag(z[k - 1]) > d) {
-                R s = d / mag(z[k - 1]);
-                scal_real(n, s, z);
-                if (count) ynorm = s * ynorm;
-            }
+            R s = shrink(n, z, z[k - 1], re(A(k, k)));
+            if (count) ynorm = s * ynorm;
             z[k - 1] = quot(z[k - 1], A(k, k));
             axpy(k - 1, -z[k - 1], &A(1, k), z);
         }
     };
     R ynorm = 1;
     back_solve(ynorm, false);
-    normalise();
+    normalise(n, z);
     ynorm = 1;
     // R' v = y.
     for (int j = 1; j <= n; j++) {
         z[j - 1] -= dot(j - 1, &A(1, j), z);
-        R d = re(A(j, j));
-        if (mag(z[j - 1]) > d) {
-            R s = d / mag(z[j - 1]);
-            scal_real(n, s, z);
-            ynorm = s * ynorm;
-        }
+        ynorm = shrink(n, z, z[j - 1], re(A(j, j))) * ynorm;
         z[j - 1] = quot(z[j - 1], A(j, j));
     }
-    ynorm = normalise() * ynorm;
+    ynorm = normalise(n, z) * ynorm;
     back_solve(ynorm, true);
-    ynorm = normalise() * ynorm;
+    ynorm = normalise(n, z) * ynorm;
     *rcond = anorm != 0 ? ynorm / anorm : 0;
 }
 

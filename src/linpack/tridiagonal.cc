@@ -1,10 +1,12 @@
 // Tridiagonal solves in one pass: general, by elimination with row
-// interchanges between neighbours (dgtsl_, sgtsl_), and positive definite,
+// interchanges between neighbours (dgtsl_, sgtsl_, and zgtsl_ choosing rows
+// by |Re| + |Im|), and positive definite,
 // by elimination without pivoting from both ends towards the middle
 // (dptsl_, sptsl_).
 #include <cmath>
 #include <utility>
 
+#include "linpack/blas_calls.h"
 #include "linpack/linpack.h"
 
 namespace linpack {
@@ -20,32 +22,32 @@ void gtsl(int n, T *c, T *d, T *e, T *b, int *info) {
         e[0] = 0;
         e[n - 1] = 0;
         for (int k = 1; k <= n - 1; k++) {
-            if (std::fabs(c[k]) >= std::fabs(c[k - 1])) {
+            if (mag(c[k]) >= mag(c[k - 1])) {
                 std::swap(c[k - 1], c[k]);
                 std::swap(d[k - 1], d[k]);
                 std::swap(e[k - 1], e[k]);
                 std::swap(b[k - 1], b[k]);
             }
-            if (c[k - 1] == 0) {
+            if (mag(c[k - 1]) == 0) {
                 *info = k;
                 return;
             }
-            T t = -c[k] / c[k - 1];
+            T t = -quot(c[k], c[k - 1]);
             c[k] = d[k] + t * d[k - 1];
             d[k] = e[k] + t * e[k - 1];
             e[k] = 0;
             b[k] = b[k] + t * b[k - 1];
         }
     }
-    if (c[n - 1] == 0) {
+    if (mag(c[n - 1]) == 0) {
         *info = n;
         return;
     }
-    b[n - 1] /= c[n - 1];
+    b[n - 1] = quot(b[n - 1], c[n - 1]);
     if (n == 1) return;
-    b[n - 2] = (b[n - 2] - d[n - 2] * b[n - 1]) / c[n - 2];
+    b[n - 2] = quot(b[n - 2] - d[n - 2] * b[n - 1], c[n - 2]);
     for (int k = n - 2; k >= 1; k--)
-        b[k - 1] = (b[k - 1] - d[k - 1] * b[k] - e[k - 1] * b[k + 1]) / c[k - 1];
+        b[k - 1] = quot(b[k - 1] - d[k - 1] * b[k] - e[k - 1] * b[k + 1], c[k - 1]);
 }
 
 template <typename T>
@@ -96,6 +98,10 @@ S_EXPORT void dgtsl_(const int *n, double *c, double *d, double *e, double *b, i
     linpack::gtsl(*n, c, d, e, b, info);
 }
 S_EXPORT void sgtsl_(const int *n, float *c, float *d, float *e, float *b, int *info) {
+    linpack::gtsl(*n, c, d, e, b, info);
+}
+S_EXPORT void zgtsl_(const int *n, blas_complex16 *c, blas_complex16 *d, blas_complex16 *e,
+                     blas_complex16 *b, int *info) {
     linpack::gtsl(*n, c, d, e, b, info);
 }
 S_EXPORT void dptsl_(const int *n, double *d, const double *e, double *b) {

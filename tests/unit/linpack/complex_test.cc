@@ -117,4 +117,87 @@ TEST_F(Complex, MagnitudeAndDiagonalEdgeCases) {
     EXPECT_EQ(info, 2);
 }
 
+TEST_F(Complex, BandMembersAgreeWithTheDenseOnes) {
+    for (const complex_case &c : complex_cases)
+        for (int path : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", path " << path);
+            set_switch(path);
+            // The whole matrix as a band of widths n - 1.
+            int n = c.n, ml = n - 1, mu = n - 1, m = ml + mu + 1, lda = 2 * ml + mu + 1, job = 1;
+            double rtol = std::max(1e-13, 1e-15 / c.rcond[0]), rcond = -1, dense_rcond = -1;
+            zvec a = unpack(c.a), abd(lda * n), z(n), b = unpack(c.b);
+            for (int j = 1; j <= n; j++)
+                for (int i = 1; i <= n; i++) abd[(i - j + m - 1) + (j - 1) * lda] = a[(i - 1) + (j - 1) * n];
+            std::vector<int> ipvt(n), dense_ipvt(n);
+            zgbco_(abd.data(), &lda, &n, &ml, &mu, ipvt.data(), &rcond, z.data());
+            zgeco_(a.data(), &n, &n, dense_ipvt.data(), &dense_rcond, z.data());
+            EXPECT_EQ(ipvt, dense_ipvt);
+            EXPECT_NEAR(rcond, dense_rcond, 1e-12 * dense_rcond);
+            zgbsl_(abd.data(), &lda, &n, &ml, &mu, ipvt.data(), b.data(), &job);
+            expect_close(pack(b), c.solve_conj, rtol, "A^H x = b");
+            zvec det(2);
+            zgbdi_(abd.data(), &lda, &n, &ml, &mu, ipvt.data(), det.data());
+            EXPECT_GE(std::abs(det[0].real()) + std::abs(det[0].imag()), 1);
+            EXPECT_LT(std::abs(det[0].real()) + std::abs(det[0].imag()), 10);
+            EXPECT_EQ(det[1].imag(), 0);
+            if (!c.posdef) continue;
+            int mm = n - 1, ldb = n, info = -1;
+            zvec pb(ldb * n);
+            a = unpack(c.a);
+            for (int j = 1; j <= n; j++)
+                for (int i = 1; i <= j; i++) pb[(mm + i - j) + (j - 1) * ldb] = a[(i - 1) + (j - 1) * n];
+            b = unpack(c.b);
+            zpbco_(pb.data(), &ldb, &n, &mm, &rcond, z.data(), &info);
+            EXPECT_EQ(info, 0);
+            EXPECT_GE(rcond, c.rcond[0] / 3);
+            zpbsl_(pb.data(), &ldb, &n, &mm, b.data());
+            expect_close(pack(b), c.solve, rtol, "positive definite band");
+            dvec rdet(2);
+            zpbdi_(pb.data(), &ldb, &n, &mm, rdet.data());
+            EXPECT_NEAR(rdet[0], c.det[0], 1e-12);
+            EXPECT_EQ(rdet[1], c.det[1]);
+        }
+    // zgtsl_ chooses rows by |Re| + |Im|: 2 + 2i (4) against 3 interchanges.
+    int n = 2, info = -1;
+    zvec sub = {{0, 0}, {2, 2}}, d = {{3, 0}, {1, 0}}, sup = {{1, 0}, {0, 0}},
+         b = {{4, 0}, {3, 2}};
+    zgtsl_(&n, sub.data(), d.data(), sup.data(), b.data(), &info);
+    EXPECT_EQ(info, 0);
+    EXPECT_EQ(sub[0], std::complex<double>(2, 2));
+    EXPECT_NEAR(std::abs(b[0] - 1.0), 0, 1e-15);
+    EXPECT_NEAR(std::abs(b[1] - 1.0), 0, 1e-15);
+}
+
+TEST_F(Complex, PivotedCholeskyOfAHermitianMatrix) {
+    const complex_case &c = complex_cases[1];  // Hermitian positive definite
+    int n = c.n, job = 1, info = -1;
+    zvec a = unpack(c.a), work(n);
+    std::vector<int> jpvt(n, 0);
+    zchdc_(a.data(), &n, &n, work.data(), jpvt.data(), &job, &info);
+    EXPECT_EQ(info, n);
+    // R^H R is A with rows and columns in the order jpvt.
+    zvec full = unpack(c.a);
+    double scale = 0;
+    for (auto x : full) scale = std::max(scale, std::abs(x));
+    for (int i = 0; i < n; i++) {
+        EXPECT_EQ(a[i + i * n].imag(), 0);
+        for (int j = i; j < n; j++) {
+            std::complex<double> sum = 0;
+            for (int l = 0; l <= i; l++) sum += std::conj(a[l + i * n]) * a[l + j * n];
+            auto want = full[(jpvt[i] - 1) + (jpvt[j] - 1) * n];
+            EXPECT_NEAR(std::abs(sum - want), 0, 1e-13 * scale) << i << " " << j;
+        }
+    }
+    // Imaginary parts on the diagonal never enter the arithmetic.
+    zvec b = unpack(c.a), work2(n);
+    for (int k = 0; k < n; k++) b[k + k * n] += std::complex<double>(0, 5);
+    std::vector<int> jpvt2(n, 0);
+    int info2 = -1;
+    zchdc_(b.data(), &n, &n, work2.data(), jpvt2.data(), &job, &info2);
+    EXPECT_EQ(info2, info);
+    EXPECT_EQ(jpvt2, jpvt);
+    for (int j = 0; j < n; j++)
+        for (int i = 0; i <= j; i++) EXPECT_EQ(b[i + j * n], a[i + j * n]);
+}
+
 }  // namespace
