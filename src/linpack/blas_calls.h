@@ -49,6 +49,7 @@ inline void axpy(int n, complex16 a, complex16 *x, complex16 *y) {
     zaxpy_(&n, &a, x, &one, y, &one);
 }
 inline void swap(int n, complex16 *x, complex16 *y) { zswap_(&n, x, &one, y, &one); }
+inline void copy(int n, complex16 *x, complex16 *y) { zcopy_(&n, x, &one, y, &one); }
 inline void scal_real(int n, double a, double *x) { dscal_(&n, &a, x, &one); }
 inline void scal_real(int n, float a, float *x) { sscal_(&n, &a, x, &one); }
 inline void scal_real(int n, double a, complex16 *x) { zdscal_(&n, &a, x, &one); }
@@ -67,6 +68,12 @@ inline complex16 conj(complex16 x) { return std::conj(x); }
 inline double re(double x) { return x; }
 inline float re(float x) { return x; }
 inline double re(complex16 x) { return x.real(); }
+inline double modulus(double x) { return std::fabs(x); }
+inline float modulus(float x) { return std::fabs(x); }
+inline double modulus(complex16 x) { return std::abs(x); }
+inline void clear_imag(double &) {}
+inline void clear_imag(float &) {}
+inline void clear_imag(complex16 &x) { x = x.real(); }
 inline bool has_imag(double) { return false; }
 inline bool has_imag(float) { return false; }
 inline bool has_imag(complex16 x) { return x.imag() != 0; }

@@ -239,4 +239,20 @@ S_EXPORT void dspdi_(double *ap, const int *n, const int *kpvt, double *det, int
                      double *work, const int *job);
 S_EXPORT void sspdi_(float *ap, const int *n, const int *kpvt, float *det, int *inert,
                      float *work, const int *job);
+// Hermitian indefinite, full (zhi*) and packed (zhp*): the determinant and
+// the inertia are real.
+S_EXPORT void zhifa_(std::complex<double> *a, const int *lda, const int *n, int *kpvt, int *info);
+S_EXPORT void zhico_(std::complex<double> *a, const int *lda, const int *n, int *kpvt,
+                     double *rcond, std::complex<double> *z);
+S_EXPORT void zhisl_(std::complex<double> *a, const int *lda, const int *n, const int *kpvt,
+                     std::complex<double> *b);
+S_EXPORT void zhidi_(std::complex<double> *a, const int *lda, const int *n, const int *kpvt,
+                     double *det, int *inert, std::complex<double> *work, const int *job);
+S_EXPORT void zhpfa_(std::complex<double> *ap, const int *n, int *kpvt, int *info);
+S_EXPORT void zhpco_(std::complex<double> *ap, const int *n, int *kpvt, double *rcond,
+                     std::complex<double> *z);
+S_EXPORT void zhpsl_(std::complex<double> *ap, const int *n, const int *kpvt,
+                     std::complex<double> *b);
+S_EXPORT void zhpdi_(std::complex<double> *ap, const int *n, const int *kpvt, double *det,
+                     int *inert, std::complex<double> *work, const int *job);
 }

@@ -200,4 +200,72 @@ TEST_F(Complex, PivotedCholeskyOfAHermitianMatrix) {
         for (int i = 0; i <= j; i++) EXPECT_EQ(b[i + j * n], a[i + j * n]);
 }
 
+zvec packed(const zvec &a, int n) {
+    zvec ap;
+    for (int j = 0; j < n; j++)
+        for (int i = 0; i <= j; i++) ap.push_back(a[i + j * n]);
+    return ap;
+}
+
+TEST_F(Complex, HermitianIndefiniteFullAndPackedAgree) {
+    for (const complex_case &c : complex_cases) {
+        if (!c.hermitian) continue;
+        for (int path : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", path " << path);
+            set_switch(path);
+            int n = c.n, job = 111;
+            double rcond = -1, prcond = -1, rtol = std::max(1e-13, 1e-15 / c.rcond[0]);
+            zvec a = unpack(c.a), z(n), b = unpack(c.b), work(n);
+            for (int j = 0; j < n; j++)
+                for (int i = j + 1; i < n; i++) a[i + j * n] = {-99, 99};  // never touched
+            std::vector<int> kpvt(n), pkpvt(n), inert(3), pinert(3);
+            zhico_(a.data(), &n, &n, kpvt.data(), &rcond, z.data());
+            EXPECT_GE(rcond, c.rcond[0] / 3);
+            EXPECT_LE(rcond, c.rcond[0] * 10);
+            zvec ap = packed(unpack(c.a), n), pz(n), pb = unpack(c.b);
+            zhpco_(ap.data(), &n, pkpvt.data(), &prcond, pz.data());
+            EXPECT_EQ(kpvt, pkpvt);
+            EXPECT_EQ(rcond, prcond);
+            EXPECT_EQ(ap, packed(a, n));
+            zhisl_(a.data(), &n, &n, kpvt.data(), b.data());
+            expect_close(pack(b), c.solve, rtol, "solve");
+            zhpsl_(ap.data(), &n, pkpvt.data(), pb.data());
+            EXPECT_EQ(b, pb);
+            dvec det(2), pdet(2);
+            zhidi_(a.data(), &n, &n, kpvt.data(), det.data(), inert.data(), work.data(), &job);
+            zhpdi_(ap.data(), &n, pkpvt.data(), pdet.data(), pinert.data(), work.data(), &job);
+            EXPECT_NEAR(det[0], c.det[0], 1e-12 + 10 * rtol);
+            EXPECT_EQ(det[1], c.det[1]);
+            EXPECT_EQ(inert, c.inertia);
+            EXPECT_EQ(det, pdet);
+            EXPECT_EQ(inert, pinert);
+            expect_close(upper(a, n), upper(unpack(c.inverse), n), rtol, "inverse");
+            EXPECT_EQ(ap, packed(a, n));
+            for (int k = 0; k < n; k++) EXPECT_EQ(a[k + k * n].imag(), 0);
+            EXPECT_EQ(a[1], std::complex<double>(-99, 99));
+        }
+    }
+    // [[0, i], [-i, 0]]: one 2 by 2 block, one positive and one negative.
+    int n = 2, info = -1, job = 110;
+    zvec a = {{0, 0}, {0, 0}, {0, 1}, {0, 0}}, work(2);
+    std::vector<int> kpvt(2), inert(3);
+    dvec det(2);
+    zhifa_(a.data(), &n, &n, kpvt.data(), &info);
+    EXPECT_EQ(kpvt, (std::vector<int>{-1, -1}));
+    EXPECT_EQ(info, 0);
+    zhidi_(a.data(), &n, &n, kpvt.data(), det.data(), inert.data(), work.data(), &job);
+    EXPECT_EQ(inert, (std::vector<int>{1, 1, 0}));
+    EXPECT_EQ(det, (dvec{-1, 0}));
+    // diag(2, -3, 0): the zero column is column 3.
+    n = 3;
+    zvec d = {{2, 0}, {0, 0}, {0, 0}, {0, 0}, {-3, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
+    std::vector<int> kp3(3);
+    zhifa_(d.data(), &n, &n, kp3.data(), &info);
+    EXPECT_EQ(info, 3);
+    zvec w3(3);
+    zhidi_(d.data(), &n, &n, kp3.data(), det.data(), inert.data(), w3.data(), &job);
+    EXPECT_EQ(inert, (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(det[0], 0);
+}
+
 }  // namespace

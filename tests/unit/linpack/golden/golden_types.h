@@ -71,10 +71,11 @@ struct cholesky_case {
 // A double complex matrix, vectors interleaved (real part, imaginary part).
 struct complex_case {
     const char *name;
-    int n, posdef;
+    int n, posdef, hermitian;
     std::vector<double> a, b;
     std::vector<double> solve, solve_conj;  // A x = b and A^H x = b
     std::vector<double> inverse, factor;    // factor: upper R with A = R^H R
-    std::vector<double> det;                // real determinant (positive definite)
+    std::vector<double> det;                // real determinant (Hermitian)
     std::vector<double> rcond;              // exact 1 / cond1
+    std::vector<int> inertia;               // positive, negative, zero (Hermitian)
 };

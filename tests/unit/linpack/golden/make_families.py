@@ -98,21 +98,29 @@ def cvec(z):
 def complex_case(name, a, b, posdef):
     n = a.shape[0]
     inv = np.linalg.inv(a)
+    hermitian = bool(np.array_equal(a, a.conj().T))
     factor = np.linalg.cholesky(a).conj().T if posdef else np.zeros((n, n))
     # A Hermitian matrix has a real determinant: the sign's imaginary part is 0.
     with warnings.catch_warnings():
         warnings.simplefilter("ignore", np.ComplexWarning)
-        det = det_parts(a) if posdef else []
-    return [f'"{name}", {n}, {int(posdef)}', cvec(a), cvec(b), cvec(np.linalg.solve(a, b)),
-            cvec(np.linalg.solve(a.conj().T, b)), cvec(inv), cvec(factor),
-            vec(det), vec([1.0 / np.real(np.linalg.cond(a, 1))])]
+        det = det_parts(a) if hermitian else []
+    ev = np.linalg.eigvalsh(a) if hermitian else np.zeros(0)
+    inertia = [int((ev > 0).sum()), int((ev < 0).sum()), int((ev == 0).sum())] if hermitian else []
+    return [f'"{name}", {n}, {int(posdef)}, {int(hermitian)}', cvec(a), cvec(b),
+            cvec(np.linalg.solve(a, b)), cvec(np.linalg.solve(a.conj().T, b)), cvec(inv),
+            cvec(factor), vec(det), vec([1.0 / np.real(np.linalg.cond(a, 1))]), ivec(inertia)]
 
 
 ga = rng.standard_normal((5, 5)) + 1j * rng.standard_normal((5, 5))
 gb = rng.standard_normal(5) + 1j * rng.standard_normal(5)
 hp = ga.conj().T @ ga + np.eye(5)
+gi = rng.standard_normal((6, 6)) + 1j * rng.standard_normal((6, 6))
+hi = gi + gi.conj().T
+hz = np.array([[0, 1j, 2], [-1j, 0, 1 - 1j], [2, 1 + 1j, 0]])
 rows = [complex_case("random complex 5 by 5", ga, gb, False),
         complex_case("Hermitian positive definite 5 by 5", hp, gb, True),
         complex_case("complex Hilbert-like 6 by 6", sl.hilbert(6) * (1 + 0.5j), np.ones(6) + 0j,
-                     False)]
+                     False),
+        complex_case("Hermitian indefinite 6 by 6", hi, np.arange(6) + 1j, False),
+        complex_case("Hermitian, zero diagonal 3 by 3", hz, np.array([1, 1j, -1]), False)]
 write("complex_golden.h", "make_families.py", "complex_case", rows)
