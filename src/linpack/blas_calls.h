@@ -50,6 +50,8 @@ inline void axpy(int n, complex16 a, complex16 *x, complex16 *y) {
 }
 inline void swap(int n, complex16 *x, complex16 *y) { zswap_(&n, x, &one, y, &one); }
 inline void copy(int n, complex16 *x, complex16 *y) { zcopy_(&n, x, &one, y, &one); }
+inline double nrm2(int n, complex16 *x) { return dznrm2_(&n, x, &one); }
+inline void rotg(complex16 *a, complex16 *b, double *c, complex16 *s) { zrotg_(a, b, c, s); }
 inline void scal_real(int n, double a, double *x) { dscal_(&n, &a, x, &one); }
 inline void scal_real(int n, float a, float *x) { sscal_(&n, &a, x, &one); }
 inline void scal_real(int n, double a, complex16 *x) { zdscal_(&n, &a, x, &one); }

@@ -143,6 +143,17 @@ S_EXPORT void dchex_(double *r, const int *ldr, const int *p, const int *k, cons
 S_EXPORT void schex_(float *r, const int *ldr, const int *p, const int *k, const int *l,
                      float *z, const int *ldz, const int *nz, float *c, float *s,
                      const int *job);
+S_EXPORT void zchud_(std::complex<double> *r, const int *ldr, const int *p,
+                     const std::complex<double> *x, std::complex<double> *z, const int *ldz,
+                     const int *nz, const std::complex<double> *y, double *rho, double *c,
+                     std::complex<double> *s);
+S_EXPORT void zchdd_(std::complex<double> *r, const int *ldr, const int *p,
+                     const std::complex<double> *x, std::complex<double> *z, const int *ldz,
+                     const int *nz, const std::complex<double> *y, double *rho, double *c,
+                     std::complex<double> *s, int *info);
+S_EXPORT void zchex_(std::complex<double> *r, const int *ldr, const int *p, const int *k,
+                     const int *l, std::complex<double> *z, const int *ldz, const int *nz,
+                     double *c, std::complex<double> *s, const int *job);
 }
 
 extern "C" {

@@ -268,4 +268,55 @@ TEST_F(Complex, HermitianIndefiniteFullAndPackedAgree) {
     EXPECT_EQ(det[0], 0);
 }
 
+// R^H R of the upper triangle of r (n by n).
+zvec rhr(const zvec &r, int n) {
+    zvec c(n * n);
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++)
+            for (int l = 0; l <= std::min(i, j); l++)
+                c[i + j * n] += std::conj(r[l + i * n]) * r[l + j * n];
+    return c;
+}
+
+TEST_F(Complex, UpdateDowndateAndExchangeKeepTheProduct) {
+    const complex_case &c = complex_cases[1];  // Hermitian positive definite
+    int n = c.n, info = -1, nz = 1, none = 0;
+    for (int path : {0, 1}) {
+        SCOPED_TRACE(path);
+        set_switch(path);
+        zvec r = unpack(c.a);
+        zpofa_(r.data(), &n, &n, &info);
+        ASSERT_EQ(info, 0);
+        for (int j = 0; j < n; j++)
+            for (int i = j + 1; i < n; i++) r[i + j * n] = 0;
+        zvec before = rhr(r, n);
+        zvec x = {{0.5, 1}, {-1, 0}, {0.25, -2}, {2, 0.5}, {0, 1}}, z(n, {1, 1}), y = {{3, -1}},
+             s(n);
+        dvec rho = {4}, cs(n);
+        zchud_(r.data(), &n, &n, x.data(), z.data(), &n, &nz, y.data(), rho.data(), cs.data(),
+               s.data());
+        zvec added = unpack(c.a);
+        for (int i = 0; i < n; i++)
+            for (int j = 0; j < n; j++) added[i + j * n] += std::conj(x[i]) * x[j];
+        expect_close(pack(rhr(r, n)), pack(added), 1e-13, "updated");
+        EXPECT_GE(rho[0], 4);
+        zchdd_(r.data(), &n, &n, x.data(), z.data(), &n, &nz, y.data(), rho.data(), cs.data(),
+               s.data(), &info);
+        EXPECT_EQ(info, 0);
+        expect_close(pack(rhr(r, n)), pack(before), 1e-13, "downdated");
+        EXPECT_NEAR(rho[0], 4, 1e-13);
+        expect_close(pack(z), pack(zvec(n, {1, 1})), 1e-13, "z");
+        int k = 2, l = 4, right = 0, left = 2;
+        zchex_(r.data(), &n, &n, &k, &l, z.data(), &n, &none, cs.data(), s.data(), &right);
+        const std::vector<int> order = {1, 4, 2, 3, 5};
+        zvec shifted(n * n);
+        for (int i = 0; i < n; i++)
+            for (int j = 0; j < n; j++)
+                shifted[i + j * n] = before[(order[i] - 1) + (order[j] - 1) * n];
+        expect_close(pack(rhr(r, n)), pack(shifted), 1e-13, "right shift");
+        zchex_(r.data(), &n, &n, &k, &l, z.data(), &n, &none, cs.data(), s.data(), &left);
+        expect_close(pack(rhr(r, n)), pack(before), 1e-13, "left shift back");
+    }
+}
+
 }  // namespace
