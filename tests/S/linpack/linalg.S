@@ -49,3 +49,10 @@ err(forwardsolve(t(chol(pd)), y[, 1]), c(-0.9252047203411621, 0.5965546225821795
 backsolve(matrix(c(2, 0, 1, 4), 2), c(4, 8))
 forwardsolve(matrix(c(2, 1, 0, 4), 2), c(4, 10))
 backsolve(matrix(c(2, 0, 1, 4), 2), c(4, 8, 99), k = 1)
+# The routines by .Fortran: a tridiagonal solve and a symmetric indefinite factorisation.
+d <- as.double
+z <- .Fortran("dgtsl", as.integer(3), d(c(0, 2, 2)), d(c(1, 1, 1)), d(c(1, 1, 0)), b = d(c(2, 4, 3)), info = integer(1))
+z$b
+z[[2]]
+z$info
+.Fortran("dsifa", d(c(1, 2, 3, 2, 1, 4, 3, 4, 1)), as.integer(3), as.integer(3), kpvt = integer(3), info = integer(1))$kpvt
