@@ -351,4 +351,25 @@ TEST_F(Families, SingleMembersMatchToSinglePrecision) {
     expect_close(d(pbv), t.solve, 1e-5, "positive definite tridiagonal");
 }
 
+TEST_F(Families, BandWidthsZero) {
+    // A diagonal matrix in one row of abd: no interchange, the product of
+    // the diagonal as determinant, each b(k) divided by a(k, k).
+    int n = 3, zero = 0, lda = 1, info = -1, job = 0;
+    dvec abd = {4, -0.5, 25}, b = {8, 1, 5}, det(2);
+    std::vector<int> ipvt(3);
+    dgbfa_(abd.data(), &lda, &n, &zero, &zero, ipvt.data(), &info);
+    EXPECT_EQ(info, 0);
+    EXPECT_EQ(ipvt, (std::vector<int>{1, 2, 3}));
+    dgbsl_(abd.data(), &lda, &n, &zero, &zero, ipvt.data(), b.data(), &job);
+    EXPECT_EQ(b, (dvec{2, -2, 0.2}));
+    dgbdi_(abd.data(), &lda, &n, &zero, &zero, ipvt.data(), det.data());
+    EXPECT_EQ(det, (dvec{-5, 1}));
+    abd = {4, 0.25, 25}, b = {8, 1, 5};
+    dpbfa_(abd.data(), &lda, &n, &zero, &info);
+    EXPECT_EQ(info, 0);
+    EXPECT_EQ(abd, (dvec{2, 0.5, 5}));
+    dpbsl_(abd.data(), &lda, &n, &zero, b.data());
+    EXPECT_EQ(b, (dvec{2, 4, 0.2}));
+}
+
 }  // namespace
