@@ -150,27 +150,9 @@ void gbco(T *abd, int lda, int n, int ml, int mu, int *ipvt, typename real_of<T>
         zk = wk;
     }
     normalise(n, z);
-    // L' y = w.
-    for (int k = n; k >= 1; k--) {
-        int lm = std::min(ml, n - k);
-        if (k < n) z[k - 1] += dot(lm, &B(m + 1, k), &z[k]);
-        shrink(n, z, z[k - 1], R(1));
-        int l = ipvt[k - 1];
-        std::swap(z[l - 1], z[k - 1]);
-    }
-    normalise(n, z);
-    R ynorm = 1;
-    // L v = y.
-    for (int k = 1; k <= n; k++) {
-        int l = ipvt[k - 1];
-        T t = z[l - 1];
-        z[l - 1] = z[k - 1];
-        z[k - 1] = t;
-        int lm = std::min(ml, n - k);
-        if (k < n) axpy(lm, t, &B(m + 1, k), &z[k]);
-        ynorm = shrink(n, z, z[k - 1], R(1)) * ynorm;
-    }
-    ynorm = normalise(n, z) * ynorm;
+    R ynorm = lower_solves(
+        n, z, ipvt, [&](int k) { return std::min(ml, n - k); },
+        [&](int k) { return &B(m + 1, k); });
     // U z = v.
     for (int k = n; k >= 1; k--) {
         ynorm = shrink(n, z, z[k - 1], mag(B(m, k))) * ynorm;

@@ -4,6 +4,8 @@
 // first solve.  One template serves real and double complex elements.
 #pragma once
 
+#include <utility>
+
 #include "linpack/blas_calls.h"
 
 namespace linpack {
@@ -35,6 +37,33 @@ void next_ek(int n, T *z, int k, T &ek, R limit) {
     T zk = z[k - 1];
     if (mag(zk) != 0) ek = mag(ek) * quot(-zk, T(mag(zk)));
     ek = shrink(n, z, ek - zk, limit) * ek;
+}
+
+// The middle stages of the estimate for the factors of P L U with pivots
+// ipvt: L' y = w, then L v = y, each followed by normalising z.  The
+// multipliers of step k are the count(k) elements from multipliers(k).
+// Returns the scale that v gathered.
+template <typename T, typename Count, typename Multipliers>
+typename real_of<T>::type lower_solves(int n, T *z, const int *ipvt, Count count,
+                                       Multipliers multipliers) {
+    using R = typename real_of<T>::type;
+    for (int k = n; k >= 1; k--) {
+        if (k < n) z[k - 1] += dot(count(k), multipliers(k), &z[k]);
+        shrink(n, z, z[k - 1], R(1));
+        int l = ipvt[k - 1];
+        std::swap(z[l - 1], z[k - 1]);
+    }
+    normalise(n, z);
+    R ynorm = 1;
+    for (int k = 1; k <= n; k++) {
+        int l = ipvt[k - 1];
+        T t = z[l - 1];
+        z[l - 1] = z[k - 1];
+        z[k - 1] = t;
+        if (k < n) axpy(count(k), t, multipliers(k), &z[k]);
+        ynorm = shrink(n, z, z[k - 1], R(1)) * ynorm;
+    }
+    return normalise(n, z) * ynorm;
 }
 
 }  // namespace linpack

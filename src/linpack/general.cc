@@ -107,25 +107,8 @@ void geco(T *a, int lda, int n, int *ipvt, typename real_of<T>::type *rcond, T *
         zk = wk;
     }
     normalise(n, z);
-    // L' y = w.
-    for (int k = n; k >= 1; k--) {
-        if (k < n) z[k - 1] += dot(n - k, &A(k + 1, k), &z[k]);
-        shrink(n, z, z[k - 1], R(1));
-        int l = ipvt[k - 1];
-        std::swap(z[l - 1], z[k - 1]);
-    }
-    normalise(n, z);
-    R ynorm = 1;
-    // L v = y.
-    for (int k = 1; k <= n; k++) {
-        int l = ipvt[k - 1];
-        T t = z[l - 1];
-        z[l - 1] = z[k - 1];
-        z[k - 1] = t;
-        if (k < n) axpy(n - k, t, &A(k + 1, k), &z[k]);
-        ynorm = shrink(n, z, z[k - 1], R(1)) * ynorm;
-    }
-    ynorm = normalise(n, z) * ynorm;
+    R ynorm = lower_solves(
+        n, z, ipvt, [&](int k) { return n - k; }, [&](int k) { return &A(k + 1, k); });
     // U z = v.
     for (int k = n; k >= 1; k--) {
         ynorm = shrink(n, z, z[k - 1], mag(A(k, k))) * ynorm;
