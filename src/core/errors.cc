@@ -26,6 +26,8 @@ int startup_flag = 0;
 
 s_raise_hooks *raise_hooks() { return &hooks; }
 
+const char *subroutine_name = nullptr;
+
 void set_in_startup(int on) { startup_flag = on ? 1 : 0; }
 int in_startup() { return startup_flag; }
 
