@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/na.h"
 #include "io/connections.h"
@@ -93,7 +94,7 @@ S_EXPORT void r_warning(const char *text, const int *n) {
         ~heap_text() { S_ok_free(text, ev); }
     } copy{static_cast<char *>(S_ok_calloc(count + 1, 1, ev)), ev};
     if (count > 0) std::memcpy(copy.text, text, count);
-    Warning(copy.text, nullptr, ev);
+    s_warning(ev, "%s", copy.text);
 }
 S_EXPORT void warning_(const char *text, const int *n, size_t) { r_warning(text, n); }
 
