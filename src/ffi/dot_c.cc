@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "core/errors.h"
@@ -14,6 +15,7 @@
 #include "core/na.h"
 #include "ffi/entry_points.h"
 #include "storage/alloc.h"
+#include "storage/frame_switch.h"
 #include "storage/object.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
@@ -123,6 +125,33 @@ s_object *s_interface_arg(s_object *x, bool copy_flag, int quick, evaluator_reco
     return out;
 }
 
+// The engine's own .C routines that take a count of elements with their
+// vectors: the count is checked against the vectors before the call, since
+// the routine sees only their data.
+struct counted_routine {
+    const char *name;
+    int count;       // argument holding the count
+    int vectors[2];  // arguments it counts (-1: none)
+};
+constexpr counted_routine counted_routines[] = {
+    {"S_c_symbols", 2, {0, 1}},   {"S_ftn_symbols", 2, {0, 1}}, {"S_S_symbols", 2, {0, 1}},
+    {"S_get_entries", 2, {0, 1}}, {"S_IsOpenedLibrary", 1, {0, 2}}, {"makeEntryNames", 1, {0, -1}},
+};
+
+void check_counts(const char *routine, s_object *const *args, long n, evaluator_record *ev) {
+    for (const counted_routine &c : counted_routines) {
+        if (std::strcmp(c.name, routine) != 0) continue;
+        if (c.count >= n) return;  // the count check of the call reports it
+        const s_object *k = args[c.count];
+        if (k->mode != S_MODE_INT || k->length < 1) s_error(ev, "subroutine %s: argument %d must be an integer count", routine, c.count + 1);
+        for (int v : c.vectors)
+            if (v >= 0 && v < n && k->value.Long[0] > args[v]->length)
+                s_error(ev, "subroutine %s: count %ld is more than the %ld elements of argument %d", routine,
+                        static_cast<long>(k->value.Long[0]), static_cast<long>(args[v]->length), v + 1);
+        return;
+    }
+}
+
 // Names the routine in error and warning reports while it runs.
 class subroutine_naming {
   public:
@@ -219,12 +248,26 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
         }
     }
     for (long i = 0; i < nlengths; i++) words[nwords++] = lengths[i];
+    if (!fortran) check_counts(r->name, result->value.tree, n, ev);
     // The arguments stay counted while the routine runs.
     for (long i = 0; i < n; i++) incr_ref_count(result->value.tree[i], 1, ev->cur_frame_obj, ev);
     {
         subroutine_naming naming(r->name);
         do_x(r->symbol, words, nwords, ev);
     }
-    for (long i = 0; i < n; i++) decr_ref_count(result->value.tree[i], 1, nullptr, ev);
+    for (long i = 0; i < n; i++) {
+        s_object *obj = result->value.tree[i];
+        decr_ref_count(obj, 1, nullptr, ev);
+        if (!flag(r->copy, i, true)) continue;
+        // Texts the routine stored may be scratch storage of this call: they
+        // are copied into the frame that holds the vector.
+        s_object *data = obj->mode == S_MODE_STRUCTURE && obj->length > 0 ? obj->value.tree[0] : obj;
+        if (data->mode == S_MODE_CHAR && data->length > 0 && !data->map) {
+            std::optional<scoped_alloc_frame> in_frame;
+            long frame = get_storage_frame(data, ev);
+            if (frame >= 1) switch_alloc_frame(in_frame, frame, ev);
+            copy_strings(data->value.String, data->value.String, data->length, ev);
+        }
+    }
     return result;
 }

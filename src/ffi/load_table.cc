@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "db/paths.h"
 #include "ffi/entry_points.h"
 
 namespace {
@@ -188,7 +189,7 @@ bool close_library_handle(void *handle) {
 void *opened_library_named(const char *path) {
     std::lock_guard<std::mutex> hold(table_lock);
     for (const opened_library &lib : libraries())
-        if (path && lib.path == path) return lib.handle;
+        if (path && path_strings_eq(lib.path.c_str(), path, 1)) return lib.handle;
     return nullptr;
 }
 

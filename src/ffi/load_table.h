@@ -29,7 +29,8 @@ std::string old_s_symbol(const char *name);
 // when the handle is not (or already) listed.
 bool open_library_handle(void *handle, const char *path);
 bool close_library_handle(void *handle);
-// The handle of the listed library opened from path, or null.
+// The handle of the listed library opened from the file path names (the
+// same file under any spelling), or null.
 void *opened_library_named(const char *path);
 // Searches the opened libraries only (newest first); null when none has it.
 void *search_opened_libraries(const char *symbol);
