@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "db/paths.h"
+#include "ffi/chapter_libraries.h"
 #include "ffi/entry_points.h"
 
 namespace {
@@ -145,6 +146,11 @@ void *search_opened_libraries(const char *symbol) {
     return search_libraries_locked(symbol, &from);
 }
 
+void forget_cached_symbol(const char *symbol) {
+    std::lock_guard<std::mutex> hold(table_lock);
+    if (symbol) load_table().erase(std::string(symbol));
+}
+
 bool load_table_has(const char *symbol) {
     std::lock_guard<std::mutex> hold(table_lock);
     return symbol && load_table().count(std::string_view(symbol)) > 0;
@@ -217,11 +223,15 @@ long entry_registry_generation() { return generation.load(std::memory_order_acqu
 void bump_entry_registry_generation() { generation.fetch_add(1, std::memory_order_acq_rel); }
 
 void ld_init(evaluator_record *) {
-    std::lock_guard<std::mutex> hold(table_lock);
-    load_table().reserve(150);
+    {
+        std::lock_guard<std::mutex> hold(table_lock);
+        load_table().reserve(150);
+    }
+    install_chapter_libraries();
 }
 
 void ld_initCleanup() {
+    remove_chapter_libraries();
     {
         std::lock_guard<std::mutex> hold(table_lock);
         load_table().clear();

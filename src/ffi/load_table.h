@@ -53,9 +53,13 @@ void s_register_routine(const char *name, void *address);
 long entry_registry_generation();
 void bump_entry_registry_generation();
 
+// Drops a cached symbol (its library is closing).
+void forget_cached_symbol(const char *symbol);
+
 // Whether the cache holds symbol (for tests and the load-table dump).
 bool load_table_has(const char *symbol);
 
-// Start-up and clean-up of the table and the library list.
+// Start-up and clean-up of the table and the library list (with the
+// services that open the libraries of attached chapters).
 void ld_init(evaluator_record *ev);
 void ld_initCleanup();
