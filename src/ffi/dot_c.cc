@@ -136,6 +136,7 @@ struct counted_routine {
 constexpr counted_routine counted_routines[] = {
     {"S_c_symbols", 2, {0, 1}},   {"S_ftn_symbols", 2, {0, 1}}, {"S_S_symbols", 2, {0, 1}},
     {"S_get_entries", 2, {0, 1}}, {"S_IsOpenedLibrary", 1, {0, 2}}, {"makeEntryNames", 1, {0, -1}},
+    {"win_isloaded", 1, {0, 2}},  {"win_issymbol", 1, {0, 2}},    {"win_unload", 1, {0, -1}},
 };
 
 void check_counts(const char *routine, s_object *const *args, long n, evaluator_record *ev) {

@@ -49,6 +49,16 @@ bool open_library(const char *path, const char *initialiser, evaluator_record *e
 
 }  // namespace
 
+void *dyn_open(const char *path, evaluator_record *ev) {
+    return path && open_library(path, nullptr, ev) ? opened_library_named(path) : nullptr;
+}
+
+int dyn_close(void *handle) {
+    if (!handle || !close_library_handle(handle)) return 0;
+    dlclose(handle);
+    return 1;
+}
+
 extern "C" S_EXPORT s_object *S_dynload(s_object *, s_object *args, evaluator_record *ev) {
     long op = ev->internal_index;
     if (op < 0 || op > 2) s_error(ev, "Invalid .Internal index (%d) to S_dynload", static_cast<int>(op));
