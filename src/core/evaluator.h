@@ -162,3 +162,8 @@ struct evaluator_record {
     int notify_state;            // database-change notification state
     s_object *full_buckets;      // per-frame flags: no bucket of the frame has a free slot
 };
+
+// The number of evaluation frames in use (0 before the frame lists exist).
+inline long frames_in_use(const evaluator_record *ev) {
+    return ev && ev->Frames ? ev->Frames->length : 0;
+}

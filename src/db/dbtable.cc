@@ -159,7 +159,7 @@ void alloc_db_table(long n, evaluator_record *ev) {
         char text[120];
         std::snprintf(text, sizeof text, "Looks like runaway database creation: %ld databases allocated!",
                       capacity);
-        S_terminate(text);
+        s_terminate(text);
     }
     records = static_cast<db_record *>(S_ok_realloc(records, static_cast<size_t>(cap + 1) * sizeof(db_record), ev));
     std::memset(records + capacity + 1, 0, static_cast<size_t>(cap - capacity) * sizeof(db_record));

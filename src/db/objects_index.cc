@@ -343,7 +343,7 @@ s_object *boot_objects(s_object *where, long purpose, evaluator_record *ev) {
     if (r->objects || (r->table && r->table->count > 0)) {
         std::string text = std::string("Database \"") + (r->name ? r->name : "") +
                            "\" currently contains S objects: boot is only safe in a clean chapter";
-        S_terminate(text.c_str());
+        s_terminate(text.c_str());
     }
     objects_source next = source ? source : dget_one_object;
     char *name = nullptr;

@@ -215,7 +215,7 @@ void mark_slot_databases(const long pair[2], const search_slot &sl) {
 
 [[noreturn]] void cannot_attach_required(const std::string &what) {
     std::string text = "internal error: couldn't attach required database \"" + what + "\"";
-    S_terminate(text.c_str());
+    s_terminate(text.c_str());
 }
 
 }  // namespace
@@ -256,7 +256,7 @@ void set_search(evaluator_record *ev) {
 // Storage frames and table slots are the new process's own.
 void reload_search(evaluator_record *ev) {
     if (!have_reload_info || !reload_info.codes)
-        S_terminate("internal error: reload_search called but no reload info. set up");
+        s_terminate("internal error: reload_search called but no reload info. set up");
     s_object *codes = coevec(reload_info.codes, S_MODE_INT, 0, 0, ev);
     s_object *names = coevec(reload_info.names, S_MODE_CHAR, 0, 0, ev);
     s_object *objects = reload_info.objects;
@@ -284,7 +284,7 @@ void reload_search(evaluator_record *ev) {
             if (!object || object->mode != S_MODE_CHAR || object->length < 2) {
                 std::string text = "internal error: directory \"" + what + "\" names dumped as \"" +
                                    class_name_of(object) + "\"";
-                S_terminate(text.c_str());
+                s_terminate(text.c_str());
             }
             std::string path = object->value.String[object->length - 2];
             what = path;

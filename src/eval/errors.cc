@@ -111,10 +111,6 @@ void swap_buffers(evaluator_record *ev) { std::swap(ev->error_buf, ev->message_b
 
 s_error_hooks *error_hooks() { return &hooks; }
 
-long frames_in_use(evaluator_record *ev) {
-    return ev && ev->Frames ? ev->Frames->length : 0;
-}
-
 // ---- buffers ----
 
 void error_buffers_free(evaluator_record *ev) {

@@ -110,7 +110,6 @@ void del_error(s_exit_action action, evaluator_record *ev);
 void do_C_stop(long frame, evaluator_record *ev);
 void end_of_session_actions();
 // The number of frames in use (length of Frames, 0 without frames).
-long frames_in_use(evaluator_record *ev);
 
 // ---- warnings ----
 void warn_message(evaluator_record *ev);

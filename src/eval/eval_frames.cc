@@ -49,7 +49,6 @@
 #include "storage/tables.h"
 
 s_object *missing_arg = nullptr;
-s_object *blt_in_empty = nullptr;
 s_object *blt_in_Dots = nullptr;
 
 namespace {

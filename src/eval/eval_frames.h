@@ -22,7 +22,6 @@ struct name_table;
 // ---- markers (made once by frames_init of the main evaluator, permanent) ----
 
 extern s_object *missing_arg;     // formal the call did not supply (mode missing, reference)
-extern s_object *blt_in_empty;    // the empty list
 extern s_object *blt_in_Dots;     // the name "..."
 
 // Creates the per-frame lists of a record; with no parent, also the markers

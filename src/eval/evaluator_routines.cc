@@ -227,6 +227,15 @@ s_object *frame_from_data(s_object *inner, wrapper &w, evaluator_record *ev) {
             f = make_frame(data, ev);
         }
     } else {
+        // The call is an argument of the wrapper and goes with its frame; the
+        // new frame records it (and its function, when that is given in the
+        // call) and its promises point into it, so it is copied into the
+        // caller's storage, which lasts as long as the new frame.
+        {
+            scoped_alloc_frame in_caller(w.caller, ev);
+            call = copy_data(call, nullptr, ev);
+            incr_ref_count(call, 1, frame_object_of(w.caller, ev), ev);
+        }
         s_object *fe = element_at(call, 0);
         s_object *function;
         if (is_name_object(fe)) {

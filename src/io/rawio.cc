@@ -476,7 +476,7 @@ void reload_sinks(s_object *saved, evaluator_record *ev) {
                 std::snprintf(text, sizeof text,
                               "internal error: expected connection for reloading %s sinks not found",
                               names[k]);
-                S_terminate(text);
+                s_terminate(text);
             }
             int close = closes && closes->mode == S_MODE_LGL && i < closes->length
                             ? closes->value.Long[i] == 1

@@ -141,7 +141,7 @@ s_object *restore(s_object *file, s_object *verbose, s_object *where, bool booti
             char message[1024];
             std::snprintf(message, sizeof message, "Couldn't open file \"%s\" for boot data restore: %s",
                           path, std::strerror(e));
-            S_terminate(message);
+            s_terminate(message);
         }
         std::fclose(probe);
         d->in = ok_open(path, "r", 0, "booting S", nullptr, ev);

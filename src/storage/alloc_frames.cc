@@ -172,6 +172,25 @@ bool is_pool_bucket(const header_bucket *b) {
     return p >= lo && p < lo + sizeof pool_buckets;
 }
 
+// The static pool slots stay in the registry once registered, so that a
+// frame's bucket and arena are not re-registered on every call; while a slot
+// is idle, lookups treat its addresses as unknown.
+bool is_pool_address(uintptr_t p) {
+    return is_pool_arena(reinterpret_cast<const S_arena *>(p)) ||
+           is_pool_bucket(reinterpret_cast<const header_bucket *>(p));
+}
+bool idle_pool_region(const region *r) {
+    uintptr_t p = r->start;
+    auto buckets = reinterpret_cast<uintptr_t>(&pool_buckets[0]);
+    if (p >= buckets && p < buckets + sizeof pool_buckets)
+        return !pool_bucket_busy[(p - buckets) / sizeof(header_bucket)];
+    auto arenas = reinterpret_cast<uintptr_t>(&pool_arenas[0]);
+    if (p >= arenas && p < arenas + sizeof pool_arenas)
+        return !pool_arena_busy[(p - arenas) / sizeof(pool_arena)];
+    return false;
+}
+const region *live(const region *r) { return r && !idle_pool_region(r) ? r : nullptr; }
+
 bool zeroing() {
     if (zero_new < 0) zero_new = std::getenv("S_DONT_ZERO_NEW_BLOCK") ? 0 : 1;
     return zero_new != 0;
@@ -338,7 +357,10 @@ void register_storage_region(const void *start, size_t bytes, bool is_bucket) {
         granules = new region_index();
     }
     auto lo = reinterpret_cast<uintptr_t>(start);
-    if (registry->find(lo)) unregister_storage_region(start);
+    if (const region *r = registry->find(lo)) {
+        if (is_pool_address(lo) && r->end == lo + bytes && r->bucket == is_bucket) return;
+        unregister_storage_region(start);
+    }
     registry->insert(region{lo, lo + bytes, is_bucket});
     if (is_bucket)
         for_each_granule(lo, lo + bytes, [&](uintptr_t g) {
@@ -368,13 +390,13 @@ void unregister_storage_region(const void *start) {
 namespace {
 // The bucket whose storage holds address a, or null.
 const region *bucket_region(uintptr_t a) {
-    if (a >= last_bucket.start && a < last_bucket.end) return &last_bucket;
+    if (a >= last_bucket.start && a < last_bucket.end) return &last_bucket;  // never idle
     if (!granules) return nullptr;
     uintptr_t g = a >> GRANULE_SHIFT;
     for (uintptr_t key : {2 * g, 2 * g + 1}) {
         const region *e = granules->find(key);
         if (!e) continue;
-        const region *b = registry->find(e->end);  // e->end holds the bucket's start
+        const region *b = live(registry->find(e->end));  // e->end holds the bucket's start
         if (b && a >= b->start && a < b->end) {
             last_bucket = *b;
             return b;
@@ -389,10 +411,10 @@ const region *bucket_region(uintptr_t a) {
 const region *region_containing(const void *p) {
     if (!registry) return nullptr;
     auto a = reinterpret_cast<uintptr_t>(p);
-    if (const region *r = registry->find(a)) return r;
+    if (const region *r = registry->find(a)) return live(r);
     if (const region *b = bucket_region(a)) return b;
     if (a < range_lo || a >= range_hi) return nullptr;
-    return registry->find_if([a](const region &r) { return !r.bucket && a >= r.start && a < r.end; });
+    return live(registry->find_if([a](const region &r) { return !r.bucket && a >= r.start && a < r.end; }));
 }
 }  // namespace
 
@@ -414,7 +436,7 @@ S_arena *storage_arena_of(const void *values) {
     if (!values || !registry) return nullptr;
     auto a = reinterpret_cast<uintptr_t>(values);
     if (a < sizeof(S_arena)) return nullptr;
-    const region *r = registry->find(a - sizeof(S_arena));
+    const region *r = live(registry->find(a - sizeof(S_arena)));
     if (!r || r->bucket) return nullptr;
     return reinterpret_cast<S_arena *>(r->start);
 }
@@ -438,6 +460,7 @@ int s_localHeap_init(int on) {
         pools_on = on ? 1 : 0;
         if (pools_on) {
             KELB_UNPOISON(pool_arenas, sizeof pool_arenas);
+            KELB_UNPOISON(pool_buckets, sizeof pool_buckets);
             std::memset(pool_arenas, 0, sizeof pool_arenas);
             std::memset(pool_arena_dirty, 0, sizeof pool_arena_dirty);
             std::memset(pool_arena_busy, 0, sizeof pool_arena_busy);
@@ -452,22 +475,24 @@ header_bucket *take_pool_bucket(long frame) {
     if (pools_on != 1 || frame < 1 || frame > POOL_SIZE || pool_bucket_busy[frame - 1])
         return nullptr;
     pool_bucket_busy[frame - 1] = true;
+    KELB_UNPOISON(&pool_buckets[frame - 1], sizeof(header_bucket));
     return &pool_buckets[frame - 1];
 }
 
 void release_bucket(header_bucket *b, int reason, evaluator_record *ev) {
-    unregister_storage_region(b);
     if (is_pool_bucket(b)) {
+        if (reinterpret_cast<uintptr_t>(b) == last_bucket.start) last_bucket = region{0, 0, true};
         pool_bucket_busy[b - pool_buckets] = false;
+        KELB_POISON(b, sizeof(header_bucket));
         return;
     }
+    unregister_storage_region(b);
     s_tally(false, sizeof(header_bucket));
     storage_heap_free(b, sizeof(header_bucket), reason, ev);
 }
 
 namespace {
 void release_arena_memory(S_arena *a, int reason, evaluator_record *ev) {
-    unregister_storage_region(a);
     if (is_pool_arena(a)) {
         long i = reinterpret_cast<pool_arena *>(a) - pool_arenas;
         pool_arena_dirty[i] = a->used > STANDARD_ARENA_BYTES ? STANDARD_ARENA_BYTES : a->used;
@@ -475,6 +500,7 @@ void release_arena_memory(S_arena *a, int reason, evaluator_record *ev) {
         KELB_POISON(&pool_arenas[i], sizeof(pool_arena));
         return;
     }
+    unregister_storage_region(a);
     s_tally(false, a->size);
     storage_heap_free(a, a->size, reason, ev);
 }

@@ -317,6 +317,33 @@ TEST_F(FrameTest, OwnersAreFoundAmongManyBlocksAndHeaders) {
     for (s_object *h : headers) EXPECT_EQ(bucket_of(h), nullptr);
 }
 
+// A frame's static pool arena and bucket stay known to the registry between
+// uses, but while idle their addresses are refused like freed ones.
+TEST_F(FrameTest, IdlePoolSlotsAreRefusedUntilTakenAgain) {
+    if (s_localHeap_init(1) != 1) GTEST_SKIP() << "static pools are off";
+    long saved = ev->cur_frame;
+    ev->cur_frame = 3;
+    empty_frame(3);
+    char *block = static_cast<char *>(S_malloc(32, ev));
+    s_object *h = New_vector(ev);
+    S_arena *arena = ev->cur_arena;
+    header_bucket *bucket = bucket_of(h);
+    ASSERT_NE(bucket, nullptr);
+    EXPECT_TRUE(is_storage_address(block + 8));
+    clear_alloc(3, ev);
+    EXPECT_FALSE(is_storage_address(block + 8));
+    EXPECT_FALSE(KelbIsValidAddress(block, 1));
+    EXPECT_EQ(bucket_of(h), nullptr);
+    set_alloc(3, ev);
+    char *again = static_cast<char *>(S_malloc(32, ev));
+    s_object *h2 = New_vector(ev);
+    EXPECT_EQ(ev->cur_arena, arena);
+    EXPECT_EQ(bucket_of(h2), bucket);
+    EXPECT_TRUE(is_storage_address(again));
+    clear_alloc(3, ev);
+    ev->cur_frame = saved;
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,46 @@
+// Run-time line output and the error exit of compiled code.
+#include "ffi/line_output.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/errors.h"
+#include "core/evaluator.h"
+#include "io/streams.h"
+
+// Defined by the streams (io/sinks.cc): moves the text formatted into the
+// evaluator's message stream into its error buffer.
+char *set_error_buf(evaluator_record *ev);
+
+extern "C" {
+
+int32_t in_old_s_call = 0;
+
+void ptline_(const int32_t *unit, const char *text, const int32_t *n, size_t) {
+    long k = *n;
+    while (k >= 1 && text[k - 1] == ' ') k--;
+    if (k > 0) S_newio_write(*unit, text, static_cast<size_t>(k));
+    S_newio_write(*unit, "\n", 1);
+}
+
+void zzabt_() {
+    in_old_s_call = 0;
+    evaluator_record *ev = S_evaluator;
+    // Text a routine formatted into the message stream before calling
+    // becomes the error's message; usually it is empty.
+    std::string message;
+    if (ev && ev->error_message_stream) message = set_error_buf(ev);
+    s_error(ev, "%s", message.c_str());
+}
+
+}  // extern "C"
+
+void rtl_line(int32_t unit, const char *text, long n) {
+    int32_t count = static_cast<int32_t>(n);
+    ptline_(&unit, text, &count, static_cast<size_t>(n > 0 ? n : 0));
+}
+
+void rtl_abort(const char *line) {
+    rtl_line(2, line, static_cast<long>(std::strlen(line)));
+    zzabt_();
+}
