@@ -3,7 +3,8 @@
 // page width, missing values, and four coercions of S objects.  The names
 // ending in an underscore take every argument by reference, as Fortran
 // passes them; a character argument's hidden length comes after the others
-// (gfortran) and is never read: the explicit counts say how much is used.
+// (gfortran): the explicit counts say how much is used, and the printing
+// routines read the hidden length only to stop a count of -1 at its end.
 #include <S.h>
 
 #include <cstring>
@@ -23,12 +24,15 @@ namespace {
 constexpr int32_t INTEGER_NA = S_NA_WORD;
 
 // Writes the label line, then the n values as an S vector of the mode.
-int print_labelled(const char *label, int nchar, const void *x, int n, long mode, size_t size) {
+int print_labelled(const char *label, size_t label_length, int nchar, const void *x, int n, long mode,
+                   size_t size) {
     evaluator_record *ev = S_evaluator;
     S_newio_stream *out = ev->stdout_stream ? ev->stdout_stream : S_newio_stdout;
-    // A negative count writes up to the zero byte, as a negative precision.
-    if (nchar < 0) S_newio_fprintf(out, "%s\n", label ? label : "");
-    else S_newio_fprintf(out, "%.*s\n", nchar, label ? label : "");
+    if (!label) label = "";
+    // A negative count writes up to the zero byte; a Fortran text has none,
+    // so never past its hidden length.
+    if (nchar < 0) nchar = static_cast<int>(strnlen(label, label_length));
+    S_newio_fprintf(out, "%.*s\n", nchar, label);
     ok_flush(out, ev);
     s_object *v = alcvec(mode, n, ev);
     if (n > 0) std::memcpy(v->value.Ptr, x, size * static_cast<size_t>(n));
@@ -46,20 +50,20 @@ extern "C" {
 
 // ---- printing -------------------------------------------------------------
 
-S_EXPORT int dblepr_(const char *label, const int *nchar, const double *x, const int *n, size_t) {
-    return print_labelled(label, *nchar, x, *n, S_MODE_DOUBLE, sizeof(double));
+S_EXPORT int dblepr_(const char *label, const int *nchar, const double *x, const int *n, size_t length) {
+    return print_labelled(label, length, *nchar, x, *n, S_MODE_DOUBLE, sizeof(double));
 }
-S_EXPORT int DBLEPR(const char *label, const int *nchar, const double *x, const int *n, size_t) {
-    return print_labelled(label, *nchar, x, *n, S_MODE_DOUBLE, sizeof(double));
+S_EXPORT int DBLEPR(const char *label, const int *nchar, const double *x, const int *n, size_t length) {
+    return print_labelled(label, length, *nchar, x, *n, S_MODE_DOUBLE, sizeof(double));
 }
-S_EXPORT int realpr_(const char *label, const int *nchar, const float *x, const int *n, size_t) {
-    return print_labelled(label, *nchar, x, *n, S_MODE_REAL, sizeof(float));
+S_EXPORT int realpr_(const char *label, const int *nchar, const float *x, const int *n, size_t length) {
+    return print_labelled(label, length, *nchar, x, *n, S_MODE_REAL, sizeof(float));
 }
-S_EXPORT int INTPR(const char *label, const int *nchar, const int32_t *x, const int *n, size_t) {
-    return print_labelled(label, *nchar, x, *n, S_MODE_INT, sizeof(int32_t));
+S_EXPORT int INTPR(const char *label, const int *nchar, const int32_t *x, const int *n, size_t length) {
+    return print_labelled(label, length, *nchar, x, *n, S_MODE_INT, sizeof(int32_t));
 }
-S_EXPORT int intpr_(const char *label, const int *nchar, const int32_t *x, const int *n, size_t) {
-    return print_labelled(label, *nchar, x, *n, S_MODE_INT, sizeof(int32_t));
+S_EXPORT int intpr_(const char *label, const int *nchar, const int32_t *x, const int *n, size_t length) {
+    return print_labelled(label, length, *nchar, x, *n, S_MODE_INT, sizeof(int32_t));
 }
 
 // ---- missing values -------------------------------------------------------
