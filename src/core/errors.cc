@@ -27,6 +27,7 @@ int startup_flag = 0;
 s_raise_hooks *raise_hooks() { return &hooks; }
 
 const char *subroutine_name = nullptr;
+long error_nesting = 0;
 
 void set_in_startup(int on) { startup_flag = on ? 1 : 0; }
 int in_startup() { return startup_flag; }
@@ -94,6 +95,8 @@ char *set_error_buf(const char *message, evaluator_record *ev) {
     std::memcpy(ev->error_buf, copy.c_str(), copy.size() + 1);
     return ev->error_buf;
 }
+
+void s_error_text(const char *message, evaluator_record *ev) { raise_text(nullptr, ev, message ? message : ""); }
 
 void s_error(evaluator_record *ev, const char *format, ...) {
     va_list ap;

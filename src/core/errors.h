@@ -20,6 +20,8 @@ struct s_restart_exception {
 
 // Formats a message and raises it as an error of no particular call.
 [[noreturn]] void s_error(evaluator_record *ev, const char *format, ...) S_PRINTF(2, 3);
+// Raises a text already composed (it may be the error buffer itself).
+[[noreturn]] void s_error_text(const char *message, evaluator_record *ev);
 [[noreturn]] void s_error_call(s_object *call, evaluator_record *ev, const char *format, ...)
     S_PRINTF(3, 4);
 // Formats a message and gives it as a warning.
@@ -48,6 +50,9 @@ struct s_raise_hooks {
     void (*terminate)(const char *message);
 };
 s_raise_hooks *raise_hooks();
+// Depth of errors being handled (0 outside error handling); the evaluator's
+// reporting raises and resets it, the layers below only read it.
+extern long error_nesting;
 // Ends the session through the evaluator's terminate (a message on stderr
 // and abort before the evaluator is loaded).
 [[noreturn]] void s_terminate(const char *message);

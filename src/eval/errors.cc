@@ -23,7 +23,6 @@
 #include <unistd.h>
 #include <vector>
 
-long error_nesting = 0;
 long session_errors = 0;
 long session_warnings = 0;
 int terminating = 0;

@@ -29,7 +29,6 @@ S_EXPORT void Warning(const char *message, s_object *call, evaluator_record *ev)
 char *set_error_buf(evaluator_record *ev);
 
 // ---- global state of the error machinery ----
-extern long error_nesting;      // depth of errors being handled
 extern long session_errors;     // errors of the session
 extern long session_warnings;   // warnings of the session
 extern int terminating;         // set by the first S_terminate

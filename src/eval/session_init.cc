@@ -19,6 +19,7 @@
 #include "eval/audit.h"
 #include "eval/constants.h"
 #include "eval/errors.h"
+#include "eval/eval.h"
 #include "eval/eval_frames.h"
 #include "eval/events.h"
 #include "eval/replace.h"
@@ -35,6 +36,7 @@
 #include "language/dumpio.h"
 #include "language/token_classes.h"
 #include "platform/posix.h"
+#include "optim/nonlin/model_frame.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/class_hooks.h"
@@ -424,6 +426,7 @@ void install_layer_hooks() {
     builtins_install_storage_hooks();
     db_install_storage_services();
     set_call_back_eval(&eval);
+    optim_install_frame_services({&eval, &set_frame, &find_in_frame});
     // Every entry has its owner: a null one would crash the first object made.
     const s_storage_hooks &h = storage_hooks;
     assert(h.token_class && h.deparse && h.print_error_text && h.find_class_rep &&

@@ -20,8 +20,6 @@
 #include <string>
 #include <unistd.h>
 
-volatile sig_atomic_t pending_signal = 0;
-volatile sig_atomic_t signal_count = 0;
 
 namespace {
 
@@ -124,6 +122,7 @@ extern "C" void catchall(int native) {
 }
 
 void signal_init() {
+    signal_processor = process_signal;
     if (S_isyes(std::getenv("S_CATCH_SIGALRM"))) rows[14].action = SIG_ACT_ERROR;
     const char *java = std::getenv("S_IGNORE_JAVA_SIGNALS");
     if (java) {

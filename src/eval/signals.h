@@ -7,30 +7,24 @@
 
 #include <csignal>
 
+#include "core/signals.h"
+
 struct evaluator_record;
 
 // Actions of a signal row.
 enum { SIG_ACT_ERROR = 0, SIG_ACT_TERMINATE = 1, SIG_ACT_IGNORE = 2, SIG_ACT_CLIENT = 3 };
 
-// The recorded signal (0 for none) and the signals recorded since the last
-// processing.  Written by the handler.
-extern volatile sig_atomic_t pending_signal;
-extern volatile sig_atomic_t signal_count;
-
 void signal_init();
 // Restores the dispositions signal_init changed.
 void signal_initCleanup();
 extern "C" void catchall(int signal_number);
-// Acts on the pending signal; called at safe points when pending_signal is set.
+// Acts on the pending signal; called at safe points when pending_signal is
+// set (signal_init makes it the core's signal_processor).
 void process_signal(evaluator_record *ev);
 // Ends the session when a signal asked for it once its task had unwound
 // (a second SIGTERM in one task, standard output gone); called by the task
 // layer after each top-level task.
 void end_session_if_signalled(evaluator_record *ev);
-// Safe-point test: processes a pending signal, if any.
-inline void check_signals(evaluator_record *ev) {
-    if (pending_signal) process_signal(ev);
-}
 void set_client_signal(int signal_number);
 // The message and action of a native signal number (by name; unknown
 // numbers give null and SIG_ACT_IGNORE).

@@ -10,8 +10,8 @@
 #include "classes/classes.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
+#include "core/signals.h"
 #include "core/streams_hooks.h"
-#include "eval/signals.h"
 #include "io/io_hooks.h"
 #include "io/sinks.h"
 #include "platform/posix.h"
@@ -451,7 +451,7 @@ void io_err(const char *operation, S_newio_stream *stream, evaluator_record *ev)
     s_connection *cur = current;
     if (cur && cur->prompt_state == PROMPT_PROMPTED) cur->prompt_state = PROMPT_READY;
     if (pending_signal && e == EINTR) {
-        process_signal(ev);
+        check_signals(ev);
         return;
     }
     if (cur && stream && (cur->read_stream == stream || cur->write_stream == stream)) {

@@ -12,7 +12,7 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/na.h"
-#include "eval/signals.h"
+#include "core/signals.h"
 #include "io/io_hooks.h"
 #include "io/streams.h"
 #include "language/quoting.h"

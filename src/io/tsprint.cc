@@ -10,7 +10,7 @@
 
 #include "classes/classes.h"
 #include "core/errors.h"
-#include "eval/signals.h"
+#include "core/signals.h"
 #include "io/print.h"
 #include "io/streams.h"
 #include "storage/coerce.h"

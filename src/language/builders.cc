@@ -12,6 +12,7 @@
 
 #include "builtins/structure.h"
 #include "classes/classes.h"
+#include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/na.h"
 #include "core/tokens.h"
@@ -140,7 +141,7 @@ void parse_fault(evaluator_record *ev, const char *format, ...) {
     ps->context_object = nullptr;
     set_error_buf(text.c_str(), ev);
     Syyerror(ev->error_buf, ev);
-    Recover(ev->error_buf, nullptr, ev);
+    s_error_text(ev->error_buf, ev);
 }
 
 void parse_error_handler(evaluator_record *ev) {

@@ -325,7 +325,7 @@ long do_parse(int mode, long max_lines, parse_info *info, evaluator_record *ev) 
         return PARSE_OK;
     }
     if (mode == 0) return PARSE_SYNTAX_ERROR;
-    Recover(ev->error_buf, nullptr, ev);
+    s_error_text(ev->error_buf, ev);
 }
 
 // ---- whole sources -----------------------------------------------------------

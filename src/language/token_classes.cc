@@ -98,7 +98,7 @@ class_record *token_class(long code, evaluator_record *ev) {
         ps->context = nullptr;
         ps->context_object = nullptr;
         Syyerror(set_error_buf(text, ev), ev);
-        Recover(ev->error_buf, nullptr, ev);
+        s_error_text(ev->error_buf, ev);
     }
     class_record *&cl = tok_classes[code];
     // Classes asked for while the built-in classes are being made (a vector
