@@ -153,16 +153,21 @@ void check_counts(const char *routine, s_object *const *args, long n, evaluator_
     }
 }
 
-// Names the routine in error and warning reports while it runs.
+// Names the routine in error and warning reports while it runs, unless an
+// error is being handled (a routine run by an error action).
 class subroutine_naming {
   public:
-    explicit subroutine_naming(const char *name) : saved_(subroutine_name) { subroutine_name = name; }
-    ~subroutine_naming() { subroutine_name = saved_; }
+    explicit subroutine_naming(const char *name) : set_(error_nesting <= 0) {
+        if (set_) subroutine_name = name;
+    }
+    ~subroutine_naming() {
+        if (set_) subroutine_name = nullptr;
+    }
     subroutine_naming(const subroutine_naming &) = delete;
     subroutine_naming &operator=(const subroutine_naming &) = delete;
 
   private:
-    const char *saved_;
+    bool set_;
 };
 
 }  // namespace
