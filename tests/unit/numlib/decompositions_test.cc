@@ -1,7 +1,9 @@
 // The SVD against numpy (singular values, and U diag(s) V' = x with
 // orthonormal U and V), its edge cases; the Cholesky that moves collinear
-// columns last; QR updating against refits; back substitution.
+// columns last; QR updating against refits; the Cholesky with its exact
+// symmetry test; back substitution.
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "golden/numlib_golden.h"
@@ -200,6 +202,52 @@ TEST_F(Decompositions, AddingTermsMatchesRefitsAndDeletingAColumnMatchesAFreshQr
         for (int i = 3; i < n; i++) want += sq[i] * sq[i];
     }
     EXPECT_NEAR(rest, want, 1e-12 * want);
+}
+
+TEST_F(Decompositions, CholeskyTestsSymmetryExactlyAndClearsLowerTriangle) {
+    int n = chol_a_rows, job = 0, info = 0;
+    std::vector<double> work(n);
+    std::vector<int> jpvt(n, 0);
+    std::vector<double> a = chol_a;
+    chol_(a.data(), &n, work.data(), jpvt.data(), &job, &info);
+    EXPECT_EQ(info, n);
+    expect_close(a, chol_r, 1e-13, "R");  // the strict lower triangle exactly 0
+    for (int j = 0; j < n; j++)
+        for (int i = j + 1; i < n; i++) EXPECT_EQ(a[i + j * n], 0);
+
+    job = 1;
+    a = chol_a;
+    chol_(a.data(), &n, work.data(), jpvt.data(), &job, &info);
+    EXPECT_EQ(info, n);
+    expect_close(a, chol_piv_r, 1e-13, "pivoted R");
+    EXPECT_EQ(std::vector<double>(jpvt.begin(), jpvt.end()), chol_piv);
+
+    // One ulp off symmetric, or a NaN in a mirrored pair: refused, a untouched.
+    const double nan = std::nan("");
+    for (double off : {1 + std::ldexp(1.0, -52), nan}) {
+        SCOPED_TRACE(off);
+        int two = 2;
+        std::vector<double> b = {4, 1, off, 3};
+        std::vector<double> before = b;
+        info = 0;
+        chol_(b.data(), &two, work.data(), jpvt.data(), &job, &info);
+        EXPECT_EQ(info, -1);
+        EXPECT_EQ(std::memcmp(b.data(), before.data(), sizeof(double) * 4), 0);
+    }
+
+    // Indefinite: info counts the positive leading pivots, the lower
+    // triangle is cleared all the same.  n = 1 has no pairs to test.
+    int two = 2;
+    job = 0;
+    std::vector<double> c = {1, 2, 2, 1};
+    chol_(c.data(), &two, work.data(), jpvt.data(), &job, &info);
+    EXPECT_EQ(info, 1);
+    EXPECT_EQ(c[1], 0);
+    int one = 1;
+    std::vector<double> d = {9};
+    chol_(d.data(), &one, work.data(), jpvt.data(), &job, &info);
+    EXPECT_EQ(info, 1);
+    EXPECT_EQ(d[0], 3);
 }
 
 TEST_F(Decompositions, BackSubstitutionStopsAtZeroDiagonal) {

@@ -109,5 +109,16 @@ vector("add_rss", [rss(np.column_stack([base, cand[:, 0]])),
                    rss(base)])
 vector("add_rss_base", [rss(base)])
 
+# Cholesky: numpy's upper factor of a positive definite matrix, and LAPACK's
+# diagonally pivoted factor (dpstrf) with its pivot order.
+c = rng.standard_normal((7, 5))
+c = c.T @ c
+c = (c + c.T) / 2                  # exactly symmetric
+matrix("chol_a", c)
+matrix("chol_r", np.linalg.cholesky(c).T)
+piv_r, piv, piv_rank, piv_info = sl.lapack.dpstrf(c, lower=0)
+matrix("chol_piv_r", np.triu(piv_r))
+vector("chol_piv", piv)
+
 with open("numlib_golden.h", "w") as f:
     f.write("\n".join(out) + "\n")
