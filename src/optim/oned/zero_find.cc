@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/errors.h"
 #include "optim/oned/oned.h"
 
 namespace {
@@ -97,7 +98,7 @@ double value_at(s_object *function, double x) {
         numeric = false;
     if (!numeric) {
         cleanup_call_S(value);
-        Recover("zero - the function must return a numeric value", nullptr, S_evaluator);
+        s_error_text("zero - the function must return a numeric value", S_evaluator);
     }
     cleanup_call_S(value);
     return fx;
@@ -121,7 +122,7 @@ void zero_find(s_object **f, double *x, double *tol) {
         return;
     }
     if (s.fa * s.fb > 0.0)
-        Recover("zero - (*f) (a) and (*f) (b) are not of opposite sign", nullptr, S_evaluator);
+        s_error_text("zero - (*f) (a) and (*f) (b) are not of opposite sign", S_evaluator);
     rebracket(s);
     while (!advance(s, false)) {
         s.fb = value_at(function, s.b);
