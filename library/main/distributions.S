@@ -6,8 +6,20 @@
 
 set.seed <- function(seed) invisible(.Internal(set.seed(seed), "S_setseed", T, 0))
 
+# The seed a project starts from until its first draw stores one of its own
+# (the words that set.seed(0) gives).
+.Random.seed <- c(21, 14, 49, 32, 43, 1, 32, 22, 36, 23, 28, 3)
+
 dbeta <- function(x, shape1, shape2) .Internal(dbeta(x, shape1, shape2), "S_dfuns", T, 1)
-pbeta <- function(q, shape1, shape2) .Internal(pbeta(q, shape1, shape2), "S_pfuns", T, 1)
+pbeta <- function(q, shape1, shape2, ncp = 0)
+{
+	if(missing(ncp)) .Internal(pbeta(q, shape1, shape2), "S_pfuns", T, 1)
+	else {
+		value <- .noncentral("S_ncbeta_prob", q, shape1, shape2, ncp)
+		if(any(is.nan(value))) warning("One or more illegal parameters")
+		value
+	}
+}
 qbeta <- function(p, shape1, shape2) .Internal(qbeta(p, shape1, shape2), "S_qfuns", T, 1)
 rbeta <- function(n, shape1, shape2) .Internal(rbeta(n, shape1, shape2), "S_rfuns", T, 1)
 
@@ -17,7 +29,15 @@ qcauchy <- function(p, location = 0, scale = 1) .Internal(qcauchy(p, location, s
 rcauchy <- function(n, location = 0, scale = 1) .Internal(rcauchy(n, location, scale), "S_rfuns", T, 2)
 
 dchisq <- function(x, df) .Internal(dchisq(x, df), "S_dfuns", T, 3)
-pchisq <- function(q, df) .Internal(pchisq(q, df), "S_pfuns", T, 3)
+pchisq <- function(q, df, ncp = 0)
+{
+	if(missing(ncp)) .Internal(pchisq(q, df), "S_pfuns", T, 3)
+	else {
+		value <- .noncentral("S_ncchisq_prob", q, df, NULL, ncp)
+		if(any(is.nan(value))) warning("One or more illegal parameters")
+		value
+	}
+}
 qchisq <- function(p, df) .Internal(qchisq(p, df), "S_qfuns", T, 3)
 rchisq <- function(n, df) .Internal(rchisq(n, df), "S_rfuns", T, 3)
 
@@ -120,4 +140,53 @@ sample <- function(x, size, replace = F, prob = NULL)
 	w <- if(is.null(prob)) n else prob / sum(prob)
 	i <- .Internal(sample(size, w, replace), "S_sample", T, 0)
 	if(is.null(x)) i else x[i]
+}
+
+# Noncentral beta (shape1 a, shape2 b) and chi-square (a degrees of freedom,
+# b NULL) distribution functions of noncentrality ncp: Poisson mixtures of
+# mean ncp/2 of the central ones, summed from the Poisson mode outward to a
+# truncation error below 1e-15.  Missing values give NA; a negative ncp, or a
+# parameter the central distribution refuses, NaN (the caller warns).
+.noncentral <- function(routine, q, a, b, ncp)
+{
+	n <- max(length(q), length(a), length(b), length(ncp))
+	if(n == 0) return(numeric(0))
+	q <- rep(as.double(q), length = n)
+	a <- rep(as.double(a), length = n)
+	b <- if(is.null(b)) NULL else rep(as.double(b), length = n)
+	ncp <- rep(as.double(ncp), length = n)
+	value <- rep(NA, n)
+	ok <- !is.na(q) & !is.na(a) & !is.na(ncp)
+	if(!is.null(b)) ok <- ok & !is.na(b)
+	bad <- ok & (ncp < 0 | a <= 0 | (if(is.null(b)) F else b <= 0))
+	if(any(bad)) {
+		value[bad] <- NaN
+		ok <- ok & !bad
+	}
+	if(!any(ok)) return(as.double(value))
+	x <- q[ok]
+	lam <- ncp[ok] / 2
+	k0 <- floor(lam)
+	w0 <- rep(1, length(lam))
+	pos <- lam > 0
+	w0[pos] <- dpois(k0[pos], lam[pos])
+	a <- a[ok]
+	if(is.null(b)) {
+		d <- a + 2 * k0
+		I0 <- pchisq(x, d)
+		g0 <- ifelse(x > 0, 2 * dchisq(x, d), 0)
+		value[ok] <- .C(routine, as.integer(k0), as.double(I0), as.double(g0), as.double(w0),
+			as.double(x), as.double(lam), 1e-15, p = double(length(x)),
+			as.integer(length(x)), as.double(a))$p
+	}
+	else {
+		b <- b[ok]
+		inside <- x > 0 & x < 1
+		I0 <- pbeta(x, a + k0, b)
+		g0 <- ifelse(inside, x * (1 - x) / (a + k0) * dbeta(x, a + k0, b), 0)
+		value[ok] <- .C(routine, as.integer(k0), as.double(I0), as.double(g0), as.double(w0),
+			as.double(x), as.double(lam), 1e-15, p = double(length(x)),
+			as.integer(length(x)), as.double(a), as.double(b))$p
+	}
+	as.double(value)
 }

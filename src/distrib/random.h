@@ -36,7 +36,7 @@ S_EXPORT double S_runif(void);
 // S_runif for callers that must have read the seed first.
 S_EXPORT double unif_rand(evaluator_record *ev);
 // Loads the words from vector's first 12 values, or with no vector from
-// .Random.seed (a session without one gets a fresh seed from the clock).
+// .Random.seed found from the current frame outward.
 S_EXPORT void seed_in(s_object *vector, evaluator_record *ev);
 S_EXPORT void seedin(s_object *vector, evaluator_record *ev);
 // Assigns the words to .Random.seed (permanently, in frame 1), also into

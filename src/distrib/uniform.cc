@@ -3,13 +3,10 @@
 // writing, and the setters that place the words at chosen points.
 #include "distrib/random.h"
 
-#include <chrono>
-
 #include "core/errors.h"
 #include "core/na.h"
 #include "db/frame_names.h"
 #include "eval/assign.h"
-#include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 
@@ -101,17 +98,9 @@ void seed_in(s_object *vector, evaluator_record *ev) {
         return;
     }
     s_object *found = Random_seed_name ? get_data(Random_seed_name, ev) : nullptr;
-    if (!found) {
-        // A project without a seed starts from one chosen by the clock and
-        // the process; the first seed_out stores it.
-        auto now = std::chrono::system_clock::now().time_since_epoch();
-        auto micro = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
-        uint32_t mix = static_cast<uint32_t>(micro) ^ static_cast<uint32_t>(micro >> 32) ^
-                       (static_cast<uint32_t>(QvGetpid()) << 16);
-        seed_words_for(static_cast<int32_t>(mix % 1000000u), &seed_congr, &seed_taus);
-        seed_read = 1;
-        return;
-    }
+    // The main library holds a seed, so a project draws before it has one
+    // of its own; the first seed_out puts one in the working database.
+    if (!found) s_error(ev, "Can't find \".Random.seed\"");
     s_object *seed = coevec(found, S_MODE_INT, 1, 0, ev);
     if (seed->length != seed_length)
         s_error_call(seed, ev, "Bad \".Random.seed\": should have 12 values");

@@ -97,3 +97,15 @@ TEST_F(Uniform, Pow32) {
 }
 
 }  // namespace
+
+// With no .Random.seed on the search path (the fixture attaches no library)
+// the seed is not made up: the read fails and the words stay.
+TEST_F(Uniform, ReadingAMissingSeedIsRefused) {
+    seed_congr = 5;
+    seed_taus = 7;
+    seed_read = 0;
+    EXPECT_EQ(error_of(ev, [&] { seed_in(nullptr, ev); }), "Can't find \".Random.seed\"");
+    EXPECT_EQ(seed_congr, 5u);
+    EXPECT_EQ(seed_taus, 7u);
+    EXPECT_EQ(seed_read, 0);
+}

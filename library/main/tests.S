@@ -1,0 +1,260 @@
+# Classic tests of hypotheses and the "htest" objects they return: the
+# statistic, its parameters, the p-value, the alternative, the method and
+# the name of the data, printed as a short report.
+
+print.htest <- function(x, ...)
+{
+	cat("\n\t", x$method, "\n\n", sep = "")
+	cat("data: ", x$data.name, "\n")
+	out <- character(0)
+	if(length(x$statistic))
+		out <- c(out, paste(names(x$statistic), "=", format(signif(x$statistic, 5))))
+	if(length(x$parameters))
+		out <- c(out, paste(names(x$parameters), "=", format(signif(x$parameters, 5))))
+	if(length(x$p.value))
+		out <- c(out, paste("p-value =", format(signif(x$p.value, 4))))
+	cat(paste(out, collapse = ", "), "\n")
+	if(length(x$alternative)) {
+		if(length(x$null.value)) {
+			relation <- switch(x$alternative,
+				two.sided = "not equal to",
+				less = "less than",
+				greater = "greater than")
+			cat("alternative hypothesis: true", names(x$null.value), "is", relation,
+				format(x$null.value), "\n")
+		}
+		else cat("alternative hypothesis:", x$alternative, "\n")
+	}
+	cat("\n")
+	invisible(x)
+}
+
+.htest <- function(statistic, parameters, p.value, alternative, method, data.name, null.value = NULL)
+{
+	value <- list(statistic = statistic, parameters = parameters, p.value = p.value,
+		null.value = null.value, alternative = alternative, method = method,
+		data.name = data.name)
+	class(value) <- "htest"
+	value
+}
+
+# The p-value of a one-sided or two-sided test from the two tail
+# probabilities P(T <= t) and P(T >= t).
+.tails <- function(lower, upper, alternative)
+	switch(alternative,
+		less = lower,
+		greater = upper,
+		two.sided = min(1, 2 * min(lower, upper)))
+
+# Wilcoxon's signed-rank test (one sample, or paired) and rank-sum test (two
+# samples): exact below 50 observations per sample without ties, otherwise
+# the normal approximation, continuity-corrected when correct is T.
+wilcox.test <- function(x, y = NULL, alternative = "two.sided", mu = 0, paired = F,
+	exact = T, correct = T)
+{
+	alternative <- match.arg(alternative, c("two.sided", "less", "greater"))
+	data.name <- paste(deparse(substitute(x)), collapse = " ")
+	if(!is.null(y)) data.name <- paste(data.name, "and", paste(deparse(substitute(y)), collapse = " "))
+	x <- x[!is.na(x)]
+	if(!is.null(y)) y <- y[!is.na(y)]
+	if(is.null(y) || paired) {
+		if(paired) {
+			if(length(x) != length(y)) stop("x and y must have the same length when paired")
+			d <- x - y - mu
+		}
+		else d <- x - mu
+		d <- d[d != 0]
+		n <- length(d)
+		if(n < 1) stop("not enough nonzero differences")
+		r <- rank(abs(d))
+		V <- sum(r[d > 0])
+		ties <- length(unique(r)) < n
+		if(exact && n < 50 && !ties) {
+			N <- n * (n + 1) / 2
+			cdf <- .C("psignrank", as.integer(n), p = double(N + 1))$p
+			lower <- cdf[V + 1]
+			upper <- if(V < 1) 1 else 1 - cdf[V]
+			method <- "Exact Wilcoxon signed-rank test"
+		}
+		else {
+			tie <- table(r)
+			sigma <- sqrt(n * (n + 1) * (2 * n + 1) / 24 - sum(tie^3 - tie) / 48)
+			z <- V - n * (n + 1) / 4
+			cc <- if(correct) 0.5 else 0
+			lower <- pnorm((z + cc) / sigma)
+			upper <- 1 - pnorm((z - cc) / sigma)
+			method <- "Wilcoxon signed-rank test with normal approximation"
+		}
+		statistic <- c(V = V)
+		null.value <- c(mu = mu)
+	}
+	else {
+		m <- length(x)
+		n <- length(y)
+		if(m < 1 || n < 1) stop("not enough observations")
+		r <- rank(c(x - mu, y))
+		W <- sum(r[1:m]) - m * (m + 1) / 2
+		ties <- length(unique(r)) < m + n
+		if(exact && m < 50 && n < 50 && !ties) {
+			kmin <- m * (m + 1) / 2
+			counts <- .C("mw", as.integer(n), as.integer(m), counts = double(m * n + 1),
+				as.integer(kmin), as.integer(kmin + m * n))$counts
+			cdf <- cumsum(counts) / sum(counts)
+			lower <- cdf[W + 1]
+			upper <- if(W < 1) 1 else 1 - cdf[W]
+			method <- "Exact Wilcoxon rank-sum test"
+		}
+		else {
+			tie <- table(r)
+			sigma <- sqrt(m * n / 12 * ((m + n + 1) - sum(tie^3 - tie) / ((m + n) * (m + n - 1))))
+			z <- W - m * n / 2
+			cc <- if(correct) 0.5 else 0
+			lower <- pnorm((z + cc) / sigma)
+			upper <- 1 - pnorm((z - cc) / sigma)
+			method <- "Wilcoxon rank-sum test with normal approximation"
+		}
+		statistic <- c(W = W)
+		null.value <- c("mu" = mu)
+	}
+	.htest(statistic, NULL, .tails(lower, upper, alternative), alternative, method,
+		data.name, null.value)
+}
+
+# Kolmogorov-Smirnov goodness of fit: of a sample to a distribution (y the
+# name of its probability function, with its parameters in ...) or of two
+# samples to each other.  The two-sided one-sample test is exact up to 140
+# observations, the two-sample one while the product of the sizes is below
+# 10000; beyond those the limiting distribution gives the p-value.
+ks.test <- function(x, y, ..., alternative = "two.sided", exact = T)
+{
+	alternative <- match.arg(alternative, c("two.sided", "less", "greater"))
+	data.name <- paste(deparse(substitute(x)), collapse = " ")
+	x <- x[!is.na(x)]
+	n <- length(x)
+	if(n < 1) stop("not enough observations")
+	if(is.numeric(y)) {
+		data.name <- paste(data.name, "and", paste(deparse(substitute(y)), collapse = " "))
+		y <- y[!is.na(y)]
+		m <- length(y)
+		if(m < 1) stop("not enough observations in y")
+		all <- c(x, y)
+		o <- sort.list(all)
+		steps <- cumsum(ifelse(o <= n, 1 / n, -1 / m))
+		last <- c(diff(sort(all)) != 0, T)
+		steps <- steps[last]
+		D <- switch(alternative, two.sided = max(abs(steps)), greater = max(steps),
+			less = -min(steps))
+		if(exact && alternative == "two.sided" && m * n < 10000) {
+			p <- 1 - .Fortran("ks2exact", as.integer(n), as.integer(m),
+				as.double(D - 1 / (m * n)), double(m + 1), p = double(1))$p
+			method <- "Two-sample Kolmogorov-Smirnov test (exact)"
+		}
+		else {
+			z <- sqrt(m * n / (m + n)) * D
+			p <- if(alternative == "two.sided") .C("S_smirnov", as.double(z), p = double(1))$p
+				else exp(-2 * z^2)
+			method <- "Two-sample Kolmogorov-Smirnov test"
+		}
+	}
+	else {
+		cdfx <- get(y)(sort(x), ...)
+		i <- 1:n
+		Dplus <- max(i / n - cdfx)
+		Dminus <- max(cdfx - (i - 1) / n)
+		D <- switch(alternative, two.sided = max(Dplus, Dminus), greater = Dplus,
+			less = Dminus)
+		if(alternative != "two.sided") {
+			p <- .C("S_birnTing", as.integer(n), as.double(D), p = double(1))$p
+			method <- "One-sample Kolmogorov-Smirnov test (exact one-sided)"
+		}
+		else if(exact && n <= 140) {
+			p <- 1 - .Fortran("spomeranz", as.integer(n), as.double(D), p = double(1))$p
+			method <- "One-sample Kolmogorov-Smirnov test (exact)"
+		}
+		else {
+			p <- .C("S_smirnov", as.double(sqrt(n) * D), p = double(1))$p
+			method <- "One-sample Kolmogorov-Smirnov test"
+		}
+		data.name <- paste(data.name, "against", y)
+	}
+	.htest(c(D = D), NULL, max(0, min(1, p)), alternative, method, data.name)
+}
+
+# Fisher's exact test of independence in an r x c table (x a matrix, or two
+# factors x and y), by the network algorithm; hybrid approximates subtables
+# that meet Cochran's conditions by chi-square.  hash and entries size the
+# network's work tables.
+fisher.test <- function(x, y = NULL, hybrid = F, hash = 10007, entries = 200000)
+{
+	data.name <- paste(deparse(substitute(x)), collapse = " ")
+	if(!is.null(y)) data.name <- paste(data.name, "and", paste(deparse(substitute(y)), collapse = " "))
+	if(length(dim(x)) != 2) {
+		if(is.null(y)) stop("x must be a matrix, or x and y factors")
+		x <- table(x, y)
+	}
+	d <- dim(x)
+	if(any(is.na(x)) || any(x < 0) || any(x != floor(x)))
+		stop("all entries of x must be nonnegative whole numbers")
+	if(d[1] > 10 || d[2] > 10 || sum(x) > 200)
+		stop("table too large for the exact test: at most 10 rows, 10 columns and a total of 200")
+	z <- .Fortran("dfishexact", as.integer(x), as.integer(d[1]), as.integer(d[2]),
+		p = double(1), as.integer(0), as.integer(hash), as.integer(entries),
+		as.integer(hybrid), integer(2 * hash), integer(2 * hash), integer(2 * entries),
+		integer(2 * entries), double(2 * entries), code = integer(1))
+	code <- z$code
+	if(code == -1) stop("too many rows for the network's node keys")
+	if(code == -3) stop("path counts too large for the exact test; use the hybrid method")
+	if(code > 0 && code < 10) stop("hash table too small for the exact test: increase hash")
+	if(code >= 10) stop("table too large for the exact test; use the hybrid method or more entries")
+	method <- if(hybrid) "Fisher's exact test (hybrid)" else "Fisher's exact test"
+	.htest(NULL, NULL, max(0, min(1, z$p)), "two.sided", method, data.name)
+}
+
+# The Shapiro-Wilk test of normality (3 to 5000 observations).
+shapiro.test <- function(x)
+{
+	data.name <- paste(deparse(substitute(x)), collapse = " ")
+	x <- sort(x[!is.na(x)])
+	n <- length(x)
+	if(n < 3 || n > 5000) stop("sample size must be between 3 and 5000")
+	z <- .Fortran("vexalshapiro", as.double(x), as.integer(n), double(n %/% 2),
+		as.integer(n %/% 2), w = as.double(0), pw = double(1), ifault = integer(1))
+	if(z$ifault == 6) stop("all x values are identical")
+	.htest(c(W = z$w), NULL, max(0, min(1, z$pw)), NULL, "Shapiro-Wilk normality test", data.name)
+}
+
+# Pearson's chi-square test: of independence in a table (x a matrix, or two
+# factors), with Yates' continuity correction for 2 x 2 tables when correct
+# is T; or of goodness of fit of the counts x to the probabilities p.
+chisq.test <- function(x, y = NULL, correct = T, p = NULL)
+{
+	data.name <- paste(deparse(substitute(x)), collapse = " ")
+	if(!is.null(y)) data.name <- paste(data.name, "and", paste(deparse(substitute(y)), collapse = " "))
+	if(length(dim(x)) != 2 && !is.null(y)) x <- table(x, y)
+	if(any(is.na(x)) || any(x < 0)) stop("all entries of x must be nonnegative and finite")
+	if(length(dim(x)) == 2 && all(dim(x) > 1)) {
+		n <- sum(x)
+		e <- outer(apply(x, 1, sum), apply(x, 2, sum)) / n
+		d <- abs(x - e)
+		method <- "Pearson's chi-square test"
+		if(correct && all(dim(x) == 2)) {
+			d <- pmax(0, d - 0.5)
+			method <- "Pearson's chi-square test with Yates' continuity correction"
+		}
+		df <- (dim(x)[1] - 1) * (dim(x)[2] - 1)
+	}
+	else {
+		x <- as.vector(x)
+		if(is.null(p)) p <- rep(1 / length(x), length(x))
+		if(length(p) != length(x) || any(p < 0) || abs(sum(p) - 1) > 1e-7)
+			stop("p must be probabilities of the same length as x")
+		e <- sum(x) * p
+		d <- abs(x - e)
+		df <- length(x) - 1
+		method <- "Chi-square test for given probabilities"
+	}
+	if(any(e == 0)) stop("expected counts must be positive")
+	statistic <- sum(d^2 / e)
+	.htest(c("X-squared" = statistic), c(df = df), 1 - pchisq(statistic, df), NULL, method,
+		data.name)
+}

@@ -1,0 +1,432 @@
+// Fisher's exact test for r x c tables by the network algorithm: columns are
+// the stages, a node is the multiset of row totals still to fill, an arc is
+// one column of counts.  Each node keeps its past path values (merged within
+// 0.001) with their frequencies; bounds on the value the remaining columns
+// can add decide whether all, none or only some completions of a node count.
+// An optional hybrid mode replaces the enumeration below a node by a
+// chi-square probability where Cochran's conditions hold.
+#include <S.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "builtins/lgamma.h"
+#include "distrib/kernels.h"
+
+namespace {
+
+constexpr int max_dim = 10;      // rows and columns
+constexpr int max_total = 200;   // the log tables' reach
+constexpr int32_t empty_key = -9999;
+
+// Error codes beyond the network's own (-1, k, 10 k).
+constexpr int32_t code_too_large = -2;   // more than 10 rows or columns, a total above 200, a negative count
+constexpr int32_t code_count_overflow = -3;  // a path frequency passed the 32-bit range
+
+struct network {
+    double F[max_total + 1];  // log i!
+    double G[max_total + 1];  // log i (G[0] unused)
+    int ncol = 0;
+    int c[max_dim + 1];        // sorted column totals, c[1] largest
+    int D[max_dim + 1];        // running sums of c
+    double A[max_dim + 1];     // F[D(k)]
+    double B[max_dim + 1];     // F[c(1)] + ... + F[c(k)]
+    double L0 = 0, OBS = 0, pre = 0;
+    bool hybrid = false;
+    int32_t base = 0, hash = 0, capacity = 0;
+    int32_t *keys, *heads, *links, *counts;
+    double *values;
+    int32_t entries[2] = {0, 0};
+    int32_t code = 0;
+};
+
+// Descending stable insertion sort of x[0..n-1] into out; returns the
+// number of positive entries.
+int sort_desc(const int *x, int *out, int n) {
+    for (int i = 0; i < n; i++) {
+        int v = x[i], j = i;
+        while (j > 0 && out[j - 1] < v) out[j] = out[j - 1], j--;
+        out[j] = v;
+    }
+    int count = 0;
+    while (count < n && out[count] > 0) count++;
+    return count;
+}
+
+// ---- bounds on the remaining columns ----------------------------------------
+// Rows r (n, descending, positive) and columns c[1..kk] with total N; every
+// completion y has the value B - sum F[y].  The bounds relax one margin:
+// each column split on its own over the row caps (or each row over the
+// column caps).  The smallest sum F of a split is its most balanced one, the
+// largest its most concentrated; so the relaxations bound the completions'
+// sums from below and above, and the network's decisions stay exact.
+
+// Smallest sum of F over splits of total t into parts capped by cap[0..m-1]
+// (descending): the most balanced split, the small caps filled first.
+double min_split(const network &net, int t, const int *cap, int m) {
+    double sum = 0;
+    int open = m;
+    for (int i = m - 1; i >= 0; i--, open--) {
+        if (cap[i] * open > t) break;
+        sum += net.F[cap[i]];
+        t -= cap[i];
+    }
+    if (open > 0) {
+        int q = t / open, e = t % open;
+        sum += e * net.F[q + 1] + (open - e) * net.F[q];
+    }
+    return sum;
+}
+
+// Largest sum of F over splits of t capped by cap (descending): fill the
+// largest caps first.
+double max_split(const network &net, int t, const int *cap, int m) {
+    double sum = 0;
+    for (int i = 0; i < m && t > 0; i++) {
+        int take = std::min(t, cap[i]);
+        sum += net.F[take];
+        t -= take;
+    }
+    return sum;
+}
+
+// Smallest and largest sum F[y] of the 2 x 2 completions: the hypergeometric
+// mode and the two corner tables.
+void bounds_2x2(const network &net, const int *r, const int *c, double *lo, double *hi) {
+    int N = r[0] + r[1];
+    int y = (r[0] + 1) * (c[0] + 1) / (N + 2);
+    *lo = net.F[y] + net.F[r[0] - y] + net.F[c[0] - y] + net.F[c[1] - (r[0] - y)];
+    int ymin = std::max(0, r[0] - c[1]), ymax = std::min(r[0], c[0]);
+    auto at = [&](int v) { return net.F[v] + net.F[r[0] - v] + net.F[c[0] - v] + net.F[c[1] - r[0] + v]; };
+    *hi = std::max(at(ymin), at(ymax));
+}
+
+// vmax = B - (a lower bound of sum F), vmin = B - (an upper bound).
+void path_bounds(const network &net, const int *r, int n, int kk, double *vmax, double *vmin) {
+    const int *c = net.c + 1;
+    double b = net.B[kk];
+    if (n < 2) {
+        double s = 0;
+        for (int j = 0; j < kk; j++) s += net.F[c[j]];
+        *vmax = *vmin = b - s;
+        return;
+    }
+    if (n == 2 && kk == 2) {
+        double lo, hi;
+        bounds_2x2(net, r, c, &lo, &hi);
+        *vmax = b - lo;
+        *vmin = b - hi;
+        return;
+    }
+    double lo_cols = 0, lo_rows = 0, hi_cols = 0, hi_rows = 0;
+    for (int j = 0; j < kk; j++) {
+        lo_cols += min_split(net, c[j], r, n);
+        hi_cols += max_split(net, c[j], r, n);
+    }
+    for (int i = 0; i < n; i++) {
+        lo_rows += min_split(net, r[i], c, kk);
+        hi_rows += max_split(net, r[i], c, kk);
+    }
+    *vmax = b - std::max(lo_cols, lo_rows);
+    *vmin = b - std::min(hi_cols, hi_rows);
+}
+
+// ---- the hybrid test ----------------------------------------------------------
+
+// Cochran's conditions on the remaining subtable; when they hold, *pv is the
+// chi-square tail of the remaining part of the statistic.
+bool hybrid_test(const network &net, const int *r, int n, int kk, double V, double Lrem, double *pv) {
+    const int *c = net.c + 1;
+    int N = net.D[kk], small = 0;
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < kk; j++) {
+            double e = static_cast<double>(r[i] * c[j]) / N;
+            if (e < 1) return false;
+            if (e < 5) small++;
+        }
+    if (100 * small / (n * kk) >= 20) return false;
+    double df = static_cast<double>((n - 1) * (kk - 1));
+    double W = df * 1.837877, sc = 0, sr = 0;
+    for (int j = 0; j < kk; j++) sc += net.G[c[j]];
+    for (int i = 0; i < n; i++) sr += net.G[r[i]];
+    W += (n - 1) * sc + (kk - 1) * sr - (n * kk - 1) * net.G[N];
+    double X = -W - 2 * (net.OBS - V - Lrem);
+    *pv = X <= 0 ? 1 : 1 - S_pchisq(X, df);
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the stage stores -------------------------------------------------------
+// Store s uses column s of each work table: keys and heads hash entries,
+// links, counts and values capacity entries.  A node's entries form a list
+// in ascending order of value.
+
+// Key of totals s[0..n-1] (descending): digits in the key base, the largest
+// total least significant.  Returns false when the key passes 32 bits.
+bool node_key(const network &net, const int *s, int n, int32_t *key) {
+    int64_t k = 0;
+    for (int i = n - 1; i >= 0; i--) {
+        k = k * net.base + s[i];
+        if (k > INT32_MAX) return false;
+    }
+    *key = static_cast<int32_t>(k);
+    return true;
+}
+
+int decode_key(const network &net, int32_t key, int *s) {
+    int n = 0;
+    while (key > 0 && n < max_dim) {
+        s[n++] = key % net.base;
+        key /= net.base;
+    }
+    return n;
+}
+
+// A new entry of store t; false (and the stage's code) when it is full.
+bool new_entry(network &net, int t, int k, double V, int32_t f, int32_t link, int32_t *at) {
+    if (net.entries[t] >= net.capacity) {
+        net.code = 10 * k;
+        return false;
+    }
+    int32_t e = net.entries[t]++;
+    int64_t i = static_cast<int64_t>(t) * net.capacity + e;
+    net.values[i] = V;
+    net.counts[i] = f;
+    net.links[i] = link;
+    *at = e;
+    return true;
+}
+
+// Puts the past value V with frequency f on node key of store t.
+bool put_node(network &net, int t, int k, int32_t key, double V, int32_t f) {
+    int32_t *keys = net.keys + static_cast<int64_t>(t) * net.hash;
+    int32_t *heads = net.heads + static_cast<int64_t>(t) * net.hash;
+    int32_t *links = net.links + static_cast<int64_t>(t) * net.capacity;
+    int32_t *counts = net.counts + static_cast<int64_t>(t) * net.capacity;
+    double *values = net.values + static_cast<int64_t>(t) * net.capacity;
+    int32_t start = key % net.hash, slot = -1;
+    for (int32_t probe = 0; probe < net.hash; probe++) {
+        int32_t i = (start + probe) % net.hash;
+        if (keys[i] == empty_key || keys[i] == key) {
+            slot = i;
+            break;
+        }
+    }
+    if (slot < 0) {
+        net.code = k;
+        return false;
+    }
+    if (keys[slot] == empty_key) {
+        keys[slot] = key;
+        return new_entry(net, t, k, V, f, -1, &heads[slot]);
+    }
+    int32_t prev = -1;
+    for (int32_t e = heads[slot]; e >= 0; prev = e, e = links[e]) {
+        if (std::fabs(V - values[e]) <= 0.0010000000474974513) {
+            if (counts[e] > INT32_MAX - f) {
+                net.code = code_count_overflow;
+                return false;
+            }
+            counts[e] += f;
+            return true;
+        }
+        if (values[e] >= V) break;
+    }
+    int32_t next = prev < 0 ? heads[slot] : links[prev], e;
+    if (!new_entry(net, t, k, V, f, next, &e)) return false;
+    if (prev < 0) heads[slot] = e;
+    else links[prev] = e;
+    return true;
+}
+
+// ---- one node ---------------------------------------------------------------
+
+struct past {
+    double value;
+    int32_t count;
+};
+
+// Expands a node of stage k (totals s[0..n-1]) with its past entries over
+// every column vector x of total c(k), x_i <= s_i, in decreasing
+// lexicographic order; the daughters go to store t.
+bool expand_node(network &net, int k, const int *s, int n, const std::vector<past> &entries, int t) {
+    int ck = net.c[k];
+    int x[max_dim], suffix[max_dim + 1];
+    suffix[n] = 0;
+    for (int i = n - 1; i >= 0; i--) suffix[i] = suffix[i + 1] + s[i];
+    if (suffix[0] < ck) return true;
+    // x[0..i-1] are fixed; `left` is what the rows from i on must take.
+    bool ok = true;
+    auto arc = [&]() {
+        double Lx = net.F[ck];
+        int rem[max_dim], sorted[max_dim];
+        for (int i = 0; i < n; i++) Lx -= net.F[x[i]], rem[i] = s[i] - x[i];
+        int m = sort_desc(rem, sorted, n);
+        double Lrem = net.A[k - 1];
+        for (int i = 0; i < m; i++) Lrem -= net.F[sorted[i]];
+        double vmax, vmin;
+        if (k - 1 == 1) vmax = vmin = Lrem;
+        else path_bounds(net, sorted, m, k - 1, &vmax, &vmin);
+        for (const past &p : entries) {
+            double V = p.value + Lx, pv;
+            if (V + vmax <= net.OBS * 1.0000100135803223) {
+                net.pre += p.count * std::exp(V + Lrem + net.L0);
+            } else if (V + vmin > net.OBS * 1.0000100135803223) {
+                continue;
+            } else if (net.hybrid && k - 1 > 1 && hybrid_test(net, sorted, m, k - 1, V, Lrem, &pv)) {
+                net.pre += p.count * std::exp(V + Lrem + net.L0) * pv;
+            } else {
+                int32_t key;
+                if (!node_key(net, sorted, m, &key)) {
+                    net.code = -1;
+                    return false;
+                }
+                if (!put_node(net, t, k, key, V, p.count)) return false;
+            }
+        }
+        return true;
+    };
+    // Iterative enumeration in decreasing lexicographic order.
+    int i = 0, left = ck;
+    for (int j = 0; j < n; j++) x[j] = -1;
+    while (ok) {
+        if (i == n) {
+            if (left == 0 && !arc()) return false;
+            // back up to the last row that can still give one less
+            i--;
+            while (i >= 0) {
+                left += x[i];
+                int need_rest = left - suffix[i + 1];  // what row i must take at least
+                if (x[i] - 1 >= std::max(0, need_rest)) {
+                    x[i]--;
+                    left -= x[i];
+                    i++;
+                    break;
+                }
+                x[i] = -1;
+                i--;
+            }
+            if (i < 0) break;
+            continue;
+        }
+        x[i] = std::min(s[i], left);
+        left -= x[i];
+        i++;
+    }
+    return ok;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Fisher's exact test of an nrow x ncol table (by columns); see the error
+// codes above and the network's own: -1 a key overflow, k a full key table at
+// stage k, 10 k full entry arrays at stage k.  On an error pre holds the
+// partial sum reached.
+S_EXPORT void dfishexact_(int32_t *table, int32_t *nrow, int32_t *ncol, double *pre, int32_t *base,
+                          int32_t *hash, int32_t *capacity, int32_t *hybrid, int32_t *keys,
+                          int32_t *heads, int32_t *links, int32_t *counts, double *values,
+                          int32_t *code) {
+    network net;
+    *code = 0;
+    *pre = 0;
+    int nr = *nrow, nc = *ncol;
+    if (nr < 1 || nc < 1 || nr > max_dim || nc > max_dim) {
+        *code = code_too_large;
+        return;
+    }
+    int r[max_dim] = {}, cols[max_dim] = {};
+    int64_t N = 0;
+    for (int j = 0; j < nc; j++)
+        for (int i = 0; i < nr; i++) {
+            int32_t v = table[i + static_cast<int64_t>(j) * nr];
+            if (v < 0 || v > max_total) {
+                *code = code_too_large;
+                return;
+            }
+            r[i] += v;
+            cols[j] += v;
+            N += v;
+        }
+    if (N > max_total || *hash < 1 || *capacity < 1) {
+        *code = code_too_large;
+        return;
+    }
+    net.F[0] = 0;
+    net.G[0] = 0;
+    for (int i = 1; i <= max_total; i++) {
+        double arg = i + 1.0;
+        net.F[i] = vexallgamma_(&arg);
+        net.G[i] = std::log(static_cast<double>(i));
+    }
+    int m = *std::max_element(r, r + nr);
+    if (*base == 0) *base = m + (m % 2) + 11;
+    net.base = *base;
+    double cells = 0;
+    for (int j = 0; j < nc; j++)
+        for (int i = 0; i < nr; i++) cells += net.F[table[i + static_cast<int64_t>(j) * nr]];
+    // One row, one column or nothing to place: the observed table is the only one.
+    if (nr < 2 || nc < 2 || N == 0) {
+        *pre = 1;
+        return;
+    }
+    int sorted[max_dim];
+    sort_desc(cols, sorted, nc);
+    net.ncol = nc;
+    net.D[0] = 0;
+    net.B[0] = 0;
+    for (int k = 1; k <= nc; k++) {
+        net.c[k] = sorted[k - 1];
+        net.D[k] = net.D[k - 1] + net.c[k];
+        net.A[k] = net.F[net.D[k]];
+        net.B[k] = net.B[k - 1] + net.F[net.c[k]];
+    }
+    double rows = 0;
+    for (int i = 0; i < nr; i++) rows += net.F[r[i]];
+    net.L0 = rows - net.F[N];
+    net.OBS = net.B[nc] - cells;
+    net.hybrid = *hybrid != 0;
+    net.hash = *hash;
+    net.capacity = *capacity;
+    net.keys = keys;
+    net.heads = heads;
+    net.links = links;
+    net.counts = counts;
+    net.values = values;
+    for (int64_t i = 0; i < 2 * static_cast<int64_t>(net.hash); i++) keys[i] = empty_key;
+
+    // The first stage: the observed row totals in table order, one past entry.
+    int cur = 0;
+    std::vector<past> entries{{0.0, 1}};
+    bool ok = expand_node(net, nc, r, nr, entries, 1 - cur);
+    for (int k = nc - 1; ok && k >= 2; k--) {
+        net.entries[cur] = 0;
+        if (net.entries[1 - cur] == 0) break;
+        cur = 1 - cur;
+        int32_t *ckeys = keys + static_cast<int64_t>(cur) * net.hash;
+        int32_t *cheads = heads + static_cast<int64_t>(cur) * net.hash;
+        const int32_t *clinks = links + static_cast<int64_t>(cur) * net.capacity;
+        const int32_t *ccounts = counts + static_cast<int64_t>(cur) * net.capacity;
+        const double *cvalues = values + static_cast<int64_t>(cur) * net.capacity;
+        for (int32_t slot = 0; ok && slot < net.hash; slot++) {
+            if (ckeys[slot] == empty_key) continue;
+            int s[max_dim];
+            int n = decode_key(net, ckeys[slot], s);
+            ckeys[slot] = empty_key;
+            entries.clear();
+            for (int32_t e = cheads[slot]; e >= 0; e = clinks[e]) entries.push_back({cvalues[e], ccounts[e]});
+            *nrow = n;
+            ok = expand_node(net, k, s, n, entries, 1 - cur);
+        }
+    }
+    *pre = net.pre;
+    *code = net.code;
+}
+
+}  // extern "C"

@@ -1,0 +1,175 @@
+// Quantiles of Dunnett's many-to-one statistic, of the maximum of
+// equicorrelated t statistics and of the studentized range: bisection on a
+// double integral, the outer one over s (the scaled chi density of the
+// variance estimate's root, 64-point Gauss-Legendre on the caller's
+// interval), the inner one over the common normal variable.  Each family
+// hands its parameters to its integrands through statics of its own, so no
+// family is reentrant.
+#include <S.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "builtins/lgamma.h"
+#include "distrib/normal.h"
+#include "distrib/quadrature.h"
+
+namespace {
+
+constexpr double inv_sqrt_pi = 0.5641895835477563;
+
+double phi(double y) { return 0.5 * (1 + S_erf(y / std::sqrt(2.0))); }
+
+// Density of sqrt(chi^2_nu / nu) at s.
+double chi_density(double s, double nu) {
+    double half = nu / 2;
+    return std::exp((nu - 1) * std::log(s) - nu * s * s / 2 + half * std::log(nu) - vexallgamma_(&half) -
+                    (half - 1) * 0.6931471805599453);
+}
+
+// Bisection of C F(q) - target between w[0] and w[1], midpoints into
+// w[2], w[3], ... up to w[limit - 1].
+template <typename Eval>
+double bisect(double *w, int limit, double target, double tol, double lower, Eval F) {
+    double lo = w[0], hi = w[1];
+    for (int i = 2; i < limit; i++) {
+        double q = (lo + hi) * 0.5;
+        w[i] = q;
+        double d = F(q) - target;
+        if (d < lower) lo = q;
+        if (d > tol) hi = q;
+        if (std::fabs(d) < tol) return q;
+    }
+    return w[limit - 1];
+}
+
+// ---- Dunnett ----
+constexpr int dun_max = 1000;
+int dun_n, dun_type;
+double dun_df, dun_q, dun_s, dun_lambda[dun_max];
+
+}  // namespace
+
+extern "C" {
+
+S_EXPORT double vexalf1dun1_(double *x) {
+    double z = std::sqrt(2.0) * *x, h = 1;
+    for (int i = 0; i < dun_n; i++)
+        h *= phi(std::sqrt(dun_lambda[i]) * z + dun_q * dun_s * std::sqrt(1 + dun_lambda[i]));
+    return h;
+}
+
+S_EXPORT double vexalf1dun2_(double *x) {
+    double z = std::sqrt(2.0) * *x, h = 1;
+    for (int i = 0; i < dun_n; i++) {
+        double c = std::sqrt(dun_lambda[i]) * z, e = dun_q * dun_s * std::sqrt(1 + dun_lambda[i]);
+        h *= phi(c + e) - phi(c - e);
+    }
+    return h;
+}
+
+S_EXPORT double vexalfdun_(double *s) {
+    dun_s = *s;
+    double inner;
+    vexaldqh32_(dun_type == 1 ? vexalf1dun1_ : vexalf1dun2_, &inner);
+    return chi_density(*s, dun_df) * inner;
+}
+
+S_EXPORT void vexalqdun_(int32_t *n, double *df, double *alpha, double *a, double *b, double *w,
+                         double *lambda, int32_t *type, double *result) {
+    if (*n > dun_max) {
+        *result = w[0];
+        return;
+    }
+    dun_n = *n;
+    dun_df = *df;
+    dun_type = *type;
+    for (int i = 0; i < dun_n; i++) dun_lambda[i] = lambda[i];
+    *result = bisect(w, 1000, 1 - *alpha, 1e-8, -1e-8, [&](double q) {
+        dun_q = q;
+        double F;
+        vexaldq64_(a, b, vexalfdun_, &F);
+        return inv_sqrt_pi * F;
+    });
+}
+
+}  // extern "C"
+
+namespace {
+double mvt_n, mvt_df, mvt_rho, mvt_q, mvt_s;
+int mvt_type;
+}  // namespace
+
+extern "C" {
+
+S_EXPORT double vexalf1mvt1_(double *x) {
+    double A = std::sqrt(mvt_rho) * std::sqrt(2.0) * *x, r = std::sqrt(1 - mvt_rho);
+    return std::pow(phi((mvt_q * mvt_s - A) / r), mvt_n);
+}
+
+S_EXPORT double vexalf1mvt2_(double *x) {
+    double A = std::sqrt(mvt_rho) * std::sqrt(2.0) * *x, r = std::sqrt(1 - mvt_rho);
+    return std::pow(phi((mvt_q * mvt_s - A) / r) - phi(-(mvt_q * mvt_s + A) / r), mvt_n);
+}
+
+S_EXPORT double vexalfmvt_(double *s) {
+    mvt_s = *s;
+    double inner, qs = mvt_q * *s / std::sqrt(2.0);
+    if (mvt_rho == 0) {
+        double p = mvt_type == 1 ? 0.5 * (1 + S_erf(qs)) : 0.5 * (S_erf(qs) - S_erf(-qs));
+        inner = std::pow(p, mvt_n) / inv_sqrt_pi;
+    } else {
+        vexaldqh32_(mvt_type == 1 ? vexalf1mvt1_ : vexalf1mvt2_, &inner);
+    }
+    return chi_density(*s, mvt_df) * inner;
+}
+
+S_EXPORT void vexalqmvt_(double *n, double *df, double *rho, double *alpha, double *a, double *b,
+                         double *w, int32_t *type, double *result) {
+    mvt_n = *n;
+    mvt_df = *df;
+    mvt_rho = *rho;
+    mvt_type = *type;
+    *result = bisect(w, 100, 1 - *alpha, 1e-8, -1e-8, [&](double q) {
+        mvt_q = q;
+        double F;
+        vexaldq64_(a, b, vexalfmvt_, &F);
+        return inv_sqrt_pi * F;
+    });
+}
+
+}  // extern "C"
+
+namespace {
+double tuk_k, tuk_df, tuk_q, tuk_s;
+// Where exp(-x^2) reaches 1e-10.
+double tuk_limit = 4.798525912188081;
+}  // namespace
+
+extern "C" {
+
+S_EXPORT double vexalf1tuk_(double *x) {
+    return std::exp(-*x * *x) * std::pow(S_erf(*x) - S_erf(*x - tuk_q * tuk_s / std::sqrt(2.0)), tuk_k - 1);
+}
+
+S_EXPORT double vexalftuk_(double *s) {
+    tuk_s = *s;
+    double lo = -tuk_limit, inner;
+    vexaldq64a_(&lo, &tuk_limit, vexalf1tuk_, &inner);
+    return chi_density(*s, tuk_df) * inner;
+}
+
+S_EXPORT void vexalqtukey_(double *k, double *df, double *alpha, double *a, double *b, double *w,
+                           double *result) {
+    tuk_k = *k;
+    tuk_df = *df;
+    double C = std::exp(std::log(*k) - 0.9189385332046727) * (std::pow(0.5, *k - 1) * 1.4142135623730951);
+    *result = bisect(w, 100, 1 - *alpha, 1e-7, 1e-7, [&](double q) {
+        tuk_q = q;
+        double F;
+        vexaldq64_(a, b, vexalftuk_, &F);
+        return C * F;
+    });
+}
+
+}  // extern "C"
