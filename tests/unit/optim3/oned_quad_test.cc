@@ -2,6 +2,7 @@
 // reverse communication, driven here as the S library drives them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -277,6 +278,43 @@ TEST(Quadrature, FiniteEdgeCases) {
     EXPECT_EQ(code, 4);
     EXPECT_EQ(count, 3);
     EXPECT_EQ(value, 1.5);
+}
+
+TEST(Quadrature, RestartAfterTheLimitFinishesTheIntegral) {
+    // Stopped at a limit of 3, the run goes on from its arrays once the limit
+    // is raised, and ends where an unbroken run ends.
+    fn f = [](double x) { return std::log(x); };
+    const int32_t room = 100;
+    std::vector<double> lo(room), hi(room), est(room), err(room);
+    std::vector<int32_t> order(room);
+    int32_t rc[2], code = 0, count = 0;
+    double r[4];
+    rule(f, 0.0, 1.0, r);
+    double work[8] = {3, 0.0, 1.0, 0, 1e-12, r[2], r[3], 0};
+    double value = r[0], error = r[1];
+    auto run = [&] {
+        quad1f_(work, &code, &count, &value, &error, lo.data(), hi.data(), est.data(),
+                err.data(), order.data(), rc);
+        while (code == -1) {
+            double a1 = work[0], b2 = work[1], m = 0.5 * (a1 + b2);
+            rule(f, a1, m, work);
+            rule(f, m, b2, work + 4);
+            quad1f_(work, &code, &count, &value, &error, lo.data(), hi.data(), est.data(),
+                    err.data(), order.data(), rc);
+        }
+    };
+    run();
+    ASSERT_EQ(code, 1);
+    EXPECT_EQ(count, 3);
+    double w2[8] = {double(room), 0.0, 1.0, 0, 1e-12, 0, 0, 0};
+    std::copy(w2, w2 + 8, work);
+    code = -2;
+    run();
+    quad_run whole = quad_finite(f, 0.0, 1.0, room, 0, 1e-12);
+    EXPECT_EQ(code, whole.code);
+    EXPECT_EQ(count, whole.count);
+    EXPECT_DOUBLE_EQ(value, whole.value);
+    EXPECT_NEAR(value, -1.0, 1e-11);
 }
 
 TEST(Quadrature, DivergentAndSlowTailsAreReported) {
