@@ -1,0 +1,34 @@
+// The eigenvalue routines (real general, real symmetric and the rational QL
+// stage), the zeros of complex polynomials and the mixed-radix FFT, all with
+// the column-major, 1-based, by-reference interfaces that S code calls.
+#pragma once
+
+#include "S.h"
+
+extern "C" {
+// Real symmetric: eigenvalues ascending, orthonormal vectors in z's columns.
+S_EXPORT void rs_(const int *nm, const int *n, double *a, double *w, const int *matz, double *z,
+                  double *fv1, double *fv2, int *ierr);
+S_EXPORT void tred1_(const int *nm, const int *n, double *a, double *d, double *e, double *e2);
+S_EXPORT void tred2_(const int *nm, const int *n, const double *a, double *d, double *e, double *z);
+S_EXPORT void tql1_(const int *n, double *d, double *e, int *ierr);
+S_EXPORT void tql2_(const int *nm, const int *n, double *d, double *e, double *z, int *ierr);
+S_EXPORT void tqlrat_(const int *n, double *d, double *e2, int *ierr);
+
+// Real general: balancing, Hessenberg reduction, Francis QR, Schur vectors.
+S_EXPORT void rg_(const int *nm, const int *n, double *a, double *wr, double *wi, const int *matz,
+                  double *z, int *iv1, double *fv1, int *ierr);
+S_EXPORT void balanc_(const int *nm, const int *n, double *a, int *low, int *igh, double *scale);
+S_EXPORT void elmhes_(const int *nm, const int *n, const int *low, const int *igh, double *a, int *intv);
+S_EXPORT void eltran_(const int *nm, const int *n, const int *low, const int *igh, const double *a,
+                      const int *intv, double *z);
+S_EXPORT void balbak_(const int *nm, const int *n, const int *low, const int *igh, const double *scale,
+                      const int *m, double *z);
+S_EXPORT void hqr_(const int *nm, const int *n, const int *low, const int *igh, double *h, double *wr,
+                   double *wi, int *ierr);
+S_EXPORT void hqr2_(const int *nm, const int *n, const int *low, const int *igh, double *h, double *wr,
+                    double *wi, double *z, int *ierr);
+S_EXPORT void cdiv_(const double *ar, const double *ai, const double *br, const double *bi, double *cr,
+                    double *ci);
+
+}
