@@ -31,4 +31,9 @@ S_EXPORT void hqr2_(const int *nm, const int *n, const int *low, const int *igh,
 S_EXPORT void cdiv_(const double *ar, const double *ai, const double *br, const double *bi, double *cr,
                     double *ci);
 
+// The unscaled DFT of the complex array z along one dimension (length n,
+// nspan the product of the lengths up to it, ntot of all): fft2 with the
+// sign of the exponent that of isn, fft (the .C entry) with the opposite.
+S_EXPORT void fft2(s_complex *z, int ntot, int n, int nspan, int isn, struct evaluator_record *ev);
+S_EXPORT void fft(s_complex *z, const int *ntot, const int *n, const int *nspan, const int *isn);
 }

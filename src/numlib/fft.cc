@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "S.h"
+#include "numlib/eigen.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ extern "C" {
 
 // X(k) = sum_j x(j) exp(sign(isn) 2 pi i j k / n) for every series; the
 // series of length n are jc = nspan/n apart within blocks of nspan values.
-S_EXPORT void fft2(s_complex *z, int ntot, int n, int nspan, int isn, struct evaluator_record *ev) {
+void fft2(s_complex *z, int ntot, int n, int nspan, int isn, struct evaluator_record *ev) {
     if (n < 2 || isn == 0) return;
     const long inc = isn < 0 ? -static_cast<long>(isn) : isn;
     const long nt = inc * ntot, ks = inc * nspan, jc = ks / n;
@@ -126,7 +126,7 @@ S_EXPORT void fft2(s_complex *z, int ntot, int n, int nspan, int isn, struct eva
     S_ok_free(buf, ev);
 }
 
-S_EXPORT void fft(s_complex *z, const int *ntot, const int *n, const int *nspan, const int *isn) {
+void fft(s_complex *z, const int *ntot, const int *n, const int *nspan, const int *isn) {
     fft2(z, *ntot, *n, *nspan, -*isn, S_evaluator);
 }
 
