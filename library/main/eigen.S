@@ -65,6 +65,22 @@ eigen <- function(x, symmetric, only.values = F)
 	else paste("the iteration did not converge (error code ", ierr, ")", sep = "")
 }
 
+# The zeros of the polynomial z[1] + z[2] x + ... + z[n] x^(n-1), of any
+# degree; zero coefficients of the highest powers are dropped.
+polyroot <- function(z)
+{
+	z <- as.complex(z)
+	if(any(is.na(z))) stop("polyroot needs coefficients without missing values")
+	n <- length(z)
+	while(n > 0 && z[n] == 0) n <- n - 1
+	if(n <= 1) return(complex(0))
+	z <- z[n:1]
+	r <- .C("cpoly_", Re(z), Im(z), as.integer(n - 1), zr = double(n - 1), zi = double(n - 1),
+		fail = integer(1))
+	if(r$fail == 2) stop("polyroot: the iteration did not converge")
+	r$zr + r$zi * 1i
+}
+
 # The unscaled discrete Fourier transform, exp(-2 pi i j k / n) forward and
 # exp(+2 pi i j k / n) when inverse is true, along every dimension of an array.
 fft <- function(z, inverse = F)

@@ -31,6 +31,12 @@ S_EXPORT void hqr2_(const int *nm, const int *n, const int *low, const int *igh,
 S_EXPORT void cdiv_(const double *ar, const double *ai, const double *br, const double *bi, double *cr,
                     double *ci);
 
+// All zeros of the polynomial with coefficients (opr + i opi), highest power
+// first; fail 0, 1 (zero leading coefficient), 2 (no convergence) or 3
+// (zeros at the origin, all found).  Any degree.
+S_EXPORT void cpoly_(const double *opr, const double *opi, const int *degree, double *zeror, double *zeroi,
+                     int *fail);
+
 // The unscaled DFT of the complex array z along one dimension (length n,
 // nspan the product of the lengths up to it, ntot of all): fft2 with the
 // sign of the exponent that of isn, fft (the .C entry) with the opposite.

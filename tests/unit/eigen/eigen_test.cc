@@ -219,3 +219,53 @@ TEST_F(Fft, UnitImpulsesExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each numpy zero is matched by a zero of ours, and every zero of ours has a
+// small residual relative to the sum of |a_k| |z|^k.
+TEST(Cpoly, ZerosMatchNumpyWithSmallResiduals) {
+    for (const poly_case &c : poly_cases) {
+        const int deg = static_cast<int>(c.re.size()) - 1;
+        std::vector<double> zr(deg), zi(deg);
+        int fail = -1;
+        cpoly_(c.re.data(), c.im.data(), &deg, zr.data(), zi.data(), &fail);
+        ASSERT_EQ(fail, 0) << c.name;
+        for (int k = 0; k < deg; ++k) {
+            cplx z(zr[k], zi[k]), p = 0;
+            double s = 0;
+            for (int i = 0; i <= deg; ++i) {
+                p = p * z + cplx(c.re[i], c.im[i]);
+                s = s * std::abs(z) + std::abs(cplx(c.re[i], c.im[i]));
+            }
+            // Deflation error grows with the degree.
+            EXPECT_LE(std::abs(p), (deg > 20 ? 1e-10 : 1e-12) * s) << c.name << " zero " << k;
+            double best = 1e300;
+            cplx w(c.zre[k], c.zim[k]);
+            for (int j = 0; j < deg; ++j) best = std::min(best, std::abs(cplx(zr[j], zi[j]) - w));
+            EXPECT_LE(best, 1e-8 * std::max(1.0, std::abs(w))) << c.name << " numpy zero " << k;
+        }
+    }
+}
+
+TEST(Cpoly, ResultCodes) {
+    const double nil[4] = {0, 0, 0, 0};
+    double zr[3] = {7, 7, 7}, zi[3] = {7, 7, 7};
+    int fail, deg = 2;
+    const double lead0[3] = {0, 1, 1};
+    cpoly_(lead0, nil, &deg, zr, zi, &fail);
+    EXPECT_EQ(fail, 1);
+    EXPECT_EQ(zr[0], 7);
+    const double zz[3] = {1, 1, 0};  // z^2 + z
+    cpoly_(zz, nil, &deg, zr, zi, &fail);
+    EXPECT_EQ(fail, 3);
+    EXPECT_EQ(zr[0], 0);
+    EXPECT_EQ(zr[1], -1);
+    const double lin[2] = {2, -4};
+    deg = 1;
+    cpoly_(lin, nil, &deg, zr, zi, &fail);
+    EXPECT_EQ(fail, 0);
+    EXPECT_EQ(zr[0], 2);
+}
+
+}  // namespace

@@ -68,3 +68,20 @@ out += ["inline const fft_case fft_array_3x4 = {12, "
         f"{vec(np.column_stack([xf.real, xf.imag]).reshape(-1))},\n"
         f"    {vec(np.column_stack([yf.real, yf.imag]).reshape(-1))}}};", ""]
 open("eigen_golden.h", "w").write("\n".join(out))
+
+# Zeros of polynomials (coefficients highest power first) by numpy.roots.
+polys = [("6 - 5z + z^2", np.array([1, -5, 6.0])),
+         ("z^3 - 1", np.array([1, 0, 0, -1.0])),
+         ("complex degree 5", rng.standard_normal(6) + 1j * rng.standard_normal(6)),
+         ("random degree 12", rng.standard_normal(13)),
+         ("random degree 60", rng.standard_normal(61))]
+lines = ["", "struct poly_case {", "    const char *name;",
+         "    std::vector<double> re, im;        // coefficients, highest power first",
+         "    std::vector<double> zre, zim;      // numpy.roots", "};", "",
+         "inline const std::vector<poly_case> poly_cases = {"]
+for name, c in polys:
+    c = np.asarray(c, dtype=complex)
+    z = np.roots(c)
+    lines.append(f'    {{"{name}", {vec(c.real)}, {vec(c.imag)},\n     {vec(z.real)}, {vec(z.imag)}}},')
+lines += ["};", ""]
+open("eigen_golden.h", "a").write("\n".join(lines))
