@@ -8,7 +8,7 @@ eigen <- function(x, symmetric, only.values = F)
 	x <- as.matrix(x)
 	n <- nrow(x)
 	if(n != ncol(x)) stop("eigen needs a square matrix")
-	if(is.complex(x)) stop("eigen does not handle complex matrices")
+	if(is.complex(x)) return(.eigen.hermitian(x, n, only.values))
 	storage.mode(x) <- "double"
 	if(missing(symmetric)) symmetric <- all(x == t(x), na.rm = T)
 	if(n == 0) return(list(values = double(0), vectors = if(!only.values) matrix(0, 0, 0)))
@@ -57,6 +57,22 @@ eigen <- function(x, symmetric, only.values = F)
 	}
 	if(only.values) list(values = values, vectors = NULL)
 	else list(values = values, vectors = vectors)
+}
+
+# Complex matrices: the Hermitian ones only.
+.eigen.hermitian <- function(x, n, only.values)
+{
+	if(!all(x == Conj(t(x)), na.rm = T))
+		stop("eigen handles complex matrices only when they are Hermitian")
+	if(n == 0) return(list(values = double(0), vectors = if(!only.values) matrix(0i, 0, 0)))
+	z <- .C("ch_", n, n, as.double(Re(x)), as.double(Im(x)), values = double(n),
+		as.integer(!only.values), zr = double(n * n), zi = double(n * n), double(n), double(n),
+		double(2 * n), ierr = integer(1), NAOK = T, specialsok = T)
+	if(z$ierr != 0) stop(.eigen.message(z$ierr, n))
+	o <- n:1
+	if(only.values) return(list(values = z$values[o], vectors = NULL))
+	v <- matrix(z$zr + z$zi * 1i, n, n)
+	list(values = z$values[o], vectors = v[, o, drop = F])
 }
 
 .eigen.message <- function(ierr, n)

@@ -31,6 +31,14 @@ S_EXPORT void hqr2_(const int *nm, const int *n, const int *low, const int *igh,
 S_EXPORT void cdiv_(const double *ar, const double *ai, const double *br, const double *bi, double *cr,
                     double *ci);
 
+// Complex Hermitian, the matrix as real and imaginary parts (lower triangle).
+S_EXPORT void ch_(const int *nm, const int *n, double *ar, double *ai, double *w, const int *matz, double *zr,
+                  double *zi, double *fv1, double *fv2, double *fm1, int *ierr);
+S_EXPORT void htridi_(const int *nm, const int *n, double *ar, double *ai, double *d, double *e, double *e2,
+                      double *tau);
+S_EXPORT void htribk_(const int *nm, const int *n, const double *ar, const double *ai, const double *tau,
+                      const int *m, double *zr, double *zi);
+
 // All zeros of the polynomial with coefficients (opr + i opi), highest power
 // first; fail 0, 1 (zero leading coefficient), 2 (no convergence) or 3
 // (zeros at the origin, all found).  Any degree.

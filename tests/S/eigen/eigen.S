@@ -23,3 +23,12 @@ z <- matrix(1:6, 2, 3)
 round(Re(fft(z)), 6)
 round(Im(fft(z)), 6)
 mvfft(z)
+# A Hermitian matrix.
+h <- matrix(c(2, 1-1i, 0, 1+1i, 3, 2i, 0, -2i, 1), 3, 3)
+e <- eigen(h)
+round(e$values, 10)
+v <- e$vectors
+res <- 0
+for(j in 1:3) for(i in 1:3) res <- max(res, Mod(sum(h[i, ] * v[, j]) - e$values[j] * v[i, j]))
+res < 1e-14
+round(eigen(h, only.values = T)$values, 10)

@@ -269,3 +269,40 @@ TEST(Cpoly, ResultCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HermitianEigen, ValuesAndUnitaryVectors) {
+    for (const hermitian_case &c : hermitian_cases) {
+        const int n = c.n;
+        for (int matz : {0, 1}) {
+            std::vector<double> ar = c.ar, ai = c.ai, w(n), zr(n * n), zi(n * n), fv1(n), fv2(n), fm1(2 * n);
+            int ierr = -1;
+            ch_(&n, &n, ar.data(), ai.data(), w.data(), &matz, zr.data(), zi.data(), fv1.data(), fv2.data(),
+                fm1.data(), &ierr);
+            ASSERT_EQ(ierr, 0) << c.name;
+            double scale = max_abs(c.w);
+            for (int j = 0; j < n; ++j) EXPECT_NEAR(w[j], c.w[j], 1e-12 * scale) << c.name;
+            if (!matz) continue;
+            double anorm = 0;
+            for (int j = 0; j < n; ++j) {
+                double col = 0;
+                for (int i = 0; i < n; ++i) col += std::abs(cplx(c.ar[i + j * n], c.ai[i + j * n]));
+                anorm = std::max(anorm, col);
+            }
+            for (int j = 0; j < n; ++j) {
+                for (int i = 0; i < n; ++i) {
+                    cplx s = 0;
+                    for (int k = 0; k < n; ++k)
+                        s += cplx(c.ar[i + k * n], c.ai[i + k * n]) * cplx(zr[k + j * n], zi[k + j * n]);
+                    EXPECT_LE(std::abs(s - w[j] * cplx(zr[i + j * n], zi[i + j * n])), 1e-12 * anorm) << c.name;
+                }
+                cplx dot = 0;
+                for (int i = 0; i < n; ++i) dot += std::norm(cplx(zr[i + j * n], zi[i + j * n]));
+                EXPECT_NEAR(dot.real(), 1.0, 1e-13) << c.name;
+            }
+        }
+    }
+}
+
+}  // namespace

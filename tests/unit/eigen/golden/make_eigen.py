@@ -85,3 +85,17 @@ for name, c in polys:
     lines.append(f'    {{"{name}", {vec(c.real)}, {vec(c.imag)},\n     {vec(z.real)}, {vec(z.imag)}}},')
 lines += ["};", ""]
 open("eigen_golden.h", "a").write("\n".join(lines))
+
+# Hermitian matrices (real and imaginary parts, column-major) by eigvalsh.
+c = rng.standard_normal((5, 5)) + 1j * rng.standard_normal((5, 5))
+herm = [("Hermitian 3 by 3", np.array([[2, 1 + 1j, 0], [1 - 1j, 3, -2j], [0, 2j, 1]])),
+        ("random Hermitian 5 by 5", c + c.conj().T),
+        ("1 by 1", np.array([[4.0 + 0j]]))]
+lines = ["", "struct hermitian_case {", "    const char *name;", "    int n;",
+         "    std::vector<double> ar, ai, w;  // parts column-major; eigenvalues ascending", "};", "",
+         "inline const std::vector<hermitian_case> hermitian_cases = {"]
+for name, h in herm:
+    lines.append(f'    {{"{name}", {h.shape[0]}, {colmajor(h.real)}, {colmajor(h.imag)},\n'
+                 f'     {vec(np.linalg.eigvalsh(h))}}},')
+lines += ["};", ""]
+open("eigen_golden.h", "a").write("\n".join(lines))
