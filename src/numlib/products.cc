@@ -1,0 +1,155 @@
+// Matrix products: by ddot_ per element, leaving out the entries touched by
+// missing values when asked, through the level-3 BLAS, and the Euclidean
+// norm; copies between single and double precision.
+#include <cstring>
+
+#include "linpack/blas_calls.h"
+#include "numlib/linear.h"
+
+using linpack::one;
+
+namespace {
+
+// The level-3 routines reject leading dimensions of 0: an empty product is
+// done here, and one over an empty inner dimension is 0.
+bool empty_product(int m, int n, int k, void *c, size_t element) {
+    if (m > 0 && n > 0 && k > 0) return false;
+    if (m > 0 && n > 0) std::memset(c, 0, element * m * static_cast<size_t>(n));
+    return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+void rowmis_(const int *mis, const int *nr, const int *nc, int *rmis) {
+    for (int i = 0; i < *nr; i++) {
+        rmis[i] = 0;
+        for (long j = 0; j < *nc; j++)
+            if (mis[i + j * *nr] != 0) {
+                rmis[i] = 1;
+                break;
+            }
+    }
+}
+
+void colmis_(const int *mis, const int *nr, const int *nc, int *cmis) {
+    for (long j = 0; j < *nc; j++) {
+        cmis[j] = 0;
+        for (int i = 0; i < *nr; i++)
+            if (mis[i + j * *nr] != 0) {
+                cmis[j] = 1;
+                break;
+            }
+    }
+}
+
+}  // extern "C"
+
+namespace {
+
+// z(i, j) = row i of x . column j of y (x'y: column i of x), leaving out
+// the (i, j) with skip_i(i) or skip_j(j) non-zero when those are given.
+void product(double *x, const int *dx, double *y, const int *dy, double *z, bool transposed,
+             const int *skip_i, const int *skip_j) {
+    const int nr = dx[0], nc = dx[1], ncy = dy[1];
+    const long rows = transposed ? nc : nr;
+    for (long i = 0; i < rows; i++)
+        for (long j = 0; j < ncy; j++) {
+            if ((skip_i && skip_i[i]) || (skip_j && skip_j[j])) continue;
+            z[i + j * rows] = transposed ? linpack::dot(nr, x + i * nr, y + j * nr)
+                                         : ddot_(&nc, x + i, &dx[0], y + j * nc, &one);
+        }
+}
+
+}  // namespace
+
+extern "C" {
+
+void dmatp_(double *x, const int *dx, double *y, const int *dy, double *z) {
+    product(x, dx, y, dy, z, false, nullptr, nullptr);
+}
+
+void dmatpt_(double *x, const int *dx, double *y, const int *dy, double *z) {
+    product(x, dx, y, dy, z, true, nullptr, nullptr);
+}
+
+void matpm_(double *x, const int *dx, const int *xmis, int *rmis, double *y, const int *dy,
+            const int *ymis, int *cmis, double *z) {
+    rowmis_(xmis, &dx[0], &dx[1], rmis);
+    colmis_(ymis, &dy[0], &dy[1], cmis);
+    product(x, dx, y, dy, z, false, rmis, cmis);
+}
+
+void matptm_(double *x, const int *dx, const int *xmis, int *cmisx, double *y, const int *dy,
+             const int *ymis, int *cmisy, double *z) {
+    colmis_(xmis, &dx[0], &dx[1], cmisx);
+    colmis_(ymis, &dy[0], &dy[1], cmisy);
+    product(x, dx, y, dy, z, true, cmisx, cmisy);
+}
+
+void rtod_(const float *r, double *d, const int *n) {
+    for (int i = 0; i < *n; i++) d[i] = r[i];
+}
+
+void dtor_(const double *d, float *r, const int *n) {
+    for (int i = 0; i < *n; i++) r[i] = static_cast<float>(d[i]);
+}
+
+void dmatmult_(double *a, const int *da, double *b, const int *db, double *c) {
+    if (empty_product(da[0], db[1], db[0], c, sizeof *c)) return;
+    double alpha = 1, beta = 0;
+    dgemm_("N", "N", &da[0], &db[1], &db[0], &alpha, a, &da[0], b, &db[0], &beta, c, &da[0], 1,
+           1);
+}
+
+void dcrossp2_(double *a, const int *da, double *b, const int *db, double *c) {
+    if (empty_product(da[1], db[1], da[0], c, sizeof *c)) return;
+    double alpha = 1, beta = 0;
+    dgemm_("T", "N", &da[1], &db[1], &da[0], &alpha, a, &da[0], b, &da[0], &beta, c, &da[1], 1,
+           1);
+}
+
+void dcrossp1_(double *a, const int *nr, double *c, const int *nc) {
+    if (empty_product(*nc, *nc, *nr, c, sizeof *c)) return;
+    double alpha = 1, beta = 0;
+    dsyrk_("L", "T", nc, nr, &alpha, a, nr, &beta, c, nc, 1, 1);
+    const long ld = *nc;
+    for (int j = 1; j < *nc; j++) {
+        int len = *nc - j;
+        dcopy_(&len, c + j + (j - 1) * ld, &one, c + (j - 1) + j * ld, nc);
+    }
+}
+
+void zmatmult_(blas_complex16 *a, const int *da, blas_complex16 *b, const int *db,
+               blas_complex16 *c) {
+    if (empty_product(da[0], db[1], db[0], c, sizeof *c)) return;
+    blas_complex16 alpha{1, 0}, beta{0, 0};
+    zgemm_("N", "N", &da[0], &db[1], &db[0], &alpha, a, &da[0], b, &db[0], &beta, c, &da[0], 1,
+           1);
+}
+
+void zcrossp2_(blas_complex16 *a, const int *da, blas_complex16 *b, const int *db,
+               blas_complex16 *c) {
+    if (empty_product(da[1], db[1], da[0], c, sizeof *c)) return;
+    blas_complex16 alpha{1, 0}, beta{0, 0};
+    zgemm_("T", "N", &da[1], &db[1], &da[0], &alpha, a, &da[0], b, &da[0], &beta, c, &da[1], 1,
+           1);
+}
+
+void zcrossp1_(blas_complex16 *a, const int *nr, blas_complex16 *c, const int *nc) {
+    if (empty_product(*nc, *nc, *nr, c, sizeof *c)) return;
+    blas_complex16 alpha{1, 0}, beta{0, 0};
+    zsyrk_("L", "T", nc, nr, &alpha, a, nr, &beta, c, nc, 1, 1);
+    const long ld = *nc;
+    for (int j = 1; j < *nc; j++) {
+        int len = *nc - j;
+        zcopy_(&len, c + j + (j - 1) * ld, &one, c + (j - 1) + j * ld, nc);
+    }
+}
+
+void d2norm_(const int *n, double *x, double *result) { *result = dnrm2_(n, x, &one); }
+
+void nrmsub_(const int *n, double *x, double *result) { *result = dnrm2_(n, x, &one); }
+
+}  // extern "C"

@@ -1,0 +1,47 @@
+# Reference values: numpy/scipy, written by make_references.py.
+x <- matrix(c(1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 2.0, 1.0, 4.0, 3.0, 6.0, 5.0, -3.0, 0.0, -5.0, -2.0, -7.0, -4.0, 1.0, 0.0, 0.0, 1.0, 1.0, 0.0), 6, 4)
+y <- c(1.0, 3.0, 2.0, 5.0, 4.0, 6.0)
+coef.kept <- c(1.720930232558139, -0.8488372093023256, 0.7093023255813947)
+fitted <- c(0.7325581395348825, 2.5930232558139523, 1.7674418604651145, 5.046511627906974, 4.220930232558136, 6.081395348837206)
+a <- matrix(c(4.0, 3.0, 2.0, 2.0, 5.0, 1.0, 1.0, 1.0, 6.0), 3, 3)
+b <- c(1.0, 2.0, 3.0)
+solution <- c(-0.02597402597402601, 0.32467532467532473, 0.45454545454545453)
+inverse <- matrix(c(0.3766233766233766, -0.20779220779220778, -0.09090909090909091, -0.14285714285714285, 0.2857142857142857, 0.0, -0.03896103896103896, -0.012987012987012986, 0.18181818181818182), 3, 3)
+ls.coef <- c(0.8750000000000011, 1.541666666666666, -0.7916666666666661)
+ls.resid <- c(0.1666666666666652, -0.16666666666666696, -0.3333333333333348, 0.33333333333333304, 0.1666666666666643, -0.16666666666666785)
+# Checks.
+near <- function(u, v, tol = 1e-12) max(abs(u - v)) <= tol * max(1, abs(v))
+mm <- function(a, b) .Fortran("dmatmult", a, dim(a), b, dim(b), z = matrix(0, nrow(a), ncol(b)))$z
+# The collinear middle column moves last: rank 3, pivot 1 2 4 3.
+q <- qr(x)
+q$rank
+q$pivot
+cf <- qr.coef(q, y)
+is.na(cf)
+near(cf[c(1, 2, 4)], coef.kept)
+near(qr.fitted(q, y), fitted)
+near(qr.fitted(q, y) + qr.resid(q, y), y)
+near(qr.qy(q, qr.qty(q, y)), y)
+# Q R rebuilds the kept columns in the pivot order; Q'Q = I.
+Q <- qr.Q(q)
+R <- qr.R(q)
+dim(Q)
+dim(R)
+near(mm(Q, R)[, 1:3], x[, q$pivot[1:3]])
+near(mm(t(Q), Q), diag(4))
+# A square system.
+near(qr.solve(a, b), solution)
+near(solve(a, b), solution)
+near(solve(a), inverse)
+near(solve(qr(a), b), solution)
+r <- try(solve(matrix(c(1, 2, 2, 4), 2)))
+fit <- lsfit(x[, 1:2], y)
+names(fit$coef)
+near(fit$coef, ls.coef)
+near(fit$residuals, ls.resid)
+# Labels follow the columns: the pivoted decomposition and the coefficients.
+lx <- x
+dimnames(lx) <- list(NULL, c("a", "b", "c", "d"))
+lq <- qr(lx)
+dimnames(lq$qr)[[2]]
+names(qr.coef(lq, y))
