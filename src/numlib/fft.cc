@@ -35,11 +35,12 @@ void roots_of_unity(long n, int sigma, cplx *w) {
 struct Plan {
     long n;
     std::vector<long> factors;  // radices, outermost first
-    std::vector<cplx> w;        // roots of unity of order n
-    std::vector<cplx> tmp;      // one butterfly of the largest radix
+    cplx *w;                    // roots of unity of order n
+    cplx *tmp;                  // one butterfly of the largest radix
 };
 
-void make_plan(Plan &pl, long n, int sigma) {
+// Factors n; w and tmp each need room for n values.
+void make_plan(Plan &pl, long n, int sigma, cplx *w, cplx *tmp) {
     pl.n = n;
     long k = n;
     while (k % 4 == 0) { pl.factors.push_back(4); k /= 4; }
@@ -47,11 +48,9 @@ void make_plan(Plan &pl, long n, int sigma) {
     for (long p = 3; p * p <= k; p += 2)
         while (k % p == 0) { pl.factors.push_back(p); k /= p; }
     if (k > 1) pl.factors.push_back(k);
-    long maxf = 1;
-    for (long f : pl.factors) maxf = f > maxf ? f : maxf;
-    pl.w.resize(n);
-    roots_of_unity(n, sigma, pl.w.data());
-    pl.tmp.resize(maxf);
+    pl.w = w;
+    pl.tmp = tmp;
+    roots_of_unity(n, sigma, w);
 }
 
 // out[0..n) = DFT of in[0], in[stride], ...; level indexes pl.factors.
@@ -62,7 +61,7 @@ void transform(Plan &pl, const cplx *in, long stride, cplx *out, long n, size_t 
     }
     const long p = pl.factors[level], m = n / p, wstep = pl.n / n;
     for (long q = 0; q < p; ++q) transform(pl, in + q * stride, stride * p, out + q * m, m, level + 1);
-    const cplx *w = pl.w.data();
+    const cplx *w = pl.w;
     if (p == 2) {
         for (long k = 0; k < m; ++k) {
             cplx a = out[k], b = out[k + m] * w[k * wstep];
@@ -81,7 +80,7 @@ void transform(Plan &pl, const cplx *in, long stride, cplx *out, long n, size_t 
             out[k + 3 * m] = d02 - d13;
         }
     } else {
-        cplx *t = pl.tmp.data();
+        cplx *t = pl.tmp;
         const long pstep = pl.n / p;
         for (long k = 0; k < m; ++k) {
             for (long r = 0; r < p; ++r) t[r] = out[k + r * m] * w[r * k * wstep];
@@ -111,9 +110,9 @@ void fft2(s_complex *z, int ntot, int n, int nspan, int isn, struct evaluator_re
     const long nt = inc * ntot, ks = inc * nspan, jc = ks / n;
     // Work space from the evaluator, so a failure is an S error before any
     // value is changed.
-    auto *buf = static_cast<cplx *>(S_ok_calloc(2 * static_cast<size_t>(n), sizeof(cplx), ev));
+    auto *buf = static_cast<cplx *>(S_ok_calloc(4 * static_cast<size_t>(n), sizeof(cplx), ev));
     Plan pl;
-    make_plan(pl, n, isn > 0 ? 1 : -1);
+    make_plan(pl, n, isn > 0 ? 1 : -1, buf + 2 * n, buf + 3 * n);
     cplx *in = buf, *out = buf + n;
     auto *data = reinterpret_cast<cplx *>(z);
     for (long b = 0; b + ks <= nt; b += ks)
