@@ -35,3 +35,26 @@ S_EXPORT void dl7mst_(const double *d, const double *g, const int32_t *rank_code
                       const int32_t *perm, int32_t *lm_state, const int32_t *p, const double *qtr,
                       const double *rfac, double *step, double *v, double *w);
 }
+
+extern "C" {
+// Finite-difference Hessian of f at x, one evaluation request at a time
+// (request: 1 f, 2 gradient, 3 finished, 4 nothing to do).
+S_EXPORT void df7hes_(const double *d, double *g, int32_t *request, int32_t *iv,
+                      const int32_t *liv, const int32_t *lv, const int32_t *p, double *v,
+                      double *x);
+// One block of Jacobian rows at the final point: regression diagnostics
+// into rdiag and, for the sandwich covariance, the rows' share of it.
+S_EXPORT void dn2lrd_(const double *jac, int32_t *iv, const double *lfac, const int32_t *lh,
+                      const int32_t *liv, const int32_t *lv, const int32_t *ldj, const int32_t *m,
+                      const int32_t *p, const double *r, double *rdiag, double *v);
+// Finishes the covariance: scales by sigma^2 and records it in iv(26).
+S_EXPORT void dc7vfn_(int32_t *iv, const double *lfac, const int32_t *lh, const int32_t *liv,
+                      const int32_t *lv, const int32_t *n, const int32_t *p, double *v);
+// The NL2SOL iteration core and the row-block driver around it.
+S_EXPORT void dg7lit_(double *d, double *g, int32_t *iv, const int32_t *liv,
+                      const int32_t *lv, const int32_t *p, const int32_t *nsec, double *v,
+                      double *x, double *y);
+S_EXPORT void drn2g_(double *d, double *jac, int32_t *iv, const int32_t *liv, const int32_t *lv,
+                     const int32_t *n, const int32_t *ldj, int32_t *first_row, int32_t *last_row,
+                     const int32_t *p, double *r, double *rdiag, double *v, double *x);
+}
