@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "classes/classes.h"
+#include "classes/methods.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "db/commit.h"
@@ -58,9 +59,6 @@ std::vector<long> &temp_dbs() {
     return list;
 }
 
-// The marker a generics table holds for a generic to be read again.
-int32_t reload_marker_word = 0;
-long reload_marker() { return reinterpret_cast<long>(&reload_marker_word); }
 
 s_object *groups_call = nullptr;  // setGroupsList(), built once
 
@@ -593,11 +591,17 @@ s_object *as_names(s_object *x, evaluator_record *ev) {
     return nullptr;
 }
 
-void reset_one_generic(const char *name, evaluator_record *ev) {
+// Puts the pending marker in the generic's entry (with enter set also when
+// it has none), so its table is built again from the meta databases on its
+// next call.
+void reset_one_generic(const char *name, evaluator_record *ev, bool enter = false) {
     if (!ev->generics || !name) return;
     s_object *nm = make_name(name, ev);
     int32_t slot = -1;
-    if (name_lookup(nm, ev->generics, &slot)) name_enter(nm, ev->generics, slot, reload_marker(), ev);
+    if (!name_lookup(nm, ev->generics, &slot) && !enter) return;
+    name_enter(nm, ev->generics, slot, generic_pending_marker(), ev);
+    ev->cached_generic = nullptr;
+    ev->cached_generic_name = nullptr;
 }
 
 }  // namespace
@@ -633,7 +637,7 @@ void db_adjust_methods(long meta_db, int attaching, evaluator_record *ev) {
             s_warning(ev, "Invalid \"Generics\" from meta-data; ignored");
         } else if (attaching) {
             if (!ev->generics) ev->generics = name_table_alloc(50, 3, CONSTANT_FRAME, ev);
-            reset_generic(names, ev);
+            for (long i = 0; i < names->length; i++) reset_one_generic(names->value.String[i], ev, true);
         } else {
             detach_generics(names, meta_db, ev);
             if (db_record *r = db_at(meta_db); r && r->generics) {

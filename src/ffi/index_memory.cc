@@ -54,7 +54,7 @@ constexpr size_t npos = static_cast<size_t>(-1);
 size_t bump = first_free;
 std::vector<allocation> allocations;  // in address order
 std::vector<record_info> records;     // oldest first, as the chain links them
-std::vector<frame_tag> tag_cache;
+std::vector<frame_tag> tags_in_use;  // the tags of live allocations, one per frame
 bool initialised = false;
 std::mt19937_64 nonce_source{0x5eed};
 
@@ -77,12 +77,11 @@ frame_tag current_tag() {
     evaluator_record *ev = S_evaluator;
     long frame = ev ? ev->alloc_frame : CONSTANT_FRAME;
     if (frame < 1) return {frame, nullptr, 0};  // session, constant and database frames
-    for (auto &t : tag_cache)
+    for (auto &t : tags_in_use)
         if (t.frame == frame && tag_alive(t)) return t;
-    std::erase_if(tag_cache, [](const frame_tag &t) { return !tag_alive(t); });
     frame_tag t{frame, static_cast<uint64_t *>(S_alloc(1, 8, ev)), nonce_source() | 1};
     *t.where = t.nonce;
-    tag_cache.push_back(t);
+    tags_in_use.push_back(t);
     return t;
 }
 
@@ -112,11 +111,8 @@ void reclaim() {
 
 // Takes the records of cleared frames out of the chain.
 void prune() {
-    if (records.empty()) return;
-    bool any = false;
-    for (auto &r : records)
-        if (!allocation_alive(r.alloc_begin)) any = true;
-    if (!any) return;
+    // Only a cleared frame can end records: look at the few tags first.
+    if (std::all_of(tags_in_use.begin(), tags_in_use.end(), tag_alive)) return;
     std::vector<record_info> kept;
     for (auto &r : records) {
         if (allocation_alive(r.alloc_begin)) {
@@ -134,6 +130,7 @@ void prune() {
     }
     word(3) = link;
     reclaim();
+    std::erase_if(tags_in_use, [](const frame_tag &t) { return !tag_alive(t); });
 }
 
 void ensure_init(int32_t *flag) {
@@ -197,7 +194,7 @@ void storage_stack_reset() {
     reserve();
     records.clear();
     allocations.clear();
-    tag_cache.clear();
+    tags_in_use.clear();
     std::memset(mapping + first_free, 0, bump - first_free);
     bump = first_free;
     initialised = false;

@@ -1,0 +1,202 @@
+// s_reg_match: every pair of pattern and string (both recycled to the
+// longer) matched with the C library's POSIX regular expressions, as flags,
+// as the numbers of the matching strings or as match positions; and the
+// index sequences: a non-negative element is one 0-based index, -L starts
+// a run of L indices followed by its step and its first index.
+#include "builtins/reg_match.h"
+
+#include <regex.h>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/na.h"
+#include "storage/coerce.h"
+#include "storage/object.h"
+#include "storage/scalars.h"
+
+namespace {
+
+constexpr int32_t NA_INT = static_cast<int32_t>(na_pattern);
+
+// The compiled patterns of one call; equal texts share one compilation.
+// All are released on every way out, a compile error included.
+struct compiled_set {
+    std::vector<regex_t> compiled;
+    std::vector<int> slot;  // per pattern: index into compiled, -1 not yet
+    std::unordered_map<std::string_view, int> by_text;
+    ~compiled_set() {
+        for (regex_t &r : compiled) regfree(&r);
+    }
+};
+
+bool is_missing(const reg_match_texts &t, long i) { return t.missing && t.missing[i]; }
+
+}  // namespace
+
+s_object *reg_match_texts_worker(const reg_match_texts &patterns, const reg_match_texts &x,
+                                 bool extended, long style, evaluator_record *ev) {
+    if (style < 0 || style > 2)
+        s_error(ev, "the style argument to C routine \"s_reg_match\" must be 0, 1, or 2: got %d",
+                static_cast<int>(style));
+    long np = patterns.n, nx = x.n;
+    // No patterns or no strings: nothing to pair.
+    long N = np == 0 || nx == 0 ? 0 : (np > nx ? np : nx);
+    s_object *result = alcvec(style == 0 ? S_MODE_LGL : S_MODE_INT, style == 2 ? 2 * N : style == 0 ? N : 0, ev);
+    std::vector<int32_t> matches;  // style 1
+    int flags = (extended ? REG_EXTENDED : 0) | (style < 2 ? REG_NOSUB : 0);
+    compiled_set set;
+    set.slot.assign(static_cast<size_t>(np), -1);
+    set.compiled.reserve(static_cast<size_t>(np));
+    for (long i = 0, p = 0, s = 0; i < N; i++, p = p + 1 == np ? 0 : p + 1, s = s + 1 == nx ? 0 : s + 1) {
+        bool missing = is_missing(patterns, p) || is_missing(x, s);
+        if (!missing && set.slot[p] < 0) {
+            std::string_view text(patterns.text[p]);
+            auto found = set.by_text.find(text);
+            if (found != set.by_text.end()) {
+                set.slot[p] = found->second;
+            } else {
+                regex_t r;
+                int code = regcomp(&r, patterns.text[p], flags);
+                if (code != 0) {
+                    size_t need = regerror(code, &r, nullptr, 0);
+                    char *message = static_cast<char *>(S_alloc(static_cast<long>(need) + 1, 1, ev));
+                    regerror(code, &r, message, need + 1);
+                    s_error(ev, "regular expression %ld did not compile: %s", p + 1, message);
+                }
+                set.compiled.push_back(r);
+                set.slot[p] = static_cast<int>(set.compiled.size() - 1);
+                set.by_text.emplace(text, set.slot[p]);
+            }
+        }
+        if (missing) {
+            // A missing pattern or string neither matches nor fails.
+            if (style == 0) result->value.Long[i] = NA_INT;
+            if (style == 2) result->value.Long[i] = result->value.Long[N + i] = NA_INT;
+            continue;
+        }
+        regmatch_t where[1];
+        bool hit = regexec(&set.compiled[static_cast<size_t>(set.slot[p])], x.text[s],
+                           style == 2 ? 1 : 0, style == 2 ? where : nullptr, 0) == 0;
+        switch (style) {
+        case 0: result->value.Long[i] = hit; break;
+        case 1:
+            if (hit) matches.push_back(static_cast<int32_t>(s + 1));
+            break;
+        default:
+            result->value.Long[i] = hit ? static_cast<int32_t>(where[0].rm_so + 1) : NA_INT;
+            result->value.Long[N + i] = hit ? static_cast<int32_t>(where[0].rm_eo) : NA_INT;
+        }
+    }
+    if (style == 1) {
+        result = alcvec(S_MODE_INT, static_cast<long>(matches.size()), ev);
+        if (!matches.empty())
+            std::memcpy(result->value.Long, matches.data(), matches.size() * sizeof(int32_t));
+    }
+    return result;
+}
+
+namespace {
+
+// The texts of a character vector with their missing flags (frame storage).
+reg_match_texts texts_of(s_object *v, evaluator_record *ev) {
+    long n = v->length;
+    bool *missing = static_cast<bool *>(S_alloc(n > 0 ? n : 1, sizeof(bool), ev));
+    for (long i = 0; i < n; i++) missing[i] = v->value.String[i] == na_string;
+    return {v->value.String, missing, n};
+}
+
+}  // namespace
+
+s_object *s_reg_match(s_object *patterns, s_object *x, s_object *extended, s_object *style) {
+    evaluator_record *ev = S_evaluator;
+    s_object *p = coevec(patterns, S_MODE_CHAR, 0, 63, ev);
+    s_object *s = coevec(x, S_MODE_CHAR, 0, 63, ev);
+    bool ext = logical_value(extended, nullptr, ev) == 1;
+    long st = long_value(style, nullptr, ev);
+    return reg_match_texts_worker(texts_of(p, ev), texts_of(s, ev), ext, st, ev);
+}
+
+// ---- index sequences ---------------------------------------------------------------
+
+long seq_count(const int32_t *seq, long n, evaluator_record *ev) {
+    long count = 0;
+    for (long i = 0; i < n; i++) {
+        if (seq[i] >= 0) {
+            count++;
+            continue;
+        }
+        long length = -static_cast<long>(seq[i]);
+        if (i + 1 >= n) s_error(ev, "Incomplete sequence, after length=%ld at %d", length, static_cast<int>(i + 1));
+        count += length;
+        int32_t by = seq[++i];
+        if (i + 1 >= n) s_error(ev, "Incomplete sequence, after by= %d at %d", by, static_cast<int>(i + 1));
+        long from = seq[++i];
+        if (from < 0) s_error(ev, "internal error: not an index sequence, from = %ld < 1", from + 1);
+        long to = from + (length - 1) * static_cast<long>(by);
+        if (to < 0) s_error(ev, "internal error : not an index sequence, to = %ld < 1", to + 1);
+    }
+    return count;
+}
+
+namespace {
+
+// Calls visit(index) for every 0-based index of a checked sequence.
+template <typename F>
+void for_each_index(const int32_t *seq, long n, F visit) {
+    for (long i = 0; i < n; i++) {
+        if (seq[i] >= 0) {
+            visit(static_cast<long>(seq[i]), 1L);
+            continue;
+        }
+        long length = -static_cast<long>(seq[i]);
+        long by = seq[i + 1], from = seq[i + 2];
+        i += 2;
+        if (by == 1) {
+            visit(from, length);
+        } else {
+            for (long j = 0; j < length; j++) visit(from + j * by, 1L);
+        }
+    }
+}
+
+}  // namespace
+
+s_object *seq_to_numeric(s_object *seq) {
+    evaluator_record *ev = S_evaluator;
+    s_object *s = coevec(seq, S_MODE_INT, 0, 63, ev);
+    long n = seq_count(s->value.Long, s->length, ev);
+    s_object *result = alcvec(S_MODE_INT, n, ev);
+    int32_t *out = result->value.Long;
+    for_each_index(s->value.Long, s->length, [&](long from, long count) {
+        for (long j = 0; j < count; j++) *out++ = static_cast<int32_t>(from + j + 1);
+    });
+    return result;
+}
+
+s_object *seq_extract(s_object *x, s_object *seq) {
+    evaluator_record *ev = S_evaluator;
+    s_object *s = coevec(seq, S_MODE_INT, 0, 63, ev);
+    long n = seq_count(s->value.Long, s->length, ev);
+    long size = mode_size(x->mode);
+    long have = x->length;
+    // Every index is checked against x before anything is copied.
+    for_each_index(s->value.Long, s->length, [&](long from, long count) {
+        long last = from + count - 1;
+        if (from >= have || last >= have)
+            s_error(ev, "index sequence goes beyond the vector: index %ld of %ld elements",
+                    (from >= have ? from : last) + 1, have);
+    });
+    s_object *result = alcvec(x->mode, n, ev);
+    char *out = static_cast<char *>(result->value.Ptr);
+    const char *in = static_cast<const char *>(x->value.Ptr);
+    for_each_index(s->value.Long, s->length, [&](long from, long count) {
+        std::memcpy(out, in + from * size, static_cast<size_t>(count * size));
+        out += count * size;
+    });
+    return result;
+}
