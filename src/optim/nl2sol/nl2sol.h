@@ -58,3 +58,19 @@ S_EXPORT void drn2g_(double *d, double *jac, int32_t *iv, const int32_t *liv, co
                      const int32_t *n, const int32_t *ldj, int32_t *first_row, int32_t *last_row,
                      const int32_t *p, double *r, double *rdiag, double *v, double *x);
 }
+
+extern "C" {
+// Callback drivers over drn2g_: residuals r(n, p, x, nf, r, ...) and the
+// n-by-p Jacobian jac(n, p, x, nf, jac, ...); nf <= 0 from the residual
+// routine, or 0 from the Jacobian routine, means not computable.
+typedef void (*nl2_res_routine)(const int32_t *n, const int32_t *p, const double *x, int32_t *nf,
+                                double *r, int32_t *ipass, double *dpass, void *fpass);
+typedef void (*nl2_jac_routine)(const int32_t *n, const int32_t *p, const double *x, int32_t *nf,
+                                double *jac, int32_t *ipass, double *dpass, void *fpass);
+S_EXPORT void dn2g_(const int32_t *n, const int32_t *p, double *x, nl2_res_routine fnres,
+                    nl2_jac_routine fnjac, int32_t *iv, const int32_t *liv, const int32_t *lv,
+                    double *v, int32_t *ipass, double *dpass, void *fpass);
+S_EXPORT void dn2f_(const int32_t *n, const int32_t *p, double *x, nl2_res_routine fnres,
+                    int32_t *iv, const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
+                    double *dpass, void *fpass);
+}
