@@ -4,8 +4,10 @@
 // attached on the fly for one frame, and the upkeep of method tables and
 // caches around attach and detach.
 //
-// A database attached only to read data from it (on the fly, a where= path,
-// a temporary) never opens its chapter's compiled library.
+// A chapter attached for its functions opens the compiled library "S.so"
+// beside its .Data (through the compiled-code layer) and closes it when
+// detached; one attached only to read data from it (on the fly, a where=
+// path, a temporary) never opens it.
 #include "db/attach.h"
 
 #include <cstdio>
@@ -295,9 +297,18 @@ void attach_with_meta(s_object *what, const char *name, long hint, const char *i
         pair_out[1] = meta;
 }
 
-void after_attach(db_record *record, long db, const char *, evaluator_record *ev) {
-    // A chapter's compiled library would be opened here (kept closed with the
-    // "*" initialiser); the compiled-code layer opens none yet.
+void after_attach(db_record *record, long db, const char *initialiser, evaluator_record *ev) {
+    // A chapter attached for its functions opens the compiled library beside
+    // its .Data; one attached only to read data from it never does.
+    const db_library_services &libraries = chapter_library_services();
+    if (record->kind == DB_DIRECTORY && !record->library && libraries.open &&
+        (record->purpose == DB_REGULAR || record->purpose == DB_SEARCH) &&
+        !(initialiser && std::strcmp(initialiser, NO_LIBRARY_INITIALISER) == 0)) {
+        opened_library *library = libraries.open(record->path, initialiser, ev);
+        record = db_at(db);
+        if (record) record->library = library;
+    }
+    if (!record) return;
     if (record->purpose == DB_META) {
         db_adjust_methods(db, 1, ev);
     } else if (record->purpose == DB_REGULAR || record->purpose == DB_SEARCH) {
@@ -338,7 +349,11 @@ void detach_db(long db, evaluator_record *ev) {
     r = db_at(db);
     if (r->purpose != DB_TEMPORARY) save_database(db, nullptr, ev);
     r = db_at(db);
-    r->library = nullptr;
+    if (opened_library *library = r->library) {
+        r->library = nullptr;
+        if (chapter_library_services().close) chapter_library_services().close(library, ev);
+        r = db_at(db);
+    }
     r->name = nullptr;
     r->status = DB_DETACHED;
 }
