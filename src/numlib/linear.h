@@ -30,6 +30,9 @@ S_EXPORT s_object *s_dqrls(s_object *x, s_object *y, s_object *tol);
 S_EXPORT void chol_(double *a, const int *n, double *work, int *jpvt, const int *job, int *info);
 S_EXPORT void dbksl_(const double *x, const int *ldx, const int *k, double *b, const int *nb,
                      int *info);
+// rs_ (symmetric eigenproblem) with dims = (leading dimension, order).
+S_EXPORT void crs_(double *a, const int *dims, const int *matz, double *w, double *z,
+                   double *fv1, double *fv2, int *ierr);
 
 // Products by ddot_, with and without the entries touched by missing values.
 S_EXPORT void dmatp_(double *x, const int *dx, double *y, const int *dy, double *z);

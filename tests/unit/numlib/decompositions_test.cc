@@ -1,13 +1,14 @@
 // The SVD against numpy (singular values, and U diag(s) V' = x with
 // orthonormal U and V), its edge cases; the Cholesky that moves collinear
 // columns last; QR updating against refits; the Cholesky with its exact
-// symmetry test; back substitution.
+// symmetry test; the symmetric eigen wrapper; back substitution.
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "golden/numlib_golden.h"
 #include "linpack/linpack.h"
+#include "numlib/eigen.h"
 #include "numlib/linear.h"
 #include "numlib_test.h"
 
@@ -248,6 +249,24 @@ TEST_F(Decompositions, CholeskyTestsSymmetryExactlyAndClearsLowerTriangle) {
     chol_(d.data(), &one, work.data(), jpvt.data(), &job, &info);
     EXPECT_EQ(info, 1);
     EXPECT_EQ(d[0], 3);
+}
+
+TEST_F(Decompositions, SymmetricEigenWithDimensionPair) {
+    // Leading dimension 7 for an order-5 matrix: the pair's order matters.
+    const int n = eig_a_rows, ld = 7, matz = 1;
+    std::vector<double> a(ld * n, -99.0), w(n), z(ld * n), fv1(n), fv2(n);
+    for (int j = 0; j < n; j++)
+        for (int i = 0; i < n; i++) a[i + j * ld] = eig_a[i + j * n];
+    int dims[2] = {ld, n}, ierr = -1;
+    crs_(a.data(), dims, &matz, w.data(), z.data(), fv1.data(), fv2.data(), &ierr);
+    EXPECT_EQ(ierr, 0);
+    expect_close(w, eig_values, 1e-13, "eigenvalues");
+    for (int k = 0; k < n; k++)  // A z_k = w_k z_k
+        for (int i = 0; i < n; i++) {
+            double az = 0;
+            for (int j = 0; j < n; j++) az += eig_a[i + j * n] * z[j + k * ld];
+            EXPECT_NEAR(az, w[k] * z[i + k * ld], 1e-12);
+        }
 }
 
 TEST_F(Decompositions, BackSubstitutionStopsAtZeroDiagonal) {
