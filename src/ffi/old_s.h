@@ -84,3 +84,29 @@ S_EXPORT int32_t xsgets_(const int32_t *unit);
 S_EXPORT int32_t gtds_(const int32_t *unit);
 S_EXPORT int32_t gtds2_(const int32_t *unit);
 }
+
+extern "C" {
+S_EXPORT int32_t alcarsr_(const int32_t *mode, const int32_t *ndim, const int32_t *dims, const float *x,
+                          const int32_t *copy);
+S_EXPORT int32_t alcarsn_(const int32_t *mode, const int32_t *ndim, const int32_t *dims, const void *x,
+                          const int32_t *usedat);
+S_EXPORT void coears_(int32_t *x, int32_t *data, int32_t *dim, const int32_t *mode, const int32_t *naok);
+S_EXPORT int32_t iqqndx_(const int32_t *dim, const int32_t *i, const int32_t *j, const int32_t *k,
+                         const int32_t *l, const int32_t *m, const int32_t *n);
+}
+
+// The directory of the structure that the entry at x stands for; a bare
+// vector at x is first made a one-component structure whose component is
+// named Data (the entry at x becomes a reference to it).
+int32_t old_s_structure_of(int32_t *x);
+// Inserts an integer Dim of n extents as component 1 of the structure that
+// x refers to, marks it an array (code 21) and finds Data and Dim again.
+void old_s_insert_dim(int32_t *x, const int32_t *extents, int32_t n, int32_t *data, int32_t *dim);
+// The product of count extents; each must be at least 1 and the product
+// fit 32 bits, else the command is aborted.
+int32_t old_s_extent_product(const int32_t *extents, long count);
+// A 20-word block: reference entry, a directory of two components with the
+// code, the first (name, mode, length, value) given, the second "Data"
+// designating the values of the vector entry data.
+int32_t old_s_two_part_block(int32_t code, const char *first, int32_t first_mode, int32_t first_length,
+                             int32_t first_value, int32_t data);

@@ -30,44 +30,12 @@ int32_t vector_of(int32_t mode, int32_t n, const void *x) {
     return e;
 }
 
-// Each extent must be at least 1 and the product must fit a 32-bit count.
-int32_t checked_product(const int32_t *extents, long count) {
-    long long product = 1;
-    for (long i = 0; i < count; i++) {
-        if (extents[i] < 1) rtl_abort("Error: zero or neg. array extent");
-        product *= extents[i];
-        if (product > INT32_MAX) rtl_abort("Error: array too large for old-S function");
-    }
-    return static_cast<int32_t>(product);
-}
-
-// The 20-word block of a matrix or time series: reference entry, directory
-// of two components, the first (name, mode, length, value) given, the second
-// "Data" designating the values of the vector entry data.
-int32_t two_part_block(int32_t code, const char *first, int32_t first_mode, int32_t first_length,
-                       int32_t first_value, int32_t data) {
-    int32_t first_name = store_string(first, static_cast<long>(std::strlen(first)));
-    int32_t data_name = store_string("Data", 4);
-    int32_t b = zeroed(20);
-    int32_t *w = item_address(b);
-    const int32_t *d = item_address(data);
-    w[1] = OLD_S_REFERENCE;
-    w[3] = b + 4;
-    w[4 + DIR_MODE] = OLD_S_DIRECTORY;
-    w[4 + DIR_COUNT] = 2;
-    w[4 + DIR_CODE] = code;
-    w[4 + DIR_CAPACITY] = 2;
-    w[12] = first_name; w[13] = first_mode; w[14] = first_length; w[15] = first_value;
-    w[16] = data_name; w[17] = d[1]; w[18] = d[2]; w[19] = d[3];
-    return b;
-}
-
 int32_t matrix_block(int32_t mode, int32_t nrow, int32_t ncol, const void *x) {
     const int32_t extents[2] = {nrow, ncol};
-    int32_t n = checked_product(extents, 2);
+    int32_t n = old_s_extent_product(extents, 2);
     int32_t dims = zeroed(2);
     std::memcpy(item_address(dims), extents, sizeof extents);
-    return two_part_block(21, "Dim", OLD_S_INTEGER, 2, dims, vector_of(mode, n, x));
+    return old_s_two_part_block(21, "Dim", OLD_S_INTEGER, 2, dims, vector_of(mode, n, x));
 }
 
 int32_t time_series(int32_t mode, float start, float end, float frequency, const void *x) {
@@ -77,7 +45,7 @@ int32_t time_series(int32_t mode, float start, float end, float frequency, const
     int32_t tsp = zeroed(3);
     float *t = reinterpret_cast<float *>(item_address(tsp));
     t[0] = start; t[1] = end; t[2] = frequency;
-    return two_part_block(20, "Tsp", OLD_S_REAL, 3, tsp, vector_of(mode, n, x));
+    return old_s_two_part_block(20, "Tsp", OLD_S_REAL, 3, tsp, vector_of(mode, n, x));
 }
 
 // A structure block of the given count, capacity and code with entries
@@ -98,6 +66,38 @@ int32_t structure(int32_t name, int32_t count, int32_t capacity, int32_t code, c
 }
 
 }  // namespace
+
+// Each extent must be at least 1 and the product must fit a 32-bit count.
+int32_t old_s_extent_product(const int32_t *extents, long count) {
+    long long product = 1;
+    for (long i = 0; i < count; i++) {
+        if (extents[i] < 1) rtl_abort("Error: zero or neg. array extent");
+        product *= extents[i];
+        if (product > INT32_MAX) rtl_abort("Error: array too large for old-S function");
+    }
+    return static_cast<int32_t>(product);
+}
+
+// The 20-word block of a matrix or time series: reference entry, directory
+// of two components, the first (name, mode, length, value) given, the second
+// "Data" designating the values of the vector entry data.
+int32_t old_s_two_part_block(int32_t code, const char *first, int32_t first_mode, int32_t first_length,
+                       int32_t first_value, int32_t data) {
+    int32_t first_name = store_string(first, static_cast<long>(std::strlen(first)));
+    int32_t data_name = store_string("Data", 4);
+    int32_t b = zeroed(20);
+    int32_t *w = item_address(b);
+    const int32_t *d = item_address(data);
+    w[1] = OLD_S_REFERENCE;
+    w[3] = b + 4;
+    w[4 + DIR_MODE] = OLD_S_DIRECTORY;
+    w[4 + DIR_COUNT] = 2;
+    w[4 + DIR_CODE] = code;
+    w[4 + DIR_CAPACITY] = 2;
+    w[12] = first_name; w[13] = first_mode; w[14] = first_length; w[15] = first_value;
+    w[16] = data_name; w[17] = d[1]; w[18] = d[2]; w[19] = d[3];
+    return b;
+}
 
 extern "C" {
 

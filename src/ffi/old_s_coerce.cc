@@ -38,9 +38,11 @@ int32_t real_to_integer(float v) {
     return static_cast<int32_t>(v);
 }
 
+}  // namespace
+
 // The directory of the structure that x stands for, with a bare vector at x
 // first wrapped into a one-component structure named Data.
-int32_t structure_of(int32_t *x) {
+int32_t old_s_structure_of(int32_t *x) {
     int32_t e = deref_(x);
     int32_t s = items(e)[1] == OLD_S_REFERENCE ? items(e)[3] : e;
     if (items(s)[DIR_MODE] == OLD_S_DIRECTORY) return s;
@@ -54,7 +56,16 @@ int32_t structure_of(int32_t *x) {
     return s;
 }
 
-}  // namespace
+void old_s_insert_dim(int32_t *x, const int32_t *extents, int32_t n, int32_t *data, int32_t *dim) {
+    const int32_t integer = 2, yes = 1, first = 1;
+    int32_t d = alcvesi_(&integer, &n, extents, &yes);
+    items(d)[0] = store_string("Dim", 3);
+    yenter_(x, &first, &d);
+    int32_t top = items(*x)[3];
+    items(top)[DIR_CODE] = 21;
+    *dim = gtenty_(&top, &first);
+    *data = dirfnd_(&top, "Data");
+}
 
 extern "C" {
 
@@ -113,22 +124,15 @@ void ssrclangcoeves_(const int32_t *x, int32_t *y, const int32_t *mode, const in
 }
 
 void coemas_(int32_t *x, int32_t *data, int32_t *dim, const int32_t *mode, const int32_t *naok) {
-    int32_t s = structure_of(x);
+    int32_t s = old_s_structure_of(x);
     *data = dirfnd_(&s, "Data");
     if (*data == 0) rtl_abort("Error: Cannot create matrix from non-numeric structure");
     ssrclangcoeves_(data, data, mode, naok);
     *dim = dirfnd_(&s, "Dim");
     int32_t rows = items(*data)[2];
     if (*dim == 0) {
-        const int32_t integer = 2, two = 2, yes = 1, first = 1;
         const int32_t extents[2] = {rows, 1};
-        int32_t d = alcvesi_(&integer, &two, extents, &yes);
-        items(d)[0] = store_string("Dim", 3);
-        yenter_(x, &first, &d);
-        int32_t top = items(*x)[3];
-        items(top)[DIR_CODE] = 21;
-        *dim = gtenty_(&top, &first);
-        *data = dirfnd_(&top, "Data");
+        old_s_insert_dim(x, extents, 2, data, dim);
         return;
     }
     int32_t length = items(*dim)[2];

@@ -339,4 +339,49 @@ TEST_F(OldS, CoercionToMatrices) {
               "Error: Cannot coerce multi-way array to matrix\n");
 }
 
+TEST_F(OldS, Arrays) {
+    int32_t r = 3, i = 2, three = 3, yes = 1, no = 0;
+    int32_t dims[3] = {2, 3, 4};
+    float x[24];
+    for (int k = 0; k < 24; k++) x[k] = static_cast<float>(k + 1);
+    int32_t a = alcarsr_(&r, &three, dims, x, &yes);
+    EXPECT_EQ(W(a + 4)[5], 21);
+    EXPECT_EQ(text(W(a + 12)[0]), "Dim");
+    EXPECT_EQ(W(a + 12)[2], 3);
+    EXPECT_EQ(W(W(a + 12)[3])[2], 4);
+    EXPECT_EQ(W(a + 16)[2], 24);
+    EXPECT_EQ(F(W(a + 16)[3])[23], 24.0f);
+    EXPECT_EQ(F(W(alcarsr_(&r, &three, dims, x, &no) + 16)[3])[23], 0.0f);
+    int32_t n = alcarsn_(&i, &three, dims, nullptr, &no);
+    EXPECT_EQ(W(n + 16)[1], 2);
+
+    int32_t dim = a + 12, one = 1, two = 2, four = 4;
+    EXPECT_EQ(iqqndx_(&dim, &one, &one, &one, &one, &one, &one), 0);
+    EXPECT_EQ(iqqndx_(&dim, &two, &three, &four, &one, &one, &one), 23);
+    int32_t dims4[4] = {2, 3, 4, 5};
+    int32_t a4 = alcarsr_(&r, &four, dims4, x, &no);
+    int32_t dim4 = a4 + 12;
+    EXPECT_EQ(iqqndx_(&dim4, &one, &one, &one, &two, &one, &one), 24);
+
+    int32_t zero_dims[3] = {2, 0, 4}, negative[2] = {-1, -1};
+    EXPECT_EQ(abort_line([&] { alcarsr_(&r, &three, zero_dims, x, &no); }), "Error: zero or neg. array extent\n");
+    EXPECT_EQ(abort_line([&] { alcarsr_(&r, &two, negative, x, &no); }), "Error: zero or neg. array extent\n");
+    EXPECT_EQ(abort_line([&] { alcarsr_(&i, &three, dims, x, &no); }), "Error: Internal error: bad mode in alcars r\n");
+    EXPECT_EQ(abort_line([&] { alcarsn_(&i, &three, dims, x, &yes); }), "Error: Internal error: usedat!=0 in alcarsn\n");
+    int32_t matrix = alcmasr_(&r, &two, &three, x, &no), mdim = matrix + 12;
+    EXPECT_EQ(abort_line([&] { iqqndx_(&mdim, &one, &one, &one, &one, &one, &one); }),
+              "Error: use only 3- to 6-dimensional array\n");
+
+    int32_t v = reals({1, 2, 3, 4, 5}), data = 0, d = 0;
+    coears_(&v, &data, &d, &r, &yes);
+    int32_t s = W(v)[3];
+    EXPECT_EQ(W(s)[5], 21);
+    EXPECT_EQ(W(s)[2], 2);
+    EXPECT_EQ(text(W(s + 8)[0]), "Dim");
+    EXPECT_EQ(W(s + 8)[2], 1);
+    EXPECT_EQ(W(W(s + 8)[3])[0], 5);
+    EXPECT_EQ(text(W(s + 12)[0]), "Data");
+    EXPECT_EQ(data, s + 12);
+}
+
 }  // namespace
