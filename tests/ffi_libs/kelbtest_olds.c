@@ -17,6 +17,10 @@ extern int32_t istrng_(const char *s, const int32_t *n, size_t s_len);
 extern void serrpr_(const int32_t *name, const char *text, const int32_t *n, size_t text_len);
 extern void ptline_(const int32_t *unit, const char *text, const int32_t *n, size_t text_len);
 extern void zzabt_(void);
+extern void coemas_(int32_t *x, int32_t *data, int32_t *dim, const int32_t *mode, const int32_t *naok);
+extern void ssrclangcoeves_(const int32_t *x, int32_t *y, const int32_t *mode, const int32_t *naok);
+extern int32_t fndarg_(const int32_t *args, const int32_t *name, const int32_t *alternatives,
+                       const int32_t *nalt, const int32_t *partial);
 
 /* Item k of the shared index memory. */
 static int32_t *W(int32_t k) { return old_s_items() + k; }
@@ -36,7 +40,9 @@ static int32_t result_of(int32_t count, const int32_t *entries) {
 /* Argument 1 (integer) chooses what to do with the others:
    1 the second argument back, 2 the second and third, 3 a 2-row matrix of
    the second (real), 4 an error report, 5 an abort, 6 a time series from 1
-   to 2 at frequency 12, 7 a chain to tchain.  Codes 1 and 2 in place of a
+   to 2 at frequency 12, 7 a chain to tchain, 8 the second made a matrix,
+   9 the second made real, 10 a matrix of 0 rows, 11 the argument xlim
+   (arguments xlim and xlab) found by abbreviation.  Codes 1 and 2 in place of a
    directory are the clean-up calls. */
 int32_t ztestc_(int32_t *arg) {
     if (*arg == 1 || *arg == 2) {
@@ -48,6 +54,7 @@ int32_t ztestc_(int32_t *arg) {
     int32_t count = dir[2];
     int32_t *first = W(d + 8);
     int32_t op = first[1] == 2 && first[2] > 0 ? W(first[3])[0] : 0;
+    first[0] = 1; /* taken */
     int32_t second = d + 12, third = d + 16;
     switch (op) {
     case 1: return count >= 2 ? result_of(1, &second) : 0;
@@ -83,6 +90,29 @@ int32_t ztestc_(int32_t *arg) {
         int32_t r = alcdir_(&count, &dir[3], &chain);
         W(r)[3] = istrng_("tchain", &six, 6);
         return r;
+    }
+    case 8: {
+        const int32_t real = 3, yes = 1;
+        int32_t x = second, data = 0, dim = 0;
+        coemas_(&x, &data, &dim, &real, &yes);
+        return W(x)[3];
+    }
+    case 9: {
+        const int32_t real = 3, yes = 1;
+        int32_t y = 0;
+        ssrclangcoeves_(&second, &y, &real, &yes);
+        return result_of(1, &y);
+    }
+    case 10: {
+        const int32_t real = 3, zero = 0, two = 2, no = 0;
+        alcmasr_(&real, &zero, &two, NULL, &no);
+        return 0;
+    }
+    case 11: {
+        const int32_t four = 4, two = 2, yes = 1;
+        int32_t names[2] = {istrng_("xlim", &four, 4), istrng_("xlab", &four, 4)};
+        int32_t found = fndarg_(&d, &names[0], names, &two, &yes);
+        return found ? result_of(1, &found) : 0;
     }
     default: return 0;
     }

@@ -173,15 +173,17 @@ TEST_F(StackFiles, DamagedFilesAreErrors) {
         {"packed_past", packed_past, "Error: gtds: error in read\n"},
         {"short_head", short_head, "Error: gtds: error in read\n"},
         {"missing_file", missing_file, "Error: < xsgets > xsgets: unexpected eof on -1 string = \n"},
-        {"unterminated", unterminated,
-         "Error: < xsgets > xsgets: unexpected eof on 7 string = nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn\n"},
+        {"unterminated", unterminated, nullptr},
     };
     for (auto &c : cases) {
         std::string got = failure(write(c.file, c.r));
         if (std::string(c.file) == "unterminated") {
             // The descriptor number varies: compare around it.
-            EXPECT_EQ(got.substr(0, 45), std::string(c.printed).substr(0, 45)) << c.file;
-            EXPECT_EQ(got.substr(got.size() - 41), std::string(c.printed).substr(std::strlen(c.printed) - 41));
+            const std::string front = "Error: < xsgets > xsgets: unexpected eof on ";
+            const std::string back = " string = " + std::string(40, 'n') + "\n";
+            EXPECT_EQ(got.substr(0, front.size()), front);
+            ASSERT_GE(got.size(), back.size());
+            EXPECT_EQ(got.substr(got.size() - back.size()), back);
         } else {
             EXPECT_EQ(got, c.printed) << c.file;
         }
