@@ -45,22 +45,8 @@ evaluator_record *engine() {
     return ev;
 }
 
-// Ends the task without committing its assignments (the benchmark keeps
-// nothing) and frees the evaluation storage.
-void end_task(evaluator_record *ev) {
-    if (ev->perm_assign_table) name_table_clear(ev->perm_assign_table);
-    ev->running = 0;
-    clear_alloc(CONSTANT_FRAME, ev);
-    ev->cur_frame = 0;
-    set_alloc(1, ev);
-}
-
-s_object *run(const std::string &text, evaluator_record *ev) {
-    s_object *e = parse_text(text, ev);
-    s_object *v = S_void;
-    for (long i = 0; i < e->length; i++) v = eval(e->value.tree[i], ev);
-    return v;
-}
+using kelb_bench::end_task;
+using kelb_bench::run;
 
 const char *const prelude = R"S(
 "+" <- function(e1, e2) .Internal(e1 + e2, "S_do_op", T, 5)

@@ -147,6 +147,10 @@ S_EXPORT void cleanup_call_S(s_object *value);
 /* printf on the error stream of the current evaluator, flushed. */
 S_EXPORT void Eprintf(const char *format, ...) S_PRINTF(1, 2);
 
+/* Entry names: each of the *count names replaced by a new text (current
+ * storage frame) legal as a symbol of compiled code; returns the count. */
+S_EXPORT int32_t makeEntryNames(char **names, int32_t *count, struct evaluator_record *ev);
+
 /* Copies and conversion. */
 S_EXPORT s_object *copy_data(s_object *object, s_object *frame_object,
                              struct evaluator_record *ev);

@@ -8,7 +8,7 @@
 //
 // HOME is the installation home being built; each chapter HOME/library/
 // CHAPTER is made (QvCreateChapter) and gets the dump of every .S file of
-// DIR.  Every failure ends the tool with a message and a nonzero status.
+// DIR, and the meta dump of every .S file of DIR/meta.  Every failure ends the tool with a message and a nonzero status.
 #include "core/constants.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
@@ -56,6 +56,7 @@ struct definition {
 struct chapter_sources {
     std::string chapter;
     std::vector<definition> defs;
+    std::vector<definition> meta;  // the meta data: class and method definitions (DIR/meta/*.S)
 };
 
 std::vector<std::string> s_files(const std::string &dir) {
@@ -90,7 +91,7 @@ const char *target_name(const s_object *target) {
     return nullptr;
 }
 
-void collect(chapter_sources &c, const std::string &file, evaluator_record *ev) {
+void collect(std::vector<definition> &defs, const std::string &file, evaluator_record *ev) {
     s_object *exprs = nullptr;
     try {
         exprs = parse_text(read_file(file), ev);
@@ -105,7 +106,7 @@ void collect(chapter_sources &c, const std::string &file, evaluator_record *ev) 
         const char *name = target_name(e->value.tree[0]);
         if (!name || !*name) fail(file + ": an assignment without an object name");
         s_object *value = e->value.tree[1];
-        c.defs.push_back({name, value, file, !needs_evaluation(value)});
+        defs.push_back({name, value, file, !needs_evaluation(value)});
     }
 }
 
@@ -152,7 +153,7 @@ int main(int argc, char **argv) {
         std::string a = argv[i];
         size_t eq = a.find('=');
         if (eq == std::string::npos) fail("expected CHAPTER=DIR, got " + a);
-        sources.push_back({a.substr(0, eq), {}});
+        sources.push_back({a.substr(0, eq), {}, {}});
         dirs.push_back(a.substr(eq + 1));
     }
 
@@ -164,8 +165,10 @@ int main(int argc, char **argv) {
     evaluator_record *ev = S_evaluator;
     if (!ev) fail("the engine did not start");
 
-    for (size_t k = 0; k < sources.size(); k++)
-        for (const std::string &f : s_files(dirs[k])) collect(sources[k], f, ev);
+    for (size_t k = 0; k < sources.size(); k++) {
+        for (const std::string &f : s_files(dirs[k])) collect(sources[k].defs, f, ev);
+        for (const std::string &f : s_files(dirs[k] + "/meta")) collect(sources[k].meta, f, ev);
+    }
 
     // One open task: every object is bound in frame 1 as it becomes known,
     // so values evaluated later find the functions defined before them.
@@ -181,10 +184,17 @@ int main(int argc, char **argv) {
                 d.evaluated = true;
                 set_in_frame(1, d.value, make_name(d.name.c_str(), ev), ev);
             }
+        // Meta-objects are values, not bound in frame 1.
+        for (chapter_sources &c : sources)
+            for (definition &d : c.meta)
+                if (!d.evaluated) {
+                    d.value = Eval(d.value, 1, ev);
+                    d.evaluated = true;
+                }
         for (size_t k = 0; k < sources.size(); k++) {
             std::string dir = home + "/library/" + sources[k].chapter;
             write_dump(dir + "/all.Sdata", DUMP_HEADER_REGULAR, sources[k].defs, ev);
-            write_dump(dir + "/meta.Sdata", DUMP_HEADER_META, {}, ev);
+            write_dump(dir + "/meta.Sdata", DUMP_HEADER_META, sources[k].meta, ev);
         }
     } catch (const s_restart_exception &) {
         fail("an error while making the boot dumps (reported above)");

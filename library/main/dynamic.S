@@ -32,3 +32,37 @@ symbol.C <- function(name)
 	as.character(name)
 symbol.For <- function(name)
 	paste(as.character(name), "_", sep = "")
+
+# Loads libraries and declares functions in them under S names: each element
+# of symbols is a symbol (named: the S name), a character vector of symbols
+# or an ordinal.  The codes: 1 loaded, 0 loaded before, -1 nothing declared
+# (not kept), -2 no such file, -3 no such folder, -20 not a library.  The
+# conventions are labels ("stdcall", "cdecl").
+dll.load <- function(library, symbols = NULL, convention = "stdcall", quiet = 0, keep = F)
+	invisible(.Internal(dll.load(library, symbols, convention, quiet, keep), "win_load", T, 0))
+
+# Unloads libraries with their declarations.
+dll.unload <- function(library)
+	invisible(.C("win_unload", as.character(library), length(library), as.integer(1)))
+
+# Removes declarations of functions.
+dll.undeclare <- function(symbols)
+	invisible(.C("win_unload", as.character(symbols), length(symbols), as.integer(0)))
+
+# Whether libraries are loaded, and functions declared.
+dll.is.loaded <- function(library)
+	.C("win_isloaded", as.character(library), length(library), integer(length(library)))[[3]] != 0
+dll.is.declared <- function(symbols)
+	.C("win_issymbol", as.character(symbols), length(symbols), integer(length(symbols)))[[3]] != 0
+
+# The functions declared for each library, and each function's declaration.
+dll.loadinfo <- function(library)
+	.Internal(dll.loadinfo(library), "win_loadinfo", T, 0)
+dll.syminfo <- function(symbols)
+	.Internal(dll.syminfo(symbols), "win_syminfo", T, 0)
+
+# The loaded libraries, and the declared functions.
+dll.loadlist <- function()
+	.Call("win_loadlist")
+dll.symlist <- function()
+	.Call("win_symlist")

@@ -31,15 +31,8 @@ const class_meta_services *services = nullptr;
 enum { REP_SLOTS = 0, REP_CONTAINS = 1, REP_VIRTUAL = 2, REP_PROTOTYPE = 4,
        REP_VALIDITY = 5, REP_ACCESS = 6, REP_SLOT_NAMES = 7, REP_MIN_LENGTH = 7 };
 
-// A permanent copy in the constant frame: the definitions live as long as
-// the class records.
-s_object *keep(s_object *x, evaluator_record *ev) {
-    if (!x) return nullptr;
-    scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
-    s_object *copy = copy_data(x, nullptr, ev);
-    set_perm_ref(copy, cons_frame, ev);
-    return copy;
-}
+// The definitions live as long as the class records.
+s_object *keep(s_object *x, evaluator_record *ev) { return permanent_copy(x, ev); }
 
 s_object *as_character(s_object *x, evaluator_record *ev) {
     return coevec(x, S_MODE_CHAR, 0, 1, ev);
@@ -228,13 +221,20 @@ void take_definition(class_record *cl, s_object *rep, long d, evaluator_record *
     }
 }
 
-// The meta database at search position p (-1 the session meta data), or -3.
+}  // namespace
+
+s_object *permanent_copy(s_object *x, evaluator_record *ev) {
+    if (!x) return nullptr;
+    scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
+    s_object *copy = copy_data(x, nullptr, ev);
+    set_perm_ref(copy, cons_frame, ev);
+    return copy;
+}
+
 long meta_db_at(long p, evaluator_record *ev) {
     if (p < 0) return ev->session_meta_db;
     return ev->meta_db_index ? ev->meta_db_index[p] : -3;
 }
-
-}  // namespace
 
 void set_class_meta_services(const class_meta_services *s) { services = s; }
 const class_meta_services *class_meta_services_in_use() { return services; }

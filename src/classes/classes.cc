@@ -2,6 +2,7 @@
 // on demand, kept by name and by number for the whole session, and the
 // small routines that list and dump them.
 #include "classes/classes.h"
+#include "classes/methods.h"
 #include "classes/paths.h"
 
 #include <cstring>
@@ -171,6 +172,9 @@ void set_classes_changed() { classes_changed = true; }
 
 void classes_initCleanup(evaluator_record *ev) {
     path_infoCleanup();
+    method_tablesCleanup();
+    ev->cached_generic = nullptr;
+    ev->cached_generic_name = nullptr;
     for (int32_t i = 0; i < count; i++) {
         if (old_records[i]) S_ok_free(old_records[i], ev);
     }

@@ -53,6 +53,8 @@ extern "C" {
 S_EXPORT s_object *s_get_classes_def(void);
 // TRUE when the name has an entry in the evaluator's generics table.
 S_EXPORT s_object *is_generic(s_object *name);
+// Forgets the definitions of the named classes (read again on next use).
+S_EXPORT s_object *s_unset_class(s_object *classes);
 // Does nothing; returns NULL.
 S_EXPORT s_object *do_method_tables(s_object *x);
 // Debugging dump of the class names to the standard error stream.
@@ -81,6 +83,11 @@ struct class_meta_services {
 // Installs the services (null: no definitions can be read).
 void set_class_meta_services(const class_meta_services *services);
 const class_meta_services *class_meta_services_in_use();
+// A permanent copy of x in the constant frame (null for null).
+s_object *permanent_copy(s_object *x, evaluator_record *ev);
+// The meta database at search position p (-1 the session meta data, then
+// 0 .. n_search - 1), or -3 where the position has none.
+long meta_db_at(long p, evaluator_record *ev);
 
 // Reads the stored definition of a class into its record from the first
 // meta database (session meta data, then search order) holding C#<name>;

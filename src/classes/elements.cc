@@ -117,14 +117,19 @@ void s_set_element(s_object *list, long position, s_object *value, evaluator_rec
 
 s_object *doAsObject(s_object *object, s_object *class_name, s_object *strict) {
     evaluator_record *ev = S_evaluator;
-    (void)strict;
     const char *name = string_value(class_name, ev);
-    class_record *target = get_s_class(name, ev);
-    s_object *result = target ? as_class(object, target, 1, ev) : nullptr;
+    class_record *target = make_class_and_rep(name, ev);
+    class_record *from = object->Class;
+    if (from == target) return object;
+    // Strict unless told otherwise; a strict conversion needs no is-relation.
+    bool strict_on = !strict || strict->mode == S_MODE_NULL || strict->length == 0 ||
+                     logical_value(strict, nullptr, ev) != 0;
+    s_object *result = as_class(object, target, strict_on ? 0 : 1, ev);
     if (!result) {
-        class_record *from = object->Class;
-        s_error(ev, "Can't coerce object from class \"%s\" to class \"%s\"",
-                from && from->name ? from->name : "<unknown>", name);
+        if (strict_on)
+            s_error(ev, "Can't coerce object from class \"%s\" to class \"%s\"",
+                    from && from->name ? from->name : "<unknown>", name);
+        s_error(ev, "object has no `is' relation to class \"%s\"", name);
     }
     return result;
 }

@@ -20,4 +20,4 @@ s_object *delete_element(s_object *x, long i, evaluator_record *ev);
 void s_set_element(s_object *list, long position, s_object *value, evaluator_record *ev);
 // as(object, Class, strict): the object converted to the class named by the
 // one-string vector Class.
-s_object *doAsObject(s_object *object, s_object *class_name, s_object *strict);
+extern "C" S_EXPORT s_object *doAsObject(s_object *object, s_object *class_name, s_object *strict);

@@ -1,8 +1,7 @@
-// Method services of the classes layer in their minimal form: there are no
-// generic functions with method tables yet, and old-style methods are the
-// functions named "generic.class" (or "group.class") found by function
-// lookup along the object's class vector, then "generic.default".  The
-// classes layer replaces this file.
+// Old-style methods: the functions named "generic.class" (or
+// "group.class") found by function lookup along the object's class vector,
+// then "generic.default", and the dispatch values remembered for the
+// method's frame.
 #include "classes/old_dispatch.h"
 
 #include <string>
@@ -88,8 +87,6 @@ s_object *method_for(const char *group, const char *name, s_object *call, s_obje
 }
 
 }  // namespace
-
-methods_generic *get_generic(s_object *, evaluator_record *) { return nullptr; }
 
 const char *find_method(const char *generic, const char *alternative, s_object **classes,
                         int *group, s_object **definition, name_table **formals,
@@ -216,34 +213,6 @@ s_object *class_op(const char *group, const char *name, s_object *call, s_object
     return chosen;
 }
 
-s_object *method_body_signature(class_record **, long, s_object **, methods_generic *, name_table **,
-                                evaluator_record *) {
-    return nullptr;
-}
-
-s_object *method_def_signature(class_record **, long, s_object **, methods_generic *, int,
-                               evaluator_record *) {
-    return nullptr;
-}
-
-s_object *method_sig_signature(class_record **, long, s_object **, methods_generic *,
-                               evaluator_record *ev) {
-    return alcvec(S_MODE_CHAR, 0, ev);
-}
-
-s_object *find_default_method(methods_generic *generic, name_table **formals, evaluator_record *) {
-    if (formals) *formals = generic ? generic->formals : nullptr;
-    return nullptr;
-}
-
 s_object *promote_contained_replacement(s_object *, s_object *value, evaluator_record *) {
     return value;
-}
-
-s_object *do_AT_GETS(s_object *object, s_object *slot, s_object *, evaluator_record *ev) {
-    const char *name = slot && slot->mode == S_MODE_CHAR && slot->length > 0 ? slot->value.String[0]
-                       : slot && slot->mode == S_MODE_NAME                      ? slot->value.Char
-                                                                                : "";
-    s_error(ev, "\"%s\" is not a slot in class \"%s\"", name,
-            object && object->Class && object->Class->name ? object->Class->name : "<unknown>");
 }

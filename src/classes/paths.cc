@@ -278,6 +278,17 @@ int conditional_is(s_object *object, class_record *K, class_record *t,
             return 0;
         }
         if (!test_caller) return 0;
+        // A test method that asks the same question again must not recurse
+        // without end.
+        static int depth = 0;
+        if (depth >= 50)
+            s_error(ev, "recursion in the is-test of an object of class \"%s\" for class \"%s\"",
+                    K->name, t->name);
+        struct depth_guard {
+            int &d;
+            explicit depth_guard(int &x) : d(x) { d++; }
+            ~depth_guard() { d--; }
+        } guard(depth);
         return test_caller(p.test, object, ev) ? 1 : 0;
     }
     class_record *m = intermediate(K, p);
@@ -342,8 +353,59 @@ void check_contained_slots(class_record *K, s_object *contains, evaluator_record
 
 }  // namespace
 
-void set_class_test_caller(class_test_caller caller) { test_caller = caller; }
+class_test_caller set_class_test_caller(class_test_caller caller) {
+    class_test_caller old = test_caller;
+    test_caller = caller;
+    return old;
+}
 int last_is_test_conditional() { return conditional_flag; }
+void clear_is_test_conditional() { conditional_flag = 0; }
+
+s_object *all_is_classes(class_record *K, evaluator_record *ev) {
+    complete_class(K, ev);
+    if (K->is_virtual && !K->prototype && K->number > 0)
+        if (s_object *old = old_inheritance_vector(K->number)) return old;
+    if (K->first_path <= 0) return class_name_vector(K, ev);
+    std::vector<char *> names{K->name};
+    for (int32_t at = K->first_path - 1; const path_data *p = record_at(at); at = p->next)
+        if (p->distance >= 0 && p->target) names.push_back(p->target->name);
+    s_object *out = alcvec(S_MODE_CHAR, static_cast<long>(names.size()), ev);
+    for (size_t i = 0; i < names.size(); i++) out->value.String[i] = names[i];
+    return out;
+}
+
+int needs_coerce_for_dispatch(class_record *from, class_record *to, int depth, evaluator_record *ev) {
+    if (depth >= 51) {
+        s_warning(ev, "Possible recursion in class inheritance when testing for method dispatch");
+        return 0;
+    }
+    if (from == to) return 0;
+    int32_t i = find_path(from, to);
+    if (i < 0) return 0;
+    const path_data &p = table[static_cast<size_t>(i)];
+    if (p.coerce) return 1;
+    if (p.data_offset != -1) return 0;
+    class_record *m = p.last_class != from ? p.last_class : p.first_class;
+    if (m == to) return 0;
+    return needs_coerce_for_dispatch(m, to, depth + 1, ev);
+}
+
+s_object *checkIsObject(s_object *object, s_object *class_name, evaluator_record *ev) {
+    class_record *own = object ? object->Class : nullptr;
+    if (!class_name || class_name == S_void || class_name->mode == S_MODE_MISSING) {
+        if (!own) return alcvec(S_MODE_CHAR, 0, ev);
+        return all_is_classes(own, ev);
+    }
+    const char *name = first_text(class_name, ev);
+    if (!name) s_error(ev, "class name must be a character string");
+    class_record *t = make_class_and_rep(name, ev);
+    if (t == own) return blt_in_TRUE;
+    if (own && own->number > 0)
+        if (class_record **old = old_inheritance_records(own->number))
+            for (; *old; old++)
+                if (*old == t) return blt_in_TRUE;
+    return t->number && isObjectIndex(object, t->number, own, ev) ? blt_in_TRUE : blt_in_FALSE;
+}
 
 int isObjectIndex(s_object *object, int32_t to, class_record *object_class, evaluator_record *ev) {
     if (to < 0) s_error(ev, "C call to IS with an undefined class");
@@ -545,7 +607,7 @@ s_object *S_c_is(s_object *class1, s_object *class2, s_object *maybe) {
     evaluator_record *ev = S_evaluator;
     const char *from = first_text(class1, ev), *to = first_text(class2, ev);
     if (!from) s_error(ev, "class name must be a character string");
-    if (!to) return old_is_classes(make_class_and_rep(from, ev), ev);
+    if (!to) return all_is_classes(make_class_and_rep(from, ev), ev);
     class_record *f = make_class_and_rep(from, ev);
     class_record *t = make_class_and_rep(to, ev);
     int r = isClassIndex(f->number, t->number, 2, nullptr, ev);
@@ -578,6 +640,23 @@ s_object *s_c_from_classes(s_object *class_name) {
     s_object *out = alcvec(S_MODE_CHAR, static_cast<long>(names.size()), ev);
     for (size_t i = 0; i < names.size(); i++) out->value.String[i] = names[i];
     return out;
+}
+
+s_object *S_is(s_object *, s_object *arguments, evaluator_record *ev) {
+    if (ev->internal_index != 0)
+        s_error(ev, "Invalid .Internal index (%d) to S_is", static_cast<int>(ev->internal_index));
+    long n = arguments ? arguments->length : 0;
+    if (n < 1) s_error(ev, "Argument where missing");
+    s_object *x = arguments->value.tree[0];
+    if (n == 1) {
+        class_record *cl = nullptr;
+        if (x && x->length == 1 && (x->mode == S_MODE_CHAR || x->Class == s_CLASS_class))
+            cl = make_class_and_rep(first_text(x, ev), ev);
+        else
+            cl = x ? x->Class : nullptr;
+        return cl ? all_is_classes(cl, ev) : alcvec(S_MODE_CHAR, 0, ev);
+    }
+    return S_c_isObject(x, arguments->value.tree[1]);
 }
 
 int s_set_is_obj_shortcut(int32_t *value) { return switch_value(is_obj_shortcut, value); }

@@ -38,11 +38,26 @@ s_object *standard_test_marker();
 // Old-style inheritance between two undefined classes (relations.cc).
 bool old_style_extends(class_record *from, class_record *to);
 // The evaluator's call of a test method on an object (its first value as
-// logical is the answer); installed by the evaluator.
+// logical is the answer); installed by the evaluator.  The setters return
+// the caller they replace.
 using class_test_caller = int (*)(s_object *test, s_object *object, evaluator_record *ev);
-void set_class_test_caller(class_test_caller caller);
+class_test_caller set_class_test_caller(class_test_caller caller);
+// The evaluator's call of a method (a coerce method) on an object.
+using class_method_caller = s_object *(*)(s_object *method, s_object *object, evaluator_record *ev);
+class_method_caller set_class_method_caller(class_method_caller caller);
 // Set when an is-test answered through a test method (read by selection).
 int last_is_test_conditional();
+void clear_is_test_conditional();
+// The classes K is: the old-style inheritance of an undefined class, else K
+// and the targets of its paths, nearest first.
+s_object *all_is_classes(class_record *K, evaluator_record *ev);
+// 1 when an object of class from must be converted to be used as a to: the
+// path has a coerce method on the way.
+int needs_coerce_for_dispatch(class_record *from, class_record *to, int depth,
+                              evaluator_record *ev);
+// With the class missing (null, void or of mode missing), the classes the
+// object is; else TRUE when the object is of that class, FALSE when not.
+s_object *checkIsObject(s_object *object, s_object *class_name, evaluator_record *ev);
 // Frees the table (session end).
 void path_infoCleanup();
 
@@ -54,6 +69,8 @@ S_EXPORT s_object *S_c_is(s_object *class1, s_object *class2, s_object *maybe);
 S_EXPORT s_object *S_c_isObject(s_object *object, s_object *class_name);
 // The classes with a prototype that extend the named class, in number order.
 S_EXPORT s_object *s_c_from_classes(s_object *class_name);
+// .Internal is(object) and is(object, class).
+S_EXPORT s_object *S_is(s_object *call, s_object *arguments, evaluator_record *ev);
 // Switches: the quick answers of is-tests (initially 1) and the warning for
 // unknown classes (initially 0).
 S_EXPORT int s_set_is_obj_shortcut(int32_t *value);

@@ -114,29 +114,6 @@ int class_extends(class_record *from, class_record *to, evaluator_record *ev) {
     return isClassIndex(from->number, to->number, 0, nullptr, ev) == 1;
 }
 
-// ---- conversion -----------------------------------------------------------------
-
-s_object *as_class(s_object *object, class_record *cl, int check, evaluator_record *ev) {
-    (void)check;
-    if (!object || !cl) return nullptr;
-    if (object->Class == cl || cl == s_ANY_class) return object;
-    if (cl == s_vector_class) {
-        s_object *data = x_data_slot(object, nullptr, ev);
-        long mode = data->mode;
-        bool vector_mode = mode >= 1 && mode <= 21 && S_vector_modes[mode] && mode != 21;
-        if (vector_mode && data->Class == token_class(mode, ev)) return data;
-        return nullptr;
-    }
-    long mode = token_class_mode(cl, ev);
-    bool data_mode = mode >= 0 && mode < 22 && (mode_is_atomic(mode) || mode == S_MODE_LIST);
-    if (!data_mode) return nullptr;
-    long from_mode = Data_mode(object, ev);
-    if (!(mode_is_atomic(from_mode) || from_mode == S_MODE_LIST)) return nullptr;
-    s_object *converted = coevec(object, mode, 0, 1, ev);
-    if (converted) converted->Class = cl;
-    return converted;
-}
-
 // ---- setting classes --------------------------------------------------------------
 
 void tag_named_components(s_object *object, evaluator_record *ev) {
@@ -251,4 +228,21 @@ void verify_object_or_unclass(s_object *object, int level, evaluator_record *ev)
     if (level < 0 || level > 2) s_error(ev, "Unknown verification level: %d", level);
     if (level == 0) return;
     verify_object(object, nullptr, ev);
+}
+
+s_object *s_unset_class(s_object *classes) {
+    evaluator_record *ev = S_evaluator;
+    s_object *names = coevec(classes, S_MODE_CHAR, 0, 0, ev);
+    bool dropped = false;
+    for (long i = 0; names && i < names->length; i++) {
+        class_record *cl = get_s_class(names->value.String[i], ev);
+        if (!cl) continue;
+        if (cl->meta_name) {
+            unset_class_rep(cl, ev);
+            dropped = true;
+        }
+        cl->read = 2;
+    }
+    if (dropped) set_classes_changed();
+    return dropped ? blt_in_TRUE : blt_in_FALSE;
 }

@@ -26,6 +26,7 @@ int startup_flag = 0;
 
 s_raise_hooks *raise_hooks() { return &hooks; }
 
+const char *subroutine_name = nullptr;
 long error_nesting = 0;
 
 void set_in_startup(int on) { startup_flag = on ? 1 : 0; }

@@ -57,6 +57,10 @@ extern long error_nesting;
 // and abort before the evaluator is loaded).
 [[noreturn]] void s_terminate(const char *message);
 
+// The compiled routine that .C or .Fortran is calling, or null: error and
+// warning reports name it; the error unwind clears it.
+extern const char *subroutine_name;
+
 // Marks the span of session start-up: S_init calls set_in_startup(1) at its
 // start and set_in_startup(0) when done.  Inside it an error ends the
 // session and a warning is only printed.  (Kept apart from s_init_state so

@@ -4,8 +4,10 @@
 // attached on the fly for one frame, and the upkeep of method tables and
 // caches around attach and detach.
 //
-// A database attached only to read data from it (on the fly, a where= path,
-// a temporary) never opens its chapter's compiled library.
+// A chapter attached for its functions opens the compiled library "S.so"
+// beside its .Data (through the compiled-code layer) and closes it when
+// detached; one attached only to read data from it (on the fly, a where=
+// path, a temporary) never opens it.
 #include "db/attach.h"
 
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "classes/classes.h"
+#include "classes/methods.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "db/commit.h"
@@ -58,9 +61,6 @@ std::vector<long> &temp_dbs() {
     return list;
 }
 
-// The marker a generics table holds for a generic to be read again.
-int32_t reload_marker_word = 0;
-long reload_marker() { return reinterpret_cast<long>(&reload_marker_word); }
 
 s_object *groups_call = nullptr;  // setGroupsList(), built once
 
@@ -297,9 +297,18 @@ void attach_with_meta(s_object *what, const char *name, long hint, const char *i
         pair_out[1] = meta;
 }
 
-void after_attach(db_record *record, long db, const char *, evaluator_record *ev) {
-    // A chapter's compiled library would be opened here (kept closed with the
-    // "*" initialiser); the compiled-code layer opens none yet.
+void after_attach(db_record *record, long db, const char *initialiser, evaluator_record *ev) {
+    // A chapter attached for its functions opens the compiled library beside
+    // its .Data; one attached only to read data from it never does.
+    const db_library_services &libraries = chapter_library_services();
+    if (record->kind == DB_DIRECTORY && !record->library && libraries.open &&
+        (record->purpose == DB_REGULAR || record->purpose == DB_SEARCH) &&
+        !(initialiser && std::strcmp(initialiser, NO_LIBRARY_INITIALISER) == 0)) {
+        opened_library *library = libraries.open(record->path, initialiser, ev);
+        record = db_at(db);
+        if (record) record->library = library;
+    }
+    if (!record) return;
     if (record->purpose == DB_META) {
         db_adjust_methods(db, 1, ev);
     } else if (record->purpose == DB_REGULAR || record->purpose == DB_SEARCH) {
@@ -340,7 +349,11 @@ void detach_db(long db, evaluator_record *ev) {
     r = db_at(db);
     if (r->purpose != DB_TEMPORARY) save_database(db, nullptr, ev);
     r = db_at(db);
-    r->library = nullptr;
+    if (opened_library *library = r->library) {
+        r->library = nullptr;
+        if (chapter_library_services().close) chapter_library_services().close(library, ev);
+        r = db_at(db);
+    }
     r->name = nullptr;
     r->status = DB_DETACHED;
 }
@@ -593,11 +606,17 @@ s_object *as_names(s_object *x, evaluator_record *ev) {
     return nullptr;
 }
 
-void reset_one_generic(const char *name, evaluator_record *ev) {
+// Puts the pending marker in the generic's entry (with enter set also when
+// it has none), so its table is built again from the meta databases on its
+// next call.
+void reset_one_generic(const char *name, evaluator_record *ev, bool enter = false) {
     if (!ev->generics || !name) return;
     s_object *nm = make_name(name, ev);
     int32_t slot = -1;
-    if (name_lookup(nm, ev->generics, &slot)) name_enter(nm, ev->generics, slot, reload_marker(), ev);
+    if (!name_lookup(nm, ev->generics, &slot) && !enter) return;
+    name_enter(nm, ev->generics, slot, generic_pending_marker(), ev);
+    ev->cached_generic = nullptr;
+    ev->cached_generic_name = nullptr;
 }
 
 }  // namespace
@@ -633,7 +652,7 @@ void db_adjust_methods(long meta_db, int attaching, evaluator_record *ev) {
             s_warning(ev, "Invalid \"Generics\" from meta-data; ignored");
         } else if (attaching) {
             if (!ev->generics) ev->generics = name_table_alloc(50, 3, CONSTANT_FRAME, ev);
-            reset_generic(names, ev);
+            for (long i = 0; i < names->length; i++) reset_one_generic(names->value.String[i], ev, true);
         } else {
             detach_generics(names, meta_db, ev);
             if (db_record *r = db_at(meta_db); r && r->generics) {

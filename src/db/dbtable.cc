@@ -402,13 +402,16 @@ void DB_UnLock(evaluator_record *) {}
 
 // ---- compiled libraries of chapters ----------------------------------------------------------
 
-// The compiled-code layer does not open chapter libraries yet: no record
-// holds one, so there is nothing to look in.
-void *do_dl_get(const char *, long position, evaluator_record *ev) {
+db_library_services &chapter_library_services() {
+    static db_library_services services{};
+    return services;
+}
+
+void *do_dl_get(const char *symbol, long position, evaluator_record *ev) {
     if (position < 0 || position >= ev->n_search) return nullptr;
     db_record *r = db_at(search_regular_db(position, ev));
-    if (!r || !r->library) return nullptr;
-    return nullptr;
+    if (!r || !r->library || !chapter_library_services().get) return nullptr;
+    return chapter_library_services().get(r->library, symbol, ev);
 }
 
 void *do_dl_search(const char *symbol, evaluator_record *ev) {

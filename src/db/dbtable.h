@@ -75,6 +75,19 @@ struct db_record {
     int32_t required;          // standard library database: cannot be detached
 };
 
+// The compiled library beside a chapter's .Data: the compiled-code layer
+// installs how to open, close and search one (all null until then: no
+// chapter library is opened).
+struct db_library_services {
+    // The library beside the directory, or null (none there, refused, or not
+    // a library).  The initialiser is run unless it is empty or "*".
+    opened_library *(*open)(const char *directory, const char *initialiser, evaluator_record *ev);
+    void (*close)(opened_library *library, evaluator_record *ev);
+    // The address of symbol when the library defines it, or null.
+    void *(*get)(opened_library *library, const char *symbol, evaluator_record *ev);
+};
+db_library_services &chapter_library_services();
+
 // The texts of the codes.
 extern const char *const db_type_names[6];
 extern const char *const db_status_names[5];

@@ -12,7 +12,9 @@
 
 #include "builtins/structure.h"
 #include "classes/classes.h"
+#include "classes/methods.h"
 #include "classes/old_dispatch.h"
+#include "classes/paths.h"
 #include "core/constants.h"
 #include "db/frame_names.h"
 #include "eval/argvalues.h"
@@ -20,6 +22,7 @@
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
+#include "eval/exprnames.h"
 #include "eval/internal_symbol.h"
 #include "eval/replace.h"
 #include "ffi/entry_points.h"
@@ -392,14 +395,31 @@ s_object *act_eval(s_object *expression, evaluator_record *ev) {
 namespace {
 
 methods_generic *generic_of(s_object *name, evaluator_record *ev) {
+    methods_generic *g;
     if (ev->cached_generic_name && name->value.Char == ev->cached_generic_name && ev->cached_generic)
-        return reinterpret_cast<methods_generic *>(ev->cached_generic);
-    methods_generic *g = get_generic(name, ev);
+        g = reinterpret_cast<methods_generic *>(ev->cached_generic);
+    else
+        g = get_generic(name, ev);
     if (g) {
+        // The table outlives every frame: its name tables are long-lived.
+        if (!g->formals && g->function) {
+            scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
+            g->formals = function_name_table(g->function, 0, ev);
+        }
         ev->cached_generic = reinterpret_cast<s_object *>(g);
         ev->cached_generic_name = name->value.Char;
     }
     return g;
+}
+
+// The name table of a selected method body: the generic's, extended by the
+// names the body assigns; built once and kept in the table.
+name_table *method_formals(methods_generic *g, long position, s_object *body, name_table *formals) {
+    if (formals) return formals;
+    formals = method_name_table(g->formals, body);
+    if (!formals) formals = g->formals;
+    set_method_formals(g, position, formals);
+    return formals;
 }
 
 void apply_formals(long f, name_table *formals, evaluator_record *ev) {
@@ -408,7 +428,42 @@ void apply_formals(long f, name_table *formals, evaluator_record *ev) {
     lengthen_slots(ev->cur_frame_obj, formals->count, ev);
 }
 
+// A method (a test or coerce method) called with the object as its one
+// unnamed argument, in the current frame.
+s_object *call_class_method(s_object *method, s_object *object, evaluator_record *ev) {
+    if (!method || method->mode != TOK_FUNCTION) s_error(ev, "a class method must be a function");
+    // The caller's allocation frame is in force again once the method's
+    // frame is gone, and the value is copied into it.
+    scoped_alloc_frame keep(ev->alloc_frame, ev);
+    long here = ev->cur_frame;
+    s_object *call = alcvec(TOK_CALL, 1, ev);
+    call->value.tree[0] = method;
+    s_object *arguments = alcvec(S_MODE_LIST, 1, ev);
+    arguments->value.tree[0] = object;
+    s_object *v = call_method(call, method, arguments, 0, ev);
+    if (ev->cur_frame != here) set_frame(here, ev);
+    set_alloc(keep.previous, ev);
+    return v && v->frame ? copy_data(v, nullptr, ev) : v;
+}
+
+int call_class_test(s_object *test, s_object *object, evaluator_record *ev) {
+    s_object *v = call_class_method(test, object, ev);
+    return v && v->length > 0 && logical_value(v, nullptr, ev) == 1;
+}
+
+s_object *function_by_name(const char *name, evaluator_record *ev) {
+    return find_function(make_name(name, ev), nullptr, nullptr, nullptr, ev);
+}
+
+const method_services eval_method_services{function_by_name};
+
 }  // namespace
+
+void install_method_services() {
+    set_class_test_caller(call_class_test);
+    set_class_method_caller(call_class_method);
+    set_method_services(&eval_method_services);
+}
 
 s_object *select_method(s_object *name, s_object *call, int *opened, evaluator_record *ev) {
     methods_generic *g = generic_of(name, ev);
@@ -419,12 +474,24 @@ s_object *select_method(s_object *name, s_object *call, int *opened, evaluator_r
         set_frame_function(f, g->function, ev);
         *opened = 1;
     };
+    s_object *generic_name = make_name(".Generic", ev), *signature_name = make_name(".Signature", ev);
     if (g->n_signature > 0) {
         open();
         long f = ev->cur_frame;
         s_object *fo = ev->cur_frame_obj;
-        std::unique_ptr<class_record *[]> classes(new class_record *[static_cast<size_t>(g->n_signature)]);
-        std::unique_ptr<s_object *[]> values(new s_object *[static_cast<size_t>(g->n_signature)]);
+        constexpr int32_t FIXED = 4;
+        class_record *fixed_classes[FIXED];
+        s_object *fixed_values[FIXED];
+        std::unique_ptr<class_record *[]> more_classes;
+        std::unique_ptr<s_object *[]> more_values;
+        class_record **classes = fixed_classes;
+        s_object **values = fixed_values;
+        if (g->n_signature > FIXED) {
+            more_classes.reset(new class_record *[static_cast<size_t>(g->n_signature)]);
+            more_values.reset(new s_object *[static_cast<size_t>(g->n_signature)]);
+            classes = more_classes.get();
+            values = more_values.get();
+        }
         for (int32_t i = 0; i < g->n_signature; i++) {
             long p = g->signature_positions[i];
             if (p < 1) s_error(ev, "internal error: signature referred to arg %d", static_cast<int>(p));
@@ -442,21 +509,27 @@ s_object *select_method(s_object *name, s_object *call, int *opened, evaluator_r
                 v = fo->value.tree[p - 1];
             }
             values[i] = v;
-            classes[i] = v == missing_arg ? s_missing_class : v->Class;
+            classes[i] = v == missing_arg || v->mode == S_MODE_MISSING ? s_missing_class : v->Class;
         }
+        method_selection sel = locate_method_signature(classes, g->n_signature, values, g, ev);
+        for (int32_t i = 0; i < g->n_signature; i++)
+            if (sel.was_coerced(i) && static_cast<size_t>(i) < g->arg_names.size())
+                set_in_frame(f, values[i], g->arg_names[static_cast<size_t>(i)], ev);
         name_table *formals = nullptr;
-        s_object *body = method_body_signature(classes.get(), g->n_signature, values.get(), g, &formals, ev);
+        s_object *body = method_at(sel.table, sel.position, &formals, ev);
         if (body) {
-            apply_formals(f, formals, ev);
+            apply_formals(f, method_formals(sel.table, sel.position, body, formals), ev);
+            set_in_frame(f, g->name_vector, generic_name, ev);
+            if (sel.signature) set_in_frame(f, sel.signature, signature_name, ev);
             return body;
         }
     }
     name_table *formals = nullptr;
-    s_object *def = find_default_method(g, &formals, ev);
-    if (!def || def->length < 1) return nullptr;
+    s_object *body = find_default_method(g, &formals, ev);
+    if (!body) return nullptr;
     open();
-    apply_formals(ev->cur_frame, formals, ev);
-    return method_body(def);
+    apply_formals(ev->cur_frame, method_formals(g, 1, body, formals), ev);
+    return body;
 }
 
 namespace {

@@ -24,6 +24,10 @@ s_object *act_eval(s_object *expression, evaluator_record *ev);
 
 // ---- signature dispatch ----
 
+// Gives the classes layer the evaluator's call of test methods and its
+// function lookup (start-up).
+void install_method_services();
+
 // The method body for a call of the generic, or 0; *opened: a frame was
 // opened for the generic (in), or here (out).
 s_object *select_method(s_object *name, s_object *call, int *opened, evaluator_record *ev);

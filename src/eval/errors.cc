@@ -29,7 +29,6 @@ int terminating = 0;
 int doing_error_flag = 0;
 long stop_code = 0;
 int restart_clear = 0;
-const char *subroutine_name = nullptr;
 
 // The internal exit actions of one evaluator, per frame number.
 struct exit_action_table {

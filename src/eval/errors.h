@@ -35,7 +35,6 @@ extern int terminating;         // set by the first S_terminate
 extern int doing_error_flag;    // 1 while a report is being written
 extern long stop_code;          // 1000 error, signal number, quit argument
 extern int restart_clear;       // set by restart(): errors reaching it skip doErrorAction
-extern const char *subroutine_name;  // compiled routine being called by .C/.Fortran
 extern long warning_nesting;    // depth of Warning calls in progress
 extern long saved_check;        // the check option while a warning is handled
 

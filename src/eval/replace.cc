@@ -12,6 +12,7 @@
 #include "builtins/structure.h"
 #include "classes/classes.h"
 #include "classes/old_dispatch.h"
+#include "classes/slots.h"
 #include "core/constants.h"
 #include "db/dbtable.h"
 #include "db/fcache.h"
@@ -29,6 +30,7 @@
 #include "ffi/entry_points.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
+#include "storage/copy.h"
 #include "eval/exprnames.h"
 #include "storage/headers.h"
 #include "storage/mmap.h"
@@ -544,9 +546,17 @@ s_object *do_replace(s_object *assignment, s_object *object, s_object *call, int
                        (mode_is_atomic(result->mode) || result->mode == S_MODE_STRUCTURE ||
                         (is_language_mode(result->mode) && !is_leaf_language_mode(result->mode))) &&
                        get_storage_frame(result, ev) >= ev->alloc_frame) {
+                // The value must live as long as the object: a plain vector's
+                // block moves to the object's frame, but the texts of a
+                // character vector and the elements of a structure lie in
+                // blocks of their own in the frame popped below, so those
+                // values are copied there whole.
                 scoped_alloc_frame to_object(object_frame, ev);
                 if (result->map) move_mapped_data(result, ev);
-                else s_move_block(result->value.Ptr, ev);
+                else if (mode_is_atomic(result->mode) && result->mode != S_MODE_CHAR)
+                    s_move_block(result->value.Ptr, ev);
+                else
+                    result = copy_data(result, nullptr, ev);
             }
             result = pop_frame(result, ev);
             if (made_call) free_header(use_call, ev);

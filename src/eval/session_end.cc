@@ -281,7 +281,7 @@ extern "C" S_EXPORT int SCleanup(void) {
         } catch (const s_restart_exception &) {
         }
     };
-    step([&] { DLL_Unload(0, nullptr); });
+    step([&] { DLL_Unload(nullptr, nullptr); });
     step([&] { expand_tokensCleanup(); });
     step([&] { EvalCleanup(ev); });
     step([&] { expand_f_tableCleanup(ev); });

@@ -18,6 +18,7 @@
 #include "eval/argvalues.h"
 #include "eval/audit.h"
 #include "eval/constants.h"
+#include "eval/dispatch.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
@@ -423,6 +424,7 @@ namespace {
 void install_layer_hooks() {
     language_install_storage_hooks();
     classes_install_storage_hooks();
+    install_method_services();
     builtins_install_storage_hooks();
     db_install_storage_services();
     set_call_back_eval(&eval);

@@ -23,17 +23,6 @@ namespace {
 
 s_eval_function installed_eval = nullptr;
 
-bool recursive_mode(long mode) {
-    return mode == S_MODE_LIST || mode == S_MODE_STRUCTURE ||
-           (mode >= S_MODE_FIRST_LANGUAGE && mode <= S_MODE_LAST_LANGUAGE &&
-            !is_leaf_language_mode(mode));
-}
-
-bool leaf_mode(long mode) {
-    if (mode < S_MODE_FIRST_LANGUAGE) return mode != S_MODE_LIST && mode != S_MODE_STRUCTURE;
-    return is_leaf_language_mode(mode);
-}
-
 // Bytes of one element copied from the caller's array; 0 for modes whose
 // vectors cannot be filled from data.
 size_t element_bytes(long mode) {
@@ -43,7 +32,7 @@ size_t element_bytes(long mode) {
     case S_MODE_DOUBLE: return sizeof(double);
     case S_MODE_COMPLEX: return sizeof(s_complex);
     case S_MODE_CHAR: return sizeof(char *);  // the caller's strings are shared
-    default: return recursive_mode(mode) ? sizeof(s_object *) : 0;
+    default: return mode_is_recursive(mode) ? sizeof(s_object *) : 0;
     }
 }
 
@@ -107,7 +96,7 @@ S_EXPORT s_object *call_S(s_object *function, int32_t nargs, void **arguments, c
     if (mode_is_atomic(value->mode)) {
         count = 1;
         sources = &value;
-    } else if (leaf_mode(value->mode)) {
+    } else if (!mode_is_recursive(value->mode)) {
         s_error_call(value, ev, "Function used in call to S must return simple data or a list");
     } else {
         count = value->length;
@@ -119,7 +108,7 @@ S_EXPORT s_object *call_S(s_object *function, int32_t nargs, void **arguments, c
             continue;
         }
         s_object *e = coevec(sources[i], S_MODE_ANY, 0, 0, ev);
-        if (!data_mode(e->mode) && leaf_mode(value->mode))
+        if (!data_mode(e->mode) && !mode_is_recursive(value->mode))
             s_error(ev, "Invalid returned data (mode %s) in call to S", token_name(e->mode, ev));
         results[i] = e->value.Ptr;
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "core/errors.h"
@@ -14,6 +15,8 @@
 #include "core/na.h"
 #include "ffi/entry_points.h"
 #include "storage/alloc.h"
+#include "storage/frame_switch.h"
+#include "storage/object.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/refcount.h"
@@ -86,6 +89,87 @@ bool any_missing(const s_object *x, evaluator_record *ev) {
     return false;
 }
 
+// The largest reference count of an object and its elements; a permanent
+// one (negative) answers at once.
+long s_max_ref_count(const s_object *x, evaluator_record *ev) {
+    long c = get_ref_count(x, ev);
+    if (c < 0 || !mode_is_recursive(x->mode) || !x->value.tree) return c;
+    for (long i = 0; i < x->length; i++) {
+        long d = s_max_ref_count(x->value.tree[i], ev);
+        if (d < 0) return d;
+        if (d > c) c = d;
+    }
+    return c;
+}
+
+// A plain header sharing the values of a reference header.
+s_object *plain_header(s_object *x, evaluator_record *ev) {
+    if (x->Type != S_TYPE_REFERENCE) return x;
+    s_object *h = New_vector(ev);
+    *h = *x;
+    h->Type = S_TYPE_OBJECT;
+    return h;
+}
+
+// The object to pass: a copy when its data is shared (a count of 2 or more,
+// 1 or more in a quick call, or permanent).  Under COPY=F the routine writes
+// into the caller's object, but never into permanent data nor into data
+// held in the session, constant or a database frame.
+s_object *s_interface_arg(s_object *x, bool copy_flag, int quick, evaluator_record *ev) {
+    long c = mode_is_recursive(x->mode) ? s_max_ref_count(x, ev) : get_ref_count(x, ev);
+    bool shared = copy_flag ? c < 0 || c + quick >= 2
+                            : c < 0 || x->Type == S_TYPE_REFERENCE ||
+                                  (x->value.Ptr && get_storage_frame(x, ev) < 1);
+    s_object *out = shared ? copy_data(x, nullptr, ev) : plain_header(x, ev);
+    if (out->mode == S_MODE_CHAR) S_set_arena_why(out, 2, ev);
+    return out;
+}
+
+// The engine's own .C routines that take a count of elements with their
+// vectors: the count is checked against the vectors before the call, since
+// the routine sees only their data.
+struct counted_routine {
+    const char *name;
+    int count;       // argument holding the count
+    int vectors[2];  // arguments it counts (-1: none)
+};
+constexpr counted_routine counted_routines[] = {
+    {"S_c_symbols", 2, {0, 1}},   {"S_ftn_symbols", 2, {0, 1}}, {"S_S_symbols", 2, {0, 1}},
+    {"S_get_entries", 2, {0, 1}}, {"S_IsOpenedLibrary", 1, {0, 2}}, {"makeEntryNames", 1, {0, -1}},
+    {"win_isloaded", 1, {0, 2}},  {"win_issymbol", 1, {0, 2}},    {"win_unload", 1, {0, -1}},
+};
+
+void check_counts(const char *routine, s_object *const *args, long n, evaluator_record *ev) {
+    for (const counted_routine &c : counted_routines) {
+        if (std::strcmp(c.name, routine) != 0) continue;
+        if (c.count >= n) return;  // the count check of the call reports it
+        const s_object *k = args[c.count];
+        if (k->mode != S_MODE_INT || k->length < 1) s_error(ev, "subroutine %s: argument %d must be an integer count", routine, c.count + 1);
+        for (int v : c.vectors)
+            if (v >= 0 && v < n && k->value.Long[0] > args[v]->length)
+                s_error(ev, "subroutine %s: count %ld is more than the %ld elements of argument %d", routine,
+                        static_cast<long>(k->value.Long[0]), static_cast<long>(args[v]->length), v + 1);
+        return;
+    }
+}
+
+// Names the routine in error and warning reports while it runs, unless an
+// error is being handled (a routine run by an error action).
+class subroutine_naming {
+  public:
+    explicit subroutine_naming(const char *name) : set_(error_nesting <= 0) {
+        if (set_) subroutine_name = name;
+    }
+    ~subroutine_naming() {
+        if (set_) subroutine_name = nullptr;
+    }
+    subroutine_naming(const subroutine_naming &) = delete;
+    subroutine_naming &operator=(const subroutine_naming &) = delete;
+
+  private:
+    bool set_;
+};
+
 }  // namespace
 
 extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_record *ev) {
@@ -93,11 +177,17 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
     bool fortran = language == ENTRY_FORTRAN;
     long n = args->length - 5;
     if (n < 0) s_error(ev, "Invalid .Internal index (%d) to S_interface", static_cast<int>(ev->internal_index));
+    // A quick .Internal call runs in the caller's frame: only the registered
+    // interface applies, and counts are judged one higher.
+    int quick = ev->quick_frame == ev->cur_frame ? 1 : 0;
     s_object **a = args->value.tree;
-    s_object *naok = a[n + 1] && a[n + 1]->length > 0 ? a[n + 1] : nullptr;
     double specials = double_value(a[n + 2], ev);
-    s_object *copy = a[n + 3] && a[n + 3]->length > 0 ? coevec(a[n + 3], S_MODE_LGL, 0, 1, ev) : nullptr;
-    s_object *classes = a[n + 4] && a[n + 4]->length > 0 ? a[n + 4] : nullptr;
+    s_object *naok = nullptr, *copy = nullptr, *classes = nullptr;
+    if (!quick) {
+        naok = a[n + 1] && a[n + 1]->length > 0 ? a[n + 1] : nullptr;
+        copy = a[n + 3] && a[n + 3]->length > 0 ? coevec(a[n + 3], S_MODE_LGL, 0, 1, ev) : nullptr;
+        classes = a[n + 4] && a[n + 4]->length > 0 ? a[n + 4] : nullptr;
+    }
     std::string routine = string_value(a[0], ev);
     entry_point *r = s_find_interface(routine.c_str(), language, n, copy, classes, naok, ev);
     bool nan_ok = specials == 1;
@@ -112,14 +202,19 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
         bool structure = obj->mode == S_MODE_STRUCTURE && obj->length > 0;
         s_object *data = structure ? obj->value.tree[0] : obj;
         bool copy_it = flag(r->copy, i, true);
-        // Permanent objects are copied even under COPY=F: compiled code
-        // never writes into stored data.
-        if (copy_it || get_ref_count(data, ev) < 0) {
-            s_object *safe = s_protect_object(obj, ev);
-            if (safe != obj) {
-                obj = safe;
-                data = structure ? obj->value.tree[0] : obj;
+        if (structure) {
+            if (copy_it && s_max_ref_count(data, ev) != 0) {
+                obj = copy_data(obj, nullptr, ev);
+                data = obj->value.tree[0];
+            } else if (!copy_it && s_interface_arg(data, false, quick, ev) != data) {
+                // Shared data under COPY=F: the routine gets a private copy.
+                obj = copy_data(obj, nullptr, ev);
+                data = obj->value.tree[0];
+            } else {
+                obj = plain_header(obj, ev);
             }
+        } else {
+            obj = data = s_interface_arg(obj, copy_it, quick, ev);
         }
         if (r->classes) {
             long mode = class_mode(r->classes->value.String[i]);
@@ -159,6 +254,26 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
         }
     }
     for (long i = 0; i < nlengths; i++) words[nwords++] = lengths[i];
-    do_x(r->symbol, words, nwords, ev);
+    if (!fortran) check_counts(r->name, result->value.tree, n, ev);
+    // The arguments stay counted while the routine runs.
+    for (long i = 0; i < n; i++) incr_ref_count(result->value.tree[i], 1, ev->cur_frame_obj, ev);
+    {
+        subroutine_naming naming(r->name);
+        do_x(r->symbol, words, nwords, ev);
+    }
+    for (long i = 0; i < n; i++) {
+        s_object *obj = result->value.tree[i];
+        decr_ref_count(obj, 1, nullptr, ev);
+        if (!flag(r->copy, i, true)) continue;
+        // Texts the routine stored may be scratch storage of this call: they
+        // are copied into the frame that holds the vector.
+        s_object *data = obj->mode == S_MODE_STRUCTURE && obj->length > 0 ? obj->value.tree[0] : obj;
+        if (data->mode == S_MODE_CHAR && data->length > 0 && !data->map) {
+            std::optional<scoped_alloc_frame> in_frame;
+            long frame = get_storage_frame(data, ev);
+            if (frame >= 1) switch_alloc_frame(in_frame, frame, ev);
+            copy_strings(data->value.String, data->value.String, data->length, ev);
+        }
+    }
     return result;
 }

@@ -10,14 +10,12 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "ffi/entry_points.h"
+#include "ffi/libraries.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/scalars.h"
 #include "io/streams.h"
 
-namespace {
-
-// Runs the initialiser of a newly opened library; raises when it says FALSE.
 void init_library(void *handle, const char *initialiser, evaluator_record *ev) {
     void *routine = symbol_defined_in(handle, initialiser);
     if (!routine) {
@@ -30,6 +28,8 @@ void init_library(void *handle, const char *initialiser, evaluator_record *ev) {
         s_error(ev, "Library initializer routine returned FALSE");
     }
 }
+
+namespace {
 
 bool open_library(const char *path, const char *initialiser, evaluator_record *ev) {
     if (opened_library_named(path)) return true;
@@ -48,6 +48,16 @@ bool open_library(const char *path, const char *initialiser, evaluator_record *e
 }
 
 }  // namespace
+
+void *dyn_open(const char *path, evaluator_record *ev) {
+    return path && open_library(path, nullptr, ev) ? opened_library_named(path) : nullptr;
+}
+
+int dyn_close(void *handle) {
+    if (!handle || !close_library_handle(handle)) return 0;
+    dlclose(handle);
+    return 1;
+}
 
 extern "C" S_EXPORT s_object *S_dynload(s_object *, s_object *args, evaluator_record *ev) {
     long op = ev->internal_index;

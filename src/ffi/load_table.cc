@@ -17,6 +17,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "db/paths.h"
+#include "ffi/chapter_libraries.h"
 #include "ffi/entry_points.h"
 
 namespace {
@@ -144,6 +146,11 @@ void *search_opened_libraries(const char *symbol) {
     return search_libraries_locked(symbol, &from);
 }
 
+void forget_cached_symbol(const char *symbol) {
+    std::lock_guard<std::mutex> hold(table_lock);
+    if (symbol) load_table().erase(std::string(symbol));
+}
+
 bool load_table_has(const char *symbol) {
     std::lock_guard<std::mutex> hold(table_lock);
     return symbol && load_table().count(std::string_view(symbol)) > 0;
@@ -188,7 +195,7 @@ bool close_library_handle(void *handle) {
 void *opened_library_named(const char *path) {
     std::lock_guard<std::mutex> hold(table_lock);
     for (const opened_library &lib : libraries())
-        if (path && lib.path == path) return lib.handle;
+        if (path && path_strings_eq(lib.path.c_str(), path, 1)) return lib.handle;
     return nullptr;
 }
 
@@ -216,11 +223,15 @@ long entry_registry_generation() { return generation.load(std::memory_order_acqu
 void bump_entry_registry_generation() { generation.fetch_add(1, std::memory_order_acq_rel); }
 
 void ld_init(evaluator_record *) {
-    std::lock_guard<std::mutex> hold(table_lock);
-    load_table().reserve(150);
+    {
+        std::lock_guard<std::mutex> hold(table_lock);
+        load_table().reserve(150);
+    }
+    install_chapter_libraries();
 }
 
 void ld_initCleanup() {
+    remove_chapter_libraries();
     {
         std::lock_guard<std::mutex> hold(table_lock);
         load_table().clear();

@@ -29,7 +29,8 @@ std::string old_s_symbol(const char *name);
 // when the handle is not (or already) listed.
 bool open_library_handle(void *handle, const char *path);
 bool close_library_handle(void *handle);
-// The handle of the listed library opened from path, or null.
+// The handle of the listed library opened from the file path names (the
+// same file under any spelling), or null.
 void *opened_library_named(const char *path);
 // Searches the opened libraries only (newest first); null when none has it.
 void *search_opened_libraries(const char *symbol);
@@ -52,9 +53,13 @@ void s_register_routine(const char *name, void *address);
 long entry_registry_generation();
 void bump_entry_registry_generation();
 
+// Drops a cached symbol (its library is closing).
+void forget_cached_symbol(const char *symbol);
+
 // Whether the cache holds symbol (for tests and the load-table dump).
 bool load_table_has(const char *symbol);
 
-// Start-up and clean-up of the table and the library list.
+// Start-up and clean-up of the table and the library list (with the
+// services that open the libraries of attached chapters).
 void ld_init(evaluator_record *ev);
 void ld_initCleanup();

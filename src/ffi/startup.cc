@@ -15,5 +15,3 @@ int init_interface(evaluator_record *) {
 }
 
 void init_interfaceCleanup() { entry_points_cleanup(); }
-
-extern "C" S_EXPORT int DLL_Unload(int, char **) { return 0; }

@@ -4,7 +4,8 @@
 
 #include <S.h>
 
-#include "ffi/load_table.h"  // ld_init, ld_initCleanup
+#include "ffi/dll_declarations.h"  // DLL_Unload
+#include "ffi/load_table.h"        // ld_init, ld_initCleanup
 
 struct evaluator_record;
 
@@ -12,6 +13,5 @@ struct evaluator_record;
 void version2_init(evaluator_record *ev);
 int init_interface(evaluator_record *ev);  // 1 when set up, 0 while booting
 
-// Shut-down: unloads the named libraries (all with none); the count unloaded.
-extern "C" S_EXPORT int DLL_Unload(int count, char **names);
+// Shut-down.
 void init_interfaceCleanup();

@@ -1,11 +1,14 @@
 // General square matrices: LU with partial pivoting (dgefa_, sgefa_), with
 // a condition estimate (dgeco_, sgeco_), solves with A or A' (dgesl_,
-// sgesl_), and the determinant and inverse (dgedi_, sgedi_).
+// sgesl_), and the determinant and inverse (dgedi_, sgedi_); the double
+// complex zgefa_, zgeco_ and zgesl_ from the same templates, with the
+// magnitude |Re| + |Im| and A^H in place of A'.
 #include <algorithm>
 #include <cmath>
 
 #include "linpack/blas_calls.h"
 #include "linpack/determinant.h"
+#include "linpack/estimate.h"
 #include "linpack/linpack.h"
 
 namespace linpack {
@@ -18,12 +21,12 @@ void gefa(T *a, int lda, int n, int *ipvt, int *info) {
     for (int k = 1; k <= n - 1; k++) {
         int l = amax(n - k + 1, &A(k, k)) + k - 1;
         ipvt[k - 1] = l;
-        if (A(l, k) == 0) {
+        if (mag(A(l, k)) == 0) {
             *info = k;
             continue;
         }
         if (l != k) std::swap(A(l, k), A(k, k));
-        scal(n - k, T(-1) / A(k, k), &A(k + 1, k));
+        scal(n - k, -quot(T(1), A(k, k)), &A(k + 1, k));
         for (int j = k + 1; j <= n; j++) {
             T t = A(l, j);
             if (l != k) {
@@ -34,7 +37,7 @@ void gefa(T *a, int lda, int n, int *ipvt, int *info) {
         }
     }
     ipvt[n - 1] = n;
-    if (A(n, n) == 0) *info = n;
+    if (mag(A(n, n)) == 0) *info = n;
 }
 
 template <typename T>
@@ -51,14 +54,15 @@ void gesl(T *a, int lda, int n, const int *ipvt, T *b, int job) {
             axpy(n - k, t, &A(k + 1, k), &b[k]);
         }
         for (int k = n; k >= 1; k--) {
-            b[k - 1] /= A(k, k);
+            b[k - 1] = quot(b[k - 1], A(k, k));
             axpy(k - 1, -b[k - 1], &A(1, k), b);
         }
         return;
     }
+    // A' x = b (the conjugate transpose for complex elements).
     for (int k = 1; k <= n; k++) {
         T t = dot(k - 1, &A(1, k), b);
-        b[k - 1] = (b[k - 1] - t) / A(k, k);
+        b[k - 1] = quot(b[k - 1] - t, conj(A(k, k)));
     }
     for (int k = n - 1; k >= 1; k--) {
         b[k - 1] += dot(n - k, &A(k + 1, k), &b[k]);
@@ -68,83 +72,50 @@ void gesl(T *a, int lda, int n, const int *ipvt, T *b, int job) {
 }
 
 template <typename T>
-void geco(T *a, int lda, int n, int *ipvt, T *rcond, T *z) {
+void geco(T *a, int lda, int n, int *ipvt, typename real_of<T>::type *rcond, T *z) {
+    using R = typename real_of<T>::type;
     auto A = [&](int i, int j) -> T & { return at(a, lda, i, j); };
-    T anorm = 0;
-    for (int j = 1; j <= n; j++) anorm = std::max(anorm, asum(n, &A(1, j)));
+    R anorm = 0;
+    for (int j = 1; j <= n; j++) anorm = std::max(anorm, R(asum(n, &A(1, j))));
     int info;
     gefa(a, lda, n, ipvt, &info);
-    auto normalise = [&] {
-        T s = T(1) / asum(n, z);
-        scal(n, s, z);
-        return s;
-    };
-    // U' w = e, with e chosen to make w grow.
+    // U' w = e, with e chosen to make w grow (U^H for complex elements).
     T ek = 1;
     for (int j = 0; j < n; j++) z[j] = 0;
     for (int k = 1; k <= n; k++) {
+        next_ek(n, z, k, ek, mag(A(k, k)));
         T &zk = z[k - 1];
-        if (zk != 0) ek = -zk >= 0 ? std::fabs(ek) : -std::fabs(ek);
-        if (std::fabs(ek - zk) > std::fabs(A(k, k))) {
-            T s = std::fabs(A(k, k)) / std::fabs(ek - zk);
-            scal(n, s, z);
-            ek = s * ek;
-        }
-        T wk = ek - zk, wkm = -ek - zk, s = std::fabs(wk), sm = std::fabs(wkm);
-        if (A(k, k) != 0) {
-            wk /= A(k, k);
-            wkm /= A(k, k);
+        T wk = ek - zk, wkm = -ek - zk;
+        R s = mag(wk), sm = mag(wkm);
+        if (mag(A(k, k)) != 0) {
+            wk = quot(wk, conj(A(k, k)));
+            wkm = quot(wkm, conj(A(k, k)));
         } else {
             wk = 1;
             wkm = 1;
         }
         for (int j = k + 1; j <= n; j++) {
-            sm += std::fabs(z[j - 1] + wkm * A(k, j));
-            z[j - 1] += wk * A(k, j);
-            s += std::fabs(z[j - 1]);
+            sm += mag(z[j - 1] + wkm * conj(A(k, j)));
+            z[j - 1] += wk * conj(A(k, j));
+            s += mag(z[j - 1]);
         }
         if (s < sm) {
             T t = wkm - wk;
             wk = wkm;
-            for (int j = k + 1; j <= n; j++) z[j - 1] += t * A(k, j);
+            for (int j = k + 1; j <= n; j++) z[j - 1] += t * conj(A(k, j));
         }
         zk = wk;
     }
-    normalise();
-    // L' y = w.
-    for (int k = n; k >= 1; k--) {
-        if (k < n) z[k - 1] += dot(n - k, &A(k + 1, k), &z[k]);
-        if (std::fabs(z[k - 1]) > 1) scal(n, T(1) / std::fabs(z[k - 1]), z);
-        int l = ipvt[k - 1];
-        std::swap(z[l - 1], z[k - 1]);
-    }
-    normalise();
-    T ynorm = 1;
-    // L v = y.
-    for (int k = 1; k <= n; k++) {
-        int l = ipvt[k - 1];
-        T t = z[l - 1];
-        z[l - 1] = z[k - 1];
-        z[k - 1] = t;
-        if (k < n) axpy(n - k, t, &A(k + 1, k), &z[k]);
-        if (std::fabs(z[k - 1]) > 1) {
-            T s = T(1) / std::fabs(z[k - 1]);
-            scal(n, s, z);
-            ynorm = s * ynorm;
-        }
-    }
-    ynorm = normalise() * ynorm;
+    normalise(n, z);
+    R ynorm = lower_solves(
+        n, z, ipvt, [&](int k) { return n - k; }, [&](int k) { return &A(k + 1, k); });
     // U z = v.
     for (int k = n; k >= 1; k--) {
-        if (std::fabs(z[k - 1]) > std::fabs(A(k, k))) {
-            T s = std::fabs(A(k, k)) / std::fabs(z[k - 1]);
-            scal(n, s, z);
-            ynorm = s * ynorm;
-        }
-        z[k - 1] = A(k, k) != 0 ? z[k - 1] / A(k, k) : 1;
+        ynorm = shrink(n, z, z[k - 1], mag(A(k, k))) * ynorm;
+        z[k - 1] = mag(A(k, k)) != 0 ? quot(z[k - 1], A(k, k)) : T(1);
         axpy(k - 1, -z[k - 1], &A(1, k), z);
     }
-    ynorm = normalise() * ynorm;
+    ynorm = normalise(n, z) * ynorm;
     *rcond = anorm != 0 ? ynorm / anorm : 0;
 }
 
@@ -212,5 +183,16 @@ S_EXPORT void dgedi_(double *a, const int *lda, const int *n, const int *ipvt, d
 S_EXPORT void sgedi_(float *a, const int *lda, const int *n, const int *ipvt, float *det,
                      float *work, const int *job) {
     linpack::gedi(a, *lda, *n, ipvt, det, work, *job);
+}
+S_EXPORT void zgefa_(blas_complex16 *a, const int *lda, const int *n, int *ipvt, int *info) {
+    linpack::gefa(a, *lda, *n, ipvt, info);
+}
+S_EXPORT void zgeco_(blas_complex16 *a, const int *lda, const int *n, int *ipvt, double *rcond,
+                     blas_complex16 *z) {
+    linpack::geco(a, *lda, *n, ipvt, rcond, z);
+}
+S_EXPORT void zgesl_(blas_complex16 *a, const int *lda, const int *n, const int *ipvt,
+                     blas_complex16 *b, const int *job) {
+    linpack::gesl(a, *lda, *n, ipvt, b, *job);
 }
 }

@@ -6,6 +6,8 @@
 
 #include <S.h>
 
+#include <complex>
+
 extern "C" {
 // QR by Householder transformations, optional column pivoting (job != 0).
 S_EXPORT void dqrdc_(double *x, const int *ldx, const int *n, const int *p, double *qraux,
@@ -58,6 +60,14 @@ S_EXPORT void dgedi_(double *a, const int *lda, const int *n, const int *ipvt, d
                      double *work, const int *job);
 S_EXPORT void sgedi_(float *a, const int *lda, const int *n, const int *ipvt, float *det,
                      float *work, const int *job);
+// Double complex (no determinant and inverse member): job nonzero in
+// zgesl_ solves the conjugate-transposed system.
+S_EXPORT void zgefa_(std::complex<double> *a, const int *lda, const int *n, int *ipvt,
+                     int *info);
+S_EXPORT void zgeco_(std::complex<double> *a, const int *lda, const int *n, int *ipvt,
+                     double *rcond, std::complex<double> *z);
+S_EXPORT void zgesl_(std::complex<double> *a, const int *lda, const int *n, const int *ipvt,
+                     std::complex<double> *b, const int *job);
 }
 
 extern "C" {
@@ -73,4 +83,187 @@ S_EXPORT void dposl_(double *a, const int *lda, const int *n, double *b);
 S_EXPORT void sposl_(float *a, const int *lda, const int *n, float *b);
 S_EXPORT void dpodi_(double *a, const int *lda, const int *n, double *det, const int *job);
 S_EXPORT void spodi_(float *a, const int *lda, const int *n, float *det, const int *job);
+// Hermitian positive definite, A = R^H R; a diagonal element with a nonzero
+// imaginary part fails like a non-positive one.
+S_EXPORT void zpofa_(std::complex<double> *a, const int *lda, const int *n, int *info);
+S_EXPORT void zpoco_(std::complex<double> *a, const int *lda, const int *n, double *rcond,
+                     std::complex<double> *z, int *info);
+S_EXPORT void zposl_(std::complex<double> *a, const int *lda, const int *n,
+                     std::complex<double> *b);
+S_EXPORT void zpodi_(std::complex<double> *a, const int *lda, const int *n, double *det,
+                     const int *job);
+}
+
+extern "C" {
+// Singular value decomposition of the n by p matrix x (destroyed): the
+// singular values in s, descending; job tens digit 1 the n left vectors in
+// u, 2 the first min(n, p); units digit nonzero the right vectors in v;
+// info 0 or the order still unreduced after 30 steps on one value.
+// ssvdcs_ also zeroes columns of norm below eps * (1 + |s(1)|).
+S_EXPORT void dsvdc_(double *x, const int *ldx, const int *n, const int *p, double *s,
+                     double *e, double *u, const int *ldu, double *v, const int *ldv,
+                     double *work, const int *job, int *info);
+S_EXPORT void ssvdc_(float *x, const int *ldx, const int *n, const int *p, float *s, float *e,
+                     float *u, const int *ldu, float *v, const int *ldv, float *work,
+                     const int *job, int *info);
+S_EXPORT void ssvdcs_(float *x, const int *ldx, const int *n, const int *p, float *s, float *e,
+                      float *u, const int *ldu, float *v, const int *ldv, float *work,
+                      const int *job, int *info);
+}
+
+extern "C" {
+// Pivoted Cholesky E'AE = R'R of a semidefinite matrix: job nonzero pivots
+// on the largest free diagonal (jpvt > 0 pins an element to the front, < 0
+// to the back); info the number of positive pivots.
+S_EXPORT void dchdc_(double *a, const int *lda, const int *p, double *work, int *jpvt,
+                     const int *job, int *info);
+S_EXPORT void schdc_(float *a, const int *lda, const int *p, float *work, int *jpvt,
+                     const int *job, int *info);
+S_EXPORT void zchdc_(std::complex<double> *a, const int *lda, const int *p,
+                     std::complex<double> *work, int *jpvt, const int *job, int *info);
+// A row x added to (dchud_) or removed from (dchdd_; info -1 impossible, 1
+// a residual norm failed) the matrix whose factor is r, with nz companion
+// vectors z, their scalars y and residual norms rho.
+S_EXPORT void dchud_(double *r, const int *ldr, const int *p, const double *x, double *z,
+                     const int *ldz, const int *nz, const double *y, double *rho, double *c,
+                     double *s);
+S_EXPORT void schud_(float *r, const int *ldr, const int *p, const float *x, float *z,
+                     const int *ldz, const int *nz, const float *y, float *rho, float *c,
+                     float *s);
+S_EXPORT void dchdd_(double *r, const int *ldr, const int *p, const double *x, double *z,
+                     const int *ldz, const int *nz, const double *y, double *rho, double *c,
+                     double *s, int *info);
+S_EXPORT void schdd_(float *r, const int *ldr, const int *p, const float *x, float *z,
+                     const int *ldz, const int *nz, const float *y, float *rho, float *c,
+                     float *s, int *info);
+// Columns k..l shifted circularly: job 2 to the left, otherwise right.
+S_EXPORT void dchex_(double *r, const int *ldr, const int *p, const int *k, const int *l,
+                     double *z, const int *ldz, const int *nz, double *c, double *s,
+                     const int *job);
+S_EXPORT void schex_(float *r, const int *ldr, const int *p, const int *k, const int *l,
+                     float *z, const int *ldz, const int *nz, float *c, float *s,
+                     const int *job);
+S_EXPORT void zchud_(std::complex<double> *r, const int *ldr, const int *p,
+                     const std::complex<double> *x, std::complex<double> *z, const int *ldz,
+                     const int *nz, const std::complex<double> *y, double *rho, double *c,
+                     std::complex<double> *s);
+S_EXPORT void zchdd_(std::complex<double> *r, const int *ldr, const int *p,
+                     const std::complex<double> *x, std::complex<double> *z, const int *ldz,
+                     const int *nz, const std::complex<double> *y, double *rho, double *c,
+                     std::complex<double> *s, int *info);
+S_EXPORT void zchex_(std::complex<double> *r, const int *ldr, const int *p, const int *k,
+                     const int *l, std::complex<double> *z, const int *ldz, const int *nz,
+                     double *c, std::complex<double> *s, const int *job);
+}
+
+extern "C" {
+// General band matrices in band storage (lda >= 2 ml + mu + 1).
+S_EXPORT void dgbfa_(double *abd, const int *lda, const int *n, const int *ml, const int *mu,
+                     int *ipvt, int *info);
+S_EXPORT void sgbfa_(float *abd, const int *lda, const int *n, const int *ml, const int *mu,
+                     int *ipvt, int *info);
+S_EXPORT void dgbco_(double *abd, const int *lda, const int *n, const int *ml, const int *mu,
+                     int *ipvt, double *rcond, double *z);
+S_EXPORT void sgbco_(float *abd, const int *lda, const int *n, const int *ml, const int *mu,
+                     int *ipvt, float *rcond, float *z);
+S_EXPORT void dgbsl_(double *abd, const int *lda, const int *n, const int *ml, const int *mu,
+                     const int *ipvt, double *b, const int *job);
+S_EXPORT void sgbsl_(float *abd, const int *lda, const int *n, const int *ml, const int *mu,
+                     const int *ipvt, float *b, const int *job);
+S_EXPORT void dgbdi_(double *abd, const int *lda, const int *n, const int *ml, const int *mu,
+                     const int *ipvt, double *det);
+S_EXPORT void sgbdi_(float *abd, const int *lda, const int *n, const int *ml, const int *mu,
+                     const int *ipvt, float *det);
+// Positive definite band matrices, m superdiagonals (diagonal in row m + 1).
+S_EXPORT void dpbfa_(double *abd, const int *lda, const int *n, const int *m, int *info);
+S_EXPORT void spbfa_(float *abd, const int *lda, const int *n, const int *m, int *info);
+S_EXPORT void dpbco_(double *abd, const int *lda, const int *n, const int *m, double *rcond,
+                     double *z, int *info);
+S_EXPORT void spbco_(float *abd, const int *lda, const int *n, const int *m, float *rcond,
+                     float *z, int *info);
+S_EXPORT void dpbsl_(double *abd, const int *lda, const int *n, const int *m, double *b);
+S_EXPORT void spbsl_(float *abd, const int *lda, const int *n, const int *m, float *b);
+S_EXPORT void dpbdi_(double *abd, const int *lda, const int *n, const int *m, double *det);
+S_EXPORT void spbdi_(float *abd, const int *lda, const int *n, const int *m, float *det);
+// The double complex band members: zgbdi_ gives det(1) and det(2) as
+// complex values; zpb* are for Hermitian matrices.
+S_EXPORT void zgbfa_(std::complex<double> *abd, const int *lda, const int *n, const int *ml,
+                     const int *mu, int *ipvt, int *info);
+S_EXPORT void zgbco_(std::complex<double> *abd, const int *lda, const int *n, const int *ml,
+                     const int *mu, int *ipvt, double *rcond, std::complex<double> *z);
+S_EXPORT void zgbsl_(std::complex<double> *abd, const int *lda, const int *n, const int *ml,
+                     const int *mu, const int *ipvt, std::complex<double> *b, const int *job);
+S_EXPORT void zgbdi_(std::complex<double> *abd, const int *lda, const int *n, const int *ml,
+                     const int *mu, const int *ipvt, std::complex<double> *det);
+S_EXPORT void zpbfa_(std::complex<double> *abd, const int *lda, const int *n, const int *m,
+                     int *info);
+S_EXPORT void zpbco_(std::complex<double> *abd, const int *lda, const int *n, const int *m,
+                     double *rcond, std::complex<double> *z, int *info);
+S_EXPORT void zpbsl_(std::complex<double> *abd, const int *lda, const int *n, const int *m,
+                     std::complex<double> *b);
+S_EXPORT void zpbdi_(std::complex<double> *abd, const int *lda, const int *n, const int *m,
+                     double *det);
+// Tridiagonal solves: general (c sub-, d main, e superdiagonal, all
+// destroyed; info a zero pivot) and positive definite (d the pivots).
+S_EXPORT void dgtsl_(const int *n, double *c, double *d, double *e, double *b, int *info);
+S_EXPORT void sgtsl_(const int *n, float *c, float *d, float *e, float *b, int *info);
+S_EXPORT void zgtsl_(const int *n, std::complex<double> *c, std::complex<double> *d,
+                     std::complex<double> *e, std::complex<double> *b, int *info);
+S_EXPORT void dptsl_(const int *n, double *d, const double *e, double *b);
+S_EXPORT void sptsl_(const int *n, float *d, const float *e, float *b);
+}
+
+extern "C" {
+// Positive definite matrices, upper triangle packed by columns.
+S_EXPORT void dppfa_(double *ap, const int *n, int *info);
+S_EXPORT void sppfa_(float *ap, const int *n, int *info);
+S_EXPORT void dppco_(double *ap, const int *n, double *rcond, double *z, int *info);
+S_EXPORT void sppco_(float *ap, const int *n, float *rcond, float *z, int *info);
+S_EXPORT void dppsl_(double *ap, const int *n, double *b);
+S_EXPORT void sppsl_(float *ap, const int *n, float *b);
+S_EXPORT void dppdi_(double *ap, const int *n, double *det, const int *job);
+S_EXPORT void sppdi_(float *ap, const int *n, float *det, const int *job);
+}
+
+extern "C" {
+// Symmetric indefinite matrices, full (dsi*) and packed (dsp*) upper
+// triangle: kpvt the pivot blocks; dsidi_ job digits: hundreds the
+// inertia, tens the determinant, units the inverse.
+S_EXPORT void dsifa_(double *a, const int *lda, const int *n, int *kpvt, int *info);
+S_EXPORT void ssifa_(float *a, const int *lda, const int *n, int *kpvt, int *info);
+S_EXPORT void dsico_(double *a, const int *lda, const int *n, int *kpvt, double *rcond,
+                     double *z);
+S_EXPORT void ssico_(float *a, const int *lda, const int *n, int *kpvt, float *rcond, float *z);
+S_EXPORT void dsisl_(double *a, const int *lda, const int *n, const int *kpvt, double *b);
+S_EXPORT void ssisl_(float *a, const int *lda, const int *n, const int *kpvt, float *b);
+S_EXPORT void dsidi_(double *a, const int *lda, const int *n, const int *kpvt, double *det,
+                     int *inert, double *work, const int *job);
+S_EXPORT void ssidi_(float *a, const int *lda, const int *n, const int *kpvt, float *det,
+                     int *inert, float *work, const int *job);
+S_EXPORT void dspfa_(double *ap, const int *n, int *kpvt, int *info);
+S_EXPORT void sspfa_(float *ap, const int *n, int *kpvt, int *info);
+S_EXPORT void dspco_(double *ap, const int *n, int *kpvt, double *rcond, double *z);
+S_EXPORT void sspco_(float *ap, const int *n, int *kpvt, float *rcond, float *z);
+S_EXPORT void dspsl_(double *ap, const int *n, const int *kpvt, double *b);
+S_EXPORT void sspsl_(float *ap, const int *n, const int *kpvt, float *b);
+S_EXPORT void dspdi_(double *ap, const int *n, const int *kpvt, double *det, int *inert,
+                     double *work, const int *job);
+S_EXPORT void sspdi_(float *ap, const int *n, const int *kpvt, float *det, int *inert,
+                     float *work, const int *job);
+// Hermitian indefinite, full (zhi*) and packed (zhp*): the determinant and
+// the inertia are real.
+S_EXPORT void zhifa_(std::complex<double> *a, const int *lda, const int *n, int *kpvt, int *info);
+S_EXPORT void zhico_(std::complex<double> *a, const int *lda, const int *n, int *kpvt,
+                     double *rcond, std::complex<double> *z);
+S_EXPORT void zhisl_(std::complex<double> *a, const int *lda, const int *n, const int *kpvt,
+                     std::complex<double> *b);
+S_EXPORT void zhidi_(std::complex<double> *a, const int *lda, const int *n, const int *kpvt,
+                     double *det, int *inert, std::complex<double> *work, const int *job);
+S_EXPORT void zhpfa_(std::complex<double> *ap, const int *n, int *kpvt, int *info);
+S_EXPORT void zhpco_(std::complex<double> *ap, const int *n, int *kpvt, double *rcond,
+                     std::complex<double> *z);
+S_EXPORT void zhpsl_(std::complex<double> *ap, const int *n, const int *kpvt,
+                     std::complex<double> *b);
+S_EXPORT void zhpdi_(std::complex<double> *ap, const int *n, const int *kpvt, double *det,
+                     int *inert, std::complex<double> *work, const int *job);
 }

@@ -15,6 +15,12 @@ double.in.place <- function() {
 	y
 }
 double.in.place()
+# Permanent data is copied even under COPY=F.
+scale.in.place <- function(v) {
+	.C("ff_scale", v, as.integer(1), as.double(2), COPY = c(F, T, T))
+	v
+}
+c(scale.in.place(pi), pi)
 c(is.loaded("ff_scale"), is.loaded("nope"), is.loaded("ff_scale", lib))
 c(symbol.C("dqrdc"), symbol.For("dqrdc"))
 # Each problem in a session of its own, since a problem ends a script.

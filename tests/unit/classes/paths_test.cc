@@ -139,14 +139,14 @@ TEST_F(PathTest, ObjectsOfConditionalRelationsAreTested) {
     define("CondVia", {lgl(true)}, {"Cond"});
     class_record *cond = read("Cond");
     class_record *target = get_s_class("CondT", ev);
-    set_class_test_caller(long_enough);
+    class_test_caller evaluators = set_class_test_caller(long_enough);
     s_object *one = num({1}), *two = num({1, 2});
     one->Class = two->Class = cond;
     EXPECT_EQ(isObjectIndex(one, target->number, nullptr, ev), 0);
     EXPECT_EQ(isObjectIndex(two, target->number, nullptr, ev), 1);
     EXPECT_EQ(last_is_test_conditional(), 1);
     EXPECT_EQ(isObjectIndex(two, cond->number, nullptr, ev), 1);
-    set_class_test_caller(nullptr);
+    set_class_test_caller(evaluators);
     // A virtual class's standard test: only an object whose own class is
     // the target is one.
     define("StdV", {list({chr({"standardIsTest"})})}, {"StdT"}, true);
@@ -181,6 +181,29 @@ TEST_F(PathTest, ClassesContainingEachOtherEndWithoutRecursion) {
     EXPECT_EQ(is("LoopC", "LoopA"), 1);
     EXPECT_EQ(is("LoopB", "LoopA"), 1);
     EXPECT_EQ(path("LoopA", "LoopA"), nullptr);
+}
+
+TEST_F(PathTest, CoercionNeedsAndObjectChecks) {
+    // NcA -> NcB is simple; NcC -> NcB has a coerce method; NcD reaches NcB
+    // through NcC.
+    define("NcB", {}, {});
+    define("NcA", {lgl(true)}, {"NcB"});
+    define("NcC", {list({lgl(true), function(name("toB"))})}, {"NcB"});
+    define("NcD", {lgl(true)}, {"NcC"});
+    class_record *a = read("NcA"), *c = read("NcC"), *d = read("NcD");
+    class_record *b = get_s_class("NcB", ev);
+    EXPECT_EQ(needs_coerce_for_dispatch(a, b, 0, ev), 0);
+    EXPECT_EQ(needs_coerce_for_dispatch(c, b, 0, ev), 1);
+    EXPECT_EQ(needs_coerce_for_dispatch(d, b, 0, ev), 1);
+    EXPECT_EQ(needs_coerce_for_dispatch(b, b, 0, ev), 0);
+    EXPECT_EQ(warning_of(ev, [&] { needs_coerce_for_dispatch(d, b, 51, ev); }),
+              "Possible recursion in class inheritance when testing for method dispatch");
+    s_object *x = num({1});
+    x->Class = a;
+    EXPECT_EQ(checkIsObject(x, chr({"NcB"}), ev), blt_in_TRUE);
+    EXPECT_EQ(checkIsObject(x, chr({"NcA"}), ev), blt_in_TRUE);
+    EXPECT_EQ(checkIsObject(x, chr({"NcC"}), ev), blt_in_FALSE);
+    EXPECT_EQ(strings(checkIsObject(x, S_void, ev)), (std::vector<std::string>{"NcA", "NcB"}));
 }
 
 }  // namespace

@@ -97,3 +97,19 @@ TEST_F(EntryPoints, TraceTakesCOrFortran) {
 }
 
 }  // namespace
+
+namespace {
+
+int registered_routine() { return 1; }
+
+TEST_F(EntryPoints, AnUnregisteredRoutineLosesItsAddress) {
+    void *address = reinterpret_cast<void *>(&registered_routine);
+    s_register_routine("ep_registered", address);
+    entry_point *r = s_entry_point_named("ep_registered", ENTRY_C, ev);
+    EXPECT_EQ(entry_address(r, ev), address);
+    s_register_routine("ep_registered", nullptr);
+    EXPECT_EQ(entry_address(r, ev), nullptr);
+    EXPECT_EQ(get_entry("ep_registered", ev), nullptr);
+}
+
+}  // namespace

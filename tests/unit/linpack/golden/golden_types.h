@@ -42,3 +42,40 @@ struct positive_definite_case {
     std::vector<double> inverse;
     std::vector<double> rcond, cond;
 };
+
+// A dense matrix that the band, tridiagonal, packed and indefinite tests put
+// into their storage; ml and mu are its band widths.
+struct family_case {
+    const char *name;
+    int n, ml, mu, symmetric, posdef;
+    std::vector<double> a, b;
+    std::vector<double> solve, solve_trans;  // A x = b and A' x = b
+    std::vector<double> det;                 // mantissa, power of ten
+    std::vector<double> inverse;
+    std::vector<double> rcond, cond;         // exact 1 / cond1, and cond1
+    std::vector<int> inertia;                // positive, negative, zero (symmetric)
+};
+
+struct svd_case {
+    const char *name;
+    int n, p, rank;
+    std::vector<double> x, d;  // the matrix and its singular values
+};
+
+struct cholesky_case {
+    const char *name;
+    int n, rank;
+    std::vector<double> a;
+};
+
+// A double complex matrix, vectors interleaved (real part, imaginary part).
+struct complex_case {
+    const char *name;
+    int n, posdef, hermitian;
+    std::vector<double> a, b;
+    std::vector<double> solve, solve_conj;  // A x = b and A^H x = b
+    std::vector<double> inverse, factor;    // factor: upper R with A = R^H R
+    std::vector<double> det;                // real determinant (Hermitian)
+    std::vector<double> rcond;              // exact 1 / cond1
+    std::vector<int> inertia;               // positive, negative, zero (Hermitian)
+};

@@ -1,0 +1,341 @@
+# Generic functions and their methods.  A generic's methods live in the
+# meta-object "M#<name>" of a chapter's meta data (a list of class
+# "methodsGeneric": the signature table, the definitions, the default, the
+# name, the generic function and its group); the names of the chapter's
+# generics are in its "Generics" meta-object.  The engine merges the M#
+# objects of every attached chapter and selects a method by the classes of
+# the signature arguments.
+
+standardGeneric <- function(f)
+.Call("S_c_use_method", f)
+
+# The meta-object of that name in the meta data of where; NULL when none.
+.getMeta <- function(name, where = 1)
+{
+	if(.Internal(exists(name, "any", where, 1), "S_get", T, 11))
+		unclass(.Internal(get(name, "any", where, 1), "S_get", T, 1))
+	else NULL
+}
+
+# The first meta-object of that name along the search list; NULL when none.
+.findMeta <- function(name)
+{
+	for(i in seq(along = search())) {
+		m <- .getMeta(name, i)
+		if(!is.null(m)) return(m)
+	}
+	NULL
+}
+
+.putMeta <- function(name, value, where = 1, class = NULL)
+{
+	if(length(class)) class(value) <- class
+	.Internal(assign(name, value, where, 1), "S_put", T, 0)
+	invisible(value)
+}
+
+# The body of a generic: the engine's dispatch on the generic's name.
+.standardBody <- function(name)
+parse(text = paste(".Call(\"S_c_use_method\", \"", name, "\")", sep = ""))[[1]]
+
+# Whether a function dispatches: a standardGeneric() call, or the body of a
+# generic of that name.
+.dispatches <- function(def, name)
+{
+	b <- def[[length(def)]]
+	(mode(b) == "call" && identical(b[[1]], as.name("standardGeneric"))) ||
+		(mode(b) == ".Call" && length(b) == 2 && identical(b[[2]], name))
+}
+
+.methodsGeneric <- function(name, generic, default, args, group = "", positions = seq(along = args))
+list(list(positions, character(0), NULL, args), list(), NULL, NULL, NULL, default, name, generic, group, NULL)
+
+# The methodsGeneric m with another signature table and definitions (made
+# anew: the parts read from a chapter are not changed in place).
+.withMethods <- function(m, classes, defs)
+list(list(m[[1]][[1]], classes, NULL, m[[1]][[4]]), defs, m[[3]], m[[4]], m[[5]], m[[6]], m[[7]],
+	m[[8]], m[[9]], m[[10]])
+
+setGeneric <- function(name, def, where = 1)
+{
+	if(missing(def)) def <- get(name)
+	generic <- def
+	generic[[length(generic)]] <- .standardBody(name)
+	args <- names(def)
+	args <- args[args != "" & args != "..."]
+	default <- if(.dispatches(def, name)) NULL else def
+	mname <- paste("M#", name, sep = "")
+	m <- .getMeta(mname, where)
+	if(is.null(m))
+		m <- .methodsGeneric(name, generic, default, args)
+	else {
+		if(is.null(default)) default <- m[[6]]
+		m <- list(m[[1]], m[[2]], m[[3]], m[[4]], m[[5]], default, m[[7]], generic, m[[9]], m[[10]])
+	}
+	.putMeta(mname, m, where, "methodsGeneric")
+	generics <- .getMeta("Generics", where)
+	if(!match(name, generics, 0)) .putMeta("Generics", c(generics, name), where)
+	assign(name, generic, where = where)
+	.Call("s_c_reset_generic", name)
+	invisible(name)
+}
+
+isGeneric <- function(f)
+.Call("is_generic", f) || !is.null(.findMeta(paste("M#", f, sep = "")))
+
+# The rows of a methodsGeneric's signature table as a matrix, one row per
+# method.
+.signatureRows <- function(m)
+{
+	sigs <- m[[1]]
+	w <- length(sigs[[1]])
+	if(w == 0 || length(sigs[[2]]) == 0) return(matrix(character(0), 0, max(w, 1)))
+	matrix(sigs[[2]], ncol = w, byrow = T)
+}
+
+.fullSignature <- function(m, signature)
+{
+	signature <- as.character(signature)
+	w <- length(m[[1]][[1]])
+	if(length(signature) > w)
+		stop(paste("more elements in the signature (", length(signature),
+			") than arguments of the generic (", w, ")", sep = ""))
+	c(signature, rep("ANY", w - length(signature)))
+}
+
+# The row of the method for the signature, 0 when none.
+.methodRow <- function(m, signature)
+{
+	rows <- .signatureRows(m)
+	for(i in seq(length = nrow(rows)))
+		if(all(rows[i,  ] == signature)) return(i)
+	0
+}
+
+setMethod <- function(f, signature = character(), definition, where = 1)
+{
+	mname <- paste("M#", f, sep = "")
+	m <- .getMeta(mname, where)
+	if(is.null(m)) {
+		other <- .findMeta(mname)
+		if(is.null(other)) {
+			setGeneric(f, where = where)
+			m <- .getMeta(mname, where)
+		}
+		else m <- .methodsGeneric(f, other[[8]], NULL, other[[1]][[4]], other[[9]], other[[1]][[1]])
+	}
+	signature <- .fullSignature(m, signature)
+	i <- .methodRow(m, signature)
+	defs <- c(list(), m[[2]])
+	classes <- m[[1]][[2]]
+	if(i > 0) defs[[i]] <- definition
+	else {
+		classes <- c(classes, signature)
+		defs <- c(defs, list(definition))
+	}
+	m <- .withMethods(m, classes, defs)
+	.putMeta(mname, m, where, "methodsGeneric")
+	generics <- .getMeta("Generics", where)
+	if(!match(f, generics, 0)) .putMeta("Generics", c(generics, f), where)
+	.Call("s_c_reset_generic", f)
+	invisible(f)
+}
+
+removeMethod <- function(f, signature = character(), where = 1)
+{
+	mname <- paste("M#", f, sep = "")
+	m <- .getMeta(mname, where)
+	if(is.null(m)) return(F)
+	i <- .methodRow(m, .fullSignature(m, signature))
+	if(i == 0) return(F)
+	rows <- .signatureRows(m)[ - i,  , drop = F]
+	m <- .withMethods(m, as.character(t(rows)), m[[2]][ - i])
+	.putMeta(mname, m, where, "methodsGeneric")
+	.Call("s_c_reset_generic", f)
+	T
+}
+
+# The method defined for exactly that signature, from the first chapter
+# that has one; NULL (or an error, with mustFind) when none.
+getMethod <- function(f, signature = character(), mustFind = T)
+{
+	for(i in seq(along = search())) {
+		m <- .getMeta(paste("M#", f, sep = ""), i)
+		if(is.null(m)) next
+		r <- .methodRow(m, .fullSignature(m, signature))
+		if(r > 0) return(m[[2]][[r]])
+	}
+	if(mustFind) stop(paste("no method for \"", f, "\" matches the signature \"",
+			paste(signature, collapse = ", "), "\"", sep = ""))
+	NULL
+}
+
+existsMethod <- function(f, signature = character())
+length(getMethod(f, signature, mustFind = F)) > 0
+
+# The method a call with arguments of these classes would select, the
+# inherited ones included; the default when nothing else applies.
+selectMethod <- function(f, signature = character())
+{
+	if(!isGeneric(f)) stop(paste("no generic function \"", f, "\"", sep = ""))
+	.Call("S_c_select_method", f, as.character(signature), T)
+}
+
+hasMethod <- function(f, signature = character())
+isGeneric(f) && .Call("S_c_select_method", f, as.character(signature), F)
+
+showMethods <- function(f)
+{
+	for(i in seq(along = search())) {
+		m <- .getMeta(paste("M#", f, sep = ""), i)
+		if(is.null(m)) next
+		rows <- .signatureRows(m)
+		args <- m[[1]][[4]]
+		for(r in seq(length = nrow(rows)))
+			cat(paste(args, " = \"", rows[r,  ], "\"", sep = "", collapse = ", "), "\n", sep = "")
+	}
+	invisible(f)
+}
+
+# Classes.  A class is defined by its meta-object "C#<name>", a
+# classRepresentation: the slot classes, the contains list (named by the
+# classes extended: TRUE for a simple relation, the slot positions for
+# contained data), virtual, -, the prototype, the validity method (TRUE for
+# none), access and the slot names.
+
+# The slots by name (and, unnamed, the classes extended) of setClass.
+representation <- function(...)
+unlist(list(...))
+
+setClass <- function(Class, representation = character(), prototype = NULL, contains = character(),
+	validity = NULL, virtual = F, where = 1)
+{
+	rep <- unlist(as.list(representation))
+	if(is.null(rep)) rep <- character(0)
+	nm <- names(rep)
+	if(is.null(nm)) nm <- rep("", length(rep))
+	contains <- c(as.character(rep[nm == ""]), as.character(contains))
+	slotNames <- nm[nm != ""]
+	slotClasses <- as.character(rep[nm != ""])
+	ext <- list()
+	for(super in contains) {
+		inherited <- .Call("s_slot_names", super)
+		if(length(inherited)) {
+			superClasses <- as.character(getClass(super)[[1]])
+			ext[[super]] <- seq(length(slotNames) + 1, length = length(inherited))
+			slotNames <- c(slotNames, inherited)
+			slotClasses <- c(slotClasses, superClasses)
+		}
+		else ext[[super]] <- T
+	}
+	proto <- NULL
+	if(length(slotNames)) {
+		proto <- vector("list", length(slotNames))
+		for(i in seq(along = slotNames)) {
+			value <- if(is.list(prototype) && match(slotNames[i], names(prototype), 0))
+				prototype[[slotNames[i]]]
+			else .Call("s_class_prototype", slotClasses[i])
+			if(!is.null(value)) proto[[i]] <- value
+		}
+	}
+	else if(!is.null(prototype)) proto <- prototype
+	else if(length(contains) && !virtual) proto <- .Call("s_class_prototype", contains[1])
+	if(is.null(validity)) validity <- T
+	def <- list(slotClasses, ext, virtual || (is.null(proto) && !length(slotNames)), NULL, proto,
+		validity, character(0), slotNames)
+	.putMeta(paste("C#", Class, sep = ""), def, where, "classRepresentation")
+	classes <- .getMeta("Classes", where)
+	if(!match(Class, classes, 0)) .putMeta("Classes", c(classes, Class), where)
+	.Call("s_unset_class", Class)
+	invisible(Class)
+}
+
+getClass <- function(Class)
+{
+	def <- .findMeta(paste("C#", Class, sep = ""))
+	if(is.null(def)) stop(paste("\"", Class, "\" is not a defined class", sep = ""))
+	def
+}
+
+getClassDef <- getClass
+
+isClass <- function(Class)
+length(.findMeta(paste("C#", Class, sep = ""))) > 0
+
+isVirtualClass <- function(Class)
+isClass(Class) && getClass(Class)[[3]][1]
+
+removeClass <- function(Class, where = 1)
+{
+	name <- paste("C#", Class, sep = "")
+	if(!.Internal(exists(name, "any", where, 1), "S_get", T, 11)) return(F)
+	.Internal(remove(name, where, 1), "S_remove", T, 2)
+	.Call("s_unset_class", Class)
+	T
+}
+
+setValidity <- function(Class, method, where = 1)
+{
+	def <- unclass(getClass(Class))
+	def <- list(def[[1]], def[[2]], def[[3]], def[[4]], def[[5]], method, def[[7]], def[[8]])
+	.putMeta(paste("C#", Class, sep = ""), def, where, "classRepresentation")
+	.Call("s_unset_class", Class)
+	invisible(Class)
+}
+
+new <- function(Class, ...)
+{
+	x <- .Call("new_object", Class)
+	values <- list(...)
+	if(length(values)) {
+		nm <- names(values)
+		for(i in seq(along = values)) slot(x, nm[i]) <- values[[i]]
+		msg <- validObject(x, test = T)
+		if(!identical(msg, T)) stop(paste("invalid object:", msg))
+	}
+	x
+}
+
+# The slots against the class, then the class's validity method: TRUE
+# (with test) or the object when valid; the message (with test) or an error
+# when not.
+validObject <- function(object, test = F)
+{
+	msg <- .Call("S_c_validObject", object, T)
+	v <- .Call("s_validity_method", class(object))
+	if(identical(msg, T) && is.function(v)) {
+		r <- v(object)
+		msg <- if(is.logical(r) && length(r) && r[1]) T
+			else if(is.logical(r)) ": Validity test failed"
+			else paste(": ", as.character(r)[1], sep = "")
+	}
+	if(identical(msg, T)) return(if(test) T else invisible(object))
+	if(test) msg else stop(paste("invalid object:", msg))
+}
+
+slot <- function(object, name)
+.Call("do_AT", object, name)
+
+"slot<-" <- function(object, name, value)
+.Call("s_set_slot", object, name, value)
+
+"@" <- function(object, name)
+.Call("do_AT", object, substitute(name))
+
+slotNames <- function(x)
+.Call("s_slot_names", if(is.character(x)) x else class(x))
+
+is <- function(object, class2)
+{
+	if(missing(class2)) .Call("S_c_is", class(object), character(0), F)
+	else .Call("S_c_isObject", object, class2)
+}
+
+extends <- function(class1, class2)
+{
+	if(missing(class2)) .Call("S_c_is", class1, character(0), F)
+	else .Call("S_c_is", class1, class2, F)
+}
+
+as <- function(object, Class, strict = T)
+.Call("doAsObject", object, Class, strict)

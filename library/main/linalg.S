@@ -1,0 +1,183 @@
+# Matrix products and the decompositions of the compiled LINPACK routines:
+# %*% and crossprod through dgemm, chol through the pivoted Cholesky
+# routine, svd through the singular value decomposition, and the
+# triangular solves backsolve and forwardsolve.
+
+# The extents of x as the matrix it is taken as: a matrix as it is, a
+# vector as a column.
+.as.matrix.extents <- function(x)
+{
+	d <- dim(x)
+	if(length(d) == 0) c(length(x), 1)
+	else if(length(d) == 2) d
+	else stop("argument is not a matrix")
+}
+
+# dgemm on x (or its transpose, transx "T") and y; the n by m product
+# (zeros when the inner extent k is 0).
+.dgemm <- function(transx, x, y, n, m, k, ldx, ldy)
+{
+	if(n == 0 || m == 0 || k == 0)
+		return(double(n * m))
+	i <- as.integer
+	.Fortran("dgemm", transx, "N", i(n), i(m), i(k), as.double(1), as.double(x), i(max(ldx, 1)),
+		as.double(y), i(max(ldy, 1)), as.double(0), value = double(n * m), i(max(n, 1)),
+		NAOK = T, specialsok = T)$value
+}
+
+# A vector on the left is a row when its length matches the rows of y,
+# else a column; on the right a column when its length matches the columns
+# of x, else a row.  Two vectors of one length give their inner product.
+"%*%" <- function(x, y)
+{
+	if(mode(x) != "numeric" || mode(y) != "numeric")
+		stop("requires numeric matrix arguments")
+	dx <- dim(x)
+	dy <- dim(y)
+	if(length(dx) == 0 && length(dy) == 0) {
+		if(length(x) == length(y)) {
+			dx <- c(1, length(x))
+			dy <- c(length(y), 1)
+		}
+		else {
+			dx <- c(length(x), 1)
+			dy <- c(1, length(y))
+		}
+	}
+	else if(length(dx) == 0)
+		dx <- if(length(x) == dy[1]) c(1, length(x)) else c(length(x), 1)
+	else if(length(dy) == 0)
+		dy <- if(length(y) == dx[2]) c(length(y), 1) else c(1, length(y))
+	if(length(dx) != 2 || length(dy) != 2)
+		stop("arguments must be matrices or vectors")
+	if(dx[2] != dy[1])
+		stop("matrices are not conformable for multiplication")
+	value <- .dgemm("N", x, y, dx[1], dy[2], dx[2], dx[1], dy[1])
+	dim(value) <- c(dx[1], dy[2])
+	rn <- if(length(dim(x)) == 2) dimnames(x)[[1]]
+	cn <- if(length(dim(y)) == 2) dimnames(y)[[2]]
+	if(length(rn) || length(cn))
+		dimnames(value) <- list(rn, cn)
+	value
+}
+
+# t(x) %*% y, without forming the transpose.
+crossprod <- function(x, y = x)
+{
+	if(mode(x) != "numeric" || mode(y) != "numeric")
+		stop("requires numeric matrix arguments")
+	dx <- .as.matrix.extents(x)
+	dy <- .as.matrix.extents(y)
+	if(dx[1] != dy[1])
+		stop("matrices are not conformable for multiplication")
+	value <- .dgemm("T", x, y, dx[2], dy[2], dx[1], dx[1], dy[1])
+	dim(value) <- c(dx[2], dy[2])
+	rn <- if(length(dim(x)) == 2) dimnames(x)[[2]]
+	cn <- if(length(dim(y)) == 2) dimnames(y)[[2]]
+	if(length(rn) || length(cn))
+		dimnames(value) <- list(rn, cn)
+	value
+}
+
+# The upper triangular R with t(R) %*% R equal to x.  With pivot, the
+# columns are taken in the order of the attribute "pivot" (largest
+# remaining diagonal first) and the attribute "rank" counts the positive
+# pivots; the rows of R after the rank are zero.
+chol <- function(x, pivot = F)
+{
+	d <- dim(x)
+	if(length(d) != 2 || d[1] != d[2])
+		stop("chol requires a square matrix")
+	if(mode(x) != "numeric")
+		stop("chol requires a numeric matrix")
+	n <- as.integer(d[1])
+	z <- .Fortran("dchdc", r = as.double(x), n, n, double(n), pivot = integer(n),
+		as.integer(if(pivot) 1 else 0), rank = integer(1))
+	r <- z$r
+	dim(r) <- c(n, n)
+	if(n > 0)
+		r[row(r) > col(r) | row(r) > z$rank] <- 0
+	if(!pivot) {
+		if(z$rank < n)
+			stop(paste("matrix not positive definite: the leading minor of order",
+				z$rank + 1, "is not positive"))
+		dimnames(r) <- dimnames(x)
+		return(r)
+	}
+	attr(r, "pivot") <- z$pivot
+	attr(r, "rank") <- z$rank
+	r
+}
+
+# The singular values d of x, descending, and the first nu left and nv
+# right singular vectors: x equals u %*% diag(d) %*% t(v) when both are
+# min(nrow(x), ncol(x)) (nu may be up to nrow(x), nv up to ncol(x)).
+svd <- function(x, nu = min(n, p), nv = min(n, p))
+{
+	d <- .as.matrix.extents(x)
+	if(mode(x) != "numeric")
+		stop("svd requires a numeric matrix")
+	n <- as.integer(d[1])
+	p <- as.integer(d[2])
+	if(n == 0 || p == 0)
+		stop("svd requires a matrix with rows and columns")
+	if(any(is.na(x)) || any(abs(x) == Inf))
+		stop("infinite or missing values in x")
+	k <- min(n, p)
+	if(nu < 0 || nu > n || nv < 0 || nv > p)
+		stop("nu must be in 0 to nrow(x) and nv in 0 to ncol(x)")
+	left <- if(nu == 0) 0 else if(nu > k) 1 else 2
+	ncu <- if(left == 1) n else k
+	z <- .Fortran("dsvdc", as.double(x), n, n, p, d = double(min(n + 1, p)), double(p),
+		u = double(if(left) n * ncu else 1), n, v = double(if(nv) p * p else 1), p,
+		double(n), as.integer(10 * left + (nv > 0)), info = integer(1))
+	if(z$info != 0)
+		stop(paste("singular value decomposition did not converge: info", z$info))
+	value <- list(d = z$d[1:k])
+	if(nu) {
+		u <- z$u
+		dim(u) <- c(n, ncu)
+		value$u <- u[, 1:nu, drop = F]
+	}
+	if(nv) {
+		v <- z$v
+		dim(v) <- c(p, p)
+		value$v <- v[, 1:nv, drop = F]
+	}
+	value
+}
+
+# The solution b of r[1:k, 1:k] %*% b = x[1:k, ] (t(r[1:k, 1:k]) with
+# transpose), r upper (or lower) triangular; only that triangle is read.
+backsolve <- function(r, x, k = ncol(r), upper.tri = T, transpose = F)
+{
+	d <- dim(r)
+	if(length(d) != 2)
+		stop("r must be a matrix")
+	if(mode(r) != "numeric" || mode(x) != "numeric")
+		stop("backsolve requires numeric arguments")
+	k <- as.integer(k)
+	if(length(k) != 1 || is.na(k) || k < 1 || k > d[1] || k > d[2])
+		stop("k must be between 1 and the rows and columns of r")
+	vector.x <- length(dim(x)) == 0
+	dx <- .as.matrix.extents(x)
+	if(dx[1] < k)
+		stop("x has fewer rows than k")
+	job <- as.integer(10 * (if(transpose) 1 else 0) + (if(upper.tri) 1 else 0))
+	t <- as.double(r)
+	ldt <- as.integer(d[1])
+	x <- as.double(x)
+	value <- matrix(0, k, dx[2])
+	for(j in seq(length = dx[2])) {
+		z <- .Fortran("dtrsl", t, ldt, k, b = x[(j - 1) * dx[1] + 1:k], job,
+			info = integer(1))
+		if(z$info != 0)
+			stop(paste("singular matrix in backsolve: diagonal element", z$info,
+				"is zero"))
+		value[, j] <- z$b
+	}
+	if(vector.x) as.vector(value) else value
+}
+
+forwardsolve <- function(l, x, k = ncol(l), upper.tri = F, transpose = F)
+backsolve(l, x, k = k, upper.tri = upper.tri, transpose = transpose)

@@ -1,0 +1,120 @@
+// This file implements as_class, the conversion of an object to another
+// class: along the is-relation path between the classes (contained data,
+// coerce methods, intermediate classes), and else between the classes of
+// data modes.  The classes passed through are carried along, so that
+// classes extending each other in a loop end with a warning.
+#include "classes/classes.h"
+#include "classes/paths.h"
+
+#include <string>
+#include <vector>
+
+#include "core/constants.h"
+#include "core/errors.h"
+#include "core/evaluator.h"
+#include "language/token_classes.h"
+#include "storage/alloc.h"
+#include "storage/class_hooks.h"
+#include "storage/coerce.h"
+#include "storage/data_part.h"
+#include "storage/headers.h"
+#include "storage/object.h"
+#include "storage/refcount.h"
+
+namespace {
+
+class_method_caller method_caller = nullptr;
+
+// Conversion between the classes of data modes (and to "vector").
+s_object *as_mode_class(s_object *object, class_record *cl, evaluator_record *ev) {
+    if (cl == s_vector_class) {
+        s_object *data = storage_hooks.data_slot(object, nullptr, ev);
+        long mode = data->mode;
+        bool vector_mode = mode >= 1 && mode <= 21 && S_vector_modes[mode] && mode != 21;
+        if (vector_mode && data->Class == token_class(mode, ev)) return data;
+        return nullptr;
+    }
+    long mode = token_class_mode(cl, ev);
+    bool data_mode = mode >= 0 && mode < 22 && (mode_is_atomic(mode) || mode == S_MODE_LIST);
+    if (!data_mode) return nullptr;
+    long from_mode = Data_mode(object, ev);
+    if (!(mode_is_atomic(from_mode) || from_mode == S_MODE_LIST)) return nullptr;
+    s_object *converted = coevec(object, mode, 0, 1, ev);
+    if (converted) converted->Class = cl;
+    return converted;
+}
+
+s_object *with_class(s_object *object, class_record *cl, evaluator_record *ev) {
+    s_object *h = duplicate_header(object, ev);
+    h->Class = cl;
+    return h;
+}
+
+s_object *as_worker(s_object *object, class_record *T, int check, class_record *K,
+                    std::vector<class_record *> &passed, evaluator_record *ev) {
+    if (!object) return nullptr;
+    complete_class(T, ev);
+    complete_class(K, ev);
+    if (K == T || T == s_ANY_class) return object;
+    if (check && !isObjectIndex(object, T->number, K, ev))
+        s_error(ev, "Not a valid object of class \"%s\"", T->name);
+    if (K->number && K->number == T->number) return object;
+    const path_data *p = path_between(K, T);
+    if (p && p->distance >= 0) {
+        if (p->data_offset == -1) {
+            class_record *M = p->last_class != K ? p->last_class : p->first_class;
+            for (class_record *c : passed) {
+                if (c != M) continue;
+                if (!(ev->options && ev->options->check) && M->is_virtual) return nullptr;
+                std::string message = std::string("in coercing to \"") + T->name +
+                                      "\", loop in class extensions: \"" + M->name + "\" from \"" + K->name + "\"";
+                for (class_record *q : passed) message += std::string(" from \"") + q->name + "\"";
+                s_warning(ev, "%s", message.c_str());
+                return nullptr;
+            }
+            passed.push_back(M);
+            s_object *x = as_worker(object, M, check, K, passed, ev);
+            s_object *y = x ? as_worker(x, T, check, M, passed, ev) : nullptr;
+            passed.pop_back();
+            if (y || check) return y;
+        } else if (!p->test || isObjectIndex(object, T->number, K, ev)) {
+            if (p->coerce) return method_caller ? method_caller(p->coerce, object, ev) : nullptr;
+            if (!T->is_virtual) {
+                // Between the classes of modes the data itself is converted.
+                if (token_class_mode(T, ev) >= 0 && token_class_mode(K, ev) >= 0)
+                    if (s_object *x = as_mode_class(object, T, ev)) return x;
+                if (T->slot_count >= K->slot_count || !mode_is_recursive(object->mode)) return with_class(object, T, ev);
+                // The part of the object from the contained data on.
+                long n = T->slot_count;
+                s_object *out = alcvec(class_extends(T, s_structure_class, ev) ? S_MODE_STRUCTURE : S_MODE_LIST, n, ev);
+                for (long i = 0; i < n && p->data_offset + i < object->length; i++)
+                    out->value.tree[i] = object->value.tree[p->data_offset + i];
+                out->Class = T;
+                return out;
+            }
+            if (K->is_virtual && !K->prototype && !T->prototype) return with_class(object, T, ev);
+            return object;
+        } else if (check) {
+            return nullptr;
+        }
+    }
+    if (check) s_error(ev, "Internal inconsistency in path_table");
+    return as_mode_class(object, T, ev);
+}
+
+}  // namespace
+
+class_method_caller set_class_method_caller(class_method_caller caller) {
+    class_method_caller old = method_caller;
+    method_caller = caller;
+    return old;
+}
+
+s_object *as_class(s_object *object, class_record *cl, int check, evaluator_record *ev) {
+    if (!cl) s_error(ev, "C programming error: unset class pointer in AS()");
+    if (!object) s_error(ev, "C programming error: unset object pointer in AS()");
+    if (object->Class == cl || cl == s_ANY_class) return object;
+    if (!object->Class) return as_mode_class(object, cl, ev);
+    std::vector<class_record *> passed;
+    return as_worker(object, cl, check, object->Class, passed, ev);
+}

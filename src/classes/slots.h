@@ -1,0 +1,41 @@
+// Slots and new objects: slot positions by name, the slot operators, new
+// objects from the class prototypes and the validity check.
+#pragma once
+
+#include <S.h>
+
+#include "classes/paths.h"
+
+struct evaluator_record;
+struct class_record;
+
+// 1-based position of the slot (a name object or a string) in the object's
+// class; 0 when the class has no slots or no such slot.
+long find_slot_position(s_object *object, s_object *slot, evaluator_record *ev);
+// A copy of the class's prototype with the class; a mode class gives an
+// empty vector of its mode.  With strict, an undefined class is an error.
+s_object *prototype_object(class_record *cl, int strict, evaluator_record *ev);
+s_object *new_S_object(class_record *cl, evaluator_record *ev);
+// The slot assignment object@slot <- value (in place; returns the object).
+s_object *do_AT_GETS(s_object *object, s_object *slot, s_object *value, evaluator_record *ev);
+
+extern "C" {
+// object@name.
+S_EXPORT s_object *do_AT(s_object *object, s_object *name);
+S_EXPORT s_object *do_AT_Internal(s_object *call, s_object *arguments, evaluator_record *ev);
+S_EXPORT s_object *s_has_slot(s_object *object, s_object *name);
+// slot(object, name) <- value on a copy of a bound object.
+S_EXPORT s_object *s_set_slot(s_object *object, s_object *name, s_object *value);
+// A new object of the named class, or NULL for a class that has no
+// prototype and is no mode class.
+S_EXPORT s_object *s_class_prototype(s_object *class_name);
+// A new object of the named class.
+S_EXPORT s_object *new_object(s_object *class_name);
+// The slot names of the named class.
+S_EXPORT s_object *s_slot_names(s_object *class_name);
+// The validity method of the named class, or NULL.
+S_EXPORT s_object *s_validity_method(s_object *class_name);
+// The slots of the object against its class: with test TRUE, TRUE or the
+// message; else the object or the error.
+S_EXPORT s_object *S_c_validObject(s_object *object, s_object *test);
+}

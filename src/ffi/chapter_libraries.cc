@@ -1,0 +1,103 @@
+// The compiled library "S.so" beside an attached chapter's .Data: opened
+// when the chapter is attached for its functions, searched after the
+// libraries opened from S, closed when the chapter is detached.  Attaching
+// must not run code that others could have put there: the file must belong
+// to the user and be writable by nobody else; a library already loaded in
+// the process is found with RTLD_NOLOAD rather than opened again.
+#include "ffi/chapter_libraries.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <unordered_set>
+
+#include "core/errors.h"
+#include "core/evaluator.h"
+#include "db/dbtable.h"
+#include "ffi/entry_points.h"
+#include "ffi/libraries.h"
+#include "ffi/load_table.h"
+
+// One per attached chapter with a library; the database record holds it.
+struct opened_library {
+    void *handle;                             // from dlopen, never null
+    std::string path;                         // the library file
+    std::unordered_set<std::string> symbols;  // cached look-ups found here
+};
+
+namespace {
+
+// The library path: the directory's last component replaced by "S.so".
+std::string library_beside(const char *directory) {
+    std::string dir = directory ? directory : "";
+    if (char *full = realpath(dir.c_str(), nullptr)) {
+        dir = full;
+        std::free(full);
+    }
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    size_t slash = dir.rfind('/');
+    return (slash == std::string::npos ? std::string() : dir.substr(0, slash + 1)) + "S.so";
+}
+
+// Whether the file may be opened: the user's own, writable only by its owner.
+bool trusted_file(const std::string &path, evaluator_record *ev) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return false;  // no library: nothing to say
+    if (!S_ISREG(st.st_mode)) return false;
+    if (st.st_uid != geteuid()) {
+        s_warning(ev, "Library \"%s\" not opened: it does not belong to you", path.c_str());
+        return false;
+    }
+    if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+        s_warning(ev, "Library \"%s\" not opened: others than its owner may write it", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+opened_library *open_chapter_library(const char *directory, const char *initialiser,
+                                     evaluator_record *ev) {
+    std::string path = library_beside(directory);
+    if (!trusted_file(path, ev)) return nullptr;
+    void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    bool fresh = !handle;
+    if (fresh) handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char *why = dlerror();
+        s_warning(ev, "%s: %s", path.c_str(), why ? why : "unknown error");
+        return nullptr;
+    }
+    s_clear_entry_points();
+    if (fresh && initialiser && *initialiser && std::string(initialiser) != "*")
+        init_library(handle, initialiser, ev);
+    return new opened_library{handle, path, {}};
+}
+
+void close_chapter_library(opened_library *library, evaluator_record *) {
+    if (!library) return;
+    for (const std::string &symbol : library->symbols) forget_cached_symbol(symbol.c_str());
+    dlclose(library->handle);
+    delete library;
+    s_clear_entry_points();
+}
+
+void *chapter_library_entry(opened_library *library, const char *symbol, evaluator_record *) {
+    void *address = library ? symbol_defined_in(library->handle, symbol) : nullptr;
+    if (address) library->symbols.insert(symbol);
+    return address;
+}
+
+}  // namespace
+
+void install_chapter_libraries() {
+    chapter_library_services() = {open_chapter_library, close_chapter_library, chapter_library_entry};
+    set_database_library_search([](const char *symbol) { return do_dl_search(symbol, S_evaluator); });
+}
+
+void remove_chapter_libraries() {
+    chapter_library_services() = {};
+    set_database_library_search(nullptr);
+}

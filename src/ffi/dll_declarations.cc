@@ -1,0 +1,399 @@
+// Declared DLL functions: libraries loaded by dll.load and functions
+// declared in them under S names, each by its symbol (or an ordinal, which
+// ELF libraries do not have), with a calling convention that is a label
+// only.  A declaration is checked against the library when it is made; the
+// tables hold no addresses (the load table finds the routines).  Both
+// tables are keyed by the names themselves, never by a hash alone.
+#include "ffi/dll_declarations.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "core/errors.h"
+#include "core/evaluator.h"
+#include "ffi/libraries.h"
+#include "ffi/load_table.h"
+#include "storage/alloc.h"
+#include "storage/coerce.h"
+#include "storage/copy.h"
+#include "storage/names.h"
+#include "storage/object.h"
+#include "storage/scalars.h"
+
+namespace {
+
+enum : int32_t { BY_ORDINAL = 2, BY_NAME = 5 };           // the mode codes of the entry
+enum : int32_t { CONVENTION_STDCALL = 0, CONVENTION_CDECL = 1 };
+constexpr int KEEP_BIT = 16;
+constexpr long MAX_ORDINAL = 65535;
+
+struct dll_declaration {
+    std::string library;  // lower-cased library text
+    std::string symbol;   // BY_NAME: the symbol
+    long ordinal;         // BY_ORDINAL: the ordinal
+    int32_t kind;         // BY_NAME or BY_ORDINAL
+    int32_t convention;   // CONVENTION_*
+    long switch_index;    // -1; 0 .. 65535 marks a refused switchboard function
+};
+
+struct dll_library {
+    std::string name;  // lower-cased library text
+    void *handle;      // the handle dyn_open gave
+};
+
+std::map<std::string, dll_library> &library_table() {
+    static std::map<std::string, dll_library> table;
+    return table;
+}
+std::map<std::string, dll_declaration> &function_table() {  // by S name, case kept
+    static std::map<std::string, dll_declaration> table;
+    return table;
+}
+
+std::string lower(const char *text) {
+    std::string s = text ? text : "";
+    for (char &c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool equal_ignoring_case(const char *a, const char *b) { return lower(a) == lower(b); }
+
+// The texts of a declaration in messages.
+std::string describe(int code, const std::string &name, const dll_declaration &d) {
+    char text[512];
+    if (code == 1) {
+        std::snprintf(text, sizeof text, "DLL '%s' for symbol '%s'", d.library.c_str(), name.c_str());
+    } else if (code == 2) {
+        std::snprintf(text, sizeof text, "symbol '%s' in DLL '%s'", name.c_str(), d.library.c_str());
+    } else if (d.kind == BY_NAME) {
+        std::snprintf(text, sizeof text, "entry '%s' in DLL '%s'", d.symbol.c_str(), d.library.c_str());
+    } else {
+        std::snprintf(text, sizeof text, "entry (#%ld) in DLL '%s'", d.ordinal, d.library.c_str());
+    }
+    return text;
+}
+
+// The loaded library of a path: by its name, else the loaded library that
+// the same file is (found without loading anything: RTLD_NOLOAD).
+dll_library *find_library(const char *path) {
+    if (!path || library_table().empty()) return nullptr;
+    auto it = library_table().find(lower(path));
+    if (it != library_table().end()) return &it->second;
+    void *probe = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+    if (!probe) return nullptr;
+    dll_library *found = nullptr;
+    for (auto &[key, lib] : library_table())
+        if (lib.handle == probe) found = &lib;
+    dlclose(probe);
+    return found;
+}
+
+// The code of a library that cannot be loaded.
+int load_error_code(const char *path) {
+    if (access(path, F_OK) == 0) return -20;  // there, but not a library
+    const char *slash = std::strrchr(path, '/');
+    if (!slash) return -2;
+    std::string folder(path, slash == path ? 1 : static_cast<size_t>(slash - path));
+    return access(folder.c_str(), R_OK) == 0 ? -2 : -3;
+}
+
+// The convention of the next entry of one DLL_Load call.
+int32_t next_convention(s_object *conventions, long *counter, int quiet, evaluator_record *ev) {
+    long count = conventions && conventions->mode == S_MODE_CHAR ? conventions->length : 0;
+    const char *text = count > 0 ? conventions->value.String[*counter % count] : "stdcall";
+    bool first_use = *counter < count;
+    ++*counter;
+    if (!text) text = "";
+    if (equal_ignoring_case(text, "cdecl")) return CONVENTION_CDECL;
+    if (equal_ignoring_case(text, "stdcall")) return CONVENTION_STDCALL;
+    if (equal_ignoring_case(text, "fastcall"))
+        s_warning(ev, "Calling convention '%s' no longer supported (defaulting to %s)", text, "stdcall");
+    else if (quiet <= 2 && first_use)
+        s_warning(ev, "Ignoring unknown calling convention '%s' (defaulting to %s)", text, "stdcall");
+    return CONVENTION_STDCALL;
+}
+
+// Whether symbol is name in the platform's decorated form (_f@8 for f).
+bool allowed_alias(const std::string &name, const std::string &symbol) {
+    std::string s = !symbol.empty() && symbol[0] == '_' ? symbol.substr(1) : symbol;
+    if (s.compare(0, name.size(), name) != 0 || s.size() <= name.size() || s[name.size()] != '@')
+        return false;
+    for (size_t i = name.size() + 1; i < s.size(); i++)
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
+}
+
+bool same_declaration(const dll_declaration &old, const dll_declaration &now, const std::string &name,
+                      void *handle, evaluator_record *ev) {
+    if (old.kind != now.kind || old.convention != now.convention || old.switch_index != now.switch_index)
+        return false;
+    if (old.kind == BY_NAME ? old.symbol != now.symbol : old.ordinal != now.ordinal) return false;
+    if (equal_ignoring_case(old.library.c_str(), now.library.c_str())) return true;
+    auto it = library_table().find(old.library);
+    if (it == library_table().end())
+        s_error(ev, "Internal error finding handle of %s", describe(1, name, old).c_str());
+    return it->second.handle == handle;
+}
+
+// Declares one function: true when it stands declared afterwards.
+bool declare(const std::string &name, const dll_declaration &d, void *handle, int quiet,
+             evaluator_record *ev) {
+    if (d.kind == BY_NAME && d.symbol != name && !allowed_alias(name, d.symbol)) {
+        s_warning(ev, "Non-standard aliasing (%s=%s) no longer supported", name.c_str(), d.symbol.c_str());
+        return false;
+    }
+    // ELF libraries have no ordinals: an ordinal is never found.
+    void *address = d.kind == BY_NAME ? symbol_defined_in(handle, d.symbol.c_str()) : nullptr;
+    if (!address) {
+        if (quiet <= 4) s_warning(ev, "Unable to find %s", describe(3, name, d).c_str());
+        return false;
+    }
+    auto existing = function_table().find(name);
+    if (existing != function_table().end() && same_declaration(existing->second, d, name, handle, ev))
+        return true;
+    if (d.switch_index >= 0) {
+        s_warning(ev, "Declaring switchboard functions (%s) no longer supported", describe(2, name, d).c_str());
+        return false;
+    }
+    if (existing != function_table().end()) {
+        if (quiet <= 3)
+            s_warning(ev, "Overriding previous declaration of %s", describe(2, name, existing->second).c_str());
+        function_table().erase(existing);
+    }
+    function_table()[name] = d;
+    return true;
+}
+
+// A whole number from 0 to 65535 held by a one-element vector, or -1.
+long ordinal_of(const s_object *x) {
+    if (x->length != 1) return -1;
+    double v;
+    switch (x->mode) {
+    case S_MODE_INT: v = x->value.Long[0]; break;
+    case S_MODE_REAL: v = x->value.Float[0]; break;
+    case S_MODE_DOUBLE: v = x->value.Double[0]; break;
+    default: return -1;
+    }
+    if (!(v >= 0 && v <= MAX_ORDINAL) || std::floor(v) != v) return -1;
+    return static_cast<long>(v);
+}
+
+void remove_functions_of(const std::string &library) {
+    for (auto it = function_table().begin(); it != function_table().end();)
+        if (it->second.library == library) it = function_table().erase(it);
+        else ++it;
+}
+
+s_object *named_element(s_object *value, const char *name, evaluator_record *ev) {
+    if (value == blt_in_NULL) value = alcvec(S_MODE_NULL, 0, ev);  // a NULL of its own, to carry the name
+    value->name = make_name(name ? name : "", ev)->value.Char;
+    return value;
+}
+
+s_object *character(const std::string &text, evaluator_record *ev) {
+    s_object *v = alcvec(S_MODE_CHAR, 1, ev);
+    v->value.String[0] = c_s_cpy(text.c_str(), ev);
+    return v;
+}
+
+}  // namespace
+
+int DLL_Load(const char *library, s_object *declarations, s_object *conventions, int flags,
+             evaluator_record *ev) {
+    bool keep = (flags & KEEP_BIT) != 0;
+    int quiet = flags & ~KEEP_BIT;
+    void *handle;
+    std::string name;
+    bool fresh = false;
+    if (dll_library *lib = find_library(library)) {
+        handle = lib->handle;
+        name = lib->name;
+    } else {
+        handle = dyn_open(library, ev);
+        if (!handle) return load_error_code(library);
+        name = lower(library);
+        fresh = true;
+    }
+    long counter = 0;
+    bool declared = false;
+    long n = declarations && declarations->mode == S_MODE_LIST ? declarations->length : 0;
+    for (long k = 0; k < n; k++) {
+        s_object *e = declarations->value.tree[k];
+        std::string as = e->name ? e->name : "";
+        dll_declaration d{name, "", 0, BY_NAME, 0, -1};
+        bool valid = true;
+        if (as.empty() && e->mode != S_MODE_CHAR) {
+            if (quiet <= 2) s_warning(ev, "Ignoring unnamed function declaration [[%ld]]", k + 1);
+            continue;
+        }
+        if (e->mode == S_MODE_CHAR && (e->length == 1 || as.empty())) {
+            for (long j = 0; j < e->length; j++) {
+                d.symbol = e->value.String[j] ? e->value.String[j] : "";
+                d.convention = next_convention(conventions, &counter, quiet, ev);
+                declared |= declare(as.empty() || e->length != 1 ? d.symbol : as, d, handle, quiet, ev);
+            }
+            continue;
+        }
+        if (long ordinal = ordinal_of(e); ordinal >= 0) {
+            d.kind = BY_ORDINAL;
+            d.ordinal = ordinal;
+            d.convention = next_convention(conventions, &counter, quiet, ev);
+            declared |= declare(as, d, handle, quiet, ev);
+        } else if (e->mode == S_MODE_LIST && e->length == 2 && e->value.tree[0]->mode == S_MODE_CHAR &&
+                   e->value.tree[0]->length == 1 && ordinal_of(e->value.tree[1]) >= 0) {
+            d.symbol = e->value.tree[0]->value.String[0] ? e->value.tree[0]->value.String[0] : "";
+            d.switch_index = ordinal_of(e->value.tree[1]);
+            d.convention = next_convention(conventions, &counter, quiet, ev);
+            declared |= declare(as, d, handle, quiet, ev);
+        } else {
+            valid = false;
+        }
+        if (!valid && quiet <= 2)
+            s_warning(ev, "Ignoring invalid function declaration for symbol '%s'", as.c_str());
+    }
+    if (declared || keep) {
+        if (!fresh) return 0;
+        library_table()[name] = dll_library{name, handle};
+        return 1;
+    }
+    if (fresh) dyn_close(handle);
+    return -1;
+}
+
+extern "C" S_EXPORT int DLL_Unload(const char *library, const char *function) {
+    if (function && *function) function_table().erase(function);
+    if (function && !library) return 0;
+    if (library) {
+        dll_library *lib = find_library(library);
+        if (!lib) return 0;
+        std::string name = lib->name;
+        if (!function) remove_functions_of(name);
+        dyn_close(lib->handle);
+        library_table().erase(name);
+        return 1;
+    }
+    int unloaded = 0;
+    for (auto &[key, lib] : library_table()) unloaded |= dyn_close(lib.handle);
+    library_table().clear();
+    function_table().clear();
+    return unloaded;
+}
+
+// ---- the S entries -------------------------------------------------------------
+
+extern "C" {
+
+S_EXPORT void win_isloaded(char **names, int32_t *count, int32_t *results) {
+    for (int32_t i = 0; i < *count; i++) results[i] = find_library(names[i]) ? 1 : 0;
+}
+
+S_EXPORT void win_issymbol(char **names, int32_t *count, int32_t *results) {
+    for (int32_t i = 0; i < *count; i++)
+        results[i] = names[i] && function_table().count(names[i]) ? 1 : 0;
+}
+
+S_EXPORT void win_unload(char **names, int32_t *count, int32_t *libraries) {
+    evaluator_record *ev = S_evaluator;
+    for (int32_t i = 0; i < *count; i++) {
+        const char *name = names[i] ? names[i] : "";
+        if (*libraries) {
+            if (!DLL_Unload(name, nullptr)) s_warning(ev, "DLL '%s' not loaded", name);
+        } else if (!function_table().count(name)) {
+            s_warning(ev, "Symbol '%s' not declared", name);
+        } else {
+            DLL_Unload(nullptr, name);
+        }
+    }
+}
+
+// .Internal: libraries, declarations, conventions, quiet level, keep.
+S_EXPORT s_object *win_load(s_object *, s_object *args, evaluator_record *ev) {
+    s_object **a = args->value.tree;
+    s_object *libraries = coevec(a[0], S_MODE_CHAR, 0, 0, ev);
+    s_object *declarations = a[1]->length > 0 ? a[1] : nullptr;
+    s_object *conventions = coevec(a[2], S_MODE_CHAR, 0, 0, ev);
+    long quiet = a[3]->length > 0 ? long_value(a[3], nullptr, ev) : 0;
+    quiet = quiet < 0 ? 0 : quiet > 5 ? 5 : quiet;
+    int flags = static_cast<int>(quiet) | (a[4]->length > 0 && logical_value(a[4], nullptr, ev) ? KEEP_BIT : 0);
+    if (libraries->length > 1 && declarations && quiet <= 1)
+        s_warning(ev, "Symbol declarations only apply to DLL '%s'", libraries->value.String[0]);
+    s_object *codes = alcvec(S_MODE_INT, libraries->length, ev);
+    for (long i = 0; i < libraries->length; i++)
+        codes->value.Long[i] = DLL_Load(libraries->value.String[i], i == 0 ? declarations : nullptr,
+                                        conventions, flags, ev);
+    return codes;
+}
+
+// .Internal: the S names declared for each library (NULL when not loaded).
+S_EXPORT s_object *win_loadinfo(s_object *, s_object *args, evaluator_record *ev) {
+    s_object *names = coevec(args->value.tree[0], S_MODE_CHAR, 0, 0, ev);
+    if (names->length == 0) return blt_in_NULL;
+    s_object *out = alcvec(S_MODE_LIST, names->length, ev);
+    for (long i = 0; i < names->length; i++) {
+        dll_library *lib = find_library(names->value.String[i]);
+        s_object *e = blt_in_NULL;
+        if (lib) {
+            long n = 0;
+            for (const auto &[fn, d] : function_table()) n += d.library == lib->name;
+            e = alcvec(S_MODE_CHAR, n, ev);
+            long j = 0;
+            for (const auto &[fn, d] : function_table())
+                if (d.library == lib->name) e->value.String[j++] = c_s_cpy(fn.c_str(), ev);
+        }
+        out->value.tree[i] = named_element(e, names->value.String[i], ev);
+    }
+    return out;
+}
+
+// .Internal: library, entry and convention of each declared function.
+S_EXPORT s_object *win_syminfo(s_object *, s_object *args, evaluator_record *ev) {
+    s_object *names = coevec(args->value.tree[0], S_MODE_CHAR, 0, 0, ev);
+    if (names->length == 0) return blt_in_NULL;
+    s_object *out = alcvec(S_MODE_LIST, names->length, ev);
+    for (long i = 0; i < names->length; i++) {
+        const char *name = names->value.String[i] ? names->value.String[i] : "";
+        auto it = function_table().find(name);
+        s_object *e = blt_in_NULL;
+        if (it != function_table().end()) {
+            const dll_declaration &d = it->second;
+            e = alcvec(S_MODE_LIST, 3, ev);
+            e->value.tree[0] = named_element(character(d.library, ev), "library", ev);
+            s_object *entry;
+            if (d.kind == BY_NAME) {
+                entry = character(d.symbol, ev);
+            } else {
+                entry = alcvec(S_MODE_INT, 1, ev);
+                entry->value.Long[0] = static_cast<int32_t>(d.ordinal);
+            }
+            e->value.tree[1] = named_element(entry, "entry", ev);
+            e->value.tree[2] = named_element(
+                character(d.convention == CONVENTION_CDECL ? "cdecl" : "stdcall", ev), "calling.convention", ev);
+        }
+        out->value.tree[i] = named_element(e, name, ev);
+    }
+    return out;
+}
+
+S_EXPORT s_object *win_loadlist(void) {
+    evaluator_record *ev = S_evaluator;
+    s_object *out = alcvec(S_MODE_CHAR, static_cast<long>(library_table().size()), ev);
+    long i = 0;
+    for (const auto &[key, lib] : library_table()) out->value.String[i++] = c_s_cpy(lib.name.c_str(), ev);
+    return out;
+}
+
+S_EXPORT s_object *win_symlist(void) {
+    evaluator_record *ev = S_evaluator;
+    s_object *out = alcvec(S_MODE_CHAR, static_cast<long>(function_table().size()), ev);
+    long i = 0;
+    for (const auto &[name, d] : function_table()) out->value.String[i++] = c_s_cpy(name.c_str(), ev);
+    return out;
+}
+
+}  // extern "C"

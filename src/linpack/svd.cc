@@ -1,0 +1,252 @@
+// The singular value decomposition of a real n by p matrix (dsvdc_,
+// ssvdc_, ssvdcs_): Householder reduction to upper bidiagonal form, then
+// implicitly shifted QR sweeps with plane rotations.  ssvdcs_ also treats a
+// column whose norm falls below eps * (1 + |s(1)|) as exactly zero.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "linpack/blas_calls.h"
+#include "linpack/linpack.h"
+
+namespace linpack {
+namespace {
+
+template <typename T>
+void svdc(T *x, int ldx, int n, int p, T *s, T *e, T *u, int ldu, T *v, int ldv, T *work,
+          int job, int *info, bool threshold) {
+    *info = 0;
+    if (n < 1 || p < 1) return;
+    auto X = [&](int i, int j) -> T & { return at(x, ldx, i, j); };
+    auto U = [&](int i, int j) -> T & { return at(u, ldu, i, j); };
+    auto V = [&](int i, int j) -> T & { return at(v, ldv, i, j); };
+    const int maxit = 30;
+    int a = (job % 100) / 10;
+    bool wantu = a != 0, wantv = job % 10 != 0;
+    int ncu = a >= 2 ? std::min(n, p) : n;
+    // The relative machine epsilon of single precision (rounding).
+    const T eps = threshold ? T(std::numeric_limits<float>::epsilon() / 2) : T(0);
+    auto with_sign = [](T mag, T sgn) { return sgn < 0 ? -std::fabs(mag) : std::fabs(mag); };
+
+    int nct = std::min(n - 1, p), nrt = std::max(0, std::min(p - 2, n));
+    int lu = std::max(nct, nrt);
+    for (int l = 1; l <= lu; l++) {
+        if (l <= nct) {
+            s[l - 1] = nrm2(n - l + 1, &X(l, l));
+            if (threshold && s[l - 1] < eps * (1 + std::fabs(s[0]))) s[l - 1] = 0;
+            if (s[l - 1] != 0) {
+                if (X(l, l) != 0) s[l - 1] = with_sign(s[l - 1], X(l, l));
+                scal(n - l + 1, T(1) / s[l - 1], &X(l, l));
+                X(l, l) = 1 + X(l, l);
+            }
+            s[l - 1] = -s[l - 1];
+        }
+        for (int j = l + 1; j <= p; j++) {
+            if (l <= nct && s[l - 1] != 0) {
+                T t = -dot(n - l + 1, &X(l, l), &X(l, j)) / X(l, l);
+                axpy(n - l + 1, t, &X(l, l), &X(l, j));
+            }
+            e[j - 1] = X(l, j);
+        }
+        if (wantu && l <= nct)
+            for (int i = l; i <= n; i++) U(i, l) = X(i, l);
+        if (l > nrt) continue;
+        e[l - 1] = nrm2(p - l, &e[l]);
+        if (e[l - 1] != 0) {
+            if (e[l] != 0) e[l - 1] = with_sign(e[l - 1], e[l]);
+            scal(p - l, T(1) / e[l - 1], &e[l]);
+            e[l] = 1 + e[l];
+        }
+        e[l - 1] = -e[l - 1];
+        if (l + 1 <= n && e[l - 1] != 0) {
+            for (int i = l + 1; i <= n; i++) work[i - 1] = 0;
+            for (int j = l + 1; j <= p; j++) axpy(n - l, e[j - 1], &X(l + 1, j), &work[l]);
+            for (int j = l + 1; j <= p; j++)
+                axpy(n - l, -e[j - 1] / e[l], &work[l], &X(l + 1, j));
+        }
+        if (wantv)
+            for (int i = l + 1; i <= p; i++) V(i, l) = e[i - 1];
+    }
+
+    // The bidiagonal matrix of order m.
+    int m = std::min(p, n + 1);
+    if (nct < p) s[nct] = X(nct + 1, nct + 1);
+    if (n < m) s[m - 1] = 0;
+    if (nrt + 1 < m) e[nrt] = X(nrt + 1, m);
+    e[m - 1] = 0;
+
+    if (wantu) {
+        for (int j = nct + 1; j <= ncu; j++) {
+            for (int i = 1; i <= n; i++) U(i, j) = 0;
+            U(j, j) = 1;
+        }
+        for (int l = nct; l >= 1; l--) {
+            if (s[l - 1] != 0) {
+                for (int j = l + 1; j <= ncu; j++) {
+                    T t = -dot(n - l + 1, &U(l, l), &U(l, j)) / U(l, l);
+                    axpy(n - l + 1, t, &U(l, l), &U(l, j));
+                }
+                scal(n - l + 1, T(-1), &U(l, l));
+                U(l, l) = 1 + U(l, l);
+                for (int i = 1; i <= l - 1; i++) U(i, l) = 0;
+            } else {
+                for (int i = 1; i <= n; i++) U(i, l) = 0;
+                U(l, l) = 1;
+            }
+        }
+    }
+    if (wantv)
+        for (int l = p; l >= 1; l--) {
+            if (l <= nrt && e[l - 1] != 0)
+                for (int j = l + 1; j <= p; j++) {
+                    T t = -dot(p - l, &V(l + 1, l), &V(l + 1, j)) / V(l + 1, l);
+                    axpy(p - l, t, &V(l + 1, l), &V(l + 1, j));
+                }
+            for (int i = 1; i <= p; i++) V(i, l) = 0;
+            V(l, l) = 1;
+        }
+
+    int mm = m, iter = 0;
+    T cs, sn, f, g;
+    while (m > 0) {
+        if (iter >= maxit) {
+            *info = m;
+            return;
+        }
+        int l;
+        for (l = m - 1; l >= 1; l--) {
+            T test = std::fabs(s[l - 1]) + std::fabs(s[l]);
+            T ztest = test + std::fabs(e[l - 1]);
+            if (ztest == test) {
+                e[l - 1] = 0;
+                break;
+            }
+        }
+        int kase;
+        if (l == m - 1) {
+            kase = 4;
+        } else {
+            int ls;
+            for (ls = m; ls >= l + 1; ls--) {
+                T test = 0;
+                if (ls != m) test += std::fabs(e[ls - 1]);
+                if (ls != l + 1) test += std::fabs(e[ls - 2]);
+                T ztest = test + std::fabs(s[ls - 1]);
+                if (ztest == test) {
+                    s[ls - 1] = 0;
+                    break;
+                }
+            }
+            if (ls == l) {
+                kase = 3;
+            } else if (ls == m) {
+                kase = 1;
+            } else {
+                kase = 2;
+                l = ls;
+            }
+        }
+        l = l + 1;
+        switch (kase) {
+        case 1: {  // deflate a negligible s(m)
+            f = e[m - 2];
+            e[m - 2] = 0;
+            for (int k = m - 1; k >= l; k--) {
+                T t1 = s[k - 1];
+                rotg(&t1, &f, &cs, &sn);
+                s[k - 1] = t1;
+                if (k != l) {
+                    f = -sn * e[k - 2];
+                    e[k - 2] = cs * e[k - 2];
+                }
+                if (wantv) rot(p, &V(1, k), &V(1, m), cs, sn);
+            }
+            break;
+        }
+        case 2: {  // split at a negligible s(l - 1)
+            f = e[l - 2];
+            e[l - 2] = 0;
+            for (int k = l; k <= m; k++) {
+                T t1 = s[k - 1];
+                rotg(&t1, &f, &cs, &sn);
+                s[k - 1] = t1;
+                f = -sn * e[k - 1];
+                e[k - 1] = cs * e[k - 1];
+                if (wantu) rot(n, &U(1, k), &U(1, l - 1), cs, sn);
+            }
+            break;
+        }
+        case 3: {  // one QR step
+            T scale = std::max({std::fabs(s[m - 1]), std::fabs(s[m - 2]), std::fabs(e[m - 2]),
+                                std::fabs(s[l - 1]), std::fabs(e[l - 1])});
+            T sm = s[m - 1] / scale, smm1 = s[m - 2] / scale, emm1 = e[m - 2] / scale;
+            T sl = s[l - 1] / scale, el = e[l - 1] / scale;
+            T b = ((smm1 + sm) * (smm1 - sm) + emm1 * emm1) / 2;
+            T c = (sm * emm1) * (sm * emm1);
+            T shift = 0;
+            if (b != 0 || c != 0) {
+                shift = std::sqrt(b * b + c);
+                if (b < 0) shift = -shift;
+                shift = c / (b + shift);
+            }
+            f = (sl + sm) * (sl - sm) + shift;
+            g = sl * el;
+            for (int k = l; k <= m - 1; k++) {
+                rotg(&f, &g, &cs, &sn);
+                if (k != l) e[k - 2] = f;
+                f = cs * s[k - 1] + sn * e[k - 1];
+                e[k - 1] = cs * e[k - 1] - sn * s[k - 1];
+                g = sn * s[k];
+                s[k] = cs * s[k];
+                if (wantv) rot(p, &V(1, k), &V(1, k + 1), cs, sn);
+                rotg(&f, &g, &cs, &sn);
+                s[k - 1] = f;
+                f = cs * e[k - 1] + sn * s[k];
+                s[k] = -sn * e[k - 1] + cs * s[k];
+                g = sn * e[k];
+                e[k] = cs * e[k];
+                if (wantu && k < n) rot(n, &U(1, k), &U(1, k + 1), cs, sn);
+            }
+            e[m - 2] = f;
+            iter++;
+            break;
+        }
+        default: {  // s(l) has converged: make it positive, put it in order
+            if (s[l - 1] < 0) {
+                s[l - 1] = -s[l - 1];
+                if (wantv) scal(p, T(-1), &V(1, l));
+            }
+            while (l != mm && !(s[l - 1] >= s[l])) {
+                std::swap(s[l - 1], s[l]);
+                if (wantv && l < p) swap(p, &V(1, l), &V(1, l + 1));
+                if (wantu && l < n) swap(n, &U(1, l), &U(1, l + 1));
+                l++;
+            }
+            iter = 0;
+            m--;
+        }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace linpack
+
+extern "C" {
+
+S_EXPORT void dsvdc_(double *x, const int *ldx, const int *n, const int *p, double *s,
+                     double *e, double *u, const int *ldu, double *v, const int *ldv,
+                     double *work, const int *job, int *info) {
+    linpack::svdc(x, *ldx, *n, *p, s, e, u, *ldu, v, *ldv, work, *job, info, false);
+}
+S_EXPORT void ssvdc_(float *x, const int *ldx, const int *n, const int *p, float *s, float *e,
+                     float *u, const int *ldu, float *v, const int *ldv, float *work,
+                     const int *job, int *info) {
+    linpack::svdc(x, *ldx, *n, *p, s, e, u, *ldu, v, *ldv, work, *job, info, false);
+}
+S_EXPORT void ssvdcs_(float *x, const int *ldx, const int *n, const int *p, float *s, float *e,
+                      float *u, const int *ldu, float *v, const int *ldv, float *work,
+                      const int *job, int *info) {
+    linpack::svdc(x, *ldx, *n, *p, s, e, u, *ldu, v, *ldv, work, *job, info, true);
+}
+}
