@@ -1,0 +1,234 @@
+# Zero finding, one-dimensional minimisation and adaptive integration.  The
+# compiled searches work by reverse communication: each call names the next
+# point, the S code here evaluates the user's function there and calls
+# again.  A search keeps its state in a process-wide cell, which is saved
+# before and restored after every evaluation, so that the function may run
+# a search of the same kind itself.
+
+.oned.eps <- 2.220446049250313e-16
+
+# Saves (dir 0) or restores (dir 1) the cell of a search; size doubles.
+.search.state <- function(routine, size, s = double(size), dir = 0)
+{
+	z <- .Fortran(routine, s = as.double(s), n = as.integer(size), as.integer(dir))
+	if(z$n != size)
+		stop(paste("the state of", routine, "needs", - z$n, "doubles, not", size))
+	z$s
+}
+
+# A single finite function value at x, or an error naming the point.
+.oned.value <- function(fx, x)
+{
+	if(length(fx) == 1 && is.na(fx))
+		stop(paste("the function value at x =", format(x), "is NA"))
+	if(!is.numeric(fx) || length(fx) != 1)
+		stop(paste("the function value at x =", format(x), "has length",
+			length(fx), "and mode", mode(fx), "(one number needed)"))
+	if(abs(fx) == Inf)
+		stop(paste("the function value at x =", format(x), "is", format(fx)))
+	as.double(fx)
+}
+
+.oned.interval <- function(lower, upper)
+{
+	if(!is.numeric(lower) || !is.numeric(upper) || length(lower) != 1 ||
+		length(upper) != 1 || is.na(lower) || is.na(upper) ||
+		abs(lower) == Inf || abs(upper) == Inf || lower >= upper)
+		stop("the interval must be two finite numbers, lower < upper")
+}
+
+uniroot <- function(f, interval, lower = min(interval), upper = max(interval),
+	tol = 0.0001220703125, maxiter = 1000, ...)
+{
+	.oned.interval(lower, upper)
+	flower <- .oned.value(f(lower, ...), lower)
+	fupper <- .oned.value(f(upper, ...), upper)
+	if(flower * fupper > 0)
+		stop("zero - (*f) (a) and (*f) (b) are not of opposite sign")
+	z <- .Fortran("root1d", w = as.double(c(lower, flower, upper, fupper, tol,
+		.oned.eps)), flag = as.integer(0))
+	iter <- 0
+	while(z$flag == 1) {
+		if(iter >= maxiter) {
+			warning(paste("uniroot: no convergence in", maxiter, "iterations"))
+			break
+		}
+		iter <- iter + 1
+		w <- z$w
+		state <- .search.state("root1d_state", 10)
+		w[2] <- .oned.value(f(w[1], ...), w[1])
+		.search.state("root1d_state", 10, state, 1)
+		z <- .Fortran("root1d", w = w, flag = as.integer(1))
+	}
+	list(root = z$w[1], f.root = z$w[2], iter = iter)
+}
+
+optimize <- function(f, interval, lower = min(interval), upper = max(interval),
+	maximum = F, tol = 0.0001220703125, ...)
+{
+	.oned.interval(lower, upper)
+	sgn <- if(maximum) -1 else 1
+	x <- lower + 0.3819660112501051 * (upper - lower)
+	fx <- sgn * .oned.value(f(x, ...), x)
+	z <- .Fortran("fmin1d", w = as.double(c(lower, upper, x, fx, tol,
+		sqrt(.oned.eps))), flag = as.integer(0))
+	while(z$flag == 1) {
+		w <- z$w
+		state <- .search.state("fmin1d_state", 14)
+		w[2] <- sgn * .oned.value(f(w[1], ...), w[1])
+		.search.state("fmin1d_state", 14, state, 1)
+		z <- .Fortran("fmin1d", w = w, flag = as.integer(1))
+	}
+	if(maximum) list(maximum = z$w[1], objective = - z$w[2])
+	else list(minimum = z$w[1], objective = z$w[2])
+}
+
+# The integrand at the points t of the rule: kind 0 is f itself; kinds 1
+# to 3 fold the range (bound, Inf), (-Inf, bound) or (-Inf, Inf) onto
+# (0, 1] through x = (1 - t)/t.
+.integrand <- function(f, ..., .t, .kind, .bound)
+{
+	t <- .t
+	kind <- .kind
+	if(kind == 0) x <- t
+	else {
+		s <- (1 - t)/t
+		x <- switch(kind, .bound + s, .bound - s, c(s, - s))
+	}
+	fx <- f(x, ...)
+	if(!is.numeric(fx) || length(fx) != length(x))
+		stop(paste("the integrand at", length(x), "points from x =", format(x[1]),
+			"gave", length(fx), "values"))
+	bad <- is.na(fx) | abs(fx) == Inf
+	if(any(bad))
+		stop(paste("the integrand at x =", format(x[bad][1]), "is", format(fx[bad][1])))
+	if(kind == 0) return(as.double(fx))
+	if(kind == 3) fx <- fx[seq(along = t)] + fx[length(t) + seq(along = t)]
+	fx <- fx/t^2
+	bad <- is.na(fx) | abs(fx) == Inf
+	if(any(bad))
+		stop(paste("the integrand folded onto (0, 1] at t =", format(t[bad][1]), "is",
+			format(fx[bad][1])))
+	as.double(fx)
+}
+
+# The 15-point rule on each interval (a[k], b[k]): estimate, error, the
+# integrals of |f| and of |f - mean|, four numbers per interval.
+.integrate.rule <- function(f, ..., .a, .b, .kind, .bound, .nodes)
+{
+	a <- .a
+	b <- .b
+	h <- 0.5 * (b - a)
+	centre <- 0.5 * (a + b)
+	t <- NULL
+	for(k in seq(along = a)) t <- c(t, centre[k] + h[k] * .nodes)
+	fv <- .integrand(f, ..., .t = t, .kind = .kind, .bound = .bound)
+	res <- NULL
+	for(k in seq(along = a))
+		res <- c(res, .Fortran("qgk15", fv[15 * (k - 1) + 1:15],
+			res = c(0, 0, h[k], 0))$res)
+	res
+}
+
+.integrate.messages <- c("OK", "maximum number of subdivisions reached",
+	"roundoff error was detected", "extremely bad integrand behaviour",
+	"roundoff error is detected in the extrapolation table",
+	"the integral is probably divergent")
+
+integrate <- function(f, lower, upper, subdivisions = 100, rel.tol = 0.0001220703125,
+	abs.tol = rel.tol, ...)
+{
+	if(!is.numeric(lower) || !is.numeric(upper) || length(lower) != 1 ||
+		length(upper) != 1 || is.na(lower) || is.na(upper))
+		stop("the limits of integration must be two numbers")
+	limit <- as.integer(subdivisions)
+	if(length(limit) != 1 || is.na(limit) || limit < 1)
+		stop("subdivisions must be a positive number")
+	if(lower == upper)
+		return(structure(list(integral = 0, abs.error = 0, subdivisions = 0,
+			code = 0, message = "OK"), class = "integrate"))
+	sgn <- 1
+	if(lower > upper) {
+		sgn <- -1
+		tmp <- lower
+		lower <- upper
+		upper <- tmp
+	}
+	n <- .Fortran("qgk15n", n = double(7))$n
+	nodes <- c(0, rbind(- n, n))
+	kind <- 0
+	bound <- 0
+	if(lower == - Inf && upper == Inf) kind <- 3
+	else if(upper == Inf) {
+		kind <- 1
+		bound <- lower
+	}
+	else if(lower == - Inf) {
+		kind <- 2
+		bound <- upper
+	}
+	if(kind == 0) {
+		r <- .integrate.rule(f, ..., .a = lower, .b = upper, .kind = 0,
+			.bound = 0, .nodes = nodes)
+		z <- .Fortran("quad1f", work = as.double(c(limit, lower, upper, abs.tol,
+			rel.tol, r[3], r[4], 0)), code = as.integer(0), count = as.integer(0),
+			value = r[1], error = r[2], lo = double(limit), hi = double(limit),
+			est = double(limit), err = double(limit), order = integer(limit),
+			rc = integer(2))
+		while(z$code == -1) {
+			a1 <- z$work[1]
+			b2 <- z$work[2]
+			m <- 0.5 * (a1 + b2)
+			state <- .search.state("quad1f_state", 15)
+			w <- .integrate.rule(f, ..., .a = c(a1, m), .b = c(m, b2), .kind = 0,
+				.bound = 0, .nodes = nodes)
+			.search.state("quad1f_state", 15, state, 1)
+			z <- .Fortran("quad1f", work = w, code = z$code, count = z$count,
+				value = z$value, error = z$error, lo = z$lo, hi = z$hi,
+				est = z$est, err = z$err, order = z$order, rc = z$rc)
+		}
+		value <- z$value
+		error <- z$error
+	}
+	else {
+		r <- .integrate.rule(f, ..., .a = 0, .b = 1, .kind = kind, .bound = bound,
+			.nodes = nodes)
+		z <- .Fortran("quad1i", work = as.double(c(limit, 0, abs.tol, rel.tol, 0,
+			r[4], 0, 0)), code = as.integer(0), count = as.integer(0),
+			sign = as.integer(0), calls = as.integer(0), kappa = as.integer(0),
+			nu = as.integer(0), alpha = r[2], chi = double(1), absint = r[3],
+			lambda = double(1), tau = double(1), sigma = double(1), rho = r[1],
+			last3 = double(3), table = double(52),
+			lo = double(limit), hi = double(limit), est = double(limit),
+			err = double(limit), order = integer(limit), rc = integer(3),
+			flags = integer(2))
+		while(z$code == -1) {
+			a1 <- z$work[1]
+			b2 <- z$work[2]
+			m <- 0.5 * (a1 + b2)
+			state <- .search.state("quad1i_state", 18)
+			w <- .integrate.rule(f, ..., .a = c(a1, m), .b = c(m, b2), .kind = kind,
+				.bound = bound, .nodes = nodes)
+			.search.state("quad1i_state", 18, state, 1)
+			z <- .Fortran("quad1i", work = w, code = z$code, count = z$count,
+				sign = z$sign, calls = z$calls, kappa = z$kappa, nu = z$nu,
+				alpha = z$alpha, chi = z$chi, absint = z$absint, lambda = z$lambda,
+				tau = z$tau, sigma = z$sigma, rho = z$rho, last3 = z$last3,
+				table = z$table, lo = z$lo, hi = z$hi, est = z$est, err = z$err,
+				order = z$order, rc = z$rc, flags = z$flags)
+		}
+		value <- z$rho
+		error <- z$alpha
+	}
+	code <- z$code
+	message <- .integrate.messages[code + 1]
+	structure(list(integral = sgn * value, abs.error = error,
+		subdivisions = z$count, code = code, message = message), class = "integrate")
+}
+
+print.integrate <- function(x, ...)
+{
+	cat(format(x$integral), "with absolute error <", format(signif(x$abs.error, 2)), "\n")
+	if(x$code != 0) cat("message:", x$message, "\n")
+	invisible(x)
+}

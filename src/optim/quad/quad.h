@@ -1,0 +1,31 @@
+// Adaptive quadrature of the globally adaptive bisection kind, driven by
+// reverse communication: the caller evaluates the integrand at the nodes of
+// the 15-point Gauss-Kronrod rule (qgk15_ turns the values into estimates),
+// quad1f_ and quad1i_ keep the subinterval list and choose what to bisect.
+// Their search is kept in a process-wide cell that the *_state_ entries
+// copy to and from a caller's vector around a nested integration.
+#pragma once
+
+#include <cstdint>
+
+#include "S.h"
+
+extern "C" {
+// The seven Kronrod abscissae of the 15-point rule, outermost first.
+S_EXPORT void qgk15n_(double *nodes);
+S_EXPORT void qgk15_(const double *fv, double *res);
+S_EXPORT void q1dsrt_(const int32_t *count, int32_t *j, double *emax, const double *err,
+                      int32_t *order, const int32_t *p);
+S_EXPORT void quad1f_(double *work, int32_t *code, int32_t *count, double *value, double *error,
+                      double *lo, double *hi, double *est, double *err, int32_t *order,
+                      int32_t *rc);
+S_EXPORT void quad1i_(double *work, int32_t *code, int32_t *count, int32_t *sign, int32_t *calls,
+                      int32_t *kappa, int32_t *nu, double *alpha, double *chi, double *absint,
+                      double *lambda, double *tau, double *sigma, double *rho, double *last3,
+                      double *table, double *lo, double *hi, double *est, double *err,
+                      int32_t *order, int32_t *rc, int32_t *flags);
+S_EXPORT void dqelg_(int32_t *n, double *table, double *result, double *error, double *last3,
+                     int32_t *calls);
+S_EXPORT void quad1f_state_(double *s, int32_t *n, const int32_t *dir);
+S_EXPORT void quad1i_state_(double *s, int32_t *n, const int32_t *dir);
+}

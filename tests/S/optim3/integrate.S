@@ -1,0 +1,24 @@
+# integrate over finite, half-infinite and infinite ranges against closed
+# forms; the returned error estimate bounds the true error.
+check <- function(r, exact) c(abs(r$integral - exact) <= r$abs.error, r$code == 0)
+integrate(dnorm, -Inf, Inf)
+g <- integrate(function(x) exp(-x^2), -Inf, Inf, rel.tol = 1e-12)
+abs(g$integral - sqrt(pi)) < 1e-10
+check(g, sqrt(pi))
+check(integrate(function(x) x^3 - x, 0, 2), 2)
+check(integrate(function(x) log(x), 0, 1), -1)
+check(integrate(function(x) 1/sqrt(x), 0, 1), 2)
+check(integrate(function(x) 1/(1 + x^2), 0, Inf, rel.tol = 1e-10), pi/2)
+check(integrate(function(x) exp(x), -Inf, 0), 1)
+check(integrate(function(x, k) exp(-k * x), 0, Inf, k = 2), 0.5)
+# Reversed limits change the sign; equal limits give 0.
+integrate(function(x) x, 1, 0)$integral
+integrate(function(x) x, 2, 2)$integral
+# A divergent integral reports its code instead of a value that looks right.
+integrate(function(x) 1/sqrt(x), 1, Inf, subdivisions = 200, rel.tol = 1e-10)
+integrate(function(x) 1/x, 0, 1)$code
+# An integral inside the integrand, and a zero search inside it.
+inner <- function(y) sapply(y, function(v) integrate(function(x, v) x * v, 0, 1, v = v)$integral)
+check(integrate(inner, 0, 2), 1)
+root <- function(y) sapply(y, function(v) uniroot(function(x, v) x - v, c(-1, 10), v = v, tol = 1e-12)$root)
+check(integrate(root, 0, 3), 4.5)
