@@ -131,7 +131,7 @@ bool buffered(const reader &r) {
     if (!c) return false;
     if (c->back_count > 0) return true;
     // The engine stream's read-ahead counts as input too.
-    return c->read_stream && !is_clip_stream(c->read_stream) && c->read_stream->count > 0;
+    return c->read_stream && !is_clip_stream(c->read_stream) && S_newio_read_ahead(c->read_stream) > 0;
 }
 
 void recompute_highest() {

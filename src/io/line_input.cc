@@ -187,7 +187,10 @@ char *s_get_line(evaluator_record *ev) {
     // The clipboard has no stream: all its text is in the push-back cache.
     bool clip = is_clip_stream(g.stream);
     if (clip) setup_clipboard_input(live, ev);
-    else if (g.stream) io_input_waiting(S_newio_fileno(g.stream), live->wait_input, ev);
+    else if (g.stream && live->back_count <= 0 && S_newio_read_ahead(g.stream) <= 0)
+        // Only when nothing is read ahead: a select does not see a line
+        // already buffered (two lines that arrived in one read).
+        io_input_waiting(S_newio_fileno(g.stream), live->wait_input, ev);
     long used = 0;
     bool newline = false;
     if (live->back_count > 0) {

@@ -196,6 +196,16 @@ bool S_newio_is_console_input(const S_newio_stream *stream) {
     return stream && stream->fp == stdin;
 }
 
+long S_newio_read_ahead(const S_newio_stream *stream) {
+    if (!stream) return 0;
+    if (stream->count > 0) return stream->count;
+    if (!stream->fp) return 0;
+    // The GNU C library's read buffer of the file (console input is read a
+    // line at a time from the C library's standard input).
+    long n = stream->fp->_IO_read_end - stream->fp->_IO_read_ptr;
+    return n > 0 ? n : 0;
+}
+
 extern "C" {
 
 // ---- making and closing ----

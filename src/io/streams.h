@@ -144,3 +144,7 @@ long S_newio_file_read(S_newio_stream *stream, char *buffer, long size);
 
 // True for a stream over the runtime's standard input (console read-ahead).
 bool S_newio_is_console_input(const S_newio_stream *stream);
+// Bytes read ahead and not yet taken: the stream's own buffer or else what
+// the C library has buffered of its file (console input included).  Input waiting
+// there is not seen by a select on the descriptor.
+long S_newio_read_ahead(const S_newio_stream *stream);

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 using io_test::capture_stream;
 
 TEST(Streams, PendingBytesFlushAtFiveHundredTwelve) {
@@ -232,4 +234,22 @@ TEST(Streams, DumpBuf) {
     close(fds[0]);
     EXPECT_EQ(all.substr(0, 3), "L: ");
     EXPECT_EQ(all.find("\n"), 3 + 18 * 4u) << "a line ends once it has reached 72 characters";
+}
+
+// Two lines that arrive in one read: after the first is taken, the second
+// is still read ahead (in the C library's buffer), where a select on the
+// descriptor does not see it.
+TEST(Streams, ReadAheadCountsTheCLibraryBuffer) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], "one\ntwo\n", 8), 8);
+    S_newio_stream *s = S_newio_fdopen(fds[0], "r");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(S_newio_read_ahead(s), 0) << "nothing read yet";
+    std::string line;
+    for (int c; (c = S_newio_getc(s)) != -1 && c != '\n';) line += static_cast<char>(c);
+    EXPECT_EQ(line, "one");
+    EXPECT_EQ(S_newio_read_ahead(s), 4);
+    S_newio_fclose(s);
+    close(fds[1]);
 }

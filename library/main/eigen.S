@@ -1,0 +1,134 @@
+# Eigenvalues and eigenvectors of real matrices, zeros of polynomials and the
+# discrete Fourier transform of vectors, arrays and matrix columns.
+
+# The eigen decomposition: values in decreasing order (of modulus, for a
+# general matrix), vectors of unit length in the matching columns.
+eigen <- function(x, symmetric, only.values = F)
+{
+	x <- as.matrix(x)
+	n <- nrow(x)
+	if(n != ncol(x)) stop("eigen needs a square matrix")
+	if(is.complex(x)) return(.eigen.hermitian(x, n, only.values))
+	storage.mode(x) <- "double"
+	if(missing(symmetric)) symmetric <- all(x == t(x), na.rm = T)
+	if(n == 0) return(list(values = double(0), vectors = if(!only.values) matrix(0, 0, 0)))
+	matz <- as.integer(!only.values)
+	if(symmetric) {
+		z <- .C("rs_", n, n, x, values = double(n), matz, vectors = double(n * n),
+			double(n), double(n), ierr = integer(1), NAOK = T, specialsok = T)
+		if(z$ierr != 0) stop(.eigen.message(z$ierr, n))
+		o <- n:1
+		values <- z$values[o]
+		vectors <- if(!only.values) matrix(z$vectors, n, n)[, o, drop = F]
+	}
+	else {
+		z <- .C("rg_", n, n, x, wr = double(n), wi = double(n), matz,
+			vectors = double(n * n), integer(n), double(n), ierr = integer(1), NAOK = T, specialsok = T)
+		if(z$ierr != 0) stop(.eigen.message(z$ierr, n))
+		wr <- z$wr
+		wi <- z$wi
+		cplx <- any(wi != 0)
+		values <- if(cplx) wr + wi * 1i else wr
+		vectors <- NULL
+		if(!only.values) {
+			v <- matrix(z$vectors, n, n)
+			if(cplx) {
+				cv <- matrix(as.complex(v), n, n)
+				j <- 1
+				while(j <= n) {
+					if(wi[j] > 0) {
+						cv[, j] <- v[, j] + v[, j + 1] * 1i
+						cv[, j + 1] <- Conj(cv[, j])
+						j <- j + 2
+					}
+					else j <- j + 1
+				}
+				v <- cv
+			}
+			for(j in 1:n) {
+				len <- sqrt(sum(Mod(v[, j])^2))
+				if(len > 0) v[, j] <- v[, j] / len
+			}
+			vectors <- v
+		}
+		o <- order(-Mod(values))
+		values <- values[o]
+		if(!only.values) vectors <- vectors[, o, drop = F]
+	}
+	if(only.values) list(values = values, vectors = NULL)
+	else list(values = values, vectors = vectors)
+}
+
+# Complex matrices: the Hermitian ones only.
+.eigen.hermitian <- function(x, n, only.values)
+{
+	if(!all(x == Conj(t(x)), na.rm = T))
+		stop("eigen handles complex matrices only when they are Hermitian")
+	if(n == 0) return(list(values = double(0), vectors = if(!only.values) matrix(0i, 0, 0)))
+	z <- .C("ch_", n, n, as.double(Re(x)), as.double(Im(x)), values = double(n),
+		as.integer(!only.values), zr = double(n * n), zi = double(n * n), double(n), double(n),
+		double(2 * n), ierr = integer(1), NAOK = T, specialsok = T)
+	if(z$ierr != 0) stop(.eigen.message(z$ierr, n))
+	o <- n:1
+	if(only.values) return(list(values = z$values[o], vectors = NULL))
+	v <- matrix(z$zr + z$zi * 1i, n, n)
+	list(values = z$values[o], vectors = v[, o, drop = F])
+}
+
+.eigen.message <- function(ierr, n)
+{
+	if(ierr == 10 * n) "matrix dimensions do not agree"
+	else paste("the iteration did not converge (error code ", ierr, ")", sep = "")
+}
+
+# The zeros of the polynomial z[1] + z[2] x + ... + z[n] x^(n-1), of any
+# degree; zero coefficients of the highest powers are dropped.
+polyroot <- function(z)
+{
+	z <- as.complex(z)
+	if(any(is.na(z))) stop("polyroot needs coefficients without missing values")
+	n <- length(z)
+	while(n > 0 && z[n] == 0) n <- n - 1
+	if(n <= 1) return(complex(0))
+	z <- z[n:1]
+	r <- .C("cpoly_", Re(z), Im(z), as.integer(n - 1), zr = double(n - 1), zi = double(n - 1),
+		fail = integer(1))
+	if(r$fail == 2) stop("polyroot: the iteration did not converge")
+	r$zr + r$zi * 1i
+}
+
+# The unscaled discrete Fourier transform, exp(-2 pi i j k / n) forward and
+# exp(+2 pi i j k / n) when inverse is true, along every dimension of an array.
+fft <- function(z, inverse = F)
+{
+	d <- dim(z)
+	z <- as.complex(z)
+	isn <- if(inverse) -1 else 1
+	ntot <- length(z)
+	if(ntot <= 1) {
+		if(length(d)) dim(z) <- d
+		return(z)
+	}
+	if(is.null(d)) d <- ntot
+	nspan <- 1
+	for(k in seq(along = d)) {
+		nspan <- nspan * d[k]
+		z <- .C("fft", z = z, as.integer(ntot), as.integer(d[k]), as.integer(nspan),
+			as.integer(isn))$z
+	}
+	if(length(d) > 1) dim(z) <- d
+	z
+}
+
+# The transform of each column of a matrix.
+mvfft <- function(x, inverse = F)
+{
+	x <- as.matrix(x)
+	d <- dim(x)
+	z <- as.complex(x)
+	if(length(z) > 1 && d[1] > 1)
+		z <- .C("fft", z = z, as.integer(length(z)), as.integer(d[1]), as.integer(d[1]),
+			as.integer(if(inverse) -1 else 1))$z
+	dim(z) <- d
+	z
+}
