@@ -174,25 +174,6 @@ void gbdi(T *abd, int lda, int n, int ml, int mu, const int *ipvt, T *det) {
     }
 }
 
-// The complex determinant: det(1) and det(2) double complex, normalised
-// on |Re| + |Im|; a product that is no longer finite ends as NaN.
-void zgbdi(complex16 *abd, int lda, int n, int ml, int mu, const int *ipvt, complex16 *det) {
-    int m = ml + mu + 1;
-    det[0] = 1;
-    det[1] = 0;
-    for (int i = 1; i <= n; i++) {
-        if (ipvt[i - 1] != i) det[0] = -det[0];
-        det[0] = at(abd, lda, m, i) * det[0];
-        if (mag(det[0]) == 0) break;
-        if (!std::isfinite(mag(det[0]))) {
-            det[0] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
-            break;
-        }
-        while (mag(det[0]) < 1) det[0] = 10.0 * det[0], det[1] -= 1.0;
-        while (mag(det[0]) >= 10) det[0] = det[0] / 10.0, det[1] += 1.0;
-    }
-}
-
 template <typename T>
 void pbfa(T *abd, int lda, int n, int m, int *info) {
     using R = typename real_of<T>::type;
@@ -393,7 +374,7 @@ S_EXPORT void zgbsl_(blas_complex16 *abd, const int *lda, const int *n, const in
 }
 S_EXPORT void zgbdi_(blas_complex16 *abd, const int *lda, const int *n, const int *ml,
                      const int *mu, const int *ipvt, blas_complex16 *det) {
-    linpack::zgbdi(abd, *lda, *n, *ml, *mu, ipvt, det);
+    linpack::gbdi(abd, *lda, *n, *ml, *mu, ipvt, det);
 }
 S_EXPORT void zpbfa_(blas_complex16 *abd, const int *lda, const int *n, const int *m, int *info) {
     linpack::pbfa(abd, *lda, *n, *m, info);

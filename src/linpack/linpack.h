@@ -22,6 +22,15 @@ S_EXPORT void dqrsl_(double *x, const int *ldx, const int *n, const int *k, doub
 S_EXPORT void sqrsl_(float *x, const int *ldx, const int *n, const int *k, float *qraux,
                      float *y, float *qy, float *qty, float *b, float *rsd, float *xb,
                      const int *job, int *info);
+// Double complex: Q^H in place of Q'; qraux holds complex first components.
+S_EXPORT void zqrdc_(std::complex<double> *x, const int *ldx, const int *n, const int *p,
+                     std::complex<double> *qraux, int *jpvt, std::complex<double> *work,
+                     const int *job);
+S_EXPORT void zqrsl_(std::complex<double> *x, const int *ldx, const int *n, const int *k,
+                     std::complex<double> *qraux, std::complex<double> *y,
+                     std::complex<double> *qy, std::complex<double> *qty, std::complex<double> *b,
+                     std::complex<double> *rsd, std::complex<double> *xb, const int *job,
+                     int *info);
 }
 
 extern "C" {
@@ -41,6 +50,14 @@ S_EXPORT void dtrdi_(double *t, const int *ldt, const int *n, double *det, const
                      int *info);
 S_EXPORT void strdi_(float *t, const int *ldt, const int *n, float *det, const int *job,
                      int *info);
+// Double complex: the tens digit of ztrsl_'s job solves with T^H; ztrdi_
+// gives det(1) and det(2) as complex values, the power in det(2)'s real part.
+S_EXPORT void ztrsl_(std::complex<double> *t, const int *ldt, const int *n,
+                     std::complex<double> *b, const int *job, int *info);
+S_EXPORT void ztrco_(std::complex<double> *t, const int *ldt, const int *n, double *rcond,
+                     std::complex<double> *z, const int *job);
+S_EXPORT void ztrdi_(std::complex<double> *t, const int *ldt, const int *n,
+                     std::complex<double> *det, const int *job, int *info);
 }
 
 extern "C" {
@@ -211,6 +228,9 @@ S_EXPORT void zgtsl_(const int *n, std::complex<double> *c, std::complex<double>
                      std::complex<double> *e, std::complex<double> *b, int *info);
 S_EXPORT void dptsl_(const int *n, double *d, const double *e, double *b);
 S_EXPORT void sptsl_(const int *n, float *d, const float *e, float *b);
+// Hermitian positive definite: e the superdiagonal, its conjugate below.
+S_EXPORT void zptsl_(const int *n, std::complex<double> *d, const std::complex<double> *e,
+                     std::complex<double> *b);
 }
 
 extern "C" {

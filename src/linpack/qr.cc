@@ -1,7 +1,8 @@
 // The QR family: Householder factorisation with optional column pivoting
 // (dqrdc_, sqrdc_) and its application to a vector (dqrsl_, sqrsl_).  One
-// template serves both precisions; the norm-downdating test is made in
-// double in both.
+// template serves both precisions and the double complex zqrdc_ and zqrsl_
+// (|Re| + |Im| in the tests for zero, the modulus for the phase of the
+// diagonal and in the downdate); the norm-downdating test is made in double.
 #include <algorithm>
 #include <cmath>
 
@@ -12,12 +13,8 @@ namespace linpack {
 namespace {
 
 template <typename T>
-T with_sign(T a, T b) {
-    return b >= 0 ? std::fabs(a) : -std::fabs(a);
-}
-
-template <typename T>
 void qrdc(T *x, int ldx, int n, int p, T *qraux, int *jpvt, T *work, int job) {
+    using R = typename real_of<T>::type;
     auto X = [&](int i, int j) -> T & { return at(x, ldx, i, j); };
     int pl = 1, pu = 0;
     if (job != 0) {
@@ -46,14 +43,14 @@ void qrdc(T *x, int ldx, int n, int p, T *qraux, int *jpvt, T *work, int job) {
     }
     for (int j = pl; j <= pu; j++) qraux[j - 1] = work[j - 1] = nrm2(n, &X(1, j));
 
-    const T tenth = static_cast<T>(0.05);
+    const R tenth = static_cast<R>(0.05);
     int lup = std::min(n, p);
     for (int l = 1; l <= lup; l++) {
         if (pl <= l && l < pu) {
-            T maxnrm = 0;
+            R maxnrm = 0;
             int maxj = l;
             for (int j = l; j <= pu; j++)
-                if (qraux[j - 1] > maxnrm) maxnrm = qraux[j - 1], maxj = j;
+                if (re(qraux[j - 1]) > maxnrm) maxnrm = re(qraux[j - 1]), maxj = j;
             if (maxj != l) {
                 swap(n, &X(1, l), &X(1, maxj));
                 qraux[maxj - 1] = qraux[l - 1];
@@ -64,23 +61,25 @@ void qrdc(T *x, int ldx, int n, int p, T *qraux, int *jpvt, T *work, int job) {
         qraux[l - 1] = 0;
         if (l == n) break;
         T nrmxl = nrm2(n - l + 1, &X(l, l));
-        if (nrmxl == 0) continue;
-        if (X(l, l) != 0) nrmxl = with_sign(nrmxl, X(l, l));
-        scal(n - l + 1, T(1) / nrmxl, &X(l, l));
-        X(l, l) = 1 + X(l, l);
+        if (mag(nrmxl) == 0) continue;
+        // nrmxl takes the sign (the phase) of x(l, l).
+        if (mag(X(l, l)) != 0) nrmxl = modulus(nrmxl) * quot(X(l, l), T(modulus(X(l, l))));
+        scal(n - l + 1, quot(T(1), nrmxl), &X(l, l));
+        X(l, l) = T(1) + X(l, l);
         for (int j = l + 1; j <= p; j++) {
-            T t = -dot(n - l + 1, &X(l, l), &X(l, j)) / X(l, l);
+            T t = -quot(dot(n - l + 1, &X(l, l), &X(l, j)), X(l, l));
             axpy(n - l + 1, t, &X(l, l), &X(l, j));
-            if (j < pl || j > pu || qraux[j - 1] == 0) continue;
-            double ratio = std::fabs(double(X(l, j))) / double(qraux[j - 1]);
+            if (j < pl || j > pu || mag(qraux[j - 1]) == 0) continue;
+            // The norms of the free columns are real.
+            double ratio = double(modulus(X(l, j))) / double(re(qraux[j - 1]));
             double tt = 1 - ratio * ratio;
             if (!(tt >= 0)) tt = 0;
-            double q = double(qraux[j - 1]) / double(work[j - 1]);
+            double q = double(re(qraux[j - 1])) / double(re(work[j - 1]));
             if (1 + double(tenth) * tt * q * q == 1) {
                 qraux[j - 1] = nrm2(n - l, &X(l + 1, j));
                 work[j - 1] = qraux[j - 1];
             } else {
-                qraux[j - 1] = static_cast<T>(double(qraux[j - 1]) * std::sqrt(tt));
+                qraux[j - 1] = static_cast<R>(double(re(qraux[j - 1])) * std::sqrt(tt));
             }
         }
         qraux[l - 1] = X(l, l);
@@ -91,11 +90,11 @@ void qrdc(T *x, int ldx, int n, int p, T *qraux, int *jpvt, T *work, int job) {
 // Applies H_j to v(j..n) when qraux(j) is nonzero.
 template <typename T>
 void apply_householder(T *x, int ldx, int n, int j, const T *qraux, T *v) {
-    if (qraux[j - 1] == 0) return;
+    if (mag(qraux[j - 1]) == 0) return;
     T &diag = at(x, ldx, j, j);
     T saved = diag;
     diag = qraux[j - 1];
-    T t = -dot(n - j + 1, &diag, &v[j - 1]) / diag;
+    T t = -quot(dot(n - j + 1, &diag, &v[j - 1]), diag);
     axpy(n - j + 1, t, &diag, &v[j - 1]);
     diag = saved;
 }
@@ -112,10 +111,10 @@ void qrsl(T *x, int ldx, int n, int k, T *qraux, T *y, T *qy, T *qty, T *b, T *r
         if (cqty) qty[0] = y[0];
         if (cxb) xb[0] = y[0];
         if (cb) {
-            if (x[0] == 0)
+            if (mag(x[0]) == 0)
                 *info = 1;
             else
-                b[0] = y[0] / x[0];
+                b[0] = quot(y[0], x[0]);
         }
         if (cr) rsd[0] = 0;
         return;
@@ -136,29 +135,18 @@ void qrsl(T *x, int ldx, int n, int k, T *qraux, T *y, T *qy, T *qty, T *b, T *r
     if (cb) {
         for (int j = k; j >= 1; j--) {
             T d = at(x, ldx, j, j);
-            if (d == 0) {
+            if (mag(d) == 0) {
                 *info = j;
                 break;
             }
-            b[j - 1] /= d;
+            b[j - 1] = quot(b[j - 1], d);
             if (j > 1) axpy(j - 1, -b[j - 1], &at(x, ldx, 1, j), b);
         }
     }
     if (cr || cxb) {
         for (int j = ju; j >= 1; j--) {
-            if (qraux[j - 1] == 0) continue;
-            T &diag = at(x, ldx, j, j);
-            T saved = diag;
-            diag = qraux[j - 1];
-            if (cr) {
-                T t = -dot(n - j + 1, &diag, &rsd[j - 1]) / diag;
-                axpy(n - j + 1, t, &diag, &rsd[j - 1]);
-            }
-            if (cxb) {
-                T t = -dot(n - j + 1, &diag, &xb[j - 1]) / diag;
-                axpy(n - j + 1, t, &diag, &xb[j - 1]);
-            }
-            diag = saved;
+            if (cr) apply_householder(x, ldx, n, j, qraux, rsd);
+            if (cxb) apply_householder(x, ldx, n, j, qraux, xb);
         }
     }
 }
@@ -187,6 +175,20 @@ S_EXPORT void dqrsl_(double *x, const int *ldx, const int *n, const int *k, doub
 S_EXPORT void sqrsl_(float *x, const int *ldx, const int *n, const int *k, float *qraux,
                      float *y, float *qy, float *qty, float *b, float *rsd, float *xb,
                      const int *job, int *info) {
+    linpack::qrsl(x, *ldx, *n, *k, qraux, y, qy, qty, b, rsd, xb, *job, info);
+}
+
+S_EXPORT void zqrdc_(std::complex<double> *x, const int *ldx, const int *n, const int *p,
+                     std::complex<double> *qraux, int *jpvt, std::complex<double> *work,
+                     const int *job) {
+    linpack::qrdc(x, *ldx, *n, *p, qraux, jpvt, work, *job);
+}
+
+S_EXPORT void zqrsl_(std::complex<double> *x, const int *ldx, const int *n, const int *k,
+                     std::complex<double> *qraux, std::complex<double> *y,
+                     std::complex<double> *qy, std::complex<double> *qty, std::complex<double> *b,
+                     std::complex<double> *rsd, std::complex<double> *xb, const int *job,
+                     int *info) {
     linpack::qrsl(x, *ldx, *n, *k, qraux, y, qy, qty, b, rsd, xb, *job, info);
 }
 }

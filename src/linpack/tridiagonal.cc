@@ -2,7 +2,8 @@
 // interchanges between neighbours (dgtsl_, sgtsl_, and zgtsl_ choosing rows
 // by |Re| + |Im|), and positive definite,
 // by elimination without pivoting from both ends towards the middle
-// (dptsl_, sptsl_).
+// (dptsl_, sptsl_, and zptsl_ for Hermitian matrices, the subdiagonal the
+// conjugate of the superdiagonal e).
 #include <cmath>
 #include <utility>
 
@@ -54,39 +55,39 @@ template <typename T>
 void ptsl(int n, T *d, const T *e, T *b) {
     if (n < 1) return;
     if (n == 1) {
-        b[0] /= d[0];
+        b[0] = quot(b[0], d[0]);
         return;
     }
     int nm1d2 = (n - 1) / 2;
     if (n != 2) {
         int kbm1 = n - 1;
         for (int k = 1; k <= nm1d2; k++) {
-            T t1 = e[k - 1] / d[k - 1];
+            T t1 = quot(conj(e[k - 1]), d[k - 1]);
             d[k] -= t1 * e[k - 1];
             b[k] -= t1 * b[k - 1];
-            T t2 = e[kbm1 - 1] / d[kbm1];
-            d[kbm1 - 1] -= t2 * e[kbm1 - 1];
+            T t2 = quot(e[kbm1 - 1], d[kbm1]);
+            d[kbm1 - 1] -= t2 * conj(e[kbm1 - 1]);
             b[kbm1 - 1] -= t2 * b[kbm1];
             kbm1--;
         }
     }
     int kp1 = nm1d2 + 1;
     if (n % 2 == 0) {
-        T t1 = e[kp1 - 1] / d[kp1 - 1];
+        T t1 = quot(conj(e[kp1 - 1]), d[kp1 - 1]);
         d[kp1] -= t1 * e[kp1 - 1];
         b[kp1] -= t1 * b[kp1 - 1];
         kp1++;
     }
-    b[kp1 - 1] /= d[kp1 - 1];
+    b[kp1 - 1] = quot(b[kp1 - 1], d[kp1 - 1]);
     if (n != 2) {
         int k = kp1 - 1;
         for (int kf = kp1; kf <= kp1 + nm1d2 - 1; kf++) {
-            b[k - 1] = (b[k - 1] - e[k - 1] * b[k]) / d[k - 1];
-            b[kf] = (b[kf] - e[kf - 1] * b[kf - 1]) / d[kf];
+            b[k - 1] = quot(b[k - 1] - e[k - 1] * b[k], d[k - 1]);
+            b[kf] = quot(b[kf] - conj(e[kf - 1]) * b[kf - 1], d[kf]);
             k--;
         }
     }
-    if (n % 2 == 0) b[0] = (b[0] - e[0] * b[1]) / d[0];
+    if (n % 2 == 0) b[0] = quot(b[0] - e[0] * b[1], d[0]);
 }
 
 }  // namespace
@@ -108,6 +109,9 @@ S_EXPORT void dptsl_(const int *n, double *d, const double *e, double *b) {
     linpack::ptsl(*n, d, e, b);
 }
 S_EXPORT void sptsl_(const int *n, float *d, const float *e, float *b) {
+    linpack::ptsl(*n, d, e, b);
+}
+S_EXPORT void zptsl_(const int *n, blas_complex16 *d, const blas_complex16 *e, blas_complex16 *b) {
     linpack::ptsl(*n, d, e, b);
 }
 }

@@ -1,11 +1,17 @@
-// The double complex general and Hermitian positive definite members
+// The double complex general, triangular, QR and Hermitian positive
+// definite members
 // against numpy (golden/complex_golden.h) on both paths of the BLAS switch,
 // with the edge cases of the magnitude |Re| + |Im| and of complex diagonals.
+#include <cmath>
 #include <complex>
+#include <limits>
 #include <vector>
 
 #include "linpack_fixture.h"
 #include "golden/complex_golden.h"
+#include "golden/complex_qr_golden.h"
+#include "golden/complex_tridiagonal_golden.h"
+#include "golden/complex_triangular_golden.h"
 #include "linpack/linpack.h"
 
 namespace {
@@ -316,6 +322,189 @@ TEST_F(Complex, UpdateDowndateAndExchangeKeepTheProduct) {
         expect_close(pack(rhr(r, n)), pack(shifted), 1e-13, "right shift");
         zchex_(r.data(), &n, &n, &k, &l, z.data(), &n, &none, cs.data(), s.data(), &left);
         expect_close(pack(rhr(r, n)), pack(before), 1e-13, "left shift back");
+    }
+}
+
+TEST_F(Complex, TriangularMatchesTheReference) {
+    for (const complex_triangular_case &c : complex_triangular_cases)
+        for (int path : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", path " << path);
+            set_switch(path);
+            int n = c.n, info = -1, job = c.upper ? 1 : 0;
+            double rtol = std::max(1e-13, 1e-15 / c.rcond[0]), rcond = -1;
+            zvec t = unpack(c.t), b = unpack(c.b), z(n);
+            ztrsl_(t.data(), &n, &n, b.data(), &job, &info);
+            EXPECT_EQ(info, 0);
+            expect_close(pack(b), c.solve, rtol, "T x = b");
+            b = unpack(c.b);
+            job += 10;
+            ztrsl_(t.data(), &n, &n, b.data(), &job, &info);
+            expect_close(pack(b), c.solve_conj, rtol, "T^H x = b");
+            job = c.upper ? 1 : 0;
+            ztrco_(t.data(), &n, &n, &rcond, z.data(), &job);
+            // |Re| + |Im| norms are within a factor sqrt 2 of the modulus ones.
+            EXPECT_GE(rcond, c.rcond[0] / 3);
+            EXPECT_LE(rcond, c.rcond[0] * 10);
+            double zsum = 0;
+            for (auto x : z) zsum += std::fabs(x.real()) + std::fabs(x.imag());
+            EXPECT_NEAR(zsum, 1, 1e-14);
+            zvec det(2);
+            job = c.upper ? 111 : 110;
+            ztrdi_(t.data(), &n, &n, det.data(), &job, &info);
+            EXPECT_EQ(info, 0);
+            expect_close(pack(det), c.det, 1e-12, "det");
+            expect_close(pack(t), c.inverse, rtol, "inverse");
+        }
+}
+
+TEST_F(Complex, TriangularJobsAndZeroDiagonals) {
+    using cx = std::complex<double>;
+    // The conjugate transpose of a lower T: T^H = ((1, -i), (0, 1)).
+    int n = 2, job = 10, info = -1;
+    zvec t = {1, cx(0, 1), 0, 1}, b = {0, 1};
+    ztrsl_(t.data(), &n, &n, b.data(), &job, &info);
+    EXPECT_EQ(info, 0);
+    EXPECT_EQ(b, (zvec{cx(0, 1), 1}));
+    // Zero t(2,2) and t(4,4): the first is reported and b is left alone.
+    n = 4;
+    t = zvec(16);
+    for (int i = 0; i < 4; i++) t[i + 4 * i] = i % 2 ? cx(0) : cx(1, 1);
+    b = {1, 2, 3, 4};
+    for (int j : {0, 1, 10, 11}) {
+        zvec x = b;
+        ztrsl_(t.data(), &n, &n, x.data(), &j, &info);
+        EXPECT_EQ(info, 2);
+        EXPECT_EQ(x, b);
+    }
+    double rcond = -1;
+    zvec z(4);
+    job = 1;
+    ztrco_(t.data(), &n, &n, &rcond, z.data(), &job);
+    EXPECT_EQ(rcond, 0);
+    n = 0;
+    ztrco_(t.data(), &n, &n, &rcond, z.data(), &job);
+    EXPECT_EQ(rcond, 0);
+    n = 3;
+    zvec id = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    ztrco_(id.data(), &n, &n, &rcond, z.data(), &job);
+    EXPECT_DOUBLE_EQ(rcond, 1);
+
+    // Upper 4 by 4 with a zero t(3,3): the inversion stops there.
+    n = 4;
+    t = zvec(16, cx(1, -1));
+    t[2 + 4 * 2] = 0;
+    zvec det(2, cx(7, 7)), before = t;
+    job = 11;
+    ztrdi_(t.data(), &n, &n, det.data(), &job, &info);
+    EXPECT_EQ(info, 3);
+    EXPECT_EQ(det, zvec(2, cx(7, 7)));
+    EXPECT_EQ(t[0], cx(0.5, 0.5));
+    // Determinant only: t and info untouched; a zero diagonal gives 0.
+    t = before;
+    job = 100;
+    info = -5;
+    ztrdi_(t.data(), &n, &n, det.data(), &job, &info);
+    EXPECT_EQ(info, -5);
+    EXPECT_EQ(t, before);
+    EXPECT_EQ(det[0], cx(0));
+
+    // diag(2i, 50i): the product -100 is -1 times 10^2.
+    n = 2;
+    t = {cx(0, 2), 0, 0, cx(0, 50)};
+    ztrdi_(t.data(), &n, &n, det.data(), &job, &info);
+    EXPECT_EQ(det[0], cx(-1, 0));
+    EXPECT_EQ(det[1], cx(2, 0));
+    // An infinite diagonal ends the product as NaN instead of scaling forever.
+    t[0] = std::numeric_limits<double>::infinity();
+    ztrdi_(t.data(), &n, &n, det.data(), &job, &info);
+    EXPECT_TRUE(std::isnan(det[0].real()) && std::isnan(det[0].imag()));
+}
+
+TEST_F(Complex, PivotedQrLeastSquaresMatchTheReference) {
+    for (const complex_qr_case &c : complex_qr_cases)
+        for (int path : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", path " << path);
+            set_switch(path);
+            int n = c.n, p = c.p, job = 1;
+            zvec x = unpack(c.x), qraux(p), work(p);
+            std::vector<int> jpvt(p, 0);
+            zqrdc_(x.data(), &n, &n, &p, qraux.data(), jpvt.data(), work.data(), &job);
+            int k = 0;
+            while (k < std::min(n, p) && std::abs(x[k + k * n]) > 1e-12 * std::abs(x[0])) k++;
+            EXPECT_EQ(k, c.rank);
+            dvec diag;
+            for (int i = 0; i < k; i++) diag.push_back(std::abs(x[i + i * n]));
+            expect_close(diag, c.abs_diag, 1e-9, "|diag R|");
+            if (!c.pivot.empty()) {
+                EXPECT_EQ(jpvt, c.pivot);
+            }
+            // The first Householder components are real, in [1, 2].
+            for (int i = 0; i < std::min(n - 1, k); i++) {
+                EXPECT_GE(qraux[i].real(), 1);
+                EXPECT_LE(qraux[i].real(), 2);
+                EXPECT_NEAR(qraux[i].imag(), 0, 1e-14);
+            }
+
+            zvec y = unpack(c.y), qy(n), qty(n), b(std::max(k, 1)), rsd(n), xb(n), back(n);
+            zvec before = x;
+            int info = -1, sljob = 1111;
+            zqrsl_(x.data(), &n, &n, &k, qraux.data(), y.data(), qy.data(), qty.data(), b.data(),
+                   rsd.data(), xb.data(), &sljob, &info);
+            EXPECT_EQ(info, 0);
+            EXPECT_EQ(x, before) << "x changed";
+            expect_close(pack(xb), c.fitted, 1e-9, "fitted");
+            expect_close(pack(rsd), c.residuals, 1e-9, "residuals");
+            if (!c.coef.empty()) {
+                zvec coef(p);
+                for (int i = 0; i < p; i++) coef[jpvt[i] - 1] = b[i];
+                expect_close(pack(coef), c.coef, 1e-7, "coefficients");
+            }
+            // Q (Q^H y) = y.
+            sljob = 10000;
+            zqrsl_(x.data(), &n, &n, &k, qraux.data(), qty.data(), back.data(), nullptr, nullptr,
+                   nullptr, nullptr, &sljob, &info);
+            expect_close(pack(back), c.y, 1e-13, "Q Q^H y");
+        }
+}
+
+TEST_F(Complex, QrZeroColumnsAndZeroDiagonal) {
+    using cx = std::complex<double>;
+    // A zero second column gets no reflection; a zero R(2,2) stops the
+    // coefficients at j = 2 after b(3) is final.
+    int n = 4, p = 3, job = 0, k = 3, info = -1;
+    zvec x = {cx(1, 1), 2, 0, cx(0, -1), 0, 0, 0, 0, 1, cx(2, 1), 3, cx(0, 4)}, qraux(p), work(p);
+    std::vector<int> jpvt = {7, 8, 9};
+    zqrdc_(x.data(), &n, &n, &p, qraux.data(), jpvt.data(), work.data(), &job);
+    EXPECT_EQ(jpvt, (std::vector<int>{7, 8, 9}));
+    EXPECT_EQ(qraux[1], cx(0));
+    EXPECT_EQ(x[1 + 1 * n], cx(0));
+    // R(1,1) has the phase opposite to x(1,1).
+    EXPECT_NEAR(std::arg(-x[0]), std::arg(cx(1, 1)), 1e-15);
+    zvec y = {1, 2, 3, 4}, qty(4), b(3);
+    int sljob = 100;
+    zqrsl_(x.data(), &n, &n, &k, qraux.data(), y.data(), nullptr, qty.data(), b.data(), nullptr,
+           nullptr, &sljob, &info);
+    EXPECT_EQ(info, 2);
+    // n = 1: the one-element path; a zero x(1,1) with b asked is info 1.
+    n = p = k = 1;
+    zvec one = {0}, q1(1), b1(1), y1 = {cx(2, 3)}, qy1(1), qty1(1);
+    zqrdc_(one.data(), &n, &n, &p, q1.data(), nullptr, nullptr, &job);
+    EXPECT_EQ(q1[0], cx(0));
+    sljob = 10100;
+    zqrsl_(one.data(), &n, &n, &k, q1.data(), y1.data(), qy1.data(), qty1.data(), b1.data(),
+           nullptr, nullptr, &sljob, &info);
+    EXPECT_EQ(info, 1);
+    EXPECT_EQ(qy1[0], y1[0]);
+}
+
+TEST_F(Complex, HermitianTridiagonalMatchesTheReference) {
+    for (const complex_tridiagonal_case &c : complex_tridiagonal_cases) {
+        SCOPED_TRACE(c.name);
+        int n = c.n;
+        zvec d = unpack(c.d), e = unpack(c.e), b = unpack(c.b);
+        zptsl_(&n, d.data(), e.data(), b.data());
+        expect_close(pack(b), c.solve, 1e-13, "A x = b");
+        EXPECT_EQ(pack(e), c.e) << "e changed";
     }
 }
 

@@ -12,6 +12,15 @@ struct qr_case {
     std::vector<int> pivot;        // its column order (empty when rank-deficient)
 };
 
+// The same, double complex, interleaved (real part, imaginary part).
+struct complex_qr_case {
+    const char *name;
+    int n, p, rank;
+    std::vector<double> x, y, fitted, residuals, coef;
+    std::vector<double> abs_diag;
+    std::vector<int> pivot;
+};
+
 struct triangular_case {
     const char *name;
     int n, upper;
@@ -20,6 +29,18 @@ struct triangular_case {
     std::vector<double> det;                 // mantissa, power of ten
     std::vector<double> inverse;
     std::vector<double> rcond, cond;         // exact 1 / cond1, and cond1
+};
+
+// The same, double complex, interleaved (real part, imaginary part); det is
+// the mantissa (Re, Im) and the power of ten (Re, Im = 0).
+struct complex_triangular_case {
+    const char *name;
+    int n, upper;
+    std::vector<double> t, b;
+    std::vector<double> solve, solve_conj;  // T x = b and T^H x = b
+    std::vector<double> det;
+    std::vector<double> inverse;
+    std::vector<double> rcond;              // exact 1 / cond1 (modulus)
 };
 
 struct general_case {
@@ -78,4 +99,12 @@ struct complex_case {
     std::vector<double> det;                // real determinant (Hermitian)
     std::vector<double> rcond;              // exact 1 / cond1
     std::vector<int> inertia;               // positive, negative, zero (Hermitian)
+};
+
+// A Hermitian positive definite tridiagonal matrix: the diagonal d and the
+// superdiagonal e (e(n) = 0), interleaved, with b and A x = b.
+struct complex_tridiagonal_case {
+    const char *name;
+    int n;
+    std::vector<double> d, e, b, solve;
 };

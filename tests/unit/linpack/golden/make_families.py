@@ -8,7 +8,7 @@ import warnings
 import numpy as np
 import scipy.linalg as sl
 
-from golden import colmajor, det_parts, ivec, vec, write
+from golden import colmajor, cvec, det_parts, ivec, vec, write
 
 rng = np.random.default_rng(140)
 
@@ -89,12 +89,6 @@ rows = [chol_case("semidefinite 5 by 5, rank 3", w @ w.T),
 write("cholesky_golden.h", "make_families.py", "cholesky_case", rows)
 
 
-def cvec(z):
-    """A complex array, column-major, as interleaved real and imaginary parts."""
-    z = np.asarray(z).reshape(-1, order="F")
-    return vec(np.column_stack([z.real, z.imag]).reshape(-1))
-
-
 def complex_case(name, a, b, posdef):
     n = a.shape[0]
     inv = np.linalg.inv(a)
@@ -124,3 +118,17 @@ rows = [complex_case("random complex 5 by 5", ga, gb, False),
         complex_case("Hermitian indefinite 6 by 6", hi, np.arange(6) + 1j, False),
         complex_case("Hermitian, zero diagonal 3 by 3", hz, np.array([1, 1j, -1]), False)]
 write("complex_golden.h", "make_families.py", "complex_case", rows)
+
+
+def hermitian_tridiagonal(name, n):
+    e = rng.standard_normal(n - 1) + 1j * rng.standard_normal(n - 1)
+    d = 3.0 + np.abs(rng.standard_normal(n)) + np.concatenate([[0], np.abs(e)]) + np.concatenate(
+        [np.abs(e), [0]]) + 0j
+    a = np.diag(d) + np.diag(e, 1) + np.diag(e.conj(), -1)
+    b = rng.standard_normal(n) + 1j * rng.standard_normal(n)
+    return [f'"{name}", {n}', cvec(d), cvec(np.concatenate([e, [0]])), cvec(b),
+            cvec(np.linalg.solve(a, b))]
+
+
+rows = [hermitian_tridiagonal(f"Hermitian tridiagonal {n}", n) for n in (1, 2, 3, 6, 9)]
+write("complex_tridiagonal_golden.h", "make_families.py", "complex_tridiagonal_case", rows)

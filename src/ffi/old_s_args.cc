@@ -1,0 +1,170 @@
+// Reports of old-S commands about their own arguments: serrpr_ prints the
+// command's error line (the command then returns 3, which the interface
+// turns into an S error).
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "ffi/encoders.h"
+#include "ffi/index_memory.h"
+#include "ffi/line_output.h"
+#include "ffi/old_s.h"
+
+extern "C" void serrpr_(const int32_t *name, const char *text, const int32_t *n, size_t text_len) {
+    std::string line = "Error in ";
+    if (*name > 1) line += char_address(*name);
+    if (*n > 0) {
+        line += ": ";
+        line.append(text, std::min<size_t>(static_cast<size_t>(*n), text_len));
+    }
+    rtl_line(2, line.data(), static_cast<long>(line.size()));
+}
+
+namespace {
+
+int32_t *items(int32_t k) { return item_address(k); }
+
+// The directory that args is or that the reference entry at args designates.
+int32_t directory_of(int32_t args) {
+    return items(args)[1] == OLD_S_REFERENCE ? items(args)[3] : args;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t matchn_(const char *a, const char *b) {
+    size_t i = 0;
+    while (a[i] && a[i] == b[i]) i++;
+    if (a[i] == b[i]) return 1;
+    return a[i] == '\0' && i > 0 ? 0 : -1;
+}
+
+int32_t dirfnd_(const int32_t *d, const char *name) {
+    if (*d == 0 || items(*d)[DIR_MODE] != OLD_S_DIRECTORY) return 0;
+    int32_t count = items(*d)[DIR_COUNT];
+    for (int32_t i = 1; i <= count; i++) {
+        int32_t e = gtenty_(d, &i);
+        int32_t n = items(e)[0];
+        if (n > 1 && std::strcmp(char_address(n), name) == 0) return e;
+    }
+    return 0;
+}
+
+int32_t argext_(const int32_t *args, const int32_t *name, const int32_t *alternatives, const int32_t *nalt) {
+    int32_t d = directory_of(*args);
+    const char *sought = char_address(*name);
+    int32_t found = 0, unnamed = 0, abbreviations = 0;
+    int32_t count = items(d)[DIR_COUNT];
+    for (int32_t i = 1; i <= count; i++) {
+        int32_t e = gtenty_(&d, &i);
+        int32_t n = items(e)[0];
+        if (n == 1) continue;
+        if (n == 0) {
+            if (!unnamed) unnamed = e;
+            continue;
+        }
+        const char *given = char_address(n);
+        int32_t m = matchn_(given, sought);
+        if (m == 1) {
+            found = e;
+            break;
+        }
+        if (m == -1) continue;
+        int32_t k = 0;
+        for (int32_t j = 0; j < *nalt; j++) {
+            int32_t r = matchn_(given, char_address(alternatives[j]));
+            if (r == 1) {
+                k = 0;
+                break;
+            }
+            if (r == 0) k++;
+        }
+        if (k > 0 && abbreviations == 0) found = e;
+        abbreviations += k;
+    }
+    if (abbreviations > 1) {
+        std::string line = "Supplied argument names ambiguous when looking for \"";
+        for (const char *p = sought; *p; p++) {
+            if (*p == '"' || *p == '\\') line += '\\';
+            line += *p;
+        }
+        line += '"';
+        rtl_line(2, line.data(), static_cast<long>(line.size()));
+        zzabt_();
+    }
+    return found || !unnamed ? found : unnamed;
+}
+
+int32_t fndarg_(const int32_t *args, const int32_t *name, const int32_t *alternatives, const int32_t *nalt,
+                const int32_t *partial) {
+    int32_t e = (*partial & 1) ? argext_(args, name, alternatives, nalt) : dirfnd_(args, char_address(*name));
+    if (e == 0) return 0;
+    items(e)[0] = 1;
+    return items(e)[1] == OLD_S_OMITTED ? 0 : e;
+}
+
+}  // extern "C"
+
+extern "C" {
+
+int32_t ientry_(const int32_t *name, const int32_t *mode, const int32_t *length, const int32_t *value) {
+    const int32_t four = 4, integer = 2;
+    int32_t e = jstkgt_(&four, &integer);
+    int32_t *w = items(e);
+    w[0] = *name; w[1] = *mode; w[2] = *length; w[3] = *value;
+    return e;
+}
+
+int32_t deref_(const int32_t *x) {
+    int32_t e = *x;
+    const int32_t one = 1;
+    if (items(e)[1] == OLD_S_DIRECTORY) {
+        if (items(e)[DIR_COUNT] != 1) {
+            const int32_t zero = 0, reference = OLD_S_REFERENCE;
+            return ientry_(&zero, &reference, &zero, x);
+        }
+        e = gtenty_(&e, &one);
+    }
+    while (items(e)[1] == OLD_S_REFERENCE) {
+        int32_t d = items(e)[3];
+        if (items(d)[DIR_MODE] != OLD_S_DIRECTORY || items(d)[DIR_COUNT] != 1) break;
+        e = gtenty_(&d, &one);
+    }
+    return e;
+}
+
+int32_t yenter_(const int32_t *x, const int32_t *position, const int32_t *entry) {
+    int32_t d = items(*x)[3];
+    int32_t n = items(d)[DIR_COUNT];
+    int32_t p = *position == not_given_marker ? n + 1 : *position;
+    if (p < 1) rtl_abort("Error: yenter: bad position");
+    int32_t count = std::max(p, n + 1);
+    if (count > items(d)[DIR_CAPACITY]) {
+        int32_t capacity = 2 * count;
+        int32_t bigger = alcdir_(&capacity, &items(d)[DIR_NAME], &items(d)[DIR_CODE]);
+        std::memcpy(items(bigger + 8), items(d + 8), 16 * static_cast<size_t>(n));
+        items(*x)[3] = d = bigger;
+    }
+    for (int32_t k = n; k >= p; k--) std::memcpy(items(d + 4 * k + 8), items(d + 4 * k + 4), 16);
+    std::memcpy(items(d + 4 * p + 4), items(*entry), 16);
+    items(d)[DIR_COUNT] = count;
+    return *x;
+}
+
+void zzrtrn_(int32_t *d, int32_t *count, const int32_t *entry, const int32_t *name) {
+    ++*count;
+    int32_t capacity = items(*d)[DIR_CAPACITY];
+    if (*count > capacity) {
+        int32_t size = 2 + 2 * capacity;
+        int32_t bigger = alcdir_(&size, &items(*d)[DIR_NAME], &items(*d)[DIR_CODE]);
+        std::memcpy(items(bigger + 8), items(*d + 8), 16 * static_cast<size_t>(capacity));
+        *d = bigger;
+    }
+    items(*d)[DIR_COUNT] = *count;
+    int32_t slot = gtenty_(d, count);
+    std::memcpy(items(slot), items(*entry), 16);
+    items(slot)[0] = *name;
+}
+
+}  // extern "C"

@@ -1,0 +1,251 @@
+// The old-S command protocol: call_S_Version2 converts the evaluated S
+// arguments into an argument directory in the shared index memory, calls
+// the command's routine, follows its requests to chain to further commands,
+// turns an error return into an S error, re-calls the routine to clean up
+// when an S error or an interrupt unwinds the call, and converts the result
+// directory back into an S object.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/errors.h"
+#include "core/evaluator.h"
+#include "core/na.h"
+#include "core/tokens.h"
+#include "classes/classes.h"
+#include "core/constants.h"
+#include "ffi/entry_points.h"
+#include "ffi/index_memory.h"
+#include "ffi/line_output.h"
+#include "ffi/old_s.h"
+#include "ffi/string_utils_f.h"
+#include "storage/alloc.h"
+#include "storage/copy.h"
+#include "storage/names.h"
+
+using old_s_routine = int32_t (*)(int32_t *);
+
+extern "C" {
+// The routine looked up last (first or chained); re-called for clean-up.
+S_EXPORT old_s_routine current_old_s_routine = nullptr;
+}
+
+namespace {
+
+int32_t *words(int32_t k) { return item_address(k); }
+
+int32_t text_index(const char *text) {
+    return text && *text ? store_string(text, static_cast<long>(std::strlen(text))) : 0;
+}
+
+const char *text_at(int32_t c) { return c > 1 ? char_address(c) : ""; }
+
+bool has_empty_component(const s_object *x) {
+    if (x->mode != S_MODE_LIST && x->mode != S_MODE_STRUCTURE) return false;
+    for (long i = 0; i < x->length; i++)
+        if (x->value.tree[i] && x->value.tree[i]->length == 0) return true;
+    return false;
+}
+
+// A vector entry of the mode and length; the index of its first value.
+int32_t new_vector(int32_t mode, int32_t n, int32_t *value) {
+    int32_t e = 0;
+    mkvec_(&mode, &n, &e, value);
+    return e;
+}
+
+}  // namespace
+
+int32_t s_to_version2(s_object *x, bool quiet, evaluator_record *ev) {
+    long mode = x ? x->mode : S_MODE_NULL;
+    if (mode >= S_MODE_LGL && mode <= S_MODE_CHAR && x->length == 0) {
+        if (quiet) return 0;
+        s_error(ev, "Can't pass zero-length vectors to old-S function");
+    }
+    int32_t value = 0, e = 0;
+    switch (mode) {
+    case S_MODE_NULL: case S_MODE_MISSING:
+        return new_vector(OLD_S_NULL, 0, &value);
+    case S_MODE_LGL: case S_MODE_INT: {
+        e = new_vector(static_cast<int32_t>(mode), x->length, &value);
+        int32_t m = static_cast<int32_t>(mode), n = x->length;
+        qcopy_(x->value.Long, words(value), &n, &m);
+        return e;
+    }
+    case S_MODE_REAL: case S_MODE_DOUBLE: {
+        e = new_vector(OLD_S_REAL, x->length, &value);
+        auto *out = reinterpret_cast<float *>(words(value));
+        const int32_t real = OLD_S_REAL;
+        for (long i = 0; i < x->length; i++) {
+            double v = mode == S_MODE_REAL ? x->value.Float[i] : x->value.Double[i];
+            const void *p = mode == S_MODE_REAL ? static_cast<const void *>(x->value.Float + i)
+                                                : static_cast<const void *>(x->value.Double + i);
+            if (test_na(p, static_cast<int>(mode), ev) != NA_CODE_NONE || std::isinf(v))
+                setna2_(out + i, &real);
+            else
+                out[i] = static_cast<float>(v);
+        }
+        return e;
+    }
+    case S_MODE_CHAR: {
+        e = new_vector(OLD_S_CHARACTER, x->length, &value);
+        // Texts are copied: the command's strings live in the index memory.
+        for (long i = 0; i < x->length; i++) {
+            const char *s = x->value.String[i] ? x->value.String[i] : "";
+            int32_t c = store_string(s, static_cast<long>(std::strlen(s)));
+            words(value)[i] = c;
+        }
+        return e;
+    }
+    case S_MODE_LIST: case S_MODE_STRUCTURE: {
+        int32_t n = x->length;
+        int32_t name = text_index(x->name);
+        e = alcstx_(&n, &name);
+        int32_t d = words(e)[3];
+        int32_t p = 0;
+        for (long i = 0; i < x->length; i++) {
+            s_object *c = x->value.tree[i];
+            std::string cname = c && c->name ? c->name : "";
+            if (!cname.empty() && cname[0] == '.') cname.erase(0, 1);
+            if (cname == "Dimnames") {
+                if (has_empty_component(c)) {
+                    words(d)[DIR_COUNT]--;
+                    continue;
+                }
+                cname = "Label";
+            }
+            int32_t ce = s_to_version2(c, quiet, ev);
+            if (quiet && ce == 0) return 0;
+            words(ce)[0] = text_index(cname.c_str());
+            ++p;
+            putel_(&d, &p, &ce);
+        }
+        return e;
+    }
+    default:
+        s_error(ev, "Can't pass data of mode \"%s\" to old-S function", token_name(mode, ev));
+    }
+}
+
+s_object *version2_to_s(int32_t e, int depth, evaluator_record *ev) {
+    if (e == 0) return S_void;
+    const int32_t *w = words(e);
+    int32_t mode = w[1], length = w[2];
+    switch (mode) {
+    case OLD_S_NULL: return alcvec(S_MODE_NULL, 0, ev);
+    case OLD_S_LOGICAL: case OLD_S_INTEGER: case OLD_S_REAL: {
+        s_object *v = alcvec(mode, length, ev);
+        if (length > 0) std::memcpy(v->value.Ptr, words(w[3]), 4 * static_cast<size_t>(length));
+        return v;
+    }
+    case OLD_S_CHARACTER: {
+        s_object *v = alcvec(S_MODE_CHAR, length, ev);
+        for (int32_t i = 0; i < length; i++) v->value.String[i] = c_s_cpy(text_at(words(w[3])[i]), ev);
+        return v;
+    }
+    case OLD_S_REFERENCE: break;
+    default: s_error(ev, "internal error: invalid Version 2 mode (%d)", static_cast<int>(mode));
+    }
+    int32_t d = w[3];
+    int32_t n = words(d)[DIR_COUNT];
+    int32_t one = 1;
+    if (depth == 0 && n == 1) return version2_to_s(gtenty_(&d, &one), 0, ev);
+    s_object *list = alcvec(S_MODE_LIST, n, ev);
+    bool structure = false;
+    for (int32_t i = 1; i <= n; i++) {
+        int32_t entry = gtenty_(&d, &i);
+        s_object *c = version2_to_s(entry, depth + 1, ev);
+        std::string name = text_at(words(entry)[0]);
+        if (name == "Data") {
+            name = ".Data";
+            structure = true;
+        } else if (name == "Dim") {
+            name = ".Dim";
+        } else if (name == "Tsp") {
+            if (c->mode != S_MODE_REAL || c->length < 3) s_error(ev, "invalid Tsp in old-S result");
+            s_object *tsp = alcvec(S_MODE_DOUBLE, 3, ev);
+            for (int k = 0; k < 3; k++) tsp->value.Double[k] = c->value.Float[k];
+            c = tsp;
+            name = ".Tsp";
+        } else if (name == "Label") {
+            name = c->mode == S_MODE_CHAR ? ".Label" : ".Dimnames";
+        }
+        c->name = make_name(name.c_str(), ev)->value.Char;
+        list->value.tree[i - 1] = c;
+        if (name == ".Data" && i > 1) std::swap(list->value.tree[0], list->value.tree[i - 1]);
+    }
+    if (structure) {
+        list->mode = S_MODE_STRUCTURE;
+        list->Class = s_COMMON_class;
+        verify_object(list, nullptr, ev);
+    }
+    return list;
+}
+
+namespace {
+
+old_s_routine routine_named(const char *name, evaluator_record *ev) {
+    entry_point *r = s_entry_point_named(name, ENTRY_OLD_S, ev);
+    return r ? reinterpret_cast<old_s_routine>(entry_address(r, ev)) : nullptr;
+}
+
+// The routine re-called with code 1 (an S error) or 2 (an interrupt).
+void version2_cleanup(int32_t code, evaluator_record *ev) {
+    in_old_s_call = 1;
+    if (current_old_s_routine) {
+        current_old_s_routine(&code);
+    } else {
+        std::fprintf(stderr, "Version 2 error handling not done; entry point lost somehow\n");
+        std::fflush(stderr);
+    }
+    in_old_s_call = 0;
+    (void)ev;
+}
+
+}  // namespace
+
+extern "C" S_EXPORT s_object *call_S_Version2(s_object *call, s_object *args, evaluator_record *ev) {
+    bool quiet = ev->internal_index % 2 != 0;
+    if (!args || args->length < 1) s_error(ev, "S Version 2 interface routine \"%s\" is not in the load table", "");
+    const char *routine = string_value(args->value.tree[0], ev);
+    if (!routine) routine = "";
+    current_old_s_routine = routine_named(routine, ev);
+    if (!current_old_s_routine) s_error(ev, "S Version 2 interface routine \"%s\" is not in the load table", routine);
+
+    s_object *list = alcvec(S_MODE_LIST, args->length - 1, ev);
+    for (long i = 1; i < args->length; i++) list->value.tree[i - 1] = args->value.tree[i];
+    s_object *fn = call && call->length > 0 ? call->value.tree[0] : nullptr;
+    const char *fname = fn && (fn->mode == S_MODE_NAME) ? fn->value.Char : fn ? string_value(fn, ev) : nullptr;
+    list->name = make_name(fname ? fname : "", ev)->value.Char;
+
+    int32_t e = s_to_version2(list, quiet, ev);
+    if (quiet && e == 0) return S_void;
+    int32_t d = words(e)[3];
+    int32_t r = 0;
+    try {
+        in_old_s_call = 1;
+        r = current_old_s_routine(&d);
+        in_old_s_call = 0;
+        while (r != 0 && words(r)[DIR_CODE] == OLD_S_CHAIN) {
+            int32_t name = words(r)[DIR_NAME];
+            if (name == 0) s_error(ev, "Cannot find name for chained old-S function");
+            char chained[8];
+            std::snprintf(chained, sizeof chained, "z%.5s", char_address(name));
+            current_old_s_routine = routine_named(chained, ev);
+            if (!current_old_s_routine)
+                s_error(ev, "old-S interface routine for \"%s\" is not in load table", chained);
+            r = current_old_s_routine(&r);
+        }
+    } catch (const s_restart_exception &unwind) {
+        in_old_s_call = 0;
+        version2_cleanup(unwind.code == 2 ? 2 : 1, ev);
+        throw;
+    }
+    if (r == 3) s_error_text("", ev);
+    if (r == 0 || words(r)[DIR_COUNT] == 0) return S_void;
+    const int32_t zero = 0;
+    int32_t ref = alcstx_(&zero, &zero);
+    words(ref)[3] = r;
+    return version2_to_s(ref, 0, ev);
+}

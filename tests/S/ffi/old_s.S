@@ -1,0 +1,31 @@
+# Old-S commands through the parser's rewrite of .S calls: arguments
+# converted into a directory, results back as S objects, chaining, error
+# returns with the command's own report, and the clean-up call after an
+# abort.  testcmd's first argument chooses what the test command does.
+dyn.load(paste(getenv("S_HOME"), "/../tests/ffi_libs/kelbtest_olds.so", sep = ""))
+testcmd <- function(...) .S(testcmd(...))
+op <- function(i) as.integer(i)
+testcmd(op(1), 5:7)
+testcmd(op(2), 5:7, c(1.5, 2))
+testcmd(op(3), as.double(1:6))
+testcmd(op(1), matrix(as.double(1:4), 2))
+testcmd(op(1), list(a = op(1), b = c("x", "")))
+# Double NA, NaN and infinities arrive as the single-precision NA.
+testcmd(op(1), c(NA, NaN, Inf, -Inf, 0.5))
+testcmd(op(1), c(T, NA, F))
+length(testcmd(op(6)))
+testcmd(op(7))
+testcmd(op(8), as.double(1:6))
+testcmd(op(11), xli = 3)
+testcmd(op(11), 4)
+testcmd(op(0))
+r <- try(testcmd(op(4)))
+r <- try(testcmd(op(5)))
+r <- try(testcmd(op(1), numeric(0)))
+r <- try(testcmd(op(1), 1i))
+r <- try(testcmd(op(9), "a"))
+r <- try(testcmd(op(10)))
+r <- try(testcmd(op(11), xl = 1, xlim = 2))
+r <- try(testcmd(op(11), xl = 1))
+nocmd <- function(...) .S(nocmd(...))
+r <- try(nocmd(1))
