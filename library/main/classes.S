@@ -339,3 +339,18 @@ extends <- function(class1, class2)
 
 as <- function(object, Class, strict = T)
 .Call("doAsObject", object, Class, strict)
+
+el <- function(x, i)
+.Internal(el(x, i), "S_element", T, 0)
+
+"el<-" <- function(x, i, value)
+.Internal("el<-"(x, i, value), "S_element", T, 17)
+
+elNamed <- function(x, name, required = F)
+.Internal(elNamed(x, name, required), "S_el_named", T, 0)
+
+"elNamed<-" <- function(x, name, value)
+.Internal("elNamed<-"(x, name, value), "S_el_named", T, 9)
+
+deleteElNamed <- function(x, name)
+.Internal(deleteElNamed(x, name), "S_el_named", T, 3)
