@@ -287,3 +287,11 @@ S_EXPORT void zhpsl_(std::complex<double> *ap, const int *n, const int *kpvt,
 S_EXPORT void zhpdi_(std::complex<double> *ap, const int *n, const int *kpvt, double *det,
                      int *inert, std::complex<double> *work, const int *job);
 }
+
+namespace linpack {
+// dsvdc_ with a relative negligibility test: an element of the bidiagonal
+// matrix is negligible when it is 0 or below eps times the size of its
+// neighbours (instead of vanishing against them in working precision).
+void dsvdc_relative(double *x, int ldx, int n, int p, double *s, double *e, double *u, int ldu,
+                    double *v, int ldv, double *work, int job, int *info, double eps);
+}  // namespace linpack

@@ -1,7 +1,8 @@
 // The singular value decomposition of a real n by p matrix (dsvdc_,
 // ssvdc_, ssvdcs_): Householder reduction to upper bidiagonal form, then
 // implicitly shifted QR sweeps with plane rotations.  ssvdcs_ also treats a
-// column whose norm falls below eps * (1 + |s(1)|) as exactly zero.
+// column whose norm falls below eps * (1 + |s(1)|) as exactly zero, and
+// dsvdc_relative judges negligible elements relative to their neighbours.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -14,7 +15,7 @@ namespace {
 
 template <typename T>
 void svdc(T *x, int ldx, int n, int p, T *s, T *e, T *u, int ldu, T *v, int ldv, T *work,
-          int job, int *info, bool threshold) {
+          int job, int *info, bool threshold, T relative) {
     *info = 0;
     if (n < 1 || p < 1) return;
     auto X = [&](int i, int j) -> T & { return at(x, ldx, i, j); };
@@ -27,6 +28,10 @@ void svdc(T *x, int ldx, int n, int p, T *s, T *e, T *u, int ldu, T *v, int ldv,
     // The relative machine epsilon of single precision (rounding).
     const T eps = threshold ? T(std::numeric_limits<float>::epsilon() / 2) : T(0);
     auto with_sign = [](T mag, T sgn) { return sgn < 0 ? -std::fabs(mag) : std::fabs(mag); };
+    // Whether v is negligible beside elements of size `test`.
+    auto negligible = [relative](T v, T test) {
+        return relative > 0 ? v == 0 || std::fabs(v) < relative * test : test + std::fabs(v) == test;
+    };
 
     int nct = std::min(n - 1, p), nrt = std::max(0, std::min(p - 2, n));
     int lu = std::max(nct, nrt);
@@ -116,8 +121,7 @@ void svdc(T *x, int ldx, int n, int p, T *s, T *e, T *u, int ldu, T *v, int ldv,
         int l;
         for (l = m - 1; l >= 1; l--) {
             T test = std::fabs(s[l - 1]) + std::fabs(s[l]);
-            T ztest = test + std::fabs(e[l - 1]);
-            if (ztest == test) {
+            if (negligible(e[l - 1], test)) {
                 e[l - 1] = 0;
                 break;
             }
@@ -131,8 +135,7 @@ void svdc(T *x, int ldx, int n, int p, T *s, T *e, T *u, int ldu, T *v, int ldv,
                 T test = 0;
                 if (ls != m) test += std::fabs(e[ls - 1]);
                 if (ls != l + 1) test += std::fabs(e[ls - 2]);
-                T ztest = test + std::fabs(s[ls - 1]);
-                if (ztest == test) {
+                if (negligible(s[ls - 1], test)) {
                     s[ls - 1] = 0;
                     break;
                 }
@@ -230,6 +233,12 @@ void svdc(T *x, int ldx, int n, int p, T *s, T *e, T *u, int ldu, T *v, int ldv,
 }
 
 }  // namespace
+
+void dsvdc_relative(double *x, int ldx, int n, int p, double *s, double *e, double *u, int ldu,
+                    double *v, int ldv, double *work, int job, int *info, double eps) {
+    svdc(x, ldx, n, p, s, e, u, ldu, v, ldv, work, job, info, false, eps);
+}
+
 }  // namespace linpack
 
 extern "C" {
@@ -237,16 +246,16 @@ extern "C" {
 S_EXPORT void dsvdc_(double *x, const int *ldx, const int *n, const int *p, double *s,
                      double *e, double *u, const int *ldu, double *v, const int *ldv,
                      double *work, const int *job, int *info) {
-    linpack::svdc(x, *ldx, *n, *p, s, e, u, *ldu, v, *ldv, work, *job, info, false);
+    linpack::svdc(x, *ldx, *n, *p, s, e, u, *ldu, v, *ldv, work, *job, info, false, 0.0);
 }
 S_EXPORT void ssvdc_(float *x, const int *ldx, const int *n, const int *p, float *s, float *e,
                      float *u, const int *ldu, float *v, const int *ldv, float *work,
                      const int *job, int *info) {
-    linpack::svdc(x, *ldx, *n, *p, s, e, u, *ldu, v, *ldv, work, *job, info, false);
+    linpack::svdc(x, *ldx, *n, *p, s, e, u, *ldu, v, *ldv, work, *job, info, false, 0.0f);
 }
 S_EXPORT void ssvdcs_(float *x, const int *ldx, const int *n, const int *p, float *s, float *e,
                       float *u, const int *ldu, float *v, const int *ldv, float *work,
                       const int *job, int *info) {
-    linpack::svdc(x, *ldx, *n, *p, s, e, u, *ldu, v, *ldv, work, *job, info, true);
+    linpack::svdc(x, *ldx, *n, *p, s, e, u, *ldu, v, *ldv, work, *job, info, true, 0.0f);
 }
 }
