@@ -9,7 +9,7 @@
 #include "io/frontend_io.h"
 #include "io/sinks.h"
 #include "io/streams.h"
-#include "language/messages.h"
+#include "io/messages.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 

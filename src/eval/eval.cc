@@ -22,7 +22,7 @@
 #include "core/reserved_names.h"
 #include "eval/signals.h"
 #include "io/streams.h"
-#include "language/messages.h"
+#include "io/messages.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
