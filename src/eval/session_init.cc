@@ -433,7 +433,7 @@ void install_layer_hooks() {
     const s_storage_hooks &h = storage_hooks;
     assert(h.token_class && h.deparse && h.print_error_text && h.find_class_rep &&
            h.get_s_class && h.is_object_index && h.as_class && h.as_object &&
-           h.class_name_vector && h.set_class && h.verify_object && h.which_component &&
+           h.class_name_vector && h.set_class && h.verify_object &&
            h.data_slot && h.names_of && h.set_dim);
     (void)h;
 }

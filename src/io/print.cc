@@ -6,7 +6,7 @@
 // current locale, except that the exponent always has three digits.
 #include "io/print.h"
 
-#include "builtins/components.h"
+#include "storage/components.h"
 #include "builtins/dims.h"
 #include "classes/classes.h"
 #include "core/errors.h"

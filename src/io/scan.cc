@@ -8,7 +8,7 @@
 // character to read.
 #include "io/scan.h"
 
-#include "builtins/components.h"
+#include "storage/components.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/errors.h"
