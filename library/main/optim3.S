@@ -265,7 +265,7 @@ nlmin <- function(f, x, d = rep(1, length(x)), print.level = 1, max.fcal = 200,
 			iv = z$iv, v = z$v, rc = z$rc, w = z$w)
 		if(z$rc[1] == 0) break
 		fx <- f(z$x, ...)
-		if(!is.numeric(fx) || length(fx) != 1)
+		if((mode(fx) != "numeric" || length(fx) != 1) && !(length(fx) == 1 && is.na(fx)))
 			stop(paste("the function value at x = (", .point(z$x), ") has length ",
 				length(fx), " and mode ", mode(fx), " (one number needed)", sep = ""))
 		if(is.na(fx) || abs(fx) == Inf)
@@ -294,6 +294,8 @@ ivp.ab <- function(init, times, deriv, tolerance = 1e-06, abs.tol = tolerance,
 	if(!is.numeric(times) || length(times) < 2 || any(is.na(times)) ||
 		any(abs(times) == Inf))
 		stop("times must hold the starting point and at least one output point, all finite")
+	if(!is.numeric(max.eval) || length(max.eval) != 1 || is.na(max.eval) || max.eval < 10)
+		stop("max.eval must be a number of evaluations, at least 10")
 	out <- matrix(0, length(times), neq)
 	out[1, ] <- init
 	z <- list(t = as.double(times[1]), y = as.double(init),
@@ -320,18 +322,23 @@ ivp.ab <- function(init, times, deriv, tolerance = 1e-06, abs.tol = tolerance,
 			tc <- z$tcomm
 			fv <- deriv(tc, z$ycomm, ...)
 			.search.state("ivpab_state", .ivp.size, state, 1)
-			if(!is.numeric(fv) || length(fv) != neq)
+			if(length(fv) != neq || (mode(fv) != "numeric" && !all(is.na(fv))))
 				stop(paste("the derivative at t = ", format(tc), ", y = (", .point(z$ycomm),
-					") has length ", length(fv), " (", neq, " needed)", sep = ""))
+					") has length ", length(fv), " and mode ", mode(fv), " (", neq,
+					" numbers needed)", sep = ""))
 			if(any(is.na(fv) | abs(fv) == Inf))
 				stop(paste("the derivative at t = ", format(tc), ", y = (", .point(z$ycomm),
 					") is (", .point(fv), ")", sep = ""))
 			z$ycomm <- as.double(fv)
 			status <- as.integer(0)
 		}
-		if(status == -1 || status == -4)
+		if(status > 3 || status == 1)
+			stop(paste("the solver made no progress at t =", format(z$t)))
+		if(status == -1)
+			stop(paste("the budget of", max.eval, "evaluations was spent at t =", format(z$t)))
+		if(status == -4)
 			stop(paste("the budget of", max.eval, "evaluations was spent at t =", format(z$t),
-				if(status == -4) "(the problem looks stiff)" else ""))
+				"(the problem looks stiff)"))
 		if(status == -3)
 			stop(paste("an error weight is not positive at t =", format(z$t)))
 		if(status == -5)

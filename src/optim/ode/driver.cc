@@ -264,6 +264,9 @@ void ivpab_(const int32_t *neq, double *t, double *y, double *reltol, double *ab
         s.rcstate = 0;
         s.neval = 0;
         for (int i = 0; i < 8; ++i) s.flags[i] = iwork[i] != 0 ? logical_true : 0;
+        // The no-progress count belongs to the problem it was counted on: a
+        // new one (whose work(6) may well equal its t) starts from zero.
+        if (iwork[2] == 0) s.nostall = 0;
     }
     if (s.rcstate == 0) {
         if (s.nostall >= 5 && *t == work[5]) {

@@ -255,19 +255,22 @@ void sumsno_c_fvalue(const int32_t *n, double *x, int32_t *nf, double *f, void *
     int32_t lengths[1] = {*n};
     void *results[2] = {nullptr, nullptr};
     s_object *value = call_S(function, 1, args, modes, lengths, nullptr, 2, results);
+    auto integral = [](const s_object *e) { return e->mode == S_MODE_LGL || e->mode == S_MODE_INT; };
     bool ok = value->mode == S_MODE_LIST && value->length >= 2;
     if (ok) {
-        s_object *fv = value->value.tree[0], *flag = value->value.tree[1];
-        ok = fv->mode == S_MODE_DOUBLE && fv->length >= 1 &&
-             (flag->mode == S_MODE_LGL || flag->mode == S_MODE_INT) && flag->length >= 1;
+        const s_object *fv = value->value.tree[0], *flag = value->value.tree[1];
+        ok = (fv->mode == S_MODE_DOUBLE || integral(fv)) && fv->length >= 1 && integral(flag) &&
+             flag->length >= 1;
     }
     if (!ok) {
         cleanup_call_S(value);
-        s_error_text(
-            "sumsno_c: the function must return a list of a double value and a logical flag",
-            S_evaluator);
+        s_error_text("sumsno_c: the function must return a list of a number and a logical flag",
+                     S_evaluator);
     }
-    *f = *static_cast<double *>(results[0]);
+    if (value->value.tree[0]->mode == S_MODE_DOUBLE)
+        *f = *static_cast<double *>(results[0]);
+    else
+        *f = *static_cast<int32_t *>(results[0]);
     if (*static_cast<int32_t *>(results[1]) != 0) *nf = 0;
     cleanup_call_S(value);
 }
