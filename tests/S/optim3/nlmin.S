@@ -14,6 +14,8 @@ max(abs(r$x - c(2, 1))) < 0.05
 r <- nlmin(rosen, c(-1.2, 1), print.level = 0, max.iter = 3)
 r$converged
 r$conv.type
+# A scale of zero fails the parameter check, which is printed.
+nlmin(rosen, c(1, 1), d = c(0, 1))$conv.type
 # nlmin inside the function of another nlmin.
 inner <- function(a) nlmin(function(x, a) (x - a)^2, 0, print.level = 0, a = a)$x
 r <- nlmin(function(a) (inner(a) - 1.5)^2 + (a - 1.5)^2, 0, print.level = 0)

@@ -264,6 +264,25 @@ TEST(SecondDrivers, AnalyticGradientAndLimits) {
             EXPECT_EQ(x[0], -1.2);  // f did not improve: the start is kept
         }
     }
+    // a stop at the iteration limit, resumed after raising it
+    {
+        arrays a(n);
+        a.iv[17] = 5;
+        double d[2] = {1, 1}, x[2] = {-1.2, 1};
+        problem p{golden_fns[0]};
+        sumsno_(&n, d, x, call_f, a.iv.data(), a.v.data(), &p, nullptr, nullptr);
+        EXPECT_EQ(a.iv[0], 10);
+        EXPECT_EQ(a.iv[30], 5);
+        const int32_t spent = a.iv[29];
+        a.iv[17] = 150;
+        sumsno_(&n, d, x, call_f, a.iv.data(), a.v.data(), &p, nullptr, nullptr);
+        EXPECT_GE(a.iv[0], 3);
+        EXPECT_LE(a.iv[0], 6);
+        EXPECT_GT(a.iv[30], 5);
+        EXPECT_GT(a.iv[29], spent);  // the difference count goes on from iv(30)
+        EXPECT_NEAR(x[0], 1.0, 1e-5);
+        EXPECT_EQ(p.calls, a.iv[5] + a.iv[29]);
+    }
     // a start where f cannot be computed
     arrays a(n);
     double d[2] = {1, 1}, x[2] = {-1.2, 1};
