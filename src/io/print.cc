@@ -15,7 +15,7 @@
 #include "core/signals.h"
 #include "io/io_hooks.h"
 #include "io/streams.h"
-#include "language/quoting.h"
+#include "io/text_quoting.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

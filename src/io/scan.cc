@@ -20,7 +20,7 @@
 #include "io/connections.h"
 #include "io/line_input.h"
 #include "io/streams.h"
-#include "language/quoting.h"
+#include "io/text_quoting.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
