@@ -243,6 +243,12 @@ S_EXPORT void dppsl_(double *ap, const int *n, double *b);
 S_EXPORT void sppsl_(float *ap, const int *n, float *b);
 S_EXPORT void dppdi_(double *ap, const int *n, double *det, const int *job);
 S_EXPORT void sppdi_(float *ap, const int *n, float *det, const int *job);
+// Double complex Hermitian: A = R^H R, the diagonal of R real.
+S_EXPORT void zppfa_(std::complex<double> *ap, const int *n, int *info);
+S_EXPORT void zppco_(std::complex<double> *ap, const int *n, double *rcond,
+                     std::complex<double> *z, int *info);
+S_EXPORT void zppsl_(std::complex<double> *ap, const int *n, std::complex<double> *b);
+S_EXPORT void zppdi_(std::complex<double> *ap, const int *n, double *det, const int *job);
 }
 
 extern "C" {
@@ -286,6 +292,22 @@ S_EXPORT void zhpsl_(std::complex<double> *ap, const int *n, const int *kpvt,
                      std::complex<double> *b);
 S_EXPORT void zhpdi_(std::complex<double> *ap, const int *n, const int *kpvt, double *det,
                      int *inert, std::complex<double> *work, const int *job);
+// Complex symmetric indefinite (A = A' unconjugated), full (zsi*) and
+// packed (zsp*): the determinant is complex, det(2) its power of ten.
+S_EXPORT void zsifa_(std::complex<double> *a, const int *lda, const int *n, int *kpvt, int *info);
+S_EXPORT void zsico_(std::complex<double> *a, const int *lda, const int *n, int *kpvt,
+                     double *rcond, std::complex<double> *z);
+S_EXPORT void zsisl_(std::complex<double> *a, const int *lda, const int *n, const int *kpvt,
+                     std::complex<double> *b);
+S_EXPORT void zsidi_(std::complex<double> *a, const int *lda, const int *n, const int *kpvt,
+                     std::complex<double> *det, std::complex<double> *work, const int *job);
+S_EXPORT void zspfa_(std::complex<double> *ap, const int *n, int *kpvt, int *info);
+S_EXPORT void zspco_(std::complex<double> *ap, const int *n, int *kpvt, double *rcond,
+                     std::complex<double> *z);
+S_EXPORT void zspsl_(std::complex<double> *ap, const int *n, const int *kpvt,
+                     std::complex<double> *b);
+S_EXPORT void zspdi_(std::complex<double> *ap, const int *n, const int *kpvt,
+                     std::complex<double> *det, std::complex<double> *work, const int *job);
 }
 
 namespace linpack {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "linpack_fixture.h"
+#include "complex_fixture.h"
 #include "golden/complex_golden.h"
 #include "golden/complex_qr_golden.h"
 #include "golden/complex_tridiagonal_golden.h"
@@ -16,30 +16,14 @@
 
 namespace {
 
+using linpack_test::dvec;
 using linpack_test::expect_close;
+using linpack_test::pack;
+using linpack_test::packed;
 using linpack_test::set_switch;
-using zvec = std::vector<std::complex<double>>;
-using dvec = std::vector<double>;
-
-zvec unpack(const dvec &v) {
-    zvec z(v.size() / 2);
-    for (size_t i = 0; i < z.size(); i++) z[i] = {v[2 * i], v[2 * i + 1]};
-    return z;
-}
-
-dvec pack(const zvec &z) {
-    dvec v;
-    for (auto x : z) v.push_back(x.real()), v.push_back(x.imag());
-    return v;
-}
-
-// The upper triangle of an n by n matrix, interleaved, zeros below.
-dvec upper(const zvec &a, int n) {
-    zvec u(a.size());
-    for (int j = 0; j < n; j++)
-        for (int i = 0; i <= j; i++) u[i + j * n] = a[i + j * n];
-    return pack(u);
-}
+using linpack_test::unpack;
+using linpack_test::upper;
+using linpack_test::zvec;
 
 class Complex : public linpack_test::SwitchTest {};
 
@@ -204,13 +188,6 @@ TEST_F(Complex, PivotedCholeskyOfAHermitianMatrix) {
     EXPECT_EQ(jpvt2, jpvt);
     for (int j = 0; j < n; j++)
         for (int i = 0; i <= j; i++) EXPECT_EQ(b[i + j * n], a[i + j * n]);
-}
-
-zvec packed(const zvec &a, int n) {
-    zvec ap;
-    for (int j = 0; j < n; j++)
-        for (int i = 0; i <= j; i++) ap.push_back(a[i + j * n]);
-    return ap;
 }
 
 TEST_F(Complex, HermitianIndefiniteFullAndPackedAgree) {
