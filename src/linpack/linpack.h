@@ -126,6 +126,16 @@ S_EXPORT void ssvdc_(float *x, const int *ldx, const int *n, const int *p, float
 S_EXPORT void ssvdcs_(float *x, const int *ldx, const int *n, const int *p, float *s, float *e,
                       float *u, const int *ldu, float *v, const int *ldv, float *work,
                       const int *job, int *info);
+// Double complex: s(i) = (sigma_i, 0); zsvdcs_ judges an element negligible
+// when its modulus is at most 2^-52 times its neighbours'.
+S_EXPORT void zsvdc_(std::complex<double> *x, const int *ldx, const int *n, const int *p,
+                     std::complex<double> *s, std::complex<double> *e, std::complex<double> *u,
+                     const int *ldu, std::complex<double> *v, const int *ldv,
+                     std::complex<double> *work, const int *job, int *info);
+S_EXPORT void zsvdcs_(std::complex<double> *x, const int *ldx, const int *n, const int *p,
+                      std::complex<double> *s, std::complex<double> *e, std::complex<double> *u,
+                      const int *ldu, std::complex<double> *v, const int *ldv,
+                      std::complex<double> *work, const int *job, int *info);
 }
 
 extern "C" {

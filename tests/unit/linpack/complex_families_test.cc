@@ -9,6 +9,7 @@
 
 #include "complex_fixture.h"
 #include "golden/complex_golden.h"
+#include "golden/complex_svd_golden.h"
 #include "golden/complex_symmetric_golden.h"
 #include "linpack/linpack.h"
 
@@ -214,6 +215,94 @@ TEST_F(ComplexFamilies, ComplexSymmetricPivotsAndDeterminants) {
     job = 11;
     zsidi_(nullptr, &n, &n, nullptr, det.data(), nullptr, &job);
     EXPECT_EQ(det, (zvec{cx(1), cx(0)}));
+}
+
+using svd_routine = void (*)(cx *, const int *, const int *, const int *, cx *, cx *, cx *,
+                             const int *, cx *, const int *, cx *, const int *, int *);
+
+// The largest modulus of the elements of M^H M - I, M n by k.
+double unitary_defect(const zvec &m, int n, int k) {
+    double worst = 0;
+    for (int i = 0; i < k; i++)
+        for (int j = 0; j < k; j++) {
+            cx sum = 0;
+            for (int l = 0; l < n; l++) sum += std::conj(m[l + i * n]) * m[l + j * n];
+            worst = std::max(worst, std::abs(sum - cx(i == j)));
+        }
+    return worst;
+}
+
+TEST_F(ComplexFamilies, SvdMatchesTheReferenceAndReconstructs) {
+    for (const complex_svd_case &c : complex_svd_cases)
+        for (svd_routine svd : {zsvdc_, zsvdcs_})
+            for (int job : {11, 21})
+                for (int path : {0, 1}) {
+                    SCOPED_TRACE(testing::Message() << c.name << ", job " << job << ", path "
+                                                    << path << (svd == zsvdc_ ? "" : ", relative"));
+                    set_switch(path);
+                    int n = c.n, p = c.p, k = std::min(n, p), info = -1;
+                    int ncu = job == 21 ? k : n;
+                    zvec x = unpack(c.x), s(std::min(n + 1, p)), e(p), u(n * ncu), v(p * p), w(n);
+                    svd(x.data(), &n, &n, &p, s.data(), e.data(), u.data(), &n, v.data(), &p,
+                        w.data(), &job, &info);
+                    EXPECT_EQ(info, 0);
+                    dvec d(k);
+                    for (int i = 0; i < k; i++) {
+                        d[i] = s[i].real();
+                        EXPECT_EQ(s[i].imag(), 0);
+                    }
+                    expect_close(d, c.d, 1e-13, "singular values");
+                    EXPECT_LT(unitary_defect(u, n, ncu), 1e-13);
+                    EXPECT_LT(unitary_defect(v, p, p), 1e-13);
+                    zvec a = unpack(c.x);
+                    double scale = std::max(1.0, c.d[0]);
+                    for (int i = 0; i < n; i++)
+                        for (int j = 0; j < p; j++) {
+                            cx sum = 0;
+                            for (int l = 0; l < k; l++)
+                                sum += u[i + l * n] * d[l] * std::conj(v[j + l * p]);
+                            EXPECT_NEAR(std::abs(sum - a[i + j * n]), 0, 1e-13 * scale);
+                        }
+                }
+}
+
+TEST_F(ComplexFamilies, SvdPhasesAndEdgeCases) {
+    // The phase of a 1 by 1 matrix moves into U; V stays (1, 0).
+    int n = 1, p = 1, info = -1, job = 11;
+    for (auto [x0, u0] : {std::pair{cx(0, 2), cx(0, 1)}, std::pair{cx(-3, 0), cx(-1, 0)}}) {
+        zvec x = {x0}, s(1), e(1), u(1), v(1), w(1);
+        zsvdc_(x.data(), &n, &n, &p, s.data(), e.data(), u.data(), &n, v.data(), &p, w.data(),
+               &job, &info);
+        EXPECT_EQ(info, 0);
+        EXPECT_NEAR(std::abs(s[0] - cx(std::abs(x0))), 0, 1e-15);
+        EXPECT_NEAR(std::abs(u[0] - u0), 0, 1e-15);
+        EXPECT_EQ(v[0], cx(1, 0));
+    }
+    // job 0 references neither u nor v; a real matrix keeps real parts
+    // only and gives the real routine's singular values.
+    n = 4, p = 3, job = 0;
+    const complex_svd_case &r = complex_svd_cases[4];  // real as complex 4 by 3
+    zvec x = unpack(r.x), s(3), e(3), w(4);
+    zsvdc_(x.data(), &n, &n, &p, s.data(), e.data(), nullptr, &n, nullptr, &p, w.data(), &job,
+           &info);
+    dvec xr, sr(3), er(3), wr(4);
+    for (cx z : unpack(r.x)) xr.push_back(z.real());
+    dsvdc_(xr.data(), &n, &n, &p, sr.data(), er.data(), nullptr, &n, nullptr, &p, wr.data(), &job,
+           &info);
+    for (int i = 0; i < 3; i++) {
+        EXPECT_NEAR(s[i].real(), sr[i], 1e-14 * sr[0]);
+        EXPECT_EQ(s[i].imag(), 0);
+    }
+    for (cx z : x) EXPECT_EQ(z.imag(), 0);
+    // A zero matrix: zero singular values, identity columns.
+    n = 2, p = 3, job = 11;
+    zvec z0(6), s0(3), e0(3), u0(4), v0(9), w0(2);
+    zsvdcs_(z0.data(), &n, &n, &p, s0.data(), e0.data(), u0.data(), &n, v0.data(), &p, w0.data(),
+            &job, &info);
+    EXPECT_EQ(info, 0);
+    EXPECT_EQ(s0, zvec(3));
+    EXPECT_EQ(u0, (zvec{1, 0, 0, 1}));
+    EXPECT_EQ(v0, (zvec{1, 0, 0, 0, 1, 0, 0, 0, 1}));
 }
 
 }  // namespace
