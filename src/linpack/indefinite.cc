@@ -190,8 +190,9 @@ void forward(S A, int n, const int *kpvt, T *b) {
 
 template <typename Sym, typename T, typename S>
 void sisl(S A, int n, const int *kpvt, T *b) {
+    // A negative order is an empty matrix, not a walk below the arrays.
     int k = n;
-    while (k != 0) {
+    while (k > 0) {
         if (kpvt[k - 1] >= 0) {
             if (k != 1) {
                 int kp = kpvt[k - 1];
@@ -232,7 +233,7 @@ void sico(S A, int n, int *kpvt, typename real_of<T>::type *rcond, T *z) {
     // U D w = e (grow = true chooses e and counts nothing), and U D v = y.
     auto backward = [&](bool grow, T &ek, R &ynorm) {
         int k = n;
-        while (k != 0) {
+        while (k > 0) {
             int ks = kpvt[k - 1] < 0 ? 2 : 1;
             int kp = std::abs(kpvt[k - 1]), kps = k + 1 - ks;
             if (grow || k != ks) {

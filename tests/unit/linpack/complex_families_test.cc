@@ -215,6 +215,19 @@ TEST_F(ComplexFamilies, ComplexSymmetricPivotsAndDeterminants) {
     job = 11;
     zsidi_(nullptr, &n, &n, nullptr, det.data(), nullptr, &job);
     EXPECT_EQ(det, (zvec{cx(1), cx(0)}));
+    // A negative order is an empty matrix for every member.
+    n = -2;
+    info = -1;
+    rcond = -1;
+    zsifa_(nullptr, &n, &n, nullptr, &info);
+    EXPECT_EQ(info, 0);
+    zsisl_(nullptr, &n, &n, nullptr, z.data());
+    EXPECT_EQ(z[0], cx(5));
+    zsico_(nullptr, &n, &n, nullptr, &rcond, z.data());
+    EXPECT_EQ(rcond, 0);
+    zspsl_(nullptr, &n, nullptr, z.data());
+    zspco_(nullptr, &n, nullptr, &rcond, z.data());
+    EXPECT_EQ(z[0], cx(5));
 }
 
 using svd_routine = void (*)(cx *, const int *, const int *, const int *, cx *, cx *, cx *,
