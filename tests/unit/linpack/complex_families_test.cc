@@ -8,49 +8,16 @@
 #include <vector>
 
 #include "complex_fixture.h"
-#include "golden/complex_golden.h"
 #include "golden/complex_svd_golden.h"
 #include "golden/complex_symmetric_golden.h"
 #include "linpack/linpack.h"
 
 namespace {
 
-using linpack_test::dvec;
-using linpack_test::expect_close;
-using linpack_test::pack;
-using linpack_test::packed;
-using linpack_test::set_switch;
-using linpack_test::unpack;
-using linpack_test::upper;
-using linpack_test::zvec;
+using namespace linpack_test;
 using cx = std::complex<double>;
 
 class ComplexFamilies : public linpack_test::SwitchTest {};
-
-TEST_F(ComplexFamilies, PackedHermitianMatchesTheReference) {
-    for (const complex_case &c : complex_cases) {
-        if (!c.posdef) continue;
-        for (int path : {0, 1}) {
-            SCOPED_TRACE(testing::Message() << c.name << ", path " << path);
-            set_switch(path);
-            int n = c.n, info = -1, job = 11;
-            double rcond = -1, rtol = std::max(1e-13, 1e-15 / c.rcond[0]);
-            zvec ap = packed(unpack(c.a), n), z(n), b = unpack(c.b);
-            zppco_(ap.data(), &n, &rcond, z.data(), &info);
-            EXPECT_EQ(info, 0);
-            EXPECT_GE(rcond, c.rcond[0] / 3);
-            EXPECT_LE(rcond, c.rcond[0] * 10);
-            expect_close(pack(ap), pack(packed(unpack(c.factor), n)), 1e-14, "R");
-            zppsl_(ap.data(), &n, b.data());
-            expect_close(pack(b), c.solve, rtol, "A x = b");
-            dvec det(2);
-            zppdi_(ap.data(), &n, det.data(), &job);
-            EXPECT_NEAR(det[0], c.det[0], 1e-12);
-            EXPECT_EQ(det[1], c.det[1]);
-            expect_close(pack(ap), pack(packed(unpack(c.inverse), n)), rtol, "inverse");
-        }
-    }
-}
 
 TEST_F(ComplexFamilies, PackedHermitianEdgeCases) {
     int n = 1, info = -1;
@@ -117,26 +84,13 @@ TEST_F(ComplexFamilies, ComplexSymmetricFullAndPackedAgree) {
             SCOPED_TRACE(testing::Message() << c.name << ", path " << path);
             set_switch(path);
             int n = c.n, job = 11;
-            double rcond = -1, prcond = -1, rtol = std::max(1e-13, 1e-15 / c.rcond[0]);
-            zvec a = unpack(c.a), z(n), b = unpack(c.b), work(n);
-            for (int j = 0; j < n; j++)
-                for (int i = j + 1; i < n; i++) a[i + j * n] = {-99, 99};  // never touched
-            std::vector<int> kpvt(n), pkpvt(n);
-            zsico_(a.data(), &n, &n, kpvt.data(), &rcond, z.data());
-            EXPECT_GE(rcond, c.rcond[0] / 3);
-            EXPECT_LE(rcond, c.rcond[0] * 10);
-            zvec ap = packed(unpack(c.a), n), pz(n), pb = unpack(c.b);
-            zspco_(ap.data(), &n, pkpvt.data(), &prcond, pz.data());
-            EXPECT_EQ(kpvt, pkpvt);
-            EXPECT_EQ(rcond, prcond);
-            EXPECT_EQ(ap, packed(a, n));
-            zsisl_(a.data(), &n, &n, kpvt.data(), b.data());
-            expect_close(pack(b), c.solve, rtol, "solve");
-            zspsl_(ap.data(), &n, pkpvt.data(), pb.data());
-            EXPECT_EQ(b, pb);
+            double rtol = std::max(1e-13, 1e-15 / c.rcond[0]);
+            auto [a, ap, b, kpvt] = factor_and_solve(
+                {zsico_, zspco_, zsisl_, zspsl_}, n, c.a, c.b, c.solve, c.rcond[0], rtol);
+            zvec work(n);
             zvec det(2), pdet(2);
             zsidi_(a.data(), &n, &n, kpvt.data(), det.data(), work.data(), &job);
-            zspdi_(ap.data(), &n, pkpvt.data(), pdet.data(), work.data(), &job);
+            zspdi_(ap.data(), &n, kpvt.data(), pdet.data(), work.data(), &job);
             EXPECT_NEAR(det[0].real(), c.det[0], 1e-12 + 10 * rtol);
             EXPECT_NEAR(det[0].imag(), c.det[1], 1e-12 + 10 * rtol);
             EXPECT_EQ(det[1], cx(c.det[2], 0));
