@@ -19,7 +19,7 @@
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
 #include "eval/events.h"
-#include "eval/reserved_names.h"
+#include "core/reserved_names.h"
 #include "eval/signals.h"
 #include "io/streams.h"
 #include "language/messages.h"

@@ -481,8 +481,18 @@ void start_objects(evaluator_record *ev, bool session) {
     bool reload = session && CmdArgs.has_reload;
     if (reload) reload_data(ev);
     session_frames_init(ev);
-    if (session) init_search(ev);
-    else reset_builtin_classes(ev);
+    if (session) {
+        init_search(ev);
+        new_message_stream(ev);
+        reset_builtin_classes(ev);
+        s_object *options = finish_search_init(ev);
+        if (options)
+            set_options_list(options, ev);
+        else if (!db_booting())
+            s_warning(ev, "No default .Options vector");
+    } else {
+        reset_builtin_classes(ev);
+    }
     set_alloc(1, ev);
     if (session) version2_init(ev);
     connection_init(ev);
