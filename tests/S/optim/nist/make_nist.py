@@ -3,7 +3,8 @@
 lines (nist_nls.stdin, piped so that a fit that fails is reported and the
 session goes on) and its expected output.  Each problem is fitted from
 both starts by nls() with the difference Jacobian, by nls() with the
-model's derivatives, by the partially linear method, and (some) by ms() on
+model's derivatives, by the partially linear method with differences and
+(some) with its columns' derivatives, and (some) by ms() on
 the sum of squares; a run is "ok" when it reaches the certified residual
 sum of squares to 8 digits and the certified estimates to 6.  The runs
 that do not are printed with their digits by nist_digits.S.in (by hand);
@@ -124,9 +125,52 @@ PLINEAR = {
 }
 
 
+# The derivatives of the partially linear columns: for each nonlinear
+# parameter, the derivative of every column ("0" where it does not move).
+def _columns_over(denominator, powers, nonlinear):
+    return [[f"-x^{k}*x^{m}/({denominator})^2" for k in powers] for m in nonlinear]
+
+
+_LANCZOS_PLG = [["-x*exp(-b2*x)", "0", "0"], ["0", "-x*exp(-b4*x)", "0"],
+                ["0", "0", "-x*exp(-b6*x)"]]
+_RAT3_PLG = _columns_over("1+b5*x+b6*x^2+b7*x^3", (0, 1, 2, 3), (1, 2, 3))
+PLINEAR_GRADIENTS = {
+    "Misra1a": [["x*exp(-b2*x)"]],
+    "BoxBOD": [["x*exp(-b2*x)"]],
+    "Lanczos1": _LANCZOS_PLG,
+    "Lanczos2": _LANCZOS_PLG,
+    "Lanczos3": _LANCZOS_PLG,
+    "Kirby2": _columns_over("1+b4*x+b5*x^2", (0, 1, 2), (1, 2)),
+    "Hahn1": _RAT3_PLG,
+    "Thurber": _RAT3_PLG,
+    "Misra1c": [["x*(1+2*b2*x)^(-1.5)"]],
+    "MGH10": [["exp(b2/(x+b3))/(x+b3)"], ["-b2*exp(b2/(x+b3))/(x+b3)^2"]],
+    "Bennett5": [["-1/b3*(b2+x)^(-1/b3-1)"], ["(b2+x)^(-1/b3)*log(b2+x)/b3^2"]],
+}
+
+
+def with_column_gradient(name):
+    """The partially linear columns with their derivatives, an n by L by p
+    "gradient" array."""
+    columns, nonlinear, linear = PLINEAR[name]
+    x = MODELS[name][3][0]
+    d = [e if e != "0" else f"0*{x}" for per in PLINEAR_GRADIENTS[name] for e in per]
+    return (f"structure({columns}, gradient = array(c({', '.join(d)}), "
+            f"c(length({x}), {len(linear)}, {len(nonlinear)})))")
+
+
 def with_gradient(name, model):
     """The model with its derivatives as the "gradient" attribute."""
     return f"structure({model}, gradient = cbind({', '.join(GRADIENTS[name])}))"
+
+
+class _Columns(list):
+    """cbind() for the check: a list of columns that divides column-wise."""
+    def __init__(self, *columns):
+        super().__init__(columns)
+
+    def __truediv__(self, d):
+        return _Columns(*[c / d for c in self])
 
 
 def check_gradients():
@@ -148,6 +192,23 @@ def check_gradients():
             exact = eval(d.replace("^", "**"), dict(ns, **cert)) + 0 * numeric
             scale = np.max(np.abs(exact)) + 1e-300
             assert np.max(np.abs(numeric - exact)) < 1e-5 * scale, (name, p)
+        if name not in PLINEAR_GRADIENTS:
+            continue
+        columns, nonlinear, linear = PLINEAR[name]
+        cols = columns.replace("^", "**")
+        for k, p in enumerate(nonlinear):
+            for j in range(len(linear)):
+                def column(b, j=j):
+                    return eval(cols, dict(ns, **b, cbind=_Columns))[j] + 0 * data[:, 0]
+
+                h = 1e-6 * abs(cert[p])
+                up, down = dict(cert), dict(cert)
+                up[p] += h
+                down[p] -= h
+                numeric = (column(up) - column(down)) / (2 * h)
+                exact = eval(PLINEAR_GRADIENTS[name][k][j].replace("^", "**"), dict(ns, **cert)) + 0 * numeric
+                scale = np.max(np.abs(exact)) + np.max(np.abs(numeric)) + 1e-300
+                assert np.max(np.abs(numeric - exact)) < 1e-5 * scale, (name, p, j)
 
 
 # Runs that do not reach the digits, printed with their digits by
@@ -155,7 +216,8 @@ def check_gradients():
 # the relative-offset criterion near the tolerance (the step factor then
 # falls below its minimum at the solution); Lanczos1's residuals are at
 # rounding level, so the criterion cannot fall at all; MGH17 start 1 and
-# MGH10 start 1 have a singular Jacobian at the start; MGH09, Rat43 and
+# MGH10 start 1 (but for the partially linear form with its derivatives)
+# have a singular Jacobian at the start; MGH09, Rat43 and
 # BoxBOD start 1 lead the iterations elsewhere.
 NOT_REACHED = {
     ("Lanczos3", 1, "differences"), ("Lanczos3", 2, "differences"), ("Kirby2", 2, "plinear"),
@@ -171,7 +233,7 @@ NOT_REACHED = {
     ("Rat43", 1, "ms"), ("MGH10", 1, "differences"), ("MGH10", 2, "differences"),
     ("MGH10", 1, "gradient"), ("MGH10", 1, "plinear"), ("MGH10", 2, "plinear"),
     ("Bennett5", 1, "differences"), ("Bennett5", 2, "differences"), ("Bennett5", 1, "plinear"),
-    ("Bennett5", 2, "plinear"),
+    ("Bennett5", 2, "plinear"), ("Lanczos1", 1, "plinear.gradient"), ("Lanczos1", 2, "plinear.gradient"),
 }
 
 
@@ -196,7 +258,7 @@ def s_vector(values):
 
 # Ways of fitting: nls() with the difference Jacobian, nls() with the
 # model's "gradient", and ms() on the sum of squares with its gradient.
-VARIANTS = ("differences", "gradient", "plinear", "ms")
+VARIANTS = ("differences", "gradient", "plinear", "plinear.gradient", "ms")
 
 # The problems fitted through ms() as well.
 MS_PROBLEMS = ("Misra1a", "Chwirut2", "DanWood", "Misra1d", "BoxBOD", "MGH09", "Rat43")
@@ -207,8 +269,10 @@ def fit_call(name, start, variant, params):
     st = ", ".join(f"{p[0]} = {p[start]}" for p in params)
     if variant == "differences":
         return f"nls({response} ~ {model}, data = {name}, start = list({st}), control = nist.control)"
-    if variant == "plinear":
+    if variant.startswith("plinear"):
         columns, nonlinear, _ = PLINEAR[name]
+        if variant == "plinear.gradient":
+            columns = with_column_gradient(name)
         st = ", ".join(f"{p[0]} = {p[start]}" for p in params if p[0] in nonlinear)
         return (f"nls({response} ~ {columns}, data = {name}, start = list({st}), "
                 f"algorithm = \"plinear\", control = nist.control)")
@@ -248,9 +312,10 @@ def runs():
             cert = {p[0]: p[3] for p in params}
             setup.append(f"{name}.plcert <- {s_vector([cert[b] for b in order])}")
         for variant in VARIANTS:
-            if variant == "ms" and name not in MS_PROBLEMS or variant == "plinear" and name not in PLINEAR:
+            if variant == "ms" and name not in MS_PROBLEMS or variant == "plinear" and name not in PLINEAR or \
+                    variant == "plinear.gradient" and name not in PLINEAR_GRADIENTS:
                 continue
-            cert = f"{name}.plcert" if variant == "plinear" else f"{name}.cert"
+            cert = f"{name}.plcert" if variant.startswith("plinear") else f"{name}.cert"
             for start in (1, 2):
                 yield name, start, variant, setup, fit_call(name, start, variant, params), rss, cert
 
