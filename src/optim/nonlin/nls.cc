@@ -100,14 +100,10 @@ double gn_step(nls_run &run, double *increment, evaluator_record *) {
     const long n = run.n, p = run.p;
     run.residuals.assign(nl_results.value, nl_results.value + n);
     gn_jacobian(run, run.residuals.data());
-    if (!nls_full_rank_qr(run, run.jacobian.data(), n, p)) {
+    if (!nls_qr_least_squares(run, run.jacobian.data(), n, p, run.residuals.data(), increment)) {
         run.status = 3;
         return -1.0;
     }
-    const int nn = static_cast<int>(n), pp = static_cast<int>(p), job = 1100;
-    int info = 0;
-    dqrsl_(run.jacobian.data(), &nn, &nn, &pp, run.qraux.data(), run.residuals.data(), &unused,
-           run.qty.data(), increment, &unused, &unused, &job, &info);
     return relative_offset(run.qty.data(), n, p);
 }
 
@@ -204,14 +200,11 @@ double pl_step(nls_run &run, double *increment, evaluator_record *) {
         }
         dtrsl_(run.copy.data(), &nn, &ll, F + n * k, &transposed_upper, &info);
     }
-    if (!nls_full_rank_qr(run, F, n, p)) {
+    std::fill(run.qty.begin(), run.qty.begin() + L, 0.0);
+    if (!nls_qr_least_squares(run, F, n, p, run.qty.data(), increment)) {
         run.status = 5;
         return -1.0;
     }
-    std::fill(run.qty.begin(), run.qty.begin() + L, 0.0);
-    const int job = 1100;
-    dqrsl_(F, &nn, &nn, &pp, run.qraux.data(), run.qty.data(), &unused, run.qty.data(), increment,
-           &unused, &unused, &job, &info);
     return relative_offset(run.qty.data(), n, p);
 }
 
@@ -290,6 +283,15 @@ bool nls_full_rank_qr(nls_run &run, double *a, long n, long k) {
     if (rank < k) return false;
     for (long j = 0; j < k; ++j)
         if (!std::isfinite(a[j + n * j]) || a[j + n * j] == 0.0) return false;
+    return true;
+}
+
+bool nls_qr_least_squares(nls_run &run, double *a, long n, long k, double *y, double *coefficients) {
+    if (!nls_full_rank_qr(run, a, n, k)) return false;
+    const int nn = static_cast<int>(n), kk = static_cast<int>(k), job = 1100;
+    int info = 0;
+    dqrsl_(a, &nn, &nn, &kk, run.qraux.data(), y, &unused, run.qty.data(), coefficients, &unused,
+           &unused, &job, &info);
     return true;
 }
 

@@ -195,14 +195,10 @@ double rw_step(nls_run &run, double *increment, evaluator_record *) {
         run.qty[i] = s * z[i];
         for (long k = 0; k < p; ++k) run.jacobian[i + n * k] = s * X[i + n * k];
     }
-    if (!nls_full_rank_qr(run, run.jacobian.data(), n, p)) {
+    if (!nls_qr_least_squares(run, run.jacobian.data(), n, p, run.qty.data(), increment)) {
         run.status = 3;
         return -1.0;
     }
-    const int nn = static_cast<int>(n), pp = static_cast<int>(p), job = 1100;
-    int info = 0;
-    dqrsl_(run.jacobian.data(), &nn, &nn, &pp, run.qraux.data(), run.qty.data(), &unused,
-           run.qty.data(), increment, &unused, &unused, &job, &info);
     for (long k = 0; k < p; ++k) increment[k] -= run.parameters[k];
     double uu = 0.0;
     for (long k = 0; k < p; ++k) {

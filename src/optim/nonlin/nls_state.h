@@ -53,6 +53,9 @@ void nls_evaluate(const double *x, long p, evaluator_record *ev);
 // false when its rank is below k or a diagonal element is not a number
 // (a NaN column passes the pivoting test).
 bool nls_full_rank_qr(nls_run &run, double *a, long n, long k);
+// Least squares a c = y over that QR: run.qty := Q'y (y may be run.qty) and
+// the k coefficients; false when a is rank deficient.
+bool nls_qr_least_squares(nls_run &run, double *a, long n, long k, double *y, double *coefficients);
 
 nls_method nls_gauss_newton();
 nls_method nls_partially_linear();
