@@ -79,3 +79,9 @@ w <- do.nls(~ structure((u^2 - 1)^2, gradient = 4 * u * (u^2 - 1),
 signif(w$parameters, 8)
 signif(do.nls(~ structure((v - 2)^2, gradient = 2 * (v - 2), hessian = 2), NULL,
 	list(v = 0), 5)$parameters, 8)
+# Tracing the partially linear method: the parameters carry the linear
+# coefficients after the nonlinear ones.
+tiny <- list(x = c(1, 2, 3, 4), y = c(2.7, 7.4, 20.1, 54.6))
+t1 <- nls(y ~ exp(k * x), data = tiny, start = list(k = 0.9), algorithm = "plinear",
+	trace = function(inner.outer, iteration, step.factor, conv.criterion, objective,
+	parameters, increment) { cat(iteration, length(parameters), length(increment), "\n"); NULL })
