@@ -1,5 +1,6 @@
-# Nonlinear models: minimisation of a model's sum with ms(), and the
-# generics coef, fitted and residuals with their default methods.
+# Nonlinear models: minimisation of a model's sum with ms(), nonlinear least
+# squares with nls() and its predictions, and the generics coef, fitted,
+# residuals (with their default methods) and predict.
 
 "~" <- function(...)
 {
