@@ -183,7 +183,7 @@ TEST(BoundedMinimisers, InconsistentBoundsAreRefused) {
 // Minimises g's = g.s + s'Hs/2 with H = L L' over a wide radius: the first
 // piece runs into x1 <= 0.5, the second is the minimiser over x2 alone with
 // x1 held on its bound, from the model gradient at the point reached.
-TEST(BoundedDogleg, SecondPieceStartsFromTheModelGradient) {
+TEST(BoundedSteps, SecondPieceStartsFromTheModelGradient) {
     const int32_t p = 2, nfree = 2, lv = 80;
     const double H[2][2] = {{2, 1}, {1, 3}};
     const double g[2] = {-4, -1};
@@ -212,6 +212,36 @@ TEST(BoundedDogleg, SecondPieceStartsFromTheModelGradient) {
     EXPECT_EQ(perm[0], 2);
     EXPECT_EQ(perm[1], 1);
     EXPECT_EQ(v[8 - 1], 100);
+}
+
+// The Newton step (2.2, -0.4) of the same model runs into x1 <= 0.5; the
+// piece on x2 that follows starts from the point reached (x2 = -0.4 t) and
+// ends at 1/6, inside x2 <= 0.2, so it is not cut.
+TEST(BoundedSteps, NewtonPiecesTestTheBoundsFromThePointReached) {
+    const int32_t p = 2, lv = 80;
+    const double l11 = std::sqrt(2.0), l21 = 1 / l11, l22 = std::sqrt(3 - l21 * l21);
+    vec l{l11, l21, l22}, v(lv, 0.0), b{-10, 0.5, -10, 0.2}, d{1, 1}, x0{0, 0}, x{0, 0};
+    vec sstep(p), step{2.2, -0.4}, dperm{1, 1}, gperm{-4, -1}, w(p);
+    std::vector<int32_t> perm{1, 2}, shuffle(p), origin(p);
+    int32_t done = -1, nmoves = 0, q = 2;
+    v[4 - 1] = -4 * 2.2 + 0.4;  // g's
+    v[8 - 1] = 100;
+    v[20 - 1] = -0.1;
+    v[21 - 1] = 0.1;
+    ds7bqn_(b.data(), d.data(), sstep.data(), perm.data(), shuffle.data(), origin.data(), &done,
+            l.data(), &lv, &nmoves, &p, &q, step.data(), dperm.data(), gperm.data(), v.data(),
+            w.data(), x.data(), x0.data());
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(q, 1);
+    EXPECT_EQ(nmoves, 1);
+    EXPECT_NEAR(step[0], 0.5, 1e-12);
+    EXPECT_NEAR(step[1], 1.0 / 6, 1e-12);
+    EXPECT_EQ(perm[0], 2);
+    EXPECT_EQ(perm[1], 1);
+    const double s0 = 0.5, s1 = 1.0 / 6;
+    const double model = -4 * s0 - s1 + 0.5 * (2 * s0 * s0 + 2 * s0 * s1 + 3 * s1 * s1);
+    EXPECT_NEAR(v[7 - 1], -model, 1e-12);
+    EXPECT_NEAR(x[1], 1.0 / 6, 1e-12);
 }
 
 }  // namespace
