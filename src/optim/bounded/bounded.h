@@ -38,6 +38,12 @@ S_EXPORT void dg7qsb_(const double *b, const double *d, double *hscaled, const d
                       const int32_t *nfree, double *step, double *dperm, double *gperm,
                       double *v, double *w, double *x, const double *x0);
 
+// Finite-difference Hessian inside the box into v(|iv(56)|), one request
+// at a time (1 f, 2 gradient, 3 finished, 4 nothing to do).
+S_EXPORT void df7dhb_(const double *b, const double *d, double *g, int32_t *request, int32_t *iv,
+                      const int32_t *liv, const int32_t *lv, const int32_t *p, double *v,
+                      double *x);
+
 // Reverse communication: iv(1) = 1 asks for f(x) in fx, 2 for the gradient
 // in g (drmnfb_: for f at a difference point in fx); 3 and above stop.
 S_EXPORT void drmngb_(const double *b, double *d, const double *fx, const double *g,
