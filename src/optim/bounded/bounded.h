@@ -38,6 +38,17 @@ S_EXPORT void dg7qsb_(const double *b, const double *d, double *hscaled, const d
                       const int32_t *nfree, double *step, double *dperm, double *gperm,
                       double *v, double *w, double *x, const double *x0);
 
+// The Levenberg-Marquardt step of the free parameters from R and Q'r
+// (both in the order of perm, updated by the column moves), restricted to
+// the box.  step has 3p words: the step, the scaled accumulated step, the
+// working right-hand side.
+S_EXPORT void dl7msb_(const double *b, const double *d, const double *g,
+                      const int32_t *rank_code, int32_t *perm, int32_t *shuffle, int32_t *origin,
+                      int32_t *lm_state, double *lscaled, const int32_t *lv, const int32_t *p,
+                      int32_t *nfact, const int32_t *nfree, double *qtr, double *rfac,
+                      double *step, double *dperm, double *gperm, double *v, double *w,
+                      double *lmwork, double *x, const double *x0);
+
 // Finite-difference Hessian inside the box into v(|iv(56)|), one request
 // at a time (1 f, 2 gradient, 3 finished, 4 nothing to do).
 S_EXPORT void df7dhb_(const double *b, const double *d, double *g, int32_t *request, int32_t *iv,

@@ -10,6 +10,7 @@
 
 #include "golden/bounded_golden.h"
 #include "optim/bounded/bounded.h"
+#include "optim/nl2sol/nl2sol.h"
 #include "optim/port/port.h"
 
 namespace {
@@ -242,6 +243,60 @@ TEST(BoundedSteps, NewtonPiecesTestTheBoundsFromThePointReached) {
     const double model = -4 * s0 - s1 + 0.5 * (2 * s0 * s0 + 2 * s0 * s1 + 3 * s1 * s1);
     EXPECT_NEAR(v[7 - 1], -model, 1e-12);
     EXPECT_NEAR(x[1], 1.0 / 6, 1e-12);
+}
+
+// The Gauss-Newton step of ||J s + r|| with J = (1 0; 1 1; 0 2) and
+// r = (-1, -2, -1) is (11/9, 5/9); with x1 <= 0.5 it stops there and the
+// second parameter takes its best value with the first held, s2 = 0.7.
+TEST(BoundedSteps, LevenbergMarquardtStepHeldAtTheBound) {
+    int32_t n = 3, p = 2, one_row_block = 3, with_qtr = -1, liv = 100, lv = 200, regression = 1;
+    std::vector<int32_t> iv(liv, 0);
+    vec v(lv, 0.0);
+    divset_(&regression, iv.data(), &liv, &lv, v.data());
+    vec J{1, 1, 0, 0, 1, 2}, r{-1, -2, -1}, rfac(3, 0.0), qtr(2, 0.0);
+    dq7rad_(&n, &one_row_block, &p, qtr.data(), &with_qtr, rfac.data(), J.data(), r.data());
+    vec g{-3, -4}, d{1, 1}, b{-10, 0.5, -10, 10}, x0{0, 0}, x(2);
+    vec lscaled(3), step(6), dperm(2), gperm(2), w(2), lmwork(11);
+    std::vector<int32_t> perm{1, 2}, shuffle(2), origin(2);
+    int32_t rank_code = 0, lm_state = -1, nfact = 0, nfree = 2;
+    v[8 - 1] = 100;
+    dl7msb_(b.data(), d.data(), g.data(), &rank_code, perm.data(), shuffle.data(), origin.data(),
+            &lm_state, lscaled.data(), &lv, &p, &nfact, &nfree, qtr.data(), rfac.data(),
+            step.data(), dperm.data(), gperm.data(), v.data(), w.data(), lmwork.data(), x.data(),
+            x0.data());
+    EXPECT_NEAR(step[0], 0.5, 1e-12);
+    EXPECT_NEAR(step[1], 0.7, 1e-12);
+    EXPECT_NEAR(x[1], 0.7, 1e-12);
+    const double model = -3 * 0.5 - 4 * 0.7 + 0.5 * (2 * 0.25 + 2 * 0.5 * 0.7 + 5 * 0.49);
+    EXPECT_NEAR(v[7 - 1], -model, 1e-12);
+    EXPECT_NEAR(v[4 - 1], -3 * step[0] - 4 * step[1], 1e-12);
+    EXPECT_EQ(perm[0], 2);
+    EXPECT_EQ(perm[1], 1);
+    EXPECT_EQ(nfact, 0);
+    // R and Q'r follow the move: R'R is J'J with the columns swapped.
+    EXPECT_NEAR(rfac[0] * rfac[0], 5, 1e-12);
+    EXPECT_NEAR(rfac[0] * rfac[1], 1, 1e-12);
+    // Within a radius of 0.3 (a shifted step) and x1 <= 0.1: the step stays
+    // in the box and the radius, and the prediction is the model's decrease.
+    J = {1, 1, 0, 0, 1, 2};
+    r = {-1, -2, -1};
+    rfac.assign(3, 0.0);
+    qtr.assign(2, 0.0);
+    dq7rad_(&n, &one_row_block, &p, qtr.data(), &with_qtr, rfac.data(), J.data(), r.data());
+    perm = {1, 2};
+    b[1] = 0.1;
+    lm_state = -1;
+    v[8 - 1] = 0.3;
+    dl7msb_(b.data(), d.data(), g.data(), &rank_code, perm.data(), shuffle.data(), origin.data(),
+            &lm_state, lscaled.data(), &lv, &p, &nfact, &nfree, qtr.data(), rfac.data(),
+            step.data(), dperm.data(), gperm.data(), v.data(), w.data(), lmwork.data(), x.data(),
+            x0.data());
+    const double s0 = step[0], s1 = step[1];
+    EXPECT_NEAR(s0, 0.1, 1e-12);
+    EXPECT_LE(std::hypot(s0, s1), 1.1 * 1.0001 * 0.3);
+    EXPECT_GT(s1, 0.0);
+    const double m2 = -3 * s0 - 4 * s1 + 0.5 * (2 * s0 * s0 + 2 * s0 * s1 + 5 * s1 * s1);
+    EXPECT_NEAR(v[7 - 1], -m2, 1e-12);
 }
 
 }  // namespace
