@@ -9,7 +9,7 @@
 #include "io/frontend_io.h"
 #include "io/sinks.h"
 #include "io/streams.h"
-#include "language/messages.h"
+#include "io/messages.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 
@@ -75,7 +75,7 @@ const char *frame_name(long frame, int deparse, evaluator_record *ev) {
     return ev->fun_names[frame];
 }
 
-long frame_parent(long frame, evaluator_record *ev) {
+long parent_for_report(long frame, evaluator_record *ev) {
     if (ev->parents_view && frame >= 1 && frame <= frames_in_use(ev)) return ev->parents_view[frame];
     return frame > 1 ? frame - 1 : 0;
 }
@@ -128,7 +128,7 @@ void do_error_message(const char *kind, const char *message, s_object *call,
     if (call && hooks.reported_call) call = hooks.reported_call(call, ev);
     long frame = ev->alloc_frame;
     const char *plain = frame_name(frame, 0, ev);
-    if (plain && caller && std::strcmp(plain, caller) == 0) frame = frame_parent(frame, ev);
+    if (plain && caller && std::strcmp(plain, caller) == 0) frame = parent_for_report(frame, ev);
     const char *name = frame_name(frame, call == nullptr, ev);
     std::string shown = first_line(name);
     if (!shown.empty()) {
