@@ -12,14 +12,18 @@ namespace {
 
 using vec = std::vector<double>;
 
-// f = x1^2 x2 + 3 x2^2 + x1 x3 + x3^3.
+// f = x1^2 x2 + 3 x2^2 + x1 x3 + x3^3, with x3 = 0 when there are two
+// parameters.
+int32_t dims = 3;
 double f(const double *x) {
-    return x[0] * x[0] * x[1] + 3 * x[1] * x[1] + x[0] * x[2] + x[2] * x[2] * x[2];
+    const double x3 = dims > 2 ? x[2] : 0.0;
+    return x[0] * x[0] * x[1] + 3 * x[1] * x[1] + x[0] * x3 + x3 * x3 * x3;
 }
 void grad(const double *x, double *g) {
-    g[0] = 2 * x[0] * x[1] + x[2];
+    const double x3 = dims > 2 ? x[2] : 0.0;
+    g[0] = 2 * x[0] * x[1] + x3;
     g[1] = x[0] * x[0] + 6 * x[1];
-    g[2] = x[0] + 3 * x[2] * x[2];
+    if (dims > 2) g[2] = x[0] + 3 * x3 * x3;
 }
 // Exact Hessian packed by rows.
 vec exact(const vec &x) { return {2 * x[1], 2 * x[0], 6, 1, 0, 6 * x[2]}; }
@@ -31,6 +35,7 @@ struct run {
 };
 
 run difference(bool gradients, vec x, const vec &b, int32_t p) {
+    dims = p;
     std::vector<int32_t> iv(100, 0);
     vec v(200, 0.0), g(p), d(p, 1.0);
     iv[56 - 1] = 100;
