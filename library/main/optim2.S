@@ -110,3 +110,93 @@ nlminb <- function(start, objective, gradient = NULL, hessian = NULL, scale = 1,
 		grad.norm = v[1], iterations = iv[31], f.evaluations = iv[6],
 		g.evaluations = iv[30], scale = d)
 }
+
+# Nonlinear least squares subject to simple bounds: minimises the sum of
+# squares of the nres residuals.  Without a jacobian the compiled layer forms
+# one by differences inside the box, asking for one residual vector per
+# free parameter.
+nlregb <- function(nres, start, residuals, jacobian = NULL, scale = 1, control = NULL,
+	lower = -Inf, upper = Inf, ...)
+{
+	if(mode(start) != "numeric" || length(start) < 1 || any(is.na(start)))
+		stop("start must be a numeric vector without missing values")
+	if(mode(nres) != "numeric" || length(nres) != 1 || is.na(nres) || nres < 1 ||
+		nres != round(nres))
+		stop("nres must be one positive whole number")
+	n <- as.integer(nres)
+	p <- as.integer(length(start))
+	lower <- .bounded.spread(lower, p, "lower")
+	upper <- .bounded.spread(upper, p, "upper")
+	d <- .bounded.spread(scale, p, "scale")
+	if(any(d <= 0)) stop("scale must be positive")
+	b <- as.double(rbind(lower, upper))
+	liv <- 82 + 4 * p
+	lv <- 105 + p * (2 * p + 20)
+	z <- .Fortran("divset", 1:1, iv = integer(liv), as.integer(liv), as.integer(lv),
+		v = double(lv))
+	iv <- z$iv
+	v <- z$v
+	if(!is.null(control)) {
+		if(!is.null(control$eval.max)) iv[17] <- as.integer(control$eval.max)
+		if(!is.null(control$iter.max)) iv[18] <- as.integer(control$iter.max)
+		if(!is.null(control$abs.tol)) v[31] <- as.double(control$abs.tol)
+		if(!is.null(control$rel.tol)) v[32] <- as.double(control$rel.tol)
+		if(!is.null(control$x.tol)) v[33] <- as.double(control$x.tol)
+		if(!is.null(control$step.min)) v[34] <- as.double(control$step.min)
+	}
+	# The scale vector given by the user is kept; otherwise the driver's own.
+	if(!missing(scale)) v[38] <- -1
+	x <- as.double(start)
+	r <- double(n)
+	jac <- double(n * p)
+	rdiag <- double(n)
+	col <- 0:0
+	grad <- !is.null(jacobian)
+	good <- function(value) !any(is.na(value) | abs(value) == Inf)
+	repeat {
+		if(grad)
+			z <- .Fortran("n2b1", p, x = x, d = d, b, n, r = r, jac = jac,
+				rdiag = rdiag, as.integer(liv), iv = iv, as.integer(lv), v = v)
+		else z <- .Fortran("n2b0", p, x = x, d = d, b, n, r = r, jac = jac,
+				rdiag = rdiag, as.integer(liv), iv = iv, as.integer(lv), v = v,
+				col = col)
+		x <- z$x
+		d <- z$d
+		r <- z$r
+		jac <- z$jac
+		rdiag <- z$rdiag
+		iv <- z$iv
+		v <- z$v
+		code <- iv[1]
+		if(code >= 3) break
+		if(!grad && code == 2) {
+			k <- z$col
+			value <- .bounded.value(residuals(x, ...), n, "residuals", x)
+			if(good(value)) jac[(k - 1) * n + 1:n] <- value
+			else iv[2] <- 1
+			next
+		}
+		if(code == 1 || code == -1 || code == -2) {
+			value <- .bounded.value(residuals(x, ...), n, "residuals", x)
+			if(!good(value)) {
+				iv[2] <- 1
+				next
+			}
+			r <- value
+		}
+		if(code != 1) {
+			# -2 asks for the jacobian at the previous iterate.
+			at <- if(code == -2) v[iv[43] + 0:(p - 1)] else x
+			value <- jacobian(at, ...)
+			value <- .bounded.value(value, n * p, "jacobian", at)
+			if(good(value)) jac <- value
+			else iv[2] <- 1
+		}
+	}
+	if(code == 82) stop("nlregb: some lower bound exceeds its upper bound")
+	names(x) <- names(start)
+	# The driver rotates r in place: the sum of squares comes from f.
+	list(parameters = x, objective = 2 * v[10], message = .port.status(code),
+		grad.norm = v[1], iterations = iv[31], f.evaluations = iv[6],
+		g.evaluations = iv[30], scale = d)
+}

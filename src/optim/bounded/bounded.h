@@ -90,4 +90,25 @@ S_EXPORT void dmnhb_(const int32_t *n, double *d, double *x, const double *b,
                      port_fn_routine fnval, port_gh_routine fngh, int32_t *iv,
                      const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
                      double *dpass, void *fpass);
+
+// The bounded least-squares iteration, the row-block driver around it and
+// its layer with difference Jacobians (col: the column of jac that receives
+// the residuals at a difference point).
+S_EXPORT void dg7itb_(const double *b, const double *d, double *g, int32_t *iv,
+                      const int32_t *liv, const int32_t *lv, const int32_t *p,
+                      const int32_t *nsec, double *v, double *x, double *y);
+S_EXPORT void drn2gb_(const double *b, double *d, double *jac, int32_t *iv, const int32_t *liv,
+                      const int32_t *lv, const int32_t *n, const int32_t *ldj,
+                      int32_t *first_row, int32_t *last_row, const int32_t *p, double *r,
+                      double *rdiag, double *v, double *x);
+S_EXPORT void drn2fb_(const double *b, double *d, double *jac, int32_t *iv, const int32_t *liv,
+                      const int32_t *lv, const int32_t *n, const int32_t *ldj,
+                      int32_t *first_row, int32_t *last_row, const int32_t *p, double *r,
+                      double *rdiag, double *v, double *x, int32_t *col);
+S_EXPORT void n2b1_(const int32_t *p, double *x, double *d, const double *b, const int32_t *n,
+                    double *r, double *jac, double *rdiag, const int32_t *liv, int32_t *iv,
+                    const int32_t *lv, double *v);
+S_EXPORT void n2b0_(const int32_t *p, double *x, double *d, const double *b, const int32_t *n,
+                    double *r, double *jac, double *rdiag, const int32_t *liv, int32_t *iv,
+                    const int32_t *lv, double *v, int32_t *col);
 }
