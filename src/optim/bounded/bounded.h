@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "S.h"
+#include "optim/nl2sol/nl2sol.h"
 #include "optim/port/port.h"
 
 extern "C" {
@@ -111,4 +112,19 @@ S_EXPORT void n2b1_(const int32_t *p, double *x, double *d, const double *b, con
 S_EXPORT void n2b0_(const int32_t *p, double *x, double *d, const double *b, const int32_t *n,
                     double *r, double *jac, double *rdiag, const int32_t *liv, int32_t *iv,
                     const int32_t *lv, double *v, int32_t *col);
+
+// Callback drivers over drn2gb_ (routine types of optim/nl2sol/nl2sol.h):
+// all rows in one block, difference Jacobians inside the box, or blocks of
+// at most maxrows rows.
+S_EXPORT void dn2gb_(const int32_t *n, const int32_t *p, double *x, const double *b,
+                     nl2_res_routine fnres, nl2_jac_routine fnjac, int32_t *iv,
+                     const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
+                     double *dpass, void *fpass);
+S_EXPORT void dn2fb_(const int32_t *n, const int32_t *p, double *x, const double *b,
+                     nl2_res_routine fnres, int32_t *iv, const int32_t *liv, const int32_t *lv,
+                     double *v, int32_t *ipass, double *dpass, void *fpass);
+S_EXPORT void dn2pb_(const int32_t *n, const int32_t *maxrows, const int32_t *p, double *x,
+                     const double *b, nl2_block_res_routine fnres, nl2_block_jac_routine fnjac,
+                     int32_t *iv, const int32_t *liv, const int32_t *lv, double *v,
+                     int32_t *ipass, double *dpass, void *fpass);
 }

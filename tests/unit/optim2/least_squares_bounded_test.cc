@@ -154,3 +154,92 @@ TEST(BoundedLeastSquares, InconsistentBoundsAndBadSizes) {
 }
 
 }  // namespace
+
+// ---- The callback drivers -------------------------------------------------
+
+namespace {
+
+// Misra1a with b1 <= 200 (reference: tests/S/optim2/golden/make_nlregb.py).
+const double misra_y[] = {10.07, 14.73, 17.94, 23.93, 29.61, 35.18, 40.02,
+                          44.82, 50.76, 55.05, 61.01, 66.40, 75.47, 81.78};
+const double misra_x[] = {77.6,  114.9, 141.1, 190.8, 239.9, 289.0, 332.8,
+                          378.4, 434.8, 477.3, 536.8, 593.1, 689.1, 760.0};
+int fixed_moves = 0;  // evaluations with b2 away from its fixed value
+
+void misra_block_res(const int32_t *, const int32_t *, const int32_t *first, const int32_t *last,
+                     const int32_t *, const double *b, int32_t *, double *r, int32_t *, double *,
+                     void *) {
+    for (int32_t i = *first; i <= *last; ++i)
+        r[i - *first] = b[0] * (1 - std::exp(-b[1] * misra_x[i - 1])) - misra_y[i - 1];
+}
+void misra_block_jac(const int32_t *, const int32_t *nb, const int32_t *first,
+                     const int32_t *last, const int32_t *, const double *b, int32_t *,
+                     double *jac, int32_t *, double *, void *) {
+    for (int32_t i = *first; i <= *last; ++i) {
+        const double e = std::exp(-b[1] * misra_x[i - 1]);
+        jac[i - *first] = 1 - e;
+        jac[*nb + i - *first] = b[0] * misra_x[i - 1] * e;
+    }
+}
+void misra_res(const int32_t *n, const int32_t *p, const double *b, int32_t *nf, double *r,
+               int32_t *ipass, double *dpass, void *fpass) {
+    const int32_t first = 1;
+    if (fpass && b[1] != 5e-4) ++fixed_moves;
+    misra_block_res(n, n, &first, n, p, b, nf, r, ipass, dpass, fpass);
+}
+void misra_jac(const int32_t *n, const int32_t *p, const double *b, int32_t *nf, double *jac,
+               int32_t *ipass, double *dpass, void *fpass) {
+    const int32_t first = 1;
+    misra_block_jac(n, n, &first, n, p, b, nf, jac, ipass, dpass, fpass);
+}
+
+struct callback_case {
+    const char *name;
+    int32_t maxrows;  // 0: dn2gb_, -1: dn2fb_, otherwise dn2pb_
+};
+
+}  // namespace
+
+TEST(BoundedLeastSquares, CallbackDriversStopOnTheBound) {
+    for (const callback_case &t : {callback_case{"dn2gb_", 0}, callback_case{"dn2fb_", -1},
+                                   callback_case{"dn2pb_ one block", 20},
+                                   callback_case{"dn2pb_ blocks of 5", 5}}) {
+        SCOPED_TRACE(t.name);
+        const int32_t n = 14, p = 2, liv = 82 + 4 * p;
+        const int32_t lv = 105 + p * (2 * p + 20) + p + (p + 2) * n;
+        std::vector<int32_t> iv(liv, 0);
+        vec v(lv), x{150.0, 1e-4};
+        const double b[] = {0.0, 200.0, 0.0, 1.0};
+        int32_t ipass = 0;
+        double dpass = 0;
+        if (t.maxrows == 0)
+            dn2gb_(&n, &p, x.data(), b, misra_res, misra_jac, iv.data(), &liv, &lv, v.data(),
+                   &ipass, &dpass, nullptr);
+        else if (t.maxrows < 0)
+            dn2fb_(&n, &p, x.data(), b, misra_res, iv.data(), &liv, &lv, v.data(), &ipass, &dpass,
+                   nullptr);
+        else
+            dn2pb_(&n, &t.maxrows, &p, x.data(), b, misra_block_res, misra_block_jac, iv.data(),
+                   &liv, &lv, v.data(), &ipass, &dpass, nullptr);
+        EXPECT_GE(iv[0], 3);
+        EXPECT_LE(iv[0], 6);
+        EXPECT_EQ(x[0], 200.0);
+        EXPECT_NEAR(x[1] / 0.0006790593778031416 - 1, 0.0, 1e-8);
+        EXPECT_NEAR(2 * v[9] / 3.3344458821921115 - 1, 0.0, 1e-10);
+    }
+}
+
+TEST(BoundedLeastSquares, DifferenceDriverNeverMovesAFixedParameter) {
+    const int32_t n = 14, p = 2, liv = 82 + 4 * p, lv = 105 + p * (2 * p + 20) + p + (p + 2) * n;
+    std::vector<int32_t> iv(liv, 0);
+    vec v(lv), x{150.0, 5e-4};
+    const double b[] = {0.0, 1000.0, 5e-4, 5e-4};
+    int32_t ipass = 0, mark = 1;
+    double dpass = 0;
+    fixed_moves = 0;
+    dn2fb_(&n, &p, x.data(), b, misra_res, iv.data(), &liv, &lv, v.data(), &ipass, &dpass, &mark);
+    EXPECT_GE(iv[0], 3);
+    EXPECT_LE(iv[0], 6);
+    EXPECT_EQ(fixed_moves, 0);
+    EXPECT_EQ(x[1], 5e-4);
+}
