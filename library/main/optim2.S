@@ -37,6 +37,20 @@
 	value
 }
 
+# The limits and tolerances of a control list written into the work arrays.
+.bounded.control <- function(control, iv, v)
+{
+	if(!is.null(control)) {
+		if(!is.null(control$eval.max)) iv[17] <- as.integer(control$eval.max)
+		if(!is.null(control$iter.max)) iv[18] <- as.integer(control$iter.max)
+		if(!is.null(control$abs.tol)) v[31] <- as.double(control$abs.tol)
+		if(!is.null(control$rel.tol)) v[32] <- as.double(control$rel.tol)
+		if(!is.null(control$x.tol)) v[33] <- as.double(control$x.tol)
+		if(!is.null(control$step.min)) v[34] <- as.double(control$step.min)
+	}
+	list(iv = iv, v = v)
+}
+
 nlminb <- function(start, objective, gradient = NULL, hessian = NULL, scale = 1,
 	control = NULL, lower = -Inf, upper = Inf, ...)
 {
@@ -54,16 +68,9 @@ nlminb <- function(start, objective, gradient = NULL, hessian = NULL, scale = 1,
 	lv <- 85 + (n * (n + 27)) %/% 2
 	z <- .Fortran("divset", 2:2, iv = integer(liv), as.integer(liv), as.integer(lv),
 		v = double(lv))
+	z <- .bounded.control(control, z$iv, z$v)
 	iv <- z$iv
 	v <- z$v
-	if(!is.null(control)) {
-		if(!is.null(control$eval.max)) iv[17] <- as.integer(control$eval.max)
-		if(!is.null(control$iter.max)) iv[18] <- as.integer(control$iter.max)
-		if(!is.null(control$abs.tol)) v[31] <- as.double(control$abs.tol)
-		if(!is.null(control$rel.tol)) v[32] <- as.double(control$rel.tol)
-		if(!is.null(control$x.tol)) v[33] <- as.double(control$x.tol)
-		if(!is.null(control$step.min)) v[34] <- as.double(control$step.min)
-	}
 	x <- as.double(start)
 	fx <- 0
 	g <- double(n)
@@ -134,16 +141,9 @@ nlregb <- function(nres, start, residuals, jacobian = NULL, scale = 1, control =
 	lv <- 105 + p * (2 * p + 20)
 	z <- .Fortran("divset", 1:1, iv = integer(liv), as.integer(liv), as.integer(lv),
 		v = double(lv))
+	z <- .bounded.control(control, z$iv, z$v)
 	iv <- z$iv
 	v <- z$v
-	if(!is.null(control)) {
-		if(!is.null(control$eval.max)) iv[17] <- as.integer(control$eval.max)
-		if(!is.null(control$iter.max)) iv[18] <- as.integer(control$iter.max)
-		if(!is.null(control$abs.tol)) v[31] <- as.double(control$abs.tol)
-		if(!is.null(control$rel.tol)) v[32] <- as.double(control$rel.tol)
-		if(!is.null(control$x.tol)) v[33] <- as.double(control$x.tol)
-		if(!is.null(control$step.min)) v[34] <- as.double(control$step.min)
-	}
 	# The scale vector given by the user is kept; otherwise the driver's own.
 	if(!missing(scale)) v[38] <- -1
 	x <- as.double(start)

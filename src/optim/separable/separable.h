@@ -1,0 +1,27 @@
+// Separable nonlinear least squares by variable projection: the pivoted
+// QR of the linear columns and the reverse-communication driver over the
+// NL2SOL driver.  Conventions of optim/port/port.h: arguments by
+// reference, 1-based positions of iv and v, R packed upper by columns.
+#pragma once
+
+#include <cstdint>
+
+#include "S.h"
+
+extern "C" {
+
+// QR of the n-by-p matrix a (leading dimension ld) in place, pivoting by
+// lost norm from step threshold + 1 on; status 0, or the step whose column
+// was dependent on the ones before it.
+S_EXPORT void dq7rfh_(int32_t *status, int32_t *perm, const int32_t *n, const int32_t *ld,
+                      const int32_t *threshold, const int32_t *p, double *a, double *rfac,
+                      const int32_t *lr, double *w);
+
+// The driver: iv(1) = 1 asks for the columns of A at alpha, 2 for the
+// derivative columns in da described by the pairs (parameter, column) of
+// index; 3 and above stop.
+S_EXPORT void drnsg_(double *a, double *alpha, double *c, const double *da,
+                     const int32_t *index, int32_t *iv, const int32_t *l, const int32_t *ncol,
+                     const int32_t *lda, const int32_t *liv, const int32_t *lv, const int32_t *n,
+                     const int32_t *nder, const int32_t *p, double *v, const double *y);
+}
