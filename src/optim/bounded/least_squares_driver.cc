@@ -210,6 +210,7 @@ extern "C" void drn2fb_(const double *b, double *d, double *jac, int32_t *iv_,
     const int32_t n = *n_, p = *p_;
     int32_t j = 0;
     *col = 0;
+    if (iv(1) > 2 || iv(1) == 0) fd = difference_state{};  // a start or continuation
     if (fd.want_r) {
         fd.want_r = false;
         if (iv(2) != 0) {
