@@ -37,6 +37,20 @@
 	value
 }
 
+# The start checked, and the bounds (pairs lower, upper per variable) and
+# the scale vector spread over its variables.
+.bounded.box <- function(start, lower, upper, scale)
+{
+	if(mode(start) != "numeric" || length(start) < 1 || any(is.na(start)))
+		stop("start must be a numeric vector without missing values")
+	n <- length(start)
+	lower <- .bounded.spread(lower, n, "lower")
+	upper <- .bounded.spread(upper, n, "upper")
+	d <- .bounded.spread(scale, n, "scale")
+	if(any(d <= 0)) stop("scale must be positive")
+	list(b = as.double(rbind(lower, upper)), d = d)
+}
+
 # The limits and tolerances of a control list written into the work arrays.
 .bounded.control <- function(control, iv, v)
 {
@@ -56,14 +70,10 @@ nlminb <- function(start, objective, gradient = NULL, hessian = NULL, scale = 1,
 {
 	if(!is.null(hessian) && is.null(gradient))
 		stop("nlminb: a hessian needs a gradient")
-	if(mode(start) != "numeric" || length(start) < 1 || any(is.na(start)))
-		stop("start must be a numeric vector without missing values")
 	n <- as.integer(length(start))
-	lower <- .bounded.spread(lower, n, "lower")
-	upper <- .bounded.spread(upper, n, "upper")
-	d <- .bounded.spread(scale, n, "scale")
-	if(any(d <= 0)) stop("scale must be positive")
-	b <- as.double(rbind(lower, upper))
+	z <- .bounded.box(start, lower, upper, scale)
+	b <- z$b
+	d <- z$d
 	liv <- 59 + 3 * n
 	lv <- 85 + (n * (n + 27)) %/% 2
 	z <- .Fortran("divset", 2:2, iv = integer(liv), as.integer(liv), as.integer(lv),
@@ -125,18 +135,14 @@ nlminb <- function(start, objective, gradient = NULL, hessian = NULL, scale = 1,
 nlregb <- function(nres, start, residuals, jacobian = NULL, scale = 1, control = NULL,
 	lower = -Inf, upper = Inf, ...)
 {
-	if(mode(start) != "numeric" || length(start) < 1 || any(is.na(start)))
-		stop("start must be a numeric vector without missing values")
 	if(mode(nres) != "numeric" || length(nres) != 1 || is.na(nres) || nres < 1 ||
 		nres != round(nres))
 		stop("nres must be one positive whole number")
 	n <- as.integer(nres)
 	p <- as.integer(length(start))
-	lower <- .bounded.spread(lower, p, "lower")
-	upper <- .bounded.spread(upper, p, "upper")
-	d <- .bounded.spread(scale, p, "scale")
-	if(any(d <= 0)) stop("scale must be positive")
-	b <- as.double(rbind(lower, upper))
+	z <- .bounded.box(start, lower, upper, scale)
+	b <- z$b
+	d <- z$d
 	liv <- 82 + 4 * p
 	lv <- 105 + p * (2 * p + 20)
 	z <- .Fortran("divset", 1:1, iv = integer(liv), as.integer(liv), as.integer(lv),
