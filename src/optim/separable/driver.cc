@@ -2,10 +2,12 @@
 // communication: at every alpha the linear columns are factored by the
 // pivoted QR, the linear parameters solved for, and the NL2SOL driver
 // iterates on alpha alone over the residuals projected past the rank.  At
-// the end the covariance and diagnostics of all p + l parameters.
+// the end the covariance and diagnostics of all p + l parameters.  With
+// simple bounds on alpha the bounded driver iterates, with no covariance.
 #include <algorithm>
 #include <cmath>
 
+#include "optim/bounded/bounded.h"
 #include "optim/nl2sol/nl2sol.h"
 #include "optim/port/arrays.h"
 #include "optim/port/port.h"
@@ -17,13 +19,12 @@ double epsilon = 0;  // machine epsilon, fetched on first use
 // Room for the covariance phase: the n-by-q Jacobian, the triangles H and
 // W, and two vectors of q for the estimates and the diagnostics' rows.
 long covariance_room(long n, long q) { return q * (n + q + 3); }
-}  // namespace
 
-extern "C" void drnsg_(double *a, double *alpha, double *c, const double *da,
-                       const int32_t *index, int32_t *iv_, const int32_t *l_,
-                       const int32_t *ncol_, const int32_t *lda_, const int32_t *liv,
-                       const int32_t *lv, const int32_t *n_, const int32_t *nder_,
-                       const int32_t *p_, double *v_, const double *y) {
+// Both drivers; b is null without bounds.
+void separable(double *a, double *alpha, const double *b, double *c, const double *da,
+               const int32_t *index, int32_t *iv_, const int32_t *l_, const int32_t *ncol_,
+               const int32_t *lda_, const int32_t *liv, const int32_t *lv, const int32_t *n_,
+               const int32_t *nder_, const int32_t *p_, double *v_, const double *y) {
     port::ivec iv{iv_};
     port::dvec v{v_};
     const int32_t l = *l_, n = *n_, p = *p_, ncol = *ncol_, lda = *lda_;
@@ -40,6 +41,14 @@ extern "C" void drnsg_(double *a, double *alpha, double *c, const double *da,
     auto clear_j = [&] { std::fill(J(), J() + static_cast<long>(n) * p, 0.0); };
     auto large_area = [&] { return iv(61) - iv(70) >= covariance_room(n, q); };
     int32_t cut = l, m = 0;
+    // The nonlinear driver over rows rows of jac and r.
+    auto nonlinear = [&](double *d, double *jac, int32_t *rows, int32_t *first, int32_t *last,
+                         double *r, double *rdiag) {
+        if (b)
+            drn2gb_(b, d, jac, iv_, liv, lv, rows, n_, first, last, p_, r, rdiag, v_, alpha);
+        else
+            drn2g_(d, jac, iv_, liv, lv, rows, n_, first, last, p_, r, rdiag, v_, alpha);
+    };
 
     if (iv(1) == 0) divset_(&regression, iv_, liv, lv, v_);
     const int32_t e = iv(1);
@@ -53,14 +62,15 @@ extern "C" void drnsg_(double *a, double *alpha, double *c, const double *da,
             iv(1) = 66;
             return;
         }
-        const long jlen = iv(15) != 0 && iv(57) > 0 ? covariance_room(n, q) : static_cast<long>(n) * p;
+        const long jlen = !b && iv(15) != 0 && iv(57) > 0 ? covariance_room(n, q)
+                                                          : static_cast<long>(n) * p;
         if (iv(1) == 13) {
             iv(3) += l;
             iv(4) += p + 2 * n + jlen + l * (l + 1) / 2 + l;
         }
         iv(58) = std::max(iv(58), 111);
-        int32_t first = 1, last = n;
-        drn2g_(v_, v_, iv_, liv, lv, n_, n_, &first, &last, p_, v_, v_, v_, alpha);
+        int32_t rows = n, first = 1, last = n;
+        nonlinear(v_, v_, &rows, &first, &last, v_, v_);
         if (iv(1) != 14) return;
         iv(27) = iv(47);
         iv(82) = iv(27) + p;
@@ -75,7 +85,7 @@ extern "C" void drnsg_(double *a, double *alpha, double *c, const double *da,
         if (e == 13) return;
     }
     if (e > 2) {
-        if (l > 0) {
+        if (l > 0 && !b) {
             iv(106) = iv(15);
             if (std::abs(iv(15)) >= 3) iv(15) = 0;
             iv(107) = iv(57);
@@ -142,7 +152,7 @@ derivatives: {
         iv(1) = 66;
         return;
     }
-    const bool cross = std::abs(iv(15)) < 3 && m > p;
+    const bool cross = !b && std::abs(iv(15)) < 3 && m > p;
     for (int32_t i = 0; i < nder; ++i) {
         const int32_t k = index[2 * i], j = index[2 * i + 1];
         if (k < 1 || k > p) continue;
@@ -157,7 +167,7 @@ derivatives: {
         iv(1) = -2;
         return;
     }
-    if (l <= 0 || (m > 0 && m <= p)) goto driver;
+    if (l <= 0 || (m > 0 && (b || m <= p))) goto driver;
     if (m > p) goto covariance;
     const int32_t k = iv(108) > 0 ? iv(108) - 1 : l;
     if (k > 0) {
@@ -175,8 +185,7 @@ driver: {
     else if (iv(108) != 0)
         cut = iv(108) - 1;
     int32_t rows = n - cut, first = 1, last = rows;
-    drn2g_(D(), J() + cut, iv_, liv, lv, &rows, n_, &first, &last, p_, R() + cut, DIAG(), v_,
-           alpha);
+    nonlinear(D(), J() + cut, &rows, &first, &last, R() + cut, DIAG());
     if (l > 0 && (iv(9) == 1 || iv(9) == 3)) std::copy(SAVEDC(), SAVEDC() + l, c);
     if (iv(1) == 2) {
         iv(104) = 2;
@@ -190,7 +199,7 @@ driver: {
         if (iv(9) == 2 && l > 0) std::copy(c, c + l, SAVEDC());
         return;
     }
-    if (l <= 0) goto finish;
+    if (l <= 0 || b) goto finish;
     iv(15) = iv(106);
     iv(57) = iv(107);
     // The covariance phase needs the room of the full Jacobian and its two
@@ -268,4 +277,21 @@ covariance: {
 
 finish:
     if (iv(67) == 1) iv(67) = iv(82);
+}
+
+}  // namespace
+
+extern "C" void drnsg_(double *a, double *alpha, double *c, const double *da,
+                       const int32_t *index, int32_t *iv, const int32_t *l, const int32_t *ncol,
+                       const int32_t *lda, const int32_t *liv, const int32_t *lv, const int32_t *n,
+                       const int32_t *nder, const int32_t *p, double *v, const double *y) {
+    separable(a, alpha, nullptr, c, da, index, iv, l, ncol, lda, liv, lv, n, nder, p, v, y);
+}
+
+extern "C" void drnsgb_(double *a, double *alpha, const double *b, double *c, const double *da,
+                        const int32_t *index, int32_t *iv, const int32_t *l, const int32_t *ncol,
+                        const int32_t *lda, const int32_t *liv, const int32_t *lv,
+                        const int32_t *n, const int32_t *nder, const int32_t *p, double *v,
+                        const double *y) {
+    separable(a, alpha, b, c, da, index, iv, l, ncol, lda, liv, lv, n, nder, p, v, y);
 }

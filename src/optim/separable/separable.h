@@ -24,4 +24,10 @@ S_EXPORT void drnsg_(double *a, double *alpha, double *c, const double *da,
                      const int32_t *index, int32_t *iv, const int32_t *l, const int32_t *ncol,
                      const int32_t *lda, const int32_t *liv, const int32_t *lv, const int32_t *n,
                      const int32_t *nder, const int32_t *p, double *v, const double *y);
+// The same with the bounds b (pairs lower, upper) on alpha; no covariance.
+S_EXPORT void drnsgb_(double *a, double *alpha, const double *b, double *c, const double *da,
+                      const int32_t *index, int32_t *iv, const int32_t *l, const int32_t *ncol,
+                      const int32_t *lda, const int32_t *liv, const int32_t *lv,
+                      const int32_t *n, const int32_t *nder, const int32_t *p, double *v,
+                      const double *y);
 }

@@ -1,7 +1,7 @@
 // Separable least squares: the pivoted QR (dependent columns, pivoting by
 // lost norm, a reconstruction of the input) and the variable-projection
 // driver on a two-exponential fit against the full four-parameter fit of
-// golden/make_separable.py, with its covariance.
+// golden/make_separable.py, with its covariance, and with an active bound.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -72,15 +72,20 @@ struct two_exponentials {
     int32_t n = 21, p = 2, l = 2, ncol = 2, nder = 2, liv = 300, lv = 4000;
     std::vector<int32_t> iv = std::vector<int32_t>(liv), index{1, 1, 2, 2};
     vec v = vec(lv), alpha{1.0, 5.0}, c = vec(2), a = vec(42), da = vec(42);
-    explicit two_exponentials(int32_t kind) {
+    const double *b = nullptr;  // bounds on alpha, or none
+    explicit two_exponentials(int32_t kind, const double *bounds = nullptr) : b(bounds) {
         const int32_t regression = 1;
         divset_(&regression, iv.data(), &liv, &lv, v.data());
         iv[14] = kind;
     }
     int32_t solve() {
         for (int k = 0; k < 10000; ++k) {
-            drnsg_(a.data(), alpha.data(), c.data(), da.data(), index.data(), iv.data(), &l,
-                   &ncol, &n, &liv, &lv, &n, &nder, &p, v.data(), separable_golden::y);
+            if (b)
+                drnsgb_(a.data(), alpha.data(), b, c.data(), da.data(), index.data(), iv.data(),
+                        &l, &ncol, &n, &liv, &lv, &n, &nder, &p, v.data(), separable_golden::y);
+            else
+                drnsg_(a.data(), alpha.data(), c.data(), da.data(), index.data(), iv.data(), &l,
+                       &ncol, &n, &liv, &lv, &n, &nder, &p, v.data(), separable_golden::y);
             if (iv[0] >= 3) return iv[0];
             for (int32_t j = 0; j < 2; ++j)
                 for (int32_t i = 0; i < n; ++i) {
@@ -126,6 +131,22 @@ TEST(SeparableLeastSquares, CovarianceNeedsItsRoom) {
     EXPECT_LE(code, 6);
     EXPECT_NEAR(2 * s.v[9] / separable_golden::rss, 1.0, 1e-8);
     EXPECT_LE(s.iv[25], 0);
+}
+
+TEST(SeparableLeastSquares, BoundedFitStopsOnTheBound) {
+    using namespace separable_golden;
+    const double bounds[] = {0.0, 10.0, 0.0, 3.5};
+    two_exponentials s(1, bounds);
+    s.alpha = {1.0, 3.0};
+    const int32_t code = s.solve();
+    EXPECT_GE(code, 3);
+    EXPECT_LE(code, 6);
+    EXPECT_EQ(s.alpha[1], 3.5);
+    EXPECT_NEAR(s.alpha[0] / bounded_fit[0], 1.0, 1e-7);
+    EXPECT_NEAR(s.c[0] / bounded_fit[2], 1.0, 1e-7);
+    EXPECT_NEAR(s.c[1] / bounded_fit[3], 1.0, 1e-7);
+    EXPECT_NEAR(2 * s.v[9] / bounded_rss, 1.0, 1e-8);
+    EXPECT_LE(s.iv[25], 0);  // no covariance phase
 }
 
 }  // namespace
