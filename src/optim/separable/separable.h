@@ -30,4 +30,24 @@ S_EXPORT void drnsgb_(double *a, double *alpha, const double *b, double *c, cons
                       const int32_t *lda, const int32_t *liv, const int32_t *lv,
                       const int32_t *n, const int32_t *nder, const int32_t *p, double *v,
                       const double *y);
+
+// The caller's routine (n, p, l, alpha, nf, out, ipass, dpass, fpass): the
+// basis columns of A at alpha (n by ncol), or the derivative columns in the
+// order of the incidence matrix; nf <= 0 (basis) or 0 (derivatives) when
+// they cannot be computed.
+typedef void (*separable_basis_routine)(const int32_t *n, const int32_t *p, const int32_t *l,
+                                        const double *alpha, int32_t *nf, double *out,
+                                        int32_t *ipass, double *dpass, void *fpass);
+// Drivers over drnsg_ and drnsgb_ with those routines; incidence(i, k) = 1
+// when column i of A (row l + 1: the last column) depends on alpha(k).
+S_EXPORT void dnsg_(const int32_t *n, const int32_t *p, const int32_t *l, double *alpha,
+                    double *c, const double *y, separable_basis_routine basis,
+                    separable_basis_routine derivatives, const int32_t *incidence,
+                    const int32_t *ldi, int32_t *iv, const int32_t *liv, const int32_t *lv,
+                    double *v, int32_t *ipass, double *dpass, void *fpass);
+S_EXPORT void dnsgb_(const int32_t *n, const int32_t *p, const int32_t *l, double *alpha,
+                     const double *b, double *c, const double *y, separable_basis_routine basis,
+                     separable_basis_routine derivatives, const int32_t *incidence,
+                     const int32_t *ldi, int32_t *iv, const int32_t *liv, const int32_t *lv,
+                     double *v, int32_t *ipass, double *dpass, void *fpass);
 }

@@ -149,4 +149,71 @@ TEST(SeparableLeastSquares, BoundedFitStopsOnTheBound) {
     EXPECT_LE(s.iv[25], 0);  // no covariance phase
 }
 
+// The two-exponential model through the caller's routines.
+void basis(const int32_t *n, const int32_t *, const int32_t *, const double *alpha, int32_t *,
+           double *a, int32_t *, double *, void *) {
+    for (int32_t j = 0; j < 2; ++j)
+        for (int32_t i = 0; i < *n; ++i)
+            a[j * *n + i] = std::exp(-alpha[j] * separable_golden::t[i]);
+}
+void derivatives(const int32_t *n, const int32_t *, const int32_t *, const double *alpha,
+                 int32_t *, double *da, int32_t *, double *, void *) {
+    for (int32_t j = 0; j < 2; ++j)
+        for (int32_t i = 0; i < *n; ++i) {
+            const double t = separable_golden::t[i];
+            da[j * *n + i] = -t * std::exp(-alpha[j] * t);
+        }
+}
+
+TEST(SeparableLeastSquares, DriversWithRoutines) {
+    using namespace separable_golden;
+    const int32_t n = 21, p = 2, l = 2, ldi = 3, liv = 300, lv = 4000;
+    const int32_t incidence[] = {1, 0, 0, 0, 1, 0};
+    const double bounds[] = {0.0, 10.0, 0.0, 3.5};
+    for (const double *b : {static_cast<const double *>(nullptr), bounds}) {
+        std::vector<int32_t> iv(liv);
+        vec v(lv), alpha{1.0, b ? 3.0 : 5.0}, c(2);
+        int32_t ipass = 0;
+        double dpass = 0;
+        if (b)
+            dnsgb_(&n, &p, &l, alpha.data(), b, c.data(), y, basis, derivatives, incidence, &ldi,
+                   iv.data(), &liv, &lv, v.data(), &ipass, &dpass, nullptr);
+        else
+            dnsg_(&n, &p, &l, alpha.data(), c.data(), y, basis, derivatives, incidence, &ldi,
+                  iv.data(), &liv, &lv, v.data(), &ipass, &dpass, nullptr);
+        EXPECT_GE(iv[0], 3);
+        EXPECT_LE(iv[0], 6);
+        const double *want = b ? bounded_fit : fit;
+        EXPECT_NEAR(alpha[0] / want[0], 1.0, 1e-7);
+        EXPECT_NEAR(alpha[1] / want[1], 1.0, 1e-7);
+        EXPECT_NEAR(c[1] / want[3], 1.0, 1e-7);
+    }
+}
+
+TEST(SeparableLeastSquares, IncidenceMatrix) {
+    const int32_t n = 5, p = 2, l = 2, ldi = 3, liv = 300, lv = 4000;
+    vec v(lv), alpha{1.0, 1.0}, c(2), y(5, 1.0);
+    int32_t ipass = 0;
+    double dpass = 0;
+    auto lay_out = [&](const std::vector<int32_t> &incidence, std::vector<int32_t> &iv) {
+        iv.assign(liv, 0);
+        const int32_t regression = 1;
+        divset_(&regression, iv.data(), &liv, &lv, v.data());
+        iv[0] = 13;
+        dnsg_(&n, &p, &l, alpha.data(), c.data(), y.data(), basis, derivatives, incidence.data(),
+              &ldi, iv.data(), &liv, &lv, v.data(), &ipass, &dpass, nullptr);
+    };
+    std::vector<int32_t> iv;
+    lay_out({1, 0, 1, 0, 1, 0}, iv);
+    ASSERT_EQ(iv[0], 14);
+    EXPECT_EQ(iv[110], 3);  // ncol: the last column is present
+    EXPECT_EQ(iv[114], 3);  // nder
+    const int32_t *index = &iv[iv[111] - 1];
+    EXPECT_EQ(std::vector<int32_t>(index, index + 6), (std::vector<int32_t>{1, 1, 1, 3, 2, 2}));
+    lay_out({1, 1, 0, 0, 0, 0}, iv);  // alpha(2) changes nothing
+    EXPECT_EQ(iv[0], 66);
+    lay_out({1, 2, 0, 0, 1, 0}, iv);
+    EXPECT_EQ(iv[0], 66);
+}
+
 }  // namespace
