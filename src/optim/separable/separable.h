@@ -50,4 +50,16 @@ S_EXPORT void dnsgb_(const int32_t *n, const int32_t *p, const int32_t *l, doubl
                      separable_basis_routine derivatives, const int32_t *incidence,
                      const int32_t *ldi, int32_t *iv, const int32_t *liv, const int32_t *lv,
                      double *v, int32_t *ipass, double *dpass, void *fpass);
+// The same with the derivatives by forward differences over groups of
+// parameters that affect disjoint columns.
+S_EXPORT void dnsf_(const int32_t *n, const int32_t *p, const int32_t *l, double *alpha,
+                    double *c, const double *y, separable_basis_routine basis,
+                    const int32_t *incidence, const int32_t *ldi, int32_t *iv,
+                    const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
+                    double *dpass, void *fpass);
+S_EXPORT void dnsfb_(const int32_t *n, const int32_t *p, const int32_t *l, double *alpha,
+                     const double *b, double *c, const double *y, separable_basis_routine basis,
+                     const int32_t *incidence, const int32_t *ldi, int32_t *iv,
+                     const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
+                     double *dpass, void *fpass);
 }

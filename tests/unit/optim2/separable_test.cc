@@ -190,6 +190,44 @@ TEST(SeparableLeastSquares, DriversWithRoutines) {
     }
 }
 
+int basis_calls = 0;
+void counted_basis(const int32_t *n, const int32_t *p, const int32_t *l, const double *alpha,
+                   int32_t *nf, double *a, int32_t *ipass, double *dpass, void *fpass) {
+    ++basis_calls;
+    basis(n, p, l, alpha, nf, a, ipass, dpass, fpass);
+}
+
+TEST(SeparableLeastSquares, GroupedDifferencesMatchSuppliedDerivatives) {
+    // alpha(1) and alpha(2) touch disjoint columns: one group, so each
+    // Jacobian costs one basis evaluation beyond those the driver asks for.
+    using namespace separable_golden;
+    const int32_t n = 21, p = 2, l = 2, ldi = 3, liv = 300, lv = 4000;
+    const int32_t incidence[] = {1, 0, 0, 0, 1, 0};
+    const double bounds[] = {0.0, 10.0, 0.0, 3.5};
+    for (const double *b : {static_cast<const double *>(nullptr), bounds}) {
+        std::vector<int32_t> iv(liv);
+        vec v(lv), alpha{1.0, b ? 3.0 : 5.0}, c(2);
+        int32_t ipass = 0;
+        double dpass = 0;
+        basis_calls = 0;
+        if (b)
+            dnsfb_(&n, &p, &l, alpha.data(), b, c.data(), y, counted_basis, incidence, &ldi,
+                   iv.data(), &liv, &lv, v.data(), &ipass, &dpass, nullptr);
+        else
+            dnsf_(&n, &p, &l, alpha.data(), c.data(), y, counted_basis, incidence, &ldi,
+                  iv.data(), &liv, &lv, v.data(), &ipass, &dpass, nullptr);
+        EXPECT_GE(iv[0], 3);
+        EXPECT_LE(iv[0], 6);
+        EXPECT_EQ(iv[115], 1);  // one group
+        EXPECT_EQ(basis_calls, iv[5] + iv[29]);  // evaluations: f and one per Jacobian
+        const double *want = b ? bounded_fit : fit;
+        EXPECT_NEAR(alpha[0] / want[0], 1.0, 1e-6);
+        EXPECT_NEAR(alpha[1] / want[1], 1.0, 1e-6);
+        EXPECT_NEAR(c[1] / want[3], 1.0, 1e-6);
+        EXPECT_NEAR(2 * v[9] / (b ? bounded_rss : rss), 1.0, 1e-8);
+    }
+}
+
 TEST(SeparableLeastSquares, IncidenceMatrix) {
     const int32_t n = 5, p = 2, l = 2, ldi = 3, liv = 300, lv = 4000;
     vec v(lv), alpha{1.0, 1.0}, c(2), y(5, 1.0);
