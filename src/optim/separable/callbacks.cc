@@ -20,6 +20,28 @@ struct run_counts {
     int32_t ncol = 0, nder = 0;
 };
 
+// The entries of the incidence matrix (l + 1 rows, p columns, leading
+// dimension ldi) counted over the parameters b leaves free (all without b):
+// false on an entry other than 0 or 1 or a parameter no column depends on.
+bool count_incidence(const int32_t *incidence, int32_t ldi, int32_t l, int32_t p,
+                     const double *b, int32_t &nder, bool &last) {
+    nder = 0;
+    last = false;
+    for (int32_t k = 1; k <= p; ++k) {
+        if (b && b[2 * (k - 1)] >= b[2 * (k - 1) + 1]) continue;
+        int32_t here = 0;
+        for (int32_t i = 1; i <= l + 1; ++i) {
+            const int32_t t = incidence[(k - 1) * static_cast<long>(ldi) + i - 1];
+            if (t != 0 && t != 1) return false;
+            here += t;
+            if (i == l + 1 && t == 1) last = true;
+        }
+        if (here == 0) return false;
+        nder += here;
+    }
+    return true;
+}
+
 void run(const int32_t *n, const int32_t *p, const int32_t *l, double *alpha, const double *b,
          double *c, const double *y, separable_basis_routine basis,
          separable_basis_routine derivatives, const int32_t *incidence, const int32_t *ldi,
@@ -49,19 +71,8 @@ void run(const int32_t *n, const int32_t *p, const int32_t *l, double *alpha, co
         iv(58) = std::max(iv(58), 116);
         const int32_t rows = *l + 1;
         auto at = [&](int32_t i, int32_t k) { return incidence[(k - 1) * static_cast<long>(*ldi) + i - 1]; };
-        counts.nder = 0;
         bool last = false;
-        for (int32_t k = 1; k <= *p; ++k) {
-            int32_t here = 0;
-            for (int32_t i = 1; i <= rows; ++i) {
-                const int32_t t = at(i, k);
-                if (t != 0 && t != 1) return refuse();
-                here += t;
-                if (i == rows && t == 1) last = true;
-            }
-            if (here == 0) return refuse();  // a parameter no column depends on
-            counts.nder += here;
-        }
+        if (!count_incidence(incidence, *ldi, *l, *p, nullptr, counts.nder, last)) return refuse();
         counts.ncol = last ? *l + 1 : *l;
         iv(3) += 2 * counts.nder;
         iv(4) += *n * (counts.ncol + counts.nder);
@@ -165,18 +176,7 @@ void run_differences(const int32_t *n_, const int32_t *p_, const int32_t *l_, do
         const int32_t rows = l + 1;
         int32_t nder = 0;
         bool last = false;
-        for (int32_t k = 1; k <= p; ++k) {
-            if (!free_parameter(k)) continue;
-            int32_t here = 0;
-            for (int32_t i = 1; i <= rows; ++i) {
-                const int32_t t = at(i, k);
-                if (t != 0 && t != 1) return refuse();
-                here += t;
-                if (i == rows && t == 1) last = true;
-            }
-            if (here == 0) return refuse();
-            nder += here;
-        }
+        if (!count_incidence(incidence, *ldi, l, p, b, nder, last)) return refuse();
         counts.ncol = last ? l + 1 : l;
         const int32_t nw = std::max(l + 1, 6 * p);
         iv(3) += 2 * nder + 3 * p + l + nw + 3;
