@@ -101,6 +101,13 @@ TEST(ComplexEigen, SmallMatricesAndTheDimensionCheck) {
     EXPECT_EQ(tri.wr, (std::vector<double>{0, 1}));
     EXPECT_EQ(tri.zr, (std::vector<double>{1, 0, 1, 1}));
     EXPECT_EQ(tri.zi, (std::vector<double>{0, 0, 0, 0}));
+    // A double value: the zero divisor becomes 0.01^8 (norm 1), and the
+    // vector is rescaled to (1, about 1e-16).
+    eigen_result jordan = cg(2, {1, 0, 1, 1}, 1);
+    EXPECT_EQ(jordan.ierr, 0);
+    EXPECT_EQ(jordan.zr[2], 1);
+    EXPECT_GT(jordan.zr[3], 0.5e-16);
+    EXPECT_LT(jordan.zr[3], 2e-16);
     // n > nm: 10 n and nothing else written.
     const int nm = 2, n = 3, matz = 1;
     std::vector<double> ar(9, 1), ai(9, 0), w(3, 7), z(9), f(3);
