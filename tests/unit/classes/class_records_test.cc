@@ -2,6 +2,7 @@
 // growth of the tables, the class-name vectors and the listing of classes
 // after some were unset.
 #include "classes/classes.h"
+#include "classes/paths.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 
 namespace {
 
+using kelb_test::warning_of;
 using structure_test::StructureTest;
 
 class ClassRecordTest : public StructureTest {};
@@ -116,6 +118,35 @@ TEST_F(ClassRecordTest, OldStyleInheritanceFromAClassVector) {
     EXPECT_EQ(strings(old_is_classes(get_s_class("old-b", ev), ev)),
               (std::vector<std::string>{"old-b", "old-c"}));
     EXPECT_EQ(isClassIndex(a->number, get_s_class("old-c", ev)->number, 2, nullptr, ev), 1);
+}
+
+TEST_F(ClassRecordTest, OldStyleInheritanceIsRecordedOnceAndReplacedOnlyByALongerVector) {
+    do_old_classes(chr({"rec-a", "rec-b", "rec-c"}), ev);
+    class_record *a = get_s_class("rec-a", ev);
+    for (const char *target : {"rec-b", "rec-c"}) {
+        const path_data *p = path_between(a, get_s_class(target, ev));
+        ASSERT_NE(p, nullptr) << target;
+        EXPECT_EQ(p->distance, 4) << target;
+    }
+    // Not longer than what is recorded: nothing changes.
+    EXPECT_EQ(warning_of(ev, [&] {
+                  do_old_classes(chr({"rec-a", "rec-c"}), ev);
+                  do_old_classes(chr({"rec-a", "rec-d", "rec-e"}), ev);
+              }),
+              "(no error)");
+    EXPECT_EQ(strings(old_is_classes(a, ev)), (std::vector<std::string>{"rec-a", "rec-b", "rec-c"}));
+    EXPECT_EQ(warning_of(ev, [&] { do_old_classes(chr({"rec-a", "rec-d", "rec-e", "rec-f"}), ev); }),
+              "old-style inheritance for class \"rec-a\" was c(\"rec-b\", \"rec-c\"); latest version, "
+              "c(\"rec-d\", \"rec-e\", \"rec-f\"), will be used");
+    do_old_classes(chr({"rec-a", "rec-d", "rec-e", "rec-f"}), ev);
+    EXPECT_EQ(strings(old_is_classes(a, ev)),
+              (std::vector<std::string>{"rec-a", "rec-d", "rec-e", "rec-f"}));
+    // A repeated class is dropped wherever it stands.
+    EXPECT_EQ(warning_of(ev, [&] { do_old_classes(chr({"rec-g", "rec-h", "rec-g"}), ev); }),
+              "Duplicate old-style class, \"rec-g\", ignored in inheritance");
+    do_old_classes(chr({"rec-g", "rec-h", "rec-g"}), ev);
+    EXPECT_EQ(strings(old_is_classes(get_s_class("rec-g", ev), ev)),
+              (std::vector<std::string>{"rec-g", "rec-h"}));
 }
 
 TEST_F(ClassRecordTest, SmallRoutinesByName) {
