@@ -27,11 +27,13 @@ standardGeneric <- function(f)
 	NULL
 }
 
+# Stores a meta-object; the value is given back without hiding the value
+# of the top-level call it is made in (removeMethod's, say).
 .putMeta <- function(name, value, where = 1, class = NULL)
 {
 	if(length(class)) class(value) <- class
 	.Internal(assign(name, value, where, 1), "S_put", T, 0)
-	invisible(value)
+	value
 }
 
 # The body of a generic: the engine's dispatch on the generic's name.
