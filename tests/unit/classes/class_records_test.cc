@@ -149,6 +149,44 @@ TEST_F(ClassRecordTest, OldStyleInheritanceIsRecordedOnceAndReplacedOnlyByALonge
               (std::vector<std::string>{"rec-g", "rec-h"}));
 }
 
+TEST_F(ClassRecordTest, OldStructuresAreModernisedByTheirComponents) {
+    auto structure = [&](std::vector<s_object *> parts, std::vector<const char *> names) {
+        s_object *x = list(parts, names);
+        x->mode = S_MODE_STRUCTURE;
+        return x;
+    };
+    struct modernised {
+        s_object *object;
+        class_record *cls;
+        long length;
+    };
+    modernised cases[] = {
+        {structure({num({1, 2, 3, 4}), num({2, 2}), list({})}, {".Data", ".Dim", ".Dimnames"}),
+         s_matrix_class, 3},
+        {structure({num({1, 2, 3, 4, 5, 6, 7, 8}), num({2, 2, 2})}, {".Data", ".Dim"}), s_array_class, 2},
+        {structure({num({1, 2}), chr({"u", "v"})}, {".Data", ".Label"}), s_category_class, 2},
+        {structure({num({1, 2}), num({1, 2, 1})}, {".Data", ".Tsp"}), s_ts_class, 2},
+        {structure({num({1, 2}), chr({"p", "q"})}, {".Data", ".Names"}), s_named_class, 2},
+        {structure({num({1, 2}), num({0}), chr({"p", "q"})}, {".Data", "other", ".Names"}),
+         s_structure_class, 3},
+    };
+    for (const modernised &c : cases) {
+        EXPECT_EQ(s_modernize_class(c.object, ev)->Class, c.cls) << c.cls->name;
+        EXPECT_EQ(c.object->length, c.length) << c.cls->name;
+    }
+    // A class component names the class and its old-style superclasses.
+    s_object *x = structure({num({1}), chr({"mod-a", "mod-b"}), num({5})}, {".Data", "class", "extra"});
+    s_modernize_class(x, ev);
+    EXPECT_EQ(x->Class, get_s_class("mod-a", ev));
+    EXPECT_EQ(x->length, 2);
+    EXPECT_STREQ(x->value.tree[1]->name, "extra");
+    EXPECT_EQ(strings(old_is_classes(x->Class, ev)), (std::vector<std::string>{"mod-a", "mod-b"}));
+    s_object *bad = structure({num({1}), chr({})}, {".Data", "class"});
+    EXPECT_EQ(structure_test::error_of(ev, [&] { s_modernize_class(bad, ev); }),
+              "invalid old-style class attribute");
+    EXPECT_EQ(s_modernize_class(num({1}), ev)->Class, s_numeric_class);
+}
+
 TEST_F(ClassRecordTest, SmallRoutinesByName) {
     EXPECT_EQ(do_method_tables(blt_in_NULL), blt_in_NULL);
     EXPECT_EQ(is_generic(chr({"print"})), blt_in_FALSE);
