@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "builtins/components.h"
+#include "storage/components.h"
 #include "builtins/structure.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "language/deparse.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"

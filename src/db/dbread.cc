@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "builtins/components.h"
+#include "storage/components.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/tokens.h"
@@ -31,7 +31,7 @@
 #include "db/store_format.h"
 #include "db/userdb.h"
 #include "eval/assign.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "io/frontend_io.h"
 #include "io/streams.h"
 #include "platform/posix.h"

@@ -20,7 +20,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "builtins/components.h"
+#include "storage/components.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/tokens.h"
@@ -32,7 +32,7 @@
 #include "db/frame_names.h"
 #include "db/search.h"
 #include "eval/assign.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "eval/eval_frames.h"
 #include "io/connections.h"
 #include "io/streams.h"

@@ -8,7 +8,7 @@
 // character to read.
 #include "io/scan.h"
 
-#include "builtins/components.h"
+#include "storage/components.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/errors.h"
@@ -20,7 +20,7 @@
 #include "io/connections.h"
 #include "io/line_input.h"
 #include "io/streams.h"
-#include "language/quoting.h"
+#include "io/text_quoting.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

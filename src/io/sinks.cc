@@ -4,10 +4,11 @@
 // the error buffer.
 #include "io/sinks.h"
 
-#include "eval/errors.h"
+#include "core/errors.h"
+#include "core/exit_actions.h"
 #include "io/connection_table.h"
 #include "io/io_hooks.h"
-#include "language/messages.h"
+#include "io/messages.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 
