@@ -115,6 +115,9 @@ void do_old_classes(s_object *classes, evaluator_record *ev) {
         if (!undefined_class(cl)) continue;
         long after = n - i - 1;
         class_record **supers = old_inheritance_records(cl->number);
+        // Last in the vector, a class is not said to extend nothing: what it
+        // was recorded to extend stays.
+        if (after == 0 && old_inheritance_vector(cl->number)) continue;
         if (supers) {
             long k = 0;
             while (k < after && supers[k] == list[static_cast<size_t>(i + 1 + k)]) k++;

@@ -141,6 +141,10 @@ TEST_F(ClassRecordTest, OldStyleInheritanceIsRecordedOnceAndReplacedOnlyByALonge
     do_old_classes(chr({"rec-a", "rec-d", "rec-e", "rec-f"}), ev);
     EXPECT_EQ(strings(old_is_classes(a, ev)),
               (std::vector<std::string>{"rec-a", "rec-d", "rec-e", "rec-f"}));
+    // A class last in a vector keeps what it was recorded to extend.
+    EXPECT_EQ(warning_of(ev, [&] { do_old_classes(chr({"rec-x", "rec-d"}), ev); }), "(no error)");
+    EXPECT_EQ(strings(old_is_classes(get_s_class("rec-d", ev), ev)),
+              (std::vector<std::string>{"rec-d", "rec-e", "rec-f"}));
     // A repeated class is dropped wherever it stands.
     EXPECT_EQ(warning_of(ev, [&] { do_old_classes(chr({"rec-g", "rec-h", "rec-g"}), ev); }),
               "Duplicate old-style class, \"rec-g\", ignored in inheritance");
