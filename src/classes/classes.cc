@@ -2,6 +2,7 @@
 // on demand, kept by name and by number for the whole session, and the
 // small routines that list and dump them.
 #include "classes/classes.h"
+#include "classes/old_dispatch.h"
 #include "classes/methods.h"
 #include "classes/paths.h"
 
@@ -173,6 +174,7 @@ void set_classes_changed() { classes_changed = true; }
 void classes_initCleanup(evaluator_record *ev) {
     path_infoCleanup();
     method_tablesCleanup();
+    old_dispatchCleanup(ev);
     ev->cached_generic = nullptr;
     ev->cached_generic_name = nullptr;
     for (int32_t i = 0; i < count; i++) {

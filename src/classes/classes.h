@@ -55,6 +55,9 @@ S_EXPORT s_object *s_get_classes_def(void);
 S_EXPORT s_object *is_generic(s_object *name);
 // Forgets the definitions of the named classes (read again on next use).
 S_EXPORT s_object *s_unset_class(s_object *classes);
+// The definition of the named class as the session holds it: a
+// "classRepresentation" rebuilt from its record and its is-relations.
+S_EXPORT s_object *get_class_def(s_object *class_name);
 // Does nothing; returns NULL.
 S_EXPORT s_object *do_method_tables(s_object *x);
 // Debugging dump of the class names to the standard error stream.
@@ -118,6 +121,9 @@ void set_class(s_object *object, s_object *classes, evaluator_record *ev);
 // A named vector knows its data and names by place; before it gets another
 // class or attribute they are tagged ".Data" and ".Names".
 void tag_named_components(s_object *object, evaluator_record *ev);
+// Records the old-style inheritance a class vector gives (each class
+// without prototype extends the classes after it).
+void do_old_classes(s_object *classes, evaluator_record *ev);
 // The old-style class vector of a class, or its name vector.
 s_object *old_is_classes(class_record *cl, evaluator_record *ev);
 // Gives an old object its class; returns it.
