@@ -10,14 +10,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "builtins/lgamma.h"
+#include "distrib/fisher_bounds.h"
 #include "distrib/kernels.h"
 
 namespace {
 
-constexpr int max_dim = 10;      // rows and columns
+using fisher::max_dim;
 constexpr int max_total = 200;   // the log tables' reach
 constexpr int32_t empty_key = -9999;
 
@@ -40,6 +43,9 @@ struct network {
     double *values;
     int32_t entries[2] = {0, 0};
     int32_t code = 0;
+    // Path bounds (vmax, vmin) of the remaining subtables of the current
+    // stage by node key: many arcs of a stage lead to the same remainder.
+    std::unordered_map<int32_t, std::pair<double, double>> bounds;
 };
 
 // Descending stable insertion sort of x[0..n-1] into out; returns the
@@ -53,84 +59,6 @@ int sort_desc(const int *x, int *out, int n) {
     int count = 0;
     while (count < n && out[count] > 0) count++;
     return count;
-}
-
-// ---- bounds on the remaining columns ----------------------------------------
-// Rows r (n, descending, positive) and columns c[1..kk] with total N; every
-// completion y has the value B - sum F[y].  The bounds relax one margin:
-// each column split on its own over the row caps (or each row over the
-// column caps).  The smallest sum F of a split is its most balanced one, the
-// largest its most concentrated; so the relaxations bound the completions'
-// sums from below and above, and the network's decisions stay exact.
-
-// Smallest sum of F over splits of total t into parts capped by cap[0..m-1]
-// (descending): the most balanced split, the small caps filled first.
-double min_split(const network &net, int t, const int *cap, int m) {
-    double sum = 0;
-    int open = m;
-    for (int i = m - 1; i >= 0; i--, open--) {
-        if (cap[i] * open > t) break;
-        sum += net.F[cap[i]];
-        t -= cap[i];
-    }
-    if (open > 0) {
-        int q = t / open, e = t % open;
-        sum += e * net.F[q + 1] + (open - e) * net.F[q];
-    }
-    return sum;
-}
-
-// Largest sum of F over splits of t capped by cap (descending): fill the
-// largest caps first.
-double max_split(const network &net, int t, const int *cap, int m) {
-    double sum = 0;
-    for (int i = 0; i < m && t > 0; i++) {
-        int take = std::min(t, cap[i]);
-        sum += net.F[take];
-        t -= take;
-    }
-    return sum;
-}
-
-// Smallest and largest sum F[y] of the 2 x 2 completions: the hypergeometric
-// mode and the two corner tables.
-void bounds_2x2(const network &net, const int *r, const int *c, double *lo, double *hi) {
-    int N = r[0] + r[1];
-    int y = (r[0] + 1) * (c[0] + 1) / (N + 2);
-    *lo = net.F[y] + net.F[r[0] - y] + net.F[c[0] - y] + net.F[c[1] - (r[0] - y)];
-    int ymin = std::max(0, r[0] - c[1]), ymax = std::min(r[0], c[0]);
-    auto at = [&](int v) { return net.F[v] + net.F[r[0] - v] + net.F[c[0] - v] + net.F[c[1] - r[0] + v]; };
-    *hi = std::max(at(ymin), at(ymax));
-}
-
-// vmax = B - (a lower bound of sum F), vmin = B - (an upper bound).
-void path_bounds(const network &net, const int *r, int n, int kk, double *vmax, double *vmin) {
-    const int *c = net.c + 1;
-    double b = net.B[kk];
-    if (n < 2) {
-        double s = 0;
-        for (int j = 0; j < kk; j++) s += net.F[c[j]];
-        *vmax = *vmin = b - s;
-        return;
-    }
-    if (n == 2 && kk == 2) {
-        double lo, hi;
-        bounds_2x2(net, r, c, &lo, &hi);
-        *vmax = b - lo;
-        *vmin = b - hi;
-        return;
-    }
-    double lo_cols = 0, lo_rows = 0, hi_cols = 0, hi_rows = 0;
-    for (int j = 0; j < kk; j++) {
-        lo_cols += min_split(net, c[j], r, n);
-        hi_cols += max_split(net, c[j], r, n);
-    }
-    for (int i = 0; i < n; i++) {
-        lo_rows += min_split(net, r[i], c, kk);
-        hi_rows += max_split(net, r[i], c, kk);
-    }
-    *vmax = b - std::max(lo_cols, lo_rows);
-    *vmin = b - std::min(hi_cols, hi_rows);
 }
 
 // ---- the hybrid test ----------------------------------------------------------
@@ -246,6 +174,17 @@ bool put_node(network &net, int t, int k, int32_t key, double V, int32_t f) {
 
 // ---- one node ---------------------------------------------------------------
 
+// The largest (vmax) and smallest (vmin) value the columns c(1..kk) can add
+// to a node with remaining rows r (n, descending, positive).
+void path_bounds(const network &net, const int *r, int n, int kk, double *vmax, double *vmin) {
+    const int *c = net.c + 1;
+    while (kk > 0 && c[kk - 1] == 0) kk--;  // zero columns add nothing
+    *vmax = *vmin = net.B[kk];
+    if (net.hybrid) fisher::dfexmini_(net.F, r, c, n, kk, net.D[kk], vmax);
+    else fisher::dfexminil_(net.F, r, c, n, kk, net.D[kk], vmax);
+    fisher::dfexmaxi_(net.F, r, c, n, kk, vmin);
+}
+
 struct past {
     double value;
     int32_t count;
@@ -270,8 +209,17 @@ bool expand_node(network &net, int k, const int *s, int n, const std::vector<pas
         double Lrem = net.A[k - 1];
         for (int i = 0; i < m; i++) Lrem -= net.F[sorted[i]];
         double vmax, vmin;
-        if (k - 1 == 1) vmax = vmin = Lrem;
-        else path_bounds(net, sorted, m, k - 1, &vmax, &vmin);
+        int32_t key = 0;
+        bool keyed = node_key(net, sorted, m, &key);
+        if (k - 1 == 1) {
+            vmax = vmin = Lrem;
+        } else if (auto hit = keyed ? net.bounds.find(key) : net.bounds.end(); hit != net.bounds.end()) {
+            vmax = hit->second.first;
+            vmin = hit->second.second;
+        } else {
+            path_bounds(net, sorted, m, k - 1, &vmax, &vmin);
+            if (keyed) net.bounds.emplace(key, std::make_pair(vmax, vmin));
+        }
         for (const past &p : entries) {
             double V = p.value + Lx, pv;
             if (V + vmax <= net.OBS * 1.0000100135803223) {
@@ -281,8 +229,7 @@ bool expand_node(network &net, int k, const int *s, int n, const std::vector<pas
             } else if (net.hybrid && k - 1 > 1 && hybrid_test(net, sorted, m, k - 1, V, Lrem, &pv)) {
                 net.pre += p.count * std::exp(V + Lrem + net.L0) * pv;
             } else {
-                int32_t key;
-                if (!node_key(net, sorted, m, &key)) {
+                if (!keyed) {
                     net.code = -1;
                     return false;
                 }
@@ -407,6 +354,7 @@ S_EXPORT void dfishexact_(int32_t *table, int32_t *nrow, int32_t *ncol, double *
     bool ok = expand_node(net, nc, r, nr, entries, 1 - cur);
     for (int k = nc - 1; ok && k >= 2; k--) {
         net.entries[cur] = 0;
+        net.bounds.clear();
         if (net.entries[1 - cur] == 0) break;
         cur = 1 - cur;
         int32_t *ckeys = keys + static_cast<int64_t>(cur) * net.hash;
