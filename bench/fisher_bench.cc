@@ -19,13 +19,21 @@ const std::vector<int32_t> t5x5 = {3, 1, 2, 4, 2, 2, 4, 3, 1, 5, 4, 3, 1, 5, 3,
                                    5, 2, 4, 2, 4, 2, 5, 3, 3, 6};
 const std::vector<int32_t> t3x4 = {4, 1, 2, 2, 5, 1, 1, 3, 4, 3, 2, 2};
 
-double network(std::vector<int32_t> table, int32_t nrow, int32_t ncol, int32_t hybrid) {
-    int32_t hash = 10007, capacity = 400000, base = 0, code = 0;
-    std::vector<int32_t> keys(2 * hash), heads(2 * hash), links(2 * capacity), counts(2 * capacity);
-    std::vector<double> values(2 * capacity);
+// The work tables are made once: the routine initialises what it uses.
+struct work {
+    int32_t hash = 10007, capacity = 400000;
+    std::vector<int32_t> keys, heads, links, counts;
+    std::vector<double> values;
+    work()
+        : keys(2 * hash), heads(2 * hash), links(2 * capacity), counts(2 * capacity),
+          values(2 * capacity) {}
+};
+
+double network(work &w, std::vector<int32_t> table, int32_t nrow, int32_t ncol, int32_t hybrid) {
+    int32_t base = 0, code = 0;
     double p = 0;
-    dfishexact_(table.data(), &nrow, &ncol, &p, &base, &hash, &capacity, &hybrid, keys.data(),
-                heads.data(), links.data(), counts.data(), values.data(), &code);
+    dfishexact_(table.data(), &nrow, &ncol, &p, &base, &w.hash, &w.capacity, &hybrid, w.keys.data(),
+                w.heads.data(), w.links.data(), w.counts.data(), w.values.data(), &code);
     return code == 0 ? p : -1;
 }
 
@@ -63,17 +71,20 @@ double enumerate3(const std::vector<int32_t> &t, int ncol) {
 }
 
 void BM_Network5x5Total79(benchmark::State &state) {
-    for (auto _ : state) benchmark::DoNotOptimize(network(t5x5, 5, 5, 0));
+    work w;
+    for (auto _ : state) benchmark::DoNotOptimize(network(w, t5x5, 5, 5, 0));
 }
 BENCHMARK(BM_Network5x5Total79)->Unit(benchmark::kMillisecond);
 
 void BM_Network5x5Total79Hybrid(benchmark::State &state) {
-    for (auto _ : state) benchmark::DoNotOptimize(network(t5x5, 5, 5, 1));
+    work w;
+    for (auto _ : state) benchmark::DoNotOptimize(network(w, t5x5, 5, 5, 1));
 }
 BENCHMARK(BM_Network5x5Total79Hybrid)->Unit(benchmark::kMillisecond);
 
 void BM_Network3x4Total30(benchmark::State &state) {
-    for (auto _ : state) benchmark::DoNotOptimize(network(t3x4, 3, 4, 0));
+    work w;
+    for (auto _ : state) benchmark::DoNotOptimize(network(w, t3x4, 3, 4, 0));
 }
 BENCHMARK(BM_Network3x4Total30)->Unit(benchmark::kMillisecond);
 

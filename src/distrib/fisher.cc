@@ -46,6 +46,7 @@ struct network {
     // Path bounds (vmax, vmin) of the remaining subtables of the current
     // stage by node key: many arcs of a stage lead to the same remainder.
     std::unordered_map<int32_t, std::pair<double, double>> bounds;
+    std::vector<double> mass;  // prefix masses of the node being expanded
 };
 
 // Descending stable insertion sort of x[0..n-1] into out; returns the
@@ -199,6 +200,15 @@ bool expand_node(network &net, int k, const int *s, int n, const std::vector<pas
     suffix[n] = 0;
     for (int i = n - 1; i >= 0; i--) suffix[i] = suffix[i + 1] + s[i];
     if (suffix[0] < ck) return true;
+    // mass[i]: the entries before i weighted by exp(value - top); when the
+    // values spread too far for that to stay in range, each entry is summed
+    // on its own.
+    double top = entries.back().value;
+    bool massed = entries.front().value - top > -700;
+    std::vector<double> &mass = net.mass;
+    mass.assign(entries.size() + 1, 0.0);
+    for (size_t e = 0; massed && e < entries.size(); e++)
+        mass[e + 1] = mass[e] + entries[e].count * std::exp(entries[e].value - top);
     // x[0..i-1] are fixed; `left` is what the rows from i on must take.
     bool ok = true;
     auto arc = [&]() {
@@ -220,20 +230,31 @@ bool expand_node(network &net, int k, const int *s, int n, const std::vector<pas
             path_bounds(net, sorted, m, k - 1, &vmax, &vmin);
             if (keyed) net.bounds.emplace(key, std::make_pair(vmax, vmin));
         }
-        for (const past &p : entries) {
-            double V = p.value + Lx, pv;
-            if (V + vmax <= net.OBS * 1.0000100135803223) {
-                net.pre += p.count * std::exp(V + Lrem + net.L0);
-            } else if (V + vmin > net.OBS * 1.0000100135803223) {
-                continue;
-            } else if (net.hybrid && k - 1 > 1 && hybrid_test(net, sorted, m, k - 1, V, Lrem, &pv)) {
-                net.pre += p.count * std::exp(V + Lrem + net.L0) * pv;
+        // The entries ascend in value, so those whose every completion counts
+        // form a prefix (one exp for them all, from the masses) and those
+        // that no completion reaches a suffix.
+        const double obs = net.OBS * 1.0000100135803223;
+        auto first = entries.begin();
+        auto kept = std::partition_point(first, entries.end(),
+                                         [&](const past &p) { return p.value + Lx + vmax <= obs; });
+        auto dropped = std::partition_point(kept, entries.end(),
+                                            [&](const past &p) { return !(p.value + Lx + vmin > obs); });
+        size_t all = kept - first;
+        if (all > 0 && massed) {
+            net.pre += std::exp(top + Lx + Lrem + net.L0) * mass[all];
+        } else {
+            for (auto p = first; p != kept; ++p) net.pre += p->count * std::exp(p->value + Lx + Lrem + net.L0);
+        }
+        for (auto p = kept; p != dropped; ++p) {
+            double V = p->value + Lx, pv;
+            if (net.hybrid && k - 1 > 1 && hybrid_test(net, sorted, m, k - 1, V, Lrem, &pv)) {
+                net.pre += p->count * std::exp(V + Lrem + net.L0) * pv;
             } else {
                 if (!keyed) {
                     net.code = -1;
                     return false;
                 }
-                if (!put_node(net, t, k, key, V, p.count)) return false;
+                if (!put_node(net, t, k, key, V, p->count)) return false;
             }
         }
         return true;
