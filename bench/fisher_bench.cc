@@ -1,5 +1,5 @@
-// Speed of Fisher's exact test by the network: a 5 x 5 table of total 79 in
-// exact and hybrid mode, and a 3 x 4 table of total 30 beside a direct
+// Speed of Fisher's exact test by the network: two 5 x 5 tables of total 79
+// (the sparse one needs a million past entries) in exact and hybrid mode, and a 3 x 4 table of total 30 beside a direct
 // enumeration of every table with its margins (the peer).
 #include <benchmark/benchmark.h>
 
@@ -17,11 +17,13 @@ namespace {
 // By columns.
 const std::vector<int32_t> t5x5 = {3, 1, 2, 4, 2, 2, 4, 3, 1, 5, 4, 3, 1, 5, 3,
                                    5, 2, 4, 2, 4, 2, 5, 3, 3, 6};
+const std::vector<int32_t> t5x5sparse = {5, 7, 2, 2, 0, 3, 2, 5, 2, 6, 0, 5, 4,
+                                         2, 3, 4, 0, 2, 5, 0, 6, 4, 8, 1, 1};
 const std::vector<int32_t> t3x4 = {4, 1, 2, 2, 5, 1, 1, 3, 4, 3, 2, 2};
 
 // The work tables are made once: the routine initialises what it uses.
 struct work {
-    int32_t hash = 10007, capacity = 400000;
+    int32_t hash = 20011, capacity = 1000000;
     std::vector<int32_t> keys, heads, links, counts;
     std::vector<double> values;
     work()
@@ -81,6 +83,18 @@ void BM_Network5x5Total79Hybrid(benchmark::State &state) {
     for (auto _ : state) benchmark::DoNotOptimize(network(w, t5x5, 5, 5, 1));
 }
 BENCHMARK(BM_Network5x5Total79Hybrid)->Unit(benchmark::kMillisecond);
+
+void BM_NetworkSparse5x5Total79(benchmark::State &state) {
+    work w;
+    for (auto _ : state) benchmark::DoNotOptimize(network(w, t5x5sparse, 5, 5, 0));
+}
+BENCHMARK(BM_NetworkSparse5x5Total79)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_NetworkSparse5x5Total79Hybrid(benchmark::State &state) {
+    work w;
+    for (auto _ : state) benchmark::DoNotOptimize(network(w, t5x5sparse, 5, 5, 1));
+}
+BENCHMARK(BM_NetworkSparse5x5Total79Hybrid)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Network3x4Total30(benchmark::State &state) {
     work w;

@@ -64,9 +64,10 @@ int sort_desc(const int *x, int *out, int n) {
 
 // ---- the hybrid test ----------------------------------------------------------
 
-// Cochran's conditions on the remaining subtable; when they hold, *pv is the
-// chi-square tail of the remaining part of the statistic.
-bool hybrid_test(const network &net, const int *r, int n, int kk, double V, double Lrem, double *pv) {
+// Cochran's conditions on the remaining subtable (rows r, columns
+// c(1..kk)); when they hold, *W is the statistic's part fixed by the margins
+// and *df its degrees of freedom.
+bool cochran(const network &net, const int *r, int n, int kk, double *W, double *df) {
     const int *c = net.c + 1;
     int N = net.D[kk], small = 0;
     for (int i = 0; i < n; i++)
@@ -76,14 +77,19 @@ bool hybrid_test(const network &net, const int *r, int n, int kk, double V, doub
             if (e < 5) small++;
         }
     if (100 * small / (n * kk) >= 20) return false;
-    double df = static_cast<double>((n - 1) * (kk - 1));
-    double W = df * 1.837877, sc = 0, sr = 0;
+    *df = static_cast<double>((n - 1) * (kk - 1));
+    double sc = 0, sr = 0;
     for (int j = 0; j < kk; j++) sc += net.G[c[j]];
     for (int i = 0; i < n; i++) sr += net.G[r[i]];
-    W += (n - 1) * sc + (kk - 1) * sr - (n * kk - 1) * net.G[N];
-    double X = -W - 2 * (net.OBS - V - Lrem);
-    *pv = X <= 0 ? 1 : 1 - S_pchisq(X, df);
+    *W = *df * 1.837877 + (n - 1) * sc + (kk - 1) * sr - (n * kk - 1) * net.G[N];
     return true;
+}
+
+// The chi-square tail of the remaining part of the statistic for a past
+// value V.
+double hybrid_pv(const network &net, double W, double df, double V, double Lrem) {
+    double X = -W - 2 * (net.OBS - V - Lrem);
+    return X <= 0 ? 1 : 1 - S_pchisq(X, df);
 }
 
 }  // namespace
@@ -131,41 +137,55 @@ bool new_entry(network &net, int t, int k, double V, int32_t f, int32_t link, in
     return true;
 }
 
-// Puts the past value V with frequency f on node key of store t.
-bool put_node(network &net, int t, int k, int32_t key, double V, int32_t f) {
+// Where the last value put on a node stopped: every entry up to `prev` is
+// more than 0.001 below it, so a larger value put next may walk on from there.
+struct cursor {
+    int32_t slot = -1;  // the node's key slot, once found
+    int32_t prev = -1;  // entry before the last stop, -1 for the head
+};
+
+// Puts the past value V with frequency f on node key of store t.  Values put
+// through one cursor must ascend.
+bool put_node(network &net, int t, int k, int32_t key, double V, int32_t f, cursor &at) {
     int32_t *keys = net.keys + static_cast<int64_t>(t) * net.hash;
     int32_t *heads = net.heads + static_cast<int64_t>(t) * net.hash;
     int32_t *links = net.links + static_cast<int64_t>(t) * net.capacity;
     int32_t *counts = net.counts + static_cast<int64_t>(t) * net.capacity;
     double *values = net.values + static_cast<int64_t>(t) * net.capacity;
-    int32_t start = key % net.hash, slot = -1;
-    for (int32_t probe = 0; probe < net.hash; probe++) {
-        int32_t i = (start + probe) % net.hash;
-        if (keys[i] == empty_key || keys[i] == key) {
-            slot = i;
-            break;
+    int32_t slot = at.slot;
+    if (slot < 0) {
+        int32_t start = key % net.hash;
+        for (int32_t probe = 0; probe < net.hash; probe++) {
+            int32_t i = (start + probe) % net.hash;
+            if (keys[i] == empty_key || keys[i] == key) {
+                slot = i;
+                break;
+            }
+        }
+        if (slot < 0) {
+            net.code = k;
+            return false;
+        }
+        at.slot = slot;
+        if (keys[slot] == empty_key) {
+            keys[slot] = key;
+            return new_entry(net, t, k, V, f, -1, &heads[slot]);
         }
     }
-    if (slot < 0) {
-        net.code = k;
-        return false;
-    }
-    if (keys[slot] == empty_key) {
-        keys[slot] = key;
-        return new_entry(net, t, k, V, f, -1, &heads[slot]);
-    }
-    int32_t prev = -1;
-    for (int32_t e = heads[slot]; e >= 0; prev = e, e = links[e]) {
+    int32_t prev = at.prev;
+    for (int32_t e = prev < 0 ? heads[slot] : links[prev]; e >= 0; prev = e, e = links[e]) {
         if (std::fabs(V - values[e]) <= 0.0010000000474974513) {
             if (counts[e] > INT32_MAX - f) {
                 net.code = code_count_overflow;
                 return false;
             }
             counts[e] += f;
+            at.prev = prev;
             return true;
         }
         if (values[e] >= V) break;
     }
+    at.prev = prev;
     int32_t next = prev < 0 ? heads[slot] : links[prev], e;
     if (!new_entry(net, t, k, V, f, next, &e)) return false;
     if (prev < 0) heads[slot] = e;
@@ -245,16 +265,19 @@ bool expand_node(network &net, int k, const int *s, int n, const std::vector<pas
         } else {
             for (auto p = first; p != kept; ++p) net.pre += p->count * std::exp(p->value + Lx + Lrem + net.L0);
         }
+        cursor at;
+        double W = 0, df = 0;
+        bool approx = kept != dropped && net.hybrid && k - 1 > 1 && cochran(net, sorted, m, k - 1, &W, &df);
         for (auto p = kept; p != dropped; ++p) {
-            double V = p->value + Lx, pv;
-            if (net.hybrid && k - 1 > 1 && hybrid_test(net, sorted, m, k - 1, V, Lrem, &pv)) {
-                net.pre += p->count * std::exp(V + Lrem + net.L0) * pv;
+            double V = p->value + Lx;
+            if (approx) {
+                net.pre += p->count * std::exp(V + Lrem + net.L0) * hybrid_pv(net, W, df, V, Lrem);
             } else {
                 if (!keyed) {
                     net.code = -1;
                     return false;
                 }
-                if (!put_node(net, t, k, key, V, p->count)) return false;
+                if (!put_node(net, t, k, key, V, p->count, at)) return false;
             }
         }
         return true;
