@@ -28,6 +28,7 @@ s_raise_hooks *raise_hooks() { return &hooks; }
 
 const char *subroutine_name = nullptr;
 long error_nesting = 0;
+int doing_error_flag = 0;
 
 void set_in_startup(int on) { startup_flag = on ? 1 : 0; }
 int in_startup() { return startup_flag; }
@@ -36,6 +37,15 @@ void s_terminate(const char *message) {
     if (hooks.terminate) hooks.terminate(message);
     std::fprintf(stderr, "%s\n", message ? message : "");
     std::abort();
+}
+
+void s_report(const char *kind, const char *message, s_object *call, const char *caller,
+              S_newio_stream *stream, evaluator_record *ev) {
+    if (hooks.report) {
+        hooks.report(kind, message, call, caller, stream, ev ? ev : S_evaluator);
+        return;
+    }
+    std::fprintf(stderr, "%s: %s\n", kind ? kind : "Problem", message ? message : "");
 }
 
 std::string vformat(const char *format, va_list ap) {
@@ -129,3 +139,23 @@ void s_warning_call(s_object *call, evaluator_record *ev, const char *format, ..
     va_end(ap);
     if (hooks.warning) hooks.warning(text.c_str(), call, ev ? ev : S_evaluator);
 }
+
+extern "C" {
+
+S_EXPORT int doing_error_message(void) { return doing_error_flag; }
+
+S_EXPORT int set_doing_error_message(void) {
+    int old = doing_error_flag;
+    doing_error_flag = 1;
+    return old;
+}
+
+S_EXPORT int unset_doing_error_message(void) {
+    int old = doing_error_flag;
+    doing_error_flag = 0;
+    return old;
+}
+
+S_EXPORT int stop_doing_error_message(void) { return unset_doing_error_message(); }
+
+}  // extern "C"

@@ -26,7 +26,6 @@
 long session_errors = 0;
 long session_warnings = 0;
 int terminating = 0;
-int doing_error_flag = 0;
 long stop_code = 0;
 int restart_clear = 0;
 
@@ -360,21 +359,6 @@ S_EXPORT int audit_print_buf(void) {
     return 0;
 }
 
-S_EXPORT int doing_error_message(void) { return doing_error_flag; }
-
-S_EXPORT int set_doing_error_message(void) {
-    int old = doing_error_flag;
-    doing_error_flag = 1;
-    return old;
-}
-
-S_EXPORT int unset_doing_error_message(void) {
-    int old = doing_error_flag;
-    doing_error_flag = 0;
-    return old;
-}
-
-S_EXPORT int stop_doing_error_message(void) { return unset_doing_error_message(); }
 
 }  // extern "C"
 
@@ -457,7 +441,7 @@ S_EXPORT s_object *s_do_terminate(s_object *message) {
 // The raising half of the machinery (core/errors.h) reports through these.
 namespace {
 const bool reporters_installed = [] {
-    *raise_hooks() = s_raise_hooks{Recover, Warning, S_terminate};
+    *raise_hooks() = s_raise_hooks{Recover, Warning, S_terminate, do_error_message};
     return true;
 }();
 }  // namespace
