@@ -7,6 +7,7 @@
 // finds the result mode, the other converts and copies them.  Both treat an
 // element alike (its vector part, recursion into lists), so the counts agree.
 #include "builtins/seq.h"
+#include "builtins/string_class.h"
 
 #include <cmath>
 #include <cstdint>
@@ -110,6 +111,7 @@ struct flattener {
     bool result_recursive = false;
     char **names = nullptr;
     long pos = 0;
+    int string_flags = 0;  // what "string" elements brought (string_object_flags)
 
     // What an element contributes: itself for a plain vector, the vector
     // part of an object of a vector class, the data part of a structure.
@@ -124,7 +126,9 @@ struct flattener {
                             "combining objects of class \"%s\" is not defined (they aren't "
                             "vectors)",
                             class_name_of(el));
-                class_record *target = is_string_object(el, ev) ? s_character_class : s_vector_class;
+                bool string_object = is_string_object(el, ev);
+                if (string_object) string_flags |= string_object_flags(el, ev);
+                class_record *target = string_object ? s_character_class : s_vector_class;
                 if (s_object *v = as_class(el, target, 1, ev)) el = v;
             }
         }
@@ -260,6 +264,7 @@ s_object *flatten(s_object *const *items, long n, s_object *prefixes, bool recur
     if (f.want_names && !prefixes) prefixes = item_names(items, n, ev);
     f.fill_items(items, n, f.want_names ? prefixes : nullptr);
     if (f.result->mode == S_MODE_CHAR) S_copy_strings(f.result, f.result, ev);
+    f.result = string_flagged_result(f.result, f.string_flags, ev);
     if (names) {
         S_copy_strings(names, names, ev);
         set_names(f.result, names);
