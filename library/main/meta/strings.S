@@ -13,9 +13,9 @@
 	F, NULL, list(integer(0), vector("raw", 0), integer(0), integer(0)), T, character(0),
 	c("offsets", "text", "stringTable", "levelsTable"))
 
-"C#indexLookup" <- list(character(0), list(integer = T), F, NULL, integer(0), T, character(0), character(0))
+"C#indexLookup" <- list(character(0), list(integer = T, vector = T), F, NULL, integer(0), T, character(0), character(0))
 
-"C#levelsLookup" <- list(character(0), list(indexLookup = T, integer = T), F, NULL, integer(0), T,
+"C#levelsLookup" <- list(character(0), list(indexLookup = T, integer = T, vector = T), F, NULL, integer(0), T,
 	character(0), character(0))
 
 # A regular expression as a subscript: the elements whose strings it
