@@ -264,7 +264,8 @@ s_object *flatten(s_object *const *items, long n, s_object *prefixes, bool recur
     if (f.want_names && !prefixes) prefixes = item_names(items, n, ev);
     f.fill_items(items, n, f.want_names ? prefixes : nullptr);
     if (f.result->mode == S_MODE_CHAR) S_copy_strings(f.result, f.result, ev);
-    f.result = string_flagged_result(f.result, f.string_flags, ev);
+    // A named result stays character: the names would not survive the class.
+    if (!names) f.result = string_flagged_result(f.result, f.string_flags, ev);
     if (names) {
         S_copy_strings(names, names, ev);
         set_names(f.result, names);
