@@ -67,3 +67,13 @@ v <- string(c("ab", "b", "cab", "ab"))
 v[regularExpression("^c|^b")]
 v[regularExpression("^a")] <- "z"
 v
+# A small subset of a large tabled object gets a compacted text of its
+# own; with levels the text stays, since the level keys point into it.
+t <- string(paste("w", 1:150))
+t@stringTable[2:3]
+length(t@text)
+length(t[1:5]@text)
+t[1:5]
+levels(t) <- T
+length(t[1:5]@text)
+levelsIndex(t[c(1, 150)])
