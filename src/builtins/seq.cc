@@ -500,9 +500,11 @@ S_EXPORT s_object *S_new_vector(s_object *call, s_object *args, evaluator_record
 }
 
 S_EXPORT s_object *s_old_coerce(s_object *object, long mode, evaluator_record *ev) {
-    // A "string" object becomes numbers through its strings.
-    if (mode == S_MODE_DOUBLE && is_string_object(object, ev))
+    // A "string" object with levels becomes its codes, else numbers through its strings.
+    if (mode == S_MODE_DOUBLE && is_string_object(object, ev)) {
+        if (s_object *codes = s_maybe_levels_index(object, 0, 0, ev)) return codes;
         object = coevec(object, S_MODE_CHAR, 0, 63, ev);
+    }
     s_object *r = coevec(object, mode, 0, 63, ev);
     class_record *cl = token_class(mode == S_MODE_ANY ? r->mode : mode, ev);
     if (r->Class != cl) {

@@ -77,3 +77,8 @@ t[1:5]
 levels(t) <- T
 length(t[1:5]@text)
 levelsIndex(t[c(1, 150)])
+# As numbers: the strings, or the level codes when there are levels.
+n <- string(c("3", "1", "3"))
+as.numeric(n)
+levels(n) <- c("3", "1")
+as.numeric(n)
