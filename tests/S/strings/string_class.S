@@ -82,3 +82,12 @@ n <- string(c("3", "1", "3"))
 as.numeric(n)
 levels(n) <- c("3", "1")
 as.numeric(n)
+# Levels given when the object is made; level strings absent from the data
+# are appended to the text; matching by level.
+s2 <- string(c("b", "a"), levels = c("z", "a", "b"))
+levelsIndex(s2)
+levels(s2)
+levels(s2)@offsets
+.Call("s_match_char_string", c("a", "b", "q"), s2, 0, NULL)
+s2[3] <- "z"
+levelsIndex(s2)
