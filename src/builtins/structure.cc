@@ -195,8 +195,13 @@ s_object *subset_string(s_object *x, s_object *subscript, s_object *value,
     s_object *subscripts[1] = {subscript};
     ix *record = sv.make_ix(offsets, subscript ? subscripts : nullptr, subscript ? 1 : 0,
                             replacing, 0, 0, ev);
+    // The record goes also when the subset raises an error.
+    struct record_guard {
+        ix *record;
+        void (*free)(ix *);
+        ~record_guard() { free(record); }
+    } guard{record, sv.free_ix};
     s_object *result = string_subset(x, record, offsets, value, ev);
-    sv.free_ix(record);
     return replacing ? value : result;
 }
 
