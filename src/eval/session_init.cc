@@ -11,12 +11,14 @@
 #include "builtins/eval_services.h"
 #include "builtins/na.h"
 #include "classes/classes.h"
+#include "core/eval_services.h"
 #include "core/evaluator.h"
 #include "db/dbtable.h"
 #include "db/frame_names.h"
 #include "db/session.h"
 #include "eval/appmode.h"
 #include "eval/argvalues.h"
+#include "eval/assign.h"
 #include "eval/audit.h"
 #include "eval/constants.h"
 #include "eval/dispatch.h"
@@ -24,6 +26,7 @@
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
 #include "eval/events.h"
+#include "eval/internal_symbol.h"
 #include "eval/replace.h"
 #include "eval/session_end.h"
 #include "eval/session_neighbours.h"
@@ -429,13 +432,23 @@ void install_layer_hooks() {
     builtins_install_storage_hooks();
     db_install_storage_services();
     set_call_back_eval(&eval);
+    eval_services = {.eval = &eval,
+                     .eval_in_frame = &Eval_in_frame,
+                     .find_local = &find_local,
+                     .find_in_frame = &find_in_frame,
+                     .assign = &assign_obj,
+                     .pending_assignment = &get_from_asgn_table,
+                     .function_and_body = &function_and_body,
+                     .internal_symbol = &s_internal_symbol,
+                     .reset_replace_functions = &reset_replace_functions,
+                     .frame_call = &cur_call};
     optim_install_frame_services({&eval, &set_frame, &find_in_frame});
     builtins_install_eval_services({&Eval_in_frame, &program_name});
     // Every entry has its owner: a null one would crash the first object made.
     const s_storage_hooks &h = storage_hooks;
     assert(h.token_class && h.deparse && h.print_error_text && h.find_class_rep &&
            h.get_s_class && h.is_object_index && h.as_class && h.as_object &&
-           h.class_name_vector && h.set_class && h.verify_object && h.which_component &&
+           h.class_name_vector && h.set_class && h.verify_object &&
            h.data_slot && h.names_of && h.set_dim);
     (void)h;
 }
@@ -483,8 +496,18 @@ void start_objects(evaluator_record *ev, bool session) {
     bool reload = session && CmdArgs.has_reload;
     if (reload) reload_data(ev);
     session_frames_init(ev);
-    if (session) init_search(ev);
-    else reset_builtin_classes(ev);
+    if (session) {
+        init_search(ev);
+        new_message_stream(ev);
+        reset_builtin_classes(ev);
+        s_object *options = finish_search_init(ev);
+        if (options)
+            set_options_list(options, ev);
+        else if (!db_booting())
+            s_warning(ev, "No default .Options vector");
+    } else {
+        reset_builtin_classes(ev);
+    }
     set_alloc(1, ev);
     if (session) version2_init(ev);
     connection_init(ev);
