@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "builtins/attributes.h"
-#include "builtins/eval_services.h"
+#include "builtins/eval_routines.h"
 #include "builtins/string_class.h"
 #include "builtins/string_tables.h"
 #include "builtins/structure.h"

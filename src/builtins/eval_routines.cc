@@ -1,8 +1,7 @@
-// This file implements the hook table through which built-in routines
-// reach the evaluator, and the routines that need it: the quick apply of
-// an expression over a list (S_qapply), the program name (S_ProgName) and
-// the S library's standard levels of a "string" object.
-#include "builtins/eval_services.h"
+// This file implements the built-in routines that evaluate S code: the
+// quick apply of an expression over a list (S_qapply) and the S library's
+// standard levels of a "string" object; and the program name (S_ProgName).
+#include "builtins/eval_routines.h"
 
 #include <exception>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "classes/classes.h"
 #include "classes/elements.h"
 #include "core/errors.h"
+#include "core/eval_services.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "db/frame_names.h"
@@ -26,7 +26,7 @@
 
 namespace {
 
-builtin_eval_services services{};
+const char *(*program_name_of)() = nullptr;
 
 // Counts held on the list and the values while the loop rebinds the name
 // (a rebinding drops a count and would free an object nothing else
@@ -48,32 +48,31 @@ struct held_counts {
     }
 };
 
+// The evaluator's evaluation in a frame; an internal error before it is installed.
+s_object *evaluate_in(s_object *expression, long f, evaluator_record *ev) {
+    if (!eval_services.eval_in_frame) s_error(ev, "internal error: the evaluator's services are not installed");
+    return eval_services.eval_in_frame(expression, f, ev);
+}
+
 }  // namespace
 
-void builtins_install_eval_services(const builtin_eval_services &given) {
-    services = given;
+void builtins_install_program_name(const char *(*program_name)()) {
+    program_name_of = program_name;
     string_class_install_services();
 }
 
-const builtin_eval_services &builtin_eval_service(evaluator_record *ev) {
-    if (!services.eval_in_frame) s_error(ev, "internal error: the evaluator's services are not installed");
-    return services;
-}
-
 s_object *do_standard_levels(s_object *object, evaluator_record *ev) {
-    const builtin_eval_services &sv = builtin_eval_service(ev);
     s_object *frame_object = object->frame ? object->frame : get_frame_pointer(ev->cur_frame, ev);
     held_counts counts{frame_object, ev, {}};
     counts.hold(object);
     s_object *call = alcvec(TOK_CALL, 2, ev);
     call->value.tree[0] = make_name("standardLevels", ev);
     call->value.tree[1] = NO_NAME(object, ev);
-    return sv.eval_in_frame(call, ev->cur_frame, ev);
+    return evaluate_in(call, ev->cur_frame, ev);
 }
 
 s_object *S_qapply(s_object *list, s_object *expression, s_object *name, s_object *frame) {
     evaluator_record *ev = S_evaluator;
-    const builtin_eval_services &sv = builtin_eval_service(ev);
     long f = long_value(frame, nullptr, ev);
     if (f < 1 || f > ev->cur_frame)
         s_error(ev, "invalid frame (%ld) for S_qapply: not between 1 and %ld", f, ev->cur_frame);
@@ -86,7 +85,7 @@ s_object *S_qapply(s_object *list, s_object *expression, s_object *name, s_objec
     counts.hold(x);
     for (long i = 0; i < n; i++) {
         set_in_frame(f, x->value.tree[i], variable, ev);
-        s_object *v = sv.eval_in_frame(expression, f, ev);
+        s_object *v = evaluate_in(expression, f, ev);
         // A value bound in the frame (the name itself) goes with the next binding.
         if (v->frame) v = copy_data(v, nullptr, ev);
         s_set_element(x, i, counts.hold(v), ev);
@@ -95,6 +94,6 @@ s_object *S_qapply(s_object *list, s_object *expression, s_object *name, s_objec
 }
 
 void S_ProgName(char **text_out) {
-    const char *name = services.program_name ? services.program_name() : nullptr;
+    const char *name = program_name_of ? program_name_of() : nullptr;
     *text_out = const_cast<char *>(name ? name : "");
 }
