@@ -12,13 +12,12 @@
 
 #include "builtins/structure.h"
 #include "classes/classes.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "core/eval_services.h"
 #include "core/evaluator.h"
 #include "core/na.h"
 #include "core/tokens.h"
-#include "eval/errors.h"
-#include "eval/replace_expr.h"
+#include "language/replace_expr.h"
 #include "core/reserved_names.h"
 #include "language/deparse.h"
 #include "language/lexer.h"
@@ -152,7 +151,7 @@ void parse_error_handler(evaluator_record *ev) {
     ps->context_object = nullptr;
     set_error_buf(context, ev);
     Syyerror(ev->error_buf, ev);
-    do_error_message("Parsing problem", ev->error_buf, involved, "stop", ev->stdout_stream, ev);
+    s_report("Parsing problem", ev->error_buf, involved, "stop", ev->stdout_stream, ev);
 }
 
 // ---- simple nodes ------------------------------------------------------------
