@@ -8,6 +8,7 @@
 #include "ffi/call_back.h"
 
 #include "builtins/components.h"
+#include "builtins/eval_routines.h"
 #include "builtins/na.h"
 #include "classes/classes.h"
 #include "core/eval_services.h"
@@ -442,6 +443,7 @@ void install_layer_hooks() {
                      .reset_replace_functions = &reset_replace_functions,
                      .frame_call = &cur_call};
     optim_install_frame_services({&eval, &set_frame, &find_in_frame});
+    builtins_install_program_name(&program_name);
     // Every entry has its owner: a null one would crash the first object made.
     const s_storage_hooks &h = storage_hooks;
     assert(h.token_class && h.deparse && h.print_error_text && h.find_class_rep &&
