@@ -55,7 +55,8 @@ static int32_t result_of(int32_t count, const int32_t *entries) {
    the second, 13 a write of the S object named by the second, 14 a warning
    and the second back, 15 a call of a refused seed routine, 16 the second
    made a real time series, 17 the second (real) without its missing values,
-   sorted, with its order, 18 the numeric mode of the second.  Codes 1 and
+   sorted, with its order, 18 the numeric mode of the second, 19 a chain to
+   a command that has no routine.  Codes 1 and
    2 in place of a directory are the clean-up calls. */
 int32_t ztestc_(int32_t *arg) {
     if (*arg == 1 || *arg == 2) {
@@ -98,10 +99,10 @@ int32_t ztestc_(int32_t *arg) {
         int32_t ts = alctssr_(&real, &start, &end, &frequency, NULL, &no);
         return W(ts)[3];
     }
-    case 7: {
+    case 7: case 19: {
         const int32_t six = 6, chain = 31;
         int32_t r = alcdir_(&count, &dir[3], &chain);
-        W(r)[3] = istrng_("tchain", &six, 6);
+        W(r)[3] = istrng_(op == 7 ? "tchain" : "nochain", &six, 6);
         return r;
     }
     case 8: {

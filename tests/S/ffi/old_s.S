@@ -15,6 +15,8 @@ testcmd(op(1), c(NA, NaN, Inf, -Inf, 0.5))
 testcmd(op(1), c(T, NA, F))
 length(testcmd(op(6)))
 testcmd(op(7))
+# A chain to a command without a routine: nothing is left to clean up.
+r <- try(testcmd(op(19)))
 testcmd(op(8), as.double(1:6))
 testcmd(op(11), xli = 3)
 testcmd(op(11), 4)
