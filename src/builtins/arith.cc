@@ -13,7 +13,7 @@
 
 #include "builtins/na.h"
 #include "builtins/power.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 
 namespace {
 

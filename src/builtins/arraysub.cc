@@ -17,7 +17,7 @@
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

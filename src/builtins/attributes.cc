@@ -18,7 +18,7 @@
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "db/frame_names.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"
 #include "storage/check.h"

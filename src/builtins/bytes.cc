@@ -7,7 +7,7 @@
 #include "builtins/na.h"
 #include "classes/classes.h"
 #include "core/constants.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "language/quoting.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

@@ -9,7 +9,7 @@
 
 #include "builtins/na.h"
 #include "core/tokens.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "language/token_classes.h"
 #include "storage/check.h"
 #include "storage/coerce.h"

@@ -16,7 +16,7 @@
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "db/frame_names.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/class_hooks.h"

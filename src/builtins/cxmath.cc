@@ -7,7 +7,7 @@
 
 #include "builtins/lgamma.h"
 #include "builtins/na.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "storage/coerce.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "io/sinks.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"

@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "core/tokens.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
 #include "storage/check.h"

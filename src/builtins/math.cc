@@ -18,7 +18,7 @@
 #include "builtins/na.h"
 #include "builtins/ops.h"
 #include "core/tokens.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "storage/check.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

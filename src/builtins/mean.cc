@@ -13,7 +13,7 @@
 #include "builtins/na.h"
 #include "builtins/sort.h"
 #include "core/tokens.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

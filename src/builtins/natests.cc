@@ -14,7 +14,7 @@
 #include "builtins/structure_services.h"
 #include "classes/classes.h"
 #include "core/tokens.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"

@@ -21,7 +21,7 @@
 #include "builtins/tsp.h"
 #include "classes/classes.h"
 #include "core/tokens.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "io/streams.h"
 #include "language/quoting.h"
 #include "language/token_classes.h"

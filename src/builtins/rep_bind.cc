@@ -16,7 +16,7 @@
 #include "core/constants.h"
 #include "core/tokens.h"
 #include "core/version.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "eval/eval_frames.h"
 #include "language/quoting.h"
 #include "language/token_classes.h"

@@ -20,7 +20,7 @@
 #include "core/constants.h"
 #include "core/tokens.h"
 #include "db/frame_names.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "eval/eval_frames.h"
 #include "language/builders.h"
 #include "language/token_classes.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/constants.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "language/dump.h"

@@ -17,7 +17,7 @@
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"
 #include "storage/check.h"

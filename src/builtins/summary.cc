@@ -16,7 +16,7 @@
 #include "builtins/na.h"
 #include "builtins/ops.h"
 #include "core/tokens.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"

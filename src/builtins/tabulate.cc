@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "builtins/na.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 
 namespace {
 

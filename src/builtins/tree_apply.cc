@@ -12,7 +12,7 @@
 #include "classes/classes.h"
 #include "classes/elements.h"
 #include "db/frame_names.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "eval/eval_frames.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"

@@ -14,7 +14,7 @@
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

@@ -9,7 +9,7 @@
 
 #include "classes/elements.h"
 #include "core/evaluator.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
 #include "storage/class_hooks.h"

@@ -11,7 +11,7 @@
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "db/frame_names.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "eval/eval.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"

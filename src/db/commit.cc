@@ -37,7 +37,7 @@
 #include "eval/argvalues.h"
 #include "eval/assign.h"
 #include "eval/audit.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "eval/eval_frames.h"
 #include "io/frontend_io.h"
 #include "io/streams.h"

@@ -31,7 +31,7 @@
 #include "db/store_format.h"
 #include "db/userdb.h"
 #include "eval/assign.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "io/frontend_io.h"
 #include "io/streams.h"
 #include "platform/posix.h"

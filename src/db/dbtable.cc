@@ -19,7 +19,7 @@
 #include "db/objects_index.h"
 #include "db/search.h"
 #include "db/session.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "eval/eval_frames.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"

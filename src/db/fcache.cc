@@ -19,7 +19,7 @@
 #include "db/dbtable.h"
 #include "db/search.h"
 #include "db/store_format.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "eval/replace.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"

@@ -35,7 +35,7 @@
 #include "db/durable.h"
 #include "db/paths.h"
 #include "db/search.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "io/line_input.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"

@@ -16,7 +16,7 @@
 #include "db/dbtable.h"
 #include "db/listing.h"
 #include "db/namelists.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "eval/eval_frames.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"

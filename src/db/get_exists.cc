@@ -16,7 +16,7 @@
 #include "db/frame_names.h"
 #include "db/search.h"
 #include "db/store_format.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
 #include "eval/reserved_names.h"

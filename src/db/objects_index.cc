@@ -22,7 +22,7 @@
 #include "db/durable.h"
 #include "db/search.h"
 #include "db/store_format.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "io/connections.h"
 #include "io/streams.h"
 #include "language/dumpio.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "db/durable.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "io/connections.h"
 #include "io/streams.h"
 #include "storage/alloc.h"

@@ -17,7 +17,7 @@
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/tokens.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "eval/internal_symbol.h"
 #include "io/streams.h"
 #include "language/builders.h"

@@ -32,7 +32,7 @@
 #include "db/frame_names.h"
 #include "db/search.h"
 #include "eval/assign.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "eval/eval_frames.h"
 #include "io/connections.h"
 #include "io/streams.h"

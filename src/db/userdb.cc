@@ -8,7 +8,7 @@
 
 #include "core/constants.h"
 #include "core/tokens.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "eval/eval_frames.h"
 #include "language/builders.h"
 #include "storage/alloc.h"

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "core/errors.h"
+#include "core/exit_actions.h"
 
 struct S_newio_stream;
 
@@ -95,20 +96,6 @@ void do_error_message(const char *kind, const char *message, s_object *call,
                       const char *caller, S_newio_stream *stream, evaluator_record *ev);
 [[noreturn]] void s_exit(int status, evaluator_record *ev);
 void error_buffers_free(evaluator_record *ev);
-
-// ---- internal exit actions ----
-// An exit action is a compiled clean-up taking the evaluator.  The actions
-// of each frame are kept in a per-evaluator side table (function addresses
-// are 64-bit); frame -2 is the session-wide list.  frame_exit and do_stop
-// run them through do_C_stop exactly once.
-typedef void (*s_exit_action)(evaluator_record *ev);
-void add_exit(s_exit_action action, long frame, evaluator_record *ev);
-void add_error(s_exit_action action, evaluator_record *ev);
-int has_error(s_exit_action action, evaluator_record *ev);
-void del_error(s_exit_action action, evaluator_record *ev);
-void do_C_stop(long frame, evaluator_record *ev);
-void end_of_session_actions();
-// The number of frames in use (length of Frames, 0 without frames).
 
 // ---- warnings ----
 void warn_message(evaluator_record *ev);

@@ -4,7 +4,8 @@
 // and the console reader S_readline.
 #include "io/line_input.h"
 
-#include "eval/errors.h"
+#include "core/errors.h"
+#include "core/exit_actions.h"
 #include "io/clipboard_connection.h"
 #include "io/io_hooks.h"
 #include "io/sinks.h"

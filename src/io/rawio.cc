@@ -15,7 +15,7 @@
 #include "classes/classes.h"
 #include "core/tokens.h"
 #include "db/store_format.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "io/connection_table.h"
 #include "io/sinks.h"
 #include "io/streams.h"

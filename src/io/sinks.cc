@@ -4,7 +4,8 @@
 // the error buffer.
 #include "io/sinks.h"
 
-#include "eval/errors.h"
+#include "core/errors.h"
+#include "core/exit_actions.h"
 #include "io/connection_table.h"
 #include "io/io_hooks.h"
 #include "language/messages.h"

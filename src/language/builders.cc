@@ -12,7 +12,7 @@
 
 #include "builtins/structure.h"
 #include "classes/classes.h"
-#include "core/errors.h"
+#include "eval/errors.h"
 #include "core/evaluator.h"
 #include "core/na.h"
 #include "core/tokens.h"

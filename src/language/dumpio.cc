@@ -14,7 +14,7 @@
 #include "db/frame_names.h"
 #include "db/objects_index.h"
 #include "db/search.h"
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "eval/eval.h"
 #include "eval/task.h"
 #include "io/connections.h"
