@@ -115,25 +115,29 @@ chol <- function(x, pivot = F)
 svd <- function(x, nu = min(n, p), nv = min(n, p))
 {
 	d <- .as.matrix.extents(x)
-	if(mode(x) != "numeric")
+	cplx <- is.complex(x)
+	if(mode(x) != "numeric" && !cplx)
 		stop("svd requires a numeric matrix")
 	n <- as.integer(d[1])
 	p <- as.integer(d[2])
 	if(n == 0 || p == 0)
 		stop("svd requires a matrix with rows and columns")
-	if(any(is.na(x)) || any(abs(x) == Inf))
+	if(any(is.na(x)) || any(Mod(x) == Inf))
 		stop("infinite or missing values in x")
 	k <- min(n, p)
 	if(nu < 0 || nu > n || nv < 0 || nv > p)
 		stop("nu must be in 0 to nrow(x) and nv in 0 to ncol(x)")
 	left <- if(nu == 0) 0 else if(nu > k) 1 else 2
 	ncu <- if(left == 1) n else k
-	z <- .Fortran("dsvdc", as.double(x), n, n, p, d = double(min(n + 1, p)), double(p),
-		u = double(if(left) n * ncu else 1), n, v = double(if(nv) p * p else 1), p,
-		double(n), as.integer(10 * left + (nv > 0)), info = integer(1))
+	# A complex matrix gives x = u diag(d) Conj(t(v)), d real.
+	type <- if(cplx) complex else double
+	z <- .Fortran(if(cplx) "zsvdc" else "dsvdc", if(cplx) as.complex(x) else as.double(x),
+		n, n, p, d = type(min(n + 1, p)), type(p), u = type(if(left) n * ncu else 1), n,
+		v = type(if(nv) p * p else 1), p, type(n), as.integer(10 * left + (nv > 0)),
+		info = integer(1))
 	if(z$info != 0)
 		stop(paste("singular value decomposition did not converge: info", z$info))
-	value <- list(d = z$d[1:k])
+	value <- list(d = Re(z$d[1:k]))
 	if(nu) {
 		u <- z$u
 		dim(u) <- c(n, ncu)

@@ -232,3 +232,121 @@ print.integrate <- function(x, ...)
 	if(x$code != 0) cat("message:", x$message, "\n")
 	invisible(x)
 }
+
+# The second minimiser: nlmin drives the function-only driver "sumsnr"
+# (difference gradients) by reverse communication; all of its state is in
+# the vectors passed round the loop, so f may run nlmin itself.
+.nlmin.messages <- c("x-convergence", "relative function convergence",
+	"x- and relative function convergence", "absolute function convergence",
+	"singular convergence", "false convergence", "function evaluation limit",
+	"iteration limit", "stopx", "", "bad starting point",
+	"bad parameters to assess", "g could not be computed")
+
+.point <- function(x) paste(format(x), collapse = ", ")
+
+nlmin <- function(f, x, d = rep(1, length(x)), print.level = 1, max.fcal = 200,
+	max.iter = 150, ...)
+{
+	n <- length(x)
+	if(n < 1 || !is.numeric(x) || any(is.na(x)) || any(abs(x) == Inf))
+		stop("x must be a vector of finite numbers")
+	if(!is.numeric(d) || length(d) != n || any(is.na(d)))
+		stop(paste("d must be", n, "numbers"))
+	z <- .Fortran("dfaltu", iv = integer(39), v = double(67 + (n * (n + 19)) %/% 2))
+	iv <- z$iv
+	iv[17] <- as.integer(max.fcal)
+	iv[18] <- as.integer(max.iter)
+	if(print.level == 0) iv[21] <- as.integer(0)
+	else iv[19] <- as.integer(print.level)
+	z <- list(d = as.double(d), x = as.double(x), fx = 0, iv = iv, v = z$v,
+		rc = integer(5), w = double(6))
+	repeat {
+		z <- .Fortran("sumsnr", n = as.integer(n), d = z$d, x = z$x, fx = z$fx,
+			iv = z$iv, v = z$v, rc = z$rc, w = z$w)
+		if(z$rc[1] == 0) break
+		fx <- f(z$x, ...)
+		if((mode(fx) != "numeric" || length(fx) != 1) && !(length(fx) == 1 && is.na(fx)))
+			stop(paste("the function value at x = (", .point(z$x), ") has length ",
+				length(fx), " and mode ", mode(fx), " (one number needed)", sep = ""))
+		if(is.na(fx) || abs(fx) == Inf)
+			stop(paste("the function value at x = (", .point(z$x), ") is ", format(fx),
+				sep = ""))
+		z$fx <- as.double(fx)
+	}
+	code <- z$iv[1]
+	message <- if(code >= 3 && code <= 15) .nlmin.messages[code - 2]
+		else paste("invalid parameters (code ", code, ")", sep = "")
+	list(x = z$x, converged = code >= 3 && code <= 6, conv.type = message)
+}
+
+# The Adams solver: ivp.ab integrates y' = deriv(t, y, ...) from times[1]
+# through the output points times[-1], driving "ivpab" by reverse
+# communication.  The solver's process-wide record is saved around every
+# evaluation of deriv, so that deriv may solve a problem of its own.
+.ivp.size <- 60
+
+ivp.ab <- function(init, times, deriv, tolerance = 1e-06, abs.tol = tolerance,
+	max.eval = 5000, ...)
+{
+	neq <- length(init)
+	if(neq < 1 || !is.numeric(init) || any(is.na(init)))
+		stop("init must be a vector of numbers")
+	if(!is.numeric(times) || length(times) < 2 || any(is.na(times)) ||
+		any(abs(times) == Inf))
+		stop("times must hold the starting point and at least one output point, all finite")
+	if(!is.numeric(max.eval) || length(max.eval) != 1 || is.na(max.eval) || max.eval < 10)
+		stop("max.eval must be a number of evaluations, at least 10")
+	out <- matrix(0, length(times), neq)
+	out[1, ] <- init
+	z <- list(t = as.double(times[1]), y = as.double(init),
+		reltol = rep(as.double(tolerance), length = neq),
+		abstol = rep(as.double(abs.tol), length = neq),
+		work = c(2.220446049250313e-16, 1e+300, double(93 + 20 * neq)),
+		iwork = as.integer(c(0, 1, rep(0, 14))), ycomm = double(neq))
+	raised <- F
+	for(i in 2:length(times)) {
+		status <- as.integer(max.eval)
+		repeat {
+			z <- .Fortran("ivpab", neq = as.integer(neq), t = z$t, y = z$y,
+				reltol = z$reltol, abstol = z$abstol, status = status, work = z$work,
+				iwork = z$iwork, tcomm = as.double(times[i]), ycomm = z$ycomm)
+			status <- z$status
+			if(status == -2) {
+				raised <- T
+				status <- as.integer(max.eval)
+				z$iwork[3] <- as.integer(z$iwork[14] != 0)
+				next
+			}
+			if(status != 0) break
+			state <- .search.state("ivpab_state", .ivp.size)
+			tc <- z$tcomm
+			fv <- deriv(tc, z$ycomm, ...)
+			.search.state("ivpab_state", .ivp.size, state, 1)
+			if(length(fv) != neq || (mode(fv) != "numeric" && !all(is.na(fv))))
+				stop(paste("the derivative at t = ", format(tc), ", y = (", .point(z$ycomm),
+					") has length ", length(fv), " and mode ", mode(fv), " (", neq,
+					" numbers needed)", sep = ""))
+			if(any(is.na(fv) | abs(fv) == Inf))
+				stop(paste("the derivative at t = ", format(tc), ", y = (", .point(z$ycomm),
+					") is (", .point(fv), ")", sep = ""))
+			z$ycomm <- as.double(fv)
+			status <- as.integer(0)
+		}
+		if(status > 3 || status == 1)
+			stop(paste("the solver made no progress at t =", format(z$t)))
+		if(status == -1)
+			stop(paste("the budget of", max.eval, "evaluations was spent at t =", format(z$t)))
+		if(status == -4)
+			stop(paste("the budget of", max.eval, "evaluations was spent at t =", format(z$t),
+				"(the problem looks stiff)"))
+		if(status == -3)
+			stop(paste("an error weight is not positive at t =", format(z$t)))
+		if(status == -5)
+			stop("invalid input to the initial-value solver")
+		out[i, ] <- z$y
+		z$iwork[3] <- as.integer(1)
+	}
+	if(raised) warning("the tolerances were too small for the solver and have been raised")
+	dimnames(out) <- list(NULL, paste("y", 1:neq, sep = ""))
+	cbind(time = times, out)
+}

@@ -18,7 +18,7 @@
 #include "core/exit_actions.h"
 #include "io/connections.h"
 #include "io/io_hooks.h"
-#include "language/messages.h"
+#include "io/messages.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

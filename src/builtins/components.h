@@ -5,20 +5,15 @@
 
 #include <S.h>
 
-struct evaluator_record;
+#include "storage/components.h"
 
-extern "C" {
-// The component (slot or named element) called name, or null.
-S_EXPORT s_object *xact_comp(s_object *x, const char *name, evaluator_record *ev);
-}
+struct evaluator_record;
 
 // Switch of the replacement functions (1 at start-up; changed by the switch
 // setter of the extraction switchboard): element names are interned before
 // they are stored in element headers.
 extern int always_use_set_name_text;
 
-// 1-based position of the slot or element called name; 0 when none.
-long x_which_comp(const char *name, s_object *x, evaluator_record *ev);
 // Stores value as the component called name, appending when absent.
 void s_set_comp(s_object *x, const char *name, s_object *value, evaluator_record *ev);
 // x$name and x$name <- value (name's first string is used); set_dollar

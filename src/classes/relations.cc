@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "builtins/components.h"
+#include "storage/components.h"
 #include "builtins/structure.h"
 #include "core/constants.h"
 #include "core/evaluator.h"

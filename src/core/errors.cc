@@ -28,6 +28,7 @@ s_raise_hooks *raise_hooks() { return &hooks; }
 
 const char *subroutine_name = nullptr;
 long error_nesting = 0;
+int doing_error_flag = 0;
 
 void set_in_startup(int on) { startup_flag = on ? 1 : 0; }
 int in_startup() { return startup_flag; }
@@ -129,3 +130,23 @@ void s_warning_call(s_object *call, evaluator_record *ev, const char *format, ..
     va_end(ap);
     if (hooks.warning) hooks.warning(text.c_str(), call, ev ? ev : S_evaluator);
 }
+
+extern "C" {
+
+S_EXPORT int doing_error_message(void) { return doing_error_flag; }
+
+S_EXPORT int set_doing_error_message(void) {
+    int old = doing_error_flag;
+    doing_error_flag = 1;
+    return old;
+}
+
+S_EXPORT int unset_doing_error_message(void) {
+    int old = doing_error_flag;
+    doing_error_flag = 0;
+    return old;
+}
+
+S_EXPORT int stop_doing_error_message(void) { return unset_doing_error_message(); }
+
+}  // extern "C"

@@ -53,6 +53,14 @@ s_raise_hooks *raise_hooks();
 // Depth of errors being handled (0 outside error handling); the evaluator's
 // reporting raises and resets it, the layers below only read it.
 extern long error_nesting;
+// 1 while a report is being written (the front end then holds its output).
+extern int doing_error_flag;
+extern "C" {
+S_EXPORT int doing_error_message(void);
+S_EXPORT int set_doing_error_message(void);
+S_EXPORT int unset_doing_error_message(void);
+S_EXPORT int stop_doing_error_message(void);
+}
 // Ends the session through the evaluator's terminate (a message on stderr
 // and abort before the evaluator is loaded).
 [[noreturn]] void s_terminate(const char *message);

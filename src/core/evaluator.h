@@ -167,3 +167,18 @@ struct evaluator_record {
 inline long frames_in_use(const evaluator_record *ev) {
     return ev && ev->Frames ? ev->Frames->length : 0;
 }
+
+// The frame that frame f was called from (its entry in the parents list;
+// 0 outside the frames in use).
+inline long frame_parent(long f, const evaluator_record *ev) {
+    const s_object *list = ev->parents;
+    return list && list->value.Long && f >= 1 && f <= list->nalloc ? list->value.Long[f - 1] : 0;
+}
+
+// The frame a frame-inquiry routine called from the current frame refers to:
+// the current frame for a quick .Internal call in progress in it, else its parent.
+inline long caller_frame(const evaluator_record *ev) {
+    if (ev->quick_name && ev->quick_frame == ev->cur_frame) return ev->cur_frame;
+    long p = frame_parent(ev->cur_frame, ev);
+    return p >= 1 ? p : 1;
+}

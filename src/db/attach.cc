@@ -32,7 +32,7 @@
 #include "db/search.h"
 #include "db/store_format.h"
 #include "db/userdb.h"
-#include "eval/appmode.h"
+#include "io/io_hooks.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
 #include "eval/replace.h"
@@ -731,7 +731,7 @@ const char *name_from_shell(const char *text, evaluator_record *ev) {
 s_object *S_message_box(s_object *text, s_object *title, s_object *type, s_object *severity) {
     evaluator_record *ev = S_evaluator;
     const char *message = string_value(text, ev);
-    if (is_ui_app("any")) {
+    if (io_is_ui_app("any")) {
         S_SendClientMessageVargs(1000, 3, reinterpret_cast<intptr_t>(message),
                                  reinterpret_cast<intptr_t>(string_value(title, ev)),
                                  static_cast<intptr_t>(long_value(type, nullptr, ev)));

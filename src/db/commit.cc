@@ -36,7 +36,7 @@
 #include "db/userdb.h"
 #include "eval/argvalues.h"
 #include "eval/assign.h"
-#include "eval/audit.h"
+#include "io/session_log.h"
 #include "core/errors.h"
 #include "eval/eval_frames.h"
 #include "io/frontend_io.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "builtins/components.h"
+#include "storage/components.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/tokens.h"

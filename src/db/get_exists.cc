@@ -19,7 +19,7 @@
 #include "core/errors.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
-#include "eval/reserved_names.h"
+#include "core/reserved_names.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

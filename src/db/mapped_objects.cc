@@ -9,7 +9,7 @@
 #include "db/search.h"
 #include "db/store_format.h"
 #include "io/streams.h"
-#include "language/messages.h"
+#include "io/messages.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/mmap.h"

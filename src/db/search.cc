@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "classes/classes.h"
+#include "core/constants.h"
 #include "core/evaluator.h"
 #include "db/attach.h"
 #include "db/dbread.h"
@@ -22,12 +23,8 @@
 #include "db/objects_index.h"
 #include "db/store_format.h"
 #include "db/userdb.h"
-#include "eval/constants.h"
 #include "core/errors.h"
 #include "core/exit_actions.h"
-#include "eval/eval_frames.h"
-#include "eval/session_init.h"
-#include "eval/threads.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
@@ -151,20 +148,15 @@ void init_search(evaluator_record *ev) {
         if (const char *home = std::getenv("HOME")) session_home = make_name(home, ev)->value.Char;
         set_search(ev);
     }
-    new_message_stream(ev);
-    reset_builtin_classes(ev);
+}
+
+s_object *finish_search_init(evaluator_record *ev) {
     set_alloc(CONSTANT_FRAME, ev);
     init_C_specials(ev);
     init_db_class_calls(ev);
     init_struct_table(ev);
-    if (!db_booting()) {
-        s_object *options = read_data(".Options", 0, 1, 1, DB_SEARCH_LIST, 0, nullptr, ev, 1);
-        if (options)
-            set_options_list(options, ev);
-        else
-            s_warning(ev, "No default .Options vector");
-    }
-    set_alloc(1, ev);
+    if (db_booting()) return nullptr;
+    return read_data(".Options", 0, 1, 1, DB_SEARCH_LIST, 0, nullptr, ev, 1);
 }
 
 namespace {

@@ -29,7 +29,13 @@ struct db_reload_info {
 };
 void set_db_reload_info(const db_reload_info *info);
 
+// Start-up of the search list in two halves: init_search attaches the
+// session's databases; after the evaluator has its message stream and the
+// built-in classes, finish_search_init makes the special names and the
+// structure table and returns the default .Options read from the search
+// list (null while booting or when there is none), in the constant frame.
 void init_search(evaluator_record *ev);
+s_object *finish_search_init(evaluator_record *ev);
 void reload_search(evaluator_record *ev);
 void set_search(evaluator_record *ev);
 // The standard library names, in the order of positions 2 to 6.

@@ -20,7 +20,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "builtins/components.h"
+#include "storage/components.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/tokens.h"

@@ -11,7 +11,7 @@
 #include "io/io_hooks.h"
 #include "io/sinks.h"
 #include "io/streams.h"
-#include "language/messages.h"
+#include "io/messages.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 
@@ -49,7 +49,6 @@ void read_modes() {
     modes.input_console = i ? strcasecmp(i, "console") == 0 : modes.display_console;
 }
 
-int gui_override = 0;
 int silent_startup = 0;
 
 s_evaluating_callback evaluating_callback = nullptr;
@@ -167,10 +166,8 @@ void set_interact(evaluator_record *ev) {
 }
 
 void interactive(int *flag, evaluator_record *ev) {
-    if (flag) *flag = (ev && ev->interactive) || gui_override ? 1 : 0;
+    if (flag) *flag = (ev && ev->interactive) || gui_interactive_override() ? 1 : 0;
 }
-
-int gui_interactive_override() { return gui_override; }
 
 extern "C" {
 
@@ -187,7 +184,7 @@ S_EXPORT void set_interactive_states(char **texts, int *count) {
             if (colon == std::string::npos) {
                 int v = yes_word(word);
                 if (ev) ev->interactive = v;
-                gui_override = v;
+                set_gui_interactive_override(v);
             } else {
                 std::string key = word.substr(0, colon), value = word.substr(colon + 1);
                 int v = yes_word(value);
@@ -195,7 +192,7 @@ S_EXPORT void set_interactive_states(char **texts, int *count) {
                     if (ev) ev->interactive = v;
                 } else if (!key.empty() && std::strncmp(key.c_str(), "gui", key.size()) == 0 &&
                            key.size() <= 3) {
-                    gui_override = v;
+                    set_gui_interactive_override(v);
                 }
             }
             word.clear();
@@ -211,8 +208,8 @@ S_EXPORT void set_interactive_states(char **texts, int *count) {
 
 S_EXPORT void gui_interactive_set(int *value) {
     if (!value) return;
-    int old = gui_override;
-    if (*value != -1) gui_override = *value;
+    int old = gui_interactive_override();
+    if (*value != -1) set_gui_interactive_override(*value);
     *value = old;
 }
 

@@ -18,8 +18,6 @@ const char *get_app_name(int identifier_form);
 // ---- interactive state ----
 void set_interact(evaluator_record *ev);
 void interactive(int *flag, evaluator_record *ev);
-// The graphical override of the interactive state.
-int gui_interactive_override();
 
 // ---- callbacks ----
 typedef void (*s_evaluating_callback)();

@@ -24,7 +24,7 @@
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
 #include "eval/replace.h"
-#include "eval/reserved_names.h"
+#include "core/reserved_names.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"

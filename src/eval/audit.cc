@@ -3,6 +3,8 @@
 // written costs nothing; the audit file stays open while auditing is on.
 #include "eval/audit.h"
 
+#include "io/session_log.h"
+
 #include "core/evaluator.h"
 #include "core/version.h"
 #include "db/paths.h"
@@ -28,9 +30,7 @@
 
 namespace {
 
-int verbose = 0;
 bool log_start_pending = true;
-S_newio_stream *log_stream = nullptr;
 
 std::string audit_name;           // set while a name is stored
 s_connection *audit_connection = nullptr;
@@ -64,45 +64,6 @@ std::string without_newline(std::string s) {
 
 // ---- session log ------------------------------------------------------------------
 
-int s_verbose() { return verbose; }
-void set_s_verbose(int on) { verbose = on ? 1 : 0; }
-
-S_newio_stream *S_open_logfile() {
-    const char *file = nonempty_env("S_LOGFILE");
-    if (!file) return nullptr;
-    if (!log_stream) log_stream = S_newio_fopen(file, "a");
-    return log_stream;
-}
-
-void S_close_logfile() {
-    if (log_stream) S_newio_fclose(log_stream);
-    log_stream = nullptr;
-}
-
-void S_write_log_line(const char *tag, const char *text) {
-    char head[32];
-    std::snprintf(head, sizeof head, "%7s: ", tag ? tag : "");
-    std::string line = std::string(head) + (text ? text : "");
-    if (line.empty() || line.back() != '\n') line.push_back('\n');
-    if (S_newio_stream *log = S_open_logfile()) {
-        S_newio_fputs(line.c_str(), log);
-        S_close_logfile();
-    }
-    if (verbose) {
-        if (!S_newio_stdout) S_newio_initialize();
-        S_newio_stream *out = S_evaluator && S_evaluator->stdout_stream ? S_evaluator->stdout_stream
-                                                                        : S_newio_stdout;
-        if (out) {
-            S_newio_fputs(line.c_str(), out);
-            S_newio_fflush(out);
-        }
-    }
-}
-
-extern "C" S_EXPORT void S_log_cat(char **tag, char **text) {
-    S_write_log_line(tag ? *tag : "", text ? *text : "");
-}
-
 void S_log_output_file(const char *kind, const char *path) {
     const char *real = path ? S_internal_realpath(path) : nullptr;
     std::string real_copy = real ? real : "";
@@ -123,11 +84,11 @@ void S_log_output_file(const char *kind, const char *path) {
 }
 
 void S_log_start() {
-    verbose = S_isyes(std::getenv("S_VERBOSE")) ? 1 : 0;
+    set_s_verbose(S_isyes(std::getenv("S_VERBOSE")));
     if (!log_start_pending) return;
     log_start_pending = false;
     const char *logfile = nonempty_env("S_LOGFILE");
-    if (!verbose && !logfile) return;
+    if (!s_verbose() && !logfile) return;
     if (logfile && S_isyes(std::getenv("S_LOGFILE_NEW"))) QvUnlink(logfile);
 
     char *platform = nullptr;

@@ -5,23 +5,16 @@
 
 #include <S.h>
 
+#include "io/session_log.h"
+
 struct evaluator_record;
 struct s_connection;
 struct S_newio_stream;
 
-// ---- session log ----
-// Writes "%7s: %s" (a newline added when missing) to S_LOGFILE, and to
-// standard output in verbose mode.
-void S_write_log_line(const char *tag, const char *text);
-S_newio_stream *S_open_logfile();
-void S_close_logfile();
+// ---- session log (the lines themselves: io/session_log.h) ----
 void S_log_output_file(const char *kind, const char *path);
 void S_log_start();
 int S_prepare_to_start();
-// The verbose flag (S_VERBOSE, options(verbose)).
-int s_verbose();
-void set_s_verbose(int on);
-
 // ---- audit file ----
 void SetAuditLevel(long level);
 // The name of the open audit file, or null.
@@ -55,7 +48,6 @@ void set_program_name(const char *name);
 const char *program_name();
 
 extern "C" {
-S_EXPORT void S_log_cat(char **tag, char **text);
 S_EXPORT s_object *s_set_audit(s_object *name);
 S_EXPORT void stamp_audit(char **text);
 S_EXPORT s_object *S_clock(s_object *call, s_object *arglist, evaluator_record *ev);

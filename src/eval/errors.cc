@@ -9,7 +9,7 @@
 #include "io/frontend_io.h"
 #include "io/sinks.h"
 #include "io/streams.h"
-#include "language/messages.h"
+#include "io/messages.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 
@@ -26,7 +26,6 @@
 long session_errors = 0;
 long session_warnings = 0;
 int terminating = 0;
-int doing_error_flag = 0;
 long stop_code = 0;
 int restart_clear = 0;
 
@@ -75,7 +74,7 @@ const char *frame_name(long frame, int deparse, evaluator_record *ev) {
     return ev->fun_names[frame];
 }
 
-long frame_parent(long frame, evaluator_record *ev) {
+long parent_for_report(long frame, evaluator_record *ev) {
     if (ev->parents_view && frame >= 1 && frame <= frames_in_use(ev)) return ev->parents_view[frame];
     return frame > 1 ? frame - 1 : 0;
 }
@@ -128,7 +127,7 @@ void do_error_message(const char *kind, const char *message, s_object *call,
     if (call && hooks.reported_call) call = hooks.reported_call(call, ev);
     long frame = ev->alloc_frame;
     const char *plain = frame_name(frame, 0, ev);
-    if (plain && caller && std::strcmp(plain, caller) == 0) frame = frame_parent(frame, ev);
+    if (plain && caller && std::strcmp(plain, caller) == 0) frame = parent_for_report(frame, ev);
     const char *name = frame_name(frame, call == nullptr, ev);
     std::string shown = first_line(name);
     if (!shown.empty()) {
@@ -360,21 +359,6 @@ S_EXPORT int audit_print_buf(void) {
     return 0;
 }
 
-S_EXPORT int doing_error_message(void) { return doing_error_flag; }
-
-S_EXPORT int set_doing_error_message(void) {
-    int old = doing_error_flag;
-    doing_error_flag = 1;
-    return old;
-}
-
-S_EXPORT int unset_doing_error_message(void) {
-    int old = doing_error_flag;
-    doing_error_flag = 0;
-    return old;
-}
-
-S_EXPORT int stop_doing_error_message(void) { return unset_doing_error_message(); }
 
 }  // extern "C"
 

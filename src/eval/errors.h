@@ -33,7 +33,6 @@ char *set_error_buf(evaluator_record *ev);
 extern long session_errors;     // errors of the session
 extern long session_warnings;   // warnings of the session
 extern int terminating;         // set by the first S_terminate
-extern int doing_error_flag;    // 1 while a report is being written
 extern long stop_code;          // 1000 error, signal number, quit argument
 extern int restart_clear;       // set by restart(): errors reaching it skip doErrorAction
 extern long warning_nesting;    // depth of Warning calls in progress
@@ -119,10 +118,6 @@ S_EXPORT long S_incr_n_session_errors(void);
 S_EXPORT void S_n_problems(long *errors, long *warnings);
 S_EXPORT void S_report_problem_summary(S_newio_stream *stream);
 S_EXPORT int audit_print_buf(void);
-S_EXPORT int doing_error_message(void);
-S_EXPORT int set_doing_error_message(void);
-S_EXPORT int unset_doing_error_message(void);
-S_EXPORT int stop_doing_error_message(void);
 // S access to the last report: a character vector of length 1.
 S_EXPORT s_object *s_get_last_message2(s_object *message, s_object *strip, s_object *keep);
 S_EXPORT s_object *s_get_last_message(s_object *message, s_object *strip);

@@ -344,8 +344,6 @@ int frame_active(long f, evaluator_record *ev) {
     return fo && fo->mode == S_MODE_LIST && fo->value.Ptr && int_entry(ev->parents, f) != 0;
 }
 
-long frame_parent(long f, evaluator_record *ev) { return int_entry(ev->parents, f); }
-
 void set_frame_parent(long f, long parent, evaluator_record *ev) {
     set_int_entry(ev->parents, f, static_cast<int32_t>(parent));
     if (ev->parents_view && f >= 1 && f <= ev->parents->nalloc)
@@ -645,12 +643,6 @@ const char *cur_fun_name(long f, int deparse, evaluator_record *ev) {
         if (text) return text;
     }
     return name ? name : empty_text;
-}
-
-long caller_frame(evaluator_record *ev) {
-    if (ev->quick_name && ev->quick_frame == ev->cur_frame) return ev->cur_frame;
-    long p = frame_parent(ev->cur_frame, ev);
-    return p >= 1 ? p : 1;
 }
 
 s_object *parent_data(long generations, evaluator_record *ev) {

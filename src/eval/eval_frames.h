@@ -72,10 +72,9 @@ s_object *constant_value(s_object *x, evaluator_record *ev);
 
 // ---- accessors ------------------------------------------------------------------
 
-// (The number of frames in use is frames_in_use, errors.h.)
+// (frames_in_use, frame_parent and caller_frame are in core/evaluator.h.)
 // 1 while frame f (1 .. count) is open.
 int frame_active(long f, evaluator_record *ev);
-long frame_parent(long f, evaluator_record *ev);
 void set_frame_parent(long f, long parent, evaluator_record *ev);
 long frame_arg_slots(long f, evaluator_record *ev);
 void set_frame_arg_slots(long f, long n, evaluator_record *ev);
@@ -114,9 +113,6 @@ long make_frame(s_object *list, evaluator_record *ev);
 s_object *frame_with_attrs(long f, evaluator_record *ev);
 // Makes calls[f] name the function recorded for the frame.
 void fix_frame_call(long f, evaluator_record *ev);
-// The frame a frame-inquiry routine called from the current frame refers to:
-// the current frame for a quick .Internal call in progress in it, else its parent.
-long caller_frame(evaluator_record *ev);
 
 extern "C" {
 // .Internal: frame.attr(which, frame) <- value.

@@ -38,7 +38,7 @@
 #include "language/deparse.h"
 #include "language/dump.h"
 #include "language/lexer.h"
-#include "language/messages.h"
+#include "io/messages.h"
 #include "language/token_classes.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"

@@ -434,7 +434,7 @@ void install_layer_hooks() {
     const s_storage_hooks &h = storage_hooks;
     assert(h.token_class && h.deparse && h.print_error_text && h.find_class_rep &&
            h.get_s_class && h.is_object_index && h.as_class && h.as_object &&
-           h.class_name_vector && h.set_class && h.verify_object && h.which_component &&
+           h.class_name_vector && h.set_class && h.verify_object &&
            h.data_slot && h.names_of && h.set_dim);
     (void)h;
 }
@@ -482,8 +482,18 @@ void start_objects(evaluator_record *ev, bool session) {
     bool reload = session && CmdArgs.has_reload;
     if (reload) reload_data(ev);
     session_frames_init(ev);
-    if (session) init_search(ev);
-    else reset_builtin_classes(ev);
+    if (session) {
+        init_search(ev);
+        new_message_stream(ev);
+        reset_builtin_classes(ev);
+        s_object *options = finish_search_init(ev);
+        if (options)
+            set_options_list(options, ev);
+        else if (!db_booting())
+            s_warning(ev, "No default .Options vector");
+    } else {
+        reset_builtin_classes(ev);
+    }
     set_alloc(1, ev);
     if (session) {
         device_init(ev);

@@ -7,7 +7,7 @@
 #include "io/io_hooks.h"
 #include "io/sinks.h"
 #include "io/streams.h"
-#include "language/messages.h"
+#include "io/messages.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 #include "storage/names.h"

@@ -9,7 +9,7 @@
 #include "core/evaluator.h"
 #include "ffi/line_output.h"
 #include "ffi/string_utils_f.h"
-#include "language/messages.h"
+#include "io/messages.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "io/clipboard_connection.h"
 #include "io/connection_table.h"
 #include "io/io_hooks.h"
-#include "language/messages.h"
+#include "io/messages.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"

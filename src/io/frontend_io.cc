@@ -3,7 +3,7 @@
 // and notification functions found by name (or registered by the host).
 #include "io/frontend_io.h"
 
-#include "eval/errors.h"
+#include "core/errors.h"
 #include "io/io_hooks.h"
 #include "storage/alloc.h"
 

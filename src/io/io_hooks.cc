@@ -67,3 +67,10 @@ int io_input_waiting(int fd, int wait, evaluator_record *ev) {
     if (hooks.input_waiting) return hooks.input_waiting(fd, wait, ev);
     return 1;
 }
+
+namespace {
+int gui_override = 0;
+}  // namespace
+
+int gui_interactive_override() { return gui_override; }
+void set_gui_interactive_override(int on) { gui_override = on; }

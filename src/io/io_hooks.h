@@ -39,6 +39,11 @@ struct s_io_hooks {
 // The hooks in effect (never null).
 s_io_hooks *io_hooks();
 
+// The front end's own interactive setting (set_interactive_states "gui:"),
+// which makes the console count as a terminal.
+int gui_interactive_override();
+void set_gui_interactive_override(int on);
+
 // Calls through the hooks with their fallbacks.
 int io_is_console_app(int input_flag);
 int io_is_ui_app(const char *name);

@@ -9,7 +9,7 @@
 #include "io/clipboard_connection.h"
 #include "io/io_hooks.h"
 #include "io/sinks.h"
-#include "language/messages.h"
+#include "io/messages.h"
 #include "storage/alloc.h"
 
 #include <cerrno>

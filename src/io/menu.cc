@@ -2,7 +2,7 @@
 #include "io/menu.h"
 
 #include "io/streams.h"
-#include "language/messages.h"
+#include "io/messages.h"
 
 #include <cctype>
 #include <cerrno>

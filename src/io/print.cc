@@ -6,7 +6,7 @@
 // current locale, except that the exponent always has three digits.
 #include "io/print.h"
 
-#include "builtins/components.h"
+#include "storage/components.h"
 #include "builtins/dims.h"
 #include "classes/classes.h"
 #include "core/errors.h"
@@ -15,7 +15,7 @@
 #include "core/signals.h"
 #include "io/io_hooks.h"
 #include "io/streams.h"
-#include "language/quoting.h"
+#include "io/text_quoting.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

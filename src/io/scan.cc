@@ -8,19 +8,19 @@
 // character to read.
 #include "io/scan.h"
 
-#include "builtins/components.h"
+#include "storage/components.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/na.h"
 #include "core/tokens.h"
-#include "eval/appmode.h"
-#include "eval/audit.h"
+#include "io/io_hooks.h"
+#include "io/session_log.h"
 #include "io/connections.h"
 #include "io/line_input.h"
 #include "io/streams.h"
-#include "language/quoting.h"
+#include "io/text_quoting.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
@@ -539,9 +539,7 @@ S_EXPORT s_object *S_scan(s_object *call, s_object *arglist, evaluator_record *e
     reset_scan_field_modes();
     reset_fields reset;
     line_scanner &g = S();
-    int gui = -1;
-    gui_interactive_set(&gui);
-    g.terminal = (ev->interactive || gui > 0) && ev->stdin_connection &&
+    g.terminal = (ev->interactive || gui_interactive_override() > 0) && ev->stdin_connection &&
                  g.stream == ev->stdin_connection->read_stream;
     g.line_count = 0;
     g.item_count = 1;

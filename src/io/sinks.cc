@@ -8,7 +8,7 @@
 #include "core/exit_actions.h"
 #include "io/connection_table.h"
 #include "io/io_hooks.h"
-#include "language/messages.h"
+#include "io/messages.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 

@@ -6,7 +6,7 @@
 #include "core/errors.h"
 #include "io/connections.h"
 #include "io/frontend_io.h"
-#include "language/messages.h"
+#include "io/messages.h"
 #include "platform/posix.h"
 
 #include <cassert>

@@ -14,6 +14,7 @@
 #include "io/print.h"
 #include "io/streams.h"
 #include "storage/coerce.h"
+#include "storage/components.h"
 #include "storage/data_part.h"
 
 namespace {

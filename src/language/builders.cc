@@ -19,7 +19,7 @@
 #include "eval/errors.h"
 #include "eval/internal_symbol.h"
 #include "eval/replace_expr.h"
-#include "eval/reserved_names.h"
+#include "core/reserved_names.h"
 #include "language/deparse.h"
 #include "language/lexer.h"
 #include "language/parse_state.h"

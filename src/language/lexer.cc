@@ -12,7 +12,7 @@
 #include "core/tokens.h"
 #include "io/connections.h"
 #include "io/streams.h"
-#include "language/messages.h"
+#include "io/messages.h"
 #include "language/parse.h"
 #include "language/parse_state.h"
 #include "language/quoting.h"

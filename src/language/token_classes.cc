@@ -7,7 +7,7 @@
 #include "core/evaluator.h"
 #include "language/deparse.h"
 #include "language/lexer.h"
-#include "language/messages.h"
+#include "io/messages.h"
 #include "language/parse_state.h"
 #include "storage/alloc.h"
 #include "storage/class_hooks.h"

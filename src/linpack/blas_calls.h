@@ -44,6 +44,13 @@ using complex16 = blas_complex16;
 inline int amax(int n, complex16 *x) { return izamax_(&n, x, &one); }
 inline double asum(int n, complex16 *x) { return dzasum_(&n, x, &one); }
 inline complex16 dot(int n, complex16 *x, complex16 *y) { return zdotc_(&n, x, &one, y, &one); }
+// The unconjugated product (zdotu_); for real elements the dot product.
+inline double dotu(int n, double *x, double *y) { return dot(n, x, y); }
+inline float dotu(int n, float *x, float *y) { return dot(n, x, y); }
+inline complex16 dotu(int n, complex16 *x, complex16 *y) { return zdotu_(&n, x, &one, y, &one); }
+inline void rot(int n, complex16 *x, complex16 *y, double c, double s) {
+    zdrot_(&n, x, &one, y, &one, &c, &s);
+}
 inline void scal(int n, complex16 a, complex16 *x) { zscal_(&n, &a, x, &one); }
 inline void axpy(int n, complex16 a, complex16 *x, complex16 *y) {
     zaxpy_(&n, &a, x, &one, y, &one);
@@ -86,6 +93,7 @@ inline complex16 quot(complex16 p, complex16 q) {
     long double r = 1.0L / (c * c + d * d);
     return {static_cast<double>((a * c + b * d) * r), static_cast<double>((b * c - a * d) * r)};
 }
+inline complex16 quot(complex16 p, double q) { return p / q; }
 
 // The real type of an element type.
 template <typename T>

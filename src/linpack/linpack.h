@@ -126,6 +126,16 @@ S_EXPORT void ssvdc_(float *x, const int *ldx, const int *n, const int *p, float
 S_EXPORT void ssvdcs_(float *x, const int *ldx, const int *n, const int *p, float *s, float *e,
                       float *u, const int *ldu, float *v, const int *ldv, float *work,
                       const int *job, int *info);
+// Double complex: s(i) = (sigma_i, 0); zsvdcs_ judges an element negligible
+// when its modulus is at most 2^-52 times its neighbours'.
+S_EXPORT void zsvdc_(std::complex<double> *x, const int *ldx, const int *n, const int *p,
+                     std::complex<double> *s, std::complex<double> *e, std::complex<double> *u,
+                     const int *ldu, std::complex<double> *v, const int *ldv,
+                     std::complex<double> *work, const int *job, int *info);
+S_EXPORT void zsvdcs_(std::complex<double> *x, const int *ldx, const int *n, const int *p,
+                      std::complex<double> *s, std::complex<double> *e, std::complex<double> *u,
+                      const int *ldu, std::complex<double> *v, const int *ldv,
+                      std::complex<double> *work, const int *job, int *info);
 }
 
 extern "C" {
@@ -243,6 +253,12 @@ S_EXPORT void dppsl_(double *ap, const int *n, double *b);
 S_EXPORT void sppsl_(float *ap, const int *n, float *b);
 S_EXPORT void dppdi_(double *ap, const int *n, double *det, const int *job);
 S_EXPORT void sppdi_(float *ap, const int *n, float *det, const int *job);
+// Double complex Hermitian: A = R^H R, the diagonal of R real.
+S_EXPORT void zppfa_(std::complex<double> *ap, const int *n, int *info);
+S_EXPORT void zppco_(std::complex<double> *ap, const int *n, double *rcond,
+                     std::complex<double> *z, int *info);
+S_EXPORT void zppsl_(std::complex<double> *ap, const int *n, std::complex<double> *b);
+S_EXPORT void zppdi_(std::complex<double> *ap, const int *n, double *det, const int *job);
 }
 
 extern "C" {
@@ -286,6 +302,22 @@ S_EXPORT void zhpsl_(std::complex<double> *ap, const int *n, const int *kpvt,
                      std::complex<double> *b);
 S_EXPORT void zhpdi_(std::complex<double> *ap, const int *n, const int *kpvt, double *det,
                      int *inert, std::complex<double> *work, const int *job);
+// Complex symmetric indefinite (A = A' unconjugated), full (zsi*) and
+// packed (zsp*): the determinant is complex, det(2) its power of ten.
+S_EXPORT void zsifa_(std::complex<double> *a, const int *lda, const int *n, int *kpvt, int *info);
+S_EXPORT void zsico_(std::complex<double> *a, const int *lda, const int *n, int *kpvt,
+                     double *rcond, std::complex<double> *z);
+S_EXPORT void zsisl_(std::complex<double> *a, const int *lda, const int *n, const int *kpvt,
+                     std::complex<double> *b);
+S_EXPORT void zsidi_(std::complex<double> *a, const int *lda, const int *n, const int *kpvt,
+                     std::complex<double> *det, std::complex<double> *work, const int *job);
+S_EXPORT void zspfa_(std::complex<double> *ap, const int *n, int *kpvt, int *info);
+S_EXPORT void zspco_(std::complex<double> *ap, const int *n, int *kpvt, double *rcond,
+                     std::complex<double> *z);
+S_EXPORT void zspsl_(std::complex<double> *ap, const int *n, const int *kpvt,
+                     std::complex<double> *b);
+S_EXPORT void zspdi_(std::complex<double> *ap, const int *n, const int *kpvt,
+                     std::complex<double> *det, std::complex<double> *work, const int *job);
 }
 
 namespace linpack {

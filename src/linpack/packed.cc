@@ -1,7 +1,9 @@
 // Symmetric positive definite matrices with the upper triangle packed by
 // columns (a(i, j) at ap(i + j(j - 1)/2)): the Cholesky factor (dppfa_,
 // sppfa_), with the condition estimate (dppco_, sppco_), the solve (dppsl_,
-// sppsl_), and the determinant and inverse (dppdi_, sppdi_).
+// sppsl_), and the determinant and inverse (dppdi_, sppdi_); the double
+// complex members for Hermitian matrices (zppfa_ ... zppdi_, A = R^H R)
+// from the same templates.
 #include <algorithm>
 #include <cmath>
 
@@ -21,22 +23,24 @@ inline T &P(T *ap, int q) {
 
 template <typename T>
 void ppfa(T *ap, int n, int *info) {
+    using R = typename real_of<T>::type;
     int jj = 0;
     for (int j = 1; j <= n; j++) {
         *info = j;
-        T s = 0;
+        R s = 0;
         int kj = jj, kk = 0;
         for (int k = 1; k <= j - 1; k++) {
             kj++;
             T t = P(ap, kj) - dot(k - 1, &P(ap, kk + 1), &P(ap, jj + 1));
             kk += k;
-            t /= P(ap, kk);
+            t = quot(t, P(ap, kk));
             P(ap, kj) = t;
-            s += t * t;
+            s += re(conj(t) * t);
         }
         jj += j;
-        s = P(ap, jj) - s;
-        if (s <= 0) return;
+        // A complex diagonal must be real.
+        s = re(P(ap, jj)) - s;
+        if (s <= 0 || has_imag(P(ap, jj))) return;
         P(ap, jj) = std::sqrt(s);
     }
     *info = 0;
@@ -48,46 +52,48 @@ void ppsl(T *ap, int n, T *b) {
     for (int k = 1; k <= n; k++) {
         T t = dot(k - 1, &P(ap, kk + 1), b);
         kk += k;
-        b[k - 1] = (b[k - 1] - t) / P(ap, kk);
+        b[k - 1] = quot(b[k - 1] - t, P(ap, kk));
     }
     for (int k = n; k >= 1; k--) {
-        b[k - 1] /= P(ap, kk);
+        b[k - 1] = quot(b[k - 1], P(ap, kk));
         kk -= k;
         axpy(k - 1, -b[k - 1], &P(ap, kk + 1), b);
     }
 }
 
 template <typename T>
-void ppco(T *ap, int n, T *rcond, T *z, int *info) {
+void ppco(T *ap, int n, typename real_of<T>::type *rcond, T *z, int *info) {
+    using R = typename real_of<T>::type;
     int j1 = 1;
     for (int j = 1; j <= n; j++) {
-        z[j - 1] = asum(j, &P(ap, j1));
+        z[j - 1] = R(asum(j, &P(ap, j1)));
         int ij = j1;
         j1 += j;
-        for (int i = 1; i <= j - 1; i++) z[i - 1] += std::fabs(P(ap, ij++));
+        for (int i = 1; i <= j - 1; i++) z[i - 1] += mag(P(ap, ij++));
     }
-    T anorm = 0;
-    for (int j = 0; j < n; j++) anorm = std::max(anorm, z[j]);
+    R anorm = 0;
+    for (int j = 0; j < n; j++) anorm = std::max(anorm, re(z[j]));
     ppfa(ap, n, info);
     if (*info != 0) return;
-    // R' w = e.
+    // R' w = e (R^H for complex elements).
     T ek = 1;
     for (int j = 0; j < n; j++) z[j] = 0;
     int kk = 0;
     for (int k = 1; k <= n; k++) {
         kk += k;
         T d = P(ap, kk);
-        next_ek(n, z, k, ek, d);
+        next_ek(n, z, k, ek, re(d));
         T &zk = z[k - 1];
-        T wk = ek - zk, wkm = -ek - zk, s = std::fabs(wk), sm = std::fabs(wkm);
-        wk /= d;
-        wkm /= d;
+        T wk = ek - zk, wkm = -ek - zk;
+        R s = mag(wk), sm = mag(wkm);
+        wk = quot(wk, d);
+        wkm = quot(wkm, d);
         if (k < n) {
             int kj = kk + k;
             for (int j = k + 1; j <= n; j++) {
-                sm += std::fabs(z[j - 1] + wkm * P(ap, kj));
-                z[j - 1] += wk * P(ap, kj);
-                s += std::fabs(z[j - 1]);
+                sm += mag(z[j - 1] + wkm * conj(P(ap, kj)));
+                z[j - 1] += wk * conj(P(ap, kj));
+                s += mag(z[j - 1]);
                 kj += j;
             }
             if (s < sm) {
@@ -95,7 +101,7 @@ void ppco(T *ap, int n, T *rcond, T *z, int *info) {
                 wk = wkm;
                 kj = kk + k;
                 for (int j = k + 1; j <= n; j++) {
-                    z[j - 1] += t * P(ap, kj);
+                    z[j - 1] += t * conj(P(ap, kj));
                     kj += j;
                 }
             }
@@ -104,16 +110,17 @@ void ppco(T *ap, int n, T *rcond, T *z, int *info) {
     }
     normalise(n, z);
     // R y = w, and R z = v below with the scalings counted.
-    auto back_solve = [&](T &ynorm, bool count) {
+    auto back_solve = [&](R &ynorm, bool count) {
         for (int k = n; k >= 1; k--) {
-            T d = P(ap, kk), s = shrink(n, z, z[k - 1], d);
+            T d = P(ap, kk);
+            R s = shrink(n, z, z[k - 1], re(d));
             if (count) ynorm = s * ynorm;
-            z[k - 1] /= d;
+            z[k - 1] = quot(z[k - 1], d);
             kk -= k;
             axpy(k - 1, -z[k - 1], &P(ap, kk + 1), z);
         }
     };
-    T ynorm = 1;
+    R ynorm = 1;
     back_solve(ynorm, false);
     normalise(n, z);
     ynorm = 1;
@@ -122,8 +129,8 @@ void ppco(T *ap, int n, T *rcond, T *z, int *info) {
         z[j - 1] -= dot(j - 1, &P(ap, kk + 1), z);
         kk += j;
         T d = P(ap, kk);
-        ynorm = shrink(n, z, z[j - 1], d) * ynorm;
-        z[j - 1] /= d;
+        ynorm = shrink(n, z, z[j - 1], re(d)) * ynorm;
+        z[j - 1] = quot(z[j - 1], d);
     }
     ynorm = normalise(n, z) * ynorm;
     back_solve(ynorm, true);
@@ -132,13 +139,15 @@ void ppco(T *ap, int n, T *rcond, T *z, int *info) {
 }
 
 template <typename T>
-void ppdi(T *ap, int n, T *det, int job) {
+void ppdi(T *ap, int n, typename real_of<T>::type *det, int job) {
+    using R = typename real_of<T>::type;
     if (job / 10 != 0) {
         det_start(det);
         int ii = 0;
         for (int i = 1; i <= n; i++) {
             ii += i;
-            if (!det_multiply(det, P(ap, ii) * P(ap, ii))) break;
+            R d = re(P(ap, ii));
+            if (!det_multiply(det, d * d)) break;
         }
     }
     if (job % 10 == 0) return;
@@ -146,7 +155,7 @@ void ppdi(T *ap, int n, T *det, int job) {
     for (int k = 1; k <= n; k++) {
         int k1 = kk + 1;
         kk += k;
-        P(ap, kk) = T(1) / P(ap, kk);
+        P(ap, kk) = quot(T(1), P(ap, kk));
         scal(k - 1, -P(ap, kk), &P(ap, k1));
         int j1 = kk + 1, kj = kk + k;
         for (int j = k + 1; j <= n; j++) {
@@ -163,11 +172,11 @@ void ppdi(T *ap, int n, T *det, int job) {
         jj += j;
         int k1 = 1, kj = j1;
         for (int k = 1; k <= j - 1; k++) {
-            axpy(k, P(ap, kj), &P(ap, j1), &P(ap, k1));
+            axpy(k, conj(P(ap, kj)), &P(ap, j1), &P(ap, k1));
             k1 += k;
             kj++;
         }
-        scal(j, P(ap, jj), &P(ap, j1));
+        scal(j, conj(P(ap, jj)), &P(ap, j1));
     }
 }
 
@@ -190,6 +199,17 @@ S_EXPORT void dppdi_(double *ap, const int *n, double *det, const int *job) {
     linpack::ppdi(ap, *n, det, *job);
 }
 S_EXPORT void sppdi_(float *ap, const int *n, float *det, const int *job) {
+    linpack::ppdi(ap, *n, det, *job);
+}
+S_EXPORT void zppfa_(blas_complex16 *ap, const int *n, int *info) { linpack::ppfa(ap, *n, info); }
+S_EXPORT void zppco_(blas_complex16 *ap, const int *n, double *rcond, blas_complex16 *z,
+                     int *info) {
+    linpack::ppco(ap, *n, rcond, z, info);
+}
+S_EXPORT void zppsl_(blas_complex16 *ap, const int *n, blas_complex16 *b) {
+    linpack::ppsl(ap, *n, b);
+}
+S_EXPORT void zppdi_(blas_complex16 *ap, const int *n, double *det, const int *job) {
     linpack::ppdi(ap, *n, det, *job);
 }
 }

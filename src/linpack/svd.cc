@@ -1,11 +1,15 @@
 // The singular value decomposition of a real n by p matrix (dsvdc_,
-// ssvdc_, ssvdcs_): Householder reduction to upper bidiagonal form, then
-// implicitly shifted QR sweeps with plane rotations.  ssvdcs_ also treats a
-// column whose norm falls below eps * (1 + |s(1)|) as exactly zero, and
-// dsvdc_relative judges negligible elements relative to their neighbours.
+// ssvdc_, ssvdcs_) and of a double complex one (zsvdc_, zsvdcs_):
+// Householder reduction to upper bidiagonal form, then implicitly shifted
+// QR sweeps with plane rotations.  ssvdcs_ also treats a column whose norm
+// falls below eps * (1 + |s(1)|) as exactly zero; dsvdc_relative and
+// zsvdcs_ judge negligible elements relative to their neighbours.  A
+// complex bidiagonal matrix is made real by unit factors moved into U and
+// V before the sweeps, which then run on real values.
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "linpack/blas_calls.h"
 #include "linpack/linpack.h"
@@ -13,9 +17,42 @@
 namespace linpack {
 namespace {
 
+// b / |b| times |a|: the sign (or the phase) of b on the size of a.
+inline double with_sign(double a, double b) { return b < 0 ? -std::fabs(a) : std::fabs(a); }
+inline float with_sign(float a, float b) { return b < 0 ? -std::fabs(a) : std::fabs(a); }
+inline complex16 with_sign(complex16 a, complex16 b) { return std::abs(a) * (b / std::abs(b)); }
+
+// Scales s(i) and e(i), i <= m, to their moduli by unit factors moved into
+// the columns of U and V, so that U^H x V stays the bidiagonal matrix.
+template <typename T, typename UCol, typename VCol>
+void make_real(int m, int n, int p, T *s, T *e, bool wantu, bool wantv, UCol ucol, VCol vcol) {
+    for (int i = 1; i <= m; i++) {
+        if (mag(s[i - 1]) != 0) {
+            double t = std::abs(s[i - 1]);
+            T r = s[i - 1] / t;
+            s[i - 1] = t;
+            if (i < m) e[i - 1] = quot(e[i - 1], r);
+            if (wantu) scal(n, r, ucol(i));
+        }
+        if (i == m) break;
+        if (mag(e[i - 1]) != 0) {
+            double t = std::abs(e[i - 1]);
+            T r = quot(T(t), e[i - 1]);
+            e[i - 1] = t;
+            s[i] = s[i] * r;
+            if (wantv) scal(p, r, vcol(i + 1));
+        }
+    }
+}
+
+// An element is negligible when adding its size to that of its neighbours
+// leaves theirs unchanged; with eps > 0, when it is below eps times theirs
+// (or zero), or with at_most when it is at most that.
 template <typename T>
 void svdc(T *x, int ldx, int n, int p, T *s, T *e, T *u, int ldu, T *v, int ldv, T *work,
-          int job, int *info, bool threshold, T relative) {
+          int job, int *info, bool threshold, typename real_of<T>::type relative,
+          bool at_most = false) {
+    using R = typename real_of<T>::type;
     *info = 0;
     if (n < 1 || p < 1) return;
     auto X = [&](int i, int j) -> T & { return at(x, ldx, i, j); };
@@ -26,11 +63,12 @@ void svdc(T *x, int ldx, int n, int p, T *s, T *e, T *u, int ldu, T *v, int ldv,
     bool wantu = a != 0, wantv = job % 10 != 0;
     int ncu = a >= 2 ? std::min(n, p) : n;
     // The relative machine epsilon of single precision (rounding).
-    const T eps = threshold ? T(std::numeric_limits<float>::epsilon() / 2) : T(0);
-    auto with_sign = [](T mag, T sgn) { return sgn < 0 ? -std::fabs(mag) : std::fabs(mag); };
+    const R eps = threshold ? R(std::numeric_limits<float>::epsilon() / 2) : R(0);
     // Whether v is negligible beside elements of size `test`.
-    auto negligible = [relative](T v, T test) {
-        return relative > 0 ? v == 0 || std::fabs(v) < relative * test : test + std::fabs(v) == test;
+    auto negligible = [relative, at_most](T v, R test) {
+        R size = modulus(v);
+        if (!(relative > 0)) return test + size == test;
+        return at_most ? size <= relative * test : v == T(0) || size < relative * test;
     };
 
     int nct = std::min(n - 1, p), nrt = std::max(0, std::min(p - 2, n));
@@ -38,36 +76,36 @@ void svdc(T *x, int ldx, int n, int p, T *s, T *e, T *u, int ldu, T *v, int ldv,
     for (int l = 1; l <= lu; l++) {
         if (l <= nct) {
             s[l - 1] = nrm2(n - l + 1, &X(l, l));
-            if (threshold && s[l - 1] < eps * (1 + std::fabs(s[0]))) s[l - 1] = 0;
-            if (s[l - 1] != 0) {
-                if (X(l, l) != 0) s[l - 1] = with_sign(s[l - 1], X(l, l));
-                scal(n - l + 1, T(1) / s[l - 1], &X(l, l));
-                X(l, l) = 1 + X(l, l);
+            if (threshold && re(s[l - 1]) < eps * (1 + modulus(s[0]))) s[l - 1] = 0;
+            if (mag(s[l - 1]) != 0) {
+                if (mag(X(l, l)) != 0) s[l - 1] = with_sign(s[l - 1], X(l, l));
+                scal(n - l + 1, quot(T(1), s[l - 1]), &X(l, l));
+                X(l, l) = T(1) + X(l, l);
             }
             s[l - 1] = -s[l - 1];
         }
         for (int j = l + 1; j <= p; j++) {
-            if (l <= nct && s[l - 1] != 0) {
-                T t = -dot(n - l + 1, &X(l, l), &X(l, j)) / X(l, l);
+            if (l <= nct && mag(s[l - 1]) != 0) {
+                T t = -quot(dot(n - l + 1, &X(l, l), &X(l, j)), X(l, l));
                 axpy(n - l + 1, t, &X(l, l), &X(l, j));
             }
-            e[j - 1] = X(l, j);
+            e[j - 1] = conj(X(l, j));
         }
         if (wantu && l <= nct)
             for (int i = l; i <= n; i++) U(i, l) = X(i, l);
         if (l > nrt) continue;
         e[l - 1] = nrm2(p - l, &e[l]);
-        if (e[l - 1] != 0) {
-            if (e[l] != 0) e[l - 1] = with_sign(e[l - 1], e[l]);
-            scal(p - l, T(1) / e[l - 1], &e[l]);
-            e[l] = 1 + e[l];
+        if (mag(e[l - 1]) != 0) {
+            if (mag(e[l]) != 0) e[l - 1] = with_sign(e[l - 1], e[l]);
+            scal(p - l, quot(T(1), e[l - 1]), &e[l]);
+            e[l] = T(1) + e[l];
         }
-        e[l - 1] = -e[l - 1];
-        if (l + 1 <= n && e[l - 1] != 0) {
+        e[l - 1] = -conj(e[l - 1]);
+        if (l + 1 <= n && mag(e[l - 1]) != 0) {
             for (int i = l + 1; i <= n; i++) work[i - 1] = 0;
             for (int j = l + 1; j <= p; j++) axpy(n - l, e[j - 1], &X(l + 1, j), &work[l]);
             for (int j = l + 1; j <= p; j++)
-                axpy(n - l, -e[j - 1] / e[l], &work[l], &X(l + 1, j));
+                axpy(n - l, conj(quot(-e[j - 1], e[l])), &work[l], &X(l + 1, j));
         }
         if (wantv)
             for (int i = l + 1; i <= p; i++) V(i, l) = e[i - 1];
@@ -86,13 +124,13 @@ void svdc(T *x, int ldx, int n, int p, T *s, T *e, T *u, int ldu, T *v, int ldv,
             U(j, j) = 1;
         }
         for (int l = nct; l >= 1; l--) {
-            if (s[l - 1] != 0) {
+            if (mag(s[l - 1]) != 0) {
                 for (int j = l + 1; j <= ncu; j++) {
-                    T t = -dot(n - l + 1, &U(l, l), &U(l, j)) / U(l, l);
+                    T t = -quot(dot(n - l + 1, &U(l, l), &U(l, j)), U(l, l));
                     axpy(n - l + 1, t, &U(l, l), &U(l, j));
                 }
                 scal(n - l + 1, T(-1), &U(l, l));
-                U(l, l) = 1 + U(l, l);
+                U(l, l) = T(1) + U(l, l);
                 for (int i = 1; i <= l - 1; i++) U(i, l) = 0;
             } else {
                 for (int i = 1; i <= n; i++) U(i, l) = 0;
@@ -102,17 +140,21 @@ void svdc(T *x, int ldx, int n, int p, T *s, T *e, T *u, int ldu, T *v, int ldv,
     }
     if (wantv)
         for (int l = p; l >= 1; l--) {
-            if (l <= nrt && e[l - 1] != 0)
+            if (l <= nrt && mag(e[l - 1]) != 0)
                 for (int j = l + 1; j <= p; j++) {
-                    T t = -dot(p - l, &V(l + 1, l), &V(l + 1, j)) / V(l + 1, l);
+                    T t = -quot(dot(p - l, &V(l + 1, l), &V(l + 1, j)), V(l + 1, l));
                     axpy(p - l, t, &V(l + 1, l), &V(l + 1, j));
                 }
             for (int i = 1; i <= p; i++) V(i, l) = 0;
             V(l, l) = 1;
         }
 
+    if constexpr (!std::is_same_v<T, R>)
+        make_real(m, n, p, s, e, wantu, wantv, [&](int j) { return &U(1, j); },
+                  [&](int j) { return &V(1, j); });
+
     int mm = m, iter = 0;
-    T cs, sn, f, g;
+    R cs, sn, f, g;
     while (m > 0) {
         if (iter >= maxit) {
             *info = m;
@@ -120,7 +162,7 @@ void svdc(T *x, int ldx, int n, int p, T *s, T *e, T *u, int ldu, T *v, int ldv,
         }
         int l;
         for (l = m - 1; l >= 1; l--) {
-            T test = std::fabs(s[l - 1]) + std::fabs(s[l]);
+            R test = modulus(s[l - 1]) + modulus(s[l]);
             if (negligible(e[l - 1], test)) {
                 e[l - 1] = 0;
                 break;
@@ -132,9 +174,9 @@ void svdc(T *x, int ldx, int n, int p, T *s, T *e, T *u, int ldu, T *v, int ldv,
         } else {
             int ls;
             for (ls = m; ls >= l + 1; ls--) {
-                T test = 0;
-                if (ls != m) test += std::fabs(e[ls - 1]);
-                if (ls != l + 1) test += std::fabs(e[ls - 2]);
+                R test = 0;
+                if (ls != m) test += modulus(e[ls - 1]);
+                if (ls != l + 1) test += modulus(e[ls - 2]);
                 if (negligible(s[ls - 1], test)) {
                     s[ls - 1] = 0;
                     break;
@@ -152,14 +194,14 @@ void svdc(T *x, int ldx, int n, int p, T *s, T *e, T *u, int ldu, T *v, int ldv,
         l = l + 1;
         switch (kase) {
         case 1: {  // deflate a negligible s(m)
-            f = e[m - 2];
+            f = re(e[m - 2]);
             e[m - 2] = 0;
             for (int k = m - 1; k >= l; k--) {
-                T t1 = s[k - 1];
+                R t1 = re(s[k - 1]);
                 rotg(&t1, &f, &cs, &sn);
                 s[k - 1] = t1;
                 if (k != l) {
-                    f = -sn * e[k - 2];
+                    f = -sn * re(e[k - 2]);
                     e[k - 2] = cs * e[k - 2];
                 }
                 if (wantv) rot(p, &V(1, k), &V(1, m), cs, sn);
@@ -167,26 +209,26 @@ void svdc(T *x, int ldx, int n, int p, T *s, T *e, T *u, int ldu, T *v, int ldv,
             break;
         }
         case 2: {  // split at a negligible s(l - 1)
-            f = e[l - 2];
+            f = re(e[l - 2]);
             e[l - 2] = 0;
             for (int k = l; k <= m; k++) {
-                T t1 = s[k - 1];
+                R t1 = re(s[k - 1]);
                 rotg(&t1, &f, &cs, &sn);
                 s[k - 1] = t1;
-                f = -sn * e[k - 1];
+                f = -sn * re(e[k - 1]);
                 e[k - 1] = cs * e[k - 1];
                 if (wantu) rot(n, &U(1, k), &U(1, l - 1), cs, sn);
             }
             break;
         }
         case 3: {  // one QR step
-            T scale = std::max({std::fabs(s[m - 1]), std::fabs(s[m - 2]), std::fabs(e[m - 2]),
-                                std::fabs(s[l - 1]), std::fabs(e[l - 1])});
-            T sm = s[m - 1] / scale, smm1 = s[m - 2] / scale, emm1 = e[m - 2] / scale;
-            T sl = s[l - 1] / scale, el = e[l - 1] / scale;
-            T b = ((smm1 + sm) * (smm1 - sm) + emm1 * emm1) / 2;
-            T c = (sm * emm1) * (sm * emm1);
-            T shift = 0;
+            R scale = std::max({modulus(s[m - 1]), modulus(s[m - 2]), modulus(e[m - 2]),
+                                modulus(s[l - 1]), modulus(e[l - 1])});
+            R sm = re(s[m - 1]) / scale, smm1 = re(s[m - 2]) / scale, emm1 = re(e[m - 2]) / scale;
+            R sl = re(s[l - 1]) / scale, el = re(e[l - 1]) / scale;
+            R b = ((smm1 + sm) * (smm1 - sm) + emm1 * emm1) / 2;
+            R c = (sm * emm1) * (sm * emm1);
+            R shift = 0;
             if (b != 0 || c != 0) {
                 shift = std::sqrt(b * b + c);
                 if (b < 0) shift = -shift;
@@ -197,16 +239,16 @@ void svdc(T *x, int ldx, int n, int p, T *s, T *e, T *u, int ldu, T *v, int ldv,
             for (int k = l; k <= m - 1; k++) {
                 rotg(&f, &g, &cs, &sn);
                 if (k != l) e[k - 2] = f;
-                f = cs * s[k - 1] + sn * e[k - 1];
+                f = cs * re(s[k - 1]) + sn * re(e[k - 1]);
                 e[k - 1] = cs * e[k - 1] - sn * s[k - 1];
-                g = sn * s[k];
+                g = sn * re(s[k]);
                 s[k] = cs * s[k];
                 if (wantv) rot(p, &V(1, k), &V(1, k + 1), cs, sn);
                 rotg(&f, &g, &cs, &sn);
                 s[k - 1] = f;
-                f = cs * e[k - 1] + sn * s[k];
+                f = cs * re(e[k - 1]) + sn * re(s[k]);
                 s[k] = -sn * e[k - 1] + cs * s[k];
-                g = sn * e[k];
+                g = sn * re(e[k]);
                 e[k] = cs * e[k];
                 if (wantu && k < n) rot(n, &U(1, k), &U(1, k + 1), cs, sn);
             }
@@ -215,11 +257,11 @@ void svdc(T *x, int ldx, int n, int p, T *s, T *e, T *u, int ldu, T *v, int ldv,
             break;
         }
         default: {  // s(l) has converged: make it positive, put it in order
-            if (s[l - 1] < 0) {
+            if (re(s[l - 1]) < 0) {
                 s[l - 1] = -s[l - 1];
                 if (wantv) scal(p, T(-1), &V(1, l));
             }
-            while (l != mm && !(s[l - 1] >= s[l])) {
+            while (l != mm && !(re(s[l - 1]) >= re(s[l]))) {
                 std::swap(s[l - 1], s[l]);
                 if (wantv && l < p) swap(p, &V(1, l), &V(1, l + 1));
                 if (wantu && l < n) swap(n, &U(1, l), &U(1, l + 1));
@@ -257,5 +299,18 @@ S_EXPORT void ssvdcs_(float *x, const int *ldx, const int *n, const int *p, floa
                       float *u, const int *ldu, float *v, const int *ldv, float *work,
                       const int *job, int *info) {
     linpack::svdc(x, *ldx, *n, *p, s, e, u, *ldu, v, *ldv, work, *job, info, true, 0.0f);
+}
+S_EXPORT void zsvdc_(blas_complex16 *x, const int *ldx, const int *n, const int *p,
+                     blas_complex16 *s, blas_complex16 *e, blas_complex16 *u, const int *ldu,
+                     blas_complex16 *v, const int *ldv, blas_complex16 *work, const int *job,
+                     int *info) {
+    linpack::svdc(x, *ldx, *n, *p, s, e, u, *ldu, v, *ldv, work, *job, info, false, 0.0);
+}
+S_EXPORT void zsvdcs_(blas_complex16 *x, const int *ldx, const int *n, const int *p,
+                      blas_complex16 *s, blas_complex16 *e, blas_complex16 *u, const int *ldu,
+                      blas_complex16 *v, const int *ldv, blas_complex16 *work, const int *job,
+                      int *info) {
+    linpack::svdc(x, *ldx, *n, *p, s, e, u, *ldu, v, *ldv, work, *job, info, false,
+                  std::numeric_limits<double>::epsilon(), true);
 }
 }

@@ -41,8 +41,6 @@ struct s_storage_hooks {
     // Runs the class's validity method; null or the failure text.
     const char *(*verify_object)(s_object *object, const char **finding, evaluator_record *ev);
     // ---- structures ----
-    // Position of the named component (0 when none).
-    long (*which_component)(const char *name, s_object *x, evaluator_record *ev);
     // The data slot of a structure (its position through position_out).
     s_object *(*data_slot)(s_object *x, int32_t *position_out, evaluator_record *ev);
     // The names of an object (NULL when none).

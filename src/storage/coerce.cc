@@ -9,6 +9,7 @@
 #include "core/class_record.h"
 #include "storage/class_hooks.h"
 #include "storage/coerce.h"
+#include "storage/components.h"
 
 #include "core/constants.h"
 #include "core/errors.h"
@@ -623,7 +624,7 @@ extern "C" S_EXPORT s_object *coevec(s_object *object, long mode, int strict, in
     if (result != data) decr_ref_count(data, 0, nullptr, ev);
 
     if (mode_is_recursive(result->mode) &&
-        (object->Class == s_name_class || storage_hooks.which_component(".Names", object, ev) > 0)) {
+        (object->Class == s_name_class || x_which_comp(".Names", object, ev) > 0)) {
         s_object *named = New_vector(ev);
         *named = copy ? *copy_lev(result, 0, ev->cur_frame_obj, ev) : *result;
         s_object *names = storage_hooks.names_of(object);

@@ -9,6 +9,7 @@
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "storage/class_hooks.h"
+#include "storage/components.h"
 #include "storage/object.h"
 
 namespace {
@@ -48,7 +49,7 @@ s_object *data_part_or_null(s_object *object, evaluator_record *ev) {
     if (object->length < 1 || !object->value.Ptr) return nullptr;
     class_record *cl = object->Class;
     if (cl && cl->is_virtual) {
-        long pos = storage_hooks.which_component(".Data", object, ev);
+        long pos = x_which_comp(".Data", object, ev);
         return pos >= 1 && pos <= object->length ? object->value.tree[pos - 1] : nullptr;
     }
     return object->value.tree[0];

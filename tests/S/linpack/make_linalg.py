@@ -87,5 +87,42 @@ lines = [
     "z$info",
     ".Fortran(\"dsifa\", d(c(1, 2, 3, 2, 1, 4, 3, 4, 1)), as.integer(3), as.integer(3), kpvt = integer(3), info = integer(1))$kpvt",
 ]
+# Complex matrices: singular values against numpy; U diag(d) V^H rebuilds
+# the matrix, and the columns of U and V are orthonormal.
+cx = rng.standard_normal((5, 3)) + 1j * rng.standard_normal((5, 3))
+
+
+def s_cmat(z):
+    return f"matrix({s_num(z.real)} + {s_num(z.imag)} * 1i, {z.shape[0]}, {z.shape[1]})"
+
+
+lines += [
+    f"cx <- {s_cmat(cx)}",
+    f"err(svd(cx)$d, {s_num(np.linalg.svd(cx, compute_uv=False))}) < 1e-14",
+    f"err(svd(t(cx))$d, {s_num(np.linalg.svd(cx, compute_uv=False))}) < 1e-14",
+    "rebuilt <- function(s)",
+    "{",
+    "\tx <- 0",
+    "\tfor(l in seq(along = s$d)) x <- x + s$d[l] * outer(s$u[, l], Conj(s$v[, l]))",
+    "\tx",
+    "}",
+    "defect <- function(u)",
+    "{",
+    "\tg <- matrix(0i, ncol(u), ncol(u))",
+    "\tfor(i in 1:ncol(u)) for(j in 1:ncol(u)) g[i, j] <- sum(Conj(u[, i]) * u[, j])",
+    "\tmax(Mod(g - diag(ncol(u))))",
+    "}",
+    "s <- svd(cx)",
+    "max(Mod(rebuilt(s) - cx)) < 1e-14 * s$d[1]",
+    "c(defect(s$u), defect(s$v)) < 1e-14",
+    "s <- svd(t(cx), nu = 3, nv = 5)",
+    "max(Mod(rebuilt(s) - t(cx))) < 1e-14 * s$d[1]",
+    "c(dim(s$u), dim(s$v))",
+    "c(defect(s$u), defect(s$v)) < 1e-14",
+    "svd(matrix(2i, 1))",
+    "svd(matrix(c(3, 0, 0, 4) + 0i, 2))$d",
+    "names(svd(cx, nu = 0, nv = 0))",
+]
+
 with open("linalg.S", "w") as f:
     f.write("\n".join(lines) + "\n")

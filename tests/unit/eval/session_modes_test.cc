@@ -3,6 +3,7 @@
 #include "engine_fixture.h"
 #include "classes/classes.h"
 #include "eval/appmode.h"
+#include "io/io_hooks.h"
 #include "eval/audit.h"
 #include "eval/errors.h"
 #include "eval/events.h"

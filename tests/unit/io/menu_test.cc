@@ -3,7 +3,7 @@
 #include "engine_fixture.h"
 #include "io/menu.h"
 #include "io/streams.h"
-#include "language/messages.h"
+#include "io/messages.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "core/constants.h"
 #include "eval/replace_expr.h"
-#include "eval/reserved_names.h"
+#include "core/reserved_names.h"
 #include "language/builders.h"
 #include "storage/alloc.h"
 #include "storage/names.h"

@@ -1,5 +1,5 @@
 // The double complex general, triangular, QR and Hermitian positive
-// definite members
+// definite members (full and packed)
 // against numpy (golden/complex_golden.h) on both paths of the BLAS switch,
 // with the edge cases of the magnitude |Re| + |Im| and of complex diagonals.
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "linpack_fixture.h"
+#include "complex_fixture.h"
 #include "golden/complex_golden.h"
 #include "golden/complex_qr_golden.h"
 #include "golden/complex_tridiagonal_golden.h"
@@ -16,30 +16,7 @@
 
 namespace {
 
-using linpack_test::expect_close;
-using linpack_test::set_switch;
-using zvec = std::vector<std::complex<double>>;
-using dvec = std::vector<double>;
-
-zvec unpack(const dvec &v) {
-    zvec z(v.size() / 2);
-    for (size_t i = 0; i < z.size(); i++) z[i] = {v[2 * i], v[2 * i + 1]};
-    return z;
-}
-
-dvec pack(const zvec &z) {
-    dvec v;
-    for (auto x : z) v.push_back(x.real()), v.push_back(x.imag());
-    return v;
-}
-
-// The upper triangle of an n by n matrix, interleaved, zeros below.
-dvec upper(const zvec &a, int n) {
-    zvec u(a.size());
-    for (int j = 0; j < n; j++)
-        for (int i = 0; i <= j; i++) u[i + j * n] = a[i + j * n];
-    return pack(u);
-}
+using namespace linpack_test;
 
 class Complex : public linpack_test::SwitchTest {};
 
@@ -81,14 +58,26 @@ TEST_F(Complex, HermitianPositiveDefiniteMatchesTheReference) {
             EXPECT_LE(rcond, c.rcond[0] * 10);
             expect_close(upper(a, n), c.factor, 1e-14, "R");
             for (int k = 0; k < n; k++) EXPECT_EQ(a[k + k * n].imag(), 0);
+            // The packed members give the same numbers.
+            zvec ap = packed(unpack(c.a), n), pz(n), pb = unpack(c.b);
+            double prcond = -1;
+            zppco_(ap.data(), &n, &prcond, pz.data(), &info);
+            EXPECT_EQ(info, 0);
+            EXPECT_EQ(prcond, rcond);
+            EXPECT_EQ(ap, packed(a, n));
             zposl_(a.data(), &n, &n, b.data());
             expect_close(pack(b), c.solve, rtol, "A x = b");
-            dvec det(2);
+            zppsl_(ap.data(), &n, pb.data());
+            EXPECT_EQ(pb, b);
+            dvec det(2), pdet(2);
             zpodi_(a.data(), &n, &n, det.data(), &job);
             EXPECT_NEAR(det[0], c.det[0], 1e-12);
             EXPECT_EQ(det[1], c.det[1]);
             expect_close(upper(a, n), upper(unpack(c.inverse), n), rtol, "inverse");
             EXPECT_EQ(a[1], std::complex<double>(-99, 99));
+            zppdi_(ap.data(), &n, pdet.data(), &job);
+            EXPECT_EQ(pdet, det);
+            EXPECT_EQ(ap, packed(a, n));
         }
     }
 }
@@ -206,13 +195,6 @@ TEST_F(Complex, PivotedCholeskyOfAHermitianMatrix) {
         for (int i = 0; i <= j; i++) EXPECT_EQ(b[i + j * n], a[i + j * n]);
 }
 
-zvec packed(const zvec &a, int n) {
-    zvec ap;
-    for (int j = 0; j < n; j++)
-        for (int i = 0; i <= j; i++) ap.push_back(a[i + j * n]);
-    return ap;
-}
-
 TEST_F(Complex, HermitianIndefiniteFullAndPackedAgree) {
     for (const complex_case &c : complex_cases) {
         if (!c.hermitian) continue;
@@ -220,26 +202,14 @@ TEST_F(Complex, HermitianIndefiniteFullAndPackedAgree) {
             SCOPED_TRACE(testing::Message() << c.name << ", path " << path);
             set_switch(path);
             int n = c.n, job = 111;
-            double rcond = -1, prcond = -1, rtol = std::max(1e-13, 1e-15 / c.rcond[0]);
-            zvec a = unpack(c.a), z(n), b = unpack(c.b), work(n);
-            for (int j = 0; j < n; j++)
-                for (int i = j + 1; i < n; i++) a[i + j * n] = {-99, 99};  // never touched
-            std::vector<int> kpvt(n), pkpvt(n), inert(3), pinert(3);
-            zhico_(a.data(), &n, &n, kpvt.data(), &rcond, z.data());
-            EXPECT_GE(rcond, c.rcond[0] / 3);
-            EXPECT_LE(rcond, c.rcond[0] * 10);
-            zvec ap = packed(unpack(c.a), n), pz(n), pb = unpack(c.b);
-            zhpco_(ap.data(), &n, pkpvt.data(), &prcond, pz.data());
-            EXPECT_EQ(kpvt, pkpvt);
-            EXPECT_EQ(rcond, prcond);
-            EXPECT_EQ(ap, packed(a, n));
-            zhisl_(a.data(), &n, &n, kpvt.data(), b.data());
-            expect_close(pack(b), c.solve, rtol, "solve");
-            zhpsl_(ap.data(), &n, pkpvt.data(), pb.data());
-            EXPECT_EQ(b, pb);
+            double rtol = std::max(1e-13, 1e-15 / c.rcond[0]);
+            auto [a, ap, b, kpvt] = factor_and_solve(
+                {zhico_, zhpco_, zhisl_, zhpsl_}, n, c.a, c.b, c.solve, c.rcond[0], rtol);
+            zvec work(n);
+            std::vector<int> inert(3), pinert(3);
             dvec det(2), pdet(2);
             zhidi_(a.data(), &n, &n, kpvt.data(), det.data(), inert.data(), work.data(), &job);
-            zhpdi_(ap.data(), &n, pkpvt.data(), pdet.data(), pinert.data(), work.data(), &job);
+            zhpdi_(ap.data(), &n, kpvt.data(), pdet.data(), pinert.data(), work.data(), &job);
             EXPECT_NEAR(det[0], c.det[0], 1e-12 + 10 * rtol);
             EXPECT_EQ(det[1], c.det[1]);
             EXPECT_EQ(inert, c.inertia);

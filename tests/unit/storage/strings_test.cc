@@ -3,7 +3,7 @@
 #include "engine_fixture.h"
 #include "eval/errors.h"
 #include "io/streams.h"
-#include "language/messages.h"
+#include "io/messages.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/strings.h"

@@ -108,3 +108,19 @@ struct complex_tridiagonal_case {
     int n;
     std::vector<double> d, e, b, solve;
 };
+
+// A complex symmetric matrix (A = A', not conjugated), interleaved; det is
+// the mantissa (Re, Im) and the power of ten (Re, Im = 0).
+struct complex_symmetric_case {
+    const char *name;
+    int n;
+    std::vector<double> a, b, solve, inverse, det;
+    std::vector<double> rcond;  // exact 1 / cond1
+};
+
+// A double complex matrix (interleaved) and its singular values.
+struct complex_svd_case {
+    const char *name;
+    int n, p;
+    std::vector<double> x, d;
+};

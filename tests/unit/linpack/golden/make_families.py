@@ -2,13 +2,14 @@
 families, from numpy/scipy, on dense matrices that the tests put into each
 family's storage: the solves with A and A', the determinant as mantissa and
 power of ten, the inverse, the exact reciprocal 1-norm condition number and
-the inertia (from the eigenvalues).  Run: /usr/bin/python3 make_families.py"""
+the inertia (from the eigenvalues); complex symmetric matrices with their
+complex determinants, and singular values of complex matrices.  Run: /usr/bin/python3 make_families.py"""
 import warnings
 
 import numpy as np
 import scipy.linalg as sl
 
-from golden import colmajor, cvec, det_parts, ivec, vec, write
+from golden import cdet_parts, colmajor, cvec, det_parts, ivec, vec, write
 
 rng = np.random.default_rng(140)
 
@@ -132,3 +133,42 @@ def hermitian_tridiagonal(name, n):
 
 rows = [hermitian_tridiagonal(f"Hermitian tridiagonal {n}", n) for n in (1, 2, 3, 6, 9)]
 write("complex_tridiagonal_golden.h", "make_families.py", "complex_tridiagonal_case", rows)
+
+
+def complex_symmetric(name, a, b):
+    return [f'"{name}", {a.shape[0]}', cvec(a), cvec(b), cvec(np.linalg.solve(a, b)),
+            cvec(np.linalg.inv(a)), vec(cdet_parts(a)), vec([1.0 / np.real(np.linalg.cond(a, 1))])]
+
+
+cs = rng.standard_normal((6, 6)) + 1j * rng.standard_normal((6, 6))
+cz = rng.standard_normal((5, 5)) + 1j * rng.standard_normal((5, 5))
+cz = cz + cz.T
+np.fill_diagonal(cz, 0.01j * np.arange(5))
+rows = [complex_symmetric("random complex symmetric 6 by 6", cs + cs.T,
+                          rng.standard_normal(6) + 1j * rng.standard_normal(6)),
+        complex_symmetric("complex symmetric, small diagonal 5 by 5", cz,
+                          np.arange(5) - 2j),
+        complex_symmetric("complex symmetric 3 by 3, 2 by 2 block with interchange",
+                          np.array([[1, 2, 3j], [2, 0, 1 + 1j], [3j, 1 + 1j, 0.1]]),
+                          np.array([1, 1j, -1]))]
+write("complex_symmetric_golden.h", "make_families.py", "complex_symmetric_case", rows)
+
+
+def complex_svd(name, x):
+    n, p = x.shape
+    return [f'"{name}", {n}, {p}', cvec(x), vec(np.linalg.svd(x, compute_uv=False))]
+
+
+cx = rng.standard_normal((6, 3)) @ rng.standard_normal((3, 5)) + 1j * (
+    rng.standard_normal((6, 3)) @ rng.standard_normal((3, 5)))
+rows = [complex_svd("random complex 5 by 3",
+                    rng.standard_normal((5, 3)) + 1j * rng.standard_normal((5, 3))),
+        complex_svd("random complex 3 by 5",
+                    rng.standard_normal((3, 5)) + 1j * rng.standard_normal((3, 5))),
+        complex_svd("complex Hilbert-like 7 by 7", sl.hilbert(7) * (0.5 - 1j)),
+        complex_svd("complex 6 by 5", cx),
+        complex_svd("real as complex 4 by 3", rng.standard_normal((4, 3)) + 0j),
+        complex_svd("1 by 3", np.array([[1j, -2, 2 + 0j]])),
+        complex_svd("4 by 1", np.array([[3j], [0], [-4], [12]])),
+        complex_svd("zero 2 by 3", np.zeros((2, 3)) + 0j)]
+write("complex_svd_golden.h", "make_families.py", "complex_svd_case", rows)

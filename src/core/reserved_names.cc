@@ -1,9 +1,11 @@
 // The built-in constant names: T, TRUE, F, FALSE, NA, NULL, NaN and Inf
 // stand for the built-in constants wherever they appear and cannot be
 // assigned to.
-#include "eval/reserved_names.h"
+#include "core/reserved_names.h"
 
 #include <cstring>
+
+#include "core/constants.h"
 
 s_object *cons_object(const char *text, evaluator_record *ev) {
     (void)ev;

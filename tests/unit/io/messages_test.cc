@@ -1,9 +1,9 @@
 // Message wrapping: breaks at blanks below the width, continuation lines
 // indented by a tab, words that overrun cut with a backslash, prompts.
-#include "../io/capture.h"
+#include "capture.h"
 
 #include "engine_fixture.h"
-#include "language/messages.h"
+#include "io/messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Message printing and wrapping: texts broken into lines of the page width
 // with tab-indented continuations (words that overrun by 8 or more columns
 // are cut with a backslash), and the writing of prompts.
-#include "language/messages.h"
+#include "io/messages.h"
 
 #include "io/connections.h"
 #include "io/frontend_io.h"

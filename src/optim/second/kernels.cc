@@ -1,0 +1,102 @@
+// Vector and packed-triangle kernels of the second minimiser.  They compute
+// what the PORT kernels compute, and all but the two guarded ones (and the
+// forward solve, which uses the guarded dot product) are those kernels;
+// the guard here is rmdcon_(2).
+#include <algorithm>
+#include <cmath>
+
+#include "optim/port/port.h"
+#include "optim/second/second.h"
+
+namespace {
+
+double dot_t0 = 0.0;
+double norm_t0 = 0.0;
+
+double guard(double &cell) {
+    if (cell == 0.0) {
+        const int32_t two = 2;
+        cell = rmdcon_(&two);
+    }
+    return cell;
+}
+
+}  // namespace
+
+extern "C" {
+
+double dotprd_(const int32_t *p, const double *x, const double *y) {
+    double sum = 0.0;
+    if (*p <= 0) return sum;
+    const double t0 = guard(dot_t0);
+    for (int32_t i = 0; i < *p; ++i) {
+        double t = std::max(std::fabs(x[i]), std::fabs(y[i]));
+        if (t <= 1.0) {
+            if (t < t0) continue;
+            if (std::fabs((x[i] / t0) * y[i]) < t0) continue;
+        }
+        sum += x[i] * y[i];
+    }
+    return sum;
+}
+
+double v2norm_(const int32_t *p, const double *x) {
+    const int32_t n = *p;
+    int32_t i = 0;
+    while (i < n && x[i] == 0.0) ++i;  // a NaN counts as non-zero
+    if (i >= n) return 0.0;
+    double scale = std::fabs(x[i]);
+    if (i == n - 1) return scale;
+    const double t0 = guard(norm_t0);
+    double sum = 1.0;
+    for (int32_t j = i + 1; j < n; ++j) {
+        double t = std::fabs(x[j]);
+        if (t > scale) {
+            double r = scale / t;
+            if (r <= t0) r = 0.0;
+            sum = 1.0 + sum * r * r;
+            scale = t;
+        } else {
+            double r = t / scale;
+            if (r > t0) sum += r * r;
+        }
+    }
+    return scale * std::sqrt(sum);
+}
+
+double reldst_(const int32_t *p, const double *d, const double *x, const double *x0) {
+    return drldst_(p, d, x, x0);
+}
+
+void vaxpy_(const int32_t *p, double *w, const double *a, const double *x, const double *y) {
+    dv2axy_(p, w, a, x, y);
+}
+
+void vcopy_(const int32_t *p, double *y, const double *x) { dv7cpy_(p, y, x); }
+
+void vscopy_(const int32_t *p, double *y, const double *s) { dv7scp_(p, y, s); }
+
+void vvmulp_(const int32_t *n, double *x, const double *y, const double *z, const int32_t *k) {
+    dv7vmp_(n, x, y, z, k);
+}
+
+void livmul_(const int32_t *n, double *x, const double *l, const double *y) {
+    const int32_t nn = *n;
+    int32_t k = 1;
+    for (; k <= nn && y[k - 1] == 0.0; ++k) x[k - 1] = 0.0;
+    if (k > nn) return;
+    x[k - 1] = y[k - 1] / l[k * (k + 1) / 2 - 1];
+    for (int32_t i = k + 1; i <= nn; ++i) {
+        const double *row = l + i * (i - 1) / 2;
+        int32_t im1 = i - 1;
+        x[i - 1] = (y[i - 1] - dotprd_(&im1, row, x)) / row[i - 1];
+    }
+}
+
+void litvmu_(const int32_t *n, double *x, const double *l, const double *y) { dl7itv_(n, x, l, y); }
+
+void ltvmul_(const int32_t *n, double *x, const double *l, const double *y) { dl7tvm_(n, x, l, y); }
+
+void lvmul_(const int32_t *n, double *x, const double *l, const double *y) { dl7vml_(n, x, l, y); }
+
+}  // extern "C"
