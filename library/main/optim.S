@@ -1,5 +1,6 @@
-# Nonlinear models: minimisation of a model's sum with ms(), and the
-# generics coef, fitted and residuals with their default methods.
+# Nonlinear models: minimisation of a model's sum with ms(), nonlinear least
+# squares with nls() and its predictions, and the generics coef, fitted,
+# residuals (with their default methods) and predict.
 
 "~" <- function(...)
 {
@@ -179,7 +180,17 @@ nls <- function(formula, data = NULL, start, algorithm = "default", trace = F,
 {
 	.frame <- sys.nframe()
 	.pars <- .nl.bind(data, start, .frame)
-	if(length(formula) == 3)
+	.method <- match(algorithm, c("default", "plinear"), 0) - 1
+	if(.method < 0) stop(paste("unknown algorithm", algorithm))
+	# The partially linear method fits the response by the columns of the
+	# model's matrix, whose coefficients are solved for at every step.
+	if(.method == 1) {
+		if(length(formula) != 3)
+			stop("the plinear algorithm needs a formula response ~ model matrix")
+		.y <- as.double(eval(formula[[2]]))
+		.model <- call("~", formula[[3]])
+	}
+	else if(length(formula) == 3)
 		.model <- call("~", call(".nls.resid", formula[[2]], formula[[3]]))
 	else .model <- formula
 	class(.model) <- "formula"
@@ -187,8 +198,14 @@ nls <- function(formula, data = NULL, start, algorithm = "default", trace = F,
 	.p <- .setup[1]
 	.n <- .setup[2 + 1]
 	.level <- .setup[2]
-	.method <- match(algorithm, c("default", "plinear"), 0) - 1
-	if(.method < 0) stop(paste("unknown algorithm", algorithm))
+	.L <- 0
+	if(.method == 1) {
+		.L <- .n %/% length(.y)
+		if(.L < 1 || .L * length(.y) != .n)
+			stop(paste("the model matrix has", .n, "elements for", length(.y),
+				"responses"))
+		.n <- length(.y)
+	}
 	if(is.logical(trace)) .tracer <- if(trace) "trace.nls" else NULL
 	else .tracer <- trace
 	.ctl <- nls.control()
@@ -196,20 +213,43 @@ nls <- function(formula, data = NULL, start, algorithm = "default", trace = F,
 	if(!is.null(control$tolerance)) .ctl$tolerance <- control$tolerance
 	if(!is.null(control$minscale)) .ctl$minscale <- control$minscale
 	.x <- as.double(unlist(start))
-	.z <- .C("do_nls", parameters = .x, dims = as.integer(c(.p, .level > 0, .n, 0)),
+	if(.method == 1) .extra <- c(.y, double(.n * (.p + .L)))
+	else .extra <- double(.n * (.p + 1))
+	.z <- .C("do_nls", parameters = c(.x, double(.L)), dims = as.integer(c(.p, .level > 0, .n, .L)),
 		control = as.double(c(.method, .ctl$maxiter, .ctl$minscale, .ctl$tolerance, 0)),
-		extra = double(.n * (.p + 1)), list(.tracer))
+		extra = .extra, list(.tracer))
 	.status <- .z$control[5]
 	if(.status != 0) stop(.nls.messages[.status])
 	.x <- .z$parameters
+	if(.L > 0) .pars <- c(.pars, if(.L == 1) ".lin" else paste(".lin", 1:.L, sep = ""))
 	names(.x) <- .pars
 	.r <- .z$extra[1:.n]
-	.J <- matrix(.z$extra[.n + 1:(.n * .p)], .n, .p)
+	.J <- matrix(.z$extra[.n + 1:(.n * (.p + .L))], .n, .p + .L)
 	fit <- list(parameters = .x, residuals = .r, gradient = .J,
-		RSS = sum(.r^2), df = c(.p, .n - .p), formula = formula)
-	if(length(formula) == 3) fit$fitted.values <- as.vector(eval(formula[[3]]))
+		RSS = sum(.r^2), df = c(.p + .L, .n - .p - .L), formula = formula)
+	if(.L > 0) {
+		fit$fitted.values <- .y - .r
+		fit$linear <- .x[.p + 1:.L]
+	}
+	else if(length(formula) == 3) fit$fitted.values <- as.vector(eval(formula[[3]]))
 	class(fit) <- "nls"
 	fit
+}
+
+predict <- function(object, ...)
+UseMethod("predict")
+
+# The model evaluated at the fitted parameters over the variables of
+# newdata (a list or data frame); without newdata, the fitted values.
+predict.nls <- function(object, newdata, ...)
+{
+	if(missing(newdata)) return(fitted(object))
+	.x <- object$parameters
+	.nonlinear <- seq(length = length(.x) - length(object$linear))
+	.nl.bind(newdata, as.list(.x[.nonlinear]), sys.nframe())
+	.value <- eval(object$formula[[length(object$formula)]])
+	if(!is.null(object$linear)) .value <- .value %*% object$linear
+	as.vector(.value)
 }
 
 trace.nls <- function(inner.outer, iteration, step.factor, conv.criterion,

@@ -13,11 +13,11 @@
 #include "builtins/na.h"
 #include "builtins/structure.h"
 #include "classes/classes.h"
+#include "core/eval_services.h"
 #include "core/constants.h"
 #include "core/tokens.h"
 #include "core/version.h"
 #include "core/errors.h"
-#include "eval/eval_frames.h"
 #include "language/quoting.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"
@@ -48,7 +48,7 @@ struct bound_arg {
 std::vector<s_object *> argument_expressions(long k, evaluator_record *ev) {
     std::vector<s_object *> out;
     if (ev->cur_frame < 1) return out;
-    s_object *call = cur_call(ev->cur_frame, ev);
+    s_object *call = eval_services.frame_call(ev->cur_frame, ev);
     if (!call || !mode_is_recursive(call->mode)) return out;
     for (long i = 1; i < call->length; i++) {
         s_object *e = call->value.tree[i];

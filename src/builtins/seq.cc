@@ -21,7 +21,6 @@
 #include "core/tokens.h"
 #include "db/frame_names.h"
 #include "core/errors.h"
-#include "eval/eval_frames.h"
 #include "language/builders.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"

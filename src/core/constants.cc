@@ -25,6 +25,7 @@ class_record *basic_classes[N_BASIC_CLASSES];
 s_object *default_class_value, *empty_text_value, *none_name, *internal_class_value;
 s_object *unset_variable = nullptr;
 s_object *blt_in_empty = nullptr;
+s_object *missing_arg = nullptr;
 s_object null_header_template;
 
 char object_file_header[DATA_HEADER_SIZE];

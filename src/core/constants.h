@@ -35,6 +35,7 @@ extern s_object *default_class_value;   // "default", tagged "class"
 extern s_object *empty_text_value;      // one empty string
 extern s_object *none_name;             // the interned name "<none>"
 extern s_object *blt_in_empty;          // the empty list; made by the frames
+extern s_object *missing_arg;           // the formal a call did not supply; made by the frames
 extern s_object *unset_variable;  // slot not yet computed (mode unknown, reference); made by the frames
 extern s_object *internal_class_value;  // "INTERNAL", tagged "class"
 // Template header copied into every new NULL header.

@@ -39,6 +39,15 @@ void s_terminate(const char *message) {
     std::abort();
 }
 
+void s_report(const char *kind, const char *message, s_object *call, const char *caller,
+              S_newio_stream *stream, evaluator_record *ev) {
+    if (hooks.report) {
+        hooks.report(kind, message, call, caller, stream, ev ? ev : S_evaluator);
+        return;
+    }
+    std::fprintf(stderr, "%s: %s\n", kind ? kind : "Problem", message ? message : "");
+}
+
 std::string vformat(const char *format, va_list ap) {
     va_list copy;
     va_copy(copy, ap);

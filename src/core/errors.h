@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <string>
 
+struct S_newio_stream;
+
 // Thrown by Recover; caught only at task and frame restart points.
 struct s_restart_exception {
     long target_frame;  // frame whose restart point is the target; 0 = the task
@@ -48,6 +50,10 @@ struct s_raise_hooks {
     void (*recover)(const char *message, s_object *call, evaluator_record *ev);
     void (*warning)(const char *message, s_object *call, evaluator_record *ev);
     void (*terminate)(const char *message);
+    // Writes a report of the kind ("Problem", "Parsing problem" ...) with the
+    // call it names and the caller's action word, without raising.
+    void (*report)(const char *kind, const char *message, s_object *call, const char *caller,
+                   S_newio_stream *stream, evaluator_record *ev);
 };
 s_raise_hooks *raise_hooks();
 // Depth of errors being handled (0 outside error handling); the evaluator's
@@ -64,6 +70,10 @@ S_EXPORT int stop_doing_error_message(void);
 // Ends the session through the evaluator's terminate (a message on stderr
 // and abort before the evaluator is loaded).
 [[noreturn]] void s_terminate(const char *message);
+// Writes a report through the evaluator's reporter (the message alone on
+// stderr before the evaluator is loaded).
+void s_report(const char *kind, const char *message, s_object *call, const char *caller,
+              S_newio_stream *stream, evaluator_record *ev);
 
 // The compiled routine that .C or .Fortran is calling, or null: error and
 // warning reports name it; the error unwind clears it.

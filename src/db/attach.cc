@@ -18,6 +18,7 @@
 
 #include "classes/classes.h"
 #include "classes/methods.h"
+#include "core/eval_services.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "db/commit.h"
@@ -34,8 +35,6 @@
 #include "db/userdb.h"
 #include "io/io_hooks.h"
 #include "eval/errors.h"
-#include "eval/eval_frames.h"
-#include "eval/replace.h"
 #include "io/frontend_io.h"
 #include "io/streams.h"
 #include "language/builders.h"
@@ -590,7 +589,7 @@ void set_groups_list(evaluator_record *ev) {
         groups_call = alcf("setGroupsList", nullptr, ev);
         set_perm_ref(groups_call, cons_frame, ev);
     }
-    eval(groups_call, ev);
+    eval_services.eval(groups_call, ev);
 }
 
 namespace {
@@ -671,7 +670,7 @@ void db_adjust_methods(long meta_db, int attaching, evaluator_record *ev) {
         for (long i = 0; i < names->length; i++)
             if (class_record *cl = get_s_class(names->value.String[i], ev)) unset_class_rep(cl, ev);
     }
-    reset_replace_functions(ev);
+    eval_services.reset_replace_functions(ev);
 }
 
 s_object *s_unset_generics(s_object *names, s_object *where) {

@@ -19,6 +19,7 @@
 
 #include "builtins/components.h"
 #include "classes/classes.h"
+#include "core/eval_services.h"
 #include "core/constants.h"
 #include "core/tokens.h"
 #include "db/attach.h"
@@ -34,11 +35,8 @@
 #include "db/search.h"
 #include "db/store_format.h"
 #include "db/userdb.h"
-#include "eval/argvalues.h"
-#include "eval/assign.h"
 #include "io/session_log.h"
 #include "core/errors.h"
-#include "eval/eval_frames.h"
 #include "io/frontend_io.h"
 #include "io/streams.h"
 #include "platform/posix.h"
@@ -760,7 +758,7 @@ void save_database(long db, const char *name, evaluator_record *ev) {
     if (r->kind != DB_OBJECT) return;
     {
         scoped_alloc_frame in_frame1(1, ev);
-        assign_obj(make_name(save_name.c_str(), ev), copy_data(r->attached, nullptr, ev), nullptr, 1, ev);
+        eval_services.assign(make_name(save_name.c_str(), ev), copy_data(r->attached, nullptr, ev), nullptr, 1, ev);
     }
     if (generated) {
         S_newio_fprintf(S_newio_stdout, "Database %ld saved as \"%s\"\n\n", db + 1, save_name.c_str());

@@ -19,6 +19,7 @@
 
 #include "storage/components.h"
 #include "classes/classes.h"
+#include "core/eval_services.h"
 #include "core/constants.h"
 #include "core/tokens.h"
 #include "db/commit.h"
@@ -30,7 +31,6 @@
 #include "db/search.h"
 #include "db/store_format.h"
 #include "db/userdb.h"
-#include "eval/assign.h"
 #include "core/errors.h"
 #include "io/frontend_io.h"
 #include "io/streams.h"
@@ -209,7 +209,7 @@ s_object *removal_marker() { return frame_unset_marker(); }
 
 s_object *pending_assignment(s_object *name, evaluator_record *ev) {
     if (!name || !ev->perm_assign_table || ev->perm_assign_table->count == 0) return nullptr;
-    return get_from_asgn_table(name, ev);
+    return eval_services.pending_assignment(name, ev);
 }
 
 int has_objects_file(long db, evaluator_record *) {

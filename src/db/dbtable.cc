@@ -20,7 +20,6 @@
 #include "db/search.h"
 #include "db/session.h"
 #include "core/errors.h"
-#include "eval/eval_frames.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"

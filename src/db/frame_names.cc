@@ -17,7 +17,6 @@
 #include "db/listing.h"
 #include "db/namelists.h"
 #include "core/errors.h"
-#include "eval/eval_frames.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"
 #include "storage/check.h"

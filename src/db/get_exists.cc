@@ -7,6 +7,7 @@
 #include <string>
 
 #include "classes/classes.h"
+#include "core/eval_services.h"
 #include "core/constants.h"
 #include "core/tokens.h"
 #include "db/attach.h"
@@ -17,8 +18,6 @@
 #include "db/search.h"
 #include "db/store_format.h"
 #include "core/errors.h"
-#include "eval/eval.h"
-#include "eval/eval_frames.h"
 #include "core/reserved_names.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
@@ -47,7 +46,7 @@ long calling_frame(evaluator_record *ev) {
 
 s_object *lookup_in_frame(s_object *name, long frame, bool evaluate, evaluator_record *ev) {
     if (frame < 1) return nullptr;
-    if (evaluate) return find_in_frame(name, frame, ev);
+    if (evaluate) return eval_services.find_in_frame(name, frame, ev);
     long saved = ev->cur_frame;
     s_object *saved_obj = ev->cur_frame_obj;
     ev->cur_frame = frame;
@@ -55,7 +54,7 @@ s_object *lookup_in_frame(s_object *name, long frame, bool evaluate, evaluator_r
     int kind = 0;
     s_object *found = nullptr;
     try {
-        found = find_local(name, &kind, ev);
+        found = eval_services.find_local(name, &kind, ev);
     } catch (...) {
         ev->cur_frame = saved;
         ev->cur_frame_obj = saved_obj;

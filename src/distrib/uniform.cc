@@ -3,10 +3,10 @@
 // writing, and the setters that place the words at chosen points.
 #include "distrib/random.h"
 
+#include "core/eval_services.h"
 #include "core/errors.h"
 #include "core/na.h"
 #include "db/frame_names.h"
-#include "eval/assign.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 
@@ -119,7 +119,7 @@ void seed_out(s_object *vector, evaluator_record *ev) {
     if (vector)
         for (long k = 0; k < seed_length && k < vector->length; k++)
             vector->value.Long[k] = seed->value.Long[k];
-    if (Random_seed_name) assign_obj(Random_seed_name, seed, nullptr, 1, ev);
+    if (Random_seed_name) eval_services.assign(Random_seed_name, seed, nullptr, 1, ev);
     seed_read = 0;
 }
 

@@ -441,7 +441,7 @@ S_EXPORT s_object *s_do_terminate(s_object *message) {
 // The raising half of the machinery (core/errors.h) reports through these.
 namespace {
 const bool reporters_installed = [] {
-    *raise_hooks() = s_raise_hooks{Recover, Warning, S_terminate};
+    *raise_hooks() = s_raise_hooks{Recover, Warning, S_terminate, do_error_message};
     return true;
 }();
 }  // namespace

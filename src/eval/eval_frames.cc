@@ -48,7 +48,6 @@
 #include "storage/refcount.h"
 #include "storage/tables.h"
 
-s_object *missing_arg = nullptr;
 s_object *blt_in_Dots = nullptr;
 
 namespace {

@@ -21,7 +21,7 @@ struct name_table;
 
 // ---- markers (made once by frames_init of the main evaluator, permanent) ----
 
-extern s_object *missing_arg;     // formal the call did not supply (mode missing, reference)
+// (missing_arg, the formal a call did not supply, is in core/constants.h.)
 extern s_object *blt_in_Dots;     // the name "..."
 
 // Creates the per-frame lists of a record; with no parent, also the markers

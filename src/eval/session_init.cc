@@ -10,12 +10,14 @@
 #include "builtins/components.h"
 #include "builtins/na.h"
 #include "classes/classes.h"
+#include "core/eval_services.h"
 #include "core/evaluator.h"
 #include "db/dbtable.h"
 #include "db/frame_names.h"
 #include "db/session.h"
 #include "eval/appmode.h"
 #include "eval/argvalues.h"
+#include "eval/assign.h"
 #include "eval/audit.h"
 #include "eval/constants.h"
 #include "eval/dispatch.h"
@@ -23,6 +25,7 @@
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
 #include "eval/events.h"
+#include "eval/internal_symbol.h"
 #include "eval/replace.h"
 #include "eval/session_end.h"
 #include "eval/session_neighbours.h"
@@ -429,6 +432,16 @@ void install_layer_hooks() {
     builtins_install_storage_hooks();
     db_install_storage_services();
     set_call_back_eval(&eval);
+    eval_services = {.eval = &eval,
+                     .eval_in_frame = &Eval_in_frame,
+                     .find_local = &find_local,
+                     .find_in_frame = &find_in_frame,
+                     .assign = &assign_obj,
+                     .pending_assignment = &get_from_asgn_table,
+                     .function_and_body = &function_and_body,
+                     .internal_symbol = &s_internal_symbol,
+                     .reset_replace_functions = &reset_replace_functions,
+                     .frame_call = &cur_call};
     optim_install_frame_services({&eval, &set_frame, &find_in_frame});
     // Every entry has its owner: a null one would crash the first object made.
     const s_storage_hooks &h = storage_hooks;

@@ -12,13 +12,12 @@
 
 #include "builtins/structure.h"
 #include "classes/classes.h"
-#include "eval/errors.h"
+#include "core/errors.h"
+#include "core/eval_services.h"
 #include "core/evaluator.h"
 #include "core/na.h"
 #include "core/tokens.h"
-#include "eval/errors.h"
-#include "eval/internal_symbol.h"
-#include "eval/replace_expr.h"
+#include "language/replace_expr.h"
 #include "core/reserved_names.h"
 #include "language/deparse.h"
 #include "language/lexer.h"
@@ -152,7 +151,7 @@ void parse_error_handler(evaluator_record *ev) {
     ps->context_object = nullptr;
     set_error_buf(context, ev);
     Syyerror(ev->error_buf, ev);
-    do_error_message("Parsing problem", ev->error_buf, involved, "stop", ev->stdout_stream, ev);
+    s_report("Parsing problem", ev->error_buf, involved, "stop", ev->stdout_stream, ev);
 }
 
 // ---- simple nodes ------------------------------------------------------------
@@ -314,7 +313,7 @@ s_object *internal_form(s_object *call, evaluator_record *ev) {
         first = form;
     }
     node->value.tree[0] = first;
-    node->value.tree[1] = s_internal_symbol(arg[1], 0, ev);
+    node->value.tree[1] = eval_services.internal_symbol(arg[1], 0, ev);
     if (nargs >= 3) node->value.tree[2] = internal_flag_arg(arg[2], ev);
     if (nargs >= 4) node->value.tree[3] = internal_index_arg(arg[3], ev);
     for (long i = 4; i < nargs; i++) node->value.tree[i] = arg[i];
@@ -367,7 +366,7 @@ s_object *make_c_call(s_object *call, evaluator_record *ev) {
         if (arg[i] != copy && arg[i] != classes) others++;
     bool extra = copy || classes;
     s_object *node = alcvec(TOK_DOT_CALL, 1 + others + (extra ? 2 : 0), ev);
-    s_object *routine = s_internal_symbol(arg[0], 3, ev);
+    s_object *routine = eval_services.internal_symbol(arg[0], 3, ev);
     set_precious(routine, call->frame, ev);
     node->value.tree[0] = routine;
     long k = 1;

@@ -73,4 +73,18 @@ S_EXPORT void dn2g_(const int32_t *n, const int32_t *p, double *x, nl2_res_routi
 S_EXPORT void dn2f_(const int32_t *n, const int32_t *p, double *x, nl2_res_routine fnres,
                     int32_t *iv, const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
                     double *dpass, void *fpass);
+// Over blocks of at most nb = min(n, maxrows) rows: the routines store rows
+// first..last of r(x) or of J(x) (jac nb by p) at rows 1..last - first + 1.
+typedef void (*nl2_block_res_routine)(const int32_t *n, const int32_t *nb, const int32_t *first,
+                                      const int32_t *last, const int32_t *p, const double *x,
+                                      int32_t *nf, double *r, int32_t *ipass, double *dpass,
+                                      void *fpass);
+typedef void (*nl2_block_jac_routine)(const int32_t *n, const int32_t *nb, const int32_t *first,
+                                      const int32_t *last, const int32_t *p, const double *x,
+                                      int32_t *nf, double *jac, int32_t *ipass, double *dpass,
+                                      void *fpass);
+S_EXPORT void dn2p_(const int32_t *n, const int32_t *maxrows, const int32_t *p, double *x,
+                    nl2_block_res_routine fnres, nl2_block_jac_routine fnjac, int32_t *iv,
+                    const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
+                    double *dpass, void *fpass);
 }

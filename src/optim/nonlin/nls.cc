@@ -1,12 +1,15 @@
 // The nls() driver: one damped iteration with step halving around a
-// method's objective and step, and the Gauss-Newton method, whose step
-// solves the least-squares problem of the Jacobian by a Householder QR.
-// The convergence criterion is the relative offset: the part of the
-// residuals the Jacobian explains against the part it does not.
+// method's objective and step, the S tracer, the difference Jacobian, and
+// the two least-squares methods: Gauss-Newton (code 0) and partially
+// linear models whose linear coefficients are eliminated (code 1).  Both
+// stop on the relative offset: the part of the residuals the Jacobian
+// explains against the part it does not.
 #include "optim/nonlin/nls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 #include "core/errors.h"
@@ -14,28 +17,15 @@
 #include "core/tokens.h"
 #include "db/fcache.h"
 #include "linpack/linpack.h"
+#include "numlib/linear.h"
 #include "optim/nonlin/model_frame.h"
+#include "optim/nonlin/nls_state.h"
 #include "storage/data_part.h"
 #include "storage/names.h"
 
 namespace {
 
-const double sqrt_eps = 1.4901161193847656e-08;
-const double small_x = 100.0 * 2.2250738585072014e-308;
-
-struct nls_run {
-    long p = 0, n = 0;
-    bool has_gradient = false;
-    double *parameters = nullptr;
-    std::vector<double> trial, increment;
-    long max_iterations = 0;
-    double min_factor = 0, tolerance = 0;
-    int status = 0;
-    s_object *tracer = nullptr;
-    // Gauss-Newton work: the Jacobian and its QR, the residuals.
-    std::vector<double> jacobian, qraux, work, qty, residuals;
-    std::vector<int> pivots;
-};
+double unused = 0.0;  // stand-in for the outputs a dqrsl_ job does not select
 
 s_object *resolve_tracer(s_object **trace, evaluator_record *ev) {
     if (!trace || !trace[0]) return nullptr;
@@ -58,7 +48,8 @@ void trace_step(nls_run &run, int inner_outer, long iteration, double factor, do
     void *args[7] = {&io, &it, &factor, &criterion, &objective, run.trial.data(), run.increment.data()};
     char integer[] = "integer", dbl[] = "double";
     char *modes[7] = {integer, integer, dbl, dbl, dbl, dbl, dbl};
-    int32_t lengths[7] = {1, 1, 1, 1, 1, static_cast<int32_t>(run.p), static_cast<int32_t>(run.p)};
+    int32_t lengths[7] = {1, 1, 1, 1, 1, static_cast<int32_t>(run.trial.size()),
+                          static_cast<int32_t>(run.p)};
     char n1[] = "inner.outer", n2[] = "iteration", n3[] = "step.factor", n4[] = "conv.criterion",
          n5[] = "objective", n6[] = "parameters", n7[] = "increment";
     char *names[7] = {n1, n2, n3, n4, n5, n6, n7};
@@ -68,23 +59,34 @@ void trace_step(nls_run &run, int inner_outer, long iteration, double factor, do
     cleanup_call_S(value);
 }
 
-void evaluate(const double *x, long p, evaluator_record *ev) {
-    spread(x, p, ev);
-    eval_model(1, ev);
+double sum_of_squares(const double *x, long from, long to) {
+    double s = 0.0;
+    for (long i = from; i < to; ++i) s += x[i] * x[i];
+    return s;
+}
+
+// The relative offset of a vector transformed by Q': its first p elements
+// against the rest, with n - p residual degrees of freedom.
+double relative_offset(const double *qty, long n, long p) {
+    return std::sqrt(sum_of_squares(qty, 0, p) * static_cast<double>(n - p) /
+                     (sum_of_squares(qty, p, n) * static_cast<double>(p)));
 }
 
 // ---- Gauss-Newton --------------------------------------------------------
 
-double gn_objective(nls_run &run) {
-    const double *r = nl_results.value;
-    double s = 0.0;
-    for (long i = 0; i < run.n; ++i) s += r[i] * r[i];
-    return s;
+void gn_initialise(nls_run &run, evaluator_record *) {
+    run.jacobian.assign(run.n * run.p, 0.0);
+    run.qraux.assign(run.p, 0.0);
+    run.work.assign(2 * run.p, 0.0);
+    run.qty.assign(run.n, 0.0);
+    run.pivots.assign(run.p, 0);
 }
+
+double gn_objective(nls_run &run) { return sum_of_squares(nl_results.value, 0, run.n); }
 
 // The Jacobian of the fitted values at the current parameters, whose
 // residuals are base.
-void gn_jacobian(nls_run &run, const double *base, evaluator_record *) {
+void gn_jacobian(nls_run &run, const double *base) {
     const long n = run.n, p = run.p;
     if (run.has_gradient) {
         std::memcpy(run.jacobian.data(), nl_results.gradient, sizeof(double) * n * p);
@@ -94,42 +96,131 @@ void gn_jacobian(nls_run &run, const double *base, evaluator_record *) {
     nls_diff_gradient(&pp, &m, run.parameters, base, run.jacobian.data(), &negate);
 }
 
-double gn_step(nls_run &run, double *increment, evaluator_record *ev) {
+double gn_step(nls_run &run, double *increment, evaluator_record *) {
     const long n = run.n, p = run.p;
     run.residuals.assign(nl_results.value, nl_results.value + n);
-    gn_jacobian(run, run.residuals.data(), ev);
-    std::vector<double> norms(p);
-    for (long k = 0; k < p; ++k) {
-        double s = 0.0;
-        for (long i = 0; i < n; ++i) s += run.jacobian[i + n * k] * run.jacobian[i + n * k];
-        norms[k] = std::sqrt(s);
+    gn_jacobian(run, run.residuals.data());
+    if (!nls_qr_least_squares(run, run.jacobian.data(), n, p, run.residuals.data(), increment)) {
+        run.status = 3;
+        return -1.0;
     }
-    const int ld = static_cast<int>(n), nn = static_cast<int>(n), pp = static_cast<int>(p), job = 0;
-    dqrdc_(run.jacobian.data(), &ld, &nn, &pp, run.qraux.data(), run.pivots.data(), run.work.data(), &job);
-    // A column whose remaining norm is negligible against its own makes
-    // the Jacobian rank deficient.
-    for (long k = 0; k < p; ++k)
-        if (!(std::fabs(run.jacobian[k + n * k]) > sqrt_eps * norms[k])) {
-            run.status = 3;
-            return -1.0;
-        }
-    const int job_qty_b = 1100;
-    int info = 0;
-    double dummy = 0.0;
-    dqrsl_(run.jacobian.data(), &ld, &nn, &pp, run.qraux.data(), run.residuals.data(), &dummy,
-           run.qty.data(), increment, &dummy, &dummy, &job_qty_b, &info);
-    double explained = 0.0, rest = 0.0;
-    for (long i = 0; i < p; ++i) explained += run.qty[i] * run.qty[i];
-    for (long i = p; i < n; ++i) rest += run.qty[i] * run.qty[i];
-    return std::sqrt(explained * static_cast<double>(n - p) / (rest * static_cast<double>(p)));
+    return relative_offset(run.qty.data(), n, p);
 }
 
-void gn_finish(nls_run &run, double *extra, evaluator_record *ev) {
+void gn_finish(nls_run &run, evaluator_record *ev) {
     const long n = run.n, p = run.p;
-    evaluate(run.parameters, p, ev);
-    std::memcpy(extra, nl_results.value, sizeof(double) * n);
-    gn_jacobian(run, extra, ev);
-    std::memcpy(extra + n, run.jacobian.data(), sizeof(double) * n * p);
+    nls_evaluate(run.parameters, p, ev);
+    std::memcpy(run.extra, nl_results.value, sizeof(double) * n);
+    gn_jacobian(run, run.extra);
+    std::memcpy(run.extra + n, run.jacobian.data(), sizeof(double) * n * p);
+    spread(run.parameters, p, ev);
+}
+
+// ---- Partially linear models ---------------------------------------------
+// The model's value is an n by L matrix A; for given nonlinear parameters
+// the linear coefficients are the least-squares solution of A b = y, and
+// the step is that of Gauss-Newton on the projected residuals.
+
+void pl_initialise(nls_run &run, evaluator_record *) {
+    const long n = run.n, p = run.p, L = run.columns, m = std::max(L, p);
+    run.trial.assign(p + L, 0.0);
+    run.response.assign(run.extra, run.extra + n);
+    run.residuals.assign(n, 0.0);
+    run.qty.assign(n, 0.0);
+    run.projected.assign(n * p, 0.0);
+    run.copy.assign(n * L, 0.0);
+    run.jacobian.assign(n * L, 0.0);
+    run.qraux.assign(m, 0.0);
+    run.work.assign(2 * m, 0.0);
+    run.pivots.assign(m, 0);
+    if (!run.has_gradient) run.derivs.assign(n * L * p, 0.0);
+}
+
+// Keeps A, factorises a copy and solves for the linear coefficients (the
+// last L elements of the trial vector) and the residuals.
+double pl_objective(nls_run &run) {
+    const long n = run.n, p = run.p, L = run.columns;
+    std::memcpy(run.jacobian.data(), nl_results.value, sizeof(double) * n * L);
+    run.copy = run.jacobian;
+    if (!nls_full_rank_qr(run, run.copy.data(), n, L)) {
+        run.status = 3;
+        return -1.0;
+    }
+    const int nn = static_cast<int>(n), ll = static_cast<int>(L), job = 1110;
+    int info = 0;
+    dqrsl_(run.copy.data(), &nn, &nn, &ll, run.qraux.data(), run.response.data(), &unused,
+           run.qty.data(), run.trial.data() + p, run.residuals.data(), &unused, &job, &info);
+    return sum_of_squares(run.residuals.data(), 0, n);
+}
+
+// The derivatives of A (n by L by p) at the current parameters, whose
+// value the last objective kept.
+const double *pl_derivatives(nls_run &run) {
+    if (run.has_gradient) return nl_results.gradient;
+    const int32_t pp = static_cast<int32_t>(run.p), m = static_cast<int32_t>(run.n * run.columns),
+                  negate = 0;
+    nls_diff_gradient(&pp, &m, run.parameters, run.jacobian.data(), run.derivs.data(), &negate);
+    return run.derivs.data();
+}
+
+// F(., k) := dA(., ., k) b: the derivative of the fitted values A b.
+void pl_fitted_derivatives(nls_run &run, const double *dA, double *F) {
+    const long n = run.n, p = run.p, L = run.columns;
+    const double *beta = run.trial.data() + p;
+    for (long k = 0; k < p; ++k)
+        for (long i = 0; i < n; ++i) {
+            double s = 0.0;
+            for (long j = 0; j < L; ++j) s += dA[i + n * j + n * L * k] * beta[j];
+            F[i + n * k] = s;
+        }
+}
+
+double pl_step(nls_run &run, double *increment, evaluator_record *) {
+    const long n = run.n, p = run.p, L = run.columns;
+    const double *dA = pl_derivatives(run);
+    double *F = run.projected.data();
+    pl_fitted_derivatives(run, dA, F);
+    const int nn = static_cast<int>(n), ll = static_cast<int>(L), pp = static_cast<int>(p);
+    int info = 0;
+    const int job_qty = 1000;
+    dqrsl1_(run.copy.data(), &nn, run.qraux.data(), &ll, F, &pp, F, &unused, &job_qty, &info);
+    if (info != 0) {
+        run.status = 4;
+        return -1.0;
+    }
+    // The first L rows take the part of the derivative that moves the
+    // linear coefficients: R^-T dA(., ., k)' r.
+    const int transposed_upper = 11;
+    for (long k = 0; k < p; ++k) {
+        for (long j = 0; j < L; ++j) {
+            const double *column = dA + n * j + n * L * k;
+            double s = 0.0;
+            for (long i = 0; i < n; ++i) s += column[i] * run.residuals[i];
+            F[j + n * k] = s;
+        }
+        dtrsl_(run.copy.data(), &nn, &ll, F + n * k, &transposed_upper, &info);
+    }
+    std::fill(run.qty.begin(), run.qty.begin() + L, 0.0);
+    if (!nls_qr_least_squares(run, F, n, p, run.qty.data(), increment)) {
+        run.status = 5;
+        return -1.0;
+    }
+    return relative_offset(run.qty.data(), n, p);
+}
+
+// The linear coefficients, A and the derivatives all belong to the
+// returned parameters, also after a stop on a rejected trial.
+void pl_finish(nls_run &run, evaluator_record *ev) {
+    const long n = run.n, p = run.p, L = run.columns;
+    nls_evaluate(run.parameters, p, ev);
+    const int status = run.status;
+    run.status = 0;
+    pl_objective(run);
+    if (status != 0 || run.status == 0) run.status = status;
+    std::memcpy(run.parameters + p, run.trial.data() + p, sizeof(double) * L);
+    std::memcpy(run.extra + n * (p + 1), run.jacobian.data(), sizeof(double) * n * L);
+    pl_fitted_derivatives(run, pl_derivatives(run), run.extra + n);
+    std::memcpy(run.extra, run.residuals.data(), sizeof(double) * n);
     spread(run.parameters, p, ev);
 }
 
@@ -137,10 +228,11 @@ void gn_finish(nls_run &run, double *extra, evaluator_record *ev) {
 
 void iterate(nls_run &run, evaluator_record *ev) {
     const long p = run.p;
-    run.trial.assign(run.parameters, run.parameters + p);
-    evaluate(run.parameters, p, ev);
-    double objective = gn_objective(run);
+    std::copy(run.parameters, run.parameters + p, run.trial.begin());
+    nls_evaluate(run.parameters, p, ev);
     run.status = 0;
+    double objective = run.method.objective(run);
+    if (run.status != 0) return;
     double factor = 1.0, criterion = 0.0, previous = objective;
     long iteration = 1;
     if (run.max_iterations < 1) {
@@ -148,7 +240,7 @@ void iterate(nls_run &run, evaluator_record *ev) {
         return;
     }
     for (;;) {
-        criterion = gn_step(run, run.increment.data(), ev);
+        criterion = run.method.step(run, run.increment.data(), ev);
         if (run.status != 0) return;
         trace_step(run, 1, iteration, factor, criterion, objective);
         if (criterion < run.tolerance) return;
@@ -158,8 +250,8 @@ void iterate(nls_run &run, evaluator_record *ev) {
                 return;
             }
             for (long i = 0; i < p; ++i) run.trial[i] = factor * run.increment[i] + run.parameters[i];
-            evaluate(run.trial.data(), p, ev);
-            objective = gn_objective(run);
+            nls_evaluate(run.trial.data(), p, ev);
+            objective = run.method.objective(run);
             if (run.status != 0) return;
             trace_step(run, 0, iteration, factor, criterion, objective);
             factor /= 2.0;
@@ -177,6 +269,35 @@ void iterate(nls_run &run, evaluator_record *ev) {
 
 }  // namespace
 
+void nls_evaluate(const double *x, long p, evaluator_record *ev) {
+    spread(x, p, ev);
+    eval_model(1, ev);
+}
+
+bool nls_full_rank_qr(nls_run &run, double *a, long n, long k) {
+    std::iota(run.pivots.begin(), run.pivots.begin() + k, 1);
+    const int nn = static_cast<int>(n), kk = static_cast<int>(k);
+    int rank = 0;
+    dqrdca_(a, &nn, &nn, &kk, run.qraux.data(), run.pivots.data(), run.work.data(), &rank,
+            &nls_sqrt_eps);
+    if (rank < k) return false;
+    for (long j = 0; j < k; ++j)
+        if (!std::isfinite(a[j + n * j]) || a[j + n * j] == 0.0) return false;
+    return true;
+}
+
+bool nls_qr_least_squares(nls_run &run, double *a, long n, long k, double *y, double *coefficients) {
+    if (!nls_full_rank_qr(run, a, n, k)) return false;
+    const int nn = static_cast<int>(n), kk = static_cast<int>(k), job = 1100;
+    int info = 0;
+    dqrsl_(a, &nn, &nn, &kk, run.qraux.data(), y, &unused, run.qty.data(), coefficients, &unused,
+           &unused, &job, &info);
+    return true;
+}
+
+nls_method nls_gauss_newton() { return {gn_initialise, gn_objective, gn_step, gn_finish}; }
+nls_method nls_partially_linear() { return {pl_initialise, pl_objective, pl_step, pl_finish}; }
+
 extern "C" {
 
 void nls_diff_gradient(const int32_t *p, const int32_t *m, double *x, const double *base,
@@ -184,7 +305,7 @@ void nls_diff_gradient(const int32_t *p, const int32_t *m, double *x, const doub
     evaluator_record *ev = S_evaluator;
     for (long k = 0; k < *p; ++k) {
         const double saved = x[k];
-        double h = std::fabs(x[k]) >= small_x ? sqrt_eps * std::fabs(x[k]) : sqrt_eps;
+        double h = std::fabs(x[k]) >= nls_small_x ? nls_sqrt_eps * std::fabs(x[k]) : nls_sqrt_eps;
         x[k] = x[k] + h;
         spread(x, *p, ev);
         eval_model(0, ev);
@@ -202,31 +323,42 @@ void do_nls(double *parameters, int32_t *dims, double *control, double *extra, s
     run.p = dims[0];
     run.has_gradient = dims[1] != 0;
     run.n = dims[2];
+    run.columns = dims[3];
     run.parameters = parameters;
+    run.extra = extra;
     const long method = static_cast<long>(control[0]);
     run.max_iterations = static_cast<long>(control[1]);
     run.min_factor = control[2];
     run.tolerance = std::fabs(control[3]);
-    if (run.p != nl_parameter_count() || run.n != nl_value_count())
-        s_error(ev, "do_nls given %ld parameters and %ld values for a model with %ld and %ld",
-                run.p, run.n, nl_parameter_count(), nl_value_count());
-    if (run.has_gradient && nl_level() < 1)
-        s_error(ev, "The model has gradients but none were returned");
     run.tracer = resolve_tracer(trace, ev);
     run.trial.assign(run.p, 0.0);
     run.increment.assign(run.p, 0.0);
-    if (method == 1 || method == 2 || method == 3 || method == 5)
-        s_error(ev, "nls method %ld is not available in this version of the engine", method);
-    if (method != 0) s_error(ev, "Unknown iterative method to do_nls");
+    switch (method) {
+    case 0: run.method = nls_gauss_newton(); break;
+    case 1: run.method = nls_partially_linear(); break;
+    case 2: run.method = nls_determinant(); break;
+    case 3: run.method = nls_reweighted(); break;
+    case 5: run.method = nls_newton(); break;
+    default: s_error(ev, "Unknown iterative method to do_nls");
+    }
+    // The model's value is n rows of L columns for the matrix-valued methods.
+    const bool matrix = method == 1 || method == 2;
+    if (matrix && run.columns < 1)
+        s_error(ev, "nls method %ld needs the number of columns of the model (%ld given)", method,
+                run.columns);
+    const long values = matrix ? run.n * run.columns : run.n;
+    if (run.p != nl_parameter_count() || values != nl_value_count())
+        s_error(ev, "do_nls given %ld parameters and %ld values for a model with %ld and %ld",
+                run.p, values, nl_parameter_count(), nl_value_count());
+    if (run.has_gradient && nl_level() < 1)
+        s_error(ev, "The model has gradients but none were returned");
+    if ((method == 3 || method == 5) && nl_level() < 2)
+        s_error(ev, "nls method %ld needs a model that returns \"gradient\" and \"hessian\"", method);
     if (run.n < run.p)
         s_error(ev, "The model has %ld values for %ld parameters", run.n, run.p);
-    run.jacobian.assign(run.n * run.p, 0.0);
-    run.qraux.assign(run.p, 0.0);
-    run.work.assign(2 * run.p, 0.0);
-    run.qty.assign(run.n, 0.0);
-    run.pivots.assign(run.p, 0);
+    run.method.initialise(run, ev);
     iterate(run, ev);
-    gn_finish(run, extra, ev);
+    run.method.finish(run, ev);
     control[4] = run.status;
 }
 

@@ -5,7 +5,7 @@
 #include "language_test_util.h"
 
 #include "core/constants.h"
-#include "eval/replace_expr.h"
+#include "language/replace_expr.h"
 #include "core/reserved_names.h"
 #include "language/builders.h"
 #include "storage/alloc.h"

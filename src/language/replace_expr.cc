@@ -1,6 +1,6 @@
 // The call form of a replacement assignment, as the parser's builders need
 // it for .Internal forms: the left side's call with the right side appended.
-#include "eval/replace_expr.h"
+#include "language/replace_expr.h"
 
 #include "core/tokens.h"
 #include "storage/alloc.h"

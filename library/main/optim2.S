@@ -1,0 +1,112 @@
+# Minimisation subject to simple bounds.  The compiled minimisers work by
+# reverse communication: each call names what it needs at which point, the
+# S code here evaluates the user's functions there and calls again with the
+# same work arrays.
+
+# One numeric vector of length n from a user's function, or an error
+# naming the function, the point and what came back.
+.bounded.value <- function(value, n, what, x)
+{
+	if(!(mode(value) == "numeric" || is.logical(value)) || length(value) != n)
+		stop(paste("the", what, "at x = (", paste(format(x), collapse = ", "),
+			") has length", length(value), "and mode", mode(value),
+			paste("(", n, " number", if(n > 1) "s", " needed)", sep = "")))
+	as.double(value)
+}
+
+# The Hessian at x packed as its lower triangle by rows, from an n by n
+# matrix or from that packed vector itself.
+.bounded.hessian <- function(value, n, x)
+{
+	if(length(dim(value)) == 2 && all(dim(value) == n))
+		value <- value[row(value) <= col(value)]
+	.bounded.value(value, (n * (n + 1)) %/% 2, "hessian", x)
+}
+
+# A bound argument spread over the n variables: length 1 or n.  Infinite
+# bounds become the largest double, which the compiled code can compare.
+.bounded.spread <- function(value, n, what)
+{
+	if(mode(value) != "numeric" || (length(value) != 1 && length(value) != n) ||
+		any(is.na(value)))
+		stop(paste(what, "must be numeric of length 1 or", n))
+	value <- rep(as.double(value), length = n)
+	big <- 1.7976931348623157e308
+	value[value == Inf] <- big
+	value[value == -Inf] <- -big
+	value
+}
+
+nlminb <- function(start, objective, gradient = NULL, hessian = NULL, scale = 1,
+	control = NULL, lower = -Inf, upper = Inf, ...)
+{
+	if(!is.null(hessian) && is.null(gradient))
+		stop("nlminb: a hessian needs a gradient")
+	if(mode(start) != "numeric" || length(start) < 1 || any(is.na(start)))
+		stop("start must be a numeric vector without missing values")
+	n <- as.integer(length(start))
+	lower <- .bounded.spread(lower, n, "lower")
+	upper <- .bounded.spread(upper, n, "upper")
+	d <- .bounded.spread(scale, n, "scale")
+	if(any(d <= 0)) stop("scale must be positive")
+	b <- as.double(rbind(lower, upper))
+	liv <- 59 + 3 * n
+	lv <- 85 + (n * (n + 27)) %/% 2
+	z <- .Fortran("divset", 2:2, iv = integer(liv), as.integer(liv), as.integer(lv),
+		v = double(lv))
+	iv <- z$iv
+	v <- z$v
+	if(!is.null(control)) {
+		if(!is.null(control$eval.max)) iv[17] <- as.integer(control$eval.max)
+		if(!is.null(control$iter.max)) iv[18] <- as.integer(control$iter.max)
+		if(!is.null(control$abs.tol)) v[31] <- as.double(control$abs.tol)
+		if(!is.null(control$rel.tol)) v[32] <- as.double(control$rel.tol)
+		if(!is.null(control$x.tol)) v[33] <- as.double(control$x.tol)
+		if(!is.null(control$step.min)) v[34] <- as.double(control$step.min)
+	}
+	x <- as.double(start)
+	fx <- 0
+	g <- double(n)
+	lh <- (n * (n + 1)) %/% 2
+	h <- double(lh)
+	grad <- !is.null(gradient)
+	repeat {
+		if(!is.null(hessian)) {
+			z <- .Fortran("mnb2", n, x = x, d = d, b, fx, g, as.integer(lh),
+				h = h, as.integer(liv), iv = iv, as.integer(lv), v = v)
+			h <- z$h
+		}
+		else if(grad)
+			z <- .Fortran("mnb1", n, x = x, d = d, b, fx, g, as.integer(liv),
+				iv = iv, as.integer(lv), v = v)
+		else z <- .Fortran("mnb0", n, x = x, d = d, b, fx = fx, as.integer(liv),
+				iv = iv, as.integer(lv), v = v)
+		x <- z$x
+		d <- z$d
+		iv <- z$iv
+		v <- z$v
+		code <- iv[1]
+		if(code == 1 || (code == 2 && !grad)) {
+			fx <- .bounded.value(objective(x, ...), 1, "objective", x)
+			if(is.na(fx) || abs(fx) == Inf) {
+				iv[2] <- 1
+				fx <- 0
+			}
+		}
+		else if(code == 2) {
+			g <- .bounded.value(gradient(x, ...), n, "gradient", x)
+			if(!is.null(hessian)) h <- .bounded.hessian(hessian(x, ...), n, x)
+			if(any(is.na(g) | abs(g) == Inf) || any(is.na(h) | abs(h) == Inf)) {
+				iv[2] <- 1
+				g <- double(n)
+				h <- double(lh)
+			}
+		}
+		else break
+	}
+	if(code == 82) stop("nlminb: some lower bound exceeds its upper bound")
+	names(x) <- names(start)
+	list(parameters = x, objective = v[10], message = .port.status(code),
+		grad.norm = v[1], iterations = iv[31], f.evaluations = iv[6],
+		g.evaluations = iv[30], scale = d)
+}

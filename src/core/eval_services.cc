@@ -1,0 +1,3 @@
+#include "core/eval_services.h"
+
+s_evaluator_services eval_services = {};

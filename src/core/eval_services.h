@@ -1,0 +1,43 @@
+// What the layers below the evaluator ask of it: evaluating an expression,
+// looking names up in the evaluation frames, assigning, and reading
+// function objects.  The evaluator fills the table at start-up
+// (install_evaluator_services) before any of them can be reached; the layers
+// call through it rather than into the evaluator's folder.
+#pragma once
+
+#include <S.h>
+
+struct evaluator_record;
+struct name_table;
+
+struct s_evaluator_services {
+    // Evaluates the expression in the current frame.
+    s_object *(*eval)(s_object *expression, evaluator_record *ev);
+    // Evaluates the expression in evaluation frame f.
+    s_object *(*eval_in_frame)(s_object *expression, long f, evaluator_record *ev);
+    // The value of the name in the current frame, or null; kind_out (when
+    // given) tells an unevaluated argument from a value.
+    s_object *(*find_local)(s_object *name, int *kind_out, evaluator_record *ev);
+    // find_local in evaluating mode in frame f.
+    s_object *(*find_in_frame)(s_object *name, long f, evaluator_record *ev);
+    // Stores a value under the name: in frame 1 and the pending table when
+    // permanent, else in the current frame (assign_obj).
+    s_object *(*assign)(s_object *name, s_object *value, s_object *old, int permanent,
+                        evaluator_record *ev);
+    // unset_variable for a pending removal, else the pending object of the
+    // name in frame 1, else null (get_from_asgn_table).
+    s_object *(*pending_assignment)(s_object *name, evaluator_record *ev);
+    // The definition of a function-like object with its body, method object
+    // and formals table (outputs may be null), or null.
+    s_object *(*function_and_body)(s_object *object, s_object **body, s_object **method,
+                                   name_table **formals, evaluator_record *ev);
+    // The object an internal symbol stands for (s_internal_symbol).
+    s_object *(*internal_symbol)(s_object *x, long language, evaluator_record *ev);
+    // Forgets the cached replacement functions (after attach or detach).
+    void (*reset_replace_functions)(evaluator_record *ev);
+    // The call of evaluation frame f.
+    s_object *(*frame_call)(long f, evaluator_record *ev);
+};
+
+// The table in effect; empty entries until the evaluator is loaded.
+extern s_evaluator_services eval_services;
