@@ -33,6 +33,7 @@
 #include "eval/signals.h"
 #include "eval/task.h"
 #include "eval/threads.h"
+#include "graphics/device_hooks.h"
 #include "io/connections.h"
 #include "io/frontend_io.h"
 #include "io/sinks.h"
@@ -509,7 +510,11 @@ void start_objects(evaluator_record *ev, bool session) {
         reset_builtin_classes(ev);
     }
     set_alloc(1, ev);
-    if (session) version2_init(ev);
+    if (session) {
+        device_init(ev);
+        add_exit(gr_wrap, -2, ev);
+        version2_init(ev);
+    }
     connection_init(ev);
     if (reload) {
         reload_connections(ev);
