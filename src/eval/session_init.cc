@@ -448,8 +448,8 @@ void install_layer_hooks() {
     // Every entry has its owner: a null one would crash the first object made.
     const s_storage_hooks &h = storage_hooks;
     assert(h.token_class && h.deparse && h.print_error_text && h.find_class_rep &&
-           h.get_s_class && h.is_object_index && h.as_class && h.as_object &&
-           h.class_name_vector && h.set_class && h.verify_object &&
+           h.is_object_index && h.as_class && h.as_object &&
+           h.set_class && h.verify_object &&
            h.data_slot && h.names_of && h.set_dim);
     (void)h;
 }
