@@ -349,7 +349,9 @@ validObject <- function(object, test = F)
 .showDefault <- function(object)
 {
 	slots <- .Call("s_slot_names", class(object))
-	if(!length(slots)) return(print(object))
+	# An old-style print method of the class still prints its objects.
+	if(!length(slots) || exists(paste("print", class(object)[1], sep = ".")))
+		return(print(object))
 	cat("An object of class \"", class(object), "\"\n", sep = "")
 	for(s in slots) {
 		cat("Slot \"", s, "\":\n", sep = "")
