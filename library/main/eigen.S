@@ -1,5 +1,6 @@
-# Eigenvalues and eigenvectors of real matrices, zeros of polynomials and the
-# discrete Fourier transform of vectors, arrays and matrix columns.
+# Eigenvalues and eigenvectors of real and complex matrices, zeros of
+# polynomials and the discrete Fourier transform of vectors, arrays and
+# matrix columns.
 
 # The eigen decomposition: values in decreasing order (of modulus, for a
 # general matrix), vectors of unit length in the matching columns.
@@ -8,7 +9,13 @@ eigen <- function(x, symmetric, only.values = F)
 	x <- as.matrix(x)
 	n <- nrow(x)
 	if(n != ncol(x)) stop("eigen needs a square matrix")
-	if(is.complex(x)) return(.eigen.hermitian(x, n, only.values))
+	if(is.complex(x)) {
+		x <- .eigen.parts(x, n)
+		if(missing(symmetric))
+			symmetric <- all(x$re == t(x$re) & x$im == -t(x$im), na.rm = T)
+		if(symmetric) return(.eigen.hermitian(x, n, only.values))
+		return(.eigen.complex(x, n, only.values))
+	}
 	storage.mode(x) <- "double"
 	if(missing(symmetric)) symmetric <- all(x == t(x), na.rm = T)
 	if(n == 0) return(list(values = double(0), vectors = if(!only.values) matrix(0, 0, 0)))
@@ -59,13 +66,21 @@ eigen <- function(x, symmetric, only.values = F)
 	else list(values = values, vectors = vectors)
 }
 
-# Complex matrices: the Hermitian ones only.
+# The real and imaginary parts of a complex n by n matrix as two matrices,
+# NaN and infinite parts allowed (the eigen routines report on them).
+.eigen.parts <- function(x, n)
+{
+	m <- length(x)
+	re <- .C("cx_re", x, as.integer(m), double(m), NAOK = T, specialsok = T)[[3]]
+	im <- .C("cx_im", x, as.integer(m), double(m), NAOK = T, specialsok = T)[[3]]
+	list(re = matrix(re, n, n), im = matrix(im, n, n))
+}
+
+# Hermitian complex matrices, given as their parts: real values, decreasing.
 .eigen.hermitian <- function(x, n, only.values)
 {
-	if(!all(x == Conj(t(x)), na.rm = T))
-		stop("eigen handles complex matrices only when they are Hermitian")
 	if(n == 0) return(list(values = double(0), vectors = if(!only.values) matrix(0i, 0, 0)))
-	z <- .C("ch_", n, n, as.double(Re(x)), as.double(Im(x)), values = double(n),
+	z <- .C("ch_", n, n, x$re, x$im, values = double(n),
 		as.integer(!only.values), zr = double(n * n), zi = double(n * n), double(n), double(n),
 		double(2 * n), ierr = integer(1), NAOK = T, specialsok = T)
 	if(z$ierr != 0) stop(.eigen.message(z$ierr, n))
@@ -73,6 +88,26 @@ eigen <- function(x, symmetric, only.values = F)
 	if(only.values) return(list(values = z$values[o], vectors = NULL))
 	v <- matrix(z$zr + z$zi * 1i, n, n)
 	list(values = z$values[o], vectors = v[, o, drop = F])
+}
+
+# General complex matrices, given as their parts: values by decreasing
+# modulus, vectors of unit length.
+.eigen.complex <- function(x, n, only.values)
+{
+	if(n == 0) return(list(values = complex(0), vectors = if(!only.values) matrix(0i, 0, 0)))
+	z <- .C("cg_", n, n, x$re, x$im, wr = double(n), wi = double(n),
+		as.integer(!only.values), zr = double(n * n), zi = double(n * n), double(n), double(n),
+		double(n), ierr = integer(1), NAOK = T, specialsok = T)
+	if(z$ierr != 0) stop(.eigen.message(z$ierr, n))
+	values <- z$wr + z$wi * 1i
+	o <- order(-Mod(values))
+	if(only.values) return(list(values = values[o], vectors = NULL))
+	v <- matrix(z$zr + z$zi * 1i, n, n)
+	for(j in 1:n) {
+		len <- sqrt(sum(Mod(v[, j])^2))
+		if(len > 0) v[, j] <- v[, j] / len
+	}
+	list(values = values[o], vectors = v[, o, drop = F])
 }
 
 .eigen.message <- function(ierr, n)

@@ -4,9 +4,10 @@
 # polynomials and the non-negative least-squares fit.  Every call of a
 # compiled routine passes dimensions taken from the objects themselves.
 
-# The matrix form of x (a vector is one column) as double data, new ones
-# unless fresh is F (for callers whose routine copies them itself).
-.numlib.matrix <- function(x, what = "x", fresh = T)
+# The matrix form of x (a vector is one column) as double data, or complex
+# data when complex is T, new ones unless fresh is F (for callers whose
+# routine copies them itself).
+.numlib.matrix <- function(x, what = "x", fresh = T, complex = F)
 {
 	d <- dim(x)
 	if(length(d) == 0) {
@@ -17,31 +18,35 @@
 	}
 	else if(length(d) != 2)
 		stop(paste(what, "must be a vector or a matrix"))
-	if(!any(mode(x) == c("numeric", "logical")))
+	if(!any(mode(x) == c("numeric", "logical", if(complex) "complex")))
 		stop(paste(what, "must be numeric"))
 	# New data, never those of another variable: the routines write into
 	# their arguments.
-	storage.mode(x) <- "double"
+	storage.mode(x) <- if(complex) "complex" else "double"
 	if(fresh) x + 0 else x
 }
 
-# The right-hand sides y as an n-row matrix.
-.numlib.rhs <- function(y, n, fresh = T)
+# The right-hand sides y as an n-row matrix (complex for a complex
+# decomposition).
+.numlib.rhs <- function(y, n, fresh = T, complex = F)
 {
-	y <- .numlib.matrix(y, "y", fresh)
+	y <- .numlib.matrix(y, "y", fresh, complex)
 	if(nrow(y) != n)
 		stop(paste("y has", nrow(y), "rows, not the", n, "of the decomposition"))
 	y
 }
 
+# The decomposition of a real or a complex matrix.
 qr <- function(x, tol = 1e-07)
 {
-	x <- .numlib.matrix(x)
+	cplx <- is.complex(x)
+	x <- .numlib.matrix(x, complex = cplx)
 	d <- dim(x)
 	n <- d[1]
 	p <- d[2]
-	z <- .Fortran("dqrdca", qr = x, as.integer(n), as.integer(n), as.integer(p),
-		qraux = double(p), pivot = as.integer(seq(length = p)), double(2 * p),
+	z <- .Fortran(if(cplx) "zqrdca" else "dqrdca", qr = x, as.integer(n), as.integer(n),
+		as.integer(p), qraux = if(cplx) complex(p) else double(p),
+		pivot = as.integer(seq(length = p)), if(cplx) complex(2 * p) else double(2 * p),
 		rank = integer(1), as.double(tol))
 	# The columns moved with the pivoting: so do their labels.
 	decomposition <- z$qr
@@ -53,17 +58,21 @@ qr <- function(x, tol = 1e-07)
 
 is.qr <- function(x) inherits(x, "qr")
 
-# One dqrsl_ job over every column of y: the second output's rows.
+# One dqrsl_ (complex: zqrsl_) job over every column of y: the second
+# output's rows.
 .qr.apply <- function(qr, y, job, rows2)
 {
 	if(!is.qr(qr)) stop("argument is not a QR decomposition")
 	n <- nrow(qr$qr)
-	y <- .numlib.rhs(y, n)
+	cplx <- is.complex(qr$qr)
+	if(is.complex(y) && !cplx) stop("complex y needs the decomposition of a complex matrix")
+	y <- if(cplx) .numlib.rhs(y, n, complex = T) else .numlib.rhs(y, n)
 	ny <- ncol(y)
 	k <- qr$rank
-	z <- .Fortran("dqrsl1", qr$qr, as.integer(n), qr$qraux, as.integer(k), y,
-		as.integer(ny), out1 = matrix(0, n, ny), out2 = matrix(0, rows2, ny),
-		as.integer(job), info = integer(1))
+	zero <- if(cplx) 0i else 0
+	z <- .Fortran(if(cplx) "zqrsl1" else "dqrsl1", qr$qr, as.integer(n), qr$qraux,
+		as.integer(k), y, as.integer(ny), out1 = matrix(zero, n, ny),
+		out2 = matrix(zero, rows2, ny), as.integer(job), info = integer(1))
 	list(out1 = z$out1, out2 = z$out2, info = z$info, y = y)
 }
 
@@ -133,7 +142,7 @@ qr.R <- function(qr, complete = F)
 solve <- function(a, b, tol = 1e-07)
 {
 	if(is.qr(a)) return(qr.solve(a, b, tol = tol))
-	a <- .numlib.matrix(a, "a")
+	a <- .numlib.matrix(a, "a", complex = is.complex(a) || (if(missing(b)) F else is.complex(b)))
 	if(nrow(a) != ncol(a)) stop("matrix must be square")
 	if(missing(b)) qr.solve(a, tol = tol) else qr.solve(a, b, tol = tol)
 }

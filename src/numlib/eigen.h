@@ -1,6 +1,7 @@
-// The eigenvalue routines (real general, real symmetric and the rational QL
-// stage), the zeros of complex polynomials and the mixed-radix FFT, all with
-// the column-major, 1-based, by-reference interfaces that S code calls.
+// The eigenvalue routines (real general, real symmetric, complex general,
+// complex Hermitian and the rational QL stage), the zeros of complex
+// polynomials and the mixed-radix FFT, all with the column-major, 1-based,
+// by-reference interfaces that S code calls.
 #pragma once
 
 #include "S.h"
@@ -38,6 +39,23 @@ S_EXPORT void htridi_(const int *nm, const int *n, double *ar, double *ai, doubl
                       double *tau);
 S_EXPORT void htribk_(const int *nm, const int *n, const double *ar, const double *ai, const double *tau,
                       const int *m, double *zr, double *zi);
+
+// Complex general, the matrix as real and imaginary parts: balancing, unitary
+// Hessenberg reduction, complex QR; values in no particular order.
+S_EXPORT void cg_(const int *nm, const int *n, double *ar, double *ai, double *wr, double *wi,
+                  const int *matz, double *zr, double *zi, double *fv1, double *fv2, double *fv3,
+                  int *ierr);
+S_EXPORT void cbal_(const int *nm, const int *n, double *ar, double *ai, int *low, int *igh,
+                    double *scale);
+S_EXPORT void corth_(const int *nm, const int *n, const int *low, const int *igh, double *ar,
+                     double *ai, double *ortr, double *orti);
+S_EXPORT void cbabk2_(const int *nm, const int *n, const int *low, const int *igh,
+                      const double *scale, const int *m, double *zr, double *zi);
+S_EXPORT void comqr_(const int *nm, const int *n, const int *low, const int *igh, double *hr,
+                     double *hi, double *wr, double *wi, int *ierr);
+S_EXPORT void comqr2_(const int *nm, const int *n, const int *low, const int *igh, double *ortr,
+                      double *orti, double *hr, double *hi, double *wr, double *wi, double *zr,
+                      double *zi, int *ierr);
 
 // All zeros of the polynomial with coefficients (opr + i opi), highest power
 // first; fail 0, 1 (zero leading coefficient), 2 (no convergence) or 3

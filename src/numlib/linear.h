@@ -7,6 +7,8 @@
 
 #include <S.h>
 
+#include "linpack/blas_entries.h"
+
 extern "C" {
 // QR with limited pivoting: negligible columns move to the end; rank kept.
 S_EXPORT void dqrdca_(double *x, const int *ldx, const int *n, const int *p, double *qraux,
@@ -52,11 +54,37 @@ S_EXPORT void dsvdcs_(double *x, const int *ldx, const int *n, const int *p, dou
                       double *work, const int *job, int *info);
 S_EXPORT void dsvdc1_(double *x, const int *dims, const int *job, double *work, double *e,
                       double *s, double *u, double *v, int *info);
-}
 
-#include "linpack/blas_entries.h"
+// The complex twins of the above, complex elements in place of doubles:
+// zqrdca_ keeps the norms as complex numbers with imaginary part 0, zqrsl1_
+// applies Q or its conjugate transpose, zchol_ tests for an exactly
+// Hermitian matrix, and the products use the plain (unconjugated)
+// transpose.
+S_EXPORT void zqrdca_(blas_complex16 *x, const int *ldx, const int *n, const int *p,
+                      blas_complex16 *qraux, int *jpvt, blas_complex16 *work, int *rank,
+                      const double *tol);
+S_EXPORT void zshift_(blas_complex16 *x, const int *ldx, const int *n, const int *l,
+                      const int *k);
+S_EXPORT void zqr_(blas_complex16 *x, const int *dims, int *jpvt, blas_complex16 *qraux,
+                   const double *tol, blas_complex16 *work, int *rank);
+S_EXPORT void zqrsl1_(blas_complex16 *x, const int *n, blas_complex16 *qraux, const int *k,
+                      blas_complex16 *y, const int *ny, blas_complex16 *out1,
+                      blas_complex16 *out2, const int *job, int *info);
+S_EXPORT void zchol_(blas_complex16 *a, const int *n, blas_complex16 *work, int *jpvt,
+                     const int *job, int *info);
+S_EXPORT void zbksl_(const blas_complex16 *x, const int *ldx, const int *k, blas_complex16 *b,
+                     const int *nb, int *info);
+S_EXPORT void zmatp_(blas_complex16 *x, const int *dx, blas_complex16 *y, const int *dy,
+                     blas_complex16 *z);
+S_EXPORT void zmatpt_(blas_complex16 *x, const int *dx, blas_complex16 *y, const int *dy,
+                      blas_complex16 *z);
+S_EXPORT void zmatpm_(blas_complex16 *x, const int *dx, const int *xmis, int *rmis,
+                      blas_complex16 *y, const int *dy, const int *ymis, int *cmis,
+                      blas_complex16 *z);
+S_EXPORT void zmatptm_(blas_complex16 *x, const int *dx, const int *xmis, int *cmisx,
+                       blas_complex16 *y, const int *dy, const int *ymis, int *cmisy,
+                       blas_complex16 *z);
 
-extern "C" {
 // Level-3 products (a b, a' b, a' a with both triangles) and 2-norms.
 S_EXPORT void dmatmult_(double *a, const int *da, double *b, const int *db, double *c);
 S_EXPORT void dcrossp2_(double *a, const int *da, double *b, const int *db, double *c);

@@ -1,6 +1,6 @@
-// Matrix products: by ddot_ per element, leaving out the entries touched by
-// missing values when asked, through the level-3 BLAS, and the Euclidean
-// norm; copies between single and double precision.
+// Matrix products: by ddot_ (complex: zdotu_) per element, leaving out the
+// entries touched by missing values when asked, through the level-3 BLAS,
+// and the Euclidean norm; copies between single and double precision.
 #include <cstring>
 
 #include "linpack/blas_calls.h"
@@ -48,18 +48,42 @@ void colmis_(const int *mis, const int *nr, const int *nc, int *cmis) {
 
 namespace {
 
-// z(i, j) = row i of x . column j of y (x'y: column i of x), leaving out
-// the (i, j) with skip_i(i) or skip_j(j) non-zero when those are given.
-void product(double *x, const int *dx, double *y, const int *dy, double *z, bool transposed,
-             const int *skip_i, const int *skip_j) {
+// Unconjugated dot products with a stride for x.
+double dot_plain(int n, double *x, int incx, double *y) { return ddot_(&n, x, &incx, y, &one); }
+blas_complex16 dot_plain(int n, blas_complex16 *x, int incx, blas_complex16 *y) {
+    return zdotu_(&n, x, &incx, y, &one);
+}
+
+// z(i, j) = row i of x . column j of y (x'y: column i of x, the plain
+// transpose), leaving out the (i, j) with skip_i(i) or skip_j(j) non-zero
+// when those are given.
+template <typename T>
+void product(T *x, const int *dx, T *y, const int *dy, T *z, bool transposed, const int *skip_i,
+             const int *skip_j) {
     const int nr = dx[0], nc = dx[1], ncy = dy[1];
     const long rows = transposed ? nc : nr;
     for (long i = 0; i < rows; i++)
         for (long j = 0; j < ncy; j++) {
             if ((skip_i && skip_i[i]) || (skip_j && skip_j[j])) continue;
-            z[i + j * rows] = transposed ? linpack::dot(nr, x + i * nr, y + j * nr)
-                                         : ddot_(&nc, x + i, &dx[0], y + j * nc, &one);
+            z[i + j * rows] = transposed ? dot_plain(nr, x + i * nr, 1, y + j * nr)
+                                         : dot_plain(nc, x + i, dx[0], y + j * nc);
         }
+}
+
+template <typename T>
+void product_skipping_rows(T *x, const int *dx, const int *xmis, int *rmis, T *y, const int *dy,
+                           const int *ymis, int *cmis, T *z) {
+    rowmis_(xmis, &dx[0], &dx[1], rmis);
+    colmis_(ymis, &dy[0], &dy[1], cmis);
+    product(x, dx, y, dy, z, false, rmis, cmis);
+}
+
+template <typename T>
+void crossproduct_skipping(T *x, const int *dx, const int *xmis, int *cmisx, T *y,
+                           const int *dy, const int *ymis, int *cmisy, T *z) {
+    colmis_(xmis, &dx[0], &dx[1], cmisx);
+    colmis_(ymis, &dy[0], &dy[1], cmisy);
+    product(x, dx, y, dy, z, true, cmisx, cmisy);
 }
 
 }  // namespace
@@ -76,16 +100,32 @@ void dmatpt_(double *x, const int *dx, double *y, const int *dy, double *z) {
 
 void matpm_(double *x, const int *dx, const int *xmis, int *rmis, double *y, const int *dy,
             const int *ymis, int *cmis, double *z) {
-    rowmis_(xmis, &dx[0], &dx[1], rmis);
-    colmis_(ymis, &dy[0], &dy[1], cmis);
-    product(x, dx, y, dy, z, false, rmis, cmis);
+    product_skipping_rows(x, dx, xmis, rmis, y, dy, ymis, cmis, z);
 }
 
 void matptm_(double *x, const int *dx, const int *xmis, int *cmisx, double *y, const int *dy,
              const int *ymis, int *cmisy, double *z) {
-    colmis_(xmis, &dx[0], &dx[1], cmisx);
-    colmis_(ymis, &dy[0], &dy[1], cmisy);
-    product(x, dx, y, dy, z, true, cmisx, cmisy);
+    crossproduct_skipping(x, dx, xmis, cmisx, y, dy, ymis, cmisy, z);
+}
+
+void zmatp_(blas_complex16 *x, const int *dx, blas_complex16 *y, const int *dy,
+            blas_complex16 *z) {
+    product(x, dx, y, dy, z, false, nullptr, nullptr);
+}
+
+void zmatpt_(blas_complex16 *x, const int *dx, blas_complex16 *y, const int *dy,
+             blas_complex16 *z) {
+    product(x, dx, y, dy, z, true, nullptr, nullptr);
+}
+
+void zmatpm_(blas_complex16 *x, const int *dx, const int *xmis, int *rmis, blas_complex16 *y,
+             const int *dy, const int *ymis, int *cmis, blas_complex16 *z) {
+    product_skipping_rows(x, dx, xmis, rmis, y, dy, ymis, cmis, z);
+}
+
+void zmatptm_(blas_complex16 *x, const int *dx, const int *xmis, int *cmisx, blas_complex16 *y,
+              const int *dy, const int *ymis, int *cmisy, blas_complex16 *z) {
+    crossproduct_skipping(x, dx, xmis, cmisx, y, dy, ymis, cmisy, z);
 }
 
 void rtod_(const float *r, double *d, const int *n) {

@@ -87,3 +87,35 @@ pts = np.array([0.5, 1.0, 2.0, 3.5, 4.0, 7.0])
 V = np.vander(pts, 4, increasing=True)
 Qv, _ = np.linalg.qr(V)
 write("poly", [("x", s_vec(pts)), ("basis", s_mat(np.abs(Qv[:, 1:])))])
+
+# Complex matrices: eigenvalues of a general matrix; a linear system, its
+# inverse and a least-squares fit through the complex QR.
+
+
+def s_cvec(v):
+    v = np.ravel(np.asarray(v, dtype=complex))
+    return f"{s_vec(v.real)} + {s_vec(v.imag)} * 1i"
+
+
+def s_cmat(a):
+    a = np.atleast_2d(np.asarray(a, dtype=complex))
+    return f"matrix({s_cvec(a.T)}, {a.shape[0]}, {a.shape[1]})"
+
+
+def crandn(*shape):
+    return rng.standard_normal(shape) + 1j * rng.standard_normal(shape)
+
+
+g = crandn(5, 5)
+ca = crandn(3, 3)
+cb = crandn(3)
+cx = crandn(6, 3)
+cy = crandn(6)
+ra = rng.standard_normal((3, 3))
+write("complex", [("g", s_cmat(g)), ("g.values", s_cvec(np.linalg.eigvals(g))),
+                  ("a", s_cmat(ca)), ("b", s_cvec(cb)),
+                  ("solution", s_cvec(np.linalg.solve(ca, cb))),
+                  ("inverse", s_cmat(np.linalg.inv(ca))),
+                  ("ra", s_mat(ra)), ("real.solution", s_cvec(np.linalg.solve(ra, cb))),
+                  ("x", s_cmat(cx)), ("y", s_cvec(cy)),
+                  ("coef", s_cvec(np.linalg.lstsq(cx, cy, rcond=None)[0]))])
