@@ -36,8 +36,8 @@ w[[1]]
 # A list in the working database: a local copy changed in a function
 # leaves the stored one alone.
 assign("stored", list(1, list("a", "b")), where = 1)
-copy_and_change <- function() { s <- stored; s[[2]][[1]] <- "z"; s[[2]][[1]] }
-print(copy_and_change())
+copyChange <- function() { s <- stored; s[[2]][[1]] <- "z"; s[[2]][[1]] }
+print(copyChange())
 stored[[2]][[1]]
 stored2 <- stored
 stored2[[2]][[2]] <- "q"
@@ -46,8 +46,8 @@ stored2[[2]][[2]]
 # A method reached while a list is read may drop the caller's binding of
 # it: the elements it reads stay whole.
 length.holder <- function(x) { assign("h", 0, frame = sys.parent()); junk <- paste("overwrite", 1:50); unclass(x)[[1]] + 0 }
-drop_and_read <- function() { h <- list(c(7, 8), "kept"); class(h) <- "holder"; n <- length(h); list(n, h) }
-print(drop_and_read())
+dropRead <- function() { h <- list(c(7, 8), "kept"); class(h) <- "holder"; n <- length(h); list(n, h) }
+print(dropRead())
 # Reading a list's length, names and elements while it grows.
 reads <- function(n) { l <- list(a = 1); for(i in 1:n) { l[[length(l) + 1]] <- names(l)[1]; k <- l[[1]] }; c(length(l), k) }
 reads(4)
