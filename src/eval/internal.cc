@@ -138,6 +138,14 @@ dispatch_row *dispatch_row_of(void *routine, evaluator_record *ev) { return fact
 
 bool is_reader(void *routine, evaluator_record *ev) { return facts_of(routine, ev).reader; }
 
+// An argument whose evaluation runs no S code: a name bound to a value (not
+// an unevaluated argument) in the current frame.
+bool is_plain_local(s_object *arg, evaluator_record *ev) {
+    if (arg->mode != TOK_NAME) return false;
+    int kind = -1;
+    return find_local(arg, &kind, ev) && kind == 0;
+}
+
 bool is_rcbind(void *routine, evaluator_record *ev) {
     dispatch_row *row = dispatch_row_of(routine, ev);
     return row && row->kind == 3;
@@ -321,24 +329,30 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
             ev->quick_arg_frame = c;
             // A bound list read by a reader needs only its own block
             // counted: its binding already holds every element, and nothing
-            // can drop that binding before the routine returns when no
-            // argument is evaluated after it.  Counting the whole tree
-            // would make each length(l) walk l.
-            long last_code = -1;
-            for (long i = 0; i < na && i < filled; i++)
-                if (is_code(arglist->value.tree[i])) last_code = i;
+            // can drop that binding before the routine returns unless S code
+            // runs.  Counting the whole tree would make each length(l) or
+            // l[[i]] walk l.  Before a later argument that may run S code
+            // (anything but a local name bound to a value) the elements are
+            // counted after all.
             bool reader = is_reader(address, ev);
+            long shallow = 0;
             for (long i = 0; i < na && i < filled; i++) {
                 s_object *slot = arglist->value.tree[i];
                 if (!is_code(slot)) continue;
+                if (shallow > 0 && !is_plain_local(slot, ev)) {
+                    for (long j = 0; j < i; j++) marks->deepen(j, arglist->value.tree[j], fo, ev);
+                    shallow = 0;
+                }
                 char *argname = slot->name;
                 s_object *v = Eval(slot, c, ev);
                 *slot = *v;
                 slot->name = argname;
                 slot->Type = S_TYPE_REFERENCE;
                 marks->evaluated(i) = 1;
-                if (reader && i == last_code && is_recursive_object(slot) && get_ref_count(slot, ev) > 0)
+                if (reader && is_recursive_object(slot) && get_ref_count(slot, ev) > 0) {
                     marks->evaluated(i) = arg_marks::SHALLOW;
+                    shallow++;
+                }
                 incr_ref_count(slot, marks->level(i, slot), fo, ev);
             }
         }

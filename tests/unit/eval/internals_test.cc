@@ -3,6 +3,7 @@
 // substitution.
 #include "eval_support.h"
 
+#include "builtins/ops.h"
 #include "builtins/subscript.h"
 #include "ffi/entry_points.h"
 
@@ -138,6 +139,7 @@ TEST_F(EvalTest, RoutinesNamedByAStringFollowTheRegistrations) {
 // leaves the counts of the list and of every element as they were.
 TEST_F(EvalTest, ReadingABoundListKeepsEveryCount) {
     s_register_routine("S_extract", reinterpret_cast<void *>(&S_extract));
+    s_register_routine("S_do_op", reinterpret_cast<void *>(&S_do_op));
     auto in_task = [&](const char *text) {
         s_object *v = value_of(text);
         return v ? eval_test::show(v) : "ERROR: " + last_error;
@@ -156,9 +158,15 @@ TEST_F(EvalTest, ReadingABoundListKeepsEveryCount) {
     EXPECT_EQ(in_task("len(l)"), "2");
     EXPECT_EQ(in_task("el(l, 1)"), "c(1, 2)");
     EXPECT_EQ(in_task("for (i in 1:3) { n <- len(l); el(l, 2) }; len(el(l, 2))"), "1");
+    // An index that is a local value, and one that is a call (evaluated
+    // after the list, so the list's elements are counted before it runs).
+    in_task("plus <- function(e1, e2) .Internal(e1 + e2, \"S_do_op\", T, 5)");
+    EXPECT_EQ(in_task("for (i in 1:2) e <- len(el(l, i)); e"), "1");
+    EXPECT_EQ(in_task("k <- 0; for (i in 1:2) k <- plus(k, len(el(l, plus(0, i)))); k"), "3");
     EXPECT_EQ(counts(), before);
     EXPECT_EQ(in_task("el(l, 2)"), "list(\"a\")");
     s_register_routine("S_extract", nullptr);
+    s_register_routine("S_do_op", nullptr);
 }
 
 }  // namespace
