@@ -51,3 +51,5 @@ print(dropRead())
 # Reading a list's length, names and elements while it grows.
 reads <- function(n) { l <- list(a = 1); for(i in 1:n) { l[[length(l) + 1]] <- names(l)[1]; k <- l[[1]] }; c(length(l), k) }
 reads(4)
+total <- function(l) { s <- 0; for (i in 1:length(l)) s <- s + l[[i]][1] + l[[i + 0]][1]; s }
+total(list(1, c(2, 9), 3))
