@@ -104,6 +104,25 @@ void BM_ListAppend(benchmark::State &state) {
 }
 BENCHMARK(BM_ListAppend)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// Every element of a list read by its index: flat per element when a read
+// does not walk the list.
+void BM_ListRead(benchmark::State &state) {
+    evaluator_record *ev = engine();
+    std::string work = "total <- function(n) { l <- list(); for (i in 1:n) l[[i]] <- i; s <- 0; "
+                       "for (i in 1:n) s <- s + l[[i]]; s }; total(" + std::to_string(state.range(0)) + ")";
+    for (auto _ : state) {
+        eval_init(ev);
+        run(prelude, ev);
+        run("list <- function(...) .Internal(list(...), \"S_list\", T, 1)\n"
+            "\"[[\" <- function(x, ...) .Internal(x[[...]], \"S_extract\", T, 3)", ev);
+        s_object *v = run(work, ev);
+        benchmark::DoNotOptimize(v);
+        end_task(ev);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ListRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
