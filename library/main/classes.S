@@ -27,11 +27,13 @@ standardGeneric <- function(f)
 	NULL
 }
 
+# Stores a meta-object; the value is given back without hiding the value
+# of the top-level call it is made in (removeMethod's, say).
 .putMeta <- function(name, value, where = 1, class = NULL)
 {
 	if(length(class)) class(value) <- class
 	.Internal(assign(name, value, where, 1), "S_put", T, 0)
-	invisible(value)
+	value
 }
 
 # The body of a generic: the engine's dispatch on the generic's name.
@@ -50,17 +52,32 @@ parse(text = paste(".Call(\"S_c_use_method\", \"", name, "\")", sep = ""))[[1]]
 .methodsGeneric <- function(name, generic, default, args, group = "", positions = seq(along = args))
 list(list(positions, character(0), NULL, args), list(), NULL, NULL, NULL, default, name, generic, group, NULL)
 
+# The stored form of a generic without methods, as the chapters' meta data
+# holds it.
+.genericTable <- function(name, generic, default, args)
+{
+	m <- .methodsGeneric(name, generic, default, args)
+	class(m) <- "methodsGeneric"
+	m
+}
+
 # The methodsGeneric m with another signature table and definitions (made
 # anew: the parts read from a chapter are not changed in place).
 .withMethods <- function(m, classes, defs)
 list(list(m[[1]][[1]], classes, NULL, m[[1]][[4]]), defs, m[[3]], m[[4]], m[[5]], m[[6]], m[[7]],
 	m[[8]], m[[9]], m[[10]])
 
+# The function def as the generic of that name: its body dispatches.
+.genericOf <- function(def, name)
+{
+	def[[length(def)]] <- .standardBody(name)
+	def
+}
+
 setGeneric <- function(name, def, where = 1)
 {
 	if(missing(def)) def <- get(name)
-	generic <- def
-	generic[[length(generic)]] <- .standardBody(name)
+	generic <- .genericOf(def, name)
 	args <- names(def)
 	args <- args[args != "" & args != "..."]
 	default <- if(.dispatches(def, name)) NULL else def
@@ -250,6 +267,17 @@ setClass <- function(Class, representation = character(), prototype = NULL, cont
 	invisible(Class)
 }
 
+# The old-style classes: Classes[1] extends the classes after it.
+setOldClass <- function(Classes, where = 1)
+{
+	Classes <- as.character(Classes)
+	.putMeta(paste("COld#", Classes[1], sep = ""), Classes, where)
+	old <- .getMeta("oldClasses", where)
+	if(!match(Classes[1], old, 0)) .putMeta("oldClasses", c(old, Classes[1]), where)
+	.Call("s_unset_class", Classes[1])
+	invisible(Classes)
+}
+
 getClass <- function(Class)
 {
 	def <- .findMeta(paste("C#", Class, sep = ""))
@@ -257,7 +285,10 @@ getClass <- function(Class)
 	def
 }
 
-getClassDef <- getClass
+# The definition as the session holds it, the is-relations inherited from
+# other classes included.
+getClassDef <- function(Class)
+unclass(.Call("get_class_def", Class))
 
 isClass <- function(Class)
 length(.findMeta(paste("C#", Class, sep = ""))) > 0
@@ -313,6 +344,23 @@ validObject <- function(object, test = F)
 	if(test) msg else stop(paste("invalid object:", msg))
 }
 
+# The default method of show: an object of a class with slots shows each
+# slot; anything else prints.
+.showDefault <- function(object)
+{
+	slots <- .Call("s_slot_names", class(object))
+	# An old-style print method of the class still prints its objects.
+	if(!length(slots) || exists(paste("print", class(object)[1], sep = ".")))
+		return(print(object))
+	cat("An object of class \"", class(object), "\"\n", sep = "")
+	for(s in slots) {
+		cat("Slot \"", s, "\":\n", sep = "")
+		show(slot(object, s))
+		cat("\n")
+	}
+	invisible(object)
+}
+
 slot <- function(object, name)
 .Call("do_AT", object, name)
 
@@ -337,8 +385,88 @@ extends <- function(class1, class2)
 	else .Call("S_c_is", class1, class2, F)
 }
 
+# A coerce method set with setAs, selected by the classes from and to (the
+# inherited ones included); NULL when none.
+.coerceMethod <- function(from, to, f = "coerce")
+{
+	if(!isGeneric(f)) return(NULL)
+	sig <- .Call("S_c_select_method_sig", f, c(from, to))
+	if(length(sig)) getMethod(f, as.character(sig), mustFind = F) else NULL
+}
+
+# A coerce method's value is warned about when it is the object itself or
+# not of class Class.
 as <- function(object, Class, strict = T)
-.Call("doAsObject", object, Class, strict)
+{
+	from <- class(object)
+	if(strict && from != Class && !is(object, Class)) {
+		m <- .coerceMethod(from, Class)
+		if(!is.null(m)) {
+			value <- if(length(m) > 2) m(object, .Call("s_class_prototype", Class)) else m(object)
+			if(identical(value, object)) {
+				if(!isVirtualClass(Class) || class(value) == from)
+					warning("a coerce method seems to have left the original object unchanged")
+			}
+			else if(!is(value, Class))
+				warning(paste("a coerce method from class \"", from, "\" to \"", Class,
+					"\" produced an object of class \"", class(value), "\" instead", sep = ""))
+			return(value)
+		}
+	}
+	.Call("doAsObject", object, Class, strict)
+}
+
+# The part of object that is a Class replaced by value: through the replace
+# method given to setAs, else along the is-relation (contained slots, or the
+# replace method given to setIs).
+"as<-" <- function(object, Class, value)
+{
+	m <- .coerceMethod(class(object), Class, "coerce<-")
+	if(!is.null(m)) return(m(object, value))
+	.Call("do_as_gets", object, Class, F, value)
+}
+
+# The generics of setAs: coerce(object, to) converts object to the class of
+# to; "coerce<-" replaces the part of object of that class.
+coerce <- function(object, to)
+standardGeneric("coerce")
+
+"coerce<-" <- function(object, to, value)
+standardGeneric("coerce<-")
+
+setAs <- function(from, to, def, replace = NULL, where = 1)
+{
+	setMethod("coerce", c(from, to), def, where)
+	if(!is.null(replace)) setMethod("coerce<-", c(from, to), replace, where)
+	invisible(to)
+}
+
+# The definition of a class that has none stored: the prototype of its mode
+# class, no slots and nothing extended.
+.plainClassDef <- function(Class)
+{
+	proto <- .Call("s_class_prototype", Class)
+	list(character(0), list(), is.null(proto), NULL, proto, T, character(0), character(0))
+}
+
+# class1 extends class2: simply, or with a test method deciding for each
+# object, a coerce method making the class2 object and a replace method
+# writing one back.
+setIs <- function(class1, class2, test = NULL, coerce = NULL, replace = NULL, where = 1)
+{
+	def <- if(isClass(class1)) unclass(getClass(class1)) else .plainClassDef(class1)
+	ext <- if(is.null(test) && is.null(coerce) && is.null(replace)) T
+		else list(if(is.null(test)) T else test, coerce, replace, is.null(test) && is.null(coerce))
+	contains <- c(list(), def[[2]])
+	contains[[class2]] <- ext
+	def <- list(def[[1]], contains, def[[3]], def[[4]], def[[5]], def[[6]], def[[7]], def[[8]])
+	.putMeta(paste("C#", class1, sep = ""), def, where, "classRepresentation")
+	classes <- .getMeta("Classes", where)
+	if(!match(class1, classes, 0)) .putMeta("Classes", c(classes, class1), where)
+	# The classes extending class1 inherit the new relation when read again.
+	.Call("s_unset_class", c(class1, .Call("s_c_from_classes", class1)))
+	invisible(class1)
+}
 
 el <- function(x, i)
 .Internal(el(x, i), "S_element", T, 0)

@@ -13,9 +13,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "builtins/string_class.h"
 #include "core/errors.h"
 #include "core/na.h"
 #include "storage/coerce.h"
+#include "storage/data_part.h"
 #include "storage/object.h"
 #include "storage/scalars.h"
 
@@ -114,8 +116,12 @@ reg_match_texts texts_of(s_object *v, evaluator_record *ev) {
 
 s_object *s_reg_match(s_object *patterns, s_object *x, s_object *extended, s_object *style) {
     evaluator_record *ev = S_evaluator;
-    s_object *p = coevec(patterns, S_MODE_CHAR, 0, 63, ev);
-    s_object *s = coevec(x, S_MODE_CHAR, 0, 63, ev);
+    // "string" objects are read through their offsets, not the class's coercion.
+    auto chars = [ev](s_object *v) {
+        return is_string_object(v, ev) ? string_to_character(v, ev) : coevec(v, S_MODE_CHAR, 0, 63, ev);
+    };
+    s_object *p = chars(patterns);
+    s_object *s = chars(x);
     bool ext = logical_value(extended, nullptr, ev) == 1;
     long st = long_value(style, nullptr, ev);
     return reg_match_texts_worker(texts_of(p, ev), texts_of(s, ev), ext, st, ev);

@@ -11,6 +11,7 @@
 
 #include "builtins/dims.h"
 #include "builtins/na.h"
+#include "builtins/string_class.h"
 #include "builtins/structure.h"
 #include "classes/classes.h"
 #include "core/eval_services.h"
@@ -153,6 +154,7 @@ S_EXPORT s_object *S_rcbind(s_object *call, s_object *args, evaluator_record *ev
     long count = 0, other = 0, longest = 0;
     bool other_set = false;
     long mode = S_MODE_LGL;
+    int string_flags = 0;  // what "string" arguments brought (string_object_flags)
 
     for (long i = 0; i < k; i++) {
         s_object *given = args->value.tree[i];
@@ -189,7 +191,9 @@ S_EXPORT s_object *S_rcbind(s_object *call, s_object *args, evaluator_record *ev
         if (has_slot_class(a, ev)) {
             if (!s_vector_class || !isObjectIndex(a, s_vector_class->number, a->Class, ev))
                 s_error(ev, "No method for binding objects of class \"%s\"", class_name_of(a));
-            class_record *target = is_string_object(a, ev) ? s_character_class : s_vector_class;
+            bool string_object = is_string_object(a, ev);
+            if (string_object) string_flags |= string_object_flags(a, ev);
+            class_record *target = string_object ? s_character_class : s_vector_class;
             if (s_object *v = as_class(a, target, 1, ev)) a = v;
         }
         if (is_absent(a) || a->length == 0) continue;
@@ -259,6 +263,7 @@ S_EXPORT s_object *S_rcbind(s_object *call, s_object *args, evaluator_record *ev
         p++;
     }
     if (mode == S_MODE_CHAR) S_copy_strings(result, result, ev);
+    result = string_flagged_result(result, string_flags, ev);
 
     s_object *dim = alcvec(S_MODE_INT, 2, ev);
     dim->value.Long[d] = static_cast<int32_t>(count);

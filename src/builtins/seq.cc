@@ -7,6 +7,7 @@
 // finds the result mode, the other converts and copies them.  Both treat an
 // element alike (its vector part, recursion into lists), so the counts agree.
 #include "builtins/seq.h"
+#include "builtins/string_class.h"
 
 #include <cmath>
 #include <cstdint>
@@ -109,6 +110,7 @@ struct flattener {
     bool result_recursive = false;
     char **names = nullptr;
     long pos = 0;
+    int string_flags = 0;  // what "string" elements brought (string_object_flags)
 
     // What an element contributes: itself for a plain vector, the vector
     // part of an object of a vector class, the data part of a structure.
@@ -123,7 +125,9 @@ struct flattener {
                             "combining objects of class \"%s\" is not defined (they aren't "
                             "vectors)",
                             class_name_of(el));
-                class_record *target = is_string_object(el, ev) ? s_character_class : s_vector_class;
+                bool string_object = is_string_object(el, ev);
+                if (string_object) string_flags |= string_object_flags(el, ev);
+                class_record *target = string_object ? s_character_class : s_vector_class;
                 if (s_object *v = as_class(el, target, 1, ev)) el = v;
             }
         }
@@ -259,6 +263,8 @@ s_object *flatten(s_object *const *items, long n, s_object *prefixes, bool recur
     if (f.want_names && !prefixes) prefixes = item_names(items, n, ev);
     f.fill_items(items, n, f.want_names ? prefixes : nullptr);
     if (f.result->mode == S_MODE_CHAR) S_copy_strings(f.result, f.result, ev);
+    // A named result stays character: the names would not survive the class.
+    if (!names) f.result = string_flagged_result(f.result, f.string_flags, ev);
     if (names) {
         S_copy_strings(names, names, ev);
         set_names(f.result, names);
@@ -493,9 +499,11 @@ S_EXPORT s_object *S_new_vector(s_object *call, s_object *args, evaluator_record
 }
 
 S_EXPORT s_object *s_old_coerce(s_object *object, long mode, evaluator_record *ev) {
-    // A "string" object becomes numbers through its strings.
-    if (mode == S_MODE_DOUBLE && is_string_object(object, ev))
+    // A "string" object with levels becomes its codes, else numbers through its strings.
+    if (mode == S_MODE_DOUBLE && is_string_object(object, ev)) {
+        if (s_object *codes = s_maybe_levels_index(object, 0, 0, ev)) return codes;
         object = coevec(object, S_MODE_CHAR, 0, 63, ev);
+    }
     s_object *r = coevec(object, mode, 0, 63, ev);
     class_record *cl = token_class(mode == S_MODE_ANY ? r->mode : mode, ev);
     if (r->Class != cl) {

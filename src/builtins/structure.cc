@@ -9,6 +9,7 @@
 #include "builtins/attributes.h"
 #include "builtins/components.h"
 #include "builtins/structure_services.h"
+#include "builtins/subindex.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
@@ -181,6 +182,10 @@ s_object *subset_string(s_object *x, s_object *subscript, s_object *value,
                         evaluator_record *ev) {
     if (subscript && (subscript->mode == S_MODE_CHAR || is_string_object(subscript, ev)))
         s_error(ev, "can't do string subsets of strings yet; try match(subset, data)");
+    // A regular expression selects by the strings, not by their offsets.
+    if (subscript && subscript->mode >= S_MODE_LIST &&
+        object_is_class(subscript, s_regularExpression_class, ev))
+        subscript = regular_expression_positions(subscript, x, ev);
     const structure_services &sv = services;
     if (!sv.get_string_slots || !sv.make_ix || !sv.free_ix)
         s_error(ev, "internal error: the string class is not available");
@@ -190,8 +195,13 @@ s_object *subset_string(s_object *x, s_object *subscript, s_object *value,
     s_object *subscripts[1] = {subscript};
     ix *record = sv.make_ix(offsets, subscript ? subscripts : nullptr, subscript ? 1 : 0,
                             replacing, 0, 0, ev);
+    // The record goes also when the subset raises an error.
+    struct record_guard {
+        ix *record;
+        void (*free)(ix *);
+        ~record_guard() { free(record); }
+    } guard{record, sv.free_ix};
     s_object *result = string_subset(x, record, offsets, value, ev);
-    sv.free_ix(record);
     return replacing ? value : result;
 }
 

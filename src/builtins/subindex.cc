@@ -371,9 +371,16 @@ bool array_class_of(s_object *x, evaluator_record *ev) {
 }
 
 
-typedef s_object *(*reg_match_routine)(s_object *, s_object *, s_object *, s_object *);
+bool null_or_missing(const s_object *v) {
+    return !v || v->mode == S_MODE_NULL || v->mode == S_MODE_MISSING;
+}
 
-// The 1-based positions of the elements of x that a regular expression matches.
+}  // namespace
+
+namespace {
+typedef s_object *(*reg_match_routine)(s_object *, s_object *, s_object *, s_object *);
+}
+
 s_object *regular_expression_positions(s_object *pattern, s_object *x, evaluator_record *ev) {
     static void *routine = nullptr;
     if (!routine) routine = get_entry("s_reg_match", ev);
@@ -388,12 +395,6 @@ s_object *regular_expression_positions(s_object *pattern, s_object *x, evaluator
     hold held{x, ev};
     return reinterpret_cast<reg_match_routine>(routine)(pattern, x, blt_in_TRUE, blt_in_TRUE);
 }
-
-bool null_or_missing(const s_object *v) {
-    return !v || v->mode == S_MODE_NULL || v->mode == S_MODE_MISSING;
-}
-
-}  // namespace
 
 ix *make_ix(s_object *x, s_object **subscripts, long n, int exact, int with_names, int no_dim,
             evaluator_record *ev) {

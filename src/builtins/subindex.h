@@ -47,6 +47,9 @@ ix *make_ix(s_object *x, s_object **subscripts, long n, int exact, int with_name
             evaluator_record *ev);
 // The record for one vector subscript over `length` elements named `names`
 // (null: the names of x, when x is given).
+// The 1-based positions of the elements of x that a "regularExpression"
+// subscript matches.
+s_object *regular_expression_positions(s_object *pattern, s_object *x, evaluator_record *ev);
 ix *vector_ix(s_object *subscript, long length, s_object *names, int exact, s_object *x,
               evaluator_record *ev);
 ix *logical_ix(s_object *subscript, long length, evaluator_record *ev);

@@ -221,6 +221,31 @@ void take_definition(class_record *cl, s_object *rep, long d, evaluator_record *
     }
 }
 
+// The old-style inheritance stored for a class without representation
+// (COld#<name>, the first along the meta databases), recorded when found.
+void read_old_classes(class_record *cl, evaluator_record *ev) {
+    std::string name = std::string("COld#") + cl->name;
+    for (long p = -1; p < ev->n_search; p++) {
+        long d = meta_db_at(p, ev);
+        if (d == -3) continue;
+        s_object *classes = services->read(name.c_str(), d, ev);
+        if (!classes) continue;
+        s_object *vector = classes->mode == S_MODE_CHAR ? classes : coevec(classes, S_MODE_CHAR, 0, 0, ev);
+        if (!vector || vector->mode != S_MODE_CHAR)
+            s_error(ev, "The meta-object \"%s\" in \"%s\" is not an old-style class vector", name.c_str(),
+                    services->describe(d, ev).name);
+        // The vector names the class first; one of its superclasses alone gets it put in front.
+        if (vector->length < 1 || std::strcmp(vector->value.String[0], cl->name) != 0) {
+            s_object *full = alcvec(S_MODE_CHAR, vector->length + 1, ev);
+            full->value.String[0] = cl->name;
+            for (long i = 0; i < vector->length; i++) full->value.String[i + 1] = vector->value.String[i];
+            vector = full;
+        }
+        do_old_classes(vector, ev);
+        return;
+    }
+}
+
 }  // namespace
 
 s_object *permanent_copy(s_object *x, evaluator_record *ev) {
@@ -303,5 +328,79 @@ int find_class_rep(class_record *cl, evaluator_record *ev) {
     // without prototype, that is an old-style class.
     if (cl->number > builtin_class_count()) cl->is_virtual = 1;
     if (!cl->name_vector) make_class_as_char(cl, ev);
+    if (cl->number > builtin_class_count() && token_class_mode(cl, ev) < 0) read_old_classes(cl, ev);
     return 0;
+}
+
+// ---- reading a definition back ---------------------------------------------------
+
+namespace {
+
+s_object *string_list(const char *const *texts, long n, evaluator_record *ev) {
+    s_object *v = alcvec(S_MODE_CHAR, n, ev);
+    for (long i = 0; i < n; i++) v->value.String[i] = c_s_cpy(texts[i], ev);
+    return v;
+}
+
+// One contains entry of the rebuilt definition, for the path record r of K.
+s_object *contains_entry(class_record *K, const path_data *r, evaluator_record *ev) {
+    if (r->test || r->coerce || r->replace) {
+        s_object *methods = alcvec(S_MODE_LIST, 3, ev);
+        s_object *parts[3] = {r->test == standard_test_marker() ? nullptr : r->test, r->coerce, r->replace};
+        const char *names[3] = {"test", "coerce", "replace"};
+        for (int i = 0; i < 3; i++) {
+            s_object *m = parts[i] ? copy_data(parts[i], nullptr, ev) : alcvec(S_MODE_NULL, 0, ev);
+            m->name = make_name(names[i], ev)->value.Char;
+            methods->value.tree[i] = m;
+        }
+        return methods;
+    }
+    if (r->data_offset == -1) {
+        class_record *M = r->last_class != K ? r->last_class : r->first_class;
+        return string_list(&M->name, 1, ev);
+    }
+    if (r->distance < 0) return alcvec(S_MODE_NULL, 0, ev);
+    s_object *offset = alcvec(S_MODE_INT, 1, ev);
+    offset->value.Long[0] = r->data_offset;
+    return offset;
+}
+
+s_object *copy_or_null(s_object *x, evaluator_record *ev) {
+    return x ? copy_data(x, nullptr, ev) : alcvec(S_MODE_NULL, 0, ev);
+}
+
+}  // namespace
+
+s_object *get_class_def(s_object *class_name) {
+    evaluator_record *ev = S_evaluator;
+    const char *name = string_value(class_name, ev);
+    if (!name) s_error(ev, "the class must be given as a character string");
+    class_record *K = make_class_and_rep(name, ev);
+    s_object *def = alcvec(S_MODE_LIST, REP_SLOT_NAMES + 1, ev);
+    long n = K->slot_count > 0 ? K->slot_count : 0;
+    s_object *slots = alcvec(S_MODE_CHAR, n, ev);
+    for (long i = 0; i < n; i++) slots->value.String[i] = K->slot_classes[i]->name;
+    def->value.tree[0] = slots;
+    long count = 0;
+    for (int32_t i = K->first_path - 1; i >= 0; i = path_record(i)->next) count++;
+    s_object *contains = alcvec(S_MODE_LIST, count, ev);
+    long k = 0;
+    for (int32_t i = K->first_path - 1; i >= 0; i = path_record(i)->next) {
+        const path_data *r = path_record(i);
+        s_object *entry = contains_entry(K, r, ev);
+        entry->name = r->target->name;
+        contains->value.tree[k++] = entry;
+    }
+    def->value.tree[1] = contains;
+    def->value.tree[2] = K->is_virtual ? blt_in_TRUE : blt_in_FALSE;
+    def->value.tree[3] = alcvec(S_MODE_NULL, 0, ev);
+    def->value.tree[4] = copy_or_null(K->prototype, ev);
+    def->value.tree[5] = copy_or_null(K->validity, ev);
+    def->value.tree[6] = copy_or_null(K->access, ev);
+    def->value.tree[7] = K->slot_names ? copy_data(K->slot_names, nullptr, ev) : alcvec(S_MODE_CHAR, 0, ev);
+    for (long i = 0; i < def->length; i++)
+        if (def->value.tree[i] == blt_in_TRUE || def->value.tree[i] == blt_in_FALSE)
+            def->value.tree[i] = copy_data(def->value.tree[i], nullptr, ev);
+    def->Class = s_class_rep_class;
+    return def;
 }

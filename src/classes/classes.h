@@ -6,6 +6,7 @@
 #include <S.h>
 
 #include "core/class_record.h"
+#include "storage/class_table.h"
 
 #include <cstdint>
 
@@ -15,35 +16,8 @@ struct index_table;
 
 // ---- class records and tables ---------------------------------------------
 
-// The record of a class name, made on first use in the long-lived heap;
-// with_number nonzero also numbers it.  Never reads the definition.
-class_record *make_s_class(const char *name, int with_number, evaluator_record *ev);
 // make_s_class(name, 1), then the definition when it was never looked for.
 class_record *make_class_and_rep(const char *name, evaluator_record *ev);
-// The record of a class name, or null; never creates one.
-class_record *get_s_class(const char *name, evaluator_record *ev);
-// The record's permanent one-string name vector (made once, kept on the record).
-s_object *make_class_as_char(class_record *cl, evaluator_record *ev);
-// The name vector of a class, made when missing.
-inline s_object *class_name_vector(class_record *cl, evaluator_record *ev) {
-    return cl->name_vector ? cl->name_vector : make_class_as_char(cl, ev);
-}
-
-// Class count and records by number (1-based; null outside 1..count).
-int32_t class_count();
-// The classes numbered by the engine's start-up (1..n) are its own classes;
-// records numbered later name classes the engine does not define.
-void set_builtin_class_count(int32_t n);
-int32_t builtin_class_count();
-class_record *class_by_number(int32_t number);
-// Old-style inheritance by number: the null-terminated superclass array and
-// the class vector; null when none is recorded.
-class_record **old_inheritance_records(int32_t number);
-s_object *old_inheritance_vector(int32_t number);
-void set_old_inheritance(int32_t number, class_record **records, s_object *vector);
-// Marks the class definitions as changed (read back by s_get_classes_def).
-void set_classes_changed();
-
 // Frees every record and the class tables (session end).
 void classes_initCleanup(evaluator_record *ev);
 
@@ -55,6 +29,9 @@ S_EXPORT s_object *s_get_classes_def(void);
 S_EXPORT s_object *is_generic(s_object *name);
 // Forgets the definitions of the named classes (read again on next use).
 S_EXPORT s_object *s_unset_class(s_object *classes);
+// The definition of the named class as the session holds it: a
+// "classRepresentation" rebuilt from its record and its is-relations.
+S_EXPORT s_object *get_class_def(s_object *class_name);
 // Does nothing; returns NULL.
 S_EXPORT s_object *do_method_tables(s_object *x);
 // Debugging dump of the class names to the standard error stream.
@@ -118,6 +95,9 @@ void set_class(s_object *object, s_object *classes, evaluator_record *ev);
 // A named vector knows its data and names by place; before it gets another
 // class or attribute they are tagged ".Data" and ".Names".
 void tag_named_components(s_object *object, evaluator_record *ev);
+// Records the old-style inheritance a class vector gives (each class
+// without prototype extends the classes after it).
+void do_old_classes(s_object *classes, evaluator_record *ev);
 // The old-style class vector of a class, or its name vector.
 s_object *old_is_classes(class_record *cl, evaluator_record *ev);
 // Gives an old object its class; returns it.

@@ -4,6 +4,7 @@
 // data modes.  The classes passed through are carried along, so that
 // classes extending each other in a loop end with a warning.
 #include "classes/classes.h"
+#include "classes/elements.h"
 #include "classes/paths.h"
 
 #include <string>
@@ -20,10 +21,13 @@
 #include "storage/headers.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
+#include "storage/copy.h"
+#include "storage/scalars.h"
 
 namespace {
 
 class_method_caller method_caller = nullptr;
+class_replace_caller replace_caller = nullptr;
 
 // Conversion between the classes of data modes (and to "vector").
 s_object *as_mode_class(s_object *object, class_record *cl, evaluator_record *ev) {
@@ -117,4 +121,62 @@ s_object *as_class(s_object *object, class_record *cl, int check, evaluator_reco
     if (!object->Class) return as_mode_class(object, cl, ev);
     std::vector<class_record *> passed;
     return as_worker(object, cl, check, object->Class, passed, ev);
+}
+
+// ---- replacing the part of an object ---------------------------------------------
+
+class_replace_caller set_class_replace_caller(class_replace_caller caller) {
+    class_replace_caller old = replace_caller;
+    replace_caller = caller;
+    return old;
+}
+
+s_object *as_class_replace(s_object *object, class_record *T, int strict, s_object *value,
+                           class_record *F, evaluator_record *ev) {
+    if (!F) F = object->Class;
+    complete_class(T, ev);
+    complete_class(F, ev);
+    if (F == T) return value;
+    if (!F || !isClassIndex(F->number, T->number, 1, nullptr, ev))
+        s_error(ev, "Can't replace: original object has no is relation to class \"%s\"", T->name);
+    s_object *v = as_class(value, T, !strict, ev);
+    if (!v) {
+        if (!strict) return object;
+        s_error(ev, "replacement of class \"%s\" has no `is' relation to class \"%s\"",
+                class_name_of(value), T->name);
+    }
+    const path_data *p = path_between(F, T);
+    if (p && p->data_offset == -1) {
+        class_record *M = p->first_class;
+        s_object *x = as_class(object, M, !strict, ev);
+        if (!x)
+            s_error(ev, "Couldn't convert \"%s\" to \"%s\" by \"%s\": did something change?", F->name,
+                    T->name, M->name);
+        s_object *y = as_class_replace(x, T, strict, v, M, ev);
+        return as_class_replace(object, M, strict, y, F, ev);
+    }
+    if (p && p->coerce && !p->replace)
+        s_error(ev, "No replacement as() method of \"%s\" in \"%s\"", T->name, F->name);
+    if (p && p->replace) {
+        if (!replace_caller) s_error(ev, "No replacement as() method of \"%s\" in \"%s\"", T->name, F->name);
+        return replace_caller(p->replace, object, v, ev);
+    }
+    long o = p ? p->data_offset : 0;
+    if (!class_has_slots(F) || !class_has_slots(T))
+        s_error(ev, "Replacement of \"%s\" in \"%s\" undefined (no slots or method)", T->name, F->name);
+    if (o + T->slot_count > F->slot_count)
+        s_error(ev, "not enough slots in \"%s\" offset by %d to replace \"%s\" (did something change?)",
+                F->name, static_cast<int>(o), T->name);
+    // The object may share its elements with the one it was converted from.
+    object = copy_data(object, nullptr, ev);
+    for (long i = 0; i < T->slot_count && i < v->length && o + i < object->length; i++)
+        set_element(object, o + i, v->value.tree[i], 1, ev);
+    return object;
+}
+
+s_object *do_as_gets(s_object *object, s_object *class_name, s_object *strict, s_object *value) {
+    evaluator_record *ev = S_evaluator;
+    class_record *T = make_class_and_rep(string_value(class_name, ev), ev);
+    int s = strict && strict->length > 0 && logical_value(strict, nullptr, ev) == 1;
+    return as_class_replace(object, T, s, value, nullptr, ev);
 }

@@ -427,7 +427,7 @@ method_selection locate_method_signature(class_record **classes, long n, s_objec
         if (pos > 1 && m.key != key && objects) coerce_inherited(t, objects, n, m.key, out, ev);
         out.position = pos;
         out.signature = m.signature;
-        if (!m.signature) s_warning(ev, "no .Signature defined for this \"%s\" method", t->name->value.Char);
+        if (!m.signature && pos > 1) s_warning(ev, "no .Signature defined for this \"%s\" method", t->name->value.Char);
         return out;
     }
 
@@ -441,6 +441,9 @@ method_selection locate_method_signature(class_record **classes, long n, s_objec
     for (long j = 0; j < w; j++)
         lists.push_back(candidates_of(classes[j] ? classes[j] : s_ANY_class, coerce_generic && j == 1, ev));
     std::vector<s_object *> stand_ins;
+    // Prototypes stand in for absent arguments in tests only: nothing of
+    // the caller's is coerced then.
+    s_object **given = objects;
     if (!objects) {
         for (long j = 0; j < w; j++) {
             class_record *cl = classes[j];
@@ -489,7 +492,7 @@ method_selection locate_method_signature(class_record **classes, long n, s_objec
         probe.assign(static_cast<size_t>(t->n_signature), ANY_NUMBER);
     }
     bool cache = (can_store_flag || hit > 1) && !conditional;
-    if (objects && hit > 1) coerce_inherited(t, objects, n, probe, out, ev);
+    if (given && hit > 1) coerce_inherited(t, given, n, probe, out, ev);
     if (!cache) {
         out.table = hit_table;
         out.position = hit;

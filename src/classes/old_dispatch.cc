@@ -17,15 +17,21 @@
 #include "storage/alloc.h"
 #include "storage/names.h"
 
-namespace {
-
-// The dispatch values remembered for the method's frame.
-struct method_context {
+// The dispatch values of the last old-style lookup, kept in the evaluator
+// until the method's frame is opened (set_for_method assigns them there).
+struct old_method_context {
     std::vector<std::string> classes;  // classes left for NextMethod
     std::string method, generic, group;
     bool group_set = false;            // a method found by class (group "")
 };
-method_context remembered;
+
+namespace {
+
+old_method_context &remembered_of(evaluator_record *ev) {
+    if (!ev->method_context) ev->method_context = new old_method_context();
+    return *ev->method_context;
+}
+
 
 s_object *function_named(const std::string &text, s_object **definition, name_table **formals,
                          evaluator_record *ev) {
@@ -68,11 +74,12 @@ s_object *method_for(const char *group, const char *name, s_object *call, s_obje
     const char *found = find_method(name, group, &classes, &grp, &def, &formals, ev);
     if (!found || !def) return nullptr;
     if (method_name) *method_name = found;
-    remembered.classes = texts_of(classes);
-    remembered.method = found;
-    remembered.generic = name;
-    remembered.group = grp && group ? group : "";
-    remembered.group_set = !grp;
+    old_method_context &saved = remembered_of(ev);
+    saved.classes = texts_of(classes);
+    saved.method = found;
+    saved.generic = name;
+    saved.group = grp && group ? group : "";
+    saved.group_set = !grp;
     if (method_call && call && call->length > 0) {
         s_object *copy = alcvec(call->mode, call->length, ev);
         for (long i = 0; i < call->length; i++) copy->value.tree[i] = call->value.tree[i];
@@ -144,30 +151,32 @@ s_object *get_next_method(const char *generic, s_object *object, s_object *, s_o
     int group = 0;
     const char *found = find_method(generic, nullptr, &classes, &group, &def, &formals, ev);
     if (!found) return nullptr;
-    remembered.classes = texts_of(classes);
-    remembered.method = found;
-    remembered.generic = generic ? generic : "";
-    remembered.group = "";
-    remembered.group_set = true;
+    old_method_context &saved = remembered_of(ev);
+    saved.classes = texts_of(classes);
+    saved.method = found;
+    saved.generic = generic ? generic : "";
+    saved.group = "";
+    saved.group_set = true;
     return def;
 }
 
 void set_for_method(int assign, s_object *classes, const char *method, const char *generic,
                     const char *group, evaluator_record *ev) {
+    old_method_context &saved = remembered_of(ev);
     if (classes) {
-        remembered.classes = texts_of(classes);
-        remembered.method = method ? method : "";
-        remembered.generic = generic ? generic : "";
-        remembered.group = group ? group : "";
-        remembered.group_set = group != nullptr;
+        saved.classes = texts_of(classes);
+        saved.method = method ? method : "";
+        saved.generic = generic ? generic : "";
+        saved.group = group ? group : "";
+        saved.group_set = group != nullptr;
     }
     if (!assign) return;
     long f = ev->cur_frame;
-    if (remembered.group_set || !remembered.group.empty())
-        set_in_frame(f, one_string(remembered.group, ev), make_name(".Group", ev), ev);
-    set_in_frame(f, one_string(remembered.generic, ev), make_name(".Generic", ev), ev);
-    set_in_frame(f, one_string(remembered.method, ev), make_name(".Method", ev), ev);
-    set_in_frame(f, strings(remembered.classes, ev), make_name(".Class", ev), ev);
+    if (saved.group_set || !saved.group.empty())
+        set_in_frame(f, one_string(saved.group, ev), make_name(".Group", ev), ev);
+    set_in_frame(f, one_string(saved.generic, ev), make_name(".Generic", ev), ev);
+    set_in_frame(f, one_string(saved.method, ev), make_name(".Method", ev), ev);
+    set_in_frame(f, strings(saved.classes, ev), make_name(".Class", ev), ev);
 }
 
 s_object *class_fun(const char *group, const char *name, s_object *call, s_object *arglist,
@@ -191,7 +200,7 @@ s_object *class_op(const char *group, const char *name, s_object *call, s_object
     long last = all ? n : (n < 2 ? n : 2);
     s_object *chosen = nullptr;
     std::string chosen_name;
-    method_context context;
+    old_method_context context;
     for (long i = 0; i < last; i++) {
         std::string found_name;
         s_object *mc = nullptr;
@@ -205,14 +214,19 @@ s_object *class_op(const char *group, const char *name, s_object *call, s_object
         if (!chosen) {
             chosen = def;
             chosen_name = found_name;
-            context = remembered;
+            context = remembered_of(ev);
             if (method_call) *method_call = mc;
         }
     }
-    if (chosen) remembered = context;
+    if (chosen) remembered_of(ev) = context;
     return chosen;
 }
 
 s_object *promote_contained_replacement(s_object *, s_object *value, evaluator_record *) {
     return value;
+}
+
+void old_dispatchCleanup(evaluator_record *ev) {
+    delete ev->method_context;
+    ev->method_context = nullptr;
 }

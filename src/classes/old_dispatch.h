@@ -35,4 +35,6 @@ s_object *class_fun(const char *group, const char *name, s_object *call, s_objec
 // The same on the classes of both operands (all arguments with all set).
 s_object *class_op(const char *group, const char *name, s_object *call, s_object *arglist,
                    s_object **method_call, int all, evaluator_record *ev);
+// Frees the saved dispatch values of the evaluator (session end).
+void old_dispatchCleanup(evaluator_record *ev);
 s_object *promote_contained_replacement(s_object *object, s_object *value, evaluator_record *ev);

@@ -45,6 +45,10 @@ class_test_caller set_class_test_caller(class_test_caller caller);
 // The evaluator's call of a method (a coerce method) on an object.
 using class_method_caller = s_object *(*)(s_object *method, s_object *object, evaluator_record *ev);
 class_method_caller set_class_method_caller(class_method_caller caller);
+// The evaluator's call of a replace method: method(object, value).
+using class_replace_caller = s_object *(*)(s_object *method, s_object *object, s_object *value,
+                                           evaluator_record *ev);
+class_replace_caller set_class_replace_caller(class_replace_caller caller);
 // Set when an is-test answered through a test method (read by selection).
 int last_is_test_conditional();
 void clear_is_test_conditional();
@@ -58,6 +62,10 @@ int needs_coerce_for_dispatch(class_record *from, class_record *to, int depth,
 // With the class missing (null, void or of mode missing), the classes the
 // object is; else TRUE when the object is of that class, FALSE when not.
 s_object *checkIsObject(s_object *object, s_object *class_name, evaluator_record *ev);
+// The object with its part of class T replaced by value (as(object, T) <- value),
+// starting from class from (null: the object's class).
+s_object *as_class_replace(s_object *object, class_record *T, int strict, s_object *value,
+                           class_record *from, evaluator_record *ev);
 // Frees the table (session end).
 void path_infoCleanup();
 
@@ -69,6 +77,9 @@ S_EXPORT s_object *S_c_is(s_object *class1, s_object *class2, s_object *maybe);
 S_EXPORT s_object *S_c_isObject(s_object *object, s_object *class_name);
 // The classes with a prototype that extend the named class, in number order.
 S_EXPORT s_object *s_c_from_classes(s_object *class_name);
+// as(object, Class) <- value.
+S_EXPORT s_object *do_as_gets(s_object *object, s_object *class_name, s_object *strict,
+                              s_object *value);
 // .Internal is(object) and is(object, class).
 S_EXPORT s_object *S_is(s_object *call, s_object *arguments, evaluator_record *ev);
 // Switches: the quick answers of is-tests (initially 1) and the warning for

@@ -6,7 +6,10 @@
 #include "classes/classes.h"
 #include "classes/paths.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "storage/components.h"
 #include "builtins/structure.h"
@@ -14,6 +17,7 @@
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "core/errors.h"
+#include "language/deparse.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
@@ -37,38 +41,22 @@ bool in_old_inheritance(class_record *from, class_record *to) {
     return false;
 }
 
-// Records the old-style inheritance of a class vector: each class without
-// prototype gets the classes after it.
-void record_old_classes(s_object *classes, evaluator_record *ev) {
-    long n = classes->length;
-    class_record *first = make_s_class(classes->value.String[0], 1, ev);
-    s_object *known = old_inheritance_vector(first->number);
-    if (known && known->length >= n) return;
-    scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
-    for (long i = 0; i < n; i++) {
-        class_record *cl = make_s_class(classes->value.String[i], 1, ev);
-        if (!undefined_class(cl)) continue;
-        long after = n - i - 1;
-        class_record **supers = old_inheritance_records(cl->number);
-        if (supers) {
-            long k = 0;
-            while (k < after && supers[k] &&
-                   supers[k] == get_s_class(classes->value.String[i + 1 + k], ev))
-                k++;
-            if (k == after && !supers[k]) continue;
-            S_ok_free(supers, ev);
-        }
-        supers = static_cast<class_record **>(
-            S_ok_calloc(static_cast<size_t>(after) + 1, sizeof(class_record *), ev));
-        s_object *vector = alcvec(S_MODE_CHAR, after + 1, ev);
-        vector->value.String[0] = cl->name;
-        for (long k = 0; k < after; k++) {
-            supers[k] = make_s_class(classes->value.String[i + 1 + k], 1, ev);
-            vector->value.String[k + 1] = supers[k]->name;
-        }
-        set_perm_ref(vector, cons_frame, ev);
-        set_old_inheritance(cl->number, supers, vector);
-    }
+// The deparsed text of a class vector, at most 40 characters.
+std::string short_text(s_object *classes, evaluator_record *ev) {
+    std::string text;
+    s_object *lines = deparse(classes, nullptr, ev);
+    for (long i = 0; lines && i < lines->length; i++) text += lines->value.String[i];
+    if (text.size() > 40) text.resize(40);
+    return text;
+}
+
+// The classes after position i of the list, as a character vector.
+s_object *superclass_vector(class_record **supers, evaluator_record *ev) {
+    long n = 0;
+    while (supers && supers[n]) n++;
+    s_object *v = alcvec(S_MODE_CHAR, n, ev);
+    for (long k = 0; k < n; k++) v->value.String[k] = supers[k]->name;
+    return v;
 }
 
 // Replaces x's header by the converted object's, keeping x's element name.
@@ -99,6 +87,71 @@ void unset_class_rep(class_record *cl, evaluator_record *ev) {
     cl->access = nullptr;
     cl->db_index = -1;
     unset_paths(cl, ev);
+}
+
+// ---- old-style inheritance ---------------------------------------------------
+
+void do_old_classes(s_object *classes, evaluator_record *ev) {
+    long n = classes->length;
+    if (n < 1) return;
+    class_record *first = make_s_class(classes->value.String[0], 1, ev);
+    s_object *known = old_inheritance_vector(first->number);
+    if (known && known->length >= n) return;
+    // The classes in order, each once.
+    std::vector<class_record *> list;
+    for (long i = 0; i < n; i++) {
+        class_record *cl = make_s_class(classes->value.String[i], 1, ev);
+        if (std::find(list.begin(), list.end(), cl) != list.end()) {
+            s_warning(ev, "Duplicate old-style class, \"%s\", ignored in inheritance", cl->name);
+            continue;
+        }
+        list.push_back(cl);
+    }
+    for (class_record *cl : list) complete_class(cl, ev);
+    n = static_cast<long>(list.size());
+    scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
+    for (long i = 0; i < n; i++) {
+        class_record *cl = list[static_cast<size_t>(i)];
+        if (!undefined_class(cl)) continue;
+        long after = n - i - 1;
+        class_record **supers = old_inheritance_records(cl->number);
+        // Last in the vector, a class is not said to extend nothing: what it
+        // was recorded to extend stays.
+        if (after == 0 && old_inheritance_vector(cl->number)) continue;
+        if (supers) {
+            long k = 0;
+            while (k < after && supers[k] == list[static_cast<size_t>(i + 1 + k)]) k++;
+            if (k == after && !supers[k]) continue;
+            s_object *fresh = alcvec(S_MODE_CHAR, after, ev);
+            for (long j = 0; j < after; j++) fresh->value.String[j] = list[static_cast<size_t>(i + 1 + j)]->name;
+            s_warning(ev, "old-style inheritance for class \"%s\" was %s; latest version, %s, will be used",
+                      cl->name, short_text(superclass_vector(supers, ev), ev).c_str(),
+                      short_text(fresh, ev).c_str());
+            S_ok_free(supers, ev);
+        }
+        // The last class extends nothing: it gets its vector and no array.
+        supers = after > 0 ? static_cast<class_record **>(
+                                 S_ok_calloc(static_cast<size_t>(after) + 1, sizeof(class_record *), ev))
+                           : nullptr;
+        s_object *vector = alcvec(S_MODE_CHAR, after + 1, ev);
+        vector->value.String[0] = cl->name;
+        for (long k = 0; k < after; k++) {
+            supers[k] = list[static_cast<size_t>(i + 1 + k)];
+            vector->value.String[k + 1] = supers[k]->name;
+        }
+        set_perm_ref(vector, cons_frame, ev);
+        set_old_inheritance(cl->number, supers, vector);
+        // A class without relations of its own extends its superclasses simply.
+        if (!cl->first_path && after > 0) {
+            s_object *entries = alcvec(S_MODE_LIST, after, ev);
+            for (long k = 0; k < after; k++) {
+                s_object *simple = alcvec(S_MODE_INT, 0, ev);
+                simple->name = supers[k]->name;
+                entries->value.tree[k] = simple;
+            }
+            add_contained_paths(cl, entries, cons_frame, ev);
+        }
+    }
 }
 
 // ---- is-relations --------------------------------------------------------------
@@ -141,7 +194,7 @@ void set_class(s_object *object, s_object *classes, evaluator_record *ev) {
         object->Class = fresh;
         return;
     }
-    if (n >= 2) record_old_classes(classes, ev);
+    if (n >= 2) do_old_classes(classes, ev);
     class_record *K = make_s_class(classes->value.String[0], 0, ev);
     if (K == object->Class) return;
     complete_class(K, ev);
@@ -170,7 +223,7 @@ s_object *s_modernize_class(s_object *object, evaluator_record *ev) {
         if (p > 0) {
             s_object *value = coevec(object->value.tree[p - 1], S_MODE_CHAR, 1, 1, ev);
             if (value->length < 1) s_error(ev, "invalid old-style class attribute");
-            record_old_classes(value, ev);
+            do_old_classes(value, ev);
             object->Class = make_s_class(value->value.String[0], 0, ev);
             for (long i = p; i < object->length; i++)
                 object->value.tree[i - 1] = object->value.tree[i];

@@ -129,6 +129,8 @@ struct evaluator_record {
     long last_slot;
     s_object *cached_generic;
     char *cached_generic_name;
+    struct old_method_context *method_context;  // values of the last old-style dispatch for the
+                                                // method's frame (classes/old_dispatch.cc); 0 until used
     long popping_frame, dots_position;
     int no_positional_shortcut;
     long saved_error_option, saved_interrupt;

@@ -10,14 +10,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "builtins/lgamma.h"
+#include "distrib/fisher_bounds.h"
 #include "distrib/kernels.h"
 
 namespace {
 
-constexpr int max_dim = 10;      // rows and columns
+using fisher::max_dim;
 constexpr int max_total = 200;   // the log tables' reach
 constexpr int32_t empty_key = -9999;
 
@@ -40,6 +43,10 @@ struct network {
     double *values;
     int32_t entries[2] = {0, 0};
     int32_t code = 0;
+    // Path bounds (vmax, vmin) of the remaining subtables of the current
+    // stage by node key: many arcs of a stage lead to the same remainder.
+    std::unordered_map<int32_t, std::pair<double, double>> bounds;
+    std::vector<double> mass;  // prefix masses of the node being expanded
 };
 
 // Descending stable insertion sort of x[0..n-1] into out; returns the
@@ -55,89 +62,12 @@ int sort_desc(const int *x, int *out, int n) {
     return count;
 }
 
-// ---- bounds on the remaining columns ----------------------------------------
-// Rows r (n, descending, positive) and columns c[1..kk] with total N; every
-// completion y has the value B - sum F[y].  The bounds relax one margin:
-// each column split on its own over the row caps (or each row over the
-// column caps).  The smallest sum F of a split is its most balanced one, the
-// largest its most concentrated; so the relaxations bound the completions'
-// sums from below and above, and the network's decisions stay exact.
-
-// Smallest sum of F over splits of total t into parts capped by cap[0..m-1]
-// (descending): the most balanced split, the small caps filled first.
-double min_split(const network &net, int t, const int *cap, int m) {
-    double sum = 0;
-    int open = m;
-    for (int i = m - 1; i >= 0; i--, open--) {
-        if (cap[i] * open > t) break;
-        sum += net.F[cap[i]];
-        t -= cap[i];
-    }
-    if (open > 0) {
-        int q = t / open, e = t % open;
-        sum += e * net.F[q + 1] + (open - e) * net.F[q];
-    }
-    return sum;
-}
-
-// Largest sum of F over splits of t capped by cap (descending): fill the
-// largest caps first.
-double max_split(const network &net, int t, const int *cap, int m) {
-    double sum = 0;
-    for (int i = 0; i < m && t > 0; i++) {
-        int take = std::min(t, cap[i]);
-        sum += net.F[take];
-        t -= take;
-    }
-    return sum;
-}
-
-// Smallest and largest sum F[y] of the 2 x 2 completions: the hypergeometric
-// mode and the two corner tables.
-void bounds_2x2(const network &net, const int *r, const int *c, double *lo, double *hi) {
-    int N = r[0] + r[1];
-    int y = (r[0] + 1) * (c[0] + 1) / (N + 2);
-    *lo = net.F[y] + net.F[r[0] - y] + net.F[c[0] - y] + net.F[c[1] - (r[0] - y)];
-    int ymin = std::max(0, r[0] - c[1]), ymax = std::min(r[0], c[0]);
-    auto at = [&](int v) { return net.F[v] + net.F[r[0] - v] + net.F[c[0] - v] + net.F[c[1] - r[0] + v]; };
-    *hi = std::max(at(ymin), at(ymax));
-}
-
-// vmax = B - (a lower bound of sum F), vmin = B - (an upper bound).
-void path_bounds(const network &net, const int *r, int n, int kk, double *vmax, double *vmin) {
-    const int *c = net.c + 1;
-    double b = net.B[kk];
-    if (n < 2) {
-        double s = 0;
-        for (int j = 0; j < kk; j++) s += net.F[c[j]];
-        *vmax = *vmin = b - s;
-        return;
-    }
-    if (n == 2 && kk == 2) {
-        double lo, hi;
-        bounds_2x2(net, r, c, &lo, &hi);
-        *vmax = b - lo;
-        *vmin = b - hi;
-        return;
-    }
-    double lo_cols = 0, lo_rows = 0, hi_cols = 0, hi_rows = 0;
-    for (int j = 0; j < kk; j++) {
-        lo_cols += min_split(net, c[j], r, n);
-        hi_cols += max_split(net, c[j], r, n);
-    }
-    for (int i = 0; i < n; i++) {
-        lo_rows += min_split(net, r[i], c, kk);
-        hi_rows += max_split(net, r[i], c, kk);
-    }
-    *vmax = b - std::max(lo_cols, lo_rows);
-    *vmin = b - std::min(hi_cols, hi_rows);
-}
-
 // ---- the hybrid test ----------------------------------------------------------
 
-// Cochran's conditions on the remaining subtable; when they hold, *pv is the
-// chi-square tail of the remaining part of the statistic.
-bool hybrid_test(const network &net, const int *r, int n, int kk, double V, double Lrem, double *pv) {
+// Cochran's conditions on the remaining subtable (rows r, columns
+// c(1..kk)); when they hold, *W is the statistic's part fixed by the margins
+// and *df its degrees of freedom.
+bool cochran(const network &net, const int *r, int n, int kk, double *W, double *df) {
     const int *c = net.c + 1;
     int N = net.D[kk], small = 0;
     for (int i = 0; i < n; i++)
@@ -147,14 +77,19 @@ bool hybrid_test(const network &net, const int *r, int n, int kk, double V, doub
             if (e < 5) small++;
         }
     if (100 * small / (n * kk) >= 20) return false;
-    double df = static_cast<double>((n - 1) * (kk - 1));
-    double W = df * 1.837877, sc = 0, sr = 0;
+    *df = static_cast<double>((n - 1) * (kk - 1));
+    double sc = 0, sr = 0;
     for (int j = 0; j < kk; j++) sc += net.G[c[j]];
     for (int i = 0; i < n; i++) sr += net.G[r[i]];
-    W += (n - 1) * sc + (kk - 1) * sr - (n * kk - 1) * net.G[N];
-    double X = -W - 2 * (net.OBS - V - Lrem);
-    *pv = X <= 0 ? 1 : 1 - S_pchisq(X, df);
+    *W = *df * 1.837877 + (n - 1) * sc + (kk - 1) * sr - (n * kk - 1) * net.G[N];
     return true;
+}
+
+// The chi-square tail of the remaining part of the statistic for a past
+// value V.
+double hybrid_pv(const network &net, double W, double df, double V, double Lrem) {
+    double X = -W - 2 * (net.OBS - V - Lrem);
+    return X <= 0 ? 1 : 1 - S_pchisq(X, df);
 }
 
 }  // namespace
@@ -202,41 +137,55 @@ bool new_entry(network &net, int t, int k, double V, int32_t f, int32_t link, in
     return true;
 }
 
-// Puts the past value V with frequency f on node key of store t.
-bool put_node(network &net, int t, int k, int32_t key, double V, int32_t f) {
+// Where the last value put on a node stopped: every entry up to `prev` is
+// more than 0.001 below it, so a larger value put next may walk on from there.
+struct cursor {
+    int32_t slot = -1;  // the node's key slot, once found
+    int32_t prev = -1;  // entry before the last stop, -1 for the head
+};
+
+// Puts the past value V with frequency f on node key of store t.  Values put
+// through one cursor must ascend.
+bool put_node(network &net, int t, int k, int32_t key, double V, int32_t f, cursor &at) {
     int32_t *keys = net.keys + static_cast<int64_t>(t) * net.hash;
     int32_t *heads = net.heads + static_cast<int64_t>(t) * net.hash;
     int32_t *links = net.links + static_cast<int64_t>(t) * net.capacity;
     int32_t *counts = net.counts + static_cast<int64_t>(t) * net.capacity;
     double *values = net.values + static_cast<int64_t>(t) * net.capacity;
-    int32_t start = key % net.hash, slot = -1;
-    for (int32_t probe = 0; probe < net.hash; probe++) {
-        int32_t i = (start + probe) % net.hash;
-        if (keys[i] == empty_key || keys[i] == key) {
-            slot = i;
-            break;
+    int32_t slot = at.slot;
+    if (slot < 0) {
+        int32_t start = key % net.hash;
+        for (int32_t probe = 0; probe < net.hash; probe++) {
+            int32_t i = (start + probe) % net.hash;
+            if (keys[i] == empty_key || keys[i] == key) {
+                slot = i;
+                break;
+            }
+        }
+        if (slot < 0) {
+            net.code = k;
+            return false;
+        }
+        at.slot = slot;
+        if (keys[slot] == empty_key) {
+            keys[slot] = key;
+            return new_entry(net, t, k, V, f, -1, &heads[slot]);
         }
     }
-    if (slot < 0) {
-        net.code = k;
-        return false;
-    }
-    if (keys[slot] == empty_key) {
-        keys[slot] = key;
-        return new_entry(net, t, k, V, f, -1, &heads[slot]);
-    }
-    int32_t prev = -1;
-    for (int32_t e = heads[slot]; e >= 0; prev = e, e = links[e]) {
+    int32_t prev = at.prev;
+    for (int32_t e = prev < 0 ? heads[slot] : links[prev]; e >= 0; prev = e, e = links[e]) {
         if (std::fabs(V - values[e]) <= 0.0010000000474974513) {
             if (counts[e] > INT32_MAX - f) {
                 net.code = code_count_overflow;
                 return false;
             }
             counts[e] += f;
+            at.prev = prev;
             return true;
         }
         if (values[e] >= V) break;
     }
+    at.prev = prev;
     int32_t next = prev < 0 ? heads[slot] : links[prev], e;
     if (!new_entry(net, t, k, V, f, next, &e)) return false;
     if (prev < 0) heads[slot] = e;
@@ -245,6 +194,17 @@ bool put_node(network &net, int t, int k, int32_t key, double V, int32_t f) {
 }
 
 // ---- one node ---------------------------------------------------------------
+
+// The largest (vmax) and smallest (vmin) value the columns c(1..kk) can add
+// to a node with remaining rows r (n, descending, positive).
+void path_bounds(const network &net, const int *r, int n, int kk, double *vmax, double *vmin) {
+    const int *c = net.c + 1;
+    while (kk > 0 && c[kk - 1] == 0) kk--;  // zero columns add nothing
+    *vmax = *vmin = net.B[kk];
+    if (net.hybrid) fisher::dfexmini_(net.F, r, c, n, kk, net.D[kk], vmax);
+    else fisher::dfexminil_(net.F, r, c, n, kk, net.D[kk], vmax);
+    fisher::dfexmaxi_(net.F, r, c, n, kk, vmin);
+}
 
 struct past {
     double value;
@@ -260,6 +220,15 @@ bool expand_node(network &net, int k, const int *s, int n, const std::vector<pas
     suffix[n] = 0;
     for (int i = n - 1; i >= 0; i--) suffix[i] = suffix[i + 1] + s[i];
     if (suffix[0] < ck) return true;
+    // mass[i]: the entries before i weighted by exp(value - top); when the
+    // values spread too far for that to stay in range, each entry is summed
+    // on its own.
+    double top = entries.back().value;
+    bool massed = entries.front().value - top > -700;
+    std::vector<double> &mass = net.mass;
+    mass.assign(entries.size() + 1, 0.0);
+    for (size_t e = 0; massed && e < entries.size(); e++)
+        mass[e + 1] = mass[e] + entries[e].count * std::exp(entries[e].value - top);
     // x[0..i-1] are fixed; `left` is what the rows from i on must take.
     bool ok = true;
     auto arc = [&]() {
@@ -270,23 +239,45 @@ bool expand_node(network &net, int k, const int *s, int n, const std::vector<pas
         double Lrem = net.A[k - 1];
         for (int i = 0; i < m; i++) Lrem -= net.F[sorted[i]];
         double vmax, vmin;
-        if (k - 1 == 1) vmax = vmin = Lrem;
-        else path_bounds(net, sorted, m, k - 1, &vmax, &vmin);
-        for (const past &p : entries) {
-            double V = p.value + Lx, pv;
-            if (V + vmax <= net.OBS * 1.0000100135803223) {
-                net.pre += p.count * std::exp(V + Lrem + net.L0);
-            } else if (V + vmin > net.OBS * 1.0000100135803223) {
-                continue;
-            } else if (net.hybrid && k - 1 > 1 && hybrid_test(net, sorted, m, k - 1, V, Lrem, &pv)) {
-                net.pre += p.count * std::exp(V + Lrem + net.L0) * pv;
+        int32_t key = 0;
+        bool keyed = node_key(net, sorted, m, &key);
+        if (k - 1 == 1) {
+            vmax = vmin = Lrem;
+        } else if (auto hit = keyed ? net.bounds.find(key) : net.bounds.end(); hit != net.bounds.end()) {
+            vmax = hit->second.first;
+            vmin = hit->second.second;
+        } else {
+            path_bounds(net, sorted, m, k - 1, &vmax, &vmin);
+            if (keyed) net.bounds.emplace(key, std::make_pair(vmax, vmin));
+        }
+        // The entries ascend in value, so those whose every completion counts
+        // form a prefix (one exp for them all, from the masses) and those
+        // that no completion reaches a suffix.
+        const double obs = net.OBS * 1.0000100135803223;
+        auto first = entries.begin();
+        auto kept = std::partition_point(first, entries.end(),
+                                         [&](const past &p) { return p.value + Lx + vmax <= obs; });
+        auto dropped = std::partition_point(kept, entries.end(),
+                                            [&](const past &p) { return !(p.value + Lx + vmin > obs); });
+        size_t all = kept - first;
+        if (all > 0 && massed) {
+            net.pre += std::exp(top + Lx + Lrem + net.L0) * mass[all];
+        } else {
+            for (auto p = first; p != kept; ++p) net.pre += p->count * std::exp(p->value + Lx + Lrem + net.L0);
+        }
+        cursor at;
+        double W = 0, df = 0;
+        bool approx = kept != dropped && net.hybrid && k - 1 > 1 && cochran(net, sorted, m, k - 1, &W, &df);
+        for (auto p = kept; p != dropped; ++p) {
+            double V = p->value + Lx;
+            if (approx) {
+                net.pre += p->count * std::exp(V + Lrem + net.L0) * hybrid_pv(net, W, df, V, Lrem);
             } else {
-                int32_t key;
-                if (!node_key(net, sorted, m, &key)) {
+                if (!keyed) {
                     net.code = -1;
                     return false;
                 }
-                if (!put_node(net, t, k, key, V, p.count)) return false;
+                if (!put_node(net, t, k, key, V, p->count, at)) return false;
             }
         }
         return true;
@@ -407,6 +398,7 @@ S_EXPORT void dfishexact_(int32_t *table, int32_t *nrow, int32_t *ncol, double *
     bool ok = expand_node(net, nc, r, nr, entries, 1 - cur);
     for (int k = nc - 1; ok && k >= 2; k--) {
         net.entries[cur] = 0;
+        net.bounds.clear();
         if (net.entries[1 - cur] == 0) break;
         cur = 1 - cur;
         int32_t *ckeys = keys + static_cast<int64_t>(cur) * net.hash;

@@ -428,9 +428,9 @@ void apply_formals(long f, name_table *formals, evaluator_record *ev) {
     lengthen_slots(ev->cur_frame_obj, formals->count, ev);
 }
 
-// A method (a test or coerce method) called with the object as its one
-// unnamed argument, in the current frame.
-s_object *call_class_method(s_object *method, s_object *object, evaluator_record *ev) {
+// A method of the class system (a test, coerce or replace method) called
+// with its n arguments unnamed, in the current frame.
+s_object *call_class_method_n(s_object *method, s_object *const *objects, long n, evaluator_record *ev) {
     if (!method || method->mode != TOK_FUNCTION) s_error(ev, "a class method must be a function");
     // The caller's allocation frame is in force again once the method's
     // frame is gone, and the value is copied into it.
@@ -438,12 +438,25 @@ s_object *call_class_method(s_object *method, s_object *object, evaluator_record
     long here = ev->cur_frame;
     s_object *call = alcvec(TOK_CALL, 1, ev);
     call->value.tree[0] = method;
-    s_object *arguments = alcvec(S_MODE_LIST, 1, ev);
-    arguments->value.tree[0] = object;
+    s_object *arguments = alcvec(S_MODE_LIST, n, ev);
+    // An unbound argument (a constant of the calling code, a temporary of
+    // the class system) is given to the method as a value of its own: the
+    // method's frame counts references to what it binds.
+    for (long i = 0; i < n; i++)
+        arguments->value.tree[i] = objects[i]->frame ? objects[i] : copy_data(objects[i], nullptr, ev);
     s_object *v = call_method(call, method, arguments, 0, ev);
     if (ev->cur_frame != here) set_frame(here, ev);
     set_alloc(keep.previous, ev);
     return v && v->frame ? copy_data(v, nullptr, ev) : v;
+}
+
+s_object *call_class_method(s_object *method, s_object *object, evaluator_record *ev) {
+    return call_class_method_n(method, &object, 1, ev);
+}
+
+s_object *call_class_replace(s_object *method, s_object *object, s_object *value, evaluator_record *ev) {
+    s_object *objects[2] = {object, value};
+    return call_class_method_n(method, objects, 2, ev);
 }
 
 int call_class_test(s_object *test, s_object *object, evaluator_record *ev) {
@@ -462,6 +475,7 @@ const method_services eval_method_services{function_by_name};
 void install_method_services() {
     set_class_test_caller(call_class_test);
     set_class_method_caller(call_class_method);
+    set_class_replace_caller(call_class_replace);
     set_method_services(&eval_method_services);
 }
 

@@ -8,6 +8,7 @@
 #include "ffi/call_back.h"
 
 #include "builtins/components.h"
+#include "builtins/eval_routines.h"
 #include "builtins/na.h"
 #include "classes/classes.h"
 #include "core/eval_services.h"
@@ -32,6 +33,7 @@
 #include "eval/signals.h"
 #include "eval/task.h"
 #include "eval/threads.h"
+#include "graphics/device_hooks.h"
 #include "io/connections.h"
 #include "io/frontend_io.h"
 #include "io/sinks.h"
@@ -442,11 +444,12 @@ void install_layer_hooks() {
                      .reset_replace_functions = &reset_replace_functions,
                      .frame_call = &cur_call};
     optim_install_frame_services({&eval, &set_frame, &find_in_frame});
+    builtins_install_program_name(&program_name);
     // Every entry has its owner: a null one would crash the first object made.
     const s_storage_hooks &h = storage_hooks;
     assert(h.token_class && h.deparse && h.print_error_text && h.find_class_rep &&
-           h.get_s_class && h.is_object_index && h.as_class && h.as_object &&
-           h.class_name_vector && h.set_class && h.verify_object &&
+           h.is_object_index && h.as_class && h.as_object &&
+           h.set_class && h.verify_object &&
            h.data_slot && h.names_of && h.set_dim);
     (void)h;
 }
@@ -507,7 +510,11 @@ void start_objects(evaluator_record *ev, bool session) {
         reset_builtin_classes(ev);
     }
     set_alloc(1, ev);
-    if (session) version2_init(ev);
+    if (session) {
+        device_init(ev);
+        add_exit(gr_wrap, -2, ev);
+        version2_init(ev);
+    }
     connection_init(ev);
     if (reload) {
         reload_connections(ev);

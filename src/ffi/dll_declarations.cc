@@ -141,9 +141,11 @@ bool same_declaration(const dll_declaration &old, const dll_declaration &now, co
     return it->second.handle == handle;
 }
 
-// Declares one function: true when it stands declared afterwards.
+// Declares one function: true when it stands declared afterwards.  A
+// temporary declaration goes into the caller's record, whatever the table
+// holds under the name.
 bool declare(const std::string &name, const dll_declaration &d, void *handle, int quiet,
-             evaluator_record *ev) {
+             evaluator_record *ev, dll_temporary_function *temporary = nullptr) {
     if (d.kind == BY_NAME && d.symbol != name && !allowed_alias(name, d.symbol)) {
         s_warning(ev, "Non-standard aliasing (%s=%s) no longer supported", name.c_str(), d.symbol.c_str());
         return false;
@@ -154,12 +156,18 @@ bool declare(const std::string &name, const dll_declaration &d, void *handle, in
         if (quiet <= 4) s_warning(ev, "Unable to find %s", describe(3, name, d).c_str());
         return false;
     }
-    auto existing = function_table().find(name);
+    auto existing = temporary ? function_table().end() : function_table().find(name);
     if (existing != function_table().end() && same_declaration(existing->second, d, name, handle, ev))
         return true;
     if (d.switch_index >= 0) {
         s_warning(ev, "Declaring switchboard functions (%s) no longer supported", describe(2, name, d).c_str());
         return false;
+    }
+    if (temporary) {
+        temporary->library = d.library;
+        temporary->symbol = d.symbol;
+        temporary->declared = true;
+        return true;
     }
     if (existing != function_table().end()) {
         if (quiet <= 3)
@@ -205,9 +213,11 @@ s_object *character(const std::string &text, evaluator_record *ev) {
 }  // namespace
 
 int DLL_Load(const char *library, s_object *declarations, s_object *conventions, int flags,
-             evaluator_record *ev) {
+             evaluator_record *ev, dll_temporary_function *temporary) {
     bool keep = (flags & KEEP_BIT) != 0;
-    int quiet = flags & ~KEEP_BIT;
+    int quiet = temporary ? 5 : flags & ~KEEP_BIT;
+    if (temporary && (!declarations || declarations->length != 1))
+        s_error(ev, "Internal error, must be 1 temporary function declaration");
     void *handle;
     std::string name;
     bool fresh = false;
@@ -222,39 +232,51 @@ int DLL_Load(const char *library, s_object *declarations, s_object *conventions,
     }
     long counter = 0;
     bool declared = false;
-    long n = declarations && declarations->mode == S_MODE_LIST ? declarations->length : 0;
+    long n = temporary ? 1 : declarations && declarations->mode == S_MODE_LIST ? declarations->length : 0;
     for (long k = 0; k < n; k++) {
-        s_object *e = declarations->value.tree[k];
+        s_object *e = temporary ? declarations : declarations->value.tree[k];
         std::string as = e->name ? e->name : "";
         dll_declaration d{name, "", 0, BY_NAME, 0, -1};
-        bool valid = true;
+        enum { FINE, INVALID, REFUSED } status = FINE;
+        auto made = [&](bool ok) {
+            declared |= ok;
+            if (!ok) status = REFUSED;
+        };
+        if (temporary) {
+            if (!as.empty()) temporary->name = as;
+            else if (e->mode == S_MODE_CHAR && e->length == 1 && e->value.String[0]) temporary->name = e->value.String[0];
+            else as = temporary->name;
+        }
         if (as.empty() && e->mode != S_MODE_CHAR) {
             if (quiet <= 2) s_warning(ev, "Ignoring unnamed function declaration [[%ld]]", k + 1);
             continue;
         }
-        if (e->mode == S_MODE_CHAR && (e->length == 1 || as.empty())) {
+        if (e->mode == S_MODE_CHAR && (e->length == 1 || (as.empty() && !temporary))) {
             for (long j = 0; j < e->length; j++) {
                 d.symbol = e->value.String[j] ? e->value.String[j] : "";
                 d.convention = next_convention(conventions, &counter, quiet, ev);
-                declared |= declare(as.empty() || e->length != 1 ? d.symbol : as, d, handle, quiet, ev);
+                made(declare(as.empty() || e->length != 1 ? d.symbol : as, d, handle, quiet, ev, temporary));
             }
-            continue;
-        }
-        if (long ordinal = ordinal_of(e); ordinal >= 0) {
+        } else if (long ordinal = ordinal_of(e); ordinal >= 0) {
             d.kind = BY_ORDINAL;
             d.ordinal = ordinal;
             d.convention = next_convention(conventions, &counter, quiet, ev);
-            declared |= declare(as, d, handle, quiet, ev);
+            made(declare(as, d, handle, quiet, ev, temporary));
         } else if (e->mode == S_MODE_LIST && e->length == 2 && e->value.tree[0]->mode == S_MODE_CHAR &&
                    e->value.tree[0]->length == 1 && ordinal_of(e->value.tree[1]) >= 0) {
             d.symbol = e->value.tree[0]->value.String[0] ? e->value.tree[0]->value.String[0] : "";
             d.switch_index = ordinal_of(e->value.tree[1]);
             d.convention = next_convention(conventions, &counter, quiet, ev);
-            declared |= declare(as, d, handle, quiet, ev);
+            made(declare(as, d, handle, quiet, ev, temporary));
         } else {
-            valid = false;
+            status = INVALID;
         }
-        if (!valid && quiet <= 2)
+        if (temporary && status != FINE) {
+            if (fresh) dyn_close(handle);
+            if (status == INVALID) s_error(ev, "Internal error, invalid temporary function declaration");
+            return -1;
+        }
+        if (status == INVALID && quiet <= 2)
             s_warning(ev, "Ignoring invalid function declaration for symbol '%s'", as.c_str());
     }
     if (declared || keep) {

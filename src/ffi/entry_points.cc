@@ -13,8 +13,13 @@
 #include <string>
 #include <utility>
 
+#include "classes/classes.h"
+#include "classes/slots.h"
 #include "core/errors.h"
+#include "db/dbread.h"
+#include "db/frame_names.h"
 #include "storage/alloc.h"
+#include "storage/object.h"
 #include "storage/coerce.h"
 #include "storage/names.h"
 #include "storage/copy.h"
@@ -133,14 +138,95 @@ void *entry_address(entry_point *record, evaluator_record *ev) {
     return record->address;
 }
 
+namespace {
+
+// The meta-object of a name: the session meta data, then the search list.
+s_object *meta_object(const char *name, evaluator_record *ev) {
+    s_object *x = read_data_ex(name, 0, 1, 1, ev->session_meta_db, 1, nullptr, ev, 0, 0);
+    if (!x) x = read_data(name, 0, 1, 1, DB_SEARCH_LIST, 1, nullptr, ev, 1);
+    return x && x != S_void && x->mode != S_MODE_MISSING ? x : nullptr;
+}
+
+s_object *interface_slot(s_object *x, class_record *cl, const char *slot, evaluator_record *ev) {
+    long p = find_slot_position(x, make_name(slot, ev), ev);
+    if (p < 1 || p > x->length || !mode_is_recursive(x->mode))
+        s_error(ev, "class \"%s\" does not have the requested slot \"%s\"", cl->name, slot);
+    return x->value.tree[p - 1];
+}
+
+// The i-th word of a copy or naok slot.
+long slot_word(const s_object *v, long i) {
+    switch (v->mode) {
+    case S_MODE_LGL: case S_MODE_INT: return v->value.Long[i];
+    case S_MODE_DOUBLE: return static_cast<long>(v->value.Double[i]);
+    case S_MODE_REAL: return static_cast<long>(v->value.Float[i]);
+    default: return 0;
+    }
+}
+
+bool atomic_interface_class(const char *canonical) {
+    return std::strcmp(canonical, "list") != 0 && std::strcmp(canonical, "vector") != 0;
+}
+
+}  // namespace
+
 int add_interface_info_to_entry_point(entry_point *record, evaluator_record *ev) {
     if (!record) return 0;
     if (!record->name || !*record->name)
         s_error(ev, "empty routine name in add_interface_info_to_entry_point");
-    // Stored interface objects are not read yet: the record has none.
-    record->has_interface = INTERFACE_NONE;
-    record->nargs = -1;
-    return 0;
+    bool fortran = record->language == ENTRY_FORTRAN;
+    std::string name = std::string("i") + (fortran ? 'f' : 'c') + "#" + record->name;
+    s_object *stored = meta_object(name.c_str(), ev);
+    if (!stored) {
+        record->has_interface = INTERFACE_NONE;
+        record->nargs = -1;
+        return 0;
+    }
+    // Registered from here on; until the object has been read whole the
+    // record holds no per-argument information.
+    record->has_interface = INTERFACE_REGISTERED;
+    record->nargs = 0;
+    record->copy = record->classes = record->naok = nullptr;
+    class_record *cl = make_class_and_rep("interface", ev);
+    s_object *x = as_class(stored, cl, 1, ev);
+    if (!x)
+        s_error(ev, "can't coerce object of class \"%s\" to class \"%s\"",
+                stored->Class ? stored->Class->name : "", cl->name);
+    s_object *classes = interface_slot(x, cl, "classes", ev), *copy = interface_slot(x, cl, "copy", ev);
+    s_object *naok = interface_slot(x, cl, "naok", ev);
+    interface_slot(x, cl, "language", ev);
+    classes = coevec(classes, S_MODE_CHAR, 0, 1, ev);
+    long n = classes->length;
+    if (copy->length != n) s_error(ev, "inconsistent interface object: classes, copy slots (not same length)");
+    if (naok->length != n) s_error(ev, "inconsistent interface object: classes, naok slots (not same length)");
+    // The arrays live as long as the record (until the next reset).
+    scoped_alloc_frame kept(CONSTANT_FRAME, ev);
+    s_object *copies = alcvec(S_MODE_LGL, n, ev), *permissions = alcvec(S_MODE_LGL, n, ev);
+    s_object *names = alcvec(S_MODE_CHAR, n, ev);
+    for (long i = 0; i < n; i++) {
+        long code = slot_word(copy, i);
+        if (code != 0 && code != 1)
+            s_error(ev, "%ld (for argument %d) is not a valid copy code: only 0, 1 meaningful", code,
+                    static_cast<int>(i + 1));
+        copies->value.Long[i] = static_cast<int32_t>(code);
+        const char *given = classes->value.String[i] ? classes->value.String[i] : "";
+        const char *cls = given;
+        if (fortran) {
+            cls = s_interface_class_lookup(given, i, ev);
+            if (!atomic_interface_class(cls))
+                s_error(ev, "class \"%s\" for Fortran argument %d invalid: must be an atomic type", cls,
+                        static_cast<int>(i + 1));
+        } else {
+            make_class_and_rep(given, ev);
+        }
+        names->value.String[i] = c_s_cpy(cls, ev);
+        permissions->value.Long[i] = slot_word(naok, i) != 0;
+    }
+    record->nargs = n;
+    record->copy = copies;
+    record->naok = permissions;
+    record->classes = names;
+    return 1;
 }
 
 const char *s_interface_class_lookup(const char *text, long index, evaluator_record *ev) {

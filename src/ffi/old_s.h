@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct evaluator_record;
+
 // Old-S mode codes.
 enum : int32_t {
     OLD_S_NULL = 0, OLD_S_LOGICAL = 1, OLD_S_INTEGER = 2, OLD_S_REAL = 3, OLD_S_CHARACTER = 5,
@@ -65,7 +67,21 @@ S_EXPORT int32_t argext_(const int32_t *args, const int32_t *name, const int32_t
                          const int32_t *nalt);
 S_EXPORT int32_t fndarg_(const int32_t *args, const int32_t *name, const int32_t *alternatives,
                          const int32_t *nalt, const int32_t *partial);
+S_EXPORT int32_t match2_(const char *name, const int32_t *table, const int32_t *stride, const int32_t *n);
+S_EXPORT int32_t match_(const int32_t *name, const int32_t *table);
+S_EXPORT int32_t xtfrom_(const int32_t *x, const int32_t *name);
+S_EXPORT int32_t cpdir_(const int32_t *d);
+S_EXPORT int32_t copys_(const int32_t *x);
+S_EXPORT void swarnp_(const int32_t *name, const char *text, const int32_t *n, size_t text_len);
+S_EXPORT int32_t i2str_(const int32_t *i);
 }
+
+// The routine search_ calls for each matching key: (work area, its size,
+// the table word, a, b, the match count).
+using old_s_search_fn = uintptr_t (*)(void *work, uintptr_t size, int32_t *word, uintptr_t a, uintptr_t b,
+                                      int32_t *matches);
+extern "C" S_EXPORT void search_(uintptr_t a, const int32_t *key, uintptr_t *result, uintptr_t b,
+                                 old_s_search_fn fn);
 
 extern "C" {
 S_EXPORT int32_t ientry_(const int32_t *name, const int32_t *mode, const int32_t *length, const int32_t *value);
@@ -77,6 +93,25 @@ S_EXPORT void coevesex_(const int32_t *x, int32_t *y, const int32_t *mode, const
                         const int32_t *name);
 S_EXPORT void ssrclangcoeves_(const int32_t *x, int32_t *y, const int32_t *mode, const int32_t *naok);
 S_EXPORT void coemas_(int32_t *x, int32_t *data, int32_t *dim, const int32_t *mode, const int32_t *naok);
+S_EXPORT void ssrclangcoevec_(const int32_t *x, int32_t *y, const int32_t *mode, const int32_t *naok);
+S_EXPORT void coehis_(int32_t *x, int32_t *y);
+S_EXPORT void coetss_(int32_t *x, int32_t *data, int32_t *tsp, const int32_t *mode, const int32_t *naok);
+S_EXPORT int32_t numode_(const int32_t *x);
+S_EXPORT void naout_(const int32_t *x);
+S_EXPORT void sortlv_(const int32_t *x, int32_t *order);
+}
+
+extern "C" {
+// Old-S commands reading S objects by name (writing is refused with a
+// warning), and the entry points that are gone: each raises an S error.
+S_EXPORT int32_t getds_(const int32_t *name, const int32_t *unused);
+S_EXPORT void putds_(const int32_t *name);
+S_EXPORT void cseedi_(void *unused);
+S_EXPORT void cseedo_(void *unused);
+S_EXPORT void Sfun(void *, void *, void *);
+S_EXPORT void get_S_entry(void *unused);
+// Called with the values of every vector an old-S command returns.
+S_EXPORT void qscan(void *values, long length, long mode, evaluator_record *ev);
 }
 
 extern "C" {
@@ -102,6 +137,9 @@ int32_t old_s_structure_of(int32_t *x);
 // Inserts an integer Dim of n extents as component 1 of the structure that
 // x refers to, marks it an array (code 21) and finds Data and Dim again.
 void old_s_insert_dim(int32_t *x, const int32_t *extents, int32_t n, int32_t *data, int32_t *dim);
+// Inserts the vector entry v, named name, as component 1 of the structure
+// that x refers to; first gets component 1 and data the Data found again.
+void old_s_insert_first(int32_t *x, int32_t v, const char *name, int32_t *data, int32_t *first);
 // The product of count extents; each must be at least 1 and the product
 // fit 32 bits, else the command is aborted.
 int32_t old_s_extent_product(const int32_t *extents, long count);

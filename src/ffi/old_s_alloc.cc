@@ -134,7 +134,10 @@ int32_t alcvesn_(const int32_t *mode, const int32_t *n, const void *, const int3
 int32_t alcvep_(const int32_t *mode, const int32_t *n, const int32_t *from) {
     int32_t e = getvec_(mode, n);
     int32_t to = value_of(e);
-    pcopy_(from, &to, n, mode);
+    // Character values are character indices, one item each: copied as
+    // items (the strings are shared), not as characters.
+    const int32_t items_mode = *mode == OLD_S_CHARACTER ? OLD_S_INTEGER : *mode;
+    pcopy_(from, &to, n, &items_mode);
     return e;
 }
 

@@ -1,6 +1,8 @@
-// Reports of old-S commands about their own arguments: serrpr_ prints the
-// command's error line (the command then returns 3, which the interface
-// turns into an S error).
+// Argument directories of old-S commands: arguments found by exact name,
+// by abbreviation or by position and marked as taken, structures followed,
+// copied and extended, result directories grown, and the commands' own
+// error and warning lines (after serrpr_ the command returns 3, which the
+// interface turns into an S error).
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -9,16 +11,44 @@
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"
 #include "ffi/old_s.h"
+#include "ffi/string_utils_f.h"
 
-extern "C" void serrpr_(const int32_t *name, const char *text, const int32_t *n, size_t text_len) {
-    std::string line = "Error in ";
-    if (*name > 1) line += char_address(*name);
-    if (*n > 0) {
+namespace {
+
+// "Error in " or "Warning in ", the command's name and, when n is above 0,
+// ": " and the first n characters of text: one line on unit 2.
+void command_report(const char *kind, int32_t name, const char *text, int32_t n, size_t text_len) {
+    std::string line = kind;
+    if (name > 1) line += char_address(name);
+    if (n > 0) {
         line += ": ";
-        line.append(text, std::min<size_t>(static_cast<size_t>(*n), text_len));
+        line.append(text, std::min<size_t>(static_cast<size_t>(n), text_len));
     }
     rtl_line(2, line.data(), static_cast<long>(line.size()));
 }
+
+}  // namespace
+
+extern "C" {
+
+void serrpr_(const int32_t *name, const char *text, const int32_t *n, size_t text_len) {
+    command_report("Error in ", *name, text, *n, text_len);
+}
+
+void swarnp_(const int32_t *name, const char *text, const int32_t *n, size_t text_len) {
+    command_report("Warning in ", *name, text, *n, text_len);
+}
+
+int32_t i2str_(const int32_t *i) {
+    const int32_t free_width = 0;
+    enci00_(i, &free_width);
+    int32_t n = std::clamp(line_buffer.fill_count, 0, line_buffer_size);
+    int32_t c = istrng_(line_buffer.line_text, &n, line_buffer_size);
+    line_buffer_clear();
+    return c;
+}
+
+}  // extern "C"
 
 namespace {
 
@@ -49,6 +79,28 @@ int32_t dirfnd_(const int32_t *d, const char *name) {
         if (n > 1 && std::strcmp(char_address(n), name) == 0) return e;
     }
     return 0;
+}
+
+int32_t match2_(const char *name, const int32_t *table, const int32_t *stride, const int32_t *n) {
+    int32_t only = -1, abbreviated = 0;
+    for (int32_t p = 1; p <= *n; p++) {
+        int32_t c = table[static_cast<long>(p - 1) * *stride];
+        if (c == 1) break;
+        int32_t m = matchn_(name, c > 1 ? char_address(c) : "");
+        if (m == 1) return p;
+        if (m == 0 && ++abbreviated == 1) only = p;
+    }
+    return abbreviated == 1 ? only : -1;
+}
+
+int32_t match_(const int32_t *name, const int32_t *table) {
+    const int32_t stride = 1, most = 500;
+    return match2_(*name > 1 ? char_address(*name) : "", table, &stride, &most);
+}
+
+int32_t xtfrom_(const int32_t *x, const int32_t *name) {
+    if (items(*x)[1] != OLD_S_REFERENCE) return 0;
+    return dirfnd_(&items(*x)[3], *name > 1 ? char_address(*name) : "");
 }
 
 int32_t argext_(const int32_t *args, const int32_t *name, const int32_t *alternatives, const int32_t *nalt) {
@@ -134,6 +186,53 @@ int32_t deref_(const int32_t *x) {
     return e;
 }
 
+int32_t cpdir_(const int32_t *d) {
+    const int32_t *w = items(*d);
+    if (w[DIR_MODE] != OLD_S_DIRECTORY) rtl_abort("Error: cpdir: bad mode");
+    if (w[DIR_COUNT] < 0) rtl_abort("Error: cpdir: bad count");
+    int32_t size = 8 + 4 * w[DIR_COUNT];
+    const int32_t integer = 2;
+    int32_t copy = jstkgt_(&size, &integer);
+    std::memcpy(items(copy), items(*d), 4 * static_cast<size_t>(size));
+    items(copy)[DIR_CAPACITY] = items(copy)[DIR_COUNT];
+    return copy;
+}
+
+namespace {
+
+constexpr int OLD_S_MOST_LEVELS = 20;
+
+// Gives the reference entry at e a copy of its directory, then each
+// component not yet taken a copy of its values or of its structure.
+void copy_structure(int32_t e, int depth) {
+    int32_t d = cpdir_(&items(e)[3]);
+    items(e)[3] = d;
+    if (++depth > OLD_S_MOST_LEVELS) rtl_abort("Error: structure with more than 20 levels");
+    int32_t count = items(d)[DIR_COUNT];
+    for (int32_t i = 1; i <= count; i++) {
+        int32_t c = gtenty_(&d, &i);
+        int32_t *w = items(c);
+        if (w[0] == 1 || w[1] == OLD_S_NULL) continue;
+        if (w[1] == OLD_S_REFERENCE) {
+            copy_structure(c, depth);
+            continue;
+        }
+        int32_t v = alcvep_(&w[1], &w[2], &w[3]);
+        items(c)[3] = items(v)[3];
+    }
+}
+
+}  // namespace
+
+int32_t copys_(const int32_t *x) {
+    const int32_t *w = items(*x);
+    if (w[1] != OLD_S_REFERENCE) return alcvep_(&w[1], &w[2], &w[3]);
+    const int32_t zero = 0, reference = OLD_S_REFERENCE;
+    int32_t c = ientry_(&zero, &reference, &zero, &w[3]);
+    copy_structure(c, 0);
+    return c;
+}
+
 int32_t yenter_(const int32_t *x, const int32_t *position, const int32_t *entry) {
     int32_t d = items(*x)[3];
     int32_t n = items(d)[DIR_COUNT];
@@ -168,3 +267,25 @@ void zzrtrn_(int32_t *d, int32_t *count, const int32_t *entry, const int32_t *na
 }
 
 }  // extern "C"
+
+namespace {
+
+// The keyed table of search_: up to 31 words (ended by the first 0) and
+// their keys.  Nothing in the engine fills it.
+constexpr int SEARCH_TABLE_SIZE = 31;
+int32_t search_table[SEARCH_TABLE_SIZE];
+int32_t search_keys[SEARCH_TABLE_SIZE];
+char search_work[600];
+
+}  // namespace
+
+extern "C" void search_(uintptr_t a, const int32_t *key, uintptr_t *result, uintptr_t b, old_s_search_fn fn) {
+    int32_t matches = 0;
+    for (int i = 0; i < SEARCH_TABLE_SIZE && search_table[i] != 0; i++) {
+        if (search_keys[i] != *key) continue;
+        ++matches;
+        uintptr_t r = fn(search_work, 600, &search_table[i], a, b, &matches);
+        *result = r;
+        if (r != 0) return;
+    }
+}

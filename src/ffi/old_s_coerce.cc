@@ -1,7 +1,9 @@
 // Coercion of old-S arguments to the mode and shape a command needs: the
 // vector an argument stands for converted in place between logical, integer
-// and real, missing values refused unless allowed, and a bare vector made a
-// matrix with a default Dim.
+// and real, missing values refused unless allowed, a bare vector made a
+// structure, a matrix with a default Dim or a time series with a default
+// Tsp; and the vector utilities beside them (numeric mode, removal of
+// missing values, sorting with the order).
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -11,6 +13,7 @@
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"
 #include "ffi/old_s.h"
+#include "ffi/sorting.h"
 #include "ffi/string_utils_f.h"
 
 namespace {
@@ -56,15 +59,19 @@ int32_t old_s_structure_of(int32_t *x) {
     return s;
 }
 
-void old_s_insert_dim(int32_t *x, const int32_t *extents, int32_t n, int32_t *data, int32_t *dim) {
-    const int32_t integer = 2, yes = 1, first = 1;
-    int32_t d = alcvesi_(&integer, &n, extents, &yes);
-    items(d)[0] = store_string("Dim", 3);
-    yenter_(x, &first, &d);
+void old_s_insert_first(int32_t *x, int32_t v, const char *name, int32_t *data, int32_t *first) {
+    const int32_t one = 1;
+    items(v)[0] = store_string(name, static_cast<long>(std::strlen(name)));
+    yenter_(x, &one, &v);
     int32_t top = items(*x)[3];
-    items(top)[DIR_CODE] = 21;
-    *dim = gtenty_(&top, &first);
+    *first = gtenty_(&top, &one);
     *data = dirfnd_(&top, "Data");
+}
+
+void old_s_insert_dim(int32_t *x, const int32_t *extents, int32_t n, int32_t *data, int32_t *dim) {
+    const int32_t integer = 2, yes = 1;
+    old_s_insert_first(x, alcvesi_(&integer, &n, extents, &yes), "Dim", data, dim);
+    items(items(*x)[3])[DIR_CODE] = 21;
 }
 
 extern "C" {
@@ -121,6 +128,81 @@ void coevesex_(const int32_t *x, int32_t *y, const int32_t *mode, const int32_t 
 void ssrclangcoeves_(const int32_t *x, int32_t *y, const int32_t *mode, const int32_t *naok) {
     const int32_t none = 0;
     coevesex_(x, y, mode, naok, &none);
+}
+
+void ssrclangcoevec_(const int32_t *x, int32_t *y, const int32_t *mode, const int32_t *naok) {
+    int32_t found = 0;
+    ssrclangcoeves_(x, &found, mode, naok);
+    std::memmove(items(*x) + 1, items(found) + 1, 12);
+    *y = *x;
+}
+
+void coehis_(int32_t *x, int32_t *y) {
+    if (items(*x)[1] != OLD_S_REFERENCE) {
+        const int32_t size = 16, integer = 2, zero = 0;
+        int32_t b = jstkgt_(&size, &integer);
+        ifill_(&zero, items(b), &size);
+        int32_t *w = items(b);
+        w[1] = OLD_S_REFERENCE;
+        w[3] = b + 4;
+        w[4 + DIR_MODE] = OLD_S_DIRECTORY;
+        w[4 + DIR_COUNT] = 1;
+        w[4 + DIR_CAPACITY] = 1;
+        std::memcpy(w + 12, items(*x), 16);
+        w[12] = store_string("Data", 4);
+        *x = b;
+    }
+    *y = *x;
+}
+
+void coetss_(int32_t *x, int32_t *data, int32_t *tsp, const int32_t *mode, const int32_t *naok) {
+    int32_t s = old_s_structure_of(x);
+    *data = dirfnd_(&s, "Data");
+    if (*data == 0) rtl_abort("Error: invalid time series");
+    ssrclangcoeves_(data, data, mode, naok);
+    *tsp = dirfnd_(&s, "Tsp");
+    if (*tsp != 0) return;
+    const float values[3] = {1.0f, static_cast<float>(items(*data)[2]), 1.0f};
+    const int32_t real = 3, three = 3, yes = 1;
+    old_s_insert_first(x, alcvesr_(&real, &three, values, &yes), "Tsp", data, tsp);
+}
+
+int32_t numode_(const int32_t *x) {
+    if (items(*x)[1] != OLD_S_REFERENCE) return items(*x)[1];
+    int32_t e = deref_(x);
+    if (items(e)[1] != OLD_S_REFERENCE) return items(e)[1];
+    int32_t data = dirfnd_(&items(e)[3], "Data");
+    return data ? items(data)[1] : OLD_S_REFERENCE;
+}
+
+void naout_(const int32_t *x) {
+    int32_t *w = items(*x);
+    if (w[2] < 1) {
+        w[2] = 0;
+        return;
+    }
+    // Character values are character indices, one item each: moved as items.
+    const int32_t one = 1, mode = w[1] == OLD_S_CHARACTER ? OLD_S_INTEGER : w[1];
+    int32_t kept = 0;
+    for (int32_t i = 0; i < w[2]; i++) {
+        if (static_cast<uint32_t>(items(w[3])[i]) == na_pattern) continue;
+        const int32_t from = w[3] + i, to = w[3] + kept;
+        pcopy_(&from, &to, &one, &mode);
+        ++kept;
+    }
+    w[2] = kept;
+}
+
+void sortlv_(const int32_t *x, int32_t *order) {
+    const int32_t *w = items(*x);
+    int32_t n = w[2];
+    for (int32_t i = 0; i < n; i++) order[i] = i + 1;
+    switch (w[1]) {
+    case OLD_S_REAL: sortp_(reinterpret_cast<float *>(items(w[3])), &n, order); break;
+    case OLD_S_INTEGER: sortpi_(items(w[3]), &n, order); break;
+    case OLD_S_CHARACTER: sortpf_(items(w[3]), &n, order, chcomp_); break;
+    default: break;
+    }
 }
 
 void coemas_(int32_t *x, int32_t *data, int32_t *dim, const int32_t *mode, const int32_t *naok) {

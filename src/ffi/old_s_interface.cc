@@ -15,12 +15,17 @@
 #include "core/tokens.h"
 #include "classes/classes.h"
 #include "core/constants.h"
+#include "db/frame_names.h"
 #include "ffi/entry_points.h"
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"
 #include "ffi/old_s.h"
 #include "ffi/string_utils_f.h"
+#include "io/messages.h"
+#include "io/streams.h"
 #include "storage/alloc.h"
+#include "storage/check.h"
+#include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/names.h"
 
@@ -41,11 +46,51 @@ int32_t text_index(const char *text) {
 
 const char *text_at(int32_t c) { return c > 1 ? char_address(c) : ""; }
 
-bool has_empty_component(const s_object *x) {
-    if (x->mode != S_MODE_LIST && x->mode != S_MODE_STRUCTURE) return false;
+// A Dimnames component must be a list; true when one of its components is
+// empty (the component is then left out).
+bool dimnames_has_empty(s_object *x, evaluator_record *ev) {
+    if (x->mode != S_MODE_LIST && x->mode != S_MODE_STRUCTURE) {
+        Sanity(x, "bad dimnames", ev);
+        s_error(ev, "Dimnames of mode \"%s\" can't be passed to old-S function", token_name(x->mode, ev));
+    }
     for (long i = 0; i < x->length; i++)
         if (x->value.tree[i] && x->value.tree[i]->length == 0) return true;
     return false;
+}
+
+bool is_a(s_object *x, class_record *cl, class_record *to, evaluator_record *ev) {
+    return to && (cl == to || isObjectIndex(x, to->number, cl, ev));
+}
+
+// An object of a class with slots as the vector or structure a command can
+// take: a named vector's data part, a string as character data, a vector
+// extension as its plain vector.  Structures stay (their components take
+// the slot names).
+s_object *slotted_as_plain(s_object *x, class_record *cl, evaluator_record *ev) {
+    if (cl == s_named_class) {
+        s_object *data = x->mode == S_MODE_STRUCTURE && x->length > 0 ? x->value.tree[0] : nullptr;
+        long m = data ? data->mode : S_MODE_NULL;
+        bool plain = (m < TOK_FIRST && m != S_MODE_LIST && m != S_MODE_STRUCTURE) || is_leaf_language_mode(m);
+        if (!data || !(plain || m == S_MODE_LIST))
+            s_error(ev, "S Version 2 functions can't understand named vector of class \"%s\"",
+                    data && data->Class ? data->Class->name : "NULL");
+        return m == S_MODE_LIST ? coevec(x, S_MODE_LIST, 0, 0, ev) : data;
+    }
+    if (x->mode == S_MODE_STRUCTURE) return x;
+    if (is_a(x, cl, get_s_class("string", ev), ev)) {
+        if (cl == s_character_class) return x;
+        s_object *y = as_class(x, s_character_class, 0, ev);
+        if (!y) s_error(ev, "can't interpret class \"%s\" as an S Version 2 vector", cl->name);
+        return y;
+    }
+    if (is_a(x, cl, s_vector_class, ev)) {
+        s_object *y = as_class(x, s_vector_class, 0, ev);
+        if (y && y->Class == cl) set_class(y, blt_in_NULL, ev);
+        if (!y || y->Class == cl)
+            s_error(ev, "internal error: can't convert class \"%s\" for S Version 2 object", cl->name);
+        return y;
+    }
+    s_error(ev, "can't interpret class \"%s\" as an S Version 2 vector", cl->name);
 }
 
 // A vector entry of the mode and length; the index of its first value.
@@ -58,6 +103,18 @@ int32_t new_vector(int32_t mode, int32_t n, int32_t *value) {
 }  // namespace
 
 int32_t s_to_version2(s_object *x, bool quiet, evaluator_record *ev) {
+    if (x && ev->options && ev->options->check) Sanity(x, "Object for conversion for S", ev);
+    class_record *slotted = nullptr;
+    if (x && x->Class) {
+        complete_class(x->Class, ev);
+        // A named vector holds its data and names by place, with or without
+        // a representation of its class.
+        if ((class_has_slots(x->Class) && !x->Class->is_virtual) || x->Class == s_named_class) {
+            slotted = x->Class;
+            x = slotted_as_plain(x, slotted, ev);
+            if (x->mode != S_MODE_STRUCTURE) slotted = nullptr;
+        }
+    }
     long mode = x ? x->mode : S_MODE_NULL;
     if (mode >= S_MODE_LGL && mode <= S_MODE_CHAR && x->length == 0) {
         if (quiet) return 0;
@@ -106,10 +163,12 @@ int32_t s_to_version2(s_object *x, bool quiet, evaluator_record *ev) {
         int32_t p = 0;
         for (long i = 0; i < x->length; i++) {
             s_object *c = x->value.tree[i];
-            std::string cname = c && c->name ? c->name : "";
+            s_object *slots = slotted ? slotted->slot_names : nullptr;
+            const char *given = slots && i < slots->length ? slots->value.String[i] : c ? c->name : nullptr;
+            std::string cname = given ? given : "";
             if (!cname.empty() && cname[0] == '.') cname.erase(0, 1);
             if (cname == "Dimnames") {
-                if (has_empty_component(c)) {
+                if (dimnames_has_empty(c, ev)) {
                     words(d)[DIR_COUNT]--;
                     continue;
                 }
@@ -137,6 +196,7 @@ s_object *version2_to_s(int32_t e, int depth, evaluator_record *ev) {
     case OLD_S_LOGICAL: case OLD_S_INTEGER: case OLD_S_REAL: {
         s_object *v = alcvec(mode, length, ev);
         if (length > 0) std::memcpy(v->value.Ptr, words(w[3]), 4 * static_cast<size_t>(length));
+        qscan(v->value.Ptr, length, mode, ev);
         return v;
     }
     case OLD_S_CHARACTER: {
@@ -190,17 +250,22 @@ old_s_routine routine_named(const char *name, evaluator_record *ev) {
     return r ? reinterpret_cast<old_s_routine>(entry_address(r, ev)) : nullptr;
 }
 
+// Whether the running old-S call is to re-call its routine when it is
+// unwound; getds_ withdraws that while it looks an object up.
+bool *cleanup_registered = nullptr;
+
 // The routine re-called with code 1 (an S error) or 2 (an interrupt).
 void version2_cleanup(int32_t code, evaluator_record *ev) {
     in_old_s_call = 1;
     if (current_old_s_routine) {
         current_old_s_routine(&code);
     } else {
-        std::fprintf(stderr, "Version 2 error handling not done; entry point lost somehow\n");
-        std::fflush(stderr);
+        S_newio_stream *err = ev->stderr_stream ? ev->stderr_stream : S_newio_stderr;
+        print_message("Version 2 error handling not done; entry point lost somehow", 0, err, ev);
+        S_newio_fputs("\n", err);
+        S_newio_fflush(err);
     }
     in_old_s_call = 0;
-    (void)ev;
 }
 
 }  // namespace
@@ -223,6 +288,12 @@ extern "C" S_EXPORT s_object *call_S_Version2(s_object *call, s_object *args, ev
     if (quiet && e == 0) return S_void;
     int32_t d = words(e)[3];
     int32_t r = 0;
+    bool registered = true;
+    struct registration {
+        bool *outer = cleanup_registered;
+        explicit registration(bool *mine) { cleanup_registered = mine; }
+        ~registration() { cleanup_registered = outer; }
+    } in_call(&registered);
     try {
         in_old_s_call = 1;
         r = current_old_s_routine(&d);
@@ -239,7 +310,7 @@ extern "C" S_EXPORT s_object *call_S_Version2(s_object *call, s_object *args, ev
         }
     } catch (const s_restart_exception &unwind) {
         in_old_s_call = 0;
-        version2_cleanup(unwind.code == 2 ? 2 : 1, ev);
+        if (registered) version2_cleanup(unwind.code == 2 ? 2 : 1, ev);
         throw;
     }
     if (r == 3) s_error_text("", ev);
@@ -249,3 +320,41 @@ extern "C" S_EXPORT s_object *call_S_Version2(s_object *call, s_object *args, ev
     words(ref)[3] = r;
     return version2_to_s(ref, 0, ev);
 }
+
+extern "C" {
+
+int32_t getds_(const int32_t *name, const int32_t *) {
+    evaluator_record *ev = S_evaluator;
+    const char *text = text_at(*name);
+    if (std::strcmp(text, ".Random.seed") == 0) {
+        s_object *seed = alcvec(S_MODE_INT, 12, ev);
+        s_warning(ev, "Attempting to read old S Random.seed");
+        return s_to_version2(seed, false, ev);
+    }
+    // The clean-up is withdrawn while the object is found (forcing it may
+    // run S code): an error there unwinds the call without re-calling the
+    // command.
+    bool *registered = cleanup_registered;
+    bool was = registered && *registered;
+    if (registered) *registered = false;
+    s_object *x = get_data(make_name(text, ev), ev);
+    if (registered) *registered = was;
+    if (!x || x == S_void || x->mode == S_MODE_MISSING) s_error(ev, "Object \"%s\" not found", text);
+    return s_to_version2(x, false, ev);
+}
+
+void putds_(const int32_t *name) {
+    const char *text = text_at(*name);
+    if (std::strcmp(text, "Random.seed") == 0) return;
+    s_warning(S_evaluator, "Attempting to write S object \"%s\"", text);
+}
+
+void cseedi_(void *) { s_error(S_evaluator, "called cseedi"); }
+void cseedo_(void *) { s_error(S_evaluator, "called cseedo"); }
+void Sfun(void *, void *, void *) {
+    s_error(S_evaluator, "Sfun is defunct: use .Internal(..., \"call_S_Version2\")");
+}
+void get_S_entry(void *) { s_error(S_evaluator, "get_S_entry is defunct"); }
+void qscan(void *, long, long, evaluator_record *) {}
+
+}  // extern "C"

@@ -4,10 +4,14 @@
 #include "ffi/startup.h"
 
 #include "db/search.h"
+#include "ffi/encoders.h"
 #include "ffi/entry_points.h"
 #include "ffi/fp_guard.h"
 
-void version2_init(evaluator_record *) {}
+int version2_init(evaluator_record *) {
+    sqinit_();
+    return 1;
+}
 
 int init_interface(evaluator_record *) {
     fp_guard_record();

@@ -9,8 +9,10 @@
 
 struct evaluator_record;
 
-// Start-up: the load table, the old-S routine layer, the interface records.
-void version2_init(evaluator_record *ev);
+// Start-up: the load table, the old-S routine layer (after the graphics
+// device table and its wrap-up, which the session sets up first; here the
+// output line), the interface records.
+int version2_init(evaluator_record *ev);  // 1
 int init_interface(evaluator_record *ev);  // 1 when set up, 0 while booting
 
 // Shut-down.

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "classes/classes.h"
+#include "storage/class_table.h"
 #include "core/errors.h"
 #include "frontend/system_clipboard.h"
 #include "io/connection_table.h"

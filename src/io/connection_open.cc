@@ -4,7 +4,7 @@
 // session's temporary and scratch files.
 #include "io/connections.h"
 
-#include "classes/classes.h"
+#include "storage/class_table.h"
 #include "core/errors.h"
 #include "io/clipboard_connection.h"
 #include "io/connection_table.h"

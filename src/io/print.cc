@@ -8,7 +8,7 @@
 
 #include "storage/components.h"
 #include "builtins/dims.h"
-#include "classes/classes.h"
+#include "storage/class_table.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/na.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/classes.h"
+#include "storage/class_table.h"
 #include "core/tokens.h"
 #include "db/store_format.h"
 #include "core/errors.h"

@@ -9,7 +9,7 @@
 #include "io/scan.h"
 
 #include "storage/components.h"
-#include "classes/classes.h"
+#include "storage/class_table.h"
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/evaluator.h"

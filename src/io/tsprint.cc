@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/classes.h"
+#include "storage/class_table.h"
 #include "core/errors.h"
 #include "core/signals.h"
 #include "io/print.h"

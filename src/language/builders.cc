@@ -11,7 +11,7 @@
 #include "language/builders.h"
 
 #include "builtins/structure.h"
-#include "classes/classes.h"
+#include "storage/class_table.h"
 #include "core/errors.h"
 #include "core/eval_services.h"
 #include "core/evaluator.h"

@@ -8,7 +8,7 @@
 // and every malformed line raises a read error naming the line.
 #include "language/dump.h"
 
-#include "classes/classes.h"
+#include "storage/class_table.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/na.h"

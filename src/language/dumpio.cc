@@ -7,7 +7,7 @@
 // malformed dump raises its error and leaves the target unchanged.
 #include "language/dumpio.h"
 
-#include "classes/classes.h"
+#include "storage/class_table.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"

@@ -5,7 +5,7 @@
 // parse run while another one is under way.
 #include "language/parse.h"
 
-#include "classes/classes.h"
+#include "storage/class_table.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"

@@ -2,7 +2,7 @@
 // function, the debugging dump DP and the line reader sgets.
 #include "language/quoting.h"
 
-#include "classes/classes.h"
+#include "storage/class_table.h"
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/evaluator.h"

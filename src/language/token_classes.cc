@@ -1,7 +1,7 @@
 // The class objects of the token codes and modes.
 #include "language/token_classes.h"
 
-#include "classes/classes.h"
+#include "storage/class_table.h"
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/evaluator.h"

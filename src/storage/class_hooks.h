@@ -25,8 +25,6 @@ struct s_storage_hooks {
     // ---- classes ----
     // Reads a class's definition (find_class_rep).
     int (*find_class_rep)(class_record *cl, evaluator_record *ev);
-    // The record of a class name, or null.
-    class_record *(*get_s_class)(const char *name, evaluator_record *ev);
     // 1 when class `object_class` is or extends class number `to`.
     int (*is_object_index)(s_object *object, int32_t to, class_record *object_class,
                            evaluator_record *ev);
@@ -34,8 +32,6 @@ struct s_storage_hooks {
     s_object *(*as_class)(s_object *object, class_record *cl, int check, evaluator_record *ev);
     // The object converted by the class's as() method (doAsObject).
     s_object *(*as_object)(s_object *object, s_object *class_name, s_object *strict);
-    // The permanent one-string name vector of a class.
-    s_object *(*class_name_vector)(class_record *cl, evaluator_record *ev);
     // Sets the object's class from a class-name vector (NULL: the plain class).
     void (*set_class)(s_object *object, s_object *classes, evaluator_record *ev);
     // Runs the class's validity method; null or the failure text.

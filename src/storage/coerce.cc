@@ -8,6 +8,7 @@
 // is copied bit for bit and never passed through arithmetic.
 #include "core/class_record.h"
 #include "storage/class_hooks.h"
+#include "storage/class_table.h"
 #include "storage/coerce.h"
 #include "storage/components.h"
 
@@ -490,7 +491,7 @@ s_object *classed_conversion(s_object *object, long *mode, bool *done, evaluator
     class_record *target = mode_class(*mode, ev);
     if (object_is_class(object, s_vector_class, ev)) {
         *done = true;
-        return storage_hooks.as_object(object, storage_hooks.class_name_vector(target, ev), blt_in_TRUE);
+        return storage_hooks.as_object(object, class_name_vector(target, ev), blt_in_TRUE);
     }
     if (!mode_is_recursive(*mode) || object_is_class(object, target, ev)) {
         if (s_object *r = storage_hooks.as_class(object, target, 1, ev)) {

@@ -9,6 +9,7 @@
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "storage/class_hooks.h"
+#include "storage/class_table.h"
 #include "storage/components.h"
 #include "storage/object.h"
 
@@ -30,7 +31,7 @@ bool object_is_class(s_object *object, class_record *cl, evaluator_record *ev) {
 
 bool is_string_object(s_object *object, evaluator_record *ev) {
     if (!object || !object->Class || plain_class(object, ev)) return false;
-    class_record *string_class = storage_hooks.get_s_class("string", ev);
+    class_record *string_class = get_s_class("string", ev);
     return string_class && object_is_class(object, string_class, ev);
 }
 

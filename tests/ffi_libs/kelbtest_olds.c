@@ -21,6 +21,15 @@ extern void coemas_(int32_t *x, int32_t *data, int32_t *dim, const int32_t *mode
 extern void ssrclangcoeves_(const int32_t *x, int32_t *y, const int32_t *mode, const int32_t *naok);
 extern int32_t fndarg_(const int32_t *args, const int32_t *name, const int32_t *alternatives,
                        const int32_t *nalt, const int32_t *partial);
+extern int32_t getds_(const int32_t *name, const int32_t *unused);
+extern void putds_(const int32_t *name);
+extern void swarnp_(const int32_t *name, const char *text, const int32_t *n, size_t text_len);
+extern void cseedi_(void *unused);
+extern void coetss_(int32_t *x, int32_t *data, int32_t *tsp, const int32_t *mode, const int32_t *naok);
+extern void naout_(const int32_t *x);
+extern void sortlv_(const int32_t *x, int32_t *order);
+extern int32_t numode_(const int32_t *x);
+extern void ssrclangcoevec_(const int32_t *x, int32_t *y, const int32_t *mode, const int32_t *naok);
 
 /* Item k of the shared index memory. */
 static int32_t *W(int32_t k) { return old_s_items() + k; }
@@ -42,8 +51,13 @@ static int32_t result_of(int32_t count, const int32_t *entries) {
    the second (real), 4 an error report, 5 an abort, 6 a time series from 1
    to 2 at frequency 12, 7 a chain to tchain, 8 the second made a matrix,
    9 the second made real, 10 a matrix of 0 rows, 11 the argument xlim
-   (arguments xlim and xlab) found by abbreviation.  Codes 1 and 2 in place of a
-   directory are the clean-up calls. */
+   (arguments xlim and xlab) found by abbreviation, 12 the S object named by
+   the second, 13 a write of the S object named by the second, 14 a warning
+   and the second back, 15 a call of a refused seed routine, 16 the second
+   made a real time series, 17 the second (real) without its missing values,
+   sorted, with its order, 18 the numeric mode of the second, 19 a chain to
+   a command that has no routine.  Codes 1 and
+   2 in place of a directory are the clean-up calls. */
 int32_t ztestc_(int32_t *arg) {
     if (*arg == 1 || *arg == 2) {
         say(*arg == 1 ? "testcmd cleans up after an error" : "testcmd cleans up after an interrupt");
@@ -85,10 +99,10 @@ int32_t ztestc_(int32_t *arg) {
         int32_t ts = alctssr_(&real, &start, &end, &frequency, NULL, &no);
         return W(ts)[3];
     }
-    case 7: {
+    case 7: case 19: {
         const int32_t six = 6, chain = 31;
         int32_t r = alcdir_(&count, &dir[3], &chain);
-        W(r)[3] = istrng_("tchain", &six, 6);
+        W(r)[3] = istrng_(op == 7 ? "tchain" : "nochain", &six, 6);
         return r;
     }
     case 8: {
@@ -113,6 +127,40 @@ int32_t ztestc_(int32_t *arg) {
         int32_t names[2] = {istrng_("xlim", &four, 4), istrng_("xlab", &four, 4)};
         int32_t found = fndarg_(&d, &names[0], names, &two, &yes);
         return found ? result_of(1, &found) : 0;
+    }
+    case 12: {
+        int32_t found = getds_(&W(W(second)[3])[0], &d);
+        return result_of(1, &found);
+    }
+    case 13: putds_(&W(W(second)[3])[0]); return 0;
+    case 14: {
+        const int32_t five = 5;
+        swarnp_(&dir[3], "check", &five, 5);
+        return result_of(1, &second);
+    }
+    case 15: cseedi_(NULL); return 0;
+    case 16: {
+        const int32_t real = 3, yes = 1;
+        int32_t x = second, data = 0, tsp = 0;
+        coetss_(&x, &data, &tsp, &real, &yes);
+        return W(x)[3];
+    }
+    case 17: {
+        const int32_t real = 3, yes = 1, integer = 2;
+        int32_t y = 0;
+        ssrclangcoevec_(&second, &y, &real, &yes);
+        naout_(&y);
+        int32_t n = W(y)[2];
+        int32_t order = getvec_(&integer, &n);
+        sortlv_(&y, W(W(order)[3]));
+        int32_t both[2] = {y, order};
+        return result_of(2, both);
+    }
+    case 18: {
+        const int32_t integer = 2, one = 1;
+        int32_t v = getvec_(&integer, &one);
+        W(W(v)[3])[0] = numode_(&second);
+        return result_of(1, &v);
     }
     default: return 0;
     }

@@ -1,5 +1,8 @@
 # Old-style methods: .Class holds the classes from the matched one on, and
-# NextMethod passes on the classes after it, ending at the default.
+# NextMethod passes on the classes after it, ending at the default.  The
+# longer class vector given for "a" the second time replaces its recorded
+# inheritance with a warning, printed after that line when piped and at the
+# end of a batch run (hence dispatch.piped.out).
 f <- function(x) UseMethod("f")
 f.b <- function(x) list(class = .Class, generic = .Generic, nxt = NextMethod())
 f.default <- function(x) .Class

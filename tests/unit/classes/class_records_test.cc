@@ -2,6 +2,7 @@
 // growth of the tables, the class-name vectors and the listing of classes
 // after some were unset.
 #include "classes/classes.h"
+#include "classes/paths.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 
 namespace {
 
+using kelb_test::warning_of;
 using structure_test::StructureTest;
 
 class ClassRecordTest : public StructureTest {};
@@ -116,6 +118,77 @@ TEST_F(ClassRecordTest, OldStyleInheritanceFromAClassVector) {
     EXPECT_EQ(strings(old_is_classes(get_s_class("old-b", ev), ev)),
               (std::vector<std::string>{"old-b", "old-c"}));
     EXPECT_EQ(isClassIndex(a->number, get_s_class("old-c", ev)->number, 2, nullptr, ev), 1);
+}
+
+TEST_F(ClassRecordTest, OldStyleInheritanceIsRecordedOnceAndReplacedOnlyByALongerVector) {
+    do_old_classes(chr({"rec-a", "rec-b", "rec-c"}), ev);
+    class_record *a = get_s_class("rec-a", ev);
+    for (const char *target : {"rec-b", "rec-c"}) {
+        const path_data *p = path_between(a, get_s_class(target, ev));
+        ASSERT_NE(p, nullptr) << target;
+        EXPECT_EQ(p->distance, 4) << target;
+    }
+    // Not longer than what is recorded: nothing changes.
+    EXPECT_EQ(warning_of(ev, [&] {
+                  do_old_classes(chr({"rec-a", "rec-c"}), ev);
+                  do_old_classes(chr({"rec-a", "rec-d", "rec-e"}), ev);
+              }),
+              "(no error)");
+    EXPECT_EQ(strings(old_is_classes(a, ev)), (std::vector<std::string>{"rec-a", "rec-b", "rec-c"}));
+    EXPECT_EQ(warning_of(ev, [&] { do_old_classes(chr({"rec-a", "rec-d", "rec-e", "rec-f"}), ev); }),
+              "old-style inheritance for class \"rec-a\" was c(\"rec-b\", \"rec-c\"); latest version, "
+              "c(\"rec-d\", \"rec-e\", \"rec-f\"), will be used");
+    do_old_classes(chr({"rec-a", "rec-d", "rec-e", "rec-f"}), ev);
+    EXPECT_EQ(strings(old_is_classes(a, ev)),
+              (std::vector<std::string>{"rec-a", "rec-d", "rec-e", "rec-f"}));
+    // A class last in a vector keeps what it was recorded to extend.
+    EXPECT_EQ(warning_of(ev, [&] { do_old_classes(chr({"rec-x", "rec-d"}), ev); }), "(no error)");
+    EXPECT_EQ(strings(old_is_classes(get_s_class("rec-d", ev), ev)),
+              (std::vector<std::string>{"rec-d", "rec-e", "rec-f"}));
+    // A repeated class is dropped wherever it stands.
+    EXPECT_EQ(warning_of(ev, [&] { do_old_classes(chr({"rec-g", "rec-h", "rec-g"}), ev); }),
+              "Duplicate old-style class, \"rec-g\", ignored in inheritance");
+    do_old_classes(chr({"rec-g", "rec-h", "rec-g"}), ev);
+    EXPECT_EQ(strings(old_is_classes(get_s_class("rec-g", ev), ev)),
+              (std::vector<std::string>{"rec-g", "rec-h"}));
+}
+
+TEST_F(ClassRecordTest, OldStructuresAreModernisedByTheirComponents) {
+    auto structure = [&](std::vector<s_object *> parts, std::vector<const char *> names) {
+        s_object *x = list(parts, names);
+        x->mode = S_MODE_STRUCTURE;
+        return x;
+    };
+    struct modernised {
+        s_object *object;
+        class_record *cls;
+        long length;
+    };
+    modernised cases[] = {
+        {structure({num({1, 2, 3, 4}), num({2, 2}), list({})}, {".Data", ".Dim", ".Dimnames"}),
+         s_matrix_class, 3},
+        {structure({num({1, 2, 3, 4, 5, 6, 7, 8}), num({2, 2, 2})}, {".Data", ".Dim"}), s_array_class, 2},
+        {structure({num({1, 2}), chr({"u", "v"})}, {".Data", ".Label"}), s_category_class, 2},
+        {structure({num({1, 2}), num({1, 2, 1})}, {".Data", ".Tsp"}), s_ts_class, 2},
+        {structure({num({1, 2}), chr({"p", "q"})}, {".Data", ".Names"}), s_named_class, 2},
+        {structure({num({1, 2}), num({0}), chr({"p", "q"})}, {".Data", "other", ".Names"}),
+         s_structure_class, 3},
+    };
+    for (const modernised &c : cases) {
+        EXPECT_EQ(s_modernize_class(c.object, ev)->Class, c.cls) << c.cls->name;
+        EXPECT_EQ(c.object->length, c.length) << c.cls->name;
+    }
+    // A class component names the class and its old-style superclasses.
+    s_object *x = structure({num({1}), chr({"mod-a", "mod-b"}), num({5})}, {".Data", "class", "extra"});
+    s_modernize_class(x, ev);
+    EXPECT_EQ(x->Class, get_s_class("mod-a", ev));
+    EXPECT_EQ(x->length, 2);
+    EXPECT_STREQ(x->value.tree[1]->name, "extra");
+    EXPECT_EQ(strings(old_is_classes(x->Class, ev)), (std::vector<std::string>{"mod-a", "mod-b"}));
+    s_object *bad = structure({num({1}), chr({})}, {".Data", "class"});
+    EXPECT_EQ(structure_test::error_of(ev, [&] { s_modernize_class(bad, ev); }),
+              "invalid old-style class attribute");
+    EXPECT_EQ(s_modernize_class(num({1}), ev)->Class, s_numeric_class);
 }
 
 TEST_F(ClassRecordTest, SmallRoutinesByName) {

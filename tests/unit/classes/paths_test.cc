@@ -206,4 +206,32 @@ TEST_F(PathTest, CoercionNeedsAndObjectChecks) {
     EXPECT_EQ(strings(checkIsObject(x, S_void, ev)), (std::vector<std::string>{"NcA", "NcB"}));
 }
 
+TEST_F(PathTest, ContainedPartIsReplacedInACopyAndMismatchesAreErrors) {
+    // RpOuter holds RpInner's two slots at positions 2 and 3.
+    fake_dbs[10].objects["C#RpInner"] = rep(chr({"numeric", "numeric"}), chr({"a", "b"}),
+                                            list({num({0}), num({0})}));
+    s_object *outer = rep(chr({"character", "numeric", "numeric"}), chr({"tag", "a", "b"}),
+                          list({chr({""}), num({0}), num({0})}));
+    outer->value.tree[1] = list({num({2, 3})}, {"RpInner"});
+    fake_dbs[10].objects["C#RpOuter"] = outer;
+    fake_dbs[10].objects["C#RpOther"] = rep(chr({"numeric"}), chr({"v"}), list({num({0})}));
+    class_record *O = read("RpOuter"), *I = get_s_class("RpInner", ev);
+    s_object *x = list({chr({"t"}), num({1}), num({2})});
+    x->Class = O;
+    s_object *v = list({num({10}), num({20})});
+    v->Class = I;
+    s_object *y = as_class_replace(x, I, 1, v, nullptr, ev);
+    ASSERT_NE(y, x);
+    EXPECT_EQ(y->Class, O);
+    EXPECT_EQ(y->value.tree[1]->value.Double[0], 10);
+    EXPECT_EQ(y->value.tree[2]->value.Double[0], 20);
+    EXPECT_EQ(x->value.tree[1]->value.Double[0], 1);
+    EXPECT_EQ(as_class_replace(x, O, 1, v, nullptr, ev), v);
+    EXPECT_EQ(structure_test::error_of(ev, [&] { as_class_replace(x, read("RpOther"), 1, v, nullptr, ev); }),
+              "Can't replace: original object has no is relation to class \"RpOther\"");
+    s_object *w = num({1});
+    EXPECT_EQ(structure_test::error_of(ev, [&] { as_class_replace(x, I, 1, w, nullptr, ev); }),
+              "replacement of class \"numeric\" has no `is' relation to class \"RpInner\"");
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "core/na.h"
 #include "engine_fixture.h"
@@ -26,6 +27,7 @@ class OldS : public kelb_test::EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         storage_stack_reset();
+        line_buffer_clear();
     }
     void TearDown() override {
         storage_stack_reset();
@@ -382,6 +384,189 @@ TEST_F(OldS, Arrays) {
     EXPECT_EQ(W(W(s + 8)[3])[0], 5);
     EXPECT_EQ(text(W(s + 12)[0]), "Data");
     EXPECT_EQ(data, s + 12);
+}
+
+TEST_F(OldS, NameTablesAndComponentsByName) {
+    const char *names[] = {"circles", "squares", "rectangles", "stars", "thermometers", "boxplots"};
+    int32_t table[7];
+    for (int i = 0; i < 6; i++) table[i] = str(names[i]);
+    table[6] = 1;
+    const std::pair<const char *, int32_t> cases[] = {
+        {"s", -1}, {"sq", 2}, {"boxplots", 6}, {"box", 6}, {"c", 1}, {"z", -1}, {"", -1}};
+    for (auto &c : cases) {
+        int32_t name = str(c.first);
+        EXPECT_EQ(match_(&name, table), c.second) << c.first;
+    }
+    // Every second word, at most n positions.
+    int32_t strided[4] = {str("ab"), 0, str("abc"), 0};
+    int32_t two = 2, one = 1, zero = 0;
+    EXPECT_EQ(match2_("abc", strided, &two, &two), 2);
+    EXPECT_EQ(match2_("a", strided, &two, &two), -1);
+    EXPECT_EQ(match2_("a", strided, &two, &one), 1);
+    EXPECT_EQ(match2_("ab", strided, &two, &zero), -1);
+
+    int32_t x = ints({1}), y = reals({2});
+    int32_t d = arguments({{"x", x}, {"y", y}});
+    const int32_t reference = 6;
+    int32_t ref = ientry_(&zero, &reference, &zero, &d), yname = str("y");
+    EXPECT_EQ(xtfrom_(&ref, &yname), d + 12);
+    EXPECT_EQ(xtfrom_(&x, &yname), 0);
+}
+
+TEST_F(OldS, DirectoryAndDeepCopies) {
+    int32_t zero = 0, two = 2;
+    int32_t a = ints({1, 2}), c = vec(5, 2), taken = reals({5});
+    W(W(c)[3])[0] = str("p");
+    W(W(c)[3])[1] = str("q");
+    int32_t inner = arguments({{"c", c}, {"t", taken}});
+    W(inner + 12)[0] = 1;  // taken by the command
+    int32_t inner_ref = ientry_(&zero, &zero, &zero, &inner);
+    W(inner_ref)[1] = 6;
+    int32_t outer = arguments({{"a", a}, {"s", inner_ref}});
+    int32_t x = ientry_(&zero, &zero, &zero, &outer);
+    W(x)[1] = 6;
+
+    int32_t copy = copys_(&x);
+    int32_t d = W(copy)[3];
+    EXPECT_NE(d, outer);
+    EXPECT_EQ(W(d)[7], 2);
+    EXPECT_NE(W(d + 8)[3], W(a)[3]);
+    EXPECT_EQ(W(W(d + 8)[3])[1], 2);
+    int32_t d2 = W(d + 12)[3];
+    EXPECT_NE(d2, inner);
+    // Character values are copied as character indices; a taken component
+    // shares its values.
+    EXPECT_NE(W(d2 + 8)[3], W(c)[3]);
+    EXPECT_EQ(text(W(W(d2 + 8)[3])[1]), "q");
+    EXPECT_EQ(W(d2 + 12)[3], W(taken)[3]);
+    W(W(a)[3])[0] = 9;
+    EXPECT_EQ(W(W(d + 8)[3])[0], 1);
+    EXPECT_EQ(W(W(copys_(&a))[3])[1], 2);
+
+    // cpdir_ keeps the count as capacity and refuses what is not a directory.
+    int32_t big = alcdir_(&two, &zero, &zero);
+    W(big)[2] = 1;
+    EXPECT_EQ(W(cpdir_(&big))[7], 1);
+    EXPECT_EQ(abort_line([&] { cpdir_(&a); }), "Error: cpdir: bad mode\n");
+
+    // Twenty nested structures are copied, twenty-one are refused.
+    auto nested = [&](int levels) {
+        int32_t e = ints({1});
+        for (int i = 0; i < levels; i++) {
+            int32_t one = 1;
+            int32_t dir = alcdir_(&one, &zero, &zero);
+            putel_(&dir, &one, &e);
+            e = ientry_(&zero, &zero, &zero, &dir);
+            W(e)[1] = 6;
+        }
+        return e;
+    };
+    int32_t twenty = nested(20), twenty_one = nested(21);
+    EXPECT_EQ(W(copys_(&twenty))[1], 6);
+    EXPECT_EQ(abort_line([&] { copys_(&twenty_one); }), "Error: structure with more than 20 levels\n");
+}
+
+TEST_F(OldS, WarningLinesAndIntegerStrings) {
+    rtl_test::captured_output cap;
+    int32_t name = str("plot"), five = 5, zero = 0;
+    swarnp_(&name, "check", &five, 5);
+    swarnp_(&name, "check", &zero, 5);
+    EXPECT_EQ(cap.take_err(), "Warning in plot: check\nWarning in plot\n");
+    const std::pair<int32_t, const char *> cases[] = {{-42, "-42"}, {0, "0"}, {2147483647, "2147483647"}};
+    for (auto &c : cases) {
+        int32_t s = i2str_(&c.first);
+        EXPECT_EQ(text(s), c.second);
+        EXPECT_EQ(line_buffer.fill_count, 0);
+    }
+    // Nothing fills the keyed table: the result is never written.
+    uintptr_t result = 77;
+    int32_t key = 0;
+    search_(0, &key, &result, 0, [](void *, uintptr_t, int32_t *, uintptr_t, uintptr_t, int32_t *) -> uintptr_t {
+        return 1;
+    });
+    EXPECT_EQ(result, 77u);
+}
+
+TEST_F(OldS, ShapesAndVectorUtilities) {
+    int32_t three = 3, yes = 1, data = 0, tsp = 0;
+    // A bare vector becomes a time series with a default Tsp first.
+    int32_t x = ints({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    coetss_(&x, &data, &tsp, &three, &yes);
+    int32_t s = W(x)[3];
+    EXPECT_EQ(tsp, s + 8);
+    EXPECT_EQ(text(W(tsp)[0]), "Tsp");
+    EXPECT_EQ(W(s)[5], 0);
+    EXPECT_EQ(F(W(tsp)[3])[0], 1.0f);
+    EXPECT_EQ(F(W(tsp)[3])[1], 10.0f);
+    EXPECT_EQ(F(W(tsp)[3])[2], 1.0f);
+    EXPECT_EQ(W(data)[1], 3);
+    EXPECT_EQ(F(W(data)[3])[9], 10.0f);
+    int32_t t2 = 0;
+    coetss_(&x, &data, &t2, &three, &yes);
+    EXPECT_EQ(t2, tsp);
+    int32_t zero = 0, empty = arguments({{"Tsp", ints({1})}, {"b", ints({2})}});
+    int32_t ref = ientry_(&zero, &zero, &zero, &empty);
+    W(ref)[1] = 6;
+    EXPECT_EQ(abort_line([&] { coetss_(&ref, &data, &tsp, &three, &yes); }), "Error: invalid time series\n");
+
+    // coehis_ wraps a vector and leaves the entry itself as it was.
+    int32_t v = reals({1}), before = v, y = 0;
+    coehis_(&v, &y);
+    EXPECT_EQ(y, v);
+    EXPECT_NE(v, before);
+    EXPECT_EQ(W(before)[1], 3);
+    EXPECT_EQ(W(v + 4)[2], 1);
+    EXPECT_EQ(text(W(v + 12)[0]), "Data");
+    EXPECT_EQ(W(v + 12)[3], W(before)[3]);
+    int32_t again = v;
+    coehis_(&again, &y);
+    EXPECT_EQ(again, v);
+
+    // numode_: the mode of the vector or of the Data an object stands for.
+    int32_t two_parts = arguments({{"a", ints({1})}, {"b", ints({2})}});
+    int32_t r2 = ientry_(&zero, &zero, &zero, &two_parts), one_part = arguments({{nullptr, ints({1})}});
+    int32_t r1 = ientry_(&zero, &zero, &zero, &one_part);
+    W(r2)[1] = W(r1)[1] = 6;
+    EXPECT_EQ(numode_(&r2), 6);
+    EXPECT_EQ(numode_(&r1), 2);
+    EXPECT_EQ(numode_(&x), 3);
+    EXPECT_EQ(numode_(&tsp), 3);
+
+    // ssrclangcoevec_ makes the entry itself the coerced vector.
+    int32_t w = ints({4, 5});
+    W(w)[0] = str("w");
+    int32_t wref = alcstr_(&zero, &w), out = 0;
+    ssrclangcoevec_(&wref, &out, &three, &yes);
+    EXPECT_EQ(out, wref);
+    EXPECT_EQ(W(wref)[1], 3);
+    EXPECT_EQ(F(W(wref)[3])[1], 5.0f);
+
+    int32_t na = static_cast<int32_t>(na_pattern);
+    int32_t m = ints({1, na, 2, na});
+    naout_(&m);
+    EXPECT_EQ(W(m)[2], 2);
+    EXPECT_EQ(W(W(m)[3])[1], 2);
+    int32_t none = vec(2, 0);
+    naout_(&none);
+    EXPECT_EQ(W(none)[2], 0);
+
+    int32_t order[3];
+    int32_t r = reals({3, 1, 2});
+    sortlv_(&r, order);
+    EXPECT_EQ(F(W(r)[3])[0], 1.0f);
+    EXPECT_EQ(F(W(r)[3])[2], 3.0f);
+    EXPECT_EQ(std::vector<int32_t>(order, order + 3), (std::vector<int32_t>{2, 3, 1}));
+    int32_t c = vec(5, 3);
+    int32_t words[3] = {str("b"), str("c"), str("a")};
+    std::memcpy(W(W(c)[3]), words, sizeof words);
+    sortlv_(&c, order);
+    EXPECT_EQ(text(W(W(c)[3])[0]), "a");
+    EXPECT_EQ(std::vector<int32_t>(order, order + 3), (std::vector<int32_t>{3, 1, 2}));
+    int32_t l = vec(1, 3);
+    W(W(l)[3])[0] = -1;
+    sortlv_(&l, order);
+    EXPECT_EQ(W(W(l)[3])[0], -1);
+    EXPECT_EQ(std::vector<int32_t>(order, order + 3), (std::vector<int32_t>{1, 2, 3}));
 }
 
 }  // namespace

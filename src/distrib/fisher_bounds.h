@@ -1,0 +1,27 @@
+// Path bounds of the Fisher network: for a remaining subtable with row totals
+// r (n, descending, positive) and column totals c (kk, descending) of total
+// N, the smallest and largest sum of log-factorials F[y] over its
+// completions y.  Every routine receives B = sum F[c_j] in val and subtracts
+// the sum it finds, so val becomes the largest or smallest value the
+// remaining columns can add.  F is the log-factorial table, F[i] = log i!,
+// covering every total of the subtable.
+#pragma once
+
+namespace fisher {
+
+constexpr int max_dim = 10;  // rows and columns of a table
+
+// Largest value (most balanced completion) by a search over candidate splits
+// of the smallest row: used in exact mode.
+void dfexminil_(const double *F, const int *r, const int *c, int n, int kk, int N, double *val);
+// A cheaper greedy form of the same bound: used in hybrid mode.
+void dfexmini_(const double *F, const int *r, const int *c, int n, int kk, int N, double *val);
+// Smallest value (least balanced completion) by a depth-first search over
+// corner assignments; val becomes 0 as soon as a completion of value 0 is found.
+void dfexmaxi_(const double *F, const int *r, const int *c, int n, int kk, double *val);
+
+// When the balanced split of the columns b over na rows fits the row totals
+// a, sets *flag = 1 and subtracts the balanced sum from *val; else *flag = 0.
+void dfexminmal_(const double *F, const int *a, const int *b, int na, int nb, double *val, int *flag);
+
+}  // namespace fisher

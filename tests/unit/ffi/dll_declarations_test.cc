@@ -1,0 +1,88 @@
+// Declarations made for their caller alone: the one declaration goes into
+// the caller's record and no table, quietly, and what is wrong with it is
+// an error or a refusal.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine_fixture.h"
+#include "ffi/dll_declarations.h"
+#include "ffi/load_table.h"
+#include "storage/alloc.h"
+#include "storage/copy.h"
+#include "storage/names.h"
+
+namespace {
+
+using kelb_test::error_of;
+using kelb_test::warning_of;
+
+extern "C" void win_issymbol(char **names, int32_t *count, int32_t *results);
+
+class DllDeclarations : public kelb_test::EngineTest {
+  protected:
+    void TearDown() override {
+        DLL_Unload(nullptr, nullptr);
+        EngineTest::TearDown();
+    }
+    s_object *texts(std::initializer_list<const char *> values, const char *name = nullptr) {
+        s_object *v = alcvec(S_MODE_CHAR, static_cast<long>(values.size()), ev);
+        long i = 0;
+        for (const char *t : values) v->value.String[i++] = c_s_cpy(t, ev);
+        if (name) v->name = make_name(name, ev)->value.Char;
+        return v;
+    }
+    bool in_table(const char *name) {
+        char *names[1] = {const_cast<char *>(name)};
+        int32_t one = 1, found = 0;
+        win_issymbol(names, &one, &found);
+        return found != 0;
+    }
+};
+
+TEST_F(DllDeclarations, TemporaryDeclarationGoesToTheCallersRecord) {
+    dll_temporary_function f;
+    EXPECT_EQ(warning_of(ev, [&] { EXPECT_EQ(DLL_Load(KELB_TEST_LIB_C, texts({"ff_scale"}), nullptr, 0, ev, &f), 1); }),
+              "(no error)");
+    EXPECT_TRUE(f.declared);
+    EXPECT_EQ(f.name, "ff_scale");
+    EXPECT_EQ(f.symbol, "ff_scale");
+    EXPECT_FALSE(in_table("ff_scale"));
+
+    // Named: the record takes the name; the library is known now.
+    dll_temporary_function g;
+    EXPECT_EQ(DLL_Load(KELB_TEST_LIB_C, texts({"ff_which"}, "ff_which"), nullptr, 0, ev, &g), 0);
+    EXPECT_EQ(g.name, "ff_which");
+
+    // A symbol the library lacks is refused without a word; so is an
+    // unnamed ordinal, under the name the record holds.
+    dll_temporary_function h;
+    h.name = "kept";
+    EXPECT_EQ(warning_of(ev, [&] { EXPECT_EQ(DLL_Load(KELB_TEST_LIB_C, texts({"nope"}), nullptr, 0, ev, &h), -1); }),
+              "(no error)");
+    EXPECT_FALSE(h.declared);
+    s_object *ordinal = alcvec(S_MODE_INT, 1, ev);
+    ordinal->value.Long[0] = 3;
+    h.name = "kept";
+    EXPECT_EQ(DLL_Load(KELB_TEST_LIB_C, ordinal, nullptr, 0, ev, &h), -1);
+    EXPECT_EQ(h.name, "kept");
+
+    EXPECT_EQ(error_of(ev, [&] { DLL_Load(KELB_TEST_LIB_C, texts({"a", "b"}), nullptr, 0, ev, &h); }),
+              "Internal error, must be 1 temporary function declaration");
+    s_object *list = alcvec(S_MODE_LIST, 1, ev);
+    list->value.tree[0] = texts({"ff_scale"});
+    EXPECT_EQ(error_of(ev, [&] { DLL_Load(KELB_TEST_LIB_C, list, nullptr, 0, ev, &h); }),
+              "Internal error, invalid temporary function declaration");
+}
+
+TEST_F(DllDeclarations, FreshLibraryGoesWhenTheTemporaryDeclarationFails) {
+    dll_temporary_function f;
+    EXPECT_EQ(DLL_Load(KELB_TEST_LIB_C, texts({"nope"}), nullptr, 0, ev, &f), -1);
+    // Closed again: its routines are gone, and the next load finds it new.
+    EXPECT_EQ(get_entry("ff_scale", nullptr), nullptr);
+    s_object *keep_nothing = alcvec(S_MODE_LIST, 0, ev);
+    EXPECT_EQ(DLL_Load(KELB_TEST_LIB_C, keep_nothing, nullptr, 16, ev), 1);
+    EXPECT_NE(get_entry("ff_scale", nullptr), nullptr);
+}
+
+}  // namespace
