@@ -28,6 +28,7 @@
 
 #include "builtins/ops.h"
 #include "builtins/seq.h"
+#include "builtins/subscript.h"
 
 namespace {
 
@@ -42,6 +43,9 @@ evaluator_record *engine() {
     // A program does not export its symbols: the routines are named here.
     s_register_routine("S_do_op", reinterpret_cast<void *>(&S_do_op));
     s_register_routine("S_colon", reinterpret_cast<void *>(&S_colon));
+    s_register_routine("S_extract", reinterpret_cast<void *>(&S_extract));
+    s_register_routine("S_replace", reinterpret_cast<void *>(&S_replace));
+    s_register_routine("S_list", reinterpret_cast<void *>(&S_list));
     return ev;
 }
 
@@ -79,6 +83,45 @@ void BM_ForLoopSum(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * 1000000);
 }
 BENCHMARK(BM_ForLoopSum)->Unit(benchmark::kMillisecond);
+
+// A list grown by one element a round, its length read each round; the
+// time per element stays flat when neither the read nor the growth walks
+// the list (side_by_side.py runs the same work in CPython).
+void BM_ListAppend(benchmark::State &state) {
+    evaluator_record *ev = engine();
+    std::string work = "grow <- function(n) { l <- list(); for (i in 1:n) l[[length(l) + 1]] <- i; 0 }; grow(" +
+                       std::to_string(state.range(0)) + ")";
+    for (auto _ : state) {
+        eval_init(ev);
+        run(prelude, ev);
+        run("length <- function(x) .Internal(length(x), \"S_extract\", T, 6)\n"
+            "list <- function(...) .Internal(list(...), \"S_list\", T, 1)", ev);
+        s_object *v = run(work, ev);
+        benchmark::DoNotOptimize(v);
+        end_task(ev);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ListAppend)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Every element of a list read by its index: flat per element when a read
+// does not walk the list.
+void BM_ListRead(benchmark::State &state) {
+    evaluator_record *ev = engine();
+    std::string work = "total <- function(n) { l <- list(); for (i in 1:n) l[[i]] <- i; s <- 0; "
+                       "for (i in 1:n) s <- s + l[[i]]; s }; total(" + std::to_string(state.range(0)) + ")";
+    for (auto _ : state) {
+        eval_init(ev);
+        run(prelude, ev);
+        run("list <- function(...) .Internal(list(...), \"S_list\", T, 1)\n"
+            "\"[[\" <- function(x, ...) .Internal(x[[...]], \"S_extract\", T, 3)", ev);
+        s_object *v = run(work, ev);
+        benchmark::DoNotOptimize(v);
+        end_task(ev);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ListRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -72,6 +72,10 @@ dispatch_row internal_dispatch_table[] = {
     {{"S_match"}, nullptr, 2},    {{"S_rcbind"}, nullptr, 3},
 };
 
+// The extraction switchboard only reads its arguments and runs no S code
+// of its own (methods are found before it is called).
+named_routine reader_routine = {"S_extract"};
+
 long registry_generation_seen = -1;
 
 // Names registered since the tables were resolved may now have addresses.
@@ -82,6 +86,7 @@ void refresh_tables(evaluator_record *ev) {
     registry_generation_seen = generation;
     for (auto &r : no_quick_list) r.resolved = false;
     for (auto &row : internal_dispatch_table) row.routine.resolved = false;
+    reader_routine.resolved = false;
 }
 
 // Bumped when the no_quick list changes.
@@ -109,6 +114,7 @@ struct routine_facts {
     void *routine = nullptr;
     long generation = -1, version = -1;
     bool no_quick = false;
+    bool reader = false;  // the routine only reads its arguments
     dispatch_row *row = nullptr;
 };
 thread_local routine_facts facts_cache[64];
@@ -119,6 +125,7 @@ const routine_facts &facts_of(void *routine, evaluator_record *ev) {
     if (f.routine == routine && f.generation == generation && f.version == no_quick_version) return f;
     f.no_quick = search_no_quick_list(routine, ev);
     f.row = search_dispatch_table(routine, ev);
+    f.reader = address_of(reader_routine, ev) == routine;
     f.routine = routine;
     f.generation = generation;
     f.version = no_quick_version;
@@ -128,6 +135,16 @@ const routine_facts &facts_of(void *routine, evaluator_record *ev) {
 bool in_no_quick_list(void *routine, evaluator_record *ev) { return facts_of(routine, ev).no_quick; }
 
 dispatch_row *dispatch_row_of(void *routine, evaluator_record *ev) { return facts_of(routine, ev).row; }
+
+bool is_reader(void *routine, evaluator_record *ev) { return facts_of(routine, ev).reader; }
+
+// An argument whose evaluation runs no S code: a name bound to a value (not
+// an unevaluated argument) in the current frame.
+bool is_plain_local(s_object *arg, evaluator_record *ev) {
+    if (arg->mode != TOK_NAME) return false;
+    int kind = -1;
+    return find_local(arg, &kind, ev) && kind == 0;
+}
 
 bool is_rcbind(void *routine, evaluator_record *ev) {
     dispatch_row *row = dispatch_row_of(routine, ev);
@@ -196,7 +213,18 @@ struct arg_marks {
             marks = large.get();
         }
     }
+    // 1: evaluated here and counted with its tree; SHALLOW: only its own
+    // block was counted (a bound list read by a reader, see below).
+    static constexpr unsigned char SHALLOW = 2;
     unsigned char &evaluated(long i) { return marks[2 * i]; }
+    int level(long i, const s_object *slot) { return marks[2 * i] == SHALLOW ? 0 : recursive_level(slot); }
+    // Counts the elements of a shallow slot too, before S code may run.
+    void deepen(long i, s_object *slot, s_object *fo, evaluator_record *ev) {
+        if (marks[2 * i] != SHALLOW) return;
+        incr_ref_count(slot, 1, fo, ev);
+        decr_ref_count(slot, 0, nullptr, ev);
+        marks[2 * i] = 1;
+    }
     unsigned char &copied(long i) { return marks[2 * i + 1]; }
 };
 
@@ -299,16 +327,33 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
                 ~arg_frame_word() { ev->quick_arg_frame = saved; }
             } word{ev, ev->quick_arg_frame};
             ev->quick_arg_frame = c;
+            // A bound list read by a reader needs only its own block
+            // counted: its binding already holds every element, and nothing
+            // can drop that binding before the routine returns unless S code
+            // runs.  Counting the whole tree would make each length(l) or
+            // l[[i]] walk l.  Before a later argument that may run S code
+            // (anything but a local name bound to a value) the elements are
+            // counted after all.
+            bool reader = is_reader(address, ev);
+            long shallow = 0;
             for (long i = 0; i < na && i < filled; i++) {
                 s_object *slot = arglist->value.tree[i];
                 if (!is_code(slot)) continue;
+                if (shallow > 0 && !is_plain_local(slot, ev)) {
+                    for (long j = 0; j < i; j++) marks->deepen(j, arglist->value.tree[j], fo, ev);
+                    shallow = 0;
+                }
                 char *argname = slot->name;
                 s_object *v = Eval(slot, c, ev);
                 *slot = *v;
                 slot->name = argname;
                 slot->Type = S_TYPE_REFERENCE;
                 marks->evaluated(i) = 1;
-                incr_ref_count(slot, recursive_level(slot), fo, ev);
+                if (reader && is_recursive_object(slot) && get_ref_count(slot, ev) > 0) {
+                    marks->evaluated(i) = arg_marks::SHALLOW;
+                    shallow++;
+                }
+                incr_ref_count(slot, marks->level(i, slot), fo, ev);
             }
         }
         arglist->length = static_cast<int32_t>(filled);
@@ -316,12 +361,13 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
             // A method sees the call's own arguments: the slots after them
             // hold the generic's defaults, which the method's replace.
             arglist->length = static_cast<int32_t>(std::min(na, filled));
+            for (long i = 0; i < na && i < filled; i++) marks->deepen(i, arglist->value.tree[i], fo, ev);
             s_object *r = internal_dispatch(call, arglist, address, function, name, dots_call, 0, ev);
             arglist->length = static_cast<int32_t>(filled);
             if (r) {
                 incr_ref_count(r, 1, fo, ev);
                 for (long i = 0; i < na && i < filled; i++)
-                    if (marks->evaluated(i)) decr_ref_count(arglist->value.tree[i], recursive_level(arglist->value.tree[i]), nullptr, ev);
+                    if (marks->evaluated(i)) decr_ref_count(arglist->value.tree[i], marks->level(i, arglist->value.tree[i]), nullptr, ev);
                 decr_ref_count(r, 1, nullptr, ev);
                 routine.release();
                 return r;
@@ -353,7 +399,7 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
         if (result) incr_ref_count(result, 1, fo, ev);
         for (long i = 0; i < na && i < filled; i++)
             if (marks->evaluated(i))
-                decr_ref_count(arglist->value.tree[i], recursive_level(arglist->value.tree[i]), fo, ev);
+                decr_ref_count(arglist->value.tree[i], marks->level(i, arglist->value.tree[i]), fo, ev);
         if (result) decr_ref_count(result, 1, nullptr, ev);
         // The slot headers are this call's own: those the result does not
         // hold go back to their bucket, so long loops do not pile them up.

@@ -3,6 +3,8 @@
 // substitution.
 #include "eval_support.h"
 
+#include "builtins/ops.h"
+#include "builtins/subscript.h"
 #include "ffi/entry_points.h"
 
 namespace {
@@ -131,6 +133,40 @@ TEST_F(EvalTest, RoutinesNamedByAStringFollowTheRegistrations) {
     EXPECT_EQ(run(quick), "7");
     EXPECT_EQ(run(form), "8");
     s_register_routine("kelb_test_late", nullptr);
+}
+
+// Reading a bound list through the quick road (its length, an element)
+// leaves the counts of the list and of every element as they were.
+TEST_F(EvalTest, ReadingABoundListKeepsEveryCount) {
+    s_register_routine("S_extract", reinterpret_cast<void *>(&S_extract));
+    s_register_routine("S_do_op", reinterpret_cast<void *>(&S_do_op));
+    auto in_task = [&](const char *text) {
+        s_object *v = value_of(text);
+        return v ? eval_test::show(v) : "ERROR: " + last_error;
+    };
+    in_task("len <- function(x) .Internal(length(x), \"S_extract\", T, 6)");
+    in_task("el <- function(x, i) .Internal(x[[i]], \"S_extract\", T, 3)");
+    s_object *l = value_of("l <- list(c(1, 2), list(\"a\")); l");
+    ASSERT_NE(l, nullptr) << last_error;
+    s_object *inner = l->value.tree[1];
+    auto counts = [&] {
+        return std::to_string(get_ref_count(l, ev)) + " " + std::to_string(get_ref_count(l->value.tree[0], ev)) +
+               " " + std::to_string(get_ref_count(inner, ev)) + " " +
+               std::to_string(get_ref_count(inner->value.tree[0], ev));
+    };
+    std::string before = counts();
+    EXPECT_EQ(in_task("len(l)"), "2");
+    EXPECT_EQ(in_task("el(l, 1)"), "c(1, 2)");
+    EXPECT_EQ(in_task("for (i in 1:3) { n <- len(l); el(l, 2) }; len(el(l, 2))"), "1");
+    // An index that is a local value, and one that is a call (evaluated
+    // after the list, so the list's elements are counted before it runs).
+    in_task("plus <- function(e1, e2) .Internal(e1 + e2, \"S_do_op\", T, 5)");
+    EXPECT_EQ(in_task("for (i in 1:2) e <- len(el(l, i)); e"), "1");
+    EXPECT_EQ(in_task("k <- 0; for (i in 1:2) k <- plus(k, len(el(l, plus(0, i)))); k"), "3");
+    EXPECT_EQ(counts(), before);
+    EXPECT_EQ(in_task("el(l, 2)"), "list(\"a\")");
+    s_register_routine("S_extract", nullptr);
+    s_register_routine("S_do_op", nullptr);
 }
 
 }  // namespace
