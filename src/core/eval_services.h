@@ -13,6 +13,8 @@ struct name_table;
 struct s_evaluator_services {
     // Evaluates the expression in the current frame.
     s_object *(*eval)(s_object *expression, evaluator_record *ev);
+    // Makes evaluation frame f the current one.
+    void (*set_frame)(long f, evaluator_record *ev);
     // Evaluates the expression in evaluation frame f.
     s_object *(*eval_in_frame)(s_object *expression, long f, evaluator_record *ev);
     // The value of the name in the current frame, or null; kind_out (when

@@ -432,8 +432,8 @@ void install_layer_hooks() {
     install_method_services();
     builtins_install_storage_hooks();
     db_install_storage_services();
-    set_call_back_eval(&eval);
     eval_services = {.eval = &eval,
+                     .set_frame = &set_frame,
                      .eval_in_frame = &Eval_in_frame,
                      .find_local = &find_local,
                      .find_in_frame = &find_in_frame,
@@ -443,7 +443,6 @@ void install_layer_hooks() {
                      .internal_symbol = &s_internal_symbol,
                      .reset_replace_functions = &reset_replace_functions,
                      .frame_call = &cur_call};
-    optim_install_frame_services({&eval, &set_frame, &find_in_frame});
     builtins_install_program_name(&program_name);
     // Every entry has its owner: a null one would crash the first object made.
     const s_storage_hooks &h = storage_hooks;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/errors.h"
+#include "core/eval_services.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "io/connections.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-s_eval_function installed_eval = nullptr;
 
 // Bytes of one element copied from the caller's array; 0 for modes whose
 // vectors cannot be filled from data.
@@ -68,7 +68,6 @@ bool data_mode(long mode) {
 
 }  // namespace
 
-void set_call_back_eval(s_eval_function eval) { installed_eval = eval; }
 
 extern "C" {
 
@@ -87,7 +86,7 @@ S_EXPORT s_object *call_S(s_object *function, int32_t nargs, void **arguments, c
                                                   names ? names[i] : nullptr, ev);
     s_object *frame = ev->cur_frame_obj;
     incr_ref_count(call, 1, frame, ev);
-    s_object *value = installed_eval(call, ev);
+    s_object *value = eval_services.eval(call, ev);
     incr_ref_count(value, 1, frame, ev);
     decr_ref_count(call, 1, nullptr, ev);
 

@@ -20,14 +20,6 @@ struct nl_results_record {
     double *hessian;   // n by p by p (level 2)
 };
 
-// What the model frame needs of the evaluator above this layer; installed
-// at start-up.
-struct nl_frame_services {
-    s_object *(*eval)(s_object *expression, evaluator_record *ev);
-    void (*set_frame)(long frame, evaluator_record *ev);
-    s_object *(*find_in_frame)(s_object *name, long frame, evaluator_record *ev);
-};
-void optim_install_frame_services(const nl_frame_services &services);
 
 // The state the drivers read.
 long nl_parameter_count();  // p
