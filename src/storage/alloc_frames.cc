@@ -547,7 +547,7 @@ void release_arena_memory(S_arena *a, int reason, evaluator_record *ev) {
         return;
     }
     s_tally(false, a->size);
-    if (is_slab_arena(a)) {
+    if (in_slab_space(reinterpret_cast<uintptr_t>(a))) {
         slab_give_arena(a);
         return;
     }

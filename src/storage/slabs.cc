@@ -158,16 +158,12 @@ S_arena *slab_take_arena(size_t data_bytes, bool zero) {
     if (!a) return nullptr;
     char *data = arena_data(a);
     SLAB_UNPOISON(data, data_bytes);
-    if (!fresh) {
-        std::memset(a, 0, sizeof(S_arena));
-        if (zero) std::memset(data, 0, data_bytes);
-    }
+    if (!fresh && zero) std::memset(data, 0, data_bytes);
     return a;
 }
 
 void slab_give_arena(S_arena *a) {
-    const slab_record *s;
-    if (slab_slot_index(reinterpret_cast<uintptr_t>(a), SLAB_ARENAS, &s) < 0) return;
+    auto *s = reinterpret_cast<const slab_record *>(reinterpret_cast<uintptr_t>(a) & ~(SLAB_BYTES - 1));
     size_class &k = classes[s->size_class];
     a->Type = 0;
     a->self = nullptr;

@@ -90,10 +90,10 @@ inline header_bucket *slab_bucket_of(uintptr_t h) {
 bool slab_slot_containing(uintptr_t p, uintptr_t *start, uintptr_t *end, bool *bucket);
 
 // A slot for an arena with `data_bytes` of data (at most SLAB_MAX_DATA), or
-// null when slab space cannot give one.  The record is cleared, the data too
-// when `zero`; the caller fills the record (the slot is live from then on).
+// null when slab space cannot give one.  The data is cleared when `zero`;
+// the caller writes every word of the record (the slot is live from then on).
 S_arena *slab_take_arena(size_t data_bytes, bool zero);
-// Gives a slab arena's slot back to its class.
+// Gives the slot of a live slab arena back to its class.
 void slab_give_arena(S_arena *a);
 // A cleared slot for a header bucket, or null.
 header_bucket *slab_take_bucket();
