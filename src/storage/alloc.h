@@ -266,7 +266,7 @@ inline long s_object_size(const evaluator_record *ev) {
     return ev && ev->options ? ev->options->object_size : 2147483647L;
 }
 
-// Registry of the arenas and buckets made, for address checks.
+// Registry of the arenas and buckets taken from the heap, for address checks.
 void register_storage_region(const void *start, size_t bytes, bool is_bucket);
 void unregister_storage_region(const void *start);
 // A pool bucket for the first bucket of frame 1..128, or null.

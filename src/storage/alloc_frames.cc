@@ -616,6 +616,8 @@ void s_ensure_frame_arrays(evaluator_record *ev) {
 // ---- set_alloc --------------------------------------------------------------
 
 long set_alloc(long frame, evaluator_record *ev) {
+    // Staying in the allocation frame, most calls: nothing to switch or grow.
+    if (frame == ev->alloc_frame && ev->storage && s_check_level(ev) <= 0) return frame;
     if (!ev->storage) {
         if (init_state != 2) {
             if (init_state == 1) {
