@@ -132,11 +132,7 @@ const routine_facts &facts_of(void *routine, evaluator_record *ev) {
     return f;
 }
 
-bool in_no_quick_list(void *routine, evaluator_record *ev) { return facts_of(routine, ev).no_quick; }
-
 dispatch_row *dispatch_row_of(void *routine, evaluator_record *ev) { return facts_of(routine, ev).row; }
-
-bool is_reader(void *routine, evaluator_record *ev) { return facts_of(routine, ev).reader; }
 
 // An argument whose evaluation runs no S code: a name bound to a value (not
 // an unevaluated argument) in the current frame.
@@ -146,10 +142,15 @@ bool is_plain_local(s_object *arg, evaluator_record *ev) {
     return find_local(arg, &kind, ev) && kind == 0;
 }
 
-bool is_rcbind(void *routine, evaluator_record *ev) {
-    dispatch_row *row = dispatch_row_of(routine, ev);
-    return row && row->kind == 3;
+// The facts of a routine taken earlier in the same call, taken again when
+// routines were registered or the no_quick list changed since.
+const routine_facts &current_facts(const routine_facts &taken, evaluator_record *ev) {
+    if (taken.generation == entry_registry_generation() && taken.version == no_quick_version)
+        return taken;
+    return facts_of(taken.routine, ev);
 }
+
+bool is_rcbind(const routine_facts &facts) { return facts.row && facts.row->kind == 3; }
 
 // An argument of an old-style class: its class is not defined (virtual or
 // not yet read, without prototype) and is not the plain class of its mode.
@@ -163,10 +164,10 @@ bool old_style_class(s_object *x, evaluator_record *ev) {
     return cl != s_structure_class && token_class_mode(cl, ev) < 0;
 }
 
-bool dispatch_test(s_object *arglist, void *routine, evaluator_record *ev) {
+bool dispatch_test(s_object *arglist, const routine_facts &facts, evaluator_record *ev) {
     long n = arglist->length;
     if (n < 1) return false;
-    if (is_rcbind(routine, ev)) {
+    if (is_rcbind(facts)) {
         for (long i = 0; i < n; i++)
             if (old_style_class(arglist->value.tree[i], ev)) return true;
         return false;
@@ -276,7 +277,9 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
                    address == reinterpret_cast<void *>(&S_method);
     std::optional<arg_marks> marks;
     if (!special) {
-        if (in_no_quick_list(address, ev)) {
+        // A copy: argument evaluation below may reuse the cache's slot.
+        const routine_facts facts = facts_of(address, ev);
+        if (facts.no_quick) {
             routine.release();
             return nullptr;
         }
@@ -334,7 +337,7 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
             // l[[i]] walk l.  Before a later argument that may run S code
             // (anything but a local name bound to a value) the elements are
             // counted after all.
-            bool reader = is_reader(address, ev);
+            bool reader = facts.reader;
             long shallow = 0;
             for (long i = 0; i < na && i < filled; i++) {
                 s_object *slot = arglist->value.tree[i];
@@ -357,7 +360,7 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
             }
         }
         arglist->length = static_cast<int32_t>(filled);
-        if (filled > 0 && dispatch_test(arglist, address, ev)) {
+        if (filled > 0 && dispatch_test(arglist, current_facts(facts, ev), ev)) {
             // A method sees the call's own arguments: the slots after them
             // hold the generic's defaults, which the method's replace.
             arglist->length = static_cast<int32_t>(std::min(na, filled));
@@ -506,7 +509,7 @@ s_object *eval_internal_form(s_object *x, evaluator_record *ev) {
         routine.release();
         return S_void;
     }
-    if (n >= 1 && dispatch_test(arglist, address, ev)) {
+    if (n >= 1 && dispatch_test(arglist, facts_of(address, ev), ev)) {
         s_object *r = internal_dispatch(c, arglist, address, nullptr, nullptr, dots_call, 0, ev);
         if (r) {
             routine.release();
