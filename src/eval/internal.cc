@@ -446,11 +446,18 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
                 s_error(ev, "Bad value returned by internal code for \"%s\": %s", name, problem);
     }
     if (!special && arglist != blt_in_empty) {
-        if (result) incr_ref_count(result, 1, fo, ev);
-        for (long i = 0; i < na && i < filled; i++)
-            if (marks->counted(i))
-                decr_ref_count(arglist->value.tree[i], marks->level(i, arglist->value.tree[i]), fo, ev);
-        if (result) decr_ref_count(result, 1, nullptr, ev);
+        // The result is held while the counts of the arguments are given
+        // back (it may share their values); with none to give back (only
+        // constants and uncounted scalars) there is nothing to hold it against.
+        bool any_counted = false;
+        for (long i = 0; i < na && i < filled && !any_counted; i++) any_counted = marks->counted(i);
+        if (any_counted) {
+            if (result) incr_ref_count(result, 1, fo, ev);
+            for (long i = 0; i < na && i < filled; i++)
+                if (marks->counted(i))
+                    decr_ref_count(arglist->value.tree[i], marks->level(i, arglist->value.tree[i]), fo, ev);
+            if (result) decr_ref_count(result, 1, nullptr, ev);
+        }
         // The slot headers are this call's own: those the result does not
         // hold go back to their bucket, so long loops do not pile them up.
         for (long i = 0; i < filled; i++) {
