@@ -13,6 +13,9 @@ struct name_table;
 struct s_evaluator_services {
     // Evaluates the expression in the current frame.
     s_object *(*eval)(s_object *expression, evaluator_record *ev);
+    // Eval itself: evaluates the expression with evaluation frame f made
+    // current, without eval's protection of an unstored expression.
+    s_object *(*eval_at)(s_object *expression, long f, evaluator_record *ev);
     // Makes evaluation frame f the current one.
     void (*set_frame)(long f, evaluator_record *ev);
     // Evaluates the expression in evaluation frame f.

@@ -14,6 +14,7 @@
 #include "core/eval_services.h"
 #include "core/evaluator.h"
 #include "db/dbtable.h"
+#include "db/dump_restore.h"
 #include "db/frame_names.h"
 #include "db/session.h"
 #include "eval/appmode.h"
@@ -39,7 +40,6 @@
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "language/deparse.h"
-#include "language/dumpio.h"
 #include "language/token_classes.h"
 #include "platform/posix.h"
 #include "optim/nonlin/model_frame.h"
@@ -399,6 +399,7 @@ s_object *provisional_header(int32_t mode, evaluator_record *ev) {
 }
 
 void boot_and_exit(evaluator_record *ev) {
+    if (!ev->running) eval_init(ev);
     S_boot_restore(ev);
     S_newio_fputs("S datasets booted\n", S_newio_stderr);
     S_newio_fflush(S_newio_stderr);
@@ -433,6 +434,7 @@ void install_layer_hooks() {
     builtins_install_storage_hooks();
     db_install_storage_services();
     eval_services = {.eval = &eval,
+                     .eval_at = &Eval,
                      .set_frame = &set_frame,
                      .eval_in_frame = &Eval_in_frame,
                      .find_local = &find_local,
