@@ -7,6 +7,7 @@
 
 #include <S.h>
 
+struct S_newio_stream;
 struct evaluator_record;
 struct name_table;
 
@@ -42,6 +43,8 @@ struct s_evaluator_services {
     void (*reset_replace_functions)(evaluator_record *ev);
     // The call of evaluation frame f.
     s_object *(*frame_call)(long f, evaluator_record *ev);
+    // The storage-trace stream (S_MEM_CHECK), or null.
+    S_newio_stream *(*storage_trace)();
 };
 
 // The table in effect; empty entries until the evaluator is loaded.

@@ -17,6 +17,7 @@
 #include "db/dump_restore.h"
 #include "db/frame_names.h"
 #include "db/session.h"
+#include "db/store_format.h"
 #include "eval/appmode.h"
 #include "eval/argvalues.h"
 #include "eval/assign.h"
@@ -37,6 +38,7 @@
 #include "graphics/device_hooks.h"
 #include "io/connections.h"
 #include "io/frontend_io.h"
+#include "io/io_hooks.h"
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "language/deparse.h"
@@ -433,6 +435,7 @@ void install_layer_hooks() {
     install_method_services();
     builtins_install_storage_hooks();
     db_install_storage_services();
+    io_hooks()->map_data = &s_map_data;
     eval_services = {.eval = &eval,
                      .eval_at = &Eval,
                      .set_frame = &set_frame,
@@ -444,12 +447,13 @@ void install_layer_hooks() {
                      .function_and_body = &function_and_body,
                      .internal_symbol = &s_internal_symbol,
                      .reset_replace_functions = &reset_replace_functions,
-                     .frame_call = &cur_call};
+                     .frame_call = &cur_call,
+                     .storage_trace = &mem_check_stream};
     builtins_install_program_name(&program_name);
     // Every entry has its owner: a null one would crash the first object made.
     const s_storage_hooks &h = storage_hooks;
     assert(h.token_class && h.deparse && h.print_error_text && h.find_class_rep &&
-           h.is_object_index && h.as_class && h.as_object &&
+           h.class_extends && h.is_object_index && h.as_class && h.as_object &&
            h.set_class && h.verify_object &&
            h.data_slot && h.names_of && h.set_dim);
     (void)h;
