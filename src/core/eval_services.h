@@ -37,6 +37,10 @@ struct s_evaluator_services {
     // and formals table (outputs may be null), or null.
     s_object *(*function_and_body)(s_object *object, s_object **body, s_object **method,
                                    name_table **formals, evaluator_record *ev);
+    // The first function of the name: current frame, frame 1, session
+    // database, generic functions, search list (find_function); outputs may be null.
+    s_object *(*find_function)(s_object *name, s_object **body, s_object **method,
+                               name_table **formals, evaluator_record *ev);
     // The object an internal symbol stands for (s_internal_symbol).
     s_object *(*internal_symbol)(s_object *x, long language, evaluator_record *ev);
     // Forgets the cached replacement functions (after attach or detach).
@@ -45,6 +49,8 @@ struct s_evaluator_services {
     s_object *(*frame_call)(long f, evaluator_record *ev);
     // The storage-trace stream (S_MEM_CHECK), or null.
     S_newio_stream *(*storage_trace)();
+    // The address of a routine found by name in the load table (get_entry), or null.
+    void *(*entry_address)(const char *symbol, evaluator_record *ev);
 };
 
 // The table in effect; empty entries until the evaluator is loaded.

@@ -6,6 +6,7 @@
 #include "builtins/subscript.h"
 #include "eval/session_init.h"
 #include "ffi/call_back.h"
+#include "ffi/load_table.h"
 
 #include "builtins/components.h"
 #include "builtins/eval_routines.h"
@@ -445,10 +446,12 @@ void install_layer_hooks() {
                      .assign = &assign_obj,
                      .pending_assignment = &get_from_asgn_table,
                      .function_and_body = &function_and_body,
+                     .find_function = &find_function,
                      .internal_symbol = &s_internal_symbol,
                      .reset_replace_functions = &reset_replace_functions,
                      .frame_call = &cur_call,
-                     .storage_trace = &mem_check_stream};
+                     .storage_trace = &mem_check_stream,
+                     .entry_address = &get_entry};
     builtins_install_program_name(&program_name);
     // Every entry has its owner: a null one would crash the first object made.
     const s_storage_hooks &h = storage_hooks;
