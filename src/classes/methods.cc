@@ -204,7 +204,9 @@ methods_generic *build_table(s_object *name, evaluator_record *ev) {
     }
     auto table = std::make_unique<methods_generic>();
     methods_generic *t = table.get();
-    t->name = name;
+    // The name given may be a node of a parse tree: the table keeps the
+    // interned name, which lives as long as the session.
+    t->name = make_name(name->value.Char, ev);
     t->group = group ? make_name(coevec(group, S_MODE_CHAR, 0, 0, ev)->value.String[0], ev)
                      : get_group_generic(name, ev);
     if (signatures) {
