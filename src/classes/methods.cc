@@ -540,6 +540,14 @@ s_object *find_default_method(methods_generic *t, name_table **formals, evaluato
     return method_at(t, 1, formals, ev);
 }
 
+s_object *method_function(methods_generic *t, s_object *body, evaluator_record *ev) {
+    s_object *generic = t->function;
+    s_object *method = alcvec(TOK_FUNCTION, generic->length, ev);
+    for (long i = 0; i + 1 < generic->length; i++) method->value.tree[i] = generic->value.tree[i];
+    method->value.tree[generic->length - 1] = body;
+    return method;
+}
+
 s_object *method_body_signature(class_record **classes, long count, s_object **values,
                                 methods_generic *t, name_table **formals, evaluator_record *ev) {
     method_selection s = locate_method_signature(classes, count, values, t, ev);

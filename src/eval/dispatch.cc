@@ -576,10 +576,7 @@ s_object *call_signature_method(const char *name, s_object *call, s_object *argu
     name_table *formals = nullptr;
     s_object *body = method_at(sel.table, sel.position, &formals, ev);
     if (!body) return nullptr;
-    // The method: the generic's formals with the selected body.
-    s_object *method = alcvec(TOK_FUNCTION, g->function->length, ev);
-    for (long i = 0; i + 1 < g->function->length; i++) method->value.tree[i] = g->function->value.tree[i];
-    method->value.tree[g->function->length - 1] = body;
+    s_object *method = method_function(g, body, ev);
     s_object *given = arguments;
     for (long i = 0; i < n; i++) {
         long p = g->signature_positions[i];
