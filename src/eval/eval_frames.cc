@@ -496,10 +496,14 @@ name_table *table_copy(name_table *table, long frame, evaluator_record *ev) {
 
 constexpr size_t FORMALS_SLOTS = 64;
 
+// The kept table is plain process memory, outside the engine's storage:
+// frames get copies of it, and it never adds to the storage registry.
 struct formals_entry {
     const void *key = nullptr;         // the function's values block
     std::vector<const char *> names;   // interned formal names, in order
-    name_table *table = nullptr;       // long-lived heap; null: slot empty
+    std::vector<name_entry> entries;   // the table's slots
+    name_table table{};                // entries: the vector above
+    bool filled = false;               // false: the slot is empty
 };
 
 struct formals_cache {
@@ -548,13 +552,14 @@ name_table *cached_formals(s_object *function, evaluator_record *ev) {
     if (!cacheable(function)) return nullptr;
     const formals_entry &e = formals_slot(function->value.Ptr, ev);
     long nf = formal_count(function);
-    if (!e.table || e.key != function->value.Ptr || static_cast<long>(e.names.size()) != nf) return nullptr;
+    if (!e.filled || e.key != function->value.Ptr || static_cast<long>(e.names.size()) != nf)
+        return nullptr;
     for (long i = 0; i < nf; i++) {
         const s_object *formal = function->value.tree[i];
         const char *text = formal ? formal->name : nullptr;
         if (!text || (text != e.names[i] && std::strcmp(text, e.names[i]) != 0)) return nullptr;
     }
-    return e.table;
+    return const_cast<name_table *>(&e.table);
 }
 
 // Keeps the table just built for the function; a table that left out a
@@ -571,19 +576,19 @@ void remember_formals(s_object *function, name_table *table, evaluator_record *e
         if (!formal || !formal->name) return;
         names.push_back(make_name(formal->name, ev)->value.Char);
     }
-    name_table *kept = table_copy(table, CONSTANT_FRAME, ev);
-    if (e.table) name_tableDelete(e.table, ev);
     e.key = function->value.Ptr;
     e.names = std::move(names);
-    e.table = kept;
+    e.entries.assign(table->entries, table->entries + (table->entries ? table->size : 0));
+    e.table = *table;
+    e.table.entries = e.entries.empty() ? nullptr : e.entries.data();
+    e.table.frame = CONSTANT_FRAME;
+    e.filled = true;
 }
 
 void formals_cacheCleanup(evaluator_record *ev) {
     std::lock_guard<std::mutex> held(caches_lock);
     for (auto it = caches.begin(); it != caches.end(); ++it) {
         if (it->first != ev) continue;
-        for (formals_entry &e : it->second->slots)
-            if (e.table) name_tableDelete(e.table, ev);
         caches.erase(it);
         caches_generation.fetch_add(1, std::memory_order_acq_rel);
         return;
