@@ -619,7 +619,9 @@ long new_frame(s_object *arglist, s_object *call, name_table *table, evaluator_r
 long open_function_frame(s_object *function, s_object *call, name_table *cached,
                          evaluator_record *ev) {
     long f = open_frame(call, 0, ev);
-    if (!cached && cacheable(function)) cached = get_f_def_table(function, ev);
+    // The function cache's own table is never handed to a frame: frames add
+    // their locals to theirs.
+    if (!cached) cached = get_f_def_table(function, ev);
     if (!cached) cached = cached_formals(function, ev);
     name_table *table;
     if (cached) {
