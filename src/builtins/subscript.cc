@@ -391,6 +391,7 @@ bool replace_one_element(s_object *x, s_object *subscript, s_object *value, bool
     if (!list && !number_mode(x->mode)) return false;
     long p = single_position(subscript, ev);
     if (p < 1) return false;
+    if (x->Class) complete_class(x->Class, ev);
     if (list) {
         s_copy_if_needed(x, x->Type == S_TYPE_REFERENCE, ev);
         s_object *current = p <= x->length ? x->value.tree[p - 1] : nullptr;

@@ -70,3 +70,19 @@ subscripts <- function() {
 	list(x, y, l)
 }
 subscripts()
+# Subscripts that other objects still hold stay whole after the replacement.
+at <- function() 1
+held <- function() {
+	x <- numeric(3)
+	l <- list(2, 3)
+	k <- 1
+	x[l[[1]]] <- 5
+	x[[l[[2]]]] <- 6
+	for(i in 1:3) x[at()] <- at() + 3
+	m <- list("a", "b")
+	for(i in 1:3) m[[at()]] <- "c"
+	m[[l[[1]]]] <- l[[1]]
+	list(x, l, k, m)
+}
+held()
+at()
