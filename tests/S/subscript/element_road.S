@@ -11,6 +11,18 @@ twice <- function() {
 	list(x, y, z)
 }
 twice()
+# Growth into the room left by earlier growth, the values shared or not.
+room <- function() {
+	x <- numeric(0)
+	for(i in 1:5) x[i] <- i
+	y <- x
+	x[6] <- 6
+	y[6] <- -6
+	z <- y
+	y[[7]] <- -7
+	list(x, y, z)
+}
+room()
 # A promise forced before the change keeps the old values; one forced
 # after sees the new ones; an argument changed inside leaves the caller's.
 early <- function(a = x) { x <- c(1, 2); a; for(i in 1:2) x[i] <- 0; list(a, x) }
