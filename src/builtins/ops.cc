@@ -110,6 +110,26 @@ void run_kernel(int code, long mode, s_object *result, const op_operand &a, cons
         cmp3_kernel(mode, r, a, b, n, ev);
 }
 
+// Two plain length-1 operands of one mode, integer or double, under an
+// arithmetic or comparison code: the operands of scalar loops.  No shape
+// rule applies, so only the result vector and the kernel remain (the same
+// kernels, hence the same missing-value and overflow rules).  Null for any
+// other operands, which take the general road.
+s_object *scalar_op(int code, s_object *x, s_object *y, evaluator_record *ev) {
+    if (!x || !y || x->length != 1 || y->length != 1 || x == S_void || y == S_void) return nullptr;
+    const long m1 = x->mode, m2 = y->mode;
+    if ((m1 != S_MODE_INT && m1 != S_MODE_DOUBLE) || m1 != m2) return nullptr;
+    const bool arith = op_is_arithmetic(code);
+    if (!arith && (code < OP_NE || code > OP_GE)) return nullptr;
+    if ((code == OP_POWER || code == OP_DIV) && m1 == S_MODE_INT) return nullptr;
+    // As the general road: the second operand is the template.
+    s_object *result = op_result_vector(y, arith ? m1 : long{S_MODE_LGL}, !op_reusable(y, ev), ev);
+    op_operand a{x->value.Ptr, 1, 0}, b{y->value.Ptr, 1, 0};
+    run_kernel(code, m1, result, a, b, 1, ev);
+    if (x != y && x != result && x->value.Ptr != result->value.Ptr) release_temporary(x, ev);
+    return result;
+}
+
 }  // namespace
 
 // ---- operands ---------------------------------------------------------------------
@@ -287,6 +307,8 @@ s_object *do_binary_op(s_object *call, s_object *arglist, evaluator_record *ev) 
     }
     if (code == 0 || code == 16 || code == OP_NOT)
         s_error(ev, "Internal error: bad code for operator (%d)", code);
+    if (!checking)
+        if (s_object *r = scalar_op(code, x, y, ev)) return r;
 
     x = drop_label(x, ev);
     y = drop_label(y, ev);

@@ -10,8 +10,10 @@
 
 namespace {
 
-thread_local uintptr_t stack_low = 0;   // lowest usable address (with the margin)
-thread_local uintptr_t stack_margin = 0;
+// Initial-exec: every Eval reads these, and the library is loaded with the
+// program, so the reads need no __tls_get_addr call.
+[[gnu::tls_model("initial-exec")]] thread_local uintptr_t stack_low = 0;  // lowest usable address (with the margin)
+[[gnu::tls_model("initial-exec")]] thread_local uintptr_t stack_margin = 0;
 
 uintptr_t here() {
     volatile char marker = 0;

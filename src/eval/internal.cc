@@ -76,6 +76,11 @@ dispatch_row internal_dispatch_table[] = {
 // of its own (methods are found before it is called).
 named_routine reader_routine = {"S_extract"};
 
+// The operators read their operands and run S code only through dispatch
+// (before the routine) or warnings; for scalars, warnings come after the
+// operands were read.
+named_routine operator_routine = {"S_do_op"};
+
 long registry_generation_seen = -1;
 
 // Names registered since the tables were resolved may now have addresses.
@@ -87,6 +92,7 @@ void refresh_tables(evaluator_record *ev) {
     for (auto &r : no_quick_list) r.resolved = false;
     for (auto &row : internal_dispatch_table) row.routine.resolved = false;
     reader_routine.resolved = false;
+    operator_routine.resolved = false;
 }
 
 // Bumped when the no_quick list changes.
@@ -115,6 +121,7 @@ struct routine_facts {
     long generation = -1, version = -1;
     bool no_quick = false;
     bool reader = false;  // the routine only reads its arguments
+    bool scalar_reader = false;  // the routine only reads scalar arguments, before any S code
     dispatch_row *row = nullptr;
 };
 thread_local routine_facts facts_cache[64];
@@ -126,30 +133,45 @@ const routine_facts &facts_of(void *routine, evaluator_record *ev) {
     f.no_quick = search_no_quick_list(routine, ev);
     f.row = search_dispatch_table(routine, ev);
     f.reader = address_of(reader_routine, ev) == routine;
+    f.scalar_reader = address_of(operator_routine, ev) == routine;
     f.routine = routine;
     f.generation = generation;
     f.version = no_quick_version;
     return f;
 }
 
-bool in_no_quick_list(void *routine, evaluator_record *ev) { return facts_of(routine, ev).no_quick; }
-
 dispatch_row *dispatch_row_of(void *routine, evaluator_record *ev) { return facts_of(routine, ev).row; }
 
-bool is_reader(void *routine, evaluator_record *ev) { return facts_of(routine, ev).reader; }
-
 // An argument whose evaluation runs no S code: a name bound to a value (not
-// an unevaluated argument) in the current frame.
+// an unevaluated argument) in the current frame.  The slot is read without
+// find_local, which would mark a default argument as being evaluated.
 bool is_plain_local(s_object *arg, evaluator_record *ev) {
     if (arg->mode != TOK_NAME) return false;
-    int kind = -1;
-    return find_local(arg, &kind, ev) && kind == 0;
+    s_object *fo = ev->cur_frame_obj;
+    name_table *table = frame_names(ev->cur_frame, ev);
+    if (!table || !fo || !fo->value.tree) return false;
+    long slot = name_lookup(arg, table, nullptr);
+    if (slot < 1 || slot > fo->length) return false;
+    s_object *v = fo->value.tree[slot - 1];
+    return v && v != unset_variable && v->mode != TOK_UNKNOWN;
 }
 
-bool is_rcbind(void *routine, evaluator_record *ev) {
-    dispatch_row *row = dispatch_row_of(routine, ev);
-    return row && row->kind == 3;
+// The facts of a routine taken earlier in the same call, taken again when
+// routines were registered or the no_quick list changed since.
+const routine_facts &current_facts(const routine_facts &taken, evaluator_record *ev) {
+    if (taken.generation == entry_registry_generation() && taken.version == no_quick_version)
+        return taken;
+    return facts_of(taken.routine, ev);
 }
+
+// A value bound in a frame (so never reused as a temporary) holding one
+// logical, integer or double.
+bool is_bound_scalar(const s_object *x, evaluator_record *ev) {
+    if (!x->frame || x->length != 1 || get_ref_count(x, ev) < 1) return false;
+    return x->mode == S_MODE_LGL || x->mode == S_MODE_INT || x->mode == S_MODE_DOUBLE;
+}
+
+bool is_rcbind(const routine_facts &facts) { return facts.row && facts.row->kind == 3; }
 
 // An argument of an old-style class: its class is not defined (virtual or
 // not yet read, without prototype) and is not the plain class of its mode.
@@ -163,10 +185,10 @@ bool old_style_class(s_object *x, evaluator_record *ev) {
     return cl != s_structure_class && token_class_mode(cl, ev) < 0;
 }
 
-bool dispatch_test(s_object *arglist, void *routine, evaluator_record *ev) {
+bool dispatch_test(s_object *arglist, const routine_facts &facts, evaluator_record *ev) {
     long n = arglist->length;
     if (n < 1) return false;
-    if (is_rcbind(routine, ev)) {
+    if (is_rcbind(facts)) {
         for (long i = 0; i < n; i++)
             if (old_style_class(arglist->value.tree[i], ev)) return true;
         return false;
@@ -214,8 +236,9 @@ struct arg_marks {
         }
     }
     // 1: evaluated here and counted with its tree; SHALLOW: only its own
-    // block was counted (a bound list read by a reader, see below).
-    static constexpr unsigned char SHALLOW = 2;
+    // block was counted (a bound list read by a reader, see below);
+    // UNCOUNTED: not counted at all (a bound scalar, see below).
+    static constexpr unsigned char SHALLOW = 2, UNCOUNTED = 3;
     unsigned char &evaluated(long i) { return marks[2 * i]; }
     int level(long i, const s_object *slot) { return marks[2 * i] == SHALLOW ? 0 : recursive_level(slot); }
     // Counts the elements of a shallow slot too, before S code may run.
@@ -225,6 +248,14 @@ struct arg_marks {
         decr_ref_count(slot, 0, nullptr, ev);
         marks[2 * i] = 1;
     }
+    // Counts an uncounted slot, before S code may run.
+    void count(long i, s_object *slot, s_object *fo, evaluator_record *ev) {
+        if (marks[2 * i] != UNCOUNTED) return;
+        marks[2 * i] = 1;
+        incr_ref_count(slot, 0, fo, ev);
+    }
+    // Whether the slot's count is to be given back after the call.
+    bool counted(long i) { return marks[2 * i] == 1 || marks[2 * i] == SHALLOW; }
     unsigned char &copied(long i) { return marks[2 * i + 1]; }
 };
 
@@ -276,7 +307,9 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
                    address == reinterpret_cast<void *>(&S_method);
     std::optional<arg_marks> marks;
     if (!special) {
-        if (in_no_quick_list(address, ev)) {
+        // A copy: argument evaluation below may reuse the cache's slot.
+        const routine_facts facts = facts_of(address, ev);
+        if (facts.no_quick) {
             routine.release();
             return nullptr;
         }
@@ -334,21 +367,35 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
             // l[[i]] walk l.  Before a later argument that may run S code
             // (anything but a local name bound to a value) the elements are
             // counted after all.
-            bool reader = is_reader(address, ev);
-            long shallow = 0;
+            // Likewise a bound scalar read by an operator needs no count at
+            // all: its binding holds it while no S code runs, and a bound
+            // value is never overwritten as a temporary.  It is counted
+            // before a later argument that may run S code, and before a
+            // method is called.
+            bool reader = facts.reader;
+            long shallow = 0, uncounted = 0;
             for (long i = 0; i < na && i < filled; i++) {
                 s_object *slot = arglist->value.tree[i];
                 if (!is_code(slot)) continue;
-                if (shallow > 0 && !is_plain_local(slot, ev)) {
-                    for (long j = 0; j < i; j++) marks->deepen(j, arglist->value.tree[j], fo, ev);
-                    shallow = 0;
+                if ((shallow > 0 || uncounted > 0) && !is_plain_local(slot, ev)) {
+                    for (long j = 0; j < i; j++) {
+                        marks->deepen(j, arglist->value.tree[j], fo, ev);
+                        marks->count(j, arglist->value.tree[j], fo, ev);
+                    }
+                    shallow = uncounted = 0;
                 }
                 char *argname = slot->name;
+                bool by_name = slot->mode == TOK_NAME;
                 s_object *v = Eval(slot, c, ev);
                 *slot = *v;
                 slot->name = argname;
                 slot->Type = S_TYPE_REFERENCE;
                 marks->evaluated(i) = 1;
+                if (facts.scalar_reader && by_name && is_bound_scalar(slot, ev)) {
+                    marks->evaluated(i) = arg_marks::UNCOUNTED;
+                    uncounted++;
+                    continue;
+                }
                 if (reader && is_recursive_object(slot) && get_ref_count(slot, ev) > 0) {
                     marks->evaluated(i) = arg_marks::SHALLOW;
                     shallow++;
@@ -357,17 +404,20 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
             }
         }
         arglist->length = static_cast<int32_t>(filled);
-        if (filled > 0 && dispatch_test(arglist, address, ev)) {
+        if (filled > 0 && dispatch_test(arglist, current_facts(facts, ev), ev)) {
             // A method sees the call's own arguments: the slots after them
             // hold the generic's defaults, which the method's replace.
             arglist->length = static_cast<int32_t>(std::min(na, filled));
-            for (long i = 0; i < na && i < filled; i++) marks->deepen(i, arglist->value.tree[i], fo, ev);
+            for (long i = 0; i < na && i < filled; i++) {
+                marks->deepen(i, arglist->value.tree[i], fo, ev);
+                marks->count(i, arglist->value.tree[i], fo, ev);
+            }
             s_object *r = internal_dispatch(call, arglist, address, function, name, dots_call, 0, ev);
             arglist->length = static_cast<int32_t>(filled);
             if (r) {
                 incr_ref_count(r, 1, fo, ev);
                 for (long i = 0; i < na && i < filled; i++)
-                    if (marks->evaluated(i)) decr_ref_count(arglist->value.tree[i], marks->level(i, arglist->value.tree[i]), nullptr, ev);
+                    if (marks->counted(i)) decr_ref_count(arglist->value.tree[i], marks->level(i, arglist->value.tree[i]), nullptr, ev);
                 decr_ref_count(r, 1, nullptr, ev);
                 routine.release();
                 return r;
@@ -396,11 +446,18 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
                 s_error(ev, "Bad value returned by internal code for \"%s\": %s", name, problem);
     }
     if (!special && arglist != blt_in_empty) {
-        if (result) incr_ref_count(result, 1, fo, ev);
-        for (long i = 0; i < na && i < filled; i++)
-            if (marks->evaluated(i))
-                decr_ref_count(arglist->value.tree[i], marks->level(i, arglist->value.tree[i]), fo, ev);
-        if (result) decr_ref_count(result, 1, nullptr, ev);
+        // The result is held while the counts of the arguments are given
+        // back (it may share their values); with none to give back (only
+        // constants and uncounted scalars) there is nothing to hold it against.
+        bool any_counted = false;
+        for (long i = 0; i < na && i < filled && !any_counted; i++) any_counted = marks->counted(i);
+        if (any_counted) {
+            if (result) incr_ref_count(result, 1, fo, ev);
+            for (long i = 0; i < na && i < filled; i++)
+                if (marks->counted(i))
+                    decr_ref_count(arglist->value.tree[i], marks->level(i, arglist->value.tree[i]), fo, ev);
+            if (result) decr_ref_count(result, 1, nullptr, ev);
+        }
         // The slot headers are this call's own: those the result does not
         // hold go back to their bucket, so long loops do not pile them up.
         for (long i = 0; i < filled; i++) {
@@ -506,7 +563,7 @@ s_object *eval_internal_form(s_object *x, evaluator_record *ev) {
         routine.release();
         return S_void;
     }
-    if (n >= 1 && dispatch_test(arglist, address, ev)) {
+    if (n >= 1 && dispatch_test(arglist, facts_of(address, ev), ev)) {
         s_object *r = internal_dispatch(c, arglist, address, nullptr, nullptr, dots_call, 0, ev);
         if (r) {
             routine.release();

@@ -14,17 +14,26 @@
 
 namespace {
 
-bool of_class(const s_object *x, const char *name) {
-    return x && x->Class && x->Class->name && std::strcmp(x->Class->name, name) == 0;
+// The class by its record (the usual case, asked on every .Internal call),
+// else by name: a class read from a database may be another record.
+bool of_class(const s_object *x, const class_record *record, const char *name) {
+    if (!x || !x->Class) return false;
+    if (x->Class == record) return true;
+    return x->Class->name && std::strcmp(x->Class->name, name) == 0;
+}
+
+bool is_internal_symbol(const s_object *x) {
+    return of_class(x, s_internal_symbol_class, "internal_symbol");
 }
 
 }  // namespace
 
 const char *internal_routine_text(s_object *x, evaluator_record *ev) {
     const char *routine;
-    if (!of_class(x, "internal_symbol") && !of_class(x, "character") && x && x->name && *x->name)
+    bool symbol = is_internal_symbol(x);
+    if (!symbol && !of_class(x, s_character_class, "character") && x && x->name && *x->name)
         routine = x->name;
-    else if (of_class(x, "internal_symbol"))
+    else if (symbol)
         routine = x->name ? x->name : "";
     else if (x && x->mode == S_MODE_NAME)
         routine = x->value.Char;  // a name's string value is its text
