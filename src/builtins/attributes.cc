@@ -82,15 +82,6 @@ const char *new_attr_name(const char *text, evaluator_record *) {
     return text;
 }
 
-s_object *get_attr_comp(s_object *x, const char *name, int by_slot, evaluator_record *ev) {
-    if (!is_recursive(x)) return blt_in_NULL;
-    s_object *comp = by_slot ? xact_comp(x, name, ev) : find_comp(x, name, ev);
-    if (!comp) return blt_in_NULL;
-    if (s_check_on(ev) && x->frame && !comp->frame)
-        s_warning(ev, "Data is precious, but attribute \"%s\" is not", name);
-    return comp;
-}
-
 // ---- attr(x, which) ----------------------------------------------------------------------
 
 s_object *S_attribute(s_object *x, s_object *which, s_object *value) {

@@ -5,6 +5,8 @@
 
 #include <S.h>
 
+#include "storage/components.h"
+
 struct evaluator_record;
 
 extern "C" {
@@ -25,9 +27,6 @@ S_EXPORT s_object *set_length2(s_object *x, long n, evaluator_record *ev);
 // The new attribute name for an old one (".Dim" -> "dim" ...), the text
 // itself for any other name; null for ".Data" and for a null text.
 const char *new_attr_name(const char *text, evaluator_record *ev);
-// The component of a structure called name (by_slot: slots first, exact;
-// else an equal name or the single name it abbreviates); blt_in_NULL when none.
-s_object *get_attr_comp(s_object *x, const char *name, int by_slot, evaluator_record *ev);
 // attributes(x) <- value; returns the value as a list.
 s_object *set_attributes(s_object *x, s_object *value, evaluator_record *ev);
 

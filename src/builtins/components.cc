@@ -38,45 +38,6 @@ char *set_name_text(const char *name, evaluator_record *ev) {
     return const_cast<char *>(name);
 }
 
-namespace {
-
-// The position of text among n names (name_at(i), null for none): the first
-// equal name, else (unless exact) the one name it abbreviates; -1 for no
-// match, for an abbreviation of several names, and for an empty or missing
-// text.  Missing names never match.
-template <class NameAt>
-long prefix_position(const char *text, long n, NameAt name_at, int exact) {
-    if (!text || !*text || text == na_string) return -1;
-    size_t length = std::strlen(text);
-    long prefix = -1, prefixes = 0;
-    for (long i = 0; i < n; i++) {
-        const char *name = name_at(i);
-        if (!name || name == na_string) continue;
-        if (name == text || std::strcmp(name, text) == 0) return i;
-        if (std::strncmp(name, text, length) == 0) {
-            prefix = i;
-            prefixes++;
-        }
-    }
-    return exact || prefixes != 1 ? -1 : prefix;
-}
-
-}  // namespace
-
-long name_position(const char *text, s_object *names, int exact) {
-    if (!names || names->mode != S_MODE_CHAR) return -1;
-    return prefix_position(text, names->length, [names](long i) { return names->value.String[i]; },
-                           exact);
-}
-
-long element_position(const char *text, s_object *x, int exact) {
-    if (!is_recursive(x)) return -1;
-    return prefix_position(
-        text, x->length,
-        [x](long i) { return x->value.tree[i] ? static_cast<const char *>(x->value.tree[i]->name) : nullptr; },
-        exact);
-}
-
 // ---- lookup by name ----------------------------------------------------------------
 
 void s_set_comp(s_object *x, const char *name, s_object *value, evaluator_record *ev) {
@@ -269,4 +230,8 @@ void builtins_install_storage_hooks() {
     h.data_slot = x_data_slot;
     h.names_of = get_names;
     h.set_dim = set_dim;
+    h.attribute = S_attribute;
+    h.set_attr = set_attr;
+    h.set_comp = s_set_comp;
+    h.set_length = set_length2;
 }

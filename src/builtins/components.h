@@ -35,13 +35,5 @@ s_object *subtree(s_object *x, s_object *path, s_object *value, evaluator_record
 // The element name to store: interned when always_use_set_name_text is on.
 char *set_name_text(const char *name, evaluator_record *ev);
 
-// Name matching of the reading operators: an equal name first, else (unless
-// exact) the single name the text abbreviates; an empty or missing text,
-// and missing names, never match.
-// 0-based position in a character vector / among the element names of a
-// recursive object, or -1.
-long name_position(const char *text, s_object *names, int exact);
-long element_position(const char *text, s_object *x, int exact);
-
 // Fills the structure entries of storage's hook table (storage/class_hooks.h).
 void builtins_install_storage_hooks();

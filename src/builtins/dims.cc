@@ -278,15 +278,6 @@ s_object *set_names(s_object *x, s_object *names) {
 
 // ---- dim and dimnames -----------------------------------------------------------------
 
-s_object *get_dim(s_object *x) {
-    evaluator_record *ev = S_evaluator;
-    if (!x || x->mode != S_MODE_STRUCTURE) return blt_in_NULL;
-    s_object *dim = get_attr_comp(x, ".Dim", 1, ev);
-    if (s_check_on(ev) && dim->mode != S_MODE_NULL && dim->mode != S_MODE_INT)
-        s_error_call(dim, ev, "Invalid (non-integer) dimension");
-    return dim;
-}
-
 s_object *get_dimnames(s_object *x) {
     evaluator_record *ev = S_evaluator;
     if (!x || x->mode != S_MODE_STRUCTURE) return blt_in_NULL;

@@ -5,6 +5,8 @@
 
 #include <S.h>
 
+#include "storage/components.h"
+
 struct evaluator_record;
 
 // These use S_evaluator where no evaluator is passed.
@@ -22,8 +24,7 @@ void set_element_names(s_object *x, s_object *names, evaluator_record *ev);
 // Every named element gets a new header with the empty name.
 void clear_element_names(s_object *x, evaluator_record *ev);
 
-// dim(x), or blt_in_NULL; dim(x) <- dim returns the stored dim vector.
-s_object *get_dim(s_object *x);
+// dim(x) <- dim returns the stored dim vector (get_dim is storage's).
 s_object *set_dim(s_object *x, s_object *dim);
 // dimnames(x), or blt_in_NULL; dimnames(x) <- value returns the stored list.
 s_object *get_dimnames(s_object *x);

@@ -82,28 +82,6 @@ s_object *x_data_slot(s_object *x, int32_t *position_out, evaluator_record *ev) 
     s_error(ev, "Structure (class \"%s\") has no visible data component", class_name_of(x));
 }
 
-void del_comp(s_object *x, long i, evaluator_record *ev) {
-    if (!is_recursive(x) || i < 1 || i > x->length) return;
-    class_record *cl = x->Class;
-    complete_class(cl, ev);
-    s_object *old = x->value.tree[i - 1];
-    if (!class_has_slots(cl) || !cl->slot_names || cl->is_virtual) {
-        if (x->length - 1 < min_length(x->mode))
-            s_error(ev, "object of mode \"%s\" would have length %ld: too short",
-                    token_name(x->mode, ev), static_cast<long>(x->length - 1));
-        if (x->frame && old) decr_ref_count(old, 1, x->frame, ev);
-        for (long k = i; k < x->length; k++) x->value.tree[k - 1] = x->value.tree[k];
-        x->length--;
-        return;
-    }
-    if (x->frame && old) decr_ref_count(old, 1, x->frame, ev);
-    s_object *proto = cl->prototype;
-    s_object *fill = blt_in_NULL;
-    if (proto && is_recursive(proto) && proto->length >= i) fill = proto->value.tree[i - 1];
-    if (x->frame) incr_ref_count(fill, 1, x->frame, ev);
-    x->value.tree[i - 1] = fill;
-}
-
 s_object *new_structure(long n, s_object *x, class_record *cl, evaluator_record *ev) {
     s_object *s = alcvec(S_MODE_STRUCTURE, n, ev);
     s->Type = x->Type;

@@ -6,6 +6,7 @@
 
 #include <S.h>
 
+#include "storage/components.h"
 #include "storage/object.h"
 
 struct evaluator_record;
@@ -20,8 +21,6 @@ S_EXPORT s_object *S_class(s_object *call, s_object *args, evaluator_record *ev)
 // The data part of x (x when not a structure); *position_out (when given)
 // gets the 1-based position of a ".Data" component found by name, else 0.
 s_object *x_data_slot(s_object *x, int32_t *position_out, evaluator_record *ev);
-// Removes component i (1-based) of a recursive object; nothing outside 1..length.
-void del_comp(s_object *x, long i, evaluator_record *ev);
 // A new structure of n NULL components with x's Type and element name, of
 // class cl (null: the class of mode structure).  The caller fills it and
 // copies its header over x's.

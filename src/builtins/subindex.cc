@@ -20,7 +20,7 @@
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "core/errors.h"
-#include "ffi/entry_points.h"
+#include "core/eval_services.h"
 #include "io/streams.h"
 #include "language/quoting.h"
 #include "language/token_classes.h"
@@ -383,7 +383,7 @@ typedef s_object *(*reg_match_routine)(s_object *, s_object *, s_object *, s_obj
 
 s_object *regular_expression_positions(s_object *pattern, s_object *x, evaluator_record *ev) {
     static void *routine = nullptr;
-    if (!routine) routine = get_entry("s_reg_match", ev);
+    if (!routine) routine = eval_services.entry_address("s_reg_match", ev);
     if (!routine) s_error(ev, "No regular matching entry point loaded with this process");
     // x is held for the call, and let go also when the matcher fails.
     struct hold {

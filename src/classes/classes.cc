@@ -78,6 +78,7 @@ void D_C(void) {
 void classes_install_storage_hooks() {
     s_storage_hooks &h = storage_hooks;
     h.find_class_rep = find_class_rep;
+    h.class_extends = class_extends;
     h.is_object_index = isObjectIndex;
     h.as_class = as_class;
     h.as_object = doAsObject;

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "storage/components.h"
-#include "builtins/structure.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"

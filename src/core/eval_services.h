@@ -7,12 +7,16 @@
 
 #include <S.h>
 
+struct S_newio_stream;
 struct evaluator_record;
 struct name_table;
 
 struct s_evaluator_services {
     // Evaluates the expression in the current frame.
     s_object *(*eval)(s_object *expression, evaluator_record *ev);
+    // Eval itself: evaluates the expression with evaluation frame f made
+    // current, without eval's protection of an unstored expression.
+    s_object *(*eval_at)(s_object *expression, long f, evaluator_record *ev);
     // Makes evaluation frame f the current one.
     void (*set_frame)(long f, evaluator_record *ev);
     // Evaluates the expression in evaluation frame f.
@@ -33,12 +37,20 @@ struct s_evaluator_services {
     // and formals table (outputs may be null), or null.
     s_object *(*function_and_body)(s_object *object, s_object **body, s_object **method,
                                    name_table **formals, evaluator_record *ev);
+    // The first function of the name: current frame, frame 1, session
+    // database, generic functions, search list (find_function); outputs may be null.
+    s_object *(*find_function)(s_object *name, s_object **body, s_object **method,
+                               name_table **formals, evaluator_record *ev);
     // The object an internal symbol stands for (s_internal_symbol).
     s_object *(*internal_symbol)(s_object *x, long language, evaluator_record *ev);
     // Forgets the cached replacement functions (after attach or detach).
     void (*reset_replace_functions)(evaluator_record *ev);
     // The call of evaluation frame f.
     s_object *(*frame_call)(long f, evaluator_record *ev);
+    // The storage-trace stream (S_MEM_CHECK), or null.
+    S_newio_stream *(*storage_trace)();
+    // The address of a routine found by name in the load table (get_entry), or null.
+    void *(*entry_address)(const char *symbol, evaluator_record *ev);
 };
 
 // The table in effect; empty entries until the evaluator is loaded.

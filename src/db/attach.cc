@@ -18,6 +18,7 @@
 
 #include "classes/classes.h"
 #include "classes/methods.h"
+#include "core/errors.h"
 #include "core/eval_services.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
@@ -34,7 +35,6 @@
 #include "db/store_format.h"
 #include "db/userdb.h"
 #include "io/io_hooks.h"
-#include "eval/errors.h"
 #include "io/frontend_io.h"
 #include "io/streams.h"
 #include "language/builders.h"
@@ -81,8 +81,7 @@ s_object *element_names(s_object *what, evaluator_record *ev) {
 }
 
 void write_frame_audit(long frame, int opened, const char *name) {
-    s_error_hooks *hooks = error_hooks();
-    S_newio_stream *stream = hooks->mem_check_stream ? hooks->mem_check_stream() : nullptr;
+    S_newio_stream *stream = eval_services.storage_trace ? eval_services.storage_trace() : nullptr;
     if (stream && name) S_newio_fprintf(stream, "#~frame %ld %d %s\n", frame, opened, name);
 }
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "builtins/components.h"
+#include "storage/class_hooks.h"
 #include "classes/classes.h"
 #include "core/eval_services.h"
 #include "core/constants.h"
@@ -96,7 +96,7 @@ void store_in_object_db(const char *name, long db, s_object *object, evaluator_r
     incr_ref_count(value, 1, r->frame_object, ev);
     if (old && !is_placeholder(old) && has_counted_values(old)) decr_in_frame(old, 1, r->frame_object, ev);
     name_enter(interned, r->table, -1, reinterpret_cast<long>(value), ev);
-    if (mode_is_recursive(r->attached->mode)) s_set_comp(r->attached, name, value, ev);
+    if (mode_is_recursive(r->attached->mode)) storage_hooks.set_comp(r->attached, name, value, ev);
 }
 
 // The object files of the removal: backed up, then unlinked.

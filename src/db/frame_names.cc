@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "builtins/components.h"
+#include "storage/components.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
@@ -147,14 +147,6 @@ s_object *find_in_search_db(const char *name, long position, evaluator_record *e
     else
         return nullptr;
     return read_data(name, 0, 1, ev->alloc_frame, db_index, 0, nullptr, ev, 0);
-}
-
-s_object *find_comp(s_object *list, const char *name, evaluator_record *ev) {
-    if (!list || list == blt_in_NULL) return nullptr;
-    if (s_check_on(ev)) Sanity(list, "find_comp: vector argument", ev);
-    if (!is_recursive(list)) return nullptr;
-    long k = element_position(name, list, 0);
-    return k >= 0 ? list->value.tree[k] : nullptr;
 }
 
 // ---- assignment -------------------------------------------------------------------------

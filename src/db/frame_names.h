@@ -21,9 +21,6 @@ s_object *get_data(s_object *name, evaluator_record *ev);
 s_object *find_data(s_object *name, long what, int search_local, evaluator_record *ev);
 // The object from one database: 0-based search position, -1 the session database.
 s_object *find_in_search_db(const char *name, long position, evaluator_record *ev);
-// The component of a recursive object selected by name (exact, else a
-// unique prefix), or null.
-s_object *find_comp(s_object *list, const char *name, evaluator_record *ev);
 
 // ---- assignment and removal ------------------------------------------------
 

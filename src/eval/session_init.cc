@@ -6,6 +6,7 @@
 #include "builtins/subscript.h"
 #include "eval/session_init.h"
 #include "ffi/call_back.h"
+#include "ffi/load_table.h"
 
 #include "builtins/components.h"
 #include "builtins/eval_routines.h"
@@ -14,8 +15,10 @@
 #include "core/eval_services.h"
 #include "core/evaluator.h"
 #include "db/dbtable.h"
+#include "db/dump_restore.h"
 #include "db/frame_names.h"
 #include "db/session.h"
+#include "db/store_format.h"
 #include "eval/appmode.h"
 #include "eval/argvalues.h"
 #include "eval/assign.h"
@@ -36,10 +39,10 @@
 #include "graphics/device_hooks.h"
 #include "io/connections.h"
 #include "io/frontend_io.h"
+#include "io/io_hooks.h"
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "language/deparse.h"
-#include "language/dumpio.h"
 #include "language/token_classes.h"
 #include "platform/posix.h"
 #include "optim/nonlin/model_frame.h"
@@ -399,6 +402,7 @@ s_object *provisional_header(int32_t mode, evaluator_record *ev) {
 }
 
 void boot_and_exit(evaluator_record *ev) {
+    if (!ev->running) eval_init(ev);
     S_boot_restore(ev);
     S_newio_fputs("S datasets booted\n", S_newio_stderr);
     S_newio_fflush(S_newio_stderr);
@@ -432,7 +436,9 @@ void install_layer_hooks() {
     install_method_services();
     builtins_install_storage_hooks();
     db_install_storage_services();
+    io_hooks()->map_data = &s_map_data;
     eval_services = {.eval = &eval,
+                     .eval_at = &Eval,
                      .set_frame = &set_frame,
                      .eval_in_frame = &Eval_in_frame,
                      .find_local = &find_local,
@@ -440,16 +446,20 @@ void install_layer_hooks() {
                      .assign = &assign_obj,
                      .pending_assignment = &get_from_asgn_table,
                      .function_and_body = &function_and_body,
+                     .find_function = &find_function,
                      .internal_symbol = &s_internal_symbol,
                      .reset_replace_functions = &reset_replace_functions,
-                     .frame_call = &cur_call};
+                     .frame_call = &cur_call,
+                     .storage_trace = &mem_check_stream,
+                     .entry_address = &get_entry};
     builtins_install_program_name(&program_name);
     // Every entry has its owner: a null one would crash the first object made.
     const s_storage_hooks &h = storage_hooks;
     assert(h.token_class && h.deparse && h.print_error_text && h.find_class_rep &&
-           h.is_object_index && h.as_class && h.as_object &&
+           h.class_extends && h.is_object_index && h.as_class && h.as_object &&
            h.set_class && h.verify_object &&
-           h.data_slot && h.names_of && h.set_dim);
+           h.data_slot && h.names_of && h.set_dim && h.attribute && h.set_attr &&
+           h.set_comp && h.set_length);
     (void)h;
 }
 

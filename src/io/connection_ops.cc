@@ -4,7 +4,7 @@
 // backing up over lines.
 #include "io/connections.h"
 
-#include "builtins/attributes.h"
+#include "storage/class_hooks.h"
 #include "core/errors.h"
 #include "io/clipboard_connection.h"
 #include "io/connection_table.h"
@@ -455,7 +455,7 @@ s_object *con_describe(s_connection *record, evaluator_record *ev) {
         description->value.String[i] = c_s_cpy(texts[i], ev);
         names->value.String[i] = c_s_cpy(labels[i], ev);
     }
-    set_attr(description, "names", names, ev);
+    storage_hooks.set_attr(description, "names", names, ev);
     description->name = make_name("Description", ev)->value.Char;
     result->value.tree[0] = description;
     long k = 1;
@@ -473,7 +473,7 @@ s_object *con_describe(s_connection *record, evaluator_record *ev) {
         v->value.Long[2] = static_cast<int32_t>(pos);
         static const char *const side_labels[3] = {"fd", "tag", "pos"};
         for (int i = 0; i < 3; i++) vn->value.String[i] = c_s_cpy(side_labels[i], ev);
-        set_attr(v, "names", vn, ev);
+        storage_hooks.set_attr(v, "names", vn, ev);
         v->name = make_name(reading ? "Read" : "Write", ev)->value.Char;
         result->value.tree[k++] = v;
     }

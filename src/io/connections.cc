@@ -7,7 +7,6 @@
 #include "io/clipboard_connection.h"
 #include "io/connection_table.h"
 
-#include "classes/classes.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/signals.h"
@@ -16,6 +15,8 @@
 #include "io/sinks.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
+#include "storage/class_hooks.h"
+#include "storage/class_table.h"
 #include "storage/copy.h"
 #include "storage/mmap.h"
 
@@ -656,7 +657,7 @@ int is_connection_object(s_object *object, evaluator_record *ev) {
     for (const char *c : class_names)
         if (std::strcmp(object->Class->name, c) == 0) return 1;
     class_record *base = get_s_class("connection", ev);
-    return base && class_extends(object->Class, base, ev) ? 1 : 0;
+    return base && storage_hooks.class_extends(object->Class, base, ev) ? 1 : 0;
 }
 
 void as_s_connection(s_connection *out, s_object *object, evaluator_record *ev) {

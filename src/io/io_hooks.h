@@ -6,6 +6,7 @@
 
 #include <S.h>
 
+struct S_newio_stream;
 struct evaluator_record;
 struct s_connection;
 
@@ -34,6 +35,11 @@ struct s_io_hooks {
     const char *(*working_data_directory)(evaluator_record *ev);
     // The audit file's connection record while it is open.  Fallback: none.
     s_connection *(*audit_connection)();
+    // A new atomic vector of length values mapped onto the stream's file
+    // from its position (s_map_data of the stored objects).  Fallback: the
+    // values are read, not mapped.
+    s_object *(*map_data)(S_newio_stream *stream, long mode, long length, const char *path,
+                          evaluator_record *ev);
 };
 
 // The hooks in effect (never null).

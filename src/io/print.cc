@@ -7,7 +7,6 @@
 #include "io/print.h"
 
 #include "storage/components.h"
-#include "builtins/dims.h"
 #include "storage/class_table.h"
 #include "core/errors.h"
 #include "core/evaluator.h"

@@ -5,7 +5,6 @@
 // describing, seeking, counting push-back and the standard connections.
 #include "io/switchboard.h"
 
-#include "classes/classes.h"
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
@@ -17,6 +16,8 @@
 #include "io/streams.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
+#include "storage/class_hooks.h"
+#include "storage/class_table.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 
@@ -76,7 +77,7 @@ struct one_shot {
 bool is_logical_like(s_object *x, evaluator_record *ev) {
     if (x->mode == S_MODE_LGL) return true;
     class_record *lgl = get_s_class("logical", ev);
-    return lgl && x->Class && class_extends(x->Class, lgl, ev);
+    return lgl && x->Class && storage_hooks.class_extends(x->Class, lgl, ev);
 }
 
 // ---- making connections ----

@@ -10,7 +10,7 @@
 // first, so it is reported only once).
 #include "language/builders.h"
 
-#include "builtins/structure.h"
+#include "storage/components.h"
 #include "storage/class_table.h"
 #include "core/errors.h"
 #include "core/eval_services.h"

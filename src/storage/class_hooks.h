@@ -1,5 +1,6 @@
-// What storage asks of the layers above it: the class of a mode, the class
-// system's coercions and tests, the data part, names and dimensions of
+// What storage and the layers below the built-in routines ask of the layers
+// above them: the class of a mode, the class system's coercions and tests,
+// the data part, names, dimensions, attributes, components and length of
 // structures, and the deparser.  Storage makes, copies and coerces objects
 // whose classes and structures those layers own; they fill this table at
 // start-up (install_layer_hooks, called first by the engine's start-up)
@@ -25,6 +26,8 @@ struct s_storage_hooks {
     // ---- classes ----
     // Reads a class's definition (find_class_rep).
     int (*find_class_rep)(class_record *cl, evaluator_record *ev);
+    // 1 when class `from` is or extends class `to` (class_extends).
+    int (*class_extends)(class_record *from, class_record *to, evaluator_record *ev);
     // 1 when class `object_class` is or extends class number `to`.
     int (*is_object_index)(s_object *object, int32_t to, class_record *object_class,
                            evaluator_record *ev);
@@ -43,6 +46,14 @@ struct s_storage_hooks {
     s_object *(*names_of)(s_object *x);
     // Sets the dimensions of x (a matrix or array).
     s_object *(*set_dim)(s_object *x, s_object *dim);
+    // attr(x, which) with value absent, else attr(x, which) <- value (S_attribute).
+    s_object *(*attribute)(s_object *x, s_object *which, s_object *value);
+    // Sets, or with a NULL value deletes, attribute `name`; the stored value (set_attr).
+    s_object *(*set_attr)(s_object *x, const char *name, s_object *value, evaluator_record *ev);
+    // Stores value as the component called name, appending when absent (s_set_comp).
+    void (*set_comp)(s_object *x, const char *name, s_object *value, evaluator_record *ev);
+    // Sets the length of x's data part, padding with missing values (set_length2).
+    s_object *(*set_length)(s_object *x, long n, evaluator_record *ev);
 };
 
 // A plain table rather than an accessor: mode_class runs for every vector made.

@@ -4,9 +4,9 @@
 #include "db_support.h"
 
 #include "db/dbread.h"
+#include "db/dump_restore.h"
 #include "eval/errors.h"
 #include "language/dump.h"
-#include "language/dumpio.h"
 
 #include <fstream>
 #include <sstream>

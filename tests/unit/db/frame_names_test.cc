@@ -2,6 +2,7 @@
 // right reference counts, reserved names, removal, the special names, the
 // lookup order and object sizes, in frames opened as the evaluator opens them.
 #include "db/frame_names.h"
+#include "storage/components.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,13 @@
 // Session start-up: the command line, argument keys, the library search
 // list, the homes and chapters, and the exit status of a session end.
 #include "engine_fixture.h"
+#include "core/eval_services.h"
 #include "eval/entry.h"
 #include "eval/homes.h"
 #include "eval/session_end.h"
 #include "eval/session_init.h"
+#include "io/io_hooks.h"
+#include "storage/class_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +211,34 @@ TEST(SessionHomes, ProjectHomeIsCreatedWhenMissing) {
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(std::string(home), project);
     EXPECT_TRUE(exists(project));
+}
+
+}  // namespace
+
+namespace {
+
+// The positions of the empty entries of a table of function pointers.
+template <class Table>
+std::vector<size_t> empty_entries(const Table &table) {
+    using entry = void (*)();
+    static_assert(sizeof(Table) % sizeof(entry) == 0);
+    std::vector<size_t> empty;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(&table);
+    for (size_t i = 0; i < sizeof(Table) / sizeof(entry); i++) {
+        entry e;
+        std::memcpy(&e, bytes + i * sizeof(entry), sizeof e);
+        if (!e) empty.push_back(i);
+    }
+    return empty;
+}
+
+// Every entry the layers below the evaluator call up through is filled at
+// start-up: an empty one would crash only on the rare path that needs it.
+TEST(SessionStartup, TheUpwardTablesAreFilled) {
+    kelb_test::start_engine();
+    EXPECT_EQ(empty_entries(eval_services), std::vector<size_t>{});
+    EXPECT_EQ(empty_entries(storage_hooks), std::vector<size_t>{});
+    EXPECT_NE(io_hooks()->map_data, nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "code_shapes.h"
 
 #include "builtins/na.h"
+#include "db/dump_restore.h"
 #include "db/frame_names.h"
 #include "db/search.h"
 #include "io/connections.h"
