@@ -16,6 +16,7 @@
 
 #include "core/evaluator.h"
 #include "storage/object.h"
+#include "storage/slabs.h"
 
 struct name_table;
 
@@ -35,7 +36,11 @@ int is_valid_header(const s_object *obj, evaluator_record *ev);
 // Where the header lives, for messages ("evaluation frame 3", ...).
 const char *find_bucket(const s_object *obj, evaluator_record *ev);
 // The bucket a header lies in, or null when it is no bucket header.
-header_bucket *bucket_of(const s_object *obj);
+header_bucket *registered_bucket_of(const s_object *obj);  // outside slab space
+inline header_bucket *bucket_of(const s_object *obj) {
+    auto at = reinterpret_cast<uintptr_t>(obj);
+    return in_slab_space(at) ? slab_bucket_of(at) : registered_bucket_of(obj);
+}
 
 // The ten words every new header starts with.
 extern s_object s_header_template;
@@ -84,7 +89,11 @@ long free_block(void *values, evaluator_record *ev);
 
 // The arena whose data starts at `values`, or null when there is none: the
 // safe form of arena_of for pointers of unknown origin.
-S_arena *storage_arena_of(const void *values);
+S_arena *registered_arena_of(const void *values);  // outside slab space
+inline S_arena *storage_arena_of(const void *values) {
+    uintptr_t record = reinterpret_cast<uintptr_t>(values) - sizeof(S_arena);
+    return in_slab_space(record) ? slab_arena_at(record) : registered_arena_of(values);
+}
 // The address lies inside an arena or bucket the allocator made.
 bool is_storage_address(const void *p);
 // The address lies between the lowest and highest arena or bucket addresses
@@ -231,6 +240,11 @@ void *storage_heap_alloc(size_t bytes, bool zero, int reason, evaluator_record *
 void storage_heap_free(void *block, size_t tally_bytes, int reason, evaluator_record *ev);
 // Fault injection for tests: the Nth heap request from now fails (0 = off).
 void s_heap_fail_after(long n);
+// Counts one request that does not go to the heap (slab space) for the
+// fault injection; true when it is to fail.
+bool s_heap_request_fails();
+// Address space the storage layer maps itself counts as heap growth.
+void s_heap_count_mapped(long bytes);
 // Calls mem_exceeded when the heap has grown past the current limit (the
 // option "memory" until the first call raised it).  Run at each task's end.
 void check_memory_limit(evaluator_record *ev);
@@ -252,7 +266,7 @@ inline long s_object_size(const evaluator_record *ev) {
     return ev && ev->options ? ev->options->object_size : 2147483647L;
 }
 
-// Registry of the arenas and buckets made, for address checks.
+// Registry of the arenas and buckets taken from the heap, for address checks.
 void register_storage_region(const void *start, size_t bytes, bool is_bucket);
 void unregister_storage_region(const void *start);
 // A pool bucket for the first bucket of frame 1..128, or null.

@@ -4,9 +4,10 @@
 // frame numbers and frame objects.
 //
 // Invariant: the chain head of the allocation frame is ev->cur_arena, and
-// ev->cur_block / ev->cur_used mirror its block / used words.  Every live
-// arena and bucket is in the registry; a pointer is trusted as an arena only
-// when the registry knows it.
+// ev->cur_block / ev->cur_used mirror its block / used words.  A pointer is
+// trusted as an arena or bucket only when the allocator knows it: small
+// arenas and buckets by their place in slab space (slabs.h), the static pool
+// slots by their place in the pool arrays, all others by the registry.
 #include "storage/alloc.h"
 
 #include <climits>
@@ -27,6 +28,7 @@
 #include "storage/check.h"
 #include "storage/mmap.h"
 #include "storage/names.h"
+#include "storage/slabs.h"
 #include "storage/tables.h"
 
 s_object *cons_frame = nullptr;
@@ -53,8 +55,9 @@ storage_db_services db_services = {};
 char freed_marker_byte;
 char *const FREED_BLOCK = &freed_marker_byte;
 
-// The registry: an open hash from the start address of every live arena and
-// bucket to its end, and a second one from the 4 KB granules a bucket covers
+// The registry of the arenas and buckets taken from the heap (those outside
+// slab space and the pools): an open hash from the start address of every
+// live one to its end, and a second one from the 4 KB granules a bucket covers
 // to the bucket, so that the owner of a block or a header is found in O(1).
 // A bucket is larger than a granule, so a granule meets at most two buckets:
 // granule g is entered under the keys 2g and 2g+1.
@@ -102,6 +105,7 @@ class region_index {
         slots_[gap] = region{0, 0, false};
         count_--;
     }
+    bool empty() const { return count_ == 0; }
     template <class F>
     const region *find_if(F f) const {
         for (size_t i = 0; slots_ && i < capacity(); i++)
@@ -172,24 +176,41 @@ bool is_pool_bucket(const header_bucket *b) {
     return p >= lo && p < lo + sizeof pool_buckets;
 }
 
-// The static pool slots stay in the registry once registered, so that a
-// frame's bucket and arena are not re-registered on every call; while a slot
-// is idle, lookups treat its addresses as unknown.
-bool is_pool_address(uintptr_t p) {
-    return is_pool_arena(reinterpret_cast<const S_arena *>(p)) ||
-           is_pool_bucket(reinterpret_cast<const header_bucket *>(p));
+// The static pool slots are found by their place in the pool arrays; an
+// idle slot is unknown.
+S_arena *busy_pool_arena_at(uintptr_t record) {
+    uintptr_t off = record - reinterpret_cast<uintptr_t>(&pool_arenas[0]);
+    if (off >= sizeof pool_arenas || off % sizeof(pool_arena) != 0) return nullptr;
+    size_t i = off / sizeof(pool_arena);
+    return pool_arena_busy[i] ? &pool_arenas[i].record : nullptr;
 }
-bool idle_pool_region(const region *r) {
-    uintptr_t p = r->start;
-    auto buckets = reinterpret_cast<uintptr_t>(&pool_buckets[0]);
-    if (p >= buckets && p < buckets + sizeof pool_buckets)
-        return !pool_bucket_busy[(p - buckets) / sizeof(header_bucket)];
-    auto arenas = reinterpret_cast<uintptr_t>(&pool_arenas[0]);
-    if (p >= arenas && p < arenas + sizeof pool_arenas)
-        return !pool_arena_busy[(p - arenas) / sizeof(pool_arena)];
+// The busy pool slot containing p: arena (as a region) or bucket.
+bool busy_pool_slot_containing(uintptr_t p, region *out) {
+    uintptr_t off = p - reinterpret_cast<uintptr_t>(&pool_arenas[0]);
+    if (off < sizeof pool_arenas) {
+        size_t i = off / sizeof(pool_arena);
+        if (!pool_arena_busy[i]) return false;
+        auto start = reinterpret_cast<uintptr_t>(&pool_arenas[i]);
+        *out = region{start, start + sizeof(pool_arena), false};
+        return true;
+    }
+    off = p - reinterpret_cast<uintptr_t>(&pool_buckets[0]);
+    if (off < sizeof pool_buckets) {
+        size_t i = off / sizeof(header_bucket);
+        if (!pool_bucket_busy[i]) return false;
+        auto start = reinterpret_cast<uintptr_t>(&pool_buckets[i]);
+        *out = region{start, start + sizeof(header_bucket), true};
+        return true;
+    }
     return false;
 }
-const region *live(const region *r) { return r && !idle_pool_region(r) ? r : nullptr; }
+
+// The loose address range of the consistency checks grows with every
+// region the allocator hands out.
+void extend_range(uintptr_t lo, uintptr_t hi) {
+    if (lo < range_lo) range_lo = lo;
+    if (hi > range_hi) range_hi = hi;
+}
 
 bool zeroing() {
     if (zero_new < 0) zero_new = std::getenv("S_DONT_ZERO_NEW_BLOCK") ? 0 : 1;
@@ -243,11 +264,19 @@ S_arena *make_arena(size_t n, evaluator_record *ev) {
     if (size > SIZE_MAX - sizeof(S_arena))
         s_error(ev, "Unable to obtain requested dynamic memory");
     bool zero = zeroing();
-    auto *a = static_cast<S_arena *>(
-        storage_heap_alloc(size + sizeof(S_arena), zero, HEAP_NEW_ARENA, ev));
-    if (!zero) std::memset(a, 0, sizeof(S_arena));
+    // Small arenas come from slab space, except while the memory-check log
+    // records every heap call.
+    S_arena *a = nullptr;
+    if (size <= SLAB_MAX_DATA && !mem_check_log()) {
+        if (s_heap_request_fails()) no_memory(ev);
+        a = slab_take_arena(size, zero);
+    }
+    if (!a) {
+        a = static_cast<S_arena *>(storage_heap_alloc(size + sizeof(S_arena), zero, HEAP_NEW_ARENA, ev));
+        if (!zero) std::memset(a, 0, sizeof(S_arena));
+        register_storage_region(a, size + sizeof(S_arena), false);
+    }
     s_tally(true, size);
-    register_storage_region(a, size + sizeof(S_arena), false);
     a->Type = ARENA_TYPE;
     a->block = arena_data(a);
     a->used = 0;
@@ -273,7 +302,7 @@ S_arena *new_standard_arena(evaluator_record *ev) {
         pool_arena_dirty[frame - 1] = 0;
         pool_arena_busy[frame - 1] = true;
         a = &p->record;
-        register_storage_region(a, sizeof(pool_arena), false);
+        extend_range(reinterpret_cast<uintptr_t>(p), reinterpret_cast<uintptr_t>(p + 1));
         a->Type = ARENA_TYPE;
         a->block = p->data;
         a->used = 0;
@@ -357,18 +386,14 @@ void register_storage_region(const void *start, size_t bytes, bool is_bucket) {
         granules = new region_index();
     }
     auto lo = reinterpret_cast<uintptr_t>(start);
-    if (const region *r = registry->find(lo)) {
-        if (is_pool_address(lo) && r->end == lo + bytes && r->bucket == is_bucket) return;
-        unregister_storage_region(start);
-    }
+    if (registry->find(lo)) unregister_storage_region(start);
     registry->insert(region{lo, lo + bytes, is_bucket});
     if (is_bucket)
         for_each_granule(lo, lo + bytes, [&](uintptr_t g) {
             uintptr_t key = granules->find(2 * g) ? 2 * g + 1 : 2 * g;
             granules->insert(region{key, lo, true});
         });
-    if (lo < range_lo) range_lo = lo;
-    if (lo + bytes > range_hi) range_hi = lo + bytes;
+    extend_range(lo, lo + bytes);
 }
 
 void unregister_storage_region(const void *start) {
@@ -388,15 +413,15 @@ void unregister_storage_region(const void *start) {
 }
 
 namespace {
-// The bucket whose storage holds address a, or null.
+// The heap bucket whose storage holds address a, or null.
 const region *bucket_region(uintptr_t a) {
-    if (a >= last_bucket.start && a < last_bucket.end) return &last_bucket;  // never idle
-    if (!granules) return nullptr;
+    if (a >= last_bucket.start && a < last_bucket.end) return &last_bucket;
+    if (!granules || granules->empty()) return nullptr;
     uintptr_t g = a >> GRANULE_SHIFT;
     for (uintptr_t key : {2 * g, 2 * g + 1}) {
         const region *e = granules->find(key);
         if (!e) continue;
-        const region *b = live(registry->find(e->end));  // e->end holds the bucket's start
+        const region *b = registry->find(e->end);  // e->end holds the bucket's start
         if (b && a >= b->start && a < b->end) {
             last_bucket = *b;
             return b;
@@ -405,16 +430,22 @@ const region *bucket_region(uintptr_t a) {
     return nullptr;
 }
 
-// The arena or bucket containing p: a start address and buckets are found at
-// once; an address inside an arena takes a walk of the registry (address
-// checks only).
+// The arena or bucket containing p.  Slab and pool slots and the start of a
+// heap arena or bucket are found at once; an address inside a heap arena
+// takes a walk of the registry (address checks only).
 const region *region_containing(const void *p) {
-    if (!registry) return nullptr;
+    static region found;
     auto a = reinterpret_cast<uintptr_t>(p);
-    if (const region *r = registry->find(a)) return live(r);
+    if (in_slab_space(a)) {
+        if (!slab_slot_containing(a, &found.start, &found.end, &found.bucket)) return nullptr;
+        return &found;
+    }
+    if (busy_pool_slot_containing(a, &found)) return &found;
+    if (!registry) return nullptr;
+    if (const region *r = registry->find(a)) return r;
     if (const region *b = bucket_region(a)) return b;
     if (a < range_lo || a >= range_hi) return nullptr;
-    return live(registry->find_if([a](const region &r) { return !r.bucket && a >= r.start && a < r.end; }));
+    return registry->find_if([a](const region &r) { return !r.bucket && a >= r.start && a < r.end; });
 }
 }  // namespace
 
@@ -422,7 +453,7 @@ bool is_storage_address(const void *p) { return region_containing(p) != nullptr;
 
 bool in_storage_address_range(const void *p) {
     auto a = reinterpret_cast<uintptr_t>(p);
-    return a >= range_lo && a < range_hi;
+    return in_slab_space(a) || (a >= range_lo && a < range_hi);
 }
 
 bool KelbIsValidAddress(const void *p, int size) {
@@ -432,21 +463,30 @@ bool KelbIsValidAddress(const void *p, int size) {
     return size <= 0 || a + static_cast<uintptr_t>(size) <= r->end;
 }
 
-S_arena *storage_arena_of(const void *values) {
-    if (!values || !registry) return nullptr;
+S_arena *registered_arena_of(const void *values) {
     auto a = reinterpret_cast<uintptr_t>(values);
-    if (a < sizeof(S_arena)) return nullptr;
-    const region *r = live(registry->find(a - sizeof(S_arena)));
+    if (!values || a < sizeof(S_arena)) return nullptr;
+    if (S_arena *pooled = busy_pool_arena_at(a - sizeof(S_arena))) return pooled;
+    if (!registry) return nullptr;
+    const region *r = registry->find(a - sizeof(S_arena));
     if (!r || r->bucket) return nullptr;
     return reinterpret_cast<S_arena *>(r->start);
 }
 
-header_bucket *bucket_of(const s_object *obj) {
-    const region *r = bucket_region(reinterpret_cast<uintptr_t>(obj));
-    if (!r) return nullptr;
-    auto *b = reinterpret_cast<header_bucket *>(r->start);
-    auto first = reinterpret_cast<uintptr_t>(&b->slots[0]);
+header_bucket *registered_bucket_of(const s_object *obj) {
     auto at = reinterpret_cast<uintptr_t>(obj);
+    header_bucket *b = nullptr;
+    uintptr_t off = at - reinterpret_cast<uintptr_t>(&pool_buckets[0]);
+    if (off < sizeof pool_buckets) {
+        size_t i = off / sizeof(header_bucket);
+        if (!pool_bucket_busy[i]) return nullptr;
+        b = &pool_buckets[i];
+    } else {
+        const region *r = bucket_region(at);
+        if (!r) return nullptr;
+        b = reinterpret_cast<header_bucket *>(r->start);
+    }
+    auto first = reinterpret_cast<uintptr_t>(&b->slots[0]);
     if (at < first || (at - first) % sizeof(bucket_slot) != 0 ||
         (at - first) / sizeof(bucket_slot) >= static_cast<uintptr_t>(BUCKET_SLOTS))
         return nullptr;
@@ -475,8 +515,10 @@ header_bucket *take_pool_bucket(long frame) {
     if (pools_on != 1 || frame < 1 || frame > POOL_SIZE || pool_bucket_busy[frame - 1])
         return nullptr;
     pool_bucket_busy[frame - 1] = true;
-    KELB_UNPOISON(&pool_buckets[frame - 1], sizeof(header_bucket));
-    return &pool_buckets[frame - 1];
+    header_bucket *b = &pool_buckets[frame - 1];
+    KELB_UNPOISON(b, sizeof(header_bucket));
+    extend_range(reinterpret_cast<uintptr_t>(b), reinterpret_cast<uintptr_t>(b + 1));
+    return b;
 }
 
 void release_bucket(header_bucket *b, int reason, evaluator_record *ev) {
@@ -486,8 +528,12 @@ void release_bucket(header_bucket *b, int reason, evaluator_record *ev) {
         KELB_POISON(b, sizeof(header_bucket));
         return;
     }
-    unregister_storage_region(b);
     s_tally(false, sizeof(header_bucket));
+    if (is_slab_bucket(b)) {
+        slab_give_bucket(b);
+        return;
+    }
+    unregister_storage_region(b);
     storage_heap_free(b, sizeof(header_bucket), reason, ev);
 }
 
@@ -500,8 +546,12 @@ void release_arena_memory(S_arena *a, int reason, evaluator_record *ev) {
         KELB_POISON(&pool_arenas[i], sizeof(pool_arena));
         return;
     }
-    unregister_storage_region(a);
     s_tally(false, a->size);
+    if (in_slab_space(reinterpret_cast<uintptr_t>(a))) {
+        slab_give_arena(a);
+        return;
+    }
+    unregister_storage_region(a);
     storage_heap_free(a, a->size, reason, ev);
 }
 }  // namespace
@@ -566,6 +616,8 @@ void s_ensure_frame_arrays(evaluator_record *ev) {
 // ---- set_alloc --------------------------------------------------------------
 
 long set_alloc(long frame, evaluator_record *ev) {
+    // Staying in the allocation frame, most calls: nothing to switch or grow.
+    if (frame == ev->alloc_frame && ev->storage && s_check_level(ev) <= 0) return frame;
     if (!ev->storage) {
         if (init_state != 2) {
             if (init_state == 1) {
@@ -998,6 +1050,7 @@ void set_allocCleanup() {
     delete granules;
     granules = nullptr;
     last_bucket = region{0, 0, true};
+    slab_space_release();
     range_lo = UINTPTR_MAX;
     range_hi = 0;
     s_buckets_reset();

@@ -82,12 +82,17 @@ header_bucket *new_bucket(evaluator_record *ev) {
                 frame, ev->n_storage_frames);
     header_bucket *b = nullptr;
     if (frame >= 1 && !ev->cur_bucket) b = take_pool_bucket(frame);
+    // Then slab space, except while the memory-check log records every heap call.
+    if (!b && !mem_check_log()) {
+        if (s_heap_request_fails()) no_memory(ev);
+        if ((b = slab_take_bucket())) s_tally(true, sizeof(header_bucket));
+    }
     if (!b) {
         b = static_cast<header_bucket *>(
             storage_heap_alloc(sizeof(header_bucket), false, HEAP_NEW_BUCKET, ev));
         s_tally(true, sizeof(header_bucket));
+        register_storage_region(b, sizeof(header_bucket), true);
     }
-    register_storage_region(b, sizeof(header_bucket), true);
     if (template_state != 2) complete_template(ev);
     if (ev->cur_bucket) check_bucket_type(ev->cur_bucket, true, ev);
     b->Type = BUCKET_TYPE;

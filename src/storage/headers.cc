@@ -13,10 +13,6 @@
 
 #include <cstring>
 
-bool s_check_on(const evaluator_record *ev) {
-    return ev && ev->options && ev->options->check;
-}
-
 const char *class_name_of(const s_object *object) {
     if (object && object->Class && object->Class->name) return object->Class->name;
     return "<unknown>";

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-struct evaluator_record;
+#include "core/evaluator.h"
 
 // options(check) is on.
-bool s_check_on(const evaluator_record *ev);
+inline bool s_check_on(const evaluator_record *ev) { return ev && ev->options && ev->options->check; }
 // The class name of an object for messages ("<unknown>" without a class).
 const char *class_name_of(const s_object *object);
 // The interned text of a text (the `name` word of a named element).

@@ -133,6 +133,10 @@ void s_log_move_block(const S_arena *a, evaluator_record *ev) {
 
 void s_heap_fail_after(long n) { fail_countdown = n > 0 ? n : 0; }
 
+bool s_heap_request_fails() { return injected_failure(); }
+
+void s_heap_count_mapped(long bytes) { in_use.fetch_add(bytes, std::memory_order_relaxed); }
+
 void mem_exceededCleanup() {
     memory_limit = 0;
     limit_message_made = false;

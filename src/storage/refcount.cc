@@ -184,7 +184,8 @@ void decrement(s_object *obj, int level, s_object *fo, bool with_header, evaluat
 
 // incr_ref_count of obj alone; true when its elements are to be counted too.
 [[gnu::always_inline]] inline bool increment_one(s_object *obj, int level, s_object *fo, evaluator_record *ev) {
-    bool checking = s_check_level(ev) > 0 && (level == 0 || level == 1);
+    const int check = s_check_level(ev);
+    bool checking = check > 0 && (level == 0 || level == 1);
     if (checking) {
         if (const char *finding = check_obj(obj, ev))
             s_error(ev, "Invalid object (about to increment ref. count): %s", finding);
@@ -203,7 +204,7 @@ void decrement(s_object *obj, int level, s_object *fo, bool with_header, evaluat
         if (!a)
             s_error(ev, "Internal error: data for incrementing ref. count didn't point to a valid arena (0x%lx)",
                     address_of(obj->value.Ptr));
-        if (s_check_level(ev) > 0 && level == 1 && a->refCount >= 1) frame_census(obj, ev);
+        if (check > 0 && level == 1 && a->refCount >= 1) frame_census(obj, ev);
         if (a->refCount >= 0) {
             a->refCount++;
             elements = level != 0 && mode_is_recursive(obj->mode);

@@ -27,16 +27,16 @@ namespace {
 // What new character slots point to.
 char empty_string[1] = "";
 
-size_t element_bytes(long mode, long length, evaluator_record *ev) {
+size_t element_bytes(long mode, long length, evaluator_record *ev, int size = -1) {
     size_t bytes = 0;
-    if (length < 0 ||
-        __builtin_mul_overflow(static_cast<size_t>(mode_size(mode)), static_cast<size_t>(length), &bytes))
+    if (size < 0) size = mode_size(mode);
+    if (length < 0 || __builtin_mul_overflow(static_cast<size_t>(size), static_cast<size_t>(length), &bytes))
         s_error(ev, "Cannot allocate %ld bytes: options(\"object.size\") is %ld", LONG_MAX,
                 s_object_size(ev));
     return bytes;
 }
 
-void *alloc_values(long mode, long length, bool clear, evaluator_record *ev) {
+void *alloc_values(long mode, long length, bool clear, evaluator_record *ev, int size = -1) {
     int32_t why;
     if (mode_is_atomic(mode))
         why = WHY_ATOMIC;
@@ -45,7 +45,7 @@ void *alloc_values(long mode, long length, bool clear, evaluator_record *ev) {
     else
         s_error(ev, "internal error: mode \"%s\" isn't suitable for vector allocation",
                 token_name(mode, ev));
-    size_t bytes = element_bytes(mode, length, ev);
+    size_t bytes = element_bytes(mode, length, ev, size);
     if (!s_ensure_current_arena(ev)) return S_ok_calloc(1, bytes ? bytes : 1, ev);
     S_arena *a = new_block_arena(bytes, ev);
     if (clear && !(a->flags & ARENA_ZEROED)) std::memset(a->block, 0, a->size);
@@ -110,7 +110,10 @@ s_object *make_vector(long mode, long length, bool fill, evaluator_record *ev) {
     if (length > s_object_size(ev))
         s_error(ev, "Trying to allocate a vector with too many elements (%ld)", length);
     if (length < 0) s_error(ev, "Trying to allocate vector with %ld elements", length);
-    check_data_overflow(mode, length, 0, 0, 1);
+    // No element is larger than 16 bytes, so a shorter vector than this
+    // never passes the limit of its mode.
+    int size = mode_size(mode);
+    if (size == 0 || length > 2147483647L / 16) check_data_overflow(mode, length, 0, 0, 1);
     if (mode == S_MODE_NAME)
         s_error(ev, "\"name\" objects are not vectors & must be created with a name in them");
     if (!mode_has_block(mode) && length > 0)
@@ -126,7 +129,7 @@ s_object *make_vector(long mode, long length, bool fill, evaluator_record *ev) {
     }
     long nalloc = length < 5 ? 4 : length;
     obj->nalloc = static_cast<int32_t>(nalloc);
-    obj->value.Ptr = alloc_values(mode, nalloc, fill, ev);
+    obj->value.Ptr = alloc_values(mode, nalloc, fill, ev, size);
     if (fill && (mode == S_MODE_CHAR || mode_is_recursive(mode)))
         fill_missing(mode, obj->value.Ptr, 0, nalloc, ev);
     return obj;

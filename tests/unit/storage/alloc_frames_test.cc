@@ -317,8 +317,8 @@ TEST_F(FrameTest, OwnersAreFoundAmongManyBlocksAndHeaders) {
     for (s_object *h : headers) EXPECT_EQ(bucket_of(h), nullptr);
 }
 
-// A frame's static pool arena and bucket stay known to the registry between
-// uses, but while idle their addresses are refused like freed ones.
+// A frame's static pool arena and bucket are known by their place in the
+// pools, but while idle their addresses are refused like freed ones.
 TEST_F(FrameTest, IdlePoolSlotsAreRefusedUntilTakenAgain) {
     if (s_localHeap_init(1) != 1) GTEST_SKIP() << "static pools are off";
     long saved = ev->cur_frame;

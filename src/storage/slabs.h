@@ -1,0 +1,115 @@
+// Slab space: small arenas and header buckets carved from one reservation of
+// address space, so that the owner of a values block or a header is found by
+// arithmetic instead of a table, and freed slots are kept per size class and
+// handed out again before the heap is asked.
+//
+// The reservation is cut into 64 KB slabs, committed in order from its start;
+// each slab holds slots of one size (its class) behind a small slab record.
+// A slot is live while its arena record (or bucket) carries its type word:
+// freed slots have Type 0 (and a null self pointer), so a stale pointer to a
+// freed block is refused as a pointer the allocator never made.  A slot
+// belongs to no frame while it is free; frames take slots from the shared
+// class lists and give them back when a block is freed or the frame cleared.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "storage/object.h"
+
+// Largest arena data size kept in slab space (a standard arena fits).
+inline constexpr size_t SLAB_MAX_DATA = 4096;
+inline constexpr int SLAB_SHIFT = 16;
+inline constexpr uintptr_t SLAB_BYTES = uintptr_t{1} << SLAB_SHIFT;
+// The slab record in front of the slots (keeps the slots 16-byte aligned).
+inline constexpr uintptr_t SLAB_RECORD_BYTES = 64;
+
+enum slab_kind : uint32_t { SLAB_UNUSED = 0, SLAB_ARENAS = 1, SLAB_BUCKETS = 2 };
+
+struct slab_record {
+    uint32_t kind;        // slab_kind
+    uint32_t slot_bytes;  // bytes from one slot to the next
+    uint32_t slots;       // slots in this slab
+    uint32_t size_class;  // class index of arena slabs
+    uint64_t magic;       // ceil(2^48 / slot_bytes): offset / slot_bytes as a product
+};
+static_assert(sizeof(slab_record) <= SLAB_RECORD_BYTES);
+
+// Where the reservation lies and how much of it is committed (in use by slabs).
+struct slab_space_bounds {
+    uintptr_t base;       // first byte; 0 before the reservation is made
+    uintptr_t committed;  // bytes from base that hold slabs
+};
+extern slab_space_bounds s_slab_space;
+
+// The slot of p, as an index into its slab, or -1 when p is not the start of
+// a slot of the given kind in committed slab space.
+inline long slab_slot_index(uintptr_t p, uint32_t kind, const slab_record **slab) {
+    uintptr_t off = p - s_slab_space.base;
+    if (off >= s_slab_space.committed) return -1;
+    auto *s = reinterpret_cast<const slab_record *>(s_slab_space.base + (off & ~(SLAB_BYTES - 1)));
+    if (s->kind != kind) return -1;
+    uint64_t in = (off & (SLAB_BYTES - 1)) - SLAB_RECORD_BYTES;  // huge inside the record
+    if (in >= SLAB_BYTES) return -1;
+    uint64_t q = (in * s->magic) >> 48;
+    if (q >= s->slots || q * s->slot_bytes != in) return -1;
+    *slab = s;
+    return static_cast<long>(q);
+}
+
+// The live slab arena whose record starts at `record`, else null.
+inline S_arena *slab_arena_at(uintptr_t record) {
+    const slab_record *s;
+    if (slab_slot_index(record, SLAB_ARENAS, &s) < 0) return nullptr;
+    auto *a = reinterpret_cast<S_arena *>(record);
+    return a->Type == ARENA_TYPE && a->self == a ? a : nullptr;
+}
+
+// True when p lies in committed slab space.
+inline bool in_slab_space(uintptr_t p) { return p - s_slab_space.base < s_slab_space.committed; }
+
+inline constexpr size_t BUCKET_SLOT_BYTES = (sizeof(header_bucket) + 15) & ~size_t{15};
+
+// The live bucket in slab space whose header slot is h, else null.
+inline header_bucket *slab_bucket_of(uintptr_t h) {
+    uintptr_t off = h - s_slab_space.base;
+    if (off >= s_slab_space.committed) return nullptr;
+    uintptr_t slab = s_slab_space.base + (off & ~(SLAB_BYTES - 1));
+    if (reinterpret_cast<const slab_record *>(slab)->kind != SLAB_BUCKETS) return nullptr;
+    uint64_t in = (off & (SLAB_BYTES - 1)) - SLAB_RECORD_BYTES;
+    uint64_t q = in / BUCKET_SLOT_BYTES;
+    if (q >= (SLAB_BYTES - SLAB_RECORD_BYTES) / BUCKET_SLOT_BYTES) return nullptr;
+    auto *b = reinterpret_cast<header_bucket *>(slab + SLAB_RECORD_BYTES + q * BUCKET_SLOT_BYTES);
+    if (b->Type != BUCKET_TYPE) return nullptr;
+    uint64_t at = h - reinterpret_cast<uintptr_t>(&b->slots[0]);  // huge before the first slot
+    if (at % sizeof(bucket_slot) != 0 || at / sizeof(bucket_slot) >= static_cast<uint64_t>(BUCKET_SLOTS))
+        return nullptr;
+    return b;
+}
+// The live slot containing p (its first and one-past-last byte), or false.
+bool slab_slot_containing(uintptr_t p, uintptr_t *start, uintptr_t *end, bool *bucket);
+
+// A slot for an arena with `data_bytes` of data (at most SLAB_MAX_DATA), or
+// null when slab space cannot give one.  The data is cleared when `zero`;
+// the caller writes every word of the record (the slot is live from then on).
+S_arena *slab_take_arena(size_t data_bytes, bool zero);
+// Gives the slot of a live slab arena back to its class.
+void slab_give_arena(S_arena *a);
+// A cleared slot for a header bucket, or null.
+header_bucket *slab_take_bucket();
+void slab_give_bucket(header_bucket *b);
+// The arena was made in slab space.
+inline bool is_slab_arena(const S_arena *a) {
+    const slab_record *s;
+    return slab_slot_index(reinterpret_cast<uintptr_t>(a), SLAB_ARENAS, &s) >= 0;
+}
+inline bool is_slab_bucket(const header_bucket *b) {
+    const slab_record *s;
+    return slab_slot_index(reinterpret_cast<uintptr_t>(b), SLAB_BUCKETS, &s) >= 0;
+}
+// Slots handed out and not given back.
+long slab_slots_in_use();
+// Gives the reservation back when no slot is in use (clean-up).
+void slab_space_release();
+// Turns slab space off (every request then goes to the heap) or on again.
+void slab_space_enable(bool on);

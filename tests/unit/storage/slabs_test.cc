@@ -1,0 +1,172 @@
+// Slab space: small arenas and header buckets recycled per size class must be
+// refused through stale pointers while free, come back cleared and owned by
+// the frame that takes them, and be told apart from foreign and interior
+// pointers as the registry tells heap arenas apart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
+#include "core_support.h"
+#include "storage/alloc.h"
+#include "storage/slabs.h"
+
+namespace {
+
+using core_test::CoreTest;
+
+class SlabTest : public CoreTest {
+  protected:
+    void TearDown() override {
+        slab_space_enable(true);
+        CoreTest::TearDown();
+    }
+    long empty_frame(long f) {
+        clear_alloc(f, ev);
+        set_alloc(f, ev);
+        return f;
+    }
+};
+
+// A values block freed in one frame is refused while it is free, and when
+// its size class hands it out again in another frame it starts cleared,
+// uncounted and owned by that frame.
+TEST_F(SlabTest, FreedBlockIsRefusedThenComesBackClearedInTheNewFrame) {
+    empty_frame(6);
+    s_object *x = alcvec(S_MODE_DOUBLE, 6, ev);
+    for (int i = 0; i < 6; i++) x->value.Double[i] = 7.5;
+    storage_arena_of(x->value.Ptr)->refCount = 3;
+    void *old = x->value.Ptr;
+    ASSERT_TRUE(in_slab_space(reinterpret_cast<uintptr_t>(old)));
+    EXPECT_EQ(free_block(old, ev), 6);
+    EXPECT_EQ(storage_arena_of(old), nullptr);
+    EXPECT_FALSE(is_storage_address(old));
+    EXPECT_FALSE(KelbIsValidAddress(old, 1));
+    EXPECT_EQ(free_block(old, ev), 6);  // freed already: nothing happens
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_TRUE(__asan_address_is_poisoned(old));
+#endif
+    empty_frame(7);
+    s_object *y = alcvec(S_MODE_DOUBLE, 6, ev);
+    ASSERT_EQ(y->value.Ptr, old);  // the freed slot of the class comes first
+    S_arena *a = storage_arena_of(y->value.Ptr);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->frame, 7);
+    EXPECT_EQ(a->refCount, 0);
+    EXPECT_EQ(a->why, WHY_ATOMIC);
+    EXPECT_EQ(a->next, ev->cur_arena);  // linked into frame 7's chain
+    for (int i = 0; i < 6; i++) EXPECT_EQ(y->value.Double[i], 0.0);
+    clear_alloc(7, ev);
+    EXPECT_EQ(storage_arena_of(old), nullptr);
+}
+
+// Every size class and the heap beyond them: a block is found from its
+// data, its bytes and no more are valid addresses, and pointers inside it
+// or into its record are no arena.  The same with slab space off.
+TEST_F(SlabTest, OwnersOfEverySizeAreFoundAndInteriorPointersRefused) {
+    const size_t sizes[] = {1, 16, 17, 100, 512, 513, 1500, 4032, 4096, 4097, 20000};
+    for (bool slabs : {true, false}) {
+        slab_space_enable(slabs);
+        empty_frame(5);
+        for (size_t n : sizes) {
+            S_arena *a = new_block_arena(n, ev);
+            char *p = a->block;
+            size_t size = a->size;
+            EXPECT_GE(size, n);
+            EXPECT_EQ(in_slab_space(reinterpret_cast<uintptr_t>(p)), slabs && n <= SLAB_MAX_DATA) << n;
+            EXPECT_EQ(storage_arena_of(p), a) << n;
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u) << n;
+            EXPECT_TRUE(KelbIsValidAddress(p, static_cast<int>(size))) << n;
+            EXPECT_FALSE(KelbIsValidAddress(p, static_cast<int>(size) + 1)) << n;
+            EXPECT_TRUE(is_storage_address(p + size - 1)) << n;
+            EXPECT_TRUE(is_storage_address(a)) << n;
+            for (size_t off : {size_t{16}, size_t{8}, size - 1})
+                if (off < size) {
+                    EXPECT_EQ(storage_arena_of(p + off), nullptr) << n << " " << off;
+                }
+            EXPECT_EQ(storage_arena_of(reinterpret_cast<char *>(a) + 16), nullptr) << n;
+            std::memset(p, 0xab, size);  // the whole block is writable
+            EXPECT_EQ(free_block(p, ev), 5);
+            EXPECT_EQ(storage_arena_of(p), nullptr) << n;
+        }
+    }
+    int local = 0;
+    EXPECT_EQ(storage_arena_of(&local), nullptr);
+    EXPECT_FALSE(is_storage_address(&local));
+}
+
+// Header buckets recycled through slab space: the headers of a cleared
+// frame are no headers any more, and a bucket taken again by another frame
+// hands out clean template headers of that frame.
+TEST_F(SlabTest, RecycledBucketsForgetTheirOldHeaders) {
+    empty_frame(6);
+    empty_frame(5);
+    New_vector(ev);  // the frame's first bucket may come from the static pool
+    std::vector<s_object *> old;
+    for (int i = 0; i < 3 * BUCKET_SLOTS; i++) old.push_back(New_vector(ev));
+    header_bucket *b = bucket_of(old.back());
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(is_slab_bucket(b));
+    for (s_object *h : {old[0], old.back()}) {
+        h->mode = S_MODE_INT;
+        h->length = 9;
+    }
+    clear_alloc(5, ev);
+    for (s_object *h : old) ASSERT_EQ(bucket_of(h), nullptr);
+    EXPECT_FALSE(is_storage_address(old.back()));
+    set_alloc(6, ev);
+    New_vector(ev);
+    std::vector<s_object *> fresh;
+    for (int i = 0; i < 3 * BUCKET_SLOTS; i++) fresh.push_back(New_vector(ev));
+    bool reused = false;
+    for (s_object *h : fresh) {
+        header_bucket *hb = bucket_of(h);
+        ASSERT_NE(hb, nullptr);
+        EXPECT_EQ(hb->frame, 6);
+        EXPECT_EQ(h->mode, S_MODE_MISSING);
+        EXPECT_EQ(h->length, 0);
+        reused = reused || h == old.back();
+    }
+    EXPECT_TRUE(reused);
+    s_object *h = fresh[BUCKET_SLOTS + 3];
+    free_header(h, ev);
+    EXPECT_EQ(bucket_of(h)->n_freed, 1);
+}
+
+// Many frames freeing and taking blocks of mixed sizes keep every class
+// list consistent: no slot is handed out twice while live.
+TEST_F(SlabTest, ClassListsNeverHandOutALiveSlot) {
+    long before = slab_slots_in_use();
+    std::vector<std::vector<void *>> live(4);
+    for (int round = 0; round < 40; round++) {
+        long f = 2 + round % 4;
+        set_alloc(f, ev);
+        auto &mine = live[f - 2];
+        for (int i = 0; i < 50; i++) mine.push_back(new_block_arena(16 + 48 * ((round + i) % 11), ev)->block);
+        for (size_t i = round % 3; i < mine.size(); i += 3) free_block(mine[i], ev);
+        std::vector<void *> kept;
+        for (size_t i = 0; i < mine.size(); i++)
+            if (storage_arena_of(mine[i])) kept.push_back(mine[i]);
+        mine = kept;
+    }
+    std::vector<void *> all;
+    for (int f = 0; f < 4; f++) {
+        for (void *p : live[f]) {
+            S_arena *a = storage_arena_of(p);
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->frame, 2 + f);
+            all.push_back(p);
+        }
+    }
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+    for (long f = 2; f <= 5; f++) clear_alloc(f, ev);
+    EXPECT_LE(slab_slots_in_use(), before);
+}
+
+}  // namespace
