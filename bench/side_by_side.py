@@ -108,14 +108,18 @@ def rows(large):
                   "r <- f(%d)" % n,
                   "def f(n):\n    l = []\n    for i in range(1, n + 1):\n        l.append(i)\n    return l",
                   "r = f(%d)" % n))
+    # The kernel rows keep their data in the session frame (frame 0) and
+    # leave a small value as the last one of both runs, so that neither the
+    # task's commit (an 80 MB object written to the project chapter) nor
+    # the session's copy of the last value is timed: only the kernel.
     r.append(("rev", "rev(x), x of 10^7 doubles (numpy)",
-              "x <- as.double(1:10000000)",
-              "y <- rev(x)",
+              "assign(\"x\", as.double(1:10000000), frame = 0)\ninvisible(0)",
+              "invisible(length(rev(x)))",
               "import numpy\nx = numpy.arange(1, 10000001, dtype=numpy.float64)",
               "y = x[::-1].copy()"))
     r.append(("c", "c() of 100 x 10^5 doubles (numpy)",
-              "v <- as.double(1:100000)",
-              "y <- c(" + ", ".join(["v"] * 100) + ")",
+              "assign(\"v\", as.double(1:100000), frame = 0)\ninvisible(0)",
+              "invisible(length(c(" + ", ".join(["v"] * 100) + ")))",
               "import numpy\nv = numpy.arange(1, 100001, dtype=numpy.float64)",
               "y = numpy.concatenate([v] * 100)"))
     commit_s = "\n".join("x%d <- %d" % (i, i) for i in range(1, 101))

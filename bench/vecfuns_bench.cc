@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <string>
@@ -18,6 +19,7 @@
 #include "builtins/catpaste.h"
 #include "builtins/match.h"
 #include "builtins/na.h"
+#include "builtins/reverse.h"
 #include "builtins/seq.h"
 #include "builtins/sort.h"
 #include "db/session.h"
@@ -269,6 +271,68 @@ void StdVectorCombine(benchmark::State &state) {
     }
 }
 BENCHMARK(StdVectorCombine)->Unit(benchmark::kMillisecond);
+
+// ---- rev() and c() of large vectors ----
+
+constexpr long kLarge = 10'000'000, kBlocks = 100, kBlock = 100'000;
+
+s_object *large_doubles(long n, evaluator_record *ev) {
+    return permanent([&] {
+        s_object *v = alcvec(S_MODE_DOUBLE, n, ev);
+        for (long i = 0; i < n; i++) v->value.Double[i] = static_cast<double>(i + 1);
+        return v;
+    }, ev);
+}
+
+void EngineRevLarge(benchmark::State &state) {
+    evaluator_record *ev = engine();
+    static s_object *args = arglist({large_doubles(kLarge, ev)}, ev);
+    for (auto _ : state) {
+        s_object *r = S_rev(nullptr, args, ev);
+        benchmark::DoNotOptimize(r->value.Double[0]);
+        release_frame(ev);
+    }
+}
+BENCHMARK(EngineRevLarge)->Unit(benchmark::kMillisecond);
+
+void StdReverseCopyLarge(benchmark::State &state) {
+    std::vector<double> x(kLarge);
+    std::iota(x.begin(), x.end(), 1.0);
+    for (auto _ : state) {
+        std::unique_ptr<double[]> r(new double[kLarge]);
+        std::reverse_copy(x.begin(), x.end(), r.get());
+        benchmark::DoNotOptimize(r[0]);
+    }
+}
+BENCHMARK(StdReverseCopyLarge)->Unit(benchmark::kMillisecond);
+
+void EngineCombineLarge(benchmark::State &state) {
+    evaluator_record *ev = engine();
+    static s_object *args = [&] {
+        s_object *v = large_doubles(kBlock, ev);
+        std::vector<s_object *> blocks(kBlocks, v);
+        blocks.push_back(permanent([&] { return alcvec(S_MODE_LGL, 1, ev); }, ev));  // recursive = F
+        return arglist(blocks, ev);
+    }();
+    for (auto _ : state) {
+        ev->internal_index = 1;
+        s_object *r = S_unlist(nullptr, args, ev);
+        benchmark::DoNotOptimize(r->value.Double[0]);
+        release_frame(ev);
+    }
+}
+BENCHMARK(EngineCombineLarge)->Unit(benchmark::kMillisecond);
+
+void StdMemcpyCombineLarge(benchmark::State &state) {
+    std::vector<double> v(kBlock);
+    std::iota(v.begin(), v.end(), 1.0);
+    for (auto _ : state) {
+        std::unique_ptr<double[]> r(new double[kBlocks * kBlock]);
+        for (long b = 0; b < kBlocks; b++) std::memcpy(r.get() + b * kBlock, v.data(), kBlock * sizeof(double));
+        benchmark::DoNotOptimize(r[0]);
+    }
+}
+BENCHMARK(StdMemcpyCombineLarge)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -52,11 +52,12 @@ parse(text = paste(".Call(\"S_c_use_method\", \"", name, "\")", sep = ""))[[1]]
 .methodsGeneric <- function(name, generic, default, args, group = "", positions = seq(along = args))
 list(list(positions, character(0), NULL, args), list(), NULL, NULL, NULL, default, name, generic, group, NULL)
 
-# The stored form of a generic without methods, as the chapters' meta data
-# holds it.
-.genericTable <- function(name, generic, default, args)
+# The stored form of a generic, as the chapters' meta data holds it: its
+# methods are defs, for the signatures of classes (one row per method).
+.genericTable <- function(name, generic, default, args, group = "", classes = character(0), defs = list())
 {
-	m <- .methodsGeneric(name, generic, default, args)
+	m <- .methodsGeneric(name, generic, default, args, group)
+	if(length(defs)) m <- .withMethods(m, classes, defs)
 	class(m) <- "methodsGeneric"
 	m
 }
@@ -352,6 +353,12 @@ validObject <- function(object, test = F)
 	# An old-style print method of the class still prints its objects.
 	if(!length(slots) || exists(paste("print", class(object)[1], sep = ".")))
 		return(print(object))
+	.showSlots(object, slots)
+}
+
+# The slots of an object, each shown under its name.
+.showSlots <- function(object, slots)
+{
 	cat("An object of class \"", class(object), "\"\n", sep = "")
 	for(s in slots) {
 		cat("Slot \"", s, "\":\n", sep = "")

@@ -11,6 +11,15 @@ UseMethod("print")
 # without their quotes.
 print.default <- function(x, digits = NULL, quote = T, ...)
 {
+	# An object of a class with a show method shows through it; one of a
+	# class with slots shows its slots.
+	cl <- class(x)[1]
+	if(hasMethod("show", cl)) {
+		show(x)
+		return(invisible(x))
+	}
+	slots <- .Call("s_slot_names", cl)
+	if(length(slots)) return(.showSlots(x, slots))
 	if(length(digits)) {
 		old <- .set.options(list(digits = digits))
 		on.exit(.set.options(old))

@@ -4,8 +4,8 @@
 // the rules of subsetting).
 #include "builtins/reverse.h"
 
-#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "core/constants.h"
 #include "core/errors.h"
@@ -14,9 +14,32 @@
 
 namespace {
 
+// Words of 4 and 8 bytes go 16 bytes at a time, reversed within a vector
+// register; the rest (and other widths) one element at a time.
 template <class T>
 void reverse_into(const void *from, void *to, long n) {
-    std::reverse_copy(static_cast<const T *>(from), static_cast<const T *>(from) + n, static_cast<T *>(to));
+    const T *source = static_cast<const T *>(from);
+    T *target = static_cast<T *>(to);
+    long i = 0;
+    if constexpr (sizeof(T) == 4 || sizeof(T) == 8) {
+        typedef T block __attribute__((vector_size(16)));
+        constexpr long lanes = 16 / sizeof(T);
+        for (; i + 2 * lanes <= n; i += 2 * lanes) {
+            block a, b;
+            std::memcpy(&a, source + n - i - lanes, 16);
+            std::memcpy(&b, source + n - i - 2 * lanes, 16);
+            if constexpr (lanes == 2) {
+                a = __builtin_shuffle(a, block{1, 0});
+                b = __builtin_shuffle(b, block{1, 0});
+            } else {
+                a = __builtin_shuffle(a, block{3, 2, 1, 0});
+                b = __builtin_shuffle(b, block{3, 2, 1, 0});
+            }
+            std::memcpy(target + i, &a, 16);
+            std::memcpy(target + i + lanes, &b, 16);
+        }
+    }
+    for (; i < n; i++) target[i] = source[n - 1 - i];
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 // classes extending each other in a loop end with a warning.
 #include "classes/classes.h"
 #include "classes/elements.h"
+#include "classes/methods.h"
 #include "classes/paths.h"
+#include "classes/slots.h"
 
 #include <string>
 #include <vector>
@@ -27,7 +29,6 @@
 namespace {
 
 class_method_caller method_caller = nullptr;
-class_replace_caller replace_caller = nullptr;
 
 // Conversion between the classes of data modes (and to "vector").
 s_object *as_mode_class(s_object *object, class_record *cl, evaluator_record *ev) {
@@ -52,6 +53,39 @@ s_object *with_class(s_object *object, class_record *cl, evaluator_record *ev) {
     s_object *h = duplicate_header(object, ev);
     h->Class = cl;
     return h;
+}
+
+class_replace_caller replace_caller = nullptr;
+
+// A coerce method set with setAs for the classes from K to T (inherited
+// ones included; the default only when accepted), called as
+// method(object, prototype of T); null when none applies or its value is
+// not a T.
+s_object *coerce_by_generic(s_object *object, class_record *K, class_record *T, bool accept_default,
+                            evaluator_record *ev) {
+    static s_object *coerce_name = nullptr;
+    if (!coerce_name) coerce_name = make_name("coerce", ev);
+    methods_generic *g = get_generic(coerce_name, ev);
+    if (!g || !g->function || g->n_signature < 2 || !replace_caller) return nullptr;
+    s_object *prototype = prototype_object(T, 0, ev);
+    class_record *classes[2] = {K, T};
+    s_object *objects[2] = {object, prototype};
+    method_selection sel = locate_method_signature(classes, 2, objects, g, ev);
+    if (sel.position < 1 || (sel.position == 1 && !accept_default)) return nullptr;
+    s_object *body = method_at(sel.table, sel.position, nullptr, ev);
+    if (!body) return nullptr;
+    s_object *r = replace_caller(method_function(g, body, ev), objects[0], prototype, ev);
+    if (!r || r->Class == T) return r;
+    if (r == object || s_identical_objects(r, object) == blt_in_TRUE) {
+        if (sel.position == 1) return nullptr;
+        if (!(T->is_virtual && r->Class != K))
+            s_warning(ev, "a coerce method seems to have left the original object unchanged");
+        return r;
+    }
+    if (r->Class && isObjectIndex(r, T->number, r->Class, ev) == 1) return r;
+    s_warning(ev, "a coerce method from class \"%s\" to \"%s\" produced an object of class \"%s\" instead",
+              K->name, T->name, class_name_of(r));
+    return nullptr;
 }
 
 s_object *as_worker(s_object *object, class_record *T, int check, class_record *K,
@@ -103,6 +137,7 @@ s_object *as_worker(s_object *object, class_record *T, int check, class_record *
         }
     }
     if (check) s_error(ev, "Internal inconsistency in path_table");
+    if (s_object *x = coerce_by_generic(object, K, T, false, ev)) return x;
     return as_mode_class(object, T, ev);
 }
 

@@ -8,6 +8,7 @@
 // argument's is-relations, and caches what it found beside the real entries.
 #include "classes/methods.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -204,7 +205,9 @@ methods_generic *build_table(s_object *name, evaluator_record *ev) {
     }
     auto table = std::make_unique<methods_generic>();
     methods_generic *t = table.get();
-    t->name = name;
+    // The name given may be a node of a parse tree: the table keeps the
+    // interned name, which lives as long as the session.
+    t->name = make_name(name->value.Char, ev);
     t->group = group ? make_name(coevec(group, S_MODE_CHAR, 0, 0, ev)->value.String[0], ev)
                      : get_group_generic(name, ev);
     if (signatures) {
@@ -537,6 +540,14 @@ s_object *find_default_method(methods_generic *t, name_table **formals, evaluato
     return method_at(t, 1, formals, ev);
 }
 
+s_object *method_function(methods_generic *t, s_object *body, evaluator_record *ev) {
+    s_object *generic = t->function;
+    s_object *method = alcvec(TOK_FUNCTION, generic->length, ev);
+    for (long i = 0; i + 1 < generic->length; i++) method->value.tree[i] = generic->value.tree[i];
+    method->value.tree[generic->length - 1] = body;
+    return method;
+}
+
 s_object *method_body_signature(class_record **classes, long count, s_object **values,
                                 methods_generic *t, name_table **formals, evaluator_record *ev) {
     method_selection s = locate_method_signature(classes, count, values, t, ev);
@@ -594,8 +605,23 @@ s_object *s_c_reset_generic(s_object *names) {
     evaluator_record *ev = S_evaluator;
     s_object *v = coevec(names, S_MODE_CHAR, 0, 0, ev);
     if (!ev->generics) ev->generics = name_table_alloc(50, 3, CONSTANT_FRAME, ev);
-    for (long i = 0; v && i < v->length; i++)
-        name_enter(make_name(v->value.String[i], ev), ev->generics, -1, generic_pending_marker(), ev);
+    std::vector<s_object *> reset;
+    for (long i = 0; v && i < v->length; i++) reset.push_back(make_name(v->value.String[i], ev));
+    // The members of a group reset (and theirs) hold selections cached from
+    // the group's methods: they are built again too.
+    for (size_t k = 0; k < reset.size(); k++) {
+        int32_t pos = -1;
+        s_object *name = nullptr;
+        long value = 0;
+        while (name_table_walk(ev->generics, &pos, &name, &value, ev)) {
+            if (value == 0 || value == building_marker() || value == generic_pending_marker()) continue;
+            auto *t = reinterpret_cast<methods_generic *>(value);
+            if (t->group && t->group->value.Char == reset[k]->value.Char &&
+                std::find(reset.begin(), reset.end(), name) == reset.end())
+                reset.push_back(name);
+        }
+    }
+    for (s_object *name : reset) name_enter(name, ev->generics, -1, generic_pending_marker(), ev);
     ev->cached_generic = nullptr;
     ev->cached_generic_name = nullptr;
     return blt_in_TRUE;

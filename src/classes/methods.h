@@ -91,6 +91,9 @@ method_selection locate_method_signature(class_record **classes, long n, s_objec
 // reference; *formals the name table built for it (0: the generic's).
 s_object *method_at(methods_generic *table, long position, name_table **formals,
                     evaluator_record *ev);
+// A method as a function: the generic's formals with the selected body (a
+// new object of the current frame).
+s_object *method_function(methods_generic *table, s_object *body, evaluator_record *ev);
 // Records the name table the evaluator built for a method body.
 void set_method_formals(methods_generic *table, long position, name_table *formals);
 

@@ -159,6 +159,8 @@ s_object *do_AT_GETS(s_object *object, s_object *slot, s_object *value, evaluato
                 value = v;
             }
         }
+        // A converted value may live in storage of the conversion's frames.
+        value = s_copy_for_replace(object, value, ev);
         set_element(object, p - 1, value, 1, ev);
         return object;
     }

@@ -223,15 +223,20 @@ void check_generic_assign(const char *name, long db, int mode, evaluator_record 
 
 namespace {
 
-// The commit's group of object-file replacements, while one is open.
-durable_rename_group *group = nullptr;
-
 [[noreturn]] void commit_failure(const durable_rename_failure &failed, evaluator_record *ev) {
     const char *text = std::strerror(failed.error);
     s_error(ev,
             "Could not commit assignment of \"%s\" - Data is on file \"%s\" (rename->%d, "
             "errno=%d, strerror=%s)",
             failed.label.c_str(), failed.from.c_str(), -1, failed.error, text ? text : "<unknown errno>");
+}
+
+// Makes the renames the commit's open group holds, before a step that must
+// follow them on disk.
+void apply_pending_renames(evaluator_record *ev) {
+    durable_rename_group *open = durable_rename_group::open_here();
+    durable_rename_failure failed;
+    if (open && !open->flush(&failed)) commit_failure(failed, ev);
 }
 
 // The prefix of the temporaries that hold the object files being written.
@@ -310,13 +315,15 @@ s_object *db_put_data(const char *name, long db, s_object *object, evaluator_rec
         r = db_at(db);
         if (r->objects) {
             int32_t slot = -1;
-            if (object_lookup(name, charmash(name), r->objects, &slot)) db_rm_from_map(name, r->objects, slot, ev);
+            if (object_lookup(name, charmash(name), r->objects, &slot)) {
+                // The object's own file takes its name before the index stops
+                // naming it: a commit that dies in between leaves one of them.
+                apply_pending_renames(ev);
+                db_rm_from_map(name, r->objects, slot, ev);
+            }
         }
         // The audit line tells the file's time: its rename is made first.
-        if (audit_on(ev) && group) {
-            durable_rename_failure failed;
-            if (!group->flush(&failed)) commit_failure(failed, ev);
-        }
+        if (audit_on(ev)) apply_pending_renames(ev);
         write_audit("put", path.c_str(), name, file_mod_time(name, db, ev), ev);
         break;
     }
@@ -490,11 +497,6 @@ void commit_assigns(long discard, evaluator_record *ev) {
     // flushed once (in groups of a few dozen).
     bool grouped = !no_search_list && w && w->kind == DB_DIRECTORY;
     durable_rename_group renames(grouped ? directory : std::string(), object_temp_prefix());
-    struct open_group {
-        durable_rename_group *saved;
-        explicit open_group(durable_rename_group *g) : saved(group) { group = g; }
-        ~open_group() { group = saved; }
-    } opened(grouped ? &renames : nullptr);
     for (auto &[name, value] : entries) {
         const char *text = name->value.Char;
         if (skip_last && std::strcmp(text, skip_last) == 0) continue;

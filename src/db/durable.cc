@@ -322,6 +322,8 @@ void durable_rename_group::apply() {
     open_group = self;
 }
 
+durable_rename_group *durable_rename_group::open_here() { return open_group; }
+
 bool durable_rename_group::flush(durable_rename_failure *failed) {
     apply();
     if (!failure_.error) return true;

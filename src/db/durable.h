@@ -81,6 +81,8 @@ class durable_rename_group {
     // the first failure since the last flush when a rename failed (the
     // others are made).
     bool flush(durable_rename_failure *failed);
+    // The innermost group open on this thread, or null.
+    static durable_rename_group *open_here();
 
     // For the durable calls: whether the group takes this rename, or
     // skips this directory flush.

@@ -348,8 +348,12 @@ s_object *open_method_frame(s_object *object, const char *generic, s_object *cla
     return method;
 }
 
-s_object *call_method(s_object *call, s_object *method, s_object *arguments, int dots,
-                      evaluator_record *ev) {
+namespace {
+
+// Opens the frame of method for call; arguments (already evaluated) fill
+// the slots still unset, dots passes the rest as ..i.  Gives the frame.
+long open_called_method(s_object *call, s_object *method, s_object *arguments, int dots,
+                        evaluator_record *ev) {
     long f = match_call_args(method, call, 1, nullptr, ev);
     s_object *fo = ev->cur_frame_obj;
     if (arguments && arguments != blt_in_empty) {
@@ -381,6 +385,14 @@ s_object *call_method(s_object *call, s_object *method, s_object *arguments, int
             next++;
         }
     }
+    return f;
+}
+
+}  // namespace
+
+s_object *call_method(s_object *call, s_object *method, s_object *arguments, int dots,
+                      evaluator_record *ev) {
+    long f = open_called_method(call, method, arguments, dots, ev);
     set_for_method(1, nullptr, nullptr, nullptr, nullptr, ev);
     set_frame_function(f, method, ev);
     return pop_frame(run_body(method, ev), ev);
@@ -544,6 +556,42 @@ s_object *select_method(s_object *name, s_object *call, int *opened, evaluator_r
     open();
     apply_formals(ev->cur_frame, method_formals(g, 1, body, formals), ev);
     return body;
+}
+
+s_object *call_signature_method(const char *name, s_object *call, s_object *arguments,
+                                evaluator_record *ev) {
+    methods_generic *g = generic_of(make_name(name, ev), ev);
+    if (!g || g->n_signature < 1 || !g->function || !arguments) return nullptr;
+    const long n = g->n_signature;
+    std::unique_ptr<class_record *[]> classes(new class_record *[static_cast<size_t>(n)]);
+    std::unique_ptr<s_object *[]> values(new s_object *[static_cast<size_t>(n)]);
+    for (long i = 0; i < n; i++) {
+        long p = g->signature_positions[i];
+        s_object *v = p >= 1 && p <= arguments->length ? arguments->value.tree[p - 1] : missing_arg;
+        values[i] = v;
+        classes[i] = v == missing_arg || v->mode == S_MODE_MISSING ? s_missing_class : v->Class;
+    }
+    method_selection sel = locate_method_signature(classes.get(), n, values.get(), g, ev);
+    if (sel.position <= 1) return nullptr;
+    name_table *formals = nullptr;
+    s_object *body = method_at(sel.table, sel.position, &formals, ev);
+    if (!body) return nullptr;
+    s_object *method = method_function(g, body, ev);
+    s_object *given = arguments;
+    for (long i = 0; i < n; i++) {
+        long p = g->signature_positions[i];
+        if (!sel.was_coerced(i) || p < 1 || p > arguments->length) continue;
+        if (given == arguments) {
+            given = alcvec(S_MODE_LIST, arguments->length, ev);
+            for (long k = 0; k < arguments->length; k++) given->value.tree[k] = arguments->value.tree[k];
+        }
+        given->value.tree[p - 1] = values[i];
+    }
+    long f = open_called_method(call, method, given, 0, ev);
+    set_in_frame(f, g->name_vector, make_name(".Generic", ev), ev);
+    if (sel.signature) set_in_frame(f, sel.signature, make_name(".Signature", ev), ev);
+    set_frame_function(f, method, ev);
+    return pop_frame(run_body(method, ev), ev);
 }
 
 namespace {

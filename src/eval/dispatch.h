@@ -32,6 +32,13 @@ void install_method_services();
 // opened for the generic (in), or here (out).
 s_object *select_method(s_object *name, s_object *call, int *opened, evaluator_record *ev);
 
+// A built-in function called with its arguments evaluated (an operator
+// on operands of defined classes): when the name is a generic with a
+// method other than the default for the arguments' classes, the value of
+// that method's call (.Generic and .Signature set in its frame); else null.
+s_object *call_signature_method(const char *name, s_object *call, s_object *arguments,
+                                evaluator_record *ev);
+
 // ---- .Call ----
 
 // Evaluates the .Call node (mode 292) in the current frame.

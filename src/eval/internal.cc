@@ -174,12 +174,14 @@ bool is_bound_scalar(const s_object *x, evaluator_record *ev) {
 bool is_rcbind(const routine_facts &facts) { return facts.row && facts.row->kind == 3; }
 
 // An argument of an old-style class: its class is not defined (virtual or
-// not yet read, without prototype) and is not the plain class of its mode.
+// not yet read, without prototype) and is not the plain class of its mode;
+// or of a defined class with slots, whose methods may be signature methods
+// (structures, the matrices and arrays, keep to the built-in code).
 bool old_style_class(s_object *x, evaluator_record *ev) {
     if (!x || !x->Class) return false;
     class_record *cl = x->Class;
     if (!cl->meta_name) find_class_rep(cl, ev);
-    if (cl->prototype) return false;
+    if (cl->prototype) return cl->slot_count > 0 && x->mode != S_MODE_STRUCTURE && !has_plain_class(x, ev);
     if (cl->is_virtual) return true;
     if (has_plain_class(x, ev)) return false;
     return cl != s_structure_class && token_class_mode(cl, ev) < 0;
@@ -630,6 +632,9 @@ s_object *internal_dispatch(s_object *call, s_object *arglist, void *routine, s_
         dispatch_row *row = dispatch_row_of(routine, ev);
         if (!row) return nullptr;
         if (!name) name = string_value(element_at(call, 0), ev);
+        // A group member (an operator) reaches the signature methods first.
+        if (row->group)
+            if (s_object *v = call_signature_method(name, call, arglist, ev)) return v;
         if (row->kind == 1 || n < 2)
             method = class_fun(row->group, name, call, arglist, nullptr, &method_call, ev);
         else

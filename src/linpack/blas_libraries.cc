@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "core/errors.h"
+#include "platform/posix.h"
 
 #ifndef KELB_MULTIARCH
 #define KELB_MULTIARCH "x86_64-linux-gnu"
@@ -42,13 +43,35 @@ void close_library(void *&handle) {
     handle = nullptr;
 }
 
+// OpenBLAS starts its worker threads when it is loaded (hence the load at
+// the first BLAS call, not at start-up).  An idle worker polls for work,
+// yielding the processor in a loop, for 2^n clock ticks after its start and
+// after each threaded call before it sleeps; the library's n of 28 (about
+// 0.1 s) kept all workers busy between the calls of an S loop and burnt
+// several processors' time.  The engine's n of 22 (a few milliseconds) keeps
+// them polling between calls that follow each other closely.  The setting is
+// read when the library is loaded; a value the user gave is kept.
+constexpr const char *THREAD_TIMEOUT_VARIABLE = "OPENBLAS_THREAD_TIMEOUT";
+constexpr const char *THREAD_TIMEOUT_SETTING = "OPENBLAS_THREAD_TIMEOUT=22";
+
+void *open_vendor(const char *path) {
+    if (!path || std::getenv(THREAD_TIMEOUT_VARIABLE)) return open_library(path);
+    QvPutenv(THREAD_TIMEOUT_SETTING);
+    void *handle = open_library(path);
+    QvPutenv(THREAD_TIMEOUT_VARIABLE);
+    return handle;
+}
+
 // The vendor library's worker threads: its own OPENBLAS_NUM_THREADS when the
-// user set it, else one per processor.
+// user set it, else MKL_NPROCS (the start-up sets it to the number of
+// processors), else one per processor.
 void set_vendor_threads(void *handle) {
     if (std::getenv("OPENBLAS_NUM_THREADS")) return;
     auto set = reinterpret_cast<void (*)(int)>(dlsym(handle, "openblas_set_num_threads"));
-    long processors = sysconf(_SC_NPROCESSORS_ONLN);
-    if (set && processors > 1) set(static_cast<int>(processors));
+    long threads = 0;
+    if (const char *given = std::getenv("MKL_NPROCS")) threads = std::strtol(given, nullptr, 10);
+    if (threads < 1) threads = sysconf(_SC_NPROCESSORS_ONLN);
+    if (set && threads > 1) set(static_cast<int>(threads));
 }
 
 }  // namespace
@@ -64,7 +87,7 @@ blas_tables *blas_load_from(const char *reference_path, const char *vendor_path)
     close_library(reference_handle);
     close_library(vendor_handle);
     reference_handle = open_library(reference_path);
-    vendor_handle = open_library(vendor_path);
+    vendor_handle = open_vendor(vendor_path);
     if (vendor_path && !vendor_handle)
         std::fprintf(stderr, "The optimised BLAS %s could not be loaded: using the reference BLAS\n",
                      vendor_path);

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/errors.h"
-#include "linpack/blas_libraries.h"
 
 namespace {
 // 1: the optimised BLAS; 0 (at load): the reference BLAS.  Only the three
@@ -23,7 +22,6 @@ extern "C" S_EXPORT void getmkl_(int *flag) {
 extern "C" S_EXPORT void setmkl_(int *flag) {
     if (!flag) return;
     mkl_enabled = *flag & 1;
-    if (mkl_enabled && !blas_current_tables) blas_load();
 }
 
 extern "C" S_EXPORT void xerbla_(const char *name, const int *info, size_t name_length) {

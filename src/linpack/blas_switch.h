@@ -12,8 +12,9 @@ extern "C" {
 S_EXPORT int ismkl_();
 // Stores -1 or 0 into *flag, as ismkl_ returns.
 S_EXPORT void getmkl_(int *flag);
-// Only the low bit of *flag counts (1 optimised, 0 reference).  Turning the
-// optimised BLAS on loads the libraries (the start-up calls it so).
+// Only the low bit of *flag counts (1 optimised, 0 reference).  The
+// libraries are loaded by the first BLAS call, not here: the optimised
+// library starts its worker threads when it is loaded.
 S_EXPORT void setmkl_(int *flag);
 // Called by both BLAS libraries on a bad argument: raises the S error
 // " ** On entry to NAME   parameter number  N had an illegal value" and

@@ -9,4 +9,34 @@
 
 "M#coerce<-" <- .genericTable("coerce<-", get("coerce<-"), NULL, c("object", "to"))
 
-"Generics" <- c("show", "coerce", "coerce<-")
+# The operators are generics of the groups "Arith", "Compare" and "Logic",
+# which belong to the group "Ops": a method set for a group serves every
+# operator of it.  An operator's generic is the built-in function itself,
+# also its default: its internal code selects a method by signature only
+# for operands of classes with slots.  The
+# "Compare" table, with its methods for "string" objects, is in strings.S.
+
+"M#+" <- .genericTable("+", get("+"), get("+"), c("e1", "e2"), "Arith")
+"M#-" <- .genericTable("-", get("-"), get("-"), c("e1", "e2"), "Arith")
+"M#*" <- .genericTable("*", get("*"), get("*"), c("e1", "e2"), "Arith")
+"M#/" <- .genericTable("/", get("/"), get("/"), c("e1", "e2"), "Arith")
+"M#^" <- .genericTable("^", get("^"), get("^"), c("e1", "e2"), "Arith")
+"M#%%" <- .genericTable("%%", get("%%"), get("%%"), c("e1", "e2"), "Arith")
+"M#%/%" <- .genericTable("%/%", get("%/%"), get("%/%"), c("e1", "e2"), "Arith")
+"M#==" <- .genericTable("==", get("=="), get("=="), c("e1", "e2"), "Compare")
+"M#!=" <- .genericTable("!=", get("!="), get("!="), c("e1", "e2"), "Compare")
+"M#<" <- .genericTable("<", get("<"), get("<"), c("e1", "e2"), "Compare")
+"M#<=" <- .genericTable("<=", get("<="), get("<="), c("e1", "e2"), "Compare")
+"M#>" <- .genericTable(">", get(">"), get(">"), c("e1", "e2"), "Compare")
+"M#>=" <- .genericTable(">=", get(">="), get(">="), c("e1", "e2"), "Compare")
+"M#&" <- .genericTable("&", get("&"), get("&"), c("e1", "e2"), "Logic")
+"M#|" <- .genericTable("|", get("|"), get("|"), c("e1", "e2"), "Logic")
+
+# The group generics have no default: an operator without a method of its
+# own or of its groups runs its built-in default.
+"M#Arith" <- .genericTable("Arith", .genericOf(function(e1, e2) NULL, "Arith"), NULL, c("e1", "e2"), "Ops")
+"M#Logic" <- .genericTable("Logic", .genericOf(function(e1, e2) NULL, "Logic"), NULL, c("e1", "e2"), "Ops")
+"M#Ops" <- .genericTable("Ops", .genericOf(function(e1, e2) NULL, "Ops"), NULL, c("e1", "e2"))
+
+"Generics" <- c("show", "coerce", "coerce<-", "+", "-", "*", "/", "^", "%%", "%/%", "==", "!=", "<",
+	"<=", ">", ">=", "&", "|", "Arith", "Compare", "Logic", "Ops")

@@ -23,3 +23,10 @@
 "C#regularExpression" <- list("character",
 	list(character = list(T, function(from) from@pattern, NULL, F)),
 	F, NULL, list(character(0)), T, character(0), "pattern")
+
+# "string" objects compare as their strings: the "Compare" group method for
+# a "string" operand on either side.
+"M#Compare" <- .genericTable("Compare", .genericOf(function(e1, e2) NULL, "Compare"), NULL, c("e1", "e2"),
+	"Ops", c("string", "ANY", "ANY", "string"),
+	list(function(e1, e2) get(.Generic)(as.character(e1), as.character(e2)),
+		function(e1, e2) get(.Generic)(as.character(e1), as.character(e2))))

@@ -40,6 +40,18 @@ setAs("Meter", "Foot", function(object) new("Foot", f = object@m / 0.3048))
 c(as(new("Meter", m = 3.048), "Foot")@f, is(new("Meter", m = 1), "Foot"))
 as(new("Run", day = "Mon", m = 0.6096), "Foot")@f
 r <- try(as(new("Pos", x = 1, y = 2), "Meter"))
+# A slot of another class takes a value converted along an is-relation's
+# coerce method or by a coerce method of setAs (in new too).
+setClass("Trip", representation(len = "Meter"))
+tr <- new("Trip")
+tr@len <- new("Run", day = "Tue", m = 2)
+class(tr@len)
+setAs("numeric", "Meter", function(object) new("Meter", m = object * 1000))
+tr@len <- 2.5
+c(tr@len@m, new("Trip", len = 0.25)@len@m)
+setIs("Celsius", "Meter", coerce = function(object) new("Meter", m = object@t))
+tr@len <- new("Celsius", t = 7)
+tr@len@m
 # The definition as the session holds it: contained data by offset, the
 # relations inherited along the way by the class passed through.
 setClass("Tagged", representation(tag = "character"), contains = "Labelled")

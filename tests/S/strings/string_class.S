@@ -28,6 +28,13 @@ z[2:3] <- c("four", "four")
 z
 z@offsets
 length(z@text)
+# Comparisons work on the strings, with a "string" object on either side
+# (a missing string as a missing character value); no arithmetic.
+z == "four"
+"one" != z
+z < z[c(2, 1, 4, 3)]
+string(c("a", "n/a"), na = "n/a") == "a"
+r <- try(z + 1)
 # match, unique and duplicated work on the strings.
 match(c("two", "one", "six"), z)
 match(z, c("four", "one"))

@@ -15,3 +15,8 @@ x <- 1:5
 y <- rev(x)
 y[1] <- 100
 list(x, y, rev(rev(x)))
+# Every length up to past two blocks of the kernel's 16-byte moves, in each
+# element width: the reversal agrees with subscripting from the end.
+ok <- T
+for (n in 1:19) for (x in list(as.double(1:n), 1:n, (1:n) %% 3 == 0, as.single(1:n), 1:n - 1i)) ok <- ok && identical(rev(x), x[n:1])
+ok

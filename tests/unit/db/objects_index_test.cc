@@ -3,6 +3,10 @@
 // that cannot be attached.
 #include "db_support.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "db/durable.h"
 #include "db/objects_index.h"
 
 namespace {
@@ -111,6 +115,38 @@ TEST_F(ObjectsIndexTest, AssigningOverAnIndexedObjectWritesItsOwnFile) {
     s_object *a = read_data("a", 0, 1, 1, db, 0, nullptr, ev, 0);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->value.Double[0], 2.0);
+}
+
+// A commit that dies after storing an indexed object, before the renames of
+// its group are made: the object's new file has its name, or the index
+// still names the old version; never neither.
+TEST_F(ObjectsIndexTest, AnIndexedObjectSurvivesACommitThatDiesBeforeItsRenames) {
+    write_index({"a"}, {"a"}, {{"a", num({1.0})}});
+    long db = attach_chapter(chapter, 1, "lib");
+    std::fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The commit's group (its temporaries' prefix), never applied: the
+        // process ends first.
+        char prefix[32];
+        std::snprintf(prefix, sizeof prefix, "___%x", static_cast<unsigned>(getpid()));
+        int code = 0;
+        try {
+            durable_rename_group renames(chapter + "/.Data", prefix);
+            db_put_data("a", db, num({2.0}), ev);
+            _exit(exists(chapter + "/.Data/a") ? 3 : 0);
+        } catch (...) {
+            code = 1;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_NE(WEXITSTATUS(status), 1) << "the store failed";
+    bool indexed = word(read_file(index_path), 100) != 0;
+    EXPECT_TRUE(exists(chapter + "/.Data/a") || indexed);
 }
 
 TEST_F(ObjectsIndexTest, ForeignAndDamagedIndexesAreRefused) {

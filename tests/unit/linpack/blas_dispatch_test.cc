@@ -360,3 +360,21 @@ TEST_F(BlasDispatch, MissingVendorLibraryLeavesTheReferencePath) {
 }
 
 }  // namespace
+
+// Loading the optimised library gives it the engine's polling time of idle
+// workers only for the load: the environment the session and its child
+// processes see is as it was, and a value the user set is kept.
+TEST_F(BlasDispatch, LoadingLeavesTheThreadTimeoutAsTheUserHadIt) {
+    const char *variable = "OPENBLAS_THREAD_TIMEOUT";
+    for (const char *given : {static_cast<const char *>(nullptr), "25"}) {
+        if (given)
+            setenv(variable, given, 1);
+        else
+            unsetenv(variable);
+        blas_tables *t = blas_load_from(blas_reference_path(), blas_vendor_path());
+        EXPECT_TRUE(t->vendor_loaded);
+        const char *after = std::getenv(variable);
+        EXPECT_EQ(after ? std::string(after) : "(unset)", given ? given : "(unset)");
+    }
+    unsetenv(variable);
+}
