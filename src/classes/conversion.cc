@@ -148,6 +148,10 @@ s_object *as_worker(s_object *object, class_record *T, int check, class_record *
 
 }  // namespace
 
+s_object *call_class_function(s_object *function, s_object *object, evaluator_record *ev) {
+    return method_caller ? method_caller(function, object, ev) : nullptr;
+}
+
 class_method_caller set_class_method_caller(class_method_caller caller) {
     class_method_caller old = method_caller;
     method_caller = caller;

@@ -4,6 +4,7 @@
 // the path table complete these: a class is here only itself, an ANY, or an
 // old-style subclass of the classes its class vector named.
 #include "classes/classes.h"
+#include "classes/methods.h"
 #include "classes/paths.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "language/token_classes.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
+#include "storage/copy.h"
 #include "storage/data_part.h"
 #include "storage/headers.h"
 #include "storage/names.h"
@@ -96,6 +98,19 @@ void do_old_classes(s_object *classes, evaluator_record *ev) {
     class_record *first = make_s_class(classes->value.String[0], 1, ev);
     s_object *known = old_inheritance_vector(first->number);
     if (known && known->length >= n) return;
+    // A function checkOldClass, when one is defined, sees (a copy of) each
+    // vector recorded; its value is not used.  A vector recorded from inside
+    // it is not shown to it again.
+    static bool checking = false;
+    if (!checking) {
+        if (s_object *check = find_s_function("checkOldClass", ev)) {
+            struct guard {
+                guard() { checking = true; }
+                ~guard() { checking = false; }
+            } in_check;
+            call_class_function(check, copy_data(classes, nullptr, ev), ev);
+        }
+    }
     // The classes in order, each once.
     std::vector<class_record *> list;
     for (long i = 0; i < n; i++) {
