@@ -62,7 +62,7 @@ s_object *eval_call(s_object *x, evaluator_record *ev) {
                 return r;
             }
         }
-        long frame = match_call_args(f, x, 0, get_f_def_table(f, ev), ev);
+        long frame = match_call_args(f, x, 0, nullptr, ev);
         set_frame_function(frame, f, ev);
     }
     long cf = ev->cur_frame;

@@ -11,8 +11,12 @@
 #include "eval/eval_frames.h"
 
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "builtins/seq.h"
@@ -314,12 +318,17 @@ void frames_initCleanup(evaluator_record *record) {
     unset_variable = missing_arg = blt_in_empty = blt_in_Dots = nullptr;
 }
 
+namespace {
+void formals_cacheCleanup(evaluator_record *ev);
+}  // namespace
+
 void EvalCleanup(evaluator_record *record) {
     if (!record) return;
     if (record->replace_functions) name_tableDelete(record->replace_functions, record);
     record->replace_functions = nullptr;
     std::free(record->match_scratch);
     record->match_scratch = nullptr;
+    formals_cacheCleanup(record);
     record->match_scratch_size = 0;
     dot_namesCleanup();
 }
@@ -465,15 +474,125 @@ void fill_frame_object(s_object *fo, long n, evaluator_record *ev) {
     for (long i = 0; i < nalloc; i++) fo->value.tree[i] = unset_variable;
 }
 
-// A copy of a name table in the allocation frame's storage.
-name_table *table_in_frame(name_table *table, evaluator_record *ev) {
-    name_table *copy = name_table_alloc(-static_cast<long>(table->size), table->load,
-                                        ev->alloc_frame, ev);
+// A copy of a name table in the storage of the frame.
+name_table *table_copy(name_table *table, long frame, evaluator_record *ev) {
+    name_table *copy = name_table_alloc(-static_cast<long>(table->size), table->load, frame, ev);
     if (table->entries && table->size > 0)
         std::memcpy(copy->entries, table->entries, static_cast<size_t>(table->size) * sizeof(name_entry));
     copy->count = table->count;
     copy->deleted = table->deleted;
     return copy;
+}
+
+// ---- the formals cache ----
+//
+// The function cache holds the formals tables of functions found on
+// databases; a function of the task's own frames would have its table
+// rebuilt on every call.  This cache keeps such tables, one slot per hash of
+// the function's values block.  A table depends only on the formal names,
+// so a slot is used only while the function's formal names are still those
+// it was built from: a function freed, changed in place, or made again at
+// the same address with other formals never meets stale formals.
+
+constexpr size_t FORMALS_SLOTS = 64;
+
+// The kept table is plain process memory, outside the engine's storage:
+// frames get copies of it, and it never adds to the storage registry.
+struct formals_entry {
+    const void *key = nullptr;         // the function's values block
+    std::vector<const char *> names;   // interned formal names, in order
+    std::vector<name_entry> entries;   // the table's slots
+    name_table table{};                // entries: the vector above
+    bool filled = false;               // false: the slot is empty
+};
+
+struct formals_cache {
+    formals_entry slots[FORMALS_SLOTS];
+};
+
+// One cache per evaluator record.  Each thread remembers the last one it
+// used; a clean-up bumps the generation so that no thread keeps a cache
+// that is gone.
+std::mutex caches_lock;
+std::vector<std::pair<const evaluator_record *, std::unique_ptr<formals_cache>>> caches;
+std::atomic<unsigned long> caches_generation{1};
+
+formals_cache *cache_of(const evaluator_record *ev) {
+    thread_local const evaluator_record *last_record = nullptr;
+    thread_local formals_cache *last_cache = nullptr;
+    thread_local unsigned long last_generation = 0;
+    unsigned long generation = caches_generation.load(std::memory_order_acquire);
+    if (last_record == ev && last_generation == generation) return last_cache;
+    std::lock_guard<std::mutex> held(caches_lock);
+    formals_cache *cache = nullptr;
+    for (auto &[record, c] : caches)
+        if (record == ev) cache = c.get();
+    if (!cache) {
+        caches.emplace_back(ev, std::make_unique<formals_cache>());
+        cache = caches.back().second.get();
+    }
+    last_record = ev;
+    last_cache = cache;
+    last_generation = generation;
+    return cache;
+}
+
+formals_entry &formals_slot(const void *key, evaluator_record *ev) {
+    formals_cache *cache = cache_of(ev);
+    auto k = reinterpret_cast<uintptr_t>(key);
+    return cache->slots[((k >> 4) ^ (k >> 12)) % FORMALS_SLOTS];
+}
+
+bool cacheable(const s_object *function) {
+    return function && function->mode == TOK_FUNCTION && function->value.Ptr && function->length > 0;
+}
+
+// The cached formals table of the function, or null.
+name_table *cached_formals(s_object *function, evaluator_record *ev) {
+    if (!cacheable(function)) return nullptr;
+    const formals_entry &e = formals_slot(function->value.Ptr, ev);
+    long nf = formal_count(function);
+    if (!e.filled || e.key != function->value.Ptr || static_cast<long>(e.names.size()) != nf)
+        return nullptr;
+    for (long i = 0; i < nf; i++) {
+        const s_object *formal = function->value.tree[i];
+        const char *text = formal ? formal->name : nullptr;
+        if (!text || (text != e.names[i] && std::strcmp(text, e.names[i]) != 0)) return nullptr;
+    }
+    return const_cast<name_table *>(&e.table);
+}
+
+// Keeps the table just built for the function; a table that left out a
+// formal (no name, a duplicate: the build warned) is not kept, so that the
+// warning comes again with each call.
+void remember_formals(s_object *function, name_table *table, evaluator_record *ev) {
+    long nf = formal_count(function);
+    if (!cacheable(function) || !table || table->count != nf) return;
+    formals_entry &e = formals_slot(function->value.Ptr, ev);
+    std::vector<const char *> names;
+    names.reserve(static_cast<size_t>(nf));
+    for (long i = 0; i < nf; i++) {
+        const s_object *formal = function->value.tree[i];
+        if (!formal || !formal->name) return;
+        names.push_back(make_name(formal->name, ev)->value.Char);
+    }
+    e.key = function->value.Ptr;
+    e.names = std::move(names);
+    e.entries.assign(table->entries, table->entries + (table->entries ? table->size : 0));
+    e.table = *table;
+    e.table.entries = e.entries.empty() ? nullptr : e.entries.data();
+    e.table.frame = CONSTANT_FRAME;
+    e.filled = true;
+}
+
+void formals_cacheCleanup(evaluator_record *ev) {
+    std::lock_guard<std::mutex> held(caches_lock);
+    for (auto it = caches.begin(); it != caches.end(); ++it) {
+        if (it->first != ev) continue;
+        caches.erase(it);
+        caches_generation.fetch_add(1, std::memory_order_acq_rel);
+        return;
+    }
 }
 
 }  // namespace
@@ -500,7 +619,17 @@ long new_frame(s_object *arglist, s_object *call, name_table *table, evaluator_r
 long open_function_frame(s_object *function, s_object *call, name_table *cached,
                          evaluator_record *ev) {
     long f = open_frame(call, 0, ev);
-    name_table *table = cached ? table_in_frame(cached, ev) : function_name_table(function, 0, ev);
+    // The function cache's own table is never handed to a frame: frames add
+    // their locals to theirs.
+    if (!cached) cached = get_f_def_table(function, ev);
+    if (!cached) cached = cached_formals(function, ev);
+    name_table *table;
+    if (cached) {
+        table = table_copy(cached, ev->alloc_frame, ev);
+    } else {
+        table = function_name_table(function, 0, ev);
+        remember_formals(function, table, ev);
+    }
     set_frame_names(f, table, ev);
     fill_frame_object(ev->cur_frame_obj, table->count, ev);
     return f;
@@ -536,7 +665,7 @@ int frame_exit(long f, evaluator_record *ev) {
     }
     do_C_stop(f, ev);
     set_frame_list_entry(ev->internal_exit_actions, f, S_void);
-    const char *current = cur_fun_name(ev->cur_frame, 0, ev);
+    const char *current = trace_stream() ? cur_fun_name(ev->cur_frame, 0, ev) : nullptr;
     ev->fun_names[f] = const_cast<char *>(empty_text);
     set_frame_parent(f, 0, ev);
     set_frame_list_entry(ev->calls, f, blt_in_NULL);

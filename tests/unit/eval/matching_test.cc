@@ -76,4 +76,33 @@ TEST_F(EvalTest, QuickRoadCountsItsArguments) {
     EXPECT_EQ(ev->quick_arg_frame, before);
 }
 
+// The formals table of a function is kept between calls: a function whose
+// formals change in place (same header, same values block) is matched by
+// its new formals, and a function made again under the same name too.
+TEST_F(EvalTest, KeptFormalsFollowTheFunctionsFormals) {
+    // One task: g stays in frame 1 between the calls.
+    auto in_task = [this](const char *text) {
+        s_object *v = value_of(text);
+        return v ? eval_test::show(v) : "ERROR: " + last_error;
+    };
+    ASSERT_EQ(in_task("g <- function(a, b) a - b; g(b = 1, a = 10)"), "9");
+    s_object *g = value_of("g");
+    ASSERT_TRUE(g);
+    void *block = g->value.Ptr;
+    g->value.tree[0]->name = make_name("b", ev)->value.Char;
+    g->value.tree[1]->name = make_name("a", ev)->value.Char;
+    ASSERT_EQ(value_of("g")->value.Ptr, block);
+    // Now function(b, a) a - b.
+    EXPECT_EQ(in_task("g(b = 1, a = 10)"), "9");
+    EXPECT_EQ(in_task("g(a = 1, 10)"), "-9");
+    g->value.tree[1]->name = make_name("c", ev)->value.Char;
+    EXPECT_EQ(in_task("g(a = 1, 2)"), "ERROR: argument a= not matched");
+    const matching_case rows[] = {
+        {"h <- function(x) x; h(x = 1); h <- function(y) y; h(y = 2)", "2"},
+        {"h <- function(y) y; h(y = 3); h <- function(x) x; h(y = 3)", "ERROR: argument y= not matched"},
+        {"h <- function(x, y) y; h(y = 4, 5); h <- function(y, x) y; h(y = 4, 5)", "4"},
+    };
+    for (const matching_case &r : rows) EXPECT_EQ(run(r.text), r.value) << r.text;
+}
+
 }  // namespace
