@@ -18,6 +18,7 @@
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "core/errors.h"
+#include "core/na.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
@@ -25,6 +26,7 @@
 #include "storage/copy.h"
 #include "storage/data_part.h"
 #include "storage/headers.h"
+#include "storage/names.h"
 #include "storage/text_join.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
@@ -350,6 +352,83 @@ s_object *subtree_ix(s_object *x, s_object *path, s_object *value, evaluator_rec
         }
     }
     return current;
+}
+
+// ---- one element ------------------------------------------------------------------------
+
+namespace {
+
+bool plain_class(const s_object *x, evaluator_record *ev) {
+    return !x->Class || x->Class == token_class(x->mode, ev);
+}
+
+// The one position a plain numeric subscript of length 1 selects; 0 when the
+// index record must decide (NA, zero, negative, out of range, other forms).
+long single_position(const s_object *s, evaluator_record *ev) {
+    if (!s || s->length != 1 || !s->value.Ptr || s->map || !plain_class(s, ev)) return 0;
+    if (s->mode == S_MODE_INT) {
+        int32_t v = s->value.Long[0];
+        return v != ix_na_code && v >= 1 ? v : 0;
+    }
+    if (s->mode == S_MODE_DOUBLE) {
+        double d = s->value.Double[0];
+        // As the conversion to integer of the subscript: truncated.
+        return d >= 1.0 && d < 2147483647.0 ? double_to_int32(d) : 0;
+    }
+    return 0;
+}
+
+bool number_mode(long mode) {
+    return mode == S_MODE_LGL || mode == S_MODE_INT || mode == S_MODE_DOUBLE;
+}
+
+}  // namespace
+
+bool replace_one_element(s_object *x, s_object *subscript, s_object *value, bool element,
+                         evaluator_record *ev) {
+    if (!x || x->map || !x->value.Ptr || !plain_class(x, ev) || is_null_value(value)) return false;
+    bool list = element && x->mode == S_MODE_LIST;
+    if (!list && !number_mode(x->mode)) return false;
+    long p = single_position(subscript, ev);
+    if (p < 1) return false;
+    if (x->Class) complete_class(x->Class, ev);
+    if (list) {
+        s_copy_if_needed(x, x->Type == S_TYPE_REFERENCE, ev);
+        s_object *current = p <= x->length ? x->value.tree[p - 1] : nullptr;
+        if (current && same_values(current, value)) {
+            current->length = value->length;
+            current->mode = value->mode;
+            current->Class = value->Class;
+            return true;
+        }
+        // The element gets a header of its own, already carrying the name
+        // kept at the position.
+        s_object *h = s_header_for_object(value, nullptr, ev);
+        h->name = make_name(current && current->name ? current->name : "", ev)->value.Char;
+        set_comp_at(x, p, nullptr, h->name, h, ev);
+        if (x->value.tree[p - 1] != h) free_header(h, ev);
+        return true;
+    }
+    if (value->length != 1 || !value->value.Ptr || !number_mode(value->mode) ||
+        !plain_class(value, ev) || coerce_to(x->mode, value->mode, ev) != x->mode)
+        return false;
+    // The value is read before the data may move or grow.
+    int32_t word = value->mode == S_MODE_DOUBLE ? 0 : value->value.Long[0];
+    double number = value->mode == S_MODE_DOUBLE ? value->value.Double[0] : 0.0;
+    s_copy_if_needed(x, x->Type == S_TYPE_REFERENCE, ev);
+    if (p > x->length) set_length2(x, p, ev);
+    if (x->mode != S_MODE_DOUBLE) {
+        x->value.Long[p - 1] = word;
+        return true;
+    }
+    double *to = x->value.Double + (p - 1);
+    if (value->mode != S_MODE_DOUBLE && static_cast<uint32_t>(word) == ix_na_code) {
+        set_na3(to, S_MODE_DOUBLE, NA_CODE_NA, ev);
+        return true;
+    }
+    *to = value->mode == S_MODE_DOUBLE ? number : static_cast<double>(word);
+    if (int code = kernel_na_code_double(to)) set_na3(to, S_MODE_DOUBLE, code, ev);
+    return true;
 }
 
 // ---- the switchboards --------------------------------------------------------------------

@@ -34,6 +34,12 @@ s_object *do_subset(s_object *x, s_object **subscripts, long count, s_object *va
 // x[[...]] (value absent) and x[[...]] <- value through index records.
 s_object *do_element_ix(s_object *x, s_object **subscripts, long n, s_object *value,
                         evaluator_record *ev);
+// x[i] <- value (element false) and x[[i]] <- value for one positive
+// numeric subscript into a plain logical, integer or double vector, or (for
+// [[) a plain list, without an index record; false, with nothing changed,
+// for every other form, which the switchboard then serves.
+bool replace_one_element(s_object *x, s_object *subscript, s_object *value, bool element,
+                         evaluator_record *ev);
 // Recursive x[[path]] and x[[path]] <- value through index records.
 s_object *subtree_ix(s_object *x, s_object *path, s_object *value, evaluator_record *ev);
 

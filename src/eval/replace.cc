@@ -10,6 +10,7 @@
 #include <string>
 
 #include "builtins/structure.h"
+#include "builtins/subscript.h"
 #include "classes/classes.h"
 #include "classes/old_dispatch.h"
 #include "classes/slots.h"
@@ -159,12 +160,27 @@ s_object *builtin_replace(s_object *assignment, s_object *object, s_object *call
     long first = kind < FIRST_OBJECTLESS_KIND ? 2 : 1;
     long n_others = call->length - 1 - first;
     long n = (kind < FIRST_OBJECTLESS_KIND ? 1 : 0) + (n_others > 0 ? n_others : 0) + 1;
+    // x[i] <- v and x[[i]] <- v: the one subscript, evaluated once for
+    // either road; a plain vector or list takes the element road.
+    s_object *subscript = nullptr;
+    if ((kind == 1 || kind == 3) && n_others == 1) {
+        s_object *a = call->value.tree[first];
+        subscript = is_code(a) ? Eval(a, f, ev) : a;
+        bool temporary = subscript != a && !subscript->frame && has_counted_values(subscript) &&
+                         get_ref_count(subscript, ev) == 0;
+        if ((!a->name || !*a->name) && !s_check_on(ev) && has_plain_class(object, ev) &&
+            is_real_value(value) && replace_one_element(object, subscript, value, kind == 3, ev)) {
+            ev->internal_index = kind;
+            if (temporary) decr_ref_count(subscript, 0, ev->cur_frame_obj, ev);
+            return object;
+        }
+    }
     s_object *arglist = alcvec(S_MODE_LIST, n, ev);
     long k = 0;
     if (kind < FIRST_OBJECTLESS_KIND) arglist->value.tree[k++] = object;
     for (long i = first; i < call->length - 1; i++) {
         s_object *a = call->value.tree[i];
-        s_object *v = is_code(a) ? Eval(a, f, ev) : a;
+        s_object *v = subscript ? subscript : is_code(a) ? Eval(a, f, ev) : a;
         arglist->value.tree[k++] = named_header(v, a->name, ev);
     }
     arglist->value.tree[k++] = named_header(value, value_name->value.Char, ev);
