@@ -28,3 +28,9 @@ setClass("Pos", representation(x = "numeric", y = "numeric"))
 setClass("Named", representation(label = "character"), contains = "Pos")
 n <- new("Named", new("Pos", x = 1, y = 2), label = "p")
 c(n@label, n@x, n@y)
+# A group method for a class without slots is selected; other signatures
+# fall through to the data part.
+setMethod("Arith", c("Money", "Money"), function(e1, e2) { cat("Money", .Generic, "\n"); as(as(e1, "numeric") + as(e2, "numeric"), "Money") })
+s <- new("Money", 5) + new("Money", 2)
+list(class(s), as(s, "numeric"))
+new("Money", 5) * 2
