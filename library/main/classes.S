@@ -321,11 +321,36 @@ new <- function(Class, ...)
 	values <- list(...)
 	if(length(values)) {
 		nm <- names(values)
-		for(i in seq(along = values)) slot(x, nm[i]) <- values[[i]]
+		if(is.null(nm)) nm <- rep("", length(values))
+		for(i in seq(along = values)) {
+			if(nm[i] != "") slot(x, nm[i]) <- values[[i]]
+			else {
+				x <- .newDataPart(x, Class, values[[i]])
+				if(is.null(x)) stop(paste("unnamed argument to new() must be an object of a class that \"",
+						Class, "\" extends", sep = ""))
+			}
+		}
 		msg <- validObject(x, test = T)
 		if(!identical(msg, T)) stop(paste("invalid object:", msg))
 	}
 	x
+}
+
+# An unnamed argument of new: the object of a class that Class extends,
+# which becomes the data of a class without slots and otherwise replaces
+# the part of x of that class; NULL when the value is of no such class.
+.newDataPart <- function(x, Class, value)
+{
+	for(super in extends(Class))
+		if(super != Class && is(value, super)) {
+			if(length(slotNames(Class))) as(x, super) <- value
+			else {
+				x <- value
+				class(x) <- Class
+			}
+			return(x)
+		}
+	NULL
 }
 
 # The slots against the class, then the class's validity method: TRUE

@@ -29,11 +29,11 @@ void reverse_into(const void *from, void *to, long n) {
             std::memcpy(&a, source + n - i - lanes, 16);
             std::memcpy(&b, source + n - i - 2 * lanes, 16);
             if constexpr (lanes == 2) {
-                a = __builtin_shuffle(a, block{1, 0});
-                b = __builtin_shuffle(b, block{1, 0});
+                a = __builtin_shufflevector(a, a, 1, 0);
+                b = __builtin_shufflevector(b, b, 1, 0);
             } else {
-                a = __builtin_shuffle(a, block{3, 2, 1, 0});
-                b = __builtin_shuffle(b, block{3, 2, 1, 0});
+                a = __builtin_shufflevector(a, a, 3, 2, 1, 0);
+                b = __builtin_shufflevector(b, b, 3, 2, 1, 0);
             }
             std::memcpy(target + i, &a, 16);
             std::memcpy(target + i + lanes, &b, 16);

@@ -102,6 +102,10 @@ void do_old_classes(s_object *classes, evaluator_record *ev);
 s_object *old_is_classes(class_record *cl, evaluator_record *ev);
 // Gives an old object its class; returns it.
 s_object *s_modernize_class(s_object *object, evaluator_record *ev);
+// The object in the old form for Version 3 dumps, changed in place: names as
+// element names, slot names for the slots, old-style inheritance as a
+// "class" attribute and the class COMMON; recursively for the elements.
+void make_old(s_object *object, evaluator_record *ev);
 // Element names from the class's slot names (on the object, in place).
 void insert_slot_names(s_object *object, class_record *cl, evaluator_record *ev);
 

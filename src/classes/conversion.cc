@@ -138,10 +138,19 @@ s_object *as_worker(s_object *object, class_record *T, int check, class_record *
     }
     if (check) s_error(ev, "Internal inconsistency in path_table");
     if (s_object *x = coerce_by_generic(object, K, T, false, ev)) return x;
+    // A class without slots holding the data of its prototype's class (one
+    // that contains "numeric", say): the object as that class, given T.
+    class_record *P = T->prototype ? T->prototype->Class : nullptr;
+    if (P && P != T && P->number && !class_has_slots(T) && isObjectIndex(object, P->number, K, ev))
+        if (s_object *x = as_class(object, P, 0, ev)) return with_class(x, T, ev);
     return as_mode_class(object, T, ev);
 }
 
 }  // namespace
+
+s_object *call_class_function(s_object *function, s_object *object, evaluator_record *ev) {
+    return method_caller ? method_caller(function, object, ev) : nullptr;
+}
 
 class_method_caller set_class_method_caller(class_method_caller caller) {
     class_method_caller old = method_caller;

@@ -382,6 +382,10 @@ void coerce_inherited(methods_generic *t, s_object **objects, long n, const sign
 
 void set_method_services(const method_services *services) { eval_services = services; }
 
+s_object *find_s_function(const char *name, evaluator_record *ev) {
+    return eval_services && eval_services->find_function ? eval_services->find_function(name, ev) : nullptr;
+}
+
 long generic_pending_marker() { return reinterpret_cast<long>(&pending_word); }
 
 methods_generic *get_generic(s_object *name, evaluator_record *ev) {

@@ -60,6 +60,8 @@ struct method_services {
     s_object *(*find_function)(const char *name, evaluator_record *ev);
 };
 void set_method_services(const method_services *services);
+// The ordinary function of that name through those services, or null.
+s_object *find_s_function(const char *name, evaluator_record *ev);
 
 // The value a generics-table entry holds for a generic whose table is to be
 // built on its next use (entered by the database layer on attach/detach).

@@ -45,6 +45,9 @@ class_test_caller set_class_test_caller(class_test_caller caller);
 // The evaluator's call of a method (a coerce method) on an object.
 using class_method_caller = s_object *(*)(s_object *method, s_object *object, evaluator_record *ev);
 class_method_caller set_class_method_caller(class_method_caller caller);
+// An S function called through that caller with the object as its one
+// argument; null when no caller is installed.
+s_object *call_class_function(s_object *function, s_object *object, evaluator_record *ev);
 // The evaluator's call of a replace method: method(object, value).
 using class_replace_caller = s_object *(*)(s_object *method, s_object *object, s_object *value,
                                            evaluator_record *ev);

@@ -4,6 +4,7 @@
 // the path table complete these: a class is here only itself, an ANY, or an
 // old-style subclass of the classes its class vector named.
 #include "classes/classes.h"
+#include "classes/methods.h"
 #include "classes/paths.h"
 
 #include <algorithm>
@@ -19,7 +20,9 @@
 #include "language/deparse.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"
+#include "storage/class_hooks.h"
 #include "storage/coerce.h"
+#include "storage/copy.h"
 #include "storage/data_part.h"
 #include "storage/headers.h"
 #include "storage/names.h"
@@ -96,6 +99,19 @@ void do_old_classes(s_object *classes, evaluator_record *ev) {
     class_record *first = make_s_class(classes->value.String[0], 1, ev);
     s_object *known = old_inheritance_vector(first->number);
     if (known && known->length >= n) return;
+    // A function checkOldClass, when one is defined, sees (a copy of) each
+    // vector recorded; its value is not used.  A vector recorded from inside
+    // it is not shown to it again.
+    static bool checking = false;
+    if (!checking) {
+        if (s_object *check = find_s_function("checkOldClass", ev)) {
+            struct guard {
+                guard() { checking = true; }
+                ~guard() { checking = false; }
+            } in_check;
+            call_class_function(check, copy_data(classes, nullptr, ev), ev);
+        }
+    }
     // The classes in order, each once.
     std::vector<class_record *> list;
     for (long i = 0; i < n; i++) {
@@ -213,6 +229,56 @@ s_object *old_is_classes(class_record *cl, evaluator_record *ev) {
         if (s_object *v = old_inheritance_vector(cl->number)) return v;
     }
     return class_name_vector(cl, ev);
+}
+
+namespace {
+
+// The names of a structure's recursive data as the data's element names;
+// a structure of only the data becomes the data.
+void names_into_elements(s_object *object, evaluator_record *ev) {
+    if (object->mode != S_MODE_STRUCTURE || object->length < 1) return;
+    s_object *data = object->value.tree[0];
+    if (!mode_is_recursive(data->mode)) return;
+    long p = object->Class == s_named_class && object->length >= 2 ? 2 : x_which_comp(".Names", object, ev);
+    if (p > 0) {
+        s_object *names = coevec(object->value.tree[p - 1], S_MODE_CHAR, 1, 1, ev);
+        if (names->length != data->length)
+            s_error(ev, "internal error: expected no. of names (%ld) == no. of elements (%ld)",
+                    static_cast<long>(names->length), static_cast<long>(data->length));
+        for (long i = 0; i < data->length; i++) {
+            s_object *el = duplicate_header(data->value.tree[i], ev);
+            el->name = names->value.String[i];
+            data->value.tree[i] = el;
+        }
+    }
+    if (object->length == 1) take_header(object, data);
+}
+
+}  // namespace
+
+void make_old(s_object *object, evaluator_record *ev) {
+    if (!object) return;
+    names_into_elements(object, ev);
+    class_record *O = object->Class;
+    if (O) complete_class(O, ev);
+    class_record *mode_class = token_class(object->mode, ev);
+    if (O && O != s_structure_class && (!undefined_class(O) || O == mode_class)) {
+        if (class_has_slots(O)) {
+            insert_slot_names(object, O, ev);
+            object->Class = mode_class;
+        }
+    } else {
+        if (O && O != s_structure_class) {
+            bool was_structure = object->mode == S_MODE_STRUCTURE;
+            storage_hooks.set_attr(object, "class", old_is_classes(O, ev), ev);
+            if (!was_structure && object->mode == S_MODE_STRUCTURE && object->length >= 1 &&
+                object->value.tree[0]->Class == O)
+                object->value.tree[0]->Class = token_class(object->value.tree[0]->mode, ev);
+        }
+        object->Class = s_COMMON_class;
+    }
+    if (mode_is_recursive(object->mode))
+        for (long i = 0; i < object->length; i++) make_old(object->value.tree[i], ev);
 }
 
 s_object *s_modernize_class(s_object *object, evaluator_record *ev) {

@@ -22,6 +22,7 @@
 #include "core/eval_services.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
+#include "core/tokens.h"
 #include "db/commit.h"
 #include "db/dbread.h"
 #include "db/dbtable.h"
@@ -583,6 +584,10 @@ s_object *S_module(s_object *call, s_object *args, evaluator_record *ev) { retur
 // ---- method tables ------------------------------------------------------------------------------
 
 void set_groups_list(evaluator_record *ev) {
+    // While the library is booted, or in a chapter set without the class
+    // tools, the function may not exist yet: the groups are read later.
+    s_object *f = find_data(make_name("setGroupsList", ev), 0, 0, ev);
+    if (!f || f->mode != TOK_FUNCTION) return;
     if (!groups_call) {
         scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
         groups_call = alcf("setGroupsList", nullptr, ev);

@@ -181,7 +181,11 @@ bool old_style_class(s_object *x, evaluator_record *ev) {
     if (!x || !x->Class) return false;
     class_record *cl = x->Class;
     if (!cl->meta_name) find_class_rep(cl, ev);
-    if (cl->prototype) return cl->slot_count > 0 && x->mode != S_MODE_STRUCTURE && !has_plain_class(x, ev);
+    // A defined class dispatches when it has slots or holds the data of
+    // another class (its prototype is of that class).
+    if (cl->prototype)
+        return (cl->slot_count > 0 || (cl->prototype->Class && cl->prototype->Class != cl)) &&
+               x->mode != S_MODE_STRUCTURE && !has_plain_class(x, ev);
     if (cl->is_virtual) return true;
     if (has_plain_class(x, ev)) return false;
     return cl != s_structure_class && token_class_mode(cl, ev) < 0;

@@ -40,3 +40,9 @@
 
 "Generics" <- c("show", "coerce", "coerce<-", "+", "-", "*", "/", "^", "%%", "%/%", "==", "!=", "<",
 	"<=", ">", ">=", "&", "|", "Arith", "Compare", "Logic", "Ops")
+
+# The groups of the generics, read for a generic whose table names none
+# (one a chapter's setGeneric made): the generics, then their groups.
+"Groups" <- c("+", "-", "*", "/", "^", "%%", "%/%", "==", "!=", "<", "<=", ">", ">=", "&", "|",
+	"Arith", "Compare", "Logic",
+	rep("Arith", 7), rep("Compare", 6), rep("Logic", 2), rep("Ops", 3))

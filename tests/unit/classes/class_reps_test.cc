@@ -13,6 +13,7 @@
 #include "meta_fixture.h"
 #include "core/constants.h"
 #include "core/tokens.h"
+#include "storage/components.h"
 #include "storage/names.h"
 
 namespace {
@@ -126,6 +127,45 @@ TEST_F(ClassRepTest, InvalidRepresentationIsAnErrorAndNoListNoRead) {
     ev->n_search = 2;
     complete_class(later, ev);
     EXPECT_EQ(later->slot_count, 1);
+}
+
+TEST_F(ClassRepTest, OldFormOfObjectsForOldDumps) {
+    fake_dbs[10].objects["C#OldPt"] =
+        rep(chr({"numeric", "character"}), chr({"x", "label"}), list({num({0}), chr({""})}));
+    class_record *pt = read("OldPt");
+    auto structure = [&](std::vector<s_object *> parts, std::vector<const char *> names) {
+        s_object *x = list(parts, names);
+        x->mode = S_MODE_STRUCTURE;
+        x->Class = s_structure_class;
+        return x;
+    };
+    // An object of a class with slots: its mode's class, slot names as element names.
+    s_object *p = list({num({1}), chr({"a"})});
+    p->Class = pt;
+    make_old(p, ev);
+    EXPECT_EQ(p->Class, s_list_class);
+    EXPECT_STREQ(p->value.tree[0]->name, "x");
+    EXPECT_STREQ(p->value.tree[1]->name, "label");
+    // A structure of only its list data becomes the data, the names on its elements.
+    s_object *named = structure({list({num({1}), num({2})}), chr({"u", "v"})}, {".Data", ".Names"});
+    make_old(named, ev);
+    EXPECT_EQ(named->length, 2);
+    EXPECT_STREQ(named->value.tree[0]->value.tree[1]->name, "v");
+    s_object *only = structure({list({num({1})})}, {".Data"});
+    make_old(only, ev);
+    EXPECT_EQ(only->mode, S_MODE_LIST);
+    // Old-style inheritance goes into a "class" attribute; the class is COMMON.
+    do_old_classes(chr({"old-a", "old-b"}), ev);
+    s_object *x = num({1, 2});
+    x->Class = get_s_class("old-a", ev);
+    make_old(x, ev);
+    EXPECT_EQ(x->Class, s_COMMON_class);
+    s_object *cls = get_attr_comp(x, "class", 0, ev);
+    ASSERT_NE(cls, nullptr);
+    EXPECT_EQ(strings(cls), (std::vector<std::string>{"old-a", "old-b"}));
+    s_object *bad = structure({list({num({1}), num({2})}), chr({"u"})}, {".Data", ".Names"});
+    EXPECT_EQ(error_of(ev, [&] { make_old(bad, ev); }),
+              "internal error: expected no. of names (1) == no. of elements (2)");
 }
 
 }  // namespace
