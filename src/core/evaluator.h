@@ -57,6 +57,16 @@ struct options_record {
 // the initialisation file runs.
 extern int s_init_state;
 
+// A function found by name beyond the current frame (eval/lookup.cc).
+struct function_cache_entry {
+    const char *name;        // interned text; null when empty
+    unsigned long epoch;     // shared_names_epoch when found
+    s_object *frame1;        // frame 1 object consulted, or null
+    long session_db;
+    s_object *function, *body, *method;
+};
+inline constexpr int FUNCTION_CACHE_SIZE = 64;
+
 struct evaluator_record {
     // ---- frames and per-frame lists (evaluation frames) ----
     s_object *Frames;            // list of frame objects; length = frames in use
@@ -129,6 +139,7 @@ struct evaluator_record {
     long last_slot;
     s_object *cached_generic;
     char *cached_generic_name;
+    function_cache_entry function_cache[FUNCTION_CACHE_SIZE];
     struct old_method_context *method_context;  // values of the last old-style dispatch for the
                                                 // method's frame (classes/old_dispatch.cc); 0 until used
     long popping_frame, dots_position;

@@ -161,6 +161,7 @@ s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_re
         s_error(ev, "internal error: no frame object for assignment in frame %ld", frame);
     name_table *table = frame_table(frame, ev);
     if (!table) table = make_frame_table(frame, ev);
+    if (frame < 2) note_shared_names_change();  // cached function look-ups see frame 1
 
     int32_t probe = -1;
     long position = name_lookup(name, table, &probe);
@@ -247,6 +248,7 @@ int S_remove_from_frame(long frame, s_object *name, evaluator_record *ev) {
     // A name removed before has nothing left to release.
     if (!old || old == frame_unset_marker()) return 0;
     fo->value.tree[position - 1] = frame_unset_marker();
+    if (frame < 2) note_shared_names_change();
     decr_ref_count(old, 1, fo, ev);
     return 1;
 }

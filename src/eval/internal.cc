@@ -216,6 +216,9 @@ struct internal_routine_of {
         } else if (element) {
             text = internal_routine_text(element, ev);
             record = s_entry_point_named(text, ENTRY_INTERNAL, ev);
+            // An internal symbol read without its record keeps it from now
+            // on; the record follows dyn.load and redefinitions itself.
+            if (element->Class == s_internal_symbol_class) element->value.Ptr = record;
         }
     }
     void *address() const { return record ? entry_address(record, ev) : nullptr; }

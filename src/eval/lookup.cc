@@ -36,16 +36,57 @@ s_object *as_function(s_object *candidate, s_object **body, s_object **method, n
     return function_and_body(candidate, body, method, formals, ev);
 }
 
+// The cache slot of an interned text.
+function_cache_entry &cache_slot(const char *text, evaluator_record *ev) {
+    auto p = reinterpret_cast<uintptr_t>(text);
+    return ev->function_cache[(p >> 4 ^ p >> 10) % FUNCTION_CACHE_SIZE];
+}
+
 s_object *find_function_in(s_object *name, bool generics, s_object **body, s_object **method,
                            name_table **formals, evaluator_record *ev) {
     long here = ev->cur_frame;
     s_object *f = nullptr;
     if (here >= 1 && frame_active(here, ev))
         f = as_function(find_local(name, nullptr, ev), body, method, formals, ev);
-    if (!f && ev->running && frame_active(1, ev))
-        f = as_function(frame_lookup(name, 1, ev), body, method, formals, ev);
+    if (f) {
+        if (ev->cur_frame != here && frame_active(here, ev)) set_frame(here, ev);
+        return f;
+    }
+    bool in_frame1 = ev->running && frame_active(1, ev);
+    // What frame 1, the session database and the generics give is kept by
+    // name until any of them (or the task) changes; the search list has its
+    // own cache.  Formals are analysed afresh.
+    function_cache_entry *cached = nullptr;
+    if (generics && !formals) {
+        const char *text = name->value.Char;
+        s_object *frame1 = in_frame1 ? ev->Frames->value.tree[0] : nullptr;
+        unsigned long epoch = shared_names_epoch.load(std::memory_order_relaxed);
+        function_cache_entry &c = cache_slot(text, ev);
+        if (c.name == text && c.epoch == epoch && c.frame1 == frame1 && c.session_db == ev->session_db) {
+            if (body) *body = c.body;
+            if (method) *method = c.method;
+            return c.function;
+        }
+        if (is_interned_text(text)) {
+            cached = &c;
+            cached->name = nullptr;
+            cached->epoch = epoch;
+            cached->frame1 = frame1;
+            cached->session_db = ev->session_db;
+        }
+    }
+    s_object *b = nullptr, *m = nullptr;
+    if (!body) body = &b;
+    if (!method) method = &m;
+    if (in_frame1) f = as_function(frame_lookup(name, 1, ev), body, method, formals, ev);
     if (!f) f = as_function(db_table_lookup(name, ev->session_db, ev), body, method, formals, ev);
     if (!f && generics) f = find_generic_function(name, body, method, formals, ev);
+    if (f && cached && cached->epoch == shared_names_epoch.load(std::memory_order_relaxed)) {
+        cached->function = f;
+        cached->body = *body;
+        cached->method = *method;
+        cached->name = name->value.Char;
+    }
     if (!f) f = read_fun(name, body, method, formals, ev, 0);
     if (ev->cur_frame != here && frame_active(here, ev)) set_frame(here, ev);
     return f;

@@ -260,6 +260,7 @@ void eval_init(evaluator_record *ev) {
     }
     eval_init_clipboard(1);
     ev->running = 1;
+    note_shared_names_change();  // a fresh frame 1
     for (s_object *list : {ev->on_exit, ev->internal_exit_actions, ev->special_names, ev->fun_stack,
                            ev->f_args, ev->matched_names})
         if (list) list->length = 0;
@@ -332,6 +333,7 @@ void eval_close(long code, evaluator_record *ev) {
     clear_alloc(-2, ev);
     if (ev->Frames) ev->Frames->length = 0;
     ev->running = 0;
+    note_shared_names_change();  // frame 1 is gone
     ev->cur_frame = 0;
     set_alloc(1, ev);
 }

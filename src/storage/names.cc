@@ -209,6 +209,7 @@ void name_enter(s_object *name, name_table *table, int32_t slot, long value,
         table->count++;
     }
     e.value = value;
+    note_table_change(table);
 }
 
 int name_unhash(s_object *name, name_table *table, evaluator_record *ev) {
@@ -216,6 +217,7 @@ int name_unhash(s_object *name, name_table *table, evaluator_record *ev) {
     if (!name_lookup(name, table, &slot) || slot < 0) return 0;
     table->entries[slot].name = &unhashed_marker;
     table->entries[slot].value = 0;
+    note_table_change(table);
     table->count--;
     table->deleted++;
     return rebuild_check(table, ev);
@@ -289,6 +291,7 @@ name_table *name_table_copy(name_table *table, evaluator_record *ev) {
 
 void name_table_clear(name_table *table) {
     if (!table) return;
+    note_table_change(table);
     if (table->entries)
         std::memset(table->entries, 0, static_cast<size_t>(table->size) * sizeof(name_entry));
     table->count = 0;
@@ -297,6 +300,7 @@ void name_table_clear(name_table *table) {
 
 void name_table_free(name_table *table, evaluator_record *ev) {
     if (!table) return;
+    note_table_change(table);
     free_table_storage(table->entries, table->frame,
                        static_cast<size_t>(table->size) * sizeof(name_entry), ev);
     table->entries = nullptr;

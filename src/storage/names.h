@@ -8,7 +8,13 @@
 #include "core/evaluator.h"
 #include "storage/object.h"
 
+#include <atomic>
 #include <cstdint>
+
+// Counts the changes to name tables outside the evaluation frames (frame 1,
+// databases, generics): caches of look-ups compare it to stay sound.
+inline std::atomic<unsigned long> shared_names_epoch{1};
+inline void note_shared_names_change() { shared_names_epoch.fetch_add(1, std::memory_order_relaxed); }
 
 // One slot: an empty slot has a null name; a deleted one holds the unhashed
 // marker (get_unhashedMarker()).  The value word is pointer-sized: tables
@@ -28,6 +34,12 @@ struct name_table {
     long frame;           // storage frame of record and entries; -2 = long-lived heap
     int32_t deleted;      // slots holding the unhashed marker
 };
+
+// Evaluation frames from 2 on are local: their changes leave cached
+// look-ups of functions alone.
+inline void note_table_change(const name_table *table) {
+    if (table->frame < 2) note_shared_names_change();
+}
 
 // Maps every interned name object to itself; made on first use (300 names,
 // load 1.5, long-lived heap).  Freed by name_chunk_bufCleanup.
