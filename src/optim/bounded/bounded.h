@@ -128,3 +128,14 @@ S_EXPORT void dn2pb_(const int32_t *n, const int32_t *maxrows, const int32_t *p,
                      int32_t *iv, const int32_t *liv, const int32_t *lv, double *v,
                      int32_t *ipass, double *dpass, void *fpass);
 }
+
+namespace bounded {
+
+// The step assessment of the bounded minimisers: da7sst_ on the projected
+// point x, then the point it asks for: x kept (and saved), the saved point
+// back (its step recomputed and iv(9) set to r), or x0 back.
+void assess_projected_step(int32_t *iv_, const int32_t *liv, const int32_t *lv, double *v_,
+                           const int32_t *n_, const double *d, double *x, double *saved,
+                           double *step, const double *x0, int32_t r);
+
+}  // namespace bounded

@@ -6,6 +6,7 @@
 
 #include "optim/bounded/bounded.h"
 #include "optim/port/arrays.h"
+#include "optim/port/assess.h"
 #include "optim/port/layout.h"
 #include "optim/port/port.h"
 
@@ -204,41 +205,14 @@ P:
     return;
 
 A:
-    v(17) = drldst_(n_, d, x, X0());
-    da7sst_(iv_, liv, lv, v_);
-    switch (iv(9)) {
-    case 0: break;
-    case 2: dv7cpy_(n_, SAVED(), x); break;
-    case 3:
-        dv7cpy_(n_, x, SAVED());
-        dv2axy_(n_, STEP(), &m1, X0(), x);
-        v(17) = drldst_(n_, d, x, X0());
-        iv(9) = r;
-        break;
-    default: dv7cpy_(n_, x, X0()); break;
-    }
-    switch (iv(29)) {
-    case 2:
-    case 3:
-    case 4: goto C;
-    case 6:
-        v(8) = v(36);
-        goto P;
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-        iv(55) = iv(29) - 4;
-        if (v(10) >= v(13) || iv(13) == 14) goto Z;
-        iv(13) = 14;
-        goto C;
-    case 13: iv(1) = 64; return;
-    case 14: goto U;
-    default:
-        v(8) = v(16) * v(2);
-        goto E;
+    bounded::assess_projected_step(iv_, liv, lv, v_, n_, d, x, SAVED(), STEP(), X0(), r);
+    switch (next_after_assess(iv, v)) {
+    case after_assess::accept: goto C;
+    case after_assess::retry: goto P;
+    case after_assess::finish: goto Z;
+    case after_assess::stop: return;
+    case after_assess::update: goto U;
+    case after_assess::limit: goto E;
     }
 
 C:

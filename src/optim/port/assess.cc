@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "optim/port/arrays.h"
+#include "optim/port/assess.h"
 #include "optim/port/port.h"
 
 using namespace port;
@@ -215,3 +216,33 @@ V:
 }
 
 }  // extern "C"
+
+namespace port {
+
+after_assess next_after_assess(ivec iv, dvec v) {
+    switch (iv(29)) {
+    case 2:
+    case 3:
+    case 4: return after_assess::accept;
+    case 6:
+        v(8) = v(36);
+        return after_assess::retry;
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+        iv(55) = iv(29) - 4;
+        if (v(10) >= v(13) || iv(13) == 14) return after_assess::finish;
+        iv(13) = 14;
+        return after_assess::accept;
+    case 13: iv(1) = 64; return after_assess::stop;
+    case 14: return after_assess::update;
+    default:
+        v(8) = v(16) * v(2);
+        return after_assess::limit;
+    }
+}
+
+}  // namespace port

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "optim/port/arrays.h"
+#include "optim/port/kernels.h"
 #include "optim/port/port.h"
 
 using namespace port;
@@ -26,13 +27,11 @@ double norm_t0 = 0.0;
 
 }  // namespace
 
-extern "C" {
+namespace port {
 
-double dd7tpr_(const int32_t *p, const double *x, const double *y) {
+double guarded_dot(int32_t n, const double *x, const double *y, double t0) {
     double sum = 0.0;
-    if (*p <= 0) return sum;
-    const double t0 = small_root(dot_t0);
-    for (int32_t i = 0; i < *p; ++i) {
+    for (int32_t i = 0; i < n; ++i) {
         double t = std::max(std::fabs(x[i]), std::fabs(y[i]));
         if (t > 1.0) {
             sum += x[i] * y[i];
@@ -45,15 +44,12 @@ double dd7tpr_(const int32_t *p, const double *x, const double *y) {
     return sum;
 }
 
-double dv2nrm_(const int32_t *p, const double *x) {
-    const int32_t n = *p;
-    if (n <= 0) return 0.0;
+double scaled_norm(int32_t n, const double *x, double t0) {
     int32_t i = 0;
     while (i < n && x[i] == 0.0) ++i;  // a NaN counts as non-zero
-    if (i == n) return 0.0;
+    if (i >= n) return 0.0;
     double scale = std::fabs(x[i]);
     if (i == n - 1) return scale;
-    const double t0 = small_root(norm_t0);
     double sum = 1.0;
     for (int32_t j = i + 1; j < n; ++j) {
         double t = std::fabs(x[j]);
@@ -68,6 +64,20 @@ double dv2nrm_(const int32_t *p, const double *x) {
         }
     }
     return scale * std::sqrt(sum);
+}
+
+}  // namespace port
+
+extern "C" {
+
+double dd7tpr_(const int32_t *p, const double *x, const double *y) {
+    if (*p <= 0) return 0.0;
+    return port::guarded_dot(*p, x, y, small_root(dot_t0));
+}
+
+double dv2nrm_(const int32_t *p, const double *x) {
+    if (*p <= 0) return 0.0;
+    return port::scaled_norm(*p, x, small_root(norm_t0));
 }
 
 double drldst_(const int32_t *p, const double *d, const double *x, const double *x0) {

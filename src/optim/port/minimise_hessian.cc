@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "optim/port/arrays.h"
+#include "optim/port/assess.h"
 #include "optim/port/layout.h"
 #include "optim/port/port.h"
 
@@ -203,28 +204,13 @@ A:
         break;
     default: break;
     }
-    switch (iv(29)) {
-    case 2:
-    case 3:
-    case 4: goto C;
-    case 6:
-        v(8) = v(36);
-        goto P;
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-        iv(55) = iv(29) - 4;
-        if (v(10) >= v(13) || iv(13) == 14) goto Z;
-        iv(13) = 14;
-        goto C;
-    case 13: iv(1) = 64; return;
-    case 14: goto U;
-    default:
-        v(8) = v(16) * v(2);
-        goto E;
+    switch (next_after_assess(iv, v)) {
+    case after_assess::accept: goto C;
+    case after_assess::retry: goto P;
+    case after_assess::finish: goto Z;
+    case after_assess::stop: return;
+    case after_assess::update: goto U;
+    case after_assess::limit: goto E;
     }
 
 C:

@@ -1,10 +1,12 @@
 // Vector and packed-triangle kernels of the second minimiser.  They compute
 // what the PORT kernels compute, and all but the two guarded ones (and the
-// forward solve, which uses the guarded dot product) are those kernels;
-// the guard here is rmdcon_(2).
+// forward solve, which uses the guarded dot product) are those kernels; the
+// guarded ones run the PORT loops with this minimiser's guard, rmdcon_(2),
+// which is not the PORT guard dr7mdc_(2) to the last bit.
 #include <algorithm>
 #include <cmath>
 
+#include "optim/port/kernels.h"
 #include "optim/port/port.h"
 #include "optim/second/second.h"
 
@@ -26,42 +28,13 @@ double guard(double &cell) {
 extern "C" {
 
 double dotprd_(const int32_t *p, const double *x, const double *y) {
-    double sum = 0.0;
-    if (*p <= 0) return sum;
-    const double t0 = guard(dot_t0);
-    for (int32_t i = 0; i < *p; ++i) {
-        double t = std::max(std::fabs(x[i]), std::fabs(y[i]));
-        if (t <= 1.0) {
-            if (t < t0) continue;
-            if (std::fabs((x[i] / t0) * y[i]) < t0) continue;
-        }
-        sum += x[i] * y[i];
-    }
-    return sum;
+    if (*p <= 0) return 0.0;
+    return port::guarded_dot(*p, x, y, guard(dot_t0));
 }
 
 double v2norm_(const int32_t *p, const double *x) {
-    const int32_t n = *p;
-    int32_t i = 0;
-    while (i < n && x[i] == 0.0) ++i;  // a NaN counts as non-zero
-    if (i >= n) return 0.0;
-    double scale = std::fabs(x[i]);
-    if (i == n - 1) return scale;
-    const double t0 = guard(norm_t0);
-    double sum = 1.0;
-    for (int32_t j = i + 1; j < n; ++j) {
-        double t = std::fabs(x[j]);
-        if (t > scale) {
-            double r = scale / t;
-            if (r <= t0) r = 0.0;
-            sum = 1.0 + sum * r * r;
-            scale = t;
-        } else {
-            double r = t / scale;
-            if (r > t0) sum += r * r;
-        }
-    }
-    return scale * std::sqrt(sum);
+    if (*p <= 0) return 0.0;
+    return port::scaled_norm(*p, x, guard(norm_t0));
 }
 
 double reldst_(const int32_t *p, const double *d, const double *x, const double *x0) {
