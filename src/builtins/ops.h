@@ -47,6 +47,17 @@ inline bool op_is_arithmetic(int code) { return code <= OP_DIV; }
 // Read by op_like_structure; changed only through s_set_old_attr_union_flag.
 extern int32_t old_attr_union_flag;
 
+// ---- scalars ---------------------------------------------------------------
+
+// The result mode of `code` on two plain length-1 operands of modes m1 and
+// m2 when the scalar kernel serves them; 0 when they take the general road.
+long scalar_op_mode(int code, long m1, long m2);
+// Runs that kernel on the single elements x and y (of mode m1) into the
+// result's element.  Sets na_generated and inf_generated as the general
+// road does; the warnings are the caller's.
+void scalar_op_run(int code, long mode, void *result, const void *x, const void *y,
+                   evaluator_record *ev);
+
 // ---- the binary engine ----------------------------------------------------
 
 s_object *do_binary_op(s_object *call, s_object *arglist, evaluator_record *ev);

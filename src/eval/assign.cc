@@ -18,6 +18,7 @@
 #include "db/search.h"
 #include "db/store_format.h"
 #include "eval/argvalues.h"
+#include "eval/direct_ops.h"
 #include "eval/dispatch.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
@@ -174,7 +175,15 @@ s_object *eval_assign(s_object *node, evaluator_record *ev) {
     s_object *t = replacement_call(node, ev);
     s_object *value_expr = element_at(node, 1);
     if (t->mode == TOK_NAME) {
-        s_object *v = is_code(value_expr) ? Eval(value_expr, f, ev) : value_expr;
+        s_object *v = nullptr;
+        // An operator on two scalars: no call, and no new value when the
+        // name's own can take the number.
+        direct_value direct;
+        if (!top && value_expr && value_expr->mode == TOK_CALL && direct_op(value_expr, &direct, ev)) {
+            if (s_object *stored = direct_store_in_place(t, direct, ev)) return stored;
+            v = direct_op_vector(direct, ev);
+        }
+        if (!v) v = is_code(value_expr) ? Eval(value_expr, f, ev) : value_expr;
         // A temporary whose words the frame's slot took is garbage now.
         bool temporary = !v->frame && v != value_expr;
         s_object *stored = top ? assign_obj(t, v, nullptr, 1, ev) : set_in_frame(f, v, t, ev);

@@ -11,6 +11,7 @@
 #include "core/constants.h"
 #include "db/frame_names.h"
 #include "eval/argvalues.h"
+#include "eval/direct_ops.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
@@ -196,9 +197,16 @@ s_object *eval_braces(s_object *x, evaluator_record *ev) {
 
 s_object *eval_if(s_object *x, evaluator_record *ev) {
     long f = ev->cur_frame;
-    s_object *c = Eval(x->value.tree[0], f, ev);
-    bool test = !return_pending(f, ev) && logical_value(c, x, ev);
-    try_to_free(c, recursive_level(c), f, ev);
+    s_object *cond = x->value.tree[0];
+    int truth = cond && cond->mode == TOK_CALL ? direct_op_truth(cond, ev) : -1;
+    bool test;
+    if (truth >= 0) {
+        test = !return_pending(f, ev) && truth;
+    } else {
+        s_object *c = Eval(cond, f, ev);
+        test = !return_pending(f, ev) && logical_value(c, x, ev);
+        try_to_free(c, recursive_level(c), f, ev);
+    }
     if (test) return Eval(x->value.tree[1], f, ev);
     if (!return_pending(f, ev) && x->length > 2) return Eval(x->value.tree[2], f, ev);
     return blt_in_NULL;
@@ -223,24 +231,28 @@ s_object *eval_repeat(s_object *x, evaluator_record *ev) {
 s_object *eval_while(s_object *x, evaluator_record *ev) {
     long f = ev->cur_frame;
     loop_compaction compaction(ev);
-    s_object *c = Eval(x->value.tree[0], f, ev);
-    while (!return_pending(f, ev) && logical_value(c, x, ev)) {
-        int level = recursive_level(c);
-        if (use_new_while == 0) {
-            incr_ref_count(c, level, ev->cur_frame_obj, ev);
-            try_to_free(Eval(x->value.tree[1], f, ev), 1, f, ev);
-            decr_ref_count(c, level, ev->cur_frame_obj, ev);
-        } else if (use_new_while == 1) {
-            incr_ref_count(c, level, ev->cur_frame_obj, ev);
-            decr_ref_count(c, level, ev->cur_frame_obj, ev);
-            try_to_free(Eval(x->value.tree[1], f, ev), 1, f, ev);
-        } else {
-            s_error(ev, "Bad value (%ld) for use_new_while", static_cast<long>(use_new_while));
+    s_object *cond = x->value.tree[0];
+    bool direct = cond && cond->mode == TOK_CALL;
+    for (;;) {
+        // A condition the direct road serves makes no value to count.
+        int truth = direct ? direct_op_truth(cond, ev) : -1;
+        s_object *c = nullptr;
+        if (truth < 0) {
+            c = Eval(cond, f, ev);
+            if (return_pending(f, ev) || !logical_value(c, x, ev)) break;
+        } else if (return_pending(f, ev) || !truth) {
+            break;
         }
+        if (use_new_while != 0 && use_new_while != 1)
+            s_error(ev, "Bad value (%ld) for use_new_while", static_cast<long>(use_new_while));
+        int level = c ? recursive_level(c) : 0;
+        if (c) incr_ref_count(c, level, ev->cur_frame_obj, ev);
+        if (c && use_new_while == 1) decr_ref_count(c, level, ev->cur_frame_obj, ev);
+        try_to_free(Eval(x->value.tree[1], f, ev), 1, f, ev);
+        if (c && use_new_while == 0) decr_ref_count(c, level, ev->cur_frame_obj, ev);
         if (return_pending(f, ev) || break_flag(f, ev)) break;
         set_next_flag(f, 0, ev);
         compaction.step(nullptr, ev);
-        c = Eval(x->value.tree[0], f, ev);
     }
     set_break_flag(f, 0, ev);
     return S_void;

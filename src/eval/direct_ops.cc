@@ -1,0 +1,202 @@
+// The direct road of the arithmetic and comparison operators (see
+// direct_ops.h).  The road is taken only when every step of the general
+// road would be a formality: the name finds the library's operator (the
+// function look-up's own answer, kept while nothing it consulted changed),
+// the quick road would call S_do_op with the two operands as they are, no
+// old-style or signature method can apply to plain scalars, and the kernel
+// raises no warning.
+#include "eval/direct_ops.h"
+
+#include <cstdint>
+
+#include "builtins/ops.h"
+#include "core/constants.h"
+#include "core/na.h"
+#include "core/reserved_names.h"
+#include "db/fcache.h"
+#include "eval/eval.h"
+#include "eval/eval_frames.h"
+#include "eval/eval_internal.h"
+#include "storage/alloc.h"
+#include "storage/class_hooks.h"
+#include "storage/headers.h"
+#include "storage/names.h"
+#include "storage/scalars.h"
+#include "storage/tables.h"
+
+namespace {
+
+bool plain_scalar_mode(long mode) {
+    return mode == S_MODE_INT || mode == S_MODE_DOUBLE || mode == S_MODE_LGL;
+}
+
+// One logical, integer or double with the plain class of its mode.
+bool plain_scalar(const s_object *x, evaluator_record *ev) {
+    return x && x->length == 1 && plain_scalar_mode(x->mode) && x->value.Ptr &&
+           (!x->Class || x->Class == mode_class(x->mode, ev));
+}
+
+s_object *frame1_object(evaluator_record *ev) {
+    return ev->running && frame_active(1, ev) ? ev->Frames->value.tree[0] : nullptr;
+}
+
+// A name of the current frame's table, as the function look-up would see it
+// (it makes a table for a frame that has slots but none yet).
+bool local_name(s_object *name, name_table *table, evaluator_record *ev) {
+    if (table) return name_lookup(name, table, nullptr) > 0;
+    s_object *fo = ev->cur_frame_obj;
+    return fo && fo->length > 0;
+}
+
+// What the function look-up gives for the operator name now, as a code.
+// Only a definition whose source says when it changes is kept: the generic
+// function's table (it comes first, as in the look-up), or an entry of the
+// function cache.
+int look_up_operator(s_object *fe, s_object *generic, s_object *generic_body,
+                     operator_cache_entry &e, evaluator_record *ev) {
+    s_object *body = nullptr, *method = nullptr;
+    s_object *f = find_function(fe, &body, &method, nullptr, ev);
+    f_def_entry *entry = f && !generic ? f_entry_of(fe, ev) : nullptr;
+    if (entry && entry->function != f) entry = nullptr;
+    bool known = f && !method && body && (generic ? f == generic && body == generic_body : entry != nullptr);
+    int code = 0;
+    if (known && formal_count(f) == 2 &&
+        quick_routine_of(body, ev) == reinterpret_cast<void *>(&S_do_op)) {
+        s_object *index = body->length >= 4 ? body->value.tree[3] : nullptr;
+        if (index && (index->mode == S_MODE_INT || index->mode == S_MODE_DOUBLE) &&
+            index->length == 1) {
+            long c = long_value(index, body, ev);
+            if (c >= OP_POWER && c <= OP_GE) code = static_cast<int>(c);
+        }
+    }
+    e.name = fe->value.Char;
+    e.epoch = shared_names_epoch.load(std::memory_order_relaxed);
+    e.frame1 = frame1_object(ev);
+    e.session_db = ev->session_db;
+    e.routines = quick_tables_version();
+    e.generic = generic;
+    e.generic_body = generic_body;
+    e.functions = ev->f_def_generation;
+    e.entry = entry ? entry - ev->f_def_entries + 1 : 0;
+    e.function = entry ? f : nullptr;
+    e.code = code;
+    return code;
+}
+
+// The code of the built-in operator the call's function name finds, or 0.
+int operator_code(s_object *fe, name_table *table, evaluator_record *ev) {
+    const char *text = fe->value.Char;
+    auto p = reinterpret_cast<uintptr_t>(text);
+    operator_cache_entry &e = ev->operator_cache[(p >> 4 ^ p >> 9) % OPERATOR_CACHE_SIZE];
+    // A local of that name comes first.
+    if (local_name(fe, table, ev)) return 0;
+    s_object *generic_body = nullptr;
+    s_object *generic = find_generic_function(fe, &generic_body, nullptr, nullptr, ev);
+    if (e.name == text && e.epoch == shared_names_epoch.load(std::memory_order_relaxed) &&
+        e.frame1 == frame1_object(ev) && e.session_db == ev->session_db &&
+        e.routines == quick_tables_version() && e.generic == generic &&
+        e.generic_body == generic_body) {
+        // With a generic function the databases are not consulted.
+        if (generic) return e.code;
+        if (e.functions == ev->f_def_generation && !e.code) return 0;
+        if (e.functions == ev->f_def_generation && e.entry <= ev->f_def_count &&
+            ev->f_def_entries[e.entry - 1].function == e.function)
+            return e.code;
+    }
+    if (!is_interned_text(text)) return 0;
+    return look_up_operator(fe, generic, generic_body, e, ev);
+}
+
+// An operand read without evaluation: a constant, a built-in constant name
+// or a value bound in the current frame (not an argument still to be
+// evaluated); null for anything else.
+s_object *operand(s_object *a, name_table *table, evaluator_record *ev) {
+    if (a->mode != TOK_NAME) return is_code(a) || !plain_scalar(a, ev) ? nullptr : a;
+    const char *text = a->value.Char;
+    if (static_cast<signed char>(text[0]) <= 'Z')
+        if (s_object *c = cons_object(text, ev)) return plain_scalar(c, ev) ? c : nullptr;
+    if (text[0] == '.' && text[1] == '.') return nullptr;
+    s_object *fo = ev->cur_frame_obj;
+    if (!table || !fo) return nullptr;
+    long slot = name_lookup(a, table, nullptr);
+    if (slot < 1 || slot > fo->length) return nullptr;
+    s_object *v = fo->value.tree[slot - 1];
+    if (!v || v == unset_variable || v->mode == TOK_UNKNOWN) return nullptr;
+    return plain_scalar(v, ev) ? v : nullptr;
+}
+
+}  // namespace
+
+bool direct_op(s_object *call, direct_value *out, evaluator_record *ev) {
+    if (call->length != 3) return false;
+    s_object *fe = call->value.tree[0], *a = call->value.tree[1], *b = call->value.tree[2];
+    if (!fe || fe->mode != TOK_NAME || !a || !b || has_arg_name(a) || has_arg_name(b))
+        return false;
+    // Checking and the trace of evaluations see every step of the general road.
+    if (s_check_on(ev) || trace_stream()) return false;
+    long f = ev->cur_frame;
+    if (f < 1 || ev->alloc_frame != f) return false;
+    name_table *table = frame_names(f, ev);
+    s_object *x = operand(a, table, ev);
+    if (!x) return false;
+    s_object *y = operand(b, table, ev);
+    if (!y) return false;
+    int code = operator_code(fe, table, ev);
+    if (!code) return false;
+    long mode = scalar_op_mode(code, x->mode, y->mode);
+    if (!mode) return false;
+    na_generated = 0;
+    inf_generated = 0;
+    scalar_op_run(code, x->mode, &out->value, x->value.Ptr, y->value.Ptr, ev);
+    // A warning is the general road's to give, with its frame words set.
+    if (na_generated || inf_generated) return false;
+    out->mode = mode;
+    return true;
+}
+
+s_object *direct_op_vector(const direct_value &v, evaluator_record *ev) {
+    s_object *r = alcvec_u(v.mode, 1, ev);
+    if (v.mode == S_MODE_DOUBLE)
+        r->value.Double[0] = v.value.d;
+    else
+        r->value.Long[0] = v.value.i;
+    return r;
+}
+
+s_object *direct_op_value(s_object *call, evaluator_record *ev) {
+    direct_value v;
+    return direct_op(call, &v, ev) ? direct_op_vector(v, ev) : nullptr;
+}
+
+int direct_op_truth(s_object *call, evaluator_record *ev) {
+    direct_value v;
+    if (!direct_op(call, &v, ev) || v.mode != S_MODE_LGL || static_cast<uint32_t>(v.value.i) == na_pattern)
+        return -1;
+    return v.value.i != 0;
+}
+
+s_object *direct_store_in_place(s_object *name, const direct_value &v, evaluator_record *ev) {
+    long f = ev->cur_frame;
+    s_object *fo = ev->cur_frame_obj;
+    const char *text = name->value.Char;
+    // Frame 1 assigns permanently; names with a dot may be special; the
+    // first slot of a replacement frame is the caller's object.
+    if (f < 2 || !fo || text[0] == '.' || fo->Class == s_replace_class) return nullptr;
+    name_table *table = frame_names(f, ev);
+    long slot = table ? name_lookup(name, table, nullptr) : 0;
+    if (slot < 1 || slot > fo->length) return nullptr;
+    s_object *old = fo->value.tree[slot - 1];
+    if (!old || old == unset_variable || old->mode != v.mode || old->length != 1 ||
+        old->frame != fo || old->map || old->Type != S_TYPE_REFERENCE || !old->value.Ptr ||
+        old->Class != mode_class(v.mode, ev))
+        return nullptr;
+    // The frame's binding is the only one counted, and the block is the
+    // frame's own: no other frame, list, promise or database can reach it.
+    S_arena *a = storage_arena_of(old->value.Ptr);
+    if (!a || a->Type != ARENA_TYPE || a->refCount != 1 || a->frame != f) return nullptr;
+    if (v.mode == S_MODE_DOUBLE)
+        old->value.Double[0] = v.value.d;
+    else
+        old->value.Long[0] = v.value.i;
+    return old;
+}
