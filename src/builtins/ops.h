@@ -136,6 +136,10 @@ inline void op_store(void *base, long i, T v) {
 // operand elements it reads (T is the operands' element type).
 template <typename T, typename F>
 inline void op_apply(long n, const op_operand &a, const op_operand &b, F &&f) {
+    if (n == 1) {  // the operands of scalar code
+        f(0, op_load<T>(a.data, a.offset), op_load<T>(b.data, b.offset));
+        return;
+    }
     op_runs(n, a, b, [&](long i, long ja, long jb, long m, bool sa, bool sb) {
         const void *pa = a.data, *pb = b.data;
         if (sa && sb) {

@@ -11,6 +11,7 @@
 
 #include "builtins/ops.h"
 #include "core/constants.h"
+#include "core/tokens.h"
 #include "core/na.h"
 #include "core/reserved_names.h"
 #include "db/fcache.h"
@@ -27,17 +28,28 @@
 namespace {
 
 bool plain_scalar_mode(long mode) {
-    return mode == S_MODE_INT || mode == S_MODE_DOUBLE || mode == S_MODE_LGL;
+    constexpr unsigned long modes = 1ul << S_MODE_INT | 1ul << S_MODE_DOUBLE | 1ul << S_MODE_LGL;
+    return static_cast<unsigned long>(mode) < 64 && (modes >> mode & 1);
 }
 
-// One logical, integer or double with the plain class of its mode.
+// One logical, integer or double with the plain class of its mode (the
+// class a vector of the mode is made with, once made).
 bool plain_scalar(const s_object *x, evaluator_record *ev) {
-    return x && x->length == 1 && plain_scalar_mode(x->mode) && x->value.Ptr &&
-           (!x->Class || x->Class == mode_class(x->mode, ev));
+    if (!x || x->length != 1 || !plain_scalar_mode(x->mode) || !x->value.Ptr) return false;
+    if (!x->Class) return true;
+    class_record *made = tok_classes ? tok_classes[x->mode] : nullptr;
+    return x->Class == (made ? made : mode_class(x->mode, ev));
 }
 
+// The frame 1 object the function look-up consults.
 s_object *frame1_object(evaluator_record *ev) {
     return ev->running && frame_active(1, ev) ? ev->Frames->value.tree[0] : nullptr;
+}
+
+// Still the frame 1 object of an entry made when frame 1 was active: frame
+// 1 goes only with its task, which changes the epoch.
+bool same_frame1(const operator_cache_entry &e, evaluator_record *ev) {
+    return ev->Frames && ev->Frames->length >= 1 && e.frame1 == ev->Frames->value.tree[0];
 }
 
 // A name of the current frame's table, as the function look-up would see it
@@ -93,7 +105,7 @@ int operator_code(s_object *fe, name_table *table, evaluator_record *ev) {
     s_object *generic_body = nullptr;
     s_object *generic = find_generic_function(fe, &generic_body, nullptr, nullptr, ev);
     if (e.name == text && e.epoch == shared_names_epoch.load(std::memory_order_relaxed) &&
-        e.frame1 == frame1_object(ev) && e.session_db == ev->session_db &&
+        same_frame1(e, ev) && e.session_db == ev->session_db &&
         e.routines == quick_tables_version() && e.generic == generic &&
         e.generic_body == generic_body) {
         // With a generic function the databases are not consulted.
@@ -110,7 +122,9 @@ int operator_code(s_object *fe, name_table *table, evaluator_record *ev) {
 // An operand read without evaluation: a constant, a built-in constant name
 // or a value bound in the current frame (not an argument still to be
 // evaluated); null for anything else.
-s_object *operand(s_object *a, name_table *table, evaluator_record *ev) {
+s_object *operand(s_object *a, name_table *table, const char **name, long *slot_out,
+                  evaluator_record *ev) {
+    *name = nullptr;
     if (a->mode != TOK_NAME) return is_code(a) || !plain_scalar(a, ev) ? nullptr : a;
     const char *text = a->value.Char;
     if (static_cast<signed char>(text[0]) <= 'Z')
@@ -121,8 +135,10 @@ s_object *operand(s_object *a, name_table *table, evaluator_record *ev) {
     long slot = name_lookup(a, table, nullptr);
     if (slot < 1 || slot > fo->length) return nullptr;
     s_object *v = fo->value.tree[slot - 1];
-    if (!v || v == unset_variable || v->mode == TOK_UNKNOWN) return nullptr;
-    return plain_scalar(v, ev) ? v : nullptr;
+    if (!v || v == unset_variable || v->mode == TOK_UNKNOWN || !plain_scalar(v, ev)) return nullptr;
+    *name = text;
+    *slot_out = slot;
+    return v;
 }
 
 }  // namespace
@@ -137,9 +153,9 @@ bool direct_op(s_object *call, direct_value *out, evaluator_record *ev) {
     long f = ev->cur_frame;
     if (f < 1 || ev->alloc_frame != f) return false;
     name_table *table = frame_names(f, ev);
-    s_object *x = operand(a, table, ev);
+    s_object *x = operand(a, table, &out->names[0], &out->slots[0], ev);
     if (!x) return false;
-    s_object *y = operand(b, table, ev);
+    s_object *y = operand(b, table, &out->names[1], &out->slots[1], ev);
     if (!y) return false;
     int code = operator_code(fe, table, ev);
     if (!code) return false;
@@ -182,13 +198,21 @@ s_object *direct_store_in_place(s_object *name, const direct_value &v, evaluator
     // Frame 1 assigns permanently; names with a dot may be special; the
     // first slot of a replacement frame is the caller's object.
     if (f < 2 || !fo || text[0] == '.' || fo->Class == s_replace_class) return nullptr;
-    name_table *table = frame_names(f, ev);
-    long slot = table ? name_lookup(name, table, nullptr) : 0;
+    // The slot of an operand of that name was looked up already.
+    long slot;
+    if (text == v.names[0])
+        slot = v.slots[0];
+    else if (text == v.names[1])
+        slot = v.slots[1];
+    else if (name_table *table = frame_names(f, ev))
+        slot = name_lookup(name, table, nullptr);
+    else
+        return nullptr;
     if (slot < 1 || slot > fo->length) return nullptr;
     s_object *old = fo->value.tree[slot - 1];
     if (!old || old == unset_variable || old->mode != v.mode || old->length != 1 ||
         old->frame != fo || old->map || old->Type != S_TYPE_REFERENCE || !old->value.Ptr ||
-        old->Class != mode_class(v.mode, ev))
+        !old->Class || !plain_scalar(old, ev))
         return nullptr;
     // The frame's binding is the only one counted, and the block is the
     // frame's own: no other frame, list, promise or database can reach it.

@@ -20,6 +20,8 @@ struct direct_value {
         int32_t i;
         double d;
     } value;
+    const char *names[2];  // the operands' names (interned texts), or null
+    long slots[2];         // their slots in the current frame
 };
 
 // Computes the call when the direct road serves it; false for the general
