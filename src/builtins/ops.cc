@@ -125,18 +125,6 @@ s_object *scalar_op(int code, s_object *x, s_object *y, evaluator_record *ev) {
 
 // ---- scalars ----------------------------------------------------------------------
 
-// Two plain length-1 operands of one mode, integer or double, under an
-// arithmetic or comparison code: the operands of scalar loops.  No shape
-// rule applies, so only the result and the kernel remain (the same
-// kernels, hence the same missing-value and overflow rules).
-long scalar_op_mode(int code, long m1, long m2) {
-    if ((m1 != S_MODE_INT && m1 != S_MODE_DOUBLE) || m1 != m2) return 0;
-    const bool arith = op_is_arithmetic(code);
-    if (!arith && (code < OP_NE || code > OP_GE)) return 0;
-    if ((code == OP_POWER || code == OP_DIV) && m1 == S_MODE_INT) return 0;
-    return arith ? m1 : long{S_MODE_LGL};
-}
-
 namespace {
 
 // The truth of a comparison code on two operands without missing values.

@@ -50,8 +50,18 @@ extern int32_t old_attr_union_flag;
 // ---- scalars ---------------------------------------------------------------
 
 // The result mode of `code` on two plain length-1 operands of modes m1 and
-// m2 when the scalar kernel serves them; 0 when they take the general road.
-long scalar_op_mode(int code, long m1, long m2);
+// m2 when the scalar kernel serves them (one mode, integer or double, under
+// an arithmetic or comparison code: the operands of scalar loops); 0 when
+// they take the general road.  No shape rule applies to them, so only the
+// result and the kernel remain (the same kernels, hence the same
+// missing-value and overflow rules).
+inline long scalar_op_mode(int code, long m1, long m2) {
+    if ((m1 != S_MODE_INT && m1 != S_MODE_DOUBLE) || m1 != m2) return 0;
+    const bool arith = op_is_arithmetic(code);
+    if (!arith && (code < OP_NE || code > OP_GE)) return 0;
+    if ((code == OP_POWER || code == OP_DIV) && m1 == S_MODE_INT) return 0;
+    return arith ? m1 : long{S_MODE_LGL};
+}
 // Runs that kernel on the single elements x and y (of mode m1) into the
 // result's element.  Sets na_generated and inf_generated as the general
 // road does; the warnings are the caller's.

@@ -78,7 +78,7 @@ struct operator_cache_entry {
     s_object *generic, *generic_body;  // what the generic functions gave
     unsigned long functions;   // f_def_generation when found
     long entry;                // the function cache entry it came from, or 0
-    s_object *function;        // that entry's definition
+    s_object *function, *body; // that entry's definition and its body
     int code;                  // the built-in operator's code; 0: the general road
 };
 inline constexpr int OPERATOR_CACHE_SIZE = 32;

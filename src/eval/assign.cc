@@ -192,6 +192,7 @@ s_object *direct_assign(s_object *node, evaluator_record *ev) {
     // name's own can take the number.
     direct_value direct;
     if (!direct_op(value_expr, &direct, ev)) return nullptr;
+    if (direct.object) return assign_name(t, direct.object, value_expr, f, ev);
     if (s_object *stored = direct_store_in_place(t, direct, ev)) return stored;
     return assign_name(t, direct_op_vector(direct, ev), value_expr, f, ev);
 }

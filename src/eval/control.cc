@@ -217,12 +217,13 @@ s_object *eval_braces(s_object *x, evaluator_record *ev) {
 s_object *eval_if(s_object *x, evaluator_record *ev) {
     long f = ev->cur_frame;
     s_object *cond = x->value.tree[0];
-    int truth = cond && cond->mode == TOK_CALL ? direct_op_truth(cond, ev) : -1;
+    s_object *c = nullptr;
+    int truth = cond && cond->mode == TOK_CALL ? direct_op_truth(cond, &c, ev) : -1;
     bool test;
     if (truth >= 0) {
         test = !return_pending(f, ev) && truth;
     } else {
-        s_object *c = Eval(cond, f, ev);
+        if (!c) c = Eval(cond, f, ev);
         test = !return_pending(f, ev) && logical_value(c, x, ev);
         try_to_free(c, recursive_level(c), f, ev);
     }
@@ -253,10 +254,10 @@ s_object *eval_while(s_object *x, evaluator_record *ev) {
     bool direct = cond && cond->mode == TOK_CALL;
     for (;;) {
         // A condition the direct road serves makes no value to count.
-        int truth = direct ? direct_op_truth(cond, ev) : -1;
         s_object *c = nullptr;
+        int truth = direct ? direct_op_truth(cond, &c, ev) : -1;
         if (truth < 0) {
-            c = Eval(cond, f, ev);
+            if (!c) c = Eval(cond, f, ev);
             if (return_pending(f, ev) || !logical_value(c, x, ev)) break;
         } else if (return_pending(f, ev) || !truth) {
             break;

@@ -27,14 +27,14 @@
 
 namespace {
 
-bool plain_scalar_mode(long mode) {
+inline bool plain_scalar_mode(long mode) {
     constexpr unsigned long modes = 1ul << S_MODE_INT | 1ul << S_MODE_DOUBLE | 1ul << S_MODE_LGL;
     return static_cast<unsigned long>(mode) < 64 && (modes >> mode & 1);
 }
 
 // One logical, integer or double with the plain class of its mode (the
 // class a vector of the mode is made with, once made).
-bool plain_scalar(const s_object *x, evaluator_record *ev) {
+inline bool plain_scalar(const s_object *x, evaluator_record *ev) {
     if (!x || x->length != 1 || !plain_scalar_mode(x->mode) || !x->value.Ptr) return false;
     if (!x->Class) return true;
     class_record *made = tok_classes ? tok_classes[x->mode] : nullptr;
@@ -91,12 +91,15 @@ int look_up_operator(s_object *fe, s_object *generic, s_object *generic_body,
     e.functions = ev->f_def_generation;
     e.entry = entry ? entry - ev->f_def_entries + 1 : 0;
     e.function = entry ? f : nullptr;
+    e.body = entry ? body : nullptr;
     e.code = code;
     return code;
 }
 
-// The code of the built-in operator the call's function name finds, or 0.
-int operator_code(s_object *fe, name_table *table, evaluator_record *ev) {
+// The code of the built-in operator the call's function name finds, or 0;
+// its definition and body through the last arguments.
+int operator_code(s_object *fe, name_table *table, s_object **function, s_object **body,
+                  evaluator_record *ev) {
     const char *text = fe->value.Char;
     auto p = reinterpret_cast<uintptr_t>(text);
     operator_cache_entry &e = ev->operator_cache[(p >> 4 ^ p >> 9) % OPERATOR_CACHE_SIZE];
@@ -109,6 +112,8 @@ int operator_code(s_object *fe, name_table *table, evaluator_record *ev) {
         e.routines == quick_tables_version() && e.generic == generic &&
         e.generic_body == generic_body) {
         // With a generic function the databases are not consulted.
+        *function = generic ? generic : e.function;
+        *body = generic ? generic_body : e.body;
         if (generic) return e.code;
         if (e.functions == ev->f_def_generation && !e.code) return 0;
         if (e.functions == ev->f_def_generation && e.entry <= ev->f_def_count &&
@@ -116,29 +121,60 @@ int operator_code(s_object *fe, name_table *table, evaluator_record *ev) {
             return e.code;
     }
     if (!is_interned_text(text)) return 0;
-    return look_up_operator(fe, generic, generic_body, e, ev);
+    int code = look_up_operator(fe, generic, generic_body, e, ev);
+    *function = generic ? generic : e.function;
+    *body = generic ? generic_body : e.body;
+    return code;
 }
 
-// An operand read without evaluation: a constant, a built-in constant name
-// or a value bound in the current frame (not an argument still to be
-// evaluated); null for anything else.
-s_object *operand(s_object *a, name_table *table, const char **name, long *slot_out,
-                  evaluator_record *ev) {
+// An operand the direct road can take: a name or a constant.
+bool simple_operand(const s_object *a) {
+    return a && !has_arg_name(a) && (a->mode == TOK_NAME || !is_code(a));
+}
+
+// The number of an operand, read when it is a constant or a value bound in
+// the current frame, else by evaluating the name as the quick road would
+// (an argument is forced, a free variable looked up).  The number is kept
+// by value: evaluating the other operand may rebind this one's name.
+bool operand(s_object *a, name_table *table, direct_value::scalar *out, const char **name,
+             long *slot_out, evaluator_record *ev) {
     *name = nullptr;
-    if (a->mode != TOK_NAME) return is_code(a) || !plain_scalar(a, ev) ? nullptr : a;
-    const char *text = a->value.Char;
-    if (static_cast<signed char>(text[0]) <= 'Z')
-        if (s_object *c = cons_object(text, ev)) return plain_scalar(c, ev) ? c : nullptr;
-    if (text[0] == '.' && text[1] == '.') return nullptr;
-    s_object *fo = ev->cur_frame_obj;
-    if (!table || !fo) return nullptr;
-    long slot = name_lookup(a, table, nullptr);
-    if (slot < 1 || slot > fo->length) return nullptr;
-    s_object *v = fo->value.tree[slot - 1];
-    if (!v || v == unset_variable || v->mode == TOK_UNKNOWN || !plain_scalar(v, ev)) return nullptr;
-    *name = text;
-    *slot_out = slot;
-    return v;
+    s_object *v = nullptr;
+    if (a->mode != TOK_NAME) {
+        v = a;
+    } else {
+        const char *text = a->value.Char;
+        if (static_cast<signed char>(text[0]) <= 'Z') v = cons_object(text, ev);
+        if (!v && text[0] == '.' && text[1] == '.') return false;
+        s_object *fo = ev->cur_frame_obj;
+        if (!v && table && fo) {
+            long slot = name_lookup(a, table, nullptr);
+            if (slot >= 1 && slot <= fo->length) {
+                s_object *local = fo->value.tree[slot - 1];
+                if (local && local != unset_variable && local->mode != TOK_UNKNOWN) {
+                    v = local;
+                    *name = text;
+                    *slot_out = slot;
+                }
+            }
+        }
+        if (!v) {
+            struct arg_frame_word {
+                evaluator_record *ev;
+                long saved;
+                ~arg_frame_word() { ev->quick_arg_frame = saved; }
+            } word{ev, ev->quick_arg_frame};
+            ev->quick_arg_frame = ev->cur_frame;
+            v = Eval(a, ev->cur_frame, ev);
+        }
+    }
+    if (!plain_scalar(v, ev)) return false;
+    out->mode = v->mode;
+    if (v->mode == S_MODE_DOUBLE)
+        out->value.d = v->value.Double[0];
+    else
+        out->value.i = v->value.Long[0];
+    return true;
 }
 
 }  // namespace
@@ -146,27 +182,35 @@ s_object *operand(s_object *a, name_table *table, const char **name, long *slot_
 bool direct_op(s_object *call, direct_value *out, evaluator_record *ev) {
     if (call->length != 3) return false;
     s_object *fe = call->value.tree[0], *a = call->value.tree[1], *b = call->value.tree[2];
-    if (!fe || fe->mode != TOK_NAME || !a || !b || has_arg_name(a) || has_arg_name(b))
-        return false;
+    if (!fe || fe->mode != TOK_NAME || !simple_operand(a) || !simple_operand(b)) return false;
     // Checking and the trace of evaluations see every step of the general road.
     if (s_check_on(ev) || trace_stream()) return false;
     long f = ev->cur_frame;
     if (f < 1 || ev->alloc_frame != f) return false;
     name_table *table = frame_names(f, ev);
-    s_object *x = operand(a, table, &out->names[0], &out->slots[0], ev);
-    if (!x) return false;
-    s_object *y = operand(b, table, &out->names[1], &out->slots[1], ev);
-    if (!y) return false;
-    int code = operator_code(fe, table, ev);
+    // The operator first: a user's operator may never evaluate its operands.
+    s_object *function = nullptr, *body = nullptr;
+    int code = operator_code(fe, table, &function, &body, ev);
     if (!code) return false;
-    long mode = scalar_op_mode(code, x->mode, y->mode);
-    if (!mode) return false;
-    na_generated = 0;
-    inf_generated = 0;
-    scalar_op_run(code, x->mode, &out->value, x->value.Ptr, y->value.Ptr, ev);
-    // A warning is the general road's to give, with its frame words set.
-    if (na_generated || inf_generated) return false;
-    out->mode = mode;
+    out->object = nullptr;
+    direct_value::scalar x, y;
+    if (operand(a, table, &x, &out->names[0], &out->slots[0], ev)) {
+        // The first operand's evaluation may have made a table.
+        if (!table) table = frame_names(f, ev);
+        if (operand(b, table, &y, &out->names[1], &out->slots[1], ev)) {
+            if (long mode = scalar_op_mode(code, x.mode, y.mode)) {
+                na_generated = 0;
+                inf_generated = 0;
+                scalar_op_run(code, x.mode, &out->value, &x.value, &y.value, ev);
+                out->mode = mode;
+                if (!na_generated && !inf_generated) return true;
+            }
+        }
+    }
+    // Other operands, or a warning to give: the quick road of the operator
+    // the look-up found (the operands evaluated so far are values now).
+    out->object = eval_internal_call(call, function, body, fe->value.Char, ev);
+    if (!out->object) out->object = eval_call(call, ev);
     return true;
 }
 
@@ -181,14 +225,18 @@ s_object *direct_op_vector(const direct_value &v, evaluator_record *ev) {
 
 s_object *direct_op_value(s_object *call, evaluator_record *ev) {
     direct_value v;
-    return direct_op(call, &v, ev) ? direct_op_vector(v, ev) : nullptr;
+    if (!direct_op(call, &v, ev)) return nullptr;
+    return v.object ? v.object : direct_op_vector(v, ev);
 }
 
-int direct_op_truth(s_object *call, evaluator_record *ev) {
+int direct_op_truth(s_object *call, s_object **value, evaluator_record *ev) {
     direct_value v;
-    if (!direct_op(call, &v, ev) || v.mode != S_MODE_LGL || static_cast<uint32_t>(v.value.i) == na_pattern)
-        return -1;
-    return v.value.i != 0;
+    *value = nullptr;
+    if (!direct_op(call, &v, ev)) return -1;
+    if (!v.object && v.mode == S_MODE_LGL && static_cast<uint32_t>(v.value.i) != na_pattern)
+        return v.value.i != 0;
+    *value = v.object ? v.object : direct_op_vector(v, ev);
+    return -1;
 }
 
 s_object *direct_store_in_place(s_object *name, const direct_value &v, evaluator_record *ev) {

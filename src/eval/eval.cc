@@ -313,7 +313,7 @@ void log_eval_time() {
 }
 
 S_newio_stream *trace_stream() {
-    s_error_hooks *h = error_hooks();
+    static s_error_hooks *const h = error_hooks();  // one table for the process
     return h->mem_check_stream ? h->mem_check_stream() : nullptr;
 }
 

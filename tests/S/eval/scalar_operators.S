@@ -26,3 +26,18 @@ nacond <- function(x) { y <- x; if (y < NA) 1 else 2 }
 try(nacond(1))
 nawhile <- function() { i <- 0; while (i < NaN) i <- i + 1; i }
 try(nawhile())
+# Arguments as operands: evaluated once, in order, and only by the
+# built-in operator; a user's operator may leave them alone.
+noisy <- function(v) { cat("evaluated", v, "\n"); v }
+pair <- function(a, b) a + b
+pair(noisy(1), noisy(2))
+pair(2, 0.5)
+pair(2147483647, 1)
+try(pair(1, "x"))
+lazyOp <- function(a) { "+" <- function(e1, e2) "not evaluated"; a + 1 }
+lazyOp(noisy(3))
+withDefault <- function(x, y = x * 2) if (x < y) x + y else 0
+withDefault(3)
+gv <- 10
+useGlobal <- function(k) k - gv
+useGlobal(1)
