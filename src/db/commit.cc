@@ -181,8 +181,9 @@ void set_db_status(db_record *record, long status, evaluator_record *ev) {
 
 void log_data_frame(s_object *object, const char *name, const char *action, db_record *record,
                     evaluator_record *ev) {
-    if (!std::getenv("S_LOGFILE") || !object || !object->Class || !object->Class->name) return;
-    if (std::strcmp(object->Class->name, "data.frame") != 0 || object->mode != S_MODE_STRUCTURE ||
+    if (!object || !object->Class || !object->Class->name) return;
+    if (std::strcmp(object->Class->name, "data.frame") != 0 || !std::getenv("S_LOGFILE") ||
+        object->mode != S_MODE_STRUCTURE ||
         object->length < 1 || !object->value.tree || !object->value.tree[0] ||
         object->value.tree[0]->mode != S_MODE_LIST)
         return;
