@@ -168,8 +168,15 @@ bool sync_new_file(int fd) {
 
 }  // namespace
 
+namespace {
+int held_lock_descriptor(const std::string &dir);
+}  // namespace
+
 bool durable_sync_dir(const std::string &dir) {
     if (open_group && open_group->skip_dir_sync(dir)) return true;
+    // The descriptor of the directory's lock, when this process holds it.
+    int held = held_lock_descriptor(dir);
+    if (held >= 0) return durable_sync(held);
     int fd = QvOpen(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return false;
     bool ok = durable_sync(fd);
@@ -410,6 +417,12 @@ struct lock_entry {
 std::vector<lock_entry> &lock_table() {
     static std::vector<lock_entry> table;
     return table;
+}
+
+int held_lock_descriptor(const std::string &dir) {
+    for (const lock_entry &e : lock_table())
+        if (e.depth > 0 && e.path == dir) return e.fd;
+    return -1;
 }
 
 }  // namespace
