@@ -82,6 +82,26 @@ TEST_F(ClassRepTest, EarlierDatabaseWinsExceptALibraryOverAChapter) {
     EXPECT_EQ(warning_of(ev, [&] { read("Two"); }), "(no error)");
 }
 
+TEST_F(ClassRepTest, LibraryDefinitionKeepsTheRelationsOfTheChapterOneBeforeIt) {
+    // A chapter's copy of a library class with one more relation (setIs on
+    // a built-in class writes one): the library's definition is taken, and
+    // the relation the chapter's entered stays, beside the library's own.
+    define("Extra", {}, {});
+    define("Base", {}, {});
+    define("Built", {lgl(true), lgl(true)}, {"Extra", "Base"});
+    s_object *lib = rep(chr({}), chr({}), num({7}));
+    lib->value.tree[1] = list({lgl(true)}, {"Base"});
+    fake_dbs[11].objects["C#Built"] = lib;
+    EXPECT_EQ(warning_of(ev, [&] { read("Built"); }),
+              "multiple definitions for class \"Built\"; using library \"mainlib\" rather than "
+              "chapter \"work\"");
+    class_record *built = read("Built");
+    EXPECT_EQ(built->db_index, 11);
+    EXPECT_EQ(built->prototype->value.Double[0], 7);
+    EXPECT_EQ(class_extends(built, get_s_class("Extra", ev), ev), 1);
+    EXPECT_EQ(class_extends(built, get_s_class("Base", ev), ev), 1);
+}
+
 TEST_F(ClassRepTest, InconsistentDefinitionsAreMendedWithAWarning) {
     struct mended {
         const char *cls;
