@@ -25,10 +25,11 @@
 # A structure holds its data as its first component and its attributes as
 # the components after it, by name; its prototype (a list, made a structure
 # by new()) holds no data yet.  A structure is not itself a "vector": taken
-# as a vector it gives its data part.  The classes of the structures the engine
-# makes by attributes extend it: a vector with names ("named": the data and
-# the names), arrays and matrices (".Data", ".Dim" and ".Dimnames"), time
-# series (".Data" and ".Tsp") and categories (".Data" and ".Label").
+# as a vector it gives its data part.  The classes of the structures the
+# engine makes by attributes extend it: a vector with names ("named": the
+# data and the names), arrays and matrices (".Data", ".Dim" and, when set,
+# ".Dimnames"), time series (".Data" and ".Tsp") and categories (".Data"
+# and ".Label").
 "C#structure" <- list(character(0), list(), F, NULL, list(NULL), T, character(0), character(0))
 "C#named" <- list(character(0), list(structure = T), F, NULL, structure(logical(0), names = character(0)),
 	T, character(0), character(0))
