@@ -102,6 +102,11 @@ int durable_create_temp(const std::string &dir, const std::string &prefix, std::
             if (open_group) open_group->made_temp(dir, prefix, candidate, fd);
             return fd;
         }
+        // Out of descriptors: those the open group holds come back first.
+        if ((errno == EMFILE || errno == ENFILE) && open_group && open_group->give_back_descriptors()) {
+            attempt--;
+            continue;
+        }
         // A name left by an earlier failure may hold data: never reuse it.
         if (errno != EEXIST) return -1;
     }
@@ -151,9 +156,10 @@ bool durable_sync(int fd) {
     return true;
 }
 
-bool durable_sync_temp(int fd, const std::string &path) {
-    if (open_group && open_group->defer_sync_temp(fd, path)) return true;
-    return durable_sync(fd);
+bool durable_sync_close_temp(int fd, const std::string &path) {
+    if (open_group && open_group->take_temp(fd, path)) return true;
+    bool synced = durable_sync(fd);
+    return durable_close(fd) && synced;
 }
 
 namespace {
@@ -302,10 +308,10 @@ void durable_rename_group::made_temp(const std::string &dir, const std::string &
     temps_.push_back(std::move(t));
 }
 
-bool durable_rename_group::defer(temp &t, int fd) {
-    // The group keeps a descriptor of its own for the flush: the writer
-    // closes its one before the group flushes.
-    t.own = native_dup(fd);
+bool durable_rename_group::defer(temp &t, int fd, int own) {
+    // The group flushes through a descriptor of its own (own, or -1 to
+    // open the temporary again): the writer may close its one first.
+    t.own = own;
     native_start_writeback(fd);
     t.sync = true;
     return true;
@@ -320,14 +326,14 @@ bool durable_rename_group::defer_sync(int fd) {
         if (QvFstat(fd, &open_file) != 0 || QvStat(t.path.c_str(), &named) != 0 ||
             open_file.st_dev != named.st_dev || open_file.st_ino != named.st_ino)
             return false;
-        return defer(t, fd);
+        return defer(t, fd, native_dup(fd));
     }
     return false;
 }
 
-bool durable_rename_group::defer_sync_temp(int fd, const std::string &path) {
+bool durable_rename_group::take_temp(int fd, const std::string &path) {
     for (temp &t : temps_)
-        if (t.fd == fd && !t.sync && t.path == path) return defer(t, fd);
+        if (t.fd == fd && !t.sync && t.path == path) return defer(t, fd, fd);
     return false;
 }
 
@@ -348,6 +354,12 @@ bool durable_rename_group::defer_rename(const std::string &from, const std::stri
         return false;
     }
     return true;
+}
+
+bool durable_rename_group::give_back_descriptors() {
+    bool held = std::any_of(renames_.begin(), renames_.end(), [](const pending &p) { return p.own >= 0; });
+    if (held) apply();
+    return held;
 }
 
 bool durable_rename_group::skip_dir_sync(const std::string &dir) {

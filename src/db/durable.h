@@ -31,10 +31,11 @@ bool durable_write_all(int fd, const void *bytes, size_t n);
 bool durable_pwrite_all(int fd, const void *bytes, size_t n, long offset);
 // Flushes a file's data to the disk; false on failure.
 bool durable_sync(int fd);
-// durable_sync of a temporary made by durable_create_temp, open as fd at
-// path and not renamed yet: in an open group of its directory and prefix
-// the flush waits for the group's (see below).
-bool durable_sync_temp(int fd, const std::string &path);
+// Flushes and closes a temporary made by durable_create_temp, open as fd
+// at path and not renamed yet; false when either fails (the descriptor is
+// closed in every case).  In an open group of its directory and prefix the
+// group takes the descriptor: both wait for the group's flush (see below).
+bool durable_sync_close_temp(int fd, const std::string &path);
 // Flushes a directory (the names it holds); failures are ignored by callers
 // on file systems that cannot do it.
 bool durable_sync_dir(const std::string &dir);
@@ -96,7 +97,10 @@ class durable_rename_group {
     // skips this directory flush.
     bool defer_rename(const std::string &from, const std::string &to);
     bool defer_sync(int fd);
-    bool defer_sync_temp(int fd, const std::string &path);
+    bool take_temp(int fd, const std::string &path);
+    // Applies what is pending when the group holds descriptors, so that a
+    // process out of descriptors gets them back; whether any were held.
+    bool give_back_descriptors();
     bool skip_dir_sync(const std::string &dir);
     void made_temp(const std::string &dir, const std::string &prefix, const std::string &path, int fd);
 
@@ -114,7 +118,7 @@ class durable_rename_group {
     };
     std::string dir_, prefix_, label_;
     std::vector<temp> temps_;
-    bool defer(temp &t, int fd);
+    bool defer(temp &t, int fd, int own);
     std::vector<pending> renames_;
     durable_rename_failure failure_;
     bool dir_dirty_ = false;

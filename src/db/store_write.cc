@@ -548,7 +548,13 @@ void put_in_dir(const char *name, const char *directory, s_object *object, long 
     }
     db_file_path = saved_path;
     temp.stream_owned_by_maps = !directs.empty();
-    if (!durable_sync_temp(temp.fd, temp.path)) write_error("flushing data", ev);
+    if (temp.stream) {
+        if (!durable_sync(temp.fd)) write_error("flushing data", ev);
+    } else {
+        int fd = temp.fd;
+        temp.fd = -1;
+        if (!durable_sync_close_temp(fd, temp.path)) write_error("flushing data", ev);
+    }
 
     removeAllMap(final_path.c_str());
     db_record *record = db_at(db_index);
