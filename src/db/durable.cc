@@ -338,7 +338,10 @@ bool durable_rename_group::take_temp(int fd, const std::string &path) {
 }
 
 bool durable_rename_group::defer_rename(const std::string &from, const std::string &to) {
-    if (durable_dirname(to) != dir_) return false;
+    // Only names directly in the group's directory.
+    size_t n = dir_.size();
+    if (to.size() <= n + 1 || to.compare(0, n, dir_) != 0 || to[n] != '/' || to.find('/', n + 1) != std::string::npos)
+        return false;
     auto made = std::find_if(temps_.begin(), temps_.end(), [&](const temp &t) { return t.path == from; });
     if (made == temps_.end()) return false;
     bool sync = made->sync;

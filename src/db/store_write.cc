@@ -538,7 +538,7 @@ void put_in_dir(const char *name, const char *directory, s_object *object, long 
     settings_restore restore{ev, direct};
     if (direct) db_save_map_settings(-1, -1, nullptr, "w+", 0, 0);
     const char *saved_path = db_file_path;
-    db_file_path = make_name(temp.path.c_str(), ev)->value.Char;
+    if (direct) db_file_path = make_name(temp.path.c_str(), ev)->value.Char;  // the maps' file
     std::vector<direct_part> directs;
     try {
         write_image_to(temp.fd, temp.stream, 0, object, ev, &directs);
