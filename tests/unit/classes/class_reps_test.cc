@@ -155,14 +155,14 @@ TEST_F(ClassRepTest, OldFormOfObjectsForOldDumps) {
     make_old(only, ev);
     EXPECT_EQ(only->mode, S_MODE_LIST);
     // Old-style inheritance goes into a "class" attribute; the class is COMMON.
-    do_old_classes(chr({"old-a", "old-b"}), ev);
+    do_old_classes(chr({"dumped-a", "dumped-b"}), ev);
     s_object *x = num({1, 2});
-    x->Class = get_s_class("old-a", ev);
+    x->Class = get_s_class("dumped-a", ev);
     make_old(x, ev);
     EXPECT_EQ(x->Class, s_COMMON_class);
     s_object *cls = get_attr_comp(x, "class", 0, ev);
     ASSERT_NE(cls, nullptr);
-    EXPECT_EQ(strings(cls), (std::vector<std::string>{"old-a", "old-b"}));
+    EXPECT_EQ(strings(cls), (std::vector<std::string>{"dumped-a", "dumped-b"}));
     s_object *bad = structure({list({num({1}), num({2})}), chr({"u"})}, {".Data", ".Names"});
     EXPECT_EQ(error_of(ev, [&] { make_old(bad, ev); }),
               "internal error: expected no. of names (1) == no. of elements (2)");
