@@ -44,6 +44,10 @@ s_object *find_replacement_function(s_object *f, s_object **body, s_object **met
 // object and formals table (outputs may be null), or null.
 s_object *function_and_body(s_object *object, s_object **body, s_object **method,
                             name_table **formals, evaluator_record *ev);
+// name[i] <- value and name[[i]] <- value in a function's frame, name bound
+// there: the assignment's value, or null (nothing evaluated) when the
+// general road must take the assignment.
+s_object *assign_one_element(s_object *node, evaluator_record *ev);
 // Carries out a nested-replacement plan in the current frame; the value assigned.
 s_object *eval_nested_replacement(s_object *plan, s_object *assignment, int top_level,
                                   evaluator_record *ev);
