@@ -404,7 +404,8 @@ bool replace_one_element(s_object *x, s_object *subscript, s_object *value, bool
         // The element gets a header of its own, already carrying the name
         // kept at the position.
         s_object *h = s_header_for_object(value, nullptr, ev);
-        h->name = make_name(current && current->name ? current->name : "", ev)->value.Char;
+        const char *kept = current && current->name ? current->name : "";
+        h->name = *kept ? make_name(kept, ev)->value.Char : Empty_name->value.Char;
         set_comp_at(x, p, nullptr, h->name, h, ev);
         if (x->value.tree[p - 1] != h) free_header(h, ev);
         return true;
