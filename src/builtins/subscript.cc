@@ -402,7 +402,9 @@ bool replace_one_element(s_object *x, s_object *subscript, s_object *value, bool
             return true;
         }
         // The element gets a header of its own, already carrying the name
-        // kept at the position.
+        // kept at the position.  The values are the list's own by now, so
+        // it grows in place (into room left by earlier growth).
+        if (p > x->length) append_data(x, x->length, p - x->length, nullptr, ev);
         s_object *h = s_header_for_object(value, nullptr, ev);
         const char *kept = current && current->name ? current->name : "";
         h->name = *kept ? make_name(kept, ev)->value.Char : Empty_name->value.Char;
@@ -417,7 +419,7 @@ bool replace_one_element(s_object *x, s_object *subscript, s_object *value, bool
     int32_t word = value->mode == S_MODE_DOUBLE ? 0 : value->value.Long[0];
     double number = value->mode == S_MODE_DOUBLE ? value->value.Double[0] : 0.0;
     s_copy_if_needed(x, x->Type == S_TYPE_REFERENCE, ev);
-    if (p > x->length) set_length2(x, p, ev);
+    if (p > x->length) append_data(x, x->length, p - x->length, nullptr, ev);
     if (x->mode != S_MODE_DOUBLE) {
         x->value.Long[p - 1] = word;
         return true;
