@@ -144,6 +144,30 @@ s_object *named_header(s_object *v, const char *name, evaluator_record *ev) {
 
 bool object_bound(const s_object *object) { return object && object->frame; }
 
+// The value bound to a name in the current frame, when it is one already
+// (not an argument waiting for evaluation, nor one being evaluated); else
+// null.  Reads the slot as find_local would return it, forcing nothing.
+s_object *bound_value(s_object *name, evaluator_record *ev) {
+    s_object *fo = ev->cur_frame_obj;
+    name_table *table = frame_names(ev->cur_frame, ev);
+    if (!table || !fo || !fo->value.tree) return nullptr;
+    long slot = name_lookup(name, table, nullptr);
+    if (slot < 1 || slot > fo->length) return nullptr;
+    s_object *v = fo->value.tree[slot - 1];
+    return v && v != unset_variable && v->mode != TOK_UNKNOWN ? v : nullptr;
+}
+
+// The value of an argument expression: a name bound to a value in the
+// current frame is read straight from its slot (as Eval would find it;
+// names that may be constants, such as T, go through Eval).
+s_object *argument_value(s_object *e, long f, bool *ran_code, evaluator_record *ev) {
+    if (e->mode == TOK_NAME && static_cast<signed char>(e->value.Char[0]) > 'Z')
+        if (s_object *v = bound_value(e, ev)) return v;
+    if (!is_code(e)) return e;
+    *ran_code = true;
+    return Eval(e, f, ev);
+}
+
 // The built-in route: the kind's routine (or the slot assignment, or an
 // old-style "Replace" method) applied to the object.
 // others: the left side's arguments between the object and the value.
@@ -165,7 +189,8 @@ s_object *builtin_replace(s_object *assignment, s_object *object, s_object **oth
     s_object *subscript = nullptr;
     if ((kind == 1 || kind == 3) && n_others == 1) {
         s_object *a = others[0];
-        subscript = is_code(a) ? Eval(a, f, ev) : a;
+        bool ran_code = false;
+        subscript = argument_value(a, f, &ran_code, ev);
         bool temporary = subscript != a && !subscript->frame && has_counted_values(subscript) &&
                          get_ref_count(subscript, ev) == 0;
         if ((!a->name || !*a->name) && !s_check_on(ev) && has_plain_class(object, ev) &&
@@ -238,19 +263,6 @@ long element_kind(const s_object *fe) {
     if (t[0] != '[') return 0;
     if (t[1] == 0) return 1;
     return t[1] == '[' && t[2] == 0 ? 3 : 0;
-}
-
-// The value bound to a name in the current frame, when it is one already
-// (not an argument waiting for evaluation, nor one being evaluated); else
-// null.  Reads the slot as find_local would return it, forcing nothing.
-s_object *bound_value(s_object *name, evaluator_record *ev) {
-    s_object *fo = ev->cur_frame_obj;
-    name_table *table = frame_names(ev->cur_frame, ev);
-    if (!table || !fo || !fo->value.tree) return nullptr;
-    long slot = name_lookup(name, table, nullptr);
-    if (slot < 1 || slot > fo->length) return nullptr;
-    s_object *v = fo->value.tree[slot - 1];
-    return v && v != unset_variable && v->mode != TOK_UNKNOWN ? v : nullptr;
 }
 
 // The general road of name[i] <- value from its object on, the value
@@ -658,9 +670,12 @@ s_object *assign_one_element(s_object *node, evaluator_record *ev) {
         return nullptr;
 
     // The general road's order: the value, the object, then the subscript.
-    s_object *v = Eval(node->value.tree[1], f, ev);
+    bool ran_code = false;
+    s_object *v = argument_value(node->value.tree[1], f, &ran_code, ev);
     s_object *old = bound_value(target, ev);
-    if (!old || ev->cur_frame_obj->Class == s_replace_class || get_generic(repl, ev))
+    // S code run by the value may have rebound the object or made the
+    // replacement generic.
+    if (ran_code && (!old || ev->cur_frame_obj->Class == s_replace_class || get_generic(repl, ev)))
         return general_element_assign(node, kind, v, ev);
     // The value is counted only where it may share the object's values
     // (x[2] <- x, l[[1]] <- l, a list value): the change must not reach it.
