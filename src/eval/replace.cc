@@ -675,13 +675,18 @@ s_object *assign_one_element(s_object *node, evaluator_record *ev) {
     s_object *old = bound_value(target, ev);
     // S code run by the value may have rebound the object or made the
     // replacement generic.
-    if (ran_code && (!old || ev->cur_frame_obj->Class == s_replace_class || get_generic(repl, ev)))
+    if (!old || (ran_code && (ev->cur_frame_obj->Class == s_replace_class || get_generic(repl, ev))))
         return general_element_assign(node, kind, v, ev);
-    // The value is counted only where it may share the object's values
-    // (x[2] <- x, l[[1]] <- l, a list value): the change must not reach it.
-    // A single atomic value of another block is read before anything
-    // changes, and a list stores a header of its own for it.
-    bool shares = !mode_is_atomic(v->mode) || v == old ||
+    // The value gets a header and a count of its own where it may share the
+    // object's values (x[2] <- x, l[[1]] <- l, a list value), so that the
+    // change does not reach it, and where the subscript may run S code,
+    // which may rebind the value's name.  Otherwise a single atomic value
+    // of another block is read before anything changes, and a list stores
+    // a header of its own for it.
+    bool plain_subscript = !is_code(a) || (a->mode == TOK_NAME &&
+                                           static_cast<signed char>(a->value.Char[0]) > 'Z' &&
+                                           bound_value(a, ev));
+    bool shares = !plain_subscript || !mode_is_atomic(v->mode) || v == old ||
                   (v->value.Ptr && v->value.Ptr == old->value.Ptr);
     if (shares) {
         if (v->frame) v = s_header_for_object(v, nullptr, ev);

@@ -52,3 +52,15 @@ reread()
 "second<-" <- function(x, value) { x[2] <- value; x[[3]] <- value * 2; x }
 setter <- function() { v <- c(1, 1, 1); w <- v; second(v) <- 5; list(v, w) }
 setter()
+# A subscript that rebinds the value's name: the value read first is stored.
+drop <- function() {
+	x <- numeric(2)
+	v <- 5
+	x[{ v <- 0; 2 }] <- v
+	l <- list()
+	w <- "a"
+	l[[{ w <- "b"; 1 }]] <- w
+	for(i in 1:3) x[{ i <- 10; 1 }] <- i
+	list(x, v, l, w)
+}
+drop()
