@@ -164,15 +164,17 @@ s_object *argument_value(s_object *e, long f, bool *ran_code, evaluator_record *
     if (e->mode == TOK_NAME && static_cast<signed char>(e->value.Char[0]) > 'Z')
         if (s_object *v = bound_value(e, ev)) return v;
     if (!is_code(e)) return e;
-    *ran_code = true;
+    if (ran_code) *ran_code = true;
     return Eval(e, f, ev);
 }
 
 // The built-in route: the kind's routine (or the slot assignment, or an
 // old-style "Replace" method) applied to the object.
-// others: the left side's arguments between the object and the value.
+// others: the left side's arguments between the object and the value;
+// read: the value of the one subscript when it is read already, else null.
 s_object *builtin_replace(s_object *assignment, s_object *object, s_object **others, long n_others,
-                          s_object *value, s_object *name, long kind, evaluator_record *ev) {
+                          s_object *value, s_object *name, long kind, evaluator_record *ev,
+                          s_object *read = nullptr) {
     saved_quick saved(ev);
     s_object *repl = replacement_name(kind, ev);
     ev->quick_call = assignment;
@@ -189,8 +191,7 @@ s_object *builtin_replace(s_object *assignment, s_object *object, s_object **oth
     s_object *subscript = nullptr;
     if ((kind == 1 || kind == 3) && n_others == 1) {
         s_object *a = others[0];
-        bool ran_code = false;
-        subscript = argument_value(a, f, &ran_code, ev);
+        subscript = read ? read : argument_value(a, f, nullptr, ev);
         bool temporary = subscript != a && !subscript->frame && has_counted_values(subscript) &&
                          get_ref_count(subscript, ev) == 0;
         if ((!a->name || !*a->name) && !s_check_on(ev) && has_plain_class(object, ev) &&
@@ -683,16 +684,18 @@ s_object *assign_one_element(s_object *node, evaluator_record *ev) {
     // which may rebind the value's name.  Otherwise a single atomic value
     // of another block is read before anything changes, and a list stores
     // a header of its own for it.
-    bool plain_subscript = !is_code(a) || (a->mode == TOK_NAME &&
-                                           static_cast<signed char>(a->value.Char[0]) > 'Z' &&
-                                           bound_value(a, ev));
+    s_object *read = !is_code(a) ? a
+                     : a->mode == TOK_NAME && static_cast<signed char>(a->value.Char[0]) > 'Z'
+                         ? bound_value(a, ev)
+                         : nullptr;
+    bool plain_subscript = read != nullptr;
     bool shares = !plain_subscript || !mode_is_atomic(v->mode) || v == old ||
                   (v->value.Ptr && v->value.Ptr == old->value.Ptr);
     if (shares) {
         if (v->frame) v = s_header_for_object(v, nullptr, ev);
         incr_ref_count(v, 1, ev->cur_frame_obj, ev);
     }
-    s_object *replaced = builtin_replace(node, old, lhs->value.tree + 2, 1, v, target, kind, ev);
+    s_object *replaced = builtin_replace(node, old, lhs->value.tree + 2, 1, v, target, kind, ev, read);
     assign_obj(target, replaced, old, 0, ev);
     if (shares) decr_ref_count(v, 1, nullptr, ev);
     return v;
