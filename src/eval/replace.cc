@@ -663,20 +663,22 @@ s_object *assign_one_element(s_object *node, evaluator_record *ev) {
     if (!kind || !is_name_object(target) || (target->value.Char[0] == '.' && target->value.Char[1] == '.'))
         return nullptr;
     if (!is_real_value(a) || (a->name && *a->name) || a->mode == TOK_DOTS_CALL ||
-        (a->mode == TOK_NAME && std::strcmp(a->value.Char, "...") == 0))
+        (a->mode == TOK_NAME && a->value.Char[0] == '.' && std::strcmp(a->value.Char, "...") == 0))
         return nullptr;
     if (!kind_table) init_replace(ev);
     s_object *repl = replacement_name(kind, ev);
-    if (ev->cur_frame_obj->Class == s_replace_class || get_generic(repl, ev) || !bound_value(target, ev))
+    s_object *old = nullptr;
+    if (ev->cur_frame_obj->Class == s_replace_class || get_generic(repl, ev) ||
+        !(old = bound_value(target, ev)))
         return nullptr;
 
     // The general road's order: the value, the object, then the subscript.
-    bool ran_code = false;
-    s_object *v = argument_value(node->value.tree[1], f, &ran_code, ev);
-    s_object *old = bound_value(target, ev);
     // S code run by the value may have rebound the object or made the
     // replacement generic.
-    if (!old || (ran_code && (ev->cur_frame_obj->Class == s_replace_class || get_generic(repl, ev))))
+    bool ran_code = false;
+    s_object *v = argument_value(node->value.tree[1], f, &ran_code, ev);
+    if (ran_code && (!(old = bound_value(target, ev)) || ev->cur_frame_obj->Class == s_replace_class ||
+                     get_generic(repl, ev)))
         return general_element_assign(node, kind, v, ev);
     // The value gets a header and a count of its own where it may share the
     // object's values (x[2] <- x, l[[1]] <- l, a list value), so that the
@@ -696,7 +698,11 @@ s_object *assign_one_element(s_object *node, evaluator_record *ev) {
         incr_ref_count(v, 1, ev->cur_frame_obj, ev);
     }
     s_object *replaced = builtin_replace(node, old, lhs->value.tree + 2, 1, v, target, kind, ev, read);
-    assign_obj(target, replaced, old, 0, ev);
+    // As assign_obj: the object changed in place stays bound as it is.
+    if (replaced == old)
+        old->Type = S_TYPE_REFERENCE;
+    else
+        assign_obj(target, replaced, old, 0, ev);
     if (shares) decr_ref_count(v, 1, nullptr, ev);
     return v;
 }
