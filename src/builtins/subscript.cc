@@ -441,6 +441,13 @@ extern "C" S_EXPORT s_object *S_extract(s_object *call, s_object *args, evaluato
     long n = args ? args->length : 0;
     s_object *x = n >= 1 ? args->value.tree[0] : blt_in_NULL;
     long index = ev->internal_index;
+    // The length of a plain vector or list is its own: nothing to check.
+    if (index == 6 && n == 1 && !s_check_on(ev) && plain_class(x, ev) &&
+        (x->mode == S_MODE_LIST || (x->mode != S_MODE_NULL && mode_is_atomic(x->mode)))) {
+        s_object *r = alcvec(S_MODE_INT, 1, ev);
+        r->value.Long[0] = x->length;
+        return r;
+    }
     if (!vector_class_ok(x, index, true, ev)) {
         if (attribute_index(index)) return index == 14 ? alcvec(S_MODE_LIST, 0, ev) : blt_in_NULL;
         s_error(ev, "function \"%s\" not defined for non-vector class \"%s\"", index_name(index),
