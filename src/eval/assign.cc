@@ -201,6 +201,8 @@ s_object *eval_assign(s_object *node, evaluator_record *ev) {
     if (s_object *stored = direct_assign(node, ev)) return stored;
     long f = ev->cur_frame;
     bool top = f == 1;
+    if (element_assignment_shape(node))
+        if (s_object *r = assign_one_element(node, ev)) return r;
     s_object *t = replacement_call(node, ev);
     s_object *value_expr = element_at(node, 1);
     if (t->mode == TOK_NAME)
