@@ -320,6 +320,7 @@ void frames_initCleanup(evaluator_record *record) {
 
 namespace {
 void formals_cacheCleanup(evaluator_record *ev);
+void frame_poolCleanup(evaluator_record *ev);
 }  // namespace
 
 void EvalCleanup(evaluator_record *record) {
@@ -329,8 +330,67 @@ void EvalCleanup(evaluator_record *record) {
     std::free(record->match_scratch);
     record->match_scratch = nullptr;
     formals_cacheCleanup(record);
+    frame_poolCleanup(record);
     record->match_scratch_size = 0;
     dot_namesCleanup();
+}
+
+// ---- the frame pool ------------------------------------------------------------------
+//
+// Records a frame needs on every call are kept per frame number and reused
+// by the next frame of that number instead of being made in the frame's
+// storage and released with it: the f_args list of a function frame.  A
+// pooled list is a permanent list of the session's storage with room for
+// the formals; it is seen only through the f_args entry of its frame, and
+// it is emptied when the frame is left.
+
+struct frame_pool {
+    std::vector<s_object *> f_args;  // by frame number; null until first used
+};
+
+namespace {
+
+frame_pool *pool_of(evaluator_record *ev) {
+    if (!ev->frame_pool) ev->frame_pool = new frame_pool;
+    return ev->frame_pool;
+}
+
+// Empties the pooled lists of frames f and above: their frames are gone.
+void release_pooled(long f, evaluator_record *ev) {
+    frame_pool *pool = ev->frame_pool;
+    if (!pool) return;
+    for (size_t k = static_cast<size_t>(f < 0 ? 0 : f); k < pool->f_args.size(); k++)
+        if (pool->f_args[k]) pool->f_args[k]->length = 0;
+}
+
+void frame_poolCleanup(evaluator_record *ev) {
+    delete ev->frame_pool;  // the lists go with the session's storage
+    ev->frame_pool = nullptr;
+}
+
+}  // namespace
+
+s_object *pooled_f_args(long f, long nf, evaluator_record *ev) {
+    frame_pool *pool = pool_of(ev);
+    if (pool->f_args.size() <= static_cast<size_t>(f)) pool->f_args.resize(static_cast<size_t>(f) + 1);
+    s_object *&list = pool->f_args[static_cast<size_t>(f)];
+    if (!list || list->nalloc < nf) {
+        // A list outgrown stays in the session's storage: nothing can reach
+        // it once its frame is gone, and growth at least doubles the room.
+        long capacity = list ? 2 * static_cast<long>(list->nalloc) : 4;
+        if (capacity < nf) capacity = nf;
+        scoped_alloc_frame in_session(ev->session_frame, ev);
+        list = new_frame_list(S_MODE_LIST, capacity, ev);
+    }
+    list->length = static_cast<int32_t>(nf);
+    for (long i = 0; i < nf; i++) list->value.tree[i] = missing_arg;
+    return list;
+}
+
+bool is_pooled_f_args(long f, const s_object *list, evaluator_record *ev) {
+    frame_pool *pool = ev->frame_pool;
+    return list && pool && f >= 0 && static_cast<size_t>(f) < pool->f_args.size() &&
+           pool->f_args[static_cast<size_t>(f)] == list;
 }
 
 // ---- accessors -----------------------------------------------------------------------
@@ -403,6 +463,8 @@ void set_frame_names(long f, name_table *t, evaluator_record *ev) {
 void clear_frame_entries(long f, evaluator_record *ev) {
     if (f < 1) return;
     clear_frame(f, ev);
+    if (ev->frame_pool && static_cast<size_t>(f) < ev->frame_pool->f_args.size())
+        if (s_object *list = ev->frame_pool->f_args[static_cast<size_t>(f)]) list->length = 0;
     set_frame_names(f, nullptr, ev);
     if (ev->restart_points && f <= ev->Frames->nalloc) ev->restart_points[f] = nullptr;
     if (ev->fun_names && f <= ev->Frames->nalloc) ev->fun_names[f] = const_cast<char *>(empty_text);
@@ -426,6 +488,7 @@ long open_frame(s_object *call, long arg_count, evaluator_record *ev) {
         parent = 1;
     }
     grow_frame_lists(f, ev);
+    if (f == 1) release_pooled(1, ev);  // a new task: no frame is left
     set_list_lengths(f, ev);
     set_frame_list_entry(ev->calls, f, call);
     set_frame_list_entry(ev->matched_names, f, S_void);
