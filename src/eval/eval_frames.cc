@@ -339,13 +339,24 @@ void EvalCleanup(evaluator_record *record) {
 //
 // Records a frame needs on every call are kept per frame number and reused
 // by the next frame of that number instead of being made in the frame's
-// storage and released with it: the f_args list of a function frame.  A
-// pooled list is a permanent list of the session's storage with room for
-// the formals; it is seen only through the f_args entry of its frame, and
-// it is emptied when the frame is left.
+// storage and released with it:
+// - the f_args list of a function frame: a permanent list of the session's
+//   storage with room for the formals; it is seen only through the f_args
+//   entry of its frame, and it is emptied when the frame is left;
+// - the name table of a function frame, copied from the function's formals
+//   table into process memory.  The table belongs to the frame (its frame
+//   word is the frame's number): a table that grows with the frame's locals
+//   takes its new entries from the frame's storage and the allocator leaves
+//   the pooled entries alone (they are no block of its own); the next frame
+//   of the number starts again from the pooled entries.
 
 struct frame_pool {
-    std::vector<s_object *> f_args;  // by frame number; null until first used
+    struct table_record {
+        name_table table{};
+        std::vector<name_entry> entries;
+    };
+    std::vector<s_object *> f_args;                        // by frame number; null until used
+    std::vector<std::unique_ptr<table_record>> tables;     // by frame number
 };
 
 namespace {
@@ -386,6 +397,25 @@ s_object *pooled_f_args(long f, long nf, evaluator_record *ev) {
     for (long i = 0; i < nf; i++) list->value.tree[i] = missing_arg;
     return list;
 }
+
+namespace {
+
+// Frame f's pooled table, a copy of the formals table `from`.
+name_table *pooled_table_copy(long f, const name_table *from, evaluator_record *ev) {
+    frame_pool *pool = pool_of(ev);
+    if (pool->tables.size() <= static_cast<size_t>(f)) pool->tables.resize(static_cast<size_t>(f) + 1);
+    auto &record = pool->tables[static_cast<size_t>(f)];
+    if (!record) record = std::make_unique<frame_pool::table_record>();
+    size_t n = static_cast<size_t>(from->size);
+    if (record->entries.size() < n) record->entries.resize(n);
+    std::memcpy(record->entries.data(), from->entries, n * sizeof(name_entry));
+    record->table = *from;
+    record->table.entries = record->entries.data();
+    record->table.frame = f;
+    return &record->table;
+}
+
+}  // namespace
 
 bool is_pooled_f_args(long f, const s_object *list, evaluator_record *ev) {
     frame_pool *pool = ev->frame_pool;
@@ -687,7 +717,9 @@ long open_function_frame(s_object *function, s_object *call, name_table *cached,
     if (!cached) cached = get_f_def_table(function, ev);
     if (!cached) cached = cached_formals(function, ev);
     name_table *table;
-    if (cached) {
+    if (cached && cached->entries && cached->size > 0) {
+        table = pooled_table_copy(f, cached, ev);
+    } else if (cached) {
         table = table_copy(cached, ev->alloc_frame, ev);
     } else {
         table = function_name_table(function, 0, ev);
