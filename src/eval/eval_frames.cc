@@ -768,6 +768,31 @@ int frame_exit(long f, evaluator_record *ev) {
     return ran;
 }
 
+namespace {
+
+// The value of a call that is a fresh plain vector of atoms made in the
+// frame being left (unbound, its block counted by nothing, no strings to
+// copy): its block joins the parent's storage as it is, under a new header
+// made there, which is all the general move does with such a value.  The
+// allocation frame is the parent's.  Null for any other value.
+s_object *move_fresh_atoms(s_object *value, long leaving, evaluator_record *ev) {
+    if (!value || value->map || value->frame || value->Type == S_TYPE_REFERENCE || !value->value.Ptr)
+        return nullptr;
+    if (!mode_is_atomic(value->mode) || value->mode == S_MODE_CHAR) return nullptr;
+    if (value->name && (!Empty_name || value->name != Empty_name->value.Char)) return nullptr;
+    S_arena *a = storage_arena_of(value->value.Ptr);
+    if (!a || a->Type != ARENA_TYPE || a->self != a || (a->flags & ARENA_CARVED) ||
+        a->frame != leaving || a->refCount != 0)
+        return nullptr;
+    s_move_block(value->value.Ptr, ev);
+    long here = ev->alloc_frame;
+    s_object *moved = s_header_for_object(value, &here, ev);
+    moved->frame = nullptr;
+    return moved;
+}
+
+}  // namespace
+
 s_object *pop_frame(s_object *value, evaluator_record *ev) {
     long f = ev->cur_frame;
     long p = frame_parent(f, ev);
@@ -787,10 +812,11 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
     s_object *fo = frame_object_of(f, ev);
     frame_exit(f, ev);
     set_frame(p, ev);
-    s_object *v = value ? move_value(value, f, ev) : nullptr;
+    s_object *fresh = s_check_on(ev) ? nullptr : move_fresh_atoms(value, f, ev);
+    s_object *v = fresh ? fresh : value ? move_value(value, f, ev) : nullptr;
     deref_frame(f, ev);
     if (call) decr_ref_count(call, 0, nullptr, ev);
-    if (v) v = cleanup_value(v, f, fo, fo->Class != s_replace_class, ev);
+    if (v && !fresh) v = cleanup_value(v, f, fo, fo->Class != s_replace_class, ev);
 
     // Frames made by this frame (from lists, or given away) are gone with it
     // unless they were handed to an older parent.

@@ -64,3 +64,24 @@ once({ cat("evaluated\n"); 4 })
 # Recursion through the same depths again and again.
 fib <- function(n) if (n < 2) n else fib(n - 1) + fib(n - 2)
 c(fib(10), fib(12))
+
+# Values made in a call outlive it: through two frames, under two names
+# (a change through one is not seen through the other), as a local of the
+# caller changed in place, and added up over many calls.
+mk <- function(n) numeric(n) + 1
+through <- function(n) mk(n)
+a <- through(3)
+b <- a
+b[2] <- 5
+a
+b
+local.change <- function() { v <- mk(2); w <- v; v[1] <- 9; list(v, w) }
+unlist(local.change())
+total <- function(k) { s <- 0; for (i in 1:k) s <- s + mk(2) * i; s }
+total(100)
+same <- function(x) x
+y <- c(4, 5)
+z <- same(y)
+z[1] <- 0
+y
+z
