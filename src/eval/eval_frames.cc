@@ -11,11 +11,9 @@
 #include "eval/eval_frames.h"
 
 #include <array>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -319,7 +317,6 @@ void frames_initCleanup(evaluator_record *record) {
 }
 
 namespace {
-void formals_cacheCleanup(evaluator_record *ev);
 void frame_poolCleanup(evaluator_record *ev);
 }  // namespace
 
@@ -329,7 +326,6 @@ void EvalCleanup(evaluator_record *record) {
     record->replace_functions = nullptr;
     std::free(record->match_scratch);
     record->match_scratch = nullptr;
-    formals_cacheCleanup(record);
     frame_poolCleanup(record);
     record->match_scratch_size = 0;
     dot_namesCleanup();
@@ -350,6 +346,10 @@ void EvalCleanup(evaluator_record *record) {
 //   the pooled entries alone (they are no block of its own); the next frame
 //   of the number starts again from the pooled entries.
 
+namespace {
+struct formals_cache;  // the formals tables of functions (below)
+}  // namespace
+
 struct frame_pool {
     struct table_record {
         name_table table{};
@@ -357,6 +357,7 @@ struct frame_pool {
     };
     std::vector<s_object *> f_args;                        // by frame number; null until used
     std::vector<std::unique_ptr<table_record>> tables;     // by frame number
+    formals_cache *formals = nullptr;                      // made on first use
 };
 
 namespace {
@@ -372,11 +373,6 @@ void release_pooled(long f, evaluator_record *ev) {
     if (!pool) return;
     for (size_t k = static_cast<size_t>(f < 0 ? 0 : f); k < pool->f_args.size(); k++)
         if (pool->f_args[k]) pool->f_args[k]->length = 0;
-}
-
-void frame_poolCleanup(evaluator_record *ev) {
-    delete ev->frame_pool;  // the lists go with the session's storage
-    ev->frame_pool = nullptr;
 }
 
 }  // namespace
@@ -603,31 +599,11 @@ struct formals_cache {
     formals_entry slots[FORMALS_SLOTS];
 };
 
-// One cache per evaluator record.  Each thread remembers the last one it
-// used; a clean-up bumps the generation so that no thread keeps a cache
-// that is gone.
-std::mutex caches_lock;
-std::vector<std::pair<const evaluator_record *, std::unique_ptr<formals_cache>>> caches;
-std::atomic<unsigned long> caches_generation{1};
-
-formals_cache *cache_of(const evaluator_record *ev) {
-    thread_local const evaluator_record *last_record = nullptr;
-    thread_local formals_cache *last_cache = nullptr;
-    thread_local unsigned long last_generation = 0;
-    unsigned long generation = caches_generation.load(std::memory_order_acquire);
-    if (last_record == ev && last_generation == generation) return last_cache;
-    std::lock_guard<std::mutex> held(caches_lock);
-    formals_cache *cache = nullptr;
-    for (auto &[record, c] : caches)
-        if (record == ev) cache = c.get();
-    if (!cache) {
-        caches.emplace_back(ev, std::make_unique<formals_cache>());
-        cache = caches.back().second.get();
-    }
-    last_record = ev;
-    last_cache = cache;
-    last_generation = generation;
-    return cache;
+// One cache per evaluator record, kept in its frame pool.
+formals_cache *cache_of(evaluator_record *ev) {
+    frame_pool *pool = pool_of(ev);
+    if (!pool->formals) pool->formals = new formals_cache;
+    return pool->formals;
 }
 
 formals_entry &formals_slot(const void *key, evaluator_record *ev) {
@@ -678,14 +654,11 @@ void remember_formals(s_object *function, name_table *table, evaluator_record *e
     e.filled = true;
 }
 
-void formals_cacheCleanup(evaluator_record *ev) {
-    std::lock_guard<std::mutex> held(caches_lock);
-    for (auto it = caches.begin(); it != caches.end(); ++it) {
-        if (it->first != ev) continue;
-        caches.erase(it);
-        caches_generation.fetch_add(1, std::memory_order_acq_rel);
-        return;
-    }
+void frame_poolCleanup(evaluator_record *ev) {
+    if (!ev->frame_pool) return;
+    delete ev->frame_pool->formals;
+    delete ev->frame_pool;  // the lists go with the session's storage
+    ev->frame_pool = nullptr;
 }
 
 }  // namespace
@@ -782,9 +755,9 @@ s_object *move_fresh_atoms(s_object *value, long leaving, evaluator_record *ev) 
     if (value->name && (!Empty_name || value->name != Empty_name->value.Char)) return nullptr;
     S_arena *a = storage_arena_of(value->value.Ptr);
     if (!a || a->Type != ARENA_TYPE || a->self != a || (a->flags & ARENA_CARVED) ||
-        a->frame != leaving || a->refCount != 0)
+        a->frame != leaving || a->refCount != 0 || leaving <= ev->alloc_frame)
         return nullptr;
-    s_move_block(value->value.Ptr, ev);
+    move_arena(a, ev);
     long here = ev->alloc_frame;
     s_object *moved = s_header_for_object(value, &here, ev);
     moved->frame = nullptr;
