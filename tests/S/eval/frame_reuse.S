@@ -31,6 +31,15 @@ few(3)
 wide <- function(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14, p15, p16, p17, p18,
 	p19, p20, p21, p22, p23, p24, p25, p26, p27, p28, p29, p30) c(p1, p30, nargs())
 wide(1, p30 = 30)
+grows <- function(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14, p15, p16, p17, p18,
+	p19, p20, p21, p22, p23, p24, p25, p26, p27, p28, p29, p30) {
+	b1 <- 1; b2 <- 2; b3 <- 3; b4 <- 4; b5 <- 5; b6 <- 6; b7 <- 7; b8 <- 8; b9 <- 9; b10 <- 10
+	b11 <- 11; b12 <- 12; b13 <- 13; b14 <- 14; b15 <- 15; b16 <- 16; b17 <- 17; b18 <- 18
+	b19 <- 19; b20 <- 20; b21 <- 21; b22 <- 22; b23 <- 23; b24 <- 24; b25 <- 25
+	c(p1, b1 + b25, exists("b13", frame = sys.nframe()))
+}
+grows(7)
+grows(8)
 narrow <- function(q) q * 2
 narrow(4)
 
