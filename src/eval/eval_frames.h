@@ -53,6 +53,10 @@ s_object *pooled_f_args(long f, long nf, evaluator_record *ev);
 // True when list is frame f's pooled f_args list (its room is fixed:
 // lengthen a copy in the frame's storage instead).
 bool is_pooled_f_args(long f, const s_object *list, evaluator_record *ev);
+// The value of an actual argument expression e in its frame `parent`: a
+// name that frame holds as a value is read there at once, anything else is
+// evaluated there.
+s_object *argument_value(s_object *e, long parent, evaluator_record *ev);
 // Makes frame n current and allocating.
 void set_frame(long n, evaluator_record *ev);
 // Runs the frame's on.exit expression and internal exit actions and marks it

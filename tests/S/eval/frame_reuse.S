@@ -94,3 +94,19 @@ z <- same(y)
 z[1] <- 0
 y
 z
+
+# An argument that is a name is read in the caller's frame when it is used:
+# a lazy argument of the caller, a default of the caller, a name found
+# beyond the caller's frame, a constant name, a local changed meanwhile.
+twice <- function(b) b * 2
+calls.twice <- function(a) twice(a)
+calls.twice({ cat("calls.twice's argument\n"); 5 })
+with.default <- function(x, y = x + 1) twice(y)
+with.default(3)
+top.value <- 10
+from.top <- function() twice(top.value)
+from.top()
+constant <- function(T) twice(T)
+constant(7)
+changed <- function() { u <- 1; k <- function(p, q) { q; p }; k(u, u <- 4) }
+changed()
