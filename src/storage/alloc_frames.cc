@@ -212,8 +212,8 @@ void extend_range(uintptr_t lo, uintptr_t hi) {
     if (hi > range_hi) range_hi = hi;
 }
 
-bool zeroing() {
-    if (zero_new < 0) zero_new = std::getenv("S_DONT_ZERO_NEW_BLOCK") ? 0 : 1;
+inline bool zeroing() {
+    if (zero_new < 0) [[unlikely]] zero_new = std::getenv("S_DONT_ZERO_NEW_BLOCK") ? 0 : 1;
     return zero_new != 0;
 }
 
@@ -256,8 +256,9 @@ void print_error_output(evaluator_record *ev, const char *text) {
 }
 
 // A new arena of n data bytes from the heap, in the allocation frame.
-S_arena *make_arena(size_t n, evaluator_record *ev) {
-    if (!frame_arena_head(ev->alloc_frame, ev))
+inline S_arena *make_arena(size_t n, evaluator_record *ev) {
+    // A current arena means the allocation frame lies within the arrays.
+    if (!ev->cur_arena && !frame_arena_head(ev->alloc_frame, ev))
         s_error(ev, "internal error: trying to store in a frame (%ld) beyond those defined (%ld)",
                 ev->alloc_frame, ev->n_storage_frames);
     size_t size = n < 16 ? 16 : n;
@@ -267,8 +268,8 @@ S_arena *make_arena(size_t n, evaluator_record *ev) {
     // Small arenas come from slab space, except while the memory-check log
     // records every heap call.
     S_arena *a = nullptr;
-    if (size <= SLAB_MAX_DATA && !mem_check_log()) {
-        if (s_heap_request_fails()) no_memory(ev);
+    if (size <= SLAB_MAX_DATA && !(s_storage_watch & WATCH_CHECK_LOG)) {
+        if ((s_storage_watch & WATCH_FAULTS) && s_heap_request_fails()) no_memory(ev);
         a = slab_take_arena(size, zero);
     }
     if (!a) {
@@ -276,7 +277,7 @@ S_arena *make_arena(size_t n, evaluator_record *ev) {
         if (!zero) std::memset(a, 0, sizeof(S_arena));
         register_storage_region(a, size + sizeof(S_arena), false);
     }
-    s_tally(true, size);
+    if (s_storage_watch & WATCH_TALLY) s_tally(true, size);
     a->Type = ARENA_TYPE;
     a->block = arena_data(a);
     a->used = 0;
@@ -538,7 +539,7 @@ void release_bucket(header_bucket *b, int reason, evaluator_record *ev) {
 }
 
 namespace {
-void release_arena_memory(S_arena *a, int reason, evaluator_record *ev) {
+inline void release_arena_memory(S_arena *a, int reason, evaluator_record *ev) {
     if (is_pool_arena(a)) {
         long i = reinterpret_cast<pool_arena *>(a) - pool_arenas;
         pool_arena_dirty[i] = a->used > STANDARD_ARENA_BYTES ? STANDARD_ARENA_BYTES : a->used;
@@ -546,7 +547,7 @@ void release_arena_memory(S_arena *a, int reason, evaluator_record *ev) {
         KELB_POISON(&pool_arenas[i], sizeof(pool_arena));
         return;
     }
-    s_tally(false, a->size);
+    if (s_storage_watch & WATCH_TALLY) s_tally(false, a->size);
     if (in_slab_space(reinterpret_cast<uintptr_t>(a))) {
         slab_give_arena(a);
         return;
@@ -787,6 +788,15 @@ long free_block(void *values, evaluator_record *ev) {
                 ev->alloc_frame);
     }
     long frame = a->frame;
+    if (frame == ev->alloc_frame && a->next) {
+        // The common case: a block of the allocation frame behind its head.
+        a->block = FREED_BLOCK;
+        a->next->prev = a->prev;
+        if (a->prev) a->prev->next = a->next;
+        a->next = a->prev = nullptr;
+        release_arena_memory(a, HEAP_FREE_BLOCK, ev);
+        return frame;
+    }
     if (frame_is_marked(frame) || !frame_arena_head(frame, ev)) return ev->alloc_frame;
     // Check the chain before changing anything.
     if (!a->next && *frame_arena_head(frame, ev) != a)

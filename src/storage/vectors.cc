@@ -36,7 +36,7 @@ size_t element_bytes(long mode, long length, evaluator_record *ev, int size = -1
     return bytes;
 }
 
-void *alloc_values(long mode, long length, bool clear, evaluator_record *ev, int size = -1) {
+inline void *alloc_values(long mode, long length, bool clear, evaluator_record *ev, int size = -1) {
     int32_t why;
     if (mode_is_atomic(mode))
         why = WHY_ATOMIC;
@@ -129,7 +129,15 @@ s_object *make_vector(long mode, long length, bool fill, evaluator_record *ev) {
     }
     long nalloc = length < 5 ? 4 : length;
     obj->nalloc = static_cast<int32_t>(nalloc);
-    obj->value.Ptr = alloc_values(mode, nalloc, fill, ev, size);
+    if (mode_is_atomic(mode) && ev->cur_arena) {
+        // The common case: an atomic block in a frame that has an arena.
+        S_arena *a = new_block_arena(static_cast<size_t>(size) * static_cast<size_t>(nalloc), ev);
+        if (fill && !(a->flags & ARENA_ZEROED)) std::memset(a->block, 0, a->size);
+        a->why = WHY_ATOMIC;
+        obj->value.Ptr = a->block;
+    } else {
+        obj->value.Ptr = alloc_values(mode, nalloc, fill, ev, size);
+    }
     if (fill && (mode == S_MODE_CHAR || mode_is_recursive(mode)))
         fill_missing(mode, obj->value.Ptr, 0, nalloc, ev);
     return obj;
