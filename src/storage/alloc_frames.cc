@@ -28,10 +28,16 @@
 #include "storage/check.h"
 #include "storage/mmap.h"
 #include "storage/names.h"
+#include "storage/quick_blocks.h"
 #include "storage/slabs.h"
 #include "storage/tables.h"
 
 s_object *cons_frame = nullptr;
+int s_zero_new_blocks = -1;
+namespace {
+char freed_marker_byte;
+}  // namespace
+char *const s_freed_block = &freed_marker_byte;
 
 namespace {
 
@@ -49,11 +55,10 @@ negative_arrays neg = {nullptr, nullptr, nullptr, nullptr, 0};
 long highest_slot = -1;          // highest database slot in use
 int init_state = 0;              // 0 not yet, 1 under way, 2 done
 int pools_on = -1;               // -1 undecided
-int zero_new = -1;               // zeroing of new arenas; -1 undecided
 storage_db_services db_services = {};
 
-char freed_marker_byte;
 char *const FREED_BLOCK = &freed_marker_byte;
+int &zero_new = s_zero_new_blocks;
 
 // The registry of the arenas and buckets taken from the heap (those outside
 // slab space and the pools): an open hash from the start address of every
@@ -278,16 +283,7 @@ inline S_arena *make_arena(size_t n, evaluator_record *ev) {
         register_storage_region(a, size + sizeof(S_arena), false);
     }
     if (s_storage_watch & WATCH_TALLY) s_tally(true, size);
-    a->Type = ARENA_TYPE;
-    a->block = arena_data(a);
-    a->used = 0;
-    a->next = a->prev = nullptr;
-    a->size = size;
-    a->frame = ev->alloc_frame;
-    a->refCount = 0;
-    a->why = WHY_UNSET;
-    a->self = a;
-    a->flags = zero ? static_cast<intptr_t>(ARENA_ZEROED) : 0;
+    init_arena_record(a, size, zero, ev);
     return a;
 }
 
@@ -779,6 +775,7 @@ void release_arena(S_arena *a, evaluator_record *ev) {
 }
 
 long free_block(void *values, evaluator_record *ev) {
+    if (quick_free_block(values, ev)) return ev->alloc_frame;
     S_arena *a = storage_arena_of(values);
     if (!a || (a->flags & ARENA_CARVED) || a->Type != ARENA_TYPE || a->self != a)
         return ev->alloc_frame;
@@ -788,15 +785,6 @@ long free_block(void *values, evaluator_record *ev) {
                 ev->alloc_frame);
     }
     long frame = a->frame;
-    if (frame == ev->alloc_frame && a->next) {
-        // The common case: a block of the allocation frame behind its head.
-        a->block = FREED_BLOCK;
-        a->next->prev = a->prev;
-        if (a->prev) a->prev->next = a->next;
-        a->next = a->prev = nullptr;
-        release_arena_memory(a, HEAP_FREE_BLOCK, ev);
-        return frame;
-    }
     if (frame_is_marked(frame) || !frame_arena_head(frame, ev)) return ev->alloc_frame;
     // Check the chain before changing anything.
     if (!a->next && *frame_arena_head(frame, ev) != a)

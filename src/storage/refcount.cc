@@ -20,6 +20,7 @@
 #include "storage/copy.h"
 #include "storage/mmap.h"
 #include "storage/move.h"
+#include "storage/quick_blocks.h"
 
 // The marker of a frame slot without a value (made with the frame lists).
 extern s_object *unset_variable;
@@ -279,7 +280,7 @@ void free_object_in_frame(s_object *obj, long frame, bool with_header, evaluator
     long start = ev->alloc_frame;
     if (obj->mode == S_MODE_CHAR && S_is_env_removable_char()) S_remove_strings(obj, ev);
     if (frame != UNKNOWN_FRAME_OBJECT && frame != ev->alloc_frame) set_alloc(frame, ev);
-    long block_frame = free_block(obj->value.Ptr, ev);
+    long block_frame = quick_free_block(obj->value.Ptr, ev) ? ev->alloc_frame : free_block(obj->value.Ptr, ev);
     if (with_header) {
         free_header(obj, ev);
         if (obj->Type != S_TYPE_FREED && block_frame != ev->alloc_frame) {

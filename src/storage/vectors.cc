@@ -20,6 +20,7 @@
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/names.h"
+#include "storage/quick_blocks.h"
 #include "storage/refcount.h"
 
 namespace {
@@ -46,8 +47,11 @@ inline void *alloc_values(long mode, long length, bool clear, evaluator_record *
         s_error(ev, "internal error: mode \"%s\" isn't suitable for vector allocation",
                 token_name(mode, ev));
     size_t bytes = element_bytes(mode, length, ev, size);
-    if (!s_ensure_current_arena(ev)) return S_ok_calloc(1, bytes ? bytes : 1, ev);
-    S_arena *a = new_block_arena(bytes, ev);
+    S_arena *a = quick_block_arena(bytes, ev);
+    if (!a) {
+        if (!s_ensure_current_arena(ev)) return S_ok_calloc(1, bytes ? bytes : 1, ev);
+        a = new_block_arena(bytes, ev);
+    }
     if (clear && !(a->flags & ARENA_ZEROED)) std::memset(a->block, 0, a->size);
     a->why = why;
     return a->block;
@@ -132,15 +136,7 @@ s_object *make_vector(long mode, long length, bool fill, evaluator_record *ev) {
     }
     long nalloc = length < 5 ? 4 : length;
     obj->nalloc = static_cast<int32_t>(nalloc);
-    if (mode_is_atomic(mode) && ev->cur_arena) {
-        // The common case: an atomic block in a frame that has an arena.
-        S_arena *a = new_block_arena(static_cast<size_t>(size) * static_cast<size_t>(nalloc), ev);
-        if (fill && !(a->flags & ARENA_ZEROED)) std::memset(a->block, 0, a->size);
-        a->why = WHY_ATOMIC;
-        obj->value.Ptr = a->block;
-    } else {
-        obj->value.Ptr = alloc_values(mode, nalloc, fill, ev, size);
-    }
+    obj->value.Ptr = alloc_values(mode, nalloc, fill, ev, size);
     if (fill && (mode == S_MODE_CHAR || mode_is_recursive(mode)))
         fill_missing(mode, obj->value.Ptr, 0, nalloc, ev);
     return obj;
