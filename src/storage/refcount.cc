@@ -173,6 +173,15 @@ struct walk_frame {
     }
 }
 
+}  // namespace
+
+void release_atomic(s_object *obj, S_arena *a, s_object *fo, bool with_header, evaluator_record *ev) {
+    if (a->refCount > 0) a->refCount--;
+    finish_decrement(obj, a, fo, with_header, ev);
+}
+
+namespace {
+
 void decrement(s_object *obj, int level, s_object *fo, bool with_header, evaluator_record *ev) {
     bool elements;
     S_arena *a = decrement_one(obj, level, fo, &elements, ev);
@@ -378,7 +387,7 @@ void set_perm_ref(s_object *obj, s_object *fo, evaluator_record *ev) {
         if (item.obj && set_perm_one(item.obj, fo, ev)) push_elements(todo, item.obj, 0);
 }
 
-void try_to_free(s_object *obj, int level, long frame, evaluator_record *ev) {
+void try_to_free_slow(s_object *obj, int level, long frame, evaluator_record *ev) {
     if (!obj || obj->frame || obj->Type == S_TYPE_FREED) return;
     if (obj->map) {
         scoped_alloc_frame in_frame(frame, ev);

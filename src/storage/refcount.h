@@ -35,16 +35,20 @@ inline void incr_ref_count(s_object *obj, int level, s_object *frame_object, eva
     }
     incr_ref_count_slow(obj, level, frame_object, ev);
 }
+// The last binding of an atomic object (arena a, count 0 or 1) goes: the
+// count drops to 0 and the object is freed as decr_ref_count frees it
+// (values, and the header when with_header).
+void release_atomic(s_object *obj, S_arena *a, s_object *frame_object, bool with_header, evaluator_record *ev);
 // Removes a binding; at count 0 with a frame object the object is freed
 // (values and header).
 void decr_ref_count_slow(s_object *obj, int level, s_object *frame_object, evaluator_record *ev);
 inline void decr_ref_count(s_object *obj, int level, s_object *frame_object, evaluator_record *ev) {
     if (S_arena *a = quick_atomic_arena(obj, ev)) {
-        if (a->refCount < 0) return;
-        if (a->refCount > 1) {
+        if (a->refCount > 1)
             a->refCount--;
-            return;
-        }
+        else if (a->refCount >= 0)
+            release_atomic(obj, a, frame_object, true, ev);
+        return;
     }
     decr_ref_count_slow(obj, level, frame_object, ev);
 }
@@ -52,11 +56,11 @@ inline void decr_ref_count(s_object *obj, int level, s_object *frame_object, eva
 void decr_in_frame_slow(s_object *obj, int level, s_object *frame_object, evaluator_record *ev);
 inline void decr_in_frame(s_object *obj, int level, s_object *frame_object, evaluator_record *ev) {
     if (S_arena *a = quick_atomic_arena(obj, ev)) {
-        if (a->refCount < 0) return;
-        if (a->refCount > 1) {
+        if (a->refCount > 1)
             a->refCount--;
-            return;
-        }
+        else if (a->refCount >= 0)
+            release_atomic(obj, a, frame_object, false, ev);
+        return;
     }
     decr_in_frame_slow(obj, level, frame_object, ev);
 }
@@ -81,8 +85,12 @@ long get_storage_frame(const s_object *obj, evaluator_record *ev);
 // Makes an object and all its elements permanent (count -1).
 void set_perm_ref(s_object *obj, s_object *frame_object, evaluator_record *ev);
 // Frees an unbound temporary now (level -1: also its elements when the
-// block lies in session, constant or database storage).
-void try_to_free(s_object *obj, int level, long frame, evaluator_record *ev);
+// block lies in session, constant or database storage).  Bound objects and
+// freed headers are left alone at once.
+void try_to_free_slow(s_object *obj, int level, long frame, evaluator_record *ev);
+inline void try_to_free(s_object *obj, int level, long frame, evaluator_record *ev) {
+    if (obj && !obj->frame && obj->Type != S_TYPE_FREED) try_to_free_slow(obj, level, frame, ev);
+}
 // Drops the bindings of every object bound in an ending evaluation frame.
 void deref_frame(long frame, evaluator_record *ev);
 

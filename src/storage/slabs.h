@@ -121,7 +121,19 @@ inline S_arena *slab_take_arena(size_t data_bytes, bool zero) {
         if (auto *a = static_cast<S_arena *>(k.free_list)) {
             k.free_list = a->next;
             s_slab_in_use++;
-            if (zero) __builtin_memset(reinterpret_cast<char *>(a) + sizeof(S_arena), 0, data_bytes);
+            if (zero) {
+                // Small blocks in 16-byte stores (the slot holds the rounded size).
+                char *d = reinterpret_cast<char *>(a) + sizeof(S_arena);
+                size_t n = (data_bytes + 15) & ~size_t{15};
+                if (n <= 64) {
+                    __builtin_memset(d, 0, 16);
+                    if (n > 16) __builtin_memset(d + 16, 0, 16);
+                    if (n > 32) __builtin_memset(d + 32, 0, 16);
+                    if (n > 48) __builtin_memset(d + 48, 0, 16);
+                } else {
+                    __builtin_memset(d, 0, data_bytes);
+                }
+            }
             return a;
         }
         if (k.bump < k.bump_end) {
