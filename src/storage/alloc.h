@@ -89,8 +89,10 @@ inline header_bucket *bucket_of(const s_object *obj) {
 // The frame object of the constant frame -2: a header whose frame is itself.
 extern s_object *cons_frame;
 
-// Makes `frame` the allocation frame; returns the previous one.
-long set_alloc(long frame, evaluator_record *ev);
+// Makes `frame` the allocation frame; returns the previous one.  Staying in
+// the allocation frame, most calls, is answered inline (defined below).
+long set_alloc_slow(long frame, evaluator_record *ev);
+inline long set_alloc(long frame, evaluator_record *ev);
 // Switches the allocation frame for a scope and back (also when an error
 // unwinds through it).  The one way to switch it around code that can raise.
 struct scoped_alloc_frame {
@@ -309,6 +311,14 @@ inline long s_scrap(const evaluator_record *ev) {
 inline long s_object_size(const evaluator_record *ev) {
     return ev && ev->options ? ev->options->object_size : 2147483647L;
 }
+
+inline long set_alloc(long frame, evaluator_record *ev) {
+    if (frame == ev->alloc_frame && ev->storage && s_check_level(ev) <= 0) return frame;
+    return set_alloc_slow(frame, ev);
+}
+inline scoped_alloc_frame::scoped_alloc_frame(long frame, evaluator_record *e)
+    : previous(set_alloc(frame, e)), ev(e) {}
+inline scoped_alloc_frame::~scoped_alloc_frame() { set_alloc(previous, ev); }
 
 // Registry of the arenas and buckets taken from the heap, for address checks.
 void register_storage_region(const void *start, size_t bytes, bool is_bucket);

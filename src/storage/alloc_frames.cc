@@ -612,9 +612,7 @@ void s_ensure_frame_arrays(evaluator_record *ev) {
 
 // ---- set_alloc --------------------------------------------------------------
 
-long set_alloc(long frame, evaluator_record *ev) {
-    // Staying in the allocation frame, most calls: nothing to switch or grow.
-    if (frame == ev->alloc_frame && ev->storage && s_check_level(ev) <= 0) return frame;
+long set_alloc_slow(long frame, evaluator_record *ev) {
     if (!ev->storage) {
         if (init_state != 2) {
             if (init_state == 1) {
@@ -680,9 +678,6 @@ long set_alloc(long frame, evaluator_record *ev) {
     return previous;
 }
 
-scoped_alloc_frame::scoped_alloc_frame(long frame, evaluator_record *e)
-    : previous(set_alloc(frame, e)), ev(e) {}
-scoped_alloc_frame::~scoped_alloc_frame() { set_alloc(previous, ev); }
 
 // ---- S_malloc, S_alloc, S_realloc ----------------------------------------
 
