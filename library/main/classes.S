@@ -338,11 +338,13 @@ new <- function(Class, ...)
 
 # An unnamed argument of new: the object of a class that Class extends,
 # which becomes the data of a class without slots and otherwise replaces
-# the part of x of that class; NULL when the value is of no such class.
+# the part of x of that class; NULL when the value is of no such class.  A
+# virtual class Class extends ("vector", say) has no objects of its own to
+# give the data: the value must be of a class that is not virtual.
 .newDataPart <- function(x, Class, value)
 {
 	for(super in extends(Class))
-		if(super != Class && is(value, super)) {
+		if(super != Class && !isVirtualClass(super) && is(value, super)) {
 			if(length(slotNames(Class))) as(x, super) <- value
 			else {
 				x <- value

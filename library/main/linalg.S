@@ -1,7 +1,7 @@
 # Matrix products and the decompositions of the compiled LINPACK routines:
-# %*% and crossprod through dgemm, chol through the pivoted Cholesky
-# routine, svd through the singular value decomposition, and the
-# triangular solves backsolve and forwardsolve.
+# %*% and crossprod through dgemm (zgemm when complex), chol through the
+# pivoted Cholesky routine, svd through the singular value decomposition,
+# and the triangular solves backsolve and forwardsolve.
 
 # The extents of x as the matrix it is taken as: a matrix as it is, a
 # vector as a column.
@@ -13,16 +13,22 @@
 	else stop("argument is not a matrix")
 }
 
+# A product operand holds numeric or complex data.
+.product.operand <- function(x) any(mode(x) == c("numeric", "complex"))
+
 # dgemm on x (or its transpose, transx "T") and y; the n by m product
-# (zeros when the inner extent k is 0).
-.dgemm <- function(transx, x, y, n, m, k, ldx, ldy)
+# (zeros when the inner extent k is 0).  When either is complex, zgemm on
+# both as complex, the transpose a plain one (no conjugation).
+.gemm <- function(transx, x, y, n, m, k, ldx, ldy)
 {
+	cplx <- is.complex(x) || is.complex(y)
+	type <- if(cplx) as.complex else as.double
 	if(n == 0 || m == 0 || k == 0)
-		return(double(n * m))
+		return(type(double(n * m)))
 	i <- as.integer
-	.Fortran("dgemm", transx, "N", i(n), i(m), i(k), as.double(1), as.double(x), i(max(ldx, 1)),
-		as.double(y), i(max(ldy, 1)), as.double(0), value = double(n * m), i(max(n, 1)),
-		NAOK = T, specialsok = T)$value
+	.Fortran(if(cplx) "zgemm" else "dgemm", transx, "N", i(n), i(m), i(k), type(1), type(x),
+		i(max(ldx, 1)), type(y), i(max(ldy, 1)), type(0), value = type(double(n * m)),
+		i(max(n, 1)), NAOK = T, specialsok = T)$value
 }
 
 # A vector on the left is a row when its length matches the rows of y,
@@ -30,7 +36,7 @@
 # of x, else a row.  Two vectors of one length give their inner product.
 "%*%" <- function(x, y)
 {
-	if(mode(x) != "numeric" || mode(y) != "numeric")
+	if(!.product.operand(x) || !.product.operand(y))
 		stop("requires numeric matrix arguments")
 	dx <- dim(x)
 	dy <- dim(y)
@@ -52,7 +58,7 @@
 		stop("arguments must be matrices or vectors")
 	if(dx[2] != dy[1])
 		stop("matrices are not conformable for multiplication")
-	value <- .dgemm("N", x, y, dx[1], dy[2], dx[2], dx[1], dy[1])
+	value <- .gemm("N", x, y, dx[1], dy[2], dx[2], dx[1], dy[1])
 	dim(value) <- c(dx[1], dy[2])
 	rn <- if(length(dim(x)) == 2) dimnames(x)[[1]]
 	cn <- if(length(dim(y)) == 2) dimnames(y)[[2]]
@@ -64,13 +70,13 @@
 # t(x) %*% y, without forming the transpose.
 crossprod <- function(x, y = x)
 {
-	if(mode(x) != "numeric" || mode(y) != "numeric")
+	if(!.product.operand(x) || !.product.operand(y))
 		stop("requires numeric matrix arguments")
 	dx <- .as.matrix.extents(x)
 	dy <- .as.matrix.extents(y)
 	if(dx[1] != dy[1])
 		stop("matrices are not conformable for multiplication")
-	value <- .dgemm("T", x, y, dx[2], dy[2], dx[1], dx[1], dy[1])
+	value <- .gemm("T", x, y, dx[2], dy[2], dx[1], dx[1], dy[1])
 	dim(value) <- c(dx[2], dy[2])
 	rn <- if(length(dim(x)) == 2) dimnames(x)[[2]]
 	cn <- if(length(dim(y)) == 2) dimnames(y)[[2]]

@@ -20,29 +20,34 @@
 "!" <- function(x) .Internal(!x, "S_do_op", T, 17)
 sign <- function(x) .Internal(sign(x), "S_do_op", T, 18)
 
-# The complex parts, modulus, argument and conjugate.
+# The complex parts, modulus, argument and conjugate.  Each keeps the
+# attributes of z (a matrix stays a matrix); a missing element gives NA
+# (the modulus NaN when its only missing part is a NaN).  Other data is
+# its own real part and, as double, its own modulus; the imaginary part
+# and the argument take it as complex.
+.cx.part <- function(routine, z)
+{
+	if(!is.complex(z)) storage.mode(z) <- "complex"
+	value <- .C(routine, z, as.integer(length(z)), double(length(z)), NAOK = T, specialsok = T)[[3]]
+	attributes(value) <- attributes(z)
+	value
+}
 Re <- function(z)
 {
-	if(!is.complex(z)) return(as.double(z))
-	.C("cx_re", z, as.integer(length(z)), double(length(z)))[[3]]
+	if(is.complex(z)) return(.cx.part("cx_re", z))
+	storage.mode(z) <- "double"
+	z
 }
-Im <- function(z)
-{
-	if(!is.complex(z)) return(double(length(z)))
-	.C("cx_im", z, as.integer(length(z)), double(length(z)))[[3]]
-}
+Im <- function(z) .cx.part("cx_im", z)
 Mod <- function(z)
 {
-	if(!is.complex(z)) return(abs(z))
-	.C("cx_mod", z, as.integer(length(z)), double(length(z)))[[3]]
+	if(is.complex(z)) return(.cx.part("cx_mod", z))
+	storage.mode(z) <- "double"
+	abs(z)
 }
-Arg <- function(z)
-{
-	if(!is.complex(z)) z <- as.complex(z)
-	.C("cx_arg", z, as.integer(length(z)), double(length(z)))[[3]]
-}
+Arg <- function(z) .cx.part("cx_arg", z)
 Conj <- function(z)
 {
 	if(!is.complex(z)) return(z)
-	.C("cx_conj", z, as.integer(length(z)))[[1]]
+	.C("cx_conj", z, as.integer(length(z)), NAOK = T, specialsok = T)[[1]]
 }

@@ -42,8 +42,30 @@ double <- function(length = 0)
 character <- function(length = 0)
 .Internal(character(length), "S_new_vector", T, 5)
 
-complex <- function(length = 0)
-.Internal(complex(length), "S_new_vector", T, 7)
+# length.out zeros, or the numbers with the parts real and imaginary
+# (each recycled to the longest, length.out included; an empty part is 0),
+# or, when modulus or argument is given, with that modulus and argument.
+complex <- function(length.out = 0, real = numeric(), imaginary = numeric(), modulus = 1, argument = 0)
+{
+	polar <- !missing(modulus) || !missing(argument)
+	if(!polar && missing(real) && missing(imaginary))
+		return(.Internal(complex(length.out), "S_new_vector", T, 7))
+	if(polar) {
+		n <- max(length.out, length(modulus), length(argument))
+		modulus <- rep(as.double(modulus), length.out = n)
+		argument <- rep(as.double(argument), length.out = n)
+		real <- modulus * cos(argument)
+		imaginary <- modulus * sin(argument)
+	}
+	n <- max(length.out, length(real), length(imaginary))
+	if(n == 0) return(.Internal(complex(0), "S_new_vector", T, 7))
+	part <- function(x, n) rep(if(length(x)) as.double(x) else 0, length.out = n)
+	# The parts interleaved are the data of the complex vector, two
+	# doubles per element, copied over as they are (Inf and NA parts too).
+	pairs <- as.double(rbind(part(real, n), part(imaginary, n)))
+	i <- as.integer
+	.Fortran("dcopy", i(2 * n), pairs, i(1), value = complex(n), i(1), NAOK = T, specialsok = T)$value
+}
 
 as.vector <- function(x, mode = "any")
 .Internal(as.vector(x, mode), "As_vector", T, 11)

@@ -22,10 +22,16 @@ as(w, "Kelvin") <- new("Kelvin", k = 300)
 w@t
 getClassDef("Celsius")[[2]]$Kelvin$coerce
 # A test method decides per object; classes extending the class inherit it.
+# setIs on "numeric" writes a copy of its definition into the working
+# chapter: the library's definition is read in its place, keeping the new
+# relation, with a warning about the two definitions (builtin.S shows it),
+# here kept quiet with the option conflicts.ok.
+options(conflicts.ok = 1)
 setClass("Single", representation(v = "numeric"))
 setIs("numeric", "Single", test = function(object) length(object) == 1,
 	coerce = function(object) new("Single", v = object))
 c(is(2.5, "Single"), is(c(1.5, 2), "Single"), is(3:3, "Single"))
+options(conflicts.ok = 0)
 as(2.5, "Single")@v
 as(7:7, "Single")@v
 setClass("Alias", representation(v = "numeric"))

@@ -124,5 +124,50 @@ lines += [
     "names(svd(cx, nu = 0, nv = 0))",
 ]
 
+# Complex products, and complex with real operands on either side:
+# zgemm against numpy; crossprod is a plain transpose, not conjugated.
+ca = rng.standard_normal((5, 4)) + 1j * rng.standard_normal((5, 4))
+cb = rng.standard_normal((4, 3)) + 1j * rng.standard_normal((4, 3))
+cw = rng.standard_normal(5) + 1j * rng.standard_normal(5)
+q = rng.standard_normal((3, 5))
+
+
+def s_cnum(z):
+    return f"{s_num(z.real)} + {s_num(z.imag)} * 1i"
+
+
+lines += [
+    f"ca <- {s_cmat(ca)}",
+    f"cb <- {s_cmat(cb)}",
+    f"cw <- {s_cnum(cw)}",
+    f"q <- {s_mat(q)}",
+    f"err(ca %*% cb, {s_cnum(ca @ cb)}) < 1e-15",
+    f"err(ca %*% b, {s_cnum(ca @ b)}) < 1e-15",
+    f"err(q %*% ca, {s_cnum(q @ ca)}) < 1e-15",
+    f"err(cw %*% ca, {s_cnum(cw @ ca)}) < 1e-15",
+    f"err(ca %*% y[, 1], {s_cnum(ca @ y[:, 0])}) < 1e-15",
+    f"err(cw %*% cw, {s_cnum(cw @ cw)}) < 1e-15",
+    "c(dim(cw %*% ca), dim(ca %*% y[, 1]))",
+    f"err(crossprod(ca), {s_cnum(ca.T @ ca)}) < 1e-15",
+    f"err(crossprod(ca, cw), {s_cnum(ca.T @ cw)}) < 1e-15",
+    f"err(crossprod(t(q), ca), {s_cnum(q @ ca)}) < 1e-15",
+    f"err(crossprod(ca[, 1:2], q[1, ]), {s_cnum(ca[:, :2].T @ q[0, :])}) < 1e-15",
+    "# Exact: (1+i, 0; 2, i) times (1, -i; i, 2) is (1+i, 1-i; 1, 0); a purely",
+    "# imaginary column with itself gives minus its squared modulus.",
+    "x <- matrix(c(1+1i, 2, 0, 1i), 2, dimnames = list(c(\"a\", \"b\"), NULL))",
+    "z <- matrix(c(1, 1i, -1i, 2), 2, dimnames = list(NULL, c(\"u\", \"v\")))",
+    "x %*% z",
+    "crossprod(x, z)",
+    "crossprod(c(1i, 2i))",
+    "1:2 %*% c(1i, 1)",
+    "c(1i, 1) %*% matrix(1:4, 2)",
+    "# Missing and infinite elements reach the product; empty inner extents give zeros.",
+    "p <- matrix(c(1, NA, 1i, 2), 2) %*% c(1, 1)",
+    "c(p[1] == 1+1i, is.na(p[2]))",
+    "is.na(matrix(c(1i, Inf), 1) %*% c(1, 0))",
+    "matrix(0i, 2, 0) %*% matrix(0, 0, 3)",
+    "crossprod(matrix(0i, 0, 2))",
+]
+
 with open("linalg.S", "w") as f:
     f.write("\n".join(lines) + "\n")

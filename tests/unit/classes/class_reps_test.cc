@@ -82,6 +82,26 @@ TEST_F(ClassRepTest, EarlierDatabaseWinsExceptALibraryOverAChapter) {
     EXPECT_EQ(warning_of(ev, [&] { read("Two"); }), "(no error)");
 }
 
+TEST_F(ClassRepTest, LibraryDefinitionKeepsTheRelationsOfTheChapterOneBeforeIt) {
+    // A chapter's copy of a library class with one more relation (setIs on
+    // a built-in class writes one): the library's definition is taken, and
+    // the relation the chapter's entered stays, beside the library's own.
+    define("Extra", {}, {});
+    define("Base", {}, {});
+    define("Built", {lgl(true), lgl(true)}, {"Extra", "Base"});
+    s_object *lib = rep(chr({}), chr({}), num({7}));
+    lib->value.tree[1] = list({lgl(true)}, {"Base"});
+    fake_dbs[11].objects["C#Built"] = lib;
+    EXPECT_EQ(warning_of(ev, [&] { read("Built"); }),
+              "multiple definitions for class \"Built\"; using library \"mainlib\" rather than "
+              "chapter \"work\"");
+    class_record *built = read("Built");
+    EXPECT_EQ(built->db_index, 11);
+    EXPECT_EQ(built->prototype->value.Double[0], 7);
+    EXPECT_EQ(class_extends(built, get_s_class("Extra", ev), ev), 1);
+    EXPECT_EQ(class_extends(built, get_s_class("Base", ev), ev), 1);
+}
+
 TEST_F(ClassRepTest, InconsistentDefinitionsAreMendedWithAWarning) {
     struct mended {
         const char *cls;
@@ -155,14 +175,14 @@ TEST_F(ClassRepTest, OldFormOfObjectsForOldDumps) {
     make_old(only, ev);
     EXPECT_EQ(only->mode, S_MODE_LIST);
     // Old-style inheritance goes into a "class" attribute; the class is COMMON.
-    do_old_classes(chr({"old-a", "old-b"}), ev);
+    do_old_classes(chr({"dump-old-a", "dump-old-b"}), ev);
     s_object *x = num({1, 2});
-    x->Class = get_s_class("old-a", ev);
+    x->Class = get_s_class("dump-old-a", ev);
     make_old(x, ev);
     EXPECT_EQ(x->Class, s_COMMON_class);
     s_object *cls = get_attr_comp(x, "class", 0, ev);
     ASSERT_NE(cls, nullptr);
-    EXPECT_EQ(strings(cls), (std::vector<std::string>{"old-a", "old-b"}));
+    EXPECT_EQ(strings(cls), (std::vector<std::string>{"dump-old-a", "dump-old-b"}));
     s_object *bad = structure({list({num({1}), num({2})}), chr({"u"})}, {".Data", ".Names"});
     EXPECT_EQ(error_of(ev, [&] { make_old(bad, ev); }),
               "internal error: expected no. of names (1) == no. of elements (2)");
