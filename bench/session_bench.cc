@@ -155,6 +155,39 @@ BENCHMARK(BM_OneTaskAssigning)
     ->Iterations(1)
     ->UseRealTime();
 
+// One session of 10^5 additions of small operands: plain vectors (0), the
+// peer; structures of a class defined without operator methods (1), which
+// keep to the built-in code; the same when the "+" table holds a method for
+// another class of structures (2), so that each addition is dispatched.
+void BM_SmallStructureAdditions(benchmark::State &state) {
+    static const char *const setups[] = {
+        "x <- c(1, 2, 3, 4)\n",
+        "setClass(\"Tagged\", prototype = structure(c(1, 2, 3, 4), tag = \"a\"))\nx <- new(\"Tagged\")\n",
+        "setClass(\"Tagged\", prototype = structure(c(1, 2, 3, 4), tag = \"a\"))\nx <- new(\"Tagged\")\n"
+        "setClass(\"Other\", prototype = structure(1, tag = \"b\"))\n"
+        "setMethod(\"+\", c(\"Other\", \"Other\"), function(e1, e2) 0)\n"};
+    std::string project = scratch_project();
+    std::string input = project + "/additions.S";
+    {
+        FILE *f = std::fopen(input.c_str(), "w");
+        std::fprintf(f, "%sfor(i in 1:100000) x + x\n", setups[state.range(0)]);
+        std::fclose(f);
+    }
+    for (auto _ : state) {
+        session s = start(project, input.c_str());
+        int status = finish(s);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("session failed");
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
+    std::system(("rm -rf '" + project + "'").c_str());
+}
+BENCHMARK(BM_SmallStructureAdditions)
+    ->ArgName("operands")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();

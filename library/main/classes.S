@@ -9,6 +9,27 @@
 standardGeneric <- function(f)
 .Call("S_c_use_method", f)
 
+# Inside a method: calls the generic the method was selected for with the
+# arguments given, or, with none, with the method's formal arguments as
+# they now stand in its frame (those left missing stay missing).
+callGeneric <- function(...)
+{
+	frame <- sys.parent()
+	f <- get(".Generic", frame = frame)
+	if(nargs()) return(get(f)(...))
+	formals <- names(sys.function(frame))
+	args <- list(as.name(f))
+	for(a in formals[formals != ""]) {
+		if(a == "...") args <- c(args, list(as.name(a)))
+		else if(!eval(as.call(list(as.name("missing"), as.name(a))), frame)) {
+			arg <- list(as.name(a))
+			names(arg) <- a
+			args <- c(args, arg)
+		}
+	}
+	eval(as.call(args), frame)
+}
+
 # The meta-object of that name in the meta data of where; NULL when none.
 .getMeta <- function(name, where = 1)
 {

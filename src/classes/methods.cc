@@ -84,6 +84,16 @@ s_object *method_definition_body(s_object *definition, evaluator_record *ev) {
             definition && definition->Class ? definition->Class->name : "NULL");
 }
 
+// A class whose objects are structures: "structure" and the engine's array,
+// time-series, category and named classes, the classes extending them, and
+// classes with a structure for prototype.
+bool class_of_structures(class_record *cl, evaluator_record *ev) {
+    for (class_record *s : {s_structure_class, s_matrix_class, s_array_class, s_ts_class, s_category_class,
+                            s_named_class})
+        if (s && (cl == s || class_extends(cl, s, ev))) return true;
+    return cl->prototype && cl->prototype->mode == S_MODE_STRUCTURE;
+}
+
 // Stores a method at a position under its signature (class names or
 // numbers, w of them; the rest ANY); the signature index gets the entry.
 void store_method(methods_generic *t, s_object *names, const int32_t *numbers, long w,
@@ -96,12 +106,15 @@ void store_method(methods_generic *t, s_object *names, const int32_t *numbers, l
     s_object *signature;
     if (names) {
         std::vector<const char *> texts;
+        bool for_structures = false;
         for (long j = 0; j < w; j++) {
             class_record *cl = make_s_class(names->value.String[j], 1, ev);
             complete_class(cl, ev);
             key[static_cast<size_t>(j)] = cl->number;
             texts.push_back(cl->name);
+            for_structures = for_structures || class_of_structures(cl, ev);
         }
+        if (for_structures && !inherited) t->structure_methods++;
         signature = strings_of(texts, ev);
     } else {
         std::vector<const char *> texts;
@@ -230,6 +243,7 @@ methods_generic *build_table(s_object *name, evaluator_record *ev) {
             t->positions = gt->positions;
             t->arg_names = gt->arg_names;
         }
+        t->structure_methods += gt->structure_methods;
         g = gt->group;
     }
     t->n_signature = static_cast<int32_t>(t->positions.size());
@@ -398,6 +412,13 @@ methods_generic *get_generic(s_object *name, evaluator_record *ev) {
     methods_generic *t = build_table(name, ev);
     name_enter(name, ev->generics, -1, reinterpret_cast<long>(t), ev);
     return t;
+}
+
+bool structure_methods_possible(s_object *name, evaluator_record *ev) {
+    if (!ev->generics || !name) return false;
+    long value = name_lookup(name, ev->generics, nullptr);
+    if (value == 0 || value == building_marker()) return false;
+    return value == generic_pending_marker() || reinterpret_cast<methods_generic *>(value)->structure_methods > 0;
 }
 
 s_object *get_group_generic(s_object *name, evaluator_record *ev) {

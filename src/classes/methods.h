@@ -52,6 +52,7 @@ struct methods_generic {
     std::vector<s_object *> arg_names;     // interned names of the signature arguments
     s_object *name_vector = nullptr;       // one-string vector of the generic's name
     s_object *group = nullptr;             // interned name of its group generic; empty name for none
+    int32_t structure_methods = 0;         // its methods and its groups' naming a class of structures
 };
 
 // What the method tables need of the evaluator, installed at start-up.
@@ -70,6 +71,12 @@ long generic_pending_marker();
 // The generic of that name: null when it is none or its table is being
 // built; builds the table when its entry is pending.
 methods_generic *get_generic(s_object *name, evaluator_record *ev);
+// Whether a call of the generic may select a signature method for an
+// argument that is a structure (a matrix, an array): its table is still to
+// be built, or it or its groups hold a method whose signature names a class
+// extending "structure".  One lookup, so that structures without such
+// methods keep to the built-in code at no cost.
+bool structure_methods_possible(s_object *name, evaluator_record *ev);
 // The group generic of a generic: its table's group, else the first match in
 // the "Groups" meta-objects; the empty name when none.
 s_object *get_group_generic(s_object *name, evaluator_record *ev);

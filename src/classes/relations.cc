@@ -1,8 +1,6 @@
-// Class services on the class records alone: is-tests, conversion, class
-// setting, old-style inheritance and validity, in the forms that hold while
-// no class definitions are read from meta data.  The meta-data reader and
-// the path table complete these: a class is here only itself, an ANY, or an
-// old-style subclass of the classes its class vector named.
+// Class services on the class records: is-tests through the path table,
+// class setting, old-style inheritance, the old form of objects for old
+// dumps, and the undoing of class definitions read from meta data.
 #include "classes/classes.h"
 #include "classes/methods.h"
 #include "classes/paths.h"

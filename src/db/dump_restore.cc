@@ -7,6 +7,7 @@
 // malformed dump raises its error and leaves the target unchanged.
 #include "db/dump_restore.h"
 
+#include "classes/classes.h"
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/eval_services.h"
@@ -298,7 +299,13 @@ S_EXPORT s_object *S_data_dump2(s_object *file, s_object *names, s_object *where
         if (wanted) {
             d->depth = 0;
             dump_put_line(name, ev);
-            dump_put_object(object, is_old, ev);
+            // The old form is made on a copy: make_old changes its object.
+            s_object *written = object;
+            if (is_old) {
+                written = copy_data(object, nullptr, ev);
+                make_old(written, ev);
+            }
+            dump_put_object(written, is_old, ev);
         }
         keep.armed = false;
         decr_ref_count(object, 1, nullptr, ev);

@@ -445,7 +445,7 @@ void apply_formals(long f, name_table *formals, evaluator_record *ev) {
 s_object *call_class_method_n(s_object *method, s_object *const *objects, long n, evaluator_record *ev) {
     if (!method || method->mode != TOK_FUNCTION) s_error(ev, "a class method must be a function");
     // The caller's allocation frame is in force again once the method's
-    // frame is gone, and the value is copied into it.
+    // frame is gone.
     scoped_alloc_frame keep(ev->alloc_frame, ev);
     long here = ev->cur_frame;
     s_object *call = alcvec(TOK_CALL, 1, ev);
@@ -457,9 +457,14 @@ s_object *call_class_method_n(s_object *method, s_object *const *objects, long n
     for (long i = 0; i < n; i++)
         arguments->value.tree[i] = objects[i]->frame ? objects[i] : copy_data(objects[i], nullptr, ev);
     s_object *v = call_method(call, method, arguments, 0, ev);
+    long returned_to = ev->cur_frame;
     if (ev->cur_frame != here) set_frame(here, ev);
     set_alloc(keep.previous, ev);
-    return v && v->frame ? copy_data(v, nullptr, ev) : v;
+    // The value is left in the storage of the frame the method returned to.
+    // A caller allocating elsewhere (in long-lived storage while it reads a
+    // class definition, say) may keep it beyond that frame: it gets a copy
+    // made in its own storage, as does a value bound to a frame.
+    return v && (v->frame || keep.previous != returned_to) ? copy_data(v, nullptr, ev) : v;
 }
 
 s_object *call_class_method(s_object *method, s_object *object, evaluator_record *ev) {

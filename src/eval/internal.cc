@@ -12,6 +12,7 @@
 
 #include "builtins/structure.h"
 #include "classes/classes.h"
+#include "classes/methods.h"
 #include "classes/old_dispatch.h"
 #include "core/constants.h"
 #include "eval/argvalues.h"
@@ -201,6 +202,28 @@ bool dispatch_test(s_object *arglist, const routine_facts &facts, evaluator_reco
     }
     return old_style_class(arglist->value.tree[0], ev) ||
            (n >= 2 && old_style_class(arglist->value.tree[1], ev));
+}
+
+// A structure of a defined class (a matrix, an array) keeps to the built-in
+// code, so that its arithmetic pays for no dispatch, unless the generic of
+// a group routine may hold a signature method for such a class: one table
+// lookup, made only for such operands.
+bool structure_dispatch_test(s_object *arglist, const routine_facts &facts, const char *name,
+                             s_object *call, evaluator_record *ev) {
+    if (!facts.row || !facts.row->group) return false;
+    bool structure = false;
+    for (long i = 0; i < arglist->length && i < 2 && !structure; i++) {
+        s_object *x = arglist->value.tree[i];
+        structure = x && x->mode == S_MODE_STRUCTURE && x->Class && x->Class->prototype &&
+                    !has_plain_class(x, ev);
+    }
+    if (!structure) return false;
+    if (!name) {
+        s_object *fe = element_at(call, 0);
+        if (!is_name_object(fe)) return false;
+        name = fe->value.Char;
+    }
+    return structure_methods_possible(make_name(name, ev), ev);
 }
 
 // The routine record of an .Internal form's element 1: its own when it is
@@ -413,7 +436,8 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
             }
         }
         arglist->length = static_cast<int32_t>(filled);
-        if (filled > 0 && dispatch_test(arglist, current_facts(facts, ev), ev)) {
+        if (filled > 0 && (dispatch_test(arglist, current_facts(facts, ev), ev) ||
+                           structure_dispatch_test(arglist, current_facts(facts, ev), name, call, ev))) {
             // A method sees the call's own arguments: the slots after them
             // hold the generic's defaults, which the method's replace.
             arglist->length = static_cast<int32_t>(std::min(na, filled));
@@ -572,7 +596,8 @@ s_object *eval_internal_form(s_object *x, evaluator_record *ev) {
         routine.release();
         return S_void;
     }
-    if (n >= 1 && dispatch_test(arglist, facts_of(address, ev), ev)) {
+    if (n >= 1 && (dispatch_test(arglist, facts_of(address, ev), ev) ||
+                   structure_dispatch_test(arglist, facts_of(address, ev), nullptr, c, ev))) {
         s_object *r = internal_dispatch(c, arglist, address, nullptr, nullptr, dots_call, 0, ev);
         if (r) {
             routine.release();
@@ -642,6 +667,8 @@ s_object *internal_dispatch(s_object *call, s_object *arglist, void *routine, s_
         // A group member (an operator) reaches the signature methods first.
         if (row->group)
             if (s_object *v = call_signature_method(name, call, arglist, ev)) return v;
+        // Structures come here for their signature methods only.
+        if (!dispatch_test(arglist, facts_of(routine, ev), ev)) return nullptr;
         if (row->kind == 1 || n < 2)
             method = class_fun(row->group, name, call, arglist, nullptr, &method_call, ev);
         else

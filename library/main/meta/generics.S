@@ -13,7 +13,8 @@
 # which belong to the group "Ops": a method set for a group serves every
 # operator of it.  An operator's generic is the built-in function itself,
 # also its default: its internal code selects a method by signature only
-# for operands of classes with slots.  The
+# for operands of classes with slots, and for structures of a defined class
+# when the operator's table holds a method for a class of structures.  The
 # "Compare" table, with its methods for "string" objects, is in strings.S.
 
 "M#+" <- .genericTable("+", get("+"), get("+"), c("e1", "e2"), "Arith")

@@ -25,3 +25,17 @@ c(1 + 2, -3, 5 > 4)
 x <- structure(1:2, class = "old")
 "Ops.old" <- function(e1, e2) "old-style Ops"
 x + 1
+# Structures (a matrix, an object of a class whose prototype is a
+# structure) keep to the built-in operators unless a signature method names
+# their class; then it is selected on every call, also through a group,
+# until it is removed.
+setClass("Tagged", prototype = structure(c(1, 2), tag = "a"))
+t1 <- new("Tagged")
+m <- matrix(1:4, 2)
+list(t1 + t1, m + m)
+setMethod("+", c("Tagged", "Tagged"), function(e1, e2) "Tagged plus")
+setMethod("Arith", c("matrix", "numeric"), function(e1, e2) paste("matrix", .Generic))
+c(t1 + t1, t1 + t1, m * 2, m - 1)
+m + m
+removeMethod("+", c("Tagged", "Tagged"))
+t1 + t1

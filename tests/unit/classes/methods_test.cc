@@ -186,6 +186,26 @@ TEST_F(MethodTest, GroupMethodIsCopiedIntoTheGenericsTable) {
     EXPECT_EQ(entry(t, {"GrpInt"}) % 2, 1);
 }
 
+TEST_F(MethodTest, StructureMethodsArePossibleOnlyWhereATableNamesAClassOfStructures) {
+    // A class holding the data of a matrix extends the class of structures.
+    define("StrucGrid", {lgl(true)}, {"matrix"});
+    put(10, "sNone", mgen("sNone", {"e1", "e2"}, {{"SPlainA", "SPlainB"}}, {1}, true));
+    put(10, "sOwn", mgen("sOwn", {"e1", "e2"}, {{"SPlainA", "StrucGrid"}}, {2}, true));
+    put(10, "SGroup", mgen("SGroup", {"e1", "e2"}, {{"structure", "ANY"}}, {3}, false));
+    put(10, "sMember", mgen("sMember", {"e1", "e2"}, {}, {}, true, "SGroup"));
+    // Not built yet: its methods are not known.
+    EXPECT_TRUE(structure_methods_possible(name("sNone"), ev));
+    const struct {
+        const char *generic;
+        bool possible;
+    } rows[] = {{"sNone", false}, {"sOwn", true}, {"sMember", true}};
+    for (const auto &r : rows) {
+        ASSERT_NE(generic(r.generic), nullptr) << r.generic;
+        EXPECT_EQ(structure_methods_possible(name(r.generic), ev), r.possible) << r.generic;
+    }
+    EXPECT_FALSE(structure_methods_possible(name("sNotAGeneric"), ev));
+}
+
 TEST_F(MethodTest, EarlierChapterWinsAndEverySignatureKeepsItsMethod) {
     put(10, "twodb", mgen("twodb", {"x"}, {{"DbA"}}, {1}, true));
     put(11, "twodb", mgen("twodb", {"x"}, {{"DbA"}, {"DbB"}}, {2, 3}, true));

@@ -2,6 +2,8 @@
 // routines on old-style classes, and .Call with COPY= and CLASSES=.
 #include "eval_support.h"
 
+#include "classes/paths.h"
+
 namespace {
 
 using eval_test::EvalTest;
@@ -63,6 +65,27 @@ TEST_F(EvalTest, DotCallCopiesAndConverts) {
               S_MODE_DOUBLE);
     EXPECT_EQ(run(".Call(\"no_routine_here\", 1)"),
               "ERROR: Attempt to invoke internal code \"no_routine_here\" not in load table");
+}
+
+TEST_F(EvalTest, ClassMethodValueIsMadeInTheCallersStorage) {
+    // A test or coerce method called while the caller allocates in
+    // long-lived storage (as when a class definition is read): its value
+    // outlives the evaluation frames of the task.
+    s_object *method = value_of("function(x) c(x, 2)");
+    ASSERT_TRUE(method) << last_error;
+    s_object *v;
+    {
+        scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
+        s_object *one = alcvec(S_MODE_DOUBLE, 1, ev);
+        one->value.Double[0] = 1;
+        v = call_class_function(method, one, ev);
+    }
+    ASSERT_TRUE(v);
+    close_task();
+    open_task();
+    ASSERT_EQ(v->length, 2);
+    EXPECT_EQ(v->value.Double[0], 1);
+    EXPECT_EQ(v->value.Double[1], 2);
 }
 
 }  // namespace
