@@ -22,6 +22,7 @@
 #include "storage/class_hooks.h"
 #include "storage/headers.h"
 #include "storage/names.h"
+#include "storage/refcount.h"
 #include "storage/scalars.h"
 #include "storage/tables.h"
 
@@ -127,54 +128,66 @@ int operator_code(s_object *fe, name_table *table, s_object **function, s_object
     return code;
 }
 
-// An operand the direct road can take: a name or a constant.
-bool simple_operand(const s_object *a) {
-    return a && !has_arg_name(a) && (a->mode == TOK_NAME || !is_code(a));
-}
+// An operand the direct road can take: any but one given by name.
+bool plain_operand(const s_object *a) { return a && !has_arg_name(a); }
 
-// The number of an operand, read when it is a constant or a value bound in
-// the current frame, else by evaluating the name as the quick road would
-// (an argument is forced, a free variable looked up).  The number is kept
-// by value: evaluating the other operand may rebind this one's name.
-bool operand(s_object *a, name_table *table, direct_value::scalar *out, const char **name,
-             long *slot_out, evaluator_record *ev) {
+// The value of an operand, evaluated as the quick road would (a constant
+// as it is, a value bound in the current frame read from its slot, an
+// argument forced, a free variable looked up, a call evaluated), or null
+// when the quick road must evaluate it itself (a .. name).  *name and
+// *slot_out tell a local read from its slot.
+s_object *operand_value(s_object *a, name_table *table, const char **name, long *slot_out,
+                        evaluator_record *ev) {
     *name = nullptr;
-    s_object *v = nullptr;
-    if (a->mode != TOK_NAME) {
-        v = a;
-    } else {
+    if (a->mode != TOK_NAME && !is_code(a)) return a;
+    if (a->mode == TOK_NAME) {
         const char *text = a->value.Char;
-        if (static_cast<signed char>(text[0]) <= 'Z') v = cons_object(text, ev);
-        if (!v && text[0] == '.' && text[1] == '.') return false;
+        if (static_cast<signed char>(text[0]) <= 'Z')
+            if (s_object *v = cons_object(text, ev)) return v;
+        if (text[0] == '.' && text[1] == '.') return nullptr;
         s_object *fo = ev->cur_frame_obj;
-        if (!v && table && fo) {
+        if (table && fo) {
             long slot = name_lookup(a, table, nullptr);
             if (slot >= 1 && slot <= fo->length) {
                 s_object *local = fo->value.tree[slot - 1];
                 if (local && local != unset_variable && local->mode != TOK_UNKNOWN) {
-                    v = local;
                     *name = text;
                     *slot_out = slot;
+                    return local;
                 }
             }
         }
-        if (!v) {
-            struct arg_frame_word {
-                evaluator_record *ev;
-                long saved;
-                ~arg_frame_word() { ev->quick_arg_frame = saved; }
-            } word{ev, ev->quick_arg_frame};
-            ev->quick_arg_frame = ev->cur_frame;
-            v = Eval(a, ev->cur_frame, ev);
-        }
     }
+    struct arg_frame_word {
+        evaluator_record *ev;
+        long saved;
+        ~arg_frame_word() { ev->quick_arg_frame = saved; }
+    } word{ev, ev->quick_arg_frame};
+    ev->quick_arg_frame = ev->cur_frame;
+    return Eval(a, ev->cur_frame, ev);
+}
+
+// The number of a plain scalar operand value, kept by value: evaluating
+// the other operand may rebind a name or free a temporary.  A temporary an
+// operand call made is released at once.
+bool read_scalar(s_object *a, s_object *v, direct_value::scalar *out, evaluator_record *ev) {
     if (!plain_scalar(v, ev)) return false;
     out->mode = v->mode;
     if (v->mode == S_MODE_DOUBLE)
         out->value.d = v->value.Double[0];
     else
         out->value.i = v->value.Long[0];
+    if (a->mode != TOK_NAME && is_code(a) && !v->frame) try_to_free(v, 1, ev->cur_frame, ev);
     return true;
+}
+
+s_object *scalar_vector(const direct_value::scalar &x, evaluator_record *ev) {
+    s_object *r = alcvec_u(x.mode, 1, ev);
+    if (x.mode == S_MODE_DOUBLE)
+        r->value.Double[0] = x.value.d;
+    else
+        r->value.Long[0] = x.value.i;
+    return r;
 }
 
 }  // namespace
@@ -182,7 +195,7 @@ bool operand(s_object *a, name_table *table, direct_value::scalar *out, const ch
 bool direct_op(s_object *call, direct_value *out, evaluator_record *ev) {
     if (call->length != 3) return false;
     s_object *fe = call->value.tree[0], *a = call->value.tree[1], *b = call->value.tree[2];
-    if (!fe || fe->mode != TOK_NAME || !simple_operand(a) || !simple_operand(b)) return false;
+    if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !plain_operand(b)) return false;
     // Checking and the trace of evaluations see every step of the general road.
     if (s_check_on(ev) || trace_stream()) return false;
     long f = ev->cur_frame;
@@ -193,11 +206,21 @@ bool direct_op(s_object *call, direct_value *out, evaluator_record *ev) {
     int code = operator_code(fe, table, &function, &body, ev);
     if (!code) return false;
     out->object = nullptr;
+    // The operands in order, each once; what is evaluated goes to the
+    // quick road as a value when the numbers cannot be computed here.
+    s_object *given[2] = {nullptr, nullptr};
+    long n_given = 0;
     direct_value::scalar x, y;
-    if (operand(a, table, &x, &out->names[0], &out->slots[0], ev)) {
+    s_object *va = operand_value(a, table, &out->names[0], &out->slots[0], ev);
+    if (va && !read_scalar(a, va, &x, ev)) {
+        given[0] = va;
+        n_given = 1;
+    } else if (va) {
         // The first operand's evaluation may have made a table.
         if (!table) table = frame_names(f, ev);
-        if (operand(b, table, &y, &out->names[1], &out->slots[1], ev)) {
+        s_object *vb = operand_value(b, table, &out->names[1], &out->slots[1], ev);
+        bool scalar_b = vb && read_scalar(b, vb, &y, ev);
+        if (scalar_b) {
             if (long mode = scalar_op_mode(code, x.mode, y.mode)) {
                 na_generated = 0;
                 inf_generated = 0;
@@ -206,21 +229,27 @@ bool direct_op(s_object *call, direct_value *out, evaluator_record *ev) {
                 if (!na_generated && !inf_generated) return true;
             }
         }
+        // The numbers taken stand for the values read (which may be gone).
+        given[0] = scalar_vector(x, ev);
+        given[1] = scalar_b ? scalar_vector(y, ev) : vb;
+        n_given = vb ? 2 : 1;
     }
     // Other operands, or a warning to give: the quick road of the operator
-    // the look-up found (the operands evaluated so far are values now).
-    out->object = eval_internal_call(call, function, body, fe->value.Char, ev);
-    if (!out->object) out->object = eval_call(call, ev);
+    // the look-up found, with the operands evaluated so far as values.
+    out->object = eval_internal_call(call, function, body, fe->value.Char, ev, given, n_given);
+    if (!out->object && !n_given) out->object = eval_call(call, ev);
+    if (!out->object) out->object = blt_in_NULL;
     return true;
 }
 
 s_object *direct_op_vector(const direct_value &v, evaluator_record *ev) {
-    s_object *r = alcvec_u(v.mode, 1, ev);
+    direct_value::scalar x;
+    x.mode = v.mode;
     if (v.mode == S_MODE_DOUBLE)
-        r->value.Double[0] = v.value.d;
+        x.value.d = v.value.d;
     else
-        r->value.Long[0] = v.value.i;
-    return r;
+        x.value.i = v.value.i;
+    return scalar_vector(x, ev);
 }
 
 s_object *direct_op_value(s_object *call, evaluator_record *ev) {
