@@ -8,8 +8,10 @@
 #include "eval/direct_ops.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "builtins/ops.h"
+#include "builtins/subscript.h"
 #include "core/constants.h"
 #include "core/tokens.h"
 #include "core/na.h"
@@ -22,6 +24,7 @@
 #include "storage/class_hooks.h"
 #include "storage/headers.h"
 #include "storage/names.h"
+#include "storage/object.h"
 #include "storage/refcount.h"
 #include "storage/scalars.h"
 #include "storage/tables.h"
@@ -35,12 +38,20 @@ inline bool plain_scalar_mode(long mode) {
 
 // One logical, integer or double with the plain class of its mode (the
 // class a vector of the mode is made with, once made).
-inline bool plain_scalar(const s_object *x, evaluator_record *ev) {
-    if (!x || x->length != 1 || !plain_scalar_mode(x->mode) || !x->value.Ptr) return false;
+inline bool plain_class_of(const s_object *x, evaluator_record *ev) {
     if (!x->Class) return true;
     class_record *made = tok_classes ? tok_classes[x->mode] : nullptr;
     return x->Class == (made ? made : mode_class(x->mode, ev));
 }
+inline bool plain_scalar(const s_object *x, evaluator_record *ev) {
+    if (!x || x->length != 1 || !plain_scalar_mode(x->mode) || !x->value.Ptr) return false;
+    return plain_class_of(x, ev);
+}
+
+// The code operator_code gives for the library's length (one argument,
+// the extraction routine's length index), past the operators' codes.
+constexpr int LENGTH_CODE = 100;
+constexpr long EXTRACT_LENGTH_INDEX = 6;
 
 // The frame 1 object the function look-up consults.
 s_object *frame1_object(evaluator_record *ev) {
@@ -73,13 +84,16 @@ int look_up_operator(s_object *fe, s_object *generic, s_object *generic_body,
     if (entry && entry->function != f) entry = nullptr;
     bool known = f && !method && body && (generic ? f == generic && body == generic_body : entry != nullptr);
     int code = 0;
-    if (known && formal_count(f) == 2 &&
-        quick_routine_of(body, ev) == reinterpret_cast<void *>(&S_do_op)) {
+    void *routine = known ? quick_routine_of(body, ev) : nullptr;
+    bool op = routine == reinterpret_cast<void *>(&S_do_op) && formal_count(f) == 2;
+    bool extract = routine == reinterpret_cast<void *>(&S_extract) && formal_count(f) == 1;
+    if (op || extract) {
         s_object *index = body->length >= 4 ? body->value.tree[3] : nullptr;
         if (index && (index->mode == S_MODE_INT || index->mode == S_MODE_DOUBLE) &&
             index->length == 1) {
             long c = long_value(index, body, ev);
-            if (c >= OP_POWER && c <= OP_GE) code = static_cast<int>(c);
+            if (op && c >= OP_POWER && c <= OP_GE) code = static_cast<int>(c);
+            if (extract && c == EXTRACT_LENGTH_INDEX) code = LENGTH_CODE;
         }
     }
     e.name = fe->value.Char;
@@ -190,36 +204,87 @@ s_object *scalar_vector(const direct_value::scalar &x, evaluator_record *ev) {
     return r;
 }
 
+// The road is open in the current frame: no checking or trace of each step,
+// a function's or the task's frame allocating in itself.
+bool road_open(evaluator_record *ev) {
+    if (s_check_on(ev) || trace_stream()) return false;
+    long f = ev->cur_frame;
+    return f >= 1 && ev->alloc_frame == f;
+}
+
+// length(x), when the name finds the library's length: x evaluated as an
+// operand, and the length of a plain vector or list taken as a number in *n
+// (true, *object null); any other value goes to the quick road, whose value
+// is *object.  False: the general road, with nothing evaluated.
+bool direct_length(s_object *call, name_table *table, direct_value::scalar *n, s_object **object,
+                   evaluator_record *ev) {
+    *object = nullptr;
+    if (call->length != 2) return false;
+    s_object *fe = call->value.tree[0], *a = call->value.tree[1];
+    if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !road_open(ev)) return false;
+    s_object *function = nullptr, *body = nullptr;
+    if (operator_code(fe, table, &function, &body, ev) != LENGTH_CODE) return false;
+    const char *name;
+    long slot;
+    s_object *x = operand_value(a, table, &name, &slot, ev);
+    if (x && plain_class_of(x, ev) &&
+        (x->mode == S_MODE_LIST || (x->mode != S_MODE_NULL && mode_is_atomic(x->mode)))) {
+        n->mode = S_MODE_INT;
+        n->value.i = x->length;
+        if (a->mode != TOK_NAME && is_code(a) && !x->frame) try_to_free(x, 1, ev->cur_frame, ev);
+        return true;
+    }
+    s_object *given[1] = {x};
+    *object = eval_internal_call(call, function, body, fe->value.Char, ev, given, x ? 1 : 0);
+    if (!*object && !x) *object = eval_call(call, ev);
+    if (!*object) *object = blt_in_NULL;
+    return true;
+}
+
+// Evaluates an operand: true with its number in *x when its value is a
+// plain scalar (the value itself is not kept), else false with the value in
+// *v, null when the quick road must evaluate the operand itself.
+bool operand_number(s_object *a, name_table *table, direct_value::scalar *x, const char **name,
+                    long *slot, s_object **v, evaluator_record *ev) {
+    *name = nullptr;
+    *v = nullptr;
+    s_object *value = nullptr;
+    if (a->mode == TOK_CALL && a->length == 2 && a->value.tree[0] &&
+        a->value.tree[0]->mode == TOK_NAME && std::strcmp(a->value.tree[0]->value.Char, "length") == 0 &&
+        direct_length(a, table, x, &value, ev)) {
+        if (!value) return true;
+    } else {
+        value = operand_value(a, table, name, slot, ev);
+    }
+    if (value && read_scalar(a, value, x, ev)) return true;
+    *v = value;
+    return false;
+}
+
 }  // namespace
 
 bool direct_op(s_object *call, direct_value *out, evaluator_record *ev) {
     if (call->length != 3) return false;
     s_object *fe = call->value.tree[0], *a = call->value.tree[1], *b = call->value.tree[2];
-    if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !plain_operand(b)) return false;
-    // Checking and the trace of evaluations see every step of the general road.
-    if (s_check_on(ev) || trace_stream()) return false;
+    if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !plain_operand(b) || !road_open(ev))
+        return false;
     long f = ev->cur_frame;
-    if (f < 1 || ev->alloc_frame != f) return false;
     name_table *table = frame_names(f, ev);
     // The operator first: a user's operator may never evaluate its operands.
     s_object *function = nullptr, *body = nullptr;
     int code = operator_code(fe, table, &function, &body, ev);
-    if (!code) return false;
+    if (code < OP_POWER || code > OP_GE) return false;
     out->object = nullptr;
     // The operands in order, each once; what is evaluated goes to the
     // quick road as a value when the numbers cannot be computed here.
     s_object *given[2] = {nullptr, nullptr};
     long n_given = 0;
     direct_value::scalar x, y;
-    s_object *va = operand_value(a, table, &out->names[0], &out->slots[0], ev);
-    if (va && !read_scalar(a, va, &x, ev)) {
-        given[0] = va;
-        n_given = 1;
-    } else if (va) {
+    s_object *va, *vb;
+    if (operand_number(a, table, &x, &out->names[0], &out->slots[0], &va, ev)) {
         // The first operand's evaluation may have made a table.
         if (!table) table = frame_names(f, ev);
-        s_object *vb = operand_value(b, table, &out->names[1], &out->slots[1], ev);
-        bool scalar_b = vb && read_scalar(b, vb, &y, ev);
+        bool scalar_b = operand_number(b, table, &y, &out->names[1], &out->slots[1], &vb, ev);
         if (scalar_b) {
             if (long mode = scalar_op_mode(code, x.mode, y.mode)) {
                 na_generated = 0;
@@ -232,7 +297,10 @@ bool direct_op(s_object *call, direct_value *out, evaluator_record *ev) {
         // The numbers taken stand for the values read (which may be gone).
         given[0] = scalar_vector(x, ev);
         given[1] = scalar_b ? scalar_vector(y, ev) : vb;
-        n_given = vb ? 2 : 1;
+        n_given = given[1] ? 2 : 1;
+    } else if (va) {
+        given[0] = va;
+        n_given = 1;
     }
     // Other operands, or a warning to give: the quick road of the operator
     // the look-up found, with the operands evaluated so far as values.
@@ -253,6 +321,18 @@ s_object *direct_op_vector(const direct_value &v, evaluator_record *ev) {
 }
 
 s_object *direct_op_value(s_object *call, evaluator_record *ev) {
+    if (call->length == 2) {
+        // Only calls by the name length come here: other one-argument calls
+        // are not to pay for the look-up.
+        s_object *fe = call->value.tree[0];
+        if (!fe || fe->mode != TOK_NAME || std::strcmp(fe->value.Char, "length") != 0 ||
+            !road_open(ev))
+            return nullptr;
+        direct_value::scalar n;
+        s_object *object;
+        if (!direct_length(call, frame_names(ev->cur_frame, ev), &n, &object, ev)) return nullptr;
+        return object ? object : scalar_vector(n, ev);
+    }
     direct_value v;
     if (!direct_op(call, &v, ev)) return nullptr;
     return v.object ? v.object : direct_op_vector(v, ev);

@@ -24,7 +24,25 @@ r <- try(noisy(c(1, 2)) + stop("no second operand"))
 r <- try((1 + 1) * noisy("a"))
 after <- function() { a <- 3; b <- try(a * stop("bad")); a * 2 }
 after()
+# length() as an operand or alone: its argument evaluated once; a user's
+# own length, local or in frame 1, and a class's method still win.
+lens <- function(l) c(length(l) + 1, length(noisy(1:3)) * 2, length(NULL),
+    length(list(1, 2)) - 1, length("a"))
+lens(list(1, 2, 3))
+mylen <- function(x) { length <- function(x) 99; length(x) + 1 }
+mylen(1:3)
+classed <- structure(1:3, class = "myc")
+length.myc <- function(x) { cat("method\n"); 42 }
+lenPlus <- function(y) length(y) + 1
+c(length(classed) + 0, lenPlus(classed))
+dots <- function(...) length(..1) + 1
+dots(1:4)
+n <- length(1:7)
+n
+{ assign("length", function(x) 5, frame = 1); r <- c(lenPlus(1:3), length(1:2)); remove("length", frame = 1); print(r) }
+lenPlus(1:3)
 # An operand that redefines the operator: the operator was found before the
-# operands ran; the next call finds the new one (frame 1 keeps it to the end of the task).
+# operands ran; the next call finds the new one.
 { makeOp <- function() { assign("+", function(e1, e2) "user's", frame = 1); 1 }
-  print(makeOp() + 2); print(1 + 2) }
+  r <- c(makeOp() + 2, 1 + 2); remove("+", frame = 1); print(r) }
+1 + 2
