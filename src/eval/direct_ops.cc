@@ -282,8 +282,9 @@ bool direct_op(s_object *call, direct_value *out, evaluator_record *ev) {
     direct_value::scalar x, y;
     s_object *va, *vb;
     if (operand_number(a, table, &x, &out->names[0], &out->slots[0], &va, ev)) {
-        // The first operand's evaluation may have made a table.
-        if (!table) table = frame_names(f, ev);
+        // The first operand's evaluation may have made the table or, with
+        // new local names, a larger one.
+        if (!table || is_code(a)) table = frame_names(f, ev);
         bool scalar_b = operand_number(b, table, &y, &out->names[1], &out->slots[1], &vb, ev);
         if (scalar_b) {
             if (long mode = scalar_op_mode(code, x.mode, y.mode)) {

@@ -16,6 +16,14 @@ mixed <- function(x) (x + 0.5) * c(x, 10)
 mixed(3)
 nested <- function(n) if (n < 2) n else nested(n - 1) + nested(n - 2)
 nested(15)
+# Operands that make new locals: the frame's names grow between operands.
+newLocals <- function() { s <- (a1 <- 1) + (a2 <- 2)
+    s <- s + ((a3 <- 3) + (a4 <- 4)) + ((a5 <- 5) + a5) + ((a6 <- 6) + (a7 <- 7)) +
+        ((a8 <- 8) + a8) + ((a9 <- 9) + (a10 <- 10)) + ((a11 <- 11) + a11) +
+        ((a12 <- 12) + (a13 <- 13)) + ((a14 <- 14) + a14) + ((a15 <- 15) + (a16 <- 16)) +
+        ((a17 <- 17) + a17) + ((a18 <- 18) + a18) + ((a19 <- 19) + (a20 <- 20)) + ((a21 <- 21) + a21)
+    c(s, a21) }
+newLocals()
 rebind <- function() { x <- 1; c(x + (x <- 10), x, (x <- 2) * x) }
 rebind()
 # An error in the second operand after the first was evaluated.
