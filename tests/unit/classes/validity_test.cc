@@ -97,6 +97,35 @@ TEST_F(ValidityTest, MethodVerdictsWithTheCheckOptionOffMeanwhile) {
     }
 }
 
+// An old comment expression is given its current form by the full check,
+// in place: the comments as text, then the expression (void when none).
+TEST_F(ValidityTest, OldCommentExpressionsTakeTheirCurrentForm) {
+    auto comment = [&](const char *text) {
+        s_object *c = alcvec(TOK_OLD_COMMENT, 1, ev);
+        c->value.tree[0] = chr({text});
+        return c;
+    };
+    s_object *expression = name("x");
+    s_object *old = alcvec(TOK_OLD_COMMENT_EXPR, 3, ev);
+    old->value.tree[0] = comment("# one");
+    old->value.tree[1] = expression;
+    old->value.tree[2] = comment("# two");
+    old->name = make_name("f", ev)->value.Char;
+    EXPECT_EQ(validity_check(old, "", true, ev), "");
+    ASSERT_EQ(old->mode, TOK_COMMENT_EXPR);
+    ASSERT_EQ(old->length, 2);
+    EXPECT_EQ(strings(old->value.tree[0]), (std::vector<std::string>{"# one", "# two"}));
+    EXPECT_EQ(old->value.tree[1]->mode, expression->mode);
+    EXPECT_STREQ(old->value.tree[1]->value.Char, "x");
+    EXPECT_STREQ(old->name, "f");
+
+    s_object *bare = alcvec(TOK_OLD_COMMENT_EXPR, 1, ev);
+    bare->value.tree[0] = comment("# alone");
+    EXPECT_EQ(validity_check(bare, "", false, ev), "");
+    ASSERT_EQ(bare->mode, TOK_COMMENT_EXPR);
+    EXPECT_EQ(bare->value.tree[1]->mode, S_void->mode);
+}
+
 TEST_F(ValidityTest, NestingEndsAsAnError) {
     s_object *x = num({1});
     for (int i = 0; i < 6; i++) x = list({x});
