@@ -59,38 +59,40 @@ def have_numpy():
 
 # Each row: key, label, S set-up, S work, Python set-up, Python work.
 # The work runs after the set-up in the same process; the baseline runs
-# the set-up alone.  Python work is wrapped in a function where the S work
+# the set-up alone.  The S work hands its result to length() instead of
+# assigning it at top level: a top-level assignment would also time the
+# commit of the result to the project chapter, which has a row of its own.  Python work is wrapped in a function where the S work
 # is, so that both sides use local variables.
 def rows(large):
     r = []
     r.append(("scalar", "s <- s + i, 10^6, in a function",
               "f <- function(n) { s <- 0; for (i in 1:n) s <- s + i; s }",
-              "r <- f(1000000)",
+              "invisible(length(f(1000000)))",
               "def f(n):\n    s = 0\n    for i in range(1, n + 1):\n        s = s + i\n    return s",
               "r = f(1000000)"))
     r.append(("calls", "10^6 calls of function(x) x + 1",
               "g <- function(x) x + 1\nh <- function(n) { for (i in 1:n) g(i); 0 }",
-              "r <- h(1000000)",
+              "invisible(length(h(1000000)))",
               "def g(x):\n    return x + 1\ndef h(n):\n    for i in range(1, n + 1):\n        g(i)\n    return 0",
               "r = h(1000000)"))
     r.append(("fib", "fib(22), 5.7x10^4 calls",
               "fib <- function(n) if (n < 2) n else fib(n - 1) + fib(n - 2)",
-              "r <- fib(22)",
+              "invisible(length(fib(22)))",
               "def fib(n):\n    return n if n < 2 else fib(n - 1) + fib(n - 2)",
               "r = fib(22)"))
     r.append(("while", "while loop counting to 10^6",
               "f <- function(n) { i <- 0; while (i < n) i <- i + 1; i }",
-              "r <- f(1000000)",
+              "invisible(length(f(1000000)))",
               "def f(n):\n    i = 0\n    while i < n:\n        i = i + 1\n    return i",
               "r = f(1000000)"))
     r.append(("xpre", "x[i] <- i, 10^5, preallocated",
               "f <- function(n) { x <- numeric(n); for (i in 1:n) x[i] <- i; x }",
-              "r <- f(100000)",
+              "invisible(length(f(100000)))",
               "def f(n):\n    x = [0.0] * n\n    for i in range(1, n + 1):\n        x[i - 1] = i\n    return x",
               "r = f(100000)"))
     r.append(("xgrow", "x[i] <- i, 10^5, growing",
               "f <- function(n) { x <- numeric(0); for (i in 1:n) x[i] <- i; x }",
-              "r <- f(100000)",
+              "invisible(length(f(100000)))",
               "def f(n):\n    x = []\n    for i in range(1, n + 1):\n        x.append(i)\n    return x",
               "r = f(100000)"))
     sizes = [10000, 100000] if large else [10000]
@@ -98,14 +100,14 @@ def rows(large):
         e = "10^4" if n == 10000 else "10^5"
         r.append(("lpre" + e[-1], "l[[i]] <- i, %s, preallocated list" % e,
                   "f <- function(n) { l <- vector(\"list\", n); for (i in 1:n) l[[i]] <- i; l }",
-                  "r <- f(%d)" % n,
+                  "invisible(length(f(%d)))" % n,
                   "def f(n):\n    l = [None] * n\n    for i in range(1, n + 1):\n        l[i - 1] = i\n    return l",
                   "r = f(%d)" % n))
     for n in sizes:
         e = "10^4" if n == 10000 else "10^5"
         r.append(("lapp" + e[-1], "l[[length(l) + 1]] <- i, %s" % e,
                   "f <- function(n) { l <- list(); for (i in 1:n) l[[length(l) + 1]] <- i; l }",
-                  "r <- f(%d)" % n,
+                  "invisible(length(f(%d)))" % n,
                   "def f(n):\n    l = []\n    for i in range(1, n + 1):\n        l.append(i)\n    return l",
                   "r = f(%d)" % n))
     # The kernel rows keep their data in the session frame (frame 0) and

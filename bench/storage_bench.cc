@@ -1,7 +1,8 @@
 // Benchmarks of the storage layer beside plain C++ peers in the same run: a
 // scalar made and freed in a frame (peer: malloc and free of the header and
 // the block), the owner lookup of a values block (peer: std::unordered_map),
-// and headers handed out again after frees (peer: malloc and free).
+// headers handed out again after frees (peer: malloc and free), and the
+// look-up of a local name (peer: std::unordered_map).
 #include <benchmark/benchmark.h>
 
 #include "bench_engine.h"
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "storage/alloc.h"
+#include "storage/names.h"
 #include "storage/refcount.h"
 
 namespace {
@@ -119,6 +121,30 @@ void BM_RefCountScalar(benchmark::State &state) {
     clear_alloc(FRAME, ev);
 }
 BENCHMARK(BM_RefCountScalar);
+
+// The value of a name bound in a small frame table (the look-up of a local
+// variable), against a hash map keyed by the text pointer.
+void BM_NameLookupLocal(benchmark::State &state) {
+    evaluator_record *ev = in_frame();
+    name_table *t = name_table_alloc(0, 1.5, FRAME, ev);
+    const char *texts[] = {"s", "i", "n", "x", "value"};
+    long v = 1;
+    for (const char *text : texts) name_enter(make_name(text, ev), t, -1, v++, ev);
+    s_object *key = make_name("i", ev);
+    for (auto _ : state) benchmark::DoNotOptimize(name_lookup(key, t, nullptr));
+    clear_alloc(FRAME, ev);
+}
+BENCHMARK(BM_NameLookupLocal);
+
+void BM_PeerUnorderedMapName(benchmark::State &state) {
+    std::unordered_map<const void *, long> t;
+    const char *texts[] = {"s", "i", "n", "x", "value"};
+    long v = 1;
+    for (const char *text : texts) t[text] = v++;
+    const void *key = texts[1];
+    for (auto _ : state) benchmark::DoNotOptimize(t.find(key));
+}
+BENCHMARK(BM_PeerUnorderedMapName);
 
 }  // namespace
 

@@ -402,9 +402,12 @@ bool replace_one_element(s_object *x, s_object *subscript, s_object *value, bool
             return true;
         }
         // The element gets a header of its own, already carrying the name
-        // kept at the position.
+        // kept at the position.  The values are the list's own by now, so
+        // it grows in place (into room left by earlier growth).
+        if (p > x->length) append_data(x, x->length, p - x->length, nullptr, ev);
         s_object *h = s_header_for_object(value, nullptr, ev);
-        h->name = make_name(current && current->name ? current->name : "", ev)->value.Char;
+        const char *kept = current && current->name ? current->name : "";
+        h->name = *kept ? make_name(kept, ev)->value.Char : Empty_name->value.Char;
         set_comp_at(x, p, nullptr, h->name, h, ev);
         if (x->value.tree[p - 1] != h) free_header(h, ev);
         return true;
@@ -416,7 +419,7 @@ bool replace_one_element(s_object *x, s_object *subscript, s_object *value, bool
     int32_t word = value->mode == S_MODE_DOUBLE ? 0 : value->value.Long[0];
     double number = value->mode == S_MODE_DOUBLE ? value->value.Double[0] : 0.0;
     s_copy_if_needed(x, x->Type == S_TYPE_REFERENCE, ev);
-    if (p > x->length) set_length2(x, p, ev);
+    if (p > x->length) append_data(x, x->length, p - x->length, nullptr, ev);
     if (x->mode != S_MODE_DOUBLE) {
         x->value.Long[p - 1] = word;
         return true;
@@ -438,6 +441,13 @@ extern "C" S_EXPORT s_object *S_extract(s_object *call, s_object *args, evaluato
     long n = args ? args->length : 0;
     s_object *x = n >= 1 ? args->value.tree[0] : blt_in_NULL;
     long index = ev->internal_index;
+    // The length of a plain vector or list is its own: nothing to check.
+    if (index == 6 && n == 1 && !s_check_on(ev) && plain_class(x, ev) &&
+        (x->mode == S_MODE_LIST || (x->mode != S_MODE_NULL && mode_is_atomic(x->mode)))) {
+        s_object *r = alcvec(S_MODE_INT, 1, ev);
+        r->value.Long[0] = x->length;
+        return r;
+    }
     if (!vector_class_ok(x, index, true, ev)) {
         if (attribute_index(index)) return index == 14 ? alcvec(S_MODE_LIST, 0, ev) : blt_in_NULL;
         s_error(ev, "function \"%s\" not defined for non-vector class \"%s\"", index_name(index),

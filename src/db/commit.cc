@@ -181,8 +181,9 @@ void set_db_status(db_record *record, long status, evaluator_record *ev) {
 
 void log_data_frame(s_object *object, const char *name, const char *action, db_record *record,
                     evaluator_record *ev) {
-    if (!std::getenv("S_LOGFILE") || !object || !object->Class || !object->Class->name) return;
-    if (std::strcmp(object->Class->name, "data.frame") != 0 || object->mode != S_MODE_STRUCTURE ||
+    if (!object || !object->Class || !object->Class->name) return;
+    if (std::strcmp(object->Class->name, "data.frame") != 0 || !std::getenv("S_LOGFILE") ||
+        object->mode != S_MODE_STRUCTURE ||
         object->length < 1 || !object->value.tree || !object->value.tree[0] ||
         object->value.tree[0]->mode != S_MODE_LIST)
         return;
@@ -237,13 +238,6 @@ void apply_pending_renames(evaluator_record *ev) {
     durable_rename_group *open = durable_rename_group::open_here();
     durable_rename_failure failed;
     if (open && !open->flush(&failed)) commit_failure(failed, ev);
-}
-
-// The prefix of the temporaries that hold the object files being written.
-std::string object_temp_prefix() {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "___%x", static_cast<unsigned>(QvGetpid()));
-    return buffer;
 }
 
 }  // namespace
@@ -318,13 +312,16 @@ s_object *db_put_data(const char *name, long db, s_object *object, evaluator_rec
             if (object_lookup(name, charmash(name), r->objects, &slot)) {
                 // The object's own file takes its name before the index stops
                 // naming it: a commit that dies in between leaves one of them.
-                apply_pending_renames(ev);
+                // A commit's removals from the index wait for all its renames.
+                if (!objects_index_batch::open_here()) apply_pending_renames(ev);
                 db_rm_from_map(name, r->objects, slot, ev);
             }
         }
         // The audit line tells the file's time: its rename is made first.
-        if (audit_on(ev)) apply_pending_renames(ev);
-        write_audit("put", path.c_str(), name, file_mod_time(name, db, ev), ev);
+        if (audit_on(ev)) {
+            apply_pending_renames(ev);
+            write_audit("put", path.c_str(), name, file_mod_time(name, db, ev), ev);
+        }
         break;
     }
     case DB_OBJECT:
@@ -494,9 +491,12 @@ void commit_assigns(long discard, evaluator_record *ev) {
     }
     // Two phases: every object file is written under its temporary name;
     // then all are flushed to the disk, renamed, and the directory is
-    // flushed once (in groups of a few dozen).
+    // flushed once (in groups of a few dozen).  The entries of the __Objects
+    // index the stores replace are marked removed in its file once, after
+    // the renames.
     bool grouped = !no_search_list && w && w->kind == DB_DIRECTORY;
-    durable_rename_group renames(grouped ? directory : std::string(), object_temp_prefix());
+    objects_index_batch index_removals;
+    durable_rename_group renames(grouped ? directory : std::string(), durable_temp_prefix());
     for (auto &[name, value] : entries) {
         const char *text = name->value.Char;
         if (skip_last && std::strcmp(text, skip_last) == 0) continue;
@@ -543,6 +543,7 @@ void commit_assigns(long discard, evaluator_record *ev) {
     }
     durable_rename_failure failed;
     if (!renames.flush(&failed)) commit_failure(failed, ev);
+    index_removals.flush(ev);
     special_names.flush();
 }
 

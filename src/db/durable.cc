@@ -8,6 +8,7 @@
 #include "db/durable.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -36,6 +37,8 @@ long native_pwrite(int fd, const void *bytes, size_t n, long offset) {
 }
 long native_read(int fd, void *bytes, size_t n) { return ::read(fd, bytes, n); }
 int native_fsync(int fd) { return ::fsync(fd); }
+int native_fdatasync(int fd) { return ::fdatasync(fd); }
+int native_dup(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 // Starts writing a file's dirty data to the disk without waiting for it.
 void native_start_writeback(int fd) { ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); }
 int native_close(int fd) { return ::close(fd); }
@@ -62,6 +65,29 @@ constexpr size_t GROUP_LIMIT = 64;
 
 // ---- descriptors --------------------------------------------------------------
 
+namespace {
+
+// The process id in hex, asked once per process (a child made by fork asks
+// again).
+std::string &pid_hex() {
+    static std::string text;
+    static const bool reset_in_child = [] {
+        pthread_atfork(nullptr, nullptr, [] { pid_hex().clear(); });
+        return true;
+    }();
+    (void)reset_in_child;
+    if (text.empty()) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%x", static_cast<unsigned>(QvGetpid()));
+        text = buffer;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string durable_temp_prefix(const char *kind) { return "___" + pid_hex() + (kind ? kind : ""); }
+
 int durable_create_temp(const std::string &dir, const std::string &prefix, std::string *path) {
     // 78 characters from '0' on, as the names of this format have always had.
     for (int attempt = 0; attempt < 78; attempt++) {
@@ -75,6 +101,11 @@ int durable_create_temp(const std::string &dir, const std::string &prefix, std::
             *path = candidate;
             if (open_group) open_group->made_temp(dir, prefix, candidate, fd);
             return fd;
+        }
+        // Out of descriptors: those the open group holds come back first.
+        if ((errno == EMFILE || errno == ENFILE) && open_group && open_group->give_back_descriptors()) {
+            attempt--;
+            continue;
         }
         // A name left by an earlier failure may hold data: never reuse it.
         if (errno != EEXIST) return -1;
@@ -125,8 +156,33 @@ bool durable_sync(int fd) {
     return true;
 }
 
+bool durable_sync_close_temp(int fd, const std::string &path) {
+    if (open_group && open_group->take_temp(fd, path)) return true;
+    bool synced = durable_sync(fd);
+    return durable_close(fd) && synced;
+}
+
+namespace {
+
+// Flushes a new file's data and what reading it back needs (its size and
+// blocks): for a file made by this process that is all a flush gives.
+bool sync_new_file(int fd) {
+    while (native_fdatasync(fd) != 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
+}  // namespace
+
+namespace {
+int held_lock_descriptor(const std::string &dir);
+}  // namespace
+
 bool durable_sync_dir(const std::string &dir) {
     if (open_group && open_group->skip_dir_sync(dir)) return true;
+    // The descriptor of the directory's lock, when this process holds it.
+    int held = held_lock_descriptor(dir);
+    if (held >= 0) return durable_sync(held);
     int fd = QvOpen(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return false;
     bool ok = durable_sync(fd);
@@ -190,8 +246,7 @@ bool copy_into(const std::string &path, int to) {
 
 bool durable_backup(const std::string &path, const std::string &target) {
     std::string dir = durable_dirname(target);
-    char prefix[40];
-    std::snprintf(prefix, sizeof prefix, "___%xb", static_cast<unsigned>(QvGetpid()));
+    std::string prefix = durable_temp_prefix("b");
     std::string temp;
     bool ok = false;
     for (int attempt = 0; attempt < 78 && !ok; attempt++) {
@@ -236,6 +291,9 @@ durable_rename_group::~durable_rename_group() {
     if (dir_.empty()) return;
     durable_rename_failure ignored;
     flush(&ignored);
+    // Temporaries whose renames were never asked (their writers failed).
+    for (temp &t : temps_)
+        if (t.own >= 0) native_close(t.own);
     open_group = outer_;
 }
 
@@ -244,33 +302,52 @@ void durable_rename_group::label(const std::string &text) { label_ = text; }
 void durable_rename_group::made_temp(const std::string &dir, const std::string &prefix,
                                      const std::string &path, int fd) {
     if (dir != dir_ || prefix != prefix_) return;
-    struct stat st;
-    if (QvFstat(fd, &st) != 0) return;
-    temps_.push_back({path, fd, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), false});
+    temp t;
+    t.path = path;
+    t.fd = fd;
+    temps_.push_back(std::move(t));
+}
+
+bool durable_rename_group::defer(temp &t, int fd, int own) {
+    // The group flushes through a descriptor of its own (own, or -1 to
+    // open the temporary again): the writer may close its one first.
+    t.own = own;
+    native_start_writeback(fd);
+    t.sync = true;
+    return true;
 }
 
 bool durable_rename_group::defer_sync(int fd) {
-    struct stat st;
     for (temp &t : temps_) {
         if (t.fd != fd || t.sync) continue;
-        // The descriptor may have been closed and its number reused.
-        if (QvFstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_dev) != t.device ||
-            static_cast<uint64_t>(st.st_ino) != t.inode)
+        // The descriptor may have been closed and its number reused: it must
+        // still be open on the temporary, which keeps its name until renamed.
+        struct stat open_file, named;
+        if (QvFstat(fd, &open_file) != 0 || QvStat(t.path.c_str(), &named) != 0 ||
+            open_file.st_dev != named.st_dev || open_file.st_ino != named.st_ino)
             return false;
-        native_start_writeback(fd);
-        t.sync = true;
-        return true;
+        return defer(t, fd, native_dup(fd));
     }
     return false;
 }
 
+bool durable_rename_group::take_temp(int fd, const std::string &path) {
+    for (temp &t : temps_)
+        if (t.fd == fd && !t.sync && t.path == path) return defer(t, fd, fd);
+    return false;
+}
+
 bool durable_rename_group::defer_rename(const std::string &from, const std::string &to) {
-    if (durable_dirname(to) != dir_) return false;
+    // Only names directly in the group's directory.
+    size_t n = dir_.size();
+    if (to.size() <= n + 1 || to.compare(0, n, dir_) != 0 || to[n] != '/' || to.find('/', n + 1) != std::string::npos)
+        return false;
     auto made = std::find_if(temps_.begin(), temps_.end(), [&](const temp &t) { return t.path == from; });
     if (made == temps_.end()) return false;
     bool sync = made->sync;
+    int own = made->own;
     temps_.erase(made);
-    renames_.push_back({from, to, label_, sync});
+    renames_.push_back({from, to, label_, sync, own});
     if (renames_.size() < GROUP_LIMIT) return true;
     apply();
     if (failure_.error && failure_.from == from) {
@@ -280,6 +357,12 @@ bool durable_rename_group::defer_rename(const std::string &from, const std::stri
         return false;
     }
     return true;
+}
+
+bool durable_rename_group::give_back_descriptors() {
+    bool held = std::any_of(renames_.begin(), renames_.end(), [](const pending &p) { return p.own >= 0; });
+    if (held) apply();
+    return held;
 }
 
 bool durable_rename_group::skip_dir_sync(const std::string &dir) {
@@ -295,13 +378,16 @@ void durable_rename_group::apply() {
     // Every file's data is on the disk before any of them takes its name.
     std::vector<bool> flushed(renames_.size(), true);
     for (size_t i = 0; i < renames_.size(); i++) {
-        const pending &p = renames_[i];
+        pending &p = renames_[i];
         if (!p.sync) continue;
-        int fd = QvOpen(p.from.c_str(), O_RDONLY);
+        // The group's own descriptor, or (when it could not be made) the
+        // temporary opened again by its name.
+        int fd = p.own >= 0 ? p.own : QvOpen(p.from.c_str(), O_RDONLY);
+        p.own = -1;
         bool ok = fd >= 0;
         int err = errno;
         if (ok) {
-            ok = durable_sync(fd);
+            ok = sync_new_file(fd);
             err = errno;
             native_close(fd);
         }
@@ -339,12 +425,19 @@ namespace {
 struct lock_entry {
     dev_t device;  // identity of the locked directory
     ino_t inode;
+    std::string path;  // the path it was locked by
     int fd;        // descriptor holding the flock
     long depth;    // nested holders; 0 = free entry
 };
 std::vector<lock_entry> &lock_table() {
     static std::vector<lock_entry> table;
     return table;
+}
+
+int held_lock_descriptor(const std::string &dir) {
+    for (const lock_entry &e : lock_table())
+        if (e.depth > 0 && e.path == dir) return e.fd;
+    return -1;
 }
 
 }  // namespace
@@ -427,9 +520,18 @@ long remove_dead_temporaries(const std::string &dir) {
 }
 
 dir_lock::dir_lock(const std::string &dir) {
+    auto &table = lock_table();
+    // A directory this process holds by the same path nests without a look
+    // at the file system (the commit locks it once per object).
+    for (size_t i = 0; i < table.size(); i++) {
+        if (table[i].depth > 0 && table[i].path == dir) {
+            table[i].depth++;
+            slot_ = static_cast<long>(i);
+            return;
+        }
+    }
     struct stat st;
     if (QvStat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
-    auto &table = lock_table();
     for (size_t i = 0; i < table.size(); i++) {
         if (table[i].depth > 0 && table[i].device == st.st_dev && table[i].inode == st.st_ino) {
             table[i].depth++;
@@ -453,12 +555,12 @@ dir_lock::dir_lock(const std::string &dir) {
     }
     for (size_t i = 0; i < table.size(); i++) {
         if (table[i].depth == 0) {
-            table[i] = {st.st_dev, st.st_ino, fd, 1};
+            table[i] = {st.st_dev, st.st_ino, dir, fd, 1};
             slot_ = static_cast<long>(i);
             return;
         }
     }
-    table.push_back({st.st_dev, st.st_ino, fd, 1});
+    table.push_back({st.st_dev, st.st_ino, dir, fd, 1});
     slot_ = static_cast<long>(table.size() - 1);
 }
 

@@ -17,6 +17,10 @@ struct evaluator_record;
 
 // ---- descriptors -------------------------------------------------------------
 
+// The prefix of this process's temporaries: "___" + the process id in hex
+// + kind (a letter or nothing).
+std::string durable_temp_prefix(const char *kind = "");
+
 // Creates a new file exclusively: dir + "/" + prefix + a character from a
 // process counter; returns the descriptor (read/write) and the path, or -1
 // when every name of the counter's range is taken or the create fails.
@@ -27,6 +31,11 @@ bool durable_write_all(int fd, const void *bytes, size_t n);
 bool durable_pwrite_all(int fd, const void *bytes, size_t n, long offset);
 // Flushes a file's data to the disk; false on failure.
 bool durable_sync(int fd);
+// Flushes and closes a temporary made by durable_create_temp, open as fd
+// at path and not renamed yet; false when either fails (the descriptor is
+// closed in every case).  In an open group of its directory and prefix the
+// group takes the descriptor: both wait for the group's flush (see below).
+bool durable_sync_close_temp(int fd, const std::string &path);
 // Flushes a directory (the names it holds); failures are ignored by callers
 // on file systems that cannot do it.
 bool durable_sync_dir(const std::string &dir);
@@ -88,6 +97,10 @@ class durable_rename_group {
     // skips this directory flush.
     bool defer_rename(const std::string &from, const std::string &to);
     bool defer_sync(int fd);
+    bool take_temp(int fd, const std::string &path);
+    // Applies what is pending when the group holds descriptors, so that a
+    // process out of descriptors gets them back; whether any were held.
+    bool give_back_descriptors();
     bool skip_dir_sync(const std::string &dir);
     void made_temp(const std::string &dir, const std::string &prefix, const std::string &path, int fd);
 
@@ -95,15 +108,17 @@ class durable_rename_group {
     struct temp {
         std::string path;
         int fd;
-        uint64_t device, inode;  // the file the descriptor was opened on
-        bool sync;               // its flush waits for the group's flush
+        bool sync = false;  // its flush waits for the group's flush
+        int own = -1;       // the group's descriptor of the file, for that flush
     };
     struct pending {
         std::string from, to, label;
         bool sync;
+        int own;
     };
     std::string dir_, prefix_, label_;
     std::vector<temp> temps_;
+    bool defer(temp &t, int fd, int own);
     std::vector<pending> renames_;
     durable_rename_failure failure_;
     bool dir_dirty_ = false;

@@ -318,8 +318,7 @@ template <typename Texts>
 void write_texts(const char *directory, const std::string &path, long count, Texts text_at,
                  evaluator_record *ev) {
     dir_lock lock(directory);
-    char prefix[40];
-    std::snprintf(prefix, sizeof prefix, "___%xn", static_cast<unsigned>(QvGetpid()));
+    std::string prefix = durable_temp_prefix("n");
     std::string temp;
     int fd = durable_create_temp(directory, prefix, &temp);
     if (fd < 0) s_error(ev, "Can't open special file %s/%s", directory, "___nonfi");

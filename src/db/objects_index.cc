@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -132,32 +133,98 @@ long object_lookup(const char *name, int32_t hash, objects_map *index, int32_t *
     return 0;
 }
 
+namespace {
+
+// The file writes of removals waiting for the open batch: entry offsets by index.
+struct pending_removals {
+    objects_map *index;
+    std::vector<long> entries;
+};
+bool batch_open = false;
+std::vector<pending_removals> &waiting_removals() {
+    static std::vector<pending_removals> waiting;
+    return waiting;
+}
+
+// The index file opened for the writes of removals, under the lock of its
+// directory; an error when it cannot be written.
+struct removal_file {
+    dir_lock lock;
+    int fd;
+    removal_file(objects_map *index, evaluator_record *ev)
+        : lock(durable_dirname(index->path)), fd(QvOpen(index->path, O_RDWR)) {
+        if (fd >= 0 && (index->map->protection & 2)) return;
+        if (fd >= 0) durable_close(fd);
+        s_error(ev, "can't write on \"%s\" to remove objects; not removed", index->path);
+    }
+    ~removal_file() { durable_close(fd); }
+    removal_file(const removal_file &) = delete;
+    removal_file &operator=(const removal_file &) = delete;
+    // Zeroes the entries and writes the live count, flushed.
+    void write(objects_map *index, const std::vector<long> &entries, evaluator_record *ev) {
+        int32_t zero = 0;
+        for (long entry : entries)
+            if (!durable_pwrite_all(fd, &zero, 4, entry))
+                s_error(ev, "seek failed on \"%s\"", "marking object removed in __Objects");
+        int32_t count = *index->count;
+        if (!durable_pwrite_all(fd, &count, 4, index->count_offset))
+            s_error(ev, "seek failed on \"%s\"", "decrementing no. of entries in __Objects");
+        durable_sync(fd);
+    }
+};
+
+void mark_removed(objects_map *index, long entry) {
+    int32_t zero = 0;
+    std::memcpy(index->base + entry, &zero, 4);
+    (*index->count)--;
+}
+
+}  // namespace
+
 void db_rm_from_map(const char *name, objects_map *index, int32_t slot, evaluator_record *ev) {
     if (!index || !index->map || !index->base || slot < 0 || slot >= index->n_slots)
         s_error(ev, "internal error: invalid database map for removal of \"%s\"", name);
     long entry = index->slots[slot];
     if (entry < index->n_slots || !entry_name(index, entry))
         s_error(ev, "internal error: __Objects table entry too small (%ld)", entry);
-    dir_lock lock(durable_dirname(index->path));
-    int fd = QvOpen(index->path, O_RDWR);
-    if (fd < 0 || !(index->map->protection & 2)) {
-        if (fd >= 0) durable_close(fd);
-        s_error(ev, "can't write on \"%s\" to remove objects; not removed", index->path);
+    if (!batch_open) {
+        removal_file file(index, ev);
+        mark_removed(index, entry);
+        file.write(index, {entry}, ev);
+        return;
     }
-    struct closer {
-        int fd;
-        ~closer() { durable_close(fd); }
-    } close_fd{fd};
-    int32_t zero = 0;
-    std::memcpy(index->base + entry, &zero, 4);
-    (*index->count)--;
-    if (!durable_pwrite_all(fd, &zero, 4, entry))
-        s_error(ev, "seek failed on \"%s\"", "marking object removed in __Objects");
-    int32_t count = *index->count;
-    if (!durable_pwrite_all(fd, &count, 4, index->count_offset))
-        s_error(ev, "seek failed on \"%s\"", "decrementing no. of entries in __Objects");
-    durable_sync(fd);
+    if (!(index->map->protection & 2))
+        s_error(ev, "can't write on \"%s\" to remove objects; not removed", index->path);
+    mark_removed(index, entry);
+    auto &waiting = waiting_removals();
+    auto same = std::find_if(waiting.begin(), waiting.end(),
+                             [index](const pending_removals &p) { return p.index == index; });
+    if (same == waiting.end()) {
+        waiting.push_back({index, {}});
+        same = waiting.end() - 1;
+    }
+    same->entries.push_back(entry);
 }
+
+objects_index_batch::objects_index_batch() {
+    if (batch_open) return;
+    batch_open = open_ = true;
+}
+
+objects_index_batch::~objects_index_batch() {
+    if (!open_) return;
+    waiting_removals().clear();
+    batch_open = false;
+}
+
+void objects_index_batch::flush(evaluator_record *ev) {
+    if (!open_) return;
+    std::vector<pending_removals> waiting;
+    waiting.swap(waiting_removals());
+    for (const pending_removals &p : waiting) removal_file(p.index, ev).write(p.index, p.entries, ev);
+}
+
+bool objects_index_batch::open_here() { return batch_open; }
 
 int db_hash(long db_index, s_object *name, s_object **value_out, evaluator_record *ev) {
     if (db_index < -1 || db_index >= db_slot_count()) s_error(ev, "Invalid index, %ld, for database", db_index);
@@ -228,8 +295,7 @@ s_object *write_objects_index(s_object *names, s_object *aliases, const char *pa
 
     std::string dir = durable_dirname(path);
     dir_lock lock(dir);
-    char prefix[40];
-    std::snprintf(prefix, sizeof prefix, "___%xo", static_cast<unsigned>(QvGetpid()));
+    std::string prefix = durable_temp_prefix("o");
     std::string temp;
     int fd = durable_create_temp(dir, prefix, &temp);
     if (fd < 0) s_error(ev, "can't open file \"%s\" for Objects structure", path);

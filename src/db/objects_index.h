@@ -38,7 +38,28 @@ const std::string &objects_map_failure();
 // The object offset of the entry of name (0 when absent or removed); the
 // slot when slot_out is given.
 long object_lookup(const char *name, int32_t hash, objects_map *index, int32_t *slot_out);
+// Marks the entry at slot removed: in the map at once, in the file at once
+// or, while a batch is open, when the batch is flushed.
 void db_rm_from_map(const char *name, objects_map *index, int32_t slot, evaluator_record *ev);
+// The removals of a commit written to each index file once (one open and
+// one flush per file) when flushed, after the object files that replace
+// the entries have their names.  A batch dropped without its flush (a
+// commit ending in an error) leaves the files as they were: an object's
+// file is read before the index, so nothing is lost.  One batch is open at
+// a time; a second one is idle.
+class objects_index_batch {
+  public:
+    objects_index_batch();
+    ~objects_index_batch();
+    objects_index_batch(const objects_index_batch &) = delete;
+    objects_index_batch &operator=(const objects_index_batch &) = delete;
+    void flush(evaluator_record *ev);
+    // Whether db_rm_from_map defers its file write now.
+    static bool open_here();
+
+  private:
+    bool open_ = false;
+};
 int db_hash(long db_index, s_object *name, s_object **value_out, evaluator_record *ev);
 s_object *boot_objects(s_object *where, long purpose, evaluator_record *ev);
 s_object *write_objects_index(s_object *names, s_object *aliases, const char *path,

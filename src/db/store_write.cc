@@ -367,12 +367,6 @@ long write_image_to(int fd, S_newio_stream *stream, long base, s_object *object,
     return writer->pos();
 }
 
-std::string hex_pid_prefix() {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "___%x", static_cast<unsigned>(QvGetpid()));
-    return buffer;
-}
-
 const char *errno_text(int err) {
     const char *t = err ? std::strerror(err) : nullptr;
     return t ? t : "<unknown errno>";
@@ -473,16 +467,17 @@ void put_object_header(s_object *object, const char *path, evaluator_record *ev)
 
 const char *db_temp_name() {
     static std::string name;
-    if (name.empty()) name = hex_pid_prefix() + "0";
+    if (name.empty()) name = durable_temp_prefix() + "0";
     return name.c_str();
 }
 
 // ---- backups ---------------------------------------------------------------------------
 
-int S_backup_datafile(const char *, const char *name, db_record *record, const char *directory,
-                      const char *path, evaluator_record *ev) {
-    struct stat st;
-    if (QvStat(path, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+namespace {
+
+// The backup of the regular file at path (see S_backup_datafile).
+int backup_regular_file(const char *name, db_record *record, const char *directory, const char *path,
+                        evaluator_record *ev) {
     int fs_type = record ? record->fs_type : FS_UNKNOWN;
     std::string chosen;
     for (const char *backup : {"__init", "__prev"}) {
@@ -502,6 +497,15 @@ int S_backup_datafile(const char *, const char *name, db_record *record, const c
     return durable_backup(path, target) ? 1 : 0;
 }
 
+}  // namespace
+
+int S_backup_datafile(const char *, const char *name, db_record *record, const char *directory,
+                      const char *path, evaluator_record *ev) {
+    struct stat st;
+    if (QvStat(path, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    return backup_regular_file(name, record, directory, path, ev);
+}
+
 // ---- objects in directories -------------------------------------------------------------
 
 void put_in_dir(const char *name, const char *directory, s_object *object, long db_index,
@@ -512,24 +516,29 @@ void put_in_dir(const char *name, const char *directory, s_object *object, long 
     const char *file = true_file_name(name, db_index, TFN_CREATE, ev);
     if (!file || !*file) s_error(ev, "invalid file name for database path");
     std::string final_path = std::string(directory) + "/" + file;
-    if (path_exists(final_path.c_str()) && QvAccess(final_path.c_str(), 2) != 0)
+    // One look at the file it replaces serves the permission check and the backup.
+    struct stat present;
+    bool exists = QvStat(final_path.c_str(), &present) == 0;
+    if (exists && QvAccess(final_path.c_str(), 2) != 0)
         s_error(ev, "Assignment error: \"%s\" exists without write permission", file);
 
     temp_file temp(ev);
-    temp.fd = durable_create_temp(directory, hex_pid_prefix(), &temp.path);
+    temp.fd = durable_create_temp(directory, durable_temp_prefix(), &temp.path);
     if (temp.fd < 0)
         s_error(ev, "Can't create file for assigning \"%s\" (\"%s\")", name,
                 (std::string(directory) + "/" + db_temp_name()).c_str());
-    temp.stream = S_newio_fdopen(temp.fd, "w+b");
-    if (!temp.stream)
-        s_error(ev, "Can't create file for assigning \"%s\" (\"%s\")", name, temp.path.c_str());
-    set_open_file(temp.stream);
-
     bool direct = has_direct_parts(object);
+    if (direct) {
+        // Only the maps of direct parts need a stream over the file.
+        temp.stream = S_newio_fdopen(temp.fd, "w+b");
+        if (!temp.stream)
+            s_error(ev, "Can't create file for assigning \"%s\" (\"%s\")", name, temp.path.c_str());
+        set_open_file(temp.stream);
+    }
     settings_restore restore{ev, direct};
     if (direct) db_save_map_settings(-1, -1, nullptr, "w+", 0, 0);
     const char *saved_path = db_file_path;
-    db_file_path = make_name(temp.path.c_str(), ev)->value.Char;
+    if (direct) db_file_path = make_name(temp.path.c_str(), ev)->value.Char;  // the maps' file
     std::vector<direct_part> directs;
     try {
         write_image_to(temp.fd, temp.stream, 0, object, ev, &directs);
@@ -539,12 +548,18 @@ void put_in_dir(const char *name, const char *directory, s_object *object, long 
     }
     db_file_path = saved_path;
     temp.stream_owned_by_maps = !directs.empty();
-    if (!durable_sync(temp.fd)) write_error("flushing data", ev);
+    if (temp.stream) {
+        if (!durable_sync(temp.fd)) write_error("flushing data", ev);
+    } else {
+        int fd = temp.fd;
+        temp.fd = -1;
+        if (!durable_sync_close_temp(fd, temp.path)) write_error("flushing data", ev);
+    }
 
-    removeAllMap(make_name(final_path.c_str(), ev)->value.Char);
+    removeAllMap(final_path.c_str());
     db_record *record = db_at(db_index);
-    if (record && record->kind == DB_DIRECTORY)
-        S_backup_datafile("assign", name, record, directory, final_path.c_str(), ev);
+    if (exists && S_ISREG(present.st_mode) && record && record->kind == DB_DIRECTORY)
+        backup_regular_file(name, record, directory, final_path.c_str(), ev);
     if (!durable_rename(temp.path, final_path)) {
         int err = errno;
         temp.keep = true;

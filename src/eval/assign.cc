@@ -171,6 +171,8 @@ s_object *assign_obj(s_object *name, s_object *value, s_object *old, int permane
 s_object *eval_assign(s_object *node, evaluator_record *ev) {
     long f = ev->cur_frame;
     bool top = f == 1;
+    if (element_assignment_shape(node))
+        if (s_object *r = assign_one_element(node, ev)) return r;
     s_object *t = replacement_call(node, ev);
     s_object *value_expr = element_at(node, 1);
     if (t->mode == TOK_NAME) {

@@ -117,7 +117,7 @@ s_object *eval_name(s_object *x, evaluator_record *ev) {
         if (kind == 0) return v;
         long slot = ev->last_slot;
         if (kind == 1) {
-            s_object *value = Eval(v, frame_parent(f, ev), ev);
+            s_object *value = argument_value(v, frame_parent(f, ev), ev);
             s_object *stored = set_in_frame(f, value, x, ev);
             if (stored != value && !value->frame) {
                 scoped_alloc_frame in_frame(frame_parent(f, ev), ev);

@@ -11,11 +11,9 @@
 #include "eval/eval_frames.h"
 
 #include <array>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -319,7 +317,7 @@ void frames_initCleanup(evaluator_record *record) {
 }
 
 namespace {
-void formals_cacheCleanup(evaluator_record *ev);
+void frame_poolCleanup(evaluator_record *ev);
 }  // namespace
 
 void EvalCleanup(evaluator_record *record) {
@@ -328,9 +326,97 @@ void EvalCleanup(evaluator_record *record) {
     record->replace_functions = nullptr;
     std::free(record->match_scratch);
     record->match_scratch = nullptr;
-    formals_cacheCleanup(record);
+    frame_poolCleanup(record);
     record->match_scratch_size = 0;
     dot_namesCleanup();
+}
+
+// ---- the frame pool ------------------------------------------------------------------
+//
+// Records a frame needs on every call are kept per frame number and reused
+// by the next frame of that number instead of being made in the frame's
+// storage and released with it:
+// - the f_args list of a function frame: a permanent list of the session's
+//   storage with room for the formals; it is seen only through the f_args
+//   entry of its frame, and it is emptied when the frame is left;
+// - the name table of a function frame, copied from the function's formals
+//   table into process memory.  The table belongs to the frame (its frame
+//   word is the frame's number): a table that grows with the frame's locals
+//   takes its new entries from the frame's storage and the allocator leaves
+//   the pooled entries alone (they are no block of its own); the next frame
+//   of the number starts again from the pooled entries.
+
+namespace {
+struct formals_cache;  // the formals tables of functions (below)
+}  // namespace
+
+struct frame_pool {
+    struct table_record {
+        name_table table{};
+        std::vector<name_entry> entries;
+    };
+    std::vector<s_object *> f_args;                        // by frame number; null until used
+    std::vector<std::unique_ptr<table_record>> tables;     // by frame number
+    formals_cache *formals = nullptr;                      // made on first use
+};
+
+namespace {
+
+frame_pool *pool_of(evaluator_record *ev) {
+    if (!ev->frame_pool) ev->frame_pool = new frame_pool;
+    return ev->frame_pool;
+}
+
+// Empties the pooled lists of frames f and above: their frames are gone.
+void release_pooled(long f, evaluator_record *ev) {
+    frame_pool *pool = ev->frame_pool;
+    if (!pool) return;
+    for (size_t k = static_cast<size_t>(f < 0 ? 0 : f); k < pool->f_args.size(); k++)
+        if (pool->f_args[k]) pool->f_args[k]->length = 0;
+}
+
+}  // namespace
+
+s_object *pooled_f_args(long f, long nf, evaluator_record *ev) {
+    frame_pool *pool = pool_of(ev);
+    if (pool->f_args.size() <= static_cast<size_t>(f)) pool->f_args.resize(static_cast<size_t>(f) + 1);
+    s_object *&list = pool->f_args[static_cast<size_t>(f)];
+    if (!list || list->nalloc < nf) {
+        // A list outgrown stays in the session's storage: nothing can reach
+        // it once its frame is gone, and growth at least doubles the room.
+        long capacity = list ? 2 * static_cast<long>(list->nalloc) : 4;
+        if (capacity < nf) capacity = nf;
+        scoped_alloc_frame in_session(ev->session_frame, ev);
+        list = new_frame_list(S_MODE_LIST, capacity, ev);
+    }
+    list->length = static_cast<int32_t>(nf);
+    for (long i = 0; i < nf; i++) list->value.tree[i] = missing_arg;
+    return list;
+}
+
+namespace {
+
+// Frame f's pooled table, a copy of the formals table `from`.
+name_table *pooled_table_copy(long f, const name_table *from, evaluator_record *ev) {
+    frame_pool *pool = pool_of(ev);
+    if (pool->tables.size() <= static_cast<size_t>(f)) pool->tables.resize(static_cast<size_t>(f) + 1);
+    auto &record = pool->tables[static_cast<size_t>(f)];
+    if (!record) record = std::make_unique<frame_pool::table_record>();
+    size_t n = static_cast<size_t>(from->size);
+    if (record->entries.size() < n) record->entries.resize(n);
+    std::memcpy(record->entries.data(), from->entries, n * sizeof(name_entry));
+    record->table = *from;
+    record->table.entries = record->entries.data();
+    record->table.frame = f;
+    return &record->table;
+}
+
+}  // namespace
+
+bool is_pooled_f_args(long f, const s_object *list, evaluator_record *ev) {
+    frame_pool *pool = ev->frame_pool;
+    return list && pool && f >= 0 && static_cast<size_t>(f) < pool->f_args.size() &&
+           pool->f_args[static_cast<size_t>(f)] == list;
 }
 
 // ---- accessors -----------------------------------------------------------------------
@@ -403,6 +489,8 @@ void set_frame_names(long f, name_table *t, evaluator_record *ev) {
 void clear_frame_entries(long f, evaluator_record *ev) {
     if (f < 1) return;
     clear_frame(f, ev);
+    if (ev->frame_pool && static_cast<size_t>(f) < ev->frame_pool->f_args.size())
+        if (s_object *list = ev->frame_pool->f_args[static_cast<size_t>(f)]) list->length = 0;
     set_frame_names(f, nullptr, ev);
     if (ev->restart_points && f <= ev->Frames->nalloc) ev->restart_points[f] = nullptr;
     if (ev->fun_names && f <= ev->Frames->nalloc) ev->fun_names[f] = const_cast<char *>(empty_text);
@@ -426,6 +514,7 @@ long open_frame(s_object *call, long arg_count, evaluator_record *ev) {
         parent = 1;
     }
     grow_frame_lists(f, ev);
+    if (f == 1) release_pooled(1, ev);  // a new task: no frame is left
     set_list_lengths(f, ev);
     set_frame_list_entry(ev->calls, f, call);
     set_frame_list_entry(ev->matched_names, f, S_void);
@@ -510,31 +599,11 @@ struct formals_cache {
     formals_entry slots[FORMALS_SLOTS];
 };
 
-// One cache per evaluator record.  Each thread remembers the last one it
-// used; a clean-up bumps the generation so that no thread keeps a cache
-// that is gone.
-std::mutex caches_lock;
-std::vector<std::pair<const evaluator_record *, std::unique_ptr<formals_cache>>> caches;
-std::atomic<unsigned long> caches_generation{1};
-
-formals_cache *cache_of(const evaluator_record *ev) {
-    thread_local const evaluator_record *last_record = nullptr;
-    thread_local formals_cache *last_cache = nullptr;
-    thread_local unsigned long last_generation = 0;
-    unsigned long generation = caches_generation.load(std::memory_order_acquire);
-    if (last_record == ev && last_generation == generation) return last_cache;
-    std::lock_guard<std::mutex> held(caches_lock);
-    formals_cache *cache = nullptr;
-    for (auto &[record, c] : caches)
-        if (record == ev) cache = c.get();
-    if (!cache) {
-        caches.emplace_back(ev, std::make_unique<formals_cache>());
-        cache = caches.back().second.get();
-    }
-    last_record = ev;
-    last_cache = cache;
-    last_generation = generation;
-    return cache;
+// One cache per evaluator record, kept in its frame pool.
+formals_cache *cache_of(evaluator_record *ev) {
+    frame_pool *pool = pool_of(ev);
+    if (!pool->formals) pool->formals = new formals_cache;
+    return pool->formals;
 }
 
 formals_entry &formals_slot(const void *key, evaluator_record *ev) {
@@ -585,14 +654,11 @@ void remember_formals(s_object *function, name_table *table, evaluator_record *e
     e.filled = true;
 }
 
-void formals_cacheCleanup(evaluator_record *ev) {
-    std::lock_guard<std::mutex> held(caches_lock);
-    for (auto it = caches.begin(); it != caches.end(); ++it) {
-        if (it->first != ev) continue;
-        caches.erase(it);
-        caches_generation.fetch_add(1, std::memory_order_acq_rel);
-        return;
-    }
+void frame_poolCleanup(evaluator_record *ev) {
+    if (!ev->frame_pool) return;
+    delete ev->frame_pool->formals;
+    delete ev->frame_pool;  // the lists go with the session's storage
+    ev->frame_pool = nullptr;
 }
 
 }  // namespace
@@ -624,7 +690,9 @@ long open_function_frame(s_object *function, s_object *call, name_table *cached,
     if (!cached) cached = get_f_def_table(function, ev);
     if (!cached) cached = cached_formals(function, ev);
     name_table *table;
-    if (cached) {
+    if (cached && cached->entries && cached->size > 0) {
+        table = pooled_table_copy(f, cached, ev);
+    } else if (cached) {
         table = table_copy(cached, ev->alloc_frame, ev);
     } else {
         table = function_name_table(function, 0, ev);
@@ -673,6 +741,31 @@ int frame_exit(long f, evaluator_record *ev) {
     return ran;
 }
 
+namespace {
+
+// The value of a call that is a fresh plain vector of atoms made in the
+// frame being left (unbound, its block counted by nothing, no strings to
+// copy): its block joins the parent's storage as it is, under a new header
+// made there, which is all the general move does with such a value.  The
+// allocation frame is the parent's.  Null for any other value.
+s_object *move_fresh_atoms(s_object *value, long leaving, evaluator_record *ev) {
+    if (!value || value->map || value->frame || value->Type == S_TYPE_REFERENCE || !value->value.Ptr)
+        return nullptr;
+    if (!mode_is_atomic(value->mode) || value->mode == S_MODE_CHAR) return nullptr;
+    if (value->name && (!Empty_name || value->name != Empty_name->value.Char)) return nullptr;
+    S_arena *a = storage_arena_of(value->value.Ptr);
+    if (!a || a->Type != ARENA_TYPE || a->self != a || (a->flags & ARENA_CARVED) ||
+        a->frame != leaving || a->refCount != 0 || leaving <= ev->alloc_frame)
+        return nullptr;
+    move_arena(a, ev);
+    long here = ev->alloc_frame;
+    s_object *moved = s_header_for_object(value, &here, ev);
+    moved->frame = nullptr;
+    return moved;
+}
+
+}  // namespace
+
 s_object *pop_frame(s_object *value, evaluator_record *ev) {
     long f = ev->cur_frame;
     long p = frame_parent(f, ev);
@@ -692,10 +785,11 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
     s_object *fo = frame_object_of(f, ev);
     frame_exit(f, ev);
     set_frame(p, ev);
-    s_object *v = value ? move_value(value, f, ev) : nullptr;
+    s_object *fresh = s_check_on(ev) ? nullptr : move_fresh_atoms(value, f, ev);
+    s_object *v = fresh ? fresh : value ? move_value(value, f, ev) : nullptr;
     deref_frame(f, ev);
     if (call) decr_ref_count(call, 0, nullptr, ev);
-    if (v) v = cleanup_value(v, f, fo, fo->Class != s_replace_class, ev);
+    if (v && !fresh) v = cleanup_value(v, f, fo, fo->Class != s_replace_class, ev);
 
     // Frames made by this frame (from lists, or given away) are gone with it
     // unless they were handed to an older parent.

@@ -47,6 +47,16 @@ long new_frame(s_object *arglist, s_object *call, name_table *table, evaluator_r
 // Returns the new frame number.
 long match_call_args(s_object *function, s_object *call, int keep_names, name_table *table,
                      evaluator_record *ev);
+// The f_args list of function frame f with nf entries, all missing_arg:
+// one list per frame number, reused by every frame of that number.
+s_object *pooled_f_args(long f, long nf, evaluator_record *ev);
+// True when list is frame f's pooled f_args list (its room is fixed:
+// lengthen a copy in the frame's storage instead).
+bool is_pooled_f_args(long f, const s_object *list, evaluator_record *ev);
+// The value of an actual argument expression e in its frame `parent`: a
+// name that frame holds as a value is read there at once, anything else is
+// evaluated there.
+s_object *argument_value(s_object *e, long parent, evaluator_record *ev);
 // Makes frame n current and allocating.
 void set_frame(long n, evaluator_record *ev);
 // Runs the frame's on.exit expression and internal exit actions and marks it

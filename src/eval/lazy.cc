@@ -11,6 +11,7 @@
 #include "eval/eval_internal.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"
+#include "storage/headers.h"
 #include "storage/names.h"
 #include "storage/tables.h"
 
@@ -31,7 +32,30 @@ s_object *being_evaluated(evaluator_record *ev) {
 
 bool absent_default(const s_object *d) { return !d || d == S_void || d->mode == TOK_MISSING; }
 
+// The value an actual argument that is a name has in the frame it is
+// evaluated in, when that frame holds it as a value: what evaluating the
+// name there gives, without making that frame current.  Null when the name
+// needs the evaluator: a name the built-in constants are tried for (first
+// byte at most 'Z', ".." names among them), one the frame does not hold as
+// a value (not there, a lazy slot, a default being evaluated), or while
+// checks or the storage trace are on.
+s_object *value_in_frame(s_object *e, long frame, evaluator_record *ev) {
+    if (!e || e->mode != TOK_NAME || static_cast<signed char>(e->value.Char[0]) <= 'Z') return nullptr;
+    if (!frame_active(frame, ev) || s_check_on(ev) || trace_stream()) return nullptr;
+    name_table *table = frame_names(frame, ev);
+    s_object *fo = frame_object_of(frame, ev);
+    long slot = table ? name_lookup(e, table, nullptr) : 0;
+    if (slot < 1 || slot > fo->length) return nullptr;
+    s_object *v = fo->value.tree[slot - 1];
+    return v && v->mode != TOK_UNKNOWN ? v : nullptr;  // unset_variable is of mode unknown too
+}
+
 }  // namespace
+
+s_object *argument_value(s_object *e, long parent, evaluator_record *ev) {
+    if (s_object *v = value_in_frame(e, parent, ev)) return v;
+    return Eval(e, parent, ev);
+}
 
 s_object *find_local(s_object *name, int *kind_out, evaluator_record *ev) {
     long f = ev->cur_frame;
@@ -93,7 +117,7 @@ s_object *find_local(s_object *name, int *kind_out, evaluator_record *ev) {
     }
     if (actual) {
         if (!kind_out) {
-            v = set_in_frame(f, Eval(e, frame_parent(f, ev), ev), name, ev);
+            v = set_in_frame(f, argument_value(e, frame_parent(f, ev), ev), name, ev);
         } else {
             v = e;
             kind = 1;

@@ -111,8 +111,7 @@ long match_call_args(s_object *function, s_object *call, int keep_names, name_ta
     long f = open_function_frame(function, call, table, ev);
     name_table *names = frame_names(f, ev);
     s_object *fo = ev->cur_frame_obj;
-    s_object *fargs = alcvec(S_MODE_LIST, nf, ev);
-    for (long i = 0; i < nf; i++) fargs->value.tree[i] = missing_arg;
+    s_object *fargs = pooled_f_args(f, nf, ev);
     set_frame_f_args(f, fargs, ev);
     set_frame_arg_slots(f, nf, ev);
     if (fo->length < nf) append_data(fo, fo->length, nf - fo->length, nullptr, ev);
@@ -332,6 +331,13 @@ void make_dot_locals(s_object *dots, evaluator_record *ev) {
         }
         if (fargs->length < slot) {
             long old = fargs->length;
+            if (is_pooled_f_args(f, fargs, ev)) {
+                // The pooled list has a fixed room: the frame gets its own.
+                s_object *own = alcvec(S_MODE_LIST, old, ev);
+                for (long j = 0; j < old; j++) own->value.tree[j] = fargs->value.tree[j];
+                set_frame_f_args(f, own, ev);
+                fargs = own;
+            }
             append_data(fargs, old, slot - old, nullptr, ev);
             for (long j = old; j < slot; j++) fargs->value.tree[j] = missing_arg;
         }

@@ -1,7 +1,8 @@
 // Replacement calls f(x, ...) <- value: the call form and the plan of
 // nested replacements with the temporaries .A0, .A1 ..., the table of the
 // built-in replacement functions by kind, the cache of user replacement
-// functions, do_replace, and function_and_body.
+// functions, do_replace, function_and_body, and the short road of one
+// element of a local vector or list (x[i] <- v, l[[i]] <- v in a function).
 #include "eval/replace.h"
 
 #include <cstdio>
@@ -144,10 +145,37 @@ s_object *named_header(s_object *v, const char *name, evaluator_record *ev) {
 
 bool object_bound(const s_object *object) { return object && object->frame; }
 
+// The value bound to a name in the current frame, when it is one already
+// (not an argument waiting for evaluation, nor one being evaluated); else
+// null.  Reads the slot as find_local would return it, forcing nothing.
+s_object *bound_value(s_object *name, evaluator_record *ev) {
+    s_object *fo = ev->cur_frame_obj;
+    name_table *table = frame_names(ev->cur_frame, ev);
+    if (!table || !fo || !fo->value.tree) return nullptr;
+    long slot = name_lookup(name, table, nullptr);
+    if (slot < 1 || slot > fo->length) return nullptr;
+    s_object *v = fo->value.tree[slot - 1];
+    return v && v != unset_variable && v->mode != TOK_UNKNOWN ? v : nullptr;
+}
+
+// The value of an argument expression: a name bound to a value in the
+// current frame is read straight from its slot (as Eval would find it;
+// names that may be constants, such as T, go through Eval).
+s_object *argument_value(s_object *e, long f, bool *ran_code, evaluator_record *ev) {
+    if (e->mode == TOK_NAME && static_cast<signed char>(e->value.Char[0]) > 'Z')
+        if (s_object *v = bound_value(e, ev)) return v;
+    if (!is_code(e)) return e;
+    if (ran_code) *ran_code = true;
+    return Eval(e, f, ev);
+}
+
 // The built-in route: the kind's routine (or the slot assignment, or an
 // old-style "Replace" method) applied to the object.
-s_object *builtin_replace(s_object *assignment, s_object *object, s_object *call, s_object *value,
-                          s_object *name, long kind, evaluator_record *ev) {
+// others: the left side's arguments between the object and the value;
+// read: the value of the one subscript when it is read already, else null.
+s_object *builtin_replace(s_object *assignment, s_object *object, s_object **others, long n_others,
+                          s_object *value, s_object *name, long kind, evaluator_record *ev,
+                          s_object *read = nullptr) {
     saved_quick saved(ev);
     s_object *repl = replacement_name(kind, ev);
     ev->quick_call = assignment;
@@ -157,15 +185,14 @@ s_object *builtin_replace(s_object *assignment, s_object *object, s_object *call
     if (kind < FIRST_OBJECTLESS_KIND && (!object || object == unset_variable))
         s_error(ev, "the object \"%s\" doesn't exist", name ? name->value.Char : "");
     // Arguments: the object (kinds below 18), the evaluated others, the value.
-    long first = kind < FIRST_OBJECTLESS_KIND ? 2 : 1;
-    long n_others = call->length - 1 - first;
-    long n = (kind < FIRST_OBJECTLESS_KIND ? 1 : 0) + (n_others > 0 ? n_others : 0) + 1;
+    if (n_others < 0) n_others = 0;
+    long n = (kind < FIRST_OBJECTLESS_KIND ? 1 : 0) + n_others + 1;
     // x[i] <- v and x[[i]] <- v: the one subscript, evaluated once for
     // either road; a plain vector or list takes the element road.
     s_object *subscript = nullptr;
     if ((kind == 1 || kind == 3) && n_others == 1) {
-        s_object *a = call->value.tree[first];
-        subscript = is_code(a) ? Eval(a, f, ev) : a;
+        s_object *a = others[0];
+        subscript = read ? read : argument_value(a, f, nullptr, ev);
         bool temporary = subscript != a && !subscript->frame && has_counted_values(subscript) &&
                          get_ref_count(subscript, ev) == 0;
         if ((!a->name || !*a->name) && !s_check_on(ev) && has_plain_class(object, ev) &&
@@ -178,8 +205,8 @@ s_object *builtin_replace(s_object *assignment, s_object *object, s_object *call
     s_object *arglist = alcvec(S_MODE_LIST, n, ev);
     long k = 0;
     if (kind < FIRST_OBJECTLESS_KIND) arglist->value.tree[k++] = object;
-    for (long i = first; i < call->length - 1; i++) {
-        s_object *a = call->value.tree[i];
+    for (long i = 0; i < n_others; i++) {
+        s_object *a = others[i];
         s_object *v = subscript ? subscript : is_code(a) ? Eval(a, f, ev) : a;
         arglist->value.tree[k++] = named_header(v, a->name, ev);
     }
@@ -228,6 +255,36 @@ s_object *builtin_replace(s_object *assignment, s_object *object, s_object *call
         free_header(arglist, ev);
     }
     return r;
+}
+
+// The kind of an element replacement's function: 1 for `[`, 3 for `[[`,
+// else 0.
+long element_kind(const s_object *fe) {
+    if (!is_name_object(fe)) return 0;
+    const char *t = fe->value.Char;
+    if (t[0] != '[') return 0;
+    if (t[1] == 0) return 1;
+    return t[1] == '[' && t[2] == 0 ? 3 : 0;
+}
+
+// The general road of name[i] <- value from its object on, the value
+// evaluated already.
+s_object *general_element_assign(s_object *node, long kind, s_object *v, evaluator_record *ev) {
+    long f = ev->cur_frame;
+    s_object *o = node->value.tree[0]->value.tree[1];
+    Eval(o, f, ev);
+    s_object *name = make_name(o->value.Char, ev);
+    s_object *old = find_local(name, nullptr, ev);
+    if (!old) s_error(ev, "object \"%s\" must be assigned locally before replacement", name->value.Char);
+    if (v->frame) v = s_header_for_object(v, nullptr, ev);
+    incr_ref_count(v, 1, ev->cur_frame_obj, ev);
+    s_object *t = replacement_call(node, ev);
+    s_object *replaced = do_replace(node, old, t, 0, &v, name, kind, ev);
+    assign_obj(name, replaced, old, 0, ev);
+    decr_ref_count(v, 1, nullptr, ev);
+    decr_ref_count(t, 0, ev->cur_frame_obj, ev);
+    if (t->Type != S_TYPE_FREED) free_header(t, ev);
+    return v;
 }
 
 }  // namespace
@@ -580,7 +637,9 @@ s_object *do_replace(s_object *assignment, s_object *object, s_object *call, int
         }
     }
 
-    s_object *result = builtin_replace(assignment, object, call, *value, name, kind, ev);
+    long first = kind < FIRST_OBJECTLESS_KIND ? 2 : 1;
+    s_object *result = builtin_replace(assignment, object, call->value.tree + first,
+                                       call->length - 1 - first, *value, name, kind, ev);
     if (permanent && ev->cur_frame >= 2 && result && object_frame < 1)
         result = db_move_value(result, frame_object_of(1, ev), ev);
     if (s_check_on(ev)) {
@@ -591,4 +650,60 @@ s_object *do_replace(s_object *assignment, s_object *object, s_object *call, int
         check_this_arena("after replacement", ev->alloc_frame, ev);
     }
     return result;
+}
+
+// ---- one element in a function's frame --------------------------------------------------------
+
+s_object *assign_one_element(s_object *node, evaluator_record *ev) {
+    s_object *lhs = node->length >= 2 ? node->value.tree[0] : nullptr;
+    if (!lhs || lhs->mode != TOK_CALL || lhs->length != 3) return nullptr;
+    long f = ev->cur_frame;
+    if (f < 2 || s_check_on(ev)) return nullptr;
+    long kind = element_kind(lhs->value.tree[0]);
+    s_object *target = lhs->value.tree[1], *a = lhs->value.tree[2];
+    if (!kind || !is_name_object(target) || (target->value.Char[0] == '.' && target->value.Char[1] == '.'))
+        return nullptr;
+    if (!is_real_value(a) || (a->name && *a->name) || a->mode == TOK_DOTS_CALL ||
+        (a->mode == TOK_NAME && a->value.Char[0] == '.' && std::strcmp(a->value.Char, "...") == 0))
+        return nullptr;
+    if (!kind_table) init_replace(ev);
+    s_object *repl = replacement_name(kind, ev);
+    s_object *old = nullptr;
+    if (ev->cur_frame_obj->Class == s_replace_class || get_generic(repl, ev) ||
+        !(old = bound_value(target, ev)))
+        return nullptr;
+
+    // The general road's order: the value, the object, then the subscript.
+    // S code run by the value may have rebound the object or made the
+    // replacement generic.
+    bool ran_code = false;
+    s_object *v = argument_value(node->value.tree[1], f, &ran_code, ev);
+    if (ran_code && (!(old = bound_value(target, ev)) || ev->cur_frame_obj->Class == s_replace_class ||
+                     get_generic(repl, ev)))
+        return general_element_assign(node, kind, v, ev);
+    // The value gets a header and a count of its own where it may share the
+    // object's values (x[2] <- x, l[[1]] <- l, a list value), so that the
+    // change does not reach it, and where the subscript may run S code,
+    // which may rebind the value's name.  Otherwise a single atomic value
+    // of another block is read before anything changes, and a list stores
+    // a header of its own for it.
+    s_object *read = !is_code(a) ? a
+                     : a->mode == TOK_NAME && static_cast<signed char>(a->value.Char[0]) > 'Z'
+                         ? bound_value(a, ev)
+                         : nullptr;
+    bool plain_subscript = read != nullptr;
+    bool shares = !plain_subscript || !mode_is_atomic(v->mode) || v == old ||
+                  (v->value.Ptr && v->value.Ptr == old->value.Ptr);
+    if (shares) {
+        if (v->frame) v = s_header_for_object(v, nullptr, ev);
+        incr_ref_count(v, 1, ev->cur_frame_obj, ev);
+    }
+    s_object *replaced = builtin_replace(node, old, lhs->value.tree + 2, 1, v, target, kind, ev, read);
+    // As assign_obj: the object changed in place stays bound as it is.
+    if (replaced == old)
+        old->Type = S_TYPE_REFERENCE;
+    else
+        assign_obj(target, replaced, old, 0, ev);
+    if (shares) decr_ref_count(v, 1, nullptr, ev);
+    return v;
 }

@@ -1,10 +1,12 @@
 // Replacement calls f(x, ...) <- value: the call form and the plan of
 // nested replacements (temporaries .A0, .A1, ...), the table of built-in
 // replacement functions, the cache of user replacement functions,
-// do_replace, and function_and_body.
+// do_replace, function_and_body, and the short road of one element.
 #pragma once
 
 #include <S.h>
+
+#include "core/tokens.h"
 
 struct evaluator_record;
 struct name_table;
@@ -44,6 +46,16 @@ s_object *find_replacement_function(s_object *f, s_object **body, s_object **met
 // object and formals table (outputs may be null), or null.
 s_object *function_and_body(s_object *object, s_object **body, s_object **method,
                             name_table **formals, evaluator_record *ev);
+// name[i] <- value and name[[i]] <- value in a function's frame, name bound
+// there: the assignment's value, or null (nothing evaluated) when the
+// general road must take the assignment.
+s_object *assign_one_element(s_object *node, evaluator_record *ev);
+// The shape assign_one_element looks at first: a call with two arguments on
+// the left (checked inline, so that other assignments pay nothing more).
+inline bool element_assignment_shape(const s_object *node) {
+    const s_object *lhs = node->length >= 2 ? node->value.tree[0] : nullptr;
+    return lhs && lhs->mode == TOK_CALL && lhs->length == 3;
+}
 // Carries out a nested-replacement plan in the current frame; the value assigned.
 s_object *eval_nested_replacement(s_object *plan, s_object *assignment, int top_level,
                                   evaluator_record *ev);

@@ -22,12 +22,54 @@ struct name_table;
 
 // ---- header buckets ------------------------------------------------------
 
+// The ten words every new header starts with.
+extern s_object s_header_template;
+
 // A fresh header (the template: mode missing, empty name) from the buckets of
-// the allocation frame.
-s_object *New_vector(evaluator_record *ev);
+// the allocation frame.  The common case, a slot or a freed header of the
+// current bucket, is taken inline.
+s_object *New_vector_slow(evaluator_record *ev);
+inline s_object *New_vector(evaluator_record *ev) {
+    header_bucket *b = ev->cur_bucket;
+    if (b && b->Type == BUCKET_TYPE) {
+        if (b->n_used < BUCKET_SLOTS) {
+            bucket_slot *slot = &b->slots[b->n_used++];
+            slot->header = s_header_template;
+            slot->bucket = b;
+            return &slot->header;
+        }
+        s_object *h = b->free_list;
+        if (b->n_freed > 0 && h && h->Type == S_TYPE_FREED) {
+            b->free_list = static_cast<s_object *>(h->value.Ptr);
+            b->n_freed--;
+            *h = s_header_template;  // the back pointer after the header stays
+            return h;
+        }
+    }
+    return New_vector_slow(ev);
+}
 // Puts a header back on its bucket's free list when the bucket belongs to
 // the allocation frame; otherwise does nothing.  Any pointer is safe here.
-void free_header(s_object *obj, evaluator_record *ev);
+// A header of the current bucket, the common case, is put back inline.
+void free_header_slow(s_object *obj, evaluator_record *ev);
+inline void free_header(s_object *obj, evaluator_record *ev) {
+    header_bucket *b = ev->cur_bucket;
+    uintptr_t at = reinterpret_cast<uintptr_t>(obj) - reinterpret_cast<uintptr_t>(b ? b->slots : nullptr);
+    if (b && at < sizeof b->slots && at % sizeof(bucket_slot) == 0 && b->frame == ev->alloc_frame &&
+        b->Type == BUCKET_TYPE) {
+        if (obj->Type == S_TYPE_FREED) return;
+        // The frame's full flag goes down (element frame-1 of the flag list).
+        long f = b->frame;
+        s_object *flags = ev->full_buckets;
+        if (f >= 1 && flags && flags->value.Long && f - 1 < flags->nalloc) flags->value.Long[f - 1] = 0;
+        obj->value.Ptr = b->free_list;
+        b->free_list = obj;
+        b->n_freed++;
+        obj->Type = S_TYPE_FREED;
+        return;
+    }
+    free_header_slow(obj, ev);
+}
 // 1 when the header lies in a bucket owned by `frame`; any pointer is safe.
 int in_bucket(const s_object *obj, long frame, evaluator_record *ev);
 // 1 when the header lies in a bucket of an evaluation frame, the constant
@@ -42,16 +84,15 @@ inline header_bucket *bucket_of(const s_object *obj) {
     return in_slab_space(at) ? slab_bucket_of(at) : registered_bucket_of(obj);
 }
 
-// The ten words every new header starts with.
-extern s_object s_header_template;
-
 // ---- storage frames and the frame allocator ------------------------------
 
 // The frame object of the constant frame -2: a header whose frame is itself.
 extern s_object *cons_frame;
 
-// Makes `frame` the allocation frame; returns the previous one.
-long set_alloc(long frame, evaluator_record *ev);
+// Makes `frame` the allocation frame; returns the previous one.  Staying in
+// the allocation frame, most calls, is answered inline (defined below).
+long set_alloc_slow(long frame, evaluator_record *ev);
+inline long set_alloc(long frame, evaluator_record *ev);
 // Switches the allocation frame for a scope and back (also when an error
 // unwinds through it).  The one way to switch it around code that can raise.
 struct scoped_alloc_frame {
@@ -238,6 +279,11 @@ enum heap_reason : int {
 // Heap calls with a reason for the memory-check log and the tallies.
 void *storage_heap_alloc(size_t bytes, bool zero, int reason, evaluator_record *ev);
 void storage_heap_free(void *block, size_t tally_bytes, int reason, evaluator_record *ev);
+// Nonzero while something watches every heap call: the memory-check log,
+// the fault injection or the memory tallies (bits of storage_watch_bits).
+// The quick roads of the allocator run only while it is 0.
+enum storage_watch_bits : int { WATCH_CHECK_LOG = 1, WATCH_FAULTS = 2, WATCH_TALLY = 4 };
+extern int s_storage_watch;
 // Fault injection for tests: the Nth heap request from now fails (0 = off).
 void s_heap_fail_after(long n);
 // Counts one request that does not go to the heap (slab space) for the
@@ -265,6 +311,14 @@ inline long s_scrap(const evaluator_record *ev) {
 inline long s_object_size(const evaluator_record *ev) {
     return ev && ev->options ? ev->options->object_size : 2147483647L;
 }
+
+inline long set_alloc(long frame, evaluator_record *ev) {
+    if (frame == ev->alloc_frame && ev->storage && s_check_level(ev) <= 0) return frame;
+    return set_alloc_slow(frame, ev);
+}
+inline scoped_alloc_frame::scoped_alloc_frame(long frame, evaluator_record *e)
+    : previous(set_alloc(frame, e)), ev(e) {}
+inline scoped_alloc_frame::~scoped_alloc_frame() { set_alloc(previous, ev); }
 
 // Registry of the arenas and buckets taken from the heap, for address checks.
 void register_storage_region(const void *start, size_t bytes, bool is_bucket);

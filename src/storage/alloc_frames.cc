@@ -28,10 +28,16 @@
 #include "storage/check.h"
 #include "storage/mmap.h"
 #include "storage/names.h"
+#include "storage/quick_blocks.h"
 #include "storage/slabs.h"
 #include "storage/tables.h"
 
 s_object *cons_frame = nullptr;
+int s_zero_new_blocks = -1;
+namespace {
+char freed_marker_byte;
+}  // namespace
+char *const s_freed_block = &freed_marker_byte;
 
 namespace {
 
@@ -49,11 +55,10 @@ negative_arrays neg = {nullptr, nullptr, nullptr, nullptr, 0};
 long highest_slot = -1;          // highest database slot in use
 int init_state = 0;              // 0 not yet, 1 under way, 2 done
 int pools_on = -1;               // -1 undecided
-int zero_new = -1;               // zeroing of new arenas; -1 undecided
 storage_db_services db_services = {};
 
-char freed_marker_byte;
 char *const FREED_BLOCK = &freed_marker_byte;
+int &zero_new = s_zero_new_blocks;
 
 // The registry of the arenas and buckets taken from the heap (those outside
 // slab space and the pools): an open hash from the start address of every
@@ -212,8 +217,8 @@ void extend_range(uintptr_t lo, uintptr_t hi) {
     if (hi > range_hi) range_hi = hi;
 }
 
-bool zeroing() {
-    if (zero_new < 0) zero_new = std::getenv("S_DONT_ZERO_NEW_BLOCK") ? 0 : 1;
+inline bool zeroing() {
+    if (zero_new < 0) [[unlikely]] zero_new = std::getenv("S_DONT_ZERO_NEW_BLOCK") ? 0 : 1;
     return zero_new != 0;
 }
 
@@ -256,8 +261,9 @@ void print_error_output(evaluator_record *ev, const char *text) {
 }
 
 // A new arena of n data bytes from the heap, in the allocation frame.
-S_arena *make_arena(size_t n, evaluator_record *ev) {
-    if (!frame_arena_head(ev->alloc_frame, ev))
+inline S_arena *make_arena(size_t n, evaluator_record *ev) {
+    // A current arena means the allocation frame lies within the arrays.
+    if (!ev->cur_arena && !frame_arena_head(ev->alloc_frame, ev))
         s_error(ev, "internal error: trying to store in a frame (%ld) beyond those defined (%ld)",
                 ev->alloc_frame, ev->n_storage_frames);
     size_t size = n < 16 ? 16 : n;
@@ -267,8 +273,8 @@ S_arena *make_arena(size_t n, evaluator_record *ev) {
     // Small arenas come from slab space, except while the memory-check log
     // records every heap call.
     S_arena *a = nullptr;
-    if (size <= SLAB_MAX_DATA && !mem_check_log()) {
-        if (s_heap_request_fails()) no_memory(ev);
+    if (size <= SLAB_MAX_DATA && !(s_storage_watch & WATCH_CHECK_LOG)) {
+        if ((s_storage_watch & WATCH_FAULTS) && s_heap_request_fails()) no_memory(ev);
         a = slab_take_arena(size, zero);
     }
     if (!a) {
@@ -276,17 +282,8 @@ S_arena *make_arena(size_t n, evaluator_record *ev) {
         if (!zero) std::memset(a, 0, sizeof(S_arena));
         register_storage_region(a, size + sizeof(S_arena), false);
     }
-    s_tally(true, size);
-    a->Type = ARENA_TYPE;
-    a->block = arena_data(a);
-    a->used = 0;
-    a->next = a->prev = nullptr;
-    a->size = size;
-    a->frame = ev->alloc_frame;
-    a->refCount = 0;
-    a->why = WHY_UNSET;
-    a->self = a;
-    a->flags = zero ? static_cast<intptr_t>(ARENA_ZEROED) : 0;
+    if (s_storage_watch & WATCH_TALLY) s_tally(true, size);
+    init_arena_record(a, size, zero, ev);
     return a;
 }
 
@@ -538,7 +535,7 @@ void release_bucket(header_bucket *b, int reason, evaluator_record *ev) {
 }
 
 namespace {
-void release_arena_memory(S_arena *a, int reason, evaluator_record *ev) {
+inline void release_arena_memory(S_arena *a, int reason, evaluator_record *ev) {
     if (is_pool_arena(a)) {
         long i = reinterpret_cast<pool_arena *>(a) - pool_arenas;
         pool_arena_dirty[i] = a->used > STANDARD_ARENA_BYTES ? STANDARD_ARENA_BYTES : a->used;
@@ -546,7 +543,7 @@ void release_arena_memory(S_arena *a, int reason, evaluator_record *ev) {
         KELB_POISON(&pool_arenas[i], sizeof(pool_arena));
         return;
     }
-    s_tally(false, a->size);
+    if (s_storage_watch & WATCH_TALLY) s_tally(false, a->size);
     if (in_slab_space(reinterpret_cast<uintptr_t>(a))) {
         slab_give_arena(a);
         return;
@@ -615,9 +612,7 @@ void s_ensure_frame_arrays(evaluator_record *ev) {
 
 // ---- set_alloc --------------------------------------------------------------
 
-long set_alloc(long frame, evaluator_record *ev) {
-    // Staying in the allocation frame, most calls: nothing to switch or grow.
-    if (frame == ev->alloc_frame && ev->storage && s_check_level(ev) <= 0) return frame;
+long set_alloc_slow(long frame, evaluator_record *ev) {
     if (!ev->storage) {
         if (init_state != 2) {
             if (init_state == 1) {
@@ -683,9 +678,6 @@ long set_alloc(long frame, evaluator_record *ev) {
     return previous;
 }
 
-scoped_alloc_frame::scoped_alloc_frame(long frame, evaluator_record *e)
-    : previous(set_alloc(frame, e)), ev(e) {}
-scoped_alloc_frame::~scoped_alloc_frame() { set_alloc(previous, ev); }
 
 // ---- S_malloc, S_alloc, S_realloc ----------------------------------------
 
@@ -778,6 +770,7 @@ void release_arena(S_arena *a, evaluator_record *ev) {
 }
 
 long free_block(void *values, evaluator_record *ev) {
+    if (quick_free_block(values, ev)) return ev->alloc_frame;
     S_arena *a = storage_arena_of(values);
     if (!a || (a->flags & ARENA_CARVED) || a->Type != ARENA_TYPE || a->self != a)
         return ev->alloc_frame;

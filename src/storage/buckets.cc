@@ -136,7 +136,7 @@ void make_head(header_bucket *b, evaluator_record *ev) {
 
 }  // namespace
 
-s_object *New_vector(evaluator_record *ev) {
+s_object *New_vector_slow(evaluator_record *ev) {
     s_ensure_frame_arrays(ev);
     header_bucket *b = ev->cur_bucket;
     if (b) {
@@ -162,7 +162,7 @@ s_object *New_vector(evaluator_record *ev) {
     return hand_out(new_bucket(ev));
 }
 
-void free_header(s_object *obj, evaluator_record *ev) {
+void free_header_slow(s_object *obj, evaluator_record *ev) {
     header_bucket *b = bucket_of(obj);
     if (!b || b->frame != ev->alloc_frame || obj->Type == S_TYPE_FREED) return;
     if (int32_t *flag = full_flag(b->frame, ev)) *flag = 0;

@@ -22,6 +22,7 @@
 
 
 int s_reload_requested = 0;
+int s_storage_watch = 0;
 
 namespace {
 
@@ -67,7 +68,9 @@ long log_frame(evaluator_record *ev) { return ev ? ev->alloc_frame : 0; }
 // True when the injected fault fires on this request.
 bool injected_failure() {
     if (fail_countdown <= 0) return false;
-    return --fail_countdown == 0;
+    if (--fail_countdown != 0) return false;
+    s_storage_watch &= ~WATCH_FAULTS;
+    return true;
 }
 
 // Large blocks ask for transparent huge pages (where the system gives them
@@ -113,7 +116,10 @@ long slot_index(long frame) { return frame >= 0 ? frame : -frame - 1; }
 
 // ---- the memory-check log --------------------------------------------------
 
-void set_mem_check_log(std::FILE *log) { check_log = log; }
+void set_mem_check_log(std::FILE *log) {
+    check_log = log;
+    s_storage_watch = log ? s_storage_watch | WATCH_CHECK_LOG : s_storage_watch & ~WATCH_CHECK_LOG;
+}
 std::FILE *mem_check_log() { return check_log; }
 
 void memcat(const char *text) {
@@ -131,7 +137,10 @@ void s_log_move_block(const S_arena *a, evaluator_record *ev) {
                  static_cast<unsigned long>(heap_top()), position(a), bytes, bytes, 1ul);
 }
 
-void s_heap_fail_after(long n) { fail_countdown = n > 0 ? n : 0; }
+void s_heap_fail_after(long n) {
+    fail_countdown = n > 0 ? n : 0;
+    s_storage_watch = n > 0 ? s_storage_watch | WATCH_FAULTS : s_storage_watch & ~WATCH_FAULTS;
+}
 
 bool s_heap_request_fails() { return injected_failure(); }
 
@@ -243,6 +252,7 @@ extern "C" S_EXPORT void S_tle_mem_tally_reset(void) {
             std::fprintf(stderr, "Could not open mem.tally logfile %s for writing\n", name);
     }
     tallying = true;
+    s_storage_watch |= WATCH_TALLY;
 }
 
 extern "C" S_EXPORT void S_tle_mem_tally_report(long *current, long *maximum, int *count) {

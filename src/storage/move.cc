@@ -79,8 +79,7 @@ struct mover {
     s_object *move(s_object *obj, long target, bool top) {
         if (!obj) return obj;
         s_object *result = obj;
-        if (movable(obj) && frame_word(obj)) {
-            long *fw = frame_word(obj);
+        if (long *fw = movable(obj) ? frame_word(obj) : nullptr) {
             long f = *fw;
             if (!frame_is_marked(f)) {
                 if (f > leaving)
@@ -151,9 +150,10 @@ struct cleaner {
             if (obj->frame && obj->frame == leaving_object) obj->frame = nullptr;
             return;
         }
-        long *fw = frame_word(obj);
-        if (!fw) return;
-        int32_t *count = obj->map ? &obj->map->refCount : &arena_for(obj)->refCount;
+        S_arena *a = obj->map ? nullptr : arena_for(obj);
+        if (!obj->map && !a) return;
+        long *fw = obj->map ? &obj->map->frame : &a->frame;
+        int32_t *count = obj->map ? &obj->map->refCount : &a->refCount;
         long f = *fw;
         int32_t n = *count;
         if (!frame_is_marked(f) && f > ev->alloc_frame)
@@ -165,8 +165,8 @@ struct cleaner {
                 if (obj->map) {
                     obj->map->frame = real;
                 } else {
-                    arena_for(obj)->frame = real;
-                    move_arena(arena_for(obj), ev);
+                    a->frame = real;
+                    move_arena(a, ev);
                 }
                 if (real == leaving && release) {
                     *count = 0;
@@ -239,14 +239,15 @@ void move_arena(S_arena *arena, evaluator_record *ev) {
         check_this_arena("before move_arena", ev->alloc_frame, ev);
         if (ev->popping_frame) check_this_arena("before move_arena leaving", ev->popping_frame, ev);
     }
-    // The record is trusted only when the registry knows it.
-    if (!arena || !is_storage_address(arena)) {
-        s_warning(ev, "Pointer to block to be moved (0x%lx) is not a valid address for S data",
-                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(arena)));
-        return;
-    }
-    if (arena->Type != ARENA_TYPE || arena->self != arena || storage_arena_of(arena_data(arena)) != arena) {
-        s_warning(ev, "internal error: the storage arena to be moved is not an arena");
+    // The record is trusted only when the allocator knows it: the owner
+    // lookup of its data finds exactly this live arena.
+    if (!arena || storage_arena_of(arena_data(arena)) != arena || arena->Type != ARENA_TYPE ||
+        arena->self != arena) {
+        if (!arena || !is_storage_address(arena))
+            s_warning(ev, "Pointer to block to be moved (0x%lx) is not a valid address for S data",
+                      static_cast<unsigned long>(reinterpret_cast<uintptr_t>(arena)));
+        else
+            s_warning(ev, "internal error: the storage arena to be moved is not an arena");
         return;
     }
     // A frame that has not allocated yet gets its first arena here.

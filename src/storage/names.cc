@@ -152,7 +152,7 @@ name_table *name_table_alloc(long n, double load, long frame, evaluator_record *
     return open_hash::alloc<name_table>(n, load, open_hash::MIN_SLOTS, frame, ev);
 }
 
-long name_lookup(s_object *name, name_table *table, int32_t *slot) {
+long name_lookup_probe(s_object *name, name_table *table, int32_t *slot) {
     if (!table || !table->entries || table->size <= 0) {
         if (slot) *slot = -1;
         return 0;

@@ -94,8 +94,21 @@ inline int32_t name_slot_start(int32_t hash, int32_t size) {
 // (-2: the long-lived heap).
 name_table *name_table_alloc(long n, double load, long frame, evaluator_record *ev);
 // Value of a name object (by text pointer), or 0; *slot (when given) gets the
-// slot found or the slot to enter into.
-long name_lookup(s_object *name, name_table *table, int32_t *slot);
+// slot found or the slot to enter into.  A hit in the first slot probed,
+// the common case, is answered inline.
+long name_lookup_probe(s_object *name, name_table *table, int32_t *slot);
+inline long name_lookup(s_object *name, name_table *table, int32_t *slot) {
+    if (table && table->entries && table->size > 0 && name->value.Char) {
+        int32_t s = name_slot_start(name->nalloc, table->size);
+        const name_entry &e = table->entries[s];
+        // The deleted-slot marker has no text, so it never matches.
+        if (e.name && e.name->value.Char == name->value.Char) {
+            if (slot) *slot = s;
+            return e.value;
+        }
+    }
+    return name_lookup_probe(name, table, slot);
+}
 // The same by text; *hash == -1 is computed and stored back.
 long text_lookup(const char *text, int32_t *hash, name_table *table, int32_t *slot,
                  evaluator_record *ev);

@@ -20,6 +20,7 @@
 #include "storage/copy.h"
 #include "storage/mmap.h"
 #include "storage/move.h"
+#include "storage/quick_blocks.h"
 
 // The marker of a frame slot without a value (made with the frame lists).
 extern s_object *unset_variable;
@@ -172,6 +173,15 @@ struct walk_frame {
     }
 }
 
+}  // namespace
+
+void release_atomic(s_object *obj, S_arena *a, s_object *fo, bool with_header, evaluator_record *ev) {
+    if (a->refCount > 0) a->refCount--;
+    finish_decrement(obj, a, fo, with_header, ev);
+}
+
+namespace {
+
 void decrement(s_object *obj, int level, s_object *fo, bool with_header, evaluator_record *ev) {
     bool elements;
     S_arena *a = decrement_one(obj, level, fo, &elements, ev);
@@ -249,43 +259,49 @@ namespace {
 
 }  // namespace
 
-void incr_ref_count(s_object *obj, int level, s_object *fo, evaluator_record *ev) {
+void incr_ref_count_slow(s_object *obj, int level, s_object *fo, evaluator_record *ev) {
     if (obj && increment_one(obj, level, fo, ev)) increment_elements(obj, level + 1, fo, ev);
 }
 
-void decr_ref_count(s_object *obj, int level, s_object *fo, evaluator_record *ev) {
+void decr_ref_count_slow(s_object *obj, int level, s_object *fo, evaluator_record *ev) {
     decrement(obj, level, fo, true, ev);
 }
 
-void decr_in_frame(s_object *obj, int level, s_object *fo, evaluator_record *ev) {
+void decr_in_frame_slow(s_object *obj, int level, s_object *fo, evaluator_record *ev) {
     decrement(obj, level, fo, false, ev);
 }
+
+namespace {
+// The warning of a header that neither the allocation frame nor the
+// block's frame could take back.
+void header_not_freed(const s_object *obj, long block_frame, evaluator_record *ev) {
+    if (ev->alloc_frame != block_frame)
+        s_warning(ev, "Couldn't find header to free, object of class \"%s\" in frames %d or %d",
+                  class_name(obj), static_cast<int>(ev->alloc_frame), static_cast<int>(block_frame));
+    else
+        s_warning(ev, "Couldn't find header to free, object of class \"%s\" in frame %d", class_name(obj),
+                  static_cast<int>(block_frame));
+}
+}  // namespace
 
 void free_object_in_frame(s_object *obj, long frame, bool with_header, evaluator_record *ev) {
     if (!has_counted_values(obj)) return;
     long start = ev->alloc_frame;
     if (obj->mode == S_MODE_CHAR && S_is_env_removable_char()) S_remove_strings(obj, ev);
     if (frame != UNKNOWN_FRAME_OBJECT && frame != ev->alloc_frame) set_alloc(frame, ev);
-    long block_frame = free_block(obj->value.Ptr, ev);
+    long block_frame = quick_free_block(obj->value.Ptr, ev) ? ev->alloc_frame : free_block(obj->value.Ptr, ev);
     if (with_header) {
         free_header(obj, ev);
         if (obj->Type != S_TYPE_FREED && block_frame != ev->alloc_frame) {
             set_alloc(block_frame, ev);
             free_header(obj, ev);
         }
-        if (obj->Type != S_TYPE_FREED && s_check_level(ev) > 0) {
-            if (ev->alloc_frame != block_frame)
-                s_warning(ev, "Couldn't find header to free, object of class \"%s\" in frames %d or %d",
-                          class_name(obj), static_cast<int>(ev->alloc_frame), static_cast<int>(block_frame));
-            else
-                s_warning(ev, "Couldn't find header to free, object of class \"%s\" in frame %d",
-                          class_name(obj), static_cast<int>(block_frame));
-        }
+        if (obj->Type != S_TYPE_FREED && s_check_level(ev) > 0) header_not_freed(obj, block_frame, ev);
     }
     if (ev->alloc_frame != start) set_alloc(start, ev);
 }
 
-long get_ref_count(const s_object *obj, evaluator_record *) {
+long get_ref_count_slow(const s_object *obj, evaluator_record *) {
     if (!obj) return 0;
     if (obj->map) return obj->map->refCount;
     S_arena *a = has_counted_values(obj) ? values_arena(obj) : nullptr;
@@ -304,11 +320,6 @@ int multiple_ref_count(const s_object *obj, evaluator_record *ev) {
     }
     long count = get_ref_count(obj, ev);
     return count > 1 || count < 0 ? 1 : 0;
-}
-
-long quick_ref_count(const void *values) {
-    S_arena *a = storage_arena_of(values);
-    return a ? a->refCount : 0;
 }
 
 void set_ref_count(s_object *obj, long count, evaluator_record *ev) {
@@ -376,7 +387,7 @@ void set_perm_ref(s_object *obj, s_object *fo, evaluator_record *ev) {
         if (item.obj && set_perm_one(item.obj, fo, ev)) push_elements(todo, item.obj, 0);
 }
 
-void try_to_free(s_object *obj, int level, long frame, evaluator_record *ev) {
+void try_to_free_slow(s_object *obj, int level, long frame, evaluator_record *ev) {
     if (!obj || obj->frame || obj->Type == S_TYPE_FREED) return;
     if (obj->map) {
         scoped_alloc_frame in_frame(frame, ev);
@@ -396,6 +407,19 @@ void try_to_free(s_object *obj, int level, long frame, evaluator_record *ev) {
     }
     if (level != 0) {
         s_object *fo = get_frame_pointer(frame, ev);
+        if (S_arena *a = quick_atomic_arena(obj, ev)) {
+            // Counting and uncounting an atomic temporary leaves its count
+            // as it was and binds it to the frame; at 0 it goes at once.
+            obj->frame = fo;
+            if (a->refCount != 0) return;
+            if (!fo || a->frame <= FRAME_MARK_LIMIT) {
+                obj->frame = nullptr;
+                return;
+            }
+            free_object_in_frame(obj, fo == ev->deref_frame_object ? ev->deref_frame_number : ev->alloc_frame,
+                                 true, ev);
+            return;
+        }
         incr_ref_count(obj, 1, fo, ev);
         decr_ref_count(obj, 1, fo, ev);
         return;

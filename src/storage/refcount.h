@@ -5,24 +5,79 @@
 
 #include <S.h>
 
+#include "storage/alloc.h"
 #include "storage/object.h"
 
 struct evaluator_record;
 
+// The arena of an atomic object's own values block (not mapped, not a
+// constant), when the consistency checks are off: the case the inline
+// count changes below handle; null sends the caller to the general road.
+inline S_arena *quick_atomic_arena(const s_object *obj, evaluator_record *ev) {
+    // Modes logical, integer, single, numeric, character, complex and raw.
+    constexpr unsigned QUICK_MODES = (1u << S_MODE_LGL) | (1u << S_MODE_INT) | (1u << S_MODE_REAL) |
+                                     (1u << S_MODE_DOUBLE) | (1u << S_MODE_CHAR) |
+                                     (1u << S_MODE_COMPLEX) | (1u << S_MODE_RAW);
+    if (!obj || static_cast<unsigned>(obj->mode) > 9 || !((QUICK_MODES >> obj->mode) & 1) || obj->map ||
+        !obj->value.Ptr || obj->frame == cons_frame || s_check_level(ev) > 0)
+        return nullptr;
+    S_arena *a = storage_arena_of(obj->value.Ptr);
+    return a && a->Type == ARENA_TYPE ? a : nullptr;
+}
+
 // Counting a binding: level 0 this object only, level 1 the whole tree.
-void incr_ref_count(s_object *obj, int level, s_object *frame_object, evaluator_record *ev);
+void incr_ref_count_slow(s_object *obj, int level, s_object *frame_object, evaluator_record *ev);
+inline void incr_ref_count(s_object *obj, int level, s_object *frame_object, evaluator_record *ev) {
+    if (S_arena *a = quick_atomic_arena(obj, ev)) {
+        if (!obj->frame) obj->frame = frame_object;
+        if (a->refCount >= 0) a->refCount++;
+        return;
+    }
+    incr_ref_count_slow(obj, level, frame_object, ev);
+}
+// The last binding of an atomic object (arena a, count 0 or 1) goes: the
+// count drops to 0 and the object is freed as decr_ref_count frees it
+// (values, and the header when with_header).
+void release_atomic(s_object *obj, S_arena *a, s_object *frame_object, bool with_header, evaluator_record *ev);
 // Removes a binding; at count 0 with a frame object the object is freed
 // (values and header).
-void decr_ref_count(s_object *obj, int level, s_object *frame_object, evaluator_record *ev);
+void decr_ref_count_slow(s_object *obj, int level, s_object *frame_object, evaluator_record *ev);
+inline void decr_ref_count(s_object *obj, int level, s_object *frame_object, evaluator_record *ev) {
+    if (S_arena *a = quick_atomic_arena(obj, ev)) {
+        if (a->refCount > 1)
+            a->refCount--;
+        else if (a->refCount >= 0)
+            release_atomic(obj, a, frame_object, true, ev);
+        return;
+    }
+    decr_ref_count_slow(obj, level, frame_object, ev);
+}
 // As decr_ref_count, but at count 0 only the values block is freed.
-void decr_in_frame(s_object *obj, int level, s_object *frame_object, evaluator_record *ev);
+void decr_in_frame_slow(s_object *obj, int level, s_object *frame_object, evaluator_record *ev);
+inline void decr_in_frame(s_object *obj, int level, s_object *frame_object, evaluator_record *ev) {
+    if (S_arena *a = quick_atomic_arena(obj, ev)) {
+        if (a->refCount > 1)
+            a->refCount--;
+        else if (a->refCount >= 0)
+            release_atomic(obj, a, frame_object, false, ev);
+        return;
+    }
+    decr_in_frame_slow(obj, level, frame_object, ev);
+}
 // The count: -1 permanent; -2 for a bound object without counted values,
 // 0 for such an unbound one.
-long get_ref_count(const s_object *obj, evaluator_record *ev);
+long get_ref_count_slow(const s_object *obj, evaluator_record *ev);
+inline long get_ref_count(const s_object *obj, evaluator_record *ev) {
+    if (S_arena *a = quick_atomic_arena(obj, ev)) return a->refCount;
+    return get_ref_count_slow(obj, ev);
+}
 // 2 for the target of the pending replacement, 1 when shared or permanent, else 0.
 int multiple_ref_count(const s_object *obj, evaluator_record *ev);
 // Count read straight from the arena of a values pointer (no checks).
-long quick_ref_count(const void *values);
+inline long quick_ref_count(const void *values) {
+    S_arena *a = storage_arena_of(values);
+    return a ? a->refCount : 0;
+}
 // Sets the count; an unbound object is bound to its block's frame object.
 void set_ref_count(s_object *obj, long count, evaluator_record *ev);
 // Frame owning the values; -2 for objects without counted block or values.
@@ -30,8 +85,12 @@ long get_storage_frame(const s_object *obj, evaluator_record *ev);
 // Makes an object and all its elements permanent (count -1).
 void set_perm_ref(s_object *obj, s_object *frame_object, evaluator_record *ev);
 // Frees an unbound temporary now (level -1: also its elements when the
-// block lies in session, constant or database storage).
-void try_to_free(s_object *obj, int level, long frame, evaluator_record *ev);
+// block lies in session, constant or database storage).  Bound objects and
+// freed headers are left alone at once.
+void try_to_free_slow(s_object *obj, int level, long frame, evaluator_record *ev);
+inline void try_to_free(s_object *obj, int level, long frame, evaluator_record *ev) {
+    if (obj && !obj->frame && obj->Type != S_TYPE_FREED) try_to_free_slow(obj, level, frame, ev);
+}
 // Drops the bindings of every object bound in an ending evaluation frame.
 void deref_frame(long frame, evaluator_record *ev);
 

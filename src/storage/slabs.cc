@@ -24,6 +24,9 @@ constexpr size_t REDZONE_BYTES = 0;
 #endif
 
 slab_space_bounds s_slab_space = {0, 0};
+slab_class s_slab_classes[SLAB_ARENA_CLASSES + 1];
+long s_slab_in_use = 0;
+bool s_slab_enabled = true;
 
 namespace {
 
@@ -32,9 +35,8 @@ namespace {
 constexpr uintptr_t RESERVE_BYTES = uintptr_t{8} << 30;
 constexpr uintptr_t COMMIT_BYTES = uintptr_t{1} << 20;
 
-// Data sizes: 16-byte steps up to 512, then 512-byte steps up to 4096.
-constexpr int FINE_CLASSES = 32;
-constexpr int ARENA_CLASSES = FINE_CLASSES + 7;
+constexpr int FINE_CLASSES = SLAB_FINE_CLASSES;
+constexpr int ARENA_CLASSES = SLAB_ARENA_CLASSES;
 static_assert(512 + 512 * (ARENA_CLASSES - FINE_CLASSES) == SLAB_MAX_DATA);
 
 int class_of(size_t n) {
@@ -46,21 +48,14 @@ size_t class_capacity(int c) {
                             : 512 + 512 * static_cast<size_t>(c - FINE_CLASSES + 1);
 }
 
-// Where a class's next slot comes from: its free list first, then the
-// untouched slots of its newest slab.
-struct size_class {
-    void *free_list;      // freed slots, chained through the arena's next / the bucket's older
-    uintptr_t bump;       // next untouched slot, or 0
-    uintptr_t bump_end;   // end of the newest slab's slots
-    uint32_t slot_bytes;  // 0 until the class is first used
-};
-size_class classes[ARENA_CLASSES + 1];  // the last one holds buckets
+using size_class = slab_class;
+size_class (&classes)[ARENA_CLASSES + 1] = s_slab_classes;
 constexpr int BUCKET_CLASS = ARENA_CLASSES;
 
 uintptr_t protected_end = 0;  // bytes from base with read and write access
 uintptr_t reserved = 0;       // bytes from base that are reserved (whole commit steps)
-long in_use = 0;
-bool enabled = true;
+long &in_use = s_slab_in_use;
+bool &enabled = s_slab_enabled;
 bool reserve_failed = false;
 
 bool reserve() {
@@ -148,7 +143,7 @@ void *take_slot(int c, uint32_t kind, bool *fresh) {
 
 }  // namespace
 
-S_arena *slab_take_arena(size_t data_bytes, bool zero) {
+S_arena *slab_take_arena_slow(size_t data_bytes, bool zero) {
     if (data_bytes > SLAB_MAX_DATA || !enabled) return nullptr;
     int c = class_of(data_bytes);
     size_class &k = classes[c];
@@ -162,7 +157,7 @@ S_arena *slab_take_arena(size_t data_bytes, bool zero) {
     return a;
 }
 
-void slab_give_arena(S_arena *a) {
+void slab_give_arena_slow(S_arena *a) {
     auto *s = reinterpret_cast<const slab_record *>(reinterpret_cast<uintptr_t>(a) & ~(SLAB_BYTES - 1));
     size_class &k = classes[s->size_class];
     a->Type = 0;

@@ -89,12 +89,77 @@ inline header_bucket *slab_bucket_of(uintptr_t h) {
 // The live slot containing p (its first and one-past-last byte), or false.
 bool slab_slot_containing(uintptr_t p, uintptr_t *start, uintptr_t *end, bool *bucket);
 
+// Where a class's next slot comes from: its free list first, then the
+// untouched slots of its newest slab.
+struct slab_class {
+    void *free_list;      // freed slots, chained through the arena's next / the bucket's older
+    uintptr_t bump;       // next untouched slot, or 0
+    uintptr_t bump_end;   // end of the newest slab's slots
+    uint32_t slot_bytes;  // 0 until the class is first used
+};
+// Data sizes: 16-byte steps up to 512, then 512-byte steps up to 4096; the
+// last class holds buckets.
+inline constexpr int SLAB_FINE_CLASSES = 32;
+inline constexpr int SLAB_ARENA_CLASSES = SLAB_FINE_CLASSES + 7;
+extern slab_class s_slab_classes[SLAB_ARENA_CLASSES + 1];
+extern long s_slab_in_use;  // slots handed out and not given back
+extern bool s_slab_enabled;
+
 // A slot for an arena with `data_bytes` of data (at most SLAB_MAX_DATA), or
 // null when slab space cannot give one.  The data is cleared when `zero`;
 // the caller writes every word of the record (the slot is live from then on).
-S_arena *slab_take_arena(size_t data_bytes, bool zero);
+S_arena *slab_take_arena_slow(size_t data_bytes, bool zero);
 // Gives the slot of a live slab arena back to its class.
-void slab_give_arena(S_arena *a);
+void slab_give_arena_slow(S_arena *a);
+
+// The common case inline: a fine class (at most 512 bytes) whose free list
+// or newest slab has a slot.  The sanitizer build keeps the poisoning road.
+inline S_arena *slab_take_arena(size_t data_bytes, bool zero) {
+#if !defined(__SANITIZE_ADDRESS__)
+    if (data_bytes - 1 < 512 && s_slab_enabled) {
+        slab_class &k = s_slab_classes[(data_bytes + 15) / 16 - 1];
+        if (auto *a = static_cast<S_arena *>(k.free_list)) {
+            k.free_list = a->next;
+            s_slab_in_use++;
+            if (zero) {
+                // Small blocks in 16-byte stores (the slot holds the rounded size).
+                char *d = reinterpret_cast<char *>(a) + sizeof(S_arena);
+                size_t n = (data_bytes + 15) & ~size_t{15};
+                if (n <= 64) {
+                    __builtin_memset(d, 0, 16);
+                    if (n > 16) __builtin_memset(d + 16, 0, 16);
+                    if (n > 32) __builtin_memset(d + 32, 0, 16);
+                    if (n > 48) __builtin_memset(d + 48, 0, 16);
+                } else {
+                    __builtin_memset(d, 0, data_bytes);
+                }
+            }
+            return a;
+        }
+        if (k.bump < k.bump_end) {
+            auto *a = reinterpret_cast<S_arena *>(k.bump);  // untouched: still zero
+            k.bump += k.slot_bytes;
+            s_slab_in_use++;
+            return a;
+        }
+    }
+#endif
+    return slab_take_arena_slow(data_bytes, zero);
+}
+inline void slab_give_arena(S_arena *a) {
+#if !defined(__SANITIZE_ADDRESS__)
+    auto *s = reinterpret_cast<const slab_record *>(reinterpret_cast<uintptr_t>(a) & ~(SLAB_BYTES - 1));
+    slab_class &k = s_slab_classes[s->size_class];
+    a->Type = 0;
+    a->self = nullptr;
+    a->block = nullptr;
+    a->next = static_cast<S_arena *>(k.free_list);
+    k.free_list = a;
+    s_slab_in_use--;
+#else
+    slab_give_arena_slow(a);
+#endif
+}
 // A cleared slot for a header bucket, or null.
 header_bucket *slab_take_bucket();
 void slab_give_bucket(header_bucket *b);

@@ -20,6 +20,7 @@
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/names.h"
+#include "storage/quick_blocks.h"
 #include "storage/refcount.h"
 
 namespace {
@@ -36,7 +37,7 @@ size_t element_bytes(long mode, long length, evaluator_record *ev, int size = -1
     return bytes;
 }
 
-void *alloc_values(long mode, long length, bool clear, evaluator_record *ev, int size = -1) {
+inline void *alloc_values(long mode, long length, bool clear, evaluator_record *ev, int size = -1) {
     int32_t why;
     if (mode_is_atomic(mode))
         why = WHY_ATOMIC;
@@ -46,8 +47,11 @@ void *alloc_values(long mode, long length, bool clear, evaluator_record *ev, int
         s_error(ev, "internal error: mode \"%s\" isn't suitable for vector allocation",
                 token_name(mode, ev));
     size_t bytes = element_bytes(mode, length, ev, size);
-    if (!s_ensure_current_arena(ev)) return S_ok_calloc(1, bytes ? bytes : 1, ev);
-    S_arena *a = new_block_arena(bytes, ev);
+    S_arena *a = quick_block_arena(bytes, ev);
+    if (!a) {
+        if (!s_ensure_current_arena(ev)) return S_ok_calloc(1, bytes ? bytes : 1, ev);
+        a = new_block_arena(bytes, ev);
+    }
     if (clear && !(a->flags & ARENA_ZEROED)) std::memset(a->block, 0, a->size);
     a->why = why;
     return a->block;
@@ -112,7 +116,10 @@ s_object *make_vector(long mode, long length, bool fill, evaluator_record *ev) {
     if (length < 0) s_error(ev, "Trying to allocate vector with %ld elements", length);
     // No element is larger than 16 bytes, so a shorter vector than this
     // never passes the limit of its mode.
-    int size = mode_size(mode);
+    // Element sizes of the data modes 0..9 (mode_size's answers), without a call.
+    static constexpr int data_mode_sizes[10] = {0, 4, 4, 4, 8, sizeof(char *), sizeof(s_object *),
+                                                sizeof(s_complex), 0, 1};
+    int size = static_cast<unsigned long>(mode) < 10 ? data_mode_sizes[mode] : mode_size(mode);
     if (size == 0 || length > 2147483647L / 16) check_data_overflow(mode, length, 0, 0, 1);
     if (mode == S_MODE_NAME)
         s_error(ev, "\"name\" objects are not vectors & must be created with a name in them");

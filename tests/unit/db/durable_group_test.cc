@@ -5,6 +5,7 @@
 // label and leaves its temporary.
 #include "db_support.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "db/durable.h"
@@ -73,6 +74,33 @@ TEST(DurableGroup, ManyReplacementsRunInGroupsAndAllLand) {
     EXPECT_TRUE(group.flush(&failed));
     for (int i = 0; i < 200; i++) EXPECT_EQ(text_of(d.path + "/f" + std::to_string(i)), std::to_string(i));
     EXPECT_EQ(list_dir(d.path).size(), 200u);
+}
+
+// The group keeps the descriptors of the temporaries it takes until its
+// flush; a process short of descriptors gets them back instead of failing.
+TEST(DurableGroup, TakenTemporariesGiveTheirDescriptorsBackWhenNoneAreLeft) {
+    temp_dir d;
+    long open_now = static_cast<long>(list_dir("/proc/self/fd").size());
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = static_cast<rlim_t>(open_now + 8);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    bool all = true;
+    {
+        durable_rename_group group(d.path, "___t");
+        for (int i = 0; i < 40 && all; i++) {
+            std::string temp, text = std::to_string(i);
+            int fd = durable_create_temp(d.path, "___t", &temp);
+            all = fd >= 0 && durable_write_all(fd, text.data(), text.size()) &&
+                  durable_sync_close_temp(fd, temp) && durable_rename(temp, d.path + "/f" + text);
+        }
+        durable_rename_failure failed;
+        all = group.flush(&failed) && all;
+    }
+    setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(all);
+    for (int i = 0; i < 40; i++) EXPECT_EQ(text_of(d.path + "/f" + std::to_string(i)), std::to_string(i));
 }
 
 TEST(DurableGroup, AFailedRenameNamesItsLabelAndKeepsTheData) {

@@ -117,6 +117,47 @@ TEST_F(ObjectsIndexTest, AssigningOverAnIndexedObjectWritesItsOwnFile) {
     EXPECT_EQ(a->value.Double[0], 2.0);
 }
 
+// A commit storing over indexed objects: their files take their names
+// first; the index file is then written once, or not at all when the
+// commit ends without its flush (the files are read before the index).
+TEST_F(ObjectsIndexTest, ACommitMarksTheIndexOnceAfterTheRenames) {
+    for (bool flushed : {true, false}) {
+        SCOPED_TRACE(flushed ? "flushed" : "dropped");
+        reset_search_list();
+        write_index({"a", "b"}, {"a", "b"}, {{"a", num({1.0})}, {"b", num({2.0})}});
+        long db = attach_chapter(chapter, 1, "lib");
+        db_record *r = db_at(db);
+        std::vector<long> entries;
+        for (const char *name : {"a", "b"}) {
+            int32_t slot = -1;
+            ASSERT_NE(object_lookup(name, charmash(name), r->objects, &slot), 0);
+            entries.push_back(r->objects->slots[slot]);
+        }
+        {
+            objects_index_batch removals;
+            durable_rename_group renames(chapter + "/.Data", durable_temp_prefix());
+            db_put_data("a", db, num({10.0}), ev);
+            db_put_data("b", db, num({20.0}), ev);
+            // Not yet renamed: the index still names both, in the file.
+            EXPECT_FALSE(exists(chapter + "/.Data/a"));
+            bytes f = read_file(index_path);
+            for (long e : entries) EXPECT_NE(word(f, static_cast<size_t>(e)), 0u);
+            durable_rename_failure failed;
+            ASSERT_TRUE(renames.flush(&failed));
+            EXPECT_TRUE(exists(chapter + "/.Data/a") && exists(chapter + "/.Data/b"));
+            if (flushed) removals.flush(ev);
+        }
+        bytes f = read_file(index_path);
+        for (long e : entries) EXPECT_EQ(word(f, static_cast<size_t>(e)) == 0, flushed);
+        EXPECT_EQ(word(f, 28), flushed ? 0u : 2u);
+        s_object *a = read_data("a", 0, 1, 1, db, 0, nullptr, ev, 0);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->value.Double[0], 10.0);
+        QvUnlink((chapter + "/.Data/a").c_str());
+        QvUnlink((chapter + "/.Data/b").c_str());
+    }
+}
+
 // A commit that dies after storing an indexed object, before the renames of
 // its group are made: the object's new file has its name, or the index
 // still names the old version; never neither.

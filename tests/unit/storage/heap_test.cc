@@ -8,6 +8,7 @@
 
 #include "core_support.h"
 #include "storage/alloc.h"
+#include "storage/refcount.h"
 
 namespace {
 
@@ -205,3 +206,37 @@ TEST_F(HeapTest, StorageReports) {
 }
 
 }  // namespace
+
+// The quick roads for small vectors and headers step aside while something
+// watches the heap: with the memory-check log open every block of a scalar
+// is a logged heap call, and an injected fault hits a scalar's block.
+TEST_F(HeapTest, WatchedHeapSeesEverySmallBlock) {
+    clear_alloc(7, ev);
+    set_alloc(7, ev);
+    S_malloc(1, ev);  // the frame's standard arena, before the log opens
+    std::FILE *log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    set_mem_check_log(log);
+    for (long mode : {S_MODE_DOUBLE, S_MODE_INT, S_MODE_CHAR}) {
+        s_object *x = alcvec(mode, 1, ev);
+        free_object_in_frame(x, 7, true, ev);
+    }
+    set_mem_check_log(nullptr);
+    std::rewind(log);
+    char line[200];
+    int allocs = 0, frees = 0;
+    while (std::fgets(line, sizeof line, log)) {
+        std::string l = line;
+        if (l.rfind("#~S_ok_calloc 7 ", 0) == 0 && l.find(" 4\n") != std::string::npos) allocs++;
+        if (l.rfind("#~S_ok_free 7 ", 0) == 0 && l.find(" 1\n") != std::string::npos) frees++;
+    }
+    std::fclose(log);
+    EXPECT_EQ(allocs, 3);
+    EXPECT_EQ(frees, 3);
+
+    s_heap_fail_after(1);
+    EXPECT_EQ(error_of(ev, [&] { alcvec(S_MODE_DOUBLE, 1, ev); }), "Unable to obtain requested dynamic memory");
+    s_object *y = alcvec(S_MODE_DOUBLE, 1, ev);  // the fault fired once
+    EXPECT_EQ(y->value.Double[0], 0.0);
+    clear_alloc(7, ev);
+}

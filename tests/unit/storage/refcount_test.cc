@@ -302,3 +302,51 @@ TEST_F(RefCountTest, CompactionFreesOnlyUnreachedGarbage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The last binding of an atomic object made in frame 3 goes while frame 2
+// allocates (the quick road of the frees must leave such a block to the
+// general one): by each way of dropping it, small (slab) and large (heap)
+// blocks alike.  Frame 3's chain forgets the block, so clearing frame 3
+// leaves frame 2's new scalar alone, even when it reuses the freed slot.
+TEST_F(RefCountTest, LastBindingOfAScalarFromAnotherFrame) {
+    enum how { DECR, DECR_IN_FRAME, TRY_TO_FREE };
+    for (how h : {DECR, DECR_IN_FRAME, TRY_TO_FREE})
+        for (long length : {1L, 600L}) {
+            SCOPED_TRACE(testing::Message() << "way " << h << ", length " << length);
+            clear_alloc(3, ev);
+            set_alloc(3, ev);
+            S_malloc(1, ev);  // frame 3's own standard arena heads its chain
+            s_object *x = alcvec(S_MODE_DOUBLE, length, ev);
+            x->value.Double[0] = 4.5;
+            void *old = x->value.Ptr;
+            set_alloc(2, ev);
+            if (h == TRY_TO_FREE) {
+                try_to_free(x, 1, 2, ev);
+            } else {
+                incr_ref_count(x, 1, fo, ev);
+                if (h == DECR)
+                    decr_ref_count(x, 1, fo, ev);
+                else
+                    decr_in_frame(x, 1, fo, ev);
+            }
+            EXPECT_EQ(storage_arena_of(old), nullptr);
+            EXPECT_EQ(ev->alloc_frame, 2);
+            // Headers come back only through a decrement that frees them.
+            EXPECT_EQ(x->Type, h == DECR_IN_FRAME ? S_TYPE_OBJECT : S_TYPE_FREED);
+            for (S_arena *a = *frame_arena_head(3, ev); a; a = a->prev) EXPECT_NE(arena_data(a), old);
+
+            s_object *y = alcvec(S_MODE_DOUBLE, length, ev);
+            y->value.Double[0] = 2.5;
+            clear_alloc(3, ev);
+            S_arena *ya = storage_arena_of(y->value.Ptr);
+            ASSERT_NE(ya, nullptr);
+            EXPECT_EQ(ya->frame, 2);
+            EXPECT_EQ(y->value.Double[0], 2.5);
+            free_object_in_frame(y, 2, true, ev);
+            EXPECT_EQ(y->Type, S_TYPE_FREED);
+        }
+}
+
+}  // namespace

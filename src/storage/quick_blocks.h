@@ -1,0 +1,64 @@
+// The quick road of the small values blocks: a block arena taken from slab
+// space and linked behind the current arena of the allocation frame, and
+// its release, inline where vectors are made and freed by count.  Whatever
+// else (no current arena, a watched heap, a large block, a block of another
+// frame or at the head of its chain) takes the general road of
+// alloc_frames.cc, which keeps the checks and the log.
+#pragma once
+
+#include "storage/alloc.h"
+
+// Zeroing of new arenas: 1 on, 0 off, -1 not yet decided.
+extern int s_zero_new_blocks;
+// What the block word of a freed block arena points to.
+extern char *const s_freed_block;
+
+// The words of a new arena record of `size` data bytes in the allocation frame.
+inline void init_arena_record(S_arena *a, size_t size, bool zero, evaluator_record *ev) {
+    a->Type = ARENA_TYPE;
+    a->block = arena_data(a);
+    a->used = 0;
+    a->next = a->prev = nullptr;
+    a->size = size;
+    a->frame = ev->alloc_frame;
+    a->refCount = 0;
+    a->why = WHY_UNSET;
+    a->self = a;
+    a->flags = zero ? static_cast<intptr_t>(ARENA_ZEROED) : 0;
+}
+
+// A block arena of `bytes` (at most 512) behind the current arena, or null.
+inline S_arena *quick_block_arena(size_t bytes, evaluator_record *ev) {
+    S_arena *cur = ev->cur_arena;
+    if (!cur || s_storage_watch || s_zero_new_blocks < 0 || bytes > 512 ||
+        static_cast<long>(bytes) > s_object_size(ev))
+        return nullptr;
+    size_t size = bytes < 16 ? 16 : bytes;
+    bool zero = s_zero_new_blocks != 0;
+    S_arena *a = slab_take_arena(size, zero);
+    if (!a) return nullptr;
+    init_arena_record(a, size, zero, ev);
+    a->used = size;
+    a->next = cur;
+    a->prev = cur->prev;
+    if (cur->prev) cur->prev->next = a;
+    cur->prev = a;
+    return a;
+}
+
+// Frees the slab block arena whose data starts at `values` when it belongs
+// to the allocation frame and is not the head of its chain; false when the
+// general road (free_block) must decide.
+inline bool quick_free_block(void *values, evaluator_record *ev) {
+    uintptr_t record = reinterpret_cast<uintptr_t>(values) - sizeof(S_arena);
+    if (!in_slab_space(record) || s_storage_watch) return false;
+    S_arena *a = slab_arena_at(record);
+    if (!a || (a->flags & ARENA_CARVED) || a->block != values || a->frame != ev->alloc_frame || !a->next)
+        return false;
+    a->block = s_freed_block;
+    a->next->prev = a->prev;
+    if (a->prev) a->prev->next = a->next;
+    a->next = a->prev = nullptr;
+    slab_give_arena(a);
+    return true;
+}
