@@ -60,13 +60,16 @@ namespace {
 constexpr long DEFAULT_CHECK_DEPTH = 10000;
 long check_depth = 0;
 
+[[gnu::noinline]] [[noreturn]] void too_deep(class_record *K, evaluator_record *ev) {
+    s_error(ev, "validity of class \"%s\" checked more than %ld levels deep: recursive classes or validity methods?",
+            K && K->name ? K->name : "<unknown>", check_depth);
+}
+
 struct check_depth_guard {
     check_depth_guard(class_record *K, evaluator_record *ev) {
         long limit = ev->options && ev->options->object_depth > 0 ? ev->options->object_depth
                                                                   : DEFAULT_CHECK_DEPTH;
-        if (check_depth >= limit || native_stack_exhausted(true))
-            s_error(ev, "validity of class \"%s\" checked more than %ld levels deep: recursive classes or validity methods?",
-                    K && K->name ? K->name : "<unknown>", check_depth);
+        if (check_depth >= limit || native_stack_exhausted(true)) too_deep(K, ev);
         ++check_depth;
     }
     ~check_depth_guard() { --check_depth; }
@@ -92,11 +95,11 @@ struct check_off_guard {
     int32_t saved = 0;
 };
 
-std::string prefixed(const char *name, const std::string &message) {
+[[gnu::noinline]] std::string prefixed(const char *name, const std::string &message) {
     return std::string(name) + ": " + message;
 }
 
-std::string slot_count_message(const char *name, class_record *K, s_object *object) {
+[[gnu::noinline]] std::string slot_count_message(const char *name, class_record *K, s_object *object) {
     return " " + std::string(name) + ": Expected " + std::to_string(K->slot_count) + " slots, got " +
            std::to_string(object->length);
 }
@@ -117,7 +120,7 @@ s_object *method_argument(s_object *object, evaluator_record *ev) {
 
 // The verdict of the class's validity method: TRUE valid, FALSE the
 // standard text, anything else the text it gives.
-std::string method_verdict(s_object *object, class_record *K, evaluator_record *ev) {
+[[gnu::noinline]] std::string method_verdict(s_object *object, class_record *K, evaluator_record *ev) {
     s_object *value;
     {
         check_off_guard unchecked(ev);
@@ -169,7 +172,7 @@ void convert_version2_call(s_object *object, evaluator_record *ev) {
 }
 
 // The repairs of old language forms that end every check.
-void repair_old_forms(s_object *object, bool repair, evaluator_record *ev) {
+[[gnu::noinline]] void repair_old_forms(s_object *object, bool repair, evaluator_record *ev) {
     if (object->mode == TOK_OLD_COMMENT_EXPR) convert_old_comments(object, ev);
     else if (repair && object->mode == TOK_S_CALL) convert_version2_call(object, ev);
 }
@@ -177,7 +180,7 @@ void repair_old_forms(s_object *object, bool repair, evaluator_record *ev) {
 // The checked element (a header of its own) back in the object: the class
 // alone while it still has the stored element's values, else a copy for
 // storing.
-void write_back(s_object *object, long i, s_object *checked, evaluator_record *ev) {
+[[gnu::noinline]] void write_back(s_object *object, long i, s_object *checked, evaluator_record *ev) {
     s_object *stored = object->value.tree[i];
     if (checked->value.Ptr == stored->value.Ptr && checked->length == stored->length &&
         checked->mode == stored->mode) {
@@ -195,21 +198,25 @@ const char *element_label(class_record *K, bool slots, long i, s_object *el) {
 }
 
 // The element is an object of slot class S.
-bool slot_class_holds(s_object *el, class_record *S, evaluator_record *ev) {
+[[gnu::noinline]] bool slot_class_holds(s_object *el, class_record *S, evaluator_record *ev) {
     if (el->Class == S) return true;
     complete_class(S, ev);
     return S->number && isObjectIndex(el, S->number, el->Class, ev);
 }
 
-std::string wrong_slot_class(const char *name, const char *slot, s_object *el, class_record *S) {
+[[gnu::noinline]] std::string wrong_slot_class(const char *name, const char *slot, s_object *el, class_record *S) {
     return std::string(name) + " (Slot " + slot + "): class \"" + class_name_of(el) + "\" (wanted \"" + S->name +
            "\")";
 }
 
 }  // namespace
 
-std::string validity_check(s_object *object, const char *name, bool repair, evaluator_record *ev) {
-    if (!name) name = "";
+namespace {
+
+// The recursive halves of the checks keep their frames small (objects may
+// nest thousands deep): the message is built in one string passed down,
+// and the texts are made by the helpers above.  false when invalid.
+bool check_full(s_object *object, const char *name, bool repair, std::string &message, evaluator_record *ev) {
     class_record *K = object->Class;
     if (!K || K == s_COMMON_class || (K == s_structure_class && object->mode == S_MODE_STRUCTURE))
         object = s_modernize_class(object, ev);
@@ -217,52 +224,83 @@ std::string validity_check(s_object *object, const char *name, bool repair, eval
     check_depth_guard nesting(K, ev);
     complete_class(K, ev);
     if (K && K->validity) {
-        std::string message = method_verdict(object, K, ev);
-        return message.empty() ? message : prefixed(name, message);
+        message = method_verdict(object, K, ev);
+        if (message.empty()) return true;
+        message = prefixed(name, message);
+        return false;
     }
     if (K && mode_is_recursive(object->mode) && !(K == s_matrix_class && object->mode == S_MODE_STRUCTURE)) {
         bool slots = class_has_slots(K) && K->slot_names;
-        if (slots && !K->is_virtual && object->length != K->slot_count)
-            return slot_count_message(name, K, object);
+        if (slots && !K->is_virtual && object->length != K->slot_count) {
+            message = slot_count_message(name, K, object);
+            return false;
+        }
         for (long i = 0; i < object->length; i++) {
             s_object *stored = object->value.tree[i];
             s_object *el = repair ? duplicate_header(stored, ev) : stored;
             const char *label = element_label(K, slots, i, el);
-            if (slots && i < K->slot_count && !slot_class_holds(el, K->slot_classes[i], ev))
-                return wrong_slot_class(name, label, el, K->slot_classes[i]);
-            std::string inner = validity_check(el, label, repair, ev);
-            if (!inner.empty()) return prefixed(name, inner);
+            if (slots && i < K->slot_count && !slot_class_holds(el, K->slot_classes[i], ev)) {
+                message = wrong_slot_class(name, label, el, K->slot_classes[i]);
+                return false;
+            }
+            if (!check_full(el, label, repair, message, ev)) {
+                message = prefixed(name, message);
+                return false;
+            }
             if (repair) write_back(object, i, el, ev);
         }
     }
     repair_old_forms(object, repair, ev);
-    return "";
+    return true;
 }
 
-std::string validity_check_light(s_object *object, const char *name, evaluator_record *ev) {
-    if (!name) name = "";
+[[gnu::noinline]] std::string light_slot_message(const char *name, class_record *K, const char *slot, s_object *el,
+                               class_record *S) {
+    if (!*name)
+        return "in object of class \"" + std::string(K->name) + "\": slot \"" + slot + "\" had class \"" +
+               class_name_of(el) + "\", wanted \"" + S->name + "\"";
+    return "in slot/element \"" + std::string(name) + "\" of object of class \"" + K->name + "\": slot \"" + slot +
+           "\" had class \"" + class_name_of(el) + "\", wanted \"" + S->name + "\"";
+}
+
+bool check_light(s_object *object, const char *name, std::string &message, evaluator_record *ev) {
     class_record *K = object->Class;
-    if (!K) return "";
+    if (!K) return true;
     check_depth_guard nesting(K, ev);
     complete_class(K, ev);
-    if (!mode_is_recursive(object->mode)) return "";
+    if (!mode_is_recursive(object->mode)) return true;
     bool slots = class_has_slots(K) && K->slot_names;
-    if (slots && !K->is_virtual && object->length != K->slot_count) return slot_count_message(name, K, object);
+    if (slots && !K->is_virtual && object->length != K->slot_count) {
+        message = slot_count_message(name, K, object);
+        return false;
+    }
     for (long i = 0; i < object->length; i++) {
         s_object *el = object->value.tree[i];
         const char *label = element_label(K, slots, i, el);
         if (slots && i < K->slot_count && !slot_class_holds(el, K->slot_classes[i], ev)) {
-            class_record *S = K->slot_classes[i];
-            if (!*name)
-                return "in object of class \"" + std::string(K->name) + "\": slot \"" + label + "\" had class \"" +
-                       class_name_of(el) + "\", wanted \"" + S->name + "\"";
-            return "in slot/element \"" + std::string(name) + "\" of object of class \"" + K->name + "\": slot \"" +
-                   label + "\" had class \"" + class_name_of(el) + "\", wanted \"" + S->name + "\"";
+            message = light_slot_message(name, K, label, el, K->slot_classes[i]);
+            return false;
         }
-        std::string inner = validity_check_light(el, label, ev);
-        if (!inner.empty()) return prefixed(name, inner);
+        if (!check_light(el, label, message, ev)) {
+            message = prefixed(name, message);
+            return false;
+        }
     }
-    return "";
+    return true;
+}
+
+}  // namespace
+
+std::string validity_check(s_object *object, const char *name, bool repair, evaluator_record *ev) {
+    std::string message;
+    check_full(object, name ? name : "", repair, message, ev);
+    return message;
+}
+
+std::string validity_check_light(s_object *object, const char *name, evaluator_record *ev) {
+    std::string message;
+    check_light(object, name ? name : "", message, ev);
+    return message;
 }
 
 long find_slot_position(s_object *object, s_object *slot, evaluator_record *ev) {
