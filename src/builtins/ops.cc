@@ -97,9 +97,8 @@ void check_kernel_mode(int code, long mode, evaluator_record *ev) {
     }
 }
 
-void run_kernel(int code, long mode, s_object *result, const op_operand &a, const op_operand &b,
-                long n, evaluator_record *ev) {
-    void *r = result->value.Ptr;
+void run_kernel(int code, long mode, void *r, const op_operand &a, const op_operand &b, long n,
+                evaluator_record *ev) {
     if (code <= OP_DIV)
         arith_kernel(code, mode, r, a, b, n, ev);
     else if (code == OP_OR || code == OP_AND)
@@ -110,27 +109,81 @@ void run_kernel(int code, long mode, s_object *result, const op_operand &a, cons
         cmp3_kernel(mode, r, a, b, n, ev);
 }
 
-// Two plain length-1 operands of one mode, integer or double, under an
-// arithmetic or comparison code: the operands of scalar loops.  No shape
-// rule applies, so only the result vector and the kernel remain (the same
-// kernels, hence the same missing-value and overflow rules).  Null for any
-// other operands, which take the general road.
+// The scalar road of do_binary_op; null for operands that take the general road.
 s_object *scalar_op(int code, s_object *x, s_object *y, evaluator_record *ev) {
     if (!x || !y || x->length != 1 || y->length != 1 || x == S_void || y == S_void) return nullptr;
-    const long m1 = x->mode, m2 = y->mode;
-    if ((m1 != S_MODE_INT && m1 != S_MODE_DOUBLE) || m1 != m2) return nullptr;
-    const bool arith = op_is_arithmetic(code);
-    if (!arith && (code < OP_NE || code > OP_GE)) return nullptr;
-    if ((code == OP_POWER || code == OP_DIV) && m1 == S_MODE_INT) return nullptr;
+    const long mode = scalar_op_mode(code, x->mode, y->mode);
+    if (!mode) return nullptr;
     // As the general road: the second operand is the template.
-    s_object *result = op_result_vector(y, arith ? m1 : long{S_MODE_LGL}, !op_reusable(y, ev), ev);
-    op_operand a{x->value.Ptr, 1, 0}, b{y->value.Ptr, 1, 0};
-    run_kernel(code, m1, result, a, b, 1, ev);
+    s_object *result = op_result_vector(y, mode, !op_reusable(y, ev), ev);
+    scalar_op_run(code, x->mode, result->value.Ptr, x->value.Ptr, y->value.Ptr, ev);
     if (x != y && x != result && x->value.Ptr != result->value.Ptr) release_temporary(x, ev);
     return result;
 }
 
 }  // namespace
+
+// ---- scalars ----------------------------------------------------------------------
+
+namespace {
+
+// The truth of a comparison code on two operands without missing values.
+template <typename T>
+int32_t compared(int code, T x, T y) {
+    switch (code) {
+    case OP_NE: return x != y;
+    case OP_LT: return x < y;
+    case OP_LE: return x <= y;
+    case OP_EQ: return x == y;
+    case OP_GT: return x > y;
+    default: return x >= y;  // OP_GE
+    }
+}
+
+}  // namespace
+
+void scalar_op_run(int code, long mode, void *result, const void *x, const void *y,
+                   evaluator_record *ev) {
+    // Operands without missing values whose result is an ordinary number
+    // are computed here: the kernels give them that very number.  Anything
+    // else (a missing value, an overflow, a NaN made) is the kernels' to do.
+    if (mode == S_MODE_INT) {
+        const int32_t a = op_load<int32_t>(x, 0), b = op_load<int32_t>(y, 0);
+        constexpr auto na = static_cast<int32_t>(S_NA_WORD);
+        if (a != na && b != na) {
+            if (code >= OP_NE && code <= OP_GE) {
+                op_store<int32_t>(result, 0, compared(code, a, b));
+                return;
+            }
+            int64_t v = code == OP_ADD ? int64_t{a} + b
+                        : code == OP_SUB ? int64_t{a} - b
+                        : code == OP_MUL ? int64_t{a} * b
+                                         : int64_t{INT32_MAX} + 1;
+            if (v >= -INT32_MAX && v <= INT32_MAX && v != na) {  // the NA word is made NA
+                op_store<int32_t>(result, 0, static_cast<int32_t>(v));
+                return;
+            }
+        }
+    } else if (mode == S_MODE_DOUBLE) {
+        const double a = op_load<double>(x, 0), b = op_load<double>(y, 0);
+        if (a == a && b == b) {  // neither is NA nor NaN
+            if (code >= OP_NE && code <= OP_GE) {
+                op_store<int32_t>(result, 0, compared(code, a, b));
+                return;
+            }
+            double v = code == OP_ADD ? a + b
+                       : code == OP_SUB ? a - b
+                       : code == OP_MUL ? a * b
+                       : code == OP_DIV ? a / b
+                                        : std::nan("");
+            if (v == v) {
+                op_store<double>(result, 0, v);
+                return;
+            }
+        }
+    }
+    run_kernel(code, mode, result, op_operand{x, 1, 0}, op_operand{y, 1, 0}, 1, ev);
+}
 
 // ---- operands ---------------------------------------------------------------------
 
@@ -431,7 +484,7 @@ s_object *do_binary_op(s_object *call, s_object *arglist, evaluator_record *ev) 
         s_warning_call(call, ev, "Length of longer object is not a multiple of the length of the shorter object");
 
     op_operand a{dx->value.Ptr, L1, off1}, b{dy->value.Ptr, L2, off2};
-    run_kernel(code, mode, rdata, a, b, n, ev);
+    run_kernel(code, mode, rdata->value.Ptr, a, b, n, ev);
 
     // The operand that was not the template goes now, unless it is the
     // template itself (one temporary passed twice) or holds the result.

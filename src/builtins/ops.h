@@ -47,6 +47,27 @@ inline bool op_is_arithmetic(int code) { return code <= OP_DIV; }
 // Read by op_like_structure; changed only through s_set_old_attr_union_flag.
 extern int32_t old_attr_union_flag;
 
+// ---- scalars ---------------------------------------------------------------
+
+// The result mode of `code` on two plain length-1 operands of modes m1 and
+// m2 when the scalar kernel serves them (one mode, integer or double, under
+// an arithmetic or comparison code: the operands of scalar loops); 0 when
+// they take the general road.  No shape rule applies to them, so only the
+// result and the kernel remain (the same kernels, hence the same
+// missing-value and overflow rules).
+inline long scalar_op_mode(int code, long m1, long m2) {
+    if ((m1 != S_MODE_INT && m1 != S_MODE_DOUBLE) || m1 != m2) return 0;
+    const bool arith = op_is_arithmetic(code);
+    if (!arith && (code < OP_NE || code > OP_GE)) return 0;
+    if ((code == OP_POWER || code == OP_DIV) && m1 == S_MODE_INT) return 0;
+    return arith ? m1 : long{S_MODE_LGL};
+}
+// Runs that kernel on the single elements x and y (of mode m1) into the
+// result's element.  Sets na_generated and inf_generated as the general
+// road does; the warnings are the caller's.
+void scalar_op_run(int code, long mode, void *result, const void *x, const void *y,
+                   evaluator_record *ev);
+
 // ---- the binary engine ----------------------------------------------------
 
 s_object *do_binary_op(s_object *call, s_object *arglist, evaluator_record *ev);
@@ -125,6 +146,10 @@ inline void op_store(void *base, long i, T v) {
 // operand elements it reads (T is the operands' element type).
 template <typename T, typename F>
 inline void op_apply(long n, const op_operand &a, const op_operand &b, F &&f) {
+    if (n == 1) {  // the operands of scalar code
+        f(0, op_load<T>(a.data, a.offset), op_load<T>(b.data, b.offset));
+        return;
+    }
     op_runs(n, a, b, [&](long i, long ja, long jb, long m, bool sa, bool sb) {
         const void *pa = a.data, *pb = b.data;
         if (sa && sb) {

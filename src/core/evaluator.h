@@ -67,6 +67,22 @@ struct function_cache_entry {
 };
 inline constexpr int FUNCTION_CACHE_SIZE = 64;
 
+// An operator name and what the function look-up gives for it
+// (eval/direct_ops.cc): valid while the stamps are those of the look-up.
+struct operator_cache_entry {
+    const char *name;          // interned text; null when empty
+    unsigned long epoch;       // shared_names_epoch when found
+    s_object *frame1;          // frame 1 object consulted, or null
+    long session_db;
+    long routines;             // the routine tables' version when found
+    s_object *generic, *generic_body;  // what the generic functions gave
+    unsigned long functions;   // f_def_generation when found
+    long entry;                // the function cache entry it came from, or 0
+    s_object *function, *body; // that entry's definition and its body
+    int code;                  // the built-in operator's code; 0: the general road
+};
+inline constexpr int OPERATOR_CACHE_SIZE = 32;
+
 struct evaluator_record {
     // ---- frames and per-frame lists (evaluation frames) ----
     s_object *Frames;            // list of frame objects; length = frames in use
@@ -141,6 +157,7 @@ struct evaluator_record {
     s_object *cached_generic;
     char *cached_generic_name;
     function_cache_entry function_cache[FUNCTION_CACHE_SIZE];
+    operator_cache_entry operator_cache[OPERATOR_CACHE_SIZE];
     struct old_method_context *method_context;  // values of the last old-style dispatch for the
                                                 // method's frame (classes/old_dispatch.cc); 0 until used
     long popping_frame, dots_position;
@@ -170,6 +187,7 @@ struct evaluator_record {
     name_table *f_def_names;
     f_def_entry *f_def_entries;
     long f_def_count, f_def_capacity;
+    unsigned long f_def_generation;  // changes whenever an entry is made, refilled or invalidated
 
     s_object *last_value;        // last task value
     int db_list_lock;            // set and cleared by lock_db_list / unlock_db_list

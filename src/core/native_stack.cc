@@ -8,12 +8,12 @@
 #include <pthread.h>
 #include <sys/resource.h>
 
-namespace {
-
 // Initial-exec: every Eval reads these, and the library is loaded with the
 // program, so the reads need no __tls_get_addr call.
-[[gnu::tls_model("initial-exec")]] thread_local uintptr_t stack_low = 0;  // lowest usable address (with the margin)
-[[gnu::tls_model("initial-exec")]] thread_local uintptr_t stack_margin = 0;
+[[gnu::tls_model("initial-exec")]] thread_local uintptr_t native_stack_low = 0;
+[[gnu::tls_model("initial-exec")]] thread_local uintptr_t native_stack_margin = 0;
+
+namespace {
 
 uintptr_t here() {
     volatile char marker = 0;
@@ -42,16 +42,16 @@ void take_stack_limit() {
     }
     size_t margin = size / 8 > MIN_MARGIN ? size / 8 : MIN_MARGIN;
     if (margin * 2 > size) margin = size / 2;
-    stack_margin = margin;
-    stack_low = top > size ? top - size + margin : 0;
+    native_stack_margin = margin;
+    native_stack_low = top > size ? top - size + margin : 0;
 }
 
 }  // namespace
 
 void native_stack_limit_init() { take_stack_limit(); }
 
-bool native_stack_exhausted(bool handling_error) {
-    if (!stack_low) take_stack_limit();
-    uintptr_t limit = handling_error ? stack_low - stack_margin / 2 : stack_low;
+bool native_stack_exhausted_slow(bool handling_error) {
+    if (!native_stack_low) take_stack_limit();
+    uintptr_t limit = handling_error ? native_stack_low - native_stack_margin / 2 : native_stack_low;
     return here() < limit;
 }

@@ -2,8 +2,22 @@
 // close to its end.
 #pragma once
 
+#include <cstdint>
+
 // Takes the stack's bounds for the calling thread (done on first use too).
 void native_stack_limit_init();
 // True when the stack is used past its margin; while an error is handled
 // half the margin is still available, so that the error action can run.
-bool native_stack_exhausted(bool handling_error = false);
+bool native_stack_exhausted_slow(bool handling_error);
+
+// The usable low end of the calling thread's stack (0 until taken) and the
+// margin above the end.
+[[gnu::tls_model("initial-exec")]] extern thread_local uintptr_t native_stack_low;
+[[gnu::tls_model("initial-exec")]] extern thread_local uintptr_t native_stack_margin;
+
+// The common case inline: a frame well above the margin.
+inline bool native_stack_exhausted(bool handling_error = false) {
+    auto at = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (native_stack_low && !handling_error && at >= native_stack_low) return false;
+    return native_stack_exhausted_slow(handling_error);
+}

@@ -110,6 +110,7 @@ void put_f_in_table(s_object *name, s_object *function, s_object *body, s_object
     if (!name || !function || get_storage_frame(function, ev) >= 1 || db_file.busy) return;
     if (std::strcmp(name->value.Char, ".Last.value") == 0) return;
     make_cache(ev);
+    ev->f_def_generation++;
     int32_t slot = -1;
     long k = name_lookup(name, ev->f_def_names, &slot);
     if (!entry_number(k, ev)) {
@@ -223,12 +224,16 @@ s_object *read_fun(s_object *name, s_object **body, s_object **method, name_tabl
 
 void invalidate_f_entry(s_object *name, long db_index, evaluator_record *ev) {
     f_def_entry *e = f_entry_of(name, ev);
-    if (e && (db_index == DB_SEARCH_LIST || e->db_index == db_index)) e->function = nullptr;
+    if (e && (db_index == DB_SEARCH_LIST || e->db_index == db_index)) {
+        e->function = nullptr;
+        ev->f_def_generation++;
+    }
 }
 
 void adjust_function_cache(long, int, evaluator_record *ev) {
     // Positions shift and definitions may be shadowed or gone: every entry
     // found on a database is looked up again.
+    ev->f_def_generation++;
     for (long k = 0; k < ev->f_def_count; k++)
         if (ev->f_def_entries[k].db_index != -2) ev->f_def_entries[k].function = nullptr;
 }
@@ -253,6 +258,7 @@ void check_f_table(evaluator_record *ev) {
             s_warning(ev, "Definition of \"%s\" in function table differs from database %ld", name->value.Char,
                       e->db_index + 1);
             e->function = nullptr;
+            ev->f_def_generation++;
         }
     }
 }
@@ -263,6 +269,7 @@ void expand_f_tableCleanup(evaluator_record *ev) {
     if (ev->f_def_entries) S_ok_free(ev->f_def_entries, ev);
     ev->f_def_entries = nullptr;
     ev->f_def_count = ev->f_def_capacity = 0;
+    ev->f_def_generation++;
     if (ev->f_def_names) name_tableDelete(ev->f_def_names, ev);
     if (ev->f_def_index) index_tableDelete(ev->f_def_index, ev);
     ev->f_def_names = nullptr;

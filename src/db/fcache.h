@@ -5,7 +5,9 @@
 //
 // Entries are never removed, only invalidated (function 0) when a database
 // store or removal replaces a function; an invalidated name keeps its entry
-// number and is filled again by the next entry.
+// number and is filled again by the next entry.  The evaluator's
+// f_def_generation changes with every entry made, refilled or invalidated
+// by name, so that what was concluded from the entries can be kept.
 #pragma once
 
 #include <S.h>

@@ -18,6 +18,7 @@
 #include "db/search.h"
 #include "db/store_format.h"
 #include "eval/argvalues.h"
+#include "eval/direct_ops.h"
 #include "eval/dispatch.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
@@ -168,21 +169,44 @@ s_object *assign_obj(s_object *name, s_object *value, s_object *old, int permane
 
 // ---- the evaluator's branches ---------------------------------------------------------------
 
+namespace {
+
+// name <- v in frame f (permanent at the top level).
+s_object *assign_name(s_object *t, s_object *v, s_object *value_expr, long f, evaluator_record *ev) {
+    // A temporary whose words the frame's slot took is garbage now.
+    bool temporary = !v->frame && v != value_expr;
+    s_object *stored = f == 1 ? assign_obj(t, v, nullptr, 1, ev) : set_in_frame(f, v, t, ev);
+    if (temporary && stored && stored != v) free_header(v, ev);
+    return stored;
+}
+
+}  // namespace
+
+s_object *direct_assign(s_object *node, evaluator_record *ev) {
+    s_object *t = node->length == 2 ? node->value.tree[0] : nullptr;
+    s_object *value_expr = t ? node->value.tree[1] : nullptr;
+    long f = ev->cur_frame;
+    if (!t || t->mode != TOK_NAME || f == 1 || !value_expr || value_expr->mode != TOK_CALL)
+        return nullptr;
+    // An operator on two scalars: no call, and no new value when the
+    // name's own can take the number.
+    direct_value direct;
+    if (!direct_op(value_expr, &direct, ev)) return nullptr;
+    if (direct.object) return assign_name(t, direct.object, value_expr, f, ev);
+    if (s_object *stored = direct_store_in_place(t, direct, ev)) return stored;
+    return assign_name(t, direct_op_vector(direct, ev), value_expr, f, ev);
+}
+
 s_object *eval_assign(s_object *node, evaluator_record *ev) {
+    if (s_object *stored = direct_assign(node, ev)) return stored;
     long f = ev->cur_frame;
     bool top = f == 1;
     if (element_assignment_shape(node))
         if (s_object *r = assign_one_element(node, ev)) return r;
     s_object *t = replacement_call(node, ev);
     s_object *value_expr = element_at(node, 1);
-    if (t->mode == TOK_NAME) {
-        s_object *v = is_code(value_expr) ? Eval(value_expr, f, ev) : value_expr;
-        // A temporary whose words the frame's slot took is garbage now.
-        bool temporary = !v->frame && v != value_expr;
-        s_object *stored = top ? assign_obj(t, v, nullptr, 1, ev) : set_in_frame(f, v, t, ev);
-        if (temporary && stored && stored != v) free_header(v, ev);
-        return stored;
-    }
+    if (t->mode == TOK_NAME)
+        return assign_name(t, is_code(value_expr) ? Eval(value_expr, f, ev) : value_expr, value_expr, f, ev);
     if (t->mode == TOK_EXPRESSION) return eval_nested_replacement(t, node, top, ev);
 
     long kind = replace_kind(t, ev);

@@ -26,6 +26,10 @@ void init_assignCleanup(evaluator_record *ev);
 
 // The evaluator branches: <- and = (mode 278, 279) and <<- (312).
 s_object *eval_assign(s_object *node, evaluator_record *ev);
+// name <- operator(a, b) in a function's frame by the direct road of the
+// operators (eval/direct_ops.h): the stored object, or null when the
+// assignment is to be evaluated.  Loops try it before evaluating a body.
+s_object *direct_assign(s_object *node, evaluator_record *ev);
 s_object *eval_super_assign(s_object *node, evaluator_record *ev);
 
 extern "C" {

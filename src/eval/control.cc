@@ -9,8 +9,11 @@
 #include "builtins/structure.h"
 #include "classes/classes.h"
 #include "core/constants.h"
+#include "core/signals.h"
 #include "db/frame_names.h"
 #include "eval/argvalues.h"
+#include "eval/assign.h"
+#include "eval/direct_ops.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
@@ -158,6 +161,23 @@ s_object *eval_for_by_assignment(s_object *x, evaluator_record *ev) {
     return S_void;
 }
 
+// Releases a statement's value when it is a temporary (a bound value is
+// left alone, as try_to_free would).
+void release_value(s_object *v, long f, evaluator_record *ev) {
+    if (v && !v->frame) try_to_free(v, 1, f, ev);
+}
+
+// One statement of a block, a loop's body or a branch: an assignment the
+// direct road of the operators serves is made without an Eval of its own
+// (the Eval's safe point for signals is kept).
+s_object *eval_statement(s_object *x, long f, evaluator_record *ev) {
+    if (x && (x->mode == TOK_ASSIGN || x->mode == TOK_EQ_ASSIGN)) {
+        check_signals(ev);
+        if (s_object *v = direct_assign(x, ev)) return v;
+    }
+    return Eval(x, f, ev);
+}
+
 void copy_element(s_object *var, s_object *seq, long i, evaluator_record *ev) {
     switch (seq->mode) {
         case S_MODE_LGL:
@@ -183,12 +203,12 @@ s_object *eval_braces(s_object *x, evaluator_record *ev) {
     long f = ev->cur_frame;
     s_object *result = S_void;
     for (long i = 0; i < x->length; i++) {
-        s_object *v = Eval(x->value.tree[i], f, ev);
+        s_object *v = eval_statement(x->value.tree[i], f, ev);
         if (jump_pending(f, ev, true)) {
             if (v != S_void) try_to_free(v, 1, f, ev);
             return S_void;
         }
-        if (i + 1 < x->length) try_to_free(v, 1, f, ev);
+        if (i + 1 < x->length) release_value(v, f, ev);
         else result = v;
     }
     return result;
@@ -196,11 +216,19 @@ s_object *eval_braces(s_object *x, evaluator_record *ev) {
 
 s_object *eval_if(s_object *x, evaluator_record *ev) {
     long f = ev->cur_frame;
-    s_object *c = Eval(x->value.tree[0], f, ev);
-    bool test = !return_pending(f, ev) && logical_value(c, x, ev);
-    try_to_free(c, recursive_level(c), f, ev);
-    if (test) return Eval(x->value.tree[1], f, ev);
-    if (!return_pending(f, ev) && x->length > 2) return Eval(x->value.tree[2], f, ev);
+    s_object *cond = x->value.tree[0];
+    s_object *c = nullptr;
+    int truth = cond && cond->mode == TOK_CALL ? direct_op_truth(cond, &c, ev) : -1;
+    bool test;
+    if (truth >= 0) {
+        test = !return_pending(f, ev) && truth;
+    } else {
+        if (!c) c = Eval(cond, f, ev);
+        test = !return_pending(f, ev) && logical_value(c, x, ev);
+        try_to_free(c, recursive_level(c), f, ev);
+    }
+    if (test) return eval_statement(x->value.tree[1], f, ev);
+    if (!return_pending(f, ev) && x->length > 2) return eval_statement(x->value.tree[2], f, ev);
     return blt_in_NULL;
 }
 
@@ -210,8 +238,7 @@ s_object *eval_repeat(s_object *x, evaluator_record *ev) {
     long f = ev->cur_frame;
     loop_compaction compaction(ev);
     for (;;) {
-        s_object *v = Eval(x->value.tree[0], f, ev);
-        try_to_free(v, 1, f, ev);
+        release_value(eval_statement(x->value.tree[0], f, ev), f, ev);
         if (return_pending(f, ev) || break_flag(f, ev)) break;
         set_next_flag(f, 0, ev);
         compaction.step(nullptr, ev);
@@ -223,24 +250,28 @@ s_object *eval_repeat(s_object *x, evaluator_record *ev) {
 s_object *eval_while(s_object *x, evaluator_record *ev) {
     long f = ev->cur_frame;
     loop_compaction compaction(ev);
-    s_object *c = Eval(x->value.tree[0], f, ev);
-    while (!return_pending(f, ev) && logical_value(c, x, ev)) {
-        int level = recursive_level(c);
-        if (use_new_while == 0) {
-            incr_ref_count(c, level, ev->cur_frame_obj, ev);
-            try_to_free(Eval(x->value.tree[1], f, ev), 1, f, ev);
-            decr_ref_count(c, level, ev->cur_frame_obj, ev);
-        } else if (use_new_while == 1) {
-            incr_ref_count(c, level, ev->cur_frame_obj, ev);
-            decr_ref_count(c, level, ev->cur_frame_obj, ev);
-            try_to_free(Eval(x->value.tree[1], f, ev), 1, f, ev);
-        } else {
-            s_error(ev, "Bad value (%ld) for use_new_while", static_cast<long>(use_new_while));
+    s_object *cond = x->value.tree[0];
+    bool direct = cond && cond->mode == TOK_CALL;
+    for (;;) {
+        // A condition the direct road serves makes no value to count.
+        s_object *c = nullptr;
+        int truth = direct ? direct_op_truth(cond, &c, ev) : -1;
+        if (truth < 0) {
+            if (!c) c = Eval(cond, f, ev);
+            if (return_pending(f, ev) || !logical_value(c, x, ev)) break;
+        } else if (return_pending(f, ev) || !truth) {
+            break;
         }
+        if (use_new_while != 0 && use_new_while != 1)
+            s_error(ev, "Bad value (%ld) for use_new_while", static_cast<long>(use_new_while));
+        int level = c ? recursive_level(c) : 0;
+        if (c) incr_ref_count(c, level, ev->cur_frame_obj, ev);
+        if (c && use_new_while == 1) decr_ref_count(c, level, ev->cur_frame_obj, ev);
+        release_value(eval_statement(x->value.tree[1], f, ev), f, ev);
+        if (c && use_new_while == 0) decr_ref_count(c, level, ev->cur_frame_obj, ev);
         if (return_pending(f, ev) || break_flag(f, ev)) break;
         set_next_flag(f, 0, ev);
         compaction.step(nullptr, ev);
-        c = Eval(x->value.tree[0], f, ev);
     }
     set_break_flag(f, 0, ev);
     return S_void;
@@ -319,9 +350,12 @@ s_object *eval_for(s_object *x, evaluator_record *ev) {
             *s = *var;
             s->name = Empty_name->value.Char;
         }
+        long now = -1;  // vb's count, read once an iteration
         if (!rec) {
             // Copy on write: the body kept a reference to the variable's value.
-            if (i > 0 && refs != 0 && quick_ref_count(vb) > refs) {
+            if (i > 0 && refs != 0) now = quick_ref_count(vb);
+            if (now > refs) {
+                now = -1;
                 decr_ref_count(var, 0, nullptr, ev);
                 decr_ref_count(var, 0, nullptr, ev);
                 var = alcvec(seq->mode, 1, ev);
@@ -345,10 +379,10 @@ s_object *eval_for(s_object *x, evaluator_record *ev) {
             s->name = Empty_name->value.Char;
             rebound = false;
         }
-        vb = s->value.Ptr;
-        refs = rec ? 0 : quick_ref_count(vb);
-        s_object *v = Eval(x->value.tree[2], f, ev);
-        try_to_free(v, 1, f, ev);
+        void *block = s->value.Ptr;
+        refs = rec ? 0 : block == vb && now >= 0 ? now : quick_ref_count(block);
+        vb = block;
+        release_value(eval_statement(x->value.tree[2], f, ev), f, ev);
         if (return_pending(f, ev) || break_flag(f, ev)) break;
         compaction.step(walk, ev);
         set_next_flag(f, 0, ev);

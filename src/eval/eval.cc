@@ -14,6 +14,7 @@
 #include "core/native_stack.h"
 #include "db/frame_names.h"
 #include "eval/assign.h"
+#include "eval/direct_ops.h"
 #include "eval/dispatch.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
@@ -188,7 +189,9 @@ s_object *dispatch_mode(s_object *x, evaluator_record *ev) {
         case TOK_ARGUMENT: return eval_old_argument(x, ev);
         case TOK_END_OF_FILE: return S_void;
         case TOK_EXPRESSION: return x;
-        case TOK_CALL: return eval_call(x, ev);
+        case TOK_CALL:
+            if (s_object *v = direct_op_value(x, ev)) return v;
+            return eval_call(x, ev);
         case TOK_QUESTION: return eval_question(x, ev);
         case TOK_DOTS_CALL: return eval_dots_call(x, ev);
         case TOK_EVAL_FRAME: return eval_frame_form(x, ev);
@@ -310,7 +313,7 @@ void log_eval_time() {
 }
 
 S_newio_stream *trace_stream() {
-    s_error_hooks *h = error_hooks();
+    static s_error_hooks *const h = error_hooks();  // one table for the process
     return h->mem_check_stream ? h->mem_check_stream() : nullptr;
 }
 

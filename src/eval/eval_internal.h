@@ -31,6 +31,11 @@ s_object *eval_internal_form(s_object *x, evaluator_record *ev);
 // The call a report names: for the call image of the routine the ordinary
 // road is running, the call of that function's frame; else the call given.
 s_object *reported_call(s_object *call, evaluator_record *ev);
+// The routine of an .Internal body as the quick road finds it, when the
+// quick road may call it (a constant index, not in the no_quick list); else
+// null.  The answer holds while quick_tables_version() stays the same.
+void *quick_routine_of(s_object *body, evaluator_record *ev);
+long quick_tables_version();
 
 // ---- per-frame words of the current frame ----
 

@@ -316,6 +316,16 @@ void *internal_routine_address(s_object *symbol, evaluator_record *ev) {
     return entry_address(static_cast<entry_point *>(symbol->value.Ptr), ev);
 }
 
+void *quick_routine_of(s_object *body, evaluator_record *ev) {
+    if (!body || body->mode != TOK_INTERNAL || body->length < 2) return nullptr;
+    if (body->length >= 4 && is_code(body->value.tree[3])) return nullptr;
+    internal_routine_of routine(body->value.tree[1], ev);
+    void *address = routine.address();
+    return address && !facts_of(address, ev).no_quick ? address : nullptr;
+}
+
+long quick_tables_version() { return entry_registry_generation() ^ (no_quick_version << 40); }
+
 // ---- the quick road ----------------------------------------------------------------
 
 s_object *eval_internal_call(s_object *call, s_object *function, s_object *body, const char *name,

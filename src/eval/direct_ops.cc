@@ -1,0 +1,274 @@
+// The direct road of the arithmetic and comparison operators (see
+// direct_ops.h).  The road is taken only when every step of the general
+// road would be a formality: the name finds the library's operator (the
+// function look-up's own answer, kept while nothing it consulted changed),
+// the quick road would call S_do_op with the two operands as they are, no
+// old-style or signature method can apply to plain scalars, and the kernel
+// raises no warning.
+#include "eval/direct_ops.h"
+
+#include <cstdint>
+
+#include "builtins/ops.h"
+#include "core/constants.h"
+#include "core/tokens.h"
+#include "core/na.h"
+#include "core/reserved_names.h"
+#include "db/fcache.h"
+#include "eval/eval.h"
+#include "eval/eval_frames.h"
+#include "eval/eval_internal.h"
+#include "storage/alloc.h"
+#include "storage/class_hooks.h"
+#include "storage/headers.h"
+#include "storage/names.h"
+#include "storage/scalars.h"
+#include "storage/tables.h"
+
+namespace {
+
+inline bool plain_scalar_mode(long mode) {
+    constexpr unsigned long modes = 1ul << S_MODE_INT | 1ul << S_MODE_DOUBLE | 1ul << S_MODE_LGL;
+    return static_cast<unsigned long>(mode) < 64 && (modes >> mode & 1);
+}
+
+// One logical, integer or double with the plain class of its mode (the
+// class a vector of the mode is made with, once made).
+inline bool plain_scalar(const s_object *x, evaluator_record *ev) {
+    if (!x || x->length != 1 || !plain_scalar_mode(x->mode) || !x->value.Ptr) return false;
+    if (!x->Class) return true;
+    class_record *made = tok_classes ? tok_classes[x->mode] : nullptr;
+    return x->Class == (made ? made : mode_class(x->mode, ev));
+}
+
+// The frame 1 object the function look-up consults.
+s_object *frame1_object(evaluator_record *ev) {
+    return ev->running && frame_active(1, ev) ? ev->Frames->value.tree[0] : nullptr;
+}
+
+// Still the frame 1 object of an entry made when frame 1 was active: frame
+// 1 goes only with its task, which changes the epoch.
+bool same_frame1(const operator_cache_entry &e, evaluator_record *ev) {
+    return ev->Frames && ev->Frames->length >= 1 && e.frame1 == ev->Frames->value.tree[0];
+}
+
+// A name of the current frame's table, as the function look-up would see it
+// (it makes a table for a frame that has slots but none yet).
+bool local_name(s_object *name, name_table *table, evaluator_record *ev) {
+    if (table) return name_lookup(name, table, nullptr) > 0;
+    s_object *fo = ev->cur_frame_obj;
+    return fo && fo->length > 0;
+}
+
+// What the function look-up gives for the operator name now, as a code.
+// Only a definition whose source says when it changes is kept: the generic
+// function's table (it comes first, as in the look-up), or an entry of the
+// function cache.
+int look_up_operator(s_object *fe, s_object *generic, s_object *generic_body,
+                     operator_cache_entry &e, evaluator_record *ev) {
+    s_object *body = nullptr, *method = nullptr;
+    s_object *f = find_function(fe, &body, &method, nullptr, ev);
+    f_def_entry *entry = f && !generic ? f_entry_of(fe, ev) : nullptr;
+    if (entry && entry->function != f) entry = nullptr;
+    bool known = f && !method && body && (generic ? f == generic && body == generic_body : entry != nullptr);
+    int code = 0;
+    if (known && formal_count(f) == 2 &&
+        quick_routine_of(body, ev) == reinterpret_cast<void *>(&S_do_op)) {
+        s_object *index = body->length >= 4 ? body->value.tree[3] : nullptr;
+        if (index && (index->mode == S_MODE_INT || index->mode == S_MODE_DOUBLE) &&
+            index->length == 1) {
+            long c = long_value(index, body, ev);
+            if (c >= OP_POWER && c <= OP_GE) code = static_cast<int>(c);
+        }
+    }
+    e.name = fe->value.Char;
+    e.epoch = shared_names_epoch.load(std::memory_order_relaxed);
+    e.frame1 = frame1_object(ev);
+    e.session_db = ev->session_db;
+    e.routines = quick_tables_version();
+    e.generic = generic;
+    e.generic_body = generic_body;
+    e.functions = ev->f_def_generation;
+    e.entry = entry ? entry - ev->f_def_entries + 1 : 0;
+    e.function = entry ? f : nullptr;
+    e.body = entry ? body : nullptr;
+    e.code = code;
+    return code;
+}
+
+// The code of the built-in operator the call's function name finds, or 0;
+// its definition and body through the last arguments.
+int operator_code(s_object *fe, name_table *table, s_object **function, s_object **body,
+                  evaluator_record *ev) {
+    const char *text = fe->value.Char;
+    auto p = reinterpret_cast<uintptr_t>(text);
+    operator_cache_entry &e = ev->operator_cache[(p >> 4 ^ p >> 9) % OPERATOR_CACHE_SIZE];
+    // A local of that name comes first.
+    if (local_name(fe, table, ev)) return 0;
+    s_object *generic_body = nullptr;
+    s_object *generic = find_generic_function(fe, &generic_body, nullptr, nullptr, ev);
+    if (e.name == text && e.epoch == shared_names_epoch.load(std::memory_order_relaxed) &&
+        same_frame1(e, ev) && e.session_db == ev->session_db &&
+        e.routines == quick_tables_version() && e.generic == generic &&
+        e.generic_body == generic_body) {
+        // With a generic function the databases are not consulted.
+        *function = generic ? generic : e.function;
+        *body = generic ? generic_body : e.body;
+        if (generic) return e.code;
+        if (e.functions == ev->f_def_generation && !e.code) return 0;
+        if (e.functions == ev->f_def_generation && e.entry <= ev->f_def_count &&
+            ev->f_def_entries[e.entry - 1].function == e.function)
+            return e.code;
+    }
+    if (!is_interned_text(text)) return 0;
+    int code = look_up_operator(fe, generic, generic_body, e, ev);
+    *function = generic ? generic : e.function;
+    *body = generic ? generic_body : e.body;
+    return code;
+}
+
+// An operand the direct road can take: a name or a constant.
+bool simple_operand(const s_object *a) {
+    return a && !has_arg_name(a) && (a->mode == TOK_NAME || !is_code(a));
+}
+
+// The number of an operand, read when it is a constant or a value bound in
+// the current frame, else by evaluating the name as the quick road would
+// (an argument is forced, a free variable looked up).  The number is kept
+// by value: evaluating the other operand may rebind this one's name.
+bool operand(s_object *a, name_table *table, direct_value::scalar *out, const char **name,
+             long *slot_out, evaluator_record *ev) {
+    *name = nullptr;
+    s_object *v = nullptr;
+    if (a->mode != TOK_NAME) {
+        v = a;
+    } else {
+        const char *text = a->value.Char;
+        if (static_cast<signed char>(text[0]) <= 'Z') v = cons_object(text, ev);
+        if (!v && text[0] == '.' && text[1] == '.') return false;
+        s_object *fo = ev->cur_frame_obj;
+        if (!v && table && fo) {
+            long slot = name_lookup(a, table, nullptr);
+            if (slot >= 1 && slot <= fo->length) {
+                s_object *local = fo->value.tree[slot - 1];
+                if (local && local != unset_variable && local->mode != TOK_UNKNOWN) {
+                    v = local;
+                    *name = text;
+                    *slot_out = slot;
+                }
+            }
+        }
+        if (!v) {
+            struct arg_frame_word {
+                evaluator_record *ev;
+                long saved;
+                ~arg_frame_word() { ev->quick_arg_frame = saved; }
+            } word{ev, ev->quick_arg_frame};
+            ev->quick_arg_frame = ev->cur_frame;
+            v = Eval(a, ev->cur_frame, ev);
+        }
+    }
+    if (!plain_scalar(v, ev)) return false;
+    out->mode = v->mode;
+    if (v->mode == S_MODE_DOUBLE)
+        out->value.d = v->value.Double[0];
+    else
+        out->value.i = v->value.Long[0];
+    return true;
+}
+
+}  // namespace
+
+bool direct_op(s_object *call, direct_value *out, evaluator_record *ev) {
+    if (call->length != 3) return false;
+    s_object *fe = call->value.tree[0], *a = call->value.tree[1], *b = call->value.tree[2];
+    if (!fe || fe->mode != TOK_NAME || !simple_operand(a) || !simple_operand(b)) return false;
+    // Checking and the trace of evaluations see every step of the general road.
+    if (s_check_on(ev) || trace_stream()) return false;
+    long f = ev->cur_frame;
+    if (f < 1 || ev->alloc_frame != f) return false;
+    name_table *table = frame_names(f, ev);
+    // The operator first: a user's operator may never evaluate its operands.
+    s_object *function = nullptr, *body = nullptr;
+    int code = operator_code(fe, table, &function, &body, ev);
+    if (!code) return false;
+    out->object = nullptr;
+    direct_value::scalar x, y;
+    if (operand(a, table, &x, &out->names[0], &out->slots[0], ev)) {
+        // The first operand's evaluation may have made a table.
+        if (!table) table = frame_names(f, ev);
+        if (operand(b, table, &y, &out->names[1], &out->slots[1], ev)) {
+            if (long mode = scalar_op_mode(code, x.mode, y.mode)) {
+                na_generated = 0;
+                inf_generated = 0;
+                scalar_op_run(code, x.mode, &out->value, &x.value, &y.value, ev);
+                out->mode = mode;
+                if (!na_generated && !inf_generated) return true;
+            }
+        }
+    }
+    // Other operands, or a warning to give: the quick road of the operator
+    // the look-up found (the operands evaluated so far are values now).
+    out->object = eval_internal_call(call, function, body, fe->value.Char, ev);
+    if (!out->object) out->object = eval_call(call, ev);
+    return true;
+}
+
+s_object *direct_op_vector(const direct_value &v, evaluator_record *ev) {
+    s_object *r = alcvec_u(v.mode, 1, ev);
+    if (v.mode == S_MODE_DOUBLE)
+        r->value.Double[0] = v.value.d;
+    else
+        r->value.Long[0] = v.value.i;
+    return r;
+}
+
+s_object *direct_op_value(s_object *call, evaluator_record *ev) {
+    direct_value v;
+    if (!direct_op(call, &v, ev)) return nullptr;
+    return v.object ? v.object : direct_op_vector(v, ev);
+}
+
+int direct_op_truth(s_object *call, s_object **value, evaluator_record *ev) {
+    direct_value v;
+    *value = nullptr;
+    if (!direct_op(call, &v, ev)) return -1;
+    if (!v.object && v.mode == S_MODE_LGL && static_cast<uint32_t>(v.value.i) != na_pattern)
+        return v.value.i != 0;
+    *value = v.object ? v.object : direct_op_vector(v, ev);
+    return -1;
+}
+
+s_object *direct_store_in_place(s_object *name, const direct_value &v, evaluator_record *ev) {
+    long f = ev->cur_frame;
+    s_object *fo = ev->cur_frame_obj;
+    const char *text = name->value.Char;
+    // Frame 1 assigns permanently; names with a dot may be special; the
+    // first slot of a replacement frame is the caller's object.
+    if (f < 2 || !fo || text[0] == '.' || fo->Class == s_replace_class) return nullptr;
+    // The slot of an operand of that name was looked up already.
+    long slot;
+    if (text == v.names[0])
+        slot = v.slots[0];
+    else if (text == v.names[1])
+        slot = v.slots[1];
+    else if (name_table *table = frame_names(f, ev))
+        slot = name_lookup(name, table, nullptr);
+    else
+        return nullptr;
+    if (slot < 1 || slot > fo->length) return nullptr;
+    s_object *old = fo->value.tree[slot - 1];
+    if (!old || old == unset_variable || old->mode != v.mode || old->length != 1 ||
+        old->frame != fo || old->map || old->Type != S_TYPE_REFERENCE || !old->value.Ptr ||
+        !old->Class || !plain_scalar(old, ev))
+        return nullptr;
+    // The frame's binding is the only one counted, and the block is the
+    // frame's own: no other frame, list, promise or database can reach it.
+    S_arena *a = storage_arena_of(old->value.Ptr);
+    if (!a || a->Type != ARENA_TYPE || a->refCount != 1 || a->frame != f) return nullptr;
+    if (v.mode == S_MODE_DOUBLE)
+        old->value.Double[0] = v.value.d;
+    else
+        old->value.Long[0] = v.value.i;
+    return old;
+}

@@ -1,0 +1,60 @@
+// The direct road of the arithmetic and comparison operators: a call of the
+// built-in operator (as the function look-up finds it) on two plain scalars,
+// each a constant or a name, is computed
+// straight from the two values with the operator's own kernel, without the
+// function call, the argument list or the reference counts of the general
+// road.  Any other call, and any call whose result would come with a
+// warning, takes the general road unchanged.
+#pragma once
+
+#include <S.h>
+
+#include <cstdint>
+
+struct evaluator_record;
+
+// The result of a call taken by the direct road.
+struct direct_value {
+    struct scalar {
+        long mode;  // S_MODE_INT, S_MODE_DOUBLE or S_MODE_LGL
+        union {
+            int32_t i;
+            double d;
+        } value;
+    };
+    long mode;  // the result's
+    union {
+        int32_t i;
+        double d;
+    } value;
+    const char *names[2];  // the operands' names (interned texts), or null
+    long slots[2];         // their slots in the current frame
+    s_object *object;      // the value made by the operator's quick road instead
+};
+
+// Computes the call when the direct road serves it; false for the general
+// road, with nothing evaluated.  Once the name is known to find the
+// built-in operator, the operands are evaluated in the general road's
+// order, and operands the road does not serve (or a result that comes with
+// a warning) are handed to the operator's quick road: out->object is then
+// the value.
+bool direct_op(s_object *call, direct_value *out, evaluator_record *ev);
+
+// The value as a new vector of the current frame.
+s_object *direct_op_vector(const direct_value &v, evaluator_record *ev);
+
+// The value of the call, or null for the general road.
+s_object *direct_op_value(s_object *call, evaluator_record *ev);
+
+// The call as a condition: 1 true, 0 false; -1 when it is not a single
+// logical TRUE or FALSE, with its value in *value (the caller reports what
+// is wrong with it), or null when the call takes the general road.
+int direct_op_truth(s_object *call, s_object **value, evaluator_record *ev);
+
+// name <- value in the current frame, a function's, when the name's value
+// there is a plain scalar of the value's mode that nothing else can see (no
+// second binding, list element, promise or frame counts its block, which
+// the frame's own storage holds): the number is stored into that block and
+// the frame's object returned.  Null when the assignment takes the usual
+// road (set_in_frame).
+s_object *direct_store_in_place(s_object *name, const direct_value &v, evaluator_record *ev);
