@@ -376,21 +376,13 @@ new <- function(Class, ...)
 	NULL
 }
 
-# The slots against the class, then the class's validity method: TRUE
-# (with test) or the object when valid; the message (with test) or an error
-# when not.
+# The object against its class (its validity method, else its slots): with
+# test, TRUE or the message; else the object (repaired of old forms) when
+# valid, an error when not.
 validObject <- function(object, test = F)
 {
-	msg <- .Call("S_c_validObject", object, T)
-	v <- .Call("s_validity_method", class(object))
-	if(identical(msg, T) && is.function(v)) {
-		r <- v(object)
-		msg <- if(is.logical(r) && length(r) && r[1]) T
-			else if(is.logical(r)) ": Validity test failed"
-			else paste(": ", as.character(r)[1], sep = "")
-	}
-	if(identical(msg, T)) return(if(test) T else invisible(object))
-	if(test) msg else stop(paste("invalid object:", msg))
+	value <- .Call("S_c_validObject", object, test)
+	if(test) value else invisible(value)
 }
 
 # The default method of show: an object of a class with slots shows each

@@ -109,10 +109,13 @@ void make_old(s_object *object, evaluator_record *ev);
 // Element names from the class's slot names (on the object, in place).
 void insert_slot_names(s_object *object, class_record *cl, evaluator_record *ev);
 
-// Validity: 0 for a valid object; else the finding (stored through `finding`
-// when given, else raised as "Invalid object %s").
+// Validity, checked only with options verify (1 or more) or check on, and
+// always for an object of class COMMON, whose class it settles: 0 for a
+// valid object; else the finding (stored through `finding` when given,
+// else raised as "Invalid object %s").  Repairs unless the object is shared.
 const char *verify_object(s_object *object, const char **finding, evaluator_record *ev);
-// Level 0 nothing, 1 light, 2 full check; an invalid "matrix" structure
+// Whatever the options: level 0 nothing, 1 the light check, 2 the full
+// check (repairing an object not shared); an invalid "matrix" structure
 // loses its class instead of raising.
 void verify_object_or_unclass(s_object *object, int level, evaluator_record *ev);
 

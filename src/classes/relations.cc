@@ -4,6 +4,7 @@
 #include "classes/classes.h"
 #include "classes/methods.h"
 #include "classes/paths.h"
+#include "classes/slots.h"
 
 #include <algorithm>
 #include <cstring>
@@ -217,8 +218,13 @@ void set_class(s_object *object, s_object *classes, evaluator_record *ev) {
             s_error(ev, "can't set the class (currently \"%s\") to \"%s\"",
                     class_name_of(object), K->name);
         take_header(object, converted);
+        object->Class = K;
+        return;
     }
+    // A class without prototype converts nothing: the object is checked
+    // as it stands.
     object->Class = K;
+    verify_object(object, nullptr, ev);
 }
 
 s_object *old_is_classes(class_record *cl, evaluator_record *ev) {
@@ -333,17 +339,38 @@ void insert_slot_names(s_object *object, class_record *cl, evaluator_record *ev)
 
 // ---- validity ----------------------------------------------------------------------
 
-const char *verify_object(s_object *, const char **finding, evaluator_record *) {
-    // Without class definitions there are no slot classes or validity
-    // methods to test against.
+const char *verify_object(s_object *object, const char **finding, evaluator_record *ev) {
     if (finding) *finding = nullptr;
-    return nullptr;
+    if (!object) return nullptr;
+    // The default session pays one test: checks only when asked for, and
+    // always for objects whose class is still to be settled.
+    options_record *o = ev->options;
+    if ((!o || (o->verify < 1 && !o->check)) && object->Class != s_COMMON_class) return nullptr;
+    long count = get_ref_count(object, ev);
+    std::string message = validity_check(object, "", count >= 0 && count < 2, ev);
+    if (message.empty()) return nullptr;
+    if (!finding) s_error(ev, "Invalid object %s", message.c_str());
+    *finding = c_s_cpy(message.c_str(), ev);
+    return *finding;
 }
 
 void verify_object_or_unclass(s_object *object, int level, evaluator_record *ev) {
     if (level < 0 || level > 2) s_error(ev, "Unknown verification level: %d", level);
-    if (level == 0) return;
-    verify_object(object, nullptr, ev);
+    if (level == 0 || !object) return;
+    std::string message;
+    if (level == 1) {
+        message = validity_check_light(object, "", ev);
+    } else {
+        long count = get_ref_count(object, ev);
+        message = validity_check(object, "", count == 0 || count == 1, ev);
+    }
+    if (message.empty()) return;
+    // A matrix whose structure does not hold is kept as a plain structure.
+    if (object->mode == S_MODE_STRUCTURE && object->Class == s_matrix_class) {
+        set_class(object, blt_in_NULL, ev);
+        return;
+    }
+    s_error(ev, "Invalid object %s", message.c_str());
 }
 
 s_object *s_unset_class(s_object *classes) {

@@ -1,22 +1,28 @@
 // This file implements slots and new objects: an object of a class with
 // slots is a list whose elements are the slot values in slot order, made
 // from a copy of the class's prototype.  It holds the slot operators @ and
-// @<-, new(), and the validity check with the class's validity method.
+// @<-, new(), and the validity checks: the full check with the class's
+// validity method and the repairs of old forms, and the light check of the
+// slots alone.
 #include "classes/slots.h"
 
+#include <optional>
 #include <string>
 
 #include "classes/classes.h"
 #include "classes/elements.h"
 #include "classes/paths.h"
 #include "core/constants.h"
+#include "core/native_stack.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
+#include "language/builders.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
+#include "storage/frame_switch.h"
 #include "storage/headers.h"
 #include "storage/names.h"
 #include "storage/object.h"
@@ -41,37 +47,261 @@ long element_named(s_object *x, const char *name) {
     return -1;
 }
 
-// The structure of an object against its class: the slot count and the
-// class of every slot, recursively.  The validity method is the S
-// function's to call.
-std::string validity_check(s_object *object, const std::string &name, int depth, evaluator_record *ev) {
-    class_record *K = object->Class;
-    if (!K) return "";
-    complete_class(K, ev);
-    if (!mode_is_recursive(object->mode) || depth > 100) return "";
-    if (K == s_matrix_class && object->mode == S_MODE_STRUCTURE) return "";
-    bool slots = class_has_slots(K);
-    if (slots && !K->is_virtual && object->length != K->slot_count)
-        return " " + name + ": Expected " + std::to_string(K->slot_count) + " slots, got " +
-               std::to_string(object->length);
+}  // namespace
+
+// ---- validity ------------------------------------------------------------------------
+
+namespace {
+
+// Nesting of validity checks, through the elements of an object and through
+// validity methods that check again: past the limit (options("object.depth")
+// when set) a recursion through classes ends as an S error, not as a stack
+// overflow.
+constexpr long DEFAULT_CHECK_DEPTH = 10000;
+long check_depth = 0;
+
+[[gnu::noinline]] [[noreturn]] void too_deep(class_record *K, evaluator_record *ev) {
+    s_error(ev, "validity of class \"%s\" checked more than %ld levels deep: recursive classes or validity methods?",
+            K && K->name ? K->name : "<unknown>", check_depth);
+}
+
+struct check_depth_guard {
+    check_depth_guard(class_record *K, evaluator_record *ev) {
+        long limit = ev->options && ev->options->object_depth > 0 ? ev->options->object_depth
+                                                                  : DEFAULT_CHECK_DEPTH;
+        if (check_depth >= limit || native_stack_exhausted(true)) too_deep(K, ev);
+        ++check_depth;
+    }
+    ~check_depth_guard() { --check_depth; }
+    check_depth_guard(const check_depth_guard &) = delete;
+    check_depth_guard &operator=(const check_depth_guard &) = delete;
+};
+
+// options("check") is off while a validity method runs and has its value
+// back afterwards, also when the method fails.
+struct check_off_guard {
+    explicit check_off_guard(evaluator_record *ev) : options(ev->options) {
+        if (options) {
+            saved = options->check;
+            options->check = 0;
+        }
+    }
+    ~check_off_guard() {
+        if (options) options->check = saved;
+    }
+    check_off_guard(const check_off_guard &) = delete;
+    check_off_guard &operator=(const check_off_guard &) = delete;
+    options_record *options;
+    int32_t saved = 0;
+};
+
+[[gnu::noinline]] std::string prefixed(const char *name, const std::string &message) {
+    return std::string(name) + ": " + message;
+}
+
+[[gnu::noinline]] std::string slot_count_message(const char *name, class_record *K, s_object *object) {
+    return " " + std::string(name) + ": Expected " + std::to_string(K->slot_count) + " slots, got " +
+           std::to_string(object->length);
+}
+
+// The object as the validity method's argument: a header of its own
+// without element name.
+s_object *method_argument(s_object *object, evaluator_record *ev) {
+    if (object->Type == S_TYPE_REFERENCE) {
+        s_object *h = s_header_for_object(object, nullptr, ev);
+        h->name = Empty_name->value.Char;
+        return h;
+    }
+    s_object *h = duplicate_header(object, ev);
+    h->name = Empty_name->value.Char;
+    h->Type = S_TYPE_OBJECT;
+    return h;
+}
+
+// The verdict of the class's validity method: TRUE valid, FALSE the
+// standard text, anything else the text it gives.
+[[gnu::noinline]] std::string method_verdict(s_object *object, class_record *K, evaluator_record *ev) {
+    s_object *value;
+    {
+        check_off_guard unchecked(ev);
+        value = call_class_function(K->validity, method_argument(object, ev), ev);
+    }
+    if (!value) return "";
+    if (value->mode == S_MODE_LGL || class_extends(value->Class, s_logical_class, ev)) {
+        bool valid = value->mode == S_MODE_LGL ? value->length > 0 && value->value.Long[0] == 1
+                                               : logical_value(value, nullptr, ev) == 1;
+        return valid ? "" : "Validity test failed";
+    }
+    const char *text = string_value(value, ev);
+    return text ? text : "";
+}
+
+// An old comment expression in its current form, in place: the comments
+// as a character vector, then the expression (the last other element).
+void convert_old_comments(s_object *object, evaluator_record *ev) {
+    std::optional<scoped_alloc_frame> in_storage;
+    if (has_counted_values(object)) switch_alloc_frame(in_storage, get_storage_frame(object, ev), ev);
+    long n_comments = 0;
+    s_object *expression = nullptr;
     for (long i = 0; i < object->length; i++) {
         s_object *el = object->value.tree[i];
-        std::string el_name = slots && i < K->slot_count ? K->slot_names->value.String[i]
-                                                         : (el->name ? el->name : "");
-        if (slots && i < K->slot_count) {
-            class_record *S = K->slot_classes[i];
-            complete_class(S, ev);
-            if (el->Class != S && !(S->number && isObjectIndex(el, S->number, el->Class, ev)))
-                return name + " (Slot " + el_name + "): class \"" + class_name_of(el) + "\" (wanted \"" +
-                       S->name + "\")";
-        }
-        std::string inner = validity_check(el, el_name, depth + 1, ev);
-        if (!inner.empty()) return name + ": " + inner;
+        if (el->mode == TOK_OLD_COMMENT) n_comments++;
+        else expression = el;
     }
-    return "";
+    s_object *comments = alcvec(S_MODE_CHAR, n_comments, ev);
+    long k = 0;
+    for (long i = 0; i < object->length; i++) {
+        s_object *el = object->value.tree[i];
+        if (el->mode != TOK_OLD_COMMENT) continue;
+        s_object *text = el->length > 0 && is_recursive(el) ? el->value.tree[0] : el;
+        text = coevec(text, S_MODE_CHAR, 0, 1, ev);
+        comments->value.String[k++] = text && text->length > 0 ? text->value.String[0] : Empty_name->value.Char;
+    }
+    s_object *fresh = alcvec(TOK_COMMENT_EXPR, 2, ev);
+    fresh->value.tree[0] = comments;
+    fresh->value.tree[1] = expression ? expression : copy_data(S_void, nullptr, ev);
+    become(object, fresh);
+}
+
+// An old Version 2 call as the internal call it stands for, in place.
+void convert_version2_call(s_object *object, evaluator_record *ev) {
+    if (object->length < 1) return;
+    s_object *second = object->length >= 2 ? object->value.tree[1] : S_void;
+    s_object *fresh = version2_to_Internal(object->value.tree[0], second, ev);
+    become(object, fresh);
+}
+
+// The repairs of old language forms that end every check.
+[[gnu::noinline]] void repair_old_forms(s_object *object, bool repair, evaluator_record *ev) {
+    if (object->mode == TOK_OLD_COMMENT_EXPR) convert_old_comments(object, ev);
+    else if (repair && object->mode == TOK_S_CALL) convert_version2_call(object, ev);
+}
+
+// The checked element (a header of its own) back in the object: the class
+// alone while it still has the stored element's values, else a copy for
+// storing.
+[[gnu::noinline]] void write_back(s_object *object, long i, s_object *checked, evaluator_record *ev) {
+    s_object *stored = object->value.tree[i];
+    if (checked->value.Ptr == stored->value.Ptr && checked->length == stored->length &&
+        checked->mode == stored->mode) {
+        stored->Class = checked->Class;
+        return;
+    }
+    checked->name = stored->name;
+    object->value.tree[i] = s_copy_for_replace(object, checked, ev);
+}
+
+// The element's name in messages: its slot name, else its own name.
+const char *element_label(class_record *K, bool slots, long i, s_object *el) {
+    if (slots && i < K->slot_count) return K->slot_names->value.String[i];
+    return el->name ? el->name : "";
+}
+
+// The element is an object of slot class S.
+[[gnu::noinline]] bool slot_class_holds(s_object *el, class_record *S, evaluator_record *ev) {
+    if (el->Class == S) return true;
+    complete_class(S, ev);
+    return S->number && isObjectIndex(el, S->number, el->Class, ev);
+}
+
+[[gnu::noinline]] std::string wrong_slot_class(const char *name, const char *slot, s_object *el, class_record *S) {
+    return std::string(name) + " (Slot " + slot + "): class \"" + class_name_of(el) + "\" (wanted \"" + S->name +
+           "\")";
 }
 
 }  // namespace
+
+namespace {
+
+// The recursive halves of the checks keep their frames small (objects may
+// nest thousands deep): the message is built in one string passed down,
+// and the texts are made by the helpers above.  false when invalid.
+bool check_full(s_object *object, const char *name, bool repair, std::string &message, evaluator_record *ev) {
+    class_record *K = object->Class;
+    if (!K || K == s_COMMON_class || (K == s_structure_class && object->mode == S_MODE_STRUCTURE))
+        object = s_modernize_class(object, ev);
+    K = object->Class;
+    check_depth_guard nesting(K, ev);
+    complete_class(K, ev);
+    if (K && K->validity) {
+        message = method_verdict(object, K, ev);
+        if (message.empty()) return true;
+        message = prefixed(name, message);
+        return false;
+    }
+    if (K && mode_is_recursive(object->mode) && !(K == s_matrix_class && object->mode == S_MODE_STRUCTURE)) {
+        bool slots = class_has_slots(K) && K->slot_names;
+        if (slots && !K->is_virtual && object->length != K->slot_count) {
+            message = slot_count_message(name, K, object);
+            return false;
+        }
+        for (long i = 0; i < object->length; i++) {
+            s_object *stored = object->value.tree[i];
+            s_object *el = repair ? duplicate_header(stored, ev) : stored;
+            const char *label = element_label(K, slots, i, el);
+            if (slots && i < K->slot_count && !slot_class_holds(el, K->slot_classes[i], ev)) {
+                message = wrong_slot_class(name, label, el, K->slot_classes[i]);
+                return false;
+            }
+            if (!check_full(el, label, repair, message, ev)) {
+                message = prefixed(name, message);
+                return false;
+            }
+            if (repair) write_back(object, i, el, ev);
+        }
+    }
+    repair_old_forms(object, repair, ev);
+    return true;
+}
+
+[[gnu::noinline]] std::string light_slot_message(const char *name, class_record *K, const char *slot, s_object *el,
+                               class_record *S) {
+    if (!*name)
+        return "in object of class \"" + std::string(K->name) + "\": slot \"" + slot + "\" had class \"" +
+               class_name_of(el) + "\", wanted \"" + S->name + "\"";
+    return "in slot/element \"" + std::string(name) + "\" of object of class \"" + K->name + "\": slot \"" + slot +
+           "\" had class \"" + class_name_of(el) + "\", wanted \"" + S->name + "\"";
+}
+
+bool check_light(s_object *object, const char *name, std::string &message, evaluator_record *ev) {
+    class_record *K = object->Class;
+    if (!K) return true;
+    check_depth_guard nesting(K, ev);
+    complete_class(K, ev);
+    if (!mode_is_recursive(object->mode)) return true;
+    bool slots = class_has_slots(K) && K->slot_names;
+    if (slots && !K->is_virtual && object->length != K->slot_count) {
+        message = slot_count_message(name, K, object);
+        return false;
+    }
+    for (long i = 0; i < object->length; i++) {
+        s_object *el = object->value.tree[i];
+        const char *label = element_label(K, slots, i, el);
+        if (slots && i < K->slot_count && !slot_class_holds(el, K->slot_classes[i], ev)) {
+            message = light_slot_message(name, K, label, el, K->slot_classes[i]);
+            return false;
+        }
+        if (!check_light(el, label, message, ev)) {
+            message = prefixed(name, message);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string validity_check(s_object *object, const char *name, bool repair, evaluator_record *ev) {
+    std::string message;
+    check_full(object, name ? name : "", repair, message, ev);
+    return message;
+}
+
+std::string validity_check_light(s_object *object, const char *name, evaluator_record *ev) {
+    std::string message;
+    check_light(object, name ? name : "", message, ev);
+    return message;
+}
 
 long find_slot_position(s_object *object, s_object *slot, evaluator_record *ev) {
     class_record *K = object->Class;
@@ -190,16 +420,21 @@ s_object *s_slot_names(s_object *class_name) {
 
 s_object *S_c_validObject(s_object *object, s_object *test) {
     evaluator_record *ev = S_evaluator;
-    std::string message = validity_check(object, "", 0, ev);
     if (logical_value(test, nullptr, ev) == 1) {
+        std::string message = validity_check(object, "", false, ev);
         if (message.empty()) return blt_in_TRUE;
         s_object *v = alcvec(S_MODE_CHAR, 1, ev);
         v->value.String[0] = c_s_cpy(message.c_str(), ev);
         return v;
     }
+    // The repairs change the object in place: a shared one is copied first.
+    // The result is a value of its own either way, the argument staying
+    // with its frame.
+    long count = get_ref_count(object, ev);
+    if (count < 0 || count >= 2 || object->frame) object = copy_data(object, nullptr, ev);
+    std::string message = validity_check(object, "", true, ev);
     if (!message.empty()) s_error(ev, "invalid object: %s", message.c_str());
-    // The result is a value of its own: the argument stays with its frame.
-    return object->frame ? copy_data(object, nullptr, ev) : object;
+    return object;
 }
 
 s_object *s_set_slot(s_object *object, s_object *name, s_object *value) {

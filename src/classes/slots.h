@@ -4,6 +4,8 @@
 
 #include <S.h>
 
+#include <string>
+
 #include "classes/paths.h"
 
 struct evaluator_record;
@@ -16,6 +18,16 @@ long find_slot_position(s_object *object, s_object *slot, evaluator_record *ev);
 // empty vector of its mode.  With strict, an undefined class is an error.
 s_object *prototype_object(class_record *cl, int strict, evaluator_record *ev);
 s_object *new_S_object(class_record *cl, evaluator_record *ev);
+// The full check of an object against its class: old forms modernised
+// first, then the class's validity method when it has one, else the slot
+// count and the class of every slot, recursively under the slot (or
+// element) names.  With repair, the checked elements are written back and
+// old language forms converted.  The empty string when valid, else the
+// message, prefixed by the name.
+std::string validity_check(s_object *object, const char *name, bool repair, evaluator_record *ev);
+// The slot count and slot classes alone, recursively: no validity method,
+// no repairs.
+std::string validity_check_light(s_object *object, const char *name, evaluator_record *ev);
 // The slot assignment object@slot <- value (in place; returns the object).
 s_object *do_AT_GETS(s_object *object, s_object *slot, s_object *value, evaluator_record *ev);
 
@@ -35,7 +47,7 @@ S_EXPORT s_object *new_object(s_object *class_name);
 S_EXPORT s_object *s_slot_names(s_object *class_name);
 // The validity method of the named class, or NULL.
 S_EXPORT s_object *s_validity_method(s_object *class_name);
-// The slots of the object against its class: with test TRUE, TRUE or the
-// message; else the object or the error.
+// The full check: with test TRUE, TRUE or the message; else the object,
+// repaired (a copy when shared), or the error.
 S_EXPORT s_object *S_c_validObject(s_object *object, s_object *test);
 }

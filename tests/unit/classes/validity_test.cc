@@ -1,0 +1,176 @@
+// The validity method as the full check calls it: its verdicts, the check
+// option off while it runs and back afterwards (also when it fails), and
+// the verification levels, where a "matrix" structure that fails loses its
+// class instead of raising.
+#include "classes/slots.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../builtins/structure_support.h"
+#include "classes/classes.h"
+#include "classes/paths.h"
+#include "core/constants.h"
+#include "core/tokens.h"
+#include "storage/alloc.h"
+
+namespace {
+
+using kelb_test::error_of;
+
+// What the stand-in validity method gives, and the check option it saw.
+enum class verdict { valid, invalid, text, fails };
+verdict scripted = verdict::valid;
+int32_t check_seen = -1;
+
+s_object *scripted_method(s_object *, s_object *object, evaluator_record *ev) {
+    check_seen = ev->options->check;
+    EXPECT_TRUE(object->name == nullptr || *object->name == '\0');
+    switch (scripted) {
+    case verdict::valid: return blt_in_TRUE;
+    case verdict::invalid: return blt_in_FALSE;
+    case verdict::text: {
+        s_object *v = alcvec(S_MODE_CHAR, 1, ev);
+        v->value.String[0] = c_s_cpy("too short", ev);
+        return v;
+    }
+    case verdict::fails: s_error(ev, "method failed");
+    }
+    return nullptr;
+}
+
+// Classes without definitions in a session without meta data: the test
+// gives them a validity method for its duration.
+class ValidityTest : public structure_test::StructureTest {
+  protected:
+    void SetUp() override {
+        StructureTest::SetUp();
+        ASSERT_LT(ev->n_search, 1);
+        callers = set_class_method_caller(scripted_method);
+        method = alcvec(TOK_FUNCTION, 1, ev);
+        checked = make_s_class("ValidityChecked", 1, ev);
+        checked->validity = method;
+        saved_matrix_validity = s_matrix_class->validity;
+        check_seen = -1;
+    }
+    void TearDown() override {
+        checked->validity = nullptr;
+        s_matrix_class->validity = saved_matrix_validity;
+        set_class_method_caller(callers);
+        StructureTest::TearDown();
+    }
+    s_object *object_of(class_record *cl) {
+        s_object *x = list({num({1}), num({2})});
+        x->Class = cl;
+        x->name = make_name("x", ev)->value.Char;
+        return x;
+    }
+    class_method_caller callers = nullptr;
+    s_object *method = nullptr;
+    class_record *checked = nullptr;
+    s_object *saved_matrix_validity = nullptr;
+};
+
+TEST_F(ValidityTest, MethodVerdictsWithTheCheckOptionOffMeanwhile) {
+    struct {
+        verdict given;
+        const char *name;
+        std::string message;  // "!" and the error for a method that fails
+    } cases[] = {
+        {verdict::valid, "", ""},
+        {verdict::invalid, "", ": Validity test failed"},
+        {verdict::text, "", ": too short"},
+        {verdict::text, "a", "a: too short"},
+        {verdict::fails, "", "!method failed"},
+    };
+    for (const auto &c : cases) {
+        scripted = c.given;
+        ev->options->check = 3;
+        check_seen = -1;
+        std::string message;
+        std::string error = error_of(ev, [&] { message = validity_check(object_of(checked), c.name, false, ev); });
+        if (c.message[0] == '!') EXPECT_EQ("!" + error, c.message);
+        else EXPECT_EQ(message, c.message) << c.name;
+        EXPECT_EQ(check_seen, 0);
+        EXPECT_EQ(ev->options->check, 3);
+    }
+}
+
+// An old comment expression is given its current form by the full check,
+// in place: the comments as text, then the expression (void when none).
+TEST_F(ValidityTest, OldCommentExpressionsTakeTheirCurrentForm) {
+    auto comment = [&](const char *text) {
+        s_object *c = alcvec(TOK_OLD_COMMENT, 1, ev);
+        c->value.tree[0] = chr({text});
+        return c;
+    };
+    s_object *expression = name("x");
+    s_object *old = alcvec(TOK_OLD_COMMENT_EXPR, 3, ev);
+    old->value.tree[0] = comment("# one");
+    old->value.tree[1] = expression;
+    old->value.tree[2] = comment("# two");
+    old->name = make_name("f", ev)->value.Char;
+    EXPECT_EQ(validity_check(old, "", true, ev), "");
+    ASSERT_EQ(old->mode, TOK_COMMENT_EXPR);
+    ASSERT_EQ(old->length, 2);
+    EXPECT_EQ(strings(old->value.tree[0]), (std::vector<std::string>{"# one", "# two"}));
+    EXPECT_EQ(old->value.tree[1]->mode, expression->mode);
+    EXPECT_STREQ(old->value.tree[1]->value.Char, "x");
+    EXPECT_STREQ(old->name, "f");
+
+    s_object *bare = alcvec(TOK_OLD_COMMENT_EXPR, 1, ev);
+    bare->value.tree[0] = comment("# alone");
+    EXPECT_EQ(validity_check(bare, "", false, ev), "");
+    ASSERT_EQ(bare->mode, TOK_COMMENT_EXPR);
+    EXPECT_EQ(bare->value.tree[1]->mode, S_void->mode);
+}
+
+TEST_F(ValidityTest, NestingEndsAsAnError) {
+    s_object *x = num({1});
+    for (int i = 0; i < 6; i++) x = list({x});
+    ev->options->object_depth = 4;
+    EXPECT_EQ(error_of(ev, [&] { validity_check(x, "", false, ev); }),
+              "validity of class \"list\" checked more than 4 levels deep: recursive classes or validity methods?");
+    ev->options->object_depth = 8;
+    EXPECT_EQ(validity_check(x, "", false, ev), "");
+}
+
+TEST_F(ValidityTest, VerifyIsQuietUntilAskedFor) {
+    scripted = verdict::invalid;
+    ev->options->verify = 0;
+    ev->options->check = 0;
+    EXPECT_EQ(verify_object(object_of(checked), nullptr, ev), nullptr);
+    EXPECT_EQ(check_seen, -1);
+
+    ev->options->verify = 1;
+    const char *finding = nullptr;
+    EXPECT_STREQ(verify_object(object_of(checked), &finding, ev), ": Validity test failed");
+    EXPECT_STREQ(finding, ": Validity test failed");
+    EXPECT_EQ(error_of(ev, [&] { verify_object(object_of(checked), nullptr, ev); }),
+              "Invalid object : Validity test failed");
+}
+
+TEST_F(ValidityTest, LevelsAndTheMatrixThatLosesItsClass) {
+    scripted = verdict::invalid;
+    // The level decides, whatever the options.
+    ev->options->verify = 0;
+    EXPECT_EQ(error_of(ev, [&] { verify_object_or_unclass(object_of(checked), 0, ev); }), "(no error)");
+    EXPECT_EQ(error_of(ev, [&] { verify_object_or_unclass(object_of(checked), 2, ev); }),
+              "Invalid object : Validity test failed");
+    EXPECT_EQ(error_of(ev, [&] { verify_object_or_unclass(object_of(checked), 3, ev); }),
+              "Unknown verification level: 3");
+    // The light check calls no method.
+    check_seen = -1;
+    EXPECT_EQ(error_of(ev, [&] { verify_object_or_unclass(object_of(checked), 1, ev); }), "(no error)");
+    EXPECT_EQ(check_seen, -1);
+
+    s_matrix_class->validity = method;
+    s_object *m = object_of(s_matrix_class);
+    m->mode = S_MODE_STRUCTURE;
+    EXPECT_EQ(error_of(ev, [&] { verify_object_or_unclass(m, 2, ev); }), "(no error)");
+    EXPECT_EQ(m->Class, s_structure_class);
+    EXPECT_EQ(m->length, 2);
+}
+
+}  // namespace
