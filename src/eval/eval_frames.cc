@@ -97,13 +97,27 @@ std::array<s_object *, 14> frame_lists(evaluator_record *ev) {
             ev->arg_slots,    ev->full_buckets};
 }
 
-// Written out rather than over frame_lists: it runs twice per call.
+// Written out rather than as a loop over frame_lists: it runs twice per call.
 void set_list_lengths(long n, evaluator_record *ev) {
     auto len = static_cast<int32_t>(n);
-    for (s_object *list : {ev->Frames, ev->calls, ev->return_values, ev->on_exit, ev->fun_stack,
-                           ev->f_args, ev->matched_names, ev->internal_exit_actions, ev->special_names,
-                           ev->parents, ev->break_flags, ev->next_flags, ev->arg_slots, ev->full_buckets})
+    auto set = [len](s_object *list) {
         if (list) list->length = len;
+    };
+    set(ev->Frames);
+    set(ev->calls);
+    set(ev->return_values);
+    set(ev->on_exit);
+    set(ev->fun_stack);
+    set(ev->f_args);
+    set(ev->matched_names);
+    set(ev->internal_exit_actions);
+    set(ev->special_names);
+    set(ev->parents);
+    set(ev->break_flags);
+    set(ev->next_flags);
+    set(ev->arg_slots);
+    set(ev->full_buckets);
+    static_assert(std::tuple_size_v<decltype(frame_lists(nullptr))> == 14, "a list is missing here");
 }
 
 // Grows one S list to the capacity, keeping its elements; the old block is
