@@ -207,6 +207,59 @@ inline long frame_parent(long f, const evaluator_record *ev) {
     return list && list->value.Long && f >= 1 && f <= list->nalloc ? list->value.Long[f - 1] : 0;
 }
 
+// Entries of the per-frame S lists for frame f (null, or 0, outside the
+// lists).  Inline: the call road reads them several times per call.
+inline s_object *frame_list_entry(s_object *list, long f) {
+    return list && list->value.tree && f >= 1 && f <= list->nalloc ? list->value.tree[f - 1]
+                                                                   : nullptr;
+}
+inline void set_frame_list_entry(s_object *list, long f, s_object *value) {
+    if (list && list->value.tree && f >= 1 && f <= list->nalloc) list->value.tree[f - 1] = value;
+}
+inline int32_t frame_int_entry(const s_object *list, long f) {
+    return list && list->value.Long && f >= 1 && f <= list->nalloc ? list->value.Long[f - 1] : 0;
+}
+inline void set_frame_int_entry(s_object *list, long f, int32_t v) {
+    if (list && list->value.Long && f >= 1 && f <= list->nalloc) list->value.Long[f - 1] = v;
+}
+
+// The frame object of frame f (null when none).
+inline s_object *frame_object_of(long f, evaluator_record *ev) {
+    return frame_list_entry(ev->Frames, f);
+}
+// 1 while frame f (1 .. count) is open.
+inline int frame_active(long f, evaluator_record *ev) {
+    if (f < 1 || f > frames_in_use(ev)) return 0;
+    s_object *fo = frame_object_of(f, ev);
+    return fo && fo->mode == S_MODE_LIST && fo->value.Ptr && frame_int_entry(ev->parents, f) != 0;
+}
+// A return value is pending in frame f.
+inline bool return_pending(long f, evaluator_record *ev) {
+    s_object *r = frame_list_entry(ev->return_values, f);
+    return r && r != S_void;
+}
+inline s_object *return_value_of(long f, evaluator_record *ev) {
+    return frame_list_entry(ev->return_values, f);
+}
+inline void set_return_value(long f, s_object *value, evaluator_record *ev) {
+    set_frame_list_entry(ev->return_values, f, value);
+}
+inline int32_t break_flag(long f, evaluator_record *ev) { return frame_int_entry(ev->break_flags, f); }
+inline void set_break_flag(long f, int32_t v, evaluator_record *ev) {
+    set_frame_int_entry(ev->break_flags, f, v);
+}
+inline int32_t next_flag(long f, evaluator_record *ev) { return frame_int_entry(ev->next_flags, f); }
+inline void set_next_flag(long f, int32_t v, evaluator_record *ev) {
+    set_frame_int_entry(ev->next_flags, f, v);
+}
+// The name table of frame f (null when none).
+inline name_table *frame_names(long f, evaluator_record *ev) {
+    return ev->f_tables && f >= 0 && f <= ev->Frames->nalloc ? ev->f_tables[f] : nullptr;
+}
+inline void set_frame_names(long f, name_table *t, evaluator_record *ev) {
+    if (ev->f_tables && f >= 0 && f <= ev->Frames->nalloc) ev->f_tables[f] = t;
+}
+
 // The frame a frame-inquiry routine called from the current frame refers to:
 // the current frame for a quick .Internal call in progress in it, else its parent.
 inline long caller_frame(const evaluator_record *ev) {

@@ -156,10 +156,13 @@ s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_re
     if (missing_arg && value == missing_arg)
         s_error(ev, "argument \"%s\" is missing with no default", text);
     scoped_alloc_frame in_frame(frame, ev);
-    s_object *fo = get_frame_pointer(frame, ev);
+    // An evaluation frame in use is read straight from the frame lists (the
+    // storage layer's answers for it are the same); other frames ask it.
+    bool in_use = frame >= 1 && frame <= frames_in_use(ev);
+    s_object *fo = in_use ? frame_object_of(frame, ev) : get_frame_pointer(frame, ev);
     if (!fo || fo == blt_in_NULL)
         s_error(ev, "internal error: no frame object for assignment in frame %ld", frame);
-    name_table *table = frame_table(frame, ev);
+    name_table *table = in_use ? frame_names(frame, ev) : frame_table(frame, ev);
     if (!table) table = make_frame_table(frame, ev);
     if (frame < 2) note_shared_names_change();  // cached function look-ups see frame 1
 
@@ -184,7 +187,7 @@ s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_re
             *old = *S_void;
             fo->Class = s_list_class;
         }
-        if (old == frame_unset_marker()) old = nullptr;
+        if (old == (unset_variable ? unset_variable : frame_unset_marker())) old = nullptr;
     }
 
     if (old == value) {

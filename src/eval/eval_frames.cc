@@ -97,9 +97,27 @@ std::array<s_object *, 14> frame_lists(evaluator_record *ev) {
             ev->arg_slots,    ev->full_buckets};
 }
 
+// Written out rather than as a loop over frame_lists: it runs twice per call.
 void set_list_lengths(long n, evaluator_record *ev) {
-    for (s_object *list : frame_lists(ev))
-        if (list) list->length = static_cast<int32_t>(n);
+    auto len = static_cast<int32_t>(n);
+    auto set = [len](s_object *list) {
+        if (list) list->length = len;
+    };
+    set(ev->Frames);
+    set(ev->calls);
+    set(ev->return_values);
+    set(ev->on_exit);
+    set(ev->fun_stack);
+    set(ev->f_args);
+    set(ev->matched_names);
+    set(ev->internal_exit_actions);
+    set(ev->special_names);
+    set(ev->parents);
+    set(ev->break_flags);
+    set(ev->next_flags);
+    set(ev->arg_slots);
+    set(ev->full_buckets);
+    static_assert(std::tuple_size_v<decltype(frame_lists(nullptr))> == 14, "a list is missing here");
 }
 
 // Grows one S list to the capacity, keeping its elements; the old block is
@@ -150,13 +168,6 @@ void grow_frame_lists(long f, evaluator_record *ev) {
     if (ev->options) ev->options->check = saved_check;
 }
 
-int32_t int_entry(const s_object *list, long f) {
-    return list && list->value.Long && f >= 1 && f <= list->nalloc ? list->value.Long[f - 1] : 0;
-}
-
-void set_int_entry(s_object *list, long f, int32_t v) {
-    if (list && list->value.Long && f >= 1 && f <= list->nalloc) list->value.Long[f - 1] = v;
-}
 
 // ---- services given to the error and frame layers ----------------------------
 
@@ -421,52 +432,19 @@ bool is_pooled_f_args(long f, const s_object *list, evaluator_record *ev) {
 
 // ---- accessors -----------------------------------------------------------------------
 
-s_object *frame_list_entry(s_object *list, long f) {
-    return list && list->value.tree && f >= 1 && f <= list->nalloc ? list->value.tree[f - 1]
-                                                                   : nullptr;
-}
-
-void set_frame_list_entry(s_object *list, long f, s_object *value) {
-    if (list && list->value.tree && f >= 1 && f <= list->nalloc) list->value.tree[f - 1] = value;
-}
-
-s_object *frame_object_of(long f, evaluator_record *ev) { return frame_list_entry(ev->Frames, f); }
-
-int frame_active(long f, evaluator_record *ev) {
-    if (f < 1 || f > frames_in_use(ev)) return 0;
-    s_object *fo = frame_object_of(f, ev);
-    return fo && fo->mode == S_MODE_LIST && fo->value.Ptr && int_entry(ev->parents, f) != 0;
-}
 
 void set_frame_parent(long f, long parent, evaluator_record *ev) {
-    set_int_entry(ev->parents, f, static_cast<int32_t>(parent));
+    set_frame_int_entry(ev->parents, f, static_cast<int32_t>(parent));
     if (ev->parents_view && f >= 1 && f <= ev->parents->nalloc)
         ev->parents_view[f] = static_cast<int32_t>(parent);
 }
 
-long frame_arg_slots(long f, evaluator_record *ev) { return int_entry(ev->arg_slots, f); }
+long frame_arg_slots(long f, evaluator_record *ev) { return frame_int_entry(ev->arg_slots, f); }
 
 void set_frame_arg_slots(long f, long n, evaluator_record *ev) {
-    set_int_entry(ev->arg_slots, f, static_cast<int32_t>(n));
+    set_frame_int_entry(ev->arg_slots, f, static_cast<int32_t>(n));
 }
 
-bool return_pending(long f, evaluator_record *ev) {
-    s_object *r = frame_list_entry(ev->return_values, f);
-    return r && r != S_void;
-}
-
-s_object *return_value_of(long f, evaluator_record *ev) {
-    return frame_list_entry(ev->return_values, f);
-}
-
-void set_return_value(long f, s_object *value, evaluator_record *ev) {
-    set_frame_list_entry(ev->return_values, f, value);
-}
-
-int32_t break_flag(long f, evaluator_record *ev) { return int_entry(ev->break_flags, f); }
-void set_break_flag(long f, int32_t v, evaluator_record *ev) { set_int_entry(ev->break_flags, f, v); }
-int32_t next_flag(long f, evaluator_record *ev) { return int_entry(ev->next_flags, f); }
-void set_next_flag(long f, int32_t v, evaluator_record *ev) { set_int_entry(ev->next_flags, f, v); }
 
 s_object *frame_f_args(long f, evaluator_record *ev) { return frame_list_entry(ev->f_args, f); }
 void set_frame_f_args(long f, s_object *v, evaluator_record *ev) {
@@ -478,13 +456,6 @@ void set_frame_function(long f, s_object *v, evaluator_record *ev) {
 }
 s_object *frame_call_entry(long f, evaluator_record *ev) { return frame_list_entry(ev->calls, f); }
 
-name_table *frame_names(long f, evaluator_record *ev) {
-    return ev->f_tables && f >= 0 && f <= ev->Frames->nalloc ? ev->f_tables[f] : nullptr;
-}
-
-void set_frame_names(long f, name_table *t, evaluator_record *ev) {
-    if (ev->f_tables && f >= 0 && f <= ev->Frames->nalloc) ev->f_tables[f] = t;
-}
 
 void clear_frame_entries(long f, evaluator_record *ev) {
     if (f < 1) return;
@@ -528,7 +499,7 @@ long open_frame(s_object *call, long arg_count, evaluator_record *ev) {
     set_frame_parent(f, parent, ev);
     set_break_flag(f, 0, ev);
     set_next_flag(f, 0, ev);
-    set_int_entry(ev->full_buckets, f, 0);
+    set_frame_int_entry(ev->full_buckets, f, 0);
     ev->restart_points[f] = nullptr;
     set_alloc(f, ev);
     set_frame_names(f, nullptr, ev);

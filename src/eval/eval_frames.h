@@ -13,6 +13,7 @@
 #include <S.h>
 
 #include "core/constants.h"  // unset_variable
+#include "core/evaluator.h"
 
 #include <cstdint>
 
@@ -82,17 +83,11 @@ s_object *constant_value(s_object *x, evaluator_record *ev);
 
 // ---- accessors ------------------------------------------------------------------
 
-// (frames_in_use, frame_parent and caller_frame are in core/evaluator.h.)
-// 1 while frame f (1 .. count) is open.
-int frame_active(long f, evaluator_record *ev);
+// (frames_in_use, frame_parent, caller_frame, frame_active, frame_object_of
+// and frame_list_entry are inline in core/evaluator.h.)
 void set_frame_parent(long f, long parent, evaluator_record *ev);
 long frame_arg_slots(long f, evaluator_record *ev);
 void set_frame_arg_slots(long f, long n, evaluator_record *ev);
-// Entries of the S lists for frame f (null outside the lists).
-s_object *frame_list_entry(s_object *list, long f);
-void set_frame_list_entry(s_object *list, long f, s_object *value);
-// The frame object of frame f (null when none).
-s_object *frame_object_of(long f, evaluator_record *ev);
 
 // The call of frame f: the quick .Internal call in progress there, else calls[f].
 s_object *cur_call(long f, evaluator_record *ev);

@@ -39,22 +39,15 @@ long quick_tables_version();
 
 // ---- per-frame words of the current frame ----
 
-// A return value is pending in frame f.
-bool return_pending(long f, evaluator_record *ev);
-s_object *return_value_of(long f, evaluator_record *ev);
-void set_return_value(long f, s_object *value, evaluator_record *ev);
-int32_t break_flag(long f, evaluator_record *ev);
-void set_break_flag(long f, int32_t v, evaluator_record *ev);
-int32_t next_flag(long f, evaluator_record *ev);
-void set_next_flag(long f, int32_t v, evaluator_record *ev);
+// (return_pending, the break and next flags and frame_names are inline in
+// core/evaluator.h.)
+
 // Entries of f_args / fun_stack / calls / on_exit of frame f.
 s_object *frame_f_args(long f, evaluator_record *ev);
 void set_frame_f_args(long f, s_object *v, evaluator_record *ev);
 s_object *frame_function(long f, evaluator_record *ev);
 void set_frame_function(long f, s_object *v, evaluator_record *ev);
 s_object *frame_call_entry(long f, evaluator_record *ev);
-name_table *frame_names(long f, evaluator_record *ev);
-void set_frame_names(long f, name_table *t, evaluator_record *ev);
 // Opens a frame for calling function: its formals table (a copy of the
 // cached one, or built) and one unset slot per name.  Returns the frame.
 long open_function_frame(s_object *function, s_object *call, name_table *cached,

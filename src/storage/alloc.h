@@ -312,8 +312,26 @@ inline long s_object_size(const evaluator_record *ev) {
     return ev && ev->options ? ev->options->object_size : 2147483647L;
 }
 
+// The switch between two evaluation frames the arrays already hold is done
+// here (a call makes three); set_alloc_slow does every other case and the
+// checks.
 inline long set_alloc(long frame, evaluator_record *ev) {
-    if (frame == ev->alloc_frame && ev->storage && s_check_level(ev) <= 0) return frame;
+    if (ev->storage && s_check_level(ev) <= 0) {
+        long previous = ev->alloc_frame;
+        if (frame == previous) return frame;
+        long n = ev->n_storage_frames;
+        if (frame >= 0 && frame < n && previous >= 0 && previous < n) {
+            if (ev->cur_arena) ev->storage[previous] = ev->cur_arena;
+            if (ev->cur_bucket) ev->buckets[previous] = ev->cur_bucket;
+            ev->alloc_frame = frame;
+            S_arena *a = ev->storage[frame];
+            ev->cur_arena = a;
+            ev->cur_bucket = ev->buckets[frame];
+            ev->cur_block = a ? a->block : nullptr;
+            ev->cur_used = a ? a->used : 0;
+            return previous;
+        }
+    }
     return set_alloc_slow(frame, ev);
 }
 inline scoped_alloc_frame::scoped_alloc_frame(long frame, evaluator_record *e)
