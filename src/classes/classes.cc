@@ -84,4 +84,5 @@ void classes_install_storage_hooks() {
     h.as_object = doAsObject;
     h.set_class = set_class;
     h.verify_object = verify_object;
+    h.verify_or_unclass = verify_object_or_unclass;
 }

@@ -417,6 +417,14 @@ int isObjectIndex(s_object *object, int32_t to, class_record *object_class, eval
         int quick = shortcut_answer(object, K, class_by_number(to));
         if (quick >= 0) return quick;
     }
+    // Objects of the always-verified class are checked first; the check may
+    // give them their current class.
+    if (K == s_COMMON_class && object) {
+        verify_object(object, nullptr, ev);
+        K = object->Class;
+        if (!K) return 0;
+        complete_class(K, ev);
+    }
     if (K->number == to) return 1;
     int r = isClassIndex(K->number, to, 2, nullptr, ev);
     if (r != 2) return r;

@@ -8,8 +8,10 @@
 #include "eval/direct_ops.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "builtins/ops.h"
+#include "builtins/subscript.h"
 #include "core/constants.h"
 #include "core/tokens.h"
 #include "core/na.h"
@@ -22,6 +24,8 @@
 #include "storage/class_hooks.h"
 #include "storage/headers.h"
 #include "storage/names.h"
+#include "storage/object.h"
+#include "storage/refcount.h"
 #include "storage/scalars.h"
 #include "storage/tables.h"
 
@@ -34,12 +38,20 @@ inline bool plain_scalar_mode(long mode) {
 
 // One logical, integer or double with the plain class of its mode (the
 // class a vector of the mode is made with, once made).
-inline bool plain_scalar(const s_object *x, evaluator_record *ev) {
-    if (!x || x->length != 1 || !plain_scalar_mode(x->mode) || !x->value.Ptr) return false;
+inline bool plain_class_of(const s_object *x, evaluator_record *ev) {
     if (!x->Class) return true;
     class_record *made = tok_classes ? tok_classes[x->mode] : nullptr;
     return x->Class == (made ? made : mode_class(x->mode, ev));
 }
+inline bool plain_scalar(const s_object *x, evaluator_record *ev) {
+    if (!x || x->length != 1 || !plain_scalar_mode(x->mode) || !x->value.Ptr) return false;
+    return plain_class_of(x, ev);
+}
+
+// The code operator_code gives for the library's length (one argument,
+// the extraction routine's length index), past the operators' codes.
+constexpr int LENGTH_CODE = 100;
+constexpr long EXTRACT_LENGTH_INDEX = 6;
 
 // The frame 1 object the function look-up consults.
 s_object *frame1_object(evaluator_record *ev) {
@@ -72,13 +84,16 @@ int look_up_operator(s_object *fe, s_object *generic, s_object *generic_body,
     if (entry && entry->function != f) entry = nullptr;
     bool known = f && !method && body && (generic ? f == generic && body == generic_body : entry != nullptr);
     int code = 0;
-    if (known && formal_count(f) == 2 &&
-        quick_routine_of(body, ev) == reinterpret_cast<void *>(&S_do_op)) {
+    void *routine = known ? quick_routine_of(body, ev) : nullptr;
+    bool op = routine == reinterpret_cast<void *>(&S_do_op) && formal_count(f) == 2;
+    bool extract = routine == reinterpret_cast<void *>(&S_extract) && formal_count(f) == 1;
+    if (op || extract) {
         s_object *index = body->length >= 4 ? body->value.tree[3] : nullptr;
         if (index && (index->mode == S_MODE_INT || index->mode == S_MODE_DOUBLE) &&
             index->length == 1) {
             long c = long_value(index, body, ev);
-            if (c >= OP_POWER && c <= OP_GE) code = static_cast<int>(c);
+            if (op && c >= OP_POWER && c <= OP_GE) code = static_cast<int>(c);
+            if (extract && c == EXTRACT_LENGTH_INDEX) code = LENGTH_CODE;
         }
     }
     e.name = fe->value.Char;
@@ -127,54 +142,123 @@ int operator_code(s_object *fe, name_table *table, s_object **function, s_object
     return code;
 }
 
-// An operand the direct road can take: a name or a constant.
-bool simple_operand(const s_object *a) {
-    return a && !has_arg_name(a) && (a->mode == TOK_NAME || !is_code(a));
-}
+// An operand the direct road can take: any but one given by name.
+bool plain_operand(const s_object *a) { return a && !has_arg_name(a); }
 
-// The number of an operand, read when it is a constant or a value bound in
-// the current frame, else by evaluating the name as the quick road would
-// (an argument is forced, a free variable looked up).  The number is kept
-// by value: evaluating the other operand may rebind this one's name.
-bool operand(s_object *a, name_table *table, direct_value::scalar *out, const char **name,
-             long *slot_out, evaluator_record *ev) {
+// The value of an operand, evaluated as the quick road would (a constant
+// as it is, a value bound in the current frame read from its slot, an
+// argument forced, a free variable looked up, a call evaluated), or null
+// when the quick road must evaluate it itself (a .. name).  *name and
+// *slot_out tell a local read from its slot.
+s_object *operand_value(s_object *a, name_table *table, const char **name, long *slot_out,
+                        evaluator_record *ev) {
     *name = nullptr;
-    s_object *v = nullptr;
-    if (a->mode != TOK_NAME) {
-        v = a;
-    } else {
+    if (a->mode != TOK_NAME && !is_code(a)) return a;
+    if (a->mode == TOK_NAME) {
         const char *text = a->value.Char;
-        if (static_cast<signed char>(text[0]) <= 'Z') v = cons_object(text, ev);
-        if (!v && text[0] == '.' && text[1] == '.') return false;
+        if (static_cast<signed char>(text[0]) <= 'Z')
+            if (s_object *v = cons_object(text, ev)) return v;
+        if (text[0] == '.' && text[1] == '.') return nullptr;
         s_object *fo = ev->cur_frame_obj;
-        if (!v && table && fo) {
+        if (table && fo) {
             long slot = name_lookup(a, table, nullptr);
             if (slot >= 1 && slot <= fo->length) {
                 s_object *local = fo->value.tree[slot - 1];
                 if (local && local != unset_variable && local->mode != TOK_UNKNOWN) {
-                    v = local;
                     *name = text;
                     *slot_out = slot;
+                    return local;
                 }
             }
         }
-        if (!v) {
-            struct arg_frame_word {
-                evaluator_record *ev;
-                long saved;
-                ~arg_frame_word() { ev->quick_arg_frame = saved; }
-            } word{ev, ev->quick_arg_frame};
-            ev->quick_arg_frame = ev->cur_frame;
-            v = Eval(a, ev->cur_frame, ev);
-        }
     }
+    struct arg_frame_word {
+        evaluator_record *ev;
+        long saved;
+        ~arg_frame_word() { ev->quick_arg_frame = saved; }
+    } word{ev, ev->quick_arg_frame};
+    ev->quick_arg_frame = ev->cur_frame;
+    return Eval(a, ev->cur_frame, ev);
+}
+
+// The number of a plain scalar operand value, kept by value: evaluating
+// the other operand may rebind a name or free a temporary.  A temporary an
+// operand call made is released at once.
+bool read_scalar(s_object *a, s_object *v, direct_value::scalar *out, evaluator_record *ev) {
     if (!plain_scalar(v, ev)) return false;
     out->mode = v->mode;
     if (v->mode == S_MODE_DOUBLE)
         out->value.d = v->value.Double[0];
     else
         out->value.i = v->value.Long[0];
+    if (a->mode != TOK_NAME && is_code(a) && !v->frame) try_to_free(v, 1, ev->cur_frame, ev);
     return true;
+}
+
+s_object *scalar_vector(const direct_value::scalar &x, evaluator_record *ev) {
+    s_object *r = alcvec_u(x.mode, 1, ev);
+    if (x.mode == S_MODE_DOUBLE)
+        r->value.Double[0] = x.value.d;
+    else
+        r->value.Long[0] = x.value.i;
+    return r;
+}
+
+// The road is open in the current frame: no checking or trace of each step,
+// a function's or the task's frame allocating in itself.
+bool road_open(evaluator_record *ev) {
+    if (s_check_on(ev) || trace_stream()) return false;
+    long f = ev->cur_frame;
+    return f >= 1 && ev->alloc_frame == f;
+}
+
+// length(x), when the name finds the library's length: x evaluated as an
+// operand, and the length of a plain vector or list taken as a number in *n
+// (true, *object null); any other value goes to the quick road, whose value
+// is *object.  False: the general road, with nothing evaluated.
+bool direct_length(s_object *call, name_table *table, direct_value::scalar *n, s_object **object,
+                   evaluator_record *ev) {
+    *object = nullptr;
+    if (call->length != 2) return false;
+    s_object *fe = call->value.tree[0], *a = call->value.tree[1];
+    if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !road_open(ev)) return false;
+    s_object *function = nullptr, *body = nullptr;
+    if (operator_code(fe, table, &function, &body, ev) != LENGTH_CODE) return false;
+    const char *name;
+    long slot;
+    s_object *x = operand_value(a, table, &name, &slot, ev);
+    if (x && plain_class_of(x, ev) &&
+        (x->mode == S_MODE_LIST || (x->mode != S_MODE_NULL && mode_is_atomic(x->mode)))) {
+        n->mode = S_MODE_INT;
+        n->value.i = x->length;
+        if (a->mode != TOK_NAME && is_code(a) && !x->frame) try_to_free(x, 1, ev->cur_frame, ev);
+        return true;
+    }
+    s_object *given[1] = {x};
+    *object = eval_internal_call(call, function, body, fe->value.Char, ev, given, x ? 1 : 0);
+    if (!*object && !x) *object = eval_call(call, ev);
+    if (!*object) *object = blt_in_NULL;
+    return true;
+}
+
+// Evaluates an operand: true with its number in *x when its value is a
+// plain scalar (the value itself is not kept), else false with the value in
+// *v, null when the quick road must evaluate the operand itself.
+bool operand_number(s_object *a, name_table *table, direct_value::scalar *x, const char **name,
+                    long *slot, s_object **v, evaluator_record *ev) {
+    *name = nullptr;
+    *v = nullptr;
+    s_object *value = nullptr;
+    if (a->mode == TOK_CALL && a->length == 2 && a->value.tree[0] &&
+        a->value.tree[0]->mode == TOK_NAME && std::strcmp(a->value.tree[0]->value.Char, "length") == 0 &&
+        direct_length(a, table, x, &value, ev)) {
+        if (!value) return true;
+    } else {
+        value = operand_value(a, table, name, slot, ev);
+    }
+    if (value && read_scalar(a, value, x, ev)) return true;
+    *v = value;
+    return false;
 }
 
 }  // namespace
@@ -182,22 +266,27 @@ bool operand(s_object *a, name_table *table, direct_value::scalar *out, const ch
 bool direct_op(s_object *call, direct_value *out, evaluator_record *ev) {
     if (call->length != 3) return false;
     s_object *fe = call->value.tree[0], *a = call->value.tree[1], *b = call->value.tree[2];
-    if (!fe || fe->mode != TOK_NAME || !simple_operand(a) || !simple_operand(b)) return false;
-    // Checking and the trace of evaluations see every step of the general road.
-    if (s_check_on(ev) || trace_stream()) return false;
+    if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !plain_operand(b) || !road_open(ev))
+        return false;
     long f = ev->cur_frame;
-    if (f < 1 || ev->alloc_frame != f) return false;
     name_table *table = frame_names(f, ev);
     // The operator first: a user's operator may never evaluate its operands.
     s_object *function = nullptr, *body = nullptr;
     int code = operator_code(fe, table, &function, &body, ev);
-    if (!code) return false;
+    if (code < OP_POWER || code > OP_GE) return false;
     out->object = nullptr;
+    // The operands in order, each once; what is evaluated goes to the
+    // quick road as a value when the numbers cannot be computed here.
+    s_object *given[2] = {nullptr, nullptr};
+    long n_given = 0;
     direct_value::scalar x, y;
-    if (operand(a, table, &x, &out->names[0], &out->slots[0], ev)) {
-        // The first operand's evaluation may have made a table.
-        if (!table) table = frame_names(f, ev);
-        if (operand(b, table, &y, &out->names[1], &out->slots[1], ev)) {
+    s_object *va, *vb;
+    if (operand_number(a, table, &x, &out->names[0], &out->slots[0], &va, ev)) {
+        // The first operand's evaluation may have made the table or, with
+        // new local names, a larger one.
+        if (!table || is_code(a)) table = frame_names(f, ev);
+        bool scalar_b = operand_number(b, table, &y, &out->names[1], &out->slots[1], &vb, ev);
+        if (scalar_b) {
             if (long mode = scalar_op_mode(code, x.mode, y.mode)) {
                 na_generated = 0;
                 inf_generated = 0;
@@ -206,24 +295,45 @@ bool direct_op(s_object *call, direct_value *out, evaluator_record *ev) {
                 if (!na_generated && !inf_generated) return true;
             }
         }
+        // The numbers taken stand for the values read (which may be gone).
+        given[0] = scalar_vector(x, ev);
+        given[1] = scalar_b ? scalar_vector(y, ev) : vb;
+        n_given = given[1] ? 2 : 1;
+    } else if (va) {
+        given[0] = va;
+        n_given = 1;
     }
     // Other operands, or a warning to give: the quick road of the operator
-    // the look-up found (the operands evaluated so far are values now).
-    out->object = eval_internal_call(call, function, body, fe->value.Char, ev);
-    if (!out->object) out->object = eval_call(call, ev);
+    // the look-up found, with the operands evaluated so far as values.
+    out->object = eval_internal_call(call, function, body, fe->value.Char, ev, given, n_given);
+    if (!out->object && !n_given) out->object = eval_call(call, ev);
+    if (!out->object) out->object = blt_in_NULL;
     return true;
 }
 
 s_object *direct_op_vector(const direct_value &v, evaluator_record *ev) {
-    s_object *r = alcvec_u(v.mode, 1, ev);
+    direct_value::scalar x;
+    x.mode = v.mode;
     if (v.mode == S_MODE_DOUBLE)
-        r->value.Double[0] = v.value.d;
+        x.value.d = v.value.d;
     else
-        r->value.Long[0] = v.value.i;
-    return r;
+        x.value.i = v.value.i;
+    return scalar_vector(x, ev);
 }
 
 s_object *direct_op_value(s_object *call, evaluator_record *ev) {
+    if (call->length == 2) {
+        // Only calls by the name length come here: other one-argument calls
+        // are not to pay for the look-up.
+        s_object *fe = call->value.tree[0];
+        if (!fe || fe->mode != TOK_NAME || std::strcmp(fe->value.Char, "length") != 0 ||
+            !road_open(ev))
+            return nullptr;
+        direct_value::scalar n;
+        s_object *object;
+        if (!direct_length(call, frame_names(ev->cur_frame, ev), &n, &object, ev)) return nullptr;
+        return object ? object : scalar_vector(n, ev);
+    }
     direct_value v;
     if (!direct_op(call, &v, ev)) return nullptr;
     return v.object ? v.object : direct_op_vector(v, ev);

@@ -55,8 +55,12 @@ s_object *find_generic_function(s_object *name, s_object **body, s_object **meth
 
 // The quick road: the routine's value, or null when the call must take the
 // ordinary road.  name: the function's name for messages (null: from the call).
+// given: values of the first actuals the caller evaluated already (null
+// entries and the actuals past them are evaluated here as usual); with any
+// given the call never falls back to the ordinary road once it has begun.
 s_object *eval_internal_call(s_object *call, s_object *function, s_object *body, const char *name,
-                             evaluator_record *ev);
+                             evaluator_record *ev, s_object *const *given = nullptr,
+                             long n_given = 0);
 // Old-style dispatch before an internal routine: a method's value or null.
 s_object *internal_dispatch(s_object *call, s_object *arglist, void *routine, s_object *function,
                             const char *name, s_object *dots_call, int replace,

@@ -329,7 +329,7 @@ long quick_tables_version() { return entry_registry_generation() ^ (no_quick_ver
 // ---- the quick road ----------------------------------------------------------------
 
 s_object *eval_internal_call(s_object *call, s_object *function, s_object *body, const char *name,
-                             evaluator_record *ev) {
+                             evaluator_record *ev, s_object *const *given, long n_given) {
     long c = ev->cur_frame;
     if (!name) {
         s_object *fe = element_at(call, 0);
@@ -418,8 +418,9 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
             long shallow = 0, uncounted = 0;
             for (long i = 0; i < na && i < filled; i++) {
                 s_object *slot = arglist->value.tree[i];
-                if (!is_code(slot)) continue;
-                if ((shallow > 0 || uncounted > 0) && !is_plain_local(slot, ev)) {
+                s_object *done = i < n_given ? given[i] : nullptr;
+                if (!done && !is_code(slot)) continue;
+                if (!done && (shallow > 0 || uncounted > 0) && !is_plain_local(slot, ev)) {
                     for (long j = 0; j < i; j++) {
                         marks->deepen(j, arglist->value.tree[j], fo, ev);
                         marks->count(j, arglist->value.tree[j], fo, ev);
@@ -428,7 +429,7 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
                 }
                 char *argname = slot->name;
                 bool by_name = slot->mode == TOK_NAME;
-                s_object *v = Eval(slot, c, ev);
+                s_object *v = done ? done : Eval(slot, c, ev);
                 *slot = *v;
                 slot->name = argname;
                 slot->Type = S_TYPE_REFERENCE;

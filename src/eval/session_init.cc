@@ -457,7 +457,7 @@ void install_layer_hooks() {
     const s_storage_hooks &h = storage_hooks;
     assert(h.token_class && h.deparse && h.print_error_text && h.find_class_rep &&
            h.class_extends && h.is_object_index && h.as_class && h.as_object &&
-           h.set_class && h.verify_object &&
+           h.set_class && h.verify_object && h.verify_or_unclass &&
            h.data_slot && h.names_of && h.set_dim && h.attribute && h.set_attr &&
            h.set_comp && h.set_length);
     (void)h;

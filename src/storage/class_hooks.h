@@ -39,6 +39,8 @@ struct s_storage_hooks {
     void (*set_class)(s_object *object, s_object *classes, evaluator_record *ev);
     // Runs the class's validity method; null or the failure text.
     const char *(*verify_object)(s_object *object, const char **finding, evaluator_record *ev);
+    // Verifies at a level (1 light, 2 full); an invalid matrix loses its class.
+    void (*verify_or_unclass)(s_object *object, int level, evaluator_record *ev);
     // ---- structures ----
     // The data slot of a structure (its position through position_out).
     s_object *(*data_slot)(s_object *x, int32_t *position_out, evaluator_record *ev);

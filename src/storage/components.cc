@@ -26,7 +26,7 @@ long x_which_comp(const char *name, s_object *x, evaluator_record *ev) {
     if (cl && cl->slot_table && cl->slot_table->count > 0) {
         int32_t hash = -1;
         long p = text_lookup(name, &hash, cl->slot_table, nullptr, ev);
-        if (p > x->length) storage_hooks.verify_object(x, nullptr, ev);
+        if (p > x->length) storage_hooks.verify_or_unclass(x, 2, ev);
         if (p > 0) return p;
         if (!cl->is_virtual) return 0;
     }
