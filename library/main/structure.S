@@ -80,6 +80,9 @@ class <- function(x)
 oldClass <- function(x)
 .Internal(oldClass(x), "S_class", T, 2)
 
+"oldClass<-" <- function(x, value)
+.Internal("oldClass<-"(x, value), "S_class", T, 16)
+
 # The mode test for the NULL mode.
 is.null <- function(x)
 .Internal(is.null(x), "Is_vector", T, 0)

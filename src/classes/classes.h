@@ -90,6 +90,11 @@ int inherits_directly(class_record *from, class_record *to, evaluator_record *ev
 
 // The object converted to the class, or null when no conversion applies.
 s_object *as_class(s_object *object, class_record *cl, int check, evaluator_record *ev);
+// A list (or the data of a "named" object) converted to a class with slots:
+// its elements matched to the slots by names, else by position, each
+// converted to its slot's class; null when the object cannot be matched.
+// With copy, the object is copied first.
+s_object *list_to_class(s_object *object, class_record *T, int copy, evaluator_record *ev);
 // Sets the object's class from a character vector (NULL or empty removes it).
 void set_class(s_object *object, s_object *classes, evaluator_record *ev);
 // A named vector knows its data and names by place; before it gets another

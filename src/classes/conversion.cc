@@ -9,6 +9,7 @@
 #include "classes/paths.h"
 #include "classes/slots.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,10 @@
 #include "storage/alloc.h"
 #include "storage/class_hooks.h"
 #include "storage/coerce.h"
+#include "storage/components.h"
 #include "storage/data_part.h"
 #include "storage/headers.h"
+#include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
 #include "storage/copy.h"
@@ -88,6 +91,15 @@ s_object *coerce_by_generic(s_object *object, class_record *K, class_record *T, 
     return nullptr;
 }
 
+// An object of class "list" (or a "named" one with such data) with elements;
+// an object of another class held in a list is not one.
+bool non_empty_list(s_object *object) {
+    if (object->Class == s_named_class && object->mode == S_MODE_STRUCTURE && object->length >= 1)
+        object = object->value.tree[0];
+    bool list = object->Class ? object->Class == s_list_class : object->mode == S_MODE_LIST;
+    return list && object->mode == S_MODE_LIST && object->length > 0;
+}
+
 s_object *as_worker(s_object *object, class_record *T, int check, class_record *K,
                     std::vector<class_record *> &passed, evaluator_record *ev) {
     if (!object) return nullptr;
@@ -138,6 +150,8 @@ s_object *as_worker(s_object *object, class_record *T, int check, class_record *
     }
     if (check) s_error(ev, "Internal inconsistency in path_table");
     if (s_object *x = coerce_by_generic(object, K, T, false, ev)) return x;
+    if (class_has_slots(T) && non_empty_list(object))
+        if (s_object *x = list_to_class(object, T, 1, ev)) return x;
     // A class without slots holding the data of its prototype's class (one
     // that contains "numeric", say): the object as that class, given T.
     class_record *P = T->prototype ? T->prototype->Class : nullptr;
@@ -165,6 +179,91 @@ s_object *as_class(s_object *object, class_record *cl, int check, evaluator_reco
     if (!object->Class) return as_mode_class(object, cl, ev);
     std::vector<class_record *> passed;
     return as_worker(object, cl, check, object->Class, passed, ev);
+}
+
+// ---- a list converted by slot names ------------------------------------------------
+
+namespace {
+
+bool has_name(const s_object *x) { return x && x->name && x->name[0]; }
+
+}  // namespace
+
+s_object *list_to_class(s_object *object, class_record *T, int copy, evaluator_record *ev) {
+    complete_class(T, ev);
+    if (!class_has_slots(T)) return nullptr;
+    if (copy) object = copy_data(object, nullptr, ev);
+    // The elements, and the names a "named" object keeps beside its data.
+    s_object *elements = object;
+    s_object *names = nullptr;
+    bool named = object->Class == s_named_class;
+    if (named) {
+        if (object->mode != S_MODE_STRUCTURE || object->length < 2) return nullptr;
+        elements = object->value.tree[0];
+        if (!mode_is_recursive(elements->mode)) return nullptr;
+        names = coevec(object->value.tree[1], S_MODE_CHAR, 1, 1, ev);
+    } else if (!mode_is_recursive(object->mode)) {
+        return nullptr;
+    }
+    // A structure's "class" component is no element to convert.
+    long skip = -1;
+    if (!named && object->mode == S_MODE_STRUCTURE &&
+        (object->Class == s_structure_class || (object->Class && object->Class->is_virtual && !object->Class->prototype)))
+        skip = x_which_comp("class", object, ev) - 1;
+    std::vector<s_object *> el;
+    for (long i = 0; i < elements->length; i++)
+        if (i != skip) el.push_back(elements->value.tree[i]);
+    long n = static_cast<long>(el.size());
+    if (n == 0) return nullptr;
+    long slots = T->slot_count;
+    if (n > slots && !T->is_virtual && object->Class != s_structure_class)
+        s_error(ev, "class \"%s\" has %d slots, got %d elements in list", T->name, static_cast<int>(slots),
+                static_cast<int>(n));
+    s_object *out = new_S_object(T, ev);
+    if (!out || !mode_is_recursive(out->mode) || out->length < slots) return nullptr;
+    enum { by_position, by_names, by_components } match = by_position;
+    if (named) {
+        if (names->length != n) return nullptr;
+        match = by_names;
+    } else if (has_name(el[0])) {
+        match = by_components;
+    } else if (slots > n) {
+        return nullptr;
+    }
+    std::vector<char> used(static_cast<size_t>(n), 0);
+    long n_used = 0;
+    for (long i = 0; i < slots; i++) {
+        const char *slot = T->slot_names->value.String[i];
+        long j = -1;
+        if (match == by_position) {
+            j = i;
+        } else {
+            for (long k = 0; k < n && j < 0; k++) {
+                const char *name = match == by_names ? names->value.String[k] : el[k]->name;
+                if (!used[k] && name && std::strcmp(name, slot) == 0) j = k;
+            }
+        }
+        if (j < 0) continue;
+        class_record *S = T->slot_classes[i];
+        s_object *v = as_class(el[j], S, 0, ev);
+        if (!v) s_error(ev, "Couldn't coerce slot \"%s\" to class \"%s\"", slot, S->name);
+        if (v == el[j] || has_name(v)) v = duplicate_header(v, ev);
+        v->name = Empty_name->value.Char;
+        out = set_element(out, i, v, 0, ev);
+        used[j] = 1;
+        n_used++;
+    }
+    if (n_used == n) return out;
+    if (!T->is_virtual && !class_extends(out->Class, s_matrix_class, ev))
+        s_error(ev, "only %d of the %d component names match slot names for class \"%s\"",
+                static_cast<int>(n_used), static_cast<int>(n), T->name);
+    // The elements no slot took go on after the slots.
+    for (long k = 0; k < n; k++) {
+        if (used[k]) continue;
+        s_object *v = !copy && el[k]->frame ? duplicate_header(el[k], ev) : el[k];
+        out = set_element(out, -1, v, 1, ev);
+    }
+    return out;
 }
 
 // ---- replacing the part of an object ---------------------------------------------

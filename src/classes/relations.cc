@@ -213,7 +213,10 @@ void set_class(s_object *object, s_object *classes, evaluator_record *ev) {
     if (K == object->Class) return;
     complete_class(K, ev);
     if (K->prototype || token_class_mode(K, ev) >= 0) {
-        s_object *converted = as_class(object, K, 0, ev);
+        class_record *O = object->Class;
+        // A list with a class of slots: its elements by slot names.
+        bool by_slots = K->slot_table && (O == s_named_class || O == s_list_class || O == s_structure_class);
+        s_object *converted = by_slots ? list_to_class(object, K, object->frame != nullptr, ev) : as_class(object, K, 0, ev);
         if (!converted)
             s_error(ev, "can't set the class (currently \"%s\") to \"%s\"",
                     class_name_of(object), K->name);
