@@ -36,6 +36,10 @@ S_EXPORT s_object *get_class_def(s_object *class_name);
 S_EXPORT s_object *do_method_tables(s_object *x);
 // Debugging dump of the class names to the standard error stream.
 S_EXPORT void D_C(void);
+// The object converted to the class of target by the older rules: the
+// NULL object gives a new object of that class; else through mode classes,
+// lists by slot names, or a class through which a coercion is asserted.
+S_EXPORT s_object *s_coerce_any(s_object *object, s_object *target, s_object *flag);
 }
 
 // ---- class services used across the engine -------------------------------

@@ -28,6 +28,8 @@
 #include "storage/refcount.h"
 #include "storage/copy.h"
 #include "storage/scalars.h"
+#include "storage/class_table.h"
+#include "storage/tables.h"
 
 namespace {
 
@@ -322,4 +324,146 @@ s_object *do_as_gets(s_object *object, s_object *class_name, s_object *strict, s
     class_record *T = make_class_and_rep(string_value(class_name, ev), ev);
     int s = strict && strict->length > 0 && logical_value(strict, nullptr, ev) == 1;
     return as_class_replace(object, T, s, value, nullptr, ev);
+}
+
+// ---- the older coercion entry, with coercions asserted through a class ----------
+
+namespace {
+
+methods_generic *coerce_generic(evaluator_record *ev) {
+    static s_object *coerce_name = nullptr;
+    if (!coerce_name) coerce_name = make_name("coerce", ev);
+    return get_generic(coerce_name, ev);
+}
+
+bool is_mode_class(class_record *cl, evaluator_record *ev) {
+    return !class_has_slots(cl) && token_class_mode(cl, ev) >= 0;
+}
+
+bool in_list(class_record *c, const std::vector<class_record *> &passed) {
+    for (class_record *q : passed)
+        if (q == c) return true;
+    return false;
+}
+
+// A method of its own (not the default, not an inherited selection) for (U, T).
+bool has_own_coerce(class_record *U, class_record *T, evaluator_record *ev) {
+    methods_generic *g = coerce_generic(ev);
+    if (!g || g->n_signature < 2 || !U->number || !T->number) return false;
+    auto it = g->index.find(signature_tuple{U->number, T->number});
+    return it != g->index.end() && !(it->second & 1) && it->second / 2 > 1;
+}
+
+// The class through which K converts to T stored for T, or null; found when false.
+class_record *stored_via(class_record *K, class_record *T, bool *found) {
+    *found = false;
+    if (!K->coerce_via || !T->number) return nullptr;
+    long v = index_lookup(T->number, K->coerce_via, nullptr);
+    if (!v) return nullptr;
+    *found = true;
+    class_record *V = class_by_number(static_cast<int32_t>(v));
+    return V == s_ANY_class ? nullptr : V;
+}
+
+class_record *coerce_via_class(class_record *K, class_record *T, std::vector<class_record *> &passed,
+                               evaluator_record *ev);
+
+bool can_coerce_via(class_record *U, class_record *T, class_record *K, std::vector<class_record *> &passed,
+                    evaluator_record *ev) {
+    if (in_list(U, passed)) return false;
+    if (U == T || has_own_coerce(U, T, ev)) return true;
+    if (is_mode_class(U, ev) && is_mode_class(T, ev)) return true;
+    passed.push_back(K);
+    class_record *V = coerce_via_class(U, T, passed, ev);
+    passed.pop_back();
+    if (!V) return false;
+    while (V != T && V != K) {
+        bool found = false;
+        class_record *next = stored_via(V, T, &found);
+        if (!found) break;
+        V = next ? next : K;
+    }
+    return V != K && V != T;
+}
+
+class_record *find_coerce_via(class_record *K, class_record *T, std::vector<class_record *> &passed,
+                              evaluator_record *ev) {
+    for (int32_t i = K->first_path - 1; i >= 0;) {
+        const path_data *p = path_record(i);
+        if (!p) break;
+        class_record *U = p->target;
+        if (U && p->distance >= 0 && !class_extends(U, T, ev) && (!U->is_virtual || p->coerce) &&
+            can_coerce_via(U, T, K, passed, ev))
+            return U;
+        i = p->next;
+    }
+    methods_generic *g = coerce_generic(ev);
+    if (!g || g->n_signature < 2) return nullptr;
+    for (size_t i = 1; i < g->methods.size(); i++) {
+        const signature_tuple &key = g->methods[i].key;
+        if (key.size() < 2 || key[0] != K->number) continue;
+        if (key[1] == T->number) return nullptr;
+        class_record *U = class_by_number(key[1]);
+        if (U && can_coerce_via(U, T, K, passed, ev)) return U;
+    }
+    return nullptr;
+}
+
+class_record *coerce_via_class(class_record *K, class_record *T, std::vector<class_record *> &passed,
+                               evaluator_record *ev) {
+    bool found = false;
+    class_record *V = stored_via(K, T, &found);
+    if (found || !T->number) return V;
+    V = find_coerce_via(K, T, passed, ev);
+    if (!K->coerce_via) K->coerce_via = index_table_alloc(0, 0.75, 0, ev);
+    index_enter(T->number, K->coerce_via, -1, V ? V->number : s_ANY_class->number, ev);
+    return V;
+}
+
+s_object *coerce_object_old(s_object *object, class_record *K, class_record *T, int flag, evaluator_record *ev) {
+    complete_class(T, ev);
+    complete_class(K, ev);
+    if (is_mode_class(T, ev) && object->Class == token_class(object->mode, ev))
+        if (s_object *x = as_mode_class(object, T, ev)) return x;
+    if (!T->is_virtual) {
+        s_object *r = nullptr;
+        class_record *P = T->prototype ? T->prototype->Class : nullptr;
+        if ((T->slot_table && K == s_named_class) || K == s_list_class || K == s_structure_class)
+            r = list_to_class(object, T, object->frame ? 1 : 0, ev);
+        else if (!T->slot_table && P && P != T && P->number && isObjectIndex(object, P->number, K, ev))
+            r = as_class(object, P, 0, ev);
+        if (r) return r->Class == T ? r : with_class(r, T, ev);
+    }
+    std::vector<class_record *> none;
+    class_record *V = coerce_via_class(K, T, none, ev);
+    if (V) {
+        std::vector<class_record *> passed{K};
+        s_object *r = as_worker(object, V, 0, K, passed, ev);
+        if (r) {
+            bool found = false;
+            stored_via(V, T, &found);
+            r = found ? coerce_object_old(r, V, T, flag, ev) : as_worker(r, T, 0, V, passed, ev);
+        }
+        if (!r) s_error(ev, "an asserted coercion from \"%s\" to \"%s\" via class \"%s\" failed", K->name, T->name, V->name);
+        return r;
+    }
+    if (K->is_virtual && !K->prototype && object->mode == S_MODE_STRUCTURE) {
+        s_object *data = storage_hooks.data_slot(object, nullptr, ev);
+        if (s_object *r = data ? as_class(data, T, 0, ev) : nullptr) return r;
+    }
+    s_error(ev, "no direct or indirect coerce defined from  \"%s\" to \"%s\"", K->name, T->name);
+    return nullptr;
+}
+
+}  // namespace
+
+s_object *s_coerce_any(s_object *object, s_object *target, s_object *flag) {
+    evaluator_record *ev = S_evaluator;
+    class_record *K = object->Class ? object->Class : s_NULL_class;
+    class_record *T = target->Class ? target->Class : s_NULL_class;
+    complete_class(K, ev);
+    complete_class(T, ev);
+    if (K == s_NULL_class) return new_S_object(T, ev);
+    int f = flag && flag->length > 0 && flag->mode != S_MODE_NULL ? static_cast<int>(logical_value(flag, nullptr, ev)) : 0;
+    return coerce_object_old(object, K, T, f, ev);
 }

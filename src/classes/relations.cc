@@ -77,6 +77,9 @@ void unset_class_rep(class_record *cl, evaluator_record *ev) {
     if (cl->meta_name) S_ok_free(cl->meta_name, ev);
     if (cl->slot_table) name_tableDelete(cl->slot_table, ev);
     if (cl->slot_classes) S_ok_free(cl->slot_classes, ev);
+    // The classes coerced through were found from the old definition.
+    if (cl->coerce_via) index_tableDelete(cl->coerce_via, ev);
+    cl->coerce_via = nullptr;
     cl->meta_name = nullptr;
     cl->slot_table = nullptr;
     cl->slot_classes = nullptr;
