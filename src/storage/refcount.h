@@ -42,27 +42,24 @@ void release_atomic(s_object *obj, S_arena *a, s_object *frame_object, bool with
 // Removes a binding; at count 0 with a frame object the object is freed
 // (values and header).
 void decr_ref_count_slow(s_object *obj, int level, s_object *frame_object, evaluator_record *ev);
+// The inline road of the two decrements below: an atomic object loses one
+// count (freed at the last); false for objects the general road handles.
+inline bool quick_decrement(s_object *obj, s_object *frame_object, bool with_header, evaluator_record *ev) {
+    S_arena *a = quick_atomic_arena(obj, ev);
+    if (!a) return false;
+    if (a->refCount > 1)
+        a->refCount--;
+    else if (a->refCount >= 0)
+        release_atomic(obj, a, frame_object, with_header, ev);
+    return true;
+}
 inline void decr_ref_count(s_object *obj, int level, s_object *frame_object, evaluator_record *ev) {
-    if (S_arena *a = quick_atomic_arena(obj, ev)) {
-        if (a->refCount > 1)
-            a->refCount--;
-        else if (a->refCount >= 0)
-            release_atomic(obj, a, frame_object, true, ev);
-        return;
-    }
-    decr_ref_count_slow(obj, level, frame_object, ev);
+    if (!quick_decrement(obj, frame_object, true, ev)) decr_ref_count_slow(obj, level, frame_object, ev);
 }
 // As decr_ref_count, but at count 0 only the values block is freed.
 void decr_in_frame_slow(s_object *obj, int level, s_object *frame_object, evaluator_record *ev);
 inline void decr_in_frame(s_object *obj, int level, s_object *frame_object, evaluator_record *ev) {
-    if (S_arena *a = quick_atomic_arena(obj, ev)) {
-        if (a->refCount > 1)
-            a->refCount--;
-        else if (a->refCount >= 0)
-            release_atomic(obj, a, frame_object, false, ev);
-        return;
-    }
-    decr_in_frame_slow(obj, level, frame_object, ev);
+    if (!quick_decrement(obj, frame_object, false, ev)) decr_in_frame_slow(obj, level, frame_object, ev);
 }
 // The count: -1 permanent; -2 for a bound object without counted values,
 // 0 for such an unbound one.

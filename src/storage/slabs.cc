@@ -158,14 +158,7 @@ S_arena *slab_take_arena_slow(size_t data_bytes, bool zero) {
 }
 
 void slab_give_arena_slow(S_arena *a) {
-    auto *s = reinterpret_cast<const slab_record *>(reinterpret_cast<uintptr_t>(a) & ~(SLAB_BYTES - 1));
-    size_class &k = classes[s->size_class];
-    a->Type = 0;
-    a->self = nullptr;
-    a->block = nullptr;
-    a->next = static_cast<S_arena *>(k.free_list);
-    k.free_list = a;
-    in_use--;
+    size_class &k = slab_push_free(a);
     SLAB_POISON(arena_data(a), k.slot_bytes - sizeof(S_arena));
 }
 

@@ -146,8 +146,8 @@ inline S_arena *slab_take_arena(size_t data_bytes, bool zero) {
 #endif
     return slab_take_arena_slow(data_bytes, zero);
 }
-inline void slab_give_arena(S_arena *a) {
-#if !defined(__SANITIZE_ADDRESS__)
+// Puts a slab arena on its class's free list; gives the class.
+inline slab_class &slab_push_free(S_arena *a) {
     auto *s = reinterpret_cast<const slab_record *>(reinterpret_cast<uintptr_t>(a) & ~(SLAB_BYTES - 1));
     slab_class &k = s_slab_classes[s->size_class];
     a->Type = 0;
@@ -156,6 +156,11 @@ inline void slab_give_arena(S_arena *a) {
     a->next = static_cast<S_arena *>(k.free_list);
     k.free_list = a;
     s_slab_in_use--;
+    return k;
+}
+inline void slab_give_arena(S_arena *a) {
+#if !defined(__SANITIZE_ADDRESS__)
+    slab_push_free(a);
 #else
     slab_give_arena_slow(a);
 #endif
