@@ -62,15 +62,24 @@ s_object *with_class(s_object *object, class_record *cl, evaluator_record *ev) {
 
 class_replace_caller replace_caller = nullptr;
 
+namespace {
+
+// The generic "coerce", or null while there is none.
+methods_generic *coerce_generic(evaluator_record *ev) {
+    static s_object *coerce_name = nullptr;
+    if (!coerce_name) coerce_name = make_name("coerce", ev);
+    return get_generic(coerce_name, ev);
+}
+
+}  // namespace
+
 // A coerce method set with setAs for the classes from K to T (inherited
 // ones included; the default only when accepted), called as
 // method(object, prototype of T); null when none applies or its value is
 // not a T.
 s_object *coerce_by_generic(s_object *object, class_record *K, class_record *T, bool accept_default,
                             evaluator_record *ev) {
-    static s_object *coerce_name = nullptr;
-    if (!coerce_name) coerce_name = make_name("coerce", ev);
-    methods_generic *g = get_generic(coerce_name, ev);
+    methods_generic *g = coerce_generic(ev);
     if (!g || !g->function || g->n_signature < 2 || !replace_caller) return nullptr;
     s_object *prototype = prototype_object(T, 0, ev);
     class_record *classes[2] = {K, T};
@@ -329,12 +338,6 @@ s_object *do_as_gets(s_object *object, s_object *class_name, s_object *strict, s
 // ---- the older coercion entry, with coercions asserted through a class ----------
 
 namespace {
-
-methods_generic *coerce_generic(evaluator_record *ev) {
-    static s_object *coerce_name = nullptr;
-    if (!coerce_name) coerce_name = make_name("coerce", ev);
-    return get_generic(coerce_name, ev);
-}
 
 bool is_mode_class(class_record *cl, evaluator_record *ev) {
     return !class_has_slots(cl) && token_class_mode(cl, ev) >= 0;
