@@ -151,6 +151,27 @@ s_object *find_in_search_db(const char *name, long position, evaluator_record *e
 
 // ---- assignment -------------------------------------------------------------------------
 
+s_object *bind_slot(s_object *fo, long position, s_object *value, s_object *old,
+                    evaluator_record *ev) {
+    if (mode_has_block(value->mode))
+        incr_ref_count(value, 1, fo, ev);
+    else if (!value->frame)
+        value->frame = fo;
+    s_object *slot;
+    if (!old) {
+        slot = New_vector(ev);
+        fo->value.tree[position - 1] = slot;
+    } else {
+        if (mode_has_block(old->mode)) decr_in_frame(old, mode_is_recursive(old->mode) ? 1 : 0, fo, ev);
+        slot = old;
+    }
+    *slot = *value;
+    slot->name = Empty_name->value.Char;
+    slot->Type = S_TYPE_REFERENCE;
+    if (!slot->frame) slot->frame = fo;
+    return slot;
+}
+
 s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_record *ev) {
     const char *text = name->value.Char;
     if (missing_arg && value == missing_arg)
@@ -207,25 +228,8 @@ s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_re
                 s_warning(ev, "unsafe foreign object from frame %ld assigned to \"%s\" in frame %ld",
                           from, text, frame);
         }
-        if (mode_has_block(value->mode))
-            incr_ref_count(value, 1, fo, ev);
-        else if (!value->frame)
-            value->frame = fo;
-        s_object *slot;
-        if (!old) {
-            slot = New_vector(ev);
-            fo->value.tree[position - 1] = slot;
-        } else {
-            if (mode_has_block(old->mode))
-                decr_in_frame(old, mode_is_recursive(old->mode) ? 1 : 0, fo, ev);
-            slot = old;
-        }
-        *slot = *value;
-        slot->name = Empty_name->value.Char;
-        slot->Type = S_TYPE_REFERENCE;
-        if (!slot->frame) slot->frame = fo;
-        old = slot;
-        if (text[0] == '.') check_assign(frame, name, slot, ev);
+        old = bind_slot(fo, position, value, old, ev);
+        if (text[0] == '.') check_assign(frame, name, old, ev);
     }
     if (s_check_on(ev)) {
         if (frame >= 1) check_frame(frame, "after assignment in set_in_frame", ev);

@@ -26,6 +26,12 @@ s_object *find_in_search_db(const char *name, long position, evaluator_record *e
 
 // Binds value under the interned name in the frame; returns the slot header.
 s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_record *ev);
+// The last step of set_in_frame: value bound in the slot at the 1-based
+// position of frame object fo, reusing the slot header old (null: a new
+// header made in the allocation frame); the value's count is kept.
+// Returns the slot header.
+s_object *bind_slot(s_object *fo, long position, s_object *value, s_object *old,
+                    evaluator_record *ev);
 
 extern "C" {
 // Unbinds a name in an evaluation frame: 1 when removed, 0 otherwise.

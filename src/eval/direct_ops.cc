@@ -169,6 +169,9 @@ s_object *operand_value(s_object *a, name_table *table, const char **name, long 
                     *slot_out = slot;
                     return local;
                 }
+                // An argument given as a name the caller holds: forced here.
+                if (local == unset_variable && text[0] != '.')
+                    if (s_object *forced = force_argument_slot(slot, ev)) return forced;
             }
         }
     }

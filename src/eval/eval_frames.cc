@@ -355,7 +355,13 @@ void EvalCleanup(evaluator_record *record) {
 //   word is the frame's number): a table that grows with the frame's locals
 //   takes its new entries from the frame's storage and the allocator leaves
 //   the pooled entries alone (they are no block of its own); the next frame
-//   of the number starts again from the pooled entries.
+//   of the number starts again from the pooled entries;
+// - the values block of a function frame's object: a permanent block of the
+//   session's storage (its count word says so, so nothing frees it or
+//   writes into it where it is shared).  The frame object is the only
+//   holder while the frame is open; sys.frame and the other views copy it.
+//   A frame that outgrows the block, or adds a local to it, gets a block of
+//   its own storage from append_data, as before.
 
 namespace {
 struct formals_cache;  // the formals tables of functions (below)
@@ -368,6 +374,7 @@ struct frame_pool {
     };
     std::vector<s_object *> f_args;                        // by frame number; null until used
     std::vector<std::unique_ptr<table_record>> tables;     // by frame number
+    std::vector<s_object *> slots;                         // frame objects' blocks, by frame number
     formals_cache *formals = nullptr;                      // made on first use
 };
 
@@ -487,23 +494,32 @@ long open_frame(s_object *call, long arg_count, evaluator_record *ev) {
     grow_frame_lists(f, ev);
     if (f == 1) release_pooled(1, ev);  // a new task: no frame is left
     set_list_lengths(f, ev);
-    set_frame_list_entry(ev->calls, f, call);
-    set_frame_list_entry(ev->matched_names, f, S_void);
-    set_frame_list_entry(ev->f_args, f, S_void);
-    set_frame_list_entry(ev->fun_stack, f, S_void);
-    set_frame_list_entry(ev->on_exit, f, S_void);
-    set_frame_list_entry(ev->special_names, f, S_void);
-    set_frame_list_entry(ev->internal_exit_actions, f, S_void);
-    set_frame_list_entry(ev->return_values, f, S_void);
-    set_frame_arg_slots(f, arg_count, ev);
-    set_frame_parent(f, parent, ev);
-    set_break_flag(f, 0, ev);
-    set_next_flag(f, 0, ev);
-    set_frame_int_entry(ev->full_buckets, f, 0);
+    // Every list has room for f now: the entries are written directly.
+    long k = f - 1;
+    auto put = [k](s_object *list, s_object *v) {
+        if (list) list->value.tree[k] = v;
+    };
+    auto put_int = [k](s_object *list, long v) {
+        if (list) list->value.Long[k] = static_cast<int32_t>(v);
+    };
+    put(ev->calls, call);
+    put(ev->matched_names, S_void);
+    put(ev->f_args, S_void);
+    put(ev->fun_stack, S_void);
+    put(ev->on_exit, S_void);
+    put(ev->special_names, S_void);
+    put(ev->internal_exit_actions, S_void);
+    put(ev->return_values, S_void);
+    put_int(ev->arg_slots, arg_count);
+    put_int(ev->parents, parent);
+    if (ev->parents_view) ev->parents_view[f] = static_cast<int32_t>(parent);
+    put_int(ev->break_flags, 0);
+    put_int(ev->next_flags, 0);
+    put_int(ev->full_buckets, 0);
     ev->restart_points[f] = nullptr;
     set_alloc(f, ev);
-    set_frame_names(f, nullptr, ev);
-    s_object *fo = frame_object_of(f, ev);
+    ev->f_tables[f] = nullptr;
+    s_object *fo = ev->Frames->value.tree[k];
     if (call) incr_ref_count(call, 0, fo, ev);
     const char *fname = empty_text;
     if (call && call->mode == TOK_CALL && call->length > 0 && is_name_object(call->value.tree[0]))
@@ -519,10 +535,29 @@ long open_frame(s_object *call, long arg_count, evaluator_record *ev) {
     return f;
 }
 
-// Gives the frame object n slots, all unset_variable.
-void fill_frame_object(s_object *fo, long n, evaluator_record *ev) {
+// Gives the frame object n slots, all unset_variable.  A function frame
+// (above the task's) takes the block pooled for its number.
+void fill_frame_object(s_object *fo, long f, long n, evaluator_record *ev) {
     long nalloc = n < 5 ? 4 : n;
-    fo->value.Ptr = S_alloc_values(S_MODE_LIST, nalloc, ev);
+    void *values = nullptr;
+    if (f >= 2 && !s_check_on(ev)) {
+        frame_pool *pool = pool_of(ev);
+        if (pool->slots.size() <= static_cast<size_t>(f)) pool->slots.resize(static_cast<size_t>(f) + 1);
+        s_object *&list = pool->slots[static_cast<size_t>(f)];
+        if (!list || list->nalloc < nalloc) {
+            // An outgrown block stays in the session's storage, as the
+            // pooled f_args lists do.
+            long capacity = list ? 2 * static_cast<long>(list->nalloc) : 8;
+            if (capacity < nalloc) capacity = nalloc;
+            scoped_alloc_frame in_session(ev->session_frame, ev);
+            list = new_frame_list(S_MODE_LIST, capacity, ev);
+        }
+        values = list->value.Ptr;
+        nalloc = list->nalloc;
+    } else {
+        values = S_alloc_values(S_MODE_LIST, nalloc, ev);
+    }
+    fo->value.Ptr = values;
     fo->nalloc = static_cast<int32_t>(nalloc);
     fo->length = static_cast<int32_t>(n);
     fo->mode = S_MODE_LIST;
@@ -642,7 +677,7 @@ long new_frame(s_object *arglist, s_object *call, name_table *table, evaluator_r
     long f = open_frame(call, n_args, ev);
     s_object *fo = ev->cur_frame_obj;
     set_frame_names(f, table, ev);
-    fill_frame_object(fo, table ? table->count : n_args, ev);
+    fill_frame_object(fo, f, table ? table->count : n_args, ev);
     if (!table) {
         set_frame_names(f, list_name_table(arglist, ev), ev);
         for (long i = 0; i < n_args; i++) {
@@ -670,7 +705,7 @@ long open_function_frame(s_object *function, s_object *call, name_table *cached,
         remember_formals(function, table, ev);
     }
     set_frame_names(f, table, ev);
-    fill_frame_object(ev->cur_frame_obj, table->count, ev);
+    fill_frame_object(ev->cur_frame_obj, f, table->count, ev);
     return f;
 }
 

@@ -58,6 +58,15 @@ bool is_pooled_f_args(long f, const s_object *list, evaluator_record *ev);
 // name that frame holds as a value is read there at once, anything else is
 // evaluated there.
 s_object *argument_value(s_object *e, long parent, evaluator_record *ev);
+// Forces the lazy formal at 0-based slot i of the current frame, whose
+// actual argument is the name e, when the caller's frame holds e as a value:
+// that value is bound in the slot (evaluated once: later changes in the
+// caller are not seen) and its slot header returned.  Null, with nothing
+// done, when the general road must force it (find_local).
+s_object *force_name_argument(long i, s_object *e, evaluator_record *ev);
+// The same for the slot of a local read by the direct operator road: the
+// slot header once forced, or null (the road evaluates the name).
+s_object *force_argument_slot(long slot, evaluator_record *ev);
 // Makes frame n current and allocating.
 void set_frame(long n, evaluator_record *ev);
 // Runs the frame's on.exit expression and internal exit actions and marks it

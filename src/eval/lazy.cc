@@ -57,6 +57,28 @@ s_object *argument_value(s_object *e, long parent, evaluator_record *ev) {
     return Eval(e, parent, ev);
 }
 
+s_object *force_name_argument(long i, s_object *e, evaluator_record *ev) {
+    if (e->mode != TOK_NAME) return nullptr;
+    long f = ev->cur_frame;
+    s_object *fo = ev->cur_frame_obj;
+    if (f < 2 || ev->alloc_frame != f || i >= fo->length || fo->value.tree[i] != unset_variable ||
+        (i == 0 && fo->Class == s_replace_class))
+        return nullptr;
+    s_object *v = value_in_frame(e, frame_parent(f, ev), ev);
+    if (!v || v == missing_arg) return nullptr;
+    return bind_slot(fo, i + 1, v, nullptr, ev);
+}
+
+s_object *force_argument_slot(long slot, evaluator_record *ev) {
+    long f = ev->cur_frame;
+    if (slot < 1 || slot > frame_int_entry(ev->arg_slots, f)) return nullptr;
+    s_object *fargs = frame_list_entry(ev->f_args, f);
+    if (!fargs || fargs->mode != S_MODE_LIST || slot > fargs->length) return nullptr;
+    s_object *e = fargs->value.tree[slot - 1];
+    if (!e || e == missing_arg || e->mode != TOK_NAME) return nullptr;
+    return force_name_argument(slot - 1, e, ev);
+}
+
 s_object *find_local(s_object *name, int *kind_out, evaluator_record *ev) {
     long f = ev->cur_frame;
     s_object *fo = ev->cur_frame_obj;
@@ -117,6 +139,10 @@ s_object *find_local(s_object *name, int *kind_out, evaluator_record *ev) {
     }
     if (actual) {
         if (!kind_out) {
+            // A name the caller holds as a value: bound at once, the slot
+            // found above (a name beginning with '.' may be special).
+            if (e->mode == TOK_NAME && name->value.Char[0] != '.')
+                if (s_object *bound = force_name_argument(i, e, ev)) return bound;
             v = set_in_frame(f, argument_value(e, frame_parent(f, ev), ev), name, ev);
         } else {
             v = e;
