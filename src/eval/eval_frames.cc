@@ -727,7 +727,8 @@ int frame_exit(long f, evaluator_record *ev) {
     if (!frame_active(f, ev)) return 0;
     int ran = 0;
     s_object *action = frame_list_entry(ev->on_exit, f);
-    if (is_real_value(action) && action != blt_in_NULL && action->mode != S_MODE_NULL) {
+    if (action != S_void && is_real_value(action) && action != blt_in_NULL &&
+        action->mode != S_MODE_NULL) {
         set_frame_list_entry(ev->on_exit, f, blt_in_NULL);
         // The expression is counted while it runs, so that releasing the
         // values of its statements never frees its own constants.
@@ -737,13 +738,14 @@ int frame_exit(long f, evaluator_record *ev) {
         decr_ref_count(action, 1, nullptr, ev);
         ran = 1;
     }
-    do_C_stop(f, ev);
+    if (ev->exit_actions) do_C_stop(f, ev);
     set_frame_list_entry(ev->internal_exit_actions, f, S_void);
-    const char *current = trace_stream() ? cur_fun_name(ev->cur_frame, 0, ev) : nullptr;
+    S_newio_stream *trace = trace_stream();
+    const char *current = trace ? cur_fun_name(ev->cur_frame, 0, ev) : nullptr;
     ev->fun_names[f] = const_cast<char *>(empty_text);
     set_frame_parent(f, 0, ev);
     set_frame_list_entry(ev->calls, f, blt_in_NULL);
-    trace_frame(f, 0, current ? current : "");
+    if (trace) trace_frame(f, 0, current ? current : "");
     return ran;
 }
 
