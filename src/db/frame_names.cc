@@ -57,14 +57,6 @@ s_object *slot_of(s_object *fo, long position) {
     return position >= 1 && position <= fo->length ? fo->value.tree[position - 1] : nullptr;
 }
 
-// Lengthens a frame object to n slots; the new slots hold the unset marker.
-void lengthen_frame(s_object *fo, long n, evaluator_record *ev) {
-    long old = fo->length;
-    if (n <= old) return;
-    append_data(fo, old, n - old, nullptr, ev);
-    s_object *marker = frame_unset_marker();
-    for (long i = old; i < n; i++) fo->value.tree[i] = marker;
-}
 
 bool same_values(const s_object *old, const s_object *value) {
     return old->value.Ptr == value->value.Ptr && old->length >= 1 && old->mode != TOK_NAME;
@@ -78,6 +70,21 @@ long argument_slots(long frame, evaluator_record *ev) {
 }
 
 }  // namespace
+
+void lengthen_frame(long frame, s_object *fo, long n, evaluator_record *ev) {
+    long old = fo->length;
+    if (n <= old) return;
+    // The permanent block of an open evaluation frame is the one pooled for
+    // its number, the frame's alone: lengthened in place within its room.
+    bool pooled = frame >= 2 && frame <= frames_in_use(ev) && fo == frame_object_of(frame, ev) &&
+                  get_ref_count(fo, ev) == -1;
+    if (n <= fo->nalloc && pooled)
+        fo->length = static_cast<int32_t>(n);
+    else
+        append_data(fo, old, n - old, nullptr, ev);
+    s_object *marker = frame_unset_marker();
+    for (long i = old; i < n; i++) fo->value.tree[i] = marker;
+}
 
 void set_frame_services(const frame_services *given) { services = given ? *given : frame_services{}; }
 
@@ -196,9 +203,9 @@ s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_re
         name = make_name(text, ev);
         position = table->count + 1;
         name_enter(name, table, probe, position, ev);
-        lengthen_frame(fo, position, ev);
+        lengthen_frame(frame, fo, position, ev);
     } else if (position > fo->length) {
-        lengthen_frame(fo, position, ev);
+        lengthen_frame(frame, fo, position, ev);
     } else {
         old = fo->value.tree[position - 1];
         if (fo->Class == s_replace_class && position == 1 && old != value &&

@@ -26,6 +26,8 @@ s_object *find_in_search_db(const char *name, long position, evaluator_record *e
 
 // Binds value under the interned name in the frame; returns the slot header.
 s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_record *ev);
+// Lengthens the object fo of frame `frame` to n slots, the new ones unset.
+void lengthen_frame(long frame, s_object *fo, long n, evaluator_record *ev);
 // The last step of set_in_frame: value bound in the slot at the 1-based
 // position of frame object fo, reusing the slot header old (null: a new
 // header made in the allocation frame); the value's count is kept.

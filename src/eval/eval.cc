@@ -374,8 +374,5 @@ bool has_plain_class(const s_object *x, evaluator_record *ev) {
 }
 
 void lengthen_slots(s_object *fo, long n, evaluator_record *ev) {
-    long old = fo->length;
-    if (n <= old) return;
-    append_data(fo, old, n - old, nullptr, ev);
-    for (long i = old; i < n; i++) fo->value.tree[i] = unset_variable;
+    lengthen_frame(fo == ev->cur_frame_obj ? ev->cur_frame : 0, fo, n, ev);
 }

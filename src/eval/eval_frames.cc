@@ -360,8 +360,8 @@ void EvalCleanup(evaluator_record *record) {
 //   session's storage (its count word says so, so nothing frees it or
 //   writes into it where it is shared).  The frame object is the only
 //   holder while the frame is open; sys.frame and the other views copy it.
-//   A frame that outgrows the block, or adds a local to it, gets a block of
-//   its own storage from append_data, as before.
+//   Locals are added in place within its room (lengthen_frame); a frame
+//   that outgrows it gets a block of its own storage from append_data.
 
 namespace {
 struct formals_cache;  // the formals tables of functions (below)
@@ -554,6 +554,7 @@ void fill_frame_object(s_object *fo, long f, long n, evaluator_record *ev) {
         }
         values = list->value.Ptr;
         nalloc = list->nalloc;
+
     } else {
         values = S_alloc_values(S_MODE_LIST, nalloc, ev);
     }
@@ -566,7 +567,8 @@ void fill_frame_object(s_object *fo, long f, long n, evaluator_record *ev) {
     fo->map = nullptr;
     fo->name = Empty_name ? Empty_name->value.Char : nullptr;
     fo->frame = cons_frame;
-    for (long i = 0; i < nalloc; i++) fo->value.tree[i] = unset_variable;
+    // Slots beyond the length are never read: a frame lengthened sets them.
+    for (long i = 0; i < n; i++) fo->value.tree[i] = unset_variable;
 }
 
 // A copy of a name table in the storage of the frame.

@@ -114,7 +114,7 @@ long match_call_args(s_object *function, s_object *call, int keep_names, name_ta
     s_object *fargs = pooled_f_args(f, nf, ev);
     set_frame_f_args(f, fargs, ev);
     set_frame_arg_slots(f, nf, ev);
-    if (fo->length < nf) append_data(fo, fo->length, nf - fo->length, nullptr, ev);
+    lengthen_frame(f, fo, nf, ev);
 
     // The positional shortcut: unnamed arguments in formal order.
     if (!keep_names && !ev->no_positional_shortcut && (na == 0 || !has_arg_name(args[0]))) {
