@@ -64,7 +64,8 @@ namespace {
 // allocating in itself, the slot still unset, not the object of a
 // replacement frame, and no checks on (set_in_frame does the rest).
 bool direct_bind(long f, s_object *fo, long i, evaluator_record *ev) {
-    return f >= 2 && ev->cur_frame == f && ev->cur_frame_obj == fo && ev->alloc_frame == f && i < fo->length && fo->value.tree[i] == unset_variable &&
+    return f >= 2 && ev->cur_frame == f && ev->cur_frame_obj == fo && ev->alloc_frame == f &&
+           i < fo->length && fo->value.tree[i] == unset_variable &&
            !(i == 0 && fo->Class == s_replace_class) && !s_check_on(ev);
 }
 
