@@ -112,7 +112,11 @@ int look_up_operator(s_object *fe, s_object *generic, s_object *generic_body,
 }
 
 // The code of the built-in operator the call's function name finds, or 0;
-// its definition and body through the last arguments.
+// its definition and body through the last arguments.  While no shared
+// name table (frame 1, a database, the generic functions), task, session
+// database or routine table has changed, the entry's answer stands,
+// including what the generic functions gave: a change to their table moves
+// the epoch.
 int operator_code(s_object *fe, name_table *table, s_object **function, s_object **body,
                   evaluator_record *ev) {
     const char *text = fe->value.Char;
@@ -120,22 +124,27 @@ int operator_code(s_object *fe, name_table *table, s_object **function, s_object
     operator_cache_entry &e = ev->operator_cache[(p >> 4 ^ p >> 9) % OPERATOR_CACHE_SIZE];
     // A local of that name comes first.
     if (local_name(fe, table, ev)) return 0;
-    s_object *generic_body = nullptr;
-    s_object *generic = find_generic_function(fe, &generic_body, nullptr, nullptr, ev);
     if (e.name == text && e.epoch == shared_names_epoch.load(std::memory_order_relaxed) &&
-        same_frame1(e, ev) && e.session_db == ev->session_db &&
-        e.routines == quick_tables_version() && e.generic == generic &&
-        e.generic_body == generic_body) {
+        e.session_db == ev->session_db && same_frame1(e, ev) &&
+        e.routines == quick_tables_version()) {
         // With a generic function the databases are not consulted.
-        *function = generic ? generic : e.function;
-        *body = generic ? generic_body : e.body;
-        if (generic) return e.code;
-        if (e.functions == ev->f_def_generation && !e.code) return 0;
-        if (e.functions == ev->f_def_generation && e.entry <= ev->f_def_count &&
-            ev->f_def_entries[e.entry - 1].function == e.function)
+        if (e.generic) {
+            *function = e.generic;
+            *body = e.generic_body;
             return e.code;
+        }
+        if (e.functions != ev->f_def_generation && e.code && e.entry <= ev->f_def_count &&
+            ev->f_def_entries[e.entry - 1].function == e.function)
+            e.functions = ev->f_def_generation;  // the operator's entry is unchanged
+        if (e.functions == ev->f_def_generation) {
+            *function = e.function;
+            *body = e.body;
+            return e.code;
+        }
     }
     if (!is_interned_text(text)) return 0;
+    s_object *generic_body = nullptr;
+    s_object *generic = find_generic_function(fe, &generic_body, nullptr, nullptr, ev);
     int code = look_up_operator(fe, generic, generic_body, e, ev);
     *function = generic ? generic : e.function;
     *body = generic ? generic_body : e.body;
@@ -178,19 +187,22 @@ s_object *operand_value(s_object *a, name_table *table, const char **name, long 
         ~arg_frame_word() { ev->quick_arg_frame = saved; }
     } word{ev, ev->quick_arg_frame};
     ev->quick_arg_frame = ev->cur_frame;
-    return Eval(a, ev->cur_frame, ev);
+    return eval_here(a, ev);
 }
 
 // The number of a plain scalar operand value, kept by value: evaluating
 // the other operand may rebind a name or free a temporary.  A temporary an
 // operand call made is released at once.
-bool read_scalar(s_object *a, s_object *v, direct_value::scalar *out, evaluator_record *ev) {
-    if (!plain_scalar(v, ev)) return false;
+inline void take_number(const s_object *v, direct_value::scalar *out) {
     out->mode = v->mode;
     if (v->mode == S_MODE_DOUBLE)
         out->value.d = v->value.Double[0];
     else
         out->value.i = v->value.Long[0];
+}
+bool read_scalar(s_object *a, s_object *v, direct_value::scalar *out, evaluator_record *ev) {
+    if (!plain_scalar(v, ev)) return false;
+    take_number(v, out);
     if (a->mode != TOK_NAME && is_code(a) && !v->frame) try_to_free(v, 1, ev->cur_frame, ev);
     return true;
 }
@@ -248,10 +260,31 @@ bool operand_number(s_object *a, name_table *table, direct_value::scalar *x, con
                     long *slot, s_object **v, evaluator_record *ev) {
     *name = nullptr;
     *v = nullptr;
+    // The common operands first: a plain scalar constant, and a plain
+    // scalar bound in the current frame to a name no constant has.
+    if (a->mode == TOK_NAME) {
+        const char *text = a->value.Char;
+        s_object *fo = ev->cur_frame_obj;
+        if (static_cast<signed char>(text[0]) > 'Z' && table && fo) {
+            long s = name_lookup(a, table, nullptr);
+            if (s >= 1 && s <= fo->length) {
+                s_object *local = fo->value.tree[s - 1];
+                if (local && plain_scalar(local, ev)) {
+                    *name = text;
+                    *slot = s;
+                    take_number(local, x);
+                    return true;
+                }
+            }
+        }
+    } else if (plain_scalar(a, ev)) {
+        take_number(a, x);
+        return true;
+    }
     s_object *value = nullptr;
-    if (a->mode == TOK_CALL && a->length == 2 && a->value.tree[0] &&
-        a->value.tree[0]->mode == TOK_NAME && std::strcmp(a->value.tree[0]->value.Char, "length") == 0 &&
-        direct_length(a, table, x, &value, ev)) {
+    s_object *fe = a->mode == TOK_CALL && a->length == 2 ? a->value.tree[0] : nullptr;
+    if (fe && fe->mode == TOK_NAME && fe->value.Char[0] == 'l' &&
+        std::strcmp(fe->value.Char, "length") == 0 && direct_length(a, table, x, &value, ev)) {
         if (!value) return true;
     } else {
         value = operand_value(a, table, name, slot, ev);
@@ -326,8 +359,8 @@ s_object *direct_op_value(s_object *call, evaluator_record *ev) {
         // Only calls by the name length come here: other one-argument calls
         // are not to pay for the look-up.
         s_object *fe = call->value.tree[0];
-        if (!fe || fe->mode != TOK_NAME || std::strcmp(fe->value.Char, "length") != 0 ||
-            !road_open(ev))
+        if (!fe || fe->mode != TOK_NAME || fe->value.Char[0] != 'l' ||
+            std::strcmp(fe->value.Char, "length") != 0 || !road_open(ev))
             return nullptr;
         direct_value::scalar n;
         s_object *object;

@@ -248,6 +248,27 @@ s_object *eval_in_frame(s_object *x, long entry, evaluator_record *ev) {
     return value;
 }
 
+}  // namespace
+
+s_object *eval_here(s_object *x, evaluator_record *ev) {
+    long f = ev->cur_frame;
+    // Checks, the storage trace, a frame allocating elsewhere or without
+    // its restart point: the whole protocol.
+    if (s_check_on(ev) || trace_stream() || f < 1 || ev->alloc_frame != f || !ev->running ||
+        !ev->restart_points || f > ev->Frames->nalloc || !ev->restart_points[f])
+        return Eval(x, f, ev);
+    check_signals(ev);
+    s_object *value = dispatch_mode(x, ev);
+    if (ev->cur_frame != f) {
+        long left = ev->cur_frame;
+        set_frame(f, ev);
+        if (left > f && value) value = move_data(value, left, ev);
+    }
+    return value;
+}
+
+namespace {
+
 // Forgets the restart point when its Eval ends, however it ends.
 struct restart_owner {
     evaluator_record *ev;
@@ -312,19 +333,12 @@ void log_eval_time() {
     S_newio_fprintf(trace, "#~time %g %g\n", user, system);
 }
 
-S_newio_stream *trace_stream() {
-    static s_error_hooks *const h = error_hooks();  // one table for the process
-    return h->mem_check_stream ? h->mem_check_stream() : nullptr;
-}
-
 void trace_frame(long frame, int flag, const char *name) {
     if (S_newio_stream *trace = trace_stream())
         S_newio_fprintf(trace, "#~frame %ld %d %s\n", frame, flag, name ? name : "");
 }
 
 // ---- object helpers -------------------------------------------------------------------
-
-bool is_code(const s_object *x) { return x && is_code_mode(x->mode); }
 
 bool is_real_value(const s_object *x) { return x && x != S_void && x->mode != TOK_MISSING; }
 

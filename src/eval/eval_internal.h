@@ -90,8 +90,10 @@ long dot_number(const char *text);
 
 // The class of x is the plain class of its mode.
 bool has_plain_class(const s_object *x, evaluator_record *ev);
-// The storage-trace stream (null when closed).
+// The storage-trace stream (null when closed): one word the evaluator's
+// per-step checks read inline.
 struct S_newio_stream;
-S_newio_stream *trace_stream();
+extern S_newio_stream *storage_trace;
+inline S_newio_stream *trace_stream() { return storage_trace; }
 // Writes "#~frame %ld <flag> %s" to the storage-trace stream when it is open.
 void trace_frame(long frame, int flag, const char *name);
