@@ -117,8 +117,30 @@ int look_up_operator(s_object *fe, s_object *generic, s_object *generic_body,
 // database or routine table has changed, the entry's answer stands,
 // including what the generic functions gave: a change to their table moves
 // the epoch.
-int operator_code(s_object *fe, name_table *table, s_object **function, s_object **body,
-                  evaluator_record *ev) {
+[[gnu::noinline]] int operator_code_slow(s_object *fe, operator_cache_entry &e, s_object **function,
+                       s_object **body, evaluator_record *ev) {
+    const char *text = fe->value.Char;
+    if (e.name == text && e.epoch == shared_names_epoch.load(std::memory_order_relaxed) &&
+        e.session_db == ev->session_db && same_frame1(e, ev) && e.routines == quick_tables_version() &&
+        !e.generic && e.code && e.entry <= ev->f_def_count &&
+        ev->f_def_entries[e.entry - 1].function == e.function) {
+        // The function cache changed, but not the operator's entry.
+        e.functions = ev->f_def_generation;
+        *function = e.function;
+        *body = e.body;
+        return e.code;
+    }
+    if (!is_interned_text(text)) return 0;
+    s_object *generic_body = nullptr;
+    s_object *generic = find_generic_function(fe, &generic_body, nullptr, nullptr, ev);
+    int code = look_up_operator(fe, generic, generic_body, e, ev);
+    *function = generic ? generic : e.function;
+    *body = generic ? generic_body : e.body;
+    return code;
+}
+
+[[gnu::always_inline]] inline int operator_code(s_object *fe, name_table *table, s_object **function, s_object **body,
+                         evaluator_record *ev) {
     const char *text = fe->value.Char;
     auto p = reinterpret_cast<uintptr_t>(text);
     operator_cache_entry &e = ev->operator_cache[(p >> 4 ^ p >> 9) % OPERATOR_CACHE_SIZE];
@@ -133,22 +155,13 @@ int operator_code(s_object *fe, name_table *table, s_object **function, s_object
             *body = e.generic_body;
             return e.code;
         }
-        if (e.functions != ev->f_def_generation && e.code && e.entry <= ev->f_def_count &&
-            ev->f_def_entries[e.entry - 1].function == e.function)
-            e.functions = ev->f_def_generation;  // the operator's entry is unchanged
         if (e.functions == ev->f_def_generation) {
             *function = e.function;
             *body = e.body;
             return e.code;
         }
     }
-    if (!is_interned_text(text)) return 0;
-    s_object *generic_body = nullptr;
-    s_object *generic = find_generic_function(fe, &generic_body, nullptr, nullptr, ev);
-    int code = look_up_operator(fe, generic, generic_body, e, ev);
-    *function = generic ? generic : e.function;
-    *body = generic ? generic_body : e.body;
-    return code;
+    return operator_code_slow(fe, e, function, body, ev);
 }
 
 // An operand the direct road can take: any but one given by name.
@@ -253,15 +266,31 @@ bool direct_length(s_object *call, name_table *table, direct_value::scalar *n, s
     return true;
 }
 
+// operand_number's operands other than the common ones.
+[[gnu::noinline]] bool operand_number_slow(s_object *a, name_table *table, direct_value::scalar *x, const char **name,
+                         long *slot, s_object **v, evaluator_record *ev) {
+    s_object *value = nullptr;
+    s_object *fe = a->mode == TOK_CALL && a->length == 2 ? a->value.tree[0] : nullptr;
+    if (fe && fe->mode == TOK_NAME && fe->value.Char[0] == 'l' &&
+        std::strcmp(fe->value.Char, "length") == 0 && direct_length(a, table, x, &value, ev)) {
+        if (!value) return true;
+    } else {
+        value = operand_value(a, table, name, slot, ev);
+    }
+    if (value && read_scalar(a, value, x, ev)) return true;
+    *v = value;
+    return false;
+}
+
 // Evaluates an operand: true with its number in *x when its value is a
 // plain scalar (the value itself is not kept), else false with the value in
-// *v, null when the quick road must evaluate the operand itself.
-bool operand_number(s_object *a, name_table *table, direct_value::scalar *x, const char **name,
-                    long *slot, s_object **v, evaluator_record *ev) {
+// *v, null when the quick road must evaluate the operand itself.  The
+// common operands are read inline: a plain scalar constant, and a plain
+// scalar bound in the current frame to a name no constant has.
+[[gnu::always_inline]] inline bool operand_number(s_object *a, name_table *table, direct_value::scalar *x,
+                           const char **name, long *slot, s_object **v, evaluator_record *ev) {
     *name = nullptr;
     *v = nullptr;
-    // The common operands first: a plain scalar constant, and a plain
-    // scalar bound in the current frame to a name no constant has.
     if (a->mode == TOK_NAME) {
         const char *text = a->value.Char;
         s_object *fo = ev->cur_frame_obj;
@@ -281,17 +310,7 @@ bool operand_number(s_object *a, name_table *table, direct_value::scalar *x, con
         take_number(a, x);
         return true;
     }
-    s_object *value = nullptr;
-    s_object *fe = a->mode == TOK_CALL && a->length == 2 ? a->value.tree[0] : nullptr;
-    if (fe && fe->mode == TOK_NAME && fe->value.Char[0] == 'l' &&
-        std::strcmp(fe->value.Char, "length") == 0 && direct_length(a, table, x, &value, ev)) {
-        if (!value) return true;
-    } else {
-        value = operand_value(a, table, name, slot, ev);
-    }
-    if (value && read_scalar(a, value, x, ev)) return true;
-    *v = value;
-    return false;
+    return operand_number_slow(a, table, x, name, slot, v, ev);
 }
 
 }  // namespace
@@ -321,10 +340,11 @@ bool direct_op(s_object *call, direct_value *out, evaluator_record *ev) {
         bool scalar_b = operand_number(b, table, &y, &out->names[1], &out->slots[1], &vb, ev);
         if (scalar_b) {
             if (long mode = scalar_op_mode(code, x.mode, y.mode)) {
+                out->mode = mode;
+                if (scalar_op_quick(code, x.mode, &out->value, &x.value, &y.value)) return true;
                 na_generated = 0;
                 inf_generated = 0;
                 scalar_op_run(code, x.mode, &out->value, &x.value, &y.value, ev);
-                out->mode = mode;
                 if (!na_generated && !inf_generated) return true;
             }
         }
