@@ -139,14 +139,16 @@ int look_up_operator(s_object *fe, s_object *generic, s_object *generic_body,
     return code;
 }
 
-[[gnu::always_inline]] inline int operator_code(s_object *fe, name_table *table, s_object **function, s_object **body,
-                         evaluator_record *ev) {
-    const char *text = fe->value.Char;
+inline operator_cache_entry &operator_entry(const char *text, evaluator_record *ev) {
     auto p = reinterpret_cast<uintptr_t>(text);
-    operator_cache_entry &e = ev->operator_cache[(p >> 4 ^ p >> 9) % OPERATOR_CACHE_SIZE];
-    // A local of that name comes first.
-    if (local_name(fe, table, ev)) return 0;
-    if (e.name == text && e.epoch == shared_names_epoch.load(std::memory_order_relaxed) &&
+    return ev->operator_cache[(p >> 4 ^ p >> 9) % OPERATOR_CACHE_SIZE];
+}
+
+// The entry's code when it stands unchanged, or -1.
+[[gnu::always_inline]] inline int cached_operator_code(s_object *fe, operator_cache_entry &e,
+                                                       s_object **function, s_object **body,
+                                                       evaluator_record *ev) {
+    if (e.name == fe->value.Char && e.epoch == shared_names_epoch.load(std::memory_order_relaxed) &&
         e.session_db == ev->session_db && same_frame1(e, ev) &&
         e.routines == quick_tables_version()) {
         // With a generic function the databases are not consulted.
@@ -161,7 +163,16 @@ int look_up_operator(s_object *fe, s_object *generic, s_object *generic_body,
             return e.code;
         }
     }
-    return operator_code_slow(fe, e, function, body, ev);
+    return -1;
+}
+
+[[gnu::always_inline]] inline int operator_code(s_object *fe, name_table *table, s_object **function,
+                                                s_object **body, evaluator_record *ev) {
+    operator_cache_entry &e = operator_entry(fe->value.Char, ev);
+    // A local of that name comes first.
+    if (local_name(fe, table, ev)) return 0;
+    int code = cached_operator_code(fe, e, function, body, ev);
+    return code >= 0 ? code : operator_code_slow(fe, e, function, body, ev);
 }
 
 // An operand the direct road can take: any but one given by name.
@@ -266,6 +277,29 @@ bool direct_length(s_object *call, name_table *table, direct_value::scalar *n, s
     return true;
 }
 
+// A plain scalar constant, or a plain scalar bound in the frame of fo and
+// table to a name no constant has (its name and slot in *name and *slot),
+// read without evaluating anything; false for every other operand.
+[[gnu::always_inline]] inline bool bound_number(s_object *a, name_table *table, s_object *fo,
+                                                direct_value::scalar *x, const char **name,
+                                                long *slot, evaluator_record *ev) {
+    if (a->mode != TOK_NAME) {
+        if (!plain_scalar(a, ev)) return false;
+        take_number(a, x);
+        return true;
+    }
+    const char *text = a->value.Char;
+    if (static_cast<signed char>(text[0]) <= 'Z' || !table || !fo) return false;
+    long s = name_lookup(a, table, nullptr);
+    if (s < 1 || s > fo->length) return false;
+    s_object *local = fo->value.tree[s - 1];
+    if (!local || !plain_scalar(local, ev)) return false;
+    *name = text;
+    *slot = s;
+    take_number(local, x);
+    return true;
+}
+
 // operand_number's operands other than the common ones.
 [[gnu::noinline]] bool operand_number_slow(s_object *a, name_table *table, direct_value::scalar *x, const char **name,
                          long *slot, s_object **v, evaluator_record *ev) {
@@ -291,25 +325,7 @@ bool direct_length(s_object *call, name_table *table, direct_value::scalar *n, s
                            const char **name, long *slot, s_object **v, evaluator_record *ev) {
     *name = nullptr;
     *v = nullptr;
-    if (a->mode == TOK_NAME) {
-        const char *text = a->value.Char;
-        s_object *fo = ev->cur_frame_obj;
-        if (static_cast<signed char>(text[0]) > 'Z' && table && fo) {
-            long s = name_lookup(a, table, nullptr);
-            if (s >= 1 && s <= fo->length) {
-                s_object *local = fo->value.tree[s - 1];
-                if (local && plain_scalar(local, ev)) {
-                    *name = text;
-                    *slot = s;
-                    take_number(local, x);
-                    return true;
-                }
-            }
-        }
-    } else if (plain_scalar(a, ev)) {
-        take_number(a, x);
-        return true;
-    }
+    if (bound_number(a, table, ev->cur_frame_obj, x, name, slot, ev)) return true;
     return operand_number_slow(a, table, x, name, slot, v, ev);
 }
 
@@ -400,6 +416,29 @@ int direct_op_truth(s_object *call, s_object **value, evaluator_record *ev) {
         return v.value.i != 0;
     *value = v.object ? v.object : direct_op_vector(v, ev);
     return -1;
+}
+
+s_object *direct_op_in_frame(s_object *call, long frame, evaluator_record *ev) {
+    if (call->length != 3 || !road_open(ev) || !frame_active(frame, ev)) return nullptr;
+    s_object *fe = call->value.tree[0], *a = call->value.tree[1], *b = call->value.tree[2];
+    if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !plain_operand(b)) return nullptr;
+    name_table *table = frame_names(frame, ev);
+    s_object *fo = frame_object_of(frame, ev);
+    // That frame's own operator comes first; a look-up not made yet is the
+    // evaluator's.
+    if (!table || !fo || name_lookup(fe, table, nullptr) > 0) return nullptr;
+    s_object *function = nullptr, *body = nullptr;
+    int code = cached_operator_code(fe, operator_entry(fe->value.Char, ev), &function, &body, ev);
+    if (code < OP_POWER || code > OP_GE) return nullptr;
+    direct_value::scalar x, y, r;
+    const char *name;
+    long slot;
+    if (!bound_number(a, table, fo, &x, &name, &slot, ev) ||
+        !bound_number(b, table, fo, &y, &name, &slot, ev))
+        return nullptr;
+    r.mode = scalar_op_mode(code, x.mode, y.mode);
+    if (!r.mode || !scalar_op_quick(code, x.mode, &r.value, &x.value, &y.value)) return nullptr;
+    return scalar_vector(r, ev);
 }
 
 s_object *direct_store_in_place(s_object *name, const direct_value &v, evaluator_record *ev) {

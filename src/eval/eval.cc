@@ -118,6 +118,14 @@ s_object *eval_name(s_object *x, evaluator_record *ev) {
         if (kind == 0) return v;
         long slot = ev->last_slot;
         if (kind == 1) {
+            // An operator on the caller's scalars is computed here, without
+            // entering the caller's frame; the rest is argument_value's.
+            if (v->mode == TOK_CALL)
+                if (s_object *value = direct_op_in_frame(v, frame_parent(f, ev), ev)) {
+                    s_object *stored = set_in_frame(f, value, x, ev);
+                    if (stored != value && !value->frame) free_header(value, ev);
+                    return stored;
+                }
             s_object *value = argument_value(v, frame_parent(f, ev), ev);
             s_object *stored = set_in_frame(f, value, x, ev);
             if (stored != value && !value->frame) {
