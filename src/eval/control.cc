@@ -262,14 +262,17 @@ s_object *eval_while(s_object *x, evaluator_record *ev) {
         if (truth < 0) {
             if (!c) c = f == ev->cur_frame ? eval_here(cond, ev) : Eval(cond, f, ev);
             if (return_pending(f, ev) || !logical_value(c, x, ev)) break;
-        } else if (return_pending(f, ev) || !truth) {
+        } else if (!truth || return_pending(f, ev)) {
             break;
         }
         if (use_new_while != 0 && use_new_while != 1)
             s_error(ev, "Bad value (%ld) for use_new_while", static_cast<long>(use_new_while));
-        int level = c ? recursive_level(c) : 0;
-        if (c) incr_ref_count(c, level, ev->cur_frame_obj, ev);
-        if (c && use_new_while == 1) decr_ref_count(c, level, ev->cur_frame_obj, ev);
+        int level = 0;
+        if (c) {
+            level = recursive_level(c);
+            incr_ref_count(c, level, ev->cur_frame_obj, ev);
+            if (use_new_while == 1) decr_ref_count(c, level, ev->cur_frame_obj, ev);
+        }
         release_value(eval_statement(x->value.tree[1], f, ev), f, ev);
         if (c && use_new_while == 0) decr_ref_count(c, level, ev->cur_frame_obj, ev);
         if (return_pending(f, ev) || break_flag(f, ev)) break;

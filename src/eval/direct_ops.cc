@@ -66,8 +66,17 @@ bool same_frame1(const operator_cache_entry &e, evaluator_record *ev) {
 
 // A name of the current frame's table, as the function look-up would see it
 // (it makes a table for a frame that has slots but none yet).
+// A name of the table; an empty first slot of its probe answers no at
+// once (the usual answer for an operator's name in a function's frame).
+inline bool named_in(s_object *name, name_table *table) {
+    if (table->entries && table->size > 0 &&
+        !table->entries[name_slot_start(name->nalloc, table->size)].name)
+        return false;
+    return name_lookup(name, table, nullptr) > 0;
+}
+
 bool local_name(s_object *name, name_table *table, evaluator_record *ev) {
-    if (table) return name_lookup(name, table, nullptr) > 0;
+    if (table) return named_in(name, table);
     s_object *fo = ev->cur_frame_obj;
     return fo && fo->length > 0;
 }
@@ -351,8 +360,9 @@ bool direct_op(s_object *call, direct_value *out, evaluator_record *ev) {
     s_object *va, *vb;
     if (operand_number(a, table, &x, &out->names[0], &out->slots[0], &va, ev)) {
         // The first operand's evaluation may have made the table or, with
-        // new local names, a larger one.
-        if (!table || is_code(a)) table = frame_names(f, ev);
+        // new local names, a larger one (a local read from its slot was not
+        // evaluated).
+        if (!table || (!out->names[0] && is_code(a))) table = frame_names(f, ev);
         bool scalar_b = operand_number(b, table, &y, &out->names[1], &out->slots[1], &vb, ev);
         if (scalar_b) {
             if (long mode = scalar_op_mode(code, x.mode, y.mode)) {
@@ -426,7 +436,7 @@ s_object *direct_op_in_frame(s_object *call, long frame, evaluator_record *ev) {
     s_object *fo = frame_object_of(frame, ev);
     // That frame's own operator comes first; a look-up not made yet is the
     // evaluator's.
-    if (!table || !fo || name_lookup(fe, table, nullptr) > 0) return nullptr;
+    if (!table || !fo || named_in(fe, table)) return nullptr;
     s_object *function = nullptr, *body = nullptr;
     int code = cached_operator_code(fe, operator_entry(fe->value.Char, ev), &function, &body, ev);
     if (code < OP_POWER || code > OP_GE) return nullptr;
