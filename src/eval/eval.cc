@@ -90,6 +90,8 @@ void print_now(const char *text, evaluator_record *ev) {
     Recover(nullptr, nullptr, ev);
 }
 
+}  // namespace
+
 // ---- names --------------------------------------------------------------------------
 
 s_object *eval_name(s_object *x, evaluator_record *ev) {
@@ -143,6 +145,8 @@ s_object *eval_name(s_object *x, evaluator_record *ev) {
         if (g->function) return g->function;
     s_error(ev, "Object \"%s\" not found", text);
 }
+
+namespace {
 
 // The old-style argument form of restored dumps.
 s_object *eval_old_argument(s_object *x, evaluator_record *ev) {

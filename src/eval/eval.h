@@ -30,6 +30,11 @@ s_object *Eval(s_object *expression, long frame_number, evaluator_record *ev);
 // has its own already (the Eval the expression is part of): for
 // operands and statements.  A call still counts its body's Eval.
 s_object *eval_here(s_object *expression, evaluator_record *ev);
+// The value of a name in the current frame, Eval's own branch for names
+// (an argument forced, a default evaluated, a free variable looked up):
+// for callers evaluating within an Eval of the current frame with the
+// checks and the storage trace off.
+s_object *eval_name(s_object *name, evaluator_record *ev);
 // Code: a language mode with the evaluated flag (only code is evaluated).
 inline bool is_code(const s_object *x) { return x && is_code_mode(x->mode); }
 // A value that is not null, S_void or of mode missing.
