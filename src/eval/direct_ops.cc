@@ -69,10 +69,7 @@ bool same_frame1(const operator_cache_entry &e, evaluator_record *ev) {
 // A name of the table; an empty first slot of its probe answers no at
 // once (the usual answer for an operator's name in a function's frame).
 inline bool named_in(s_object *name, name_table *table) {
-    if (table->entries && table->size > 0 &&
-        !table->entries[name_slot_start(name->nalloc, table->size)].name)
-        return false;
-    return name_lookup(name, table, nullptr) > 0;
+    return may_hold_name(name, table) && name_lookup(name, table, nullptr) > 0;
 }
 
 bool local_name(s_object *name, name_table *table, evaluator_record *ev) {

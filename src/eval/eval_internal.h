@@ -10,6 +10,7 @@
 
 #include "core/evaluator.h"
 #include "core/tokens.h"
+#include "storage/names.h"
 
 struct name_table;
 
@@ -64,6 +65,13 @@ bool is_name_object(const s_object *x);
 bool is_string_value(const s_object *x);
 // The object has a non-empty element (argument) name.
 inline bool has_arg_name(const s_object *x) { return x && x->name && *x->name; }
+// False when the name is surely not in the table: the first slot of its
+// probe is empty (the usual answer for a function's name in the frame of
+// a call); true when only a lookup can tell.
+inline bool may_hold_name(const s_object *name, const name_table *table) {
+    return !table->entries || table->size <= 0 ||
+           table->entries[name_slot_start(name->nalloc, table->size)].name;
+}
 // Recursive by the modes test (list, structure, non-leaf language).
 bool is_recursive_object(const s_object *x);
 inline int recursive_level(const s_object *x) { return is_recursive_object(x) ? 1 : 0; }
