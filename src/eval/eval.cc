@@ -345,7 +345,7 @@ void log_eval_time() {
     S_newio_fprintf(trace, "#~time %g %g\n", user, system);
 }
 
-void trace_frame(long frame, int flag, const char *name) {
+void trace_frame_line(long frame, int flag, const char *name) {
     if (S_newio_stream *trace = trace_stream())
         S_newio_fprintf(trace, "#~frame %ld %d %s\n", frame, flag, name ? name : "");
 }
@@ -353,8 +353,6 @@ void trace_frame(long frame, int flag, const char *name) {
 // ---- object helpers -------------------------------------------------------------------
 
 bool is_real_value(const s_object *x) { return x && x != S_void && x->mode != TOK_MISSING; }
-
-bool is_name_object(const s_object *x) { return x && x->mode == TOK_NAME && x->value.Char; }
 
 const char *name_text_of(const s_object *x) { return is_name_object(x) ? x->value.Char : ""; }
 

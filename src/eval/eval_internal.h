@@ -60,7 +60,7 @@ void clear_frame_entries(long f, evaluator_record *ev);
 
 // The text of a name object, "" for anything else.
 const char *name_text_of(const s_object *x);
-bool is_name_object(const s_object *x);
+inline bool is_name_object(const s_object *x) { return x && x->mode == TOK_NAME && x->value.Char; }
 // A one-string character vector.
 bool is_string_value(const s_object *x);
 // The object has a non-empty element (argument) name.
@@ -103,5 +103,9 @@ bool has_plain_class(const s_object *x, evaluator_record *ev);
 struct S_newio_stream;
 extern S_newio_stream *storage_trace;
 inline S_newio_stream *trace_stream() { return storage_trace; }
-// Writes "#~frame %ld <flag> %s" to the storage-trace stream when it is open.
-void trace_frame(long frame, int flag, const char *name);
+// Writes "#~frame %ld <flag> %s" to the storage-trace stream when it is
+// open (trace_frame_line writes it to the open stream).
+void trace_frame_line(long frame, int flag, const char *name);
+inline void trace_frame(long frame, int flag, const char *name) {
+    if (trace_stream()) trace_frame_line(frame, flag, name);
+}
