@@ -160,7 +160,8 @@ inline int32_t scalar_compared(int code, T x, T y) {
 // ordinary number, which the kernels give that very number.  False, with
 // nothing stored, for the kernels to do (a missing value, an overflow, a
 // NaN made).
-inline bool scalar_op_quick(int code, long mode, void *result, const void *x, const void *y) {
+[[gnu::always_inline]] inline bool scalar_op_quick(int code, long mode, void *result, const void *x,
+                                                   const void *y) {
     if (mode == S_MODE_INT) {
         const int32_t a = op_load<int32_t>(x, 0), b = op_load<int32_t>(y, 0);
         constexpr auto na = static_cast<int32_t>(S_NA_WORD);
