@@ -217,8 +217,12 @@ s_object *operand_value(s_object *a, name_table *table, const char **name, long 
         ~arg_frame_word() { ev->quick_arg_frame = saved; }
     } word{ev, ev->quick_arg_frame};
     ev->quick_arg_frame = ev->cur_frame;
-    // The direct road runs only with the checks and the trace off.
-    return a->mode == TOK_NAME ? eval_name(a, ev) : eval_here(a, ev);
+    // The direct road runs only with the checks and the trace off; a name
+    // counts as the level of Eval it stands for.
+    if (a->mode != TOK_NAME || !eval_level(ev)) return eval_here(a, ev);
+    s_object *v = eval_name(a, ev);
+    ev->eval_depth--;
+    return v;
 }
 
 // The number of a plain scalar operand value, kept by value: evaluating

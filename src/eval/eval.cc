@@ -122,12 +122,16 @@ s_object *eval_name(s_object *x, evaluator_record *ev) {
         if (kind == 1) {
             // An operator on the caller's scalars is computed here, without
             // entering the caller's frame; the rest is argument_value's.
-            if (v->mode == TOK_CALL)
-                if (s_object *value = direct_op_in_frame(v, frame_parent(f, ev), ev)) {
+            // It counts as the level of that frame's Eval it stands for.
+            if (v->mode == TOK_CALL && eval_level(ev)) {
+                s_object *value = direct_op_in_frame(v, frame_parent(f, ev), ev);
+                ev->eval_depth--;
+                if (value) {
                     s_object *stored = set_in_frame(f, value, x, ev);
                     if (stored != value && !value->frame) free_header(value, ev);
                     return stored;
                 }
+            }
             s_object *value = argument_value(v, frame_parent(f, ev), ev);
             s_object *stored = set_in_frame(f, value, x, ev);
             if (stored != value && !value->frame) {
@@ -265,17 +269,19 @@ s_object *eval_in_frame(s_object *x, long entry, evaluator_record *ev) {
 s_object *eval_here(s_object *x, evaluator_record *ev) {
     long f = ev->cur_frame;
     // Checks, the storage trace, a frame allocating elsewhere or without
-    // its restart point: the whole protocol.
+    // its restart point, a level past the limits: the whole protocol.
     if (s_check_on(ev) || trace_stream() || f < 1 || ev->alloc_frame != f || !ev->running ||
-        !ev->restart_points || f > ev->Frames->nalloc || !ev->restart_points[f])
+        !ev->restart_points || f > ev->Frames->nalloc || !ev->restart_points[f] || !eval_level(ev))
         return Eval(x, f, ev);
     check_signals(ev);
+    ev->cur_frame_obj = frame_object_of(f, ev);  // as each Eval reads it afresh
     s_object *value = dispatch_mode(x, ev);
     if (ev->cur_frame != f) {
         long left = ev->cur_frame;
         set_frame(f, ev);
         if (left > f && value) value = move_data(value, left, ev);
     }
+    ev->eval_depth--;
     return value;
 }
 

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 
+#include "core/errors.h"
 #include "core/evaluator.h"
+#include "core/native_stack.h"
 #include "core/tokens.h"
 #include "storage/names.h"
 
@@ -65,6 +67,15 @@ inline bool is_name_object(const s_object *x) { return x && x->mode == TOK_NAME 
 bool is_string_value(const s_object *x);
 // The object has a non-empty element (argument) name.
 inline bool has_arg_name(const s_object *x) { return x && x->name && *x->name; }
+// Enters a level of evaluation as Eval counts them (eval_depth); false,
+// with nothing counted, when the level would pass the nesting limit of
+// the expressions option or the native stack's, for Eval to report.
+inline bool eval_level(evaluator_record *ev) {
+    long limit = ev->options ? ev->options->expressions : 256;
+    if (ev->eval_depth > limit || native_stack_exhausted(error_nesting > 0)) return false;
+    ev->eval_depth++;
+    return true;
+}
 // False when the name is surely not in the table: the first slot of its
 // probe is empty (the usual answer for a function's name in the frame of
 // a call); true when only a lookup can tell.
