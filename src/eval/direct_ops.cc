@@ -64,14 +64,14 @@ bool same_frame1(const operator_cache_entry &e, evaluator_record *ev) {
     return ev->Frames && ev->Frames->length >= 1 && e.frame1 == ev->Frames->value.tree[0];
 }
 
-// A name of the current frame's table, as the function look-up would see it
-// (it makes a table for a frame that has slots but none yet).
 // A name of the table; an empty first slot of its probe answers no at
 // once (the usual answer for an operator's name in a function's frame).
 inline bool named_in(s_object *name, name_table *table) {
     return may_hold_name(name, table) && name_lookup(name, table, nullptr) > 0;
 }
 
+// A name of the current frame's table, as the function look-up would see it
+// (it makes a table for a frame that has slots but none yet).
 bool local_name(s_object *name, name_table *table, evaluator_record *ev) {
     if (table) return named_in(name, table);
     s_object *fo = ev->cur_frame_obj;
@@ -117,19 +117,16 @@ int look_up_operator(s_object *fe, s_object *generic, s_object *generic_body,
     return code;
 }
 
-// The code of the built-in operator the call's function name finds, or 0;
-// its definition and body through the last arguments.  While no shared
-// name table (frame 1, a database, the generic functions), task, session
-// database or routine table has changed, the entry's answer stands,
-// including what the generic functions gave: a change to their table moves
-// the epoch.
-[[gnu::noinline]] int operator_code_slow(s_object *fe, operator_cache_entry &e, s_object **function,
-                       s_object **body, evaluator_record *ev) {
+// operator_code when the entry does not stand as it is: an entry whose
+// operator the function cache still holds, else a new look-up.
+[[gnu::noinline]] int operator_code_slow(s_object *fe, operator_cache_entry &e,
+                                         s_object **function, s_object **body,
+                                         evaluator_record *ev) {
     const char *text = fe->value.Char;
     if (e.name == text && e.epoch == shared_names_epoch.load(std::memory_order_relaxed) &&
-        e.session_db == ev->session_db && same_frame1(e, ev) && e.routines == quick_tables_version() &&
-        !e.generic && e.code && e.entry <= ev->f_def_count &&
-        ev->f_def_entries[e.entry - 1].function == e.function) {
+        e.session_db == ev->session_db && same_frame1(e, ev) &&
+        e.routines == quick_tables_version() && !e.generic && e.code &&
+        e.entry <= ev->f_def_count && ev->f_def_entries[e.entry - 1].function == e.function) {
         // The function cache changed, but not the operator's entry.
         e.functions = ev->f_def_generation;
         *function = e.function;
@@ -172,8 +169,15 @@ inline operator_cache_entry &operator_entry(const char *text, evaluator_record *
     return -1;
 }
 
-[[gnu::always_inline]] inline int operator_code(s_object *fe, name_table *table, s_object **function,
-                                                s_object **body, evaluator_record *ev) {
+// The code of the built-in operator the call's function name finds, or 0;
+// its definition and body through the last arguments.  While no shared
+// name table (frame 1, a database, the generic functions), task, session
+// database or routine table has changed, the entry's answer stands,
+// including what the generic functions gave: a change to their table moves
+// the epoch.
+[[gnu::always_inline]] inline int operator_code(s_object *fe, name_table *table,
+                                                s_object **function, s_object **body,
+                                                evaluator_record *ev) {
     operator_cache_entry &e = operator_entry(fe->value.Char, ev);
     // A local of that name comes first.
     if (local_name(fe, table, ev)) return 0;
@@ -312,8 +316,9 @@ bool direct_length(s_object *call, name_table *table, direct_value::scalar *n, s
 }
 
 // operand_number's operands other than the common ones.
-[[gnu::noinline]] bool operand_number_slow(s_object *a, name_table *table, direct_value::scalar *x, const char **name,
-                         long *slot, s_object **v, evaluator_record *ev) {
+[[gnu::noinline]] bool operand_number_slow(s_object *a, name_table *table,
+                                           direct_value::scalar *x, const char **name,
+                                           long *slot, s_object **v, evaluator_record *ev) {
     s_object *value = nullptr;
     s_object *fe = a->mode == TOK_CALL && a->length == 2 ? a->value.tree[0] : nullptr;
     if (fe && fe->mode == TOK_NAME && fe->value.Char[0] == 'l' &&
@@ -332,8 +337,10 @@ bool direct_length(s_object *call, name_table *table, direct_value::scalar *n, s
 // *v, null when the quick road must evaluate the operand itself.  The
 // common operands are read inline: a plain scalar constant, and a plain
 // scalar bound in the current frame to a name no constant has.
-[[gnu::always_inline]] inline bool operand_number(s_object *a, name_table *table, direct_value::scalar *x,
-                           const char **name, long *slot, s_object **v, evaluator_record *ev) {
+[[gnu::always_inline]] inline bool operand_number(s_object *a, name_table *table,
+                                                  direct_value::scalar *x, const char **name,
+                                                  long *slot, s_object **v,
+                                                  evaluator_record *ev) {
     *name = nullptr;
     *v = nullptr;
     if (bound_number(a, table, ev->cur_frame_obj, x, name, slot, ev)) return true;

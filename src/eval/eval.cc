@@ -271,7 +271,8 @@ s_object *eval_here(s_object *x, evaluator_record *ev) {
     // Checks, the storage trace, a frame allocating elsewhere or without
     // its restart point, a level past the limits: the whole protocol.
     if (s_check_on(ev) || trace_stream() || f < 1 || ev->alloc_frame != f || !ev->running ||
-        !ev->restart_points || f > ev->Frames->nalloc || !ev->restart_points[f] || !eval_level(ev))
+        !ev->restart_points || f > ev->Frames->nalloc || !ev->restart_points[f] ||
+        !eval_level(ev))
         return Eval(x, f, ev);
     check_signals(ev);
     ev->cur_frame_obj = frame_object_of(f, ev);  // as each Eval reads it afresh
