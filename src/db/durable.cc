@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <algorithm>
@@ -38,6 +39,7 @@ long native_pwrite(int fd, const void *bytes, size_t n, long offset) {
 long native_read(int fd, void *bytes, size_t n) { return ::read(fd, bytes, n); }
 int native_fsync(int fd) { return ::fsync(fd); }
 int native_fdatasync(int fd) { return ::fdatasync(fd); }
+int native_syncfs(int fd) { return ::syncfs(fd); }
 int native_dup(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 // Starts writing a file's dirty data to the disk without waiting for it.
 void native_start_writeback(int fd) { ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); }
@@ -60,6 +62,18 @@ thread_local durable_rename_group *open_group = nullptr;
 // Temporaries one group keeps at most before it renames them: the names of
 // one prefix run out at 78.
 constexpr size_t GROUP_LIMIT = 64;
+
+// From this many files waiting for one flush on, a group makes their data
+// durable with one flush of the file system instead of one per file: it
+// costs less from three or four files on, but it also waits for what other
+// programs have written there, so a group of a few keeps the flush per file.
+size_t group_flush_min() {
+    static size_t n = [] {
+        const char *e = std::getenv("KELB_GROUP_FLUSH_MIN");
+        return e ? static_cast<size_t>(std::atol(e)) : size_t(8);
+    }();
+    return n;
+}
 
 }  // namespace
 
@@ -308,11 +322,24 @@ void durable_rename_group::made_temp(const std::string &dir, const std::string &
     temps_.push_back(std::move(t));
 }
 
+size_t durable_rename_group::waiting_for_flush() const {
+    auto waits = [](const auto &x) { return x.sync; };
+    return static_cast<size_t>(std::count_if(temps_.begin(), temps_.end(), waits) +
+                               std::count_if(renames_.begin(), renames_.end(), waits));
+}
+
 bool durable_rename_group::defer(temp &t, int fd, int own) {
-    // The group flushes through a descriptor of its own (own, or -1 to
-    // open the temporary again): the writer may close its one first.
-    t.own = own;
-    native_start_writeback(fd);
+    if (waiting_for_flush() + 1 >= group_flush_min()) {
+        // The group will flush the file system once: no descriptor to keep
+        // and no write-back to start for this file.
+        if (own >= 0) native_close(own);
+        t.own = -1;
+    } else {
+        // The group flushes through a descriptor of its own (own, or -1 to
+        // open the temporary again): the writer may close its one first.
+        t.own = own;
+        native_start_writeback(fd);
+    }
     t.sync = true;
     return true;
 }
@@ -371,13 +398,55 @@ bool durable_rename_group::skip_dir_sync(const std::string &dir) {
     return true;
 }
 
+bool durable_rename_group::flush_file_system(int *error) {
+    int fd = held_lock_descriptor(dir_);
+    bool opened = fd < 0;
+    if (opened) fd = QvOpen(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) {
+        *error = ENOSYS;  // the flush per file instead
+        return false;
+    }
+    // A system without the call says so once; the flush per file from then on.
+    static bool unavailable = false;
+    int rc = -1;
+    errno = ENOSYS;
+    while (!unavailable && (rc = native_syncfs(fd)) != 0 && errno == EINTR) {
+    }
+    *error = rc == 0 ? 0 : errno ? errno : EIO;
+    if (*error == ENOSYS) unavailable = true;
+    if (opened) native_close(fd);
+    return rc == 0;
+}
+
 void durable_rename_group::apply() {
     // Out of the group, so that the flushes below are made.
     durable_rename_group *self = open_group;
     open_group = nullptr;
-    // Every file's data is on the disk before any of them takes its name.
+    // Every file's data is on the disk before any of them takes its name:
+    // one flush of the file system for many files (it waits for every
+    // file written there), else one flush per file.
+    size_t waiting = static_cast<size_t>(
+        std::count_if(renames_.begin(), renames_.end(), [](const pending &p) { return p.sync; }));
+    int fs_error = ENOSYS;
+    bool one_flush = waiting >= group_flush_min() && flush_file_system(&fs_error);
+    if (one_flush || fs_error != ENOSYS) {
+        for (pending &p : renames_) {
+            if (p.own >= 0) native_close(p.own);
+            p.own = -1;
+        }
+    }
+    if (!one_flush && fs_error != ENOSYS) {
+        // The data of some file may not be on the disk: no file of the
+        // group takes its name, and none is left behind.
+        for (const pending &p : renames_) QvUnlink(p.from.c_str());
+        if (!failure_.error && !renames_.empty()) {
+            const pending &first = renames_.front();
+            failure_ = {first.from, first.to, first.label, fs_error, true};
+        }
+        renames_.clear();
+    }
     std::vector<bool> flushed(renames_.size(), true);
-    for (size_t i = 0; i < renames_.size(); i++) {
+    for (size_t i = 0; i < renames_.size() && !one_flush; i++) {
         pending &p = renames_[i];
         if (!p.sync) continue;
         // The group's own descriptor, or (when it could not be made) the

@@ -68,13 +68,17 @@ std::string durable_dirname(const std::string &path);
 // durable_create_temp with the group's prefix in its directory are renamed
 // over their targets only when the group is flushed, all in the order
 // their renames were asked, and the directory is then flushed once.  Each
-// temporary is complete and flushed before its rename is asked, so every
-// name still holds its old or its new contents at every moment; the group
-// saves the flush of the directory per file.  A flush of the group's
-// directory asked while it is open waits for the group's flush.
+// temporary is complete before its rename is asked and on the disk before
+// the rename is made, so every name still holds its old or its new
+// contents at every moment; the group saves the flush of the directory per
+// file.  A flush of the group's directory asked while it is open waits for
+// the group's flush.  The data of many files are flushed by one flush of
+// their file system; when it fails, none of them takes its name and their
+// temporaries are removed.
 struct durable_rename_failure {
     std::string from, to, label;
     int error = 0;
+    bool removed = false;  // the group's data could not be flushed: its temporaries are gone
 };
 class durable_rename_group {
   public:
@@ -87,8 +91,9 @@ class durable_rename_group {
     // The label of the renames asked from now on (an object's name).
     void label(const std::string &text);
     // Applies the pending renames and flushes the directory; false with
-    // the first failure since the last flush when a rename failed (the
-    // others are made).
+    // the first failure since the last flush when a rename or a file's
+    // flush failed (the others are made), or when the one flush of many
+    // files failed (none is made).
     bool flush(durable_rename_failure *failed);
     // The innermost group open on this thread, or null.
     static durable_rename_group *open_here();
@@ -119,6 +124,8 @@ class durable_rename_group {
     std::string dir_, prefix_, label_;
     std::vector<temp> temps_;
     bool defer(temp &t, int fd, int own);
+    size_t waiting_for_flush() const;
+    bool flush_file_system(int *error);
     std::vector<pending> renames_;
     durable_rename_failure failure_;
     bool dir_dirty_ = false;
