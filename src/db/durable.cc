@@ -17,7 +17,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <algorithm>
@@ -64,16 +63,11 @@ thread_local durable_rename_group *open_group = nullptr;
 constexpr size_t GROUP_LIMIT = 64;
 
 // From this many files waiting for one flush on, a group makes their data
-// durable with one flush of the file system instead of one per file: it
-// costs less from three or four files on, but it also waits for what other
-// programs have written there, so a group of a few keeps the flush per file.
-size_t group_flush_min() {
-    static size_t n = [] {
-        const char *e = std::getenv("KELB_GROUP_FLUSH_MIN");
-        return e ? static_cast<size_t>(std::atol(e)) : size_t(8);
-    }();
-    return n;
-}
+// durable with one flush of their file system instead of one per file.  It
+// costs less processor time from about six files on, but it also waits for
+// whatever other programs have written to that file system (seconds, on a
+// busy one), so smaller groups keep the flush per file.
+constexpr size_t GROUP_FLUSH_MIN = 32;
 
 }  // namespace
 
@@ -329,7 +323,7 @@ size_t durable_rename_group::waiting_for_flush() const {
 }
 
 bool durable_rename_group::defer(temp &t, int fd, int own) {
-    if (waiting_for_flush() + 1 >= group_flush_min()) {
+    if (waiting_for_flush() + 1 >= GROUP_FLUSH_MIN) {
         // The group will flush the file system once: no descriptor to keep
         // and no write-back to start for this file.
         if (own >= 0) native_close(own);
@@ -406,14 +400,11 @@ bool durable_rename_group::flush_file_system(int *error) {
         *error = ENOSYS;  // the flush per file instead
         return false;
     }
-    // A system without the call says so once; the flush per file from then on.
-    static bool unavailable = false;
-    int rc = -1;
-    errno = ENOSYS;
-    while (!unavailable && (rc = native_syncfs(fd)) != 0 && errno == EINTR) {
+    // A system without the call answers ENOSYS: the flush per file instead.
+    int rc;
+    while ((rc = native_syncfs(fd)) != 0 && errno == EINTR) {
     }
     *error = rc == 0 ? 0 : errno ? errno : EIO;
-    if (*error == ENOSYS) unavailable = true;
     if (opened) native_close(fd);
     return rc == 0;
 }
@@ -428,7 +419,7 @@ void durable_rename_group::apply() {
     size_t waiting = static_cast<size_t>(
         std::count_if(renames_.begin(), renames_.end(), [](const pending &p) { return p.sync; }));
     int fs_error = ENOSYS;
-    bool one_flush = waiting >= group_flush_min() && flush_file_system(&fs_error);
+    bool one_flush = waiting >= GROUP_FLUSH_MIN && flush_file_system(&fs_error);
     if (one_flush || fs_error != ENOSYS) {
         for (pending &p : renames_) {
             if (p.own >= 0) native_close(p.own);

@@ -36,6 +36,16 @@ using structure_test::warning_of;
 
 using bytes = std::vector<unsigned char>;
 
+// While one lives, the flush of a whole file system fails with the error
+// given (syncfs_failure.cc).
+extern int syncfs_error;
+struct failing_syncfs {
+    explicit failing_syncfs(int error) { syncfs_error = error; }
+    ~failing_syncfs() { syncfs_error = 0; }
+    failing_syncfs(const failing_syncfs &) = delete;
+    failing_syncfs &operator=(const failing_syncfs &) = delete;
+};
+
 inline bytes read_file(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     return bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
