@@ -322,18 +322,15 @@ size_t durable_rename_group::waiting_for_flush() const {
                                std::count_if(renames_.begin(), renames_.end(), waits));
 }
 
-bool durable_rename_group::defer(temp &t, int fd, int own) {
+bool durable_rename_group::defer(temp &t, int own) {
     if (waiting_for_flush() + 1 >= GROUP_FLUSH_MIN) {
-        // The group will flush the file system once: no descriptor to keep
-        // and no write-back to start for this file.
+        // The group will flush the file system once: no descriptor to keep.
         if (own >= 0) native_close(own);
-        t.own = -1;
-    } else {
-        // The group flushes through a descriptor of its own (own, or -1 to
-        // open the temporary again): the writer may close its one first.
-        t.own = own;
-        native_start_writeback(fd);
+        own = -1;
     }
+    // Else the group flushes through a descriptor of its own (own, or -1
+    // to open the temporary again): the writer may close its one first.
+    t.own = own;
     t.sync = true;
     return true;
 }
@@ -347,14 +344,14 @@ bool durable_rename_group::defer_sync(int fd) {
         if (QvFstat(fd, &open_file) != 0 || QvStat(t.path.c_str(), &named) != 0 ||
             open_file.st_dev != named.st_dev || open_file.st_ino != named.st_ino)
             return false;
-        return defer(t, fd, native_dup(fd));
+        return defer(t, waiting_for_flush() + 1 >= GROUP_FLUSH_MIN ? -1 : native_dup(fd));
     }
     return false;
 }
 
 bool durable_rename_group::take_temp(int fd, const std::string &path) {
     for (temp &t : temps_)
-        if (t.fd == fd && !t.sync && t.path == path) return defer(t, fd, fd);
+        if (t.fd == fd && !t.sync && t.path == path) return defer(t, fd);
     return false;
 }
 
@@ -437,23 +434,32 @@ void durable_rename_group::apply() {
         renames_.clear();
     }
     std::vector<bool> flushed(renames_.size(), true);
-    for (size_t i = 0; i < renames_.size() && !one_flush; i++) {
-        pending &p = renames_[i];
-        if (!p.sync) continue;
-        // The group's own descriptor, or (when it could not be made) the
-        // temporary opened again by its name.
-        int fd = p.own >= 0 ? p.own : QvOpen(p.from.c_str(), O_RDONLY);
-        p.own = -1;
-        bool ok = fd >= 0;
-        int err = errno;
-        if (ok) {
-            ok = sync_new_file(fd);
-            err = errno;
-            native_close(fd);
+    if (!one_flush) {
+        // The group's own descriptors, or (where one could not be made) the
+        // temporaries opened again by their names; the writing of all of
+        // them starts before the first flush waits.
+        std::vector<int> errors(renames_.size(), 0);
+        for (size_t i = 0; i < renames_.size(); i++) {
+            pending &p = renames_[i];
+            if (!p.sync) continue;
+            if (p.own < 0) p.own = QvOpen(p.from.c_str(), O_RDONLY);
+            if (p.own < 0)
+                errors[i] = errno ? errno : EIO;
+            else
+                native_start_writeback(p.own);
         }
-        if (!ok) {
-            flushed[i] = false;
-            if (!failure_.error) failure_ = {p.from, p.to, p.label, err ? err : EIO};
+        for (size_t i = 0; i < renames_.size(); i++) {
+            pending &p = renames_[i];
+            if (!p.sync) continue;
+            if (p.own >= 0) {
+                if (!sync_new_file(p.own)) errors[i] = errno ? errno : EIO;
+                native_close(p.own);
+                p.own = -1;
+            }
+            if (errors[i]) {
+                flushed[i] = false;
+                if (!failure_.error) failure_ = {p.from, p.to, p.label, errors[i]};
+            }
         }
     }
     for (size_t i = 0; i < renames_.size(); i++) {

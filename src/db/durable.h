@@ -123,7 +123,7 @@ class durable_rename_group {
     };
     std::string dir_, prefix_, label_;
     std::vector<temp> temps_;
-    bool defer(temp &t, int fd, int own);
+    bool defer(temp &t, int own);
     size_t waiting_for_flush() const;
     bool flush_file_system(int *error);
     std::vector<pending> renames_;
