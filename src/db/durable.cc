@@ -394,10 +394,9 @@ bool durable_rename_group::flush_file_system(int *error) {
     bool opened = fd < 0;
     if (opened) fd = QvOpen(dir_.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) {
-        *error = ENOSYS;  // the flush per file instead
+        *error = ENOSYS;  // as where the call is missing
         return false;
     }
-    // A system without the call answers ENOSYS: the flush per file instead.
     int rc;
     while ((rc = native_syncfs(fd)) != 0 && errno == EINTR) {
     }
@@ -415,23 +414,27 @@ void durable_rename_group::apply() {
     // file written there), else one flush per file.
     size_t waiting = static_cast<size_t>(
         std::count_if(renames_.begin(), renames_.end(), [](const pending &p) { return p.sync; }));
-    int fs_error = ENOSYS;
-    bool one_flush = waiting >= GROUP_FLUSH_MIN && flush_file_system(&fs_error);
-    if (one_flush || fs_error != ENOSYS) {
-        for (pending &p : renames_) {
-            if (p.own >= 0) native_close(p.own);
-            p.own = -1;
+    bool one_flush = false;
+    if (waiting >= GROUP_FLUSH_MIN) {
+        int error = 0;
+        one_flush = flush_file_system(&error);
+        // ENOSYS: no such flush here, the flush per file below.
+        if (one_flush || error != ENOSYS) {
+            for (pending &p : renames_) {
+                if (p.own >= 0) native_close(p.own);
+                p.own = -1;
+            }
         }
-    }
-    if (!one_flush && fs_error != ENOSYS) {
-        // The data of some file may not be on the disk: no file of the
-        // group takes its name, and none is left behind.
-        for (const pending &p : renames_) QvUnlink(p.from.c_str());
-        if (!failure_.error && !renames_.empty()) {
-            const pending &first = renames_.front();
-            failure_ = {first.from, first.to, first.label, fs_error, true};
+        if (!one_flush && error != ENOSYS) {
+            // The data of some file may not be on the disk: no file of the
+            // group takes its name, and none is left behind.
+            for (const pending &p : renames_) QvUnlink(p.from.c_str());
+            if (!failure_.error && !renames_.empty()) {
+                const pending &first = renames_.front();
+                failure_ = {first.from, first.to, first.label, error, true};
+            }
+            renames_.clear();
         }
-        renames_.clear();
     }
     std::vector<bool> flushed(renames_.size(), true);
     if (!one_flush) {
