@@ -62,12 +62,7 @@ thread_local durable_rename_group *open_group = nullptr;
 // one prefix run out at 78.
 constexpr size_t GROUP_LIMIT = 64;
 
-// From this many files waiting for one flush on, a group makes their data
-// durable with one flush of their file system instead of one per file.  It
-// costs less processor time from about six files on, but it also waits for
-// whatever other programs have written to that file system (seconds, on a
-// busy one), so smaller groups keep the flush per file.
-constexpr size_t GROUP_FLUSH_MIN = 32;
+static_assert(DURABLE_GROUP_FLUSH_MIN <= GROUP_LIMIT, "a group must be able to hold that many files");
 
 }  // namespace
 
@@ -323,7 +318,7 @@ size_t durable_rename_group::waiting_for_flush() const {
 }
 
 bool durable_rename_group::defer(temp &t, int own) {
-    if (waiting_for_flush() + 1 >= GROUP_FLUSH_MIN) {
+    if (waiting_for_flush() + 1 >= DURABLE_GROUP_FLUSH_MIN) {
         // The group will flush the file system once: no descriptor to keep.
         if (own >= 0) native_close(own);
         own = -1;
@@ -344,7 +339,7 @@ bool durable_rename_group::defer_sync(int fd) {
         if (QvFstat(fd, &open_file) != 0 || QvStat(t.path.c_str(), &named) != 0 ||
             open_file.st_dev != named.st_dev || open_file.st_ino != named.st_ino)
             return false;
-        return defer(t, waiting_for_flush() + 1 >= GROUP_FLUSH_MIN ? -1 : native_dup(fd));
+        return defer(t, waiting_for_flush() + 1 >= DURABLE_GROUP_FLUSH_MIN ? -1 : native_dup(fd));
     }
     return false;
 }
@@ -415,7 +410,7 @@ void durable_rename_group::apply() {
     size_t waiting = static_cast<size_t>(
         std::count_if(renames_.begin(), renames_.end(), [](const pending &p) { return p.sync; }));
     bool one_flush = false;
-    if (waiting >= GROUP_FLUSH_MIN) {
+    if (waiting >= DURABLE_GROUP_FLUSH_MIN) {
         int error = 0;
         one_flush = flush_file_system(&error);
         // ENOSYS: no such flush here, the flush per file below.

@@ -75,6 +75,13 @@ std::string durable_dirname(const std::string &path);
 // the group's flush.  The data of many files are flushed by one flush of
 // their file system; when it fails, none of them takes its name and their
 // temporaries are removed.
+// From this many files waiting for one flush on, a group makes their data
+// durable with one flush of their file system instead of one per file.  It
+// costs less processor time from about six files on, but it also waits for
+// whatever other programs have written to that file system (seconds, on a
+// busy one), so smaller groups keep the flush per file.
+constexpr size_t DURABLE_GROUP_FLUSH_MIN = 32;
+
 struct durable_rename_failure {
     std::string from, to, label;
     int error = 0;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <random>
 
+#include "db/durable.h"
 #include "db/get_exists.h"
 #include "eval/assign.h"
 #include "eval/eval_frames.h"
@@ -229,7 +230,7 @@ TEST_F(CommitTest, OneTaskCommitsAHundredObjects) {
 // left, and the error tells that the data could not be flushed.
 TEST_F(CommitTest, AFailedFlushOfManyObjectsStoresNone) {
     attach();
-    const int n = 40;
+    const int n = DURABLE_GROUP_FLUSH_MIN + 1;
     for (int i = 1; i <= n; i++) assign_top(("v" + std::to_string(i)).c_str(), num({double(i)}));
     commit_assigns(0, ev);
     for (int i = 1; i <= n; i++) assign_top(("v" + std::to_string(i)).c_str(), num({double(100 + i)}));
@@ -247,7 +248,7 @@ TEST_F(CommitTest, AFailedFlushOfManyObjectsStoresNone) {
 // Kills a process that commits in a loop, 200 times at random points:
 // every file always holds a whole image of some value written, and only
 // temporaries ("___") are left besides the objects.  The commits of two
-// objects flush each file; those of 33 flush the file system once.
+// objects flush each file; those of more flush the file system once.
 TEST_F(CommitTest, KilledCommitsLoseNothing) {
     QvMkdir((data + "/__prev").c_str(), 0777);
     attach();
@@ -266,7 +267,7 @@ TEST_F(CommitTest, KilledCommitsLoseNothing) {
     struct {
         int others;
         unsigned wait;
-    } cases[] = {{0, 4000}, {31, 40000}};
+    } cases[] = {{0, 4000}, {int(DURABLE_GROUP_FLUSH_MIN) - 1, 40000}};
     for (auto [others, wait] : cases) {
         std::vector<std::string> more;
         for (int k = 1; k <= others; k++) more.push_back("y" + std::to_string(k));

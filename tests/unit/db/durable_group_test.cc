@@ -137,7 +137,7 @@ TEST(DurableGroup, ManyFilesShareOneFlushAndFailTogether) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.error);
         temp_dir d;
-        const int n = 40;
+        const int n = DURABLE_GROUP_FLUSH_MIN + 1;
         for (int i = 0; i < n; i++) write_text(d.path + "/f" + std::to_string(i), "old");
         durable_rename_group group(d.path, "___t");
         bool ok = false;
