@@ -64,7 +64,29 @@ constexpr size_t GROUP_LIMIT = 64;
 
 static_assert(DURABLE_GROUP_FLUSH_MIN <= GROUP_LIMIT, "a group must be able to hold that many files");
 
+// Whether the data the system has not yet written to its disks (dirty and
+// under write-back) is within the limit; false when it cannot be told.
+bool little_unwritten_data() {
+    if (durable_unwritten_limit_kb == LONG_MAX) return true;
+    std::FILE *f = std::fopen("/proc/meminfo", "re");
+    if (!f) return false;
+    char line[128];
+    long total = 0;
+    int seen = 0;
+    while (seen < 2 && std::fgets(line, sizeof line, f)) {
+        long kb = 0;
+        if (std::sscanf(line, "Dirty: %ld kB", &kb) == 1 || std::sscanf(line, "Writeback: %ld kB", &kb) == 1) {
+            total += kb;
+            seen++;
+        }
+    }
+    std::fclose(f);
+    return seen == 2 && total <= durable_unwritten_limit_kb;
+}
+
 }  // namespace
+
+long durable_unwritten_limit_kb = 16 * 1024;
 
 // ---- descriptors --------------------------------------------------------------
 
@@ -410,7 +432,7 @@ void durable_rename_group::apply() {
     size_t waiting = static_cast<size_t>(
         std::count_if(renames_.begin(), renames_.end(), [](const pending &p) { return p.sync; }));
     bool one_flush = false;
-    if (waiting >= DURABLE_GROUP_FLUSH_MIN) {
+    if (waiting >= DURABLE_GROUP_FLUSH_MIN && little_unwritten_data()) {
         int error = 0;
         one_flush = flush_file_system(&error);
         // ENOSYS: no such flush here, the flush per file below.

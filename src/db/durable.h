@@ -81,6 +81,10 @@ std::string durable_dirname(const std::string &path);
 // whatever other programs have written to that file system (seconds, on a
 // busy one), so smaller groups keep the flush per file.
 constexpr size_t DURABLE_GROUP_FLUSH_MIN = 32;
+// And only while the system holds at most this much data not yet written
+// to its disks (kB, as /proc/meminfo counts it): that flush waits for all
+// of it.  A variable so that the tests can take that road on any machine.
+extern long durable_unwritten_limit_kb;
 
 struct durable_rename_failure {
     std::string from, to, label;

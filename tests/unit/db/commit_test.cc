@@ -268,6 +268,8 @@ TEST_F(CommitTest, KilledCommitsLoseNothing) {
         int others;
         unsigned wait;
     } cases[] = {{0, 4000}, {int(DURABLE_GROUP_FLUSH_MIN) - 1, 40000}};
+    // The larger case takes the one flush of the file system on any machine.
+    failing_syncfs one_flush(0);
     for (auto [others, wait] : cases) {
         std::vector<std::string> more;
         for (int k = 1; k <= others; k++) more.push_back("y" + std::to_string(k));

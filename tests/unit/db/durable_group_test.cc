@@ -127,15 +127,18 @@ TEST(DurableGroup, AFailedRenameNamesItsLabelAndKeepsTheData) {
 }
 
 // A group of many files flushes them with one flush of the file system;
-// where that call is missing they are flushed one by one; when it fails no
-// file of the group is replaced and no temporary is left.
+// where that call is missing, or the system holds more unwritten data than
+// the limit, they are flushed one by one; when it fails no file of the
+// group is replaced and no temporary is left.
 TEST(DurableGroup, ManyFilesShareOneFlushAndFailTogether) {
     struct {
         int error;
+        long limit_kb;
         bool replaced;
-    } cases[] = {{0, true}, {ENOSYS, true}, {EIO, false}};
+    } cases[] = {{0, LONG_MAX, true}, {ENOSYS, LONG_MAX, true}, {EIO, LONG_MAX, false}, {EIO, -1, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.error);
+        SCOPED_TRACE(c.limit_kb);
         temp_dir d;
         const int n = DURABLE_GROUP_FLUSH_MIN + 1;
         for (int i = 0; i < n; i++) write_text(d.path + "/f" + std::to_string(i), "old");
@@ -152,7 +155,7 @@ TEST(DurableGroup, ManyFilesShareOneFlushAndFailTogether) {
         }
         durable_rename_failure failed;
         {
-            failing_syncfs failing(c.error);
+            failing_syncfs failing(c.error, c.limit_kb);
             ok = group.flush(&failed);
         }
         EXPECT_EQ(ok, c.replaced);
