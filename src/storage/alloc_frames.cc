@@ -291,8 +291,10 @@ inline S_arena *make_arena(size_t n, evaluator_record *ev) {
 S_arena *new_standard_arena(evaluator_record *ev) {
     long frame = ev->alloc_frame;
     S_arena *a = nullptr;
+    // The frame's pool arena also when a block arena came first (the frame
+    // object's values are a call's first block).
     if (pools_on == 1 && frame == ev->cur_frame && frame >= 1 && frame <= POOL_SIZE &&
-        !ev->cur_arena && !pool_arena_busy[frame - 1]) {
+        !pool_arena_busy[frame - 1]) {
         pool_arena *p = &pool_arenas[frame - 1];
         KELB_UNPOISON(p, sizeof(pool_arena));
         std::memset(p->data, 0, pool_arena_dirty[frame - 1]);
@@ -795,7 +797,59 @@ long free_block(void *values, evaluator_record *ev) {
 
 // ---- clearing frames ----------------------------------------------------------
 
+namespace {
+
+// A frame table kept in the frame's own storage would dangle.
+void forget_frame_table(long frame, evaluator_record *ev) {
+    name_table **table = frame_table_slot(frame, ev);
+    if (!table || !*table) return;
+    bool home_here = (*table)->frame == frame;
+    auto t = reinterpret_cast<uintptr_t>(*table);
+    for (S_arena *a = *frame_arena_head(frame, ev); !home_here && a && a->Type == ARENA_TYPE; a = a->prev)
+        home_here = a->frame == frame && t >= reinterpret_cast<uintptr_t>(a) &&
+                    t < reinterpret_cast<uintptr_t>(arena_data(a)) + a->size;
+    if (home_here) *table = nullptr;
+}
+
+// The clearing of a finished call's frame while nothing watches the heap
+// and no check runs: an evaluation frame without maps, whose chains hold
+// the arenas and buckets of the frame itself (slab slots and its pool
+// slots, given back in place).  False, with nothing changed, for any other
+// case: clear_alloc's general road decides.
+bool clear_call_frame(long frame, evaluator_record *ev) {
+    if (frame < 1 || frame >= ev->n_storage_frames || s_storage_watch || s_check_level(ev) > 0 ||
+        ev->frame_maps[frame])
+        return false;
+    forget_frame_table(frame, ev);
+    // Arenas of other frames (marked by a move under way) leave the chain
+    // without being released, as on the general road.
+    for (S_arena *a = ev->storage[frame]; a && a->Type == ARENA_TYPE;) {
+        S_arena *older = a->prev;
+        if (a->frame == frame && a->block) release_arena_memory(a, HEAP_FREE_ARENA, ev);
+        a = older;
+    }
+    ev->storage[frame] = nullptr;
+    for (header_bucket *b = ev->buckets[frame]; b;) {
+        header_bucket *older = b->older;
+        release_bucket(b, HEAP_FREE_BUCKET, ev);
+        b = older;
+    }
+    ev->buckets[frame] = nullptr;
+    if (frame == ev->alloc_frame) {
+        ev->cur_arena = nullptr;
+        ev->cur_bucket = nullptr;
+        ev->cur_block = nullptr;
+        ev->cur_used = 0;
+    }
+    s_object *flags = ev->full_buckets;
+    if (flags && flags->value.Long && frame - 1 < flags->nalloc) flags->value.Long[frame - 1] = 0;
+    return true;
+}
+
+}  // namespace
+
 void clear_alloc(long frame, evaluator_record *ev) {
+    if (clear_call_frame(frame, ev)) return;
     s_ensure_frame_arrays(ev);
     if (frame == CONSTANT_FRAME) {
         // All evaluation frames; frames beyond the count in use that still
@@ -845,16 +899,7 @@ void clear_alloc(long frame, evaluator_record *ev) {
         *maps = nullptr;
     }
 
-    // A frame table kept in the frame's own storage would dangle.
-    name_table **table = frame_table_slot(frame, ev);
-    if (table && *table) {
-        bool home_here = (*table)->frame == frame;
-        auto t = reinterpret_cast<uintptr_t>(*table);
-        for (S_arena *a = *frame_arena_head(frame, ev); !home_here && a && a->Type == ARENA_TYPE; a = a->prev)
-            home_here = a->frame == frame && t >= reinterpret_cast<uintptr_t>(a) &&
-                        t < reinterpret_cast<uintptr_t>(arena_data(a)) + a->size;
-        if (home_here) *table = nullptr;
-    }
+    forget_frame_table(frame, ev);
 
     S_arena **ahead = frame_arena_head(frame, ev);
     S_arena *a = *ahead;
@@ -931,7 +976,7 @@ s_object *perm_frames_for_dump(long offset, evaluator_record *ev) {
 
 // ---- frame numbers and frame objects ---------------------------------------
 
-s_object *get_frame_pointer(long frame, evaluator_record *ev) {
+s_object *get_frame_pointer_slow(long frame, evaluator_record *ev) {
     if (frame == CONSTANT_FRAME) return cons_frame;
     if (frame == SESSION_FRAME || frame == SESSION_META_FRAME) {
         s_object *fo = db_services.session_frame_object ? db_services.session_frame_object(frame) : nullptr;

@@ -28,17 +28,31 @@ inline void init_arena_record(S_arena *a, size_t size, bool zero, evaluator_reco
 }
 
 // A block arena of `bytes` (at most 512) behind the current arena, or null.
+// An evaluation frame that holds no arena yet (a call's frame, most often:
+// its first block is the frame object's values) takes the block as the head
+// of its chain; no standard arena is opened for it.
 inline S_arena *quick_block_arena(size_t bytes, evaluator_record *ev) {
     S_arena *cur = ev->cur_arena;
-    if (!cur || s_storage_watch || s_zero_new_blocks < 0 || bytes > 512 ||
+    if (s_storage_watch || s_zero_new_blocks < 0 || bytes > 512 ||
         static_cast<long>(bytes) > s_object_size(ev))
         return nullptr;
+    long frame = ev->alloc_frame;
+    if (!cur && (frame < 1 || frame >= ev->n_storage_frames || !ev->storage)) return nullptr;
     size_t size = bytes < 16 ? 16 : bytes;
     bool zero = s_zero_new_blocks != 0;
     S_arena *a = slab_take_arena(size, zero);
     if (!a) return nullptr;
     init_arena_record(a, size, zero, ev);
     a->used = size;
+    if (!cur) {
+        // The head: the allocation state mirrors it (a block arena at the
+        // head is never carved, see malloc_piece).
+        ev->storage[frame] = a;
+        ev->cur_arena = a;
+        ev->cur_block = a->block;
+        ev->cur_used = size;
+        return a;
+    }
     a->next = cur;
     a->prev = cur->prev;
     if (cur->prev) cur->prev->next = a;

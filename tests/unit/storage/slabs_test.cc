@@ -59,7 +59,8 @@ TEST_F(SlabTest, FreedBlockIsRefusedThenComesBackClearedInTheNewFrame) {
     EXPECT_EQ(a->frame, 7);
     EXPECT_EQ(a->refCount, 0);
     EXPECT_EQ(a->why, WHY_ATOMIC);
-    EXPECT_EQ(a->next, ev->cur_arena);  // linked into frame 7's chain
+    EXPECT_EQ(a, ev->cur_arena);  // the first block of frame 7 heads its chain
+    EXPECT_EQ(ev->storage[7], a);
     for (int i = 0; i < 6; i++) EXPECT_EQ(y->value.Double[i], 0.0);
     clear_alloc(7, ev);
     EXPECT_EQ(storage_arena_of(old), nullptr);
