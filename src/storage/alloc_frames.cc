@@ -224,6 +224,17 @@ inline bool zeroing() {
 
 long slot_of(long frame) { return -frame - 1; }
 
+inline name_table **table_slot(long frame, evaluator_record *ev) {
+    if (frame >= 0) {
+        // f_tables has the capacity of the frame lists + 1 once they exist,
+        // else one entry per storage frame + 1 (see set_alloc).
+        long n = ev->parents ? ev->parents->nalloc + 1 : ev->n_storage_frames + 1;
+        return ev->f_tables && frame < n ? &ev->f_tables[frame] : nullptr;
+    }
+    long s = slot_of(frame);
+    return neg.tables && s < neg.capacity ? &neg.tables[s] : nullptr;
+}
+
 template <typename T>
 T *grow_array(T *old, long old_n, long new_n, evaluator_record *ev) {
     size_t bytes = static_cast<size_t>(new_n) * sizeof(T);
@@ -576,16 +587,7 @@ void **frame_map_slot(long frame, evaluator_record *ev) {
     return neg.maps && s < neg.capacity ? &neg.maps[s] : nullptr;
 }
 
-name_table **frame_table_slot(long frame, evaluator_record *ev) {
-    if (frame >= 0) {
-        // f_tables has the capacity of the frame lists + 1 once they exist,
-        // else one entry per storage frame + 1 (see set_alloc).
-        long n = ev->parents ? ev->parents->nalloc + 1 : ev->n_storage_frames + 1;
-        return ev->f_tables && frame < n ? &ev->f_tables[frame] : nullptr;
-    }
-    long s = slot_of(frame);
-    return neg.tables && s < neg.capacity ? &neg.tables[s] : nullptr;
-}
+name_table **frame_table_slot(long frame, evaluator_record *ev) { return table_slot(frame, ev); }
 
 long negative_frame_capacity() { return neg.capacity; }
 long highest_db_slot() { return highest_slot; }
@@ -800,8 +802,8 @@ long free_block(void *values, evaluator_record *ev) {
 namespace {
 
 // A frame table kept in the frame's own storage would dangle.
-void forget_frame_table(long frame, evaluator_record *ev) {
-    name_table **table = frame_table_slot(frame, ev);
+inline void forget_frame_table(long frame, evaluator_record *ev) {
+    name_table **table = table_slot(frame, ev);
     if (!table || !*table) return;
     bool home_here = (*table)->frame == frame;
     auto t = reinterpret_cast<uintptr_t>(*table);
@@ -848,8 +850,18 @@ bool clear_call_frame(long frame, evaluator_record *ev) {
 
 }  // namespace
 
+namespace {
+void clear_alloc_general(long frame, evaluator_record *ev);
+}  // namespace
+
 void clear_alloc(long frame, evaluator_record *ev) {
-    if (clear_call_frame(frame, ev)) return;
+    if (!clear_call_frame(frame, ev)) clear_alloc_general(frame, ev);
+}
+
+namespace {
+// Every frame, every watch and check: the chains walked with the checks,
+// database frames and their slots, the memory-check log's frame switch.
+[[gnu::noinline]] void clear_alloc_general(long frame, evaluator_record *ev) {
     s_ensure_frame_arrays(ev);
     if (frame == CONSTANT_FRAME) {
         // All evaluation frames; frames beyond the count in use that still
@@ -939,6 +951,7 @@ void clear_alloc(long frame, evaluator_record *ev) {
     if (switched) set_alloc(previous, ev);
     if (s_check_level(ev) > 1 && db_services.check_all) db_services.check_all(ev);
 }
+}  // namespace
 
 void clear_frame(long frame, evaluator_record *ev) {
     clear_alloc(frame, ev);
