@@ -744,27 +744,23 @@ void link_arena_behind_current(S_arena *a, evaluator_record *ev) {
         set_current_arena(a, ev);
         return;
     }
-    a->next = cur;
-    a->prev = cur->prev;
-    if (cur->prev) cur->prev->next = a;
-    cur->prev = a;
+    link_behind(a, cur);
 }
 
 void unlink_arena(S_arena *a, evaluator_record *ev) {
+    if (a->next) {
+        unlink_inner(a);
+        return;
+    }
     long frame = a->frame;
     S_arena **head = frame_arena_head(frame, ev);
-    if (a->next) {
-        a->next->prev = a->prev;
-        if (a->prev) a->prev->next = a->next;
-    } else {
-        if (!head || *head != a) s_error(ev, "Internal inconsistency in freeing from frame %d", static_cast<int>(frame));
-        S_arena *older = a->prev;
-        if (older) older->next = nullptr;
-        if (frame == ev->alloc_frame)
-            set_current_arena(older, ev);
-        else
-            *head = older;
-    }
+    if (!head || *head != a) s_error(ev, "Internal inconsistency in freeing from frame %d", static_cast<int>(frame));
+    S_arena *older = a->prev;
+    if (older) older->next = nullptr;
+    if (frame == ev->alloc_frame)
+        set_current_arena(older, ev);
+    else
+        *head = older;
     a->next = a->prev = nullptr;
 }
 

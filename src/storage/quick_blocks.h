@@ -27,6 +27,20 @@ inline void init_arena_record(S_arena *a, size_t size, bool zero, evaluator_reco
     a->flags = zero ? static_cast<intptr_t>(ARENA_ZEROED) : 0;
 }
 
+// Links `a` into a chain directly behind `cur` (older than it).
+inline void link_behind(S_arena *a, S_arena *cur) {
+    a->next = cur;
+    a->prev = cur->prev;
+    if (cur->prev) cur->prev->next = a;
+    cur->prev = a;
+}
+// Takes `a`, which is not the head of its chain, out of the chain.
+inline void unlink_inner(S_arena *a) {
+    a->next->prev = a->prev;
+    if (a->prev) a->prev->next = a->next;
+    a->next = a->prev = nullptr;
+}
+
 // A block arena of `bytes` (at most 512) behind the current arena, or null.
 // An evaluation frame that holds no arena yet (a call's frame, most often:
 // its first block is the frame object's values) takes the block as the head
@@ -53,10 +67,7 @@ inline S_arena *quick_block_arena(size_t bytes, evaluator_record *ev) {
         ev->cur_used = size;
         return a;
     }
-    a->next = cur;
-    a->prev = cur->prev;
-    if (cur->prev) cur->prev->next = a;
-    cur->prev = a;
+    link_behind(a, cur);
     return a;
 }
 
@@ -70,9 +81,7 @@ inline bool quick_free_block(void *values, evaluator_record *ev) {
     if (!a || (a->flags & ARENA_CARVED) || a->block != values || a->frame != ev->alloc_frame || !a->next)
         return false;
     a->block = s_freed_block;
-    a->next->prev = a->prev;
-    if (a->prev) a->prev->next = a->next;
-    a->next = a->prev = nullptr;
+    unlink_inner(a);
     slab_give_arena(a);
     return true;
 }

@@ -28,9 +28,15 @@ namespace {
 // What new character slots point to.
 char empty_string[1] = "";
 
+// Element sizes of the data modes 0..9 (mode_size's answers), without a call.
+constexpr int data_mode_sizes[10] = {0, 4, 4, 4, 8, sizeof(char *), sizeof(s_object *), sizeof(s_complex), 0, 1};
+inline int element_size(long mode) {
+    return static_cast<unsigned long>(mode) < 10 ? data_mode_sizes[mode] : mode_size(mode);
+}
+
 size_t element_bytes(long mode, long length, evaluator_record *ev, int size = -1) {
     size_t bytes = 0;
-    if (size < 0) size = mode_size(mode);
+    if (size < 0) size = element_size(mode);
     if (length < 0 || __builtin_mul_overflow(static_cast<size_t>(size), static_cast<size_t>(length), &bytes))
         s_error(ev, "Cannot allocate %ld bytes: options(\"object.size\") is %ld", LONG_MAX,
                 s_object_size(ev));
@@ -116,10 +122,7 @@ s_object *make_vector(long mode, long length, bool fill, evaluator_record *ev) {
     if (length < 0) s_error(ev, "Trying to allocate vector with %ld elements", length);
     // No element is larger than 16 bytes, so a shorter vector than this
     // never passes the limit of its mode.
-    // Element sizes of the data modes 0..9 (mode_size's answers), without a call.
-    static constexpr int data_mode_sizes[10] = {0, 4, 4, 4, 8, sizeof(char *), sizeof(s_object *),
-                                                sizeof(s_complex), 0, 1};
-    int size = static_cast<unsigned long>(mode) < 10 ? data_mode_sizes[mode] : mode_size(mode);
+    int size = element_size(mode);
     if (size == 0 || length > 2147483647L / 16) check_data_overflow(mode, length, 0, 0, 1);
     if (mode == S_MODE_NAME)
         s_error(ev, "\"name\" objects are not vectors & must be created with a name in them");
