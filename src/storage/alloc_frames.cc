@@ -770,7 +770,8 @@ void release_arena(S_arena *a, evaluator_record *ev) {
 }
 
 long free_block(void *values, evaluator_record *ev) {
-    if (quick_free_block(values, ev)) return ev->alloc_frame;
+    long owner;
+    if (quick_free_slab_block(values, true, &owner, ev)) return owner;
     S_arena *a = storage_arena_of(values);
     if (!a || (a->flags & ARENA_CARVED) || a->Type != ARENA_TYPE || a->self != a)
         return ev->alloc_frame;

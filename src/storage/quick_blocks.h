@@ -41,6 +41,15 @@ inline void unlink_inner(S_arena *a) {
     a->next = a->prev = nullptr;
 }
 
+// `a` (or null) becomes the head of evaluation frame `frame`, the allocation
+// frame, and the allocation state mirrors it.
+inline void set_evaluation_head(S_arena *a, long frame, evaluator_record *ev) {
+    ev->storage[frame] = a;
+    ev->cur_arena = a;
+    ev->cur_block = a ? a->block : nullptr;
+    ev->cur_used = a ? a->used : 0;
+}
+
 // A block arena of `bytes` (at most 512) behind the current arena, or null.
 // An evaluation frame that holds no arena yet (a call's frame, most often:
 // its first block is the frame object's values) takes the block as the head
@@ -59,12 +68,8 @@ inline S_arena *quick_block_arena(size_t bytes, evaluator_record *ev) {
     init_arena_record(a, size, zero, ev);
     a->used = size;
     if (!cur) {
-        // The head: the allocation state mirrors it (a block arena at the
-        // head is never carved, see malloc_piece).
-        ev->storage[frame] = a;
-        ev->cur_arena = a;
-        ev->cur_block = a->block;
-        ev->cur_used = size;
+        // A block arena at the head is never carved (see malloc_piece).
+        set_evaluation_head(a, frame, ev);
         return a;
     }
     link_behind(a, cur);
@@ -72,16 +77,39 @@ inline S_arena *quick_block_arena(size_t bytes, evaluator_record *ev) {
 }
 
 // Frees the slab block arena whose data starts at `values` when it belongs
-// to the allocation frame and is not the head of its chain; false when the
+// to an evaluation frame (the allocation frame only, unless `any_frame`),
+// inside its chain or at its head; *owner is that frame.  False when the
 // general road (free_block) must decide.
-inline bool quick_free_block(void *values, evaluator_record *ev) {
+[[gnu::always_inline]] inline bool quick_free_slab_block(void *values, bool any_frame, long *owner,
+                                                     evaluator_record *ev) {
     uintptr_t record = reinterpret_cast<uintptr_t>(values) - sizeof(S_arena);
     if (!in_slab_space(record) || s_storage_watch) return false;
     S_arena *a = slab_arena_at(record);
-    if (!a || (a->flags & ARENA_CARVED) || a->block != values || a->frame != ev->alloc_frame || !a->next)
-        return false;
+    if (!a || (a->flags & ARENA_CARVED) || a->block != values) return false;
+    long frame = a->frame;
+    bool current = frame == ev->alloc_frame;
+    if (!current && (!any_frame || frame < 0 || frame >= ev->n_storage_frames)) return false;
+    if (a->next) {
+        unlink_inner(a);
+    } else {
+        if (frame < 0 || frame >= ev->n_storage_frames || !ev->storage ||
+            a != (current ? ev->cur_arena : ev->storage[frame]))
+            return false;
+        S_arena *older = a->prev;
+        if (older) older->next = nullptr;
+        a->prev = nullptr;
+        if (current)
+            set_evaluation_head(older, frame, ev);
+        else
+            ev->storage[frame] = older;
+    }
     a->block = s_freed_block;
-    unlink_inner(a);
     slab_give_arena(a);
+    *owner = frame;
     return true;
+}
+// The same for blocks of the allocation frame.
+inline bool quick_free_block(void *values, evaluator_record *ev) {
+    long owner;
+    return quick_free_slab_block(values, false, &owner, ev);
 }

@@ -231,8 +231,8 @@ TEST_F(FrameTest, FreeingSingleBlocks) {
 TEST_F(FrameTest, FirstBlockAtTheHeadOfItsChain) {
     int zero = -1;
     s_set_zero_new_block(&zero);  // decided, so that the quick road runs
-    enum ending { FREED, MOVED, CLEARED };
-    for (ending how : {FREED, MOVED, CLEARED}) {
+    enum ending { FREED, FREED_ELSEWHERE, MOVED, CLEARED };
+    for (ending how : {FREED, FREED_ELSEWHERE, MOVED, CLEARED}) {
         SCOPED_TRACE(how);
         empty_frame(3);
         S_malloc(16, ev);  // frame 3, the receiver of moves, has a standard arena
@@ -246,6 +246,16 @@ TEST_F(FrameTest, FirstBlockAtTheHeadOfItsChain) {
         if (how == FREED) {
             EXPECT_EQ(free_block(old, ev), 5);
             EXPECT_EQ(storage_arena_of(old), nullptr);
+        } else if (how == FREED_ELSEWHERE) {
+            // Freed while another frame allocates: frame 5's head goes, the
+            // allocation frame's state stays.
+            set_alloc(3, ev);
+            S_arena *receiver = ev->cur_arena;
+            EXPECT_EQ(free_block(old, ev), 5);
+            EXPECT_EQ(storage_arena_of(old), nullptr);
+            EXPECT_EQ(ev->cur_arena, receiver);
+            EXPECT_EQ(*frame_arena_head(5, ev), nullptr);
+            set_alloc(5, ev);
         } else if (how == MOVED) {
             set_alloc(3, ev);
             S_arena *receiver = ev->cur_arena;
@@ -268,6 +278,12 @@ TEST_F(FrameTest, FirstBlockAtTheHeadOfItsChain) {
         EXPECT_EQ(piece, standard->block);
         s_object *y = alcvec(S_MODE_INT, 3, ev);
         EXPECT_EQ(storage_arena_of(y->value.Ptr)->next, standard);
+        s_object *z = alcvec(S_MODE_INT, 3, ev);  // inside the chain, freed from frame 3
+        set_alloc(3, ev);
+        EXPECT_EQ(free_block(z->value.Ptr, ev), 5);
+        set_alloc(5, ev);
+        EXPECT_EQ(standard->prev, storage_arena_of(y->value.Ptr));
+        EXPECT_EQ(ev->cur_arena, standard);
         clear_alloc(5, ev);
         EXPECT_EQ(*frame_arena_head(5, ev), nullptr);
         EXPECT_EQ(storage_arena_of(y->value.Ptr), nullptr);
