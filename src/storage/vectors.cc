@@ -43,13 +43,25 @@ size_t element_bytes(long mode, long length, evaluator_record *ev, int size = -1
     return bytes;
 }
 
-inline void *alloc_values(long mode, long length, bool clear, evaluator_record *ev, int size = -1) {
-    int32_t why;
-    if (mode_is_atomic(mode))
-        why = WHY_ATOMIC;
-    else if (mode_is_recursive(mode))
-        why = WHY_RECURSIVE;
-    else
+// What the values block of the mode holds; WHY_UNSET for modes without one.
+inline int32_t values_why(long mode) {
+    if (mode_is_atomic(mode)) return WHY_ATOMIC;
+    if (mode_is_recursive(mode)) return WHY_RECURSIVE;
+    return WHY_UNSET;
+}
+
+inline void *finish_values(S_arena *a, int32_t why, bool clear) {
+    if (clear && !(a->flags & ARENA_ZEROED)) std::memset(a->block, 0, a->size);
+    a->why = why;
+    return a->block;
+}
+
+// Every case: the errors, the general road of new_block_arena, the heap
+// before the allocator is set up.
+[[gnu::noinline]] void *alloc_values_general(long mode, long length, bool clear, evaluator_record *ev,
+                                             int size) {
+    int32_t why = values_why(mode);
+    if (why == WHY_UNSET)
         s_error(ev, "internal error: mode \"%s\" isn't suitable for vector allocation",
                 token_name(mode, ev));
     size_t bytes = element_bytes(mode, length, ev, size);
@@ -58,9 +70,17 @@ inline void *alloc_values(long mode, long length, bool clear, evaluator_record *
         if (!s_ensure_current_arena(ev)) return S_ok_calloc(1, bytes ? bytes : 1, ev);
         a = new_block_arena(bytes, ev);
     }
-    if (clear && !(a->flags & ARENA_ZEROED)) std::memset(a->block, 0, a->size);
-    a->why = why;
-    return a->block;
+    return finish_values(a, why, clear);
+}
+
+// A small block of a suitable mode is taken inline from slab space.
+inline void *alloc_values(long mode, long length, bool clear, evaluator_record *ev, int size = -1) {
+    int32_t why = values_why(mode);
+    if (why != WHY_UNSET && length >= 0 && length <= 64) {
+        size_t bytes = static_cast<size_t>(size < 0 ? element_size(mode) : size) * static_cast<size_t>(length);
+        if (S_arena *a = quick_block_arena(bytes, ev)) return finish_values(a, why, clear);
+    }
+    return alloc_values_general(mode, length, clear, ev, size);
 }
 
 // Fills elements [from, to) of a values block with the missing value of the mode.
