@@ -54,7 +54,7 @@ inline void set_evaluation_head(S_arena *a, long frame, evaluator_record *ev) {
 // An evaluation frame that holds no arena yet (a call's frame, most often:
 // its first block is the frame object's values) takes the block as the head
 // of its chain; no standard arena is opened for it.
-inline S_arena *quick_block_arena(size_t bytes, evaluator_record *ev) {
+[[gnu::always_inline]] inline S_arena *quick_block_arena(size_t bytes, evaluator_record *ev) {
     S_arena *cur = ev->cur_arena;
     if (s_storage_watch || s_zero_new_blocks < 0 || bytes > 512 ||
         static_cast<long>(bytes) > s_object_size(ev))
