@@ -239,9 +239,9 @@ void move_arena(S_arena *arena, evaluator_record *ev) {
     // The common case, a call's fresh result joining its caller: an arena
     // inside its chain (not the head) of a frame not marked, moved into an
     // allocation frame that has arenas, while nothing watches or checks.
-    if (!checking && !s_storage_watch && arena && arena->next && ev->cur_arena &&
+    if (!checking && !s_storage_watch && arena && ev->cur_arena &&
         storage_arena_of(arena_data(arena)) == arena && arena->Type == ARENA_TYPE &&
-        arena->self == arena && !frame_is_marked(arena->frame)) {
+        arena->self == arena && arena->next && !frame_is_marked(arena->frame)) {
         if (arena->frame == ev->alloc_frame && arena->next == ev->cur_arena) return;
         unlink_inner(arena);
         arena->frame = ev->alloc_frame;

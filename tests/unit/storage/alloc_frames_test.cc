@@ -284,9 +284,10 @@ TEST_F(FrameTest, FirstBlockAtTheHeadOfItsChain) {
         set_alloc(5, ev);
         EXPECT_EQ(standard->prev, storage_arena_of(y->value.Ptr));
         EXPECT_EQ(ev->cur_arena, standard);
+        void *y_values = y->value.Ptr;  // the header goes with the frame
         clear_alloc(5, ev);
         EXPECT_EQ(*frame_arena_head(5, ev), nullptr);
-        EXPECT_EQ(storage_arena_of(y->value.Ptr), nullptr);
+        EXPECT_EQ(storage_arena_of(y_values), nullptr);
         if (how == MOVED) {
             EXPECT_EQ(storage_arena_of(old), a);  // alive in frame 3
             clear_alloc(3, ev);
