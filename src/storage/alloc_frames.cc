@@ -531,11 +531,17 @@ header_bucket *take_pool_bucket(long frame) {
     return b;
 }
 
+namespace {
+inline void release_pool_bucket(header_bucket *b) {
+    if (reinterpret_cast<uintptr_t>(b) == last_bucket.start) last_bucket = region{0, 0, true};
+    pool_bucket_busy[b - pool_buckets] = false;
+    KELB_POISON(b, sizeof(header_bucket));
+}
+}  // namespace
+
 void release_bucket(header_bucket *b, int reason, evaluator_record *ev) {
     if (is_pool_bucket(b)) {
-        if (reinterpret_cast<uintptr_t>(b) == last_bucket.start) last_bucket = region{0, 0, true};
-        pool_bucket_busy[b - pool_buckets] = false;
-        KELB_POISON(b, sizeof(header_bucket));
+        release_pool_bucket(b);
         return;
     }
     s_tally(false, sizeof(header_bucket));
@@ -830,7 +836,10 @@ bool clear_call_frame(long frame, evaluator_record *ev) {
     ev->storage[frame] = nullptr;
     for (header_bucket *b = ev->buckets[frame]; b;) {
         header_bucket *older = b->older;
-        release_bucket(b, HEAP_FREE_BUCKET, ev);
+        if (is_pool_bucket(b))
+            release_pool_bucket(b);
+        else
+            release_bucket(b, HEAP_FREE_BUCKET, ev);
         b = older;
     }
     ev->buckets[frame] = nullptr;
