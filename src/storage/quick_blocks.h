@@ -41,26 +41,38 @@ inline void unlink_inner(S_arena *a) {
     a->next = a->prev = nullptr;
 }
 
-// `a` (or null) becomes the head of evaluation frame `frame`, the allocation
+// True when `frame` is a storage frame the arrays hold (0 .. n-1); the
+// arrays exist whenever n is positive.
+inline bool in_frame_arrays(long frame, const evaluator_record *ev) {
+    return static_cast<unsigned long>(frame) < static_cast<unsigned long>(ev->n_storage_frames);
+}
+
+// `a` (or null) becomes the head of storage frame `frame`, the allocation
 // frame, and the allocation state mirrors it.
 inline void set_evaluation_head(S_arena *a, long frame, evaluator_record *ev) {
     ev->storage[frame] = a;
     ev->cur_arena = a;
-    ev->cur_block = a ? a->block : nullptr;
-    ev->cur_used = a ? a->used : 0;
+    if (a) {
+        ev->cur_block = a->block;
+        ev->cur_used = a->used;
+    } else {
+        ev->cur_block = nullptr;
+        ev->cur_used = 0;
+    }
 }
 
 // A block arena of `bytes` (at most 512) behind the current arena, or null.
-// An evaluation frame that holds no arena yet (a call's frame, most often:
-// its first block is the frame object's values) takes the block as the head
-// of its chain; no standard arena is opened for it.
+// The current evaluation frame, when it holds no arena yet (a call's new
+// frame: its first block is the frame object's values), takes the block as
+// the head of its chain; no standard arena is opened for it.  Other frames
+// open one first (the general road), as the pool arenas do.
 [[gnu::always_inline]] inline S_arena *quick_block_arena(size_t bytes, evaluator_record *ev) {
     S_arena *cur = ev->cur_arena;
     if (s_storage_watch || s_zero_new_blocks < 0 || bytes > 512 ||
         static_cast<long>(bytes) > s_object_size(ev))
         return nullptr;
     long frame = ev->alloc_frame;
-    if (!cur && (frame < 1 || frame >= ev->n_storage_frames || !ev->storage)) return nullptr;
+    if (!cur && (frame < 1 || frame != ev->cur_frame || !in_frame_arrays(frame, ev))) return nullptr;
     size_t size = bytes < 16 ? 16 : bytes;
     bool zero = s_zero_new_blocks != 0;
     S_arena *a = slab_take_arena(size, zero);
@@ -88,13 +100,11 @@ inline void set_evaluation_head(S_arena *a, long frame, evaluator_record *ev) {
     if (!a || (a->flags & ARENA_CARVED) || a->block != values) return false;
     long frame = a->frame;
     bool current = frame == ev->alloc_frame;
-    if (!current && (!any_frame || frame < 0 || frame >= ev->n_storage_frames)) return false;
+    if (!current && (!any_frame || !in_frame_arrays(frame, ev))) return false;
     if (a->next) {
         unlink_inner(a);
     } else {
-        if (frame < 0 || frame >= ev->n_storage_frames || !ev->storage ||
-            a != (current ? ev->cur_arena : ev->storage[frame]))
-            return false;
+        if (!in_frame_arrays(frame, ev) || a != (current ? ev->cur_arena : ev->storage[frame])) return false;
         S_arena *older = a->prev;
         if (older) older->next = nullptr;
         a->prev = nullptr;

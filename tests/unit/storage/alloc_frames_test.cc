@@ -225,8 +225,8 @@ TEST_F(FrameTest, FreeingSingleBlocks) {
     EXPECT_EQ(ev->cur_arena, head);
 }
 
-// A frame's first small values block heads its chain (no standard arena
-// is opened for it).  Freed, moved away or cleared from there, it leaves the
+// The first small values block of the current evaluation frame heads its
+// chain (no standard arena is opened for it).  Freed, moved away or cleared from there, it leaves the
 // chain and the allocation state in step, and stale pointers are refused.
 TEST_F(FrameTest, FirstBlockAtTheHeadOfItsChain) {
     int zero = -1;
@@ -237,6 +237,7 @@ TEST_F(FrameTest, FirstBlockAtTheHeadOfItsChain) {
         empty_frame(3);
         S_malloc(16, ev);  // frame 3, the receiver of moves, has a standard arena
         empty_frame(5);
+        enter_frame(5);
         s_object *x = alcvec(S_MODE_DOUBLE, 2, ev);
         S_arena *a = storage_arena_of(x->value.Ptr);
         ASSERT_NE(a, nullptr);
