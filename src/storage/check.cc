@@ -15,6 +15,7 @@
 #include "storage/alloc.h"
 #include "storage/copy.h"
 #include "storage/headers.h"
+#include "storage/refcount.h"
 #include "storage/mmap.h"
 #include "storage/move.h"
 #include "storage/names.h"
@@ -212,7 +213,7 @@ const char *check_element(s_object *el, long i, long level, long F, long c,
         if (limit < level + 1)
             return finding("more than %ld (options(\"object.depth\")) levels to the object or recursive pointer loop",
                            limit);
-        return check_elements(el, level + 1, G, count, ev);
+        return check_elements(el, level + 1, G, elements_least_count(el), ev);
     }
     return nullptr;
 }
@@ -233,7 +234,7 @@ const char *check_obj(s_object *obj, evaluator_record *ev) {
         if (f) return finding("Failed validity test for class \"%s\" %s", class_name_of(obj), f);
     }
     if (mode_is_recursive(obj->mode) && obj->length > 0)
-        return check_elements(obj, 1, get_storage_frame(obj, ev), count_of(obj, ev), ev);
+        return check_elements(obj, 1, get_storage_frame(obj, ev), elements_least_count(obj), ev);
     return nullptr;
 }
 

@@ -26,6 +26,13 @@ inline S_arena *quick_atomic_arena(const s_object *obj, evaluator_record *ev) {
 }
 
 // Counting a binding: level 0 this object only, level 1 the whole tree.
+// A list's block holds one count of each of its elements while its own
+// count is above 0 (ARENA_HOLDS): the elements are counted when a level-1
+// count finds the block not holding them, and given back when its count
+// drops to 0, so counting a bound list again costs nothing.  An element's
+// count is thus the number of bindings and holding lists that reach it:
+// above 1 whenever it is shared, which is all copy on write asks.
+
 void incr_ref_count_slow(s_object *obj, int level, s_object *frame_object, evaluator_record *ev);
 inline void incr_ref_count(s_object *obj, int level, s_object *frame_object, evaluator_record *ev) {
     if (S_arena *a = quick_atomic_arena(obj, ev)) {
@@ -74,6 +81,20 @@ int multiple_ref_count(const s_object *obj, evaluator_record *ev);
 inline long quick_ref_count(const void *values) {
     S_arena *a = storage_arena_of(values);
     return a ? a->refCount : 0;
+}
+// A list block that shares its elements with another (a private copy made
+// before a change, a block taking over another's binding) counts them now;
+// an unbound one holds them until it goes.
+void hold_elements(s_object *obj, evaluator_record *ev);
+// A deep copy's list whose element copies were counted for it.
+inline void mark_elements_held(s_object *obj) {
+    if (S_arena *a = storage_arena_of(obj->value.Ptr)) a->flags |= ARENA_HOLDS;
+}
+// The least count each element of obj must have: 1 while obj's block
+// holds its elements, else 0.
+inline long elements_least_count(const s_object *obj) {
+    const S_arena *a = obj && !obj->map ? storage_arena_of(obj->value.Ptr) : nullptr;
+    return a && a->Type == ARENA_TYPE && a->refCount > 0 && (a->flags & ARENA_HOLDS) ? 1 : 0;
 }
 // Sets the count; an unbound object is bound to its block's frame object.
 void set_ref_count(s_object *obj, long count, evaluator_record *ev);

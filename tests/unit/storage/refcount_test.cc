@@ -46,22 +46,32 @@ TEST_F(RefCountTest, BindingATemporary) {
     EXPECT_EQ(get_storage_frame(x, ev), 2);
 }
 
-TEST_F(RefCountTest, SharedListElementsCountEveryBinding) {
+TEST_F(RefCountTest, SharedListElementsCountTheirHoldingLists) {
     s_object *list = pair();
     s_object *a = list->value.tree[0], *b = list->value.tree[1];
     incr_ref_count(list, 1, fo, ev);
     EXPECT_EQ(count(list), 1);
     EXPECT_EQ(count(a), 1);
     EXPECT_EQ(count(b), 1);
+    // A second binding of the list counts the list alone: its block holds
+    // one count of each element however many bindings it has.
     incr_ref_count(list, 1, fo, ev);
     EXPECT_EQ(count(list), 2);
-    EXPECT_EQ(count(a), 2);
-    EXPECT_EQ(count(b), 2);
+    EXPECT_EQ(count(a), 1);
+    EXPECT_EQ(count(b), 1);
     EXPECT_EQ(multiple_ref_count(list, ev), 1);
     decr_ref_count(list, 1, fo, ev);
     EXPECT_EQ(count(list), 1);
     EXPECT_EQ(count(a), 1);
     EXPECT_EQ(count(b), 1);
+    // An element of two lists is counted by each.
+    s_object *other = alcvec(S_MODE_LIST, 1, ev);
+    other->value.tree[0] = a;
+    incr_ref_count(other, 1, fo, ev);
+    EXPECT_EQ(count(a), 2);
+    decr_ref_count(other, 1, fo, ev);
+    EXPECT_EQ(count(a), 1);
+    EXPECT_EQ(a->Type, S_TYPE_OBJECT);
     EXPECT_EQ(multiple_ref_count(list, ev), 0);
     EXPECT_EQ(list->Type, S_TYPE_OBJECT);
     // Level 0 leaves the elements alone.
@@ -88,9 +98,11 @@ TEST_F(RefCountTest, TreesOfAnyDepthAreCountedAndFreed) {
     s_object *root = inner;
     incr_ref_count(root, 1, fo, ev);
     incr_ref_count(root, 1, fo, ev);
-    for (s_object *x : {root, levels[depth / 2], levels.front(), leaves.front(), leaves.back()})
-        EXPECT_EQ(count(x), 2);
+    EXPECT_EQ(count(root), 2);
+    for (s_object *x : {levels[depth / 2], levels.front(), leaves.front(), leaves.back()})
+        EXPECT_EQ(count(x), 1);
     decr_ref_count(root, 1, fo, ev);
+    EXPECT_EQ(count(root), 1);
     EXPECT_EQ(count(levels.front()), 1);
     EXPECT_EQ(count(leaves.front()), 1);
     // The last binding goes: every level and leaf is freed, the deepest too.
