@@ -63,3 +63,9 @@ db2 <- db
 db2[[1]][1] <- 100
 db[[2]][[1]] <- "changed"
 list(db[[1]], db[[2]][[1]], db2[[1]], db2[[2]][[1]])
+# Under the consistency checks a list bound to several names and stored in
+# another list counts as consistent.
+options(check = T)
+checked <- function() { l <- list(c(1, 2), "a"); m <- l; n <- l; e <- l[[1]]; k <- list(m, n); k[[1]][[1]][1] <- 5; c(e, k[[1]][[1]], l[[1]]) }
+checked()
+options(check = F)
