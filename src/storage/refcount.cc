@@ -459,6 +459,20 @@ void deref_frame(long frame, evaluator_record *ev) {
         for (int32_t i = start; i < fo->length; i++) {
             s_object *el = fo->value.tree[i];
             if (!el) continue;
+            if (S_arena *a = quick_counted_arena(el, ev)) {
+                // The common case, read with one lookup of the block: a
+                // count that stays above 0, a permanent block, or the last
+                // count of an object without elements.
+                if (a->refCount == 0) continue;
+                if (a->refCount > 1 || a->refCount < 0 || !mode_is_recursive(el->mode)) {
+                    if (a->refCount > 1)
+                        a->refCount--;
+                    else if (a->refCount == 1)
+                        release_atomic(el, a, fo, true, ev);
+                    if (unset_variable) fo->value.tree[i] = unset_variable;
+                    continue;
+                }
+            }
             if (el->map) {
                 decr_ref_count(el, 1, fo, ev);
             } else if (has_counted_values(el) && get_ref_count(el, ev) != 0) {
