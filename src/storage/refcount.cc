@@ -4,7 +4,10 @@
 // the compaction of count-zero value arenas in long loops (alloc_ptr).
 //
 // The count lives in the arena of the values block (or in the map record of
-// a mapped object); constants bound to cons_frame are never counted.
+// a mapped object); constants bound to cons_frame are never counted.  A
+// list block holds one count of each element while it holds them
+// (ARENA_HOLDS, see refcount.h): set when a level-1 count first reaches it,
+// cleared, and the elements' counts given back, when its count drops to 0.
 #include "storage/refcount.h"
 
 #include <cstdlib>
@@ -129,15 +132,14 @@ void finish_decrement(s_object *obj, S_arena *a, s_object *fo, bool with_header,
                 address_of(obj->value.Ptr));
     if (s_check_level(ev) > 0 && level == 1 && a->refCount > 0) frame_census(obj, ev);
     if (a->refCount < 0) return nullptr;
-    bool was_temporary = a->refCount == 0;
     if (a->refCount > 0) a->refCount--;
     if (a->refCount == 0 && mode_is_recursive(obj->mode) && obj->length > 0 &&
-        ((a->flags & ARENA_HOLDS) || (level != 0 && was_temporary))) {
+        ((a->flags & ARENA_HOLDS) || level != 0)) {
         if (a->why != WHY_RECURSIVE)
             s_error(ev, "internal error: recursive object doesn't have a recursive arena");
         // The last count goes: the block gives up the counts it holds of its
-        // elements.  A temporary holds none: only elements nothing else counts
-        // go with it.
+        // elements.  A block that holds none (a temporary): only elements
+        // nothing else counts go with it.
         *elements = true;
         *sweep = !(a->flags & ARENA_HOLDS);
         a->flags &= ~ARENA_HOLDS;
