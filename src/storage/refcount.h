@@ -107,6 +107,11 @@ void hold_elements(s_object *obj, evaluator_record *ev);
 inline void mark_elements_held(s_object *obj) {
     if (S_arena *a = storage_arena_of(obj->value.Ptr)) a->flags |= ARENA_HOLDS;
 }
+// Whether obj's block holds one count of each of its elements.
+inline bool elements_held(const s_object *obj) {
+    const S_arena *a = obj && !obj->map && obj->value.Ptr ? storage_arena_of(obj->value.Ptr) : nullptr;
+    return a && a->Type == ARENA_TYPE && (a->flags & ARENA_HOLDS);
+}
 // The least count each element of obj must have: 1 while obj's block
 // holds its elements, else 0.
 inline long elements_least_count(const s_object *obj) {
