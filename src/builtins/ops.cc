@@ -125,63 +125,9 @@ s_object *scalar_op(int code, s_object *x, s_object *y, evaluator_record *ev) {
 
 // ---- scalars ----------------------------------------------------------------------
 
-namespace {
-
-// The truth of a comparison code on two operands without missing values.
-template <typename T>
-int32_t compared(int code, T x, T y) {
-    switch (code) {
-    case OP_NE: return x != y;
-    case OP_LT: return x < y;
-    case OP_LE: return x <= y;
-    case OP_EQ: return x == y;
-    case OP_GT: return x > y;
-    default: return x >= y;  // OP_GE
-    }
-}
-
-}  // namespace
-
 void scalar_op_run(int code, long mode, void *result, const void *x, const void *y,
                    evaluator_record *ev) {
-    // Operands without missing values whose result is an ordinary number
-    // are computed here: the kernels give them that very number.  Anything
-    // else (a missing value, an overflow, a NaN made) is the kernels' to do.
-    if (mode == S_MODE_INT) {
-        const int32_t a = op_load<int32_t>(x, 0), b = op_load<int32_t>(y, 0);
-        constexpr auto na = static_cast<int32_t>(S_NA_WORD);
-        if (a != na && b != na) {
-            if (code >= OP_NE && code <= OP_GE) {
-                op_store<int32_t>(result, 0, compared(code, a, b));
-                return;
-            }
-            int64_t v = code == OP_ADD ? int64_t{a} + b
-                        : code == OP_SUB ? int64_t{a} - b
-                        : code == OP_MUL ? int64_t{a} * b
-                                         : int64_t{INT32_MAX} + 1;
-            if (v >= -INT32_MAX && v <= INT32_MAX && v != na) {  // the NA word is made NA
-                op_store<int32_t>(result, 0, static_cast<int32_t>(v));
-                return;
-            }
-        }
-    } else if (mode == S_MODE_DOUBLE) {
-        const double a = op_load<double>(x, 0), b = op_load<double>(y, 0);
-        if (a == a && b == b) {  // neither is NA nor NaN
-            if (code >= OP_NE && code <= OP_GE) {
-                op_store<int32_t>(result, 0, compared(code, a, b));
-                return;
-            }
-            double v = code == OP_ADD ? a + b
-                       : code == OP_SUB ? a - b
-                       : code == OP_MUL ? a * b
-                       : code == OP_DIV ? a / b
-                                        : std::nan("");
-            if (v == v) {
-                op_store<double>(result, 0, v);
-                return;
-            }
-        }
-    }
+    if (scalar_op_quick(code, mode, result, x, y)) return;
     run_kernel(code, mode, result, op_operand{x, 1, 0}, op_operand{y, 1, 0}, 1, ev);
 }
 

@@ -142,6 +142,65 @@ inline void op_store(void *base, long i, T v) {
     std::memcpy(static_cast<char *>(base) + i * static_cast<long>(sizeof(T)), &v, sizeof v);
 }
 
+// The truth of a comparison code on two operands without missing values.
+template <typename T>
+inline int32_t scalar_compared(int code, T x, T y) {
+    switch (code) {
+    case OP_NE: return x != y;
+    case OP_LT: return x < y;
+    case OP_LE: return x <= y;
+    case OP_EQ: return x == y;
+    case OP_GT: return x > y;
+    default: return x >= y;  // OP_GE
+    }
+}
+
+// The part of scalar_op_run done inline: operands (of the mode
+// scalar_op_mode accepted) without missing values whose result is an
+// ordinary number, which the kernels give that very number.  False, with
+// nothing stored, for the kernels to do (a missing value, an overflow, a
+// NaN made).
+[[gnu::always_inline]] inline bool scalar_op_quick(int code, long mode, void *result, const void *x,
+                                                   const void *y) {
+    if (mode == S_MODE_INT) {
+        const int32_t a = op_load<int32_t>(x, 0), b = op_load<int32_t>(y, 0);
+        constexpr auto na = static_cast<int32_t>(S_NA_WORD);
+        if (a == na || b == na) return false;
+        if (code >= OP_NE && code <= OP_GE) {
+            op_store<int32_t>(result, 0, scalar_compared(code, a, b));
+            return true;
+        }
+        int64_t v;
+        switch (code) {
+        case OP_ADD: v = int64_t{a} + b; break;
+        case OP_SUB: v = int64_t{a} - b; break;
+        case OP_MUL: v = int64_t{a} * b; break;
+        default: return false;
+        }
+        if (v < -INT32_MAX || v > INT32_MAX || v == na) return false;  // the NA word is made NA
+        op_store<int32_t>(result, 0, static_cast<int32_t>(v));
+        return true;
+    }
+    if (mode != S_MODE_DOUBLE) return false;
+    const double a = op_load<double>(x, 0), b = op_load<double>(y, 0);
+    if (a != a || b != b) return false;  // an NA or a NaN
+    if (code >= OP_NE && code <= OP_GE) {
+        op_store<int32_t>(result, 0, scalar_compared(code, a, b));
+        return true;
+    }
+    double v;
+    switch (code) {
+    case OP_ADD: v = a + b; break;
+    case OP_SUB: v = a - b; break;
+    case OP_MUL: v = a * b; break;
+    case OP_DIV: v = a / b; break;
+    default: return false;
+    }
+    if (v != v) return false;
+    op_store<double>(result, 0, v);
+    return true;
+}
+
 // Applies f(result, i, x, y) to every result element i, x and y being the
 // operand elements it reads (T is the operands' element type).
 template <typename T, typename F>

@@ -10,6 +10,7 @@
 #include "db/paths.h"
 #include "eval/appmode.h"
 #include "eval/errors.h"
+#include "eval/eval_internal.h"
 #include "frontend/host_queries.h"
 #include "io/connections.h"
 #include "io/frontend_io.h"
@@ -28,6 +29,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+S_newio_stream *storage_trace = nullptr;
+
 namespace {
 
 bool log_start_pending = true;
@@ -35,7 +38,7 @@ bool log_start_pending = true;
 std::string audit_name;           // set while a name is stored
 s_connection *audit_connection = nullptr;
 
-S_newio_stream *trace = nullptr;  // the storage trace
+S_newio_stream *&trace = storage_trace;  // the storage trace
 long heap_at_start = 0;
 
 long clock_base = 0;

@@ -169,11 +169,14 @@ void release_value(s_object *v, long f, evaluator_record *ev) {
 
 // One statement of a block, a loop's body or a branch: an assignment the
 // direct road of the operators serves is made without an Eval of its own
-// (the Eval's safe point for signals is kept).
+// (the Eval's safe point for signals is kept); a name or a call is
+// evaluated within the Eval the block is part of.
 s_object *eval_statement(s_object *x, long f, evaluator_record *ev) {
     if (x && (x->mode == TOK_ASSIGN || x->mode == TOK_EQ_ASSIGN)) {
         check_signals(ev);
         if (s_object *v = direct_assign(x, ev)) return v;
+    } else if (x && (x->mode == TOK_NAME || x->mode == TOK_CALL) && f == ev->cur_frame) {
+        return eval_here(x, ev);
     }
     return Eval(x, f, ev);
 }
@@ -223,7 +226,7 @@ s_object *eval_if(s_object *x, evaluator_record *ev) {
     if (truth >= 0) {
         test = !return_pending(f, ev) && truth;
     } else {
-        if (!c) c = Eval(cond, f, ev);
+        if (!c) c = eval_here(cond, ev);
         test = !return_pending(f, ev) && logical_value(c, x, ev);
         try_to_free(c, recursive_level(c), f, ev);
     }
@@ -257,16 +260,19 @@ s_object *eval_while(s_object *x, evaluator_record *ev) {
         s_object *c = nullptr;
         int truth = direct ? direct_op_truth(cond, &c, ev) : -1;
         if (truth < 0) {
-            if (!c) c = Eval(cond, f, ev);
+            if (!c) c = f == ev->cur_frame ? eval_here(cond, ev) : Eval(cond, f, ev);
             if (return_pending(f, ev) || !logical_value(c, x, ev)) break;
-        } else if (return_pending(f, ev) || !truth) {
+        } else if (!truth || return_pending(f, ev)) {
             break;
         }
         if (use_new_while != 0 && use_new_while != 1)
             s_error(ev, "Bad value (%ld) for use_new_while", static_cast<long>(use_new_while));
-        int level = c ? recursive_level(c) : 0;
-        if (c) incr_ref_count(c, level, ev->cur_frame_obj, ev);
-        if (c && use_new_while == 1) decr_ref_count(c, level, ev->cur_frame_obj, ev);
+        int level = 0;
+        if (c) {
+            level = recursive_level(c);
+            incr_ref_count(c, level, ev->cur_frame_obj, ev);
+            if (use_new_while == 1) decr_ref_count(c, level, ev->cur_frame_obj, ev);
+        }
         release_value(eval_statement(x->value.tree[1], f, ev), f, ev);
         if (c && use_new_while == 0) decr_ref_count(c, level, ev->cur_frame_obj, ev);
         if (return_pending(f, ev) || break_flag(f, ev)) break;

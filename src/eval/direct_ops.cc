@@ -64,10 +64,16 @@ bool same_frame1(const operator_cache_entry &e, evaluator_record *ev) {
     return ev->Frames && ev->Frames->length >= 1 && e.frame1 == ev->Frames->value.tree[0];
 }
 
+// A name of the table; an empty first slot of its probe answers no at
+// once (the usual answer for an operator's name in a function's frame).
+inline bool named_in(s_object *name, name_table *table) {
+    return may_hold_name(name, table) && name_lookup(name, table, nullptr) > 0;
+}
+
 // A name of the current frame's table, as the function look-up would see it
 // (it makes a table for a frame that has slots but none yet).
 bool local_name(s_object *name, name_table *table, evaluator_record *ev) {
-    if (table) return name_lookup(name, table, nullptr) > 0;
+    if (table) return named_in(name, table);
     s_object *fo = ev->cur_frame_obj;
     return fo && fo->length > 0;
 }
@@ -111,35 +117,72 @@ int look_up_operator(s_object *fe, s_object *generic, s_object *generic_body,
     return code;
 }
 
-// The code of the built-in operator the call's function name finds, or 0;
-// its definition and body through the last arguments.
-int operator_code(s_object *fe, name_table *table, s_object **function, s_object **body,
-                  evaluator_record *ev) {
+// operator_code when the entry does not stand as it is: an entry whose
+// operator the function cache still holds, else a new look-up.
+[[gnu::noinline]] int operator_code_slow(s_object *fe, operator_cache_entry &e,
+                                         s_object **function, s_object **body,
+                                         evaluator_record *ev) {
     const char *text = fe->value.Char;
-    auto p = reinterpret_cast<uintptr_t>(text);
-    operator_cache_entry &e = ev->operator_cache[(p >> 4 ^ p >> 9) % OPERATOR_CACHE_SIZE];
-    // A local of that name comes first.
-    if (local_name(fe, table, ev)) return 0;
-    s_object *generic_body = nullptr;
-    s_object *generic = find_generic_function(fe, &generic_body, nullptr, nullptr, ev);
     if (e.name == text && e.epoch == shared_names_epoch.load(std::memory_order_relaxed) &&
-        same_frame1(e, ev) && e.session_db == ev->session_db &&
-        e.routines == quick_tables_version() && e.generic == generic &&
-        e.generic_body == generic_body) {
-        // With a generic function the databases are not consulted.
-        *function = generic ? generic : e.function;
-        *body = generic ? generic_body : e.body;
-        if (generic) return e.code;
-        if (e.functions == ev->f_def_generation && !e.code) return 0;
-        if (e.functions == ev->f_def_generation && e.entry <= ev->f_def_count &&
-            ev->f_def_entries[e.entry - 1].function == e.function)
-            return e.code;
+        e.session_db == ev->session_db && same_frame1(e, ev) &&
+        e.routines == quick_tables_version() && !e.generic && e.code &&
+        e.entry <= ev->f_def_count && ev->f_def_entries[e.entry - 1].function == e.function) {
+        // The function cache changed, but not the operator's entry.
+        e.functions = ev->f_def_generation;
+        *function = e.function;
+        *body = e.body;
+        return e.code;
     }
     if (!is_interned_text(text)) return 0;
+    s_object *generic_body = nullptr;
+    s_object *generic = find_generic_function(fe, &generic_body, nullptr, nullptr, ev);
     int code = look_up_operator(fe, generic, generic_body, e, ev);
     *function = generic ? generic : e.function;
     *body = generic ? generic_body : e.body;
     return code;
+}
+
+inline operator_cache_entry &operator_entry(const char *text, evaluator_record *ev) {
+    auto p = reinterpret_cast<uintptr_t>(text);
+    return ev->operator_cache[(p >> 4 ^ p >> 9) % OPERATOR_CACHE_SIZE];
+}
+
+// The entry's code when it stands unchanged, or -1.
+[[gnu::always_inline]] inline int cached_operator_code(s_object *fe, operator_cache_entry &e,
+                                                       s_object **function, s_object **body,
+                                                       evaluator_record *ev) {
+    if (e.name == fe->value.Char && e.epoch == shared_names_epoch.load(std::memory_order_relaxed) &&
+        e.session_db == ev->session_db && same_frame1(e, ev) &&
+        e.routines == quick_tables_version()) {
+        // With a generic function the databases are not consulted.
+        if (e.generic) {
+            *function = e.generic;
+            *body = e.generic_body;
+            return e.code;
+        }
+        if (e.functions == ev->f_def_generation) {
+            *function = e.function;
+            *body = e.body;
+            return e.code;
+        }
+    }
+    return -1;
+}
+
+// The code of the built-in operator the call's function name finds, or 0;
+// its definition and body through the last arguments.  While no shared
+// name table (frame 1, a database, the generic functions), task, session
+// database or routine table has changed, the entry's answer stands,
+// including what the generic functions gave: a change to their table moves
+// the epoch.
+[[gnu::always_inline]] inline int operator_code(s_object *fe, name_table *table,
+                                                s_object **function, s_object **body,
+                                                evaluator_record *ev) {
+    operator_cache_entry &e = operator_entry(fe->value.Char, ev);
+    // A local of that name comes first.
+    if (local_name(fe, table, ev)) return 0;
+    int code = cached_operator_code(fe, e, function, body, ev);
+    return code >= 0 ? code : operator_code_slow(fe, e, function, body, ev);
 }
 
 // An operand the direct road can take: any but one given by name.
@@ -178,19 +221,27 @@ s_object *operand_value(s_object *a, name_table *table, const char **name, long 
         ~arg_frame_word() { ev->quick_arg_frame = saved; }
     } word{ev, ev->quick_arg_frame};
     ev->quick_arg_frame = ev->cur_frame;
-    return Eval(a, ev->cur_frame, ev);
+    // The direct road runs only with the checks and the trace off; a name
+    // counts as the level of Eval it stands for.
+    if (a->mode != TOK_NAME || !eval_level(ev)) return eval_here(a, ev);
+    s_object *v = eval_name(a, ev);
+    ev->eval_depth--;
+    return v;
 }
 
 // The number of a plain scalar operand value, kept by value: evaluating
 // the other operand may rebind a name or free a temporary.  A temporary an
 // operand call made is released at once.
-bool read_scalar(s_object *a, s_object *v, direct_value::scalar *out, evaluator_record *ev) {
-    if (!plain_scalar(v, ev)) return false;
+inline void take_number(const s_object *v, direct_value::scalar *out) {
     out->mode = v->mode;
     if (v->mode == S_MODE_DOUBLE)
         out->value.d = v->value.Double[0];
     else
         out->value.i = v->value.Long[0];
+}
+bool read_scalar(s_object *a, s_object *v, direct_value::scalar *out, evaluator_record *ev) {
+    if (!plain_scalar(v, ev)) return false;
+    take_number(v, out);
     if (a->mode != TOK_NAME && is_code(a) && !v->frame) try_to_free(v, 1, ev->cur_frame, ev);
     return true;
 }
@@ -241,17 +292,37 @@ bool direct_length(s_object *call, name_table *table, direct_value::scalar *n, s
     return true;
 }
 
-// Evaluates an operand: true with its number in *x when its value is a
-// plain scalar (the value itself is not kept), else false with the value in
-// *v, null when the quick road must evaluate the operand itself.
-bool operand_number(s_object *a, name_table *table, direct_value::scalar *x, const char **name,
-                    long *slot, s_object **v, evaluator_record *ev) {
-    *name = nullptr;
-    *v = nullptr;
+// A plain scalar constant, or a plain scalar bound in the frame of fo and
+// table to a name no constant has (its name and slot in *name and *slot),
+// read without evaluating anything; false for every other operand.
+[[gnu::always_inline]] inline bool bound_number(s_object *a, name_table *table, s_object *fo,
+                                                direct_value::scalar *x, const char **name,
+                                                long *slot, evaluator_record *ev) {
+    if (a->mode != TOK_NAME) {
+        if (!plain_scalar(a, ev)) return false;
+        take_number(a, x);
+        return true;
+    }
+    const char *text = a->value.Char;
+    if (static_cast<signed char>(text[0]) <= 'Z' || !table || !fo) return false;
+    long s = name_lookup(a, table, nullptr);
+    if (s < 1 || s > fo->length) return false;
+    s_object *local = fo->value.tree[s - 1];
+    if (!local || !plain_scalar(local, ev)) return false;
+    *name = text;
+    *slot = s;
+    take_number(local, x);
+    return true;
+}
+
+// operand_number's operands other than the common ones.
+[[gnu::noinline]] bool operand_number_slow(s_object *a, name_table *table,
+                                           direct_value::scalar *x, const char **name,
+                                           long *slot, s_object **v, evaluator_record *ev) {
     s_object *value = nullptr;
-    if (a->mode == TOK_CALL && a->length == 2 && a->value.tree[0] &&
-        a->value.tree[0]->mode == TOK_NAME && std::strcmp(a->value.tree[0]->value.Char, "length") == 0 &&
-        direct_length(a, table, x, &value, ev)) {
+    s_object *fe = a->mode == TOK_CALL && a->length == 2 ? a->value.tree[0] : nullptr;
+    if (fe && fe->mode == TOK_NAME && fe->value.Char[0] == 'l' &&
+        std::strcmp(fe->value.Char, "length") == 0 && direct_length(a, table, x, &value, ev)) {
         if (!value) return true;
     } else {
         value = operand_value(a, table, name, slot, ev);
@@ -259,6 +330,21 @@ bool operand_number(s_object *a, name_table *table, direct_value::scalar *x, con
     if (value && read_scalar(a, value, x, ev)) return true;
     *v = value;
     return false;
+}
+
+// Evaluates an operand: true with its number in *x when its value is a
+// plain scalar (the value itself is not kept), else false with the value in
+// *v, null when the quick road must evaluate the operand itself.  The
+// common operands are read inline: a plain scalar constant, and a plain
+// scalar bound in the current frame to a name no constant has.
+[[gnu::always_inline]] inline bool operand_number(s_object *a, name_table *table,
+                                                  direct_value::scalar *x, const char **name,
+                                                  long *slot, s_object **v,
+                                                  evaluator_record *ev) {
+    *name = nullptr;
+    *v = nullptr;
+    if (bound_number(a, table, ev->cur_frame_obj, x, name, slot, ev)) return true;
+    return operand_number_slow(a, table, x, name, slot, v, ev);
 }
 
 }  // namespace
@@ -283,15 +369,17 @@ bool direct_op(s_object *call, direct_value *out, evaluator_record *ev) {
     s_object *va, *vb;
     if (operand_number(a, table, &x, &out->names[0], &out->slots[0], &va, ev)) {
         // The first operand's evaluation may have made the table or, with
-        // new local names, a larger one.
-        if (!table || is_code(a)) table = frame_names(f, ev);
+        // new local names, a larger one (a local read from its slot was not
+        // evaluated).
+        if (!table || (!out->names[0] && is_code(a))) table = frame_names(f, ev);
         bool scalar_b = operand_number(b, table, &y, &out->names[1], &out->slots[1], &vb, ev);
         if (scalar_b) {
             if (long mode = scalar_op_mode(code, x.mode, y.mode)) {
+                out->mode = mode;
+                if (scalar_op_quick(code, x.mode, &out->value, &x.value, &y.value)) return true;
                 na_generated = 0;
                 inf_generated = 0;
                 scalar_op_run(code, x.mode, &out->value, &x.value, &y.value, ev);
-                out->mode = mode;
                 if (!na_generated && !inf_generated) return true;
             }
         }
@@ -326,8 +414,8 @@ s_object *direct_op_value(s_object *call, evaluator_record *ev) {
         // Only calls by the name length come here: other one-argument calls
         // are not to pay for the look-up.
         s_object *fe = call->value.tree[0];
-        if (!fe || fe->mode != TOK_NAME || std::strcmp(fe->value.Char, "length") != 0 ||
-            !road_open(ev))
+        if (!fe || fe->mode != TOK_NAME || fe->value.Char[0] != 'l' ||
+            std::strcmp(fe->value.Char, "length") != 0 || !road_open(ev))
             return nullptr;
         direct_value::scalar n;
         s_object *object;
@@ -347,6 +435,29 @@ int direct_op_truth(s_object *call, s_object **value, evaluator_record *ev) {
         return v.value.i != 0;
     *value = v.object ? v.object : direct_op_vector(v, ev);
     return -1;
+}
+
+s_object *direct_op_in_frame(s_object *call, long frame, evaluator_record *ev) {
+    if (call->length != 3 || !road_open(ev) || !frame_active(frame, ev)) return nullptr;
+    s_object *fe = call->value.tree[0], *a = call->value.tree[1], *b = call->value.tree[2];
+    if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !plain_operand(b)) return nullptr;
+    name_table *table = frame_names(frame, ev);
+    s_object *fo = frame_object_of(frame, ev);
+    // That frame's own operator comes first; a look-up not made yet is the
+    // evaluator's.
+    if (!table || !fo || named_in(fe, table)) return nullptr;
+    s_object *function = nullptr, *body = nullptr;
+    int code = cached_operator_code(fe, operator_entry(fe->value.Char, ev), &function, &body, ev);
+    if (code < OP_POWER || code > OP_GE) return nullptr;
+    direct_value::scalar x, y, r;
+    const char *name;
+    long slot;
+    if (!bound_number(a, table, fo, &x, &name, &slot, ev) ||
+        !bound_number(b, table, fo, &y, &name, &slot, ev))
+        return nullptr;
+    r.mode = scalar_op_mode(code, x.mode, y.mode);
+    if (!r.mode || !scalar_op_quick(code, x.mode, &r.value, &x.value, &y.value)) return nullptr;
+    return scalar_vector(r, ev);
 }
 
 s_object *direct_store_in_place(s_object *name, const direct_value &v, evaluator_record *ev) {

@@ -51,6 +51,14 @@ s_object *direct_op_value(s_object *call, evaluator_record *ev);
 // is wrong with it), or null when the call takes the general road.
 int direct_op_truth(s_object *call, s_object **value, evaluator_record *ev);
 
+// The value of call in another frame (the caller's, whose argument is
+// being forced) by the direct road, without making that frame current: a
+// built-in operator, as the look-up from that frame has found it already,
+// on operands that are constants or plain scalars bound in that frame,
+// with a result that needs no warning.  The value is made in the current
+// frame.  Null, with nothing evaluated, in every other case.
+s_object *direct_op_in_frame(s_object *call, long frame, evaluator_record *ev);
+
 // name <- value in the current frame, a function's, when the name's value
 // there is a plain scalar of the value's mode that nothing else can see (no
 // second binding, list element, promise or frame counts its block, which

@@ -90,6 +90,8 @@ void print_now(const char *text, evaluator_record *ev) {
     Recover(nullptr, nullptr, ev);
 }
 
+}  // namespace
+
 // ---- names --------------------------------------------------------------------------
 
 s_object *eval_name(s_object *x, evaluator_record *ev) {
@@ -118,6 +120,18 @@ s_object *eval_name(s_object *x, evaluator_record *ev) {
         if (kind == 0) return v;
         long slot = ev->last_slot;
         if (kind == 1) {
+            // An operator on the caller's scalars is computed here, without
+            // entering the caller's frame; the rest is argument_value's.
+            // It counts as the level of that frame's Eval it stands for.
+            if (v->mode == TOK_CALL && eval_level(ev)) {
+                s_object *value = direct_op_in_frame(v, frame_parent(f, ev), ev);
+                ev->eval_depth--;
+                if (value) {
+                    s_object *stored = set_in_frame(f, value, x, ev);
+                    if (stored != value && !value->frame) free_header(value, ev);
+                    return stored;
+                }
+            }
             s_object *value = argument_value(v, frame_parent(f, ev), ev);
             s_object *stored = set_in_frame(f, value, x, ev);
             if (stored != value && !value->frame) {
@@ -135,6 +149,8 @@ s_object *eval_name(s_object *x, evaluator_record *ev) {
         if (g->function) return g->function;
     s_error(ev, "Object \"%s\" not found", text);
 }
+
+namespace {
 
 // The old-style argument form of restored dumps.
 s_object *eval_old_argument(s_object *x, evaluator_record *ev) {
@@ -248,6 +264,30 @@ s_object *eval_in_frame(s_object *x, long entry, evaluator_record *ev) {
     return value;
 }
 
+}  // namespace
+
+s_object *eval_here(s_object *x, evaluator_record *ev) {
+    long f = ev->cur_frame;
+    // Checks, the storage trace, a frame allocating elsewhere or without
+    // its restart point, a level past the limits: the whole protocol.
+    if (s_check_on(ev) || trace_stream() || f < 1 || ev->alloc_frame != f || !ev->running ||
+        !ev->restart_points || f > ev->Frames->nalloc || !ev->restart_points[f] ||
+        !eval_level(ev))
+        return Eval(x, f, ev);
+    check_signals(ev);
+    ev->cur_frame_obj = frame_object_of(f, ev);  // as each Eval reads it afresh
+    s_object *value = dispatch_mode(x, ev);
+    if (ev->cur_frame != f) {
+        long left = ev->cur_frame;
+        set_frame(f, ev);
+        if (left > f && value) value = move_data(value, left, ev);
+    }
+    ev->eval_depth--;
+    return value;
+}
+
+namespace {
+
 // Forgets the restart point when its Eval ends, however it ends.
 struct restart_owner {
     evaluator_record *ev;
@@ -312,23 +352,14 @@ void log_eval_time() {
     S_newio_fprintf(trace, "#~time %g %g\n", user, system);
 }
 
-S_newio_stream *trace_stream() {
-    static s_error_hooks *const h = error_hooks();  // one table for the process
-    return h->mem_check_stream ? h->mem_check_stream() : nullptr;
-}
-
-void trace_frame(long frame, int flag, const char *name) {
+void trace_frame_line(long frame, int flag, const char *name) {
     if (S_newio_stream *trace = trace_stream())
         S_newio_fprintf(trace, "#~frame %ld %d %s\n", frame, flag, name ? name : "");
 }
 
 // ---- object helpers -------------------------------------------------------------------
 
-bool is_code(const s_object *x) { return x && is_code_mode(x->mode); }
-
 bool is_real_value(const s_object *x) { return x && x != S_void && x->mode != TOK_MISSING; }
-
-bool is_name_object(const s_object *x) { return x && x->mode == TOK_NAME && x->value.Char; }
 
 const char *name_text_of(const s_object *x) { return is_name_object(x) ? x->value.Char : ""; }
 

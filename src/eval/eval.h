@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "core/tokens.h"
+
 struct evaluator_record;
 struct name_table;
 struct entry_point;
@@ -23,8 +25,20 @@ typedef s_object *(*internal_routine)(s_object *call, s_object *arglist, evaluat
 // The value of expression evaluated with frame_number current; on return the
 // entry frame is current again and the value belongs to it.
 s_object *Eval(s_object *expression, long frame_number, evaluator_record *ev);
+// The value of expression in the current frame, as Eval gives it, without
+// Eval's entry protocol when the frame has its restart point already (the
+// Eval the expression is part of) and the checks and the storage trace
+// are off: for operands and statements.  It counts as a level of Eval
+// towards the nesting limits (Eval reports a level past them).
+s_object *eval_here(s_object *expression, evaluator_record *ev);
+// The value of a name in the current frame, Eval's own branch for names
+// (an argument forced, a default evaluated, a free variable looked up):
+// for callers evaluating within an Eval of the current frame with the
+// checks and the storage trace off, which count its level themselves
+// (eval_level in eval_internal.h).
+s_object *eval_name(s_object *name, evaluator_record *ev);
 // Code: a language mode with the evaluated flag (only code is evaluated).
-bool is_code(const s_object *x);
+inline bool is_code(const s_object *x) { return x && is_code_mode(x->mode); }
 // A value that is not null, S_void or of mode missing.
 bool is_real_value(const s_object *x);
 // Writes "#~time %g %g" to the storage-trace stream.

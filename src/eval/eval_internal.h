@@ -8,8 +8,11 @@
 
 #include <cstdint>
 
+#include "core/errors.h"
 #include "core/evaluator.h"
+#include "core/native_stack.h"
 #include "core/tokens.h"
+#include "storage/names.h"
 
 struct name_table;
 
@@ -59,11 +62,27 @@ void clear_frame_entries(long f, evaluator_record *ev);
 
 // The text of a name object, "" for anything else.
 const char *name_text_of(const s_object *x);
-bool is_name_object(const s_object *x);
+inline bool is_name_object(const s_object *x) { return x && x->mode == TOK_NAME && x->value.Char; }
 // A one-string character vector.
 bool is_string_value(const s_object *x);
 // The object has a non-empty element (argument) name.
 inline bool has_arg_name(const s_object *x) { return x && x->name && *x->name; }
+// Enters a level of evaluation as Eval counts them (eval_depth); false,
+// with nothing counted, when the level would pass the nesting limit of
+// the expressions option or the native stack's, for Eval to report.
+inline bool eval_level(evaluator_record *ev) {
+    long limit = ev->options ? ev->options->expressions : 256;
+    if (ev->eval_depth > limit || native_stack_exhausted(error_nesting > 0)) return false;
+    ev->eval_depth++;
+    return true;
+}
+// False when the name is surely not in the table: the first slot of its
+// probe is empty (the usual answer for a function's name in the frame of
+// a call); true when only a lookup can tell.
+inline bool may_hold_name(const s_object *name, const name_table *table) {
+    return !table->entries || table->size <= 0 ||
+           table->entries[name_slot_start(name->nalloc, table->size)].name;
+}
 // Recursive by the modes test (list, structure, non-leaf language).
 bool is_recursive_object(const s_object *x);
 inline int recursive_level(const s_object *x) { return is_recursive_object(x) ? 1 : 0; }
@@ -90,8 +109,14 @@ long dot_number(const char *text);
 
 // The class of x is the plain class of its mode.
 bool has_plain_class(const s_object *x, evaluator_record *ev);
-// The storage-trace stream (null when closed).
+// The storage-trace stream (null when closed): one word the evaluator's
+// per-step checks read inline.
 struct S_newio_stream;
-S_newio_stream *trace_stream();
-// Writes "#~frame %ld <flag> %s" to the storage-trace stream when it is open.
-void trace_frame(long frame, int flag, const char *name);
+extern S_newio_stream *storage_trace;
+inline S_newio_stream *trace_stream() { return storage_trace; }
+// Writes "#~frame %ld <flag> %s" to the storage-trace stream when it is
+// open (trace_frame_line writes it to the open stream).
+void trace_frame_line(long frame, int flag, const char *name);
+inline void trace_frame(long frame, int flag, const char *name) {
+    if (trace_stream()) trace_frame_line(frame, flag, name);
+}

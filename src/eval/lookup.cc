@@ -46,8 +46,13 @@ s_object *find_function_in(s_object *name, bool generics, s_object **body, s_obj
                            name_table **formals, evaluator_record *ev) {
     long here = ev->cur_frame;
     s_object *f = nullptr;
-    if (here >= 1 && frame_active(here, ev))
-        f = as_function(find_local(name, nullptr, ev), body, method, formals, ev);
+    if (here >= 1 && frame_active(here, ev)) {
+        name_table *table = frame_names(here, ev);
+        if (table && !may_hold_name(name, table))
+            ev->last_slot = 0;  // not a local, as find_local would find
+        else
+            f = as_function(find_local(name, nullptr, ev), body, method, formals, ev);
+    }
     if (f) {
         if (ev->cur_frame != here && frame_active(here, ev)) set_frame(here, ev);
         return f;
