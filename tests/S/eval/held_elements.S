@@ -55,6 +55,11 @@ callee <- function() { w <- list(1, list("w")); r <- lazy(w); w[[2]][[1]] <- "ca
 callee()
 reads <- function(n) { l <- as.list(1:n); s <- 0; for (i in 1:n) { v <- l[[n + 1 - i]]; l[[i]] <- -v; s <- s + v }; c(s, unlist(l)) }
 reads(4)
+# A fresh value handed to a replacement method, which binds it in a frame
+# of its own, stays whole after that frame goes.
+"[<-.keeps" <- function(x, i, value) { cl <- class(x); columns <- unclass(x); columns[[length(columns) + 1]] <- length(value); class(columns) <- cl; columns }
+method <- function() { d <- structure(list(1), class = "keeps"); d["w"] <- c(10, 20); unlist(unclass(d)) }
+method()
 # A list in the working database and its copies.
 assign("db", list(c(1, 2), list("d")), where = 1)
 local <- function() { x <- db; x[[2]][[1]] <- "local"; x[[2]][[1]] }
