@@ -225,6 +225,9 @@ void check_generic_assign(const char *name, long db, int mode, evaluator_record 
 namespace {
 
 [[noreturn]] void commit_failure(const durable_rename_failure &failed, evaluator_record *ev) {
+    // The data could not be flushed, and the temporaries are gone.
+    if (failed.removed)
+        s_error(ev, "Can't write object %s (%s)\n\tMaybe out of file space?", failed.label.c_str(), "flushing data");
     const char *text = std::strerror(failed.error);
     s_error(ev,
             "Could not commit assignment of \"%s\" - Data is on file \"%s\" (rename->%d, "

@@ -38,6 +38,7 @@ long native_pwrite(int fd, const void *bytes, size_t n, long offset) {
 long native_read(int fd, void *bytes, size_t n) { return ::read(fd, bytes, n); }
 int native_fsync(int fd) { return ::fsync(fd); }
 int native_fdatasync(int fd) { return ::fdatasync(fd); }
+int native_syncfs(int fd) { return ::syncfs(fd); }
 int native_dup(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 // Starts writing a file's dirty data to the disk without waiting for it.
 void native_start_writeback(int fd) { ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); }
@@ -61,7 +62,31 @@ thread_local durable_rename_group *open_group = nullptr;
 // one prefix run out at 78.
 constexpr size_t GROUP_LIMIT = 64;
 
+static_assert(DURABLE_GROUP_FLUSH_MIN <= GROUP_LIMIT, "a group must be able to hold that many files");
+
+// Whether the data the system has not yet written to its disks (dirty and
+// under write-back) is within the limit; false when it cannot be told.
+bool little_unwritten_data() {
+    if (durable_unwritten_limit_kb == LONG_MAX) return true;
+    std::FILE *f = std::fopen("/proc/meminfo", "re");
+    if (!f) return false;
+    char line[128];
+    long total = 0;
+    int seen = 0;
+    while (seen < 2 && std::fgets(line, sizeof line, f)) {
+        long kb = 0;
+        if (std::sscanf(line, "Dirty: %ld kB", &kb) == 1 || std::sscanf(line, "Writeback: %ld kB", &kb) == 1) {
+            total += kb;
+            seen++;
+        }
+    }
+    std::fclose(f);
+    return seen == 2 && total <= durable_unwritten_limit_kb;
+}
+
 }  // namespace
+
+long durable_unwritten_limit_kb = 16 * 1024;
 
 // ---- descriptors --------------------------------------------------------------
 
@@ -308,11 +333,21 @@ void durable_rename_group::made_temp(const std::string &dir, const std::string &
     temps_.push_back(std::move(t));
 }
 
-bool durable_rename_group::defer(temp &t, int fd, int own) {
-    // The group flushes through a descriptor of its own (own, or -1 to
-    // open the temporary again): the writer may close its one first.
+size_t durable_rename_group::waiting_for_flush() const {
+    auto waits = [](const auto &x) { return x.sync; };
+    return static_cast<size_t>(std::count_if(temps_.begin(), temps_.end(), waits) +
+                               std::count_if(renames_.begin(), renames_.end(), waits));
+}
+
+bool durable_rename_group::defer(temp &t, int own) {
+    if (waiting_for_flush() + 1 >= DURABLE_GROUP_FLUSH_MIN) {
+        // The group will flush the file system once: no descriptor to keep.
+        if (own >= 0) native_close(own);
+        own = -1;
+    }
+    // Else the group flushes through a descriptor of its own (own, or -1
+    // to open the temporary again): the writer may close its one first.
     t.own = own;
-    native_start_writeback(fd);
     t.sync = true;
     return true;
 }
@@ -326,14 +361,14 @@ bool durable_rename_group::defer_sync(int fd) {
         if (QvFstat(fd, &open_file) != 0 || QvStat(t.path.c_str(), &named) != 0 ||
             open_file.st_dev != named.st_dev || open_file.st_ino != named.st_ino)
             return false;
-        return defer(t, fd, native_dup(fd));
+        return defer(t, waiting_for_flush() + 1 >= DURABLE_GROUP_FLUSH_MIN ? -1 : native_dup(fd));
     }
     return false;
 }
 
 bool durable_rename_group::take_temp(int fd, const std::string &path) {
     for (temp &t : temps_)
-        if (t.fd == fd && !t.sync && t.path == path) return defer(t, fd, fd);
+        if (t.fd == fd && !t.sync && t.path == path) return defer(t, fd);
     return false;
 }
 
@@ -371,29 +406,80 @@ bool durable_rename_group::skip_dir_sync(const std::string &dir) {
     return true;
 }
 
+bool durable_rename_group::flush_file_system(int *error) {
+    int fd = held_lock_descriptor(dir_);
+    bool opened = fd < 0;
+    if (opened) fd = QvOpen(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) {
+        *error = ENOSYS;  // as where the call is missing
+        return false;
+    }
+    int rc;
+    while ((rc = native_syncfs(fd)) != 0 && errno == EINTR) {
+    }
+    *error = rc == 0 ? 0 : errno ? errno : EIO;
+    if (opened) native_close(fd);
+    return rc == 0;
+}
+
 void durable_rename_group::apply() {
     // Out of the group, so that the flushes below are made.
     durable_rename_group *self = open_group;
     open_group = nullptr;
-    // Every file's data is on the disk before any of them takes its name.
-    std::vector<bool> flushed(renames_.size(), true);
-    for (size_t i = 0; i < renames_.size(); i++) {
-        pending &p = renames_[i];
-        if (!p.sync) continue;
-        // The group's own descriptor, or (when it could not be made) the
-        // temporary opened again by its name.
-        int fd = p.own >= 0 ? p.own : QvOpen(p.from.c_str(), O_RDONLY);
-        p.own = -1;
-        bool ok = fd >= 0;
-        int err = errno;
-        if (ok) {
-            ok = sync_new_file(fd);
-            err = errno;
-            native_close(fd);
+    // Every file's data is on the disk before any of them takes its name:
+    // one flush of the file system for many files (it waits for every
+    // file written there), else one flush per file.
+    size_t waiting = static_cast<size_t>(
+        std::count_if(renames_.begin(), renames_.end(), [](const pending &p) { return p.sync; }));
+    bool one_flush = false;
+    if (waiting >= DURABLE_GROUP_FLUSH_MIN && little_unwritten_data()) {
+        int error = 0;
+        one_flush = flush_file_system(&error);
+        // ENOSYS: no such flush here, the flush per file below.
+        if (one_flush || error != ENOSYS) {
+            for (pending &p : renames_) {
+                if (p.own >= 0) native_close(p.own);
+                p.own = -1;
+            }
         }
-        if (!ok) {
-            flushed[i] = false;
-            if (!failure_.error) failure_ = {p.from, p.to, p.label, err ? err : EIO};
+        if (!one_flush && error != ENOSYS) {
+            // The data of some file may not be on the disk: no file of the
+            // group takes its name, and none is left behind.
+            for (const pending &p : renames_) QvUnlink(p.from.c_str());
+            if (!failure_.error && !renames_.empty()) {
+                const pending &first = renames_.front();
+                failure_ = {first.from, first.to, first.label, error, true};
+            }
+            renames_.clear();
+        }
+    }
+    std::vector<bool> flushed(renames_.size(), true);
+    if (!one_flush) {
+        // The group's own descriptors, or (where one could not be made) the
+        // temporaries opened again by their names; the writing of all of
+        // them starts before the first flush waits.
+        std::vector<int> errors(renames_.size(), 0);
+        for (size_t i = 0; i < renames_.size(); i++) {
+            pending &p = renames_[i];
+            if (!p.sync) continue;
+            if (p.own < 0) p.own = QvOpen(p.from.c_str(), O_RDONLY);
+            if (p.own < 0)
+                errors[i] = errno ? errno : EIO;
+            else
+                native_start_writeback(p.own);
+        }
+        for (size_t i = 0; i < renames_.size(); i++) {
+            pending &p = renames_[i];
+            if (!p.sync) continue;
+            if (p.own >= 0) {
+                if (!sync_new_file(p.own)) errors[i] = errno ? errno : EIO;
+                native_close(p.own);
+                p.own = -1;
+            }
+            if (errors[i]) {
+                flushed[i] = false;
+                if (!failure_.error) failure_ = {p.from, p.to, p.label, errors[i]};
+            }
         }
     }
     for (size_t i = 0; i < renames_.size(); i++) {

@@ -68,13 +68,28 @@ std::string durable_dirname(const std::string &path);
 // durable_create_temp with the group's prefix in its directory are renamed
 // over their targets only when the group is flushed, all in the order
 // their renames were asked, and the directory is then flushed once.  Each
-// temporary is complete and flushed before its rename is asked, so every
-// name still holds its old or its new contents at every moment; the group
-// saves the flush of the directory per file.  A flush of the group's
-// directory asked while it is open waits for the group's flush.
+// temporary is complete before its rename is asked and on the disk before
+// the rename is made, so every name still holds its old or its new
+// contents at every moment; the group saves the flush of the directory per
+// file.  A flush of the group's directory asked while it is open waits for
+// the group's flush.  The data of many files are flushed by one flush of
+// their file system; when it fails, none of them takes its name and their
+// temporaries are removed.
+// From this many files waiting for one flush on, a group makes their data
+// durable with one flush of their file system instead of one per file.  It
+// costs less processor time from about six files on, but it also waits for
+// whatever other programs have written to that file system (seconds, on a
+// busy one), so smaller groups keep the flush per file.
+constexpr size_t DURABLE_GROUP_FLUSH_MIN = 32;
+// And only while the system holds at most this much data not yet written
+// to its disks (kB, as /proc/meminfo counts it): that flush waits for all
+// of it.  A variable so that the tests can take that road on any machine.
+extern long durable_unwritten_limit_kb;
+
 struct durable_rename_failure {
     std::string from, to, label;
     int error = 0;
+    bool removed = false;  // the group's data could not be flushed: its temporaries are gone
 };
 class durable_rename_group {
   public:
@@ -87,8 +102,9 @@ class durable_rename_group {
     // The label of the renames asked from now on (an object's name).
     void label(const std::string &text);
     // Applies the pending renames and flushes the directory; false with
-    // the first failure since the last flush when a rename failed (the
-    // others are made).
+    // the first failure since the last flush when a rename or a file's
+    // flush failed (the others are made), or when the one flush of many
+    // files failed (none is made).
     bool flush(durable_rename_failure *failed);
     // The innermost group open on this thread, or null.
     static durable_rename_group *open_here();
@@ -118,7 +134,9 @@ class durable_rename_group {
     };
     std::string dir_, prefix_, label_;
     std::vector<temp> temps_;
-    bool defer(temp &t, int fd, int own);
+    bool defer(temp &t, int own);
+    size_t waiting_for_flush() const;
+    bool flush_file_system(int *error);
     std::vector<pending> renames_;
     durable_rename_failure failure_;
     bool dir_dirty_ = false;

@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <random>
 
+#include "db/durable.h"
 #include "db/get_exists.h"
 #include "eval/assign.h"
 #include "eval/eval_frames.h"
@@ -223,70 +225,108 @@ TEST_F(CommitTest, OneTaskCommitsAHundredObjects) {
     for (const std::string &e : list_dir(data)) EXPECT_TRUE(e.rfind("___", 0) != 0 || e == "___nonfi") << e;
 }
 
+// A commit of many objects whose one flush of the file system fails
+// stores none of them: the files hold their old values, no temporary is
+// left, and the error tells that the data could not be flushed.
+TEST_F(CommitTest, AFailedFlushOfManyObjectsStoresNone) {
+    attach();
+    const int n = DURABLE_GROUP_FLUSH_MIN + 1;
+    for (int i = 1; i <= n; i++) assign_top(("v" + std::to_string(i)).c_str(), num({double(i)}));
+    commit_assigns(0, ev);
+    for (int i = 1; i <= n; i++) assign_top(("v" + std::to_string(i)).c_str(), num({double(100 + i)}));
+    std::string got;
+    {
+        failing_syncfs failing(EIO);
+        got = error_of(ev, [&] { commit_assigns(0, ev); });
+    }
+    EXPECT_NE(got.find("Can't write object v"), std::string::npos) << got;
+    EXPECT_NE(got.find("(flushing data)"), std::string::npos) << got;
+    for (int i = 1; i <= n; i++) EXPECT_EQ(stored_value(data + "/v" + std::to_string(i)), i) << i;
+    for (const std::string &e : list_dir(data)) EXPECT_TRUE(e.rfind("___", 0) != 0 || e == "___nonfi") << e;
+}
+
 // Kills a process that commits in a loop, 200 times at random points:
 // every file always holds a whole image of some value written, and only
-// temporaries ("___") are left besides the objects.
+// temporaries ("___") are left besides the objects.  The commits of two
+// objects flush each file; those of more flush the file system once.
 TEST_F(CommitTest, KilledCommitsLoseNothing) {
     QvMkdir((data + "/__prev").c_str(), 0777);
     attach();
     const long n = 2000;
-    auto filled = [&](double v) {
-        s_object *x = alcvec(S_MODE_DOUBLE, n, ev);
-        for (long i = 0; i < n; i++) x->value.Double[i] = v;
+    auto filled = [&](double v, long length = 2000) {
+        s_object *x = alcvec(S_MODE_DOUBLE, length, ev);
+        for (long i = 0; i < length; i++) x->value.Double[i] = v;
         return x;
     };
     db_put_data("x", db, filled(0), ev);
     db_put_data("Big", db, filled(0), ev);
     std::mt19937 rng(4711);
     double last_x = 0;
-    for (int round = 0; round < 200; round++) {
-        std::fflush(nullptr);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            // The child never returns into the test program.
-            try {
-                for (double v = 1;; v++) {
-                    assign_top("x", filled(last_x + v));
-                    assign_top("Big", filled(last_x + v));
-                    commit_assigns(0, ev);
+    // Objects committed besides x and Big (y1, y2, ..., small), and the
+    // longest wait before a kill, in microseconds.
+    struct {
+        int others;
+        unsigned wait;
+    } cases[] = {{0, 4000}, {int(DURABLE_GROUP_FLUSH_MIN) - 1, 40000}};
+    // The larger case takes the one flush of the file system on any machine.
+    failing_syncfs one_flush(0);
+    for (auto [others, wait] : cases) {
+        std::vector<std::string> more;
+        for (int k = 1; k <= others; k++) more.push_back("y" + std::to_string(k));
+        const long small = 10;
+        for (const std::string &y : more) db_put_data(y.c_str(), db, filled(0, small), ev);
+        std::vector<std::string> files{"x", "__1"};
+        files.insert(files.end(), more.begin(), more.end());
+        for (int round = 0; round < 200; round++) {
+            std::fflush(nullptr);
+            pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                // The child never returns into the test program.
+                try {
+                    for (double v = 1;; v++) {
+                        assign_top("x", filled(last_x + v));
+                        assign_top("Big", filled(last_x + v));
+                        for (const std::string &y : more) assign_top(y.c_str(), filled(last_x + v, small));
+                        commit_assigns(0, ev);
+                    }
+                } catch (...) {
                 }
-            } catch (...) {
+                _exit(1);
             }
-            _exit(1);
-        }
-        ::usleep(static_cast<useconds_t>(rng() % 4000));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        for (const char *file : {"x", "__1"}) {
-            std::string path = data + "/" + file;
-            ASSERT_NE(open_db_file(path.c_str(), "rb", ev), nullptr) << path << " " << std::strerror(errno) << " "
-                                                                    << list_dir("/proc/self/fd").size();
-            db_file_guard guard(ev);
-            s_object *object = New_vector(ev);
-            object->frame = nullptr;
-            std::string problem = error_of(ev, [&] {
-                if (const char *message = read_header(object, ev)) s_error(ev, "%s", message);
-                read_values(object, 1, ev);
-            });
-            ASSERT_EQ(problem, "(no error)") << "round " << round << " " << file;
-            ASSERT_EQ(object->length, n);
-            double v = object->value.Double[0];
-            for (long i = 1; i < n; i++) ASSERT_EQ(object->value.Double[i], v);
-            if (std::strcmp(file, "x") == 0) {
-                EXPECT_GE(v, last_x);
-                last_x = v;
+            ::usleep(static_cast<useconds_t>(rng() % wait));
+            ::kill(child, SIGKILL);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            for (const std::string &file : files) {
+                std::string path = data + "/" + file;
+                ASSERT_NE(open_db_file(path.c_str(), "rb", ev), nullptr)
+                    << path << " " << std::strerror(errno) << " " << list_dir("/proc/self/fd").size();
+                db_file_guard guard(ev);
+                s_object *object = New_vector(ev);
+                object->frame = nullptr;
+                std::string problem = error_of(ev, [&] {
+                    if (const char *message = read_header(object, ev)) s_error(ev, "%s", message);
+                    read_values(object, 1, ev);
+                });
+                ASSERT_EQ(problem, "(no error)") << "round " << round << " " << file;
+                ASSERT_EQ(object->length, file[0] == 'y' ? small : n);
+                double v = object->value.Double[0];
+                for (long i = 1; i < object->length; i++) ASSERT_EQ(object->value.Double[i], v);
+                if (file == "x") {
+                    EXPECT_GE(v, last_x);
+                    last_x = v;
+                }
             }
+            for (const std::string &e : list_dir(data))
+                ASSERT_TRUE(e == "x" || e == "__1" || e == "___nonfi" || e == "__Meta" || e == "__prev" ||
+                            e.rfind("___", 0) == 0 || std::find(more.begin(), more.end(), e) != more.end())
+                    << e;
+            // The special-names file is always whole.
+            std::string names(reinterpret_cast<const char *>(read_file(data + "/___nonfi").data()),
+                              read_file(data + "/___nonfi").size());
+            ASSERT_EQ(names, "\"Big\"\n\"__1\"\n");
         }
-        for (const std::string &e : list_dir(data))
-            ASSERT_TRUE(e == "x" || e == "__1" || e == "___nonfi" || e == "__Meta" || e == "__prev" ||
-                        e.rfind("___", 0) == 0)
-                << e;
-        // The special-names file is always whole.
-        std::string names(reinterpret_cast<const char *>(read_file(data + "/___nonfi").data()),
-                          read_file(data + "/___nonfi").size());
-        ASSERT_EQ(names, "\"Big\"\n\"__1\"\n");
     }
 }
 

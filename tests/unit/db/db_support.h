@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "db/commit.h"
 #include "db/dbread.h"
 #include "db/dbtable.h"
+#include "db/durable.h"
 #include "db/filenames.h"
 #include "db/frame_names.h"
 #include "db/listing.h"
@@ -35,6 +37,26 @@ using structure_test::error_of;
 using structure_test::warning_of;
 
 using bytes = std::vector<unsigned char>;
+
+// While one lives, the flush of a whole file system fails with the error
+// given (syncfs_failure.cc), and a group of many files takes that flush
+// whatever the system has not yet written, unless a limit is given.
+extern int syncfs_error;
+struct failing_syncfs {
+    explicit failing_syncfs(int error, long limit_kb = LONG_MAX) : saved_(durable_unwritten_limit_kb) {
+        syncfs_error = error;
+        durable_unwritten_limit_kb = limit_kb;
+    }
+    ~failing_syncfs() {
+        syncfs_error = 0;
+        durable_unwritten_limit_kb = saved_;
+    }
+    failing_syncfs(const failing_syncfs &) = delete;
+    failing_syncfs &operator=(const failing_syncfs &) = delete;
+
+  private:
+    long saved_;
+};
 
 inline bytes read_file(const std::string &path) {
     std::ifstream in(path, std::ios::binary);

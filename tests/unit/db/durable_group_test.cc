@@ -2,11 +2,14 @@
 // the group's prefix are renamed only when the group is flushed (in the
 // order asked, a few dozen at most at a time); other files and other
 // directories are replaced at once; a failed rename is reported with its
-// label and leaves its temporary.
+// label and leaves its temporary; many files share one flush of the file
+// system, and when it fails none of them is replaced.
 #include "db_support.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "db/durable.h"
 
@@ -121,6 +124,51 @@ TEST(DurableGroup, AFailedRenameNamesItsLabelAndKeepsTheData) {
     EXPECT_EQ(text_of(temp), "data");
     EXPECT_EQ(text_of(d.path + "/y"), "why");
     EXPECT_TRUE(group.flush(&failed));
+}
+
+// A group of many files flushes them with one flush of the file system;
+// where that call is missing, or the system holds more unwritten data than
+// the limit, they are flushed one by one; when it fails no file of the
+// group is replaced and no temporary is left.
+TEST(DurableGroup, ManyFilesShareOneFlushAndFailTogether) {
+    struct {
+        int error;
+        long limit_kb;
+        bool replaced;
+    } cases[] = {{0, LONG_MAX, true}, {ENOSYS, LONG_MAX, true}, {EIO, LONG_MAX, false}, {EIO, -1, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.error);
+        SCOPED_TRACE(c.limit_kb);
+        temp_dir d;
+        const int n = DURABLE_GROUP_FLUSH_MIN + 1;
+        for (int i = 0; i < n; i++) write_text(d.path + "/f" + std::to_string(i), "old");
+        durable_rename_group group(d.path, "___t");
+        bool ok = false;
+        for (int i = 0; i < n; i++) {
+            std::string temp, text = "new" + std::to_string(i);
+            group.label("f" + std::to_string(i));
+            int fd = durable_create_temp(d.path, "___t", &temp);
+            ASSERT_GE(fd, 0);
+            ok = durable_write_all(fd, text.data(), text.size()) && durable_sync_close_temp(fd, temp) &&
+                 durable_rename(temp, d.path + "/f" + std::to_string(i));
+            ASSERT_TRUE(ok) << i;
+        }
+        durable_rename_failure failed;
+        {
+            failing_syncfs failing(c.error, c.limit_kb);
+            ok = group.flush(&failed);
+        }
+        EXPECT_EQ(ok, c.replaced);
+        for (int i = 0; i < n; i++)
+            EXPECT_EQ(text_of(d.path + "/f" + std::to_string(i)), c.replaced ? "new" + std::to_string(i) : "old");
+        for (const std::string &e : list_dir(d.path)) EXPECT_NE(e.rfind("___", 0), 0u) << e;
+        if (!c.replaced) {
+            EXPECT_TRUE(failed.removed);
+            EXPECT_EQ(failed.label, "f0");
+            EXPECT_EQ(failed.error, c.error);
+        }
+        EXPECT_TRUE(group.flush(&failed));
+    }
 }
 
 }  // namespace
