@@ -111,8 +111,15 @@ void clear_frame(long frame, evaluator_record *ev);
 long next_db_frame(evaluator_record *ev);
 // Integer vector: element offset+i is -1 when frame -i holds no storage, else 0.
 s_object *perm_frames_for_dump(long offset, evaluator_record *ev);
-// Frame object of a frame number (blt_in_NULL when none).
-s_object *get_frame_pointer(long frame, evaluator_record *ev);
+// Frame object of a frame number (blt_in_NULL when none).  An evaluation
+// frame within the frame lists, the common case, is answered inline.
+s_object *get_frame_pointer_slow(long frame, evaluator_record *ev);
+inline s_object *get_frame_pointer(long frame, evaluator_record *ev) {
+    s_object *frames = ev->Frames;
+    if (frame >= 1 && frames && frames->value.tree && frame <= frames->nalloc)
+        return frames->value.tree[frame - 1];
+    return get_frame_pointer_slow(frame, ev);
+}
 // Frame number of a frame object (NO_FRAME_OBJECT for null,
 // UNKNOWN_FRAME_OBJECT when not found).  `ignored` is not read.
 long which_frame(const s_object *frame_object, long ignored, evaluator_record *ev);

@@ -224,6 +224,17 @@ inline bool zeroing() {
 
 long slot_of(long frame) { return -frame - 1; }
 
+inline name_table **table_slot(long frame, evaluator_record *ev) {
+    if (frame >= 0) {
+        // f_tables has the capacity of the frame lists + 1 once they exist,
+        // else one entry per storage frame + 1 (see set_alloc).
+        long n = ev->parents ? ev->parents->nalloc + 1 : ev->n_storage_frames + 1;
+        return ev->f_tables && frame < n ? &ev->f_tables[frame] : nullptr;
+    }
+    long s = slot_of(frame);
+    return neg.tables && s < neg.capacity ? &neg.tables[s] : nullptr;
+}
+
 template <typename T>
 T *grow_array(T *old, long old_n, long new_n, evaluator_record *ev) {
     size_t bytes = static_cast<size_t>(new_n) * sizeof(T);
@@ -291,8 +302,10 @@ inline S_arena *make_arena(size_t n, evaluator_record *ev) {
 S_arena *new_standard_arena(evaluator_record *ev) {
     long frame = ev->alloc_frame;
     S_arena *a = nullptr;
+    // The frame's pool arena also when a block arena came first (the frame
+    // object's values are a call's first block).
     if (pools_on == 1 && frame == ev->cur_frame && frame >= 1 && frame <= POOL_SIZE &&
-        !ev->cur_arena && !pool_arena_busy[frame - 1]) {
+        !pool_arena_busy[frame - 1]) {
         pool_arena *p = &pool_arenas[frame - 1];
         KELB_UNPOISON(p, sizeof(pool_arena));
         std::memset(p->data, 0, pool_arena_dirty[frame - 1]);
@@ -518,11 +531,17 @@ header_bucket *take_pool_bucket(long frame) {
     return b;
 }
 
+namespace {
+inline void release_pool_bucket(header_bucket *b) {
+    if (reinterpret_cast<uintptr_t>(b) == last_bucket.start) last_bucket = region{0, 0, true};
+    pool_bucket_busy[b - pool_buckets] = false;
+    KELB_POISON(b, sizeof(header_bucket));
+}
+}  // namespace
+
 void release_bucket(header_bucket *b, int reason, evaluator_record *ev) {
     if (is_pool_bucket(b)) {
-        if (reinterpret_cast<uintptr_t>(b) == last_bucket.start) last_bucket = region{0, 0, true};
-        pool_bucket_busy[b - pool_buckets] = false;
-        KELB_POISON(b, sizeof(header_bucket));
+        release_pool_bucket(b);
         return;
     }
     s_tally(false, sizeof(header_bucket));
@@ -574,16 +593,7 @@ void **frame_map_slot(long frame, evaluator_record *ev) {
     return neg.maps && s < neg.capacity ? &neg.maps[s] : nullptr;
 }
 
-name_table **frame_table_slot(long frame, evaluator_record *ev) {
-    if (frame >= 0) {
-        // f_tables has the capacity of the frame lists + 1 once they exist,
-        // else one entry per storage frame + 1 (see set_alloc).
-        long n = ev->parents ? ev->parents->nalloc + 1 : ev->n_storage_frames + 1;
-        return ev->f_tables && frame < n ? &ev->f_tables[frame] : nullptr;
-    }
-    long s = slot_of(frame);
-    return neg.tables && s < neg.capacity ? &neg.tables[s] : nullptr;
-}
+name_table **frame_table_slot(long frame, evaluator_record *ev) { return table_slot(frame, ev); }
 
 long negative_frame_capacity() { return neg.capacity; }
 long highest_db_slot() { return highest_slot; }
@@ -740,27 +750,23 @@ void link_arena_behind_current(S_arena *a, evaluator_record *ev) {
         set_current_arena(a, ev);
         return;
     }
-    a->next = cur;
-    a->prev = cur->prev;
-    if (cur->prev) cur->prev->next = a;
-    cur->prev = a;
+    link_behind(a, cur);
 }
 
 void unlink_arena(S_arena *a, evaluator_record *ev) {
+    if (a->next) {
+        unlink_inner(a);
+        return;
+    }
     long frame = a->frame;
     S_arena **head = frame_arena_head(frame, ev);
-    if (a->next) {
-        a->next->prev = a->prev;
-        if (a->prev) a->prev->next = a->next;
-    } else {
-        if (!head || *head != a) s_error(ev, "Internal inconsistency in freeing from frame %d", static_cast<int>(frame));
-        S_arena *older = a->prev;
-        if (older) older->next = nullptr;
-        if (frame == ev->alloc_frame)
-            set_current_arena(older, ev);
-        else
-            *head = older;
-    }
+    if (!head || *head != a) s_error(ev, "Internal inconsistency in freeing from frame %d", static_cast<int>(frame));
+    S_arena *older = a->prev;
+    if (older) older->next = nullptr;
+    if (frame == ev->alloc_frame)
+        set_current_arena(older, ev);
+    else
+        *head = older;
     a->next = a->prev = nullptr;
 }
 
@@ -770,7 +776,8 @@ void release_arena(S_arena *a, evaluator_record *ev) {
 }
 
 long free_block(void *values, evaluator_record *ev) {
-    if (quick_free_block(values, ev)) return ev->alloc_frame;
+    long owner;
+    if (quick_free_slab_block(values, true, &owner, ev)) return owner;
     S_arena *a = storage_arena_of(values);
     if (!a || (a->flags & ARENA_CARVED) || a->Type != ARENA_TYPE || a->self != a)
         return ev->alloc_frame;
@@ -795,7 +802,72 @@ long free_block(void *values, evaluator_record *ev) {
 
 // ---- clearing frames ----------------------------------------------------------
 
+namespace {
+
+// A frame table kept in the frame's own storage would dangle.
+inline void forget_frame_table(long frame, evaluator_record *ev) {
+    name_table **table = table_slot(frame, ev);
+    if (!table || !*table) return;
+    bool home_here = (*table)->frame == frame;
+    auto t = reinterpret_cast<uintptr_t>(*table);
+    for (S_arena *a = *frame_arena_head(frame, ev); !home_here && a && a->Type == ARENA_TYPE; a = a->prev)
+        home_here = a->frame == frame && t >= reinterpret_cast<uintptr_t>(a) &&
+                    t < reinterpret_cast<uintptr_t>(arena_data(a)) + a->size;
+    if (home_here) *table = nullptr;
+}
+
+// The clearing of a finished call's frame while nothing watches the heap
+// and no check runs: an evaluation frame without maps, whose chains hold
+// the arenas and buckets of the frame itself (slab slots and its pool
+// slots, given back in place).  False, with nothing changed, for any other
+// case: clear_alloc's general road decides.
+bool clear_call_frame(long frame, evaluator_record *ev) {
+    if (frame < 1 || frame >= ev->n_storage_frames || s_storage_watch || s_check_level(ev) > 0 ||
+        ev->frame_maps[frame])
+        return false;
+    forget_frame_table(frame, ev);
+    // Arenas of other frames (marked by a move under way) leave the chain
+    // without being released, as on the general road.
+    for (S_arena *a = ev->storage[frame]; a && a->Type == ARENA_TYPE;) {
+        S_arena *older = a->prev;
+        if (a->frame == frame && a->block) release_arena_memory(a, HEAP_FREE_ARENA, ev);
+        a = older;
+    }
+    ev->storage[frame] = nullptr;
+    for (header_bucket *b = ev->buckets[frame]; b;) {
+        header_bucket *older = b->older;
+        if (is_pool_bucket(b))
+            release_pool_bucket(b);
+        else
+            release_bucket(b, HEAP_FREE_BUCKET, ev);
+        b = older;
+    }
+    ev->buckets[frame] = nullptr;
+    if (frame == ev->alloc_frame) {
+        ev->cur_arena = nullptr;
+        ev->cur_bucket = nullptr;
+        ev->cur_block = nullptr;
+        ev->cur_used = 0;
+    }
+    s_object *flags = ev->full_buckets;
+    if (flags && flags->value.Long && frame - 1 < flags->nalloc) flags->value.Long[frame - 1] = 0;
+    return true;
+}
+
+}  // namespace
+
+namespace {
+void clear_alloc_general(long frame, evaluator_record *ev);
+}  // namespace
+
 void clear_alloc(long frame, evaluator_record *ev) {
+    if (!clear_call_frame(frame, ev)) clear_alloc_general(frame, ev);
+}
+
+namespace {
+// Every frame, every watch and check: the chains walked with the checks,
+// database frames and their slots, the memory-check log's frame switch.
+[[gnu::noinline]] void clear_alloc_general(long frame, evaluator_record *ev) {
     s_ensure_frame_arrays(ev);
     if (frame == CONSTANT_FRAME) {
         // All evaluation frames; frames beyond the count in use that still
@@ -845,16 +917,7 @@ void clear_alloc(long frame, evaluator_record *ev) {
         *maps = nullptr;
     }
 
-    // A frame table kept in the frame's own storage would dangle.
-    name_table **table = frame_table_slot(frame, ev);
-    if (table && *table) {
-        bool home_here = (*table)->frame == frame;
-        auto t = reinterpret_cast<uintptr_t>(*table);
-        for (S_arena *a = *frame_arena_head(frame, ev); !home_here && a && a->Type == ARENA_TYPE; a = a->prev)
-            home_here = a->frame == frame && t >= reinterpret_cast<uintptr_t>(a) &&
-                        t < reinterpret_cast<uintptr_t>(arena_data(a)) + a->size;
-        if (home_here) *table = nullptr;
-    }
+    forget_frame_table(frame, ev);
 
     S_arena **ahead = frame_arena_head(frame, ev);
     S_arena *a = *ahead;
@@ -894,6 +957,7 @@ void clear_alloc(long frame, evaluator_record *ev) {
     if (switched) set_alloc(previous, ev);
     if (s_check_level(ev) > 1 && db_services.check_all) db_services.check_all(ev);
 }
+}  // namespace
 
 void clear_frame(long frame, evaluator_record *ev) {
     clear_alloc(frame, ev);
@@ -931,7 +995,7 @@ s_object *perm_frames_for_dump(long offset, evaluator_record *ev) {
 
 // ---- frame numbers and frame objects ---------------------------------------
 
-s_object *get_frame_pointer(long frame, evaluator_record *ev) {
+s_object *get_frame_pointer_slow(long frame, evaluator_record *ev) {
     if (frame == CONSTANT_FRAME) return cons_frame;
     if (frame == SESSION_FRAME || frame == SESSION_META_FRAME) {
         s_object *fo = db_services.session_frame_object ? db_services.session_frame_object(frame) : nullptr;

@@ -5,7 +5,6 @@
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "storage/alloc.h"
-#include "storage/frame_switch.h"
 #include "storage/names.h"
 #include "storage/object.h"
 
@@ -25,15 +24,22 @@ S_EXPORT s_object *NUMERIC_VECTOR(double value, evaluator_record *ev) {
     return v;
 }
 
-S_EXPORT s_object *s_header_for_object(s_object *object, long *frame, evaluator_record *ev) {
-    long target = frame ? *frame : ev->alloc_frame;
-    std::optional<scoped_alloc_frame> guard;
-    switch_alloc_frame(guard, target < ev->alloc_frame ? target : ev->alloc_frame, ev);
+namespace {
+s_object *header_copy_here(const s_object *object, evaluator_record *ev) {
     s_object *h = New_vector(ev);
     *h = *object;
     h->Type = S_TYPE_OBJECT;
     if (object->frame) h->frame = get_frame_pointer(ev->alloc_frame, ev);
     return h;
+}
+}  // namespace
+
+S_EXPORT s_object *s_header_for_object(s_object *object, long *frame, evaluator_record *ev) {
+    long target = frame ? *frame : ev->alloc_frame;
+    // Most headers are made in the allocation frame itself: no switch.
+    if (target >= ev->alloc_frame) return header_copy_here(object, ev);
+    scoped_alloc_frame in_target(target, ev);
+    return header_copy_here(object, ev);
 }
 
 }  // extern "C"

@@ -74,6 +74,8 @@ s_object *take_from(header_bucket *b, evaluator_record *ev) {
     return nullptr;
 }
 
+void start_bucket(header_bucket *b, long frame, header_bucket **head, evaluator_record *ev);
+
 header_bucket *new_bucket(evaluator_record *ev) {
     long frame = ev->alloc_frame;
     header_bucket **head = frame_bucket_head(frame, ev);
@@ -95,6 +97,12 @@ header_bucket *new_bucket(evaluator_record *ev) {
     }
     if (template_state != 2) complete_template(ev);
     if (ev->cur_bucket) check_bucket_type(ev->cur_bucket, true, ev);
+    start_bucket(b, frame, head, ev);
+    return b;
+}
+
+// Makes b the new head of the allocation frame's chain (head: its slot).
+void start_bucket(header_bucket *b, long frame, header_bucket **head, evaluator_record *ev) {
     b->Type = BUCKET_TYPE;
     b->free_list = nullptr;
     b->n_freed = 0;
@@ -111,7 +119,6 @@ header_bucket *new_bucket(evaluator_record *ev) {
     }
     ev->cur_bucket = b;
     *head = b;
-    return b;
 }
 
 bool has_room(const header_bucket *b) { return b->n_used < BUCKET_SLOTS || b->n_freed > 0; }
@@ -137,8 +144,16 @@ void make_head(header_bucket *b, evaluator_record *ev) {
 }  // namespace
 
 s_object *New_vector_slow(evaluator_record *ev) {
-    s_ensure_frame_arrays(ev);
     header_bucket *b = ev->cur_bucket;
+    // The first header of a call's frame: the frame's pool bucket.
+    long frame = ev->alloc_frame;
+    if (!b && template_state == 2 && frame >= 1 && frame < ev->n_storage_frames && ev->buckets &&
+        s_check_level(ev) <= 0)
+        if (header_bucket *p = take_pool_bucket(frame)) {
+            start_bucket(p, frame, &ev->buckets[frame], ev);
+            return hand_out(p);
+        }
+    s_ensure_frame_arrays(ev);
     if (b) {
         check_bucket_type(b, false, ev);
         if (s_object *h = take_from(b, ev)) return h;

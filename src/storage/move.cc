@@ -20,6 +20,7 @@
 #include "storage/copy.h"
 #include "storage/mmap.h"
 #include "storage/names.h"
+#include "storage/quick_blocks.h"
 #include "storage/refcount.h"
 
 namespace {
@@ -236,6 +237,18 @@ s_object *move_data(s_object *obj, long frame, evaluator_record *ev) {
 
 void move_arena(S_arena *arena, evaluator_record *ev) {
     bool checking = s_check_level(ev) > 0;
+    // The common case, a call's fresh result joining its caller: an arena
+    // inside its chain (not the head) of a frame not marked, moved into an
+    // allocation frame that has arenas, while nothing watches or checks.
+    if (!checking && !s_storage_watch && arena && ev->cur_arena &&
+        storage_arena_of(arena_data(arena)) == arena && arena->Type == ARENA_TYPE &&
+        arena->self == arena && arena->next && !frame_is_marked(arena->frame)) {
+        if (arena->frame == ev->alloc_frame && arena->next == ev->cur_arena) return;
+        unlink_inner(arena);
+        arena->frame = ev->alloc_frame;
+        link_behind(arena, ev->cur_arena);
+        return;
+    }
     if (checking) {
         check_this_arena("before move_arena", ev->alloc_frame, ev);
         if (ev->popping_frame) check_this_arena("before move_arena leaving", ev->popping_frame, ev);

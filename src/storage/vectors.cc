@@ -28,22 +28,40 @@ namespace {
 // What new character slots point to.
 char empty_string[1] = "";
 
+// Element sizes of the data modes 0..9 (mode_size's answers), without a call.
+constexpr int data_mode_sizes[10] = {0, 4, 4, 4, 8, sizeof(char *), sizeof(s_object *), sizeof(s_complex), 0, 1};
+inline int element_size(long mode) {
+    return static_cast<unsigned long>(mode) < 10 ? data_mode_sizes[mode] : mode_size(mode);
+}
+
 size_t element_bytes(long mode, long length, evaluator_record *ev, int size = -1) {
     size_t bytes = 0;
-    if (size < 0) size = mode_size(mode);
+    if (size < 0) size = element_size(mode);
     if (length < 0 || __builtin_mul_overflow(static_cast<size_t>(size), static_cast<size_t>(length), &bytes))
         s_error(ev, "Cannot allocate %ld bytes: options(\"object.size\") is %ld", LONG_MAX,
                 s_object_size(ev));
     return bytes;
 }
 
-inline void *alloc_values(long mode, long length, bool clear, evaluator_record *ev, int size = -1) {
-    int32_t why;
-    if (mode_is_atomic(mode))
-        why = WHY_ATOMIC;
-    else if (mode_is_recursive(mode))
-        why = WHY_RECURSIVE;
-    else
+// What the values block of the mode holds; WHY_UNSET for modes without one.
+inline int32_t values_why(long mode) {
+    if (mode_is_atomic(mode)) return WHY_ATOMIC;
+    if (mode_is_recursive(mode)) return WHY_RECURSIVE;
+    return WHY_UNSET;
+}
+
+inline void *finish_values(S_arena *a, int32_t why, bool clear) {
+    if (clear && !(a->flags & ARENA_ZEROED)) std::memset(a->block, 0, a->size);
+    a->why = why;
+    return a->block;
+}
+
+// Every case: the errors, the general road of new_block_arena, the heap
+// before the allocator is set up.
+[[gnu::noinline]] void *alloc_values_general(long mode, long length, bool clear, evaluator_record *ev,
+                                             int size) {
+    int32_t why = values_why(mode);
+    if (why == WHY_UNSET)
         s_error(ev, "internal error: mode \"%s\" isn't suitable for vector allocation",
                 token_name(mode, ev));
     size_t bytes = element_bytes(mode, length, ev, size);
@@ -52,9 +70,17 @@ inline void *alloc_values(long mode, long length, bool clear, evaluator_record *
         if (!s_ensure_current_arena(ev)) return S_ok_calloc(1, bytes ? bytes : 1, ev);
         a = new_block_arena(bytes, ev);
     }
-    if (clear && !(a->flags & ARENA_ZEROED)) std::memset(a->block, 0, a->size);
-    a->why = why;
-    return a->block;
+    return finish_values(a, why, clear);
+}
+
+// A small block of a suitable mode is taken inline from slab space.
+inline void *alloc_values(long mode, long length, bool clear, evaluator_record *ev, int size = -1) {
+    int32_t why = values_why(mode);
+    if (why != WHY_UNSET && length >= 0 && length <= 64) {
+        size_t bytes = static_cast<size_t>(size < 0 ? element_size(mode) : size) * static_cast<size_t>(length);
+        if (S_arena *a = quick_block_arena(bytes, ev)) return finish_values(a, why, clear);
+    }
+    return alloc_values_general(mode, length, clear, ev, size);
 }
 
 // Fills elements [from, to) of a values block with the missing value of the mode.
@@ -127,10 +153,7 @@ s_object *make_vector(long mode, long length, bool fill, evaluator_record *ev) {
     if (length < 0) s_error(ev, "Trying to allocate vector with %ld elements", length);
     // No element is larger than 16 bytes, so a shorter vector than this
     // never passes the limit of its mode.
-    // Element sizes of the data modes 0..9 (mode_size's answers), without a call.
-    static constexpr int data_mode_sizes[10] = {0, 4, 4, 4, 8, sizeof(char *), sizeof(s_object *),
-                                                sizeof(s_complex), 0, 1};
-    int size = static_cast<unsigned long>(mode) < 10 ? data_mode_sizes[mode] : mode_size(mode);
+    int size = element_size(mode);
     if (size == 0 || length > 2147483647L / 16) check_data_overflow(mode, length, 0, 0, 1);
     if (mode == S_MODE_NAME)
         s_error(ev, "\"name\" objects are not vectors & must be created with a name in them");

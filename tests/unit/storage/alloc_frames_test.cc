@@ -12,6 +12,7 @@
 
 #include "core_support.h"
 #include "storage/alloc.h"
+#include "storage/move.h"
 #include "storage/names.h"
 
 namespace {
@@ -222,6 +223,78 @@ TEST_F(FrameTest, FreeingSingleBlocks) {
     EXPECT_EQ(free_block(only, ev), 7);
     EXPECT_EQ(head->prev, nullptr);
     EXPECT_EQ(ev->cur_arena, head);
+}
+
+// The first small values block of the current evaluation frame heads its
+// chain (no standard arena is opened for it).  Freed, moved away or cleared from there, it leaves the
+// chain and the allocation state in step, and stale pointers are refused.
+TEST_F(FrameTest, FirstBlockAtTheHeadOfItsChain) {
+    int zero = -1;
+    s_set_zero_new_block(&zero);  // decided, so that the quick road runs
+    enum ending { FREED, FREED_ELSEWHERE, MOVED, CLEARED };
+    for (ending how : {FREED, FREED_ELSEWHERE, MOVED, CLEARED}) {
+        SCOPED_TRACE(how);
+        empty_frame(3);
+        S_malloc(16, ev);  // frame 3, the receiver of moves, has a standard arena
+        empty_frame(5);
+        enter_frame(5);
+        s_object *x = alcvec(S_MODE_DOUBLE, 2, ev);
+        S_arena *a = storage_arena_of(x->value.Ptr);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(ev->cur_arena, a);
+        EXPECT_EQ(*frame_arena_head(5, ev), a);
+        void *old = x->value.Ptr;
+        if (how == FREED) {
+            EXPECT_EQ(free_block(old, ev), 5);
+            EXPECT_EQ(storage_arena_of(old), nullptr);
+        } else if (how == FREED_ELSEWHERE) {
+            // Freed while another frame allocates: frame 5's head goes, the
+            // allocation frame's state stays.
+            set_alloc(3, ev);
+            S_arena *receiver = ev->cur_arena;
+            EXPECT_EQ(free_block(old, ev), 5);
+            EXPECT_EQ(storage_arena_of(old), nullptr);
+            EXPECT_EQ(ev->cur_arena, receiver);
+            EXPECT_EQ(*frame_arena_head(5, ev), nullptr);
+            set_alloc(5, ev);
+        } else if (how == MOVED) {
+            set_alloc(3, ev);
+            S_arena *receiver = ev->cur_arena;
+            move_arena(a, ev);
+            EXPECT_EQ(a->frame, 3);
+            EXPECT_EQ(a->next, receiver);
+            EXPECT_EQ(*frame_arena_head(5, ev), nullptr);
+            set_alloc(5, ev);
+        } else {
+            clear_alloc(5, ev);
+            EXPECT_EQ(storage_arena_of(old), nullptr);
+            set_alloc(5, ev);
+        }
+        EXPECT_EQ(ev->cur_arena, nullptr);
+        EXPECT_EQ(ev->cur_block, nullptr);
+        // The frame goes on: a piece carved, then another block.
+        char *piece = static_cast<char *>(S_malloc(8, ev));
+        S_arena *standard = ev->cur_arena;
+        ASSERT_NE(standard, nullptr);
+        EXPECT_EQ(piece, standard->block);
+        s_object *y = alcvec(S_MODE_INT, 3, ev);
+        EXPECT_EQ(storage_arena_of(y->value.Ptr)->next, standard);
+        s_object *z = alcvec(S_MODE_INT, 3, ev);  // inside the chain, freed from frame 3
+        set_alloc(3, ev);
+        EXPECT_EQ(free_block(z->value.Ptr, ev), 5);
+        set_alloc(5, ev);
+        EXPECT_EQ(standard->prev, storage_arena_of(y->value.Ptr));
+        EXPECT_EQ(ev->cur_arena, standard);
+        void *y_values = y->value.Ptr;  // the header goes with the frame
+        clear_alloc(5, ev);
+        EXPECT_EQ(*frame_arena_head(5, ev), nullptr);
+        EXPECT_EQ(storage_arena_of(y_values), nullptr);
+        if (how == MOVED) {
+            EXPECT_EQ(storage_arena_of(old), a);  // alive in frame 3
+            clear_alloc(3, ev);
+            EXPECT_EQ(storage_arena_of(old), nullptr);
+        }
+    }
 }
 
 TEST_F(FrameTest, DatabaseFramesAreReused) {
