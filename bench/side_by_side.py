@@ -141,6 +141,17 @@ def rows(large):
     r.append(("commit", "100 assignments in one task (the commit)",
               "invisible(0)", commit_s,
               "import os, pickle", commit_py))
+    # Reads of a preallocated list, one at a computed index: each read
+    # must cost the same however long the list is.
+    for n in sizes:
+        e = "10^4" if n == 10000 else "10^5"
+        r.append(("lread" + e[-1], "s + l[[i]] + l[[n + 1 - i]], %s, preallocated list" % e,
+                  "f <- function(n) { l <- vector(\"list\", n); for (i in 1:n) l[[i]] <- i; "
+                  "s <- 0; for (i in 1:n) s <- s + l[[i]] + l[[n + 1 - i]]; s }",
+                  "invisible(length(f(%d)))" % n,
+                  "def f(n):\n    l = [None] * n\n    for i in range(1, n + 1):\n        l[i - 1] = i\n"
+                  "    s = 0\n    for i in range(1, n + 1):\n        s = s + l[i - 1] + l[n - i]\n    return s",
+                  "r = f(%d)" % n))
     return r
 
 

@@ -326,7 +326,8 @@ s_object *subtree_ix(s_object *x, s_object *path, s_object *value, evaluator_rec
                 stored->name = set_name_text(name, ev);
             }
             s_object *old = data->value.tree[p - 1];
-            if (data->frame && old && old != stored) decr_ref_count(old, 1, data->frame, ev);
+            if (data->frame && old && old != stored && elements_held(data))
+                decr_ref_count(old, 1, data->frame, ev);
             data->value.tree[p - 1] = stored;
             if (last) return value;
             current = stored;

@@ -683,17 +683,18 @@ s_object *assign_one_element(s_object *node, evaluator_record *ev) {
         return general_element_assign(node, kind, v, ev);
     // The value gets a header and a count of its own where it may share the
     // object's values (x[2] <- x, l[[1]] <- l, a list value), so that the
-    // change does not reach it, and where the subscript may run S code,
-    // which may rebind the value's name.  Otherwise a single atomic value
-    // of another block is read before anything changes, and a list stores
-    // a header of its own for it.
+    // change does not reach it, and where the subscript or a replacement
+    // method may run S code, which may rebind the value's name or bind the
+    // value in a frame that frees it when it ends.  Otherwise a single
+    // atomic value of another block is read before anything changes, and a
+    // list stores a header of its own for it.
     s_object *read = !is_code(a) ? a
                      : a->mode == TOK_NAME && static_cast<signed char>(a->value.Char[0]) > 'Z'
                          ? bound_value(a, ev)
                          : nullptr;
     bool plain_subscript = read != nullptr;
     bool shares = !plain_subscript || !mode_is_atomic(v->mode) || v == old ||
-                  (v->value.Ptr && v->value.Ptr == old->value.Ptr);
+                  (v->value.Ptr && v->value.Ptr == old->value.Ptr) || !has_plain_class(old, ev);
     if (shares) {
         if (v->frame) v = s_header_for_object(v, nullptr, ev);
         incr_ref_count(v, 1, ev->cur_frame_obj, ev);

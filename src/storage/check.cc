@@ -212,7 +212,7 @@ const char *check_element(s_object *el, long i, long level, long F, long c,
         if (limit < level + 1)
             return finding("more than %ld (options(\"object.depth\")) levels to the object or recursive pointer loop",
                            limit);
-        return check_elements(el, level + 1, G, count, ev);
+        return check_elements(el, level + 1, G, elements_least_count(el), ev);
     }
     return nullptr;
 }
@@ -233,7 +233,7 @@ const char *check_obj(s_object *obj, evaluator_record *ev) {
         if (f) return finding("Failed validity test for class \"%s\" %s", class_name_of(obj), f);
     }
     if (mode_is_recursive(obj->mode) && obj->length > 0)
-        return check_elements(obj, 1, get_storage_frame(obj, ev), count_of(obj, ev), ev);
+        return check_elements(obj, 1, get_storage_frame(obj, ev), elements_least_count(obj), ev);
     return nullptr;
 }
 
@@ -380,7 +380,10 @@ void set_precious(s_object *obj, s_object *frame_object, evaluator_record *ev) {
 namespace {
 
 // Occurrences of the object (same header or same values) inside a container.
-long occurrences(const s_object *container, const s_object *obj, long depth, evaluator_record *ev) {
+// A list block counts its elements once however many bindings reach it, so
+// a block already searched (`seen`) is not searched again.
+long occurrences(const s_object *container, const s_object *obj, long depth, std::vector<const void *> &seen,
+                 evaluator_record *ev) {
     long n = 0;
     if (depth > depth_limit(ev)) return 0;
     for (long i = 0; i < container->length; ++i) {
@@ -389,7 +392,11 @@ long occurrences(const s_object *container, const s_object *obj, long depth, eva
         if (el == obj || (obj->value.Ptr && el->value.Ptr == obj->value.Ptr && has_values(el))) {
             ++n;
         } else if (mode_is_recursive(el->mode) && el->value.Ptr) {
-            n += occurrences(el, obj, depth + 1, ev);
+            bool searched = false;
+            for (const void *b : seen) searched = searched || b == el->value.Ptr;
+            if (searched) continue;
+            seen.push_back(el->value.Ptr);
+            n += occurrences(el, obj, depth + 1, seen, ev);
         }
     }
     return n;
@@ -401,10 +408,11 @@ void frame_census(s_object *obj, evaluator_record *ev) {
     if (!obj || !has_values(obj)) return;
     long frames = current_frame_count(ev), total = 0;
     std::string list;
+    std::vector<const void *> seen;
     for (long f = 1; f <= frames; ++f) {
         s_object *frame_obj = get_frame_pointer(f, ev);
         if (!frame_obj || frame_obj == blt_in_NULL || !mode_is_recursive(frame_obj->mode)) continue;
-        long n = occurrences(frame_obj, obj, 1, ev);
+        long n = occurrences(frame_obj, obj, 1, seen, ev);
         if (!n) continue;
         total += n;
         list += n >= 2 ? finding("%d (*%d), ", static_cast<int>(f), static_cast<int>(n))

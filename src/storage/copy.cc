@@ -292,8 +292,11 @@ s_object *copy_lev(s_object *object, int level, s_object *frame_object, evaluato
         }
         break;
     }
-    if (frame_object && mode_has_block(mode) && copy->value.Ptr)
+    if (frame_object && mode_has_block(mode) && copy->value.Ptr) {
         set_ref_count(copy, ev->alloc_frame < 1 ? -1 : 1, ev);
+        // Each element copy's count is this list's hold of it.
+        if (level >= 1 && mode_is_recursive(mode) && ev->alloc_frame >= 1) mark_elements_held(copy);
+    }
     return copy;
 }
 
@@ -366,6 +369,9 @@ s_object *s_copy_if_needed(s_object *object, int counted, evaluator_record *ev) 
         set_ref_count(copy, 1, ev);
         decr_ref_count(object, 0, nullptr, ev);
     }
+    // The private block holds the elements it shares with the old one, so
+    // that each shows as shared to a change made through it.
+    hold_elements(copy, ev);
     int32_t type = object->Type;
     *object = *copy;
     object->Type = type;

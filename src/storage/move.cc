@@ -171,6 +171,7 @@ struct cleaner {
                 }
                 if (real == leaving && release) {
                     *count = 0;
+                    if (a) a->flags &= ~ARENA_HOLDS;  // a temporary holds no element
                     obj->frame = nullptr;
                 } else if (obj->frame) {
                     if (s_check_level(ev) > 0) {

@@ -54,6 +54,7 @@ enum : intptr_t {
     ARENA_ZEROED = 1,    // the data was cleared when the arena was made
     ARENA_CARVED = 2,    // a standard arena (pieces, never freed singly)
     ARENA_POOLED = 4,    // lives in the static pool
+    ARENA_HOLDS = 8,     // a list block whose count holds one count of each element
 };
 static_assert(sizeof(S_arena) % 16 == 0, "arena data must stay 16-byte aligned");
 static_assert(offsetof(S_arena, self) + 16 == sizeof(S_arena),

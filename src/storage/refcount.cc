@@ -4,7 +4,10 @@
 // the compaction of count-zero value arenas in long loops (alloc_ptr).
 //
 // The count lives in the arena of the values block (or in the map record of
-// a mapped object); constants bound to cons_frame are never counted.
+// a mapped object); constants bound to cons_frame are never counted.  A
+// list block holds one count of each element while it holds them
+// (ARENA_HOLDS, see refcount.h): set when a level-1 count first reaches it,
+// cleared, and the elements' counts given back, when its count drops to 0.
 #include "storage/refcount.h"
 
 #include <cstdlib>
@@ -111,10 +114,12 @@ void finish_decrement(s_object *obj, S_arena *a, s_object *fo, bool with_header,
 }
 
 // Lowers obj's own count.  The arena when finish_decrement must follow
-// (after the elements when *elements is set), else null.
+// (after the elements when *elements is set, with *sweep when only its
+// uncounted elements are to go), else null.
 [[gnu::always_inline]] inline S_arena *decrement_one(s_object *obj, int level, s_object *fo, bool *elements,
-                                                     evaluator_record *ev) {
+                                                     bool *sweep, evaluator_record *ev) {
     *elements = false;
+    *sweep = false;
     if (!obj || obj->frame == cons_frame) return nullptr;
     if (obj->map) {
         decr_map_ref(obj, fo != nullptr, 1, ev);
@@ -128,10 +133,16 @@ void finish_decrement(s_object *obj, S_arena *a, s_object *fo, bool with_header,
     if (s_check_level(ev) > 0 && level == 1 && a->refCount > 0) frame_census(obj, ev);
     if (a->refCount < 0) return nullptr;
     if (a->refCount > 0) a->refCount--;
-    if (level != 0 && mode_is_recursive(obj->mode) && obj->length > 0) {
+    if (a->refCount == 0 && mode_is_recursive(obj->mode) && obj->length > 0 &&
+        ((a->flags & ARENA_HOLDS) || level != 0)) {
         if (a->why != WHY_RECURSIVE)
             s_error(ev, "internal error: recursive object doesn't have a recursive arena");
+        // The last count goes: the block gives up the counts it holds of its
+        // elements.  A block that holds none (a temporary): only elements
+        // nothing else counts go with it.
         *elements = true;
+        *sweep = !(a->flags & ARENA_HOLDS);
+        a->flags &= ~ARENA_HOLDS;
     }
     return a;
 }
@@ -141,6 +152,7 @@ struct walk_frame {
     s_object *obj;
     S_arena *arena;  // decrement: the container's arena, finished after its elements
     int level;
+    bool sweep;      // decrement of a temporary: only elements at count 0 are decremented
     int32_t next;
 };
 
@@ -150,19 +162,20 @@ struct walk_frame {
 // per level of nesting, so a long flat list costs no list at all.  Kept
 // apart so that the common case, an object without elements, never sets up
 // the work list.
-[[gnu::noinline]] void decrement_tree(s_object *obj, S_arena *a, int level, s_object *fo, bool with_header,
-                                      evaluator_record *ev) {
+[[gnu::noinline]] void decrement_tree(s_object *obj, S_arena *a, int level, bool sweep, s_object *fo,
+                                      bool with_header, evaluator_record *ev) {
     walk_list<walk_frame> outer;
-    walk_frame top{obj, a, level, 0};
+    walk_frame top{obj, a, level, sweep, 0};
     for (;;) {
         if (top.next < top.obj->length) {
             s_object *e = top.obj->value.tree[top.next++];
-            bool elements;
-            S_arena *ea = decrement_one(e, top.level + 1, fo, &elements, ev);
+            if (top.sweep && get_ref_count(e, ev) != 0) continue;
+            bool elements, e_sweep;
+            S_arena *ea = decrement_one(e, top.level + 1, fo, &elements, &e_sweep, ev);
             if (!ea) continue;
             if (elements) {
                 outer.push(top);
-                top = walk_frame{e, ea, top.level + 1, 0};
+                top = walk_frame{e, ea, top.level + 1, e_sweep, 0};
             } else {
                 finish_decrement(e, ea, fo, with_header, ev);
             }
@@ -183,11 +196,11 @@ void release_atomic(s_object *obj, S_arena *a, s_object *fo, bool with_header, e
 namespace {
 
 void decrement(s_object *obj, int level, s_object *fo, bool with_header, evaluator_record *ev) {
-    bool elements;
-    S_arena *a = decrement_one(obj, level, fo, &elements, ev);
+    bool elements, sweep;
+    S_arena *a = decrement_one(obj, level, fo, &elements, &sweep, ev);
     if (!a) return;
     if (elements)
-        decrement_tree(obj, a, level, fo, with_header, ev);
+        decrement_tree(obj, a, level, sweep, fo, with_header, ev);
     else
         finish_decrement(obj, a, fo, with_header, ev);
 }
@@ -217,7 +230,9 @@ void decrement(s_object *obj, int level, s_object *fo, bool with_header, evaluat
         if (check > 0 && level == 1 && a->refCount >= 1) frame_census(obj, ev);
         if (a->refCount >= 0) {
             a->refCount++;
-            elements = level != 0 && mode_is_recursive(obj->mode);
+            // A block counts its elements once, however many counts it has.
+            elements = level != 0 && mode_is_recursive(obj->mode) && !(a->flags & ARENA_HOLDS);
+            if (elements) a->flags |= ARENA_HOLDS;
         }
     }
     // Only objects whose elements are not walked are checked afterwards, so
@@ -243,13 +258,13 @@ namespace {
 // them (depth first like decrement_tree, and kept apart like it).
 [[gnu::noinline]] void increment_elements(s_object *obj, int level, s_object *fo, evaluator_record *ev) {
     walk_list<walk_frame> outer;
-    walk_frame top{obj, nullptr, level, 0};
+    walk_frame top{obj, nullptr, level, false, 0};
     for (;;) {
         if (top.next < top.obj->length) {
             s_object *e = top.obj->value.tree[top.next++];
             if (e && increment_one(e, top.level, fo, ev)) {
                 outer.push(top);
-                top = walk_frame{e, nullptr, top.level + 1, 0};
+                top = walk_frame{e, nullptr, top.level + 1, false, 0};
             }
             continue;
         }
@@ -283,6 +298,15 @@ void header_not_freed(const s_object *obj, long block_frame, evaluator_record *e
                   static_cast<int>(block_frame));
 }
 }  // namespace
+
+void hold_elements(s_object *obj, evaluator_record *ev) {
+    if (!obj || obj->map || !mode_is_recursive(obj->mode) || !has_counted_values(obj)) return;
+    S_arena *a = values_arena(obj);
+    if (!a || a->refCount < 0 || (a->flags & ARENA_HOLDS)) return;
+    a->flags |= ARENA_HOLDS;
+    s_object *fo = obj->frame ? obj->frame : get_frame_pointer(a->frame, ev);
+    increment_elements(obj, 1, fo, ev);
+}
 
 void free_object_in_frame(s_object *obj, long frame, bool with_header, evaluator_record *ev) {
     if (!has_counted_values(obj)) return;
@@ -338,6 +362,7 @@ void set_ref_count(s_object *obj, long count, evaluator_record *ev) {
             s_error(ev, "Internal error: data for ref. count didn't point to a valid arena (0x%lx)",
                     address_of(obj->value.Ptr));
         a->refCount = static_cast<int32_t>(count);
+        if (count == 0) a->flags &= ~ARENA_HOLDS;
         frame = a->frame;
     }
     if (!obj->frame) obj->frame = get_frame_pointer(frame, ev);
@@ -436,6 +461,20 @@ void deref_frame(long frame, evaluator_record *ev) {
         for (int32_t i = start; i < fo->length; i++) {
             s_object *el = fo->value.tree[i];
             if (!el) continue;
+            if (S_arena *a = quick_counted_arena(el, ev)) {
+                // The common case, read with one lookup of the block: a
+                // count that stays above 0, a permanent block, or the last
+                // count of an object without elements.
+                if (a->refCount == 0) continue;
+                if (a->refCount > 1 || a->refCount < 0 || !mode_is_recursive(el->mode)) {
+                    if (a->refCount > 1)
+                        a->refCount--;
+                    else if (a->refCount == 1)
+                        release_atomic(el, a, fo, true, ev);
+                    if (unset_variable) fo->value.tree[i] = unset_variable;
+                    continue;
+                }
+            }
             if (el->map) {
                 decr_ref_count(el, 1, fo, ev);
             } else if (has_counted_values(el) && get_ref_count(el, ev) != 0) {

@@ -13,12 +13,12 @@ struct evaluator_record;
 // The arena of an atomic object's own values block (not mapped, not a
 // constant), when the consistency checks are off: the case the inline
 // count changes below handle; null sends the caller to the general road.
+// Modes logical, integer, single, numeric, character, complex and raw.
+inline constexpr unsigned QUICK_ATOMIC_MODES = (1u << S_MODE_LGL) | (1u << S_MODE_INT) | (1u << S_MODE_REAL) |
+                                               (1u << S_MODE_DOUBLE) | (1u << S_MODE_CHAR) |
+                                               (1u << S_MODE_COMPLEX) | (1u << S_MODE_RAW);
 inline S_arena *quick_atomic_arena(const s_object *obj, evaluator_record *ev) {
-    // Modes logical, integer, single, numeric, character, complex and raw.
-    constexpr unsigned QUICK_MODES = (1u << S_MODE_LGL) | (1u << S_MODE_INT) | (1u << S_MODE_REAL) |
-                                     (1u << S_MODE_DOUBLE) | (1u << S_MODE_CHAR) |
-                                     (1u << S_MODE_COMPLEX) | (1u << S_MODE_RAW);
-    if (!obj || static_cast<unsigned>(obj->mode) > 9 || !((QUICK_MODES >> obj->mode) & 1) || obj->map ||
+    if (!obj || static_cast<unsigned>(obj->mode) > 9 || !((QUICK_ATOMIC_MODES >> obj->mode) & 1) || obj->map ||
         !obj->value.Ptr || obj->frame == cons_frame || s_check_level(ev) > 0)
         return nullptr;
     S_arena *a = storage_arena_of(obj->value.Ptr);
@@ -26,31 +26,55 @@ inline S_arena *quick_atomic_arena(const s_object *obj, evaluator_record *ev) {
 }
 
 // Counting a binding: level 0 this object only, level 1 the whole tree.
+// A list's block holds one count of each of its elements while its own
+// count is above 0 (ARENA_HOLDS): the elements are counted when a level-1
+// count finds the block not holding them, and given back when its count
+// drops to 0, so counting a bound list again costs nothing.  An element's
+// count is thus the number of bindings and holding lists that reach it:
+// above 1 whenever it is shared, which is all copy on write asks.
+
+// The arena of an object's own counted values block of any mode (not
+// mapped, not a constant), when the consistency checks are off: the case
+// of the inline roads below, which handle every change that walks no
+// elements.
+inline S_arena *quick_counted_arena(const s_object *obj, evaluator_record *ev) {
+    if (!obj || obj->map || !obj->value.Ptr || obj->frame == cons_frame || s_check_level(ev) > 0) return nullptr;
+    const unsigned mode = static_cast<unsigned>(obj->mode);
+    if (!(mode <= 9 && ((QUICK_ATOMIC_MODES >> mode) & 1)) && !mode_has_block(mode)) return nullptr;
+    S_arena *a = storage_arena_of(obj->value.Ptr);
+    return a && a->Type == ARENA_TYPE ? a : nullptr;
+}
+
 void incr_ref_count_slow(s_object *obj, int level, s_object *frame_object, evaluator_record *ev);
 inline void incr_ref_count(s_object *obj, int level, s_object *frame_object, evaluator_record *ev) {
-    if (S_arena *a = quick_atomic_arena(obj, ev)) {
-        if (!obj->frame) obj->frame = frame_object;
-        if (a->refCount >= 0) a->refCount++;
-        return;
+    if (S_arena *a = quick_counted_arena(obj, ev)) {
+        if (level == 0 || a->refCount < 0 || (a->flags & ARENA_HOLDS) || !mode_is_recursive(obj->mode)) {
+            if (!obj->frame) obj->frame = frame_object;
+            if (a->refCount >= 0) a->refCount++;
+            return;
+        }
     }
     incr_ref_count_slow(obj, level, frame_object, ev);
 }
-// The last binding of an atomic object (arena a, count 0 or 1) goes: the
-// count drops to 0 and the object is freed as decr_ref_count frees it
-// (values, and the header when with_header).
+// The last binding of an object without elements (arena a, count 0 or 1)
+// goes: the count drops to 0 and the object is freed as decr_ref_count
+// frees it (values, and the header when with_header).
 void release_atomic(s_object *obj, S_arena *a, s_object *frame_object, bool with_header, evaluator_record *ev);
 // Removes a binding; at count 0 with a frame object the object is freed
 // (values and header).
 void decr_ref_count_slow(s_object *obj, int level, s_object *frame_object, evaluator_record *ev);
-// The inline road of the two decrements below: an atomic object loses one
-// count (freed at the last); false for objects the general road handles.
+// The inline road of the two decrements below: a count that stays above 0,
+// or the last count of an object without elements; false for the general
+// road (a list's last count, which gives back its elements).
 inline bool quick_decrement(s_object *obj, s_object *frame_object, bool with_header, evaluator_record *ev) {
-    S_arena *a = quick_atomic_arena(obj, ev);
+    S_arena *a = quick_counted_arena(obj, ev);
     if (!a) return false;
     if (a->refCount > 1)
         a->refCount--;
-    else if (a->refCount >= 0)
+    else if (a->refCount >= 0) {
+        if (mode_is_recursive(obj->mode)) return false;
         release_atomic(obj, a, frame_object, with_header, ev);
+    }
     return true;
 }
 inline void decr_ref_count(s_object *obj, int level, s_object *frame_object, evaluator_record *ev) {
@@ -75,25 +99,56 @@ inline long quick_ref_count(const void *values) {
     S_arena *a = storage_arena_of(values);
     return a ? a->refCount : 0;
 }
+// A list block that shares its elements with another (a private copy made
+// before a change, a block taking over another's binding) counts them now;
+// an unbound one holds them until it goes.
+void hold_elements(s_object *obj, evaluator_record *ev);
+// A deep copy's list whose element copies were counted for it.
+inline void mark_elements_held(s_object *obj) {
+    if (S_arena *a = storage_arena_of(obj->value.Ptr)) a->flags |= ARENA_HOLDS;
+}
+// Whether obj's block holds one count of each of its elements.
+inline bool elements_held(const s_object *obj) {
+    const S_arena *a = obj && !obj->map && obj->value.Ptr ? storage_arena_of(obj->value.Ptr) : nullptr;
+    return a && a->Type == ARENA_TYPE && (a->flags & ARENA_HOLDS);
+}
+// The least count each element of obj must have: 1 while obj's block
+// holds its elements, else 0.
+inline long elements_least_count(const s_object *obj) {
+    const S_arena *a = obj && !obj->map ? storage_arena_of(obj->value.Ptr) : nullptr;
+    return a && a->Type == ARENA_TYPE && a->refCount > 0 && (a->flags & ARENA_HOLDS) ? 1 : 0;
+}
 // Sets the count; an unbound object is bound to its block's frame object.
 void set_ref_count(s_object *obj, long count, evaluator_record *ev);
 // Frame owning the values; -2 for objects without counted block or values.
 long get_storage_frame(const s_object *obj, evaluator_record *ev);
 // Makes an object and all its elements permanent (count -1).
 void set_perm_ref(s_object *obj, s_object *frame_object, evaluator_record *ev);
+// Frees an object's values (and its header when `with_header`) in `frame`;
+// the freeing step of a count reaching zero.
+void free_object_in_frame(s_object *obj, long frame, bool with_header, evaluator_record *ev);
 // Frees an unbound temporary now (level -1: also its elements when the
 // block lies in session, constant or database storage).  Bound objects and
 // freed headers are left alone at once.
 void try_to_free_slow(s_object *obj, int level, long frame, evaluator_record *ev);
 inline void try_to_free(s_object *obj, int level, long frame, evaluator_record *ev) {
-    if (obj && !obj->frame && obj->Type != S_TYPE_FREED) try_to_free_slow(obj, level, frame, ev);
+    if (!obj || obj->frame || obj->Type == S_TYPE_FREED) return;
+    if (level > 0 && frame == ev->alloc_frame) {
+        // The common case: a fresh atomic temporary of the allocation frame
+        // goes at once.
+        S_arena *a = quick_atomic_arena(obj, ev);
+        if (a && a->refCount == 0 && a->frame > FRAME_MARK_LIMIT)
+            if (s_object *fo = get_frame_pointer(frame, ev)) {
+                obj->frame = fo;
+                free_object_in_frame(obj, frame, true, ev);
+                return;
+            }
+    }
+    try_to_free_slow(obj, level, frame, ev);
 }
 // Drops the bindings of every object bound in an ending evaluation frame.
 void deref_frame(long frame, evaluator_record *ev);
 
-// Frees an object's values (and its header when `with_header`) in `frame`;
-// the freeing step of a count reaching zero.
-void free_object_in_frame(s_object *obj, long frame, bool with_header, evaluator_record *ev);
 
 // Compaction in long loops.
 struct alloc_ptr_mark {

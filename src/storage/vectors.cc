@@ -122,17 +122,28 @@ int32_t *count_word(void *values) {
     return a && a->Type == ARENA_TYPE ? &a->refCount : nullptr;
 }
 
-// The new block replaces the old one: it takes an unshared count and the old
-// block goes; a shared (or permanent) old block loses one count.
-void hand_over_count(void *old_values, void *new_values, evaluator_record *ev) {
+// The new block replaces the old one: it takes an unshared count (and the
+// hold of the elements, which it has now) and the old block goes; a shared
+// (or permanent) old block loses one count, and the new one, with its own
+// count, holds its first `held` elements too.
+void hand_over_count(void *old_values, void *new_values, long held, evaluator_record *ev) {
     int32_t *fresh = count_word(new_values);
     int32_t *old = old_values ? count_word(old_values) : nullptr;
     if (!old || *old == 0 || *old == 1) {
         if (fresh) *fresh = old ? *old : 0;
+        if (fresh && old) storage_arena_of(new_values)->flags |= storage_arena_of(old_values)->flags & ARENA_HOLDS;
         if (old_values) free_block(old_values, ev);
     } else {
+        bool holds = (storage_arena_of(old_values)->flags & ARENA_HOLDS) != 0;
         if (*old > 0) (*old)--;
         if (fresh) *fresh = 1;
+        if (fresh && holds) {
+            S_arena *a = storage_arena_of(new_values);
+            a->flags |= ARENA_HOLDS;
+            s_object *fo = get_frame_pointer(a->frame, ev);
+            s_object **elements = static_cast<s_object **>(new_values);
+            for (long i = 0; i < held; i++) incr_ref_count(elements[i], 1, fo, ev);
+        }
     }
 }
 
@@ -206,7 +217,7 @@ void *realloc_values(void *values, long new_length, long mode, long old_length, 
     size_t bytes = element_bytes(mode, old_length < 0 ? 0 : old_length, ev);
     if (bytes > old->size) bytes = old->size;
     std::memcpy(fresh, values, bytes);
-    hand_over_count(values, fresh, ev);
+    hand_over_count(values, fresh, old_length < 0 ? 0 : old_length, ev);
     return fresh;
 }
 }  // namespace
@@ -297,7 +308,7 @@ s_object *append_data(s_object *obj, long where, long count, const void *data,
     if (!in_place) {
         obj->value.Ptr = values;
         obj->nalloc = static_cast<int32_t>(nalloc);
-        hand_over_count(old_values, values, ev);
+        hand_over_count(old_values, values, new_length, ev);
     }
     if (packed && new_length > 0 && (count > 0 || kept > 0 || where > length || !in_place)) {
         S_copy_strings(obj, obj, ev);

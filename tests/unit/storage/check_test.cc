@@ -109,20 +109,23 @@ TEST_F(CheckTest, ElementCountBelowTheParentsCount) {
     list->value.tree[1] = alcvec(S_MODE_DOUBLE, 1, ev);
     incr_ref_count(list, 1, ev->cur_frame_obj, ev);
     EXPECT_EQ(check_obj(list, ev), nullptr);
-    arena_of(list->value.Ptr)->refCount = 2;
+    // A list bound twice holds its elements once.
+    incr_ref_count(list, 1, ev->cur_frame_obj, ev);
+    EXPECT_EQ(check_obj(list, ev), nullptr);
+    arena_of(list->value.tree[0]->value.Ptr)->refCount = 0;
     const char *f = check_obj(list, ev);
     ASSERT_NE(f, nullptr);
-    EXPECT_STREQ(f, "element 1 at level 1 has ref. count 1 < parent's ref. count (2)");
+    EXPECT_STREQ(f, "element 1 at level 1 has ref. count 0 < parent's ref. count (1)");
 
     // Nested one level deeper, the finding names the level.
-    arena_of(list->value.Ptr)->refCount = 1;
+    arena_of(list->value.tree[0]->value.Ptr)->refCount = 1;
     s_object *outer = alcvec(S_MODE_LIST, 1, ev);
     outer->value.tree[0] = list;
     incr_ref_count(outer, 1, ev->cur_frame_obj, ev);
-    arena_of(list->value.tree[1]->value.Ptr)->refCount = 1;
+    arena_of(list->value.tree[1]->value.Ptr)->refCount = 0;
     f = check_obj(outer, ev);
     ASSERT_NE(f, nullptr);
-    EXPECT_STREQ(f, "element 2 at level 2 has ref. count 1 < parent's ref. count (2)");
+    EXPECT_STREQ(f, "element 2 at level 2 has ref. count 0 < parent's ref. count (1)");
 }
 
 TEST_F(CheckTest, PointerLoopEndsAsAFinding) {

@@ -7,6 +7,7 @@
 
 #include "core_support.h"
 #include "storage/alloc.h"
+#include "storage/headers.h"
 #include "storage/refcount.h"
 
 namespace {
@@ -46,27 +47,97 @@ TEST_F(RefCountTest, BindingATemporary) {
     EXPECT_EQ(get_storage_frame(x, ev), 2);
 }
 
-TEST_F(RefCountTest, SharedListElementsCountEveryBinding) {
+TEST_F(RefCountTest, SharedListElementsCountTheirHoldingLists) {
     s_object *list = pair();
     s_object *a = list->value.tree[0], *b = list->value.tree[1];
     incr_ref_count(list, 1, fo, ev);
     EXPECT_EQ(count(list), 1);
     EXPECT_EQ(count(a), 1);
     EXPECT_EQ(count(b), 1);
+    // A second binding of the list counts the list alone: its block holds
+    // one count of each element however many bindings it has.
     incr_ref_count(list, 1, fo, ev);
     EXPECT_EQ(count(list), 2);
-    EXPECT_EQ(count(a), 2);
-    EXPECT_EQ(count(b), 2);
+    EXPECT_EQ(count(a), 1);
+    EXPECT_EQ(count(b), 1);
     EXPECT_EQ(multiple_ref_count(list, ev), 1);
     decr_ref_count(list, 1, fo, ev);
     EXPECT_EQ(count(list), 1);
     EXPECT_EQ(count(a), 1);
     EXPECT_EQ(count(b), 1);
+    // An element of two lists is counted by each.
+    s_object *other = alcvec(S_MODE_LIST, 1, ev);
+    other->value.tree[0] = a;
+    incr_ref_count(other, 1, fo, ev);
+    EXPECT_EQ(count(a), 2);
+    decr_ref_count(other, 1, fo, ev);
+    EXPECT_EQ(count(a), 1);
+    EXPECT_EQ(a->Type, S_TYPE_OBJECT);
     EXPECT_EQ(multiple_ref_count(list, ev), 0);
     EXPECT_EQ(list->Type, S_TYPE_OBJECT);
     // Level 0 leaves the elements alone.
     incr_ref_count(list, 0, fo, ev);
     EXPECT_EQ(count(list), 2);
+    EXPECT_EQ(count(a), 1);
+}
+
+// Counts of a list at level 0 and level 1 in any order: the elements are
+// held once while the list is counted and given back when it is not.
+TEST_F(RefCountTest, MixedLevelsHoldTheElementsOnce) {
+    struct step {
+        bool up;
+        int level;
+    };
+    const std::vector<std::vector<step>> cases = {
+        {{true, 0}, {true, 1}, {false, 0}, {false, 1}},
+        {{true, 1}, {true, 0}, {false, 1}, {false, 0}},
+        {{true, 0}, {true, 0}, {true, 1}, {false, 1}, {false, 0}, {false, 0}},
+        {{true, 1}, {true, 1}, {false, 0}, {true, 0}, {false, 1}, {false, 1}},
+    };
+    for (size_t c = 0; c < cases.size(); c++) {
+        SCOPED_TRACE(c);
+        s_object *list = pair();
+        s_object *kept = list->value.tree[0];
+        incr_ref_count(kept, 0, fo, ev);  // a binding of its own
+        long count_of_list = 0;
+        bool held = false;
+        for (const step &s : cases[c]) {
+            if (s.up) {
+                incr_ref_count(list, s.level, fo, ev);
+                held = held || s.level == 1;
+                count_of_list++;
+            } else {
+                // Released without a frame object: nothing is freed, so
+                // the counts can be read at the end.
+                decr_ref_count(list, s.level, nullptr, ev);
+                if (--count_of_list == 0) held = false;
+            }
+            EXPECT_EQ(count(list), count_of_list);
+            EXPECT_EQ(count(kept), held ? 2 : 1);
+            EXPECT_EQ(count(list->value.tree[1]), held ? 1 : 0);
+        }
+    }
+}
+
+// A list that grows into a new block keeps holding its elements, and a
+// shared one grown into a block of its own holds them too.
+TEST_F(RefCountTest, AGrownListKeepsHoldingItsElements) {
+    s_object *list = pair();
+    s_object *a = list->value.tree[0];
+    incr_ref_count(list, 1, fo, ev);
+    list->value.Ptr = S_realloc_values(list->value.Ptr, 64, S_MODE_LIST, 2, ev);
+    list->nalloc = 64;
+    EXPECT_TRUE(elements_held(list));
+    EXPECT_EQ(count(a), 1);
+    incr_ref_count(list, 1, fo, ev);  // shared
+    s_object *grown = duplicate_header(list, ev);
+    grown->value.Ptr = S_realloc_values(list->value.Ptr, 128, S_MODE_LIST, 2, ev);
+    EXPECT_EQ(count(list), 1);
+    EXPECT_EQ(count(grown), 1);
+    EXPECT_TRUE(elements_held(grown));
+    EXPECT_EQ(count(a), 2);
+    decr_ref_count(list, 1, fo, ev);
+    EXPECT_EQ(a->Type, S_TYPE_OBJECT);
     EXPECT_EQ(count(a), 1);
 }
 
@@ -88,9 +159,11 @@ TEST_F(RefCountTest, TreesOfAnyDepthAreCountedAndFreed) {
     s_object *root = inner;
     incr_ref_count(root, 1, fo, ev);
     incr_ref_count(root, 1, fo, ev);
-    for (s_object *x : {root, levels[depth / 2], levels.front(), leaves.front(), leaves.back()})
-        EXPECT_EQ(count(x), 2);
+    EXPECT_EQ(count(root), 2);
+    for (s_object *x : {levels[depth / 2], levels.front(), leaves.front(), leaves.back()})
+        EXPECT_EQ(count(x), 1);
     decr_ref_count(root, 1, fo, ev);
+    EXPECT_EQ(count(root), 1);
     EXPECT_EQ(count(levels.front()), 1);
     EXPECT_EQ(count(leaves.front()), 1);
     // The last binding goes: every level and leaf is freed, the deepest too.
