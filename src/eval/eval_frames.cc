@@ -767,7 +767,7 @@ s_object *move_fresh_atoms(s_object *value, long leaving, evaluator_record *ev) 
     if (!a || a->Type != ARENA_TYPE || a->self != a || (a->flags & ARENA_CARVED) ||
         a->frame != leaving || a->refCount != 0 || leaving <= ev->alloc_frame)
         return nullptr;
-    move_arena(a, ev);
+    if (!move_live_arena(a, ev)) move_arena(a, ev);
     long here = ev->alloc_frame;
     s_object *moved = s_header_for_object(value, &here, ev);
     moved->frame = nullptr;

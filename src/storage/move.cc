@@ -235,20 +235,37 @@ s_object *move_data(s_object *obj, long frame, evaluator_record *ev) {
     return cleanup_value(moved, frame, get_frame_pointer(frame, ev), 0, ev);
 }
 
+bool move_live_arena(S_arena *arena, evaluator_record *ev) {
+    // The common case, a call's fresh result joining its caller: an arena
+    // of a frame not marked, moved into an allocation frame that has
+    // arenas, while nothing watches or checks.
+    if (s_check_level(ev) > 0 || s_storage_watch || !ev->cur_arena || frame_is_marked(arena->frame))
+        return false;
+    if (arena->next) {
+        if (arena->frame == ev->alloc_frame && arena->next == ev->cur_arena) return true;
+        unlink_inner(arena);
+    } else {
+        // The head of another evaluation frame's chain (often its only
+        // arena): the older one becomes that frame's head.
+        long frame = arena->frame;
+        if (frame == ev->alloc_frame || arena == ev->cur_arena || !in_frame_arrays(frame, ev) || ev->storage[frame] != arena)
+            return false;
+        S_arena *older = arena->prev;
+        if (older) older->next = nullptr;
+        ev->storage[frame] = older;
+        arena->prev = nullptr;
+        s_log_move_block(arena, ev);
+    }
+    arena->frame = ev->alloc_frame;
+    link_behind(arena, ev->cur_arena);
+    return true;
+}
+
 void move_arena(S_arena *arena, evaluator_record *ev) {
     bool checking = s_check_level(ev) > 0;
-    // The common case, a call's fresh result joining its caller: an arena
-    // inside its chain (not the head) of a frame not marked, moved into an
-    // allocation frame that has arenas, while nothing watches or checks.
-    if (!checking && !s_storage_watch && arena && ev->cur_arena &&
-        storage_arena_of(arena_data(arena)) == arena && arena->Type == ARENA_TYPE &&
-        arena->self == arena && arena->next && !frame_is_marked(arena->frame)) {
-        if (arena->frame == ev->alloc_frame && arena->next == ev->cur_arena) return;
-        unlink_inner(arena);
-        arena->frame = ev->alloc_frame;
-        link_behind(arena, ev->cur_arena);
+    if (arena && storage_arena_of(arena_data(arena)) == arena && arena->Type == ARENA_TYPE &&
+        arena->self == arena && move_live_arena(arena, ev))
         return;
-    }
     if (checking) {
         check_this_arena("before move_arena", ev->alloc_frame, ev);
         if (ev->popping_frame) check_this_arena("before move_arena leaving", ev->popping_frame, ev);

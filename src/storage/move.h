@@ -26,6 +26,10 @@ s_object *move_data(s_object *obj, long frame, evaluator_record *ev);
 void s_move_block(void *values, evaluator_record *ev);
 // Relinks one arena into the allocation frame.
 void move_arena(S_arena *arena, evaluator_record *ev);
+// move_arena's common case for an arena already known to be live (the
+// owner lookup of its data found it); false, with nothing done, for the
+// cases move_arena handles itself.
+bool move_live_arena(S_arena *arena, evaluator_record *ev);
 // Brings an object and all it reaches into the allocation frame for a
 // permanent assignment; returns the header to store.
 s_object *db_move_value(s_object *obj, s_object *frame_object, evaluator_record *ev);
