@@ -42,6 +42,25 @@ function_cache_entry &cache_slot(const char *text, evaluator_record *ev) {
     return ev->function_cache[(p >> 4 ^ p >> 10) % FUNCTION_CACHE_SIZE];
 }
 
+// Frame 1's object while a task runs with it open, else null: part of what
+// a cached answer depends on.
+s_object *cache_frame1(evaluator_record *ev) {
+    return ev->running && frame_active(1, ev) ? ev->Frames->value.tree[0] : nullptr;
+}
+
+// The slot holds the answer for the text under the current epoch, frame 1
+// and session database.
+bool cache_holds(const function_cache_entry &c, const char *text, unsigned long epoch, s_object *frame1,
+                 evaluator_record *ev) {
+    return c.name == text && c.epoch == epoch && c.frame1 == frame1 && c.session_db == ev->session_db;
+}
+
+s_object *cached_answer(const function_cache_entry &c, s_object **body, s_object **method) {
+    if (body) *body = c.body;
+    if (method) *method = c.method;
+    return c.function;
+}
+
 s_object *find_function_in(s_object *name, bool generics, s_object **body, s_object **method,
                            name_table **formals, evaluator_record *ev) {
     long here = ev->cur_frame;
@@ -64,14 +83,10 @@ s_object *find_function_in(s_object *name, bool generics, s_object **body, s_obj
     function_cache_entry *cached = nullptr;
     if (generics && !formals) {
         const char *text = name->value.Char;
-        s_object *frame1 = in_frame1 ? ev->Frames->value.tree[0] : nullptr;
+        s_object *frame1 = cache_frame1(ev);
         unsigned long epoch = shared_names_epoch.load(std::memory_order_relaxed);
         function_cache_entry &c = cache_slot(text, ev);
-        if (c.name == text && c.epoch == epoch && c.frame1 == frame1 && c.session_db == ev->session_db) {
-            if (body) *body = c.body;
-            if (method) *method = c.method;
-            return c.function;
-        }
+        if (cache_holds(c, text, epoch, frame1, ev)) return cached_answer(c, body, method);
         if (is_interned_text(text)) {
             cached = &c;
             cached->name = nullptr;
@@ -120,6 +135,20 @@ void debug_line(s_object *x, S_newio_stream *out, evaluator_record *ev) {
 
 s_object *find_function(s_object *name, s_object **body, s_object **method, name_table **formals,
                         evaluator_record *ev) {
+    // The common call: a name that is no local of the current frame, with
+    // a cached answer for frame 1, the session database and the generics.
+    long here = ev->cur_frame;
+    if (!formals && here >= 1 && frame_active(here, ev)) {
+        name_table *table = frame_names(here, ev);
+        if (table && !may_hold_name(name, table)) {
+            const char *text = name->value.Char;
+            const function_cache_entry &c = cache_slot(text, ev);
+            if (cache_holds(c, text, shared_names_epoch.load(std::memory_order_relaxed), cache_frame1(ev), ev)) {
+                ev->last_slot = 0;  // not a local, as find_local would find
+                return cached_answer(c, body, method);
+            }
+        }
+    }
     return find_function_in(name, true, body, method, formals, ev);
 }
 
