@@ -28,3 +28,6 @@ r <- hops()
 r
 detach("first")
 exists("hop")
+hh <- function(x) "global"
+shadow <- function() { r <- character(0); for (k in 1:3) { r <- c(r, hh(k)); if (k == 1) hh <- function(x) "local"; if (k == 2) hh <- 5 }; r }
+shadow()
