@@ -122,8 +122,10 @@ void frame_restore(long f, long g, evaluator_record *ev);
 // Opens a frame whose locals are the components of a list; returns its
 // number, the current frame is unchanged.
 long make_frame(s_object *list, evaluator_record *ev);
-// The frame object with its attributes (.Frame.attrs) as a structure, the
-// frame object itself without them, blt_in_empty for an inactive frame.
+// The frame's bound objects (a new list named by the frame's names, in slot
+// order, values shared with the frame; unforced and missing arguments left
+// out) with the frame's attributes (.Frame.attrs) as a structure, the list
+// itself without them, blt_in_empty for an inactive frame.
 s_object *frame_with_attrs(long f, evaluator_record *ev);
 // Makes calls[f] name the function recorded for the frame.
 void fix_frame_call(long f, evaluator_record *ev);

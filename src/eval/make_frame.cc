@@ -3,6 +3,7 @@
 // the frame object with its attributes, and fix_frame_call, which makes a
 // frame's recorded call name the function really running there.
 #include <cstring>
+#include <vector>
 
 #include "builtins/attributes.h"
 #include "builtins/components.h"
@@ -24,6 +25,7 @@
 #include "storage/move.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
+#include "storage/tables.h"
 
 namespace {
 
@@ -36,6 +38,38 @@ s_object *frame_attrs(long f, evaluator_record *ev) {
     s_object *attrs = find_local(attrs_name(ev), nullptr, ev);
     if (here != f && frame_active(here, ev)) set_frame(here, ev);
     return attrs;
+}
+
+// What frame f holds, as users see it: a new list of the frame's bound
+// objects in slot order, each a fresh header named by the frame's name
+// table.  Slots without a value (an argument not yet forced or missing, a
+// removed local) and .Frame.attrs are left out, as in frame_object; the
+// frame's own object is only read.
+s_object *frame_contents(long f, evaluator_record *ev) {
+    s_object *fo = frame_object_of(f, ev);
+    long n = fo && fo->mode == S_MODE_LIST ? fo->length : 0;
+    name_table *table = frame_names(f, ev);
+    if (!table) table = frame_table(f, ev);
+    std::vector<char *> names(static_cast<size_t>(n), nullptr);
+    if (table && table->entries) {
+        int32_t pos = 0;
+        s_object *name = nullptr;
+        long position = 0;
+        while (name_table_walk(table, &pos, &name, &position, ev))
+            if (position >= 1 && position <= n) names[static_cast<size_t>(position - 1)] = name->value.Char;
+    }
+    s_object *result = alcvec(S_MODE_LIST, n, ev);
+    long stored = 0;
+    for (long i = 0; i < n; i++) {
+        s_object *obj = fo->value.tree[i];
+        char *name = names[static_cast<size_t>(i)];
+        if (!name || !obj || obj == unset_variable || std::strcmp(name, ".Frame.attrs") == 0) continue;
+        s_object *header = s_header_for_object(obj, nullptr, ev);
+        header->name = name;
+        result->value.tree[stored++] = header;
+    }
+    result->length = static_cast<int32_t>(stored);
+    return result;
 }
 
 }  // namespace
@@ -69,14 +103,12 @@ long make_frame(s_object *list, evaluator_record *ev) {
 
 s_object *frame_with_attrs(long f, evaluator_record *ev) {
     if (f < 1 || f > frames_in_use(ev) || !frame_active(f, ev)) return blt_in_empty;
-    s_object *fo = frame_object_of(f, ev);
+    s_object *contents = frame_contents(f, ev);
     s_object *attrs = frame_attrs(f, ev);
-    if (!attrs || !is_recursive_object(attrs)) return fo;
+    if (!attrs || !is_recursive_object(attrs)) return contents;
     s_object *x = alcvec(S_MODE_STRUCTURE, attrs->length + 1, ev);
-    s_object *data = header_copy(fo, ev);
-    data->name = make_name(".Data", ev)->value.Char;
-    data->frame = fo->frame;
-    x->value.tree[0] = data;
+    contents->name = make_name(".Data", ev)->value.Char;
+    x->value.tree[0] = contents;
     for (long i = 0; i < attrs->length; i++) x->value.tree[i + 1] = attrs->value.tree[i];
     if (f > ev->cur_frame) x = move_data(x, f, ev);
     return x;
