@@ -393,20 +393,26 @@ void release_pooled(long f, evaluator_record *ev) {
         if (pool->f_args[k]) pool->f_args[k]->length = 0;
 }
 
-}  // namespace
-
-s_object *pooled_f_args(long f, long nf, evaluator_record *ev) {
-    frame_pool *pool = pool_of(ev);
-    if (pool->f_args.size() <= static_cast<size_t>(f)) pool->f_args.resize(static_cast<size_t>(f) + 1);
-    s_object *&list = pool->f_args[static_cast<size_t>(f)];
-    if (!list || list->nalloc < nf) {
-        // A list outgrown stays in the session's storage: nothing can reach
-        // it once its frame is gone, and growth at least doubles the room.
-        long capacity = list ? 2 * static_cast<long>(list->nalloc) : 4;
-        if (capacity < nf) capacity = nf;
+// Frame f's list in a pool kept by frame number, with room for at least
+// need elements (first: the room of a new one).  A list outgrown stays in
+// the session's storage: nothing can reach it once its frame is gone, and
+// growth at least doubles the room.
+s_object *pooled_list(std::vector<s_object *> &lists, long f, long need, long first, evaluator_record *ev) {
+    if (lists.size() <= static_cast<size_t>(f)) lists.resize(static_cast<size_t>(f) + 1);
+    s_object *&list = lists[static_cast<size_t>(f)];
+    if (!list || list->nalloc < need) {
+        long capacity = list ? 2 * static_cast<long>(list->nalloc) : first;
+        if (capacity < need) capacity = need;
         scoped_alloc_frame in_session(ev->session_frame, ev);
         list = new_frame_list(S_MODE_LIST, capacity, ev);
     }
+    return list;
+}
+
+}  // namespace
+
+s_object *pooled_f_args(long f, long nf, evaluator_record *ev) {
+    s_object *list = pooled_list(pool_of(ev)->f_args, f, nf, 4, ev);
     list->length = static_cast<int32_t>(nf);
     for (long i = 0; i < nf; i++) list->value.tree[i] = missing_arg;
     return list;
@@ -541,20 +547,9 @@ void fill_frame_object(s_object *fo, long f, long n, evaluator_record *ev) {
     long nalloc = n < 5 ? 4 : n;
     void *values = nullptr;
     if (f >= 2 && !s_check_on(ev)) {
-        frame_pool *pool = pool_of(ev);
-        if (pool->slots.size() <= static_cast<size_t>(f)) pool->slots.resize(static_cast<size_t>(f) + 1);
-        s_object *&list = pool->slots[static_cast<size_t>(f)];
-        if (!list || list->nalloc < nalloc) {
-            // An outgrown block stays in the session's storage, as the
-            // pooled f_args lists do.
-            long capacity = list ? 2 * static_cast<long>(list->nalloc) : 8;
-            if (capacity < nalloc) capacity = nalloc;
-            scoped_alloc_frame in_session(ev->session_frame, ev);
-            list = new_frame_list(S_MODE_LIST, capacity, ev);
-        }
+        s_object *list = pooled_list(pool_of(ev)->slots, f, nalloc, 8, ev);
         values = list->value.Ptr;
         nalloc = list->nalloc;
-
     } else {
         values = S_alloc_values(S_MODE_LIST, nalloc, ev);
     }
