@@ -120,6 +120,20 @@ void set_list_lengths(long n, evaluator_record *ev) {
     static_assert(std::tuple_size_v<decltype(frame_lists(nullptr))> == 14, "a list is missing here");
 }
 
+// The frames in use become n.  Only Frames->length counts frames; of the
+// other lists the engine reads the lengths of calls, special_names and
+// arg_slots, which must cover every frame in use.  A frame left keeps them
+// where they are (its entries are reset when the number is opened again),
+// so that a call sets them once per new depth instead of twice per call;
+// with checks on, every list follows, as the checks of the lists expect.
+void set_frames_in_use(long n, evaluator_record *ev) {
+    auto covers = [n](const s_object *list) { return !list || list->length >= n; };
+    if (s_check_on(ev) || !covers(ev->calls) || !covers(ev->special_names) || !covers(ev->arg_slots))
+        set_list_lengths(n, ev);
+    else
+        ev->Frames->length = static_cast<int32_t>(n);
+}
+
 // Grows one S list to the capacity, keeping its elements; the old block is
 // released when it had an arena of its own.
 void grow_list(s_object *list, long capacity, evaluator_record *ev) {
@@ -499,7 +513,7 @@ long open_frame(s_object *call, long arg_count, evaluator_record *ev) {
     }
     grow_frame_lists(f, ev);
     if (f == 1) release_pooled(1, ev);  // a new task: no frame is left
-    set_list_lengths(f, ev);
+    set_frames_in_use(f, ev);
     // Every list has room for f now: the entries are written directly.
     long k = f - 1;
     auto put = [k](s_object *list, s_object *v) {
@@ -748,25 +762,63 @@ int frame_exit(long f, evaluator_record *ev) {
 
 namespace {
 
-// The value of a call that is a fresh plain vector of atoms made in the
-// frame being left (unbound, its block counted by nothing, no strings to
-// copy): its block joins the parent's storage as it is, under a new header
-// made there, which is all the general move does with such a value.  The
-// allocation frame is the parent's.  Null for any other value.
-s_object *move_fresh_atoms(s_object *value, long leaving, evaluator_record *ev) {
-    if (!value || value->map || value->frame || value->Type == S_TYPE_REFERENCE || !value->value.Ptr)
-        return nullptr;
-    if (!mode_is_atomic(value->mode) || value->mode == S_MODE_CHAR) return nullptr;
-    if (value->name && (!Empty_name || value->name != Empty_name->value.Char)) return nullptr;
-    S_arena *a = storage_arena_of(value->value.Ptr);
-    if (!a || a->Type != ARENA_TYPE || a->self != a || (a->flags & ARENA_CARVED) ||
-        a->frame != leaving || a->refCount != 0 || leaving <= ev->alloc_frame)
-        return nullptr;
+// Whether arena a of a block of the frame being left can join the
+// parent's storage as it is: an arena of its own, not carved into blocks.
+bool joins_whole(const S_arena *a, long leaving, evaluator_record *ev) {
+    return a->Type == ARENA_TYPE && a->self == a && !(a->flags & ARENA_CARVED) && a->frame == leaving &&
+           leaving > ev->alloc_frame;
+}
+
+// The block of a value leaving its frame joins the allocation frame (the
+// parent's) and a header made there hands it back, as the general move
+// does with such a value.
+s_object *join_parent(s_object *value, S_arena *a, evaluator_record *ev) {
     if (!move_live_arena(a, ev)) move_arena(a, ev);
-    long here = ev->alloc_frame;
-    s_object *moved = s_header_for_object(value, &here, ev);
+    s_object *moved = s_header_for_object(value, nullptr, ev);
     moved->frame = nullptr;
     return moved;
+}
+
+// A plain vector of atoms: no map, no strings to copy, no name to intern.
+bool plain_atoms(const s_object *value) {
+    if (value->map || !value->value.Ptr || !mode_is_atomic(value->mode) || value->mode == S_MODE_CHAR)
+        return false;
+    return !value->name || (Empty_name && value->name == Empty_name->value.Char);
+}
+
+// The value of a call that is a fresh plain vector of atoms made in the
+// frame being left (unbound, its block counted by nothing): its block joins
+// the parent's storage.  Null for any other value.
+s_object *move_fresh_atoms(s_object *value, long leaving, evaluator_record *ev) {
+    if (!value || value->frame || value->Type == S_TYPE_REFERENCE || !plain_atoms(value)) return nullptr;
+    S_arena *a = storage_arena_of(value->value.Ptr);
+    if (!a || a->refCount != 0 || !joins_whole(a, leaving, ev)) return nullptr;
+    return join_parent(value, a, ev);
+}
+
+// The value of a call that is one of the leaving frame's own bindings (an
+// argument or local returned as it is) whose block only that binding
+// counts: the binding's count goes, and the block, of the leaving frame or
+// of an older one, is handed back unbound, as the general move and clean-up
+// leave it.  The allocation frame is the parent's.  Null, with nothing
+// done, for any other value.
+s_object *hand_back_binding(s_object *value, long leaving, s_object *fo, evaluator_record *ev) {
+    constexpr long FEW_SLOTS = 8;  // more slots: the general road
+    if (!value || fo->Class == s_replace_class) return nullptr;
+    long n = fo->length < FEW_SLOTS ? fo->length : FEW_SLOTS;
+    long slot = -1;
+    for (long i = 0; i < n && slot < 0; i++)
+        if (fo->value.tree[i] == value) slot = i;
+    if (slot < 0) return nullptr;
+    if (!plain_atoms(value)) return nullptr;
+    S_arena *a = quick_counted_arena(value, ev);
+    if (!a || a->refCount != 1) return nullptr;
+    bool joins = joins_whole(a, leaving, ev);
+    if (!joins && (a->frame < 1 || a->frame > ev->alloc_frame)) return nullptr;
+    decr_ref_count(value, 0, nullptr, ev);  // count 0, nothing freed
+    fo->value.tree[slot] = unset_variable;
+    if (joins) return join_parent(value, a, ev);
+    return s_header_for_object(value, nullptr, ev);
 }
 
 }  // namespace
@@ -790,7 +842,11 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
     s_object *fo = frame_object_of(f, ev);
     frame_exit(f, ev);
     set_frame(p, ev);
-    s_object *fresh = s_check_on(ev) ? nullptr : move_fresh_atoms(value, f, ev);
+    s_object *fresh = nullptr;
+    if (!s_check_on(ev)) {
+        fresh = move_fresh_atoms(value, f, ev);
+        if (!fresh) fresh = hand_back_binding(value, f, fo, ev);
+    }
     s_object *v = fresh ? fresh : value ? move_value(value, f, ev) : nullptr;
     deref_frame(f, ev);
     if (call) decr_ref_count(call, 0, nullptr, ev);
@@ -819,7 +875,7 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
                     cur_fun_name(f, 0, ev), problem);
     }
     ev->popping_frame = 0;
-    set_list_lengths(highest, ev);
+    set_frames_in_use(highest, ev);
     if (s_check_on(ev)) {
         check_this_arena("After pop_frame from", f, ev);
         check_this_arena("After pop_frame to", p, ev);
