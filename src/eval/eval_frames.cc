@@ -382,14 +382,15 @@ struct formals_cache;  // the formals tables of functions (below)
 }  // namespace
 
 struct frame_pool {
-    struct table_record {
-        name_table table{};
+    // What one frame number keeps: found with one look-up per call.
+    struct frame_record {
+        s_object *f_args = nullptr;        // the f_args list; null until used
+        s_object *slots = nullptr;         // the frame object's values block
+        name_table table{};                // the name table; entries: below
         std::vector<name_entry> entries;
     };
-    std::vector<s_object *> f_args;                        // by frame number; null until used
-    std::vector<std::unique_ptr<table_record>> tables;     // by frame number
-    std::vector<s_object *> slots;                         // frame objects' blocks, by frame number
-    formals_cache *formals = nullptr;                      // made on first use
+    std::vector<std::unique_ptr<frame_record>> frames;  // by frame number (records never move)
+    formals_cache *formals = nullptr;                   // made on first use
 };
 
 namespace {
@@ -403,17 +404,28 @@ frame_pool *pool_of(evaluator_record *ev) {
 void release_pooled(long f, evaluator_record *ev) {
     frame_pool *pool = ev->frame_pool;
     if (!pool) return;
-    for (size_t k = static_cast<size_t>(f < 0 ? 0 : f); k < pool->f_args.size(); k++)
-        if (pool->f_args[k]) pool->f_args[k]->length = 0;
+    for (size_t k = static_cast<size_t>(f < 0 ? 0 : f); k < pool->frames.size(); k++)
+        if (pool->frames[k] && pool->frames[k]->f_args) pool->frames[k]->f_args->length = 0;
 }
 
-// Frame f's list in a pool kept by frame number, with room for at least
-// need elements (first: the room of a new one).  A list outgrown stays in
-// the session's storage: nothing can reach it once its frame is gone, and
-// growth at least doubles the room.
-s_object *pooled_list(std::vector<s_object *> &lists, long f, long need, long first, evaluator_record *ev) {
-    if (lists.size() <= static_cast<size_t>(f)) lists.resize(static_cast<size_t>(f) + 1);
-    s_object *&list = lists[static_cast<size_t>(f)];
+// The record pooled for frame number f.
+[[gnu::always_inline]] inline frame_pool::frame_record &pooled_record(long f, evaluator_record *ev) {
+    auto k = static_cast<size_t>(f);
+    frame_pool *pool = ev->frame_pool;
+    if (pool && k < pool->frames.size() && pool->frames[k]) [[likely]]
+        return *pool->frames[k];
+    pool = pool_of(ev);
+    if (pool->frames.size() <= k) pool->frames.resize(k + 1);
+    auto &record = pool->frames[k];
+    if (!record) record = std::make_unique<frame_pool::frame_record>();
+    return *record;
+}
+
+// A list of a frame record, with room for at least need elements (first:
+// the room of a new one).  A list outgrown stays in the session's storage:
+// nothing can reach it once its frame is gone, and growth at least doubles
+// the room.
+s_object *pooled_list(s_object *&list, long need, long first, evaluator_record *ev) {
     if (!list || list->nalloc < need) {
         long capacity = list ? 2 * static_cast<long>(list->nalloc) : first;
         if (capacity < need) capacity = need;
@@ -426,7 +438,7 @@ s_object *pooled_list(std::vector<s_object *> &lists, long f, long need, long fi
 }  // namespace
 
 s_object *pooled_f_args(long f, long nf, evaluator_record *ev) {
-    s_object *list = pooled_list(pool_of(ev)->f_args, f, nf, 4, ev);
+    s_object *list = pooled_list(pooled_record(f, ev).f_args, nf, 4, ev);
     list->length = static_cast<int32_t>(nf);
     for (long i = 0; i < nf; i++) list->value.tree[i] = missing_arg;
     return list;
@@ -434,27 +446,23 @@ s_object *pooled_f_args(long f, long nf, evaluator_record *ev) {
 
 namespace {
 
-// Frame f's pooled table, a copy of the formals table `from`.
-name_table *pooled_table_copy(long f, const name_table *from, evaluator_record *ev) {
-    frame_pool *pool = pool_of(ev);
-    if (pool->tables.size() <= static_cast<size_t>(f)) pool->tables.resize(static_cast<size_t>(f) + 1);
-    auto &record = pool->tables[static_cast<size_t>(f)];
-    if (!record) record = std::make_unique<frame_pool::table_record>();
+// Frame f's pooled table (in its record), a copy of the formals table `from`.
+name_table *pooled_table_copy(frame_pool::frame_record &record, long f, const name_table *from) {
     size_t n = static_cast<size_t>(from->size);
-    if (record->entries.size() < n) record->entries.resize(n);
-    std::memcpy(record->entries.data(), from->entries, n * sizeof(name_entry));
-    record->table = *from;
-    record->table.entries = record->entries.data();
-    record->table.frame = f;
-    return &record->table;
+    if (record.entries.size() < n) record.entries.resize(n);
+    std::memcpy(record.entries.data(), from->entries, n * sizeof(name_entry));
+    record.table = *from;
+    record.table.entries = record.entries.data();
+    record.table.frame = f;
+    return &record.table;
 }
 
 }  // namespace
 
 bool is_pooled_f_args(long f, const s_object *list, evaluator_record *ev) {
     frame_pool *pool = ev->frame_pool;
-    return list && pool && f >= 0 && static_cast<size_t>(f) < pool->f_args.size() &&
-           pool->f_args[static_cast<size_t>(f)] == list;
+    return list && pool && f >= 0 && static_cast<size_t>(f) < pool->frames.size() &&
+           pool->frames[static_cast<size_t>(f)] && pool->frames[static_cast<size_t>(f)]->f_args == list;
 }
 
 // ---- accessors -----------------------------------------------------------------------
@@ -487,8 +495,9 @@ s_object *frame_call_entry(long f, evaluator_record *ev) { return frame_list_ent
 void clear_frame_entries(long f, evaluator_record *ev) {
     if (f < 1) return;
     clear_frame(f, ev);
-    if (ev->frame_pool && static_cast<size_t>(f) < ev->frame_pool->f_args.size())
-        if (s_object *list = ev->frame_pool->f_args[static_cast<size_t>(f)]) list->length = 0;
+    if (ev->frame_pool && static_cast<size_t>(f) < ev->frame_pool->frames.size())
+        if (auto &record = ev->frame_pool->frames[static_cast<size_t>(f)]; record && record->f_args)
+            record->f_args->length = 0;
     set_frame_names(f, nullptr, ev);
     if (ev->restart_points && f <= ev->Frames->nalloc) ev->restart_points[f] = nullptr;
     if (ev->fun_names && f <= ev->Frames->nalloc) ev->fun_names[f] = const_cast<char *>(empty_text);
@@ -556,12 +565,15 @@ long open_frame(s_object *call, long arg_count, evaluator_record *ev) {
 }
 
 // Gives the frame object n slots, all unset_variable.  A function frame
-// (above the task's) takes the block pooled for its number.
-void fill_frame_object(s_object *fo, long f, long n, evaluator_record *ev) {
+// (above the task's) takes the block pooled for its number in its record
+// (null: the record is looked up).
+void fill_frame_object(s_object *fo, long f, long n, frame_pool::frame_record *record,
+                       evaluator_record *ev) {
     long nalloc = n < 5 ? 4 : n;
     void *values = nullptr;
     if (f >= 2 && !s_check_on(ev)) {
-        s_object *list = pooled_list(pool_of(ev)->slots, f, nalloc, 8, ev);
+        if (!record) record = &pooled_record(f, ev);
+        s_object *list = pooled_list(record->slots, nalloc, 8, ev);
         values = list->value.Ptr;
         nalloc = list->nalloc;
     } else {
@@ -688,7 +700,7 @@ long new_frame(s_object *arglist, s_object *call, name_table *table, evaluator_r
     long f = open_frame(call, n_args, ev);
     s_object *fo = ev->cur_frame_obj;
     set_frame_names(f, table, ev);
-    fill_frame_object(fo, f, table ? table->count : n_args, ev);
+    fill_frame_object(fo, f, table ? table->count : n_args, nullptr, ev);
     if (!table) {
         set_frame_names(f, list_name_table(arglist, ev), ev);
         for (long i = 0; i < n_args; i++) {
@@ -703,12 +715,15 @@ long open_function_frame(s_object *function, s_object *call, name_table *cached,
                          evaluator_record *ev) {
     long f = open_frame(call, 0, ev);
     // The function cache's own table is never handed to a frame: frames add
-    // their locals to theirs.
-    if (!cached) cached = get_f_def_table(function, ev);
+    // their locals to theirs.  Both caches hold the same table of the
+    // formals; the formals cache, which answers the task's own functions,
+    // is asked first.
     if (!cached) cached = cached_formals(function, ev);
+    if (!cached) cached = get_f_def_table(function, ev);
+    frame_pool::frame_record &record = pooled_record(f, ev);
     name_table *table;
     if (cached && cached->entries && cached->size > 0) {
-        table = pooled_table_copy(f, cached, ev);
+        table = pooled_table_copy(record, f, cached);
     } else if (cached) {
         table = table_copy(cached, ev->alloc_frame, ev);
     } else {
@@ -716,7 +731,7 @@ long open_function_frame(s_object *function, s_object *call, name_table *cached,
         remember_formals(function, table, ev);
     }
     set_frame_names(f, table, ev);
-    fill_frame_object(ev->cur_frame_obj, f, table->count, ev);
+    fill_frame_object(ev->cur_frame_obj, f, table->count, &record, ev);
     return f;
 }
 
