@@ -468,11 +468,30 @@ bool is_pooled_f_args(long f, const s_object *list, evaluator_record *ev) {
 // ---- accessors -----------------------------------------------------------------------
 
 
-void set_frame_parent(long f, long parent, evaluator_record *ev) {
+namespace {
+
+// The bodies of the exported routines below, inline for the call road
+// within this file (the exported symbols are not inlined into it).
+[[gnu::always_inline]] inline void put_parent(long f, long parent, evaluator_record *ev) {
     set_frame_int_entry(ev->parents, f, static_cast<int32_t>(parent));
     if (ev->parents_view && f >= 1 && f <= ev->parents->nalloc)
         ev->parents_view[f] = static_cast<int32_t>(parent);
 }
+
+[[gnu::always_inline]] inline void forget_entries(long f, evaluator_record *ev) {
+    clear_frame(f, ev);
+    if (ev->frame_pool && static_cast<size_t>(f) < ev->frame_pool->frames.size())
+        if (auto &record = ev->frame_pool->frames[static_cast<size_t>(f)]; record && record->f_args)
+            record->f_args->length = 0;
+    set_frame_names(f, nullptr, ev);
+    if (ev->restart_points && f <= ev->Frames->nalloc) ev->restart_points[f] = nullptr;
+    if (ev->fun_names && f <= ev->Frames->nalloc) ev->fun_names[f] = const_cast<char *>(empty_text);
+    put_parent(f, 0, ev);
+}
+
+}  // namespace
+
+void set_frame_parent(long f, long parent, evaluator_record *ev) { put_parent(f, parent, ev); }
 
 long frame_arg_slots(long f, evaluator_record *ev) { return frame_int_entry(ev->arg_slots, f); }
 
@@ -493,15 +512,7 @@ s_object *frame_call_entry(long f, evaluator_record *ev) { return frame_list_ent
 
 
 void clear_frame_entries(long f, evaluator_record *ev) {
-    if (f < 1) return;
-    clear_frame(f, ev);
-    if (ev->frame_pool && static_cast<size_t>(f) < ev->frame_pool->frames.size())
-        if (auto &record = ev->frame_pool->frames[static_cast<size_t>(f)]; record && record->f_args)
-            record->f_args->length = 0;
-    set_frame_names(f, nullptr, ev);
-    if (ev->restart_points && f <= ev->Frames->nalloc) ev->restart_points[f] = nullptr;
-    if (ev->fun_names && f <= ev->Frames->nalloc) ev->fun_names[f] = const_cast<char *>(empty_text);
-    set_frame_parent(f, 0, ev);
+    if (f >= 1) forget_entries(f, ev);
 }
 
 // ---- opening a frame -------------------------------------------------------------------
@@ -737,7 +748,9 @@ long open_function_frame(s_object *function, s_object *call, name_table *cached,
 
 // ---- switching and leaving ----------------------------------------------------------
 
-void set_frame(long n, evaluator_record *ev) {
+namespace {
+
+[[gnu::always_inline]] inline void switch_frame(long n, evaluator_record *ev) {
     if (n == ev->cur_frame && ev->cur_frame_obj == frame_object_of(n, ev)) return;
     long count = frames_in_use(ev);
     if (n < 1 || n > count) s_error(ev, "Invalid frame number (%ld) in set_frame", n);
@@ -749,8 +762,8 @@ void set_frame(long n, evaluator_record *ev) {
     set_alloc(n, ev);
 }
 
-int frame_exit(long f, evaluator_record *ev) {
-    if (!frame_active(f, ev)) return 0;
+// frame_exit of an active frame.
+[[gnu::always_inline]] inline int leave_frame(long f, evaluator_record *ev) {
     int ran = 0;
     s_object *action = frame_list_entry(ev->on_exit, f);
     if (action != S_void && is_real_value(action) && action != blt_in_NULL &&
@@ -769,11 +782,17 @@ int frame_exit(long f, evaluator_record *ev) {
     S_newio_stream *trace = trace_stream();
     const char *current = trace ? cur_fun_name(ev->cur_frame, 0, ev) : nullptr;
     ev->fun_names[f] = const_cast<char *>(empty_text);
-    set_frame_parent(f, 0, ev);
+    put_parent(f, 0, ev);
     set_frame_list_entry(ev->calls, f, blt_in_NULL);
     if (trace) trace_frame(f, 0, current ? current : "");
     return ran;
 }
+
+}  // namespace
+
+void set_frame(long n, evaluator_record *ev) { switch_frame(n, ev); }
+
+int frame_exit(long f, evaluator_record *ev) { return frame_active(f, ev) ? leave_frame(f, ev) : 0; }
 
 namespace {
 
@@ -855,8 +874,8 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
     }
     s_object *call = frame_call_entry(f, ev);
     s_object *fo = frame_object_of(f, ev);
-    frame_exit(f, ev);
-    set_frame(p, ev);
+    if (frame_active(f, ev)) leave_frame(f, ev);
+    switch_frame(p, ev);
     s_object *fresh = nullptr;
     if (!s_check_on(ev)) {
         fresh = move_fresh_atoms(value, f, ev);
@@ -883,7 +902,7 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
             highest = k;
         }
     }
-    clear_frame_entries(f, ev);
+    if (f >= 1) forget_entries(f, ev);
     if (s_check_on(ev) && v) {
         if (const char *problem = check_obj(v, ev))
             s_error(ev, "value of frame %ld , function \"%s\" (after exiting): %s", f,

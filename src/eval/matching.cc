@@ -112,9 +112,9 @@ long match_call_args(s_object *function, s_object *call, int keep_names, name_ta
     name_table *names = frame_names(f, ev);
     s_object *fo = ev->cur_frame_obj;
     s_object *fargs = pooled_f_args(f, nf, ev);
-    set_frame_f_args(f, fargs, ev);
-    set_frame_arg_slots(f, nf, ev);
-    lengthen_frame(f, fo, nf, ev);
+    set_frame_list_entry(ev->f_args, f, fargs);
+    set_frame_int_entry(ev->arg_slots, f, static_cast<int32_t>(nf));
+    if (fo->length < nf) lengthen_frame(f, fo, nf, ev);
 
     // The positional shortcut: unnamed arguments in formal order.
     if (!keep_names && !ev->no_positional_shortcut && (na == 0 || !has_arg_name(args[0]))) {
