@@ -126,7 +126,7 @@ void set_list_lengths(long n, evaluator_record *ev) {
 // where they are (its entries are reset when the number is opened again),
 // so that a call sets them once per new depth instead of twice per call;
 // with checks on, every list follows, as the checks of the lists expect.
-void set_frames_in_use(long n, evaluator_record *ev) {
+[[gnu::always_inline]] inline void set_frames_in_use(long n, evaluator_record *ev) {
     auto covers = [n](const s_object *list) { return !list || list->length >= n; };
     if (s_check_on(ev) || !covers(ev->calls) || !covers(ev->special_names) || !covers(ev->arg_slots))
         set_list_lengths(n, ev);
