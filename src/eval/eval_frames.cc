@@ -388,6 +388,13 @@ struct frame_pool {
         s_object *slots = nullptr;         // the frame object's values block
         name_table table{};                // the name table; entries: below
         std::vector<name_entry> entries;
+        // The function whose formals table `table` was copied from the
+        // caches (null: none), its formal names, and the table's words as
+        // copied: while they hold, the next frame of the number for that
+        // function takes the table as it is.
+        const void *copied_for = nullptr;
+        std::vector<const char *> formal_names;
+        int32_t copied_count = 0, copied_deleted = 0, copied_size = 0;
     };
     std::vector<std::unique_ptr<frame_record>> frames;  // by frame number (records never move)
     formals_cache *formals = nullptr;                   // made on first use
@@ -725,19 +732,73 @@ long new_frame(s_object *arglist, s_object *call, name_table *table, evaluator_r
     return f;
 }
 
+namespace {
+
+// Whether the record's table is a copy of the function's formals table that
+// the frames of its number left as copied (no local entered or removed: a
+// name entered moves the count, a removal leaves a deleted entry, growth
+// moves the entries), for a function of the same formal names.  A table
+// depends on the formal names only.
+bool kept_formals_table(const frame_pool::frame_record &record, s_object *function) {
+    if (!record.copied_for || record.copied_for != function->value.Ptr || !cacheable(function))
+        return false;
+    const name_table &t = record.table;
+    if (t.entries != record.entries.data() || t.count != record.copied_count ||
+        t.deleted != record.copied_deleted || t.size != record.copied_size)
+        return false;
+    long nf = formal_count(function);
+    if (static_cast<long>(record.formal_names.size()) != nf) return false;
+    for (long i = 0; i < nf; i++) {
+        const s_object *formal = function->value.tree[i];
+        const char *text = formal ? formal->name : nullptr;
+        const char *kept = record.formal_names[static_cast<size_t>(i)];
+        if (!text || (text != kept && std::strcmp(text, kept) != 0)) return false;
+    }
+    return true;
+}
+
+// Notes what the record's table was just copied from (null function: not
+// from the caches).
+void note_copy(frame_pool::frame_record &record, s_object *function) {
+    record.copied_for = nullptr;
+    if (!function || !cacheable(function)) return;
+    long nf = formal_count(function);
+    record.formal_names.resize(static_cast<size_t>(nf));
+    for (long i = 0; i < nf; i++) {
+        const s_object *formal = function->value.tree[i];
+        if (!formal || !formal->name) return;
+        record.formal_names[static_cast<size_t>(i)] = formal->name;
+    }
+    record.copied_for = function->value.Ptr;
+    record.copied_count = record.table.count;
+    record.copied_deleted = record.table.deleted;
+    record.copied_size = record.table.size;
+}
+
+}  // namespace
+
 long open_function_frame(s_object *function, s_object *call, name_table *cached,
                          evaluator_record *ev) {
     long f = open_frame(call, 0, ev);
+    frame_pool::frame_record &record = pooled_record(f, ev);
+    if (!cached && kept_formals_table(record, function)) {
+        // The previous frame of this number ran the same function and left
+        // its copy of the formals table as it was.
+        set_frame_names(f, &record.table, ev);
+        fill_frame_object(ev->cur_frame_obj, f, record.table.count, &record, ev);
+        return f;
+    }
     // The function cache's own table is never handed to a frame: frames add
     // their locals to theirs.  Both caches hold the same table of the
     // formals; the formals cache, which answers the task's own functions,
     // is asked first.
+    bool from_caches = !cached;
     if (!cached) cached = cached_formals(function, ev);
     if (!cached) cached = get_f_def_table(function, ev);
-    frame_pool::frame_record &record = pooled_record(f, ev);
     name_table *table;
     if (cached && cached->entries && cached->size > 0) {
         table = pooled_table_copy(record, f, cached);
+        note_copy(record, from_caches ? function : nullptr);
     } else if (cached) {
         table = table_copy(cached, ev->alloc_frame, ev);
     } else {
