@@ -936,7 +936,7 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
         ev->restart_frame = 0;
         restart_clear = 0;
     }
-    s_object *call = frame_call_entry(f, ev);
+    s_object *call = frame_list_entry(ev->calls, f);
     s_object *fo = frame_object_of(f, ev);
     if (frame_active(f, ev)) leave_frame(f, ev);
     switch_frame(p, ev);
