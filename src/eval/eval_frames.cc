@@ -758,8 +758,8 @@ bool kept_formals_table(const frame_pool::frame_record &record, s_object *functi
 }
 
 // Notes what the record's table was just copied from (null function: not
-// from the caches).
-void note_copy(frame_pool::frame_record &record, s_object *function) {
+// from the caches).  The names kept are interned: they outlive the function.
+void note_copy(frame_pool::frame_record &record, s_object *function, evaluator_record *ev) {
     record.copied_for = nullptr;
     if (!function || !cacheable(function)) return;
     long nf = formal_count(function);
@@ -767,7 +767,7 @@ void note_copy(frame_pool::frame_record &record, s_object *function) {
     for (long i = 0; i < nf; i++) {
         const s_object *formal = function->value.tree[i];
         if (!formal || !formal->name) return;
-        record.formal_names[static_cast<size_t>(i)] = formal->name;
+        record.formal_names[static_cast<size_t>(i)] = make_name(formal->name, ev)->value.Char;
     }
     record.copied_for = function->value.Ptr;
     record.copied_count = record.table.count;
@@ -798,7 +798,7 @@ long open_function_frame(s_object *function, s_object *call, name_table *cached,
     name_table *table;
     if (cached && cached->entries && cached->size > 0) {
         table = pooled_table_copy(record, f, cached);
-        note_copy(record, from_caches ? function : nullptr);
+        note_copy(record, from_caches ? function : nullptr, ev);
     } else if (cached) {
         table = table_copy(cached, ev->alloc_frame, ev);
     } else {
