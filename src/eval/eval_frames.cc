@@ -488,13 +488,15 @@ namespace {
         ev->parents_view[f] = static_cast<int32_t>(parent);
 }
 
-[[gnu::always_inline]] inline void forget_entries(long f, evaluator_record *ev) {
+// (left: frame_exit has run, which reset the name and the parent already.)
+[[gnu::always_inline]] inline void forget_entries(long f, bool left, evaluator_record *ev) {
     clear_frame(f, ev);
     if (ev->frame_pool && static_cast<size_t>(f) < ev->frame_pool->frames.size())
         if (auto &record = ev->frame_pool->frames[static_cast<size_t>(f)]; record && record->f_args)
             record->f_args->length = 0;
     set_frame_names(f, nullptr, ev);
     if (ev->restart_points && f <= ev->Frames->nalloc) ev->restart_points[f] = nullptr;
+    if (left) return;
     if (ev->fun_names && f <= ev->Frames->nalloc) ev->fun_names[f] = const_cast<char *>(empty_text);
     put_parent(f, 0, ev);
 }
@@ -522,7 +524,7 @@ s_object *frame_call_entry(long f, evaluator_record *ev) { return frame_list_ent
 
 
 void clear_frame_entries(long f, evaluator_record *ev) {
-    if (f >= 1) forget_entries(f, ev);
+    if (f >= 1) forget_entries(f, false, ev);
 }
 
 // ---- opening a frame -------------------------------------------------------------------
@@ -938,7 +940,8 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
     }
     s_object *call = frame_list_entry(ev->calls, f);
     s_object *fo = frame_object_of(f, ev);
-    if (frame_active(f, ev)) leave_frame(f, ev);
+    bool left = frame_active(f, ev);
+    if (left) leave_frame(f, ev);
     switch_frame(p, ev);
     s_object *fresh = nullptr;
     if (!s_check_on(ev)) {
@@ -966,7 +969,7 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
             highest = k;
         }
     }
-    if (f >= 1) forget_entries(f, ev);
+    if (f >= 1) forget_entries(f, left, ev);
     if (s_check_on(ev) && v) {
         if (const char *problem = check_obj(v, ev))
             s_error(ev, "value of frame %ld , function \"%s\" (after exiting): %s", f,
