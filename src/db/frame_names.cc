@@ -191,7 +191,8 @@ s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_re
         unset_variable && !s_check_on(ev)) {
         s_object *fo = ev->cur_frame_obj;
         name_table *table = frame_names(frame, ev);
-        long position = table && fo == frame_object_of(frame, ev) ? name_lookup(name, table, nullptr) : 0;
+        long position =
+            table && fo == frame_object_of(frame, ev) ? name_lookup(name, table, nullptr) : 0;
         if (position >= 1 && position <= fo->length && fo->value.tree[position - 1] == unset_variable &&
             !(position == 1 && fo->Class == s_replace_class))
             return bind_slot(fo, position, value, nullptr, ev);

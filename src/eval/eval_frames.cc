@@ -432,14 +432,16 @@ void release_pooled(long f, evaluator_record *ev) {
 // the room of a new one).  A list outgrown stays in the session's storage:
 // nothing can reach it once its frame is gone, and growth at least doubles
 // the room.
-[[gnu::noinline]] s_object *new_pooled_list(s_object *&list, long need, long first, evaluator_record *ev) {
+[[gnu::noinline]] s_object *new_pooled_list(s_object *&list, long need, long first,
+                                            evaluator_record *ev) {
     long capacity = list ? 2 * static_cast<long>(list->nalloc) : first;
     if (capacity < need) capacity = need;
     scoped_alloc_frame in_session(ev->session_frame, ev);
     list = new_frame_list(S_MODE_LIST, capacity, ev);
     return list;
 }
-[[gnu::always_inline]] inline s_object *pooled_list(s_object *&list, long need, long first, evaluator_record *ev) {
+[[gnu::always_inline]] inline s_object *pooled_list(s_object *&list, long need, long first,
+                                                   evaluator_record *ev) {
     if (list && list->nalloc >= need) [[likely]]
         return list;
     return new_pooled_list(list, need, first, ev);
@@ -865,8 +867,8 @@ namespace {
 // Whether arena a of a block of the frame being left can join the
 // parent's storage as it is: an arena of its own, not carved into blocks.
 bool joins_whole(const S_arena *a, long leaving, evaluator_record *ev) {
-    return a->Type == ARENA_TYPE && a->self == a && !(a->flags & ARENA_CARVED) && a->frame == leaving &&
-           leaving > ev->alloc_frame;
+    return a->Type == ARENA_TYPE && a->self == a && !(a->flags & ARENA_CARVED) &&
+           a->frame == leaving && leaving > ev->alloc_frame;
 }
 
 // The block of a value leaving its frame joins the allocation frame (the
