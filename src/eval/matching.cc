@@ -46,8 +46,8 @@ int32_t *match_links(long nf, long na, evaluator_record *ev) {
 }
 
 // Stores the matched argument a of formal i (0-based) of frame f.
-void store_argument(long i, s_object *a, s_object *fargs, s_object *fo,
-                    evaluator_record *ev) {
+[[gnu::always_inline]] inline void store_argument(long i, s_object *a, s_object *fargs,
+                                                  s_object *fo, evaluator_record *ev) {
     if (!a || a->mode == TOK_MISSING) return;  // f(x, ): the formal stays unsupplied
     if (s_object *c = constant_value(a, ev)) {
         fargs->value.tree[i] = c;
