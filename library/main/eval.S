@@ -45,7 +45,7 @@ source <- function(file, local = F, auto.print = F)
 	for(expr in exprs) {
 		.Internal(assign(".Auto.print", T, 1), "S_assign", T, 0)
 		value <- eval(expr, local)
-		if(auto.print && .Auto.print && .Call("S_ShouldAutoPrint", expr, value))
+		if(auto.print) if(.Auto.print) if(.Call("S_ShouldAutoPrint", expr, value))
 			show(value)
 	}
 	invisible(value)

@@ -339,8 +339,17 @@ size_t durable_rename_group::waiting_for_flush() const {
                                std::count_if(renames_.begin(), renames_.end(), waits));
 }
 
+bool durable_rename_group::expect_one_flush() {
+    if (waiting_for_flush() + 1 < DURABLE_GROUP_FLUSH_MIN) return false;
+    // Asked once per batch: while the system holds much unwritten data the
+    // files are flushed one by one, through the descriptors kept here,
+    // instead of opened again by their names.
+    if (one_flush_expected_ < 0) one_flush_expected_ = little_unwritten_data() ? 1 : 0;
+    return one_flush_expected_ == 1;
+}
+
 bool durable_rename_group::defer(temp &t, int own) {
-    if (waiting_for_flush() + 1 >= DURABLE_GROUP_FLUSH_MIN) {
+    if (expect_one_flush()) {
         // The group will flush the file system once: no descriptor to keep.
         if (own >= 0) native_close(own);
         own = -1;
@@ -361,7 +370,7 @@ bool durable_rename_group::defer_sync(int fd) {
         if (QvFstat(fd, &open_file) != 0 || QvStat(t.path.c_str(), &named) != 0 ||
             open_file.st_dev != named.st_dev || open_file.st_ino != named.st_ino)
             return false;
-        return defer(t, waiting_for_flush() + 1 >= DURABLE_GROUP_FLUSH_MIN ? -1 : native_dup(fd));
+        return defer(t, expect_one_flush() ? -1 : native_dup(fd));
     }
     return false;
 }
@@ -490,6 +499,7 @@ void durable_rename_group::apply() {
     bool sync = dir_dirty_ || !renames_.empty();
     renames_.clear();
     dir_dirty_ = false;
+    one_flush_expected_ = -1;
     if (sync) durable_sync_dir(dir_);
     open_group = self;
 }
