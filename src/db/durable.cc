@@ -123,8 +123,8 @@ int durable_create_temp(const std::string &dir, const std::string &prefix, std::
             // The next temporary starts past this one, which may still be
             // waiting for its rename in a group.
             temp_counter += static_cast<unsigned>(attempt) + 1;
-            *path = candidate;
-            if (open_group) open_group->made_temp(dir, prefix, candidate, fd);
+            *path = std::move(candidate);
+            if (open_group) open_group->made_temp(dir, prefix, *path, fd);
             return fd;
         }
         // Out of descriptors: those the open group holds come back first.
@@ -390,8 +390,9 @@ bool durable_rename_group::defer_rename(const std::string &from, const std::stri
     if (made == temps_.end()) return false;
     bool sync = made->sync;
     int own = made->own;
+    std::string path = std::move(made->path);  // equal to from
     temps_.erase(made);
-    renames_.push_back({from, to, label_, sync, own});
+    renames_.push_back({std::move(path), to, label_, sync, own});
     if (renames_.size() < GROUP_LIMIT) return true;
     apply();
     if (failure_.error && failure_.from == from) {
