@@ -117,7 +117,9 @@ int durable_create_temp(const std::string &dir, const std::string &prefix, std::
     // 78 characters from '0' on, as the names of this format have always had.
     for (int attempt = 0; attempt < 78; attempt++) {
         char c = static_cast<char>('0' + (temp_counter + static_cast<unsigned>(attempt)) % 78);
-        std::string candidate = dir + "/" + prefix + c;
+        std::string candidate;
+        candidate.reserve(dir.size() + prefix.size() + 2);
+        candidate.append(dir).append("/").append(prefix).push_back(c);
         int fd = QvOpen(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL);
         if (fd >= 0) {
             // The next temporary starts past this one, which may still be
@@ -333,11 +335,7 @@ void durable_rename_group::made_temp(const std::string &dir, const std::string &
     temps_.push_back(std::move(t));
 }
 
-size_t durable_rename_group::waiting_for_flush() const {
-    auto waits = [](const auto &x) { return x.sync; };
-    return static_cast<size_t>(std::count_if(temps_.begin(), temps_.end(), waits) +
-                               std::count_if(renames_.begin(), renames_.end(), waits));
-}
+size_t durable_rename_group::waiting_for_flush() const { return waiting_; }
 
 bool durable_rename_group::expect_one_flush() {
     if (waiting_for_flush() + 1 < DURABLE_GROUP_FLUSH_MIN) return false;
@@ -358,6 +356,7 @@ bool durable_rename_group::defer(temp &t, int own) {
     // to open the temporary again): the writer may close its one first.
     t.own = own;
     t.sync = true;
+    waiting_++;
     return true;
 }
 
@@ -392,6 +391,7 @@ bool durable_rename_group::defer_rename(const std::string &from, const std::stri
     int own = made->own;
     std::string path = std::move(made->path);  // equal to from
     temps_.erase(made);
+    if (renames_.empty()) renames_.reserve(GROUP_LIMIT);
     renames_.push_back({std::move(path), to, label_, sync, own});
     if (renames_.size() < GROUP_LIMIT) return true;
     apply();
@@ -499,6 +499,8 @@ void durable_rename_group::apply() {
     }
     bool sync = dir_dirty_ || !renames_.empty();
     renames_.clear();
+    auto waits = [](const temp &t) { return t.sync; };
+    waiting_ = static_cast<size_t>(std::count_if(temps_.begin(), temps_.end(), waits));
     dir_dirty_ = false;
     one_flush_expected_ = -1;
     if (sync) durable_sync_dir(dir_);

@@ -140,6 +140,7 @@ class durable_rename_group {
     // system (so the group keeps no descriptor of it).
     bool expect_one_flush();
     int one_flush_expected_ = -1;  // -1: not asked since the last apply
+    size_t waiting_ = 0;           // temporaries and renames whose flush waits for the group's
     bool flush_file_system(int *error);
     std::vector<pending> renames_;
     durable_rename_failure failure_;
