@@ -335,12 +335,12 @@ void write_image(s_object *object, evaluator_record *ev) {
     write_values(object, 0, ev);
 }
 
-// Installs a writer for a scope and takes it away again.
 // The buffer of the outermost writer, kept from one image to the next so
 // that a commit of many small objects allocates it once.
 std::vector<unsigned char> spare_buffer;
 bool spare_in_use = false;
 
+// Installs a writer for a scope and takes it away again.
 struct writer_scope {
     image_writer w;
     image_writer *previous;

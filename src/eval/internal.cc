@@ -552,7 +552,7 @@ namespace {
 
 // Whether old-style or structure methods take an .Internal form's call.
 bool form_dispatches(s_object *arglist, void *address, s_object *c, evaluator_record *ev) {
-    // A copy: the tests may evaluate S code that reuses the cache's slot.
+    // Taken once for both tests (a copy, as the cache's slot may be reused).
     const routine_facts facts = facts_of(address, ev);
     return dispatch_test(arglist, facts, ev) || structure_dispatch_test(arglist, facts, nullptr, c, ev);
 }
