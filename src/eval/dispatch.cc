@@ -768,19 +768,31 @@ extern "C" S_EXPORT void s_trace_dot_call(int *value) {
     }
 }
 
+namespace {
+
+// The routine record of a .Call form's element 0: its own when it is an
+// internal symbol, else the record of the routine it names (a string, or
+// code giving one, evaluated in frame f).  An internal symbol read without
+// its record (a function read from a database) keeps it from now on; the
+// record follows dyn.load, dyn.unload and redefinitions itself.
+entry_point *dot_call_record(s_object *sym, long f, evaluator_record *ev) {
+    if (sym && sym->Class == s_internal_symbol_class) {
+        if (!sym->value.Ptr)
+            sym->value.Ptr = s_entry_point_named(internal_routine_text(sym, ev), ENTRY_CALL, ev);
+        return static_cast<entry_point *>(sym->value.Ptr);
+    }
+    s_object *x = sym && is_code(sym) ? Eval(sym, f, ev) : sym;
+    return s_entry_point_named(internal_routine_text(x, ev), ENTRY_CALL, ev);
+}
+
+}  // namespace
+
 s_object *eval_dot_call(s_object *node, evaluator_record *ev) {
     long f = ev->cur_frame;
-    s_object *sym = element_at(node, 0);
-    s_object *temporary = nullptr;
-    void *address = internal_routine_address(sym, ev);
-    if (!address) {
-        temporary = s_internal_symbol(is_code(sym) ? Eval(sym, f, ev) : sym, ENTRY_CALL, ev);
-        sym = temporary;
-        address = internal_routine_address(sym, ev);
-        if (!address)
-            s_error(ev, "Attempt to invoke internal code \"%s\" not in load table",
-                    sym->name ? sym->name : "");
-    }
+    entry_point *record = dot_call_record(element_at(node, 0), f, ev);
+    void *address = entry_address(record, ev);
+    const char *name = record->name ? record->name : "";
+    if (!address) s_error(ev, "Attempt to invoke internal code \"%s\" not in load table", name);
     long n = node->length - 1;
     s_object *fixed[FIXED_CALL_ARGUMENTS];
     s_object **values = fixed;
@@ -794,20 +806,14 @@ s_object *eval_dot_call(s_object *node, evaluator_record *ev) {
     for (long i = 0; i < n; i++) {
         s_object *a = node->value.tree[i + 1];
         values[i] = Eval(a, f, ev);
-        if (return_pending(f, ev)) {
-            if (temporary) free_header(temporary, ev);
-            return S_void;
-        }
+        if (return_pending(f, ev)) return S_void;
     }
     s_object *last = n > 0 ? node->value.tree[n] : nullptr;
     int classes = last && last->name && std::strcmp(last->name, "CLASSES") == 0;
-    const char *name = sym->name ? sym->name : "";
-    s_object *result = dot_call(static_cast<entry_point *>(sym->value.Ptr), address, name, values, n,
-                                classes, ev);
+    s_object *result = dot_call(record, address, name, values, n, classes, ev);
     if (s_check_on(ev))
         if (const char *problem = check_obj(result, ev))
             s_error(ev, "bad object returned from .Call to \"%s\": %s", name, problem);
-    if (temporary) free_header(temporary, ev);
     return result;
 }
 

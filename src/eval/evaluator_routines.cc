@@ -90,6 +90,13 @@ struct wrapper {
     s_object *value(long k) const {
         if (function && k < formals()) {
             if (!given(k) && !has_default(k)) return nullptr;
+            // Formal k is slot k of the wrapper frame (as its expression is
+            // entry k of f_args): a value bound there is read in place.
+            if (ev->cur_frame == frame && k < frame_arg_slots(frame, ev)) {
+                s_object *fo = ev->cur_frame_obj;
+                s_object *v = fo && k < fo->length ? fo->value.tree[k] : nullptr;
+                if (v && v != unset_variable && v->mode != TOK_UNKNOWN) return v;
+            }
             return find_local(make_name(function->value.tree[k]->name, ev), nullptr, ev);
         }
         s_object *a = element_at(arglist, k);

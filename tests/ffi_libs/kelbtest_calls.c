@@ -19,3 +19,6 @@ void ff_call_any(s_object **fn) {
     void *results[1];
     cleanup_call_S(call_S(fn[0], 0, NULL, NULL, NULL, NULL, 0, results));
 }
+
+/* A .Call routine: its argument back. */
+s_object *ff_call_identity(s_object *x) { return x; }
