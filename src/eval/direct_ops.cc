@@ -17,6 +17,7 @@
 #include "core/na.h"
 #include "core/reserved_names.h"
 #include "db/fcache.h"
+#include "db/frame_names.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
@@ -295,9 +296,28 @@ bool direct_length(s_object *call, name_table *table, direct_value::scalar *n, s
     return true;
 }
 
+// The value of the argument not yet evaluated in slot of the current
+// frame, when it is had without evaluating anything: a name the caller
+// holds as a value, or an operator call the direct road computes from the
+// caller's scalars.  It is bound in the slot, as evaluating the name would
+// bind it.  Null, with nothing changed, in every other case.
+[[gnu::noinline]] s_object *argument_at_hand(s_object *name, long slot, evaluator_record *ev) {
+    long f = ev->cur_frame;
+    if (slot > frame_int_entry(ev->arg_slots, f)) return nullptr;
+    s_object *fargs = frame_list_entry(ev->f_args, f);
+    if (!fargs || fargs->mode != S_MODE_LIST || slot > fargs->length) return nullptr;
+    s_object *e = fargs->value.tree[slot - 1];
+    if (!e || e == missing_arg) return nullptr;
+    if (e->mode == TOK_NAME) return force_name_argument(slot - 1, e, ev);
+    return bind_direct_argument(e, name, ev);
+}
+
 // A plain scalar constant, or a plain scalar bound in the frame of fo and
 // table to a name no constant has (its name and slot in *name and *slot),
-// read without evaluating anything; false for every other operand.
+// read without evaluating anything; with force, in the current frame, also
+// an argument that argument_at_hand binds to a plain scalar.  False for
+// every other operand.
+template <bool force = false>
 [[gnu::always_inline]] inline bool bound_number(s_object *a, name_table *table, s_object *fo,
                                                 direct_value::scalar *x, const char **name,
                                                 long *slot, evaluator_record *ev) {
@@ -311,6 +331,13 @@ bool direct_length(s_object *call, name_table *table, direct_value::scalar *n, s
     long s = name_lookup(a, table, nullptr);
     if (s < 1 || s > fo->length) return false;
     s_object *local = fo->value.tree[s - 1];
+    if (force && local == unset_variable) {
+        // Forced here: not a local the road may store into.
+        local = argument_at_hand(a, s, ev);
+        if (!local || !plain_scalar(local, ev)) return false;
+        take_number(local, x);
+        return true;
+    }
     if (!local || !plain_scalar(local, ev)) return false;
     *name = text;
     *slot = s;
@@ -346,7 +373,7 @@ bool direct_length(s_object *call, name_table *table, direct_value::scalar *n, s
                                                   evaluator_record *ev) {
     *name = nullptr;
     *v = nullptr;
-    if (bound_number(a, table, ev->cur_frame_obj, x, name, slot, ev)) return true;
+    if (bound_number<true>(a, table, ev->cur_frame_obj, x, name, slot, ev)) return true;
     return operand_number_slow(a, table, x, name, slot, v, ev);
 }
 
@@ -457,6 +484,38 @@ s_object *direct_op_in_frame(s_object *call, long frame, evaluator_record *ev) {
     long slot;
     if (!bound_number(a, table, fo, &x, &name, &slot, ev) ||
         !bound_number(b, table, fo, &y, &name, &slot, ev))
+        return nullptr;
+    r.mode = scalar_op_mode(code, x.mode, y.mode);
+    if (!r.mode || !scalar_op_quick(code, x.mode, &r.value, &x.value, &y.value)) return nullptr;
+    return scalar_vector(r, ev);
+}
+
+s_object *bind_direct_argument(s_object *e, s_object *name, evaluator_record *ev) {
+    // It counts as the level of the caller's Eval it stands for.
+    if (e->mode != TOK_CALL || !eval_level(ev)) return nullptr;
+    long f = ev->cur_frame;
+    s_object *value = direct_op_in_frame(e, frame_parent(f, ev), ev);
+    ev->eval_depth--;
+    if (!value) return nullptr;
+    s_object *stored = set_in_frame(f, value, name, ev);
+    if (stored != value && !value->frame) free_header(value, ev);
+    return stored;
+}
+
+s_object *direct_body_value(s_object *call, evaluator_record *ev) {
+    if (call->length != 3 || !road_open(ev)) return nullptr;
+    s_object *fe = call->value.tree[0], *a = call->value.tree[1], *b = call->value.tree[2];
+    if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !plain_operand(b)) return nullptr;
+    long f = ev->cur_frame;
+    name_table *table = frame_names(f, ev);
+    s_object *function = nullptr, *body = nullptr;
+    int code = operator_code(fe, table, &function, &body, ev);
+    if (code < OP_POWER || code > OP_GE) return nullptr;
+    direct_value::scalar x, y, r;
+    const char *name;
+    long slot;
+    if (!bound_number<true>(a, table, ev->cur_frame_obj, &x, &name, &slot, ev) ||
+        !bound_number<true>(b, table, ev->cur_frame_obj, &y, &name, &slot, ev))
         return nullptr;
     r.mode = scalar_op_mode(code, x.mode, y.mode);
     if (!r.mode || !scalar_op_quick(code, x.mode, &r.value, &x.value, &y.value)) return nullptr;

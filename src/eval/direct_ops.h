@@ -59,6 +59,20 @@ int direct_op_truth(s_object *call, s_object **value, evaluator_record *ev);
 // frame.  Null, with nothing evaluated, in every other case.
 s_object *direct_op_in_frame(s_object *call, long frame, evaluator_record *ev);
 
+// The value of a lazy argument name of the current frame whose expression
+// e is an operator call direct_op_in_frame computes in the caller's frame,
+// bound in the current frame as evaluating the name binds it; null, with
+// nothing evaluated, when that road does not serve e.
+s_object *bind_direct_argument(s_object *e, s_object *name, evaluator_record *ev);
+
+// The value of call, a function's body, when the direct road computes it
+// from values at hand without evaluating anything: constants, plain scalar
+// locals, and arguments that are names the caller holds as values or
+// operator calls on the caller's scalars (those are bound in their slots,
+// as evaluating them would bind them).  The result needs no warning.
+// Null in every other case, with only such arguments bound.
+s_object *direct_body_value(s_object *call, evaluator_record *ev);
+
 // name <- value in the current frame, a function's, when the name's value
 // there is a plain scalar of the value's mode that nothing else can see (no
 // second binding, list element, promise or frame counts its block, which

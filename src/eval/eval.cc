@@ -123,15 +123,7 @@ s_object *eval_name(s_object *x, evaluator_record *ev) {
             // An operator on the caller's scalars is computed here, without
             // entering the caller's frame; the rest is argument_value's.
             // It counts as the level of that frame's Eval it stands for.
-            if (v->mode == TOK_CALL && eval_level(ev)) {
-                s_object *value = direct_op_in_frame(v, frame_parent(f, ev), ev);
-                ev->eval_depth--;
-                if (value) {
-                    s_object *stored = set_in_frame(f, value, x, ev);
-                    if (stored != value && !value->frame) free_header(value, ev);
-                    return stored;
-                }
-            }
+            if (s_object *bound = bind_direct_argument(v, x, ev)) return bound;
             s_object *value = argument_value(v, frame_parent(f, ev), ev);
             s_object *stored = set_in_frame(f, value, x, ev);
             if (stored != value && !value->frame) {
@@ -325,6 +317,14 @@ s_object *Eval(s_object *x, long frame_number, evaluator_record *ev) {
     restart_owner owner{ev, f, &point};
     // Timers are polled once per newly entered frame, and after a restart.
     check_monitor(ev);
+    // A body that is one operator call on values at hand: nothing is
+    // evaluated that could restart, fail or change frames.
+    if (x->mode == TOK_CALL && f == entry && eval_level(ev)) {
+        ev->cur_frame_obj = frame_object_of(f, ev);
+        s_object *value = direct_body_value(x, ev);
+        ev->eval_depth--;
+        if (value) return value;
+    }
     for (;;) {
         try {
             return eval_in_frame(x, entry, ev);
