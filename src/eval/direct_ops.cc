@@ -309,7 +309,7 @@ bool direct_length(s_object *call, name_table *table, direct_value::scalar *n, s
     s_object *e = fargs->value.tree[slot - 1];
     if (!e || e == missing_arg) return nullptr;
     if (e->mode == TOK_NAME) return force_name_argument(slot - 1, e, ev);
-    return bind_direct_argument(e, name, ev);
+    return bind_direct_argument(e, name, slot, ev);
 }
 
 // A plain scalar constant, or a plain scalar bound in the frame of fo and
@@ -490,14 +490,24 @@ s_object *direct_op_in_frame(s_object *call, long frame, evaluator_record *ev) {
     return scalar_vector(r, ev);
 }
 
-s_object *bind_direct_argument(s_object *e, s_object *name, evaluator_record *ev) {
+s_object *bind_direct_argument(s_object *e, s_object *name, long slot, evaluator_record *ev) {
     // It counts as the level of the caller's Eval it stands for.
     if (e->mode != TOK_CALL || !eval_level(ev)) return nullptr;
     long f = ev->cur_frame;
     s_object *value = direct_op_in_frame(e, frame_parent(f, ev), ev);
     ev->eval_depth--;
     if (!value) return nullptr;
-    s_object *stored = set_in_frame(f, value, name, ev);
+    // The slot still unset in a function's frame that allocates in itself,
+    // not the object of a replacement frame: bound there as set_in_frame
+    // would bind it.
+    s_object *fo = ev->cur_frame_obj;
+    s_object *stored;
+    if (f >= 2 && fo && slot >= 1 && slot <= fo->length && fo->value.tree[slot - 1] == unset_variable &&
+        ev->alloc_frame == f && !(slot == 1 && fo->Class == s_replace_class) && !s_check_on(ev) &&
+        name->value.Char[0] != '.')
+        stored = bind_slot(fo, slot, value, nullptr, ev);
+    else
+        stored = set_in_frame(f, value, name, ev);
     if (stored != value && !value->frame) free_header(value, ev);
     return stored;
 }

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "core/tokens.h"
+
 struct evaluator_record;
 
 // The result of a call taken by the direct road.
@@ -46,6 +48,16 @@ s_object *direct_op_vector(const direct_value &v, evaluator_record *ev);
 // The value of the call, or null for the general road.
 s_object *direct_op_value(s_object *call, evaluator_record *ev);
 
+// The call has a shape direct_op_value may serve (two operands, or one
+// argument to a function named length, as far as its first letter tells):
+// other calls skip it.
+inline bool direct_op_shape(const s_object *call) {
+    if (call->length == 3) return true;
+    if (call->length != 2) return false;
+    const s_object *fe = call->value.tree[0];
+    return fe && fe->mode == TOK_NAME && fe->value.Char[0] == 'l';
+}
+
 // The call as a condition: 1 true, 0 false; -1 when it is not a single
 // logical TRUE or FALSE, with its value in *value (the caller reports what
 // is wrong with it), or null when the call takes the general road.
@@ -61,9 +73,10 @@ s_object *direct_op_in_frame(s_object *call, long frame, evaluator_record *ev);
 
 // The value of a lazy argument name of the current frame whose expression
 // e is an operator call direct_op_in_frame computes in the caller's frame,
-// bound in the current frame as evaluating the name binds it; null, with
-// nothing evaluated, when that road does not serve e.
-s_object *bind_direct_argument(s_object *e, s_object *name, evaluator_record *ev);
+// bound in the current frame (at slot, its 1-based slot there when known,
+// else 0) as evaluating the name binds it; null, with nothing evaluated,
+// when that road does not serve e.
+s_object *bind_direct_argument(s_object *e, s_object *name, long slot, evaluator_record *ev);
 
 // The value of call, a function's body, when the direct road computes it
 // from values at hand without evaluating anything: constants, plain scalar

@@ -122,8 +122,7 @@ s_object *eval_name(s_object *x, evaluator_record *ev) {
         if (kind == 1) {
             // An operator on the caller's scalars is computed here, without
             // entering the caller's frame; the rest is argument_value's.
-            // It counts as the level of that frame's Eval it stands for.
-            if (s_object *bound = bind_direct_argument(v, x, ev)) return bound;
+            if (s_object *bound = bind_direct_argument(v, x, slot, ev)) return bound;
             s_object *value = argument_value(v, frame_parent(f, ev), ev);
             s_object *stored = set_in_frame(f, value, x, ev);
             if (stored != value && !value->frame) {
@@ -132,7 +131,7 @@ s_object *eval_name(s_object *x, evaluator_record *ev) {
             }
             return stored;
         }
-        (void)slot;  // find_local has marked the slot as being evaluated
+        // find_local has marked the slot as being evaluated.
         s_object *value = Eval(v, f, ev);
         return set_in_frame(f, value, x, ev);
     }
@@ -169,6 +168,12 @@ s_object *eval_old_argument(s_object *x, evaluator_record *ev) {
 
 s_object *dispatch_mode(s_object *x, evaluator_record *ev) {
     if (x->mode == TOK_NAME) return eval_name(x, ev);
+    // The most common form first: a call of any length but 0 runs.
+    if (x->mode == TOK_CALL && x->length >= 1) {
+        if (direct_op_shape(x))
+            if (s_object *v = direct_op_value(x, ev)) return v;
+        return eval_call(x, ev);
+    }
     // Objects restored or built short must not be read past their end;
     // .Internal and eval.frame forms report their own shapes.
     if (x->length < MOST_RUNNABLE_LENGTH && x->length < runnable_length(x->mode) &&
