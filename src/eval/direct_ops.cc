@@ -203,21 +203,15 @@ s_object *operand_value(s_object *a, name_table *table, const char **name, long 
         if (static_cast<signed char>(text[0]) <= 'Z')
             if (s_object *v = cons_object(text, ev)) return v;
         if (text[0] == '.' && text[1] == '.') return nullptr;
-        s_object *fo = ev->cur_frame_obj;
-        if (table && fo) {
-            long slot = name_lookup(a, table, nullptr);
-            if (slot >= 1 && slot <= fo->length) {
-                s_object *local = fo->value.tree[slot - 1];
-                if (local && local != unset_variable && local->mode != TOK_UNKNOWN) {
-                    *name = text;
-                    *slot_out = slot;
-                    return local;
-                }
-                // An argument given as a name the caller holds: forced here.
-                if (local == unset_variable && text[0] != '.')
-                    if (s_object *forced = force_argument_slot(slot, ev)) return forced;
-            }
+        long slot = 0;
+        if (s_object *local = bound_value(a, table, &slot, ev)) {
+            *name = text;
+            *slot_out = slot;
+            return local;
         }
+        // An argument given as a name the caller holds: forced here.
+        if (slot >= 1 && ev->cur_frame_obj->value.tree[slot - 1] == unset_variable && text[0] != '.')
+            if (s_object *forced = force_argument_slot(slot, ev)) return forced;
     }
     struct arg_frame_word {
         evaluator_record *ev;
@@ -378,6 +372,16 @@ template <bool force = false>
 }
 
 }  // namespace
+
+s_object *bound_value(s_object *name, name_table *table, long *slot, evaluator_record *ev) {
+    s_object *fo = ev->cur_frame_obj;
+    if (!table || !fo) return nullptr;
+    long s = name_lookup(name, table, nullptr);
+    if (s < 1 || s > fo->length) return nullptr;
+    *slot = s;
+    s_object *local = fo->value.tree[s - 1];
+    return local && local != unset_variable && local->mode != TOK_UNKNOWN ? local : nullptr;
+}
 
 bool direct_op(s_object *call, direct_value *out, evaluator_record *ev) {
     if (call->length != 3) return false;

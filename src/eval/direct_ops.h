@@ -14,6 +14,7 @@
 #include "core/tokens.h"
 
 struct evaluator_record;
+struct name_table;
 
 // The result of a call taken by the direct road.
 struct direct_value {
@@ -33,6 +34,13 @@ struct direct_value {
     long slots[2];         // their slots in the current frame
     s_object *object;      // the value made by the operator's quick road instead
 };
+
+// The value bound to name in the current frame (of name table table, null
+// when it has none), or null when the name is no local with a value there
+// (not in the table, an argument not yet evaluated, a default being
+// evaluated); *slot is set to its slot when the table holds the name within
+// the frame object.
+s_object *bound_value(s_object *name, name_table *table, long *slot, evaluator_record *ev);
 
 // Computes the call when the direct road serves it; false for the general
 // road, with nothing evaluated.  Once the name is known to find the

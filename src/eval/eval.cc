@@ -100,6 +100,14 @@ s_object *eval_name(s_object *x, evaluator_record *ev) {
         if (s_object *c = cons_object(text, ev)) return c;
     }
     long f = ev->cur_frame;
+    // The common answer first: a local with a value, as find_local gives it.
+    if (static_cast<signed char>(text[0]) > 'Z') {
+        long slot = 0;
+        if (s_object *v = bound_value(x, frame_names(f, ev), &slot, ev)) {
+            ev->last_slot = slot;
+            return v;
+        }
+    }
     int kind = 0;
     s_object *v = find_local(x, &kind, ev);
     if (text[0] == '.' && text[1] == '.') {
