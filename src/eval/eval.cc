@@ -331,9 +331,13 @@ s_object *Eval(s_object *x, long frame_number, evaluator_record *ev) {
     // Timers are polled once per newly entered frame, and after a restart.
     check_monitor(ev);
     // A body that is one operator call on values at hand: nothing is
-    // evaluated that could restart, fail or change frames.
-    if (x->mode == TOK_CALL && f == entry && eval_level(ev)) {
+    // evaluated that could restart, fail or change frames, and the level it
+    // counts goes no deeper into the native stack (the expressions limit
+    // is checked as eval_in_frame checks it).
+    long limit = ev->options ? ev->options->expressions : 256;
+    if (x->mode == TOK_CALL && f == entry && ev->eval_depth <= limit) {
         ev->cur_frame_obj = frame_object_of(f, ev);
+        ev->eval_depth++;
         s_object *value = direct_body_value(x, ev);
         ev->eval_depth--;
         if (value) return value;
