@@ -325,14 +325,14 @@ template <bool force = false>
     long s = name_lookup(a, table, nullptr);
     if (s < 1 || s > fo->length) return false;
     s_object *local = fo->value.tree[s - 1];
-    if (force && local == unset_variable) {
+    if (!local || !plain_scalar(local, ev)) {
+        if (!force || local != unset_variable) return false;
         // Forced here: not a local the road may store into.
         local = argument_at_hand(a, s, ev);
         if (!local || !plain_scalar(local, ev)) return false;
         take_number(local, x);
         return true;
     }
-    if (!local || !plain_scalar(local, ev)) return false;
     *name = text;
     *slot = s;
     take_number(local, x);
