@@ -324,16 +324,13 @@ s_object *Eval(s_object *x, long frame_number, evaluator_record *ev) {
     if (!ev->restart_points || f > ev->Frames->nalloc || ev->restart_points[f])
         return eval_in_frame(x, entry, ev);
 
-    // The first Eval in this frame owns its restart point.
-    restart_point point{ev->eval_depth, f};
-    ev->restart_points[f] = &point;
-    restart_owner owner{ev, f, &point};
-    // Timers are polled once per newly entered frame, and after a restart.
+    // Timers are polled once per newly entered frame (in a task of their
+    // own, which cannot restart this one), and after a restart.
     check_monitor(ev);
     // A body that is one operator call on values at hand: nothing is
-    // evaluated that could restart, fail or change frames, and the level it
-    // counts goes no deeper into the native stack (the expressions limit
-    // is checked as eval_in_frame checks it).
+    // evaluated that could restart, fail or change frames, so it needs no
+    // restart point, and the level it counts goes no deeper into the native
+    // stack (the expressions limit is checked as eval_in_frame checks it).
     long limit = ev->options ? ev->options->expressions : 256;
     if (x->mode == TOK_CALL && f == entry && ev->eval_depth <= limit) {
         ev->cur_frame_obj = frame_object_of(f, ev);
@@ -342,6 +339,10 @@ s_object *Eval(s_object *x, long frame_number, evaluator_record *ev) {
         ev->eval_depth--;
         if (value) return value;
     }
+    // The first Eval in this frame owns its restart point.
+    restart_point point{ev->eval_depth, f};
+    ev->restart_points[f] = &point;
+    restart_owner owner{ev, f, &point};
     for (;;) {
         try {
             return eval_in_frame(x, entry, ev);
