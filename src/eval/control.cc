@@ -53,8 +53,10 @@ struct loop_compaction {
     explicit loop_compaction(evaluator_record *ev) {
         long compact = ev->options ? ev->options->compact : 0;
         if (compact <= 0) return;
-        on = true;
+        // The first call sets the mark, in an arena it ensures, unless
+        // compaction is disabled: then the loop's steps need not ask.
         alloc_ptr(&mark, nullptr, nullptr, nullptr, ev);
+        on = mark.first != nullptr;
         threshold.limit = compact;
         lower = compact / 100;
         upper = compact * 100;
