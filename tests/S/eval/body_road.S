@@ -30,6 +30,8 @@ counted <- 0
 side <- function() { counted <<- counted + 1; 3 }
 sq <- function(x) x * x
 c(sq(side()), g(side()), lt(side()), counted)
+add <- function(x, y) x + y
+c(add(counted, side()), add(side(), counted), counted)
 from <- function(k) c(g(k * 2), lt(k - 1), sq(k + 0.5))
 from(1)
 own <- function() { "*" <- function(e1, e2) 99; c(g(3 * 2), lt(2 * 0)) }
