@@ -73,7 +73,8 @@ inline bool named_in(s_object *name, name_table *table) {
 
 // A name of the current frame's table, as the function look-up would see it
 // (it makes a table for a frame that has slots but none yet).
-bool local_name(s_object *name, name_table *table, evaluator_record *ev) {
+[[gnu::always_inline]] inline bool local_name(s_object *name, name_table *table,
+                                              evaluator_record *ev) {
     if (table) return named_in(name, table);
     s_object *fo = ev->cur_frame_obj;
     return fo && fo->length > 0;
@@ -210,7 +211,8 @@ s_object *operand_value(s_object *a, name_table *table, const char **name, long 
             return local;
         }
         // An argument given as a name the caller holds: forced here.
-        if (slot >= 1 && ev->cur_frame_obj->value.tree[slot - 1] == unset_variable && text[0] != '.')
+        if (slot >= 1 && ev->cur_frame_obj->value.tree[slot - 1] == unset_variable &&
+            text[0] != '.')
             if (s_object *forced = force_argument_slot(slot, ev)) return forced;
     }
     struct arg_frame_word {
@@ -373,6 +375,32 @@ template <bool force = false>
 
 }  // namespace
 
+namespace {
+
+// The call computed from values at hand, as direct_body_value describes:
+// true with the result in *r.
+[[gnu::always_inline]] inline bool op_at_hand(s_object *call, direct_value::scalar *r,
+                                              evaluator_record *ev) {
+    if (call->length != 3 || !road_open(ev)) return false;
+    s_object *fe = call->value.tree[0], *a = call->value.tree[1], *b = call->value.tree[2];
+    if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !plain_operand(b)) return false;
+    long f = ev->cur_frame;
+    name_table *table = frame_names(f, ev);
+    s_object *function = nullptr, *body = nullptr;
+    int code = operator_code(fe, table, &function, &body, ev);
+    if (code < OP_POWER || code > OP_GE) return false;
+    direct_value::scalar x, y;
+    const char *name;
+    long slot;
+    if (!bound_number<true>(a, table, ev->cur_frame_obj, &x, &name, &slot, ev) ||
+        !bound_number<true>(b, table, ev->cur_frame_obj, &y, &name, &slot, ev))
+        return false;
+    r->mode = scalar_op_mode(code, x.mode, y.mode);
+    return r->mode && scalar_op_quick(code, x.mode, &r->value, &x.value, &y.value);
+}
+
+}  // namespace
+
 s_object *bound_value(s_object *name, name_table *table, long *slot, evaluator_record *ev) {
     s_object *fo = ev->cur_frame_obj;
     if (!table || !fo) return nullptr;
@@ -464,6 +492,12 @@ s_object *direct_op_value(s_object *call, evaluator_record *ev) {
 int direct_op_truth(s_object *call, s_object **value, evaluator_record *ev) {
     direct_value v;
     *value = nullptr;
+    // Values at hand first; any other outcome is the general road's, which
+    // finds the arguments forced so far bound.
+    direct_value::scalar r;
+    if (op_at_hand(call, &r, ev) && r.mode == S_MODE_LGL &&
+        static_cast<uint32_t>(r.value.i) != na_pattern)
+        return r.value.i != 0;
     if (!direct_op(call, &v, ev)) return -1;
     if (!v.object && v.mode == S_MODE_LGL && static_cast<uint32_t>(v.value.i) != na_pattern)
         return v.value.i != 0;
@@ -506,8 +540,9 @@ s_object *bind_direct_argument(s_object *e, s_object *name, long slot, evaluator
     // would bind it.
     s_object *fo = ev->cur_frame_obj;
     s_object *stored;
-    if (f >= 2 && fo && slot >= 1 && slot <= fo->length && fo->value.tree[slot - 1] == unset_variable &&
-        ev->alloc_frame == f && !(slot == 1 && fo->Class == s_replace_class) && !s_check_on(ev) &&
+    if (f >= 2 && fo && slot >= 1 && slot <= fo->length &&
+        fo->value.tree[slot - 1] == unset_variable && ev->alloc_frame == f &&
+        !(slot == 1 && fo->Class == s_replace_class) && !s_check_on(ev) &&
         name->value.Char[0] != '.')
         stored = bind_slot(fo, slot, value, nullptr, ev);
     else
@@ -517,23 +552,8 @@ s_object *bind_direct_argument(s_object *e, s_object *name, long slot, evaluator
 }
 
 s_object *direct_body_value(s_object *call, evaluator_record *ev) {
-    if (call->length != 3 || !road_open(ev)) return nullptr;
-    s_object *fe = call->value.tree[0], *a = call->value.tree[1], *b = call->value.tree[2];
-    if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !plain_operand(b)) return nullptr;
-    long f = ev->cur_frame;
-    name_table *table = frame_names(f, ev);
-    s_object *function = nullptr, *body = nullptr;
-    int code = operator_code(fe, table, &function, &body, ev);
-    if (code < OP_POWER || code > OP_GE) return nullptr;
-    direct_value::scalar x, y, r;
-    const char *name;
-    long slot;
-    if (!bound_number<true>(a, table, ev->cur_frame_obj, &x, &name, &slot, ev) ||
-        !bound_number<true>(b, table, ev->cur_frame_obj, &y, &name, &slot, ev))
-        return nullptr;
-    r.mode = scalar_op_mode(code, x.mode, y.mode);
-    if (!r.mode || !scalar_op_quick(code, x.mode, &r.value, &x.value, &y.value)) return nullptr;
-    return scalar_vector(r, ev);
+    direct_value::scalar r;
+    return op_at_hand(call, &r, ev) ? scalar_vector(r, ev) : nullptr;
 }
 
 s_object *direct_store_in_place(s_object *name, const direct_value &v, evaluator_record *ev) {
