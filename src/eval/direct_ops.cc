@@ -373,10 +373,6 @@ template <bool force = false>
     return operand_number_slow(a, table, x, name, slot, v, ev);
 }
 
-}  // namespace
-
-namespace {
-
 // The call computed from values at hand, as direct_body_value describes:
 // true with the result in *r.
 [[gnu::always_inline]] inline bool op_at_hand(s_object *call, direct_value::scalar *r,

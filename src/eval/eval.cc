@@ -176,7 +176,8 @@ s_object *eval_old_argument(s_object *x, evaluator_record *ev) {
 
 s_object *dispatch_mode(s_object *x, evaluator_record *ev) {
     if (x->mode == TOK_NAME) return eval_name(x, ev);
-    // The most common form first: a call of any length but 0 runs.
+    // The most common form first: a call (one without even a function is
+    // reported below).
     if (x->mode == TOK_CALL && x->length >= 1) {
         if (direct_op_shape(x))
             if (s_object *v = direct_op_value(x, ev)) return v;
