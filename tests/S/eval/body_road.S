@@ -6,7 +6,7 @@
 # caller's operator and names say, and missing values, overflows and
 # other modes take the usual road.  Loop results are assigned before they
 # are printed: a removal in a loop is an invisible call, which hides the
-# value of its whole task.
+# value of the whole top-level expression.
 g <- function(x) x + 1
 lt <- function(n) n < 2
 loop <- function(n) { r <- numeric(0); for (i in 1:n) { r <- c(r, g(i)); if (i == 1) "+" <- function(e1, e2) -1; if (i == 2) assign("+", function(e1, e2) 100, frame = 1); if (i == 3) remove("+", frame = 1) }; r }
