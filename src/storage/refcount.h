@@ -47,7 +47,7 @@ inline S_arena *quick_atomic_arena(const s_object *obj, evaluator_record *ev) {
 }
 
 void incr_ref_count_slow(s_object *obj, int level, s_object *frame_object, evaluator_record *ev);
-inline void incr_ref_count(s_object *obj, int level, s_object *frame_object, evaluator_record *ev) {
+[[gnu::always_inline]] inline void incr_ref_count(s_object *obj, int level, s_object *frame_object, evaluator_record *ev) {
     if (S_arena *a = quick_counted_arena(obj, ev)) {
         if (level == 0 || a->refCount < 0 || (a->flags & ARENA_HOLDS) || !mode_is_recursive(obj->mode)) {
             if (!obj->frame) obj->frame = frame_object;
@@ -68,7 +68,7 @@ void decr_ref_count_slow(s_object *obj, int level, s_object *frame_object, evalu
 // The inline road of the two decrements below: a count that stays above 0,
 // or the last count of an object without elements; false for the general
 // road (a list's last count, which gives back its elements).
-inline bool quick_decrement(s_object *obj, s_object *frame_object, bool with_header, evaluator_record *ev) {
+[[gnu::always_inline]] inline bool quick_decrement(s_object *obj, s_object *frame_object, bool with_header, evaluator_record *ev) {
     S_arena *a = quick_counted_arena(obj, ev);
     if (!a) return false;
     if (a->refCount > 1)
@@ -79,7 +79,7 @@ inline bool quick_decrement(s_object *obj, s_object *frame_object, bool with_hea
     }
     return true;
 }
-inline void decr_ref_count(s_object *obj, int level, s_object *frame_object, evaluator_record *ev) {
+[[gnu::always_inline]] inline void decr_ref_count(s_object *obj, int level, s_object *frame_object, evaluator_record *ev) {
     if (!quick_decrement(obj, frame_object, true, ev)) decr_ref_count_slow(obj, level, frame_object, ev);
 }
 // As decr_ref_count, but at count 0 only the values block is freed.
