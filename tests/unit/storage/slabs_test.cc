@@ -205,10 +205,10 @@ TEST_F(SlabTest, OnlySlotStartsAreArenasInEveryClass) {
                          p == reinterpret_cast<uintptr_t>(a[2]);
             // Inside a block's data, the words of a live record written
             // there (values can hold any bits) do not make an arena.
-            bool inside = false;
+            bool inside = false;  // (records are 16-byte aligned)
             for (S_arena *x : a) {
                 auto d = reinterpret_cast<uintptr_t>(arena_data(x));
-                inside = inside || (p >= d && p + sizeof(S_arena) <= d + x->size);
+                inside = inside || (p % 16 == 0 && p >= d && p + sizeof(S_arena) <= d + x->size);
             }
             S_arena saved;
             auto *fake = reinterpret_cast<S_arena *>(p);
