@@ -74,6 +74,9 @@ inline void free_header(s_object *obj, evaluator_record *ev) {
     }
     free_header_slow(obj, ev);
 }
+// free_header as it would run with `frame` (an evaluation frame) the
+// allocation frame, without switching to it.
+void free_header_in_frame(s_object *obj, long frame, evaluator_record *ev);
 // 1 when the header lies in a bucket owned by `frame`; any pointer is safe.
 int in_bucket(const s_object *obj, long frame, evaluator_record *ev);
 // 1 when the header lies in a bucket of an evaluation frame, the constant

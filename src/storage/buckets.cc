@@ -194,11 +194,10 @@ s_object *New_vector_slow(evaluator_record *ev) {
     return hand_out(new_bucket(ev));
 }
 
-void free_header_slow(s_object *obj, evaluator_record *ev) {
-    header_bucket *b = bucket_of(obj);
-    if (!b || b->frame != ev->alloc_frame || obj->Type == S_TYPE_FREED) return;
+namespace {
+// Puts obj back into bucket b of frame b->frame, whose chain starts at head.
+void put_back(s_object *obj, header_bucket *b, header_bucket *head, evaluator_record *ev) {
     if (int32_t *flag = full_flag(b->frame, ev)) *flag = 0;
-    header_bucket *head = ev->cur_bucket;
     if (!has_room(b) && b != head && !b->listed && head) {
         b->listed = true;
         b->next_with_room = head->with_room;
@@ -208,6 +207,25 @@ void free_header_slow(s_object *obj, evaluator_record *ev) {
     b->free_list = obj;
     b->n_freed++;
     obj->Type = S_TYPE_FREED;
+}
+}  // namespace
+
+void free_header_slow(s_object *obj, evaluator_record *ev) {
+    header_bucket *b = bucket_of(obj);
+    if (!b || b->frame != ev->alloc_frame || obj->Type == S_TYPE_FREED) return;
+    put_back(obj, b, ev->cur_bucket, ev);
+}
+
+void free_header_in_frame(s_object *obj, long frame, evaluator_record *ev) {
+    if (frame == ev->alloc_frame) {
+        free_header(obj, ev);
+        return;
+    }
+    header_bucket *b = bucket_of(obj);
+    if (!b || b->frame != frame || obj->Type == S_TYPE_FREED || !ev->buckets ||
+        static_cast<unsigned long>(frame) >= static_cast<unsigned long>(ev->n_storage_frames))
+        return;
+    put_back(obj, b, ev->buckets[frame], ev);
 }
 
 int in_bucket(const s_object *obj, long frame, evaluator_record *) {

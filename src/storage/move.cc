@@ -167,7 +167,9 @@ struct cleaner {
                     obj->map->frame = real;
                 } else {
                     a->frame = real;
-                    move_arena(a, ev);
+                    // a is the arena of obj's data, found just now: only a
+                    // record that is not its own self needs the checks again.
+                    if (a->self != a || !move_live_arena(a, ev)) move_arena(a, ev);
                 }
                 if (real == leaving && release) {
                     *count = 0;

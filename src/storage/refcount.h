@@ -130,14 +130,20 @@ void set_perm_ref(s_object *obj, s_object *frame_object, evaluator_record *ev);
 // the freeing step of a count reaching zero.
 void free_object_in_frame(s_object *obj, long frame, bool with_header, evaluator_record *ev);
 // free_object_in_frame of an object (not of mode character) whose live
-// values arena `a` was just found, while the consistency checks are off: a slab block of the
-// allocation frame goes without a second lookup, its header inline when it
-// lies in the current bucket.
+// values arena `a` was just found, while the consistency checks are off:
+// a slab block of `frame` (the allocation frame, or an evaluation frame
+// such as the one being left) goes without a second lookup and without
+// switching the allocation frame, its header inline when it lies in the
+// current bucket.
 inline void free_known_in_frame(s_object *obj, S_arena *a, long frame, bool with_header, evaluator_record *ev) {
     long owner;
-    if (frame == ev->alloc_frame && obj->mode != S_MODE_CHAR && in_slab_space(reinterpret_cast<uintptr_t>(a)) &&
-        quick_free_slab_arena(a, obj->value.Ptr, false, &owner, ev)) {
-        if (with_header) free_header(obj, ev);
+    if (a->frame == frame && obj->mode != S_MODE_CHAR && in_slab_space(reinterpret_cast<uintptr_t>(a)) &&
+        quick_free_slab_arena(a, obj->value.Ptr, true, &owner, ev)) {
+        if (!with_header) return;
+        if (frame == ev->alloc_frame)
+            free_header(obj, ev);
+        else
+            free_header_in_frame(obj, frame, ev);
         return;
     }
     free_object_in_frame(obj, frame, with_header, ev);

@@ -186,16 +186,18 @@ TEST_F(SlabTest, OnlySlotStartsAreArenasInEveryClass) {
         // Enough blocks that some three are neighbours in one slab (the
         // class's free list is drained first, then slots come in order).
         std::vector<S_arena *> made;
-        for (int i = 0; i < 40; i++) made.push_back(new_block_arena(n, ev));
-        std::sort(made.begin(), made.end());
         S_arena *a[3] = {nullptr, nullptr, nullptr};
-        for (size_t i = 0; i + 2 < made.size() && !a[0]; i++) {
-            const slab_record *s0 = nullptr, *s2 = nullptr;
-            long q0 = slab_slot_index(reinterpret_cast<uintptr_t>(made[i]), SLAB_ARENAS, &s0);
-            long q2 = slab_slot_index(reinterpret_cast<uintptr_t>(made[i + 2]), SLAB_ARENAS, &s2);
-            ASSERT_GE(q0, 0);
-            ASSERT_GE(q2, 0);
-            if (s0 == s2 && q2 - q0 == 2) a[0] = made[i], a[1] = made[i + 1], a[2] = made[i + 2];
+        while (!a[0] && made.size() < 4000) {
+            for (int i = 0; i < 40; i++) made.push_back(new_block_arena(n, ev));
+            std::sort(made.begin(), made.end());
+            for (size_t i = 0; i + 2 < made.size() && !a[0]; i++) {
+                const slab_record *s0 = nullptr, *s2 = nullptr;
+                long q0 = slab_slot_index(reinterpret_cast<uintptr_t>(made[i]), SLAB_ARENAS, &s0);
+                long q2 = slab_slot_index(reinterpret_cast<uintptr_t>(made[i + 2]), SLAB_ARENAS, &s2);
+                ASSERT_GE(q0, 0);
+                ASSERT_GE(q2, 0);
+                if (s0 == s2 && q2 - q0 == 2) a[0] = made[i], a[1] = made[i + 1], a[2] = made[i + 2];
+            }
         }
         ASSERT_NE(a[0], nullptr);
         auto lo = reinterpret_cast<uintptr_t>(a[0]);
