@@ -186,9 +186,14 @@ def main():
         return dt
     run.cpu_seen = children_cpu_ms()
 
+    # Both sides run their numerical library on one thread: an idle pool of
+    # threads spinning at start-up would otherwise be counted as the work's
+    # processor time (the vector rows here use no threads of their own).
+    one_thread = {"OPENBLAS_NUM_THREADS": "1", "OMP_NUM_THREADS": "1"}
+
     def engine(path):
         proj = tempfile.mkdtemp(dir=work)
-        env = dict(os.environ, S_HOME=home, S_SILENT_STARTUP="1", S_PROJ=proj)
+        env = dict(os.environ, S_HOME=home, S_SILENT_STARTUP="1", S_PROJ=proj, **one_thread)
         try:
             return run([kelb, "/BATCH", path], env)
         finally:
@@ -196,7 +201,7 @@ def main():
 
     def peer(path):
         d = tempfile.mkdtemp(dir=work)
-        env = dict(os.environ, PEER_DIR=d)
+        env = dict(os.environ, PEER_DIR=d, **one_thread)
         try:
             return run([PEER, path], env)
         finally:

@@ -43,9 +43,9 @@ source <- function(file, local = F, auto.print = F)
 	exprs <- parse(file)
 	value <- NULL
 	for(expr in exprs) {
-		.Internal(assign(".Auto.print", T, 1), "S_assign", T, 0)
+		.Internal(show.next(), "S_dummy", F, 37)
 		value <- eval(expr, local)
-		if(auto.print && .Auto.print && .Call("S_ShouldAutoPrint", expr, value))
+		if(auto.print) if(.Auto.print) if(.Internal(should.show(expr, value), "S_dummy", T, 38))
 			show(value)
 	}
 	invisible(value)

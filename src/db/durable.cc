@@ -117,14 +117,16 @@ int durable_create_temp(const std::string &dir, const std::string &prefix, std::
     // 78 characters from '0' on, as the names of this format have always had.
     for (int attempt = 0; attempt < 78; attempt++) {
         char c = static_cast<char>('0' + (temp_counter + static_cast<unsigned>(attempt)) % 78);
-        std::string candidate = dir + "/" + prefix + c;
+        std::string candidate;
+        candidate.reserve(dir.size() + prefix.size() + 2);
+        candidate.append(dir).append("/").append(prefix).push_back(c);
         int fd = QvOpen(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL);
         if (fd >= 0) {
             // The next temporary starts past this one, which may still be
             // waiting for its rename in a group.
             temp_counter += static_cast<unsigned>(attempt) + 1;
-            *path = candidate;
-            if (open_group) open_group->made_temp(dir, prefix, candidate, fd);
+            *path = std::move(candidate);
+            if (open_group) open_group->made_temp(dir, prefix, *path, fd);
             return fd;
         }
         // Out of descriptors: those the open group holds come back first.
@@ -333,14 +335,19 @@ void durable_rename_group::made_temp(const std::string &dir, const std::string &
     temps_.push_back(std::move(t));
 }
 
-size_t durable_rename_group::waiting_for_flush() const {
-    auto waits = [](const auto &x) { return x.sync; };
-    return static_cast<size_t>(std::count_if(temps_.begin(), temps_.end(), waits) +
-                               std::count_if(renames_.begin(), renames_.end(), waits));
+size_t durable_rename_group::waiting_for_flush() const { return waiting_; }
+
+bool durable_rename_group::expect_one_flush() {
+    if (waiting_for_flush() + 1 < DURABLE_GROUP_FLUSH_MIN) return false;
+    // Asked once per batch: while the system holds much unwritten data the
+    // files are flushed one by one, through the descriptors kept here,
+    // instead of opened again by their names.
+    if (one_flush_expected_ < 0) one_flush_expected_ = little_unwritten_data() ? 1 : 0;
+    return one_flush_expected_ == 1;
 }
 
 bool durable_rename_group::defer(temp &t, int own) {
-    if (waiting_for_flush() + 1 >= DURABLE_GROUP_FLUSH_MIN) {
+    if (expect_one_flush()) {
         // The group will flush the file system once: no descriptor to keep.
         if (own >= 0) native_close(own);
         own = -1;
@@ -349,6 +356,7 @@ bool durable_rename_group::defer(temp &t, int own) {
     // to open the temporary again): the writer may close its one first.
     t.own = own;
     t.sync = true;
+    waiting_++;
     return true;
 }
 
@@ -361,7 +369,7 @@ bool durable_rename_group::defer_sync(int fd) {
         if (QvFstat(fd, &open_file) != 0 || QvStat(t.path.c_str(), &named) != 0 ||
             open_file.st_dev != named.st_dev || open_file.st_ino != named.st_ino)
             return false;
-        return defer(t, waiting_for_flush() + 1 >= DURABLE_GROUP_FLUSH_MIN ? -1 : native_dup(fd));
+        return defer(t, expect_one_flush() ? -1 : native_dup(fd));
     }
     return false;
 }
@@ -381,8 +389,10 @@ bool durable_rename_group::defer_rename(const std::string &from, const std::stri
     if (made == temps_.end()) return false;
     bool sync = made->sync;
     int own = made->own;
+    std::string path = std::move(made->path);  // equal to from
     temps_.erase(made);
-    renames_.push_back({from, to, label_, sync, own});
+    if (renames_.empty()) renames_.reserve(GROUP_LIMIT);
+    renames_.push_back({std::move(path), to, label_, sync, own});
     if (renames_.size() < GROUP_LIMIT) return true;
     apply();
     if (failure_.error && failure_.from == from) {
@@ -489,7 +499,10 @@ void durable_rename_group::apply() {
     }
     bool sync = dir_dirty_ || !renames_.empty();
     renames_.clear();
+    auto waits = [](const temp &t) { return t.sync; };
+    waiting_ = static_cast<size_t>(std::count_if(temps_.begin(), temps_.end(), waits));
     dir_dirty_ = false;
+    one_flush_expected_ = -1;
     if (sync) durable_sync_dir(dir_);
     open_group = self;
 }

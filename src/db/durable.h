@@ -136,6 +136,11 @@ class durable_rename_group {
     std::vector<temp> temps_;
     bool defer(temp &t, int own);
     size_t waiting_for_flush() const;
+    // Whether the file deferred now is to wait for one flush of the file
+    // system (so the group keeps no descriptor of it).
+    bool expect_one_flush();
+    int one_flush_expected_ = -1;  // -1: not asked since the last apply
+    size_t waiting_ = 0;           // temporaries and renames whose flush waits for the group's
     bool flush_file_system(int *error);
     std::vector<pending> renames_;
     durable_rename_failure failure_;

@@ -18,6 +18,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <algorithm>
 #include <climits>
@@ -193,7 +194,11 @@ int S_bad_name_dos(const char *name, long length, evaluator_record *) {
         if (ext == 0 || ext >= 4) return 1;
     }
     if (name[0] == '_' && name[1] == '_') return 1;
+    // Only a name that starts as one of the device names can be one.
+    char first = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+    bool may_be_device = std::strchr("aclnp_.", first) != nullptr;
     for (const char *device : dos_devices) {
+        if (!may_be_device) break;
         size_t n = std::strlen(device);
         if (static_cast<size_t>(length) >= n && S_strnicmp(name, device, n) == 0 &&
             (static_cast<size_t>(length) == n || name[n] == '.'))

@@ -183,6 +183,20 @@ s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_re
     const char *text = name->value.Char;
     if (missing_arg && value == missing_arg)
         s_error(ev, "argument \"%s\" is missing with no default", text);
+    // The common binding on the call road: a slot still unset (an argument
+    // or default being forced, a first assignment) of the current function
+    // frame, which allocates in itself, for a name no special handling
+    // concerns.  What the general road below does in that case.
+    if (frame >= 2 && frame == ev->cur_frame && frame == ev->alloc_frame && text[0] != '.' &&
+        unset_variable && !s_check_on(ev)) {
+        s_object *fo = ev->cur_frame_obj;
+        name_table *table = frame_names(frame, ev);
+        long position =
+            table && fo == frame_object_of(frame, ev) ? name_lookup(name, table, nullptr) : 0;
+        if (position >= 1 && position <= fo->length && fo->value.tree[position - 1] == unset_variable &&
+            !(position == 1 && fo->Class == s_replace_class))
+            return bind_slot(fo, position, value, nullptr, ev);
+    }
     scoped_alloc_frame in_frame(frame, ev);
     // An evaluation frame in use is read straight from the frame lists (the
     // storage layer's answers for it are the same); other frames ask it.

@@ -335,15 +335,34 @@ void write_image(s_object *object, evaluator_record *ev) {
     write_values(object, 0, ev);
 }
 
+// The buffer of the outermost writer, kept from one image to the next so
+// that a commit of many small objects allocates it once.
+std::vector<unsigned char> spare_buffer;
+bool spare_in_use = false;
+
 // Installs a writer for a scope and takes it away again.
 struct writer_scope {
     image_writer w;
     image_writer *previous;
+    bool spare;
     writer_scope(int fd, S_newio_stream *stream, long base, const char *name)
-        : w{fd, stream, base, {}, name, {}}, previous(writer) {
+        : w{fd, stream, base, {}, name, {}}, previous(writer), spare(!spare_in_use) {
+        if (spare) {
+            spare_in_use = true;
+            w.buf.swap(spare_buffer);
+            w.buf.clear();
+            if (w.buf.capacity() == 0) w.buf.reserve(4096);
+        }
         writer = &w;
     }
-    ~writer_scope() { writer = previous; }
+    ~writer_scope() {
+        writer = previous;
+        if (spare) {
+            w.buf.clear();
+            w.buf.swap(spare_buffer);
+            spare_in_use = false;
+        }
+    }
     writer_scope(const writer_scope &) = delete;
     writer_scope &operator=(const writer_scope &) = delete;
 };
@@ -512,10 +531,13 @@ void put_in_dir(const char *name, const char *directory, s_object *object, long 
                 evaluator_record *ev) {
     db_file.name = name;
     scoped_alloc_frame in_frame1(1, ev);
-    dir_lock lock(directory);
+    const std::string dir(directory);
+    dir_lock lock(dir);
     const char *file = true_file_name(name, db_index, TFN_CREATE, ev);
     if (!file || !*file) s_error(ev, "invalid file name for database path");
-    std::string final_path = std::string(directory) + "/" + file;
+    std::string final_path;
+    final_path.reserve(dir.size() + 1 + std::strlen(file));
+    final_path.append(dir).append("/").append(file);
     // One look at the file it replaces serves the permission check and the backup.
     struct stat present;
     bool exists = QvStat(final_path.c_str(), &present) == 0;
@@ -523,7 +545,7 @@ void put_in_dir(const char *name, const char *directory, s_object *object, long 
         s_error(ev, "Assignment error: \"%s\" exists without write permission", file);
 
     temp_file temp(ev);
-    temp.fd = durable_create_temp(directory, durable_temp_prefix(), &temp.path);
+    temp.fd = durable_create_temp(dir, durable_temp_prefix(), &temp.path);
     if (temp.fd < 0)
         s_error(ev, "Can't create file for assigning \"%s\" (\"%s\")", name,
                 (std::string(directory) + "/" + db_temp_name()).c_str());
@@ -569,7 +591,7 @@ void put_in_dir(const char *name, const char *directory, s_object *object, long 
                 name, temp.path.c_str(), -1, err, errno_text(err));
     }
     temp.keep = true;
-    durable_sync_dir(directory);
+    durable_sync_dir(dir);
     if (!directs.empty()) {
         char *final_name = make_name(final_path.c_str(), ev)->value.Char;
         for (direct_part &d : directs) d.map->path = final_name;

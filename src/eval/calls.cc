@@ -63,7 +63,7 @@ s_object *eval_call(s_object *x, evaluator_record *ev) {
             }
         }
         long frame = match_call_args(f, x, 0, nullptr, ev);
-        set_frame_function(frame, f, ev);
+        set_frame_list_entry(ev->fun_stack, frame, f);
     }
     long cf = ev->cur_frame;
     s_object *v = Eval(body, cf, ev);

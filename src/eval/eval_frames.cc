@@ -120,6 +120,20 @@ void set_list_lengths(long n, evaluator_record *ev) {
     static_assert(std::tuple_size_v<decltype(frame_lists(nullptr))> == 14, "a list is missing here");
 }
 
+// The frames in use become n.  Only Frames->length counts frames; of the
+// other lists the engine reads the lengths of calls, special_names and
+// arg_slots, which must cover every frame in use.  A frame left keeps them
+// where they are (its entries are reset when the number is opened again),
+// so that a call sets them once per new depth instead of twice per call;
+// with checks on, every list follows, as the checks of the lists expect.
+[[gnu::always_inline]] inline void set_frames_in_use(long n, evaluator_record *ev) {
+    auto covers = [n](const s_object *list) { return !list || list->length >= n; };
+    if (s_check_on(ev) || !covers(ev->calls) || !covers(ev->special_names) || !covers(ev->arg_slots))
+        set_list_lengths(n, ev);
+    else
+        ev->Frames->length = static_cast<int32_t>(n);
+}
+
 // Grows one S list to the capacity, keeping its elements; the old block is
 // released when it had an arena of its own.
 void grow_list(s_object *list, long capacity, evaluator_record *ev) {
@@ -368,14 +382,22 @@ struct formals_cache;  // the formals tables of functions (below)
 }  // namespace
 
 struct frame_pool {
-    struct table_record {
-        name_table table{};
+    // What one frame number keeps: found with one look-up per call.
+    struct frame_record {
+        s_object *f_args = nullptr;        // the f_args list; null until used
+        s_object *slots = nullptr;         // the frame object's values block
+        name_table table{};                // the name table; entries: below
         std::vector<name_entry> entries;
+        // The function whose formals table `table` was copied from the
+        // caches (null: none), its formal names, and the table's words as
+        // copied: while they hold, the next frame of the number for that
+        // function takes the table as it is.
+        const void *copied_for = nullptr;
+        std::vector<const char *> formal_names;
+        int32_t copied_count = 0, copied_deleted = 0, copied_size = 0;
     };
-    std::vector<s_object *> f_args;                        // by frame number; null until used
-    std::vector<std::unique_ptr<table_record>> tables;     // by frame number
-    std::vector<s_object *> slots;                         // frame objects' blocks, by frame number
-    formals_cache *formals = nullptr;                      // made on first use
+    std::vector<std::unique_ptr<frame_record>> frames;  // by frame number (records never move)
+    formals_cache *formals = nullptr;                   // made on first use
 };
 
 namespace {
@@ -389,30 +411,46 @@ frame_pool *pool_of(evaluator_record *ev) {
 void release_pooled(long f, evaluator_record *ev) {
     frame_pool *pool = ev->frame_pool;
     if (!pool) return;
-    for (size_t k = static_cast<size_t>(f < 0 ? 0 : f); k < pool->f_args.size(); k++)
-        if (pool->f_args[k]) pool->f_args[k]->length = 0;
+    for (size_t k = static_cast<size_t>(f < 0 ? 0 : f); k < pool->frames.size(); k++)
+        if (pool->frames[k] && pool->frames[k]->f_args) pool->frames[k]->f_args->length = 0;
 }
 
-// Frame f's list in a pool kept by frame number, with room for at least
-// need elements (first: the room of a new one).  A list outgrown stays in
-// the session's storage: nothing can reach it once its frame is gone, and
-// growth at least doubles the room.
-s_object *pooled_list(std::vector<s_object *> &lists, long f, long need, long first, evaluator_record *ev) {
-    if (lists.size() <= static_cast<size_t>(f)) lists.resize(static_cast<size_t>(f) + 1);
-    s_object *&list = lists[static_cast<size_t>(f)];
-    if (!list || list->nalloc < need) {
-        long capacity = list ? 2 * static_cast<long>(list->nalloc) : first;
-        if (capacity < need) capacity = need;
-        scoped_alloc_frame in_session(ev->session_frame, ev);
-        list = new_frame_list(S_MODE_LIST, capacity, ev);
-    }
+// The record pooled for frame number f.
+[[gnu::always_inline]] inline frame_pool::frame_record &pooled_record(long f, evaluator_record *ev) {
+    auto k = static_cast<size_t>(f);
+    frame_pool *pool = ev->frame_pool;
+    if (pool && k < pool->frames.size() && pool->frames[k]) [[likely]]
+        return *pool->frames[k];
+    pool = pool_of(ev);
+    if (pool->frames.size() <= k) pool->frames.resize(k + 1);
+    auto &record = pool->frames[k];
+    if (!record) record = std::make_unique<frame_pool::frame_record>();
+    return *record;
+}
+
+// A list of a frame record, with room for at least need elements (first:
+// the room of a new one).  A list outgrown stays in the session's storage:
+// nothing can reach it once its frame is gone, and growth at least doubles
+// the room.
+[[gnu::noinline]] s_object *new_pooled_list(s_object *&list, long need, long first,
+                                            evaluator_record *ev) {
+    long capacity = list ? 2 * static_cast<long>(list->nalloc) : first;
+    if (capacity < need) capacity = need;
+    scoped_alloc_frame in_session(ev->session_frame, ev);
+    list = new_frame_list(S_MODE_LIST, capacity, ev);
     return list;
+}
+[[gnu::always_inline]] inline s_object *pooled_list(s_object *&list, long need, long first,
+                                                   evaluator_record *ev) {
+    if (list && list->nalloc >= need) [[likely]]
+        return list;
+    return new_pooled_list(list, need, first, ev);
 }
 
 }  // namespace
 
 s_object *pooled_f_args(long f, long nf, evaluator_record *ev) {
-    s_object *list = pooled_list(pool_of(ev)->f_args, f, nf, 4, ev);
+    s_object *list = pooled_list(pooled_record(f, ev).f_args, nf, 4, ev);
     list->length = static_cast<int32_t>(nf);
     for (long i = 0; i < nf; i++) list->value.tree[i] = missing_arg;
     return list;
@@ -420,37 +458,54 @@ s_object *pooled_f_args(long f, long nf, evaluator_record *ev) {
 
 namespace {
 
-// Frame f's pooled table, a copy of the formals table `from`.
-name_table *pooled_table_copy(long f, const name_table *from, evaluator_record *ev) {
-    frame_pool *pool = pool_of(ev);
-    if (pool->tables.size() <= static_cast<size_t>(f)) pool->tables.resize(static_cast<size_t>(f) + 1);
-    auto &record = pool->tables[static_cast<size_t>(f)];
-    if (!record) record = std::make_unique<frame_pool::table_record>();
+// Frame f's pooled table (in its record), a copy of the formals table `from`.
+name_table *pooled_table_copy(frame_pool::frame_record &record, long f, const name_table *from) {
     size_t n = static_cast<size_t>(from->size);
-    if (record->entries.size() < n) record->entries.resize(n);
-    std::memcpy(record->entries.data(), from->entries, n * sizeof(name_entry));
-    record->table = *from;
-    record->table.entries = record->entries.data();
-    record->table.frame = f;
-    return &record->table;
+    if (record.entries.size() < n) record.entries.resize(n);
+    std::memcpy(record.entries.data(), from->entries, n * sizeof(name_entry));
+    record.table = *from;
+    record.table.entries = record.entries.data();
+    record.table.frame = f;
+    return &record.table;
 }
 
 }  // namespace
 
 bool is_pooled_f_args(long f, const s_object *list, evaluator_record *ev) {
     frame_pool *pool = ev->frame_pool;
-    return list && pool && f >= 0 && static_cast<size_t>(f) < pool->f_args.size() &&
-           pool->f_args[static_cast<size_t>(f)] == list;
+    return list && pool && f >= 0 && static_cast<size_t>(f) < pool->frames.size() &&
+           pool->frames[static_cast<size_t>(f)] && pool->frames[static_cast<size_t>(f)]->f_args == list;
 }
 
 // ---- accessors -----------------------------------------------------------------------
 
 
-void set_frame_parent(long f, long parent, evaluator_record *ev) {
+namespace {
+
+// The bodies of the exported routines below, inline for the call road
+// within this file (the exported symbols are not inlined into it).
+[[gnu::always_inline]] inline void put_parent(long f, long parent, evaluator_record *ev) {
     set_frame_int_entry(ev->parents, f, static_cast<int32_t>(parent));
     if (ev->parents_view && f >= 1 && f <= ev->parents->nalloc)
         ev->parents_view[f] = static_cast<int32_t>(parent);
 }
+
+// (left: frame_exit has run, which reset the name and the parent already.)
+[[gnu::always_inline]] inline void forget_entries(long f, bool left, evaluator_record *ev) {
+    clear_frame(f, ev);
+    if (ev->frame_pool && static_cast<size_t>(f) < ev->frame_pool->frames.size())
+        if (auto &record = ev->frame_pool->frames[static_cast<size_t>(f)]; record && record->f_args)
+            record->f_args->length = 0;
+    set_frame_names(f, nullptr, ev);
+    if (ev->restart_points && f <= ev->Frames->nalloc) ev->restart_points[f] = nullptr;
+    if (left) return;
+    if (ev->fun_names && f <= ev->Frames->nalloc) ev->fun_names[f] = const_cast<char *>(empty_text);
+    put_parent(f, 0, ev);
+}
+
+}  // namespace
+
+void set_frame_parent(long f, long parent, evaluator_record *ev) { put_parent(f, parent, ev); }
 
 long frame_arg_slots(long f, evaluator_record *ev) { return frame_int_entry(ev->arg_slots, f); }
 
@@ -471,14 +526,7 @@ s_object *frame_call_entry(long f, evaluator_record *ev) { return frame_list_ent
 
 
 void clear_frame_entries(long f, evaluator_record *ev) {
-    if (f < 1) return;
-    clear_frame(f, ev);
-    if (ev->frame_pool && static_cast<size_t>(f) < ev->frame_pool->f_args.size())
-        if (s_object *list = ev->frame_pool->f_args[static_cast<size_t>(f)]) list->length = 0;
-    set_frame_names(f, nullptr, ev);
-    if (ev->restart_points && f <= ev->Frames->nalloc) ev->restart_points[f] = nullptr;
-    if (ev->fun_names && f <= ev->Frames->nalloc) ev->fun_names[f] = const_cast<char *>(empty_text);
-    set_frame_parent(f, 0, ev);
+    if (f >= 1) forget_entries(f, false, ev);
 }
 
 // ---- opening a frame -------------------------------------------------------------------
@@ -499,7 +547,7 @@ long open_frame(s_object *call, long arg_count, evaluator_record *ev) {
     }
     grow_frame_lists(f, ev);
     if (f == 1) release_pooled(1, ev);  // a new task: no frame is left
-    set_list_lengths(f, ev);
+    set_frames_in_use(f, ev);
     // Every list has room for f now: the entries are written directly.
     long k = f - 1;
     auto put = [k](s_object *list, s_object *v) {
@@ -542,12 +590,15 @@ long open_frame(s_object *call, long arg_count, evaluator_record *ev) {
 }
 
 // Gives the frame object n slots, all unset_variable.  A function frame
-// (above the task's) takes the block pooled for its number.
-void fill_frame_object(s_object *fo, long f, long n, evaluator_record *ev) {
+// (above the task's) takes the block pooled for its number in its record
+// (null: the record is looked up).
+void fill_frame_object(s_object *fo, long f, long n, frame_pool::frame_record *record,
+                       evaluator_record *ev) {
     long nalloc = n < 5 ? 4 : n;
     void *values = nullptr;
     if (f >= 2 && !s_check_on(ev)) {
-        s_object *list = pooled_list(pool_of(ev)->slots, f, nalloc, 8, ev);
+        if (!record) record = &pooled_record(f, ev);
+        s_object *list = pooled_list(record->slots, nalloc, 8, ev);
         values = list->value.Ptr;
         nalloc = list->nalloc;
     } else {
@@ -674,7 +725,7 @@ long new_frame(s_object *arglist, s_object *call, name_table *table, evaluator_r
     long f = open_frame(call, n_args, ev);
     s_object *fo = ev->cur_frame_obj;
     set_frame_names(f, table, ev);
-    fill_frame_object(fo, f, table ? table->count : n_args, ev);
+    fill_frame_object(fo, f, table ? table->count : n_args, nullptr, ev);
     if (!table) {
         set_frame_names(f, list_name_table(arglist, ev), ev);
         for (long i = 0; i < n_args; i++) {
@@ -685,16 +736,73 @@ long new_frame(s_object *arglist, s_object *call, name_table *table, evaluator_r
     return f;
 }
 
+namespace {
+
+// Whether the record's table is a copy of the function's formals table that
+// the frames of its number left as copied (no local entered or removed: a
+// name entered moves the count, a removal leaves a deleted entry, growth
+// moves the entries), for a function of the same formal names.  A table
+// depends on the formal names only.
+bool kept_formals_table(const frame_pool::frame_record &record, s_object *function) {
+    if (!record.copied_for || record.copied_for != function->value.Ptr || !cacheable(function))
+        return false;
+    const name_table &t = record.table;
+    if (t.entries != record.entries.data() || t.count != record.copied_count ||
+        t.deleted != record.copied_deleted || t.size != record.copied_size)
+        return false;
+    long nf = formal_count(function);
+    if (static_cast<long>(record.formal_names.size()) != nf) return false;
+    for (long i = 0; i < nf; i++) {
+        const s_object *formal = function->value.tree[i];
+        const char *text = formal ? formal->name : nullptr;
+        const char *kept = record.formal_names[static_cast<size_t>(i)];
+        if (!text || (text != kept && std::strcmp(text, kept) != 0)) return false;
+    }
+    return true;
+}
+
+// Notes what the record's table was just copied from (null function: not
+// from the caches).  The names kept are interned: they outlive the function.
+void note_copy(frame_pool::frame_record &record, s_object *function, evaluator_record *ev) {
+    record.copied_for = nullptr;
+    if (!function || !cacheable(function)) return;
+    long nf = formal_count(function);
+    record.formal_names.resize(static_cast<size_t>(nf));
+    for (long i = 0; i < nf; i++) {
+        const s_object *formal = function->value.tree[i];
+        if (!formal || !formal->name) return;
+        record.formal_names[static_cast<size_t>(i)] = make_name(formal->name, ev)->value.Char;
+    }
+    record.copied_for = function->value.Ptr;
+    record.copied_count = record.table.count;
+    record.copied_deleted = record.table.deleted;
+    record.copied_size = record.table.size;
+}
+
+}  // namespace
+
 long open_function_frame(s_object *function, s_object *call, name_table *cached,
                          evaluator_record *ev) {
     long f = open_frame(call, 0, ev);
+    frame_pool::frame_record &record = pooled_record(f, ev);
+    if (!cached && kept_formals_table(record, function)) {
+        // The previous frame of this number ran the same function and left
+        // its copy of the formals table as it was.
+        set_frame_names(f, &record.table, ev);
+        fill_frame_object(ev->cur_frame_obj, f, record.table.count, &record, ev);
+        return f;
+    }
     // The function cache's own table is never handed to a frame: frames add
-    // their locals to theirs.
-    if (!cached) cached = get_f_def_table(function, ev);
+    // their locals to theirs.  Both caches hold the same table of the
+    // formals; the formals cache, which answers the task's own functions,
+    // is asked first.
+    bool from_caches = !cached;
     if (!cached) cached = cached_formals(function, ev);
+    if (!cached) cached = get_f_def_table(function, ev);
     name_table *table;
     if (cached && cached->entries && cached->size > 0) {
-        table = pooled_table_copy(f, cached, ev);
+        table = pooled_table_copy(record, f, cached);
+        note_copy(record, from_caches ? function : nullptr, ev);
     } else if (cached) {
         table = table_copy(cached, ev->alloc_frame, ev);
     } else {
@@ -702,13 +810,15 @@ long open_function_frame(s_object *function, s_object *call, name_table *cached,
         remember_formals(function, table, ev);
     }
     set_frame_names(f, table, ev);
-    fill_frame_object(ev->cur_frame_obj, f, table->count, ev);
+    fill_frame_object(ev->cur_frame_obj, f, table->count, &record, ev);
     return f;
 }
 
 // ---- switching and leaving ----------------------------------------------------------
 
-void set_frame(long n, evaluator_record *ev) {
+namespace {
+
+[[gnu::always_inline]] inline void switch_frame(long n, evaluator_record *ev) {
     if (n == ev->cur_frame && ev->cur_frame_obj == frame_object_of(n, ev)) return;
     long count = frames_in_use(ev);
     if (n < 1 || n > count) s_error(ev, "Invalid frame number (%ld) in set_frame", n);
@@ -720,8 +830,8 @@ void set_frame(long n, evaluator_record *ev) {
     set_alloc(n, ev);
 }
 
-int frame_exit(long f, evaluator_record *ev) {
-    if (!frame_active(f, ev)) return 0;
+// frame_exit of an active frame.
+[[gnu::always_inline]] inline int leave_frame(long f, evaluator_record *ev) {
     int ran = 0;
     s_object *action = frame_list_entry(ev->on_exit, f);
     if (action != S_void && is_real_value(action) && action != blt_in_NULL &&
@@ -740,33 +850,77 @@ int frame_exit(long f, evaluator_record *ev) {
     S_newio_stream *trace = trace_stream();
     const char *current = trace ? cur_fun_name(ev->cur_frame, 0, ev) : nullptr;
     ev->fun_names[f] = const_cast<char *>(empty_text);
-    set_frame_parent(f, 0, ev);
+    put_parent(f, 0, ev);
     set_frame_list_entry(ev->calls, f, blt_in_NULL);
     if (trace) trace_frame(f, 0, current ? current : "");
     return ran;
 }
 
+}  // namespace
+
+void set_frame(long n, evaluator_record *ev) { switch_frame(n, ev); }
+
+int frame_exit(long f, evaluator_record *ev) { return frame_active(f, ev) ? leave_frame(f, ev) : 0; }
+
 namespace {
 
-// The value of a call that is a fresh plain vector of atoms made in the
-// frame being left (unbound, its block counted by nothing, no strings to
-// copy): its block joins the parent's storage as it is, under a new header
-// made there, which is all the general move does with such a value.  The
-// allocation frame is the parent's.  Null for any other value.
-s_object *move_fresh_atoms(s_object *value, long leaving, evaluator_record *ev) {
-    if (!value || value->map || value->frame || value->Type == S_TYPE_REFERENCE || !value->value.Ptr)
-        return nullptr;
-    if (!mode_is_atomic(value->mode) || value->mode == S_MODE_CHAR) return nullptr;
-    if (value->name && (!Empty_name || value->name != Empty_name->value.Char)) return nullptr;
-    S_arena *a = storage_arena_of(value->value.Ptr);
-    if (!a || a->Type != ARENA_TYPE || a->self != a || (a->flags & ARENA_CARVED) ||
-        a->frame != leaving || a->refCount != 0 || leaving <= ev->alloc_frame)
-        return nullptr;
+// Whether arena a of a block of the frame being left can join the
+// parent's storage as it is: an arena of its own, not carved into blocks.
+bool joins_whole(const S_arena *a, long leaving, evaluator_record *ev) {
+    return a->Type == ARENA_TYPE && a->self == a && !(a->flags & ARENA_CARVED) &&
+           a->frame == leaving && leaving > ev->alloc_frame;
+}
+
+// The block of a value leaving its frame joins the allocation frame (the
+// parent's) and a header made there hands it back, as the general move
+// does with such a value.
+s_object *join_parent(s_object *value, S_arena *a, evaluator_record *ev) {
     if (!move_live_arena(a, ev)) move_arena(a, ev);
-    long here = ev->alloc_frame;
-    s_object *moved = s_header_for_object(value, &here, ev);
+    s_object *moved = s_header_for_object(value, nullptr, ev);
     moved->frame = nullptr;
     return moved;
+}
+
+// A plain vector of atoms: no map, no strings to copy, no name to intern.
+bool plain_atoms(const s_object *value) {
+    if (value->map || !value->value.Ptr || !mode_is_atomic(value->mode) || value->mode == S_MODE_CHAR)
+        return false;
+    return !value->name || (Empty_name && value->name == Empty_name->value.Char);
+}
+
+// The value of a call that is a fresh plain vector of atoms made in the
+// frame being left (unbound, its block counted by nothing): its block joins
+// the parent's storage.  Null for any other value.
+s_object *move_fresh_atoms(s_object *value, long leaving, evaluator_record *ev) {
+    if (!value || value->frame || value->Type == S_TYPE_REFERENCE || !plain_atoms(value)) return nullptr;
+    S_arena *a = storage_arena_of(value->value.Ptr);
+    if (!a || a->refCount != 0 || !joins_whole(a, leaving, ev)) return nullptr;
+    return join_parent(value, a, ev);
+}
+
+// The value of a call that is one of the leaving frame's own bindings (an
+// argument or local returned as it is) whose block only that binding
+// counts: the binding's count goes, and the block, of the leaving frame or
+// of an older one, is handed back unbound, as the general move and clean-up
+// leave it.  The allocation frame is the parent's.  Null, with nothing
+// done, for any other value.
+s_object *hand_back_binding(s_object *value, long leaving, s_object *fo, evaluator_record *ev) {
+    constexpr long FEW_SLOTS = 8;  // more slots: the general road
+    if (!value || fo->Class == s_replace_class) return nullptr;
+    long n = fo->length < FEW_SLOTS ? fo->length : FEW_SLOTS;
+    long slot = -1;
+    for (long i = 0; i < n && slot < 0; i++)
+        if (fo->value.tree[i] == value) slot = i;
+    if (slot < 0) return nullptr;
+    if (!plain_atoms(value)) return nullptr;
+    S_arena *a = quick_counted_arena(value, ev);
+    if (!a || a->refCount != 1) return nullptr;
+    bool joins = joins_whole(a, leaving, ev);
+    if (!joins && (a->frame < 1 || a->frame > ev->alloc_frame)) return nullptr;
+    decr_ref_count(value, 0, nullptr, ev);  // count 0, nothing freed
+    fo->value.tree[slot] = unset_variable;
+    if (joins) return join_parent(value, a, ev);
+    return s_header_for_object(value, nullptr, ev);
 }
 
 }  // namespace
@@ -786,11 +940,16 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
         ev->restart_frame = 0;
         restart_clear = 0;
     }
-    s_object *call = frame_call_entry(f, ev);
+    s_object *call = frame_list_entry(ev->calls, f);
     s_object *fo = frame_object_of(f, ev);
-    frame_exit(f, ev);
-    set_frame(p, ev);
-    s_object *fresh = s_check_on(ev) ? nullptr : move_fresh_atoms(value, f, ev);
+    bool left = frame_active(f, ev);
+    if (left) leave_frame(f, ev);
+    switch_frame(p, ev);
+    s_object *fresh = nullptr;
+    if (!s_check_on(ev)) {
+        fresh = move_fresh_atoms(value, f, ev);
+        if (!fresh) fresh = hand_back_binding(value, f, fo, ev);
+    }
     s_object *v = fresh ? fresh : value ? move_value(value, f, ev) : nullptr;
     deref_frame(f, ev);
     if (call) decr_ref_count(call, 0, nullptr, ev);
@@ -812,14 +971,14 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
             highest = k;
         }
     }
-    clear_frame_entries(f, ev);
+    if (f >= 1) forget_entries(f, left, ev);
     if (s_check_on(ev) && v) {
         if (const char *problem = check_obj(v, ev))
             s_error(ev, "value of frame %ld , function \"%s\" (after exiting): %s", f,
                     cur_fun_name(f, 0, ev), problem);
     }
     ev->popping_frame = 0;
-    set_list_lengths(highest, ev);
+    set_frames_in_use(highest, ev);
     if (s_check_on(ev)) {
         check_this_arena("After pop_frame from", f, ev);
         check_this_arena("After pop_frame to", p, ev);

@@ -26,6 +26,7 @@
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
 #include "eval/replace.h"
+#include "eval/task.h"
 #include "io/streams.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"
@@ -648,6 +649,14 @@ extern "C" S_EXPORT s_object *S_dummy(s_object *call, s_object *arglist, evaluat
         }
         case 35: return call_generic_again(call, w, ev);
         case 36: return quote_op(w, ev);
+        case 37: {
+            // The top level's value is shown unless what runs next says not.
+            set_in_frame(1, blt_in_TRUE, make_name(".Auto.print", ev), ev);
+            return S_void;
+        }
+        // Whether the value of a top-level expression is shown: the two
+        // arguments as evaluated where the form stands (no wrapper).
+        case 38: return S_ShouldAutoPrint(element_at(w.arglist, 0), element_at(w.arglist, 1));
         default: break;
     }
     s_error_call(call, ev, "index (%ld) for S_dummy unknown", index);

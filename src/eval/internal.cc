@@ -548,6 +548,17 @@ s_object *reported_call(s_object *call, evaluator_record *ev) {
     return own && own->mode == TOK_CALL ? own : call;
 }
 
+namespace {
+
+// Whether old-style or structure methods take an .Internal form's call.
+bool form_dispatches(s_object *arglist, void *address, s_object *c, evaluator_record *ev) {
+    // Taken once for both tests (a copy, as the cache's slot may be reused).
+    const routine_facts facts = facts_of(address, ev);
+    return dispatch_test(arglist, facts, ev) || structure_dispatch_test(arglist, facts, nullptr, c, ev);
+}
+
+}  // namespace
+
 s_object *eval_internal_form(s_object *x, evaluator_record *ev) {
     long f = ev->cur_frame;
     s_io_hooks *io = io_hooks();
@@ -607,8 +618,7 @@ s_object *eval_internal_form(s_object *x, evaluator_record *ev) {
         routine.release();
         return S_void;
     }
-    if (n >= 1 && (dispatch_test(arglist, facts_of(address, ev), ev) ||
-                   structure_dispatch_test(arglist, facts_of(address, ev), nullptr, c, ev))) {
+    if (n >= 1 && form_dispatches(arglist, address, c, ev)) {
         s_object *r = internal_dispatch(c, arglist, address, nullptr, nullptr, dots_call, 0, ev);
         if (r) {
             routine.release();

@@ -104,13 +104,13 @@ s_object *find_local(s_object *name, int *kind_out, evaluator_record *ev) {
     int kind = 0;
     s_object *e = nullptr;
     bool actual = false;
-    if (i >= frame_arg_slots(f, ev)) {
+    if (i >= frame_int_entry(ev->arg_slots, f)) {
         if (v != unset_variable) {
             if (kind_out) *kind_out = 0;
             return v;
         }
         // A ..N local not evaluated yet: its expression is in f_args.
-        s_object *fargs = frame_f_args(f, ev);
+        s_object *fargs = frame_list_entry(ev->f_args, f);
         const char *text = name->value.Char;
         if (text[0] == '.' && dot_number(text) > 0 && fargs && fargs->mode == S_MODE_LIST &&
             i < fargs->length) {
@@ -120,7 +120,7 @@ s_object *find_local(s_object *name, int *kind_out, evaluator_record *ev) {
             return nullptr;  // the local has been removed
         }
     } else {
-        e = element_at(frame_f_args(f, ev), i);
+        e = element_at(frame_list_entry(ev->f_args, f), i);
         if (!e) e = missing_arg;
         if (v == unset_variable) {
             if (e == missing_arg) {

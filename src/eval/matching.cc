@@ -46,8 +46,8 @@ int32_t *match_links(long nf, long na, evaluator_record *ev) {
 }
 
 // Stores the matched argument a of formal i (0-based) of frame f.
-void store_argument(long i, s_object *a, s_object *fargs, s_object *fo,
-                    evaluator_record *ev) {
+[[gnu::always_inline]] inline void store_argument(long i, s_object *a, s_object *fargs,
+                                                  s_object *fo, evaluator_record *ev) {
     if (!a || a->mode == TOK_MISSING) return;  // f(x, ): the formal stays unsupplied
     if (s_object *c = constant_value(a, ev)) {
         fargs->value.tree[i] = c;
@@ -112,9 +112,9 @@ long match_call_args(s_object *function, s_object *call, int keep_names, name_ta
     name_table *names = frame_names(f, ev);
     s_object *fo = ev->cur_frame_obj;
     s_object *fargs = pooled_f_args(f, nf, ev);
-    set_frame_f_args(f, fargs, ev);
-    set_frame_arg_slots(f, nf, ev);
-    lengthen_frame(f, fo, nf, ev);
+    set_frame_list_entry(ev->f_args, f, fargs);
+    set_frame_int_entry(ev->arg_slots, f, static_cast<int32_t>(nf));
+    if (fo->length < nf) lengthen_frame(f, fo, nf, ev);
 
     // The positional shortcut: unnamed arguments in formal order.
     if (!keep_names && !ev->no_positional_shortcut && (na == 0 || !has_arg_name(args[0]))) {

@@ -225,6 +225,35 @@ TEST_F(CommitTest, OneTaskCommitsAHundredObjects) {
     for (const std::string &e : list_dir(data)) EXPECT_TRUE(e.rfind("___", 0) != 0 || e == "___nonfi") << e;
 }
 
+// An object whose image fails part way, among many: the failure is
+// reported, and the images written after it (in that commit and the next)
+// hold nothing of the failed one.
+TEST_F(CommitTest, AFailedImageAmongManyLeavesTheOthersWhole) {
+    attach();
+    const int n = DURABLE_GROUP_FLUSH_MIN + 8;
+    auto assign_all = [&](double base) {
+        for (int i = 1; i <= n; i++) assign_top(("v" + std::to_string(i)).c_str(), num({base + i}));
+    };
+    assign_all(0);
+    s_object *odd = list({num({1}), num({2})});
+    odd->value.tree[1]->mode = 10;  // a component no image can be written of
+    assign_top("odd", odd);
+    clear_warnings(ev);
+    EXPECT_NE(error_of(ev, [&] { commit_assigns(0, ev); }), "(no error)");
+    clear_warnings(ev);
+    EXPECT_FALSE(exists(data + "/odd"));
+    for (int i = 1; i <= n; i++) {
+        std::string path = data + "/v" + std::to_string(i);
+        if (exists(path)) {
+            EXPECT_EQ(stored_value(path), i) << i;
+        }
+    }
+    assign_all(100);
+    commit_assigns(0, ev);
+    for (int i = 1; i <= n; i++) EXPECT_EQ(stored_value(data + "/v" + std::to_string(i)), 100 + i) << i;
+    for (const std::string &e : list_dir(data)) EXPECT_TRUE(e.rfind("___", 0) != 0 || e == "___nonfi") << e;
+}
+
 // A commit of many objects whose one flush of the file system fails
 // stores none of them: the files hold their old values, no temporary is
 // left, and the error tells that the data could not be flushed.

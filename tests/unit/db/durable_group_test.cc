@@ -171,4 +171,28 @@ TEST(DurableGroup, ManyFilesShareOneFlushAndFailTogether) {
     }
 }
 
+// While the system holds much unwritten data from the start of a group of
+// many files, the group flushes them one by one through the descriptors it
+// kept (the flush of the file system, failing here, is never asked), and
+// gives no descriptor away.
+TEST(DurableGroup, ManyFilesWithMuchUnwrittenDataAreFlushedOneByOne) {
+    temp_dir d;
+    long open_before = static_cast<long>(list_dir("/proc/self/fd").size());
+    failing_syncfs failing(EIO, -1);
+    const int n = DURABLE_GROUP_FLUSH_MIN + 8;
+    {
+        durable_rename_group group(d.path, "___t");
+        for (int i = 0; i < n; i++) {
+            bool ok = false;
+            replace_by(d.path, "___t", "f" + std::to_string(i), "new" + std::to_string(i), &ok);
+            ASSERT_TRUE(ok) << i;
+        }
+        durable_rename_failure failed;
+        EXPECT_TRUE(group.flush(&failed)) << failed.label;
+    }
+    for (int i = 0; i < n; i++) EXPECT_EQ(text_of(d.path + "/f" + std::to_string(i)), "new" + std::to_string(i));
+    for (const std::string &e : list_dir(d.path)) EXPECT_NE(e.rfind("___", 0), 0u) << e;
+    EXPECT_EQ(static_cast<long>(list_dir("/proc/self/fd").size()), open_before);
+}
+
 }  // namespace

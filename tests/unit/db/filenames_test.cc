@@ -25,6 +25,7 @@ TEST_F(FileNamesTest, UnixAndDosRules) {
         {"con", 0, 1},       {"CON.txt", 0, 1},  {"nul.x", 0, 1},     {".x", 0, 1},
         {"\xc3\xa9t\xc3\xa9", 0, 1},              {"con1", 0, 0},      {"x", 0, 0},
         {"", 1, 1},          {"a b", 0, 1},      {"it's", 0, 0},
+        {"Lpt1", 0, 1},      {"pRn.a", 0, 1},    {"Aux", 0, 1},
     };
     for (const row &r : rows) {
         long n = static_cast<long>(r.name.size());
