@@ -53,8 +53,10 @@ struct loop_compaction {
     explicit loop_compaction(evaluator_record *ev) {
         long compact = ev->options ? ev->options->compact : 0;
         if (compact <= 0) return;
-        on = true;
+        // The first call sets the mark, in an arena it ensures, unless
+        // compaction is disabled: then the loop's steps need not ask.
         alloc_ptr(&mark, nullptr, nullptr, nullptr, ev);
+        on = mark.first != nullptr;
         threshold.limit = compact;
         lower = compact / 100;
         upper = compact * 100;
@@ -169,13 +171,14 @@ void release_value(s_object *v, long f, evaluator_record *ev) {
 
 // One statement of a block, a loop's body or a branch: an assignment the
 // direct road of the operators serves is made without an Eval of its own
-// (the Eval's safe point for signals is kept); a name or a call is
-// evaluated within the Eval the block is part of.
+// (the Eval's safe point for signals is kept); a name, a call or a constant
+// is evaluated within the Eval the block is part of.
 s_object *eval_statement(s_object *x, long f, evaluator_record *ev) {
     if (x && (x->mode == TOK_ASSIGN || x->mode == TOK_EQ_ASSIGN)) {
         check_signals(ev);
         if (s_object *v = direct_assign(x, ev)) return v;
-    } else if (x && (x->mode == TOK_NAME || x->mode == TOK_CALL) && f == ev->cur_frame) {
+    } else if (x && (x->mode == TOK_NAME || x->mode == TOK_CALL || mode_is_atomic(x->mode)) &&
+               f == ev->cur_frame) {
         return eval_here(x, ev);
     }
     return Eval(x, f, ev);

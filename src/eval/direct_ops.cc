@@ -17,6 +17,7 @@
 #include "core/na.h"
 #include "core/reserved_names.h"
 #include "db/fcache.h"
+#include "db/frame_names.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
@@ -72,7 +73,8 @@ inline bool named_in(s_object *name, name_table *table) {
 
 // A name of the current frame's table, as the function look-up would see it
 // (it makes a table for a frame that has slots but none yet).
-bool local_name(s_object *name, name_table *table, evaluator_record *ev) {
+[[gnu::always_inline]] inline bool local_name(s_object *name, name_table *table,
+                                              evaluator_record *ev) {
     if (table) return named_in(name, table);
     s_object *fo = ev->cur_frame_obj;
     return fo && fo->length > 0;
@@ -202,21 +204,16 @@ s_object *operand_value(s_object *a, name_table *table, const char **name, long 
         if (static_cast<signed char>(text[0]) <= 'Z')
             if (s_object *v = cons_object(text, ev)) return v;
         if (text[0] == '.' && text[1] == '.') return nullptr;
-        s_object *fo = ev->cur_frame_obj;
-        if (table && fo) {
-            long slot = name_lookup(a, table, nullptr);
-            if (slot >= 1 && slot <= fo->length) {
-                s_object *local = fo->value.tree[slot - 1];
-                if (local && local != unset_variable && local->mode != TOK_UNKNOWN) {
-                    *name = text;
-                    *slot_out = slot;
-                    return local;
-                }
-                // An argument given as a name the caller holds: forced here.
-                if (local == unset_variable && text[0] != '.')
-                    if (s_object *forced = force_argument_slot(slot, ev)) return forced;
-            }
+        long slot = 0;
+        if (s_object *local = bound_value(a, table, &slot, ev)) {
+            *name = text;
+            *slot_out = slot;
+            return local;
         }
+        // An argument given as a name the caller holds: forced here.
+        if (slot >= 1 && ev->cur_frame_obj->value.tree[slot - 1] == unset_variable &&
+            text[0] != '.')
+            if (s_object *forced = force_argument_slot(slot, ev)) return forced;
     }
     struct arg_frame_word {
         evaluator_record *ev;
@@ -295,9 +292,28 @@ bool direct_length(s_object *call, name_table *table, direct_value::scalar *n, s
     return true;
 }
 
+// The value of the argument not yet evaluated in slot of the current
+// frame, when it is had without evaluating anything: a name the caller
+// holds as a value, or an operator call the direct road computes from the
+// caller's scalars.  It is bound in the slot, as evaluating the name would
+// bind it.  Null, with nothing changed, in every other case.
+[[gnu::noinline]] s_object *argument_at_hand(s_object *name, long slot, evaluator_record *ev) {
+    long f = ev->cur_frame;
+    if (slot > frame_int_entry(ev->arg_slots, f)) return nullptr;
+    s_object *fargs = frame_list_entry(ev->f_args, f);
+    if (!fargs || fargs->mode != S_MODE_LIST || slot > fargs->length) return nullptr;
+    s_object *e = fargs->value.tree[slot - 1];
+    if (!e || e == missing_arg) return nullptr;
+    if (e->mode == TOK_NAME) return force_name_argument(slot - 1, e, ev);
+    return bind_direct_argument(e, name, slot, ev);
+}
+
 // A plain scalar constant, or a plain scalar bound in the frame of fo and
 // table to a name no constant has (its name and slot in *name and *slot),
-// read without evaluating anything; false for every other operand.
+// read without evaluating anything; with force, in the current frame, also
+// an argument that argument_at_hand binds to a plain scalar.  False for
+// every other operand.
+template <bool force = false>
 [[gnu::always_inline]] inline bool bound_number(s_object *a, name_table *table, s_object *fo,
                                                 direct_value::scalar *x, const char **name,
                                                 long *slot, evaluator_record *ev) {
@@ -311,7 +327,14 @@ bool direct_length(s_object *call, name_table *table, direct_value::scalar *n, s
     long s = name_lookup(a, table, nullptr);
     if (s < 1 || s > fo->length) return false;
     s_object *local = fo->value.tree[s - 1];
-    if (!local || !plain_scalar(local, ev)) return false;
+    if (!local || !plain_scalar(local, ev)) {
+        if (!force || local != unset_variable) return false;
+        // Forced here: not a local the road may store into.
+        local = argument_at_hand(a, s, ev);
+        if (!local || !plain_scalar(local, ev)) return false;
+        take_number(local, x);
+        return true;
+    }
     *name = text;
     *slot = s;
     take_number(local, x);
@@ -346,11 +369,43 @@ bool direct_length(s_object *call, name_table *table, direct_value::scalar *n, s
                                                   evaluator_record *ev) {
     *name = nullptr;
     *v = nullptr;
-    if (bound_number(a, table, ev->cur_frame_obj, x, name, slot, ev)) return true;
+    if (bound_number<true>(a, table, ev->cur_frame_obj, x, name, slot, ev)) return true;
     return operand_number_slow(a, table, x, name, slot, v, ev);
 }
 
+// The call computed from values at hand, as direct_body_value describes:
+// true with the result in *r.
+[[gnu::always_inline]] inline bool op_at_hand(s_object *call, direct_value::scalar *r,
+                                              evaluator_record *ev) {
+    if (call->length != 3 || !road_open(ev)) return false;
+    s_object *fe = call->value.tree[0], *a = call->value.tree[1], *b = call->value.tree[2];
+    if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !plain_operand(b)) return false;
+    long f = ev->cur_frame;
+    name_table *table = frame_names(f, ev);
+    s_object *function = nullptr, *body = nullptr;
+    int code = operator_code(fe, table, &function, &body, ev);
+    if (code < OP_POWER || code > OP_GE) return false;
+    direct_value::scalar x, y;
+    const char *name;
+    long slot;
+    if (!bound_number<true>(a, table, ev->cur_frame_obj, &x, &name, &slot, ev) ||
+        !bound_number<true>(b, table, ev->cur_frame_obj, &y, &name, &slot, ev))
+        return false;
+    r->mode = scalar_op_mode(code, x.mode, y.mode);
+    return r->mode && scalar_op_quick(code, x.mode, &r->value, &x.value, &y.value);
+}
+
 }  // namespace
+
+s_object *bound_value(s_object *name, name_table *table, long *slot, evaluator_record *ev) {
+    s_object *fo = ev->cur_frame_obj;
+    if (!table || !fo) return nullptr;
+    long s = name_lookup(name, table, nullptr);
+    if (s < 1 || s > fo->length) return nullptr;
+    *slot = s;
+    s_object *local = fo->value.tree[s - 1];
+    return local && local != unset_variable && local->mode != TOK_UNKNOWN ? local : nullptr;
+}
 
 bool direct_op(s_object *call, direct_value *out, evaluator_record *ev) {
     if (call->length != 3) return false;
@@ -433,6 +488,12 @@ s_object *direct_op_value(s_object *call, evaluator_record *ev) {
 int direct_op_truth(s_object *call, s_object **value, evaluator_record *ev) {
     direct_value v;
     *value = nullptr;
+    // Values at hand first; any other outcome is the general road's, which
+    // finds the arguments forced so far bound.
+    direct_value::scalar r;
+    if (op_at_hand(call, &r, ev) && r.mode == S_MODE_LGL &&
+        static_cast<uint32_t>(r.value.i) != na_pattern)
+        return r.value.i != 0;
     if (!direct_op(call, &v, ev)) return -1;
     if (!v.object && v.mode == S_MODE_LGL && static_cast<uint32_t>(v.value.i) != na_pattern)
         return v.value.i != 0;
@@ -461,6 +522,34 @@ s_object *direct_op_in_frame(s_object *call, long frame, evaluator_record *ev) {
     r.mode = scalar_op_mode(code, x.mode, y.mode);
     if (!r.mode || !scalar_op_quick(code, x.mode, &r.value, &x.value, &y.value)) return nullptr;
     return scalar_vector(r, ev);
+}
+
+s_object *bind_direct_argument(s_object *e, s_object *name, long slot, evaluator_record *ev) {
+    // It counts as the level of the caller's Eval it stands for.
+    if (e->mode != TOK_CALL || !eval_level(ev)) return nullptr;
+    long f = ev->cur_frame;
+    s_object *value = direct_op_in_frame(e, frame_parent(f, ev), ev);
+    ev->eval_depth--;
+    if (!value) return nullptr;
+    // The slot still unset in a function's frame that allocates in itself,
+    // not the object of a replacement frame: bound there as set_in_frame
+    // would bind it.
+    s_object *fo = ev->cur_frame_obj;
+    s_object *stored;
+    if (f >= 2 && fo && slot >= 1 && slot <= fo->length &&
+        fo->value.tree[slot - 1] == unset_variable && ev->alloc_frame == f &&
+        !(slot == 1 && fo->Class == s_replace_class) && !s_check_on(ev) &&
+        name->value.Char[0] != '.')
+        stored = bind_slot(fo, slot, value, nullptr, ev);
+    else
+        stored = set_in_frame(f, value, name, ev);
+    if (stored != value && !value->frame) free_header(value, ev);
+    return stored;
+}
+
+s_object *direct_body_value(s_object *call, evaluator_record *ev) {
+    direct_value::scalar r;
+    return op_at_hand(call, &r, ev) ? scalar_vector(r, ev) : nullptr;
 }
 
 s_object *direct_store_in_place(s_object *name, const direct_value &v, evaluator_record *ev) {

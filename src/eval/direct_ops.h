@@ -11,7 +11,10 @@
 
 #include <cstdint>
 
+#include "core/tokens.h"
+
 struct evaluator_record;
+struct name_table;
 
 // The result of a call taken by the direct road.
 struct direct_value {
@@ -32,6 +35,13 @@ struct direct_value {
     s_object *object;      // the value made by the operator's quick road instead
 };
 
+// The value bound to name in the current frame (of name table table, null
+// when it has none), or null when the name is no local with a value there
+// (not in the table, an argument not yet evaluated, a default being
+// evaluated); *slot is set to its slot when the table holds the name within
+// the frame object.
+s_object *bound_value(s_object *name, name_table *table, long *slot, evaluator_record *ev);
+
 // Computes the call when the direct road serves it; false for the general
 // road, with nothing evaluated.  Once the name is known to find the
 // built-in operator, the operands are evaluated in the general road's
@@ -46,6 +56,24 @@ s_object *direct_op_vector(const direct_value &v, evaluator_record *ev);
 // The value of the call, or null for the general road.
 s_object *direct_op_value(s_object *call, evaluator_record *ev);
 
+// A function name the direct road of the operators looks up: the library's
+// operators are named by signs.  (A function named by letters takes the
+// general road, even when it is an operator's definition.)
+inline bool operator_name(const s_object *fe) {
+    if (!fe || fe->mode != TOK_NAME) return false;
+    auto c = static_cast<unsigned char>(fe->value.Char[0]);
+    return c < 'A' || c == '^' || c == '|';
+}
+
+// The call has a shape direct_op_value may serve (two operands to an
+// operator's name, or one argument to a function named length, as far as
+// its first letter tells): other calls skip it.
+inline bool direct_op_shape(const s_object *call) {
+    const s_object *fe = call->length >= 1 ? call->value.tree[0] : nullptr;
+    if (call->length == 3) return operator_name(fe);
+    return call->length == 2 && fe && fe->mode == TOK_NAME && fe->value.Char[0] == 'l';
+}
+
 // The call as a condition: 1 true, 0 false; -1 when it is not a single
 // logical TRUE or FALSE, with its value in *value (the caller reports what
 // is wrong with it), or null when the call takes the general road.
@@ -58,6 +86,21 @@ int direct_op_truth(s_object *call, s_object **value, evaluator_record *ev);
 // with a result that needs no warning.  The value is made in the current
 // frame.  Null, with nothing evaluated, in every other case.
 s_object *direct_op_in_frame(s_object *call, long frame, evaluator_record *ev);
+
+// The value of a lazy argument name of the current frame whose expression
+// e is an operator call direct_op_in_frame computes in the caller's frame,
+// bound in the current frame (at slot, its 1-based slot there when known,
+// else 0) as evaluating the name binds it; null, with nothing evaluated,
+// when that road does not serve e.
+s_object *bind_direct_argument(s_object *e, s_object *name, long slot, evaluator_record *ev);
+
+// The value of call, a function's body, when the direct road computes it
+// from values at hand without evaluating anything: constants, plain scalar
+// locals, and arguments that are names the caller holds as values or
+// operator calls on the caller's scalars (those are bound in their slots,
+// as evaluating them would bind them).  The result needs no warning.
+// Null in every other case, with only such arguments bound.
+s_object *direct_body_value(s_object *call, evaluator_record *ev);
 
 // name <- value in the current frame, a function's, when the name's value
 // there is a plain scalar of the value's mode that nothing else can see (no

@@ -100,6 +100,14 @@ s_object *eval_name(s_object *x, evaluator_record *ev) {
         if (s_object *c = cons_object(text, ev)) return c;
     }
     long f = ev->cur_frame;
+    // The common answer first: a local with a value, as find_local gives it.
+    if (static_cast<signed char>(text[0]) > 'Z') {
+        long slot = 0;
+        if (s_object *v = bound_value(x, frame_names(f, ev), &slot, ev)) {
+            ev->last_slot = slot;
+            return v;
+        }
+    }
     int kind = 0;
     s_object *v = find_local(x, &kind, ev);
     if (text[0] == '.' && text[1] == '.') {
@@ -122,16 +130,7 @@ s_object *eval_name(s_object *x, evaluator_record *ev) {
         if (kind == 1) {
             // An operator on the caller's scalars is computed here, without
             // entering the caller's frame; the rest is argument_value's.
-            // It counts as the level of that frame's Eval it stands for.
-            if (v->mode == TOK_CALL && eval_level(ev)) {
-                s_object *value = direct_op_in_frame(v, frame_parent(f, ev), ev);
-                ev->eval_depth--;
-                if (value) {
-                    s_object *stored = set_in_frame(f, value, x, ev);
-                    if (stored != value && !value->frame) free_header(value, ev);
-                    return stored;
-                }
-            }
+            if (s_object *bound = bind_direct_argument(v, x, slot, ev)) return bound;
             s_object *value = argument_value(v, frame_parent(f, ev), ev);
             s_object *stored = set_in_frame(f, value, x, ev);
             if (stored != value && !value->frame) {
@@ -140,7 +139,7 @@ s_object *eval_name(s_object *x, evaluator_record *ev) {
             }
             return stored;
         }
-        (void)slot;  // find_local has marked the slot as being evaluated
+        // find_local has marked the slot as being evaluated.
         s_object *value = Eval(v, f, ev);
         return set_in_frame(f, value, x, ev);
     }
@@ -177,6 +176,13 @@ s_object *eval_old_argument(s_object *x, evaluator_record *ev) {
 
 s_object *dispatch_mode(s_object *x, evaluator_record *ev) {
     if (x->mode == TOK_NAME) return eval_name(x, ev);
+    // The most common form first: a call (one without even a function is
+    // reported below).
+    if (x->mode == TOK_CALL && x->length >= 1) {
+        if (direct_op_shape(x))
+            if (s_object *v = direct_op_value(x, ev)) return v;
+        return eval_call(x, ev);
+    }
     // Objects restored or built short must not be read past their end;
     // .Internal and eval.frame forms report their own shapes.
     if (x->length < MOST_RUNNABLE_LENGTH && x->length < runnable_length(x->mode) &&
@@ -319,12 +325,25 @@ s_object *Eval(s_object *x, long frame_number, evaluator_record *ev) {
     if (!ev->restart_points || f > ev->Frames->nalloc || ev->restart_points[f])
         return eval_in_frame(x, entry, ev);
 
+    // Timers are polled once per newly entered frame (in a task of their
+    // own, which cannot restart this one), and after a restart.
+    check_monitor(ev);
+    // A body that is one operator call on values at hand: nothing is
+    // evaluated that could restart, fail or change frames, so it needs no
+    // restart point, and the level it counts goes no deeper into the native
+    // stack (the expressions limit is checked as eval_in_frame checks it).
+    long limit = ev->options ? ev->options->expressions : 256;
+    if (x->mode == TOK_CALL && f == entry && ev->eval_depth <= limit) {
+        ev->cur_frame_obj = frame_object_of(f, ev);
+        ev->eval_depth++;
+        s_object *value = direct_body_value(x, ev);
+        ev->eval_depth--;
+        if (value) return value;
+    }
     // The first Eval in this frame owns its restart point.
     restart_point point{ev->eval_depth, f};
     ev->restart_points[f] = &point;
     restart_owner owner{ev, f, &point};
-    // Timers are polled once per newly entered frame, and after a restart.
-    check_monitor(ev);
     for (;;) {
         try {
             return eval_in_frame(x, entry, ev);

@@ -55,6 +55,18 @@ bool cache_holds(const function_cache_entry &c, const char *text, unsigned long 
     return c.name == text && c.epoch == epoch && c.frame1 == frame1 && c.session_db == ev->session_db;
 }
 
+// cache_holds for the current frame 1 with fewer loads: an entry made
+// while frame 1 was open holds while its object heads the frame list (frame
+// 1 goes only with its task, which changes the epoch).
+bool cache_holds_now(const function_cache_entry &c, const char *text, evaluator_record *ev) {
+    if (c.name != text || c.epoch != shared_names_epoch.load(std::memory_order_relaxed) ||
+        c.session_db != ev->session_db)
+        return false;
+    if (!c.frame1) return !cache_frame1(ev);
+    s_object *frames = ev->Frames;
+    return frames && frames->length >= 1 && frames->value.tree[0] == c.frame1;
+}
+
 s_object *cached_answer(const function_cache_entry &c, s_object **body, s_object **method) {
     if (body) *body = c.body;
     if (method) *method = c.method;
@@ -143,7 +155,7 @@ s_object *find_function(s_object *name, s_object **body, s_object **method, name
         if (table && !may_hold_name(name, table)) {
             const char *text = name->value.Char;
             const function_cache_entry &c = cache_slot(text, ev);
-            if (cache_holds(c, text, shared_names_epoch.load(std::memory_order_relaxed), cache_frame1(ev), ev)) {
+            if (cache_holds_now(c, text, ev)) {
                 ev->last_slot = 0;  // not a local, as find_local would find
                 return cached_answer(c, body, method);
             }
