@@ -552,6 +552,46 @@ s_object *direct_body_value(s_object *call, evaluator_record *ev) {
     return op_at_hand(call, &r, ev) ? scalar_vector(r, ev) : nullptr;
 }
 
+namespace {
+
+// An operand that is code other than a name.
+inline bool code_operand(const s_object *a) { return a && a->mode != TOK_NAME && is_code(a); }
+
+}  // namespace
+
+s_object *direct_if_body(s_object *x, s_object **branch, evaluator_record *ev) {
+    *branch = x;
+    if (x->length < 2 || x->length > 3) return nullptr;
+    s_object *cond = x->value.tree[0];
+    direct_value::scalar r;
+    if (!cond || cond->mode != TOK_CALL || !op_at_hand(cond, &r, ev) || r.mode != S_MODE_LGL ||
+        static_cast<uint32_t>(r.value.i) == na_pattern)
+        return nullptr;
+    s_object *b = r.value.i ? x->value.tree[1] : x->length > 2 ? x->value.tree[2] : nullptr;
+    if (!b) return blt_in_NULL;
+    if (b->mode == TOK_NAME) {
+        // A local with a value, as eval_name reads it first.
+        long slot = 0;
+        if (static_cast<signed char>(b->value.Char[0]) > 'Z')
+            if (s_object *v = bound_value(b, frame_names(ev->cur_frame, ev), &slot, ev)) {
+                ev->last_slot = slot;
+                return v;
+            }
+    } else if (b->mode == TOK_CALL) {
+        // Only an operator on names and constants can be at hand (the
+        // operator is not looked up twice for a call of calls).
+        if (b->length == 3 && !code_operand(b->value.tree[1]) && !code_operand(b->value.tree[2]))
+            if (s_object *v = direct_body_value(b, ev)) return v;
+    } else if (!is_code(b)) {
+        if (!mode_is_atomic(b->mode)) return nullptr;
+        return b;
+    } else {
+        return nullptr;
+    }
+    *branch = b;
+    return nullptr;
+}
+
 s_object *direct_store_in_place(s_object *name, const direct_value &v, evaluator_record *ev) {
     long f = ev->cur_frame;
     s_object *fo = ev->cur_frame_obj;
