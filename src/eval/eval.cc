@@ -335,13 +335,20 @@ s_object *Eval(s_object *x, long frame_number, evaluator_record *ev) {
     // checked as eval_in_frame checks it).
     long limit = ev->options ? ev->options->expressions : 256;
     s_object *branch = x;
-    if ((x->mode == TOK_CALL || x->mode == TOK_IF) && f == entry && ev->eval_depth <= limit) {
-        ev->cur_frame_obj = frame_object_of(f, ev);
-        ev->eval_depth++;
-        s_object *value =
-            x->mode == TOK_CALL ? direct_body_value(x, ev) : direct_if_body(x, &branch, ev);
-        ev->eval_depth--;
-        if (value) return value;
+    if (f == entry && ev->eval_depth <= limit) {
+        if (x->mode == TOK_CALL) {
+            ev->cur_frame_obj = frame_object_of(f, ev);
+            ev->eval_depth++;
+            s_object *value = direct_body_value(x, ev);
+            ev->eval_depth--;
+            if (value) return value;
+        } else if (x->mode == TOK_IF) {
+            ev->cur_frame_obj = frame_object_of(f, ev);
+            ev->eval_depth++;
+            s_object *value = direct_if_body(x, &branch, ev);
+            ev->eval_depth--;
+            if (value) return value;
+        }
     }
     // The first Eval in this frame owns its restart point.
     restart_point point{ev->eval_depth, f};
