@@ -341,10 +341,23 @@ template <bool force = false>
     return true;
 }
 
-// operand_number's operands other than the common ones.
+// A temporary that try_to_free would release at once: unbound, uncounted,
+// a plain header of the current frame's own atomic block.
+bool fresh_temporary(const s_object *v, evaluator_record *ev) {
+    long f = ev->cur_frame;
+    if (v->frame || v->Type != S_TYPE_OBJECT || (v->name && *v->name) || f != ev->alloc_frame)
+        return false;
+    S_arena *a = quick_atomic_arena(v, ev);
+    return a && a->refCount == 0 && a->frame == f && get_frame_pointer(f, ev);
+}
+
+// operand_number's operands other than the common ones.  With spare, the
+// value of a call that is a fresh plain scalar is not released but kept in
+// *spare, for the result to take its place.
 [[gnu::noinline]] bool operand_number_slow(s_object *a, name_table *table,
                                            direct_value::scalar *x, const char **name,
-                                           long *slot, s_object **v, evaluator_record *ev) {
+                                           long *slot, s_object **v, s_object **spare,
+                                           evaluator_record *ev) {
     s_object *value = nullptr;
     s_object *fe = a->mode == TOK_CALL && a->length == 2 ? a->value.tree[0] : nullptr;
     if (fe && fe->mode == TOK_NAME && fe->value.Char[0] == 'l' &&
@@ -353,9 +366,31 @@ template <bool force = false>
     } else {
         value = operand_value(a, table, name, slot, ev);
     }
+    if (value && spare && a->mode == TOK_CALL && plain_scalar(value, ev) &&
+        fresh_temporary(value, ev)) {
+        take_number(value, x);
+        *spare = value;
+        return true;
+    }
     if (value && read_scalar(a, value, x, ev)) return true;
     *v = value;
     return false;
+}
+
+// The result in the spare temporary when it has the result's mode (the
+// header and block a new scalar would take); else the temporary released
+// as any operand's.
+[[gnu::noinline]] void settle_spare(direct_value *out, s_object *spare, bool done,
+                                    evaluator_record *ev) {
+    if (done && spare->mode == out->mode) {
+        if (out->mode == S_MODE_DOUBLE)
+            spare->value.Double[0] = out->value.d;
+        else
+            spare->value.Long[0] = out->value.i;
+        out->object = spare;
+        return;
+    }
+    try_to_free(spare, 1, ev->cur_frame, ev);
 }
 
 // Evaluates an operand: true with its number in *x when its value is a
@@ -366,11 +401,12 @@ template <bool force = false>
 [[gnu::always_inline]] inline bool operand_number(s_object *a, name_table *table,
                                                   direct_value::scalar *x, const char **name,
                                                   long *slot, s_object **v,
-                                                  evaluator_record *ev) {
+                                                  evaluator_record *ev,
+                                                  s_object **spare = nullptr) {
     *name = nullptr;
     *v = nullptr;
     if (bound_number<true>(a, table, ev->cur_frame_obj, x, name, slot, ev)) return true;
-    return operand_number_slow(a, table, x, name, slot, v, ev);
+    return operand_number_slow(a, table, x, name, slot, v, spare, ev);
 }
 
 // The call computed from values at hand, as direct_body_value describes:
@@ -407,7 +443,13 @@ s_object *bound_value(s_object *name, name_table *table, long *slot, evaluator_r
     return local && local != unset_variable && local->mode != TOK_UNKNOWN ? local : nullptr;
 }
 
-bool direct_op(s_object *call, direct_value *out, evaluator_record *ev) {
+namespace {
+
+// direct_op; for a value (as_value), a fresh scalar the second operand's
+// call made may hold the result in out->object: nothing is evaluated
+// between.
+template <bool as_value>
+bool direct_op_at(s_object *call, direct_value *out, evaluator_record *ev) {
     if (call->length != 3) return false;
     s_object *fe = call->value.tree[0], *a = call->value.tree[1], *b = call->value.tree[2];
     if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !plain_operand(b) || !road_open(ev))
@@ -430,15 +472,24 @@ bool direct_op(s_object *call, direct_value *out, evaluator_record *ev) {
         // new local names, a larger one (a local read from its slot was not
         // evaluated).
         if (!table || (!out->names[0] && is_code(a))) table = frame_names(f, ev);
-        bool scalar_b = operand_number(b, table, &y, &out->names[1], &out->slots[1], &vb, ev);
+        s_object *spare = nullptr;
+        bool scalar_b = operand_number(b, table, &y, &out->names[1], &out->slots[1], &vb, ev,
+                                       as_value ? &spare : nullptr);
         if (scalar_b) {
             if (long mode = scalar_op_mode(code, x.mode, y.mode)) {
                 out->mode = mode;
-                if (scalar_op_quick(code, x.mode, &out->value, &x.value, &y.value)) return true;
+                if (scalar_op_quick(code, x.mode, &out->value, &x.value, &y.value)) {
+                    if (spare) settle_spare(out, spare, true, ev);
+                    return true;
+                }
                 na_generated = 0;
                 inf_generated = 0;
                 scalar_op_run(code, x.mode, &out->value, &x.value, &y.value, ev);
-                if (!na_generated && !inf_generated) return true;
+                bool done = !na_generated && !inf_generated;
+                if (spare) settle_spare(out, spare, done, ev);
+                if (done) return true;
+            } else if (spare) {
+                settle_spare(out, spare, false, ev);
             }
         }
         // The numbers taken stand for the values read (which may be gone).
@@ -455,6 +506,12 @@ bool direct_op(s_object *call, direct_value *out, evaluator_record *ev) {
     if (!out->object && !n_given) out->object = eval_call(call, ev);
     if (!out->object) out->object = blt_in_NULL;
     return true;
+}
+
+}  // namespace
+
+bool direct_op(s_object *call, direct_value *out, evaluator_record *ev) {
+    return direct_op_at<false>(call, out, ev);
 }
 
 s_object *direct_op_vector(const direct_value &v, evaluator_record *ev) {
@@ -481,7 +538,7 @@ s_object *direct_op_value(s_object *call, evaluator_record *ev) {
         return object ? object : scalar_vector(n, ev);
     }
     direct_value v;
-    if (!direct_op(call, &v, ev)) return nullptr;
+    if (!direct_op_at<true>(call, &v, ev)) return nullptr;
     return v.object ? v.object : direct_op_vector(v, ev);
 }
 
@@ -550,6 +607,46 @@ s_object *bind_direct_argument(s_object *e, s_object *name, long slot, evaluator
 s_object *direct_body_value(s_object *call, evaluator_record *ev) {
     direct_value::scalar r;
     return op_at_hand(call, &r, ev) ? scalar_vector(r, ev) : nullptr;
+}
+
+namespace {
+
+// An operand that is code other than a name.
+inline bool code_operand(const s_object *a) { return a && a->mode != TOK_NAME && is_code(a); }
+
+}  // namespace
+
+s_object *direct_if_body(s_object *x, s_object **branch, evaluator_record *ev) {
+    *branch = x;
+    if (x->length < 2 || x->length > 3) return nullptr;
+    s_object *cond = x->value.tree[0];
+    direct_value::scalar r;
+    if (!cond || cond->mode != TOK_CALL || !op_at_hand(cond, &r, ev) || r.mode != S_MODE_LGL ||
+        static_cast<uint32_t>(r.value.i) == na_pattern)
+        return nullptr;
+    s_object *b = r.value.i ? x->value.tree[1] : x->length > 2 ? x->value.tree[2] : nullptr;
+    if (!b) return blt_in_NULL;
+    if (b->mode == TOK_NAME) {
+        // A local with a value, as eval_name reads it first.
+        long slot = 0;
+        if (static_cast<signed char>(b->value.Char[0]) > 'Z')
+            if (s_object *v = bound_value(b, frame_names(ev->cur_frame, ev), &slot, ev)) {
+                ev->last_slot = slot;
+                return v;
+            }
+    } else if (b->mode == TOK_CALL) {
+        // Only an operator on names and constants can be at hand (the
+        // operator is not looked up twice for a call of calls).
+        if (b->length == 3 && !code_operand(b->value.tree[1]) && !code_operand(b->value.tree[2]))
+            if (s_object *v = direct_body_value(b, ev)) return v;
+    } else if (!is_code(b)) {
+        if (!mode_is_atomic(b->mode)) return nullptr;
+        return b;
+    } else {
+        return nullptr;
+    }
+    *branch = b;
+    return nullptr;
 }
 
 s_object *direct_store_in_place(s_object *name, const direct_value &v, evaluator_record *ev) {

@@ -102,6 +102,15 @@ s_object *bind_direct_argument(s_object *e, s_object *name, long slot, evaluator
 // Null in every other case, with only such arguments bound.
 s_object *direct_body_value(s_object *call, evaluator_record *ev);
 
+// The value of x, a function's body that is one if, when it is had from
+// values at hand: a condition direct_body_value would compute (a single
+// TRUE or FALSE) and, in the branch it picks, a constant, a local bound to
+// a value or an operator call direct_body_value computes (no branch: the
+// value is NULL).  Null in every other case, with only such arguments
+// bound; *branch is then the branch to evaluate as the if would (a name,
+// a call or a constant), or x itself when the if takes its general road.
+s_object *direct_if_body(s_object *x, s_object **branch, evaluator_record *ev);
+
 // name <- value in the current frame, a function's, when the name's value
 // there is a plain scalar of the value's mode that nothing else can see (no
 // second binding, list element, promise or frame counts its block, which

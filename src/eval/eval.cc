@@ -328,25 +328,41 @@ s_object *Eval(s_object *x, long frame_number, evaluator_record *ev) {
     // Timers are polled once per newly entered frame (in a task of their
     // own, which cannot restart this one), and after a restart.
     check_monitor(ev);
-    // A body that is one operator call on values at hand: nothing is
-    // evaluated that could restart, fail or change frames, so it needs no
-    // restart point, and the level it counts goes no deeper into the native
-    // stack (the expressions limit is checked as eval_in_frame checks it).
+    // A body that is one operator call on values at hand, or one if whose
+    // condition and branch are: nothing is evaluated that could restart,
+    // fail or change frames, so it needs no restart point, and the level it
+    // counts goes no deeper into the native stack (the expressions limit is
+    // checked as eval_in_frame checks it).
     long limit = ev->options ? ev->options->expressions : 256;
-    if (x->mode == TOK_CALL && f == entry && ev->eval_depth <= limit) {
-        ev->cur_frame_obj = frame_object_of(f, ev);
-        ev->eval_depth++;
-        s_object *value = direct_body_value(x, ev);
-        ev->eval_depth--;
-        if (value) return value;
+    s_object *branch = x;
+    if (f == entry && ev->eval_depth <= limit) {
+        if (x->mode == TOK_CALL) {
+            ev->cur_frame_obj = frame_object_of(f, ev);
+            ev->eval_depth++;
+            s_object *value = direct_body_value(x, ev);
+            ev->eval_depth--;
+            if (value) return value;
+        } else if (x->mode == TOK_IF) {
+            ev->cur_frame_obj = frame_object_of(f, ev);
+            ev->eval_depth++;
+            s_object *value = direct_if_body(x, &branch, ev);
+            ev->eval_depth--;
+            if (value) return value;
+        }
     }
     // The first Eval in this frame owns its restart point.
     restart_point point{ev->eval_depth, f};
     ev->restart_points[f] = &point;
     restart_owner owner{ev, f, &point};
+    // When the if's condition was at hand, its branch is evaluated at the
+    // level the if's statement would evaluate it, one below the if's; a
+    // restart evaluates the whole if again.
+    if (branch != x) ev->eval_depth++;
     for (;;) {
         try {
-            return eval_in_frame(x, entry, ev);
+            s_object *value = eval_in_frame(branch, entry, ev);
+            if (branch != x) ev->eval_depth--;
+            return value;
         } catch (const s_restart_exception &e) {
             if (e.target_frame != f || !ev->restart_points || f > ev->Frames->nalloc ||
                 ev->restart_points[f] != &point)
@@ -354,6 +370,7 @@ s_object *Eval(s_object *x, long frame_number, evaluator_record *ev) {
             // restart(): the frame's expression is evaluated again.
             set_frame(f, ev);
             ev->eval_depth = point.eval_depth;
+            branch = x;
             check_monitor(ev);
         }
     }
