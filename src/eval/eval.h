@@ -79,9 +79,6 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
 s_object *internal_dispatch(s_object *call, s_object *arglist, void *routine, s_object *function,
                             const char *name, s_object *dots_call, int replace,
                             evaluator_record *ev);
-// The routine address of an internal-symbol object (resolving it late when
-// the record had none), or null.
-void *internal_routine_address(s_object *symbol, evaluator_record *ev);
 
 // ---- substitution --------------------------------------------------------------------
 

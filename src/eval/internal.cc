@@ -311,11 +311,6 @@ struct quick_words {
 
 }  // namespace
 
-void *internal_routine_address(s_object *symbol, evaluator_record *ev) {
-    if (!symbol || symbol->Class != s_internal_symbol_class || !symbol->value.Ptr) return nullptr;
-    return entry_address(static_cast<entry_point *>(symbol->value.Ptr), ev);
-}
-
 void *quick_routine_of(s_object *body, evaluator_record *ev) {
     if (!body || body->mode != TOK_INTERNAL || body->length < 2) return nullptr;
     if (body->length >= 4 && is_code(body->value.tree[3])) return nullptr;
