@@ -488,6 +488,22 @@ bool is_pooled_f_args(long f, const s_object *list, evaluator_record *ev) {
 
 namespace {
 
+// Entries of frame f of the lists, for 1 <= f <= the capacity of Frames:
+// every list has that capacity, so only a missing list is tested.  The
+// capacity never shrinks, so a number once checked stays within it.
+[[gnu::always_inline]] inline s_object *entry_within(const s_object *list, long f) {
+    return list ? list->value.tree[f - 1] : nullptr;
+}
+[[gnu::always_inline]] inline void put_within(s_object *list, long f, s_object *v) {
+    if (list) list->value.tree[f - 1] = v;
+}
+[[gnu::always_inline]] inline int32_t int_within(const s_object *list, long f) {
+    return list ? list->value.Long[f - 1] : 0;
+}
+[[gnu::always_inline]] inline bool within_lists(long f, const evaluator_record *ev) {
+    return f >= 1 && f <= ev->Frames->nalloc;
+}
+
 // The bodies of the exported routines below, inline for the call road
 // within this file (the exported symbols are not inlined into it).
 [[gnu::always_inline]] inline void put_parent(long f, long parent, evaluator_record *ev) {
@@ -881,11 +897,12 @@ namespace {
 
 // frame_exit of an active frame.
 [[gnu::always_inline]] inline int leave_frame(long f, evaluator_record *ev) {
+    // An active frame: within the lists.
     int ran = 0;
-    s_object *action = frame_list_entry(ev->on_exit, f);
+    s_object *action = entry_within(ev->on_exit, f);
     if (action != S_void && is_real_value(action) && action != blt_in_NULL &&
         action->mode != S_MODE_NULL) {
-        set_frame_list_entry(ev->on_exit, f, blt_in_NULL);
+        put_within(ev->on_exit, f, blt_in_NULL);
         // The expression is counted while it runs, so that releasing the
         // values of its statements never frees its own constants.
         s_object *fo = frame_object_of(f, ev);
@@ -895,12 +912,13 @@ namespace {
         ran = 1;
     }
     if (ev->exit_actions) do_C_stop(f, ev);
-    set_frame_list_entry(ev->internal_exit_actions, f, S_void);
+    put_within(ev->internal_exit_actions, f, S_void);
     S_newio_stream *trace = trace_stream();
     const char *current = trace ? cur_fun_name(ev->cur_frame, 0, ev) : nullptr;
     ev->fun_names[f] = const_cast<char *>(empty_text);
-    put_parent(f, 0, ev);
-    set_frame_list_entry(ev->calls, f, blt_in_NULL);
+    if (ev->parents) ev->parents->value.Long[f - 1] = 0;
+    if (ev->parents_view) ev->parents_view[f] = 0;
+    put_within(ev->calls, f, blt_in_NULL);
     if (trace) trace_frame(f, 0, current ? current : "");
     return ran;
 }
@@ -980,7 +998,9 @@ s_object *hand_back_binding(s_object *value, long leaving, s_object *fo, evaluat
 
 s_object *pop_frame(s_object *value, evaluator_record *ev) {
     long f = ev->cur_frame;
-    long p = frame_parent(f, ev);
+    // The current frame is open: within the lists.
+    if (!within_lists(f, ev)) s_error(ev, "Invalid frame number (%ld) in pop_frame", f);
+    long p = int_within(ev->parents, f);
     if (s_check_on(ev)) {
         if (p == f) s_warning(ev, "Pop_frame from %ld to itself", f);
         if (p > f) s_error(ev, "Invalid return to later frame");
@@ -993,9 +1013,9 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
         ev->restart_frame = 0;
         restart_clear = 0;
     }
-    s_object *call = frame_list_entry(ev->calls, f);
-    s_object *fo = frame_object_of(f, ev);
-    bool left = frame_active(f, ev);
+    s_object *call = entry_within(ev->calls, f);
+    s_object *fo = ev->Frames->value.tree[f - 1];
+    bool left = f <= frames_in_use(ev) && fo && fo->mode == S_MODE_LIST && fo->value.Ptr && p != 0;
     if (left) leave_frame(f, ev);
     switch_frame(p, ev);
     s_object *fresh = nullptr;
