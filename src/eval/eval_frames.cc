@@ -488,18 +488,7 @@ bool is_pooled_f_args(long f, const s_object *list, evaluator_record *ev) {
 
 namespace {
 
-// Entries of frame f of the lists, for 1 <= f <= the capacity of Frames:
-// every list has that capacity, so only a missing list is tested.  The
-// capacity never shrinks, so a number once checked stays within it.
-[[gnu::always_inline]] inline s_object *entry_within(const s_object *list, long f) {
-    return list ? list->value.tree[f - 1] : nullptr;
-}
-[[gnu::always_inline]] inline void put_within(s_object *list, long f, s_object *v) {
-    if (list) list->value.tree[f - 1] = v;
-}
-[[gnu::always_inline]] inline int32_t int_within(const s_object *list, long f) {
-    return list ? list->value.Long[f - 1] : 0;
-}
+// 1 <= f <= the capacity of Frames (see frame_entry_within).
 [[gnu::always_inline]] inline bool within_lists(long f, const evaluator_record *ev) {
     return f >= 1 && f <= ev->Frames->nalloc;
 }
@@ -899,10 +888,10 @@ namespace {
 [[gnu::always_inline]] inline int leave_frame(long f, evaluator_record *ev) {
     // An active frame: within the lists.
     int ran = 0;
-    s_object *action = entry_within(ev->on_exit, f);
+    s_object *action = frame_entry_within(ev->on_exit, f);
     if (action != S_void && is_real_value(action) && action != blt_in_NULL &&
         action->mode != S_MODE_NULL) {
-        put_within(ev->on_exit, f, blt_in_NULL);
+        set_frame_entry_within(ev->on_exit, f, blt_in_NULL);
         // The expression is counted while it runs, so that releasing the
         // values of its statements never frees its own constants.
         s_object *fo = frame_object_of(f, ev);
@@ -912,13 +901,13 @@ namespace {
         ran = 1;
     }
     if (ev->exit_actions) do_C_stop(f, ev);
-    put_within(ev->internal_exit_actions, f, S_void);
+    set_frame_entry_within(ev->internal_exit_actions, f, S_void);
     S_newio_stream *trace = trace_stream();
     const char *current = trace ? cur_fun_name(ev->cur_frame, 0, ev) : nullptr;
     ev->fun_names[f] = const_cast<char *>(empty_text);
     if (ev->parents) ev->parents->value.Long[f - 1] = 0;
     if (ev->parents_view) ev->parents_view[f] = 0;
-    put_within(ev->calls, f, blt_in_NULL);
+    set_frame_entry_within(ev->calls, f, blt_in_NULL);
     if (trace) trace_frame(f, 0, current ? current : "");
     return ran;
 }
@@ -1000,7 +989,7 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
     long f = ev->cur_frame;
     // The current frame is open: within the lists.
     if (!within_lists(f, ev)) s_error(ev, "Invalid frame number (%ld) in pop_frame", f);
-    long p = int_within(ev->parents, f);
+    long p = frame_int_within(ev->parents, f);
     if (s_check_on(ev)) {
         if (p == f) s_warning(ev, "Pop_frame from %ld to itself", f);
         if (p > f) s_error(ev, "Invalid return to later frame");
@@ -1013,7 +1002,7 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
         ev->restart_frame = 0;
         restart_clear = 0;
     }
-    s_object *call = entry_within(ev->calls, f);
+    s_object *call = frame_entry_within(ev->calls, f);
     s_object *fo = ev->Frames->value.tree[f - 1];
     bool left = f <= frames_in_use(ev) && fo && fo->mode == S_MODE_LIST && fo->value.Ptr && p != 0;
     if (left) leave_frame(f, ev);
