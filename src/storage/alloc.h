@@ -29,9 +29,13 @@ extern s_object s_header_template;
 // the allocation frame.  The common case, a slot or a freed header of the
 // current bucket, is taken inline.
 s_object *New_vector_slow(evaluator_record *ev);
+// The first header of a frame without buckets (a call's new frame): its
+// pool bucket when it has one, else New_vector_slow.
+s_object *first_frame_header(evaluator_record *ev);
 inline s_object *New_vector(evaluator_record *ev) {
     header_bucket *b = ev->cur_bucket;
-    if (b && b->Type == BUCKET_TYPE) {
+    if (!b) return first_frame_header(ev);
+    if (b->Type == BUCKET_TYPE) {
         if (b->n_used < BUCKET_SLOTS) {
             bucket_slot *slot = &b->slots[b->n_used++];
             slot->header = s_header_template;
@@ -70,6 +74,9 @@ inline void free_header(s_object *obj, evaluator_record *ev) {
     }
     free_header_slow(obj, ev);
 }
+// free_header as it would run with `frame` (an evaluation frame) the
+// allocation frame, without switching to it.
+void free_header_in_frame(s_object *obj, long frame, evaluator_record *ev);
 // 1 when the header lies in a bucket owned by `frame`; any pointer is safe.
 int in_bucket(const s_object *obj, long frame, evaluator_record *ev);
 // 1 when the header lies in a bucket of an evaluation frame, the constant

@@ -821,7 +821,7 @@ inline void forget_frame_table(long frame, evaluator_record *ev) {
 // the arenas and buckets of the frame itself (slab slots and its pool
 // slots, given back in place).  False, with nothing changed, for any other
 // case: clear_alloc's general road decides.
-bool clear_call_frame(long frame, evaluator_record *ev) {
+[[gnu::always_inline]] inline bool clear_call_frame(long frame, evaluator_record *ev) {
     if (frame < 1 || frame >= ev->n_storage_frames || s_storage_watch || s_check_level(ev) > 0 ||
         ev->frame_maps[frame])
         return false;

@@ -143,16 +143,33 @@ void make_head(header_bucket *b, evaluator_record *ev) {
 
 }  // namespace
 
-s_object *New_vector_slow(evaluator_record *ev) {
-    header_bucket *b = ev->cur_bucket;
-    // The first header of a call's frame: the frame's pool bucket.
+s_object *first_frame_header(evaluator_record *ev) {
     long frame = ev->alloc_frame;
-    if (!b && template_state == 2 && frame >= 1 && frame < ev->n_storage_frames && ev->buckets &&
+    if (template_state == 2 && frame >= 1 && frame < ev->n_storage_frames && ev->buckets &&
         s_check_level(ev) <= 0)
         if (header_bucket *p = take_pool_bucket(frame)) {
-            start_bucket(p, frame, &ev->buckets[frame], ev);
+            // start_bucket for a chain without buckets.
+            p->Type = BUCKET_TYPE;
+            p->free_list = nullptr;
+            p->n_freed = 0;
+            p->n_used = 0;
+            p->frame = frame;
+            p->older = p->newer = p->with_room = p->next_with_room = nullptr;
+            p->listed = false;
+            ev->cur_bucket = p;
+            ev->buckets[frame] = p;
             return hand_out(p);
         }
+    return New_vector_slow(ev);
+}
+
+s_object *New_vector_slow(evaluator_record *ev) {
+    header_bucket *b = ev->cur_bucket;
+    if (!b) {
+        // A frame without buckets whose pool bucket is taken: a new bucket.
+        s_ensure_frame_arrays(ev);
+        return hand_out(new_bucket(ev));
+    }
     s_ensure_frame_arrays(ev);
     if (b) {
         check_bucket_type(b, false, ev);
@@ -177,11 +194,10 @@ s_object *New_vector_slow(evaluator_record *ev) {
     return hand_out(new_bucket(ev));
 }
 
-void free_header_slow(s_object *obj, evaluator_record *ev) {
-    header_bucket *b = bucket_of(obj);
-    if (!b || b->frame != ev->alloc_frame || obj->Type == S_TYPE_FREED) return;
+namespace {
+// Puts obj back into bucket b of frame b->frame, whose chain starts at head.
+void put_back(s_object *obj, header_bucket *b, header_bucket *head, evaluator_record *ev) {
     if (int32_t *flag = full_flag(b->frame, ev)) *flag = 0;
-    header_bucket *head = ev->cur_bucket;
     if (!has_room(b) && b != head && !b->listed && head) {
         b->listed = true;
         b->next_with_room = head->with_room;
@@ -191,6 +207,25 @@ void free_header_slow(s_object *obj, evaluator_record *ev) {
     b->free_list = obj;
     b->n_freed++;
     obj->Type = S_TYPE_FREED;
+}
+}  // namespace
+
+void free_header_slow(s_object *obj, evaluator_record *ev) {
+    header_bucket *b = bucket_of(obj);
+    if (!b || b->frame != ev->alloc_frame || obj->Type == S_TYPE_FREED) return;
+    put_back(obj, b, ev->cur_bucket, ev);
+}
+
+void free_header_in_frame(s_object *obj, long frame, evaluator_record *ev) {
+    if (frame == ev->alloc_frame) {
+        free_header(obj, ev);
+        return;
+    }
+    header_bucket *b = bucket_of(obj);
+    if (!b || b->frame != frame || obj->Type == S_TYPE_FREED || !ev->buckets ||
+        static_cast<unsigned long>(frame) >= static_cast<unsigned long>(ev->n_storage_frames))
+        return;
+    put_back(obj, b, ev->buckets[frame], ev);
 }
 
 int in_bucket(const s_object *obj, long frame, evaluator_record *) {

@@ -10,6 +10,7 @@
 #include <S.h>
 
 #include "core/class_record.h"
+#include "core/tokens.h"
 
 #include <cstdint>
 
@@ -61,8 +62,11 @@ struct s_storage_hooks {
 // A plain table rather than an accessor: mode_class runs for every vector made.
 extern s_storage_hooks storage_hooks;
 
-// The class record of a mode or token code.
+// The class record of a mode or token code; a data mode whose class is
+// made already is answered from the token table.
 inline class_record *mode_class(long code, evaluator_record *ev) {
+    if (static_cast<unsigned long>(code) < 10 && tok_classes)
+        if (class_record *cl = tok_classes[code]) return cl;
     return storage_hooks.token_class(code, ev);
 }
 // Reads the class's definition when it was never looked for.

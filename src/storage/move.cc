@@ -167,7 +167,9 @@ struct cleaner {
                     obj->map->frame = real;
                 } else {
                     a->frame = real;
-                    move_arena(a, ev);
+                    // a is the arena of obj's data, found just now: only a
+                    // record that is not its own self needs the checks again.
+                    if (a->self != a || !move_live_arena(a, ev)) move_arena(a, ev);
                 }
                 if (real == leaving && release) {
                     *count = 0;
@@ -254,7 +256,7 @@ bool move_live_arena(S_arena *arena, evaluator_record *ev) {
         if (older) older->next = nullptr;
         ev->storage[frame] = older;
         arena->prev = nullptr;
-        s_log_move_block(arena, ev);
+        // Nothing watches the heap here, so no memory-check log line is due.
     }
     arena->frame = ev->alloc_frame;
     link_behind(arena, ev->cur_arena);

@@ -88,16 +88,13 @@ inline void set_evaluation_head(S_arena *a, long frame, evaluator_record *ev) {
     return a;
 }
 
-// Frees the slab block arena whose data starts at `values` when it belongs
-// to an evaluation frame (the allocation frame only, unless `any_frame`),
-// inside its chain or at its head; *owner is that frame.  False when the
-// general road (free_block) must decide.
-[[gnu::always_inline]] inline bool quick_free_slab_block(void *values, bool any_frame, long *owner,
+// Frees the live slab block arena `a` whose data starts at `values` when it
+// belongs to an evaluation frame (the allocation frame only, unless
+// `any_frame`), inside its chain or at its head; *owner is that frame.
+// False when the general road (free_block) must decide.
+[[gnu::always_inline]] inline bool quick_free_slab_arena(S_arena *a, void *values, bool any_frame, long *owner,
                                                      evaluator_record *ev) {
-    uintptr_t record = reinterpret_cast<uintptr_t>(values) - sizeof(S_arena);
-    if (!in_slab_space(record) || s_storage_watch) return false;
-    S_arena *a = slab_arena_at(record);
-    if (!a || (a->flags & ARENA_CARVED) || a->block != values) return false;
+    if ((a->flags & ARENA_CARVED) || a->block != values || s_storage_watch) return false;
     long frame = a->frame;
     bool current = frame == ev->alloc_frame;
     if (!current && (!any_frame || !in_frame_arrays(frame, ev))) return false;
@@ -117,6 +114,14 @@ inline void set_evaluation_head(S_arena *a, long frame, evaluator_record *ev) {
     slab_give_arena(a);
     *owner = frame;
     return true;
+}
+// The same for the block whose data starts at `values`, its arena found first.
+[[gnu::always_inline]] inline bool quick_free_slab_block(void *values, bool any_frame, long *owner,
+                                                     evaluator_record *ev) {
+    uintptr_t record = reinterpret_cast<uintptr_t>(values) - sizeof(S_arena);
+    if (!in_slab_space(record)) return false;
+    S_arena *a = slab_arena_at(record);
+    return a && quick_free_slab_arena(a, values, any_frame, owner, ev);
 }
 // The same for blocks of the allocation frame.
 inline bool quick_free_block(void *values, evaluator_record *ev) {

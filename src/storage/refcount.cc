@@ -28,9 +28,9 @@
 // The marker of a frame slot without a value (made with the frame lists).
 extern s_object *unset_variable;
 
-namespace {
+int s_alloc_ptr_enabled = -1;
 
-int alloc_ptr_enabled = -1;  // -1: decided on first use from S_USE_ALLOC_PTR
+namespace {
 
 const char *class_name(const s_object *obj) {
     return obj && obj->Class && obj->Class->name ? obj->Class->name : "<unknown>";
@@ -96,6 +96,14 @@ void push_elements(walk_list<walk_item> &todo, s_object *obj, int level) {
     for (int32_t i = obj->length; i-- > 0;) todo.push({obj->value.tree[i], level});
 }
 
+// The frame in which an object whose count reached 0 under frame object fo
+// is freed.
+long freeing_frame(const s_object *obj, s_object *fo, evaluator_record *ev) {
+    if (fo == ev->deref_frame_object) return ev->deref_frame_number;
+    if (!obj->frame || obj->frame == fo || fo == ev->cur_frame_obj) return ev->alloc_frame;
+    return which_frame(fo, 0, ev);
+}
+
 // Frees obj when its count has reached 0 (its elements already decremented).
 void finish_decrement(s_object *obj, S_arena *a, s_object *fo, bool with_header, evaluator_record *ev) {
     if (a->refCount != 0) return;
@@ -103,14 +111,7 @@ void finish_decrement(s_object *obj, S_arena *a, s_object *fo, bool with_header,
         obj->frame = nullptr;
         return;
     }
-    long frame;
-    if (fo == ev->deref_frame_object)
-        frame = ev->deref_frame_number;
-    else if (!obj->frame || obj->frame == fo || fo == ev->cur_frame_obj)
-        frame = ev->alloc_frame;
-    else
-        frame = which_frame(fo, 0, ev);
-    free_object_in_frame(obj, frame, with_header, ev);
+    free_object_in_frame(obj, freeing_frame(obj, fo, ev), with_header, ev);
 }
 
 // Lowers obj's own count.  The arena when finish_decrement must follow
@@ -190,7 +191,12 @@ struct walk_frame {
 
 void release_atomic(s_object *obj, S_arena *a, s_object *fo, bool with_header, evaluator_record *ev) {
     if (a->refCount > 0) a->refCount--;
-    finish_decrement(obj, a, fo, with_header, ev);
+    if (a->refCount != 0) return;
+    if (!fo || a->frame <= FRAME_MARK_LIMIT) {
+        obj->frame = nullptr;
+        return;
+    }
+    free_known_in_frame(obj, a, freeing_frame(obj, fo, ev), with_header, ev);
 }
 
 namespace {
@@ -250,7 +256,7 @@ void decrement(s_object *obj, int level, s_object *fo, bool with_header, evaluat
 
 }  // namespace
 
-void set_alloc_ptr_enabled(bool on) { alloc_ptr_enabled = on ? 1 : 0; }
+void set_alloc_ptr_enabled(bool on) { s_alloc_ptr_enabled = on ? 1 : 0; }
 
 namespace {
 
@@ -541,10 +547,10 @@ long walk_stretches(alloc_ptr_mark *mark, bool release, evaluator_record *ev) {
 
 }  // namespace
 
-int alloc_ptr(alloc_ptr_mark *mark, s_object *keep1, s_object *keep2,
-              alloc_ptr_threshold *threshold, evaluator_record *ev) {
-    if (alloc_ptr_enabled < 0) alloc_ptr_enabled = std::getenv("S_USE_ALLOC_PTR") ? 1 : 0;
-    if (!alloc_ptr_enabled) return 0;
+int alloc_ptr_slow(alloc_ptr_mark *mark, s_object *keep1, s_object *keep2,
+                   alloc_ptr_threshold *threshold, evaluator_record *ev) {
+    if (s_alloc_ptr_enabled < 0) s_alloc_ptr_enabled = std::getenv("S_USE_ALLOC_PTR") ? 1 : 0;
+    if (!s_alloc_ptr_enabled) return 0;
     if (!mark->first) {
         s_ensure_current_arena(ev);
         mark->first = ev->cur_arena;

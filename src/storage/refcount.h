@@ -7,6 +7,7 @@
 
 #include "storage/alloc.h"
 #include "storage/object.h"
+#include "storage/quick_blocks.h"
 
 struct evaluator_record;
 
@@ -37,7 +38,7 @@ inline S_arena *quick_atomic_arena(const s_object *obj, evaluator_record *ev) {
 // mapped, not a constant), when the consistency checks are off: the case
 // of the inline roads below, which handle every change that walks no
 // elements.
-inline S_arena *quick_counted_arena(const s_object *obj, evaluator_record *ev) {
+[[gnu::always_inline]] inline S_arena *quick_counted_arena(const s_object *obj, evaluator_record *ev) {
     if (!obj || obj->map || !obj->value.Ptr || obj->frame == cons_frame || s_check_level(ev) > 0) return nullptr;
     const unsigned mode = static_cast<unsigned>(obj->mode);
     if (!(mode <= 9 && ((QUICK_ATOMIC_MODES >> mode) & 1)) && !mode_has_block(mode)) return nullptr;
@@ -46,7 +47,7 @@ inline S_arena *quick_counted_arena(const s_object *obj, evaluator_record *ev) {
 }
 
 void incr_ref_count_slow(s_object *obj, int level, s_object *frame_object, evaluator_record *ev);
-inline void incr_ref_count(s_object *obj, int level, s_object *frame_object, evaluator_record *ev) {
+[[gnu::always_inline]] inline void incr_ref_count(s_object *obj, int level, s_object *frame_object, evaluator_record *ev) {
     if (S_arena *a = quick_counted_arena(obj, ev)) {
         if (level == 0 || a->refCount < 0 || (a->flags & ARENA_HOLDS) || !mode_is_recursive(obj->mode)) {
             if (!obj->frame) obj->frame = frame_object;
@@ -58,7 +59,8 @@ inline void incr_ref_count(s_object *obj, int level, s_object *frame_object, eva
 }
 // The last binding of an object without elements (arena a, count 0 or 1)
 // goes: the count drops to 0 and the object is freed as decr_ref_count
-// frees it (values, and the header when with_header).
+// frees it (values, and the header when with_header).  The consistency
+// checks are off (`a` comes from quick_counted_arena).
 void release_atomic(s_object *obj, S_arena *a, s_object *frame_object, bool with_header, evaluator_record *ev);
 // Removes a binding; at count 0 with a frame object the object is freed
 // (values and header).
@@ -66,7 +68,7 @@ void decr_ref_count_slow(s_object *obj, int level, s_object *frame_object, evalu
 // The inline road of the two decrements below: a count that stays above 0,
 // or the last count of an object without elements; false for the general
 // road (a list's last count, which gives back its elements).
-inline bool quick_decrement(s_object *obj, s_object *frame_object, bool with_header, evaluator_record *ev) {
+[[gnu::always_inline]] inline bool quick_decrement(s_object *obj, s_object *frame_object, bool with_header, evaluator_record *ev) {
     S_arena *a = quick_counted_arena(obj, ev);
     if (!a) return false;
     if (a->refCount > 1)
@@ -77,7 +79,7 @@ inline bool quick_decrement(s_object *obj, s_object *frame_object, bool with_hea
     }
     return true;
 }
-inline void decr_ref_count(s_object *obj, int level, s_object *frame_object, evaluator_record *ev) {
+[[gnu::always_inline]] inline void decr_ref_count(s_object *obj, int level, s_object *frame_object, evaluator_record *ev) {
     if (!quick_decrement(obj, frame_object, true, ev)) decr_ref_count_slow(obj, level, frame_object, ev);
 }
 // As decr_ref_count, but at count 0 only the values block is freed.
@@ -127,6 +129,25 @@ void set_perm_ref(s_object *obj, s_object *frame_object, evaluator_record *ev);
 // Frees an object's values (and its header when `with_header`) in `frame`;
 // the freeing step of a count reaching zero.
 void free_object_in_frame(s_object *obj, long frame, bool with_header, evaluator_record *ev);
+// free_object_in_frame of an object (not of mode character) whose live
+// values arena `a` was just found, while the consistency checks are off:
+// a slab block of `frame` (the allocation frame, or an evaluation frame
+// such as the one being left) goes without a second lookup and without
+// switching the allocation frame, its header inline when it lies in the
+// current bucket.
+inline void free_known_in_frame(s_object *obj, S_arena *a, long frame, bool with_header, evaluator_record *ev) {
+    long owner;
+    if (a->frame == frame && obj->mode != S_MODE_CHAR && in_slab_space(reinterpret_cast<uintptr_t>(a)) &&
+        quick_free_slab_arena(a, obj->value.Ptr, true, &owner, ev)) {
+        if (!with_header) return;
+        if (frame == ev->alloc_frame)
+            free_header(obj, ev);
+        else
+            free_header_in_frame(obj, frame, ev);
+        return;
+    }
+    free_object_in_frame(obj, frame, with_header, ev);
+}
 // Frees an unbound temporary now (level -1: also its elements when the
 // block lies in session, constant or database storage).  Bound objects and
 // freed headers are left alone at once.
@@ -140,7 +161,7 @@ inline void try_to_free(s_object *obj, int level, long frame, evaluator_record *
         if (a && a->refCount == 0 && a->frame > FRAME_MARK_LIMIT)
             if (s_object *fo = get_frame_pointer(frame, ev)) {
                 obj->frame = fo;
-                free_object_in_frame(obj, frame, true, ev);
+                free_known_in_frame(obj, a, frame, true, ev);
                 return;
             }
     }
@@ -159,9 +180,16 @@ struct alloc_ptr_threshold {
     long limit;  // bytes of count-0 value arenas that trigger compaction (read)
     long found;  // bytes found (written)
 };
-// Returns 1 when it freed storage.
-int alloc_ptr(alloc_ptr_mark *mark, s_object *keep1, s_object *keep2,
-              alloc_ptr_threshold *threshold, evaluator_record *ev);
+// Returns 1 when it freed storage.  Off (the default) it returns at once,
+// inline: a loop asks after every iteration.
+int alloc_ptr_slow(alloc_ptr_mark *mark, s_object *keep1, s_object *keep2,
+                   alloc_ptr_threshold *threshold, evaluator_record *ev);
+extern int s_alloc_ptr_enabled;  // -1: decided on first use from S_USE_ALLOC_PTR
+inline int alloc_ptr(alloc_ptr_mark *mark, s_object *keep1, s_object *keep2,
+                     alloc_ptr_threshold *threshold, evaluator_record *ev) {
+    if (s_alloc_ptr_enabled == 0) return 0;
+    return alloc_ptr_slow(mark, keep1, keep2, threshold, ev);
+}
 // Whether alloc_ptr is enabled (S_USE_ALLOC_PTR at start-up).
 void set_alloc_ptr_enabled(bool on);
 

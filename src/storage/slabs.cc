@@ -106,6 +106,10 @@ uintptr_t new_slab(int c, uint32_t kind) {
     s->slots = static_cast<uint32_t>((SLAB_BYTES - SLAB_RECORD_BYTES) / k.slot_bytes);
     s->size_class = static_cast<uint32_t>(c);
     s->magic = ((uint64_t{1} << 48) / k.slot_bytes) + 1;
+    s->shift = static_cast<uint32_t>(std::countr_zero(k.slot_bytes));
+    uint64_t odd = k.slot_bytes >> s->shift, inverse = odd;  // right to 3 bits
+    for (int i = 0; i < 5; i++) inverse *= 2 - odd * inverse;  // each step doubles the bits
+    s->inverse = inverse;
     k.bump = at + SLAB_RECORD_BYTES;
     k.bump_end = k.bump + static_cast<uintptr_t>(s->slots) * k.slot_bytes;
     // The slab record is written before the slab counts as committed, so a

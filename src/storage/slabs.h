@@ -12,6 +12,7 @@
 // class lists and give them back when a block is freed or the frame cleared.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -32,6 +33,11 @@ struct slab_record {
     uint32_t slots;       // slots in this slab
     uint32_t size_class;  // class index of arena slabs
     uint64_t magic;       // ceil(2^48 / slot_bytes): offset / slot_bytes as a product
+    // slot_bytes is odd * 2^shift; inverse * odd == 1 (mod 2^64).  An offset
+    // times inverse, rotated right by shift, is the slot number exactly when
+    // the offset is a slot's start, and a number beyond the slots otherwise.
+    uint64_t inverse;
+    uint32_t shift;
 };
 static_assert(sizeof(slab_record) <= SLAB_RECORD_BYTES);
 
@@ -50,9 +56,8 @@ inline long slab_slot_index(uintptr_t p, uint32_t kind, const slab_record **slab
     auto *s = reinterpret_cast<const slab_record *>(s_slab_space.base + (off & ~(SLAB_BYTES - 1)));
     if (s->kind != kind) return -1;
     uint64_t in = (off & (SLAB_BYTES - 1)) - SLAB_RECORD_BYTES;  // huge inside the record
-    if (in >= SLAB_BYTES) return -1;
-    uint64_t q = (in * s->magic) >> 48;
-    if (q >= s->slots || q * s->slot_bytes != in) return -1;
+    uint64_t q = std::rotr(in * s->inverse, static_cast<int>(s->shift));
+    if (q >= s->slots) return -1;
     *slab = s;
     return static_cast<long>(q);
 }

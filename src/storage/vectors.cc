@@ -74,7 +74,7 @@ inline void *finish_values(S_arena *a, int32_t why, bool clear) {
 }
 
 // A small block of a suitable mode is taken inline from slab space.
-inline void *alloc_values(long mode, long length, bool clear, evaluator_record *ev, int size = -1) {
+[[gnu::always_inline]] inline void *alloc_values(long mode, long length, bool clear, evaluator_record *ev, int size = -1) {
     int32_t why = values_why(mode);
     if (why != WHY_UNSET && length >= 0 && length <= 64) {
         size_t bytes = static_cast<size_t>(size < 0 ? element_size(mode) : size) * static_cast<size_t>(length);
@@ -147,7 +147,24 @@ void hand_over_count(void *old_values, void *new_values, long held, evaluator_re
     }
 }
 
+// Modes of fixed-size atoms, whose short vectors need no filling and pass
+// no length limit.
+constexpr unsigned SHORT_ATOM_MODES = (1u << S_MODE_LGL) | (1u << S_MODE_INT) | (1u << S_MODE_REAL) |
+                                      (1u << S_MODE_DOUBLE) | (1u << S_MODE_COMPLEX) | (1u << S_MODE_RAW);
+
 s_object *make_vector(long mode, long length, bool fill, evaluator_record *ev) {
+    if (static_cast<unsigned long>(mode) < 10 && ((SHORT_ATOM_MODES >> mode) & 1) &&
+        static_cast<unsigned long>(length) <= 64 && length <= s_object_size(ev)) {
+        // The common case (a scalar result) without the general checks.
+        s_object *obj = New_vector(ev);
+        obj->mode = static_cast<int32_t>(mode);
+        obj->Class = mode_class(mode, ev);
+        obj->length = static_cast<int32_t>(length);
+        long nalloc = length < 5 ? 4 : length;
+        obj->nalloc = static_cast<int32_t>(nalloc);
+        obj->value.Ptr = alloc_values(mode, nalloc, fill, ev, data_mode_sizes[mode]);
+        return obj;
+    }
     if (length > s_object_size(ev))
         s_error(ev, "Trying to allocate a vector with too many elements (%ld)", length);
     if (length < 0) s_error(ev, "Trying to allocate vector with %ld elements", length);

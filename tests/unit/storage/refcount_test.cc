@@ -313,6 +313,38 @@ TEST_F(RefCountTest, TryToFree) {
     EXPECT_EQ(count(bound), 1);
 }
 
+// A discarded temporary of the allocation frame goes with the arena found
+// once: its block and header come back, and through the old pointer it is
+// refused ever after, also once both are handed out again; a second free
+// through that pointer never lists the slot twice.  Character vectors and
+// the last binding dropped by a decrement free the same way.
+TEST_F(RefCountTest, AFreedTemporaryIsRefusedThroughItsOldPointer) {
+    enum how { TRY_TO_FREE, LAST_BINDING };
+    for (how h : {TRY_TO_FREE, LAST_BINDING})
+        for (long mode : {long{S_MODE_DOUBLE}, long{S_MODE_INT}, long{S_MODE_CHAR}}) {
+            SCOPED_TRACE(testing::Message() << "way " << h << ", mode " << mode);
+            s_object *x = alcvec(mode, 1, ev);
+            void *old = x->value.Ptr;
+            if (h == TRY_TO_FREE) {
+                try_to_free(x, 1, 2, ev);
+            } else {
+                incr_ref_count(x, 1, fo, ev);
+                decr_ref_count(x, 1, fo, ev);
+            }
+            EXPECT_EQ(x->Type, S_TYPE_FREED);
+            EXPECT_EQ(storage_arena_of(old), nullptr);
+            try_to_free(x, 1, 2, ev);  // stale: nothing happens
+            s_object *y = alcvec(mode, 1, ev);
+            s_object *z = alcvec(mode, 1, ev);
+            EXPECT_NE(y->value.Ptr, z->value.Ptr);
+            EXPECT_NE(y, z);
+            incr_ref_count(y, 1, fo, ev);
+            incr_ref_count(z, 1, fo, ev);
+            EXPECT_EQ(count(y), 1);
+            EXPECT_EQ(count(z), 1);
+        }
+}
+
 TEST_F(RefCountTest, DerefFrameDropsTheFramesBindings) {
     enter_frame(4);
     s_object *frame4 = frame_obj(4);

@@ -171,4 +171,69 @@ TEST_F(SlabTest, ClassListsNeverHandOutALiveSlot) {
     EXPECT_LE(slab_slots_in_use(), before);
 }
 
+// Every class: across three neighbouring slots, in 8-byte steps from the
+// first record to the end of the third block, only the three slot starts
+// are arenas; a freed slot's start is refused until the class hands it out
+// again.  Records forged inside the data are refused too: only the slot
+// arithmetic tells them apart.
+TEST_F(SlabTest, OnlySlotStartsAreArenasInEveryClass) {
+    std::vector<size_t> sizes;
+    for (size_t n = 16; n <= 512; n += 16) sizes.push_back(n);
+    for (size_t n = 1024; n <= SLAB_MAX_DATA; n += 512) sizes.push_back(n);
+    for (size_t n : sizes) {
+        SCOPED_TRACE(testing::Message() << "size " << n);
+        empty_frame(5);
+        // Enough blocks that some three are neighbours in one slab (the
+        // class's free list is drained first, then slots come in order).
+        std::vector<S_arena *> made;
+        S_arena *a[3] = {nullptr, nullptr, nullptr};
+        while (!a[0] && made.size() < 4000) {
+            for (int i = 0; i < 40; i++) made.push_back(new_block_arena(n, ev));
+            std::sort(made.begin(), made.end());
+            for (size_t i = 0; i + 2 < made.size() && !a[0]; i++) {
+                const slab_record *s0 = nullptr, *s2 = nullptr;
+                long q0 = slab_slot_index(reinterpret_cast<uintptr_t>(made[i]), SLAB_ARENAS, &s0);
+                long q2 = slab_slot_index(reinterpret_cast<uintptr_t>(made[i + 2]), SLAB_ARENAS, &s2);
+                ASSERT_GE(q0, 0);
+                ASSERT_GE(q2, 0);
+                if (s0 == s2 && q2 - q0 == 2) a[0] = made[i], a[1] = made[i + 1], a[2] = made[i + 2];
+            }
+        }
+        ASSERT_NE(a[0], nullptr);
+        auto lo = reinterpret_cast<uintptr_t>(a[0]);
+        auto hi = reinterpret_cast<uintptr_t>(arena_data(a[2])) + a[2]->size;
+        for (uintptr_t p = lo; p < hi; p += 8) {
+            bool start = p == reinterpret_cast<uintptr_t>(a[0]) || p == reinterpret_cast<uintptr_t>(a[1]) ||
+                         p == reinterpret_cast<uintptr_t>(a[2]);
+            // Inside a block's data, the words of a live record written
+            // there (values can hold any bits) do not make an arena.
+            bool inside = false;  // (records are 16-byte aligned)
+            for (S_arena *x : a) {
+                auto d = reinterpret_cast<uintptr_t>(arena_data(x));
+                inside = inside || (p % 16 == 0 && p >= d && p + sizeof(S_arena) <= d + x->size);
+            }
+            S_arena saved;
+            auto *fake = reinterpret_cast<S_arena *>(p);
+            if (inside) {
+                std::memcpy(&saved, fake, sizeof saved);
+                fake->Type = ARENA_TYPE;
+                fake->self = fake;
+                fake->block = arena_data(fake);
+            }
+            S_arena *found = storage_arena_of(reinterpret_cast<void *>(p + sizeof(S_arena)));
+            if (inside) std::memcpy(fake, &saved, sizeof saved);
+            ASSERT_EQ(found, start ? reinterpret_cast<S_arena *>(p) : nullptr) << "offset " << p - lo;
+        }
+        void *middle = arena_data(a[1]);
+        free_block(middle, ev);
+        EXPECT_EQ(storage_arena_of(middle), nullptr);
+        EXPECT_EQ(free_block(middle, ev), 5);  // a stale pointer frees nothing
+        S_arena *again = new_block_arena(n, ev);
+        EXPECT_EQ(arena_data(again), middle);
+        S_arena *next = new_block_arena(n, ev);
+        EXPECT_NE(arena_data(next), middle);  // the slot was listed once
+        clear_alloc(5, ev);
+    }
+}
+
 }  // namespace

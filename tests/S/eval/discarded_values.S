@@ -1,0 +1,34 @@
+# The value of a statement that nothing keeps goes at once and its storage
+# serves the next one; values kept by a name, in a list, in a caller's
+# result or past an error stay as they were.
+
+# Discarded call values between kept ones, in one loop.
+g <- function(x) x + 1
+kept <- list()
+last <- 0
+for (i in 1:200) { g(i); last <- g(i * 2); g(-i); if (i %% 50 == 0) kept[[length(kept) + 1]] <- last }
+c(last, unlist(kept))
+
+# A value kept past loops whose values go, inside a call.
+h <- function(n) { for (i in 1:n) g(i); r <- g(n); for (i in 1:n) g(-i); c(r, g(r)) }
+h(100)
+
+# Recursion deeper than the frames with storage kept for them, discarding
+# values at every level on the way down and back.
+options(expressions = 5000)
+down <- function(n) { if (n == 0) return(0); for (i in 1:3) g(n); v <- down(n - 1) + g(n) - n; g(v); v }
+down(300)
+down(20)
+
+# Integers, logicals and complex values discarded the same way.
+one <- as.integer(1)
+for (i in 1:50) { i + one; i > 3; complex(real = i, imaginary = 1) }
+w <- as.integer(c(7, 8))
+for (i in 1:50) { w + one; w > 7; w * 2.5 }
+c(w, mode(w))
+
+# An error unwinding frames that discarded values; the same depths again.
+bad <- function(n) { g(n); if (n == 0) stop("bottom"); bad(n - 1) + g(n) }
+r <- try(bad(250))
+class(r)
+down(250)
