@@ -265,6 +265,7 @@ S_EXPORT void mem_size(int *out);
 S_EXPORT int S_max_mem_size(int *out);
 // Memory tallies of arenas and buckets.
 S_EXPORT void S_tle_mem_tally_reset(void);
+void stop_tallying();
 S_EXPORT void S_tle_mem_tally_report(long *current, long *maximum, int *count);
 // Called when memory in use passes the limit; returns the new limit.
 S_EXPORT long mem_exceeded(evaluator_record *ev);

@@ -255,6 +255,13 @@ extern "C" S_EXPORT void S_tle_mem_tally_reset(void) {
     s_storage_watch |= WATCH_TALLY;
 }
 
+// Tallying off again.  The session never asks for it; a test process that
+// tallied once uses it so that later tests are not left on the tallied road.
+void stop_tallying() {
+    tallying = false;
+    s_storage_watch &= ~WATCH_TALLY;
+}
+
 extern "C" S_EXPORT void S_tle_mem_tally_report(long *current, long *maximum, int *count) {
     const long cur[2] = {0, tally_current}, max[2] = {0, tally_max};
     int n = *count < 2 ? *count : 2;

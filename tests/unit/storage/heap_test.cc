@@ -123,6 +123,7 @@ TEST_F(HeapTest, TalliesFollowArenasAndBuckets) {
     S_tle_mem_tally_report(current, maximum, &n);
     EXPECT_EQ(current[1], 0);
     EXPECT_EQ(maximum[1], static_cast<long>(STANDARD_ARENA_BYTES + 1008));
+    stop_tallying();
 }
 
 TEST_F(HeapTest, MemoryLimitDialogue) {
