@@ -222,6 +222,19 @@ inline int32_t frame_int_entry(const s_object *list, long f) {
 inline void set_frame_int_entry(s_object *list, long f, int32_t v) {
     if (list && list->value.Long && f >= 1 && f <= list->nalloc) list->value.Long[f - 1] = v;
 }
+// The same for 1 <= f <= the capacity of Frames, a number the caller has
+// checked (a frame in use is one): every list of the record has that
+// capacity, so only a missing list is tested.  The capacity never shrinks.
+inline s_object *frame_entry_within(const s_object *list, long f) {
+    return list ? list->value.tree[f - 1] : nullptr;
+}
+inline void set_frame_entry_within(s_object *list, long f, s_object *value) {
+    if (list) list->value.tree[f - 1] = value;
+}
+inline int32_t frame_int_within(const s_object *list, long f) { return list ? list->value.Long[f - 1] : 0; }
+inline void set_frame_int_within(s_object *list, long f, int32_t v) {
+    if (list) list->value.Long[f - 1] = v;
+}
 
 // The frame object of frame f (null when none).
 inline s_object *frame_object_of(long f, evaluator_record *ev) {
@@ -230,7 +243,7 @@ inline s_object *frame_object_of(long f, evaluator_record *ev) {
 // 1 while frame f (1 .. count) is open.
 inline int frame_active(long f, evaluator_record *ev) {
     if (f < 1 || f > frames_in_use(ev)) return 0;
-    s_object *fo = frame_object_of(f, ev);
+    s_object *fo = ev->Frames->value.tree[f - 1];  // the frames in use lie within its capacity
     return fo && fo->mode == S_MODE_LIST && fo->value.Ptr && frame_int_entry(ev->parents, f) != 0;
 }
 // A return value is pending in frame f.

@@ -62,8 +62,8 @@ s_object *eval_call(s_object *x, evaluator_record *ev) {
                 return r;
             }
         }
-        long frame = match_call_args(f, x, 0, nullptr, ev);
-        set_frame_list_entry(ev->fun_stack, frame, f);
+        long frame = match_call_args(f, x, 0, nullptr, ev);  // a frame in use
+        set_frame_entry_within(ev->fun_stack, frame, f);
     }
     long cf = ev->cur_frame;
     s_object *v = Eval(body, cf, ev);

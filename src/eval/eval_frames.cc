@@ -395,6 +395,12 @@ struct frame_pool {
         const void *copied_for = nullptr;
         std::vector<const char *> formal_names;
         int32_t copied_count = 0, copied_deleted = 0, copied_size = 0;
+        // The call whose count the open frame of this number took inline
+        // (null: none, or the general road took it), and its block's arena
+        // (null: the block is permanent, no count was taken).  The count
+        // keeps the block and its arena alive until the frame gives it back.
+        s_object *counted_call = nullptr;
+        S_arena *call_arena = nullptr;
     };
     std::vector<std::unique_ptr<frame_record>> frames;  // by frame number (records never move)
     formals_cache *formals = nullptr;                   // made on first use
@@ -482,6 +488,11 @@ bool is_pooled_f_args(long f, const s_object *list, evaluator_record *ev) {
 
 namespace {
 
+// 1 <= f <= the capacity of Frames (see frame_entry_within).
+[[gnu::always_inline]] inline bool within_lists(long f, const evaluator_record *ev) {
+    return f >= 1 && f <= ev->Frames->nalloc;
+}
+
 // The bodies of the exported routines below, inline for the call road
 // within this file (the exported symbols are not inlined into it).
 [[gnu::always_inline]] inline void put_parent(long f, long parent, evaluator_record *ev) {
@@ -490,12 +501,20 @@ namespace {
         ev->parents_view[f] = static_cast<int32_t>(parent);
 }
 
+// The record pooled for frame number f, when there is one.
+[[gnu::always_inline]] inline frame_pool::frame_record *pooled_record_if(long f, evaluator_record *ev) {
+    frame_pool *pool = ev->frame_pool;
+    auto k = static_cast<size_t>(f);
+    return pool && f >= 0 && k < pool->frames.size() ? pool->frames[k].get() : nullptr;
+}
+
 // (left: frame_exit has run, which reset the name and the parent already.)
 [[gnu::always_inline]] inline void forget_entries(long f, bool left, evaluator_record *ev) {
     clear_frame(f, ev);
-    if (ev->frame_pool && static_cast<size_t>(f) < ev->frame_pool->frames.size())
-        if (auto &record = ev->frame_pool->frames[static_cast<size_t>(f)]; record && record->f_args)
-            record->f_args->length = 0;
+    if (frame_pool::frame_record *record = pooled_record_if(f, ev)) {
+        if (record->f_args) record->f_args->length = 0;
+        record->counted_call = nullptr;
+    }
     set_frame_names(f, nullptr, ev);
     if (ev->restart_points && f <= ev->Frames->nalloc) ev->restart_points[f] = nullptr;
     if (left) return;
@@ -533,8 +552,42 @@ void clear_frame_entries(long f, evaluator_record *ev) {
 
 namespace {
 
+// The frame's count of its call (incr_ref_count at level 0).  Taken
+// inline, the arena found is kept in the frame's record, so that
+// give_back_call needs no second look-up of the block.
+[[gnu::always_inline]] inline void count_call(s_object *call, frame_pool::frame_record &record, s_object *fo,
+                                              evaluator_record *ev) {
+    S_arena *a = quick_counted_arena(call, ev);
+    if (!a) {
+        record.counted_call = nullptr;
+        incr_ref_count(call, 0, fo, ev);
+        return;
+    }
+    if (!call->frame) call->frame = fo;
+    if (a->refCount >= 0) a->refCount++;
+    record.counted_call = call;
+    record.call_arena = a->refCount >= 0 ? a : nullptr;
+}
+
+// Gives back the count frame f took of its call: with the arena kept by
+// count_call while the call is the one it counted and the count stays above
+// 0 (nothing to free, no checks), else by decr_ref_count.
+[[gnu::always_inline]] inline void give_back_call(s_object *call, long f, evaluator_record *ev) {
+    frame_pool::frame_record *record = pooled_record_if(f, ev);
+    if (record && record->counted_call == call && s_check_level(ev) <= 0) {
+        S_arena *a = record->call_arena;
+        if (!a) return;  // permanent: no count was taken
+        if (a->refCount > 1) {
+            a->refCount--;
+            return;
+        }
+    }
+    decr_ref_count(call, 0, nullptr, ev);
+}
+
 // Steps common to every new frame: the lists, the words and the frame
-// object of n slots (all unset).  Returns the frame number.
+// object of n slots (all unset).  Returns the frame number; the caller
+// counts the call (count_call) with the frame's record.
 long open_frame(s_object *call, long arg_count, evaluator_record *ev) {
     long f, parent;
     long count = frames_in_use(ev);
@@ -574,7 +627,6 @@ long open_frame(s_object *call, long arg_count, evaluator_record *ev) {
     set_alloc(f, ev);
     ev->f_tables[f] = nullptr;
     s_object *fo = ev->Frames->value.tree[k];
-    if (call) incr_ref_count(call, 0, fo, ev);
     const char *fname = empty_text;
     if (call && call->mode == TOK_CALL && call->length > 0 && is_name_object(call->value.tree[0]))
         fname = call->value.tree[0]->value.Char;
@@ -724,6 +776,7 @@ long new_frame(s_object *arglist, s_object *call, name_table *table, evaluator_r
     long n_args = arglist ? arglist->length : 0;
     long f = open_frame(call, n_args, ev);
     s_object *fo = ev->cur_frame_obj;
+    if (call) count_call(call, pooled_record(f, ev), fo, ev);
     set_frame_names(f, table, ev);
     fill_frame_object(fo, f, table ? table->count : n_args, nullptr, ev);
     if (!table) {
@@ -785,6 +838,7 @@ long open_function_frame(s_object *function, s_object *call, name_table *cached,
                          evaluator_record *ev) {
     long f = open_frame(call, 0, ev);
     frame_pool::frame_record &record = pooled_record(f, ev);
+    if (call) count_call(call, record, ev->cur_frame_obj, ev);
     if (!cached && kept_formals_table(record, function)) {
         // The previous frame of this number ran the same function and left
         // its copy of the formals table as it was.
@@ -832,11 +886,12 @@ namespace {
 
 // frame_exit of an active frame.
 [[gnu::always_inline]] inline int leave_frame(long f, evaluator_record *ev) {
+    // An active frame: within the lists.
     int ran = 0;
-    s_object *action = frame_list_entry(ev->on_exit, f);
+    s_object *action = frame_entry_within(ev->on_exit, f);
     if (action != S_void && is_real_value(action) && action != blt_in_NULL &&
         action->mode != S_MODE_NULL) {
-        set_frame_list_entry(ev->on_exit, f, blt_in_NULL);
+        set_frame_entry_within(ev->on_exit, f, blt_in_NULL);
         // The expression is counted while it runs, so that releasing the
         // values of its statements never frees its own constants.
         s_object *fo = frame_object_of(f, ev);
@@ -846,12 +901,13 @@ namespace {
         ran = 1;
     }
     if (ev->exit_actions) do_C_stop(f, ev);
-    set_frame_list_entry(ev->internal_exit_actions, f, S_void);
+    set_frame_entry_within(ev->internal_exit_actions, f, S_void);
     S_newio_stream *trace = trace_stream();
     const char *current = trace ? cur_fun_name(ev->cur_frame, 0, ev) : nullptr;
     ev->fun_names[f] = const_cast<char *>(empty_text);
-    put_parent(f, 0, ev);
-    set_frame_list_entry(ev->calls, f, blt_in_NULL);
+    if (ev->parents) ev->parents->value.Long[f - 1] = 0;
+    if (ev->parents_view) ev->parents_view[f] = 0;
+    set_frame_entry_within(ev->calls, f, blt_in_NULL);
     if (trace) trace_frame(f, 0, current ? current : "");
     return ran;
 }
@@ -876,13 +932,17 @@ bool joins_whole(const S_arena *a, long leaving, evaluator_record *ev) {
 // does with such a value.
 s_object *join_parent(s_object *value, S_arena *a, evaluator_record *ev) {
     if (!move_live_arena(a, ev)) move_arena(a, ev);
-    s_object *moved = s_header_for_object(value, nullptr, ev);
+    // The header is made in the allocation frame (the parent's) and is
+    // unbound: a plain copy, no frame word to translate.
+    s_object *moved = New_vector(ev);
+    *moved = *value;
+    moved->Type = S_TYPE_OBJECT;
     moved->frame = nullptr;
     return moved;
 }
 
 // A plain vector of atoms: no map, no strings to copy, no name to intern.
-bool plain_atoms(const s_object *value) {
+[[gnu::always_inline]] inline bool plain_atoms(const s_object *value) {
     if (value->map || !value->value.Ptr || !mode_is_atomic(value->mode) || value->mode == S_MODE_CHAR)
         return false;
     return !value->name || (Empty_name && value->name == Empty_name->value.Char);
@@ -927,7 +987,9 @@ s_object *hand_back_binding(s_object *value, long leaving, s_object *fo, evaluat
 
 s_object *pop_frame(s_object *value, evaluator_record *ev) {
     long f = ev->cur_frame;
-    long p = frame_parent(f, ev);
+    // The current frame is open: within the lists.
+    if (!within_lists(f, ev)) s_error(ev, "Invalid frame number (%ld) in pop_frame", f);
+    long p = frame_int_within(ev->parents, f);
     if (s_check_on(ev)) {
         if (p == f) s_warning(ev, "Pop_frame from %ld to itself", f);
         if (p > f) s_error(ev, "Invalid return to later frame");
@@ -940,9 +1002,9 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
         ev->restart_frame = 0;
         restart_clear = 0;
     }
-    s_object *call = frame_list_entry(ev->calls, f);
-    s_object *fo = frame_object_of(f, ev);
-    bool left = frame_active(f, ev);
+    s_object *call = frame_entry_within(ev->calls, f);
+    s_object *fo = ev->Frames->value.tree[f - 1];
+    bool left = f <= frames_in_use(ev) && fo && fo->mode == S_MODE_LIST && fo->value.Ptr && p != 0;
     if (left) leave_frame(f, ev);
     switch_frame(p, ev);
     s_object *fresh = nullptr;
@@ -952,7 +1014,7 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
     }
     s_object *v = fresh ? fresh : value ? move_value(value, f, ev) : nullptr;
     deref_frame(f, ev);
-    if (call) decr_ref_count(call, 0, nullptr, ev);
+    if (call) give_back_call(call, f, ev);
     if (v && !fresh) v = cleanup_value(v, f, fo, fo->Class != s_replace_class, ev);
 
     // Frames made by this frame (from lists, or given away) are gone with it

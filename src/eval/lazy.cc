@@ -42,8 +42,9 @@ bool absent_default(const s_object *d) { return !d || d == S_void || d->mode == 
 s_object *value_in_frame(s_object *e, long frame, evaluator_record *ev) {
     if (!e || e->mode != TOK_NAME || static_cast<signed char>(e->value.Char[0]) <= 'Z') return nullptr;
     if (!frame_active(frame, ev) || s_check_on(ev) || trace_stream()) return nullptr;
-    name_table *table = frame_names(frame, ev);
-    s_object *fo = frame_object_of(frame, ev);
+    // A frame in use: within the lists.
+    name_table *table = ev->f_tables[frame];
+    s_object *fo = ev->Frames->value.tree[frame - 1];
     long slot = table ? name_lookup(e, table, nullptr) : 0;
     if (slot < 1 || slot > fo->length) return nullptr;
     s_object *v = fo->value.tree[slot - 1];
