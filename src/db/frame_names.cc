@@ -193,9 +193,7 @@ s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_re
         name_table *table = frame_names(frame, ev);
         long position =
             table && fo == frame_object_of(frame, ev) ? name_lookup(name, table, nullptr) : 0;
-        if (position >= 1 && position <= fo->length && fo->value.tree[position - 1] == unset_variable &&
-            !(position == 1 && fo->Class == s_replace_class))
-            return bind_slot(fo, position, value, nullptr, ev);
+        if (binds_in_place(frame, fo, position, ev)) return bind_slot(fo, position, value, nullptr, ev);
     }
     scoped_alloc_frame in_frame(frame, ev);
     // An evaluation frame in use is read straight from the frame lists (the

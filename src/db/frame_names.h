@@ -8,7 +8,10 @@
 
 #include <cstdint>
 
-struct evaluator_record;
+#include "core/constants.h"
+#include "core/evaluator.h"
+#include "storage/headers.h"
+
 struct name_table;
 
 // ---- lookup ----------------------------------------------------------------
@@ -34,6 +37,17 @@ void lengthen_frame(long frame, s_object *fo, long n, evaluator_record *ev);
 // Returns the slot header.
 s_object *bind_slot(s_object *fo, long position, s_object *value, s_object *old,
                     evaluator_record *ev);
+// Whether a value for the 1-based slot `position` of frame object fo can be
+// bound there with bind_slot, doing what set_in_frame would: fo is the
+// current frame's, a function frame allocating in itself, the slot is
+// still unset and is not the object of a replacement frame, and no checks
+// are on.  (Names beginning with '.' may be special: callers test those.)
+inline bool binds_in_place(long frame, const s_object *fo, long position, const evaluator_record *ev) {
+    return frame >= 2 && frame == ev->cur_frame && fo == ev->cur_frame_obj && frame == ev->alloc_frame &&
+           position >= 1 && position <= fo->length && unset_variable &&
+           fo->value.tree[position - 1] == unset_variable &&
+           !(position == 1 && fo->Class == s_replace_class) && !s_check_on(ev);
+}
 
 extern "C" {
 // Unbinds a name in an evaluation frame: 1 when removed, 0 otherwise.

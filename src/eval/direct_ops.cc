@@ -593,10 +593,7 @@ s_object *bind_direct_argument(s_object *e, s_object *name, long slot, evaluator
     // would bind it.
     s_object *fo = ev->cur_frame_obj;
     s_object *stored;
-    if (f >= 2 && fo && slot >= 1 && slot <= fo->length &&
-        fo->value.tree[slot - 1] == unset_variable && ev->alloc_frame == f &&
-        !(slot == 1 && fo->Class == s_replace_class) && !s_check_on(ev) &&
-        name->value.Char[0] != '.')
+    if (fo && binds_in_place(f, fo, slot, ev) && name->value.Char[0] != '.')
         stored = bind_slot(fo, slot, value, nullptr, ev);
     else
         stored = set_in_frame(f, value, name, ev);

@@ -58,22 +58,8 @@ s_object *argument_value(s_object *e, long parent, evaluator_record *ev) {
     return Eval(e, parent, ev);
 }
 
-namespace {
-
-// Whether the value of the argument at 0-based slot i of the current frame
-// can be bound there directly, the slot found already: a function frame
-// allocating in itself, the slot still unset, not the object of a
-// replacement frame, and no checks on (set_in_frame does the rest).
-bool direct_bind(long f, s_object *fo, long i, evaluator_record *ev) {
-    return f >= 2 && ev->cur_frame == f && ev->cur_frame_obj == fo && ev->alloc_frame == f &&
-           i < fo->length && fo->value.tree[i] == unset_variable &&
-           !(i == 0 && fo->Class == s_replace_class) && !s_check_on(ev);
-}
-
-}  // namespace
-
 s_object *force_name_argument(long i, s_object *e, evaluator_record *ev) {
-    if (e->mode != TOK_NAME || !direct_bind(ev->cur_frame, ev->cur_frame_obj, i, ev)) return nullptr;
+    if (e->mode != TOK_NAME || !binds_in_place(ev->cur_frame, ev->cur_frame_obj, i + 1, ev)) return nullptr;
     s_object *v = value_in_frame(e, frame_parent(ev->cur_frame, ev), ev);
     if (!v || v == missing_arg) return nullptr;
     return bind_slot(ev->cur_frame_obj, i + 1, v, nullptr, ev);
@@ -155,7 +141,7 @@ s_object *find_local(s_object *name, int *kind_out, evaluator_record *ev) {
             if (plain && e->mode == TOK_NAME)
                 if (s_object *bound = force_name_argument(i, e, ev)) return bound;
             s_object *value = argument_value(e, frame_parent(f, ev), ev);
-            if (plain && value != missing_arg && direct_bind(f, fo, i, ev))
+            if (plain && value != missing_arg && binds_in_place(f, fo, slot, ev))
                 return bind_slot(fo, slot, value, nullptr, ev);
             v = set_in_frame(f, value, name, ev);
         } else {
