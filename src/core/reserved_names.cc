@@ -7,9 +7,8 @@
 
 #include "core/constants.h"
 
-s_object *cons_object(const char *text, evaluator_record *ev) {
+s_object *cons_object_of(const char *text, evaluator_record *ev) {
     (void)ev;
-    if (!text) return nullptr;
     // Only names starting with an upper-case letter can be constants.
     switch (text[0]) {
         case 'F':

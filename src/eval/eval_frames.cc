@@ -455,13 +455,6 @@ void release_pooled(long f, evaluator_record *ev) {
 
 }  // namespace
 
-s_object *pooled_f_args(long f, long nf, evaluator_record *ev) {
-    s_object *list = pooled_list(pooled_record(f, ev).f_args, nf, 4, ev);
-    list->length = static_cast<int32_t>(nf);
-    for (long i = 0; i < nf; i++) list->value.tree[i] = missing_arg;
-    return list;
-}
-
 namespace {
 
 // Frame f's pooled table (in its record), a copy of the formals table `from`.
@@ -587,8 +580,11 @@ namespace {
 
 // Steps common to every new frame: the lists, the words and the frame
 // object of n slots (all unset).  Returns the frame number; the caller
-// counts the call (count_call) with the frame's record.
-long open_frame(s_object *call, long arg_count, evaluator_record *ev) {
+// counts the call (count_call) with the frame's record.  A function frame
+// (function_frame) has its f_args entry and its name table set by the
+// caller, right after.
+template <bool function_frame>
+[[gnu::always_inline]] inline long open_frame_steps(s_object *call, long arg_count, evaluator_record *ev) {
     long f, parent;
     long count = frames_in_use(ev);
     if (ev->cur_frame >= 1 && count >= 1) {
@@ -598,7 +594,8 @@ long open_frame(s_object *call, long arg_count, evaluator_record *ev) {
         f = 1;
         parent = 1;
     }
-    grow_frame_lists(f, ev);
+    if (f > ev->Frames->nalloc) [[unlikely]]
+        grow_frame_lists(f, ev);
     if (f == 1) release_pooled(1, ev);  // a new task: no frame is left
     set_frames_in_use(f, ev);
     // Every list has room for f now: the entries are written directly.
@@ -611,7 +608,7 @@ long open_frame(s_object *call, long arg_count, evaluator_record *ev) {
     };
     put(ev->calls, call);
     put(ev->matched_names, S_void);
-    put(ev->f_args, S_void);
+    if (!function_frame) put(ev->f_args, S_void);
     put(ev->fun_stack, S_void);
     put(ev->on_exit, S_void);
     put(ev->special_names, S_void);
@@ -625,7 +622,7 @@ long open_frame(s_object *call, long arg_count, evaluator_record *ev) {
     put_int(ev->full_buckets, 0);
     ev->restart_points[f] = nullptr;
     set_alloc(f, ev);
-    ev->f_tables[f] = nullptr;
+    if (!function_frame) ev->f_tables[f] = nullptr;
     s_object *fo = ev->Frames->value.tree[k];
     const char *fname = empty_text;
     if (call && call->mode == TOK_CALL && call->length > 0 && is_name_object(call->value.tree[0]))
@@ -641,11 +638,15 @@ long open_frame(s_object *call, long arg_count, evaluator_record *ev) {
     return f;
 }
 
+long open_frame(s_object *call, long arg_count, evaluator_record *ev) {
+    return open_frame_steps<false>(call, arg_count, ev);
+}
+
 // Gives the frame object n slots, all unset_variable.  A function frame
 // (above the task's) takes the block pooled for its number in its record
 // (null: the record is looked up).
-void fill_frame_object(s_object *fo, long f, long n, frame_pool::frame_record *record,
-                       evaluator_record *ev) {
+[[gnu::always_inline]] inline void fill_frame_object(s_object *fo, long f, long n,
+                                                  frame_pool::frame_record *record, evaluator_record *ev) {
     long nalloc = n < 5 ? 4 : n;
     void *values = nullptr;
     if (f >= 2 && !s_check_on(ev)) {
@@ -834,18 +835,25 @@ void note_copy(frame_pool::frame_record &record, s_object *function, evaluator_r
 
 }  // namespace
 
-long open_function_frame(s_object *function, s_object *call, name_table *cached,
-                         evaluator_record *ev) {
-    long f = open_frame(call, 0, ev);
+long open_function_frame(s_object *function, s_object *call, name_table *cached, long nf,
+                         s_object **fargs, evaluator_record *ev) {
+    long f = open_frame_steps<true>(call, nf, ev);
     frame_pool::frame_record &record = pooled_record(f, ev);
-    if (call) count_call(call, record, ev->cur_frame_obj, ev);
+    s_object *fo = ev->cur_frame_obj;
+    if (call) count_call(call, record, fo, ev);
+    s_object *list = pooled_list(record.f_args, nf, 4, ev);
+    list->length = static_cast<int32_t>(nf);
+    for (long i = 0; i < nf; i++) list->value.tree[i] = missing_arg;
+    ev->f_args->value.tree[f - 1] = list;
+    *fargs = list;
     if (!cached && kept_formals_table(record, function)) {
         // The previous frame of this number ran the same function and left
         // its copy of the formals table as it was.
-        set_frame_names(f, &record.table, ev);
-        fill_frame_object(ev->cur_frame_obj, f, record.table.count, &record, ev);
+        ev->f_tables[f] = &record.table;
+        fill_frame_object(fo, f, record.table.count, &record, ev);
         return f;
     }
+    ev->f_tables[f] = nullptr;
     // The function cache's own table is never handed to a frame: frames add
     // their locals to theirs.  Both caches hold the same table of the
     // formals; the formals cache, which answers the task's own functions,
@@ -863,8 +871,8 @@ long open_function_frame(s_object *function, s_object *call, name_table *cached,
         table = function_name_table(function, 0, ev);
         remember_formals(function, table, ev);
     }
-    set_frame_names(f, table, ev);
-    fill_frame_object(ev->cur_frame_obj, f, table->count, &record, ev);
+    ev->f_tables[f] = table;
+    fill_frame_object(fo, f, table->count, &record, ev);
     return f;
 }
 

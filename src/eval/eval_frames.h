@@ -48,9 +48,6 @@ long new_frame(s_object *arglist, s_object *call, name_table *table, evaluator_r
 // Returns the new frame number.
 long match_call_args(s_object *function, s_object *call, int keep_names, name_table *table,
                      evaluator_record *ev);
-// The f_args list of function frame f with nf entries, all missing_arg:
-// one list per frame number, reused by every frame of that number.
-s_object *pooled_f_args(long f, long nf, evaluator_record *ev);
 // True when list is frame f's pooled f_args list (its room is fixed:
 // lengthen a copy in the frame's storage instead).
 bool is_pooled_f_args(long f, const s_object *list, evaluator_record *ev);

@@ -108,12 +108,10 @@ long match_call_args(s_object *function, s_object *call, int keep_names, name_ta
     long na = call && call->length > 0 ? call->length - 1 : 0;
     s_object **args = call && call->value.tree ? call->value.tree + 1 : nullptr;
 
-    long f = open_function_frame(function, call, table, ev);  // a frame in use
+    s_object *fargs = nullptr;
+    long f = open_function_frame(function, call, table, nf, &fargs, ev);  // a frame in use
     name_table *names = ev->f_tables[f];
     s_object *fo = ev->cur_frame_obj;
-    s_object *fargs = pooled_f_args(f, nf, ev);
-    set_frame_entry_within(ev->f_args, f, fargs);
-    set_frame_int_within(ev->arg_slots, f, static_cast<int32_t>(nf));
     if (fo->length < nf) lengthen_frame(f, fo, nf, ev);
 
     // The positional shortcut: unnamed arguments in formal order.
