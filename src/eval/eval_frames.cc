@@ -501,10 +501,12 @@ namespace {
     return pool && f >= 0 && k < pool->frames.size() ? pool->frames[k].get() : nullptr;
 }
 
-// (left: frame_exit has run, which reset the name and the parent already.)
-[[gnu::always_inline]] inline void forget_entries(long f, bool left, evaluator_record *ev) {
+// (left: frame_exit has run, which reset the name and the parent already.
+// record: the frame's pooled record, or null when it has none.)
+[[gnu::always_inline]] inline void forget_entries(long f, bool left, frame_pool::frame_record *record,
+                                                  evaluator_record *ev) {
     clear_frame(f, ev);
-    if (frame_pool::frame_record *record = pooled_record_if(f, ev)) {
+    if (record) {
         if (record->f_args) record->f_args->length = 0;
         record->counted_call = nullptr;
     }
@@ -538,7 +540,7 @@ s_object *frame_call_entry(long f, evaluator_record *ev) { return frame_list_ent
 
 
 void clear_frame_entries(long f, evaluator_record *ev) {
-    if (f >= 1) forget_entries(f, false, ev);
+    if (f >= 1) forget_entries(f, false, pooled_record_if(f, ev), ev);
 }
 
 // ---- opening a frame -------------------------------------------------------------------
@@ -562,11 +564,12 @@ namespace {
     record.call_arena = a->refCount >= 0 ? a : nullptr;
 }
 
-// Gives back the count frame f took of its call: with the arena kept by
+// Gives back the count a frame took of its call (record: the frame's pooled
+// record, or null): with the arena kept by
 // count_call while the call is the one it counted and the count stays above
 // 0 (nothing to free, no checks), else by decr_ref_count.
-[[gnu::always_inline]] inline void give_back_call(s_object *call, long f, evaluator_record *ev) {
-    frame_pool::frame_record *record = pooled_record_if(f, ev);
+[[gnu::always_inline]] inline void give_back_call(s_object *call, frame_pool::frame_record *record,
+                                                  evaluator_record *ev) {
     if (record && record->counted_call == call && s_check_level(ev) <= 0) {
         S_arena *a = record->call_arena;
         if (!a) return;  // permanent: no count was taken
@@ -998,7 +1001,9 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
     // The current frame is open: within the lists.
     if (!within_lists(f, ev)) s_error(ev, "Invalid frame number (%ld) in pop_frame", f);
     long p = frame_int_within(ev->parents, f);
-    if (s_check_on(ev)) {
+    // Read once: only an on.exit expression run here can change it.
+    bool checks = s_check_on(ev);
+    if (checks) {
         if (p == f) s_warning(ev, "Pop_frame from %ld to itself", f);
         if (p > f) s_error(ev, "Invalid return to later frame");
         check_this_arena("old arena before pop_frame", f, ev);
@@ -1011,9 +1016,10 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
         restart_clear = 0;
     }
     s_object *call = frame_entry_within(ev->calls, f);
-    s_object *fo = ev->Frames->value.tree[f - 1];
-    bool left = f <= frames_in_use(ev) && fo && fo->mode == S_MODE_LIST && fo->value.Ptr && p != 0;
-    if (left) leave_frame(f, ev);
+    s_object *fo = ev->Frames->value.tree[f - 1];  // never null within the lists
+    long in_use = ev->Frames->length;
+    bool left = f <= in_use && fo->mode == S_MODE_LIST && fo->value.Ptr && p != 0;
+    if (left && leave_frame(f, ev)) checks = s_check_on(ev);
     switch_frame(p, ev);
     s_object *fresh = nullptr;
     if (!s_check_on(ev)) {
@@ -1022,7 +1028,8 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
     }
     s_object *v = fresh ? fresh : value ? move_value(value, f, ev) : nullptr;
     deref_frame(f, ev);
-    if (call) give_back_call(call, f, ev);
+    frame_pool::frame_record *record = pooled_record_if(f, ev);
+    if (call) give_back_call(call, record, ev);
     if (v && !fresh) v = cleanup_value(v, f, fo, fo->Class != s_replace_class, ev);
 
     // Frames made by this frame (from lists, or given away) are gone with it
@@ -1034,22 +1041,25 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
         bool descendant = parent == f || (parent > f && !frame_active(parent, ev));
         if (descendant && frame_active(k, ev)) {
             long here = ev->cur_frame;
-            frame_exit(k, ev);
+            if (frame_exit(k, ev)) checks = s_check_on(ev);
             clear_frame_entries(k, ev);
             ev->cur_frame = here;
         } else if (frame_active(k, ev)) {
             highest = k;
         }
     }
-    if (f >= 1) forget_entries(f, left, ev);
-    if (s_check_on(ev) && v) {
+    forget_entries(f, left, record, ev);  // f >= 1: within the lists
+    if (checks && v) {
         if (const char *problem = check_obj(v, ev))
             s_error(ev, "value of frame %ld , function \"%s\" (after exiting): %s", f,
                     cur_fun_name(f, 0, ev), problem);
     }
     ev->popping_frame = 0;
-    set_frames_in_use(highest, ev);
-    if (s_check_on(ev)) {
+    // No more frames than before: the lists whose lengths the engine reads
+    // cover them already (set_frames_in_use).
+    if (checks || highest > in_use) set_frames_in_use(highest, ev);
+    else ev->Frames->length = static_cast<int32_t>(highest);
+    if (checks) {
         check_this_arena("After pop_frame from", f, ev);
         check_this_arena("After pop_frame to", p, ev);
         if (v) Sanity(v, "value returned from pop_frame", ev);

@@ -41,10 +41,12 @@ bool absent_default(const s_object *d) { return !d || d == S_void || d->mode == 
 // checks or the storage trace are on.
 s_object *value_in_frame(s_object *e, long frame, evaluator_record *ev) {
     if (!e || e->mode != TOK_NAME || static_cast<signed char>(e->value.Char[0]) <= 'Z') return nullptr;
-    if (!frame_active(frame, ev) || s_check_on(ev) || trace_stream()) return nullptr;
-    // A frame in use: within the lists.
-    name_table *table = ev->f_tables[frame];
+    // frame_active, its lists read directly: a frame in use lies within them.
+    if (frame < 1 || frame > ev->Frames->length) return nullptr;
     s_object *fo = ev->Frames->value.tree[frame - 1];
+    if (fo->mode != S_MODE_LIST || !fo->value.Ptr || frame_int_within(ev->parents, frame) == 0) return nullptr;
+    if (s_check_on(ev) || trace_stream()) return nullptr;
+    name_table *table = ev->f_tables[frame];
     long slot = table ? name_lookup(e, table, nullptr) : 0;
     if (slot < 1 || slot > fo->length) return nullptr;
     s_object *v = fo->value.tree[slot - 1];

@@ -45,11 +45,19 @@ int32_t *match_links(long nf, long na, evaluator_record *ev) {
     return links;
 }
 
+// The body of constant_value, inline for the argument road of every call.
+[[gnu::always_inline]] inline s_object *constant_of(s_object *x, evaluator_record *ev) {
+    if (!x) return nullptr;
+    if (x->mode == TOK_NAME) return cons_object(x->value.Char, ev);
+    if (is_code(x)) return nullptr;
+    return x;
+}
+
 // Stores the matched argument a of formal i (0-based) of frame f.
 [[gnu::always_inline]] inline void store_argument(long i, s_object *a, s_object *fargs,
                                                   s_object *fo, evaluator_record *ev) {
     if (!a || a->mode == TOK_MISSING) return;  // f(x, ): the formal stays unsupplied
-    if (s_object *c = constant_value(a, ev)) {
+    if (s_object *c = constant_of(a, ev)) {
         fargs->value.tree[i] = c;
         fo->value.tree[i] = slot_reference(c, fo, ev);
     } else {
@@ -68,12 +76,7 @@ const char *formal_name(s_object *function, long i) {
 
 // ---- constants, ..i names ------------------------------------------------------------
 
-s_object *constant_value(s_object *x, evaluator_record *ev) {
-    if (!x) return nullptr;
-    if (x->mode == TOK_NAME) return cons_object(x->value.Char, ev);
-    if (is_code(x)) return nullptr;
-    return x;
-}
+s_object *constant_value(s_object *x, evaluator_record *ev) { return constant_of(x, ev); }
 
 long dot_number(const char *text) {
     if (!text || text[0] != '.' || text[1] != '.' || !text[2]) return 0;
