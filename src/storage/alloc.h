@@ -56,20 +56,25 @@ inline s_object *New_vector(evaluator_record *ev) {
 // the allocation frame; otherwise does nothing.  Any pointer is safe here.
 // A header of the current bucket, the common case, is put back inline.
 void free_header_slow(s_object *obj, evaluator_record *ev);
+// The header is a slot of b, the current bucket of the allocation frame.
+inline bool in_current_bucket(const s_object *obj, const header_bucket *b, long alloc_frame) {
+    uintptr_t at = reinterpret_cast<uintptr_t>(obj) - reinterpret_cast<uintptr_t>(b ? b->slots : nullptr);
+    return b && at < sizeof b->slots && at % sizeof(bucket_slot) == 0 && b->frame == alloc_frame &&
+           b->Type == BUCKET_TYPE;
+}
+// Chains a live header of the current bucket b on its free list.  The
+// frame's full flag stays: it says that no bucket behind the current one
+// has room, and New_vector asks the current bucket first.
+inline void put_back_current(s_object *obj, header_bucket *b) {
+    obj->value.Ptr = b->free_list;
+    b->free_list = obj;
+    b->n_freed++;
+    obj->Type = S_TYPE_FREED;
+}
 inline void free_header(s_object *obj, evaluator_record *ev) {
     header_bucket *b = ev->cur_bucket;
-    uintptr_t at = reinterpret_cast<uintptr_t>(obj) - reinterpret_cast<uintptr_t>(b ? b->slots : nullptr);
-    if (b && at < sizeof b->slots && at % sizeof(bucket_slot) == 0 && b->frame == ev->alloc_frame &&
-        b->Type == BUCKET_TYPE) {
-        if (obj->Type == S_TYPE_FREED) return;
-        // The frame's full flag goes down (element frame-1 of the flag list).
-        long f = b->frame;
-        s_object *flags = ev->full_buckets;
-        if (f >= 1 && flags && flags->value.Long && f - 1 < flags->nalloc) flags->value.Long[f - 1] = 0;
-        obj->value.Ptr = b->free_list;
-        b->free_list = obj;
-        b->n_freed++;
-        obj->Type = S_TYPE_FREED;
+    if (in_current_bucket(obj, b, ev->alloc_frame)) {
+        if (obj->Type != S_TYPE_FREED) put_back_current(obj, b);
         return;
     }
     free_header_slow(obj, ev);

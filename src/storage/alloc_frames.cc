@@ -532,11 +532,14 @@ header_bucket *take_pool_bucket(long frame) {
 }
 
 namespace {
-inline void release_pool_bucket(header_bucket *b) {
+// Gives pool bucket i back (the bucket of frame i + 1).
+inline void release_pool_bucket_at(long i) {
+    header_bucket *b = &pool_buckets[i];
     if (reinterpret_cast<uintptr_t>(b) == last_bucket.start) last_bucket = region{0, 0, true};
-    pool_bucket_busy[b - pool_buckets] = false;
+    pool_bucket_busy[i] = false;
     KELB_POISON(b, sizeof(header_bucket));
 }
+inline void release_pool_bucket(header_bucket *b) { release_pool_bucket_at(b - pool_buckets); }
 }  // namespace
 
 void release_bucket(header_bucket *b, int reason, evaluator_record *ev) {
@@ -825,6 +828,21 @@ inline void forget_frame_table(long frame, evaluator_record *ev) {
     if (frame < 1 || frame >= ev->n_storage_frames || s_storage_watch || s_check_level(ev) > 0 ||
         ev->frame_maps[frame])
         return false;
+    header_bucket *only = ev->buckets[frame];
+    if (frame != ev->alloc_frame && !ev->storage[frame] &&
+        (!only || (frame <= POOL_SIZE && only == &pool_buckets[frame - 1] && !only->older))) {
+        // Most calls end here: the frame's values left with the result or
+        // went, and its headers are its pool bucket alone.  A chain of one
+        // bucket never had its full flag raised (that comes only before a
+        // second bucket), and no arena can hold the frame's table.
+        name_table **table = table_slot(frame, ev);
+        if (table && *table && (*table)->frame == frame) *table = nullptr;
+        if (only) {
+            ev->buckets[frame] = nullptr;
+            release_pool_bucket_at(frame - 1);
+        }
+        return true;
+    }
     forget_frame_table(frame, ev);
     // Arenas of other frames (marked by a move under way) leave the chain
     // without being released, as on the general road.
@@ -960,7 +978,7 @@ namespace {
 }  // namespace
 
 void clear_frame(long frame, evaluator_record *ev) {
-    clear_alloc(frame, ev);
+    if (!clear_call_frame(frame, ev)) clear_alloc_general(frame, ev);
     s_object *fo = get_frame_pointer(frame, ev);
     if (fo && fo != blt_in_NULL && blt_in_NULL) *fo = *blt_in_NULL;
     if (frame >= 1 && ev->special_names && frame - 1 < ev->special_names->nalloc) {

@@ -152,11 +152,31 @@ inline void free_known_in_frame(s_object *obj, S_arena *a, long frame, bool with
 // block lies in session, constant or database storage).  Bound objects and
 // freed headers are left alone at once.
 void try_to_free_slow(s_object *obj, int level, long frame, evaluator_record *ev);
+// The most common discarded value, an unbound vector of fixed-size atoms
+// (not character, no map) whose count-0 slab block of its own and whose
+// header belong to the current evaluation frame's current arena chain and
+// bucket: both go back at once.  False, with nothing changed, otherwise.
+[[gnu::always_inline]] inline bool quick_free_temporary(s_object *obj, evaluator_record *ev) {
+    constexpr unsigned modes = QUICK_ATOMIC_MODES & ~(1u << S_MODE_CHAR);
+    const unsigned mode = static_cast<unsigned>(obj->mode);
+    if (mode > 9 || !((modes >> mode) & 1) || obj->map || s_storage_watch || s_check_level(ev) > 0) return false;
+    void *values = obj->value.Ptr;
+    uintptr_t record = reinterpret_cast<uintptr_t>(values) - sizeof(S_arena);
+    if (!in_slab_space(record)) return false;
+    S_arena *a = slab_arena_at(record);
+    const long frame = ev->alloc_frame;
+    if (!a || a->refCount != 0 || a->frame != frame || frame < 1) return false;
+    header_bucket *b = ev->cur_bucket;
+    long owner;
+    if (!in_current_bucket(obj, b, frame) || !quick_free_slab_arena(a, values, false, &owner, ev)) return false;
+    put_back_current(obj, b);
+    return true;
+}
 inline void try_to_free(s_object *obj, int level, long frame, evaluator_record *ev) {
     if (!obj || obj->frame || obj->Type == S_TYPE_FREED) return;
     if (level > 0 && frame == ev->alloc_frame) {
-        // The common case: a fresh atomic temporary of the allocation frame
-        // goes at once.
+        if (quick_free_temporary(obj, ev)) return;
+        // A fresh atomic temporary of the allocation frame goes at once.
         S_arena *a = quick_atomic_arena(obj, ev);
         if (a && a->refCount == 0 && a->frame > FRAME_MARK_LIMIT)
             if (s_object *fo = get_frame_pointer(frame, ev)) {
