@@ -26,7 +26,13 @@ s_object *eval_for(s_object *x, evaluator_record *ev);
 s_object *eval_break(s_object *x, evaluator_record *ev);
 s_object *eval_next(s_object *x, evaluator_record *ev);
 s_object *eval_return(s_object *x, evaluator_record *ev);
-s_object *eval_call(s_object *x, evaluator_record *ev);
+// With dropped (the caller drops the value: a loop's body, a statement of
+// a block before its last), a value that would go with the call's frame
+// once handed back and released goes with it at once: null is returned.
+s_object *eval_call(s_object *x, evaluator_record *ev, bool dropped = false);
+// eval_here for a statement of the current frame whose value the caller
+// drops: the value to release, or null (see eval_call).
+s_object *eval_here_dropped(s_object *x, evaluator_record *ev);
 s_object *eval_dots_call(s_object *x, evaluator_record *ev);
 s_object *eval_question(s_object *x, evaluator_record *ev);
 s_object *eval_frame_form(s_object *x, evaluator_record *ev);
