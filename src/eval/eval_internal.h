@@ -12,6 +12,7 @@
 #include "core/evaluator.h"
 #include "core/native_stack.h"
 #include "core/tokens.h"
+#include "ffi/load_table.h"
 #include "storage/names.h"
 
 struct name_table;
@@ -44,7 +45,9 @@ s_object *reported_call(s_object *call, evaluator_record *ev);
 // quick road may call it (a constant index, not in the no_quick list); else
 // null.  The answer holds while quick_tables_version() stays the same.
 void *quick_routine_of(s_object *body, evaluator_record *ev);
-long quick_tables_version();
+// Bumped when the no_quick list changes (internal.cc).
+extern long no_quick_version;
+inline long quick_tables_version() { return entry_registry_generation() ^ (no_quick_version << 40); }
 
 // ---- per-frame words of the current frame ----
 
