@@ -34,7 +34,19 @@ s_object *function_for_call(s_object *object, s_object **body, evaluator_record 
     return f;
 }
 
-s_object *eval_call(s_object *x, evaluator_record *ev) {
+namespace {
+
+// A value of the call's frame that nothing counts or binds: handed back,
+// it would be released at once, so it can go with the frame instead.
+bool goes_with_frame(const s_object *v, long frame, evaluator_record *ev) {
+    if (!v || v->frame || v->Type == S_TYPE_FREED) return false;
+    const S_arena *a = quick_atomic_arena(v, ev);
+    return a && a->refCount == 0 && a->frame == frame;
+}
+
+}  // namespace
+
+s_object *eval_call(s_object *x, evaluator_record *ev, bool dropped) {
     s_object *fe = x->value.tree[0];
     s_object *f = nullptr, *body = nullptr, *protected_fn = nullptr;
     int framed = 0;
@@ -72,6 +84,7 @@ s_object *eval_call(s_object *x, evaluator_record *ev) {
         set_return_value(cf, S_void, ev);
     }
     if (protected_fn) decr_ref_count(protected_fn, 1, nullptr, ev);
+    if (dropped && goes_with_frame(v, cf, ev)) v = nullptr;
     return pop_frame(v, ev);
 }
 

@@ -184,6 +184,13 @@ s_object *eval_statement(s_object *x, long f, evaluator_record *ev) {
     return Eval(x, f, ev);
 }
 
+// A statement whose value the caller drops: a call's value may go with
+// the call's frame (null).
+s_object *dropped_statement(s_object *x, long f, evaluator_record *ev) {
+    if (x && x->mode == TOK_CALL && f == ev->cur_frame) return eval_here_dropped(x, ev);
+    return eval_statement(x, f, ev);
+}
+
 void copy_element(s_object *var, s_object *seq, long i, evaluator_record *ev) {
     switch (seq->mode) {
         case S_MODE_LGL:
@@ -209,12 +216,14 @@ s_object *eval_braces(s_object *x, evaluator_record *ev) {
     long f = ev->cur_frame;
     s_object *result = S_void;
     for (long i = 0; i < x->length; i++) {
-        s_object *v = eval_statement(x->value.tree[i], f, ev);
+        bool last = i + 1 == x->length;
+        s_object *v = last ? eval_statement(x->value.tree[i], f, ev)
+                           : dropped_statement(x->value.tree[i], f, ev);
         if (jump_pending(f, ev, true)) {
             if (v != S_void) try_to_free(v, 1, f, ev);
             return S_void;
         }
-        if (i + 1 < x->length) release_value(v, f, ev);
+        if (!last) release_value(v, f, ev);
         else result = v;
     }
     return result;
@@ -244,7 +253,7 @@ s_object *eval_repeat(s_object *x, evaluator_record *ev) {
     long f = ev->cur_frame;
     loop_compaction compaction(ev);
     for (;;) {
-        release_value(eval_statement(x->value.tree[0], f, ev), f, ev);
+        release_value(dropped_statement(x->value.tree[0], f, ev), f, ev);
         if (return_pending(f, ev) || break_flag(f, ev)) break;
         set_next_flag(f, 0, ev);
         compaction.step(nullptr, ev);
@@ -276,7 +285,7 @@ s_object *eval_while(s_object *x, evaluator_record *ev) {
             incr_ref_count(c, level, ev->cur_frame_obj, ev);
             if (use_new_while == 1) decr_ref_count(c, level, ev->cur_frame_obj, ev);
         }
-        release_value(eval_statement(x->value.tree[1], f, ev), f, ev);
+        release_value(dropped_statement(x->value.tree[1], f, ev), f, ev);
         if (c && use_new_while == 0) decr_ref_count(c, level, ev->cur_frame_obj, ev);
         if (return_pending(f, ev) || break_flag(f, ev)) break;
         set_next_flag(f, 0, ev);
@@ -391,7 +400,7 @@ s_object *eval_for(s_object *x, evaluator_record *ev) {
         void *block = s->value.Ptr;
         refs = rec ? 0 : block == vb && now >= 0 ? now : quick_ref_count(block);
         vb = block;
-        release_value(eval_statement(x->value.tree[2], f, ev), f, ev);
+        release_value(dropped_statement(x->value.tree[2], f, ev), f, ev);
         if (return_pending(f, ev) || break_flag(f, ev)) break;
         compaction.step(walk, ev);
         set_next_flag(f, 0, ev);

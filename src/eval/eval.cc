@@ -174,14 +174,15 @@ s_object *eval_old_argument(s_object *x, evaluator_record *ev) {
     return set_in_frame(f, value, make_name(x->name ? x->name : "", ev), ev);
 }
 
-s_object *dispatch_mode(s_object *x, evaluator_record *ev) {
+// With dropped, a call's value may go with its frame (null returned).
+s_object *dispatch_mode(s_object *x, evaluator_record *ev, bool dropped = false) {
     if (x->mode == TOK_NAME) return eval_name(x, ev);
     // The most common form first: a call (one without even a function is
     // reported below).
     if (x->mode == TOK_CALL && x->length >= 1) {
         if (direct_op_shape(x))
             if (s_object *v = direct_op_value(x, ev)) return v;
-        return eval_call(x, ev);
+        return eval_call(x, ev, dropped);
     }
     // Objects restored or built short must not be read past their end;
     // .Internal and eval.frame forms report their own shapes.
@@ -272,7 +273,9 @@ s_object *eval_in_frame(s_object *x, long entry, evaluator_record *ev) {
 
 }  // namespace
 
-s_object *eval_here(s_object *x, evaluator_record *ev) {
+namespace {
+
+[[gnu::always_inline]] inline s_object *eval_here_as(s_object *x, bool dropped, evaluator_record *ev) {
     long f = ev->cur_frame;
     // Checks, the storage trace, a frame allocating elsewhere or without
     // its restart point, a level past the limits: the whole protocol.
@@ -282,7 +285,7 @@ s_object *eval_here(s_object *x, evaluator_record *ev) {
         return Eval(x, f, ev);
     check_signals(ev);
     ev->cur_frame_obj = frame_object_of(f, ev);  // as each Eval reads it afresh
-    s_object *value = dispatch_mode(x, ev);
+    s_object *value = dispatch_mode(x, ev, dropped);
     if (ev->cur_frame != f) {
         long left = ev->cur_frame;
         set_frame(f, ev);
@@ -291,6 +294,12 @@ s_object *eval_here(s_object *x, evaluator_record *ev) {
     ev->eval_depth--;
     return value;
 }
+
+}  // namespace
+
+s_object *eval_here(s_object *x, evaluator_record *ev) { return eval_here_as(x, false, ev); }
+
+s_object *eval_here_dropped(s_object *x, evaluator_record *ev) { return eval_here_as(x, true, ev); }
 
 namespace {
 

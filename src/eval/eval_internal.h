@@ -12,6 +12,7 @@
 #include "core/evaluator.h"
 #include "core/native_stack.h"
 #include "core/tokens.h"
+#include "ffi/load_table.h"
 #include "storage/names.h"
 
 struct name_table;
@@ -26,7 +27,13 @@ s_object *eval_for(s_object *x, evaluator_record *ev);
 s_object *eval_break(s_object *x, evaluator_record *ev);
 s_object *eval_next(s_object *x, evaluator_record *ev);
 s_object *eval_return(s_object *x, evaluator_record *ev);
-s_object *eval_call(s_object *x, evaluator_record *ev);
+// With dropped (the caller drops the value: a loop's body, a statement of
+// a block before its last), a value that would go with the call's frame
+// once handed back and released goes with it at once: null is returned.
+s_object *eval_call(s_object *x, evaluator_record *ev, bool dropped = false);
+// eval_here for a statement of the current frame whose value the caller
+// drops: the value to release, or null (see eval_call).
+s_object *eval_here_dropped(s_object *x, evaluator_record *ev);
 s_object *eval_dots_call(s_object *x, evaluator_record *ev);
 s_object *eval_question(s_object *x, evaluator_record *ev);
 s_object *eval_frame_form(s_object *x, evaluator_record *ev);
@@ -38,7 +45,9 @@ s_object *reported_call(s_object *call, evaluator_record *ev);
 // quick road may call it (a constant index, not in the no_quick list); else
 // null.  The answer holds while quick_tables_version() stays the same.
 void *quick_routine_of(s_object *body, evaluator_record *ev);
-long quick_tables_version();
+// Bumped when the no_quick list changes (internal.cc).
+extern long no_quick_version;
+inline long quick_tables_version() { return entry_registry_generation() ^ (no_quick_version << 40); }
 
 // ---- per-frame words of the current frame ----
 

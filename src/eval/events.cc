@@ -69,7 +69,7 @@ struct monitor {
     long serial;
 };
 
-std::vector<monitor> monitors;
+std::vector<monitor> monitors;  // in due order; monitors_waiting mirrors !empty()
 long monitor_serial = 0;
 long running_serial = -1;
 long last_clock = 0;
@@ -168,9 +168,12 @@ long clock_ms(evaluator_record *ev) {
     return now;
 }
 
+void note_monitors() { monitors_waiting = !monitors.empty(); }
+
 void insert_monitor(const monitor &m) {
     auto it = std::find_if(monitors.begin(), monitors.end(), [&](const monitor &o) { return o.due >= m.due; });
     monitors.insert(it, m);
+    note_monitors();
 }
 
 void run_end_expression(s_object *end, evaluator_record *ev) {
@@ -186,6 +189,7 @@ void end_running_monitor(long serial, evaluator_record *ev) {
     if (it == monitors.end() || it->due != 0) return;
     s_object *end = it->end;
     monitors.erase(it);
+    note_monitors();
     run_end_expression(end, ev);
     no_more_events_check();
 }
@@ -516,7 +520,9 @@ void reload_monitor(long due, s_object *call, s_object *end, evaluator_record *e
     insert_monitor(m);
 }
 
-int check_monitor(evaluator_record *ev) {
+bool monitors_waiting = false;
+
+int check_monitor_due(evaluator_record *ev) {
     if (running_serial != -1) return 0;
     if (current_serving && !sub_event) return 0;
     if (monitors.empty()) return 0;
@@ -577,6 +583,7 @@ S_EXPORT s_object *s_drop_monitor(s_object *id) {
             if (monitors[k].serial != serial) continue;
             s_object *end = monitors[k].end;
             monitors.erase(monitors.begin() + static_cast<long>(k));
+            note_monitors();
             run_end_expression(end, ev);
             return blt_in_TRUE;
         }
@@ -586,6 +593,7 @@ S_EXPORT s_object *s_drop_monitor(s_object *id) {
     while (!monitors.empty()) {
         s_object *end = monitors.front().end;
         monitors.erase(monitors.begin());
+        note_monitors();
         run_end_expression(end, ev);
     }
     running_serial = -1;
@@ -650,6 +658,7 @@ void alloc_readersCleanup() {
     highest = 1;
     last_served = -1;
     monitors.clear();
+    note_monitors();
     running_serial = -1;
     standard_events = 0;
 }

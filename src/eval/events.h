@@ -40,7 +40,11 @@ long reader_count();
 s_object *reader_end(long i);
 
 // ---- monitors ----
-int check_monitor(evaluator_record *ev);
+// Runs the first monitor's task when it is due (1), else 0; the common
+// answer, no monitor set, without a call.
+extern bool monitors_waiting;
+int check_monitor_due(evaluator_record *ev);
+inline int check_monitor(evaluator_record *ev) { return monitors_waiting ? check_monitor_due(ev) : 0; }
 int check_time(long time);
 long get_monitor_time(double seconds, evaluator_record *ev);
 long monitor_count();

@@ -33,6 +33,8 @@
 #include "storage/names.h"
 #include "storage/refcount.h"
 
+long no_quick_version = 0;
+
 namespace {
 
 // ---- routine tables by name ---------------------------------------------------------
@@ -96,8 +98,6 @@ void refresh_tables(evaluator_record *ev) {
     operator_routine.resolved = false;
 }
 
-// Bumped when the no_quick list changes.
-long no_quick_version = 0;
 
 bool search_no_quick_list(void *routine, evaluator_record *ev) {
     if (routine == reinterpret_cast<void *>(&S_dummy) || routine == reinterpret_cast<void *>(&S_debug))
@@ -318,8 +318,6 @@ void *quick_routine_of(s_object *body, evaluator_record *ev) {
     void *address = routine.address();
     return address && !facts_of(address, ev).no_quick ? address : nullptr;
 }
-
-long quick_tables_version() { return entry_registry_generation() ^ (no_quick_version << 40); }
 
 // ---- the quick road ----------------------------------------------------------------
 

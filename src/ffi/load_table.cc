@@ -50,7 +50,6 @@ std::map<std::string, void *, std::less<>> &registered() {
     return table;
 }
 library_search database_search = nullptr;
-std::atomic<long> generation{1};
 
 // The engine's own file: its base address and a handle on it.
 struct engine_file {
@@ -218,9 +217,9 @@ void s_register_routine(const char *name, void *address) {
     bump_entry_registry_generation();
 }
 
-long entry_registry_generation() { return generation.load(std::memory_order_acquire); }
+std::atomic<long> entry_registry_count{1};
 
-void bump_entry_registry_generation() { generation.fetch_add(1, std::memory_order_acq_rel); }
+void bump_entry_registry_generation() { entry_registry_count.fetch_add(1, std::memory_order_acq_rel); }
 
 void ld_init(evaluator_record *) {
     {

@@ -8,6 +8,7 @@
 
 #include <S.h>
 
+#include <atomic>
 #include <string>
 
 struct evaluator_record;
@@ -50,7 +51,8 @@ void s_register_routine(const char *name, void *address);
 // Changes whenever a cached address may have become stale (a library was
 // opened or closed, a routine registered): callers caching addresses
 // themselves look them up again.
-long entry_registry_generation();
+extern std::atomic<long> entry_registry_count;
+inline long entry_registry_generation() { return entry_registry_count.load(std::memory_order_acquire); }
 void bump_entry_registry_generation();
 
 // Drops a cached symbol (its library is closing).
