@@ -32,3 +32,30 @@ bad <- function(n) { g(n); if (n == 0) stop("bottom"); bad(n - 1) + g(n) }
 r <- try(bad(250))
 class(r)
 down(250)
+
+# Dropped call values that something else holds: the callee bound them in
+# frame 1, in a list of frame 1 or in its caller's frame, or handed back an
+# argument the caller holds.  Each must stay whole after the drop.
+keep1 <- function(i) { v <- i * 2; assign("held", v, frame = 1); v }
+keep2 <- function(i) { v <- c(i, -i); assign("box", c(box, list(v)), frame = 1); v }
+keep3 <- function(i) { v <- i + 0.5; assign("mine", v, frame = sys.parent()); v }
+same <- function(x) x
+drops <- function(n) {
+    mine <- 0
+    a <- c(1.5, 2.5)
+    for (i in 1:n) { keep1(i); keep2(i); keep3(i); same(a) }
+    j <- 0
+    while (j < 3) { j <- j + 1; keep3(j * 10) }
+    repeat { keep1(100); break }
+    list(mine, a)
+}
+report <- function(n) {
+    assign("box", list(), frame = 1)
+    r <- drops(n)
+    print(list(r, held, length(box), box[[n]]))
+}
+report(4)
+# The same with the storage checks on.
+options(check = T)
+report(2)
+options(check = F)
