@@ -78,7 +78,7 @@ s_object *eval_call(s_object *x, evaluator_record *ev, bool dropped) {
         set_frame_entry_within(ev->fun_stack, frame, f);
     }
     long cf = ev->cur_frame;
-    s_object *v = Eval(body, cf, ev);
+    s_object *v = dropped ? eval_dropped(body, cf, ev) : Eval(body, cf, ev);
     if (return_pending(cf, ev)) {
         v = return_value_of(cf, ev);
         set_return_value(cf, S_void, ev);

@@ -601,6 +601,14 @@ s_object *bind_direct_argument(s_object *e, s_object *name, long slot, evaluator
     return stored;
 }
 
+bool direct_body_number(s_object *call, direct_value::scalar *r, evaluator_record *ev) {
+    return op_at_hand(call, r, ev);
+}
+
+s_object *direct_scalar(const direct_value::scalar &x, evaluator_record *ev) {
+    return scalar_vector(x, ev);
+}
+
 s_object *direct_body_value(s_object *call, evaluator_record *ev) {
     direct_value::scalar r;
     return op_at_hand(call, &r, ev) ? scalar_vector(r, ev) : nullptr;

@@ -101,6 +101,10 @@ s_object *bind_direct_argument(s_object *e, s_object *name, long slot, evaluator
 // as evaluating them would bind them).  The result needs no warning.
 // Null in every other case, with only such arguments bound.
 s_object *direct_body_value(s_object *call, evaluator_record *ev);
+// direct_body_value without the value made: true with its number in *r.
+bool direct_body_number(s_object *call, direct_value::scalar *r, evaluator_record *ev);
+// A new plain scalar of the current frame holding x.
+s_object *direct_scalar(const direct_value::scalar &x, evaluator_record *ev);
 
 // The value of x, a function's body that is one if, when it is had from
 // values at hand: a condition direct_body_value would compute (a single

@@ -318,7 +318,43 @@ struct restart_owner {
 
 // ---- Eval ---------------------------------------------------------------------------
 
-s_object *Eval(s_object *x, long frame_number, evaluator_record *ev) {
+namespace {
+
+// Eval past the direct road of the body, in the frame entered first (f):
+// the first Eval there owns its restart point.  branch is x, or the branch
+// of an if whose condition was at hand.
+[[gnu::always_inline]] inline s_object *eval_owning_restart(s_object *x, s_object *branch, long entry,
+                                                            long f,
+                                                evaluator_record *ev) {
+    restart_point point{ev->eval_depth, f};
+    ev->restart_points[f] = &point;
+    restart_owner owner{ev, f, &point};
+    // When the if's condition was at hand, its branch is evaluated at the
+    // level the if's statement would evaluate it, one below the if's; a
+    // restart evaluates the whole if again.
+    if (branch != x) ev->eval_depth++;
+    for (;;) {
+        try {
+            s_object *value = eval_in_frame(branch, entry, ev);
+            if (branch != x) ev->eval_depth--;
+            return value;
+        } catch (const s_restart_exception &e) {
+            if (e.target_frame != f || !ev->restart_points || f > ev->Frames->nalloc ||
+                ev->restart_points[f] != &point)
+                throw;
+            // restart(): the frame's expression is evaluated again.
+            set_frame(f, ev);
+            ev->eval_depth = point.eval_depth;
+            branch = x;
+            check_monitor(ev);
+        }
+    }
+}
+
+// Eval; with dropped (the caller drops the value), a body the direct road
+// computes leaves its value unmade: null.
+[[gnu::always_inline]] inline s_object *eval_as(s_object *x, long frame_number, bool dropped,
+                                                evaluator_record *ev) {
     if (s_check_on(ev)) {
         Sanity(x, "argument to Eval", ev);
         check_globals(ev);
@@ -348,9 +384,10 @@ s_object *Eval(s_object *x, long frame_number, evaluator_record *ev) {
         if (x->mode == TOK_CALL) {
             ev->cur_frame_obj = frame_object_of(f, ev);
             ev->eval_depth++;
-            s_object *value = direct_body_value(x, ev);
+            direct_value::scalar r;
+            bool done = direct_body_number(x, &r, ev);
             ev->eval_depth--;
-            if (value) return value;
+            if (done) return dropped ? nullptr : direct_scalar(r, ev);
         } else if (x->mode == TOK_IF) {
             ev->cur_frame_obj = frame_object_of(f, ev);
             ev->eval_depth++;
@@ -359,30 +396,17 @@ s_object *Eval(s_object *x, long frame_number, evaluator_record *ev) {
             if (value) return value;
         }
     }
-    // The first Eval in this frame owns its restart point.
-    restart_point point{ev->eval_depth, f};
-    ev->restart_points[f] = &point;
-    restart_owner owner{ev, f, &point};
-    // When the if's condition was at hand, its branch is evaluated at the
-    // level the if's statement would evaluate it, one below the if's; a
-    // restart evaluates the whole if again.
-    if (branch != x) ev->eval_depth++;
-    for (;;) {
-        try {
-            s_object *value = eval_in_frame(branch, entry, ev);
-            if (branch != x) ev->eval_depth--;
-            return value;
-        } catch (const s_restart_exception &e) {
-            if (e.target_frame != f || !ev->restart_points || f > ev->Frames->nalloc ||
-                ev->restart_points[f] != &point)
-                throw;
-            // restart(): the frame's expression is evaluated again.
-            set_frame(f, ev);
-            ev->eval_depth = point.eval_depth;
-            branch = x;
-            check_monitor(ev);
-        }
-    }
+    return eval_owning_restart(x, branch, entry, f, ev);
+}
+
+}  // namespace
+
+s_object *Eval(s_object *x, long frame_number, evaluator_record *ev) {
+    return eval_as(x, frame_number, false, ev);
+}
+
+s_object *eval_dropped(s_object *x, long frame_number, evaluator_record *ev) {
+    return eval_as(x, frame_number, true, ev);
 }
 
 
