@@ -39,12 +39,12 @@ inline bool plain_scalar_mode(long mode) {
 
 // One logical, integer or double with the plain class of its mode (the
 // class a vector of the mode is made with, once made).
-inline bool plain_class_of(const s_object *x, evaluator_record *ev) {
+[[gnu::always_inline]] inline bool plain_class_of(const s_object *x, evaluator_record *ev) {
     if (!x->Class) return true;
     class_record *made = tok_classes ? tok_classes[x->mode] : nullptr;
     return x->Class == (made ? made : mode_class(x->mode, ev));
 }
-inline bool plain_scalar(const s_object *x, evaluator_record *ev) {
+[[gnu::always_inline]] inline bool plain_scalar(const s_object *x, evaluator_record *ev) {
     if (!x || x->length != 1 || !plain_scalar_mode(x->mode) || !x->value.Ptr) return false;
     return plain_class_of(x, ev);
 }
