@@ -174,16 +174,8 @@ s_object *eval_old_argument(s_object *x, evaluator_record *ev) {
     return set_in_frame(f, value, make_name(x->name ? x->name : "", ev), ev);
 }
 
-// With dropped, a call's value may go with its frame (null returned).
-s_object *dispatch_mode(s_object *x, evaluator_record *ev, bool dropped = false) {
-    if (x->mode == TOK_NAME) return eval_name(x, ev);
-    // The most common form first: a call (one without even a function is
-    // reported below).
-    if (x->mode == TOK_CALL && x->length >= 1) {
-        if (direct_op_shape(x))
-            if (s_object *v = direct_op_value(x, ev)) return v;
-        return eval_call(x, ev, dropped);
-    }
+// dispatch_mode for the forms other than a name and a call of a function.
+[[gnu::noinline]] s_object *dispatch_other(s_object *x, evaluator_record *ev) {
     // Objects restored or built short must not be read past their end;
     // .Internal and eval.frame forms report their own shapes.
     if (x->length < MOST_RUNNABLE_LENGTH && x->length < runnable_length(x->mode) &&
@@ -228,6 +220,21 @@ s_object *dispatch_mode(s_object *x, evaluator_record *ev, bool dropped = false)
     }
     if (is_code(x)) s_error(ev, "Incompatible old-style object, mode %s", token_name(x->mode, ev));
     return x;
+}
+
+// With dropped, a call's value may go with its frame (null returned).  The
+// common forms inline, in the caller's frame.
+[[gnu::always_inline]] inline s_object *dispatch_mode(s_object *x, evaluator_record *ev,
+                                                      bool dropped = false) {
+    if (x->mode == TOK_NAME) return eval_name(x, ev);
+    // The most common form first: a call (one without even a function is
+    // reported by dispatch_other).
+    if (x->mode == TOK_CALL && x->length >= 1) {
+        if (direct_op_shape(x))
+            if (s_object *v = direct_op_value(x, ev)) return v;
+        return eval_call(x, ev, dropped);
+    }
+    return dispatch_other(x, ev);
 }
 
 // Steps 6 to the end of Eval, with the entry frame given.
