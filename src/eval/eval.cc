@@ -291,7 +291,7 @@ namespace {
         !eval_level(ev))
         return Eval(x, f, ev);
     check_signals(ev);
-    ev->cur_frame_obj = frame_object_of(f, ev);  // as each Eval reads it afresh
+    ev->cur_frame_obj = frame_entry_within(ev->Frames, f);  // as each Eval reads it afresh
     s_object *value = dispatch_mode(x, ev, dropped);
     if (ev->cur_frame != f) {
         long left = ev->cur_frame;
@@ -384,19 +384,20 @@ namespace {
     // condition and branch are: nothing is evaluated that could restart,
     // fail or change frames, so it needs no restart point, and the level it
     // counts goes no deeper into the native stack (the expressions limit is
-    // checked as eval_in_frame checks it).
+    // checked as eval_in_frame checks it).  The road serves frames from 1
+    // on, within Frames as tested above.
     long limit = ev->options ? ev->options->expressions : 256;
     s_object *branch = x;
-    if (f == entry && ev->eval_depth <= limit) {
+    if (f == entry && ev->eval_depth <= limit && f >= 1) {
         if (x->mode == TOK_CALL) {
-            ev->cur_frame_obj = frame_object_of(f, ev);
+            ev->cur_frame_obj = frame_entry_within(ev->Frames, f);
             ev->eval_depth++;
             direct_value::scalar r;
             bool done = direct_body_number(x, &r, ev);
             ev->eval_depth--;
             if (done) return dropped ? nullptr : direct_scalar(r, ev);
         } else if (x->mode == TOK_IF) {
-            ev->cur_frame_obj = frame_object_of(f, ev);
+            ev->cur_frame_obj = frame_entry_within(ev->Frames, f);
             ev->eval_depth++;
             s_object *value = direct_if_body(x, &branch, ev);
             ev->eval_depth--;
