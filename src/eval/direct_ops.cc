@@ -195,8 +195,9 @@ bool plain_operand(const s_object *a) { return a && !has_arg_name(a); }
 // argument forced, a free variable looked up, a call evaluated), or null
 // when the quick road must evaluate it itself (a .. name).  *name and
 // *slot_out tell a local read from its slot.
-s_object *operand_value(s_object *a, name_table *table, const char **name, long *slot_out,
-                        evaluator_record *ev) {
+[[gnu::always_inline]] inline s_object *operand_value(s_object *a, name_table *table,
+                                                     const char **name, long *slot_out,
+                                                     evaluator_record *ev) {
     *name = nullptr;
     if (a->mode != TOK_NAME && !is_code(a)) return a;
     if (a->mode == TOK_NAME) {
@@ -354,8 +355,9 @@ s_object *op_in_frame(s_object *call, long frame, evaluator_record *ev) {
     if (call->length != 3 || (!open && !road_open(ev)) || !frame_active(frame, ev)) return nullptr;
     s_object *fe = call->value.tree[0], *a = call->value.tree[1], *b = call->value.tree[2];
     if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !plain_operand(b)) return nullptr;
-    name_table *table = frame_names(frame, ev);
-    s_object *fo = frame_object_of(frame, ev);
+    // An open frame lies within the lists.
+    name_table *table = ev->f_tables ? ev->f_tables[frame] : nullptr;
+    s_object *fo = frame_entry_within(ev->Frames, frame);
     // That frame's own operator comes first; a look-up not made yet is the
     // evaluator's.
     if (!table || !fo || named_in(fe, table)) return nullptr;
