@@ -190,6 +190,18 @@ inline operator_cache_entry &operator_entry(const char *text, evaluator_record *
 // An operand the direct road can take: any but one given by name.
 bool plain_operand(const s_object *a) { return a && !has_arg_name(a); }
 
+// bound_value, inline for the roads of this file.
+[[gnu::always_inline]] inline s_object *local_value(s_object *name, name_table *table, long *slot,
+                                                   evaluator_record *ev) {
+    s_object *fo = ev->cur_frame_obj;
+    if (!table || !fo) return nullptr;
+    long s = name_lookup(name, table, nullptr);
+    if (s < 1 || s > fo->length) return nullptr;
+    *slot = s;
+    s_object *local = fo->value.tree[s - 1];
+    return local && local != unset_variable && local->mode != TOK_UNKNOWN ? local : nullptr;
+}
+
 // The value of an operand, evaluated as the quick road would (a constant
 // as it is, a value bound in the current frame read from its slot, an
 // argument forced, a free variable looked up, a call evaluated), or null
@@ -206,7 +218,7 @@ bool plain_operand(const s_object *a) { return a && !has_arg_name(a); }
             if (s_object *v = cons_object(text, ev)) return v;
         if (text[0] == '.' && text[1] == '.') return nullptr;
         long slot = 0;
-        if (s_object *local = bound_value(a, table, &slot, ev)) {
+        if (s_object *local = local_value(a, table, &slot, ev)) {
             *name = text;
             *slot_out = slot;
             return local;
@@ -491,13 +503,7 @@ bool fresh_temporary(const s_object *v, evaluator_record *ev) {
 }  // namespace
 
 s_object *bound_value(s_object *name, name_table *table, long *slot, evaluator_record *ev) {
-    s_object *fo = ev->cur_frame_obj;
-    if (!table || !fo) return nullptr;
-    long s = name_lookup(name, table, nullptr);
-    if (s < 1 || s > fo->length) return nullptr;
-    *slot = s;
-    s_object *local = fo->value.tree[s - 1];
-    return local && local != unset_variable && local->mode != TOK_UNKNOWN ? local : nullptr;
+    return local_value(name, table, slot, ev);
 }
 
 namespace {
@@ -639,7 +645,9 @@ s_object *direct_body_value(s_object *call, evaluator_record *ev) {
 namespace {
 
 // An operand that is code other than a name.
-inline bool code_operand(const s_object *a) { return a && a->mode != TOK_NAME && is_code(a); }
+[[gnu::always_inline]] inline bool code_operand(const s_object *a) {
+    return a && a->mode != TOK_NAME && is_code(a);
+}
 
 }  // namespace
 
@@ -657,7 +665,7 @@ s_object *direct_if_body(s_object *x, s_object **branch, evaluator_record *ev) {
         // A local with a value, as eval_name reads it first.
         long slot = 0;
         if (static_cast<signed char>(b->value.Char[0]) > 'Z')
-            if (s_object *v = bound_value(b, frame_names(ev->cur_frame, ev), &slot, ev)) {
+            if (s_object *v = local_value(b, frame_names(ev->cur_frame, ev), &slot, ev)) {
                 ev->last_slot = slot;
                 return v;
             }
