@@ -330,9 +330,9 @@ namespace {
 // Eval past the direct road of the body, in the frame entered first (f):
 // the first Eval there owns its restart point.  branch is x, or the branch
 // of an if whose condition was at hand.
-[[gnu::always_inline]] inline s_object *eval_owning_restart(s_object *x, s_object *branch, long entry,
-                                                            long f,
-                                                evaluator_record *ev) {
+[[gnu::always_inline]] inline s_object *eval_owning_restart(s_object *x, s_object *branch,
+                                                            long entry, long f,
+                                                            evaluator_record *ev) {
     restart_point point{ev->eval_depth, f};
     ev->restart_points[f] = &point;
     restart_owner owner{ev, f, &point};
