@@ -318,9 +318,10 @@ template <bool open>
 template <bool open>
 [[gnu::noinline]] s_object *argument_at_hand(s_object *name, long slot, evaluator_record *ev) {
     long f = ev->cur_frame;
-    if (slot > frame_int_entry(ev->arg_slots, f)) return nullptr;
+    // A frame with an argument list lies within the lists.
     s_object *fargs = frame_list_entry(ev->f_args, f);
-    if (!fargs || fargs->mode != S_MODE_LIST || slot > fargs->length) return nullptr;
+    if (!fargs || slot > frame_int_within(ev->arg_slots, f)) return nullptr;
+    if (fargs->mode != S_MODE_LIST || slot > fargs->length) return nullptr;
     s_object *e = fargs->value.tree[slot - 1];
     if (!e || e == missing_arg) return nullptr;
     if (e->mode == TOK_NAME) return force_name_argument(slot - 1, e, ev);
