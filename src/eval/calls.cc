@@ -77,11 +77,12 @@ s_object *eval_call(s_object *x, evaluator_record *ev, bool dropped) {
         long frame = match_call_args(f, x, 0, nullptr, ev);  // a frame in use
         set_frame_entry_within(ev->fun_stack, frame, f);
     }
-    long cf = ev->cur_frame;
-    s_object *v = Eval(body, cf, ev);
-    if (return_pending(cf, ev)) {
-        v = return_value_of(cf, ev);
-        set_return_value(cf, S_void, ev);
+    long cf = ev->cur_frame;  // the frame match_call_args opened: within the lists
+    s_object *v = dropped ? eval_dropped(body, cf, ev) : Eval(body, cf, ev);
+    s_object *returned = frame_entry_within(ev->return_values, cf);
+    if (returned && returned != S_void) {
+        v = returned;
+        set_frame_entry_within(ev->return_values, cf, S_void);
     }
     if (protected_fn) decr_ref_count(protected_fn, 1, nullptr, ev);
     if (dropped && goes_with_frame(v, cf, ev)) v = nullptr;

@@ -36,6 +36,28 @@ bool jump_pending(long f, evaluator_record *ev, bool with_next) {
     return return_pending(f, ev) || break_flag(f, ev) || (with_next && next_flag(f, ev));
 }
 
+// The jump words of a loop's frame, read after each step.  A frame within
+// the capacity of the per-frame lists (which never shrinks) is read without
+// the range tests.
+struct loop_words {
+    long f;
+    bool within;
+    loop_words(long frame, const evaluator_record *ev)
+        : f(frame), within(ev->Frames && frame >= 1 && frame <= ev->Frames->nalloc) {}
+    // A return is pending or the loop was broken.
+    bool left(evaluator_record *ev) const {
+        if (!within) return return_pending(f, ev) || break_flag(f, ev);
+        s_object *r = frame_entry_within(ev->return_values, f);
+        return (r && r != S_void) || frame_int_within(ev->break_flags, f);
+    }
+    void clear_next(evaluator_record *ev) const {
+        if (within)
+            set_frame_int_within(ev->next_flags, f, 0);
+        else
+            set_next_flag(f, 0, ev);
+    }
+};
+
 S_newio_stream *out_stream(evaluator_record *ev) {
     if (ev->stdout_stream) return ev->stdout_stream;
     S_newio_initialize();
@@ -252,10 +274,11 @@ s_object *eval_if(s_object *x, evaluator_record *ev) {
 s_object *eval_repeat(s_object *x, evaluator_record *ev) {
     long f = ev->cur_frame;
     loop_compaction compaction(ev);
+    loop_words words(f, ev);
     for (;;) {
         release_value(dropped_statement(x->value.tree[0], f, ev), f, ev);
-        if (return_pending(f, ev) || break_flag(f, ev)) break;
-        set_next_flag(f, 0, ev);
+        if (words.left(ev)) break;
+        words.clear_next(ev);
         compaction.step(nullptr, ev);
     }
     set_break_flag(f, 0, ev);
@@ -267,6 +290,7 @@ s_object *eval_while(s_object *x, evaluator_record *ev) {
     loop_compaction compaction(ev);
     s_object *cond = x->value.tree[0];
     bool direct = cond && cond->mode == TOK_CALL;
+    loop_words words(f, ev);
     for (;;) {
         // A condition the direct road serves makes no value to count.
         s_object *c = nullptr;
@@ -287,8 +311,8 @@ s_object *eval_while(s_object *x, evaluator_record *ev) {
         }
         release_value(dropped_statement(x->value.tree[1], f, ev), f, ev);
         if (c && use_new_while == 0) decr_ref_count(c, level, ev->cur_frame_obj, ev);
-        if (return_pending(f, ev) || break_flag(f, ev)) break;
-        set_next_flag(f, 0, ev);
+        if (words.left(ev)) break;
+        words.clear_next(ev);
         compaction.step(nullptr, ev);
     }
     set_break_flag(f, 0, ev);
@@ -356,6 +380,7 @@ s_object *eval_for(s_object *x, evaluator_record *ev) {
     bool rebound = false, reassigned = false;
     s_object *held = nullptr;  // the list element the slot holds (rec)
     long i = 0;
+    loop_words words(f, ev);
     for (; i < n; i++) {
         s_object *s = fo->value.tree[slot - 1];  // read again: the frame object may have grown
         if (s->value.Ptr != vb) {
@@ -401,9 +426,9 @@ s_object *eval_for(s_object *x, evaluator_record *ev) {
         refs = rec ? 0 : block == vb && now >= 0 ? now : quick_ref_count(block);
         vb = block;
         release_value(dropped_statement(x->value.tree[2], f, ev), f, ev);
-        if (return_pending(f, ev) || break_flag(f, ev)) break;
+        if (words.left(ev)) break;
         compaction.step(walk, ev);
-        set_next_flag(f, 0, ev);
+        words.clear_next(ev);
         fo = ev->cur_frame_obj;
     }
     fo = ev->cur_frame_obj;

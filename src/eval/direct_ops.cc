@@ -39,12 +39,12 @@ inline bool plain_scalar_mode(long mode) {
 
 // One logical, integer or double with the plain class of its mode (the
 // class a vector of the mode is made with, once made).
-inline bool plain_class_of(const s_object *x, evaluator_record *ev) {
+[[gnu::always_inline]] inline bool plain_class_of(const s_object *x, evaluator_record *ev) {
     if (!x->Class) return true;
     class_record *made = tok_classes ? tok_classes[x->mode] : nullptr;
     return x->Class == (made ? made : mode_class(x->mode, ev));
 }
-inline bool plain_scalar(const s_object *x, evaluator_record *ev) {
+[[gnu::always_inline]] inline bool plain_scalar(const s_object *x, evaluator_record *ev) {
     if (!x || x->length != 1 || !plain_scalar_mode(x->mode) || !x->value.Ptr) return false;
     return plain_class_of(x, ev);
 }
@@ -190,13 +190,26 @@ inline operator_cache_entry &operator_entry(const char *text, evaluator_record *
 // An operand the direct road can take: any but one given by name.
 bool plain_operand(const s_object *a) { return a && !has_arg_name(a); }
 
+// bound_value, inline for the roads of this file.
+[[gnu::always_inline]] inline s_object *local_value(s_object *name, name_table *table, long *slot,
+                                                   evaluator_record *ev) {
+    s_object *fo = ev->cur_frame_obj;
+    if (!table || !fo) return nullptr;
+    long s = name_lookup(name, table, nullptr);
+    if (s < 1 || s > fo->length) return nullptr;
+    *slot = s;
+    s_object *local = fo->value.tree[s - 1];
+    return local && local != unset_variable && local->mode != TOK_UNKNOWN ? local : nullptr;
+}
+
 // The value of an operand, evaluated as the quick road would (a constant
 // as it is, a value bound in the current frame read from its slot, an
 // argument forced, a free variable looked up, a call evaluated), or null
 // when the quick road must evaluate it itself (a .. name).  *name and
 // *slot_out tell a local read from its slot.
-s_object *operand_value(s_object *a, name_table *table, const char **name, long *slot_out,
-                        evaluator_record *ev) {
+[[gnu::always_inline]] inline s_object *operand_value(s_object *a, name_table *table,
+                                                     const char **name, long *slot_out,
+                                                     evaluator_record *ev) {
     *name = nullptr;
     if (a->mode != TOK_NAME && !is_code(a)) return a;
     if (a->mode == TOK_NAME) {
@@ -205,7 +218,7 @@ s_object *operand_value(s_object *a, name_table *table, const char **name, long 
             if (s_object *v = cons_object(text, ev)) return v;
         if (text[0] == '.' && text[1] == '.') return nullptr;
         long slot = 0;
-        if (s_object *local = bound_value(a, table, &slot, ev)) {
+        if (s_object *local = local_value(a, table, &slot, ev)) {
             *name = text;
             *slot_out = slot;
             return local;
@@ -292,28 +305,35 @@ bool direct_length(s_object *call, name_table *table, direct_value::scalar *n, s
     return true;
 }
 
+template <bool open>
+[[gnu::noinline]] s_object *bind_argument_in_road(s_object *e, s_object *name, long slot,
+                                                  evaluator_record *ev);
+
 // The value of the argument not yet evaluated in slot of the current
 // frame, when it is had without evaluating anything: a name the caller
 // holds as a value, or an operator call the direct road computes from the
 // caller's scalars.  It is bound in the slot, as evaluating the name would
-// bind it.  Null, with nothing changed, in every other case.
+// bind it.  Null, with nothing changed, in every other case.  With open,
+// the caller found the road open with nothing evaluated since.
+template <bool open>
 [[gnu::noinline]] s_object *argument_at_hand(s_object *name, long slot, evaluator_record *ev) {
     long f = ev->cur_frame;
-    if (slot > frame_int_entry(ev->arg_slots, f)) return nullptr;
+    // A frame with an argument list lies within the lists.
     s_object *fargs = frame_list_entry(ev->f_args, f);
-    if (!fargs || fargs->mode != S_MODE_LIST || slot > fargs->length) return nullptr;
+    if (!fargs || slot > frame_int_within(ev->arg_slots, f)) return nullptr;
+    if (fargs->mode != S_MODE_LIST || slot > fargs->length) return nullptr;
     s_object *e = fargs->value.tree[slot - 1];
     if (!e || e == missing_arg) return nullptr;
     if (e->mode == TOK_NAME) return force_name_argument(slot - 1, e, ev);
-    return bind_direct_argument(e, name, slot, ev);
+    return bind_argument_in_road<open>(e, name, slot, ev);
 }
 
 // A plain scalar constant, or a plain scalar bound in the frame of fo and
 // table to a name no constant has (its name and slot in *name and *slot),
 // read without evaluating anything; with force, in the current frame, also
-// an argument that argument_at_hand binds to a plain scalar.  False for
-// every other operand.
-template <bool force = false>
+// an argument that argument_at_hand binds to a plain scalar (open: as
+// argument_at_hand takes it).  False for every other operand.
+template <bool force = false, bool open = false>
 [[gnu::always_inline]] inline bool bound_number(s_object *a, name_table *table, s_object *fo,
                                                 direct_value::scalar *x, const char **name,
                                                 long *slot, evaluator_record *ev) {
@@ -330,7 +350,7 @@ template <bool force = false>
     if (!local || !plain_scalar(local, ev)) {
         if (!force || local != unset_variable) return false;
         // Forced here: not a local the road may store into.
-        local = argument_at_hand(a, s, ev);
+        local = argument_at_hand<open>(a, s, ev);
         if (!local || !plain_scalar(local, ev)) return false;
         take_number(local, x);
         return true;
@@ -339,6 +359,55 @@ template <bool force = false>
     *slot = s;
     take_number(local, x);
     return true;
+}
+
+// direct_op_in_frame and bind_direct_argument; with open, the caller found
+// the road open with nothing evaluated since.
+template <bool open>
+s_object *op_in_frame(s_object *call, long frame, evaluator_record *ev) {
+    if (call->length != 3 || (!open && !road_open(ev)) || !frame_active(frame, ev)) return nullptr;
+    s_object *fe = call->value.tree[0], *a = call->value.tree[1], *b = call->value.tree[2];
+    if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !plain_operand(b)) return nullptr;
+    // An open frame lies within the lists.
+    name_table *table = ev->f_tables ? ev->f_tables[frame] : nullptr;
+    s_object *fo = frame_entry_within(ev->Frames, frame);
+    // That frame's own operator comes first; a look-up not made yet is the
+    // evaluator's.
+    if (!table || !fo || named_in(fe, table)) return nullptr;
+    s_object *function = nullptr, *body = nullptr;
+    int code = cached_operator_code(fe, operator_entry(fe->value.Char, ev), &function, &body, ev);
+    if (code < OP_POWER || code > OP_GE) return nullptr;
+    direct_value::scalar x, y, r;
+    const char *name;
+    long slot;
+    if (!bound_number(a, table, fo, &x, &name, &slot, ev) ||
+        !bound_number(b, table, fo, &y, &name, &slot, ev))
+        return nullptr;
+    r.mode = scalar_op_mode(code, x.mode, y.mode);
+    if (!r.mode || !scalar_op_quick(code, x.mode, &r.value, &x.value, &y.value)) return nullptr;
+    return scalar_vector(r, ev);
+}
+
+template <bool open>
+[[gnu::noinline]] s_object *bind_argument_in_road(s_object *e, s_object *name, long slot,
+                                                  evaluator_record *ev) {
+    // It counts as the level of the caller's Eval it stands for.
+    if (e->mode != TOK_CALL || !eval_level(ev)) return nullptr;
+    long f = ev->cur_frame;
+    s_object *value = op_in_frame<open>(e, frame_parent(f, ev), ev);
+    ev->eval_depth--;
+    if (!value) return nullptr;
+    // The slot still unset in a function's frame that allocates in itself,
+    // not the object of a replacement frame: bound there as set_in_frame
+    // would bind it.
+    s_object *fo = ev->cur_frame_obj;
+    s_object *stored;
+    if (fo && binds_in_place(f, fo, slot, ev) && name->value.Char[0] != '.')
+        stored = bind_slot(fo, slot, value, nullptr, ev);
+    else
+        stored = set_in_frame(f, value, name, ev);
+    if (stored != value && !value->frame) free_header(value, ev);
+    return stored;
 }
 
 // A temporary that try_to_free would release at once: unbound, uncounted,
@@ -424,8 +493,9 @@ bool fresh_temporary(const s_object *v, evaluator_record *ev) {
     direct_value::scalar x, y;
     const char *name;
     long slot;
-    if (!bound_number<true>(a, table, ev->cur_frame_obj, &x, &name, &slot, ev) ||
-        !bound_number<true>(b, table, ev->cur_frame_obj, &y, &name, &slot, ev))
+    // Nothing is evaluated on the way: the road stays open.
+    if (!bound_number<true, true>(a, table, ev->cur_frame_obj, &x, &name, &slot, ev) ||
+        !bound_number<true, true>(b, table, ev->cur_frame_obj, &y, &name, &slot, ev))
         return false;
     r->mode = scalar_op_mode(code, x.mode, y.mode);
     return r->mode && scalar_op_quick(code, x.mode, &r->value, &x.value, &y.value);
@@ -434,13 +504,7 @@ bool fresh_temporary(const s_object *v, evaluator_record *ev) {
 }  // namespace
 
 s_object *bound_value(s_object *name, name_table *table, long *slot, evaluator_record *ev) {
-    s_object *fo = ev->cur_frame_obj;
-    if (!table || !fo) return nullptr;
-    long s = name_lookup(name, table, nullptr);
-    if (s < 1 || s > fo->length) return nullptr;
-    *slot = s;
-    s_object *local = fo->value.tree[s - 1];
-    return local && local != unset_variable && local->mode != TOK_UNKNOWN ? local : nullptr;
+    return local_value(name, table, slot, ev);
 }
 
 namespace {
@@ -559,46 +623,19 @@ int direct_op_truth(s_object *call, s_object **value, evaluator_record *ev) {
 }
 
 s_object *direct_op_in_frame(s_object *call, long frame, evaluator_record *ev) {
-    if (call->length != 3 || !road_open(ev) || !frame_active(frame, ev)) return nullptr;
-    s_object *fe = call->value.tree[0], *a = call->value.tree[1], *b = call->value.tree[2];
-    if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !plain_operand(b)) return nullptr;
-    name_table *table = frame_names(frame, ev);
-    s_object *fo = frame_object_of(frame, ev);
-    // That frame's own operator comes first; a look-up not made yet is the
-    // evaluator's.
-    if (!table || !fo || named_in(fe, table)) return nullptr;
-    s_object *function = nullptr, *body = nullptr;
-    int code = cached_operator_code(fe, operator_entry(fe->value.Char, ev), &function, &body, ev);
-    if (code < OP_POWER || code > OP_GE) return nullptr;
-    direct_value::scalar x, y, r;
-    const char *name;
-    long slot;
-    if (!bound_number(a, table, fo, &x, &name, &slot, ev) ||
-        !bound_number(b, table, fo, &y, &name, &slot, ev))
-        return nullptr;
-    r.mode = scalar_op_mode(code, x.mode, y.mode);
-    if (!r.mode || !scalar_op_quick(code, x.mode, &r.value, &x.value, &y.value)) return nullptr;
-    return scalar_vector(r, ev);
+    return op_in_frame<false>(call, frame, ev);
 }
 
 s_object *bind_direct_argument(s_object *e, s_object *name, long slot, evaluator_record *ev) {
-    // It counts as the level of the caller's Eval it stands for.
-    if (e->mode != TOK_CALL || !eval_level(ev)) return nullptr;
-    long f = ev->cur_frame;
-    s_object *value = direct_op_in_frame(e, frame_parent(f, ev), ev);
-    ev->eval_depth--;
-    if (!value) return nullptr;
-    // The slot still unset in a function's frame that allocates in itself,
-    // not the object of a replacement frame: bound there as set_in_frame
-    // would bind it.
-    s_object *fo = ev->cur_frame_obj;
-    s_object *stored;
-    if (fo && binds_in_place(f, fo, slot, ev) && name->value.Char[0] != '.')
-        stored = bind_slot(fo, slot, value, nullptr, ev);
-    else
-        stored = set_in_frame(f, value, name, ev);
-    if (stored != value && !value->frame) free_header(value, ev);
-    return stored;
+    return bind_argument_in_road<false>(e, name, slot, ev);
+}
+
+bool direct_body_number(s_object *call, direct_value::scalar *r, evaluator_record *ev) {
+    return op_at_hand(call, r, ev);
+}
+
+s_object *direct_scalar(const direct_value::scalar &x, evaluator_record *ev) {
+    return scalar_vector(x, ev);
 }
 
 s_object *direct_body_value(s_object *call, evaluator_record *ev) {
@@ -609,7 +646,9 @@ s_object *direct_body_value(s_object *call, evaluator_record *ev) {
 namespace {
 
 // An operand that is code other than a name.
-inline bool code_operand(const s_object *a) { return a && a->mode != TOK_NAME && is_code(a); }
+[[gnu::always_inline]] inline bool code_operand(const s_object *a) {
+    return a && a->mode != TOK_NAME && is_code(a);
+}
 
 }  // namespace
 
@@ -627,7 +666,7 @@ s_object *direct_if_body(s_object *x, s_object **branch, evaluator_record *ev) {
         // A local with a value, as eval_name reads it first.
         long slot = 0;
         if (static_cast<signed char>(b->value.Char[0]) > 'Z')
-            if (s_object *v = bound_value(b, frame_names(ev->cur_frame, ev), &slot, ev)) {
+            if (s_object *v = local_value(b, frame_names(ev->cur_frame, ev), &slot, ev)) {
                 ev->last_slot = slot;
                 return v;
             }

@@ -59,7 +59,7 @@ s_object *direct_op_value(s_object *call, evaluator_record *ev);
 // A function name the direct road of the operators looks up: the library's
 // operators are named by signs.  (A function named by letters takes the
 // general road, even when it is an operator's definition.)
-inline bool operator_name(const s_object *fe) {
+[[gnu::always_inline]] inline bool operator_name(const s_object *fe) {
     if (!fe || fe->mode != TOK_NAME) return false;
     auto c = static_cast<unsigned char>(fe->value.Char[0]);
     return c < 'A' || c == '^' || c == '|';
@@ -68,7 +68,7 @@ inline bool operator_name(const s_object *fe) {
 // The call has a shape direct_op_value may serve (two operands to an
 // operator's name, or one argument to a function named length, as far as
 // its first letter tells): other calls skip it.
-inline bool direct_op_shape(const s_object *call) {
+[[gnu::always_inline]] inline bool direct_op_shape(const s_object *call) {
     const s_object *fe = call->length >= 1 ? call->value.tree[0] : nullptr;
     if (call->length == 3) return operator_name(fe);
     return call->length == 2 && fe && fe->mode == TOK_NAME && fe->value.Char[0] == 'l';
@@ -101,6 +101,10 @@ s_object *bind_direct_argument(s_object *e, s_object *name, long slot, evaluator
 // as evaluating them would bind them).  The result needs no warning.
 // Null in every other case, with only such arguments bound.
 s_object *direct_body_value(s_object *call, evaluator_record *ev);
+// direct_body_value without the value made: true with its number in *r.
+bool direct_body_number(s_object *call, direct_value::scalar *r, evaluator_record *ev);
+// A new plain scalar of the current frame holding x.
+s_object *direct_scalar(const direct_value::scalar &x, evaluator_record *ev);
 
 // The value of x, a function's body that is one if, when it is had from
 // values at hand: a condition direct_body_value would compute (a single

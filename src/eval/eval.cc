@@ -174,16 +174,8 @@ s_object *eval_old_argument(s_object *x, evaluator_record *ev) {
     return set_in_frame(f, value, make_name(x->name ? x->name : "", ev), ev);
 }
 
-// With dropped, a call's value may go with its frame (null returned).
-s_object *dispatch_mode(s_object *x, evaluator_record *ev, bool dropped = false) {
-    if (x->mode == TOK_NAME) return eval_name(x, ev);
-    // The most common form first: a call (one without even a function is
-    // reported below).
-    if (x->mode == TOK_CALL && x->length >= 1) {
-        if (direct_op_shape(x))
-            if (s_object *v = direct_op_value(x, ev)) return v;
-        return eval_call(x, ev, dropped);
-    }
+// dispatch_mode for the forms other than a name and a call of a function.
+[[gnu::noinline]] s_object *dispatch_other(s_object *x, evaluator_record *ev) {
     // Objects restored or built short must not be read past their end;
     // .Internal and eval.frame forms report their own shapes.
     if (x->length < MOST_RUNNABLE_LENGTH && x->length < runnable_length(x->mode) &&
@@ -228,6 +220,21 @@ s_object *dispatch_mode(s_object *x, evaluator_record *ev, bool dropped = false)
     }
     if (is_code(x)) s_error(ev, "Incompatible old-style object, mode %s", token_name(x->mode, ev));
     return x;
+}
+
+// With dropped, a call's value may go with its frame (null returned).  The
+// common forms inline, in the caller's frame.
+[[gnu::always_inline]] inline s_object *dispatch_mode(s_object *x, evaluator_record *ev,
+                                                      bool dropped = false) {
+    if (x->mode == TOK_NAME) return eval_name(x, ev);
+    // The most common form first: a call (one without even a function is
+    // reported by dispatch_other).
+    if (x->mode == TOK_CALL && x->length >= 1) {
+        if (direct_op_shape(x))
+            if (s_object *v = direct_op_value(x, ev)) return v;
+        return eval_call(x, ev, dropped);
+    }
+    return dispatch_other(x, ev);
 }
 
 // Steps 6 to the end of Eval, with the entry frame given.
@@ -284,7 +291,7 @@ namespace {
         !eval_level(ev))
         return Eval(x, f, ev);
     check_signals(ev);
-    ev->cur_frame_obj = frame_object_of(f, ev);  // as each Eval reads it afresh
+    ev->cur_frame_obj = frame_entry_within(ev->Frames, f);  // as each Eval reads it afresh
     s_object *value = dispatch_mode(x, ev, dropped);
     if (ev->cur_frame != f) {
         long left = ev->cur_frame;
@@ -318,48 +325,14 @@ struct restart_owner {
 
 // ---- Eval ---------------------------------------------------------------------------
 
-s_object *Eval(s_object *x, long frame_number, evaluator_record *ev) {
-    if (s_check_on(ev)) {
-        Sanity(x, "argument to Eval", ev);
-        check_globals(ev);
-        check_this_arena("Eval top", ev->cur_frame, ev);
-    }
-    check_signals(ev);
-    if (!ev->running) s_error_call(x, ev, "called for an evaluation outside the S evaluator");
-    long entry = ev->cur_frame;
-    if (frame_number != entry) set_frame(frame_number, ev);
-    else if (ev->alloc_frame != ev->cur_frame) set_alloc(ev->cur_frame, ev);
+namespace {
 
-    long f = ev->cur_frame;
-    if (!ev->restart_points || f > ev->Frames->nalloc || ev->restart_points[f])
-        return eval_in_frame(x, entry, ev);
-
-    // Timers are polled once per newly entered frame (in a task of their
-    // own, which cannot restart this one), and after a restart.
-    check_monitor(ev);
-    // A body that is one operator call on values at hand, or one if whose
-    // condition and branch are: nothing is evaluated that could restart,
-    // fail or change frames, so it needs no restart point, and the level it
-    // counts goes no deeper into the native stack (the expressions limit is
-    // checked as eval_in_frame checks it).
-    long limit = ev->options ? ev->options->expressions : 256;
-    s_object *branch = x;
-    if (f == entry && ev->eval_depth <= limit) {
-        if (x->mode == TOK_CALL) {
-            ev->cur_frame_obj = frame_object_of(f, ev);
-            ev->eval_depth++;
-            s_object *value = direct_body_value(x, ev);
-            ev->eval_depth--;
-            if (value) return value;
-        } else if (x->mode == TOK_IF) {
-            ev->cur_frame_obj = frame_object_of(f, ev);
-            ev->eval_depth++;
-            s_object *value = direct_if_body(x, &branch, ev);
-            ev->eval_depth--;
-            if (value) return value;
-        }
-    }
-    // The first Eval in this frame owns its restart point.
+// Eval past the direct road of the body, in the frame entered first (f):
+// the first Eval there owns its restart point.  branch is x, or the branch
+// of an if whose condition was at hand.
+[[gnu::always_inline]] inline s_object *eval_owning_restart(s_object *x, s_object *branch,
+                                                            long entry, long f,
+                                                            evaluator_record *ev) {
     restart_point point{ev->eval_depth, f};
     ev->restart_points[f] = &point;
     restart_owner owner{ev, f, &point};
@@ -383,6 +356,65 @@ s_object *Eval(s_object *x, long frame_number, evaluator_record *ev) {
             check_monitor(ev);
         }
     }
+}
+
+// Eval; with dropped (the caller drops the value), a body the direct road
+// computes leaves its value unmade: null.
+[[gnu::always_inline]] inline s_object *eval_as(s_object *x, long frame_number, bool dropped,
+                                                evaluator_record *ev) {
+    if (s_check_on(ev)) {
+        Sanity(x, "argument to Eval", ev);
+        check_globals(ev);
+        check_this_arena("Eval top", ev->cur_frame, ev);
+    }
+    check_signals(ev);
+    if (!ev->running) s_error_call(x, ev, "called for an evaluation outside the S evaluator");
+    long entry = ev->cur_frame;
+    if (frame_number != entry) set_frame(frame_number, ev);
+    else if (ev->alloc_frame != ev->cur_frame) set_alloc(ev->cur_frame, ev);
+
+    long f = ev->cur_frame;
+    if (!ev->restart_points || f > ev->Frames->nalloc || ev->restart_points[f])
+        return eval_in_frame(x, entry, ev);
+
+    // Timers are polled once per newly entered frame (in a task of their
+    // own, which cannot restart this one), and after a restart.
+    check_monitor(ev);
+    // A body that is one operator call on values at hand, or one if whose
+    // condition and branch are: nothing is evaluated that could restart,
+    // fail or change frames, so it needs no restart point, and the level it
+    // counts goes no deeper into the native stack (the expressions limit is
+    // checked as eval_in_frame checks it).  The road serves frames from 1
+    // on, within Frames as tested above.
+    long limit = ev->options ? ev->options->expressions : 256;
+    s_object *branch = x;
+    if (f == entry && ev->eval_depth <= limit && f >= 1) {
+        if (x->mode == TOK_CALL) {
+            ev->cur_frame_obj = frame_entry_within(ev->Frames, f);
+            ev->eval_depth++;
+            direct_value::scalar r;
+            bool done = direct_body_number(x, &r, ev);
+            ev->eval_depth--;
+            if (done) return dropped ? nullptr : direct_scalar(r, ev);
+        } else if (x->mode == TOK_IF) {
+            ev->cur_frame_obj = frame_entry_within(ev->Frames, f);
+            ev->eval_depth++;
+            s_object *value = direct_if_body(x, &branch, ev);
+            ev->eval_depth--;
+            if (value) return value;
+        }
+    }
+    return eval_owning_restart(x, branch, entry, f, ev);
+}
+
+}  // namespace
+
+s_object *Eval(s_object *x, long frame_number, evaluator_record *ev) {
+    return eval_as(x, frame_number, false, ev);
+}
+
+s_object *eval_dropped(s_object *x, long frame_number, evaluator_record *ev) {
+    return eval_as(x, frame_number, true, ev);
 }
 
 

@@ -34,6 +34,9 @@ s_object *eval_call(s_object *x, evaluator_record *ev, bool dropped = false);
 // eval_here for a statement of the current frame whose value the caller
 // drops: the value to release, or null (see eval_call).
 s_object *eval_here_dropped(s_object *x, evaluator_record *ev);
+// Eval of a function's body whose value the caller drops: a body the direct
+// road computes from values at hand leaves its value unmade (null).
+s_object *eval_dropped(s_object *x, long frame_number, evaluator_record *ev);
 s_object *eval_dots_call(s_object *x, evaluator_record *ev);
 s_object *eval_question(s_object *x, evaluator_record *ev);
 s_object *eval_frame_form(s_object *x, evaluator_record *ev);

@@ -151,7 +151,8 @@ s_object *find_function(s_object *name, s_object **body, s_object **method, name
     // a cached answer for frame 1, the session database and the generics.
     long here = ev->cur_frame;
     if (!formals && here >= 1 && frame_active(here, ev)) {
-        name_table *table = frame_names(here, ev);
+        // An open frame lies within the lists.
+        name_table *table = ev->f_tables ? ev->f_tables[here] : nullptr;
         if (table && !may_hold_name(name, table)) {
             const char *text = name->value.Char;
             const function_cache_entry &c = cache_slot(text, ev);

@@ -59,3 +59,25 @@ report(4)
 options(check = T)
 report(2)
 options(check = F)
+
+# Discarded calls whose body the operators compute at once, where the
+# general road must still run: a user's operator is called each time, an
+# argument's side effect happens once, an overflow warns each time.
+inner <- function(x) x + 1
+calls <- 0
+user <- function(n) {
+    assign("+", function(e1, e2) { calls <<- calls - -1; 0 }, frame = 1)
+    for (i in 1:n) inner(i)
+    remove("+", frame = 1)
+    for (i in 1:n) inner(i)
+    c(calls, inner(1))
+}
+r <- user(4)
+r
+seen <- 0
+noisy <- function() { seen <<- seen - -1; 5 }
+for (i in 1:3) inner(noisy())
+c(seen, inner(2))
+gi <- function(x) x + one
+big <- as.integer(2147483647)
+for (i in 1:2) gi(big)
