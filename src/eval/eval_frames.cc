@@ -611,14 +611,15 @@ template <bool function_frame>
     auto put_int = [k](s_object *list, long v) {
         if (list) list->value.Long[k] = static_cast<int32_t>(v);
     };
+    s_object *const none = S_void;  // read once: the stores could change it, for all the compiler knows
     put(ev->calls, call);
-    put(ev->matched_names, S_void);
-    if (!function_frame) put(ev->f_args, S_void);
-    put(ev->fun_stack, S_void);
-    put(ev->on_exit, S_void);
-    put(ev->special_names, S_void);
-    put(ev->internal_exit_actions, S_void);
-    put(ev->return_values, S_void);
+    put(ev->matched_names, none);
+    if (!function_frame) put(ev->f_args, none);
+    put(ev->fun_stack, none);
+    put(ev->on_exit, none);
+    put(ev->special_names, none);
+    put(ev->internal_exit_actions, none);
+    put(ev->return_values, none);
     put_int(ev->arg_slots, arg_count);
     put_int(ev->parents, parent);
     if (ev->parents_view) ev->parents_view[f] = static_cast<int32_t>(parent);

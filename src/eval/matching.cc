@@ -119,12 +119,15 @@ long match_call_args(s_object *function, s_object *call, int keep_names, name_ta
 
     // The positional shortcut: unnamed arguments in formal order.
     if (!keep_names && !ev->no_positional_shortcut && (na == 0 || !has_arg_name(args[0]))) {
-        bool plain = true;
-        for (long i = 0; i < na && plain; i++)
-            plain = i < nf && !has_arg_name(args[i]) && !begins_with_dots(formal_name(function, i)) &&
+        // Formal i < nf lies within the function's elements.
+        bool plain = na <= nf;
+        for (long i = 0; i < na && plain; i++) {
+            const s_object *formal = function->value.tree[i];
+            plain = !has_arg_name(args[i]) && !(formal && begins_with_dots(formal->name)) &&
                     args[i]->mode != TOK_MISSING;
+        }
         if (plain) {
-            fo->length = static_cast<int32_t>(nf > fo->length ? nf : fo->length);
+            // The frame object has its nf slots (lengthened above).
             for (long i = 0; i < na; i++) store_argument(i, args[i], fargs, fo, ev);
             return f;
         }
