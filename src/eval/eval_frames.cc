@@ -858,6 +858,33 @@ void note_copy(frame_pool::frame_record &record, s_object *function, evaluator_r
     record.copied_size = record.table.size;
 }
 
+// The name table and frame object of function frame f when the table left
+// in its record does not serve: a copy of a cached formals table (cached:
+// the function cache's, null: asked here), or one built for the function.
+[[gnu::noinline]] void open_formals_table(s_object *function, name_table *cached, long f, s_object *fo,
+                                          frame_pool::frame_record &record, evaluator_record *ev) {
+    ev->f_tables[f] = nullptr;
+    // The function cache's own table is never handed to a frame: frames add
+    // their locals to theirs.  Both caches hold the same table of the
+    // formals; the formals cache, which answers the task's own functions,
+    // is asked first.
+    bool from_caches = !cached;
+    if (!cached) cached = cached_formals(function, ev);
+    if (!cached) cached = get_f_def_table(function, ev);
+    name_table *table;
+    if (cached && cached->entries && cached->size > 0) {
+        table = pooled_table_copy(record, f, cached);
+        note_copy(record, from_caches ? function : nullptr, ev);
+    } else if (cached) {
+        table = table_copy(cached, ev->alloc_frame, ev);
+    } else {
+        table = function_name_table(function, 0, ev);
+        remember_formals(function, table, ev);
+    }
+    ev->f_tables[f] = table;
+    fill_frame_object(fo, f, table->count, &record, s_check_on(ev), ev);
+}
+
 }  // namespace
 
 long open_function_frame(s_object *function, s_object *call, name_table *cached, long nf,
@@ -881,26 +908,7 @@ long open_function_frame(s_object *function, s_object *call, name_table *cached,
         fill_frame_object(fo, f, record.table.count, &record, checks, ev);
         return f;
     }
-    ev->f_tables[f] = nullptr;
-    // The function cache's own table is never handed to a frame: frames add
-    // their locals to theirs.  Both caches hold the same table of the
-    // formals; the formals cache, which answers the task's own functions,
-    // is asked first.
-    bool from_caches = !cached;
-    if (!cached) cached = cached_formals(function, ev);
-    if (!cached) cached = get_f_def_table(function, ev);
-    name_table *table;
-    if (cached && cached->entries && cached->size > 0) {
-        table = pooled_table_copy(record, f, cached);
-        note_copy(record, from_caches ? function : nullptr, ev);
-    } else if (cached) {
-        table = table_copy(cached, ev->alloc_frame, ev);
-    } else {
-        table = function_name_table(function, 0, ev);
-        remember_formals(function, table, ev);
-    }
-    ev->f_tables[f] = table;
-    fill_frame_object(fo, f, table->count, &record, s_check_on(ev), ev);
+    open_formals_table(function, cached, f, fo, record, ev);
     return f;
 }
 
