@@ -11,6 +11,7 @@
 #include "eval/eval_frames.h"
 
 #include <array>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -133,6 +134,13 @@ void set_list_lengths(long n, evaluator_record *ev) {
         set_list_lengths(n, ev);
     else
         ev->Frames->length = static_cast<int32_t>(n);
+}
+
+// Whether every S list is there, as frames_init makes them (for asserts).
+[[maybe_unused]] bool lists_made(evaluator_record *ev) {
+    for (s_object *list : frame_lists(ev))
+        if (!list) return false;
+    return true;
 }
 
 // Grows one S list to the capacity, keeping its elements; the old block is
@@ -603,14 +611,12 @@ template <bool function_frame>
         grow_frame_lists(f, ev);
     if (f == 1) release_pooled(1, ev);  // a new task: no frame is left
     set_frames_in_use(f, checks, ev);
-    // Every list has room for f now: the entries are written directly.
+    // Every list is there (frames_init made them with Frames) and has room
+    // for f now: the entries are written directly.
+    assert(lists_made(ev));
     long k = f - 1;
-    auto put = [k](s_object *list, s_object *v) {
-        if (list) list->value.tree[k] = v;
-    };
-    auto put_int = [k](s_object *list, long v) {
-        if (list) list->value.Long[k] = static_cast<int32_t>(v);
-    };
+    auto put = [k](s_object *list, s_object *v) { list->value.tree[k] = v; };
+    auto put_int = [k](s_object *list, long v) { list->value.Long[k] = static_cast<int32_t>(v); };
     s_object *const none = S_void;  // read once: the stores could change it, for all the compiler knows
     put(ev->calls, call);
     put(ev->matched_names, none);
