@@ -98,6 +98,13 @@ std::array<s_object *, 14> frame_lists(evaluator_record *ev) {
             ev->arg_slots,    ev->full_buckets};
 }
 
+// Whether every S list is there, as frames_init makes them (for asserts).
+[[maybe_unused]] bool lists_made(evaluator_record *ev) {
+    for (s_object *list : frame_lists(ev))
+        if (!list) return false;
+    return true;
+}
+
 // Written out rather than as a loop over frame_lists: it runs twice per call.
 void set_list_lengths(long n, evaluator_record *ev) {
     auto len = static_cast<int32_t>(n);
@@ -127,20 +134,15 @@ void set_list_lengths(long n, evaluator_record *ev) {
 // where they are (its entries are reset when the number is opened again),
 // so that a call sets them once per new depth instead of twice per call;
 // with checks on, every list follows, as the checks of the lists expect.
-// checks: the check option is on.
+// checks: the check option is on.  The lists are there (frames_init made
+// them with Frames).
 [[gnu::always_inline]] inline void set_frames_in_use(long n, bool checks, evaluator_record *ev) {
-    auto covers = [n](const s_object *list) { return !list || list->length >= n; };
+    assert(lists_made(ev));
+    auto covers = [n](const s_object *list) { return list->length >= n; };
     if (checks || !covers(ev->calls) || !covers(ev->special_names) || !covers(ev->arg_slots))
         set_list_lengths(n, ev);
     else
         ev->Frames->length = static_cast<int32_t>(n);
-}
-
-// Whether every S list is there, as frames_init makes them (for asserts).
-[[maybe_unused]] bool lists_made(evaluator_record *ev) {
-    for (s_object *list : frame_lists(ev))
-        if (!list) return false;
-    return true;
 }
 
 // Grows one S list to the capacity, keeping its elements; the old block is
@@ -936,12 +938,14 @@ namespace {
 
 // frame_exit of an active frame.
 [[gnu::always_inline]] inline int leave_frame(long f, evaluator_record *ev) {
-    // An active frame: within the lists.
+    // An active frame: within the lists, which are there (only frames_init
+    // makes the lists that hold active frames).
+    assert(lists_made(ev));
     int ran = 0;
-    s_object *action = frame_entry_within(ev->on_exit, f);
+    s_object *action = ev->on_exit->value.tree[f - 1];
     if (action != S_void && is_real_value(action) && action != blt_in_NULL &&
         action->mode != S_MODE_NULL) {
-        set_frame_entry_within(ev->on_exit, f, blt_in_NULL);
+        ev->on_exit->value.tree[f - 1] = blt_in_NULL;
         // The expression is counted while it runs, so that releasing the
         // values of its statements never frees its own constants.
         s_object *fo = frame_object_of(f, ev);
@@ -951,13 +955,13 @@ namespace {
         ran = 1;
     }
     if (ev->exit_actions) do_C_stop(f, ev);
-    set_frame_entry_within(ev->internal_exit_actions, f, S_void);
+    ev->internal_exit_actions->value.tree[f - 1] = S_void;
     S_newio_stream *trace = trace_stream();
     const char *current = trace ? cur_fun_name(ev->cur_frame, 0, ev) : nullptr;
     ev->fun_names[f] = const_cast<char *>(empty_text);
-    if (ev->parents) ev->parents->value.Long[f - 1] = 0;
+    ev->parents->value.Long[f - 1] = 0;
     if (ev->parents_view) ev->parents_view[f] = 0;
-    set_frame_entry_within(ev->calls, f, blt_in_NULL);
+    ev->calls->value.tree[f - 1] = blt_in_NULL;
     if (trace) trace_frame(f, 0, current ? current : "");
     return ran;
 }
