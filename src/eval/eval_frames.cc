@@ -513,7 +513,9 @@ namespace {
 }
 
 // (left: frame_exit has run, which reset the name and the parent already.
-// record: the frame's pooled record, or null when it has none.)
+// record: the frame's pooled record, or null when it has none.  within: f
+// is known to lie within the lists.)
+template <bool within>
 [[gnu::always_inline]] inline void forget_entries(long f, bool left, frame_pool::frame_record *record,
                                                   evaluator_record *ev) {
     clear_frame(f, ev);
@@ -521,8 +523,9 @@ namespace {
         if (record->f_args) record->f_args->length = 0;
         record->counted_call = nullptr;
     }
-    set_frame_names(f, nullptr, ev);
-    if (ev->restart_points && f <= ev->Frames->nalloc) ev->restart_points[f] = nullptr;
+    bool in_arrays = within || f <= ev->Frames->nalloc;
+    if (ev->f_tables && in_arrays) ev->f_tables[f] = nullptr;
+    if (ev->restart_points && in_arrays) ev->restart_points[f] = nullptr;
     if (left) return;
     if (ev->fun_names && f <= ev->Frames->nalloc) ev->fun_names[f] = const_cast<char *>(empty_text);
     put_parent(f, 0, ev);
@@ -551,7 +554,7 @@ s_object *frame_call_entry(long f, evaluator_record *ev) { return frame_list_ent
 
 
 void clear_frame_entries(long f, evaluator_record *ev) {
-    if (f >= 1) forget_entries(f, false, pooled_record_if(f, ev), ev);
+    if (f >= 1) forget_entries<false>(f, false, pooled_record_if(f, ev), ev);
 }
 
 // ---- opening a frame -------------------------------------------------------------------
@@ -1091,7 +1094,7 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
             highest = k;
         }
     }
-    forget_entries(f, left, record, ev);  // f >= 1: within the lists
+    forget_entries<true>(f, left, record, ev);  // f >= 1: within the lists
     if (checks && v) {
         if (const char *problem = check_obj(v, ev))
             s_error(ev, "value of frame %ld , function \"%s\" (after exiting): %s", f,
