@@ -242,7 +242,7 @@ long match_call_args(s_object *function, s_object *call, int keep_names, name_ta
     if (fo->length < nf) lengthen_frame(f, fo, nf, ev);
 
     // The positional shortcut: unnamed arguments in formal order.
-    if (!keep_names && !ev->no_positional_shortcut && (na == 0 || !has_arg_name(args[0]))) {
+    if (!keep_names && !ev->no_positional_shortcut) {
         // Formal i < nf lies within the function's elements.
         bool plain = na <= nf;
         for (long i = 0; i < na && plain; i++) {
