@@ -622,7 +622,7 @@ template <bool function_frame>
     long k = f - 1;
     auto put = [k](s_object *list, s_object *v) { list->value.tree[k] = v; };
     auto put_int = [k](s_object *list, long v) { list->value.Long[k] = static_cast<int32_t>(v); };
-    s_object *const none = S_void;  // read once: the stores could change it, for all the compiler knows
+    s_object *const none = S_void;  // read once: to the compiler, any store below might change it
     put(ev->calls, call);
     put(ev->matched_names, none);
     if (!function_frame) put(ev->f_args, none);
@@ -660,8 +660,8 @@ long open_frame(s_object *call, long arg_count, evaluator_record *ev) {
 }
 
 // Gives the frame object n slots, all unset_variable.  A function frame
-// (above the task's) takes the block pooled for its number in its record
-// (null: the record is looked up) unless checks are on.
+// (above the task's) takes, with checks off, the block pooled for its number
+// in its record (null: the record is looked up).
 [[gnu::always_inline]] inline void fill_frame_object(s_object *fo, long f, long n,
                                                   frame_pool::frame_record *record, bool checks,
                                                   evaluator_record *ev) {

@@ -108,9 +108,9 @@ s_object *dot_name(long i, evaluator_record *ev) {
 namespace {
 
 // Matching by exact name, unique partial name, position and "..." into the
-// open frame f (object fo, f_args list fargs), for the
-// calls the positional shortcut does not take.  Kept apart so that the
-// shortcut's road carries none of its locals.
+// open frame f (object fo, f_args list fargs), for the calls the positional
+// shortcut does not take.  Kept apart so that the shortcut's road carries
+// none of its locals.
 [[gnu::noinline]] void match_by_names(s_object *function, s_object *call, int keep_names, long f,
                                       s_object *fo, s_object *fargs, evaluator_record *ev) {
     name_table *names = ev->f_tables[f];
