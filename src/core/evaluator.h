@@ -195,6 +195,12 @@ struct evaluator_record {
     s_object *full_buckets;      // per-frame flags: no bucket of the frame has a free slot
 };
 
+// 1 <= f <= n, for a count n >= 0 (a capacity, a number of frames), in one
+// comparison: the accessors below run several times per call.
+inline bool frame_number_within(long f, long n) {
+    return static_cast<unsigned long>(f - 1) < static_cast<unsigned long>(n);
+}
+
 // The number of evaluation frames in use (0 before the frame lists exist).
 inline long frames_in_use(const evaluator_record *ev) {
     return ev && ev->Frames ? ev->Frames->length : 0;
@@ -204,23 +210,23 @@ inline long frames_in_use(const evaluator_record *ev) {
 // 0 outside the frames in use).
 inline long frame_parent(long f, const evaluator_record *ev) {
     const s_object *list = ev->parents;
-    return list && list->value.Long && f >= 1 && f <= list->nalloc ? list->value.Long[f - 1] : 0;
+    return list && list->value.Long && frame_number_within(f, list->nalloc) ? list->value.Long[f - 1] : 0;
 }
 
 // Entries of the per-frame S lists for frame f (null, or 0, outside the
 // lists).  Inline: the call road reads them several times per call.
 inline s_object *frame_list_entry(s_object *list, long f) {
-    return list && list->value.tree && f >= 1 && f <= list->nalloc ? list->value.tree[f - 1]
-                                                                   : nullptr;
+    return list && list->value.tree && frame_number_within(f, list->nalloc) ? list->value.tree[f - 1]
+                                                                            : nullptr;
 }
 inline void set_frame_list_entry(s_object *list, long f, s_object *value) {
-    if (list && list->value.tree && f >= 1 && f <= list->nalloc) list->value.tree[f - 1] = value;
+    if (list && list->value.tree && frame_number_within(f, list->nalloc)) list->value.tree[f - 1] = value;
 }
 inline int32_t frame_int_entry(const s_object *list, long f) {
-    return list && list->value.Long && f >= 1 && f <= list->nalloc ? list->value.Long[f - 1] : 0;
+    return list && list->value.Long && frame_number_within(f, list->nalloc) ? list->value.Long[f - 1] : 0;
 }
 inline void set_frame_int_entry(s_object *list, long f, int32_t v) {
-    if (list && list->value.Long && f >= 1 && f <= list->nalloc) list->value.Long[f - 1] = v;
+    if (list && list->value.Long && frame_number_within(f, list->nalloc)) list->value.Long[f - 1] = v;
 }
 // The same for 1 <= f <= the capacity of Frames, a number the caller has
 // checked (a frame in use is one): every list of the record has that
@@ -242,7 +248,7 @@ inline s_object *frame_object_of(long f, evaluator_record *ev) {
 }
 // 1 while frame f (1 .. count) is open.
 inline int frame_active(long f, evaluator_record *ev) {
-    if (f < 1 || f > frames_in_use(ev)) return 0;
+    if (!frame_number_within(f, frames_in_use(ev))) return 0;
     s_object *fo = ev->Frames->value.tree[f - 1];  // the frames in use lie within its capacity
     return fo && fo->mode == S_MODE_LIST && fo->value.Ptr && frame_int_entry(ev->parents, f) != 0;
 }
@@ -267,10 +273,10 @@ inline void set_next_flag(long f, int32_t v, evaluator_record *ev) {
 }
 // The name table of frame f (null when none).
 inline name_table *frame_names(long f, evaluator_record *ev) {
-    return ev->f_tables && f >= 0 && f <= ev->Frames->nalloc ? ev->f_tables[f] : nullptr;
+    return ev->f_tables && frame_number_within(f + 1, ev->Frames->nalloc + 1L) ? ev->f_tables[f] : nullptr;
 }
 inline void set_frame_names(long f, name_table *t, evaluator_record *ev) {
-    if (ev->f_tables && f >= 0 && f <= ev->Frames->nalloc) ev->f_tables[f] = t;
+    if (ev->f_tables && frame_number_within(f + 1, ev->Frames->nalloc + 1L)) ev->f_tables[f] = t;
 }
 
 // The frame a frame-inquiry routine called from the current frame refers to:

@@ -11,6 +11,7 @@
 #include "eval/eval_frames.h"
 
 #include <array>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -97,6 +98,13 @@ std::array<s_object *, 14> frame_lists(evaluator_record *ev) {
             ev->arg_slots,    ev->full_buckets};
 }
 
+// Whether every S list is there, as frames_init makes them (for asserts).
+[[maybe_unused]] bool lists_made(evaluator_record *ev) {
+    for (s_object *list : frame_lists(ev))
+        if (!list) return false;
+    return true;
+}
+
 // Written out rather than as a loop over frame_lists: it runs twice per call.
 void set_list_lengths(long n, evaluator_record *ev) {
     auto len = static_cast<int32_t>(n);
@@ -126,9 +134,12 @@ void set_list_lengths(long n, evaluator_record *ev) {
 // where they are (its entries are reset when the number is opened again),
 // so that a call sets them once per new depth instead of twice per call;
 // with checks on, every list follows, as the checks of the lists expect.
-[[gnu::always_inline]] inline void set_frames_in_use(long n, evaluator_record *ev) {
-    auto covers = [n](const s_object *list) { return !list || list->length >= n; };
-    if (s_check_on(ev) || !covers(ev->calls) || !covers(ev->special_names) || !covers(ev->arg_slots))
+// checks: the check option is on.  The lists are there (frames_init made
+// them with Frames).
+[[gnu::always_inline]] inline void set_frames_in_use(long n, bool checks, evaluator_record *ev) {
+    assert(lists_made(ev));
+    auto covers = [n](const s_object *list) { return list->length >= n; };
+    if (checks || !covers(ev->calls) || !covers(ev->special_names) || !covers(ev->arg_slots))
         set_list_lengths(n, ev);
     else
         ev->Frames->length = static_cast<int32_t>(n);
@@ -502,7 +513,9 @@ namespace {
 }
 
 // (left: frame_exit has run, which reset the name and the parent already.
-// record: the frame's pooled record, or null when it has none.)
+// record: the frame's pooled record, or null when it has none.  within: f
+// is known to lie within the lists.)
+template <bool within>
 [[gnu::always_inline]] inline void forget_entries(long f, bool left, frame_pool::frame_record *record,
                                                   evaluator_record *ev) {
     clear_frame(f, ev);
@@ -510,8 +523,9 @@ namespace {
         if (record->f_args) record->f_args->length = 0;
         record->counted_call = nullptr;
     }
-    set_frame_names(f, nullptr, ev);
-    if (ev->restart_points && f <= ev->Frames->nalloc) ev->restart_points[f] = nullptr;
+    bool in_arrays = within || f <= ev->Frames->nalloc;
+    if (ev->f_tables && in_arrays) ev->f_tables[f] = nullptr;
+    if (ev->restart_points && in_arrays) ev->restart_points[f] = nullptr;
     if (left) return;
     if (ev->fun_names && f <= ev->Frames->nalloc) ev->fun_names[f] = const_cast<char *>(empty_text);
     put_parent(f, 0, ev);
@@ -540,7 +554,7 @@ s_object *frame_call_entry(long f, evaluator_record *ev) { return frame_list_ent
 
 
 void clear_frame_entries(long f, evaluator_record *ev) {
-    if (f >= 1) forget_entries(f, false, pooled_record_if(f, ev), ev);
+    if (f >= 1) forget_entries<false>(f, false, pooled_record_if(f, ev), ev);
 }
 
 // ---- opening a frame -------------------------------------------------------------------
@@ -585,9 +599,10 @@ namespace {
 // object of n slots (all unset).  Returns the frame number; the caller
 // counts the call (count_call) with the frame's record.  A function frame
 // (function_frame) has its f_args entry and its name table set by the
-// caller, right after.
+// caller, right after.  checks: the check option is on.
 template <bool function_frame>
-[[gnu::always_inline]] inline long open_frame_steps(s_object *call, long arg_count, evaluator_record *ev) {
+[[gnu::always_inline]] inline long open_frame_steps(s_object *call, long arg_count, bool checks,
+                                                    evaluator_record *ev) {
     long f, parent;
     long count = frames_in_use(ev);
     if (ev->cur_frame >= 1 && count >= 1) {
@@ -600,23 +615,22 @@ template <bool function_frame>
     if (f > ev->Frames->nalloc) [[unlikely]]
         grow_frame_lists(f, ev);
     if (f == 1) release_pooled(1, ev);  // a new task: no frame is left
-    set_frames_in_use(f, ev);
-    // Every list has room for f now: the entries are written directly.
+    set_frames_in_use(f, checks, ev);
+    // Every list is there (frames_init made them with Frames) and has room
+    // for f now: the entries are written directly.
+    assert(lists_made(ev));
     long k = f - 1;
-    auto put = [k](s_object *list, s_object *v) {
-        if (list) list->value.tree[k] = v;
-    };
-    auto put_int = [k](s_object *list, long v) {
-        if (list) list->value.Long[k] = static_cast<int32_t>(v);
-    };
+    auto put = [k](s_object *list, s_object *v) { list->value.tree[k] = v; };
+    auto put_int = [k](s_object *list, long v) { list->value.Long[k] = static_cast<int32_t>(v); };
+    s_object *const none = S_void;  // read once: to the compiler, any store below might change it
     put(ev->calls, call);
-    put(ev->matched_names, S_void);
-    if (!function_frame) put(ev->f_args, S_void);
-    put(ev->fun_stack, S_void);
-    put(ev->on_exit, S_void);
-    put(ev->special_names, S_void);
-    put(ev->internal_exit_actions, S_void);
-    put(ev->return_values, S_void);
+    put(ev->matched_names, none);
+    if (!function_frame) put(ev->f_args, none);
+    put(ev->fun_stack, none);
+    put(ev->on_exit, none);
+    put(ev->special_names, none);
+    put(ev->internal_exit_actions, none);
+    put(ev->return_values, none);
     put_int(ev->arg_slots, arg_count);
     put_int(ev->parents, parent);
     if (ev->parents_view) ev->parents_view[f] = static_cast<int32_t>(parent);
@@ -642,17 +656,18 @@ template <bool function_frame>
 }
 
 long open_frame(s_object *call, long arg_count, evaluator_record *ev) {
-    return open_frame_steps<false>(call, arg_count, ev);
+    return open_frame_steps<false>(call, arg_count, s_check_on(ev), ev);
 }
 
 // Gives the frame object n slots, all unset_variable.  A function frame
-// (above the task's) takes the block pooled for its number in its record
-// (null: the record is looked up).
+// (above the task's) takes, with checks off, the block pooled for its number
+// in its record (null: the record is looked up).
 [[gnu::always_inline]] inline void fill_frame_object(s_object *fo, long f, long n,
-                                                  frame_pool::frame_record *record, evaluator_record *ev) {
+                                                  frame_pool::frame_record *record, bool checks,
+                                                  evaluator_record *ev) {
     long nalloc = n < 5 ? 4 : n;
     void *values = nullptr;
-    if (f >= 2 && !s_check_on(ev)) {
+    if (f >= 2 && !checks) {
         if (!record) record = &pooled_record(f, ev);
         s_object *list = pooled_list(record->slots, nalloc, 8, ev);
         values = list->value.Ptr;
@@ -670,7 +685,9 @@ long open_frame(s_object *call, long arg_count, evaluator_record *ev) {
     fo->name = Empty_name ? Empty_name->value.Char : nullptr;
     fo->frame = cons_frame;
     // Slots beyond the length are never read: a frame lengthened sets them.
-    for (long i = 0; i < n; i++) fo->value.tree[i] = unset_variable;
+    auto **slots = static_cast<s_object **>(values);
+    s_object *unset = unset_variable;
+    for (long i = 0; i < n; i++) slots[i] = unset;
 }
 
 // A copy of a name table in the storage of the frame.
@@ -726,18 +743,40 @@ bool cacheable(const s_object *function) {
     return function && function->mode == TOK_FUNCTION && function->value.Ptr && function->length > 0;
 }
 
+// Whether the function's formal names are the interned names kept, from
+// the i-th on, compared as texts.
+[[gnu::noinline]] bool formal_texts_match(const std::vector<const char *> &kept, const s_object *function,
+                                          long i) {
+    for (long nf = formal_count(function); i < nf; i++) {
+        const s_object *formal = function->value.tree[i];
+        const char *text = formal ? formal->name : nullptr;
+        const char *name = kept[static_cast<size_t>(i)];
+        if (!text || (text != name && std::strcmp(text, name) != 0)) return false;
+    }
+    return true;
+}
+
+// Whether the function's formal names are the interned names kept: the
+// names of a parsed function are interned, so the pointers match on the
+// common road and the texts are compared only from a first difference.
+[[gnu::always_inline]] inline bool formal_names_match(const std::vector<const char *> &kept,
+                                                      const s_object *function) {
+    long nf = formal_count(function);
+    if (static_cast<long>(kept.size()) != nf) return false;
+    const char *const *names = kept.data();
+    s_object *const *formals = function->value.tree;
+    for (long i = 0; i < nf; i++) {
+        const s_object *formal = formals[i];
+        if (!formal || formal->name != names[i]) return formal_texts_match(kept, function, i);
+    }
+    return true;
+}
+
 // The cached formals table of the function, or null.
 name_table *cached_formals(s_object *function, evaluator_record *ev) {
     if (!cacheable(function)) return nullptr;
     const formals_entry &e = formals_slot(function->value.Ptr, ev);
-    long nf = formal_count(function);
-    if (!e.filled || e.key != function->value.Ptr || static_cast<long>(e.names.size()) != nf)
-        return nullptr;
-    for (long i = 0; i < nf; i++) {
-        const s_object *formal = function->value.tree[i];
-        const char *text = formal ? formal->name : nullptr;
-        if (!text || (text != e.names[i] && std::strcmp(text, e.names[i]) != 0)) return nullptr;
-    }
+    if (!e.filled || e.key != function->value.Ptr || !formal_names_match(e.names, function)) return nullptr;
     return const_cast<name_table *>(&e.table);
 }
 
@@ -782,7 +821,7 @@ long new_frame(s_object *arglist, s_object *call, name_table *table, evaluator_r
     s_object *fo = ev->cur_frame_obj;
     if (call) count_call(call, pooled_record(f, ev), fo, ev);
     set_frame_names(f, table, ev);
-    fill_frame_object(fo, f, table ? table->count : n_args, nullptr, ev);
+    fill_frame_object(fo, f, table ? table->count : n_args, nullptr, s_check_on(ev), ev);
     if (!table) {
         set_frame_names(f, list_name_table(arglist, ev), ev);
         for (long i = 0; i < n_args; i++) {
@@ -801,21 +840,15 @@ namespace {
 // moves the entries), for a function of the same formal names.  A table
 // depends on the formal names only.
 bool kept_formals_table(const frame_pool::frame_record &record, s_object *function) {
-    if (!record.copied_for || record.copied_for != function->value.Ptr || !cacheable(function))
+    // The record notes only cacheable functions: a match of the values block
+    // leaves the mode to test.
+    if (!record.copied_for || record.copied_for != function->value.Ptr || function->mode != TOK_FUNCTION)
         return false;
     const name_table &t = record.table;
     if (t.entries != record.entries.data() || t.count != record.copied_count ||
         t.deleted != record.copied_deleted || t.size != record.copied_size)
         return false;
-    long nf = formal_count(function);
-    if (static_cast<long>(record.formal_names.size()) != nf) return false;
-    for (long i = 0; i < nf; i++) {
-        const s_object *formal = function->value.tree[i];
-        const char *text = formal ? formal->name : nullptr;
-        const char *kept = record.formal_names[static_cast<size_t>(i)];
-        if (!text || (text != kept && std::strcmp(text, kept) != 0)) return false;
-    }
-    return true;
+    return formal_names_match(record.formal_names, function);
 }
 
 // Notes what the record's table was just copied from (null function: not
@@ -836,26 +869,11 @@ void note_copy(frame_pool::frame_record &record, s_object *function, evaluator_r
     record.copied_size = record.table.size;
 }
 
-}  // namespace
-
-long open_function_frame(s_object *function, s_object *call, name_table *cached, long nf,
-                         s_object **fargs, evaluator_record *ev) {
-    long f = open_frame_steps<true>(call, nf, ev);
-    frame_pool::frame_record &record = pooled_record(f, ev);
-    s_object *fo = ev->cur_frame_obj;
-    if (call) count_call(call, record, fo, ev);
-    s_object *list = pooled_list(record.f_args, nf, 4, ev);
-    list->length = static_cast<int32_t>(nf);
-    for (long i = 0; i < nf; i++) list->value.tree[i] = missing_arg;
-    ev->f_args->value.tree[f - 1] = list;
-    *fargs = list;
-    if (!cached && kept_formals_table(record, function)) {
-        // The previous frame of this number ran the same function and left
-        // its copy of the formals table as it was.
-        ev->f_tables[f] = &record.table;
-        fill_frame_object(fo, f, record.table.count, &record, ev);
-        return f;
-    }
+// The name table and frame object of function frame f when the table left
+// in its record does not serve: a copy of a cached formals table (cached:
+// the function cache's, null: asked here), or one built for the function.
+[[gnu::noinline]] void open_formals_table(s_object *function, name_table *cached, long f, s_object *fo,
+                                          frame_pool::frame_record &record, evaluator_record *ev) {
     ev->f_tables[f] = nullptr;
     // The function cache's own table is never handed to a frame: frames add
     // their locals to theirs.  Both caches hold the same table of the
@@ -875,7 +893,33 @@ long open_function_frame(s_object *function, s_object *call, name_table *cached,
         remember_formals(function, table, ev);
     }
     ev->f_tables[f] = table;
-    fill_frame_object(fo, f, table->count, &record, ev);
+    fill_frame_object(fo, f, table->count, &record, s_check_on(ev), ev);
+}
+
+}  // namespace
+
+long open_function_frame(s_object *function, s_object *call, name_table *cached, long nf,
+                         s_object **fargs, evaluator_record *ev) {
+    bool checks = s_check_on(ev);
+    long f = open_frame_steps<true>(call, nf, checks, ev);
+    frame_pool::frame_record &record = pooled_record(f, ev);
+    s_object *fo = ev->cur_frame_obj;
+    if (call) count_call(call, record, fo, ev);
+    s_object *list = pooled_list(record.f_args, nf, 4, ev);
+    list->length = static_cast<int32_t>(nf);
+    s_object **slots = list->value.tree;
+    s_object *missing = missing_arg;
+    for (long i = 0; i < nf; i++) slots[i] = missing;
+    ev->f_args->value.tree[f - 1] = list;
+    *fargs = list;
+    if (!cached && kept_formals_table(record, function)) {
+        // The previous frame of this number ran the same function and left
+        // its copy of the formals table as it was.
+        ev->f_tables[f] = &record.table;
+        fill_frame_object(fo, f, record.table.count, &record, checks, ev);
+        return f;
+    }
+    open_formals_table(function, cached, f, fo, record, ev);
     return f;
 }
 
@@ -897,12 +941,14 @@ namespace {
 
 // frame_exit of an active frame.
 [[gnu::always_inline]] inline int leave_frame(long f, evaluator_record *ev) {
-    // An active frame: within the lists.
+    // An active frame: within the lists, which are there (only frames_init
+    // makes the lists that hold active frames).
+    assert(lists_made(ev));
     int ran = 0;
-    s_object *action = frame_entry_within(ev->on_exit, f);
+    s_object *action = ev->on_exit->value.tree[f - 1];
     if (action != S_void && is_real_value(action) && action != blt_in_NULL &&
         action->mode != S_MODE_NULL) {
-        set_frame_entry_within(ev->on_exit, f, blt_in_NULL);
+        ev->on_exit->value.tree[f - 1] = blt_in_NULL;
         // The expression is counted while it runs, so that releasing the
         // values of its statements never frees its own constants.
         s_object *fo = frame_object_of(f, ev);
@@ -912,13 +958,13 @@ namespace {
         ran = 1;
     }
     if (ev->exit_actions) do_C_stop(f, ev);
-    set_frame_entry_within(ev->internal_exit_actions, f, S_void);
+    ev->internal_exit_actions->value.tree[f - 1] = S_void;
     S_newio_stream *trace = trace_stream();
     const char *current = trace ? cur_fun_name(ev->cur_frame, 0, ev) : nullptr;
     ev->fun_names[f] = const_cast<char *>(empty_text);
-    if (ev->parents) ev->parents->value.Long[f - 1] = 0;
+    ev->parents->value.Long[f - 1] = 0;
     if (ev->parents_view) ev->parents_view[f] = 0;
-    set_frame_entry_within(ev->calls, f, blt_in_NULL);
+    ev->calls->value.tree[f - 1] = blt_in_NULL;
     if (trace) trace_frame(f, 0, current ? current : "");
     return ran;
 }
@@ -1022,7 +1068,7 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
     if (left && leave_frame(f, ev)) checks = s_check_on(ev);
     switch_frame(p, ev);
     s_object *fresh = nullptr;
-    if (!s_check_on(ev)) {
+    if (!checks) {
         fresh = move_fresh_atoms(value, f, ev);
         if (!fresh) fresh = hand_back_binding(value, f, fo, ev);
     }
@@ -1048,7 +1094,7 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
             highest = k;
         }
     }
-    forget_entries(f, left, record, ev);  // f >= 1: within the lists
+    forget_entries<true>(f, left, record, ev);  // f >= 1: within the lists
     if (checks && v) {
         if (const char *problem = check_obj(v, ev))
             s_error(ev, "value of frame %ld , function \"%s\" (after exiting): %s", f,
@@ -1057,7 +1103,7 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
     ev->popping_frame = 0;
     // No more frames than before: the lists whose lengths the engine reads
     // cover them already (set_frames_in_use).
-    if (checks || highest > in_use) set_frames_in_use(highest, ev);
+    if (checks || highest > in_use) set_frames_in_use(highest, checks, ev);
     else ev->Frames->length = static_cast<int32_t>(highest);
     if (checks) {
         check_this_arena("After pop_frame from", f, ev);

@@ -38,19 +38,28 @@ bool absent_default(const s_object *d) { return !d || d == S_void || d->mode == 
 // needs the evaluator: a name the built-in constants are tried for (first
 // byte at most 'Z', ".." names among them), one the frame does not hold as
 // a value (not there, a lazy slot, a default being evaluated), or while
-// checks or the storage trace are on.
-s_object *value_in_frame(s_object *e, long frame, evaluator_record *ev) {
-    if (!e || e->mode != TOK_NAME || static_cast<signed char>(e->value.Char[0]) <= 'Z') return nullptr;
+// checks or the storage trace are on.  The steps are in two parts, for
+// force_name_argument, which has tested the checks already:
+// - the name is looked up in frames, and the storage trace is off;
+[[gnu::always_inline]] inline bool frame_held_name(const s_object *e) {
+    return static_cast<signed char>(e->value.Char[0]) > 'Z' && !trace_stream();
+}
+// - the value the frame holds (e: a name that passed frame_held_name).
+[[gnu::always_inline]] inline s_object *held_value(s_object *e, long frame, evaluator_record *ev) {
     // frame_active, its lists read directly: a frame in use lies within them.
     if (frame < 1 || frame > ev->Frames->length) return nullptr;
     s_object *fo = ev->Frames->value.tree[frame - 1];
     if (fo->mode != S_MODE_LIST || !fo->value.Ptr || frame_int_within(ev->parents, frame) == 0) return nullptr;
-    if (s_check_on(ev) || trace_stream()) return nullptr;
     name_table *table = ev->f_tables[frame];
     long slot = table ? name_lookup(e, table, nullptr) : 0;
     if (slot < 1 || slot > fo->length) return nullptr;
     s_object *v = fo->value.tree[slot - 1];
     return v && v->mode != TOK_UNKNOWN ? v : nullptr;  // unset_variable is of mode unknown too
+}
+
+s_object *value_in_frame(s_object *e, long frame, evaluator_record *ev) {
+    if (!e || e->mode != TOK_NAME || !frame_held_name(e) || s_check_on(ev)) return nullptr;
+    return held_value(e, frame, ev);
 }
 
 }  // namespace
@@ -61,8 +70,11 @@ s_object *argument_value(s_object *e, long parent, evaluator_record *ev) {
 }
 
 s_object *force_name_argument(long i, s_object *e, evaluator_record *ev) {
-    if (e->mode != TOK_NAME || !binds_in_place(ev->cur_frame, ev->cur_frame_obj, i + 1, ev)) return nullptr;
-    s_object *v = value_in_frame(e, frame_parent(ev->cur_frame, ev), ev);
+    // binds_in_place holds with the checks off only.
+    if (e->mode != TOK_NAME || !binds_in_place(ev->cur_frame, ev->cur_frame_obj, i + 1, ev) ||
+        !frame_held_name(e))
+        return nullptr;
+    s_object *v = held_value(e, frame_parent(ev->cur_frame, ev), ev);
     if (!v || v == missing_arg) return nullptr;
     return bind_slot(ev->cur_frame_obj, i + 1, v, nullptr, ev);
 }

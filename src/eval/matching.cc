@@ -105,31 +105,18 @@ s_object *dot_name(long i, evaluator_record *ev) {
 
 // ---- matching ------------------------------------------------------------------------
 
-long match_call_args(s_object *function, s_object *call, int keep_names, name_table *table,
-                     evaluator_record *ev) {
+namespace {
+
+// Matching by exact name, unique partial name, position and "..." into the
+// open frame f (object fo, f_args list fargs), for the calls the positional
+// shortcut does not take.  Kept apart so that the shortcut's road carries
+// none of its locals.
+[[gnu::noinline]] void match_by_names(s_object *function, s_object *call, int keep_names, long f,
+                                      s_object *fo, s_object *fargs, evaluator_record *ev) {
+    name_table *names = ev->f_tables[f];
     long nf = formal_count(function);
     long na = call && call->length > 0 ? call->length - 1 : 0;
     s_object **args = call && call->value.tree ? call->value.tree + 1 : nullptr;
-
-    s_object *fargs = nullptr;
-    long f = open_function_frame(function, call, table, nf, &fargs, ev);  // a frame in use
-    name_table *names = ev->f_tables[f];
-    s_object *fo = ev->cur_frame_obj;
-    if (fo->length < nf) lengthen_frame(f, fo, nf, ev);
-
-    // The positional shortcut: unnamed arguments in formal order.
-    if (!keep_names && !ev->no_positional_shortcut && (na == 0 || !has_arg_name(args[0]))) {
-        bool plain = true;
-        for (long i = 0; i < na && plain; i++)
-            plain = i < nf && !has_arg_name(args[i]) && !begins_with_dots(formal_name(function, i)) &&
-                    args[i]->mode != TOK_MISSING;
-        if (plain) {
-            fo->length = static_cast<int32_t>(nf > fo->length ? nf : fo->length);
-            for (long i = 0; i < na; i++) store_argument(i, args[i], fargs, fo, ev);
-            return f;
-        }
-    }
-
     int32_t *formal_arg = match_links(nf, na, ev);
     int32_t *arg_formal = formal_arg + nf;
     s_object *matched = nullptr;
@@ -239,6 +226,38 @@ long match_call_args(s_object *function, s_object *call, int keep_names, name_ta
             else Recover(set_error_buf(text, ev), call, ev);
         }
     }
+}
+
+}  // namespace
+
+long match_call_args(s_object *function, s_object *call, int keep_names, name_table *table,
+                     evaluator_record *ev) {
+    long nf = formal_count(function);
+    long na = call && call->length > 0 ? call->length - 1 : 0;
+    s_object **args = call && call->value.tree ? call->value.tree + 1 : nullptr;
+
+    s_object *fargs = nullptr;
+    long f = open_function_frame(function, call, table, nf, &fargs, ev);  // a frame in use
+    s_object *fo = ev->cur_frame_obj;
+    if (fo->length < nf) lengthen_frame(f, fo, nf, ev);
+
+    // The positional shortcut: unnamed arguments in formal order.
+    if (!keep_names && !ev->no_positional_shortcut) {
+        // Formal i < nf lies within the function's elements.
+        bool plain = na <= nf;
+        for (long i = 0; i < na && plain; i++) {
+            const s_object *formal = function->value.tree[i];
+            plain = !has_arg_name(args[i]) && !(formal && begins_with_dots(formal->name)) &&
+                    args[i]->mode != TOK_MISSING;
+        }
+        if (plain) {
+            // The frame object has its nf slots (lengthened above).
+            for (long i = 0; i < na; i++) store_argument(i, args[i], fargs, fo, ev);
+            return f;
+        }
+    }
+
+    match_by_names(function, call, keep_names, f, fo, fargs, ev);
     return f;
 }
 
