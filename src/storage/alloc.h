@@ -126,10 +126,15 @@ s_object *perm_frames_for_dump(long offset, evaluator_record *ev);
 // Frame object of a frame number (blt_in_NULL when none).  An evaluation
 // frame within the frame lists, the common case, is answered inline.
 s_object *get_frame_pointer_slow(long frame, evaluator_record *ev);
-inline s_object *get_frame_pointer(long frame, evaluator_record *ev) {
+// The frame object of an evaluation frame within the frame lists, else null.
+inline s_object *listed_frame_pointer(long frame, const evaluator_record *ev) {
     s_object *frames = ev->Frames;
     if (frame >= 1 && frames && frames->value.tree && frame <= frames->nalloc)
         return frames->value.tree[frame - 1];
+    return nullptr;
+}
+inline s_object *get_frame_pointer(long frame, evaluator_record *ev) {
+    if (s_object *fo = listed_frame_pointer(frame, ev)) return fo;
     return get_frame_pointer_slow(frame, ev);
 }
 // Frame number of a frame object (NO_FRAME_OBJECT for null,
