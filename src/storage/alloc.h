@@ -32,24 +32,34 @@ s_object *New_vector_slow(evaluator_record *ev);
 // The first header of a frame without buckets (a call's new frame): its
 // pool bucket when it has one, else New_vector_slow.
 s_object *first_frame_header(evaluator_record *ev);
+// The pool bucket of the allocation frame, which has no buckets, started
+// as its current bucket; null when New_vector_slow must decide.
+header_bucket *start_pool_bucket(evaluator_record *ev);
+// The current bucket b (not null) has a slot or a freed header to hand out.
+inline bool bucket_has_room(const header_bucket *b) {
+    if (b->Type != BUCKET_TYPE) return false;
+    if (b->n_used < BUCKET_SLOTS) return true;
+    const s_object *h = b->free_list;
+    return b->n_freed > 0 && h && h->Type == S_TYPE_FREED;
+}
+// A fresh header from b, which bucket_has_room said has room.
+inline s_object *take_bucket_header(header_bucket *b) {
+    if (b->n_used < BUCKET_SLOTS) {
+        bucket_slot *slot = &b->slots[b->n_used++];
+        slot->header = s_header_template;
+        slot->bucket = b;
+        return &slot->header;
+    }
+    s_object *h = b->free_list;
+    b->free_list = static_cast<s_object *>(h->value.Ptr);
+    b->n_freed--;
+    *h = s_header_template;  // the back pointer after the header stays
+    return h;
+}
 inline s_object *New_vector(evaluator_record *ev) {
     header_bucket *b = ev->cur_bucket;
     if (!b) return first_frame_header(ev);
-    if (b->Type == BUCKET_TYPE) {
-        if (b->n_used < BUCKET_SLOTS) {
-            bucket_slot *slot = &b->slots[b->n_used++];
-            slot->header = s_header_template;
-            slot->bucket = b;
-            return &slot->header;
-        }
-        s_object *h = b->free_list;
-        if (b->n_freed > 0 && h && h->Type == S_TYPE_FREED) {
-            b->free_list = static_cast<s_object *>(h->value.Ptr);
-            b->n_freed--;
-            *h = s_header_template;  // the back pointer after the header stays
-            return h;
-        }
-    }
+    if (bucket_has_room(b)) return take_bucket_header(b);
     return New_vector_slow(ev);
 }
 // Puts a header back on its bucket's free list when the bucket belongs to

@@ -143,23 +143,32 @@ void make_head(header_bucket *b, evaluator_record *ev) {
 
 }  // namespace
 
-s_object *first_frame_header(evaluator_record *ev) {
+namespace {
+[[gnu::always_inline]] inline header_bucket *start_frame_pool_bucket(evaluator_record *ev) {
     long frame = ev->alloc_frame;
-    if (template_state == 2 && frame >= 1 && frame < ev->n_storage_frames && ev->buckets &&
-        s_check_level(ev) <= 0)
-        if (header_bucket *p = take_pool_bucket(frame)) {
-            // start_bucket for a chain without buckets.
-            p->Type = BUCKET_TYPE;
-            p->free_list = nullptr;
-            p->n_freed = 0;
-            p->n_used = 0;
-            p->frame = frame;
-            p->older = p->newer = p->with_room = p->next_with_room = nullptr;
-            p->listed = false;
-            ev->cur_bucket = p;
-            ev->buckets[frame] = p;
-            return hand_out(p);
-        }
+    // The frame arrays exist whenever the frame lies within them.
+    if (template_state != 2 || frame < 1 || frame >= ev->n_storage_frames || s_check_level(ev) > 0)
+        return nullptr;
+    header_bucket *p = take_pool_bucket(frame);
+    if (!p) return nullptr;
+    // start_bucket for a chain without buckets.
+    p->Type = BUCKET_TYPE;
+    p->free_list = nullptr;
+    p->n_freed = 0;
+    p->n_used = 0;
+    p->frame = frame;
+    p->older = p->newer = p->with_room = p->next_with_room = nullptr;
+    p->listed = false;
+    ev->cur_bucket = p;
+    ev->buckets[frame] = p;
+    return p;
+}
+}  // namespace
+
+header_bucket *start_pool_bucket(evaluator_record *ev) { return start_frame_pool_bucket(ev); }
+
+s_object *first_frame_header(evaluator_record *ev) {
+    if (header_bucket *p = start_frame_pool_bucket(ev)) return hand_out(p);
     return New_vector_slow(ev);
 }
 
