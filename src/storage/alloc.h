@@ -347,6 +347,18 @@ inline long s_object_size(const evaluator_record *ev) {
     return ev && ev->options ? ev->options->object_size : 2147483647L;
 }
 
+// cur_arena becomes `a` (or null), cur_block and cur_used mirroring it.
+inline void mirror_current_arena(S_arena *a, evaluator_record *ev) {
+    ev->cur_arena = a;
+    if (a) {
+        ev->cur_block = a->block;
+        ev->cur_used = a->used;
+    } else {
+        ev->cur_block = nullptr;
+        ev->cur_used = 0;
+    }
+}
+
 // The switch between two evaluation frames the arrays already hold is done
 // here (a call makes three); set_alloc_slow does every other case and the
 // checks.
@@ -354,16 +366,15 @@ inline long set_alloc(long frame, evaluator_record *ev) {
     if (ev->storage && s_check_level(ev) <= 0) {
         long previous = ev->alloc_frame;
         if (frame == previous) return frame;
-        long n = ev->n_storage_frames;
-        if (frame >= 0 && frame < n && previous >= 0 && previous < n) {
-            if (ev->cur_arena) ev->storage[previous] = ev->cur_arena;
-            if (ev->cur_bucket) ev->buckets[previous] = ev->cur_bucket;
+        auto n = static_cast<unsigned long>(ev->n_storage_frames);
+        if (static_cast<unsigned long>(frame) < n && static_cast<unsigned long>(previous) < n) {
+            S_arena *cur = ev->cur_arena;
+            header_bucket *bucket = ev->cur_bucket;
+            if (cur) ev->storage[previous] = cur;
+            if (bucket) ev->buckets[previous] = bucket;
             ev->alloc_frame = frame;
-            S_arena *a = ev->storage[frame];
-            ev->cur_arena = a;
             ev->cur_bucket = ev->buckets[frame];
-            ev->cur_block = a ? a->block : nullptr;
-            ev->cur_used = a ? a->used : 0;
+            mirror_current_arena(ev->storage[frame], ev);
             return previous;
         }
     }

@@ -258,9 +258,7 @@ void set_head(long frame, S_arena *a, evaluator_record *ev) {
 
 // cur_arena of the allocation frame becomes `a` (or null).
 void set_current_arena(S_arena *a, evaluator_record *ev) {
-    ev->cur_arena = a;
-    ev->cur_block = a ? a->block : nullptr;
-    ev->cur_used = a ? a->used : 0;
+    mirror_current_arena(a, ev);
     set_head(ev->alloc_frame, a, ev);
 }
 

@@ -51,14 +51,7 @@ inline bool in_frame_arrays(long frame, const evaluator_record *ev) {
 // frame, and the allocation state mirrors it.
 inline void set_evaluation_head(S_arena *a, long frame, evaluator_record *ev) {
     ev->storage[frame] = a;
-    ev->cur_arena = a;
-    if (a) {
-        ev->cur_block = a->block;
-        ev->cur_used = a->used;
-    } else {
-        ev->cur_block = nullptr;
-        ev->cur_used = 0;
-    }
+    mirror_current_arena(a, ev);
 }
 
 // A block arena of `bytes` (at most 512) behind the current arena, or null.
