@@ -24,6 +24,9 @@ struct name_table;
 
 // The ten words every new header starts with.
 extern s_object s_header_template;
+// How far the bucket module completed the template: 0 nothing done; 1 names
+// done, class of "missing" still absent; 2 complete.
+extern int s_template_state;
 
 // A fresh header (the template: mode missing, empty name) from the buckets of
 // the allocation frame.  The common case, a slot or a freed header of the

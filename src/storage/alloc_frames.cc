@@ -519,7 +519,8 @@ int s_localHeap_init(int on) {
     return pools_on;
 }
 
-header_bucket *take_pool_bucket(long frame) {
+namespace {
+[[gnu::always_inline]] inline header_bucket *take_pool_slot(long frame) {
     if (pools_on != 1 || frame < 1 || frame > POOL_SIZE || pool_bucket_busy[frame - 1])
         return nullptr;
     pool_bucket_busy[frame - 1] = true;
@@ -527,6 +528,38 @@ header_bucket *take_pool_bucket(long frame) {
     KELB_UNPOISON(b, sizeof(header_bucket));
     extend_range(reinterpret_cast<uintptr_t>(b), reinterpret_cast<uintptr_t>(b + 1));
     return b;
+}
+}  // namespace
+
+header_bucket *take_pool_bucket(long frame) { return take_pool_slot(frame); }
+
+namespace {
+[[gnu::always_inline]] inline header_bucket *start_frame_pool_bucket(evaluator_record *ev) {
+    long frame = ev->alloc_frame;
+    // The frame arrays exist whenever the frame lies within them.
+    if (s_template_state != 2 || frame < 1 || frame >= ev->n_storage_frames || s_check_level(ev) > 0)
+        return nullptr;
+    header_bucket *p = take_pool_slot(frame);
+    if (!p) return nullptr;
+    // As start_bucket (buckets.cc) starts a chain without buckets.
+    p->Type = BUCKET_TYPE;
+    p->free_list = nullptr;
+    p->n_freed = 0;
+    p->n_used = 0;
+    p->frame = frame;
+    p->older = p->newer = p->with_room = p->next_with_room = nullptr;
+    p->listed = false;
+    ev->cur_bucket = p;
+    ev->buckets[frame] = p;
+    return p;
+}
+}  // namespace
+
+header_bucket *start_pool_bucket(evaluator_record *ev) { return start_frame_pool_bucket(ev); }
+
+s_object *first_frame_header(evaluator_record *ev) {
+    if (header_bucket *p = start_frame_pool_bucket(ev)) return take_bucket_header(p);
+    return New_vector_slow(ev);
 }
 
 namespace {
