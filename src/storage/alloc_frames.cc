@@ -924,7 +924,7 @@ inline void drop_lone_chains(long frame, header_bucket *lone, evaluator_record *
     ev->storage[frame] = nullptr;
     if (lone) {
         ev->buckets[frame] = nullptr;
-        release_pool_bucket(lone);
+        release_pool_bucket_at(frame - 1);  // lone is the frame's own pool bucket
     }
 }
 
