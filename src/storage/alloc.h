@@ -24,6 +24,9 @@ struct name_table;
 
 // The ten words every new header starts with.
 extern s_object s_header_template;
+// How far the bucket module completed the template: 0 nothing done; 1 names
+// done, class of "missing" still absent; 2 complete.
+extern int s_template_state;
 
 // A fresh header (the template: mode missing, empty name) from the buckets of
 // the allocation frame.  The common case, a slot or a freed header of the
@@ -32,24 +35,34 @@ s_object *New_vector_slow(evaluator_record *ev);
 // The first header of a frame without buckets (a call's new frame): its
 // pool bucket when it has one, else New_vector_slow.
 s_object *first_frame_header(evaluator_record *ev);
+// The pool bucket of the allocation frame, which has no buckets, started
+// as its current bucket; null when New_vector_slow must decide.
+header_bucket *start_pool_bucket(evaluator_record *ev);
+// The current bucket b (not null) has a slot or a freed header to hand out.
+inline bool bucket_has_room(const header_bucket *b) {
+    if (b->Type != BUCKET_TYPE) return false;
+    if (b->n_used < BUCKET_SLOTS) return true;
+    const s_object *h = b->free_list;
+    return b->n_freed > 0 && h && h->Type == S_TYPE_FREED;
+}
+// A fresh header from b, which bucket_has_room said has room.
+inline s_object *take_bucket_header(header_bucket *b) {
+    if (b->n_used < BUCKET_SLOTS) {
+        bucket_slot *slot = &b->slots[b->n_used++];
+        slot->header = s_header_template;
+        slot->bucket = b;
+        return &slot->header;
+    }
+    s_object *h = b->free_list;
+    b->free_list = static_cast<s_object *>(h->value.Ptr);
+    b->n_freed--;
+    *h = s_header_template;  // the back pointer after the header stays
+    return h;
+}
 inline s_object *New_vector(evaluator_record *ev) {
     header_bucket *b = ev->cur_bucket;
     if (!b) return first_frame_header(ev);
-    if (b->Type == BUCKET_TYPE) {
-        if (b->n_used < BUCKET_SLOTS) {
-            bucket_slot *slot = &b->slots[b->n_used++];
-            slot->header = s_header_template;
-            slot->bucket = b;
-            return &slot->header;
-        }
-        s_object *h = b->free_list;
-        if (b->n_freed > 0 && h && h->Type == S_TYPE_FREED) {
-            b->free_list = static_cast<s_object *>(h->value.Ptr);
-            b->n_freed--;
-            *h = s_header_template;  // the back pointer after the header stays
-            return h;
-        }
-    }
+    if (bucket_has_room(b)) return take_bucket_header(b);
     return New_vector_slow(ev);
 }
 // Puts a header back on its bucket's free list when the bucket belongs to
@@ -126,10 +139,15 @@ s_object *perm_frames_for_dump(long offset, evaluator_record *ev);
 // Frame object of a frame number (blt_in_NULL when none).  An evaluation
 // frame within the frame lists, the common case, is answered inline.
 s_object *get_frame_pointer_slow(long frame, evaluator_record *ev);
-inline s_object *get_frame_pointer(long frame, evaluator_record *ev) {
+// The frame object of an evaluation frame within the frame lists, else null.
+inline s_object *listed_frame_pointer(long frame, const evaluator_record *ev) {
     s_object *frames = ev->Frames;
     if (frame >= 1 && frames && frames->value.tree && frame <= frames->nalloc)
         return frames->value.tree[frame - 1];
+    return nullptr;
+}
+inline s_object *get_frame_pointer(long frame, evaluator_record *ev) {
+    if (s_object *fo = listed_frame_pointer(frame, ev)) return fo;
     return get_frame_pointer_slow(frame, ev);
 }
 // Frame number of a frame object (NO_FRAME_OBJECT for null,
@@ -332,6 +350,18 @@ inline long s_object_size(const evaluator_record *ev) {
     return ev && ev->options ? ev->options->object_size : 2147483647L;
 }
 
+// cur_arena becomes `a` (or null), cur_block and cur_used mirroring it.
+inline void mirror_current_arena(S_arena *a, evaluator_record *ev) {
+    ev->cur_arena = a;
+    if (a) {
+        ev->cur_block = a->block;
+        ev->cur_used = a->used;
+    } else {
+        ev->cur_block = nullptr;
+        ev->cur_used = 0;
+    }
+}
+
 // The switch between two evaluation frames the arrays already hold is done
 // here (a call makes three); set_alloc_slow does every other case and the
 // checks.
@@ -339,16 +369,15 @@ inline long set_alloc(long frame, evaluator_record *ev) {
     if (ev->storage && s_check_level(ev) <= 0) {
         long previous = ev->alloc_frame;
         if (frame == previous) return frame;
-        long n = ev->n_storage_frames;
-        if (frame >= 0 && frame < n && previous >= 0 && previous < n) {
-            if (ev->cur_arena) ev->storage[previous] = ev->cur_arena;
-            if (ev->cur_bucket) ev->buckets[previous] = ev->cur_bucket;
+        auto n = static_cast<unsigned long>(ev->n_storage_frames);
+        if (static_cast<unsigned long>(frame) < n && static_cast<unsigned long>(previous) < n) {
+            S_arena *cur = ev->cur_arena;
+            header_bucket *bucket = ev->cur_bucket;
+            if (cur) ev->storage[previous] = cur;
+            if (bucket) ev->buckets[previous] = bucket;
             ev->alloc_frame = frame;
-            S_arena *a = ev->storage[frame];
-            ev->cur_arena = a;
             ev->cur_bucket = ev->buckets[frame];
-            ev->cur_block = a ? a->block : nullptr;
-            ev->cur_used = a ? a->used : 0;
+            mirror_current_arena(ev->storage[frame], ev);
             return previous;
         }
     }

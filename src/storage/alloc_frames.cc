@@ -258,9 +258,7 @@ void set_head(long frame, S_arena *a, evaluator_record *ev) {
 
 // cur_arena of the allocation frame becomes `a` (or null).
 void set_current_arena(S_arena *a, evaluator_record *ev) {
-    ev->cur_arena = a;
-    ev->cur_block = a ? a->block : nullptr;
-    ev->cur_used = a ? a->used : 0;
+    mirror_current_arena(a, ev);
     set_head(ev->alloc_frame, a, ev);
 }
 
@@ -521,7 +519,8 @@ int s_localHeap_init(int on) {
     return pools_on;
 }
 
-header_bucket *take_pool_bucket(long frame) {
+namespace {
+[[gnu::always_inline]] inline header_bucket *take_pool_slot(long frame) {
     if (pools_on != 1 || frame < 1 || frame > POOL_SIZE || pool_bucket_busy[frame - 1])
         return nullptr;
     pool_bucket_busy[frame - 1] = true;
@@ -529,6 +528,38 @@ header_bucket *take_pool_bucket(long frame) {
     KELB_UNPOISON(b, sizeof(header_bucket));
     extend_range(reinterpret_cast<uintptr_t>(b), reinterpret_cast<uintptr_t>(b + 1));
     return b;
+}
+}  // namespace
+
+header_bucket *take_pool_bucket(long frame) { return take_pool_slot(frame); }
+
+namespace {
+[[gnu::always_inline]] inline header_bucket *start_frame_pool_bucket(evaluator_record *ev) {
+    long frame = ev->alloc_frame;
+    // The frame arrays exist whenever the frame lies within them.
+    if (s_template_state != 2 || frame < 1 || frame >= ev->n_storage_frames || s_check_level(ev) > 0)
+        return nullptr;
+    header_bucket *p = take_pool_slot(frame);
+    if (!p) return nullptr;
+    // As start_bucket (buckets.cc) starts a chain without buckets.
+    p->Type = BUCKET_TYPE;
+    p->free_list = nullptr;
+    p->n_freed = 0;
+    p->n_used = 0;
+    p->frame = frame;
+    p->older = p->newer = p->with_room = p->next_with_room = nullptr;
+    p->listed = false;
+    ev->cur_bucket = p;
+    ev->buckets[frame] = p;
+    return p;
+}
+}  // namespace
+
+header_bucket *start_pool_bucket(evaluator_record *ev) { return start_frame_pool_bucket(ev); }
+
+s_object *first_frame_header(evaluator_record *ev) {
+    if (header_bucket *p = start_frame_pool_bucket(ev)) return take_bucket_header(p);
+    return New_vector_slow(ev);
 }
 
 namespace {
@@ -807,50 +838,43 @@ long free_block(void *values, evaluator_record *ev) {
 
 namespace {
 
+// The table lies in one of the frame's own arenas.
+[[gnu::noinline]] bool table_in_own_arena(const name_table *table, long frame, evaluator_record *ev) {
+    auto t = reinterpret_cast<uintptr_t>(table);
+    for (S_arena *a = *frame_arena_head(frame, ev); a && a->Type == ARENA_TYPE; a = a->prev)
+        if (a->frame == frame && t >= reinterpret_cast<uintptr_t>(a) &&
+            t < reinterpret_cast<uintptr_t>(arena_data(a)) + a->size)
+            return true;
+    return false;
+}
+
 // A frame table kept in the frame's own storage would dangle.
 inline void forget_frame_table(long frame, evaluator_record *ev) {
     name_table **table = table_slot(frame, ev);
-    if (!table || !*table) return;
-    bool home_here = (*table)->frame == frame;
-    auto t = reinterpret_cast<uintptr_t>(*table);
-    for (S_arena *a = *frame_arena_head(frame, ev); !home_here && a && a->Type == ARENA_TYPE; a = a->prev)
-        home_here = a->frame == frame && t >= reinterpret_cast<uintptr_t>(a) &&
-                    t < reinterpret_cast<uintptr_t>(arena_data(a)) + a->size;
-    if (home_here) *table = nullptr;
+    if (table && *table && ((*table)->frame == frame || table_in_own_arena(*table, frame, ev)))
+        *table = nullptr;
 }
 
-// The clearing of a finished call's frame while nothing watches the heap
-// and no check runs: an evaluation frame without maps, whose chains hold
-// the arenas and buckets of the frame itself (slab slots and its pool
-// slots, given back in place).  False, with nothing changed, for any other
-// case: clear_alloc's general road decides.
-[[gnu::always_inline]] inline bool clear_call_frame(long frame, evaluator_record *ev) {
-    if (frame < 1 || frame >= ev->n_storage_frames || s_storage_watch || s_check_level(ev) > 0 ||
-        ev->frame_maps[frame])
-        return false;
-    header_bucket *only = ev->buckets[frame];
-    if (frame != ev->alloc_frame && !ev->storage[frame] &&
-        (!only || (frame <= POOL_SIZE && only == &pool_buckets[frame - 1] && !only->older))) {
-        // Most calls end here: the frame's values left with the result or
-        // went, and its headers are its pool bucket alone.  A chain of one
-        // bucket never had its full flag raised (that comes only before a
-        // second bucket), and no arena can hold the frame's table.
-        name_table **table = table_slot(frame, ev);
-        if (table && *table && (*table)->frame == frame) *table = nullptr;
-        if (only) {
-            ev->buckets[frame] = nullptr;
-            release_pool_bucket_at(frame - 1);
-        }
-        return true;
-    }
-    forget_frame_table(frame, ev);
-    // Arenas of other frames (marked by a move under way) leave the chain
-    // without being released, as on the general road.
-    for (S_arena *a = ev->storage[frame]; a && a->Type == ARENA_TYPE;) {
+// Releases the frame's own arenas from `a` to the oldest.  Arenas of other
+// frames (marked by a move under way) are passed over, as on the general road.
+inline void release_own_arenas(S_arena *a, long frame, evaluator_record *ev) {
+    while (a && a->Type == ARENA_TYPE) {
         S_arena *older = a->prev;
         if (a->frame == frame && a->block) release_arena_memory(a, HEAP_FREE_ARENA, ev);
         a = older;
     }
+}
+
+// The clearing of an evaluation frame's chains while nothing watches the
+// heap and no check runs, for a frame without maps: its arenas and buckets
+// are given back in place.  False, with nothing changed, for any other
+// case: clear_alloc's general road decides.
+bool clear_call_frame(long frame, evaluator_record *ev) {
+    if (frame < 1 || frame >= ev->n_storage_frames || s_storage_watch || s_check_level(ev) > 0 ||
+        ev->frame_maps[frame])
+        return false;
+    forget_frame_table(frame, ev);
+    release_own_arenas(ev->storage[frame], frame, ev);
     ev->storage[frame] = nullptr;
     for (header_bucket *b = ev->buckets[frame]; b;) {
         header_bucket *older = b->older;
@@ -870,6 +894,51 @@ inline void forget_frame_table(long frame, evaluator_record *ev) {
     s_object *flags = ev->full_buckets;
     if (flags && flags->value.Long && frame - 1 < flags->nalloc) flags->value.Long[frame - 1] = 0;
     return true;
+}
+
+// The common end of a call, which clear_frame takes without a call of its
+// own: as clear_call_frame, for a frame that is not the allocation frame,
+// whose headers are its pool bucket alone (*lone, or none: null) and whose
+// table, if any, is its own.  A chain of one bucket never had its full flag
+// raised (that comes only before a second bucket).
+[[gnu::always_inline]] inline bool lone_call_frame(long frame, header_bucket **lone, name_table ***table,
+                                                   evaluator_record *ev) {
+    if (frame < 1 || frame >= ev->n_storage_frames || s_storage_watch || s_check_level(ev) > 0 ||
+        ev->frame_maps[frame] || frame == ev->alloc_frame)
+        return false;
+    header_bucket *only = ev->buckets[frame];
+    if (only && (!is_pool_bucket(only) || only->older)) return false;  // a pool bucket is its frame's
+    name_table **slot = table_slot(frame, ev);
+    if (slot && *slot) {
+        if ((*slot)->frame != frame) return false;
+        *table = slot;
+    } else {
+        *table = nullptr;
+    }
+    *lone = only;
+    return true;
+}
+
+// The lone road's end: the chain heads go, the pool bucket is given back.
+inline void drop_lone_chains(long frame, header_bucket *lone, evaluator_record *ev) {
+    ev->storage[frame] = nullptr;
+    if (lone) {
+        ev->buckets[frame] = nullptr;
+        release_pool_bucket_at(frame - 1);  // lone is the frame's own pool bucket
+    }
+}
+
+// What clear_frame does after the storage: the frame object fo and the
+// frame's special names are reset.
+inline void reset_frame_words(long frame, s_object *fo, evaluator_record *ev) {
+    if (fo && fo != blt_in_NULL && blt_in_NULL) *fo = *blt_in_NULL;
+    if (frame >= 1 && ev->special_names && frame - 1 < ev->special_names->nalloc) {
+        s_object *entry = ev->special_names->value.tree[frame - 1];
+        if (entry) entry->length = 0;
+    }
+}
+[[gnu::noinline]] void reset_frame_words(long frame, evaluator_record *ev) {
+    reset_frame_words(frame, get_frame_pointer(frame, ev), ev);
 }
 
 }  // namespace
@@ -977,14 +1046,38 @@ namespace {
 }
 }  // namespace
 
-void clear_frame(long frame, evaluator_record *ev) {
+namespace {
+[[gnu::noinline]] void clear_frame_general(long frame, evaluator_record *ev) {
     if (!clear_call_frame(frame, ev)) clear_alloc_general(frame, ev);
-    s_object *fo = get_frame_pointer(frame, ev);
-    if (fo && fo != blt_in_NULL && blt_in_NULL) *fo = *blt_in_NULL;
-    if (frame >= 1 && ev->special_names && frame - 1 < ev->special_names->nalloc) {
-        s_object *entry = ev->special_names->value.tree[frame - 1];
-        if (entry) entry->length = 0;
+    reset_frame_words(frame, ev);
+}
+// The lone road from an arena that is no slab slot on.
+[[gnu::noinline]] void clear_lone_from(S_arena *a, long frame, header_bucket *lone, evaluator_record *ev) {
+    release_own_arenas(a, frame, ev);
+    drop_lone_chains(frame, lone, ev);
+    reset_frame_words(frame, ev);
+}
+}  // namespace
+
+// The lone road makes no call (only tail calls), so that the common end of
+// a call saves no registers.
+void clear_frame(long frame, evaluator_record *ev) {
+    header_bucket *lone;
+    name_table **table;
+    if (!lone_call_frame(frame, &lone, &table, ev)) return clear_frame_general(frame, ev);
+    if (table) *table = nullptr;
+    for (S_arena *a = ev->storage[frame]; a && a->Type == ARENA_TYPE;) {
+        S_arena *older = a->prev;
+        if (a->frame == frame && a->block) {
+            if (!in_slab_space(reinterpret_cast<uintptr_t>(a))) return clear_lone_from(a, frame, lone, ev);
+            slab_give_arena(a);  // nothing watches the tallies
+        }
+        a = older;
     }
+    drop_lone_chains(frame, lone, ev);
+    s_object *fo = listed_frame_pointer(frame, ev);
+    if (!fo) return reset_frame_words(frame, ev);
+    reset_frame_words(frame, fo, ev);
 }
 
 long next_db_frame(evaluator_record *ev) {

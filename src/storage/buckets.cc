@@ -14,18 +14,17 @@
 
 s_object s_header_template = {
     {nullptr}, 0, nullptr, 0, nullptr, nullptr, S_TYPE_OBJECT, nullptr, S_MODE_MISSING, 0};
+int s_template_state = 0;
 
 namespace {
 
-// 0: nothing done; 1: names done, class of "missing" still absent; 2: complete.
-int template_state = 0;
 bool template_completing = false;
 int ignore_no_free_headers = 0;
 // Stands in for the class of "missing" until the class machinery made it.
 class_record missing_stand_in{};
 
 void complete_template(evaluator_record *ev) {
-    if (template_state == 2 || template_completing) return;
+    if (s_template_state == 2 || template_completing) return;
     template_completing = true;
     if (!Empty_name) init_name_maker(&s_header_template, ev);
     if (Empty_name) s_header_template.name = Empty_name->value.Char;
@@ -33,7 +32,7 @@ void complete_template(evaluator_record *ev) {
     // template is completed again with the next bucket.
     missing_stand_in.name = const_cast<char *>("missing");
     s_header_template.Class = s_missing_class ? s_missing_class : &missing_stand_in;
-    template_state = (Empty_name && s_missing_class) ? 2 : 1;
+    s_template_state = (Empty_name && s_missing_class) ? 2 : 1;
     template_completing = false;
 }
 
@@ -95,7 +94,7 @@ header_bucket *new_bucket(evaluator_record *ev) {
         s_tally(true, sizeof(header_bucket));
         register_storage_region(b, sizeof(header_bucket), true);
     }
-    if (template_state != 2) complete_template(ev);
+    if (s_template_state != 2) complete_template(ev);
     if (ev->cur_bucket) check_bucket_type(ev->cur_bucket, true, ev);
     start_bucket(b, frame, head, ev);
     return b;
@@ -142,26 +141,6 @@ void make_head(header_bucket *b, evaluator_record *ev) {
 }
 
 }  // namespace
-
-s_object *first_frame_header(evaluator_record *ev) {
-    long frame = ev->alloc_frame;
-    if (template_state == 2 && frame >= 1 && frame < ev->n_storage_frames && ev->buckets &&
-        s_check_level(ev) <= 0)
-        if (header_bucket *p = take_pool_bucket(frame)) {
-            // start_bucket for a chain without buckets.
-            p->Type = BUCKET_TYPE;
-            p->free_list = nullptr;
-            p->n_freed = 0;
-            p->n_used = 0;
-            p->frame = frame;
-            p->older = p->newer = p->with_room = p->next_with_room = nullptr;
-            p->listed = false;
-            ev->cur_bucket = p;
-            ev->buckets[frame] = p;
-            return hand_out(p);
-        }
-    return New_vector_slow(ev);
-}
 
 s_object *New_vector_slow(evaluator_record *ev) {
     header_bucket *b = ev->cur_bucket;
@@ -277,7 +256,7 @@ int mode_size(long mode) {
 }
 
 void s_buckets_reset() {
-    template_state = 0;
+    s_template_state = 0;
     template_completing = false;
     s_header_template.Class = nullptr;
     s_header_template.name = nullptr;

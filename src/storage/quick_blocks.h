@@ -51,14 +51,7 @@ inline bool in_frame_arrays(long frame, const evaluator_record *ev) {
 // frame, and the allocation state mirrors it.
 inline void set_evaluation_head(S_arena *a, long frame, evaluator_record *ev) {
     ev->storage[frame] = a;
-    ev->cur_arena = a;
-    if (a) {
-        ev->cur_block = a->block;
-        ev->cur_used = a->used;
-    } else {
-        ev->cur_block = nullptr;
-        ev->cur_used = 0;
-    }
+    mirror_current_arena(a, ev);
 }
 
 // A block arena of `bytes` (at most 512) behind the current arena, or null.
@@ -66,26 +59,35 @@ inline void set_evaluation_head(S_arena *a, long frame, evaluator_record *ev) {
 // frame: its first block is the frame object's values), takes the block as
 // the head of its chain; no standard arena is opened for it.  Other frames
 // open one first (the general road), as the pool arenas do.
-[[gnu::always_inline]] inline S_arena *quick_block_arena(size_t bytes, evaluator_record *ev) {
-    S_arena *cur = ev->cur_arena;
+// The conditions of quick_block_arena, read before anything changes.
+[[gnu::always_inline]] inline bool quick_block_allowed(size_t bytes, evaluator_record *ev) {
     if (s_storage_watch || s_zero_new_blocks < 0 || bytes > 512 ||
         static_cast<long>(bytes) > s_object_size(ev))
-        return nullptr;
+        return false;
     long frame = ev->alloc_frame;
-    if (!cur && (frame < 1 || frame != ev->cur_frame || !in_frame_arrays(frame, ev))) return nullptr;
-    size_t size = bytes < 16 ? 16 : bytes;
-    bool zero = s_zero_new_blocks != 0;
-    S_arena *a = slab_take_arena(size, zero);
-    if (!a) return nullptr;
+    return ev->cur_arena || (frame >= 1 && frame == ev->cur_frame && in_frame_arrays(frame, ev));
+}
+// Makes the slab slot `a` of `size` data bytes a block arena of the
+// allocation frame, linked as quick_block_arena links it.
+[[gnu::always_inline]] inline S_arena *link_quick_block(S_arena *a, size_t size, bool zero, evaluator_record *ev) {
+    S_arena *cur = ev->cur_arena;
     init_arena_record(a, size, zero, ev);
     a->used = size;
     if (!cur) {
         // A block arena at the head is never carved (see malloc_piece).
-        set_evaluation_head(a, frame, ev);
+        set_evaluation_head(a, ev->alloc_frame, ev);
         return a;
     }
     link_behind(a, cur);
     return a;
+}
+[[gnu::always_inline]] inline S_arena *quick_block_arena(size_t bytes, evaluator_record *ev) {
+    if (!quick_block_allowed(bytes, ev)) return nullptr;
+    size_t size = bytes < 16 ? 16 : bytes;
+    bool zero = s_zero_new_blocks != 0;
+    S_arena *a = slab_take_arena(size, zero);
+    if (!a) return nullptr;
+    return link_quick_block(a, size, zero, ev);
 }
 
 // Frees the live slab block arena `a` whose data starts at `values` when it

@@ -118,8 +118,9 @@ S_arena *slab_take_arena_slow(size_t data_bytes, bool zero);
 void slab_give_arena_slow(S_arena *a);
 
 // The common case inline: a fine class (at most 512 bytes) whose free list
-// or newest slab has a slot.  The sanitizer build keeps the poisoning road.
-inline S_arena *slab_take_arena(size_t data_bytes, bool zero) {
+// or newest slab has a slot, else null.  The sanitizer build keeps the
+// poisoning road (always null here).
+[[gnu::always_inline]] inline S_arena *slab_take_arena_quick(size_t data_bytes, bool zero) {
 #if !defined(__SANITIZE_ADDRESS__)
     if (data_bytes - 1 < 512 && s_slab_enabled) {
         slab_class &k = s_slab_classes[(data_bytes + 15) / 16 - 1];
@@ -149,6 +150,10 @@ inline S_arena *slab_take_arena(size_t data_bytes, bool zero) {
         }
     }
 #endif
+    return nullptr;
+}
+[[gnu::always_inline]] inline S_arena *slab_take_arena(size_t data_bytes, bool zero) {
+    if (S_arena *a = slab_take_arena_quick(data_bytes, zero)) return a;
     return slab_take_arena_slow(data_bytes, zero);
 }
 // Puts a slab arena on its class's free list; gives the class.

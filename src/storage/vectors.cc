@@ -155,7 +155,8 @@ constexpr unsigned SHORT_ATOM_MODES = (1u << S_MODE_LGL) | (1u << S_MODE_INT) | 
 s_object *make_vector(long mode, long length, bool fill, evaluator_record *ev) {
     if (static_cast<unsigned long>(mode) < 10 && ((SHORT_ATOM_MODES >> mode) & 1) &&
         static_cast<unsigned long>(length) <= 64 && length <= s_object_size(ev)) {
-        // The common case (a scalar result) without the general checks.
+        // A short vector of atoms that quick_short_atoms left (the first
+        // header of a frame, a full bucket, ...) without the general checks.
         s_object *obj = New_vector(ev);
         obj->mode = static_cast<int32_t>(mode);
         obj->Class = mode_class(mode, ev);
@@ -193,6 +194,37 @@ s_object *make_vector(long mode, long length, bool fill, evaluator_record *ev) {
     return obj;
 }
 
+// The common case, a short vector of fixed-size atoms (a scalar result),
+// inline in alcvec and alcvec_u: its values from slab space and its header
+// from the current bucket of the allocation frame, or from the frame's pool
+// bucket when it has none yet (a call's first result).  The conditions are
+// read first; null when make_vector must decide, with nothing changed but
+// the pool bucket started.
+[[gnu::always_inline]] inline s_object *quick_short_atoms(long mode, long length, bool fill, evaluator_record *ev) {
+    if (static_cast<unsigned long>(mode) >= 10 || !((SHORT_ATOM_MODES >> mode) & 1) ||
+        static_cast<unsigned long>(length) > 64)
+        return nullptr;
+    long nalloc = length < 5 ? 4 : length;
+    // No shorter block than the vector's length: its size limit holds too.
+    size_t bytes = static_cast<size_t>(data_mode_sizes[mode]) * static_cast<size_t>(nalloc);
+    header_bucket *b = ev->cur_bucket;
+    class_record *cl = tok_classes ? tok_classes[mode] : nullptr;
+    if (!cl || !quick_block_allowed(bytes, ev) || (b && !bucket_has_room(b))) return nullptr;
+    if (!b && !(b = start_pool_bucket(ev))) return nullptr;
+    size_t size = bytes < 16 ? 16 : bytes;
+    bool zero = s_zero_new_blocks != 0;
+    S_arena *a = slab_take_arena_quick(size, zero);
+    if (!a) return nullptr;
+    void *values = finish_values(link_quick_block(a, size, zero, ev), WHY_ATOMIC, fill);
+    s_object *obj = take_bucket_header(b);
+    obj->mode = static_cast<int32_t>(mode);
+    obj->Class = cl;
+    obj->length = static_cast<int32_t>(length);
+    obj->nalloc = static_cast<int32_t>(nalloc);
+    obj->value.Ptr = values;
+    return obj;
+}
+
 }  // namespace
 
 bool s_ensure_current_arena(evaluator_record *ev) {
@@ -204,10 +236,12 @@ bool s_ensure_current_arena(evaluator_record *ev) {
 }
 
 extern "C" S_EXPORT s_object *alcvec(long mode, long length, evaluator_record *ev) {
+    if (s_object *obj = quick_short_atoms(mode, length, true, ev)) return obj;
     return make_vector(mode, length, true, ev);
 }
 
 extern "C" S_EXPORT s_object *alcvec_u(long mode, long length, evaluator_record *ev) {
+    if (s_object *obj = quick_short_atoms(mode, length, false, ev)) return obj;
     return make_vector(mode, length, false, ev);
 }
 

@@ -438,6 +438,53 @@ TEST_F(FrameLifecycleTest, ClearFrameResetsTheFrameObject) {
     *fo = saved;
 }
 
+// A finished call's frame (not the allocation frame) gives back blocks of
+// every kind, its headers and its own table, and is used again from scratch.
+TEST_F(FrameLifecycleTest, ClearFrameGivesBackEveryKindOfBlock) {
+    struct chain {
+        const char *what;
+        std::vector<size_t> sizes;  // S_malloc requests, oldest first
+        bool own_table;
+    };
+    const std::vector<chain> chains = {
+        {"headers only", {}, false},
+        {"block arenas", {600, 1000}, true},
+        {"a heap block behind block arenas", {600, 5000, 1000}, false},
+        {"a heap block at the head", {5000, 600}, true},
+        {"pieces of a standard arena", {8, 24, 600}, true},
+    };
+    s_object *fo = frame_obj(5);
+    s_object saved = *fo;
+    for (const chain &c : chains) {
+        SCOPED_TRACE(c.what);
+        long in_use = slab_slots_in_use();
+        enter_frame(5);
+        std::vector<void *> blocks;
+        for (size_t n : c.sizes) blocks.push_back(S_malloc(n, ev));
+        s_object *h = New_vector(ev);
+        if (c.own_table) *frame_table_slot(5, ev) = name_table_alloc(5, 1.5, 5, ev);
+        ASSERT_NE(bucket_of(h), nullptr);
+        *fo = saved;
+        set_alloc(1, ev);
+        clear_frame(5, ev);
+        EXPECT_EQ(*frame_arena_head(5, ev), nullptr);
+        EXPECT_EQ(*frame_bucket_head(5, ev), nullptr);
+        EXPECT_EQ(*frame_table_slot(5, ev), nullptr);
+        EXPECT_EQ(bucket_of(h), nullptr);
+        for (void *b : blocks) EXPECT_FALSE(is_storage_address(b));
+        EXPECT_EQ(slab_slots_in_use(), in_use);
+        EXPECT_EQ(fo->mode, S_MODE_NULL);
+        // Used again: a header and a block of the frame's own.
+        enter_frame(5);
+        s_object *again = alcvec(S_MODE_DOUBLE, 1, ev);
+        EXPECT_EQ(storage_arena_of(again->value.Ptr)->frame, 5);
+        EXPECT_TRUE(in_bucket(again, 5, ev));
+        set_alloc(1, ev);
+        clear_frame(5, ev);
+    }
+    *fo = saved;
+}
+
 TEST_F(FrameLifecycleTest, ChainChecksAgreeWithTheAllocator) {
     // Every set_alloc runs the chain checks under options(check).
     ev->options->check = 1;

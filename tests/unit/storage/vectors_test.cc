@@ -88,6 +88,58 @@ TEST_F(VectorTest, RefusedLengthsAndModes) {
               "Cannot allocate 800 bytes: options(\"object.size\") is 100");
 }
 
+// Short vectors of atoms, whatever state the frame's headers are in: a new
+// frame without buckets, room in the current bucket, a full bucket with a
+// freed header, a full bucket without one.
+TEST_F(VectorTest, ShortAtomsInEveryBucketState) {
+    enum state { NEW_FRAME, ROOM, FREED_HEADER, FULL };
+    int zero = -1;
+    s_set_zero_new_block(&zero);  // decided, so that the quick road runs
+    for (int st = NEW_FRAME; st <= FULL; st++) {
+        SCOPED_TRACE(st);
+        clear_alloc(4, ev);
+        enter_frame(4);
+        s_object *last = st == NEW_FRAME ? nullptr : New_vector(ev);
+        if (st == FREED_HEADER || st == FULL)
+            while (ev->cur_bucket->n_used < BUCKET_SLOTS) last = New_vector(ev);
+        if (st == FREED_HEADER) free_header(last, ev);
+        struct made {
+            s_object *x;
+            long mode, length, nalloc;
+        };
+        const made all[] = {
+            {alcvec(S_MODE_DOUBLE, 1, ev), S_MODE_DOUBLE, 1, 4},
+            {alcvec(S_MODE_COMPLEX, 5, ev), S_MODE_COMPLEX, 5, 5},
+            {alcvec(S_MODE_RAW, 0, ev), S_MODE_RAW, 0, 4},
+            {alcvec_u(S_MODE_INT, 64, ev), S_MODE_INT, 64, 64},
+        };
+        for (const made &m : all) {
+            EXPECT_EQ(m.x->mode, m.mode);
+            EXPECT_EQ(m.x->length, m.length);
+            EXPECT_EQ(m.x->nalloc, m.nalloc);
+            EXPECT_EQ(m.x->Class, token_class(m.mode, ev));
+            EXPECT_EQ(m.x->frame, nullptr);
+            EXPECT_TRUE(in_bucket(m.x, 4, ev));
+            ASSERT_NE(arena(m.x), nullptr);
+            EXPECT_EQ(arena(m.x)->frame, 4);
+            EXPECT_EQ(arena(m.x)->why, WHY_ATOMIC);
+            EXPECT_EQ(arena(m.x)->refCount, 0);
+        }
+        for (int i = 0; i < 4; i++) EXPECT_EQ(all[0].x->value.Double[i], 0.0);
+        for (int i = 0; i < 4; i++) EXPECT_EQ(all[2].x->value.Raw[i], 0);
+        set_alloc(2, ev);
+        clear_alloc(4, ev);
+        EXPECT_FALSE(is_storage_address(all[0].x->value.Ptr));
+        enter_frame(2);
+    }
+    // The size limits of short vectors, counted in elements and in bytes.
+    ev->options->object_size = 10;
+    EXPECT_EQ(error_of(ev, [&] { alcvec(S_MODE_INT, 11, ev); }),
+              "Trying to allocate a vector with too many elements (11)");
+    EXPECT_EQ(error_of(ev, [&] { alcvec_u(S_MODE_DOUBLE, 1, ev); }),
+              "Cannot allocate 32 bytes: options(\"object.size\") is 10");
+}
+
 TEST_F(VectorTest, DataOverflowLimits) {
     EXPECT_EQ(check_data_overflow(S_MODE_DOUBLE, 268435455, 0, 0, 0), 0);
     EXPECT_EQ(check_data_overflow(S_MODE_DOUBLE, 268435456, 0, 0, 0), 1);
