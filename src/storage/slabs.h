@@ -149,6 +149,9 @@ void slab_give_arena_slow(S_arena *a);
             return a;
         }
     }
+#else
+    (void)data_bytes;
+    (void)zero;
 #endif
     return nullptr;
 }

@@ -127,9 +127,10 @@ TEST_F(VectorTest, ShortAtomsInEveryBucketState) {
         }
         for (int i = 0; i < 4; i++) EXPECT_EQ(all[0].x->value.Double[i], 0.0);
         for (int i = 0; i < 4; i++) EXPECT_EQ(all[2].x->value.Raw[i], 0);
+        void *block = all[0].x->value.Ptr;  // the header goes with the frame
         set_alloc(2, ev);
         clear_alloc(4, ev);
-        EXPECT_FALSE(is_storage_address(all[0].x->value.Ptr));
+        EXPECT_FALSE(is_storage_address(block));
         enter_frame(2);
     }
     // The size limits of short vectors, counted in elements and in bytes.
