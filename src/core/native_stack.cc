@@ -10,8 +10,8 @@
 
 // Initial-exec: every Eval reads these, and the library is loaded with the
 // program, so the reads need no __tls_get_addr call.
-[[gnu::tls_model("initial-exec")]] thread_local uintptr_t native_stack_low = 0;
-[[gnu::tls_model("initial-exec")]] thread_local uintptr_t native_stack_margin = 0;
+[[gnu::tls_model("initial-exec")]] constinit thread_local uintptr_t native_stack_low = 0;
+[[gnu::tls_model("initial-exec")]] constinit thread_local uintptr_t native_stack_margin = 0;
 
 namespace {
 

@@ -11,9 +11,10 @@ void native_stack_limit_init();
 bool native_stack_exhausted_slow(bool handling_error);
 
 // The usable low end of the calling thread's stack (0 until taken) and the
-// margin above the end.
-[[gnu::tls_model("initial-exec")]] extern thread_local uintptr_t native_stack_low;
-[[gnu::tls_model("initial-exec")]] extern thread_local uintptr_t native_stack_margin;
+// margin above the end.  Constinit: no dynamic initialisation, so a read
+// needs no test of a thread-local wrapper first.
+[[gnu::tls_model("initial-exec")]] extern constinit thread_local uintptr_t native_stack_low;
+[[gnu::tls_model("initial-exec")]] extern constinit thread_local uintptr_t native_stack_margin;
 
 // The common case inline: a frame well above the margin.
 inline bool native_stack_exhausted(bool handling_error = false) {

@@ -508,8 +508,8 @@ namespace {
 // The record pooled for frame number f, when there is one.
 [[gnu::always_inline]] inline frame_pool::frame_record *pooled_record_if(long f, evaluator_record *ev) {
     frame_pool *pool = ev->frame_pool;
-    auto k = static_cast<size_t>(f);
-    return pool && f >= 0 && k < pool->frames.size() ? pool->frames[k].get() : nullptr;
+    auto k = static_cast<size_t>(f);  // a negative f is past the size
+    return pool && k < pool->frames.size() ? pool->frames[k].get() : nullptr;
 }
 
 // (left: frame_exit has run, which reset the name and the parent already.
@@ -931,7 +931,7 @@ namespace {
     if (n == ev->cur_frame && ev->cur_frame_obj == frame_object_of(n, ev)) return;
     long count = frames_in_use(ev);
     if (n < 1 || n > count) s_error(ev, "Invalid frame number (%ld) in set_frame", n);
-    s_object *fo = frame_object_of(n, ev);
+    s_object *fo = ev->Frames->value.tree[n - 1];  // the frames in use lie within its capacity
     if (!fo || fo->mode != S_MODE_LIST || !fo->value.Ptr)
         s_error(ev, "%ld is not an active evaluation frame", n);
     ev->cur_frame = n;

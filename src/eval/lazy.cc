@@ -74,7 +74,8 @@ s_object *force_name_argument(long i, s_object *e, evaluator_record *ev) {
     if (e->mode != TOK_NAME || !binds_in_place(ev->cur_frame, ev->cur_frame_obj, i + 1, ev) ||
         !frame_held_name(e))
         return nullptr;
-    s_object *v = held_value(e, frame_parent(ev->cur_frame, ev), ev);
+    // The current frame (binds_in_place: above 1) is in use: within the lists.
+    s_object *v = held_value(e, frame_int_within(ev->parents, ev->cur_frame), ev);
     if (!v || v == missing_arg) return nullptr;
     return bind_slot(ev->cur_frame_obj, i + 1, v, nullptr, ev);
 }
