@@ -399,10 +399,13 @@ template <bool open>
     if (!value) return nullptr;
     // The slot still unset in a function's frame that allocates in itself,
     // not the object of a replacement frame: bound there as set_in_frame
-    // would bind it.
+    // would bind it.  With open, the caller found the slot unset within the
+    // current frame's object, with the road open, and nothing has run since.
     s_object *fo = ev->cur_frame_obj;
+    bool in_place = open ? f >= 2 && !(slot == 1 && fo->Class == s_replace_class)
+                         : fo && binds_in_place(f, fo, slot, ev);
     s_object *stored;
-    if (fo && binds_in_place(f, fo, slot, ev) && name->value.Char[0] != '.')
+    if (in_place && name->value.Char[0] != '.')
         stored = bind_slot(fo, slot, value, nullptr, ev);
     else
         stored = set_in_frame(f, value, name, ev);
