@@ -190,6 +190,14 @@ inline operator_cache_entry &operator_entry(const char *text, evaluator_record *
 // An operand the direct road can take: any but one given by name.
 bool plain_operand(const s_object *a) { return a && !has_arg_name(a); }
 
+// The value in slot s (1-based) of the current frame object fo when it
+// is a value (not unset, not a default being evaluated), else null.
+[[gnu::always_inline]] inline s_object *slot_value(const s_object *fo, long s) {
+    if (s < 1 || s > fo->length) return nullptr;
+    s_object *local = fo->value.tree[s - 1];
+    return local && local != unset_variable && local->mode != TOK_UNKNOWN ? local : nullptr;
+}
+
 // bound_value, inline for the roads of this file.
 [[gnu::always_inline]] inline s_object *local_value(s_object *name, name_table *table, long *slot,
                                                    evaluator_record *ev) {
@@ -198,8 +206,7 @@ bool plain_operand(const s_object *a) { return a && !has_arg_name(a); }
     long s = name_lookup(name, table, nullptr);
     if (s < 1 || s > fo->length) return nullptr;
     *slot = s;
-    s_object *local = fo->value.tree[s - 1];
-    return local && local != unset_variable && local->mode != TOK_UNKNOWN ? local : nullptr;
+    return slot_value(fo, s);
 }
 
 // The value of an operand, evaluated as the quick road would (a constant
@@ -332,7 +339,8 @@ template <bool open>
 // table to a name no constant has (its name and slot in *name and *slot),
 // read without evaluating anything; with force, in the current frame, also
 // an argument that argument_at_hand binds to a plain scalar (open: as
-// argument_at_hand takes it).  False for every other operand.
+// argument_at_hand takes it; its slot in *slot, *name left as it is).
+// False for every other operand.
 template <bool force = false, bool open = false>
 [[gnu::always_inline]] inline bool bound_number(s_object *a, name_table *table, s_object *fo,
                                                 direct_value::scalar *x, const char **name,
@@ -352,6 +360,7 @@ template <bool force = false, bool open = false>
         // Forced here: not a local the road may store into.
         local = argument_at_hand<open>(a, s, ev);
         if (!local || !plain_scalar(local, ev)) return false;
+        *slot = s;
         take_number(local, x);
         return true;
     }
@@ -482,9 +491,10 @@ bool fresh_temporary(const s_object *v, evaluator_record *ev) {
 }
 
 // The call computed from values at hand, as direct_body_value describes:
-// true with the result in *r.
+// true with the result in *r, and in *name_slot (when given) the slot of
+// the first operand when it is a name of the current frame, else 0.
 [[gnu::always_inline]] inline bool op_at_hand(s_object *call, direct_value::scalar *r,
-                                              evaluator_record *ev) {
+                                              evaluator_record *ev, long *name_slot = nullptr) {
     if (call->length != 3 || !road_open(ev)) return false;
     s_object *fe = call->value.tree[0], *a = call->value.tree[1], *b = call->value.tree[2];
     if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !plain_operand(b)) return false;
@@ -495,11 +505,11 @@ bool fresh_temporary(const s_object *v, evaluator_record *ev) {
     if (code < OP_POWER || code > OP_GE) return false;
     direct_value::scalar x, y;
     const char *name;
-    long slot;
+    long slot = 0;
     // Nothing is evaluated on the way: the road stays open.
-    if (!bound_number<true, true>(a, table, ev->cur_frame_obj, &x, &name, &slot, ev) ||
-        !bound_number<true, true>(b, table, ev->cur_frame_obj, &y, &name, &slot, ev))
-        return false;
+    if (!bound_number<true, true>(a, table, ev->cur_frame_obj, &x, &name, &slot, ev)) return false;
+    if (name_slot) *name_slot = a->mode == TOK_NAME ? slot : 0;
+    if (!bound_number<true, true>(b, table, ev->cur_frame_obj, &y, &name, &slot, ev)) return false;
     r->mode = scalar_op_mode(code, x.mode, y.mode);
     return r->mode && scalar_op_quick(code, x.mode, &r->value, &x.value, &y.value);
 }
@@ -660,19 +670,30 @@ s_object *direct_if_body(s_object *x, s_object **branch, evaluator_record *ev) {
     if (x->length < 2 || x->length > 3) return nullptr;
     s_object *cond = x->value.tree[0];
     direct_value::scalar r;
-    if (!cond || cond->mode != TOK_CALL || !op_at_hand(cond, &r, ev) || r.mode != S_MODE_LGL ||
-        static_cast<uint32_t>(r.value.i) == na_pattern)
+    long cond_slot;
+    if (!cond || cond->mode != TOK_CALL || !op_at_hand(cond, &r, ev, &cond_slot) ||
+        r.mode != S_MODE_LGL || static_cast<uint32_t>(r.value.i) == na_pattern)
         return nullptr;
     s_object *b = r.value.i ? x->value.tree[1] : x->length > 2 ? x->value.tree[2] : nullptr;
     if (!b) return blt_in_NULL;
     if (b->mode == TOK_NAME) {
-        // A local with a value, as eval_name reads it first.
+        // A local with a value, as eval_name reads it first; the
+        // condition's first operand, when it is that name, has given its
+        // slot (nothing since has added names).
         long slot = 0;
-        if (static_cast<signed char>(b->value.Char[0]) > 'Z')
-            if (s_object *v = local_value(b, frame_names(ev->cur_frame, ev), &slot, ev)) {
+        if (static_cast<signed char>(b->value.Char[0]) > 'Z') {
+            s_object *v;
+            if (cond_slot && b->value.Char == cond->value.tree[1]->value.Char) {
+                slot = cond_slot;
+                v = slot_value(ev->cur_frame_obj, slot);
+            } else {
+                v = local_value(b, frame_names(ev->cur_frame, ev), &slot, ev);
+            }
+            if (v) {
                 ev->last_slot = slot;
                 return v;
             }
+        }
     } else if (b->mode == TOK_CALL) {
         // Only an operator on names and constants can be at hand (the
         // operator is not looked up twice for a call of calls).
