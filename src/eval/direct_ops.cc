@@ -314,25 +314,28 @@ bool direct_length(s_object *call, name_table *table, direct_value::scalar *n, s
 
 template <bool open>
 [[gnu::noinline]] s_object *bind_argument_in_road(s_object *e, s_object *name, long slot,
-                                                  evaluator_record *ev);
+                                                  direct_value::scalar *made, evaluator_record *ev);
 
 // The value of the argument not yet evaluated in slot of the current
 // frame, when it is had without evaluating anything: a name the caller
 // holds as a value, or an operator call the direct road computes from the
 // caller's scalars.  It is bound in the slot, as evaluating the name would
 // bind it.  Null, with nothing changed, in every other case.  With open,
-// the caller found the road open with nothing evaluated since.
+// the caller found the road open with nothing evaluated since.  The number
+// computed for an operator call is in *made (its mode 0 for a name's value).
 template <bool open>
-[[gnu::noinline]] s_object *argument_at_hand(s_object *name, long slot, evaluator_record *ev) {
+[[gnu::noinline]] s_object *argument_at_hand(s_object *name, long slot, direct_value::scalar *made,
+                                             evaluator_record *ev) {
     long f = ev->cur_frame;
-    // A frame with an argument list lies within the lists.
-    s_object *fargs = frame_list_entry(ev->f_args, f);
+    // The caller found the frame's table, so the frame lies within the lists.
+    s_object *fargs = frame_entry_within(ev->f_args, f);
     if (!fargs || slot > frame_int_within(ev->arg_slots, f)) return nullptr;
     if (fargs->mode != S_MODE_LIST || slot > fargs->length) return nullptr;
     s_object *e = fargs->value.tree[slot - 1];
     if (!e || e == missing_arg) return nullptr;
-    if (e->mode == TOK_NAME) return force_name_argument(slot - 1, e, ev);
-    return bind_argument_in_road<open>(e, name, slot, ev);
+    if (e->mode != TOK_NAME) return bind_argument_in_road<open>(e, name, slot, made, ev);
+    made->mode = 0;
+    return force_name_argument(slot - 1, e, ev);
 }
 
 // A plain scalar constant, or a plain scalar bound in the frame of fo and
@@ -357,11 +360,18 @@ template <bool force = false, bool open = false>
     s_object *local = fo->value.tree[s - 1];
     if (!local || !plain_scalar(local, ev)) {
         if (!force || local != unset_variable) return false;
-        // Forced here: not a local the road may store into.
-        local = argument_at_hand<open>(a, s, ev);
-        if (!local || !plain_scalar(local, ev)) return false;
+        // Forced here: not a local the road may store into.  An operator
+        // call's number is the value bound.
+        direct_value::scalar made;
+        local = argument_at_hand<open>(a, s, &made, ev);
+        if (!local) return false;
+        if (made.mode) {
+            *x = made;
+        } else {
+            if (!plain_scalar(local, ev)) return false;
+            take_number(local, x);
+        }
         *slot = s;
-        take_number(local, x);
         return true;
     }
     *name = text;
@@ -370,10 +380,10 @@ template <bool force = false, bool open = false>
     return true;
 }
 
-// direct_op_in_frame and bind_direct_argument; with open, the caller found
-// the road open with nothing evaluated since.
+// direct_op_in_frame and bind_direct_argument, the number made in *made;
+// with open, the caller found the road open with nothing evaluated since.
 template <bool open>
-s_object *op_in_frame(s_object *call, long frame, evaluator_record *ev) {
+s_object *op_in_frame(s_object *call, long frame, direct_value::scalar *made, evaluator_record *ev) {
     if (call->length != 3 || (!open && !road_open(ev)) || !frame_active(frame, ev)) return nullptr;
     s_object *fe = call->value.tree[0], *a = call->value.tree[1], *b = call->value.tree[2];
     if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !plain_operand(b)) return nullptr;
@@ -386,7 +396,7 @@ s_object *op_in_frame(s_object *call, long frame, evaluator_record *ev) {
     s_object *function = nullptr, *body = nullptr;
     int code = cached_operator_code(fe, operator_entry(fe->value.Char, ev), &function, &body, ev);
     if (code < OP_POWER || code > OP_GE) return nullptr;
-    direct_value::scalar x, y, r;
+    direct_value::scalar x, y, &r = *made;
     const char *name;
     long slot;
     if (!bound_number(a, table, fo, &x, &name, &slot, ev) ||
@@ -399,11 +409,11 @@ s_object *op_in_frame(s_object *call, long frame, evaluator_record *ev) {
 
 template <bool open>
 [[gnu::noinline]] s_object *bind_argument_in_road(s_object *e, s_object *name, long slot,
-                                                  evaluator_record *ev) {
+                                                  direct_value::scalar *made, evaluator_record *ev) {
     // It counts as the level of the caller's Eval it stands for.
     if (e->mode != TOK_CALL || !eval_level(ev)) return nullptr;
     long f = ev->cur_frame;
-    s_object *value = op_in_frame<open>(e, frame_parent(f, ev), ev);
+    s_object *value = op_in_frame<open>(e, frame_parent(f, ev), made, ev);
     ev->eval_depth--;
     if (!value) return nullptr;
     // The slot still unset in a function's frame that allocates in itself,
@@ -636,11 +646,13 @@ int direct_op_truth(s_object *call, s_object **value, evaluator_record *ev) {
 }
 
 s_object *direct_op_in_frame(s_object *call, long frame, evaluator_record *ev) {
-    return op_in_frame<false>(call, frame, ev);
+    direct_value::scalar made;
+    return op_in_frame<false>(call, frame, &made, ev);
 }
 
 s_object *bind_direct_argument(s_object *e, s_object *name, long slot, evaluator_record *ev) {
-    return bind_argument_in_road<false>(e, name, slot, ev);
+    direct_value::scalar made;
+    return bind_argument_in_road<false>(e, name, slot, &made, ev);
 }
 
 bool direct_body_number(s_object *call, direct_value::scalar *r, evaluator_record *ev) {
