@@ -278,8 +278,8 @@ s_object *scalar_vector(const direct_value::scalar &x, evaluator_record *ev) {
 // The road is open in the current frame: no checking or trace of each step,
 // a function's or the task's frame allocating in itself.
 bool road_open(evaluator_record *ev) {
-    if (s_check_on(ev) || trace_stream()) return false;
     long f = ev->cur_frame;
+    if (s_check_on(ev) || trace_stream()) return false;
     return f >= 1 && ev->alloc_frame == f;
 }
 
