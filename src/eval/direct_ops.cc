@@ -502,14 +502,16 @@ bool fresh_temporary(const s_object *v, evaluator_record *ev) {
 
 // The call computed from values at hand, as direct_body_value describes:
 // true with the result in *r, and in *name_slot (when given) the slot of
-// the first operand when it is a name of the current frame, else 0.
+// the first operand when it is a name of the current frame, else 0.  With
+// within, the current frame lies within the capacity of Frames.
+template <bool within = false>
 [[gnu::always_inline]] inline bool op_at_hand(s_object *call, direct_value::scalar *r,
                                               evaluator_record *ev, long *name_slot = nullptr) {
     if (call->length != 3 || !road_open(ev)) return false;
     s_object *fe = call->value.tree[0], *a = call->value.tree[1], *b = call->value.tree[2];
     if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !plain_operand(b)) return false;
     long f = ev->cur_frame;
-    name_table *table = frame_names(f, ev);
+    name_table *table = !within ? frame_names(f, ev) : ev->f_tables ? ev->f_tables[f] : nullptr;
     s_object *function = nullptr, *body = nullptr;
     int code = operator_code(fe, table, &function, &body, ev);
     if (code < OP_POWER || code > OP_GE) return false;
@@ -656,7 +658,7 @@ s_object *bind_direct_argument(s_object *e, s_object *name, long slot, evaluator
 }
 
 bool direct_body_number(s_object *call, direct_value::scalar *r, evaluator_record *ev) {
-    return op_at_hand(call, r, ev);
+    return op_at_hand<true>(call, r, ev);
 }
 
 s_object *direct_scalar(const direct_value::scalar &x, evaluator_record *ev) {
@@ -683,7 +685,7 @@ s_object *direct_if_body(s_object *x, s_object **branch, evaluator_record *ev) {
     s_object *cond = x->value.tree[0];
     direct_value::scalar r;
     long cond_slot;
-    if (!cond || cond->mode != TOK_CALL || !op_at_hand(cond, &r, ev, &cond_slot) ||
+    if (!cond || cond->mode != TOK_CALL || !op_at_hand<true>(cond, &r, ev, &cond_slot) ||
         r.mode != S_MODE_LGL || static_cast<uint32_t>(r.value.i) == na_pattern)
         return nullptr;
     s_object *b = r.value.i ? x->value.tree[1] : x->length > 2 ? x->value.tree[2] : nullptr;
