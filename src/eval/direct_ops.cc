@@ -33,16 +33,19 @@
 namespace {
 
 inline bool plain_scalar_mode(long mode) {
-    constexpr unsigned long modes = 1ul << S_MODE_INT | 1ul << S_MODE_DOUBLE | 1ul << S_MODE_LGL;
-    return static_cast<unsigned long>(mode) < 64 && (modes >> mode & 1);
+    constexpr unsigned modes = 1u << S_MODE_INT | 1u << S_MODE_DOUBLE | 1u << S_MODE_LGL;
+    static_assert(S_MODE_DOUBLE < 32);
+    return static_cast<unsigned long>(mode) < 32 && (modes >> mode & 1);
 }
 
 // One logical, integer or double with the plain class of its mode (the
-// class a vector of the mode is made with, once made).
+// class a vector of the mode is made with, once made).  The common answer
+// first: the class made already.
 [[gnu::always_inline]] inline bool plain_class_of(const s_object *x, evaluator_record *ev) {
     if (!x->Class) return true;
     class_record *made = tok_classes ? tok_classes[x->mode] : nullptr;
-    return x->Class == (made ? made : mode_class(x->mode, ev));
+    if (x->Class == made) return true;
+    return !made && x->Class == mode_class(x->mode, ev);
 }
 [[gnu::always_inline]] inline bool plain_scalar(const s_object *x, evaluator_record *ev) {
     if (!x || x->length != 1 || !plain_scalar_mode(x->mode) || !x->value.Ptr) return false;
