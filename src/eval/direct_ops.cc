@@ -416,7 +416,9 @@ template <bool open>
     // It counts as the level of the caller's Eval it stands for.
     if (e->mode != TOK_CALL || !eval_level(ev)) return nullptr;
     long f = ev->cur_frame;
-    s_object *value = op_in_frame<open>(e, frame_parent(f, ev), made, ev);
+    // With open, the caller found the frame's table: it lies within the lists.
+    long parent = open ? frame_int_within(ev->parents, f) : frame_parent(f, ev);
+    s_object *value = op_in_frame<open>(e, parent, made, ev);
     ev->eval_depth--;
     if (!value) return nullptr;
     // The slot still unset in a function's frame that allocates in itself,
