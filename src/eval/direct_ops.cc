@@ -476,8 +476,8 @@ bool fresh_temporary(const s_object *v, evaluator_record *ev) {
 // The result in the spare temporary when it has the result's mode (the
 // header and block a new scalar would take); else the temporary released
 // as any operand's.
-[[gnu::noinline]] void settle_spare(direct_value *out, s_object *spare, bool done,
-                                    evaluator_record *ev) {
+[[gnu::always_inline]] inline void settle_spare(direct_value *out, s_object *spare, bool done,
+                                                evaluator_record *ev) {
     if (done && spare->mode == out->mode) {
         if (out->mode == S_MODE_DOUBLE)
             spare->value.Double[0] = out->value.d;
