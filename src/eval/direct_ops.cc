@@ -450,10 +450,10 @@ bool fresh_temporary(const s_object *v, evaluator_record *ev) {
 // operand_number's operands other than the common ones.  With spare, the
 // value of a call that is a fresh plain scalar is not released but kept in
 // *spare, for the result to take its place.
-[[gnu::noinline]] bool operand_number_slow(s_object *a, name_table *table,
-                                           direct_value::scalar *x, const char **name,
-                                           long *slot, s_object **v, s_object **spare,
-                                           evaluator_record *ev) {
+[[gnu::always_inline]] inline bool operand_number_slow(s_object *a, name_table *table,
+                                                       direct_value::scalar *x, const char **name,
+                                                       long *slot, s_object **v, s_object **spare,
+                                                       evaluator_record *ev) {
     s_object *value = nullptr;
     s_object *fe = a->mode == TOK_CALL && a->length == 2 ? a->value.tree[0] : nullptr;
     if (fe && fe->mode == TOK_NAME && fe->value.Char[0] == 'l' &&
@@ -489,11 +489,21 @@ bool fresh_temporary(const s_object *v, evaluator_record *ev) {
     try_to_free(spare, 1, ev->cur_frame, ev);
 }
 
+// operand_number_slow out of line, for the statement road (direct_op),
+// whose operands are mostly locals: its code stays small.
+[[gnu::noinline]] bool operand_number_apart(s_object *a, name_table *table, direct_value::scalar *x,
+                                            const char **name, long *slot, s_object **v,
+                                            s_object **spare, evaluator_record *ev) {
+    return operand_number_slow(a, table, x, name, slot, v, spare, ev);
+}
+
 // Evaluates an operand: true with its number in *x when its value is a
 // plain scalar (the value itself is not kept), else false with the value in
 // *v, null when the quick road must evaluate the operand itself.  The
 // common operands are read inline: a plain scalar constant, and a plain
-// scalar bound in the current frame to a name no constant has.
+// scalar bound in the current frame to a name no constant has; for a value
+// (as_value: operands that are calls, as in recursions), the others too.
+template <bool as_value>
 [[gnu::always_inline]] inline bool operand_number(s_object *a, name_table *table,
                                                   direct_value::scalar *x, const char **name,
                                                   long *slot, s_object **v,
@@ -502,7 +512,8 @@ bool fresh_temporary(const s_object *v, evaluator_record *ev) {
     *name = nullptr;
     *v = nullptr;
     if (bound_number<true>(a, table, ev->cur_frame_obj, x, name, slot, ev)) return true;
-    return operand_number_slow(a, table, x, name, slot, v, spare, ev);
+    if constexpr (as_value) return operand_number_slow(a, table, x, name, slot, v, spare, ev);
+    return operand_number_apart(a, table, x, name, slot, v, spare, ev);
 }
 
 // The call computed from values at hand, as direct_body_value describes:
@@ -561,14 +572,14 @@ bool direct_op_at(s_object *call, direct_value *out, evaluator_record *ev) {
     long n_given = 0;
     direct_value::scalar x, y;
     s_object *va, *vb;
-    if (operand_number(a, table, &x, &out->names[0], &out->slots[0], &va, ev)) {
+    if (operand_number<as_value>(a, table, &x, &out->names[0], &out->slots[0], &va, ev)) {
         // The first operand's evaluation may have made the table or, with
         // new local names, a larger one (a local read from its slot was not
         // evaluated).
         if (!table || (!out->names[0] && is_code(a))) table = frame_names(f, ev);
         s_object *spare = nullptr;
-        bool scalar_b = operand_number(b, table, &y, &out->names[1], &out->slots[1], &vb, ev,
-                                       as_value ? &spare : nullptr);
+        bool scalar_b = operand_number<as_value>(b, table, &y, &out->names[1], &out->slots[1], &vb,
+                                                 ev, as_value ? &spare : nullptr);
         if (scalar_b) {
             if (long mode = scalar_op_mode(code, x.mode, y.mode)) {
                 out->mode = mode;
