@@ -327,8 +327,9 @@ template <bool open>
 // the caller found the road open with nothing evaluated since.  The number
 // computed for an operator call is in *made (its mode 0 for a name's value).
 template <bool open>
-[[gnu::noinline]] s_object *argument_at_hand(s_object *name, long slot, direct_value::scalar *made,
-                                             evaluator_record *ev) {
+[[gnu::always_inline]] inline s_object *argument_at_hand(s_object *name, long slot,
+                                                         direct_value::scalar *made,
+                                                         evaluator_record *ev) {
     long f = ev->cur_frame;
     // The caller found the frame's table, so the frame lies within the lists.
     s_object *fargs = frame_entry_within(ev->f_args, f);
@@ -341,13 +342,22 @@ template <bool open>
     return force_name_argument(slot - 1, e, ev);
 }
 
+// argument_at_hand out of line, for the roads that seldom force arguments
+// (loops' conditions and statements): their code stays small.
+template <bool open>
+[[gnu::noinline]] s_object *argument_at_hand_apart(s_object *name, long slot,
+                                                   direct_value::scalar *made, evaluator_record *ev) {
+    return argument_at_hand<open>(name, slot, made, ev);
+}
+
 // A plain scalar constant, or a plain scalar bound in the frame of fo and
 // table to a name no constant has (its name and slot in *name and *slot),
 // read without evaluating anything; with force, in the current frame, also
 // an argument that argument_at_hand binds to a plain scalar (open: as
-// argument_at_hand takes it; its slot in *slot, *name left as it is).
-// False for every other operand.
-template <bool force = false, bool open = false>
+// argument_at_hand takes it; its slot in *slot, *name left as it is; with
+// body, inline, as a body's road forces its arguments).  False for every
+// other operand.
+template <bool force = false, bool open = false, bool body = false>
 [[gnu::always_inline]] inline bool bound_number(s_object *a, name_table *table, s_object *fo,
                                                 direct_value::scalar *x, const char **name,
                                                 long *slot, evaluator_record *ev) {
@@ -366,7 +376,8 @@ template <bool force = false, bool open = false>
         // Forced here: not a local the road may store into.  An operator
         // call's number is the value bound.
         direct_value::scalar made;
-        local = argument_at_hand<open>(a, s, &made, ev);
+        local = body ? argument_at_hand<open>(a, s, &made, ev)
+                     : argument_at_hand_apart<open>(a, s, &made, ev);
         if (!local) return false;
         if (made.mode) {
             *x = made;
@@ -519,7 +530,8 @@ template <bool as_value>
 // The call computed from values at hand, as direct_body_value describes:
 // true with the result in *r, and in *name_slot (when given) the slot of
 // the first operand when it is a name of the current frame, else 0.  With
-// within, the current frame lies within the capacity of Frames.
+// within (a body's road), the current frame lies within the capacity of
+// Frames, and the arguments are forced inline.
 template <bool within = false>
 [[gnu::always_inline]] inline bool op_at_hand(s_object *call, direct_value::scalar *r,
                                               evaluator_record *ev, long *name_slot = nullptr) {
@@ -535,9 +547,11 @@ template <bool within = false>
     const char *name;
     long slot = 0;
     // Nothing is evaluated on the way: the road stays open.
-    if (!bound_number<true, true>(a, table, ev->cur_frame_obj, &x, &name, &slot, ev)) return false;
+    if (!bound_number<true, true, within>(a, table, ev->cur_frame_obj, &x, &name, &slot, ev))
+        return false;
     if (name_slot) *name_slot = a->mode == TOK_NAME ? slot : 0;
-    if (!bound_number<true, true>(b, table, ev->cur_frame_obj, &y, &name, &slot, ev)) return false;
+    if (!bound_number<true, true, within>(b, table, ev->cur_frame_obj, &y, &name, &slot, ev))
+        return false;
     r->mode = scalar_op_mode(code, x.mode, y.mode);
     return r->mode && scalar_op_quick(code, x.mode, &r->value, &x.value, &y.value);
 }
