@@ -54,8 +54,9 @@ extern int32_t old_attr_union_flag;
 // an arithmetic or comparison code: the operands of scalar loops); 0 when
 // they take the general road.  No shape rule applies to them, so only the
 // result and the kernel remain (the same kernels, hence the same
-// missing-value and overflow rules).
-inline long scalar_op_mode(int code, long m1, long m2) {
+// missing-value and overflow rules).  Inline in the direct roads, which
+// run it once per operator call.
+[[gnu::always_inline]] inline long scalar_op_mode(int code, long m1, long m2) {
     if ((m1 != S_MODE_INT && m1 != S_MODE_DOUBLE) || m1 != m2) return 0;
     const bool arith = op_is_arithmetic(code);
     if (!arith && (code < OP_NE || code > OP_GE)) return 0;
@@ -144,7 +145,7 @@ inline void op_store(void *base, long i, T v) {
 
 // The truth of a comparison code on two operands without missing values.
 template <typename T>
-inline int32_t scalar_compared(int code, T x, T y) {
+[[gnu::always_inline]] inline int32_t scalar_compared(int code, T x, T y) {
     switch (code) {
     case OP_NE: return x != y;
     case OP_LT: return x < y;

@@ -33,16 +33,19 @@
 namespace {
 
 inline bool plain_scalar_mode(long mode) {
-    constexpr unsigned long modes = 1ul << S_MODE_INT | 1ul << S_MODE_DOUBLE | 1ul << S_MODE_LGL;
-    return static_cast<unsigned long>(mode) < 64 && (modes >> mode & 1);
+    constexpr unsigned modes = 1u << S_MODE_INT | 1u << S_MODE_DOUBLE | 1u << S_MODE_LGL;
+    static_assert(S_MODE_DOUBLE < 32);
+    return static_cast<unsigned long>(mode) < 32 && (modes >> mode & 1);
 }
 
 // One logical, integer or double with the plain class of its mode (the
-// class a vector of the mode is made with, once made).
+// class a vector of the mode is made with, once made).  The common answer
+// first: the class made already.
 [[gnu::always_inline]] inline bool plain_class_of(const s_object *x, evaluator_record *ev) {
     if (!x->Class) return true;
     class_record *made = tok_classes ? tok_classes[x->mode] : nullptr;
-    return x->Class == (made ? made : mode_class(x->mode, ev));
+    if (x->Class == made) return true;
+    return !made && x->Class == mode_class(x->mode, ev);
 }
 [[gnu::always_inline]] inline bool plain_scalar(const s_object *x, evaluator_record *ev) {
     if (!x || x->length != 1 || !plain_scalar_mode(x->mode) || !x->value.Ptr) return false;
@@ -190,6 +193,14 @@ inline operator_cache_entry &operator_entry(const char *text, evaluator_record *
 // An operand the direct road can take: any but one given by name.
 bool plain_operand(const s_object *a) { return a && !has_arg_name(a); }
 
+// The value in slot s (1-based) of the current frame object fo when it
+// is a value (not unset, not a default being evaluated), else null.
+[[gnu::always_inline]] inline s_object *slot_value(const s_object *fo, long s) {
+    if (s < 1 || s > fo->length) return nullptr;
+    s_object *local = fo->value.tree[s - 1];
+    return local && local != unset_variable && local->mode != TOK_UNKNOWN ? local : nullptr;
+}
+
 // bound_value, inline for the roads of this file.
 [[gnu::always_inline]] inline s_object *local_value(s_object *name, name_table *table, long *slot,
                                                    evaluator_record *ev) {
@@ -198,8 +209,7 @@ bool plain_operand(const s_object *a) { return a && !has_arg_name(a); }
     long s = name_lookup(name, table, nullptr);
     if (s < 1 || s > fo->length) return nullptr;
     *slot = s;
-    s_object *local = fo->value.tree[s - 1];
-    return local && local != unset_variable && local->mode != TOK_UNKNOWN ? local : nullptr;
+    return slot_value(fo, s);
 }
 
 // The value of an operand, evaluated as the quick road would (a constant
@@ -271,8 +281,8 @@ s_object *scalar_vector(const direct_value::scalar &x, evaluator_record *ev) {
 // The road is open in the current frame: no checking or trace of each step,
 // a function's or the task's frame allocating in itself.
 bool road_open(evaluator_record *ev) {
-    if (s_check_on(ev) || trace_stream()) return false;
     long f = ev->cur_frame;
+    if (s_check_on(ev) || trace_stream()) return false;
     return f >= 1 && ev->alloc_frame == f;
 }
 
@@ -307,33 +317,47 @@ bool direct_length(s_object *call, name_table *table, direct_value::scalar *n, s
 
 template <bool open>
 [[gnu::noinline]] s_object *bind_argument_in_road(s_object *e, s_object *name, long slot,
-                                                  evaluator_record *ev);
+                                                  direct_value::scalar *made, evaluator_record *ev);
 
 // The value of the argument not yet evaluated in slot of the current
 // frame, when it is had without evaluating anything: a name the caller
 // holds as a value, or an operator call the direct road computes from the
 // caller's scalars.  It is bound in the slot, as evaluating the name would
 // bind it.  Null, with nothing changed, in every other case.  With open,
-// the caller found the road open with nothing evaluated since.
+// the caller found the road open with nothing evaluated since.  The number
+// computed for an operator call is in *made (its mode 0 for a name's value).
 template <bool open>
-[[gnu::noinline]] s_object *argument_at_hand(s_object *name, long slot, evaluator_record *ev) {
+[[gnu::always_inline]] inline s_object *argument_at_hand(s_object *name, long slot,
+                                                         direct_value::scalar *made,
+                                                         evaluator_record *ev) {
     long f = ev->cur_frame;
-    // A frame with an argument list lies within the lists.
-    s_object *fargs = frame_list_entry(ev->f_args, f);
+    // The caller found the frame's table, so the frame lies within the lists.
+    s_object *fargs = frame_entry_within(ev->f_args, f);
     if (!fargs || slot > frame_int_within(ev->arg_slots, f)) return nullptr;
     if (fargs->mode != S_MODE_LIST || slot > fargs->length) return nullptr;
     s_object *e = fargs->value.tree[slot - 1];
     if (!e || e == missing_arg) return nullptr;
-    if (e->mode == TOK_NAME) return force_name_argument(slot - 1, e, ev);
-    return bind_argument_in_road<open>(e, name, slot, ev);
+    if (e->mode != TOK_NAME) return bind_argument_in_road<open>(e, name, slot, made, ev);
+    made->mode = 0;
+    return force_name_argument(slot - 1, e, ev);
+}
+
+// argument_at_hand out of line, for the roads that seldom force arguments
+// (loops' conditions and statements): their code stays small.
+template <bool open>
+[[gnu::noinline]] s_object *argument_at_hand_apart(s_object *name, long slot,
+                                                   direct_value::scalar *made, evaluator_record *ev) {
+    return argument_at_hand<open>(name, slot, made, ev);
 }
 
 // A plain scalar constant, or a plain scalar bound in the frame of fo and
 // table to a name no constant has (its name and slot in *name and *slot),
 // read without evaluating anything; with force, in the current frame, also
 // an argument that argument_at_hand binds to a plain scalar (open: as
-// argument_at_hand takes it).  False for every other operand.
-template <bool force = false, bool open = false>
+// argument_at_hand takes it; its slot in *slot, *name left as it is; with
+// body, inline, as a body's road forces its arguments).  False for every
+// other operand.
+template <bool force = false, bool open = false, bool body = false>
 [[gnu::always_inline]] inline bool bound_number(s_object *a, name_table *table, s_object *fo,
                                                 direct_value::scalar *x, const char **name,
                                                 long *slot, evaluator_record *ev) {
@@ -349,10 +373,19 @@ template <bool force = false, bool open = false>
     s_object *local = fo->value.tree[s - 1];
     if (!local || !plain_scalar(local, ev)) {
         if (!force || local != unset_variable) return false;
-        // Forced here: not a local the road may store into.
-        local = argument_at_hand<open>(a, s, ev);
-        if (!local || !plain_scalar(local, ev)) return false;
-        take_number(local, x);
+        // Forced here: not a local the road may store into.  An operator
+        // call's number is the value bound.
+        direct_value::scalar made;
+        local = body ? argument_at_hand<open>(a, s, &made, ev)
+                     : argument_at_hand_apart<open>(a, s, &made, ev);
+        if (!local) return false;
+        if (made.mode) {
+            *x = made;
+        } else {
+            if (!plain_scalar(local, ev)) return false;
+            take_number(local, x);
+        }
+        *slot = s;
         return true;
     }
     *name = text;
@@ -361,10 +394,10 @@ template <bool force = false, bool open = false>
     return true;
 }
 
-// direct_op_in_frame and bind_direct_argument; with open, the caller found
-// the road open with nothing evaluated since.
+// direct_op_in_frame and bind_direct_argument, the number made in *made;
+// with open, the caller found the road open with nothing evaluated since.
 template <bool open>
-s_object *op_in_frame(s_object *call, long frame, evaluator_record *ev) {
+s_object *op_in_frame(s_object *call, long frame, direct_value::scalar *made, evaluator_record *ev) {
     if (call->length != 3 || (!open && !road_open(ev)) || !frame_active(frame, ev)) return nullptr;
     s_object *fe = call->value.tree[0], *a = call->value.tree[1], *b = call->value.tree[2];
     if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !plain_operand(b)) return nullptr;
@@ -377,7 +410,7 @@ s_object *op_in_frame(s_object *call, long frame, evaluator_record *ev) {
     s_object *function = nullptr, *body = nullptr;
     int code = cached_operator_code(fe, operator_entry(fe->value.Char, ev), &function, &body, ev);
     if (code < OP_POWER || code > OP_GE) return nullptr;
-    direct_value::scalar x, y, r;
+    direct_value::scalar x, y, &r = *made;
     const char *name;
     long slot;
     if (!bound_number(a, table, fo, &x, &name, &slot, ev) ||
@@ -390,19 +423,24 @@ s_object *op_in_frame(s_object *call, long frame, evaluator_record *ev) {
 
 template <bool open>
 [[gnu::noinline]] s_object *bind_argument_in_road(s_object *e, s_object *name, long slot,
-                                                  evaluator_record *ev) {
+                                                  direct_value::scalar *made, evaluator_record *ev) {
     // It counts as the level of the caller's Eval it stands for.
     if (e->mode != TOK_CALL || !eval_level(ev)) return nullptr;
     long f = ev->cur_frame;
-    s_object *value = op_in_frame<open>(e, frame_parent(f, ev), ev);
+    // With open, the caller found the frame's table: it lies within the lists.
+    long parent = open ? frame_int_within(ev->parents, f) : frame_parent(f, ev);
+    s_object *value = op_in_frame<open>(e, parent, made, ev);
     ev->eval_depth--;
     if (!value) return nullptr;
     // The slot still unset in a function's frame that allocates in itself,
     // not the object of a replacement frame: bound there as set_in_frame
-    // would bind it.
+    // would bind it.  With open, the caller found the slot unset within the
+    // current frame's object, with the road open, and nothing has run since.
     s_object *fo = ev->cur_frame_obj;
+    bool in_place = open ? f >= 2 && !(slot == 1 && fo->Class == s_replace_class)
+                         : fo && binds_in_place(f, fo, slot, ev);
     s_object *stored;
-    if (fo && binds_in_place(f, fo, slot, ev) && name->value.Char[0] != '.')
+    if (in_place && name->value.Char[0] != '.')
         stored = bind_slot(fo, slot, value, nullptr, ev);
     else
         stored = set_in_frame(f, value, name, ev);
@@ -423,10 +461,10 @@ bool fresh_temporary(const s_object *v, evaluator_record *ev) {
 // operand_number's operands other than the common ones.  With spare, the
 // value of a call that is a fresh plain scalar is not released but kept in
 // *spare, for the result to take its place.
-[[gnu::noinline]] bool operand_number_slow(s_object *a, name_table *table,
-                                           direct_value::scalar *x, const char **name,
-                                           long *slot, s_object **v, s_object **spare,
-                                           evaluator_record *ev) {
+[[gnu::always_inline]] inline bool operand_number_slow(s_object *a, name_table *table,
+                                                       direct_value::scalar *x, const char **name,
+                                                       long *slot, s_object **v, s_object **spare,
+                                                       evaluator_record *ev) {
     s_object *value = nullptr;
     s_object *fe = a->mode == TOK_CALL && a->length == 2 ? a->value.tree[0] : nullptr;
     if (fe && fe->mode == TOK_NAME && fe->value.Char[0] == 'l' &&
@@ -449,8 +487,8 @@ bool fresh_temporary(const s_object *v, evaluator_record *ev) {
 // The result in the spare temporary when it has the result's mode (the
 // header and block a new scalar would take); else the temporary released
 // as any operand's.
-[[gnu::noinline]] void settle_spare(direct_value *out, s_object *spare, bool done,
-                                    evaluator_record *ev) {
+[[gnu::always_inline]] inline void settle_spare(direct_value *out, s_object *spare, bool done,
+                                                evaluator_record *ev) {
     if (done && spare->mode == out->mode) {
         if (out->mode == S_MODE_DOUBLE)
             spare->value.Double[0] = out->value.d;
@@ -462,11 +500,21 @@ bool fresh_temporary(const s_object *v, evaluator_record *ev) {
     try_to_free(spare, 1, ev->cur_frame, ev);
 }
 
+// operand_number_slow out of line, for the statement road (direct_op),
+// whose operands are mostly locals: its code stays small.
+[[gnu::noinline]] bool operand_number_apart(s_object *a, name_table *table, direct_value::scalar *x,
+                                            const char **name, long *slot, s_object **v,
+                                            s_object **spare, evaluator_record *ev) {
+    return operand_number_slow(a, table, x, name, slot, v, spare, ev);
+}
+
 // Evaluates an operand: true with its number in *x when its value is a
 // plain scalar (the value itself is not kept), else false with the value in
 // *v, null when the quick road must evaluate the operand itself.  The
 // common operands are read inline: a plain scalar constant, and a plain
-// scalar bound in the current frame to a name no constant has.
+// scalar bound in the current frame to a name no constant has; for a value
+// (as_value: operands that are calls, as in recursions), the others too.
+template <bool as_value>
 [[gnu::always_inline]] inline bool operand_number(s_object *a, name_table *table,
                                                   direct_value::scalar *x, const char **name,
                                                   long *slot, s_object **v,
@@ -475,27 +523,34 @@ bool fresh_temporary(const s_object *v, evaluator_record *ev) {
     *name = nullptr;
     *v = nullptr;
     if (bound_number<true>(a, table, ev->cur_frame_obj, x, name, slot, ev)) return true;
-    return operand_number_slow(a, table, x, name, slot, v, spare, ev);
+    if constexpr (as_value) return operand_number_slow(a, table, x, name, slot, v, spare, ev);
+    return operand_number_apart(a, table, x, name, slot, v, spare, ev);
 }
 
 // The call computed from values at hand, as direct_body_value describes:
-// true with the result in *r.
+// true with the result in *r, and in *name_slot (when given) the slot of
+// the first operand when it is a name of the current frame, else 0.  With
+// within (a body's road), the current frame lies within the capacity of
+// Frames, and the arguments are forced inline.
+template <bool within = false>
 [[gnu::always_inline]] inline bool op_at_hand(s_object *call, direct_value::scalar *r,
-                                              evaluator_record *ev) {
+                                              evaluator_record *ev, long *name_slot = nullptr) {
     if (call->length != 3 || !road_open(ev)) return false;
     s_object *fe = call->value.tree[0], *a = call->value.tree[1], *b = call->value.tree[2];
     if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !plain_operand(b)) return false;
     long f = ev->cur_frame;
-    name_table *table = frame_names(f, ev);
+    name_table *table = !within ? frame_names(f, ev) : ev->f_tables ? ev->f_tables[f] : nullptr;
     s_object *function = nullptr, *body = nullptr;
     int code = operator_code(fe, table, &function, &body, ev);
     if (code < OP_POWER || code > OP_GE) return false;
     direct_value::scalar x, y;
     const char *name;
-    long slot;
+    long slot = 0;
     // Nothing is evaluated on the way: the road stays open.
-    if (!bound_number<true, true>(a, table, ev->cur_frame_obj, &x, &name, &slot, ev) ||
-        !bound_number<true, true>(b, table, ev->cur_frame_obj, &y, &name, &slot, ev))
+    if (!bound_number<true, true, within>(a, table, ev->cur_frame_obj, &x, &name, &slot, ev))
+        return false;
+    if (name_slot) *name_slot = a->mode == TOK_NAME ? slot : 0;
+    if (!bound_number<true, true, within>(b, table, ev->cur_frame_obj, &y, &name, &slot, ev))
         return false;
     r->mode = scalar_op_mode(code, x.mode, y.mode);
     return r->mode && scalar_op_quick(code, x.mode, &r->value, &x.value, &y.value);
@@ -531,14 +586,14 @@ bool direct_op_at(s_object *call, direct_value *out, evaluator_record *ev) {
     long n_given = 0;
     direct_value::scalar x, y;
     s_object *va, *vb;
-    if (operand_number(a, table, &x, &out->names[0], &out->slots[0], &va, ev)) {
+    if (operand_number<as_value>(a, table, &x, &out->names[0], &out->slots[0], &va, ev)) {
         // The first operand's evaluation may have made the table or, with
         // new local names, a larger one (a local read from its slot was not
         // evaluated).
         if (!table || (!out->names[0] && is_code(a))) table = frame_names(f, ev);
         s_object *spare = nullptr;
-        bool scalar_b = operand_number(b, table, &y, &out->names[1], &out->slots[1], &vb, ev,
-                                       as_value ? &spare : nullptr);
+        bool scalar_b = operand_number<as_value>(b, table, &y, &out->names[1], &out->slots[1], &vb,
+                                                 ev, as_value ? &spare : nullptr);
         if (scalar_b) {
             if (long mode = scalar_op_mode(code, x.mode, y.mode)) {
                 out->mode = mode;
@@ -623,15 +678,17 @@ int direct_op_truth(s_object *call, s_object **value, evaluator_record *ev) {
 }
 
 s_object *direct_op_in_frame(s_object *call, long frame, evaluator_record *ev) {
-    return op_in_frame<false>(call, frame, ev);
+    direct_value::scalar made;
+    return op_in_frame<false>(call, frame, &made, ev);
 }
 
 s_object *bind_direct_argument(s_object *e, s_object *name, long slot, evaluator_record *ev) {
-    return bind_argument_in_road<false>(e, name, slot, ev);
+    direct_value::scalar made;
+    return bind_argument_in_road<false>(e, name, slot, &made, ev);
 }
 
 bool direct_body_number(s_object *call, direct_value::scalar *r, evaluator_record *ev) {
-    return op_at_hand(call, r, ev);
+    return op_at_hand<true>(call, r, ev);
 }
 
 s_object *direct_scalar(const direct_value::scalar &x, evaluator_record *ev) {
@@ -657,19 +714,30 @@ s_object *direct_if_body(s_object *x, s_object **branch, evaluator_record *ev) {
     if (x->length < 2 || x->length > 3) return nullptr;
     s_object *cond = x->value.tree[0];
     direct_value::scalar r;
-    if (!cond || cond->mode != TOK_CALL || !op_at_hand(cond, &r, ev) || r.mode != S_MODE_LGL ||
-        static_cast<uint32_t>(r.value.i) == na_pattern)
+    long cond_slot;
+    if (!cond || cond->mode != TOK_CALL || !op_at_hand<true>(cond, &r, ev, &cond_slot) ||
+        r.mode != S_MODE_LGL || static_cast<uint32_t>(r.value.i) == na_pattern)
         return nullptr;
     s_object *b = r.value.i ? x->value.tree[1] : x->length > 2 ? x->value.tree[2] : nullptr;
     if (!b) return blt_in_NULL;
     if (b->mode == TOK_NAME) {
-        // A local with a value, as eval_name reads it first.
+        // A local with a value, as eval_name reads it first; the
+        // condition's first operand, when it is that name, has given its
+        // slot (nothing since has added names).
         long slot = 0;
-        if (static_cast<signed char>(b->value.Char[0]) > 'Z')
-            if (s_object *v = local_value(b, frame_names(ev->cur_frame, ev), &slot, ev)) {
+        if (static_cast<signed char>(b->value.Char[0]) > 'Z') {
+            s_object *v;
+            if (cond_slot && b->value.Char == cond->value.tree[1]->value.Char) {
+                slot = cond_slot;
+                v = slot_value(ev->cur_frame_obj, slot);
+            } else {
+                v = local_value(b, frame_names(ev->cur_frame, ev), &slot, ev);
+            }
+            if (v) {
                 ev->last_slot = slot;
                 return v;
             }
+        }
     } else if (b->mode == TOK_CALL) {
         // Only an operator on names and constants can be at hand (the
         // operator is not looked up twice for a call of calls).

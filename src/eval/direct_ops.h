@@ -102,6 +102,8 @@ s_object *bind_direct_argument(s_object *e, s_object *name, long slot, evaluator
 // Null in every other case, with only such arguments bound.
 s_object *direct_body_value(s_object *call, evaluator_record *ev);
 // direct_body_value without the value made: true with its number in *r.
+// For Eval's road of a body, in a current frame within the capacity of
+// Frames (as direct_if_body).
 bool direct_body_number(s_object *call, direct_value::scalar *r, evaluator_record *ev);
 // A new plain scalar of the current frame holding x.
 s_object *direct_scalar(const direct_value::scalar &x, evaluator_record *ev);
@@ -113,6 +115,7 @@ s_object *direct_scalar(const direct_value::scalar &x, evaluator_record *ev);
 // value is NULL).  Null in every other case, with only such arguments
 // bound; *branch is then the branch to evaluate as the if would (a name,
 // a call or a constant), or x itself when the if takes its general road.
+// The current frame lies within the capacity of Frames.
 s_object *direct_if_body(s_object *x, s_object **branch, evaluator_record *ev);
 
 // name <- value in the current frame, a function's, when the name's value

@@ -149,10 +149,11 @@ s_object *find_function(s_object *name, s_object **body, s_object **method, name
                         evaluator_record *ev) {
     // The common call: a name that is no local of the current frame, with
     // a cached answer for frame 1, the session database and the generics.
+    // Whether the frame is open need not be asked: the locals of a frame
+    // not open are not consulted, and the cached answer is the same.
     long here = ev->cur_frame;
-    if (!formals && here >= 1 && frame_active(here, ev)) {
-        // An open frame lies within the lists.
-        name_table *table = ev->f_tables ? ev->f_tables[here] : nullptr;
+    if (!formals && here >= 1) {
+        name_table *table = frame_names(here, ev);
         if (table && !may_hold_name(name, table)) {
             const char *text = name->value.Char;
             const function_cache_entry &c = cache_slot(text, ev);

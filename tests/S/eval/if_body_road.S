@@ -24,3 +24,10 @@ up <- function(n) if (n > k) "+" else k
 c(up(5), up(1))
 own <- function(n) { ">" <- function(e1, e2) FALSE; inner <- function(m) if (m > 0) "pos" else "not"; inner(n) }
 own(1)
+# The branch that is the condition's own name: a local, an argument forced
+# by the condition, the first argument of a replacement function.
+twice <- function(n) { n <- n * 2; if (n > 3) n else -n }
+"low<-" <- function(x, value) if (x < value) x else value
+v <- 2; low(v) <- 5
+w <- 2; low(w) <- 1
+c(twice(1 + 1), twice(1), v, w, same(1 - 3), same(3 - 1))
