@@ -37,6 +37,7 @@
 #include "eval/eval.h"
 #include "eval/eval_internal.h"
 #include "eval/exprnames.h"
+#include "eval/matching.h"
 #include "eval/replace.h"
 #include "eval/task.h"
 #include "io/streams.h"
@@ -896,10 +897,12 @@ void note_copy(frame_pool::frame_record &record, s_object *function, evaluator_r
     fill_frame_object(fo, f, table->count, &record, s_check_on(ev), ev);
 }
 
-}  // namespace
-
-long open_function_frame(s_object *function, s_object *call, name_table *cached, long nf,
-                         s_object **fargs, evaluator_record *ev) {
+// Opens a frame for calling function of nf formals: its formals table (a
+// copy of the cached one, or built), one unset slot per name, and its f_args
+// list (fargs) of nf entries, all missing_arg: one list per frame number,
+// reused by every frame of that number.  Returns the frame.
+[[gnu::always_inline]] inline long open_function_frame(s_object *function, s_object *call, name_table *cached,
+                                                       long nf, s_object *&fargs, evaluator_record *ev) {
     bool checks = s_check_on(ev);
     long f = open_frame_steps<true>(call, nf, checks, ev);
     frame_pool::frame_record &record = pooled_record(f, ev);
@@ -911,7 +914,7 @@ long open_function_frame(s_object *function, s_object *call, name_table *cached,
     s_object *missing = missing_arg;
     for (long i = 0; i < nf; i++) slots[i] = missing;
     ev->f_args->value.tree[f - 1] = list;
-    *fargs = list;
+    fargs = list;
     if (!cached && kept_formals_table(record, function)) {
         // The previous frame of this number ran the same function and left
         // its copy of the formals table as it was.
@@ -920,6 +923,27 @@ long open_function_frame(s_object *function, s_object *call, name_table *cached,
         return f;
     }
     open_formals_table(function, cached, f, fo, record, ev);
+    return f;
+}
+
+}  // namespace
+
+long match_call_args(s_object *function, s_object *call, int keep_names, name_table *table,
+                     evaluator_record *ev) {
+    long nf = formal_count(function);
+    long na = call && call->length > 0 ? call->length - 1 : 0;
+    s_object **args = call && call->value.tree ? call->value.tree + 1 : nullptr;
+
+    s_object *fargs;
+    long f = open_function_frame(function, call, table, nf, fargs, ev);  // a frame in use
+    s_object *fo = ev->cur_frame_obj;
+    if (fo->length < nf) lengthen_frame(f, fo, nf, ev);
+    if (!keep_names && !ev->no_positional_shortcut && positional_arguments(function, args, na, nf)) {
+        // The frame object has its nf slots (lengthened above).
+        for (long i = 0; i < na; i++) store_argument(i, args[i], fargs, fo, ev);
+        return f;
+    }
+    match_by_names(function, call, keep_names, f, fo, fargs, ev);
     return f;
 }
 
