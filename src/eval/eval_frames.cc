@@ -580,12 +580,12 @@ namespace {
 }
 
 // Gives back the count a frame took of its call (record: the frame's pooled
-// record, or null): with the arena kept by
+// record, or null; checks: the check option is on): with the arena kept by
 // count_call while the call is the one it counted and the count stays above
 // 0 (nothing to free, no checks), else by decr_ref_count.
-[[gnu::always_inline]] inline void give_back_call(s_object *call, frame_pool::frame_record *record,
+[[gnu::always_inline]] inline void give_back_call(s_object *call, frame_pool::frame_record *record, bool checks,
                                                   evaluator_record *ev) {
-    if (record && record->counted_call == call && s_check_level(ev) <= 0) {
+    if (record && record->counted_call == call && !checks) {
         S_arena *a = record->call_arena;
         if (!a) return;  // permanent: no count was taken
         if (a->refCount > 1) {
@@ -982,7 +982,8 @@ namespace {
         ran = 1;
     }
     if (ev->exit_actions) do_C_stop(f, ev);
-    ev->internal_exit_actions->value.tree[f - 1] = S_void;
+    // The internal_exit_actions entry stays S_void, as the frame's opening
+    // wrote it: nothing stores another value there.
     S_newio_stream *trace = trace_stream();
     const char *current = trace ? cur_fun_name(ev->cur_frame, 0, ev) : nullptr;
     ev->fun_names[f] = const_cast<char *>(empty_text);
@@ -1099,7 +1100,7 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
     s_object *v = fresh ? fresh : value ? move_value(value, f, ev) : nullptr;
     deref_frame(f, ev);
     frame_pool::frame_record *record = pooled_record_if(f, ev);
-    if (call) give_back_call(call, record, ev);
+    if (call) give_back_call(call, record, checks, ev);
     if (v && !fresh) v = cleanup_value(v, f, fo, fo->Class != s_replace_class, ev);
 
     // Frames made by this frame (from lists, or given away) are gone with it
