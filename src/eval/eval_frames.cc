@@ -1071,7 +1071,7 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
     long f = ev->cur_frame;
     // The current frame is open: within the lists.
     if (!within_lists(f, ev)) s_error(ev, "Invalid frame number (%ld) in pop_frame", f);
-    long p = frame_int_within(ev->parents, f);
+    long p = frame_parent_within(f, ev);
     // Read once: only an on.exit expression run here can change it.
     bool checks = s_check_on(ev);
     if (checks) {
