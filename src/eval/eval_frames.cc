@@ -605,7 +605,7 @@ template <bool function_frame>
 [[gnu::always_inline]] inline long open_frame_steps(s_object *call, long arg_count, bool checks,
                                                     evaluator_record *ev) {
     long f, parent;
-    long count = frames_in_use(ev);
+    long count = ev->Frames->length;  // the lists are there (frames_init)
     if (ev->cur_frame >= 1 && count >= 1) {
         f = count + 1;
         parent = ev->cur_frame;
@@ -931,17 +931,18 @@ void note_copy(frame_pool::frame_record &record, s_object *function, evaluator_r
 long match_call_args(s_object *function, s_object *call, int keep_names, name_table *table,
                      evaluator_record *ev) {
     long nf = formal_count(function);
-    long na = call && call->length > 0 ? call->length - 1 : 0;
-    s_object **args = call && call->value.tree ? call->value.tree + 1 : nullptr;
-
     s_object *fargs;
     long f = open_function_frame(function, call, table, nf, fargs, ev);  // a frame in use
     s_object *fo = ev->cur_frame_obj;
     if (fo->length < nf) lengthen_frame(f, fo, nf, ev);
-    if (!keep_names && !ev->no_positional_shortcut && positional_arguments(function, args, na, nf)) {
-        // The frame object has its nf slots (lengthened above).
-        for (long i = 0; i < na; i++) store_argument(i, args[i], fargs, fo, ev);
-        return f;
+    if (!keep_names && !ev->no_positional_shortcut) {
+        long na = call && call->length > 0 ? call->length - 1 : 0;
+        s_object **args = call && call->value.tree ? call->value.tree + 1 : nullptr;
+        if (positional_arguments(function, args, na, nf)) {
+            // The frame object has its nf slots (lengthened above).
+            for (long i = 0; i < na; i++) store_argument(i, args[i], fargs, fo, ev);
+            return f;
+        }
     }
     match_by_names(function, call, keep_names, f, fo, fargs, ev);
     return f;
@@ -953,7 +954,7 @@ namespace {
 
 [[gnu::always_inline]] inline void switch_frame(long n, evaluator_record *ev) {
     if (n == ev->cur_frame && ev->cur_frame_obj == frame_object_of(n, ev)) return;
-    long count = frames_in_use(ev);
+    long count = ev->Frames->length;  // the lists are there: Frames is read below
     if (n < 1 || n > count) s_error(ev, "Invalid frame number (%ld) in set_frame", n);
     s_object *fo = ev->Frames->value.tree[n - 1];  // the frames in use lie within its capacity
     if (!fo || fo->mode != S_MODE_LIST || !fo->value.Ptr)
@@ -1105,7 +1106,7 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
 
     // Frames made by this frame (from lists, or given away) are gone with it
     // unless they were handed to an older parent.
-    long count = frames_in_use(ev);
+    long count = ev->Frames->length;
     long highest = f - 1;
     for (long k = f + 1; k <= count; k++) {
         long parent = frame_parent(k, ev);
