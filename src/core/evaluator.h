@@ -277,13 +277,19 @@ inline void set_next_flag(long f, int32_t v, evaluator_record *ev) {
 }
 // The words above for a frame f within the lists (see frame_entry_within:
 // a frame in use, the current frame of a function), without the range tests.
-inline long frame_parent_within(long f, const evaluator_record *ev) { return frame_int_within(ev->parents, f); }
+inline long frame_parent_within(long f, const evaluator_record *ev) {
+    return frame_int_within(ev->parents, f);
+}
 inline bool return_pending_within(long f, const evaluator_record *ev) {
     const s_object *r = frame_entry_within(ev->return_values, f);
     return r && r != S_void;
 }
-inline int32_t break_flag_within(long f, const evaluator_record *ev) { return frame_int_within(ev->break_flags, f); }
-inline int32_t next_flag_within(long f, const evaluator_record *ev) { return frame_int_within(ev->next_flags, f); }
+inline int32_t break_flag_within(long f, const evaluator_record *ev) {
+    return frame_int_within(ev->break_flags, f);
+}
+inline int32_t next_flag_within(long f, const evaluator_record *ev) {
+    return frame_int_within(ev->next_flags, f);
+}
 // The name table of frame f within the lists (the record's f_tables is made
 // with them).
 inline name_table *frame_names_within(long f, const evaluator_record *ev) { return ev->f_tables[f]; }

@@ -757,12 +757,11 @@ bool cacheable(const s_object *function) {
     return true;
 }
 
-// Whether the function's formal names are the interned names kept: the
+// Whether the function's nf formal names are the interned names kept: the
 // names of a parsed function are interned, so the pointers match on the
 // common road and the texts are compared only from a first difference.
 [[gnu::always_inline]] inline bool formal_names_match(const std::vector<const char *> &kept,
-                                                      const s_object *function) {
-    long nf = formal_count(function);
+                                                      const s_object *function, long nf) {
     if (static_cast<long>(kept.size()) != nf) return false;
     const char *const *names = kept.data();
     s_object *const *formals = function->value.tree;
@@ -777,7 +776,8 @@ bool cacheable(const s_object *function) {
 name_table *cached_formals(s_object *function, evaluator_record *ev) {
     if (!cacheable(function)) return nullptr;
     const formals_entry &e = formals_slot(function->value.Ptr, ev);
-    if (!e.filled || e.key != function->value.Ptr || !formal_names_match(e.names, function)) return nullptr;
+    if (!e.filled || e.key != function->value.Ptr) return nullptr;
+    if (!formal_names_match(e.names, function, formal_count(function))) return nullptr;
     return const_cast<name_table *>(&e.table);
 }
 
@@ -839,8 +839,8 @@ namespace {
 // the frames of its number left as copied (no local entered or removed: a
 // name entered moves the count, a removal leaves a deleted entry, growth
 // moves the entries), for a function of the same formal names.  A table
-// depends on the formal names only.
-bool kept_formals_table(const frame_pool::frame_record &record, s_object *function) {
+// depends on the formal names only.  nf: the function's formal count.
+bool kept_formals_table(const frame_pool::frame_record &record, s_object *function, long nf) {
     // The record notes only cacheable functions: a match of the values block
     // leaves the mode to test.
     if (!record.copied_for || record.copied_for != function->value.Ptr || function->mode != TOK_FUNCTION)
@@ -849,7 +849,7 @@ bool kept_formals_table(const frame_pool::frame_record &record, s_object *functi
     if (t.entries != record.entries.data() || t.count != record.copied_count ||
         t.deleted != record.copied_deleted || t.size != record.copied_size)
         return false;
-    return formal_names_match(record.formal_names, function);
+    return formal_names_match(record.formal_names, function, nf);
 }
 
 // Notes what the record's table was just copied from (null function: not
@@ -915,7 +915,7 @@ void note_copy(frame_pool::frame_record &record, s_object *function, evaluator_r
     for (long i = 0; i < nf; i++) slots[i] = missing;
     ev->f_args->value.tree[f - 1] = list;
     fargs = list;
-    if (!cached && kept_formals_table(record, function)) {
+    if (!cached && kept_formals_table(record, function, nf)) {
         // The previous frame of this number ran the same function and left
         // its copy of the formals table as it was.
         ev->f_tables[f] = &record.table;

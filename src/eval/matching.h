@@ -41,12 +41,13 @@ inline bool begins_with_dots(const char *text) { return text && text[0] == '.' &
 // Whether the positional shortcut takes the na arguments of a call to a
 // function of nf formals: unnamed, none empty, none at or past a "..."
 // formal, no more than the formals.
-[[gnu::always_inline]] inline bool positional_arguments(const s_object *function, s_object *const *args, long na,
-                                                        long nf) {
+[[gnu::always_inline]] inline bool positional_arguments(const s_object *function, s_object *const *args,
+                                                        long na, long nf) {
     if (na > nf) return false;
     for (long i = 0; i < na; i++) {  // formal i < nf lies within the function's elements
         const s_object *formal = function->value.tree[i];
-        if (has_arg_name(args[i]) || (formal && begins_with_dots(formal->name)) || args[i]->mode == TOK_MISSING)
+        if (has_arg_name(args[i]) || (formal && begins_with_dots(formal->name)) ||
+            args[i]->mode == TOK_MISSING)
             return false;
     }
     return true;
