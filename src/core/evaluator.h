@@ -246,11 +246,15 @@ inline void set_frame_int_within(s_object *list, long f, int32_t v) {
 inline s_object *frame_object_of(long f, evaluator_record *ev) {
     return frame_list_entry(ev->Frames, f);
 }
+// 1 while frame f, within the lists (see frame_entry_within), is open.
+inline int frame_active_within(long f, const evaluator_record *ev) {
+    const s_object *fo = ev->Frames->value.tree[f - 1];
+    return fo && fo->mode == S_MODE_LIST && fo->value.Ptr && frame_int_within(ev->parents, f) != 0;
+}
 // 1 while frame f (1 .. count) is open.
 inline int frame_active(long f, evaluator_record *ev) {
-    if (!frame_number_within(f, frames_in_use(ev))) return 0;
-    s_object *fo = ev->Frames->value.tree[f - 1];  // the frames in use lie within its capacity
-    return fo && fo->mode == S_MODE_LIST && fo->value.Ptr && frame_int_entry(ev->parents, f) != 0;
+    // The frames in use lie within the capacity of Frames.
+    return frame_number_within(f, frames_in_use(ev)) && frame_active_within(f, ev);
 }
 // A return value is pending in frame f.
 inline bool return_pending(long f, evaluator_record *ev) {
@@ -271,6 +275,25 @@ inline int32_t next_flag(long f, evaluator_record *ev) { return frame_int_entry(
 inline void set_next_flag(long f, int32_t v, evaluator_record *ev) {
     set_frame_int_entry(ev->next_flags, f, v);
 }
+// The words above for a frame f within the lists (see frame_entry_within:
+// a frame in use, the current frame of a function), without the range tests.
+inline long frame_parent_within(long f, const evaluator_record *ev) {
+    return frame_int_within(ev->parents, f);
+}
+inline bool return_pending_within(long f, const evaluator_record *ev) {
+    const s_object *r = frame_entry_within(ev->return_values, f);
+    return r && r != S_void;
+}
+inline int32_t break_flag_within(long f, const evaluator_record *ev) {
+    return frame_int_within(ev->break_flags, f);
+}
+inline int32_t next_flag_within(long f, const evaluator_record *ev) {
+    return frame_int_within(ev->next_flags, f);
+}
+// The name table of frame f within the lists (the record's f_tables is made
+// with them).
+inline name_table *frame_names_within(long f, const evaluator_record *ev) { return ev->f_tables[f]; }
+
 // The name table of frame f (null when none).
 inline name_table *frame_names(long f, evaluator_record *ev) {
     return ev->f_tables && frame_number_within(f + 1, ev->Frames->nalloc + 1L) ? ev->f_tables[f] : nullptr;

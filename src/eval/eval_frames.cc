@@ -37,6 +37,7 @@
 #include "eval/eval.h"
 #include "eval/eval_internal.h"
 #include "eval/exprnames.h"
+#include "eval/matching.h"
 #include "eval/replace.h"
 #include "eval/task.h"
 #include "io/streams.h"
@@ -579,12 +580,12 @@ namespace {
 }
 
 // Gives back the count a frame took of its call (record: the frame's pooled
-// record, or null): with the arena kept by
+// record, or null; checks: the check option is on): with the arena kept by
 // count_call while the call is the one it counted and the count stays above
 // 0 (nothing to free, no checks), else by decr_ref_count.
-[[gnu::always_inline]] inline void give_back_call(s_object *call, frame_pool::frame_record *record,
+[[gnu::always_inline]] inline void give_back_call(s_object *call, frame_pool::frame_record *record, bool checks,
                                                   evaluator_record *ev) {
-    if (record && record->counted_call == call && s_check_level(ev) <= 0) {
+    if (record && record->counted_call == call && !checks) {
         S_arena *a = record->call_arena;
         if (!a) return;  // permanent: no count was taken
         if (a->refCount > 1) {
@@ -604,7 +605,7 @@ template <bool function_frame>
 [[gnu::always_inline]] inline long open_frame_steps(s_object *call, long arg_count, bool checks,
                                                     evaluator_record *ev) {
     long f, parent;
-    long count = frames_in_use(ev);
+    long count = ev->Frames->length;  // the lists are there (frames_init)
     if (ev->cur_frame >= 1 && count >= 1) {
         f = count + 1;
         parent = ev->cur_frame;
@@ -756,12 +757,11 @@ bool cacheable(const s_object *function) {
     return true;
 }
 
-// Whether the function's formal names are the interned names kept: the
+// Whether the function's nf formal names are the interned names kept: the
 // names of a parsed function are interned, so the pointers match on the
 // common road and the texts are compared only from a first difference.
 [[gnu::always_inline]] inline bool formal_names_match(const std::vector<const char *> &kept,
-                                                      const s_object *function) {
-    long nf = formal_count(function);
+                                                      const s_object *function, long nf) {
     if (static_cast<long>(kept.size()) != nf) return false;
     const char *const *names = kept.data();
     s_object *const *formals = function->value.tree;
@@ -776,7 +776,8 @@ bool cacheable(const s_object *function) {
 name_table *cached_formals(s_object *function, evaluator_record *ev) {
     if (!cacheable(function)) return nullptr;
     const formals_entry &e = formals_slot(function->value.Ptr, ev);
-    if (!e.filled || e.key != function->value.Ptr || !formal_names_match(e.names, function)) return nullptr;
+    if (!e.filled || e.key != function->value.Ptr) return nullptr;
+    if (!formal_names_match(e.names, function, formal_count(function))) return nullptr;
     return const_cast<name_table *>(&e.table);
 }
 
@@ -838,8 +839,8 @@ namespace {
 // the frames of its number left as copied (no local entered or removed: a
 // name entered moves the count, a removal leaves a deleted entry, growth
 // moves the entries), for a function of the same formal names.  A table
-// depends on the formal names only.
-bool kept_formals_table(const frame_pool::frame_record &record, s_object *function) {
+// depends on the formal names only.  nf: the function's formal count.
+bool kept_formals_table(const frame_pool::frame_record &record, s_object *function, long nf) {
     // The record notes only cacheable functions: a match of the values block
     // leaves the mode to test.
     if (!record.copied_for || record.copied_for != function->value.Ptr || function->mode != TOK_FUNCTION)
@@ -848,7 +849,7 @@ bool kept_formals_table(const frame_pool::frame_record &record, s_object *functi
     if (t.entries != record.entries.data() || t.count != record.copied_count ||
         t.deleted != record.copied_deleted || t.size != record.copied_size)
         return false;
-    return formal_names_match(record.formal_names, function);
+    return formal_names_match(record.formal_names, function, nf);
 }
 
 // Notes what the record's table was just copied from (null function: not
@@ -896,10 +897,12 @@ void note_copy(frame_pool::frame_record &record, s_object *function, evaluator_r
     fill_frame_object(fo, f, table->count, &record, s_check_on(ev), ev);
 }
 
-}  // namespace
-
-long open_function_frame(s_object *function, s_object *call, name_table *cached, long nf,
-                         s_object **fargs, evaluator_record *ev) {
+// Opens a frame for calling function of nf formals: its formals table (a
+// copy of the cached one, or built), one unset slot per name, and its f_args
+// list (fargs) of nf entries, all missing_arg: one list per frame number,
+// reused by every frame of that number.  Returns the frame.
+[[gnu::always_inline]] inline long open_function_frame(s_object *function, s_object *call, name_table *cached,
+                                                       long nf, s_object *&fargs, evaluator_record *ev) {
     bool checks = s_check_on(ev);
     long f = open_frame_steps<true>(call, nf, checks, ev);
     frame_pool::frame_record &record = pooled_record(f, ev);
@@ -911,8 +914,8 @@ long open_function_frame(s_object *function, s_object *call, name_table *cached,
     s_object *missing = missing_arg;
     for (long i = 0; i < nf; i++) slots[i] = missing;
     ev->f_args->value.tree[f - 1] = list;
-    *fargs = list;
-    if (!cached && kept_formals_table(record, function)) {
+    fargs = list;
+    if (!cached && kept_formals_table(record, function, nf)) {
         // The previous frame of this number ran the same function and left
         // its copy of the formals table as it was.
         ev->f_tables[f] = &record.table;
@@ -923,13 +926,35 @@ long open_function_frame(s_object *function, s_object *call, name_table *cached,
     return f;
 }
 
+}  // namespace
+
+long match_call_args(s_object *function, s_object *call, int keep_names, name_table *table,
+                     evaluator_record *ev) {
+    long nf = formal_count(function);
+    s_object *fargs;
+    long f = open_function_frame(function, call, table, nf, fargs, ev);  // a frame in use
+    s_object *fo = ev->cur_frame_obj;
+    if (fo->length < nf) lengthen_frame(f, fo, nf, ev);
+    if (!keep_names && !ev->no_positional_shortcut) {
+        long na = call && call->length > 0 ? call->length - 1 : 0;
+        s_object **args = call && call->value.tree ? call->value.tree + 1 : nullptr;
+        if (positional_arguments(function, args, na, nf)) {
+            // The frame object has its nf slots (lengthened above).
+            for (long i = 0; i < na; i++) store_argument(i, args[i], fargs, fo, ev);
+            return f;
+        }
+    }
+    match_by_names(function, call, keep_names, f, fo, fargs, ev);
+    return f;
+}
+
 // ---- switching and leaving ----------------------------------------------------------
 
 namespace {
 
 [[gnu::always_inline]] inline void switch_frame(long n, evaluator_record *ev) {
     if (n == ev->cur_frame && ev->cur_frame_obj == frame_object_of(n, ev)) return;
-    long count = frames_in_use(ev);
+    long count = ev->Frames->length;  // the lists are there: Frames is read below
     if (n < 1 || n > count) s_error(ev, "Invalid frame number (%ld) in set_frame", n);
     s_object *fo = ev->Frames->value.tree[n - 1];  // the frames in use lie within its capacity
     if (!fo || fo->mode != S_MODE_LIST || !fo->value.Ptr)
@@ -958,7 +983,8 @@ namespace {
         ran = 1;
     }
     if (ev->exit_actions) do_C_stop(f, ev);
-    ev->internal_exit_actions->value.tree[f - 1] = S_void;
+    // The internal_exit_actions entry stays S_void, as the frame's opening
+    // wrote it: nothing stores another value there.
     S_newio_stream *trace = trace_stream();
     const char *current = trace ? cur_fun_name(ev->cur_frame, 0, ev) : nullptr;
     ev->fun_names[f] = const_cast<char *>(empty_text);
@@ -1046,7 +1072,7 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
     long f = ev->cur_frame;
     // The current frame is open: within the lists.
     if (!within_lists(f, ev)) s_error(ev, "Invalid frame number (%ld) in pop_frame", f);
-    long p = frame_int_within(ev->parents, f);
+    long p = frame_parent_within(f, ev);
     // Read once: only an on.exit expression run here can change it.
     bool checks = s_check_on(ev);
     if (checks) {
@@ -1075,12 +1101,12 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
     s_object *v = fresh ? fresh : value ? move_value(value, f, ev) : nullptr;
     deref_frame(f, ev);
     frame_pool::frame_record *record = pooled_record_if(f, ev);
-    if (call) give_back_call(call, record, ev);
+    if (call) give_back_call(call, record, checks, ev);
     if (v && !fresh) v = cleanup_value(v, f, fo, fo->Class != s_replace_class, ev);
 
     // Frames made by this frame (from lists, or given away) are gone with it
     // unless they were handed to an older parent.
-    long count = frames_in_use(ev);
+    long count = ev->Frames->length;
     long highest = f - 1;
     for (long k = f + 1; k <= count; k++) {
         long parent = frame_parent(k, ev);

@@ -63,12 +63,6 @@ void set_frame_f_args(long f, s_object *v, evaluator_record *ev);
 s_object *frame_function(long f, evaluator_record *ev);
 void set_frame_function(long f, s_object *v, evaluator_record *ev);
 s_object *frame_call_entry(long f, evaluator_record *ev);
-// Opens a frame for calling function of nf formals: its formals table (a
-// copy of the cached one, or built), one unset slot per name, and its f_args
-// list (*fargs) of nf entries, all missing_arg: one list per frame number,
-// reused by every frame of that number.  Returns the frame.
-long open_function_frame(s_object *function, s_object *call, name_table *cached, long nf,
-                         s_object **fargs, evaluator_record *ev);
 // The storage of frame f is cleared and its per-frame entries forgotten.
 void clear_frame_entries(long f, evaluator_record *ev);
 

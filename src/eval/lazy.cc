@@ -46,11 +46,10 @@ bool absent_default(const s_object *d) { return !d || d == S_void || d->mode == 
 }
 // - the value the frame holds (e: a name that passed frame_held_name).
 [[gnu::always_inline]] inline s_object *held_value(s_object *e, long frame, evaluator_record *ev) {
-    // frame_active, its lists read directly: a frame in use lies within them.
-    if (frame < 1 || frame > ev->Frames->length) return nullptr;
+    // A frame in use lies within the lists.
+    if (frame < 1 || frame > ev->Frames->length || !frame_active_within(frame, ev)) return nullptr;
     s_object *fo = ev->Frames->value.tree[frame - 1];
-    if (fo->mode != S_MODE_LIST || !fo->value.Ptr || frame_int_within(ev->parents, frame) == 0) return nullptr;
-    name_table *table = ev->f_tables[frame];
+    name_table *table = frame_names_within(frame, ev);
     long slot = table ? name_lookup(e, table, nullptr) : 0;
     if (slot < 1 || slot > fo->length) return nullptr;
     s_object *v = fo->value.tree[slot - 1];
@@ -75,7 +74,7 @@ s_object *force_name_argument(long i, s_object *e, evaluator_record *ev) {
         !frame_held_name(e))
         return nullptr;
     // The current frame (binds_in_place: above 1) is in use: within the lists.
-    s_object *v = held_value(e, frame_int_within(ev->parents, ev->cur_frame), ev);
+    s_object *v = held_value(e, frame_parent_within(ev->cur_frame, ev), ev);
     if (!v || v == missing_arg) return nullptr;
     return bind_slot(ev->cur_frame_obj, i + 1, v, nullptr, ev);
 }

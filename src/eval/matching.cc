@@ -1,7 +1,7 @@
 // Argument matching: the actual arguments of a call put into the slots of
-// a new frame by exact name, unique partial name, position and "...", with
-// the positional shortcut; constant arguments stored at once, the others
-// kept as lazy expressions.  Also the "..." expansion of calls and the ..i
+// a new frame by exact name, unique partial name, position and "..." (the
+// positional shortcut is in matching.h, taken where the frame is opened);
+// constant arguments stored at once, the others kept as lazy expressions.  Also the "..." expansion of calls and the ..i
 // locals it creates.
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
+#include "eval/matching.h"
 #include "core/reserved_names.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
@@ -44,28 +45,6 @@ int32_t *match_links(long nf, long na, evaluator_record *ev) {
     std::memset(links, 0, need * sizeof(int32_t));
     return links;
 }
-
-// The body of constant_value, inline for the argument road of every call.
-[[gnu::always_inline]] inline s_object *constant_of(s_object *x, evaluator_record *ev) {
-    if (!x) return nullptr;
-    if (x->mode == TOK_NAME) return cons_object(x->value.Char, ev);
-    if (is_code(x)) return nullptr;
-    return x;
-}
-
-// Stores the matched argument a of formal i (0-based) of frame f.
-[[gnu::always_inline]] inline void store_argument(long i, s_object *a, s_object *fargs,
-                                                  s_object *fo, evaluator_record *ev) {
-    if (!a || a->mode == TOK_MISSING) return;  // f(x, ): the formal stays unsupplied
-    if (s_object *c = constant_of(a, ev)) {
-        fargs->value.tree[i] = c;
-        fo->value.tree[i] = slot_reference(c, fo, ev);
-    } else {
-        fargs->value.tree[i] = a;
-    }
-}
-
-bool begins_with_dots(const char *text) { return text && text[0] == '.' && text[1] == '.'; }
 
 const char *formal_name(s_object *function, long i) {
     s_object *formal = element_at(function, i);
@@ -105,13 +84,9 @@ s_object *dot_name(long i, evaluator_record *ev) {
 
 // ---- matching ------------------------------------------------------------------------
 
-namespace {
-
-// Matching by exact name, unique partial name, position and "..." into the
-// open frame f (object fo, f_args list fargs), for the calls the positional
-// shortcut does not take.  Kept apart so that the shortcut's road carries
-// none of its locals.
-[[gnu::noinline]] void match_by_names(s_object *function, s_object *call, int keep_names, long f,
+// Kept apart from the positional shortcut (match_call_args), so that the
+// shortcut's road carries none of its locals.
+void match_by_names(s_object *function, s_object *call, int keep_names, long f,
                                       s_object *fo, s_object *fargs, evaluator_record *ev) {
     name_table *names = ev->f_tables[f];
     long nf = formal_count(function);
@@ -226,39 +201,6 @@ namespace {
             else Recover(set_error_buf(text, ev), call, ev);
         }
     }
-}
-
-}  // namespace
-
-long match_call_args(s_object *function, s_object *call, int keep_names, name_table *table,
-                     evaluator_record *ev) {
-    long nf = formal_count(function);
-    long na = call && call->length > 0 ? call->length - 1 : 0;
-    s_object **args = call && call->value.tree ? call->value.tree + 1 : nullptr;
-
-    s_object *fargs = nullptr;
-    long f = open_function_frame(function, call, table, nf, &fargs, ev);  // a frame in use
-    s_object *fo = ev->cur_frame_obj;
-    if (fo->length < nf) lengthen_frame(f, fo, nf, ev);
-
-    // The positional shortcut: unnamed arguments in formal order.
-    if (!keep_names && !ev->no_positional_shortcut) {
-        // Formal i < nf lies within the function's elements.
-        bool plain = na <= nf;
-        for (long i = 0; i < na && plain; i++) {
-            const s_object *formal = function->value.tree[i];
-            plain = !has_arg_name(args[i]) && !(formal && begins_with_dots(formal->name)) &&
-                    args[i]->mode != TOK_MISSING;
-        }
-        if (plain) {
-            // The frame object has its nf slots (lengthened above).
-            for (long i = 0; i < na; i++) store_argument(i, args[i], fargs, fo, ev);
-            return f;
-        }
-    }
-
-    match_by_names(function, call, keep_names, f, fo, fargs, ev);
-    return f;
 }
 
 // ---- "..." --------------------------------------------------------------------------
