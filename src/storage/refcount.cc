@@ -458,6 +458,21 @@ void try_to_free_slow(s_object *obj, int level, long frame, evaluator_record *ev
     free_object_in_frame(obj, frame, true, ev);
 }
 
+namespace {
+// The last binding of an object made in the frame being popped: its block
+// (an arena of the frame's own) and its header (in the frame's current
+// bucket) go with the frame's storage, which the pop clears before it ends,
+// so nothing is given back one by one.  Not while something watches the
+// heap: the log and the tallies see each block freed singly.
+[[gnu::always_inline]] inline bool goes_with_frame(const s_object *el, const S_arena *a, long frame,
+                                                   evaluator_record *ev) {
+    if (frame != ev->popping_frame || s_storage_watch || a->frame != frame || (a->flags & ARENA_CARVED) ||
+        a->block != el->value.Ptr || el->mode == S_MODE_CHAR)
+        return false;
+    return in_current_bucket(el, frame == ev->alloc_frame ? ev->cur_bucket : ev->buckets[frame], frame);
+}
+}  // namespace
+
 void deref_frame(long frame, evaluator_record *ev) {
     s_object *fo = get_frame_pointer(frame, ev);
     ev->deref_frame_object = fo;
@@ -475,6 +490,8 @@ void deref_frame(long frame, evaluator_record *ev) {
                 if (a->refCount > 1 || a->refCount < 0 || !mode_is_recursive(el->mode)) {
                     if (a->refCount > 1)
                         a->refCount--;
+                    else if (a->refCount == 1 && goes_with_frame(el, a, frame, ev))
+                        a->refCount = 0;
                     else if (a->refCount == 1)
                         release_atomic(el, a, fo, true, ev);
                     if (unset_variable) fo->value.tree[i] = unset_variable;

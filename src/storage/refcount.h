@@ -188,6 +188,9 @@ inline void try_to_free(s_object *obj, int level, long frame, evaluator_record *
     try_to_free_slow(obj, level, frame, ev);
 }
 // Drops the bindings of every object bound in an ending evaluation frame.
+// While the frame is being popped (ev->popping_frame), an object of its own
+// storage whose last binding goes is left to the clearing of the frame,
+// which ends the pop.
 void deref_frame(long frame, evaluator_record *ev);
 
 
