@@ -458,39 +458,82 @@ void try_to_free_slow(s_object *obj, int level, long frame, evaluator_record *ev
     free_object_in_frame(obj, frame, true, ev);
 }
 
-void deref_frame(long frame, evaluator_record *ev) {
-    s_object *fo = get_frame_pointer(frame, ev);
+namespace {
+// The last binding of an object made in the frame being popped: its block
+// (an arena of the frame's own) and its header (in the frame's current
+// bucket) go with the frame's storage, which the pop clears before it ends,
+// so nothing is given back one by one.  Not while something watches the
+// heap: the log and the tallies see each block freed singly.
+[[gnu::always_inline]] inline bool goes_with_frame(const s_object *el, const S_arena *a, long frame,
+                                                   evaluator_record *ev) {
+    if (frame != ev->popping_frame || s_storage_watch || a->frame != frame || (a->flags & ARENA_CARVED) ||
+        a->block != el->value.Ptr || el->mode == S_MODE_CHAR)
+        return false;
+    return in_current_bucket(el, frame == ev->alloc_frame ? ev->cur_bucket : ev->buckets[frame], frame);
+}
+
+// The first slot deref_frame drops: a replacement's frame leaves its first
+// (the target) alone.
+inline int32_t first_bound_slot(const s_object *fo) {
+    return s_replace_class && fo->Class == s_replace_class ? 1 : 0;
+}
+
+// One slot's binding dropped on the quick road: true when done (no counted
+// block, a count of 0 or one that stays above 0, a permanent block, or a
+// last count that leaves the object to the frame's clearing); false, with
+// nothing changed, when the general road must drop it.
+[[gnu::always_inline]] inline bool drop_slot_quickly(s_object *fo, int32_t i, long frame, evaluator_record *ev) {
+    s_object *el = fo->value.tree[i];
+    if (!el) return true;
+    S_arena *a = quick_counted_arena<true>(el, ev);
+    if (!a) return !el->map && !has_counted_values(el);
+    if (a->refCount == 0) return true;
+    if (a->refCount == 1 && (mode_is_recursive(el->mode) || !goes_with_frame(el, a, frame, ev))) return false;
+    if (a->refCount > 0) a->refCount--;
+    if (unset_variable) fo->value.tree[i] = unset_variable;
+    return true;
+}
+
+// deref_frame from slot `from` of frame object fo on, every kind of binding,
+// the frame recorded for the freeing of the objects whose count reaches 0.
+[[gnu::noinline]] void deref_slots(s_object *fo, int32_t from, long frame, evaluator_record *ev) {
     ev->deref_frame_object = fo;
     ev->deref_frame_number = frame;
-    if (fo && fo->value.tree) {
-        int32_t start = s_replace_class && fo->Class == s_replace_class ? 1 : 0;
-        for (int32_t i = start; i < fo->length; i++) {
-            s_object *el = fo->value.tree[i];
-            if (!el) continue;
-            if (S_arena *a = quick_counted_arena(el, ev)) {
-                // The common case, read with one lookup of the block: a
-                // count that stays above 0, a permanent block, or the last
-                // count of an object without elements.
-                if (a->refCount == 0) continue;
-                if (a->refCount > 1 || a->refCount < 0 || !mode_is_recursive(el->mode)) {
-                    if (a->refCount > 1)
-                        a->refCount--;
-                    else if (a->refCount == 1)
-                        release_atomic(el, a, fo, true, ev);
-                    if (unset_variable) fo->value.tree[i] = unset_variable;
-                    continue;
-                }
-            }
-            if (el->map) {
-                decr_ref_count(el, 1, fo, ev);
-            } else if (has_counted_values(el) && get_ref_count(el, ev) != 0) {
-                decr_ref_count(el, 1, fo, ev);
-                if (unset_variable) fo->value.tree[i] = unset_variable;
-            }
+    for (int32_t i = from; fo && fo->value.tree && i < fo->length; i++) {
+        if (drop_slot_quickly(fo, i, frame, ev)) continue;
+        s_object *el = fo->value.tree[i];
+        S_arena *a = quick_counted_arena(el, ev);
+        if (a && a->refCount == 1 && !mode_is_recursive(el->mode)) {
+            // The last count of an object without elements.
+            release_atomic(el, a, fo, true, ev);
+            if (unset_variable) fo->value.tree[i] = unset_variable;
+        } else if (el->map) {
+            decr_ref_count(el, 1, fo, ev);
+        } else if (has_counted_values(el) && get_ref_count(el, ev) != 0) {
+            decr_ref_count(el, 1, fo, ev);
+            if (unset_variable) fo->value.tree[i] = unset_variable;
         }
     }
     ev->deref_frame_object = nullptr;
     ev->deref_frame_number = 0;
+}
+
+// deref_frame of a frame outside the frame lists.
+[[gnu::noinline]] void deref_unlisted(long frame, evaluator_record *ev) {
+    s_object *fo = get_frame_pointer(frame, ev);
+    deref_slots(fo, fo ? first_bound_slot(fo) : 0, frame, ev);
+}
+
+}  // namespace
+
+// The common slots are dropped without a call (only tail calls), so that
+// the end of a call saves no registers.
+void deref_frame(long frame, evaluator_record *ev) {
+    s_object *fo = listed_frame_pointer(frame, ev);
+    if (!fo) return deref_unlisted(frame, ev);
+    if (!fo->value.tree) return;
+    for (int32_t i = first_bound_slot(fo); i < fo->length; i++)
+        if (!drop_slot_quickly(fo, i, frame, ev)) return deref_slots(fo, i, frame, ev);
 }
 
 // ---- compaction in long loops ---------------------------------------------------

@@ -37,12 +37,20 @@ inline S_arena *quick_atomic_arena(const s_object *obj, evaluator_record *ev) {
 // The arena of an object's own counted values block of any mode (not
 // mapped, not a constant), when the consistency checks are off: the case
 // of the inline roads below, which handle every change that walks no
-// elements.
+// elements.  slab_only: null also for a block outside slab space (found
+// without a call).
+template <bool slab_only = false>
 [[gnu::always_inline]] inline S_arena *quick_counted_arena(const s_object *obj, evaluator_record *ev) {
     if (!obj || obj->map || !obj->value.Ptr || obj->frame == cons_frame || s_check_level(ev) > 0) return nullptr;
     const unsigned mode = static_cast<unsigned>(obj->mode);
     if (!(mode <= 9 && ((QUICK_ATOMIC_MODES >> mode) & 1)) && !mode_has_block(mode)) return nullptr;
-    S_arena *a = storage_arena_of(obj->value.Ptr);
+    S_arena *a;
+    if constexpr (slab_only) {
+        uintptr_t record = reinterpret_cast<uintptr_t>(obj->value.Ptr) - sizeof(S_arena);
+        a = in_slab_space(record) ? slab_arena_at(record) : nullptr;
+    } else {
+        a = storage_arena_of(obj->value.Ptr);
+    }
     return a && a->Type == ARENA_TYPE ? a : nullptr;
 }
 
@@ -188,6 +196,9 @@ inline void try_to_free(s_object *obj, int level, long frame, evaluator_record *
     try_to_free_slow(obj, level, frame, ev);
 }
 // Drops the bindings of every object bound in an ending evaluation frame.
+// While the frame is being popped (ev->popping_frame), an object of its own
+// storage whose last binding goes is left to the clearing of the frame,
+// which ends the pop.
 void deref_frame(long frame, evaluator_record *ev);
 
 

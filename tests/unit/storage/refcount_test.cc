@@ -3,8 +3,11 @@
 // the dereferencing of an ending frame and the compaction of long loops.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
+#include "core/constants.h"
 #include "core_support.h"
 #include "storage/alloc.h"
 #include "storage/headers.h"
@@ -33,6 +36,21 @@ class RefCountTest : public CoreTest {
         list->value.tree[0] = alcvec(S_MODE_DOUBLE, 3, ev);
         list->value.tree[1] = alcvec(S_MODE_DOUBLE, 1, ev);
         return list;
+    }
+    // The objects become the slots of frame object f, each bound there the
+    // given number of times; returns f as it was, to be put back.
+    s_object bind_as_slots(s_object *f, std::initializer_list<std::pair<s_object *, int>> bound) {
+        s_object *slots = alcvec(S_MODE_LIST, static_cast<long>(bound.size()), ev);
+        long i = 0;
+        for (auto [obj, times] : bound) {
+            for (int k = 0; k < times; k++) incr_ref_count(obj, 1, f, ev);
+            slots->value.tree[i++] = obj;
+        }
+        s_object saved = *f;
+        f->value = slots->value;
+        f->length = slots->length;
+        f->nalloc = slots->nalloc;
+        return saved;
     }
     s_object *fo = nullptr;
 };
@@ -348,28 +366,46 @@ TEST_F(RefCountTest, AFreedTemporaryIsRefusedThroughItsOldPointer) {
 TEST_F(RefCountTest, DerefFrameDropsTheFramesBindings) {
     enter_frame(4);
     s_object *frame4 = frame_obj(4);
-    s_object *slots = alcvec(S_MODE_LIST, 3, ev);
     s_object *once = alcvec(S_MODE_DOUBLE, 2, ev);
     s_object *twice = alcvec(S_MODE_DOUBLE, 2, ev);
     s_object *temp = alcvec(S_MODE_DOUBLE, 2, ev);
-    incr_ref_count(once, 1, frame4, ev);
-    incr_ref_count(twice, 1, frame4, ev);
-    incr_ref_count(twice, 1, frame4, ev);
-    slots->value.tree[0] = once;
-    slots->value.tree[1] = twice;
-    slots->value.tree[2] = temp;
-    s_object saved = *frame4;
-    frame4->value = slots->value;
-    frame4->length = 3;
-    frame4->nalloc = slots->nalloc;
+    s_object saved = bind_as_slots(frame4, {{once, 1}, {twice, 2}, {temp, 0}});
     set_alloc(3, ev);
 
     deref_frame(4, ev);
     EXPECT_EQ(once->Type, S_TYPE_FREED);
     EXPECT_EQ(count(twice), 1);
     EXPECT_EQ(temp->Type, S_TYPE_OBJECT);  // count 0: left alone
-    EXPECT_EQ(slots->value.tree[2], temp);
+    EXPECT_EQ(frame4->value.tree[2], temp);
     *frame4 = saved;
+}
+
+// At a pop, an object of the popped frame's own storage keeps its block
+// and header until the frame is cleared, which gives every block back.
+TEST_F(RefCountTest, DerefFrameAtAPopLeavesTheFramesOwnObjectsToItsClearing) {
+    enter_frame(4);
+    long in_use = s_slab_in_use;
+    s_object *frame4 = frame_obj(4);
+    s_object *own = alcvec(S_MODE_DOUBLE, 2, ev);
+    s_object *twice = alcvec(S_MODE_INT, 1, ev);
+    S_arena *block = storage_arena_of(own->value.Ptr);
+    s_object saved = bind_as_slots(frame4, {{own, 1}, {twice, 2}});
+    set_alloc(3, ev);
+
+    ev->popping_frame = 4;
+    deref_frame(4, ev);
+    ev->popping_frame = 0;
+    EXPECT_EQ(own->Type, S_TYPE_OBJECT);
+    EXPECT_EQ(block->refCount, 0);
+    EXPECT_EQ(frame4->value.tree[0], unset_variable);
+    EXPECT_EQ(count(twice), 1);
+    bool linked = false;
+    for (S_arena *a = ev->storage[4]; a; a = a->prev) linked = linked || a == block;
+    EXPECT_TRUE(linked);
+    *frame4 = saved;
+    clear_alloc(4, ev);
+    EXPECT_EQ(ev->storage[4], nullptr);
+    EXPECT_EQ(s_slab_in_use, in_use);
 }
 
 TEST_F(RefCountTest, CompactionFreesOnlyUnreachedGarbage) {
