@@ -940,7 +940,7 @@ long match_call_args(s_object *function, s_object *call, int keep_names, name_ta
         s_object **args = call && call->value.tree ? call->value.tree + 1 : nullptr;
         if (positional_arguments(function, args, na, nf)) {
             // The frame object has its nf slots (lengthened above).
-            for (long i = 0; i < na; i++) store_argument(i, args[i], fargs, fo, ev);
+            for (long i = 0; i < na; i++) store_present_argument(i, args[i], fargs, fo, ev);
             return f;
         }
     }
