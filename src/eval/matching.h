@@ -48,15 +48,17 @@ inline bool begins_with_dots(const char *text) { return text && text[0] == '.' &
 
 // Whether the positional shortcut takes the na arguments of a call to a
 // function of nf formals: unnamed, none empty, none at or past a "..."
-// formal, no more than the formals (so every one is present).
+// formal, no more than the formals (so every one is present).  plain: how
+// many leading formals are known not to begin with "..", untested here.
 [[gnu::always_inline]] inline bool positional_arguments(const s_object *function, s_object *const *args,
-                                                        long na, long nf) {
+                                                        long na, long nf, long plain) {
     if (na > nf) return false;
+    bool formals_known = na <= plain;
     for (long i = 0; i < na; i++) {  // formal i < nf lies within the function's elements
+        if (has_arg_name(args[i]) || args[i]->mode == TOK_MISSING) return false;
+        if (formals_known) continue;
         const s_object *formal = function->value.tree[i];
-        if (has_arg_name(args[i]) || (formal && begins_with_dots(formal->name)) ||
-            args[i]->mode == TOK_MISSING)
-            return false;
+        if (formal && begins_with_dots(formal->name)) return false;
     }
     return true;
 }
