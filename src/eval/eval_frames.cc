@@ -406,6 +406,7 @@ struct frame_pool {
         // function takes the table as it is.
         const void *copied_for = nullptr;
         std::vector<const char *> formal_names;
+        long plain_formals = 0;  // how many of formal_names lead without a ".." start
         int32_t copied_count = 0, copied_deleted = 0, copied_size = 0;
         // The call whose count the open frame of this number took inline
         // (null: none, or the general road took it), and its block's arena
@@ -864,6 +865,9 @@ void note_copy(frame_pool::frame_record &record, s_object *function, evaluator_r
         if (!formal || !formal->name) return;
         record.formal_names[static_cast<size_t>(i)] = make_name(formal->name, ev)->value.Char;
     }
+    long plain = 0;
+    while (plain < nf && !begins_with_dots(record.formal_names[static_cast<size_t>(plain)])) plain++;
+    record.plain_formals = plain;
     record.copied_for = function->value.Ptr;
     record.copied_count = record.table.count;
     record.copied_deleted = record.table.deleted;
@@ -900,9 +904,11 @@ void note_copy(frame_pool::frame_record &record, s_object *function, evaluator_r
 // Opens a frame for calling function of nf formals: its formals table (a
 // copy of the cached one, or built), one unset slot per name, and its f_args
 // list (fargs) of nf entries, all missing_arg: one list per frame number,
-// reused by every frame of that number.  Returns the frame.
+// reused by every frame of that number.  plain: how many leading formals
+// are known not to begin with ".." (0: none known).  Returns the frame.
 [[gnu::always_inline]] inline long open_function_frame(s_object *function, s_object *call, name_table *cached,
-                                                       long nf, s_object *&fargs, evaluator_record *ev) {
+                                                       long nf, s_object *&fargs, long &plain,
+                                                       evaluator_record *ev) {
     bool checks = s_check_on(ev);
     long f = open_frame_steps<true>(call, nf, checks, ev);
     frame_pool::frame_record &record = pooled_record(f, ev);
@@ -915,10 +921,13 @@ void note_copy(frame_pool::frame_record &record, s_object *function, evaluator_r
     for (long i = 0; i < nf; i++) slots[i] = missing;
     ev->f_args->value.tree[f - 1] = list;
     fargs = list;
+    plain = 0;
     if (!cached && kept_formals_table(record, function, nf)) {
         // The previous frame of this number ran the same function and left
-        // its copy of the formals table as it was.
+        // its copy of the formals table as it was; its formal names are the
+        // record's.
         ev->f_tables[f] = &record.table;
+        plain = record.plain_formals;
         fill_frame_object(fo, f, record.table.count, &record, checks, ev);
         return f;
     }
@@ -932,15 +941,16 @@ long match_call_args(s_object *function, s_object *call, int keep_names, name_ta
                      evaluator_record *ev) {
     long nf = formal_count(function);
     s_object *fargs;
-    long f = open_function_frame(function, call, table, nf, fargs, ev);  // a frame in use
+    long plain;
+    long f = open_function_frame(function, call, table, nf, fargs, plain, ev);  // a frame in use
     s_object *fo = ev->cur_frame_obj;
     if (fo->length < nf) lengthen_frame(f, fo, nf, ev);
     if (!keep_names && !ev->no_positional_shortcut) {
         long na = call && call->length > 0 ? call->length - 1 : 0;
         s_object **args = call && call->value.tree ? call->value.tree + 1 : nullptr;
-        if (positional_arguments(function, args, na, nf)) {
+        if (positional_arguments(function, args, na, nf, plain)) {
             // The frame object has its nf slots (lengthened above).
-            for (long i = 0; i < na; i++) store_argument(i, args[i], fargs, fo, ev);
+            for (long i = 0; i < na; i++) store_present_argument(i, args[i], fargs, fo, ev);
             return f;
         }
     }

@@ -23,11 +23,11 @@ struct evaluator_record;
 }
 
 // Stores the matched argument a of formal i (0-based) of the open frame
-// (object fo, f_args list fargs): a constant is bound at once, anything else
-// kept as the lazy expression.
-[[gnu::always_inline]] inline void store_argument(long i, s_object *a, s_object *fargs, s_object *fo,
-                                                  evaluator_record *ev) {
-    if (!a || a->mode == TOK_MISSING) return;  // f(x, ): the formal stays unsupplied
+// (object fo, f_args list fargs), a present argument (not null, not
+// empty): a constant is bound at once, anything else kept as the lazy
+// expression.
+[[gnu::always_inline]] inline void store_present_argument(long i, s_object *a, s_object *fargs, s_object *fo,
+                                                          evaluator_record *ev) {
     if (s_object *c = constant_of(a, ev)) {
         fargs->value.tree[i] = c;
         fo->value.tree[i] = slot_reference(c, fo, ev);
@@ -36,19 +36,29 @@ struct evaluator_record;
     }
 }
 
+// store_present_argument for any matched argument a: an empty one leaves
+// the formal unsupplied.
+[[gnu::always_inline]] inline void store_argument(long i, s_object *a, s_object *fargs, s_object *fo,
+                                                  evaluator_record *ev) {
+    if (!a || a->mode == TOK_MISSING) return;  // f(x, ): the formal stays unsupplied
+    store_present_argument(i, a, fargs, fo, ev);
+}
+
 inline bool begins_with_dots(const char *text) { return text && text[0] == '.' && text[1] == '.'; }
 
 // Whether the positional shortcut takes the na arguments of a call to a
 // function of nf formals: unnamed, none empty, none at or past a "..."
-// formal, no more than the formals.
+// formal, no more than the formals (so every one is present).  plain: how
+// many leading formals are known not to begin with "..", untested here.
 [[gnu::always_inline]] inline bool positional_arguments(const s_object *function, s_object *const *args,
-                                                        long na, long nf) {
+                                                        long na, long nf, long plain) {
     if (na > nf) return false;
+    bool formals_known = na <= plain;
     for (long i = 0; i < na; i++) {  // formal i < nf lies within the function's elements
+        if (has_arg_name(args[i]) || args[i]->mode == TOK_MISSING) return false;
+        if (formals_known) continue;
         const s_object *formal = function->value.tree[i];
-        if (has_arg_name(args[i]) || (formal && begins_with_dots(formal->name)) ||
-            args[i]->mode == TOK_MISSING)
-            return false;
+        if (formal && begins_with_dots(formal->name)) return false;
     }
     return true;
 }

@@ -18,3 +18,12 @@ for (k in 1:6) r[k] <- by.name(k)
 r
 count <- function(a, b) { if (missing(b)) nargs() else a + b }
 c(count(1), count(1, 2), count(b = 3, a = 4), count(5))
+
+# The positional road of a kept table still gives arguments to a "..."
+# formal, wherever it stands.
+dots.first <- function(..., x = 0) nargs() * 10 + x
+dots.last <- function(x, ...) nargs() * 10 + x
+r <- numeric(6)
+for (k in 1:3) r[k] <- dots.first(k, 5)
+for (k in 1:3) r[k + 3] <- dots.last(k, 5)
+r
