@@ -186,9 +186,9 @@ inline operator_cache_entry &operator_entry(const char *text, evaluator_record *
 [[gnu::always_inline]] inline int operator_code(s_object *fe, name_table *table,
                                                 s_object **function, s_object **body,
                                                 evaluator_record *ev) {
-    operator_cache_entry &e = operator_entry(fe->value.Char, ev);
     // A local of that name comes first.
     if (local_name(fe, table, ev)) return 0;
+    operator_cache_entry &e = operator_entry(fe->value.Char, ev);
     int code = cached_operator_code(fe, e, function, body, ev);
     return code >= 0 ? code : operator_code_slow(fe, e, function, body, ev);
 }
