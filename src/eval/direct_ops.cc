@@ -7,6 +7,7 @@
 // raises no warning.
 #include "eval/direct_ops.h"
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -62,10 +63,17 @@ s_object *frame1_object(evaluator_record *ev) {
     return ev->running && frame_active(1, ev) ? ev->Frames->value.tree[0] : nullptr;
 }
 
-// Still the frame 1 object of an entry made when frame 1 was active: frame
-// 1 goes only with its task, which changes the epoch.
-bool same_frame1(const operator_cache_entry &e, evaluator_record *ev) {
-    return ev->Frames && ev->Frames->length >= 1 && e.frame1 == ev->Frames->value.tree[0];
+// The stamps of the entry for text are those of now.  The caller found the
+// road open, so frame 1 lies within Frames; its object is that of an entry
+// made when frame 1 was active (frame 1 goes only with its task, which
+// changes the epoch).  The routine tables' version is the registry's alone:
+// a change to the no_quick list moves the epoch.
+[[gnu::always_inline]] inline bool stamps_hold(const operator_cache_entry &e, const char *text,
+                                               evaluator_record *ev) {
+    assert(ev->Frames && ev->Frames->length >= 1);
+    return e.name == text && e.epoch == shared_names_epoch.load(std::memory_order_relaxed) &&
+           e.session_db == ev->session_db && e.frame1 == ev->Frames->value.tree[0] &&
+           e.routines == entry_registry_generation();
 }
 
 // A name of the table; an empty first slot of its probe answers no at
@@ -111,7 +119,7 @@ int look_up_operator(s_object *fe, s_object *generic, s_object *generic_body,
     e.epoch = shared_names_epoch.load(std::memory_order_relaxed);
     e.frame1 = frame1_object(ev);
     e.session_db = ev->session_db;
-    e.routines = quick_tables_version();
+    e.routines = entry_registry_generation();
     e.generic = generic;
     e.generic_body = generic_body;
     e.functions = ev->f_def_generation;
@@ -128,10 +136,7 @@ int look_up_operator(s_object *fe, s_object *generic, s_object *generic_body,
                                          s_object **function, s_object **body,
                                          evaluator_record *ev) {
     const char *text = fe->value.Char;
-    if (e.name == text && e.epoch == shared_names_epoch.load(std::memory_order_relaxed) &&
-        e.session_db == ev->session_db && same_frame1(e, ev) &&
-        e.routines == quick_tables_version() && !e.generic && e.code &&
-        e.entry <= ev->f_def_count && ev->f_def_entries[e.entry - 1].function == e.function) {
+    if (stamps_hold(e, text, ev) && !e.generic && e.code && e.entry <= ev->f_def_count && ev->f_def_entries[e.entry - 1].function == e.function) {
         // The function cache changed, but not the operator's entry.
         e.functions = ev->f_def_generation;
         *function = e.function;
@@ -156,9 +161,7 @@ inline operator_cache_entry &operator_entry(const char *text, evaluator_record *
 [[gnu::always_inline]] inline int cached_operator_code(s_object *fe, operator_cache_entry &e,
                                                        s_object **function, s_object **body,
                                                        evaluator_record *ev) {
-    if (e.name == fe->value.Char && e.epoch == shared_names_epoch.load(std::memory_order_relaxed) &&
-        e.session_db == ev->session_db && same_frame1(e, ev) &&
-        e.routines == quick_tables_version()) {
+    if (stamps_hold(e, fe->value.Char, ev)) {
         // With a generic function the databases are not consulted.
         if (e.generic) {
             *function = e.generic;
@@ -183,9 +186,9 @@ inline operator_cache_entry &operator_entry(const char *text, evaluator_record *
 [[gnu::always_inline]] inline int operator_code(s_object *fe, name_table *table,
                                                 s_object **function, s_object **body,
                                                 evaluator_record *ev) {
-    operator_cache_entry &e = operator_entry(fe->value.Char, ev);
     // A local of that name comes first.
     if (local_name(fe, table, ev)) return 0;
+    operator_cache_entry &e = operator_entry(fe->value.Char, ev);
     int code = cached_operator_code(fe, e, function, body, ev);
     return code >= 0 ? code : operator_code_slow(fe, e, function, body, ev);
 }

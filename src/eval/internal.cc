@@ -37,6 +37,13 @@ long no_quick_version = 0;
 
 namespace {
 
+// The operator cache keeps the registry's version alone: a change to the
+// no_quick list moves the shared names' epoch too.
+void note_no_quick_change() {
+    no_quick_version++;
+    note_shared_names_change();
+}
+
 // ---- routine tables by name ---------------------------------------------------------
 
 // Addresses of named routines, looked up again when routines were registered.
@@ -735,7 +742,7 @@ extern "C" S_EXPORT void s_set_noquick(char **name, int *flag) {
             *flag = 1;
             if (given == 0) {
                 r = named_routine{nullptr};
-                no_quick_version++;
+                note_no_quick_change();
             }
             return;
         }
@@ -748,7 +755,7 @@ extern "C" S_EXPORT void s_set_noquick(char **name, int *flag) {
             r.name = make_name(text, ev)->value.Char;
             r.address = address;
             r.resolved = true;
-            no_quick_version++;
+            note_no_quick_change();
             return;
         }
     }

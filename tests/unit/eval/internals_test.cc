@@ -135,6 +135,27 @@ TEST_F(EvalTest, RoutinesNamedByAStringFollowTheRegistrations) {
     s_register_routine("kelb_test_late", nullptr);
 }
 
+// The operators' direct road keeps what the look-up gave while the shared
+// names' epoch stays: putting the operator's routine on the no_quick list,
+// or taking it off, must move the epoch, and the operator still computes.
+TEST_F(EvalTest, NoQuickChangesMoveTheSharedNamesEpoch) {
+    s_register_routine("S_do_op", reinterpret_cast<void *>(&S_do_op));
+    const char *text =
+        "plus <- function(e1, e2) .Internal(e1 + e2, \"S_do_op\", T, 5)\n"
+        "f <- function(n) plus(n, 1); for (i in 1:3) k <- f(i); k";
+    EXPECT_EQ(run(text), "4");
+    char name[] = "S_do_op";
+    char *names[] = {name};
+    for (int flag : {1, 0}) {
+        unsigned long before = shared_names_epoch.load();
+        int given = flag;
+        s_set_noquick(names, &given);
+        EXPECT_NE(shared_names_epoch.load(), before) << flag;
+        EXPECT_EQ(run(text), "4") << flag;
+    }
+    s_register_routine("S_do_op", nullptr);
+}
+
 // Reading a bound list through the quick road (its length, an element)
 // leaves the counts of the list and of every element as they were.
 TEST_F(EvalTest, ReadingABoundListKeepsEveryCount) {
