@@ -74,7 +74,8 @@ struct operator_cache_entry {
     unsigned long epoch;       // shared_names_epoch when found
     s_object *frame1;          // frame 1 object consulted, or null
     long session_db;
-    long routines;             // the routine tables' version when found
+    long routines;             // entry_registry_generation() when found (a change
+                               // of the no-quick list moves the epoch)
     s_object *generic, *generic_body;  // what the generic functions gave
     unsigned long functions;   // f_def_generation when found
     long entry;                // the function cache entry it came from, or 0
