@@ -54,9 +54,20 @@ template <bool slab_only = false>
     return a && a->Type == ARENA_TYPE ? a : nullptr;
 }
 
+// quick_counted_arena of an object whose mode is known to have a counted
+// block (mode_has_block): the mode is not tested again.
+[[gnu::always_inline]] inline S_arena *block_mode_arena(const s_object *obj, evaluator_record *ev) {
+    if (obj->map || !obj->value.Ptr || obj->frame == cons_frame || s_check_level(ev) > 0) return nullptr;
+    S_arena *a = storage_arena_of(obj->value.Ptr);
+    return a && a->Type == ARENA_TYPE ? a : nullptr;
+}
+
 void incr_ref_count_slow(s_object *obj, int level, s_object *frame_object, evaluator_record *ev);
+// block_mode: obj's mode is known to have a counted block (mode_has_block)
+// and is not tested again.
+template <bool block_mode = false>
 [[gnu::always_inline]] inline void incr_ref_count(s_object *obj, int level, s_object *frame_object, evaluator_record *ev) {
-    if (S_arena *a = quick_counted_arena(obj, ev)) {
+    if (S_arena *a = block_mode ? block_mode_arena(obj, ev) : quick_counted_arena(obj, ev)) {
         if (level == 0 || a->refCount < 0 || (a->flags & ARENA_HOLDS) || !mode_is_recursive(obj->mode)) {
             if (!obj->frame) obj->frame = frame_object;
             if (a->refCount >= 0) a->refCount++;

@@ -99,6 +99,35 @@ TEST_F(RefCountTest, SharedListElementsCountTheirHoldingLists) {
     EXPECT_EQ(count(a), 1);
 }
 
+// The increment for a mode known to have a block counts as incr_ref_count
+// does, on its inline road (a vector, a first or a repeated binding) and on
+// the general road (a list's first level-1 count, which counts its elements).
+TEST_F(RefCountTest, IncrementOfABlockModeCountsAsTheGeneralOne) {
+    struct kase {
+        long mode;
+        int level;
+    };
+    const std::vector<kase> cases = {{S_MODE_DOUBLE, 0}, {S_MODE_INT, 1},  {S_MODE_CHAR, 1},
+                                     {S_MODE_LIST, 0},   {S_MODE_LIST, 1}};
+    for (const kase &k : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << k.mode << " level " << k.level);
+        s_object *twins[2];
+        for (s_object *&x : twins) x = k.mode == S_MODE_LIST ? pair() : alcvec(k.mode, 2, ev);
+        for (int times = 0; times < 2; times++) {
+            incr_ref_count(twins[0], k.level, fo, ev);
+            incr_ref_count<true>(twins[1], k.level, fo, ev);
+        }
+        EXPECT_EQ(twins[1]->frame, fo);
+        EXPECT_EQ(count(twins[1]), count(twins[0]));
+        EXPECT_EQ(count(twins[1]), 2);
+        if (k.mode == S_MODE_LIST) {
+            EXPECT_EQ(elements_held(twins[1]), elements_held(twins[0]));
+            EXPECT_EQ(count(twins[1]->value.tree[0]), count(twins[0]->value.tree[0]));
+            EXPECT_EQ(count(twins[1]->value.tree[0]), k.level);
+        }
+    }
+}
+
 // Counts of a list at level 0 and level 1 in any order: the elements are
 // held once while the list is counted and given back when it is not.
 TEST_F(RefCountTest, MixedLevelsHoldTheElementsOnce) {
