@@ -161,7 +161,7 @@ s_object *find_in_search_db(const char *name, long position, evaluator_record *e
 s_object *bind_slot(s_object *fo, long position, s_object *value, s_object *old,
                     evaluator_record *ev) {
     if (mode_has_block(value->mode))
-        incr_ref_count(value, 1, fo, ev);
+        incr_ref_count<true>(value, 1, fo, ev);
     else if (!value->frame)
         value->frame = fo;
     s_object *slot;
