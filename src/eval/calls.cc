@@ -74,10 +74,9 @@ s_object *eval_call(s_object *x, evaluator_record *ev, bool dropped) {
                 return r;
             }
         }
-        long frame = match_call_args(f, x, 0, nullptr, ev);  // a frame in use
-        set_frame_entry_within(ev->fun_stack, frame, f);
+        open_call_frame(f, x, ev);
     }
-    long cf = ev->cur_frame;  // the frame match_call_args opened: within the lists
+    long cf = ev->cur_frame;  // the frame open_call_frame opened: within the lists
     s_object *v = dropped ? eval_dropped(body, cf, ev) : Eval(body, cf, ev);
     s_object *returned = frame_entry_within(ev->return_values, cf);
     if (returned && returned != S_void) {

@@ -601,10 +601,11 @@ namespace {
 // object of n slots (all unset).  Returns the frame number; the caller
 // counts the call (count_call) with the frame's record.  A function frame
 // (function_frame) has its f_args entry and its name table set by the
-// caller, right after.  checks: the check option is on.
+// caller, right after.  checks: the check option is on.  function: the
+// frame's fun_stack entry (S_void: the opener sets it, if at all).
 template <bool function_frame>
 [[gnu::always_inline]] inline long open_frame_steps(s_object *call, long arg_count, bool checks,
-                                                    evaluator_record *ev) {
+                                                    s_object *function, evaluator_record *ev) {
     long f, parent;
     long count = ev->Frames->length;  // the lists are there (frames_init)
     if (ev->cur_frame >= 1 && count >= 1) {
@@ -628,7 +629,7 @@ template <bool function_frame>
     put(ev->calls, call);
     put(ev->matched_names, none);
     if (!function_frame) put(ev->f_args, none);
-    put(ev->fun_stack, none);
+    put(ev->fun_stack, function);
     put(ev->on_exit, none);
     put(ev->special_names, none);
     put(ev->internal_exit_actions, none);
@@ -658,7 +659,7 @@ template <bool function_frame>
 }
 
 long open_frame(s_object *call, long arg_count, evaluator_record *ev) {
-    return open_frame_steps<false>(call, arg_count, s_check_on(ev), ev);
+    return open_frame_steps<false>(call, arg_count, s_check_on(ev), S_void, ev);
 }
 
 // Gives the frame object n slots, all unset_variable.  A function frame
@@ -841,7 +842,7 @@ namespace {
 // name entered moves the count, a removal leaves a deleted entry, growth
 // moves the entries), for a function of the same formal names.  A table
 // depends on the formal names only.  nf: the function's formal count.
-bool kept_formals_table(const frame_pool::frame_record &record, s_object *function, long nf) {
+[[gnu::always_inline]] inline bool kept_formals_table(const frame_pool::frame_record &record, s_object *function, long nf) {
     // The record notes only cacheable functions: a match of the values block
     // leaves the mode to test.
     if (!record.copied_for || record.copied_for != function->value.Ptr || function->mode != TOK_FUNCTION)
@@ -905,12 +906,13 @@ void note_copy(frame_pool::frame_record &record, s_object *function, evaluator_r
 // copy of the cached one, or built), one unset slot per name, and its f_args
 // list (fargs) of nf entries, all missing_arg: one list per frame number,
 // reused by every frame of that number.  plain: how many leading formals
-// are known not to begin with ".." (0: none known).  Returns the frame.
+// are known not to begin with ".." (0: none known).  stacked: the frame's
+// fun_stack entry.  Returns the frame.
 [[gnu::always_inline]] inline long open_function_frame(s_object *function, s_object *call, name_table *cached,
                                                        long nf, s_object *&fargs, long &plain,
-                                                       evaluator_record *ev) {
+                                                       s_object *stacked, evaluator_record *ev) {
     bool checks = s_check_on(ev);
-    long f = open_frame_steps<true>(call, nf, checks, ev);
+    long f = open_frame_steps<true>(call, nf, checks, stacked, ev);
     frame_pool::frame_record &record = pooled_record(f, ev);
     s_object *fo = ev->cur_frame_obj;
     if (call) count_call(call, record, fo, ev);
@@ -935,14 +937,13 @@ void note_copy(frame_pool::frame_record &record, s_object *function, evaluator_r
     return f;
 }
 
-}  // namespace
-
-long match_call_args(s_object *function, s_object *call, int keep_names, name_table *table,
-                     evaluator_record *ev) {
+// match_call_args; stacked: the frame's fun_stack entry.
+[[gnu::always_inline]] inline long match_steps(s_object *function, s_object *call, int keep_names,
+                                               name_table *table, s_object *stacked, evaluator_record *ev) {
     long nf = formal_count(function);
     s_object *fargs;
     long plain;
-    long f = open_function_frame(function, call, table, nf, fargs, plain, ev);  // a frame in use
+    long f = open_function_frame(function, call, table, nf, fargs, plain, stacked, ev);  // a frame in use
     s_object *fo = ev->cur_frame_obj;
     if (fo->length < nf) lengthen_frame(f, fo, nf, ev);
     if (!keep_names && !ev->no_positional_shortcut) {
@@ -956,6 +957,17 @@ long match_call_args(s_object *function, s_object *call, int keep_names, name_ta
     }
     match_by_names(function, call, keep_names, f, fo, fargs, ev);
     return f;
+}
+
+}  // namespace
+
+long match_call_args(s_object *function, s_object *call, int keep_names, name_table *table,
+                     evaluator_record *ev) {
+    return match_steps(function, call, keep_names, table, S_void, ev);
+}
+
+long open_call_frame(s_object *function, s_object *call, evaluator_record *ev) {
+    return match_steps(function, call, 0, nullptr, function, ev);
 }
 
 // ---- switching and leaving ----------------------------------------------------------
