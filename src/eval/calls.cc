@@ -74,7 +74,7 @@ s_object *eval_call(s_object *x, evaluator_record *ev, bool dropped) {
                 return r;
             }
         }
-        open_call_frame(f, x, ev);
+        open_call_frame(f, x, name, ev);
     }
     long cf = ev->cur_frame;  // the frame open_call_frame opened: within the lists
     s_object *v = dropped ? eval_dropped(body, cf, ev) : Eval(body, cf, ev);

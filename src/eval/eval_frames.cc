@@ -602,10 +602,12 @@ namespace {
 // counts the call (count_call) with the frame's record.  A function frame
 // (function_frame) has its f_args entry and its name table set by the
 // caller, right after.  checks: the check option is on.  function: the
-// frame's fun_stack entry (S_void: the opener sets it, if at all).
+// frame's fun_stack entry (S_void: the opener sets it, if at all).  named:
+// the function name of the call, when the opener knows it, else null.
 template <bool function_frame>
 [[gnu::always_inline]] inline long open_frame_steps(s_object *call, long arg_count, bool checks,
-                                                    s_object *function, evaluator_record *ev) {
+                                                    s_object *function, const char *named,
+                                                    evaluator_record *ev) {
     long f, parent;
     long count = ev->Frames->length;  // the lists are there (frames_init)
     if (ev->cur_frame >= 1 && count >= 1) {
@@ -644,8 +646,8 @@ template <bool function_frame>
     set_alloc(f, ev);
     if (!function_frame) ev->f_tables[f] = nullptr;
     s_object *fo = ev->Frames->value.tree[k];
-    const char *fname = empty_text;
-    if (call && call->mode == TOK_CALL && call->length > 0 && is_name_object(call->value.tree[0]))
+    const char *fname = named ? named : empty_text;
+    if (!named && call && call->mode == TOK_CALL && call->length > 0 && is_name_object(call->value.tree[0]))
         fname = call->value.tree[0]->value.Char;
     ev->fun_names[f] = const_cast<char *>(fname);
     if (ev->pending_matched_names) {
@@ -659,7 +661,7 @@ template <bool function_frame>
 }
 
 long open_frame(s_object *call, long arg_count, evaluator_record *ev) {
-    return open_frame_steps<false>(call, arg_count, s_check_on(ev), S_void, ev);
+    return open_frame_steps<false>(call, arg_count, s_check_on(ev), S_void, nullptr, ev);
 }
 
 // Gives the frame object n slots, all unset_variable.  A function frame
@@ -906,13 +908,15 @@ void note_copy(frame_pool::frame_record &record, s_object *function, evaluator_r
 // copy of the cached one, or built), one unset slot per name, and its f_args
 // list (fargs) of nf entries, all missing_arg: one list per frame number,
 // reused by every frame of that number.  plain: how many leading formals
-// are known not to begin with ".." (0: none known).  stacked: the frame's
-// fun_stack entry.  Returns the frame.
+// are known not to begin with ".." (0: none known).  stacked and named: the
+// frame's fun_stack entry and name, as open_frame_steps takes them.  Returns
+// the frame.
 [[gnu::always_inline]] inline long open_function_frame(s_object *function, s_object *call, name_table *cached,
                                                        long nf, s_object *&fargs, long &plain,
-                                                       s_object *stacked, evaluator_record *ev) {
+                                                       s_object *stacked, const char *named,
+                                                       evaluator_record *ev) {
     bool checks = s_check_on(ev);
-    long f = open_frame_steps<true>(call, nf, checks, stacked, ev);
+    long f = open_frame_steps<true>(call, nf, checks, stacked, named, ev);
     frame_pool::frame_record &record = pooled_record(f, ev);
     s_object *fo = ev->cur_frame_obj;
     if (call) count_call(call, record, fo, ev);
@@ -937,13 +941,14 @@ void note_copy(frame_pool::frame_record &record, s_object *function, evaluator_r
     return f;
 }
 
-// match_call_args; stacked: the frame's fun_stack entry.
+// match_call_args; stacked and named as open_frame_steps takes them.
 [[gnu::always_inline]] inline long match_steps(s_object *function, s_object *call, int keep_names,
-                                               name_table *table, s_object *stacked, evaluator_record *ev) {
+                                               name_table *table, s_object *stacked, const char *named,
+                                               evaluator_record *ev) {
     long nf = formal_count(function);
     s_object *fargs;
     long plain;
-    long f = open_function_frame(function, call, table, nf, fargs, plain, stacked, ev);  // a frame in use
+    long f = open_function_frame(function, call, table, nf, fargs, plain, stacked, named, ev);  // a frame in use
     s_object *fo = ev->cur_frame_obj;
     if (fo->length < nf) lengthen_frame(f, fo, nf, ev);
     if (!keep_names && !ev->no_positional_shortcut) {
@@ -963,11 +968,15 @@ void note_copy(frame_pool::frame_record &record, s_object *function, evaluator_r
 
 long match_call_args(s_object *function, s_object *call, int keep_names, name_table *table,
                      evaluator_record *ev) {
-    return match_steps(function, call, keep_names, table, S_void, ev);
+    return match_steps(function, call, keep_names, table, S_void, nullptr, ev);
 }
 
-long open_call_frame(s_object *function, s_object *call, evaluator_record *ev) {
-    return match_steps(function, call, 0, nullptr, function, ev);
+long open_call_frame(s_object *function, s_object *call, const char *name, evaluator_record *ev) {
+    assert(call && call->mode == TOK_CALL);
+    // A call of no function name has the empty name, as open_frame_steps
+    // would find.
+    const char *named = name && call->length > 0 ? name : empty_text;
+    return match_steps(function, call, 0, nullptr, function, named, ev);
 }
 
 // ---- switching and leaving ----------------------------------------------------------

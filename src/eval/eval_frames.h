@@ -49,8 +49,9 @@ long new_frame(s_object *arglist, s_object *call, name_table *table, evaluator_r
 long match_call_args(s_object *function, s_object *call, int keep_names, name_table *table,
                      evaluator_record *ev);
 // match_call_args for a call of function by the evaluator (names not kept,
-// no table given), with function as the frame's fun_stack entry.
-long open_call_frame(s_object *function, s_object *call, evaluator_record *ev);
+// no table given), with function as the frame's fun_stack entry.  name:
+// the call's function name when it is a name, else null.
+long open_call_frame(s_object *function, s_object *call, const char *name, evaluator_record *ev);
 // True when list is frame f's pooled f_args list (its room is fixed:
 // lengthen a copy in the frame's storage instead).
 bool is_pooled_f_args(long f, const s_object *list, evaluator_record *ev);
