@@ -521,7 +521,8 @@ int s_localHeap_init(int on) {
 
 namespace {
 [[gnu::always_inline]] inline header_bucket *take_pool_slot(long frame) {
-    if (pools_on != 1 || frame < 1 || frame > POOL_SIZE || pool_bucket_busy[frame - 1])
+    // One unsigned test keeps frame within 1..POOL_SIZE.
+    if (pools_on != 1 || static_cast<unsigned long>(frame - 1) >= POOL_SIZE || pool_bucket_busy[frame - 1])
         return nullptr;
     pool_bucket_busy[frame - 1] = true;
     header_bucket *b = &pool_buckets[frame - 1];
@@ -536,8 +537,11 @@ header_bucket *take_pool_bucket(long frame) { return take_pool_slot(frame); }
 namespace {
 [[gnu::always_inline]] inline header_bucket *start_frame_pool_bucket(evaluator_record *ev) {
     long frame = ev->alloc_frame;
-    // The frame arrays exist whenever the frame lies within them.
-    if (s_template_state != 2 || frame < 1 || frame >= ev->n_storage_frames || s_check_level(ev) > 0)
+    // The frame arrays exist whenever the frame lies within them; frames
+    // below 1 have no pool slot (take_pool_slot refuses them).
+    if (s_template_state != 2 ||
+        static_cast<unsigned long>(frame) >= static_cast<unsigned long>(ev->n_storage_frames) ||
+        s_check_level(ev) > 0)
         return nullptr;
     header_bucket *p = take_pool_slot(frame);
     if (!p) return nullptr;
