@@ -35,9 +35,6 @@ s_object *New_vector_slow(evaluator_record *ev);
 // The first header of a frame without buckets (a call's new frame): its
 // pool bucket when it has one, else New_vector_slow.
 s_object *first_frame_header(evaluator_record *ev);
-// The pool bucket of the allocation frame, which has no buckets, started
-// as its current bucket; null when New_vector_slow must decide.
-header_bucket *start_pool_bucket(evaluator_record *ev);
 // The current bucket b (not null) has a slot or a freed header to hand out.
 inline bool bucket_has_room(const header_bucket *b) {
     if (b->Type != BUCKET_TYPE) return false;

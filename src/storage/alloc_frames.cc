@@ -13,14 +13,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define KELB_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define KELB_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define KELB_POISON(p, n) ((void)(p), (void)(n))
-#define KELB_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
 
 #include "core/evaluator.h"
 #include "core/errors.h"
@@ -28,6 +20,7 @@
 #include "storage/check.h"
 #include "storage/mmap.h"
 #include "storage/names.h"
+#include "storage/pool_buckets.h"
 #include "storage/quick_blocks.h"
 #include "storage/slabs.h"
 #include "storage/tables.h"
@@ -38,6 +31,14 @@ namespace {
 char freed_marker_byte;
 }  // namespace
 char *const s_freed_block = &freed_marker_byte;
+
+namespace pool_slots {
+int pools_on = -1;
+header_bucket pool_buckets[POOL_SIZE];
+bool pool_bucket_busy[POOL_SIZE];
+uintptr_t range_lo = UINTPTR_MAX, range_hi = 0;
+}  // namespace pool_slots
+using namespace pool_slots;
 
 namespace {
 
@@ -54,7 +55,6 @@ struct negative_arrays {
 negative_arrays neg = {nullptr, nullptr, nullptr, nullptr, 0};
 long highest_slot = -1;          // highest database slot in use
 int init_state = 0;              // 0 not yet, 1 under way, 2 done
-int pools_on = -1;               // -1 undecided
 storage_db_services db_services = {};
 
 char *const FREED_BLOCK = &freed_marker_byte;
@@ -150,15 +150,13 @@ region_index *registry = nullptr;  // arenas and buckets by start address
 region_index *granules = nullptr;  // buckets by granule (keys 2g, 2g+1)
 // The bucket found last: most headers asked about lie in the current one.
 region last_bucket = {0, 0, true};
-uintptr_t range_lo = UINTPTR_MAX, range_hi = 0;
 
 template <class F>
 void for_each_granule(uintptr_t lo, uintptr_t hi, F f) {
     for (uintptr_t g = lo >> GRANULE_SHIFT; g <= (hi - 1) >> GRANULE_SHIFT; g++) f(g);
 }
 
-// Static pools.
-constexpr int POOL_SIZE = 128;
+// Static pools (the buckets' slots: pool_buckets.h).
 struct pool_arena {
     S_arena record;
     char data[STANDARD_ARENA_BYTES];
@@ -167,8 +165,6 @@ static_assert(offsetof(pool_arena, data) == sizeof(S_arena));
 pool_arena pool_arenas[POOL_SIZE];
 size_t pool_arena_dirty[POOL_SIZE];  // bytes used the last time
 bool pool_arena_busy[POOL_SIZE];
-header_bucket pool_buckets[POOL_SIZE];
-bool pool_bucket_busy[POOL_SIZE];
 
 bool is_pool_arena(const S_arena *a) {
     auto p = reinterpret_cast<uintptr_t>(a);
@@ -208,13 +204,6 @@ bool busy_pool_slot_containing(uintptr_t p, region *out) {
         return true;
     }
     return false;
-}
-
-// The loose address range of the consistency checks grows with every
-// region the allocator hands out.
-void extend_range(uintptr_t lo, uintptr_t hi) {
-    if (lo < range_lo) range_lo = lo;
-    if (hi > range_hi) range_hi = hi;
 }
 
 inline bool zeroing() {
@@ -519,43 +508,7 @@ int s_localHeap_init(int on) {
     return pools_on;
 }
 
-namespace {
-[[gnu::always_inline]] inline header_bucket *take_pool_slot(long frame) {
-    if (pools_on != 1 || frame < 1 || frame > POOL_SIZE || pool_bucket_busy[frame - 1])
-        return nullptr;
-    pool_bucket_busy[frame - 1] = true;
-    header_bucket *b = &pool_buckets[frame - 1];
-    KELB_UNPOISON(b, sizeof(header_bucket));
-    extend_range(reinterpret_cast<uintptr_t>(b), reinterpret_cast<uintptr_t>(b + 1));
-    return b;
-}
-}  // namespace
-
 header_bucket *take_pool_bucket(long frame) { return take_pool_slot(frame); }
-
-namespace {
-[[gnu::always_inline]] inline header_bucket *start_frame_pool_bucket(evaluator_record *ev) {
-    long frame = ev->alloc_frame;
-    // The frame arrays exist whenever the frame lies within them.
-    if (s_template_state != 2 || frame < 1 || frame >= ev->n_storage_frames || s_check_level(ev) > 0)
-        return nullptr;
-    header_bucket *p = take_pool_slot(frame);
-    if (!p) return nullptr;
-    // As start_bucket (buckets.cc) starts a chain without buckets.
-    p->Type = BUCKET_TYPE;
-    p->free_list = nullptr;
-    p->n_freed = 0;
-    p->n_used = 0;
-    p->frame = frame;
-    p->older = p->newer = p->with_room = p->next_with_room = nullptr;
-    p->listed = false;
-    ev->cur_bucket = p;
-    ev->buckets[frame] = p;
-    return p;
-}
-}  // namespace
-
-header_bucket *start_pool_bucket(evaluator_record *ev) { return start_frame_pool_bucket(ev); }
 
 s_object *first_frame_header(evaluator_record *ev) {
     if (header_bucket *p = start_frame_pool_bucket(ev)) return take_bucket_header(p);
