@@ -105,7 +105,6 @@ void refresh_tables(evaluator_record *ev) {
     operator_routine.resolved = false;
 }
 
-
 bool search_no_quick_list(void *routine, evaluator_record *ev) {
     if (routine == reinterpret_cast<void *>(&S_dummy) || routine == reinterpret_cast<void *>(&S_debug))
         return true;
