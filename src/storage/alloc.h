@@ -35,6 +35,17 @@ s_object *New_vector_slow(evaluator_record *ev);
 // The first header of a frame without buckets (a call's new frame): its
 // pool bucket when it has one, else New_vector_slow.
 s_object *first_frame_header(evaluator_record *ev);
+// Bucket b starts empty as the newest of frame's chain, no neighbours and
+// on no list of buckets with room (the caller links it to an older head).
+inline void start_empty_bucket(header_bucket *b, long frame) {
+    b->Type = BUCKET_TYPE;
+    b->free_list = nullptr;
+    b->n_freed = 0;
+    b->n_used = 0;
+    b->frame = frame;
+    b->older = b->newer = b->with_room = b->next_with_room = nullptr;
+    b->listed = false;
+}
 // The current bucket b (not null) has a slot or a freed header to hand out.
 inline bool bucket_has_room(const header_bucket *b) {
     if (b->Type != BUCKET_TYPE) return false;

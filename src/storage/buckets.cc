@@ -102,17 +102,10 @@ header_bucket *new_bucket(evaluator_record *ev) {
 
 // Makes b the new head of the allocation frame's chain (head: its slot).
 void start_bucket(header_bucket *b, long frame, header_bucket **head, evaluator_record *ev) {
-    b->Type = BUCKET_TYPE;
-    b->free_list = nullptr;
-    b->n_freed = 0;
-    b->n_used = 0;
-    b->frame = frame;
-    b->older = ev->cur_bucket;
-    b->newer = nullptr;
-    b->with_room = ev->cur_bucket ? ev->cur_bucket->with_room : nullptr;
-    b->next_with_room = nullptr;
-    b->listed = false;
+    start_empty_bucket(b, frame);
     if (ev->cur_bucket) {
+        b->older = ev->cur_bucket;
+        b->with_room = ev->cur_bucket->with_room;
         ev->cur_bucket->newer = b;
         ev->cur_bucket->with_room = nullptr;
     }

@@ -57,14 +57,7 @@ inline void extend_range(uintptr_t lo, uintptr_t hi) {
         return nullptr;
     header_bucket *p = take_pool_slot(frame);
     if (!p) return nullptr;
-    // As start_bucket (buckets.cc) starts a chain without buckets.
-    p->Type = BUCKET_TYPE;
-    p->free_list = nullptr;
-    p->n_freed = 0;
-    p->n_used = 0;
-    p->frame = frame;
-    p->older = p->newer = p->with_room = p->next_with_room = nullptr;
-    p->listed = false;
+    start_empty_bucket(p, frame);  // the frame has no bucket yet
     ev->cur_bucket = p;
     ev->buckets[frame] = p;
     return p;

@@ -38,12 +38,16 @@ inline S_arena *quick_atomic_arena(const s_object *obj, evaluator_record *ev) {
 // mapped, not a constant), when the consistency checks are off: the case
 // of the inline roads below, which handle every change that walks no
 // elements.  slab_only: null also for a block outside slab space (found
-// without a call).
-template <bool slab_only = false>
+// without a call).  block_mode: obj (not null) has a mode known to have a
+// counted block (mode_has_block), not tested again.
+template <bool slab_only = false, bool block_mode = false>
 [[gnu::always_inline]] inline S_arena *quick_counted_arena(const s_object *obj, evaluator_record *ev) {
-    if (!obj || obj->map || !obj->value.Ptr || obj->frame == cons_frame || s_check_level(ev) > 0) return nullptr;
-    const unsigned mode = static_cast<unsigned>(obj->mode);
-    if (!(mode <= 9 && ((QUICK_ATOMIC_MODES >> mode) & 1)) && !mode_has_block(mode)) return nullptr;
+    if (!block_mode && !obj) return nullptr;
+    if (obj->map || !obj->value.Ptr || obj->frame == cons_frame || s_check_level(ev) > 0) return nullptr;
+    if constexpr (!block_mode) {
+        const unsigned mode = static_cast<unsigned>(obj->mode);
+        if (!(mode <= 9 && ((QUICK_ATOMIC_MODES >> mode) & 1)) && !mode_has_block(mode)) return nullptr;
+    }
     S_arena *a;
     if constexpr (slab_only) {
         uintptr_t record = reinterpret_cast<uintptr_t>(obj->value.Ptr) - sizeof(S_arena);
@@ -54,20 +58,12 @@ template <bool slab_only = false>
     return a && a->Type == ARENA_TYPE ? a : nullptr;
 }
 
-// quick_counted_arena of an object whose mode is known to have a counted
-// block (mode_has_block): the mode is not tested again.
-[[gnu::always_inline]] inline S_arena *block_mode_arena(const s_object *obj, evaluator_record *ev) {
-    if (obj->map || !obj->value.Ptr || obj->frame == cons_frame || s_check_level(ev) > 0) return nullptr;
-    S_arena *a = storage_arena_of(obj->value.Ptr);
-    return a && a->Type == ARENA_TYPE ? a : nullptr;
-}
-
 void incr_ref_count_slow(s_object *obj, int level, s_object *frame_object, evaluator_record *ev);
 // block_mode: obj's mode is known to have a counted block (mode_has_block)
 // and is not tested again.
 template <bool block_mode = false>
 [[gnu::always_inline]] inline void incr_ref_count(s_object *obj, int level, s_object *frame_object, evaluator_record *ev) {
-    if (S_arena *a = block_mode ? block_mode_arena(obj, ev) : quick_counted_arena(obj, ev)) {
+    if (S_arena *a = quick_counted_arena<false, block_mode>(obj, ev)) {
         if (level == 0 || a->refCount < 0 || (a->flags & ARENA_HOLDS) || !mode_is_recursive(obj->mode)) {
             if (!obj->frame) obj->frame = frame_object;
             if (a->refCount >= 0) a->refCount++;
