@@ -22,6 +22,7 @@
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
+#include "ffi/load_table.h"
 #include "storage/alloc.h"
 #include "storage/class_hooks.h"
 #include "storage/headers.h"

@@ -12,7 +12,6 @@
 #include "core/evaluator.h"
 #include "core/native_stack.h"
 #include "core/tokens.h"
-#include "ffi/load_table.h"
 #include "storage/names.h"
 
 struct name_table;
@@ -46,11 +45,9 @@ s_object *eval_internal_form(s_object *x, evaluator_record *ev);
 s_object *reported_call(s_object *call, evaluator_record *ev);
 // The routine of an .Internal body as the quick road finds it, when the
 // quick road may call it (a constant index, not in the no_quick list); else
-// null.  The answer holds while quick_tables_version() stays the same.
+// null.  The answer holds while entry_registry_generation() and the shared
+// names' epoch (which a change of the no_quick list moves) stay the same.
 void *quick_routine_of(s_object *body, evaluator_record *ev);
-// Bumped when the no_quick list changes (internal.cc).
-extern long no_quick_version;
-inline long quick_tables_version() { return entry_registry_generation() ^ (no_quick_version << 40); }
 
 // ---- per-frame words of the current frame ----
 

@@ -23,6 +23,7 @@
 #include "eval/eval_internal.h"
 #include "eval/internal_symbol.h"
 #include "ffi/entry_points.h"
+#include "ffi/load_table.h"
 #include "io/io_hooks.h"
 #include "io/streams.h"
 #include "language/token_classes.h"
@@ -33,9 +34,10 @@
 #include "storage/names.h"
 #include "storage/refcount.h"
 
-long no_quick_version = 0;
-
 namespace {
+
+// Bumped when the no_quick list changes.
+long no_quick_version = 0;
 
 // The operator cache keeps the registry's version alone: a change to the
 // no_quick list moves the shared names' epoch too.
