@@ -1091,7 +1091,9 @@ s_object *hand_back_binding(s_object *value, long leaving, s_object *fo, evaluat
     if (!a || a->refCount != 1) return nullptr;
     bool joins = joins_whole(a, leaving, ev);
     if (!joins && (a->frame < 1 || a->frame > ev->alloc_frame)) return nullptr;
-    decr_ref_count(value, 0, nullptr, ev);  // count 0, nothing freed
+    // The binding's count goes, as decr_ref_count would take it: to 0, with
+    // no frame object nothing is freed and the header is left unbound.
+    release_atomic(value, a, nullptr, true, ev);
     fo->value.tree[slot] = unset_variable;
     if (joins) return join_parent(value, a, ev);
     return s_header_for_object(value, nullptr, ev);
