@@ -568,7 +568,9 @@ namespace {
 // give_back_call needs no second look-up of the block.
 [[gnu::always_inline]] inline void count_call(s_object *call, frame_pool::frame_record &record, s_object *fo,
                                               evaluator_record *ev) {
-    S_arena *a = quick_counted_arena(call, ev);
+    // A call, the common case, is of a mode with a counted block.
+    S_arena *a = call->mode == TOK_CALL ? quick_counted_arena<false, true>(call, ev)
+                                        : quick_counted_arena(call, ev);
     if (!a) {
         record.counted_call = nullptr;
         incr_ref_count(call, 0, fo, ev);
