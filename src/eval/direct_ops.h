@@ -55,6 +55,13 @@ s_object *direct_op_vector(const direct_value &v, evaluator_record *ev);
 
 // The value of the call, or null for the general road.
 s_object *direct_op_value(s_object *call, evaluator_record *ev);
+// direct_op_value with a plain scalar result kept as a number: true with the
+// value in *object, or with *object null and the number in *number; false
+// for the general road, with nothing evaluated.
+bool direct_op_number(s_object *call, direct_value::scalar *number, s_object **object,
+                      evaluator_record *ev);
+// True with its number in *x when v is one plain logical, integer or double.
+bool plain_scalar_number(const s_object *v, direct_value::scalar *x, evaluator_record *ev);
 
 // A function name the direct road of the operators looks up: the library's
 // operators are named by signs.  (A function named by letters takes the

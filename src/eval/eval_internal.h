@@ -12,6 +12,7 @@
 #include "core/evaluator.h"
 #include "core/native_stack.h"
 #include "core/tokens.h"
+#include "eval/direct_ops.h"
 #include "storage/names.h"
 
 struct name_table;
@@ -30,6 +31,19 @@ s_object *eval_return(s_object *x, evaluator_record *ev);
 // a block before its last), a value that would go with the call's frame
 // once handed back and released goes with it at once: null is returned.
 s_object *eval_call(s_object *x, evaluator_record *ev, bool dropped = false);
+// eval_call for a caller that wants a plain scalar value as a number: when
+// the function's value would be a plain scalar, handed back with no return
+// pending, no on.exit expression to run and the checks and the trace off,
+// the frame is popped with no value to move and null is returned with the
+// number in *number (number->mode set); otherwise the call's value, as
+// eval_call gives it, with number->mode 0.
+s_object *eval_call_number(s_object *x, direct_value::scalar *number, evaluator_record *ev);
+// eval_here and Eval of a function's body in frame_number, with a plain
+// scalar value that would be made fresh given as a number instead: null
+// with number->mode set, else the value with number->mode 0.
+s_object *eval_here_number(s_object *x, direct_value::scalar *number, evaluator_record *ev);
+s_object *eval_number(s_object *x, long frame_number, direct_value::scalar *number,
+                      evaluator_record *ev);
 // eval_here for a statement of the current frame whose value the caller
 // drops: the value to release, or null (see eval_call).
 s_object *eval_here_dropped(s_object *x, evaluator_record *ev);
