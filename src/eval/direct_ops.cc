@@ -34,26 +34,6 @@
 
 namespace {
 
-inline bool plain_scalar_mode(long mode) {
-    constexpr unsigned modes = 1u << S_MODE_INT | 1u << S_MODE_DOUBLE | 1u << S_MODE_LGL;
-    static_assert(S_MODE_DOUBLE < 32);
-    return static_cast<unsigned long>(mode) < 32 && (modes >> mode & 1);
-}
-
-// One logical, integer or double with the plain class of its mode (the
-// class a vector of the mode is made with, once made).  The common answer
-// first: the class made already.
-[[gnu::always_inline]] inline bool plain_class_of(const s_object *x, evaluator_record *ev) {
-    if (!x->Class) return true;
-    class_record *made = tok_classes ? tok_classes[x->mode] : nullptr;
-    if (x->Class == made) return true;
-    return !made && x->Class == mode_class(x->mode, ev);
-}
-[[gnu::always_inline]] inline bool plain_scalar(const s_object *x, evaluator_record *ev) {
-    if (!x || x->length != 1 || !plain_scalar_mode(x->mode) || !x->value.Ptr) return false;
-    return plain_class_of(x, ev);
-}
-
 // The code operator_code gives for the library's length (one argument,
 // the extraction routine's length index), past the operators' codes.
 constexpr int LENGTH_CODE = 100;
@@ -263,13 +243,6 @@ bool plain_operand(const s_object *a) { return a && !has_arg_name(a); }
 // The number of a plain scalar operand value, kept by value: evaluating
 // the other operand may rebind a name or free a temporary.  A temporary an
 // operand call made is released at once.
-inline void take_number(const s_object *v, direct_value::scalar *out) {
-    out->mode = v->mode;
-    if (v->mode == S_MODE_DOUBLE)
-        out->value.d = v->value.Double[0];
-    else
-        out->value.i = v->value.Long[0];
-}
 bool read_scalar(s_object *a, s_object *v, direct_value::scalar *out, evaluator_record *ev) {
     if (!plain_scalar(v, ev)) return false;
     take_number(v, out);
@@ -685,12 +658,6 @@ s_object *direct_op_value(s_object *call, evaluator_record *ev) {
     s_object *object;
     if (!direct_op_number(call, &n, &object, ev)) return nullptr;
     return object ? object : scalar_vector(n, ev);
-}
-
-bool plain_scalar_number(const s_object *v, direct_value::scalar *x, evaluator_record *ev) {
-    if (!plain_scalar(v, ev)) return false;
-    take_number(v, x);
-    return true;
 }
 
 int direct_op_truth(s_object *call, s_object **value, evaluator_record *ev) {

@@ -76,6 +76,15 @@ first <- function(a, b) a
 first(noisy(1), noisy(2)) + noisy(3)
 if (first(noisy(4)) > noisy(3)) "greater" else "not"
 
+# A body that is itself a call hands on what that call gives, through
+# frames with and without an on.exit.
+inner <- function(y) y * 2
+leaving <- function(y) { on.exit(cat("inner left\n")); y * 2 }
+pass <- function(x) inner(x)
+passLeaving <- function(x) leaving(x)
+passNamed <- function(x) named(x)
+list(pass(3) + 1, passLeaving(3) + 1, passNamed(3) + 1, pass(pass(2)) - pass(1))
+
 # What the frame sees, and calls that are no plain function call.
 where <- function(x) { print(sys.call()); x }
 print(where(1) + where(2))
