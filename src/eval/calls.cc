@@ -126,6 +126,17 @@ s_object *eval_call_number(s_object *x, direct_value::scalar *number, evaluator_
     return call_steps<true>(x, ev, false, number);
 }
 
+s_object *eval_here_call_number(s_object *x, direct_value::scalar *number, evaluator_record *ev) {
+    long f = ev->cur_frame;
+    if (!here_step_open(f, ev)) {
+        number->mode = 0;
+        return Eval(x, f, ev);
+    }
+    check_signals(ev);
+    ev->cur_frame_obj = frame_entry_within(ev->Frames, f);
+    return here_step_close(call_steps<true>(x, ev, false, number), f, ev);
+}
+
 s_object *eval_dots_call(s_object *x, evaluator_record *ev) {
     return Eval(expand_dots(element_at(x, 0), ev), ev->cur_frame, ev);
 }

@@ -233,7 +233,12 @@ bool plain_operand(const s_object *a) { return a && !has_arg_name(a); }
     ev->quick_arg_frame = ev->cur_frame;
     // The direct road runs only with the checks and the trace off; a name
     // counts as the level of Eval it stands for.
-    if (a->mode != TOK_NAME) return number ? eval_here_number(a, number, ev) : eval_here(a, ev);
+    if (a->mode != TOK_NAME) {
+        if (!number) return eval_here(a, ev);
+        if (a->mode == TOK_CALL && a->length >= 1 && !direct_op_shape(a))
+            return eval_here_call_number(a, number, ev);
+        return eval_here_number(a, number, ev);
+    }
     if (!eval_level(ev)) return eval_here(a, ev);
     s_object *v = eval_name(a, ev);
     ev->eval_depth--;

@@ -304,22 +304,10 @@ namespace {
                                                      direct_value::scalar *number = nullptr) {
     long f = ev->cur_frame;
     if (number) number->mode = 0;
-    // Checks, the storage trace, a frame allocating elsewhere or without
-    // its restart point, a level past the limits: the whole protocol.
-    if (s_check_on(ev) || trace_stream() || f < 1 || ev->alloc_frame != f || !ev->running ||
-        !ev->restart_points || f > ev->Frames->nalloc || !ev->restart_points[f] ||
-        !eval_level(ev))
-        return Eval(x, f, ev);
+    if (!here_step_open(f, ev)) return Eval(x, f, ev);
     check_signals(ev);
-    ev->cur_frame_obj = frame_entry_within(ev->Frames, f);  // as each Eval reads it afresh
-    s_object *value = dispatch_mode(x, ev, dropped, number);
-    if (ev->cur_frame != f) {
-        long left = ev->cur_frame;
-        set_frame(f, ev);
-        if (left > f && value) value = move_data(value, left, ev);
-    }
-    ev->eval_depth--;
-    return value;
+    ev->cur_frame_obj = frame_entry_within(ev->Frames, f);
+    return here_step_close(dispatch_mode(x, ev, dropped, number), f, ev);
 }
 
 }  // namespace
