@@ -36,14 +36,15 @@ struct direct_value {
     s_object *object;      // the value made by the operator's quick road instead
 };
 
-// One logical, integer or double with the plain class of its mode (the
-// class a vector of the mode is made with, once made).  The common answer
-// first: the class made already.
+// ---- plain scalars: one logical, integer or double with the plain class
+// of its mode (the class a vector of the mode is made with, once made) ----
+
 inline bool plain_scalar_mode(long mode) {
     constexpr unsigned modes = 1u << S_MODE_INT | 1u << S_MODE_DOUBLE | 1u << S_MODE_LGL;
     static_assert(S_MODE_DOUBLE < 32);
     return static_cast<unsigned long>(mode) < 32 && (modes >> mode & 1);
 }
+// The common answer first: the class made already.
 [[gnu::always_inline]] inline bool plain_class_of(const s_object *x, evaluator_record *ev) {
     if (!x->Class) return true;
     class_record *made = tok_classes ? tok_classes[x->mode] : nullptr;
