@@ -255,7 +255,8 @@ bool read_scalar(s_object *a, s_object *v, direct_value::scalar *out, evaluator_
     return true;
 }
 
-s_object *scalar_vector(const direct_value::scalar &x, evaluator_record *ev) {
+[[gnu::always_inline]] inline s_object *scalar_vector(const direct_value::scalar &x,
+                                                      evaluator_record *ev) {
     s_object *r = alcvec_u(x.mode, 1, ev);
     if (x.mode == S_MODE_DOUBLE)
         r->value.Double[0] = x.value.d;
