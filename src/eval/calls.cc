@@ -19,6 +19,7 @@
 #include "eval/replace.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
+#include "storage/headers.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
 
@@ -44,9 +45,20 @@ bool goes_with_frame(const s_object *v, long frame, evaluator_record *ev) {
     return a && a->refCount == 0 && a->frame == frame;
 }
 
-}  // namespace
+// Leaving frame f (with no return pending) can hand back a number instead
+// of its value: no on.exit expression can see or change anything, and no
+// check or trace looks at the value moved.
+bool hands_back_number(long f, evaluator_record *ev) {
+    if (s_check_on(ev) || trace_stream()) return false;
+    s_object *action = frame_entry_within(ev->on_exit, f);
+    return !action || action == S_void || action == blt_in_NULL;
+}
 
-s_object *eval_call(s_object *x, evaluator_record *ev, bool dropped) {
+// eval_call; with as_number, eval_call_number.
+template <bool as_number>
+[[gnu::always_inline]] inline s_object *call_steps(s_object *x, evaluator_record *ev, bool dropped,
+                                                   direct_value::scalar *number) {
+    if constexpr (as_number) number->mode = 0;
     s_object *fe = x->value.tree[0];
     s_object *f = nullptr, *body = nullptr, *protected_fn = nullptr;
     int framed = 0;
@@ -77,15 +89,52 @@ s_object *eval_call(s_object *x, evaluator_record *ev, bool dropped) {
         open_call_frame(f, x, name, ev);
     }
     long cf = ev->cur_frame;  // the frame open_call_frame opened: within the lists
-    s_object *v = dropped ? eval_dropped(body, cf, ev) : Eval(body, cf, ev);
+    s_object *v;
+    if constexpr (as_number)
+        v = framed ? Eval(body, cf, ev) : eval_number(body, cf, number, ev);
+    else
+        v = dropped ? eval_dropped(body, cf, ev) : Eval(body, cf, ev);
     s_object *returned = frame_entry_within(ev->return_values, cf);
     if (returned && returned != S_void) {
         v = returned;
         set_frame_entry_within(ev->return_values, cf, S_void);
+        if constexpr (as_number) number->mode = 0;
     }
     if (protected_fn) decr_ref_count(protected_fn, 1, nullptr, ev);
+    if constexpr (as_number) {
+        // A plain scalar goes back as its number, the frame with nothing to
+        // move; else the value made as the general road makes it.
+        bool scalar = v ? !framed && plain_scalar_number(v, number, ev) : true;
+        if (scalar && hands_back_number(cf, ev)) {
+            pop_frame(nullptr, ev);
+            return nullptr;
+        }
+        if (!v) v = direct_scalar(*number, ev);
+        number->mode = 0;
+    }
     if (dropped && goes_with_frame(v, cf, ev)) v = nullptr;
     return pop_frame(v, ev);
+}
+
+}  // namespace
+
+s_object *eval_call(s_object *x, evaluator_record *ev, bool dropped) {
+    return call_steps<false>(x, ev, dropped, nullptr);
+}
+
+s_object *eval_call_number(s_object *x, direct_value::scalar *number, evaluator_record *ev) {
+    return call_steps<true>(x, ev, false, number);
+}
+
+s_object *eval_here_call_number(s_object *x, direct_value::scalar *number, evaluator_record *ev) {
+    long f = ev->cur_frame;
+    if (!here_step_open(f, ev)) {
+        number->mode = 0;
+        return Eval(x, f, ev);
+    }
+    check_signals(ev);
+    ev->cur_frame_obj = frame_entry_within(ev->Frames, f);
+    return here_step_close(call_steps<true>(x, ev, false, number), f, ev);
 }
 
 s_object *eval_dots_call(s_object *x, evaluator_record *ev) {

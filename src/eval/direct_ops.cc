@@ -34,26 +34,6 @@
 
 namespace {
 
-inline bool plain_scalar_mode(long mode) {
-    constexpr unsigned modes = 1u << S_MODE_INT | 1u << S_MODE_DOUBLE | 1u << S_MODE_LGL;
-    static_assert(S_MODE_DOUBLE < 32);
-    return static_cast<unsigned long>(mode) < 32 && (modes >> mode & 1);
-}
-
-// One logical, integer or double with the plain class of its mode (the
-// class a vector of the mode is made with, once made).  The common answer
-// first: the class made already.
-[[gnu::always_inline]] inline bool plain_class_of(const s_object *x, evaluator_record *ev) {
-    if (!x->Class) return true;
-    class_record *made = tok_classes ? tok_classes[x->mode] : nullptr;
-    if (x->Class == made) return true;
-    return !made && x->Class == mode_class(x->mode, ev);
-}
-[[gnu::always_inline]] inline bool plain_scalar(const s_object *x, evaluator_record *ev) {
-    if (!x || x->length != 1 || !plain_scalar_mode(x->mode) || !x->value.Ptr) return false;
-    return plain_class_of(x, ev);
-}
-
 // The code operator_code gives for the library's length (one argument,
 // the extraction routine's length index), past the operators' codes.
 constexpr int LENGTH_CODE = 100;
@@ -220,10 +200,13 @@ bool plain_operand(const s_object *a) { return a && !has_arg_name(a); }
 // as it is, a value bound in the current frame read from its slot, an
 // argument forced, a free variable looked up, a call evaluated), or null
 // when the quick road must evaluate it itself (a .. name).  *name and
-// *slot_out tell a local read from its slot.
+// *slot_out tell a local read from its slot.  With number, code other than
+// a name whose value is a plain scalar may give it as a number instead:
+// null with number->mode set.
 [[gnu::always_inline]] inline s_object *operand_value(s_object *a, name_table *table,
                                                      const char **name, long *slot_out,
-                                                     evaluator_record *ev) {
+                                                     evaluator_record *ev,
+                                                     direct_value::scalar *number = nullptr) {
     *name = nullptr;
     if (a->mode != TOK_NAME && !is_code(a)) return a;
     if (a->mode == TOK_NAME) {
@@ -250,7 +233,13 @@ bool plain_operand(const s_object *a) { return a && !has_arg_name(a); }
     ev->quick_arg_frame = ev->cur_frame;
     // The direct road runs only with the checks and the trace off; a name
     // counts as the level of Eval it stands for.
-    if (a->mode != TOK_NAME || !eval_level(ev)) return eval_here(a, ev);
+    if (a->mode != TOK_NAME) {
+        if (!number) return eval_here(a, ev);
+        if (a->mode == TOK_CALL && a->length >= 1 && !direct_op_shape(a))
+            return eval_here_call_number(a, number, ev);
+        return eval_here_number(a, number, ev);
+    }
+    if (!eval_level(ev)) return eval_here(a, ev);
     s_object *v = eval_name(a, ev);
     ev->eval_depth--;
     return v;
@@ -259,13 +248,6 @@ bool plain_operand(const s_object *a) { return a && !has_arg_name(a); }
 // The number of a plain scalar operand value, kept by value: evaluating
 // the other operand may rebind a name or free a temporary.  A temporary an
 // operand call made is released at once.
-inline void take_number(const s_object *v, direct_value::scalar *out) {
-    out->mode = v->mode;
-    if (v->mode == S_MODE_DOUBLE)
-        out->value.d = v->value.Double[0];
-    else
-        out->value.i = v->value.Long[0];
-}
 bool read_scalar(s_object *a, s_object *v, direct_value::scalar *out, evaluator_record *ev) {
     if (!plain_scalar(v, ev)) return false;
     take_number(v, out);
@@ -273,7 +255,8 @@ bool read_scalar(s_object *a, s_object *v, direct_value::scalar *out, evaluator_
     return true;
 }
 
-s_object *scalar_vector(const direct_value::scalar &x, evaluator_record *ev) {
+[[gnu::always_inline]] inline s_object *scalar_vector(const direct_value::scalar &x,
+                                                      evaluator_record *ev) {
     s_object *r = alcvec_u(x.mode, 1, ev);
     if (x.mode == S_MODE_DOUBLE)
         r->value.Double[0] = x.value.d;
@@ -475,7 +458,9 @@ bool fresh_temporary(const s_object *v, evaluator_record *ev) {
         std::strcmp(fe->value.Char, "length") == 0 && direct_length(a, table, x, &value, ev)) {
         if (!value) return true;
     } else {
-        value = operand_value(a, table, name, slot, ev);
+        x->mode = 0;
+        value = operand_value(a, table, name, slot, ev, x);
+        if (!value && x->mode) return true;
     }
     if (value && spare && a->mode == TOK_CALL && plain_scalar(value, ev) &&
         fresh_temporary(value, ev)) {
@@ -637,32 +622,48 @@ bool direct_op(s_object *call, direct_value *out, evaluator_record *ev) {
     return direct_op_at<false>(call, out, ev);
 }
 
-s_object *direct_op_vector(const direct_value &v, evaluator_record *ev) {
+namespace {
+
+// The number of a result computed here.
+[[gnu::always_inline]] inline direct_value::scalar number_of(const direct_value &v) {
     direct_value::scalar x;
     x.mode = v.mode;
     if (v.mode == S_MODE_DOUBLE)
         x.value.d = v.value.d;
     else
         x.value.i = v.value.i;
-    return scalar_vector(x, ev);
+    return x;
 }
 
-s_object *direct_op_value(s_object *call, evaluator_record *ev) {
+}  // namespace
+
+s_object *direct_op_vector(const direct_value &v, evaluator_record *ev) {
+    return scalar_vector(number_of(v), ev);
+}
+
+bool direct_op_number(s_object *call, direct_value::scalar *number, s_object **object,
+                      evaluator_record *ev) {
     if (call->length == 2) {
         // Only calls by the name length come here: other one-argument calls
         // are not to pay for the look-up.
         s_object *fe = call->value.tree[0];
         if (!fe || fe->mode != TOK_NAME || fe->value.Char[0] != 'l' ||
             std::strcmp(fe->value.Char, "length") != 0 || !road_open(ev))
-            return nullptr;
-        direct_value::scalar n;
-        s_object *object;
-        if (!direct_length(call, frame_names(ev->cur_frame, ev), &n, &object, ev)) return nullptr;
-        return object ? object : scalar_vector(n, ev);
+            return false;
+        return direct_length(call, frame_names(ev->cur_frame, ev), number, object, ev);
     }
     direct_value v;
-    if (!direct_op_at<true>(call, &v, ev)) return nullptr;
-    return v.object ? v.object : direct_op_vector(v, ev);
+    if (!direct_op_at<true>(call, &v, ev)) return false;
+    *object = v.object;
+    if (!v.object) *number = number_of(v);
+    return true;
+}
+
+s_object *direct_op_value(s_object *call, evaluator_record *ev) {
+    direct_value::scalar n;
+    s_object *object;
+    if (!direct_op_number(call, &n, &object, ev)) return nullptr;
+    return object ? object : scalar_vector(n, ev);
 }
 
 int direct_op_truth(s_object *call, s_object **value, evaluator_record *ev) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/tokens.h"
+#include "storage/class_hooks.h"
 
 struct evaluator_record;
 struct name_table;
@@ -35,6 +36,41 @@ struct direct_value {
     s_object *object;      // the value made by the operator's quick road instead
 };
 
+// ---- plain scalars: one logical, integer or double with the plain class
+// of its mode (the class a vector of the mode is made with, once made) ----
+
+inline bool plain_scalar_mode(long mode) {
+    constexpr unsigned modes = 1u << S_MODE_INT | 1u << S_MODE_DOUBLE | 1u << S_MODE_LGL;
+    static_assert(S_MODE_DOUBLE < 32);
+    return static_cast<unsigned long>(mode) < 32 && (modes >> mode & 1);
+}
+// The common answer first: the class made already.
+[[gnu::always_inline]] inline bool plain_class_of(const s_object *x, evaluator_record *ev) {
+    if (!x->Class) return true;
+    class_record *made = tok_classes ? tok_classes[x->mode] : nullptr;
+    if (x->Class == made) return true;
+    return !made && x->Class == mode_class(x->mode, ev);
+}
+[[gnu::always_inline]] inline bool plain_scalar(const s_object *x, evaluator_record *ev) {
+    if (!x || x->length != 1 || !plain_scalar_mode(x->mode) || !x->value.Ptr) return false;
+    return plain_class_of(x, ev);
+}
+// The number of a plain scalar.
+[[gnu::always_inline]] inline void take_number(const s_object *v, direct_value::scalar *out) {
+    out->mode = v->mode;
+    if (v->mode == S_MODE_DOUBLE)
+        out->value.d = v->value.Double[0];
+    else
+        out->value.i = v->value.Long[0];
+}
+// True with its number in *x when v is a plain scalar.
+[[gnu::always_inline]] inline bool plain_scalar_number(const s_object *v, direct_value::scalar *x,
+                                                       evaluator_record *ev) {
+    if (!plain_scalar(v, ev)) return false;
+    take_number(v, x);
+    return true;
+}
+
 // The value bound to name in the current frame (of name table table, null
 // when it has none), or null when the name is no local with a value there
 // (not in the table, an argument not yet evaluated, a default being
@@ -55,6 +91,11 @@ s_object *direct_op_vector(const direct_value &v, evaluator_record *ev);
 
 // The value of the call, or null for the general road.
 s_object *direct_op_value(s_object *call, evaluator_record *ev);
+// direct_op_value with a plain scalar result kept as a number: true with the
+// value in *object, or with *object null and the number in *number; false
+// for the general road, with nothing evaluated.
+bool direct_op_number(s_object *call, direct_value::scalar *number, s_object **object,
+                      evaluator_record *ev);
 
 // A function name the direct road of the operators looks up: the library's
 // operators are named by signs.  (A function named by letters takes the

@@ -222,14 +222,22 @@ s_object *eval_old_argument(s_object *x, evaluator_record *ev) {
     return x;
 }
 
-// With dropped, a call's value may go with its frame (null returned).  The
-// common forms inline, in the caller's frame.
+// With dropped, a call's value may go with its frame (null returned); with
+// number, a call's plain scalar value may be given as a number (null
+// returned, number->mode set).  The common forms inline, in the caller's
+// frame.
 [[gnu::always_inline]] inline s_object *dispatch_mode(s_object *x, evaluator_record *ev,
-                                                      bool dropped = false) {
+                                                      bool dropped = false,
+                                                      direct_value::scalar *number = nullptr) {
     if (x->mode == TOK_NAME) return eval_name(x, ev);
     // The most common form first: a call (one without even a function is
     // reported by dispatch_other).
     if (x->mode == TOK_CALL && x->length >= 1) {
+        if (number) {
+            s_object *v;
+            if (direct_op_shape(x) && direct_op_number(x, number, &v, ev)) return v;
+            return eval_call_number(x, number, ev);
+        }
         if (direct_op_shape(x))
             if (s_object *v = direct_op_value(x, ev)) return v;
         return eval_call(x, ev, dropped);
@@ -237,8 +245,11 @@ s_object *eval_old_argument(s_object *x, evaluator_record *ev) {
     return dispatch_other(x, ev);
 }
 
-// Steps 6 to the end of Eval, with the entry frame given.
-s_object *eval_in_frame(s_object *x, long entry, evaluator_record *ev) {
+// Steps 6 to the end of Eval, with the entry frame given; with as_number,
+// the value may be given as a number (dispatch_mode).
+template <bool as_number = false>
+s_object *eval_in_frame(s_object *x, long entry, evaluator_record *ev,
+                        direct_value::scalar *number = nullptr) {
     ev->cur_frame_obj = frame_object_of(ev->cur_frame, ev);
     long depth = ev->eval_depth++;
     long limit = ev->options ? ev->options->expressions : 256;
@@ -254,7 +265,14 @@ s_object *eval_in_frame(s_object *x, long entry, evaluator_record *ev) {
                       depth);
         nesting_error(text, ev);
     }
-    s_object *value = dispatch_mode(x, ev);
+    s_object *value = dispatch_mode(x, ev, false, as_number ? number : nullptr);
+    if constexpr (as_number) {
+        // The checks see the value as the general road makes it.
+        if (!value && s_check_on(ev)) {
+            value = direct_scalar(*number, ev);
+            number->mode = 0;
+        }
+    }
 
     if (s_check_on(ev)) {
         Sanity(value, "result of Eval", ev);
@@ -282,24 +300,14 @@ s_object *eval_in_frame(s_object *x, long entry, evaluator_record *ev) {
 
 namespace {
 
-[[gnu::always_inline]] inline s_object *eval_here_as(s_object *x, bool dropped, evaluator_record *ev) {
+[[gnu::always_inline]] inline s_object *eval_here_as(s_object *x, bool dropped, evaluator_record *ev,
+                                                     direct_value::scalar *number = nullptr) {
     long f = ev->cur_frame;
-    // Checks, the storage trace, a frame allocating elsewhere or without
-    // its restart point, a level past the limits: the whole protocol.
-    if (s_check_on(ev) || trace_stream() || f < 1 || ev->alloc_frame != f || !ev->running ||
-        !ev->restart_points || f > ev->Frames->nalloc || !ev->restart_points[f] ||
-        !eval_level(ev))
-        return Eval(x, f, ev);
+    if (number) number->mode = 0;
+    if (!here_step_open(f, ev)) return Eval(x, f, ev);
     check_signals(ev);
-    ev->cur_frame_obj = frame_entry_within(ev->Frames, f);  // as each Eval reads it afresh
-    s_object *value = dispatch_mode(x, ev, dropped);
-    if (ev->cur_frame != f) {
-        long left = ev->cur_frame;
-        set_frame(f, ev);
-        if (left > f && value) value = move_data(value, left, ev);
-    }
-    ev->eval_depth--;
-    return value;
+    ev->cur_frame_obj = frame_entry_within(ev->Frames, f);
+    return here_step_close(dispatch_mode(x, ev, dropped, number), f, ev);
 }
 
 }  // namespace
@@ -307,6 +315,10 @@ namespace {
 s_object *eval_here(s_object *x, evaluator_record *ev) { return eval_here_as(x, false, ev); }
 
 s_object *eval_here_dropped(s_object *x, evaluator_record *ev) { return eval_here_as(x, true, ev); }
+
+s_object *eval_here_number(s_object *x, direct_value::scalar *number, evaluator_record *ev) {
+    return eval_here_as(x, false, ev, number);
+}
 
 namespace {
 
@@ -329,9 +341,12 @@ namespace {
 
 // Eval past the direct road of the body, in the frame entered first (f):
 // the first Eval there owns its restart point.  branch is x, or the branch
-// of an if whose condition was at hand.
+// of an if whose condition was at hand.  With as_number, the value may be
+// given as a number (dispatch_mode).
+template <bool as_number>
 [[gnu::always_inline]] inline s_object *eval_owning_restart(s_object *x, s_object *branch,
                                                             long entry, long f,
+                                                            direct_value::scalar *number,
                                                             evaluator_record *ev) {
     restart_point point{ev->eval_depth, f};
     ev->restart_points[f] = &point;
@@ -342,7 +357,7 @@ namespace {
     if (branch != x) ev->eval_depth++;
     for (;;) {
         try {
-            s_object *value = eval_in_frame(branch, entry, ev);
+            s_object *value = eval_in_frame<as_number>(branch, entry, ev, number);
             if (branch != x) ev->eval_depth--;
             return value;
         } catch (const s_restart_exception &e) {
@@ -359,9 +374,13 @@ namespace {
 }
 
 // Eval; with dropped (the caller drops the value), a body the direct road
-// computes leaves its value unmade: null.
+// computes leaves its value unmade: null.  With as_number, a value the
+// direct road computes is given as a number (null, number->mode set).
+template <bool as_number = false>
 [[gnu::always_inline]] inline s_object *eval_as(s_object *x, long frame_number, bool dropped,
-                                                evaluator_record *ev) {
+                                                evaluator_record *ev,
+                                                direct_value::scalar *number = nullptr) {
+    if constexpr (as_number) number->mode = 0;
     if (s_check_on(ev)) {
         Sanity(x, "argument to Eval", ev);
         check_globals(ev);
@@ -375,7 +394,7 @@ namespace {
 
     long f = ev->cur_frame;
     if (!ev->restart_points || f > ev->Frames->nalloc || ev->restart_points[f])
-        return eval_in_frame(x, entry, ev);
+        return eval_in_frame<as_number>(x, entry, ev, number);
 
     // Timers are polled once per newly entered frame (in a task of their
     // own, which cannot restart this one), and after a restart.
@@ -395,7 +414,10 @@ namespace {
             direct_value::scalar r;
             bool done = direct_body_number(x, &r, ev);
             ev->eval_depth--;
-            if (done) return dropped ? nullptr : direct_scalar(r, ev);
+            if constexpr (as_number) {
+                if (done) *number = r;
+            }
+            if (done) return dropped || as_number ? nullptr : direct_scalar(r, ev);
         } else if (x->mode == TOK_IF) {
             ev->cur_frame_obj = frame_entry_within(ev->Frames, f);
             ev->eval_depth++;
@@ -404,7 +426,7 @@ namespace {
             if (value) return value;
         }
     }
-    return eval_owning_restart(x, branch, entry, f, ev);
+    return eval_owning_restart<as_number>(x, branch, entry, f, number, ev);
 }
 
 }  // namespace
@@ -415,6 +437,11 @@ s_object *Eval(s_object *x, long frame_number, evaluator_record *ev) {
 
 s_object *eval_dropped(s_object *x, long frame_number, evaluator_record *ev) {
     return eval_as(x, frame_number, true, ev);
+}
+
+s_object *eval_number(s_object *x, long frame_number, direct_value::scalar *number,
+                      evaluator_record *ev) {
+    return eval_as<true>(x, frame_number, false, ev, number);
 }
 
 

@@ -11,7 +11,12 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/native_stack.h"
+#include "core/signals.h"
 #include "core/tokens.h"
+#include "eval/direct_ops.h"
+#include "eval/eval_frames.h"
+#include "storage/headers.h"
+#include "storage/move.h"
 #include "storage/names.h"
 
 struct name_table;
@@ -30,6 +35,22 @@ s_object *eval_return(s_object *x, evaluator_record *ev);
 // a block before its last), a value that would go with the call's frame
 // once handed back and released goes with it at once: null is returned.
 s_object *eval_call(s_object *x, evaluator_record *ev, bool dropped = false);
+// eval_call for a caller that wants a plain scalar value as a number: when
+// the function's value would be a plain scalar, handed back with no return
+// pending, no on.exit expression to run and the checks and the trace off,
+// the frame is popped with no value to move and null is returned with the
+// number in *number (number->mode set); otherwise the call's value, as
+// eval_call gives it, with number->mode 0.
+s_object *eval_call_number(s_object *x, direct_value::scalar *number, evaluator_record *ev);
+// eval_here and Eval of a function's body in frame_number, with a plain
+// scalar value that would be made fresh given as a number instead: null
+// with number->mode set, else the value with number->mode 0.
+s_object *eval_here_number(s_object *x, direct_value::scalar *number, evaluator_record *ev);
+// eval_here_number for a call that is no operator's or length's (the
+// shapes direct_op_shape leaves to eval_call).
+s_object *eval_here_call_number(s_object *x, direct_value::scalar *number, evaluator_record *ev);
+s_object *eval_number(s_object *x, long frame_number, direct_value::scalar *number,
+                      evaluator_record *ev);
 // eval_here for a statement of the current frame whose value the caller
 // drops: the value to release, or null (see eval_call).
 s_object *eval_here_dropped(s_object *x, evaluator_record *ev);
@@ -124,4 +145,28 @@ inline S_newio_stream *trace_stream() { return storage_trace; }
 void trace_frame_line(long frame, int flag, const char *name);
 inline void trace_frame(long frame, int flag, const char *name) {
     if (trace_stream()) trace_frame_line(frame, flag, name);
+}
+
+// A step of the current frame f evaluated there without Eval's whole
+// protocol: true, with its level entered, unless checks, the storage
+// trace, a frame allocating elsewhere or without its restart point, or a
+// level past the limits ask for that protocol.  The caller then checks
+// the signals and reads the frame object afresh, as each Eval does;
+// here_step_close ends the step.
+[[gnu::always_inline]] inline bool here_step_open(long f, evaluator_record *ev) {
+    return !s_check_on(ev) && !trace_stream() && f >= 1 && ev->alloc_frame == f && ev->running &&
+           ev->restart_points && f <= ev->Frames->nalloc && ev->restart_points[f] &&
+           eval_level(ev);
+}
+// The step's value, back in frame f (moved there when it was left for a
+// later frame).
+[[gnu::always_inline]] inline s_object *here_step_close(s_object *value, long f,
+                                                        evaluator_record *ev) {
+    if (ev->cur_frame != f) {
+        long left = ev->cur_frame;
+        set_frame(f, ev);
+        if (left > f && value) value = move_data(value, left, ev);
+    }
+    ev->eval_depth--;
+    return value;
 }
