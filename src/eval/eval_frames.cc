@@ -997,8 +997,11 @@ namespace {
     set_alloc(n, ev);
 }
 
-// frame_exit of an active frame.
-[[gnu::always_inline]] inline int leave_frame(long f, evaluator_record *ev) {
+// frame_exit of an active frame.  *value (value may be null) is the value
+// the frame hands back: while an on.exit expression runs it is a header of
+// its own, not a binding's, and its block is counted, so that assignments
+// and removals there leave it as the body made it.
+[[gnu::always_inline]] inline int leave_frame(long f, s_object **value, evaluator_record *ev) {
     // An active frame: within the lists, which are there (only frames_init
     // makes the lists that hold active frames).
     assert(lists_made(ev));
@@ -1011,7 +1014,21 @@ namespace {
         // values of its statements never frees its own constants.
         s_object *fo = frame_object_of(f, ev);
         incr_ref_count(action, 1, fo, ev);
+        s_object *v = value ? *value : nullptr;
+        s_object *held = nullptr;
+        if (v) {
+            // A binding's header gives way to a header of the frame's own.
+            bool bound = v->Type == S_TYPE_REFERENCE || (v->frame && v->frame != cons_frame);
+            if (bound && v->Type != S_TYPE_FREED) v = s_header_for_object(v, nullptr, ev);
+            held = v->frame;
+            incr_ref_count(v, 1, fo, ev);
+        }
         Eval(action, f, ev);
+        if (v) {
+            decr_ref_count(v, 1, nullptr, ev);
+            v->frame = held;
+            *value = v;
+        }
         decr_ref_count(action, 1, nullptr, ev);
         ran = 1;
     }
@@ -1032,7 +1049,7 @@ namespace {
 
 void set_frame(long n, evaluator_record *ev) { switch_frame(n, ev); }
 
-int frame_exit(long f, evaluator_record *ev) { return frame_active(f, ev) ? leave_frame(f, ev) : 0; }
+int frame_exit(long f, evaluator_record *ev) { return frame_active(f, ev) ? leave_frame(f, nullptr, ev) : 0; }
 
 namespace {
 
@@ -1126,7 +1143,7 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
     s_object *fo = ev->Frames->value.tree[f - 1];  // never null within the lists
     long in_use = ev->Frames->length;
     bool left = f <= in_use && fo->mode == S_MODE_LIST && fo->value.Ptr && p != 0;
-    if (left && leave_frame(f, ev)) checks = s_check_on(ev);
+    if (left && leave_frame(f, &value, ev)) checks = s_check_on(ev);
     switch_frame(p, ev);
     s_object *fresh = nullptr;
     if (!checks) {
