@@ -37,6 +37,10 @@ void lengthen_frame(long frame, s_object *fo, long n, evaluator_record *ev);
 // Returns the slot header.
 s_object *bind_slot(s_object *fo, long position, s_object *value, s_object *old,
                     evaluator_record *ev);
+// bind_slot of a value whose header is new and held by nothing else (a
+// fresh result of the allocation frame, unbound and uncounted): the header
+// itself becomes the slot header.
+s_object *bind_fresh_slot(s_object *fo, long position, s_object *value, evaluator_record *ev);
 // Whether a value for the 1-based slot `position` of frame object fo can be
 // bound there with bind_slot, doing what set_in_frame would: fo is the
 // current frame's, a function frame allocating in itself, the slot is

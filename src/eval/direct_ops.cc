@@ -428,7 +428,7 @@ template <bool open>
                          : fo && binds_in_place(f, fo, slot, ev);
     s_object *stored;
     if (in_place && name->value.Char[0] != '.')
-        stored = bind_slot(fo, slot, value, nullptr, ev);
+        stored = bind_fresh_slot(fo, slot, value, ev);  // op_in_frame's new scalar
     else
         stored = set_in_frame(f, value, name, ev);
     if (stored != value && !value->frame) free_header(value, ev);
