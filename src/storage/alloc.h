@@ -80,7 +80,7 @@ void free_header_slow(s_object *obj, evaluator_record *ev);
 // The header is a slot of b, the current bucket of the allocation frame.
 inline bool in_current_bucket(const s_object *obj, const header_bucket *b, long alloc_frame) {
     uintptr_t at = reinterpret_cast<uintptr_t>(obj) - reinterpret_cast<uintptr_t>(b ? b->slots : nullptr);
-    return b && at < sizeof b->slots && at % sizeof(bucket_slot) == 0 && b->frame == alloc_frame &&
+    return b && bucket_slot_number(at) < BUCKET_SLOTS && b->frame == alloc_frame &&
            b->Type == BUCKET_TYPE;
 }
 // Chains a live header of the current bucket b on its free list.  The

@@ -299,7 +299,6 @@ S_arena *new_standard_arena(evaluator_record *ev) {
         pool_arena_dirty[frame - 1] = 0;
         pool_arena_busy[frame - 1] = true;
         a = &p->record;
-        extend_range(reinterpret_cast<uintptr_t>(p), reinterpret_cast<uintptr_t>(p + 1));
         a->Type = ARENA_TYPE;
         a->block = p->data;
         a->used = 0;
@@ -484,9 +483,7 @@ header_bucket *registered_bucket_of(const s_object *obj) {
         b = reinterpret_cast<header_bucket *>(r->start);
     }
     auto first = reinterpret_cast<uintptr_t>(&b->slots[0]);
-    if (at < first || (at - first) % sizeof(bucket_slot) != 0 ||
-        (at - first) / sizeof(bucket_slot) >= static_cast<uintptr_t>(BUCKET_SLOTS))
-        return nullptr;
+    if (bucket_slot_number(at - first) >= BUCKET_SLOTS) return nullptr;  // huge before the first slot
     return b;
 }
 
@@ -503,6 +500,12 @@ int s_localHeap_init(int on) {
             std::memset(pool_arena_busy, 0, sizeof pool_arena_busy);
             std::memset(pool_buckets, 0, sizeof pool_buckets);
             std::memset(pool_bucket_busy, 0, sizeof pool_bucket_busy);
+            // The pools lie in the loose address range from the start, so
+            // that taking a slot need not widen it.
+            extend_range(reinterpret_cast<uintptr_t>(pool_arenas),
+                         reinterpret_cast<uintptr_t>(pool_arenas + POOL_SIZE));
+            extend_range(reinterpret_cast<uintptr_t>(pool_buckets),
+                         reinterpret_cast<uintptr_t>(pool_buckets + POOL_SIZE));
         }
     }
     return pools_on;

@@ -418,6 +418,21 @@ void set_perm_ref(s_object *obj, s_object *fo, evaluator_record *ev) {
         if (item.obj && set_perm_one(item.obj, fo, ev)) push_elements(todo, item.obj, 0);
 }
 
+void free_temporary(s_object *obj, int level, long frame, evaluator_record *ev) {
+    if (level > 0 && frame == ev->alloc_frame) {
+        if (quick_free_temporary(obj, ev)) return;
+        // A fresh atomic temporary of the allocation frame goes at once.
+        S_arena *a = quick_atomic_arena(obj, ev);
+        if (a && a->refCount == 0 && a->frame > FRAME_MARK_LIMIT)
+            if (s_object *fo = get_frame_pointer(frame, ev)) {
+                obj->frame = fo;
+                free_known_in_frame(obj, a, frame, true, ev);
+                return;
+            }
+    }
+    try_to_free_slow(obj, level, frame, ev);
+}
+
 void try_to_free_slow(s_object *obj, int level, long frame, evaluator_record *ev) {
     if (!obj || obj->frame || obj->Type == S_TYPE_FREED) return;
     if (obj->map) {

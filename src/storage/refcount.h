@@ -187,20 +187,12 @@ void try_to_free_slow(s_object *obj, int level, long frame, evaluator_record *ev
     put_back_current(obj, b);
     return true;
 }
-inline void try_to_free(s_object *obj, int level, long frame, evaluator_record *ev) {
+// try_to_free of an unbound live header.
+void free_temporary(s_object *obj, int level, long frame, evaluator_record *ev);
+// A bound object or a freed header, often given, is left without a call.
+[[gnu::always_inline]] inline void try_to_free(s_object *obj, int level, long frame, evaluator_record *ev) {
     if (!obj || obj->frame || obj->Type == S_TYPE_FREED) return;
-    if (level > 0 && frame == ev->alloc_frame) {
-        if (quick_free_temporary(obj, ev)) return;
-        // A fresh atomic temporary of the allocation frame goes at once.
-        S_arena *a = quick_atomic_arena(obj, ev);
-        if (a && a->refCount == 0 && a->frame > FRAME_MARK_LIMIT)
-            if (s_object *fo = get_frame_pointer(frame, ev)) {
-                obj->frame = fo;
-                free_known_in_frame(obj, a, frame, true, ev);
-                return;
-            }
-    }
-    try_to_free_slow(obj, level, frame, ev);
+    free_temporary(obj, level, frame, ev);
 }
 // Drops the bindings of every object bound in an ending evaluation frame.
 // While the frame is being popped (ev->popping_frame), an object of its own

@@ -201,6 +201,23 @@ TEST_F(BucketTest, WhereAHeaderLives) {
     EXPECT_STREQ(find_bucket(far, ev), "<can't find frame for header>");
 }
 
+// The slot number of an offset from a bucket's first slot is exact at every
+// slot start and beyond the slots anywhere else, offsets "before" the first
+// slot (huge unsigned ones) included.
+TEST(BucketSlotTest, OnlySlotStartsHaveASlotNumber) {
+    constexpr uint64_t slot = sizeof(bucket_slot);
+    for (uint64_t at = 0; at < (BUCKET_SLOTS + 2) * slot; at++) {
+        bool start = at % slot == 0 && at / slot < BUCKET_SLOTS;
+        uint64_t q = bucket_slot_number(at);
+        EXPECT_EQ(q < BUCKET_SLOTS, start) << "offset " << at;
+        if (start) {
+            EXPECT_EQ(q, at / slot) << "offset " << at;
+        }
+    }
+    for (uint64_t back : {uint64_t{1}, uint64_t{8}, slot, 2 * slot, uint64_t{1} << 40})
+        EXPECT_GE(bucket_slot_number(0 - back), static_cast<uint64_t>(BUCKET_SLOTS)) << "offset -" << back;
+}
+
 TEST(ModeTest, ElementSizes) {
     struct {
         long mode;
