@@ -53,18 +53,20 @@ inline bool bucket_has_room(const header_bucket *b) {
     const s_object *h = b->free_list;
     return b->n_freed > 0 && h && h->Type == S_TYPE_FREED;
 }
-// A fresh header from b, which bucket_has_room said has room.
+// A fresh header from b, which bucket_has_room said has room; without
+// `fill` its words are left for the caller to write.
+template <bool fill = true>
 inline s_object *take_bucket_header(header_bucket *b) {
     if (b->n_used < BUCKET_SLOTS) {
         bucket_slot *slot = &b->slots[b->n_used++];
-        slot->header = s_header_template;
+        if constexpr (fill) slot->header = s_header_template;
         slot->bucket = b;
         return &slot->header;
     }
     s_object *h = b->free_list;
     b->free_list = static_cast<s_object *>(h->value.Ptr);
     b->n_freed--;
-    *h = s_header_template;  // the back pointer after the header stays
+    if constexpr (fill) *h = s_header_template;  // the back pointer after the header stays
     return h;
 }
 inline s_object *New_vector(evaluator_record *ev) {
@@ -72,6 +74,14 @@ inline s_object *New_vector(evaluator_record *ev) {
     if (!b) return first_frame_header(ev);
     if (bucket_has_room(b)) return take_bucket_header(b);
     return New_vector_slow(ev);
+}
+// New_vector for a caller that writes every word of the header before
+// anything reads it (a copy of another header): from the current bucket,
+// the common case, the template is not copied first.
+inline s_object *header_to_overwrite(evaluator_record *ev) {
+    header_bucket *b = ev->cur_bucket;
+    if (b && bucket_has_room(b)) return take_bucket_header<false>(b);
+    return New_vector(ev);
 }
 // Puts a header back on its bucket's free list when the bucket belongs to
 // the allocation frame; otherwise does nothing.  Any pointer is safe here.

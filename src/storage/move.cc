@@ -335,7 +335,7 @@ s_object *db_move_value(s_object *obj, s_object *fo, evaluator_record *ev) {
             result = copy_lev(obj, 0, nullptr, ev);
             elements = true;
         } else if (here >= 1 && f > here) {
-            result = New_vector(ev);
+            result = header_to_overwrite(ev);
             *result = *obj;
             result->frame = obj->frame ? fo : nullptr;
             intern_name(result, ev);
@@ -355,7 +355,7 @@ s_object *db_move_value(s_object *obj, s_object *fo, evaluator_record *ev) {
             if (in_bucket(el, here, ev)) {
                 result->value.tree[i] = db_move_value(el, fo, ev);
             } else {
-                s_object *fresh = New_vector(ev);
+                s_object *fresh = header_to_overwrite(ev);
                 *fresh = *el;
                 fresh->frame = fo;
                 s_object *moved = db_move_value(fresh, fo, ev);
@@ -393,7 +393,7 @@ s_object *move_value2(s_object *obj, long from, long to, evaluator_record *ev) {
     if (f < to || marked) return obj;
     s_object *result = obj;
     if (in_bucket(obj, f, ev)) {
-        result = New_vector(ev);
+        result = header_to_overwrite(ev);
         *result = *obj;
         result->Type = S_TYPE_OBJECT;
     }
@@ -402,7 +402,7 @@ s_object *move_value2(s_object *obj, long from, long to, evaluator_record *ev) {
         for (int32_t i = 0; i < result->length; i++) {
             s_object *el = result->value.tree[i];
             if (!el) continue;
-            s_object *copy = New_vector(ev);
+            s_object *copy = header_to_overwrite(ev);
             *copy = *el;
             result->value.tree[i] = move_value2(copy, from, to, ev);
         }

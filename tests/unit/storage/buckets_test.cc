@@ -82,6 +82,25 @@ TEST_F(BucketTest, FreedHeaderIsHandedOutAgainFirst) {
     EXPECT_EQ(bucket_of(New_vector(ev))->older, bucket_of(h[0]));
 }
 
+// A header taken to be overwritten is a slot of the current bucket as
+// New_vector's are: a fresh slot knows its bucket, and a full bucket hands
+// out its freed header again.
+TEST_F(BucketTest, HeaderToOverwriteIsABucketSlot) {
+    long f = fresh_frame();
+    s_object *first = New_vector(ev);
+    first->mode = S_MODE_DOUBLE;
+    s_object *h = header_to_overwrite(ev);
+    *h = *first;
+    EXPECT_EQ(bucket_of(h), bucket_of(first));
+    EXPECT_EQ(in_bucket(h, f, ev), 1);
+    while (ev->cur_bucket->n_used < BUCKET_SLOTS) New_vector(ev);
+    free_header(h, ev);
+    EXPECT_EQ(h->Type, S_TYPE_FREED);
+    s_object *again = header_to_overwrite(ev);
+    EXPECT_EQ(again, h);
+    EXPECT_EQ(bucket_of(again)->n_freed, 0);
+}
+
 TEST_F(BucketTest, FreeingAHeaderOfAnotherFrameChangesNothing) {
     set_alloc(2, ev);
     s_object *h = New_vector(ev);
