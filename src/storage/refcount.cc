@@ -189,13 +189,7 @@ struct walk_frame {
 
 }  // namespace
 
-void release_atomic(s_object *obj, S_arena *a, s_object *fo, bool with_header, evaluator_record *ev) {
-    if (a->refCount > 0) a->refCount--;
-    if (a->refCount != 0) return;
-    if (!fo || a->frame <= FRAME_MARK_LIMIT) {
-        obj->frame = nullptr;
-        return;
-    }
+void free_released(s_object *obj, S_arena *a, s_object *fo, bool with_header, evaluator_record *ev) {
     free_known_in_frame(obj, a, freeing_frame(obj, fo, ev), with_header, ev);
 }
 
