@@ -412,9 +412,10 @@ void set_perm_ref(s_object *obj, s_object *fo, evaluator_record *ev) {
         if (item.obj && set_perm_one(item.obj, fo, ev)) push_elements(todo, item.obj, 0);
 }
 
-void free_temporary(s_object *obj, int level, long frame, evaluator_record *ev) {
+namespace {
+// free_temporary past its quick road.
+[[gnu::noinline]] void free_temporary_general(s_object *obj, int level, long frame, evaluator_record *ev) {
     if (level > 0 && frame == ev->alloc_frame) {
-        if (quick_free_temporary(obj, ev)) return;
         // A fresh atomic temporary of the allocation frame goes at once.
         S_arena *a = quick_atomic_arena(obj, ev);
         if (a && a->refCount == 0 && a->frame > FRAME_MARK_LIMIT)
@@ -425,6 +426,14 @@ void free_temporary(s_object *obj, int level, long frame, evaluator_record *ev) 
             }
     }
     try_to_free_slow(obj, level, frame, ev);
+}
+}  // namespace
+
+// The quick road makes no call (only a tail call), so that it saves no
+// registers.
+void free_temporary(s_object *obj, int level, long frame, evaluator_record *ev) {
+    if (level > 0 && frame == ev->alloc_frame && quick_free_temporary(obj, ev)) return;
+    free_temporary_general(obj, level, frame, ev);
 }
 
 void try_to_free_slow(s_object *obj, int level, long frame, evaluator_record *ev) {
