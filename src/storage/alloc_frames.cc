@@ -1007,33 +1007,42 @@ namespace {
     if (!clear_call_frame(frame, ev)) clear_alloc_general(frame, ev);
     reset_frame_words(frame, ev);
 }
-// The lone road from an arena that is no slab slot on.
-[[gnu::noinline]] void clear_lone_from(S_arena *a, long frame, header_bucket *lone, evaluator_record *ev) {
+// The lone road's arenas from one that is no slab slot on.
+[[gnu::noinline]] void release_arenas_from(S_arena *a, long frame, evaluator_record *ev) {
     release_own_arenas(a, frame, ev);
-    drop_lone_chains(frame, lone, ev);
+}
+// The lone road's slab arenas from `a` on (the chain is detached already).
+inline void give_back_lone_arenas(S_arena *a, long frame, evaluator_record *ev) {
+    while (a && a->Type == ARENA_TYPE) {
+        S_arena *older = a->prev;
+        if (a->frame == frame && a->block) {
+            if (!in_slab_space(reinterpret_cast<uintptr_t>(a))) return release_arenas_from(a, frame, ev);
+            slab_give_arena(a);  // nothing watches the tallies
+        }
+        a = older;
+    }
+}
+// The lone road of a frame outside the frame lists.
+[[gnu::noinline]] void clear_lone_unlisted(S_arena *a, long frame, evaluator_record *ev) {
     reset_frame_words(frame, ev);
+    give_back_lone_arenas(a, frame, ev);
 }
 }  // namespace
 
 // The lone road makes no call (only tail calls), so that the common end of
-// a call saves no registers.
+// a call saves no registers: the chains are detached and the frame's words
+// reset first, then the arenas go.
 void clear_frame(long frame, evaluator_record *ev) {
     header_bucket *lone;
     name_table **table;
     if (!lone_call_frame(frame, &lone, &table, ev)) return clear_frame_general(frame, ev);
     if (table) *table = nullptr;
-    for (S_arena *a = ev->storage[frame]; a && a->Type == ARENA_TYPE;) {
-        S_arena *older = a->prev;
-        if (a->frame == frame && a->block) {
-            if (!in_slab_space(reinterpret_cast<uintptr_t>(a))) return clear_lone_from(a, frame, lone, ev);
-            slab_give_arena(a);  // nothing watches the tallies
-        }
-        a = older;
-    }
+    S_arena *arenas = ev->storage[frame];
     drop_lone_chains(frame, lone, ev);
     s_object *fo = listed_frame_pointer(frame, ev);
-    if (!fo) return reset_frame_words(frame, ev);
+    if (!fo) return clear_lone_unlisted(arenas, frame, ev);
     reset_frame_words(frame, fo, ev);
+    give_back_lone_arenas(arenas, frame, ev);
 }
 
 long next_db_frame(evaluator_record *ev) {
