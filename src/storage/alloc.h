@@ -33,7 +33,9 @@ extern int s_template_state;
 // current bucket, is taken inline.
 s_object *New_vector_slow(evaluator_record *ev);
 // The first header of a frame without buckets (a call's new frame): its
-// pool bucket when it has one, else New_vector_slow.
+// pool bucket when it has one, else New_vector_slow.  Without `fill` a
+// pool header's words are left for the caller to write.
+template <bool fill = true>
 s_object *first_frame_header(evaluator_record *ev);
 // Bucket b starts empty as the newest of frame's chain, no neighbours and
 // on no list of buckets with room (the caller links it to an older head).
@@ -80,8 +82,9 @@ inline s_object *New_vector(evaluator_record *ev) {
 // the common case, the template is not copied first.
 inline s_object *header_to_overwrite(evaluator_record *ev) {
     header_bucket *b = ev->cur_bucket;
-    if (b && bucket_has_room(b)) return take_bucket_header<false>(b);
-    return New_vector(ev);
+    if (!b) return first_frame_header<false>(ev);
+    if (bucket_has_room(b)) return take_bucket_header<false>(b);
+    return New_vector_slow(ev);
 }
 // Puts a header back on its bucket's free list when the bucket belongs to
 // the allocation frame; otherwise does nothing.  Any pointer is safe here.

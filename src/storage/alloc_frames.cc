@@ -513,10 +513,13 @@ int s_localHeap_init(int on) {
 
 header_bucket *take_pool_bucket(long frame) { return take_pool_slot(frame); }
 
+template <bool fill>
 s_object *first_frame_header(evaluator_record *ev) {
-    if (header_bucket *p = start_frame_pool_bucket(ev)) return take_bucket_header(p);
+    if (header_bucket *p = start_frame_pool_bucket(ev)) return take_bucket_header<fill>(p);
     return New_vector_slow(ev);
 }
+template s_object *first_frame_header<true>(evaluator_record *ev);
+template s_object *first_frame_header<false>(evaluator_record *ev);
 
 namespace {
 // Gives pool bucket i back (the bucket of frame i + 1).

@@ -83,14 +83,18 @@ TEST_F(BucketTest, FreedHeaderIsHandedOutAgainFirst) {
 }
 
 // A header taken to be overwritten is a slot of the current bucket as
-// New_vector's are: a fresh slot knows its bucket, and a full bucket hands
-// out its freed header again.
+// New_vector's are: the first of a frame starts its bucket, a fresh slot
+// knows its bucket, and a full bucket hands out its freed header again.
 TEST_F(BucketTest, HeaderToOverwriteIsABucketSlot) {
     long f = fresh_frame();
-    s_object *first = New_vector(ev);
-    first->mode = S_MODE_DOUBLE;
+    s_object model{};
+    model.mode = S_MODE_DOUBLE;
+    s_object *first = header_to_overwrite(ev);
+    *first = model;
+    ASSERT_NE(ev->cur_bucket, nullptr);
+    EXPECT_EQ(bucket_of(first), ev->cur_bucket);
     s_object *h = header_to_overwrite(ev);
-    *h = *first;
+    *h = model;
     EXPECT_EQ(bucket_of(h), bucket_of(first));
     EXPECT_EQ(in_bucket(h, f, ev), 1);
     while (ev->cur_bucket->n_used < BUCKET_SLOTS) New_vector(ev);
