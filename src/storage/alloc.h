@@ -387,9 +387,13 @@ inline void mirror_current_arena(S_arena *a, evaluator_record *ev) {
 // here (a call makes three); set_alloc_slow does every other case and the
 // checks.
 inline long set_alloc(long frame, evaluator_record *ev) {
-    if (ev->storage && s_check_level(ev) <= 0) {
-        long previous = ev->alloc_frame;
-        if (frame == previous) return frame;
+    long previous = ev->alloc_frame;
+    if (s_check_level(ev) <= 0) {
+        if (frame == previous) {
+            if (ev->storage) return frame;
+            return set_alloc_slow(frame, ev);
+        }
+        // Both frames within the arrays, which then exist.
         auto n = static_cast<unsigned long>(ev->n_storage_frames);
         if (static_cast<unsigned long>(frame) < n && static_cast<unsigned long>(previous) < n) {
             S_arena *cur = ev->cur_arena;
