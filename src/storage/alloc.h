@@ -33,7 +33,9 @@ extern int s_template_state;
 // current bucket, is taken inline.
 s_object *New_vector_slow(evaluator_record *ev);
 // The first header of a frame without buckets (a call's new frame): its
-// pool bucket when it has one, else New_vector_slow.
+// pool bucket when it has one, else New_vector_slow.  Without `fill` a
+// pool header's words are left for the caller to write.
+template <bool fill = true>
 s_object *first_frame_header(evaluator_record *ev);
 // Bucket b starts empty as the newest of frame's chain, no neighbours and
 // on no list of buckets with room (the caller links it to an older head).
@@ -53,24 +55,35 @@ inline bool bucket_has_room(const header_bucket *b) {
     const s_object *h = b->free_list;
     return b->n_freed > 0 && h && h->Type == S_TYPE_FREED;
 }
-// A fresh header from b, which bucket_has_room said has room.
+// A fresh header from b, which bucket_has_room said has room; without
+// `fill` its words are left for the caller to write.
+template <bool fill = true>
 inline s_object *take_bucket_header(header_bucket *b) {
     if (b->n_used < BUCKET_SLOTS) {
         bucket_slot *slot = &b->slots[b->n_used++];
-        slot->header = s_header_template;
+        if constexpr (fill) slot->header = s_header_template;
         slot->bucket = b;
         return &slot->header;
     }
     s_object *h = b->free_list;
     b->free_list = static_cast<s_object *>(h->value.Ptr);
     b->n_freed--;
-    *h = s_header_template;  // the back pointer after the header stays
+    if constexpr (fill) *h = s_header_template;  // the back pointer after the header stays
     return h;
 }
 inline s_object *New_vector(evaluator_record *ev) {
     header_bucket *b = ev->cur_bucket;
     if (!b) return first_frame_header(ev);
     if (bucket_has_room(b)) return take_bucket_header(b);
+    return New_vector_slow(ev);
+}
+// New_vector for a caller that writes every word of the header before
+// anything reads it (a copy of another header): from the current bucket,
+// the common case, the template is not copied first.
+inline s_object *header_to_overwrite(evaluator_record *ev) {
+    header_bucket *b = ev->cur_bucket;
+    if (!b) return first_frame_header<false>(ev);
+    if (bucket_has_room(b)) return take_bucket_header<false>(b);
     return New_vector_slow(ev);
 }
 // Puts a header back on its bucket's free list when the bucket belongs to
@@ -80,7 +93,7 @@ void free_header_slow(s_object *obj, evaluator_record *ev);
 // The header is a slot of b, the current bucket of the allocation frame.
 inline bool in_current_bucket(const s_object *obj, const header_bucket *b, long alloc_frame) {
     uintptr_t at = reinterpret_cast<uintptr_t>(obj) - reinterpret_cast<uintptr_t>(b ? b->slots : nullptr);
-    return b && at < sizeof b->slots && at % sizeof(bucket_slot) == 0 && b->frame == alloc_frame &&
+    return b && bucket_slot_number(at) < BUCKET_SLOTS && b->frame == alloc_frame &&
            b->Type == BUCKET_TYPE;
 }
 // Chains a live header of the current bucket b on its free list.  The
@@ -374,9 +387,13 @@ inline void mirror_current_arena(S_arena *a, evaluator_record *ev) {
 // here (a call makes three); set_alloc_slow does every other case and the
 // checks.
 inline long set_alloc(long frame, evaluator_record *ev) {
-    if (ev->storage && s_check_level(ev) <= 0) {
-        long previous = ev->alloc_frame;
-        if (frame == previous) return frame;
+    long previous = ev->alloc_frame;
+    if (s_check_level(ev) <= 0) {
+        if (frame == previous) {
+            if (ev->storage) return frame;
+            return set_alloc_slow(frame, ev);
+        }
+        // Both frames within the arrays, which then exist.
         auto n = static_cast<unsigned long>(ev->n_storage_frames);
         if (static_cast<unsigned long>(frame) < n && static_cast<unsigned long>(previous) < n) {
             S_arena *cur = ev->cur_arena;

@@ -299,7 +299,6 @@ S_arena *new_standard_arena(evaluator_record *ev) {
         pool_arena_dirty[frame - 1] = 0;
         pool_arena_busy[frame - 1] = true;
         a = &p->record;
-        extend_range(reinterpret_cast<uintptr_t>(p), reinterpret_cast<uintptr_t>(p + 1));
         a->Type = ARENA_TYPE;
         a->block = p->data;
         a->used = 0;
@@ -484,9 +483,7 @@ header_bucket *registered_bucket_of(const s_object *obj) {
         b = reinterpret_cast<header_bucket *>(r->start);
     }
     auto first = reinterpret_cast<uintptr_t>(&b->slots[0]);
-    if (at < first || (at - first) % sizeof(bucket_slot) != 0 ||
-        (at - first) / sizeof(bucket_slot) >= static_cast<uintptr_t>(BUCKET_SLOTS))
-        return nullptr;
+    if (bucket_slot_number(at - first) >= BUCKET_SLOTS) return nullptr;  // huge before the first slot
     return b;
 }
 
@@ -503,6 +500,12 @@ int s_localHeap_init(int on) {
             std::memset(pool_arena_busy, 0, sizeof pool_arena_busy);
             std::memset(pool_buckets, 0, sizeof pool_buckets);
             std::memset(pool_bucket_busy, 0, sizeof pool_bucket_busy);
+            // The pools lie in the loose address range from the start, so
+            // that taking a slot need not widen it.
+            extend_range(reinterpret_cast<uintptr_t>(pool_arenas),
+                         reinterpret_cast<uintptr_t>(pool_arenas + POOL_SIZE));
+            extend_range(reinterpret_cast<uintptr_t>(pool_buckets),
+                         reinterpret_cast<uintptr_t>(pool_buckets + POOL_SIZE));
         }
     }
     return pools_on;
@@ -510,10 +513,13 @@ int s_localHeap_init(int on) {
 
 header_bucket *take_pool_bucket(long frame) { return take_pool_slot(frame); }
 
+template <bool fill>
 s_object *first_frame_header(evaluator_record *ev) {
-    if (header_bucket *p = start_frame_pool_bucket(ev)) return take_bucket_header(p);
+    if (header_bucket *p = start_frame_pool_bucket(ev)) return take_bucket_header<fill>(p);
     return New_vector_slow(ev);
 }
+template s_object *first_frame_header<true>(evaluator_record *ev);
+template s_object *first_frame_header<false>(evaluator_record *ev);
 
 namespace {
 // Gives pool bucket i back (the bucket of frame i + 1).
@@ -1004,33 +1010,42 @@ namespace {
     if (!clear_call_frame(frame, ev)) clear_alloc_general(frame, ev);
     reset_frame_words(frame, ev);
 }
-// The lone road from an arena that is no slab slot on.
-[[gnu::noinline]] void clear_lone_from(S_arena *a, long frame, header_bucket *lone, evaluator_record *ev) {
+// The lone road's arenas from one that is no slab slot on.
+[[gnu::noinline]] void release_arenas_from(S_arena *a, long frame, evaluator_record *ev) {
     release_own_arenas(a, frame, ev);
-    drop_lone_chains(frame, lone, ev);
+}
+// The lone road's slab arenas from `a` on (the chain is detached already).
+inline void give_back_lone_arenas(S_arena *a, long frame, evaluator_record *ev) {
+    while (a && a->Type == ARENA_TYPE) {
+        S_arena *older = a->prev;
+        if (a->frame == frame && a->block) {
+            if (!in_slab_space(reinterpret_cast<uintptr_t>(a))) return release_arenas_from(a, frame, ev);
+            slab_give_arena(a);  // nothing watches the tallies
+        }
+        a = older;
+    }
+}
+// The lone road of a frame outside the frame lists.
+[[gnu::noinline]] void clear_lone_unlisted(S_arena *a, long frame, evaluator_record *ev) {
     reset_frame_words(frame, ev);
+    give_back_lone_arenas(a, frame, ev);
 }
 }  // namespace
 
 // The lone road makes no call (only tail calls), so that the common end of
-// a call saves no registers.
+// a call saves no registers: the chains are detached and the frame's words
+// reset first, then the arenas go.
 void clear_frame(long frame, evaluator_record *ev) {
     header_bucket *lone;
     name_table **table;
     if (!lone_call_frame(frame, &lone, &table, ev)) return clear_frame_general(frame, ev);
     if (table) *table = nullptr;
-    for (S_arena *a = ev->storage[frame]; a && a->Type == ARENA_TYPE;) {
-        S_arena *older = a->prev;
-        if (a->frame == frame && a->block) {
-            if (!in_slab_space(reinterpret_cast<uintptr_t>(a))) return clear_lone_from(a, frame, lone, ev);
-            slab_give_arena(a);  // nothing watches the tallies
-        }
-        a = older;
-    }
+    S_arena *arenas = ev->storage[frame];
     drop_lone_chains(frame, lone, ev);
     s_object *fo = listed_frame_pointer(frame, ev);
-    if (!fo) return reset_frame_words(frame, ev);
+    if (!fo) return clear_lone_unlisted(arenas, frame, ev);
     reset_frame_words(frame, fo, ev);
+    give_back_lone_arenas(arenas, frame, ev);
 }
 
 long next_db_frame(evaluator_record *ev) {

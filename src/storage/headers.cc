@@ -23,7 +23,7 @@ char *interned_text(const char *text, evaluator_record *ev) {
 }
 
 s_object *duplicate_header(const s_object *object, evaluator_record *ev) {
-    s_object *h = New_vector(ev);
+    s_object *h = header_to_overwrite(ev);
     *h = *object;
     return h;
 }

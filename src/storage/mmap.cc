@@ -490,7 +490,7 @@ s_object *unshare_direct_vector(s_object *object) {
         s_error(ev, "object is not a shared mmapped object");
     s_mmap *fresh = alloc_mmap(map->length, map->protection, s_map_read_type, map->stream,
                                map->offset, map->path, ev);
-    s_object *copy = New_vector(ev);
+    s_object *copy = header_to_overwrite(ev);
     *copy = *object;
     copy->frame = nullptr;
     copy->map = fresh;

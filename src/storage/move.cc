@@ -241,7 +241,7 @@ bool move_live_arena(S_arena *arena, evaluator_record *ev) {
     // The common case, a call's fresh result joining its caller: an arena
     // of a frame not marked, moved into an allocation frame that has
     // arenas, while nothing watches or checks.
-    if (s_check_level(ev) > 0 || s_storage_watch || !ev->cur_arena || frame_is_marked(arena->frame))
+    if (!ev->cur_arena || s_storage_watch || s_check_level(ev) > 0 || frame_is_marked(arena->frame))
         return false;
     if (arena->next) {
         if (arena->frame == ev->alloc_frame && arena->next == ev->cur_arena) return true;
@@ -335,7 +335,7 @@ s_object *db_move_value(s_object *obj, s_object *fo, evaluator_record *ev) {
             result = copy_lev(obj, 0, nullptr, ev);
             elements = true;
         } else if (here >= 1 && f > here) {
-            result = New_vector(ev);
+            result = header_to_overwrite(ev);
             *result = *obj;
             result->frame = obj->frame ? fo : nullptr;
             intern_name(result, ev);
@@ -355,7 +355,7 @@ s_object *db_move_value(s_object *obj, s_object *fo, evaluator_record *ev) {
             if (in_bucket(el, here, ev)) {
                 result->value.tree[i] = db_move_value(el, fo, ev);
             } else {
-                s_object *fresh = New_vector(ev);
+                s_object *fresh = header_to_overwrite(ev);
                 *fresh = *el;
                 fresh->frame = fo;
                 s_object *moved = db_move_value(fresh, fo, ev);
@@ -393,7 +393,7 @@ s_object *move_value2(s_object *obj, long from, long to, evaluator_record *ev) {
     if (f < to || marked) return obj;
     s_object *result = obj;
     if (in_bucket(obj, f, ev)) {
-        result = New_vector(ev);
+        result = header_to_overwrite(ev);
         *result = *obj;
         result->Type = S_TYPE_OBJECT;
     }
@@ -402,7 +402,7 @@ s_object *move_value2(s_object *obj, long from, long to, evaluator_record *ev) {
         for (int32_t i = 0; i < result->length; i++) {
             s_object *el = result->value.tree[i];
             if (!el) continue;
-            s_object *copy = New_vector(ev);
+            s_object *copy = header_to_overwrite(ev);
             *copy = *el;
             result->value.tree[i] = move_value2(copy, from, to, ev);
         }

@@ -5,6 +5,7 @@
 
 #include <S.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -94,6 +95,26 @@ struct header_bucket {
     bool listed;                      // on the with_room list of its head
 };
 
+// The inverse of an odd number modulo 2^64: for a slot size odd * 2^shift,
+// an offset times the inverse, rotated right by shift, is the slot number
+// when the offset is a multiple of the size, and a number beyond every slot
+// (above 2^64 / size) otherwise.  Lookups divide so without a division.
+constexpr uint64_t odd_inverse(uint64_t odd) {
+    uint64_t inverse = odd;  // right to 3 bits; each step doubles them
+    for (int i = 0; i < 5; i++) inverse *= 2 - odd * inverse;
+    return inverse;
+}
+
+// The slot number of a header `at` bytes after a bucket's first slot, or a
+// number of BUCKET_SLOTS or more when no slot starts there.
+inline uint64_t bucket_slot_number(uint64_t at) {
+    constexpr int shift = std::countr_zero(sizeof(bucket_slot));
+    constexpr uint64_t odd = sizeof(bucket_slot) >> shift;
+    constexpr uint64_t inverse = odd_inverse(odd);
+    static_assert(odd * inverse == 1);
+    return std::rotr(at * inverse, shift);
+}
+
 // ---- frame numbers and markers -----------------------------------------
 
 inline constexpr long SESSION_FRAME = 0;
@@ -124,9 +145,12 @@ inline bool mode_has_block(long mode) {
     return is_language_mode(mode) && !(token_info(mode) & TOKEN_IS_LEAF);
 }
 
-// The values block holds pointers to element headers.
-inline bool mode_is_recursive(long mode) {
-    if (mode == S_MODE_LIST || mode == S_MODE_STRUCTURE) return true;
+// The values block holds pointers to element headers.  The data modes
+// (0..21) are answered by one bit test, the language modes by their flags.
+[[gnu::always_inline]] inline bool mode_is_recursive(long mode) {
+    constexpr unsigned long recursive_data_modes = (1ul << S_MODE_LIST) | (1ul << S_MODE_STRUCTURE);
+    static_assert(S_MODE_STRUCTURE < TOK_FIRST);
+    if (static_cast<unsigned long>(mode) <= S_MODE_STRUCTURE) return (recursive_data_modes >> mode) & 1;
     return is_language_mode(mode) && !(token_info(mode) & TOKEN_IS_LEAF);
 }
 

@@ -47,7 +47,8 @@ long probe(Table *table, int32_t start, int32_t *slot, bool full_gives_deleted, 
             if (slot) *slot = s;
             return e.value;
         }
-        s = static_cast<int32_t>((static_cast<int64_t>(s) + step) % size);
+        s += step;  // s and step are below size: one subtraction wraps it
+        if (s >= size) s -= size;
     } while (s != start);
     if (slot && full_gives_deleted) *slot = first_deleted;
     return 0;

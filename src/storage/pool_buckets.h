@@ -25,7 +25,7 @@ extern int pools_on;                               // -1 undecided, 0 off, 1 on
 extern header_bucket pool_buckets[POOL_SIZE];      // slot i: frame i + 1
 extern bool pool_bucket_busy[POOL_SIZE];
 // The loose address range of the consistency checks: it grows with every
-// region the allocator hands out.
+// region the allocator hands out (the pools as a whole when they are made).
 extern uintptr_t range_lo, range_hi;
 
 inline void extend_range(uintptr_t lo, uintptr_t hi) {
@@ -41,8 +41,7 @@ inline void extend_range(uintptr_t lo, uintptr_t hi) {
     pool_bucket_busy[frame - 1] = true;
     header_bucket *b = &pool_buckets[frame - 1];
     KELB_UNPOISON(b, sizeof(header_bucket));
-    extend_range(reinterpret_cast<uintptr_t>(b), reinterpret_cast<uintptr_t>(b + 1));
-    return b;
+    return b;  // in the loose address range since the pools were made
 }
 
 // The allocation frame's pool slot started as its only bucket and made its

@@ -189,13 +189,7 @@ struct walk_frame {
 
 }  // namespace
 
-void release_atomic(s_object *obj, S_arena *a, s_object *fo, bool with_header, evaluator_record *ev) {
-    if (a->refCount > 0) a->refCount--;
-    if (a->refCount != 0) return;
-    if (!fo || a->frame <= FRAME_MARK_LIMIT) {
-        obj->frame = nullptr;
-        return;
-    }
+void free_released(s_object *obj, S_arena *a, s_object *fo, bool with_header, evaluator_record *ev) {
     free_known_in_frame(obj, a, freeing_frame(obj, fo, ev), with_header, ev);
 }
 
@@ -416,6 +410,30 @@ void set_perm_ref(s_object *obj, s_object *fo, evaluator_record *ev) {
     walk_item item;
     while (todo.pop(item))
         if (item.obj && set_perm_one(item.obj, fo, ev)) push_elements(todo, item.obj, 0);
+}
+
+namespace {
+// free_temporary past its quick road.
+[[gnu::noinline]] void free_temporary_general(s_object *obj, int level, long frame, evaluator_record *ev) {
+    if (level > 0 && frame == ev->alloc_frame) {
+        // A fresh atomic temporary of the allocation frame goes at once.
+        S_arena *a = quick_atomic_arena(obj, ev);
+        if (a && a->refCount == 0 && a->frame > FRAME_MARK_LIMIT)
+            if (s_object *fo = get_frame_pointer(frame, ev)) {
+                obj->frame = fo;
+                free_known_in_frame(obj, a, frame, true, ev);
+                return;
+            }
+    }
+    try_to_free_slow(obj, level, frame, ev);
+}
+}  // namespace
+
+// The quick road makes no call (only a tail call), so that it saves no
+// registers.
+void free_temporary(s_object *obj, int level, long frame, evaluator_record *ev) {
+    if (level > 0 && frame == ev->alloc_frame && quick_free_temporary(obj, ev)) return;
+    free_temporary_general(obj, level, frame, ev);
 }
 
 void try_to_free_slow(s_object *obj, int level, long frame, evaluator_record *ev) {

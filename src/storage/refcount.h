@@ -72,11 +72,23 @@ template <bool block_mode = false>
     }
     incr_ref_count_slow(obj, level, frame_object, ev);
 }
+// The freeing step of release_atomic under a frame object.
+void free_released(s_object *obj, S_arena *a, s_object *frame_object, bool with_header, evaluator_record *ev);
 // The last binding of an object without elements (arena a, count 0 or 1)
 // goes: the count drops to 0 and the object is freed as decr_ref_count
 // frees it (values, and the header when with_header).  The consistency
-// checks are off (`a` comes from quick_counted_arena).
-void release_atomic(s_object *obj, S_arena *a, s_object *frame_object, bool with_header, evaluator_record *ev);
+// checks are off (`a` comes from quick_counted_arena).  Without a frame
+// object, the common case, the object is only unbound: no call.
+[[gnu::always_inline]] inline void release_atomic(s_object *obj, S_arena *a, s_object *frame_object,
+                                                  bool with_header, evaluator_record *ev) {
+    if (a->refCount > 0) a->refCount--;
+    if (a->refCount != 0) return;
+    if (!frame_object || a->frame <= FRAME_MARK_LIMIT) {
+        obj->frame = nullptr;
+        return;
+    }
+    free_released(obj, a, frame_object, with_header, ev);
+}
 // Removes a binding; at count 0 with a frame object the object is freed
 // (values and header).
 void decr_ref_count_slow(s_object *obj, int level, s_object *frame_object, evaluator_record *ev);
@@ -187,20 +199,12 @@ void try_to_free_slow(s_object *obj, int level, long frame, evaluator_record *ev
     put_back_current(obj, b);
     return true;
 }
-inline void try_to_free(s_object *obj, int level, long frame, evaluator_record *ev) {
+// try_to_free of an unbound live header.
+void free_temporary(s_object *obj, int level, long frame, evaluator_record *ev);
+// A bound object or a freed header, often given, is left without a call.
+[[gnu::always_inline]] inline void try_to_free(s_object *obj, int level, long frame, evaluator_record *ev) {
     if (!obj || obj->frame || obj->Type == S_TYPE_FREED) return;
-    if (level > 0 && frame == ev->alloc_frame) {
-        if (quick_free_temporary(obj, ev)) return;
-        // A fresh atomic temporary of the allocation frame goes at once.
-        S_arena *a = quick_atomic_arena(obj, ev);
-        if (a && a->refCount == 0 && a->frame > FRAME_MARK_LIMIT)
-            if (s_object *fo = get_frame_pointer(frame, ev)) {
-                obj->frame = fo;
-                free_known_in_frame(obj, a, frame, true, ev);
-                return;
-            }
-    }
-    try_to_free_slow(obj, level, frame, ev);
+    free_temporary(obj, level, frame, ev);
 }
 // Drops the bindings of every object bound in an ending evaluation frame.
 // While the frame is being popped (ev->popping_frame), an object of its own

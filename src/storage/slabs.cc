@@ -107,9 +107,9 @@ uintptr_t new_slab(int c, uint32_t kind) {
     s->size_class = static_cast<uint32_t>(c);
     s->magic = ((uint64_t{1} << 48) / k.slot_bytes) + 1;
     s->shift = static_cast<uint32_t>(std::countr_zero(k.slot_bytes));
-    uint64_t odd = k.slot_bytes >> s->shift, inverse = odd;  // right to 3 bits
-    for (int i = 0; i < 5; i++) inverse *= 2 - odd * inverse;  // each step doubles the bits
-    s->inverse = inverse;
+    s->inverse = odd_inverse(k.slot_bytes >> s->shift);
+    s->arena_slots = kind == SLAB_ARENAS ? s->slots : 0;
+    s->bucket_slots = kind == SLAB_BUCKETS ? s->slots : 0;
     k.bump = at + SLAB_RECORD_BYTES;
     k.bump_end = k.bump + static_cast<uintptr_t>(s->slots) * k.slot_bytes;
     // The slab record is written before the slab counts as committed, so a

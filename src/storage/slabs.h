@@ -38,6 +38,9 @@ struct slab_record {
     // the offset is a slot's start, and a number beyond the slots otherwise.
     uint64_t inverse;
     uint32_t shift;
+    // slots for the lookups of the slab's kind, 0 for the other kind: a
+    // lookup of the wrong kind finds no slot without reading `kind`.
+    uint32_t arena_slots, bucket_slots;
 };
 static_assert(sizeof(slab_record) <= SLAB_RECORD_BYTES);
 
@@ -54,10 +57,9 @@ inline long slab_slot_index(uintptr_t p, uint32_t kind, const slab_record **slab
     uintptr_t off = p - s_slab_space.base;
     if (off >= s_slab_space.committed) return -1;
     auto *s = reinterpret_cast<const slab_record *>(s_slab_space.base + (off & ~(SLAB_BYTES - 1)));
-    if (s->kind != kind) return -1;
     uint64_t in = (off & (SLAB_BYTES - 1)) - SLAB_RECORD_BYTES;  // huge inside the record
     uint64_t q = std::rotr(in * s->inverse, static_cast<int>(s->shift));
-    if (q >= s->slots) return -1;
+    if (q >= (kind == SLAB_ARENAS ? s->arena_slots : kind == SLAB_BUCKETS ? s->bucket_slots : 0)) return -1;
     *slab = s;
     return static_cast<long>(q);
 }
@@ -87,8 +89,7 @@ inline header_bucket *slab_bucket_of(uintptr_t h) {
     auto *b = reinterpret_cast<header_bucket *>(slab + SLAB_RECORD_BYTES + q * BUCKET_SLOT_BYTES);
     if (b->Type != BUCKET_TYPE) return nullptr;
     uint64_t at = h - reinterpret_cast<uintptr_t>(&b->slots[0]);  // huge before the first slot
-    if (at % sizeof(bucket_slot) != 0 || at / sizeof(bucket_slot) >= static_cast<uint64_t>(BUCKET_SLOTS))
-        return nullptr;
+    if (bucket_slot_number(at) >= BUCKET_SLOTS) return nullptr;
     return b;
 }
 // The live slot containing p (its first and one-past-last byte), or false.

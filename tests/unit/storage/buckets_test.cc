@@ -82,6 +82,29 @@ TEST_F(BucketTest, FreedHeaderIsHandedOutAgainFirst) {
     EXPECT_EQ(bucket_of(New_vector(ev))->older, bucket_of(h[0]));
 }
 
+// A header taken to be overwritten is a slot of the current bucket as
+// New_vector's are: the first of a frame starts its bucket, a fresh slot
+// knows its bucket, and a full bucket hands out its freed header again.
+TEST_F(BucketTest, HeaderToOverwriteIsABucketSlot) {
+    long f = fresh_frame();
+    s_object model{};
+    model.mode = S_MODE_DOUBLE;
+    s_object *first = header_to_overwrite(ev);
+    *first = model;
+    ASSERT_NE(ev->cur_bucket, nullptr);
+    EXPECT_EQ(bucket_of(first), ev->cur_bucket);
+    s_object *h = header_to_overwrite(ev);
+    *h = model;
+    EXPECT_EQ(bucket_of(h), bucket_of(first));
+    EXPECT_EQ(in_bucket(h, f, ev), 1);
+    while (ev->cur_bucket->n_used < BUCKET_SLOTS) New_vector(ev);
+    free_header(h, ev);
+    EXPECT_EQ(h->Type, S_TYPE_FREED);
+    s_object *again = header_to_overwrite(ev);
+    EXPECT_EQ(again, h);
+    EXPECT_EQ(bucket_of(again)->n_freed, 0);
+}
+
 TEST_F(BucketTest, FreeingAHeaderOfAnotherFrameChangesNothing) {
     set_alloc(2, ev);
     s_object *h = New_vector(ev);
@@ -199,6 +222,23 @@ TEST_F(BucketTest, WhereAHeaderLives) {
     s_object *far = New_vector(ev);
     EXPECT_EQ(is_valid_header(far, ev), 0);
     EXPECT_STREQ(find_bucket(far, ev), "<can't find frame for header>");
+}
+
+// The slot number of an offset from a bucket's first slot is exact at every
+// slot start and beyond the slots anywhere else, offsets "before" the first
+// slot (huge unsigned ones) included.
+TEST(BucketSlotTest, OnlySlotStartsHaveASlotNumber) {
+    constexpr uint64_t slot = sizeof(bucket_slot);
+    for (uint64_t at = 0; at < (BUCKET_SLOTS + 2) * slot; at++) {
+        bool start = at % slot == 0 && at / slot < BUCKET_SLOTS;
+        uint64_t q = bucket_slot_number(at);
+        EXPECT_EQ(q < BUCKET_SLOTS, start) << "offset " << at;
+        if (start) {
+            EXPECT_EQ(q, at / slot) << "offset " << at;
+        }
+    }
+    for (uint64_t back : {uint64_t{1}, uint64_t{8}, slot, 2 * slot, uint64_t{1} << 40})
+        EXPECT_GE(bucket_slot_number(0 - back), static_cast<uint64_t>(BUCKET_SLOTS)) << "offset -" << back;
 }
 
 TEST(ModeTest, ElementSizes) {
