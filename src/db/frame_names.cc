@@ -183,7 +183,7 @@ s_object *bind_slot(s_object *fo, long position, s_object *value, s_object *old,
     count_binding(fo, value, ev);
     s_object *slot;
     if (!old) {
-        slot = New_vector(ev);
+        slot = header_to_overwrite(ev);  // *slot = *value below
         fo->value.tree[position - 1] = slot;
     } else {
         if (mode_has_block(old->mode)) decr_in_frame(old, mode_is_recursive(old->mode) ? 1 : 0, fo, ev);

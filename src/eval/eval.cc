@@ -474,7 +474,7 @@ bool is_string_value(const s_object *x) {
 bool is_recursive_object(const s_object *x) { return x && mode_is_recursive(x->mode); }
 
 s_object *header_copy(const s_object *x, evaluator_record *ev) {
-    s_object *h = New_vector(ev);
+    s_object *h = header_to_overwrite(ev);
     *h = *x;
     return h;
 }
