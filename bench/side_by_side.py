@@ -75,11 +75,14 @@ def rows(large):
               "invisible(length(h(1000000)))",
               "def g(x):\n    return x + 1\ndef h(n):\n    for i in range(1, n + 1):\n        g(i)\n    return 0",
               "r = h(1000000)"))
-    r.append(("fib", "fib(22), 5.7x10^4 calls",
-              "fib <- function(n) if (n < 2) n else fib(n - 1) + fib(n - 2)",
-              "invisible(length(fib(22)))",
-              "def fib(n):\n    return n if n < 2 else fib(n - 1) + fib(n - 2)",
-              "r = fib(22)"))
+    # fib(22) takes the peer under 3 ms, where a process start's noise
+    # moves the ratio by a tenth; fib(25) is the same work four times over.
+    for n, calls in ((22, "5.7x10^4"), (25, "2.4x10^5")):
+        r.append(("fib" if n == 22 else "fib%d" % n, "fib(%d), %s calls" % (n, calls),
+                  "fib <- function(n) if (n < 2) n else fib(n - 1) + fib(n - 2)",
+                  "invisible(length(fib(%d)))" % n,
+                  "def fib(n):\n    return n if n < 2 else fib(n - 1) + fib(n - 2)",
+                  "r = fib(%d)" % n))
     r.append(("while", "while loop counting to 10^6",
               "f <- function(n) { i <- 0; while (i < n) i <- i + 1; i }",
               "invisible(length(f(1000000)))",
