@@ -182,7 +182,7 @@ s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_re
     // frame, which allocates in itself, for a name no special handling
     // concerns.  What the general road below does in that case.
     if (frame >= 2 && frame == ev->cur_frame && frame == ev->alloc_frame && text[0] != '.' &&
-        unset_variable && !s_check_on(ev)) {
+        unset_variable && !check_option_on(ev)) {
         s_object *fo = ev->cur_frame_obj;
         name_table *table = frame_names(frame, ev);
         long position =

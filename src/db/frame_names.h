@@ -72,7 +72,7 @@ inline bool binds_in_place(long frame, const s_object *fo, long position, const 
     return frame >= 2 && frame == ev->cur_frame && fo == ev->cur_frame_obj && frame == ev->alloc_frame &&
            position >= 1 && position <= fo->length && unset_variable &&
            fo->value.tree[position - 1] == unset_variable &&
-           !(position == 1 && fo->Class == s_replace_class) && !s_check_on(ev);
+           !(position == 1 && fo->Class == s_replace_class) && !check_option_on(ev);
 }
 
 extern "C" {
