@@ -525,9 +525,10 @@ template <bool within>
         if (record->f_args) record->f_args->length = 0;
         record->counted_call = nullptr;
     }
+    // Within the lists the arrays are there: the frame's opening wrote both.
     bool in_arrays = within || f <= ev->Frames->nalloc;
-    if (ev->f_tables && in_arrays) ev->f_tables[f] = nullptr;
-    if (ev->restart_points && in_arrays) ev->restart_points[f] = nullptr;
+    if ((within || ev->f_tables) && in_arrays) ev->f_tables[f] = nullptr;
+    if ((within || ev->restart_points) && in_arrays) ev->restart_points[f] = nullptr;
     if (left) return;
     if (ev->fun_names && f <= ev->Frames->nalloc) ev->fun_names[f] = const_cast<char *>(empty_text);
     put_parent(f, 0, ev);
