@@ -9,6 +9,7 @@
 
 #include <S.h>
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -195,6 +196,14 @@ struct evaluator_record {
     int notify_state;            // database-change notification state
     s_object *full_buckets;      // per-frame flags: no bucket of the frame has a free slot
 };
+
+// options(check) is on, for an evaluator known to hold its options record:
+// one with a frame open or being left (every evaluator is given the record
+// before it opens a frame).  Where that is not known, s_check_on.
+inline bool check_option_on(const evaluator_record *ev) {
+    assert(ev && ev->options);
+    return ev->options->check;
+}
 
 // 1 <= f <= n, for a count n >= 0 (a capacity, a number of frames), in one
 // comparison: the accessors below run several times per call.

@@ -158,26 +158,6 @@ s_object *find_in_search_db(const char *name, long position, evaluator_record *e
 
 // ---- assignment -------------------------------------------------------------------------
 
-namespace {
-
-// The count a binding in frame object fo takes of value.
-[[gnu::always_inline]] inline void count_binding(s_object *fo, s_object *value, evaluator_record *ev) {
-    if (mode_has_block(value->mode))
-        incr_ref_count<true>(value, 1, fo, ev);
-    else if (!value->frame)
-        value->frame = fo;
-}
-
-// The marks of a slot header of fo.
-[[gnu::always_inline]] inline s_object *mark_slot(s_object *slot, s_object *fo) {
-    slot->name = Empty_name->value.Char;
-    slot->Type = S_TYPE_REFERENCE;
-    if (!slot->frame) slot->frame = fo;
-    return slot;
-}
-
-}  // namespace
-
 s_object *bind_slot(s_object *fo, long position, s_object *value, s_object *old,
                     evaluator_record *ev) {
     count_binding(fo, value, ev);
@@ -193,12 +173,6 @@ s_object *bind_slot(s_object *fo, long position, s_object *value, s_object *old,
     return mark_slot(slot, fo);
 }
 
-s_object *bind_fresh_slot(s_object *fo, long position, s_object *value, evaluator_record *ev) {
-    count_binding(fo, value, ev);
-    fo->value.tree[position - 1] = value;
-    return mark_slot(value, fo);
-}
-
 s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_record *ev) {
     const char *text = name->value.Char;
     if (missing_arg && value == missing_arg)
@@ -208,7 +182,7 @@ s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_re
     // frame, which allocates in itself, for a name no special handling
     // concerns.  What the general road below does in that case.
     if (frame >= 2 && frame == ev->cur_frame && frame == ev->alloc_frame && text[0] != '.' &&
-        unset_variable && !s_check_on(ev)) {
+        unset_variable && !check_option_on(ev)) {
         s_object *fo = ev->cur_frame_obj;
         name_table *table = frame_names(frame, ev);
         long position =

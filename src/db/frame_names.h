@@ -11,6 +11,8 @@
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "storage/headers.h"
+#include "storage/names.h"
+#include "storage/refcount.h"
 
 struct name_table;
 
@@ -31,6 +33,20 @@ s_object *find_in_search_db(const char *name, long position, evaluator_record *e
 s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_record *ev);
 // Lengthens the object fo of frame `frame` to n slots, the new ones unset.
 void lengthen_frame(long frame, s_object *fo, long n, evaluator_record *ev);
+// The count a binding in frame object fo takes of value.
+[[gnu::always_inline]] inline void count_binding(s_object *fo, s_object *value, evaluator_record *ev) {
+    if (mode_has_block(value->mode))
+        incr_ref_count<true>(value, 1, fo, ev);
+    else if (!value->frame)
+        value->frame = fo;
+}
+// The marks of a slot header of fo.
+[[gnu::always_inline]] inline s_object *mark_slot(s_object *slot, s_object *fo) {
+    slot->name = Empty_name->value.Char;
+    slot->Type = S_TYPE_REFERENCE;
+    if (!slot->frame) slot->frame = fo;
+    return slot;
+}
 // The last step of set_in_frame: value bound in the slot at the 1-based
 // position of frame object fo, reusing the slot header old (null: a new
 // header made in the allocation frame); the value's count is kept.
@@ -40,7 +56,13 @@ s_object *bind_slot(s_object *fo, long position, s_object *value, s_object *old,
 // bind_slot of a value whose header is new and held by nothing else (a
 // fresh result of the allocation frame, unbound and uncounted): the header
 // itself becomes the slot header.
-s_object *bind_fresh_slot(s_object *fo, long position, s_object *value, evaluator_record *ev);
+// Inline: it sits on the road of every scalar argument a call binds.
+[[gnu::always_inline]] inline s_object *bind_fresh_slot(s_object *fo, long position, s_object *value,
+                                                        evaluator_record *ev) {
+    count_binding(fo, value, ev);
+    fo->value.tree[position - 1] = value;
+    return mark_slot(value, fo);
+}
 // Whether a value for the 1-based slot `position` of frame object fo can be
 // bound there with bind_slot, doing what set_in_frame would: fo is the
 // current frame's, a function frame allocating in itself, the slot is
@@ -50,7 +72,7 @@ inline bool binds_in_place(long frame, const s_object *fo, long position, const 
     return frame >= 2 && frame == ev->cur_frame && fo == ev->cur_frame_obj && frame == ev->alloc_frame &&
            position >= 1 && position <= fo->length && unset_variable &&
            fo->value.tree[position - 1] == unset_variable &&
-           !(position == 1 && fo->Class == s_replace_class) && !s_check_on(ev);
+           !(position == 1 && fo->Class == s_replace_class) && !check_option_on(ev);
 }
 
 extern "C" {

@@ -525,9 +525,10 @@ template <bool within>
         if (record->f_args) record->f_args->length = 0;
         record->counted_call = nullptr;
     }
+    // Within the lists the arrays are there: the frame's opening wrote both.
     bool in_arrays = within || f <= ev->Frames->nalloc;
-    if (ev->f_tables && in_arrays) ev->f_tables[f] = nullptr;
-    if (ev->restart_points && in_arrays) ev->restart_points[f] = nullptr;
+    if ((within || ev->f_tables) && in_arrays) ev->f_tables[f] = nullptr;
+    if ((within || ev->restart_points) && in_arrays) ev->restart_points[f] = nullptr;
     if (left) return;
     if (ev->fun_names && f <= ev->Frames->nalloc) ev->fun_names[f] = const_cast<char *>(empty_text);
     put_parent(f, 0, ev);
@@ -917,7 +918,7 @@ void note_copy(frame_pool::frame_record &record, s_object *function, evaluator_r
                                                        long nf, s_object *&fargs, long &plain,
                                                        s_object *stacked, const char *named,
                                                        evaluator_record *ev) {
-    bool checks = s_check_on(ev);
+    bool checks = check_option_on(ev);
     long f = open_frame_steps<true>(call, nf, checks, stacked, named, ev);
     frame_pool::frame_record &record = pooled_record(f, ev);
     s_object *fo = ev->cur_frame_obj;
@@ -1126,7 +1127,7 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
     if (!within_lists(f, ev)) s_error(ev, "Invalid frame number (%ld) in pop_frame", f);
     long p = frame_parent_within(f, ev);
     // Read once: only an on.exit expression run here can change it.
-    bool checks = s_check_on(ev);
+    bool checks = check_option_on(ev);
     if (checks) {
         if (p == f) s_warning(ev, "Pop_frame from %ld to itself", f);
         if (p > f) s_error(ev, "Invalid return to later frame");
@@ -1143,7 +1144,7 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
     s_object *fo = ev->Frames->value.tree[f - 1];  // never null within the lists
     long in_use = ev->Frames->length;
     bool left = f <= in_use && fo->mode == S_MODE_LIST && fo->value.Ptr && p != 0;
-    if (left && leave_frame(f, &value, ev)) checks = s_check_on(ev);
+    if (left && leave_frame(f, &value, ev)) checks = check_option_on(ev);
     switch_frame(p, ev);
     s_object *fresh = nullptr;
     if (!checks) {
@@ -1165,7 +1166,7 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
         bool descendant = parent == f || (parent > f && !frame_active(parent, ev));
         if (descendant && frame_active(k, ev)) {
             long here = ev->cur_frame;
-            if (frame_exit(k, ev)) checks = s_check_on(ev);
+            if (frame_exit(k, ev)) checks = check_option_on(ev);
             clear_frame_entries(k, ev);
             ev->cur_frame = here;
         } else if (frame_active(k, ev)) {
