@@ -64,12 +64,14 @@ inline long slab_slot_index(uintptr_t p, uint32_t kind, const slab_record **slab
     return static_cast<long>(q);
 }
 
-// The live slab arena whose record starts at `record`, else null.
+// The live slab arena whose record starts at `record`, else null.  The slot
+// index is exact, so the type word alone tells a live slot from a free one
+// (a live slot's self pointer is itself, a free one's null).
 inline S_arena *slab_arena_at(uintptr_t record) {
     const slab_record *s;
     if (slab_slot_index(record, SLAB_ARENAS, &s) < 0) return nullptr;
     auto *a = reinterpret_cast<S_arena *>(record);
-    return a->Type == ARENA_TYPE && a->self == a ? a : nullptr;
+    return a->Type == ARENA_TYPE ? a : nullptr;
 }
 
 // True when p lies in committed slab space.

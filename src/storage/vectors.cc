@@ -217,12 +217,18 @@ s_object *make_vector(long mode, long length, bool fill, evaluator_record *ev) {
     S_arena *a = slab_take_arena_quick(size, zero);
     if (!a) return nullptr;
     void *values = finish_values(link_quick_block(a, size, zero, ev), WHY_ATOMIC, fill);
-    s_object *obj = take_bucket_header(b);
-    obj->mode = static_cast<int32_t>(mode);
+    // Every word written here, the others as the template has them.
+    s_object *obj = take_bucket_header<false>(b);
+    obj->value.Ptr = values;
+    obj->nalloc = static_cast<int32_t>(nalloc);
     obj->Class = cl;
     obj->length = static_cast<int32_t>(length);
-    obj->nalloc = static_cast<int32_t>(nalloc);
-    obj->value.Ptr = values;
+    obj->map = nullptr;
+    obj->frame = nullptr;
+    obj->Type = S_TYPE_OBJECT;
+    obj->name = s_header_template.name;
+    obj->mode = static_cast<int32_t>(mode);
+    obj->spare = 0;
     return obj;
 }
 
