@@ -48,7 +48,7 @@ bool goes_with_frame(const s_object *v, long frame, evaluator_record *ev) {
 // Leaving frame f (with no return pending) can hand back a number instead
 // of its value: no on.exit expression can see or change anything, and no
 // check or trace looks at the value moved.
-bool hands_back_number(long f, evaluator_record *ev) {
+[[gnu::always_inline]] inline bool hands_back_number(long f, evaluator_record *ev) {
     if (s_check_on(ev) || trace_stream()) return false;
     s_object *action = frame_entry_within(ev->on_exit, f);
     return !action || action == S_void || action == blt_in_NULL;
