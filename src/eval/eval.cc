@@ -266,15 +266,12 @@ s_object *eval_in_frame(s_object *x, long entry, evaluator_record *ev,
         nesting_error(text, ev);
     }
     s_object *value = dispatch_mode(x, ev, false, as_number ? number : nullptr);
-    if constexpr (as_number) {
+    if (s_check_on(ev)) {
         // The checks see the value as the general road makes it.
-        if (!value && s_check_on(ev)) {
+        if (as_number && !value) {
             value = direct_scalar(*number, ev);
             number->mode = 0;
         }
-    }
-
-    if (s_check_on(ev)) {
         Sanity(value, "result of Eval", ev);
         s_object *fo = frame_object_of(ev->cur_frame, ev);
         if (ev->cur_frame_obj != fo) {
