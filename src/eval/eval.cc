@@ -253,8 +253,9 @@ s_object *eval_old_argument(s_object *x, evaluator_record *ev) {
 // Steps 6 to the end of Eval, with the entry frame given; with as_number,
 // the value may be given as a number (dispatch_mode).
 template <bool as_number = false>
-s_object *eval_in_frame(s_object *x, long entry, evaluator_record *ev,
-                        direct_value::scalar *number = nullptr) {
+[[gnu::always_inline]] inline s_object *in_frame_steps(s_object *x, long entry,
+                                                       evaluator_record *ev,
+                                                       direct_value::scalar *number = nullptr) {
     ev->cur_frame_obj = frame_object_of(ev->cur_frame, ev);
     long depth = ev->eval_depth++;
     long limit = ev->options ? ev->options->expressions : 256;
@@ -296,6 +297,14 @@ s_object *eval_in_frame(s_object *x, long entry, evaluator_record *ev,
         if (eval_returns++ % 20 == 0) log_eval_time();
     }
     return value;
+}
+
+// in_frame_steps out of line, for the statements and bodies of the general
+// road; a call giving a number takes the steps inline.
+template <bool as_number = false>
+s_object *eval_in_frame(s_object *x, long entry, evaluator_record *ev,
+                        direct_value::scalar *number = nullptr) {
+    return in_frame_steps<as_number>(x, entry, ev, number);
 }
 
 }  // namespace
@@ -359,7 +368,8 @@ template <bool as_number>
     if (branch != x) ev->eval_depth++;
     for (;;) {
         try {
-            s_object *value = eval_in_frame<as_number>(branch, entry, ev, number);
+            s_object *value = as_number ? in_frame_steps<as_number>(branch, entry, ev, number)
+                                        : eval_in_frame<as_number>(branch, entry, ev, number);
             if (branch != x) ev->eval_depth--;
             return value;
         } catch (const s_restart_exception &e) {
