@@ -42,15 +42,13 @@ s_object *eval_call(s_object *x, evaluator_record *ev, bool dropped = false);
 // number in *number (number->mode set); otherwise the call's value, as
 // eval_call gives it, with number->mode 0.
 s_object *eval_call_number(s_object *x, direct_value::scalar *number, evaluator_record *ev);
-// eval_here and Eval of a function's body in frame_number, with a plain
-// scalar value that would be made fresh given as a number instead: null
-// with number->mode set, else the value with number->mode 0.
+// eval_here with a plain scalar value that would be made fresh given as a
+// number instead: null with number->mode set, else the value with
+// number->mode 0.
 s_object *eval_here_number(s_object *x, direct_value::scalar *number, evaluator_record *ev);
 // eval_here_number for a call that is no operator's or length's (the
 // shapes direct_op_shape leaves to eval_call).
 s_object *eval_here_call_number(s_object *x, direct_value::scalar *number, evaluator_record *ev);
-s_object *eval_number(s_object *x, long frame_number, direct_value::scalar *number,
-                      evaluator_record *ev);
 // eval_here for a statement of the current frame whose value the caller
 // drops: the value to release, or null (see eval_call).
 s_object *eval_here_dropped(s_object *x, evaluator_record *ev);
