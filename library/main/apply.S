@@ -121,6 +121,9 @@ mapply <- function(FUN, ..., MoreArgs = NULL, SIMPLIFY = T)
 	if(length(args))
 		for(j in 1:length(args)) lengths[j] <- length(args[[j]])
 	n <- if(length(args) && all(lengths > 0)) max(lengths) else 0
+	if(n && any(n %% lengths != 0))
+		warning(paste("the lengths of the arguments (", paste(lengths, collapse = ", "),
+			") do not recycle: the longest is not a multiple of the others", sep = ""))
 	value <- lapply(if(n) 1:n else integer(0), .mapply.one, FUN, args, lengths, MoreArgs)
 	first <- if(length(args)) args[[1]] else NULL
 	if(length(names(first))) names(value) <- names(first)
@@ -166,7 +169,13 @@ apply <- function(X, MARGIN, FUN, ...)
 	piece.dim <- if(length(inner) > 1) d[inner] else NULL
 	piece.labels <- if(length(labels)) labels[inner] else NULL
 	piece.names <- if(length(piece.labels)) piece.labels[[1]] else NULL
-	value <- if(n == 0) list() else {
+	# No cells: FUN is not called, and the value is an empty number vector.
+	if(n == 0) {
+		value <- numeric(0)
+		if(length(MARGIN) > 1) dim(value) <- d[MARGIN]
+		return(value)
+	}
+	value <- {
 		pieces <- .Internal(split(as.vector(X), rep(1:n, each = size), n), "S_split_atomic", T, 0)
 		call <- if(length(piece.dim) && length(piece.labels))
 				Quote({ dim(.x) <- piece.dim; dimnames(.x) <- piece.labels; FUN(.x, ...) })
@@ -205,6 +214,13 @@ sweep <- function(x, MARGIN, STATS, FUN = "-", ...)
 {
 	FUN <- .apply.fun(FUN)
 	d <- dim(x)
+	if(!length(MARGIN) || any(is.na(MARGIN)) || any(MARGIN < 1 | MARGIN > length(d)))
+		stop("MARGIN does not name extents of x")
+	cells <- prod(d[MARGIN])
+	ns <- length(STATS)
+	if(ns && cells && max(ns, cells) %% min(ns, cells) != 0)
+		warning(paste("length of STATS (", ns, ") does not recycle over the ", cells,
+			" cells of MARGIN: the longer is not a multiple of the shorter", sep = ""))
 	inner <- (1:length(d))[-MARGIN]
 	spread <- array(STATS, c(d[MARGIN], d[inner]))
 	FUN(x, aperm(spread, order(c(MARGIN, inner))), ...)

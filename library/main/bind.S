@@ -42,6 +42,10 @@ rbind <- function(..., deparse.level = 1)
 split <- function(x, f)
 {
 	g <- .group.codes(f)
+	# f is recycled over x; a longer f, or one that does not fit, is a slip.
+	if(length(g$codes) && length(x) %% length(g$codes) != 0)
+		warning(paste("length of x (", length(x), ") is not a multiple of the length of f (",
+			length(g$codes), ")", sep = ""))
 	value <- .Internal(split(x, g$codes, length(g$groups)), "S_split_atomic", T, 0)
 	names(value) <- g$groups
 	value

@@ -10,6 +10,7 @@ factor <- function(x = character(0), levels, labels, exclude = NA)
 	if(is.factor(x)) x <- as.character(attr(x, "levels"))[codes(x)]
 	if(missing(levels)) levels <- sort(unique(x), na.last = T)
 	if(length(exclude)) levels <- levels[is.na(match(levels, exclude))]
+	if(any(duplicated(levels))) stop(.repeated.levels(levels, "the levels argument"))
 	value <- match(x, levels)
 	nl <- length(levels)
 	if(missing(labels)) labels <- as.character(levels)
@@ -21,11 +22,18 @@ factor <- function(x = character(0), levels, labels, exclude = NA)
 			stop(paste("invalid labels argument, length", length(labels),
 				"should be", nl))
 	}
+	if(any(duplicated(labels))) stop(.repeated.levels(labels, "the labels argument"))
 	if(length(names(x))) names(value) <- names(x)
 	attr(value, "levels") <- labels
 	class(value) <- "factor"
 	value
 }
+
+# The message for levels that repeat a value (two levels with one label
+# could not be told apart); what names the argument.
+.repeated.levels <- function(levels, what)
+paste("duplicated levels in ", what, ": ",
+	paste(unique(levels[duplicated(levels)]), collapse = ", "), sep = "")
 
 # A factor whose levels are ordered as given.
 ordered <- function(x, levels, labels, exclude = NA)
@@ -60,6 +68,10 @@ codes <- function(x)
 	if(length(names(x))) names(value) <- names(x)
 	value
 }
+
+# The labels of the values (NA for NA codes), without names.
+as.character.factor <- function(x)
+as.character(levels(x))[as.integer(x)]
 
 # The levels of the codes, unquoted, then the levels on a line of their own
 # (separated by "<" when ordered).

@@ -19,6 +19,9 @@ matrix <- function(data = NA, nrow = 1, ncol = 1, byrow = F, dimnames = NULL)
 		stop("invalid nrow")
 	if(length(ncol) != 1 || is.na(ncol) || ncol < 0)
 		stop("invalid ncol")
+	# In doubles: the integer product of large extents would be NA.
+	if(as.double(nrow) * ncol > 2147483647)
+		stop(paste("too many elements: nrow * ncol is", as.double(nrow) * ncol))
 	value <- vector(if(n) mode(data) else "logical", nrow * ncol)
 	if(n && nrow * ncol) {
 		if(byrow) {

@@ -86,8 +86,9 @@ print.default <- function(x, digits = NULL, quote = T, ...)
 	labels <- dimnames(x)
 	rows <- if(length(labels) >= 1) labels[[1]] else NULL
 	columns <- if(length(labels) >= 2) labels[[2]] else NULL
-	if(is.null(rows) && d[1] > 0) rows <- paste("[", 1:d[1], ",]", sep = "")
-	if(is.null(columns) && d[2] > 0) columns <- paste("[,", 1:d[2], "]", sep = "")
+	# An extent without names may hold NULL or character(0).
+	if(length(rows) == 0 && d[1] > 0) rows <- paste("[", 1:d[1], ",]", sep = "")
+	if(length(columns) == 0 && d[2] > 0) columns <- paste("[,", 1:d[2], "]", sep = "")
 	.Call("s_prmatrix", x, rows, columns, quote, right)
 }
 

@@ -9,6 +9,7 @@ seq <- function(from = 1, to = 1, by, length, along, ..., length.out)
 {
 	n <- if(!missing(length.out)) length.out else if(!missing(length)) length
 	if(!is.null(n) && n < 0) stop("length must be non-negative")
+	if(!is.null(n) && n > 2147483647) stop("length must be at most 2147483647")
 	if(!missing(by) && is.null(n) && !missing(to) && by != 0 && (to - from)/by < 0)
 		stop("wrong sign in by argument")
 	.seq(from, to, if(!missing(by)) by, n, if(!missing(along)) list(along),

@@ -8,8 +8,9 @@
 string <- function(x = character(0), table = T, levels = NULL, na = character(0))
 .Call("s_character_to_string", x, table, levels, na)
 
+# A factor gives its labels, keeping its levels.
 as.string <- function(x)
-if(is.string(x)) x else .Call("s_any_to_string", x)
+if(is.string(x)) x else if(is.factor(x)) factorToString(x) else .Call("s_any_to_string", x)
 
 is.string <- function(x)
 is(x, "string")

@@ -21,7 +21,13 @@ cut <- function(x, breaks, labels = NULL, include.lowest = F, right = T)
 		breaks <- r[1] + (0:breaks) * ((r[2] - r[1])/breaks)
 		breaks[1] <- breaks[1] - width/1000
 		breaks[length(breaks)] <- breaks[length(breaks)] + width/1000
-		ends <- signif(breaks, 3)
+		# Three digits, or as many more as make the labels distinct.
+		digits <- 3
+		ends <- signif(breaks, digits)
+		while(any(duplicated(ends)) && digits < 15) {
+			digits <- digits + 1
+			ends <- signif(breaks, digits)
+		}
 	}
 	else ends <- NULL
 	breaks <- sort(as.double(breaks))

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 
 #include "builtins/attributes.h"
 #include "builtins/components.h"
@@ -143,6 +145,17 @@ void check_category_codes(s_object *codes, long count, evaluator_record *ev) {
     }
 }
 
+// Two levels with one label could not be told apart: refuse repeats.
+static void check_distinct_levels(const s_object *labels, evaluator_record *ev) {
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(static_cast<size_t>(labels->length));
+    for (long i = 0; i < labels->length; i++) {
+        const char *s = labels->value.String[i];
+        if (!seen.insert(s ? s : "").second)
+            s_error(ev, "duplicated levels in the replacement value: %s", s == na_string ? "NA" : s);
+    }
+}
+
 s_object *get_levels(s_object *x) {
     evaluator_record *ev = S_evaluator;
     if (!x) return blt_in_NULL;
@@ -188,6 +201,7 @@ s_object *set_levels(s_object *x, s_object *levels, evaluator_record *ev) {
         return levels;
     }
     s_object *labels = coevec(levels, S_MODE_CHAR, 0, 1, ev);
+    check_distinct_levels(labels, ev);
     labels = own_header(labels, ev);
     labels->name = make_name(".Label", ev)->value.Char;
     labels = prepare_replacement(labels, x, ev);

@@ -33,9 +33,10 @@ s_object *coestr(s_object *object, evaluator_record *ev);
 // A short text for the object's first element.
 const char *coe_name(s_object *object, evaluator_record *ev);
 
-// Element conversions used by the coercions and by the value routines: a
-// double to integer without undefined behaviour (NA/NaN -> NA word, values
-// saturate at the 32-bit ends) and a double to single keeping NA as NA.
+// Element conversions: a double to integer without undefined behaviour for
+// the scalar reads (NA/NaN -> NA word, values saturate at the 32-bit ends;
+// the coercions make NAs of values beyond the integers instead) and a
+// double to single keeping NA as NA.
 int32_t double_to_int32(double x);
 float double_to_single(double x);
 double single_to_double(float x);

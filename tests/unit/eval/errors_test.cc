@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,21 @@ using io_test::hand_frames;
 
 namespace {
 
+// Puts the evaluator's options back as they were, whatever a test set.
+struct options_guard {
+    explicit options_guard(evaluator_record *e) : ev(e), saved(*e->options) {}
+    ~options_guard() { *ev->options = saved; }
+    options_guard(const options_guard &) = delete;
+    options_guard &operator=(const options_guard &) = delete;
+    evaluator_record *ev;
+    options_record saved;
+};
+
 class ErrorsTest : public kelb_test::EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
+        options.emplace(ev);
         saved_hooks = *error_hooks();
         saved_err = ev->stderr_stream;
         ev->stderr_stream = err.stream;
@@ -40,6 +52,7 @@ class ErrorsTest : public kelb_test::EngineTest {
         subroutine_name = nullptr;
         audit_stream = nullptr;
         clear_warnings(ev);
+        options.reset();
         EngineTest::TearDown();
     }
     // Raises and returns the restart exception.
@@ -54,6 +67,7 @@ class ErrorsTest : public kelb_test::EngineTest {
         return {-1, -1};
     }
 
+    std::optional<options_guard> options;
     capture_stream err;
     s_error_hooks saved_hooks;
     S_newio_stream *saved_err = nullptr;

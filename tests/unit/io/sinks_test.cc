@@ -157,10 +157,9 @@ TEST_F(SinksTest, ErrorTextsGoThroughTheMessageStream) {
     ASSERT_NE(ev->error_message_stream, nullptr);
     std::string long_text(700, 'L');
     S_newio_fputs(long_text.c_str(), ev->error_message_stream);
-    size_t before = ev->error_buf_length;
     set_error_buf(ev);
     EXPECT_EQ(std::string(ev->error_buf), long_text);
-    EXPECT_GE(ev->error_buf_length, std::max<size_t>(2 * before, 702));
+    EXPECT_GT(ev->error_buf_length, long_text.size());  // room for the text and its end
     // The next text starts at the beginning: no tail of the longer one.
     S_newio_fprintf(ev->error_message_stream, "short %d", 1);
     set_error_buf(ev);

@@ -33,20 +33,23 @@ TEST_F(CoerceTest, SameModeAndAnyReturnTheObject) {
     EXPECT_EQ(coevec(x, S_MODE_INT, 0, 63, ev), x);
 }
 
-TEST_F(CoerceTest, DoubleToIntegerTruncatesSaturatesAndKeepsNA) {
-    s_object *x = dbl({1.9, -1.9, 3e9, -3e9, std::nan(""), na_double(), INF, -INF, 0.0});
+TEST_F(CoerceTest, DoubleToIntegerTruncatesAndMakesCountedNAsBeyondTheIntegers) {
+    s_object *x = dbl({1.9, -1.9, 3e9, -3e9, std::nan(""), na_double(), INF, -INF, 0.0,
+                       2147483647.9, -2147483647.9, 2147483648.0, -2147483648.0});
     s_object *r = coevec(x, S_MODE_INT, 0, 1, ev);
     ASSERT_NE(r, x);
-    int32_t expect[] = {1, -1, 2147483647, -2147483647 - 1, NA_WORD, NA_WORD, 2147483647,
-                        -2147483647 - 1, 0};
-    ASSERT_EQ(r->length, 9);
-    for (int i = 0; i < 9; i++) EXPECT_EQ(r->value.Long[i], expect[i]) << i;
+    int32_t expect[] = {1,       -1,      NA_WORD,    NA_WORD,     NA_WORD, NA_WORD, NA_WORD,
+                        NA_WORD, 0,       2147483647, -2147483647, NA_WORD, NA_WORD};
+    ASSERT_EQ(r->length, 13);
+    for (int i = 0; i < 13; i++) EXPECT_EQ(r->value.Long[i], expect[i]) << i;
     EXPECT_EQ(r->mode, S_MODE_INT);
     EXPECT_EQ(r->Class, token_class(S_MODE_INT, ev));
     // The copy left the source alone, NA bits included.
     EXPECT_EQ(x->mode, S_MODE_DOUBLE);
     EXPECT_EQ(bits_of(dbl_at(x, 5)), NA_DOUBLE_BITS);
-    EXPECT_TRUE(warnings().empty());
+    // NaN and NA were missing already: only the six beyond the integers count.
+    EXPECT_EQ(warnings(), std::vector<std::string>{
+                              "6 missing values generated coercing from numeric to integer"});
 }
 
 TEST_F(CoerceTest, MissingValuesRoundTripBitExact) {
@@ -113,9 +116,12 @@ TEST_F(CoerceTest, SpecialWordsAndBlankTextsAreNotCounted) {
     EXPECT_EQ(bits_of(dbl_at(r, 6)), NA_DOUBLE_BITS);
     EXPECT_TRUE(warnings().empty());
 
+    // To integer the infinities and 1e12 are beyond the integers: counted NAs.
     s_object *i = coevec(strs({"NaN", "Inf", "-Inf", "7.9", "-7.9", "1e12"}), S_MODE_INT, 0, 1, ev);
-    int32_t expect[] = {NA_WORD, 2147483647, -2147483647 - 1, 7, -7, 2147483647};
+    int32_t expect[] = {NA_WORD, NA_WORD, NA_WORD, 7, -7, NA_WORD};
     for (int k = 0; k < 6; k++) EXPECT_EQ(i->value.Long[k], expect[k]) << k;
+    EXPECT_EQ(warnings(), std::vector<std::string>{
+                              "3 missing values generated coercing from character to integer"});
 
     s_object *f = coevec(strs({"0.5", "x"}), S_MODE_REAL, 0, 1, ev);
     EXPECT_EQ(f->value.Float[0], 0.5f);
