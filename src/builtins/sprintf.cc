@@ -5,7 +5,9 @@
 #include "builtins/sprintf.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -57,6 +59,15 @@ long star_value(sprintf_arg &a, long i, const std::string &conv, evaluator_recor
     s_error(ev, "argument for '*' in the format '%s' must be a whole number", conv.c_str());
 }
 
+// An integer conversion of v: as a 32-bit int when it fits, so that %x and %o
+// of a negative integer show its 32 bits; wider values as long.
+std::string integer_text(const std::string &spec, long v, evaluator_record *ev) {
+    if (v >= INT32_MIN && v <= INT32_MAX) return enci1(spec.c_str(), v, ev);
+    std::string wide = spec;
+    wide.insert(wide.size() - 1, "l");
+    return enci1(wide.c_str(), v, ev);
+}
+
 // Element i formatted by one conversion: spec is %, flags, width, precision
 // and the letter, conv the conversion as the user wrote it (for messages).
 std::string convert(sprintf_arg &a, long i, const std::string &flags, const std::string &width,
@@ -78,11 +89,7 @@ std::string convert(sprintf_arg &a, long i, const std::string &flags, const std:
     if (d->mode == S_MODE_INT || d->mode == S_MODE_LGL) {
         int32_t v = d->value.Long[k];
         if (static_cast<uint32_t>(v) == na_pattern) return special(flags, width, "NA", ev);
-        if (integral) {
-            std::string ls = spec;
-            ls.insert(ls.size() - 1, "l");
-            return enci1(ls.c_str(), v, ev);
-        }
+        if (integral) return integer_text(spec, v, ev);
         return encd1(spec.c_str(), static_cast<double>(v), ev);
     }
     double x = d->value.Double[k];
@@ -92,9 +99,7 @@ std::string convert(sprintf_arg &a, long i, const std::string &flags, const std:
     if (x != std::floor(x) || std::fabs(x) >= 9.2e18)
         s_error(ev, "invalid format '%s'; use format %%f, %%e or %%g for numeric objects",
                 conv.c_str());
-    std::string ls = spec;
-    ls.insert(ls.size() - 1, "l");
-    return enci1(ls.c_str(), static_cast<long>(x), ev);
+    return integer_text(spec, static_cast<long>(x), ev);
 }
 
 // The format applied to element i of the arguments.
@@ -164,6 +169,10 @@ S_EXPORT s_object *s_sprintf(s_object *fmt, s_object *arglist) {
     for (long j = 0; j < arglist->length; j++) {
         s_object *x = arglist->value.tree[j];
         int mode = x->mode;
+        if (mode == S_MODE_NULL) {  // as an empty vector: no texts at all
+            n = 0;
+            continue;
+        }
         if (mode == S_MODE_REAL) mode = S_MODE_DOUBLE;
         if (mode != S_MODE_LGL && mode != S_MODE_INT && mode != S_MODE_DOUBLE && mode != S_MODE_CHAR)
             s_error(ev, "argument %ld is not a vector of numbers or strings", j + 1);

@@ -125,6 +125,11 @@ sprintf("%d %s", T, F)
 sprintf("%s", c(1.5, 1/3, 1e-20))
 sprintf("%s", factor(c("lo", "hi", "lo")))
 sprintf("%d|%.1f", 2^31, 2^31)
+# %x and %o of a negative integer show its 32 bits; wider whole doubles
+# all of theirs.
+sprintf("%x %o %X", -1, -8, -255)
+sprintf("%x", 2^32)
+sprintf("%s", NULL)
 # Conversions that do not fit their argument, and too few arguments.
 e <- try(sprintf("%d", 1.5))
 e <- try(sprintf("value %5.2d", c(1, 2.5)))
