@@ -84,7 +84,7 @@ lgamma(x + 1)
 	if(any(long)) {
 		nl <- n[long]
 		kl <- k[long]
-		lv <- .lgamma.abs(nl + 1) - lgamma(kl + 1) - .lgamma.abs(nl - kl + 1)
+		lv <- .lgamma.ratio(nl + 1, nl - kl + 1) - lgamma(kl + 1)
 		value[long] <- if(log) lv
 			else {
 				# The sign of gamma(n + 1) / gamma(n - k + 1) for a non-integer n.
@@ -95,6 +95,34 @@ lgamma(x + 1)
 	}
 	if(!log) value[flip] <- -value[flip]
 	value
+}
+
+# log |gamma(a) / gamma(b)|.  For large b the two lgamma values are large
+# and close, and their difference would lose most of its digits; there the
+# difference of the Stirling series is formed directly:
+#   (b - 1/2) log(a / b) + (a - b) (log a - 1) + c(a) - c(b),
+# c being the series' correction terms, below 1e-20 of error from b = 100.
+.lgamma.ratio <- function(a, b)
+{
+	value <- .lgamma.abs(a) - .lgamma.abs(b)
+	big <- !is.na(b) & b >= 100
+	if(any(big)) {
+		a <- a[big]
+		b <- b[big]
+		d <- a - b
+		correction <- function(x) 1/(12 * x) - 1/(360 * x^3) + 1/(1260 * x^5)
+		value[big] <- (b - 0.5) * .log1p(d / b) + d * (log(a) - 1) + correction(a) -
+			correction(b)
+	}
+	value
+}
+
+# log(1 + t) without the loss of log(1 + t) for small t: the rounding of
+# u = 1 + t is taken back out.
+.log1p <- function(t)
+{
+	u <- 1 + t
+	ifelse(u == 1, t, log(u) - ((u - 1) - t) / u)
 }
 
 # The sign of gamma(x) away from its poles: negative on (-1, 0), (-3, -2) ...
