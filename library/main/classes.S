@@ -236,11 +236,19 @@ length(getMethod(f, signature, mustFind = F)) > 0
 selectMethod <- function(f, signature = character())
 {
 	if(!isGeneric(f)) stop(paste("no generic function \"", f, "\"", sep = ""))
-	.Call("S_c_select_method", f, as.character(signature), T)
+	.Call("S_c_select_method", f, .orderedSignature(f, signature), T)
 }
 
 hasMethod <- function(f, signature = character())
-isGeneric(f) && .Call("S_c_select_method", f, as.character(signature), F)
+isGeneric(f) && .Call("S_c_select_method", f, .orderedSignature(f, signature), F)
+
+# The classes of a signature in the order of the signature arguments of the
+# generic f, when some are named by argument.
+.orderedSignature <- function(f, signature)
+{
+	m <- if(length(names(signature))) .findMeta(paste("M#", f, sep = ""))
+	if(is.null(m)) as.character(signature) else .fullSignature(m, signature)
+}
 
 # The classes for a method's arguments, as setMethod and the other method
 # functions take them: a character vector named by the argument names given.

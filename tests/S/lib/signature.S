@@ -21,6 +21,8 @@ setMethod("scale2", signature("m2"), function(x, by) x@v)
 scale2(a, 10)
 scale2(a, "z")
 showMethods("scale2")
+length(selectMethod("scale2", signature(by = "integer", x = "m2"))) > 0
+c(hasMethod("scale2", signature(by = "numeric")), hasMethod("scale2", signature(by = "numeric", "m2")))
 e <- try(setMethod("scale2", signature(z = "m2"), function(x, by) 1))
 e <- try(setMethod("scale2", signature(x = "m2", x = "numeric"), function(x, by) 1))
 e <- try(signature("a", 2))
