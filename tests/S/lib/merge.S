@@ -85,6 +85,8 @@ levels(merge(f1, f2, all = T)$name)
 merge(f1, f2, all = T, sort = F)
 merge(d1, d2, by = 1)
 merge(d1[0, ], d2)
+# A column of y under the name of a key of x takes y's suffix.
+merge(x, data.frame(key = c(1, 3), k = c(8, 9)), by.x = "k", by.y = "key")
 # Every pair when there is no key; a key missing on one side.
 dim(merge(d1, far, by = character(0)))
 e <- try(merge(x, y, by = "a"))
