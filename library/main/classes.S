@@ -132,14 +132,33 @@ isGeneric <- function(f)
 	matrix(sigs[[2]], ncol = w, byrow = T)
 }
 
+# The classes of a signature for each signature argument of m, "ANY" where
+# none is given: named elements go to the arguments of their names, the
+# others fill the remaining places in order.
 .fullSignature <- function(m, signature)
 {
+	labels <- names(signature)
 	signature <- as.character(signature)
 	w <- length(m[[1]][[1]])
 	if(length(signature) > w)
 		stop(paste("more elements in the signature (", length(signature),
 			") than arguments of the generic (", w, ")", sep = ""))
-	c(signature, rep("ANY", w - length(signature)))
+	if(length(labels) == 0) return(c(signature, rep("ANY", w - length(signature))))
+	args <- as.character(m[[1]][[4]])
+	named <- labels != ""
+	at <- match(labels[named], args)
+	if(any(is.na(at)))
+		stop(paste("\"", labels[named][is.na(at)][1],
+			"\" is not among the signature arguments of the generic (",
+			paste(args, collapse = ", "), ")", sep = ""))
+	if(any(duplicated(at)))
+		stop(paste("argument \"", args[at[duplicated(at)][1]],
+			"\" is named twice in the signature", sep = ""))
+	value <- rep("ANY", w)
+	value[at] <- signature[named]
+	value[seq(length = w)[match(seq(length = w), at, 0) == 0][seq(length = sum(!named))]] <-
+		signature[!named]
+	value
 }
 
 # The row of the method for the signature, 0 when none.
@@ -217,11 +236,35 @@ length(getMethod(f, signature, mustFind = F)) > 0
 selectMethod <- function(f, signature = character())
 {
 	if(!isGeneric(f)) stop(paste("no generic function \"", f, "\"", sep = ""))
-	.Call("S_c_select_method", f, as.character(signature), T)
+	.Call("S_c_select_method", f, .orderedSignature(f, signature), T)
 }
 
 hasMethod <- function(f, signature = character())
-isGeneric(f) && .Call("S_c_select_method", f, as.character(signature), F)
+isGeneric(f) && .Call("S_c_select_method", f, .orderedSignature(f, signature), F)
+
+# The classes of a signature in the order of the signature arguments of the
+# generic f, when some are named by argument.
+.orderedSignature <- function(f, signature)
+{
+	m <- if(length(names(signature))) .findMeta(paste("M#", f, sep = ""))
+	if(is.null(m)) as.character(signature) else .fullSignature(m, signature)
+}
+
+# The classes for a method's arguments, as setMethod and the other method
+# functions take them: a character vector named by the argument names given.
+signature <- function(...)
+{
+	classes <- list(...)
+	value <- character(length(classes))
+	for(i in seq(along = classes)) {
+		class <- classes[[i]]
+		if(!is.character(class) || length(class) != 1 || is.na(class))
+			stop(paste("element", i, "of the signature is not a single class name"))
+		value[i] <- class
+	}
+	names(value) <- names(classes)
+	value
+}
 
 showMethods <- function(f)
 {

@@ -1,0 +1,11 @@
+// sprintf: C-style formats applied element by element to recycled vectors,
+// over the message encoders' number formatting.
+#pragma once
+
+#include <S.h>
+
+extern "C" {
+// .Call: the formats fmt (recycled) applied to the vectors of the list args,
+// one text per element of the longest.
+S_EXPORT s_object *s_sprintf(s_object *fmt, s_object *args);
+}
