@@ -20,6 +20,11 @@ struct index_table;
 class_record *make_class_and_rep(const char *name, evaluator_record *ev);
 // Frees every record and the class tables (session end).
 void classes_initCleanup(evaluator_record *ev);
+// The class system as start-up left it, for tests that each want a clean
+// one: the classes made since are forgotten, every definition read is
+// dropped (to be read again on use), the is-relations, the method tables
+// and the saved dispatch values emptied.
+void classes_reset(evaluator_record *ev);
 
 extern "C" {
 // The names of the classes in number order; without those unset while the
@@ -94,6 +99,10 @@ int inherits_directly(class_record *from, class_record *to, evaluator_record *ev
 
 // The object converted to the class, or null when no conversion applies.
 s_object *as_class(s_object *object, class_record *cl, int check, evaluator_record *ev);
+// The value for a slot of class S: itself, or converted along its
+// is-relation when it is an S; else the value of a coerce method set for
+// its class and S; null when neither applies.
+s_object *as_slot_value(s_object *value, class_record *S, evaluator_record *ev);
 // A list (or the data of a "named" object) converted to a class with slots:
 // its elements matched to the slots by names, else by position, each
 // converted to its slot's class; null when the object cannot be matched.

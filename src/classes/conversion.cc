@@ -192,6 +192,17 @@ s_object *as_class(s_object *object, class_record *cl, int check, evaluator_reco
     return as_worker(object, cl, check, object->Class, passed, ev);
 }
 
+s_object *as_slot_value(s_object *value, class_record *S, evaluator_record *ev) {
+    class_record *K = value->Class;
+    if (!K || K == S) return value;
+    complete_class(S, ev);
+    if (S->number && isObjectIndex(value, S->number, K, ev) == 1) return as_class(value, S, 0, ev);
+    // Not an S: only a coerce method set for the classes may make it one;
+    // the general conversions (a character string read as a number, say)
+    // would change what the user gave without a word.
+    return coerce_by_generic(value, K, S, false, ev);
+}
+
 // ---- a list converted by slot names ------------------------------------------------
 
 namespace {

@@ -126,23 +126,51 @@ class_record *intermediate(class_record *from, const path_data &p) {
     return p.last_class != from ? p.last_class : p.first_class;
 }
 
+// What a visit of one part of a path asks of walk_path.
+enum class walk_step { stop, leaf, split };
+
+// The parts of the path from -> to, an indirect path split at its
+// intermediate class until every part is direct: visit(a, b, record or
+// null) is called on each part in order along the path and says whether to
+// stop, keep the part whole or split it.  Iterative, so the depth of a
+// hierarchy costs no native stack.  False when a visit stopped the walk or
+// a part came round again (records that loop).
+template <typename Visit>
+bool walk_path(class_record *from, class_record *to, Visit visit) {
+    std::vector<std::pair<class_record *, class_record *>> pending{{from, to}};
+    std::vector<uint64_t> seen;
+    while (!pending.empty()) {
+        auto [a, b] = pending.back();
+        pending.pop_back();
+        const path_data *p = record_at(find_path(a, b));
+        walk_step step = visit(a, b, p);
+        if (step == walk_step::stop) return false;
+        if (step == walk_step::leaf || !p || p->data_offset != -1) continue;
+        class_record *m = intermediate(a, *p);
+        if (m == a || m == b) continue;
+        uint64_t key = pair_key(a->number, b->number);
+        for (uint64_t k : seen)
+            if (k == key) return false;
+        seen.push_back(key);
+        pending.push_back({m, b});
+        pending.push_back({a, m});
+    }
+    return true;
+}
+
 // True when the path from -> to runs back through `avoid` or cannot be
 // followed to its end.
-bool loops_through(class_record *from, class_record *to, class_record *avoid, int depth,
-                   evaluator_record *ev) {
-    int32_t i = find_path(from, to);
-    if (i < 0) {
-        s_warning(ev, "apparently incomplete extension data for class \"%s\"; some indirect "
-                      "extensions may be lost",
-                  from->name);
-        return true;
-    }
-    const path_data &p = table[static_cast<size_t>(i)];
-    if (p.data_offset != -1) return false;
-    if (depth > 50) return true;
-    class_record *m = intermediate(from, p);
-    if (m == avoid) return true;
-    return loops_through(from, m, avoid, depth + 1, ev) || loops_through(m, to, avoid, depth + 1, ev);
+bool loops_through(class_record *from, class_record *to, class_record *avoid, evaluator_record *ev) {
+    return !walk_path(from, to, [&](class_record *a, class_record *, const path_data *p) {
+        if (!p) {
+            s_warning(ev, "apparently incomplete extension data for class \"%s\"; some indirect "
+                          "extensions may be lost",
+                      a->name);
+            return walk_step::stop;
+        }
+        if (p->data_offset == -1 && intermediate(a, *p) == avoid) return walk_step::stop;
+        return walk_step::split;
+    });
 }
 
 // The classes with a prototype that extend K (other than K).
@@ -185,7 +213,7 @@ void inherit_paths(class_record *K, class_record *T, const path_data &W,
     for (const path_data &P : of_T) {
         class_record *U = P.target;
         if (U == K || P.distance < 0 || U->number == VIRTUAL_NUMBER) continue;
-        if (loops_through(T, U, K, 0, ev)) continue;
+        if (loops_through(T, U, K, ev)) continue;
         if (T->is_virtual && !W.last_class->is_virtual && !P.first_class->is_virtual) {
             if (!class_has_slots(T) && (!T->prototype || T->prototype->mode == S_MODE_NULL)) continue;
             int32_t direct = find_path(T, P.first_class);
@@ -574,25 +602,29 @@ s_object *standard_test_marker() {
     return &marker;
 }
 
-int isClassIndex(int32_t from, int32_t to, int maybe, long *path_out, evaluator_record *ev) {
+int isClassIndex(int32_t from, int32_t to, int maybe, long *path_out, evaluator_record *) {
     if (path_out) *path_out = 0;
     if (from == to || from == UNSET_NUMBER || to == ANY_NUMBER) return 1;
     if (from < 1 || to < 1) return 0;
     class_record *f = class_by_number(from), *t = class_by_number(to);
     if (!f || !t) return 0;
-    int32_t i = find_path(f, t);
-    if (i < 0) return old_style_extends(f, t) ? 1 : 0;
-    if (path_out) *path_out = i + 1;
-    const path_data &p = table[static_cast<size_t>(i)];
-    if (p.distance < 0) return 0;
-    if (p.test) return maybe;
-    if (p.data_offset != -1) return 1;
-    class_record *m = intermediate(f, p);
-    if (m == f || m == t) return 1;
-    int r = isClassIndex(from, m->number, 2, nullptr, ev);
-    if (r == 0) return 0;
-    if (r == 2) return maybe;
-    return isClassIndex(m->number, to, maybe, nullptr, ev);
+    if (path_out) *path_out = find_path(f, t) + 1;
+    // An indirect relation holds when every part of it does; the first part
+    // that is conditional makes the whole conditional.
+    int answer = 1;
+    bool whole = walk_path(f, t, [&](class_record *a, class_record *b, const path_data *p) {
+        if (a == b || a->number == UNSET_NUMBER || b->number == ANY_NUMBER) return walk_step::leaf;
+        if (!p) {
+            if (old_style_extends(a, b)) return walk_step::leaf;
+            answer = 0;
+            return walk_step::stop;
+        }
+        if (p->distance < 0) answer = 0;
+        else if (p->test) answer = maybe;
+        else return walk_step::split;
+        return walk_step::stop;
+    });
+    return whole || answer != 1 ? answer : 0;
 }
 
 int inherits_directly(class_record *from, class_record *to, evaluator_record *) {

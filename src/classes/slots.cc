@@ -382,7 +382,7 @@ s_object *do_AT_GETS(s_object *object, s_object *slot, s_object *value, evaluato
             if (value->mode == S_MODE_NULL || value->mode == S_MODE_MISSING) {
                 value = K->prototype && p <= K->prototype->length ? K->prototype->value.tree[p - 1] : value;
             } else {
-                s_object *v = as_class(value, S, 0, ev);
+                s_object *v = as_slot_value(value, S, ev);
                 if (!v)
                     s_error(ev, "invalid object for slot \"%s\", had class \"%s\", wanted \"%s\"", name,
                             class_name_of(value), S->name);
