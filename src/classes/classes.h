@@ -37,6 +37,9 @@ S_EXPORT s_object *s_unset_class(s_object *classes);
 // The definition of the named class as the session holds it: a
 // "classRepresentation" rebuilt from its record and its is-relations.
 S_EXPORT s_object *get_class_def(s_object *class_name);
+// The 1-based search position of the database that defined the named
+// class; NA when it has no definition or that database is not attached.
+S_EXPORT s_object *s_find_class(s_object *class_name);
 // Does nothing; returns NULL.
 S_EXPORT s_object *do_method_tables(s_object *x);
 // Debugging dump of the class names to the standard error stream.
@@ -75,6 +78,8 @@ s_object *permanent_copy(s_object *x, evaluator_record *ev);
 // 0 .. n_search - 1), or -3 where the position has none.
 long meta_db_at(long p, evaluator_record *ev);
 
+// The object of that name in the session meta data, or null.
+s_object *metaGet0(const char *name, evaluator_record *ev);
 // Reads the stored definition of a class into its record from the first
 // meta database (session meta data, then search order) holding C#<name>;
 // 1 when found.
@@ -97,6 +102,10 @@ int class_extends(class_record *from, class_record *to, evaluator_record *ev);
 // 1 when the path from -> to exists and is direct.
 int inherits_directly(class_record *from, class_record *to, evaluator_record *ev);
 
+// The method table of the generic "coerce" (the setAs methods), or null
+// while there is none.
+struct methods_generic;
+methods_generic *init_coerce(evaluator_record *ev);
 // The object converted to the class, or null when no conversion applies.
 s_object *as_class(s_object *object, class_record *cl, int check, evaluator_record *ev);
 // The value for a slot of class S: itself, or converted along its
@@ -110,6 +119,17 @@ s_object *as_slot_value(s_object *value, class_record *S, evaluator_record *ev);
 s_object *list_to_class(s_object *object, class_record *T, int copy, evaluator_record *ev);
 // Sets the object's class from a character vector (NULL or empty removes it).
 void set_class(s_object *object, s_object *classes, evaluator_record *ev);
+// The object given class K (nothing when it has it): converted to K's
+// prototype's class or by slot names when K has a prototype, else given K
+// as it stands and verified.
+void s_set_class_to_class(s_object *object, class_record *K, evaluator_record *ev);
+// A "class" attribute value as a character vector: a structure's data
+// followed by the classes of its "inheritance" component.
+s_object *old_class_vector(s_object *value, evaluator_record *ev);
+// Old structures with a .Tsp or .Label component given their class; the
+// class is returned.
+class_record *make_valid_ts(s_object *object, s_object *x, evaluator_record *ev);
+class_record *make_valid_category(s_object *object, s_object *x, evaluator_record *ev);
 // A named vector knows its data and names by place; before it gets another
 // class or attribute they are tagged ".Data" and ".Names".
 void tag_named_components(s_object *object, evaluator_record *ev);

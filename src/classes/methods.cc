@@ -314,7 +314,7 @@ std::vector<candidate> candidates_of(class_record *K, bool own_only, evaluator_r
     std::vector<candidate> out;
     out.push_back({K, false});
     if (own_only) return out;
-    bool skip_paths = K->is_virtual && !K->prototype && K->number > 0 && old_inheritance_records(K->number);
+    bool skip_paths = K->is_virtual && !K->prototype && K->number > 0 && get_old_inheritance(K->number);
     if (!skip_paths)
         for (int32_t at = K->first_path - 1; const path_data *p = path_record(at); at = p->next)
             if (p->distance >= 0 && p->target && p->target->number > 0)

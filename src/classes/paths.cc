@@ -53,16 +53,24 @@ int32_t find_path(class_record *from, class_record *to) {
     return it == index_of.end() ? -1 : it->second;
 }
 
-int32_t new_record() {
+}  // namespace
+
+int32_t get_path_data_pos(evaluator_record *ev) {
     if (free_head >= 0) {
+        if (static_cast<size_t>(free_head) >= table.size())
+            s_error(ev, "Internal error: invalid freed path data");
         int32_t i = free_head;
         free_head = table[static_cast<size_t>(i)].next;
         table[static_cast<size_t>(i)] = path_data{};
+        table[static_cast<size_t>(i)].next = -1;
         return i;
     }
     table.push_back(path_data{});
+    table.back().next = -1;
     return static_cast<int32_t>(table.size() - 1);
 }
+
+namespace {
 
 bool extends_target(class_record *a, class_record *b, evaluator_record *ev) {
     return a != b && isClassIndex(a->number, b->number, 0, nullptr, ev) == 1;
@@ -112,7 +120,7 @@ int32_t store_path(class_record *from, const path_data &work, evaluator_record *
         if (table[static_cast<size_t>(i)].distance <= work.distance) return -1;
         unlink(from, i);
     } else {
-        i = new_record();
+        i = get_path_data_pos(ev);
         index_of[pair_key(from->number, work.target->number)] = i;
     }
     table[static_cast<size_t>(i)] = work;
@@ -429,7 +437,7 @@ s_object *checkIsObject(s_object *object, s_object *class_name, evaluator_record
     class_record *t = make_class_and_rep(name, ev);
     if (t == own) return blt_in_TRUE;
     if (own && own->number > 0)
-        if (class_record **old = old_inheritance_records(own->number))
+        if (class_record **old = get_old_inheritance(own->number))
             for (; *old; old++)
                 if (*old == t) return blt_in_TRUE;
     return t->number && isObjectIndex(object, t->number, own, ev) ? blt_in_TRUE : blt_in_FALSE;
@@ -535,7 +543,7 @@ void add_contained_paths(class_record *K, s_object *contains, s_object *frame_ob
             int32_t i = existing;
             if (i >= 0) unlink(K, i);
             else {
-                i = new_record();
+                i = get_path_data_pos(ev);
                 index_of[pair_key(K->number, T->number)] = i;
             }
             table[static_cast<size_t>(i)] = work;

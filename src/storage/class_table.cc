@@ -155,7 +155,7 @@ class_record *class_by_number(int32_t number) {
     return number >= 1 && number <= count ? records[number - 1] : nullptr;
 }
 
-class_record **old_inheritance_records(int32_t number) {
+class_record **get_old_inheritance(int32_t number) {
     return number >= 1 && number <= count ? old_records[number - 1] : nullptr;
 }
 

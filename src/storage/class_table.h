@@ -33,7 +33,7 @@ int32_t builtin_class_count();
 class_record *class_by_number(int32_t number);
 // Old-style inheritance by number: the null-terminated superclass array and
 // the class vector; null when none is recorded.
-class_record **old_inheritance_records(int32_t number);
+class_record **get_old_inheritance(int32_t number);
 s_object *old_inheritance_vector(int32_t number);
 void set_old_inheritance(int32_t number, class_record **records, s_object *vector);
 // The definitions-changed flag (set when a class is unset; read back by
