@@ -123,6 +123,11 @@ void set_class(s_object *object, s_object *classes, evaluator_record *ev);
 // prototype's class or by slot names when K has a prototype, else given K
 // as it stands and verified.
 void s_set_class_to_class(s_object *object, class_record *K, evaluator_record *ev);
+// The atomic data part of an object: structures followed to their first
+// element, an object of a class converted to the nearest basic data class
+// it extends ("numeric", "integer", "logical", "complex", "character"),
+// else through "vector".  Errors for data that is not atomic.
+s_object *fnd_data(s_object *object, evaluator_record *ev);
 // A "class" attribute value as a character vector: a structure's data
 // followed by the classes of its "inheritance" component.
 s_object *old_class_vector(s_object *value, evaluator_record *ev);

@@ -294,6 +294,40 @@ void make_old(s_object *object, evaluator_record *ev) {
         for (long i = 0; i < object->length; i++) make_old(object->value.tree[i], ev);
 }
 
+s_object *fnd_data(s_object *object, evaluator_record *ev) {
+    // Each round converts to a class nearer the data; a round that changes
+    // nothing is refused, so the loop ends.
+    for (;;) {
+        while (object->mode == S_MODE_STRUCTURE && object->length > 0) object = object->value.tree[0];
+        class_record *K = object->Class;
+        class_record *own = token_class(object->mode, ev);
+        if (!K) return object;
+        complete_class(K, ev);
+        bool atomic = mode_is_atomic(object->mode) && object->mode != S_MODE_LIST;
+        if (atomic && (K == own || !K->prototype)) return object;
+        if (!atomic && K == own) s_error(ev, "needed atomic data, got an object of class \"%s\"", K->name);
+        class_record *best = nullptr;
+        double nearest = 0;
+        for (class_record *c : {s_numeric_class, s_integer_class, s_logical_class, s_complex_class,
+                                s_character_class}) {
+            const path_data *p = path_between(K, c);
+            if (p && p->distance >= 0 && (!best || p->distance < nearest)) {
+                best = c;
+                nearest = p->distance;
+            }
+        }
+        if (best) return as_class(object, best, 0, ev);
+        if (object->mode == S_MODE_NAME) return as_class(object, s_character_class, 0, ev);
+        if (K != s_vector_class && !class_extends(K, s_vector_class, ev))
+            s_error_call(object, ev, "class \"%s\" is not a vector object", K->name);
+        s_object *v = as_class(object, s_vector_class, 0, ev);
+        if (!v || (v->Class == K && v->mode == object->mode && v->length == object->length &&
+                   v->value.tree == object->value.tree))
+            s_error(ev, "internal error: apparent loop in finding the data in object of class \"%s\"", K->name);
+        object = v;
+    }
+}
+
 s_object *old_class_vector(s_object *value, evaluator_record *ev) {
     if (value->mode == S_MODE_CHAR) return value;
     if (value->mode != S_MODE_STRUCTURE || value->length < 1) return coevec(value, S_MODE_CHAR, 1, 1, ev);
