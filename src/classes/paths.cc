@@ -142,11 +142,13 @@ enum class walk_step { stop, leaf, split };
 // null) is called on each part in order along the path and says whether to
 // stop, keep the part whole or split it.  Iterative, so the depth of a
 // hierarchy costs no native stack.  False when a visit stopped the walk or
-// a part came round again (records that loop).
+// the parts outnumbered the records (records that loop).
 template <typename Visit>
 bool walk_path(class_record *from, class_record *to, Visit visit) {
     std::vector<std::pair<class_record *, class_record *>> pending{{from, to}};
-    std::vector<uint64_t> seen;
+    // Parts of a path that holds are distinct records: more splits than
+    // there are records means the records loop.
+    size_t splits = 0;
     while (!pending.empty()) {
         auto [a, b] = pending.back();
         pending.pop_back();
@@ -156,10 +158,7 @@ bool walk_path(class_record *from, class_record *to, Visit visit) {
         if (step == walk_step::leaf || !p || p->data_offset != -1) continue;
         class_record *m = intermediate(a, *p);
         if (m == a || m == b) continue;
-        uint64_t key = pair_key(a->number, b->number);
-        for (uint64_t k : seen)
-            if (k == key) return false;
-        seen.push_back(key);
+        if (++splits > table.size()) return false;
         pending.push_back({m, b});
         pending.push_back({a, m});
     }
@@ -616,7 +615,14 @@ int isClassIndex(int32_t from, int32_t to, int maybe, long *path_out, evaluator_
     if (from < 1 || to < 1) return 0;
     class_record *f = class_by_number(from), *t = class_by_number(to);
     if (!f || !t) return 0;
-    if (path_out) *path_out = find_path(f, t) + 1;
+    int32_t i = find_path(f, t);
+    if (path_out) *path_out = i + 1;
+    // The usual answers need no walk.
+    if (i < 0) return old_style_extends(f, t) ? 1 : 0;
+    const path_data &top = table[static_cast<size_t>(i)];
+    if (top.distance < 0) return 0;
+    if (top.test) return maybe;
+    if (top.data_offset != -1) return 1;
     // An indirect relation holds when every part of it does; the first part
     // that is conditional makes the whole conditional.
     int answer = 1;
