@@ -289,6 +289,17 @@ showMethods <- function(f)
 representation <- function(...)
 unlist(list(...))
 
+# Why class1 may not come to extend class2 (that would close a cycle of
+# relations: class2 is class1 or already extends it); empty when it may.
+.cycleMessage <- function(class1, class2)
+{
+	if(class1 == class2) paste("class \"", class1, "\" cannot extend itself", sep = "")
+	else if(extends(class2, class1))
+		paste("class \"", class1, "\" cannot extend \"", class2, "\": \"", class2,
+			"\" already extends \"", class1, "\"", sep = "")
+	else character(0)
+}
+
 setClass <- function(Class, representation = character(), prototype = NULL, contains = character(),
 	validity = NULL, virtual = F, where = 1)
 {
@@ -301,6 +312,7 @@ setClass <- function(Class, representation = character(), prototype = NULL, cont
 	slotClasses <- as.character(rep[nm != ""])
 	ext <- list()
 	for(super in contains) {
+		if(length(cycle <- .cycleMessage(Class, super))) stop(cycle)
 		inherited <- .Call("s_slot_names", super)
 		if(length(inherited)) {
 			superClasses <- as.character(getClass(super)[[1]])
@@ -387,7 +399,7 @@ new <- function(Class, ...)
 		nm <- names(values)
 		if(is.null(nm)) nm <- rep("", length(values))
 		for(i in seq(along = values)) {
-			if(nm[i] != "") slot(x, nm[i]) <- values[[i]]
+			if(nm[i] != "") x <- .Call("s_set_slot", x, nm[i], values[[i]])
 			else {
 				x <- .newDataPart(x, Class, values[[i]])
 				if(is.null(x)) stop(paste("unnamed argument to new() must be an object of a class that \"",
@@ -544,6 +556,7 @@ setAs <- function(from, to, def, replace = NULL, where = 1)
 # writing one back.
 setIs <- function(class1, class2, test = NULL, coerce = NULL, replace = NULL, where = 1)
 {
+	if(length(cycle <- .cycleMessage(class1, class2))) stop(cycle)
 	def <- if(isClass(class1)) unclass(getClass(class1)) else .plainClassDef(class1)
 	ext <- if(is.null(test) && is.null(coerce) && is.null(replace)) T
 		else list(if(is.null(test)) T else test, coerce, replace, is.null(test) && is.null(coerce))

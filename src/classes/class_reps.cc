@@ -371,6 +371,29 @@ s_object *copy_or_null(s_object *x, evaluator_record *ev) {
 
 }  // namespace
 
+s_object *s_find_class(s_object *class_name) {
+    evaluator_record *ev = S_evaluator;
+    const char *name = class_name && class_name->mode == S_MODE_CHAR && class_name->length >= 1
+                           ? class_name->value.String[0]
+                           : nullptr;
+    if (!name) s_error(ev, "class name must be a character string");
+    class_record *cl = make_class_and_rep(name, ev);
+    s_object *v = alcvec(S_MODE_INT, 1, ev);
+    v->value.Long[0] = static_cast<int32_t>(S_NA_WORD);
+    if (cl->prototype && cl->db_index >= 0)
+        for (long p = 0; p < ev->n_search; p++)
+            if (meta_db_at(p, ev) == cl->db_index) {
+                v->value.Long[0] = static_cast<int32_t>(p + 1);
+                break;
+            }
+    return v;
+}
+
+s_object *metaGet0(const char *name, evaluator_record *ev) {
+    if (!services || !services->read || ev->session_meta_db < 0) return nullptr;
+    return services->read(name, ev->session_meta_db, ev);
+}
+
 s_object *get_class_def(s_object *class_name) {
     evaluator_record *ev = S_evaluator;
     const char *name = string_value(class_name, ev);

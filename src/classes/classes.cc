@@ -35,6 +35,19 @@ void classes_initCleanup(evaluator_record *ev) {
     class_tableCleanup(ev);
 }
 
+void classes_reset(evaluator_record *ev) {
+    for (int32_t n = 1; n <= class_count(); n++)
+        if (class_record *cl = class_by_number(n); cl->meta_name) unset_class_rep(cl, ev);
+    path_infoCleanup();
+    for (int32_t n = 1; n <= class_count(); n++) class_by_number(n)->first_path = 0;
+    method_tablesCleanup();
+    old_dispatchCleanup(ev);
+    clear_is_test_conditional();
+    ev->cached_generic = nullptr;
+    ev->cached_generic_name = nullptr;
+    class_tableReset(ev);
+}
+
 // ---- routines reached by name ----------------------------------------------
 
 s_object *s_get_classes_def(void) {

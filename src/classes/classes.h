@@ -20,6 +20,11 @@ struct index_table;
 class_record *make_class_and_rep(const char *name, evaluator_record *ev);
 // Frees every record and the class tables (session end).
 void classes_initCleanup(evaluator_record *ev);
+// The class system as start-up left it, for tests that each want a clean
+// one: the classes made since are forgotten, every definition read is
+// dropped (to be read again on use), the is-relations, the method tables
+// and the saved dispatch values emptied.
+void classes_reset(evaluator_record *ev);
 
 extern "C" {
 // The names of the classes in number order; without those unset while the
@@ -32,6 +37,9 @@ S_EXPORT s_object *s_unset_class(s_object *classes);
 // The definition of the named class as the session holds it: a
 // "classRepresentation" rebuilt from its record and its is-relations.
 S_EXPORT s_object *get_class_def(s_object *class_name);
+// The 1-based search position of the database that defined the named
+// class; NA when it has no definition or that database is not attached.
+S_EXPORT s_object *s_find_class(s_object *class_name);
 // Does nothing; returns NULL.
 S_EXPORT s_object *do_method_tables(s_object *x);
 // Debugging dump of the class names to the standard error stream.
@@ -70,6 +78,8 @@ s_object *permanent_copy(s_object *x, evaluator_record *ev);
 // 0 .. n_search - 1), or -3 where the position has none.
 long meta_db_at(long p, evaluator_record *ev);
 
+// The object of that name in the session meta data, or null.
+s_object *metaGet0(const char *name, evaluator_record *ev);
 // Reads the stored definition of a class into its record from the first
 // meta database (session meta data, then search order) holding C#<name>;
 // 1 when found.
@@ -92,8 +102,16 @@ int class_extends(class_record *from, class_record *to, evaluator_record *ev);
 // 1 when the path from -> to exists and is direct.
 int inherits_directly(class_record *from, class_record *to, evaluator_record *ev);
 
+// The method table of the generic "coerce" (the setAs methods), or null
+// while there is none.
+struct methods_generic;
+methods_generic *init_coerce(evaluator_record *ev);
 // The object converted to the class, or null when no conversion applies.
 s_object *as_class(s_object *object, class_record *cl, int check, evaluator_record *ev);
+// The value for a slot of class S: itself, or converted along its
+// is-relation when it is an S; else the value of a coerce method set for
+// its class and S; null when neither applies.
+s_object *as_slot_value(s_object *value, class_record *S, evaluator_record *ev);
 // A list (or the data of a "named" object) converted to a class with slots:
 // its elements matched to the slots by names, else by position, each
 // converted to its slot's class; null when the object cannot be matched.
@@ -101,6 +119,22 @@ s_object *as_class(s_object *object, class_record *cl, int check, evaluator_reco
 s_object *list_to_class(s_object *object, class_record *T, int copy, evaluator_record *ev);
 // Sets the object's class from a character vector (NULL or empty removes it).
 void set_class(s_object *object, s_object *classes, evaluator_record *ev);
+// The object given class K (nothing when it has it): converted to K's
+// prototype's class or by slot names when K has a prototype, else given K
+// as it stands and verified.
+void s_set_class_to_class(s_object *object, class_record *K, evaluator_record *ev);
+// The atomic data part of an object: structures followed to their first
+// element, an object of a class converted to the nearest basic data class
+// it extends ("numeric", "integer", "logical", "complex", "character"),
+// else through "vector".  Errors for data that is not atomic.
+s_object *fnd_data(s_object *object, evaluator_record *ev);
+// A "class" attribute value as a character vector: a structure's data
+// followed by the classes of its "inheritance" component.
+s_object *old_class_vector(s_object *value, evaluator_record *ev);
+// Old structures with a .Tsp or .Label component given their class; the
+// class is returned.
+class_record *make_valid_ts(s_object *object, s_object *x, evaluator_record *ev);
+class_record *make_valid_category(s_object *object, s_object *x, evaluator_record *ev);
 // A named vector knows its data and names by place; before it gets another
 // class or attribute they are tagged ".Data" and ".Names".
 void tag_named_components(s_object *object, evaluator_record *ev);

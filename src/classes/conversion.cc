@@ -62,16 +62,15 @@ s_object *with_class(s_object *object, class_record *cl, evaluator_record *ev) {
 
 class_replace_caller replace_caller = nullptr;
 
-namespace {
+}  // namespace
 
-// The generic "coerce", or null while there is none.
-methods_generic *coerce_generic(evaluator_record *ev) {
+methods_generic *init_coerce(evaluator_record *ev) {
     static s_object *coerce_name = nullptr;
     if (!coerce_name) coerce_name = make_name("coerce", ev);
     return get_generic(coerce_name, ev);
 }
 
-}  // namespace
+namespace {
 
 // A coerce method set with setAs for the classes from K to T (inherited
 // ones included; the default only when accepted), called as
@@ -79,7 +78,7 @@ methods_generic *coerce_generic(evaluator_record *ev) {
 // not a T.
 s_object *coerce_by_generic(s_object *object, class_record *K, class_record *T, bool accept_default,
                             evaluator_record *ev) {
-    methods_generic *g = coerce_generic(ev);
+    methods_generic *g = init_coerce(ev);
     if (!g || !g->function || g->n_signature < 2 || !replace_caller) return nullptr;
     s_object *prototype = prototype_object(T, 0, ev);
     class_record *classes[2] = {K, T};
@@ -190,6 +189,17 @@ s_object *as_class(s_object *object, class_record *cl, int check, evaluator_reco
     if (!object->Class) return as_mode_class(object, cl, ev);
     std::vector<class_record *> passed;
     return as_worker(object, cl, check, object->Class, passed, ev);
+}
+
+s_object *as_slot_value(s_object *value, class_record *S, evaluator_record *ev) {
+    class_record *K = value->Class;
+    if (!K || K == S) return value;
+    complete_class(S, ev);
+    if (S->number && isObjectIndex(value, S->number, K, ev) == 1) return as_class(value, S, 0, ev);
+    // Not an S: only a coerce method set for the classes may make it one;
+    // the general conversions (a character string read as a number, say)
+    // would change what the user gave without a word.
+    return coerce_by_generic(value, K, S, false, ev);
 }
 
 // ---- a list converted by slot names ------------------------------------------------
@@ -351,7 +361,7 @@ bool in_list(class_record *c, const std::vector<class_record *> &passed) {
 
 // A method of its own (not the default, not an inherited selection) for (U, T).
 bool has_own_coerce(class_record *U, class_record *T, evaluator_record *ev) {
-    methods_generic *g = coerce_generic(ev);
+    methods_generic *g = init_coerce(ev);
     if (!g || g->n_signature < 2 || !U->number || !T->number) return false;
     auto it = g->index.find(signature_tuple{U->number, T->number});
     return it != g->index.end() && !(it->second & 1) && it->second / 2 > 1;
@@ -400,7 +410,7 @@ class_record *find_coerce_via(class_record *K, class_record *T, std::vector<clas
             return U;
         i = p->next;
     }
-    methods_generic *g = coerce_generic(ev);
+    methods_generic *g = init_coerce(ev);
     if (!g || g->n_signature < 2) return nullptr;
     for (size_t i = 1; i < g->methods.size(); i++) {
         const signature_tuple &key = g->methods[i].key;

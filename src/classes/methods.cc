@@ -24,6 +24,7 @@
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
+#include "language/builders.h"
 
 namespace {
 
@@ -314,7 +315,7 @@ std::vector<candidate> candidates_of(class_record *K, bool own_only, evaluator_r
     std::vector<candidate> out;
     out.push_back({K, false});
     if (own_only) return out;
-    bool skip_paths = K->is_virtual && !K->prototype && K->number > 0 && old_inheritance_records(K->number);
+    bool skip_paths = K->is_virtual && !K->prototype && K->number > 0 && get_old_inheritance(K->number);
     if (!skip_paths)
         for (int32_t at = K->first_path - 1; const path_data *p = path_record(at); at = p->next)
             if (p->distance >= 0 && p->target && p->target->number > 0)
@@ -394,7 +395,11 @@ void coerce_inherited(methods_generic *t, s_object **objects, long n, const sign
 
 // ---- interfaces --------------------------------------------------------------------
 
-void set_method_services(const method_services *services) { eval_services = services; }
+const method_services *set_method_services(const method_services *services) {
+    const method_services *old = eval_services;
+    eval_services = services;
+    return old;
+}
 
 s_object *find_s_function(const char *name, evaluator_record *ev) {
     return eval_services && eval_services->find_function ? eval_services->find_function(name, ev) : nullptr;
@@ -540,18 +545,49 @@ method_selection locate_method_signature(class_record **classes, long n, s_objec
     return out;
 }
 
+s_object *ensure_method_body(s_object **slot, evaluator_record *ev) {
+    s_object *d = *slot;
+    if (d && is_of_class(d, s_methodRef_class, ev) && eval_services && eval_services->find_function) {
+        s_object *names = coevec(d, S_MODE_CHAR, 0, 0, ev);
+        s_object *f = names && names->length > 0 ? eval_services->find_function(names->value.String[0], ev)
+                                                 : nullptr;
+        if (f) *slot = method_definition_body(f, ev);
+    }
+    return *slot;
+}
+
 s_object *method_at(methods_generic *t, long position, name_table **formals, evaluator_record *ev) {
     if (position < 1 || static_cast<size_t>(position) > t->methods.size()) return nullptr;
     method_entry &m = t->methods[static_cast<size_t>(position - 1)];
-    if (m.definition && is_of_class(m.definition, s_methodRef_class, ev) && eval_services &&
-        eval_services->find_function) {
-        s_object *names = coevec(m.definition, S_MODE_CHAR, 0, 0, ev);
-        s_object *f = names && names->length > 0 ? eval_services->find_function(names->value.String[0], ev)
-                                                 : nullptr;
-        if (f) m.definition = method_definition_body(f, ev);
-    }
+    ensure_method_body(&m.definition, ev);
     if (formals) *formals = m.formals;
     return m.definition;
+}
+
+uint32_t signature_key(const signature_tuple &numbers, uint32_t base) {
+    uint32_t key = numbers.empty() ? 0 : static_cast<uint32_t>(numbers[0]);
+    uint32_t power = 1;
+    for (size_t j = 1; j < numbers.size(); j++) {
+        power *= base;
+        key += power * static_cast<uint32_t>(numbers[j] - 1);
+    }
+    return key;
+}
+
+int mtable_walk(methods_generic *t, int32_t *numbers, long max, long *slot, long *value) {
+    // The index is not changed during a walk, so its order stands.
+    long at = *slot < 0 ? 0 : *slot + 1;
+    auto it = t->index.begin();
+    for (long i = 0; i < at && it != t->index.end(); i++) ++it;
+    if (it == t->index.end()) {
+        *slot = -1;
+        return 0;
+    }
+    *slot = at;
+    if (value) *value = it->second;
+    long n = std::min<long>(max, static_cast<long>(it->first.size()));
+    for (long j = 0; j < n; j++) numbers[j] = it->first[static_cast<size_t>(j)];
+    return 1;
 }
 
 void set_method_formals(methods_generic *t, long position, name_table *formals) {
@@ -650,6 +686,73 @@ s_object *s_c_reset_generic(s_object *names) {
     ev->cached_generic = nullptr;
     ev->cached_generic_name = nullptr;
     return blt_in_TRUE;
+}
+
+s_object *s_c_mtable_summary(s_object *name) {
+    evaluator_record *ev = S_evaluator;
+    const char *text = name && name->mode == S_MODE_CHAR && name->length >= 1 ? name->value.String[0] : nullptr;
+    if (!text) s_error(ev, "generic name must be a character string");
+    methods_generic *t = get_generic(make_name(text, ev), ev);
+    if (!t) {
+        s_warning(ev, "\"%s\" is not a generic", text);
+        return blt_in_empty;
+    }
+    long n = static_cast<long>(t->methods.size());
+    uint32_t base = static_cast<uint32_t>(class_count()) + 1;
+    s_object *keys = alcvec(S_MODE_INT, n, ev), *dbs = alcvec(S_MODE_INT, n, ev);
+    s_object *sigs = alcvec(S_MODE_LIST, n, ev), *defs = alcvec(S_MODE_LIST, n, ev);
+    s_object *table = alcvec(S_MODE_INT, n, ev), *rows = alcvec(S_MODE_INT, n, ev);
+    for (long i = 0; i < n; i++) {
+        const method_entry &m = t->methods[static_cast<size_t>(i)];
+        signature_tuple own = m.key;
+        if (own.empty()) own.assign(static_cast<size_t>(std::max<int32_t>(t->n_signature, 1)), ANY_NUMBER);
+        keys->value.Long[i] = static_cast<int32_t>(signature_key(own, base));
+        dbs->value.Long[i] = m.db_key < 2 ? 0 : m.db_key - 2;
+        sigs->value.tree[i] = m.signature ? m.signature : alcvec(S_MODE_CHAR, 0, ev);
+        defs->value.tree[i] = m.definition ? m.definition : blt_in_NULL;
+        auto e = t->index.find(own);
+        table->value.Long[i] = e == t->index.end() ? 0 : static_cast<int32_t>(e->second);
+        rows->value.Long[i] = m.row;
+    }
+    s_object *generic = copy_data(name, nullptr, ev);
+    s_object *parts[] = {generic, keys, dbs, sigs, defs, table, rows};
+    const char *names[] = {"generic", "keys", "database", "signatures", "methods", "table", "position"};
+    s_object *out = alcvec(S_MODE_LIST, 7, ev);
+    for (int i = 0; i < 7; i++) {
+        parts[i]->name = make_name(names[i], ev)->value.Char;
+        out->value.tree[i] = parts[i];
+    }
+    return out;
+}
+
+s_object *s_c_f_to_gen(s_object *name, s_object *definition) {
+    evaluator_record *ev = S_evaluator;
+    if (!definition || !(definition->mode == S_MODE_FUNCTION || is_of_class(definition, s_function_class, ev)))
+        s_error(ev, "definition has class \"%s\", should be a function definition",
+                definition && definition->Class ? definition->Class->name : "NULL");
+    const char *text = name && name->mode == S_MODE_CHAR && name->length >= 1 ? name->value.String[0] : nullptr;
+    if (!text) s_error(ev, "generic name must be a character string");
+    return methods_generic_from_function(make_name(text, ev), definition, name, ev);
+}
+
+s_object *methods_generic_from_function(s_object *name, s_object *function, s_object *name_object,
+                                        evaluator_record *ev) {
+    // The generic's body: .Call("S_c_use_method", "<name>").
+    s_object *call = alcvec(TOK_CALL, 3, ev);
+    call->value.tree[0] = make_name(".Call", ev);
+    call->value.tree[1] = strings_of({"S_c_use_method"}, ev);
+    call->value.tree[2] = strings_of({name->value.Char}, ev);
+    s_object *generic = copy_data(function, nullptr, ev);
+    generic->value.tree[generic->length - 1] = make_c_call(call, ev);
+    s_object *group = get_group_generic(name, ev);
+    s_object *m = alcvec(S_MODE_LIST, 10, ev);
+    for (long i = 0; i < 10; i++) m->value.tree[i] = blt_in_NULL;
+    m->value.tree[5] = function;
+    m->value.tree[6] = name_object && name_object->mode == S_MODE_CHAR ? name_object : strings_of({name->value.Char}, ev);
+    m->value.tree[7] = generic;
+    m->value.tree[8] = strings_of({group && group->mode == S_MODE_NAME ? group->value.Char : ""}, ev);
+    m->Class = s_methodsGeneric_class;
+    return m;
 }
 
 s_object *s_c_get_group(s_object *name) {

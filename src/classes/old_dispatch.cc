@@ -227,6 +227,20 @@ s_object *promote_contained_replacement(s_object *, s_object *value, evaluator_r
     return value;
 }
 
+s_object *s_old_method_class(s_object *generic, s_object *classes) {
+    evaluator_record *ev = S_evaluator;
+    const char *name = generic && generic->mode == S_MODE_CHAR && generic->length >= 1
+                           ? generic->value.String[0]
+                           : nullptr;
+    if (!name) s_error(ev, "generic name must be a character string");
+    s_object *group = get_group_generic(make_name(name, ev), ev);
+    const char *alternative = group && group->mode == S_MODE_NAME ? group->value.Char : nullptr;
+    s_object *searched = classes && classes->mode == S_MODE_CHAR ? classes : nullptr;
+    const char *method = find_method(name, alternative, &searched, nullptr, nullptr, nullptr, ev);
+    if (!method) return alcvec(S_MODE_CHAR, 0, ev);
+    return one_string(method, ev);
+}
+
 void old_dispatchCleanup(evaluator_record *ev) {
     delete ev->method_context;
     ev->method_context = nullptr;

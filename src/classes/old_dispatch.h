@@ -35,6 +35,11 @@ s_object *class_fun(const char *group, const char *name, s_object *call, s_objec
 // The same on the classes of both operands (all arguments with all set).
 s_object *class_op(const char *group, const char *name, s_object *call, s_object *arglist,
                    s_object **method_call, int all, evaluator_record *ev);
+extern "C" {
+// The name of the old-style method a generic would choose for the class
+// vector (the generic's group tried too), or an empty character vector.
+S_EXPORT s_object *s_old_method_class(s_object *generic, s_object *classes);
+}
 // Frees the saved dispatch values of the evaluator (session end).
 void old_dispatchCleanup(evaluator_record *ev);
 s_object *promote_contained_replacement(s_object *object, s_object *value, evaluator_record *ev);

@@ -53,16 +53,24 @@ int32_t find_path(class_record *from, class_record *to) {
     return it == index_of.end() ? -1 : it->second;
 }
 
-int32_t new_record() {
+}  // namespace
+
+int32_t get_path_data_pos(evaluator_record *ev) {
     if (free_head >= 0) {
+        if (static_cast<size_t>(free_head) >= table.size())
+            s_error(ev, "Internal error: invalid freed path data");
         int32_t i = free_head;
         free_head = table[static_cast<size_t>(i)].next;
         table[static_cast<size_t>(i)] = path_data{};
+        table[static_cast<size_t>(i)].next = -1;
         return i;
     }
     table.push_back(path_data{});
+    table.back().next = -1;
     return static_cast<int32_t>(table.size() - 1);
 }
+
+namespace {
 
 bool extends_target(class_record *a, class_record *b, evaluator_record *ev) {
     return a != b && isClassIndex(a->number, b->number, 0, nullptr, ev) == 1;
@@ -112,7 +120,7 @@ int32_t store_path(class_record *from, const path_data &work, evaluator_record *
         if (table[static_cast<size_t>(i)].distance <= work.distance) return -1;
         unlink(from, i);
     } else {
-        i = new_record();
+        i = get_path_data_pos(ev);
         index_of[pair_key(from->number, work.target->number)] = i;
     }
     table[static_cast<size_t>(i)] = work;
@@ -126,23 +134,50 @@ class_record *intermediate(class_record *from, const path_data &p) {
     return p.last_class != from ? p.last_class : p.first_class;
 }
 
+// What a visit of one part of a path asks of walk_path.
+enum class walk_step { stop, leaf, split };
+
+// The parts of the path from -> to, an indirect path split at its
+// intermediate class until every part is direct: visit(a, b, record or
+// null) is called on each part in order along the path and says whether to
+// stop, keep the part whole or split it.  Iterative, so the depth of a
+// hierarchy costs no native stack.  False when a visit stopped the walk or
+// the parts outnumbered the records (records that loop).
+template <typename Visit>
+bool walk_path(class_record *from, class_record *to, Visit visit) {
+    std::vector<std::pair<class_record *, class_record *>> pending{{from, to}};
+    // Parts of a path that holds are distinct records: more splits than
+    // there are records means the records loop.
+    size_t splits = 0;
+    while (!pending.empty()) {
+        auto [a, b] = pending.back();
+        pending.pop_back();
+        const path_data *p = record_at(find_path(a, b));
+        walk_step step = visit(a, b, p);
+        if (step == walk_step::stop) return false;
+        if (step == walk_step::leaf || !p || p->data_offset != -1) continue;
+        class_record *m = intermediate(a, *p);
+        if (m == a || m == b) continue;
+        if (++splits > table.size()) return false;
+        pending.push_back({m, b});
+        pending.push_back({a, m});
+    }
+    return true;
+}
+
 // True when the path from -> to runs back through `avoid` or cannot be
 // followed to its end.
-bool loops_through(class_record *from, class_record *to, class_record *avoid, int depth,
-                   evaluator_record *ev) {
-    int32_t i = find_path(from, to);
-    if (i < 0) {
-        s_warning(ev, "apparently incomplete extension data for class \"%s\"; some indirect "
-                      "extensions may be lost",
-                  from->name);
-        return true;
-    }
-    const path_data &p = table[static_cast<size_t>(i)];
-    if (p.data_offset != -1) return false;
-    if (depth > 50) return true;
-    class_record *m = intermediate(from, p);
-    if (m == avoid) return true;
-    return loops_through(from, m, avoid, depth + 1, ev) || loops_through(m, to, avoid, depth + 1, ev);
+bool loops_through(class_record *from, class_record *to, class_record *avoid, evaluator_record *ev) {
+    return !walk_path(from, to, [&](class_record *a, class_record *, const path_data *p) {
+        if (!p) {
+            s_warning(ev, "apparently incomplete extension data for class \"%s\"; some indirect "
+                          "extensions may be lost",
+                      a->name);
+            return walk_step::stop;
+        }
+        if (p->data_offset == -1 && intermediate(a, *p) == avoid) return walk_step::stop;
+        return walk_step::split;
+    });
 }
 
 // The classes with a prototype that extend K (other than K).
@@ -185,7 +220,7 @@ void inherit_paths(class_record *K, class_record *T, const path_data &W,
     for (const path_data &P : of_T) {
         class_record *U = P.target;
         if (U == K || P.distance < 0 || U->number == VIRTUAL_NUMBER) continue;
-        if (loops_through(T, U, K, 0, ev)) continue;
+        if (loops_through(T, U, K, ev)) continue;
         if (T->is_virtual && !W.last_class->is_virtual && !P.first_class->is_virtual) {
             if (!class_has_slots(T) && (!T->prototype || T->prototype->mode == S_MODE_NULL)) continue;
             int32_t direct = find_path(T, P.first_class);
@@ -401,7 +436,7 @@ s_object *checkIsObject(s_object *object, s_object *class_name, evaluator_record
     class_record *t = make_class_and_rep(name, ev);
     if (t == own) return blt_in_TRUE;
     if (own && own->number > 0)
-        if (class_record **old = old_inheritance_records(own->number))
+        if (class_record **old = get_old_inheritance(own->number))
             for (; *old; old++)
                 if (*old == t) return blt_in_TRUE;
     return t->number && isObjectIndex(object, t->number, own, ev) ? blt_in_TRUE : blt_in_FALSE;
@@ -507,7 +542,7 @@ void add_contained_paths(class_record *K, s_object *contains, s_object *frame_ob
             int32_t i = existing;
             if (i >= 0) unlink(K, i);
             else {
-                i = new_record();
+                i = get_path_data_pos(ev);
                 index_of[pair_key(K->number, T->number)] = i;
             }
             table[static_cast<size_t>(i)] = work;
@@ -574,25 +609,36 @@ s_object *standard_test_marker() {
     return &marker;
 }
 
-int isClassIndex(int32_t from, int32_t to, int maybe, long *path_out, evaluator_record *ev) {
+int isClassIndex(int32_t from, int32_t to, int maybe, long *path_out, evaluator_record *) {
     if (path_out) *path_out = 0;
     if (from == to || from == UNSET_NUMBER || to == ANY_NUMBER) return 1;
     if (from < 1 || to < 1) return 0;
     class_record *f = class_by_number(from), *t = class_by_number(to);
     if (!f || !t) return 0;
     int32_t i = find_path(f, t);
-    if (i < 0) return old_style_extends(f, t) ? 1 : 0;
     if (path_out) *path_out = i + 1;
-    const path_data &p = table[static_cast<size_t>(i)];
-    if (p.distance < 0) return 0;
-    if (p.test) return maybe;
-    if (p.data_offset != -1) return 1;
-    class_record *m = intermediate(f, p);
-    if (m == f || m == t) return 1;
-    int r = isClassIndex(from, m->number, 2, nullptr, ev);
-    if (r == 0) return 0;
-    if (r == 2) return maybe;
-    return isClassIndex(m->number, to, maybe, nullptr, ev);
+    // The usual answers need no walk.
+    if (i < 0) return old_style_extends(f, t) ? 1 : 0;
+    const path_data &top = table[static_cast<size_t>(i)];
+    if (top.distance < 0) return 0;
+    if (top.test) return maybe;
+    if (top.data_offset != -1) return 1;
+    // An indirect relation holds when every part of it does; the first part
+    // that is conditional makes the whole conditional.
+    int answer = 1;
+    bool whole = walk_path(f, t, [&](class_record *a, class_record *b, const path_data *p) {
+        if (a == b || a->number == UNSET_NUMBER || b->number == ANY_NUMBER) return walk_step::leaf;
+        if (!p) {
+            if (old_style_extends(a, b)) return walk_step::leaf;
+            answer = 0;
+            return walk_step::stop;
+        }
+        if (p->distance < 0) answer = 0;
+        else if (p->test) answer = maybe;
+        else return walk_step::split;
+        return walk_step::stop;
+    });
+    return whole || answer != 1 ? answer : 0;
 }
 
 int inherits_directly(class_record *from, class_record *to, evaluator_record *) {

@@ -27,6 +27,9 @@ void add_contained_paths(class_record *K, s_object *contains, s_object *frame_ob
                          evaluator_record *ev);
 // Gives B the relation to A: kind 1 simple, else tested by the standard test.
 void add_reverse_path(class_record *A, class_record *B, int kind, evaluator_record *ev);
+// A cleared record (next -1) from the free list or the end of the table;
+// its 0-based index.
+int32_t get_path_data_pos(evaluator_record *ev);
 // Drops every record of K's chain.
 void unset_paths(class_record *K, evaluator_record *ev);
 // The record from -> to, or null.

@@ -36,7 +36,7 @@ bool undefined_class(const class_record *cl) { return cl && !cl->prototype; }
 
 // `to` appears in the old-style superclasses of `from`.
 bool in_old_inheritance(class_record *from, class_record *to) {
-    class_record **supers = old_inheritance_records(from->number);
+    class_record **supers = get_old_inheritance(from->number);
     for (; supers && *supers; supers++)
         if (*supers == to) return true;
     return false;
@@ -131,7 +131,7 @@ void do_old_classes(s_object *classes, evaluator_record *ev) {
         class_record *cl = list[static_cast<size_t>(i)];
         if (!undefined_class(cl)) continue;
         long after = n - i - 1;
-        class_record **supers = old_inheritance_records(cl->number);
+        class_record **supers = get_old_inheritance(cl->number);
         // Last in the vector, a class is not said to extend nothing: what it
         // was recorded to extend stays.
         if (after == 0 && old_inheritance_vector(cl->number)) continue;
@@ -212,7 +212,10 @@ void set_class(s_object *object, s_object *classes, evaluator_record *ev) {
         return;
     }
     if (n >= 2) do_old_classes(classes, ev);
-    class_record *K = make_s_class(classes->value.String[0], 0, ev);
+    s_set_class_to_class(object, make_s_class(classes->value.String[0], 0, ev), ev);
+}
+
+void s_set_class_to_class(s_object *object, class_record *K, evaluator_record *ev) {
     if (K == object->Class) return;
     complete_class(K, ev);
     if (K->prototype || token_class_mode(K, ev) >= 0) {
@@ -291,12 +294,67 @@ void make_old(s_object *object, evaluator_record *ev) {
         for (long i = 0; i < object->length; i++) make_old(object->value.tree[i], ev);
 }
 
+s_object *fnd_data(s_object *object, evaluator_record *ev) {
+    // Each round converts to a class nearer the data; a round that changes
+    // nothing is refused, so the loop ends.
+    for (;;) {
+        while (object->mode == S_MODE_STRUCTURE && object->length > 0) object = object->value.tree[0];
+        class_record *K = object->Class;
+        class_record *own = token_class(object->mode, ev);
+        if (!K) return object;
+        complete_class(K, ev);
+        bool atomic = mode_is_atomic(object->mode) && object->mode != S_MODE_LIST;
+        if (atomic && (K == own || !K->prototype)) return object;
+        if (!atomic && K == own) s_error(ev, "needed atomic data, got an object of class \"%s\"", K->name);
+        class_record *best = nullptr;
+        double nearest = 0;
+        for (class_record *c : {s_numeric_class, s_integer_class, s_logical_class, s_complex_class,
+                                s_character_class}) {
+            const path_data *p = path_between(K, c);
+            if (p && p->distance >= 0 && (!best || p->distance < nearest)) {
+                best = c;
+                nearest = p->distance;
+            }
+        }
+        if (best) return as_class(object, best, 0, ev);
+        if (object->mode == S_MODE_NAME) return as_class(object, s_character_class, 0, ev);
+        if (K != s_vector_class && !class_extends(K, s_vector_class, ev))
+            s_error_call(object, ev, "class \"%s\" is not a vector object", K->name);
+        s_object *v = as_class(object, s_vector_class, 0, ev);
+        if (!v || (v->Class == K && v->mode == object->mode && v->length == object->length &&
+                   v->value.tree == object->value.tree))
+            s_error(ev, "internal error: apparent loop in finding the data in object of class \"%s\"", K->name);
+        object = v;
+    }
+}
+
+s_object *old_class_vector(s_object *value, evaluator_record *ev) {
+    if (value->mode == S_MODE_CHAR) return value;
+    if (value->mode != S_MODE_STRUCTURE || value->length < 1) return coevec(value, S_MODE_CHAR, 1, 1, ev);
+    s_object *data = coevec(value->value.tree[0], S_MODE_CHAR, 1, 1, ev);
+    long p = x_which_comp("inheritance", value, ev);
+    s_object *more = p > 0 ? old_class_vector(value->value.tree[p - 1], ev) : nullptr;
+    long n = more ? more->length : 0;
+    s_object *v = alcvec(S_MODE_CHAR, data->length + n, ev);
+    for (long i = 0; i < data->length; i++) v->value.String[i] = data->value.String[i];
+    for (long i = 0; i < n; i++) v->value.String[data->length + i] = more->value.String[i];
+    return v;
+}
+
+class_record *make_valid_ts(s_object *object, s_object *, evaluator_record *) {
+    return object->Class = s_ts_class;
+}
+
+class_record *make_valid_category(s_object *object, s_object *, evaluator_record *) {
+    return object->Class = s_category_class;
+}
+
 s_object *s_modernize_class(s_object *object, evaluator_record *ev) {
     if (!object) return object;
     if (object->mode == S_MODE_STRUCTURE) {
         long p = x_which_comp("class", object, ev);
         if (p > 0) {
-            s_object *value = coevec(object->value.tree[p - 1], S_MODE_CHAR, 1, 1, ev);
+            s_object *value = old_class_vector(object->value.tree[p - 1], ev);
             if (value->length < 1) s_error(ev, "invalid old-style class attribute");
             do_old_classes(value, ev);
             object->Class = make_s_class(value->value.String[0], 0, ev);
@@ -311,9 +369,9 @@ s_object *s_modernize_class(s_object *object, evaluator_record *ev) {
             object->Class = object->value.tree[dim - 1]->length == 2 ? s_matrix_class
                                                                       : s_array_class;
         } else if (x_which_comp(".Label", object, ev) > 0) {
-            object->Class = s_category_class;
+            make_valid_category(object, nullptr, ev);
         } else if (x_which_comp(".Tsp", object, ev) > 0) {
-            object->Class = s_ts_class;
+            make_valid_ts(object, nullptr, ev);
         } else if (object->length == 2 && x_which_comp(".Names", object, ev) > 0) {
             object->Class = s_named_class;
         }

@@ -6,6 +6,8 @@
 // slots alone.
 #include "classes/slots.h"
 
+#include <cstdarg>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -316,15 +318,33 @@ long find_slot_position(s_object *object, s_object *slot, evaluator_record *ev) 
     return p;
 }
 
+s_object *mode_class_object(class_record *cl, evaluator_record *ev) {
+    long mode = token_class_mode(cl, ev);
+    if (mode >= 0 && mode < 22 && (mode_is_atomic(mode) || mode == S_MODE_LIST)) {
+        s_object *v = alcvec(mode, min_length(mode), ev);
+        v->Class = cl;
+        return v;
+    }
+    for (const char *connection : {"file", "pipe", "fifo", "terminal", "clipboardConnection"}) {
+        if (std::strcmp(cl->name, connection) != 0) continue;
+        s_object *v = alcvec(S_MODE_LIST, 3, ev);
+        const char *names[] = {"description", "pars", "mode"};
+        for (int i = 0; i < 3; i++) {
+            s_object *el = i == 1 ? alcvec(S_MODE_DOUBLE, 20, ev) : alcvec(S_MODE_CHAR, 1, ev);
+            if (i != 1) el->value.String[0] = c_s_cpy("", ev);
+            el->name = make_name(names[i], ev)->value.Char;
+            v->value.tree[i] = el;
+        }
+        v->Class = cl;
+        return v;
+    }
+    return nullptr;
+}
+
 s_object *prototype_object(class_record *cl, int strict, evaluator_record *ev) {
     complete_class(cl, ev);
     if (!cl->number || !cl->prototype) {
-        long mode = token_class_mode(cl, ev);
-        if (mode >= 0 && mode < 22 && (mode_is_atomic(mode) || mode == S_MODE_LIST)) {
-            s_object *v = alcvec(mode, min_length(mode), ev);
-            v->Class = cl;
-            return v;
-        }
+        if (s_object *v = mode_class_object(cl, ev)) return v;
         if (strict) s_error(ev, "No definition for class \"%s\"; can't generate new object", cl->name);
         s_object *v = alcvec(S_MODE_STRUCTURE, 0, ev);
         v->Class = cl;
@@ -382,7 +402,7 @@ s_object *do_AT_GETS(s_object *object, s_object *slot, s_object *value, evaluato
             if (value->mode == S_MODE_NULL || value->mode == S_MODE_MISSING) {
                 value = K->prototype && p <= K->prototype->length ? K->prototype->value.tree[p - 1] : value;
             } else {
-                s_object *v = as_class(value, S, 0, ev);
+                s_object *v = as_slot_value(value, S, ev);
                 if (!v)
                     s_error(ev, "invalid object for slot \"%s\", had class \"%s\", wanted \"%s\"", name,
                             class_name_of(value), S->name);
@@ -448,6 +468,143 @@ s_object *s_class_prototype(s_object *class_name) {
     class_record *cl = make_class_and_rep(slot_text(class_name, ev), ev);
     if (!cl->prototype && token_class_mode(cl, ev) < 0) return blt_in_NULL;
     return prototype_object(cl, 0, ev);
+}
+
+s_object *s_prototype(s_object *class_name) {
+    evaluator_record *ev = S_evaluator;
+    class_record *K = make_class_and_rep(slot_text(class_name, ev), ev);
+    s_object *p = K->prototype;
+    if (!p) return blt_in_NULL;
+    if (p->mode != S_MODE_STRUCTURE || !class_has_slots(K)) return p;
+    s_object *v = alcvec(S_MODE_LIST, p->length, ev);
+    for (long i = 0; i < p->length; i++) v->value.tree[i] = p->value.tree[i];
+    return v;
+}
+
+long get_slot_offset(class_record *cl, const char *slot_name, evaluator_record *ev) {
+    complete_class(cl, ev);
+    if (!cl->slot_table)
+        s_error(ev, "can't get slot position for \"%s\" in class \"%s\": no slots or representation not currently defined",
+                slot_name, cl->name);
+    long p = name_lookup(make_name(slot_name, ev), cl->slot_table, nullptr);
+    if (p < 1) s_error(ev, "class \"%s\" does not have the requested slot \"%s\"", cl->name, slot_name);
+    return p - 1;
+}
+
+s_object *get_slot_names(class_record *cl, evaluator_record *ev) {
+    complete_class(cl, ev);
+    long n = cl->slot_table ? cl->slot_count : 0;
+    s_object *v = alcvec(S_MODE_CHAR, n, ev);
+    long found = 0;
+    int32_t pos = -1;
+    s_object *name;
+    long value;
+    while (cl->slot_table && name_table_walk(cl->slot_table, &pos, &name, &value, ev)) {
+        if (value < 1 || value > n)
+            s_error(ev, "Invalid slot table entry for class \"%s\": %d (should be 1, ..., %d)", cl->name,
+                    static_cast<int>(value), static_cast<int>(n));
+        v->value.String[value - 1] = name->value.Char;
+        found++;
+    }
+    if (found != n)
+        s_error(ev, "Expected %d slots for class \"%s\", found %d", static_cast<int>(n), cl->name,
+                static_cast<int>(found));
+    return v;
+}
+
+s_object *containedObject(s_object *object, s_object *class_name, s_object *start_at, s_object *size) {
+    evaluator_record *ev = S_evaluator;
+    class_record *K = make_class_and_rep(slot_text(class_name, ev), ev);
+    if (!mode_is_recursive(object->mode))
+        s_error(ev, "can't extract slots from object of mode \"%s\"", token_name(object->mode, ev));
+    long start = long_value(start_at, nullptr, ev), length = long_value(size, nullptr, ev);
+    if (start < 1) s_error(ev, "start must be > 0, got %d", static_cast<int>(start));
+    if (length < 1) s_error(ev, "Need length >= 1, got %ld", length);
+    long end = start + length - 1;
+    if (end > object->length)
+        s_error(ev, "trying to extract slots up to %d from an object with only %d", static_cast<int>(end),
+                static_cast<int>(object->length));
+    long n = length;
+    if (class_has_slots(K) && length != K->slot_count) {
+        s_warning(ev, "asked for %d slots, but class \"%s\" has %d\n\t(slots mismatch may occur)",
+                  static_cast<int>(length), K->name, static_cast<int>(K->slot_count));
+        n = K->slot_count;
+    }
+    s_object *out = alcvec(S_MODE_LIST, n, ev);
+    for (long i = 0; i < n; i++) {
+        s_object *el = i < length ? object->value.tree[start - 1 + i] : blt_in_NULL;
+        out->value.tree[i] = object->frame && i < length ? copy_data(el, nullptr, ev) : el;
+    }
+    out->Class = K;
+    return out;
+}
+
+namespace {
+
+// The 0-based slot of a .Call index i (1-based).
+long dot_data_slot(s_object *object, s_object *i, evaluator_record *ev) {
+    long p = long_value(i, nullptr, ev) - 1;
+    class_record *K = object->Class;
+    if (K) complete_class(K, ev);
+    long n = K && class_has_slots(K) ? K->slot_count : 0;
+    if (p < 0 || p >= n || p >= object->length)
+        s_error(ev, "invalid .Call to get_dot_data: %ld is not a valid slot for class \"%s\"", p,
+                class_name_of(object));
+    return p;
+}
+
+}  // namespace
+
+s_object *get_dot_data(s_object *object, s_object *i) {
+    evaluator_record *ev = S_evaluator;
+    return object->value.tree[dot_data_slot(object, i, ev)];
+}
+
+s_object *set_dot_data(s_object *object, s_object *i, s_object *value) {
+    evaluator_record *ev = S_evaluator;
+    long p = dot_data_slot(object, i, ev);
+    set_element(object, p, s_copy_for_replace(object, value, ev), 1, ev);
+    return object;
+}
+
+s_object *getSlotNumber(s_object *object, int32_t i) {
+    evaluator_record *ev = S_evaluator;
+    if (static_cast<uint32_t>(i) == S_NA_WORD) s_error(ev, "NA where numeric slot index expected");
+    if (i < 1) s_error(ev, "Non-positive slot index (%d)", static_cast<int>(i));
+    if (!mode_is_recursive(object->mode))
+        s_error(ev, "Internal error: supposed slots representation of mode \"%s\"", token_name(object->mode, ev));
+    if (i > object->length)
+        s_error(ev, "Tried to get slot index %d when there were only %d", static_cast<int>(i),
+                static_cast<int>(object->length));
+    return object->value.tree[i - 1];
+}
+
+class_record *get_class_slots(const char *class_name, int may_lack_slots, evaluator_record *ev, ...) {
+    class_record *K = make_class_and_rep(class_name, ev);
+    if (!K->slot_table) {
+        if (may_lack_slots) return nullptr;
+        s_error(ev, "internal error in get_class_slots: no slots for class \"%s\"", K->name);
+    }
+    va_list pairs;
+    va_start(pairs, ev);
+    long pair = 0;
+    while (const char *slot = va_arg(pairs, const char *)) {
+        int32_t *position = va_arg(pairs, int32_t *);
+        pair++;
+        if (!position) {
+            va_end(pairs);
+            s_error(ev, "internal error in get_class_slots: NULL slot index pointer for slot %ld in class \"%s\"",
+                    pair, K->name);
+        }
+        long p = name_lookup(make_name(slot, ev), K->slot_table, nullptr);
+        if (p < 1) {
+            va_end(pairs);
+            s_error(ev, "internal error in get_class_slots: no \"%s\" slot defined for class \"%s\"", slot, K->name);
+        }
+        *position = static_cast<int32_t>(p);
+    }
+    va_end(pairs);
+    return K;
 }
 
 s_object *s_validity_method(s_object *class_name) {

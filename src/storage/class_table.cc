@@ -4,7 +4,9 @@
 // here; the class system above fills in the definitions.
 #include "storage/class_table.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/constants.h"
 #include "core/errors.h"
@@ -28,6 +30,7 @@ int32_t count = 0;                       // highest number given
 int32_t capacity = 0;                    // entries of the three arrays
 int32_t builtin_count = 0;               // classes numbered by start-up
 bool classes_changed_flag = false;       // set when a class was unset
+std::vector<class_record *> kept;        // the records a reset keeps (made by start-up)
 
 constexpr int32_t first_capacity = 50;
 
@@ -136,14 +139,23 @@ s_object *make_class_as_char(class_record *cl, evaluator_record *ev) {
 
 int32_t class_count() { return count; }
 
-void set_builtin_class_count(int32_t n) { builtin_count = n; }
+void set_builtin_class_count(int32_t n) {
+    builtin_count = n;
+    kept.clear();
+    if (!class_names) return;
+    int32_t pos = -1;
+    s_object *name;
+    long value;
+    while (name_table_walk(class_names, &pos, &name, &value, nullptr))
+        kept.push_back(reinterpret_cast<class_record *>(value));
+}
 int32_t builtin_class_count() { return builtin_count; }
 
 class_record *class_by_number(int32_t number) {
     return number >= 1 && number <= count ? records[number - 1] : nullptr;
 }
 
-class_record **old_inheritance_records(int32_t number) {
+class_record **get_old_inheritance(int32_t number) {
     return number >= 1 && number <= count ? old_records[number - 1] : nullptr;
 }
 
@@ -163,6 +175,46 @@ void set_classes_changed(bool changed) { classes_changed_flag = changed; }
 bool classes_changed() { return classes_changed_flag; }
 s_object *class_names_vector() { return names_vector; }
 
+namespace {
+
+void free_record(class_record *cl, evaluator_record *ev) {
+    if (cl->meta_name) S_ok_free(cl->meta_name, ev);
+    if (cl->slot_classes) S_ok_free(cl->slot_classes, ev);
+    if (cl->slot_table) name_tableDelete(cl->slot_table, ev);
+    if (cl->coerce_via) index_tableDelete(cl->coerce_via, ev);
+    S_ok_free(cl, ev);
+}
+
+}  // namespace
+
+void class_tableReset(evaluator_record *ev) {
+    if (!class_names) return;
+    std::vector<class_record *> dropped;
+    int32_t pos = -1;
+    s_object *name;
+    long value;
+    while (name_table_walk(class_names, &pos, &name, &value, ev)) {
+        class_record *cl = reinterpret_cast<class_record *>(value);
+        if (std::find(kept.begin(), kept.end(), cl) == kept.end()) dropped.push_back(cl);
+    }
+    if (dropped.empty() && count == builtin_count) return;
+    // The name table has no removal: it is made again of the kept records.
+    scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
+    name_tableDelete(class_names, ev);
+    class_names = name_table_alloc(200, 1.5, CONSTANT_FRAME, ev);
+    for (class_record *cl : kept) Name_enter(make_name(cl->name, ev), class_names, -1, reinterpret_cast<long>(cl), ev);
+    for (int32_t i = builtin_count; i < count; i++) {
+        if (old_records[i]) S_ok_free(old_records[i], ev);
+        records[i] = nullptr;
+        old_records[i] = nullptr;
+        old_vectors[i] = nullptr;
+    }
+    count = builtin_count;
+    if (names_vector) names_vector->length = count;
+    for (class_record *cl : dropped) free_record(cl, ev);
+    classes_changed_flag = false;
+}
+
 void class_tableCleanup(evaluator_record *ev) {
     for (int32_t i = 0; i < count; i++) {
         if (old_records[i]) S_ok_free(old_records[i], ev);
@@ -172,12 +224,7 @@ void class_tableCleanup(evaluator_record *ev) {
         s_object *name;
         long value;
         while (name_table_walk(class_names, &pos, &name, &value, ev)) {
-            class_record *cl = reinterpret_cast<class_record *>(value);
-            if (cl->meta_name) S_ok_free(cl->meta_name, ev);
-            if (cl->slot_classes) S_ok_free(cl->slot_classes, ev);
-            if (cl->slot_table) name_tableDelete(cl->slot_table, ev);
-            if (cl->coerce_via) index_tableDelete(cl->coerce_via, ev);
-            S_ok_free(cl, ev);
+            free_record(reinterpret_cast<class_record *>(value), ev);
         }
         name_tableDelete(class_names, ev);
     }
@@ -191,4 +238,5 @@ void class_tableCleanup(evaluator_record *ev) {
     names_vector = nullptr;
     count = capacity = builtin_count = 0;
     classes_changed_flag = false;
+    kept.clear();
 }

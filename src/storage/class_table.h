@@ -26,13 +26,14 @@ inline s_object *class_name_vector(class_record *cl, evaluator_record *ev) {
 // Class count and records by number (1-based; null outside 1..count).
 int32_t class_count();
 // The classes numbered by the engine's start-up (1..n) are its own classes;
-// records numbered later name classes the engine does not define.
+// records numbered later name classes the engine does not define.  Setting
+// the count also marks the records there are as those a reset keeps.
 void set_builtin_class_count(int32_t n);
 int32_t builtin_class_count();
 class_record *class_by_number(int32_t number);
 // Old-style inheritance by number: the null-terminated superclass array and
 // the class vector; null when none is recorded.
-class_record **old_inheritance_records(int32_t number);
+class_record **get_old_inheritance(int32_t number);
 s_object *old_inheritance_vector(int32_t number);
 void set_old_inheritance(int32_t number, class_record **records, s_object *vector);
 // The definitions-changed flag (set when a class is unset; read back by
@@ -43,4 +44,8 @@ s_object *class_names_vector();
 
 // Frees every record and the tables (session end).
 void class_tableCleanup(evaluator_record *ev);
+// Forgets the records made since the built-in class count was last set
+// (the end of start-up): freed, their numbers and old-style inheritance
+// given up.  The records kept are left as they are.
+void class_tableReset(evaluator_record *ev);
 

@@ -19,7 +19,13 @@ namespace {
 using kelb_test::warning_of;
 using structure_test::StructureTest;
 
-class ClassRecordTest : public StructureTest {};
+class ClassRecordTest : public StructureTest {
+  protected:
+    void SetUp() override {
+        StructureTest::SetUp();
+        classes_reset(ev);  // each test names its classes afresh
+    }
+};
 
 TEST_F(ClassRecordTest, BasicClassesHaveTheFirstSevenNumbers) {
     const char *names[] = {"ANY", "UNSET", "VIRTUAL", "UNKNOWN", "GENERIC", "missing", "CLASS"};

@@ -41,6 +41,7 @@ class MetaTest : public StructureTest {
   protected:
     void SetUp() override {
         StructureTest::SetUp();
+        classes_reset(ev);  // each test names its classes afresh
         real = class_meta_services_in_use();
         saved_meta = {ev->session_meta_db, ev->meta_db_index, ev->n_search};
         set_class_meta_services(&fake_services);

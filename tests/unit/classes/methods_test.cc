@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,74 @@ TEST_F(MethodTest, MalformedTablesAreErrorsAndWarnings) {
     methods_generic *t = generic("halfbad");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(select(t, {of("HbA")}), 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MethodTest, SignatureKeysFollowTheBaseOfTheClassCount) {
+    struct row {
+        signature_tuple numbers;
+        uint32_t base, key;
+    } rows[] = {
+        {{1}, 21, 1},            // the all-ANY signature is key 1
+        {{1, 1, 1}, 21, 1},
+        {{5}, 21, 5},
+        {{5, 3}, 21, 5 + 21 * 2},
+        {{2, 1, 4}, 10, 2 + 100 * 3},
+    };
+    for (const row &r : rows) EXPECT_EQ(signature_key(r.numbers, r.base), r.key) << r.key;
+}
+
+TEST_F(MethodTest, WalkVisitsEveryEntryOnceThenEnds) {
+    define("WalkA", {}, {});
+    define("WalkB", {}, {});
+    put(10, "walkgen", mgen("walkgen", {"x", "y"}, {{"WalkA", "WalkB"}, {"WalkB", "ANY"}}, {1, 2}, true));
+    methods_generic *t = generic("walkgen");
+    ASSERT_NE(t, nullptr);
+    std::map<signature_tuple, long> seen;
+    long slot = -1, value = 0;
+    int32_t numbers[3] = {0, 0, -7};
+    while (mtable_walk(t, numbers, 2, &slot, &value)) {
+        EXPECT_GE(slot, 0);
+        EXPECT_EQ(numbers[2], -7);  // no more than max numbers are written
+        seen[{numbers[0], numbers[1]}] = value;
+    }
+    EXPECT_EQ(slot, -1);
+    int32_t a = get_s_class("WalkA", ev)->number, b = get_s_class("WalkB", ev)->number;
+    // Values are twice the method's position; the default is position 1.
+    std::map<signature_tuple, long> expected{{{1, 1}, 2}, {{a, b}, 4}, {{b, 1}, 6}};
+    EXPECT_EQ(seen, expected);
+    // With a max of 1 only the first argument's class is given.
+    slot = -1;
+    int32_t one[2] = {0, -7};
+    while (mtable_walk(t, one, 1, &slot, &value)) EXPECT_EQ(one[1], -7);
+}
+
+TEST_F(MethodTest, MethodReferencesResolveToTheBodyOfTheFunctionNamed) {
+    static s_object *named = nullptr;
+    named = function(num({42}));
+    static const method_services finder{[](const char *name, evaluator_record *) -> s_object * {
+        return std::strcmp(name, "the.method") == 0 ? named : nullptr;
+    }};
+    const method_services *engine = set_method_services(&finder);
+    s_object *ref = chr({"the.method"});
+    ref->Class = s_methodRef_class;
+    s_object *slot = ref;
+    s_object *body = ensure_method_body(&slot, ev);
+    EXPECT_EQ(slot, body);
+    ASSERT_EQ(body->mode, S_MODE_DOUBLE);
+    EXPECT_EQ(body->value.Double[0], 42);
+    // A reference to nothing stays; a body is left as it is.
+    s_object *lost = chr({"no.such"});
+    lost->Class = s_methodRef_class;
+    slot = lost;
+    EXPECT_EQ(ensure_method_body(&slot, ev), lost);
+    s_object *plain = num({1});
+    slot = plain;
+    EXPECT_EQ(ensure_method_body(&slot, ev), plain);
+    set_method_services(engine);
 }
 
 }  // namespace

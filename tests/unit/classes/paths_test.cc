@@ -235,3 +235,31 @@ TEST_F(PathTest, ContainedPartIsReplacedInACopyAndMismatchesAreErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chain far deeper than any real hierarchy keeps every ancestor, with
+// the distance of every step, and nothing runs the other way.
+TEST_F(PathTest, ChainOfAnyDepthKeepsEveryAncestor) {
+    constexpr int depth = 300;
+    auto level = [](int i) { return "Deep" + std::to_string(i); };
+    define(level(1).c_str(), {}, {});
+    for (int i = 2; i <= depth; i++) {
+        std::string below = level(i - 1);
+        define(level(i).c_str(), {lgl(true)}, {below.c_str()});
+    }
+    std::string top = level(depth);
+    for (int i = 1; i < depth; i++) read(level(i).c_str());
+    read(top.c_str());
+    for (int target : {1, 2, 54, 55, depth - 1}) {
+        std::string t = level(target);
+        EXPECT_EQ(is(top.c_str(), t.c_str()), 1) << t;
+        EXPECT_EQ(is(t.c_str(), top.c_str()), 0) << t;
+        const path_data *p = path(top.c_str(), t.c_str());
+        ASSERT_NE(p, nullptr) << t;
+        EXPECT_EQ(p->distance, 4.0 * (depth - target)) << t;
+    }
+    EXPECT_EQ(chain(top.c_str()).size(), static_cast<size_t>(depth - 1));
+}
+
+}  // namespace

@@ -46,6 +46,7 @@ class ValidityTest : public structure_test::StructureTest {
   protected:
     void SetUp() override {
         StructureTest::SetUp();
+        classes_reset(ev);  // each test names its classes afresh
         ASSERT_LT(ev->n_search, 1);
         callers = set_class_method_caller(scripted_method);
         method = alcvec(TOK_FUNCTION, 1, ev);
