@@ -183,7 +183,8 @@ mantelhaen.test <- function(x, y = NULL, z = NULL, correct = T)
 	num <- 0
 	den <- 0
 	for(k in 1:d[3]) {
-		tab <- matrix(x[, , k], I, J)
+		# In doubles: products of integer margins would overflow.
+		tab <- matrix(as.double(x[, , k]), I, J)
 		total <- sum(tab)
 		# A layer of fewer than two counts carries no information.
 		if(total < 2) next

@@ -58,7 +58,7 @@ t.test <- function(x, y = NULL, alternative = "two.sided", mu = 0, paired = F,
 		null.value <- c("difference in means" = mu)
 	}
 	# Rounding noise about a constant mean is not a standard error.
-	if(se <= 10 * 2.220446e-16 * scale) stop("data are essentially constant")
+	if(!is.na(se) && se <= 10 * 2.220446e-16 * scale) stop("data are essentially constant")
 	tstat <- (mx - mu) / se
 	p <- switch(alternative,
 		less = pt(tstat, df),
@@ -111,7 +111,8 @@ cor.test <- function(x, y, alternative = "two.sided", method = c("pearson", "ken
 	keep <- !is.na(x) & !is.na(y)
 	x <- as.double(x[keep])
 	y <- as.double(y[keep])
-	n <- length(x)
+	# In double precision: n^3 overflows an integer from n = 1291 on.
+	n <- as.double(length(x))
 	if(method == "pearson") {
 		if(n < 3) stop("not enough finite observations")
 		r <- cor(x, y)
@@ -138,7 +139,12 @@ cor.test <- function(x, y, alternative = "two.sided", method = c("pearson", "ken
 	z <- NULL
 	if(method == "kendall") {
 		npairs <- n * (n - 1) / 2
-		s <- sum(sign(outer(x, x, "-")) * sign(outer(y, y, "-"))) / 2
+		# The score: concordant less discordant pairs, one row of pairs at a time.
+		s <- 0
+		for(i in 1:(n - 1)) {
+			j <- (i + 1):n
+			s <- s + sum(sign(x[i] - x[j]) * sign(y[i] - y[j]))
+		}
 		tx <- table(rx)
 		ty <- table(ry)
 		tau <- s / sqrt((npairs - sum(tx * (tx - 1)) / 2) * (npairs - sum(ty * (ty - 1)) / 2))

@@ -67,7 +67,7 @@ kruskal.test <- function(x, g = NULL)
 	keep <- !is.na(x) & !is.na(g)
 	x <- x[keep]
 	g <- match(g[keep], unique(g[keep]))
-	n <- length(x)
+	n <- as.double(length(x))
 	k <- length(unique(g))
 	if(k < 2) stop("all observations are in the same group")
 	ties <- table(x)
@@ -101,8 +101,8 @@ friedman.test <- function(y, groups = NULL, blocks = NULL)
 		y <- m
 	}
 	y <- y[apply(is.na(y), 1, sum) == 0, , drop = F]
-	n <- nrow(y)
-	k <- ncol(y)
+	n <- as.double(nrow(y))
+	k <- as.double(ncol(y))
 	if(n < 1 || k < 2) stop("not enough blocks or groups")
 	r <- matrix(0, n, k)
 	tied <- 0

@@ -10,6 +10,7 @@ i1 <- c(3, 5, 2, 8, 6, 4, 7, 9, 1, 10)
 i2 <- c(2, 4, 3, 6, 5, 9, 7, 10, 8, 1)
 u <- (1:60 * 37) %% 61
 v <- (1:60 * 11) %% 61 + (1:60) / 4
+w <- (1:200000 * 7919) %% 10007
 k1 <- c(2.9, 3.0, 2.5, 2.6, 3.2)
 k2 <- c(3.8, 2.7, 4.0, 2.4)
 k3 <- c(2.8, 3.4, 3.7, 2.2, 2.0)
@@ -96,6 +97,8 @@ check("Kendall ties", cor.test(x1, y1, method = "kendall"),
 	c(1.8973665961010275, 0.057779571123597245, 0.5144957554275265))
 check("Kendall large", cor.test(u, v, method = "kendall"),
 	c(-2.7042414895675098, 0.006846051552165703, -0.23954802259887006))
+check("Kendall 3000 ties", cor.test(w[1:3000], (1:3000 * 31) %% 101, method = "k"),
+	c(-0.3113549988132167, 0.7555307605341901, -0.0038099890803872036))
 check("Kendall forced normal", cor.test(i1, i2, method = "k", exact = F, alternative = "l"),
 	c(0.2683281572999747, 0.6057766328677645, 0.06666666666666667))
 check("Spearman exact", cor.test(i1[1:8], i2[1:8], method = "spearman"),
@@ -166,6 +169,8 @@ check("Mantel-Haenszel uncorrected", mantelhaen.test(array(mh, c(2, 2, 3)), corr
 	c(2.6350575558630434, 1.0, 0.10452827314144508, 2.654991243432575))
 check("Mantel-Haenszel 5 layers", mantelhaen.test(array(c(12, 4, 6, 10, 8, 5, 7, 9, 15, 6, 4, 11, 9, 9, 5, 12, 10, 3, 2, 8), c(2, 2, 5))),
 	c(16.543426632320394, 1.0, 4.754852505439722e-05, 4.167734811359113))
+check("Mantel-Haenszel large counts", mantelhaen.test(array(c(3000, 2000, 2500, 2600, 1000, 1400, 1300, 1200), c(2, 2, 2))),
+	c(24.223952015347525, 1.0, 8.575909227204193e-07, 1.1739191269063942))
 check("generalized 3 x 2 x 3", mantelhaen.test(array(cmh, c(3, 2, 3))),
 	c(1.3317959031634117, 2.0, 0.5138119422507088))
 check("generalized 3 x 3 x 4", mantelhaen.test(array(c(cmh, 8, 2, 4, 5, 6, 7, 3, 3, 9, 1, 4, 6, 5, 2, 7, 8, 3, 4), c(3, 3, 4))),
@@ -176,6 +181,8 @@ check("Kruskal-Wallis integer ties", kruskal.test(c(1, 2, 2, 3, 4, 4, 4, 5, 6, 6
 	c(7.594339622641504, 2.0, 0.022434175040584894))
 check("Kruskal-Wallis large", kruskal.test(v, rep(1:3, 20)),
 	c(0.08393442622951852, 2.0, 0.9589012194413294))
+check("Kruskal-Wallis huge", kruskal.test(w, rep(1:4, 50000)),
+	c(0.0012789446755130075, 3.0, 0.9999878401051753))
 check("Kruskal-Wallis NA", kruskal.test(c(a, NA, b), rep(c("p", "q"), c(9, 8))),
 	c(6.517055655296233, 1.0, 0.010684474670695557))
 check("Friedman", friedman.test(fb),

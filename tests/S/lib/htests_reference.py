@@ -23,6 +23,7 @@ i1 = [3, 5, 2, 8, 6, 4, 7, 9, 1, 10]
 i2 = [2, 4, 3, 6, 5, 9, 7, 10, 8, 1]
 u = [(k * 37) % 61 for k in range(1, 61)]
 v = [(k * 11) % 61 + k / 4 for k in range(1, 61)]
+w = [(k * 7919) % 10007 for k in range(1, 200001)]
 
 rows = []
 
@@ -135,8 +136,8 @@ def kendall(label, call, x, y, alternative="two.sided", exact=True):
     r = stats.kendalltau(x, y, method="exact" if exact else "asymptotic",
                          alternative=scipy_alt(alternative))
     n = len(x)
-    s = sum(np.sign(x[i] - x[j]) * np.sign(y[i] - y[j])
-            for i in range(n) for j in range(i + 1, n))
+    x, y = np.asarray(x, float), np.asarray(y, float)
+    s = np.sum(np.sign(np.subtract.outer(x, x)) * np.sign(np.subtract.outer(y, y))) / 2
     if exact:
         statistic = (s + n * (n - 1) / 2) / 2
     else:
@@ -162,6 +163,9 @@ kendall("Kendall exact 30 less", 'cor.test(u[1:30], v[1:30], method = "k", alter
         u[:30], v[:30], "less")
 kendall("Kendall ties", 'cor.test(x1, y1, method = "kendall")', x1, y1, exact=False)
 kendall("Kendall large", 'cor.test(u, v, method = "kendall")', u, v, exact=False)
+# Sizes whose n^3 overflows an integer.
+kendall("Kendall 3000 ties", 'cor.test(w[1:3000], (1:3000 * 31) %% 101, method = "k")',
+        w[:3000], [(k * 31) % 101 for k in range(1, 3001)], exact=False)
 kendall("Kendall forced normal", 'cor.test(i1, i2, method = "k", exact = F, alternative = "l")',
         i1, i2, "less", exact=False)
 
@@ -350,6 +354,9 @@ mh("Mantel-Haenszel uncorrected", "mantelhaen.test(array(mh, c(2, 2, 3)), correc
 mh("Mantel-Haenszel 5 layers",
    "mantelhaen.test(array(c(12, 4, 6, 10, 8, 5, 7, 9, 15, 6, 4, 11, 9, 9, 5, 12, 10, 3, 2, 8), c(2, 2, 5)))",
    [12, 4, 6, 10, 8, 5, 7, 9, 15, 6, 4, 11, 9, 9, 5, 12, 10, 3, 2, 8], (2, 2, 5))
+mh("Mantel-Haenszel large counts",
+   "mantelhaen.test(array(c(3000, 2000, 2500, 2600, 1000, 1400, 1300, 1200), c(2, 2, 2)))",
+   [3000, 2000, 2500, 2600, 1000, 1400, 1300, 1200], (2, 2, 2))
 cmh_values = [2, 5, 3, 6, 4, 2, 3, 5, 6, 3, 2, 7, 4, 5, 6, 1, 2, 3]
 mh("generalized 3 x 2 x 3", "mantelhaen.test(array(cmh, c(3, 2, 3)))", cmh_values, (3, 2, 3))
 mh("generalized 3 x 3 x 4",
@@ -377,6 +384,8 @@ kruskal("Kruskal-Wallis integer ties", "kruskal.test(c(1, 2, 2, 3, 4, 4, 4, 5, 6
         [1, 2, 2], [3, 4, 4], [4, 5, 6, 6])
 kruskal("Kruskal-Wallis large", "kruskal.test(v, rep(1:3, 20))",
         v[0::3], v[1::3], v[2::3])
+kruskal("Kruskal-Wallis huge", "kruskal.test(w, rep(1:4, 50000))",
+        w[0::4], w[1::4], w[2::4], w[3::4])
 kruskal("Kruskal-Wallis NA", 'kruskal.test(c(a, NA, b), rep(c("p", "q"), c(9, 8)))', a, b)
 fb = [[1.2, 2.3, 3.1], [2.2, 3.5, 1.9], [3.3, 1.4, 2.8], [1.1, 3.6, 2.5], [2.0, 2.9, 3.7]]
 friedman("Friedman", "friedman.test(fb)", fb)
