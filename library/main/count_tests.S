@@ -133,6 +133,9 @@ mcnemar.test <- function(x, y = NULL, correct = T)
 		if(is.null(y)) stop("x must be a matrix, or x and y factors")
 		if(length(x) != length(y)) stop("x and y must have the same length")
 		keep <- !is.na(x) & !is.na(y)
+		# Factors by their labels, so that both share one set of levels.
+		if(is.factor(x)) x <- levels(x)[x]
+		if(is.factor(y)) y <- levels(y)[y]
 		levels <- sort(unique(c(x[keep], y[keep])))
 		x <- table(factor(x[keep], levels = levels), factor(y[keep], levels = levels))
 	}

@@ -194,6 +194,8 @@ check("Friedman vectors", friedman.test(as.vector(t(fb)), rep(1:3, 5), rep(1:5, 
 # end of the generated block
 # NA rows of a block design drop the block; integer and double data agree.
 friedman.test(rbind(fb, c(1, NA, 2)))$p.value == friedman.test(fb)$p.value
+# Factors, with a NA, pair by their labels.
+mcnemar.test(factor(f1), factor(f2, levels = c("b", "a")))$statistic == mcnemar.test(f1, f2)$statistic
 t.test(i1, i2)$p.value == t.test(i1 + 0.5, i2 + 0.5)$p.value
 # What users see when the data cannot give the test.
 fails <- function(expr) try(expr, silent = T)$message
