@@ -20,7 +20,8 @@ binom.test <- function(x, n, p = 0.5, alternative = "two.sided", conf.level = 0.
 	if(length(p) != 1 || is.na(p) || p < 0 || p > 1) stop("p must be a single number between 0 and 1")
 	.check.level(conf.level)
 	lower <- pbinom(x, n, p)
-	upper <- if(x < 1) 1 else 1 - pbinom(x - 1, n, p)
+	# P(X >= x) by its beta form: 1 - pbinom() loses a small upper tail.
+	upper <- if(x < 1) 1 else pbeta(p, x, n - x + 1)
 	pv <- switch(alternative,
 		less = lower,
 		greater = upper,

@@ -18,7 +18,7 @@ t.test <- function(x, y = NULL, alternative = "two.sided", mu = 0, paired = F,
 	}
 	x <- as.double(x[!is.na(x)])
 	nx <- length(x)
-	mx <- if(nx) mean(x) else NA
+	mx <- mean(x)
 	if(is.null(y)) {
 		if(nx < 2) stop("not enough x observations")
 		df <- nx - 1
@@ -60,10 +60,7 @@ t.test <- function(x, y = NULL, alternative = "two.sided", mu = 0, paired = F,
 	# Rounding noise about a constant mean is not a standard error.
 	if(!is.na(se) && se <= 10 * 2.220446e-16 * scale) stop("data are essentially constant")
 	tstat <- (mx - mu) / se
-	p <- switch(alternative,
-		less = pt(tstat, df),
-		greater = pt(-tstat, df),
-		two.sided = 2 * pt(-abs(tstat), df))
+	p <- .tails(pt(tstat, df), pt(-tstat, df), alternative)
 	ci <- .pivot.interval(mx, se, alternative, conf.level, qt, df)
 	.htest(c(t = tstat), c(df = df), p, alternative, method, data.name,
 		null.value, ci, estimate)
@@ -84,10 +81,7 @@ var.test <- function(x, y, ratio = 1, alternative = "two.sided", conf.level = 0.
 	est <- var(x) / var(y)
 	f <- est / ratio
 	lower <- pf(f, dfx, dfy)
-	p <- switch(alternative,
-		less = lower,
-		greater = 1 - lower,
-		two.sided = 2 * min(lower, 1 - lower))
+	p <- .tails(lower, 1 - lower, alternative)
 	.check.level(conf.level)
 	ci <- .conf.int(switch(alternative,
 		less = c(0, est / qf(1 - conf.level, dfx, dfy)),
@@ -118,10 +112,7 @@ cor.test <- function(x, y, alternative = "two.sided", method = c("pearson", "ken
 		r <- cor(x, y)
 		df <- n - 2
 		tstat <- sqrt(df) * r / sqrt(1 - r^2)
-		p <- switch(alternative,
-			less = pt(tstat, df),
-			greater = pt(-tstat, df),
-			two.sided = 2 * pt(-abs(tstat), df))
+		p <- .tails(pt(tstat, df), pt(-tstat, df), alternative)
 		ci <- NULL
 		if(n > 3) {
 			ci <- .pivot.interval(atanh(r), 1 / sqrt(n - 3), alternative, conf.level, qnorm)

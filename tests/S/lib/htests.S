@@ -42,7 +42,7 @@ check <- function(label, h, want)
 {
 	got <- as.vector(c(h$statistic, h$parameters, h$p.value, h$conf.int, h$estimate))
 	ok <- length(got) == length(want) && !any(is.na(got))
-	if(ok) ok <- all(got == want | abs(got - want) <= 1e-6 * abs(want) + 1e-12)
+	if(ok) ok <- all(got == want | abs(got - want) <= 1e-6 * abs(want))
 	if(ok) cat(label, "ok\n")
 	else {
 		cat(label, "FAILED\n")
@@ -129,6 +129,8 @@ check("binomial successes and failures", binom.test(c(682, 243), p = 0.75),
 	c(682.0, 925.0, 0.38249155957485176, 0.707668264079039, 0.7654065582414781, 0.7372972972972973))
 check("binomial equal tails", binom.test(3, 12, 0.25),
 	c(3.0, 12.0, 1.0, 0.05486064452799241, 0.5718584618780997, 0.25))
+check("binomial far upper tail", binom.test(60, 100, 0.2, alternative = "g"),
+	c(60.0, 100.0, 2.515819199533466e-18, 0.5129758202539265, 1.0, 0.6))
 check("binomial large", binom.test(4510, 9000),
 	c(4510.0, 9000.0, 0.8412648841622262, 0.490726711003476, 0.5114947916038322, 0.5011111111111111))
 check("proportion", prop.test(15, 40),

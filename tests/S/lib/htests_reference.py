@@ -220,6 +220,8 @@ binom("binomial none", "binom.test(0, 10)", 0, 10)
 binom("binomial all", "binom.test(10, 10, 0.8)", 10, 10, 0.8)
 binom("binomial successes and failures", "binom.test(c(682, 243), p = 0.75)", 682, 925, 0.75)
 binom("binomial equal tails", "binom.test(3, 12, 0.25)", 3, 12, 0.25)
+binom("binomial far upper tail", 'binom.test(60, 100, 0.2, alternative = "g")', 60, 100, 0.2,
+      "greater")
 binom("binomial large", "binom.test(4510, 9000)", 4510, 9000)
 
 
