@@ -110,7 +110,7 @@ prop.test <- function(x, n, p = NULL, alternative = "two.sided", conf.level = 0.
 	}
 	if(any(e == 0)) stop("expected counts must be positive: all successes or all failures")
 	statistic <- sum((abs(table - e) - yates)^2 / e)
-	if(alternative == "two.sided") pv <- 1 - pchisq(statistic, df)
+	if(alternative == "two.sided") pv <- .chisq.upper(statistic, df)
 	else {
 		s <- sign(if(k == 1) estimate - p else estimate[1] - estimate[2]) * sqrt(statistic)
 		pv <- if(alternative == "less") pnorm(s) else pnorm(-s)
@@ -157,7 +157,7 @@ mcnemar.test <- function(x, y = NULL, correct = T)
 		statistic <- sum((upper[use] - lower[use])^2 / off[use])
 	}
 	df <- r * (r - 1) / 2
-	.htest(c("McNemar's chi-squared" = statistic), c(df = df), 1 - pchisq(statistic, df), NULL,
+	.htest(c("McNemar's chi-squared" = statistic), c(df = df), .chisq.upper(statistic, df), NULL,
 		method, data.name)
 }
 
@@ -220,13 +220,13 @@ mantelhaen.test <- function(x, y = NULL, z = NULL, correct = T)
 		method <- paste("Mantel-Haenszel chi-square test", if(yates > 0) "with" else "without",
 			"continuity correction")
 		.htest(c("Mantel-Haenszel X-squared" = statistic), c(df = df),
-			1 - pchisq(statistic, df), NULL, method, data.name, NULL, NULL,
+			.chisq.upper(statistic, df), NULL, method, data.name, NULL, NULL,
 			c("common odds ratio" = num / den))
 	}
 	else {
 		statistic <- sum(diff * solve(v, diff))
 		df <- (I - 1) * (J - 1)
 		.htest(c("Cochran-Mantel-Haenszel M^2" = statistic), c(df = df),
-			1 - pchisq(statistic, df), NULL, "Cochran-Mantel-Haenszel test", data.name)
+			.chisq.upper(statistic, df), NULL, "Cochran-Mantel-Haenszel test", data.name)
 	}
 }

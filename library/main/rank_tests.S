@@ -77,7 +77,7 @@ kruskal.test <- function(x, g = NULL)
 	sizes <- sapply(split(r, g), length)
 	h <- (12 * sum(sums^2 / sizes) / (n * (n + 1)) - 3 * (n + 1)) /
 		(1 - sum(ties^3 - ties) / (n^3 - n))
-	.htest(c("Kruskal-Wallis chi-squared" = h), c(df = k - 1), 1 - pchisq(h, k - 1), NULL,
+	.htest(c("Kruskal-Wallis chi-squared" = h), c(df = k - 1), .chisq.upper(h, k - 1), NULL,
 		"Kruskal-Wallis rank sum test", data.name)
 }
 
@@ -114,6 +114,6 @@ friedman.test <- function(y, groups = NULL, blocks = NULL)
 	d <- n * k * (k + 1) - tied / (k - 1)
 	if(d <= 0) stop("all observations within each block are identical")
 	s <- 12 * sum((apply(r, 2, sum) - n * (k + 1) / 2)^2) / d
-	.htest(c("Friedman chi-squared" = s), c(df = k - 1), 1 - pchisq(s, k - 1), NULL,
+	.htest(c("Friedman chi-squared" = s), c(df = k - 1), .chisq.upper(s, k - 1), NULL,
 		"Friedman rank sum test", data.name)
 }

@@ -85,6 +85,11 @@ print.htest <- function(x, ...)
 		two.sided = est + c(-1, 1) * se * q(1 - (1 - conf.level) / 2, ...)), conf.level)
 }
 
+# P(X > q) for X chi-square on df degrees of freedom; for 1 and 2 degrees
+# by closed forms that keep the digits of a small tail.
+.chisq.upper <- function(q, df)
+	if(df == 1) 2 * pnorm(-sqrt(q)) else if(df == 2) exp(-q / 2) else 1 - pchisq(q, df)
+
 # The p-value of a one-sided or two-sided test from the two tail
 # probabilities P(T <= t) and P(T >= t).
 .tails <- function(lower, upper, alternative)

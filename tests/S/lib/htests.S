@@ -157,6 +157,8 @@ check("McNemar", mcnemar.test(matrix(c(794, 86, 150, 570), 2)),
 	c(16.81779661016949, 1.0, 4.114562281345944e-05))
 check("McNemar uncorrected", mcnemar.test(matrix(c(794, 86, 150, 570), 2), correct = F),
 	c(17.35593220338983, 1.0, 3.099293441045215e-05))
+check("McNemar far tail", mcnemar.test(matrix(c(500, 10, 400, 500), 2)),
+	c(369.07560975609755, 1.0, 2.974837071294475e-82))
 check("McNemar 3 x 3", mcnemar.test(matrix(c(20, 5, 3, 10, 30, 4, 6, 2, 25), 3)),
 	c(3.3333333333333335, 3.0, 0.3430301461382424))
 check("McNemar factors", mcnemar.test(f1, f2),
@@ -185,6 +187,8 @@ check("Kruskal-Wallis large", kruskal.test(v, rep(1:3, 20)),
 	c(0.08393442622951852, 2.0, 0.9589012194413294))
 check("Kruskal-Wallis huge", kruskal.test(w, rep(1:4, 50000)),
 	c(0.0012789446755130075, 3.0, 0.9999878401051753))
+check("Kruskal-Wallis far tail", kruskal.test(sort(u), rep(1:3, c(20, 20, 20))),
+	c(52.459016393442624, 2.0, 4.061339800128413e-12))
 check("Kruskal-Wallis NA", kruskal.test(c(a, NA, b), rep(c("p", "q"), c(9, 8))),
 	c(6.517055655296233, 1.0, 0.010684474670695557))
 check("Friedman", friedman.test(fb),

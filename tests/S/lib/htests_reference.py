@@ -310,6 +310,8 @@ m22 = [[794, 150], [86, 570]]
 mcn("McNemar", "mcnemar.test(matrix(c(794, 86, 150, 570), 2))", m22)
 mcn("McNemar uncorrected", "mcnemar.test(matrix(c(794, 86, 150, 570), 2), correct = F)", m22,
     False)
+mcn("McNemar far tail", "mcnemar.test(matrix(c(500, 10, 400, 500), 2))",
+    [[500, 400], [10, 500]])
 mcn("McNemar 3 x 3", "mcnemar.test(matrix(c(20, 5, 3, 10, 30, 4, 6, 2, 25), 3))",
     [[20, 10, 6], [5, 30, 2], [3, 4, 25]])
 mcn("McNemar factors", "mcnemar.test(f1, f2)", [[2, 3], [1, 4]])
@@ -388,6 +390,8 @@ kruskal("Kruskal-Wallis large", "kruskal.test(v, rep(1:3, 20))",
         v[0::3], v[1::3], v[2::3])
 kruskal("Kruskal-Wallis huge", "kruskal.test(w, rep(1:4, 50000))",
         w[0::4], w[1::4], w[2::4], w[3::4])
+kruskal("Kruskal-Wallis far tail", "kruskal.test(sort(u), rep(1:3, c(20, 20, 20)))",
+        sorted(u)[:20], sorted(u)[20:40], sorted(u)[40:])
 kruskal("Kruskal-Wallis NA", 'kruskal.test(c(a, NA, b), rep(c("p", "q"), c(9, 8)))', a, b)
 fb = [[1.2, 2.3, 3.1], [2.2, 3.5, 1.9], [3.3, 1.4, 2.8], [1.1, 3.6, 2.5], [2.0, 2.9, 3.7]]
 friedman("Friedman", "friedman.test(fb)", fb)
