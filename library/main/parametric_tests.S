@@ -94,7 +94,8 @@ var.test <- function(x, y, ratio = 1, alternative = "two.sided", conf.level = 0.
 
 # Correlation of paired samples: Pearson's r with the t test and Fisher's z
 # interval; Kendall's tau and Spearman's rho exactly for small samples
-# without ties (exact NULL), by the normal approximation otherwise.
+# without ties (exact NULL: below 50 and 10 observations; exact = T takes
+# Spearman's up to 12), by the normal approximation otherwise.
 cor.test <- function(x, y, alternative = "two.sided", method = c("pearson", "kendall", "spearman"),
 	exact = NULL, conf.level = 0.95)
 {

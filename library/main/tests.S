@@ -62,9 +62,11 @@ print.htest <- function(x, ...)
 	name
 }
 
+# The error is raised in the caller's frame, so that it names the test.
 .check.level <- function(conf.level)
 	if(length(conf.level) != 1 || is.na(conf.level) || conf.level <= 0 || conf.level >= 1)
-		stop("conf.level must be a single number between 0 and 1")
+		eval(quote(stop("conf.level must be a single number between 0 and 1")),
+			local = sys.parent())
 
 # A confidence interval: its bounds with the level they hold at.
 .conf.int <- function(bounds, conf.level)
