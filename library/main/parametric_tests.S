@@ -8,6 +8,7 @@ t.test <- function(x, y = NULL, alternative = "two.sided", mu = 0, paired = F,
 	var.equal = F, conf.level = 0.95)
 {
 	alternative <- match.arg(alternative, c("two.sided", "less", "greater"))
+	.check.level(conf.level)
 	data.name <- .data.name(substitute(x), if(!is.null(y)) substitute(y))
 	if(paired) {
 		if(is.null(y)) stop("y is needed for a paired test")
@@ -101,6 +102,7 @@ cor.test <- function(x, y, alternative = "two.sided", method = c("pearson", "ken
 {
 	alternative <- match.arg(alternative, c("two.sided", "less", "greater"))
 	method <- match.arg(method[1], c("pearson", "kendall", "spearman"))
+	.check.level(conf.level)
 	data.name <- .data.name(substitute(x), substitute(y))
 	if(length(x) != length(y)) stop("x and y must have the same length")
 	keep <- !is.na(x) & !is.na(y)

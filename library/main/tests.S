@@ -80,7 +80,6 @@ print.htest <- function(x, ...)
 # and ... its parameters.
 .pivot.interval <- function(est, se, alternative, conf.level, q, ...)
 {
-	.check.level(conf.level)
 	.conf.int(switch(alternative,
 		less = c(-Inf, est + se * q(conf.level, ...)),
 		greater = c(est - se * q(conf.level, ...), Inf),
