@@ -195,6 +195,8 @@ check("Friedman", friedman.test(fb),
 	c(1.2000000000000028, 2.0, 0.5488116360940257))
 check("Friedman ties", friedman.test(matrix(c(1, 2, 2, 3, 3, 1, 2, 1, 1, 2, 4, 3, 1, 1, 3, 2), 4, byrow = T)),
 	c(4.378378378378375, 3.0, 0.22339860701322548))
+check("Friedman large integer ties", friedman.test(matrix((1:6000 * 37) %% 101, 2000)),
+	c(1.6810000000004948, 2.0, 0.4314947221220812))
 check("Friedman vectors", friedman.test(as.vector(t(fb)), rep(1:3, 5), rep(1:5, rep(3, 5))),
 	c(1.2000000000000028, 2.0, 0.5488116360940257))
 # end of the generated block

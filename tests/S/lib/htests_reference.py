@@ -397,6 +397,8 @@ fb = [[1.2, 2.3, 3.1], [2.2, 3.5, 1.9], [3.3, 1.4, 2.8], [1.1, 3.6, 2.5], [2.0, 
 friedman("Friedman", "friedman.test(fb)", fb)
 friedman("Friedman ties", "friedman.test(matrix(c(1, 2, 2, 3, 3, 1, 2, 1, 1, 2, 4, 3, 1, 1, 3, 2), 4, byrow = T))",
          [[1, 2, 2, 3], [3, 1, 2, 1], [1, 2, 4, 3], [1, 1, 3, 2]])
+friedman("Friedman large integer ties", "friedman.test(matrix((1:6000 * 37) %% 101, 2000))",
+         np.array([(k * 37) % 101 for k in range(1, 6001)]).reshape(3, 2000).T)
 friedman("Friedman vectors", "friedman.test(as.vector(t(fb)), rep(1:3, 5), rep(1:5, rep(3, 5)))",
          fb)
 
