@@ -25,18 +25,71 @@ print.htest <- function(x, ...)
 		}
 		else cat("alternative hypothesis:", x$alternative, "\n")
 	}
+	if(length(x$conf.int)) {
+		cat(format(100 * attr(x$conf.int, "conf.level")), "percent confidence interval:\n")
+		cat("", sapply(signif(x$conf.int, 6), format), "\n")
+	}
+	if(length(x$estimate)) {
+		cat("sample estimates:\n")
+		print(signif(x$estimate, 7))
+	}
 	cat("\n")
 	invisible(x)
 }
 
-.htest <- function(statistic, parameters, p.value, alternative, method, data.name, null.value = NULL)
+# conf.int (with its "conf.level" attribute) and estimate are components
+# only for the tests that have them.
+.htest <- function(statistic, parameters, p.value, alternative, method, data.name,
+	null.value = NULL, conf.int = NULL, estimate = NULL)
 {
 	value <- list(statistic = statistic, parameters = parameters, p.value = p.value,
 		null.value = null.value, alternative = alternative, method = method,
 		data.name = data.name)
+	if(!is.null(conf.int)) value$conf.int <- conf.int
+	if(!is.null(estimate)) value$estimate <- estimate
 	class(value) <- "htest"
 	value
 }
+
+# The name of the data as the user wrote it: x, y and z are the unevaluated
+# arguments (substitute()), y and z NULL when not given (a missing argument
+# substitutes to its default expression, not NULL).
+.data.name <- function(x, y = NULL, z = NULL)
+{
+	name <- paste(deparse(x), collapse = " ")
+	if(!is.null(y)) name <- paste(name, "and", paste(deparse(y), collapse = " "))
+	if(!is.null(z)) name <- paste(name, "and", paste(deparse(z), collapse = " "))
+	name
+}
+
+# The error is raised in the caller's frame, so that it names the test.
+.check.level <- function(conf.level)
+	if(length(conf.level) != 1 || is.na(conf.level) || conf.level <= 0 || conf.level >= 1)
+		eval(quote(stop("conf.level must be a single number between 0 and 1")),
+			local = sys.parent())
+
+# A confidence interval: its bounds with the level they hold at.
+.conf.int <- function(bounds, conf.level)
+{
+	attr(bounds, "conf.level") <- conf.level
+	bounds
+}
+
+# The confidence interval est -/+ se * q(level) of a pivotal statistic
+# symmetric about 0, one sided or two, q the quantile function of its law
+# and ... its parameters.
+.pivot.interval <- function(est, se, alternative, conf.level, q, ...)
+{
+	.conf.int(switch(alternative,
+		less = c(-Inf, est + se * q(conf.level, ...)),
+		greater = c(est - se * q(conf.level, ...), Inf),
+		two.sided = est + c(-1, 1) * se * q(1 - (1 - conf.level) / 2, ...)), conf.level)
+}
+
+# P(X > q) for X chi-square on df degrees of freedom; for 1 and 2 degrees
+# by closed forms that keep the digits of a small tail.
+.chisq.upper <- function(q, df)
+	if(df == 1) 2 * pnorm(-sqrt(q)) else if(df == 2) exp(-q / 2) else 1 - pchisq(q, df)
 
 # The p-value of a one-sided or two-sided test from the two tail
 # probabilities P(T <= t) and P(T >= t).
@@ -53,8 +106,7 @@ wilcox.test <- function(x, y = NULL, alternative = "two.sided", mu = 0, paired =
 	exact = T, correct = T)
 {
 	alternative <- match.arg(alternative, c("two.sided", "less", "greater"))
-	data.name <- paste(deparse(substitute(x)), collapse = " ")
-	if(!is.null(y)) data.name <- paste(data.name, "and", paste(deparse(substitute(y)), collapse = " "))
+	data.name <- .data.name(substitute(x), if(!is.null(y)) substitute(y))
 	x <- x[!is.na(x)]
 	if(!is.null(y)) y <- y[!is.na(y)]
 	if(is.null(y) || paired) {
@@ -186,8 +238,7 @@ ks.test <- function(x, y, ..., alternative = "two.sided", exact = T)
 # network's work tables.
 fisher.test <- function(x, y = NULL, hybrid = F, hash = 10007, entries = 200000)
 {
-	data.name <- paste(deparse(substitute(x)), collapse = " ")
-	if(!is.null(y)) data.name <- paste(data.name, "and", paste(deparse(substitute(y)), collapse = " "))
+	data.name <- .data.name(substitute(x), if(!is.null(y)) substitute(y))
 	if(length(dim(x)) != 2) {
 		if(is.null(y)) stop("x must be a matrix, or x and y factors")
 		x <- table(x, y)
@@ -228,8 +279,7 @@ shapiro.test <- function(x)
 # is T; or of goodness of fit of the counts x to the probabilities p.
 chisq.test <- function(x, y = NULL, correct = T, p = NULL)
 {
-	data.name <- paste(deparse(substitute(x)), collapse = " ")
-	if(!is.null(y)) data.name <- paste(data.name, "and", paste(deparse(substitute(y)), collapse = " "))
+	data.name <- .data.name(substitute(x), if(!is.null(y)) substitute(y))
 	if(length(dim(x)) != 2 && !is.null(y)) x <- table(x, y)
 	if(any(is.na(x)) || any(x < 0)) stop("all entries of x must be nonnegative and finite")
 	if(length(dim(x)) == 2 && all(dim(x) > 1)) {
