@@ -9,6 +9,7 @@ eigen <- function(x, symmetric, only.values = F)
 	x <- as.matrix(x)
 	n <- nrow(x)
 	if(n != ncol(x)) stop("eigen needs a square matrix")
+	if(any(is.na(x)) || any(Mod(x) == Inf)) stop("infinite or missing values in x")
 	if(is.complex(x)) {
 		x <- .eigen.parts(x, n)
 		if(missing(symmetric))

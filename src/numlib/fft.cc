@@ -1,12 +1,15 @@
 // The mixed-radix discrete Fourier transform of complex data of any length,
 // in place along one dimension of an array: `fft` (the .C entry) and `fft2`.
 // Each series is gathered, transformed by a recursive decimation in time
-// over the factors 4, 2, 3, 5 and any other prime, and scattered back.
+// over the factors 4, 2, 3, 5 and any other prime, and scattered back; a
+// large prime factor is a chirp convolution, so every length is n log n.
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
 #include <vector>
 
+#include "core/signals.h"
 #include "numlib/eigen.h"
 
 namespace {
@@ -32,25 +35,195 @@ void roots_of_unity(long n, int sigma, cplx *w) {
     }
 }
 
+struct Chirp;
+
 struct Plan {
     long n;
     std::vector<long> factors;  // radices, outermost first
     cplx *w;                    // roots of unity of order n
-    cplx *tmp;                  // one butterfly of the largest radix
+    cplx *tmp;                  // one butterfly of the largest direct radix
+    std::vector<Chirp> chirps;  // one per distinct prime done by convolution
+    long *work;                 // points combined since the last interrupt check
+    evaluator_record *ev;
 };
 
-// Factors n; w and tmp each need room for n values.
-void make_plan(Plan &pl, long n, int sigma, cplx *w, cplx *tmp) {
-    pl.n = n;
+// A prime radix p above the direct limit is a DFT of length p done as a
+// circular convolution of length m (a power of two, m >= 2p - 1):
+// X(s) = c(s) sum_r t(r) c(r) conj(c(s - r)), c(j) = exp(sigma pi i j^2 / p).
+struct Chirp {
+    long p, m;
+    cplx *c;      // c(0..p)
+    cplx *kernel; // transform of conj(c) wrapped to length m, over m
+    cplx *a, *b;  // work, m each
+    Plan sub;     // the length m transform, sigma -1
+};
+
+// Primes up to this are done by the direct butterfly (p^2 operations per
+// group); above it the convolution wins.
+long direct_limit = 64;
+
+// Between interrupt checks: a few milliseconds of work.
+constexpr long check_interval = 1L << 20;
+
+void count_work(Plan &pl, long points) {
+    *pl.work += points;
+    if (*pl.work >= check_interval) {
+        *pl.work = 0;
+        check_signals(pl.ev);
+    }
+}
+
+long convolution_length(long p) {
+    long m = 1;
+    while (m < 2 * p - 1) m *= 2;
+    return m;
+}
+
+// The factors of n; the set of distinct primes above the direct limit.
+std::vector<long> factor(long n) {
+    std::vector<long> f;
     long k = n;
-    while (k % 4 == 0) { pl.factors.push_back(4); k /= 4; }
-    while (k % 2 == 0) { pl.factors.push_back(2); k /= 2; }
+    while (k % 4 == 0) { f.push_back(4); k /= 4; }
+    while (k % 2 == 0) { f.push_back(2); k /= 2; }
     for (long p = 3; p * p <= k; p += 2)
-        while (k % p == 0) { pl.factors.push_back(p); k /= p; }
-    if (k > 1) pl.factors.push_back(k);
-    pl.w = w;
-    pl.tmp = tmp;
-    roots_of_unity(n, sigma, w);
+        while (k % p == 0) { f.push_back(p); k /= p; }
+    if (k > 1) f.push_back(k);
+    return f;
+}
+
+std::vector<long> chirp_primes(const std::vector<long> &f) {
+    std::vector<long> big;
+    for (long p : f)
+        if (p > direct_limit && (big.empty() || big.back() != p)) big.push_back(p);
+    return big;
+}
+
+// Complex values of work space a plan of n needs beyond its two series:
+// the roots and the butterfly, and for each chirp prime its tables.
+size_t plan_space(long n) {
+    std::vector<long> f = factor(n);
+    long largest_direct = 1;
+    for (long p : f)
+        if (p <= direct_limit) largest_direct = std::max(largest_direct, p);
+    size_t space = static_cast<size_t>(n + largest_direct);
+    for (long p : chirp_primes(f)) {
+        long m = convolution_length(p);
+        space += static_cast<size_t>(p + 1 + 4 * m);
+    }
+    return space;
+}
+
+void transform(Plan &pl, const cplx *in, long stride, cplx *out, long n, size_t level);
+
+// The product without the library's NaN recovery, in the inner loops.
+inline cplx mul(cplx a, cplx b) {
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
+bool power_of_two(long n) { return (n & (n - 1)) == 0; }
+
+// x = DFT of x for a power-of-two plan, y scratch of the same length: a
+// self-sorting (Stockham) radix-4 pass sequence, with one radix-2 pass
+// when log2 n is odd.  Each pass reads one buffer in order and writes the
+// other, which keeps the long transforms in cache lines.
+void pow2_transform(Plan &pl, cplx *x, cplx *y) {
+    const long big = pl.n;
+    const cplx *w = pl.w;
+    cplx *src = x, *dst = y;
+    long n = big, s = 1;
+    while (n >= 4) {
+        const long m = n / 4;
+        const cplx j = w[big / 4];  // sigma i
+        for (long p = 0; p < m; ++p) {
+            const cplx w1 = w[p * s], w2 = w[2 * p * s], w3 = w[3 * p * s];
+            const cplx *a0 = src + s * p, *a1 = src + s * (p + m), *a2 = src + s * (p + 2 * m),
+                       *a3 = src + s * (p + 3 * m);
+            cplx *b = dst + s * 4 * p;
+            for (long q = 0; q < s; ++q) {
+                const cplx apc = a0[q] + a2[q], amc = a0[q] - a2[q], bpd = a1[q] + a3[q],
+                           jbmd = mul(j, a1[q] - a3[q]);
+                b[q] = apc + bpd;
+                b[q + s] = mul(w1, amc + jbmd);
+                b[q + 2 * s] = mul(w2, apc - bpd);
+                b[q + 3 * s] = mul(w3, amc - jbmd);
+            }
+        }
+        std::swap(src, dst);
+        n = m;
+        s *= 4;
+        count_work(pl, big);
+    }
+    if (n == 2) {
+        for (long q = 0; q < s; ++q) {
+            const cplx a = src[q], b = src[q + s];
+            dst[q] = a + b;
+            dst[q + s] = a - b;
+        }
+        std::swap(src, dst);
+    }
+    if (src != x) std::copy(src, src + big, x);
+}
+
+// Takes what the plan of n needs from space (plan_space(n) values).
+void make_plan(Plan &pl, long n, int sigma, cplx *space, long *work, evaluator_record *ev) {
+    pl.n = n;
+    pl.factors = factor(n);
+    pl.work = work;
+    pl.ev = ev;
+    pl.w = space;
+    space += n;
+    roots_of_unity(n, sigma, pl.w);
+    pl.tmp = space;
+    long largest_direct = 1;
+    for (long p : pl.factors)
+        if (p <= direct_limit) largest_direct = std::max(largest_direct, p);
+    space += largest_direct;
+    for (long p : chirp_primes(pl.factors)) {
+        Chirp &ch = pl.chirps.emplace_back();
+        ch.p = p;
+        ch.m = convolution_length(p);
+        ch.c = space;
+        space += p + 1;
+        ch.kernel = space;
+        space += ch.m;
+        ch.a = space;
+        space += ch.m;
+        ch.b = space;
+        space += ch.m;
+        cplx *roots = space;
+        space += ch.m;
+        // The sub-plan is a power of two: no butterfly space, no chirps.
+        ch.sub.n = ch.m;
+        ch.sub.w = roots;
+        ch.sub.tmp = nullptr;
+        ch.sub.work = work;
+        ch.sub.ev = ev;
+        roots_of_unity(ch.m, -1, roots);
+        // j^2 mod 2p keeps the angle small and exact for large j.
+        const unsigned long twice = 2 * static_cast<unsigned long>(p);
+        for (long j = 0; j <= p; ++j) {
+            unsigned long uj = static_cast<unsigned long>(j);
+            unsigned long q = (uj * uj) % twice;
+            ch.c[j] = std::polar(1.0, sigma * 3.141592653589793 * static_cast<double>(q) /
+                                          static_cast<double>(p));
+        }
+        const double scale = 1.0 / static_cast<double>(ch.m);
+        for (long j = 0; j < ch.m; ++j) ch.a[j] = 0.0;
+        ch.a[0] = std::conj(ch.c[0]) * scale;
+        for (long j = 1; j < p; ++j) ch.a[j] = ch.a[ch.m - j] = std::conj(ch.c[j]) * scale;
+        pow2_transform(ch.sub, ch.a, ch.b);
+        std::copy(ch.a, ch.a + ch.m, ch.kernel);
+    }
+}
+
+// out[s] = sum_r t[r] exp(sigma 2 pi i r s / p) for s = 0..p-1, with t[r]
+// already in ch.a[r] multiplied by c(r) and ch.a zero beyond p.
+void chirp_dft(Chirp &ch, cplx *out, long out_stride) {
+    pow2_transform(ch.sub, ch.a, ch.b);
+    // The inverse transform as the conjugate of the forward one.
+    for (long j = 0; j < ch.m; ++j) ch.a[j] = std::conj(mul(ch.a[j], ch.kernel[j]));
+    pow2_transform(ch.sub, ch.a, ch.b);
+    for (long s = 0; s < ch.p; ++s) out[s * out_stride] = mul(ch.c[s], std::conj(ch.a[s]));
 }
 
 // out[0..n) = DFT of in[0], in[stride], ...; level indexes pl.factors.
@@ -79,6 +252,15 @@ void transform(Plan &pl, const cplx *in, long stride, cplx *out, long n, size_t 
             out[k + 2 * m] = s02 - s13;
             out[k + 3 * m] = d02 - d13;
         }
+    } else if (p > direct_limit) {
+        Chirp *ch = &pl.chirps[0];
+        while (ch->p != p) ++ch;
+        for (long k = 0; k < m; ++k) {
+            for (long r = 0; r < p; ++r) ch->a[r] = mul(mul(out[k + r * m], w[r * k * wstep]), ch->c[r]);
+            std::fill(ch->a + p, ch->a + ch->m, cplx(0.0));
+            chirp_dft(*ch, out + k, m);
+        }
+        return;
     } else {
         cplx *t = pl.tmp;
         const long pstep = pl.n / p;
@@ -95,8 +277,19 @@ void transform(Plan &pl, const cplx *in, long stride, cplx *out, long n, size_t 
                 out[k + s * m] = acc;
             }
         }
+        count_work(pl, n * p);
+        return;
     }
+    count_work(pl, n);
 }
+
+// The work space of one call, released however the call ends (an
+// interrupt unwinds through it).
+struct Space {
+    void *block;
+    evaluator_record *ev;
+    ~Space() { S_ok_free(block, ev); }
+};
 
 }  // namespace
 
@@ -110,19 +303,34 @@ void fft2(s_complex *z, int ntot, int n, int nspan, int isn, struct evaluator_re
     const long nt = inc * ntot, ks = inc * nspan, jc = ks / n;
     // Work space from the evaluator, so a failure is an S error before any
     // value is changed.
-    auto *buf = static_cast<cplx *>(S_ok_calloc(4 * static_cast<size_t>(n), sizeof(cplx), ev));
+    const size_t space = 2 * static_cast<size_t>(n) + plan_space(n);
+    Space held{S_ok_calloc(space, sizeof(cplx), ev), ev};
+    auto *buf = static_cast<cplx *>(held.block);
+    long work = 0;
     Plan pl;
-    make_plan(pl, n, isn > 0 ? 1 : -1, buf + 2 * n, buf + 3 * n);
+    make_plan(pl, n, isn > 0 ? 1 : -1, buf + 2 * n, &work, ev);
     cplx *in = buf, *out = buf + n;
     auto *data = reinterpret_cast<cplx *>(z);
     for (long b = 0; b + ks <= nt; b += ks)
         for (long o = 0; o < jc; o += inc) {
             cplx *s = data + b + o;
             for (long j = 0; j < n; ++j) in[j] = s[j * jc];
-            transform(pl, in, 1, out, n, 0);
-            for (long j = 0; j < n; ++j) s[j * jc] = out[j];
+            const cplx *result = out;
+            if (power_of_two(n)) {
+                pow2_transform(pl, in, out);
+                result = in;
+            } else {
+                transform(pl, in, 1, out, n, 0);
+            }
+            for (long j = 0; j < n; ++j) s[j * jc] = result[j];
+            count_work(pl, n);
         }
-    S_ok_free(buf, ev);
+}
+
+long fft_direct_limit(long limit) {
+    long old = direct_limit;
+    if (limit > 0) direct_limit = limit;
+    return old;
 }
 
 void fft(s_complex *z, const int *ntot, const int *n, const int *nspan, const int *isn) {
