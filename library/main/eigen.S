@@ -137,6 +137,9 @@ polyroot <- function(z)
 # exp(+2 pi i j k / n) when inverse is true, along every dimension of an array.
 fft <- function(z, inverse = F)
 {
+	# Text or lists would become NA on the way to complex.
+	if(!(is.numeric(z) || is.complex(z) || is.logical(z)))
+		stop(paste("fft needs numeric or complex data, not mode", mode(z)))
 	d <- dim(z)
 	z <- as.complex(z)
 	isn <- if(inverse) -1 else 1
@@ -159,6 +162,8 @@ fft <- function(z, inverse = F)
 # The transform of each column of a matrix.
 mvfft <- function(x, inverse = F)
 {
+	if(!(is.numeric(x) || is.complex(x) || is.logical(x)))
+		stop(paste("mvfft needs numeric or complex data, not mode", mode(x)))
 	x <- as.matrix(x)
 	d <- dim(x)
 	z <- as.complex(x)

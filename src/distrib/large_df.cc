@@ -51,10 +51,19 @@ struct GammaForm {
 struct CubeRootForm {
     double a, b;  // 2/(9m), 2/(9n)
     CubeRootForm(double m, double n) : a(2 / (9 * m)), b(2 / (9 * n)) {}
-    double z(double u) const { return ((1 - b) * u - (1 - a)) / std::sqrt(b * u * u + a); }
-    double dz(double u) const {
-        double s = b * u * u + a, num = (1 - b) * u - (1 - a);
-        return ((1 - b) * s - num * b * u) / (s * std::sqrt(s));
+    // At huge df only x near 1 matters: the numerator is formed from
+    // u - 1 = cbrt(x) - 1 without cancellation (x - 1 is exact there).
+    double numerator(double x) const {
+        double u1 = std::expm1(std::log1p(x - 1) / 3);
+        return (1 - b) * u1 + (a - b);
+    }
+    double z(double x) const {
+        double u = std::cbrt(x);
+        return numerator(x) / std::sqrt(b * u * u + a);
+    }
+    double dz(double x) const {
+        double u = std::cbrt(x), s = b * u * u + a;
+        return ((1 - b) * s - numerator(x) * b * u) / (s * std::sqrt(s));
     }
     // The u of z: the root of the quadratic on the side of z.
     double u(double z) const {
@@ -75,7 +84,7 @@ bool large_df_pf(double x, double m, double n, double *value) {
     case Form::gamma_swapped:
         *value = x <= 0 ? 0 : 1 - incomplete_gamma(GammaForm(1 / x, n, m).y, n / 2);
         return true;
-    case Form::cube_root: *value = normal_cdf(CubeRootForm(m, n).z(std::cbrt(x))); return true;
+    case Form::cube_root: *value = normal_cdf(CubeRootForm(m, n).z(x)); return true;
     }
     return false;
 }
@@ -115,8 +124,8 @@ bool large_df_df(double x, double m, double n, double *value) {
     }
     case Form::cube_root: {
         CubeRootForm c(m, n);
-        double u = std::cbrt(x), z = c.z(u);
-        *value = std::exp(-z * z / 2) / sqrt_2pi * c.dz(u) / (3 * u * u);
+        double u = std::cbrt(x), z = c.z(x);
+        *value = std::exp(-z * z / 2) / sqrt_2pi * c.dz(x) / (3 * u * u);
         return true;
     }
     }
