@@ -141,7 +141,7 @@ sample <- function(x, size, replace = F, prob = NULL)
 	# Weights the draws cannot use are errors here: a negative one made the
 	# draws without replacement redraw for ever.
 	if(!is.null(prob)) {
-		if(!is.numeric(prob)) stop("prob must be numeric")
+		if(!any(mode(prob) == c("numeric", "logical"))) stop("prob must be numeric")
 		if(length(prob) != n)
 			stop(paste("prob has ", length(prob), " weights for ", n, " categories", sep = ""))
 		if(any(is.na(prob))) stop("prob has missing values")

@@ -138,7 +138,7 @@ polyroot <- function(z)
 fft <- function(z, inverse = F)
 {
 	# Text or lists would become NA on the way to complex.
-	if(!(is.numeric(z) || is.complex(z) || is.logical(z)))
+	if(!any(mode(z) == c("numeric", "complex", "logical")))
 		stop(paste("fft needs numeric or complex data, not mode", mode(z)))
 	d <- dim(z)
 	z <- as.complex(z)
@@ -162,7 +162,7 @@ fft <- function(z, inverse = F)
 # The transform of each column of a matrix.
 mvfft <- function(x, inverse = F)
 {
-	if(!(is.numeric(x) || is.complex(x) || is.logical(x)))
+	if(!any(mode(x) == c("numeric", "complex", "logical")))
 		stop(paste("mvfft needs numeric or complex data, not mode", mode(x)))
 	x <- as.matrix(x)
 	d <- dim(x)

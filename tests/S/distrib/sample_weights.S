@@ -11,3 +11,6 @@ set.seed(3)
 sort(sample(3, 3, prob = c(1e308, 1e308, 1e308)))
 sample(3, 4, replace = T, prob = c(0, 2, 0))
 sample(c("a", "b"), 1, prob = c(0, 1))
+# Weights with names or dimensions are numbers too.
+sample(2, 1, prob = matrix(c(0, 1), 1))
+sample(2, 1, prob = c(a = 0, b = 1))

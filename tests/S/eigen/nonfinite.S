@@ -11,3 +11,6 @@ e <- try(fft("a"))
 e <- try(mvfft(matrix(c("a", "b"), 1)))
 e <- try(fft(list(1, 2)))
 fft(c(T, F, F))
+# Arrays and matrices are numbers too.
+fft(matrix(c(1, 2, 3, 4), 2))
+mvfft(matrix(c(1, 2, 3, 4), 2))
