@@ -12,11 +12,12 @@ namespace {
 
 constexpr double sqrt_2pi = 2.5066282746310007;
 
-// One df at least this many times the other (and 1): I_w(m/2, n/2) is
-// P(m/2, y) with y = (n/2 + (m - 2)/4) log(1 + m x / n), to O((m/n)^2).
-constexpr double gamma_form_ratio = 1e8;
-// Both df at least this: the cube root of F is normal to O(1/df).
-constexpr double cube_root_form_min = 1e10;
+// The general beta forms lose digits from about 1e7 df on.  One df at
+// least this many times the other (1e7 at most): I_w(m/2, n/2) is P(m/2, y)
+// with y = (n/2 + (m - 2)/4) log(1 + m x / n), to about (m/n)^2.
+constexpr double gamma_form_ratio = 1e5;
+// Both df at least this: the cube root of F is normal, to about 1e-2 / df.
+constexpr double cube_root_form_min = 1e7;
 // t: the Cornish-Fisher and Stirling forms from here on.
 constexpr double t_asymptotic_min = 1e5;
 
@@ -25,9 +26,11 @@ enum class Form { none, step, gamma, gamma_swapped, cube_root };
 // Which form gives F(m, n); gamma_swapped means 1/F ~ F(n, m) in the gamma form.
 Form f_form(double m, double n) {
     if (std::isinf(m) && std::isinf(n)) return Form::step;
-    if (std::isinf(n) || n >= gamma_form_ratio * std::fmax(m, 1)) return Form::gamma;
-    if (std::isinf(m) || m >= gamma_form_ratio * std::fmax(n, 1)) return Form::gamma_swapped;
+    if (std::isinf(n)) return Form::gamma;
+    if (std::isinf(m)) return Form::gamma_swapped;
     if (std::fmin(m, n) >= cube_root_form_min) return Form::cube_root;
+    if (n >= gamma_form_ratio * std::fmax(m, 1)) return Form::gamma;
+    if (m >= gamma_form_ratio * std::fmax(n, 1)) return Form::gamma_swapped;
     return Form::none;
 }
 

@@ -70,6 +70,12 @@ for n in [1e9, 1e12, 1e16, 1e300, inf]:
         # The same with the df exchanged: n / chi-square(n) for F(Inf, n).
         row("pf", x, n, m, stats.chi2.sf(m / x, m) if limit(n) else f_cdf(x, n, m))
         row("df", x, n, m, m / x ** 2 * stats.chi2.pdf(m / x, m) if limit(n) else f_pdf(x, n, m))
+# Where the general form hands over (one df 1e5 times the other, or more):
+# the gamma form is good to about (m/n)^2 times a factor growing with m.
+for m, n in [(3.0, 1e6), (3.0, 1e7), (100.0, 1e8)]:
+    for x in [0.5, 1.0, 2.0]:
+        row("pf", x, m, n, f_cdf(x, m, n), 2e-11)
+        row("df", x, m, n, f_pdf(x, m, n), 2e-11)
 for n in [1e12, 1e300, inf]:
     for p in [0.3, 0.9]:
         if limit(n):
