@@ -1,8 +1,8 @@
 // The mixed-radix discrete Fourier transform of complex data of any length,
 // in place along one dimension of an array: `fft` (the .C entry) and `fft2`.
-// Each series is gathered, transformed by a recursive decimation in time
-// over the factors 4, 2, 3, 5 and any other prime, and scattered back; a
-// large prime factor is a chirp convolution, so every length is n log n.
+// Each series is gathered, transformed by self-sorting passes, one per
+// factor (4, 2, 3, 5, any other prime), and scattered back; a large prime
+// factor is a chirp convolution, so every length is n log n.
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -41,7 +41,8 @@ struct Plan {
     long n;
     std::vector<long> factors;  // radices, outermost first
     cplx *w;                    // roots of unity of order n
-    cplx *tmp;                  // one butterfly of the largest direct radix
+    int sigma;                  // sign of the exponent
+    cplx *tmp;                  // one butterfly of the largest odd radix
     std::vector<Chirp> chirps;  // one per distinct prime done by convolution
     long *work;                 // points combined since the last interrupt check
     evaluator_record *ev;
@@ -60,7 +61,7 @@ struct Chirp {
 
 // Primes up to this are done by the direct butterfly (p^2 operations per
 // group); above it the convolution wins.
-long direct_limit = 64;
+long direct_limit = 31;
 
 // Between interrupt checks: a few milliseconds of work.
 constexpr long check_interval = 1L << 20;
@@ -102,10 +103,7 @@ std::vector<long> chirp_primes(const std::vector<long> &f) {
 // the roots and the butterfly, and for each chirp prime its tables.
 size_t plan_space(long n) {
     std::vector<long> f = factor(n);
-    long largest_direct = 1;
-    for (long p : f)
-        if (p <= direct_limit) largest_direct = std::max(largest_direct, p);
-    size_t space = static_cast<size_t>(n + largest_direct);
+    size_t space = static_cast<size_t>(n + *std::max_element(f.begin(), f.end()));
     for (long p : chirp_primes(f)) {
         long m = convolution_length(p);
         space += static_cast<size_t>(p + 1 + 4 * m);
@@ -113,56 +111,14 @@ size_t plan_space(long n) {
     return space;
 }
 
-void transform(Plan &pl, const cplx *in, long stride, cplx *out, long n, size_t level);
+void transform(Plan &pl, cplx *x, cplx *y);
 
 // The product without the library's NaN recovery, in the inner loops.
 inline cplx mul(cplx a, cplx b) {
     return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
 }
 
-bool power_of_two(long n) { return (n & (n - 1)) == 0; }
-
-// x = DFT of x for a power-of-two plan, y scratch of the same length: a
-// self-sorting (Stockham) radix-4 pass sequence, with one radix-2 pass
-// when log2 n is odd.  Each pass reads one buffer in order and writes the
-// other, which keeps the long transforms in cache lines.
-void pow2_transform(Plan &pl, cplx *x, cplx *y) {
-    const long big = pl.n;
-    const cplx *w = pl.w;
-    cplx *src = x, *dst = y;
-    long n = big, s = 1;
-    while (n >= 4) {
-        const long m = n / 4;
-        const cplx j = w[big / 4];  // sigma i
-        for (long p = 0; p < m; ++p) {
-            const cplx w1 = w[p * s], w2 = w[2 * p * s], w3 = w[3 * p * s];
-            const cplx *a0 = src + s * p, *a1 = src + s * (p + m), *a2 = src + s * (p + 2 * m),
-                       *a3 = src + s * (p + 3 * m);
-            cplx *b = dst + s * 4 * p;
-            for (long q = 0; q < s; ++q) {
-                const cplx apc = a0[q] + a2[q], amc = a0[q] - a2[q], bpd = a1[q] + a3[q],
-                           jbmd = mul(j, a1[q] - a3[q]);
-                b[q] = apc + bpd;
-                b[q + s] = mul(w1, amc + jbmd);
-                b[q + 2 * s] = mul(w2, apc - bpd);
-                b[q + 3 * s] = mul(w3, amc - jbmd);
-            }
-        }
-        std::swap(src, dst);
-        n = m;
-        s *= 4;
-        count_work(pl, big);
-    }
-    if (n == 2) {
-        for (long q = 0; q < s; ++q) {
-            const cplx a = src[q], b = src[q + s];
-            dst[q] = a + b;
-            dst[q + s] = a - b;
-        }
-        std::swap(src, dst);
-    }
-    if (src != x) std::copy(src, src + big, x);
-}
+inline cplx times_i(cplx z) { return {-z.imag(), z.real()}; }
 
 // Takes what the plan of n needs from space (plan_space(n) values).
 void make_plan(Plan &pl, long n, int sigma, cplx *space, long *work, evaluator_record *ev) {
@@ -173,11 +129,9 @@ void make_plan(Plan &pl, long n, int sigma, cplx *space, long *work, evaluator_r
     pl.w = space;
     space += n;
     roots_of_unity(n, sigma, pl.w);
+    pl.sigma = sigma;
     pl.tmp = space;
-    long largest_direct = 1;
-    for (long p : pl.factors)
-        if (p <= direct_limit) largest_direct = std::max(largest_direct, p);
-    space += largest_direct;
+    space += *std::max_element(pl.factors.begin(), pl.factors.end());
     for (long p : chirp_primes(pl.factors)) {
         Chirp &ch = pl.chirps.emplace_back();
         ch.p = p;
@@ -194,6 +148,8 @@ void make_plan(Plan &pl, long n, int sigma, cplx *space, long *work, evaluator_r
         space += ch.m;
         // The sub-plan is a power of two: no butterfly space, no chirps.
         ch.sub.n = ch.m;
+        ch.sub.factors = factor(ch.m);
+        ch.sub.sigma = -1;
         ch.sub.w = roots;
         ch.sub.tmp = nullptr;
         ch.sub.work = work;
@@ -211,7 +167,7 @@ void make_plan(Plan &pl, long n, int sigma, cplx *space, long *work, evaluator_r
         for (long j = 0; j < ch.m; ++j) ch.a[j] = 0.0;
         ch.a[0] = std::conj(ch.c[0]) * scale;
         for (long j = 1; j < p; ++j) ch.a[j] = ch.a[ch.m - j] = std::conj(ch.c[j]) * scale;
-        pow2_transform(ch.sub, ch.a, ch.b);
+        transform(ch.sub, ch.a, ch.b);
         std::copy(ch.a, ch.a + ch.m, ch.kernel);
     }
 }
@@ -219,68 +175,106 @@ void make_plan(Plan &pl, long n, int sigma, cplx *space, long *work, evaluator_r
 // out[s] = sum_r t[r] exp(sigma 2 pi i r s / p) for s = 0..p-1, with t[r]
 // already in ch.a[r] multiplied by c(r) and ch.a zero beyond p.
 void chirp_dft(Chirp &ch, cplx *out, long out_stride) {
-    pow2_transform(ch.sub, ch.a, ch.b);
+    transform(ch.sub, ch.a, ch.b);
     // The inverse transform as the conjugate of the forward one.
     for (long j = 0; j < ch.m; ++j) ch.a[j] = std::conj(mul(ch.a[j], ch.kernel[j]));
-    pow2_transform(ch.sub, ch.a, ch.b);
+    transform(ch.sub, ch.a, ch.b);
     for (long s = 0; s < ch.p; ++s) out[s * out_stride] = mul(ch.c[s], std::conj(ch.a[s]));
 }
 
-// out[0..n) = DFT of in[0], in[stride], ...; level indexes pl.factors.
-void transform(Plan &pl, const cplx *in, long stride, cplx *out, long n, size_t level) {
-    if (n == 1) {
-        out[0] = in[0];
-        return;
-    }
-    const long p = pl.factors[level], m = n / p, wstep = pl.n / n;
-    for (long q = 0; q < p; ++q) transform(pl, in + q * stride, stride * p, out + q * m, m, level + 1);
+// x = DFT of x, y scratch of the same length: a self-sorting (Stockham)
+// pass per factor.  A pass of radix p over the remaining length n = p m at
+// stride s takes a_r = x(k + s (q + r m)), r < p, and writes their DFT,
+// output j turned by w^(j q s), to y(k + s (p q + j)); each pass reads one
+// buffer in order and writes the other, and the result of the last pass
+// is copied back when it ends in y.
+void transform(Plan &pl, cplx *x, cplx *y) {
+    const long big = pl.n;
     const cplx *w = pl.w;
-    if (p == 2) {
-        for (long k = 0; k < m; ++k) {
-            cplx a = out[k], b = out[k + m] * w[k * wstep];
-            out[k] = a + b;
-            out[k + m] = a - b;
-        }
-    } else if (p == 4) {
-        const cplx j = w[pl.n / 4];  // sigma i
-        for (long k = 0; k < m; ++k) {
-            cplx a0 = out[k], a1 = out[k + m] * w[k * wstep], a2 = out[k + 2 * m] * w[2 * k * wstep],
-                 a3 = out[k + 3 * m] * w[3 * k * wstep];
-            cplx s02 = a0 + a2, d02 = a0 - a2, s13 = a1 + a3, d13 = (a1 - a3) * j;
-            out[k] = s02 + s13;
-            out[k + m] = d02 + d13;
-            out[k + 2 * m] = s02 - s13;
-            out[k + 3 * m] = d02 - d13;
-        }
-    } else if (p > direct_limit) {
-        Chirp *ch = &pl.chirps[0];
-        while (ch->p != p) ++ch;
-        for (long k = 0; k < m; ++k) {
-            for (long r = 0; r < p; ++r) ch->a[r] = mul(mul(out[k + r * m], w[r * k * wstep]), ch->c[r]);
-            std::fill(ch->a + p, ch->a + ch->m, cplx(0.0));
-            chirp_dft(*ch, out + k, m);
-        }
-        return;
-    } else {
-        cplx *t = pl.tmp;
-        const long pstep = pl.n / p;
-        for (long k = 0; k < m; ++k) {
-            for (long r = 0; r < p; ++r) t[r] = out[k + r * m] * w[r * k * wstep];
-            for (long s = 0; s < p; ++s) {
-                cplx acc = t[0];
-                long idx = 0;
-                for (long r = 1; r < p; ++r) {
-                    idx += s;
-                    if (idx >= p) idx -= p;
-                    acc += t[r] * w[idx * pstep];
-                }
-                out[k + s * m] = acc;
+    const double sg = pl.sigma;
+    cplx *src = x, *dst = y;
+    long n = big, s = 1;
+    for (long p : pl.factors) {
+        const long m = n / p;
+        // One group: a(r) = src[at + r m s], written at dst[to + j s] turned
+        // by w[j step].
+        auto group = [&](auto butterfly) {
+            for (long q = 0; q < m; ++q) {
+                const long step = q * s;
+                for (long k = 0; k < s; ++k) butterfly(src + k + s * q, m * s, dst + k + s * p * q, s, step);
             }
+        };
+        auto turned = [&](cplx v, long j, long step) { return j && step ? mul(v, w[j * step]) : v; };
+        if (p == 4) {
+            group([&](const cplx *a, long as, cplx *b, long bs, long step) {
+                const cplx apc = a[0] + a[2 * as], amc = a[0] - a[2 * as], bpd = a[as] + a[3 * as],
+                           jbmd = sg * times_i(a[as] - a[3 * as]);
+                b[0] = apc + bpd;
+                b[bs] = turned(amc + jbmd, 1, step);
+                b[2 * bs] = turned(apc - bpd, 2, step);
+                b[3 * bs] = turned(amc - jbmd, 3, step);
+            });
+        } else if (p == 2) {
+            group([&](const cplx *a, long as, cplx *b, long bs, long step) {
+                b[0] = a[0] + a[as];
+                b[bs] = turned(a[0] - a[as], 1, step);
+            });
+        } else if (p == 3) {
+            const double h = sg * 0.8660254037844386;  // sigma sin(2 pi / 3)
+            group([&](const cplx *a, long as, cplx *b, long bs, long step) {
+                const cplx sum = a[as] + a[2 * as], t = a[0] - 0.5 * sum, d = h * times_i(a[as] - a[2 * as]);
+                b[0] = a[0] + sum;
+                b[bs] = turned(t + d, 1, step);
+                b[2 * bs] = turned(t - d, 2, step);
+            });
+        } else if (p == 5) {
+            const double c1 = 0.30901699437494745, c2 = -0.8090169943749475;  // cos(2 pi k / 5)
+            const double s1 = sg * 0.9510565162951535, s2 = sg * 0.5877852522924731;
+            group([&](const cplx *a, long as, cplx *b, long bs, long step) {
+                const cplx p1 = a[as] + a[4 * as], q1 = times_i(a[as] - a[4 * as]);
+                const cplx p2 = a[2 * as] + a[3 * as], q2 = times_i(a[2 * as] - a[3 * as]);
+                const cplx r1 = a[0] + c1 * p1 + c2 * p2, i1 = s1 * q1 + s2 * q2;
+                const cplx r2 = a[0] + c2 * p1 + c1 * p2, i2 = s2 * q1 - s1 * q2;
+                b[0] = a[0] + p1 + p2;
+                b[bs] = turned(r1 + i1, 1, step);
+                b[2 * bs] = turned(r2 + i2, 2, step);
+                b[3 * bs] = turned(r2 - i2, 3, step);
+                b[4 * bs] = turned(r1 - i1, 4, step);
+            });
+        } else if (p > direct_limit) {
+            Chirp *ch = &pl.chirps[0];
+            while (ch->p != p) ++ch;
+            cplx *t = pl.tmp;
+            group([&](const cplx *a, long as, cplx *b, long bs, long step) {
+                for (long r = 0; r < p; ++r) ch->a[r] = mul(a[r * as], ch->c[r]);
+                std::fill(ch->a + p, ch->a + ch->m, cplx(0.0));
+                chirp_dft(*ch, t, 1);
+                for (long j = 0; j < p; ++j) b[j * bs] = turned(t[j], j, step);
+            });
+        } else {
+            cplx *t = pl.tmp;
+            const long pstep = big / p;
+            group([&](const cplx *a, long as, cplx *b, long bs, long step) {
+                for (long r = 0; r < p; ++r) t[r] = a[r * as];
+                for (long j = 0; j < p; ++j) {
+                    cplx acc = t[0];
+                    long idx = 0;
+                    for (long r = 1; r < p; ++r) {
+                        idx += j;
+                        if (idx >= p) idx -= p;
+                        acc += mul(t[r], w[idx * pstep]);
+                    }
+                    b[j * bs] = turned(acc, j, step);
+                }
+            });
+            count_work(pl, big * (p - 1));
         }
-        count_work(pl, n * p);
-        return;
+        std::swap(src, dst);
+        n = m;
+        s *= p;
+        count_work(pl, big);
     }
-    count_work(pl, n);
+    if (src != x) std::copy(src, src + big, x);
 }
 
 // The work space of one call, released however the call ends (an
@@ -315,14 +309,8 @@ void fft2(s_complex *z, int ntot, int n, int nspan, int isn, struct evaluator_re
         for (long o = 0; o < jc; o += inc) {
             cplx *s = data + b + o;
             for (long j = 0; j < n; ++j) in[j] = s[j * jc];
-            const cplx *result = out;
-            if (power_of_two(n)) {
-                pow2_transform(pl, in, out);
-                result = in;
-            } else {
-                transform(pl, in, 1, out, n, 0);
-            }
-            for (long j = 0; j < n; ++j) s[j * jc] = result[j];
+            transform(pl, in, out);
+            for (long j = 0; j < n; ++j) s[j * jc] = in[j];
             count_work(pl, n);
         }
 }
