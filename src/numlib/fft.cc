@@ -206,19 +206,32 @@ void transform(Plan &pl, cplx *x, cplx *y) {
         };
         auto turned = [&](cplx v, long j, long step) { return j && step ? mul(v, w[j * step]) : v; };
         if (p == 4) {
-            group([&](const cplx *a, long as, cplx *b, long bs, long step) {
-                const cplx apc = a[0] + a[2 * as], amc = a[0] - a[2 * as], bpd = a[as] + a[3 * as],
-                           jbmd = sg * times_i(a[as] - a[3 * as]);
-                b[0] = apc + bpd;
-                b[bs] = turned(amc + jbmd, 1, step);
-                b[2 * bs] = turned(apc - bpd, 2, step);
-                b[3 * bs] = turned(amc - jbmd, 3, step);
-            });
+            // The hot pass of the long transforms: twiddles hoisted out of
+            // the run of s contiguous values.
+            const cplx j = sg * cplx(0.0, 1.0);
+            for (long q = 0; q < m; ++q) {
+                const cplx w1 = w[q * s], w2 = w[2 * q * s], w3 = w[3 * q * s];
+                const cplx *a0 = src + s * q, *a1 = a0 + s * m, *a2 = a1 + s * m, *a3 = a2 + s * m;
+                cplx *b = dst + s * 4 * q;
+                for (long k = 0; k < s; ++k) {
+                    const cplx apc = a0[k] + a2[k], amc = a0[k] - a2[k], bpd = a1[k] + a3[k],
+                               jbmd = mul(j, a1[k] - a3[k]);
+                    b[k] = apc + bpd;
+                    b[k + s] = mul(w1, amc + jbmd);
+                    b[k + 2 * s] = mul(w2, apc - bpd);
+                    b[k + 3 * s] = mul(w3, amc - jbmd);
+                }
+            }
         } else if (p == 2) {
-            group([&](const cplx *a, long as, cplx *b, long bs, long step) {
-                b[0] = a[0] + a[as];
-                b[bs] = turned(a[0] - a[as], 1, step);
-            });
+            for (long q = 0; q < m; ++q) {
+                const cplx w1 = w[q * s];
+                const cplx *a0 = src + s * q, *a1 = a0 + s * m;
+                cplx *b = dst + s * 2 * q;
+                for (long k = 0; k < s; ++k) {
+                    b[k] = a0[k] + a1[k];
+                    b[k + s] = mul(w1, a0[k] - a1[k]);
+                }
+            }
         } else if (p == 3) {
             const double h = sg * 0.8660254037844386;  // sigma sin(2 pi / 3)
             group([&](const cplx *a, long as, cplx *b, long bs, long step) {
