@@ -196,8 +196,8 @@ void transform(Plan &pl, cplx *x, cplx *y) {
     long n = big, s = 1;
     for (long p : pl.factors) {
         const long m = n / p;
-        // One group: a(r) = src[at + r m s], written at dst[to + j s] turned
-        // by w[j step].
+        // Each group (q, k) reads a[r as], r < p, and writes its outputs to
+        // b[j bs], turned by w[j step].
         auto group = [&](auto butterfly) {
             for (long q = 0; q < m; ++q) {
                 const long step = q * s;
