@@ -137,7 +137,22 @@ sample <- function(x, size, replace = F, prob = NULL)
 	}
 	else n <- length(x)
 	if(missing(size)) size <- n
-	w <- if(is.null(prob)) n else prob / sum(prob)
+	w <- n
+	# Weights the draws cannot use are errors here: a negative one made the
+	# draws without replacement redraw for ever.
+	if(!is.null(prob)) {
+		if(!any(mode(prob) == c("numeric", "logical"))) stop("prob must be numeric")
+		if(length(prob) != n)
+			stop(paste("prob has ", length(prob), " weights for ", n, " categories", sep = ""))
+		if(any(is.na(prob))) stop("prob has missing values")
+		if(any(abs(prob) == Inf)) stop("prob has infinite weights")
+		if(any(prob < 0)) stop("prob has negative weights")
+		top <- max(prob)
+		if(top == 0) stop("prob has no positive weight")
+		# Scaled first, so that huge weights do not add up to Inf.
+		w <- prob / top
+		w <- w / sum(w)
+	}
 	i <- .Internal(sample(size, w, replace), "S_sample", T, 0)
 	if(is.null(x)) i else x[i]
 }

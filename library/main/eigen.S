@@ -9,6 +9,7 @@ eigen <- function(x, symmetric, only.values = F)
 	x <- as.matrix(x)
 	n <- nrow(x)
 	if(n != ncol(x)) stop("eigen needs a square matrix")
+	if(any(is.na(x)) || any(Mod(x) == Inf)) stop("infinite or missing values in x")
 	if(is.complex(x)) {
 		x <- .eigen.parts(x, n)
 		if(missing(symmetric))
@@ -136,6 +137,9 @@ polyroot <- function(z)
 # exp(+2 pi i j k / n) when inverse is true, along every dimension of an array.
 fft <- function(z, inverse = F)
 {
+	# Text or lists would become NA on the way to complex.
+	if(!any(mode(z) == c("numeric", "complex", "logical")))
+		stop(paste("fft needs numeric or complex data, not mode", mode(z)))
 	d <- dim(z)
 	z <- as.complex(z)
 	isn <- if(inverse) -1 else 1
@@ -158,6 +162,8 @@ fft <- function(z, inverse = F)
 # The transform of each column of a matrix.
 mvfft <- function(x, inverse = F)
 {
+	if(!any(mode(x) == c("numeric", "complex", "logical")))
+		stop(paste("mvfft needs numeric or complex data, not mode", mode(x)))
 	x <- as.matrix(x)
 	d <- dim(x)
 	z <- as.complex(x)

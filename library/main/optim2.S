@@ -87,6 +87,7 @@ nlminb <- function(start, objective, gradient = NULL, hessian = NULL, scale = 1,
 	lh <- (n * (n + 1)) %/% 2
 	h <- double(lh)
 	grad <- !is.null(gradient)
+	started <- F
 	repeat {
 		if(!is.null(hessian)) {
 			z <- .Fortran("mnb2", n, x = x, d = d, b, fx, g, as.integer(lh),
@@ -105,6 +106,12 @@ nlminb <- function(start, objective, gradient = NULL, hessian = NULL, scale = 1,
 		code <- iv[1]
 		if(code == 1 || (code == 2 && !grad)) {
 			fx <- .bounded.value(objective(x, ...), 1, "objective", x)
+			# Later points may fail (the step is shortened); the start
+			# must not, or the result would look like a minimum.
+			if((is.na(fx) || abs(fx) == Inf) && !started)
+				stop(paste("the objective value at x = (", .point(x), ") is ", format(fx),
+					sep = ""))
+			started <- T
 			if(is.na(fx) || abs(fx) == Inf) {
 				iv[2] <- 1
 				fx <- 0

@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "distrib/incomplete.h"
 #include "distrib/kernels.h"
+#include "distrib/large_df.h"
 
 namespace {
 constexpr double pi = 3.141592653589793;
@@ -32,6 +33,7 @@ double S_dchisq(double x, double df) { return gamma_density(x / 2, df / 2) / 2; 
 double S_dexp(double z) { return std::exp(-z); }
 
 double S_df(double x, double m, double n) {
+    if (double v; large_df_df(x, m, n, &v)) return v;
     return std::exp(lgam((m + n) / 2) + (m / 2) * std::log(m / n) + (m / 2 - 1) * std::log(x) -
                     lgam(m / 2) - lgam(n / 2) - ((m + n) / 2) * std::log(1 + x * m / n));
 }
@@ -64,6 +66,7 @@ double S_dstab(double, double, double, evaluator_record *ev) {
 }
 
 double S_dt(double t, double n) {
+    if (double v; large_df_dt(t, n, &v)) return v;
     return std::exp(lgam((n + 1) / 2) - ((n + 1) / 2) * std::log(1 + t * t / n) - lgam(n / 2) -
                     std::log(n * pi) / 2);
 }

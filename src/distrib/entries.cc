@@ -8,6 +8,7 @@
 
 #include "builtins/ops.h"
 #include "core/errors.h"
+#include "core/signals.h"
 #include "core/evaluator.h"
 #include "core/na.h"
 #include "core/tokens.h"
@@ -95,6 +96,8 @@ void element_loop(double *result, long n, dist_vector x, dist_vector a, dist_vec
             if constexpr (SCALAR) *slot = kernel(*px, a0, b0);
             else *slot = kernel(*px, *pa, *pb);
         }
+        // Long vectors of slow kernels (quantile searches) can take seconds.
+        if ((i & 0x3fff) == 0x3fff) check_signals(ev);
         if (++px == xend) px = x.v;
         if constexpr (!SCALAR) {
             if (++pa == aend) pa = a.v;

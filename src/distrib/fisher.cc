@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "builtins/lgamma.h"
+#include "core/evaluator.h"
+#include "core/signals.h"
 #include "distrib/fisher_bounds.h"
 #include "distrib/kernels.h"
 
@@ -408,6 +410,8 @@ S_EXPORT void dfishexact_(int32_t *table, int32_t *nrow, int32_t *ncol, double *
         const double *cvalues = values + static_cast<int64_t>(cur) * net.capacity;
         for (int32_t slot = 0; ok && slot < net.hash; slot++) {
             if (ckeys[slot] == empty_key) continue;
+            // Large tables have millions of nodes; the work space is the caller's.
+            check_signals(S_evaluator);
             int s[max_dim];
             int n = decode_key(net, ckeys[slot], s);
             ckeys[slot] = empty_key;

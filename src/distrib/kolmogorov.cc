@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/evaluator.h"
+#include "core/signals.h"
+
 namespace {
 
 // base^e for e >= 0 by repeated squaring.
@@ -53,6 +56,7 @@ S_EXPORT void S_conover(int32_t *n, double *f, int32_t *m, double *p) {
     e[0] = 1;
     e[1] = 1 - f[0];
     for (long j = 2; j < mm; j++) {
+        check_signals(S_evaluator);
         if (!(f[j] > 0)) continue;
         double sum = std::pow(f[0], static_cast<double>(j)), c = 1;
         for (long i = 1; i < j; i++) {
@@ -95,6 +99,7 @@ S_EXPORT void ks2exact_(int32_t *m, int32_t *n, double *d, double *u, double *p)
     u[0] = 1;
     for (int64_t j = 1; j <= nn; j++) u[j] = j * mm <= k ? 1 : 0;
     for (int64_t i = 1; i <= mm; i++) {
+        check_signals(S_evaluator);
         double w = static_cast<double>(i) / static_cast<double>(nn + i);
         u[0] = i * nn <= k ? w * u[0] : 0;
         for (int64_t j = 1; j <= nn; j++) {

@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+#include "core/evaluator.h"
+#include "core/signals.h"
+
 namespace {
 
 // The upward pass ends once the weights reach 1 - eps, or once past the
@@ -91,14 +94,14 @@ extern "C" {
 S_EXPORT void S_ncbeta_prob(int32_t *k0, double *I0, double *g0, double *w0, double *x, double *lam,
                             double *eps, double *out, int32_t *n, double *a, double *b) {
     double tol = 1 - *eps;
-    for (long i = 0; i < *n; i++)
+    for (long i = 0; i < *n; i++, check_signals(S_evaluator))
         out[i] = ncbeta_one(k0[i], I0[i], g0[i], w0[i], x[i], lam[i], tol, a[i], b[i]);
 }
 
 S_EXPORT void S_ncchisq_prob(int32_t *k0, double *I0, double *g0, double *w0, double *x, double *lam,
                              double *eps, double *out, int32_t *n, double *df) {
     double tol = 1 - *eps;
-    for (long i = 0; i < *n; i++)
+    for (long i = 0; i < *n; i++, check_signals(S_evaluator))
         out[i] = ncchisq_one(k0[i], I0[i], g0[i], w0[i], x[i], lam[i], tol, df[i]);
 }
 

@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "distrib/incomplete.h"
 #include "distrib/kernels.h"
+#include "distrib/large_df.h"
 #include "distrib/normal.h"
 
 namespace {
@@ -30,6 +31,7 @@ double S_pexp(double z) { return 1 - std::exp(-z); }
 
 double S_pf(double x, double m, double n) {
     if (std::isinf(x)) return x > 0 ? 1 : 0;
+    if (double v; large_df_pf(x, m, n, &v)) return v;
     double w = m * x / (m * x + n);
     return incomplete_beta(w, m / 2, n / 2);
 }

@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "distrib/incomplete.h"
 #include "distrib/kernels.h"
+#include "distrib/large_df.h"
 #include "distrib/normal.h"
 
 namespace {
@@ -66,6 +67,7 @@ double S_qchisq(double p, double df) { return 2 * invigamma(p, df / 2); }
 double S_qexp(double p) { return -std::log(1 - p); }
 
 double S_qf(double p, double m, double n) {
+    if (double v; large_df_qf(p, m, n, &v)) return v;
     double x = invibeta(p, m / 2, n / 2);
     return x * n / ((1 - x) * m);
 }
@@ -117,7 +119,7 @@ double S_qstab(double, double, double, evaluator_record *ev) {
 }
 
 double S_qt(double p, double df) {
-    if (std::isinf(df)) return normal_quantile(p);
+    if (double v; large_df_qt(p, df, &v)) return v;
     double x = invibeta(std::fabs(2 * p - 1), 0.5, df / 2);
     double s = p <= 0.5 ? -1 : 1;
     return s * std::sqrt(x * df / (1 - x));

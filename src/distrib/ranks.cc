@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 #include "core/evaluator.h"
+#include "core/signals.h"
 #include "storage/alloc.h"
 
 namespace {
@@ -67,7 +68,7 @@ S_EXPORT void fwilcox(int32_t *q, int32_t *len, int32_t *m, int32_t *n, double *
 S_EXPORT void psignrank(int32_t *n, double *p) {
     long nn = *n, total = nn * (nn + 1) / 2;
     p[0] = 1;
-    for (long i = 1; i <= nn; i++)
+    for (long i = 1; i <= nn; i++, check_signals(S_evaluator))
         for (long k = i * (i + 1) / 2; k >= i; k--) p[k] += p[k - i];
     for (long k = 1; k <= total; k++) p[k] += p[k - 1];
     double scale = std::pow(2.0, static_cast<double>(nn));

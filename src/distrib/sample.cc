@@ -9,6 +9,7 @@
 
 #include "builtins/ops.h"
 #include "core/errors.h"
+#include "core/signals.h"
 #include "distrib/random.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
@@ -65,8 +66,12 @@ extern "C" s_object *S_sample(s_object *call, s_object *args, evaluator_record *
     seed_in(nullptr, ev);
     for (long i = 1; i < k; i++) w[i] += w[i - 1];
     int32_t *out = result->value.Long;
+    // Redraws of categories of tiny weight can take long: every draw counts
+    // toward the interrupt check.
+    unsigned long draws = 0;
     for (long i = 0; i < size; i++) {
         for (;;) {
+            if ((++draws & 0xffff) == 0) check_signals(ev);
             long j = sample_draw(w, k) + 1;
             if (drawn) {
                 int32_t slot;

@@ -29,7 +29,8 @@ double S_rgamma(double a) {
     if (std::isinf(a)) return a;
     double whole = std::floor(a);
     double f = a - whole;
-    long n = static_cast<long>(whole);
+    // Compared as a double: a huge shape does not fit a long.
+    long n = whole <= 10 ? static_cast<long>(whole) : 11;
     if (f == 0 && n <= 10) {
         double product = 1;
         for (long i = 0; i < n; i++) product *= S_runif();
@@ -62,7 +63,8 @@ double S_rgamma(double a) {
         } while (x < 0);
         double v = S_runif();
         double z = 64 * w * w * w * v * v;
-        if (z <= 1 - 2 * y * y / x || std::log(z) <= 2 * (b * std::log(x / b) - y)) return x;
+        // log1p: log(x / b) loses the digits of y / b for a huge shape.
+        if (z <= 1 - 2 * y * y / x || std::log(z) <= 2 * (b * std::log1p(y / b) - y)) return x;
     }
 }
 
@@ -76,7 +78,11 @@ double S_rcauchy(void) { return std::tan((S_runif() - 0.5) * pi); }
 double S_rchisq(double df) { return 2 * S_rgamma(df / 2); }
 double S_rexp(void) { return -std::log(S_runif()); }
 
+// The limits at infinite df: chi-square over its df, or 1.
 double S_rf(double m, double n) {
+    if (std::isinf(m) && std::isinf(n)) return 1;
+    if (std::isinf(n)) return S_rchisq(m) / m;
+    if (std::isinf(m)) return n / S_rchisq(n);
     double x = S_rgamma(m / 2);
     double y = S_rgamma(n / 2);
     return (x / m) / (y / n);
@@ -86,6 +92,7 @@ double S_rlnorm(double mu, double sigma) { return std::exp(mu + sigma * S_rnorm(
 double S_rlogis(void) { return -std::log(1 / S_runif() - 1); }
 
 double S_rt(double df) {
+    if (std::isinf(df)) return S_rnorm();
     double b = S_rbeta(0.5, df / 2);
     double s = S_runif() <= 0.5 ? -1 : 1;
     return s * std::sqrt(b * df / (1 - b));

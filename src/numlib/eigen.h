@@ -68,4 +68,7 @@ S_EXPORT void cpoly_(const double *opr, const double *opi, const int *degree, do
 // sign of the exponent that of isn, fft (the .C entry) with the opposite.
 S_EXPORT void fft2(s_complex *z, int ntot, int n, int nspan, int isn, struct evaluator_record *ev);
 S_EXPORT void fft(s_complex *z, const int *ntot, const int *n, const int *nspan, const int *isn);
+// Prime factors up to the limit use the direct butterfly, larger ones a
+// chirp convolution.  Sets a positive limit; returns the one before.
+S_EXPORT long fft_direct_limit(long limit);
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "numlib/eigen.h"
+#include "numlib/interrupts.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ void schur_vectors(int nm, int n, int low, int igh, double *hp, const double *wr
     if (norm == 0.0) return;
     double p, q, r = 0, s = 0, t, w, x, y, zz = 0, ra, sa, vr, vi;
     for (int en = n; en >= 1; --en) {
+        numlib_check_interrupt();
         p = wr[en - 1];
         q = wi[en - 1];
         int na = en - 1;
@@ -128,6 +130,7 @@ void schur_vectors(int nm, int n, int low, int igh, double *hp, const double *wr
         if (i < low || i > igh)
             for (int j = i; j <= n; ++j) z(i, j) = h(i, j);
     for (int j = n; j >= low; --j) {
+        numlib_check_interrupt();
         int m = std::min(j, igh);
         for (int i = low; i <= igh; ++i) {
             double acc = 0.0;
@@ -157,6 +160,7 @@ int francis(int nm, int n, int low, int igh, double *hp, double *wr, double *wi,
     while (en >= low) {
         int its = 0, na = en - 1, enm2 = na - 1;
         for (;;) {
+            numlib_check_interrupt();
             int l;
             for (l = en; l >= low + 1; --l) {
                 s = std::fabs(h(l - 1, l - 1)) + std::fabs(h(l, l));
@@ -417,6 +421,7 @@ void elmhes_(const int *nmp, const int *np, const int *lowp, const int *ighp, do
     const int n = *np, low = *lowp, igh = *ighp;
     Mat a{ap, *nmp};
     for (int m = low + 1; m <= igh - 1; ++m) {
+        numlib_check_interrupt();
         double x = 0.0;
         int i = m;
         for (int j = m; j <= igh; ++j)

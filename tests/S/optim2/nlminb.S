@@ -40,7 +40,7 @@ s$parameters
 abs(s$objective - 1) < 1e-12
 # Limits and failures.
 nlminb(c(-1.2, 1), rosen, control = list(iter.max = 3))$message
-nlminb(c(-1.2, 1), function(x) NA)$message
+e <- try(nlminb(c(-1.2, 1), function(x) NA))
 e <- try(nlminb(c(0, 0), quad, lower = c(1, 2, 3)))
 e <- try(nlminb(c(0, 0), quad, quad.g, function(x) 1:2))
 e <- try(nlminb(c(0, 0), quad, function(x) 1))

@@ -11,6 +11,7 @@
 
 #include "engine_fixture.h"
 #include "golden/eigen_golden.h"
+#include "golden/fft_long_golden.h"
 #include "numlib/eigen.h"
 
 namespace {
@@ -206,6 +207,50 @@ TEST_F(Fft, ArrayAlongEachDimension) {
     fft(reinterpret_cast<s_complex *>(x.data()), &ntot, &n1, &n1, &one);
     fft(reinterpret_cast<s_complex *>(x.data()), &ntot, &n2, &ntot, &one);
     for (size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(x[i], fft_array_3x4.y[i], 1e-13 * max_abs(fft_array_3x4.y));
+}
+
+std::vector<double> long_series(int n) {
+    std::vector<double> x(2 * static_cast<size_t>(n));
+    for (int j = 0; j < n; ++j) {
+        x[2 * j] = std::sin(j + 1.0);
+        x[2 * j + 1] = std::cos(3 * (j + 1.0));
+    }
+    return x;
+}
+
+// Large prime factors (one, two distinct, squared) by chirp convolution.
+TEST_F(Fft, LongLengthsMatchNumpy) {
+    for (const fft_long_case &c : fft_long_cases) {
+        std::vector<double> x = long_series(c.n);
+        const int one = 1;
+        fft(reinterpret_cast<s_complex *>(x.data()), &c.n, &c.n, &c.n, &one);
+        double scale = std::max(max_abs(c.re), max_abs(c.im));
+        for (size_t i = 0; i < c.k.size(); ++i) {
+            EXPECT_NEAR(x[2 * c.k[i]], c.re[i], 1e-12 * scale) << "n " << c.n << " k " << c.k[i];
+            EXPECT_NEAR(x[2 * c.k[i] + 1], c.im[i], 1e-12 * scale) << "n " << c.n << " k " << c.k[i];
+        }
+    }
+}
+
+// The chirp convolution and the direct butterfly agree on the lengths both
+// can do, in both directions, and along a dimension of an array.
+TEST_F(Fft, ChirpAgreesWithDirectButterfly) {
+    struct shape { int ntot, n, nspan; };
+    const shape shapes[] = {{67, 67, 67}, {2 * 1009, 2 * 1009, 2 * 1009}, {4 * 67 * 67, 4 * 67 * 67, 4 * 67 * 67},
+                            {3 * 5 * 211, 3 * 5 * 211, 3 * 5 * 211}, {3 * 257 * 2, 257, 3 * 257}};
+    const long saved = fft_direct_limit(0);
+    for (const shape &sh : shapes)
+        for (int isn : {1, -1}) {
+            std::vector<double> direct = long_series(sh.ntot), chirp = direct;
+            fft_direct_limit(1L << 30);
+            fft(reinterpret_cast<s_complex *>(direct.data()), &sh.ntot, &sh.n, &sh.nspan, &isn);
+            fft_direct_limit(saved);
+            fft(reinterpret_cast<s_complex *>(chirp.data()), &sh.ntot, &sh.n, &sh.nspan, &isn);
+            double scale = max_abs(direct);
+            for (size_t i = 0; i < direct.size(); ++i)
+                ASSERT_NEAR(chirp[i], direct[i], 1e-12 * scale) << "n " << sh.n << " isn " << isn << " " << i;
+        }
+    fft_direct_limit(saved);
 }
 
 TEST_F(Fft, UnitImpulsesExactly) {

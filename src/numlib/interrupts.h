@@ -1,0 +1,9 @@
+// The interrupt test of the long numerical loops (eigen, transforms), whose
+// Fortran-style entries take no evaluator: the session's one is used.  The
+// loops call it once per column or iteration, O(n) to O(n^2) work apart.
+#pragma once
+
+#include "core/evaluator.h"
+#include "core/signals.h"
+
+inline void numlib_check_interrupt() { check_signals(S_evaluator); }
