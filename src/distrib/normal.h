@@ -9,9 +9,10 @@
 
 // erf and erfc are exported under the C library's names, which users'
 // compiled code links against: being the engine's, they stand in for the C
-// library's in the whole process, so they keep its semantics (the sign of a
-// zero, NaN through, the limits at the infinities) to within a few units in
-// the last place.  The declarations are <cmath>'s own.
+// library's in the whole process, so they keep its semantics: the sign of a
+// zero, NaN through, the limits at the infinities, values within about
+// 2e-15 relative (erfc is 0 past sqrt(log(DBL_MAX)), where the C library's
+// is below 1e-307).  The declarations are <cmath>'s own.
 extern "C" {
 // By-reference forms for compiled code.
 S_EXPORT double vexalerf_(double *x);
