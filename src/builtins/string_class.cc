@@ -68,10 +68,11 @@ void store_slot(s_object *object, int which, s_object *value, evaluator_record *
 
 // ---- the class ----------------------------------------------------------------------
 
-class_record *string_class_record(evaluator_record *ev) {
+void init_string_class(evaluator_record *ev) {
     class_record *cl = make_class_and_rep("string", ev);
     complete_class(cl, ev);
-    if (cl == state.cl && cl->slot_names == state.seen_names && cl->slot_names) return cl;
+    make_s_class("indexLookup", 1, ev);
+    make_s_class("levelsLookup", 1, ev);
     s_object *names = cl->slot_names;
     if (!class_has_slots(cl) || !names || names->mode != S_MODE_CHAR)
         s_error(ev, "internal error: the string class is not available");
@@ -84,6 +85,12 @@ class_record *string_class_record(evaluator_record *ev) {
     }
     state.cl = cl;
     state.seen_names = names;
+}
+
+class_record *string_class_record(evaluator_record *ev) {
+    class_record *cl = make_class_and_rep("string", ev);
+    complete_class(cl, ev);
+    if (cl != state.cl || cl->slot_names != state.seen_names || !cl->slot_names) init_string_class(ev);
     return cl;
 }
 

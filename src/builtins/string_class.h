@@ -20,8 +20,13 @@ struct class_record;
 
 // ---- the class ----------------------------------------------------------------------
 
-// The class record of "string" with its four slots; an error when the
-// class is not defined with them.
+// Sets the class up: the records of "string", "indexLookup" and
+// "levelsLookup" and the positions of the four slots (an error when one is
+// missing); the default tables stay the prototype's.  Run on first use and
+// again whenever the class record or its slots change (a refresh of the
+// classes after a change of the search list).
+void init_string_class(evaluator_record *ev);
+// The class record of "string", set up first when needed.
 class_record *string_class_record(evaluator_record *ev);
 // Fills the "string" entries of the structure services and the string
 // count of data_part.h; run at start-up by the evaluator's hook installer.

@@ -146,6 +146,22 @@ bool names_empty(const s_object *names) {
     return is_absent(names) || names->mode == S_MODE_NULL || names->length == 0;
 }
 
+// The position of the one name that text is a proper prefix of, else -1
+// (absent names are skipped; equal names were looked for first).
+long unique_abbreviation(const char *text, const char *const *names, long count) {
+    size_t n = std::strlen(text);
+    long prefix = -1, prefixes = 0;
+    for (long i = 0; i < count; i++) {
+        const char *name = names[i];
+        if (!name || name == na_string) continue;
+        if (std::strncmp(name, text, n) == 0) {
+            prefix = i;
+            if (++prefixes > 1) return -1;
+        }
+    }
+    return prefix;
+}
+
 // Names to match against, with the names appended for unmatched strings.
 // The first equal name wins, so a table of first occurrences gives the
 // exact matches; abbreviations need the walk in order.
@@ -160,18 +176,7 @@ class name_matcher {
         if (!text || !*text || text == na_string) return -1;
         auto hit = first_.find(std::string_view(text));
         if (hit != first_.end()) return hit->second;
-        if (exact) return -1;
-        size_t n = std::strlen(text);
-        long prefix = -1, prefixes = 0;
-        for (size_t i = 0; i < texts_.size(); i++) {
-            const char *name = texts_[i];
-            if (!name || name == na_string) continue;
-            if (std::strncmp(name, text, n) == 0) {
-                prefix = static_cast<long>(i);
-                if (++prefixes > 1) return -1;
-            }
-        }
-        return prefix;
+        return exact ? -1 : unique_abbreviation(text, texts_.data(), static_cast<long>(texts_.size()));
     }
     long add(const char *text) {
         long k = static_cast<long>(texts_.size());
@@ -188,6 +193,14 @@ class name_matcher {
 };
 
 }  // namespace
+
+long match_subscript_name(const char *text, s_object *names, int exact) {
+    if (!text || !*text || text == na_string || names_empty(names) || names->mode != S_MODE_CHAR) return -1;
+    const char *const *texts = names->value.String;
+    for (long i = 0; i < names->length; i++)
+        if (texts[i] && texts[i] != na_string && std::strcmp(texts[i], text) == 0) return i;
+    return exact ? -1 : unique_abbreviation(text, texts, names->length);
+}
 
 ix *char_ix(s_object *s, long n, s_object *names, int exact, evaluator_record *ev) {
     if (s_check_on(ev)) Sanity(s, "Vector for character subset", ev);

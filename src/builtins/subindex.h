@@ -54,6 +54,10 @@ ix *vector_ix(s_object *subscript, long length, s_object *names, int exact, s_ob
               evaluator_record *ev);
 ix *logical_ix(s_object *subscript, long length, evaluator_record *ev);
 ix *char_ix(s_object *subscript, long length, s_object *names, int exact, evaluator_record *ev);
+// The 0-based position of text among the names (a character vector): the
+// first equal name, else, unless exact, the one name text abbreviates;
+// -1 when none, when several are abbreviated and for the empty text.
+long match_subscript_name(const char *text, s_object *names, int exact);
 // subscript is an integer vector.
 ix *numeric_ix(s_object *subscript, long length, evaluator_record *ev);
 // Replaces a record of excluded 0-based positions by the positions kept.

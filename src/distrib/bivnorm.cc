@@ -15,7 +15,7 @@ constexpr double two_pi = 6.283185307179587;
 // against wk^2 rounding to 1.
 constexpr long max_terms = 1000000;
 
-double upper_tail(double x) { return 0.5 * (1 + S_erf(-x / std::sqrt(2.0))); }
+double upper_tail(double x) { return 0.5 * (1 + erf(-x / std::sqrt(2.0))); }
 
 // Owen's T(wh, wk) for |wk| < 1 (and the new arguments after |wk| > 1).
 double owen_series(double wh, double wk) {
@@ -69,7 +69,7 @@ S_EXPORT double vexalfunpbivnorm_(double *hp, double *kp, double *rp) {
                     if (std::fabs(wk) > 1) {
                         sgn = 1;
                         wh = wh * wk;
-                        double g2 = 0.5 * (1 + S_erf(wh / std::sqrt(2.0)));
+                        double g2 = 0.5 * (1 + erf(wh / std::sqrt(2.0)));
                         wk = 1 / wk;
                         if (wk < 0) b += 0.5;
                         b = b - (g + g2) / 2 + g * g2;

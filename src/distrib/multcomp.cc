@@ -18,7 +18,7 @@ namespace {
 
 constexpr double inv_sqrt_pi = 0.5641895835477563;
 
-double phi(double y) { return 0.5 * (1 + S_erf(y / std::sqrt(2.0))); }
+double phi(double y) { return 0.5 * (1 + erf(y / std::sqrt(2.0))); }
 
 // Density of sqrt(chi^2_nu / nu) at s.
 double chi_density(double s, double nu) {
@@ -116,7 +116,7 @@ S_EXPORT double vexalfmvt_(double *s) {
     mvt_s = *s;
     double inner, qs = mvt_q * *s / std::sqrt(2.0);
     if (mvt_rho == 0) {
-        double p = mvt_type == 1 ? 0.5 * (1 + S_erf(qs)) : 0.5 * (S_erf(qs) - S_erf(-qs));
+        double p = mvt_type == 1 ? 0.5 * (1 + erf(qs)) : 0.5 * (erf(qs) - erf(-qs));
         inner = std::pow(p, mvt_n) / inv_sqrt_pi;
     } else {
         vexaldqh32_(mvt_type == 1 ? vexalf1mvt1_ : vexalf1mvt2_, &inner);
@@ -149,7 +149,7 @@ double tuk_limit = 4.798525912188081;
 extern "C" {
 
 S_EXPORT double vexalf1tuk_(double *x) {
-    return std::exp(-*x * *x) * std::pow(S_erf(*x) - S_erf(*x - tuk_q * tuk_s / std::sqrt(2.0)), tuk_k - 1);
+    return std::exp(-*x * *x) * std::pow(erf(*x) - erf(*x - tuk_q * tuk_s / std::sqrt(2.0)), tuk_k - 1);
 }
 
 S_EXPORT double vexalftuk_(double *s) {

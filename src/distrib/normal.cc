@@ -59,27 +59,27 @@ double erf_positive(double x) {
 
 extern "C" {
 
-double S_erf(double x) {
-    if (std::isnan(x)) return x;
+S_EXPORT double erf(double x) noexcept {
+    if (std::isnan(x) || x == 0) return x;  // a zero keeps its sign
     if (x < 0) return -erf_positive(-x);
-    return x == 0 ? 0 : erf_positive(x);
+    return erf_positive(x);
 }
 
-double S_erfc(double x) {
+S_EXPORT double erfc(double x) noexcept {
     if (std::isnan(x)) return x;
     if (x < 0) return 2 - erfc_positive(-x);
     return x == 0 ? 1 : erfc_positive(x);
 }
 
-double vexalerf_(double *x) { return S_erf(*x); }
-double vexalerfc_(double *x) { return S_erfc(*x); }
+double vexalerf_(double *x) { return erf(*x); }
+double vexalerfc_(double *x) { return erfc(*x); }
 
 }  // extern "C"
 
 double normal_cdf(double x) {
     if (x == 0) return 0.5;
-    if (x < 0) return S_erfc(-x / sqrt2) / 2;
-    return (S_erf(x / sqrt2) + 1) / 2;
+    if (x < 0) return erfc(-x / sqrt2) / 2;
+    return (erf(x / sqrt2) + 1) / 2;
 }
 
 double normal_quantile_approx(double p) {

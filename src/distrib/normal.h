@@ -5,11 +5,15 @@
 
 #include <S.h>
 
+#include <cmath>
+
+// erf and erfc are exported under the C library's names, which users'
+// compiled code links against: being the engine's, they stand in for the C
+// library's in the whole process, so they keep its semantics: the sign of a
+// zero, NaN through, the limits at the infinities, values within about
+// 2e-15 relative (erfc is 0 past sqrt(log(DBL_MAX)), where the C library's
+// is below 1e-307).  The declarations are <cmath>'s own.
 extern "C" {
-// erf and erfc (the C library keeps those names; the engine's carry the
-// S_ prefix).
-S_EXPORT double S_erf(double x);
-S_EXPORT double S_erfc(double x);
 // By-reference forms for compiled code.
 S_EXPORT double vexalerf_(double *x);
 S_EXPORT double vexalerfc_(double *x);

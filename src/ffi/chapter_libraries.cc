@@ -58,7 +58,9 @@ bool trusted_file(const std::string &path, evaluator_record *ev) {
     return true;
 }
 
-opened_library *open_chapter_library(const char *directory, const char *initialiser,
+}  // namespace
+
+opened_library *dl_open_S_library(const char *directory, const char *initialiser,
                                      evaluator_record *ev) {
     std::string path = library_beside(directory);
     if (!trusted_file(path, ev)) return nullptr;
@@ -76,24 +78,22 @@ opened_library *open_chapter_library(const char *directory, const char *initiali
     return new opened_library{handle, path, {}};
 }
 
-void close_chapter_library(opened_library *library, evaluator_record *) {
+void dl_close_library(opened_library *library, evaluator_record *) {
     if (!library) return;
-    for (const std::string &symbol : library->symbols) forget_cached_symbol(symbol.c_str());
+    dl_unhash(library->symbols);
     dlclose(library->handle);
     delete library;
     s_clear_entry_points();
 }
 
-void *chapter_library_entry(opened_library *library, const char *symbol, evaluator_record *) {
+void *dl_get_entry(opened_library *library, const char *symbol, evaluator_record *) {
     void *address = library ? symbol_defined_in(library->handle, symbol) : nullptr;
     if (address) library->symbols.insert(symbol);
     return address;
 }
 
-}  // namespace
-
 void install_chapter_libraries() {
-    chapter_library_services() = {open_chapter_library, close_chapter_library, chapter_library_entry};
+    chapter_library_services() = {dl_open_S_library, dl_close_library, dl_get_entry};
     set_database_library_search([](const char *symbol) { return do_dl_search(symbol, S_evaluator); });
 }
 

@@ -32,28 +32,16 @@ enum : int32_t { CONVENTION_STDCALL = 0, CONVENTION_CDECL = 1 };
 constexpr int KEEP_BIT = 16;
 constexpr long MAX_ORDINAL = 65535;
 
-struct dll_declaration {
-    std::string library;  // lower-cased library text
-    std::string symbol;   // BY_NAME: the symbol
-    long ordinal;         // BY_ORDINAL: the ordinal
-    int32_t kind;         // BY_NAME or BY_ORDINAL
-    int32_t convention;   // CONVENTION_*
-    long switch_index;    // -1; 0 .. 65535 marks a refused switchboard function
-};
-
-struct dll_library {
-    std::string name;  // lower-cased library text
-    void *handle;      // the handle dyn_open gave
-};
-
 std::map<std::string, dll_library> &library_table() {
     static std::map<std::string, dll_library> table;
     return table;
 }
-std::map<std::string, dll_declaration> &function_table() {  // by S name, case kept
-    static std::map<std::string, dll_declaration> table;
+std::map<std::string, dll_function> &function_table() {  // by S name, case kept
+    static std::map<std::string, dll_function> table;
     return table;
 }
+// The walk cursors: the position of the last record given, -1 before the first.
+long library_cursor = -1, function_cursor = -1;
 
 std::string lower(const char *text) {
     std::string s = text ? text : "";
@@ -64,19 +52,26 @@ std::string lower(const char *text) {
 
 bool equal_ignoring_case(const char *a, const char *b) { return lower(a) == lower(b); }
 
-// The texts of a declaration in messages.
-std::string describe(int code, const std::string &name, const dll_declaration &d) {
-    char text[512];
-    if (code == 1) {
-        std::snprintf(text, sizeof text, "DLL '%s' for symbol '%s'", d.library.c_str(), name.c_str());
-    } else if (code == 2) {
-        std::snprintf(text, sizeof text, "symbol '%s' in DLL '%s'", name.c_str(), d.library.c_str());
-    } else if (d.kind == BY_NAME) {
-        std::snprintf(text, sizeof text, "entry '%s' in DLL '%s'", d.symbol.c_str(), d.library.c_str());
-    } else {
-        std::snprintf(text, sizeof text, "entry (#%ld) in DLL '%s'", d.ordinal, d.library.c_str());
-    }
-    return text;
+const char *describe(int code, const std::string &name, const dll_declaration &d) {
+    dll_function f{name, d};
+    return DLL_DeclString(code, &f);
+}
+
+// The record after the cursor in a table's order, moving the cursor; null
+// (the cursor back before the first) at the end.
+template <typename Table, typename Wanted>
+const typename Table::mapped_type *walk_step(Table &table, long *cursor, int restart, Wanted wanted) {
+    if (restart) *cursor = -1;
+    auto it = table.begin();
+    long k = 0;
+    for (; it != table.end() && k <= *cursor; ++it) k++;
+    for (; it != table.end(); ++it, ++k)
+        if (wanted(it->second)) {
+            *cursor = k;
+            return &it->second;
+        }
+    *cursor = -1;
+    return nullptr;
 }
 
 // The loaded library of a path: by its name, else the loaded library that
@@ -137,7 +132,7 @@ bool same_declaration(const dll_declaration &old, const dll_declaration &now, co
     if (equal_ignoring_case(old.library.c_str(), now.library.c_str())) return true;
     auto it = library_table().find(old.library);
     if (it == library_table().end())
-        s_error(ev, "Internal error finding handle of %s", describe(1, name, old).c_str());
+        s_error(ev, "Internal error finding handle of %s", describe(1, name, old));
     return it->second.handle == handle;
 }
 
@@ -153,14 +148,14 @@ bool declare(const std::string &name, const dll_declaration &d, void *handle, in
     // ELF libraries have no ordinals: an ordinal is never found.
     void *address = d.kind == BY_NAME ? symbol_defined_in(handle, d.symbol.c_str()) : nullptr;
     if (!address) {
-        if (quiet <= 4) s_warning(ev, "Unable to find %s", describe(3, name, d).c_str());
+        if (quiet <= 4) s_warning(ev, "Unable to find %s", describe(3, name, d));
         return false;
     }
     auto existing = temporary ? function_table().end() : function_table().find(name);
-    if (existing != function_table().end() && same_declaration(existing->second, d, name, handle, ev))
+    if (existing != function_table().end() && same_declaration(existing->second.declaration, d, name, handle, ev))
         return true;
     if (d.switch_index >= 0) {
-        s_warning(ev, "Declaring switchboard functions (%s) no longer supported", describe(2, name, d).c_str());
+        s_warning(ev, "Declaring switchboard functions (%s) no longer supported", describe(2, name, d));
         return false;
     }
     if (temporary) {
@@ -171,10 +166,10 @@ bool declare(const std::string &name, const dll_declaration &d, void *handle, in
     }
     if (existing != function_table().end()) {
         if (quiet <= 3)
-            s_warning(ev, "Overriding previous declaration of %s", describe(2, name, existing->second).c_str());
+            s_warning(ev, "Overriding previous declaration of %s", DLL_DeclString(2, &existing->second));
         function_table().erase(existing);
     }
-    function_table()[name] = d;
+    function_table()[name] = dll_function{name, d};
     return true;
 }
 
@@ -194,7 +189,7 @@ long ordinal_of(const s_object *x) {
 
 void remove_functions_of(const std::string &library) {
     for (auto it = function_table().begin(); it != function_table().end();)
-        if (it->second.library == library) it = function_table().erase(it);
+        if (it->second.declaration.library == library) it = function_table().erase(it);
         else ++it;
 }
 
@@ -288,6 +283,61 @@ int DLL_Load(const char *library, s_object *declarations, s_object *conventions,
     return -1;
 }
 
+int DLL_DeclareFun(const char *entry, const char *name, const char *library, const char *convention,
+                   evaluator_record *ev) {
+    s_object *declarations = alcvec(S_MODE_LIST, 1, ev);
+    declarations->value.tree[0] = named_element(character(entry ? entry : "", ev), name, ev);
+    return DLL_Load(library, declarations, character(convention ? convention : "stdcall", ev), 0, ev);
+}
+
+const dll_library *DLL_GetLibInfo(const char *path, const char *name) {
+    if (name) {
+        auto it = library_table().find(lower(name));
+        if (it == library_table().end() || !path || equal_ignoring_case(path, name))
+            return it == library_table().end() ? nullptr : &it->second;
+        // Both given: the record of the name, when path is that same module.
+        void *probe = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+        bool same = probe && probe == it->second.handle;
+        if (probe) dlclose(probe);
+        return same ? &it->second : nullptr;
+    }
+    return find_library(path);
+}
+
+const dll_function *DLL_GetFunInfo(const char *name) {
+    if (!name) return nullptr;
+    auto it = function_table().find(name);
+    return it == function_table().end() ? nullptr : &it->second;
+}
+
+const dll_library *DLL_EnumLibList(int restart) {
+    return walk_step(library_table(), &library_cursor, restart, [](const dll_library &) { return true; });
+}
+
+const dll_function *DLL_EnumFunList(int restart, const char *library) {
+    return walk_step(function_table(), &function_cursor, restart, [library](const dll_function &f) {
+        return !library || f.declaration.library == library;
+    });
+}
+
+const char *DLL_DeclString(int code, const dll_function *function) {
+    const dll_declaration &d = function->declaration;
+    char text[512];
+    if (code == 1) {
+        std::snprintf(text, sizeof text, "DLL '%s' for symbol '%s'", d.library.c_str(), function->name.c_str());
+    } else if (code == 2) {
+        std::snprintf(text, sizeof text, "symbol '%s' in DLL '%s'", function->name.c_str(), d.library.c_str());
+    } else if (d.kind == BY_NAME) {
+        std::snprintf(text, sizeof text, "entry '%s' in DLL '%s'", d.symbol.c_str(), d.library.c_str());
+    } else {
+        std::snprintf(text, sizeof text, "entry (#%ld) in DLL '%s'", d.ordinal, d.library.c_str());
+    }
+    size_t n = std::strlen(text) + 1;
+    auto *out = static_cast<char *>(S_alloc(static_cast<long>(n), 1, S_evaluator));
+    std::memcpy(out, text, n);
+    return out;
+}
+
 extern "C" S_EXPORT int DLL_Unload(const char *library, const char *function) {
     if (function && *function) function_table().erase(function);
     if (function && !library) return 0;
@@ -362,11 +412,11 @@ S_EXPORT s_object *win_loadinfo(s_object *, s_object *args, evaluator_record *ev
         s_object *e = blt_in_NULL;
         if (lib) {
             long n = 0;
-            for (const auto &[fn, d] : function_table()) n += d.library == lib->name;
+            for (const auto &[fn, f] : function_table()) n += f.declaration.library == lib->name;
             e = alcvec(S_MODE_CHAR, n, ev);
             long j = 0;
-            for (const auto &[fn, d] : function_table())
-                if (d.library == lib->name) e->value.String[j++] = c_s_cpy(fn.c_str(), ev);
+            for (const auto &[fn, f] : function_table())
+                if (f.declaration.library == lib->name) e->value.String[j++] = c_s_cpy(fn.c_str(), ev);
         }
         out->value.tree[i] = named_element(e, names->value.String[i], ev);
     }
@@ -383,7 +433,7 @@ S_EXPORT s_object *win_syminfo(s_object *, s_object *args, evaluator_record *ev)
         auto it = function_table().find(name);
         s_object *e = blt_in_NULL;
         if (it != function_table().end()) {
-            const dll_declaration &d = it->second;
+            const dll_declaration &d = it->second.declaration;
             e = alcvec(S_MODE_LIST, 3, ev);
             e->value.tree[0] = named_element(character(d.library, ev), "library", ev);
             s_object *entry;
@@ -414,7 +464,7 @@ S_EXPORT s_object *win_symlist(void) {
     evaluator_record *ev = S_evaluator;
     s_object *out = alcvec(S_MODE_CHAR, static_cast<long>(function_table().size()), ev);
     long i = 0;
-    for (const auto &[name, d] : function_table()) out->value.String[i++] = c_s_cpy(name.c_str(), ev);
+    for (const auto &[name, f] : function_table()) out->value.String[i++] = c_s_cpy(name.c_str(), ev);
     return out;
 }
 

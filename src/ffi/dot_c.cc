@@ -13,6 +13,7 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/na.h"
+#include "ffi/dot_c.h"
 #include "ffi/entry_points.h"
 #include "storage/alloc.h"
 #include "storage/frame_switch.h"
@@ -30,13 +31,6 @@ bool atomic_mode(long mode) {
     case S_MODE_CHAR: case S_MODE_COMPLEX: case S_MODE_RAW: return true;
     default: return false;
     }
-}
-
-// "subroutine NAME: " then the message with the argument number put in.
-[[noreturn]] void interface_error(const char *message, long k, const char *routine, evaluator_record *ev) {
-    char text[256];
-    std::snprintf(text, sizeof text, message, k);
-    s_error(ev, "subroutine %s: %s", routine, text);
 }
 
 // The mode a per-call interface class stands for; -1 keeps the mode.
@@ -172,6 +166,44 @@ class subroutine_naming {
 
 }  // namespace
 
+void s_interface_error(const char *message, long k, const char *routine, evaluator_record *ev) {
+    char text[256];
+    std::snprintf(text, sizeof text, message, k);
+    s_error(ev, "subroutine %s: %s", routine, text);
+}
+
+bool s_contains_object(const s_object *container, const s_object *x) {
+    if (container->value.Ptr == x->value.Ptr) return true;
+    if (!mode_is_recursive(container->mode) || !container->value.tree) return false;
+    for (long i = 0; i < container->length; i++) {
+        const s_object *e = container->value.tree[i];
+        if (e == x || (e && e->value.Ptr == x->value.Ptr)) return true;
+    }
+    return false;
+}
+
+s_object *s_interface_result(s_object *obj, long frame, evaluator_record *ev) {
+    bool structure = obj->mode == S_MODE_STRUCTURE && obj->length > 0;
+    s_object *data = structure ? obj->value.tree[0] : obj;
+    if (data->mode != S_MODE_CHAR || data->length == 0 || data->map) return obj;
+    long held = get_storage_frame(data, ev);
+    if (held < 1 && frame >= 1) {
+        // Session or permanent storage outlives this frame's texts: the
+        // result is a new vector here, the strings copied.
+        s_object *fresh = alcvec(S_MODE_CHAR, data->length, ev);
+        fresh->name = data->name;
+        fresh->Class = data->Class;
+        copy_strings(fresh->value.String, data->value.String, data->length, ev);
+        if (!structure) return fresh;
+        obj->value.tree[0] = fresh;
+        return obj;
+    }
+    std::optional<scoped_alloc_frame> in_frame;
+    if (held >= 1) switch_alloc_frame(in_frame, held, ev);
+    copy_strings(data->value.String, data->value.String, data->length, ev);
+    return obj;
+}
+
 extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_record *ev) {
     long language = ev->internal_index == ENTRY_FORTRAN ? ENTRY_FORTRAN : ENTRY_C;
     bool fortran = language == ENTRY_FORTRAN;
@@ -222,26 +254,26 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
                 s_object *converted = coevec(data, mode, 0, 1, ev);
                 converted->name = data->name;
                 if (structure) obj->value.tree[0] = converted;
-                else obj = converted;
+                else if (!s_contains_object(obj, converted)) obj = converted;
                 data = converted;
             }
         } else if (fortran) {
-            if (!atomic_mode(data->mode)) interface_error("Argument %ld is not a Fortran mode", i + 1, routine.c_str(), ev);
-            if (data->length < 1) interface_error("Argument %ld has zero length", i + 1, routine.c_str(), ev);
+            if (!atomic_mode(data->mode)) s_interface_error("Argument %ld is not a Fortran mode", i + 1, routine.c_str(), ev);
+            if (data->length < 1) s_interface_error("Argument %ld has zero length", i + 1, routine.c_str(), ev);
         }
         result->value.tree[i] = obj;
         if (!flag(r->naok, i, false) && any_missing(data, ev))
-            interface_error("Missing values in argument %ld", i + 1, routine.c_str(), ev);
+            s_interface_error("Missing values in argument %ld", i + 1, routine.c_str(), ev);
         if (!nan_ok) {
             long nans, infs;
             count_specials(data, &nans, &infs, ev);
             if (nans > 0) {
                 std::string m = std::to_string(nans) + " NaN value(s) in argument %ld";
-                interface_error(m.c_str(), i + 1, routine.c_str(), ev);
+                s_interface_error(m.c_str(), i + 1, routine.c_str(), ev);
             }
             if (!inf_ok && infs > 0) {
                 std::string m = std::to_string(infs) + " Inf value(s) in argument %ld";
-                interface_error(m.c_str(), i + 1, routine.c_str(), ev);
+                s_interface_error(m.c_str(), i + 1, routine.c_str(), ev);
             }
         }
         if (fortran && data->mode == S_MODE_CHAR) {
@@ -265,15 +297,7 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
         s_object *obj = result->value.tree[i];
         decr_ref_count(obj, 1, nullptr, ev);
         if (!flag(r->copy, i, true)) continue;
-        // Texts the routine stored may be scratch storage of this call: they
-        // are copied into the frame that holds the vector.
-        s_object *data = obj->mode == S_MODE_STRUCTURE && obj->length > 0 ? obj->value.tree[0] : obj;
-        if (data->mode == S_MODE_CHAR && data->length > 0 && !data->map) {
-            std::optional<scoped_alloc_frame> in_frame;
-            long frame = get_storage_frame(data, ev);
-            if (frame >= 1) switch_alloc_frame(in_frame, frame, ev);
-            copy_strings(data->value.String, data->value.String, data->length, ev);
-        }
+        result->value.tree[i] = s_interface_result(obj, ev->alloc_frame, ev);
     }
     return result;
 }

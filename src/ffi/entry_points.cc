@@ -74,7 +74,8 @@ entry_point *find_or_make_record(const char *text, long language, evaluator_reco
             record = made.get();
             record->name = make_name(text, ev)->value.Char;
             record->language = language;
-            std::string symbol = language == ENTRY_FORTRAN ? ftn_symbol(text) : c_symbol(text);
+            std::string symbol(std::strlen(text) + 3, '\0');
+            (language == ENTRY_FORTRAN ? Qv_ftn_symbol : Qv_c_symbol)(symbol.data(), text, nullptr);
             record->symbol = make_name(symbol.c_str(), ev)->value.Char;
             records()[key] = std::move(made);
         }

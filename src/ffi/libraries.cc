@@ -29,18 +29,23 @@ void init_library(void *handle, const char *initialiser, evaluator_record *ev) {
     }
 }
 
-namespace {
-
-bool open_library(const char *path, const char *initialiser, evaluator_record *ev) {
-    if (opened_library_named(path)) return true;
-    if (path[0] == '/' && access(path, F_OK) != 0) return false;
+void *Unix_lib_open(const char *path, evaluator_record *ev) {
+    if (!path || (path[0] == '/' && access(path, F_OK) != 0)) return nullptr;  // silently
     void *handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char *why = dlerror();
         if (ev && ev->stderr_stream)
             S_newio_fprintf(ev->stderr_stream, "%s: %s\n", path, why ? why : "unknown error");
-        return false;
     }
+    return handle;
+}
+
+namespace {
+
+bool open_library(const char *path, const char *initialiser, evaluator_record *ev) {
+    if (find_opened_library(path)) return true;
+    void *handle = Unix_lib_open(path, ev);
+    if (!handle) return false;
     if (initialiser && *initialiser && std::string(initialiser) != "*")
         init_library(handle, initialiser, ev);
     if (!open_library_handle(handle, path)) dlclose(handle);
@@ -50,7 +55,7 @@ bool open_library(const char *path, const char *initialiser, evaluator_record *e
 }  // namespace
 
 void *dyn_open(const char *path, evaluator_record *ev) {
-    return path && open_library(path, nullptr, ev) ? opened_library_named(path) : nullptr;
+    return path && open_library(path, nullptr, ev) ? find_opened_library(path) : nullptr;
 }
 
 int dyn_close(void *handle) {
@@ -74,7 +79,7 @@ extern "C" S_EXPORT s_object *S_dynload(s_object *, s_object *args, evaluator_re
     }
     if (op == 1) {
         for (long i = 0; i < names->length; i++) {
-            void *handle = opened_library_named(names->value.String[i]);
+            void *handle = find_opened_library(names->value.String[i]);
             if (!handle) {
                 s_warning(ev, "Library \"%s\" has not been opened", names->value.String[i]);
                 continue;
@@ -89,13 +94,13 @@ extern "C" S_EXPORT s_object *S_dynload(s_object *, s_object *args, evaluator_re
     s_object *out = alcvec(S_MODE_DOUBLE, names->length, ev);
     void *library = nullptr;
     if (second && second->length > 0 && second->mode == S_MODE_CHAR) {
-        library = opened_library_named(second->value.String[0]);
+        library = find_opened_library(second->value.String[0]);
         if (!library) s_error(ev, "Library \"%s\" should be opened first", second->value.String[0]);
     }
     for (long i = 0; i < names->length; i++) {
         const char *name = names->value.String[i];
         void *a = library ? symbol_defined_in(library, name) : get_entry(name, ev);
-        if (!a && !library) a = get_entry(ftn_symbol(name).c_str(), ev);
+        if (!a && !library) a = get_entry(ftn_symbol(name, ev), ev);
         out->value.Double[i] = static_cast<double>(reinterpret_cast<uintptr_t>(a));
     }
     return out;

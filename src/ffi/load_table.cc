@@ -30,7 +30,7 @@ struct text_hash {
 using symbol_map = std::unordered_map<std::string, void *, text_hash, std::equal_to<>>;
 
 // One per opened library; the list is kept newest first.
-struct opened_library {
+struct listed_library {
     void *handle;                              // from dlopen, never null
     std::string path;                          // as given when opened
     std::unordered_set<std::string> symbols;   // cache entries that came from here
@@ -41,8 +41,8 @@ symbol_map &load_table() {
     static symbol_map table;
     return table;
 }
-std::vector<opened_library> &libraries() {  // index 0 is the newest
-    static std::vector<opened_library> list;
+std::vector<listed_library> &libraries() {  // index 0 is the newest
+    static std::vector<listed_library> list;
     return list;
 }
 std::map<std::string, void *, std::less<>> &registered() {
@@ -106,8 +106,13 @@ void *host_or_engine(const char *symbol) {
     return it == registered().end() ? nullptr : it->second;
 }
 
-void *search_libraries_locked(const char *symbol, opened_library **from) {
-    for (opened_library &lib : libraries())
+void unhash_locked(std::unordered_set<std::string> &symbols) {
+    for (const std::string &s : symbols) load_table().erase(s);
+    symbols.clear();
+}
+
+void *search_libraries_locked(const char *symbol, listed_library **from) {
+    for (listed_library &lib : libraries())
         if (void *a = symbol_defined_in(lib.handle, symbol)) {
             *from = &lib;
             return a;
@@ -128,7 +133,7 @@ void *get_entry(const char *symbol, evaluator_record *) {
     std::lock_guard<std::mutex> hold(table_lock);
     symbol_map &table = load_table();
     if (auto it = table.find(std::string_view(symbol)); it != table.end()) return it->second;
-    opened_library *from = nullptr;
+    listed_library *from = nullptr;
     void *address = search_libraries_locked(symbol, &from);
     if (!address && database_search) address = database_search(symbol);
     if (!address) address = host_or_engine(symbol);
@@ -141,13 +146,28 @@ void *get_entry(const char *symbol, evaluator_record *) {
 
 void *search_opened_libraries(const char *symbol) {
     std::lock_guard<std::mutex> hold(table_lock);
-    opened_library *from = nullptr;
+    listed_library *from = nullptr;
     return search_libraries_locked(symbol, &from);
 }
 
-void forget_cached_symbol(const char *symbol) {
+void dl_unhash(std::unordered_set<std::string> &symbols) {
     std::lock_guard<std::mutex> hold(table_lock);
-    if (symbol) load_table().erase(std::string(symbol));
+    unhash_locked(symbols);
+}
+
+void do_l_hash(const load_pair *pairs) {
+    if (!pairs) return;
+    std::lock_guard<std::mutex> hold(table_lock);
+    for (const load_pair *p = pairs; p->address; p++)
+        if (p->symbol) load_table().emplace(p->symbol, p->address);  // an entry keeps its address
+}
+
+void init_load(void) {
+    static std::once_flag done;
+    std::call_once(done, [] {
+        static const load_pair *const built_in[] = {nullptr};
+        for (const load_pair *const *list = built_in; *list; list++) do_l_hash(*list);
+    });
 }
 
 bool load_table_has(const char *symbol) {
@@ -155,23 +175,13 @@ bool load_table_has(const char *symbol) {
     return symbol && load_table().count(std::string_view(symbol)) > 0;
 }
 
-std::string c_symbol(const char *name) { return name ? name : ""; }
-
-std::string ftn_symbol(const char *name) { return std::string(name ? name : "") + "_"; }
-
-std::string old_s_symbol(const char *name) {
-    std::string text = "z";
-    text.append(std::string_view(name ? name : "").substr(0, 5));
-    return ftn_symbol(text.c_str());
-}
-
 bool open_library_handle(void *handle, const char *path) {
     if (!handle) return false;
     {
         std::lock_guard<std::mutex> hold(table_lock);
-        for (const opened_library &lib : libraries())
+        for (const listed_library &lib : libraries())
             if (lib.handle == handle) return false;
-        libraries().insert(libraries().begin(), opened_library{handle, path ? path : "", {}});
+        libraries().insert(libraries().begin(), listed_library{handle, path ? path : "", {}});
     }
     s_clear_entry_points();
     return true;
@@ -184,16 +194,16 @@ bool close_library_handle(void *handle) {
         auto it = list.begin();
         while (it != list.end() && it->handle != handle) ++it;
         if (it == list.end()) return false;
-        for (const std::string &s : it->symbols) load_table().erase(s);
+        unhash_locked(it->symbols);
         list.erase(it);
     }
     s_clear_entry_points();
     return true;
 }
 
-void *opened_library_named(const char *path) {
+void *find_opened_library(const char *path) {
     std::lock_guard<std::mutex> hold(table_lock);
-    for (const opened_library &lib : libraries())
+    for (const listed_library &lib : libraries())
         if (path && path_strings_eq(lib.path.c_str(), path, 1)) return lib.handle;
     return nullptr;
 }

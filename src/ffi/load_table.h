@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <string>
+#include <unordered_set>
 
 struct evaluator_record;
 
@@ -17,12 +18,32 @@ struct evaluator_record;
 // misses are not.
 void *get_entry(const char *symbol, evaluator_record *ev);
 
-// The symbol of a routine name for C ("foo") and for Fortran ("foo_").
-std::string c_symbol(const char *name);
-std::string ftn_symbol(const char *name);
+// The symbol of a routine name for C ("foo") and for Fortran ("foo_"), new
+// texts in the current storage frame.
+const char *c_symbol(const char *name, evaluator_record *ev);
+const char *ftn_symbol(const char *name, evaluator_record *ev);
 // The symbol of an old-S command routine: "z", at most five characters of
 // the name, then the Fortran decoration.
-std::string old_s_symbol(const char *name);
+const char *old_s_symbol(const char *name, evaluator_record *ev);
+
+// A pair list for do_l_hash: symbol texts and their routines, ended by the
+// first pair whose address is null.
+struct load_pair {
+    const char *symbol;
+    void *address;
+};
+
+extern "C" {
+// The same decorations written into the caller's buffer, which holds the
+// name's length plus 2 (C) or 3 (Fortran) bytes; the third word is unused.
+S_EXPORT char *Qv_c_symbol(char *buffer, const char *name, void *);
+S_EXPORT char *Qv_ftn_symbol(char *buffer, const char *name, void *);
+// Enters a pair list into the load table; a name already there keeps its
+// address.
+S_EXPORT void do_l_hash(const load_pair *pairs);
+// Enters the engine's built-in pair lists (there are none), once.
+S_EXPORT void init_load(void);
+}
 
 // The opened-library list.  open_library_handle links a library that the
 // caller has opened at the head; close_library_handle unlinks it, forgets
@@ -32,7 +53,7 @@ bool open_library_handle(void *handle, const char *path);
 bool close_library_handle(void *handle);
 // The handle of the listed library opened from the file path names (the
 // same file under any spelling), or null.
-void *opened_library_named(const char *path);
+void *find_opened_library(const char *path);
 // Searches the opened libraries only (newest first); null when none has it.
 void *search_opened_libraries(const char *symbol);
 
@@ -55,8 +76,9 @@ extern std::atomic<long> entry_registry_count;
 inline long entry_registry_generation() { return entry_registry_count.load(std::memory_order_acquire); }
 void bump_entry_registry_generation();
 
-// Drops a cached symbol (its library is closing).
-void forget_cached_symbol(const char *symbol);
+// Drops the cached symbols that a closing library provided, and empties
+// the set of them.
+void dl_unhash(std::unordered_set<std::string> &symbols);
 
 // Whether the cache holds symbol (for tests and the load-table dump).
 bool load_table_has(const char *symbol);

@@ -148,3 +148,12 @@ int32_t old_s_extent_product(const int32_t *extents, long count);
 // designating the values of the vector entry data.
 int32_t old_s_two_part_block(int32_t code, const char *first, int32_t first_mode, int32_t first_length,
                              int32_t first_value, int32_t data);
+
+// 1 when a component of a Dimnames list is empty (the list is then left
+// out of a command's arguments), else 0; a Dimnames that is not a list is
+// refused with an error.
+int dimnames_has_empty(s_object *x, evaluator_record *ev);
+// The clean-up of an old-S call that an S error (code 1) or an interrupt
+// (code 2) unwinds: the routine looked up last is called again with the
+// code; without one a message says so on the error stream.
+void version2_cleanup(int32_t code, evaluator_record *ev);

@@ -46,17 +46,6 @@ int32_t text_index(const char *text) {
 
 const char *text_at(int32_t c) { return c > 1 ? char_address(c) : ""; }
 
-// A Dimnames component must be a list; true when one of its components is
-// empty (the component is then left out).
-bool dimnames_has_empty(s_object *x, evaluator_record *ev) {
-    if (x->mode != S_MODE_LIST && x->mode != S_MODE_STRUCTURE) {
-        Sanity(x, "bad dimnames", ev);
-        s_error(ev, "Dimnames of mode \"%s\" can't be passed to old-S function", token_name(x->mode, ev));
-    }
-    for (long i = 0; i < x->length; i++)
-        if (x->value.tree[i] && x->value.tree[i]->length == 0) return true;
-    return false;
-}
 
 bool is_a(s_object *x, class_record *cl, class_record *to, evaluator_record *ev) {
     return to && (cl == to || isObjectIndex(x, to->number, cl, ev));
@@ -101,6 +90,18 @@ int32_t new_vector(int32_t mode, int32_t n, int32_t *value) {
 }
 
 }  // namespace
+
+// A Dimnames component must be a list; 1 when one of its components is
+// empty (the component is then left out), else 0.
+int dimnames_has_empty(s_object *x, evaluator_record *ev) {
+    if (x->mode != S_MODE_LIST && x->mode != S_MODE_STRUCTURE) {
+        Sanity(x, "bad dimnames", ev);
+        s_error(ev, "Dimnames of mode \"%s\" can't be passed to old-S function", token_name(x->mode, ev));
+    }
+    for (long i = 0; i < x->length; i++)
+        if (x->value.tree[i] && x->value.tree[i]->length == 0) return 1;
+    return 0;
+}
 
 int32_t s_to_version2(s_object *x, bool quiet, evaluator_record *ev) {
     if (x && ev->options && ev->options->check) Sanity(x, "Object for conversion for S", ev);
@@ -254,6 +255,9 @@ old_s_routine routine_named(const char *name, evaluator_record *ev) {
 // unwound; getds_ withdraws that while it looks an object up.
 bool *cleanup_registered = nullptr;
 
+
+}  // namespace
+
 // The routine re-called with code 1 (an S error) or 2 (an interrupt).
 void version2_cleanup(int32_t code, evaluator_record *ev) {
     in_old_s_call = 1;
@@ -267,8 +271,6 @@ void version2_cleanup(int32_t code, evaluator_record *ev) {
     }
     in_old_s_call = 0;
 }
-
-}  // namespace
 
 extern "C" S_EXPORT s_object *call_S_Version2(s_object *call, s_object *args, evaluator_record *ev) {
     bool quiet = ev->internal_index % 2 != 0;

@@ -13,13 +13,6 @@
 
 namespace {
 
-// A copy of text in the current storage frame.
-char *frame_text(const std::string &text) {
-    auto *out = static_cast<char *>(S_alloc(static_cast<long>(text.size() + 1), 1, S_evaluator));
-    std::memcpy(out, text.c_str(), text.size() + 1);
-    return out;
-}
-
 // Writes text with the suffix into a buffer the caller made big enough.
 char *into_buffer(char *buffer, const char *name, const char *suffix) {
     std::strcpy(buffer, name ? name : "");
@@ -27,10 +20,19 @@ char *into_buffer(char *buffer, const char *name, const char *suffix) {
     return buffer;
 }
 
+// A decorated name in the current storage frame: room for the name and
+// three more bytes, which every decoration fits.
+template <typename Decorate>
+const char *in_frame(const char *name, Decorate decorate, evaluator_record *ev) {
+    size_t n = name ? std::strlen(name) : 0;
+    auto *out = static_cast<char *>(S_alloc(static_cast<long>(n + 3), 1, ev ? ev : S_evaluator));
+    return decorate(out, name, nullptr);
+}
+
 template <typename Decorate>
 void decorate_all(char **names, char **results, const int32_t *count, Decorate decorate) {
     if (!names || !results || !count) return;
-    for (int32_t i = 0; i < *count; i++) results[i] = frame_text(decorate(names[i]));
+    for (int32_t i = 0; i < *count; i++) results[i] = const_cast<char *>(decorate(names[i], S_evaluator));
 }
 
 double address_value(void *address) {
@@ -39,27 +41,35 @@ double address_value(void *address) {
 
 }  // namespace
 
+const char *c_symbol(const char *name, evaluator_record *ev) { return in_frame(name, Qv_c_symbol, ev); }
+const char *ftn_symbol(const char *name, evaluator_record *ev) { return in_frame(name, Qv_ftn_symbol, ev); }
+
+const char *old_s_symbol(const char *name, evaluator_record *ev) {
+    char text[7] = "z";
+    std::strncat(text, name ? name : "", 5);
+    return ftn_symbol(text, ev);
+}
+
 extern "C" {
 
 S_EXPORT char *S_c_symbol(char **name, char **result) {
-    return result[0] = frame_text(c_symbol(name[0]));
+    return result[0] = const_cast<char *>(c_symbol(name[0], S_evaluator));
 }
 S_EXPORT void S_c_symbols(char **names, char **results, int32_t *count) {
     decorate_all(names, results, count, c_symbol);
 }
 S_EXPORT char *S_ftn_symbol(char **name, char **result) {
-    return result[0] = frame_text(ftn_symbol(name[0]));
+    return result[0] = const_cast<char *>(ftn_symbol(name[0], S_evaluator));
 }
 S_EXPORT void S_ftn_symbols(char **names, char **results, int32_t *count) {
     decorate_all(names, results, count, ftn_symbol);
 }
 S_EXPORT char *S_S_symbol(char **name, char **result) {
-    return result[0] = frame_text(old_s_symbol(name[0]));
+    return result[0] = const_cast<char *>(old_s_symbol(name[0], S_evaluator));
 }
 S_EXPORT void S_S_symbols(char **names, char **results, int32_t *count) {
     decorate_all(names, results, count, old_s_symbol);
 }
-// The buffer holds the name's length plus 2 (C) or 3 (Fortran) bytes.
 S_EXPORT char *Qv_c_symbol(char *buffer, const char *name, void *) {
     return into_buffer(buffer, name, "");
 }
@@ -86,7 +96,7 @@ S_EXPORT void S_IsOpenedLibrary(char **paths, int32_t *count, int32_t *results) 
     if (!paths || !count || !results) return;
     for (int32_t i = 0; i < *count; i++) {
         const char *path = paths[i] ? paths[i] : "";
-        results[i] = opened_library_named(path) ? 1 : 0;
+        results[i] = find_opened_library(path) ? 1 : 0;
     }
 }
 

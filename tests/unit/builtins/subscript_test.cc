@@ -27,6 +27,28 @@ using V = std::vector<double>;
 
 class SubscriptVectorTest : public SubscriptTest {};
 
+TEST_F(SubscriptVectorTest, NameMatching) {
+    s_object *names = chr({"alpha", "beta", "also", "beta", "x", "gamma"});
+    names->value.String[4] = na_string;
+    struct Case {
+        const char *text;
+        int exact;
+        long position;
+    } cases[] = {
+        {"beta", 0, 1},  {"beta", 1, 1},  // the first equal name
+        {"ga", 0, 5},    {"ga", 1, -1},   // a unique abbreviation, not when exact
+        {"al", 0, -1},   {"alp", 0, 0},   // alpha and also; alpha alone
+        {"be", 0, -1},                    // two names begin with it, equal or not
+        {"", 0, -1},     {"delta", 0, -1},
+        {"alphas", 0, -1},                // longer than every name
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(match_subscript_name(c.text, names, c.exact), c.position) << c.text << " " << c.exact;
+    // A missing name never matches, not even a missing text.
+    EXPECT_EQ(match_subscript_name(na_string, names, 1), -1);
+    EXPECT_EQ(match_subscript_name("a", blt_in_NULL, 0), -1);
+}
+
 TEST_F(SubscriptVectorTest, NumericSubscripts) {
     struct Case {
         const char *what;

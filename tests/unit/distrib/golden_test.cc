@@ -61,8 +61,8 @@ struct kernel_spec {
 // each where it is far from the double epsilon.
 const std::map<std::string, kernel_spec> &kernels() {
     static const std::map<std::string, kernel_spec> table = {
-        {"erf", {[](const double *a) { return S_erf(a[0]); }, 3e-15}},
-        {"erfc", {[](const double *a) { return S_erfc(a[0]); }, 1e-15}},
+        {"erf", {[](const double *a) { return erf(a[0]); }, 3e-15}},
+        {"erfc", {[](const double *a) { return erfc(a[0]); }, 1e-15}},
         {"pnorm", {[](const double *a) { return S_pnorm(a[0]); }, 2e-13}},
         {"dnorm", {[](const double *a) { return S_dnorm(a[0]); }, 1e-15}},
         {"qnorm", {[](const double *a) { return S_qnorm(a[0]); }, 1e-13, 0, 1e-15}},

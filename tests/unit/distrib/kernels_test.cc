@@ -22,12 +22,12 @@ TEST(DistribKernels, ExactValuesAndSymmetries) {
         const char *what;
         double got, want;
     } cases[] = {
-        {"erf(0)", S_erf(0), 0},
-        {"erfc(0)", S_erfc(0), 1},
-        {"erf(30)", S_erf(30), 1},
-        {"erfc(30)", S_erfc(30), 0},
-        {"erf(-1.3)", S_erf(-1.3), -S_erf(1.3)},
-        {"erfc(-1.3)", S_erfc(-1.3), 2 - S_erfc(1.3)},
+        {"erf(0)", erf(0), 0},
+        {"erfc(0)", erfc(0), 1},
+        {"erf(30)", erf(30), 1},
+        {"erfc(30)", erfc(30), 0},
+        {"erf(-1.3)", erf(-1.3), -erf(1.3)},
+        {"erfc(-1.3)", erfc(-1.3), 2 - erfc(1.3)},
         {"pnorm(-38)", S_pnorm(-38), 0},
         {"pnorm(8.5)", S_pnorm(8.5), 1},
         {"qnorm(0.5)", S_qnorm(0.5), 0},
@@ -72,8 +72,8 @@ TEST(DistribKernels, ExactValuesAndSymmetries) {
     };
     for (auto &c : cases) EXPECT_DOUBLE_EQ(c.got, c.want) << c.what;
     EXPECT_NEAR(S_qnorm(0.975), 1.959963984540054, 1e-14);
-    EXPECT_NEAR(S_erf(0.46875), 1 - S_erfc(0.46875), 1e-16);
-    EXPECT_GT(S_erfc(26), 0);
+    EXPECT_NEAR(erf(0.46875), 1 - erfc(0.46875), 1e-16);
+    EXPECT_GT(erfc(26), 0);
     EXPECT_NEAR(S_pnorm(-37) / 5.725571222524577e-300, 1, 1e-12);
     // pt between df 1e4 and 1e5 blends the beta and the normal forms
     const double t = 1.5, df = 50000, r = t * t / df;

@@ -3,6 +3,7 @@
 // an error or a refusal.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "engine_fixture.h"
@@ -83,6 +84,58 @@ TEST_F(DllDeclarations, FreshLibraryGoesWhenTheTemporaryDeclarationFails) {
     s_object *keep_nothing = alcvec(S_MODE_LIST, 0, ev);
     EXPECT_EQ(DLL_Load(KELB_TEST_LIB_C, keep_nothing, nullptr, 16, ev), 1);
     EXPECT_NE(get_entry("ff_scale", nullptr), nullptr);
+}
+
+TEST_F(DllDeclarations, DeclaredFunctionsAreFoundAndDescribed) {
+    EXPECT_EQ(DLL_DeclareFun("ff_scale", "ff_scale", KELB_TEST_LIB_C, "stdcall", ev), 1);
+    EXPECT_EQ(DLL_DeclareFun("ff_which", "", KELB_TEST_LIB_C, nullptr, ev), 0);
+    const std::string lib = KELB_TEST_LIB_C;  // the build path is lower-case
+    const dll_function *f = DLL_GetFunInfo("ff_scale");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->declaration.library, lib);
+    EXPECT_EQ(DLL_GetFunInfo("FF_SCALE"), nullptr);  // S names keep their case
+    EXPECT_EQ(DLL_GetFunInfo(nullptr), nullptr);
+    struct {
+        int code;
+        std::string text;
+    } cases[] = {
+        {1, "DLL '" + lib + "' for symbol 'ff_scale'"},
+        {2, "symbol 'ff_scale' in DLL '" + lib + "'"},
+        {3, "entry 'ff_scale' in DLL '" + lib + "'"},
+    };
+    for (auto &c : cases) EXPECT_EQ(DLL_DeclString(c.code, f), c.text) << c.code;
+    dll_function by_ordinal{"g", {"my.dll", "", 7, 2, 0, -1}};
+    EXPECT_STREQ(DLL_DeclString(3, &by_ordinal), "entry (#7) in DLL 'my.dll'");
+
+    std::string upper = lib;
+    for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const dll_library *l = DLL_GetLibInfo(nullptr, upper.c_str());
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->name, lib);
+    EXPECT_EQ(DLL_GetLibInfo(KELB_TEST_LIB_C, nullptr), l);
+    EXPECT_EQ(DLL_GetLibInfo(KELB_TEST_LIB_C2, upper.c_str()), nullptr);  // another module
+    EXPECT_EQ(DLL_GetLibInfo(nullptr, nullptr), nullptr);
+}
+
+TEST_F(DllDeclarations, WalksEndAndStartAgain) {
+    EXPECT_EQ(DLL_EnumLibList(1), nullptr);  // no table yet
+    DLL_DeclareFun("ff_scale", "ff_scale", KELB_TEST_LIB_C, "stdcall", ev);
+    DLL_DeclareFun("ff_which", "ff_which", KELB_TEST_LIB_C, "stdcall", ev);
+    std::string walked;
+    for (const dll_function *f = DLL_EnumFunList(1, nullptr); f; f = DLL_EnumFunList(0, nullptr))
+        walked += f->name + ";";
+    EXPECT_EQ(walked, "ff_scale;ff_which;");
+    // After the end the next step begins at the first record again.
+    const dll_function *again = DLL_EnumFunList(0, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->name, "ff_scale");
+    EXPECT_EQ(DLL_EnumFunList(1, "other.dll"), nullptr);
+    EXPECT_NE(DLL_EnumFunList(1, KELB_TEST_LIB_C), nullptr);
+    const dll_library *l = DLL_EnumLibList(1);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->name, KELB_TEST_LIB_C);
+    EXPECT_EQ(DLL_EnumLibList(0), nullptr);
+    EXPECT_EQ(DLL_EnumLibList(0), l);
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ TEST_F(EntryPoints, KeyIncludesTheLanguage) {
 }
 
 TEST_F(EntryPoints, FirstCallFixesTheCountUntilAReset) {
+    s_clear_entry_points();  // a repeated run starts from no fixed count
     s_find_interface("ep_count", ENTRY_C, 3, nullptr, nullptr, nullptr, ev);
     EXPECT_EQ(error_of(ev, [&] { s_find_interface("ep_count", ENTRY_C, 4, nullptr, nullptr, nullptr, ev); }),
               "C routine \"ep_count\" called with 4 arguments, previously called with 3");

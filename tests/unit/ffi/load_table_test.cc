@@ -3,25 +3,62 @@
 // library answers only for the symbols it defines itself.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <unordered_set>
 
+#include "ffi/chapter_libraries.h"
 #include "ffi/entry_points.h"
+#include "ffi/libraries.h"
 #include "ffi/load_table.h"
+#include "engine_fixture.h"
 #include "ffi_test_libs.h"
 
 namespace {
 
 using kelb_test::OpenedTestLibrary;
 
-TEST(LoadTable, DecoratesNamesForEachLanguage) {
+class LoadTableTest : public kelb_test::EngineTest {};
+
+TEST_F(LoadTableTest, DecoratesNamesForEachLanguage) {
     struct Case {
         std::string made, expected;
     } cases[] = {
-        {c_symbol("S_paste"), "S_paste"},   {ftn_symbol("dqrdc"), "dqrdc_"},
-        {ftn_symbol("DQRDC"), "DQRDC_"},    {old_s_symbol("barplot"), "zbarpl_"},
-        {old_s_symbol("axes"), "zaxes_"},   {old_s_symbol(""), "z_"},
+        {c_symbol("S_paste", ev), "S_paste"},   {ftn_symbol("dqrdc", ev), "dqrdc_"},
+        {ftn_symbol("DQRDC", ev), "DQRDC_"},    {old_s_symbol("barplot", ev), "zbarpl_"},
+        {old_s_symbol("axes", ev), "zaxes_"},   {old_s_symbol("", ev), "z_"},
+        {ftn_symbol("", ev), "_"},
     };
     for (const Case &c : cases) EXPECT_EQ(c.made, c.expected);
+}
+
+int pair_one() { return 1; }
+int pair_two() { return 2; }
+
+TEST(LoadTable, PairListsEnterNewNamesOnly) {
+    const char *fresh = "lt_pair_fresh", *kept = "lt_pair_kept";
+    const load_pair first[] = {{kept, reinterpret_cast<void *>(&pair_one)}, {nullptr, nullptr}};
+    do_l_hash(first);
+    const load_pair second[] = {{fresh, reinterpret_cast<void *>(&pair_two)},
+                                {kept, reinterpret_cast<void *>(&pair_two)},
+                                {"lt_pair_after_end", nullptr},
+                                {"lt_pair_never", reinterpret_cast<void *>(&pair_two)}};
+    do_l_hash(second);
+    EXPECT_EQ(get_entry(kept, nullptr), reinterpret_cast<void *>(&pair_one));
+    EXPECT_EQ(get_entry(fresh, nullptr), reinterpret_cast<void *>(&pair_two));
+    EXPECT_FALSE(load_table_has("lt_pair_never"));
+    // A list whose first pair has no address enters nothing.
+    const load_pair empty[] = {{"lt_pair_none", nullptr}, {"lt_pair_none2", reinterpret_cast<void *>(&pair_two)}};
+    do_l_hash(empty);
+    do_l_hash(nullptr);
+    init_load();
+    init_load();
+    EXPECT_FALSE(load_table_has("lt_pair_none2"));
+    std::unordered_set<std::string> from_here{fresh, kept};
+    dl_unhash(from_here);
+    EXPECT_TRUE(from_here.empty());
+    EXPECT_FALSE(load_table_has(fresh));
+    EXPECT_FALSE(load_table_has(kept));
 }
 
 TEST(LoadTable, ProcessSymbolsOutsideTheEngineAreNotCallable) {
@@ -73,11 +110,54 @@ TEST(LoadTable, OpeningAndClosingResetEntryPoints) {
 TEST(LoadTable, ListsALibraryOnceAndClosesOnlyListedOnes) {
     OpenedTestLibrary lib(KELB_TEST_LIB_C);
     EXPECT_FALSE(open_library_handle(lib.handle(), KELB_TEST_LIB_C));
-    EXPECT_EQ(opened_library_named(KELB_TEST_LIB_C), lib.handle());
+    EXPECT_EQ(find_opened_library(KELB_TEST_LIB_C), lib.handle());
     int other = 0;
     EXPECT_FALSE(close_library_handle(&other));
     lib.close();
-    EXPECT_EQ(opened_library_named(KELB_TEST_LIB_C), nullptr);
+    EXPECT_EQ(find_opened_library(KELB_TEST_LIB_C), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A database directory with the test library beside it as "S.so".
+class DatabaseLibrary : public kelb_test::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        char pattern[] = "/tmp/kelb_dblib_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        std::filesystem::create_directory(root_ + "/.Data");
+        std::filesystem::copy_file(KELB_TEST_LIB_C, root_ + "/S.so");
+        std::filesystem::permissions(root_ + "/S.so", std::filesystem::perms::owner_all);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(root_);
+        EngineTest::TearDown();
+    }
+    std::string root_;
+};
+
+TEST_F(DatabaseLibrary, LooksUpInItsOwnLibraryOnly) {
+    opened_library *lib = dl_open_S_library((root_ + "/.Data/").c_str(), "*", ev);
+    ASSERT_NE(lib, nullptr);
+    EXPECT_NE(dl_get_entry(lib, "ff_scale", ev), nullptr);
+    EXPECT_EQ(dl_get_entry(lib, "malloc", ev), nullptr);  // only found through it
+    EXPECT_FALSE(load_table_has("ff_scale"));             // not listed, not cached
+    EXPECT_EQ(find_opened_library((root_ + "/S.so").c_str()), nullptr);
+    dl_close_library(lib, ev);
+    EXPECT_EQ(dl_open_S_library((root_ + "/nowhere/.Data").c_str(), "*", ev), nullptr);
+}
+
+TEST(LoadTable, MissingAbsolutePathOpensNothingSilently) {
+    EXPECT_EQ(Unix_lib_open("/nonexistent/kelb/libnone.so", nullptr), nullptr);
+    EXPECT_EQ(Unix_lib_open(nullptr, nullptr), nullptr);
+    void *h = Unix_lib_open(KELB_TEST_LIB_C, nullptr);
+    ASSERT_NE(h, nullptr);
+    EXPECT_NE(symbol_defined_in(h, "ff_scale"), nullptr);
+    dlclose(h);
 }
 
 }  // namespace

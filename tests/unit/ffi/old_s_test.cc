@@ -14,6 +14,7 @@
 #include "engine_fixture.h"
 #include "ffi/encoders.h"
 #include "ffi/index_memory.h"
+#include "ffi/line_output.h"
 #include "ffi/old_s.h"
 #include "ffi/string_utils_f.h"
 #include "rtl_support.h"
@@ -567,6 +568,46 @@ TEST_F(OldS, ShapesAndVectorUtilities) {
     sortlv_(&l, order);
     EXPECT_EQ(W(W(l)[3])[0], -1);
     EXPECT_EQ(std::vector<int32_t>(order, order + 3), (std::vector<int32_t>{1, 2, 3}));
+}
+
+TEST_F(OldS, DimnamesWithAnEmptyComponent) {
+    s_object *full = alcvec(S_MODE_LIST, 2, ev), *part = alcvec(S_MODE_LIST, 2, ev);
+    for (s_object *l : {full, part})
+        for (long i = 0; i < 2; i++) l->value.tree[i] = alcvec(S_MODE_CHAR, 2, ev);
+    part->value.tree[0] = alcvec(S_MODE_NULL, 0, ev);
+    EXPECT_EQ(dimnames_has_empty(full, ev), 0);
+    EXPECT_EQ(dimnames_has_empty(part, ev), 1);
+    EXPECT_EQ(dimnames_has_empty(alcvec(S_MODE_LIST, 0, ev), ev), 0);
+    EXPECT_EQ(error_of(ev, [&] { dimnames_has_empty(alcvec(S_MODE_CHAR, 1, ev), ev); }),
+              "Dimnames of mode \"character\" can't be passed to old-S function");
+}
+
+int32_t cleanup_code = 0, cleanup_in_call = 0;
+int32_t record_cleanup(int32_t *code) {
+    cleanup_code = *code;
+    cleanup_in_call = in_old_s_call;
+    return 0;
+}
+
+extern "C" int32_t (*current_old_s_routine)(int32_t *);
+
+TEST_F(OldS, CleanupRecallsTheLastRoutine) {
+    auto saved = current_old_s_routine;
+    current_old_s_routine = record_cleanup;
+    for (int32_t code : {1, 2}) {
+        version2_cleanup(code, ev);
+        EXPECT_EQ(cleanup_code, code);
+        EXPECT_EQ(cleanup_in_call, 1);
+        EXPECT_EQ(in_old_s_call, 0);
+    }
+    current_old_s_routine = nullptr;
+    S_newio_stream *err = ev->stderr_stream;
+    ev->stderr_stream = nullptr;
+    rtl_test::captured_output cap;
+    EXPECT_EQ(error_of(ev, [&] { version2_cleanup(1, ev); }), "(no error)");
+    EXPECT_EQ(cap.take_err(), "Version 2 error handling not done; entry point lost somehow\n");
+    ev->stderr_stream = err;
+    current_old_s_routine = saved;
 }
 
 }  // namespace
