@@ -7,12 +7,13 @@ must reach PARAM_DIGITS in every estimate and RSS_DIGITS in the residual
 sum of squares from both starts; the higher-difficulty ones are printed,
 and checked only where they are listed in HIGHER_REACHED.  The table
 gives for each run the fewest digits of the estimates, the digits of the
-RSS, the iterations (steps computed, from the tracer) and the status.  The models and
-their derivatives are those of tests/S/optim/nist/make_nist.py.
+RSS, the iterations (steps computed, from the tracer) and the status.  The
+models and their derivatives are those of tests/S/optim/nist/make_nist.py.
 
 Usage: run_nls.py kelb home data-dir [variant ...]
   variants: gradient (the default: the model's own derivatives) and
-  differences (the difference Jacobian), for the tables.
+  differences (the difference Jacobian), for the tables; NIST_NLS_CONTROL
+  replaces the nls.control() call.
 """
 import math
 import os
@@ -30,8 +31,9 @@ RSS_DIGITS = 7
 HIGHER_REACHED = {("MGH09", 2), ("Thurber", 1), ("Thurber", 2), ("BoxBOD", 1), ("BoxBOD", 2),
                   ("Rat43", 2), ("MGH10", 2), ("Bennett5", 1), ("Bennett5", 2)}
 # Runs that Gauss-Newton cannot start: at MGH17's first start the columns
-# for b4 and b5 vanish beyond x = 10 and the Jacobian has rank 3 of 5 to
-# the QR tolerance, so nls() stops at once with a singular gradient.
+# for b4 and b5 all but vanish beyond x = 0 (the smallest singular value of
+# the Jacobian is 1e-15 of the largest), so nls() stops at once with a
+# singular gradient.
 NOT_REACHED = {("MGH17", 1)}
 # Lanczos1's residuals (some 1e-13) are at the rounding level of its fitted
 # values (near 1): no sum of squares computed in doubles holds more digits
