@@ -250,6 +250,11 @@ void iterate(nls_run &run, evaluator_record *ev) {
                 return;
             }
             for (long i = 0; i < p; ++i) run.trial[i] = factor * run.increment[i] + run.parameters[i];
+            // A step too small to move any parameter: the point is a minimum
+            // to the precision of the parameters.  Near the rounding level of
+            // the residuals no step lowers the objective, so without this the
+            // halving would end in a failure at the solution.
+            if (std::equal(run.trial.begin(), run.trial.begin() + p, run.parameters)) return;
             nls_evaluate(run.trial.data(), p, ev);
             objective = run.method.objective(run);
             if (run.status != 0) return;

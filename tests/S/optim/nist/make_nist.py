@@ -43,7 +43,20 @@ MODELS = {
     "Rat43": ("higher", "y", "b1/((1+exp(b2-b3*x))^(1/b4))", ["x"]),
     "MGH10": ("higher", "y", "b1*exp(b2/(x+b3))", ["x"]),
     "Bennett5": ("higher", "y", "b1*(b2+x)^(-1/b3)", ["x"]),
+    # Problems whose data are not in the shared set: fitted where their
+    # .dat files are present.
+    "Chwirut1": ("lower", "y", "exp(-b1*x)/(b2+b3*x)", ["x"]),
+    "Misra1b": ("lower", "y", "b1*(1-(1+b2*x/2)^(-2))", ["x"]),
+    "Gauss3": ("average", "y", "b1*exp(-b2*x) + b3*exp(-(x-b4)^2/b5^2) + b6*exp(-(x-b7)^2/b8^2)",
+               ["x"]),
+    "Roszman1": ("average", "y", "b1 - b2*x - atan(b3/(x-b4))/pi", ["x"]),
+    "Rat42": ("higher", "y", "b1/(1+exp(b2-b3*x))", ["x"]),
+    "Eckerle4": ("higher", "y", "(b1/b2)*exp(-0.5*((x-b3)/b2)^2)", ["x"]),
 }
+
+
+def available(name):
+    return os.path.exists(os.path.join(NIST, name + ".dat"))
 
 
 # The derivatives of each model's fitted values by its parameters, for the
@@ -88,6 +101,14 @@ GRADIENTS = {
               "b1*(1+exp(b2-b3*x))^(-1/b4)*log(1+exp(b2-b3*x))/b4^2"],
     "MGH10": ["exp(b2/(x+b3))", "b1*exp(b2/(x+b3))/(x+b3)", "-b1*b2*exp(b2/(x+b3))/(x+b3)^2"],
     "Bennett5": ["(b2+x)^(-1/b3)", "-b1/b3*(b2+x)^(-1/b3-1)", "b1*(b2+x)^(-1/b3)*log(b2+x)/b3^2"],
+    "Chwirut1": ["-x*exp(-b1*x)/(b2+b3*x)", "-exp(-b1*x)/(b2+b3*x)^2", "-x*exp(-b1*x)/(b2+b3*x)^2"],
+    "Misra1b": ["1-(1+b2*x/2)^(-2)", "b1*x*(1+b2*x/2)^(-3)"],
+    "Gauss3": _GAUSS,
+    "Roszman1": ["1+0*x", "-x", "-(x-b4)/(pi*((x-b4)^2+b3^2))", "-b3/(pi*((x-b4)^2+b3^2))"],
+    "Rat42": ["1/(1+exp(b2-b3*x))", "-b1*exp(b2-b3*x)/(1+exp(b2-b3*x))^2",
+              "b1*x*exp(b2-b3*x)/(1+exp(b2-b3*x))^2"],
+    "Eckerle4": ["exp(-0.5*((x-b3)/b2)^2)/b2", "b1*exp(-0.5*((x-b3)/b2)^2)/b2^2*((x-b3)^2/b2^2-1)",
+                 "b1/b2*exp(-0.5*((x-b3)/b2)^2)*(x-b3)/b2^2"],
 }
 
 
@@ -176,8 +197,11 @@ class _Columns(list):
 def check_gradients():
     """Each supplied derivative against central differences of the model."""
     import numpy as np
-    base = {"exp": np.exp, "cos": np.cos, "sin": np.sin, "log": np.log, "pi": np.pi}
+    base = {"exp": np.exp, "cos": np.cos, "sin": np.sin, "log": np.log, "atan": np.arctan,
+            "pi": np.pi}
     for name, (_, _, model, predictors) in MODELS.items():
+        if not available(name):
+            continue
         rows, params, _ = read(name)
         data = np.array([[float(v) for v in r] for r in rows])
         ns = dict(base, **{c: data[:, i + 1] for i, c in enumerate(predictors)})
@@ -212,28 +236,26 @@ def check_gradients():
 
 
 # Runs that do not reach the digits, printed with their digits by
-# nist_digits.S.in, not checked.  The forward differences leave a floor on
-# the relative-offset criterion near the tolerance (the step factor then
-# falls below its minimum at the solution); Lanczos1's residuals are at
-# rounding level, so the criterion cannot fall at all; MGH17 start 1 and
-# MGH10 start 1 (but for the partially linear form with its derivatives)
-# have a singular Jacobian at the start; MGH09, Rat43 and
-# BoxBOD start 1 lead the iterations elsewhere.
+# nist_digits.S.in, not checked.  At the tolerance 1e-6 the last increment
+# is left unapplied, which costs ENSO and Nelson their sixth digit; the
+# forward differences stall the step halving (Lanczos2, Lanczos3, Bennett5)
+# or cost digits; Lanczos1's residuals are at the rounding level of its
+# values, so its sum of squares holds about three digits (tests/S/nist
+# checks the rest at a tighter tolerance); MGH17 start 1 and MGH10 start 1
+# (but for the partially linear forms) have a singular Jacobian at the
+# start; MGH09, Rat43 and BoxBOD start 1 lead the iterations elsewhere.
 NOT_REACHED = {
-    ("Lanczos3", 1, "differences"), ("Lanczos3", 2, "differences"), ("Kirby2", 2, "plinear"),
-    ("Hahn1", 2, "differences"), ("Hahn1", 2, "plinear"), ("Nelson", 2, "differences"),
+    ("Lanczos3", 1, "differences"), ("Lanczos3", 2, "differences"), ("Nelson", 2, "differences"),
     ("MGH17", 1, "differences"), ("MGH17", 1, "gradient"), ("MGH17", 1, "plinear"),
     ("Lanczos1", 1, "differences"), ("Lanczos1", 2, "differences"), ("Lanczos1", 1, "gradient"),
     ("Lanczos1", 2, "gradient"), ("Lanczos1", 1, "plinear"), ("Lanczos1", 2, "plinear"),
-    ("Lanczos2", 1, "differences"), ("Lanczos2", 2, "differences"), ("Lanczos2", 1, "plinear"),
-    ("Lanczos2", 2, "plinear"), ("Misra1c", 2, "differences"), ("Misra1c", 1, "plinear"),
+    ("Lanczos1", 1, "plinear.gradient"), ("Lanczos1", 2, "plinear.gradient"),
+    ("Lanczos2", 1, "differences"), ("Lanczos2", 2, "differences"),
     ("ENSO", 1, "differences"), ("ENSO", 1, "gradient"), ("ENSO", 2, "gradient"),
     ("MGH09", 1, "differences"), ("MGH09", 1, "gradient"), ("MGH09", 1, "plinear"),
     ("MGH09", 1, "ms"), ("BoxBOD", 1, "ms"), ("Rat43", 1, "differences"), ("Rat43", 1, "gradient"),
-    ("Rat43", 1, "ms"), ("MGH10", 1, "differences"), ("MGH10", 2, "differences"),
-    ("MGH10", 1, "gradient"), ("MGH10", 1, "plinear"), ("MGH10", 2, "plinear"),
-    ("Bennett5", 1, "differences"), ("Bennett5", 2, "differences"), ("Bennett5", 1, "plinear"),
-    ("Bennett5", 2, "plinear"), ("Lanczos1", 1, "plinear.gradient"), ("Lanczos1", 2, "plinear.gradient"),
+    ("Rat43", 1, "ms"), ("MGH10", 1, "differences"), ("MGH10", 1, "gradient"),
+    ("Bennett5", 1, "differences"), ("Bennett5", 2, "differences"),
 }
 
 
@@ -301,7 +323,7 @@ PRELUDE = [
 
 def runs():
     """Every (problem, start, variant) with its set-up lines and call."""
-    for name in MODELS:
+    for name in filter(available, MODELS):
         level, response, model, predictors = MODELS[name]
         rows, params, rss = read(name)
         columns = [response.replace("log(y)", "y")] + predictors
