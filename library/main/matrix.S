@@ -19,8 +19,12 @@ matrix <- function(data = NA, nrow = 1, ncol = 1, byrow = F, dimnames = NULL)
 		stop("invalid nrow")
 	if(length(ncol) != 1 || is.na(ncol) || ncol < 0)
 		stop("invalid ncol")
-	value <- vector(if(n) mode(data) else "logical", nrow * ncol)
-	if(n && nrow * ncol) {
+	# Empty data fill with NA of their own mode (NULL: logical).
+	value <- vector(if(mode(data) != "NULL") mode(data) else "logical", nrow * ncol)
+	if(!n) {
+		if(!is.list(value)) value[] <- NA
+	}
+	else if(nrow * ncol) {
 		if(byrow) {
 			dim(value) <- c(ncol, nrow)
 			value[] <- data
