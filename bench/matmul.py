@@ -16,7 +16,8 @@ both sides, so that each takes one thread per processor.  Each side runs
 one process per size and thread count and times the products inside it
 (the first call, which loads the library and starts its threads, is left
 out); a round runs the engine then numpy, and the figure of a row is the
-median over the rounds' batches.  Every row checks the engine's product
+median over the rounds' batches ("best": the ratio of the fastest batches,
+steadier when other work loads the machine).  Every row checks the engine's product
 against numpy's (relative to the largest element, 1e-12) and the script
 fails when one differs.  Peak memory is each process's largest resident
 set.  numpy on Debian calls the system libblas.so.3, which the
@@ -123,8 +124,9 @@ def main():
 
     print("engine %s, peer %s (numpy %s), %d rounds of %d batches, medians of wall time"
           % (kelb, PEER, np.__version__, a.rounds, a.batches))
-    print("%-6s %-8s %-16s %10s %10s %7s %9s %9s"
-          % ("n", "threads", "product", "engine ms", "numpy ms", "ratio", "engine MB", "numpy MB"))
+    print("%-6s %-8s %-16s %10s %10s %7s %7s %9s %9s"
+          % ("n", "threads", "product", "engine ms", "numpy ms", "ratio", "best", "engine MB",
+             "numpy MB"))
     failed = False
     for threads in a.threads.split(","):
         env = dict(base)
@@ -162,8 +164,10 @@ def main():
             for i, product in enumerate(PRODUCTS):
                 e = statistics.median(times["e"][i]) * 1000.0
                 p = statistics.median(times["p"][i]) * 1000.0
-                print("%-6d %-8s %-16s %10.2f %10.2f %6.2fx %9.0f %9.0f"
-                      % (n, threads, product, e, p, e / p, peak["e"], peak["p"]), flush=True)
+                best = min(times["e"][i]) / min(times["p"][i])
+                print("%-6d %-8s %-16s %10.2f %10.2f %6.2fx %6.2fx %9.0f %9.0f"
+                      % (n, threads, product, e, p, e / p, best, peak["e"], peak["p"]),
+                      flush=True)
     if failed:
         sys.exit("some products differ from numpy's")
 
