@@ -6,26 +6,31 @@ Run by hand (timings are never checked by ctest), with the machine's BLAS
 tuning variables left out for both sides:
 
     env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE /usr/bin/python3 bench/matmul.py
-    /usr/bin/python3 bench/matmul.py --sizes 500,1000 --threads 1 --rounds 5
+    /usr/bin/python3 bench/matmul.py --sizes 500,1000 --threads 1 --rounds 9
 
 Rows: a %*% b, crossprod(a) and crossprod(a, b) of n by n doubles against
 a @ b, a.T @ a and a.T @ b, for each size and each thread count.  The
 thread count is given to both sides as OPENBLAS_NUM_THREADS (the engine's
 own setting from MKL_NPROCS yields to it); "default" leaves it unset on
-both sides, so that each takes one thread per processor.  Each side runs
-one process per size and thread count and times the products inside it
-(the first call, which loads the library and starts its threads, is left
-out); a round runs the engine then numpy, and the figure of a row is the
-median over the rounds' batches ("best": the ratio of the fastest batches,
-steadier when other work loads the machine).  Every row checks the engine's product
-against numpy's (relative to the largest element, 1e-12) and the script
-fails when one differs.  Peak memory is each process's largest resident
-set.  numpy on Debian calls the system libblas.so.3, which the
-alternatives point at the same OpenBLAS as the engine's.
+both sides, so that each takes one thread per processor.
+
+For each size and thread count one engine session (typed tasks on its
+standard input, the data in the session frame) and one numpy process run
+side by side; the script asks them in turn for one timed batch of the
+same product, so that a change in the machine's load hits both alike (the
+first call, which loads the library and starts its threads, is not
+timed).  The figure of a row is the median of its batches' time per call;
+"best" is the ratio of the fastest batches, steadier on a loaded machine.
+Every row checks the engine's product against numpy's (relative to the
+largest element, 1e-12) and the script fails when one differs.  Peak
+memory is each process's largest resident set.  numpy on Debian calls the
+system libblas.so.3, which the alternatives point at the same OpenBLAS as
+the engine's.
 """
 
 import argparse
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -40,70 +45,77 @@ PRODUCTS = ("a %*% b", "crossprod(a)", "crossprod(a, b)")
 
 # Data exact in doubles on both sides, so that both multiply the same
 # numbers: (k * 7919) mod 1009 / 64 - 8 for k = 1, 2, ... by columns.
-S_SCRIPT = """
-n <- {n}
-fill <- function(offset) matrix(((as.double(1:(n * n)) + offset) * 7919) %% 1009 / 64 - 8, n, n)
-a <- fill(0)
-b <- fill(17)
-time.batches <- function(f, reps, batches) {{
-	v <- f()
-	t <- numeric(batches)
-	for(j in 1:batches) {{
-		start <- proc.time()[3]
-		for(i in 1:reps) v <- f()
-		t[j] <- (proc.time()[3] - start) / reps
-	}}
-	con <- file(paste("{out}.", deparse(substitute(f)), sep = ""), "w")
-	writeRaw(as.double(v), con)
-	close(con)
-	t
-}}
-matmul <- function() a %*% b
-cross1 <- function() crossprod(a)
-cross2 <- function() crossprod(a, b)
-times <- c(time.batches(matmul, {reps}, {batches}), time.batches(cross1, {reps}, {batches}),
-	time.batches(cross2, {reps}, {batches}))
-con <- file("{out}.times", "w")
-writeRaw(times, con)
-close(con)
-invisible(0)
-"""
+S_SETUP = [
+    'assign("fill", function(n, offset) matrix(((as.double(1:(n * n)) + offset) * 7919) %% 1009 '
+    '/ 64 - 8, n, n), frame = 0)',
+    'assign("a", fill({n}, 0), frame = 0)',
+    'assign("b", fill({n}, 17), frame = 0)',
+    'assign("products", list(function() a %*% b, function() crossprod(a), '
+    'function() crossprod(a, b)), frame = 0)',
+    'assign("batch", function(i, reps) { f <- products[[i]]; start <- proc.time()[3]; '
+    'for(j in 1:reps) v <- f(); cat(format((proc.time()[3] - start) / reps, digits = 15), "\\n") }, '
+    'frame = 0)',
+    'assign("save", function(i, path) { con <- file(path, "w"); writeRaw(as.double(products[[i]]()), '
+    'con); close(con); cat("saved\\n") }, frame = 0)',
+]
+S_BATCH = "batch({i}, {reps})"
+S_SAVE = 'save({i}, "{path}")'
 
-PY_SCRIPT = """
-import time
+PY_PEER = r'''
+import sys, time
 import numpy as np
-n = {n}
+n = int(sys.argv[1])
 def fill(offset):
     k = np.arange(1, n * n + 1, dtype=np.float64) + offset
     return ((k * 7919) % 1009 / 64 - 8).reshape(n, n, order="F")
 a = fill(0)
 b = fill(17)
-def time_batches(name, f, reps, batches):
-    v = f()
-    t = []
-    for j in range(batches):
+products = [lambda: a @ b, lambda: a.T @ a, lambda: a.T @ b]
+for line in sys.stdin:
+    word = line.split()
+    f = products[int(word[1]) - 1]
+    if word[0] == "batch":
+        reps = int(word[2])
         start = time.perf_counter()
-        for i in range(reps):
+        for j in range(reps):
             v = f()
-        t.append((time.perf_counter() - start) / reps)
-    np.asfortranarray(v).ravel(order="F").tofile("{out}." + name)
-    return t
-times = (time_batches("matmul", lambda: a @ b, {reps}, {batches}) +
-         time_batches("cross1", lambda: a.T @ a, {reps}, {batches}) +
-         time_batches("cross2", lambda: a.T @ b, {reps}, {batches}))
-np.array(times).tofile("{out}.times")
-"""
+        print(repr((time.perf_counter() - start) / reps), flush=True)
+    else:
+        np.asfortranarray(f()).ravel(order="F").tofile(word[2])
+        print("saved", flush=True)
+'''
 
 
-def run(cmd, env):
-    """Runs a process to its end; its peak resident set in MiB."""
-    p = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    out, err = p.stdout.read(), p.stderr.read()
-    _, status, usage = os.wait4(p.pid, 0)
-    p.returncode = os.waitstatus_to_exitcode(status)
-    if p.returncode != 0 or "Problem" in out or "Error" in err:
-        sys.exit("failed: %s\n%s%s" % (" ".join(cmd), out[-2000:], err[-2000:]))
-    return usage.ru_maxrss / 1024.0
+class Side:
+    """One long-lived process answering one line per command."""
+
+    def __init__(self, cmd, env):
+        self.cmd = cmd
+        self.p = subprocess.Popen(cmd, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  stderr=subprocess.STDOUT, text=True, bufsize=1)
+
+    def ask(self, line):
+        self.p.stdin.write(line + "\n")
+        self.p.stdin.flush()
+        answer = self.p.stdout.readline()
+        if not answer or "Problem" in answer or "Error" in answer:
+            sys.exit("failed: %s on %r: %s%s" % (" ".join(self.cmd), line, answer,
+                                                  self.p.stdout.read()[-2000:]))
+        return answer.strip()
+
+    def say(self, line):
+        self.p.stdin.write(line + "\n")
+        self.p.stdin.flush()
+
+    def finish(self):
+        """Ends the process; its peak resident set in MiB."""
+        self.p.stdin.close()
+        rest = self.p.stdout.read()
+        _, status, usage = os.wait4(self.p.pid, 0)
+        self.p.returncode = os.waitstatus_to_exitcode(status)
+        if self.p.returncode != 0 or "Problem" in rest:
+            sys.exit("failed: %s\n%s" % (" ".join(self.cmd), rest[-2000:]))
+        return usage.ru_maxrss / 1024.0
 
 
 def main():
@@ -112,8 +124,7 @@ def main():
     ap.add_argument("--home", default=None, help="S_HOME (default: beside the kelb binary's build)")
     ap.add_argument("--sizes", default="500,1000,2000")
     ap.add_argument("--threads", default="1,default")
-    ap.add_argument("--rounds", type=int, default=3)
-    ap.add_argument("--batches", type=int, default=3, help="timed batches in each process")
+    ap.add_argument("--rounds", type=int, default=7, help="batches of each product on each side")
     a = ap.parse_args()
     kelb = os.path.abspath(a.kelb)
     home = a.home or os.path.join(os.path.dirname(os.path.dirname(kelb)), "home")
@@ -121,53 +132,58 @@ def main():
     base = {k: v for k, v in os.environ.items()
             if k not in ("OPENBLAS_NUM_THREADS", "OMP_NUM_THREADS", "MKL_NPROCS",
                          "OPENBLAS_CORETYPE", "OPENBLAS_L2_SIZE")}
+    peer_script = os.path.join(work, "peer.py")
+    with open(peer_script, "w") as fh:
+        fh.write(PY_PEER)
 
-    print("engine %s, peer %s (numpy %s), %d rounds of %d batches, medians of wall time"
-          % (kelb, PEER, np.__version__, a.rounds, a.batches))
+    print("engine %s, peer %s (numpy %s), %d batches a row on each side, taken in turn"
+          % (kelb, PEER, np.__version__, a.rounds))
     print("%-6s %-8s %-16s %10s %10s %7s %7s %9s %9s"
           % ("n", "threads", "product", "engine ms", "numpy ms", "ratio", "best", "engine MB",
              "numpy MB"))
     failed = False
-    for threads in a.threads.split(","):
-        env = dict(base)
-        if threads != "default":
-            env["OPENBLAS_NUM_THREADS"] = threads
-        for n in (int(s) for s in a.sizes.split(",")):
-            # Batches of about the same work at every size.
-            reps = max(1, (1000 // n) ** 3 * 4 if n <= 1000 else 1)
-            times = {"e": [[] for _ in PRODUCTS], "p": [[] for _ in PRODUCTS]}
-            peak = {"e": 0.0, "p": 0.0}
-            for _ in range(a.rounds):
-                for side in ("e", "p"):
-                    out = os.path.join(work, "%s%d" % (side, n))
-                    fmt = dict(n=n, out=out, reps=reps, batches=a.batches)
-                    path = out + (".S" if side == "e" else ".py")
-                    with open(path, "w") as fh:
-                        fh.write((S_SCRIPT if side == "e" else PY_SCRIPT).format(**fmt))
-                    if side == "e":
-                        proj = tempfile.mkdtemp(dir=work)
-                        cmd = [kelb, "/BATCH", path]
-                        penv = dict(env, S_HOME=home, S_SILENT_STARTUP="1", S_PROJ=proj)
-                    else:
-                        cmd, penv = [PEER, path], env
-                    peak[side] = max(peak[side], run(cmd, penv))
-                    t = np.fromfile(out + ".times").reshape(len(PRODUCTS), a.batches)
-                    for i in range(len(PRODUCTS)):
-                        times[side][i].extend(t[i])
-                for name in ("matmul", "cross1", "cross2"):
-                    e = np.fromfile(os.path.join(work, "e%d.%s" % (n, name)))
-                    p = np.fromfile(os.path.join(work, "p%d.%s" % (n, name)))
+    try:
+        for threads in a.threads.split(","):
+            env = dict(base)
+            if threads != "default":
+                env["OPENBLAS_NUM_THREADS"] = threads
+            for n in (int(s) for s in a.sizes.split(",")):
+                # Batches of about the same work at every size.
+                reps = max(1, (1000 // n) ** 3 * 4) if n <= 1000 else 1
+                proj = tempfile.mkdtemp(dir=work)
+                engine = Side([kelb], dict(env, S_HOME=home, S_SILENT_STARTUP="1", S_PROJ=proj))
+                peer = Side([PEER, peer_script, str(n)], env)
+                for line in S_SETUP:
+                    engine.say(line.replace("{n}", str(n)))
+                times = {"e": [[] for _ in PRODUCTS], "p": [[] for _ in PRODUCTS]}
+                for i in range(1, len(PRODUCTS) + 1):
+                    engine.ask(S_BATCH.format(i=i, reps=1))
+                    peer.ask("batch %d 1" % i)
+                for _ in range(a.rounds):
+                    for i in range(1, len(PRODUCTS) + 1):
+                        times["e"][i - 1].append(float(engine.ask(S_BATCH.format(i=i, reps=reps))))
+                        times["p"][i - 1].append(float(peer.ask("batch %d %d" % (i, reps))))
+                for i in range(1, len(PRODUCTS) + 1):
+                    e_path = os.path.join(work, "e%d.%d" % (n, i))
+                    p_path = os.path.join(work, "p%d.%d" % (n, i))
+                    engine.ask(S_SAVE.format(i=i, path=e_path))
+                    peer.ask("save %d %s" % (i, p_path))
+                    e, p = np.fromfile(e_path), np.fromfile(p_path)
                     scale = max(np.max(np.abs(p)), 1.0)
                     if e.shape != p.shape or not np.all(np.abs(e - p) <= 1e-12 * scale):
-                        print("n %d, threads %s: %s differs from numpy's" % (n, threads, name))
+                        print("n %d, threads %s: %s differs from numpy's"
+                              % (n, threads, PRODUCTS[i - 1]))
                         failed = True
-            for i, product in enumerate(PRODUCTS):
-                e = statistics.median(times["e"][i]) * 1000.0
-                p = statistics.median(times["p"][i]) * 1000.0
-                best = min(times["e"][i]) / min(times["p"][i])
-                print("%-6d %-8s %-16s %10.2f %10.2f %6.2fx %6.2fx %9.0f %9.0f"
-                      % (n, threads, product, e, p, e / p, best, peak["e"], peak["p"]),
-                      flush=True)
+                peak = {"e": engine.finish(), "p": peer.finish()}
+                for i, product in enumerate(PRODUCTS):
+                    e = statistics.median(times["e"][i]) * 1000.0
+                    p = statistics.median(times["p"][i]) * 1000.0
+                    best = min(times["e"][i]) / min(times["p"][i])
+                    print("%-6d %-8s %-16s %10.2f %10.2f %6.2fx %6.2fx %9.0f %9.0f"
+                          % (n, threads, product, e, p, e / p, best, peak["e"], peak["p"]),
+                          flush=True)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
     if failed:
         sys.exit("some products differ from numpy's")
 
