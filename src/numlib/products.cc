@@ -193,10 +193,10 @@ void zcrossp1_(blas_complex16 *a, const int *nr, blas_complex16 *c, const int *n
     }
 }
 
-// The operands are read where they lie (a conversion only for another
-// mode) and the result is left uncleared: every level-3 road below writes
-// all of it.  A copy of an operand or a cleared result costs as much as
-// the memory traffic of a whole product at the smaller sizes.
+// The operands are read where they lie (converted only from another mode)
+// and the result is left uncleared, since every road below writes all of
+// it: at a few hundred rows, copying an operand or clearing the result
+// costs a good part of the product itself.
 s_object *s_matrix_product(s_object *x, s_object *y, s_object *extents, s_object *kind) {
     evaluator_record *ev = S_evaluator;
     s_object *e = coevec(extents, S_MODE_INT, 0, 0, ev);
