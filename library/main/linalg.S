@@ -1,5 +1,5 @@
 # Matrix products and the decompositions of the compiled LINPACK routines:
-# %*% and crossprod through dgemm (zgemm when complex), chol through the
+# %*% and crossprod through the level-3 BLAS, chol through the
 # pivoted Cholesky routine, svd through the singular value decomposition,
 # and the triangular solves backsolve and forwardsolve.
 
@@ -16,20 +16,11 @@
 # A product operand holds numeric or complex data.
 .product.operand <- function(x) any(mode(x) == c("numeric", "complex"))
 
-# dgemm on x (or its transpose, transx "T") and y; the n by m product
-# (zeros when the inner extent k is 0).  When either is complex, zgemm on
-# both as complex, the transpose a plain one (no conjugation).
-.gemm <- function(transx, x, y, n, m, k, ldx, ldy)
-{
-	cplx <- is.complex(x) || is.complex(y)
-	type <- if(cplx) as.complex else as.double
-	if(n == 0 || m == 0 || k == 0)
-		return(type(double(n * m)))
-	i <- as.integer
-	.Fortran(if(cplx) "zgemm" else "dgemm", transx, "N", i(n), i(m), i(k), type(1), type(x),
-		i(max(ldx, 1)), type(y), i(max(ldy, 1)), type(0), value = type(double(n * m)),
-		i(max(n, 1)), NAOK = T, specialsok = T)$value
-}
+# The n by m product of x and y (kind 0), t(x) and y (kind 1) or t(x) and
+# x (kind 2: y is not read) in compiled code that reads both where they
+# lie: complex when either is, else double; zeros when k is 0.
+.matrix.product <- function(kind, x, y, n, m, k)
+.Call("s_matrix_product", x, y, as.integer(c(n, m, k)), as.integer(kind))
 
 # A vector on the left is a row when its length matches the rows of y,
 # else a column; on the right a column when its length matches the columns
@@ -58,7 +49,7 @@
 		stop("arguments must be matrices or vectors")
 	if(dx[2] != dy[1])
 		stop("matrices are not conformable for multiplication")
-	value <- .gemm("N", x, y, dx[1], dy[2], dx[2], dx[1], dy[1])
+	value <- .matrix.product(0, x, y, dx[1], dy[2], dx[2])
 	dim(value) <- c(dx[1], dy[2])
 	rn <- if(length(dim(x)) == 2) dimnames(x)[[1]]
 	cn <- if(length(dim(y)) == 2) dimnames(y)[[2]]
@@ -76,7 +67,7 @@ crossprod <- function(x, y = x)
 	dy <- .as.matrix.extents(y)
 	if(dx[1] != dy[1])
 		stop("matrices are not conformable for multiplication")
-	value <- .gemm("T", x, y, dx[2], dy[2], dx[1], dx[1], dy[1])
+	value <- .matrix.product(if(missing(y)) 2 else 1, x, y, dx[2], dy[2], dx[1])
 	dim(value) <- c(dx[2], dy[2])
 	rn <- if(length(dim(x)) == 2) dimnames(x)[[2]]
 	cn <- if(length(dim(y)) == 2) dimnames(y)[[2]]
@@ -97,8 +88,9 @@ chol <- function(x, pivot = F)
 	if(mode(x) != "numeric")
 		stop("chol requires a numeric matrix")
 	n <- as.integer(d[1])
-	z <- .Fortran("dchdc", r = as.double(x), n, n, double(n), pivot = integer(n),
-		as.integer(if(pivot) 1 else 0), rank = integer(1))
+	z <- if(n == 0) list(r = double(0), pivot = integer(0), rank = integer(1))
+		else .Fortran("dchdc", r = as.double(x), n, n, double(n), pivot = integer(n),
+			as.integer(if(pivot) 1 else 0), rank = integer(1))
 	r <- z$r
 	dim(r) <- c(n, n)
 	if(n > 0)
@@ -126,13 +118,14 @@ svd <- function(x, nu = min(n, p), nv = min(n, p))
 		stop("svd requires a numeric matrix")
 	n <- as.integer(d[1])
 	p <- as.integer(d[2])
-	if(n == 0 || p == 0)
-		stop("svd requires a matrix with rows and columns")
 	if(any(is.na(x)) || any(Mod(x) == Inf))
 		stop("infinite or missing values in x")
 	k <- min(n, p)
 	if(nu < 0 || nu > n || nv < 0 || nv > p)
 		stop("nu must be in 0 to nrow(x) and nv in 0 to ncol(x)")
+	# No singular values: any orthonormal columns will do for u and v.
+	if(k == 0)
+		return(list(d = double(0), u = diag(1, n, nu), v = diag(1, p, nv)))
 	left <- if(nu == 0) 0 else if(nu > k) 1 else 2
 	ncu <- if(left == 1) n else k
 	# A complex matrix gives x = u diag(d) Conj(t(v)), d real.

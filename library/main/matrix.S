@@ -22,8 +22,12 @@ matrix <- function(data = NA, nrow = 1, ncol = 1, byrow = F, dimnames = NULL)
 	# In doubles: the integer product of large extents would be NA.
 	if(as.double(nrow) * ncol > 2147483647)
 		stop(paste("too many elements: nrow * ncol is", as.double(nrow) * ncol))
-	value <- vector(if(n) mode(data) else "logical", nrow * ncol)
-	if(n && nrow * ncol) {
+	# Empty data fill with NA of their own mode (NULL: logical).
+	value <- vector(if(mode(data) != "NULL") mode(data) else "logical", nrow * ncol)
+	if(!n) {
+		if(!is.list(value)) value[] <- NA
+	}
+	else if(nrow * ncol) {
 		if(byrow) {
 			dim(value) <- c(ncol, nrow)
 			value[] <- data

@@ -144,6 +144,8 @@ solve <- function(a, b, tol = 1e-07)
 	if(is.qr(a)) return(qr.solve(a, b, tol = tol))
 	a <- .numlib.matrix(a, "a", complex = is.complex(a) || (if(missing(b)) F else is.complex(b)))
 	if(nrow(a) != ncol(a)) stop("matrix must be square")
+	if(nrow(a) == 0)
+		return(if(missing(b)) a else .numlib.rhs(b, 0, complex = is.complex(a)))
 	if(missing(b)) qr.solve(a, tol = tol) else qr.solve(a, b, tol = tol)
 }
 

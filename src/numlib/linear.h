@@ -94,6 +94,10 @@ S_EXPORT void zmatmult_(blas_complex16 *a, const int *da, blas_complex16 *b, con
 S_EXPORT void zcrossp2_(blas_complex16 *a, const int *da, blas_complex16 *b, const int *db,
                         blas_complex16 *c);
 S_EXPORT void zcrossp1_(blas_complex16 *a, const int *nr, blas_complex16 *c, const int *nc);
+// .Call: the n by m product x y (extents = n, m, k), t(x) y (kind 1) or
+// t(x) x (kind 2, y not read) as a plain double vector, complex when either
+// operand is; the caller checks the shapes and sets the dimensions.
+S_EXPORT s_object *s_matrix_product(s_object *x, s_object *y, s_object *extents, s_object *kind);
 S_EXPORT void d2norm_(const int *n, double *x, double *result);
 S_EXPORT void nrmsub_(const int *n, double *x, double *result);
 

@@ -1,10 +1,15 @@
 // Matrix products: by ddot_ (complex: zdotu_) per element, leaving out the
-// entries touched by missing values when asked, through the level-3 BLAS,
-// and the Euclidean norm; copies between single and double precision.
+// entries touched by missing values when asked, through the level-3 BLAS
+// (with s_matrix_product, the compiled half of %*% and crossprod), and the
+// Euclidean norm; copies between single and double precision.
 #include <cstring>
 
+#include "core/errors.h"
 #include "linpack/blas_calls.h"
 #include "numlib/linear.h"
+#include "storage/alloc.h"
+#include "storage/coerce.h"
+#include "storage/data_part.h"
 
 using linpack::one;
 
@@ -186,6 +191,44 @@ void zcrossp1_(blas_complex16 *a, const int *nr, blas_complex16 *c, const int *n
         int len = *nc - j;
         zcopy_(&len, c + j + (j - 1) * ld, &one, c + (j - 1) + j * ld, nc);
     }
+}
+
+// The operands are read where they lie (converted only from another mode)
+// and the result is left uncleared, since every road below writes all of
+// it: at a few hundred rows, copying an operand or clearing the result
+// costs a good part of the product itself.
+s_object *s_matrix_product(s_object *x, s_object *y, s_object *extents, s_object *kind) {
+    evaluator_record *ev = S_evaluator;
+    s_object *e = coevec(extents, S_MODE_INT, 0, 0, ev);
+    s_object *how = coevec(kind, S_MODE_INT, 0, 0, ev);
+    if (e->length != 3 || how->length != 1 || how->value.Long[0] < 0 || how->value.Long[0] > 2)
+        s_error(ev, "bad extents or kind in .Call('s_matrix_product')");
+    const int n = e->value.Long[0], m = e->value.Long[1], k = e->value.Long[2];
+    const int crossed = how->value.Long[0];
+    if (n < 0 || m < 0 || k < 0 || (crossed == 2 && n != m))
+        s_error(ev, "bad extents in .Call('s_matrix_product')");
+    const bool cplx = Data_mode(x, ev) == S_MODE_COMPLEX || Data_mode(y, ev) == S_MODE_COMPLEX;
+    const long mode = cplx ? S_MODE_COMPLEX : S_MODE_DOUBLE;
+    s_object *xd = coevec(x, mode, 0, 0, ev);
+    s_object *yd = crossed == 2 ? xd : coevec(y, mode, 0, 0, ev);
+    if (xd->length != static_cast<long>(n) * k || yd->length != static_cast<long>(k) * m)
+        s_error(ev, "the extents do not match the operands in .Call('s_matrix_product')");
+    s_object *value = alcvec_u(mode, static_cast<long>(n) * m, ev);
+    const int dx[2] = {crossed ? k : n, crossed ? n : k}, dy[2] = {k, m};
+    if (cplx) {
+        auto *a = reinterpret_cast<blas_complex16 *>(xd->value.Complex);
+        auto *b = reinterpret_cast<blas_complex16 *>(yd->value.Complex);
+        auto *c = reinterpret_cast<blas_complex16 *>(value->value.Complex);
+        if (crossed == 2) zcrossp1_(a, &k, c, &n);
+        else if (crossed == 1) zcrossp2_(a, dx, b, dy, c);
+        else zmatmult_(a, dx, b, dy, c);
+    } else {
+        double *a = xd->value.Double, *b = yd->value.Double, *c = value->value.Double;
+        if (crossed == 2) dcrossp1_(a, &k, c, &n);
+        else if (crossed == 1) dcrossp2_(a, dx, b, dy, c);
+        else dmatmult_(a, dx, b, dy, c);
+    }
+    return value;
 }
 
 void d2norm_(const int *n, double *x, double *result) { *result = dnrm2_(n, x, &one); }
