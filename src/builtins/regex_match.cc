@@ -5,14 +5,21 @@
 // The subject is string1 followed by string2; a position counts from the
 // start of string1, and the characters either side of a position are read
 // across the seam.  Register ends are not restored on backtracking.
+//
+// Without back-references, what follows a push_failure or an
+// update_failure at a given position depends on nothing else (registers
+// only record), so a search remembers those (instruction, position) pairs
+// and never explores one twice: 'a*b' over a long run of a is linear.
 #include "builtins/regex_match.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/na.h"
 #include "core/errors.h"
+#include "core/signals.h"
 #include "storage/coerce.h"
 #include "storage/scalars.h"
 
@@ -45,6 +52,90 @@ struct failure_stack {
         }
         entries[count++] = {position, resume};
         return true;
+    }
+};
+
+// The (instruction, position) pairs a search has explored: open addressing
+// over a small local table that moves to the heap as it fills.
+class explored_states {
+  public:
+    explicit explored_states(bool on) : on_(on) { std::memset(local_, 0xff, sizeof local_); }
+    // Marks the pair; true when it was marked before.
+    bool seen(long pc, int32_t position) {
+        if (!on_) return false;
+        uint64_t key = static_cast<uint64_t>(pc) << 32 | static_cast<uint32_t>(position);
+        uint64_t *slots = heap_.empty() ? local_ : heap_.data();
+        size_t mask = capacity() - 1;
+        for (size_t i = hash(key) & mask;; i = (i + 1) & mask) {
+            if (slots[i] == key) return true;
+            if (slots[i] == EMPTY) {
+                slots[i] = key;
+                if (++count_ * 2 > capacity()) grow();
+                return false;
+            }
+        }
+    }
+
+  private:
+    static constexpr uint64_t EMPTY = ~uint64_t{0};
+    static constexpr size_t LOCAL = 64;
+    static size_t hash(uint64_t k) { return static_cast<size_t>((k * 0x9e3779b97f4a7c15u) >> 20); }
+    size_t capacity() const { return heap_.empty() ? LOCAL : heap_.size(); }
+    void grow() {
+        std::vector<uint64_t> old = heap_.empty() ? std::vector<uint64_t>(local_, local_ + LOCAL)
+                                                  : std::move(heap_);
+        heap_.assign(old.size() * 4, EMPTY);
+        size_t mask = heap_.size() - 1;
+        for (uint64_t k : old) {
+            if (k == EMPTY) continue;
+            size_t i = hash(k) & mask;
+            while (heap_[i] != EMPTY) i = (i + 1) & mask;
+            heap_[i] = k;
+        }
+    }
+    bool on_;
+    size_t count_ = 0;
+    uint64_t local_[LOCAL];
+    std::vector<uint64_t> heap_;
+};
+
+// Whether the program reads a group's text again; then the pairs above do
+// not tell the whole state.
+bool has_back_reference(const unsigned char *code, long used) {
+    for (long pc = 0; pc < used;) {
+        unsigned char op = code[pc];
+        if (op == RC_BACK_REFERENCE) return true;
+        switch (op) {
+        case RC_CHAR_SET: pc += 33; break;
+        case RC_EXACT:
+        case RC_GROUP_START:
+        case RC_GROUP_END:
+        case RC_SYNTAX_CLASS:
+        case RC_NOT_SYNTAX_CLASS: pc += 2; break;
+        case RC_JUMP:
+        case RC_LOOP_JUMP:
+        case RC_PUSH_FAILURE:
+        case RC_UPDATE_FAILURE:
+        case RC_PUSH_DUMMY_FAILURE: pc += 3; break;
+        default: pc++;
+        }
+    }
+    return false;
+}
+
+// What one search carries from position to position: the backtracks it
+// may still make, the pairs it has explored, and the steps since it last
+// looked for an interrupt.
+struct search_state {
+    long budget;
+    explored_states explored;
+    unsigned steps = 0;
+    evaluator_record *ev;
+    search_state(const s_pattern_buffer *b, long budget_, evaluator_record *ev_)
+        : budget(budget_), explored(!has_back_reference(b->code, b->used)), ev(ev_) {}
+    // A pending interrupt stops the search with the normal S error.
+    void tick() {
+        if ((++steps & 1023) == 0) check_signals(ev);
     }
 };
 
@@ -141,9 +232,10 @@ void rewrite_loop_jump(unsigned char *code, long used, long lj, evaluator_record
     }
 }
 
-// The match at pos; budget counts the backtracks left to the search.
+// The match at pos.
 int match_at(s_pattern_buffer *b, const subject &s, int pos, s_match_registers *regs, int mstop,
-             long *budget, evaluator_record *ev) {
+             search_state &search) {
+    evaluator_record *ev = search.ev;
     unsigned char *code = b->code;
     long used = b->used;
     const unsigned char *tr = b->translate;
@@ -156,6 +248,7 @@ int match_at(s_pattern_buffer *b, const subject &s, int pos, s_match_registers *
     int text = pos;
     long pc = 0;
     for (;;) {
+        search.tick();
         if (pc < 0 || pc >= used) re_internal_error(1335, ev);
         bool ok = true;
         unsigned char op = code[pc++];
@@ -208,11 +301,24 @@ int match_at(s_pattern_buffer *b, const subject &s, int pos, s_match_registers *
         }
         case RC_JUMP: pc += 2 + re_displacement(code + pc); break;
         case RC_PUSH_FAILURE:
+            // Explored before and failed, or a loop back to itself that
+            // consumed nothing: either way nothing new lies ahead.
+            if (search.explored.seen(pc - 1, text)) {
+                ok = false;
+                break;
+            }
             if (!stack.push(text, pc + 2 + re_displacement(code + pc))) return -2;
             pc += 2;
             break;
         case RC_UPDATE_FAILURE:
             if (stack.count == 0) re_internal_error(1335, ev);
+            // The newest entry is the loop's own and would resume here;
+            // explored before, the loop and its entry have failed.
+            if (search.explored.seen(pc - 1, text)) {
+                stack.count--;
+                ok = false;
+                break;
+            }
             stack.entries[stack.count - 1].position = text;
             pc += 2 + re_displacement(code + pc);
             break;
@@ -258,7 +364,7 @@ int match_at(s_pattern_buffer *b, const subject &s, int pos, s_match_registers *
             if (stack.count == 0) return -1;
             failure_entry e = stack.entries[--stack.count];
             if (e.position < 0) continue;
-            if (--*budget < 0) return -2;
+            if (--search.budget < 0) return -2;
             text = e.position;
             pc = e.resume;
             break;
@@ -276,8 +382,9 @@ int S_re_match_2(s_pattern_buffer *buffer, const char *string1, int size1, const
     if (pos > mstop) re_assertion_error(940, ev);
     subject s{reinterpret_cast<const unsigned char *>(string1),
               reinterpret_cast<const unsigned char *>(string2), size1, size1 + size2};
-    long budget = RE_BACKTRACK_BUDGET + RE_BACKTRACKS_PER_POSITION * static_cast<long>(mstop - pos);
-    return match_at(buffer, s, pos, regs, mstop, &budget, ev);
+    search_state search(buffer, RE_BACKTRACK_BUDGET + RE_BACKTRACKS_PER_POSITION * static_cast<long>(mstop - pos),
+                        ev);
+    return match_at(buffer, s, pos, regs, mstop, search);
 }
 
 int S_re_search_2(s_pattern_buffer *buffer, const char *string1, int size1, const char *string2,
@@ -306,12 +413,15 @@ int S_re_search_2(s_pattern_buffer *buffer, const char *string1, int size1, cons
         if (startpos != 0) return -1;
         range = 0;
     }
-    long budget = RE_BACKTRACK_BUDGET + RE_BACKTRACKS_PER_POSITION * (static_cast<long>(range) + mstop + 1);
+    search_state search(buffer, RE_BACKTRACK_BUDGET + RE_BACKTRACKS_PER_POSITION * (static_cast<long>(range) + mstop + 1),
+                        ev);
     while (range >= 0) {
+        search.tick();
         if (map) {
             while (range > 0 && startpos >= 0 && startpos < total && !in_map(startpos)) {
                 startpos += dir;
                 range--;
+                search.tick();
             }
             if (dir > 0 && startpos == total && buffer->can_be_empty == 0) return -1;
         }
@@ -322,7 +432,7 @@ int S_re_search_2(s_pattern_buffer *buffer, const char *string1, int size1, cons
         }
         if (startpos < 0 || startpos > total) re_assertion_error(1479, ev);
         if (startpos > mstop) return -1;
-        int r = match_at(buffer, s, startpos, regs, mstop, &budget, ev);
+        int r = match_at(buffer, s, startpos, regs, mstop, search);
         if (r >= 0) return startpos;
         if (r == -2) return -2;
         range--;

@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "core/signals.h"
 
 #include "vecfuns_support.h"
 
@@ -217,9 +221,68 @@ TEST_F(RegexTest, LoopRewriteAndTheBoundedStack) {
     pattern alt("\\(a\\|b\\)*c");
     EXPECT_EQ(alt.match(std::string(100, 'a') + "c"), 101);
     EXPECT_EQ(alt.match(std::string(5000, 'a') + "c"), -2);
-    // Exponential backtracking ends at the budget instead of running on.
-    pattern blowup("\\(a*\\)*b");
+    // With a back-reference the explored states are not remembered, and
+    // exponential backtracking ends at the budget instead of running on.
+    pattern blowup("\\(a*\\)*\\1b");
     EXPECT_EQ(blowup.search(std::string(40, 'a')), -2);
+}
+
+TEST_F(RegexTest, SearchesWithoutBackReferencesAreLinear) {
+    struct row {
+        const char *pattern;
+        std::string subject;
+        int at;  // search result
+    } rows[] = {
+        {"a*b", std::string(200000, 'a'), -1},
+        {"a*b", std::string(200000, 'a') + "b", 0},
+        {"x+y", std::string(200000, 'x'), -1},
+        {"[a-z]*[0-9]", std::string(200000, 'q'), -1},
+        {"a\\(bc\\)*d", std::string(1, 'x') + [] {
+             std::string s = "a";
+             for (int i = 0; i < 60000; i++) s += "bc";
+             return s;
+         }(), -1},
+        // Exponential before: every way of cutting the run was tried.
+        {"\\(a*\\)*b", std::string(40, 'a'), -1},
+        {"\\(a*\\)*b", std::string(40, 'a') + "b", 0},
+        {"\\(a\\|aa\\)*c", std::string(60, 'a'), -1},
+    };
+    auto begin = std::chrono::steady_clock::now();
+    for (row &r : rows) {
+        pattern p(r.pattern);
+        ASSERT_EQ(p.message, nullptr) << r.pattern;
+        EXPECT_EQ(p.search(r.subject), r.at) << r.pattern;
+    }
+    // Quadratic, the first row alone took minutes.
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    EXPECT_LT(seconds, 5.0);
+}
+
+TEST_F(RegexTest, APendingInterruptStopsMatching) {
+    static evaluator_record *seen = nullptr;
+    void (*saved)(evaluator_record *) = signal_processor;
+    signal_processor = [](evaluator_record *e) {
+        seen = e;
+        pending_signal = 0;
+        s_error(e, "Interrupt");
+    };
+    struct row {
+        const char *pattern;
+        std::string subject;
+    } rows[] = {
+        {"a*b", std::string(100000, 'a')},        // remembered states
+        {"\\(a\\)*\\1b", std::string(100000, 'a')},  // a back-reference: none remembered
+        {"z", std::string(100000, 'a')},          // positions skipped by the start map
+    };
+    for (row &r : rows) {
+        pattern p(r.pattern);
+        seen = nullptr;
+        pending_signal = SIGINT;
+        EXPECT_EQ(error([&] { p.search(r.subject); }), "Interrupt") << r.pattern;
+        EXPECT_EQ(seen, S_evaluator);
+        EXPECT_EQ(pending_signal, 0);
+    }
+    signal_processor = saved;
 }
 
 TEST_F(RegexTest, GrepAndTheRememberedPattern) {
@@ -269,7 +332,7 @@ TEST_F(RegexTest, SearchAndReplaceForS) {
     s_object *na_pattern_vec = chr({"x"});
     na_pattern_vec->value.String[0] = na_string;
     EXPECT_EQ(longs(s_regex_search(na_pattern_vec, chr({"a"}))), (std::vector<int32_t>{NA_INT, NA_INT}));
-    EXPECT_EQ(error([&] { s_regex_search(str("a\\(a*\\)*b"), chr({std::string(40, 'a').c_str()})); }),
+    EXPECT_EQ(error([&] { s_regex_search(str("a\\(a*\\)*\\1b"), chr({std::string(40, 'a').c_str()})); }),
               "Regular expression needs too much backtracking on string 1");
 
     struct row {
