@@ -15,6 +15,7 @@
 
 #include "builtins/string_class.h"
 #include "core/errors.h"
+#include "core/signals.h"
 #include "core/na.h"
 #include "storage/coerce.h"
 #include "storage/data_part.h"
@@ -203,6 +204,7 @@ s_object *reg_match_texts_worker(const reg_match_texts &patterns, const reg_matc
     set.slot.assign(static_cast<size_t>(np), -1);
     set.compiled.reserve(static_cast<size_t>(np));
     for (long i = 0, p = 0, s = 0; i < N; i++, p = p + 1 == np ? 0 : p + 1, s = s + 1 == nx ? 0 : s + 1) {
+        check_signals(ev);  // one regexec cannot be stopped, a long vector of them can
         bool missing = is_missing(patterns, p) || is_missing(x, s);
         if (!missing && set.slot[p] < 0) {
             std::string_view text(patterns.text[p]);
@@ -300,21 +302,33 @@ long seq_count(const int32_t *seq, long n, evaluator_record *ev) {
 
 namespace {
 
-// Calls visit(index) for every 0-based index of a checked sequence.
+// Calls visit(from, count) for every block of consecutive 0-based indices
+// of a checked sequence, looking for an interrupt every CHUNK indices.
 template <typename F>
-void for_each_index(const int32_t *seq, long n, F visit) {
+void for_each_index(const int32_t *seq, long n, evaluator_record *ev, F visit) {
+    constexpr long CHUNK = 1L << 20;
+    long since_check = 0;
+    auto tick = [&](long count) {
+        since_check += count;
+        if (since_check >= CHUNK) {
+            since_check = 0;
+            check_signals(ev);
+        }
+    };
     for (long i = 0; i < n; i++) {
         if (seq[i] >= 0) {
             visit(static_cast<long>(seq[i]), 1L);
+            tick(1);
             continue;
         }
         long length = -static_cast<long>(seq[i]);
         long by = seq[i + 1], from = seq[i + 2];
         i += 2;
-        if (by == 1) {
-            visit(from, length);
-        } else {
-            for (long j = 0; j < length; j++) visit(from + j * by, 1L);
+        for (long j = 0; j < length;) {
+            long count = by == 1 ? (length - j < CHUNK ? length - j : CHUNK) : 1;
+            visit(from + j * by, count);
+            j += count;
+            tick(count);
         }
     }
 }
@@ -327,7 +341,7 @@ s_object *seq_to_numeric(s_object *seq) {
     long n = seq_count(s->value.Long, s->length, ev);
     s_object *result = alcvec(S_MODE_INT, n, ev);
     int32_t *out = result->value.Long;
-    for_each_index(s->value.Long, s->length, [&](long from, long count) {
+    for_each_index(s->value.Long, s->length, ev, [&](long from, long count) {
         for (long j = 0; j < count; j++) *out++ = static_cast<int32_t>(from + j + 1);
     });
     return result;
@@ -340,7 +354,7 @@ s_object *seq_extract(s_object *x, s_object *seq) {
     long size = mode_size(x->mode);
     long have = x->length;
     // Every index is checked against x before anything is copied.
-    for_each_index(s->value.Long, s->length, [&](long from, long count) {
+    for_each_index(s->value.Long, s->length, ev, [&](long from, long count) {
         long last = from + count - 1;
         if (from >= have || last >= have)
             s_error(ev, "index sequence goes beyond the vector: index %ld of %ld elements",
@@ -349,7 +363,7 @@ s_object *seq_extract(s_object *x, s_object *seq) {
     s_object *result = alcvec(x->mode, n, ev);
     char *out = static_cast<char *>(result->value.Ptr);
     const char *in = static_cast<const char *>(x->value.Ptr);
-    for_each_index(s->value.Long, s->length, [&](long from, long count) {
+    for_each_index(s->value.Long, s->length, ev, [&](long from, long count) {
         std::memcpy(out, in + from * size, static_cast<size_t>(count * size));
         out += count * size;
     });

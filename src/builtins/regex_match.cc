@@ -55,22 +55,55 @@ struct failure_stack {
     }
 };
 
-// The (instruction, position) pairs a search has explored: open addressing
-// over a small local table that moves to the heap as it fills.
+// The length of the instruction at pc.
+long instruction_size(unsigned char op) {
+    switch (op) {
+    case RC_CHAR_SET: return 33;
+    case RC_EXACT:
+    case RC_GROUP_START:
+    case RC_GROUP_END:
+    case RC_BACK_REFERENCE:
+    case RC_SYNTAX_CLASS:
+    case RC_NOT_SYNTAX_CLASS: return 2;
+    case RC_JUMP:
+    case RC_LOOP_JUMP:
+    case RC_PUSH_FAILURE:
+    case RC_UPDATE_FAILURE:
+    case RC_PUSH_DUMMY_FAILURE: return 3;
+    default: return 1;
+    }
+}
+
+// The (instruction, position) pairs a search has explored: a hash table,
+// local while small; past HASH_LIMIT pairs a bitmap of every backtracking
+// instruction at every position, unless that would pass BITMAP_LIMIT bits,
+// when no more pairs are added (forgetting one only costs time).
 class explored_states {
   public:
-    explicit explored_states(bool on) : on_(on) { std::memset(local_, 0xff, sizeof local_); }
+    explored_states(bool on, const unsigned char *code, long used, int total)
+        : on_(on), code_(code), used_(used), total_(total) {
+        std::memset(local_, 0xff, sizeof local_);
+    }
     // Marks the pair; true when it was marked before.
     bool seen(long pc, int32_t position) {
         if (!on_) return false;
+        if (!bits_.empty()) {
+            uint64_t bit = static_cast<uint64_t>(point_[pc]) * (total_ + 1) + position;
+            uint64_t &word = bits_[bit >> 6], mask = uint64_t{1} << (bit & 63);
+            bool was = word & mask;
+            word |= mask;
+            return was;
+        }
         uint64_t key = static_cast<uint64_t>(pc) << 32 | static_cast<uint32_t>(position);
         uint64_t *slots = heap_.empty() ? local_ : heap_.data();
         size_t mask = capacity() - 1;
         for (size_t i = hash(key) & mask;; i = (i + 1) & mask) {
             if (slots[i] == key) return true;
             if (slots[i] == EMPTY) {
+                if (full_) return false;
                 slots[i] = key;
-                if (++count_ * 2 > capacity()) grow();
+                if (++count_ >= HASH_LIMIT) to_bitmap();
+                else if (count_ * 2 > capacity()) grow(capacity() * 4);
                 return false;
             }
         }
@@ -79,47 +112,62 @@ class explored_states {
   private:
     static constexpr uint64_t EMPTY = ~uint64_t{0};
     static constexpr size_t LOCAL = 64;
+    static constexpr size_t HASH_LIMIT = size_t{1} << 15;
+    static constexpr uint64_t BITMAP_LIMIT = uint64_t{1} << 28;
     static size_t hash(uint64_t k) { return static_cast<size_t>((k * 0x9e3779b97f4a7c15u) >> 20); }
     size_t capacity() const { return heap_.empty() ? LOCAL : heap_.size(); }
-    void grow() {
-        std::vector<uint64_t> old = heap_.empty() ? std::vector<uint64_t>(local_, local_ + LOCAL)
-                                                  : std::move(heap_);
-        heap_.assign(old.size() * 4, EMPTY);
-        size_t mask = heap_.size() - 1;
+    std::vector<uint64_t> keys() {
+        std::vector<uint64_t> out;
+        for (uint64_t k : heap_.empty() ? std::vector<uint64_t>(local_, local_ + LOCAL) : heap_)
+            if (k != EMPTY) out.push_back(k);
+        return out;
+    }
+    void grow(size_t slots) {
+        std::vector<uint64_t> old = keys();
+        heap_.assign(slots, EMPTY);
+        size_t mask = slots - 1;
         for (uint64_t k : old) {
-            if (k == EMPTY) continue;
             size_t i = hash(k) & mask;
             while (heap_[i] != EMPTY) i = (i + 1) & mask;
             heap_[i] = k;
         }
     }
+    void to_bitmap() {
+        std::vector<int32_t> point(static_cast<size_t>(used_), -1);
+        int32_t points = 0;
+        for (long pc = 0; pc < used_; pc += instruction_size(code_[pc]))
+            if (code_[pc] == RC_PUSH_FAILURE || code_[pc] == RC_UPDATE_FAILURE || code_[pc] == RC_LOOP_JUMP)
+                point[pc] = points++;
+        uint64_t nbits = static_cast<uint64_t>(points) * (total_ + 1);
+        if (nbits > BITMAP_LIMIT) {
+            full_ = true;  // the table keeps what it has
+            grow(capacity() * 2);
+            return;
+        }
+        std::vector<uint64_t> old = keys();
+        point_ = std::move(point);
+        bits_.assign((nbits + 63) / 64, 0);
+        heap_.clear();
+        heap_.shrink_to_fit();
+        for (uint64_t k : old) seen(static_cast<long>(k >> 32), static_cast<int32_t>(k & 0xffffffffu));
+    }
     bool on_;
+    bool full_ = false;
+    const unsigned char *code_;
+    long used_;
+    int total_;
     size_t count_ = 0;
     uint64_t local_[LOCAL];
     std::vector<uint64_t> heap_;
+    std::vector<int32_t> point_;  // per program byte: the instruction's row of the bitmap
+    std::vector<uint64_t> bits_;
 };
 
 // Whether the program reads a group's text again; then the pairs above do
 // not tell the whole state.
 bool has_back_reference(const unsigned char *code, long used) {
-    for (long pc = 0; pc < used;) {
-        unsigned char op = code[pc];
-        if (op == RC_BACK_REFERENCE) return true;
-        switch (op) {
-        case RC_CHAR_SET: pc += 33; break;
-        case RC_EXACT:
-        case RC_GROUP_START:
-        case RC_GROUP_END:
-        case RC_SYNTAX_CLASS:
-        case RC_NOT_SYNTAX_CLASS: pc += 2; break;
-        case RC_JUMP:
-        case RC_LOOP_JUMP:
-        case RC_PUSH_FAILURE:
-        case RC_UPDATE_FAILURE:
-        case RC_PUSH_DUMMY_FAILURE: pc += 3; break;
-        default: pc++;
-        }
-    }
+    for (long pc = 0; pc < used; pc += instruction_size(code[pc]))
+        if (code[pc] == RC_BACK_REFERENCE) return true;
     return false;
 }
 
@@ -131,8 +179,8 @@ struct search_state {
     explored_states explored;
     unsigned steps = 0;
     evaluator_record *ev;
-    search_state(const s_pattern_buffer *b, long budget_, evaluator_record *ev_)
-        : budget(budget_), explored(!has_back_reference(b->code, b->used)), ev(ev_) {}
+    search_state(const s_pattern_buffer *b, int total, long budget_, evaluator_record *ev_)
+        : budget(budget_), explored(!has_back_reference(b->code, b->used), b->code, b->used, total), ev(ev_) {}
     // A pending interrupt stops the search with the normal S error.
     void tick() {
         if ((++steps & 1023) == 0) check_signals(ev);
@@ -382,7 +430,8 @@ int S_re_match_2(s_pattern_buffer *buffer, const char *string1, int size1, const
     if (pos > mstop) re_assertion_error(940, ev);
     subject s{reinterpret_cast<const unsigned char *>(string1),
               reinterpret_cast<const unsigned char *>(string2), size1, size1 + size2};
-    search_state search(buffer, RE_BACKTRACK_BUDGET + RE_BACKTRACKS_PER_POSITION * static_cast<long>(mstop - pos),
+    search_state search(buffer, size1 + size2,
+                        RE_BACKTRACK_BUDGET + RE_BACKTRACKS_PER_POSITION * static_cast<long>(mstop - pos),
                         ev);
     return match_at(buffer, s, pos, regs, mstop, search);
 }
@@ -413,7 +462,8 @@ int S_re_search_2(s_pattern_buffer *buffer, const char *string1, int size1, cons
         if (startpos != 0) return -1;
         range = 0;
     }
-    search_state search(buffer, RE_BACKTRACK_BUDGET + RE_BACKTRACKS_PER_POSITION * (static_cast<long>(range) + mstop + 1),
+    search_state search(buffer, total,
+                        RE_BACKTRACK_BUDGET + RE_BACKTRACKS_PER_POSITION * (static_cast<long>(range) + mstop + 1),
                         ev);
     while (range >= 0) {
         search.tick();

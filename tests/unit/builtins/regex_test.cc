@@ -8,12 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "core/signals.h"
 
 #include "vecfuns_support.h"
 
@@ -259,13 +257,6 @@ TEST_F(RegexTest, SearchesWithoutBackReferencesAreLinear) {
 }
 
 TEST_F(RegexTest, APendingInterruptStopsMatching) {
-    static evaluator_record *seen = nullptr;
-    void (*saved)(evaluator_record *) = signal_processor;
-    signal_processor = [](evaluator_record *e) {
-        seen = e;
-        pending_signal = 0;
-        s_error(e, "Interrupt");
-    };
     struct row {
         const char *pattern;
         std::string subject;
@@ -276,13 +267,11 @@ TEST_F(RegexTest, APendingInterruptStopsMatching) {
     };
     for (row &r : rows) {
         pattern p(r.pattern);
-        seen = nullptr;
-        pending_signal = SIGINT;
+        vecfuns_test::pending_interrupt interrupt;
         EXPECT_EQ(error([&] { p.search(r.subject); }), "Interrupt") << r.pattern;
-        EXPECT_EQ(seen, S_evaluator);
+        EXPECT_EQ(interrupt.calls(), 1);
         EXPECT_EQ(pending_signal, 0);
     }
-    signal_processor = saved;
 }
 
 TEST_F(RegexTest, GrepAndTheRememberedPattern) {
