@@ -74,18 +74,24 @@ long instruction_size(unsigned char op) {
     }
 }
 
+// Whether the program reads a group's text again; then the pairs above do
+// not tell the whole state.
+bool has_back_reference(const unsigned char *code, long used) {
+    for (long pc = 0; pc < used; pc += instruction_size(code[pc]))
+        if (code[pc] == RC_BACK_REFERENCE) return true;
+    return false;
+}
+
 // The (instruction, position) pairs a search has explored: a hash table,
 // local while small; past HASH_LIMIT pairs a bitmap of every backtracking
 // instruction at every position, unless that would pass BITMAP_LIMIT bits,
 // when no more pairs are added (forgetting one only costs time).
 class explored_states {
   public:
-    explored_states(bool on, const unsigned char *code, long used, int total)
-        : on_(on), code_(code), used_(used), total_(total) {
-        std::memset(local_, 0xff, sizeof local_);
-    }
+    explored_states(const unsigned char *code, long used, int total) : code_(code), used_(used), total_(total) {}
     // Marks the pair; true when it was marked before.
     bool seen(long pc, int32_t position) {
+        if (!started_) start();  // most searches of short strings never come here
         if (!on_) return false;
         if (!bits_.empty()) {
             uint64_t bit = static_cast<uint64_t>(point_[pc]) * (total_ + 1) + position;
@@ -114,6 +120,11 @@ class explored_states {
     static constexpr size_t LOCAL = 64;
     static constexpr size_t HASH_LIMIT = size_t{1} << 15;
     static constexpr uint64_t BITMAP_LIMIT = uint64_t{1} << 28;
+    void start() {
+        started_ = true;
+        on_ = !has_back_reference(code_, used_);
+        std::memset(local_, 0xff, sizeof local_);
+    }
     static size_t hash(uint64_t k) { return static_cast<size_t>((k * 0x9e3779b97f4a7c15u) >> 20); }
     size_t capacity() const { return heap_.empty() ? LOCAL : heap_.size(); }
     std::vector<uint64_t> keys() {
@@ -151,7 +162,8 @@ class explored_states {
         heap_.shrink_to_fit();
         for (uint64_t k : old) seen(static_cast<long>(k >> 32), static_cast<int32_t>(k & 0xffffffffu));
     }
-    bool on_;
+    bool started_ = false;
+    bool on_ = false;
     bool full_ = false;
     const unsigned char *code_;
     long used_;
@@ -163,14 +175,6 @@ class explored_states {
     std::vector<uint64_t> bits_;
 };
 
-// Whether the program reads a group's text again; then the pairs above do
-// not tell the whole state.
-bool has_back_reference(const unsigned char *code, long used) {
-    for (long pc = 0; pc < used; pc += instruction_size(code[pc]))
-        if (code[pc] == RC_BACK_REFERENCE) return true;
-    return false;
-}
-
 // What one search carries from position to position: the backtracks it
 // may still make, the pairs it has explored, and the steps since it last
 // looked for an interrupt.
@@ -180,7 +184,7 @@ struct search_state {
     unsigned steps = 0;
     evaluator_record *ev;
     search_state(const s_pattern_buffer *b, int total, long budget_, evaluator_record *ev_)
-        : budget(budget_), explored(!has_back_reference(b->code, b->used), b->code, b->used, total), ev(ev_) {}
+        : budget(budget_), explored(b->code, b->used, total), ev(ev_) {}
     // A pending interrupt stops the search with the normal S error.
     void tick() {
         if ((++steps & 1023) == 0) check_signals(ev);
@@ -580,6 +584,7 @@ void S_grep(char **patterns, char **strings, int32_t *n, int32_t *start, int32_t
     compiled_pattern p(patterns[0], ev);
     s_match_registers regs;
     for (int32_t i = 0; i < *n; i++) {
+        check_signals(ev);  // a search of a short string never reaches its own check
         int size = text_size(strings[i], ev);
         int at = S_re_search(&p.buffer, strings[i], size, 0, size, &regs);
         if (at >= 0) {
@@ -610,6 +615,7 @@ s_object *s_regex_search(s_object *pattern, s_object *text) {
     compiled_pattern compiled(p, ev);
     s_match_registers regs;
     for (long i = 0; i < n; i++) {
+        check_signals(ev);
         const char *s = x->value.String[i];
         if (s == na_string) {
             start[i] = length[i] = NA_INT;
@@ -651,6 +657,7 @@ s_object *s_regex_replace(s_object *pattern, s_object *replacement, s_object *te
         out.clear();
         int pos = 0, last_end = -1;
         while (pos <= size) {
+            check_signals(ev);  // once per match: there may be millions
             int at = S_re_search_2(&compiled.buffer, s, size, "", 0, pos, size - pos, &regs, size);
             if (at == -2) backtracking_exhausted(i + 1, ev);
             if (at < 0) break;

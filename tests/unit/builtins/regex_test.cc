@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -271,6 +272,22 @@ TEST_F(RegexTest, APendingInterruptStopsMatching) {
         EXPECT_EQ(error([&] { p.search(r.subject); }), "Interrupt") << r.pattern;
         EXPECT_EQ(interrupt.calls(), 1);
         EXPECT_EQ(pending_signal, 0);
+    }
+    // Many short strings: each search ends before its own check.
+    const char *patterns[] = {"a"}, *strings[] = {"a", "b"};
+    int32_t n = 2, start[2], length[2];
+    struct call {
+        const char *what;
+        std::function<void()> run;
+    } calls[] = {
+        {"S_grep", [&] { S_grep(const_cast<char **>(patterns), const_cast<char **>(strings), &n, start, length); }},
+        {"s_regex_search", [&] { s_regex_search(str("a"), chr({"a", "b"})); }},
+        {"s_regex_replace", [&] { s_regex_replace(str("a"), str("b"), chr({"a", "b"}), T()); }},
+    };
+    for (call &c : calls) {
+        vecfuns_test::pending_interrupt interrupt;
+        EXPECT_EQ(error(c.run), "Interrupt") << c.what;
+        EXPECT_EQ(interrupt.calls(), 1) << c.what;
     }
 }
 
