@@ -43,7 +43,8 @@ bool is_missing(const reg_match_texts &t, long i) { return t.missing && t.missin
 // builds each bounded repeat as copies of its operand: 20,000 nested groups
 // overflow the stack, a chain of stacked repeats grows without bound.  So a
 // pattern is measured before the library sees it.  Both limits keep regcomp
-// well inside a 1 MB stack and under a second.
+// well inside a 1 MB stack; a few shapes within them (hundreds of starred
+// groups in a row) still compile slowly, and the library cannot be stopped.
 constexpr long POSIX_MAX_DEPTH = 256;    // nested groups and stacked repeats
 constexpr long POSIX_MAX_PARTS = 10000;  // atoms and operators, repeats expanded
 

@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -108,8 +109,12 @@ class explored_states {
             if (slots[i] == EMPTY) {
                 if (full_) return false;
                 slots[i] = key;
-                if (++count_ >= HASH_LIMIT) to_bitmap();
-                else if (count_ * 2 > capacity()) grow(capacity() * 4);
+                try {
+                    if (++count_ >= HASH_LIMIT) to_bitmap();
+                    else if (count_ * 2 > capacity()) grow(capacity() * 4);
+                } catch (const std::bad_alloc &) {
+                    full_ = true;  // each step leaves the table whole when memory runs out
+                }
                 return false;
             }
         }
