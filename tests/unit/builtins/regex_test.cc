@@ -257,6 +257,23 @@ TEST_F(RegexTest, SearchesWithoutBackReferencesAreLinear) {
     EXPECT_LT(seconds, 5.0);
 }
 
+TEST_F(RegexTest, RememberedStatesKeepTheResults) {
+    // A loop moving its one backtrack point along leaves only the last
+    // position for what follows: 'a*\\B' over "aa" tries \\B at the end
+    // alone, from every start.  A revisited loop must drop its entry too.
+    struct row {
+        const char *pattern, *subject;
+        int at;
+    } rows[] = {
+        {"a*\\B", "aa", -1},   {"a*\\B", "aab", 0},   {"a*\\B", "baa", -1},
+        {"a+\\B", "aaa b", -1}, {"\\(ab\\)*\\B", "ababx", 0}, {"x*$", "xx\nx", 0},
+    };
+    for (const row &r : rows) {
+        pattern p(r.pattern);
+        EXPECT_EQ(p.search(r.subject), r.at) << r.pattern << " in " << r.subject;
+    }
+}
+
 TEST_F(RegexTest, APendingInterruptStopsMatching) {
     struct row {
         const char *pattern;
