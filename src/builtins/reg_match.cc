@@ -15,6 +15,7 @@
 
 #include "builtins/string_class.h"
 #include "core/errors.h"
+#include "core/signals.h"
 #include "core/na.h"
 #include "storage/coerce.h"
 #include "storage/data_part.h"
@@ -38,6 +39,155 @@ struct compiled_set {
 
 bool is_missing(const reg_match_texts &t, long i) { return t.missing && t.missing[i]; }
 
+// The C library compiles by recursion on the nesting of a pattern and
+// builds each bounded repeat as copies of its operand: 20,000 nested groups
+// overflow the stack, a chain of stacked repeats grows without bound.  So a
+// pattern is measured before the library sees it.  Both limits keep regcomp
+// well inside a 1 MB stack; a few shapes within them (hundreds of starred
+// groups in a row) still compile slowly, and the library cannot be stopped.
+constexpr long POSIX_MAX_DEPTH = 256;    // nested groups and stacked repeats
+constexpr long POSIX_MAX_PARTS = 10000;  // atoms and operators, repeats expanded
+
+// One open group of the measure: its parts so far and its deepest part.
+struct measure_frame {
+    long parts = 0;
+    long depth = 0;
+};
+
+// The copies of its operand a bounded repeat {m}, {m,} or {m,n} at p
+// stands for (p after the brace, the closing brace \} in the basic
+// syntax); 0 when p does not begin one, else end is set past it.
+long repeat_copies(const char *p, bool extended, const char **end) {
+    auto number = [](const char *&q, long &v) {
+        if (*q < '0' || *q > '9') return false;
+        v = 0;
+        while (*q >= '0' && *q <= '9') {
+            if (v < POSIX_MAX_PARTS) v = v * 10 + (*q - '0');
+            q++;
+        }
+        return true;
+    };
+    const char *q = p;
+    long m = 0, n = -1;
+    bool has_m = number(q, m);
+    if (*q == ',') {
+        q++;
+        if (!number(q, n)) n = m + 1;  // {m,}: the library writes m copies and a star
+    } else if (has_m) {
+        n = m;
+    }
+    if (!has_m && n < 0) return 0;
+    if (extended ? *q != '}' : q[0] != '\\' || q[1] != '}') return 0;
+    *end = q + (extended ? 1 : 2);
+    long copies = m > n ? m : n;
+    return copies < 1 ? 1 : copies;
+}
+
+// Past a bracket expression starting after its '['; the end of the
+// pattern when it does not close (the library then reports it).
+const char *skip_bracket(const char *p) {
+    if (*p == '^') p++;
+    if (*p == ']') p++;
+    while (*p && *p != ']') {
+        if (*p == '[' && (p[1] == ':' || p[1] == '.' || p[1] == '=')) {
+            char kind = p[1];
+            const char *close = p + 2;
+            while (*close && !(close[0] == kind && close[1] == ']')) close++;
+            if (!*close) return close;
+            p = close + 2;
+        } else {
+            p++;
+        }
+    }
+    return *p ? p + 1 : p;
+}
+
+// Raises an error for a pattern too deep or too large for the library.
+void check_posix_pattern(const char *pattern, bool extended, long number, evaluator_record *ev) {
+    std::vector<measure_frame> open(1);
+    long last = 0, last_depth = 0;  // parts and depth of the operand a repeat applies to
+    auto add = [&](long parts, long depth) {
+        measure_frame &f = open.back();
+        f.parts = f.parts + parts > POSIX_MAX_PARTS ? POSIX_MAX_PARTS + 1 : f.parts + parts;
+        if (depth > f.depth) f.depth = depth;
+        if (static_cast<long>(open.size()) - 1 + depth > POSIX_MAX_DEPTH)
+            s_error(ev, "regular expression %ld nested too deeply (more than %ld nested groups or repeats)",
+                    number, POSIX_MAX_DEPTH);
+        long total = 0;
+        for (const measure_frame &g : open) total += g.parts;
+        if (total > POSIX_MAX_PARTS)
+            s_error(ev, "regular expression %ld too large (more than %ld parts with its repeats expanded)",
+                    number, POSIX_MAX_PARTS);
+    };
+    auto atom = [&](long parts, long depth) {
+        last = parts;
+        last_depth = depth;
+        add(parts, depth);
+    };
+    // A repeat of the last operand by copies (0 for *, ? and the like).
+    auto repeat = [&](long copies) {
+        if (last == 0) return atom(1, 0);  // nothing to repeat: the library takes it literally or refuses it
+        long grown = copies > 1 ? (last * copies > POSIX_MAX_PARTS ? POSIX_MAX_PARTS + 1 : last * copies) + 1
+                                : last + 1;
+        open.back().parts -= last;
+        last = grown;
+        last_depth++;
+        add(grown, last_depth);
+    };
+    for (const char *p = pattern; *p;) {
+        char c = *p++;
+        const char *end = nullptr;
+        long copies;
+        if (c == '[') {
+            p = skip_bracket(p);
+            atom(1, 0);
+        } else if (c == '\\' && !*p) {
+            atom(1, 0);
+        } else if (c == '\\' && !extended && *p == '(') {
+            p++;
+            open.emplace_back();
+            last = last_depth = 0;
+            add(1, 0);
+        } else if (c == '\\' && !extended && *p == ')' && open.size() > 1) {
+            p++;
+            measure_frame g = open.back();
+            open.pop_back();
+            atom(g.parts + 1, g.depth + 1);
+        } else if (c == '\\' && !extended && *p == '{' && (copies = repeat_copies(p + 1, false, &end))) {
+            p = end;
+            repeat(copies);
+        } else if (c == '\\' && !extended && (*p == '+' || *p == '?')) {
+            p++;
+            repeat(*(p - 1) == '+' ? 2 : 0);
+        } else if (c == '\\' && !extended && *p == '|') {
+            p++;
+            last = last_depth = 0;
+            add(1, 0);
+        } else if (c == '\\') {
+            p++;
+            atom(1, 0);
+        } else if (extended && c == '(') {
+            open.emplace_back();
+            last = last_depth = 0;
+            add(1, 0);
+        } else if (extended && c == ')' && open.size() > 1) {
+            measure_frame g = open.back();
+            open.pop_back();
+            atom(g.parts + 1, g.depth + 1);
+        } else if (extended && c == '|') {
+            last = last_depth = 0;
+            add(1, 0);
+        } else if (c == '*' || (extended && (c == '?' || c == '+'))) {
+            repeat(c == '+' ? 2 : 0);
+        } else if (extended && c == '{' && (copies = repeat_copies(p, true, &end))) {
+            p = end;
+            repeat(copies);
+        } else {
+            atom(1, 0);
+        }
+    }
+}
+
 }  // namespace
 
 s_object *reg_match_texts_worker(const reg_match_texts &patterns, const reg_match_texts &x,
@@ -55,6 +205,7 @@ s_object *reg_match_texts_worker(const reg_match_texts &patterns, const reg_matc
     set.slot.assign(static_cast<size_t>(np), -1);
     set.compiled.reserve(static_cast<size_t>(np));
     for (long i = 0, p = 0, s = 0; i < N; i++, p = p + 1 == np ? 0 : p + 1, s = s + 1 == nx ? 0 : s + 1) {
+        check_signals(ev);  // one regexec cannot be stopped, a long vector of them can
         bool missing = is_missing(patterns, p) || is_missing(x, s);
         if (!missing && set.slot[p] < 0) {
             std::string_view text(patterns.text[p]);
@@ -62,6 +213,7 @@ s_object *reg_match_texts_worker(const reg_match_texts &patterns, const reg_matc
             if (found != set.by_text.end()) {
                 set.slot[p] = found->second;
             } else {
+                check_posix_pattern(patterns.text[p], extended, p + 1, ev);
                 regex_t r;
                 int code = regcomp(&r, patterns.text[p], flags);
                 if (code != 0) {
@@ -151,21 +303,33 @@ long seq_count(const int32_t *seq, long n, evaluator_record *ev) {
 
 namespace {
 
-// Calls visit(index) for every 0-based index of a checked sequence.
+// Calls visit(from, count) for every block of consecutive 0-based indices
+// of a checked sequence, looking for an interrupt every CHUNK indices.
 template <typename F>
-void for_each_index(const int32_t *seq, long n, F visit) {
+void for_each_index(const int32_t *seq, long n, evaluator_record *ev, F visit) {
+    constexpr long CHUNK = 1L << 20;
+    long since_check = 0;
+    auto tick = [&](long count) {
+        since_check += count;
+        if (since_check >= CHUNK) {
+            since_check = 0;
+            check_signals(ev);
+        }
+    };
     for (long i = 0; i < n; i++) {
         if (seq[i] >= 0) {
             visit(static_cast<long>(seq[i]), 1L);
+            tick(1);
             continue;
         }
         long length = -static_cast<long>(seq[i]);
         long by = seq[i + 1], from = seq[i + 2];
         i += 2;
-        if (by == 1) {
-            visit(from, length);
-        } else {
-            for (long j = 0; j < length; j++) visit(from + j * by, 1L);
+        for (long j = 0; j < length;) {
+            long count = by == 1 ? (length - j < CHUNK ? length - j : CHUNK) : 1;
+            visit(from + j * by, count);
+            j += count;
+            tick(count);
         }
     }
 }
@@ -178,7 +342,7 @@ s_object *seq_to_numeric(s_object *seq) {
     long n = seq_count(s->value.Long, s->length, ev);
     s_object *result = alcvec(S_MODE_INT, n, ev);
     int32_t *out = result->value.Long;
-    for_each_index(s->value.Long, s->length, [&](long from, long count) {
+    for_each_index(s->value.Long, s->length, ev, [&](long from, long count) {
         for (long j = 0; j < count; j++) *out++ = static_cast<int32_t>(from + j + 1);
     });
     return result;
@@ -191,7 +355,7 @@ s_object *seq_extract(s_object *x, s_object *seq) {
     long size = mode_size(x->mode);
     long have = x->length;
     // Every index is checked against x before anything is copied.
-    for_each_index(s->value.Long, s->length, [&](long from, long count) {
+    for_each_index(s->value.Long, s->length, ev, [&](long from, long count) {
         long last = from + count - 1;
         if (from >= have || last >= have)
             s_error(ev, "index sequence goes beyond the vector: index %ld of %ld elements",
@@ -200,7 +364,7 @@ s_object *seq_extract(s_object *x, s_object *seq) {
     s_object *result = alcvec(x->mode, n, ev);
     char *out = static_cast<char *>(result->value.Ptr);
     const char *in = static_cast<const char *>(x->value.Ptr);
-    for_each_index(s->value.Long, s->length, [&](long from, long count) {
+    for_each_index(s->value.Long, s->length, ev, [&](long from, long count) {
         std::memcpy(out, in + from * size, static_cast<size_t>(count * size));
         out += count * size;
     });

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/signals.h"
 
 namespace {
 
@@ -495,6 +496,7 @@ struct start_map_walk {
     unsigned char can_be_empty = 0;
     char *map;
     evaluator_record *ev;
+    unsigned steps = 0;
 
     // Marks position; false when it was marked before (or is outside).
     bool visit(long p) {
@@ -517,6 +519,8 @@ struct start_map_walk {
     }
     void walk_from(long pos, const unsigned char *words, std::vector<long> &later) {
         for (;;) {
+            // A long program walked once per loop of it can take a while.
+            if ((++steps & 1023) == 0) check_signals(ev);
             if (pos < 0 || pos >= used) re_internal_error(854, ev);
             switch (code[pos++]) {
             case RC_END:

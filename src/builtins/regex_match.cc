@@ -5,14 +5,22 @@
 // The subject is string1 followed by string2; a position counts from the
 // start of string1, and the characters either side of a position are read
 // across the seam.  Register ends are not restored on backtracking.
+//
+// Without back-references, what follows a push_failure or an
+// update_failure at a given position depends on nothing else (registers
+// only record), so a search remembers those (instruction, position) pairs
+// and never explores one twice: 'a*b' over a long run of a is linear.
 #include "builtins/regex_match.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "core/na.h"
 #include "core/errors.h"
+#include "core/signals.h"
 #include "storage/coerce.h"
 #include "storage/scalars.h"
 
@@ -45,6 +53,146 @@ struct failure_stack {
         }
         entries[count++] = {position, resume};
         return true;
+    }
+};
+
+// The length of the instruction at pc.
+long instruction_size(unsigned char op) {
+    switch (op) {
+    case RC_CHAR_SET: return 33;
+    case RC_EXACT:
+    case RC_GROUP_START:
+    case RC_GROUP_END:
+    case RC_BACK_REFERENCE:
+    case RC_SYNTAX_CLASS:
+    case RC_NOT_SYNTAX_CLASS: return 2;
+    case RC_JUMP:
+    case RC_LOOP_JUMP:
+    case RC_PUSH_FAILURE:
+    case RC_UPDATE_FAILURE:
+    case RC_PUSH_DUMMY_FAILURE: return 3;
+    default: return 1;
+    }
+}
+
+// Whether the program reads a group's text again; then the pairs above do
+// not tell the whole state.
+bool has_back_reference(const unsigned char *code, long used) {
+    for (long pc = 0; pc < used; pc += instruction_size(code[pc]))
+        if (code[pc] == RC_BACK_REFERENCE) return true;
+    return false;
+}
+
+// The (instruction, position) pairs a search has explored: a hash table,
+// local while small; past HASH_LIMIT pairs a bitmap of every backtracking
+// instruction at every position, unless that would pass BITMAP_LIMIT bits,
+// when no more pairs are added (forgetting one only costs time).
+class explored_states {
+  public:
+    explored_states(const unsigned char *code, long used, int total) : code_(code), used_(used), total_(total) {}
+    // Marks the pair; true when it was marked before.
+    bool seen(long pc, int32_t position) {
+        if (!started_) start();  // most searches of short strings never come here
+        if (!on_) return false;
+        if (!bits_.empty()) {
+            uint64_t bit = static_cast<uint64_t>(point_[pc]) * (total_ + 1) + position;
+            uint64_t &word = bits_[bit >> 6], mask = uint64_t{1} << (bit & 63);
+            bool was = word & mask;
+            word |= mask;
+            return was;
+        }
+        uint64_t key = static_cast<uint64_t>(pc) << 32 | static_cast<uint32_t>(position);
+        uint64_t *slots = heap_.empty() ? local_ : heap_.data();
+        size_t mask = capacity() - 1;
+        for (size_t i = hash(key) & mask;; i = (i + 1) & mask) {
+            if (slots[i] == key) return true;
+            if (slots[i] == EMPTY) {
+                if (full_) return false;
+                slots[i] = key;
+                try {
+                    if (++count_ >= HASH_LIMIT) to_bitmap();
+                    else if (count_ * 2 > capacity()) grow(capacity() * 4);
+                } catch (const std::bad_alloc &) {
+                    full_ = true;  // each step leaves the table whole when memory runs out
+                }
+                return false;
+            }
+        }
+    }
+
+  private:
+    static constexpr uint64_t EMPTY = ~uint64_t{0};
+    static constexpr size_t LOCAL = 64;
+    static constexpr size_t HASH_LIMIT = size_t{1} << 15;
+    static constexpr uint64_t BITMAP_LIMIT = uint64_t{1} << 28;
+    void start() {
+        started_ = true;
+        on_ = !has_back_reference(code_, used_);
+        std::memset(local_, 0xff, sizeof local_);
+    }
+    static size_t hash(uint64_t k) { return static_cast<size_t>((k * 0x9e3779b97f4a7c15u) >> 20); }
+    size_t capacity() const { return heap_.empty() ? LOCAL : heap_.size(); }
+    std::vector<uint64_t> keys() {
+        std::vector<uint64_t> out;
+        for (uint64_t k : heap_.empty() ? std::vector<uint64_t>(local_, local_ + LOCAL) : heap_)
+            if (k != EMPTY) out.push_back(k);
+        return out;
+    }
+    void grow(size_t slots) {
+        std::vector<uint64_t> old = keys();
+        heap_.assign(slots, EMPTY);
+        size_t mask = slots - 1;
+        for (uint64_t k : old) {
+            size_t i = hash(k) & mask;
+            while (heap_[i] != EMPTY) i = (i + 1) & mask;
+            heap_[i] = k;
+        }
+    }
+    void to_bitmap() {
+        std::vector<int32_t> point(static_cast<size_t>(used_), -1);
+        int32_t points = 0;
+        for (long pc = 0; pc < used_; pc += instruction_size(code_[pc]))
+            if (code_[pc] == RC_PUSH_FAILURE || code_[pc] == RC_UPDATE_FAILURE || code_[pc] == RC_LOOP_JUMP)
+                point[pc] = points++;
+        uint64_t nbits = static_cast<uint64_t>(points) * (total_ + 1);
+        if (nbits > BITMAP_LIMIT) {
+            full_ = true;  // the table keeps what it has
+            grow(capacity() * 2);
+            return;
+        }
+        std::vector<uint64_t> old = keys();
+        point_ = std::move(point);
+        bits_.assign((nbits + 63) / 64, 0);
+        heap_.clear();
+        heap_.shrink_to_fit();
+        for (uint64_t k : old) seen(static_cast<long>(k >> 32), static_cast<int32_t>(k & 0xffffffffu));
+    }
+    bool started_ = false;
+    bool on_ = false;
+    bool full_ = false;
+    const unsigned char *code_;
+    long used_;
+    int total_;
+    size_t count_ = 0;
+    uint64_t local_[LOCAL];
+    std::vector<uint64_t> heap_;
+    std::vector<int32_t> point_;  // per program byte: the instruction's row of the bitmap
+    std::vector<uint64_t> bits_;
+};
+
+// What one search carries from position to position: the backtracks it
+// may still make, the pairs it has explored, and the steps since it last
+// looked for an interrupt.
+struct search_state {
+    long budget;
+    explored_states explored;
+    unsigned steps = 0;
+    evaluator_record *ev;
+    search_state(const s_pattern_buffer *b, int total, long budget_, evaluator_record *ev_)
+        : budget(budget_), explored(b->code, b->used, total), ev(ev_) {}
+    // A pending interrupt stops the search with the normal S error.
+    void tick() {
+        if ((++steps & 1023) == 0) check_signals(ev);
     }
 };
 
@@ -141,9 +289,10 @@ void rewrite_loop_jump(unsigned char *code, long used, long lj, evaluator_record
     }
 }
 
-// The match at pos; budget counts the backtracks left to the search.
+// The match at pos.
 int match_at(s_pattern_buffer *b, const subject &s, int pos, s_match_registers *regs, int mstop,
-             long *budget, evaluator_record *ev) {
+             search_state &search) {
+    evaluator_record *ev = search.ev;
     unsigned char *code = b->code;
     long used = b->used;
     const unsigned char *tr = b->translate;
@@ -156,6 +305,7 @@ int match_at(s_pattern_buffer *b, const subject &s, int pos, s_match_registers *
     int text = pos;
     long pc = 0;
     for (;;) {
+        search.tick();
         if (pc < 0 || pc >= used) re_internal_error(1335, ev);
         bool ok = true;
         unsigned char op = code[pc++];
@@ -208,11 +358,24 @@ int match_at(s_pattern_buffer *b, const subject &s, int pos, s_match_registers *
         }
         case RC_JUMP: pc += 2 + re_displacement(code + pc); break;
         case RC_PUSH_FAILURE:
+            // Explored before and failed, or a loop back to itself that
+            // consumed nothing: either way nothing new lies ahead.
+            if (search.explored.seen(pc - 1, text)) {
+                ok = false;
+                break;
+            }
             if (!stack.push(text, pc + 2 + re_displacement(code + pc))) return -2;
             pc += 2;
             break;
         case RC_UPDATE_FAILURE:
             if (stack.count == 0) re_internal_error(1335, ev);
+            // The newest entry is the loop's own and would resume here;
+            // explored before, the loop and its entry have failed.
+            if (search.explored.seen(pc - 1, text)) {
+                stack.count--;
+                ok = false;
+                break;
+            }
             stack.entries[stack.count - 1].position = text;
             pc += 2 + re_displacement(code + pc);
             break;
@@ -258,7 +421,7 @@ int match_at(s_pattern_buffer *b, const subject &s, int pos, s_match_registers *
             if (stack.count == 0) return -1;
             failure_entry e = stack.entries[--stack.count];
             if (e.position < 0) continue;
-            if (--*budget < 0) return -2;
+            if (--search.budget < 0) return -2;
             text = e.position;
             pc = e.resume;
             break;
@@ -276,8 +439,10 @@ int S_re_match_2(s_pattern_buffer *buffer, const char *string1, int size1, const
     if (pos > mstop) re_assertion_error(940, ev);
     subject s{reinterpret_cast<const unsigned char *>(string1),
               reinterpret_cast<const unsigned char *>(string2), size1, size1 + size2};
-    long budget = RE_BACKTRACK_BUDGET + RE_BACKTRACKS_PER_POSITION * static_cast<long>(mstop - pos);
-    return match_at(buffer, s, pos, regs, mstop, &budget, ev);
+    search_state search(buffer, size1 + size2,
+                        RE_BACKTRACK_BUDGET + RE_BACKTRACKS_PER_POSITION * static_cast<long>(mstop - pos),
+                        ev);
+    return match_at(buffer, s, pos, regs, mstop, search);
 }
 
 int S_re_search_2(s_pattern_buffer *buffer, const char *string1, int size1, const char *string2,
@@ -306,12 +471,16 @@ int S_re_search_2(s_pattern_buffer *buffer, const char *string1, int size1, cons
         if (startpos != 0) return -1;
         range = 0;
     }
-    long budget = RE_BACKTRACK_BUDGET + RE_BACKTRACKS_PER_POSITION * (static_cast<long>(range) + mstop + 1);
+    search_state search(buffer, total,
+                        RE_BACKTRACK_BUDGET + RE_BACKTRACKS_PER_POSITION * (static_cast<long>(range) + mstop + 1),
+                        ev);
     while (range >= 0) {
+        search.tick();
         if (map) {
             while (range > 0 && startpos >= 0 && startpos < total && !in_map(startpos)) {
                 startpos += dir;
                 range--;
+                search.tick();
             }
             if (dir > 0 && startpos == total && buffer->can_be_empty == 0) return -1;
         }
@@ -322,7 +491,7 @@ int S_re_search_2(s_pattern_buffer *buffer, const char *string1, int size1, cons
         }
         if (startpos < 0 || startpos > total) re_assertion_error(1479, ev);
         if (startpos > mstop) return -1;
-        int r = match_at(buffer, s, startpos, regs, mstop, &budget, ev);
+        int r = match_at(buffer, s, startpos, regs, mstop, search);
         if (r >= 0) return startpos;
         if (r == -2) return -2;
         range--;
@@ -420,6 +589,7 @@ void S_grep(char **patterns, char **strings, int32_t *n, int32_t *start, int32_t
     compiled_pattern p(patterns[0], ev);
     s_match_registers regs;
     for (int32_t i = 0; i < *n; i++) {
+        check_signals(ev);  // a search of a short string never reaches its own check
         int size = text_size(strings[i], ev);
         int at = S_re_search(&p.buffer, strings[i], size, 0, size, &regs);
         if (at >= 0) {
@@ -450,6 +620,7 @@ s_object *s_regex_search(s_object *pattern, s_object *text) {
     compiled_pattern compiled(p, ev);
     s_match_registers regs;
     for (long i = 0; i < n; i++) {
+        check_signals(ev);
         const char *s = x->value.String[i];
         if (s == na_string) {
             start[i] = length[i] = NA_INT;
@@ -491,6 +662,7 @@ s_object *s_regex_replace(s_object *pattern, s_object *replacement, s_object *te
         out.clear();
         int pos = 0, last_end = -1;
         while (pos <= size) {
+            check_signals(ev);  // once per match: there may be millions
             int at = S_re_search_2(&compiled.buffer, s, size, "", 0, pos, size - pos, &regs, size);
             if (at == -2) backtracking_exhausted(i + 1, ev);
             if (at < 0) break;

@@ -22,6 +22,9 @@ constexpr int RE_HEAP_FAILURES = 4100;
 constexpr long RE_BACKTRACK_BUDGET = 1000000;
 constexpr long RE_BACKTRACKS_PER_POSITION = 4;
 
+// Both look for a pending interrupt every 1024 steps of the matcher, so
+// that SIGINT ends a long match with the normal S error.
+//
 // The length of the match of the program at pos of the subject string1
 // followed by string2 (reading stops at mstop); -1 for none, -2 when the
 // failure stack overflows.  Fills regs when given.

@@ -1,13 +1,17 @@
-// libFuzzer target of the engine's own regular expressions: the first byte
-// is the syntax bits, the second chooses a translation table and where the
-// subject is cut into two strings, then the pattern up to a NUL byte and the
-// subject.  A compile error is an ordinary outcome; a program with a jump
-// outside itself, an internal error of the matcher, a register outside the
-// subject, a crash or a sanitizer report is a fault.
+// libFuzzer target of the regular expressions: the first byte is the
+// syntax bits, the second chooses a translation table and where the subject
+// is cut into two strings, then the pattern up to a NUL byte and the
+// subject.  The pattern goes to the engine's own compiler and to the C
+// library's POSIX one (extended syntax when plain parentheses group).  A
+// compile error is an ordinary outcome; a program with a jump outside
+// itself, an internal error of the matcher, a register or a POSIX match
+// outside the subject, a crash or a sanitizer report is a fault.
 #include "fuzz_engine.h"
 
+#include "builtins/reg_match.h"
 #include "builtins/regex_compile.h"
 #include "builtins/regex_match.h"
+#include "core/na.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +60,24 @@ void check_registers(const s_match_registers &r, int total) {
     }
 }
 
+// The pattern through the C library, in the style chosen by the input;
+// patterns refused before it or by regcomp are ordinary S errors.
+void posix_match(const std::string &pattern, const std::string &subject, bool extended, long style,
+                 evaluator_record *ev) {
+    const char *p = pattern.c_str(), *s = subject.c_str();
+    const bool present = false;
+    reg_match_texts patterns{&p, &present, 1}, texts{&s, &present, 1};
+    s_object *r;
+    try {
+        r = reg_match_texts_worker(patterns, texts, extended, style, ev);
+    } catch (const s_restart_exception &) {
+        return;
+    }
+    if (style != 2 || r->value.Long[0] == static_cast<int32_t>(na_pattern)) return;
+    long start = r->value.Long[0], end = r->value.Long[1], n = static_cast<long>(std::strlen(s));
+    if (start < 1 || end < start - 1 || end > n) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -100,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::abort();  // an internal check of the module failed
     }
     re_free_code(&b);
+    posix_match(pattern, subject, data[0] & S_RE_NO_BK_PARENS, (data[1] >> 1) % 3, ev);
     S_re_set_syntax(saved);
     kelb_fuzz::after_input(ev);
     return 0;

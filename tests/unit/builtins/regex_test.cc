@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
+
 
 #include "vecfuns_support.h"
 
@@ -217,9 +220,92 @@ TEST_F(RegexTest, LoopRewriteAndTheBoundedStack) {
     pattern alt("\\(a\\|b\\)*c");
     EXPECT_EQ(alt.match(std::string(100, 'a') + "c"), 101);
     EXPECT_EQ(alt.match(std::string(5000, 'a') + "c"), -2);
-    // Exponential backtracking ends at the budget instead of running on.
-    pattern blowup("\\(a*\\)*b");
+    // With a back-reference the explored states are not remembered, and
+    // exponential backtracking ends at the budget instead of running on.
+    pattern blowup("\\(a*\\)*\\1b");
     EXPECT_EQ(blowup.search(std::string(40, 'a')), -2);
+}
+
+TEST_F(RegexTest, SearchesWithoutBackReferencesAreLinear) {
+    struct row {
+        const char *pattern;
+        std::string subject;
+        int at;  // search result
+    } rows[] = {
+        {"a*b", std::string(200000, 'a'), -1},
+        {"a*b", std::string(200000, 'a') + "b", 0},
+        {"x+y", std::string(200000, 'x'), -1},
+        {"[a-z]*[0-9]", std::string(200000, 'q'), -1},
+        {"a\\(bc\\)*d", std::string(1, 'x') + [] {
+             std::string s = "a";
+             for (int i = 0; i < 60000; i++) s += "bc";
+             return s;
+         }(), -1},
+        // Exponential before: every way of cutting the run was tried.
+        {"\\(a*\\)*b", std::string(40, 'a'), -1},
+        {"\\(a*\\)*b", std::string(40, 'a') + "b", 0},
+        {"\\(a\\|aa\\)*c", std::string(60, 'a'), -1},
+    };
+    auto begin = std::chrono::steady_clock::now();
+    for (row &r : rows) {
+        pattern p(r.pattern);
+        ASSERT_EQ(p.message, nullptr) << r.pattern;
+        EXPECT_EQ(p.search(r.subject), r.at) << r.pattern;
+    }
+    // Quadratic, the first row alone took minutes.
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    EXPECT_LT(seconds, 5.0);
+}
+
+TEST_F(RegexTest, RememberedStatesKeepTheResults) {
+    // A loop moving its one backtrack point along leaves only the last
+    // position for what follows: 'a*\\B' over "aa" tries \\B at the end
+    // alone, from every start.  A revisited loop must drop its entry too.
+    struct row {
+        const char *pattern, *subject;
+        int at;
+    } rows[] = {
+        {"a*\\B", "aa", -1},   {"a*\\B", "aab", 0},   {"a*\\B", "baa", -1},
+        {"a+\\B", "aaa b", -1}, {"\\(ab\\)*\\B", "ababx", 0}, {"x*$", "xx\nx", 0},
+    };
+    for (const row &r : rows) {
+        pattern p(r.pattern);
+        EXPECT_EQ(p.search(r.subject), r.at) << r.pattern << " in " << r.subject;
+    }
+}
+
+TEST_F(RegexTest, APendingInterruptStopsMatching) {
+    struct row {
+        const char *pattern;
+        std::string subject;
+    } rows[] = {
+        {"a*b", std::string(100000, 'a')},        // remembered states
+        {"\\(a\\)*\\1b", std::string(100000, 'a')},  // a back-reference: none remembered
+        {"z", std::string(100000, 'a')},          // positions skipped by the start map
+    };
+    for (row &r : rows) {
+        pattern p(r.pattern);
+        vecfuns_test::pending_interrupt interrupt;
+        EXPECT_EQ(error([&] { p.search(r.subject); }), "Interrupt") << r.pattern;
+        EXPECT_EQ(interrupt.calls(), 1);
+        EXPECT_EQ(pending_signal, 0);
+    }
+    // Many short strings: each search ends before its own check.
+    const char *patterns[] = {"a"}, *strings[] = {"a", "b"};
+    int32_t n = 2, start[2], length[2];
+    struct call {
+        const char *what;
+        std::function<void()> run;
+    } calls[] = {
+        {"S_grep", [&] { S_grep(const_cast<char **>(patterns), const_cast<char **>(strings), &n, start, length); }},
+        {"s_regex_search", [&] { s_regex_search(str("a"), chr({"a", "b"})); }},
+        {"s_regex_replace", [&] { s_regex_replace(str("a"), str("b"), chr({"a", "b"}), T()); }},
+    };
+    for (call &c : calls) {
+        vecfuns_test::pending_interrupt interrupt;
+        EXPECT_EQ(error(c.run), "Interrupt") << c.what;
+        EXPECT_EQ(interrupt.calls(), 1) << c.what;
+    }
 }
 
 TEST_F(RegexTest, GrepAndTheRememberedPattern) {
@@ -269,7 +355,7 @@ TEST_F(RegexTest, SearchAndReplaceForS) {
     s_object *na_pattern_vec = chr({"x"});
     na_pattern_vec->value.String[0] = na_string;
     EXPECT_EQ(longs(s_regex_search(na_pattern_vec, chr({"a"}))), (std::vector<int32_t>{NA_INT, NA_INT}));
-    EXPECT_EQ(error([&] { s_regex_search(str("a\\(a*\\)*b"), chr({std::string(40, 'a').c_str()})); }),
+    EXPECT_EQ(error([&] { s_regex_search(str("a\\(a*\\)*\\1b"), chr({std::string(40, 'a').c_str()})); }),
               "Regular expression needs too much backtracking on string 1");
 
     struct row {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,22 @@ TEST_F(StringsTest, IndexSequences) {
               "index sequence goes beyond the vector: index 4 of 3 elements");
     EXPECT_EQ(error([&] { seq_extract(num({1, 2, 3}), ints({7})); }),
               "index sequence goes beyond the vector: index 8 of 3 elements");
+}
+
+TEST_F(StringsTest, LongLoopsStopAtAPendingInterrupt) {
+    struct row {
+        const char *what;
+        std::function<void()> run;
+    } rows[] = {
+        {"s_reg_match", [&] { reg(str("a"), chr({"a", "b"}), true, 0); }},
+        {"seq_to_numeric", [&] { seq_to_numeric(ints({-3000000, 1, 0})); }},
+        {"seq_extract", [&] { seq_extract(alcvec(S_MODE_LGL, 3000000, ev), ints({-3000000, 1, 0})); }},
+    };
+    for (row &r : rows) {
+        vecfuns_test::pending_interrupt interrupt;
+        EXPECT_EQ(error(r.run), "Interrupt") << r.what;
+        EXPECT_EQ(interrupt.calls(), 1) << r.what;
+    }
 }
 
 TEST_F(StringsTest, Substrings) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "builtins/na.h"
+#include "core/signals.h"
 #include "io/streams.h"
 #include "language/token_classes.h"
 #include "structure_support.h"
@@ -134,6 +136,30 @@ struct stream_capture {
         std::string t;
         t.swap(text);
         return t;
+    }
+};
+
+// While alive: SIGINT pending, and a signal processor that raises the
+// "Interrupt" error as the evaluator's does (the evaluator's is not set up
+// here); calls counts the safe points that acted on it.
+struct pending_interrupt {
+    void (*saved)(evaluator_record *) = signal_processor;
+    static int &calls() {
+        static int n = 0;
+        return n;
+    }
+    pending_interrupt() {
+        calls() = 0;
+        signal_processor = [](evaluator_record *e) {
+            calls()++;
+            pending_signal = 0;
+            s_error(e, "Interrupt");
+        };
+        pending_signal = SIGINT;
+    }
+    ~pending_interrupt() {
+        pending_signal = 0;
+        signal_processor = saved;
     }
 };
 
