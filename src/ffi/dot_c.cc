@@ -4,15 +4,22 @@
 // argument (each Fortran character argument adds a hidden length after
 // the pointers, as gfortran takes them), and the
 // routine's results come back as the list of the arguments it wrote into.
+// The routine works on guarded copies of the data, never on the engine's
+// storage itself.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/na.h"
+#include "core/tokens.h"
 #include "ffi/entry_points.h"
 #include "storage/alloc.h"
 #include "storage/frame_switch.h"
@@ -21,6 +28,7 @@
 #include "storage/copy.h"
 #include "storage/refcount.h"
 #include "storage/scalars.h"
+#include "storage/walk_list.h"
 
 namespace {
 
@@ -91,13 +99,17 @@ bool any_missing(const s_object *x, evaluator_record *ev) {
 
 // The largest reference count of an object and its elements; a permanent
 // one (negative) answers at once.
-long s_max_ref_count(const s_object *x, evaluator_record *ev) {
-    long c = get_ref_count(x, ev);
-    if (c < 0 || !mode_is_recursive(x->mode) || !x->value.tree) return c;
-    for (long i = 0; i < x->length; i++) {
-        long d = s_max_ref_count(x->value.tree[i], ev);
+long s_max_ref_count(const s_object *top, evaluator_record *ev) {
+    long c = get_ref_count(top, ev);
+    walk_list<const s_object *> todo;
+    todo.push(top);
+    const s_object *x;
+    while (todo.pop(x)) {
+        long d = x == top ? c : get_ref_count(x, ev);
         if (d < 0) return d;
         if (d > c) c = d;
+        if (mode_is_recursive(x->mode) && x->value.tree)
+            for (int32_t i = x->length; i-- > 0;) todo.push(x->value.tree[i]);
     }
     return c;
 }
@@ -170,6 +182,116 @@ class subroutine_naming {
     bool set_;
 };
 
+// ---- guarded copies of the arguments ----------------------------------------
+
+// The routine gets each argument's data in a block of its own, between a
+// zone before it and a zone after it filled with GUARD_BYTE.  The zones are
+// checked before anything is copied back, so a routine that wrote outside
+// its argument leaves the engine's objects as they were.  After 32-bit
+// elements (logical, integer, single) the zone is as long as the data, up
+// to MAX_GUARD: such a vector taken for doubles, the commonest mistake, is
+// caught whole, not only an off-by-one.
+constexpr size_t GUARD = 64;  // the zone before, and the least zone after
+constexpr size_t MAX_GUARD = size_t{16} << 20;
+constexpr unsigned char GUARD_BYTE = 0xA5;
+
+struct guarded_copy {
+    void *original;        // the engine's data the copy stands for
+    size_t bytes;          // data bytes copied in
+    size_t back;           // of them, the bytes copied back
+    size_t guard;          // bytes of the zone after the data
+    unsigned char *block;  // malloc'd: front zone, data, back zone
+    long arg;              // first argument number (from 1) that uses it
+    long mode, length;     // the argument's data part, for the report
+    unsigned char *data() const { return block + GUARD; }
+};
+
+// A zone is read a word at a time with no early exit, which the compiler
+// turns into vector code.
+bool zone_intact(const unsigned char *p, size_t n) {
+    constexpr uint64_t pattern = 0x0101010101010101ull * GUARD_BYTE;
+    uint64_t diff = 0;
+    size_t words = n / sizeof(uint64_t);
+    for (size_t i = 0; i < words; i++) {
+        uint64_t w;
+        std::memcpy(&w, p + i * sizeof w, sizeof w);
+        diff |= w ^ pattern;
+    }
+    for (size_t i = words * sizeof(uint64_t); i < n; i++) diff |= p[i] ^ GUARD_BYTE;
+    return diff == 0;
+}
+
+size_t zone_after(long mode, size_t bytes) {
+    bool narrow = mode == S_MODE_LGL || mode == S_MODE_INT || mode == S_MODE_REAL;
+    return narrow ? std::clamp(bytes, GUARD, MAX_GUARD) : GUARD;
+}
+
+class guarded_args {
+  public:
+    guarded_args() = default;
+    guarded_args(const guarded_args &) = delete;
+    guarded_args &operator=(const guarded_args &) = delete;
+    ~guarded_args() {
+        for (guarded_copy &g : copies_) std::free(g.block);
+    }
+
+    // The pointer the routine gets for `bytes` bytes at `original`, of which
+    // the first `back` come back; one copy serves every argument over the
+    // same data, so aliasing stays visible.
+    void *stand_in(void *original, size_t bytes, size_t back, long arg, const s_object *data,
+                   evaluator_record *ev) {
+        if (!original) return nullptr;
+        for (guarded_copy &g : copies_)
+            if (g.original == original && g.bytes == bytes) return g.data();
+        size_t guard = zone_after(data->mode, bytes);
+        auto *block = static_cast<unsigned char *>(std::malloc(GUARD + bytes + guard));
+        if (!block) s_error(ev, "Unable to obtain requested dynamic memory");
+        std::memset(block, GUARD_BYTE, GUARD);
+        std::memcpy(block + GUARD, original, bytes);
+        std::memset(block + GUARD + bytes, GUARD_BYTE, guard);
+        copies_.push_back({original, bytes, back, guard, block, arg, data->mode, data->length});
+        return block + GUARD;
+    }
+
+    // Checks every zone, then copies the data back into the engine's storage.
+    void finish(const char *routine, evaluator_record *ev) {
+        for (const guarded_copy &g : copies_) {
+            bool after = !zone_intact(g.data() + g.bytes, g.guard);
+            if (after || !zone_intact(g.block, GUARD))
+                s_error(ev, "routine %s wrote %s argument %ld (%s, length %ld)", routine,
+                        after ? "past the end of" : "before the start of", g.arg,
+                        token_name(g.mode, ev), g.length);
+        }
+        for (const guarded_copy &g : copies_) std::memcpy(g.original, g.data(), g.back);
+    }
+
+  private:
+    std::vector<guarded_copy> copies_;
+};
+
+// The bytes of the data the word of an argument points to; 0 for a word
+// that is not a data pointer (the value word of other modes).
+size_t data_bytes(const s_object *data) {
+    size_t n = data->length > 0 ? static_cast<size_t>(data->length) : 0;
+    switch (data->mode) {
+    case S_MODE_LGL: case S_MODE_INT: return n * sizeof(int32_t);
+    case S_MODE_REAL: return n * sizeof(float);
+    case S_MODE_DOUBLE: return n * sizeof(double);
+    case S_MODE_COMPLEX: return n * sizeof(s_complex);
+    case S_MODE_RAW: return n;
+    case S_MODE_CHAR: case S_MODE_LIST: return n * sizeof(void *);
+    default: return 0;
+    }
+}
+
+bool data_pointer_word(const s_object *data) {
+    switch (data->mode) {
+    case S_MODE_LGL: case S_MODE_INT: case S_MODE_REAL: case S_MODE_DOUBLE: case S_MODE_COMPLEX:
+    case S_MODE_RAW: case S_MODE_CHAR: case S_MODE_LIST: return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_record *ev) {
@@ -197,6 +319,7 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
     long nwords = 0, nlengths = 0;
     auto *lengths = fortran ? static_cast<uintptr_t *>(S_alloc(n + 1, sizeof(uintptr_t), ev)) : nullptr;
     s_object *result = alcvec(S_MODE_LIST, n, ev);
+    guarded_args guarded;
     for (long i = 0; i < n; i++) {
         s_object *obj = a[i + 1];
         bool structure = obj->mode == S_MODE_STRUCTURE && obj->length > 0;
@@ -246,9 +369,15 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
         }
         if (fortran && data->mode == S_MODE_CHAR) {
             // gfortran takes the hidden lengths after all the data pointers.
-            const char *s = data->value.String[0];
-            words[nwords++] = reinterpret_cast<uintptr_t>(s);
-            lengths[nlengths++] = s ? std::strlen(s) : 0;
+            // The copy keeps the terminating zero; only the characters
+            // come back.
+            char *s = data->value.String[0];
+            size_t len = s ? std::strlen(s) : 0;
+            words[nwords++] = reinterpret_cast<uintptr_t>(guarded.stand_in(s, len + 1, len, i + 1, data, ev));
+            lengths[nlengths++] = len;
+        } else if (data_pointer_word(data)) {
+            size_t bytes = data_bytes(data);
+            words[nwords++] = reinterpret_cast<uintptr_t>(guarded.stand_in(data->value.Ptr, bytes, bytes, i + 1, data, ev));
         } else {
             words[nwords++] = reinterpret_cast<uintptr_t>(data->value.Ptr);
         }
@@ -261,9 +390,10 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
         subroutine_naming naming(r->name);
         do_x(r->symbol, words, nwords, ev);
     }
+    for (long i = 0; i < n; i++) decr_ref_count(result->value.tree[i], 1, nullptr, ev);
+    guarded.finish(routine.c_str(), ev);
     for (long i = 0; i < n; i++) {
         s_object *obj = result->value.tree[i];
-        decr_ref_count(obj, 1, nullptr, ev);
         if (!flag(r->copy, i, true)) continue;
         // Texts the routine stored may be scratch storage of this call: they
         // are copied into the frame that holds the vector.
