@@ -190,8 +190,10 @@ class subroutine_naming {
 // its argument leaves the engine's objects as they were.  After 32-bit
 // elements (logical, integer, single) the zone is as long as the data, up
 // to MAX_GUARD: such a vector taken for doubles, the commonest mistake, is
-// caught whole, not only an off-by-one.
+// caught whole, not only an off-by-one.  The texts of a C character
+// vector are copied too, each followed by a zone of its own.
 constexpr size_t GUARD = 64;  // the zone before, and the least zone after
+constexpr size_t TEXT_GUARD = 32;
 constexpr size_t MAX_GUARD = size_t{16} << 20;
 constexpr unsigned char GUARD_BYTE = 0xA5;
 
@@ -203,7 +205,16 @@ struct guarded_copy {
     unsigned char *block;  // malloc'd: front zone, data, back zone
     long arg;              // first argument number (from 1) that uses it
     long mode, length;     // the argument's data part, for the report
+    size_t first_text;     // its texts' entries in guarded_args::texts_
+    size_t n_texts;
     unsigned char *data() const { return block + GUARD; }
+};
+
+// A text of a C character vector, copied behind the vector's block.
+struct guarded_text {
+    char *original;        // the engine's text
+    size_t offset;         // of the copy in the block
+    size_t length;         // characters, without the terminating zero
 };
 
 // A zone is read a word at a time with no early exit, which the compiler
@@ -238,35 +249,77 @@ class guarded_args {
     // The pointer the routine gets for `bytes` bytes at `original`, of which
     // the first `back` come back; one copy serves every argument over the
     // same data, so aliasing stays visible.
-    void *stand_in(void *original, size_t bytes, size_t back, long arg, const s_object *data,
+    // With `texts` the data is an array of text pointers whose texts are
+    // copied as well.
+    void *stand_in(void *original, size_t bytes, size_t back, bool texts, long arg, const s_object *data,
                    evaluator_record *ev) {
         if (!original) return nullptr;
         for (guarded_copy &g : copies_)
             if (g.original == original && g.bytes == bytes) return g.data();
         size_t guard = zone_after(data->mode, bytes);
-        auto *block = static_cast<unsigned char *>(std::malloc(GUARD + bytes + guard));
-        if (!block) s_error(ev, "Unable to obtain requested dynamic memory");
+        size_t size = GUARD + bytes + guard, first = texts_.size();
+        char **from = static_cast<char **>(original);
+        size_t n = texts ? bytes / sizeof(char *) : 0;
+        for (size_t i = 0; i < n; i++) {
+            if (!from[i]) continue;
+            size_t len = std::strlen(from[i]);
+            texts_.push_back({from[i], size, len});
+            size += len + 1 + TEXT_GUARD;
+        }
+        auto *block = static_cast<unsigned char *>(std::malloc(size));
+        if (!block) {
+            texts_.resize(first);
+            s_error(ev, "Unable to obtain requested dynamic memory");
+        }
         std::memset(block, GUARD_BYTE, GUARD);
         std::memcpy(block + GUARD, original, bytes);
         std::memset(block + GUARD + bytes, GUARD_BYTE, guard);
-        copies_.push_back({original, bytes, back, guard, block, arg, data->mode, data->length});
+        char **to = reinterpret_cast<char **>(block + GUARD);
+        for (size_t k = first, i = 0; k < texts_.size(); k++) {
+            const guarded_text &t = texts_[k];
+            while (from[i] != t.original) i++;
+            std::memcpy(block + t.offset, t.original, t.length + 1);
+            std::memset(block + t.offset + t.length + 1, GUARD_BYTE, TEXT_GUARD);
+            to[i++] = reinterpret_cast<char *>(block + t.offset);
+        }
+        copies_.push_back({original, bytes, back, guard, block, arg, data->mode, data->length, first,
+                           texts_.size() - first});
         return block + GUARD;
     }
 
-    // Checks every zone, then copies the data back into the engine's storage.
+    // Checks every zone, then copies back into the engine's storage what the
+    // routine changed (only that: the data may be shared or mapped).
     void finish(const char *routine, evaluator_record *ev) {
         for (const guarded_copy &g : copies_) {
             bool after = !zone_intact(g.data() + g.bytes, g.guard);
+            for (size_t k = g.first_text; !after && k < g.first_text + g.n_texts; k++)
+                after = !zone_intact(g.block + texts_[k].offset + texts_[k].length + 1, TEXT_GUARD);
             if (after || !zone_intact(g.block, GUARD))
                 s_error(ev, "routine %s wrote %s argument %ld (%s, length %ld)", routine,
                         after ? "past the end of" : "before the start of", g.arg,
                         token_name(g.mode, ev), g.length);
         }
-        for (const guarded_copy &g : copies_) std::memcpy(g.original, g.data(), g.back);
+        for (const guarded_copy &g : copies_) {
+            char **to = reinterpret_cast<char **>(g.data());
+            for (size_t k = g.first_text, i = 0; k < g.first_text + g.n_texts; k++) {
+                const guarded_text &t = texts_[k];
+                char *copy = reinterpret_cast<char *>(g.block + t.offset);
+                while (static_cast<char **>(g.original)[i] != t.original) i++;
+                // A text the routine replaced keeps its new pointer; one it
+                // wrote into comes back in place, its terminating zero kept.
+                if (to[i] == copy) {
+                    if (std::memcmp(t.original, copy, t.length) != 0) std::memcpy(t.original, copy, t.length);
+                    to[i] = t.original;
+                }
+                i++;
+            }
+            if (std::memcmp(g.original, g.data(), g.back) != 0) std::memcpy(g.original, g.data(), g.back);
+        }
     }
 
   private:
     std::vector<guarded_copy> copies_;
+    std::vector<guarded_text> texts_;
 };
 
 // The bytes of the data the word of an argument points to; 0 for a word
@@ -373,11 +426,11 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
             // come back.
             char *s = data->value.String[0];
             size_t len = s ? std::strlen(s) : 0;
-            words[nwords++] = reinterpret_cast<uintptr_t>(guarded.stand_in(s, len + 1, len, i + 1, data, ev));
+            words[nwords++] = reinterpret_cast<uintptr_t>(guarded.stand_in(s, len + 1, len, false, i + 1, data, ev));
             lengths[nlengths++] = len;
         } else if (data_pointer_word(data)) {
             size_t bytes = data_bytes(data);
-            words[nwords++] = reinterpret_cast<uintptr_t>(guarded.stand_in(data->value.Ptr, bytes, bytes, i + 1, data, ev));
+            words[nwords++] = reinterpret_cast<uintptr_t>(guarded.stand_in(data->value.Ptr, bytes, bytes, !fortran && data->mode == S_MODE_CHAR, i + 1, data, ev));
         } else {
             words[nwords++] = reinterpret_cast<uintptr_t>(data->value.Ptr);
         }

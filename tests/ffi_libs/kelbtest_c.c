@@ -7,6 +7,7 @@
 #include <fenv.h>
 #include <stdint.h>
 #include <stdlib.h>
+#include <string.h>
 
 #ifndef KELB_SECOND
 
@@ -35,6 +36,9 @@ int ff_which(void) { return 1; }
 void ff_name_all(char **s, int *n) {
     for (int i = 0; i < *n; i++) s[i] = "x";
 }
+
+/* Copies a text into the first string, whatever its length. */
+void ff_copy_text(char **s) { strcpy(s[0], "longer text"); }
 
 /* Writes the element before the first one. */
 void ff_write_before(int *x) { x[-1] = 7; }

@@ -15,6 +15,7 @@ report(.C("ff_scale", integer(0), 1:1, 2.5))
 s <- c("a", "b")
 report(.C("ff_name_all", s, 3:3))
 s
+report(.C("ff_copy_text", "a"))
 report(.C("ff_write_before", 1:3))
 # In place under COPY=F: refused, the local keeps its values.
 in.place <- function() {
@@ -26,6 +27,7 @@ in.place()
 # Within bounds the results come back as before, in place too.
 .C("ff_scale", as.double(x), length(x), 2.5)[[1]]
 .C("ff_name_all", s, 2:2)[[1]]
+.C("ff_copy_text", c("a text long enough", "b"))[[1]]
 doubled <- function() {
 	v <- as.double(c(5, 6))
 	.C("ff_scale", v, 2:2, 2.5, COPY = c(F, T, T))
