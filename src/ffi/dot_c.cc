@@ -202,15 +202,15 @@ struct guarded_copy {
     size_t bytes;          // data bytes copied in
     size_t back;           // of them, the bytes copied back
     size_t guard;          // bytes of the zone after the data
-    unsigned char *block;  // malloc'd: front zone, data, back zone
+    size_t offset;         // of the front zone in the block
     long arg;              // first argument number (from 1) that uses it
     long mode, length;     // the argument's data part, for the report
+    bool mapped;           // the data is mapped from a file: written only when changed
     size_t first_text;     // its texts' entries in guarded_args::texts_
     size_t n_texts;
-    unsigned char *data() const { return block + GUARD; }
 };
 
-// A text of a C character vector, copied behind the vector's block.
+// A text of a C character vector, copied behind the vector's data.
 struct guarded_text {
     char *original;        // the engine's text
     size_t offset;         // of the copy in the block
@@ -237,89 +237,102 @@ size_t zone_after(long mode, size_t bytes) {
     return narrow ? std::clamp(bytes, GUARD, MAX_GUARD) : GUARD;
 }
 
+// The copies of one call, laid out in one block: add() every argument,
+// allocate(), then the routine gets data(k) for copy k.
 class guarded_args {
   public:
+    static constexpr size_t NONE = SIZE_MAX;
+
     guarded_args() = default;
     guarded_args(const guarded_args &) = delete;
     guarded_args &operator=(const guarded_args &) = delete;
-    ~guarded_args() {
-        for (guarded_copy &g : copies_) std::free(g.block);
-    }
+    ~guarded_args() { std::free(block_); }
 
-    // The pointer the routine gets for `bytes` bytes at `original`, of which
-    // the first `back` come back; one copy serves every argument over the
-    // same data, so aliasing stays visible.
-    // With `texts` the data is an array of text pointers whose texts are
-    // copied as well.
-    void *stand_in(void *original, size_t bytes, size_t back, bool texts, long arg, const s_object *data,
-                   evaluator_record *ev) {
-        if (!original) return nullptr;
-        for (guarded_copy &g : copies_)
-            if (g.original == original && g.bytes == bytes) return g.data();
-        size_t guard = zone_after(data->mode, bytes);
-        size_t size = GUARD + bytes + guard, first = texts_.size();
+    // A copy of `bytes` bytes at `original`, of which the first `back` come
+    // back; with `texts` they are an array of text pointers whose texts are
+    // copied as well.  One copy serves every argument over the same data,
+    // so aliasing stays visible.
+    size_t add(void *original, size_t bytes, size_t back, bool texts, long arg, const s_object *data) {
+        if (!original) return NONE;
+        for (size_t k = 0; k < copies_.size(); k++)
+            if (copies_[k].original == original && copies_[k].bytes == bytes) return k;
+        guarded_copy g{original, bytes, back, zone_after(data->mode, bytes), size_, arg, data->mode,
+                       data->length, data->map != nullptr, texts_.size(), 0};
+        size_ += GUARD + bytes + g.guard;
         char **from = static_cast<char **>(original);
-        size_t n = texts ? bytes / sizeof(char *) : 0;
-        for (size_t i = 0; i < n; i++) {
+        for (size_t i = 0, n = texts ? bytes / sizeof(char *) : 0; i < n; i++) {
             if (!from[i]) continue;
             size_t len = std::strlen(from[i]);
-            texts_.push_back({from[i], size, len});
-            size += len + 1 + TEXT_GUARD;
+            texts_.push_back({from[i], size_, len});
+            size_ += len + 1 + TEXT_GUARD;
         }
-        auto *block = static_cast<unsigned char *>(std::malloc(size));
-        if (!block) {
-            texts_.resize(first);
-            s_error(ev, "Unable to obtain requested dynamic memory");
-        }
-        std::memset(block, GUARD_BYTE, GUARD);
-        std::memcpy(block + GUARD, original, bytes);
-        std::memset(block + GUARD + bytes, GUARD_BYTE, guard);
-        char **to = reinterpret_cast<char **>(block + GUARD);
-        for (size_t k = first, i = 0; k < texts_.size(); k++) {
-            const guarded_text &t = texts_[k];
-            while (from[i] != t.original) i++;
-            std::memcpy(block + t.offset, t.original, t.length + 1);
-            std::memset(block + t.offset + t.length + 1, GUARD_BYTE, TEXT_GUARD);
-            to[i++] = reinterpret_cast<char *>(block + t.offset);
-        }
-        copies_.push_back({original, bytes, back, guard, block, arg, data->mode, data->length, first,
-                           texts_.size() - first});
-        return block + GUARD;
+        g.n_texts = texts_.size() - g.first_text;
+        size_ = (size_ + 15) & ~size_t{15};
+        copies_.push_back(g);
+        return copies_.size() - 1;
     }
 
-    // Checks every zone, then copies back into the engine's storage what the
-    // routine changed (only that: the data may be shared or mapped).
+    void allocate(evaluator_record *ev) {
+        if (copies_.empty()) return;
+        block_ = static_cast<unsigned char *>(std::malloc(size_));
+        if (!block_) s_error(ev, "Unable to obtain requested dynamic memory");
+        for (const guarded_copy &g : copies_) {
+            unsigned char *d = data(g);
+            std::memset(d - GUARD, GUARD_BYTE, GUARD);
+            std::memcpy(d, g.original, g.bytes);
+            std::memset(d + g.bytes, GUARD_BYTE, g.guard);
+            char **from = static_cast<char **>(g.original), **to = reinterpret_cast<char **>(d);
+            for (size_t k = g.first_text, i = 0; k < g.first_text + g.n_texts; k++, i++) {
+                const guarded_text &t = texts_[k];
+                while (from[i] != t.original) i++;
+                std::memcpy(block_ + t.offset, t.original, t.length + 1);
+                std::memset(block_ + t.offset + t.length + 1, GUARD_BYTE, TEXT_GUARD);
+                to[i] = reinterpret_cast<char *>(block_ + t.offset);
+            }
+        }
+    }
+
+    void *data(size_t k) const { return data(copies_[k]); }
+
+    // Checks every zone, then copies back into the engine's storage what
+    // the routine wrote.
     void finish(const char *routine, evaluator_record *ev) {
         for (const guarded_copy &g : copies_) {
-            bool after = !zone_intact(g.data() + g.bytes, g.guard);
+            unsigned char *d = data(g);
+            bool after = !zone_intact(d + g.bytes, g.guard);
             for (size_t k = g.first_text; !after && k < g.first_text + g.n_texts; k++)
-                after = !zone_intact(g.block + texts_[k].offset + texts_[k].length + 1, TEXT_GUARD);
-            if (after || !zone_intact(g.block, GUARD))
+                after = !zone_intact(block_ + texts_[k].offset + texts_[k].length + 1, TEXT_GUARD);
+            if (after || !zone_intact(d - GUARD, GUARD))
                 s_error(ev, "routine %s wrote %s argument %ld (%s, length %ld)", routine,
                         after ? "past the end of" : "before the start of", g.arg,
                         token_name(g.mode, ev), g.length);
         }
         for (const guarded_copy &g : copies_) {
-            char **to = reinterpret_cast<char **>(g.data());
-            for (size_t k = g.first_text, i = 0; k < g.first_text + g.n_texts; k++) {
+            unsigned char *d = data(g);
+            char **from = static_cast<char **>(g.original), **to = reinterpret_cast<char **>(d);
+            for (size_t k = g.first_text, i = 0; k < g.first_text + g.n_texts; k++, i++) {
                 const guarded_text &t = texts_[k];
-                char *copy = reinterpret_cast<char *>(g.block + t.offset);
-                while (static_cast<char **>(g.original)[i] != t.original) i++;
+                char *copy = reinterpret_cast<char *>(block_ + t.offset);
+                while (from[i] != t.original) i++;
                 // A text the routine replaced keeps its new pointer; one it
                 // wrote into comes back in place, its terminating zero kept.
+                // Texts may be shared, so only a changed one is written.
                 if (to[i] == copy) {
                     if (std::memcmp(t.original, copy, t.length) != 0) std::memcpy(t.original, copy, t.length);
                     to[i] = t.original;
                 }
-                i++;
             }
-            if (std::memcmp(g.original, g.data(), g.back) != 0) std::memcpy(g.original, g.data(), g.back);
+            if (!g.mapped || std::memcmp(g.original, d, g.back) != 0) std::memcpy(g.original, d, g.back);
         }
     }
 
   private:
+    unsigned char *data(const guarded_copy &g) const { return block_ + g.offset + GUARD; }
+
     std::vector<guarded_copy> copies_;
     std::vector<guarded_text> texts_;
+    unsigned char *block_ = nullptr;
+    size_t size_ = 0;
 };
 
 // The bytes of the data the word of an argument points to; 0 for a word
@@ -373,6 +386,8 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
     auto *lengths = fortran ? static_cast<uintptr_t *>(S_alloc(n + 1, sizeof(uintptr_t), ev)) : nullptr;
     s_object *result = alcvec(S_MODE_LIST, n, ev);
     guarded_args guarded;
+    // The copy each word stands for, until the copies are made.
+    auto *copy_of = static_cast<size_t *>(S_alloc(fortran ? 2 * n + 1 : n + 1, sizeof(size_t), ev));
     for (long i = 0; i < n; i++) {
         s_object *obj = a[i + 1];
         bool structure = obj->mode == S_MODE_STRUCTURE && obj->length > 0;
@@ -426,15 +441,21 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
             // come back.
             char *s = data->value.String[0];
             size_t len = s ? std::strlen(s) : 0;
-            words[nwords++] = reinterpret_cast<uintptr_t>(guarded.stand_in(s, len + 1, len, false, i + 1, data, ev));
+            words[nwords] = 0;
+            copy_of[nwords++] = guarded.add(s, len + 1, len, false, i + 1, data);
             lengths[nlengths++] = len;
         } else if (data_pointer_word(data)) {
             size_t bytes = data_bytes(data);
-            words[nwords++] = reinterpret_cast<uintptr_t>(guarded.stand_in(data->value.Ptr, bytes, bytes, !fortran && data->mode == S_MODE_CHAR, i + 1, data, ev));
+            words[nwords] = 0;
+            copy_of[nwords++] = guarded.add(data->value.Ptr, bytes, bytes, !fortran && data->mode == S_MODE_CHAR, i + 1, data);
         } else {
+            copy_of[nwords] = guarded_args::NONE;
             words[nwords++] = reinterpret_cast<uintptr_t>(data->value.Ptr);
         }
     }
+    guarded.allocate(ev);
+    for (long w = 0; w < nwords; w++)
+        if (copy_of[w] != guarded_args::NONE) words[w] = reinterpret_cast<uintptr_t>(guarded.data(copy_of[w]));
     for (long i = 0; i < nlengths; i++) words[nwords++] = lengths[i];
     if (!fortran) check_counts(r->name, result->value.tree, n, ev);
     // The arguments stay counted while the routine runs.
