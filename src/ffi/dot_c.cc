@@ -105,6 +105,7 @@ long s_max_ref_count(const s_object *top, evaluator_record *ev) {
     todo.push(top);
     const s_object *x;
     while (todo.pop(x)) {
+        if (!x) continue;
         long d = x == top ? c : get_ref_count(x, ev);
         if (d < 0) return d;
         if (d > c) c = d;
