@@ -43,7 +43,8 @@ void ff_copy_text(char **s) { strcpy(s[0], "longer text"); }
 /* Writes the element before the first one. */
 void ff_write_before(int *x) { x[-1] = 7; }
 
-void ff_segfault(void) { *(volatile int *)0 = 1; }
+/* Not the null pointer, which the sanitizers report before any fault. */
+void ff_segfault(void) { *(volatile int *)(uintptr_t)64 = 1; }
 
 void ff_abort(void) { abort(); }
 

@@ -14,6 +14,10 @@ dyn.load(lib)
 shared <- function() { y <- deep(50000); z <- y; depth(.C("ff_name_all", y, 0:0)[[1]]) }
 shared()
 try(deparse(deep(50000)), silent = T)$message
+# A depth limit above what the native stack holds still ends cleanly.
+options(object.depth = 1000000)
+substring(try(deparse(deep(300000)), silent = T)$message, 1, 40)
+options(object.depth = 0)
 # A top-level assignment is refused at the commit and the session goes on,
 # typed or in a batch file (in a session of its own, whose batch report
 # names its file).
