@@ -2,9 +2,12 @@
 // platform's numbers), the handler that only records a signal, and
 // process_signal, which turns the recorded signal into an S error, the end
 // of the session or nothing at the evaluator's safe points.  Synchronous
-// faults (SEGV, BUS, ILL, a real FPE) end the process at once.
+// faults (SEGV, BUS, ILL, a real FPE, an abort of the process itself) end
+// it at once, reported from a stack of their own so that a native stack
+// overflow is reported too.
 #include "eval/signals.h"
 
+#include "core/evaluator.h"
 #include "eval/errors.h"
 #include "eval/session_end.h"
 #include "eval/task.h"
@@ -79,29 +82,50 @@ bool is_fault(int native) {
     return native == SIGSEGV || native == SIGBUS || native == SIGILL || native == SIGFPE;
 }
 
+// A signal the process cannot come back from: a fault the processor raised,
+// or an abort the process sent itself (abort() kills it once the handler
+// returns).  A signal sent by another process takes the ordinary road.
+bool fatal(int native, const siginfo_t *info) {
+    if (is_fault(native)) return !info || info->si_code > 0;
+    return native == SIGABRT && (!info || info->si_pid == getpid());
+}
+
+// The stack the fault handler runs on: a fault from running out of stack
+// leaves none to run on.
+alignas(16) char fault_stack[64 * 1024];
+bool fault_stack_set = false;
+
 void write_text(const char *text) {
     ssize_t r = ::write(2, text, std::strlen(text));
     (void)r;
 }
 
 void handler(int native, siginfo_t *info, void *) {
-    // A fault raised by the processor cannot be resumed: end the process at
-    // once, running no S code and committing nothing.
-    if (is_fault(native) && (!info || info->si_code > 0)) {
+    // A fatal signal cannot be resumed: the session ends at once with the
+    // status of S_terminate, running no S code and committing nothing.  The
+    // engine's streams hold no locks, so what they hold is written first;
+    // a second fault while doing so ends the process by the default action.
+    if (fatal(native, info)) {
         int i = row_of(native);
         write_text("Terminating S Session: ");
-        write_text(i >= 0 ? rows[i].message : "signal");
+        write_text(i >= 0 ? rows[i].message : "Signal");
         write_text(" signal\n");
-        struct sigaction dfl;
-        std::memset(&dfl, 0, sizeof dfl);
-        dfl.sa_handler = SIG_DFL;
-        sigaction(native, &dfl, nullptr);
-        sigset_t mask;
-        sigemptyset(&mask);
-        sigaddset(&mask, native);
-        sigprocmask(SIG_UNBLOCK, &mask, nullptr);
-        raise(native);
-        _exit(128 + native);
+        if (audit_stream) S_newio_fflush(audit_stream);
+        if (S_newio_stderr) S_newio_fflush(S_newio_stderr);
+        if (S_newio_stdout) S_newio_fflush(S_newio_stdout);
+        evaluator_record *ev = S_evaluator;
+        if (ev && ev->options && ev->options->core_dump) {
+            struct sigaction dfl;
+            std::memset(&dfl, 0, sizeof dfl);
+            dfl.sa_handler = SIG_DFL;
+            sigaction(SIGQUIT, &dfl, nullptr);
+            sigset_t mask;
+            sigemptyset(&mask);
+            sigaddset(&mask, SIGQUIT);
+            sigprocmask(SIG_UNBLOCK, &mask, nullptr);
+            raise(SIGQUIT);
+        }
+        _exit(1);
     }
     catchall(native);
 }
@@ -135,6 +159,13 @@ void signal_init() {
                             "or unset\n", java);
         }
     }
+    if (!fault_stack_set) {
+        stack_t alt;
+        std::memset(&alt, 0, sizeof alt);
+        alt.ss_sp = fault_stack;
+        alt.ss_size = sizeof fault_stack;
+        fault_stack_set = sigaltstack(&alt, nullptr) == 0;
+    }
     n_saved = 0;
     for (int i = 1; i < 20; i++) {
         int native = rows[i].native;
@@ -149,7 +180,7 @@ void signal_init() {
         struct sigaction act;
         std::memset(&act, 0, sizeof act);
         act.sa_sigaction = handler;
-        act.sa_flags = SA_SIGINFO | SA_RESTART;
+        act.sa_flags = SA_SIGINFO | SA_RESTART | (is_fault(native) ? SA_ONSTACK : 0);
         sigemptyset(&act.sa_mask);
         if (sigaction(native, &act, nullptr) == 0) saved[n_saved++] = {native, old};
     }

@@ -4,15 +4,22 @@
 // argument (each Fortran character argument adds a hidden length after
 // the pointers, as gfortran takes them), and the
 // routine's results come back as the list of the arguments it wrote into.
+// The routine works on guarded copies of the data, never on the engine's
+// storage itself.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/na.h"
+#include "core/tokens.h"
 #include "ffi/dot_c.h"
 #include "ffi/entry_points.h"
 #include "storage/alloc.h"
@@ -22,6 +29,7 @@
 #include "storage/copy.h"
 #include "storage/refcount.h"
 #include "storage/scalars.h"
+#include "storage/walk_list.h"
 
 namespace {
 
@@ -85,13 +93,18 @@ bool any_missing(const s_object *x, evaluator_record *ev) {
 
 // The largest reference count of an object and its elements; a permanent
 // one (negative) answers at once.
-long s_max_ref_count(const s_object *x, evaluator_record *ev) {
-    long c = get_ref_count(x, ev);
-    if (c < 0 || !mode_is_recursive(x->mode) || !x->value.tree) return c;
-    for (long i = 0; i < x->length; i++) {
-        long d = s_max_ref_count(x->value.tree[i], ev);
+long s_max_ref_count(const s_object *top, evaluator_record *ev) {
+    long c = get_ref_count(top, ev);
+    walk_list<const s_object *> todo;
+    todo.push(top);
+    const s_object *x;
+    while (todo.pop(x)) {
+        if (!x) continue;
+        long d = x == top ? c : get_ref_count(x, ev);
         if (d < 0) return d;
         if (d > c) c = d;
+        if (mode_is_recursive(x->mode) && x->value.tree)
+            for (int32_t i = x->length; i-- > 0;) todo.push(x->value.tree[i]);
     }
     return c;
 }
@@ -164,6 +177,182 @@ class subroutine_naming {
     bool set_;
 };
 
+// ---- guarded copies of the arguments ----------------------------------------
+
+// The routine gets each argument's data in a block of its own, between a
+// zone before it and a zone after it filled with GUARD_BYTE.  The zones are
+// checked before anything is copied back, so a routine that wrote outside
+// its argument leaves the engine's objects as they were.  After 32-bit
+// elements (logical, integer, single) the zone is as long as the data, up
+// to MAX_GUARD: such a vector taken for doubles, the commonest mistake, is
+// caught whole, not only an off-by-one.  The texts of a C character
+// vector are copied too, each followed by a zone of its own.
+constexpr size_t GUARD = 64;  // the zone before, and the least zone after
+constexpr size_t TEXT_GUARD = 32;
+constexpr size_t MAX_GUARD = size_t{16} << 20;
+constexpr unsigned char GUARD_BYTE = 0xA5;
+
+struct guarded_copy {
+    void *original;        // the engine's data the copy stands for
+    size_t bytes;          // data bytes copied in
+    size_t back;           // of them, the bytes copied back
+    size_t guard;          // bytes of the zone after the data
+    size_t offset;         // of the front zone in the block
+    long arg;              // first argument number (from 1) that uses it
+    long mode, length;     // the argument's data part, for the report
+    bool mapped;           // the data is mapped from a file: written only when changed
+    size_t first_text;     // its texts' entries in guarded_args::texts_
+    size_t n_texts;
+};
+
+// A text of a C character vector, copied behind the vector's data.
+struct guarded_text {
+    char *original;        // the engine's text
+    size_t offset;         // of the copy in the block
+    size_t length;         // characters, without the terminating zero
+};
+
+// A zone is read a word at a time with no early exit, which the compiler
+// turns into vector code.
+bool zone_intact(const unsigned char *p, size_t n) {
+    constexpr uint64_t pattern = 0x0101010101010101ull * GUARD_BYTE;
+    uint64_t diff = 0;
+    size_t words = n / sizeof(uint64_t);
+    for (size_t i = 0; i < words; i++) {
+        uint64_t w;
+        std::memcpy(&w, p + i * sizeof w, sizeof w);
+        diff |= w ^ pattern;
+    }
+    for (size_t i = words * sizeof(uint64_t); i < n; i++) diff |= p[i] ^ GUARD_BYTE;
+    return diff == 0;
+}
+
+size_t zone_after(long mode, size_t bytes) {
+    bool narrow = mode == S_MODE_LGL || mode == S_MODE_INT || mode == S_MODE_REAL;
+    return narrow ? std::clamp(bytes, GUARD, MAX_GUARD) : GUARD;
+}
+
+// The copies of one call, laid out in one block: add() every argument,
+// allocate(), then the routine gets data(k) for copy k.
+class guarded_args {
+  public:
+    static constexpr size_t NONE = SIZE_MAX;
+
+    guarded_args() = default;
+    guarded_args(const guarded_args &) = delete;
+    guarded_args &operator=(const guarded_args &) = delete;
+    ~guarded_args() { std::free(block_); }
+
+    // A copy of `bytes` bytes at `original`, of which the first `back` come
+    // back; with `texts` they are an array of text pointers whose texts are
+    // copied as well.  One copy serves every argument over the same data,
+    // so aliasing stays visible.
+    size_t add(void *original, size_t bytes, size_t back, bool texts, long arg, const s_object *data) {
+        if (!original) return NONE;
+        for (size_t k = 0; k < copies_.size(); k++)
+            if (copies_[k].original == original && copies_[k].bytes == bytes) return k;
+        guarded_copy g{original, bytes, back, zone_after(data->mode, bytes), size_, arg, data->mode,
+                       data->length, data->map != nullptr, texts_.size(), 0};
+        size_ += GUARD + bytes + g.guard;
+        char **from = static_cast<char **>(original);
+        for (size_t i = 0, n = texts ? bytes / sizeof(char *) : 0; i < n; i++) {
+            if (!from[i]) continue;
+            size_t len = std::strlen(from[i]);
+            texts_.push_back({from[i], size_, len});
+            size_ += len + 1 + TEXT_GUARD;
+        }
+        g.n_texts = texts_.size() - g.first_text;
+        size_ = (size_ + 15) & ~size_t{15};
+        copies_.push_back(g);
+        return copies_.size() - 1;
+    }
+
+    void allocate(evaluator_record *ev) {
+        if (copies_.empty()) return;
+        block_ = static_cast<unsigned char *>(std::malloc(size_));
+        if (!block_) s_error(ev, "Unable to obtain requested dynamic memory");
+        for (const guarded_copy &g : copies_) {
+            unsigned char *d = data(g);
+            std::memset(d - GUARD, GUARD_BYTE, GUARD);
+            std::memcpy(d, g.original, g.bytes);
+            std::memset(d + g.bytes, GUARD_BYTE, g.guard);
+            char **from = static_cast<char **>(g.original), **to = reinterpret_cast<char **>(d);
+            for (size_t k = g.first_text, i = 0; k < g.first_text + g.n_texts; k++, i++) {
+                const guarded_text &t = texts_[k];
+                while (from[i] != t.original) i++;
+                std::memcpy(block_ + t.offset, t.original, t.length + 1);
+                std::memset(block_ + t.offset + t.length + 1, GUARD_BYTE, TEXT_GUARD);
+                to[i] = reinterpret_cast<char *>(block_ + t.offset);
+            }
+        }
+    }
+
+    void *data(size_t k) const { return data(copies_[k]); }
+
+    // Checks every zone, then copies back into the engine's storage what
+    // the routine wrote.
+    void finish(const char *routine, evaluator_record *ev) {
+        for (const guarded_copy &g : copies_) {
+            unsigned char *d = data(g);
+            bool after = !zone_intact(d + g.bytes, g.guard);
+            for (size_t k = g.first_text; !after && k < g.first_text + g.n_texts; k++)
+                after = !zone_intact(block_ + texts_[k].offset + texts_[k].length + 1, TEXT_GUARD);
+            if (after || !zone_intact(d - GUARD, GUARD))
+                s_error(ev, "routine %s wrote %s argument %ld (%s, length %ld)", routine,
+                        after ? "past the end of" : "before the start of", g.arg,
+                        token_name(g.mode, ev), g.length);
+        }
+        for (const guarded_copy &g : copies_) {
+            unsigned char *d = data(g);
+            char **from = static_cast<char **>(g.original), **to = reinterpret_cast<char **>(d);
+            for (size_t k = g.first_text, i = 0; k < g.first_text + g.n_texts; k++, i++) {
+                const guarded_text &t = texts_[k];
+                char *copy = reinterpret_cast<char *>(block_ + t.offset);
+                while (from[i] != t.original) i++;
+                // A text the routine replaced keeps its new pointer; one it
+                // wrote into comes back in place, its terminating zero kept.
+                // Texts may be shared, so only a changed one is written.
+                if (to[i] == copy) {
+                    if (std::memcmp(t.original, copy, t.length) != 0) std::memcpy(t.original, copy, t.length);
+                    to[i] = t.original;
+                }
+            }
+            if (!g.mapped || std::memcmp(g.original, d, g.back) != 0) std::memcpy(g.original, d, g.back);
+        }
+    }
+
+  private:
+    unsigned char *data(const guarded_copy &g) const { return block_ + g.offset + GUARD; }
+
+    std::vector<guarded_copy> copies_;
+    std::vector<guarded_text> texts_;
+    unsigned char *block_ = nullptr;
+    size_t size_ = 0;
+};
+
+// The bytes of the data the word of an argument points to; 0 for a word
+// that is not a data pointer (the value word of other modes).
+size_t data_bytes(const s_object *data) {
+    size_t n = data->length > 0 ? static_cast<size_t>(data->length) : 0;
+    switch (data->mode) {
+    case S_MODE_LGL: case S_MODE_INT: return n * sizeof(int32_t);
+    case S_MODE_REAL: return n * sizeof(float);
+    case S_MODE_DOUBLE: return n * sizeof(double);
+    case S_MODE_COMPLEX: return n * sizeof(s_complex);
+    case S_MODE_RAW: return n;
+    case S_MODE_CHAR: case S_MODE_LIST: return n * sizeof(void *);
+    default: return 0;
+    }
+}
+
+bool data_pointer_word(const s_object *data) {
+    switch (data->mode) {
+    case S_MODE_LGL: case S_MODE_INT: case S_MODE_REAL: case S_MODE_DOUBLE: case S_MODE_COMPLEX:
+    case S_MODE_RAW: case S_MODE_CHAR: case S_MODE_LIST: return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 void s_interface_error(const char *message, long k, const char *routine, evaluator_record *ev) {
@@ -229,6 +418,9 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
     long nwords = 0, nlengths = 0;
     auto *lengths = fortran ? static_cast<uintptr_t *>(S_alloc(n + 1, sizeof(uintptr_t), ev)) : nullptr;
     s_object *result = alcvec(S_MODE_LIST, n, ev);
+    guarded_args guarded;
+    // The copy each word stands for, until the copies are made.
+    auto *copy_of = static_cast<size_t *>(S_alloc(fortran ? 2 * n + 1 : n + 1, sizeof(size_t), ev));
     for (long i = 0; i < n; i++) {
         s_object *obj = a[i + 1];
         bool structure = obj->mode == S_MODE_STRUCTURE && obj->length > 0;
@@ -278,13 +470,25 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
         }
         if (fortran && data->mode == S_MODE_CHAR) {
             // gfortran takes the hidden lengths after all the data pointers.
-            const char *s = data->value.String[0];
-            words[nwords++] = reinterpret_cast<uintptr_t>(s);
-            lengths[nlengths++] = s ? std::strlen(s) : 0;
+            // The copy keeps the terminating zero; only the characters
+            // come back.
+            char *s = data->value.String[0];
+            size_t len = s ? std::strlen(s) : 0;
+            words[nwords] = 0;
+            copy_of[nwords++] = guarded.add(s, len + 1, len, false, i + 1, data);
+            lengths[nlengths++] = len;
+        } else if (data_pointer_word(data)) {
+            size_t bytes = data_bytes(data);
+            words[nwords] = 0;
+            copy_of[nwords++] = guarded.add(data->value.Ptr, bytes, bytes, !fortran && data->mode == S_MODE_CHAR, i + 1, data);
         } else {
+            copy_of[nwords] = guarded_args::NONE;
             words[nwords++] = reinterpret_cast<uintptr_t>(data->value.Ptr);
         }
     }
+    guarded.allocate(ev);
+    for (long w = 0; w < nwords; w++)
+        if (copy_of[w] != guarded_args::NONE) words[w] = reinterpret_cast<uintptr_t>(guarded.data(copy_of[w]));
     for (long i = 0; i < nlengths; i++) words[nwords++] = lengths[i];
     if (!fortran) check_counts(r->name, result->value.tree, n, ev);
     // The arguments stay counted while the routine runs.
@@ -293,9 +497,10 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
         subroutine_naming naming(r->name);
         do_x(r->symbol, words, nwords, ev);
     }
+    for (long i = 0; i < n; i++) decr_ref_count(result->value.tree[i], 1, nullptr, ev);
+    guarded.finish(routine.c_str(), ev);
     for (long i = 0; i < n; i++) {
         s_object *obj = result->value.tree[i];
-        decr_ref_count(obj, 1, nullptr, ev);
         if (!flag(r->copy, i, true)) continue;
         result->value.tree[i] = s_interface_result(obj, ev->alloc_frame, ev);
     }

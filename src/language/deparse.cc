@@ -12,6 +12,7 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/na.h"
+#include "core/native_stack.h"
 #include "core/tokens.h"
 #include "io/connections.h"
 #include "io/io_hooks.h"
@@ -584,7 +585,9 @@ void dp(s_object *x, s_object *parent, long depth) {
     long depth_limit = ev && ev->options && ev->options->object_depth > 0
                            ? ev->options->object_depth
                            : FIXED_DEPTH_LIMIT;
-    if (depth > depth_limit)
+    // options("object.depth") may allow more nesting than the native stack
+    // holds: the deparser recurses once per level.
+    if (depth > depth_limit || native_stack_exhausted(error_nesting > 0))
         s_error(ev,
                 "more than %ld (options(\"object.depth\")) levels to the object or recursive "
                 "pointer loop",

@@ -24,6 +24,7 @@
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
+#include "storage/walk_list.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -219,7 +220,19 @@ extern "C" S_EXPORT char *c_s_cpy(const char *text, evaluator_record *ev) {
 
 // ---- copies ------------------------------------------------------------------------
 
-s_object *copy_lev(s_object *object, int level, s_object *frame_object, evaluator_record *ev) {
+namespace {
+
+// An element still to be copied: the source and the slot of the copy.
+struct copy_item {
+    s_object *source;
+    s_object **slot;
+    int level;
+};
+
+// Copies one object; the elements of a deep copy are queued, their slots
+// null until the walk reaches them, so no level costs a native call.
+s_object *copy_one(s_object *object, int level, s_object *frame_object, walk_list<copy_item> &todo,
+                   evaluator_record *ev) {
     if (s_check_on(ev)) Sanity(object, "object given to copy_data", ev);
     int depth = ev->options ? ev->options->object_depth : 0;
     if (depth > 0 && level > depth)
@@ -286,9 +299,10 @@ s_object *copy_lev(s_object *object, int level, s_object *frame_object, evaluato
         }
         if (nalloc == 0) break;
         copy->value.Ptr = S_alloc_values(mode, nalloc, ev);
-        for (long i = 0; i < object->length; i++) {
+        for (int32_t i = object->length; i-- > 0;) {
             s_object *e = object->value.tree ? object->value.tree[i] : nullptr;
-            copy->value.tree[i] = level == 0 || !e ? e : copy_lev(e, level + 1, frame_object, ev);
+            copy->value.tree[i] = level == 0 || !e ? e : nullptr;
+            if (level != 0 && e) todo.push({e, &copy->value.tree[i], level + 1});
         }
         break;
     }
@@ -297,6 +311,16 @@ s_object *copy_lev(s_object *object, int level, s_object *frame_object, evaluato
         // Each element copy's count is this list's hold of it.
         if (level >= 1 && mode_is_recursive(mode) && ev->alloc_frame >= 1) mark_elements_held(copy);
     }
+    return copy;
+}
+
+}  // namespace
+
+s_object *copy_lev(s_object *object, int level, s_object *frame_object, evaluator_record *ev) {
+    walk_list<copy_item> todo;
+    s_object *copy = copy_one(object, level, frame_object, todo, ev);
+    copy_item it;
+    while (todo.pop(it)) *it.slot = copy_one(it.source, it.level, frame_object, todo, ev);
     return copy;
 }
 

@@ -6,6 +6,9 @@
 // Marks: while a move runs, a visited block's arena (or map) frame is lowered
 // by the move offset M; a frame below FRAME_MARK_LIMIT is marked and adding
 // M back restores it.  Marks live only between a move and its cleanup.
+//
+// Every walk down a value goes through a work list, never one native call
+// per level: a list nested tens of thousands deep moves like a flat one.
 #include "storage/move.h"
 
 #include <cstdlib>
@@ -22,6 +25,7 @@
 #include "storage/names.h"
 #include "storage/quick_blocks.h"
 #include "storage/refcount.h"
+#include "storage/walk_list.h"
 
 namespace {
 
@@ -72,10 +76,28 @@ bool header_newer_than(const s_object *obj, long target) {
     return b && b->frame > target;
 }
 
+// An element still to be moved: its slot in the parent's block, which gets
+// the header the move chooses.
+struct move_item {
+    s_object **slot;
+    long target;
+};
+
 struct mover {
     long leaving;
     long offset;
     evaluator_record *ev;
+    walk_list<move_item> todo;
+
+    // The elements come off the work list in order, each one's own elements
+    // before its next sibling: the order of a recursive walk, which the
+    // marks of shared blocks depend on.
+    s_object *move_all(s_object *obj) {
+        s_object *result = move(obj, ev->alloc_frame, true);
+        move_item it;
+        while (todo.pop(it)) *it.slot = move(*it.slot, it.target, false);
+        return result;
+    }
 
     s_object *move(s_object *obj, long target, bool top) {
         if (!obj) return obj;
@@ -97,8 +119,7 @@ struct mover {
                 }
                 if (mode_is_recursive(obj->mode) && obj->value.tree) {
                     long element_target = f <= ev->alloc_frame ? f : ev->alloc_frame;
-                    for (int32_t i = 0; i < obj->length; i++)
-                        obj->value.tree[i] = move(obj->value.tree[i], element_target, false);
+                    for (int32_t i = obj->length; i-- > 0;) todo.push({&obj->value.tree[i], element_target});
                 }
                 if (obj->mode == S_MODE_CHAR && f > target && result->length > 0) {
                     if (S_is_env_removable_char())
@@ -145,7 +166,16 @@ struct cleaner {
     long offset;
     evaluator_record *ev;
 
-    void clean(s_object *obj) {
+    void clean_all(s_object *top) {
+        walk_list<s_object *> todo;
+        todo.push(top);
+        s_object *obj;
+        while (todo.pop(obj)) clean(obj, todo);
+    }
+
+    // Cleans one object and queues its elements; what it does to obj itself
+    // never depends on them.
+    void clean(s_object *obj, walk_list<s_object *> &todo) {
         if (!obj) return;
         if (!obj->value.Ptr || !movable(obj)) {
             if (obj->frame && obj->frame == leaving_object) obj->frame = nullptr;
@@ -188,7 +218,7 @@ struct cleaner {
                 *fw = real;
             }
             if (mode_is_recursive(obj->mode) && obj->value.tree)
-                for (int32_t i = 0; i < obj->length; i++) clean(obj->value.tree[i]);
+                for (int32_t i = obj->length; i-- > 0;) todo.push(obj->value.tree[i]);
         }
         if (n == 0) {
             obj->frame = nullptr;
@@ -200,13 +230,18 @@ struct cleaner {
 
 // Puts back the frame words a refused move had marked already, so that the
 // frames keep (and later release) their blocks.
-void unmark(s_object *obj, long offset) {
-    if (!obj || !movable(obj)) return;
-    long *fw = frame_word(obj);
-    if (!fw || !frame_is_marked(*fw)) return;
-    *fw += offset;
-    if (mode_is_recursive(obj->mode) && obj->value.tree)
-        for (int32_t i = 0; i < obj->length; i++) unmark(obj->value.tree[i], offset);
+void unmark(s_object *top, long offset) {
+    walk_list<s_object *> todo;
+    todo.push(top);
+    s_object *obj;
+    while (todo.pop(obj)) {
+        if (!obj || !movable(obj)) continue;
+        long *fw = frame_word(obj);
+        if (!fw || !frame_is_marked(*fw)) continue;
+        *fw += offset;
+        if (mode_is_recursive(obj->mode) && obj->value.tree)
+            for (int32_t i = obj->length; i-- > 0;) todo.push(obj->value.tree[i]);
+    }
 }
 
 }  // namespace
@@ -216,9 +251,9 @@ long move_offset(evaluator_record *ev) {
 }
 
 s_object *move_value(s_object *obj, long leaving, evaluator_record *ev) {
-    mover m{leaving, move_offset(ev), ev};
+    mover m{leaving, move_offset(ev), ev, {}};
     try {
-        return m.move(obj, ev->alloc_frame, true);
+        return m.move_all(obj);
     } catch (...) {
         unmark(obj, m.offset);
         throw;
@@ -228,7 +263,7 @@ s_object *move_value(s_object *obj, long leaving, evaluator_record *ev) {
 s_object *cleanup_value(s_object *obj, long leaving, s_object *leaving_object, int release,
                         evaluator_record *ev) {
     cleaner c{leaving, leaving_object, release, move_offset(ev), ev};
-    c.clean(obj);
+    c.clean_all(obj);
     return obj;
 }
 
@@ -311,10 +346,12 @@ void s_move_block(void *values, evaluator_record *ev) {
 
 // ---- moves into database storage ---------------------------------------------
 
-s_object *db_move_value(s_object *obj, s_object *fo, evaluator_record *ev) {
-    if (!obj) return obj;
-    std::optional<scoped_alloc_frame> in_db;
-    switch_alloc_frame(in_db, ev->alloc_frame > 1 ? 1 : ev->alloc_frame, ev);
+namespace {
+
+// Brings one object into the allocation frame (already the database's or
+// frame 1) and queues the element slots of the returned object that still
+// need moving.
+s_object *db_move_one(s_object *obj, s_object *fo, walk_list<s_object **> &todo, evaluator_record *ev) {
     intern_name(obj, ev);
     if (obj->map) {
         move_mapped_data(obj, ev);
@@ -347,27 +384,13 @@ s_object *db_move_value(s_object *obj, s_object *fo, evaluator_record *ev) {
             elements = obj->mode != S_MODE_CHAR;
         }
     }
-    long here = ev->alloc_frame;
-    if (elements && mode_is_recursive(result->mode) && result->length >= 1 && result->value.tree) {
-        for (int32_t i = 0; i < result->length; i++) {
-            s_object *el = result->value.tree[i];
-            if (!el) continue;
-            if (in_bucket(el, here, ev)) {
-                result->value.tree[i] = db_move_value(el, fo, ev);
-            } else {
-                s_object *fresh = header_to_overwrite(ev);
-                *fresh = *el;
-                fresh->frame = fo;
-                s_object *moved = db_move_value(fresh, fo, ev);
-                if (moved != fresh) free_header(fresh, ev);
-                result->value.tree[i] = moved;
-            }
-        }
-    }
+    if (elements && mode_is_recursive(result->mode) && result->length >= 1 && result->value.tree)
+        for (int32_t i = result->length; i-- > 0;)
+            if (result->value.tree[i]) todo.push(&result->value.tree[i]);
     if (strings && result->length > 0) {
         if (S_is_env_removable_char()) {
             S_arena *s = storage_arena_of(result->value.String[0]);
-            bool packed_here = s && !frame_is_marked(s->frame) && s->frame <= here;
+            bool packed_here = s && !frame_is_marked(s->frame) && s->frame <= ev->alloc_frame;
             if (!packed_here) S_copy_strings(result, result, ev);
         } else {
             copy_strings(result->value.String, result->value.String, result->length, ev);
@@ -376,10 +399,41 @@ s_object *db_move_value(s_object *obj, s_object *fo, evaluator_record *ev) {
     return result;
 }
 
+}  // namespace
+
+s_object *db_move_value(s_object *obj, s_object *fo, evaluator_record *ev) {
+    if (!obj) return obj;
+    std::optional<scoped_alloc_frame> in_db;
+    switch_alloc_frame(in_db, ev->alloc_frame > 1 ? 1 : ev->alloc_frame, ev);
+    walk_list<s_object **> todo;
+    s_object *result = db_move_one(obj, fo, todo, ev);
+    long here = ev->alloc_frame;
+    s_object **slot;
+    while (todo.pop(slot)) {
+        s_object *el = *slot;
+        if (in_bucket(el, here, ev)) {
+            *slot = db_move_one(el, fo, todo, ev);
+        } else {
+            // An element header of another frame is not changed in place:
+            // a fresh one in this frame is moved, and kept only when chosen.
+            s_object *fresh = header_to_overwrite(ev);
+            *fresh = *el;
+            fresh->frame = fo;
+            s_object *moved = db_move_one(fresh, fo, todo, ev);
+            if (moved != fresh) free_header(fresh, ev);
+            *slot = moved;
+        }
+    }
+    return result;
+}
+
 // ---- frames made from lists ----------------------------------------------------
 
-s_object *move_value2(s_object *obj, long from, long to, evaluator_record *ev) {
-    if (!obj) return obj;
+namespace {
+
+// One object of a frame made from a list; queues the element slots of the
+// result, each to be moved through a fresh copy of its header.
+s_object *move_one2(s_object *obj, long from, long to, walk_list<s_object **> &todo, evaluator_record *ev) {
     intern_name(obj, ev);
     if (obj->map || !has_counted_values(obj)) return obj;
     S_arena *a = arena_for(obj);
@@ -398,36 +452,44 @@ s_object *move_value2(s_object *obj, long from, long to, evaluator_record *ev) {
         result->Type = S_TYPE_OBJECT;
     }
     a->frame -= offset;
-    if (mode_is_recursive(result->mode) && result->value.tree) {
-        for (int32_t i = 0; i < result->length; i++) {
-            s_object *el = result->value.tree[i];
-            if (!el) continue;
-            s_object *copy = header_to_overwrite(ev);
-            *copy = *el;
-            result->value.tree[i] = move_value2(copy, from, to, ev);
-        }
-    }
+    if (mode_is_recursive(result->mode) && result->value.tree)
+        for (int32_t i = result->length; i-- > 0;)
+            if (result->value.tree[i]) todo.push(&result->value.tree[i]);
     if (result->mode == S_MODE_CHAR && f == from && result->length > 0)
         copy_strings(result->value.String, result->value.String, result->length, ev);
     return result;
 }
 
-s_object *cleanup_value2(s_object *obj, evaluator_record *ev) {
-    if (!obj || obj->map || !has_counted_values(obj)) return obj;
-    S_arena *a = arena_for(obj);
-    if (!a) return obj;
-    if (frame_is_marked(a->frame)) {
-        long real = a->frame + move_offset(ev);
-        if (real == ev->alloc_frame || (real < ev->alloc_frame && a->refCount != 0)) {
-            a->frame = real;
-        } else {
-            a->frame = real;
-            move_arena(a, ev);
-        }
-        if (mode_is_recursive(obj->mode) && obj->value.tree)
-            for (int32_t i = 0; i < obj->length; i++) cleanup_value2(obj->value.tree[i], ev);
+}  // namespace
+
+s_object *move_value2(s_object *obj, long from, long to, evaluator_record *ev) {
+    if (!obj) return obj;
+    walk_list<s_object **> todo;
+    s_object *result = move_one2(obj, from, to, todo, ev);
+    s_object **slot;
+    while (todo.pop(slot)) {
+        s_object *copy = header_to_overwrite(ev);
+        *copy = **slot;
+        *slot = move_one2(copy, from, to, todo, ev);
     }
-    return obj;
+    return result;
+}
+
+s_object *cleanup_value2(s_object *top, evaluator_record *ev) {
+    walk_list<s_object *> todo;
+    todo.push(top);
+    s_object *obj;
+    while (todo.pop(obj)) {
+        if (!obj || obj->map || !has_counted_values(obj)) continue;
+        S_arena *a = arena_for(obj);
+        if (!a || !frame_is_marked(a->frame)) continue;
+        long real = a->frame + move_offset(ev);
+        a->frame = real;
+        if (!(real == ev->alloc_frame || (real < ev->alloc_frame && a->refCount != 0))) move_arena(a, ev);
+        if (mode_is_recursive(obj->mode) && obj->value.tree)
+            for (int32_t i = obj->length; i-- > 0;) todo.push(obj->value.tree[i]);
+    }
+    return top;
 }
 
 // ---- the header-fix setting ------------------------------------------------------

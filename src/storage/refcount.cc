@@ -24,6 +24,7 @@
 #include "storage/mmap.h"
 #include "storage/move.h"
 #include "storage/quick_blocks.h"
+#include "storage/walk_list.h"
 
 // The marker of a frame slot without a value (made with the frame lists).
 extern s_object *unset_variable;
@@ -53,38 +54,6 @@ void error_output(evaluator_record *ev, const char *text) {
     else
         std::fputs(text, stderr);
 }
-
-// The work list of the walks down a tree: the first entries live on the
-// native stack, more spill to the heap, so no walk recurses once per level
-// and a tree of any depth is counted without exhausting the stack.
-template <class T>
-class walk_list {
-  public:
-    void push(const T &item) {
-        if (n_ < LOCAL)
-            local_[n_] = item;
-        else
-            more_.push_back(item);
-        n_++;
-    }
-    bool pop(T &item) {
-        if (n_ == 0) return false;
-        n_--;
-        if (n_ >= LOCAL) {
-            item = more_.back();
-            more_.pop_back();
-        } else {
-            item = local_[n_];
-        }
-        return true;
-    }
-
-  private:
-    static constexpr size_t LOCAL = 32;
-    T local_[LOCAL];
-    std::vector<T> more_;
-    size_t n_ = 0;
-};
 
 struct walk_item {
     s_object *obj;
@@ -562,22 +531,27 @@ bool is_value_arena(const S_arena *a) { return a->why > WHY_STANDARD; }
 
 // Hides (lowers by the move offset) every block of the allocation frame
 // reached from obj; the hidden arenas are recorded for the unhiding.
-void hide_blocks(s_object *obj, long offset, std::vector<S_arena *> &hidden, evaluator_record *ev) {
-    if (!obj || obj->map || !has_counted_values(obj)) return;
-    S_arena *a = values_arena(obj);
-    if (!a || a->frame != ev->alloc_frame) return;
-    a->frame -= offset;
-    hidden.push_back(a);
-    if (obj->mode == S_MODE_CHAR && obj->length > 0 && obj->value.String[0]) {
-        // Packed strings live in a block of their own.
-        S_arena *s = storage_arena_of(obj->value.String[0]);
-        if (s && s->frame == ev->alloc_frame) {
-            s->frame -= offset;
-            hidden.push_back(s);
+void hide_blocks(s_object *top, long offset, std::vector<S_arena *> &hidden, evaluator_record *ev) {
+    walk_list<s_object *> todo;
+    todo.push(top);
+    s_object *obj;
+    while (todo.pop(obj)) {
+        if (!obj || obj->map || !has_counted_values(obj)) continue;
+        S_arena *a = values_arena(obj);
+        if (!a || a->frame != ev->alloc_frame) continue;
+        a->frame -= offset;
+        hidden.push_back(a);
+        if (obj->mode == S_MODE_CHAR && obj->length > 0 && obj->value.String[0]) {
+            // Packed strings live in a block of their own.
+            S_arena *s = storage_arena_of(obj->value.String[0]);
+            if (s && s->frame == ev->alloc_frame) {
+                s->frame -= offset;
+                hidden.push_back(s);
+            }
         }
+        if (a->why == WHY_RECURSIVE)
+            for (int32_t i = obj->length; i-- > 0;) todo.push(obj->value.tree[i]);
     }
-    if (a->why == WHY_RECURSIVE)
-        for (int32_t i = 0; i < obj->length; i++) hide_blocks(obj->value.tree[i], offset, hidden, ev);
 }
 
 // Sum of the count-0 value arenas of the two stretches; with `release` they

@@ -1,9 +1,13 @@
 /* Routines that the compiled-code interface tests load and call: .C-style
    routines taking data pointers, a .Call-style routine, a routine that
-   changes the rounding mode, and one taking 128 argument words.  Built
+   changes the rounding mode, one taking 128 argument words, and routines
+   that misbehave: writing outside their arguments, faulting, aborting and
+   recursing without end.  Built
    twice: KELB_SECOND names the second library, which defines ff_which too. */
 #include <fenv.h>
 #include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
 
 #ifndef KELB_SECOND
 
@@ -27,6 +31,32 @@ void ff_store127(uintptr_t *out, uintptr_t a1, uintptr_t a2, uintptr_t a3, uintp
 }
 
 int ff_which(void) { return 1; }
+
+/* Sets n text pointers, whatever the length of the vector. */
+void ff_name_all(char **s, int *n) {
+    for (int i = 0; i < *n; i++) s[i] = "x";
+}
+
+/* Copies a text into the first string, whatever its length. */
+void ff_copy_text(char **s) { strcpy(s[0], "longer text"); }
+
+/* Writes the element before the first one. */
+void ff_write_before(int *x) { x[-1] = 7; }
+
+/* Not the null pointer, which the sanitizers report before any fault. */
+void ff_segfault(void) { *(volatile int *)(uintptr_t)64 = 1; }
+
+void ff_abort(void) { abort(); }
+
+/* Each level keeps a buffer live across the call, so no level is a tail call. */
+static int ff_deeper(volatile char *above, long depth) {
+    volatile char buf[512];
+    buf[0] = above ? above[0] : 0;
+    buf[depth % 512] = (char)depth;
+    return ff_deeper(buf, depth + 1) + buf[0];
+}
+
+void ff_recurse(int *result) { *result = ff_deeper(0, 0); }
 
 #else
 

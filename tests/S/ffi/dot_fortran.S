@@ -6,5 +6,7 @@ dyn.load(lib)
 .Fortran("ffstrlen", c("seven..", "x"), integer(1))[[2]]
 .Fortran("ffstrlen", "", integer(1))[[2]]
 .Fortran("ffscale", as.double(1:4), length(1:4), as.double(0.5))[[1]]
+# c(1, 2, 3) is integer: taken for double precision it is written past its end.
+cat(try(.Fortran("ffscale", c(1, 2, 3), 3:3, 0.5), silent = T)$message, "\n", sep = "")
 is.loaded("ffscale")
 dyn.unload(lib)

@@ -114,7 +114,7 @@ TEST_F(SignalsTest, AFaultEndsTheProcessAtOnce) {
             volatile int *nowhere = nullptr;
             *nowhere = 1;
         },
-        ::testing::KilledBySignal(SIGSEGV), "Terminating S Session: Signal: bad address signal");
+        ::testing::ExitedWithCode(1), "Terminating S Session: Signal: bad address signal");
 }
 
 TEST_F(SignalsTest, TerminationEndsAnIdleSessionAtOnce) {

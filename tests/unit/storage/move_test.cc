@@ -1,6 +1,7 @@
 // Moving values between frames: results of a popped frame, shared blocks,
 // forward-pointing storage, names, single arenas, database assignments and
-// the pair for frames made from lists.
+// the pair for frames made from lists, and values nested far deeper than
+// the native stack could follow one call per level.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "builtins/na.h"
 #include "core_support.h"
 #include "storage/alloc.h"
+#include "storage/copy.h"
 #include "storage/move.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
@@ -305,6 +307,71 @@ TEST_F(MoveTest, FramesFromListsPair) {
     EXPECT_EQ(get_storage_frame(m, ev), 2);
     EXPECT_EQ(get_storage_frame(m->value.tree[0], ev), 2);
     EXPECT_EQ(in_bucket(m, 2, ev), 1);
+}
+
+// A list nested `depth` deep around one double, made in the allocation frame.
+s_object *deep_list(long depth, evaluator_record *ev) {
+    s_object *x = alcvec(S_MODE_DOUBLE, 1, ev);
+    x->value.Double[0] = 2.5;
+    for (long i = 0; i < depth; i++) {
+        s_object *l = alcvec(S_MODE_LIST, 1, ev);
+        l->value.tree[0] = x;
+        x = l;
+    }
+    return x;
+}
+
+// Every level down to the double lies in `frame`; the double is intact.
+void expect_whole(s_object *x, long depth, long frame, evaluator_record *ev) {
+    long seen = 0, misplaced = 0;
+    for (; x && x->mode == S_MODE_LIST; x = x->value.tree[0], seen++)
+        if (get_storage_frame(x, ev) != frame) misplaced++;
+    EXPECT_EQ(seen, depth);
+    EXPECT_EQ(misplaced, 0);
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(get_storage_frame(x, ev), frame);
+    EXPECT_EQ(x->value.Double[0], 2.5);
+}
+
+constexpr long DEEP = 200000;
+
+TEST_F(MoveTest, DeepListSurvivesEveryWalk) {
+    enter_frame(3);
+    s_object *x = deep_list(DEEP, ev);
+    s_object *r = pop(x, 3, 2);
+    expect_whole(r, DEEP, 2, ev);
+    s_object *copy = copy_data(r, nullptr, ev);
+    EXPECT_NE(copy->value.tree[0], r->value.tree[0]);
+    expect_whole(copy, DEEP, 2, ev);
+    set_alloc(1, ev);
+    s_object *stored = db_move_value(r, frame_obj(1), ev);
+    expect_whole(stored, DEEP, 1, ev);
+    clear_alloc(2, ev);
+    enter_frame(3);
+    s_object *y = deep_list(DEEP, ev);
+    set_alloc(2, ev);
+    s_object *m = cleanup_value2(move_value2(y, 3, 2, ev), ev);
+    expect_whole(m, DEEP, 2, ev);
+}
+
+// A refused move of a deep value puts back every mark it made.
+TEST_F(MoveTest, RefusedDeepMoveUnmarksEveryLevel) {
+    enter_frame(4);
+    s_object *newer = alcvec(S_MODE_DOUBLE, 1, ev);
+    enter_frame(3);
+    s_object *x = deep_list(DEEP, ev);
+    s_object *bottom = x;
+    while (bottom->value.tree[0]->mode == S_MODE_LIST) bottom = bottom->value.tree[0];
+    bottom->value.tree[0] = newer;
+    enter_frame(2);
+    EXPECT_EQ(error_of(ev, [&] { move_value(x, 3, ev); }),
+              "internal error: block to be moved from frame 3 has forward-pointing storage from frame 4");
+    long marked = 0;
+    for (s_object *l = x; l->mode == S_MODE_LIST; l = l->value.tree[0])
+        if (frame_is_marked(arena(l)->frame)) marked++;
+    EXPECT_EQ(marked, 0);
+    EXPECT_EQ(get_storage_frame(x, ev), 3);
+    clear_alloc(4, ev);
 }
 
 TEST_F(MoveTest, HeaderFixSetting) {
