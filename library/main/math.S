@@ -52,6 +52,11 @@ cummin <- function(x) -cummax(-x)
 log1p <- function(x)
 {
 	u <- 1 + x
+	below <- !is.na(u) & u < 0
+	if(any(below)) {
+		warning("NAs generated")
+		u[below] <- NA
+	}
 	value <- log(u)
 	small <- !is.na(u) & u != 1 & abs(x) < 0.5
 	value[small] <- (value * x / (u - 1))[small]

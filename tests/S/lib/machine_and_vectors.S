@@ -34,6 +34,9 @@ rownames(d)[1:3]
 colnames(d)
 colnames(d) <- c("A", "B")
 names(d)
+d2 <- data.frame(a = 1:2)
+rownames(d2) <- c("x", "y")
+d2
 e <- try(rownames(m) <- c("a", "b", "c"))
 v <- 1:3
 e <- try(colnames(v) <- "a")
