@@ -243,6 +243,7 @@ selectMethod <- function(f, signature = character())
 	# signature it came from is the function users expect.
 	value <- getMethod(f, .Call("S_c_select_method_sig", f, signature), mustFind = F)
 	if(is.function(value)) return(value)
+	# Not stored under that signature: the body takes the generic's arguments.
 	value <- as.list(get(f))
 	value[[length(value)]] <- body
 	mode(value) <- "function"

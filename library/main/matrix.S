@@ -65,10 +65,10 @@ if(length(d <- dim(x)) > 1) d[2] else 1
 # Whether x has two extents (is.matrix) or any (is.array); a data frame's
 # extents are not an array's.
 is.matrix <- function(x)
-length(dim(x)) && !is.data.frame(x) && length(dim(x)) == 2
+length(dim(x)) == 2 && !is.data.frame(x)
 
 is.array <- function(x)
-length(dim(x)) && !is.data.frame(x) && length(dim(x)) > 0
+length(dim(x)) > 0 && !is.data.frame(x)
 
 # The labels of the rows and of the columns, and their replacements (NULL
 # takes them away).

@@ -123,6 +123,16 @@ struct held_object {
     }
 };
 
+// Names made for the record share the old names' strings, and those go
+// with the old names: new ones get copies in the object's frame first.
+void set_grown_names(s_object *x, s_object *names, evaluator_record *ev) {
+    if (names != get_names(x) && names->mode == S_MODE_CHAR && names->length > 0) {
+        scoped_alloc_frame in_x(get_storage_frame(x, ev), ev);
+        S_copy_strings(names, names, ev);
+    }
+    set_names(x, names);
+}
+
 }  // namespace
 
 int values_overlap(const s_object *a, const s_object *b) {
@@ -185,7 +195,7 @@ s_object *replace_subset(s_object *x, ix *record, s_object *value, evaluator_rec
         s_object *changed = string_subset(data, record, string_offsets(data, ev), value, ev);
         if (structure) {
             x->value.tree[0] = changed;
-            if (names) set_names(x, names);
+            if (names) set_grown_names(x, names, ev);
         } else {
             adopt_values(x, changed, ev);
         }
@@ -338,15 +348,7 @@ s_object *replace_subset(s_object *x, ix *record, s_object *value, evaluator_rec
 
     if (cursor != 0) s_warning(ev, "Replacement length not a multiple of number of elements to replace");
 
-    if (structure && names) {
-        // New names share the old ones' strings, and those go with the old
-        // names: the new ones get copies in the object's frame first.
-        if (names != get_names(x) && names->mode == S_MODE_CHAR && names->length > 0) {
-            scoped_alloc_frame in_x(get_storage_frame(x, ev), ev);
-            S_copy_strings(names, names, ev);
-        }
-        set_names(x, names);
-    }
+    if (structure && names) set_grown_names(x, names, ev);
     // A plain vector subscripted by new names becomes a named one; lists
     // took theirs in the element headers above.
     if (!structure && names && !mode_is_recursive(mode) && any_name(names)) {
