@@ -236,7 +236,18 @@ length(getMethod(f, signature, mustFind = F)) > 0
 selectMethod <- function(f, signature = character())
 {
 	if(!isGeneric(f)) stop(paste("no generic function \"", f, "\"", sep = ""))
-	.Call("S_c_select_method", f, .orderedSignature(f, signature), T)
+	signature <- .orderedSignature(f, signature)
+	body <- .Call("S_c_select_method", f, signature, T)
+	if(is.null(body) || is.function(body)) return(body)
+	# The selection gives the method's body: the definition stored for the
+	# signature it came from is the function users expect.
+	value <- getMethod(f, .Call("S_c_select_method_sig", f, signature), mustFind = F)
+	if(is.function(value)) return(value)
+	# Not stored under that signature: the body takes the generic's arguments.
+	value <- as.list(get(f))
+	value[[length(value)]] <- body
+	mode(value) <- "function"
+	value
 }
 
 hasMethod <- function(f, signature = character())

@@ -13,3 +13,13 @@ month.name <- c("January", "February", "March", "April", "May", "June", "July",
 
 month.abb <- c("Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep",
 	"Oct", "Nov", "Dec")
+
+# The arithmetic of this machine: IEEE double and single precision, 32-bit
+# S integers.  Each power of two is exact, so the extremes are too.
+.Machine <- list(double.eps = 2^-52, double.neg.eps = 2^-53, double.xmin = 2^-1022,
+	double.xmax = (2 - 2^-52) * 2^1023, double.base = 2, double.digits = 53,
+	double.rounding = 5, double.guard = 0, double.ulp.digits = -52,
+	double.neg.ulp.digits = -53, double.exponent = 11, double.min.exp = -1022,
+	double.max.exp = 1024, integer.max = 2147483647, single.eps = 2^-23,
+	single.neg.eps = 2^-24, single.xmin = 2^-126, single.xmax = (2 - 2^-23) * 2^127,
+	single.digits = 24, sizeof.long = 8, sizeof.pointer = 8)

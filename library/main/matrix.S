@@ -66,6 +66,86 @@ if(length(d <- dim(x))) d[1] else length(x)
 NCOL <- function(x)
 if(length(d <- dim(x)) > 1) d[2] else 1
 
+# Whether x has two extents (is.matrix) or any (is.array); a data frame's
+# extents are not an array's.
+is.matrix <- function(x)
+length(dim(x)) == 2 && !is.data.frame(x)
+
+is.array <- function(x)
+length(dim(x)) > 0 && !is.data.frame(x)
+
+# The labels of the rows and of the columns, and their replacements (NULL
+# takes them away).
+rownames <- function(x)
+dimnames(x)[[1]]
+
+colnames <- function(x)
+dimnames(x)[[2]]
+
+"rownames<-" <- function(x, value)
+{
+	if(is.data.frame(x)) row.names(x) <- value
+	else {
+		labels <- .extent.names(x, 1, value, "rownames")
+		if(is.character(labels)) stop(labels)
+		dimnames(x) <- labels
+	}
+	x
+}
+
+"colnames<-" <- function(x, value)
+{
+	if(is.data.frame(x)) names(x) <- value
+	else {
+		labels <- .extent.names(x, 2, value, "colnames")
+		if(is.character(labels)) stop(labels)
+		dimnames(x) <- labels
+	}
+	x
+}
+
+# The dimnames of x with those of extent k replaced by value, or the
+# message of what is wrong.
+.extent.names <- function(x, k, value, what)
+{
+	d <- dim(x)
+	if(length(d) < k) return(paste("attempt to set ", what, " on an object with less than ", k,
+		" dimensions", sep = ""))
+	labels <- dimnames(x)
+	if(is.null(labels)) labels <- vector("list", length(d))
+	if(is.null(value)) labels[k] <- list(NULL)
+	else {
+		if(length(value) != d[k])
+			return(paste("length of ", what, " (", length(value), ") not equal to the extent (",
+				d[k], ")", sep = ""))
+		labels[[k]] <- as.character(value)
+	}
+	if(all(sapply(labels, is.null))) NULL else labels
+}
+
+# The Kronecker product: the block (i, j) of the value is FUN(X[i, j], Y),
+# for arrays of any extents (the shorter dim padded with ones).
+kronecker <- function(X, Y, FUN = "*", ...)
+{
+	dx <- dim(X)
+	dy <- dim(Y)
+	vectors <- is.null(dx) && is.null(dy)
+	if(is.null(dx)) dx <- length(X)
+	if(is.null(dy)) dy <- length(Y)
+	k <- max(length(dx), length(dy))
+	dx <- c(dx, rep(1, k - length(dx)))
+	dy <- c(dy, rep(1, k - length(dy)))
+	value <- outer(as.vector(X), as.vector(Y), FUN, ...)
+	dim(value) <- c(dx, dy)
+	# The position of Y's index runs fastest within each extent of the value.
+	value <- aperm(value, as.vector(rbind(k + 1:k, 1:k)))
+	if(vectors) as.vector(value)
+	else {
+		dim(value) <- dx * dy
+		value
+	}
+}
+
 # The array with its extents in the order perm: extent k of the value is
 # extent perm[k] of a.  The cells are picked by one vector of positions
 # built a dimension at a time from the strides of a.

@@ -149,6 +149,23 @@ solve <- function(a, b, tol = 1e-07)
 	if(missing(b)) qr.solve(a, tol = tol) else qr.solve(a, b, tol = tol)
 }
 
+# The determinant from the LU factors of a square matrix: the product of
+# the pivots, its sign turned by each row exchange; 0 for an exactly
+# singular matrix.  dgedi_ gives it as d[1] * 10^d[2], which keeps huge and
+# tiny products from overflowing on the way.
+det <- function(x)
+{
+	x <- .numlib.matrix(x, "x")
+	n <- nrow(x)
+	if(n != ncol(x)) stop("matrix must be square")
+	if(n == 0) return(1)
+	if(any(is.na(x))) return(NA)
+	z <- .Fortran("dgefa", a = x, n, n, ipvt = integer(n), info = integer(1))
+	if(z$info > 0) return(0)
+	d <- .Fortran("dgedi", z$a, n, n, z$ipvt, det = double(2), double(n), 10)$det
+	d[1] * 10^d[2]
+}
+
 # Least squares of y on x (a column of ones first when intercept), through
 # the decomposition of linear models; rows weighted by wt.
 lsfit <- function(x, y, wt = NULL, intercept = T, tolerance = 1e-07, yname = NULL)

@@ -186,3 +186,29 @@ rank <- function(x)
 	names(value) <- names(x)
 	value
 }
+
+# Run-length encoding: the lengths and values of the runs of equal
+# elements (each NA a run of its own), and back again.
+rle <- function(x)
+{
+	if(!any(mode(x) == c("logical", "numeric", "complex", "character")))
+		stop("x must be an atomic vector")
+	x <- as.vector(x)
+	n <- length(x)
+	if(n == 0) return(structure(list(lengths = integer(0), values = x), class = "rle"))
+	change <- x[-1] != x[-n]
+	ends <- c(which(change | is.na(change)), n)
+	structure(list(lengths = diff(c(0, ends)), values = x[ends]), class = "rle")
+}
+
+inverse.rle <- function(x, ...)
+rep(x$values, x$lengths)
+
+print.rle <- function(x, ...)
+{
+	cat("Run Length Encoding\n")
+	cat("  lengths:", x$lengths, "\n")
+	cat("  values :", if(is.character(x$values)) paste("\"", x$values, "\"", sep = "")
+		else format(x$values), "\n")
+	invisible(x)
+}

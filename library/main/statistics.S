@@ -49,6 +49,25 @@ stdev <- function(x, na.rm = F)
 
 sd <- stdev
 
+# The covariance of vectors or of the columns of matrices: var's value.
+cov <- function(x, y = NULL, na.method = "fail", unbiased = T)
+var(x, y, na.method, unbiased)
+
+# The median absolute deviation about center, scaled by constant so that
+# it estimates the standard deviation of normal data.
+mad <- function(x, center, constant = 1.4826, na.rm = F)
+{
+	if(is.factor(x)) stop("mad of a factor is not defined")
+	x <- as.double(x)
+	if(na.rm) x <- x[!is.na(x)]
+	if(missing(center)) center <- median(x)
+	constant * median(abs(x - center))
+}
+
+# The interquartile range: the distance between the quartiles.
+IQR <- function(x, na.rm = F)
+as.vector(diff(quantile(as.double(x), c(0.25, 0.75), na.rm = na.rm)))
+
 # The correlation of two vectors, or the correlation matrix of the columns.
 cor <- function(x, y = NULL, na.method = "fail")
 {

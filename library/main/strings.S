@@ -127,3 +127,39 @@ strsplit <- function(x, split = "")
 
 casefold <- function(x, upper = F)
 if(upper) toupper(x) else tolower(x)
+
+# The characters start to stop of each string, start and stop recycled to
+# the strings; NA where a bound is.
+substr <- function(x, start, stop)
+{
+	x <- as.character(x)
+	n <- length(x)
+	if(n == 0) return(character(0))
+	start <- rep(as.integer(start), length.out = n)
+	stop <- rep(as.integer(stop), length.out = n)
+	value <- substring(x, start, stop)
+	value[is.na(start) | is.na(stop)] <- NA
+	value
+}
+
+# The characters start to stop replaced by those of value (recycled): no
+# more than value has, never past the end, so each string keeps its length.
+"substr<-" <- function(x, start, stop, value)
+{
+	n <- length(x)
+	if(n == 0) return(x)
+	text <- as.character(x)
+	value <- rep(as.character(value), length.out = n)
+	first <- pmax(rep(as.integer(start), length.out = n), 1)
+	last <- pmin(rep(as.integer(stop), length.out = n), nchar(text), first + nchar(value) - 1)
+	change <- !is.na(first) & !is.na(last) & first <= last
+	if(any(change)) {
+		t <- text[change]
+		f <- first[change]
+		l <- last[change]
+		text[change] <- paste(substring(t, 1, f - 1), substring(value[change], 1, l - f + 1),
+			substring(t, l + 1), sep = "")
+	}
+	x[] <- text
+	x
+}

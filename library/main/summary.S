@@ -15,4 +15,14 @@ which.nan <- function(x) .Internal(which.nan(x), "S_na_funs", T, 2)
 is.nan <- function(x) .Internal(is.nan(x), "S_na_funs", T, 3)
 which.inf <- function(x) .Internal(which.inf(x), "S_na_funs", T, 4)
 is.infinite <- function(x) .Internal(is.infinite(x), "S_na_funs", T, 5)
+
+# Neither missing nor infinite; never for data that are not numbers.  The
+# flags keep x's dim and names, as those of is.na do.
+is.finite <- function(x)
+{
+	value <- is.na(x)
+	if(!any(mode(x) == c("numeric", "logical", "complex"))) value[] <- F
+	else value[] <- !value & !is.infinite(x)
+	value
+}
 anyMissing <- function(x) .Internal(anyMissing(x), "S_na_funs", T, 9)

@@ -133,3 +133,35 @@ if(length(x)) {
 
 S.version.string <- function()
 .Internal(S.version.string(), "S_version", T, 0)
+
+# The first (head) or last (tail) n elements of a vector, rows of a matrix
+# or of a data frame; a negative n leaves out -n from the other end.
+head <- function(x, n = 6)
+{
+	rows <- .head.count(x, n)
+	.head.take(x, seq(length = rows))
+}
+
+tail <- function(x, n = 6)
+{
+	rows <- .head.count(x, n)
+	size <- if(length(dim(x)) == 2) dim(x)[1] else length(x)
+	at <- seq(length = rows) + (size - rows)
+	value <- .head.take(x, at)
+	# Rows without labels keep their numbers, so the reader sees where they were.
+	if(is.matrix(x) && is.null(dimnames(x)[[1]]) && rows > 0)
+		dimnames(value) <- list(paste("[", at, ",]", sep = ""), dimnames(x)[[2]])
+	value
+}
+
+.head.count <- function(x, n)
+{
+	if(length(n) != 1 || is.na(n)) stop("n must be a single number")
+	size <- if(length(dim(x)) == 2) dim(x)[1] else length(x)
+	if(n >= 0) min(n, size) else max(size + n, 0)
+}
+
+.head.take <- function(x, at)
+{
+	if(length(dim(x)) == 2) x[at, , drop = F] else x[at]
+}

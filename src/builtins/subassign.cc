@@ -49,6 +49,13 @@ const char *text_or_empty(const char *text) { return text ? text : ""; }
 
 bool empty_text(const char *text) { return !text || !*text || text == na_string; }
 
+bool any_name(const s_object *names) {
+    if (names->mode != S_MODE_CHAR) return false;
+    for (long k = 0; k < names->length; k++)
+        if (!empty_text(names->value.String[k])) return true;
+    return false;
+}
+
 // Assigns the value elements src[0 .. vlen) to the record's positions of
 // dst, recycling the value; fix(p) normalises an element written at a
 // single position.  Returns the cursor over the value after the walk.
@@ -116,6 +123,16 @@ struct held_object {
     }
 };
 
+// Names made for the record share the old names' strings, and those go
+// with the old names: new ones get copies in the object's frame first.
+void set_grown_names(s_object *x, s_object *names, evaluator_record *ev) {
+    if (names != get_names(x) && names->mode == S_MODE_CHAR && names->length > 0) {
+        scoped_alloc_frame in_x(get_storage_frame(x, ev), ev);
+        S_copy_strings(names, names, ev);
+    }
+    set_names(x, names);
+}
+
 }  // namespace
 
 int values_overlap(const s_object *a, const s_object *b) {
@@ -178,7 +195,7 @@ s_object *replace_subset(s_object *x, ix *record, s_object *value, evaluator_rec
         s_object *changed = string_subset(data, record, string_offsets(data, ev), value, ev);
         if (structure) {
             x->value.tree[0] = changed;
-            if (names) set_names(x, names);
+            if (names) set_grown_names(x, names, ev);
         } else {
             adopt_values(x, changed, ev);
         }
@@ -331,7 +348,13 @@ s_object *replace_subset(s_object *x, ix *record, s_object *value, evaluator_rec
 
     if (cursor != 0) s_warning(ev, "Replacement length not a multiple of number of elements to replace");
 
-    if (structure && names) set_names(x, names);
+    if (structure && names) set_grown_names(x, names, ev);
+    // A plain vector subscripted by new names becomes a named one; lists
+    // took theirs in the element headers above.
+    if (!structure && names && !mode_is_recursive(mode) && any_name(names)) {
+        s_object *all = ix_names(record, ev);
+        if (all->length == data->length) set_names(x, all);
+    }
     if (converted && converted != data) try_to_free(converted, 0, ev->alloc_frame, ev);
     return value;
 }

@@ -125,11 +125,11 @@ TEST_F(ReplaceSubsetTest, NamedVectorsKeepTheirNames) {
     EXPECT_EQ(names_of(x), (S{"a", "b", "", ""}));
     assign(x, {chr({"new"})}, num({3}));
     EXPECT_EQ(names_of(x), (S{"a", "b", "", "", "new"}));
-    // A plain vector gets no names from a character subscript.
+    // A plain vector grown by a character subscript becomes a named one.
     s_object *plain = num({1});
     assign(plain, {chr({"k"})}, num({2}));
     EXPECT_EQ(values(plain), (V{1, 2}));
-    EXPECT_EQ(plain->mode, S_MODE_DOUBLE);
+    EXPECT_EQ(names_of(plain), (S{"", "k"}));
 }
 
 TEST_F(ReplaceSubsetTest, LevelsGoBeforeTheReplacement) {
