@@ -185,6 +185,27 @@ bool plain_operand(const s_object *a) { return a && !has_arg_name(a); }
     return local && local != unset_variable && local->mode != TOK_UNKNOWN ? local : nullptr;
 }
 
+// The result mode of code on x and y, as scalar_op_mode; an integer with a
+// double under an arithmetic or comparison code is first promoted as the
+// general road coerces it (an integer NA becoming the double NA), so the
+// double kernel gives the general road's value.
+[[gnu::always_inline]] inline long promoted_op_mode(int code, direct_value::scalar *x,
+                                                    direct_value::scalar *y) {
+    if (x->mode != y->mode && (op_is_arithmetic(code) || (code >= OP_NE && code <= OP_GE))) {
+        direct_value::scalar *i = x->mode == S_MODE_INT ? x : y->mode == S_MODE_INT ? y : nullptr;
+        direct_value::scalar *d = i == x ? y : x;
+        if (i && d->mode == S_MODE_DOUBLE) {
+            int32_t v = i->value.i;
+            if (v == static_cast<int32_t>(S_NA_WORD))
+                std::memcpy(&i->value.d, na_value(S_MODE_DOUBLE), sizeof(double));
+            else
+                i->value.d = v;
+            i->mode = S_MODE_DOUBLE;
+        }
+    }
+    return scalar_op_mode(code, x->mode, y->mode);
+}
+
 // bound_value, inline for the roads of this file.
 [[gnu::always_inline]] inline s_object *local_value(s_object *name, name_table *table, long *slot,
                                                    evaluator_record *ev) {
@@ -403,7 +424,7 @@ s_object *op_in_frame(s_object *call, long frame, direct_value::scalar *made, ev
     if (!bound_number(a, table, fo, &x, &name, &slot, ev) ||
         !bound_number(b, table, fo, &y, &name, &slot, ev))
         return nullptr;
-    r.mode = scalar_op_mode(code, x.mode, y.mode);
+    r.mode = promoted_op_mode(code, &x, &y);
     if (!r.mode || !scalar_op_quick(code, x.mode, &r.value, &x.value, &y.value)) return nullptr;
     return scalar_vector(r, ev);
 }
@@ -541,7 +562,7 @@ template <bool within = false>
     if (name_slot) *name_slot = a->mode == TOK_NAME ? slot : 0;
     if (!bound_number<true, true, within>(b, table, ev->cur_frame_obj, &y, &name, &slot, ev))
         return false;
-    r->mode = scalar_op_mode(code, x.mode, y.mode);
+    r->mode = promoted_op_mode(code, &x, &y);
     return r->mode && scalar_op_quick(code, x.mode, &r->value, &x.value, &y.value);
 }
 
@@ -584,7 +605,7 @@ bool direct_op_at(s_object *call, direct_value *out, evaluator_record *ev) {
         bool scalar_b = operand_number<as_value>(b, table, &y, &out->names[1], &out->slots[1], &vb,
                                                  ev, as_value ? &spare : nullptr);
         if (scalar_b) {
-            if (long mode = scalar_op_mode(code, x.mode, y.mode)) {
+            if (long mode = promoted_op_mode(code, &x, &y)) {
                 out->mode = mode;
                 if (scalar_op_quick(code, x.mode, &out->value, &x.value, &y.value)) {
                     if (spare) settle_spare(out, spare, true, ev);
