@@ -327,6 +327,20 @@ template <bool open>
 [[gnu::noinline]] s_object *bind_argument_in_road(s_object *e, s_object *name, long slot,
                                                   direct_value::scalar *made, evaluator_record *ev);
 
+// The default of the argument in slot of the current frame, given no
+// actual argument, when it is a plain scalar constant: bound in the slot
+// as the general road binds a default's value (there is nothing to
+// evaluate).  Null for any other default.
+[[gnu::noinline]] s_object *default_at_hand(s_object *name, long slot, direct_value::scalar *made,
+                                            evaluator_record *ev) {
+    s_object *def = frame_function(ev->cur_frame, ev);
+    if (!def || def->mode != TOK_FUNCTION || slot > def->length) return nullptr;
+    s_object *d = def->value.tree[slot - 1];
+    if (!plain_scalar(d, ev)) return nullptr;
+    made->mode = 0;
+    return set_in_frame(ev->cur_frame, d, name, ev);
+}
+
 // The value of the argument not yet evaluated in slot of the current
 // frame, when it is had without evaluating anything: a name the caller
 // holds as a value, or an operator call the direct road computes from the
@@ -344,7 +358,7 @@ template <bool open>
     if (!fargs || slot > frame_int_within(ev->arg_slots, f)) return nullptr;
     if (fargs->mode != S_MODE_LIST || slot > fargs->length) return nullptr;
     s_object *e = fargs->value.tree[slot - 1];
-    if (!e || e == missing_arg) return nullptr;
+    if (!e || e == missing_arg) return default_at_hand(name, slot, made, ev);
     if (e->mode != TOK_NAME) return bind_argument_in_road<open>(e, name, slot, made, ev);
     made->mode = 0;
     return force_name_argument(slot - 1, e, ev);
