@@ -69,6 +69,9 @@ def have_numpy():
 S_REPORT = ("report <- function(r) cat(length(r), "
             "format(sum(as.double(unlist(r))), digits = 15), \"\\n\")")
 PY_REPORT = ("def report(r):\n"
+             "    if hasattr(r, 'sum'):  # a numpy array, summed by numpy\n"
+             "        print(len(r), repr(float(r.sum())))\n"
+             "        return\n"
              "    r = list(r) if hasattr(r, '__len__') else [r]\n"
              "    print(len(r), repr(float(sum(r))))")
 
