@@ -144,17 +144,22 @@ def rows(large):
     # The kernel rows keep their data in the session frame (frame 0) and
     # leave a small value as the last one of both runs, so that neither the
     # task's commit (an 80 MB object written to the project chapter) nor
-    # the session's copy of the last value is timed: only the kernel.
+    # the session's copy of the last value is timed: only the kernel.  Their
+    # check reads the length and the two ends (first + 2 x last tells the
+    # order), not a sum, which would cost as much as the kernel.
+    s_ends = ("ends <- function(r) cat(length(r), "
+              "format(r[1] + 2 * r[length(r)], digits = 15), \"\\n\")")
+    p_ends = "def ends(r):\n    print(len(r), repr(float(r[0] + 2 * r[-1])))"
     r.append(("rev", "rev(x), x of 10^7 doubles (numpy)",
-              S_REPORT + "\nassign(\"x\", as.double(1:10000000), frame = 0)\ninvisible(0)",
-              "report(rev(x))",
-              PY_REPORT + "\nimport numpy\nx = numpy.arange(1, 10000001, dtype=numpy.float64)",
-              "report(x[::-1].copy())"))
+              s_ends + "\nassign(\"x\", as.double(1:10000000), frame = 0)\ninvisible(0)",
+              "ends(rev(x))",
+              p_ends + "\nimport numpy\nx = numpy.arange(1, 10000001, dtype=numpy.float64)",
+              "ends(x[::-1].copy())"))
     r.append(("c", "c() of 100 x 10^5 doubles (numpy)",
-              S_REPORT + "\nassign(\"v\", as.double(1:100000), frame = 0)\ninvisible(0)",
-              "report(c(" + ", ".join(["v"] * 100) + "))",
-              PY_REPORT + "\nimport numpy\nv = numpy.arange(1, 100001, dtype=numpy.float64)",
-              "report(numpy.concatenate([v] * 100))"))
+              s_ends + "\nassign(\"v\", as.double(1:100000), frame = 0)\ninvisible(0)",
+              "ends(c(" + ", ".join(["v"] * 100) + "))",
+              p_ends + "\nimport numpy\nv = numpy.arange(1, 100001, dtype=numpy.float64)",
+              "ends(numpy.concatenate([v] * 100))"))
     commit_s = "\n".join("x%d <- %d" % (i, i) for i in range(1, 101)) + "\nreport(x100)"
     commit_py = (
         "import os, pickle\n"
