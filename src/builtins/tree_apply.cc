@@ -15,6 +15,7 @@
 #include "core/eval_services.h"
 #include "core/errors.h"
 #include "storage/alloc.h"
+#include "storage/class_hooks.h"
 #include "storage/copy.h"
 #include "storage/refcount.h"
 
@@ -151,6 +152,25 @@ extern "C" S_EXPORT s_object *s_list_apply(s_object *list, s_object *expression,
     return value;
 }
 
+namespace {
+
+// The common element: a vector of a mode named as the vector modes are,
+// with that mode's plain class, so that its mode's name needs no look-up.
+bool plain_vector(const s_object *x, evaluator_record *ev) {
+    switch (x->mode) {
+    case S_MODE_LGL:
+    case S_MODE_INT:
+    case S_MODE_DOUBLE:
+    case S_MODE_CHAR:
+    case S_MODE_LIST:
+    case S_MODE_COMPLEX:
+    case S_MODE_RAW: return !x->Class || x->Class == mode_class(x->mode, ev);
+    default: return false;
+    }
+}
+
+}  // namespace
+
 extern "C" S_EXPORT s_object *s_list_lengths(s_object *list) {
     evaluator_record *ev = S_evaluator;
     if (list->mode != S_MODE_LIST) s_error(ev, "s_list_lengths needs a list");
@@ -159,6 +179,10 @@ extern "C" S_EXPORT s_object *s_list_lengths(s_object *list) {
     s_object *value = alcvec(S_MODE_INT, n, ev);
     for (long i = 0; i < n; i++) {
         s_object *x = list->value.tree[i];
+        if (x && plain_vector(x, ev)) {
+            value->value.Long[i] = x->length;
+            continue;
+        }
         const char *mode = string_value(get_mode_name(x, 0, ev), ev);
         bool vector = false;
         for (const char *m : vector_modes) vector = vector || std::strcmp(mode, m) == 0;

@@ -34,8 +34,31 @@ s_object *function_for_call(s_object *object, s_object **body, evaluator_record 
     return f;
 }
 
+namespace {
+
+// The call expand_dots made for one evaluation goes back once its value is
+// had, so that a loop of calls with ... (lapply's) does not keep one per
+// call.  Only when the value is atomic: a list or language value may hold
+// the call (match.call(), sys.call()) without counting it.  A binding made
+// meanwhile counts its block, and then it stays.  The argument headers it
+// holds are left: they may be the caller's own.
+void release_expanded_call(s_object *expanded, s_object *value, evaluator_record *ev) {
+    if (!value || !mode_is_atomic(value->mode) || expanded->frame ||
+        expanded->Type == S_TYPE_FREED || !expanded->value.Ptr ||
+        value->value.Ptr == expanded->value.Ptr || get_ref_count(expanded, ev) != 0)
+        return;
+    free_block(expanded->value.Ptr, ev);
+    free_header(expanded, ev);
+}
+
+}  // namespace
+
 s_object *eval_dots_call(s_object *x, evaluator_record *ev) {
-    return Eval(expand_dots(element_at(x, 0), ev), ev->cur_frame, ev);
+    s_object *call = element_at(x, 0);
+    s_object *expanded = expand_dots(call, ev);
+    s_object *value = Eval(expanded, ev->cur_frame, ev);
+    if (expanded != call) release_expanded_call(expanded, value, ev);
+    return value;
 }
 
 s_object *eval_question(s_object *, evaluator_record *ev) {

@@ -185,6 +185,27 @@ bool plain_operand(const s_object *a) { return a && !has_arg_name(a); }
     return local && local != unset_variable && local->mode != TOK_UNKNOWN ? local : nullptr;
 }
 
+// The result mode of code on x and y, as scalar_op_mode; an integer with a
+// double under an arithmetic or comparison code is first promoted as the
+// general road coerces it (an integer NA becoming the double NA), so the
+// double kernel gives the general road's value.
+[[gnu::always_inline]] inline long promoted_op_mode(int code, direct_value::scalar *x,
+                                                    direct_value::scalar *y) {
+    if (x->mode != y->mode && (op_is_arithmetic(code) || (code >= OP_NE && code <= OP_GE))) {
+        direct_value::scalar *i = x->mode == S_MODE_INT ? x : y->mode == S_MODE_INT ? y : nullptr;
+        direct_value::scalar *d = i == x ? y : x;
+        if (i && d->mode == S_MODE_DOUBLE) {
+            int32_t v = i->value.i;
+            if (v == static_cast<int32_t>(S_NA_WORD))
+                std::memcpy(&i->value.d, na_value(S_MODE_DOUBLE), sizeof(double));
+            else
+                i->value.d = v;
+            i->mode = S_MODE_DOUBLE;
+        }
+    }
+    return scalar_op_mode(code, x->mode, y->mode);
+}
+
 // bound_value, inline for the roads of this file.
 [[gnu::always_inline]] inline s_object *local_value(s_object *name, name_table *table, long *slot,
                                                    evaluator_record *ev) {
@@ -306,6 +327,20 @@ template <bool open>
 [[gnu::noinline]] s_object *bind_argument_in_road(s_object *e, s_object *name, long slot,
                                                   direct_value::scalar *made, evaluator_record *ev);
 
+// The default of the argument in slot of the current frame, given no
+// actual argument, when it is a plain scalar constant: bound in the slot
+// as the general road binds a default's value (there is nothing to
+// evaluate).  Null for any other default.
+[[gnu::noinline]] s_object *default_at_hand(s_object *name, long slot, direct_value::scalar *made,
+                                            evaluator_record *ev) {
+    s_object *def = frame_function(ev->cur_frame, ev);
+    if (!def || def->mode != TOK_FUNCTION || slot > def->length) return nullptr;
+    s_object *d = def->value.tree[slot - 1];
+    if (!plain_scalar(d, ev)) return nullptr;
+    made->mode = 0;
+    return set_in_frame(ev->cur_frame, d, name, ev);
+}
+
 // The value of the argument not yet evaluated in slot of the current
 // frame, when it is had without evaluating anything: a name the caller
 // holds as a value, or an operator call the direct road computes from the
@@ -323,7 +358,7 @@ template <bool open>
     if (!fargs || slot > frame_int_within(ev->arg_slots, f)) return nullptr;
     if (fargs->mode != S_MODE_LIST || slot > fargs->length) return nullptr;
     s_object *e = fargs->value.tree[slot - 1];
-    if (!e || e == missing_arg) return nullptr;
+    if (!e || e == missing_arg) return default_at_hand(name, slot, made, ev);
     if (e->mode != TOK_NAME) return bind_argument_in_road<open>(e, name, slot, made, ev);
     made->mode = 0;
     return force_name_argument(slot - 1, e, ev);
@@ -403,7 +438,7 @@ s_object *op_in_frame(s_object *call, long frame, direct_value::scalar *made, ev
     if (!bound_number(a, table, fo, &x, &name, &slot, ev) ||
         !bound_number(b, table, fo, &y, &name, &slot, ev))
         return nullptr;
-    r.mode = scalar_op_mode(code, x.mode, y.mode);
+    r.mode = promoted_op_mode(code, &x, &y);
     if (!r.mode || !scalar_op_quick(code, x.mode, &r.value, &x.value, &y.value)) return nullptr;
     return scalar_vector(r, ev);
 }
@@ -541,7 +576,7 @@ template <bool within = false>
     if (name_slot) *name_slot = a->mode == TOK_NAME ? slot : 0;
     if (!bound_number<true, true, within>(b, table, ev->cur_frame_obj, &y, &name, &slot, ev))
         return false;
-    r->mode = scalar_op_mode(code, x.mode, y.mode);
+    r->mode = promoted_op_mode(code, &x, &y);
     return r->mode && scalar_op_quick(code, x.mode, &r->value, &x.value, &y.value);
 }
 
@@ -584,7 +619,7 @@ bool direct_op_at(s_object *call, direct_value *out, evaluator_record *ev) {
         bool scalar_b = operand_number<as_value>(b, table, &y, &out->names[1], &out->slots[1], &vb,
                                                  ev, as_value ? &spare : nullptr);
         if (scalar_b) {
-            if (long mode = scalar_op_mode(code, x.mode, y.mode)) {
+            if (long mode = promoted_op_mode(code, &x, &y)) {
                 out->mode = mode;
                 if (scalar_op_quick(code, x.mode, &out->value, &x.value, &y.value)) {
                     if (spare) settle_spare(out, spare, true, ev);
