@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build and the tests need are installed
 # (clang builds the fuzz targets; numpy is the peer of bench/side_by_side.py;
-# the Python packages are what the golden-table generators import).
+# the Python packages are what the golden-table generators import; GNU time
+# measures the peak memory of the side-by-side benchmarks).
 # As root it installs what is missing; otherwise it prints the exact
 # apt-get line and fails, so nothing is half-installed behind the user's back.
 set -eu
@@ -10,7 +11,7 @@ packages=(build-essential cmake ninja-build libgtest-dev libgmock-dev
           libbenchmark-dev libblas-dev liblapack-dev libopenblas-dev
           libf2c2-dev gfortran clang libclang-rt-14-dev
           python3 python3-numpy python3-scipy python3-mpmath python3-pandas
-          python3-statsmodels python3-sklearn python3-patsy)
+          python3-statsmodels python3-sklearn python3-patsy time)
 
 missing=()
 for p in "${packages[@]}"; do
