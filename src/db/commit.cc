@@ -115,7 +115,7 @@ bool remove_file(const char *name, long db, int quiet, evaluator_record *ev) {
     bool removed = false;
     if (path_exists(path.c_str()) && QvAccess(path.c_str(), 2) == 0) {
         S_backup_datafile("remove", name, r, directory.c_str(), path.c_str(), ev);
-        if (QvUnlink(path.c_str()) != 0) {
+        if (!durable_remove(path)) {
             int err = errno;
             const char *text = std::strerror(err);
             s_warning(ev, "Could not unlink file \"%s\" (storing object \"%s\", errno=%d: %s)", path.c_str(), name,
@@ -240,7 +240,8 @@ namespace {
 void apply_pending_renames(evaluator_record *ev) {
     durable_rename_group *open = durable_rename_group::open_here();
     durable_rename_failure failed;
-    if (open && !open->flush(&failed)) commit_failure(failed, ev);
+    // A commit made all at once has no step between.
+    if (open && !open->all_or_nothing() && !open->flush(&failed)) commit_failure(failed, ev);
 }
 
 }  // namespace
@@ -482,72 +483,100 @@ void commit_assigns(long discard, evaluator_record *ev) {
     // the special-names file, before any object file; the removals are
     // written once at the end.
     special_names_batch special_names(work, ev);
-    if (!no_search_list && w && w->kind == DB_DIRECTORY) {
-        std::vector<const char *> stored;
-        for (auto &[name, value] : entries) {
-            const char *text = name->value.Char;
-            if (reinterpret_cast<s_object *>(value) == removal_marker()) continue;
-            if (skip_last && std::strcmp(text, skip_last) == 0) continue;
-            if (frame_lookup(name, 1, ev)) stored.push_back(text);
-        }
-        create_special_names(stored, work, ev);
-    }
-    // Two phases: every object file is written under its temporary name;
-    // then all are flushed to the disk, renamed, and the directory is
-    // flushed once (in groups of a few dozen).  The entries of the __Objects
-    // index the stores replace are marked removed in its file once, after
-    // the renames.
+    // Two phases: every object file (and the special-names file) is written
+    // under its temporary name; then all are flushed to the disk and take
+    // their names in one commit.  The entries of the __Objects index the
+    // stores replace are marked removed in its file once, after the commit
+    // (an object's file is read before the index).
     bool grouped = !no_search_list && w && w->kind == DB_DIRECTORY;
     objects_index_batch index_removals;
-    durable_rename_group renames(grouped ? directory : std::string(), durable_temp_prefix());
-    for (auto &[name, value] : entries) {
-        const char *text = name->value.Char;
-        if (skip_last && std::strcmp(text, skip_last) == 0) continue;
-        renames.label(text);
-        if (reinterpret_cast<s_object *>(value) == removal_marker()) {
-            db_list_lock held(ev);
-            if (read_data_ex(text, 0, 0, 1, work, 0, nullptr, ev, 0, 0)) do_rm(name, work, 0, ev);
-            continue;
+    // The whole task commits in one step, or not at all (see durable.h).
+    durable_rename_group renames(grouped ? directory : std::string(), durable_temp_prefix(), true);
+    // A commit that did not happen: the names its removals took out of the
+    // table come back, and the special names are read again.
+    auto undo = [&] {
+        special_names.discard();
+        db_record *r = db_at(work);
+        if (!grouped || !r || !r->table) return;
+        for (auto &[name, value] : entries) {
+            if (reinterpret_cast<s_object *>(value) != removal_marker() || name_lookup(name, r->table, nullptr))
+                continue;
+            const char *file = true_file_name(name->value.Char, work, TFN_LOOKUP, ev);
+            if (!file || !path_exists((directory + "/" + file).c_str())) continue;
+            scoped_alloc_frame in_db(r->frame, ev);
+            name_enter(name, r->table, -1, reinterpret_cast<long>(db_placeholder()), ev);
         }
-        s_object *object = frame_lookup(name, 1, ev);
-        if (!object) {
-            if (!ev->options || !ev->options->immediate)
-                s_warning(ev,
-                          "Object \"%s\" not found in frame 1 for permanent assignment (maybe assigned a `for' "
-                          "loop variable?)",
-                          text);
-            continue;
-        }
-        try {
-            db_list_lock held(ev);
-            if (no_search_list) {
-                scoped_alloc_frame in_db(db_at(work)->frame, ev);
-                db_put_data(text, work, copy_data(object, nullptr, ev), ev);
-            } else {
-                db_put_data(text, work, object, ev);
+    };
+    try {
+        if (grouped) {
+            std::vector<const char *> stored;
+            for (auto &[name, value] : entries) {
+                const char *text = name->value.Char;
+                if (reinterpret_cast<s_object *>(value) == removal_marker()) continue;
+                if (skip_last && std::strcmp(text, skip_last) == 0) continue;
+                if (frame_lookup(name, 1, ev)) stored.push_back(text);
             }
-        } catch (...) {
-            report_dropped(entries, name, ev);
-            throw;
+            create_special_names(stored, work, ev);
         }
-        if (not_kept && std::strcmp(text, ".Last.value") != 0)
-            s_warning(ev, "\"%s\" is not kept: the working data can't be written", text);
-        if (remove_after_commit && !no_search_list && frame_table(1, ev)) {
-            int warn = ev->options ? ev->options->warn : 0;
-            if (ev->options) ev->options->warn = -1;
+        for (auto &[name, value] : entries) {
+            const char *text = name->value.Char;
+            if (skip_last && std::strcmp(text, skip_last) == 0) continue;
+            renames.label(text);
+            if (reinterpret_cast<s_object *>(value) == removal_marker()) {
+                db_list_lock held(ev);
+                if (read_data_ex(text, 0, 0, 1, work, 0, nullptr, ev, 0, 0)) do_rm(name, work, 0, ev);
+                continue;
+            }
+            s_object *object = frame_lookup(name, 1, ev);
+            if (!object) {
+                if (!ev->options || !ev->options->immediate)
+                    s_warning(ev,
+                              "Object \"%s\" not found in frame 1 for permanent assignment (maybe assigned a `for' "
+                              "loop variable?)",
+                              text);
+                continue;
+            }
             try {
-                S_remove_from_frame(1, name, ev);
+                db_list_lock held(ev);
+                if (no_search_list) {
+                    scoped_alloc_frame in_db(db_at(work)->frame, ev);
+                    db_put_data(text, work, copy_data(object, nullptr, ev), ev);
+                } else {
+                    db_put_data(text, work, object, ev);
+                }
             } catch (...) {
-                if (ev->options) ev->options->warn = warn;
+                report_dropped(entries, name, ev);
                 throw;
             }
-            if (ev->options) ev->options->warn = warn;
+            if (not_kept && std::strcmp(text, ".Last.value") != 0)
+                s_warning(ev, "\"%s\" is not kept: the working data can't be written", text);
+            if (remove_after_commit && !no_search_list && frame_table(1, ev)) {
+                int warn = ev->options ? ev->options->warn : 0;
+                if (ev->options) ev->options->warn = -1;
+                try {
+                    S_remove_from_frame(1, name, ev);
+                } catch (...) {
+                    if (ev->options) ev->options->warn = warn;
+                    throw;
+                }
+                if (ev->options) ev->options->warn = warn;
+            }
         }
+        // The special-names file is replaced with the objects.
+        special_names.flush();
+    } catch (...) {
+        renames.drop();
+        undo();
+        throw;
     }
     durable_rename_failure failed;
-    if (!renames.flush(&failed)) commit_failure(failed, ev);
+    bool done = renames.flush(&failed);
+    if (grouped) forget_special_names(work);
+    if (!done) {
+        undo();
+        commit_failure(failed, ev);
+    }
     index_removals.flush(ev);
-    special_names.flush();
 }
 
 // ---- S_remove ---------------------------------------------------------------------------------------
