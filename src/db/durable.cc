@@ -282,6 +282,16 @@ bool durable_link(const std::string &from, const std::string &to) {
     return native_link(from.c_str(), to.c_str()) == 0;
 }
 
+std::string durable_set_aside(const std::string &path) {
+    for (int i = 0; i < 100; i++) {
+        std::string target = path + ".damaged" + (i ? "." + std::to_string(i) : "");
+        struct stat st;
+        if (native_lstat(target.c_str(), &st) == 0) continue;
+        return durable_rename(path, target) ? target : "";
+    }
+    return "";
+}
+
 std::string durable_dirname(const std::string &path) {
     size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";

@@ -62,6 +62,10 @@ bool durable_remove(const std::string &path);
 // target's directory, flushed and renamed over target.  false on failure,
 // when target is as it was.
 bool durable_backup(const std::string &path, const std::string &target);
+// Moves a damaged file out of the way, under its name + ".damaged" (and a
+// number when that is taken): no object can have such a name.  The new
+// path, or "" when it could not be moved.
+std::string durable_set_aside(const std::string &path);
 // The directory part of a path ("." for a bare name).
 std::string durable_dirname(const std::string &path);
 
