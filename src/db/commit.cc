@@ -37,6 +37,7 @@
 #include "db/userdb.h"
 #include "io/session_log.h"
 #include "core/errors.h"
+#include "core/signals.h"
 #include "io/frontend_io.h"
 #include "io/streams.h"
 #include "platform/posix.h"
@@ -519,6 +520,8 @@ void commit_assigns(long discard, evaluator_record *ev) {
             create_special_names(stored, work, ev);
         }
         for (auto &[name, value] : entries) {
+            // An interrupt while the files are written undoes the commit.
+            check_signals(ev);
             const char *text = name->value.Char;
             if (skip_last && std::strcmp(text, skip_last) == 0) continue;
             renames.label(text);
@@ -569,8 +572,12 @@ void commit_assigns(long discard, evaluator_record *ev) {
         undo();
         throw;
     }
+    check_signals(ev);
     durable_rename_failure failed;
     bool done = renames.flush(&failed);
+    // Past the commit point the task is done: at its end (the task closing)
+    // an interrupt waits for the close, which drops it.
+    if (done && ev->running > 1) interrupt_deferred = 1;
     if (grouped) forget_special_names(work);
     if (!done) {
         undo();
