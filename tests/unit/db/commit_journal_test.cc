@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <random>
 
 #include "db/durable.h"
@@ -24,6 +25,19 @@ class CommitJournalTest : public ChapterTest {
         ChapterTest::TearDown();
     }
     void attach() { db = attach_chapter(chapter, 1, "w"); }
+    // The chapter in memory where the system offers it: a kill keeps what
+    // the system holds and the failures are injected, so the disk adds
+    // only time.
+    std::string memory_root() {
+        struct stat st;
+        return ::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp";
+    }
+    void chapter_in_memory() {
+        memory = std::make_unique<temp_dir>(memory_root());
+        chapter = memory->chapter("work");
+        data = chapter + "/.Data";
+    }
+    std::unique_ptr<temp_dir> memory;
     // The first double of the object stored in the file, or -1 when the
     // file is missing or not a whole image.
     double stored_value(const std::string &path) {
@@ -54,12 +68,7 @@ class CommitJournalTest : public ChapterTest {
 // object of the task holds its new value or none does and none of the new
 // ones exists, and nothing else in the directory changed.
 TEST_F(CommitJournalTest, KilledTaskCommitsAllOrNothing) {
-    // In memory where the system offers it: a kill keeps what the system
-    // holds, so the disk adds only time.
-    struct stat st;
-    temp_dir in_memory(::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp");
-    chapter = in_memory.chapter("work");
-    data = chapter + "/.Data";
+    chapter_in_memory();
     attach();
     const int reassigned = 300, added = 1500;
     auto r_name = [](int i) { return "r" + std::to_string(i); };
@@ -146,8 +155,9 @@ TEST_F(CommitJournalTest, AFailureAtAnyStepLeavesTheOldStateOrTheNew) {
     const int n = 12, added = int(DURABLE_GROUP_FLUSH_MIN);
     auto v_name = [](int i) { return "v" + std::to_string(i); };
     auto w_name = [](int i) { return "w" + std::to_string(i); };
+    chapter_in_memory();
     // The old state, copied for each trial.
-    temp_dir base;
+    temp_dir base(memory_root());
     std::string origin = base.chapter("origin");
     {
         std::string saved = chapter;
