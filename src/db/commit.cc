@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +44,7 @@
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
+#include "storage/class_table.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/headers.h"
@@ -236,6 +238,54 @@ namespace {
             failed.label.c_str(), failed.from.c_str(), -1, failed.error, text ? text : "<unknown errno>");
 }
 
+// ---- meta data of the task -----------------------------------------------------------------
+
+// The meta objects (class and method definitions, their lists) a task
+// stores in the working chapter's meta data: held in its table until the
+// commit writes them with the task's objects, all or nothing; dropped with
+// them when the task fails.
+std::vector<std::string> &pending_meta() {
+    static std::vector<std::string> names;
+    return names;
+}
+long pending_meta_db = DB_NONE;
+
+long working_meta_db(evaluator_record *ev) {
+    long position = search_pos_lookup(working_db(ev), ev);
+    return position == DB_NONE ? DB_NONE : search_meta_db(position, ev);
+}
+
+// Whether a store into db waits for the commit: the working chapter's meta
+// data on disk, in a task.
+bool defers_meta(long db, const db_record *r, evaluator_record *ev) {
+    return r->kind == DB_DIRECTORY && r->purpose == DB_META && ev->running == 1 && db == working_meta_db(ev);
+}
+
+// A failed task: the meta objects it stored are read from their files
+// again (or are gone), and what the class system made of them goes.
+void drop_pending_meta(evaluator_record *ev) {
+    std::vector<std::string> names;
+    names.swap(pending_meta());
+    db_record *r = db_at(pending_meta_db);
+    if (!r || !r->table) return;
+    for (const std::string &text : names) {
+        s_object *name = make_name(text.c_str(), ev);
+        name_unhash(name, r->table, ev);
+        const char *file = true_file_name(text.c_str(), pending_meta_db, TFN_LOOKUP, ev);
+        if (file && *file && path_exists((std::string(r->path) + "/" + file).c_str())) {
+            scoped_alloc_frame in_db(r->frame, ev);
+            name_enter(name, r->table, -1, reinterpret_cast<long>(db_placeholder()), ev);
+        }
+        if (text.rfind("C#", 0) == 0 || text.rfind("COld#", 0) == 0) {
+            if (class_record *cl = get_s_class(text.c_str() + text.find('#') + 1, ev)) unset_class_rep(cl, ev);
+        } else if (text.rfind("M#", 0) == 0) {
+            s_object *generic = alcvec(S_MODE_CHAR, 1, ev);
+            generic->value.String[0] = c_s_cpy(text.c_str() + 2, ev);
+            reset_generic(generic, ev);
+        }
+    }
+}
+
 // Makes the renames the commit's open group holds, before a step that must
 // follow them on disk.
 void apply_pending_renames(evaluator_record *ev) {
@@ -282,7 +332,8 @@ s_object *db_put_data(const char *name, long db, s_object *object, evaluator_rec
     r = db_at(db);
     auto *old = r->table ? reinterpret_cast<s_object *>(name_lookup(interned, r->table, nullptr)) : nullptr;
     scoped_alloc_frame in_db(r->frame, ev);
-    bool in_memory = r->kind == DB_TABLE || keep_in_memory(name, object, db, 1, ev);
+    bool deferred = defers_meta(db, r, ev);
+    bool in_memory = r->kind == DB_TABLE || deferred || keep_in_memory(name, object, db, 1, ev);
     s_object *value = db_placeholder();
     if (in_memory && r->kind != DB_OBJECT) {  // an object database copies for itself
         // The value kept in the table owns every block it reaches: the one
@@ -292,8 +343,15 @@ s_object *db_put_data(const char *name, long db, s_object *object, evaluator_rec
         set_perm_ref(value, r->frame_object, ev);
     }
     if (in_memory && notifications_on(ev) && old && !is_placeholder(old)) s_unhashed_add(old);
+    if (deferred) {
+        auto &names = pending_meta();
+        if (pending_meta_db != db) names.clear();
+        pending_meta_db = db;
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
+    }
     switch (r->kind) {
     case DB_DIRECTORY: {
+        if (deferred) break;
         std::string path = r->path;
         if (!notifications_on(ev)) {
             put_in_dir(name, path.c_str(), object, db, ev);
@@ -453,15 +511,21 @@ void check_pending_assign(const char *name, s_object *value, evaluator_record *e
 
 void commit_assigns(long discard, evaluator_record *ev) {
     name_table *pending = ev->perm_assign_table;
-    if (!pending || pending->count == 0) {
+    bool meta = !pending_meta().empty();
+    if ((!pending || pending->count == 0) && !meta) {
         if (pending) name_table_clear(pending);
         return;
     }
     struct clear_on_exit {
         name_table *t;
-        ~clear_on_exit() { name_table_clear(t); }
+        ~clear_on_exit() {
+            if (t) name_table_clear(t);
+        }
     } clear{pending};
-    if (discard) return;
+    if (discard) {
+        drop_pending_meta(ev);
+        return;
+    }
     ensure_db_table(ev);
     long work = working_db(ev);
     // Before the search list exists there is no working database: the
@@ -478,7 +542,7 @@ void commit_assigns(long discard, evaluator_record *ev) {
         int32_t pos = -1;
         s_object *name = nullptr;
         long value = 0;
-        while (name_table_walk(pending, &pos, &name, &value, ev)) entries.emplace_back(name, value);
+        while (pending && name_table_walk(pending, &pos, &name, &value, ev)) entries.emplace_back(name, value);
     }
     // The special names of the stores get their file names in one write of
     // the special-names file, before any object file; the removals are
@@ -565,11 +629,25 @@ void commit_assigns(long discard, evaluator_record *ev) {
                 if (ev->options) ev->options->warn = warn;
             }
         }
+        // The task's meta data, in the same commit.
+        db_record *m = db_at(pending_meta_db);
+        std::vector<std::string> metas = pending_meta();
+        for (const std::string &text : metas) {
+            if (!grouped || !m || !m->table) break;
+            s_object *name = make_name(text.c_str(), ev);
+            auto *value = reinterpret_cast<s_object *>(name_lookup(name, m->table, nullptr));
+            if (!value || is_placeholder(value)) continue;
+            renames.label(text);
+            std::string path = m->path;
+            put_in_dir(text.c_str(), path.c_str(), value, pending_meta_db, ev);
+            m = db_at(pending_meta_db);
+        }
         // The special-names file is replaced with the objects.
         special_names.flush();
     } catch (...) {
         renames.drop();
         undo();
+        drop_pending_meta(ev);
         throw;
     }
     check_signals(ev);
@@ -581,8 +659,10 @@ void commit_assigns(long discard, evaluator_record *ev) {
     if (grouped) forget_special_names(work);
     if (!done) {
         undo();
+        drop_pending_meta(ev);
         commit_failure(failed, ev);
     }
+    pending_meta().clear();
     index_removals.flush(ev);
 }
 

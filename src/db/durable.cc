@@ -362,6 +362,7 @@ bool durable_backup(const std::string &path, const std::string &target) {
 durable_rename_group::durable_rename_group(const std::string &dir, const std::string &prefix, bool all_or_nothing)
     : dir_(dir), prefix_(prefix), all_or_nothing_(all_or_nothing) {
     if (dir_.empty()) return;
+    if (all_or_nothing_) meta_ = dir_ + "/__Meta";
     outer_ = open_group;
     open_group = this;
 }
@@ -390,7 +391,7 @@ void durable_rename_group::drop() {
 }
 
 bool durable_rename_group::names_temps(const std::string &dir, const std::string &prefix) const {
-    return all_or_nothing_ && dir == dir_ && prefix.compare(0, prefix_.size(), prefix_) == 0;
+    return all_or_nothing_ && in_group_dir(dir) && prefix.compare(0, prefix_.size(), prefix_) == 0;
 }
 
 namespace {
@@ -404,9 +405,13 @@ bool directly_in(const std::string &dir, const std::string &path) {
 
 }  // namespace
 
+bool durable_rename_group::in_group_name(const std::string &path) const {
+    return directly_in(dir_, path) || (!meta_.empty() && directly_in(meta_, path));
+}
+
 void durable_rename_group::made_temp(const std::string &dir, const std::string &prefix,
                                      const std::string &path, int fd) {
-    if (dir != dir_ || (all_or_nothing_ ? !names_temps(dir, prefix) : prefix != prefix_)) return;
+    if (!in_group_dir(dir) || (all_or_nothing_ ? !names_temps(dir, prefix) : prefix != prefix_)) return;
     temp t;
     t.path = path;
     t.fd = fd;
@@ -459,8 +464,8 @@ bool durable_rename_group::take_temp(int fd, const std::string &path) {
 }
 
 bool durable_rename_group::defer_rename(const std::string &from, const std::string &to) {
-    // Only names directly in the group's directory.
-    if (!directly_in(dir_, to)) return false;
+    // Only names directly in the group's directory (or its meta data).
+    if (!in_group_name(to)) return false;
     auto made = std::find_if(temps_.begin(), temps_.end(), [&](const temp &t) { return t.path == from; });
     if (made == temps_.end()) return false;
     bool sync = made->sync;
@@ -495,7 +500,7 @@ bool durable_rename_group::defer_rename(const std::string &from, const std::stri
 }
 
 bool durable_rename_group::defer_remove(const std::string &path) {
-    if (!all_or_nothing_ || !directly_in(dir_, path)) return false;
+    if (!all_or_nothing_ || !in_group_name(path)) return false;
     if (!failed_) renames_.push_back({std::string(), path, label_, false, -1});
     return true;
 }
@@ -522,7 +527,7 @@ bool durable_rename_group::give_back_descriptors() {
 }
 
 bool durable_rename_group::skip_dir_sync(const std::string &dir) {
-    if (dir != dir_) return false;
+    if (!in_group_dir(dir)) return false;
     dir_dirty_ = true;
     return true;
 }
@@ -703,7 +708,10 @@ void durable_rename_group::commit_all() {
             text += '\n';
         }
         text += "end " + std::to_string(entries.size()) + "\n";
-        if (!write_journal(dir_, prefix_, text)) {
+        // The temporaries' names in the meta data are on the disk before the journal.
+        bool meta = std::any_of(entries.begin(), entries.end(),
+                                [&](const auto &e) { return directly_in(meta_, e.second); });
+        if ((meta && !durable_sync_dir(meta_)) || !write_journal(dir_, prefix_, text)) {
             drop_all(errno);
             return;
         }
@@ -721,6 +729,8 @@ void durable_rename_group::commit_all() {
         return;
     }
     renames_.clear();
+    if (std::any_of(entries.begin(), entries.end(), [&](const auto &e) { return directly_in(meta_, e.second); }))
+        durable_sync_dir(meta_);
     if (journal)
         drop_journal(dir_);
     else
@@ -779,7 +789,9 @@ bool get_journal_name(const std::string &text, size_t *at, std::string *name) {
     }
     if (length == 0 || colon + 1 + length > text.size()) return false;
     *name = text.substr(colon + 1, length);
-    if (name->find('/') != std::string::npos || *name == "." || *name == "..") return false;
+    // A name in the directory or in its meta data.
+    std::string own = name->compare(0, 7, "__Meta/") == 0 ? name->substr(7) : *name;
+    if (own.empty() || own.find('/') != std::string::npos || own == "." || own == "..") return false;
     *at = colon + 1 + length;
     return true;
 }
@@ -823,6 +835,7 @@ bool recover_commit_journal(const std::string &dir) {
     native_close(fd);
     std::vector<std::pair<std::string, std::string>> entries;
     if (parse_journal(dir, text, &entries) && carry_out(entries, true) < entries.size()) return false;
+    durable_sync_dir(dir + "/__Meta");
     drop_journal(dir);
     return true;
 }

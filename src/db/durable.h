@@ -109,7 +109,8 @@ struct durable_rename_failure {
 // directory carries out (recover_commit_journal).  Such a group takes the
 // temporaries of every kind this process makes in its directory, under
 // names of their own ("___" + pid in hex + "j" + a decimal counter), since
-// a commit may hold thousands at once.
+// a commit may hold thousands at once.  The directory's __Meta (its meta
+// data) is part of the same commit.
 constexpr const char *DURABLE_JOURNAL = "___commit";
 
 class durable_rename_group {
@@ -160,6 +161,9 @@ class durable_rename_group {
         int own;
     };
     std::string dir_, prefix_, label_;
+    std::string meta_;  // all-or-nothing: dir_ + "/__Meta", committed with dir_
+    bool in_group_dir(const std::string &dir) const { return dir == dir_ || (!meta_.empty() && dir == meta_); }
+    bool in_group_name(const std::string &path) const;
     std::vector<temp> temps_;
     bool defer(temp &t, int own);
     size_t waiting_for_flush() const;

@@ -13,6 +13,7 @@
 #include <random>
 
 #include "db/durable.h"
+#include "db/search.h"
 
 namespace {
 
@@ -148,7 +149,8 @@ TEST_F(CommitJournalTest, KilledTaskCommitsAllOrNothing) {
     EXPECT_GT(rolled_back, 10);
 }
 
-// A failure injected at each call of each step of one commit: the commit
+// A failure injected at each call of each step of one commit (objects,
+// a removal, a special name and a meta object): the commit
 // either fails, is reported and leaves the old state whole, or (for a
 // failure past the commit point) ends in the new state; never a mix.
 TEST_F(CommitJournalTest, AFailureAtAnyStepLeavesTheOldStateOrTheNew) {
@@ -190,6 +192,8 @@ TEST_F(CommitJournalTest, AFailureAtAnyStepLeavesTheOldStateOrTheNew) {
             for (int i = 1; i <= n; i++) assign_top(v_name(i).c_str(), filled(2, 4));
             for (int i = 1; i <= added; i++) assign_top(w_name(i).c_str(), filled(2, 4));
             assign_top("Upper", filled(2, 4));  // a special name: the special-names file changes too
+            // A class definition of the task: its meta data commit with its objects.
+            db_put_data("C#m", search_meta_db(0, ev), filled(2, 4), ev);
             ev->internal_index = 0;
             S_remove(nullptr, list({chr({"gone"}), ints({0})}), ev);
             clear_warnings(ev);
@@ -221,6 +225,15 @@ TEST_F(CommitJournalTest, AFailureAtAnyStepLeavesTheOldStateOrTheNew) {
                 ASSERT_EQ(stored_value(data + "/" + upper), 2);
             }
             ASSERT_EQ(upper.empty(), !is_new);
+            std::string meta_file;
+            for (const std::string &e : list_dir(data + "/__Meta")) {
+                ASSERT_TRUE(e.rfind("___", 0) != 0 || e == "___nonfi") << e;
+                if (e.rfind("__", 0) == 0 && e != "___nonfi") meta_file = e;
+            }
+            ASSERT_EQ(meta_file.empty(), !is_new);
+            if (is_new) {
+                ASSERT_EQ(stored_value(data + "/__Meta/" + meta_file), 2);
+            }
             if (!is_new) {
                 // The old state is whole only after a failure, and the task is told.
                 ASSERT_TRUE(reached);
