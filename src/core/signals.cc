@@ -4,3 +4,4 @@
 volatile sig_atomic_t pending_signal = 0;
 volatile sig_atomic_t signal_count = 0;
 void (*signal_processor)(evaluator_record *ev) = nullptr;
+int interrupt_deferred = 0;

@@ -15,7 +15,23 @@ extern volatile sig_atomic_t signal_count;
 // Acts on the pending signal (filled by the evaluator's signal set-up).
 extern void (*signal_processor)(evaluator_record *ev);
 
+// Set once the end-of-task commit has passed its commit point: an
+// interrupt can no longer undo the task, so it waits, and the task's close
+// drops it (release_deferred_interrupt): the task is reported completed.
+extern int interrupt_deferred;
+
 // Safe-point test: processes a pending signal, if any.
 inline void check_signals(evaluator_record *ev) {
-    if (pending_signal && signal_processor) signal_processor(ev);
+    if (pending_signal && signal_processor && !(interrupt_deferred && pending_signal == SIGINT))
+        signal_processor(ev);
+}
+
+// Ends the deferral, dropping an interrupt that came during it.
+inline void release_deferred_interrupt() {
+    if (!interrupt_deferred) return;
+    interrupt_deferred = 0;
+    if (pending_signal == SIGINT) {
+        pending_signal = 0;
+        signal_count = 0;
+    }
 }

@@ -10,6 +10,7 @@
 // path, a temporary) never opens it.
 #include "db/attach.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "db/commit.h"
 #include "db/dbread.h"
 #include "db/dbtable.h"
+#include "db/durable.h"
 #include "db/fcache.h"
 #include "db/filenames.h"
 #include "db/frame_names.h"
@@ -647,7 +649,78 @@ void detach_generics(s_object *names, long meta_db, evaluator_record *ev) {
     }
 }
 
+namespace {
+
+// The lists of a chapter's generics, classes and old-style classes: each
+// names the meta objects of one prefix, so a damaged one is made again
+// from them.
+struct meta_list {
+    const char *name;
+    const char *prefix;
+};
+constexpr meta_list META_LISTS[] = {{"Generics", "M#"}, {"Classes", "C#"}, {"oldClasses", "COld#"}};
+
+std::vector<std::string> &repairs() {
+    static std::vector<std::string> messages;
+    return messages;
+}
+
+// Gives the warning and keeps its text for meta_list_repairs.
+void repair_warning(evaluator_record *ev, const std::string &text) {
+    repairs().push_back(text);
+    s_warning(ev, "%s", text.c_str());
+}
+
+// A list whose file the reader refuses is kept aside (its file name +
+// ".damaged"), named in a warning, and written again from the names of the
+// meta objects; in a database not to be written it is only left unread.
+void repair_meta_lists(long meta_db, evaluator_record *ev) {
+    db_record *r = db_at(meta_db);
+    repairs().clear();
+    if (!r || r->kind != DB_DIRECTORY || !r->table || !r->path) return;
+    for (const meta_list &list : META_LISTS) {
+        s_object *name = make_name(list.name, ev);
+        if (!name_lookup(name, r->table, nullptr)) continue;
+        const char *file = true_file_name(list.name, meta_db, TFN_LOOKUP, ev);
+        if (!file || !*file) continue;
+        std::string path = std::string(r->path) + "/" + file;
+        std::string problem;
+        if (!path_exists(path.c_str()) || db_file_readable(path.c_str(), &problem, ev)) continue;
+        bool writable = r->status != DB_READ;
+        std::string kept = writable ? durable_set_aside(path) : "";
+        name_unhash(name, r->table, ev);
+        if (kept.empty()) {
+            repair_warning(ev, "the \"" + std::string(list.name) + "\" meta-data object \"" + path +
+                                   "\" is damaged (" + problem + ") and is ignored");
+            continue;
+        }
+        std::vector<const char *> names;
+        {
+            size_t n = std::strlen(list.prefix);
+            int32_t pos = -1;
+            s_object *entry = nullptr;
+            long value = 0;
+            while (name_table_walk(r->table, &pos, &entry, &value, ev))
+                if (std::strncmp(entry->value.Char, list.prefix, n) == 0 && entry->value.Char[n])
+                    names.push_back(entry->value.Char + n);
+        }
+        std::sort(names.begin(), names.end(), [](const char *a, const char *b) { return std::strcmp(a, b) < 0; });
+        s_object *rebuilt = alcvec(S_MODE_CHAR, static_cast<long>(names.size()), ev);
+        for (size_t i = 0; i < names.size(); i++) rebuilt->value.String[i] = c_s_cpy(names[i], ev);
+        db_put_data(list.name, meta_db, rebuilt, ev);
+        r = db_at(meta_db);
+        repair_warning(ev, "the \"" + std::string(list.name) + "\" meta-data object \"" + path + "\" was damaged (" +
+                               problem + "): it is kept as \"" + kept +
+                               "\", and the list is made again from the other meta data");
+    }
+}
+
+}  // namespace
+
+const std::vector<std::string> &meta_list_repairs() { return repairs(); }
+
 void db_adjust_methods(long meta_db, int attaching, evaluator_record *ev) {
+    if (attaching) repair_meta_lists(meta_db, ev);
     if (meta_object("Groups", meta_db, ev) && s_init_state) set_groups_list(ev);
     if (s_object *generics = meta_object("Generics", meta_db, ev)) {
         s_object *names = as_names(generics, ev);

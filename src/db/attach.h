@@ -6,6 +6,8 @@
 #pragma once
 
 #include <S.h>
+#include <vector>
+#include <string>
 
 struct evaluator_record;
 struct db_record;
@@ -39,6 +41,9 @@ int S_is_temp_db(long db, evaluator_record *ev);
 
 // Method tables after attach and detach.
 void db_adjust_methods(long meta_db, int attaching, evaluator_record *ev);
+// The warnings of the last attach of meta data that found a damaged list
+// of generics or classes (each also given as a warning of that task).
+const std::vector<std::string> &meta_list_repairs();
 void set_groups_list(evaluator_record *ev);
 void reset_generic(s_object *names, evaluator_record *ev);
 void detach_generics(s_object *names, long meta_db, evaluator_record *ev);

@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -37,11 +38,13 @@
 #include "db/userdb.h"
 #include "io/session_log.h"
 #include "core/errors.h"
+#include "core/signals.h"
 #include "io/frontend_io.h"
 #include "io/streams.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
+#include "storage/class_table.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/headers.h"
@@ -115,7 +118,7 @@ bool remove_file(const char *name, long db, int quiet, evaluator_record *ev) {
     bool removed = false;
     if (path_exists(path.c_str()) && QvAccess(path.c_str(), 2) == 0) {
         S_backup_datafile("remove", name, r, directory.c_str(), path.c_str(), ev);
-        if (QvUnlink(path.c_str()) != 0) {
+        if (!durable_remove(path)) {
             int err = errno;
             const char *text = std::strerror(err);
             s_warning(ev, "Could not unlink file \"%s\" (storing object \"%s\", errno=%d: %s)", path.c_str(), name,
@@ -235,12 +238,61 @@ namespace {
             failed.label.c_str(), failed.from.c_str(), -1, failed.error, text ? text : "<unknown errno>");
 }
 
+// ---- meta data of the task -----------------------------------------------------------------
+
+// The meta objects (class and method definitions, their lists) a task
+// stores in the working chapter's meta data: held in its table until the
+// commit writes them with the task's objects, all or nothing; dropped with
+// them when the task fails.
+std::vector<std::string> &pending_meta() {
+    static std::vector<std::string> names;
+    return names;
+}
+long pending_meta_db = DB_NONE;
+
+long working_meta_db(evaluator_record *ev) {
+    long position = search_pos_lookup(working_db(ev), ev);
+    return position == DB_NONE ? DB_NONE : search_meta_db(position, ev);
+}
+
+// Whether a store into db waits for the commit: the working chapter's meta
+// data on disk, in a task.
+bool defers_meta(long db, const db_record *r, evaluator_record *ev) {
+    return r->kind == DB_DIRECTORY && r->purpose == DB_META && ev->running == 1 && db == working_meta_db(ev);
+}
+
+// A failed task: the meta objects it stored are read from their files
+// again (or are gone), and what the class system made of them goes.
+void drop_pending_meta(evaluator_record *ev) {
+    std::vector<std::string> names;
+    names.swap(pending_meta());
+    db_record *r = db_at(pending_meta_db);
+    if (!r || !r->table) return;
+    for (const std::string &text : names) {
+        s_object *name = make_name(text.c_str(), ev);
+        name_unhash(name, r->table, ev);
+        const char *file = true_file_name(text.c_str(), pending_meta_db, TFN_LOOKUP, ev);
+        if (file && *file && path_exists((std::string(r->path) + "/" + file).c_str())) {
+            scoped_alloc_frame in_db(r->frame, ev);
+            name_enter(name, r->table, -1, reinterpret_cast<long>(db_placeholder()), ev);
+        }
+        if (text.rfind("C#", 0) == 0 || text.rfind("COld#", 0) == 0) {
+            if (class_record *cl = get_s_class(text.c_str() + text.find('#') + 1, ev)) unset_class_rep(cl, ev);
+        } else if (text.rfind("M#", 0) == 0) {
+            s_object *generic = alcvec(S_MODE_CHAR, 1, ev);
+            generic->value.String[0] = c_s_cpy(text.c_str() + 2, ev);
+            reset_generic(generic, ev);
+        }
+    }
+}
+
 // Makes the renames the commit's open group holds, before a step that must
 // follow them on disk.
 void apply_pending_renames(evaluator_record *ev) {
     durable_rename_group *open = durable_rename_group::open_here();
     durable_rename_failure failed;
-    if (open && !open->flush(&failed)) commit_failure(failed, ev);
+    // A commit made all at once has no step between.
+    if (open && !open->all_or_nothing() && !open->flush(&failed)) commit_failure(failed, ev);
 }
 
 }  // namespace
@@ -280,7 +332,8 @@ s_object *db_put_data(const char *name, long db, s_object *object, evaluator_rec
     r = db_at(db);
     auto *old = r->table ? reinterpret_cast<s_object *>(name_lookup(interned, r->table, nullptr)) : nullptr;
     scoped_alloc_frame in_db(r->frame, ev);
-    bool in_memory = r->kind == DB_TABLE || keep_in_memory(name, object, db, 1, ev);
+    bool deferred = defers_meta(db, r, ev);
+    bool in_memory = r->kind == DB_TABLE || deferred || keep_in_memory(name, object, db, 1, ev);
     s_object *value = db_placeholder();
     if (in_memory && r->kind != DB_OBJECT) {  // an object database copies for itself
         // The value kept in the table owns every block it reaches: the one
@@ -290,8 +343,15 @@ s_object *db_put_data(const char *name, long db, s_object *object, evaluator_rec
         set_perm_ref(value, r->frame_object, ev);
     }
     if (in_memory && notifications_on(ev) && old && !is_placeholder(old)) s_unhashed_add(old);
+    if (deferred) {
+        auto &names = pending_meta();
+        if (pending_meta_db != db) names.clear();
+        pending_meta_db = db;
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
+    }
     switch (r->kind) {
     case DB_DIRECTORY: {
+        if (deferred) break;
         std::string path = r->path;
         if (!notifications_on(ev)) {
             put_in_dir(name, path.c_str(), object, db, ev);
@@ -451,15 +511,21 @@ void check_pending_assign(const char *name, s_object *value, evaluator_record *e
 
 void commit_assigns(long discard, evaluator_record *ev) {
     name_table *pending = ev->perm_assign_table;
-    if (!pending || pending->count == 0) {
+    bool meta = !pending_meta().empty();
+    if ((!pending || pending->count == 0) && !meta) {
         if (pending) name_table_clear(pending);
         return;
     }
     struct clear_on_exit {
         name_table *t;
-        ~clear_on_exit() { name_table_clear(t); }
+        ~clear_on_exit() {
+            if (t) name_table_clear(t);
+        }
     } clear{pending};
-    if (discard) return;
+    if (discard) {
+        drop_pending_meta(ev);
+        return;
+    }
     ensure_db_table(ev);
     long work = working_db(ev);
     // Before the search list exists there is no working database: the
@@ -476,78 +542,128 @@ void commit_assigns(long discard, evaluator_record *ev) {
         int32_t pos = -1;
         s_object *name = nullptr;
         long value = 0;
-        while (name_table_walk(pending, &pos, &name, &value, ev)) entries.emplace_back(name, value);
+        while (pending && name_table_walk(pending, &pos, &name, &value, ev)) entries.emplace_back(name, value);
     }
     // The special names of the stores get their file names in one write of
     // the special-names file, before any object file; the removals are
     // written once at the end.
     special_names_batch special_names(work, ev);
-    if (!no_search_list && w && w->kind == DB_DIRECTORY) {
-        std::vector<const char *> stored;
-        for (auto &[name, value] : entries) {
-            const char *text = name->value.Char;
-            if (reinterpret_cast<s_object *>(value) == removal_marker()) continue;
-            if (skip_last && std::strcmp(text, skip_last) == 0) continue;
-            if (frame_lookup(name, 1, ev)) stored.push_back(text);
-        }
-        create_special_names(stored, work, ev);
-    }
-    // Two phases: every object file is written under its temporary name;
-    // then all are flushed to the disk, renamed, and the directory is
-    // flushed once (in groups of a few dozen).  The entries of the __Objects
-    // index the stores replace are marked removed in its file once, after
-    // the renames.
+    // Two phases: every object file (and the special-names file) is written
+    // under its temporary name; then all are flushed to the disk and take
+    // their names in one commit.  The entries of the __Objects index the
+    // stores replace are marked removed in its file once, after the commit
+    // (an object's file is read before the index).
     bool grouped = !no_search_list && w && w->kind == DB_DIRECTORY;
     objects_index_batch index_removals;
-    durable_rename_group renames(grouped ? directory : std::string(), durable_temp_prefix());
-    for (auto &[name, value] : entries) {
-        const char *text = name->value.Char;
-        if (skip_last && std::strcmp(text, skip_last) == 0) continue;
-        renames.label(text);
-        if (reinterpret_cast<s_object *>(value) == removal_marker()) {
-            db_list_lock held(ev);
-            if (read_data_ex(text, 0, 0, 1, work, 0, nullptr, ev, 0, 0)) do_rm(name, work, 0, ev);
-            continue;
+    // The whole task commits in one step, or not at all (see durable.h).
+    durable_rename_group renames(grouped ? directory : std::string(), durable_temp_prefix(), true);
+    // A commit that did not happen: the names its removals took out of the
+    // table come back, and the special names are read again.
+    auto undo = [&] {
+        special_names.discard();
+        db_record *r = db_at(work);
+        if (!grouped || !r || !r->table) return;
+        for (auto &[name, value] : entries) {
+            if (reinterpret_cast<s_object *>(value) != removal_marker() || name_lookup(name, r->table, nullptr))
+                continue;
+            const char *file = true_file_name(name->value.Char, work, TFN_LOOKUP, ev);
+            if (!file || !path_exists((directory + "/" + file).c_str())) continue;
+            scoped_alloc_frame in_db(r->frame, ev);
+            name_enter(name, r->table, -1, reinterpret_cast<long>(db_placeholder()), ev);
         }
-        s_object *object = frame_lookup(name, 1, ev);
-        if (!object) {
-            if (!ev->options || !ev->options->immediate)
-                s_warning(ev,
-                          "Object \"%s\" not found in frame 1 for permanent assignment (maybe assigned a `for' "
-                          "loop variable?)",
-                          text);
-            continue;
-        }
-        try {
-            db_list_lock held(ev);
-            if (no_search_list) {
-                scoped_alloc_frame in_db(db_at(work)->frame, ev);
-                db_put_data(text, work, copy_data(object, nullptr, ev), ev);
-            } else {
-                db_put_data(text, work, object, ev);
+    };
+    try {
+        if (grouped) {
+            std::vector<const char *> stored;
+            for (auto &[name, value] : entries) {
+                const char *text = name->value.Char;
+                if (reinterpret_cast<s_object *>(value) == removal_marker()) continue;
+                if (skip_last && std::strcmp(text, skip_last) == 0) continue;
+                if (frame_lookup(name, 1, ev)) stored.push_back(text);
             }
-        } catch (...) {
-            report_dropped(entries, name, ev);
-            throw;
+            create_special_names(stored, work, ev);
         }
-        if (not_kept && std::strcmp(text, ".Last.value") != 0)
-            s_warning(ev, "\"%s\" is not kept: the working data can't be written", text);
-        if (remove_after_commit && !no_search_list && frame_table(1, ev)) {
-            int warn = ev->options ? ev->options->warn : 0;
-            if (ev->options) ev->options->warn = -1;
+        for (auto &[name, value] : entries) {
+            // An interrupt while the files are written undoes the commit.
+            check_signals(ev);
+            const char *text = name->value.Char;
+            if (skip_last && std::strcmp(text, skip_last) == 0) continue;
+            renames.label(text);
+            if (reinterpret_cast<s_object *>(value) == removal_marker()) {
+                db_list_lock held(ev);
+                if (read_data_ex(text, 0, 0, 1, work, 0, nullptr, ev, 0, 0)) do_rm(name, work, 0, ev);
+                continue;
+            }
+            s_object *object = frame_lookup(name, 1, ev);
+            if (!object) {
+                if (!ev->options || !ev->options->immediate)
+                    s_warning(ev,
+                              "Object \"%s\" not found in frame 1 for permanent assignment (maybe assigned a `for' "
+                              "loop variable?)",
+                              text);
+                continue;
+            }
             try {
-                S_remove_from_frame(1, name, ev);
+                db_list_lock held(ev);
+                if (no_search_list) {
+                    scoped_alloc_frame in_db(db_at(work)->frame, ev);
+                    db_put_data(text, work, copy_data(object, nullptr, ev), ev);
+                } else {
+                    db_put_data(text, work, object, ev);
+                }
             } catch (...) {
-                if (ev->options) ev->options->warn = warn;
+                report_dropped(entries, name, ev);
                 throw;
             }
-            if (ev->options) ev->options->warn = warn;
+            if (not_kept && std::strcmp(text, ".Last.value") != 0)
+                s_warning(ev, "\"%s\" is not kept: the working data can't be written", text);
+            if (remove_after_commit && !no_search_list && frame_table(1, ev)) {
+                int warn = ev->options ? ev->options->warn : 0;
+                if (ev->options) ev->options->warn = -1;
+                try {
+                    S_remove_from_frame(1, name, ev);
+                } catch (...) {
+                    if (ev->options) ev->options->warn = warn;
+                    throw;
+                }
+                if (ev->options) ev->options->warn = warn;
+            }
         }
+        // The task's meta data, in the same commit.
+        db_record *m = db_at(pending_meta_db);
+        std::vector<std::string> metas = pending_meta();
+        for (const std::string &text : metas) {
+            if (!grouped || !m || !m->table) break;
+            s_object *name = make_name(text.c_str(), ev);
+            auto *value = reinterpret_cast<s_object *>(name_lookup(name, m->table, nullptr));
+            if (!value || is_placeholder(value)) continue;
+            renames.label(text);
+            std::string path = m->path;
+            put_in_dir(text.c_str(), path.c_str(), value, pending_meta_db, ev);
+            m = db_at(pending_meta_db);
+        }
+        // The special-names file is replaced with the objects.
+        special_names.flush();
+    } catch (...) {
+        renames.drop();
+        undo();
+        drop_pending_meta(ev);
+        throw;
     }
+    check_signals(ev);
     durable_rename_failure failed;
-    if (!renames.flush(&failed)) commit_failure(failed, ev);
+    bool done = renames.flush(&failed);
+    // Past the commit point the task is done: at its end (the task closing)
+    // an interrupt waits for the close, which drops it.
+    if (done && ev->running > 1) interrupt_deferred = 1;
+    if (grouped) forget_special_names(work);
+    if (!done) {
+        undo();
+        drop_pending_meta(ev);
+        commit_failure(failed, ev);
+    }
+    pending_meta().clear();
     index_removals.flush(ev);
-    special_names.flush();
 }
 
 // ---- S_remove ---------------------------------------------------------------------------------------

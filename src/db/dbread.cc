@@ -315,10 +315,9 @@ int read_object_file(const char *name, s_object *header, long db, long what, eva
             if (!stream) {
                 int err = errno;
                 if (what == 0) return 0;
-                if (err == 0 || err == ENOENT) {
-                    if (std::strcmp(file, name) != 0) return 0;
-                    s_error(ev, "couldn't open file \"%s\" to read S object", path.c_str());
-                }
+                // A file that went after the look-up (another session removed
+                // the object) is a missing object.
+                if (err == 0 || err == ENOENT) return 0;
                 s_error(ev, "File \"%s\":%s", path.c_str(), std::strerror(err));
             }
             // Another session may have removed a special name and given its

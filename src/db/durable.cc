@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <algorithm>
@@ -31,14 +32,35 @@ namespace {
 
 // ---- native calls under local names ----
 
-long native_write(int fd, const void *bytes, size_t n) { return ::write(fd, bytes, n); }
+// The failure a test asked for: the nth call of the step fails.
+struct injected_failure {
+    durable_step step;
+    long countdown = 0;  // calls of the step left before the failure; 0: none asked
+    int error = 0;
+} injected;
+
+// Whether this call of the step is the one to fail (errno set).
+bool inject(durable_step step) {
+    if (injected.countdown <= 0 || injected.step != step) return false;
+    if (--injected.countdown > 0) return false;
+    errno = injected.error;
+    return true;
+}
+
+long native_write(int fd, const void *bytes, size_t n) {
+    return inject(durable_step::write) ? -1 : ::write(fd, bytes, n);
+}
 long native_pwrite(int fd, const void *bytes, size_t n, long offset) {
-    return ::pwrite(fd, bytes, n, static_cast<off_t>(offset));
+    return inject(durable_step::write) ? -1 : ::pwrite(fd, bytes, n, static_cast<off_t>(offset));
 }
 long native_read(int fd, void *bytes, size_t n) { return ::read(fd, bytes, n); }
-int native_fsync(int fd) { return ::fsync(fd); }
-int native_fdatasync(int fd) { return ::fdatasync(fd); }
-int native_syncfs(int fd) { return ::syncfs(fd); }
+int native_fsync(int fd) { return inject(durable_step::sync) ? -1 : ::fsync(fd); }
+int native_fdatasync(int fd) { return inject(durable_step::sync) ? -1 : ::fdatasync(fd); }
+int native_syncfs(int fd) { return inject(durable_step::sync) ? -1 : ::syncfs(fd); }
+int native_rename(const char *from, const char *to) {
+    return inject(durable_step::rename) ? -1 : QvRename(from, to);
+}
+int native_unlink(const char *path) { return inject(durable_step::unlink) ? -1 : QvUnlink(path); }
 int native_dup(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 // Starts writing a file's dirty data to the disk without waiting for it.
 void native_start_writeback(int fd) { ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); }
@@ -54,6 +76,8 @@ int native_lstat(const char *path, struct stat *st) { return ::lstat(path, st); 
 
 // A temporary counter shared by every temporary the process makes.
 unsigned temp_counter = 0;
+// The counter of the temporaries an all-or-nothing group names.
+unsigned long journal_counter = 0;
 
 // The group of replacements open on this thread, if any.
 thread_local durable_rename_group *open_group = nullptr;
@@ -114,6 +138,19 @@ std::string &pid_hex() {
 std::string durable_temp_prefix(const char *kind) { return "___" + pid_hex() + (kind ? kind : ""); }
 
 int durable_create_temp(const std::string &dir, const std::string &prefix, std::string *path) {
+    if (open_group && open_group->names_temps(dir, prefix)) {
+        for (;;) {
+            std::string candidate = dir + "/" + durable_temp_prefix() + "j" + std::to_string(journal_counter++);
+            int fd = QvOpen(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL);
+            if (fd >= 0) {
+                *path = std::move(candidate);
+                open_group->made_temp(dir, prefix, *path, fd);
+                return fd;
+            }
+            if ((errno == EMFILE || errno == ENFILE) && open_group->give_back_descriptors()) continue;
+            if (errno != EEXIST) return -1;
+        }
+    }
     // 78 characters from '0' on, as the names of this format have always had.
     for (int attempt = 0; attempt < 78; attempt++) {
         char c = static_cast<char>('0' + (temp_counter + static_cast<unsigned>(attempt)) % 78);
@@ -233,11 +270,26 @@ bool durable_truncate(int fd, long length) { return native_ftruncate(fd, length)
 
 bool durable_rename(const std::string &from, const std::string &to) {
     if (open_group && open_group->defer_rename(from, to)) return true;
-    return QvRename(from.c_str(), to.c_str()) == 0;
+    return native_rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool durable_remove(const std::string &path) {
+    if (open_group && open_group->defer_remove(path)) return true;
+    return native_unlink(path.c_str()) == 0;
 }
 
 bool durable_link(const std::string &from, const std::string &to) {
     return native_link(from.c_str(), to.c_str()) == 0;
+}
+
+std::string durable_set_aside(const std::string &path) {
+    for (int i = 0; i < 100; i++) {
+        std::string target = path + ".damaged" + (i ? "." + std::to_string(i) : "");
+        struct stat st;
+        if (native_lstat(target.c_str(), &st) == 0) continue;
+        return durable_rename(path, target) ? target : "";
+    }
+    return "";
 }
 
 std::string durable_dirname(const std::string &path) {
@@ -307,17 +359,24 @@ bool durable_backup(const std::string &path, const std::string &target) {
 
 // ---- a group of replacements -----------------------------------------------------------
 
-durable_rename_group::durable_rename_group(const std::string &dir, const std::string &prefix)
-    : dir_(dir), prefix_(prefix) {
+durable_rename_group::durable_rename_group(const std::string &dir, const std::string &prefix, bool all_or_nothing)
+    : dir_(dir), prefix_(prefix), all_or_nothing_(all_or_nothing) {
     if (dir_.empty()) return;
+    if (all_or_nothing_) meta_ = dir_ + "/__Meta";
     outer_ = open_group;
     open_group = this;
 }
 
 durable_rename_group::~durable_rename_group() {
     if (dir_.empty()) return;
-    durable_rename_failure ignored;
-    flush(&ignored);
+    if (all_or_nothing_) {
+        // A commit not flushed is dropped whole.
+        open_group = nullptr;
+        drop_all(ECANCELED);
+    } else {
+        durable_rename_failure ignored;
+        flush(&ignored);
+    }
     // Temporaries whose renames were never asked (their writers failed).
     for (temp &t : temps_)
         if (t.own >= 0) native_close(t.own);
@@ -326,9 +385,33 @@ durable_rename_group::~durable_rename_group() {
 
 void durable_rename_group::label(const std::string &text) { label_ = text; }
 
+void durable_rename_group::drop() {
+    drop_all(ECANCELED);
+    failure_ = {};
+}
+
+bool durable_rename_group::names_temps(const std::string &dir, const std::string &prefix) const {
+    return all_or_nothing_ && in_group_dir(dir) && prefix.compare(0, prefix_.size(), prefix_) == 0;
+}
+
+namespace {
+
+// Whether path names an entry directly in dir.
+bool directly_in(const std::string &dir, const std::string &path) {
+    size_t n = dir.size();
+    return path.size() > n + 1 && path.compare(0, n, dir) == 0 && path[n] == '/' &&
+           path.find('/', n + 1) == std::string::npos;
+}
+
+}  // namespace
+
+bool durable_rename_group::in_group_name(const std::string &path) const {
+    return directly_in(dir_, path) || (!meta_.empty() && directly_in(meta_, path));
+}
+
 void durable_rename_group::made_temp(const std::string &dir, const std::string &prefix,
                                      const std::string &path, int fd) {
-    if (dir != dir_ || prefix != prefix_) return;
+    if (!in_group_dir(dir) || (all_or_nothing_ ? !names_temps(dir, prefix) : prefix != prefix_)) return;
     temp t;
     t.path = path;
     t.fd = fd;
@@ -381,18 +464,30 @@ bool durable_rename_group::take_temp(int fd, const std::string &path) {
 }
 
 bool durable_rename_group::defer_rename(const std::string &from, const std::string &to) {
-    // Only names directly in the group's directory.
-    size_t n = dir_.size();
-    if (to.size() <= n + 1 || to.compare(0, n, dir_) != 0 || to[n] != '/' || to.find('/', n + 1) != std::string::npos)
-        return false;
+    // Only names directly in the group's directory (or its meta data).
+    if (!in_group_name(to)) return false;
     auto made = std::find_if(temps_.begin(), temps_.end(), [&](const temp &t) { return t.path == from; });
     if (made == temps_.end()) return false;
     bool sync = made->sync;
     int own = made->own;
     std::string path = std::move(made->path);  // equal to from
     temps_.erase(made);
+    if (failed_) {
+        // Nothing of this commit will take its name.
+        if (own >= 0) native_close(own);
+        native_unlink(path.c_str());
+        return true;
+    }
     if (renames_.empty()) renames_.reserve(GROUP_LIMIT);
     renames_.push_back({std::move(path), to, label_, sync, own});
+    if (all_or_nothing_) {
+        // The renames wait for the commit; only the descriptors held for
+        // the flushes are bounded.
+        size_t held = static_cast<size_t>(
+            std::count_if(renames_.begin(), renames_.end(), [](const pending &p) { return p.own >= 0; }));
+        if (held >= GROUP_LIMIT) give_back_descriptors();
+        return true;
+    }
     if (renames_.size() < GROUP_LIMIT) return true;
     apply();
     if (failure_.error && failure_.from == from) {
@@ -404,14 +499,35 @@ bool durable_rename_group::defer_rename(const std::string &from, const std::stri
     return true;
 }
 
+bool durable_rename_group::defer_remove(const std::string &path) {
+    if (!all_or_nothing_ || !in_group_name(path)) return false;
+    if (!failed_) renames_.push_back({std::string(), path, label_, false, -1});
+    return true;
+}
+
 bool durable_rename_group::give_back_descriptors() {
     bool held = std::any_of(renames_.begin(), renames_.end(), [](const pending &p) { return p.own >= 0; });
-    if (held) apply();
-    return held;
+    if (!held) return false;
+    if (!all_or_nothing_) {
+        apply();
+        return true;
+    }
+    // The data of the files waiting so far is flushed now; their renames
+    // still wait for the commit.
+    durable_rename_group *self = open_group;
+    open_group = nullptr;
+    std::vector<bool> flushed;
+    flush_data(flushed);
+    if (std::find(flushed.begin(), flushed.end(), false) != flushed.end()) drop_all(failure_.error);
+    for (pending &p : renames_) p.sync = false;
+    waiting_ = static_cast<size_t>(std::count_if(temps_.begin(), temps_.end(), [](const temp &t) { return t.sync; }));
+    one_flush_expected_ = -1;
+    open_group = self;
+    return true;
 }
 
 bool durable_rename_group::skip_dir_sync(const std::string &dir) {
-    if (dir != dir_) return false;
+    if (!in_group_dir(dir)) return false;
     dir_dirty_ = true;
     return true;
 }
@@ -432,12 +548,8 @@ bool durable_rename_group::flush_file_system(int *error) {
     return rc == 0;
 }
 
-void durable_rename_group::apply() {
-    // Out of the group, so that the flushes below are made.
-    durable_rename_group *self = open_group;
-    open_group = nullptr;
-    // Every file's data is on the disk before any of them takes its name:
-    // one flush of the file system for many files (it waits for every
+void durable_rename_group::flush_data(std::vector<bool> &flushed) {
+    // One flush of the file system for many files (it waits for every
     // file written there), else one flush per file.
     size_t waiting = static_cast<size_t>(
         std::count_if(renames_.begin(), renames_.end(), [](const pending &p) { return p.sync; }));
@@ -455,21 +567,18 @@ void durable_rename_group::apply() {
         if (!one_flush && error != ENOSYS) {
             // The data of some file may not be on the disk: no file of the
             // group takes its name, and none is left behind.
-            for (const pending &p : renames_) QvUnlink(p.from.c_str());
-            if (!failure_.error && !renames_.empty()) {
-                const pending &first = renames_.front();
-                failure_ = {first.from, first.to, first.label, error, true};
-            }
-            renames_.clear();
+            drop_all(error);
         }
     }
-    std::vector<bool> flushed(renames_.size(), true);
-    if (!one_flush) {
-        // The group's own descriptors, or (where one could not be made) the
-        // temporaries opened again by their names; the writing of all of
-        // them starts before the first flush waits.
-        std::vector<int> errors(renames_.size(), 0);
-        for (size_t i = 0; i < renames_.size(); i++) {
+    flushed.assign(renames_.size(), true);
+    if (one_flush) return;
+    // The group's own descriptors, or (where one could not be made) the
+    // temporaries opened again by their names; the writing of a batch
+    // starts before its first flush waits.
+    std::vector<int> errors(renames_.size(), 0);
+    for (size_t from = 0; from < renames_.size(); from += GROUP_LIMIT) {
+        size_t to = std::min(renames_.size(), from + GROUP_LIMIT);
+        for (size_t i = from; i < to; i++) {
             pending &p = renames_[i];
             if (!p.sync) continue;
             if (p.own < 0) p.own = QvOpen(p.from.c_str(), O_RDONLY);
@@ -478,7 +587,7 @@ void durable_rename_group::apply() {
             else
                 native_start_writeback(p.own);
         }
-        for (size_t i = 0; i < renames_.size(); i++) {
+        for (size_t i = from; i < to; i++) {
             pending &p = renames_[i];
             if (!p.sync) continue;
             if (p.own >= 0) {
@@ -492,12 +601,160 @@ void durable_rename_group::apply() {
             }
         }
     }
-    for (size_t i = 0; i < renames_.size(); i++) {
-        const pending &p = renames_[i];
-        if (!flushed[i] || QvRename(p.from.c_str(), p.to.c_str()) == 0) continue;
-        if (!failure_.error) failure_ = {p.from, p.to, p.label, errno};
+}
+
+void durable_rename_group::drop_all(int error) {
+    for (const pending &p : renames_) {
+        if (p.own >= 0) native_close(p.own);
+        if (!p.from.empty()) native_unlink(p.from.c_str());
     }
+    if (!renames_.empty() && (!failure_.error || !failure_.removed)) {
+        const pending &first = renames_.front();
+        failure_ = {first.from, first.to, first.label, error ? error : EIO, true};
+    }
+    renames_.clear();
+    if (all_or_nothing_) failed_ = true;
+}
+
+namespace {
+
+// The journal's lines: "r " from " " to, or "u " name, each name as its
+// length, ':' and its bytes (names relative to the directory), then
+// "end " and the count of entries.
+void put_journal_name(std::string &text, const std::string &name) {
+    text += std::to_string(name.size());
+    text += ':';
+    text += name;
+}
+
+bool write_journal(const std::string &dir, const std::string &prefix, const std::string &text) {
+    std::string temp;
+    int fd = durable_create_temp(dir, prefix, &temp);
+    if (fd < 0) return false;
+    bool ok = durable_write_all(fd, text.data(), text.size()) && durable_sync(fd);
+    ok = durable_close(fd) && ok;
+    std::string journal = dir + "/" + DURABLE_JOURNAL;
+    if (!ok || native_rename(temp.c_str(), journal.c_str()) != 0) {
+        int saved = errno;
+        native_unlink(temp.c_str());
+        errno = saved;
+        return false;
+    }
+    // The journal's name, and with it every temporary's, is on the disk.
+    if (durable_sync_dir(dir)) return true;
+    int saved = errno;
+    // Past its rename the journal may take effect: it goes unless it cannot.
+    if (native_unlink(journal.c_str()) != 0) return true;
+    errno = saved;
+    return false;
+}
+
+// Makes the renames and removals the journal lists (from empty: a removal);
+// the index of the first that fails (errno set), or the count when all are made.
+size_t carry_out(const std::vector<std::pair<std::string, std::string>> &entries, bool again) {
+    for (size_t i = 0; i < entries.size(); i++) {
+        const auto &[from, to] = entries[i];
+        int rc = from.empty() ? native_unlink(to.c_str()) : native_rename(from.c_str(), to.c_str());
+        // Carried out again: a missing name is one done already.
+        if (rc != 0 && !(errno == ENOENT && (again || from.empty()))) return i;
+    }
+    return entries.size();
+}
+
+// Drops the journal once what it lists is done.
+void drop_journal(const std::string &dir) {
+    std::string journal = dir + "/" + DURABLE_JOURNAL;
+    durable_sync_dir(dir);
+    if (native_unlink(journal.c_str()) != 0) {
+        // An empty journal is dropped unread: it must not be carried out
+        // again after later commits.
+        int fd = QvOpen(journal.c_str(), O_WRONLY | O_TRUNC);
+        if (fd >= 0) native_close(fd);
+    }
+    // A journal that came back after a crash would repeat its removals.
+    durable_sync_dir(dir);
+}
+
+}  // namespace
+
+void durable_rename_group::commit_all() {
+    if (failed_) {
+        drop_all(failure_.error);
+        return;
+    }
+    std::vector<bool> flushed;
+    flush_data(flushed);
+    if (failed_) return;
+    if (std::find(flushed.begin(), flushed.end(), false) != flushed.end()) {
+        drop_all(failure_.error);
+        return;
+    }
+    if (renames_.empty()) return;
+    std::vector<std::pair<std::string, std::string>> entries;
+    entries.reserve(renames_.size());
+    for (const pending &p : renames_) entries.emplace_back(p.from, p.to);
+    // One rename or removal changes the directory in one step by itself.
+    bool journal = entries.size() > 1;
+    if (journal) {
+        std::string text = "S commit journal\n";
+        size_t skip = dir_.size() + 1;
+        for (const auto &[from, to] : entries) {
+            text += from.empty() ? "u " : "r ";
+            if (!from.empty()) {
+                put_journal_name(text, from.substr(skip));
+                text += ' ';
+            }
+            put_journal_name(text, to.substr(skip));
+            text += '\n';
+        }
+        text += "end " + std::to_string(entries.size()) + "\n";
+        // The temporaries' names in the meta data are on the disk before the journal.
+        bool meta = std::any_of(entries.begin(), entries.end(),
+                                [&](const auto &e) { return directly_in(meta_, e.second); });
+        if ((meta && !durable_sync_dir(meta_)) || !write_journal(dir_, prefix_, text)) {
+            drop_all(errno);
+            return;
+        }
+    }
+    // The commit point is passed: what fails now is done by the next
+    // process to lock the directory.
+    size_t failed = carry_out(entries, false);
+    // Once more, for a failure that passes (the journal's names are made
+    // again without harm).
+    if (failed < entries.size() && journal) failed = carry_out(entries, true);
+    if (failed < entries.size()) {
+        const pending &p = renames_[failed];
+        if (!failure_.error) failure_ = {p.from, p.to, p.label, errno ? errno : EIO};
+        renames_.clear();
+        return;
+    }
+    renames_.clear();
+    if (std::any_of(entries.begin(), entries.end(), [&](const auto &e) { return directly_in(meta_, e.second); }))
+        durable_sync_dir(meta_);
+    if (journal)
+        drop_journal(dir_);
+    else
+        durable_sync_dir(dir_);
+}
+
+void durable_rename_group::apply() {
+    // Out of the group, so that the flushes below are made.
+    durable_rename_group *self = open_group;
+    open_group = nullptr;
     bool sync = dir_dirty_ || !renames_.empty();
+    if (all_or_nothing_) {
+        commit_all();
+        sync = sync && dir_dirty_;
+    } else {
+        // Every file's data is on the disk before any of them takes its name.
+        std::vector<bool> flushed;
+        flush_data(flushed);
+        for (size_t i = 0; i < renames_.size(); i++) {
+            const pending &p = renames_[i];
+            if (!flushed[i] || native_rename(p.from.c_str(), p.to.c_str()) == 0) continue;
+            if (!failure_.error) failure_ = {p.from, p.to, p.label, errno};
+        }
+    }
     renames_.clear();
     auto waits = [](const temp &t) { return t.sync; };
     waiting_ = static_cast<size_t>(std::count_if(temps_.begin(), temps_.end(), waits));
@@ -516,6 +773,78 @@ bool durable_rename_group::flush(durable_rename_failure *failed) {
     failure_ = {};
     return false;
 }
+
+// ---- the commit journal ------------------------------------------------------------
+
+namespace {
+
+// Reads one name of the journal at text[*at] ("<length>:<bytes>").
+bool get_journal_name(const std::string &text, size_t *at, std::string *name) {
+    size_t colon = text.find(':', *at);
+    if (colon == std::string::npos || colon == *at || colon - *at > 9) return false;
+    size_t length = 0;
+    for (size_t i = *at; i < colon; i++) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        length = length * 10 + static_cast<size_t>(text[i] - '0');
+    }
+    if (length == 0 || colon + 1 + length > text.size()) return false;
+    *name = text.substr(colon + 1, length);
+    // A name in the directory or in its meta data.
+    std::string own = name->compare(0, 7, "__Meta/") == 0 ? name->substr(7) : *name;
+    if (own.empty() || own.find('/') != std::string::npos || own == "." || own == "..") return false;
+    *at = colon + 1 + length;
+    return true;
+}
+
+// The entries of a whole journal (names made paths in dir); false when it
+// is not whole.
+bool parse_journal(const std::string &dir, const std::string &text,
+                   std::vector<std::pair<std::string, std::string>> *entries) {
+    const std::string head = "S commit journal\n";
+    if (text.compare(0, head.size(), head) != 0) return false;
+    size_t at = head.size();
+    while (at + 2 <= text.size() && (text[at] == 'r' || text[at] == 'u') && text[at + 1] == ' ') {
+        bool removal = text[at] == 'u';
+        at += 2;
+        std::string from, to;
+        if (!removal) {
+            if (!get_journal_name(text, &at, &from) || at >= text.size() || text[at] != ' ') return false;
+            at++;
+        }
+        if (!get_journal_name(text, &at, &to) || at >= text.size() || text[at] != '\n') return false;
+        at++;
+        entries->emplace_back(removal ? std::string() : dir + "/" + from, dir + "/" + to);
+    }
+    return text.compare(at, std::string::npos, "end " + std::to_string(entries->size()) + "\n") == 0;
+}
+
+}  // namespace
+
+bool recover_commit_journal(const std::string &dir) {
+    std::string journal = dir + "/" + DURABLE_JOURNAL;
+    int fd = QvOpen(journal.c_str(), O_RDONLY);
+    if (fd < 0) return errno == ENOENT;
+    std::string text;
+    char buffer[1 << 14];
+    for (;;) {
+        long n = native_read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    native_close(fd);
+    std::vector<std::pair<std::string, std::string>> entries;
+    if (parse_journal(dir, text, &entries) && carry_out(entries, true) < entries.size()) return false;
+    durable_sync_dir(dir + "/__Meta");
+    drop_journal(dir);
+    return true;
+}
+
+// ---- fault injection ------------------------------------------------------------------
+
+void durable_fail_nth(durable_step step, long nth, int error) { injected = {step, nth, error}; }
+
+bool durable_failure_pending() { return injected.countdown > 0; }
 
 // ---- the directory lock ------------------------------------------------------------
 
@@ -553,6 +882,14 @@ std::vector<long> temporary_owners(const char *name) {
     std::vector<long> owners;
     size_t n = std::strlen(name);
     if (n < 5 || std::strncmp(name, "___", 3) != 0) return owners;
+    // The names of an all-or-nothing group: pid in hex, "j", a decimal counter.
+    if (const char *j = std::strchr(name + 3, 'j')) {
+        size_t at = static_cast<size_t>(j - name);
+        bool digits = at + 1 < n && std::strspn(j + 1, "0123456789") == n - at - 1;
+        bool hex = at > 3 && at - 3 <= 8 && std::strspn(name + 3, "0123456789abcdef") == at - 3;
+        if (digits && hex) owners.push_back(std::strtol(std::string(name + 3, at - 3).c_str(), nullptr, 16));
+        if (digits && hex) return owners;
+    }
     unsigned char counter = static_cast<unsigned char>(name[n - 1]);
     if (counter < '0' || counter >= '0' + 78) return owners;
     auto hex_pid = [&](size_t from, size_t to) {
@@ -646,9 +983,12 @@ dir_lock::dir_lock(const std::string &dir) {
             return;
         }
     }
+    // What a killed commit left is done (or dropped) before anything is read;
+    // while a journal is left its temporaries stay.
+    bool recovered = recover_commit_journal(dir);
     std::time_t now = std::time(nullptr);
     std::time_t &swept = last_sweeps()[{dir, st.st_dev, st.st_ino}];
-    if (swept == 0 || now - swept >= SWEEP_INTERVAL) {
+    if (recovered && (swept == 0 || now - swept >= SWEEP_INTERVAL)) {
         swept = now;
         remove_dead_temporaries(dir);
     }

@@ -54,11 +54,18 @@ bool durable_truncate(int fd, long length);
 bool durable_rename(const std::string &from, const std::string &to);
 // Makes `to` a second name of `from`; false with errno set.
 bool durable_link(const std::string &from, const std::string &to);
+// Removes a name (unlink); false with errno set.  In an all-or-nothing
+// group of its directory the removal waits for the group's commit.
+bool durable_remove(const std::string &path);
 // Makes target hold the present contents of path without touching path: a
 // link (or, where links are refused, a copy) under a temporary name in the
 // target's directory, flushed and renamed over target.  false on failure,
 // when target is as it was.
 bool durable_backup(const std::string &path, const std::string &target);
+// Moves a damaged file out of the way, under its name + ".damaged" (and a
+// number when that is taken): no object can have such a name.  The new
+// path, or "" when it could not be moved.
+std::string durable_set_aside(const std::string &path);
 // The directory part of a path ("." for a bare name).
 std::string durable_dirname(const std::string &path);
 
@@ -91,10 +98,25 @@ struct durable_rename_failure {
     int error = 0;
     bool removed = false;  // the group's data could not be flushed: its temporaries are gone
 };
+//
+// An all-or-nothing group holds every rename and removal in its directory
+// until it is flushed, which commits them together: the data of every new
+// file is flushed first, then the commit journal (DURABLE_JOURNAL, the
+// list of renames and removals) is written, flushed and renamed into
+// place, and only then are the names changed.  A process killed before the
+// journal took its name leaves the old state (its temporaries are swept);
+// one killed after it leaves a journal that the next process to lock the
+// directory carries out (recover_commit_journal).  Such a group takes the
+// temporaries of every kind this process makes in its directory, under
+// names of their own ("___" + pid in hex + "j" + a decimal counter), since
+// a commit may hold thousands at once.  The directory's __Meta (its meta
+// data) is part of the same commit.
+constexpr const char *DURABLE_JOURNAL = "___commit";
+
 class durable_rename_group {
   public:
     // An empty directory makes an idle group.
-    durable_rename_group(const std::string &dir, const std::string &prefix);
+    durable_rename_group(const std::string &dir, const std::string &prefix, bool all_or_nothing = false);
     // Applies what is pending (failures leave their temporaries).
     ~durable_rename_group();
     durable_rename_group(const durable_rename_group &) = delete;
@@ -106,8 +128,11 @@ class durable_rename_group {
     // flush failed (the others are made), or when the one flush of many
     // files failed (none is made).
     bool flush(durable_rename_failure *failed);
+    // Removes what is pending, renaming nothing.
+    void drop();
     // The innermost group open on this thread, or null.
     static durable_rename_group *open_here();
+    bool all_or_nothing() const { return all_or_nothing_; }
 
     // For the durable calls: whether the group takes this rename, or
     // skips this directory flush.
@@ -118,6 +143,9 @@ class durable_rename_group {
     // process out of descriptors gets them back; whether any were held.
     bool give_back_descriptors();
     bool skip_dir_sync(const std::string &dir);
+    bool defer_remove(const std::string &path);
+    // Whether the temporaries made now in dir take the group's own names.
+    bool names_temps(const std::string &dir, const std::string &prefix) const;
     void made_temp(const std::string &dir, const std::string &prefix, const std::string &path, int fd);
 
   private:
@@ -128,11 +156,14 @@ class durable_rename_group {
         int own = -1;       // the group's descriptor of the file, for that flush
     };
     struct pending {
-        std::string from, to, label;
+        std::string from, to, label;  // from empty: a removal of to
         bool sync;
         int own;
     };
     std::string dir_, prefix_, label_;
+    std::string meta_;  // all-or-nothing: dir_ + "/__Meta", committed with dir_
+    bool in_group_dir(const std::string &dir) const { return dir == dir_ || (!meta_.empty() && dir == meta_); }
+    bool in_group_name(const std::string &path) const;
     std::vector<temp> temps_;
     bool defer(temp &t, int own);
     size_t waiting_for_flush() const;
@@ -145,9 +176,34 @@ class durable_rename_group {
     std::vector<pending> renames_;
     durable_rename_failure failure_;
     bool dir_dirty_ = false;
+    bool all_or_nothing_ = false;
+    bool failed_ = false;  // all-or-nothing: a file's data could not be flushed, nothing will be committed
+    // Flushes the data of the files waiting for it; flushed[i] false where
+    // the file of renames_[i] is not on the disk.
+    void flush_data(std::vector<bool> &flushed);
+    void drop_all(int error);
+    void commit_all();
     void apply();
     durable_rename_group *outer_ = nullptr;
 };
+
+// Carries out the commit journal a process left in the directory, if any:
+// each rename whose temporary is still there is made, each removal too,
+// and the journal goes.  A journal that is not whole is dropped (its
+// temporaries are swept as those of a dead process).  false when a journal
+// is left (it could not be carried out).  The directory lock calls it
+// each time it takes the lock of the file system.
+bool recover_commit_journal(const std::string &dir);
+
+// ---- fault injection ------------------------------------------------------------
+
+// For the tests: the nth call (from 1) from now of a step of the durable
+// calls fails with the error, once; nth 0 turns it off.  Flushes of files
+// and of directories are the sync step.
+enum class durable_step { write, sync, rename, unlink };
+void durable_fail_nth(durable_step step, long nth, int error);
+// Whether the failure asked is still to come.
+bool durable_failure_pending();
 
 // ---- the directory lock ----------------------------------------------------------
 

@@ -655,6 +655,21 @@ void special_names_batch::flush() {
     reset.done = true;
 }
 
+void forget_special_names(long db_index) {
+    db_record *record = db_at(db_index);
+    if (!record || record->kind != DB_DIRECTORY || record->fs_type == FS_UNKNOWN) return;
+    auto found = special_tables().find(special_names_path(record->path, record->fs_type));
+    if (found != special_tables().end() && !found->second.dirty) found->second.loaded = false;
+}
+
+void special_names_batch::discard() {
+    if (!open_) return;
+    open_ = false;
+    special_table &t = special_tables()[batch.path];
+    batch = {};
+    t.dirty = t.loaded = false;
+}
+
 special_names_batch::~special_names_batch() {
     try {
         flush();

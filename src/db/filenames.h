@@ -52,6 +52,9 @@ class special_names_batch {
     special_names_batch(long db_index, evaluator_record *ev);
     ~special_names_batch();
     void flush();
+    // A commit that failed: the removals are not written, and the table is
+    // read again from the file, which holds no addition of that commit.
+    void discard();
     special_names_batch(const special_names_batch &) = delete;
     special_names_batch &operator=(const special_names_batch &) = delete;
 
@@ -59,6 +62,10 @@ class special_names_batch {
     evaluator_record *ev_;
     bool open_ = false;
 };
+
+// The table of the database's directory is read again from the file on
+// its next use (a commit replaced the file after the table was written).
+void forget_special_names(long db_index);
 
 // Work done on special-names files since the process started.
 struct special_names_work {

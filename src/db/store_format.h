@@ -12,6 +12,8 @@
 
 #include <S.h>
 
+#include <string>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -98,6 +100,10 @@ const char *read_header(s_object *object, evaluator_record *ev);
 void read_values(s_object *object, long what, evaluator_record *ev);
 // A new header read whole from the current file (images inside __Objects).
 s_object *read_from_file(evaluator_record *ev);
+// Whether the file holds a whole image the reader takes, found by reading
+// it with the reader's own checks but without raising an error; the
+// reader's message is left in problem when it does not.
+bool db_file_readable(const char *path, std::string *problem, evaluator_record *ev);
 // 1-based position of the component selected by name (exact, else a unique
 // proper prefix), or 0.
 long which_comp(const char *name, s_object *list);

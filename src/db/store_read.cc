@@ -10,6 +10,7 @@
 #include "db/store_format.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -171,13 +172,33 @@ bool internal_symbol_cached() {
     return decided == 1;
 }
 
+std::string format_text(const char *format, ...) S_PRINTF(1, 2);
+std::string format_text(const char *format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    std::string text = vformat(format, ap);
+    va_end(ap);
+    return text;
+}
+
+// While db_file_readable reads, the reader's errors unwind as this instead.
+struct image_refused {
+    std::string message;
+};
+bool probing = false;
+
+[[noreturn]] void refuse(evaluator_record *ev, const std::string &message) {
+    if (probing) throw image_refused{message};
+    s_error_text(message.c_str(), ev);
+}
+
 // Depth of read_values calls, kept right when an error unwinds.
 struct depth_scope {
     explicit depth_scope(evaluator_record *ev) {
         if (++db_file.depth > DB_MAX_READ_DEPTH) {
             db_file.depth--;
-            s_error(ev, "Not an S object: components nested more than %d deep (object or file %s)",
-                    DB_MAX_READ_DEPTH, db_file.name ? db_file.name : "<unknown>");
+            refuse(ev, format_text("Not an S object: components nested more than %d deep (object or file %s)",
+                                    DB_MAX_READ_DEPTH, db_file.name ? db_file.name : "<unknown>"));
         }
     }
     ~depth_scope() { db_file.depth--; }
@@ -196,9 +217,8 @@ void db_read_error(const char *item, evaluator_record *ev) {
     int err = read_errno;
     read_errno = 0;
     if (err)
-        s_error(ev, "Error in reading: \"%s\" (object or file %s): %s", item, name,
-                std::strerror(err));
-    s_error(ev, "Error in reading: \"%s\" (object or file %s)", item, name);
+        refuse(ev, format_text("Error in reading: \"%s\" (object or file %s): %s", item, name, std::strerror(err)));
+    refuse(ev, format_text("Error in reading: \"%s\" (object or file %s)", item, name));
 }
 
 // ---- low-level reads --------------------------------------------------------------
@@ -568,6 +588,32 @@ s_object *read_from_file(evaluator_record *ev) {
     }
     read_values(object, 1, ev);
     return object;
+}
+
+bool db_file_readable(const char *path, std::string *problem, evaluator_record *ev) {
+    if (!open_db_file(path, "rb", ev)) {
+        *problem = std::strerror(errno ? errno : ENOENT);
+        return false;
+    }
+    db_file_guard guard(ev);
+    struct probe_scope {
+        bool saved = probing;
+        probe_scope() { probing = true; }
+        ~probe_scope() { probing = saved; }
+    } scope;
+    s_object *object = New_vector(ev);
+    object->frame = nullptr;
+    try {
+        if (const char *message = read_header(object, ev)) {
+            *problem = std::string(message) + ": " + path;
+            return false;
+        }
+        read_values(object, 1, ev);
+    } catch (const image_refused &refused) {
+        *problem = refused.message;
+        return false;
+    }
+    return true;
 }
 
 // ---- components by name ----------------------------------------------------------------

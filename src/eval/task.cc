@@ -11,6 +11,7 @@
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
+#include "core/signals.h"
 #include "db/frame_names.h"
 #include "eval/appmode.h"
 #include "eval/assign.h"
@@ -293,6 +294,11 @@ void eval_init(evaluator_record *ev) {
 }
 
 void eval_close(long code, evaluator_record *ev) {
+    // An interrupt after the commit point of this task's commit is dropped
+    // when the close ends, however it ends.
+    struct deferral {
+        ~deferral() { release_deferred_interrupt(); }
+    } release;
     unset_doing_error_message();
     if (ev->options && ev->options->check && ev->quick_frame) {
         const char *name = ev->quick_name && ev->quick_name->mode == TOK_NAME ? ev->quick_name->value.Char

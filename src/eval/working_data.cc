@@ -95,16 +95,6 @@ std::string last_message(evaluator_record *ev) {
     return ev->last_message && *ev->last_message ? ev->last_message : "unknown error";
 }
 
-// Moves a damaged index out of the way under a name no object can have.
-std::string set_aside(const std::string &objects) {
-    for (int i = 0; i < 100; i++) {
-        std::string target = objects + ".damaged" + (i ? "." + std::to_string(i) : "");
-        if (QvAccess(target.c_str(), 0) == 0) continue;
-        return durable_rename(objects, target) ? target : "";
-    }
-    return "";
-}
-
 void say(const std::string &text, evaluator_record *ev) {
     S_newio_stream *err = ev->stderr_stream ? ev->stderr_stream : S_newio_stderr;
     S_newio_fflush(ev->stdout_stream ? ev->stdout_stream : S_newio_stdout);
@@ -129,7 +119,7 @@ bool open_working_data(bool batch, evaluator_record *ev) {
     if (writable && !attach_project(1, true, ev)) {
         problem = last_message(ev);
         std::string objects = data + "/__Objects";
-        std::string kept = objects_map_failure() == objects ? set_aside(objects) : "";
+        std::string kept = objects_map_failure() == objects ? durable_set_aside(objects) : "";
         if (!kept.empty()) {
             say("Warning: the \"__Objects\" index of the working data \"" + data + "\" was damaged (" +
                     problem + "): it is kept as \"" + kept +
@@ -138,6 +128,9 @@ bool open_working_data(bool batch, evaluator_record *ev) {
             problem = attach_project(1, true, ev) ? "" : last_message(ev);
         }
     }
+    // The muted attach's warnings of damaged meta data, given once here.
+    if (writable && problem.empty())
+        for (const std::string &text : meta_list_repairs()) say("Warning: " + text + "\n", ev);
     if (problem.empty()) return true;
 
     std::string what = "the working data \"" + data + "\" can't be opened" +

@@ -10,7 +10,8 @@ Afterwards a fresh session checks that every object of a session's own
 holds what that session last gave it, that removed ones are gone and that
 shared ones are intact; and the .Data directory must hold no file that the
 special-names file does not list, no listed file that is missing, and no
-temporary.
+temporary.  A session that reads a name another one has just removed is
+told that the object is not found, not that its file could not be read.
 
 Usage: concurrent_sessions.py kelb home
 """
@@ -126,7 +127,9 @@ def run_round(kelb, home, sessions, seed):
     for s, proc in enumerate(running, 1):
         out = proc.stdout.read()
         proc.wait()
-        problems += [f"session {s}: {line}" for line in out.splitlines() if "MIXUP" in line]
+        # A name another session removed meanwhile is not found, never a failed read.
+        problems += [f"session {s}: {line}" for line in out.splitlines()
+                     if "MIXUP" in line or "couldn't open file" in line]
         if proc.returncode != 0:
             problems.append(f"session {s} exited with {proc.returncode}")
 

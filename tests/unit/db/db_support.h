@@ -42,6 +42,14 @@ using bytes = std::vector<unsigned char>;
 // given (syncfs_failure.cc), and a group of many files takes that flush
 // whatever the system has not yet written, unless a limit is given.
 extern int syncfs_error;
+extern bool flushes_skipped;
+// While it lives, the flushes of files to the disk do nothing (see syncfs_failure.cc).
+struct skipped_flushes {
+    skipped_flushes() { flushes_skipped = true; }
+    ~skipped_flushes() { flushes_skipped = false; }
+    skipped_flushes(const skipped_flushes &) = delete;
+    skipped_flushes &operator=(const skipped_flushes &) = delete;
+};
 struct failing_syncfs {
     explicit failing_syncfs(int error, long limit_kb = LONG_MAX) : saved_(durable_unwritten_limit_kb) {
         syncfs_error = error;
@@ -91,9 +99,9 @@ inline std::vector<std::string> list_dir(const std::string &dir) {
 // A fresh temporary directory, removed (with its contents) when the object goes.
 struct temp_dir {
     std::string path;
-    temp_dir() {
-        char pattern[] = "/tmp/kelb_db_XXXXXX";
-        char *made = ::mkdtemp(pattern);
+    explicit temp_dir(const std::string &under = "/tmp") {
+        std::string pattern = under + "/kelb_db_XXXXXX";
+        char *made = ::mkdtemp(pattern.data());
         path = made ? made : "";
     }
     ~temp_dir() {

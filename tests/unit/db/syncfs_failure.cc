@@ -1,5 +1,6 @@
-// The flush of a whole file system as the tests of this folder see it: the
-// C library's call, unless a test makes it fail (failing_syncfs).
+// The flushes to the disk as the tests of this folder see them: the C
+// library's calls, unless a test makes the flush of a file system fail
+// (failing_syncfs) or skips every flush (skipped_flushes).
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -9,9 +10,35 @@
 
 namespace db_test {
 int syncfs_error = 0;
+bool flushes_skipped = false;
+}
+
+namespace {
+
+// The C library's call of that name.
+template <typename F>
+F real_call(const char *name) {
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+// A process killed keeps what it wrote in the system's cache: a crash test
+// of many files may skip the flushes to the disk.
+extern "C" int fsync(int fd) {
+    if (db_test::flushes_skipped) return 0;
+    static auto real = real_call<int (*)(int)>("fsync");
+    return real(fd);
+}
+
+extern "C" int fdatasync(int fd) {
+    if (db_test::flushes_skipped) return 0;
+    static auto real = real_call<int (*)(int)>("fdatasync");
+    return real(fd);
 }
 
 extern "C" int syncfs(int fd) noexcept {
+    if (db_test::flushes_skipped && !db_test::syncfs_error) return 0;
     if (db_test::syncfs_error) {
         errno = db_test::syncfs_error;
         return -1;

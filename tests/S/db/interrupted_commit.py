@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""SIGINT at random moments of a large end-of-task commit.
+
+One piped session runs a task that assigns 2,000 objects at top level,
+then a check that counts them.  A SIGINT is sent at a random moment of the
+task.  Its commit is all or nothing, and an interrupt either undoes it
+("Interrupt" is reported and no object is kept) or comes past the commit
+point and is dropped (every object is kept and the task is reported as
+completed, with no "Interrupt").
+
+Usage: interrupted_commit.py kelb home
+"""
+import os
+import random
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+OBJECTS = 2000
+TRIALS = 10
+
+TASK = "invisible({" + "; ".join(f"o{i} <- {i}" for i in range(1, OBJECTS + 1)) + "})\n"
+CHECK = (f'cat("COUNT", sum(sapply(paste("o", 1:{OBJECTS}, sep = ""), exists, where = 1)), "\\n")\n')
+
+
+def session(kelb, home, project, delay):
+    env = dict(os.environ, S_HOME=home, S_SILENT_STARTUP="1", S_PROJ=project)
+    started = time.monotonic()
+    proc = subprocess.Popen([kelb], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, env=env, text=True)
+    # The check runs after the task, twice in case the signal falls on the first.
+    proc.stdin.write(TASK + CHECK + CHECK)
+    proc.stdin.close()
+    if delay is not None:
+        time.sleep(delay)
+        if proc.poll() is None:
+            proc.send_signal(signal.SIGINT)
+    out = proc.stdout.read()
+    proc.wait()
+    return out, time.monotonic() - started
+
+
+def main():
+    kelb, home = sys.argv[1], sys.argv[2]
+    rng = random.Random(1789)
+    work = tempfile.mkdtemp(prefix="kelb_interrupt_")
+    problems = []
+    try:
+        def fresh():
+            project = os.path.join(work, "project")
+            shutil.rmtree(project, ignore_errors=True)
+            os.mkdir(project)
+            return project
+
+        out, whole = session(kelb, home, fresh(), None)
+        if f"COUNT {OBJECTS}" not in out:
+            problems.append(f"uninterrupted run: {out!r}")
+        undone = kept = 0
+        for trial in range(TRIALS):
+            out, _ = session(kelb, home, fresh(), rng.uniform(0, whole))
+            counts = [line.split()[1] for line in out.splitlines() if line.startswith("COUNT")]
+            interrupted = "Interrupt" in out.split("COUNT")[0]
+            # (A signal that falls on the checks themselves may end the session.)
+            if not counts or counts[-1] not in ("0", str(OBJECTS)):
+                problems.append(f"trial {trial}: a part of the task kept: {out!r}")
+            elif interrupted and counts[-1] != "0":
+                problems.append(f"trial {trial}: \"Interrupt\" reported, but the task was kept: {out!r}")
+            elif not interrupted and counts[-1] != str(OBJECTS):
+                problems.append(f"trial {trial}: neither interrupted nor kept: {out!r}")
+            elif interrupted:
+                undone += 1
+            else:
+                kept += 1
+        print(f"{undone} tasks interrupted and undone, {kept} completed")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    for p in problems:
+        print(p)
+    print("interrupted commit:", "FAILED" if problems else "ok")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

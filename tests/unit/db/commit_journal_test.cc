@@ -1,0 +1,287 @@
+// The all-or-nothing commit of a task: a process killed at random points
+// of a large commit, failures injected at every write, flush, rename and
+// removal of a commit, and the journal a killed commit leaves carried out
+// by the next process to lock the directory.
+#include "db_support.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <random>
+
+#include "db/durable.h"
+#include "db/search.h"
+
+namespace {
+
+using namespace db_test;
+
+class CommitJournalTest : public ChapterTest {
+  protected:
+    void TearDown() override {
+        durable_fail_nth(durable_step::write, 0, 0);
+        ChapterTest::TearDown();
+    }
+    void attach() { db = attach_chapter(chapter, 1, "w"); }
+    // The chapter in memory where the system offers it: a kill keeps what
+    // the system holds and the failures are injected, so the disk adds
+    // only time.
+    std::string memory_root() {
+        struct stat st;
+        return ::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp";
+    }
+    void chapter_in_memory() {
+        memory = std::make_unique<temp_dir>(memory_root());
+        chapter = memory->chapter("work");
+        data = chapter + "/.Data";
+    }
+    std::unique_ptr<temp_dir> memory;
+    // The first double of the object stored in the file, or -1 when the
+    // file is missing or not a whole image.
+    double stored_value(const std::string &path) {
+        if (!exists(path) || !open_db_file(path.c_str(), "rb", ev)) return -1;
+        db_file_guard guard(ev);
+        s_object *object = New_vector(ev);
+        object->frame = nullptr;
+        double v = -1;
+        std::string problem = error_of(ev, [&] {
+            if (const char *message = read_header(object, ev)) s_error(ev, "%s", message);
+            read_values(object, 1, ev);
+            v = object->length > 0 ? object->value.Double[0] : -1;
+        });
+        return problem == "(no error)" ? v : -1;
+    }
+    // Takes the directory's lock as the next process would.
+    void lock_again() { dir_lock lock(data); }
+    s_object *filled(double v, long length) {
+        s_object *x = alcvec(S_MODE_DOUBLE, length, ev);
+        for (long i = 0; i < length; i++) x->value.Double[i] = v;
+        return x;
+    }
+    long db = -3;
+};
+
+// 200 SIGKILLs at random points of the commit of one task that reassigns
+// 300 objects and adds 1,500: after each (and the next lock), either every
+// object of the task holds its new value or none does and none of the new
+// ones exists, and nothing else in the directory changed.
+TEST_F(CommitJournalTest, KilledTaskCommitsAllOrNothing) {
+    chapter_in_memory();
+    attach();
+    const int reassigned = 300, added = 1500;
+    auto r_name = [](int i) { return "r" + std::to_string(i); };
+    auto n_name = [](int i) { return "n" + std::to_string(i); };
+    for (int i = 1; i <= reassigned; i++) db_put_data(r_name(i).c_str(), db, filled(0, 3), ev);
+    db_put_data("keep", db, filled(42, 3), ev);
+    failing_syncfs one_flush(0);  // the one flush of the file system, on any machine
+    skipped_flushes fast;         // a kill loses nothing the system holds
+    std::mt19937 rng(2718);
+    double generation = 0;
+    long window_us = 0;  // how long a whole commit takes
+    int committed = 0, rolled_back = 0;
+    for (int round = 0; round <= 200; round++) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        std::fflush(nullptr);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                double v = generation + 1;
+                for (int i = 1; i <= reassigned; i++) assign_top(r_name(i).c_str(), filled(v, 3));
+                for (int i = 1; i <= added; i++) assign_top(n_name(i).c_str(), filled(v, 3));
+                char c = 1;
+                if (::write(ready[1], &c, 1) != 1) _exit(2);
+                commit_assigns(0, ev);
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        ::close(ready[1]);
+        char c = 0;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ::close(ready[0]);
+        auto started = std::chrono::steady_clock::now();
+        int status = 0;
+        if (round == 0) {
+            // The first commit runs whole: it measures the window of the kills.
+            ::waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            window_us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                              started)
+                            .count();
+        } else {
+            ::usleep(static_cast<useconds_t>(rng() % static_cast<unsigned long>(window_us + window_us / 4 + 1)));
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
+        lock_again();
+        remove_dead_temporaries(data);
+        double seen = stored_value(data + "/" + r_name(1));
+        ASSERT_TRUE(seen == generation || seen == generation + 1) << "round " << round << ": " << seen;
+        bool is_new = seen == generation + 1;
+        for (int i = 1; i <= reassigned; i++)
+            ASSERT_EQ(stored_value(data + "/" + r_name(i)), seen) << "round " << round << " " << r_name(i);
+        for (int i = 1; i <= added; i++)
+            ASSERT_EQ(stored_value(data + "/" + n_name(i)), is_new ? seen : -1) << "round " << round << " " << n_name(i);
+        ASSERT_EQ(stored_value(data + "/keep"), 42);
+        std::vector<std::string> entries = list_dir(data);
+        ASSERT_EQ(entries.size(), size_t(reassigned + 1 + 1 + (is_new ? added : 0))) << "round " << round;
+        for (const std::string &e : entries)
+            ASSERT_TRUE(e == "__Meta" || e == "keep" || e[0] == 'r' || (is_new && e[0] == 'n')) << e;
+        if (is_new) {
+            committed++;
+            generation++;
+            // The next task adds them again.
+            for (int i = 1; i <= added; i++) QvUnlink((data + "/" + n_name(i)).c_str());
+        } else {
+            rolled_back++;
+        }
+    }
+    std::printf("commit of %d objects: %ld us; %d kills before the commit point, %d after\n", reassigned + added,
+                window_us, rolled_back, committed - 1);
+    // The kills fell on both sides of the commit point.
+    EXPECT_GT(committed, 10);
+    EXPECT_GT(rolled_back, 10);
+}
+
+// A failure injected at each call of each step of one commit (objects,
+// a removal, a special name and a meta object): the commit
+// either fails, is reported and leaves the old state whole, or (for a
+// failure past the commit point) ends in the new state; never a mix.
+TEST_F(CommitJournalTest, AFailureAtAnyStepLeavesTheOldStateOrTheNew) {
+    const int n = 12, added = int(DURABLE_GROUP_FLUSH_MIN);
+    auto v_name = [](int i) { return "v" + std::to_string(i); };
+    auto w_name = [](int i) { return "w" + std::to_string(i); };
+    chapter_in_memory();
+    // The old state, copied for each trial.
+    temp_dir base(memory_root());
+    std::string origin = base.chapter("origin");
+    {
+        std::string saved = chapter;
+        chapter = origin;
+        attach();
+        for (int i = 1; i <= n; i++) db_put_data(v_name(i).c_str(), db, filled(1, 4), ev);
+        db_put_data("gone", db, filled(1, 4), ev);
+        chapter = saved;
+        reset_search_list();
+    }
+    struct {
+        durable_step step;
+        const char *label;
+        bool one_flush;  // the data of the files flushed by one flush of the file system
+    } cases[] = {
+        {durable_step::write, "write", true},   {durable_step::write, "write", false},
+        {durable_step::sync, "sync", true},     {durable_step::sync, "sync", false},
+        {durable_step::rename, "rename", true}, {durable_step::rename, "rename", false},
+        {durable_step::unlink, "unlink", true},
+    };
+    skipped_flushes fast;  // the failures come from the injection, not the disk
+    for (auto [step, label, one] : cases) {
+        failing_syncfs flushes(0, one ? LONG_MAX : -1);
+        int failed_whole = 0;
+        for (long nth = 1;; nth++) {
+            SCOPED_TRACE(std::string(label) + (one ? " (one flush) " : " ") + std::to_string(nth));
+            reset_search_list();
+            std::system(("rm -rf '" + chapter + "' && cp -a '" + origin + "' '" + chapter + "'").c_str());
+            attach();
+            for (int i = 1; i <= n; i++) assign_top(v_name(i).c_str(), filled(2, 4));
+            for (int i = 1; i <= added; i++) assign_top(w_name(i).c_str(), filled(2, 4));
+            assign_top("Upper", filled(2, 4));  // a special name: the special-names file changes too
+            // A class definition of the task: its meta data commit with its objects.
+            db_put_data("C#m", search_meta_db(0, ev), filled(2, 4), ev);
+            ev->internal_index = 0;
+            S_remove(nullptr, list({chr({"gone"}), ints({0})}), ev);
+            clear_warnings(ev);
+            durable_fail_nth(step, nth, EIO);
+            std::string message = error_of(ev, [&] { commit_assigns(0, ev); });
+            clear_warnings(ev);
+            bool reached = !durable_failure_pending();
+            durable_fail_nth(step, 0, 0);
+            lock_again();
+            bool is_new = stored_value(data + "/v1") == 2;
+            for (int i = 1; i <= n; i++) ASSERT_EQ(stored_value(data + "/" + v_name(i)), is_new ? 2 : 1) << i;
+            for (int i = 1; i <= added; i++) ASSERT_EQ(stored_value(data + "/" + w_name(i)), is_new ? 2 : -1) << i;
+            ASSERT_EQ(exists(data + "/gone"), !is_new);
+            // Upper's file is the one the special-names file names (a failed
+            // commit may have used up a file number).
+            std::string names;
+            if (exists(data + "/___nonfi")) {
+                bytes b = read_file(data + "/___nonfi");
+                names.assign(b.begin(), b.end());
+            }
+            std::string upper;
+            for (const std::string &e : list_dir(data)) {
+                // Nothing is left behind: no journal, no temporary.
+                ASSERT_TRUE(e.rfind("___", 0) != 0 || e == "___nonfi") << e;
+                if (e.rfind("__", 0) == 0 && e != "__Meta" && e != "___nonfi") upper = e;
+            }
+            ASSERT_EQ(names, is_new ? "\"Upper\"\n\"" + upper + "\"\n" : "");
+            if (is_new) {
+                ASSERT_EQ(stored_value(data + "/" + upper), 2);
+            }
+            ASSERT_EQ(upper.empty(), !is_new);
+            std::string meta_file;
+            for (const std::string &e : list_dir(data + "/__Meta")) {
+                ASSERT_TRUE(e.rfind("___", 0) != 0 || e == "___nonfi") << e;
+                if (e.rfind("__", 0) == 0 && e != "___nonfi") meta_file = e;
+            }
+            ASSERT_EQ(meta_file.empty(), !is_new);
+            if (is_new) {
+                ASSERT_EQ(stored_value(data + "/__Meta/" + meta_file), 2);
+            }
+            if (!is_new) {
+                // The old state is whole only after a failure, and the task is told.
+                ASSERT_TRUE(reached);
+                ASSERT_NE(message, "(no error)");
+                failed_whole++;
+            }
+            if (!reached) {
+                ASSERT_TRUE(is_new);
+                ASSERT_EQ(message, "(no error)");
+                break;
+            }
+        }
+        // Every step but the removal can fail before the commit point.
+        if (step != durable_step::unlink) {
+            EXPECT_GT(failed_whole, 0) << label;
+        }
+    }
+}
+
+// The journal a process killed past the commit point leaves is carried
+// out by the next lock; one that is not whole is dropped, its
+// temporaries left to the sweep.
+TEST_F(CommitJournalTest, TheNextLockCarriesOutAWholeJournal) {
+    write_text(data + "/x", "old x");
+    write_text(data + "/y", "old y");
+    write_text(data + "/___7fffffffj1", "new x");
+    write_text(data + "/___7fffffffj2", "new z");
+    const std::string journal = data + "/" + DURABLE_JOURNAL;
+    auto text_of = [](const std::string &path) {
+        bytes b = read_file(path);
+        return std::string(b.begin(), b.end());
+    };
+    // Not whole: the end line is missing.
+    write_text(journal, "S commit journal\nr 13:___7fffffffj1 1:x\n");
+    lock_again();
+    EXPECT_FALSE(exists(journal));
+    EXPECT_EQ(text_of(data + "/x"), "old x");
+    EXPECT_FALSE(exists(data + "/___7fffffffj1"));  // swept: its process is gone
+    // Whole, and half done already: the first rename was made.
+    write_text(data + "/x", "new x");
+    write_text(data + "/___7fffffffj2", "new z");
+    write_text(journal, "S commit journal\nr 13:___7fffffffj1 1:x\nr 13:___7fffffffj2 1:z\nu 1:y\nend 3\n");
+    lock_again();
+    EXPECT_FALSE(exists(journal));
+    EXPECT_EQ(text_of(data + "/x"), "new x");
+    EXPECT_EQ(text_of(data + "/z"), "new z");
+    EXPECT_FALSE(exists(data + "/y"));
+    EXPECT_FALSE(exists(data + "/___7fffffffj2"));
+}
+
+}  // namespace
