@@ -1,0 +1,54 @@
+"""What the structure checks of scripts/ share: the engine's object files
+and the baseline files of known findings, which may only shrink.
+
+A baseline holds one finding per line ('#' lines are comments).  A check
+fails on a finding that is not listed and on a listed one that has gone, so
+every fix must also shorten the list (--write-baseline rewrites it).
+"""
+import os
+import sys
+
+def object_files(objects, src, folders=None):
+    """Maps each object file of the engine to its source path under src
+    (x.cc.o -> folder/x.cc).  Objects of sources that are gone (an old
+    build) do not count."""
+    paths = {}
+    for dirpath, _, files in os.walk(objects):
+        for name in sorted(files):
+            if not name.endswith('.o'):
+                continue
+            path = os.path.join(dirpath, name)
+            rel = os.path.relpath(path, objects)[:-2]
+            if folders is not None and rel.split(os.sep)[0] not in folders:
+                continue
+            if os.path.exists(os.path.join(src, rel)):
+                paths[path] = rel
+    return paths
+
+def read_baseline(path):
+    if not os.path.exists(path):
+        return set()
+    with open(path) as f:
+        return {line.rstrip('\n') for line in f if line.strip() and not line.startswith('#')}
+
+def write_baseline(path, header, findings):
+    with open(path, 'w') as f:
+        f.writelines(f'# {line}\n' if line else '#\n' for line in header)
+        f.writelines(line + '\n' for line in sorted(findings))
+
+def compare(findings, baseline, what):
+    """The problems of findings against the baseline file: new findings
+    (prefixed by what) and listed ones that have gone."""
+    known = read_baseline(baseline)
+    problems = [f'{what}: {t}' for t in sorted(findings) if t not in known]
+    problems += [f'gone, remove it from {baseline}: {t}' for t in sorted(known - set(findings))]
+    return problems, known
+
+def finish(name, problems, ok_text):
+    for line in problems:
+        print(line)
+    if problems:
+        print(f'{name}: {len(problems)} problems')
+        return 1
+    print(f'{name}: {ok_text}')
+    return 0

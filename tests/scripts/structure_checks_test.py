@@ -1,0 +1,153 @@
+"""Tests of the structure checks in scripts/: the mutable-object filter on a
+compiled fixture, the table scan on a small source tree, and the header
+rules of the native-header check."""
+import importlib.machinery
+import importlib.util
+import os
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+sys.dont_write_bytecode = True
+SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts')
+sys.path.insert(0, SCRIPTS)
+import upcall_tables  # noqa: E402
+
+
+def load(script):
+    loader = importlib.machinery.SourceFileLoader(script.replace('-', '_'), os.path.join(SCRIPTS, script))
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
+    loader.exec_module(module)
+    return module
+
+
+def write_tree(root, files):
+    for rel, text in files.items():
+        path = os.path.join(root, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, 'w') as f:
+            f.write(textwrap.dedent(text))
+
+
+class MutableObjects(unittest.TestCase):
+    SOURCE = '''
+        #include <string>
+        struct shape { virtual ~shape() = default; virtual int sides() const { return 0; } };
+        int counter;                                  // exported, .bss
+        int limit = 7;                                // exported, .data
+        static int calls;                             // file-static
+        namespace { double scale = 2.0; }             // file-static
+        void set_scale(double s) { scale = s; }
+        extern const int table[3];                    // const: .rodata
+        const int table[3] = {1, 2, 3};
+        int twice(int x) { return 2 * x; }
+        extern int (*const ops[1])(int);              // const, relocated: .data.rel.ro
+        int (*const ops[1])(int) = {twice};
+        int *next_id() { static int id = 0; calls += int(scale); ++id; return &id; }
+        const std::string &name() { static const std::string n("x"); return n; }  // guard variable
+        shape *make() { return new shape; }           // vtable and typeinfo
+    '''
+
+    def test_kinds_and_toolchain_objects(self):
+        check = load('check-mutable')
+        with tempfile.TemporaryDirectory() as tmp:
+            write_tree(tmp, {'src/core/fixture.cc': self.SOURCE})
+            obj = os.path.join(tmp, 'obj', 'core', 'fixture.cc.o')
+            os.makedirs(os.path.dirname(obj))
+            subprocess.run(['g++', '-std=c++20', '-O2', '-fPIC', '-c', os.path.join(tmp, 'src/core/fixture.cc'),
+                            '-o', obj], check=True)
+            found = sorted((k, n) for _, k, n in check.mutable_objects({obj: 'core/fixture.cc'}))
+        # The function-local std::string is constant in the source but made at
+        # run time, so it sits in .bss: it is state the engine keeps.
+        self.assertEqual(found, [('exported', 'counter'), ('exported', 'limit'),
+                                 ('file-static', '(anonymous namespace)::scale'), ('file-static', 'calls'),
+                                 ('function-local', 'name[abi:cxx11]()::n'),
+                                 ('function-local', 'next_id()::id')])
+
+
+class Tables(unittest.TestCase):
+    TREE = {
+        'low/hooks.h': '''
+            // low's table of what the high folder does for it.
+            struct low_hooks {
+                int (*measure)(int x);   // filled by high
+                void (*flush)();         // never filled
+            };
+            extern low_hooks hooks_in_use;
+            struct low_services { int (*ask)(); };
+            void set_low_services(const low_services *s);
+        ''',
+        'low/low.cc': '''
+            #include "low/hooks.h"
+            low_hooks hooks_in_use{};
+            namespace { const low_services *given = nullptr; }
+            void set_low_services(const low_services *s) { given = s; }
+            int use(int x) {
+                // hooks_in_use.flush() in a comment is no call, nor is "hooks_in_use.flush()"
+                return hooks_in_use.measure(x) + given->ask();
+            }
+        ''',
+        'high/install.cc': '''
+            #include "low/hooks.h"
+            namespace {
+            int measure(int x) { return x; }
+            int ask() { return 1; }
+            const low_services services{ask};
+            struct installer { installer() { set_low_services(&services); } } install;
+            }
+            void high_install() {
+                low_hooks &h = hooks_in_use;
+                h.measure = measure;
+            }
+            void start() { high_install(); }
+        ''',
+        'high/shadow.cc': '''
+            #include "low/hooks.h"
+            namespace { const low_services *hooks_in_use = nullptr; }
+            int relay() { return hooks_in_use->ask(); }
+        ''',
+    }
+
+    def test_fills_calls_installers_and_upcalls(self):
+        layers = load('check-layers')
+        with tempfile.TemporaryDirectory() as tmp:
+            write_tree(tmp, self.TREE)
+            a = upcall_tables.Analysis(tmp, {'low', 'high'})
+            self.assertEqual(a.tables, {'low_hooks': ('low/hooks.h', ['measure', 'flush']),
+                                        'low_services': ('low/hooks.h', ['ask'])})
+            self.assertEqual(sorted(a.calls), [('low_hooks', 'measure', 'low/low.cc'),
+                                               ('low_services', 'ask', 'high/shadow.cc'),
+                                               ('low_services', 'ask', 'low/low.cc')])
+            self.assertEqual(a.installers('low_hooks'),
+                             [('high/install.cc', 'high_install(), called from start() (high/install.cc)')])
+            self.assertEqual(a.installers('low_services'),
+                             [('high/install.cc', 'set_low_services() with a file-level table, '
+                               'the static constructor of installer')])
+            self.assertEqual(a.shadows, [('high/shadow.cc', 'hooks_in_use', 'low_services', 'low_hooks')])
+            ups = layers.upcalls(a, {'low': set(), 'high': {'low'}})
+        self.assertEqual(ups, {('low', 'high', 'low_hooks.measure'), ('low', 'high', 'low_services.ask')})
+        self.assertEqual(layers.strongly_connected({'high': {'low'}, 'low': {'high'}, 'top': {'high'}}),
+                         [['high', 'low']])
+
+
+class NativeHeaders(unittest.TestCase):
+    def test_rules(self):
+        check = load('check-posix')
+        cases = {'csignal': True, 'cstdio': True, 'vector': True, 'math.h': True, 'S.h': True,
+                 'sanitizer/asan_interface.h': True, 'signal.h': False, 'unistd.h': False,
+                 'sys/stat.h': False, 'dlfcn.h': False, 'strings.h': False, 'malloc.h': False}
+        self.assertEqual({h: check.allowed(h) for h in cases}, cases)
+
+    def test_platform_is_exempt(self):
+        check = load('check-posix')
+        with tempfile.TemporaryDirectory() as tmp:
+            write_tree(tmp, {'src/platform/posix.cc': '#include <unistd.h>\n',
+                             'src/io/x.cc': '#include <cstdio>\n#  include <sys/mman.h>\n',
+                             'include/S.h': '#include <pthread.h>\n'})
+            self.assertEqual(check.native_includes(tmp), {'src/io/x.cc sys/mman.h', 'include/S.h pthread.h'})
+
+
+if __name__ == '__main__':
+    unittest.main()
