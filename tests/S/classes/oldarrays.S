@@ -1,7 +1,8 @@
 # Old structures with a .Dim component get the class of their dims again
 # when an attribute change leaves them plain structures: "matrix" for two
 # dims, "array" for others, also with other components beside; dims and
-# dimnames can then be set as usual.
+# dimnames can then be set as usual.  A plain structure that validObject
+# repairs becomes a matrix whose empty room for dimnames is no attribute.
 u <- unclass(matrix(1:6, 2))
 attr(u, "foo") <- 1
 attr(u, "foo") <- NULL
@@ -17,3 +18,11 @@ dim(a)
 v <- unclass(matrix(1:4, 2))
 attr(v, "foo") <- "kept"
 class(v)
+m <- validObject(unclass(matrix(1:6, 2)))
+class(m)
+attributes(m)
+dimnames(m)
+m[2, ]
+dim(m) <- c(3, 2)
+dimnames(m) <- list(NULL, c("p", "q"))
+m
