@@ -639,6 +639,7 @@ long dims_product(s_object *dims, long *bad) {
 
 namespace {
 
+// The dims as integers and their product; the messages count dims from 0.
 s_object *integer_dims(s_object *dims, long *product, evaluator_record *ev) {
     s_object *d = coevec(dims, S_MODE_INT, 0, 1, ev);
     long bad;
