@@ -269,6 +269,8 @@ s_object *S_get_attrs(s_object *x) {
             list->value.tree[n++] = data_names;
             continue;
         }
+        // An empty place (an old matrix's room for dimnames) is no attribute.
+        if (comp->mode == S_MODE_NULL && !class_has_slots(cl)) continue;
         if (std::strcmp(attr, "class") == 0) has_class = true;
         s_object *h = x->frame ? copy_data(comp, nullptr, ev) : duplicate_header(comp, ev);
         h->name = set_name_text(attr, ev);

@@ -11,6 +11,7 @@
 #include "builtins/na.h"
 #include "builtins/structure.h"
 #include "classes/classes.h"
+#include "classes/slots.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
@@ -367,19 +368,9 @@ s_object *set_dim(s_object *x, s_object *dim) {
         if (old == d || (old->value.Ptr == d->value.Ptr && old->length == d->length)) return d;
     }
 
-    // The product saturates just above the largest length: no data matches it.
-    constexpr long too_long = 2147483648L;
-    long implied = 1;
-    bool zero = false;
-    for (long i = 0; i < d->length; i++) {
-        int32_t v = d->value.Long[i];
-        if (v == static_cast<int32_t>(S_NA_WORD) || v < 0)
-            s_error_call(d, ev, "Invalid value for dimension %ld", i + 1);
-        if (v == 0) zero = true;
-        if (__builtin_mul_overflow(implied, static_cast<long>(v), &implied) || implied > too_long)
-            implied = too_long;
-    }
-    if (zero) implied = 0;
+    long bad;
+    long implied = dims_product(d, &bad);
+    if (bad >= 0) s_error_call(d, ev, "Invalid value for dimension %ld", bad + 1);
 
     if (x->mode == S_MODE_STRUCTURE) {
         s_object *target = s_protect_object(x, ev);
@@ -417,7 +408,9 @@ s_object *set_dim(s_object *x, s_object *dim) {
             }
         } else {
             names_pos = x_which_comp(".Dimnames", target, ev);
-            if (names_pos > 0) dimnames = target->value.tree[names_pos - 1];
+            // An old structure made an array keeps an empty place for them.
+            if (names_pos > 0 && target->value.tree[names_pos - 1]->mode != S_MODE_NULL)
+                dimnames = target->value.tree[names_pos - 1];
         }
         if (dimnames) {
             const char *message = check_dimnames(target, dimnames, is_array, ev);

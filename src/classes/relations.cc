@@ -366,8 +366,11 @@ s_object *s_modernize_class(s_object *object, evaluator_record *ev) {
         object->Class = s_structure_class;
         long dim = x_which_comp(".Dim", object, ev);
         if (dim > 0) {
-            object->Class = object->value.tree[dim - 1]->length == 2 ? s_matrix_class
-                                                                      : s_array_class;
+            // Bound objects and structures with other components keep their
+            // components and get the class alone, as stored ones do when read.
+            if (!make_valid_array(object, 1, nullptr, nullptr, ev))
+                object->Class = object->value.tree[dim - 1]->length == 2 ? s_matrix_class
+                                                                          : s_array_class;
         } else if (x_which_comp(".Label", object, ev) > 0) {
             make_valid_category(object, nullptr, ev);
         } else if (x_which_comp(".Tsp", object, ev) > 0) {

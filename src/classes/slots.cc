@@ -1,9 +1,9 @@
 // This file implements slots and new objects: an object of a class with
 // slots is a list whose elements are the slot values in slot order, made
 // from a copy of the class's prototype.  It holds the slot operators @ and
-// @<-, new(), and the validity checks: the full check with the class's
+// @<-, new(), the validity checks (the full check with the class's
 // validity method and the repairs of old forms, and the light check of the
-// slots alone.
+// slots alone) and the making of valid arrays and matrices.
 #include "classes/slots.h"
 
 #include <cstdarg>
@@ -13,6 +13,7 @@
 
 #include "classes/classes.h"
 #include "classes/elements.h"
+#include "classes/methods.h"
 #include "classes/paths.h"
 #include "core/constants.h"
 #include "core/native_stack.h"
@@ -22,7 +23,9 @@
 #include "language/builders.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"
+#include "storage/class_hooks.h"
 #include "storage/coerce.h"
+#include "storage/components.h"
 #include "storage/copy.h"
 #include "storage/frame_switch.h"
 #include "storage/headers.h"
@@ -611,4 +614,160 @@ s_object *s_validity_method(s_object *class_name) {
     evaluator_record *ev = S_evaluator;
     class_record *K = make_class_and_rep(slot_text(class_name, ev), ev);
     return K->validity ? K->validity : blt_in_NULL;
+}
+
+// ---- arrays -----------------------------------------------------------------------
+
+long dims_product(s_object *dims, long *bad) {
+    // Saturates just above the largest length: no data matches it.
+    constexpr long too_long = 2147483648L;
+    long product = 1;
+    bool zero = false;
+    *bad = -1;
+    for (long i = 0; i < dims->length; i++) {
+        int32_t v = dims->value.Long[i];
+        if (v == static_cast<int32_t>(S_NA_WORD) || v < 0) {
+            *bad = i;
+            return 0;
+        }
+        if (v == 0) zero = true;
+        if (__builtin_mul_overflow(product, static_cast<long>(v), &product) || product > too_long)
+            product = too_long;
+    }
+    return zero ? 0 : product;
+}
+
+namespace {
+
+// The dims as integers and their product; the messages count dims from 0.
+s_object *integer_dims(s_object *dims, long *product, evaluator_record *ev) {
+    s_object *d = coevec(dims, S_MODE_INT, 0, 1, ev);
+    long bad;
+    *product = dims_product(d, &bad);
+    if (bad >= 0) {
+        int32_t v = d->value.Long[bad];
+        if (v == static_cast<int32_t>(S_NA_WORD))
+            s_error(ev, "Missing value for dimension %d", static_cast<int>(bad));
+        s_error(ev, "Dimension %d negative (%d)", static_cast<int>(bad), static_cast<int>(v));
+    }
+    return d;
+}
+
+// The data with the length the dims imply: plain vectors are cut or
+// padded (a copy), data of other classes must have it already.
+s_object *fit_array_data(s_object *data, long product, evaluator_record *ev) {
+    if (data->Class == mode_class(data->mode, ev)) {
+        if (data->length == product) return data;
+        data = copy_data(data, nullptr, ev);
+        storage_hooks.set_length(data, product, ev);
+        return data;
+    }
+    long length = data->length;
+    s_object *f = find_s_function("length", ev);
+    s_object *v = f ? call_class_function(f, method_argument(data, ev), ev) : nullptr;
+    if (v && v->length == 1 && mode_is_atomic(v->mode)) {
+        s_object *n = coevec(v, S_MODE_DOUBLE, 0, 0, ev);
+        length = static_cast<long>(n->value.Double[0]);
+    }
+    if (length != product)
+        s_error(ev, "For array with data of class \"%s\", have to set length correctly first",
+                class_name_of(data));
+    return data;
+}
+
+bool empty_value(s_object *v) { return !v || v->mode == S_MODE_NULL || v->length == 0; }
+
+s_object *named_component(s_object *v, const char *name, evaluator_record *ev) {
+    s_object *h = duplicate_header(v, ev);
+    h->Type = S_TYPE_OBJECT;
+    h->frame = nullptr;
+    h->name = make_name(name, ev)->value.Char;
+    return h;
+}
+
+// The object made in place a matrix (two dims) or array of three elements:
+// data, integer dims and dimnames (an empty component when there are none).
+class_record *become_array(s_object *object, s_object *data, s_object *dims, s_object *dimnames,
+                           evaluator_record *ev) {
+    class_record *cl = dims->length == 2 ? s_matrix_class : s_array_class;
+    if (!empty_value(dimnames)) dimnames = coevec(dimnames, S_MODE_LIST, 0, 1, ev);
+    s_object *s = alcvec(S_MODE_STRUCTURE, 3, ev);
+    s->value.tree[0] = named_component(data, ".Data", ev);
+    s->value.tree[1] = named_component(dims, ".Dim", ev);
+    s->value.tree[2] = named_component(dimnames ? dimnames : blt_in_NULL, ".Dimnames", ev);
+    s->Class = cl;
+    become(object, s);
+    return cl;
+}
+
+// Array classes with slots: dims and dimnames checked and, where the
+// dimnames do not fit the dims, replaced by the prototype's.
+class_record *valid_slotted_array(s_object *object, s_object *dims, s_object *dimnames,
+                                  evaluator_record *ev) {
+    if (s_array_class->slot_count != 3 || object->length < 3) {
+        if (s_check_on(ev)) s_warning(ev, "supposed to check slot postions, but not implemented");
+        return nullptr;
+    }
+    long product;
+    s_object *d = integer_dims(dims ? dims : object->value.tree[1], &product, ev);
+    s_object *data = fit_array_data(object->value.tree[0], product, ev);
+    s_object *dn = dimnames ? coevec(dimnames, S_MODE_LIST, 0, 1, ev) : object->value.tree[2];
+    bool unfit = empty_value(dn) && d->length > 0;
+    if (!unfit && dn->length == d->length)
+        for (long i = 0; i < dn->length && !unfit; i++) {
+            long n = dn->value.tree[i]->length;
+            unfit = n != 0 && n != d->value.Long[i];
+        }
+    s_object *proto = s_array_class->prototype;
+    if (unfit && proto && is_recursive(proto) && proto->length >= 3) dn = proto->value.tree[2];
+    object->value.tree[0] = data;
+    object->value.tree[1] = d;
+    object->value.tree[2] = dn;
+    if (object->Class == s_matrix_class || object->Class == s_array_class)
+        object->Class = d->length == 2 ? s_matrix_class : s_array_class;
+    return object->Class;
+}
+
+}  // namespace
+
+class_record *make_valid_array(s_object *object, int set, s_object *dims, s_object *dimnames,
+                               evaluator_record *ev) {
+    // Only a change is refused for a bound object: asking its class is safe.
+    if (!object || (set && object->frame)) return nullptr;
+    if (dims && dims->mode == S_MODE_NULL) dims = nullptr;
+    if (dimnames && dimnames->mode == S_MODE_NULL) dimnames = nullptr;
+    complete_class(s_array_class, ev);
+    class_record *K = object->Class;
+    if (K) complete_class(K, ev);
+    if (class_has_slots(s_array_class) &&
+        (K == s_array_class || K == s_matrix_class || class_extends(K, s_array_class, ev)))
+        return set ? valid_slotted_array(object, dims, dimnames, ev) : K;
+
+    if (K == s_structure_class && object->mode == S_MODE_STRUCTURE) {
+        long pd = x_which_comp(".Data", object, ev), pdim = x_which_comp(".Dim", object, ev);
+        long pdn = x_which_comp(".Dimnames", object, ev);
+        bool whole = object->length == 3 && pd > 0 && pdim > 0 && pdn > 0;
+        if (!whole && !(object->length == 2 && pd > 0 && pdim > 0)) return nullptr;
+        s_object *dim = object->value.tree[pdim - 1];
+        if (!set) return dim->length == 2 ? s_matrix_class : s_array_class;
+        s_object *d = coevec(dim, S_MODE_INT, 0, 1, ev);
+        return become_array(object, object->value.tree[pd - 1], d,
+                            whole ? object->value.tree[pdn - 1] : nullptr, ev);
+    }
+
+    if (!dims && !dimnames) return nullptr;
+    if (dims && dimnames) s_error(ev, "Not currently written to set dim, dimnames simultaneously");
+    long product;
+    s_object *d;
+    if (dims) {
+        d = integer_dims(dims, &product, ev);
+    } else {
+        dimnames = coevec(dimnames, S_MODE_LIST, 0, 1, ev);
+        d = alcvec(S_MODE_INT, dimnames->length, ev);
+        for (long i = 0; i < dimnames->length; i++)
+            d->value.Long[i] = static_cast<int32_t>(dimnames->value.tree[i]->length);
+        long bad;
+        product = dims_product(d, &bad);
+    }
+    return become_array(object, fit_array_data(object, product, ev), d, dimnames, ev);
 }

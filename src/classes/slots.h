@@ -1,5 +1,5 @@
 // Slots and new objects: slot positions by name, the slot operators, new
-// objects from the class prototypes and the validity check.
+// objects from the class prototypes, the validity check and valid arrays.
 #pragma once
 
 #include <S.h>
@@ -42,6 +42,17 @@ std::string validity_check(s_object *object, const char *name, bool repair, eval
 // The slot count and slot classes alone, recursively: no validity method,
 // no repairs.
 std::string validity_check_light(s_object *object, const char *name, evaluator_record *ev);
+// The product of integer dims, saturating just above the largest length;
+// *bad is the 0-based index of the first NA or negative dim, else -1.
+long dims_product(s_object *dims, long *bad);
+// An object made a valid "matrix" (two dims) or "array", returning that
+// class or null: an old structure (.Data, .Dim and perhaps .Dimnames) is
+// given its class and, with set, the three elements data, integer dims and
+// dimnames; another object is given the dims or, without them, the dims
+// the dimnames imply.  An object of an array class with slots is checked
+// when set.  Objects bound to a frame are refused with set.
+class_record *make_valid_array(s_object *object, int set, s_object *dims, s_object *dimnames,
+                               evaluator_record *ev);
 // The slot assignment object@slot <- value (in place; returns the object).
 s_object *do_AT_GETS(s_object *object, s_object *slot, s_object *value, evaluator_record *ev);
 

@@ -158,6 +158,13 @@ class StructureTest : public kelb_test::EngineTest {
         }
         return l;
     }
+    // A structure of class "structure" with the given components.
+    s_object *structure(std::vector<s_object *> parts, std::vector<const char *> names) {
+        s_object *s = list(parts, names);
+        s->mode = S_MODE_STRUCTURE;
+        s->Class = s_structure_class;
+        return s;
+    }
     s_object *name(const char *text) { return make_name(text, ev); }
     static std::vector<std::string> strings(s_object *v) {
         std::vector<std::string> out;

@@ -24,13 +24,6 @@ using structure_test::StructureTest;
 
 class StructureOpsTest : public StructureTest {
   protected:
-    // A structure of class "structure" with the given components.
-    s_object *structure(std::vector<s_object *> parts, std::vector<const char *> names) {
-        s_object *s = list(parts, names);
-        s->mode = S_MODE_STRUCTURE;
-        s->Class = s_structure_class;
-        return s;
-    }
     s_object *data_class(s_object *x) {
         ev->internal_index = 1;
         return S_class(nullptr, list({x}), ev);

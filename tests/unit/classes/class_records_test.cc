@@ -173,7 +173,7 @@ TEST_F(ClassRecordTest, OldStructuresAreModernisedByTheirComponents) {
     modernised cases[] = {
         {structure({num({1, 2, 3, 4}), num({2, 2}), list({})}, {".Data", ".Dim", ".Dimnames"}),
          s_matrix_class, 3},
-        {structure({num({1, 2, 3, 4, 5, 6, 7, 8}), num({2, 2, 2})}, {".Data", ".Dim"}), s_array_class, 2},
+        {structure({num({1, 2, 3, 4, 5, 6, 7, 8}), num({2, 2, 2})}, {".Data", ".Dim"}), s_array_class, 3},
         {structure({num({1, 2}), chr({"u", "v"})}, {".Data", ".Label"}), s_category_class, 2},
         {structure({num({1, 2}), num({1, 2, 1})}, {".Data", ".Tsp"}), s_ts_class, 2},
         {structure({num({1, 2}), chr({"p", "q"})}, {".Data", ".Names"}), s_named_class, 2},
