@@ -62,7 +62,9 @@ def main():
         for trial in range(TRIALS):
             out, _ = session(kelb, home, fresh(), rng.uniform(0, whole))
             counts = [line.split()[1] for line in out.splitlines() if line.startswith("COUNT")]
-            interrupted = "Interrupt" in out.split("COUNT")[0]
+            # One signal: when it fell on the first check (only one count
+            # follows), the task had ended before it and must be kept whole.
+            interrupted = "Interrupt" in out.split("COUNT")[0] and len(counts) == 2
             # (A signal that falls on the checks themselves may end the session.)
             if not counts or counts[-1] not in ("0", str(OBJECTS)):
                 problems.append(f"trial {trial}: a part of the task kept: {out!r}")
