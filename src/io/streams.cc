@@ -65,16 +65,33 @@ bool reserve(S_newio_stream *s, long n) {
     return true;
 }
 
+// Newlines in n bytes, eight at a time: a byte of w ^ "\n\n..." is zero
+// exactly where a newline was, and the expression below sets the high bit
+// of exactly those bytes (no carries between bytes).
+long count_newlines(const char *bytes, long n) {
+    constexpr uint64_t low7 = 0x7f7f7f7f7f7f7f7full, nl = 0x0a0a0a0a0a0a0a0aull;
+    long lines = 0, i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, bytes + i, 8);
+        uint64_t x = w ^ nl;
+        lines += __builtin_popcountll(~(((x & low7) + low7) | x | low7));
+    }
+    for (; i < n; i++) lines += bytes[i] == '\n';
+    return lines;
+}
+
 void count_bytes(S_newio_stream *s, const char *bytes, long n) {
     s->bytes += n;
-    for (long i = 0; i < n; i++) {
-        if (bytes[i] == '\n') {
-            s->lines++;
-            s->column = 0;
-        } else {
-            s->column++;
-        }
+    if (n <= 0) return;
+    const void *last = memrchr(bytes, '\n', static_cast<size_t>(n));
+    if (!last) {
+        s->column += n;
+        return;
     }
+    long at = static_cast<const char *>(last) - bytes;
+    s->lines += count_newlines(bytes, at + 1);
+    s->column = n - at - 1;
 }
 
 void count_byte(S_newio_stream *s, int c) {
