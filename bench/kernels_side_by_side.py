@@ -172,6 +172,7 @@ def main():
           % (kelb, np.__version__, a.rounds, "wall time" if a.wall else "processor time"))
     print("%-40s %10s %10s %7s %10s %9s %9s" % ("work", "engine ms", "peer ms", "ratio",
                                                "engine MB", "peer MB", "max diff"))
+    failed = []
     try:
         for key, label, s_set, s_work, p_set, p_work, tol, reps in rows(data):
             if only and key not in only:
@@ -206,13 +207,16 @@ def main():
                 sys.exit("%s: %d results, the peer %d\n%s\n%s" % (key, len(got), len(want),
                                                                    out["s"], out["p"]))
             diff = max(abs(g - w) / max(abs(w), 1e-300) for g, w in zip(got, want))
-            if diff > tol:
-                sys.exit("%s differs from the peer (relative %g):\n%s\n%s" % (key, diff, out["s"], out["p"]))
-            print("%-40s %10.1f %10.1f %6.2fx %10.0f %9.0f %9.1e"
+            print("%-40s %10.1f %10.1f %6.2fx %10.0f %9.0f %9.1e%s"
                   % (label, e * 1000, p * 1000, e / p if p > 0 else float("nan"),
-                     rss["s"] / 1024, rss["p"] / 1024, diff), flush=True)
+                     rss["s"] / 1024, rss["p"] / 1024, diff, "  DIFFERS" if diff > tol else ""),
+                  flush=True)
+            if diff > tol:
+                failed.append("%s (relative %g):\n%s\n%s" % (key, diff, out["s"], out["p"]))
     finally:
         shutil.rmtree(work, ignore_errors=True)
+    if failed:
+        sys.exit("results differ from the peer's: " + "\n".join(failed))
 
 
 if __name__ == "__main__":
