@@ -243,6 +243,27 @@ long S_newio_read_ahead(const S_newio_stream *stream) {
     return n > 0 ? n : 0;
 }
 
+long S_newio_take_line(S_newio_stream *stream, char *out, long room, bool *newline) {
+    *newline = false;
+    if (!stream || stream->count > 0 || !stream->fp || room < 1 ||
+        S_newio_is_console_input(stream) || pending_output(stream))
+        return 0;
+    FILE *fp = stream->fp;
+    long buffered = fp->_IO_read_end - fp->_IO_read_ptr;
+    if (buffered <= 0) return 0;
+    long span = buffered < room ? buffered : room;
+    const char *from = fp->_IO_read_ptr;
+    const char *nl = static_cast<const char *>(std::memchr(from, '\n', static_cast<size_t>(span)));
+    long n = nl ? static_cast<long>(nl - from) : span;
+    std::memcpy(out, from, static_cast<size_t>(n));
+    long taken = n + (nl ? 1 : 0);
+    count_bytes(stream, from, taken);
+    fp->_IO_read_ptr += taken;
+    stream->flags &= ~(S_NEWIO_EOF | S_NEWIO_ERR);
+    *newline = nl != nullptr;
+    return n;
+}
+
 extern "C" {
 
 // ---- making and closing ----
