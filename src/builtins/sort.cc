@@ -1,8 +1,10 @@
-// Ordering and sorting: a stable three-way quicksort of element indices
-// (complete or partial), the routines behind order() and sort(), and the
-// in-place sorts of integer, single and double arrays.
+// Ordering and sorting: a stable radix sort of (key, index) pairs for
+// complete orderings of numbers, a stable three-way quicksort of element
+// indices for the rest (partial orderings, strings, complex, NaN), the
+// routines behind order() and sort(), and the in-place sorts of integer,
+// single and double arrays.
 //
-// The ordering never moves values, only 32-bit indices.  Each level compares
+// The quicksort never moves values, only 32-bit indices.  Each level compares
 // every element of the range with one pivot, then rearranges the range into
 // less, equal and greater groups, each in its previous order; that is what
 // keeps equal elements in the order of the data.

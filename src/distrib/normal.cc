@@ -125,7 +125,13 @@ double lower_quantile(double p) {
         double density = inv_sqrt_2pi * std::exp(-0.5 * x * x);
         double t = f / density;
         double next = x - t / (1 + 0.5 * x * t);
-        if (!(next > lo && next < hi)) {
+        if (next > lo && next < hi) {
+            // Halley's error after a step s is about (x^2 + 2)/12 s^3: once
+            // that is below 1e-17 |next|, next is the answer without another
+            // evaluation.
+            double s = std::fabs(next - x);
+            if (s * s * s * (x * x + 2) <= 1.2e-16 * std::fabs(next)) return next;
+        } else {
             // Out of the bracket (or no density left): make sure the bracket
             // holds the root, then halve it.
             while (!lo_checked && residual(lo) > 0) hi = lo, lo -= 2 * approx_bound;
