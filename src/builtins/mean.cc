@@ -55,6 +55,51 @@ inline double value_at(const s_object *v, long i) {
     }
 }
 
+// The sum and the count of the values kept; true when a missing value makes
+// the mean NA.  The mode is fixed outside the loops.  Integers add up exactly
+// in 64 bits (2^31 words of at most 2^31 each), rounded once at the end.
+// Singles and doubles add in element order; the missing test is a second
+// pass only when the sum is NaN (a missing value makes it NaN, and a NaN
+// from Inf - Inf stays NaN).
+bool sum_ints(const int32_t *v, long n, int na_rm, double *sum_out, long *count_out) {
+    int64_t sum = 0;
+    long count = 0;
+    bool any = false;
+    for (long i = 0; i < n; i++) {
+        bool m = missing_word(v[i]);
+        any |= m;
+        sum += m ? 0 : v[i];
+        count += !m;
+    }
+    if (any && !na_rm) return true;
+    *sum_out = static_cast<double>(sum);
+    *count_out = count;
+    return false;
+}
+
+template <typename T>
+bool sum_reals(const T *v, long n, int na_rm, double *sum_out, long *count_out) {
+    double sum = 0;
+    if (na_rm) {
+        long count = 0;
+        for (long i = 0; i < n; i++) {
+            bool m = std::isnan(v[i]);
+            sum += m ? 0.0 : static_cast<double>(v[i]);  // sum + 0 is sum: it never is -0
+            count += !m;
+        }
+        *sum_out = sum;
+        *count_out = count;
+        return false;
+    }
+    for (long i = 0; i < n; i++) sum += static_cast<double>(v[i]);
+    if (std::isnan(sum))
+        for (long i = 0; i < n; i++)
+            if (std::isnan(v[i])) return true;
+    *sum_out = sum;
+    *count_out = n;
+    return false;
+}
+
 // trim is exactly the double 0.5 (compared word for word).
 bool is_exact_half(double trim) {
     const double half = 0.5;
@@ -88,14 +133,13 @@ s_object *plain_mean(s_object *x, int na_rm, s_object *first_arg, evaluator_reco
     }
     double sum = 0;
     long count = 0;
-    for (long i = 0; i < n; i++) {
-        if (missing_at(x, i)) {
-            if (!na_rm) return na_result(S_MODE_DOUBLE, ev);
-            continue;
-        }
-        sum += value_at(x, i);
-        count++;
+    bool missing;
+    switch (x->mode) {
+    case S_MODE_REAL: missing = sum_reals(x->value.Float, n, na_rm, &sum, &count); break;
+    case S_MODE_DOUBLE: missing = sum_reals(x->value.Double, n, na_rm, &sum, &count); break;
+    default: missing = sum_ints(x->value.Long, n, na_rm, &sum, &count); break;
     }
+    if (missing) return na_result(S_MODE_DOUBLE, ev);
     s_object *result = alcvec(S_MODE_DOUBLE, 1, ev);
     result->value.Double[0] = sum / static_cast<double>(count);  // 0/0: NaN
     return result;

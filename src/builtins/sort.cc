@@ -1,8 +1,10 @@
-// Ordering and sorting: a stable three-way quicksort of element indices
-// (complete or partial), the routines behind order() and sort(), and the
-// in-place sorts of integer, single and double arrays.
+// Ordering and sorting: a stable radix sort of (key, index) pairs for
+// complete orderings of numbers, a stable three-way quicksort of element
+// indices for the rest (partial orderings, strings, complex, NaN), the
+// routines behind order() and sort(), and the in-place sorts of integer,
+// single and double arrays.
 //
-// The ordering never moves values, only 32-bit indices.  Each level compares
+// The quicksort never moves values, only 32-bit indices.  Each level compares
 // every element of the range with one pivot, then rearranges the range into
 // less, equal and greater groups, each in its previous order; that is what
 // keeps equal elements in the order of the data.
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "builtins/components.h"
@@ -158,20 +161,27 @@ void order_range(int32_t *order, long start, long len, const int32_t *pb, const 
     }
 }
 
+// A scratch array freed on every way out (an error unwinds through it).
+template <typename T>
+struct heap_array {
+    T *data;
+    evaluator_record *ev;
+    heap_array(long n, evaluator_record *e)
+        : data(static_cast<T *>(S_ok_calloc(static_cast<size_t>(n), sizeof(T), e))), ev(e) {}
+    ~heap_array() { S_ok_free(data, ev); }
+    heap_array(const heap_array &) = delete;
+    heap_array &operator=(const heap_array &) = delete;
+    T &operator[](long i) { return data[i]; }
+};
+
 template <typename Cmp>
 void order_with(const Cmp &cmp, long n, const int32_t *positions, long npositions, int32_t *order,
                 evaluator_record *ev) {
     for (long i = 0; i < n; i++) order[i] = static_cast<int32_t>(i);
     if (n < 2) return;
-    struct heap_block {
-        void *p;
-        evaluator_record *ev;
-        ~heap_block() { S_ok_free(p, ev); }
-    };
-    size_t count = static_cast<size_t>(n);
-    heap_block results{S_ok_calloc(count, sizeof(int16_t), ev), ev};
-    heap_block moved{S_ok_calloc(count, sizeof(int32_t), ev), ev};
-    scratch s{static_cast<int16_t *>(results.p), static_cast<int32_t *>(moved.p)};
+    heap_array<int16_t> results(n, ev);
+    heap_array<int32_t> moved(n, ev);
+    scratch s{results.data, moved.data};
     bool complete = npositions < 0;
     const int32_t *pb = complete ? nullptr : positions;
     const int32_t *pe = complete ? nullptr : positions + npositions;
@@ -190,10 +200,95 @@ long nans_last(T *v, long n) {
     return k;
 }
 
+// ---- complete orderings of numbers: (key, index) pairs ------------------------
+//
+// Each value becomes an unsigned key whose order is the numeric order, paired
+// with its index; a least-significant-digit radix sort of the pairs is stable,
+// so equal keys keep the order of the data, and it never compares values.
+
+struct keyed {
+    uint64_t key;
+    int32_t index;
+};
+
+constexpr int RADIX_BITS = 11;
+constexpr uint32_t RADIX_SIZE = 1u << RADIX_BITS;
+
+// Sorts pairs[0, n) by key bits [0, key_bits); the result is left in pairs.
+void radix_pairs(keyed *pairs, long n, int key_bits, evaluator_record *ev) {
+    int passes = (key_bits + RADIX_BITS - 1) / RADIX_BITS;
+    heap_array<uint32_t> counts(static_cast<long>(passes) * RADIX_SIZE, ev);
+    for (long i = 0; i < n; i++)
+        for (int d = 0; d < passes; d++)
+            counts[d * RADIX_SIZE + ((pairs[i].key >> (d * RADIX_BITS)) & (RADIX_SIZE - 1))]++;
+    heap_array<keyed> other(n, ev);
+    keyed *from = pairs, *to = other.data;
+    for (int d = 0; d < passes; d++) {
+        uint32_t *c = counts.data + d * RADIX_SIZE;
+        // A digit the same in every key leaves the order as it is.
+        if (c[(from[0].key >> (d * RADIX_BITS)) & (RADIX_SIZE - 1)] == static_cast<uint32_t>(n))
+            continue;
+        uint32_t at = 0;
+        for (uint32_t b = 0; b < RADIX_SIZE; b++) {
+            uint32_t k = c[b];
+            c[b] = at;
+            at += k;
+        }
+        for (long i = 0; i < n; i++) {
+            const keyed &e = from[i];
+            to[c[(e.key >> (d * RADIX_BITS)) & (RADIX_SIZE - 1)]++] = e;
+        }
+        std::swap(from, to);
+    }
+    if (from != pairs) std::memcpy(pairs, from, static_cast<size_t>(n) * sizeof(keyed));
+}
+
+// Integers: the word with its sign bit flipped (NA, the smallest word, comes
+// first, as in int_less).
+void order_ints(const int32_t *v, long n, int32_t *order, evaluator_record *ev) {
+    heap_array<keyed> pairs(n, ev);
+    for (long i = 0; i < n; i++)
+        pairs[i] = keyed{static_cast<uint32_t>(v[i]) ^ 0x80000000u, static_cast<int32_t>(i)};
+    radix_pairs(pairs.data, n, 32, ev);
+    for (long i = 0; i < n; i++) order[i] = pairs[i].index;
+}
+
+// Singles and doubles without NaN (false, nothing done, when there is one:
+// the comparison ordering decides where unordered values go).  A negative
+// value's bits are inverted, a positive one's sign bit set.
+template <typename T>
+bool order_reals(const T *v, long n, int32_t *order, evaluator_record *ev) {
+    for (long i = 0; i < n; i++)
+        if (std::isnan(v[i])) return false;
+    heap_array<keyed> pairs(n, ev);
+    for (long i = 0; i < n; i++) {
+        double d = static_cast<double>(v[i]) + 0.0;  // -0 becomes +0: they tie
+        uint64_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        bits = (bits >> 63) ? ~bits : bits | (uint64_t{1} << 63);
+        pairs[i] = keyed{bits, static_cast<int32_t>(i)};
+    }
+    radix_pairs(pairs.data, n, 64, ev);
+    for (long i = 0; i < n; i++) order[i] = pairs[i].index;
+    return true;
+}
+
 }  // namespace
 
 bool order_values(const void *values, long mode, long n, const int32_t *positions,
                   long npositions, int32_t *order, evaluator_record *ev) {
+    bool complete = npositions < 0;
+    if (complete && n > 1 && n <= INT32_MAX) {
+        if (mode == S_MODE_LGL || mode == S_MODE_INT) {
+            order_ints(static_cast<const int32_t *>(values), n, order, ev);
+            return true;
+        }
+        if (mode == S_MODE_DOUBLE &&
+            order_reals(static_cast<const double *>(values), n, order, ev))
+            return true;
+        if (mode == S_MODE_REAL && order_reals(static_cast<const float *>(values), n, order, ev))
+            return true;
+    }
     switch (mode) {
     case S_MODE_LGL:
     case S_MODE_INT:

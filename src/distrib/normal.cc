@@ -91,43 +91,70 @@ double normal_quantile_approx(double p) {
     return p >= 0.5 ? t - r : r - t;
 }
 
+namespace {
+
+// |error| of the first approximation is below 4.5e-4 over (0, 0.5]; the
+// bracket is twice that, and widened should a value fall outside it.
+constexpr double approx_bound = 9e-4;
+constexpr double inv_sqrt_2pi = 0.3989422804014327;
+
+// Lower-tail quantile (0 < p < 0.5): Halley steps on normal_cdf kept inside
+// a bracket that each evaluation narrows, bisection when a step leaves it.
+// The stop is relative, so the tails keep full precision (an absolute test
+// on |cdf - p| ends at once for tiny p).
+double lower_quantile(double p) {
+    double x = normal_quantile_approx(p);
+    double lo = x - approx_bound, hi = x + approx_bound;
+    // The bound is published for the exact formula; check the ends only when
+    // an iterate reaches them, widening while the root is not inside.
+    bool lo_checked = false, hi_checked = false;
+    // Near the middle cdf - p is taken as (erf - (2p - 1))/2: 2p - 1 is exact
+    // from p = 0.25 up and erf is accurate relative to its small value there,
+    // while cdf - p would leave only the absolute precision of a value near
+    // 0.5 to a quantile near 0.
+    double centred = p >= 0.25 ? 2 * p - 1 : 0;
+    auto residual = [&](double v) {
+        if (p >= 0.25 && std::fabs(v) < 0.46875 * sqrt2) return (erf(v / sqrt2) - centred) / 2;
+        return normal_cdf(v) - p;
+    };
+    for (int k = 0; k < 100; k++) {
+        double f = residual(x);
+        if (f == 0) return x;
+        if (f < 0) lo = x;
+        else hi = x;
+        double density = inv_sqrt_2pi * std::exp(-0.5 * x * x);
+        double t = f / density;
+        double next = x - t / (1 + 0.5 * x * t);
+        if (next > lo && next < hi) {
+            // Halley's error after a step s is about (x^2 + 2)/12 s^3: once
+            // that is below 1e-17 |next|, next is the answer without another
+            // evaluation.
+            double s = std::fabs(next - x);
+            if (s * s * s * (x * x + 2) <= 1.2e-16 * std::fabs(next)) return next;
+        } else {
+            // Out of the bracket (or no density left): make sure the bracket
+            // holds the root, then halve it.
+            while (!lo_checked && residual(lo) > 0) hi = lo, lo -= 2 * approx_bound;
+            lo_checked = true;
+            while (!hi_checked && residual(hi) < 0) lo = hi, hi += 2 * approx_bound;
+            hi_checked = true;
+            next = lo + (hi - lo) / 2;
+        }
+        if (std::fabs(next - x) <= eps * std::fabs(x) || next == lo || next == hi)
+            return next;
+        x = next;
+    }
+    return x;
+}
+
+}  // namespace
+
 double normal_quantile(double p) {
     if (p == 0.5) return 0;
     // Outside the domain: no search (it could not bracket).
     if (!(p > 0 && p < 1)) return p == 0 ? -HUGE_VAL : p == 1 ? HUGE_VAL : std::nan("");
-    double x = normal_quantile_approx(p), f = normal_cdf(x);
-    if (f == p) return x;
-    double lo, hi, flo, fhi;
-    if (f < p) {
-        lo = x, flo = f, hi = x;
-        do {
-            hi += 0.001;
-            fhi = normal_cdf(hi);
-            if (fhi == p) return hi;
-        } while (fhi < p);
-    } else {
-        hi = x, fhi = f, lo = x;
-        do {
-            lo -= 0.001;
-            flo = normal_cdf(lo);
-            if (flo == p) return lo;
-        } while (flo > p);
-    }
-    double mid = x;
-    auto settle = [&](double m) {
-        double fm = normal_cdf(m);
-        if (std::fabs(hi - lo) < eps * m || std::fabs(fm - p) < eps) return true;
-        if (fm < p) lo = m, flo = fm;
-        else hi = m, fhi = fm;
-        return false;
-    };
-    for (int k = 0; k < 5; k++) {
-        mid = (lo + hi) / 2;
-        if (settle(mid)) return mid;
-    }
-    for (int k = 0; k < 20; k++) {
-        mid = lo + (hi - lo) * (p - flo) / (fhi - flo);
-        if (settle(mid)) return mid;
-    }
-    return mid;
+    // 1 - p is exact above one half, and the lower tail of normal_cdf is
+    // accurate relative to its value: the upper half is the mirror image.
+    if (p > 0.5) return -lower_quantile(1 - p);
+    return lower_quantile(p);
 }

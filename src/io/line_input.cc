@@ -208,7 +208,27 @@ char *s_get_line(evaluator_record *ev) {
         if (live->state == CON_STATE_WRITE) is_open_con(live, CON_READ, 0, ev);
         int c;
         errno = 0;
-        while ((c = S_newio_getc(g.stream)) != -1 && c != '\n') append(&used, c, ev);
+        // Whole runs from the file's read buffer; a byte at a time only to
+        // refill it or to meet the end.
+        for (;;) {
+            bool at_newline = false;
+            long room;
+            while ((room = g.capacity - used - 2) > 0) {
+                long k = S_newio_take_line(g.stream, g.buffer + used, room, &at_newline);
+                used += k;
+                if (at_newline || k == 0) break;
+            }
+            if (at_newline) {
+                c = '\n';
+                break;
+            }
+            if (room <= 0) {
+                scan_grow_buffer(used, ev);
+                continue;
+            }
+            if ((c = S_newio_getc(g.stream)) == -1 || c == '\n') break;
+            append(&used, c, ev);
+        }
         if (c == '\n') {
             newline = true;
         } else {

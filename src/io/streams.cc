@@ -9,6 +9,7 @@
 #include "io/messages.h"
 #include "platform/posix.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cctype>
 #include <cerrno>
@@ -17,6 +18,9 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 extern "C" {
 S_EXPORT S_newio_stream *S_newio_stdout = nullptr;
@@ -65,16 +69,49 @@ bool reserve(S_newio_stream *s, long n) {
     return true;
 }
 
+// Newlines in n bytes, sixteen at a time where SSE2 is there (each lane
+// counts up to 255 before the lanes are summed), else eight at a time: a
+// byte of w ^ "\n\n..." is zero exactly where a newline was, and the
+// expression below sets the high bit of exactly those bytes.
+long count_newlines(const char *bytes, long n) {
+    long lines = 0, i = 0;
+#if defined(__SSE2__)
+    const __m128i nl = _mm_set1_epi8('\n');
+    while (n - i >= 16) {
+        __m128i lanes = _mm_setzero_si128();
+        long stop = i + 16 * std::min<long>(255, (n - i) / 16);
+        for (; i < stop; i += 16) {
+            __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(w, nl));  // equal is -1
+        }
+        __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        lines += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+    }
+#else
+    constexpr uint64_t low7 = 0x7f7f7f7f7f7f7f7full, nls = 0x0a0a0a0a0a0a0a0aull;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, bytes + i, 8);
+        uint64_t x = w ^ nls;
+        uint64_t high = ~(((x & low7) + low7) | x | low7);
+        lines += static_cast<long>(((high >> 7) * 0x0101010101010101ull) >> 56);
+    }
+#endif
+    for (; i < n; i++) lines += bytes[i] == '\n';
+    return lines;
+}
+
 void count_bytes(S_newio_stream *s, const char *bytes, long n) {
     s->bytes += n;
-    for (long i = 0; i < n; i++) {
-        if (bytes[i] == '\n') {
-            s->lines++;
-            s->column = 0;
-        } else {
-            s->column++;
-        }
+    if (n <= 0) return;
+    const void *last = memrchr(bytes, '\n', static_cast<size_t>(n));
+    if (!last) {
+        s->column += n;
+        return;
     }
+    long at = static_cast<const char *>(last) - bytes;
+    s->lines += count_newlines(bytes, at + 1);
+    s->column = n - at - 1;
 }
 
 void count_byte(S_newio_stream *s, int c) {
@@ -204,6 +241,27 @@ long S_newio_read_ahead(const S_newio_stream *stream) {
     // line at a time from the C library's standard input).
     long n = stream->fp->_IO_read_end - stream->fp->_IO_read_ptr;
     return n > 0 ? n : 0;
+}
+
+long S_newio_take_line(S_newio_stream *stream, char *out, long room, bool *newline) {
+    *newline = false;
+    if (!stream || stream->count > 0 || !stream->fp || room < 1 ||
+        S_newio_is_console_input(stream) || pending_output(stream))
+        return 0;
+    FILE *fp = stream->fp;
+    long buffered = fp->_IO_read_end - fp->_IO_read_ptr;
+    if (buffered <= 0) return 0;
+    long span = buffered < room ? buffered : room;
+    const char *from = fp->_IO_read_ptr;
+    const char *nl = static_cast<const char *>(std::memchr(from, '\n', static_cast<size_t>(span)));
+    long n = nl ? static_cast<long>(nl - from) : span;
+    std::memcpy(out, from, static_cast<size_t>(n));
+    long taken = n + (nl ? 1 : 0);
+    count_bytes(stream, from, taken);
+    fp->_IO_read_ptr += taken;
+    stream->flags &= ~(S_NEWIO_EOF | S_NEWIO_ERR);
+    *newline = nl != nullptr;
+    return n;
 }
 
 extern "C" {
@@ -577,13 +635,15 @@ S_EXPORT long S_newio_fread(void *data, size_t size, size_t count, S_newio_strea
                 if (std::ferror(stream->fp)) got = 0;
                 break;
             }
+            // Counted while the piece is still in the cache.
+            count_bytes(stream, bytes + got, r);
             got += r;
         }
         result = got / static_cast<long>(size);
     } else {
         result = static_cast<long>(std::fread(data, size, count, stream->fp));
+        if (result >= 1) count_bytes(stream, bytes, result * static_cast<long>(size));
     }
-    if (result >= 1) count_bytes(stream, bytes, result * static_cast<long>(size));
     if (result != static_cast<long>(count)) follow_file_state(stream);
     else stream->flags &= ~(S_NEWIO_EOF | S_NEWIO_ERR);
     return result;

@@ -148,3 +148,8 @@ bool S_newio_is_console_input(const S_newio_stream *stream);
 // the C library has buffered of its file (console input included).  Input waiting
 // there is not seen by a select on the descriptor.
 long S_newio_read_ahead(const S_newio_stream *stream);
+// Moves the bytes of a file stream's read buffer up to the next newline
+// (at most room of them) to out, the newline itself consumed but not copied
+// (*newline tells).  Returns how many were copied; 0 when nothing is
+// buffered, which S_newio_getc then reads (refill, end, error, console).
+long S_newio_take_line(S_newio_stream *stream, char *out, long room, bool *newline);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <random>
 
@@ -62,6 +63,34 @@ TEST_F(SortTest, CompleteOrderingIsStable) {
     EXPECT_EQ(got.back(), 1);
     got = order(same);
     EXPECT_TRUE(std::is_sorted(got.begin(), got.end()));
+}
+
+// Values over the whole range of each mode, signs, zeros of both signs (they
+// tie), subnormals, infinities, the integer extremes and NA, against a stable
+// sort of the indices by value.
+TEST_F(SortTest, CompleteOrderingOverTheWholeRange) {
+    const double pool[] = {-HUGE_VAL, -1e308, -2.5, -1e-310, -0.0, 0.0, 1e-310, 3, 1e308, HUGE_VAL};
+    const int32_t ipool[] = {INT32_MIN, -INT32_MAX, -70000, -1, 0, 1, 65536, INT32_MAX};
+    std::mt19937 gen(11);
+    for (long n : {2L, 3000L}) {
+        s_object *d = alcvec(S_MODE_DOUBLE, n, ev), *f = alcvec(S_MODE_REAL, n, ev);
+        s_object *k = alcvec(S_MODE_INT, n, ev);
+        for (long i = 0; i < n; i++) {
+            d->value.Double[i] = pool[gen() % 10];
+            f->value.Float[i] = static_cast<float>(pool[gen() % 10]);
+            k->value.Long[i] = ipool[gen() % 8];  // INT32_MIN is NA: first
+        }
+        auto want = [&](auto value) {
+            V w(static_cast<size_t>(n));
+            std::iota(w.begin(), w.end(), 1);
+            std::stable_sort(w.begin(), w.end(),
+                             [&](int32_t a, int32_t b) { return value(a - 1) < value(b - 1); });
+            return w;
+        };
+        EXPECT_EQ(order(d), want([&](long i) { return d->value.Double[i]; })) << n;
+        EXPECT_EQ(order(f), want([&](long i) { return f->value.Float[i]; })) << n;
+        EXPECT_EQ(order(k), want([&](long i) { return k->value.Long[i]; })) << n;
+    }
 }
 
 TEST_F(SortTest, PartialOrderingSettlesTheRequestedRanks) {

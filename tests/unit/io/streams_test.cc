@@ -191,6 +191,38 @@ TEST(Streams, ChunkedFileTransfersKeepEveryByte) {
     s_set_newio_fread_buf_size(&restore);
 }
 
+// Reads count every newline and the bytes after the last one, whatever the
+// position of the newlines in the words the count works on.
+TEST(Streams, ReadsCountLinesAndColumn) {
+    io_test::scratch_dir dir;
+    std::string path = dir.file("lines");
+    struct {
+        std::string data;
+        long lines, column;
+    } cases[] = {
+        {"", 0, 0},
+        {"abc", 0, 3},
+        {"\n", 1, 0},
+        {"1234567\n", 1, 0},
+        {"12345678\n9", 1, 1},
+        {"\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\nxy", 17, 2},
+        {std::string("\x8a\x0a\xff\x0b\x09\x0a\x00\x8a\x0a\n", 10), 4, 0},
+        {std::string(1000, '\x0b') + "\n" + std::string(21, '\x8a'), 1, 21},
+    };
+    for (const auto &c : cases) {
+        S_newio_stream *out = S_newio_fopen(path.c_str(), "wb");
+        S_newio_fwrite(c.data.data(), 1, c.data.size(), out);
+        S_newio_fclose(out);
+        S_newio_stream *in = S_newio_fopen(path.c_str(), "rb");
+        std::string back(c.data.size() + 1, '\0');
+        S_newio_fread(back.data(), 1, c.data.size() + 1, in);
+        EXPECT_EQ(in->bytes, static_cast<long>(c.data.size()));
+        EXPECT_EQ(in->lines, c.lines) << c.data.size();
+        EXPECT_EQ(in->column, c.column) << c.data.size();
+        S_newio_fclose(in);
+    }
+}
+
 TEST(Streams, LengthEstimates) {
     // Each conversion takes one argument; the estimates are fixed by the rules.
     EXPECT_EQ(S_printflen("%d", 1), 24);
