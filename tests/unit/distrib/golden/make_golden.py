@@ -87,7 +87,9 @@ for z in [-10, -3, 0, 0.5, 4]:
 for p in [1e-300, 1e-100, 1e-20, 1e-10, 1e-5, 0.001, 0.025, 0.3, 0.5, 0.7, 0.975, 0.999,
           1 - 1e-10]:
     p = mp.mpf(p)
-    x = mp.sqrt(2) * mp.erfinv(2 * p - 1)
+    # 2p - 1 must keep p's digits even at p = 1e-300.
+    with mp.workdps(700):
+        x = mp.sqrt(2) * mp.erfinv(2 * p - 1)
     row('qnorm', [p], x, mp.npdf(x))
 
 # gamma, chi-square and Poisson
