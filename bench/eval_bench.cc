@@ -16,7 +16,7 @@
 #include "eval/eval.h"
 #include "core/evaluator.h"
 #include "eval/eval_frames.h"
-#include "eval/task.h"
+#include "session/task.h"
 #include "ffi/entry_points.h"
 #include "io/sinks.h"
 #include "io/streams.h"

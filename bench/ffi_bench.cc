@@ -13,7 +13,7 @@
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "eval/eval_frames.h"
-#include "eval/task.h"
+#include "session/task.h"
 #include "ffi/load_table.h"
 #include "language/parse.h"
 #include "storage/alloc.h"

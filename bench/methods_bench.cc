@@ -14,7 +14,7 @@
 #include "eval/dispatch.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
-#include "eval/task.h"
+#include "session/task.h"
 #include "ffi/entry_points.h"
 #include "language/parse.h"
 #include "storage/alloc.h"

@@ -5,7 +5,7 @@
 #include "eval/errors.h"
 
 #include "eval/eval.h"
-#include "eval/signals.h"
+#include "session/signals.h"
 #include "io/frontend_io.h"
 #include "io/sinks.h"
 #include "io/streams.h"

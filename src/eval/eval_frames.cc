@@ -39,7 +39,7 @@
 #include "eval/exprnames.h"
 #include "eval/matching.h"
 #include "eval/replace.h"
-#include "eval/task.h"
+#include "session/task.h"
 #include "io/streams.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"

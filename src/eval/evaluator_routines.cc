@@ -26,7 +26,7 @@
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
 #include "eval/replace.h"
-#include "eval/task.h"
+#include "session/task.h"
 #include "io/streams.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"

@@ -2,10 +2,10 @@
 // list, the homes and chapters, and the exit status of a session end.
 #include "engine_fixture.h"
 #include "core/eval_services.h"
-#include "eval/entry.h"
-#include "eval/homes.h"
-#include "eval/session_end.h"
-#include "eval/session_init.h"
+#include "session/entry.h"
+#include "session/homes.h"
+#include "session/session_end.h"
+#include "session/session_init.h"
 #include "io/io_hooks.h"
 #include "storage/class_hooks.h"
 

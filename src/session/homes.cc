@@ -2,7 +2,7 @@
 // installation and project homes, finding the installation home from the
 // program's location, and checking and creating chapters.  Failures here do
 // not stop start-up; the entry functions decide what an invalid home means.
-#include "eval/homes.h"
+#include "session/homes.h"
 
 #include "platform/posix.h"
 

@@ -1,12 +1,12 @@
 // Evaluator creation: the main evaluator_record and its options_record,
 // records for further threads, the evaluator's message stream, and the
 // release of the main record at the end of the session.
-#include "eval/threads.h"
+#include "session/threads.h"
 
 #include "core/evaluator.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
-#include "eval/session_neighbours.h"
+#include "session/session_neighbours.h"
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "storage/alloc.h"

@@ -1,9 +1,9 @@
 // Options: the defaults of the options record, the options() worker with
 // its checks and refusals, and the automatic page sizes.
 #include "engine_fixture.h"
-#include "eval/appmode.h"
+#include "session/appmode.h"
 #include "eval/errors.h"
-#include "eval/session_init.h"
+#include "session/session_init.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 

@@ -2,9 +2,9 @@
 // working directory, splitting paths, trimming, writing and copying files,
 // and the multibyte byte categories.
 #include "engine_fixture.h"
-#include "eval/chapters.h"
+#include "session/chapters.h"
 #include "eval/errors.h"
-#include "eval/homes.h"
+#include "session/homes.h"
 #include "storage/copy.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Application modes, the interactive state, the front end's while-evaluating
 // callback, the page-size query and small host queries (platform, version,
 // silent start-up, the floating-point control word, the LAPACK error hook).
-#include "eval/appmode.h"
+#include "session/appmode.h"
 
 #include "core/evaluator.h"
 #include "core/version.h"

@@ -5,12 +5,12 @@
 // faults (SEGV, BUS, ILL, a real FPE, an abort of the process itself) end
 // it at once, reported from a stack of their own so that a native stack
 // overflow is reported too.
-#include "eval/signals.h"
+#include "session/signals.h"
 
 #include "core/evaluator.h"
 #include "eval/errors.h"
-#include "eval/session_end.h"
-#include "eval/task.h"
+#include "session/session_end.h"
+#include "session/task.h"
 #include "io/io_hooks.h"
 #include "io/streams.h"
 #include "storage/alloc.h"

@@ -12,7 +12,7 @@
 #include "db/fcache.h"
 #include "db/search.h"
 #include "eval/eval_frames.h"
-#include "eval/reload.h"
+#include "session/reload.h"
 #include "ffi/startup.h"
 #include "io/clipboard_connection.h"
 #include "language/deparse.h"

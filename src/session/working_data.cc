@@ -3,7 +3,7 @@
 // say nothing for the superuser or on a read-only mount); the attach runs
 // as a task of its own, so its error is reported here, once, in words that
 // say what it means for the session.
-#include "eval/working_data.h"
+#include "session/working_data.h"
 
 #include "core/evaluator.h"
 #include "db/attach.h"
@@ -13,7 +13,7 @@
 #include "db/objects_index.h"
 #include "db/search.h"
 #include "eval/errors.h"
-#include "eval/session_init.h"
+#include "session/session_init.h"
 #include "io/streams.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"

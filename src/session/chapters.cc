@@ -2,7 +2,7 @@
 // making a chapter is QvCreateChapter, sourcing one evaluates source() on
 // the file with the chapter as working directory.  Multibyte categories come
 // from the current locale's character decoding.
-#include "eval/chapters.h"
+#include "session/chapters.h"
 
 #include <unistd.h>
 
@@ -21,7 +21,7 @@
 #include "db/dbtable.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
-#include "eval/homes.h"
+#include "session/homes.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"

@@ -2,7 +2,7 @@
 // program re-executed through /proc/self/exe.  Everything rebuilt from the
 // file is re-derived from its saved components: no pointer of the old
 // process is kept (frame objects are not saved, records are made anew).
-#include "eval/reload.h"
+#include "session/reload.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,10 +18,10 @@
 #include "db/dbtable.h"
 #include "db/search.h"
 #include "db/store_format.h"
-#include "eval/audit.h"
+#include "session/audit.h"
 #include "eval/errors.h"
-#include "eval/events.h"
-#include "eval/session_init.h"
+#include "session/events.h"
+#include "session/session_init.h"
 #include "io/connection_table.h"
 #include "io/connections.h"
 #include "io/rawio.h"

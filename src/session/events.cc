@@ -4,19 +4,19 @@
 // first; the read mask holds the descriptors of every reader that has one.
 // Monitors are kept sorted by due time (milliseconds of the process clock),
 // earliest first; a monitor whose task is running has due time 0.
-#include "eval/events.h"
+#include "session/events.h"
 
 #include "core/evaluator.h"
 #include "eval/argvalues.h"
-#include "eval/audit.h"
+#include "session/audit.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
 #include "eval/replace.h"
-#include "eval/session_end.h"
-#include "eval/session_init.h"
-#include "eval/session_neighbours.h"
-#include "eval/signals.h"
-#include "eval/task.h"
+#include "session/session_end.h"
+#include "session/session_init.h"
+#include "session/session_neighbours.h"
+#include "session/signals.h"
+#include "session/task.h"
 #include "io/connections.h"
 #include "io/io_hooks.h"
 #include "io/line_input.h"

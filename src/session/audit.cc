@@ -1,14 +1,14 @@
 // Session log, audit file, storage trace and the process clock.  The log is
 // opened for each line and closed again, so a log file that cannot be
 // written costs nothing; the audit file stays open while auditing is on.
-#include "eval/audit.h"
+#include "session/audit.h"
 
 #include "io/session_log.h"
 
 #include "core/evaluator.h"
 #include "core/version.h"
 #include "db/paths.h"
-#include "eval/appmode.h"
+#include "session/appmode.h"
 #include "eval/errors.h"
 #include "eval/eval_internal.h"
 #include "frontend/host_queries.h"

@@ -4,7 +4,7 @@
 
 #include "engine_fixture.h"
 #include "eval/errors.h"
-#include "eval/signals.h"
+#include "session/signals.h"
 
 #include <gtest/gtest.h>
 
