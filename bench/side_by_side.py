@@ -105,6 +105,10 @@ def rows(large):
          "def g(x, k=2.5):\n    return x * k\n"
          "def h(n):\n    s = 0\n    for i in range(1, n + 1):\n        s = s + g(i)\n    return s",
          "h(1000000)")
+    loop("unary", "s <- s + -i, s <- 0.5 first, 10^6",
+         "f <- function(n) { s <- 0.5; for (i in 1:n) s <- s + -i; s }", "f(1000000)",
+         "def f(n):\n    s = 0.5\n    for i in range(1, n + 1):\n        s = s + -i\n    return s",
+         "f(1000000)")
     # fib(22) takes the peer under 3 ms, where a process start's noise
     # moves the ratio by a tenth; fib(25) is the same work four times over.
     for n, calls in ((22, "5.7x10^4"), (25, "2.4x10^5")):

@@ -148,7 +148,14 @@ extern "C" S_EXPORT s_object *s_list_apply(s_object *list, s_object *expression,
     long n = list->length;
     // One pass, each value stored as it comes: linear in the length.
     s_object *value = walk.hold(alcvec(S_MODE_LIST, n, ev), 0);
-    for (long i = 0; i < n; i++) s_set_element(value, i, walk.value_at(list->value.tree[i]), ev);
+    // Each value is the walk's own (made in this frame, or a constant of
+    // no frame), so the list takes it as it is, with a count, instead of
+    // the copy s_set_element makes of a value with a frame.
+    for (long i = 0; i < n; i++) {
+        s_object *v = walk.value_at(list->value.tree[i]);
+        value->value.tree[i] = v;
+        if (value->frame) incr_ref_count(v, mode_is_recursive(v->mode) ? 1 : 0, value->frame, ev);
+    }
     return value;
 }
 

@@ -85,14 +85,17 @@ int look_up_operator(s_object *fe, s_object *generic, s_object *generic_body,
     bool known = f && !method && body && (generic ? f == generic && body == generic_body : entry != nullptr);
     int code = 0;
     void *routine = known ? quick_routine_of(body, ev) : nullptr;
-    bool op = routine == reinterpret_cast<void *>(&S_do_op) && formal_count(f) == 2;
+    long formals = routine == reinterpret_cast<void *>(&S_do_op) ? formal_count(f) : 0;
+    bool op = formals == 2 || formals == 1;
     bool extract = routine == reinterpret_cast<void *>(&S_extract) && formal_count(f) == 1;
     if (op || extract) {
         s_object *index = body->length >= 4 ? body->value.tree[3] : nullptr;
         if (index && (index->mode == S_MODE_INT || index->mode == S_MODE_DOUBLE) &&
             index->length == 1) {
             long c = long_value(index, body, ev);
-            if (op && c >= OP_POWER && c <= OP_GE) code = static_cast<int>(c);
+            if (op && ((formals == 2 && c >= OP_POWER && c <= OP_GE) ||
+                       (formals == 1 && c == OP_NOT)))
+                code = static_cast<int>(c);
             if (extract && c == EXTRACT_LENGTH_INDEX) code = LENGTH_CODE;
         }
     }
@@ -294,25 +297,58 @@ bool road_open(evaluator_record *ev) {
     return f >= 1 && ev->alloc_frame == f;
 }
 
-// length(x), when the name finds the library's length: x evaluated as an
-// operand, and the length of a plain vector or list taken as a number in *n
-// (true, *object null); any other value goes to the quick road, whose value
-// is *object.  False: the general road, with nothing evaluated.
-bool direct_length(s_object *call, name_table *table, direct_value::scalar *n, s_object **object,
-                   evaluator_record *ev) {
+// The general road's -x, +x or !x of one plain scalar, or false when
+// that road must compute it (! of a double).  A NA (and a NaN) keeps its
+// pattern under -, and -x of a logical is an integer; the NA word has no
+// other negative, so no integer result needs a warning.
+bool unary_scalar(int code, direct_value::scalar *x) {
+    bool real = x->mode == S_MODE_DOUBLE;
+    if (code == OP_ADD) return true;
+    if (code == OP_NOT) {
+        if (real) return false;
+        if (x->value.i != static_cast<int32_t>(S_NA_WORD)) x->value.i = x->value.i == 0;
+        x->mode = S_MODE_LGL;
+        return true;
+    }
+    if (real) {
+        if (!kernel_na_code_double(&x->value.d)) x->value.d = -x->value.d;
+        return true;
+    }
+    if (x->value.i != static_cast<int32_t>(S_NA_WORD)) x->value.i = -x->value.i;
+    x->mode = S_MODE_INT;
+    return true;
+}
+
+// A call of one operand, when the name finds the library's length (sign
+// false) or its -, + or ! (sign true): x evaluated as an operand, and the
+// length of a plain vector or list, or the sign's result on a plain scalar,
+// taken as a number in *n (true, *object null); any other value goes to the
+// quick road, whose value is *object.  False: the general road, with
+// nothing evaluated.
+bool direct_one(s_object *call, name_table *table, direct_value::scalar *n, s_object **object,
+                bool sign, evaluator_record *ev) {
     *object = nullptr;
     if (call->length != 2) return false;
     s_object *fe = call->value.tree[0], *a = call->value.tree[1];
     if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !road_open(ev)) return false;
     s_object *function = nullptr, *body = nullptr;
-    if (operator_code(fe, table, &function, &body, ev) != LENGTH_CODE) return false;
+    int code = operator_code(fe, table, &function, &body, ev);
+    if (sign ? code != OP_ADD && code != OP_SUB && code != OP_NOT : code != LENGTH_CODE)
+        return false;
     const char *name;
     long slot;
     s_object *x = operand_value(a, table, &name, &slot, ev);
-    if (x && plain_class_of(x, ev) &&
-        (x->mode == S_MODE_LIST || (x->mode != S_MODE_NULL && mode_is_atomic(x->mode)))) {
+    bool done = false;
+    if (sign && x && plain_scalar(x, ev)) {
+        take_number(x, n);
+        done = unary_scalar(code, n);
+    } else if (!sign && x && plain_class_of(x, ev) &&
+               (x->mode == S_MODE_LIST || (x->mode != S_MODE_NULL && mode_is_atomic(x->mode)))) {
         n->mode = S_MODE_INT;
         n->value.i = x->length;
+        done = true;
+    }
+    if (done) {
         if (a->mode != TOK_NAME && is_code(a) && !x->frame) try_to_free(x, 1, ev->cur_frame, ev);
         return true;
     }
@@ -321,6 +357,12 @@ bool direct_length(s_object *call, name_table *table, direct_value::scalar *n, s
     if (!*object && !x) *object = eval_call(call, ev);
     if (!*object) *object = blt_in_NULL;
     return true;
+}
+
+// length(x), as direct_one takes it.
+bool direct_length(s_object *call, name_table *table, direct_value::scalar *n, s_object **object,
+                   evaluator_record *ev) {
+    return direct_one(call, table, n, object, false, ev);
 }
 
 template <bool open>
@@ -679,10 +721,13 @@ s_object *direct_op_vector(const direct_value &v, evaluator_record *ev) {
 bool direct_op_number(s_object *call, direct_value::scalar *number, s_object **object,
                       evaluator_record *ev) {
     if (call->length == 2) {
-        // Only calls by the name length come here: other one-argument calls
-        // are not to pay for the look-up.
+        // Only calls by the name length or by a sign of one letter come
+        // here: other one-argument calls are not to pay for the look-up.
         s_object *fe = call->value.tree[0];
-        if (!fe || fe->mode != TOK_NAME || fe->value.Char[0] != 'l' ||
+        if (!fe || fe->mode != TOK_NAME) return false;
+        if (unary_sign_name(fe))
+            return direct_one(call, frame_names(ev->cur_frame, ev), number, object, true, ev);
+        if (fe->value.Char[0] != 'l' ||
             std::strcmp(fe->value.Char, "length") != 0 || !road_open(ev))
             return false;
         return direct_length(call, frame_names(ev->cur_frame, ev), number, object, ev);

@@ -106,13 +106,20 @@ bool direct_op_number(s_object *call, direct_value::scalar *number, s_object **o
     return c < 'A' || c == '^' || c == '|';
 }
 
+// A function name of one sign that may be a unary operator: - + !
+[[gnu::always_inline]] inline bool unary_sign_name(const s_object *fe) {
+    char c = fe->value.Char[0];
+    return (c == '-' || c == '+' || c == '!') && fe->value.Char[1] == '\0';
+}
+
 // The call has a shape direct_op_value may serve (two operands to an
-// operator's name, or one argument to a function named length, as far as
-// its first letter tells): other calls skip it.
+// operator's name, one to a unary sign, or one argument to a function
+// named length, as far as its first letter tells): other calls skip it.
 [[gnu::always_inline]] inline bool direct_op_shape(const s_object *call) {
     const s_object *fe = call->length >= 1 ? call->value.tree[0] : nullptr;
     if (call->length == 3) return operator_name(fe);
-    return call->length == 2 && fe && fe->mode == TOK_NAME && fe->value.Char[0] == 'l';
+    return call->length == 2 && fe && fe->mode == TOK_NAME &&
+           (fe->value.Char[0] == 'l' || unary_sign_name(fe));
 }
 
 // The call as a condition: 1 true, 0 false; -1 when it is not a single
