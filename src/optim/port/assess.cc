@@ -245,4 +245,35 @@ after_assess next_after_assess(ivec iv, dvec v) {
     }
 }
 
+void start_counts(ivec iv, dvec v) {
+    iv(31) = 0;
+    iv(2) = 0;
+    iv(6) = 1;
+    iv(30) = 1;
+    iv(55) = 0;
+    iv(7) = 1;
+    iv(8) = 0;
+    iv(35) = -1;
+    iv(5) = 1;
+    iv(11) = 1;
+    v(9) = 0.0;
+}
+
+bool assess_untried_step(ivec iv, dvec v, int32_t &r) {
+    if (iv(29) == 6) {
+        r = iv(9) == 2 ? 2 : 3;
+        return true;
+    }
+    iv(2) = 0;
+    if (v(2) <= 0.0) {
+        r = 3;
+        return true;
+    }
+    if (iv(29) == 5 && v(16) > 1.0 && v(7) <= 1.2 * v(11)) {
+        r = iv(9) == 2 ? 0 : 3;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace port

@@ -17,4 +17,13 @@ enum class after_assess {
 // Reads iv(29) and sets v(8), iv(55), iv(13) or iv(1) as the verdict asks.
 after_assess next_after_assess(ivec iv, dvec v);
 
+// The counters and flags every minimiser starts a run with: no iteration,
+// one function value and gradient, no stop, f0 = 0.
+void start_counts(ivec iv, dvec v);
+
+// Once a step is computed: true when it goes to da7sst_ without being tried
+// (a retry, no step, or a doubled radius that gains too little), r then
+// the point iv(9) restores; otherwise clears iv(2) for the trial point.
+bool assess_untried_step(ivec iv, dvec v, int32_t &r);
+
 }  // namespace port

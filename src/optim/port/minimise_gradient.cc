@@ -59,17 +59,7 @@ void rmng(double *d, const double *fx, const double *g, int32_t *iv_, const int3
     }
 
 N0:
-    iv(31) = 0;
-    iv(6) = 1;
-    iv(30) = 1;
-    iv(7) = 1;
-    iv(2) = 0;
-    iv(55) = 0;
-    iv(35) = -1;
-    iv(8) = 0;
-    iv(5) = 1;
-    iv(11) = 1;
-    v(9) = 0.0;
+    start_counts(iv, v);
     if (v(38) >= 0.0) dv7scp_(n_, d, v.at(38));
     if (iv(25) == 1) {
         dvec l{L()};
@@ -141,19 +131,7 @@ P:
         iv(33) = 0;
     }
     dd7dog_(SG(), lv, n_, NWT(), STEP(), v_);
-    if (iv(29) == 6) {
-        r = iv(9) == 2 ? 2 : 3;
-        goto A;
-    }
-    iv(2) = 0;
-    if (v(2) <= 0.0) {
-        r = 3;
-        goto A;
-    }
-    if (iv(29) == 5 && v(16) > 1.0 && v(7) <= 1.2 * v(11)) {
-        r = iv(9) == 2 ? 0 : 3;
-        goto A;
-    }
+    if (assess_untried_step(iv, v, r)) goto A;
     dv2axy_(n_, x, &unit, STEP(), X0());
     iv(6) += 1;
     iv(1) = 1;

@@ -81,17 +81,7 @@ void rmnh(double *d, const double *fx, const double *g, double *h, int32_t *iv_,
     }
 
 N0:
-    iv(31) = 0;
-    iv(2) = 0;
-    iv(6) = 1;
-    iv(55) = 0;
-    iv(30) = 1;
-    iv(8) = 0;
-    iv(7) = 1;
-    iv(35) = -1;
-    iv(5) = 1;
-    iv(11) = 1;
-    v(9) = 0.0;
+    start_counts(iv, v);
     v(5) = 0.0;
     if (v(38) >= 0.0) dv7scp_(n_, d, v.at(38));
     if (v(39) > 0.0) dv7scp_(n_, BOUNDS(), v.at(39));
@@ -172,19 +162,7 @@ R:
 
 P:
     dg7qts_(d, SG(), h, iv.at(33), LF(), n_, STEP(), v_, WORK());
-    if (iv(29) == 6) {
-        r = iv(9) == 2 ? 2 : 3;
-        goto A;
-    }
-    iv(2) = 0;
-    if (v(2) <= 0.0) {
-        r = 3;
-        goto A;
-    }
-    if (iv(29) == 5 && v(16) > 1.0 && v(7) <= 1.2 * v(11)) {
-        r = iv(9) == 2 ? 0 : 3;
-        goto A;
-    }
+    if (assess_untried_step(iv, v, r)) goto A;
     dv2axy_(n_, x, &unit, STEP(), X0());
     iv(6) += 1;
     iv(1) = 1;
