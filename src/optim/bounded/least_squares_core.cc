@@ -121,20 +121,12 @@ extern "C" void dg7itb_(const double *b, const double *d, double *g, int32_t *iv
     }
 
 initialise:
-    iv(31) = 0;
-    iv(55) = 0;
-    iv(8) = 0;
-    iv(2) = 0;
+    port::start_counts(iv, v);  // iv(5) is set below
     iv(26) = 0;
-    iv(6) = 1;
     iv(52) = 0;
     iv(53) = 0;
-    iv(30) = 1;
     iv(41) = p;
-    iv(7) = 1;
-    iv(35) = -1;
     iv(11) = 2;
-    v(9) = 0;
     v(5) = 0;
     v(8) = v(35) / (v(21) + 1);
     for (int32_t k = 1; k <= p; ++k) {

@@ -181,21 +181,13 @@ extern "C" void dg7lit_(double *d, double *g, int32_t *iv_, const int32_t *liv,
     }
 
 initialise:
-    iv(31) = 0;
-    iv(2) = 0;
-    iv(6) = 1;
+    port::start_counts(iv, v);  // iv(5) is set below
     iv(53) = 0;
-    iv(30) = 1;
-    iv(55) = 0;
-    iv(7) = 1;
     iv(26) = 0;
-    iv(35) = -1;
     iv(52) = 0;
     iv(11) = 2;
-    iv(8) = 0;
     iv(9) = 0;
     iv(74) = 0;
-    v(9) = 0;
     v(5) = 0;
     v(8) = v(35) / (v(21) + 1);
     iv(5) = iv(25) <= 1 ? 1 : 2;
