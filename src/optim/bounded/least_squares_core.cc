@@ -18,7 +18,7 @@ extern "C" void dg7itb_(const double *b, const double *d, double *g, int32_t *iv
     port::dvec v{v_};
     const int32_t p = *p_;
     const int32_t pp = p * (p + 1) / 2;
-    const int32_t reg = 1, nine = 9, minus1 = -1;
+    const int32_t reg = 1, minus1 = -1;
     const double unit = 1.0, minus = -1.0;
     int32_t sm = 0, request = 0;
     auto L = [&] { return v.at(iv(42)); };
@@ -196,11 +196,6 @@ assess:
         v(17) = drldst_(p_, d, x, X0());
         break;
     default: dv7cpy_(p_, x, X0()); break;
-    }
-    if (iv(12) != 0) {
-        stale();
-        iv(64) += 2;
-        dv7cpy_(&nine, v.at(1), v.at(iv(60)));
     }
     dv2axy_(p_, STEP(), &minus, X0(), x);  // the step to the projected point
     sm = iv(5);

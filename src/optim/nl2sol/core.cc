@@ -20,6 +20,12 @@ next after_assessment(int32_t *iv_, double *v_, const int32_t *p_, double *y, co
     port::ivec iv{iv_};
     port::dvec v{v_};
     const int32_t c = iv(29), nine = 9;
+    if (iv(12) != 0) {
+        // A step taken back: its saved figures return to v(1..9).
+        iv(56) = -std::abs(iv(56));
+        iv(64) += 2;
+        dv7cpy_(&nine, v.at(1), v.at(iv(60)));
+    }
     if (c <= 4) {
         // Switch models when the other one would have predicted the
         // actual reduction much better.
@@ -86,7 +92,7 @@ extern "C" void dg7lit_(double *d, double *g, int32_t *iv_, const int32_t *liv,
     port::dvec v{v_};
     const int32_t p = *p_;
     const int32_t pp = p * (p + 1) / 2;
-    const int32_t one = 1, reg = 1, nine = 9;
+    const int32_t one = 1, reg = 1;
     const double unit = 1.0, minus = -1.0;
     int32_t rr = 3, sm = 0, request = 0;
     auto L = [&] { return v.at(iv(42)); };
@@ -210,11 +216,6 @@ assess:
         iv(9) = rr;
         break;
     default: dv7cpy_(p_, x, X0()); break;
-    }
-    if (iv(12) != 0) {
-        stale();
-        iv(64) += 2;
-        dv7cpy_(&nine, v.at(1), v.at(iv(60)));
     }
     sm = iv(5);
     switch (nl2sol::after_assessment(iv_, v_, p_, y, S(), STEP())) {

@@ -91,7 +91,7 @@ S_EXPORT void dn2p_(const int32_t *n, const int32_t *maxrows, const int32_t *p, 
 
 namespace nl2sol {
 // What the iteration cores (dg7lit_, dg7itb_) do after da7sst_'s verdict
-// in iv(29); the model switch computes y = S step on the way.
+// in iv(29), with its bookkeeping; the model test computes y = S step.
 enum class next { accept, limit, step, stop, secant, covariance };
 next after_assessment(int32_t *iv, double *v, const int32_t *p, double *y, const double *s,
                       const double *step);
