@@ -93,17 +93,14 @@ extern "C" void drmngb_(const double *b, double *d, const double *fx, const doub
         iv(4) += n * (n + 19) / 2;
     }
     dparck_(&two, d, iv_, liv, lv, n_, v_);
-    {
-        const int32_t c = iv(1);
-        if (c > 14) return;
-        if (c >= 3 && c <= 8) goto A;
-        if (c == 9 || c == 11) {
-            if (v(10) >= v(13)) goto E;
-            v(16) = 1.0;
-            goto W;
-        }
-        if (c == 10) goto I;
-        if (c == 14) goto N0;
+    switch (resume_at(iv, v)) {
+    case resume::stop: return;
+    case resume::assess: goto A;
+    case resume::limit: goto E;
+    case resume::iterate: goto W;
+    case resume::check_limit: goto I;
+    case resume::start: goto N0;
+    case resume::lay_out: break;
     }
     iv(43) = iv(42) + n * (n + 1) / 2;
     iv(40) = iv(43) + 2 * n;

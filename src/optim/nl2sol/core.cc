@@ -158,20 +158,14 @@ extern "C" void dg7lit_(double *d, double *g, int32_t *iv_, const int32_t *liv,
     }
     if (iv(1) == 12 || iv(1) == 13) iv(4) += p * (3 * p + 19) / 2 + 7;
     dparck_(&reg, d, iv_, liv, lv, p_, v_);
-    {
-        const int32_t code = iv(1);
-        if (code > 14) return;
-        if (code >= 3 && code <= 8) {
-            rr = 3;
-            goto assess;
-        }
-        if (code == 9 || code == 11) {
-            if (v(10) >= v(13)) goto evaluation_limit;
-            v(16) = 1;
-            goto new_iteration;
-        }
-        if (code == 10) goto iteration_limit;
-        if (code == 14) goto initialise;
+    switch (port::resume_at(iv, v)) {
+    case port::resume::stop: return;
+    case port::resume::assess: goto assess;
+    case port::resume::limit: goto evaluation_limit;
+    case port::resume::iterate: goto new_iteration;
+    case port::resume::check_limit: goto iteration_limit;
+    case port::resume::start: goto initialise;
+    case port::resume::lay_out: break;
     }
     iv(62) = iv(42) + pp;
     iv(43) = iv(62) + pp;

@@ -245,6 +245,20 @@ after_assess next_after_assess(ivec iv, dvec v) {
     }
 }
 
+resume resume_at(ivec iv, dvec v) {
+    const int32_t c = iv(1);
+    if (c > 14) return resume::stop;
+    if (c >= 3 && c <= 8) return resume::assess;
+    if (c == 9 || c == 11) {
+        if (v(10) >= v(13)) return resume::limit;
+        v(16) = 1.0;
+        return resume::iterate;
+    }
+    if (c == 10) return resume::check_limit;
+    if (c == 14) return resume::start;
+    return resume::lay_out;
+}
+
 void start_counts(ivec iv, dvec v) {
     iv(31) = 0;
     iv(2) = 0;

@@ -17,6 +17,13 @@ enum class after_assess {
 // Reads iv(29) and sets v(8), iv(55), iv(13) or iv(1) as the verdict asks.
 after_assess next_after_assess(ivec iv, dvec v);
 
+// Where a minimiser picks up from iv(1) after the defaults and the check:
+// a stop (iv(1) > 14), the assessment (3..8), the evaluation limit or a
+// new iteration at radius factor 1 (9, 11), the iteration limit (10), the
+// start (14), or the layout of its arrays (12, 13).
+enum class resume { stop, assess, limit, iterate, check_limit, start, lay_out };
+resume resume_at(ivec iv, dvec v);
+
 // The counters and flags every minimiser starts a run with: no iteration,
 // one function value and gradient, no stop, f0 = 0.
 void start_counts(ivec iv, dvec v);

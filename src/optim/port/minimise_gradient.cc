@@ -37,13 +37,16 @@ void rmng(double *d, const double *fx, const double *g, int32_t *iv_, const int3
     if (!start_defaults(2, iv_, liv, lv, v_)) return;
     if (iv(1) == 12 || iv(1) == 13) iv(4) += n * (n + 13) / 2;
     dparck_(&two, d, iv_, liv, lv, n_, v_);
-    {
-        const int32_t c = iv(1);
-        if (c > 14) return;
-        if (c >= 3 && c <= 8) goto A;
-        if (c == 9 || c == 11) goto R;
-        if (c == 10) goto I;
-        if (c == 14) goto N0;
+    switch (resume_at(iv, v)) {
+    case resume::stop: return;
+    case resume::assess: goto A;
+    case resume::limit: goto E;
+    case resume::iterate:
+        k = iv(31);
+        goto W;
+    case resume::check_limit: goto I;
+    case resume::start: goto N0;
+    case resume::lay_out: break;
     }
     // Storage.
     iv(43) = iv(42) + n * (n + 1) / 2;
@@ -109,12 +112,6 @@ E:
     if (v(10) >= v(13)) return;
     iv(55) = 9;
     goto Q;
-
-R:
-    if (v(10) >= v(13)) goto E;
-    v(16) = 1.0;
-    k = iv(31);
-    goto W;
 
 P:
     if (iv(33) < 0) {

@@ -61,12 +61,16 @@ void rmnh(double *d, const double *fx, const double *g, double *h, int32_t *iv_,
         iv(1) = 66;
         return;
     }
-    {
-        const int32_t c = iv(1);
-        if (c >= 3 && c <= 8) goto A;
-        if (c == 9 || c == 11) goto R;
-        if (c == 10) goto I;
-        if (c == 14) goto N0;
+    switch (resume_at(iv, v)) {
+    case resume::stop: return;
+    case resume::assess: goto A;
+    case resume::limit: goto E;
+    case resume::iterate:
+        k = iv(31);
+        goto W;
+    case resume::check_limit: goto I;
+    case resume::start: goto N0;
+    case resume::lay_out: break;
     }
     iv(59) = iv(42) + n * (n + 1) / 2;
     iv(43) = iv(59) + 2 * n;
@@ -153,12 +157,6 @@ E:
     if (v(10) >= v(13)) return;
     iv(55) = 9;
     goto Q;
-
-R:
-    if (v(10) >= v(13)) goto E;
-    v(16) = 1.0;
-    k = iv(31);
-    goto W;
 
 P:
     dg7qts_(d, SG(), h, iv.at(33), LF(), n_, STEP(), v_, WORK());
