@@ -245,6 +245,27 @@ after_assess next_after_assess(ivec iv, dvec v) {
     }
 }
 
+void assess_step(int32_t *iv_, const int32_t *liv, const int32_t *lv, double *v_, const int32_t *n,
+                 const double *d, double *x, double *saved, double *step, const double *x0,
+                 int32_t r) {
+    ivec iv{iv_};
+    dvec v{v_};
+    const double unit = 1.0;
+    v(17) = drldst_(n, d, x, x0);
+    da7sst_(iv_, liv, lv, v_);
+    switch (iv(9)) {
+    case 1: dv7cpy_(n, x, x0); break;
+    case 2: dv7cpy_(n, saved, step); break;
+    case 3:
+        dv7cpy_(n, step, saved);
+        dv2axy_(n, x, &unit, step, x0);
+        v(17) = drldst_(n, d, x, x0);
+        iv(9) = r;
+        break;
+    default: break;
+    }
+}
+
 resume resume_at(ivec iv, dvec v) {
     const int32_t c = iv(1);
     if (c > 14) return resume::stop;

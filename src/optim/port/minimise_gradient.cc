@@ -135,19 +135,7 @@ P:
     return;
 
 A:
-    v(17) = drldst_(n_, d, x, X0());
-    da7sst_(iv_, liv, lv, v_);
-    switch (iv(9)) {
-    case 1: dv7cpy_(n_, x, X0()); break;
-    case 2: dv7cpy_(n_, SAVED(), STEP()); break;
-    case 3:
-        dv7cpy_(n_, STEP(), SAVED());
-        dv2axy_(n_, x, &unit, STEP(), X0());
-        v(17) = drldst_(n_, d, x, X0());
-        iv(9) = r;
-        break;
-    default: break;
-    }
+    assess_step(iv_, liv, lv, v_, n_, d, x, SAVED(), STEP(), X0(), r);
     switch (next_after_assess(iv, v)) {
     case after_assess::accept: goto C;
     case after_assess::retry: goto P;
