@@ -95,6 +95,9 @@ namespace nl2sol {
 enum class next { accept, limit, step, stop, secant, covariance };
 next after_assessment(int32_t *iv, double *v, const int32_t *p, double *y, const double *s,
                       const double *step);
+// The first call of a difference Hessian (df7hes_, df7dhb_): the augmented
+// Hessian goes stale and f(x) is kept in v(53).
+void start_difference_hessian(int32_t *iv, double *v);
 // A new iteration of the cores: the radius from the last step, x0 = x.
 void start_iteration(int32_t *iv, double *v, const int32_t *p, const double *d, double *step,
                      double *x0, const double *x);
