@@ -131,6 +131,13 @@ S_EXPORT void dn2pb_(const int32_t *n, const int32_t *maxrows, const int32_t *p,
 
 namespace bounded {
 
+// Clamps the n entries of x into the box b (lower, upper pairs).
+void project(const double *b, int32_t n, double *x);
+
+// A bounded minimiser's start: perm the identity; false, with iv(1) = 82,
+// when some lower bound exceeds its upper one.
+bool start_box(const double *b, int32_t n, int32_t *perm, int32_t *iv);
+
 // The step assessment of the bounded minimisers: da7sst_ on the projected
 // point x, then the point it asks for: x kept (and saved), the saved point
 // back (its step recomputed and iv(9) set to r), or x0 back.

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "optim/bounded/bounded.h"
+#include "optim/nl2sol/nl2sol.h"
 #include "optim/port/arrays.h"
 
 using port::packed;
@@ -20,10 +21,7 @@ extern "C" void df7dhb_(const double *b, const double *d, double *g, int32_t *re
     int32_t k = iv(35);
     *request = 4;
     if (k <= 0) {
-        iv(56) = -std::abs(iv(56));
-        v(53) = v(10);
-        iv(33) = -1;
-        iv(74) = 0;
+        nl2sol::start_difference_hessian(iv_, v_);
         std::fill(v.at(std::abs(iv(56))), v.at(std::abs(iv(56))) + packed(p, p), 0.0);
     }
     if (k > p) return;

@@ -8,6 +8,7 @@
 #include "optim/bounded/bounded.h"
 #include "optim/nl2sol/nl2sol.h"
 #include "optim/port/arrays.h"
+#include "optim/port/assess.h"
 #include "optim/port/port.h"
 
 extern "C" void dg7itb_(const double *b, const double *d, double *g, int32_t *iv_,
@@ -17,9 +18,9 @@ extern "C" void dg7itb_(const double *b, const double *d, double *g, int32_t *iv
     port::dvec v{v_};
     const int32_t p = *p_;
     const int32_t pp = p * (p + 1) / 2;
-    const int32_t one = 1, reg = 1, nine = 9, minus1 = -1;
+    const int32_t reg = 1, minus1 = -1;
     const double unit = 1.0, minus = -1.0;
-    int32_t c = 0, sm = 0, request = 0;
+    int32_t sm = 0, request = 0;
     auto L = [&] { return v.at(iv(42)); };
     auto S = [&] { return v.at(iv(62)); };
     auto X0 = [&] { return v.at(iv(43)); };
@@ -39,7 +40,7 @@ extern "C" void dg7itb_(const double *b, const double *d, double *g, int32_t *iv
     auto fixed = [&](int32_t j) { return b[2 * (j - 1)] >= b[2 * (j - 1) + 1]; };
     auto stale = [&] { iv(56) = -std::abs(iv(56)); };
     auto project = [&] {
-        for (int32_t i = 0; i < p; ++i) x[i] = std::min(std::max(x[i], b[2 * i]), b[2 * i + 1]);
+        bounded::project(b, p, x);
         iv(2) = 0;
     };
     // out = A s in natural order, A = R'R with R in the order of perm.
@@ -93,17 +94,14 @@ extern "C" void dg7itb_(const double *b, const double *d, double *g, int32_t *iv
         iv(4) += p * (3 * p + 25) / 2 + 7;
     }
     dparck_(&reg, d, iv_, liv, lv, p_, v_);
-    {
-        const int32_t code = iv(1);
-        if (code > 14) return;
-        if (code >= 3 && code <= 8) goto assess;
-        if (code == 9 || code == 11) {
-            if (v(10) >= v(13)) goto evaluation_limit;
-            v(16) = 1;
-            goto new_iteration;
-        }
-        if (code == 10) goto iteration_limit;
-        if (code == 14) goto initialise;
+    switch (port::resume_at(iv, v)) {
+    case port::resume::stop: return;
+    case port::resume::assess: goto assess;
+    case port::resume::limit: goto evaluation_limit;
+    case port::resume::iterate: goto new_iteration;
+    case port::resume::check_limit: goto iteration_limit;
+    case port::resume::start: goto initialise;
+    case port::resume::lay_out: break;
     }
     iv(62) = iv(42) + pp;
     iv(43) = iv(62) + pp;
@@ -120,20 +118,12 @@ extern "C" void dg7itb_(const double *b, const double *d, double *g, int32_t *iv
     }
 
 initialise:
-    iv(31) = 0;
-    iv(55) = 0;
-    iv(8) = 0;
-    iv(2) = 0;
+    port::start_counts(iv, v);  // iv(5) is set below
     iv(26) = 0;
-    iv(6) = 1;
     iv(52) = 0;
     iv(53) = 0;
-    iv(30) = 1;
     iv(41) = p;
-    iv(7) = 1;
-    iv(35) = -1;
     iv(11) = 2;
-    v(9) = 0;
     v(5) = 0;
     v(8) = v(35) / (v(21) + 1);
     for (int32_t k = 1; k <= p; ++k) {
@@ -204,50 +194,16 @@ assess:
         break;
     default: dv7cpy_(p_, x, X0()); break;
     }
-    if (iv(12) != 0) {
-        stale();
-        iv(64) += 2;
-        dv7cpy_(&nine, v.at(1), v.at(iv(60)));
-    }
     dv2axy_(p_, STEP(), &minus, X0(), x);  // the step to the projected point
-    c = iv(29);
     sm = iv(5);
-    if (c <= 4) goto model_decision;
-    if (c == 5) goto resize;
-    if (c == 6) {
-        v(8) = v(36);
-        goto step;
+    switch (nl2sol::after_assessment(iv_, v_, p_, y, S(), STEP())) {
+    case nl2sol::next::accept: goto accept;
+    case nl2sol::next::limit: goto evaluation_limit;
+    case nl2sol::next::step: goto step;
+    case nl2sol::next::stop: return;
+    case nl2sol::next::secant: goto secant;
+    case nl2sol::next::covariance: goto covariance;
     }
-    if (c == 13) {
-        iv(1) = 64;
-        return;
-    }
-    if (c == 14) goto secant;
-    iv(55) = c - 4;
-    if (v(10) < v(13) && iv(13) != 14) {
-        iv(13) = 14;
-        goto accept;
-    }
-    goto covariance;
-
-model_decision: {
-    double e = v(7) - v(11);
-    ds7lvm_(p_, y, S(), STEP());
-    double h = 0.5 * dd7tpr_(p_, STEP(), y);
-    if (sm == 1) h = -h;
-    if (std::fabs(e) > std::fabs(e + h) * v(45)) {
-        iv(5) = 3 - iv(5);
-        if (c >= 3) goto accept;
-        stale();
-        iv(64) += 2;
-        dv7cpy_(&nine, v.at(iv(60)), v.at(1));
-        goto evaluation_limit;
-    }
-    if (c >= 2) goto accept;
-}
-
-resize:
-    v(8) = v(16) * v(2);
 
 evaluation_limit:
     if (iv(6) < iv(52) + iv(17)) goto step;
@@ -293,10 +249,7 @@ step:
                 &nfree, STEP(), DPERM(), GPERM(), v_, W(), x, X0());
         if (iv(34) > 0) iv(34) = 0;
     }
-    if (iv(29) == 6) goto assess;
-    iv(2) = 0;
-    if (v(2) <= 0) goto assess;
-    if (iv(29) == 5 && v(16) > 1 && 1.2 * v(11) >= v(7)) goto assess;
+    if (int32_t r = 0; port::assess_untried_step(iv, v, r)) goto assess;  // r: unused here
     dv2axy_(p_, x, &unit, STEP(), X0());
     iv(6) += 1;
     iv(1) = 1;
@@ -349,21 +302,9 @@ iteration_limit:
         return;
     }
 
-new_iteration: {
-    const int32_t k = iv(31);
-    iv(31) = k + 1;
-    if (k != 0) {
-        dv7vmp_(p_, STEP(), STEP(), d, &one);
-        double t = v(16) * dv2nrm_(p_, STEP());
-        if (v(16) < 1 || t > v(8)) v(8) = t;
-    }
-    v(13) = v(10);
-    iv(29) = 4;
-    stale();
-    iv(64) = iv(5);
-    dv7cpy_(p_, X0(), x);
+new_iteration:
+    nl2sol::start_iteration(iv_, v_, p_, d, STEP(), X0(), x);
     goto evaluation_limit;
-}
 
 covariance:
     if (iv(57) != 0 && iv(74) == 0 && iv(55) < 7 && iv(67) <= 0 && iv(26) <= 0) {

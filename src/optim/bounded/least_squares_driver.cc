@@ -1,7 +1,7 @@
-// The bounded nonlinear least-squares driver by reverse communication: the
-// row-block protocol of drn2g_ around the bounded core dg7itb_, without a
-// covariance pass; its layer that forms Jacobians by differences inside the
-// box; and the entries S calls once per round with all rows in one block.
+// The bounded nonlinear least-squares driver drn2gb_ (the row-block driver
+// of drn2g_ around the bounded core dg7itb_, without a covariance pass);
+// its layer that forms Jacobians by differences inside the box; and the
+// entries S calls once per round with all rows in one block.
 #include <algorithm>
 #include <cmath>
 
@@ -10,179 +10,12 @@
 #include "optim/port/arrays.h"
 #include "optim/port/port.h"
 
-extern "C" void drn2gb_(const double *b, double *d, double *jac, int32_t *iv_,
-                        const int32_t *liv, const int32_t *lv, const int32_t *n_,
-                        const int32_t *ldj_, int32_t *first_row, int32_t *last_row,
-                        const int32_t *p_, double *r, double *rdiag, double *v_, double *x) {
-    port::ivec iv{iv_};
-    port::dvec v{v_};
-    const int32_t n = *n_, ldj = *ldj_, p = *p_;
-    const int32_t pp = p * (p + 1) / 2;
-    const int32_t regression = 1, yes = -1;
-    int32_t m = *last_row - *first_row + 1;
-    auto G = [&] { return v.at(iv(28)); };
-    auto Y = [&] { return v.at(iv(28)) + p; };
-    auto QTR = [&] { return v.at(iv(77)); };
-    auto DIAG = [&] { return v.at(iv(77)) + p; };  // R's diagonal after the last one-block pass
-    auto RF = [&] { return v.at(iv(78)); };
-    auto zero = [&](double *a, int32_t len) { std::fill(a, a + len, 0.0); };
-    auto core = [&] { dg7itb_(b, d, G(), iv_, liv, lv, p_, p_, v_, x, Y()); };
-    int32_t c;
-
-    if (iv(1) == 0) divset_(&regression, iv_, liv, lv, v_);
-    c = iv(1);
-    if (c <= 2) {
-        iv(9) = 0;
-        if (iv(2) != 0) {
-            if (c != 1) iv(1) = 2;
-            goto run_core;
-        }
-        if (c == 1) {
-            double t = dv2nrm_(&m, r);
-            if (t > v(46)) {
-                iv(2) = 1;
-                goto run_core;
-            }
-            v(10) += 0.5 * t * t;
-            if (*last_row < n) goto next;
-            if (*first_row == 1) iv(69) = iv(6);
-            goto run_core;
-        }
-        if (c == -2) {
-            for (int32_t k = 0; k < p; ++k)
-                Y()[k] += dd7tpr_(&m, jac + static_cast<long>(k) * ldj, r);
-            if (*last_row < n) goto next;
-            iv(1) = *first_row <= 1 ? 2 : -3;
-            goto first;
-        }
-        if (iv(35) >= 1) {
-            iv(1) = 2;
-            for (int32_t k = 0; k < p; ++k)
-                G()[k] += dd7tpr_(&m, r, jac + static_cast<long>(k) * ldj);
-            goto after;
-        }
-        if (iv(35) < 0 && ldj < n) {
-            double t = dv2nrm_(&m, r);
-            if (t > v(46)) {
-                iv(2) = 1;
-                iv(1) = 2;
-                goto run_core;
-            }
-            v(10) += 0.5 * t * t;
-        }
-        if (iv(16) > 0) dd7upd_(d, jac, iv_, liv, lv, n_, ldj_, &m, last_row, p_, v_);
-        dq7rad_(&m, ldj_, p_, QTR(), &yes, RF(), jac, r);
-        iv(69) = 0;
-        if (*first_row == 1 && *last_row == n)
-            for (long i = 1; i <= p; ++i) DIAG()[i - 1] = RF()[i * (i + 1) / 2 - 1];
-    after:
-        if (*last_row < n) goto next;
-        if (iv(35) <= 0) {
-            iv(81) = iv(7);
-            dl7vml_(p_, G(), RF(), QTR());
-            iv(1) = 2;
-            if (iv(35) != 0 && ldj < n) {
-                iv(1) = 1;
-                core();
-                if (iv(1) != 2) return;
-            }
-        }
-        goto run_core;
-    }
-
-    if (p <= 0 || ldj <= 0 || n <= 0) {
-        iv(1) = 66;
-        return;
-    }
-    if (c == 14) goto start;
-    if (c > 16) return;
-    if (c >= 3 && c <= 11) goto run_core;
-    if (c == 12) iv(1) = 13;
-    if (iv(1) == 13) iv(4) += p * (p + 15) / 2;
-    dg7itb_(b, d, x, iv_, liv, lv, p_, p_, v_, x, x);
-    if (iv(1) != 14) return;
-    iv(28) = iv(47);
-    iv(66) = iv(28) + 2 * p;
-    iv(78) = iv(66) + p;
-    iv(77) = iv(78) + pp;
-    iv(59) = iv(77) + 2 * p;
-    iv(47) = iv(59) + 2 * p;
-    iv(57) = 0;
-    if (c == 13) return;
-
-start:
-    if (v(38) >= 0) dv7scp_(p_, d, v.at(38));
-    if (v(39) > 0) dv7scp_(p_, v.at(iv(59)), v.at(39));
-    if (v(40) > 0) dv7scp_(p_, v.at(iv(59)) + p, v.at(40));
-    iv(68) = iv(69) = 0;
-    if (ldj >= n) goto run_core;
-    iv(1) = 14;
-    core();
-    if (iv(1) != 1) return;
-    v(10) = 0;
-    zero(G(), p);
-    iv(1) = -1;
-    zero(QTR(), p);
-    iv(67) = 0;
-    zero(Y(), p);
-    zero(RF(), pp);
-    goto first;
-
-run_core:
-    core();
-    if (iv(1) == 2) {
-        zero(G(), p);
-        if (iv(35) > 0) goto count;
-        zero(QTR(), p);
-        iv(67) = 0;
-        if (ldj < n || *first_row != 1) {
-            iv(1) = iv(35) < 0 ? -3 : -2;
-            zero(Y(), p);
-            zero(RF(), pp);
-            goto first;
-        }
-        if (iv(35) < 0) {
-            zero(Y(), p);
-            zero(RF(), pp);
-            goto first;
-        }
-        if (iv(69) == iv(7)) {
-            dv7cpy_(n_, rdiag, r);
-        } else if (iv(68) == iv(7)) {
-            dv7cpy_(n_, r, rdiag);
-        } else {
-            iv(1) = -2;
-            zero(Y(), p);
-            zero(RF(), pp);
-            goto first;
-        }
-        const int32_t ierr = 0;
-        dq7apl_(ldj_, n_, p_, jac, rdiag, &ierr);
-        dr7tvm_(ldj_, p_, Y(), DIAG(), jac, rdiag);
-        zero(RF(), pp);
-        goto first;
-    }
-    if (iv(1) != 1) return;
-    v(10) = 0;
-    if (iv(69) != 0 && iv(9) == 2) {
-        iv(68) = iv(69);
-        dv7cpy_(n_, rdiag, r);
-        iv(67) = 0;
-    }
-    goto first;
-
-count:
-    iv(52) += 1;
-    iv(6) += 1;
-    iv(7) = iv(6);
-    iv(1) = -1;
-
-first:
-    *last_row = 0;
-
-next:
-    *first_row = *last_row + 1;
-    *last_row = std::min(*last_row + ldj, n);
+extern "C" void drn2gb_(const double *b, double *d, double *jac, int32_t *iv,
+                        const int32_t *liv, const int32_t *lv, const int32_t *n,
+                        const int32_t *ldj, int32_t *first_row, int32_t *last_row,
+                        const int32_t *p, double *r, double *rdiag, double *v, double *x) {
+    nl2sol::drive_rows(true, b, d, jac, iv, liv, lv, n, ldj, first_row, last_row, p, r, rdiag, v,
+                       x);
 }
 
 // ---- Difference Jacobians inside the box --------------------------------

@@ -15,17 +15,21 @@
 
 using namespace port;
 
-namespace {
+namespace bounded {
 
-// Clamps x into the box, lower bounds first.
 void project(const double *b, int32_t n, double *x) {
-    for (int32_t i = 0; i < n; ++i) x[i] = std::max(x[i], b[2 * i]);
-    for (int32_t i = 0; i < n; ++i) x[i] = std::min(x[i], b[2 * i + 1]);
+    for (int32_t i = 0; i < n; ++i) x[i] = std::min(std::max(x[i], b[2 * i]), b[2 * i + 1]);
 }
 
-}  // namespace
-
-namespace bounded {
+bool start_box(const double *b, int32_t n, int32_t *perm, int32_t *iv) {
+    for (int32_t i = 1; i <= n; ++i) perm[i - 1] = i;
+    for (int32_t i = 0; i < n; ++i)
+        if (b[2 * i] > b[2 * i + 1]) {
+            iv[0] = 82;
+            return false;
+        }
+    return true;
+}
 
 void assess_projected_step(int32_t *iv_, const int32_t *liv, const int32_t *lv, double *v_,
                            const int32_t *n_, const double *d, double *x, double *saved,
@@ -89,17 +93,14 @@ extern "C" void drmngb_(const double *b, double *d, const double *fx, const doub
         iv(4) += n * (n + 19) / 2;
     }
     dparck_(&two, d, iv_, liv, lv, n_, v_);
-    {
-        const int32_t c = iv(1);
-        if (c > 14) return;
-        if (c >= 3 && c <= 8) goto A;
-        if (c == 9 || c == 11) {
-            if (v(10) >= v(13)) goto E;
-            v(16) = 1.0;
-            goto W;
-        }
-        if (c == 10) goto I;
-        if (c == 14) goto N0;
+    switch (resume_at(iv, v)) {
+    case resume::stop: return;
+    case resume::assess: goto A;
+    case resume::limit: goto E;
+    case resume::iterate: goto W;
+    case resume::check_limit: goto I;
+    case resume::start: goto N0;
+    case resume::lay_out: break;
     }
     iv(43) = iv(42) + n * (n + 1) / 2;
     iv(40) = iv(43) + 2 * n;
@@ -114,31 +115,16 @@ extern "C" void drmngb_(const double *b, double *d, const double *fx, const doub
     }
 
 N0:
-    iv(31) = 0;
-    iv(2) = 0;
-    iv(6) = 1;
+    start_counts(iv, v);
     iv(48) = n;
-    iv(30) = 1;
-    iv(55) = 0;
-    iv(7) = 1;
-    iv(8) = 0;
-    iv(35) = -1;
-    iv(5) = 1;
-    iv(11) = 1;
-    v(9) = 0.0;
-    for (int32_t i = 1; i <= n; ++i) PERM()[i - 1] = i;
-    for (int32_t i = 0; i < n; ++i)
-        if (b[2 * i] > b[2 * i + 1]) {
-            iv(1) = 82;
-            return;
-        }
+    if (!bounded::start_box(b, n, PERM(), iv_)) return;
     if (v(38) >= 0.0) dv7scp_(n_, d, v.at(38));
     if (iv(25) == 1) {
         dvec l{L()};
         for (long i = 1; i <= packed(n, n); ++i) l(i) = 0.0;
         for (int32_t i = 1; i <= n; ++i) l(packed(i, i)) = d[i - 1] > 0.0 ? d[i - 1] : 1.0;
     }
-    project(b, n, x);
+    bounded::project(b, n, x);
     iv(1) = 1;
     return;
 
@@ -207,22 +193,10 @@ E:
 P:
     dd7dgb_(b, d, SG(), STEP() + n, g, PERM(), &iv(33), L(), lv, n_, &iv(48), NWT(), STEP(),
             SCRATCH(), SG() + n, v_, G0(), X0());
-    if (iv(29) == 6) {
-        r = iv(9) == 2 ? 2 : 3;
-        goto A;
-    }
-    iv(2) = 0;
-    if (v(2) <= 0.0) {
-        r = 3;
-        goto A;
-    }
-    if (iv(29) == 5 && v(16) > 1.0 && 1.2 * v(11) >= v(7)) {
-        r = iv(9) == 2 ? 0 : 3;
-        goto A;
-    }
+    if (assess_untried_step(iv, v, r)) goto A;
     dv2axy_(n_, x, &unit, STEP(), X0());
     iv(6) += 1;
-    project(b, n, x);
+    bounded::project(b, n, x);
     iv(1) = 1;
     return;
 

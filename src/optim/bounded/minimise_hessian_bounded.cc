@@ -30,9 +30,6 @@ extern "C" void drmnhb_(const double *b, double *d, const double *fx, const doub
     auto SG = [&] { return v.at(iv(37)); };
     auto WORK = [&] { return v.at(iv(34)); };
     auto PERM = [&] { return iv.at(iv(58)); };
-    auto project = [&](double *p) {
-        for (int32_t i = 0; i < n; ++i) p[i] = std::min(std::max(p[i], b[2 * i]), b[2 * i + 1]);
-    };
 
     switch (iv(1)) {
     case 1:
@@ -54,16 +51,14 @@ extern "C" void drmnhb_(const double *b, double *d, const double *fx, const doub
         iv(1) = 81;
         return;
     }
-    {
-        const int32_t c = iv(1);
-        if (c >= 3 && c <= 8) goto A;
-        if (c == 9 || c == 11) {
-            if (v(10) >= v(13)) goto E;
-            v(16) = 1.0;
-            goto W;
-        }
-        if (c == 10) goto I;
-        if (c == 14) goto N0;
+    switch (resume_at(iv, v)) {
+    case resume::stop: return;
+    case resume::assess: goto A;
+    case resume::limit: goto E;
+    case resume::iterate: goto W;
+    case resume::check_limit: goto I;
+    case resume::start: goto N0;
+    case resume::lay_out: break;
     }
     iv(59) = iv(42) + n * (n + 1) / 2;
     iv(43) = iv(59) + 2 * n;
@@ -78,30 +73,15 @@ extern "C" void drmnhb_(const double *b, double *d, const double *fx, const doub
     }
 
 N0:
-    iv(31) = 0;
-    iv(2) = 0;
-    iv(6) = 1;
+    start_counts(iv, v);
     iv(48) = n;
-    iv(30) = 1;
-    iv(55) = 0;
-    iv(7) = 1;
-    iv(8) = 0;
-    iv(35) = -1;
-    iv(5) = 1;
-    iv(11) = 1;
     iv(41) = 0;
-    v(9) = 0.0;
     v(5) = 0.0;
-    for (int32_t i = 1; i <= n; ++i) PERM()[i - 1] = i;
-    for (int32_t i = 0; i < n; ++i)
-        if (b[2 * i] > b[2 * i + 1]) {
-            iv(1) = 82;
-            return;
-        }
+    if (!bounded::start_box(b, n, PERM(), iv_)) return;
     if (v(38) >= 0.0) dv7scp_(n_, d, v.at(38));
     if (v(39) > 0.0) dv7scp_(n_, SCALES(), v.at(39));
     if (v(40) > 0.0) dv7scp_(n_, SCALES() + n, v.at(40));
-    project(x);
+    bounded::project(b, n, x);
     iv(1) = 1;
     return;
 
@@ -185,22 +165,10 @@ E:
 P:
     dg7qsb_(b, d, h, g, PERM(), PERM() + n, PERM() + 2 * n, &iv(33), LF(), lv, n_, &iv(41),
             &iv(48), STEP(), SG() + n, SG(), v_, WORK(), TRIAL(), X0());
-    if (iv(29) == 6) {
-        r = iv(9) == 2 ? 2 : 3;
-        goto A;
-    }
-    iv(2) = 0;
-    if (v(2) <= 0.0) {
-        r = 3;
-        goto A;
-    }
-    if (iv(29) == 5 && v(16) > 1.0 && 1.2 * v(11) >= v(7)) {
-        r = iv(9) == 2 ? 0 : 3;
-        goto A;
-    }
+    if (assess_untried_step(iv, v, r)) goto A;
     dv2axy_(n_, x, &unit, STEP(), X0());
     iv(6) += 1;
-    project(x);
+    bounded::project(b, n, x);
     iv(1) = 1;
     return;
 
@@ -229,7 +197,7 @@ C:
         }
     }
 Q:
-    project(x);
+    bounded::project(b, n, x);
     iv(30) += 1;
     iv(2) = 0;
     iv(1) = 2;

@@ -8,9 +8,82 @@
 
 #include "optim/nl2sol/nl2sol.h"
 #include "optim/port/arrays.h"
+#include "optim/port/assess.h"
 #include "optim/port/port.h"
 
 using port::packed;
+
+namespace nl2sol {
+
+next after_assessment(int32_t *iv_, double *v_, const int32_t *p_, double *y, const double *s,
+                      const double *step) {
+    port::ivec iv{iv_};
+    port::dvec v{v_};
+    const int32_t c = iv(29), nine = 9;
+    if (iv(12) != 0) {
+        // A step taken back: its saved figures return to v(1..9).
+        iv(56) = -std::abs(iv(56));
+        iv(64) += 2;
+        dv7cpy_(&nine, v.at(1), v.at(iv(60)));
+    }
+    if (c <= 4) {
+        // Switch models when the other one would have predicted the
+        // actual reduction much better.
+        const double e = v(7) - v(11);
+        ds7lvm_(p_, y, s, step);
+        double h = 0.5 * dd7tpr_(p_, step, y);
+        if (iv(5) == 1) h = -h;
+        if (std::fabs(e) > std::fabs(e + h) * v(45)) {
+            iv(5) = 3 - iv(5);
+            if (c >= 3) return next::accept;
+            iv(56) = -std::abs(iv(56));
+            iv(64) += 2;
+            dv7cpy_(&nine, v.at(iv(60)), v.at(1));
+            return next::limit;
+        }
+        if (c >= 2) return next::accept;
+    }
+    if (c <= 5) {
+        v(8) = v(16) * v(2);
+        return next::limit;
+    }
+    if (c == 6) {
+        v(8) = v(36);
+        return next::step;
+    }
+    if (c == 13) {
+        iv(1) = 64;
+        return next::stop;
+    }
+    if (c == 14) return next::secant;
+    iv(55) = c - 4;
+    if (v(10) < v(13) && iv(13) != 14) {
+        iv(13) = 14;
+        return next::accept;
+    }
+    return next::covariance;
+}
+
+void start_iteration(int32_t *iv_, double *v_, const int32_t *p_, const double *d, double *step,
+                     double *x0, const double *x) {
+    port::ivec iv{iv_};
+    port::dvec v{v_};
+    const int32_t one = 1;
+    const int32_t k = iv(31);
+    iv(31) = k + 1;
+    if (k != 0) {
+        dv7vmp_(p_, step, step, d, &one);
+        const double t = v(16) * dv2nrm_(p_, step);
+        if (v(16) < 1 || t > v(8)) v(8) = t;
+    }
+    v(13) = v(10);
+    iv(29) = 4;
+    iv(56) = -std::abs(iv(56));  // the augmented Hessian goes stale
+    iv(64) = iv(5);
+    dv7cpy_(p_, x0, x);
+}
+
+}  // namespace nl2sol
 
 extern "C" void dg7lit_(double *d, double *g, int32_t *iv_, const int32_t *liv,
                         const int32_t *lv, const int32_t *p_, const int32_t *nsec, double *v_,
@@ -19,9 +92,9 @@ extern "C" void dg7lit_(double *d, double *g, int32_t *iv_, const int32_t *liv,
     port::dvec v{v_};
     const int32_t p = *p_;
     const int32_t pp = p * (p + 1) / 2;
-    const int32_t one = 1, reg = 1, nine = 9;
+    const int32_t one = 1, reg = 1;
     const double unit = 1.0, minus = -1.0;
-    int32_t rr = 3, c = 0, sm = 0, request = 0;
+    int32_t rr = 3, sm = 0, request = 0;
     auto L = [&] { return v.at(iv(42)); };
     auto S = [&] { return v.at(iv(62)); };
     auto X0 = [&] { return v.at(iv(43)); };
@@ -85,20 +158,14 @@ extern "C" void dg7lit_(double *d, double *g, int32_t *iv_, const int32_t *liv,
     }
     if (iv(1) == 12 || iv(1) == 13) iv(4) += p * (3 * p + 19) / 2 + 7;
     dparck_(&reg, d, iv_, liv, lv, p_, v_);
-    {
-        const int32_t code = iv(1);
-        if (code > 14) return;
-        if (code >= 3 && code <= 8) {
-            rr = 3;
-            goto assess;
-        }
-        if (code == 9 || code == 11) {
-            if (v(10) >= v(13)) goto evaluation_limit;
-            v(16) = 1;
-            goto new_iteration;
-        }
-        if (code == 10) goto iteration_limit;
-        if (code == 14) goto initialise;
+    switch (port::resume_at(iv, v)) {
+    case port::resume::stop: return;
+    case port::resume::assess: goto assess;
+    case port::resume::limit: goto evaluation_limit;
+    case port::resume::iterate: goto new_iteration;
+    case port::resume::check_limit: goto iteration_limit;
+    case port::resume::start: goto initialise;
+    case port::resume::lay_out: break;
     }
     iv(62) = iv(42) + pp;
     iv(43) = iv(62) + pp;
@@ -114,21 +181,13 @@ extern "C" void dg7lit_(double *d, double *g, int32_t *iv_, const int32_t *liv,
     }
 
 initialise:
-    iv(31) = 0;
-    iv(2) = 0;
-    iv(6) = 1;
+    port::start_counts(iv, v);  // iv(5) is set below
     iv(53) = 0;
-    iv(30) = 1;
-    iv(55) = 0;
-    iv(7) = 1;
     iv(26) = 0;
-    iv(35) = -1;
     iv(52) = 0;
     iv(11) = 2;
-    iv(8) = 0;
     iv(9) = 0;
     iv(74) = 0;
-    v(9) = 0;
     v(5) = 0;
     v(8) = v(35) / (v(21) + 1);
     iv(5) = iv(25) <= 1 ? 1 : 2;
@@ -152,49 +211,15 @@ assess:
         break;
     default: dv7cpy_(p_, x, X0()); break;
     }
-    if (iv(12) != 0) {
-        stale();
-        iv(64) += 2;
-        dv7cpy_(&nine, v.at(1), v.at(iv(60)));
-    }
-    c = iv(29);
     sm = iv(5);
-    if (c <= 4) goto model_decision;
-    if (c == 5) goto resize;
-    if (c == 6) {
-        v(8) = v(36);
-        goto step;
+    switch (nl2sol::after_assessment(iv_, v_, p_, y, S(), STEP())) {
+    case nl2sol::next::accept: goto accept;
+    case nl2sol::next::limit: goto evaluation_limit;
+    case nl2sol::next::step: goto step;
+    case nl2sol::next::stop: return;
+    case nl2sol::next::secant: goto secant;
+    case nl2sol::next::covariance: goto covariance;
     }
-    if (c == 13) {
-        iv(1) = 64;
-        return;
-    }
-    if (c == 14) goto secant;
-    iv(55) = c - 4;
-    if (v(10) < v(13) && iv(13) != 14) {
-        iv(13) = 14;
-        goto accept;
-    }
-    goto covariance;
-
-model_decision: {
-    double e = v(7) - v(11);
-    ds7lvm_(p_, y, S(), STEP());
-    double h = 0.5 * dd7tpr_(p_, STEP(), y);
-    if (sm == 1) h = -h;
-    if (std::fabs(e) > std::fabs(e + h) * v(45)) {
-        iv(5) = 3 - iv(5);
-        if (c >= 3) goto accept;
-        stale();
-        iv(64) += 2;
-        dv7cpy_(&nine, v.at(iv(60)), v.at(1));
-        goto evaluation_limit;
-    }
-    if (c >= 2) goto accept;
-}
-
-resize:
-    v(8) = v(16) * v(2);
 
 evaluation_limit:
     if (iv(6) < iv(52) + iv(17)) goto step;
@@ -228,19 +253,7 @@ step:
         dg7qts_(d, DG(), H(), iv.at(33), L(), p_, STEP(), v_, W());
         if (iv(34) > 0) iv(34) = 0;
     }
-    if (iv(29) == 6) {
-        rr = iv(9) == 2 ? 2 : 3;
-        goto assess;
-    }
-    iv(2) = 0;
-    if (v(2) <= 0) {
-        rr = 3;
-        goto assess;
-    }
-    if (iv(29) == 5 && v(16) > 1 && v(7) <= 1.2 * v(11)) {
-        rr = iv(9) == 2 ? 0 : 3;
-        goto assess;
-    }
+    if (port::assess_untried_step(iv, v, rr)) goto assess;
     dv2axy_(p_, x, &unit, STEP(), X0());
     iv(6) += 1;
     iv(1) = 1;
@@ -288,21 +301,9 @@ iteration_limit:
         return;
     }
 
-new_iteration: {
-    const int32_t k = iv(31);
-    iv(31) = k + 1;
-    if (k != 0) {
-        dv7vmp_(p_, STEP(), STEP(), d, &one);
-        double t = v(16) * dv2nrm_(p_, STEP());
-        if (v(16) < 1 || t > v(8)) v(8) = t;
-    }
-    v(13) = v(10);
-    iv(29) = 4;
-    stale();
-    iv(64) = iv(5);
-    dv7cpy_(p_, X0(), x);
+new_iteration:
+    nl2sol::start_iteration(iv_, v_, p_, d, STEP(), X0(), x);
     goto evaluation_limit;
-}
 
 covariance:
     if (iv(57) != 0 && iv(74) == 0 && iv(55) < 7 && iv(67) <= 0 && iv(26) <= 0) {

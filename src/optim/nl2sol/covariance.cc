@@ -10,6 +10,15 @@
 
 using port::packed;
 
+void nl2sol::start_difference_hessian(int32_t *iv_, double *v_) {
+    port::ivec iv{iv_};
+    port::dvec v{v_};
+    iv(56) = -std::abs(iv(56));
+    v(53) = v(10);
+    iv(33) = -1;
+    iv(74) = 0;
+}
+
 extern "C" void df7hes_(const double *d, double *g, int32_t *request, int32_t *iv_,
                         const int32_t *, const int32_t *, const int32_t *p_, double *v_,
                         double *x) {
@@ -18,12 +27,7 @@ extern "C" void df7hes_(const double *d, double *g, int32_t *request, int32_t *i
     const int32_t p = *p_;
     int32_t k = iv(35);
     *request = 4;
-    if (k <= 0) {
-        iv(56) = -std::abs(iv(56));
-        v(53) = v(10);
-        iv(33) = -1;
-        iv(74) = 0;
-    }
+    if (k <= 0) nl2sol::start_difference_hessian(iv_, v_);
     if (k > p) return;
     double *H = v.at(std::abs(iv(56)));
     auto Hk = [&](long i, long j) -> double & { return H[packed(i, j) - 1]; };

@@ -3,18 +3,19 @@
 // in blocks of at most ldj rows.  It accumulates f, folds the rows into R
 // and Q'r, forms the gradient and the secant vector y, saves residuals so
 // that a Jacobian meets the right ones, and runs the final covariance and
-// diagnostics pass; the iteration itself is dg7lit_.
+// diagnostics pass; the iteration itself is dg7lit_, or dg7itb_ in the box.
 #include <algorithm>
 #include <cmath>
 
+#include "optim/bounded/bounded.h"
 #include "optim/nl2sol/nl2sol.h"
 #include "optim/port/arrays.h"
 #include "optim/port/port.h"
 
-extern "C" void drn2g_(double *d, double *jac, int32_t *iv_, const int32_t *liv,
-                       const int32_t *lv, const int32_t *n_, const int32_t *ldj_,
-                       int32_t *first_row, int32_t *last_row, const int32_t *p_, double *r,
-                       double *rdiag, double *v_, double *x) {
+void nl2sol::drive_rows(bool bounded, const double *b, double *d, double *jac, int32_t *iv_,
+                        const int32_t *liv, const int32_t *lv, const int32_t *n_,
+                        const int32_t *ldj_, int32_t *first_row, int32_t *last_row,
+                        const int32_t *p_, double *r, double *rdiag, double *v_, double *x) {
     port::ivec iv{iv_};
     port::dvec v{v_};
     const int32_t n = *n_, ldj = *ldj_, p = *p_;
@@ -22,11 +23,18 @@ extern "C" void drn2g_(double *d, double *jac, int32_t *iv_, const int32_t *liv,
     const int32_t regression = 1, no = 0, yes = -1;
     int32_t m = *last_row - *first_row + 1;
     auto G = [&] { return v.at(iv(28)); };
-    auto Y = [&] { return v.at(iv(48)); };
+    // The bounded layout keeps y behind g and R's last diagonal behind Q'r.
+    auto Y = [&] { return bounded ? v.at(iv(28)) + p : v.at(iv(48)); };
     auto QTR = [&] { return v.at(iv(77)); };
+    auto DIAG = [&] { return v.at(iv(77)) + p; };  // R's diagonal after the last one-block pass
     auto RF = [&] { return v.at(iv(78)); };
     auto zero = [&](double *a, int32_t len) { std::fill(a, a + len, 0.0); };
-    auto core = [&] { dg7lit_(d, G(), iv_, liv, lv, p_, p_, v_, x, Y()); };
+    auto core = [&] {
+        if (bounded)
+            dg7itb_(b, d, G(), iv_, liv, lv, p_, p_, v_, x, Y());
+        else
+            dg7lit_(d, G(), iv_, liv, lv, p_, p_, v_, x, Y());
+    };
     auto finish_pass = [&] {
         int32_t lh = pp;
         dc7vfn_(iv_, v.at(iv(42)), &lh, liv, lv, n_, p_, v_);
@@ -58,7 +66,7 @@ extern "C" void drn2g_(double *d, double *jac, int32_t *iv_, const int32_t *liv,
             iv(1) = *first_row <= 1 ? 2 : -3;
             goto first;
         }
-        if (iv(35) > p) {
+        if (!bounded && iv(35) > p) {
             int32_t lh = pp;
             dn2lrd_(jac, iv_, v.at(iv(42)), &lh, liv, lv, ldj_, &m, p_, r, rdiag, v_);
             if (*last_row < n) goto next;
@@ -87,6 +95,8 @@ extern "C" void drn2g_(double *d, double *jac, int32_t *iv_, const int32_t *liv,
         if (iv(16) > 0) dd7upd_(d, jac, iv_, liv, lv, n_, ldj_, &m, last_row, p_, v_);
         dq7rad_(&m, ldj_, p_, QTR(), &yes, RF(), jac, r);
         iv(69) = 0;
+        if (bounded && *first_row == 1 && *last_row == n)
+            for (long i = 1; i <= p; ++i) DIAG()[i - 1] = RF()[i * (i + 1) / 2 - 1];
     after:
         if (*last_row < n) goto next;
         if (iv(35) <= 0) {
@@ -96,7 +106,10 @@ extern "C" void drn2g_(double *d, double *jac, int32_t *iv_, const int32_t *liv,
             if (iv(35) != 0 && ldj < n) {
                 iv(1) = 1;
                 core();
-                if (iv(1) != 2) goto final;
+                if (iv(1) != 2) {
+                    if (bounded) return;  // no covariance pass in the box
+                    goto final;
+                }
             }
         }
         goto run_core;
@@ -110,21 +123,34 @@ extern "C" void drn2g_(double *d, double *jac, int32_t *iv_, const int32_t *liv,
     if (c > 16) return;
     if (c >= 3 && c <= 11) goto run_core;
     if (c == 12) iv(1) = 13;
-    if (iv(1) == 13) {
-        iv(3) += p;
-        iv(4) += p * (p + 13) / 2;
+    if (bounded) {
+        if (iv(1) == 13) iv(4) += p * (p + 15) / 2;
+        dg7itb_(b, d, x, iv_, liv, lv, p_, p_, v_, x, x);
+        if (iv(1) != 14) return;
+        iv(28) = iv(47);
+        iv(66) = iv(28) + 2 * p;
+        iv(78) = iv(66) + p;
+        iv(77) = iv(78) + pp;
+        iv(59) = iv(77) + 2 * p;
+        iv(47) = iv(59) + 2 * p;
+        iv(57) = 0;
+    } else {
+        if (iv(1) == 13) {
+            iv(3) += p;
+            iv(4) += p * (p + 13) / 2;
+        }
+        dg7lit_(d, x, iv_, liv, lv, p_, p_, v_, x, x);
+        if (iv(1) != 14) return;
+        iv(76) = iv(46);
+        iv(46) += p;
+        iv(48) = iv(47);
+        iv(28) = iv(48) + p;
+        iv(66) = iv(28) + p;
+        iv(78) = iv(66) + p;
+        iv(77) = iv(78) + pp;
+        iv(59) = iv(77) + p;
+        iv(47) = iv(59) + 2 * p;
     }
-    dg7lit_(d, x, iv_, liv, lv, p_, p_, v_, x, x);
-    if (iv(1) != 14) return;
-    iv(76) = iv(46);
-    iv(46) += p;
-    iv(48) = iv(47);
-    iv(28) = iv(48) + p;
-    iv(66) = iv(28) + p;
-    iv(78) = iv(66) + p;
-    iv(77) = iv(78) + pp;
-    iv(59) = iv(77) + p;
-    iv(47) = iv(59) + 2 * p;
     if (c == 13) return;
 
 start:
@@ -135,7 +161,10 @@ start:
     if (ldj >= n) goto run_core;
     iv(1) = 14;
     core();
-    if (iv(1) != 1) goto final;
+    if (iv(1) != 1) {
+        if (bounded) return;
+        goto final;
+    }
     v(10) = 0;
     zero(G(), p);
     iv(1) = -1;
@@ -153,7 +182,7 @@ run_core:
         zero(QTR(), p);
         iv(67) = 0;
         if (ldj < n || *first_row != 1) {
-            iv(1) = iv(35) < 0 ? -1 : -2;
+            iv(1) = iv(35) < 0 ? (bounded ? -3 : -1) : -2;
             zero(Y(), p);
             zero(RF(), pp);
             goto first;
@@ -175,7 +204,10 @@ run_core:
         }
         const int32_t ierr = 0;
         dq7apl_(ldj_, n_, p_, jac, rdiag, &ierr);
-        dl7vml_(p_, Y(), RF(), rdiag);
+        if (bounded)
+            dr7tvm_(ldj_, p_, Y(), DIAG(), jac, rdiag);
+        else
+            dl7vml_(p_, Y(), RF(), rdiag);
         zero(RF(), pp);
         goto first;
     }
@@ -188,6 +220,7 @@ run_core:
         }
         goto first;
     }
+    if (bounded) return;
 
 final:
     if (iv(26) != 0 || iv(67) != 0) return;
@@ -225,4 +258,12 @@ first:
 next:
     *first_row = *last_row + 1;
     *last_row = std::min(*last_row + ldj, n);
+}
+
+extern "C" void drn2g_(double *d, double *jac, int32_t *iv, const int32_t *liv, const int32_t *lv,
+                       const int32_t *n, const int32_t *ldj, int32_t *first_row,
+                       int32_t *last_row, const int32_t *p, double *r, double *rdiag, double *v,
+                       double *x) {
+    nl2sol::drive_rows(false, nullptr, d, jac, iv, liv, lv, n, ldj, first_row, last_row, p, r,
+                       rdiag, v, x);
 }

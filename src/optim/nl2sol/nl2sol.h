@@ -88,3 +88,24 @@ S_EXPORT void dn2p_(const int32_t *n, const int32_t *maxrows, const int32_t *p, 
                     const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
                     double *dpass, void *fpass);
 }
+
+namespace nl2sol {
+// What the iteration cores (dg7lit_, dg7itb_) do after da7sst_'s verdict
+// in iv(29), with its bookkeeping; the model test computes y = S step.
+enum class next { accept, limit, step, stop, secant, covariance };
+next after_assessment(int32_t *iv, double *v, const int32_t *p, double *y, const double *s,
+                      const double *step);
+// The first call of a difference Hessian (df7hes_, df7dhb_): the augmented
+// Hessian goes stale and f(x) is kept in v(53).
+void start_difference_hessian(int32_t *iv, double *v);
+// A new iteration of the cores: the radius from the last step, x0 = x.
+void start_iteration(int32_t *iv, double *v, const int32_t *p, const double *d, double *step,
+                     double *x0, const double *x);
+
+// The row-block driver behind drn2g_ and, with bounded set, drn2gb_ (b the
+// bounds then, unused otherwise).
+void drive_rows(bool bounded, const double *b, double *d, double *jac, int32_t *iv,
+                const int32_t *liv, const int32_t *lv, const int32_t *n, const int32_t *ldj,
+                int32_t *first_row, int32_t *last_row, const int32_t *p, double *r,
+                double *rdiag, double *v, double *x);
+}  // namespace nl2sol

@@ -245,4 +245,70 @@ after_assess next_after_assess(ivec iv, dvec v) {
     }
 }
 
+void assess_step(int32_t *iv_, const int32_t *liv, const int32_t *lv, double *v_, const int32_t *n,
+                 const double *d, double *x, double *saved, double *step, const double *x0,
+                 int32_t r) {
+    ivec iv{iv_};
+    dvec v{v_};
+    const double unit = 1.0;
+    v(17) = drldst_(n, d, x, x0);
+    da7sst_(iv_, liv, lv, v_);
+    switch (iv(9)) {
+    case 1: dv7cpy_(n, x, x0); break;
+    case 2: dv7cpy_(n, saved, step); break;
+    case 3:
+        dv7cpy_(n, step, saved);
+        dv2axy_(n, x, &unit, step, x0);
+        v(17) = drldst_(n, d, x, x0);
+        iv(9) = r;
+        break;
+    default: break;
+    }
+}
+
+resume resume_at(ivec iv, dvec v) {
+    const int32_t c = iv(1);
+    if (c > 14) return resume::stop;
+    if (c >= 3 && c <= 8) return resume::assess;
+    if (c == 9 || c == 11) {
+        if (v(10) >= v(13)) return resume::limit;
+        v(16) = 1.0;
+        return resume::iterate;
+    }
+    if (c == 10) return resume::check_limit;
+    if (c == 14) return resume::start;
+    return resume::lay_out;
+}
+
+void start_counts(ivec iv, dvec v) {
+    iv(31) = 0;
+    iv(2) = 0;
+    iv(6) = 1;
+    iv(30) = 1;
+    iv(55) = 0;
+    iv(7) = 1;
+    iv(8) = 0;
+    iv(35) = -1;
+    iv(5) = 1;
+    iv(11) = 1;
+    v(9) = 0.0;
+}
+
+bool assess_untried_step(ivec iv, dvec v, int32_t &r) {
+    if (iv(29) == 6) {
+        r = iv(9) == 2 ? 2 : 3;
+        return true;
+    }
+    iv(2) = 0;
+    if (v(2) <= 0.0) {
+        r = 3;
+        return true;
+    }
+    if (iv(29) == 5 && v(16) > 1.0 && v(7) <= 1.2 * v(11)) {
+        r = iv(9) == 2 ? 0 : 3;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace port

@@ -37,13 +37,16 @@ void rmng(double *d, const double *fx, const double *g, int32_t *iv_, const int3
     if (!start_defaults(2, iv_, liv, lv, v_)) return;
     if (iv(1) == 12 || iv(1) == 13) iv(4) += n * (n + 13) / 2;
     dparck_(&two, d, iv_, liv, lv, n_, v_);
-    {
-        const int32_t c = iv(1);
-        if (c > 14) return;
-        if (c >= 3 && c <= 8) goto A;
-        if (c == 9 || c == 11) goto R;
-        if (c == 10) goto I;
-        if (c == 14) goto N0;
+    switch (resume_at(iv, v)) {
+    case resume::stop: return;
+    case resume::assess: goto A;
+    case resume::limit: goto E;
+    case resume::iterate:
+        k = iv(31);
+        goto W;
+    case resume::check_limit: goto I;
+    case resume::start: goto N0;
+    case resume::lay_out: break;
     }
     // Storage.
     iv(43) = iv(42) + n * (n + 1) / 2;
@@ -59,17 +62,7 @@ void rmng(double *d, const double *fx, const double *g, int32_t *iv_, const int3
     }
 
 N0:
-    iv(31) = 0;
-    iv(6) = 1;
-    iv(30) = 1;
-    iv(7) = 1;
-    iv(2) = 0;
-    iv(55) = 0;
-    iv(35) = -1;
-    iv(8) = 0;
-    iv(5) = 1;
-    iv(11) = 1;
-    v(9) = 0.0;
+    start_counts(iv, v);
     if (v(38) >= 0.0) dv7scp_(n_, d, v.at(38));
     if (iv(25) == 1) {
         dvec l{L()};
@@ -120,12 +113,6 @@ E:
     iv(55) = 9;
     goto Q;
 
-R:
-    if (v(10) >= v(13)) goto E;
-    v(16) = 1.0;
-    k = iv(31);
-    goto W;
-
 P:
     if (iv(33) < 0) {
         // First step of the iteration: the Newton vector H^-1 g and the
@@ -141,38 +128,14 @@ P:
         iv(33) = 0;
     }
     dd7dog_(SG(), lv, n_, NWT(), STEP(), v_);
-    if (iv(29) == 6) {
-        r = iv(9) == 2 ? 2 : 3;
-        goto A;
-    }
-    iv(2) = 0;
-    if (v(2) <= 0.0) {
-        r = 3;
-        goto A;
-    }
-    if (iv(29) == 5 && v(16) > 1.0 && v(7) <= 1.2 * v(11)) {
-        r = iv(9) == 2 ? 0 : 3;
-        goto A;
-    }
+    if (assess_untried_step(iv, v, r)) goto A;
     dv2axy_(n_, x, &unit, STEP(), X0());
     iv(6) += 1;
     iv(1) = 1;
     return;
 
 A:
-    v(17) = drldst_(n_, d, x, X0());
-    da7sst_(iv_, liv, lv, v_);
-    switch (iv(9)) {
-    case 1: dv7cpy_(n_, x, X0()); break;
-    case 2: dv7cpy_(n_, SAVED(), STEP()); break;
-    case 3:
-        dv7cpy_(n_, STEP(), SAVED());
-        dv2axy_(n_, x, &unit, STEP(), X0());
-        v(17) = drldst_(n_, d, x, X0());
-        iv(9) = r;
-        break;
-    default: break;
-    }
+    assess_step(iv_, liv, lv, v_, n_, d, x, SAVED(), STEP(), X0(), r);
     switch (next_after_assess(iv, v)) {
     case after_assess::accept: goto C;
     case after_assess::retry: goto P;

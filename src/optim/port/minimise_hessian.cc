@@ -61,12 +61,16 @@ void rmnh(double *d, const double *fx, const double *g, double *h, int32_t *iv_,
         iv(1) = 66;
         return;
     }
-    {
-        const int32_t c = iv(1);
-        if (c >= 3 && c <= 8) goto A;
-        if (c == 9 || c == 11) goto R;
-        if (c == 10) goto I;
-        if (c == 14) goto N0;
+    switch (resume_at(iv, v)) {
+    case resume::stop: return;
+    case resume::assess: goto A;
+    case resume::limit: goto E;
+    case resume::iterate:
+        k = iv(31);
+        goto W;
+    case resume::check_limit: goto I;
+    case resume::start: goto N0;
+    case resume::lay_out: break;
     }
     iv(59) = iv(42) + n * (n + 1) / 2;
     iv(43) = iv(59) + 2 * n;
@@ -81,17 +85,7 @@ void rmnh(double *d, const double *fx, const double *g, double *h, int32_t *iv_,
     }
 
 N0:
-    iv(31) = 0;
-    iv(2) = 0;
-    iv(6) = 1;
-    iv(55) = 0;
-    iv(30) = 1;
-    iv(8) = 0;
-    iv(7) = 1;
-    iv(35) = -1;
-    iv(5) = 1;
-    iv(11) = 1;
-    v(9) = 0.0;
+    start_counts(iv, v);
     v(5) = 0.0;
     if (v(38) >= 0.0) dv7scp_(n_, d, v.at(38));
     if (v(39) > 0.0) dv7scp_(n_, BOUNDS(), v.at(39));
@@ -164,46 +158,16 @@ E:
     iv(55) = 9;
     goto Q;
 
-R:
-    if (v(10) >= v(13)) goto E;
-    v(16) = 1.0;
-    k = iv(31);
-    goto W;
-
 P:
     dg7qts_(d, SG(), h, iv.at(33), LF(), n_, STEP(), v_, WORK());
-    if (iv(29) == 6) {
-        r = iv(9) == 2 ? 2 : 3;
-        goto A;
-    }
-    iv(2) = 0;
-    if (v(2) <= 0.0) {
-        r = 3;
-        goto A;
-    }
-    if (iv(29) == 5 && v(16) > 1.0 && v(7) <= 1.2 * v(11)) {
-        r = iv(9) == 2 ? 0 : 3;
-        goto A;
-    }
+    if (assess_untried_step(iv, v, r)) goto A;
     dv2axy_(n_, x, &unit, STEP(), X0());
     iv(6) += 1;
     iv(1) = 1;
     return;
 
 A:
-    v(17) = drldst_(n_, d, x, X0());
-    da7sst_(iv_, liv, lv, v_);
-    switch (iv(9)) {
-    case 1: dv7cpy_(n_, x, X0()); break;
-    case 2: dv7cpy_(n_, SAVED(), STEP()); break;
-    case 3:
-        dv7cpy_(n_, STEP(), SAVED());
-        dv2axy_(n_, x, &unit, STEP(), X0());
-        v(17) = drldst_(n_, d, x, X0());
-        iv(9) = r;
-        break;
-    default: break;
-    }
+    assess_step(iv_, liv, lv, v_, n_, d, x, SAVED(), STEP(), X0(), r);
     switch (next_after_assess(iv, v)) {
     case after_assess::accept: goto C;
     case after_assess::retry: goto P;
