@@ -215,6 +215,21 @@ TEST_F(CommitTest, SessionTableValuesOwnTheirParts) {
     EXPECT_EQ(kept("z")->value.Double[0], 9);
 }
 
+// A file another session wrote under an object's name before this commit
+// (not in this session's tables) is backed up all the same.
+TEST_F(CommitTest, AFileWrittenBehindTheTablesIsBackedUp) {
+    QvMkdir((data + "/__prev").c_str(), 0777);
+    attach();
+    write_text(data + "/y", "theirs");
+    for (int i = 1; i <= 40; i++) assign_top(("v" + std::to_string(i)).c_str(), num({double(i)}));
+    assign_top("y", num({5}));
+    commit_assigns(0, ev);
+    bytes b = read_file(data + "/__prev/y");
+    EXPECT_EQ(std::string(b.begin(), b.end()), "theirs");
+    EXPECT_EQ(stored_value(data + "/y"), 5);
+    EXPECT_FALSE(exists(data + "/__prev/v1"));
+}
+
 // One task's commit of more objects than one group of renames holds: every
 // file is in place with its value and no temporary is left.
 TEST_F(CommitTest, OneTaskCommitsAHundredObjects) {
