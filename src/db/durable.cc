@@ -419,8 +419,12 @@ bool durable_rename_group::may_exist(const std::string &dir, const std::string &
     if (!all_or_nothing_ || !in_group_dir(dir)) return true;
     auto at = std::find_if(listings_.begin(), listings_.end(), [&](const listing &l) { return l.dir == dir; });
     if (at == listings_.end()) {
-        listing l;
-        l.dir = dir;
+        listings_.emplace_back();
+        at = listings_.end() - 1;
+        at->dir = dir;
+    }
+    if (!at->lock && ++at->asked >= DURABLE_LISTING_MIN) {
+        listing &l = *at;
         // Out of the group: what the lock does on taking is not part of it.
         open_group = nullptr;
         l.lock = std::make_unique<dir_lock>(dir);
@@ -433,8 +437,6 @@ bool durable_rename_group::may_exist(const std::string &dir, const std::string &
         }
         open_group = this;
         if (!l.known) l.names.clear();
-        listings_.push_back(std::move(l));
-        at = listings_.end() - 1;
     }
     return !at->known || at->names.count(name) > 0;
 }

@@ -215,19 +215,26 @@ TEST_F(CommitTest, SessionTableValuesOwnTheirParts) {
     EXPECT_EQ(kept("z")->value.Double[0], 9);
 }
 
-// A file another session wrote under an object's name before this commit
-// (not in this session's tables) is backed up all the same.
-TEST_F(CommitTest, AFileWrittenBehindTheTablesIsBackedUp) {
+// Files another session wrote under objects' names before this commit
+// (not in this session's tables) are backed up all the same, whether the
+// commit looks at each or reads its directory (past the first questions).
+TEST_F(CommitTest, FilesWrittenBehindTheTablesAreBackedUp) {
     QvMkdir((data + "/__prev").c_str(), 0777);
     attach();
-    write_text(data + "/y", "theirs");
-    for (int i = 1; i <= 40; i++) assign_top(("v" + std::to_string(i)).c_str(), num({double(i)}));
-    assign_top("y", num({5}));
+    const int n = 2 * DURABLE_LISTING_MIN;
+    for (int i = 1; i <= n; i++) {
+        write_text(data + "/y" + std::to_string(i), "theirs");
+        assign_top(("y" + std::to_string(i)).c_str(), num({double(i)}));
+        assign_top(("v" + std::to_string(i)).c_str(), num({double(i)}));
+    }
     commit_assigns(0, ev);
-    bytes b = read_file(data + "/__prev/y");
-    EXPECT_EQ(std::string(b.begin(), b.end()), "theirs");
-    EXPECT_EQ(stored_value(data + "/y"), 5);
-    EXPECT_FALSE(exists(data + "/__prev/v1"));
+    for (int i = 1; i <= n; i++) {
+        std::string y = "y" + std::to_string(i);
+        bytes b = read_file(data + "/__prev/" + y);
+        EXPECT_EQ(std::string(b.begin(), b.end()), "theirs") << y;
+        EXPECT_EQ(stored_value(data + "/" + y), i) << y;
+        EXPECT_FALSE(exists(data + "/__prev/v" + std::to_string(i))) << i;
+    }
 }
 
 // One task's commit of more objects than one group of renames holds: every

@@ -207,8 +207,10 @@ TEST(DurableGroup, ACommitKnowsTheNamesOfItsDirectory) {
     pid_t child = -1;
     {
         durable_rename_group group(d.path, "___t", true);
-        EXPECT_TRUE(group.may_exist(d.path, "a"));
+        // The first questions are the caller's to answer.
+        for (size_t i = 1; i < DURABLE_LISTING_MIN; i++) EXPECT_TRUE(group.may_exist(d.path, "b")) << i;
         EXPECT_FALSE(group.may_exist(d.path, "b"));
+        EXPECT_TRUE(group.may_exist(d.path, "a"));
         ASSERT_TRUE(durable_link(d.path + "/a", d.path + "/b"));
         EXPECT_TRUE(group.may_exist(d.path, "b"));
         child = fork();
@@ -234,10 +236,10 @@ TEST(DurableGroup, ACommitKnowsTheNamesOfItsDirectory) {
     // A directory that cannot be read, and a group that is not all or nothing, cannot tell.
     {
         durable_rename_group missing(d.path + "/none", "___t", true);
-        EXPECT_TRUE(missing.may_exist(d.path + "/none", "x"));
+        for (size_t i = 0; i <= DURABLE_LISTING_MIN; i++) EXPECT_TRUE(missing.may_exist(d.path + "/none", "x"));
     }
     durable_rename_group plain(d.path, "___t");
-    EXPECT_TRUE(plain.may_exist(d.path, "x"));
+    for (size_t i = 0; i <= DURABLE_LISTING_MIN; i++) EXPECT_TRUE(plain.may_exist(d.path, "x"));
 }
 
 }  // namespace
