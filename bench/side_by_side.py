@@ -28,9 +28,9 @@ fails the script.  The list rows run at 10^4 and 10^5 elements, which
 shows whether the cost per element stays flat; --large adds the list
 reads at 10^5.
 
-The commit row assigns 100 objects at top level in one task, so the
-task's commit writes 100 objects to the project chapter; its peer writes
-the same 100 values as one file with one fsync, one rename and one fsync
+The commit row assigns 1,000 objects at top level in one task, so the
+task's commit writes 1,000 objects to the project chapter; its peer writes
+the same 1,000 values as one file with one fsync, one rename and one fsync
 of the directory (one group commit).
 """
 
@@ -164,11 +164,11 @@ def rows(large):
               "ends(c(" + ", ".join(["v"] * 100) + "))",
               p_ends + "\nimport numpy\nv = numpy.arange(1, 100001, dtype=numpy.float64)",
               "ends(numpy.concatenate([v] * 100))"))
-    commit_s = "\n".join("x%d <- %d" % (i, i) for i in range(1, 101)) + "\nreport(x100)"
+    commit_s = "\n".join("x%d <- %d" % (i, i) for i in range(1, 1001)) + "\nreport(x1000)"
     commit_py = (
         "import os, pickle\n"
         "d = os.environ['PEER_DIR']\n"
-        "objs = {'x%d' % i: float(i) for i in range(1, 101)}\n"
+        "objs = {'x%d' % i: float(i) for i in range(1, 1001)}\n"
         "t = os.path.join(d, '.group.tmp')\n"
         "with open(t, 'wb') as fh:\n"
         "    pickle.dump(objs, fh)\n"
@@ -178,8 +178,8 @@ def rows(large):
         "fd = os.open(d, os.O_RDONLY)\n"
         "os.fsync(fd)\n"
         "os.close(fd)\n"
-        "report(objs['x100'])")
-    r.append(("commit", "100 assignments in one task (the commit)",
+        "report(objs['x1000'])")
+    r.append(("commit", "1000 assignments in one task (the commit)",
               S_REPORT + "\ninvisible(0)", commit_s,
               PY_REPORT + "\nimport os, pickle", commit_py))
     # Reads of a preallocated list, one at a computed index: each read

@@ -270,7 +270,9 @@ bool durable_truncate(int fd, long length) { return native_ftruncate(fd, length)
 
 bool durable_rename(const std::string &from, const std::string &to) {
     if (open_group && open_group->defer_rename(from, to)) return true;
-    return native_rename(from.c_str(), to.c_str()) == 0;
+    if (native_rename(from.c_str(), to.c_str()) != 0) return false;
+    if (open_group) open_group->named(to);
+    return true;
 }
 
 bool durable_remove(const std::string &path) {
@@ -279,7 +281,9 @@ bool durable_remove(const std::string &path) {
 }
 
 bool durable_link(const std::string &from, const std::string &to) {
-    return native_link(from.c_str(), to.c_str()) == 0;
+    if (native_link(from.c_str(), to.c_str()) != 0) return false;
+    if (open_group) open_group->named(to);
+    return true;
 }
 
 std::string durable_set_aside(const std::string &path) {
@@ -380,8 +384,10 @@ durable_rename_group::~durable_rename_group() {
     // Temporaries whose renames were never asked (their writers failed).
     for (temp &t : temps_)
         if (t.own >= 0) native_close(t.own);
+    listings_.clear();  // their locks go with the group, after its renames
     open_group = outer_;
 }
+
 
 void durable_rename_group::label(const std::string &text) { label_ = text; }
 
@@ -407,6 +413,37 @@ bool directly_in(const std::string &dir, const std::string &path) {
 
 bool durable_rename_group::in_group_name(const std::string &path) const {
     return directly_in(dir_, path) || (!meta_.empty() && directly_in(meta_, path));
+}
+
+bool durable_rename_group::may_exist(const std::string &dir, const std::string &name) {
+    if (!all_or_nothing_ || !in_group_dir(dir)) return true;
+    auto at = std::find_if(listings_.begin(), listings_.end(), [&](const listing &l) { return l.dir == dir; });
+    if (at == listings_.end()) {
+        listings_.emplace_back();
+        at = listings_.end() - 1;
+        at->dir = dir;
+    }
+    if (!at->lock && ++at->asked >= DURABLE_LISTING_MIN) {
+        listing &l = *at;
+        // Out of the group: what the lock does on taking is not part of it.
+        open_group = nullptr;
+        l.lock = std::make_unique<dir_lock>(dir);
+        // Unlocked, a name could come between the reading and the rename.
+        if (l.lock->held()) {
+            if (qv_dir *d = QvOpenDir(dir.c_str())) {
+                while (const char *entry = QvReadDir(d)) l.names.emplace(entry);
+                l.known = QvCloseDir(d) == 0;
+            }
+        }
+        open_group = this;
+        if (!l.known) l.names.clear();
+    }
+    return !at->known || at->names.count(name) > 0;
+}
+
+void durable_rename_group::named(const std::string &path) {
+    for (listing &l : listings_)
+        if (l.known && directly_in(l.dir, path)) l.names.emplace(path.substr(l.dir.size() + 1));
 }
 
 void durable_rename_group::made_temp(const std::string &dir, const std::string &prefix,
@@ -756,6 +793,8 @@ void durable_rename_group::apply() {
         }
     }
     renames_.clear();
+    // The names changed: a later question reads the directory again.
+    listings_.clear();
     auto waits = [](const temp &t) { return t.sync; };
     waiting_ = static_cast<size_t>(std::count_if(temps_.begin(), temps_.end(), waits));
     dir_dirty_ = false;

@@ -10,10 +10,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 struct evaluator_record;
+class dir_lock;
 
 // ---- descriptors -------------------------------------------------------------
 
@@ -113,6 +116,10 @@ struct durable_rename_failure {
 // data) is part of the same commit.
 constexpr const char *DURABLE_JOURNAL = "___commit";
 
+// Below this many questions a reading of the directory costs more than a
+// look at each file (a chapter may hold many thousands).
+constexpr size_t DURABLE_LISTING_MIN = 16;
+
 class durable_rename_group {
   public:
     // An empty directory makes an idle group.
@@ -133,6 +140,16 @@ class durable_rename_group {
     // The innermost group open on this thread, or null.
     static durable_rename_group *open_here();
     bool all_or_nothing() const { return all_or_nothing_; }
+    // Whether a file named `name` may be in dir (one of the group's
+    // directories) now.  From the DURABLE_LISTING_MIN-th question on, the
+    // group reads the directory once and keeps it locked until the group
+    // ends, so that no other session can add a name meanwhile; the names
+    // this process gives in it are noted.  true when it cannot be told
+    // (fewer questions, a directory that cannot be read or locked): the
+    // caller looks at the file itself.  A name listed may have gone.
+    bool may_exist(const std::string &dir, const std::string &name);
+    // For the durable calls: path has just been given a name.
+    void named(const std::string &path);
 
     // For the durable calls: whether the group takes this rename, or
     // skips this directory flush.
@@ -174,6 +191,14 @@ class durable_rename_group {
     size_t waiting_ = 0;           // temporaries and renames whose flush waits for the group's
     bool flush_file_system(int *error);
     std::vector<pending> renames_;
+    struct listing {
+        std::string dir;
+        std::unique_ptr<dir_lock> lock;
+        std::unordered_set<std::string> names;
+        bool known = false;  // read under the lock
+        size_t asked = 0;
+    };
+    std::vector<listing> listings_;
     durable_rename_failure failure_;
     bool dir_dirty_ = false;
     bool all_or_nothing_ = false;

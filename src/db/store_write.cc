@@ -538,9 +538,11 @@ void put_in_dir(const char *name, const char *directory, s_object *object, long 
     std::string final_path;
     final_path.reserve(dir.size() + 1 + std::strlen(file));
     final_path.append(dir).append("/").append(file);
-    // One look at the file it replaces serves the permission check and the backup.
+    // One look at the file it replaces serves the permission check and the
+    // backup; in a commit, only at a name its directory holds.
     struct stat present;
-    bool exists = QvStat(final_path.c_str(), &present) == 0;
+    durable_rename_group *group = durable_rename_group::open_here();
+    bool exists = (!group || group->may_exist(dir, file)) && QvStat(final_path.c_str(), &present) == 0;
     if (exists && QvAccess(final_path.c_str(), 2) != 0)
         s_error(ev, "Assignment error: \"%s\" exists without write permission", file);
 

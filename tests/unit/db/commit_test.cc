@@ -215,6 +215,28 @@ TEST_F(CommitTest, SessionTableValuesOwnTheirParts) {
     EXPECT_EQ(kept("z")->value.Double[0], 9);
 }
 
+// Files another session wrote under objects' names before this commit
+// (not in this session's tables) are backed up all the same, whether the
+// commit looks at each or reads its directory (past the first questions).
+TEST_F(CommitTest, FilesWrittenBehindTheTablesAreBackedUp) {
+    QvMkdir((data + "/__prev").c_str(), 0777);
+    attach();
+    const int n = 2 * DURABLE_LISTING_MIN;
+    for (int i = 1; i <= n; i++) {
+        write_text(data + "/y" + std::to_string(i), "theirs");
+        assign_top(("y" + std::to_string(i)).c_str(), num({double(i)}));
+        assign_top(("v" + std::to_string(i)).c_str(), num({double(i)}));
+    }
+    commit_assigns(0, ev);
+    for (int i = 1; i <= n; i++) {
+        std::string y = "y" + std::to_string(i);
+        bytes b = read_file(data + "/__prev/" + y);
+        EXPECT_EQ(std::string(b.begin(), b.end()), "theirs") << y;
+        EXPECT_EQ(stored_value(data + "/" + y), i) << y;
+        EXPECT_FALSE(exists(data + "/__prev/v" + std::to_string(i))) << i;
+    }
+}
+
 // One task's commit of more objects than one group of renames holds: every
 // file is in place with its value and no temporary is left.
 TEST_F(CommitTest, OneTaskCommitsAHundredObjects) {

@@ -6,7 +6,10 @@
 // system, and when it fails none of them is replaced.
 #include "db_support.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -193,6 +196,50 @@ TEST(DurableGroup, ManyFilesWithMuchUnwrittenDataAreFlushedOneByOne) {
     for (int i = 0; i < n; i++) EXPECT_EQ(text_of(d.path + "/f" + std::to_string(i)), "new" + std::to_string(i));
     for (const std::string &e : list_dir(d.path)) EXPECT_NE(e.rfind("___", 0), 0u) << e;
     EXPECT_EQ(static_cast<long>(list_dir("/proc/self/fd").size()), open_before);
+}
+
+// A commit tells which names its directory holds from one reading made
+// under the directory's lock, which it keeps: the names this process gives
+// meanwhile are seen, and another process's wait for the commit's end.
+TEST(DurableGroup, ACommitKnowsTheNamesOfItsDirectory) {
+    temp_dir d, other;
+    write_text(d.path + "/a", "old");
+    pid_t child = -1;
+    {
+        durable_rename_group group(d.path, "___t", true);
+        // The first questions are the caller's to answer.
+        for (size_t i = 1; i < DURABLE_LISTING_MIN; i++) EXPECT_TRUE(group.may_exist(d.path, "b")) << i;
+        EXPECT_FALSE(group.may_exist(d.path, "b"));
+        EXPECT_TRUE(group.may_exist(d.path, "a"));
+        ASSERT_TRUE(durable_link(d.path + "/a", d.path + "/b"));
+        EXPECT_TRUE(group.may_exist(d.path, "b"));
+        child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Another session: its own descriptor of the directory.
+            int fd = open(d.path.c_str(), O_RDONLY | O_DIRECTORY);
+            if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+            int made = open((d.path + "/c").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+            _exit(made >= 0 ? 0 : 2);
+        }
+        usleep(200 * 1000);
+        EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the other session did not wait for the lock";
+        EXPECT_FALSE(exists(d.path + "/c"));
+        EXPECT_FALSE(group.may_exist(d.path, "c"));
+        // Of other directories nothing is known.
+        EXPECT_TRUE(group.may_exist(other.path, "zz"));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(exists(d.path + "/c"));
+    // A directory that cannot be read, and a group that is not all or nothing, cannot tell.
+    {
+        durable_rename_group missing(d.path + "/none", "___t", true);
+        for (size_t i = 0; i <= DURABLE_LISTING_MIN; i++) EXPECT_TRUE(missing.may_exist(d.path + "/none", "x"));
+    }
+    durable_rename_group plain(d.path, "___t");
+    for (size_t i = 0; i <= DURABLE_LISTING_MIN; i++) EXPECT_TRUE(plain.may_exist(d.path, "x"));
 }
 
 }  // namespace
