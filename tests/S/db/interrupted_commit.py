@@ -26,13 +26,13 @@ TASK = "invisible({" + "; ".join(f"o{i} <- {i}" for i in range(1, OBJECTS + 1)) 
 CHECK = (f'cat("COUNT", sum(sapply(paste("o", 1:{OBJECTS}, sep = ""), exists, where = 1)), "\\n")\n')
 
 
-def session(kelb, home, project, delay):
+def session(kelb, home, project, delay, lines=None):
     env = dict(os.environ, S_HOME=home, S_SILENT_STARTUP="1", S_PROJ=project)
     started = time.monotonic()
     proc = subprocess.Popen([kelb], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, env=env, text=True)
     # The check runs after the task, twice in case the signal falls on the first.
-    proc.stdin.write(TASK + CHECK + CHECK)
+    proc.stdin.write(lines if lines is not None else TASK + CHECK + CHECK)
     proc.stdin.close()
     if delay is not None:
         time.sleep(delay)
@@ -60,8 +60,17 @@ def main():
             problems.append(f"uninterrupted run: {out!r}")
         undone = kept = 0
         for trial in range(TRIALS):
-            out, _ = session(kelb, home, fresh(), rng.uniform(0, whole))
+            project = fresh()
+            out, _ = session(kelb, home, project, rng.uniform(0, whole))
             counts = [line.split()[1] for line in out.splitlines() if line.startswith("COUNT")]
+            if not counts:
+                # The signal ended the session (before its handlers were set,
+                # or on the checks): a new session counts what was kept.
+                again, _ = session(kelb, home, project, None, CHECK)
+                kept_now = [line.split()[1] for line in again.splitlines() if line.startswith("COUNT")]
+                if kept_now not in (["0"], [str(OBJECTS)]):
+                    problems.append(f"trial {trial}: a part of the task kept: {out!r} then {again!r}")
+                continue
             # One signal: when it fell on the first check (only one count
             # follows), the task had ended before it and must be kept whole.
             interrupted = "Interrupt" in out.split("COUNT")[0] and len(counts) == 2
