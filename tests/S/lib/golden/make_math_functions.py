@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-# Reference values for special_functions.S: digamma, trigamma, lbeta, beta,
+# Reference values for math_functions.S: digamma, trigamma, lbeta, beta,
 # log1p and expm1 by mpmath at 50 digits, determinants by mpmath's exact LU
 # and the summaries (cov, mad, IQR, weighted.mean) by numpy.  Prints the S
-# assignments that special_functions.S holds.
+# assignments that math_functions.S holds.
 import mpmath
 import numpy
 
