@@ -297,6 +297,12 @@ void apply_pending_renames(evaluator_record *ev) {
 
 }  // namespace
 
+bool meta_waits_for_commit(long db, const char *name) {
+    if (db != pending_meta_db) return false;
+    const auto &names = pending_meta();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 s_object *db_put_data(const char *name, long db, s_object *object, evaluator_record *ev) {
     ensure_db_table(ev);
     db_record *r = db_at(db);

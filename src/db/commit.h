@@ -43,3 +43,9 @@ S_EXPORT int s_set_remove_from_frame1_after_commital(int32_t *value);
 }
 // The switch values for the code that reads them.
 bool commit_before_detaching_working_db();
+// Whether the meta object `name` of db was stored by the running task and
+// waits in db's table for the task's commit.  Readers get a copy of such a
+// value, as a read of its file would give them: the table's value is the
+// one the commit writes, and what a reader does with its copy (the class
+// system completes definitions in place) must not reach it.
+bool meta_waits_for_commit(long db, const char *name);

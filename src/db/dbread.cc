@@ -154,8 +154,16 @@ s_object *search_dbs(const char *name, long what, long db, int32_t *hash, long *
         if (r->table && r->dictionary) {
             long value = text_lookup(name, hash, r->table, nullptr, ev);
             if (value && !is_placeholder(reinterpret_cast<void *>(value))) {
-                *how = HOW_MEMORY;
                 *found_db = d;
+                *how = HOW_MEMORY;
+                if (meta_waits_for_commit(d, name)) {
+                    // Kept in the database's storage, as a value read from
+                    // the file would be, but not entered in its table.
+                    scoped_alloc_frame in_db(r->frame, ev);
+                    s_object *copy = copy_data(reinterpret_cast<s_object *>(value), nullptr, ev);
+                    set_perm_ref(copy, r->frame_object, ev);
+                    return copy;
+                }
                 return reinterpret_cast<s_object *>(value);
             }
             if (value) {
