@@ -45,13 +45,19 @@ bool is_missing(const reg_match_texts &t, long i) { return t.missing && t.missin
 // pattern is measured before the library sees it.  Both limits keep regcomp
 // well inside a 1 MB stack; a few shapes within them (hundreds of starred
 // groups in a row) still compile slowly, and the library cannot be stopped.
+// A repeat of a repeat of an operand that may match nothing doubles the
+// library's closures each time (`((a?)+)?+` ...): eight such levels compile
+// in milliseconds, twenty run for minutes, so repeats within repeats are
+// bounded far below the groups.
 constexpr long POSIX_MAX_DEPTH = 256;    // nested groups and stacked repeats
+constexpr long POSIX_MAX_REPEATS = 8;    // repeats within repeats
 constexpr long POSIX_MAX_PARTS = 10000;  // atoms and operators, repeats expanded
 
 // One open group of the measure: its parts so far and its deepest part.
 struct measure_frame {
     long parts = 0;
-    long depth = 0;
+    long depth = 0;    // groups and repeats nested in the deepest part
+    long repeats = 0;  // of them, the repeats
 };
 
 // The copies of its operand a bounded repeat {m}, {m,} or {m,n} at p
@@ -105,24 +111,29 @@ const char *skip_bracket(const char *p) {
 // Raises an error for a pattern too deep or too large for the library.
 void check_posix_pattern(const char *pattern, bool extended, long number, evaluator_record *ev) {
     std::vector<measure_frame> open(1);
-    long last = 0, last_depth = 0;  // parts and depth of the operand a repeat applies to
-    auto add = [&](long parts, long depth) {
+    long last = 0, last_depth = 0, last_repeats = 0;  // the operand a repeat applies to
+    auto add = [&](long parts, long depth, long repeats) {
         measure_frame &f = open.back();
         f.parts = f.parts + parts > POSIX_MAX_PARTS ? POSIX_MAX_PARTS + 1 : f.parts + parts;
         if (depth > f.depth) f.depth = depth;
+        if (repeats > f.repeats) f.repeats = repeats;
         if (static_cast<long>(open.size()) - 1 + depth > POSIX_MAX_DEPTH)
             s_error(ev, "regular expression %ld nested too deeply (more than %ld nested groups or repeats)",
                     number, POSIX_MAX_DEPTH);
+        if (repeats > POSIX_MAX_REPEATS)
+            s_error(ev, "regular expression %ld nested too deeply (more than %ld repeats within repeats)",
+                    number, POSIX_MAX_REPEATS);
         long total = 0;
         for (const measure_frame &g : open) total += g.parts;
         if (total > POSIX_MAX_PARTS)
             s_error(ev, "regular expression %ld too large (more than %ld parts with its repeats expanded)",
                     number, POSIX_MAX_PARTS);
     };
-    auto atom = [&](long parts, long depth) {
+    auto atom = [&](long parts, long depth, long repeats = 0) {
         last = parts;
         last_depth = depth;
-        add(parts, depth);
+        last_repeats = repeats;
+        add(parts, depth, repeats);
     };
     // A repeat of the last operand by copies (0 for *, ? and the like).
     auto repeat = [&](long copies) {
@@ -132,7 +143,8 @@ void check_posix_pattern(const char *pattern, bool extended, long number, evalua
         open.back().parts -= last;
         last = grown;
         last_depth++;
-        add(grown, last_depth);
+        last_repeats++;
+        add(grown, last_depth, last_repeats);
     };
     for (const char *p = pattern; *p;) {
         char c = *p++;
@@ -146,13 +158,13 @@ void check_posix_pattern(const char *pattern, bool extended, long number, evalua
         } else if (c == '\\' && !extended && *p == '(') {
             p++;
             open.emplace_back();
-            last = last_depth = 0;
-            add(1, 0);
+            last = last_depth = last_repeats = 0;
+            add(1, 0, 0);
         } else if (c == '\\' && !extended && *p == ')' && open.size() > 1) {
             p++;
             measure_frame g = open.back();
             open.pop_back();
-            atom(g.parts + 1, g.depth + 1);
+            atom(g.parts + 1, g.depth + 1, g.repeats);
         } else if (c == '\\' && !extended && *p == '{' && (copies = repeat_copies(p + 1, false, &end))) {
             p = end;
             repeat(copies);
@@ -161,22 +173,22 @@ void check_posix_pattern(const char *pattern, bool extended, long number, evalua
             repeat(*(p - 1) == '+' ? 2 : 0);
         } else if (c == '\\' && !extended && *p == '|') {
             p++;
-            last = last_depth = 0;
-            add(1, 0);
+            last = last_depth = last_repeats = 0;
+            add(1, 0, 0);
         } else if (c == '\\') {
             p++;
             atom(1, 0);
         } else if (extended && c == '(') {
             open.emplace_back();
-            last = last_depth = 0;
-            add(1, 0);
+            last = last_depth = last_repeats = 0;
+            add(1, 0, 0);
         } else if (extended && c == ')' && open.size() > 1) {
             measure_frame g = open.back();
             open.pop_back();
-            atom(g.parts + 1, g.depth + 1);
+            atom(g.parts + 1, g.depth + 1, g.repeats);
         } else if (extended && c == '|') {
-            last = last_depth = 0;
-            add(1, 0);
+            last = last_depth = last_repeats = 0;
+            add(1, 0, 0);
         } else if (c == '*' || (extended && (c == '?' || c == '+'))) {
             repeat(c == '+' ? 2 : 0);
         } else if (extended && c == '{' && (copies = repeat_copies(p, true, &end))) {
