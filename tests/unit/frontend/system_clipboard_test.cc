@@ -2,6 +2,7 @@
 // ends turned into line feeds, and the choice of the system tool.
 #include "engine_fixture.h"
 #include "frontend/system_clipboard.h"
+#include "saved_env.h"
 
 #include <gtest/gtest.h>
 
@@ -9,20 +10,6 @@
 #include <string>
 
 namespace {
-
-struct saved_env {
-    std::string name, value;
-    bool had;
-    explicit saved_env(const char *n) : name(n) {
-        const char *v = std::getenv(n);
-        had = v != nullptr;
-        if (v) value = v;
-    }
-    ~saved_env() {
-        if (had) setenv(name.c_str(), value.c_str(), 1);
-        else unsetenv(name.c_str());
-    }
-};
 
 TEST(ClipboardFrontend, InEngineClipboardWithoutADisplay) {
     saved_env display("DISPLAY"), wayland("WAYLAND_DISPLAY");

@@ -10,6 +10,7 @@
 #include "io/connections.h"
 #include "io/streams.h"
 #include "io/switchboard.h"
+#include "saved_env.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,11 @@
 
 namespace {
 
-struct saved_env {
-    std::string name;
-    bool had;
-    std::string value;
-    explicit saved_env(const char *n) : name(n) {
-        const char *v = std::getenv(n);
-        had = v != nullptr;
-        if (v) value = v;
-    }
-    ~saved_env() {
-        if (had) setenv(name.c_str(), value.c_str(), 1);
-        else unsetenv(name.c_str());
+// The mode variables are read again once the old value is back.
+struct saved_mode_env : saved_env {
+    using saved_env::saved_env;
+    ~saved_mode_env() {
+        restore();
         S_get_mode_envars();
     }
 };
@@ -67,7 +61,7 @@ struct scratch_file {
 // ---- modes ---------------------------------------------------------------------------------
 
 TEST(SessionModes, DisplayAndInputModes) {
-    saved_env d("S_DISPLAY_MODE"), i("S_INPUT_MODE");
+    saved_mode_env d("S_DISPLAY_MODE"), i("S_INPUT_MODE");
     struct row {
         const char *display, *input;
         int display_console, input_console, ui_any, ui_gui, display_null, input_null;
@@ -91,7 +85,7 @@ TEST(SessionModes, DisplayAndInputModes) {
 }
 
 TEST(SessionModes, ModesAreReadAgainOnlyWhenAsked) {
-    saved_env d("S_DISPLAY_MODE");
+    saved_mode_env d("S_DISPLAY_MODE");
     set_or_unset("S_DISPLAY_MODE", nullptr);
     EXPECT_EQ(which_ui_app(), nullptr);
     setenv("S_DISPLAY_MODE", "v+gui", 1);
@@ -173,7 +167,7 @@ TEST(SessionModes, FloatingPointControlWord) {
 // ---- the session log -------------------------------------------------------------------------
 
 TEST(SessionLog, LinesEndWithOneNewline) {
-    saved_env l("S_LOGFILE");
+    saved_mode_env l("S_LOGFILE");
     scratch_file f;
     setenv("S_LOGFILE", f.path.c_str(), 1);
     S_write_log_line("Note", "first");
@@ -184,7 +178,7 @@ TEST(SessionLog, LinesEndWithOneNewline) {
 
 TEST(SessionLog, VerboseWithoutLogFileWritesStandardOutput) {
     kelb_test::start_engine();
-    saved_env l("S_LOGFILE");
+    saved_mode_env l("S_LOGFILE");
     unsetenv("S_LOGFILE");
     set_s_verbose(1);
     testing::internal::CaptureStdout();
@@ -196,7 +190,7 @@ TEST(SessionLog, VerboseWithoutLogFileWritesStandardOutput) {
 }
 
 TEST(SessionLog, OutputFileNotes) {
-    saved_env l("S_LOGFILE");
+    saved_mode_env l("S_LOGFILE");
     scratch_file log, made;
     setenv("S_LOGFILE", log.path.c_str(), 1);
     {
@@ -220,7 +214,7 @@ TEST(SessionLog, BasenameAndProgramName) {
         std::string buffer = r.path;
         EXPECT_STREQ(S_basename(buffer.data(), r.suffix), r.base) << r.path;
     }
-    saved_env p("S_PROG_NAME");
+    saved_mode_env p("S_PROG_NAME");
     unsetenv("S_PROG_NAME");
     EXPECT_STREQ(S_get_prog_name(), "Vexal");
     setenv("S_PROG_NAME", "/usr/local/bin/Splus", 1);

@@ -8,6 +8,7 @@
 #include "session/session_init.h"
 #include "io/io_hooks.h"
 #include "storage/class_hooks.h"
+#include "saved_env.h"
 
 #include <gtest/gtest.h>
 
@@ -32,21 +33,6 @@ struct scratch_dir {
 };
 
 bool exists(const std::string &p) { return access(p.c_str(), F_OK) == 0; }
-
-struct saved_env {
-    std::string name;
-    bool had;
-    std::string value;
-    explicit saved_env(const char *n) : name(n) {
-        const char *v = std::getenv(n);
-        had = v != nullptr;
-        if (v) value = v;
-    }
-    ~saved_env() {
-        if (had) setenv(name.c_str(), value.c_str(), 1);
-        else unsetenv(name.c_str());
-    }
-};
 
 std::vector<char *> argv_of(std::vector<std::string> &words) {
     std::vector<char *> v;
