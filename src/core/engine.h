@@ -1,0 +1,57 @@
+// The engine record: the mutable state of one engine, in one record per
+// folder that keeps any.  Threads of one engine share it (their own state is
+// in their evaluator records); a second engine in one process gets a record
+// of its own and S_engine is switched to it while it runs.
+//
+// Each folder's record is defined in that folder's <folder>_state.h, made on
+// first use by its accessor with the folder's initial values, and dropped by
+// drop_<folder>_state (the next use makes it anew: that is the reset the test
+// fixtures call).  What is truly process-wide (the signal flags, the
+// platform's process facts) is not here: see core/process_wide.h.
+#pragma once
+
+struct core_state;
+struct storage_state;
+struct io_state;
+struct language_state;
+struct eval_state;
+struct db_state;
+struct class_state;
+struct builtin_state;
+struct ffi_state;
+struct numeric_state;
+struct distrib_state;
+struct linpack_state;
+struct numlib_state;
+struct optim_state;
+struct session_state;
+struct frontend_state;
+
+struct engine_record {
+    core_state *core = nullptr;          // built-in constants, error nesting
+    storage_state *storage = nullptr;    // heaps, frames, names, class table
+    io_state *io = nullptr;              // streams, connections, printing
+    language_state *language = nullptr;  // lexer and parser tables
+    eval_state *eval = nullptr;          // caches and flags of evaluation
+    db_state *db = nullptr;              // attached databases, the commit
+    class_state *classes = nullptr;      // class and method tables
+    builtin_state *builtins = nullptr;   // the built-in routines' caches
+    ffi_state *ffi = nullptr;            // load table, compiled-code services
+    numeric_state *numeric = nullptr;    // the shared numerical kernels
+    distrib_state *distrib = nullptr;    // random numbers and distributions
+    linpack_state *linpack = nullptr;    // BLAS dispatch
+    numlib_state *numlib = nullptr;      // numerical library
+    optim_state *optim = nullptr;        // optimisers and solvers
+    session_state *session = nullptr;    // start-up, tasks, homes, events
+    frontend_state *frontend = nullptr;  // front-end services
+};
+
+// The current engine; never null (it starts at the process's first engine).
+extern engine_record *S_engine;
+
+// Defines the accessor of one folder's record: made on first use.
+#define KELB_STATE_ACCESSOR(type, field, accessor)                 \
+    inline type &accessor() {                                      \
+        if (!S_engine->field) S_engine->field = new type();        \
+        return *S_engine->field;                                   \
+    }

@@ -1,0 +1,7 @@
+// Dropping the front-end services' state.
+#include "frontend/frontend_state.h"
+
+void drop_frontend_state(engine_record &engine) {
+    delete engine.frontend;
+    engine.frontend = nullptr;
+}

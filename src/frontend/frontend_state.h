@@ -1,0 +1,14 @@
+// The front-end services' state: the mutable state of src/frontend/ that belongs to
+// one engine, reached through frontend_st().  Every field carries its initial value;
+// drop_frontend_state gives the record back (the next use makes it anew).
+#pragma once
+
+#include "core/engine.h"
+
+struct frontend_state {
+};
+
+KELB_STATE_ACCESSOR(frontend_state, frontend, frontend_st)
+
+// Frees the engine's record of this folder (null leaves it alone).
+void drop_frontend_state(engine_record &engine);

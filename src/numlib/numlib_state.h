@@ -1,0 +1,14 @@
+// The numerical library state: the mutable state of src/numlib/ that belongs to
+// one engine, reached through numlib_st().  Every field carries its initial value;
+// drop_numlib_state gives the record back (the next use makes it anew).
+#pragma once
+
+#include "core/engine.h"
+
+struct numlib_state {
+};
+
+KELB_STATE_ACCESSOR(numlib_state, numlib, numlib_st)
+
+// Frees the engine's record of this folder (null leaves it alone).
+void drop_numlib_state(engine_record &engine);

@@ -1,0 +1,36 @@
+// Dropping an engine's state records, folder by folder, from the top down.
+#include "session/engine_states.h"
+
+#include "builtins/builtins_state.h"
+#include "classes/classes_state.h"
+#include "core/core_state.h"
+#include "db/db_state.h"
+#include "distrib/distrib_state.h"
+#include "eval/eval_state.h"
+#include "ffi/ffi_state.h"
+#include "frontend/frontend_state.h"
+#include "io/io_state.h"
+#include "language/language_state.h"
+#include "linpack/linpack_state.h"
+#include "numlib/numlib_state.h"
+#include "optim/optim_state.h"
+#include "session/session_state.h"
+#include "storage/storage_state.h"
+
+void drop_engine_states(engine_record &engine) {
+    drop_session_state(engine);
+    drop_frontend_state(engine);
+    drop_optim_state(engine);
+    drop_numlib_state(engine);
+    drop_linpack_state(engine);
+    drop_distrib_state(engine);
+    drop_ffi_state(engine);
+    drop_builtins_state(engine);
+    drop_classes_state(engine);
+    drop_db_state(engine);
+    drop_eval_state(engine);
+    drop_language_state(engine);
+    drop_io_state(engine);
+    drop_storage_state(engine);
+    drop_core_state(engine);
+}
