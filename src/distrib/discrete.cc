@@ -6,7 +6,7 @@
 // gives an infinite variate rather than an endless loop.
 #include <cmath>
 
-#include "builtins/lgamma.h"
+#include "numeric/lgamma.h"
 #include "distrib/kernels.h"
 #include "distrib/random.h"
 

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "builtins/ops.h"
+#include "numeric/op_kernels.h"
 #include "core/errors.h"
 #include "core/signals.h"
 #include "core/evaluator.h"

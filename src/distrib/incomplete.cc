@@ -9,7 +9,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "builtins/lgamma.h"
+#include "numeric/lgamma.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "distrib/normal.h"

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "builtins/lgamma.h"
+#include "numeric/lgamma.h"
 #include "distrib/normal.h"
 #include "distrib/quadrature.h"
 

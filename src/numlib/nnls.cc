@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ffi/machine.h"
+#include "numeric/machine.h"
 #include "linpack/blas_calls.h"
 #include "linpack/linpack.h"
 #include "numlib/lapack.h"

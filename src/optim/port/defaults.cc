@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cmath>
 
-#include "ffi/machine.h"
+#include "numeric/machine.h"
 #include "optim/port/arrays.h"
 #include "optim/port/layout.h"
 #include "optim/port/port.h"

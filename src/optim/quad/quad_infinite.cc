@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ffi/machine.h"
+#include "numeric/machine.h"
 #include "optim/oned/oned.h"
 #include "optim/quad/quad.h"
 
