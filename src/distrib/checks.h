@@ -2,16 +2,13 @@
 // parameter vectors (and, for quantiles, of the probabilities) that the
 // distribution does not allow is marked NaN (an NA stays NA) in place, with
 // one warning per check; the element loops then give NA or NaN in the
-// result slots that use it.  Any mark sets dist_na_seen.
+// result slots that use it.  Any mark sets distrib_st().dist_na_seen: the
+// element loops test for missing values only while it is set.
 #pragma once
 
 #include <cstdint>
 
 struct evaluator_record;
-
-// Set when a point, a parameter or a result slot holds a missing or marked
-// value: the element loops test for missing values only while it is set.
-extern int dist_na_seen;
 
 // Kinds of check_interval.
 enum interval_kind : int {

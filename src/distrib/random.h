@@ -14,9 +14,6 @@
 struct evaluator_record;
 
 // Generator state, process-wide.
-extern uint32_t seed_congr;  // congruential word (multiplier 69069); odd once loaded
-extern uint32_t seed_taus;   // shift-register word (shifts 15 and 17)
-extern int seed_read;        // 1 between seed_in/setseed and seed_out
 
 // Values in .Random.seed.
 inline constexpr long seed_length = 12;
