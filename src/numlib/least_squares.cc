@@ -10,11 +10,6 @@
 
 namespace {
 
-// Read-only stand-ins for the outputs a dqrsl_ or zqrsl_ job does not
-// select.
-double unused_output = 0;
-blas_complex16 unused_complex_output = 0;
-
 void qrsl(double *x, const int *ldx, const int *n, const int *k, double *qraux, double *y,
           double *qy, double *qty, double *b, double *rsd, double *xb, const int *job, int *info) {
     dqrsl_(x, ldx, n, k, qraux, y, qy, qty, b, rsd, xb, job, info);
@@ -75,13 +70,15 @@ void dqrls2_(double *x, const int *dx, int *jpvt, double *qraux, double *y, cons
 
 void dqrsl1_(double *x, const int *n, double *qraux, const int *k, double *y, const int *ny,
              double *out1, double *out2, const int *job, int *info) {
-    qrsl_by_columns(x, n, qraux, k, y, ny, out1, out2, job, info, &unused_output);
+    double unused = 0;  // what the job does not select
+    qrsl_by_columns(x, n, qraux, k, y, ny, out1, out2, job, info, &unused);
 }
 
 void zqrsl1_(blas_complex16 *x, const int *n, blas_complex16 *qraux, const int *k,
              blas_complex16 *y, const int *ny, blas_complex16 *out1, blas_complex16 *out2,
              const int *job, int *info) {
-    qrsl_by_columns(x, n, qraux, k, y, ny, out1, out2, job, info, &unused_complex_output);
+    blas_complex16 unused = 0;  // what the job does not select
+    qrsl_by_columns(x, n, qraux, k, y, ny, out1, out2, job, info, &unused);
 }
 
 }  // extern "C"
