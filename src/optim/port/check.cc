@@ -9,6 +9,7 @@
 
 #include "core/errors.h"
 #include "core/evaluator.h"
+#include "optim/optim_state.h"
 #include "optim/port/arrays.h"
 #include "optim/port/layout.h"
 #include "optim/port/port.h"
@@ -48,7 +49,6 @@ constexpr range_table make_ranges() {
 }
 
 constexpr range_table ranges = make_ranges();
-int32_t last_need = 0;  // the need of the last check, for liv < 3
 
 // Index of the highest failing parameter, or 0.
 int32_t range_failure(int family, const double *v) {
@@ -96,8 +96,8 @@ void dparck_(const int32_t *alg, const double *d, int32_t *iv, const int32_t *li
     bool too_short = false;
     if (c == 12 || c == 13) {
         if (L >= 58 && IV(58) - 1 > base) base = IV(58) - 1;
-        if (L >= 3) last_need = base + (IV(3) > 0 ? IV(3) : 0);
-        const int32_t need = last_need;
+        if (L >= 3) optim_st().last_need = base + (IV(3) > 0 ? IV(3) : 0);
+        const int32_t need = optim_st().last_need;
         if (L >= 44) IV(44) = need;
         if (L < base) {
             too_short = true;
