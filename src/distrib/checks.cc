@@ -11,6 +11,14 @@
 
 namespace {
 
+// Kinds of check_interval.
+enum interval_kind : int {
+    INTERVAL_OPEN = 0,        // lo < x < hi
+    INTERVAL_OPEN_LEFT = 1,   // lo < x <= hi
+    INTERVAL_OPEN_RIGHT = 2,  // lo <= x < hi
+    INTERVAL_CLOSED = 4,      // lo <= x <= hi
+};
+
 inline int na_code(const double *v) { return kernel_na_code_double(v); }
 
 // Marks an element bad: NA stays NA, anything else becomes NaN.
@@ -27,8 +35,6 @@ bool in_interval(double x, double lo, double hi, int kind) {
     default: return true;
     }
 }
-
-}  // namespace
 
 void check_na_only(const double *v, long n) {
     for (long i = 0; i < n; i++)
@@ -124,6 +130,8 @@ void check_unif_bounds(double *min, long nmin, double *max, long nmax, double *r
         s_warning(ev, "One or more illegal intervals");
     }
 }
+
+}  // namespace
 
 void check_probabilities(int code, const double *p, long np, double *result, long n,
                          evaluator_record *ev) {

@@ -10,14 +10,6 @@
 
 struct evaluator_record;
 
-// Kinds of check_interval.
-enum interval_kind : int {
-    INTERVAL_OPEN = 0,        // lo < x < hi
-    INTERVAL_OPEN_LEFT = 1,   // lo < x <= hi
-    INTERVAL_OPEN_RIGHT = 2,  // lo <= x < hi
-    INTERVAL_CLOSED = 4,      // lo <= x <= hi
-};
-
 // The checks of a distribution code over both parameter vectors (the
 // uniform bounds also mark result slots); "Unknown code (%d)" otherwise.
 void check_dist_params(int code, double *par1, long n1, double *par2, long n2, double *result,
@@ -26,9 +18,3 @@ void check_dist_params(int code, double *par1, long n1, double *par2, long n2, d
 // [0,1], -Inf at 0, +Inf at 1 (except the beta, uniform and binomial codes).
 void check_probabilities(int code, const double *p, long np, double *result, long n,
                          evaluator_record *ev);
-void check_na_only(const double *v, long n);
-void check_positive(double *v, long n, evaluator_record *ev);
-void check_positive_integers(double *v, long n, evaluator_record *ev);
-void check_interval(double *v, long n, double lo, double hi, int kind, evaluator_record *ev);
-void check_unif_bounds(double *min, long nmin, double *max, long nmax, double *result, long n,
-                       evaluator_record *ev);

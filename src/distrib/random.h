@@ -52,5 +52,3 @@ S_EXPORT void S_pow32(double *a, double *b, double *result);
 S_EXPORT s_object *S_setseed(s_object *call, s_object *args, evaluator_record *ev);
 }
 
-// base^exponent modulo 2^32.
-uint32_t pow32(uint32_t base, uint32_t exponent);

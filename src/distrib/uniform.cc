@@ -28,8 +28,7 @@ void seed_assigned(const int32_t *words, long n, evaluator_record *ev) {
 }
 [[maybe_unused]] const bool hook_installed = (s_random_seed_hook = seed_assigned, true);
 
-}  // namespace
-
+// base^exponent modulo 2^32.
 uint32_t pow32(uint32_t base, uint32_t exponent) {
     uint32_t result = 1;
     for (; exponent; exponent >>= 1) {
@@ -38,6 +37,8 @@ uint32_t pow32(uint32_t base, uint32_t exponent) {
     }
     return result;
 }
+
+}  // namespace
 
 void seed_words_for(int32_t i, uint32_t *congr, uint32_t *taus) {
     uint32_t steps = pow32(2, 20) * static_cast<uint32_t>(i);
