@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/engine.h"
+#include "optim/nonlin/ms_state.h"
 #include "optim/port/port.h"
 
 // ---- oned/fmin1d.cc
@@ -84,6 +85,9 @@ struct optim_state {
     // ---- bounded
     block_rows dn2gb_rows, dn2fb_rows, dn2pb_rows;  // each driver's block bounds
     difference_state fd;                            // drn2fb_'s Jacobian in progress
+    // ---- nonlin/ms_trace.cc
+    ms_trace_state ms_trace;                                      // ms()'s tracing
+    double msmnf_cell = 0.0, msmng_cell = 0.0, msmnh_cell = 0.0;  // each driver's function value
     // ---- separable
     run_counts dnsg_counts, dnsgb_counts;    // each driver's counts
     group_counts dnsf_counts, dnsfb_counts;  // likewise, by grouped differences
