@@ -10,6 +10,7 @@
 
 #include "core/engine.h"
 #include "optim/nonlin/ms_state.h"
+#include "optim/ode/solver_state.h"
 #include "optim/port/port.h"
 
 // ---- oned/fmin1d.cc
@@ -88,6 +89,8 @@ struct optim_state {
     // ---- nonlin/ms_trace.cc
     ms_trace_state ms_trace;                                      // ms()'s tracing
     double msmnf_cell = 0.0, msmng_cell = 0.0, msmnh_cell = 0.0;  // each driver's function value
+    // ---- ode
+    kelb::ode::solver_state ode{};  // the Adams solver's record between calls
     // ---- separable
     run_counts dnsg_counts, dnsgb_counts;    // each driver's counts
     group_counts dnsf_counts, dnsfb_counts;  // likewise, by grouped differences

@@ -116,10 +116,6 @@ void require_level(long level, evaluator_record *ev) {
                 level >= 2 ? "hessian" : "gradient");
 }
 
-// Private cells for the drivers' pass-through arguments.
-int32_t ipass_cell = 0;
-double dpass_cell = 0.0;
-
 struct driver_start {
     nl_fit_guard guard;
     explicit driver_start(const int32_t *p, double *d, int32_t *iv, long lv, evaluator_record *ev)
@@ -138,11 +134,13 @@ struct driver_start {
 // The values (and the derivatives) at the solution, from the cache.
 bool read_out(double *x, double *values, double *gradient, double *hessian, double *g,
               evaluator_record *ev) {
+    int32_t ipass = 0;  // the drivers' pass-through cells, unused by the callbacks
+    double dpass = 0.0;
     int32_t n = static_cast<int32_t>(cache.p), nf = 1;
     long k = lookup(x);
     if (k < 0) {
         double f = 0;
-        mcalcf_(&n, x, &nf, &f, &ipass_cell, &dpass_cell, nullptr);
+        mcalcf_(&n, x, &nf, &f, &ipass, &dpass, nullptr);
         k = lookup(x);
     }
     if (k < 0) {
@@ -232,10 +230,12 @@ void mcalch_(const int32_t *, const double *x, int32_t *, double *g, double *h, 
 }
 
 void do_minf(double *x, int32_t *p, double *d, double *f, double *values, int32_t *iv, double *v) {
+    int32_t ipass = 0;  // the drivers' pass-through cells, unused by the callbacks
+    double dpass = 0.0;
     evaluator_record *ev = S_evaluator;
     const int32_t liv = 60, lv = (*p + 17) * *p / 2 + 78;
     driver_start start(p, d, iv, lv, ev);
-    dmnf_(p, d, x, mcalcf_, iv, &liv, &lv, v, &ipass_cell, &dpass_cell, nullptr);
+    dmnf_(p, d, x, mcalcf_, iv, &liv, &lv, v, &ipass, &dpass, nullptr);
     *f = v[9];
     if (!read_out(x, values, nullptr, nullptr, nullptr, ev)) return;
     min_free_cache(ev);
@@ -243,18 +243,20 @@ void do_minf(double *x, int32_t *p, double *d, double *f, double *values, int32_
 
 void do_ming(double *x, int32_t *p, double *d, double *f, double *g, double *values,
              double *gradient, int32_t *iv, double *v) {
+    int32_t ipass = 0;  // the drivers' pass-through cells, unused by the callbacks
+    double dpass = 0.0;
     evaluator_record *ev = S_evaluator;
     require_level(1, ev);
     const int32_t liv = 60, lv = (*p + 15) * *p / 2 + 78;
     driver_start start(p, d, iv, lv, ev);
-    dmng_(p, d, x, mcalcf_, mcalcg_, iv, &liv, &lv, v, &ipass_cell, &dpass_cell, nullptr);
+    dmng_(p, d, x, mcalcf_, mcalcg_, iv, &liv, &lv, v, &ipass, &dpass, nullptr);
     *f = v[9];
     std::memcpy(g, v + iv[27] - 1, sizeof(double) * *p);
     if (!read_out(x, values, nullptr, nullptr, nullptr, ev)) return;
     long k = lookup(x);
     if (k < 0) {
         int32_t nf = 1;
-        mcalcg_(p, x, &nf, g, &ipass_cell, &dpass_cell, nullptr);
+        mcalcg_(p, x, &nf, g, &ipass, &dpass, nullptr);
         k = lookup(x);
     }
     if (k < 0) {
@@ -267,11 +269,13 @@ void do_ming(double *x, int32_t *p, double *d, double *f, double *g, double *val
 
 void do_minh(double *x, int32_t *p, double *d, double *f, double *g, double *h, double *values,
              double *gradient, double *hessian, int32_t *iv, double *v) {
+    int32_t ipass = 0;  // the drivers' pass-through cells, unused by the callbacks
+    double dpass = 0.0;
     evaluator_record *ev = S_evaluator;
     require_level(2, ev);
     const int32_t liv = 60, lv = (*p + 12) * *p + 78;
     driver_start start(p, d, iv, lv, ev);
-    msmnh_(p, d, x, mcalcf_, mcalch_, iv, &liv, &lv, v, &ipass_cell, &dpass_cell, nullptr);
+    msmnh_(p, d, x, mcalcf_, mcalch_, iv, &liv, &lv, v, &ipass, &dpass, nullptr);
     *f = v[9];
     std::memcpy(g, v + iv[27] - 1, sizeof(double) * *p);
     hmfill_(v + iv[55] - 1, h, p, d);
@@ -280,7 +284,7 @@ void do_minh(double *x, int32_t *p, double *d, double *f, double *g, double *h, 
     if (k < 0) {
         int32_t nf = 1;
         std::vector<double> packed(static_cast<size_t>(*p) * (*p + 1) / 2);
-        mcalch_(p, x, &nf, g, packed.data(), &ipass_cell, &dpass_cell, nullptr);
+        mcalch_(p, x, &nf, g, packed.data(), &ipass, &dpass, nullptr);
         k = lookup(x);
     }
     if (k < 0) {
@@ -294,6 +298,8 @@ void do_minh(double *x, int32_t *p, double *d, double *f, double *g, double *h, 
 }
 
 void get_hessian(int32_t *p_, double *x, double *h) {
+    int32_t ipass = 0;  // the drivers' pass-through cells, unused by the callbacks
+    double dpass = 0.0;
     evaluator_record *ev = S_evaluator;
     const long p = *p_;
     if (p != nl_parameter_count())
@@ -322,9 +328,9 @@ void get_hessian(int32_t *p_, double *x, double *h) {
         for (long i = 0; i < p; ++i) {
             const double saved = x[i], s = step(gstep, x[i]);
             x[i] = saved + s;
-            mcalcg_(p_, x, &nf, h + i * p, &ipass_cell, &dpass_cell, nullptr);
+            mcalcg_(p_, x, &nf, h + i * p, &ipass, &dpass, nullptr);
             x[i] = saved - s;
-            mcalcg_(p_, x, &nf, work, &ipass_cell, &dpass_cell, nullptr);
+            mcalcg_(p_, x, &nf, work, &ipass, &dpass, nullptr);
             for (long j = 0; j < p; ++j) h[j + i * p] = (h[j + i * p] - work[j]) / (2.0 * s);
             x[i] = saved;
         }
@@ -334,22 +340,22 @@ void get_hessian(int32_t *p_, double *x, double *h) {
     double *work = static_cast<double *>(S_ok_calloc(2 * p, sizeof(double), ev));
     double *fp = work, *s = work + p;
     double f0 = 0;
-    mcalcf_(p_, x, &nf, &f0, &ipass_cell, &dpass_cell, nullptr);
+    mcalcf_(p_, x, &nf, &f0, &ipass, &dpass, nullptr);
     for (long i = 0; i < p; ++i) {
         s[i] = step(fstep, x[i]);
         const double saved = x[i];
         x[i] = s[i] + x[i];
-        mcalcf_(p_, x, &nf, &fp[i], &ipass_cell, &dpass_cell, nullptr);
+        mcalcf_(p_, x, &nf, &fp[i], &ipass, &dpass, nullptr);
         for (long j = 0; j < i; ++j) {
             x[j] = x[j] + s[j];
             double fij = 0;
-            mcalcf_(p_, x, &nf, &fij, &ipass_cell, &dpass_cell, nullptr);
+            mcalcf_(p_, x, &nf, &fij, &ipass, &dpass, nullptr);
             h[j + i * p] = h[i + j * p] = ((f0 + fij) - (fp[i] + fp[j])) / (s[j] * s[i]);
             x[j] = x[j] - s[j];
         }
         x[i] = saved - s[i];
         double fm = 0;
-        mcalcf_(p_, x, &nf, &fm, &ipass_cell, &dpass_cell, nullptr);
+        mcalcf_(p_, x, &nf, &fm, &ipass, &dpass, nullptr);
         h[i + i * p] = ((fp[i] + fm) - 2.0 * f0) / (s[i] * s[i]);
         x[i] = saved;
     }
