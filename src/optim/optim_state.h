@@ -7,11 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/engine.h"
 #include "optim/nonlin/ms_state.h"
 #include "optim/ode/solver_state.h"
 #include "optim/port/port.h"
+#include "storage/refcount.h"
 
 // ---- oned/fmin1d.cc
 // a, b: the bracket; x, w, v: the best, second best and previous second
@@ -72,6 +75,31 @@ struct group_counts {
     int32_t ncol = 0;
 };
 
+// ---- nonlin/model_frame.cc
+// The one model.  Invariant after set-up: p > 0 parameter elements in the
+// frame's variables named in names, in order; n = 0 until the first
+// evaluation.
+struct model_state {
+    long frame = 0;
+    std::vector<std::string> names;  // the elements of ".parameters"
+    long p = 0;
+    double *start = nullptr;  // p doubles in the model frame
+    long level = 0;
+    long n = 0;
+    s_object *model = nullptr;  // private copy, referenced by the frame
+    long gradient_length = 0, hessian_length = 0;
+    s_object *last_value = nullptr;
+    alloc_ptr_mark mark{nullptr, nullptr};
+    alloc_ptr_threshold threshold{0, 0};
+    long min_threshold = 0, max_threshold = 0;
+    long checks_without_cleanup = 0;
+    bool last_cleaned = false;
+    bool fitting = false;  // a driver is running
+    int evaluating = 0;    // model evaluations in progress
+};
+
+struct class_record;
+
 struct optim_state {
     // ---- port/callbacks.cc
     double dmnf_cell = 0.0, dmng_cell = 0.0, dmnh_cell = 0.0;  // each driver's function value
@@ -86,6 +114,9 @@ struct optim_state {
     // ---- bounded
     block_rows dn2gb_rows, dn2fb_rows, dn2pb_rows;  // each driver's block bounds
     difference_state fd;                            // drn2fb_'s Jacobian in progress
+    // ---- nonlin/model_frame.cc
+    model_state model;                      // the nonlinear model frame's one model
+    class_record *formula_class = nullptr;  // the class "formula", made on first need
     // ---- nonlin/ms_trace.cc
     ms_trace_state ms_trace;                                      // ms()'s tracing
     double msmnf_cell = 0.0, msmng_cell = 0.0, msmnh_cell = 0.0;  // each driver's function value
