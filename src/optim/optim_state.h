@@ -98,6 +98,24 @@ struct model_state {
     int evaluating = 0;    // model evaluations in progress
 };
 
+// ---- nonlin/ms.cc
+// The cache: K entries of a value row (n), a derivative entry (n p, and
+// n p p after it at level 2) and a parameter vector (p).
+struct evaluation_cache {
+    double *block = nullptr;  // in the long-lived heap; ms() frees it
+    long entries = 2, next = 0;
+    long n = 0, p = 0, level = 0;
+    bool stored[2] = {false, false};
+    long derivative_stride() const {
+        return level >= 1 ? n * p + (level >= 2 ? n * p * p : 0) : 0;
+    }
+    double *value_row(long k) const { return block + k * n; }
+    double *derivatives(long k) const { return block + entries * n + k * derivative_stride(); }
+    double *parameters(long k) const {
+        return block + entries * (n + derivative_stride()) + k * p;
+    }
+};
+
 struct class_record;
 
 struct optim_state {
@@ -117,6 +135,8 @@ struct optim_state {
     // ---- nonlin/model_frame.cc
     model_state model;                      // the nonlinear model frame's one model
     class_record *formula_class = nullptr;  // the class "formula", made on first need
+    // ---- nonlin/ms.cc
+    evaluation_cache ms_cache;  // ms()'s two-entry cache of evaluations
     // ---- nonlin/ms_trace.cc
     ms_trace_state ms_trace;                                      // ms()'s tracing
     double msmnf_cell = 0.0, msmng_cell = 0.0, msmnh_cell = 0.0;  // each driver's function value
