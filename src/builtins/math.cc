@@ -14,7 +14,8 @@
 #include <cstring>
 
 #include "builtins/cxmath.h"
-#include "builtins/lgamma.h"
+#include "numeric/lgamma.h"
+#include "numeric/numeric_state.h"
 #include "builtins/na.h"
 #include "builtins/ops.h"
 #include "core/tokens.h"
@@ -373,7 +374,7 @@ void real_math(int code, s_object *d, const math_args &p, s_object *call, evalua
                 na_with_warning(e, ev);
             } else {
                 double lg = S_lgamma(x);
-                set(e, std::exp(lg) * gamma_sign);
+                set(e, std::exp(lg) * numeric_st().gamma_sign);
             }
         });
         return;
@@ -384,7 +385,7 @@ void real_math(int code, s_object *d, const math_args &p, s_object *call, evalua
                 return;
             }
             double lg = S_lgamma(x);
-            if (gamma_sign < 0)
+            if (numeric_st().gamma_sign < 0)
                 na_with_warning(e, ev);
             else
                 set(e, lg);

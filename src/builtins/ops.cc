@@ -138,11 +138,6 @@ s_object *op_data_part(s_object *object, evaluator_record *) {
     return object;
 }
 
-bool op_reusable(const s_object *object, evaluator_record *ev) {
-    return object && !object->frame && !object->map && object->Type != S_TYPE_FREED &&
-           multiple_ref_count(object, ev) == 0;
-}
-
 s_object *data_of_structure(s_object *object, evaluator_record *ev) {
     if (!is_structure(object) || object->length != 1) return object;
     s_object *c = object->value.tree[0];

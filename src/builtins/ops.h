@@ -1,12 +1,13 @@
-// The operator entry S_do_op: operation codes, operand checks, common mode,
-// length rule and result shape (dim, time-series window, structure slots),
-// and the reading of recycled operands that the element kernels share.
+// The operator entry S_do_op: operand checks, common mode, length rule and
+// result shape (dim, time-series window, structure slots), and the scalar
+// road; the operation codes and element kernels are numeric/op_kernels.h.
 #pragma once
 
 #include <S.h>
 
 #include <cstdint>
-#include <cstring>
+
+#include "numeric/op_kernels.h"
 
 struct evaluator_record;
 struct class_record;
@@ -21,28 +22,6 @@ S_EXPORT s_object *do_op(s_object *call, s_object *arglist, evaluator_record *ev
 // Switch: a nonnegative *value sets the flag; the old flag comes back in *value.
 S_EXPORT void s_set_old_attr_union_flag(int32_t *value);
 }
-
-// Operation codes (the .Internal index of S_do_op).
-enum op_code : int {
-    OP_POWER = 1,   // ^
-    OP_INTDIV = 2,  // %/%
-    OP_MOD = 3,     // %%
-    OP_MUL = 4,     // *
-    OP_ADD = 5,     // +
-    OP_SUB = 6,     // -
-    OP_DIV = 7,     // /
-    OP_OR = 8,      // |
-    OP_AND = 9,     // &
-    OP_NE = 10,     // !=
-    OP_LT = 11,     // <
-    OP_LE = 12,     // <=
-    OP_EQ = 13,     // ==
-    OP_GT = 14,     // >
-    OP_GE = 15,     // >=
-    OP_NOT = 17,    // !
-    OP_CMP3 = 18,   // three-way compare; sign with one operand
-};
-inline bool op_is_arithmetic(int code) { return code <= OP_DIV; }
 
 // Read by op_like_structure; changed only through s_set_old_attr_union_flag.
 extern int32_t old_attr_union_flag;
@@ -99,130 +78,3 @@ s_object *data_of_structure(s_object *object, evaluator_record *ev);
 // The atomic data part of an operand (the classes layer's fnd_data when it
 // is linked; else structures are followed to their first component).
 s_object *op_data_part(s_object *object, evaluator_record *ev);
-// An object whose values may be overwritten: unbound, unshared, not mapped.
-bool op_reusable(const s_object *object, evaluator_record *ev);
-
-// ---- operands as the kernels read them -------------------------------------
-
-// Elements offset .. length-1 are read, then again from offset (recycling).
-struct op_operand {
-    const void *data;  // first element of the data part
-    long length;       // elements in the data part
-    long offset;       // first element read; below length
-};
-
-// Splits result elements 0 .. n-1 into runs in which no operand wraps and
-// calls run(i, ja, jb, m, a_scalar, b_scalar) for result elements i .. i+m-1,
-// reading a from element ja and b from jb.  An operand with a single
-// element to read is passed as scalar and never ends a run.
-template <typename Run>
-inline void op_runs(long n, const op_operand &a, const op_operand &b, Run &&run) {
-    const bool sa = a.length - a.offset == 1, sb = b.length - b.offset == 1;
-    long ja = a.offset, jb = b.offset;
-    for (long i = 0; i < n;) {
-        long m = n - i;
-        if (!sa && a.length - ja < m) m = a.length - ja;
-        if (!sb && b.length - jb < m) m = b.length - jb;
-        run(i, ja, jb, m, sa, sb);
-        i += m;
-        if (!sa && (ja += m) == a.length) ja = a.offset;
-        if (!sb && (jb += m) == b.length) jb = b.offset;
-    }
-}
-
-// Element access by memcpy: the result may share storage with an operand
-// of another element type, so every load and store is alias-safe.
-template <typename T>
-inline T op_load(const void *base, long i) {
-    T v;
-    std::memcpy(&v, static_cast<const char *>(base) + i * static_cast<long>(sizeof(T)), sizeof v);
-    return v;
-}
-template <typename T>
-inline void op_store(void *base, long i, T v) {
-    std::memcpy(static_cast<char *>(base) + i * static_cast<long>(sizeof(T)), &v, sizeof v);
-}
-
-// The truth of a comparison code on two operands without missing values.
-template <typename T>
-[[gnu::always_inline]] inline int32_t scalar_compared(int code, T x, T y) {
-    switch (code) {
-    case OP_NE: return x != y;
-    case OP_LT: return x < y;
-    case OP_LE: return x <= y;
-    case OP_EQ: return x == y;
-    case OP_GT: return x > y;
-    default: return x >= y;  // OP_GE
-    }
-}
-
-// The part of scalar_op_run done inline: operands (of the mode
-// scalar_op_mode accepted) without missing values whose result is an
-// ordinary number, which the kernels give that very number.  False, with
-// nothing stored, for the kernels to do (a missing value, an overflow, a
-// NaN made).
-[[gnu::always_inline]] inline bool scalar_op_quick(int code, long mode, void *result, const void *x,
-                                                   const void *y) {
-    if (mode == S_MODE_INT) {
-        const int32_t a = op_load<int32_t>(x, 0), b = op_load<int32_t>(y, 0);
-        constexpr auto na = static_cast<int32_t>(S_NA_WORD);
-        if (a == na || b == na) return false;
-        if (code >= OP_NE && code <= OP_GE) {
-            op_store<int32_t>(result, 0, scalar_compared(code, a, b));
-            return true;
-        }
-        int64_t v;
-        switch (code) {
-        case OP_ADD: v = int64_t{a} + b; break;
-        case OP_SUB: v = int64_t{a} - b; break;
-        case OP_MUL: v = int64_t{a} * b; break;
-        default: return false;
-        }
-        if (v < -INT32_MAX || v > INT32_MAX || v == na) return false;  // the NA word is made NA
-        op_store<int32_t>(result, 0, static_cast<int32_t>(v));
-        return true;
-    }
-    if (mode != S_MODE_DOUBLE) return false;
-    const double a = op_load<double>(x, 0), b = op_load<double>(y, 0);
-    if (a != a || b != b) return false;  // an NA or a NaN
-    if (code >= OP_NE && code <= OP_GE) {
-        op_store<int32_t>(result, 0, scalar_compared(code, a, b));
-        return true;
-    }
-    double v;
-    switch (code) {
-    case OP_ADD: v = a + b; break;
-    case OP_SUB: v = a - b; break;
-    case OP_MUL: v = a * b; break;
-    case OP_DIV: v = a / b; break;
-    default: return false;
-    }
-    if (v != v) return false;
-    op_store<double>(result, 0, v);
-    return true;
-}
-
-// Applies f(result, i, x, y) to every result element i, x and y being the
-// operand elements it reads (T is the operands' element type).
-template <typename T, typename F>
-inline void op_apply(long n, const op_operand &a, const op_operand &b, F &&f) {
-    if (n == 1) {  // the operands of scalar code
-        f(0, op_load<T>(a.data, a.offset), op_load<T>(b.data, b.offset));
-        return;
-    }
-    op_runs(n, a, b, [&](long i, long ja, long jb, long m, bool sa, bool sb) {
-        const void *pa = a.data, *pb = b.data;
-        if (sa && sb) {
-            T x = op_load<T>(pa, ja), y = op_load<T>(pb, jb);
-            for (long k = 0; k < m; k++) f(i + k, x, y);
-        } else if (sa) {
-            T x = op_load<T>(pa, ja);
-            for (long k = 0; k < m; k++) f(i + k, x, op_load<T>(pb, jb + k));
-        } else if (sb) {
-            T y = op_load<T>(pb, jb);
-            for (long k = 0; k < m; k++) f(i + k, op_load<T>(pa, ja + k), y);
-        } else {
-            for (long k = 0; k < m; k++) f(i + k, op_load<T>(pa, ja + k), op_load<T>(pb, jb + k));
-        }
-    });
-}

@@ -7,10 +7,17 @@
 
 #include "core/errors.h"
 #include "core/na.h"
-
-int dist_na_seen = 0;
+#include "distrib/distrib_state.h"
 
 namespace {
+
+// Kinds of check_interval.
+enum interval_kind : int {
+    INTERVAL_OPEN = 0,        // lo < x < hi
+    INTERVAL_OPEN_LEFT = 1,   // lo < x <= hi
+    INTERVAL_OPEN_RIGHT = 2,  // lo <= x < hi
+    INTERVAL_CLOSED = 4,      // lo <= x <= hi
+};
 
 inline int na_code(const double *v) { return kernel_na_code_double(v); }
 
@@ -29,28 +36,27 @@ bool in_interval(double x, double lo, double hi, int kind) {
     }
 }
 
-}  // namespace
-
 void check_na_only(const double *v, long n) {
     for (long i = 0; i < n; i++)
         if (na_code(v + i)) {
-            dist_na_seen = 1;
+            distrib_st().dist_na_seen = 1;
             return;
         }
 }
 
 void check_positive(double *v, long n, evaluator_record *ev) {
+    distrib_state &st = distrib_st();
     bool failed = false;
     for (long i = 0; i < n; i++) {
         if (na_code(v + i)) {
-            dist_na_seen = 1;
+            st.dist_na_seen = 1;
         } else if (v[i] <= 0) {
             mark_bad(v + i, ev);
             failed = true;
         }
     }
     if (failed) {
-        dist_na_seen = 1;
+        st.dist_na_seen = 1;
         s_warning(ev, "One or more nonpositive parameters");
     }
 }
@@ -63,7 +69,7 @@ void check_positive_integers(double *v, long n, evaluator_record *ev) {
             failed = true;
         }
     if (failed) {
-        dist_na_seen = 1;
+        distrib_st().dist_na_seen = 1;
         s_warning(ev, "One or more parameters not positive integers");
     }
 }
@@ -76,7 +82,7 @@ void check_interval(double *v, long n, double lo, double hi, int kind, evaluator
             failed = true;
         }
     if (!failed) return;
-    dist_na_seen = 1;
+    distrib_st().dist_na_seen = 1;
     switch (kind) {
     case INTERVAL_OPEN: s_warning(ev, "One or more parameters not in (%g,%g)", lo, hi); break;
     case INTERVAL_OPEN_LEFT: s_warning(ev, "One or more parameters not in (%g,%g]", lo, hi); break;
@@ -112,7 +118,7 @@ void check_unif_bounds(double *min, long nmin, double *max, long nmax, double *r
         for (long i = 0; i < n; i++) {
             const double *lo = min + i % nmin, *hi = max + i % nmax;
             if (na_code(lo) || na_code(hi)) {
-                dist_na_seen = 1;
+                distrib_st().dist_na_seen = 1;
             } else if (*lo >= *hi) {
                 result[i] = dNaN;
                 failed = true;
@@ -120,10 +126,12 @@ void check_unif_bounds(double *min, long nmin, double *max, long nmax, double *r
         }
     }
     if (failed) {
-        dist_na_seen = 1;
+        distrib_st().dist_na_seen = 1;
         s_warning(ev, "One or more illegal intervals");
     }
 }
+
+}  // namespace
 
 void check_probabilities(int code, const double *p, long np, double *result, long n,
                          evaluator_record *ev) {
@@ -133,7 +141,7 @@ void check_probabilities(int code, const double *p, long np, double *result, lon
         const double *pi = p + i % np;
         if (int c = na_code(pi)) {
             set_na3(result + i, S_MODE_DOUBLE, c, ev);
-            dist_na_seen = 1;
+            distrib_st().dist_na_seen = 1;
         } else if (*pi < 0 || *pi > 1) {
             result[i] = dNaN;
             failed = true;
@@ -144,7 +152,7 @@ void check_probabilities(int code, const double *p, long np, double *result, lon
         }
     }
     if (failed) {
-        dist_na_seen = 1;
+        distrib_st().dist_na_seen = 1;
         s_warning(ev, "One or more illegal probabilities");
     }
 }

@@ -2,24 +2,13 @@
 // parameter vectors (and, for quantiles, of the probabilities) that the
 // distribution does not allow is marked NaN (an NA stays NA) in place, with
 // one warning per check; the element loops then give NA or NaN in the
-// result slots that use it.  Any mark sets dist_na_seen.
+// result slots that use it.  Any mark sets distrib_st().dist_na_seen: the
+// element loops test for missing values only while it is set.
 #pragma once
 
 #include <cstdint>
 
 struct evaluator_record;
-
-// Set when a point, a parameter or a result slot holds a missing or marked
-// value: the element loops test for missing values only while it is set.
-extern int dist_na_seen;
-
-// Kinds of check_interval.
-enum interval_kind : int {
-    INTERVAL_OPEN = 0,        // lo < x < hi
-    INTERVAL_OPEN_LEFT = 1,   // lo < x <= hi
-    INTERVAL_OPEN_RIGHT = 2,  // lo <= x < hi
-    INTERVAL_CLOSED = 4,      // lo <= x <= hi
-};
 
 // The checks of a distribution code over both parameter vectors (the
 // uniform bounds also mark result slots); "Unknown code (%d)" otherwise.
@@ -29,9 +18,3 @@ void check_dist_params(int code, double *par1, long n1, double *par2, long n2, d
 // [0,1], -Inf at 0, +Inf at 1 (except the beta, uniform and binomial codes).
 void check_probabilities(int code, const double *p, long np, double *result, long n,
                          evaluator_record *ev);
-void check_na_only(const double *v, long n);
-void check_positive(double *v, long n, evaluator_record *ev);
-void check_positive_integers(double *v, long n, evaluator_record *ev);
-void check_interval(double *v, long n, double lo, double hi, int kind, evaluator_record *ev);
-void check_unif_bounds(double *min, long nmin, double *max, long nmax, double *result, long n,
-                       evaluator_record *ev);

@@ -6,7 +6,8 @@
 // gives an infinite variate rather than an endless loop.
 #include <cmath>
 
-#include "builtins/lgamma.h"
+#include "distrib/distrib_state.h"
+#include "numeric/lgamma.h"
 #include "distrib/kernels.h"
 #include "distrib/random.h"
 
@@ -15,28 +16,13 @@ namespace {
 constexpr double pi = 3.141592653589793;
 constexpr double sqrt_2pi = 2.5066282746310007;
 
-struct poisson_setup {
-    double lambda = -1;        // key
-    double exp_minus_lambda;   // lambda < 8
-    double mu, delta, cp, c1, c2, c3, c4, c;  // lambda >= 8
-} pois_cache;
-
-struct waiting_setup {
-    double n = -1, p = -1;  // key
-    double c;               // -log(1 - p)
-} waiting_cache;
-
-struct rejection_setup {
-    double n = -1, p = -1;  // key
-    double q, np, nq, npq, d1, d2, s1, s2, c1, c2, cc, a1, a2, a3, a4;
-} rejection_cache;
-
 double rbinom_waiting(double n, double p) {
-    if (waiting_cache.n != n || waiting_cache.p != p) {
-        waiting_cache.n = n, waiting_cache.p = p;
-        waiting_cache.c = -std::log(1 - p);
+    distrib_state &st = distrib_st();
+    if (st.waiting_cache.n != n || st.waiting_cache.p != p) {
+        st.waiting_cache.n = n, st.waiting_cache.p = p;
+        st.waiting_cache.c = -std::log(1 - p);
     }
-    const double c = waiting_cache.c;
+    const double c = st.waiting_cache.c;
     double x = 0, s = 0;
     do {
         if (x == n) return n;
@@ -47,7 +33,7 @@ double rbinom_waiting(double n, double p) {
 }
 
 double rbinom_rejection(double n, double p) {
-    rejection_setup &r = rejection_cache;
+    rejection_setup &r = distrib_st().rejection_cache;
     if (r.n != n || r.p != p) {
         r.n = n, r.p = p;
         r.q = 1 - p;
@@ -119,7 +105,7 @@ extern "C" {
 
 double S_rpois(double lambda) {
     if (std::isinf(lambda)) return lambda;
-    poisson_setup &s = pois_cache;
+    poisson_setup &s = distrib_st().pois_cache;
     if (lambda < 8) {
         if (s.lambda != lambda) {
             s.lambda = lambda;

@@ -9,15 +9,11 @@
 #include <cfloat>
 #include <cmath>
 
-#include "builtins/lgamma.h"
+#include "distrib/distrib_state.h"
+#include "numeric/lgamma.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "distrib/normal.h"
-
-double gamma_normal_approx_min_df = 1e8;
-int32_t invibeta_bisections = 10;
-int32_t invibeta_secants = 40;
-int32_t invibeta_rounds = 5;
 
 namespace {
 
@@ -33,7 +29,7 @@ inline double phi(double z) { return std::exp(-z * z / 2) / sqrt_2pi; }
 }  // namespace
 
 double gamma_density(double x, double a) {
-    if (a < gamma_normal_approx_min_df) return std::exp((a - 1) * std::log(x) - x - lgam(a));
+    if (a < distrib_st().gamma_normal_approx_min_df) return std::exp((a - 1) * std::log(x) - x - lgam(a));
     double z = (x - a) / std::sqrt(a);
     double d = phi(z) / std::sqrt(a);
     return d < 0 ? 0 : d;
@@ -43,7 +39,7 @@ double incomplete_gamma(double x, double a) {
     if (std::isnan(x) || std::isnan(a)) return x + a;
     if (x <= 0 || std::isinf(a)) return 0;
     if (std::isinf(x)) return 1;
-    if (a >= gamma_normal_approx_min_df) {
+    if (a >= distrib_st().gamma_normal_approx_min_df) {
         double z = (x - a) / std::sqrt(a);
         double v = normal_cdf(z) - (2 / std::sqrt(a)) / 6 * phi(z) * (z * z - 1);
         return v < 0 ? 0 : v;
@@ -116,6 +112,7 @@ double incomplete_beta(double x, double a, double b) {
 }
 
 double invibeta(double p, double a, double b) {
+    distrib_state &st = distrib_st();
     if (p == 0 || p == 1) return p;
     if (!(p > 0 && p < 1) || std::isnan(a) || std::isnan(b)) return std::nan("");
     double mu = a / (a + b);
@@ -158,12 +155,12 @@ double invibeta(double p, double a, double b) {
         else lo = mid, flo = fm;
         return false;
     };
-    for (int32_t round = 0; round < invibeta_rounds; round++) {
-        for (int32_t k = 0; k < invibeta_bisections; k++) {
+    for (int32_t round = 0; round < st.invibeta_rounds; round++) {
+        for (int32_t k = 0; k < st.invibeta_bisections; k++) {
             double mid = (lo + hi) / 2;
             if (step(mid, eps)) return mid;
         }
-        for (int32_t k = 0; k < invibeta_secants; k++) {
+        for (int32_t k = 0; k < st.invibeta_secants; k++) {
             double mid = lo + (hi - lo) * (p - flo) / (fhi - flo);
             if (step(mid, 2 * eps)) return mid;
         }
@@ -231,14 +228,16 @@ double invigamma(double p, double a) {
 extern "C" {
 
 void s_set_gamma_normal_approx_min_df(double *v) {
+    distrib_state &st = distrib_st();
     double given = *v;
-    *v = gamma_normal_approx_min_df;
-    if (given > 0) gamma_normal_approx_min_df = given;
+    *v = st.gamma_normal_approx_min_df;
+    if (given > 0) st.gamma_normal_approx_min_df = given;
 }
 
 void s_set_invibeta_params(int32_t *bisections, int32_t *secants, int32_t *rounds) {
+    distrib_state &st = distrib_st();
     int32_t *args[3] = {bisections, secants, rounds};
-    int32_t *values[3] = {&invibeta_bisections, &invibeta_secants, &invibeta_rounds};
+    int32_t *values[3] = {&st.invibeta_bisections, &st.invibeta_secants, &st.invibeta_rounds};
     for (int i = 0; i < 3; i++) {
         int32_t given = *args[i];
         *args[i] = *values[i];

@@ -8,12 +8,8 @@
 
 #include <cstdint>
 
-// Tunables, process-wide.
-extern double gamma_normal_approx_min_df;  // shapes at or above use normal forms (1e8)
-extern int32_t invibeta_bisections;        // bisection steps per round (10)
-extern int32_t invibeta_secants;           // regula falsi steps per round (40)
-extern int32_t invibeta_rounds;            // rounds before giving up (5)
-
+// The tunables (the normal forms' threshold, the search's steps) are
+// distrib_st()'s; the setters below read and replace them.
 // x^(a-1) e^-x / Gamma(a), for x > 0, a > 0.
 double gamma_density(double x, double a);
 // P(a, x).

@@ -10,6 +10,7 @@
 
 #include "core/evaluator.h"
 #include "core/signals.h"
+#include "distrib/distrib_state.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ S_EXPORT double pks2_(int32_t *n, double *d) {
     double dd = *d;
     if (nn == 1) return 2 * dd - 1;
     if (nn < 1 || nn > pks2_max || std::isnan(dd)) return NAN;
-    static double F[pks2_max + 1], Q[pks2_max + 1];
+    double F[pks2_max + 1], Q[pks2_max + 1];
     float t = static_cast<float>(nn * dd);
     float s = 2 * t;
     // Past d = 1 every term comes from the first recursion; capping t there

@@ -10,7 +10,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "builtins/lgamma.h"
+#include "distrib/distrib_state.h"
+#include "numeric/lgamma.h"
 #include "distrib/normal.h"
 #include "distrib/quadrature.h"
 
@@ -44,49 +45,50 @@ double bisect(double *w, int limit, double target, double tol, double lower, Eva
 }
 
 // ---- Dunnett ----
-constexpr int dun_max = 1000;
-int dun_n, dun_type;
-double dun_df, dun_q, dun_s, dun_lambda[dun_max];
 
 }  // namespace
 
 extern "C" {
 
 S_EXPORT double vexalf1dun1_(double *x) {
+    distrib_state &st = distrib_st();
     double z = std::sqrt(2.0) * *x, h = 1;
-    for (int i = 0; i < dun_n; i++)
-        h *= phi(std::sqrt(dun_lambda[i]) * z + dun_q * dun_s * std::sqrt(1 + dun_lambda[i]));
+    for (int i = 0; i < st.dun_n; i++)
+        h *= phi(std::sqrt(st.dun_lambda[i]) * z + st.dun_q * st.dun_s * std::sqrt(1 + st.dun_lambda[i]));
     return h;
 }
 
 S_EXPORT double vexalf1dun2_(double *x) {
+    distrib_state &st = distrib_st();
     double z = std::sqrt(2.0) * *x, h = 1;
-    for (int i = 0; i < dun_n; i++) {
-        double c = std::sqrt(dun_lambda[i]) * z, e = dun_q * dun_s * std::sqrt(1 + dun_lambda[i]);
+    for (int i = 0; i < st.dun_n; i++) {
+        double c = std::sqrt(st.dun_lambda[i]) * z, e = st.dun_q * st.dun_s * std::sqrt(1 + st.dun_lambda[i]);
         h *= phi(c + e) - phi(c - e);
     }
     return h;
 }
 
 S_EXPORT double vexalfdun_(double *s) {
-    dun_s = *s;
+    distrib_state &st = distrib_st();
+    st.dun_s = *s;
     double inner;
-    vexaldqh32_(dun_type == 1 ? vexalf1dun1_ : vexalf1dun2_, &inner);
-    return chi_density(*s, dun_df) * inner;
+    vexaldqh32_(st.dun_type == 1 ? vexalf1dun1_ : vexalf1dun2_, &inner);
+    return chi_density(*s, st.dun_df) * inner;
 }
 
 S_EXPORT void vexalqdun_(int32_t *n, double *df, double *alpha, double *a, double *b, double *w,
                          double *lambda, int32_t *type, double *result) {
-    if (*n > dun_max) {
+    distrib_state &st = distrib_st();
+    if (*n > dunnett_max) {
         *result = w[0];
         return;
     }
-    dun_n = *n;
-    dun_df = *df;
-    dun_type = *type;
-    for (int i = 0; i < dun_n; i++) dun_lambda[i] = lambda[i];
+    st.dun_n = *n;
+    st.dun_df = *df;
+    st.dun_type = *type;
+    for (int i = 0; i < st.dun_n; i++) st.dun_lambda[i] = lambda[i];
     *result = bisect(w, 1000, 1 - *alpha, 1e-8, -1e-8, [&](double q) {
-        dun_q = q;
+        st.dun_q = q;
         double F;
         vexaldq64_(a, b, vexalfdun_, &F);
         return inv_sqrt_pi * F;
@@ -95,43 +97,42 @@ S_EXPORT void vexalqdun_(int32_t *n, double *df, double *alpha, double *a, doubl
 
 }  // extern "C"
 
-namespace {
-double mvt_n, mvt_df, mvt_rho, mvt_q, mvt_s;
-int mvt_type;
-}  // namespace
-
 extern "C" {
 
 S_EXPORT double vexalf1mvt1_(double *x) {
-    double A = std::sqrt(mvt_rho) * std::sqrt(2.0) * *x, r = std::sqrt(1 - mvt_rho);
-    return std::pow(phi((mvt_q * mvt_s - A) / r), mvt_n);
+    distrib_state &st = distrib_st();
+    double A = std::sqrt(st.mvt_rho) * std::sqrt(2.0) * *x, r = std::sqrt(1 - st.mvt_rho);
+    return std::pow(phi((st.mvt_q * st.mvt_s - A) / r), st.mvt_n);
 }
 
 S_EXPORT double vexalf1mvt2_(double *x) {
-    double A = std::sqrt(mvt_rho) * std::sqrt(2.0) * *x, r = std::sqrt(1 - mvt_rho);
-    return std::pow(phi((mvt_q * mvt_s - A) / r) - phi(-(mvt_q * mvt_s + A) / r), mvt_n);
+    distrib_state &st = distrib_st();
+    double A = std::sqrt(st.mvt_rho) * std::sqrt(2.0) * *x, r = std::sqrt(1 - st.mvt_rho);
+    return std::pow(phi((st.mvt_q * st.mvt_s - A) / r) - phi(-(st.mvt_q * st.mvt_s + A) / r), st.mvt_n);
 }
 
 S_EXPORT double vexalfmvt_(double *s) {
-    mvt_s = *s;
-    double inner, qs = mvt_q * *s / std::sqrt(2.0);
-    if (mvt_rho == 0) {
-        double p = mvt_type == 1 ? 0.5 * (1 + erf(qs)) : 0.5 * (erf(qs) - erf(-qs));
-        inner = std::pow(p, mvt_n) / inv_sqrt_pi;
+    distrib_state &st = distrib_st();
+    st.mvt_s = *s;
+    double inner, qs = st.mvt_q * *s / std::sqrt(2.0);
+    if (st.mvt_rho == 0) {
+        double p = st.mvt_type == 1 ? 0.5 * (1 + erf(qs)) : 0.5 * (erf(qs) - erf(-qs));
+        inner = std::pow(p, st.mvt_n) / inv_sqrt_pi;
     } else {
-        vexaldqh32_(mvt_type == 1 ? vexalf1mvt1_ : vexalf1mvt2_, &inner);
+        vexaldqh32_(st.mvt_type == 1 ? vexalf1mvt1_ : vexalf1mvt2_, &inner);
     }
-    return chi_density(*s, mvt_df) * inner;
+    return chi_density(*s, st.mvt_df) * inner;
 }
 
 S_EXPORT void vexalqmvt_(double *n, double *df, double *rho, double *alpha, double *a, double *b,
                          double *w, int32_t *type, double *result) {
-    mvt_n = *n;
-    mvt_df = *df;
-    mvt_rho = *rho;
-    mvt_type = *type;
+    distrib_state &st = distrib_st();
+    st.mvt_n = *n;
+    st.mvt_df = *df;
+    st.mvt_rho = *rho;
+    st.mvt_type = *type;
     *result = bisect(w, 100, 1 - *alpha, 1e-8, -1e-8, [&](double q) {
-        mvt_q = q;
+        st.mvt_q = q;
         double F;
         vexaldq64_(a, b, vexalfmvt_, &F);
         return inv_sqrt_pi * F;
@@ -141,31 +142,33 @@ S_EXPORT void vexalqmvt_(double *n, double *df, double *rho, double *alpha, doub
 }  // extern "C"
 
 namespace {
-double tuk_k, tuk_df, tuk_q, tuk_s;
 // Where exp(-x^2) reaches 1e-10.
-double tuk_limit = 4.798525912188081;
+constexpr double tuk_limit = 4.798525912188081;
 }  // namespace
 
 extern "C" {
 
 S_EXPORT double vexalf1tuk_(double *x) {
-    return std::exp(-*x * *x) * std::pow(erf(*x) - erf(*x - tuk_q * tuk_s / std::sqrt(2.0)), tuk_k - 1);
+    distrib_state &st = distrib_st();
+    return std::exp(-*x * *x) * std::pow(erf(*x) - erf(*x - st.tuk_q * st.tuk_s / std::sqrt(2.0)), st.tuk_k - 1);
 }
 
 S_EXPORT double vexalftuk_(double *s) {
-    tuk_s = *s;
-    double lo = -tuk_limit, inner;
-    vexaldq64a_(&lo, &tuk_limit, vexalf1tuk_, &inner);
-    return chi_density(*s, tuk_df) * inner;
+    distrib_state &st = distrib_st();
+    st.tuk_s = *s;
+    double lo = -tuk_limit, hi = tuk_limit, inner;
+    vexaldq64a_(&lo, &hi, vexalf1tuk_, &inner);
+    return chi_density(*s, st.tuk_df) * inner;
 }
 
 S_EXPORT void vexalqtukey_(double *k, double *df, double *alpha, double *a, double *b, double *w,
                            double *result) {
-    tuk_k = *k;
-    tuk_df = *df;
+    distrib_state &st = distrib_st();
+    st.tuk_k = *k;
+    st.tuk_df = *df;
     double C = std::exp(std::log(*k) - 0.9189385332046727) * (std::pow(0.5, *k - 1) * 1.4142135623730951);
     *result = bisect(w, 100, 1 - *alpha, 1e-7, 1e-7, [&](double q) {
-        tuk_q = q;
+        st.tuk_q = q;
         double F;
         vexaldq64_(a, b, vexalftuk_, &F);
         return C * F;

@@ -36,13 +36,16 @@ inline double xmax() { return std::sqrt(std::log(DBL_MAX)); }
 
 double erf_positive(double x);
 
-// erfc for x > 0.
-double erfc_positive(double x) {
+// erfc for x > 0; *gauss (when given) receives exp(-x^2) where the range
+// makes it.
+double erfc_positive(double x, double *gauss = nullptr) {
     if (x < 0.46875) return 1 - erf_positive(x);
-    if (x < 4) return std::exp(-x * x) * horner(P2, x) / horner(Q2, x);
     if (x > xmax()) return 0;
+    const double e = std::exp(-x * x);
+    if (gauss) *gauss = e;
+    if (x < 4) return e * horner(P2, x) / horner(Q2, x);
     double z = 1 / (x * x);
-    return std::exp(-x * x) / x * (z * horner(P3, z) / horner(Q3, z) + one_over_sqrt_pi);
+    return e / x * (z * horner(P3, z) / horner(Q3, z) + one_over_sqrt_pi);
 }
 
 // erf for x > 0.
@@ -55,15 +58,25 @@ double erf_positive(double x) {
     return 1 - erfc_positive(x);
 }
 
-}  // namespace
-
-extern "C" {
-
-S_EXPORT double erf(double x) noexcept {
+inline double erf_odd(double x) {
     if (std::isnan(x) || x == 0) return x;  // a zero keeps its sign
     if (x < 0) return -erf_positive(-x);
     return erf_positive(x);
 }
+
+// Phi(x); *gauss (when given) receives exp(-x^2/2) where the lower tail's
+// evaluation makes it.
+inline double cdf_parts(double x, double *gauss) {
+    if (x == 0) return 0.5;
+    if (x < 0) return erfc_positive(-x / sqrt2, gauss) / 2;
+    return (erf_odd(x / sqrt2) + 1) / 2;
+}
+
+}  // namespace
+
+extern "C" {
+
+S_EXPORT double erf(double x) noexcept { return erf_odd(x); }
 
 S_EXPORT double erfc(double x) noexcept {
     if (std::isnan(x)) return x;
@@ -76,11 +89,7 @@ double vexalerfc_(double *x) { return erfc(*x); }
 
 }  // extern "C"
 
-double normal_cdf(double x) {
-    if (x == 0) return 0.5;
-    if (x < 0) return erfc(-x / sqrt2) / 2;
-    return (erf(x / sqrt2) + 1) / 2;
-}
+double normal_cdf(double x) { return cdf_parts(x, nullptr); }
 
 double normal_quantile_approx(double p) {
     if (p == 0.5) return 0;
@@ -93,9 +102,37 @@ double normal_quantile_approx(double p) {
 
 namespace {
 
-// |error| of the first approximation is below 4.5e-4 over (0, 0.5]; the
-// bracket is twice that, and widened should a value fall outside it.
-constexpr double approx_bound = 9e-4;
+// The search's first approximation, for 0 < p < 0.5: rational functions
+// fitted in relative error by tests/unit/distrib/golden/make_qnorm_start.py,
+// within 3e-10 relative of the quantile, so that one Halley step from it
+// is the answer (the A&S form is 4.5e-4 off and takes two).
+constexpr double central_p[] = {2.506628275359207, -21.612873741895992, 60.69035159052431,
+                                -58.94789159461322, 11.084035240570532};
+constexpr double central_q[] = {1.0, -9.669486537847702, 32.03488890382538, -41.04574788876498,
+                                15.298452490505293};
+constexpr double tail_near_p[] = {-3.125758536530099, -9.416528858001724, 6.260122626626092,
+                                  10.054360914529186, 1.7156592767893613};
+constexpr double tail_near_q[] = {1.0, 6.897768708771366, 7.151698291893422, 1.211924723972178,
+                                  2.462069844710868e-05};
+constexpr double tail_far_p[] = {-2.3847397724492345, -0.008777528566859878, 2.745913400853258,
+                                 0.8551676427059804, 0.04324420937431754};
+constexpr double tail_far_q[] = {1.0, 2.0227949062454105, 0.6049984562727307,
+                                 0.030575876950778024, 1.2307910537100175e-08};
+
+double quantile_start(double p) {
+    const double q = p - 0.5;
+    if (q >= -0.425) {
+        const double s = q * q;
+        return q * horner(central_p, s) / horner(central_q, s);
+    }
+    const double r = std::sqrt(-std::log(p));
+    if (r <= 5) return -horner(tail_near_p, r) / horner(tail_near_q, r);
+    return -horner(tail_far_p, r) / horner(tail_far_q, r);
+}
+
+// The bracket about the first approximation, relative to it: a few times its
+// error, and widened should the root fall outside.
+constexpr double start_bound = 1e-9;
 constexpr double inv_sqrt_2pi = 0.3989422804014327;
 
 // Lower-tail quantile (0 < p < 0.5): Halley steps on normal_cdf kept inside
@@ -103,29 +140,34 @@ constexpr double inv_sqrt_2pi = 0.3989422804014327;
 // The stop is relative, so the tails keep full precision (an absolute test
 // on |cdf - p| ends at once for tiny p).
 double lower_quantile(double p) {
-    double x = normal_quantile_approx(p);
-    double lo = x - approx_bound, hi = x + approx_bound;
-    // The bound is published for the exact formula; check the ends only when
-    // an iterate reaches them, widening while the root is not inside.
+    double x = quantile_start(p);
+    double step = start_bound * std::fabs(x);
+    if (step < DBL_MIN) step = DBL_MIN;
+    double lo = x - step, hi = x + step;
+    // The bound holds where the fit was made; check the ends only when an
+    // iterate reaches them, widening (by doubling steps) while the root is
+    // not inside.
     bool lo_checked = false, hi_checked = false;
     // Near the middle cdf - p is taken as (erf - (2p - 1))/2: 2p - 1 is exact
     // from p = 0.25 up and erf is accurate relative to its small value there,
     // while cdf - p would leave only the absolute precision of a value near
     // 0.5 to a quantile near 0.
     double centred = p >= 0.25 ? 2 * p - 1 : 0;
-    auto residual = [&](double v) {
-        if (p >= 0.25 && std::fabs(v) < 0.46875 * sqrt2) return (erf(v / sqrt2) - centred) / 2;
-        return normal_cdf(v) - p;
+    auto residual = [&](double v, double *gauss = nullptr) {
+        if (p >= 0.25 && std::fabs(v) < 0.46875 * sqrt2) return (erf_odd(v / sqrt2) - centred) / 2;
+        return cdf_parts(v, gauss) - p;
     };
     for (int k = 0; k < 100; k++) {
-        double f = residual(x);
+        double gauss = -1;  // exp(-x^2/2), when the evaluation made it
+        double f = residual(x, &gauss);
         if (f == 0) return x;
         if (f < 0) lo = x;
         else hi = x;
-        double density = inv_sqrt_2pi * std::exp(-0.5 * x * x);
-        double t = f / density;
-        double next = x - t / (1 + 0.5 * x * t);
-        if (next > lo && next < hi) {
+        // Halley's step x - t / (1 + x t / 2), t = f / density, with one
+        // division.
+        double density = inv_sqrt_2pi * (gauss >= 0 ? gauss : std::exp(-0.5 * x * x));
+        double next = x - f / (density + 0.5 * x * f);
+        if (density > 0 && next > lo && next < hi) {
             // Halley's error after a step s is about (x^2 + 2)/12 s^3: once
             // that is below 1e-17 |next|, next is the answer without another
             // evaluation.
@@ -134,9 +176,9 @@ double lower_quantile(double p) {
         } else {
             // Out of the bracket (or no density left): make sure the bracket
             // holds the root, then halve it.
-            while (!lo_checked && residual(lo) > 0) hi = lo, lo -= 2 * approx_bound;
+            for (double w = 2 * step; !lo_checked && residual(lo) > 0; w *= 2) hi = lo, lo -= w;
             lo_checked = true;
-            while (!hi_checked && residual(hi) < 0) lo = hi, hi += 2 * approx_bound;
+            for (double w = 2 * step; !hi_checked && residual(hi) < 0; w *= 2) lo = hi, hi += w;
             hi_checked = true;
             next = lo + (hi - lo) / 2;
         }

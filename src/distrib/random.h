@@ -14,9 +14,6 @@
 struct evaluator_record;
 
 // Generator state, process-wide.
-extern uint32_t seed_congr;  // congruential word (multiplier 69069); odd once loaded
-extern uint32_t seed_taus;   // shift-register word (shifts 15 and 17)
-extern int seed_read;        // 1 between seed_in/setseed and seed_out
 
 // Values in .Random.seed.
 inline constexpr long seed_length = 12;
@@ -55,5 +52,3 @@ S_EXPORT void S_pow32(double *a, double *b, double *result);
 S_EXPORT s_object *S_setseed(s_object *call, s_object *args, evaluator_record *ev);
 }
 
-// base^exponent modulo 2^32.
-uint32_t pow32(uint32_t base, uint32_t exponent);

@@ -8,23 +8,17 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/signals.h"
+#include "distrib/distrib_state.h"
 #include "storage/alloc.h"
 
 namespace {
 
-// Sample sizes 0 to 49 index the memo tables.
-constexpr int max_size = 50;
-
-// rows: the larger sample size, columns: the smaller.  Each vector holds
-// floor(m n / 2) + 1 counts of the Mann-Whitney value (lower half only, the
-// upper half by symmetry); -1 marks a count not yet computed.
-using memo_table = double *[max_size][max_size];
-memo_table mw_memo = {};
-memo_table fwilcox_memo = {};
+// The memo tables (distrib_state) hold the counts of the Mann-Whitney value
+// for the lower half only, the upper half by symmetry.
 
 // The number of ways to choose the ranks of the n-sample among 1..m+n with
 // sum k.  Sizes must be 0 to 49 (the callers check).
-double compute(memo_table &memo, int m, int n, int k) {
+double compute(rank_memo_table &memo, int m, int n, int k) {
     int c = m * n / 2 + 1;
     int u = k - n * (n + 1) / 2;
     if (u < 0 || u > m * n) return 0;
@@ -45,7 +39,7 @@ double compute(memo_table &memo, int m, int n, int k) {
     return entry[u];
 }
 
-bool size_ok(int s) { return s >= 0 && s < max_size; }
+bool size_ok(int s) { return s >= 0 && s < rank_memo_sizes; }
 
 }  // namespace
 
@@ -54,7 +48,7 @@ extern "C" {
 S_EXPORT void mw(int32_t *m, int32_t *n, double *out, int32_t *kmin, int32_t *kmax) {
     long count = static_cast<long>(*kmax) - *kmin + 1;
     if (!size_ok(*m) || !size_ok(*n) || *kmin < 0 || count < 0) s_error(S_evaluator, "Error in mw");
-    for (long i = 0; i < count; i++) out[i] = compute(mw_memo, *m, *n, static_cast<int>(*kmin + i));
+    for (long i = 0; i < count; i++) out[i] = compute(distrib_st().mw_memo, *m, *n, static_cast<int>(*kmin + i));
 }
 
 // Sizes outside the memo table (negative, or 50 and more) are refused
@@ -62,7 +56,7 @@ S_EXPORT void mw(int32_t *m, int32_t *n, double *out, int32_t *kmin, int32_t *km
 S_EXPORT void fwilcox(int32_t *q, int32_t *len, int32_t *m, int32_t *n, double *out) {
     for (long i = 0; i < *len; i++)
         if (!size_ok(m[i]) || !size_ok(n[i])) s_error(S_evaluator, "Error in fwilcox: sample sizes must be 0 to 49");
-    for (long i = 0; i < *len; i++) out[i] = compute(fwilcox_memo, m[i], n[i], q[i]);
+    for (long i = 0; i < *len; i++) out[i] = compute(distrib_st().fwilcox_memo, m[i], n[i], q[i]);
 }
 
 S_EXPORT void psignrank(int32_t *n, double *p) {

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "builtins/ops.h"
+#include "numeric/op_kernels.h"
 #include "core/errors.h"
 #include "core/signals.h"
 #include "distrib/random.h"
@@ -15,6 +15,10 @@
 #include "storage/coerce.h"
 #include "storage/tables.h"
 
+namespace {
+
+// One index from 0 to k - 1 for one uniform value: with one weight N,
+// uniform on 0..N-1; else the first whose cumulative weight is >= U.
 long sample_draw(const double *w, long k) {
     double u = S_runif();
     if (k == 1) return static_cast<long>(std::floor(u * w[0]));
@@ -26,8 +30,6 @@ long sample_draw(const double *w, long k) {
     }
     return hi;
 }
-
-namespace {
 
 // The categories a draw can give: every one of 1..N for one weight N;
 // else those of positive weight, and the last one whenever the weights add

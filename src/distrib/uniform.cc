@@ -1,6 +1,7 @@
 // The uniform generator (Marsaglia's Super-Duper: a congruential word and a
 // shift-register word combined by exclusive or), .Random.seed reading and
 // writing, and the setters that place the words at chosen points.
+#include "distrib/distrib_state.h"
 #include "distrib/random.h"
 
 #include "core/eval_services.h"
@@ -9,10 +10,6 @@
 #include "db/frame_names.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
-
-uint32_t seed_congr = 0;
-uint32_t seed_taus = 0;
-int seed_read = 0;
 
 namespace {
 
@@ -31,8 +28,7 @@ void seed_assigned(const int32_t *words, long n, evaluator_record *ev) {
 }
 [[maybe_unused]] const bool hook_installed = (s_random_seed_hook = seed_assigned, true);
 
-}  // namespace
-
+// base^exponent modulo 2^32.
 uint32_t pow32(uint32_t base, uint32_t exponent) {
     uint32_t result = 1;
     for (; exponent; exponent >>= 1) {
@@ -41,6 +37,8 @@ uint32_t pow32(uint32_t base, uint32_t exponent) {
     }
     return result;
 }
+
+}  // namespace
 
 void seed_words_for(int32_t i, uint32_t *congr, uint32_t *taus) {
     uint32_t steps = pow32(2, 20) * static_cast<uint32_t>(i);
@@ -56,6 +54,7 @@ void seed_digits(uint32_t congr, uint32_t taus, int32_t *digits) {
 }
 
 void load_seed_values(const int32_t *values, long n, s_object *culprit, evaluator_record *ev) {
+    distrib_state &st = distrib_st();
     // Everything is checked before a word changes: a refused seed leaves
     // the generator as it was.
     if (n < seed_length) {
@@ -69,25 +68,26 @@ void load_seed_values(const int32_t *values, long n, s_object *culprit, evaluato
     for (long k = 11; k >= 6; k--) taus = taus * 64u + static_cast<uint32_t>(values[k]);
     for (long k = 5; k >= 0; k--) congr = congr * 64u + static_cast<uint32_t>(values[k]);
     if ((congr & 1u) == 0) s_error(ev, "Invalid random number seed: congruential part must be odd");
-    seed_congr = congr;
-    seed_taus = taus;
-    seed_read = 1;
+    st.seed_congr = congr;
+    st.seed_taus = taus;
+    st.seed_read = 1;
 }
 
 extern "C" {
 
 double S_runif(void) {
+    distrib_state &st = distrib_st();
     uint32_t u;
     do {
-        seed_congr *= congr_multiplier;
-        taus_step(seed_taus);
-        u = (seed_taus ^ seed_congr) >> 1;
+        st.seed_congr *= congr_multiplier;
+        taus_step(st.seed_taus);
+        u = (st.seed_taus ^ st.seed_congr) >> 1;
     } while (u == 0);
     return u / 2147483648.0;
 }
 
 double unif_rand(evaluator_record *ev) {
-    if (!seed_read) s_error(ev, "Attempt to use S_runif() before reading seed");
+    if (!distrib_st().seed_read) s_error(ev, "Attempt to use S_runif() before reading seed");
     return S_runif();
 }
 
@@ -110,37 +110,40 @@ void seed_in(s_object *vector, evaluator_record *ev) {
 void seedin(s_object *vector, evaluator_record *ev) { seed_in(vector, ev); }
 
 void seed_out(s_object *vector, evaluator_record *ev) {
+    distrib_state &st = distrib_st();
     s_object *seed;
     {
         scoped_alloc_frame in_top(1, ev);
         seed = alcvec(S_MODE_INT, seed_length, ev);
     }
-    seed_digits(seed_congr, seed_taus, seed->value.Long);
+    seed_digits(st.seed_congr, st.seed_taus, seed->value.Long);
     if (vector)
         for (long k = 0; k < seed_length && k < vector->length; k++)
             vector->value.Long[k] = seed->value.Long[k];
     if (Random_seed_name) eval_services.assign(Random_seed_name, seed, nullptr, 1, ev);
-    seed_read = 0;
+    st.seed_read = 0;
 }
 
 void seedout(s_object *vector, evaluator_record *ev) { seed_out(vector, ev); }
 
 void setseed(int32_t *i) {
-    seed_words_for(*i, &seed_congr, &seed_taus);
+    distrib_state &st = distrib_st();
+    seed_words_for(*i, &st.seed_congr, &st.seed_taus);
     seed_out(nullptr, S_evaluator);
-    seed_read = 1;
+    st.seed_read = 1;
 }
 
 void setseed_congrval(int32_t *k) {
     seed_in(nullptr, S_evaluator);
-    seed_congr = pow32(congr_multiplier, static_cast<uint32_t>(*k)) * congr_base;
+    distrib_st().seed_congr = pow32(congr_multiplier, static_cast<uint32_t>(*k)) * congr_base;
     seed_out(nullptr, S_evaluator);
 }
 
 void setseed_tausval(int32_t *k) {
+    distrib_state &st = distrib_st();
     seed_in(nullptr, S_evaluator);
-    seed_taus = taus_base;
-    for (uint32_t n = static_cast<uint32_t>(*k); n; n--) taus_step(seed_taus);
+    st.seed_taus = taus_base;
+    for (uint32_t n = static_cast<uint32_t>(*k); n; n--) taus_step(st.seed_taus);
     seed_out(nullptr, S_evaluator);
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "core/evaluator.h"
+#include "distrib/distrib_state.h"
 #include "distrib/kernels.h"
 #include "distrib/random.h"
 
@@ -101,12 +102,12 @@ double S_rt(double df) {
 double S_rweibull(double c) { return std::pow(-std::log(S_runif()), 1 / c); }
 
 double norm_rand(evaluator_record *ev) {
-    if (!seed_read) s_error(ev, "Attempt to use S_rnorm() before reading seed");
+    if (!distrib_st().seed_read) s_error(ev, "Attempt to use S_rnorm() before reading seed");
     return S_rnorm();
 }
 
 double gamma_rand(double a) {
-    if (!seed_read) s_error(S_evaluator, "Attempt to use S_rgamma() before reading seed");
+    if (!distrib_st().seed_read) s_error(S_evaluator, "Attempt to use S_rgamma() before reading seed");
     return S_rgamma(a);
 }
 

@@ -6,14 +6,11 @@
 #include <string>
 
 #include "core/errors.h"
+#include "linpack/linpack_state.h"
 
-namespace {
-// 1: the optimised BLAS; 0 (at load): the reference BLAS.  Only the three
-// routines below touch it.
-int32_t mkl_enabled = 0;
-}  // namespace
-
-extern "C" S_EXPORT int ismkl_() { return mkl_enabled ? -1 : 0; }
+// The switch word is linpack_st().mkl_enabled; only the three routines
+// below touch it.
+extern "C" S_EXPORT int ismkl_() { return linpack_st().mkl_enabled ? -1 : 0; }
 
 extern "C" S_EXPORT void getmkl_(int *flag) {
     if (flag) *flag = ismkl_();
@@ -21,7 +18,7 @@ extern "C" S_EXPORT void getmkl_(int *flag) {
 
 extern "C" S_EXPORT void setmkl_(int *flag) {
     if (!flag) return;
-    mkl_enabled = *flag & 1;
+    linpack_st().mkl_enabled = *flag & 1;
 }
 
 extern "C" S_EXPORT void xerbla_(const char *name, const int *info, size_t name_length) {

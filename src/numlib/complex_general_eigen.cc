@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "ffi/machine.h"
+#include "numeric/machine.h"
 #include "numlib/eigen.h"
 #include "numlib/interrupts.h"
 #include "numlib/scalars.h"

@@ -11,6 +11,7 @@
 
 #include "core/signals.h"
 #include "numlib/eigen.h"
+#include "numlib/numlib_state.h"
 
 namespace {
 
@@ -59,10 +60,6 @@ struct Chirp {
     Plan sub;     // the length m transform, sigma -1
 };
 
-// Primes up to this are done by the direct butterfly (p^2 operations per
-// group); above it the convolution wins.
-long direct_limit = 31;
-
 // Between interrupt checks: a few milliseconds of work.
 constexpr long check_interval = 1L << 20;
 
@@ -95,7 +92,7 @@ std::vector<long> factor(long n) {
 std::vector<long> chirp_primes(const std::vector<long> &f) {
     std::vector<long> big;
     for (long p : f)
-        if (p > direct_limit && (big.empty() || big.back() != p)) big.push_back(p);
+        if (p > numlib_st().fft_direct_limit && (big.empty() || big.back() != p)) big.push_back(p);
     return big;
 }
 
@@ -254,7 +251,7 @@ void transform(Plan &pl, cplx *x, cplx *y) {
                 b[3 * bs] = turned(r2 - i2, 3, step);
                 b[4 * bs] = turned(r1 - i1, 4, step);
             });
-        } else if (p > direct_limit) {
+        } else if (p > numlib_st().fft_direct_limit) {
             Chirp *ch = &pl.chirps[0];
             while (ch->p != p) ++ch;
             cplx *t = pl.tmp;
@@ -329,6 +326,7 @@ void fft2(s_complex *z, int ntot, int n, int nspan, int isn, struct evaluator_re
 }
 
 long fft_direct_limit(long limit) {
+    long &direct_limit = numlib_st().fft_direct_limit;
     long old = direct_limit;
     if (limit > 0) direct_limit = limit;
     return old;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ffi/machine.h"
+#include "numeric/machine.h"
 #include "linpack/blas_calls.h"
 #include "linpack/linpack.h"
 #include "numlib/lapack.h"
@@ -16,8 +16,6 @@ using linpack::at;
 using linpack::one;
 
 namespace {
-
-double unused_output = 0;
 
 // Codes of nnls_.
 enum : int {
@@ -220,7 +218,8 @@ void qrx_(const int *job, const int *n, const int *p, double *x, const double *t
 void nulchk_(const int *n, const int *ncol, const int *k, double *y, const int *ldy, double *x,
              const int *ldx, double *qraux, double *res, int *info) {
     const int job = 1000;
-    double *z = &unused_output;
+    double unused = 0;  // the outputs the jobs do not select
+    double *z = &unused;
     res[0] = 1;
     res[1] = 0;
     for (long j = 0; j < *ncol; j++) {

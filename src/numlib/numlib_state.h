@@ -6,6 +6,9 @@
 #include "core/engine.h"
 
 struct numlib_state {
+    // ---- fft.cc
+    long fft_direct_limit = 31;  // primes up to this by the direct butterfly (p^2 work per
+                                 // group); above it the chirp convolution wins
 };
 
 KELB_STATE_ACCESSOR(numlib_state, numlib, numlib_st)

@@ -8,12 +8,6 @@
 #include "linpack/linpack.h"
 #include "numlib/linear.h"
 
-namespace {
-
-double unused_output = 0;
-
-}  // namespace
-
 extern "C" {
 
 void addal2_(double *cand, const int *n, const int *m, const int *first, const int *ncol,
@@ -23,7 +17,8 @@ void addal2_(double *cand, const int *n, const int *m, const int *first, const i
     const long N = *n, K = *k;
     const int job = 1000;
     int info;
-    double *z = &unused_output;
+    double unused = 0;  // the outputs the job does not select
+    double *z = &unused;
     for (long j = 0; j < *m; j++) {
         double *cj = cand + j * N;
         jpvt[j] = static_cast<int>(j + 1);

@@ -12,6 +12,7 @@
 #include "io/io_state.h"
 #include "language/language_state.h"
 #include "linpack/linpack_state.h"
+#include "numeric/numeric_state.h"
 #include "numlib/numlib_state.h"
 #include "optim/optim_state.h"
 #include "session/session_state.h"
@@ -24,6 +25,7 @@ void drop_engine_states(engine_record &engine) {
     drop_numlib_state(engine);
     drop_linpack_state(engine);
     drop_distrib_state(engine);
+    drop_numeric_state(engine);
     drop_ffi_state(engine);
     drop_builtins_state(engine);
     drop_classes_state(engine);

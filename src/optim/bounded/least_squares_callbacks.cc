@@ -7,15 +7,11 @@
 
 #include "optim/bounded/bounded.h"
 #include "optim/nl2sol/nl2sol.h"
+#include "optim/optim_state.h"
 #include "optim/port/arrays.h"
 #include "optim/port/port.h"
 
 namespace {
-
-// The block bounds drn2gb_ sets, one pair per driver.
-struct block_rows {
-    int32_t first = 0, last = 0;
-};
 
 // Defaults, storage and the blocks d, r, rdiag, jac after the driver's
 // own; false when the call returns to the caller now.
@@ -129,7 +125,7 @@ extern "C" void dn2gb_(const int32_t *n, const int32_t *p, double *x, const doub
                        nl2_res_routine fnres, nl2_jac_routine fnjac, int32_t *iv,
                        const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
                        double *dpass, void *fpass) {
-    static block_rows cells;
+    block_rows &cells = optim_st().dn2gb_rows;
     run_one_block(n, p, x, b, fnres, fnjac, iv, liv, lv, v, ipass, dpass, fpass, cells);
 }
 
@@ -137,7 +133,7 @@ extern "C" void dn2fb_(const int32_t *n, const int32_t *p, double *x, const doub
                        nl2_res_routine fnres, int32_t *iv, const int32_t *liv,
                        const int32_t *lv, double *v, int32_t *ipass, double *dpass,
                        void *fpass) {
-    static block_rows cells;
+    block_rows &cells = optim_st().dn2fb_rows;
     run_one_block(n, p, x, b, fnres, nullptr, iv, liv, lv, v, ipass, dpass, fpass, cells);
 }
 
@@ -146,7 +142,7 @@ extern "C" void dn2pb_(const int32_t *n, const int32_t *maxrows, const int32_t *
                        nl2_block_jac_routine fnjac, int32_t *iv_, const int32_t *liv,
                        const int32_t *lv, double *v_, int32_t *ipass, double *dpass,
                        void *fpass) {
-    static block_rows cells;
+    block_rows &cells = optim_st().dn2pb_rows;
     port::ivec iv{iv_};
     port::dvec v{v_};
     if (*maxrows <= 0) {  // the driver refuses a block size that is not positive

@@ -7,6 +7,7 @@
 
 #include "optim/bounded/bounded.h"
 #include "optim/nl2sol/nl2sol.h"
+#include "optim/optim_state.h"
 #include "optim/port/arrays.h"
 #include "optim/port/port.h"
 
@@ -20,18 +21,6 @@ extern "C" void drn2gb_(const double *b, double *d, double *jac, int32_t *iv,
 
 // ---- Difference Jacobians inside the box --------------------------------
 
-namespace {
-// The Jacobian in progress between the calls of drn2fb_.
-struct difference_state {
-    int32_t column = 0;     // column whose difference point the caller evaluates; 0: none
-    int32_t answer = 0;     // the driver's request that the Jacobian answers (2 or -1)
-    int32_t count = 0;      // residual evaluations, the driver's iv(30)
-    bool want_r = false;    // residuals at x asked for before a gradient of a difference Hessian
-    double saved = 0;       // x(column) before the step
-    double step = 0;        // signed difference step of the column
-};
-difference_state fd;
-}  // namespace
 
 extern "C" void drn2fb_(const double *b, double *d, double *jac, int32_t *iv_,
                         const int32_t *liv, const int32_t *lv, const int32_t *n_,
@@ -40,6 +29,7 @@ extern "C" void drn2fb_(const double *b, double *d, double *jac, int32_t *iv_,
                         int32_t *col) {
     port::ivec iv{iv_};
     port::dvec v{v_};
+    difference_state &fd = optim_st().fd;
     const int32_t n = *n_, p = *p_;
     int32_t j = 0;
     *col = 0;

@@ -15,13 +15,7 @@ constexpr double growth_limit = 2.5;
 constexpr double small_scale = 1.0 / 256.0;
 constexpr double rescale = 65536.0;
 
-double big_value() {
-    static const double big = [] {
-        int32_t six = 6;
-        return dr7mdc_(&six);
-    }();
-    return big;
-}
+constexpr double big_value() { return port::machine_constant(6); }
 
 }  // namespace
 

@@ -10,24 +10,18 @@
 
 namespace {
 
-// Machine-derived thresholds, filled once for the process.
+// Machine-derived thresholds.
 struct thresholds {
     double tiny, tinyrt, bigrt;
 };
 
-const thresholds &limits() {
-    static const thresholds t = [] {
-        int32_t k1 = 1, k2 = 2, k5 = 5, k6 = 6;
-        thresholds r{};
-        r.tiny = dr7mdc_(&k1);
-        double big = dr7mdc_(&k6);
-        if (r.tiny * big < 1.0) r.tiny = 1.0 / big;
-        r.bigrt = dr7mdc_(&k5);
-        r.tinyrt = dr7mdc_(&k2);
-        return r;
-    }();
-    return t;
+constexpr thresholds make_limits() {
+    thresholds r{port::machine_constant(1), port::machine_constant(2), port::machine_constant(5)};
+    if (r.tiny * port::machine_constant(6) < 1.0) r.tiny = 1.0 / port::machine_constant(6);
+    return r;
 }
+constexpr thresholds limits_table = make_limits();
+const thresholds &limits() { return limits_table; }
 
 // R(i, j), i <= j, packed by columns.
 inline long rpos(long i, long j) { return j * (j - 1) / 2 + i; }

@@ -18,6 +18,7 @@
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "db/frame_names.h"
+#include "optim/optim_state.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"
@@ -31,28 +32,8 @@ nl_results_record nl_results = {nullptr, nullptr, nullptr};
 
 namespace {
 
-// The one model.  Invariant after set-up: p > 0 parameter elements in the
-// frame's variables named in names, in order; n = 0 until the first
-// evaluation.
-struct model_state {
-    long frame = 0;
-    std::vector<std::string> names;  // the elements of ".parameters"
-    long p = 0;
-    double *start = nullptr;  // p doubles in the model frame
-    long level = 0;
-    long n = 0;
-    s_object *model = nullptr;  // private copy, referenced by the frame
-    long gradient_length = 0, hessian_length = 0;
-    s_object *last_value = nullptr;
-    alloc_ptr_mark mark{nullptr, nullptr};
-    alloc_ptr_threshold threshold{0, 0};
-    long min_threshold = 0, max_threshold = 0;
-    long checks_without_cleanup = 0;
-    bool last_cleaned = false;
-    bool fitting = false;  // a driver is running
-    int evaluating = 0;    // model evaluations in progress
-};
-model_state state;
+// The one model, the engine's.
+model_state &nl_model() { return optim_st().model; }
 
 s_object *name_object(const char *text, evaluator_record *ev) { return make_name(text, ev); }
 
@@ -70,7 +51,7 @@ struct in_model_frame {
 };
 
 s_object *find_model_variable(const char *name, evaluator_record *ev) {
-    return eval_services.find_in_frame(name_object(name, ev), state.frame, ev);
+    return eval_services.find_in_frame(name_object(name, ev), nl_model().frame, ev);
 }
 
 bool is_nan_bits(double x) {
@@ -119,7 +100,7 @@ double *derivative(s_object *value, const char *component, const char *pattern_n
     long have = length;
     if (pattern) have = compact(x, length, pattern, pattern_name, ev);
     if (have != expected) {
-        long n = state.n, p = state.p;
+        long n = nl_model().n, p = nl_model().p;
         if (std::strcmp(component, "gradient") == 0)
             s_error(ev, "expected %ld (%ld * %ld) gradient elements, got %ld", expected, n, p, have);
         s_error(ev, "expected %ld (%ld * %ld * %ld) hessian elements, got %ld", expected, n, p, p,
@@ -133,24 +114,24 @@ void check_value(s_object *value, evaluator_record *ev) {
     s_object *data = coevec(value, S_MODE_DOUBLE, 1, 63, ev);
     nl_results.value = data->value.Double;
     count_nas(data->value.Double, data->length, "value", ev);
-    if (state.n == 0) {
-        state.n = data->length;
-        if (state.level == 0) {
+    if (nl_model().n == 0) {
+        nl_model().n = data->length;
+        if (nl_model().level == 0) {
             if (value->mode != S_MODE_STRUCTURE) return;
             if (xact_comp(value, "hessian", ev))
-                state.level = 2;
+                nl_model().level = 2;
             else if (xact_comp(value, "gradient", ev))
-                state.level = 1;
+                nl_model().level = 1;
         }
-    } else if (data->length != state.n) {
-        s_error(ev, "The model returned %ld values, expected %ld", long{data->length}, state.n);
+    } else if (data->length != nl_model().n) {
+        s_error(ev, "The model returned %ld values, expected %ld", long{data->length}, nl_model().n);
     }
-    if (state.level >= 1)
-        nl_results.gradient = derivative(value, "gradient", ".grad.pat", state.n * state.p,
-                                         state.gradient_length, ev);
-    if (state.level >= 2)
-        nl_results.hessian = derivative(value, "hessian", ".hess.pat", state.n * state.p * state.p,
-                                        state.hessian_length, ev);
+    if (nl_model().level >= 1)
+        nl_results.gradient = derivative(value, "gradient", ".grad.pat", nl_model().n * nl_model().p,
+                                         nl_model().gradient_length, ev);
+    if (nl_model().level >= 2)
+        nl_results.hessian = derivative(value, "hessian", ".hess.pat", nl_model().n * nl_model().p * nl_model().p,
+                                        nl_model().hessian_length, ev);
 }
 
 bool is_tilde_call(s_object *x, evaluator_record *) {
@@ -164,78 +145,78 @@ s_object *last_of_tilde(s_object *x, evaluator_record *ev) {
 }
 
 void read_formula(s_object *model, evaluator_record *ev) {
-    static class_record *formula_class = nullptr;
+    class_record *&formula_class = optim_st().formula_class;
     if (!formula_class) formula_class = make_s_class("formula", 0, ev);
     s_object *f = as_class(model, formula_class, 1, ev);
-    state.level = 0;
+    nl_model().level = 0;
     bool gradient_expr = false, hessian_expr = false;
     if (s_object *g = f->mode == S_MODE_STRUCTURE ? xact_comp(f, "gradient", ev) : nullptr) {
         if (is_code_mode(g->mode)) {
             gradient_expr = true;
-            state.level = 1;
+            nl_model().level = 1;
         } else {
-            state.level = logical_value(g, nullptr, ev) ? 1 : 0;
+            nl_model().level = logical_value(g, nullptr, ev) ? 1 : 0;
         }
     }
     if (s_object *h = f->mode == S_MODE_STRUCTURE ? xact_comp(f, "hessian", ev) : nullptr) {
-        if (state.level == 0) s_error(ev, "Can't have 2nd derivatives without 1st");
+        if (nl_model().level == 0) s_error(ev, "Can't have 2nd derivatives without 1st");
         if (is_code_mode(h->mode)) {
             hessian_expr = true;
-            state.level = 2;
+            nl_model().level = 2;
         } else {
-            state.level = 1 + (logical_value(h, nullptr, ev) ? 1 : 0);
+            nl_model().level = 1 + (logical_value(h, nullptr, ev) ? 1 : 0);
         }
     }
     s_object *data = f->mode == S_MODE_STRUCTURE ? coevec(f, S_MODE_ANY, 0, 0, ev) : f;
     s_object *expr = last_of_tilde(data, ev);
-    if (state.level == 1 && gradient_expr)
+    if (nl_model().level == 1 && gradient_expr)
         s_error(ev, "At this point I should call_S() to construct the correct gradient expr\n\t"
                     " but I haven't implemented this yet");
-    if (state.level == 2 && hessian_expr)
+    if (nl_model().level == 2 && hessian_expr)
         s_error(ev, "At this point I should call_S() to construct the correct hessian expr\n\t"
                     " but I haven't implemented this yet");
-    state.model = copy_data(expr, nullptr, ev);
-    incr_ref_count(state.model, 1, ev->cur_frame_obj, ev);
+    nl_model().model = copy_data(expr, nullptr, ev);
+    incr_ref_count(nl_model().model, 1, ev->cur_frame_obj, ev);
 }
 
 }  // namespace
 
-long nl_parameter_count() { return state.p; }
-long nl_level() { return state.level; }
-long nl_value_count() { return state.n; }
-long nl_model_frame() { return state.frame; }
-const double *nl_starting_parameters() { return state.start; }
+long nl_parameter_count() { return nl_model().p; }
+long nl_level() { return nl_model().level; }
+long nl_value_count() { return nl_model().n; }
+long nl_model_frame() { return nl_model().frame; }
+const double *nl_starting_parameters() { return nl_model().start; }
 
 static void refuse_nested(evaluator_record *ev) {
-    if (state.fitting || state.evaluating > 0)
+    if (nl_model().fitting || nl_model().evaluating > 0)
         s_error(ev, "A nonlinear fit (ms() or nls()) is already running: fits cannot be nested");
 }
 
 nl_fit_guard::nl_fit_guard(evaluator_record *ev) {
     refuse_nested(ev);
-    state.fitting = true;
+    nl_model().fitting = true;
 }
-nl_fit_guard::~nl_fit_guard() { state.fitting = false; }
+nl_fit_guard::~nl_fit_guard() { nl_model().fitting = false; }
 
 extern "C" {
 
 void setup_nonlin(int32_t *result, s_object **model, int32_t *frame) {
     evaluator_record *ev = S_evaluator;
     refuse_nested(ev);
-    state.last_value = nullptr;
+    nl_model().last_value = nullptr;
     long f = *frame;
     in_model_frame keep(f, ev);
     if (f < 1 || f > frames_in_use(ev))
         s_error(ev, "Specified an invalid frame (%ld) for model fitting", f);
-    const int evaluating = state.evaluating;
-    state = model_state{};
-    state.evaluating = evaluating;
-    state.frame = f;
+    const int evaluating = nl_model().evaluating;
+    nl_model() = model_state{};
+    nl_model().evaluating = evaluating;
+    nl_model().frame = f;
     s_object *pnames = eval_services.find_in_frame(name_object(".parameters", ev), f, ev);
     if (!pnames || pnames->mode != S_MODE_CHAR || pnames->length < 1)
         s_error(ev, "Parameter names not set up");
-    for (long i = 0; i < pnames->length; ++i) state.names.emplace_back(pnames->value.String[i]);
-    for (const std::string &name : state.names) {
+    for (long i = 0; i < pnames->length; ++i) nl_model().names.emplace_back(pnames->value.String[i]);
+    for (const std::string &name : nl_model().names) {
         s_object *nm = name_object(name.c_str(), ev);
         s_object *obj = eval_services.find_in_frame(nm, f, ev);
         bool outside = false;
@@ -251,54 +232,54 @@ void setup_nonlin(int32_t *result, s_object **model, int32_t *frame) {
             set_in_frame(f, copy, nm, ev);
             obj = eval_services.find_in_frame(nm, f, ev);
         }
-        state.p += Data_length(obj, ev);
+        nl_model().p += Data_length(obj, ev);
     }
-    state.start = static_cast<double *>(S_alloc(state.p, sizeof(double), ev));
+    nl_model().start = static_cast<double *>(S_alloc(nl_model().p, sizeof(double), ev));
     long filled = 0;
-    for (const std::string &name : state.names) {
+    for (const std::string &name : nl_model().names) {
         s_object *obj = find_model_variable(name.c_str(), ev);
         s_object *data = coevec(obj, S_MODE_DOUBLE, 0, 0, ev);
-        if (filled + data->length > state.p) s_error(ev, "something screwed up the length of the parameters");
-        std::memcpy(state.start + filled, data->value.Double, sizeof(double) * data->length);
+        if (filled + data->length > nl_model().p) s_error(ev, "something screwed up the length of the parameters");
+        std::memcpy(nl_model().start + filled, data->value.Double, sizeof(double) * data->length);
         filled += data->length;
     }
     read_formula(model[0], ev);
-    state.n = 0;
+    nl_model().n = 0;
     eval_model(0, ev);
     nl_storage_check(nullptr, ev);
-    result[0] = static_cast<int32_t>(state.p);
-    result[1] = static_cast<int32_t>(state.level);
-    result[2] = static_cast<int32_t>(state.n);
-    if (state.level != 0) {
-        result[3] = static_cast<int32_t>(state.gradient_length);
-        result[4] = static_cast<int32_t>(state.hessian_length);
+    result[0] = static_cast<int32_t>(nl_model().p);
+    result[1] = static_cast<int32_t>(nl_model().level);
+    result[2] = static_cast<int32_t>(nl_model().n);
+    if (nl_model().level != 0) {
+        result[3] = static_cast<int32_t>(nl_model().gradient_length);
+        result[4] = static_cast<int32_t>(nl_model().hessian_length);
     }
 }
 
 s_object *eval_model(long store, evaluator_record *ev) {
-    if (!state.model) s_error(ev, "No nonlinear model has been set up");
-    in_model_frame keep(state.frame, ev);
+    if (!nl_model().model) s_error(ev, "No nonlinear model has been set up");
+    in_model_frame keep(nl_model().frame, ev);
     struct evaluating {
-        evaluating() { ++state.evaluating; }
-        ~evaluating() { --state.evaluating; }
+        evaluating() { ++nl_model().evaluating; }
+        ~evaluating() { --nl_model().evaluating; }
     } during;
-    s_object *value = eval_services.eval(state.model, ev);
-    eval_services.set_frame(state.frame, ev);
+    s_object *value = eval_services.eval(nl_model().model, ev);
+    eval_services.set_frame(nl_model().frame, ev);
     if (store)
         nl_storage_check(value, ev);
     else
-        state.last_value = value;
-    check_value(state.last_value, ev);
+        nl_model().last_value = value;
+    check_value(nl_model().last_value, ev);
     return value;
 }
 
 void spread(const double *values, long count, evaluator_record *ev) {
-    in_model_frame keep(state.frame, ev);
+    in_model_frame keep(nl_model().frame, ev);
     s_object *varying = find_model_variable(".varying", ev);
     const int32_t *mask = varying ? varying->value.Long : nullptr;
     long mask_left = varying ? varying->length : 0;
     long used = 0;
-    for (const std::string &name : state.names) {
+    for (const std::string &name : nl_model().names) {
         s_object *obj = find_model_variable(name.c_str(), ev);
         if (!obj) s_error(ev, "Parameter \"%s\" not found (deleted?)", name.c_str());
         s_object *out = nullptr;
@@ -326,40 +307,40 @@ void spread(const double *values, long count, evaluator_record *ev) {
 void nl_storage_check(s_object *value, evaluator_record *ev) {
     s_object *stored_name = name_object(".Nl.value", ev);
     if (!value) {
-        state.checks_without_cleanup = 0;
+        nl_model().checks_without_cleanup = 0;
         long compact_bytes = ev->options ? ev->options->compact : 0;
-        state.threshold.limit = compact_bytes;
-        state.min_threshold = compact_bytes / 100;
-        state.max_threshold = compact_bytes * 100;
-        state.mark = alloc_ptr_mark{nullptr, nullptr};
+        nl_model().threshold.limit = compact_bytes;
+        nl_model().min_threshold = compact_bytes / 100;
+        nl_model().max_threshold = compact_bytes * 100;
+        nl_model().mark = alloc_ptr_mark{nullptr, nullptr};
         alloc_ptr_threshold none{0, 0};
-        alloc_ptr(&state.mark, nullptr, nullptr, &none, ev);
-        state.last_value = nullptr;
-        state.last_cleaned = false;
+        alloc_ptr(&nl_model().mark, nullptr, nullptr, &none, ev);
+        nl_model().last_value = nullptr;
+        nl_model().last_cleaned = false;
         return;
     }
-    long previous = set_alloc(state.frame, ev);
-    s_object *stored = set_in_frame(state.frame, value, stored_name, ev);
-    state.last_value = stored;
-    if (alloc_ptr(&state.mark, nullptr, nullptr, &state.threshold, ev)) {
-        if (state.checks_without_cleanup > 0) {
-            state.threshold.limit /= 10;
-            if (state.threshold.limit <= state.min_threshold) state.threshold.limit = state.min_threshold + 1;
+    long previous = set_alloc(nl_model().frame, ev);
+    s_object *stored = set_in_frame(nl_model().frame, value, stored_name, ev);
+    nl_model().last_value = stored;
+    if (alloc_ptr(&nl_model().mark, nullptr, nullptr, &nl_model().threshold, ev)) {
+        if (nl_model().checks_without_cleanup > 0) {
+            nl_model().threshold.limit /= 10;
+            if (nl_model().threshold.limit <= nl_model().min_threshold) nl_model().threshold.limit = nl_model().min_threshold + 1;
         }
-        if (state.last_cleaned) {
-            state.threshold.limit *= 10;
-            if (state.threshold.limit > state.max_threshold) state.threshold.limit = state.max_threshold;
+        if (nl_model().last_cleaned) {
+            nl_model().threshold.limit *= 10;
+            if (nl_model().threshold.limit > nl_model().max_threshold) nl_model().threshold.limit = nl_model().max_threshold;
         }
-        state.checks_without_cleanup = 0;
-        state.last_cleaned = true;
-        s_object *found = eval_services.find_in_frame(stored_name, state.frame, ev);
+        nl_model().checks_without_cleanup = 0;
+        nl_model().last_cleaned = true;
+        s_object *found = eval_services.find_in_frame(stored_name, nl_model().frame, ev);
         if (!found)
             s_error(ev, "internal error: .Nl.value (reserved for nonlinear parameter est's) not found in frame %ld",
-                    state.frame);
-        state.last_value = found;
+                    nl_model().frame);
+        nl_model().last_value = found;
     } else {
-        ++state.checks_without_cleanup;
-        state.last_cleaned = false;
+        ++nl_model().checks_without_cleanup;
+        nl_model().last_cleaned = false;
     }
     set_alloc(previous, ev);
 }

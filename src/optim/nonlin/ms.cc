@@ -13,6 +13,7 @@
 #include "db/fcache.h"
 #include "optim/nonlin/model_frame.h"
 #include "optim/nonlin/ms_state.h"
+#include "optim/optim_state.h"
 #include "optim/port/arrays.h"
 #include "optim/port/port.h"
 #include "storage/alloc.h"
@@ -20,68 +21,53 @@
 
 namespace {
 
-// The cache: K entries of a value row (n), a derivative entry (n p, and
-// n p p after it at level 2) and a parameter vector (p).
-struct evaluation_cache {
-    double *block = nullptr;
-    long entries = 2, next = 0;
-    long n = 0, p = 0, level = 0;
-    bool stored[2] = {false, false};
-    long derivative_stride() const {
-        return level >= 1 ? n * p + (level >= 2 ? n * p * p : 0) : 0;
-    }
-    double *value_row(long k) const { return block + k * n; }
-    double *derivatives(long k) const { return block + entries * n + k * derivative_stride(); }
-    double *parameters(long k) const {
-        return block + entries * (n + derivative_stride()) + k * p;
-    }
-};
-evaluation_cache cache;
+// The cache, the engine's.
+evaluation_cache &ms_cache() { return optim_st().ms_cache; }
 
 void allocate_cache(evaluator_record *ev) {
-    if (cache.block) S_ok_free(cache.block, ev);
-    cache.n = nl_value_count();
-    cache.p = nl_parameter_count();
-    cache.level = nl_level();
-    long size = cache.entries * (cache.n + cache.derivative_stride() + cache.p);
-    cache.block = static_cast<double *>(S_ok_calloc(size > 0 ? size : 1, sizeof(double), ev));
-    cache.stored[0] = cache.stored[1] = false;
+    if (ms_cache().block) S_ok_free(ms_cache().block, ev);
+    ms_cache().n = nl_value_count();
+    ms_cache().p = nl_parameter_count();
+    ms_cache().level = nl_level();
+    long size = ms_cache().entries * (ms_cache().n + ms_cache().derivative_stride() + ms_cache().p);
+    ms_cache().block = static_cast<double *>(S_ok_calloc(size > 0 ? size : 1, sizeof(double), ev));
+    ms_cache().stored[0] = ms_cache().stored[1] = false;
 }
 
 enum class store_kind { value, derivatives };
 
 void store(const double *x, store_kind kind, evaluator_record *ev) {
-    if (!cache.block) return;
+    if (!ms_cache().block) return;
     if (kind == store_kind::value && !nl_results.value) s_error(ev, "null pointer in f_save");
-    if (cache.level >= 1 &&
+    if (ms_cache().level >= 1 &&
         (!nl_results.gradient || (kind == store_kind::derivatives && !nl_results.value)))
         s_error(ev, "null pointer in g_save");
-    const long k = cache.next, n = cache.n, p = cache.p;
-    std::memcpy(cache.value_row(k), nl_results.value, sizeof(double) * n);
-    if (cache.level >= 1) {
-        std::memcpy(cache.derivatives(k), nl_results.gradient, sizeof(double) * n * p);
-        if (cache.level >= 2)
-            std::memcpy(cache.derivatives(k) + n * p, nl_results.hessian, sizeof(double) * n * p * p);
+    const long k = ms_cache().next, n = ms_cache().n, p = ms_cache().p;
+    std::memcpy(ms_cache().value_row(k), nl_results.value, sizeof(double) * n);
+    if (ms_cache().level >= 1) {
+        std::memcpy(ms_cache().derivatives(k), nl_results.gradient, sizeof(double) * n * p);
+        if (ms_cache().level >= 2)
+            std::memcpy(ms_cache().derivatives(k) + n * p, nl_results.hessian, sizeof(double) * n * p * p);
     }
-    std::memcpy(cache.parameters(k), x, sizeof(double) * p);
-    cache.stored[k] = true;
-    cache.next = (k + 1) % cache.entries;
+    std::memcpy(ms_cache().parameters(k), x, sizeof(double) * p);
+    ms_cache().stored[k] = true;
+    ms_cache().next = (k + 1) % ms_cache().entries;
 }
 
 long lookup(const double *x) {
-    if (!cache.block) return -1;
-    for (long k = 0; k < cache.entries; ++k) {
-        if (!cache.stored[k]) continue;
+    if (!ms_cache().block) return -1;
+    for (long k = 0; k < ms_cache().entries; ++k) {
+        if (!ms_cache().stored[k]) continue;
         // Exact equality as numbers (0 and -0 match).
         bool same = true;
-        for (long i = 0; i < cache.p && same; ++i) same = cache.parameters(k)[i] == x[i];
+        for (long i = 0; i < ms_cache().p && same; ++i) same = ms_cache().parameters(k)[i] == x[i];
         if (same) return k;
     }
     return -1;
 }
 
 void evaluate_at(const double *x, store_kind kind, evaluator_record *ev) {
-    spread(x, cache.p > 0 ? cache.p : nl_parameter_count(), ev);
+    spread(x, ms_cache().p > 0 ? ms_cache().p : nl_parameter_count(), ev);
     eval_model(1, ev);
     store(x, kind, ev);
 }
@@ -116,15 +102,11 @@ void require_level(long level, evaluator_record *ev) {
                 level >= 2 ? "hessian" : "gradient");
 }
 
-// Private cells for the drivers' pass-through arguments.
-int32_t ipass_cell = 0;
-double dpass_cell = 0.0;
-
 struct driver_start {
     nl_fit_guard guard;
     explicit driver_start(const int32_t *p, double *d, int32_t *iv, long lv, evaluator_record *ev)
         : guard(ev) {
-        if (!cache.block) allocate_cache(ev);
+        if (!ms_cache().block) allocate_cache(ev);
         if (*p != nl_parameter_count())
             s_error(ev, "%ld parameters given for a model with %ld", long{*p}, nl_parameter_count());
         ms_trace_state &t = ms_trace();
@@ -135,27 +117,29 @@ struct driver_start {
     }
 };
 
-// The values (and the derivatives) at the solution, from the cache.
+// The values (and the derivatives) at the solution, from the ms_cache().
 bool read_out(double *x, double *values, double *gradient, double *hessian, double *g,
               evaluator_record *ev) {
-    int32_t n = static_cast<int32_t>(cache.p), nf = 1;
+    int32_t ipass = 0;  // the drivers' pass-through cells, unused by the callbacks
+    double dpass = 0.0;
+    int32_t n = static_cast<int32_t>(ms_cache().p), nf = 1;
     long k = lookup(x);
     if (k < 0) {
         double f = 0;
-        mcalcf_(&n, x, &nf, &f, &ipass_cell, &dpass_cell, nullptr);
+        mcalcf_(&n, x, &nf, &f, &ipass, &dpass, nullptr);
         k = lookup(x);
     }
     if (k < 0) {
         s_warning(ev, "Internal error: Couldn't retrieve values");
         return false;
     }
-    std::memcpy(values, cache.value_row(k), sizeof(double) * cache.n);
+    std::memcpy(values, ms_cache().value_row(k), sizeof(double) * ms_cache().n);
     if (!gradient) return true;
-    if (cache.level < 1) return true;
-    std::memcpy(gradient, cache.derivatives(k), sizeof(double) * cache.n * cache.p);
-    if (hessian && cache.level >= 2)
-        std::memcpy(hessian, cache.derivatives(k) + cache.n * cache.p,
-                    sizeof(double) * cache.n * cache.p * cache.p);
+    if (ms_cache().level < 1) return true;
+    std::memcpy(gradient, ms_cache().derivatives(k), sizeof(double) * ms_cache().n * ms_cache().p);
+    if (hessian && ms_cache().level >= 2)
+        std::memcpy(hessian, ms_cache().derivatives(k) + ms_cache().n * ms_cache().p,
+                    sizeof(double) * ms_cache().n * ms_cache().p * ms_cache().p);
     (void)g;
     return true;
 }
@@ -168,8 +152,8 @@ void setup_min(int32_t *result, s_object **model, int32_t *trace, char **tracer,
     evaluator_record *ev = S_evaluator;
     setup_nonlin(result, model, frame);
     long previous = set_alloc(nl_model_frame(), ev);
-    cache.entries = 2;
-    cache.next = 0;
+    ms_cache().entries = 2;
+    ms_cache().next = 0;
     ms_trace_state &t = ms_trace();
     t.error_mode = 1;
     t.flag = *trace;
@@ -183,19 +167,19 @@ void setup_min(int32_t *result, s_object **model, int32_t *trace, char **tracer,
     }
     *port_trace() = mstrac_;
     allocate_cache(ev);
-    store(nl_starting_parameters(), cache.level >= 1 ? store_kind::derivatives : store_kind::value, ev);
+    store(nl_starting_parameters(), ms_cache().level >= 1 ? store_kind::derivatives : store_kind::value, ev);
     set_alloc(previous, ev);
 }
 
 void min_free_cache(evaluator_record *ev) {
-    if (cache.block) S_ok_free(cache.block, ev);
-    cache.block = nullptr;
+    if (ms_cache().block) S_ok_free(ms_cache().block, ev);
+    ms_cache().block = nullptr;
 }
 
 void mcalcf_(const int32_t *, const double *x, int32_t *, double *f, int32_t *, double *, void *) {
     long k = lookup(x);
     if (k >= 0) {
-        *f = sum_values(cache.value_row(k), cache.n);
+        *f = sum_values(ms_cache().value_row(k), ms_cache().n);
         return;
     }
     evaluate_at(x, store_kind::value, S_evaluator);
@@ -208,7 +192,7 @@ void mcalcg_(const int32_t *, const double *x, int32_t *, double *g, int32_t *, 
     const long n = nl_value_count(), p = nl_parameter_count();
     long k = lookup(x);
     if (k >= 0) {
-        column_sums(cache.derivatives(k), n, p, g);
+        column_sums(ms_cache().derivatives(k), n, p, g);
         return;
     }
     evaluate_at(x, store_kind::derivatives, ev);
@@ -222,8 +206,8 @@ void mcalch_(const int32_t *, const double *x, int32_t *, double *g, double *h, 
     const long n = nl_value_count(), p = nl_parameter_count();
     long k = lookup(x);
     if (k >= 0) {
-        column_sums(cache.derivatives(k), n, p, g);
-        packed_hessian(cache.derivatives(k) + n * p, n, p, h);
+        column_sums(ms_cache().derivatives(k), n, p, g);
+        packed_hessian(ms_cache().derivatives(k) + n * p, n, p, h);
         return;
     }
     evaluate_at(x, store_kind::derivatives, ev);
@@ -232,10 +216,12 @@ void mcalch_(const int32_t *, const double *x, int32_t *, double *g, double *h, 
 }
 
 void do_minf(double *x, int32_t *p, double *d, double *f, double *values, int32_t *iv, double *v) {
+    int32_t ipass = 0;  // the drivers' pass-through cells, unused by the callbacks
+    double dpass = 0.0;
     evaluator_record *ev = S_evaluator;
     const int32_t liv = 60, lv = (*p + 17) * *p / 2 + 78;
     driver_start start(p, d, iv, lv, ev);
-    dmnf_(p, d, x, mcalcf_, iv, &liv, &lv, v, &ipass_cell, &dpass_cell, nullptr);
+    dmnf_(p, d, x, mcalcf_, iv, &liv, &lv, v, &ipass, &dpass, nullptr);
     *f = v[9];
     if (!read_out(x, values, nullptr, nullptr, nullptr, ev)) return;
     min_free_cache(ev);
@@ -243,35 +229,39 @@ void do_minf(double *x, int32_t *p, double *d, double *f, double *values, int32_
 
 void do_ming(double *x, int32_t *p, double *d, double *f, double *g, double *values,
              double *gradient, int32_t *iv, double *v) {
+    int32_t ipass = 0;  // the drivers' pass-through cells, unused by the callbacks
+    double dpass = 0.0;
     evaluator_record *ev = S_evaluator;
     require_level(1, ev);
     const int32_t liv = 60, lv = (*p + 15) * *p / 2 + 78;
     driver_start start(p, d, iv, lv, ev);
-    dmng_(p, d, x, mcalcf_, mcalcg_, iv, &liv, &lv, v, &ipass_cell, &dpass_cell, nullptr);
+    dmng_(p, d, x, mcalcf_, mcalcg_, iv, &liv, &lv, v, &ipass, &dpass, nullptr);
     *f = v[9];
     std::memcpy(g, v + iv[27] - 1, sizeof(double) * *p);
     if (!read_out(x, values, nullptr, nullptr, nullptr, ev)) return;
     long k = lookup(x);
     if (k < 0) {
         int32_t nf = 1;
-        mcalcg_(p, x, &nf, g, &ipass_cell, &dpass_cell, nullptr);
+        mcalcg_(p, x, &nf, g, &ipass, &dpass, nullptr);
         k = lookup(x);
     }
     if (k < 0) {
         s_warning(ev, "Internal error: Couldn't retrieve values");
         return;
     }
-    std::memcpy(gradient, cache.derivatives(k), sizeof(double) * cache.n * cache.p);
+    std::memcpy(gradient, ms_cache().derivatives(k), sizeof(double) * ms_cache().n * ms_cache().p);
     min_free_cache(ev);
 }
 
 void do_minh(double *x, int32_t *p, double *d, double *f, double *g, double *h, double *values,
              double *gradient, double *hessian, int32_t *iv, double *v) {
+    int32_t ipass = 0;  // the drivers' pass-through cells, unused by the callbacks
+    double dpass = 0.0;
     evaluator_record *ev = S_evaluator;
     require_level(2, ev);
     const int32_t liv = 60, lv = (*p + 12) * *p + 78;
     driver_start start(p, d, iv, lv, ev);
-    msmnh_(p, d, x, mcalcf_, mcalch_, iv, &liv, &lv, v, &ipass_cell, &dpass_cell, nullptr);
+    msmnh_(p, d, x, mcalcf_, mcalch_, iv, &liv, &lv, v, &ipass, &dpass, nullptr);
     *f = v[9];
     std::memcpy(g, v + iv[27] - 1, sizeof(double) * *p);
     hmfill_(v + iv[55] - 1, h, p, d);
@@ -280,20 +270,22 @@ void do_minh(double *x, int32_t *p, double *d, double *f, double *g, double *h, 
     if (k < 0) {
         int32_t nf = 1;
         std::vector<double> packed(static_cast<size_t>(*p) * (*p + 1) / 2);
-        mcalch_(p, x, &nf, g, packed.data(), &ipass_cell, &dpass_cell, nullptr);
+        mcalch_(p, x, &nf, g, packed.data(), &ipass, &dpass, nullptr);
         k = lookup(x);
     }
     if (k < 0) {
         s_warning(ev, "Internal error: Couldn't retrieve values");
         return;
     }
-    std::memcpy(gradient, cache.derivatives(k), sizeof(double) * cache.n * cache.p);
-    std::memcpy(hessian, cache.derivatives(k) + cache.n * cache.p,
-                sizeof(double) * cache.n * cache.p * cache.p);
+    std::memcpy(gradient, ms_cache().derivatives(k), sizeof(double) * ms_cache().n * ms_cache().p);
+    std::memcpy(hessian, ms_cache().derivatives(k) + ms_cache().n * ms_cache().p,
+                sizeof(double) * ms_cache().n * ms_cache().p * ms_cache().p);
     min_free_cache(ev);
 }
 
 void get_hessian(int32_t *p_, double *x, double *h) {
+    int32_t ipass = 0;  // the drivers' pass-through cells, unused by the callbacks
+    double dpass = 0.0;
     evaluator_record *ev = S_evaluator;
     const long p = *p_;
     if (p != nl_parameter_count())
@@ -309,7 +301,7 @@ void get_hessian(int32_t *p_, double *x, double *h) {
     if (nl_level() >= 2) {
         long k = lookup(x);
         if (k >= 0) {
-            packed_hessian(cache.derivatives(k) + n * p, n, p, h);
+            packed_hessian(ms_cache().derivatives(k) + n * p, n, p, h);
             return;
         }
         spread(x, p, ev);
@@ -322,9 +314,9 @@ void get_hessian(int32_t *p_, double *x, double *h) {
         for (long i = 0; i < p; ++i) {
             const double saved = x[i], s = step(gstep, x[i]);
             x[i] = saved + s;
-            mcalcg_(p_, x, &nf, h + i * p, &ipass_cell, &dpass_cell, nullptr);
+            mcalcg_(p_, x, &nf, h + i * p, &ipass, &dpass, nullptr);
             x[i] = saved - s;
-            mcalcg_(p_, x, &nf, work, &ipass_cell, &dpass_cell, nullptr);
+            mcalcg_(p_, x, &nf, work, &ipass, &dpass, nullptr);
             for (long j = 0; j < p; ++j) h[j + i * p] = (h[j + i * p] - work[j]) / (2.0 * s);
             x[i] = saved;
         }
@@ -334,22 +326,22 @@ void get_hessian(int32_t *p_, double *x, double *h) {
     double *work = static_cast<double *>(S_ok_calloc(2 * p, sizeof(double), ev));
     double *fp = work, *s = work + p;
     double f0 = 0;
-    mcalcf_(p_, x, &nf, &f0, &ipass_cell, &dpass_cell, nullptr);
+    mcalcf_(p_, x, &nf, &f0, &ipass, &dpass, nullptr);
     for (long i = 0; i < p; ++i) {
         s[i] = step(fstep, x[i]);
         const double saved = x[i];
         x[i] = s[i] + x[i];
-        mcalcf_(p_, x, &nf, &fp[i], &ipass_cell, &dpass_cell, nullptr);
+        mcalcf_(p_, x, &nf, &fp[i], &ipass, &dpass, nullptr);
         for (long j = 0; j < i; ++j) {
             x[j] = x[j] + s[j];
             double fij = 0;
-            mcalcf_(p_, x, &nf, &fij, &ipass_cell, &dpass_cell, nullptr);
+            mcalcf_(p_, x, &nf, &fij, &ipass, &dpass, nullptr);
             h[j + i * p] = h[i + j * p] = ((f0 + fij) - (fp[i] + fp[j])) / (s[j] * s[i]);
             x[j] = x[j] - s[j];
         }
         x[i] = saved - s[i];
         double fm = 0;
-        mcalcf_(p_, x, &nf, &fm, &ipass_cell, &dpass_cell, nullptr);
+        mcalcf_(p_, x, &nf, &fm, &ipass, &dpass, nullptr);
         h[i + i * p] = ((fp[i] + fm) - 2.0 * f0) / (s[i] * s[i]);
         x[i] = saved;
     }

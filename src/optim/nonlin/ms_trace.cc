@@ -10,43 +10,38 @@
 #include "optim/nonlin/model_frame.h"
 #include "optim/nonlin/ms.h"
 #include "optim/nonlin/ms_state.h"
+#include "optim/optim_state.h"
 #include "optim/port/arrays.h"
 #include "optim/port/layout.h"
 #include "storage/alloc.h"
 
 using namespace port;
 
-namespace {
-
-ms_trace_state trace_state;
-double msmnf_cell = 0.0, msmng_cell = 0.0, msmnh_cell = 0.0;
-
-}  // namespace
-
-ms_trace_state &ms_trace() { return trace_state; }
+ms_trace_state &ms_trace() { return optim_st().ms_trace; }
 
 extern "C" {
 
 void mstrac_(const double *d, const double *g, const int32_t *iv_, const int32_t *,
              const int32_t *, const int32_t *n, const double *v_, const double *x) {
-    if (!trace_state.flag || !trace_state.tracer || iv_[0] > 2) return;
+    const ms_trace_state &trace = ms_trace();
+    if (!trace.flag || !trace.tracer || iv_[0] > 2) return;
     civec iv{iv_};
     cdvec v{v_};
     const int32_t p = *n;
-    double summary[9] = {double(iv(31)), double(iv(6) - iv(52)), v(10), double(trace_state.flag),
+    double summary[9] = {double(iv(31)), double(iv(6) - iv(52)), v(10), double(trace.flag),
                          v(11),          v(7),                   v(17), v(5),
                          v(2)};
     const long level = nl_level();
     int32_t glen = level == 0 ? 0 : level == 1 ? p : p + p * (p + 1) / 2;
-    static double empty = 0.0;
+    double empty = 0.0;
     void *args[6] = {summary, const_cast<double *>(x), glen ? const_cast<double *>(g) : &empty,
                      const_cast<double *>(d), const_cast<int32_t *>(iv_), const_cast<double *>(v_)};
     char dbl[] = "double", integer[] = "integer";
     char *modes[6] = {dbl, dbl, dbl, dbl, integer, dbl};
-    int32_t lengths[6] = {9, p, glen, p, static_cast<int32_t>(trace_state.liv),
-                          static_cast<int32_t>(trace_state.lv)};
+    int32_t lengths[6] = {9, p, glen, p, static_cast<int32_t>(trace.liv),
+                          static_cast<int32_t>(trace.lv)};
     void *results[1] = {nullptr};
-    s_object *value = call_S(trace_state.tracer, 6, args, modes, lengths, nullptr, 0, results);
+    s_object *value = call_S(trace.tracer, 6, args, modes, lengths, nullptr, 0, results);
     cleanup_call_S(value);
 }
 
@@ -69,20 +64,22 @@ void msrmnh_(double *d, const double *fx, const double *g, double *h, int32_t *i
 void msmnf_(const int32_t *n, double *d, double *x, port_fn_routine fnval, int32_t *iv,
             const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass, double *dpass,
             void *fpass) {
-    mnf_driver(n, d, x, fnval, iv, liv, lv, v, ipass, dpass, fpass, msmnf_cell, mstrac_, nullptr);
+    mnf_driver(n, d, x, fnval, iv, liv, lv, v, ipass, dpass, fpass, optim_st().msmnf_cell, mstrac_,
+               nullptr);
 }
 
 void msmng_(const int32_t *n, double *d, double *x, port_fn_routine fnval, port_fn_routine fngrad,
             int32_t *iv, const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
             double *dpass, void *fpass) {
-    mng_driver(n, d, x, fnval, fngrad, iv, liv, lv, v, ipass, dpass, fpass, msmng_cell, mstrac_,
-               nullptr);
+    mng_driver(n, d, x, fnval, fngrad, iv, liv, lv, v, ipass, dpass, fpass, optim_st().msmng_cell,
+               mstrac_, nullptr);
 }
 
 void msmnh_(const int32_t *n, double *d, double *x, port_fn_routine fnval, port_gh_routine fngh,
             int32_t *iv, const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
             double *dpass, void *fpass) {
-    mnh_driver(n, d, x, fnval, fngh, iv, liv, lv, v, ipass, dpass, fpass, msmnh_cell, mstrac_);
+    mnh_driver(n, d, x, fnval, fngh, iv, liv, lv, v, ipass, dpass, fpass, optim_st().msmnh_cell,
+               mstrac_);
 }
 
 void mcalcx_(port_fn_routine routine, const int32_t *n, const double *x, int32_t *nf, double *f,
@@ -103,7 +100,7 @@ void hmfill_(const double *packed_h, double *h, const int32_t *n, const double *
 }
 
 void mneri1_(const char *text, void *, void *, long code) {
-    if (trace_state.error_mode < 1) return;
+    if (ms_trace().error_mode < 1) return;
     evaluator_record *ev = S_evaluator;
     std::string msg = "Minimizer error:";
     msg += text ? text : "";

@@ -25,8 +25,6 @@
 
 namespace {
 
-double unused = 0.0;  // stand-in for the outputs a dqrsl_ job does not select
-
 s_object *resolve_tracer(s_object **trace, evaluator_record *ev) {
     if (!trace || !trace[0]) return nullptr;
     s_object *t = trace[0];
@@ -148,6 +146,7 @@ double pl_objective(nls_run &run) {
     }
     const int nn = static_cast<int>(n), ll = static_cast<int>(L), job = 1110;
     int info = 0;
+    double unused = 0.0;  // stand-in for the outputs the job does not select
     dqrsl_(run.copy.data(), &nn, &nn, &ll, run.qraux.data(), run.response.data(), &unused,
            run.qty.data(), run.trial.data() + p, run.residuals.data(), &unused, &job, &info);
     return sum_of_squares(run.residuals.data(), 0, n);
@@ -183,6 +182,7 @@ double pl_step(nls_run &run, double *increment, evaluator_record *) {
     const int nn = static_cast<int>(n), ll = static_cast<int>(L), pp = static_cast<int>(p);
     int info = 0;
     const int job_qty = 1000;
+    double unused = 0.0;  // stand-in for the outputs the job does not select
     dqrsl1_(run.copy.data(), &nn, run.qraux.data(), &ll, F, &pp, F, &unused, &job_qty, &info);
     if (info != 0) {
         run.status = 4;
@@ -295,6 +295,7 @@ bool nls_qr_least_squares(nls_run &run, double *a, long n, long k, double *y, do
     if (!nls_full_rank_qr(run, a, n, k)) return false;
     const int nn = static_cast<int>(n), kk = static_cast<int>(k), job = 1100;
     int info = 0;
+    double unused = 0.0;  // stand-in for the outputs the job does not select
     dqrsl_(a, &nn, &nn, &kk, run.qraux.data(), y, &unused, run.qty.data(), coefficients, &unused,
            &unused, &job, &info);
     return true;

@@ -18,8 +18,6 @@
 
 namespace {
 
-double unused = 0.0;  // stand-in for the outputs a dqrsl_ job does not select
-
 // Cholesky of run.h in place (without pivoting); true when it is
 // positive definite.  run.h_copy keeps the matrix.
 bool factor_hessian(nls_run &run) {
@@ -134,6 +132,7 @@ double det_step(nls_run &run, double *increment, evaluator_record *) {
         }
     }
     const int columns = static_cast<int>(L * p), job_qty = 1000;
+    double unused = 0.0;  // stand-in for the outputs the job does not select
     dqrsl1_(run.copy.data(), &nn, run.qraux.data(), &ll, G, &columns, G, &unused, &job_qty, &info);
     auto X = [&](long k, long r, long c) { return G[r + n * c + n * L * k]; };
     for (long k = 0; k < p; ++k) {

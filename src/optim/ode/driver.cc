@@ -10,20 +10,18 @@
 
 namespace kelb::ode {
 
-solver_state state{};
-
 void request(double t, const double *vector, int32_t neq, double *ycomm, int32_t code) {
     const int one = 1;
-    state.treq = t;
+    solver().treq = t;
     dcopy_(&neq, const_cast<double *>(vector), &one, ycomm, &one);
-    state.rcstate = code;
+    solver().rcstate = code;
 }
 
 void receive(const double *ycomm, int32_t neq, double *target) {
     const int one = 1;
     dcopy_(&neq, const_cast<double *>(ycomm), &one, target, &one);
-    state.neval += 1;
-    state.rcstate = 0;
+    solver().neval += 1;
+    solver().rcstate = 0;
 }
 
 }  // namespace kelb::ode
@@ -67,7 +65,7 @@ void drivab_(const int32_t *neq, double *t, double *y, const int32_t *stepwise,
              int32_t *plainsum, int32_t *stiffsus, int32_t *stepdone, int32_t *nsame,
              int32_t *order, int32_t *orderprev, int32_t *stage, int32_t *nsteps, int32_t *nlow,
              int32_t *badinput, double *ycomm) {
-    solver_state &s = state;
+    solver_state &s = solver();
     const int32_t n = *neq;
     const int one = 1;
     auto stop_internal = [&] {
@@ -251,7 +249,7 @@ void drivab_(const int32_t *neq, double *t, double *y, const int32_t *stepwise,
 
 void ivpab_(const int32_t *neq, double *t, double *y, double *reltol, double *abstol,
             int32_t *status, double *work, int32_t *iwork, double *tcomm, double *ycomm) {
-    solver_state &s = state;
+    solver_state &s = solver();
     const int32_t n = *neq;
     if (*status != 0) {
         s.uround = work[0];
@@ -307,11 +305,11 @@ void ivpab_state_(double *s, int32_t *n, const int32_t *dir) {
     }
     uint32_t words[size];
     if (*dir == 0) {
-        std::memcpy(words, &state, sizeof state);
+        std::memcpy(words, &solver(), sizeof(solver_state));
         for (int32_t i = 0; i < size; ++i) s[i] = words[i];
     } else {
         for (int32_t i = 0; i < size; ++i) words[i] = static_cast<uint32_t>(s[i]);
-        std::memcpy(&state, words, sizeof state);
+        std::memcpy(&solver(), words, sizeof(solver_state));
     }
     *n = size;
 }

@@ -2,14 +2,16 @@
 // order (1 to 12), variable-step predictor-corrector method in modified
 // divided differences, driven from S by reverse communication through
 // ivpab_.  The caller owns work (95 + 20 neq doubles) and iwork (16 words);
-// everything else the solver keeps between calls is one process-wide
-// record, which ivpab_state_ copies to and from a caller's vector so that
+// everything else the solver keeps between calls is one record of the
+// engine's (optim_state), which ivpab_state_ copies to and from a caller's vector so that
 // a derivative evaluation may solve another problem of its own.
 #pragma once
 
 #include <cstdint>
 
 #include "S.h"
+#include "optim/ode/solver_state.h"
+#include "optim/optim_state.h"
 
 extern "C" {
 S_EXPORT void ivpab_(const int32_t *neq, double *t, double *y, double *reltol, double *abstol,
@@ -38,52 +40,15 @@ S_EXPORT void intpab_(const double *x, const double *y, const double *xout, doub
                       double *ypout, const int32_t *neq, const int32_t *kold, const double *dif,
                       const double *hsum);
 S_EXPORT double vnrmab_(const double *v, const int32_t *n);
-// Copies the solver's process-wide record into s (dir 0) or back (dir 1);
+// Copies the solver's record into s (dir 0) or back (dir 1);
 // with n below its size nothing is copied and n becomes minus the size.
 S_EXPORT void ivpab_state_(double *s, int32_t *n, const int32_t *dir);
 }
 
 namespace kelb::ode {
 
-// The record the solver's routines share between calls; all zero at load.
-struct solver_state {
-    // shared by entry, driver, step and starting step
-    double uround;     // unit roundoff, from work(1) at start calls
-    double uround2;    // 2 uround
-    double uround4;    // 4 uround
-    double bigroot;    // sqrt of work(2), the overflow guard of the starting step
-    double treq;       // t of the pending request
-    double ttarget;    // output point of the logical call
-    double tlimit;     // point not to pass while overshoot is off
-    double tspan;      // |ttarget - t| of the logical call
-    int32_t rcstate;   // pending request: 0 none, 1..8 (who asked, see the routines)
-    int32_t maxeval;   // evaluation budget of the logical call
-    int32_t neval;     // evaluations received since the start call
-    int32_t nostall;   // completed calls in a row that left t where it was
-    int32_t flags[8];  // copies of iwork(1..8) as logical words, set at start calls
-    int32_t toosmall;  // the step could not meet its step size or tolerance
-    // kept by the step across its requests
-    int32_t ordernew;  // order proposed by the error estimates
-    int32_t nfail;     // rejected attempts of the current step
-    int32_t k;         // order at the start of the attempt
-    double xprev;      // xcur before the attempt
-    double rofflvl;    // round-off level of the step
-    double halftol;    // tolscale / 2
-    double habs;       // |h| of the attempt
-    double errk;       // error estimate at the chosen order
-    double errkm1;     // error estimate at order k - 1
-    // kept by the starting step across its requests
-    double rpert;      // relative perturbation uround^0.375
-    double span;       // b - a
-    double tshift;     // shift of t
-    double yshift;     // signed perturbation of y
-    double fbound;     // bound on the first derivative
-    double ftbound;    // bound on df/dt
-    double lipest;     // local Lipschitz estimate
-    int32_t niter;     // perturbation iterations
-    int32_t iter;      // the current one
-};
-extern solver_state state;
+// The solver's record, the engine's (optim_state).
+inline solver_state &solver() { return optim_st().ode; }
 
 constexpr int32_t logical_true = -1;
 inline bool is_true(int32_t word) { return (word & 1) != 0; }

@@ -29,7 +29,7 @@ extern "C" void stepab_(const int32_t *neq, double *ycur, double *xcur, double *
                         double *ypred, double *ypcur, double *hsum, double *hrat, double *dscal,
                         double *escal, double *vco, double *wco, double *gco, int32_t *raising,
                         int32_t *nsame, int32_t *plainsum, int32_t *nsteps, double *ycomm) {
-    solver_state &s = state;
+    solver_state &s = solver();
     const int32_t n = *neq;
     auto col = [&](int32_t i) { return dif + static_cast<int64_t>(i - 1) * n; };
     // 1-based views of the coefficient arrays

@@ -3,22 +3,15 @@
 #include <cmath>
 
 #include "optim/oned/oned.h"
+#include "optim/optim_state.h"
 
 namespace {
 
 constexpr double golden = 0.3819660112501051;  // (3 - sqrt(5)) / 2
 
-// a, b: the bracket; x, w, v: the best, second best and previous second
-// best points with their values; d, e: the last step and the one before;
-// u: the point last requested.
-struct search {
-    double a, b, x, w, v, fx, fw, fv, d, e, u, tol, eps, tol3;
-};
-
-search cell;
 
 // Takes f(u) into the bracket and the three best points.
-void take_value(search &s, double fu) {
+void take_value(fmin1d_search &s, double fu) {
     double u = s.u;
     if (fu >= s.fx) {
         if (u < s.x)
@@ -49,7 +42,7 @@ void take_value(search &s, double fu) {
 }
 
 // The next point to evaluate in s.u; false when x is the minimiser.
-bool next_point(search &s) {
+bool next_point(fmin1d_search &s) {
     double xm = 0.5 * (s.a + s.b);
     double tol1 = s.eps * std::fabs(s.x) + s.tol3;
     double t2 = 2.0 * tol1;
@@ -85,9 +78,9 @@ bool next_point(search &s) {
 }  // namespace
 
 void fmin1d_(double *w, int32_t *flag) {
-    search &s = cell;
+    fmin1d_search &s = optim_st().fmin1d;
     if (*flag <= 0) {
-        s = search{};
+        s = fmin1d_search{};
         s.a = w[0];
         s.b = w[1];
         s.x = s.w = s.v = w[2];
@@ -111,6 +104,6 @@ void fmin1d_(double *w, int32_t *flag) {
 }
 
 void fmin1d_state_(double *s, int32_t *n, const int32_t *dir) {
-    static_assert(sizeof(search) == 14 * sizeof(double));
-    kelb::optim::copy_state(reinterpret_cast<double *>(&cell), 14, s, n, dir);
+    static_assert(sizeof(fmin1d_search) == 14 * sizeof(double));
+    kelb::optim::copy_state(reinterpret_cast<double *>(&optim_st().fmin1d), 14, s, n, dir);
 }

@@ -6,16 +6,11 @@
 
 #include "core/errors.h"
 #include "optim/oned/oned.h"
+#include "optim/optim_state.h"
 
 namespace {
 
-// The bracket [b, c], the previous estimate a, their values, the last step
-// d and the step before e; tol and eps as root1d_ was given them.
-struct bracket {
-    double a, b, c, fa, fb, fc, d, e, tol, eps;
-};
-
-void rebracket(bracket &s) {
+void rebracket(zero_bracket &s) {
     s.c = s.a;
     s.fc = s.fa;
     s.d = s.e = s.b - s.a;
@@ -24,7 +19,7 @@ void rebracket(bracket &s) {
 // One iteration up to the next evaluation point (left in b); true when b is
 // already the zero.  zero_find and root1d_ differ in the tolerance and in
 // whether |fa| = |fb| still allows interpolation.
-bool advance(bracket &s, bool search_root1d) {
+bool advance(zero_bracket &s, bool search_root1d) {
     if (std::fabs(s.fc) < std::fabs(s.fb)) {
         s.a = s.b;
         s.b = s.c;
@@ -75,7 +70,7 @@ bool advance(bracket &s, bool search_root1d) {
 
 // After fb := f(b): true when b is the zero; otherwise the bracket is set
 // up for the next iteration.
-bool take_value(bracket &s) {
+bool take_value(zero_bracket &s) {
     if (s.fb == 0.0) return true;
     if ((s.fb > 0.0) == (s.fc > 0.0)) rebracket(s);
     return false;
@@ -104,13 +99,11 @@ double value_at(s_object *function, double x) {
     return fx;
 }
 
-bracket root1d_cell;
-
 }  // namespace
 
 void zero_find(s_object **f, double *x, double *tol) {
     s_object *function = f[0];  // on this call's stack: nested searches do not mix
-    bracket s{};
+    zero_bracket s{};
     s.tol = *tol > 0.0 ? *tol : 1e-15;
     s.a = x[0];
     s.b = x[1];
@@ -132,10 +125,10 @@ void zero_find(s_object **f, double *x, double *tol) {
 }
 
 void root1d_(double *w, int32_t *flag) {
-    bracket &s = root1d_cell;
+    zero_bracket &s = optim_st().root1d;
     bool done;
     if (*flag <= 0) {
-        s = bracket{};
+        s = zero_bracket{};
         s.a = w[0];
         s.fa = w[1];
         s.b = w[2];
@@ -172,6 +165,6 @@ void copy_state(double *cell, int32_t size, double *s, int32_t *n, const int32_t
 }  // namespace kelb::optim
 
 void root1d_state_(double *s, int32_t *n, const int32_t *dir) {
-    static_assert(sizeof(bracket) == 10 * sizeof(double));
-    kelb::optim::copy_state(reinterpret_cast<double *>(&root1d_cell), 10, s, n, dir);
+    static_assert(sizeof(zero_bracket) == 10 * sizeof(double));
+    kelb::optim::copy_state(reinterpret_cast<double *>(&optim_st().root1d), 10, s, n, dir);
 }

@@ -1,22 +1,16 @@
 // The callback drivers: dmnf_, dmng_ and dmnh_ loop over the reverse-
 // communication minimisers and answer each request by calling the
 // caller's routines, until a stop or error code.  Each driver keeps the
-// function value in a cell of its own: one minimisation per driver at a
-// time.
+// function value in a cell of its own (optim_state): one minimisation per
+// driver at a time.
+#include "optim/optim_state.h"
 #include "optim/port/arrays.h"
 #include "optim/port/layout.h"
 #include "optim/port/port.h"
 
 using namespace port;
 
-namespace {
-
-double dmnf_cell = 0.0, dmng_cell = 0.0, dmnh_cell = 0.0;
-port_trace_hook trace_hook = nullptr;
-
-}  // namespace
-
-port_trace_hook *port_trace() { return &trace_hook; }
+port_trace_hook *port_trace() { return &optim_st().trace_hook; }
 
 namespace port {
 
@@ -135,21 +129,22 @@ extern "C" {
 void dmnf_(const int32_t *n, double *d, double *x, port_fn_routine fnval, int32_t *iv,
            const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass, double *dpass,
            void *fpass) {
-    port::mnf_driver(n, d, x, fnval, iv, liv, lv, v, ipass, dpass, fpass, dmnf_cell, nullptr,
-                     trace_hook);
+    port::mnf_driver(n, d, x, fnval, iv, liv, lv, v, ipass, dpass, fpass, optim_st().dmnf_cell,
+                     nullptr, optim_st().trace_hook);
 }
 
 void dmng_(const int32_t *n, double *d, double *x, port_fn_routine fnval, port_grad_routine fngrad,
            int32_t *iv, const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
            double *dpass, void *fpass) {
-    port::mng_driver(n, d, x, fnval, fngrad, iv, liv, lv, v, ipass, dpass, fpass, dmng_cell, nullptr,
-                     trace_hook);
+    port::mng_driver(n, d, x, fnval, fngrad, iv, liv, lv, v, ipass, dpass, fpass, optim_st().dmng_cell,
+                     nullptr, optim_st().trace_hook);
 }
 
 void dmnh_(const int32_t *n, double *d, double *x, port_fn_routine fnval, port_gh_routine fngh,
            int32_t *iv, const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
            double *dpass, void *fpass) {
-    port::mnh_driver(n, d, x, fnval, fngh, iv, liv, lv, v, ipass, dpass, fpass, dmnh_cell, nullptr);
+    port::mnh_driver(n, d, x, fnval, fngh, iv, liv, lv, v, ipass, dpass, fpass, optim_st().dmnh_cell,
+                     nullptr);
 }
 
 }  // extern "C"

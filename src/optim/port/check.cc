@@ -9,6 +9,7 @@
 
 #include "core/errors.h"
 #include "core/evaluator.h"
+#include "optim/optim_state.h"
 #include "optim/port/arrays.h"
 #include "optim/port/layout.h"
 #include "optim/port/port.h"
@@ -19,42 +20,38 @@ using namespace port;
 namespace {
 
 // Bounds of v(19) .. v(50); rows 42 to 50 are those of the regression
-// family, general_42_43 the general family's v(42) and v(43).  The rows
-// that rest on machine constants are filled on the first check.
+// family, general_lo and general_hi the general family's v(42) and v(43).
 struct range_table {
     double lo[32], hi[32];
     double general_lo[2], general_hi[2];
-    double big = 0.0, tiny = 1.0;  // filled while big <= tiny
-    void fill() {
-        const int32_t k1 = 1, k3 = 3, k6 = 6;
-        const double s = dr7mdc_(&k1), eps = dr7mdc_(&k3), b = dr7mdc_(&k6);
-        const double rows[32][2] = {
-            {0.001, 0.9},  {-0.99, -0.001}, {0.001, 10.0}, {0.01, 0.8}, {1.2, 100.0},
-            {0.01, 0.8},   {1.2, 100.0},    {0.0, 0.5},    {0.0, 0.5},  {0.001, 1.0},
-            {-1.0, 1.0},   {eps, b},        {0.0, b},      {eps, 0.1},  {0.0, 1.0},
-            {0.0, 1.0},    {s, b},          {s, b},        {0.0, 1.0},  {-10.0, b},
-            {0.0, b},      {0.0, b},        {0.0, 1.0},    {eps, 1.0},  {eps, 1.0},
-            {eps, 1.0},    {1.01, 1e10},    {1e10, std::sqrt(b / 256.0) * 16.0},
-            {eps, 1.0},    {0.0, b},        {0.0, 1.0},    {0.0, 1.0}};
-        for (int i = 0; i < 32; ++i) {
-            lo[i] = rows[i][0];
-            hi[i] = rows[i][1];
-        }
-        general_lo[0] = eps;
-        general_hi[0] = 1.0;
-        general_lo[1] = 0.0;
-        general_hi[1] = 1.0;
-        tiny = s;
-        big = b;
-    }
 };
 
-range_table ranges;
-int32_t last_need = 0;  // the need of the last check, for liv < 3
+constexpr range_table make_ranges() {
+    const double s = machine_constant(1), eps = machine_constant(3), b = machine_constant(6);
+    const double rows[32][2] = {
+        {0.001, 0.9},  {-0.99, -0.001}, {0.001, 10.0}, {0.01, 0.8}, {1.2, 100.0},
+        {0.01, 0.8},   {1.2, 100.0},    {0.0, 0.5},    {0.0, 0.5},  {0.001, 1.0},
+        {-1.0, 1.0},   {eps, b},        {0.0, b},      {eps, 0.1},  {0.0, 1.0},
+        {0.0, 1.0},    {s, b},          {s, b},        {0.0, 1.0},  {-10.0, b},
+        {0.0, b},      {0.0, b},        {0.0, 1.0},    {eps, 1.0},  {eps, 1.0},
+        {eps, 1.0},    {1.01, 1e10},    {1e10, machine_constant(5)},
+        {eps, 1.0},    {0.0, b},        {0.0, 1.0},    {0.0, 1.0}};
+    range_table r{};
+    for (int i = 0; i < 32; ++i) {
+        r.lo[i] = rows[i][0];
+        r.hi[i] = rows[i][1];
+    }
+    r.general_lo[0] = eps;
+    r.general_hi[0] = 1.0;
+    r.general_lo[1] = 0.0;
+    r.general_hi[1] = 1.0;
+    return r;
+}
+
+constexpr range_table ranges = make_ranges();
 
 // Index of the highest failing parameter, or 0.
 int32_t range_failure(int family, const double *v) {
-    if (ranges.big <= ranges.tiny) ranges.fill();
     cdvec V{v};
     const int count = family == 1 ? 32 : 25;
     int32_t m = 0;
@@ -99,8 +96,8 @@ void dparck_(const int32_t *alg, const double *d, int32_t *iv, const int32_t *li
     bool too_short = false;
     if (c == 12 || c == 13) {
         if (L >= 58 && IV(58) - 1 > base) base = IV(58) - 1;
-        if (L >= 3) last_need = base + (IV(3) > 0 ? IV(3) : 0);
-        const int32_t need = last_need;
+        if (L >= 3) optim_st().last_need = base + (IV(3) > 0 ? IV(3) : 0);
+        const int32_t need = optim_st().last_need;
         if (L >= 44) IV(44) = need;
         if (L < base) {
             too_short = true;

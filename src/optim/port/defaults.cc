@@ -5,10 +5,8 @@
 // Algorithm codes: 1 regression, 2 general minimisation, 3 and 4 the same
 // with simple bounds; the family of a code is ((code - 1) mod 2) + 1.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
-#include "ffi/machine.h"
 #include "optim/port/arrays.h"
 #include "optim/port/layout.h"
 #include "optim/port/port.h"
@@ -16,20 +14,6 @@
 using namespace port;
 
 namespace {
-
-// Largest double, smallest normalised double and 2^-52, fetched once; the
-// largest is stored last because a positive value marks the cache filled.
-double big_cell = 0.0, tiny_cell = 0.0, eps_cell = 0.0;
-std::atomic<bool> machine_filled{false};
-
-void fetch_machine() {
-    const int32_t k2 = 2, k1 = 1, k4 = 4;
-    double big = D1MACH(&k2), tiny = D1MACH(&k1), eps = D1MACH(&k4);
-    tiny_cell = tiny;
-    eps_cell = eps;
-    big_cell = big;
-    machine_filled.store(true, std::memory_order_release);
-}
 
 }  // namespace
 
@@ -59,17 +43,7 @@ bool start_defaults(int32_t code, int32_t *iv, const int32_t *liv, const int32_t
 
 extern "C" {
 
-double dr7mdc_(const int32_t *k) {
-    if (!machine_filled.load(std::memory_order_acquire) || !(big_cell > 0.0)) fetch_machine();
-    switch (*k) {
-    case 2: return std::sqrt(256.0 * tiny_cell) / 16.0;
-    case 3: return eps_cell;
-    case 4: return std::sqrt(eps_cell);
-    case 5: return std::sqrt(big_cell / 256.0) * 16.0;
-    case 6: return big_cell;
-    default: return tiny_cell;
-    }
-}
+double dr7mdc_(const int32_t *k) { return machine_constant(*k); }
 
 void dv7dfl_(const int32_t *alg, const int32_t *, double *v) {
     dvec V{v};

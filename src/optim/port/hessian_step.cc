@@ -13,13 +13,6 @@
 
 using namespace port;
 
-namespace {
-
-double big_cell = 0.0;   // largest double
-double tiny_cell = 0.0;  // 50 eps
-
-}  // namespace
-
 extern "C" {
 
 void dg7qts_(const double *d, const double *dig, double *dihdi, int32_t *ka, double *l,
@@ -27,15 +20,7 @@ void dg7qts_(const double *d, const double *dig, double *dihdi, int32_t *ka, dou
     const int32_t p = *p_;
     dvec v{v_}, w{w_}, h{dihdi}, s{step};
     cdvec g{dig}, dd{d};
-    if (big_cell <= 0.0) {
-        const int32_t k6 = 6;
-        big_cell = dr7mdc_(&k6);
-    }
-    if (tiny_cell == 0.0) {
-        const int32_t k3 = 3;
-        tiny_cell = 50.0 * dr7mdc_(&k3);
-    }
-    const double big = big_cell, tiny = tiny_cell;
+    constexpr double big = machine_constant(6), tiny = 50.0 * machine_constant(3);
     double *y = w.at(1);             // scratch of the current trial
     double *diag = w.at(p + 8);      // diagonal of H on entry
     double *q = w.at(2 * p + 8);     // q = -D s of the current trial

@@ -13,17 +13,6 @@ using namespace port;
 
 namespace {
 
-// sqrt of the smallest normalised double, fetched on first need.
-double small_root(double &cell) {
-    if (cell == 0.0) {
-        const int32_t two = 2;
-        cell = dr7mdc_(&two);
-    }
-    return cell;
-}
-
-double dot_t0 = 0.0;
-double norm_t0 = 0.0;
 
 }  // namespace
 
@@ -72,12 +61,12 @@ extern "C" {
 
 double dd7tpr_(const int32_t *p, const double *x, const double *y) {
     if (*p <= 0) return 0.0;
-    return port::guarded_dot(*p, x, y, small_root(dot_t0));
+    return port::guarded_dot(*p, x, y, machine_constant(2));
 }
 
 double dv2nrm_(const int32_t *p, const double *x) {
     if (*p <= 0) return 0.0;
-    return port::scaled_norm(*p, x, small_root(norm_t0));
+    return port::scaled_norm(*p, x, machine_constant(2));
 }
 
 double drldst_(const int32_t *p, const double *d, const double *x, const double *x0) {

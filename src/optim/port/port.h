@@ -9,9 +9,19 @@
 // as R transposed.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 
 #include "S.h"
+
+namespace port {
+// dr7mdc_'s values by index 1 to 6: the smallest normalised double, its
+// square root, 2^-52, its square root, sqrt(largest / 256) * 16 and the
+// largest; other indices give the first.
+constexpr double machine_constants[6] = {0x1p-1022, 0x1p-511, 0x1p-52,
+                                         0x1p-26,   0x1.fffffffffffffp+511, DBL_MAX};
+constexpr double machine_constant(int32_t k) { return machine_constants[k >= 1 && k <= 6 ? k - 1 : 0]; }
+}  // namespace port
 
 extern "C" {
 

@@ -4,24 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ffi/machine.h"
+#include "numeric/machine.h"
 #include "optim/oned/oned.h"
+#include "optim/optim_state.h"
 #include "optim/quad/quad.h"
 
 namespace {
 
 double machine(int32_t i) { return d1mach_(&i); }
-
-// The search between calls of quad1i_: the running integral and error
-// sum, the halves being bisected, the tolerances, the largest error and
-// its subinterval j, the error of the interval bisected last, the position
-// p in the order list, the limit and the machine constants.
-struct infinite_search {
-    double sum, errsum, a1, b1, a2, b2, abs_tol, rel_tol, emax, j, errbis, p, limit;
-    double eps, tiny, big, c1, c2;
-};
-
-infinite_search cell;
 
 void load_constants(infinite_search &s) {
     s.eps = machine(4);
@@ -96,7 +86,7 @@ void quad1i_(double *work, int32_t *code, int32_t *count, int32_t *sign, int32_t
              double *lambda, double *tau, double *sigma, double *rho, double *last3, double *table,
              double *lo, double *hi, double *est, double *err, int32_t *order, int32_t *rc,
              int32_t *flags) {
-    infinite_search &s = cell;
+    infinite_search &s = optim_st().quad_infinite;
     int32_t &extrapolating = flags[0], &abandoned = flags[1];
     auto bound = [&](double of) { return std::max(s.abs_tol, s.rel_tol * std::fabs(of)); };
     auto load = [&] {
@@ -317,5 +307,5 @@ void quad1i_(double *work, int32_t *code, int32_t *count, int32_t *sign, int32_t
 
 void quad1i_state_(double *s, int32_t *n, const int32_t *dir) {
     constexpr int32_t size = sizeof(infinite_search) / sizeof(double);
-    kelb::optim::copy_state(reinterpret_cast<double *>(&cell), size, s, n, dir);
+    kelb::optim::copy_state(reinterpret_cast<double *>(&optim_st().quad_infinite), size, s, n, dir);
 }

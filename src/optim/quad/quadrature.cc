@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ffi/machine.h"
+#include "numeric/machine.h"
 #include "optim/oned/oned.h"
+#include "optim/optim_state.h"
 #include "optim/quad/quad.h"
 
 namespace {
@@ -22,15 +23,6 @@ constexpr double wg[4] = {0.129484966168869693270611432679082, 0.279705391489276
                           0.381830050505118944950369775488975, 0.417959183673469387755102040816327};
 
 double machine(int32_t i) { return d1mach_(&i); }
-
-// The search between calls of quad1f_: the interval, the halves being
-// bisected, the tolerances, the largest error and its subinterval, the
-// limit and the constants c1 = 1 + 100 eps, c2 = 1000 u.
-struct finite_search {
-    double a, b, a1, b1, a2, b2, abs_tol, rel_tol, emax, j, limit, eps, tiny, c1, c2;
-};
-
-finite_search cell;
 
 void load_constants(finite_search &s) {
     s.eps = machine(4);
@@ -108,7 +100,7 @@ void q1dsrt_(const int32_t *count, int32_t *j, double *emax, const double *err, 
 
 void quad1f_(double *work, int32_t *code, int32_t *count, double *value, double *error, double *lo,
              double *hi, double *est, double *err, int32_t *order, int32_t *rc) {
-    finite_search &s = cell;
+    finite_search &s = optim_st().quad_finite;
     auto bound = [&] { return std::max(s.abs_tol, s.rel_tol * std::fabs(*value)); };
     int32_t j = 0;
     auto load = [&] {
@@ -213,5 +205,5 @@ void quad1f_(double *work, int32_t *code, int32_t *count, double *value, double 
 
 void quad1f_state_(double *s, int32_t *n, const int32_t *dir) {
     constexpr int32_t size = sizeof(finite_search) / sizeof(double);
-    kelb::optim::copy_state(reinterpret_cast<double *>(&cell), size, s, n, dir);
+    kelb::optim::copy_state(reinterpret_cast<double *>(&optim_st().quad_finite), size, s, n, dir);
 }

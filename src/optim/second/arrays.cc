@@ -7,27 +7,14 @@
 
 namespace {
 
-// Bounds of v(19)..v(41); eps, tiny and big are filled on the first check.
-struct bounds_table {
-    double lo[23];
-    double hi[23];
-    bool filled;
-};
-bounds_table bounds{};
+// rmdcon_'s 1, 3 and 6.
+constexpr double tiny = 0x1p-1022, eps = 0x1p-52, big = DBL_MAX;
 
-void fill_bounds() {
-    const int32_t one = 1, three = 3, six = 6;
-    const double tiny = rmdcon_(&one), eps = rmdcon_(&three), big = rmdcon_(&six);
-    const double lo[23] = {0.001, -0.99, 0.001, 0.01, 1.2, 0.01, 1.2, 0.0,  0.0, 0.001, -1.0, eps,
-                           tiny,  eps,   0.0,   0.0,  tiny, 0.0, 0.0, -big, 0.0, eps,   0.0};
-    const double hi[23] = {0.9, -0.001, 10.0, 0.8, 100.0, 0.8, 100.0, 0.5, 0.5, 1.0, 1.0, big,
-                           big, 0.1,    1.0,  1.0, big,   1.0, big,   big, big, 1.0, 1.0};
-    for (int k = 0; k < 23; ++k) {
-        bounds.lo[k] = lo[k];
-        bounds.hi[k] = hi[k];
-    }
-    bounds.filled = true;
-}
+// Bounds of v(19)..v(41).
+constexpr double bounds_lo[23] = {0.001, -0.99, 0.001, 0.01, 1.2, 0.01, 1.2, 0.0,  0.0, 0.001, -1.0, eps,
+                                  tiny,  eps,   0.0,   0.0,  tiny, 0.0, 0.0, -big, 0.0, eps,   0.0};
+constexpr double bounds_hi[23] = {0.9, -0.001, 10.0, 0.8, 100.0, 0.8, 100.0, 0.5, 0.5, 1.0, 1.0, big,
+                                  big, 0.1,    1.0,  1.0, big,   1.0, big,   big, big, 1.0, 1.0};
 
 }  // namespace
 
@@ -36,11 +23,11 @@ extern "C" {
 double rmdcon_(const int32_t *k) {
     switch (*k) {
         case 2: return 0x1.0020c2830b9c7p-511;
-        case 3: return 0x1p-52;
+        case 3: return eps;
         case 4: return 0x1.ffbe72966ccadp-27;
         case 5: return 0x1.ffbe72966ccacp+511;
-        case 6: return DBL_MAX;
-        default: return 0x1p-1022;
+        case 6: return big;
+        default: return tiny;
     }
 }
 
@@ -90,12 +77,11 @@ void parcku_(const double *d, int32_t *iv, const int32_t *n, const double *v) {
             return;
         }
     }
-    if (!bounds.filled) fill_bounds();
     int32_t flag = 0;
     for (int32_t k = 19; k <= 41; ++k) {
         if (k == 31) continue;
         double x = v[k - 1];
-        if (!(x >= bounds.lo[k - 19] && x <= bounds.hi[k - 19])) flag = k;
+        if (!(x >= bounds_lo[k - 19] && x <= bounds_hi[k - 19])) flag = k;
     }
     if (restart || (iv[15] <= 0 && v[37] <= 0.0))
         for (int32_t i = 0; i < *n; ++i)

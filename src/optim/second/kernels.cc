@@ -12,15 +12,10 @@
 
 namespace {
 
-double dot_t0 = 0.0;
-double norm_t0 = 0.0;
-
-double guard(double &cell) {
-    if (cell == 0.0) {
-        const int32_t two = 2;
-        cell = rmdcon_(&two);
-    }
-    return cell;
+// rmdcon_(2), the guard of the small terms.
+double guard() {
+    const int32_t two = 2;
+    return rmdcon_(&two);
 }
 
 }  // namespace
@@ -29,12 +24,12 @@ extern "C" {
 
 double dotprd_(const int32_t *p, const double *x, const double *y) {
     if (*p <= 0) return 0.0;
-    return port::guarded_dot(*p, x, y, guard(dot_t0));
+    return port::guarded_dot(*p, x, y, guard());
 }
 
 double v2norm_(const int32_t *p, const double *x) {
     if (*p <= 0) return 0.0;
-    return port::scaled_norm(*p, x, guard(norm_t0));
+    return port::scaled_norm(*p, x, guard());
 }
 
 double reldst_(const int32_t *p, const double *d, const double *x, const double *x0) {

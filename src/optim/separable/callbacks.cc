@@ -8,17 +8,13 @@
 #include <cmath>
 #include <vector>
 
+#include "optim/optim_state.h"
 #include "optim/port/arrays.h"
 #include "optim/port/port.h"
 #include "optim/separable/separable.h"
 #include "optim/sparse/grouping.h"
 
 namespace {
-
-// The counts of a run, kept while it goes on (the drivers are not reentrant).
-struct run_counts {
-    int32_t ncol = 0, nder = 0;
-};
 
 // The entries of the incidence matrix (l + 1 rows, p columns, leading
 // dimension ldi) counted over the parameters b leaves free (all without b):
@@ -119,7 +115,7 @@ extern "C" void dnsg_(const int32_t *n, const int32_t *p, const int32_t *l, doub
                       separable_basis_routine derivatives, const int32_t *incidence,
                       const int32_t *ldi, int32_t *iv, const int32_t *liv, const int32_t *lv,
                       double *v, int32_t *ipass, double *dpass, void *fpass) {
-    static run_counts counts;
+    run_counts &counts = optim_st().dnsg_counts;
     run(n, p, l, alpha, nullptr, c, y, basis, derivatives, incidence, ldi, iv, liv, lv, v, ipass,
         dpass, fpass, counts);
 }
@@ -129,7 +125,7 @@ extern "C" void dnsgb_(const int32_t *n, const int32_t *p, const int32_t *l, dou
                        separable_basis_routine derivatives, const int32_t *incidence,
                        const int32_t *ldi, int32_t *iv, const int32_t *liv, const int32_t *lv,
                        double *v, int32_t *ipass, double *dpass, void *fpass) {
-    static run_counts counts;
+    run_counts &counts = optim_st().dnsgb_counts;
     run(n, p, l, alpha, b, c, y, basis, derivatives, incidence, ldi, iv, liv, lv, v, ipass, dpass,
         fpass, counts);
 }
@@ -137,10 +133,6 @@ extern "C" void dnsgb_(const int32_t *n, const int32_t *p, const int32_t *l, dou
 // ---- Grouped forward differences ----------------------------------------
 
 namespace {
-
-struct group_counts {
-    int32_t ncol = 0;
-};
 
 void run_differences(const int32_t *n_, const int32_t *p_, const int32_t *l_, double *alpha,
                      const double *b, double *c, const double *y, separable_basis_routine basis,
@@ -310,7 +302,7 @@ extern "C" void dnsf_(const int32_t *n, const int32_t *p, const int32_t *l, doub
                       const int32_t *incidence, const int32_t *ldi, int32_t *iv,
                       const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
                       double *dpass, void *fpass) {
-    static group_counts counts;
+    group_counts &counts = optim_st().dnsf_counts;
     run_differences(n, p, l, alpha, nullptr, c, y, basis, incidence, ldi, iv, liv, lv, v, ipass,
                     dpass, fpass, counts);
 }
@@ -320,7 +312,7 @@ extern "C" void dnsfb_(const int32_t *n, const int32_t *p, const int32_t *l, dou
                        const int32_t *incidence, const int32_t *ldi, int32_t *iv,
                        const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
                        double *dpass, void *fpass) {
-    static group_counts counts;
+    group_counts &counts = optim_st().dnsfb_counts;
     run_differences(n, p, l, alpha, b, c, y, basis, incidence, ldi, iv, liv, lv, v, ipass, dpass,
                     fpass, counts);
 }

@@ -14,7 +14,6 @@
 #include "optim/separable/separable.h"
 
 namespace {
-double epsilon = 0;  // machine epsilon, fetched on first use
 
 // Room for the covariance phase: the n-by-q Jacobian, the triangles H and
 // W, and two vectors of q for the estimates and the diagnostics' rows.
@@ -115,11 +114,7 @@ void separable(double *a, double *alpha, const double *b, double *c, const doubl
         if (l > 0) {
             const int32_t lr = l * (l + 1) / 2, zero = 0;
             dq7rfh_(&s, PERM(), n_, lda_, &zero, l_, a, RA(), &lr, c);
-            if (epsilon <= 0) {
-                const int32_t three = 3;
-                epsilon = dr7mdc_(&three);
-            }
-            const double tau = 100.0 * std::max(l, n) * epsilon;
+            const double tau = 100.0 * std::max(l, n) * port::machine_constant(3);
             int32_t k = s != 0 ? s - 1 : l;
             while (k > 0) {
                 double sigma = dl7svx_(&k, RA(), c, DIAG());

@@ -9,12 +9,16 @@
 #include "optim/separable/separable.h"
 
 namespace {
-// Machine constants, fetched once: the scaled square roots of the largest
-// and smallest doubles, 10 epsilon and the floor of a reflection's scale.
+// Machine constants: the scaled square roots of the largest and smallest
+// doubles, 10 epsilon and the floor of a reflection's scale.
 struct qr_constants {
-    double big = 0, ten_eps = 0, small = 0, floor = 0;
+    double big, ten_eps, small, floor;
 };
-qr_constants qc;
+constexpr qr_constants qc{port::machine_constant(5), 10 * port::machine_constant(3),
+                          port::machine_constant(2),
+                          port::machine_constant(1) * port::machine_constant(6) < 1
+                              ? 1 / port::machine_constant(6)
+                              : port::machine_constant(1)};
 }  // namespace
 
 extern "C" void dq7rfh_(int32_t *status, int32_t *perm, const int32_t *n_, const int32_t *ld_,
@@ -25,14 +29,6 @@ extern "C" void dq7rfh_(int32_t *status, int32_t *perm, const int32_t *n_, const
     auto col = [&](int32_t j) { return a + (j - 1) * ld; };              // column j, 1-based
     auto R = [&](long i, long j) -> double & { return rfac[j * (j - 1) / 2 + i - 1]; };
     *status = 0;
-    if (qc.ten_eps <= 0) {
-        const int32_t k1 = 1, k2 = 2, k3 = 3, k5 = 5, k6 = 6;
-        qc.big = dr7mdc_(&k5);
-        qc.ten_eps = 10 * dr7mdc_(&k3);
-        qc.small = dr7mdc_(&k2);
-        qc.floor = dr7mdc_(&k1);
-        if (qc.floor * dr7mdc_(&k6) < 1) qc.floor = 1 / dr7mdc_(&k6);
-    }
     const double tol = std::max(n, p) * qc.ten_eps;
     for (int32_t i = 1; i <= p; ++i) {
         perm[i - 1] = i;

@@ -14,13 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "distrib/distrib_state.h"
 #include "distrib/kernels.h"
 #include "distrib/random.h"
 #include "distrib/stable.h"
 
 namespace {
 
-void start_at(int32_t i) { seed_words_for(i, &seed_congr, &seed_taus); }
+void start_at(int32_t i) { seed_words_for(i, &distrib_st().seed_congr, &distrib_st().seed_taus); }
 
 using draw = std::function<double(double, double)>;
 

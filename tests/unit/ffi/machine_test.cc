@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine_fixture.h"
-#include "ffi/machine.h"
+#include "numeric/machine.h"
 
 namespace {
 

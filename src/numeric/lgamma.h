@@ -8,10 +8,8 @@
 #include <cstdint>
 
 extern "C" {
-// Sign of gamma at the last S_lgamma argument: 1, or -1 where gamma < 0.
-S_EXPORT extern int32_t gamma_sign;
-
-// log |gamma(x)|; sets gamma_sign.  Poles (0 and the negative integers)
+// log |gamma(x)|; sets numeric_st().gamma_sign to the sign of gamma there
+// (1, or -1 where gamma < 0).  Poles (0 and the negative integers)
 // and a NaN argument give the largest double.
 S_EXPORT double S_lgamma(double x);
 // S_lgamma for compiled code passing by reference.

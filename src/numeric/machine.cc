@@ -1,7 +1,7 @@
-// Machine constants for compiled numerical code: r1mach_/d1mach_ and their
+// Machine constants for numerical code: r1mach_/d1mach_ and their
 // single-value companions, the integer NA word and its test, and chk2pr_,
 // which says whether 2^n elements may be allocated under object.size.
-#include "ffi/machine.h"
+#include "numeric/machine.h"
 
 #include <bit>
 #include <cmath>
@@ -13,19 +13,14 @@
 
 namespace {
 
-// Filled on the first call, whatever the index; the extremes are set as
-// bit patterns so that no decimal conversion can round them.
-double d1mach_table[5];
-bool d1mach_filled = false;
-
-void fill_d1mach() {
-    d1mach_table[0] = std::bit_cast<double>(uint64_t{0x0010000000000000});  // 2^-1022
-    d1mach_table[1] = std::bit_cast<double>(uint64_t{0x7FEFFFFFFFFFFFFF});  // largest
-    d1mach_table[2] = std::bit_cast<double>(uint64_t{0x3CA0000000000000});  // 2^-53
-    d1mach_table[3] = std::bit_cast<double>(uint64_t{0x3CB0000000000000});  // 2^-52
-    d1mach_table[4] = std::log10(2.0);
-    d1mach_filled = true;
-}
+// The extremes are bit patterns so that no decimal conversion can round them.
+constexpr double d1mach_table[5] = {
+    std::bit_cast<double>(uint64_t{0x0010000000000000}),  // 2^-1022
+    std::bit_cast<double>(uint64_t{0x7FEFFFFFFFFFFFFF}),  // largest
+    std::bit_cast<double>(uint64_t{0x3CA0000000000000}),  // 2^-53
+    std::bit_cast<double>(uint64_t{0x3CB0000000000000}),  // 2^-52
+    std::bit_cast<double>(uint64_t{0x3FD34413509F79FF}),  // log10(2)
+};
 
 }  // namespace
 
@@ -44,7 +39,6 @@ double r1mach_(const int32_t *i) {
 }
 
 double d1mach_(const int32_t *i) {
-    if (!d1mach_filled) fill_d1mach();
     if (*i < 1 || *i > 5) s_error(S_evaluator, "Invalid argument to d1mach()");
     return d1mach_table[*i - 1];
 }
@@ -59,8 +53,8 @@ double Precis_() { return 0x1p-23; }
 int32_t Bigexp_() { return 128; }
 
 int32_t NACONS_() {
-    static int32_t na = 0;
-    while (na == 0) set_na3(&na, S_MODE_INT, 1, S_evaluator);
+    int32_t na = 0;
+    set_na3(&na, S_MODE_INT, 1, S_evaluator);
     return na;
 }
 
@@ -68,9 +62,8 @@ int32_t natst_(const int32_t *x) { return test_na(x, S_MODE_INT, S_evaluator) ==
 int32_t natsti_(const int32_t *x) { return natst_(x); }
 
 int32_t chk2pr_(const int32_t *n) {
-    static double limit = 0.0;
+    static const double limit = std::log(2147483647.0) / std::log(2.0);
     evaluator_record *ev = S_evaluator;
-    if (limit == 0.0) limit = std::log(2147483647.0) / std::log(2.0);
     double x = *n;
     if (x < 0) s_error(ev, "not meaningful to allocate 2^(-n) elements (n == %ld)", long{*n});
     if (x >= limit) s_error(ev, " 2^n not representable (n == %ld)", long{*n});
