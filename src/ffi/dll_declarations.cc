@@ -6,9 +6,6 @@
 // tables are keyed by the names themselves, never by a hash alone.
 #include "ffi/dll_declarations.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -18,6 +15,8 @@
 #include "core/evaluator.h"
 #include "ffi/libraries.h"
 #include "ffi/load_table.h"
+#include "platform/dynamic_loading.h"
+#include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
@@ -75,27 +74,27 @@ const typename Table::mapped_type *walk_step(Table &table, long *cursor, int res
 }
 
 // The loaded library of a path: by its name, else the loaded library that
-// the same file is (found without loading anything: RTLD_NOLOAD).
+// the same file is (found without loading anything).
 dll_library *find_library(const char *path) {
     if (!path || library_table().empty()) return nullptr;
     auto it = library_table().find(lower(path));
     if (it != library_table().end()) return &it->second;
-    void *probe = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+    void *probe = QvDlOpen(path, qv_dl_now | qv_dl_noload);
     if (!probe) return nullptr;
     dll_library *found = nullptr;
     for (auto &[key, lib] : library_table())
         if (lib.handle == probe) found = &lib;
-    dlclose(probe);
+    QvDlClose(probe);
     return found;
 }
 
 // The code of a library that cannot be loaded.
 int load_error_code(const char *path) {
-    if (access(path, F_OK) == 0) return -20;  // there, but not a library
+    if (QvAccess(path, 0) == 0) return -20;  // there, but not a library
     const char *slash = std::strrchr(path, '/');
     if (!slash) return -2;
     std::string folder(path, slash == path ? 1 : static_cast<size_t>(slash - path));
-    return access(folder.c_str(), R_OK) == 0 ? -2 : -3;
+    return QvAccess(folder.c_str(), 4) == 0 ? -2 : -3;
 }
 
 // The convention of the next entry of one DLL_Load call.
@@ -296,9 +295,9 @@ const dll_library *DLL_GetLibInfo(const char *path, const char *name) {
         if (it == library_table().end() || !path || equal_ignoring_case(path, name))
             return it == library_table().end() ? nullptr : &it->second;
         // Both given: the record of the name, when path is that same module.
-        void *probe = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+        void *probe = QvDlOpen(path, qv_dl_now | qv_dl_noload);
         bool same = probe && probe == it->second.handle;
-        if (probe) dlclose(probe);
+        if (probe) QvDlClose(probe);
         return same ? &it->second : nullptr;
     }
     return find_library(path);

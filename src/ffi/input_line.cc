@@ -2,8 +2,6 @@
 // the decoding-error report.
 #include "ffi/input_line.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -14,6 +12,7 @@
 #include "ffi/line_output.h"
 #include "ffi/string_utils_f.h"
 #include "io/streams.h"
+#include "platform/ffi_files.h"
 
 input_line_record input_line_buffer = {{0}, 1, -1, 1, 0, -1, 0};
 
@@ -65,7 +64,7 @@ int read_byte(int32_t unit, char *c) {
         return 1;
     }
     for (;;) {
-        ssize_t got = ::read(unit, c, 1);
+        ptrdiff_t got = QvReadUnit(unit, c, 1);
         if (got == 1) return 1;
         if (got == 0) return 0;
         if (errno == EINTR) continue;

@@ -1,13 +1,10 @@
 // The load table and symbol look-up.  The cache maps symbol texts to
 // addresses and is searched without allocating; a miss walks the opened
 // libraries, the database libraries, the host program and the engine file.
-// Every hit is checked with dladdr so that a library answers only for the
-// symbols it defines itself: dlsym on a handle also searches the libraries
+// Every hit is checked with QvDlAddress so that a library answers only for the
+// symbols it defines itself: a symbol look-up on a handle also searches the libraries
 // it depends on (the C library among them), and those are not S-callable.
 #include "ffi/load_table.h"
-
-#include <dlfcn.h>
-#include <link.h>
 
 #include <atomic>
 #include <map>
@@ -20,6 +17,7 @@
 #include "db/paths.h"
 #include "ffi/chapter_libraries.h"
 #include "ffi/entry_points.h"
+#include "platform/dynamic_loading.h"
 
 namespace {
 
@@ -31,7 +29,7 @@ using symbol_map = std::unordered_map<std::string, void *, text_hash, std::equal
 
 // One per opened library; the list is kept newest first.
 struct listed_library {
-    void *handle;                              // from dlopen, never null
+    void *handle;                              // from QvDlOpen, never null
     std::string path;                          // as given when opened
     std::unordered_set<std::string> symbols;   // cache entries that came from here
 };
@@ -59,46 +57,36 @@ struct engine_file {
 const engine_file &engine() {
     static const engine_file file = [] {
         engine_file f;
-        Dl_info info{};
-        if (dladdr(reinterpret_cast<void *>(&get_entry), &info)) {
-            f.base = info.dli_fbase;
-            if (info.dli_fname) f.handle = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+        qv_dl_place place;
+        if (QvDlAddress(reinterpret_cast<void *>(&get_entry), &place)) {
+            f.base = place.base;
+            if (place.file) f.handle = QvDlOpen(place.file, qv_dl_now | qv_dl_noload);
         }
-        if (!f.handle) f.handle = dlopen(nullptr, RTLD_NOW);
+        if (!f.handle) f.handle = QvDlOpen(nullptr, qv_dl_now);
         return f;
     }();
     return file;
 }
 void *host_handle() {
-    static void *handle = dlopen(nullptr, RTLD_NOW);
+    static void *handle = QvDlOpen(nullptr, qv_dl_now);
     return handle;
 }
 
 void *defined_at(void *address, const void *base) {
     if (!address) return nullptr;
-    Dl_info info{};
-    if (!dladdr(address, &info) || info.dli_fbase != base) return nullptr;
+    qv_dl_place place;
+    if (!QvDlAddress(address, &place) || place.base != base) return nullptr;
     return address;
-}
-
-// The start of the file a handle names, as dladdr reports it: the link
-// map's dynamic section lies inside the file's own mapping.
-void *base_of_handle(void *handle) {
-    struct link_map *map = nullptr;
-    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_ld) return nullptr;
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void *>(map->l_ld), &info)) return nullptr;
-    return info.dli_fbase;
 }
 
 // The engine answers for its exported routines and the registered ones;
 // the host program answers only for names the engine itself exports.
 void *host_or_engine(const char *symbol) {
     const engine_file &e = engine();
-    void *in_engine = e.handle ? defined_at(dlsym(e.handle, symbol), e.base) : nullptr;
+    void *in_engine = e.handle ? defined_at(QvDlSym(e.handle, symbol), e.base) : nullptr;
     if (void *h = host_handle(); h && h != e.handle && in_engine) {
-        void *exe_base = base_of_handle(h);
-        if (void *in_host = exe_base ? defined_at(dlsym(h, symbol), exe_base) : nullptr)
+        void *exe_base = QvDlHandleBase(h);
+        if (void *in_host = exe_base ? defined_at(QvDlSym(h, symbol), exe_base) : nullptr)
             return in_host;
     }
     if (in_engine) return in_engine;
@@ -124,8 +112,8 @@ void *search_libraries_locked(const char *symbol, listed_library **from) {
 
 void *symbol_defined_in(void *handle, const char *symbol) {
     if (!handle || !symbol) return nullptr;
-    void *base = base_of_handle(handle);
-    return base ? defined_at(dlsym(handle, symbol), base) : nullptr;
+    void *base = QvDlHandleBase(handle);
+    return base ? defined_at(QvDlSym(handle, symbol), base) : nullptr;
 }
 
 void *get_entry(const char *symbol, evaluator_record *) {
