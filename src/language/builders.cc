@@ -20,6 +20,7 @@
 #include "language/replace_expr.h"
 #include "core/reserved_names.h"
 #include "language/deparse.h"
+#include "language/language_state.h"
 #include "language/lexer.h"
 #include "language/parse_state.h"
 #include "language/token_classes.h"
@@ -321,9 +322,8 @@ s_object *internal_form(s_object *call, evaluator_record *ev) {
     return node;
 }
 
-s_object *internal_template = nullptr;  // .Internal(<slot>, "call_S_Version2"), permanent
-
 s_object *version2_template(evaluator_record *ev) {
+    s_object *&internal_template = language_st().internal_template;
     if (!internal_template) {
         scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
         s_object *t = alcf(".Internal", S_void, ev);
@@ -718,4 +718,4 @@ s_object *delete_el(s_object *object, long position, evaluator_record *ev) {
     return object;
 }
 
-void parse_buildersCleanup() { internal_template = nullptr; }
+void parse_buildersCleanup() { language_st().internal_template = nullptr; }

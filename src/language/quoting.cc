@@ -11,6 +11,7 @@
 #include "io/io_hooks.h"
 #include "io/streams.h"
 #include "language/deparse.h"
+#include "language/language_state.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"
@@ -28,16 +29,9 @@
 #include <string>
 #include <string_view>
 
-namespace {
-
-// The element limit short_dp replaced (reset_dp_limit puts it back).
-long saved_limit = 0;
-
-}  // namespace
-
 // ---- summaries ------------------------------------------------------------------------
 
-void reset_dp_limit(evaluator_record *) { set_dp_element_limit(saved_limit); }
+void reset_dp_limit(evaluator_record *) { set_dp_element_limit(language_st().saved_dp_limit); }
 
 char *short_dp(s_object *object, long width, evaluator_record *ev) {
     if (width < 1) {
@@ -45,11 +39,12 @@ char *short_dp(s_object *object, long width, evaluator_record *ev) {
         if (width < 1) width = 80;
     }
     struct limit_scope {
+        long &saved = language_st().saved_dp_limit;
         long outer;
-        explicit limit_scope(long w) : outer(saved_limit) { saved_limit = set_dp_element_limit(w); }
+        explicit limit_scope(long w) : outer(saved) { saved = set_dp_element_limit(w); }
         ~limit_scope() {
-            set_dp_element_limit(saved_limit);
-            saved_limit = outer;
+            set_dp_element_limit(saved);
+            saved = outer;
         }
     } limit(width);
     s_object *lines = deparse(object, nullptr, ev);
