@@ -5,6 +5,7 @@
 // tables hold no addresses (the load table finds the routines).  Both
 // tables are keyed by the names themselves, never by a hash alone.
 #include "ffi/dll_declarations.h"
+#include "ffi/ffi_state.h"
 
 #include <cmath>
 #include <cstring>
@@ -31,16 +32,11 @@ enum : int32_t { CONVENTION_STDCALL = 0, CONVENTION_CDECL = 1 };
 constexpr int KEEP_BIT = 16;
 constexpr long MAX_ORDINAL = 65535;
 
-std::map<std::string, dll_library> &library_table() {
-    static std::map<std::string, dll_library> table;
-    return table;
-}
-std::map<std::string, dll_function> &function_table() {  // by S name, case kept
-    static std::map<std::string, dll_function> table;
-    return table;
-}
+std::map<std::string, dll_library> &library_table() { return ffi_st().dll_libraries; }
+std::map<std::string, dll_function> &function_table() { return ffi_st().dll_functions; }  // by S name, case kept
 // The walk cursors: the position of the last record given, -1 before the first.
-long library_cursor = -1, function_cursor = -1;
+long &library_cursor() { return ffi_st().library_cursor; }
+long &function_cursor() { return ffi_st().function_cursor; }
 
 std::string lower(const char *text) {
     std::string s = text ? text : "";
@@ -310,11 +306,11 @@ const dll_function *DLL_GetFunInfo(const char *name) {
 }
 
 const dll_library *DLL_EnumLibList(int restart) {
-    return walk_step(library_table(), &library_cursor, restart, [](const dll_library &) { return true; });
+    return walk_step(library_table(), &library_cursor(), restart, [](const dll_library &) { return true; });
 }
 
 const dll_function *DLL_EnumFunList(int restart, const char *library) {
-    return walk_step(function_table(), &function_cursor, restart, [library](const dll_function &f) {
+    return walk_step(function_table(), &function_cursor(), restart, [library](const dll_function &f) {
         return !library || f.declaration.library == library;
     });
 }

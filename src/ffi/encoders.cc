@@ -1,6 +1,7 @@
 // The output line buffer and the integer, octal, logical and string
 // encoders of compiled code.
 #include "ffi/encoders.h"
+#include "ffi/ffi_state.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,10 +16,10 @@ line_buffer_record line_buffer = {
 
 namespace {
 
-bool line_ready = false;
+bool &line_ready() { return ffi_st().line_ready; }
 
 void ensure_line() {
-    if (!line_ready) line_buffer_clear();
+    if (!line_ready()) line_buffer_clear();
 }
 
 // One position written at count + 1, when it lies in the buffer.
@@ -55,7 +56,7 @@ void encode_digits(uint64_t v, bool negative, long width, char fill, int base, c
 void line_buffer_clear() {
     std::memset(line_buffer.line_text, ' ', sizeof line_buffer.line_text);
     line_buffer.fill_count = 0;
-    line_ready = true;
+    line_ready() = true;
 }
 
 void encode_integer(int64_t v, int32_t w, char *buffer, int32_t *count, long cap, int32_t *ndigits) {

@@ -59,6 +59,8 @@ const char *s_interface_class_lookup(const char *text, long index, evaluator_rec
 void s_clear_entry_points();
 // Frees every record (session end).
 void entry_points_cleanup();
+// Makes every thread look its records up again.
+void forget_cached_entry_points();
 
 // Calls a .Call routine with count object arguments (at most 128); a null
 // address is looked up by symbol.

@@ -3,6 +3,7 @@
 // status flags) and the x87 control word.  Restoring goes through the fenv
 // functions and keeps the status flags the routine raised.
 #include "ffi/fp_guard.h"
+#include "ffi/ffi_state.h"
 
 #include <atomic>
 #include <cfenv>
@@ -13,7 +14,7 @@
 
 namespace {
 
-std::atomic<int> check_level{0};
+std::atomic<int> &check_level() { return ffi_st().fp_check_level; }
 
 struct control_state {
     uint32_t mxcsr;
@@ -74,7 +75,7 @@ bool fp_restore_control_state() {
 }
 
 void check_fp_control_word(const char *symbol, evaluator_record *ev) {
-    int level = check_level.load(std::memory_order_relaxed);
+    int level = check_level().load(std::memory_order_relaxed);
     if (level == 0) return;
     bool changed = fp_restore_control_state();
     if (changed && level > 1)
@@ -83,9 +84,9 @@ void check_fp_control_word(const char *symbol, evaluator_record *ev) {
 }
 
 extern "C" S_EXPORT int S_reset_floating_point_control_word_after_C_call(int *value) {
-    int previous = check_level.load(std::memory_order_relaxed);
+    int previous = check_level().load(std::memory_order_relaxed);
     if (!value) return previous;
-    if (*value >= 0) check_level.store(*value, std::memory_order_relaxed);
+    if (*value >= 0) check_level().store(*value, std::memory_order_relaxed);
     *value = previous;
     return previous;
 }

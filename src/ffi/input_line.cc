@@ -1,6 +1,7 @@
 // The input line buffer, field search, raw characters, quoted strings and
 // the decoding-error report.
 #include "ffi/input_line.h"
+#include "ffi/ffi_state.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -48,19 +49,14 @@ std::string line_shown() {
     zzabt_();
 }
 
-// A byte read past a full buffer, given back to the next read of its
-// descriptor.
-struct pushback {
-    int32_t unit = -1;
-    char c = 0;
-} held;
-
 // One byte of a descriptor: 1 read, 0 end of file; a read error ends the
-// routine.
+// routine.  A byte read past a full buffer is held for the next read of
+// its descriptor.
 int read_byte(int32_t unit, char *c) {
-    if (held.unit == unit) {
-        held.unit = -1;
-        *c = held.c;
+    ffi_state &st = ffi_st();
+    if (st.held_unit == unit) {
+        st.held_unit = -1;
+        *c = st.held_byte;
         return 1;
     }
     for (;;) {
@@ -116,7 +112,10 @@ void gtlin2_(const int32_t *unit, char *buffer, const int32_t *start, int32_t *n
         buffer[from + count++] = c;
     }
     // A full buffer: its line's newline is taken now, anything else kept.
-    if (!ended && count == room && read_byte(*unit, &c) && c != '\n') held = {*unit, c};
+    if (!ended && count == room && read_byte(*unit, &c) && c != '\n') {
+        ffi_st().held_unit = *unit;
+        ffi_st().held_byte = c;
+    }
     if (!any) {
         *n = -1;
         return;
@@ -207,7 +206,7 @@ void decgch_(char *s, const int32_t *n, const int32_t *keepblanks, size_t s_len)
 }
 
 void pslstrtok_(int32_t *state, int32_t *s) {
-    static char quote = '"';
+    char &quote = ffi_st().string_quote;
     line_buffer_clear();
     int32_t &fill = line_buffer.fill_count;
     auto append = [&](char c) {

@@ -5,6 +5,7 @@
 // symbols it defines itself: a symbol look-up on a handle also searches the libraries
 // it depends on (the C library among them), and those are not S-callable.
 #include "ffi/load_table.h"
+#include "ffi/ffi_state.h"
 
 #include <atomic>
 #include <map>
@@ -21,33 +22,11 @@
 
 namespace {
 
-struct text_hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-using symbol_map = std::unordered_map<std::string, void *, text_hash, std::equal_to<>>;
-
-// One per opened library; the list is kept newest first.
-struct listed_library {
-    void *handle;                              // from QvDlOpen, never null
-    std::string path;                          // as given when opened
-    std::unordered_set<std::string> symbols;   // cache entries that came from here
-};
-
-std::mutex table_lock;
-symbol_map &load_table() {
-    static symbol_map table;
-    return table;
-}
-std::vector<listed_library> &libraries() {  // index 0 is the newest
-    static std::vector<listed_library> list;
-    return list;
-}
-std::map<std::string, void *, std::less<>> &registered() {
-    static std::map<std::string, void *, std::less<>> table;
-    return table;
-}
-library_search database_search = nullptr;
+std::mutex &table_lock() { return ffi_st().table_lock; }
+symbol_map &load_table() { return ffi_st().load_table; }
+std::vector<listed_library> &libraries() { return ffi_st().libraries; }  // index 0 is the newest
+std::map<std::string, void *, std::less<>> &registered() { return ffi_st().registered; }
+library_search &database_search() { return ffi_st().database_search; }
 
 // The engine's own file: its base address and a handle on it.
 struct engine_file {
@@ -118,12 +97,12 @@ void *symbol_defined_in(void *handle, const char *symbol) {
 
 void *get_entry(const char *symbol, evaluator_record *) {
     if (!symbol || !*symbol) return nullptr;
-    std::lock_guard<std::mutex> hold(table_lock);
+    std::lock_guard<std::mutex> hold(table_lock());
     symbol_map &table = load_table();
     if (auto it = table.find(std::string_view(symbol)); it != table.end()) return it->second;
     listed_library *from = nullptr;
     void *address = search_libraries_locked(symbol, &from);
-    if (!address && database_search) address = database_search(symbol);
+    if (!address && database_search()) address = database_search()(symbol);
     if (!address) address = host_or_engine(symbol);
     if (address) {
         table.emplace(symbol, address);
@@ -133,40 +112,39 @@ void *get_entry(const char *symbol, evaluator_record *) {
 }
 
 void *search_opened_libraries(const char *symbol) {
-    std::lock_guard<std::mutex> hold(table_lock);
+    std::lock_guard<std::mutex> hold(table_lock());
     listed_library *from = nullptr;
     return search_libraries_locked(symbol, &from);
 }
 
 void dl_unhash(std::unordered_set<std::string> &symbols) {
-    std::lock_guard<std::mutex> hold(table_lock);
+    std::lock_guard<std::mutex> hold(table_lock());
     unhash_locked(symbols);
 }
 
 void do_l_hash(const load_pair *pairs) {
     if (!pairs) return;
-    std::lock_guard<std::mutex> hold(table_lock);
+    std::lock_guard<std::mutex> hold(table_lock());
     for (const load_pair *p = pairs; p->address; p++)
         if (p->symbol) load_table().emplace(p->symbol, p->address);  // an entry keeps its address
 }
 
 void init_load(void) {
-    static std::once_flag done;
-    std::call_once(done, [] {
+    std::call_once(ffi_st().built_in_loaded, [] {
         static const load_pair *const built_in[] = {nullptr};
         for (const load_pair *const *list = built_in; *list; list++) do_l_hash(*list);
     });
 }
 
 bool load_table_has(const char *symbol) {
-    std::lock_guard<std::mutex> hold(table_lock);
+    std::lock_guard<std::mutex> hold(table_lock());
     return symbol && load_table().count(std::string_view(symbol)) > 0;
 }
 
 bool open_library_handle(void *handle, const char *path) {
     if (!handle) return false;
     {
-        std::lock_guard<std::mutex> hold(table_lock);
+        std::lock_guard<std::mutex> hold(table_lock());
         for (const listed_library &lib : libraries())
             if (lib.handle == handle) return false;
         libraries().insert(libraries().begin(), listed_library{handle, path ? path : "", {}});
@@ -177,7 +155,7 @@ bool open_library_handle(void *handle, const char *path) {
 
 bool close_library_handle(void *handle) {
     {
-        std::lock_guard<std::mutex> hold(table_lock);
+        std::lock_guard<std::mutex> hold(table_lock());
         auto &list = libraries();
         auto it = list.begin();
         while (it != list.end() && it->handle != handle) ++it;
@@ -190,7 +168,7 @@ bool close_library_handle(void *handle) {
 }
 
 void *find_opened_library(const char *path) {
-    std::lock_guard<std::mutex> hold(table_lock);
+    std::lock_guard<std::mutex> hold(table_lock());
     for (const listed_library &lib : libraries())
         if (path && path_strings_eq(lib.path.c_str(), path, 1)) return lib.handle;
     return nullptr;
@@ -198,8 +176,8 @@ void *find_opened_library(const char *path) {
 
 void set_database_library_search(library_search search) {
     {
-        std::lock_guard<std::mutex> hold(table_lock);
-        database_search = search;
+        std::lock_guard<std::mutex> hold(table_lock());
+        database_search() = search;
     }
     s_clear_entry_points();
 }
@@ -207,7 +185,7 @@ void set_database_library_search(library_search search) {
 void s_register_routine(const char *name, void *address) {
     if (!name) return;
     {
-        std::lock_guard<std::mutex> hold(table_lock);
+        std::lock_guard<std::mutex> hold(table_lock());
         if (address) registered()[name] = address;
         else registered().erase(std::string(name));
         load_table().erase(std::string(name));
@@ -221,7 +199,7 @@ void bump_entry_registry_generation() { entry_registry_count.fetch_add(1, std::m
 
 void ld_init(evaluator_record *) {
     {
-        std::lock_guard<std::mutex> hold(table_lock);
+        std::lock_guard<std::mutex> hold(table_lock());
         load_table().reserve(150);
     }
     install_chapter_libraries();
@@ -230,7 +208,7 @@ void ld_init(evaluator_record *) {
 void ld_initCleanup() {
     remove_chapter_libraries();
     {
-        std::lock_guard<std::mutex> hold(table_lock);
+        std::lock_guard<std::mutex> hold(table_lock());
         load_table().clear();
     }
     bump_entry_registry_generation();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ffi/index_memory.h"
+#include "ffi/ffi_state.h"
 #include "ffi/line_output.h"
 #include "ffi/old_s.h"
 #include "platform/ffi_files.h"
@@ -21,7 +22,6 @@ constexpr int32_t INTEGER_ITEMS = 2, CHARACTERS = 5;
 // Records nested within one read (structures, and records of mode 15 and
 // 16 followed), at most.
 constexpr int MAX_DEPTH = 256;
-int depth = 0;
 
 int32_t *items(int32_t k) { return item_address(k); }
 
@@ -59,6 +59,7 @@ void check_room(int fd, int32_t count, long long item_size) {
 
 // Counts the nesting of the record being read.
 struct deeper {
+    int &depth = ffi_st().stack_file_depth;
     deeper() {
         if (++depth > MAX_DEPTH) {
             --depth;
