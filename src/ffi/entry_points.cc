@@ -27,6 +27,10 @@
 
 namespace {
 
+// The canonical class name of a per-call interface class (with a warning,
+// "vector" for a name that is not an interface class).
+const char *s_interface_class_lookup(const char *text, long index, evaluator_record *ev);
+
 std::mutex &records_lock() { return ffi_st().records_lock; }
 std::map<std::pair<std::string, long>, std::unique_ptr<entry_point>> &records() { return ffi_st().entry_records; }
 // Bumped when records are dropped (of any engine: the caches are per
@@ -229,6 +233,8 @@ int add_interface_info_to_entry_point(entry_point *record, evaluator_record *ev)
     return 1;
 }
 
+namespace {
+
 const char *s_interface_class_lookup(const char *text, long index, evaluator_record *ev) {
     for (const interface_class &c : interface_classes)
         if (std::strcmp(c.name, text) == 0) return c.canonical;
@@ -236,6 +242,8 @@ const char *s_interface_class_lookup(const char *text, long index, evaluator_rec
               text, index + 1);
     return "vector";
 }
+
+}  // namespace
 
 entry_point *s_merge_interface_info(entry_point *record, long language, long n, s_object *copy,
                                     s_object *classes, s_object *naok, evaluator_record *ev) {

@@ -5,7 +5,9 @@
 
 #include "core/engine.h"
 #include "ffi/dll_declarations.h"
+#include "ffi/encoders.h"
 #include "ffi/entry_points.h"
+#include "ffi/input_line.h"
 #include "ffi/load_table.h"
 
 #include <atomic>
@@ -56,6 +58,7 @@ struct ffi_state {
     long function_cursor = -1;
 
     // ---- encoders.cc
+    line_buffer_record output_line = {{' '}, 0};  // the line compiled code composes
     bool line_ready = false;  // the output line has been blanked once
 
     // ---- entry_points.cc
@@ -72,6 +75,7 @@ struct ffi_state {
     std::atomic<int> fp_check_level{0};  // 0 off, 1 restore, 2 restore and warn
 
     // ---- input_line.cc
+    input_line_record input_line = {{0}, 1, -1, 1, 0, -1, 0};  // the line compiled code decodes
     int32_t held_unit = -1;  // a byte read past a full buffer: its descriptor, -1 none
     char held_byte = 0;      // and the byte
     char string_quote = '"'; // the quote pslstrtok_ ends a string at

@@ -18,6 +18,8 @@
 
 namespace {
 
+int32_t double_index_of(const void *p);
+
 constexpr size_t reservation_bytes = size_t{256} << 20;
 // B sits 252 bytes into the mapping: B + 4 (item 1) is 8-byte aligned and the
 // reserved words at items -31 to -11 lie inside the mapping.
@@ -180,15 +182,17 @@ int32_t floor_div(long a, long b) { return static_cast<int32_t>(a >= 0 ? a / b :
 }  // namespace
 
 int32_t item_index_of(const void *p) { return floor_div(offset_of(p), 4) + 1; }
+namespace {
+
 int32_t double_index_of(const void *p) { return floor_div(offset_of(p), 8) + 1; }
+
+}  // namespace
 int32_t char_index_of(const void *p) { return static_cast<int32_t>(offset_of(p) + 4 + 29); }
 
 int32_t storage_stack_word(int i) {
     reserve();
     return word(i);
 }
-
-size_t index_memory_capacity() { return reservation_bytes - first_free; }
 
 void storage_stack_reset() {
     reserve();

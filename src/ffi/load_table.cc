@@ -111,12 +111,6 @@ void *get_entry(const char *symbol, evaluator_record *) {
     return address;
 }
 
-void *search_opened_libraries(const char *symbol) {
-    std::lock_guard<std::mutex> hold(table_lock());
-    listed_library *from = nullptr;
-    return search_libraries_locked(symbol, &from);
-}
-
 void dl_unhash(std::unordered_set<std::string> &symbols) {
     std::lock_guard<std::mutex> hold(table_lock());
     unhash_locked(symbols);
@@ -193,7 +187,15 @@ void s_register_routine(const char *name, void *address) {
     bump_entry_registry_generation();
 }
 
+namespace {
+
+// Process-wide, not per engine: callers' caches of addresses outlive an
+// engine's record, so a number once given is never given again.
 std::atomic<long> entry_registry_count{1};
+
+}  // namespace
+
+long entry_registry_generation() { return entry_registry_count.load(std::memory_order_acquire); }
 
 void bump_entry_registry_generation() { entry_registry_count.fetch_add(1, std::memory_order_acq_rel); }
 

@@ -43,8 +43,8 @@ void swarnp_(const int32_t *name, const char *text, const int32_t *n, size_t tex
 int32_t i2str_(const int32_t *i) {
     const int32_t free_width = 0;
     enci00_(i, &free_width);
-    int32_t n = std::clamp(line_buffer.fill_count, 0, line_buffer_size);
-    int32_t c = istrng_(line_buffer.line_text, &n, line_buffer_size);
+    int32_t n = std::clamp(line_buffer().fill_count, 0, line_buffer_size);
+    int32_t c = istrng_(line_buffer().line_text, &n, line_buffer_size);
     line_buffer_clear();
     return c;
 }

@@ -41,6 +41,24 @@
 
 namespace {
 
+void dump_put_values(s_object *object, int old, evaluator_record *ev);
+void dump_put_long(const int32_t *value, evaluator_record *ev);
+void dump_put_single(const float *value, evaluator_record *ev);
+void dump_put_double(const double *value, evaluator_record *ev);
+void dump_put_complex(const s_complex *value, evaluator_record *ev);
+s_object *dump_named_wrap(s_object *object, evaluator_record *ev);
+void dump_get_values(s_object *object, int old, evaluator_record *ev);
+void dump_get_long(int32_t *value, evaluator_record *ev);
+void dump_get_single(float *value, evaluator_record *ev);
+void dump_get_double(double *value, evaluator_record *ev);
+void dump_get_complex(s_complex *value, evaluator_record *ev);
+[[noreturn]] void dump_read_error(const char *verb, const char *kind, const char *what,
+                                  evaluator_record *ev);
+// Reads a number as "%lf" does in the "C" locale: leading white space, a
+// sign, digits, point, exponent, inf and nan.  *end (when given) is the
+// first byte after it.  False when no number converts.
+bool c_parse_double(const char *text, double *out, const char **end);
+
 // The dump or restore under way.
 dump_state &dumping() { return language_st().dump; }
 
@@ -222,6 +240,8 @@ int c_format_g(double v, int precision, char *buf, size_t size) {
     return static_cast<int>(r.ptr - buf);
 }
 
+namespace {
+
 bool c_parse_double(const char *text, double *out, const char **end) {
     const char *p = text;
     while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') p++;
@@ -243,6 +263,8 @@ bool c_parse_double(const char *text, double *out, const char **end) {
     return true;
 }
 
+}  // namespace
+
 // ---- writing --------------------------------------------------------------------
 
 void dump_put_line(const char *text, evaluator_record *ev) {
@@ -250,6 +272,8 @@ void dump_put_line(const char *text, evaluator_record *ev) {
     out += '\n';
     put_text(out, ev);
 }
+
+namespace {
 
 void dump_put_long(const int32_t *value, evaluator_record *ev) {
     if (static_cast<uint32_t>(*value) == na_pattern) {
@@ -331,6 +355,8 @@ s_object *dump_named_wrap(s_object *object, evaluator_record *ev) {
     return wrap;
 }
 
+}  // namespace
+
 void put_old_comment_expr(s_object *object, evaluator_record *ev) {
     if (object->mode != TOK_COMMENT_EXPR)
         s_error(ev, "put_old_comment_expr called with mode=%d", static_cast<int>(object->mode));
@@ -365,6 +391,8 @@ void dump_put_object(s_object *object, int old, evaluator_record *ev) {
     dump_put_long(&object->length, ev);
     dump_put_values(object, old, ev);
 }
+
+namespace {
 
 void dump_put_values(s_object *object, int old, evaluator_record *ev) {
     long n = object->length;
@@ -402,11 +430,17 @@ void dump_put_values(s_object *object, int old, evaluator_record *ev) {
         for (long i = 0; i < n; i++) dump_put_object(object->value.tree[i], old, ev);
 }
 
+}  // namespace
+
 // ---- reading --------------------------------------------------------------------
+
+namespace {
 
 void dump_read_error(const char *verb, const char *kind, const char *what, evaluator_record *ev) {
     s_error(ev, "in %sing %s data: %s at line %ld", verb, kind, what, dumping().line);
 }
+
+}  // namespace
 
 char *simple_get_line(S_newio_stream *stream, evaluator_record *ev) {
     if (!stream) return nullptr;
@@ -492,6 +526,8 @@ char *dump_get_string(int eof_ok, evaluator_record *ev) {
     return out;
 }
 
+namespace {
+
 void dump_get_long(int32_t *value, evaluator_record *ev) {
     dumping().line++;
     char *line = next_line(ev);
@@ -573,6 +609,8 @@ void dump_get_complex(s_complex *value, evaluator_record *ev) {
     *value = z;
 }
 
+}  // namespace
+
 s_object *dump_get_object(int top, int old, evaluator_record *ev) {
     class_record *cl = nullptr;
     char *element_name = nullptr;
@@ -648,6 +686,8 @@ s_object *dump_get_object(int top, int old, evaluator_record *ev) {
     return x;
 }
 
+namespace {
+
 void dump_get_values(s_object *x, int old, evaluator_record *ev) {
     long n = x->length;
     if (x->mode == TOK_NAME) {
@@ -698,3 +738,5 @@ void dump_get_values(s_object *x, int old, evaluator_record *ev) {
         x->length = static_cast<int32_t>(i);
     }
 }
+
+}  // namespace

@@ -32,6 +32,11 @@
 
 namespace {
 
+// End of input: appends an end-of-file record; returns 1.
+int main_yywrap();
+// Writes a prompt at most once per input line.
+void lex_prompt(s_connection *connection, const char *text, evaluator_record *ev);
+
 // Scanner results that are no tokens.
 enum : int {
     RAW_NOTHING = -1,       // blank, comment, dropped byte: scan on
@@ -802,10 +807,14 @@ const token_record *S_lex_value() {
     return &s.tokens[static_cast<size_t>(s.handed)];
 }
 
+namespace {
+
 int main_yywrap() {
     append_record(TOK_END_OF_FILE, keep_text(""), nullptr, nullptr);
     return 1;
 }
+
+}  // namespace
 
 void Slexinit(evaluator_record *ev) {
     parse_state *ps = current_parse_state();
@@ -830,9 +839,7 @@ std::span<const token_record> lex_token_list() {
     lex_state &s = L();
     return std::span<const token_record>(s.tokens.data(), s.tokens.size());
 }
-int32_t lex_last_token() { return L().last_token; }
 void lex_set_last_token(int32_t code) { L().last_token = code; }
-long lex_statement_tokens() { return L().line_tokens; }
 bool lex_comment_pending() { return !L().comment.empty(); }
 void lex_drop_comment() { L().comment.clear(); }
 
@@ -868,6 +875,8 @@ S_EXPORT void ts_sj2(int c) {
 
 // ---- prompts ---------------------------------------------------------------
 
+namespace {
+
 void lex_prompt(s_connection *con, const char *text, evaluator_record *ev) {
     if (!con || con->prompt_state != PROMPT_READY || con->back_count > 0) return;
     set_history_prompt();
@@ -880,6 +889,8 @@ void lex_prompt(s_connection *con, const char *text, evaluator_record *ev) {
     con->prompt_state = PROMPT_PROMPTED;
     save_connection(con, ev);
 }
+
+}  // namespace
 
 void prompt_for_lex(s_connection *con, evaluator_record *ev) {
     if (!ev || !ev->options) return;
