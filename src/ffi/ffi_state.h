@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,6 +44,26 @@ struct error_summary_entry {
     char start[40];  // first 40 characters of the message, blank-padded
     int32_t nerr, level;
     int32_t count;   // 0 for a free entry
+};
+
+// ---- index memory records
+// Storage-frame liveness tag: an 8-byte nonce in S_alloc storage of the
+// frame.  The frame has been cleared once the address is no longer storage
+// or holds another value.
+struct index_frame_tag {
+    long frame;
+    uint64_t *where;  // null: a frame that is never cleared
+    uint64_t nonce;
+};
+struct index_allocation {
+    size_t begin, end;    // offsets in the mapping
+    index_frame_tag tag;
+    bool released;        // its record was released
+};
+struct index_record_info {
+    int32_t item;        // item index of the record
+    size_t alloc_begin;  // offsets of its allocations
+    size_t chars_begin;  // mode 5: the characters' allocation, else npos
 };
 
 struct ffi_state {
@@ -73,6 +94,16 @@ struct ffi_state {
 
     // ---- fp_guard.cc
     std::atomic<int> fp_check_level{0};  // 0 off, 1 restore, 2 restore and warn
+
+    // ---- index_memory.cc
+    char *index_mapping = nullptr;   // the reservation, made on first use
+    char *index_origin = nullptr;    // B, inside the mapping
+    size_t index_bump = 0;           // next free offset (set when the mapping is made)
+    std::vector<index_allocation> index_allocations;  // in address order
+    std::vector<index_record_info> index_records;     // oldest first, as the chain links them
+    std::vector<index_frame_tag> index_tags_in_use;   // tags of live allocations, one per frame
+    bool index_initialised = false;                   // the control words are set
+    std::mt19937_64 index_nonce_source{0x5eed};       // the tags' nonces
 
     // ---- input_line.cc
     input_line_record input_line = {{0}, 1, -1, 1, 0, -1, 0};  // the line compiled code decodes

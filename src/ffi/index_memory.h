@@ -50,3 +50,5 @@ int32_t storage_stack_word(int i);
 // Drops every record and raw allocation and sets the control words back to
 // their initial values (unit tests).
 void storage_stack_reset();
+// Gives a state record's reservation back (null: nothing was reserved).
+void index_memory_unmap(char *mapping);

@@ -25,17 +25,17 @@ struct indent_table {
 
 // One deparse in progress; a nested deparse saves it and starts afresh.
 struct deparse_state {
-    bool in_progress = false;
+    bool in_progress = false;          // a deparse is under way
     S_newio_stream *stream = nullptr;  // null: lines collect in text
     std::string text;                  // buffered output (stream: the current line)
     long page_width = 80;              // W
     long break_column = 78;            // B = W - last indentation width
-    long column = 0, level = 0, brackets = 0;
-    char last = '\n';
-    indent_table indent;
+    long column = 0, level = 0, brackets = 0;  // where the output stands
+    char last = '\n';                          // the last byte written
+    indent_table indent;                       // the indentation in force
     long limit = 0;            // element limit, 0 none
     long internal_index = 0;   // of the S_deparse call in progress
-    evaluator_record *ev = nullptr;
+    evaluator_record *ev = nullptr;    // the evaluator of the deparse
 };
 
 struct language_state {
@@ -51,7 +51,8 @@ struct language_state {
     deparse_state deparse;  // the deparse in progress
 
     // ---- dump.cc
-    dump_state dump{nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, -1, 0, 0, 0, nullptr, nullptr, 0, {}, {}};
+    dump_state dump{nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, -1, 0, 0, 0, nullptr, nullptr, 0, {},
+                    {}};  // the dump or restore under way
 
     // ---- lexer.cc
     locale_t c_numeric = nullptr;  // the "C" locale numbers are read in, made on first use
