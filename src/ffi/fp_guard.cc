@@ -46,8 +46,8 @@ struct engine_state {
 // The engine's state is the default environment: every exception masked,
 // round to nearest.  It is made from FE_DFL_ENV rather than read at some
 // moment, so that no routine's change can become the reference.
-engine_state &engine() {
-    static engine_state e = [] {
+const engine_state &engine() {
+    static const engine_state e = [] {
         engine_state s{};
         fenv_t now;
         fegetenv(&now);
@@ -65,7 +65,7 @@ engine_state &engine() {
 void fp_guard_record() { (void)engine(); }
 
 bool fp_restore_control_state() {
-    engine_state &e = engine();
+    const engine_state &e = engine();
     if (current_state() == e.control) return false;
     fexcept_t flags;
     fegetexceptflag(&flags, FE_ALL_EXCEPT);

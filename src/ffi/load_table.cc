@@ -47,7 +47,7 @@ const engine_file &engine() {
     return file;
 }
 void *host_handle() {
-    static void *handle = QvDlOpen(nullptr, qv_dl_now);
+    static void *const handle = QvDlOpen(nullptr, qv_dl_now);
     return handle;
 }
 
