@@ -3,12 +3,8 @@
 // libraries opened from S, closed when the chapter is detached.  Attaching
 // must not run code that others could have put there: the file must belong
 // to the user and be writable by nobody else; a library already loaded in
-// the process is found with RTLD_NOLOAD rather than opened again.
+// the process is found among the loaded ones rather than opened again.
 #include "ffi/chapter_libraries.h"
-
-#include <dlfcn.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -20,6 +16,9 @@
 #include "ffi/entry_points.h"
 #include "ffi/libraries.h"
 #include "ffi/load_table.h"
+#include "platform/dynamic_loading.h"
+#include "platform/ffi_files.h"
+#include "platform/posix.h"
 
 // One per attached chapter with a library; the database record holds it.
 struct opened_library {
@@ -33,7 +32,7 @@ namespace {
 // The library path: the directory's last component replaced by "S.so".
 std::string library_beside(const char *directory) {
     std::string dir = directory ? directory : "";
-    if (char *full = realpath(dir.c_str(), nullptr)) {
+    if (char *full = QvRealPath(dir.c_str())) {
         dir = full;
         std::free(full);
     }
@@ -45,9 +44,9 @@ std::string library_beside(const char *directory) {
 // Whether the file may be opened: the user's own, writable only by its owner.
 bool trusted_file(const std::string &path, evaluator_record *ev) {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) return false;  // no library: nothing to say
+    if (QvStat(path.c_str(), &st) != 0) return false;  // no library: nothing to say
     if (!S_ISREG(st.st_mode)) return false;
-    if (st.st_uid != geteuid()) {
+    if (st.st_uid != QvGeteuid()) {
         s_warning(ev, "Library \"%s\" not opened: it does not belong to you", path.c_str());
         return false;
     }
@@ -64,11 +63,11 @@ opened_library *dl_open_S_library(const char *directory, const char *initialiser
                                      evaluator_record *ev) {
     std::string path = library_beside(directory);
     if (!trusted_file(path, ev)) return nullptr;
-    void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    void *handle = QvDlOpen(path.c_str(), qv_dl_now | qv_dl_noload);
     bool fresh = !handle;
-    if (fresh) handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (fresh) handle = QvDlOpen(path.c_str(), qv_dl_now);
     if (!handle) {
-        const char *why = dlerror();
+        const char *why = QvDlError();
         s_warning(ev, "%s: %s", path.c_str(), why ? why : "unknown error");
         return nullptr;
     }
@@ -81,7 +80,7 @@ opened_library *dl_open_S_library(const char *directory, const char *initialiser
 void dl_close_library(opened_library *library, evaluator_record *) {
     if (!library) return;
     dl_unhash(library->symbols);
-    dlclose(library->handle);
+    QvDlClose(library->handle);
     delete library;
     s_clear_entry_points();
 }

@@ -14,9 +14,9 @@
 
 namespace {
 
-input_line_record &in = input_line_buffer;
+input_line_record &in() { return input_line_buffer(); }
 
-char here() { return input_char(in.input_position); }
+char here() { return input_char(in().input_position); }
 
 int value_of(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
 
@@ -45,10 +45,10 @@ digits take_digits(bool signok) {
     if (signok && (here() == '+' || here() == '-')) {
         d.sign = here() == '-' ? -1 : 1;
         d.took_sign = true;
-        in.input_position++;
+        in().input_position++;
     }
     uint32_t v = 0;
-    for (int k; (k = value_of(here())) >= 0; in.input_position++) {
+    for (int k; (k = value_of(here())) >= 0; in().input_position++) {
         v = v * 10u + static_cast<uint32_t>(k);
         d.count++;
     }
@@ -63,9 +63,9 @@ extern "C" {
 int32_t digit_(const char *c, size_t) { return value_of(c[0]); }
 
 int32_t nafld_(const int32_t *) {
-    char a = here(), b = input_char(in.input_position + 1L);
-    if (((a == 'N' && b == 'A') || (a == 'n' && b == 'a')) && ends_number(input_char(in.input_position + 2L))) {
-        in.input_position += 2;
+    char a = here(), b = input_char(in().input_position + 1L);
+    if (((a == 'N' && b == 'A') || (a == 'n' && b == 'a')) && ends_number(input_char(in().input_position + 2L))) {
+        in().input_position += 2;
         return -1;
     }
     return 0;
@@ -73,7 +73,7 @@ int32_t nafld_(const int32_t *) {
 
 void deci20_(int32_t *i, const int32_t *signok, int32_t *sign, int32_t *ndigits) {
     begfld_();
-    if (in.input_last < 0) return;
+    if (in().input_last < 0) return;
     if (nafld_(nullptr)) {
         *i = integer_na();
         *ndigits = 2;
@@ -88,7 +88,7 @@ void deci20_(int32_t *i, const int32_t *signok, int32_t *sign, int32_t *ndigits)
 
 void deci00_(int32_t *i, const int32_t *signok) {
     begfld_();
-    if (in.input_last < 0) return;
+    if (in().input_last < 0) return;
     if (nafld_(nullptr)) {
         *i = integer_na();
         return;
@@ -109,13 +109,13 @@ void decnum_(int32_t *i, float *x, int32_t *kind, const int32_t *signok) {
     *kind = 2;
     int32_t sign = 1, ndigits = 0;
     deci20_(i, signok, &sign, &ndigits);
-    if (in.input_last < 0) return;
+    if (in().input_last < 0) return;
     double value = *i;
     if (here() == '.') {
         *kind = 3;
-        in.input_position++;
+        in().input_position++;
         double scale = 1, fraction = 0;
-        for (int k; (k = value_of(here())) >= 0; in.input_position++) {
+        for (int k; (k = value_of(here())) >= 0; in().input_position++) {
             if (scale <= 1.0e37) {
                 scale *= 10;
                 fraction += k / scale;
@@ -130,21 +130,21 @@ void decnum_(int32_t *i, float *x, int32_t *kind, const int32_t *signok) {
             *x = static_cast<float>(value);
             return;
         }
-        in.input_position++;
+        in().input_position++;
         *kind = 3;
         int32_t exponent = 0;
         const int32_t yes = -1;
         deci00_(&exponent, &yes);
-        if (in.input_last < 0) {
+        if (in().input_last < 0) {
             decode_error("Invalid exponent field");
             return;
         }
-        if (in.decode_error_pending & 1) return;
+        if (in().decode_error_pending & 1) return;
         if (exponent != 0 && value == 0) {
             static const char warning[] = "Warning: Field of form 0e.. set to 0";
             rtl_line(2, warning, sizeof warning - 1);
         }
-        if (in.input_position <= in.field_start) {
+        if (in().input_position <= in().field_start) {
             decode_error("Invalid exponent field");
             return;
         }
@@ -169,36 +169,36 @@ void decr00_(float *x) {
     int32_t i = 0, kind = 2;
     const int32_t yes = -1;
     decnum_(&i, x, &kind, &yes);
-    if (in.input_last < 0) return;
+    if (in().input_last < 0) return;
     if (kind != 2 && kind != 3) decode_error("Invalid real field");
 }
 
 void decnp0_(int32_t *s) {
     *s = 0;
     begfld_();
-    if (in.input_last < 0) return;
+    if (in().input_last < 0) return;
     if (char_class(static_cast<unsigned char>(here())) != 2) return;
-    while (in.input_position <= in.input_last) {
+    while (in().input_position <= in().input_last) {
         int cls = char_class(static_cast<unsigned char>(here()));
         if (cls != 1 && cls != 2 && here() != '.') break;
-        in.input_position++;
+        in().input_position++;
     }
-    *s = store_string(in.input_text + in.field_start - 1, in.input_position - in.field_start);
+    *s = store_string(in().input_text + in().field_start - 1, in().input_position - in().field_start);
 }
 
 void decsp0_(int32_t *s) {
     begfld_();
-    if (in.input_last < 0) return;
+    if (in().input_last < 0) return;
     int32_t state = 200;
     pslstrtok_(&state, s);
     while (state == 184) {
         gtinbf_();
-        if (in.input_last < 0) return;
+        if (in().input_last < 0) return;
         pslstrtok_(&state, s);
     }
     if (state == 200) {
         getfld_();
-        *s = store_string(in.input_text + in.field_start - 1, in.input_position - in.field_start);
+        *s = store_string(in().input_text + in().field_start - 1, in().input_position - in().field_start);
     }
 }
 
@@ -207,7 +207,7 @@ void decs00_(const int32_t *flag, char *s, const int32_t *len, size_t s_len) {
     decsp0_(&index);
     long n = 0;
     const char *text = "";
-    if (in.input_last >= 0 && index != 0) {
+    if (in().input_last >= 0 && index != 0) {
         text = char_address(index);
         n = string_length(text, 511) + ((*flag & 1) ? 1 : 0);
     }

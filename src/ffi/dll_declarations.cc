@@ -5,9 +5,7 @@
 // tables hold no addresses (the load table finds the routines).  Both
 // tables are keyed by the names themselves, never by a hash alone.
 #include "ffi/dll_declarations.h"
-
-#include <dlfcn.h>
-#include <unistd.h>
+#include "ffi/ffi_state.h"
 
 #include <cmath>
 #include <cstring>
@@ -18,6 +16,8 @@
 #include "core/evaluator.h"
 #include "ffi/libraries.h"
 #include "ffi/load_table.h"
+#include "platform/dynamic_loading.h"
+#include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
@@ -32,16 +32,11 @@ enum : int32_t { CONVENTION_STDCALL = 0, CONVENTION_CDECL = 1 };
 constexpr int KEEP_BIT = 16;
 constexpr long MAX_ORDINAL = 65535;
 
-std::map<std::string, dll_library> &library_table() {
-    static std::map<std::string, dll_library> table;
-    return table;
-}
-std::map<std::string, dll_function> &function_table() {  // by S name, case kept
-    static std::map<std::string, dll_function> table;
-    return table;
-}
+std::map<std::string, dll_library> &library_table() { return ffi_st().dll_libraries; }
+std::map<std::string, dll_function> &function_table() { return ffi_st().dll_functions; }  // by S name, case kept
 // The walk cursors: the position of the last record given, -1 before the first.
-long library_cursor = -1, function_cursor = -1;
+long &library_cursor() { return ffi_st().library_cursor; }
+long &function_cursor() { return ffi_st().function_cursor; }
 
 std::string lower(const char *text) {
     std::string s = text ? text : "";
@@ -75,27 +70,27 @@ const typename Table::mapped_type *walk_step(Table &table, long *cursor, int res
 }
 
 // The loaded library of a path: by its name, else the loaded library that
-// the same file is (found without loading anything: RTLD_NOLOAD).
+// the same file is (found without loading anything).
 dll_library *find_library(const char *path) {
     if (!path || library_table().empty()) return nullptr;
     auto it = library_table().find(lower(path));
     if (it != library_table().end()) return &it->second;
-    void *probe = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+    void *probe = QvDlOpen(path, qv_dl_now | qv_dl_noload);
     if (!probe) return nullptr;
     dll_library *found = nullptr;
     for (auto &[key, lib] : library_table())
         if (lib.handle == probe) found = &lib;
-    dlclose(probe);
+    QvDlClose(probe);
     return found;
 }
 
 // The code of a library that cannot be loaded.
 int load_error_code(const char *path) {
-    if (access(path, F_OK) == 0) return -20;  // there, but not a library
+    if (QvAccess(path, 0) == 0) return -20;  // there, but not a library
     const char *slash = std::strrchr(path, '/');
     if (!slash) return -2;
     std::string folder(path, slash == path ? 1 : static_cast<size_t>(slash - path));
-    return access(folder.c_str(), R_OK) == 0 ? -2 : -3;
+    return QvAccess(folder.c_str(), 4) == 0 ? -2 : -3;
 }
 
 // The convention of the next entry of one DLL_Load call.
@@ -296,9 +291,9 @@ const dll_library *DLL_GetLibInfo(const char *path, const char *name) {
         if (it == library_table().end() || !path || equal_ignoring_case(path, name))
             return it == library_table().end() ? nullptr : &it->second;
         // Both given: the record of the name, when path is that same module.
-        void *probe = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+        void *probe = QvDlOpen(path, qv_dl_now | qv_dl_noload);
         bool same = probe && probe == it->second.handle;
-        if (probe) dlclose(probe);
+        if (probe) QvDlClose(probe);
         return same ? &it->second : nullptr;
     }
     return find_library(path);
@@ -311,11 +306,11 @@ const dll_function *DLL_GetFunInfo(const char *name) {
 }
 
 const dll_library *DLL_EnumLibList(int restart) {
-    return walk_step(library_table(), &library_cursor, restart, [](const dll_library &) { return true; });
+    return walk_step(library_table(), &library_cursor(), restart, [](const dll_library &) { return true; });
 }
 
 const dll_function *DLL_EnumFunList(int restart, const char *library) {
-    return walk_step(function_table(), &function_cursor, restart, [library](const dll_function &f) {
+    return walk_step(function_table(), &function_cursor(), restart, [library](const dll_function &f) {
         return !library || f.declaration.library == library;
     });
 }

@@ -1,6 +1,7 @@
 // The output line buffer and the integer, octal, logical and string
 // encoders of compiled code.
 #include "ffi/encoders.h"
+#include "ffi/ffi_state.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,17 +9,24 @@
 #include "ffi/line_output.h"
 #include "ffi/string_utils_f.h"
 
-line_buffer_record line_buffer = {
-    {' '},  // filled with blanks by line_buffer_clear before any use
-    0,
-};
+namespace {
+
+// The decimal integer v (|v| taken in 64 bits), right-justified in width w
+// (not_given_marker: one separating blank and width 0), into any buffer of
+// cap positions with its own count; the number of digits goes to ndigits.
+void encode_integer(int64_t v, int32_t w, char *buffer, int32_t *count, long cap, int32_t *ndigits);
+
+}  // namespace
+
+// Filled with blanks by line_buffer_clear before any use.
+line_buffer_record &line_buffer() { return ffi_st().output_line; }
 
 namespace {
 
-bool line_ready = false;
+bool &line_ready() { return ffi_st().line_ready; }
 
 void ensure_line() {
-    if (!line_ready) line_buffer_clear();
+    if (!line_ready()) line_buffer_clear();
 }
 
 // One position written at count + 1, when it lies in the buffer.
@@ -53,10 +61,12 @@ void encode_digits(uint64_t v, bool negative, long width, char fill, int base, c
 }  // namespace
 
 void line_buffer_clear() {
-    std::memset(line_buffer.line_text, ' ', sizeof line_buffer.line_text);
-    line_buffer.fill_count = 0;
-    line_ready = true;
+    std::memset(line_buffer().line_text, ' ', sizeof line_buffer().line_text);
+    line_buffer().fill_count = 0;
+    line_ready() = true;
 }
+
+namespace {
 
 void encode_integer(int64_t v, int32_t w, char *buffer, int32_t *count, long cap, int32_t *ndigits) {
     long width = w;
@@ -68,9 +78,11 @@ void encode_integer(int64_t v, int32_t w, char *buffer, int32_t *count, long cap
     encode_digits(magnitude, v < 0, std::max(width, 0L), ' ', 10, buffer, count, cap, ndigits);
 }
 
+}  // namespace
+
 void line_append(const char *text) {
     ensure_line();
-    for (; *text; text++) put(line_buffer.line_text, &line_buffer.fill_count, line_buffer_size, *text);
+    for (; *text; text++) put(line_buffer().line_text, &line_buffer().fill_count, line_buffer_size, *text);
 }
 
 extern "C" {
@@ -84,15 +96,15 @@ void sqinit_() {
 
 void prtfil_(const int32_t *unit) {
     ensure_line();
-    int32_t n = std::clamp(line_buffer.fill_count, 0, line_buffer_size);
-    ptline_(unit, line_buffer.line_text, &n, line_buffer_size);
+    int32_t n = std::clamp(line_buffer().fill_count, 0, line_buffer_size);
+    ptline_(unit, line_buffer().line_text, &n, line_buffer_size);
     line_buffer_clear();
 }
 
 void enci00_(const int32_t *i, const int32_t *w) {
     ensure_line();
     int32_t nd;
-    encode_integer(*i, *w, line_buffer.line_text, &line_buffer.fill_count, line_buffer_size, &nd);
+    encode_integer(*i, *w, line_buffer().line_text, &line_buffer().fill_count, line_buffer_size, &nd);
 }
 
 void enci01_(const int32_t *v, const int32_t *w, char *buffer, int32_t *count,
@@ -112,21 +124,21 @@ void enco01_(const int32_t *v, const int32_t *w, char *buffer, int32_t *count, s
 
 void enco00_(const int32_t *v, const int32_t *w) {
     ensure_line();
-    enco01_(v, w, line_buffer.line_text, &line_buffer.fill_count, line_buffer_size);
+    enco01_(v, w, line_buffer().line_text, &line_buffer().fill_count, line_buffer_size);
 }
 
 void encl00_(const int32_t *l, const int32_t *w) {
     ensure_line();
     long width = *w == not_given_marker ? 2 : std::max(*w, 1);
-    for (long k = 1; k < width; k++) put(line_buffer.line_text, &line_buffer.fill_count, line_buffer_size, ' ');
-    put(line_buffer.line_text, &line_buffer.fill_count, line_buffer_size, (*l & 1) ? 'T' : 'F');
+    for (long k = 1; k < width; k++) put(line_buffer().line_text, &line_buffer().fill_count, line_buffer_size, ' ');
+    put(line_buffer().line_text, &line_buffer().fill_count, line_buffer_size, (*l & 1) ? 'T' : 'F');
 }
 
 void encs01_(const char *text, const int32_t *from, const int32_t *n, const int32_t *quote,
              size_t text_len) {
     ensure_line();
-    char *line = line_buffer.line_text;
-    int32_t *count = &line_buffer.fill_count;
+    char *line = line_buffer().line_text;
+    int32_t *count = &line_buffer().fill_count;
     long start = std::max(*from, 1);
     // Characters past the hidden length read as blanks.
     auto at = [&](long k) { return static_cast<size_t>(k) <= text_len ? text[k - 1] : ' '; };
@@ -161,15 +173,15 @@ void encc00_(const char *text, const int32_t *w, const int32_t *d, const int32_t
     long width = *w == not_given_marker ? 0 : std::max(*w, 0);
     if (width == 0) {
         width = length;
-        if (*w == not_given_marker) skip(&line_buffer.fill_count, 1, line_buffer_size);
+        if (*w == not_given_marker) skip(&line_buffer().fill_count, 1, line_buffer_size);
     }
     long pad = std::max(width - length, 0L);
     long left = centred ? pad / 2 : 0;
-    skip(&line_buffer.fill_count, left, line_buffer_size);
+    skip(&line_buffer().fill_count, left, line_buffer_size);
     int32_t shown = static_cast<int32_t>(std::min(length, width));
     int32_t q = quoted ? 1 : 0;
     encs00_(text, &shown, &q, text_len);
-    skip(&line_buffer.fill_count, pad - left, line_buffer_size);
+    skip(&line_buffer().fill_count, pad - left, line_buffer_size);
 }
 
 }  // extern "C"

@@ -20,7 +20,8 @@ struct line_buffer_record {
     char line_text[line_buffer_size];  // positions 1..256; blanks where not written
     int32_t fill_count;                // positions in use; the next field starts after it
 };
-extern line_buffer_record line_buffer;
+// The engine's output line.
+line_buffer_record &line_buffer();
 
 extern "C" {
 // Descriptor of the engine's standard output for the error-message package.
@@ -44,9 +45,5 @@ S_EXPORT void encc00_(const char *text, const int32_t *w, const int32_t *d, cons
 
 // Empties the line without printing it.
 void line_buffer_clear();
-// The decimal integer v (|v| taken in 64 bits), right-justified in width w
-// (not_given_marker: one separating blank and width 0), into any buffer of
-// cap positions with its own count; the number of digits goes to ndigits.
-void encode_integer(int64_t v, int32_t w, char *buffer, int32_t *count, long cap, int32_t *ndigits);
 // Appends a C string to the line unquoted.
 void line_append(const char *text);

@@ -3,6 +3,7 @@
 // table and is looked up again after a library was opened or closed (the
 // reset clears the interface and the fixed argument count as well).
 #include "ffi/entry_points.h"
+#include "ffi/ffi_state.h"
 
 #include <array>
 #include <atomic>
@@ -26,12 +27,14 @@
 
 namespace {
 
-std::mutex records_lock;
-std::map<std::pair<std::string, long>, std::unique_ptr<entry_point>> &records() {
-    static std::map<std::pair<std::string, long>, std::unique_ptr<entry_point>> table;
-    return table;
-}
-// Bumped when the records are dropped, so that no cache keeps one.
+// The canonical class name of a per-call interface class (with a warning,
+// "vector" for a name that is not an interface class).
+const char *s_interface_class_lookup(const char *text, long index, evaluator_record *ev);
+
+std::mutex &records_lock() { return ffi_st().records_lock; }
+std::map<std::pair<std::string, long>, std::unique_ptr<entry_point>> &records() { return ffi_st().entry_records; }
+// Bumped when records are dropped (of any engine: the caches are per
+// thread), so that no cache keeps one.
 std::atomic<long> records_epoch{1};
 
 long key_language(long language) {
@@ -64,7 +67,7 @@ size_t cache_slot(const char *text, long language, size_t *length) {
 entry_point *find_or_make_record(const char *text, long language, evaluator_record *ev) {
     entry_point *record;
     {
-        std::lock_guard<std::mutex> hold(records_lock);
+        std::lock_guard<std::mutex> hold(records_lock());
         auto key = std::make_pair(std::string(text), language);
         auto it = records().find(key);
         if (it != records().end()) {
@@ -230,6 +233,8 @@ int add_interface_info_to_entry_point(entry_point *record, evaluator_record *ev)
     return 1;
 }
 
+namespace {
+
 const char *s_interface_class_lookup(const char *text, long index, evaluator_record *ev) {
     for (const interface_class &c : interface_classes)
         if (std::strcmp(c.name, text) == 0) return c.canonical;
@@ -237,6 +242,8 @@ const char *s_interface_class_lookup(const char *text, long index, evaluator_rec
               text, index + 1);
     return "vector";
 }
+
+}  // namespace
 
 entry_point *s_merge_interface_info(entry_point *record, long language, long n, s_object *copy,
                                     s_object *classes, s_object *naok, evaluator_record *ev) {
@@ -292,7 +299,7 @@ entry_point *s_find_interface(const char *name, long language, long count, s_obj
 
 void s_clear_entry_points() {
     {
-        std::lock_guard<std::mutex> hold(records_lock);
+        std::lock_guard<std::mutex> hold(records_lock());
         for (auto &[key, record] : records()) {
             record->address = nullptr;
             record->has_interface = INTERFACE_UNREAD;
@@ -305,11 +312,13 @@ void s_clear_entry_points() {
 
 void entry_points_cleanup() {
     {
-        std::lock_guard<std::mutex> hold(records_lock);
+        std::lock_guard<std::mutex> hold(records_lock());
         records().clear();
     }
-    records_epoch.fetch_add(1, std::memory_order_acq_rel);
+    forget_cached_entry_points();
 }
+
+void forget_cached_entry_points() { records_epoch.fetch_add(1, std::memory_order_acq_rel); }
 
 extern "C" S_EXPORT void s_trace_entry_point(char **name, char **language, int *flags) {
     evaluator_record *ev = S_evaluator;

@@ -52,13 +52,12 @@ entry_point *s_merge_interface_info(entry_point *record, long language, long cou
                                     s_object *classes, s_object *naok, evaluator_record *ev);
 entry_point *s_find_interface(const char *name, long language, long count, s_object *copy,
                               s_object *classes, s_object *naok, evaluator_record *ev);
-// The canonical class name of a per-call interface class (with a warning,
-// "vector" for a name that is not an interface class).
-const char *s_interface_class_lookup(const char *text, long index, evaluator_record *ev);
 // Resets every record: address, interface and count are looked up again.
 void s_clear_entry_points();
 // Frees every record (session end).
 void entry_points_cleanup();
+// Makes every thread look its records up again.
+void forget_cached_entry_points();
 
 // Calls a .Call routine with count object arguments (at most 128); a null
 // address is looked up by symbol.

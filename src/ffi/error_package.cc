@@ -1,5 +1,6 @@
 // The error-message package of numerical code and i1mach_.
 #include "ffi/error_package.h"
+#include "ffi/ffi_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,17 +17,10 @@
 namespace {
 
 constexpr int32_t initial_params[10] = {0, 0, 2, 0, 10, 1, 0, 0, 0, 0};
-int32_t xerror_params[10] = {0, 0, 2, 0, 10, 1, 0, 0, 0, 0};  // 0 mark, 1 error number, 2 control flag, 3 first unit,
-                            // 4 print limit, 5 unit count, 6-9 further units
+int32_t *xerror_params() { return ffi_st().xerror_params; }  // see ffi_state for the words
 
-constexpr int summary_entries = 10;
-struct summary_entry {
-    char start[40];  // first 40 characters of the message, blank-padded
-    int32_t nerr, level;
-    int32_t count;   // 0 for a free entry
-};
-summary_entry summary[summary_entries];
-int32_t overflow_count = 0;
+error_summary_entry (&summary())[error_summary_entries] { return ffi_st().summary; }
+int32_t &overflow_count() { return ffi_st().overflow_count; }
 
 constexpr int32_t i1mach_table[16] = {0,  1,  1,    2,   32,   1,     2,   31,
                                       2147483647, 2, 24, -125, 128, 53, -1021, 1024};
@@ -61,40 +55,36 @@ void print(const char *text) {
 
 void summary_table(bool clear) {
     int32_t width = message_width();
-    if (summary[0].count == 0) return;
+    if (summary()[0].count == 0) return;
     int32_t units[5], n;
     xgetua_(units, &n);
-    static const std::string header = [] {
-        std::string h = "message start";
-        h.resize(46, ' ');
-        return h + "nerr     level     count";
-    }();
+    static constexpr char header[] = "message start                                 nerr     level     count";
     for (int32_t u = 0; u < n; u++) {
         int32_t unit = map_unit(units[u]);
         write_broken(unit, "           error message summary", 32, width);
-        write_broken(unit, header.c_str(), static_cast<long>(header.size()), width);
-        for (auto &e : summary) {
+        write_broken(unit, header, static_cast<long>(sizeof header - 1), width);
+        for (auto &e : summary()) {
             if (e.count == 0) break;
             int32_t len = 40, tab = 40, three = 3, ten = 10;
             xertbl_(&unit, e.start, &len, &tab, &three, &ten, &e.nerr, &e.level, &e.count, 40);
         }
         static const char other[] = " other errors not individually tabulated = ";
         int32_t len = 43, tab = 43, one = 1, left_ten = -10, zero = 0;
-        xertbl_(&unit, other, &len, &tab, &one, &left_ten, &overflow_count, &zero, &zero, 43);
+        xertbl_(&unit, other, &len, &tab, &one, &left_ten, &overflow_count(), &zero, &zero, 43);
         rtl_line(unit, "", 0);
     }
     if (clear) {
-        for (auto &e : summary) e.count = 0;
-        overflow_count = 0;
+        for (auto &e : summary()) e.count = 0;
+        overflow_count() = 0;
     }
 }
 
 }  // namespace
 
 void error_package_reset() {
-    std::copy(std::begin(initial_params), std::end(initial_params), xerror_params);
-    for (auto &e : summary) e = {};
-    overflow_count = 0;
+    std::copy(std::begin(initial_params), std::end(initial_params), xerror_params());
+    for (auto &e : summary()) e = {};
+    overflow_count() = 0;
 }
 
 extern "C" {
@@ -102,14 +92,14 @@ extern "C" {
 int32_t j4save_(const int32_t *iwhich, const int32_t *ivalue, const int32_t *iset) {
     int32_t which = *iwhich;
     if (which < 1 || which > 9) return 0;
-    if (!(xerror_params[0] & 1) && which == 2) {
+    if (!(xerror_params()[0] & 1) && which == 2) {
         evaluator_record *ev = S_evaluator;
-        if (ev && ev->options) xerror_params[2] = ev->options->warn;
+        if (ev && ev->options) xerror_params()[2] = ev->options->warn;
     }
-    int32_t old = xerror_params[which];
+    int32_t old = xerror_params()[which];
     if (*iset & 1) {
-        xerror_params[which] = *ivalue;
-        if (which == 2) xerror_params[0] = -1;
+        xerror_params()[which] = *ivalue;
+        if (which == 2) xerror_params()[0] = -1;
     }
     return old;
 }
@@ -229,7 +219,7 @@ void xersav_(const char *messg, const int32_t *nmessg, const int32_t *nerr, cons
     char start[40];
     std::memset(start, ' ', sizeof start);
     std::memcpy(start, messg, std::min<size_t>(40, messg_len));
-    for (auto &e : summary) {
+    for (auto &e : summary()) {
         if (e.count == 0) {
             std::memcpy(e.start, start, sizeof start);
             e.nerr = *nerr;
@@ -242,7 +232,7 @@ void xersav_(const char *messg, const int32_t *nmessg, const int32_t *nerr, cons
             return;
         }
     }
-    overflow_count++;
+    overflow_count()++;
     *icount = 1;
 }
 

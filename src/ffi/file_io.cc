@@ -1,10 +1,6 @@
 // File I/O of compiled code by descriptor.
 #include "ffi/file_io.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -13,6 +9,8 @@
 #include "ffi/line_output.h"
 #include "ffi/string_utils_f.h"
 #include "io/streams.h"
+#include "platform/ffi_files.h"
+#include "platform/posix.h"
 
 namespace {
 
@@ -23,7 +21,7 @@ std::string name_of(const char *name, size_t name_len) {
 
 long item_size(int32_t mode) { return mode == 5 ? 1 : 4; }
 
-int32_t items_moved(ssize_t bytes, int32_t mode) {
+int32_t items_moved(ptrdiff_t bytes, int32_t mode) {
     return static_cast<int32_t>(bytes / item_size(mode));
 }
 
@@ -43,13 +41,13 @@ int32_t scratch_file() {
 extern "C" {
 
 int32_t copen_(const char *name, const int32_t *flags, size_t name_len) {
-    return ::open(name_of(name, name_len).c_str(), *flags);
+    return QvOpenUnit(name_of(name, name_len).c_str(), *flags);
 }
 
 int32_t ccreat_(const char *name, size_t name_len) {
     std::string path = name_of(name, name_len);
     if (path.empty()) return scratch_file();
-    return ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
+    return QvCreateUnit(path.c_str());
 }
 
 int32_t sopen_(const char *name, const int32_t *mode, size_t name_len) {
@@ -61,35 +59,35 @@ int32_t sopen_(const char *name, const int32_t *mode, size_t name_len) {
 
 void cread_(const int32_t *unit, void *buffer, const int32_t *n, const int32_t *mode, int32_t *count) {
     size_t bytes = static_cast<size_t>(std::max(*n, 0)) * static_cast<size_t>(item_size(*mode));
-    *count = items_moved(::read(*unit, buffer, bytes), *mode);
+    *count = items_moved(QvReadUnit(*unit, buffer, bytes), *mode);
 }
 
 void ccread_(const int32_t *unit, char *text, const int32_t *n, const int32_t *mode, int32_t *count,
              size_t text_len) {
     size_t bytes = static_cast<size_t>(std::max(*n, 0)) * static_cast<size_t>(item_size(*mode));
-    *count = items_moved(::read(*unit, text, std::min(bytes, text_len)), *mode);
+    *count = items_moved(QvReadUnit(*unit, text, std::min(bytes, text_len)), *mode);
 }
 
 void cwrite_(const int32_t *unit, const void *buffer, const int32_t *n, const int32_t *mode, int32_t *count) {
     size_t bytes = static_cast<size_t>(std::max(*n, 0)) * static_cast<size_t>(item_size(*mode));
-    *count = items_moved(::write(*unit, buffer, bytes), *mode);
+    *count = items_moved(QvWriteUnit(*unit, buffer, bytes), *mode);
 }
 
 int32_t cseek_(const int32_t *unit, const int32_t *offset, const int32_t *whence) {
-    off_t at = ::lseek(*unit, *offset, *whence);
+    long long at = QvSeekUnit(*unit, *offset, *whence);
     return at < 0 || at > INT32_MAX ? -1 : static_cast<int32_t>(at);
 }
 
-int32_t cclose_(const int32_t *unit) { return ::close(*unit) == 0 ? 0 : -1; }
+int32_t cclose_(const int32_t *unit) { return QvCloseUnit(*unit) == 0 ? 0 : -1; }
 int32_t sclose_(const int32_t *unit) { return cclose_(unit); }
 
 void aclose_(const int32_t *, const int32_t *) {}
 
 void setprm_(const int32_t *kind, const char *text, size_t text_len) {
     struct stat status;
-    if (*kind != 0 || ::fstat(2, &status) != 0 || !S_ISCHR(status.st_mode)) return;
+    if (*kind != 0 || QvFstat(2, &status) != 0 || !S_ISCHR(status.st_mode)) return;
     long n = string_length(text, text_len);
-    if (::write(2, text, static_cast<size_t>(n)) < 0) return;
+    if (QvWriteUnit(2, text, static_cast<size_t>(n)) < 0) return;
 }
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 // status flags) and the x87 control word.  Restoring goes through the fenv
 // functions and keeps the status flags the routine raised.
 #include "ffi/fp_guard.h"
+#include "ffi/ffi_state.h"
 
 #include <atomic>
 #include <cfenv>
@@ -13,7 +14,7 @@
 
 namespace {
 
-std::atomic<int> check_level{0};
+std::atomic<int> &check_level() { return ffi_st().fp_check_level; }
 
 struct control_state {
     uint32_t mxcsr;
@@ -45,8 +46,8 @@ struct engine_state {
 // The engine's state is the default environment: every exception masked,
 // round to nearest.  It is made from FE_DFL_ENV rather than read at some
 // moment, so that no routine's change can become the reference.
-engine_state &engine() {
-    static engine_state e = [] {
+const engine_state &engine() {
+    static const engine_state e = [] {
         engine_state s{};
         fenv_t now;
         fegetenv(&now);
@@ -64,7 +65,7 @@ engine_state &engine() {
 void fp_guard_record() { (void)engine(); }
 
 bool fp_restore_control_state() {
-    engine_state &e = engine();
+    const engine_state &e = engine();
     if (current_state() == e.control) return false;
     fexcept_t flags;
     fegetexceptflag(&flags, FE_ALL_EXCEPT);
@@ -74,7 +75,7 @@ bool fp_restore_control_state() {
 }
 
 void check_fp_control_word(const char *symbol, evaluator_record *ev) {
-    int level = check_level.load(std::memory_order_relaxed);
+    int level = check_level().load(std::memory_order_relaxed);
     if (level == 0) return;
     bool changed = fp_restore_control_state();
     if (changed && level > 1)
@@ -83,9 +84,9 @@ void check_fp_control_word(const char *symbol, evaluator_record *ev) {
 }
 
 extern "C" S_EXPORT int S_reset_floating_point_control_word_after_C_call(int *value) {
-    int previous = check_level.load(std::memory_order_relaxed);
+    int previous = check_level().load(std::memory_order_relaxed);
     if (!value) return previous;
-    if (*value >= 0) check_level.store(*value, std::memory_order_relaxed);
+    if (*value >= 0) check_level().store(*value, std::memory_order_relaxed);
     *value = previous;
     return previous;
 }

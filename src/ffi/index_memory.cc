@@ -1,5 +1,6 @@
 // The shared index memory, its bump allocator and the storage stack.
 #include "ffi/index_memory.h"
+#include "ffi/ffi_state.h"
 
 #include <sys/mman.h>
 
@@ -18,6 +19,8 @@
 
 namespace {
 
+int32_t double_index_of(const void *p);
+
 constexpr size_t reservation_bytes = size_t{256} << 20;
 // B sits 252 bytes into the mapping: B + 4 (item 1) is 8-byte aligned and the
 // reserved words at items -31 to -11 lie inside the mapping.
@@ -25,49 +28,36 @@ constexpr size_t origin_offset = 252;
 // The first byte the allocator hands out: after control word 10.
 constexpr size_t first_free = origin_offset + 44;
 
-char *mapping = nullptr;
-char *origin = nullptr;  // B
+char *&mapping() { return ffi_st().index_mapping; }
+char *&origin() { return ffi_st().index_origin; }  // B
 
 // Storage-frame liveness tag: an 8-byte nonce in S_alloc storage of the
 // frame.  The frame has been cleared once the address is no longer storage
 // or holds another value.
-struct frame_tag {
-    long frame;
-    uint64_t *where;  // null: a frame that is never cleared
-    uint64_t nonce;
-};
-
-struct allocation {
-    size_t begin, end;  // offsets in the mapping
-    frame_tag tag;
-    bool released;      // its record was released
-};
-
-struct record_info {
-    int32_t item;        // item index of the record
-    size_t alloc_begin;  // offsets of its allocations
-    size_t chars_begin;  // mode 5: the characters' allocation, else npos
-};
+using frame_tag = index_frame_tag;
+using allocation = index_allocation;
+using record_info = index_record_info;
 
 constexpr size_t npos = static_cast<size_t>(-1);
 
-size_t bump = first_free;
-std::vector<allocation> allocations;  // in address order
-std::vector<record_info> records;     // oldest first, as the chain links them
-std::vector<frame_tag> tags_in_use;  // the tags of live allocations, one per frame
-bool initialised = false;
-std::mt19937_64 nonce_source{0x5eed};
+size_t &bump() { return ffi_st().index_bump; }
+std::vector<allocation> &allocations() { return ffi_st().index_allocations; }
+std::vector<record_info> &records() { return ffi_st().index_records; }
+std::vector<frame_tag> &tags_in_use() { return ffi_st().index_tags_in_use; }
+bool &initialised() { return ffi_st().index_initialised; }
+std::mt19937_64 &nonce_source() { return ffi_st().index_nonce_source; }
 
 void reserve() {
-    if (mapping) return;
+    if (mapping()) return;
     void *p = mmap(nullptr, reservation_bytes, PROT_READ | PROT_WRITE,
                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p == MAP_FAILED) s_terminate("cannot reserve the shared index memory");
-    mapping = static_cast<char *>(p);
-    origin = mapping + origin_offset;
+    mapping() = static_cast<char *>(p);
+    origin() = mapping() + origin_offset;
+    bump() = first_free;
 }
 
-int32_t &word(int32_t k) { return *reinterpret_cast<int32_t *>(origin + 4 * static_cast<long>(k)); }
+int32_t &word(int32_t k) { return *reinterpret_cast<int32_t *>(origin() + 4 * static_cast<long>(k)); }
 
 bool tag_alive(const frame_tag &t) {
     return !t.where || (is_storage_address(t.where) && *t.where == t.nonce);
@@ -77,18 +67,18 @@ frame_tag current_tag() {
     evaluator_record *ev = S_evaluator;
     long frame = ev ? ev->alloc_frame : CONSTANT_FRAME;
     if (frame < 1) return {frame, nullptr, 0};  // session, constant and database frames
-    for (auto &t : tags_in_use)
+    for (auto &t : tags_in_use())
         if (t.frame == frame && tag_alive(t)) return t;
-    frame_tag t{frame, static_cast<uint64_t *>(S_alloc(1, 8, ev)), nonce_source() | 1};
+    frame_tag t{frame, static_cast<uint64_t *>(S_alloc(1, 8, ev)), nonce_source()() | 1};
     *t.where = t.nonce;
-    tags_in_use.push_back(t);
+    tags_in_use().push_back(t);
     return t;
 }
 
 allocation *find_allocation(size_t begin) {
-    auto it = std::lower_bound(allocations.begin(), allocations.end(), begin,
+    auto it = std::lower_bound(allocations().begin(), allocations().end(), begin,
                                [](const allocation &a, size_t b) { return a.begin < b; });
-    return it != allocations.end() && it->begin == begin ? &*it : nullptr;
+    return it != allocations().end() && it->begin == begin ? &*it : nullptr;
 }
 
 bool allocation_alive(size_t begin) {
@@ -98,9 +88,9 @@ bool allocation_alive(size_t begin) {
 
 // Gives back the space of released and dead allocations at the top.
 void reclaim() {
-    while (!allocations.empty() && (allocations.back().released || !tag_alive(allocations.back().tag))) {
-        bump = allocations.back().begin;
-        allocations.pop_back();
+    while (!allocations().empty() && (allocations().back().released || !tag_alive(allocations().back().tag))) {
+        bump() = allocations().back().begin;
+        allocations().pop_back();
     }
 }
 
@@ -112,31 +102,32 @@ void reclaim() {
 // Takes the records of cleared frames out of the chain.
 void prune() {
     // Only a cleared frame can end records: look at the few tags first.
-    if (std::all_of(tags_in_use.begin(), tags_in_use.end(), tag_alive)) return;
+    if (std::all_of(tags_in_use().begin(), tags_in_use().end(), tag_alive)) return;
     std::vector<record_info> kept;
-    for (auto &r : records) {
+    for (auto &r : records()) {
         if (allocation_alive(r.alloc_begin)) {
             kept.push_back(r);
             continue;
         }
         word(1)--;
     }
-    records = std::move(kept);
+    records() = std::move(kept);
     // Relink the chain over the records that stay.
     int32_t link = 0;
-    for (auto &r : records) {
+    for (auto &r : records()) {
         word(r.item) = link;
         link = r.item;
     }
     word(3) = link;
     reclaim();
-    std::erase_if(tags_in_use, [](const frame_tag &t) { return !tag_alive(t); });
+    std::erase_if(tags_in_use(), [](const frame_tag &t) { return !tag_alive(t); });
 }
 
-void ensure_init(int32_t *flag) {
-    if (*flag & 1) {
+void ensure_init() {
+    if (!initialised()) {
+        int32_t flag = 1;
         const int32_t unused = 0;
-        j0tk00_(flag, &unused, &unused);
+        j0tk00_(&flag, &unused, &unused);
     }
 }
 
@@ -154,33 +145,35 @@ void release_allocation(size_t begin) {
 
 int32_t *item_address(int32_t k) {
     reserve();
-    return reinterpret_cast<int32_t *>(origin + 4 * static_cast<long>(k));
+    return reinterpret_cast<int32_t *>(origin() + 4 * static_cast<long>(k));
 }
 
 double *double_address(int32_t d) {
     reserve();
-    return reinterpret_cast<double *>(origin - 4 + 8 * static_cast<long>(d));
+    return reinterpret_cast<double *>(origin() - 4 + 8 * static_cast<long>(d));
 }
 
 char *char_address(int32_t c) {
     reserve();
-    return origin - 29 + static_cast<long>(c);
+    return origin() - 29 + static_cast<long>(c);
 }
 
 namespace {
 long offset_of(const void *p) {
     reserve();
     const char *a = static_cast<const char *>(p);
-    if (a < mapping || a >= mapping + reservation_bytes)
+    if (a < mapping() || a >= mapping() + reservation_bytes)
         s_error(S_evaluator, "address outside the shared index memory given to compiled code");
-    return a - (origin + 4);
+    return a - (origin() + 4);
 }
 // Arithmetic shift: rounds toward minus infinity.
 int32_t floor_div(long a, long b) { return static_cast<int32_t>(a >= 0 ? a / b : -((-a + b - 1) / b)); }
 }  // namespace
 
 int32_t item_index_of(const void *p) { return floor_div(offset_of(p), 4) + 1; }
+namespace {
 int32_t double_index_of(const void *p) { return floor_div(offset_of(p), 8) + 1; }
+}  // namespace
 int32_t char_index_of(const void *p) { return static_cast<int32_t>(offset_of(p) + 4 + 29); }
 
 int32_t storage_stack_word(int i) {
@@ -188,16 +181,14 @@ int32_t storage_stack_word(int i) {
     return word(i);
 }
 
-size_t index_memory_capacity() { return reservation_bytes - first_free; }
-
 void storage_stack_reset() {
     reserve();
-    records.clear();
-    allocations.clear();
-    tags_in_use.clear();
-    std::memset(mapping + first_free, 0, bump - first_free);
-    bump = first_free;
-    initialised = false;
+    records().clear();
+    allocations().clear();
+    tags_in_use().clear();
+    std::memset(mapping() + first_free, 0, bump() - first_free);
+    bump() = first_free;
+    initialised() = false;
     int32_t flag = 1;
     const int32_t unused = 0;
     j0tk00_(&flag, &unused, &unused);
@@ -208,8 +199,8 @@ extern "C" {
 void j0tk00_(int32_t *flag, const int32_t *, const int32_t *) {
     *flag = 0;
     reserve();
-    if (initialised) return;
-    initialised = true;
+    if (initialised()) return;
+    initialised() = true;
     static const int32_t initial[10] = {0, 0, 0, 0, 0, 2, 2, 1, 2, 2};
     for (int i = 1; i <= 10; i++) word(i) = initial[i - 1];
     for (int i = -31; i <= -11; i++) word(i) = i == -31 ? 1 : 0;
@@ -223,16 +214,16 @@ int32_t chpget_(const int32_t *n, const int32_t *mode) {
     }
     reclaim();
     size_t bytes = static_cast<size_t>(std::max(*n, 0)) * static_cast<size_t>(item_bytes(*mode));
-    size_t begin = bump;
+    size_t begin = bump();
     if (*n < 0 || bytes > reservation_bytes - begin - 8) {
         S_newio_fprintf(S_newio_stderr, "Error:  Request for memory (%ld items) denied\n", long{*n});
         zzabt_();
     }
     size_t end = begin + ((bytes + 7) & ~size_t{7});
-    std::memset(mapping + begin, 0, end - begin);
-    allocations.push_back({begin, end, current_tag(), false});
-    bump = end;
-    char *p = mapping + begin;
+    std::memset(mapping() + begin, 0, end - begin);
+    allocations().push_back({begin, end, current_tag(), false});
+    bump() = end;
+    char *p = mapping() + begin;
     switch (*mode) {
     case 4: return double_index_of(p);
     case 5: return char_index_of(p);
@@ -255,8 +246,7 @@ void heaprl_(const int32_t *index, const int32_t *mode) {
 }
 
 int32_t jstkgt_(const int32_t *n, const int32_t *mode) {
-    static int32_t first_use = 1;
-    ensure_init(&first_use);
+    ensure_init();
     check_guard();
     if (*n < 1) rtl_abort("Error: jstkgt: must allocate >0 items");
     if (*mode < 1 || *mode > 5) rtl_abort("Error: jstkgt: bad mode");
@@ -266,11 +256,11 @@ int32_t jstkgt_(const int32_t *n, const int32_t *mode) {
     if (*mode == 5) {
         const int32_t two = 2, integer = 2;
         int32_t record = heapgt_(&two, &integer);
-        info = {record, static_cast<size_t>(reinterpret_cast<char *>(item_address(record)) - mapping), 0};
+        info = {record, static_cast<size_t>(reinterpret_cast<char *>(item_address(record)) - mapping()), 0};
         word(record) = word(3);
         word(3) = record;
         result = heapgt_(n, mode);
-        info.chars_begin = static_cast<size_t>(char_address(result) - mapping);
+        info.chars_begin = static_cast<size_t>(char_address(result) - mapping());
         word(record + 1) = result;
     } else {
         if (*n > INT32_MAX - 4) {
@@ -282,26 +272,25 @@ int32_t jstkgt_(const int32_t *n, const int32_t *mode) {
         int32_t index = heapgt_(&total, mode);
         result = index + 4;
         int32_t item = *mode == 4 ? 2 * index - 1 : index;
-        info = {item, static_cast<size_t>(reinterpret_cast<char *>(item_address(item)) - mapping), npos};
+        info = {item, static_cast<size_t>(reinterpret_cast<char *>(item_address(item)) - mapping()), npos};
         word(3) = item;
         word(item) = link;
         word(item + 1) = *mode;
     }
-    records.push_back(info);
+    records().push_back(info);
     word(1)++;
     return result;
 }
 
 int32_t jstkrl_(const int32_t *k) {
-    static int32_t first_use = 1;
-    ensure_init(&first_use);
+    ensure_init();
     check_guard();
     prune();
     if (*k > word(1)) rtl_abort("Error: jstkrl: tried to release too many items");
     if (*k < 0) rtl_abort("Error: jstkrl: tried to release <0 items");
     for (int32_t j = 0; j < *k; j++) {
         int32_t record = word(3);
-        if (record == 0 || records.empty() || records.back().item != record)
+        if (record == 0 || records().empty() || records().back().item != record)
             corrupted("S terminating: stack chain broken");
         word(3) = word(record);
         int32_t second = word(record + 1);
@@ -311,10 +300,10 @@ int32_t jstkrl_(const int32_t *k) {
             const int32_t chars = 5, integer = 2;
             heaprl_(&second, &chars);
             heaprl_(&record, &integer);
-            release_allocation(records.back().chars_begin);
+            release_allocation(records().back().chars_begin);
         }
-        release_allocation(records.back().alloc_begin);
-        records.pop_back();
+        release_allocation(records().back().alloc_begin);
+        records().pop_back();
     }
     reclaim();
     word(1) -= *k;
@@ -322,8 +311,7 @@ int32_t jstkrl_(const int32_t *k) {
 }
 
 int32_t jstkst_(const int32_t *i) {
-    static int32_t first_use = 1;
-    ensure_init(&first_use);
+    ensure_init();
     prune();
     if (*i < 1 || *i > 4) rtl_abort("Error: jstkst: Unknown statistic");
     return word(*i);
@@ -369,3 +357,7 @@ void jgetch_(char *result, size_t result_len, const char *s, const int32_t *i, s
 }
 
 }  // extern "C"
+
+void index_memory_unmap(char *mapping) {
+    if (mapping) munmap(mapping, reservation_bytes);
+}

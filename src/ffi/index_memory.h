@@ -44,12 +44,11 @@ char *char_address(int32_t c);
 // Indices of addresses inside the reservation (an address outside it is an
 // S error: it has no 32-bit index).
 int32_t item_index_of(const void *p);
-int32_t double_index_of(const void *p);
 int32_t char_index_of(const void *p);
 // Control word i (1..10).
 int32_t storage_stack_word(int i);
-// Bytes the reservation holds.
-size_t index_memory_capacity();
 // Drops every record and raw allocation and sets the control words back to
 // their initial values (unit tests).
 void storage_stack_reset();
+// Gives a state record's reservation back (null: nothing was reserved).
+void index_memory_unmap(char *mapping);

@@ -21,7 +21,8 @@ struct input_line_record {
     int32_t input_last;            // characters in the line; negative at end of input
     int32_t decode_abort;          // logical: report every error at once
 };
-extern input_line_record input_line_buffer;
+// The engine's input line.
+input_line_record &input_line_buffer();
 
 extern "C" {
 S_EXPORT void gtinbf_();

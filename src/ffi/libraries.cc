@@ -1,10 +1,7 @@
 // Dynamic libraries opened from S: dyn.load and dyn.unload through the
 // .Internal routine S_dynload (0 open, 1 close, 2 look up), with the
 // library's initialiser run once on opening.  Libraries are opened with
-// RTLD_NOW | RTLD_LOCAL and listed in the load table, newest first.
-#include <dlfcn.h>
-#include <unistd.h>
-
+// every symbol resolved at once, kept local, and listed in the load table, newest first.
 #include <string>
 
 #include "core/errors.h"
@@ -15,6 +12,8 @@
 #include "storage/coerce.h"
 #include "storage/scalars.h"
 #include "io/streams.h"
+#include "platform/dynamic_loading.h"
+#include "platform/posix.h"
 
 void init_library(void *handle, const char *initialiser, evaluator_record *ev) {
     void *routine = symbol_defined_in(handle, initialiser);
@@ -24,16 +23,16 @@ void init_library(void *handle, const char *initialiser, evaluator_record *ev) {
         return;
     }
     if (reinterpret_cast<int (*)()>(routine)() == 0) {
-        dlclose(handle);
+        QvDlClose(handle);
         s_error(ev, "Library initializer routine returned FALSE");
     }
 }
 
 void *Unix_lib_open(const char *path, evaluator_record *ev) {
-    if (!path || (path[0] == '/' && access(path, F_OK) != 0)) return nullptr;  // silently
-    void *handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (!path || (path[0] == '/' && QvAccess(path, 0) != 0)) return nullptr;  // silently
+    void *handle = QvDlOpen(path, qv_dl_now);
     if (!handle) {
-        const char *why = dlerror();
+        const char *why = QvDlError();
         if (ev && ev->stderr_stream)
             S_newio_fprintf(ev->stderr_stream, "%s: %s\n", path, why ? why : "unknown error");
     }
@@ -48,7 +47,7 @@ bool open_library(const char *path, const char *initialiser, evaluator_record *e
     if (!handle) return false;
     if (initialiser && *initialiser && std::string(initialiser) != "*")
         init_library(handle, initialiser, ev);
-    if (!open_library_handle(handle, path)) dlclose(handle);
+    if (!open_library_handle(handle, path)) QvDlClose(handle);
     return true;
 }
 
@@ -60,7 +59,7 @@ void *dyn_open(const char *path, evaluator_record *ev) {
 
 int dyn_close(void *handle) {
     if (!handle || !close_library_handle(handle)) return 0;
-    dlclose(handle);
+    QvDlClose(handle);
     return 1;
 }
 
@@ -85,7 +84,7 @@ extern "C" S_EXPORT s_object *S_dynload(s_object *, s_object *args, evaluator_re
                 continue;
             }
             close_library_handle(handle);
-            dlclose(handle);
+            QvDlClose(handle);
         }
         return names;
     }

@@ -8,7 +8,6 @@
 
 #include <S.h>
 
-#include <atomic>
 #include <string>
 #include <unordered_set>
 
@@ -54,8 +53,6 @@ bool close_library_handle(void *handle);
 // The handle of the listed library opened from the file path names (the
 // same file under any spelling), or null.
 void *find_opened_library(const char *path);
-// Searches the opened libraries only (newest first); null when none has it.
-void *search_opened_libraries(const char *symbol);
 
 // A search over more libraries (those beside attached databases) that the
 // database layer installs; it answers null when none defines the symbol.
@@ -72,8 +69,7 @@ void s_register_routine(const char *name, void *address);
 // Changes whenever a cached address may have become stale (a library was
 // opened or closed, a routine registered): callers caching addresses
 // themselves look them up again.
-extern std::atomic<long> entry_registry_count;
-inline long entry_registry_generation() { return entry_registry_count.load(std::memory_order_acquire); }
+long entry_registry_generation();
 void bump_entry_registry_generation();
 
 // Drops the cached symbols that a closing library provided, and empties

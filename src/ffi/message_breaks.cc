@@ -167,7 +167,7 @@ void xertbl_(const int32_t *unit, const char *text, int32_t *len, const int32_t 
              const int32_t *nvals, const int32_t *width, const int32_t *ival1, const int32_t *ival2,
              const int32_t *ival3, size_t text_len) {
     constexpr long line_size = 100;
-    static char line[line_size + 1];
+    char line[line_size + 1];
     int w = std::abs(*width);
     bool left = *width < 0;
     long tabs = std::clamp<long>(*tab, 0, line_size);

@@ -137,9 +137,6 @@ int32_t old_s_structure_of(int32_t *x);
 // Inserts an integer Dim of n extents as component 1 of the structure that
 // x refers to, marks it an array (code 21) and finds Data and Dim again.
 void old_s_insert_dim(int32_t *x, const int32_t *extents, int32_t n, int32_t *data, int32_t *dim);
-// Inserts the vector entry v, named name, as component 1 of the structure
-// that x refers to; first gets component 1 and data the Data found again.
-void old_s_insert_first(int32_t *x, int32_t v, const char *name, int32_t *data, int32_t *first);
 // The product of count extents; each must be at least 1 and the product
 // fit 32 bits, else the command is aborted.
 int32_t old_s_extent_product(const int32_t *extents, long count);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ffi/encoders.h"
+#include "ffi/ffi_state.h"
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"
 #include "ffi/old_s.h"
@@ -42,8 +43,8 @@ void swarnp_(const int32_t *name, const char *text, const int32_t *n, size_t tex
 int32_t i2str_(const int32_t *i) {
     const int32_t free_width = 0;
     enci00_(i, &free_width);
-    int32_t n = std::clamp(line_buffer.fill_count, 0, line_buffer_size);
-    int32_t c = istrng_(line_buffer.line_text, &n, line_buffer_size);
+    int32_t n = std::clamp(line_buffer().fill_count, 0, line_buffer_size);
+    int32_t c = istrng_(line_buffer().line_text, &n, line_buffer_size);
     line_buffer_clear();
     return c;
 }
@@ -273,14 +274,15 @@ namespace {
 // The keyed table of search_: up to 31 words (ended by the first 0) and
 // their keys.  Nothing in the engine fills it.
 constexpr int SEARCH_TABLE_SIZE = 31;
-int32_t search_table[SEARCH_TABLE_SIZE];
-int32_t search_keys[SEARCH_TABLE_SIZE];
-char search_work[600];
+static_assert(sizeof ffi_state::search_table == SEARCH_TABLE_SIZE * sizeof(int32_t));
 
 }  // namespace
 
 extern "C" void search_(uintptr_t a, const int32_t *key, uintptr_t *result, uintptr_t b, old_s_search_fn fn) {
     int32_t matches = 0;
+    int32_t *search_table = ffi_st().search_table;
+    const int32_t *search_keys = ffi_st().search_keys;
+    char *search_work = ffi_st().search_work;
     for (int i = 0; i < SEARCH_TABLE_SIZE && search_table[i] != 0; i++) {
         if (search_keys[i] != *key) continue;
         ++matches;

@@ -18,6 +18,10 @@
 
 namespace {
 
+// Inserts the vector entry v, named name, as component 1 of the structure
+// that x refers to; first gets component 1 and data the Data found again.
+void old_s_insert_first(int32_t *x, int32_t v, const char *name, int32_t *data, int32_t *first);
+
 int32_t *items(int32_t k) { return item_address(k); }
 
 const char *mode_text(int32_t mode) {
@@ -59,6 +63,8 @@ int32_t old_s_structure_of(int32_t *x) {
     return s;
 }
 
+namespace {
+
 void old_s_insert_first(int32_t *x, int32_t v, const char *name, int32_t *data, int32_t *first) {
     const int32_t one = 1;
     items(v)[0] = store_string(name, static_cast<long>(std::strlen(name)));
@@ -67,6 +73,8 @@ void old_s_insert_first(int32_t *x, int32_t v, const char *name, int32_t *data, 
     *first = gtenty_(&top, &one);
     *data = dirfnd_(&top, "Data");
 }
+
+}  // namespace
 
 void old_s_insert_dim(int32_t *x, const int32_t *extents, int32_t n, int32_t *data, int32_t *dim) {
     const int32_t integer = 2, yes = 1;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/errors.h"
+#include "ffi/ffi_state.h"
 #include "core/evaluator.h"
 #include "core/na.h"
 #include "core/tokens.h"
@@ -253,7 +254,7 @@ old_s_routine routine_named(const char *name, evaluator_record *ev) {
 
 // Whether the running old-S call is to re-call its routine when it is
 // unwound; getds_ withdraws that while it looks an object up.
-bool *cleanup_registered = nullptr;
+bool *&cleanup_registered() { return ffi_st().cleanup_registered; }
 
 
 }  // namespace
@@ -292,9 +293,9 @@ extern "C" S_EXPORT s_object *call_S_Version2(s_object *call, s_object *args, ev
     int32_t r = 0;
     bool registered = true;
     struct registration {
-        bool *outer = cleanup_registered;
-        explicit registration(bool *mine) { cleanup_registered = mine; }
-        ~registration() { cleanup_registered = outer; }
+        bool *outer = cleanup_registered();
+        explicit registration(bool *mine) { cleanup_registered() = mine; }
+        ~registration() { cleanup_registered() = outer; }
     } in_call(&registered);
     try {
         in_old_s_call = 1;
@@ -336,7 +337,7 @@ int32_t getds_(const int32_t *name, const int32_t *) {
     // The clean-up is withdrawn while the object is found (forcing it may
     // run S code): an error there unwinds the call without re-calling the
     // command.
-    bool *registered = cleanup_registered;
+    bool *registered = cleanup_registered();
     bool was = registered && *registered;
     if (registered) *registered = false;
     s_object *x = get_data(make_name(text, ev), ev);

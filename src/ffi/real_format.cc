@@ -18,7 +18,7 @@ const float powers_of_ten[10] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f,
 // Half a unit in the d-th decimal.
 float half_unit(int32_t d) { return static_cast<float>(0.5 * std::pow(10.0, -static_cast<double>(d))); }
 
-int32_t &fill() { return line_buffer.fill_count; }
+int32_t &fill() { return line_buffer().fill_count; }
 
 void set_fill(long position) { fill() = static_cast<int32_t>(std::clamp(position, 0L, long{line_buffer_size})); }
 
@@ -142,7 +142,7 @@ void encf00_(const float *x, const int32_t *w, const int32_t *d) {
         int32_t e6 = exp - 6;
         int32_t m = static_cast<int32_t>(std::trunc(static_cast<double>(y) / std::pow(10.0, e6)));
         int32_t seven = 7, nd, zero = 0;
-        enci01_(&m, &seven, line_buffer.line_text, &fill(), &negative, &nd, line_buffer_size);
+        enci01_(&m, &seven, line_buffer().line_text, &fill(), &negative, &nd, line_buffer_size);
         line_append("e");
         enci00_(&e6, &zero);
         set_fill(start + width);
@@ -153,7 +153,7 @@ void encf00_(const float *x, const int32_t *w, const int32_t *d) {
     if (!(*x > 0 && ip == 0 && width <= places + 1)) {
         int32_t field = places > 0 ? width - places - 1 : width;
         field = std::max(field, 0);
-        enci01_(&ip, &field, line_buffer.line_text, &fill(), &negative, &significant, line_buffer_size);
+        enci01_(&ip, &field, line_buffer().line_text, &fill(), &negative, &significant, line_buffer_size);
     }
     if (places <= 0) return;
     long integer_end = fill();
@@ -193,7 +193,7 @@ void ence00_(const float *x, const int32_t *w, const int32_t *d, const int32_t *
         encf00_(x, &mant_width, &zero);
     else
         encf00_(&mant, &mant_width, &places);
-    while (fill() > 0 && line_buffer.line_text[fill() - 1] == ' ') fill()--;
+    while (fill() > 0 && line_buffer().line_text[fill() - 1] == ' ') fill()--;
     line_append("e");
     enci00_(&exp, &zero);
     if (fill() < end) set_fill(end);

@@ -4,18 +4,17 @@
 // length is held to what the file can still hold, references to other
 // places or files are followed to a bounded depth, and a damaged file is an
 // S error.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "ffi/index_memory.h"
+#include "ffi/ffi_state.h"
 #include "ffi/line_output.h"
 #include "ffi/old_s.h"
+#include "platform/ffi_files.h"
+#include "platform/posix.h"
 
 namespace {
 
@@ -23,22 +22,21 @@ constexpr int32_t INTEGER_ITEMS = 2, CHARACTERS = 5;
 // Records nested within one read (structures, and records of mode 15 and
 // 16 followed), at most.
 constexpr int MAX_DEPTH = 256;
-int depth = 0;
 
 int32_t *items(int32_t k) { return item_address(k); }
 
 // Bytes from the descriptor's position to the end of its file.
 long long bytes_left(int fd) {
     struct stat st;
-    off_t here = lseek(fd, 0, SEEK_CUR);
-    if (here < 0 || fstat(fd, &st) != 0) return 0;
+    long long here = QvSeekUnit(fd, 0, SEEK_CUR);
+    if (here < 0 || QvFstat(fd, &st) != 0) return 0;
     return static_cast<long long>(st.st_size) - here;
 }
 
 bool read_all(int fd, void *buffer, size_t n) {
     auto *p = static_cast<char *>(buffer);
     while (n > 0) {
-        ssize_t got = read(fd, p, n);
+        ptrdiff_t got = QvReadUnit(fd, p, n);
         if (got <= 0) return false;
         p += got;
         n -= static_cast<size_t>(got);
@@ -61,6 +59,7 @@ void check_room(int fd, int32_t count, long long item_size) {
 
 // Counts the nesting of the record being read.
 struct deeper {
+    int &depth = ffi_st().stack_file_depth;
     deeper() {
         if (++depth > MAX_DEPTH) {
             --depth;
@@ -83,14 +82,14 @@ extern "C" {
 
 int32_t xsgets_(const int32_t *unit) {
     int fd = *unit;
-    off_t p = lseek(fd, 0, SEEK_CUR);
+    long long p = QvSeekUnit(fd, 0, SEEK_CUR);
     char buffer[511];
-    ssize_t got = p < 0 ? -1 : read(fd, buffer, sizeof buffer);
+    ptrdiff_t got = p < 0 ? -1 : QvReadUnit(fd, buffer, sizeof buffer);
     const void *nul = got > 0 ? std::memchr(buffer, '\0', static_cast<size_t>(got)) : nullptr;
     if (!nul) {
         // The bytes shown are bounded and printable.
         std::string shown;
-        for (ssize_t i = 0; i < got && i < 40; i++)
+        for (ptrdiff_t i = 0; i < got && i < 40; i++)
             shown += std::isprint(static_cast<unsigned char>(buffer[i])) ? buffer[i] : '?';
         std::fprintf(stderr, "Error: < xsgets > xsgets: unexpected eof on %d string = %s\n", fd, shown.c_str());
         std::fflush(stderr);
@@ -99,7 +98,7 @@ int32_t xsgets_(const int32_t *unit) {
     int32_t len = static_cast<int32_t>(static_cast<const char *>(nul) - buffer) + 1;
     int32_t c = jstkgt_(&len, &CHARACTERS);
     std::memcpy(char_address(c), buffer, static_cast<size_t>(len));
-    lseek(fd, p + len, SEEK_SET);
+    QvSeekUnit(fd, p + len, SEEK_SET);
     return len == 1 ? 0 : c;
 }
 
@@ -173,25 +172,25 @@ int32_t gtds2_(const int32_t *unit) {
     }
     case 16: {
         int32_t file = xsgets_(unit);
-        int other = file ? open(char_address(file), O_RDONLY) : -1;
+        int other = file ? QvOpenUnitToRead(char_address(file)) : -1;
         if (other < 0) {
             int32_t none = -1;
             xsgets_(&none);
         }
         struct closer {
             int fd;
-            ~closer() { close(fd); }
+            ~closer() { QvCloseUnit(fd); }
         } closing{other};
         int32_t r = gtds2_(&other);
         items(r)[0] = items(e)[0];
         return r;
     }
     case 15: {
-        off_t q = lseek(fd, 0, SEEK_CUR);
-        if (lseek(fd, length, SEEK_SET) != length) rtl_abort("Error: bad seek on stack file");
+        long long q = QvSeekUnit(fd, 0, SEEK_CUR);
+        if (QvSeekUnit(fd, length, SEEK_SET) != length) rtl_abort("Error: bad seek on stack file");
         int32_t r = gtds2_(unit);
         items(r)[0] = items(e)[0];
-        lseek(fd, q, SEEK_SET);
+        QvSeekUnit(fd, q, SEEK_SET);
         return r;
     }
     case 0: case 12: break;

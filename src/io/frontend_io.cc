@@ -5,12 +5,12 @@
 
 #include "core/errors.h"
 #include "io/io_hooks.h"
+#include "platform/dynamic_loading.h"
 #include "storage/alloc.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <strings.h>
 #include <vector>
 
@@ -24,9 +24,9 @@ bool notify_lookup_pending = true;
 S_notification_fn engine_notify = nullptr;
 
 void *host_symbol(const char *name, int mode) {
-    void *self = dlopen(nullptr, mode);
+    void *self = QvDlOpen(nullptr, mode);
     if (!self) return nullptr;
-    return dlsym(self, name);
+    return QvDlSym(self, name);
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ S_EXPORT int32_t S_SendClientMessage(int32_t code, int32_t count, intptr_t *word
         message_lookup_pending = false;
         if (!engine_message)
             engine_message = reinterpret_cast<S_engine_message_fn>(
-                host_symbol("S_EngineMessage", RTLD_LAZY | RTLD_GLOBAL));
+                host_symbol("S_EngineMessage", qv_dl_lazy | qv_dl_global));
     }
     return engine_message ? engine_message(code, count, words) : 0;
 }
@@ -135,7 +135,7 @@ S_EXPORT int32_t SNotifyClient(intptr_t a, intptr_t b, intptr_t c, intptr_t d, i
         notify_lookup_pending = false;
         if (!engine_notify)
             engine_notify =
-                reinterpret_cast<S_notification_fn>(host_symbol("S_notification", RTLD_LAZY));
+                reinterpret_cast<S_notification_fn>(host_symbol("S_notification", qv_dl_lazy));
     }
     return engine_notify ? engine_notify(a, b, c, d, e, 0) : 0;
 }

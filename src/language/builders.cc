@@ -20,6 +20,7 @@
 #include "language/replace_expr.h"
 #include "core/reserved_names.h"
 #include "language/deparse.h"
+#include "language/language_state.h"
 #include "language/lexer.h"
 #include "language/parse_state.h"
 #include "language/token_classes.h"
@@ -38,6 +39,18 @@
 #include <string>
 
 namespace {
+
+s_object *special_call_form(s_object *call, const char *function, evaluator_record *ev);
+s_object *internal_flag_arg(s_object *x, evaluator_record *ev);
+// The forms of calls to functions whose names start with ".".
+s_object *internal_index_arg(s_object *x, evaluator_record *ev);
+// Attaches the else node at block[index + 1] to the open if of block[index].
+void attach_else(s_object *block, long index, s_object *else_node, evaluator_record *ev);
+// 1 when an open if along the right edge of node took the else's expression.
+int find_if_for_else(s_object *node, s_object *else_node, evaluator_record *ev);
+// The clean-up run when an error unwinds a builder: reports the builder's
+// context as a "Parsing problem".
+void parse_error_handler(evaluator_record *ev);
 
 // ---- the builders' error context -------------------------------------------
 
@@ -143,6 +156,8 @@ void parse_fault(evaluator_record *ev, const char *format, ...) {
     s_error_text(ev->error_buf, ev);
 }
 
+namespace {
+
 void parse_error_handler(evaluator_record *ev) {
     parse_state *ps = current_parse_state();
     const char *context = ps->context ? ps->context : "";
@@ -153,6 +168,8 @@ void parse_error_handler(evaluator_record *ev) {
     Syyerror(ev->error_buf, ev);
     s_report("Parsing problem", ev->error_buf, involved, "stop", ev->stdout_stream, ev);
 }
+
+}  // namespace
 
 // ---- simple nodes ------------------------------------------------------------
 
@@ -262,6 +279,8 @@ s_object *clean_list(s_object *args, evaluator_record *ev) {
 
 // ---- special call forms ----------------------------------------------------------
 
+namespace {
+
 s_object *internal_flag_arg(s_object *x, evaluator_record *ev) {
     if (x->length == 0)
         parse_fault(ev, "can't interpret object of length 0 and class \"%s\" as a logical value",
@@ -291,8 +310,6 @@ s_object *internal_index_arg(s_object *x, evaluator_record *ev) {
     return y;
 }
 
-namespace {
-
 s_object *internal_form(s_object *call, evaluator_record *ev) {
     long nargs = call->length - 1;
     if (nargs < 2) parse_fault(ev, "Second argument (the name of the C routine) missing");
@@ -321,9 +338,8 @@ s_object *internal_form(s_object *call, evaluator_record *ev) {
     return node;
 }
 
-s_object *internal_template = nullptr;  // .Internal(<slot>, "call_S_Version2"), permanent
-
 s_object *version2_template(evaluator_record *ev) {
+    s_object *&internal_template = language_st().internal_template;
     if (!internal_template) {
         scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
         s_object *t = alcf(".Internal", S_void, ev);
@@ -333,8 +349,6 @@ s_object *version2_template(evaluator_record *ev) {
     }
     return internal_template;
 }
-
-}  // namespace
 
 s_object *special_call_form(s_object *call, const char *function, evaluator_record *ev) {
     if (std::strcmp(function, ".Internal") == 0) return internal_form(call, ev);
@@ -346,6 +360,8 @@ s_object *special_call_form(s_object *call, const char *function, evaluator_reco
     }
     return call;
 }
+
+}  // namespace
 
 s_object *make_c_call(s_object *call, evaluator_record *ev) {
     long nargs = call->length - 1;
@@ -536,6 +552,8 @@ s_object *check_function_body(s_object *body, s_object *comment, evaluator_recor
     return body;
 }
 
+namespace {
+
 int find_if_for_else(s_object *node, s_object *else_node, evaluator_record *ev) {
     // Walks the right edge; each step goes one level down the tree.
     while (node) {
@@ -587,6 +605,8 @@ void attach_else(s_object *block, long index, s_object *else_node, evaluator_rec
     if (!find_if_for_else(block->value.tree[index], else_node, ev))
         parse_fault(ev, "expression %ld is an \"else\" with no preceding \"if\"", index + 2);
 }
+
+}  // namespace
 
 s_object *do_lbrace(s_object *comment, s_object *block, evaluator_record *ev) {
     builder_context ctx("(in \"{ ... }\")", block, ev);
@@ -718,4 +738,4 @@ s_object *delete_el(s_object *object, long position, evaluator_record *ev) {
     return object;
 }
 
-void parse_buildersCleanup() { internal_template = nullptr; }
+void parse_buildersCleanup() { language_st().internal_template = nullptr; }

@@ -43,14 +43,6 @@ s_object *alcuny(const char *op, s_object *x, evaluator_record *ev);
 // constant.
 s_object *cmpx_op(s_object *a, const char *op, s_object *z, evaluator_record *ev);
 
-// The forms of calls to functions whose names start with ".".
-s_object *special_call_form(s_object *call, const char *function, evaluator_record *ev);
-s_object *internal_flag_arg(s_object *x, evaluator_record *ev);
-s_object *internal_index_arg(s_object *x, evaluator_record *ev);
-// Attaches the else node at block[index + 1] to the open if of block[index].
-void attach_else(s_object *block, long index, s_object *else_node, evaluator_record *ev);
-// 1 when an open if along the right edge of node took the else's expression.
-int find_if_for_else(s_object *node, s_object *else_node, evaluator_record *ev);
 
 // Statements and comments of the grammar's block productions.
 s_object *add_statement(s_object *list, s_object *comments, s_object *statement,
@@ -68,9 +60,6 @@ s_object *delete_el(s_object *object, long position, evaluator_record *ev);
 // the input line (Syyerror), then error recovery.  Never returns.
 [[noreturn]] void parse_fault(evaluator_record *ev, const char *format, ...) S_PRINTF(2, 3);
 
-// The clean-up run when an error unwinds a builder: reports the builder's
-// context as a "Parsing problem".
-void parse_error_handler(evaluator_record *ev);
 
 // Shutdown: forgets the .Internal template of Version 2 calls.
 void parse_buildersCleanup();

@@ -19,6 +19,7 @@
 #include "io/streams.h"
 #include "language/dump.h"
 #include "language/dumpio.h"
+#include "language/language_state.h"
 #include "language/quoting.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
@@ -45,48 +46,21 @@ namespace {
 // only exhaust the native stack.
 constexpr long FIXED_DEPTH_LIMIT = 5000;
 
-// The indentation strings and their columns.  A string that starts with a
-// tab is written as one tab and counts 8 columns.
-struct indent_table {
-    std::vector<std::string> strings;  // never empty
-    std::vector<long> widths;          // columns of each string
-    bool builtin = true;               // the table of one string of two blanks
-};
+using dp_state = deparse_state;
 
-indent_table builtin_table() {
-    indent_table t;
-    t.strings.emplace_back("  ");
-    t.widths.push_back(2);
-    return t;
-}
-
-struct dp_state {
-    bool in_progress = false;
-    S_newio_stream *stream = nullptr;  // null: lines collect in text
-    std::string text;                  // buffered output (stream: the current line)
-    long page_width = 80;              // W
-    long break_column = 78;            // B = W - last indentation width
-    long column = 0, level = 0, brackets = 0;
-    char last = '\n';
-    indent_table indent = builtin_table();
-    long limit = 0;            // element limit, 0 none
-    long internal_index = 0;   // of the S_deparse call in progress
-    evaluator_record *ev = nullptr;
-};
-
-dp_state g;
+dp_state &dp() { return language_st().deparse; }
 
 // Pushes the state on entry and pops it on every exit.  The element limit,
 // the indentation table and the .Internal index carry into the new deparse.
 struct dp_scope {
     dp_state saved;
-    dp_scope() : saved(std::move(g)) {
-        g = dp_state();
-        g.indent = saved.indent;
-        g.limit = saved.limit;
-        g.internal_index = saved.internal_index;
+    dp_scope() : saved(std::move(dp())) {
+        dp() = dp_state();
+        dp().indent = saved.indent;
+        dp().limit = saved.limit;
+        dp().internal_index = saved.internal_index;
     }
-    ~dp_scope() { g = std::move(saved); }
+    ~dp_scope() { dp() = std::move(saved); }
     dp_scope(const dp_scope &) = delete;
     dp_scope &operator=(const dp_scope &) = delete;
 };
@@ -98,7 +72,7 @@ long string_width(const std::string &s) {
 }
 
 void install_table(indent_table t) {
-    g.indent = std::move(t);
+    dp().indent = std::move(t);
 }
 
 void setup_indentation(evaluator_record *ev) {
@@ -106,59 +80,58 @@ void setup_indentation(evaluator_record *ev) {
     if (v && v->mode != S_MODE_NULL) {
         if (v->mode != S_MODE_CHAR || v->length < 1 || !v->value.String)
             s_error(ev, "Indentation badly formed");
-        bool same = !g.indent.builtin && g.indent.strings.size() == static_cast<size_t>(v->length);
+        bool same = !dp().indent.builtin && dp().indent.strings.size() == static_cast<size_t>(v->length);
         for (long i = 0; same && i < v->length; i++) {
             const char *s = v->value.String[i] ? v->value.String[i] : "";
-            same = g.indent.strings[static_cast<size_t>(i)] == s;
+            same = dp().indent.strings[static_cast<size_t>(i)] == s;
         }
         if (same) return;
-        indent_table t;
-        t.builtin = false;
+        indent_table t{{}, {}, false};
         for (long i = 0; i < v->length; i++) {
             t.strings.emplace_back(v->value.String[i] ? v->value.String[i] : "");
             t.widths.push_back(string_width(t.strings.back()));
         }
         install_table(std::move(t));
-    } else if (!g.indent.builtin) {
-        install_table(builtin_table());
+    } else if (!dp().indent.builtin) {
+        install_table(indent_table());
     }
 }
 
-long last_indent_width() { return g.indent.widths.back(); }
+long last_indent_width() { return dp().indent.widths.back(); }
 
 // Columns taken by the indentation of level n.
 long indent_width(long n) {
-    long count = static_cast<long>(g.indent.widths.size()), w = 0;
-    for (long i = 0; i < n; i++) w += g.indent.widths[static_cast<size_t>(i < count ? i : count - 1)];
+    long count = static_cast<long>(dp().indent.widths.size()), w = 0;
+    for (long i = 0; i < n; i++) w += dp().indent.widths[static_cast<size_t>(i < count ? i : count - 1)];
     return w;
 }
 
 // ---- output -----------------------------------------------------------------
 
 void flush_line() {
-    if (!g.stream || g.text.empty()) return;
-    if (is_clip_stream(g.stream))
-        ok_clip_printf(g.ev, "%s", g.text.c_str());
+    if (!dp().stream || dp().text.empty()) return;
+    if (is_clip_stream(dp().stream))
+        ok_clip_printf(dp().ev, "%s", dp().text.c_str());
     else
-        S_newio_fwrite(g.text.data(), 1, g.text.size(), g.stream);
-    g.text.clear();
+        S_newio_fwrite(dp().text.data(), 1, dp().text.size(), dp().stream);
+    dp().text.clear();
 }
 
 void emit(char c) {
-    g.text.push_back(c);
-    g.last = c;
+    dp().text.push_back(c);
+    dp().last = c;
     if (c == '\n') {
-        g.column = 0;
+        dp().column = 0;
         flush_line();
     } else {
-        g.column += c == '\t' ? 8 : 1;
+        dp().column += c == '\t' ? 8 : 1;
     }
 }
 
 void dp_indent(long n) {
-    long count = static_cast<long>(g.indent.strings.size());
+    long count = static_cast<long>(dp().indent.strings.size());
     for (long i = 0; i < n; i++) {
-        const std::string &s = g.indent.strings[static_cast<size_t>(i < count ? i : count - 1)];
+        const std::string &s = dp().indent.strings[static_cast<size_t>(i < count ? i : count - 1)];
         if (!s.empty() && s[0] == '\t')
             emit('\t');
         else
@@ -169,13 +142,13 @@ void dp_indent(long n) {
 // One character of a piece: white space is dropped at the start of a line,
 // the first other character is preceded by the level's indentation.
 void put_char(char c, bool count_brackets) {
-    if (g.column == 0) {
+    if (dp().column == 0) {
         if (c == ' ' || c == '\t' || c == '\n') return;
-        dp_indent(g.level);
+        dp_indent(dp().level);
     }
     if (count_brackets) {
-        if (c == '(' || c == '[' || c == '{') g.brackets++;
-        if (c == ')' || c == ']' || c == '}') g.brackets--;
+        if (c == '(' || c == '[' || c == '{') dp().brackets++;
+        if (c == ')' || c == ']' || c == '}') dp().brackets--;
     }
     emit(c);
 }
@@ -193,18 +166,18 @@ void dp_put(std::string_view t) {
     bool may_break_before =
         c0 != '#' && c0 != '\n' && (!break_after || (c0 == '!' && len == 1) || (sign && len > 1));
     if (may_break_before) {
-        long need = g.column + static_cast<long>(len) + (blanked ? 2 : 0);
-        if (need >= g.page_width && g.column > indent_width(g.level + 1)) {
+        long need = dp().column + static_cast<long>(len) + (blanked ? 2 : 0);
+        if (need >= dp().page_width && dp().column > indent_width(dp().level + 1)) {
             emit('\n');
-            dp_indent(g.level + 1);
+            dp_indent(dp().level + 1);
         }
     }
     bool count_brackets = c0 != '"' && c0 != '\'' && c0 != '#';
     if (blanked) put_char(' ', false);
     for (char c : t) put_char(c, count_brackets);
-    if (break_after && g.column > g.break_column) {
+    if (break_after && dp().column > dp().break_column) {
         emit('\n');
-        dp_indent(g.level + 1);
+        dp_indent(dp().level + 1);
     } else if (blanked || t.back() == ',') {
         put_char(' ', false);
     }
@@ -273,7 +246,7 @@ bool has_tag(const s_object *x) { return x && x->name && *x->name; }
 s_object *el(s_object *x, long i) {
     return x && i >= 0 && i < x->length && x->value.tree ? x->value.tree[i] : nullptr;
 }
-const char *mode_text(long mode) { return token_name(mode, g.ev); }
+const char *mode_text(long mode) { return token_name(mode, dp().ev); }
 
 void dp(s_object *x, s_object *parent, long depth);
 
@@ -322,7 +295,7 @@ void dp_generic(s_object *x, long n, long depth) {
 }
 
 void dp_atomic(s_object *x, long n, const char *empty) {
-    evaluator_record *ev = g.ev;
+    evaluator_record *ev = dp().ev;
     if (x->length == 0) {
         dp_put(empty);
         return;
@@ -371,7 +344,7 @@ void dp_raw(s_object *x) {
 // The routine of .Call, .Internal and .S nodes: its tag quoted, else deparsed.
 void dp_routine(s_object *r, s_object *x, long depth) {
     if (has_tag(r))
-        dp_put(do_unlex(r->name, g.ev));
+        dp_put(do_unlex(r->name, dp().ev));
     else
         dp(r, x, depth + 1);
 }
@@ -412,7 +385,7 @@ void dp_call(s_object *x, s_object *parent, long depth) {
     if (ftext && *ftext && !std::isalpha(static_cast<unsigned char>(*ftext))) L = op_action(ftext, n);
     // Assignment levels need exactly two operands to take their infix form.
     if ((L == 8 || L == 9 || L == 10) && n != 3) L = 0;
-    evaluator_record *ev = g.ev;
+    evaluator_record *ev = dp().ev;
     if (L == 0) {
         if (f && f->mode == TOK_FUNCTION) {
             dp_put("(");
@@ -426,9 +399,9 @@ void dp_call(s_object *x, s_object *parent, long depth) {
         dp_put("(");
         bool spread = ftext && (std::strcmp(ftext, "switch") == 0 || std::strcmp(ftext, ".C") == 0 ||
                                 std::strcmp(ftext, ".Fortran") == 0);
-        if (spread) g.level++;
+        if (spread) dp().level++;
         dp_elements(x, 1, n, depth, spread ? ",\n" : ",");
-        if (spread) g.level--;
+        if (spread) dp().level--;
         dp_put(")");
         return;
     }
@@ -492,27 +465,27 @@ void dp_call(s_object *x, s_object *parent, long depth) {
 
 void dp_block(s_object *x, s_object *parent, long n, long depth) {
     dp_put("{\n");
-    g.level++;
+    dp().level++;
     for (long i = 0; i < n; i++) {
         if (i) dp_put("\n");
         dp(el(x, i), x, depth + 1);
     }
-    g.level--;
+    dp().level--;
     dp_put("\n}");
     bool if_with_else = parent && parent->mode == TOK_IF && parent->length >= 3;
-    if (g.brackets != 0 || (parent && !if_with_else)) dp_put("\n");
+    if (dp().brackets != 0 || (parent && !if_with_else)) dp_put("\n");
 }
 
 // A branch one level deeper unless it is a block (or, for else, an if).
 void dp_branch(s_object *b, s_object *x, long depth, bool if_too) {
     bool deeper = !(b && (b->mode == TOK_LBRACE || (if_too && b->mode == TOK_IF)));
-    if (deeper) g.level++;
+    if (deeper) dp().level++;
     dp(b, x, depth + 1);
-    if (deeper) g.level--;
+    if (deeper) dp().level--;
 }
 
 void dp_if(s_object *x, s_object *parent, long depth) {
-    bool placed = parent && (parent->mode == TOK_LBRACE || (parent->mode == TOK_IF && g.level > 0));
+    bool placed = parent && (parent->mode == TOK_LBRACE || (parent->mode == TOK_IF && dp().level > 0));
     s_object *then = el(x, 1);
     bool then_block = then && then->mode == TOK_LBRACE;
     dp_put("if(");
@@ -521,14 +494,14 @@ void dp_if(s_object *x, s_object *parent, long depth) {
     dp_branch(then, x, depth, false);
     if (x->length >= 3) {
         dp_put(placed && !then_block ? "\nelse " : " else ");
-        g.brackets++;
+        dp().brackets++;
         dp_branch(el(x, 2), x, depth, true);
-        g.brackets--;
+        dp().brackets--;
     }
 }
 
 void dp_comment(s_object *x, s_object *parent, long depth) {
-    evaluator_record *ev = g.ev;
+    evaluator_record *ev = dp().ev;
     if (x->length < 2)
         s_error(ev, "Internal botch: comment expression has length %d (< %d)",
                 static_cast<int>(x->length), 2);
@@ -545,7 +518,7 @@ void dp_comment(s_object *x, s_object *parent, long depth) {
 }
 
 void dp_function(s_object *x, long n, long depth) {
-    evaluator_record *ev = g.ev;
+    evaluator_record *ev = dp().ev;
     dp_put("function(");
     for (long i = 0; i + 1 < n; i++) {
         if (i) dp_put(",");
@@ -569,12 +542,12 @@ void check_object(s_object *x, evaluator_record *ev) {
 
 void dp(s_object *x, s_object *parent, long depth) {
     if (!x) return;
-    evaluator_record *ev = g.ev;
+    evaluator_record *ev = dp().ev;
     if (s_check_level(ev)) check_object(x, ev);
     long n = x->length;
     bool cut = false;
-    if (g.limit > 0 && n > g.limit && x->mode < TOK_FIRST) {
-        n = g.limit;
+    if (dp().limit > 0 && n > dp().limit && x->mode < TOK_FIRST) {
+        n = dp().limit;
         cut = true;
     }
     if (parent && has_tag(x)) {
@@ -609,7 +582,7 @@ void dp(s_object *x, s_object *parent, long depth) {
     case S_MODE_STRUCTURE: dp_structure(x, n, depth); break;
     case TOK_NAME: dp_put(x->value.Char ? x->value.Char : ""); break;
     case TOK_COMPILED:
-        if (g.internal_index == 2 || x->length < 2)
+        if (dp().internal_index == 2 || x->length < 2)
             dp_generic(x, n, depth);
         else
             dp(el(x, 1), x, depth + 1);
@@ -759,32 +732,32 @@ long op_action(const char *name, long n) {
     return 0;
 }
 
-long dp_element_limit() { return g.limit; }
+long dp_element_limit() { return dp().limit; }
 
 long set_dp_element_limit(long limit) {
-    long old = g.limit;
-    g.limit = limit < 0 ? 0 : limit;
+    long old = dp().limit;
+    dp().limit = limit < 0 ? 0 : limit;
     return old;
 }
 
 s_object *deparse(s_object *object, S_newio_stream *stream, evaluator_record *ev) {
     dp_scope scope;
-    g.in_progress = true;
-    g.ev = ev;
+    dp().in_progress = true;
+    dp().ev = ev;
     setup_indentation(ev);
-    g.stream = stream;
-    g.text.reserve(256);
-    g.page_width = page_width();
-    g.break_column = g.page_width - last_indent_width();
+    dp().stream = stream;
+    dp().text.reserve(256);
+    dp().page_width = page_width();
+    dp().break_column = dp().page_width - last_indent_width();
     dp(object, nullptr, 0);
-    if (g.column > 0) emit('\n');
+    if (dp().column > 0) emit('\n');
     if (stream) {
         flush_line();
         if (!is_clip_stream(stream)) S_newio_fflush(stream);
         return object;
     }
     std::vector<std::string_view> lines;
-    std::string_view all(g.text);
+    std::string_view all(dp().text);
     size_t start = 0;
     while (start < all.size()) {
         size_t nl = all.find('\n', start);
@@ -811,7 +784,7 @@ const char *deparse_call_text(s_object *call, int first_line_only, evaluator_rec
     return c_s_cpy(text.c_str(), ev);
 }
 
-void set_indent_posCleanup() { g = dp_state(); }
+void set_indent_posCleanup() { dp() = dp_state(); }
 
 extern "C" {
 
@@ -821,9 +794,9 @@ S_EXPORT s_object *S_deparse(s_object *call, s_object *arglist, evaluator_record
     if (!object) object = blt_in_NULL;
     long index = ev->internal_index;
     struct index_scope {
-        long saved = g.internal_index;
-        explicit index_scope(long i) { g.internal_index = i; }
-        ~index_scope() { g.internal_index = saved; }
+        long saved = dp().internal_index;
+        explicit index_scope(long i) { dp().internal_index = i; }
+        ~index_scope() { dp().internal_index = saved; }
     } keep(index);
     if (index == 0) {
         if (second && logical_value(second, call, ev) == 1)

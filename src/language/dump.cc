@@ -19,6 +19,7 @@
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "language/builders.h"
+#include "language/language_state.h"
 #include "language/quoting.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"
@@ -40,7 +41,26 @@
 
 namespace {
 
-dump_state g_dump{nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, -1, 0, 0, 0, nullptr, nullptr, 0, {}, {}};
+void dump_put_values(s_object *object, int old, evaluator_record *ev);
+void dump_put_long(const int32_t *value, evaluator_record *ev);
+void dump_put_single(const float *value, evaluator_record *ev);
+void dump_put_double(const double *value, evaluator_record *ev);
+void dump_put_complex(const s_complex *value, evaluator_record *ev);
+s_object *dump_named_wrap(s_object *object, evaluator_record *ev);
+void dump_get_values(s_object *object, int old, evaluator_record *ev);
+void dump_get_long(int32_t *value, evaluator_record *ev);
+void dump_get_single(float *value, evaluator_record *ev);
+void dump_get_double(double *value, evaluator_record *ev);
+void dump_get_complex(s_complex *value, evaluator_record *ev);
+[[noreturn]] void dump_read_error(const char *verb, const char *kind, const char *what,
+                                  evaluator_record *ev);
+// Reads a number as "%lf" does in the "C" locale: leading white space, a
+// sign, digits, point, exponent, inf and nan.  *end (when given) is the
+// first byte after it.  False when no number converts.
+bool c_parse_double(const char *text, double *out, const char **end);
+
+// The dump or restore under way.
+dump_state &dumping() { return language_st().dump; }
 
 // Nesting bound of the reader when options("object.depth") is 0.
 constexpr long FIXED_READ_DEPTH = 2000;
@@ -53,7 +73,7 @@ const char *const NAMED_CLASS = ".named_I";
 // ---- output -------------------------------------------------------------------
 
 void put_text(const std::string &text, evaluator_record *ev) {
-    S_newio_stream *out = g_dump.out;
+    S_newio_stream *out = dumping().out;
     if (!out) s_error(ev, "internal error: the connection for a call to data_put must be open for writing");
     if (ok_puts(text.c_str(), out, ev) < 0) io_err("formatted output", out, ev);
 }
@@ -86,7 +106,7 @@ const char *object_class_name(s_object *x, evaluator_record *ev) {
 
 // The next line without its newline (carriage returns removed), or null.
 char *next_line(evaluator_record *ev) {
-    char *line = g_dump.connection ? s_get_line(ev) : simple_get_line(g_dump.in, ev);
+    char *line = dumping().connection ? s_get_line(ev) : simple_get_line(dumping().in, ev);
     if (!line) return nullptr;
     size_t n = std::strlen(line);
     if (n > 0 && line[n - 1] == '\n') line[n - 1] = '\0';
@@ -187,7 +207,7 @@ bool is_code_line(const char *line) {
 
 }  // namespace
 
-dump_state *dump_module() { return &g_dump; }
+dump_state *dump_module() { return &language_st().dump; }
 
 dump_precision_scope::dump_precision_scope(bool on) : previous(on ? 1 : 0) {
     set_full_precision(&previous);
@@ -195,8 +215,8 @@ dump_precision_scope::dump_precision_scope(bool on) : previous(on ? 1 : 0) {
 dump_precision_scope::~dump_precision_scope() { set_full_precision(&previous); }
 
 void deparse_initCleanup() {
-    if (g_dump.line_buffer) S_ok_free(g_dump.line_buffer, nullptr);
-    g_dump = dump_state{nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, -1, 0, 0, 0, nullptr, nullptr, 0, {}, {}};
+    if (dumping().line_buffer) S_ok_free(dumping().line_buffer, nullptr);
+    language_st().dump = dump_state{nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, -1, 0, 0, 0, nullptr, nullptr, 0, {}, {}};
 }
 
 // ---- number texts -------------------------------------------------------------
@@ -220,6 +240,8 @@ int c_format_g(double v, int precision, char *buf, size_t size) {
     return static_cast<int>(r.ptr - buf);
 }
 
+namespace {
+
 bool c_parse_double(const char *text, double *out, const char **end) {
     const char *p = text;
     while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') p++;
@@ -241,6 +263,8 @@ bool c_parse_double(const char *text, double *out, const char **end) {
     return true;
 }
 
+}  // namespace
+
 // ---- writing --------------------------------------------------------------------
 
 void dump_put_line(const char *text, evaluator_record *ev) {
@@ -248,6 +272,8 @@ void dump_put_line(const char *text, evaluator_record *ev) {
     out += '\n';
     put_text(out, ev);
 }
+
+namespace {
 
 void dump_put_long(const int32_t *value, evaluator_record *ev) {
     if (static_cast<uint32_t>(*value) == na_pattern) {
@@ -329,6 +355,8 @@ s_object *dump_named_wrap(s_object *object, evaluator_record *ev) {
     return wrap;
 }
 
+}  // namespace
+
 void put_old_comment_expr(s_object *object, evaluator_record *ev) {
     if (object->mode != TOK_COMMENT_EXPR)
         s_error(ev, "put_old_comment_expr called with mode=%d", static_cast<int>(object->mode));
@@ -346,14 +374,14 @@ void put_old_comment_expr(s_object *object, evaluator_record *ev) {
 
 void dump_put_object(s_object *object, int old, evaluator_record *ev) {
     if (!object) object = blt_in_NULL;
-    if (old && g_dump.depth > 0) dump_put_line(object->name ? object->name : "", ev);
+    if (old && dumping().depth > 0) dump_put_line(object->name ? object->name : "", ev);
     if (!old) {
         if (recursive_dump_mode(object->mode)) object = dump_named_wrap(object, ev);
         dump_put_line(object_class_name(object, ev), ev);
     }
     struct depth_step {
-        depth_step() { g_dump.depth++; }
-        ~depth_step() { g_dump.depth--; }
+        depth_step() { dumping().depth++; }
+        ~depth_step() { dumping().depth--; }
     } step;
     if (old && object->mode == TOK_COMMENT_EXPR) {
         put_old_comment_expr(object, ev);
@@ -363,6 +391,8 @@ void dump_put_object(s_object *object, int old, evaluator_record *ev) {
     dump_put_long(&object->length, ev);
     dump_put_values(object, old, ev);
 }
+
+namespace {
 
 void dump_put_values(s_object *object, int old, evaluator_record *ev) {
     long n = object->length;
@@ -400,11 +430,17 @@ void dump_put_values(s_object *object, int old, evaluator_record *ev) {
         for (long i = 0; i < n; i++) dump_put_object(object->value.tree[i], old, ev);
 }
 
+}  // namespace
+
 // ---- reading --------------------------------------------------------------------
 
+namespace {
+
 void dump_read_error(const char *verb, const char *kind, const char *what, evaluator_record *ev) {
-    s_error(ev, "in %sing %s data: %s at line %ld", verb, kind, what, g_dump.line);
+    s_error(ev, "in %sing %s data: %s at line %ld", verb, kind, what, dumping().line);
 }
+
+}  // namespace
 
 char *simple_get_line(S_newio_stream *stream, evaluator_record *ev) {
     if (!stream) return nullptr;
@@ -417,35 +453,35 @@ char *simple_get_line(S_newio_stream *stream, evaluator_record *ev) {
         any = true;
         if (c == '\n') break;
         if (c == '\r') continue;
-        if (used + 2 >= g_dump.line_size) {
-            size_t grown = g_dump.line_size ? g_dump.line_size * 2 : 80;
-            if (grown < g_dump.line_size) s_error(ev, "Unable to obtain requested dynamic memory");
-            g_dump.line_buffer = static_cast<char *>(
-                g_dump.line_buffer ? S_ok_realloc(g_dump.line_buffer, grown + 1, ev) : S_ok_malloc(grown + 1, ev));
-            g_dump.line_size = grown;
+        if (used + 2 >= dumping().line_size) {
+            size_t grown = dumping().line_size ? dumping().line_size * 2 : 80;
+            if (grown < dumping().line_size) s_error(ev, "Unable to obtain requested dynamic memory");
+            dumping().line_buffer = static_cast<char *>(
+                dumping().line_buffer ? S_ok_realloc(dumping().line_buffer, grown + 1, ev) : S_ok_malloc(grown + 1, ev));
+            dumping().line_size = grown;
         }
-        g_dump.line_buffer[used++] = static_cast<char>(c);
+        dumping().line_buffer[used++] = static_cast<char>(c);
     }
     if (!any) return nullptr;
-    if (!g_dump.line_buffer) {
-        g_dump.line_buffer = static_cast<char *>(S_ok_malloc(81, ev));
-        g_dump.line_size = 80;
+    if (!dumping().line_buffer) {
+        dumping().line_buffer = static_cast<char *>(S_ok_malloc(81, ev));
+        dumping().line_size = 80;
     }
-    g_dump.line_buffer[used] = '\n';
-    g_dump.line_buffer[used + 1] = '\0';
+    dumping().line_buffer[used] = '\n';
+    dumping().line_buffer[used + 1] = '\0';
     S_newio_stream *echo = echo_target_stream();
     if (ev->options && ev->options->echo && echo && ev->stdin_stream &&
         S_newio_fileno(stream) == S_newio_fileno(ev->stdin_stream)) {
         const char *prefix = echo_text();
         if (prefix && *prefix) S_newio_fputs(prefix, echo);
-        S_newio_fputs(g_dump.line_buffer, echo);
+        S_newio_fputs(dumping().line_buffer, echo);
     }
-    S_dos_string_to_unix(g_dump.line_buffer);
-    return g_dump.line_buffer;
+    S_dos_string_to_unix(dumping().line_buffer);
+    return dumping().line_buffer;
 }
 
 char *dump_get_string(int eof_ok, evaluator_record *ev) {
-    g_dump.line++;
+    dumping().line++;
     char *line = next_line(ev);
     if (!line) {
         if (eof_ok) return nullptr;
@@ -490,8 +526,10 @@ char *dump_get_string(int eof_ok, evaluator_record *ev) {
     return out;
 }
 
+namespace {
+
 void dump_get_long(int32_t *value, evaluator_record *ev) {
-    g_dump.line++;
+    dumping().line++;
     char *line = next_line(ev);
     if (!line) dump_read_error("read", "integer", "end of file", ev);
     if (std::strcmp(line, "N") == 0) {
@@ -506,7 +544,7 @@ void dump_get_long(int32_t *value, evaluator_record *ev) {
 }
 
 void dump_get_double(double *value, evaluator_record *ev) {
-    g_dump.line++;
+    dumping().line++;
     char *line = next_line(ev);
     if (!line) dump_read_error("read", "numeric", "end of file", ev);
     if (is_code_line(line)) {
@@ -518,7 +556,7 @@ void dump_get_double(double *value, evaluator_record *ev) {
 }
 
 void dump_get_single(float *value, evaluator_record *ev) {
-    g_dump.line++;
+    dumping().line++;
     char *line = next_line(ev);
     if (!line) dump_read_error("read", "single", "end of file", ev);
     if (is_code_line(line)) {
@@ -535,7 +573,7 @@ void dump_get_single(float *value, evaluator_record *ev) {
 }
 
 void dump_get_complex(s_complex *value, evaluator_record *ev) {
-    g_dump.line++;
+    dumping().line++;
     char *line = next_line(ev);
     if (!line) dump_read_error("read", "complex", "end of file", ev);
     const double inf = std::numeric_limits<double>::infinity();
@@ -571,6 +609,8 @@ void dump_get_complex(s_complex *value, evaluator_record *ev) {
     *value = z;
 }
 
+}  // namespace
+
 s_object *dump_get_object(int top, int old, evaluator_record *ev) {
     class_record *cl = nullptr;
     char *element_name = nullptr;
@@ -578,7 +618,7 @@ s_object *dump_get_object(int top, int old, evaluator_record *ev) {
         char *class_line = dump_get_string(top, ev);
         if (!class_line) return nullptr;
         cl = make_s_class(class_line, 0, ev);
-    } else if (g_dump.depth > 0) {
+    } else if (dumping().depth > 0) {
         element_name = dump_get_string(0, ev);
     }
     char *mode_text = dump_get_string(0, ev);
@@ -587,7 +627,7 @@ s_object *dump_get_object(int top, int old, evaluator_record *ev) {
         dump_read_error("read", "invalid mode for", mode_text, ev);
     // options("object.depth") may allow more nesting than the native stack
     // holds: the reader recurses once per level.
-    if (g_dump.depth >= read_depth_limit(ev) || native_stack_exhausted())
+    if (dumping().depth >= read_depth_limit(ev) || native_stack_exhausted())
         dump_read_error("read", "too deeply nested", mode_text, ev);
     int32_t length;
     dump_get_long(&length, ev);
@@ -616,16 +656,16 @@ s_object *dump_get_object(int top, int old, evaluator_record *ev) {
     } else {
         x->Class = cl;
     }
-    if (g_dump.verbose && g_dump.depth == 0) {
+    if (dumping().verbose && dumping().depth == 0) {
         S_newio_stream *err = ev->stderr_stream ? ev->stderr_stream : S_newio_stderr;
         S_newio_fprintf(err, "\"%s\": %ld values of mode \"%s\"\n",
-                        g_dump.restoring ? g_dump.restoring : "", static_cast<long>(length), mode_text);
+                        dumping().restoring ? dumping().restoring : "", static_cast<long>(length), mode_text);
         S_newio_fflush(err);
     }
     {
         struct depth_step {
-            depth_step() { g_dump.depth++; }
-            ~depth_step() { g_dump.depth--; }
+            depth_step() { dumping().depth++; }
+            ~depth_step() { dumping().depth--; }
         } step;
         dump_get_values(x, old, ev);
         if (x->Class && x->Class->name && std::strcmp(x->Class->name, NAMED_CLASS) == 0) {
@@ -645,6 +685,8 @@ s_object *dump_get_object(int top, int old, evaluator_record *ev) {
     }
     return x;
 }
+
+namespace {
 
 void dump_get_values(s_object *x, int old, evaluator_record *ev) {
     long n = x->length;
@@ -672,7 +714,7 @@ void dump_get_values(s_object *x, int old, evaluator_record *ev) {
         case S_MODE_COMPLEX: dump_get_complex(&x->value.Complex[i], ev); break;
         case S_MODE_CHAR: x->value.String[i] = dump_get_string(0, ev); break;
         case S_MODE_RAW: {
-            g_dump.line++;
+            dumping().line++;
             char *line = next_line(ev);
             if (!line) s_error(ev, "Premature end of file trying to restore \"raw\" data");
             const char *p = line;
@@ -696,3 +738,5 @@ void dump_get_values(s_object *x, int old, evaluator_record *ev) {
         x->length = static_cast<int32_t>(i);
     }
 }
+
+}  // namespace

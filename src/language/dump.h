@@ -43,26 +43,13 @@ dump_state *dump_module();
 
 // ---- writing ----
 void dump_put_object(s_object *object, int old, evaluator_record *ev);
-void dump_put_values(s_object *object, int old, evaluator_record *ev);
 void dump_put_line(const char *text, evaluator_record *ev);
-void dump_put_long(const int32_t *value, evaluator_record *ev);
-void dump_put_single(const float *value, evaluator_record *ev);
-void dump_put_double(const double *value, evaluator_record *ev);
-void dump_put_complex(const s_complex *value, evaluator_record *ev);
-s_object *dump_named_wrap(s_object *object, evaluator_record *ev);
 void put_old_comment_expr(s_object *object, evaluator_record *ev);
 
 // ---- reading ----
 // One object (without its name line); null at end of input when top is set.
 s_object *dump_get_object(int top, int old, evaluator_record *ev);
-void dump_get_values(s_object *object, int old, evaluator_record *ev);
 char *dump_get_string(int eof_ok, evaluator_record *ev);
-void dump_get_long(int32_t *value, evaluator_record *ev);
-void dump_get_single(float *value, evaluator_record *ev);
-void dump_get_double(double *value, evaluator_record *ev);
-void dump_get_complex(s_complex *value, evaluator_record *ev);
-[[noreturn]] void dump_read_error(const char *verb, const char *kind, const char *what,
-                                  evaluator_record *ev);
 char *simple_get_line(S_newio_stream *stream, evaluator_record *ev);
 
 // Full-precision number formats for the duration of a scope.
@@ -82,7 +69,3 @@ void deparse_initCleanup();
 int format_precision(const char *format);
 // printf "%.*g" of v in the "C" locale; returns the length (buf >= 32 bytes).
 int c_format_g(double v, int precision, char *buf, size_t size);
-// Reads a number as "%lf" does in the "C" locale: leading white space, a
-// sign, digits, point, exponent, inf and nan.  *end (when given) is the
-// first byte after it.  False when no number converts.
-bool c_parse_double(const char *text, double *out, const char **end);

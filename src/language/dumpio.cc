@@ -12,12 +12,23 @@
 
 #include <cstring>
 
+namespace {
+
+// Closes the live entry of a record copy when it is still open.
+void close_if_open(s_connection *record, evaluator_record *ev);
+
+}  // namespace
+
 // ---- services --------------------------------------------------------------------
+
+namespace {
 
 void close_if_open(s_connection *record, evaluator_record *ev) {
     s_connection *live = lookup_connection(record, ev);
     if (live) close_connection(live, ev);
 }
+
+}  // namespace
 
 void set_dump_input(s_connection *con, int opened_here) {
     dump_state *d = dump_module();

@@ -21,8 +21,6 @@ void dump_close(evaluator_record *ev);
 // The connections a dump reads or writes (opened_here: dump_close closes it).
 void set_dump_input(s_connection *con, int opened_here);
 void set_dump_output(s_connection *con, int opened_here);
-// Closes the live entry of a record copy when it is still open.
-void close_if_open(s_connection *record, evaluator_record *ev);
 
 // The object names a restore accepts: not empty, no "/", "\\", NUL or "..".
 bool dump_name_is_safe(const char *name);

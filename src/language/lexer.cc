@@ -13,6 +13,7 @@
 #include "io/connections.h"
 #include "io/streams.h"
 #include "io/messages.h"
+#include "language/language_state.h"
 #include "language/parse.h"
 #include "language/parse_state.h"
 #include "language/quoting.h"
@@ -30,6 +31,11 @@
 #include <string_view>
 
 namespace {
+
+// End of input: appends an end-of-file record; returns 1.
+int main_yywrap();
+// Writes a prompt at most once per input line.
+void lex_prompt(s_connection *connection, const char *text, evaluator_record *ev);
 
 // Scanner results that are no tokens.
 enum : int {
@@ -157,7 +163,8 @@ bool can_end_statement(int32_t last) {
 }
 
 locale_t c_numeric_locale() {
-    static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    locale_t &loc = language_st().c_numeric;
+    if (!loc) loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return loc;
 }
 
@@ -377,7 +384,277 @@ int end_name(std::string &text, s_object **comments, evaluator_record *ev) {
     return TOK_NAME;
 }
 
-// One pattern and its action.
+// ---- the scanner, by token kind --------------------------------------------
+
+// The byte after the one just read, left to be read again.
+int peek_byte(evaluator_record *ev) {
+    int n = lgetc(ev);
+    lungetc(n);
+    return n;
+}
+
+// A token of the one byte read.
+int single(int c, std::string &text, int code) {
+    text.assign(1, static_cast<char>(c));
+    return code;
+}
+
+// An assignment at the top level ends the pending comment's claim.
+void assignment_seen(lex_state &s) {
+    if (s.brackets.empty()) s.comment.clear();
+}
+
+// A name under way: its letters, digits, points and half-width kana run on.
+int scan_name_rest(lex_state &s, int c, std::string &text, s_object **comments, evaluator_record *ev) {
+    while (c >= 0 && (is_letter(c) || is_digit(c) || c == '.' || is_hankana(c))) {
+        s.name.push_back(static_cast<char>(c));
+        c = lgetc(ev);
+    }
+    if (c >= 0 && is_sjis_lead(c)) {
+        ts_sj1(c);
+        return RAW_NOTHING;
+    }
+    if (c < 0 || !is_second_other(c)) lungetc(c);  // a lone trail byte is dropped
+    return end_name(text, comments, ev);
+}
+
+// The first byte of a name (or of a Shift-JIS character in one); false for
+// any other byte.
+bool scan_name_start(lex_state &s, int c) {
+    if (is_letter(c)) {
+        ts_alpha(c);
+    } else if (is_hankana(c)) {
+        ts_hankana(c);
+    } else if (is_sjis_lead(c)) {
+        ts_sj1(c);
+    } else if (is_second_other(c)) {
+        s.sjis = SJIS_NONE;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A digit, or a point: a number when a digit follows, else a name's start.
+int scan_number_or_point(int c, std::string &text, s_object **value, evaluator_record *ev) {
+    if (c == '.' && !is_digit(peek_byte(ev))) {
+        ts_alpha(c);
+        return RAW_NOTHING;
+    }
+    return scan_number(c, text, value, ev);
+}
+
+// %op%; without its closing % on the line, only the % is matched.
+int scan_special(std::string &text, evaluator_record *ev) {
+    std::string op = "%";
+    for (;;) {
+        int n = lgetc(ev);
+        if (n == '%') {
+            op.push_back('%');
+            text = std::move(op);
+            return TOK_SPECIAL;
+        }
+        if (n == '\n' || n < 0) {
+            lungetc(n);
+            for (size_t i = op.size(); i-- > 1;) lungetc(static_cast<unsigned char>(op[i]));
+            return single('%', text, TOK_UNKNOWN);
+        }
+        op.push_back(static_cast<char>(n));
+    }
+}
+
+// <, <=, <-, <<-: a < not followed by - or = is a comparison.
+int scan_less(lex_state &s, std::string &text, evaluator_record *ev) {
+    int n = lgetc(ev);
+    if (n == '-') {
+        text = "<-";
+        assignment_seen(s);
+        return TOK_ASSIGN;
+    }
+    if (n == '=') {
+        text = "<=";
+        return TOK_COMPARE;
+    }
+    if (n == '<') {
+        int m = lgetc(ev);
+        if (m == '-') {
+            text = "<<-";
+            assignment_seen(s);
+            return TOK_SUPER_ASSIGN;
+        }
+        lungetc(m);
+    }
+    lungetc(n);
+    return single('<', text, TOK_COMPARE);
+}
+
+// Brackets open and close; an opener records the closer it expects.
+int scan_bracket(lex_state &s, int c, std::string &text, evaluator_record *ev) {
+    switch (c) {
+        case '{':
+            push_bracket(TOK_RBRACE);
+            return single(c, text, TOK_LBRACE);
+        case '(':
+            push_bracket(TOK_RPAREN);
+            return single(c, text, TOK_LPAREN);
+        case '[':
+            if (peek_byte(ev) == '[') {
+                lgetc(ev);
+                push_bracket(TOK_RBB);
+                text = "[[";
+                return TOK_LBB;
+            }
+            push_bracket(TOK_RBRACKET);
+            return single(c, text, TOK_LBRACKET);
+        case ']':
+            // ]] closes only a [[; inside [ it is two closers.
+            if (peek_byte(ev) == ']' && !s.brackets.empty() && s.brackets.back() == TOK_RBB) {
+                lgetc(ev);
+                text = "]]";
+                return TOK_RBB;
+            }
+            return single(c, text, TOK_RBRACKET);
+        case '}':
+            return single(c, text, TOK_RBRACE);
+        default:
+            return single(c, text, TOK_RPAREN);
+    }
+}
+
+// The operators; a byte that starts none is an unknown token.
+int scan_operator(lex_state &s, int c, std::string &text, evaluator_record *ev) {
+    // A second byte that makes a two-byte operator of the first.
+    auto pair = [&](int second, const char *two) {
+        if (peek_byte(ev) != second) return false;
+        lgetc(ev);
+        text = two;
+        return true;
+    };
+    switch (c) {
+        case '?':
+            text = "?";
+            return peek_byte(ev) == '\n' ? TOK_QUESTION : TOK_ADDOP;
+        case '+':
+            return single(c, text, TOK_ADDOP);
+        case '-':
+            return pair('>', "->") ? TOK_RIGHT_ASSIGN : single(c, text, TOK_ADDOP);
+        case '&':
+        case '|':
+            text.assign(1, static_cast<char>(c));
+            if (peek_byte(ev) == c) {
+                lgetc(ev);
+                text.push_back(static_cast<char>(c));
+            }
+            return TOK_LOGOP;
+        case ':':
+            return single(c, text, TOK_COLON);
+        case ',':
+            return single(c, text, TOK_COMMA);
+        case '@':
+            return single(c, text, TOK_AT);
+        case '$':
+            return single(c, text, TOK_DOLLAR);
+        case '=':
+            if (pair('=', "==")) return TOK_COMPARE;
+            if (s.last_token == TOK_FUNCTION) match_bracket(TOK_CONTINUE, ev);
+            assignment_seen(s);
+            return single(c, text, TOK_EQ_ASSIGN);
+        case '<':
+            return scan_less(s, text, ev);
+        case '_':
+            assignment_seen(s);
+            return single(c, text, TOK_ASSIGN);
+        case '~':
+            return single(c, text, TOK_TILDE);
+        case '!':
+            if (pair('=', "!=")) return TOK_COMPARE;
+            if (s.line_tokens == 0) {
+                lex_string('\n', text, ev);
+                return TOK_SYSTEM;
+            }
+            return single(c, text, TOK_NOT);
+        case '>':
+            return pair('=', ">=") ? TOK_COMPARE : single(c, text, TOK_COMPARE);
+        case '*':
+            return pair('*', "^") ? TOK_POWER : single(c, text, TOK_MULOP);
+        case '/':
+            return single(c, text, TOK_MULOP);
+        case '^':
+            return single(c, text, TOK_POWER);
+        case '%':
+            return scan_special(text, ev);
+        case '{':
+        case '(':
+        case '[':
+        case '}':
+        case ']':
+        case ')':
+            return scan_bracket(s, c, text, ev);
+        default:
+            return single(c, text, TOK_UNKNOWN);
+    }
+}
+
+// A ; inside brackets separates; at the top level it ends the statement and
+// the rest of the line is handed back for the next one.
+int scan_semicolon(lex_state &s, std::string &text, evaluator_record *ev) {
+    while (!s.brackets.empty() && s.brackets.back() == TOK_CONTINUE) s.brackets.pop_back();
+    text = ";";
+    if (!s.brackets.empty()) return TOK_SEMICOLON;
+    // Bytes read ahead belong to the rest of the line; they were read from
+    // it, so usually stepping back over them is enough.
+    parse_input &in = current_parse_state()->input;
+    std::string ahead;
+    while (!s.pushback.empty()) {
+        int b = s.pushback.back();
+        s.pushback.pop_back();
+        if (b >= 0) ahead.push_back(static_cast<char>(b));
+    }
+    if (in.pos >= ahead.size() && in.line.compare(in.pos - ahead.size(), ahead.size(), ahead) == 0)
+        in.pos -= ahead.size();
+    else
+        in.line.insert(in.pos, ahead);
+    if (s.mode == LEX_SOURCE_MODE) {
+        // S_parse reads on from the current line itself and hands the rest
+        // back when it ends, so a line of many statements is not handed back
+        // and read again once per statement.  A run of ; (the empty
+        // statements between them parse to nothing) ends here in one step.
+        while (in.pos < in.line.size() &&
+               (in.line[in.pos] == ';' || in.line[in.pos] == ' ' || in.line[in.pos] == '\t'))
+            in.pos++;
+        return RAW_END;
+    }
+    push_back_parse(ev);
+    return RAW_END;
+}
+
+// A line end: the statement ends, goes on, or (inside braces) is a ;.
+int scan_newline(lex_state &s, std::string &text) {
+    long noted = s.line_tokens;
+    long header = s.header_pos;
+    s.newline_line = s.line;
+    s.line++;
+    s.line_tokens = 0;
+    if (header >= 0 && header == noted) {
+        s.last_token = TOK_CONTINUE;
+        return RAW_LINE_GOES_ON;
+    }
+    if (s.brackets.empty()) {
+        if (can_end_statement(s.last_token)) {
+            text = "\n";
+            return RAW_END;
+        }
+        return RAW_LINE_GOES_ON;
+    }
+    if (s.brackets.back() != TOK_RBRACE) return RAW_LINE_GOES_ON;
+    if (can_end_statement(s.last_token)) {
+        text = ";";
+        return TOK_SEMICOLON;
+    }
+    return RAW_LINE_GOES_ON;
+}
+
+// One pattern and its action: a token code, or one of the RAW_ results.
 int scan(std::string &text, s_object **value, s_object **comments, evaluator_record *ev) {
     lex_state &s = L();
     int c = lgetc(ev);
@@ -389,272 +666,32 @@ int scan(std::string &text, s_object **value, s_object **comments, evaluator_rec
         }
         s.sjis = SJIS_NONE;  // a lone lead byte is dropped
     }
-
-    if (!s.name.empty()) {
-        while (c >= 0 && (is_letter(c) || is_digit(c) || c == '.' || is_hankana(c))) {
-            s.name.push_back(static_cast<char>(c));
-            c = lgetc(ev);
-        }
-        if (c >= 0 && is_sjis_lead(c)) {
-            ts_sj1(c);
-            return RAW_NOTHING;
-        }
-        if (c >= 0 && is_second_other(c)) return end_name(text, comments, ev);  // byte dropped
-        lungetc(c);
-        return end_name(text, comments, ev);
-    }
-
+    if (!s.name.empty()) return scan_name_rest(s, c, text, comments, ev);
     if (c < 0) {
         main_yywrap();
         return RAW_EOF;
     }
-    if (is_digit(c) || c == '.') {
-        if (c == '.') {
-            int n = lgetc(ev);
-            lungetc(n);
-            if (!is_digit(n)) {
-                ts_alpha(c);
-                return RAW_NOTHING;
-            }
-        }
-        return scan_number(c, text, value, ev);
-    }
-    if (is_letter(c)) {
-        ts_alpha(c);
-        return RAW_NOTHING;
-    }
-    if (is_hankana(c)) {
-        ts_hankana(c);
-        return RAW_NOTHING;
-    }
-    if (is_sjis_lead(c)) {
-        ts_sj1(c);
-        return RAW_NOTHING;
-    }
-    if (is_second_other(c)) {
-        s.sjis = SJIS_NONE;
-        return RAW_NOTHING;
-    }
+    if (is_digit(c) || c == '.') return scan_number_or_point(c, text, value, ev);
+    if (scan_name_start(s, c)) return RAW_NOTHING;
     s.sjis = SJIS_NONE;
 
-    auto one = [&](int code) {
-        text.assign(1, static_cast<char>(c));
-        return code;
-    };
-    auto peek = [&]() {
-        int n = lgetc(ev);
-        lungetc(n);
-        return n;
-    };
-
     switch (c) {
+        case ' ':
+        case '\t':
+        case '\f':
+            return RAW_NOTHING;
         case '#':
             lex_comment(ev);
             return RAW_NOTHING;
         case '"':
         case '\'':
             return lex_string(c, text, ev);
-        case '?':
-            text = "?";
-            return peek() == '\n' ? TOK_QUESTION : TOK_ADDOP;
-        case '+':
-            return one(TOK_ADDOP);
-        case '-':
-            if (peek() == '>') {
-                lgetc(ev);
-                text = "->";
-                return TOK_RIGHT_ASSIGN;
-            }
-            return one(TOK_ADDOP);
-        case '&':
-        case '|':
-            text.assign(1, static_cast<char>(c));
-            if (peek() == c) {
-                lgetc(ev);
-                text.push_back(static_cast<char>(c));
-            }
-            return TOK_LOGOP;
-        case ':':
-            return one(TOK_COLON);
-        case ',':
-            return one(TOK_COMMA);
-        case '@':
-            return one(TOK_AT);
-        case '$':
-            return one(TOK_DOLLAR);
-        case '=':
-            if (peek() == '=') {
-                lgetc(ev);
-                text = "==";
-                return TOK_COMPARE;
-            }
-            if (s.last_token == TOK_FUNCTION) match_bracket(TOK_CONTINUE, ev);
-            if (s.brackets.empty()) s.comment.clear();
-            return one(TOK_EQ_ASSIGN);
-        case '<': {
-            int n = lgetc(ev);
-            if (n == '-') {
-                text = "<-";
-                if (s.brackets.empty()) s.comment.clear();
-                return TOK_ASSIGN;
-            }
-            if (n == '=') {
-                text = "<=";
-                return TOK_COMPARE;
-            }
-            if (n == '<') {
-                int m = lgetc(ev);
-                if (m == '-') {
-                    text = "<<-";
-                    if (s.brackets.empty()) s.comment.clear();
-                    return TOK_SUPER_ASSIGN;
-                }
-                lungetc(m);
-            }
-            lungetc(n);
-            return one(TOK_COMPARE);
-        }
-        case '_':
-            if (s.brackets.empty()) s.comment.clear();
-            return one(TOK_ASSIGN);
-        case '{':
-            push_bracket(TOK_RBRACE);
-            return one(TOK_LBRACE);
-        case '[':
-            if (peek() == '[') {
-                lgetc(ev);
-                push_bracket(TOK_RBB);
-                text = "[[";
-                return TOK_LBB;
-            }
-            push_bracket(TOK_RBRACKET);
-            return one(TOK_LBRACKET);
-        case '~':
-            return one(TOK_TILDE);
-        case '!':
-            if (peek() == '=') {
-                lgetc(ev);
-                text = "!=";
-                return TOK_COMPARE;
-            }
-            if (s.line_tokens == 0) {
-                lex_string('\n', text, ev);
-                return TOK_SYSTEM;
-            }
-            return one(TOK_NOT);
-        case '>':
-            if (peek() == '=') {
-                lgetc(ev);
-                text = ">=";
-                return TOK_COMPARE;
-            }
-            return one(TOK_COMPARE);
-        case '(':
-            push_bracket(TOK_RPAREN);
-            return one(TOK_LPAREN);
-        case '*':
-            if (peek() == '*') {
-                lgetc(ev);
-                text = "^";
-                return TOK_POWER;
-            }
-            return one(TOK_MULOP);
-        case '/':
-            return one(TOK_MULOP);
-        case '%': {
-            std::string op = "%";
-            for (;;) {
-                int n = lgetc(ev);
-                if (n == '%') {
-                    op.push_back('%');
-                    text = std::move(op);
-                    return TOK_SPECIAL;
-                }
-                if (n == '\n' || n < 0) {
-                    // No closing %: only the % itself is matched.
-                    lungetc(n);
-                    for (size_t i = op.size(); i-- > 1;) lungetc(static_cast<unsigned char>(op[i]));
-                    return one(TOK_UNKNOWN);
-                }
-                op.push_back(static_cast<char>(n));
-            }
-        }
-        case '}':
-            return one(TOK_RBRACE);
-        case ']':
-            if (peek() == ']' && !s.brackets.empty() && s.brackets.back() == TOK_RBB) {
-                lgetc(ev);
-                text = "]]";
-                return TOK_RBB;
-            }
-            return one(TOK_RBRACKET);
-        case ')':
-            return one(TOK_RPAREN);
         case ';':
-            while (!s.brackets.empty() && s.brackets.back() == TOK_CONTINUE) s.brackets.pop_back();
-            text = ";";
-            if (!s.brackets.empty()) return TOK_SEMICOLON;
-            {
-                // Bytes read ahead belong to the rest of the line; they were
-                // read from it, so usually stepping back over them is enough.
-                parse_input &in = current_parse_state()->input;
-                std::string ahead;
-                while (!s.pushback.empty()) {
-                    int b = s.pushback.back();
-                    s.pushback.pop_back();
-                    if (b >= 0) ahead.push_back(static_cast<char>(b));
-                }
-                if (in.pos >= ahead.size() &&
-                    in.line.compare(in.pos - ahead.size(), ahead.size(), ahead) == 0)
-                    in.pos -= ahead.size();
-                else
-                    in.line.insert(in.pos, ahead);
-                if (s.mode == LEX_SOURCE_MODE) {
-                    // S_parse reads on from the current line itself and
-                    // hands the rest back when it ends, so a line of many
-                    // statements is not handed back and read again once per
-                    // statement.  A run of ; (the empty statements between
-                    // them parse to nothing) ends here in one step.
-                    while (in.pos < in.line.size() &&
-                           (in.line[in.pos] == ';' || in.line[in.pos] == ' ' || in.line[in.pos] == '\t'))
-                        in.pos++;
-                    return RAW_END;
-                }
-            }
-            push_back_parse(ev);
-            return RAW_END;
-        case '^':
-            return one(TOK_POWER);
-        case ' ':
-        case '\t':
-        case '\f':
-            return RAW_NOTHING;
-        case '\n': {
-            long noted = s.line_tokens;
-            long header = s.header_pos;
-            s.newline_line = s.line;
-            s.line++;
-            s.line_tokens = 0;
-            if (header >= 0 && header == noted) {
-                s.last_token = TOK_CONTINUE;
-                return RAW_LINE_GOES_ON;
-            }
-            if (s.brackets.empty()) {
-                if (can_end_statement(s.last_token)) {
-                    text = "\n";
-                    return RAW_END;
-                }
-                return RAW_LINE_GOES_ON;
-            }
-            if (s.brackets.back() != TOK_RBRACE) return RAW_LINE_GOES_ON;
-            if (can_end_statement(s.last_token)) {
-                text = ";";
-                return TOK_SEMICOLON;
-            }
-            return RAW_LINE_GOES_ON;
-        }
+            return scan_semicolon(s, text, ev);
+        case '\n':
+            return scan_newline(s, text);
         default:
-            return one(TOK_UNKNOWN);
+            return scan_operator(s, c, text, ev);
     }
 }
 
@@ -770,10 +807,14 @@ const token_record *S_lex_value() {
     return &s.tokens[static_cast<size_t>(s.handed)];
 }
 
+namespace {
+
 int main_yywrap() {
     append_record(TOK_END_OF_FILE, keep_text(""), nullptr, nullptr);
     return 1;
 }
+
+}  // namespace
 
 void Slexinit(evaluator_record *ev) {
     parse_state *ps = current_parse_state();
@@ -798,9 +839,7 @@ std::span<const token_record> lex_token_list() {
     lex_state &s = L();
     return std::span<const token_record>(s.tokens.data(), s.tokens.size());
 }
-int32_t lex_last_token() { return L().last_token; }
 void lex_set_last_token(int32_t code) { L().last_token = code; }
-long lex_statement_tokens() { return L().line_tokens; }
 bool lex_comment_pending() { return !L().comment.empty(); }
 void lex_drop_comment() { L().comment.clear(); }
 
@@ -836,6 +875,8 @@ S_EXPORT void ts_sj2(int c) {
 
 // ---- prompts ---------------------------------------------------------------
 
+namespace {
+
 void lex_prompt(s_connection *con, const char *text, evaluator_record *ev) {
     if (!con || con->prompt_state != PROMPT_READY || con->back_count > 0) return;
     set_history_prompt();
@@ -848,6 +889,8 @@ void lex_prompt(s_connection *con, const char *text, evaluator_record *ev) {
     con->prompt_state = PROMPT_PROMPTED;
     save_connection(con, ev);
 }
+
+}  // namespace
 
 void prompt_for_lex(s_connection *con, evaluator_record *ev) {
     if (!ev || !ev->options) return;

@@ -39,8 +39,6 @@ long lex_next_token(evaluator_record *ev);
 long S_lex(evaluator_record *ev);
 // The record S_lex handed out last (the parser's token value), or null.
 const token_record *S_lex_value();
-// End of input: appends an end-of-file record; returns 1.
-int main_yywrap();
 // Composes the syntax-error text in the error buffer and makes it the
 // pending error.  `message` equal to ev->error_buf means a tree builder has
 // already written its message there.
@@ -49,18 +47,13 @@ void Syyerror(const char *message, evaluator_record *ev);
 // Prompts before more input is read: the continuation prompt once a token
 // of the statement has been read, else the primary prompt.
 void prompt_for_lex(s_connection *connection, evaluator_record *ev);
-// Writes a prompt at most once per input line.
-void lex_prompt(s_connection *connection, const char *text, evaluator_record *ev);
 // With options(check): checks a node or token value the parser produced.
 void do_check_parse(s_object *object, evaluator_record *ev);
 
 // The tokens of the current statement (for the parser's diagnostics and tests).
 std::span<const token_record> lex_token_list();
-// The last raw code the lexer returned in this statement (0 at its start).
-int32_t lex_last_token();
+// Sets the last raw code the lexer returned in this statement (0 at its start).
 void lex_set_last_token(int32_t code);
-// Tokens counted so far in the current statement.
-long lex_statement_tokens();
 // Whether a comment is pending; dropping it.
 bool lex_comment_pending();
 void lex_drop_comment();

@@ -14,6 +14,7 @@
 #include "io/streams.h"
 #include "language/builders.h"
 #include "language/deparse.h"
+#include "language/language_state.h"
 #include "language/lexer.h"
 #include "language/parse_state.h"
 #include "language/parser.h"
@@ -29,21 +30,19 @@
 
 namespace {
 
-parse_state default_state;            // used when no entry point runs
-parse_state *current_state = &default_state;
-
 parse_input &IN() { return current_parse_state()->input; }
 
 }  // namespace
 
-parse_state *current_parse_state() { return current_state; }
+parse_state *current_parse_state() { return language_st().current_parse; }
 
 parse_state_scope::parse_state_scope() {
-    state_.outer = current_state;
-    current_state = &state_;
+    parse_state *&current = language_st().current_parse;
+    state_.outer = current;
+    current = &state_;
 }
 
-parse_state_scope::~parse_state_scope() { current_state = state_.outer; }
+parse_state_scope::~parse_state_scope() { language_st().current_parse = state_.outer; }
 
 // ---- the parse input ---------------------------------------------------------
 

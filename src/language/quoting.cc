@@ -11,6 +11,7 @@
 #include "io/io_hooks.h"
 #include "io/streams.h"
 #include "language/deparse.h"
+#include "language/language_state.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"
@@ -28,16 +29,7 @@
 #include <string>
 #include <string_view>
 
-namespace {
-
-// The element limit short_dp replaced (reset_dp_limit puts it back).
-long saved_limit = 0;
-
-}  // namespace
-
 // ---- summaries ------------------------------------------------------------------------
-
-void reset_dp_limit(evaluator_record *) { set_dp_element_limit(saved_limit); }
 
 char *short_dp(s_object *object, long width, evaluator_record *ev) {
     if (width < 1) {
@@ -45,11 +37,12 @@ char *short_dp(s_object *object, long width, evaluator_record *ev) {
         if (width < 1) width = 80;
     }
     struct limit_scope {
+        long &saved = language_st().saved_dp_limit;
         long outer;
-        explicit limit_scope(long w) : outer(saved_limit) { saved_limit = set_dp_element_limit(w); }
+        explicit limit_scope(long w) : outer(saved) { saved = set_dp_element_limit(w); }
         ~limit_scope() {
-            set_dp_element_limit(saved_limit);
-            saved_limit = outer;
+            set_dp_element_limit(saved);
+            saved = outer;
         }
     } limit(width);
     s_object *lines = deparse(object, nullptr, ev);
@@ -86,28 +79,6 @@ char *short_dp(s_object *object, long width, evaluator_record *ev) {
     }
     if ((stopped || i < n) && width >= 9 && buf.size() >= 4) buf.replace(buf.size() - 4, 4, "....");
     return c_s_cpy(buf.c_str(), ev);
-}
-
-// ---- line reader -----------------------------------------------------------------------
-
-char *sgets(S_newio_stream *stream, long size, evaluator_record *ev) {
-    long cap = size > 0 ? size : 32;
-    char *buf = static_cast<char *>(S_alloc(cap + 1, 1, ev));
-    long used = 0;
-    int c;
-    while ((c = ok_getc(stream, ev)) != EOF && c != '\n' && c != 0) {
-        if (used == cap) {
-            if (cap > LONG_MAX / 2 - 1) s_error(ev, "Unable to obtain requested dynamic memory");
-            long grown = cap * 2;
-            buf = static_cast<char *>(S_realloc(buf, grown + 1, cap + 1, 1, ev));
-            cap = grown;
-        }
-        buf[used++] = static_cast<char>(c);
-    }
-    if (c == EOF && used == 0) return nullptr;
-    if (c == EOF) s_warning(ev, "End of file in reading line");
-    buf[used] = '\0';
-    return buf;
 }
 
 // ---- the debugging dump ------------------------------------------------------------------

@@ -17,13 +17,6 @@ struct S_newio_stream;
 // One text of at most width characters (the page width of "stdout" when
 // width < 1); the element limit is restored on every path.
 char *short_dp(s_object *object, long width, evaluator_record *ev);
-// Clean-up form: restores the element limit saved by short_dp.
-void reset_dp_limit(evaluator_record *ev);
-
-// Reads one line of any length (without its newline) into frame storage;
-// null at end of input with nothing read.
-char *sgets(S_newio_stream *stream, long size, evaluator_record *ev);
-
 // The debugging dump of one object to the evaluator's output stream.
 void DP(s_object *object);
 // .Call routine: the debugging dump of the object; returns S_void.

@@ -5,13 +5,13 @@
 // libraries' own calls of xerbla_ reach the engine's (it is global).
 #include "linpack/blas_libraries.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/errors.h"
+#include "platform/dynamic_loading.h"
 #include "platform/posix.h"
 
 #ifndef KELB_MULTIARCH
@@ -35,11 +35,11 @@ void *reference_handle = nullptr;
 void *vendor_handle = nullptr;
 
 void *open_library(const char *path) {
-    return path ? dlopen(path, RTLD_NOW | RTLD_LOCAL) : nullptr;
+    return path ? QvDlOpen(path, qv_dl_now) : nullptr;
 }
 
 void close_library(void *&handle) {
-    if (handle) dlclose(handle);
+    if (handle) QvDlClose(handle);
     handle = nullptr;
 }
 
@@ -67,7 +67,7 @@ void *open_vendor(const char *path) {
 // processors), else one per processor.
 void set_vendor_threads(void *handle) {
     if (std::getenv("OPENBLAS_NUM_THREADS")) return;
-    auto set = reinterpret_cast<void (*)(int)>(dlsym(handle, "openblas_set_num_threads"));
+    auto set = reinterpret_cast<void (*)(int)>(QvDlSym(handle, "openblas_set_num_threads"));
     long threads = 0;
     if (const char *given = std::getenv("MKL_NPROCS")) threads = std::strtol(given, nullptr, 10);
     if (threads < 1) threads = sysconf(_SC_NPROCESSORS_ONLN);
@@ -94,8 +94,8 @@ blas_tables *blas_load_from(const char *reference_path, const char *vendor_path)
     if (vendor_handle) set_vendor_threads(vendor_handle);
     tables.vendor_loaded = vendor_handle != nullptr;
     for (int i = 0; i < static_cast<int>(blas_id::count); i++) {
-        void *ref = reference_handle ? dlsym(reference_handle, entry_names[i]) : nullptr;
-        void *opt = vendor_handle ? dlsym(vendor_handle, entry_names[i]) : nullptr;
+        void *ref = reference_handle ? QvDlSym(reference_handle, entry_names[i]) : nullptr;
+        void *opt = vendor_handle ? QvDlSym(vendor_handle, entry_names[i]) : nullptr;
         tables.routine[0][i] = ref ? ref : opt;
         tables.routine[1][i] = opt ? opt : tables.routine[0][i];
     }

@@ -21,7 +21,7 @@ namespace {
 void take_fields(const uint8_t *ops, size_t n_ops, int32_t width) {
     const int32_t yes = -1, no = 0;
     char buffer[64];
-    for (int round = 0; round < 128 && input_line_buffer.input_last >= 0; round++) {
+    for (int round = 0; round < 128 && input_line_buffer().input_last >= 0; round++) {
         switch (ops[round % n_ops] % 8) {
         case 0: { int32_t i; deci00_(&i, &yes); break; }
         case 1: { float x; decr00_(&x); break; }
@@ -33,7 +33,7 @@ void take_fields(const uint8_t *ops, size_t n_ops, int32_t width) {
         default: getfld_(); break;
         }
         // A caller that clears its flagged errors now and then.
-        if (round % 3 == 0) input_line_buffer.decode_error_pending = 0;
+        if (round % 3 == 0) input_line_buffer().decode_error_pending = 0;
     }
 }
 
@@ -53,11 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (::write(fds[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) return 0;
             ::close(fds[1]);
             input_line_from_string("", abort);
-            input_line_buffer.input_unit = fds[0];
-            input_line_buffer.input_position = 1;
+            input_line_buffer().input_unit = fds[0];
+            input_line_buffer().input_position = 1;
         } else {
             input_line_from_string(line.c_str(), abort);
-            if (commas_plain) input_line_buffer.input_unit = -2;
+            if (commas_plain) input_line_buffer().input_unit = -2;
         }
         take_fields(ops, n_ops, width);
     } catch (const s_restart_exception &) {

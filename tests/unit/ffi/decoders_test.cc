@@ -54,7 +54,7 @@ TEST_F(Decoders, IntegerFieldsAndEmptyFields) {
     EXPECT_TRUE(int_na(integer_field()));
     EXPECT_EQ(integer_field(), 2);
     EXPECT_EQ(integer_field(), -999);
-    EXPECT_LT(input_line_buffer.input_last, 0);
+    EXPECT_LT(input_line_buffer().input_last, 0);
     input_line_from_string("1 , 2 -7 +3 NA na", false);
     EXPECT_EQ(integer_field(), 1);
     EXPECT_EQ(integer_field(), 2);
@@ -62,7 +62,7 @@ TEST_F(Decoders, IntegerFieldsAndEmptyFields) {
     EXPECT_EQ(integer_field(), 3);
     EXPECT_TRUE(int_na(integer_field()));
     EXPECT_TRUE(int_na(integer_field()));
-    EXPECT_EQ(input_line_buffer.decode_error_pending, 0);
+    EXPECT_EQ(input_line_buffer().decode_error_pending, 0);
 }
 
 TEST_F(Decoders, RealFields) {
@@ -74,7 +74,7 @@ TEST_F(Decoders, RealFields) {
     for (auto &c : cases) {
         input_line_from_string(c.text, false);
         EXPECT_FLOAT_EQ(real_field(), c.want) << c.text;
-        EXPECT_EQ(input_line_buffer.decode_error_pending, 0) << c.text;
+        EXPECT_EQ(input_line_buffer().decode_error_pending, 0) << c.text;
     }
     for (const char *na : {"NA", "na"}) {
         input_line_from_string(na, false);
@@ -88,7 +88,7 @@ TEST_F(Decoders, RealFields) {
     for (const char *bad : {"abc", "1.5e", "1e)"}) {
         input_line_from_string(bad, false);
         real_field();
-        EXPECT_NE(input_line_buffer.decode_error_pending, 0) << bad;
+        EXPECT_NE(input_line_buffer().decode_error_pending, 0) << bad;
     }
     int32_t i, kind;
     float x;
@@ -104,11 +104,11 @@ TEST_F(Decoders, ErrorsAreFlaggedThenReportedWithTheCaretLine) {
     rtl_test::captured_output cap;
     input_line_from_string("  12x 5", false);
     EXPECT_EQ(integer_field(), 12);
-    EXPECT_NE(input_line_buffer.decode_error_pending, 0);
+    EXPECT_NE(input_line_buffer().decode_error_pending, 0);
     EXPECT_EQ(cap.take_err(), "");
     EXPECT_EQ(error_of(ev, [] { integer_field(); }), "");
     EXPECT_EQ(cap.take_err(), "Failed to clear previous error\n  12x 5\n  ^^\n");
-    EXPECT_EQ(input_line_buffer.decode_error_pending, 0);
+    EXPECT_EQ(input_line_buffer().decode_error_pending, 0);
 
     input_line_from_string("x 12345y", true);
     int32_t s;
@@ -132,7 +132,7 @@ TEST_F(Decoders, NamesAndStrings) {
     int32_t s = -1;
     decnp0_(&s);
     EXPECT_STREQ(char_address(s), "abc.d1");
-    input_line_buffer.input_position++;  // over the +
+    input_line_buffer().input_position++;  // over the +
     decsp0_(&s);
     EXPECT_STREQ(char_address(s), "it's");
     decsp0_(&s);
@@ -165,7 +165,7 @@ TEST_F(Decoders, QuotedStringStates) {
     pslstrtok_(&state, &s);
     EXPECT_EQ(state, 200);
     EXPECT_EQ(s, before);
-    EXPECT_EQ(input_line_buffer.input_position, 3);
+    EXPECT_EQ(input_line_buffer().input_position, 3);
 }
 
 TEST_F(Decoders, NaField) {
@@ -177,7 +177,7 @@ TEST_F(Decoders, NaField) {
     for (auto &c : cases) {
         input_line_from_string(c.text, false);
         EXPECT_EQ(nafld_(nullptr) != 0, c.na) << c.text;
-        EXPECT_EQ(input_line_buffer.input_position, c.position) << c.text;
+        EXPECT_EQ(input_line_buffer().input_position, c.position) << c.text;
     }
     EXPECT_EQ(digit_("7", 1), 7);
     EXPECT_EQ(digit_("x", 1), -1);
@@ -189,22 +189,22 @@ TEST_F(Decoders, LinesFromADescriptor) {
     std::string text = "ab\ncd\n 42,\n\n7\n";
     ASSERT_EQ(write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
     close(fds[1]);
-    input_line_buffer.input_unit = fds[0];
-    input_line_buffer.input_last = 0;
-    input_line_buffer.input_position = 1;
-    input_line_buffer.decode_error_pending = 0;
-    input_line_buffer.decode_abort = 0;
+    input_line_buffer().input_unit = fds[0];
+    input_line_buffer().input_last = 0;
+    input_line_buffer().input_position = 1;
+    input_line_buffer().decode_error_pending = 0;
+    input_line_buffer().decode_abort = 0;
     char got[3];
     int32_t three = 3;
     decgch_(got, &three, &no, sizeof got);
     EXPECT_EQ(std::string(got, 3), "abc");
-    input_line_buffer.input_position = input_line_buffer.input_last + 1;
+    input_line_buffer().input_position = input_line_buffer().input_last + 1;
     EXPECT_EQ(integer_field(), 42);
     EXPECT_EQ(integer_field(), 7);
     EXPECT_EQ(integer_field(), -999);
-    EXPECT_LT(input_line_buffer.input_last, 0);
+    EXPECT_LT(input_line_buffer().input_last, 0);
     close(fds[0]);
-    input_line_buffer.input_unit = -1;
+    input_line_buffer().input_unit = -1;
 
     // A line longer than the buffer goes on in the next read.
     ASSERT_EQ(pipe(fds), 0);

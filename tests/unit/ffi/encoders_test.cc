@@ -77,11 +77,11 @@ TEST_F(Encoders, FieldsFollowOneAnother) {
 TEST_F(Encoders, LineStopsAtPosition256) {
     int32_t v = 123456789, w = 10;
     for (int k = 0; k < 30; k++) enci00_(&v, &w);
-    EXPECT_EQ(line_buffer.fill_count, 256);
+    EXPECT_EQ(line_buffer().fill_count, 256);
     int32_t n = 300;
     std::string long_text(300, 'x');
     encs00_(long_text.c_str(), &n, &F, long_text.size());
-    EXPECT_EQ(line_buffer.fill_count, 256);
+    EXPECT_EQ(line_buffer().fill_count, 256);
     EXPECT_EQ(line_text().substr(250), " 12345");
 }
 
@@ -89,11 +89,11 @@ TEST_F(Encoders, PrtfilPrintsWithoutTrailingBlanksAndEmpties) {
     rtl_test::captured_output cap;
     int32_t i = 42, w = 6, one = 1;
     enci00_(&i, &w);
-    line_buffer.fill_count += 3;  // skipped positions stay blank
+    line_buffer().fill_count += 3;  // skipped positions stay blank
     prtfil_(&one);
     EXPECT_EQ(cap.take_out(), "    42\n");
-    EXPECT_EQ(line_buffer.fill_count, 0);
-    EXPECT_EQ(line_buffer.line_text[0], ' ');
+    EXPECT_EQ(line_buffer().fill_count, 0);
+    EXPECT_EQ(line_buffer().line_text[0], ' ');
     prtfil_(&one);
     EXPECT_EQ(cap.take_out(), "\n");
 }

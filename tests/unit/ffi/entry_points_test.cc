@@ -7,6 +7,7 @@
 
 #include "engine_fixture.h"
 #include "ffi/entry_points.h"
+#include "ffi/ffi_state.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 
@@ -52,6 +53,23 @@ TEST_F(EntryPoints, FirstCallFixesTheCountUntilAReset) {
     s_clear_entry_points();
     EXPECT_EQ(error_of(ev, [&] { s_find_interface("ep_count", ENTRY_C, 4, nullptr, nullptr, nullptr, ev); }),
               "(no error)");
+}
+
+// Threads keep the records they found last; a record dropped with its
+// engine's state must not be found there again.
+TEST_F(EntryPoints, ARecordDroppedWithTheStateIsNotFoundAgain) {
+    ffi_state *kept = S_engine->ffi;
+    S_engine->ffi = nullptr;  // a record of this test's own
+    s_find_interface("ep_dropped", ENTRY_C, 3, nullptr, nullptr, nullptr, ev);
+    drop_ffi_state(*S_engine);
+    std::string second =
+        error_of(ev, [&] { s_find_interface("ep_dropped", ENTRY_C, 4, nullptr, nullptr, nullptr, ev); });
+    entry_point *again = s_entry_point_named("ep_dropped", ENTRY_C, ev);
+    long count = again->nargs;
+    drop_ffi_state(*S_engine);
+    S_engine->ffi = kept;
+    EXPECT_EQ(second, "(no error)");
+    EXPECT_EQ(count, 4);
 }
 
 TEST_F(EntryPoints, PerCallFlagsAreRecycledAndLeaveTheRecord) {

@@ -10,6 +10,7 @@
 
 #include "core/na.h"
 #include "engine_fixture.h"
+#include "ffi/ffi_state.h"
 #include "ffi/index_memory.h"
 #include "ffi/string_utils_f.h"
 #include "rtl_support.h"
@@ -44,6 +45,25 @@ TEST_F(IndexMemory, ControlWordsStartAsSet) {
     EXPECT_EQ(char_address(4 * 7 + 29), reinterpret_cast<char *>(item_address(7)));
     EXPECT_EQ(item_index_of(item_address(12)), 12);
     EXPECT_EQ(char_index_of(char_address(1000)), 1000);
+}
+
+// A record of the state made afresh starts its own memory, and dropping it
+// leaves the record before it as it was.
+TEST_F(IndexMemory, AFreshStateStartsItsOwnMemory) {
+    get(3, 1);
+    ffi_state *kept = S_engine->ffi;
+    S_engine->ffi = nullptr;
+    get(2, 1);
+    get(2, 1);
+    int32_t records_before = storage_stack_word(1);
+    drop_ffi_state(*S_engine);  // gives its memory back
+    get(2, 1);
+    int32_t records_after = storage_stack_word(1);
+    drop_ffi_state(*S_engine);
+    S_engine->ffi = kept;
+    EXPECT_EQ(records_before, 2);
+    EXPECT_EQ(records_after, 1);
+    EXPECT_EQ(storage_stack_word(1), 1);
 }
 
 TEST_F(IndexMemory, RecordsOfEveryMode) {

@@ -477,7 +477,7 @@ TEST_F(OldS, WarningLinesAndIntegerStrings) {
     for (auto &c : cases) {
         int32_t s = i2str_(&c.first);
         EXPECT_EQ(text(s), c.second);
-        EXPECT_EQ(line_buffer.fill_count, 0);
+        EXPECT_EQ(line_buffer().fill_count, 0);
     }
     // Nothing fills the keyed table: the result is never written.
     uintptr_t result = 77;

@@ -28,7 +28,7 @@ struct captured_output {
 
 // The line composed so far.
 inline std::string line_text() {
-    return std::string(line_buffer.line_text, static_cast<size_t>(line_buffer.fill_count));
+    return std::string(line_buffer().line_text, static_cast<size_t>(line_buffer().fill_count));
 }
 
 }  // namespace rtl_test
