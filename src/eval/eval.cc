@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <sys/resource.h>
 
 #include "classes/old_dispatch.h"
 #include "core/constants.h"
@@ -30,6 +29,7 @@
 #include "io/streams.h"
 #include "io/messages.h"
 #include "language/token_classes.h"
+#include "platform/eval_limits.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"
@@ -558,10 +558,8 @@ s_object *eval_here_call_number(s_object *x, direct_value::scalar *number, evalu
 void log_eval_time() {
     S_newio_stream *trace = trace_stream();
     if (!trace) return;
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    double user = static_cast<double>(ru.ru_utime.tv_sec) + ru.ru_utime.tv_usec / 1e6;
-    double system = static_cast<double>(ru.ru_stime.tv_sec) + ru.ru_stime.tv_usec / 1e6;
+    double user = 0, system = 0;
+    QvProcessSeconds(&user, &system);
     S_newio_fprintf(trace, "#~time %g %g\n", user, system);
 }
 
