@@ -20,6 +20,7 @@
 #include "eval/argvalues.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
+#include "eval/eval_state.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
 #include "eval/exprnames.h"
@@ -746,7 +747,6 @@ S_EXPORT s_object *S_do_dotCall(s_object *call) {
 
 namespace {
 
-int trace_dot_call = 0;
 constexpr long FIXED_CALL_ARGUMENTS = 50;
 
 bool flag_of(s_object *flags, long i) {
@@ -763,8 +763,9 @@ const char *class_of_flags(s_object *classes, long i) {
 
 extern "C" S_EXPORT void s_trace_dot_call(int *value) {
     if (value) {
-        if (*value >= 0) trace_dot_call = *value;
-        *value = trace_dot_call;
+        int &setting = eval_st().trace_dot_call;
+        if (*value >= 0) setting = *value;
+        *value = setting;
     }
 }
 
@@ -835,7 +836,7 @@ s_object *dot_call(entry_point *record, void *routine, const char *name, s_objec
         record = s_find_interface(name, ENTRY_CALL, count, copy, classes, nullptr, ev);
         if (record && record->name) name = record->name;
     }
-    int trace = trace_dot_call | (record ? record->trace : 0);
+    int trace = eval_st().trace_dot_call | (record ? record->trace : 0);
     S_newio_stream *out = ev->stdout_stream ? ev->stdout_stream : S_newio_stdout;
     if (trace && out) {
         S_newio_fprintf(out, "Tracing .Call to \"%s\" with %ld arguments\n", name, count);

@@ -5,6 +5,7 @@
 #include "eval/errors.h"
 
 #include "eval/eval.h"
+#include "eval/eval_state.h"
 #include "session/signals.h"
 #include "io/frontend_io.h"
 #include "io/sinks.h"
@@ -202,7 +203,7 @@ void do_stop(long code, evaluator_record *ev) {
         }
         // With a restart frame the task goes on: its pending assignments are
         // kept while the switch asks for it.
-        if (hooks.flush_data && !(ev->restart_frame && fix_bug18805)) hooks.flush_data(code, ev);
+        if (hooks.flush_data && !(ev->restart_frame && eval_st().fix_bug18805)) hooks.flush_data(code, ev);
         if (hooks.graphics_interrupt) hooks.graphics_interrupt(ev);
         if (!ev->message_consumed) print_message_buffer(ev);
         ev->message_consumed = 1;

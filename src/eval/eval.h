@@ -126,6 +126,3 @@ S_EXPORT void S_set_copy_autoprint(int *value);
 S_EXPORT void s_set_noquick(char **name, int *flag);
 }
 
-// Settings of the switches, for the code that reads them.
-extern int use_new_while, use_new_for, fix_bug18805, fix_bug28203, on_stop_use_cur_frame,
-    free_pop_frame_void, use_args_table;

@@ -27,6 +27,7 @@
 #include "eval/dispatch.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
+#include "eval/eval_state.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
 #include "ffi/entry_points.h"
@@ -547,7 +548,7 @@ s_object *do_replace(s_object *assignment, s_object *object, s_object *call, int
         generic = get_generic(repl, ev);
         if (generic) {
             function = generic->function;
-            formals = use_args_table ? generic->formals : nullptr;
+            formals = eval_st().use_args_table ? generic->formals : nullptr;
         }
     } else {
         function = find_replacement_function(fe, &body, &method, nullptr, &repl, ev);
@@ -591,7 +592,7 @@ s_object *do_replace(s_object *assignment, s_object *object, s_object *call, int
             if (!mbody || (kind > 0 && mbody->mode == TOK_INTERNAL)) builtin = true;
         }
         if (builtin) {
-            pop_frame(free_pop_frame_void ? nullptr : S_void, ev);
+            pop_frame(eval_st().free_pop_frame_void ? nullptr : S_void, ev);
         } else {
             set_in_frame(rf, *value, make_name(value_arg, ev), ev);
             s_object *result = is_code(mbody) ? Eval(mbody, rf, ev) : mbody;
