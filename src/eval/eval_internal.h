@@ -7,6 +7,7 @@
 #include <S.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "core/errors.h"
 #include "core/evaluator.h"
@@ -14,6 +15,7 @@
 #include "core/signals.h"
 #include "core/tokens.h"
 #include "eval/direct_ops.h"
+#include "eval/errors.h"
 #include "eval/eval_frames.h"
 #include "storage/headers.h"
 #include "storage/move.h"
@@ -168,3 +170,27 @@ inline void trace_frame(long frame, int flag, const char *name) {
     ev->eval_depth--;
     return value;
 }
+
+// ---- shared by the frame files (storage, installation, navigation) ----
+
+// The name a frame without a function carries (one address, compared).
+inline constexpr char frame_empty_text[] = "";
+// A permanent vector of the constant storage with the capacity, length 0.
+s_object *new_frame_list(long mode, long capacity, evaluator_record *ev);
+// An empty frame object (a NULL header of its own).
+s_object *empty_frame_object(evaluator_record *ev);
+// A C-heap array grown to new_entries, the new entries zero; exhaustion ends
+// the session.
+template <typename T>
+T *grow_array(T *array, long old_entries, long new_entries) {
+    size_t bytes = 0;
+    if (__builtin_mul_overflow(static_cast<size_t>(new_entries), sizeof(T), &bytes))
+        S_terminate("Unable to obtain requested dynamic memory");
+    T *grown = static_cast<T *>(std::realloc(array, bytes));
+    if (!grown) S_terminate("Unable to obtain requested dynamic memory");
+    for (long i = old_entries; i < new_entries; i++) grown[i] = T{};
+    return grown;
+}
+
+// Frees the frame pool and the formals cache of the record.
+void frame_poolCleanup(evaluator_record *ev);
