@@ -28,7 +28,6 @@
 #include "storage/refcount.h"
 #include "storage/tables.h"
 
-
 namespace {
 
 bool jump_pending(long f, evaluator_record *ev, bool with_next) {

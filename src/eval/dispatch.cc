@@ -39,6 +39,18 @@
 
 namespace {
 
+s_object *dispatch_object(evaluator_record *ev);
+s_object *open_method_frame(s_object *object, const char *generic, s_object *classes,
+                            s_object *call, evaluator_record *ev);
+s_object *dispatch_old_style(s_object *object, const char *generic, s_object *call,
+                             evaluator_record *ev);
+s_object *dot_call(entry_point *record, void *routine, const char *name, s_object **arguments,
+                   long count, int copy_classes, evaluator_record *ev);
+
+}  // namespace
+
+namespace {
+
 s_object *local_name(const char *text, evaluator_record *ev) { return make_name(text, ev); }
 
 // The value of a local of the current frame (lazy ones evaluated), or null.
@@ -268,6 +280,7 @@ extern "C" S_EXPORT s_object *S_method(s_object *call, s_object *arglist, evalua
     return v;
 }
 
+namespace {
 s_object *dispatch_object(evaluator_record *ev) {
     long f = ev->cur_frame;
     s_object *generic = frame_function(f, ev);
@@ -287,7 +300,9 @@ s_object *dispatch_object(evaluator_record *ev) {
     if (first && first != unset_variable && first->mode != TOK_UNKNOWN) return first;
     return Eval(name_object(generic->value.tree[0]->name, ev), f, ev);
 }
+}  // namespace
 
+namespace {
 s_object *dispatch_old_style(s_object *object, const char *generic, s_object *call,
                              evaluator_record *ev) {
     if (!object) {
@@ -303,7 +318,9 @@ s_object *dispatch_old_style(s_object *object, const char *generic, s_object *ca
     if (!method) s_error(ev, "No specific or default method found");
     return method;
 }
+}  // namespace
 
+namespace {
 s_object *open_method_frame(s_object *object, const char *generic, s_object *classes, s_object *call,
                             evaluator_record *ev) {
     (void)object;
@@ -348,6 +365,7 @@ s_object *open_method_frame(s_object *object, const char *generic, s_object *cla
     set_for_method(1, classes, method_name, generic, group ? "" : nullptr, ev);
     return method;
 }
+}  // namespace
 
 namespace {
 
@@ -397,10 +415,6 @@ s_object *call_method(s_object *call, s_object *method, s_object *arguments, int
     set_for_method(1, nullptr, nullptr, nullptr, nullptr, ev);
     set_frame_function(f, method, ev);
     return pop_frame(run_body(method, ev), ev);
-}
-
-s_object *act_eval(s_object *expression, evaluator_record *ev) {
-    return Eval(expression, ev->cur_frame, ev);
 }
 
 // ---- signature dispatch ---------------------------------------------------------------------
@@ -818,6 +832,7 @@ s_object *eval_dot_call(s_object *node, evaluator_record *ev) {
     return result;
 }
 
+namespace {
 s_object *dot_call(entry_point *record, void *routine, const char *name, s_object **arguments,
                    long count, int copy_classes, evaluator_record *ev) {
     s_object *copy = nullptr, *classes = nullptr;
@@ -900,3 +915,4 @@ s_object *dot_call(entry_point *record, void *routine, const char *name, s_objec
     }
     return do_call(routine, name, args, count, ev);
 }
+}  // namespace

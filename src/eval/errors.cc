@@ -96,16 +96,6 @@ s_error_hooks *error_hooks() { return &hooks; }
 
 // ---- buffers ----
 
-void error_buffers_free(evaluator_record *ev) {
-    if (!ev) return;
-    std::free(ev->error_buf);
-    std::free(ev->message_buf);
-    ev->error_buf = ev->message_buf = nullptr;
-    ev->error_buf_length = 0;
-    exit_actions_free(ev);
-    clear_warnings(ev);
-}
-
 // ---- the report ----
 
 void do_error_message(const char *kind, const char *message, s_object *call,
@@ -358,7 +348,6 @@ S_EXPORT int audit_print_buf(void) {
     if (audit_stream && ev && ev->error_buf) S_newio_fprintf(audit_stream, "#~%s\n", ev->error_buf);
     return 0;
 }
-
 
 }  // extern "C"
 

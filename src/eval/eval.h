@@ -84,8 +84,6 @@ s_object *internal_dispatch(s_object *call, s_object *arglist, void *routine, s_
 
 s_object *substitute_expr(s_object *expression, s_object *list, long frame, name_table *table,
                           evaluator_record *ev);
-// Replaces the element at *position of call by the arguments of a "..." list.
-s_object *replace_dots(s_object *call, long *position, s_object *dots, evaluator_record *ev);
 
 // ---- debugging ------------------------------------------------------------------------
 

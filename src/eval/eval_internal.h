@@ -37,13 +37,6 @@ s_object *eval_return(s_object *x, evaluator_record *ev);
 // a block before its last), a value that would go with the call's frame
 // once handed back and released goes with it at once: null is returned.
 s_object *eval_call(s_object *x, evaluator_record *ev, bool dropped = false);
-// eval_call for a caller that wants a plain scalar value as a number: when
-// the function's value would be a plain scalar, handed back with no return
-// pending, no on.exit expression to run and the checks and the trace off,
-// the frame is popped with no value to move and null is returned with the
-// number in *number (number->mode set); otherwise the call's value, as
-// eval_call gives it, with number->mode 0.
-s_object *eval_call_number(s_object *x, direct_value::scalar *number, evaluator_record *ev);
 // eval_here with a plain scalar value that would be made fresh given as a
 // number instead: null with number->mode set, else the value with
 // number->mode 0.
@@ -54,9 +47,6 @@ s_object *eval_here_call_number(s_object *x, direct_value::scalar *number, evalu
 // eval_here for a statement of the current frame whose value the caller
 // drops: the value to release, or null (see eval_call).
 s_object *eval_here_dropped(s_object *x, evaluator_record *ev);
-// Eval of a function's body whose value the caller drops: a body the direct
-// road computes from values at hand leaves its value unmade (null).
-s_object *eval_dropped(s_object *x, long frame_number, evaluator_record *ev);
 s_object *eval_dots_call(s_object *x, evaluator_record *ev);
 s_object *eval_question(s_object *x, evaluator_record *ev);
 s_object *eval_frame_form(s_object *x, evaluator_record *ev);
@@ -86,11 +76,7 @@ void clear_frame_entries(long f, evaluator_record *ev);
 
 // ---- object helpers ----
 
-// The text of a name object, "" for anything else.
-const char *name_text_of(const s_object *x);
 inline bool is_name_object(const s_object *x) { return x && x->mode == TOK_NAME && x->value.Char; }
-// A one-string character vector.
-bool is_string_value(const s_object *x);
 // The object has a non-empty element (argument) name.
 inline bool has_arg_name(const s_object *x) { return x && x->name && *x->name; }
 // Enters a level of evaluation as Eval counts them (eval_depth); false,

@@ -40,7 +40,6 @@
 #include "storage/refcount.h"
 #include "storage/tables.h"
 
-
 namespace {
 
 int copy_autoprint = 0;

@@ -55,16 +55,6 @@ const char *cur_fun_name(long f, int deparse, evaluator_record *ev) {
     return name ? name : frame_empty_text;
 }
 
-s_object *parent_data(long generations, evaluator_record *ev) {
-    long f = ev->cur_frame;
-    for (long g = 0; g < generations && f > 1; g++) {
-        long p = frame_parent(f, ev);
-        if (p < 1 || p >= f) break;
-        f = p;
-    }
-    return frame_object_of(f, ev);
-}
-
 int ok_frame(s_object *object, long f, evaluator_record *ev) {
     if (f < 0) return get_ref_count(object, ev) == -1;
     long of = object && object->frame ? which_frame(object->frame, 0, ev) : UNKNOWN_FRAME_OBJECT;

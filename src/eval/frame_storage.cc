@@ -31,7 +31,6 @@ constexpr long FIRST_GROWTH = 32;       // capacity after the first growth
 constexpr long SMALL_CAPACITY = 22;     // below this the lists grow to FIRST_GROWTH
 constexpr long GROWTH_STEP = 10;
 
-
 // ---- the S lists --------------------------------------------------------
 
 // Every S list of the record, in one place so that growth and lengths
@@ -277,7 +276,6 @@ bool is_pooled_f_args(long f, const s_object *list, evaluator_record *ev) {
 
 // ---- accessors -----------------------------------------------------------------------
 
-
 namespace {
 
 // 1 <= f <= the capacity of Frames (see frame_entry_within).
@@ -330,7 +328,6 @@ void set_frame_arg_slots(long f, long n, evaluator_record *ev) {
     set_frame_int_entry(ev->arg_slots, f, static_cast<int32_t>(n));
 }
 
-
 s_object *frame_f_args(long f, evaluator_record *ev) { return frame_list_entry(ev->f_args, f); }
 void set_frame_f_args(long f, s_object *v, evaluator_record *ev) {
     set_frame_list_entry(ev->f_args, f, v);
@@ -340,7 +337,6 @@ void set_frame_function(long f, s_object *v, evaluator_record *ev) {
     set_frame_list_entry(ev->fun_stack, f, v);
 }
 s_object *frame_call_entry(long f, evaluator_record *ev) { return frame_list_entry(ev->calls, f); }
-
 
 void clear_frame_entries(long f, evaluator_record *ev) {
     if (f >= 1) forget_entries<false>(f, false, pooled_record_if(f, ev), ev);

@@ -42,6 +42,18 @@
 #include "storage/refcount.h"
 #include "storage/tables.h"
 
+namespace {
+
+// The temporary .Ak.
+s_object *replace_temporary(long k, evaluator_record *ev);
+void set_replace_function(s_object *name, s_object *replacement, evaluator_record *ev);
+// The replacement function of f (f"<-"), or null; *replacement the name.
+s_object *find_replacement_function(s_object *f, s_object **body, s_object **method,
+                                    name_table **formals, s_object **replacement,
+                                    evaluator_record *ev);
+
+}  // namespace
+
 s_object *value_name = nullptr;
 
 namespace {
@@ -328,22 +340,26 @@ void init_replaceCleanup() {
     for (auto &c : kind_routines) c = cached_routine{};
 }
 
+namespace {
 s_object *replace_temporary(long k, evaluator_record *ev) {
     if (k < 0 || k >= MAX_NESTED_REPLACEMENTS) s_error(ev, "internal error: no temporary .A%ld", k);
     if (!temporaries[k]) init_o_names(MAX_NESTED_REPLACEMENTS, ev);
     return temporaries[k];
 }
+}  // namespace
 
 void reset_replace_functions(evaluator_record *ev) {
     if (ev->replace_functions) name_tableDelete(ev->replace_functions, ev);
     ev->replace_functions = name_table_alloc(REPLACE_CACHE_NAMES, 1.5, CONSTANT_FRAME, ev);
 }
 
+namespace {
 void set_replace_function(s_object *name, s_object *replacement, evaluator_record *ev) {
     if (!ev->replace_functions) reset_replace_functions(ev);
     name_enter(make_name(name->value.Char, ev), ev->replace_functions, -1,
                reinterpret_cast<long>(replacement), ev);
 }
+}  // namespace
 
 // ---- forms ----------------------------------------------------------------------------
 
@@ -487,6 +503,7 @@ s_object *eval_nested_replacement(s_object *plan, s_object *assignment, int top_
 
 // ---- function lookup for replacements --------------------------------------------------------
 
+namespace {
 s_object *find_replacement_function(s_object *f, s_object **body, s_object **method,
                                     name_table **formals, s_object **replacement,
                                     evaluator_record *ev) {
@@ -500,6 +517,7 @@ s_object *find_replacement_function(s_object *f, s_object **body, s_object **met
     if (fn && !cached) set_replace_function(fname, repl, ev);
     return fn;
 }
+}  // namespace
 
 s_object *function_and_body(s_object *object, s_object **body, s_object **method,
                             name_table **formals, evaluator_record *ev) {
