@@ -12,12 +12,17 @@
 	FUN
 }
 
+# The elements the loop walks: X itself when the engine walks it as it is
+# (a plain list, or a plain logical, integer or double vector), else as.list(X).
+.apply.elements <- function(X)
+	if(.Call("s_apply_walks", X)) X else as.list(X)
+
 # A list of FUN of each element of X, named as X is.
 lapply <- function(X, FUN, ...)
 {
 	FUN <- .apply.fun(FUN)
 	# The engine's loop binds .x to each element here and evaluates the call.
-	value <- .Call("s_list_apply", as.list(X), Quote(FUN(.x, ...)), ".x")
+	value <- .Call("s_apply_values", .apply.elements(X), Quote(FUN(.x, ...)), ".x", F)
 	names(value) <- names(X)
 	value
 }
@@ -25,13 +30,16 @@ lapply <- function(X, FUN, ...)
 # lapply, then, with simplify, the values put together when every one has
 # the same length: a vector when that length is 1, a matrix with a column
 # for each element of X when it is more.  Names come from names(X) or, for
-# a character X without names, from X itself.
+# a character X without names, from X itself.  The loop itself gives the
+# vector when every value is a plain scalar of one mode.
 sapply <- function(X, FUN, ..., simplify = T, USE.NAMES = T)
 {
-	value <- lapply(X, FUN, ...)
+	FUN <- .apply.fun(FUN)
+	value <- .Call("s_apply_values", .apply.elements(X), Quote(FUN(.x, ...)), ".x", simplify)
+	names(value) <- names(X)
 	if(USE.NAMES && mode(X) == "character" && is.null(names(value)))
 		names(value) <- X
-	if(simplify && length(value)) .simplify.values(value) else value
+	if(simplify && is.list(value) && length(value)) .simplify.values(value) else value
 }
 
 # The lengths of the values of a list, or NULL when one is neither a vector

@@ -1,6 +1,6 @@
 // The walk of a recursive object that applies an S expression to the nodes
 // of given classes, collecting the values or replacing the nodes; and the
-// same binding and evaluation over the elements of one list.
+// lengths of a list's elements.
 #include "builtins/tree_apply.h"
 
 #include <cstring>
@@ -134,29 +134,6 @@ extern "C" S_EXPORT s_object *s_tree_apply(s_object *tree, s_object *expression,
     walk.frame = ev->cur_frame;
     walk.hold(tree, 1);
     return replacing ? walk.replace(tree, 1) : walk.collect(tree, 1);
-}
-
-extern "C" S_EXPORT s_object *s_list_apply(s_object *list, s_object *expression, s_object *name) {
-    evaluator_record *ev = S_evaluator;
-    if (list->mode != S_MODE_LIST) s_error(ev, "s_list_apply needs a list");
-    tree_walk walk{};
-    walk.ev = ev;
-    walk.expression = s_protect_object(expression, ev);
-    walk.variable = make_name(string_value(name, ev), ev);
-    walk.frame = ev->cur_frame;
-    walk.hold(list, 1);
-    long n = list->length;
-    // One pass, each value stored as it comes: linear in the length.
-    s_object *value = walk.hold(alcvec(S_MODE_LIST, n, ev), 0);
-    // Each value is the walk's own (made in this frame, or a constant of
-    // no frame), so the list takes it as it is, with a count, instead of
-    // the copy s_set_element makes of a value with a frame.
-    for (long i = 0; i < n; i++) {
-        s_object *v = walk.value_at(list->value.tree[i]);
-        value->value.tree[i] = v;
-        if (value->frame) incr_ref_count(v, mode_is_recursive(v->mode) ? 1 : 0, value->frame, ev);
-    }
-    return value;
 }
 
 namespace {

@@ -12,9 +12,6 @@ extern "C" {
 // the tree with those nodes replaced by the values (replace).
 S_EXPORT s_object *s_tree_apply(s_object *tree, s_object *expression, s_object *classes,
                                 s_object *name, s_object *replace, s_object *default_value);
-// .Call: a list of the expression's values with name bound to each element
-// of the list in turn, in the caller's frame (the loop of lapply).
-S_EXPORT s_object *s_list_apply(s_object *list, s_object *expression, s_object *name);
 // .Call: the lengths of the elements of a list, NA for an element that is
 // not a vector or a list (the test sapply simplifies by).
 S_EXPORT s_object *s_list_lengths(s_object *list);

@@ -128,7 +128,7 @@ struct evaluator_record {
     size_t cur_used;             // bytes used in cur_arena
     void *match_scratch;         // scratch of argument matching
     size_t match_scratch_size;
-    struct frame_pool *frame_pool;  // per-frame records reused from call to call (eval_frames.cc)
+    struct frame_pool *frame_pool;  // per-frame records reused from call to call (frame_storage.cc)
     void **frame_maps;           // memory-map tables per frame
     long n_storage_frames;
 

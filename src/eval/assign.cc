@@ -38,6 +38,13 @@
 
 namespace {
 
+// Enters a pending assignment, or with unset_variable a pending removal.
+void set_perm_assign(s_object *name, s_object *value, evaluator_record *ev);
+
+}  // namespace
+
+namespace {
+
 int reset_for_perm_assign = 0;
 s_object *super_assign_template = nullptr;  // `<<-`(x, value), permanent
 
@@ -94,12 +101,14 @@ void init_assignCleanup(evaluator_record *ev) {
     if (ev) ev->perm_assign_table = nullptr;
 }
 
+namespace {
 void set_perm_assign(s_object *name, s_object *value, evaluator_record *ev) {
     if (!ev->perm_assign_table)
         s_error(ev, "trying to do perm. assign with no table (outside evaluator?)");
     name = make_name(name->value.Char, ev);
     name_enter(name, ev->perm_assign_table, -1, reinterpret_cast<long>(value), ev);
 }
+}  // namespace
 
 s_object *get_from_asgn_table(s_object *name, evaluator_record *ev) {
     name_table *t = ev->perm_assign_table;
@@ -114,12 +123,6 @@ int was_set_for_perm_assign(s_object *name, evaluator_record *ev) {
     name_table *t = ev->perm_assign_table;
     long v = t ? name_lookup(name, t, nullptr) : 0;
     return v && reinterpret_cast<s_object *>(v) != unset_variable;
-}
-
-int was_set_for_perm_removal(s_object *name, evaluator_record *ev) {
-    name_table *t = ev->perm_assign_table;
-    long v = t ? name_lookup(name, t, nullptr) : 0;
-    return v && reinterpret_cast<s_object *>(v) == unset_variable;
 }
 
 // ---- assign_obj ---------------------------------------------------------------------------
@@ -298,14 +301,8 @@ extern "C" S_EXPORT s_object *S_assign(s_object *call, s_object *arglist, evalua
     else if (code == 1) db = ev->session_meta_db;
     else if (code == 2) s_error(ev, "No help meta-data in frame 0");
     else s_error(ev, "Invalid code for frame 0's meta-data: %ld", code);
-    lock_db_list(ev);
-    try {
-        db_put_data(text, db, value, ev);
-    } catch (...) {
-        unlock_db_list(ev);
-        throw;
-    }
-    unlock_db_list(ev);
+    db_list_lock held(ev);
+    db_put_data(text, db, value, ev);
     return blt_in_NULL;
 }
 

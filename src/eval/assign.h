@@ -13,13 +13,10 @@ struct evaluator_record;
 // had (or null).  Returns the stored object (null for a null value).
 s_object *assign_obj(s_object *name, s_object *value, s_object *old, int permanent,
                      evaluator_record *ev);
-// Enters a pending assignment, or with unset_variable a pending removal.
-void set_perm_assign(s_object *name, s_object *value, evaluator_record *ev);
 // unset_variable for a pending removal, else the object of the name in frame
 // 1 when it is pending; 0 otherwise.
 s_object *get_from_asgn_table(s_object *name, evaluator_record *ev);
 int was_set_for_perm_assign(s_object *name, evaluator_record *ev);
-int was_set_for_perm_removal(s_object *name, evaluator_record *ev);
 // Creates (or empties) the pending table; eval_init calls it.
 void init_assign(evaluator_record *ev);
 void init_assignCleanup(evaluator_record *ev);

@@ -18,6 +18,7 @@
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
+#include "eval/eval_state.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
@@ -26,9 +27,6 @@
 #include "storage/names.h"
 #include "storage/refcount.h"
 #include "storage/tables.h"
-
-int use_new_while = 1;
-int use_new_for = 0;
 
 namespace {
 
@@ -116,6 +114,7 @@ s_object *eval_for_by_assignment(s_object *x, evaluator_record *ev) {
     const char *text = var->name ? var->name : "";
     s_object *name = make_name(text, ev);
     S_newio_stream *out = out_stream(ev);
+    const int use_new_for = eval_st().use_new_for;
     if ((use_new_for & 0x64) && find_local(name, nullptr, ev))
         S_newio_fprintf(out,
                         "   Backward compatibility warning: for loop overwriting \"%s\" in frame %ld\n",
@@ -290,6 +289,7 @@ s_object *eval_while(s_object *x, evaluator_record *ev) {
     loop_compaction compaction(ev);
     s_object *cond = x->value.tree[0];
     bool direct = cond && cond->mode == TOK_CALL;
+    const int &use_new_while = eval_st().use_new_while;  // read each step: the body may set it
     loop_words words(f, ev);
     for (;;) {
         // A condition the direct road serves makes no value to count.
@@ -320,7 +320,7 @@ s_object *eval_while(s_object *x, evaluator_record *ev) {
 }
 
 s_object *eval_for(s_object *x, evaluator_record *ev) {
-    if (use_new_for & 1) return eval_for_by_assignment(x, ev);
+    if (eval_st().use_new_for & 1) return eval_for_by_assignment(x, ev);
     long f = ev->cur_frame;
     loop_compaction compaction(ev);
     s_object *var_node = x->value.tree[0];

@@ -34,6 +34,18 @@
 
 namespace {
 
+// The value of call, a function's body, when the direct road computes it
+// from values at hand without evaluating anything: constants, plain scalar
+// locals, and arguments that are names the caller holds as values or
+// operator calls on the caller's scalars (those are bound in their slots,
+// as evaluating them would bind them).  The result needs no warning.
+// Null in every other case, with only such arguments bound.
+s_object *direct_body_value(s_object *call, evaluator_record *ev);
+
+}  // namespace
+
+namespace {
+
 // The code operator_code gives for the library's length (one argument,
 // the extraction routine's length index), past the operators' codes.
 constexpr int LENGTH_CODE = 100;
@@ -458,7 +470,7 @@ template <bool force = false, bool open = false, bool body = false>
     return true;
 }
 
-// direct_op_in_frame and bind_direct_argument, the number made in *made;
+// The road of bind_direct_argument, the number made in *made;
 // with open, the caller found the road open with nothing evaluated since.
 template <bool open>
 s_object *op_in_frame(s_object *call, long frame, direct_value::scalar *made, evaluator_record *ev) {
@@ -762,11 +774,6 @@ int direct_op_truth(s_object *call, s_object **value, evaluator_record *ev) {
     return -1;
 }
 
-s_object *direct_op_in_frame(s_object *call, long frame, evaluator_record *ev) {
-    direct_value::scalar made;
-    return op_in_frame<false>(call, frame, &made, ev);
-}
-
 s_object *bind_direct_argument(s_object *e, s_object *name, long slot, evaluator_record *ev) {
     direct_value::scalar made;
     return bind_argument_in_road<false>(e, name, slot, &made, ev);
@@ -780,10 +787,12 @@ s_object *direct_scalar(const direct_value::scalar &x, evaluator_record *ev) {
     return scalar_vector(x, ev);
 }
 
+namespace {
 s_object *direct_body_value(s_object *call, evaluator_record *ev) {
     direct_value::scalar r;
     return op_at_hand(call, &r, ev) ? scalar_vector(r, ev) : nullptr;
 }
+}  // namespace
 
 namespace {
 

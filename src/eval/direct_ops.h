@@ -127,28 +127,14 @@ bool direct_op_number(s_object *call, direct_value::scalar *number, s_object **o
 // is wrong with it), or null when the call takes the general road.
 int direct_op_truth(s_object *call, s_object **value, evaluator_record *ev);
 
-// The value of call in another frame (the caller's, whose argument is
-// being forced) by the direct road, without making that frame current: a
-// built-in operator, as the look-up from that frame has found it already,
-// on operands that are constants or plain scalars bound in that frame,
-// with a result that needs no warning.  The value is made in the current
-// frame.  Null, with nothing evaluated, in every other case.
-s_object *direct_op_in_frame(s_object *call, long frame, evaluator_record *ev);
 
 // The value of a lazy argument name of the current frame whose expression
-// e is an operator call direct_op_in_frame computes in the caller's frame,
+// e is an operator call the direct road computes in the caller's frame,
 // bound in the current frame (at slot, its 1-based slot there when known,
 // else 0) as evaluating the name binds it; null, with nothing evaluated,
 // when that road does not serve e.
 s_object *bind_direct_argument(s_object *e, s_object *name, long slot, evaluator_record *ev);
 
-// The value of call, a function's body, when the direct road computes it
-// from values at hand without evaluating anything: constants, plain scalar
-// locals, and arguments that are names the caller holds as values or
-// operator calls on the caller's scalars (those are bound in their slots,
-// as evaluating them would bind them).  The result needs no warning.
-// Null in every other case, with only such arguments bound.
-s_object *direct_body_value(s_object *call, evaluator_record *ev);
 // direct_body_value without the value made: true with its number in *r.
 // For Eval's road of a body, in a current frame within the capacity of
 // Frames (as direct_if_body).

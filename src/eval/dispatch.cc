@@ -20,6 +20,7 @@
 #include "eval/argvalues.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
+#include "eval/eval_state.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
 #include "eval/exprnames.h"
@@ -35,6 +36,18 @@
 #include "storage/names.h"
 #include "storage/refcount.h"
 #include "storage/tables.h"
+
+namespace {
+
+s_object *dispatch_object(evaluator_record *ev);
+s_object *open_method_frame(s_object *object, const char *generic, s_object *classes,
+                            s_object *call, evaluator_record *ev);
+s_object *dispatch_old_style(s_object *object, const char *generic, s_object *call,
+                             evaluator_record *ev);
+s_object *dot_call(entry_point *record, void *routine, const char *name, s_object **arguments,
+                   long count, int copy_classes, evaluator_record *ev);
+
+}  // namespace
 
 namespace {
 
@@ -267,6 +280,7 @@ extern "C" S_EXPORT s_object *S_method(s_object *call, s_object *arglist, evalua
     return v;
 }
 
+namespace {
 s_object *dispatch_object(evaluator_record *ev) {
     long f = ev->cur_frame;
     s_object *generic = frame_function(f, ev);
@@ -286,7 +300,9 @@ s_object *dispatch_object(evaluator_record *ev) {
     if (first && first != unset_variable && first->mode != TOK_UNKNOWN) return first;
     return Eval(name_object(generic->value.tree[0]->name, ev), f, ev);
 }
+}  // namespace
 
+namespace {
 s_object *dispatch_old_style(s_object *object, const char *generic, s_object *call,
                              evaluator_record *ev) {
     if (!object) {
@@ -302,7 +318,9 @@ s_object *dispatch_old_style(s_object *object, const char *generic, s_object *ca
     if (!method) s_error(ev, "No specific or default method found");
     return method;
 }
+}  // namespace
 
+namespace {
 s_object *open_method_frame(s_object *object, const char *generic, s_object *classes, s_object *call,
                             evaluator_record *ev) {
     (void)object;
@@ -347,6 +365,7 @@ s_object *open_method_frame(s_object *object, const char *generic, s_object *cla
     set_for_method(1, classes, method_name, generic, group ? "" : nullptr, ev);
     return method;
 }
+}  // namespace
 
 namespace {
 
@@ -396,10 +415,6 @@ s_object *call_method(s_object *call, s_object *method, s_object *arguments, int
     set_for_method(1, nullptr, nullptr, nullptr, nullptr, ev);
     set_frame_function(f, method, ev);
     return pop_frame(run_body(method, ev), ev);
-}
-
-s_object *act_eval(s_object *expression, evaluator_record *ev) {
-    return Eval(expression, ev->cur_frame, ev);
 }
 
 // ---- signature dispatch ---------------------------------------------------------------------
@@ -746,7 +761,6 @@ S_EXPORT s_object *S_do_dotCall(s_object *call) {
 
 namespace {
 
-int trace_dot_call = 0;
 constexpr long FIXED_CALL_ARGUMENTS = 50;
 
 bool flag_of(s_object *flags, long i) {
@@ -763,8 +777,9 @@ const char *class_of_flags(s_object *classes, long i) {
 
 extern "C" S_EXPORT void s_trace_dot_call(int *value) {
     if (value) {
-        if (*value >= 0) trace_dot_call = *value;
-        *value = trace_dot_call;
+        int &setting = eval_st().trace_dot_call;
+        if (*value >= 0) setting = *value;
+        *value = setting;
     }
 }
 
@@ -817,6 +832,7 @@ s_object *eval_dot_call(s_object *node, evaluator_record *ev) {
     return result;
 }
 
+namespace {
 s_object *dot_call(entry_point *record, void *routine, const char *name, s_object **arguments,
                    long count, int copy_classes, evaluator_record *ev) {
     s_object *copy = nullptr, *classes = nullptr;
@@ -835,7 +851,7 @@ s_object *dot_call(entry_point *record, void *routine, const char *name, s_objec
         record = s_find_interface(name, ENTRY_CALL, count, copy, classes, nullptr, ev);
         if (record && record->name) name = record->name;
     }
-    int trace = trace_dot_call | (record ? record->trace : 0);
+    int trace = eval_st().trace_dot_call | (record ? record->trace : 0);
     S_newio_stream *out = ev->stdout_stream ? ev->stdout_stream : S_newio_stdout;
     if (trace && out) {
         S_newio_fprintf(out, "Tracing .Call to \"%s\" with %ld arguments\n", name, count);
@@ -899,3 +915,4 @@ s_object *dot_call(entry_point *record, void *routine, const char *name, s_objec
     }
     return do_call(routine, name, args, count, ev);
 }
+}  // namespace

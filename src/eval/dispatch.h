@@ -11,16 +11,10 @@ struct entry_point;
 
 // ---- old-style methods ----
 
-s_object *dispatch_old_style(s_object *object, const char *generic, s_object *call,
-                             evaluator_record *ev);
-s_object *open_method_frame(s_object *object, const char *generic, s_object *classes,
-                            s_object *call, evaluator_record *ev);
 // Runs method for call in a new frame; arguments (already evaluated) fill
 // the slots still unset; dots passes the rest as ..i.
 s_object *call_method(s_object *call, s_object *method, s_object *arguments, int dots,
                       evaluator_record *ev);
-s_object *dispatch_object(evaluator_record *ev);
-s_object *act_eval(s_object *expression, evaluator_record *ev);
 
 // ---- signature dispatch ----
 
@@ -43,8 +37,6 @@ s_object *call_signature_method(const char *name, s_object *call, s_object *argu
 
 // Evaluates the .Call node (mode 292) in the current frame.
 s_object *eval_dot_call(s_object *node, evaluator_record *ev);
-s_object *dot_call(entry_point *record, void *routine, const char *name, s_object **arguments,
-                   long count, int copy_classes, evaluator_record *ev);
 
 extern "C" {
 S_EXPORT s_object *S_method(s_object *call, s_object *arglist, evaluator_record *ev);

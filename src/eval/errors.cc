@@ -5,6 +5,7 @@
 #include "eval/errors.h"
 
 #include "eval/eval.h"
+#include "eval/eval_state.h"
 #include "session/signals.h"
 #include "io/frontend_io.h"
 #include "io/sinks.h"
@@ -20,7 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 long session_errors = 0;
@@ -95,16 +95,6 @@ void swap_buffers(evaluator_record *ev) { std::swap(ev->error_buf, ev->message_b
 s_error_hooks *error_hooks() { return &hooks; }
 
 // ---- buffers ----
-
-void error_buffers_free(evaluator_record *ev) {
-    if (!ev) return;
-    std::free(ev->error_buf);
-    std::free(ev->message_buf);
-    ev->error_buf = ev->message_buf = nullptr;
-    ev->error_buf_length = 0;
-    exit_actions_free(ev);
-    clear_warnings(ev);
-}
 
 // ---- the report ----
 
@@ -203,7 +193,7 @@ void do_stop(long code, evaluator_record *ev) {
         }
         // With a restart frame the task goes on: its pending assignments are
         // kept while the switch asks for it.
-        if (hooks.flush_data && !(ev->restart_frame && fix_bug18805)) hooks.flush_data(code, ev);
+        if (hooks.flush_data && !(ev->restart_frame && eval_st().fix_bug18805)) hooks.flush_data(code, ev);
         if (hooks.graphics_interrupt) hooks.graphics_interrupt(ev);
         if (!ev->message_consumed) print_message_buffer(ev);
         ev->message_consumed = 1;
@@ -358,7 +348,6 @@ S_EXPORT int audit_print_buf(void) {
     if (audit_stream && ev && ev->error_buf) S_newio_fprintf(audit_stream, "#~%s\n", ev->error_buf);
     return 0;
 }
-
 
 }  // extern "C"
 

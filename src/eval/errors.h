@@ -94,13 +94,10 @@ void do_stop(long code, evaluator_record *ev);
 void do_error_message(const char *kind, const char *message, s_object *call,
                       const char *caller, S_newio_stream *stream, evaluator_record *ev);
 [[noreturn]] void s_exit(int status, evaluator_record *ev);
-void error_buffers_free(evaluator_record *ev);
 
 // ---- warnings ----
 void warn_message(evaluator_record *ev);
 int warn_title(long count, long unused, char *buffer, size_t buffer_size);
-// Formats the queued warnings on the stream.
-void warn_format_queue(S_newio_stream *stream, evaluator_record *ev);
 // The queued warnings' formatted entries, one text per warning.
 long queued_warning_count(evaluator_record *ev);
 const char *queued_warning_message(long i, evaluator_record *ev);  // 0-based

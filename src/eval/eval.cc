@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <sys/resource.h>
 
 #include "classes/old_dispatch.h"
 #include "core/constants.h"
@@ -30,6 +29,7 @@
 #include "io/streams.h"
 #include "io/messages.h"
 #include "language/token_classes.h"
+#include "platform/eval_limits.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"
@@ -38,6 +38,21 @@
 #include "storage/names.h"
 #include "storage/refcount.h"
 #include "storage/tables.h"
+
+namespace {
+
+// Eval of a function's body whose value the caller drops: a body the direct
+// road computes from values at hand leaves its value unmade (null).
+s_object *eval_dropped(s_object *x, long frame_number, evaluator_record *ev);
+// eval_call for a caller that wants a plain scalar value as a number: when
+// the function's value would be a plain scalar, handed back with no return
+// pending, no on.exit expression to run and the checks and the trace off,
+// the frame is popped with no value to move and null is returned with the
+// number in *number (number->mode set); otherwise the call's value, as
+// eval_call gives it, with number->mode 0.
+s_object *eval_call_number(s_object *x, direct_value::scalar *number, evaluator_record *ev);
+
+}  // namespace
 
 // The restart point of a frame: owned by the Eval that first entered the
 // frame, which alone catches restarts aimed at it, and only while it runs.
@@ -447,9 +462,11 @@ s_object *Eval(s_object *x, long frame_number, evaluator_record *ev) {
     return eval_as(x, frame_number, false, ev);
 }
 
+namespace {
 s_object *eval_dropped(s_object *x, long frame_number, evaluator_record *ev) {
     return eval_as(x, frame_number, true, ev);
 }
+}  // namespace
 
 // ---- calls of functions by their steps ------------------------------------------
 
@@ -540,9 +557,11 @@ s_object *eval_call(s_object *x, evaluator_record *ev, bool dropped) {
     return call_steps<false>(x, ev, dropped, nullptr);
 }
 
+namespace {
 s_object *eval_call_number(s_object *x, direct_value::scalar *number, evaluator_record *ev) {
     return call_steps<true>(x, ev, false, number);
 }
+}  // namespace
 
 s_object *eval_here_call_number(s_object *x, direct_value::scalar *number, evaluator_record *ev) {
     long f = ev->cur_frame;
@@ -558,10 +577,8 @@ s_object *eval_here_call_number(s_object *x, direct_value::scalar *number, evalu
 void log_eval_time() {
     S_newio_stream *trace = trace_stream();
     if (!trace) return;
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    double user = static_cast<double>(ru.ru_utime.tv_sec) + ru.ru_utime.tv_usec / 1e6;
-    double system = static_cast<double>(ru.ru_stime.tv_sec) + ru.ru_stime.tv_usec / 1e6;
+    double user = 0, system = 0;
+    QvProcessSeconds(&user, &system);
     S_newio_fprintf(trace, "#~time %g %g\n", user, system);
 }
 
@@ -573,12 +590,6 @@ void trace_frame_line(long frame, int flag, const char *name) {
 // ---- object helpers -------------------------------------------------------------------
 
 bool is_real_value(const s_object *x) { return x && x != S_void && x->mode != TOK_MISSING; }
-
-const char *name_text_of(const s_object *x) { return is_name_object(x) ? x->value.Char : ""; }
-
-bool is_string_value(const s_object *x) {
-    return x && x->mode == S_MODE_CHAR && x->length >= 1 && x->value.String;
-}
 
 bool is_recursive_object(const s_object *x) { return x && mode_is_recursive(x->mode); }
 

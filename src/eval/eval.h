@@ -84,8 +84,6 @@ s_object *internal_dispatch(s_object *call, s_object *arglist, void *routine, s_
 
 s_object *substitute_expr(s_object *expression, s_object *list, long frame, name_table *table,
                           evaluator_record *ev);
-// Replaces the element at *position of call by the arguments of a "..." list.
-s_object *replace_dots(s_object *call, long *position, s_object *dots, evaluator_record *ev);
 
 // ---- debugging ------------------------------------------------------------------------
 
@@ -126,6 +124,3 @@ S_EXPORT void S_set_copy_autoprint(int *value);
 S_EXPORT void s_set_noquick(char **name, int *flag);
 }
 
-// Settings of the switches, for the code that reads them.
-extern int use_new_while, use_new_for, fix_bug18805, fix_bug28203, on_stop_use_cur_frame,
-    free_pop_frame_void, use_args_table;

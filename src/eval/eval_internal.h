@@ -7,6 +7,7 @@
 #include <S.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "core/errors.h"
 #include "core/evaluator.h"
@@ -14,6 +15,7 @@
 #include "core/signals.h"
 #include "core/tokens.h"
 #include "eval/direct_ops.h"
+#include "eval/errors.h"
 #include "eval/eval_frames.h"
 #include "storage/headers.h"
 #include "storage/move.h"
@@ -35,13 +37,6 @@ s_object *eval_return(s_object *x, evaluator_record *ev);
 // a block before its last), a value that would go with the call's frame
 // once handed back and released goes with it at once: null is returned.
 s_object *eval_call(s_object *x, evaluator_record *ev, bool dropped = false);
-// eval_call for a caller that wants a plain scalar value as a number: when
-// the function's value would be a plain scalar, handed back with no return
-// pending, no on.exit expression to run and the checks and the trace off,
-// the frame is popped with no value to move and null is returned with the
-// number in *number (number->mode set); otherwise the call's value, as
-// eval_call gives it, with number->mode 0.
-s_object *eval_call_number(s_object *x, direct_value::scalar *number, evaluator_record *ev);
 // eval_here with a plain scalar value that would be made fresh given as a
 // number instead: null with number->mode set, else the value with
 // number->mode 0.
@@ -52,9 +47,6 @@ s_object *eval_here_call_number(s_object *x, direct_value::scalar *number, evalu
 // eval_here for a statement of the current frame whose value the caller
 // drops: the value to release, or null (see eval_call).
 s_object *eval_here_dropped(s_object *x, evaluator_record *ev);
-// Eval of a function's body whose value the caller drops: a body the direct
-// road computes from values at hand leaves its value unmade (null).
-s_object *eval_dropped(s_object *x, long frame_number, evaluator_record *ev);
 s_object *eval_dots_call(s_object *x, evaluator_record *ev);
 s_object *eval_question(s_object *x, evaluator_record *ev);
 s_object *eval_frame_form(s_object *x, evaluator_record *ev);
@@ -84,11 +76,7 @@ void clear_frame_entries(long f, evaluator_record *ev);
 
 // ---- object helpers ----
 
-// The text of a name object, "" for anything else.
-const char *name_text_of(const s_object *x);
 inline bool is_name_object(const s_object *x) { return x && x->mode == TOK_NAME && x->value.Char; }
-// A one-string character vector.
-bool is_string_value(const s_object *x);
 // The object has a non-empty element (argument) name.
 inline bool has_arg_name(const s_object *x) { return x && x->name && *x->name; }
 // Enters a level of evaluation as Eval counts them (eval_depth); false,
@@ -168,3 +156,27 @@ inline void trace_frame(long frame, int flag, const char *name) {
     ev->eval_depth--;
     return value;
 }
+
+// ---- shared by the frame files (storage, installation, navigation) ----
+
+// The name a frame without a function carries (one address, compared).
+inline constexpr char frame_empty_text[] = "";
+// A permanent vector of the constant storage with the capacity, length 0.
+s_object *new_frame_list(long mode, long capacity, evaluator_record *ev);
+// An empty frame object (a NULL header of its own).
+s_object *empty_frame_object(evaluator_record *ev);
+// A C-heap array grown to new_entries, the new entries zero; exhaustion ends
+// the session.
+template <typename T>
+T *grow_array(T *array, long old_entries, long new_entries) {
+    size_t bytes = 0;
+    if (__builtin_mul_overflow(static_cast<size_t>(new_entries), sizeof(T), &bytes))
+        S_terminate("Unable to obtain requested dynamic memory");
+    T *grown = static_cast<T *>(std::realloc(array, bytes));
+    if (!grown) S_terminate("Unable to obtain requested dynamic memory");
+    for (long i = old_entries; i < new_entries; i++) grown[i] = T{};
+    return grown;
+}
+
+// Frees the frame pool and the formals cache of the record.
+void frame_poolCleanup(evaluator_record *ev);

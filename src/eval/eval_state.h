@@ -6,6 +6,15 @@
 #include "core/engine.h"
 
 struct eval_state {
+    // ---- behaviour switches (evaluator_routines.cc sets them; *value >= 0 sets) ----
+    int use_new_while = 1;          // control.cc: 1 the while condition's count goes before the body
+    int use_new_for = 0;            // control.cc: bits of the for loop by assignment (bit 1 turns it on)
+    int fix_bug18805 = 1;           // errors.cc: no flush of pending data on a restart frame
+    int fix_bug28203 = 1;           // evaluator_routines.cc: the restart op reads its third argument
+    int on_stop_use_cur_frame = 1;  // evaluator_routines.cc: on.exit actions allocate in their frame
+    int free_pop_frame_void = 1;    // replace.cc: a method's frame pops with no value
+    int use_args_table = 1;         // replace.cc: a generic's formals matched through its table
+    int trace_dot_call = 0;         // dispatch.cc: trace every .Call (2 adds the arguments)
 };
 
 KELB_STATE_ACCESSOR(eval_state, eval, eval_st)

@@ -23,6 +23,7 @@
 #include "eval/dispatch.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
+#include "eval/eval_state.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
 #include "eval/replace.h"
@@ -38,12 +39,6 @@
 #include "storage/names.h"
 #include "storage/refcount.h"
 #include "storage/tables.h"
-
-int fix_bug18805 = 1;
-int fix_bug28203 = 1;
-int on_stop_use_cur_frame = 1;
-int free_pop_frame_void = 1;
-int use_args_table = 1;
 
 namespace {
 
@@ -190,7 +185,7 @@ s_object *on_exit(s_object *inner, wrapper &w, evaluator_record *ev) {
         if (w.count() >= 4 && w.given(3) && logical_value(w.value(3), inner, ev)) expr = w.value(0);
         s_object *entry;
         {
-            scoped_alloc_frame in_target(on_stop_use_cur_frame ? target : 1, ev);
+            scoped_alloc_frame in_target(eval_st().on_stop_use_cur_frame ? target : 1, ev);
             expr = copy_data(expr, nullptr, ev);
             if (expr->mode == TOK_LBRACE) {
                 s_object *elements[2] = {name_object("(", ev), expr};
@@ -500,7 +495,7 @@ s_object *string_lengths(wrapper &w, evaluator_record *ev) {
 s_object *restart_op(wrapper &w, evaluator_record *ev) {
     bool on = w.count() >= 1 && w.value(0) && logical_value(w.value(0), nullptr, ev);
     bool clear = w.count() >= 2 && w.value(1) && logical_value(w.value(1), nullptr, ev);
-    if (fix_bug28203 && w.count() >= 3) {
+    if (eval_st().fix_bug28203 && w.count() >= 3) {
         bool skip = w.value(2) && logical_value(w.value(2), nullptr, ev);
         restart_clear = on && skip;
     }
@@ -751,15 +746,12 @@ void switch_entry(int *setting, int *value) {
 }  // namespace
 
 extern "C" {
-S_EXPORT void s_set_use_new_while(int *value) { switch_entry(&use_new_while, value); }
-S_EXPORT void s_set_use_new_for(int *value) { switch_entry(&use_new_for, value); }
-S_EXPORT void s_set_fix_bug18805(int *value) { switch_entry(&fix_bug18805, value); }
-S_EXPORT void s_set_fix_bug28203(int *value) { switch_entry(&fix_bug28203, value); }
-S_EXPORT void s_set_on_stop_use_cur_frame(int *value) { switch_entry(&on_stop_use_cur_frame, value); }
-S_EXPORT void S_free_pop_frame_void(int *value) { switch_entry(&free_pop_frame_void, value); }
-S_EXPORT void set_use_args_table(int *value) {
-    if (*value >= 0) use_args_table = *value;
-    *value = use_args_table;
-}
+S_EXPORT void s_set_use_new_while(int *value) { switch_entry(&eval_st().use_new_while, value); }
+S_EXPORT void s_set_use_new_for(int *value) { switch_entry(&eval_st().use_new_for, value); }
+S_EXPORT void s_set_fix_bug18805(int *value) { switch_entry(&eval_st().fix_bug18805, value); }
+S_EXPORT void s_set_fix_bug28203(int *value) { switch_entry(&eval_st().fix_bug28203, value); }
+S_EXPORT void s_set_on_stop_use_cur_frame(int *value) { switch_entry(&eval_st().on_stop_use_cur_frame, value); }
+S_EXPORT void S_free_pop_frame_void(int *value) { switch_entry(&eval_st().free_pop_frame_void, value); }
+S_EXPORT void set_use_args_table(int *value) { switch_entry(&eval_st().use_args_table, value); }
 S_EXPORT void S_set_copy_autoprint(int *value) { copy_autoprint = *value; }
 }

@@ -1,5 +1,5 @@
 // The argument matching of a call, as the road that opens a function frame
-// (match_call_args, eval_frames.cc) uses it: the positional shortcut and
+// (match_call_args, frame_storage.cc) uses it: the positional shortcut and
 // the storing of a matched argument inline, the general matching by names
 // in matching.cc.  Private to src/eval/.
 #pragma once

@@ -27,6 +27,7 @@
 #include "eval/dispatch.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
+#include "eval/eval_state.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
 #include "ffi/entry_points.h"
@@ -40,6 +41,18 @@
 #include "storage/names.h"
 #include "storage/refcount.h"
 #include "storage/tables.h"
+
+namespace {
+
+// The temporary .Ak.
+s_object *replace_temporary(long k, evaluator_record *ev);
+void set_replace_function(s_object *name, s_object *replacement, evaluator_record *ev);
+// The replacement function of f (f"<-"), or null; *replacement the name.
+s_object *find_replacement_function(s_object *f, s_object **body, s_object **method,
+                                    name_table **formals, s_object **replacement,
+                                    evaluator_record *ev);
+
+}  // namespace
 
 s_object *value_name = nullptr;
 
@@ -327,22 +340,26 @@ void init_replaceCleanup() {
     for (auto &c : kind_routines) c = cached_routine{};
 }
 
+namespace {
 s_object *replace_temporary(long k, evaluator_record *ev) {
     if (k < 0 || k >= MAX_NESTED_REPLACEMENTS) s_error(ev, "internal error: no temporary .A%ld", k);
     if (!temporaries[k]) init_o_names(MAX_NESTED_REPLACEMENTS, ev);
     return temporaries[k];
 }
+}  // namespace
 
 void reset_replace_functions(evaluator_record *ev) {
     if (ev->replace_functions) name_tableDelete(ev->replace_functions, ev);
     ev->replace_functions = name_table_alloc(REPLACE_CACHE_NAMES, 1.5, CONSTANT_FRAME, ev);
 }
 
+namespace {
 void set_replace_function(s_object *name, s_object *replacement, evaluator_record *ev) {
     if (!ev->replace_functions) reset_replace_functions(ev);
     name_enter(make_name(name->value.Char, ev), ev->replace_functions, -1,
                reinterpret_cast<long>(replacement), ev);
 }
+}  // namespace
 
 // ---- forms ----------------------------------------------------------------------------
 
@@ -486,6 +503,7 @@ s_object *eval_nested_replacement(s_object *plan, s_object *assignment, int top_
 
 // ---- function lookup for replacements --------------------------------------------------------
 
+namespace {
 s_object *find_replacement_function(s_object *f, s_object **body, s_object **method,
                                     name_table **formals, s_object **replacement,
                                     evaluator_record *ev) {
@@ -499,6 +517,7 @@ s_object *find_replacement_function(s_object *f, s_object **body, s_object **met
     if (fn && !cached) set_replace_function(fname, repl, ev);
     return fn;
 }
+}  // namespace
 
 s_object *function_and_body(s_object *object, s_object **body, s_object **method,
                             name_table **formals, evaluator_record *ev) {
@@ -547,7 +566,7 @@ s_object *do_replace(s_object *assignment, s_object *object, s_object *call, int
         generic = get_generic(repl, ev);
         if (generic) {
             function = generic->function;
-            formals = use_args_table ? generic->formals : nullptr;
+            formals = eval_st().use_args_table ? generic->formals : nullptr;
         }
     } else {
         function = find_replacement_function(fe, &body, &method, nullptr, &repl, ev);
@@ -591,7 +610,7 @@ s_object *do_replace(s_object *assignment, s_object *object, s_object *call, int
             if (!mbody || (kind > 0 && mbody->mode == TOK_INTERNAL)) builtin = true;
         }
         if (builtin) {
-            pop_frame(free_pop_frame_void ? nullptr : S_void, ev);
+            pop_frame(eval_st().free_pop_frame_void ? nullptr : S_void, ev);
         } else {
             set_in_frame(rf, *value, make_name(value_arg, ev), ev);
             s_object *result = is_code(mbody) ? Eval(mbody, rf, ev) : mbody;

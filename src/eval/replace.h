@@ -20,13 +20,10 @@ inline constexpr long FIRST_OBJECTLESS_KIND = 18;
 void init_replace(evaluator_record *ev);
 void init_replaceCleanup();
 void init_o_names(long n, evaluator_record *ev);
-// The temporary .Ak.
-s_object *replace_temporary(long k, evaluator_record *ev);
 // The interned "value" and the template calls `[<-`(x, ..., value) ...
 extern s_object *value_name;
 // The cache of replacement names (100 names).
 void reset_replace_functions(evaluator_record *ev);
-void set_replace_function(s_object *name, s_object *replacement, evaluator_record *ev);
 
 // The target of an assignment: the name, a new call form f(x, ..., <value>),
 // or the nested-replacement plan (an expression).
@@ -38,10 +35,6 @@ long replace_kind(s_object *call, evaluator_record *ev);
 // The replaced object.  value: the evaluated right side (in/out).
 s_object *do_replace(s_object *assignment, s_object *object, s_object *call, int permanent,
                      s_object **value, s_object *name, long kind, evaluator_record *ev);
-// The replacement function of f (f"<-"), or null; *replacement the name.
-s_object *find_replacement_function(s_object *f, s_object **body, s_object **method,
-                                    name_table **formals, s_object **replacement,
-                                    evaluator_record *ev);
 // The function definition of a function-like object, with its body, method
 // object and formals table (outputs may be null), or null.
 s_object *function_and_body(s_object *object, s_object **body, s_object **method,

@@ -21,6 +21,13 @@
 
 namespace {
 
+// Replaces the element at *position of call by the arguments of a "..." list.
+s_object *replace_dots(s_object *call, long *position, s_object *dots, evaluator_record *ev);
+
+}  // namespace
+
+namespace {
+
 bool table_has_dots(name_table *table) {
     return table && name_lookup(blt_in_Dots, table, nullptr) > 0;
 }
@@ -117,6 +124,7 @@ s_object *substitute_call(s_object *e, s_object *list, long f, name_table *table
 
 }  // namespace
 
+namespace {
 s_object *replace_dots(s_object *call, long *position, s_object *dots, evaluator_record *ev) {
     long p = *position;
     bool real = dots && dots != missing_arg && dots->mode == TOK_LPAREN;
@@ -131,6 +139,7 @@ s_object *replace_dots(s_object *call, long *position, s_object *dots, evaluator
     *position = m > 0 ? p + m - 1 : p - 1;
     return out;
 }
+}  // namespace
 
 s_object *substitute_expr(s_object *e, s_object *list, long f, name_table *table,
                           evaluator_record *ev) {

@@ -18,6 +18,13 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+// Formats the queued warnings on the stream.
+void warn_format_queue(S_newio_stream *stream, evaluator_record *ev);
+
+}  // namespace
+
 long warning_nesting = 0;
 long saved_check = 0;
 
@@ -210,6 +217,7 @@ int warn_title(long count, long, char *buffer, size_t buffer_size) {
     return summary ? 0 : 1;
 }
 
+namespace {
 void warn_format_queue(S_newio_stream *stream, evaluator_record *ev) {
     if (!ev->warning_queue) return;
     auto &entries = ev->warning_queue->entries;
@@ -231,6 +239,7 @@ void warn_format_queue(S_newio_stream *stream, evaluator_record *ev) {
         S_newio_fputs("\n", stream);
     }
 }
+}  // namespace
 
 void warn_message(evaluator_record *ev) {
     if (!ev) ev = S_evaluator;

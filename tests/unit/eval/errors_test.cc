@@ -6,6 +6,7 @@
 #include "engine_fixture.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
+#include "eval/eval_state.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
 
@@ -217,13 +218,13 @@ void record_flush(long discard, evaluator_record *) { flush_codes.push_back(disc
 TEST_F(ErrorsTest, ARestartFrameKeepsThePendingAssignments) {
     error_hooks()->flush_data = record_flush;
     for (int on : {1, 0}) {
-        int saved = fix_bug18805;
-        fix_bug18805 = on;
+        int saved = eval_st().fix_bug18805;
+        eval_st().fix_bug18805 = on;
         flush_codes.clear();
         hand_frames frames(ev, 3);
         ev->restart_frame = 2;
         raise([&] { s_error(ev, "inner"); });
-        fix_bug18805 = saved;
+        eval_st().fix_bug18805 = saved;
         EXPECT_EQ(flush_codes, on ? std::vector<long>{} : std::vector<long>{1000}) << "switch " << on;
     }
     flush_codes.clear();

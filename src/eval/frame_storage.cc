@@ -1,58 +1,29 @@
 // The per-frame lists of the evaluator record and their growth, the frame
-// markers, opening (new_frame), switching, exiting and popping frames, the
-// frame accessors, and the services the evaluator gives the error and
-// frame layers.
+// pool, the frame accessors, opening (new_frame, open_call_frame),
+// switching, exiting and popping frames.
 //
 // Invariants: Frames->length is the number of frames in use; every S list
 // has the same capacity (nalloc) as Frames, and the plain arrays (fun_names,
 // restart_points, f_tables, parents_view) hold capacity + 1 entries indexed
 // by frame number.  A frame is active while its frame object is a list with
 // a values block and its parent word is not 0.
+
 #include "eval/eval_frames.h"
 
 #include <array>
-#include <cassert>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "builtins/seq.h"
-#include "builtins/structure.h"
-#include "builtins/structure_services.h"
-#include "classes/classes.h"
-#include "core/constants.h"
-#include "core/native_stack.h"
-#include "db/dbtable.h"
 #include "db/fcache.h"
 #include "db/frame_names.h"
-#include "db/get_exists.h"
-#include "db/listing.h"
 #include "db/namelists.h"
-#include "db/search.h"
-#include "db/store_format.h"
-#include "eval/assign.h"
-#include "eval/errors.h"
-#include "eval/eval.h"
 #include "eval/eval_internal.h"
 #include "eval/exprnames.h"
 #include "eval/matching.h"
-#include "eval/replace.h"
-#include "session/task.h"
-#include "io/streams.h"
 #include "language/token_classes.h"
-#include "storage/alloc.h"
 #include "storage/check.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/headers.h"
-#include "storage/move.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
-#include "storage/tables.h"
-
-s_object *blt_in_Dots = nullptr;
 
 namespace {
 
@@ -60,35 +31,7 @@ constexpr long FIRST_GROWTH = 32;       // capacity after the first growth
 constexpr long SMALL_CAPACITY = 22;     // below this the lists grow to FIRST_GROWTH
 constexpr long GROWTH_STEP = 10;
 
-const char empty_text[] = "";
-
 // ---- the S lists --------------------------------------------------------
-
-// A permanent vector of the constant storage with the capacity, length 0.
-s_object *new_frame_list(long mode, long capacity, evaluator_record *ev) {
-    s_object *v = alcvec(mode, capacity, ev);
-    set_ref_count(v, -1, ev);
-    v->frame = cons_frame;
-    v->length = 0;
-    return v;
-}
-
-// An empty frame object (a NULL header of its own).
-s_object *empty_frame_object(evaluator_record *ev) {
-    s_object *h = New_vector(ev);
-    if (blt_in_NULL) {
-        *h = *blt_in_NULL;
-    } else {
-        h->mode = S_MODE_NULL;
-        h->Class = token_class(S_MODE_NULL, ev);
-        h->length = 0;
-        h->nalloc = 0;
-        h->value.Ptr = nullptr;
-    }
-    h->Type = S_TYPE_OBJECT;
-    h->frame = cons_frame;
-    return h;
-}
 
 // Every S list of the record, in one place so that growth and lengths
 // never miss one.
@@ -161,17 +104,6 @@ void grow_list(s_object *list, long capacity, evaluator_record *ev) {
     if (previous) free_block(previous, ev);
 }
 
-template <typename T>
-T *grow_array(T *array, long old_entries, long new_entries) {
-    size_t bytes = 0;
-    if (__builtin_mul_overflow(static_cast<size_t>(new_entries), sizeof(T), &bytes))
-        S_terminate("Unable to obtain requested dynamic memory");
-    T *grown = static_cast<T *>(std::realloc(array, bytes));
-    if (!grown) S_terminate("Unable to obtain requested dynamic memory");
-    for (long i = old_entries; i < new_entries; i++) grown[i] = T{};
-    return grown;
-}
-
 // Makes room for frame f in every list.
 void grow_frame_lists(long f, evaluator_record *ev) {
     long old = ev->Frames->nalloc;
@@ -190,182 +122,35 @@ void grow_frame_lists(long f, evaluator_record *ev) {
     ev->restart_points = grow_array(ev->restart_points, old + 1, capacity + 1);
     ev->f_tables = grow_array(ev->f_tables, old + 1, capacity + 1);
     ev->parents_view = grow_array(ev->parents_view, old + 1, capacity + 1);
-    for (long i = old + 1; i <= capacity; i++) ev->fun_names[i] = const_cast<char *>(empty_text);
+    for (long i = old + 1; i <= capacity; i++) ev->fun_names[i] = const_cast<char *>(frame_empty_text);
     if (ev->options) ev->options->check = saved_check;
 }
-
-
-// ---- services given to the error and frame layers ----------------------------
-
-// The frame lists are the evaluator's own (made by frames_init); records
-// with frame lists of another making get the error layer's plain fallbacks.
-bool own_lists(evaluator_record *ev) {
-    return ev->Frames && ev->Frames->value.tree && ev->Frames->nalloc > 0 && ev->parents &&
-           ev->calls;
-}
-
-int hook_frame_active(long f, evaluator_record *ev) {
-    return own_lists(ev) ? frame_active(f, ev) : 1;
-}
-
-void hook_set_frame(long f, evaluator_record *ev) {
-    if (own_lists(ev) && frame_active(f, ev)) set_frame(f, ev);
-    else ev->cur_frame = f;
-}
-
-int hook_frame_exit(long f, evaluator_record *ev) {
-    if (own_lists(ev)) return frame_exit(f, ev);
-    do_C_stop(f, ev);
-    return 0;
-}
-
-void hook_clear_frame(long f, evaluator_record *ev) {
-    if (own_lists(ev)) clear_frame_entries(f, ev);
-}
-
-const char *hook_fun_name(long f, int deparse, evaluator_record *ev) {
-    if (own_lists(ev)) return cur_fun_name(f, deparse, ev);
-    if (f <= 1 || !ev->fun_names || f > frames_in_use(ev)) return nullptr;
-    return ev->fun_names[f];
-}
-
-s_object *service_find_local(s_object *name, int no_eval, evaluator_record *ev) {
-    if (ev->cur_frame < 1 || ev->cur_frame > frames_in_use(ev)) return nullptr;
-    if (!no_eval) return find_local(name, nullptr, ev);
-    int kind = 0;
-    s_object *v = find_local(name, &kind, ev);
-    return kind == 0 ? v : nullptr;
-}
-
-s_object *service_find_in_frame(s_object *name, long f, evaluator_record *ev) {
-    if (!frame_active(f, ev)) return nullptr;
-    return find_in_frame(name, f, ev);
-}
-
-// Files the queued warnings as "last.warning" in the working database.
-void save_last_warning(evaluator_record *ev) {
-    if (ev->n_search < 1) return;
-    db_list_lock held(ev);
-    put_data("last.warning", 1, warnings_list(ev), ev);
-}
-
-void install_services() {
-    s_error_hooks *h = error_hooks();
-    h->cur_fun_name = hook_fun_name;
-    h->frame_active = hook_frame_active;
-    h->set_frame = hook_set_frame;
-    h->frame_exit = hook_frame_exit;
-    h->clear_frame_storage = hook_clear_frame;
-    h->flush_data = flush_data;
-    h->reported_call = reported_call;
-    h->save_last_warning = save_last_warning;
-    static const frame_services services = {service_find_local, service_find_in_frame, ok_frame,
-                                            get_from_asgn_table, check_all_db};
-    set_frame_services(&services);
-}
-
-// A header of the mode with its class, permanent and of the reference kind.
-s_object *marker(long mode, evaluator_record *ev) {
-    s_object *m = New_vector(ev);
-    m->mode = static_cast<int32_t>(mode);
-    m->Class = token_class(mode, ev);
-    m->length = 0;
-    m->nalloc = 0;
-    m->value.Ptr = nullptr;
-    m->Type = S_TYPE_REFERENCE;
-    m->frame = cons_frame;
-    return m;
-}
-
 }  // namespace
 
-// ---- start-up ---------------------------------------------------------------------
+// A permanent vector of the constant storage with the capacity, length 0.
+s_object *new_frame_list(long mode, long capacity, evaluator_record *ev) {
+    s_object *v = alcvec(mode, capacity, ev);
+    set_ref_count(v, -1, ev);
+    v->frame = cons_frame;
+    v->length = 0;
+    return v;
+}
 
-void frames_init(evaluator_record *record, evaluator_record *parent) {
-    evaluator_record *ev = record;
-    {
-        scoped_alloc_frame in_session(ev->session_frame, ev);
-        if (!parent) {
-            if (!unset_variable) unset_variable = marker(TOK_UNKNOWN, ev);
-            if (!missing_arg) missing_arg = marker(TOK_MISSING, ev);
-            if (!blt_in_empty) {
-                blt_in_empty = alcvec(S_MODE_LIST, 0, ev);
-                set_ref_count(blt_in_empty, -1, ev);
-                blt_in_empty->frame = cons_frame;
-            }
-            blt_in_Dots = make_name("...", ev);
-        }
-        long capacity = ev->n_storage_frames > 0 ? ev->n_storage_frames : 16;
-        if (!ev->Frames) {
-            ev->Frames = new_frame_list(S_MODE_LIST, capacity, ev);
-            for (long i = 0; i < capacity; i++) ev->Frames->value.tree[i] = empty_frame_object(ev);
-            ev->calls = new_frame_list(S_MODE_LIST, capacity, ev);
-            ev->return_values = new_frame_list(S_MODE_LIST, capacity, ev);
-            ev->on_exit = new_frame_list(S_MODE_LIST, capacity, ev);
-            ev->fun_stack = new_frame_list(S_MODE_LIST, capacity, ev);
-            ev->f_args = new_frame_list(S_MODE_LIST, capacity, ev);
-            ev->matched_names = new_frame_list(S_MODE_LIST, capacity, ev);
-            ev->internal_exit_actions = new_frame_list(S_MODE_LIST, capacity, ev);
-            ev->special_names = new_frame_list(S_MODE_LIST, capacity, ev);
-            ev->parents = new_frame_list(S_MODE_INT, capacity, ev);
-            ev->break_flags = new_frame_list(S_MODE_INT, capacity, ev);
-            ev->next_flags = new_frame_list(S_MODE_INT, capacity, ev);
-            ev->arg_slots = new_frame_list(S_MODE_INT, capacity, ev);
-            ev->full_buckets = new_frame_list(S_MODE_INT, capacity, ev);
-            ev->fun_names = grow_array<char *>(nullptr, 0, capacity + 1);
-            for (long i = 0; i <= capacity; i++) ev->fun_names[i] = const_cast<char *>(empty_text);
-            ev->restart_points = grow_array<restart_point *>(nullptr, 0, capacity + 1);
-            ev->f_tables = grow_array<name_table *>(ev->f_tables, 0, capacity + 1);
-            ev->parents_view = grow_array<int32_t>(nullptr, 0, capacity + 1);
-            // The 1-based views of the record are not kept: the lists are read
-            // through the accessors of frames.h.
-            ev->f_args_view = nullptr;
-            ev->return_values_view = nullptr;
-            ev->break_flags_view = nullptr;
-            ev->next_flags_view = nullptr;
-            ev->special_names_view = ev->special_names->value.tree;
-        }
-        if (!parent) {
-            for (long i = 1; i <= 16; i++) dot_name(i, ev);
-            init_replace(ev);
-            for (const char *n : {".Generic", ".Method", ".GroupsList", ".Class", ".Group", ".Signature",
-                                  ".Frame.attrs", ".Options", ".First", ".First.Sys", ".Last", ".Last.Sys",
-                                  ".Last.value", ".Auto.print", ".Last.expr"})
-                make_name(n, ev);
-            install_services();
-        }
-        native_stack_limit_init();
+// An empty frame object (a NULL header of its own).
+s_object *empty_frame_object(evaluator_record *ev) {
+    s_object *h = New_vector(ev);
+    if (blt_in_NULL) {
+        *h = *blt_in_NULL;
+    } else {
+        h->mode = S_MODE_NULL;
+        h->Class = token_class(S_MODE_NULL, ev);
+        h->length = 0;
+        h->nalloc = 0;
+        h->value.Ptr = nullptr;
     }
-    if (parent) ev->alloc_frame = 1;
-    ev->cur_frame = 1;
-    ev->Frames->length = 1;
-}
-
-void frames_initCleanup(evaluator_record *record) {
-    if (!record) return;
-    std::free(record->fun_names);
-    std::free(record->restart_points);
-    std::free(record->parents_view);
-    record->fun_names = nullptr;
-    record->restart_points = nullptr;
-    record->parents_view = nullptr;
-    // The markers live in the session's storage, which the clean-up frees.
-    unset_variable = missing_arg = blt_in_empty = blt_in_Dots = nullptr;
-}
-
-namespace {
-void frame_poolCleanup(evaluator_record *ev);
-}  // namespace
-
-void EvalCleanup(evaluator_record *record) {
-    if (!record) return;
-    if (record->replace_functions) name_tableDelete(record->replace_functions, record);
-    record->replace_functions = nullptr;
-    std::free(record->match_scratch);
-    record->match_scratch = nullptr;
-    frame_poolCleanup(record);
-    record->match_scratch_size = 0;
-    dot_namesCleanup();
+    h->Type = S_TYPE_OBJECT;
+    h->frame = cons_frame;
+    return h;
 }
 
 // ---- the frame pool ------------------------------------------------------------------
@@ -491,7 +276,6 @@ bool is_pooled_f_args(long f, const s_object *list, evaluator_record *ev) {
 
 // ---- accessors -----------------------------------------------------------------------
 
-
 namespace {
 
 // 1 <= f <= the capacity of Frames (see frame_entry_within).
@@ -530,7 +314,7 @@ template <bool within>
     if ((within || ev->f_tables) && in_arrays) ev->f_tables[f] = nullptr;
     if ((within || ev->restart_points) && in_arrays) ev->restart_points[f] = nullptr;
     if (left) return;
-    if (ev->fun_names && f <= ev->Frames->nalloc) ev->fun_names[f] = const_cast<char *>(empty_text);
+    if (ev->fun_names && f <= ev->Frames->nalloc) ev->fun_names[f] = const_cast<char *>(frame_empty_text);
     put_parent(f, 0, ev);
 }
 
@@ -544,7 +328,6 @@ void set_frame_arg_slots(long f, long n, evaluator_record *ev) {
     set_frame_int_entry(ev->arg_slots, f, static_cast<int32_t>(n));
 }
 
-
 s_object *frame_f_args(long f, evaluator_record *ev) { return frame_list_entry(ev->f_args, f); }
 void set_frame_f_args(long f, s_object *v, evaluator_record *ev) {
     set_frame_list_entry(ev->f_args, f, v);
@@ -554,7 +337,6 @@ void set_frame_function(long f, s_object *v, evaluator_record *ev) {
     set_frame_list_entry(ev->fun_stack, f, v);
 }
 s_object *frame_call_entry(long f, evaluator_record *ev) { return frame_list_entry(ev->calls, f); }
-
 
 void clear_frame_entries(long f, evaluator_record *ev) {
     if (f >= 1) forget_entries<false>(f, false, pooled_record_if(f, ev), ev);
@@ -649,7 +431,7 @@ template <bool function_frame>
     set_alloc(f, ev);
     if (!function_frame) ev->f_tables[f] = nullptr;
     s_object *fo = ev->Frames->value.tree[k];
-    const char *fname = named ? named : empty_text;
+    const char *fname = named ? named : frame_empty_text;
     if (!named && call && call->mode == TOK_CALL && call->length > 0 && is_name_object(call->value.tree[0]))
         fname = call->value.tree[0]->value.Char;
     ev->fun_names[f] = const_cast<char *>(fname);
@@ -809,13 +591,6 @@ void remember_formals(s_object *function, name_table *table, evaluator_record *e
     e.table.entries = e.entries.empty() ? nullptr : e.entries.data();
     e.table.frame = CONSTANT_FRAME;
     e.filled = true;
-}
-
-void frame_poolCleanup(evaluator_record *ev) {
-    if (!ev->frame_pool) return;
-    delete ev->frame_pool->formals;
-    delete ev->frame_pool;  // the lists go with the session's storage
-    ev->frame_pool = nullptr;
 }
 
 }  // namespace
@@ -978,7 +753,7 @@ long open_call_frame(s_object *function, s_object *call, const char *name, evalu
     assert(call && call->mode == TOK_CALL);
     // A call of no function name has the empty name, as open_frame_steps
     // would find.
-    const char *named = name && call->length > 0 ? name : empty_text;
+    const char *named = name && call->length > 0 ? name : frame_empty_text;
     return match_steps(function, call, 0, nullptr, function, named, ev);
 }
 
@@ -1038,7 +813,7 @@ namespace {
     // wrote it: nothing stores another value there.
     S_newio_stream *trace = trace_stream();
     const char *current = trace ? cur_fun_name(ev->cur_frame, 0, ev) : nullptr;
-    ev->fun_names[f] = const_cast<char *>(empty_text);
+    ev->fun_names[f] = const_cast<char *>(frame_empty_text);
     ev->parents->value.Long[f - 1] = 0;
     if (ev->parents_view) ev->parents_view[f] = 0;
     ev->calls->value.tree[f - 1] = blt_in_NULL;
@@ -1192,170 +967,9 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
     return v;
 }
 
-// ---- questions about frames --------------------------------------------------------
-
-s_object *cur_call(long f, evaluator_record *ev) {
-    if (ev->quick_name && ev->quick_frame == f) return ev->quick_call;
-    return frame_call_entry(f, ev);
-}
-
-const char *cur_fun_name(long f, int deparse, evaluator_record *ev) {
-    if (f < 1) return nullptr;
-    const char *name;
-    if (ev->quick_name && ev->quick_frame == f)
-        name = ev->quick_name->value.Char;
-    else
-        name = ev->fun_names && f <= ev->Frames->nalloc ? ev->fun_names[f] : empty_text;
-    if (!name || !*name) {
-        if (f == 1) return empty_text;
-        s_object *call = frame_call_entry(f, ev);
-        name = empty_text;
-        if (call && call->mode == TOK_CALL && call->length > 0) {
-            s_object *fe = call->value.tree[0];
-            if (fe && fe->mode == S_MODE_CHAR && fe->length > 0) name = fe->value.String[0];
-            else if (is_name_object(fe)) name = fe->value.Char;
-        }
-    }
-    if (name && std::strcmp(name, "stop") == 0) {
-        long p = frame_parent(f, ev);
-        if (p >= 1 && p < f) return cur_fun_name(p, deparse, ev);
-    }
-    static int deparsing = 0;
-    s_error_hooks *h = error_hooks();
-    if (deparse && !deparsing && h->deparse_call) {
-        // Cleared also when the deparse raises, or no later name is deparsed.
-        struct in_progress {
-            in_progress() { deparsing = 1; }
-            ~in_progress() { deparsing = 0; }
-        } mark;
-        fix_frame_call(f, ev);
-        s_object *call = cur_call(f, ev);
-        const char *text = call ? h->deparse_call(call, 1, ev) : nullptr;
-        if (text) return text;
-    }
-    return name ? name : empty_text;
-}
-
-s_object *parent_data(long generations, evaluator_record *ev) {
-    long f = ev->cur_frame;
-    for (long g = 0; g < generations && f > 1; g++) {
-        long p = frame_parent(f, ev);
-        if (p < 1 || p >= f) break;
-        f = p;
-    }
-    return frame_object_of(f, ev);
-}
-
-int ok_frame(s_object *object, long f, evaluator_record *ev) {
-    if (f < 0) return get_ref_count(object, ev) == -1;
-    long of = object && object->frame ? which_frame(object->frame, 0, ev) : UNKNOWN_FRAME_OBJECT;
-    if (of == NO_FRAME_OBJECT || of == UNKNOWN_FRAME_OBJECT) of = get_storage_frame(object, ev);
-    if (of < 2) return 1;
-    if (of >= f) return 0;
-    static s_object *class_name = nullptr;
-    if (!class_name) class_name = make_name(".Class", ev);
-    long g = f;
-    for (long steps = 0; steps <= frames_in_use(ev); steps++) {
-        if (g == of) return 1;
-        if (g < 2) return 0;
-        if (frame_lookup(class_name, g, ev)) return 1;
-        long p = frame_parent(g, ev);
-        if (p >= g || p < 1) return 0;
-        g = p;
-    }
-    return 0;
-}
-
-// ---- evaluation in frames --------------------------------------------------------------
-
-s_object *eval(s_object *expression, evaluator_record *ev) {
-    if (!ev->running) {
-        // An idle evaluator: a task context around the evaluation.  Its
-        // storage goes at eval_close, so the value is kept in the session
-        // frame.
-        eval_init(ev);
-        s_object *v = eval(expression, ev);
-        if (v) {
-            scoped_alloc_frame in_session(ev->session_frame, ev);
-            v = copy_data(v, nullptr, ev);
-        }
-        eval_close(0, ev);
-        return v;
-    }
-    bool protect = expression && !expression->frame && has_counted_values(expression);
-    long f = ev->cur_frame;
-    s_object *fo = ev->cur_frame_obj;
-    if (protect) incr_ref_count(expression, 1, fo, ev);
-    s_object *v = Eval(expression, f, ev);
-    if (protect) {
-        // The value may be part of the expression (a constant): keep it.
-        if (v) incr_ref_count(v, 1, fo, ev);
-        decr_ref_count(expression, 1, nullptr, ev);
-        if (v) decr_ref_count(v, 1, nullptr, ev);
-    }
-    return v;
-}
-
-s_object *Eval_in_frame(s_object *expression, long f, evaluator_record *ev) {
-    s_object *v;
-    long previous;
-    {
-        scoped_alloc_frame in_frame(f, ev);
-        previous = in_frame.previous;
-        s_object *fo = frame_object_of(f, ev);
-        bool protect = expression && !expression->frame && has_counted_values(expression);
-        if (protect) incr_ref_count(expression, 1, fo, ev);
-        v = Eval(expression, f, ev);
-        if (return_pending(f, ev)) {
-            v = return_value_of(f, ev);
-            set_return_value(f, S_void, ev);
-        }
-        if (protect) decr_ref_count(expression, 1, nullptr, ev);
-    }
-    if (v && f > previous && previous >= 1) v = move_data(v, f, ev);
-    return v;
-}
-
-void frame_restore(long f, long g, evaluator_record *ev) {
-    auto real_names = [](s_object *x) { return x && x->mode == S_MODE_CHAR && x->length > 0; };
-    s_object *names_f = frame_list_entry(ev->special_names, f);
-    s_object *names_g = g > 0 ? frame_list_entry(ev->special_names, g) : nullptr;
-    if (!real_names(names_f)) return;
-    std::vector<const char *> names;
-    auto add = [&](s_object *list) {
-        if (!real_names(list)) return;
-        for (long i = 0; i < list->length; i++) {
-            const char *t = list->value.String[i];
-            bool seen = false;
-            for (const char *n : names) seen = seen || std::strcmp(n, t) == 0;
-            if (!seen) names.push_back(t);
-        }
-    };
-    add(names_f);
-    add(names_g);
-    for (const char *text : names) {
-        s_object *name = make_name(text, ev);
-        if (g > 0 && !temp_C_assign(name)) continue;
-        s_object *found = nullptr;
-        long where = g;
-        for (long h = g; h >= 1 && !found;) {
-            if (frame_active(h, ev)) found = find_in_frame(name, h, ev);
-            if (found) {
-                where = h;
-                break;
-            }
-            long p = frame_parent(h, ev);
-            if (p >= h || !real_names(frame_list_entry(ev->special_names, p))) break;
-            h = p;
-        }
-        bool from_db = false;
-        if (!found) {
-            found = find_data(name, 1, 0, ev);
-            from_db = found != nullptr;
-            where = g;
-        }
-        if (!found) s_error(ev, "Couldn't find \"%s\" to restore at end of frame %ld", text, f);
-        check_assign(where, name, found, ev);
-        if (from_db && g == 0) flush_data(0, ev);
-    }
+void frame_poolCleanup(evaluator_record *ev) {
+    if (!ev->frame_pool) return;
+    delete ev->frame_pool->formals;
+    delete ev->frame_pool;  // the lists go with the session's storage
+    ev->frame_pool = nullptr;
 }

@@ -1,0 +1,187 @@
+// The evaluator's frame layer set up and taken down: the frame lists and
+// markers made at start-up, the services the evaluator gives the error and
+// frame layers, and the clean-ups of the frame records.
+#include "eval/eval_frames.h"
+
+#include "db/dbtable.h"
+#include "db/frame_names.h"
+#include "db/get_exists.h"
+#include "db/store_format.h"
+#include "eval/assign.h"
+#include "eval/eval.h"
+#include "eval/eval_internal.h"
+#include "eval/replace.h"
+#include "language/token_classes.h"
+
+s_object *blt_in_Dots = nullptr;
+
+namespace {
+
+// ---- services given to the error and frame layers ----------------------------
+
+// The frame lists are the evaluator's own (made by frames_init); records
+// with frame lists of another making get the error layer's plain fallbacks.
+bool own_lists(evaluator_record *ev) {
+    return ev->Frames && ev->Frames->value.tree && ev->Frames->nalloc > 0 && ev->parents &&
+           ev->calls;
+}
+
+int hook_frame_active(long f, evaluator_record *ev) {
+    return own_lists(ev) ? frame_active(f, ev) : 1;
+}
+
+void hook_set_frame(long f, evaluator_record *ev) {
+    if (own_lists(ev) && frame_active(f, ev)) set_frame(f, ev);
+    else ev->cur_frame = f;
+}
+
+int hook_frame_exit(long f, evaluator_record *ev) {
+    if (own_lists(ev)) return frame_exit(f, ev);
+    do_C_stop(f, ev);
+    return 0;
+}
+
+void hook_clear_frame(long f, evaluator_record *ev) {
+    if (own_lists(ev)) clear_frame_entries(f, ev);
+}
+
+const char *hook_fun_name(long f, int deparse, evaluator_record *ev) {
+    if (own_lists(ev)) return cur_fun_name(f, deparse, ev);
+    if (f <= 1 || !ev->fun_names || f > frames_in_use(ev)) return nullptr;
+    return ev->fun_names[f];
+}
+
+s_object *service_find_local(s_object *name, int no_eval, evaluator_record *ev) {
+    if (ev->cur_frame < 1 || ev->cur_frame > frames_in_use(ev)) return nullptr;
+    if (!no_eval) return find_local(name, nullptr, ev);
+    int kind = 0;
+    s_object *v = find_local(name, &kind, ev);
+    return kind == 0 ? v : nullptr;
+}
+
+s_object *service_find_in_frame(s_object *name, long f, evaluator_record *ev) {
+    if (!frame_active(f, ev)) return nullptr;
+    return find_in_frame(name, f, ev);
+}
+
+// Files the queued warnings as "last.warning" in the working database.
+void save_last_warning(evaluator_record *ev) {
+    if (ev->n_search < 1) return;
+    db_list_lock held(ev);
+    put_data("last.warning", 1, warnings_list(ev), ev);
+}
+
+void install_services() {
+    s_error_hooks *h = error_hooks();
+    h->cur_fun_name = hook_fun_name;
+    h->frame_active = hook_frame_active;
+    h->set_frame = hook_set_frame;
+    h->frame_exit = hook_frame_exit;
+    h->clear_frame_storage = hook_clear_frame;
+    h->flush_data = flush_data;
+    h->reported_call = reported_call;
+    h->save_last_warning = save_last_warning;
+    static const frame_services services = {service_find_local, service_find_in_frame, ok_frame,
+                                            get_from_asgn_table, check_all_db};
+    set_frame_services(&services);
+}
+
+// A header of the mode with its class, permanent and of the reference kind.
+s_object *marker(long mode, evaluator_record *ev) {
+    s_object *m = New_vector(ev);
+    m->mode = static_cast<int32_t>(mode);
+    m->Class = token_class(mode, ev);
+    m->length = 0;
+    m->nalloc = 0;
+    m->value.Ptr = nullptr;
+    m->Type = S_TYPE_REFERENCE;
+    m->frame = cons_frame;
+    return m;
+}
+
+}  // namespace
+
+// ---- start-up ---------------------------------------------------------------------
+
+void frames_init(evaluator_record *record, evaluator_record *parent) {
+    evaluator_record *ev = record;
+    {
+        scoped_alloc_frame in_session(ev->session_frame, ev);
+        if (!parent) {
+            if (!unset_variable) unset_variable = marker(TOK_UNKNOWN, ev);
+            if (!missing_arg) missing_arg = marker(TOK_MISSING, ev);
+            if (!blt_in_empty) {
+                blt_in_empty = alcvec(S_MODE_LIST, 0, ev);
+                set_ref_count(blt_in_empty, -1, ev);
+                blt_in_empty->frame = cons_frame;
+            }
+            blt_in_Dots = make_name("...", ev);
+        }
+        long capacity = ev->n_storage_frames > 0 ? ev->n_storage_frames : 16;
+        if (!ev->Frames) {
+            ev->Frames = new_frame_list(S_MODE_LIST, capacity, ev);
+            for (long i = 0; i < capacity; i++) ev->Frames->value.tree[i] = empty_frame_object(ev);
+            ev->calls = new_frame_list(S_MODE_LIST, capacity, ev);
+            ev->return_values = new_frame_list(S_MODE_LIST, capacity, ev);
+            ev->on_exit = new_frame_list(S_MODE_LIST, capacity, ev);
+            ev->fun_stack = new_frame_list(S_MODE_LIST, capacity, ev);
+            ev->f_args = new_frame_list(S_MODE_LIST, capacity, ev);
+            ev->matched_names = new_frame_list(S_MODE_LIST, capacity, ev);
+            ev->internal_exit_actions = new_frame_list(S_MODE_LIST, capacity, ev);
+            ev->special_names = new_frame_list(S_MODE_LIST, capacity, ev);
+            ev->parents = new_frame_list(S_MODE_INT, capacity, ev);
+            ev->break_flags = new_frame_list(S_MODE_INT, capacity, ev);
+            ev->next_flags = new_frame_list(S_MODE_INT, capacity, ev);
+            ev->arg_slots = new_frame_list(S_MODE_INT, capacity, ev);
+            ev->full_buckets = new_frame_list(S_MODE_INT, capacity, ev);
+            ev->fun_names = grow_array<char *>(nullptr, 0, capacity + 1);
+            for (long i = 0; i <= capacity; i++) ev->fun_names[i] = const_cast<char *>(frame_empty_text);
+            ev->restart_points = grow_array<restart_point *>(nullptr, 0, capacity + 1);
+            ev->f_tables = grow_array<name_table *>(ev->f_tables, 0, capacity + 1);
+            ev->parents_view = grow_array<int32_t>(nullptr, 0, capacity + 1);
+            // The 1-based views of the record are not kept: the lists are read
+            // through the accessors of frames.h.
+            ev->f_args_view = nullptr;
+            ev->return_values_view = nullptr;
+            ev->break_flags_view = nullptr;
+            ev->next_flags_view = nullptr;
+            ev->special_names_view = ev->special_names->value.tree;
+        }
+        if (!parent) {
+            for (long i = 1; i <= 16; i++) dot_name(i, ev);
+            init_replace(ev);
+            for (const char *n : {".Generic", ".Method", ".GroupsList", ".Class", ".Group", ".Signature",
+                                  ".Frame.attrs", ".Options", ".First", ".First.Sys", ".Last", ".Last.Sys",
+                                  ".Last.value", ".Auto.print", ".Last.expr"})
+                make_name(n, ev);
+            install_services();
+        }
+        native_stack_limit_init();
+    }
+    if (parent) ev->alloc_frame = 1;
+    ev->cur_frame = 1;
+    ev->Frames->length = 1;
+}
+
+void frames_initCleanup(evaluator_record *record) {
+    if (!record) return;
+    std::free(record->fun_names);
+    std::free(record->restart_points);
+    std::free(record->parents_view);
+    record->fun_names = nullptr;
+    record->restart_points = nullptr;
+    record->parents_view = nullptr;
+    // The markers live in the session's storage, which the clean-up frees.
+    unset_variable = missing_arg = blt_in_empty = blt_in_Dots = nullptr;
+}
+
+void EvalCleanup(evaluator_record *record) {
+    if (!record) return;
+    if (record->replace_functions) name_tableDelete(record->replace_functions, record);
+    record->replace_functions = nullptr;
+    std::free(record->match_scratch);
+    record->match_scratch = nullptr;
+    frame_poolCleanup(record);
+    record->match_scratch_size = 0;
+    dot_namesCleanup();
+}
