@@ -328,6 +328,8 @@ int read_object_file(const char *name, s_object *header, long db, long what, eva
                 if (err == 0 || err == ENOENT) return 0;
                 s_error(ev, "File \"%s\":%s", path.c_str(), std::strerror(err));
             }
+            // A large object is taken in blocks without a pass for newlines.
+            S_newio_set_binary(stream);
             // Another session may have removed a special name and given its
             // file to another object while this one was opening it.
             if (std::strcmp(file, name) == 0 || special_file_current(name, db, file, ev)) break;

@@ -103,7 +103,7 @@ long count_newlines(const char *bytes, long n) {
 
 void count_bytes(S_newio_stream *s, const char *bytes, long n) {
     s->bytes += n;
-    if (n <= 0) return;
+    if (n <= 0 || (s->flags & S_NEWIO_BINARY)) return;
     const void *last = memrchr(bytes, '\n', static_cast<size_t>(n));
     if (!last) {
         s->column += n;
@@ -116,6 +116,7 @@ void count_bytes(S_newio_stream *s, const char *bytes, long n) {
 
 void count_byte(S_newio_stream *s, int c) {
     s->bytes++;
+    if (s->flags & S_NEWIO_BINARY) return;
     if (c == '\n') {
         s->lines++;
         s->column = 0;
@@ -696,6 +697,10 @@ S_EXPORT void S_newio_set_flush_cr_flag(S_newio_stream *stream, int on) {
 
 S_EXPORT int S_newio_get_flush_cr_flag(S_newio_stream *stream) {
     return stream && (stream->flags & S_NEWIO_FLUSH_CR) ? 1 : 0;
+}
+
+void S_newio_set_binary(S_newio_stream *stream) {
+    if (stream) stream->flags |= S_NEWIO_BINARY;
 }
 
 S_EXPORT int s_set_newio_fwrite_buf_size(int *size) {
