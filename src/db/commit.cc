@@ -8,8 +8,6 @@
 // commit, so a task that fails leaves the working database as it was.
 #include "db/commit.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>

@@ -8,8 +8,6 @@
 // database any more, although its file stays until the commit.
 #include "db/dbread.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
