@@ -4,6 +4,7 @@
 // session's temporary and scratch files.
 #include "io/connections.h"
 
+#include "io/io_state.h"
 #include "storage/class_table.h"
 #include "core/errors.h"
 #include "io/clipboard_connection.h"
@@ -25,9 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string temp_name;       // the session's temporary file
-int last_pipe_status = 0;    // exit status of the last pipe closed
 
 bool current_session(const s_connection *r) {
     return r->session && (con_is_class(r, "pipe") || r->session == connection_session_id());
@@ -610,7 +608,7 @@ int close_connection_modes(s_connection *record, int32_t modes, evaluator_record
     if (!reading && !writing) {
         if (con_is_class(r, "pipe") && r->session > 0) {
             int status = 0;
-            if (QvWaitpid(r->session, &status, 0) > 0) last_pipe_status = status;
+            if (QvWaitpid(r->session, &status, 0) > 0) io_st().last_pipe_status = status;
             r->session = 0;
         }
         r->open_flags = 0;
@@ -666,7 +664,7 @@ S_newio_stream *ok_open(const char *path, const char *mode, int32_t flags, const
     return open_stream(path, mode, flags, note, record, mode && mode[0] == '*', ev);
 }
 
-int connection_last_pipe_status() { return last_pipe_status; }
+int connection_last_pipe_status() { return io_st().last_pipe_status; }
 
 // ---- text connections ----
 
@@ -700,22 +698,22 @@ s_object *create_textConnection(s_object *strings, evaluator_record *ev) {
 // ---- temporary files ----
 
 void init_temp_file(evaluator_record *ev) {
-    if (!temp_name.empty()) QvUnlink(temp_name.c_str());
+    if (!io_st().temp_name.empty()) QvUnlink(io_st().temp_name.c_str());
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "__F%d", static_cast<int>(connection_session_id()));
     char *name = QvTempnam(nullptr, prefix);
     if (!name) s_error(ev, "Cannot create temporary file, %s", std::strerror(errno));
-    temp_name = name;
+    io_st().temp_name = name;
     std::free(name);
 }
 
-const char *temp_file_name() { return temp_name.empty() ? nullptr : temp_name.c_str(); }
+const char *temp_file_name() { return io_st().temp_name.empty() ? nullptr : io_st().temp_name.c_str(); }
 
 extern "C" S_EXPORT int UnlinkTemporaryFile(void) {
-    if (temp_name.empty()) return 0;
-    int r = QvUnlink(temp_name.c_str());
+    if (io_st().temp_name.empty()) return 0;
+    int r = QvUnlink(io_st().temp_name.c_str());
     int e = errno;
-    temp_name.clear();
+    io_st().temp_name.clear();
     return r == 0 ? 0 : e;
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/evaluator.h"
 #include "frontend/host_queries.h"
+#include "io/io_state.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -68,9 +69,5 @@ int io_input_waiting(int fd, int wait, evaluator_record *ev) {
     return 1;
 }
 
-namespace {
-int gui_override = 0;
-}  // namespace
-
-int gui_interactive_override() { return gui_override; }
-void set_gui_interactive_override(int on) { gui_override = on; }
+int gui_interactive_override() { return io_st().gui_override; }
+void set_gui_interactive_override(int on) { io_st().gui_override = on; }

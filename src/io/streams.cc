@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "io/connections.h"
 #include "io/frontend_io.h"
+#include "io/io_state.h"
 #include "io/messages.h"
 #include "platform/posix.h"
 
@@ -31,10 +32,6 @@ S_EXPORT S_newio_stream *parse_input_stream = nullptr;
 }
 
 namespace {
-
-long write_chunk = 65536;  // file write hook piece size; < 1 = one write
-long read_chunk = 65536;   // block read piece size; < 1 = one read
-bool highlight = false;    // DEBUG and an xterm: mark front-end bytes
 
 constexpr long flush_threshold = 512;
 
@@ -174,12 +171,12 @@ evaluator_record *current_ev() { return S_evaluator; }
 
 long S_newio_frontend_write(S_newio_stream *stream, const char *bytes, long n) {
     if (!bytes) return 0;
-    if (highlight && stream->fp) {
+    if (io_st().highlight && stream->fp) {
         std::fputs("\033[7m", stream->fp);
         std::fflush(stream->fp);
     }
     long r = SendOutBytes(bytes, n, stream == S_newio_stderr ? "stderr" : "stdout");
-    if (highlight && stream->fp) {
+    if (io_st().highlight && stream->fp) {
         std::fputs("\033[m", stream->fp);
         std::fflush(stream->fp);
     }
@@ -193,9 +190,9 @@ int S_newio_default_flush_test(S_newio_stream *stream, const char *bytes, long p
 }
 
 long S_newio_frontend_read(S_newio_stream *, char *buffer, long size) {
-    if (highlight) std::fputs("\033[4m", stderr);
+    if (io_st().highlight) std::fputs("\033[4m", stderr);
     long r = GetInputBytes(buffer, size, "stdin");
-    if (highlight) std::fputs("\033[m", stderr);
+    if (io_st().highlight) std::fputs("\033[m", stderr);
     return r;
 }
 
@@ -204,11 +201,11 @@ long S_newio_file_write(S_newio_stream *stream, const char *bytes, long n) {
     FILE *fp = stream->fp;
     if (!fp) return -1;
     long total = 0;
-    if (write_chunk < 1 || n <= write_chunk) {
+    if (io_st().write_chunk < 1 || n <= io_st().write_chunk) {
         total = static_cast<long>(std::fwrite(bytes, 1, static_cast<size_t>(n), fp));
     } else {
         while (total < n) {
-            long piece = n - total < write_chunk ? n - total : write_chunk;
+            long piece = n - total < io_st().write_chunk ? n - total : io_st().write_chunk;
             long got = static_cast<long>(std::fwrite(bytes + total, 1, static_cast<size_t>(piece), fp));
             if (std::fflush(fp) != 0) got = -1;
             if (got < 1) {
@@ -272,7 +269,7 @@ extern "C" {
 S_EXPORT void S_newio_initialize(void) {
     const char *debug = std::getenv("DEBUG");
     const char *term = std::getenv("TERM");
-    highlight = debug && term && std::strncmp(term, "xterm", 4) == 0;
+    io_st().highlight = debug && term && std::strncmp(term, "xterm", 4) == 0;
     if (!S_newio_stdout) S_newio_stdout = make_standard(stdout);
     if (!S_newio_stderr) S_newio_stderr = make_standard(stderr);
     if (!S_newio_stdin) S_newio_stdin = make_standard(stdin);
@@ -627,10 +624,10 @@ S_EXPORT long S_newio_fread(void *data, size_t size, size_t count, S_newio_strea
     long total = static_cast<long>(size * count);
     long result;
     char *bytes = static_cast<char *>(data);
-    if (read_chunk >= 1 && total > read_chunk) {
+    if (io_st().read_chunk >= 1 && total > io_st().read_chunk) {
         long got = 0;
         while (got < total) {
-            long piece = total - got < read_chunk ? total - got : read_chunk;
+            long piece = total - got < io_st().read_chunk ? total - got : io_st().read_chunk;
             long r = static_cast<long>(std::fread(bytes + got, 1, static_cast<size_t>(piece), stream->fp));
             if (r < 1) {
                 if (std::ferror(stream->fp)) got = 0;
@@ -704,20 +701,20 @@ void S_newio_set_binary(S_newio_stream *stream) {
 }
 
 S_EXPORT int s_set_newio_fwrite_buf_size(int *size) {
-    int old = static_cast<int>(write_chunk);
+    int old = static_cast<int>(io_st().write_chunk);
     if (!size) return old;
     int asked = *size;
     *size = old;
-    if (asked >= 0) write_chunk = asked;
+    if (asked >= 0) io_st().write_chunk = asked;
     return old;
 }
 
 S_EXPORT int s_set_newio_fread_buf_size(int *size) {
-    int old = static_cast<int>(read_chunk);
+    int old = static_cast<int>(io_st().read_chunk);
     if (!size) return old;
     int asked = *size;
     *size = old;
-    if (asked >= 0) read_chunk = asked;
+    if (asked >= 0) io_st().read_chunk = asked;
     return old;
 }
 
