@@ -11,6 +11,8 @@
 #include "io/connection_table.h"
 #include "io/io_hooks.h"
 #include "io/messages.h"
+#include "platform/durable_files.h"
+#include "platform/io_native.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
@@ -19,11 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -34,19 +32,16 @@ bool current_session(const s_connection *r) {
 bool is_fifo_status(const s_file_status *s) { return s && (s->mode & 0xF000) == 0x1000; }
 bool is_regular_status(const s_file_status *s) { return s && (s->mode & 0xF000) == 0x8000; }
 
-// The engine's open flags as native open flags.
-int native_flags(int32_t flags) {
-    int native;
-    switch (flags & CON_BOTH) {
-    case CON_READ: native = O_RDONLY; break;
-    case CON_WRITE: native = O_WRONLY; break;
-    default: native = O_RDWR; break;
-    }
-    if (flags & CON_APPEND) native |= O_APPEND;
-    if (flags & CON_CREATE) native |= O_CREAT;
-    if (flags & CON_TRUNCATE) native |= O_TRUNC;
-    if (flags & CON_NONBLOCK) native |= O_NONBLOCK;
-    return native;
+// Opens path as the engine's open flags ask.
+int open_as(const char *path, int32_t flags) {
+    qv_open_mode mode;
+    mode.read = (flags & CON_BOTH) == CON_READ;
+    mode.write = (flags & CON_BOTH) == CON_WRITE;
+    mode.append = flags & CON_APPEND;
+    mode.create = flags & CON_CREATE;
+    mode.truncate = flags & CON_TRUNCATE;
+    mode.nonblock = flags & CON_NONBLOCK;
+    return QvOpenWithMode(path, mode);
 }
 
 const char *standard_name(int fd) {
@@ -72,11 +67,11 @@ bool holds(const s_connection *open, int32_t flags) {
 // Opens without truncating or creating, only to learn whether it can be opened.
 void trial_open(const s_connection *record, int32_t flags, evaluator_record *ev) {
     const char *path = record->description;
-    int fd = QvOpen(path, native_flags(flags & (CON_BOTH | CON_NONBLOCK)));
+    int fd = open_as(path, flags & (CON_BOTH | CON_NONBLOCK));
     if (fd < 0)
         s_error(ev, "Couldn't open %s \"%s\" for \"%s\" (%s): %s", con_class_name(record), path,
                 record->mode ? record->mode : "", open_mode_name(flags), std::strerror(errno));
-    ::close(fd);
+    QvCloseFile(fd);
 }
 
 void close_stream_side(s_connection *r, bool reading, evaluator_record *ev) {
@@ -231,7 +226,7 @@ s_object *string_to_connection(s_object *strings, const char *class_name, evalua
             std::strcmp(cls, "terminal"))
             s_error(ev, "Converting a string to connection class \"%s\" not defined", cls);
     } else {
-        if (strcasecmp(path, "clipboard") == 0) {
+        if (QvStrcasecmp(path, "clipboard") == 0) {
             if (!clipboard_record()) s_error(ev, "the clipboard connection is not available");
             return connection_to_object(clipboard_record(), ev);
         }
@@ -530,7 +525,7 @@ static S_newio_stream *open_stream(const char *path, const char *mode, int32_t f
         // The scratch file: a unique name made safely, unlinked once open.
         int fd = QvMakeTempFile(nullptr, "F", &scratch_path);
         if (fd < 0) s_error(ev, "Cannot create temporary file, %s", std::strerror(errno));
-        ::close(fd);
+        QvCloseFile(fd);
         path = scratch_path;
     }
     if (!mode) mode = "";
@@ -545,10 +540,10 @@ static S_newio_stream *open_stream(const char *path, const char *mode, int32_t f
         stream = (flags & CON_BINARY) ? S_newio_Binopen(path, text) : S_newio_fopen(path, text);
     } else {
         const char *how = (flags & CON_BOTH) == CON_READ ? "r" : (flags & CON_BOTH) == CON_WRITE ? "w" : "w+";
-        int fd = QvOpen(path, native_flags(flags));
+        int fd = open_as(path, flags);
         if (fd >= 0) {
             stream = S_newio_fdopen(fd, how);
-            if (!stream) ::close(fd);
+            if (!stream) QvCloseFile(fd);
         }
         text = how;
     }

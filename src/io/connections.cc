@@ -14,6 +14,7 @@
 #include "io/io_hooks.h"
 #include "io/io_state.h"
 #include "io/sinks.h"
+#include "platform/io_native.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/class_hooks.h"
@@ -24,10 +25,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <map>
 #include <string>
-#include <sys/stat.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -319,7 +318,7 @@ void forget_open_file(int fd) {
 int set_close_on_exec(int fd) {
     if (fd == CLIP_READ_FD || fd == CLIP_WRITE_FD) return 0;
     if (fd < 0) return -1;
-    return QvFcntl(fd, F_SETFD, fd >= 3 ? FD_CLOEXEC : 0);
+    return QvSetCloseOnExec(fd, fd >= 3);
 }
 
 // ---- is it open ----

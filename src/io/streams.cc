@@ -8,6 +8,7 @@
 #include "io/frontend_io.h"
 #include "io/io_state.h"
 #include "io/messages.h"
+#include "platform/durable_files.h"
 #include "platform/posix.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -324,7 +324,7 @@ S_EXPORT S_newio_stream *S_newio_tmpfile(void) {
     std::free(path);
     FILE *fp = QvFdopen(fd, "w+b");
     if (!fp) {
-        ::close(fd);
+        QvCloseFile(fd);
         return nullptr;
     }
     return wrap_file(fp, "");
@@ -512,7 +512,7 @@ bool S_newio_give_back_read_ahead(S_newio_stream *stream) {
     if (fp->_IO_read_ptr < fp->_IO_read_end) return false;
     long unread = stream->count > 0 ? stream->count : 0;
     if (unread == 0) return true;
-    if (lseek(fileno(fp), -static_cast<off_t>(unread), SEEK_CUR) < 0) return false;
+    if (QvSeekFile(QvFileno(fp), -unread, SEEK_CUR) < 0) return false;
     stream->count = 0;
     stream->ptr = stream->base;
     return true;
@@ -861,7 +861,7 @@ S_EXPORT int S_isyes(const char *text) {
 
 S_EXPORT long S_fd_write(int fd, const void *bytes, long n) {
     if (n < 0) return -1;
-    return static_cast<long>(::write(fd, bytes, static_cast<size_t>(n)));
+    return QvWriteSome(fd, bytes, static_cast<size_t>(n));
 }
 
 S_EXPORT long S_dumpbuf(int fd, const char *label, const void *bytes, long n) {
