@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "io/line_input.h"
 #include "io/streams.h"
 
 struct name_table;
@@ -31,6 +32,19 @@ struct old_sink {
     S_newio_stream saved;     // copy of the stream record
     S_newio_stream *stream;   // stream opened for the sink
     int pipe;
+};
+
+// A line scanner saved by a nested reader.
+struct saved_scan {
+    char *buffer;
+    long capacity;
+    long alloc_frame;
+    char *scan;
+    s_connection *connection;
+    S_newio_stream *stream;
+    int opened_here;
+    int end_of_input;
+    saved_scan *next;
 };
 
 struct io_state {
@@ -63,6 +77,11 @@ struct io_state {
 
     // ---- io_hooks.cc
     int gui_override = 0;  // the graphical front end's interactive override
+
+    // ---- line_input.cc
+    line_scanner scanner{};            // the scanner every line reader shares
+    std::vector<long> width_ends;      // cumulative end columns of the fixed-width fields
+    saved_scan *scan_stack = nullptr;  // scanners saved by nested readers
 
     // ---- print.cc
     int print_quote = 0;  // character values between double quotes
