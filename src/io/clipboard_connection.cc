@@ -155,20 +155,22 @@ int close_clipboard(s_connection *r, int side, evaluator_record *ev) {
 }
 
 void eval_init_clipboard(int starting, evaluator_record *) {
-    if (!io_st().clip_live) return;
+    io_state &st = io_st();
+    if (!st.clip_live) return;
     if (starting) {
-        if (io_st().clip_nesting++ == 0) io_st().clip_live->open_flags |= CON_CLIP_USED;
-    } else if (io_st().clip_nesting > 0 && --io_st().clip_nesting == 0) {
-        io_st().clip_live->open_flags &= ~CON_CLIP_USED;
+        if (st.clip_nesting++ == 0) st.clip_live->open_flags |= CON_CLIP_USED;
+    } else if (st.clip_nesting > 0 && --st.clip_nesting == 0) {
+        st.clip_live->open_flags &= ~CON_CLIP_USED;
     }
 }
 
 void eval_init_clipboard(int starting) { eval_init_clipboard(starting, S_evaluator); }
 
 int eval_used_clipboard(int clear, evaluator_record *) {
-    if (!io_st().clip_live) return 0;
-    int used = io_st().clip_live->open_flags > 0 && (io_st().clip_live->open_flags & CON_CLIP_USED) ? 1 : 0;
-    if (clear) io_st().clip_live->open_flags &= ~CON_CLIP_USED;
+    io_state &st = io_st();
+    if (!st.clip_live) return 0;
+    int used = st.clip_live->open_flags > 0 && (st.clip_live->open_flags & CON_CLIP_USED) ? 1 : 0;
+    if (clear) st.clip_live->open_flags &= ~CON_CLIP_USED;
     return used;
 }
 

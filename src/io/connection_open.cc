@@ -693,12 +693,13 @@ s_object *create_textConnection(s_object *strings, evaluator_record *ev) {
 // ---- temporary files ----
 
 void init_temp_file(evaluator_record *ev) {
-    if (!io_st().temp_name.empty()) QvUnlink(io_st().temp_name.c_str());
+    io_state &st = io_st();
+    if (!st.temp_name.empty()) QvUnlink(st.temp_name.c_str());
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "__F%d", static_cast<int>(connection_session_id()));
     char *name = QvTempnam(nullptr, prefix);
     if (!name) s_error(ev, "Cannot create temporary file, %s", std::strerror(errno));
-    io_st().temp_name = name;
+    st.temp_name = name;
     std::free(name);
 }
 

@@ -77,14 +77,16 @@ s_object *char_vector(const char *text, evaluator_record *ev) {
 // ---- texts, records ----
 
 int32_t connection_session_id() {
-    if (!io_st().session_id) io_st().session_id = static_cast<int32_t>(QvGetpid());
-    return io_st().session_id;
+    io_state &st = io_st();
+    if (!st.session_id) st.session_id = static_cast<int32_t>(QvGetpid());
+    return st.session_id;
 }
 
 const char *con_intern(const char *text) {
+    io_state &st = io_st();
     if (!text) return nullptr;
-    if (!io_st().text_pool) io_st().text_pool = new std::unordered_set<std::string>;
-    return io_st().text_pool->emplace(text).first->c_str();
+    if (!st.text_pool) st.text_pool = new std::unordered_set<std::string>;
+    return st.text_pool->emplace(text).first->c_str();
 }
 
 bool con_is_class(const s_connection *record, const char *class_name) {
@@ -108,9 +110,10 @@ static s_connection *make_default_record() {
 }
 
 s_connection *new_s_connection(evaluator_record *ev) {
-    if (!io_st().default_record) io_st().default_record = make_default_record();
+    io_state &st = io_st();
+    if (!st.default_record) st.default_record = make_default_record();
     s_connection *r = static_cast<s_connection *>(S_ok_calloc(1, sizeof(s_connection), ev));
-    *r = *io_st().default_record;
+    *r = *st.default_record;
     return r;
 }
 
@@ -163,16 +166,17 @@ const char *open_mode_name(int32_t flags) {
 // ---- the table ----
 
 s_connection *find_connection(s_connection *record, long *slot, evaluator_record *) {
+    io_state &st = io_st();
     if (record->read_tag) {
-        auto it = io_st().con_table.find(record->read_tag);
-        if (it != io_st().con_table.end()) {
+        auto it = st.con_table.find(record->read_tag);
+        if (it != st.con_table.end()) {
             if (slot) *slot = record->read_tag;
             return it->second;
         }
     }
     if (record->write_tag) {
-        auto it = io_st().con_table.find(record->write_tag);
-        if (it != io_st().con_table.end()) {
+        auto it = st.con_table.find(record->write_tag);
+        if (it != st.con_table.end()) {
             if (slot) *slot = record->write_tag;
             return it->second;
         }
@@ -187,9 +191,10 @@ s_connection *lookup_connection(s_connection *record, evaluator_record *ev) {
 }
 
 void store_connection(s_connection *record, long slot, evaluator_record *ev) {
+    io_state &st = io_st();
     if (slot > 0) {
-        auto it = io_st().con_table.find(static_cast<int32_t>(slot));
-        if (it == io_st().con_table.end())
+        auto it = st.con_table.find(static_cast<int32_t>(slot));
+        if (it == st.con_table.end())
             s_error(ev, "internal error: connnection \"%s\" was not saved in the connection table",
                     record->description ? record->description : "");
         s_connection *entry = it->second;
@@ -207,7 +212,7 @@ void store_connection(s_connection *record, long slot, evaluator_record *ev) {
                 record->description ? record->description : "<unknown>");
     s_connection *entry = static_cast<s_connection *>(S_ok_calloc(1, sizeof(s_connection), ev));
     *entry = *record;
-    io_st().con_table[tag] = entry;
+    st.con_table[tag] = entry;
 }
 
 s_connection *update_connection(s_connection *record, int32_t modes, evaluator_record *ev) {
@@ -261,15 +266,16 @@ void set_open(s_connection *record, int32_t flags, evaluator_record *ev) {
 }
 
 int32_t new_tag(int fd, evaluator_record *) {
-    int32_t tag = ++io_st().tag_counter;
+    io_state &st = io_st();
+    int32_t tag = ++st.tag_counter;
     if (fd >= 0) {
         size_t need = static_cast<size_t>(fd) + 1;
-        if (io_st().fd_tags.size() < need) {
-            size_t size = io_st().fd_tags.empty() ? std::max<size_t>(30, need)
-                                          : std::max(2 * io_st().fd_tags.size(), need);
-            io_st().fd_tags.resize(size, 0);
+        if (st.fd_tags.size() < need) {
+            size_t size = st.fd_tags.empty() ? std::max<size_t>(30, need)
+                                          : std::max(2 * st.fd_tags.size(), need);
+            st.fd_tags.resize(size, 0);
         }
-        io_st().fd_tags[static_cast<size_t>(fd)] = tag;
+        st.fd_tags[static_cast<size_t>(fd)] = tag;
     }
     return tag;
 }
@@ -299,11 +305,12 @@ void forget_descriptor(int fd, evaluator_record *ev) {
 }
 
 void set_open_file(S_newio_stream *stream) {
+    io_state &st = io_st();
     int fd = S_newio_fileno(stream);
     if (fd < 0) return;
     // The table grows as needed (descriptors are not limited to 500).
-    if (io_st().open_files.size() <= static_cast<size_t>(fd)) io_st().open_files.resize(static_cast<size_t>(fd) + 64, 0);
-    io_st().open_files[static_cast<size_t>(fd)] = 1;
+    if (st.open_files.size() <= static_cast<size_t>(fd)) st.open_files.resize(static_cast<size_t>(fd) + 64, 0);
+    st.open_files[static_cast<size_t>(fd)] = 1;
     set_close_on_exec(fd);
 }
 
@@ -466,23 +473,25 @@ void set_current_connection(s_connection *record) { io_st().current_con = record
 void set_last_connection(s_connection *record) { io_st().last_opened = record; }
 
 int close_last_connection(evaluator_record *ev) {
-    if (!io_st().last_opened) return 0;
-    s_connection *r = io_st().last_opened;
-    io_st().last_opened = nullptr;
+    io_state &st = io_st();
+    if (!st.last_opened) return 0;
+    s_connection *r = st.last_opened;
+    st.last_opened = nullptr;
     close_connection(r, ev);
     return 1;
 }
 
 // Forgets a live record that is being freed (the layer's remembered pointers).
 void connection_forget_live(s_connection *live) {
-    if (io_st().current_con == live) io_st().current_con = nullptr;
-    if (io_st().last_opened == live) io_st().last_opened = nullptr;
-    for (auto it = io_st().inode_table.begin(); it != io_st().inode_table.end();) {
-        if (it->second == live) it = io_st().inode_table.erase(it);
+    io_state &st = io_st();
+    if (st.current_con == live) st.current_con = nullptr;
+    if (st.last_opened == live) st.last_opened = nullptr;
+    for (auto it = st.inode_table.begin(); it != st.inode_table.end();) {
+        if (it->second == live) it = st.inode_table.erase(it);
         else ++it;
     }
-    for (auto it = io_st().con_table.begin(); it != io_st().con_table.end();) {
-        if (it->second == live) it = io_st().con_table.erase(it);
+    for (auto it = st.con_table.begin(); it != st.con_table.end();) {
+        if (it->second == live) it = st.con_table.erase(it);
         else ++it;
     }
 }
@@ -500,9 +509,10 @@ int32_t connection_tag_counter() { return io_st().tag_counter; }
 void set_connection_tag_counter(int32_t value) { io_st().tag_counter = value; }
 void connection_table_enter(int32_t key, s_connection *live) { io_st().con_table[key] = live; }
 void set_descriptor_tag(int fd, int32_t tag) {
+    io_state &st = io_st();
     if (fd < 0) return;
-    if (io_st().fd_tags.size() <= static_cast<size_t>(fd)) io_st().fd_tags.resize(static_cast<size_t>(fd) + 1, 0);
-    io_st().fd_tags[static_cast<size_t>(fd)] = tag;
+    if (st.fd_tags.size() <= static_cast<size_t>(fd)) st.fd_tags.resize(static_cast<size_t>(fd) + 1, 0);
+    st.fd_tags[static_cast<size_t>(fd)] = tag;
 }
 
 // ---- start-up ----
@@ -565,23 +575,24 @@ void connection_init(evaluator_record *ev) {
 }
 
 void connection_initCleanup() {
+    io_state &st = io_st();
     evaluator_record *ev = S_evaluator;
-    io_st().fd_tags.clear();
-    io_st().fd_tags.shrink_to_fit();
-    std::free(io_st().default_record);
-    io_st().default_record = nullptr;
+    st.fd_tags.clear();
+    st.fd_tags.shrink_to_fit();
+    std::free(st.default_record);
+    st.default_record = nullptr;
     if (ev) sink_free_bottoms(ev);
     std::unordered_set<s_connection *> records;
-    for (auto &kv : io_st().con_table) records.insert(kv.second);
+    for (auto &kv : st.con_table) records.insert(kv.second);
     for (s_connection *r : records) {
         std::free(r->back_buffer);
         std::free(r->file_status);
         S_ok_free(r, ev);
     }
-    io_st().con_table.clear();
-    io_st().inode_table.clear();
+    st.con_table.clear();
+    st.inode_table.clear();
     clipboard_connectionCleanup();
-    io_st().current_con = io_st().last_opened = nullptr;
+    st.current_con = st.last_opened = nullptr;
     if (ev) {
         ev->stdin_connection = ev->stdout_connection = ev->stderr_connection = nullptr;
     }
@@ -620,9 +631,10 @@ void set_connection_object(s_object *object, s_connection *record, evaluator_rec
 }
 
 s_object *new_connection_object(const char *class_name, const char *mode, evaluator_record *ev) {
+    io_state &st = io_st();
     s_object *object = alloc_connection_object(class_name, ev);
-    if (!io_st().default_record) io_st().default_record = make_default_record();
-    s_connection record = *io_st().default_record;
+    if (!st.default_record) st.default_record = make_default_record();
+    s_connection record = *st.default_record;
     record.class_name = con_intern(class_name ? class_name : "connection");
     record.Class = object->Class;
     set_connection_object(object, &record, ev);
@@ -651,10 +663,11 @@ int is_connection_object(s_object *object, evaluator_record *ev) {
 }
 
 void as_s_connection(s_connection *out, s_object *object, evaluator_record *ev) {
-    if (!io_st().default_record) io_st().default_record = make_default_record();
+    io_state &st = io_st();
+    if (!st.default_record) st.default_record = make_default_record();
     if (!object || object->mode != S_MODE_LIST || object->length < 2) {
         s_warning(ev, "Invalid connection object");
-        *out = *io_st().default_record;
+        *out = *st.default_record;
         out->description = nullptr;
         return;
     }
@@ -675,7 +688,7 @@ void as_s_connection(s_connection *out, s_object *object, evaluator_record *ev) 
             return;
         }
     }
-    *out = *io_st().default_record;
+    *out = *st.default_record;
     take_saved_connection(out, object, stored, "connection");
     out->Class = object->Class;
     // A stale copy keeps its session (so is_open_con can tell it is stale).

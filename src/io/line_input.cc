@@ -93,21 +93,23 @@ line_scanner *scanner_state() { return &io_st().scanner; }
 // ---- save stack ----
 
 void push_buf_stack(evaluator_record *) {
-    line_scanner &g = io_st().scanner;
-    io_st().scan_stack = new saved_scan{g.buffer, g.capacity, g.alloc_frame, g.scan, g.connection,
-                                g.stream, g.opened_here, g.end_of_input, io_st().scan_stack};
+    io_state &st = io_st();
+    line_scanner &g = st.scanner;
+    st.scan_stack = new saved_scan{g.buffer, g.capacity, g.alloc_frame, g.scan, g.connection,
+                                g.stream, g.opened_here, g.end_of_input, st.scan_stack};
 }
 
 void pop_buf_stack(evaluator_record *) {
-    line_scanner &g = io_st().scanner;
-    if (!io_st().scan_stack) {
+    io_state &st = io_st();
+    line_scanner &g = st.scanner;
+    if (!st.scan_stack) {
         g.buffer = g.scan = nullptr;
         g.capacity = 0;
         g.alloc_frame = 0;
         return;
     }
-    saved_scan *top = io_st().scan_stack;
-    io_st().scan_stack = top->next;
+    saved_scan *top = st.scan_stack;
+    st.scan_stack = top->next;
     g.buffer = top->buffer;
     g.capacity = top->capacity;
     g.alloc_frame = top->alloc_frame;
@@ -350,14 +352,15 @@ void reset_scan_field_modes() {
 }
 
 void set_scan_widths(const long *widths, long n, int separator) {
-    line_scanner &g = io_st().scanner;
-    io_st().width_ends.clear();
+    io_state &st = io_st();
+    line_scanner &g = st.scanner;
+    st.width_ends.clear();
     long end = 0;
     for (long i = 0; i < n; i++) {
         end += widths[i];
-        io_st().width_ends.push_back(end);
+        st.width_ends.push_back(end);
     }
-    g.widths = io_st().width_ends.data();
+    g.widths = st.width_ends.data();
     g.n_widths = n;
     g.widths_active = n > 0;
     g.width_field = g.width_column = 0;

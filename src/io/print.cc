@@ -81,17 +81,18 @@ std::string number_string(double x, int w, const numsize *rec) {
 }
 
 std::string string_field(int w, const char *text, bool printing) {
+    io_state &st = io_st();
     bool na = text == na_string;
-    int q = io_st().print_quote && !na && printing ? 2 : 0;
+    int q = st.print_quote && !na && printing ? 2 : 0;
     long n = unlex_len(text);
     long field = std::max<long>(w, n + q);
     long pad = field - n - q;
     std::string out;
-    if (io_st().print_right && pad > 0) out.append(static_cast<size_t>(pad), ' ');
+    if (st.print_right && pad > 0) out.append(static_cast<size_t>(pad), ' ');
     if (q) out += '"';
     out += na ? std::string(text) : escaped(text);
     if (q) out += '"';
-    if (!io_st().print_right && pad > 0) out.append(static_cast<size_t>(pad), ' ');
+    if (!st.print_right && pad > 0) out.append(static_cast<size_t>(pad), ' ');
     return out;
 }
 

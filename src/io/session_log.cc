@@ -15,15 +15,17 @@ int s_verbose() { return io_st().log_verbose; }
 void set_s_verbose(int on) { io_st().log_verbose = on ? 1 : 0; }
 
 S_newio_stream *S_open_logfile() {
+    io_state &st = io_st();
     const char *file = std::getenv("S_LOGFILE");
     if (!file || !*file) return nullptr;
-    if (!io_st().log_stream) io_st().log_stream = S_newio_fopen(file, "a");
-    return io_st().log_stream;
+    if (!st.log_stream) st.log_stream = S_newio_fopen(file, "a");
+    return st.log_stream;
 }
 
 void S_close_logfile() {
-    if (io_st().log_stream) S_newio_fclose(io_st().log_stream);
-    io_st().log_stream = nullptr;
+    io_state &st = io_st();
+    if (st.log_stream) S_newio_fclose(st.log_stream);
+    st.log_stream = nullptr;
 }
 
 void S_write_log_line(const char *tag, const char *text) {

@@ -68,17 +68,18 @@ bool frames_running(evaluator_record *ev) {
 }
 
 void echo_copy(echo_fifo &fifo, int code, evaluator_record *ev) {
-    if (!io_st().echo_target || !fifo.stream) return;
+    io_state &st = io_st();
+    if (!st.echo_target || !fifo.stream) return;
     S_newio_fflush(fifo.stream);
     sink_stack_entry *top = *stack_top(code, ev);
     S_newio_stream *sink = top && top->connection ? top->connection->write_stream : nullptr;
     for (;;) {
         int c = S_newio_getc(fifo.stream);
         if (c == -1) break;
-        S_newio_fputc(c, io_st().echo_target);
+        S_newio_fputc(c, st.echo_target);
         if (sink && !is_clip_stream(sink)) S_newio_fputc(c, sink);
     }
-    S_newio_fflush(io_st().echo_target);
+    S_newio_fflush(st.echo_target);
     if (sink && !is_clip_stream(sink)) S_newio_fflush(sink);
     S_newio_clearerr(fifo.stream);
 }
@@ -126,6 +127,7 @@ void sink_free_bottoms(evaluator_record *ev) {
 int sink_pushed_count(int code) { return code >= 0 && code < 3 ? io_st().pushed[code] : 0; }
 
 void set_sink(int code, s_connection *record, s_connection *out, int close, evaluator_record *ev) {
+    io_state &st = io_st();
     if (code < 0 || code > 2)
         s_error(ev, "Valid values for which stream are 0, 1, 2 (input, output, message); got %d", code);
     sink_stack_entry **top = stack_top(code, ev);
@@ -149,14 +151,14 @@ void set_sink(int code, s_connection *record, s_connection *out, int close, eval
         entry->close_when_popped = close;
         entry->below = *top;
         *top = entry;
-        io_st().pushed[code]++;
+        st.pushed[code]++;
         if (code == SINK_OUTPUT) sink_move(1, ev);
     } else {
         sink_stack_entry *entry = *top;
         if (!entry) return;
         if (!entry->below) {
             if (out) *out = *entry->connection;
-            io_st().pushed[code] = 0;
+            st.pushed[code] = 0;
             return;
         }
         *top = entry->below;
@@ -165,7 +167,7 @@ void set_sink(int code, s_connection *record, s_connection *out, int close, eval
         if (entry->close_when_popped) close_connection(entry->connection, ev);
         S_ok_free(entry->connection, ev);
         S_ok_free(entry, ev);
-        if (io_st().pushed[code] > 0) io_st().pushed[code]--;
+        if (st.pushed[code] > 0) st.pushed[code]--;
         if (code == SINK_OUTPUT) sink_move(-1, ev);
     }
     make_current(code, (*top)->connection, ev);
@@ -191,8 +193,9 @@ int any_sink_in_effect(evaluator_record *ev) {
 }
 
 void sink_cleanup(evaluator_record *ev) {
-    int counts[3] = {io_st().pushed[0], io_st().pushed[1], io_st().pushed[2]};
-    io_st().pushed[0] = io_st().pushed[1] = io_st().pushed[2] = 0;
+    io_state &st = io_st();
+    int counts[3] = {st.pushed[0], st.pushed[1], st.pushed[2]};
+    st.pushed[0] = st.pushed[1] = st.pushed[2] = 0;
     if (error_nesting < 1) return;
     for (int code = 0; code < 3; code++)
         for (int i = 0; i < counts[code]; i++) set_sink(code, nullptr, nullptr, 0, ev);
@@ -253,17 +256,18 @@ S_newio_stream *echo_target_stream() { return io_st().echo_target; }
 
 // Turns echo on to the live record (null: off) and re-applies the state.
 static void apply_echo(evaluator_record *ev) {
-    if (!io_st().echo_on || !io_st().echo_con) {
-        io_st().echo_target = nullptr;
+    io_state &st = io_st();
+    if (!st.echo_on || !st.echo_con) {
+        st.echo_target = nullptr;
         if (ev->stdout_sinks) make_current(SINK_OUTPUT, ev->stdout_sinks->connection, ev);
         if (ev->stderr_sinks) make_current(SINK_MESSAGE, ev->stderr_sinks->connection, ev);
     } else {
-        ev->stdout_connection = io_st().out_fifo.record;
-        ev->stdout_stream = io_st().out_fifo.stream;
-        ev->stderr_connection = io_st().err_fifo.record;
-        ev->stderr_stream = io_st().err_fifo.stream;
+        ev->stdout_connection = st.out_fifo.record;
+        ev->stdout_stream = st.out_fifo.stream;
+        ev->stderr_connection = st.err_fifo.record;
+        ev->stderr_stream = st.err_fifo.stream;
     }
-    if (ev->options) ev->options->echo = io_st().echo_on && io_st().echo_con ? 1 : 0;
+    if (ev->options) ev->options->echo = st.echo_on && st.echo_con ? 1 : 0;
 }
 
 static void open_echo_fifo(echo_fifo &fifo, const char *dir, const char *name, const char *failure,
@@ -340,11 +344,12 @@ s_object *make_echo_connection(s_object *connection, const char *text, evaluator
 s_connection *echo_connection() { return io_st().echo_on ? io_st().echo_con : nullptr; }
 
 void echo_cleanup(evaluator_record *ev) {
-    forget_fifo(io_st().out_fifo, ev);
-    forget_fifo(io_st().err_fifo, ev);
-    io_st().echo_con = nullptr;
-    io_st().echo_target = nullptr;
-    io_st().echo_on = false;
+    io_state &st = io_st();
+    forget_fifo(st.out_fifo, ev);
+    forget_fifo(st.err_fifo, ev);
+    st.echo_con = nullptr;
+    st.echo_target = nullptr;
+    st.echo_on = false;
 }
 
 // ---- the older sink stack ----
@@ -356,28 +361,30 @@ S_EXPORT s_object *s_c_sink(s_object *connection, s_object *code) {
 }
 
 S_EXPORT void sink_alloc(int increment) {
+    io_state &st = io_st();
     evaluator_record *ev = S_evaluator;
-    if (io_st().old_count < 0) s_error(ev, "Internal error: sink_data_stack.n < 0");
+    if (st.old_count < 0) s_error(ev, "Internal error: sink_data_stack.n < 0");
     if (increment < -1 || increment > 1)
         s_error(ev, "Internal error: incr not -1, 0, or +1 (%d) in sink_alloc", increment);
-    if (increment < 0 && io_st().old_count < 2) {
+    if (increment < 0 && st.old_count < 2) {
         s_warning(ev, "No sinks in effect to remove now");
         return;
     }
-    if (!io_st().old_stack) {
+    if (!st.old_stack) {
         S_newio_initialize();
-        io_st().old_stack = new std::vector<old_sink>;
-        io_st().old_stack->reserve(10);
+        st.old_stack = new std::vector<old_sink>;
+        st.old_stack->reserve(10);
         S_newio_fflush(S_newio_stdout);
-        io_st().old_stack->push_back(old_sink{*S_newio_stdout, S_newio_stdout, 0});
-        io_st().old_count = 1;
+        st.old_stack->push_back(old_sink{*S_newio_stdout, S_newio_stdout, 0});
+        st.old_count = 1;
     }
-    if (increment > 0 && io_st().old_stack->capacity() == io_st().old_stack->size())
-        io_st().old_stack->reserve(io_st().old_stack->size() + 10);
-    io_st().old_count += increment;
+    if (increment > 0 && st.old_stack->capacity() == st.old_stack->size())
+        st.old_stack->reserve(st.old_stack->size() + 10);
+    st.old_count += increment;
 }
 
 S_EXPORT int S_sink(char **name, int *pipe, int *append) {
+    io_state &st = io_st();
     evaluator_record *ev = S_evaluator;
     sink_alloc(0);
     const char *file = name && *name ? *name : "";
@@ -386,22 +393,22 @@ S_EXPORT int S_sink(char **name, int *pipe, int *append) {
                                                : S_newio_fopen(file, append && *append ? "a" : "w");
         if (!stream) s_error(ev, "Cannot use %s as sink", file);
         sink_alloc(1);
-        io_st().old_stack->push_back(old_sink{*stream, stream, pipe && *pipe ? 1 : 0});
+        st.old_stack->push_back(old_sink{*stream, stream, pipe && *pipe ? 1 : 0});
         S_newio_fflush(S_newio_stdout);
         *S_newio_stdout = *stream;
         S_newio_stdout->flags &= ~S_NEWIO_ALLOCATED;  // the exported record is never freed
     } else {
-        if (io_st().old_count < 0) s_error(ev, "system error: sink_data_stack.n<0");
-        if (io_st().old_count < 2) {
+        if (st.old_count < 0) s_error(ev, "system error: sink_data_stack.n<0");
+        if (st.old_count < 2) {
             s_warning(ev, "No sink() currently in effect to close");
         } else {
             bool failed = S_newio_fflush(S_newio_stdout) != 0;
-            old_sink top = io_st().old_stack->back();
-            io_st().old_stack->pop_back();
-            io_st().old_count--;
+            old_sink top = st.old_stack->back();
+            st.old_stack->pop_back();
+            st.old_count--;
             // The popped stream shares its FILE with the exported record.
             S_newio_stream *popped = top.stream;
-            *S_newio_stdout = io_st().old_stack->back().saved;
+            *S_newio_stdout = st.old_stack->back().saved;
             popped->base = popped->ptr = nullptr;
             popped->nalloc = 0;
             int closed = S_newio_fclose(popped);
@@ -424,10 +431,11 @@ S_EXPORT int S_c_sink_num(int *out) {
 }
 
 S_EXPORT void S_sink_dump(void) {
+    io_state &st = io_st();
     S_newio_initialize();
-    if (!io_st().old_stack) return;
-    for (size_t i = 0; i < io_st().old_stack->size(); i++) {
-        S_newio_stream &s = (*io_st().old_stack)[i].saved;
+    if (!st.old_stack) return;
+    for (size_t i = 0; i < st.old_stack->size(); i++) {
+        S_newio_stream &s = (*st.old_stack)[i].saved;
         S_newio_fprintf(S_newio_stderr, "Sink %d : fileno(file)=%d\n", static_cast<int>(i),
                         s.fp ? QvFileno(s.fp) : -1);
         S_newio_fflush(S_newio_stderr);
@@ -435,7 +443,8 @@ S_EXPORT void S_sink_dump(void) {
 }
 
 S_EXPORT char *get_audit_file(char **out) {
-    char *name = audit_stream && !io_st().audit_name.empty() ? io_st().audit_name.data() : io_st().no_audit_name;
+    io_state &st = io_st();
+    char *name = audit_stream && !st.audit_name.empty() ? st.audit_name.data() : st.no_audit_name;
     if (out) *out = name;
     return name;
 }

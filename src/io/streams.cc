@@ -197,15 +197,16 @@ long S_newio_frontend_read(S_newio_stream *, char *buffer, long size) {
 }
 
 long S_newio_file_write(S_newio_stream *stream, const char *bytes, long n) {
+    io_state &st = io_st();
     if (!bytes) return 1;
     FILE *fp = stream->fp;
     if (!fp) return -1;
     long total = 0;
-    if (io_st().write_chunk < 1 || n <= io_st().write_chunk) {
+    if (st.write_chunk < 1 || n <= st.write_chunk) {
         total = static_cast<long>(std::fwrite(bytes, 1, static_cast<size_t>(n), fp));
     } else {
         while (total < n) {
-            long piece = n - total < io_st().write_chunk ? n - total : io_st().write_chunk;
+            long piece = n - total < st.write_chunk ? n - total : st.write_chunk;
             long got = static_cast<long>(std::fwrite(bytes + total, 1, static_cast<size_t>(piece), fp));
             if (std::fflush(fp) != 0) got = -1;
             if (got < 1) {
@@ -617,6 +618,7 @@ S_EXPORT char *S_newio_fgets(char *buffer, int size, S_newio_stream *stream) {
 }
 
 S_EXPORT long S_newio_fread(void *data, size_t size, size_t count, S_newio_stream *stream) {
+    io_state &st = io_st();
     if (!stream || !(stream->flags & S_NEWIO_FILE) || !stream->fp) return -1;
     if (size == 0 || count == 0) return 0;
     if (count > static_cast<size_t>(LONG_MAX) / size) return -1;
@@ -624,10 +626,10 @@ S_EXPORT long S_newio_fread(void *data, size_t size, size_t count, S_newio_strea
     long total = static_cast<long>(size * count);
     long result;
     char *bytes = static_cast<char *>(data);
-    if (io_st().read_chunk >= 1 && total > io_st().read_chunk) {
+    if (st.read_chunk >= 1 && total > st.read_chunk) {
         long got = 0;
         while (got < total) {
-            long piece = total - got < io_st().read_chunk ? total - got : io_st().read_chunk;
+            long piece = total - got < st.read_chunk ? total - got : st.read_chunk;
             long r = static_cast<long>(std::fread(bytes + got, 1, static_cast<size_t>(piece), stream->fp));
             if (r < 1) {
                 if (std::ferror(stream->fp)) got = 0;

@@ -12,8 +12,9 @@
 namespace {
 
 name_table *structure_table(evaluator_record *ev) {
-    if (!io_st().struct_table) io_st().struct_table = name_table_alloc(25, 1.5, CONSTANT_FRAME, ev);
-    return io_st().struct_table;
+    io_state &st = io_st();
+    if (!st.struct_table) st.struct_table = name_table_alloc(25, 1.5, CONSTANT_FRAME, ev);
+    return st.struct_table;
 }
 
 }  // namespace
@@ -40,8 +41,9 @@ S_EXPORT void init_struct_table(evaluator_record *ev) {
 }
 
 S_EXPORT void init_struct_tableCleanup(void) {
-    if (io_st().struct_table) name_tableDelete(io_st().struct_table, S_evaluator);
-    io_st().struct_table = nullptr;
+    io_state &st = io_st();
+    if (st.struct_table) name_tableDelete(st.struct_table, S_evaluator);
+    st.struct_table = nullptr;
 }
 
 }  // extern "C"
