@@ -8,8 +8,6 @@
 // commit, so a task that fails leaves the working database as it was.
 #include "db/commit.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "db/db_state.h"
 #include "storage/class_hooks.h"
 #include "classes/classes.h"
 #include "core/eval_services.h"
@@ -54,8 +53,6 @@
 
 namespace {
 
-int commit_before_detach = 1;  // s_set_commit_assignments_before_detaching_working_db
-int remove_after_commit = 1;   // s_set_remove_from_frame1_after_commital
 
 int set_switch(int *sw, int32_t *value) {
     int old = *sw;
@@ -158,12 +155,12 @@ void report_dropped(const std::vector<std::pair<s_object *, long>> &entries, s_o
 
 }  // namespace
 
-bool commit_before_detaching_working_db() { return commit_before_detach != 0; }
+bool commit_before_detaching_working_db() { return db_st().commit_before_detach != 0; }
 
 int s_set_commit_assignments_before_detaching_working_db(int32_t *value) {
-    return set_switch(&commit_before_detach, value);
+    return set_switch(&db_st().commit_before_detach, value);
 }
-int s_set_remove_from_frame1_after_commital(int32_t *value) { return set_switch(&remove_after_commit, value); }
+int s_set_remove_from_frame1_after_commital(int32_t *value) { return set_switch(&db_st().remove_after_commit, value); }
 
 // ---- helpers ---------------------------------------------------------------------------------
 
@@ -244,11 +241,6 @@ namespace {
 // stores in the working chapter's meta data: held in its table until the
 // commit writes them with the task's objects, all or nothing; dropped with
 // them when the task fails.
-std::vector<std::string> &pending_meta() {
-    static std::vector<std::string> names;
-    return names;
-}
-long pending_meta_db = DB_NONE;
 
 long working_meta_db(evaluator_record *ev) {
     long position = search_pos_lookup(working_db(ev), ev);
@@ -264,14 +256,15 @@ bool defers_meta(long db, const db_record *r, evaluator_record *ev) {
 // A failed task: the meta objects it stored are read from their files
 // again (or are gone), and what the class system made of them goes.
 void drop_pending_meta(evaluator_record *ev) {
+    db_state &st = db_st();
     std::vector<std::string> names;
-    names.swap(pending_meta());
-    db_record *r = db_at(pending_meta_db);
+    names.swap(st.pending_meta);
+    db_record *r = db_at(st.pending_meta_db);
     if (!r || !r->table) return;
     for (const std::string &text : names) {
         s_object *name = make_name(text.c_str(), ev);
         name_unhash(name, r->table, ev);
-        const char *file = true_file_name(text.c_str(), pending_meta_db, TFN_LOOKUP, ev);
+        const char *file = true_file_name(text.c_str(), st.pending_meta_db, TFN_LOOKUP, ev);
         if (file && *file && path_exists((std::string(r->path) + "/" + file).c_str())) {
             scoped_alloc_frame in_db(r->frame, ev);
             name_enter(name, r->table, -1, reinterpret_cast<long>(db_placeholder()), ev);
@@ -298,12 +291,13 @@ void apply_pending_renames(evaluator_record *ev) {
 }  // namespace
 
 bool meta_waits_for_commit(long db, const char *name) {
-    if (db != pending_meta_db) return false;
-    const auto &names = pending_meta();
+    if (db != db_st().pending_meta_db) return false;
+    const auto &names = db_st().pending_meta;
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 s_object *db_put_data(const char *name, long db, s_object *object, evaluator_record *ev) {
+    db_state &st = db_st();
     ensure_db_table(ev);
     db_record *r = db_at(db);
     if (!r || r->kind == DB_UNUSED) s_error(ev, "internal error: database %ld is not available", db);
@@ -350,9 +344,9 @@ s_object *db_put_data(const char *name, long db, s_object *object, evaluator_rec
     }
     if (in_memory && notifications_on(ev) && old && !is_placeholder(old)) s_unhashed_add(old);
     if (deferred) {
-        auto &names = pending_meta();
-        if (pending_meta_db != db) names.clear();
-        pending_meta_db = db;
+        auto &names = st.pending_meta;
+        if (st.pending_meta_db != db) names.clear();
+        st.pending_meta_db = db;
         if (std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
     }
     switch (r->kind) {
@@ -504,11 +498,8 @@ int db_remove_named(long *db_out, s_object *object, const char *name, evaluator_
 
 // ---- the commit -----------------------------------------------------------------------------------
 
-namespace {
-std::string unwritable_working_data;  // the project's .Data that could not be written, or ""
-}
 
-void set_unwritable_working_data(const char *path) { unwritable_working_data = path ? path : ""; }
+void set_unwritable_working_data(const char *path) { db_st().unwritable_working_data = path ? path : ""; }
 
 void check_pending_assign(const char *name, s_object *value, evaluator_record *ev) {
     db_record *w = db_at(working_db(ev));
@@ -516,8 +507,9 @@ void check_pending_assign(const char *name, s_object *value, evaluator_record *e
 }
 
 void commit_assigns(long discard, evaluator_record *ev) {
+    db_state &st = db_st();
     name_table *pending = ev->perm_assign_table;
-    bool meta = !pending_meta().empty();
+    bool meta = !st.pending_meta.empty();
     if ((!pending || pending->count == 0) && !meta) {
         if (pending) name_table_clear(pending);
         return;
@@ -542,7 +534,7 @@ void commit_assigns(long discard, evaluator_record *ev) {
     std::string directory = w && w->kind == DB_DIRECTORY ? w->path : "";
     dir_lock lock(directory);
     const char *skip_last = !ev->interactive && std::getenv("S_NOCOMMIT_LAST") ? ".Last.value" : nullptr;
-    bool not_kept = !unwritable_working_data.empty() && directory.empty() && !no_search_list;
+    bool not_kept = !st.unwritable_working_data.empty() && directory.empty() && !no_search_list;
     std::vector<std::pair<s_object *, long>> entries;
     {
         int32_t pos = -1;
@@ -623,7 +615,7 @@ void commit_assigns(long discard, evaluator_record *ev) {
             }
             if (not_kept && std::strcmp(text, ".Last.value") != 0)
                 s_warning(ev, "\"%s\" is not kept: the working data can't be written", text);
-            if (remove_after_commit && !no_search_list && frame_table(1, ev)) {
+            if (st.remove_after_commit && !no_search_list && frame_table(1, ev)) {
                 int warn = ev->options ? ev->options->warn : 0;
                 if (ev->options) ev->options->warn = -1;
                 try {
@@ -636,8 +628,8 @@ void commit_assigns(long discard, evaluator_record *ev) {
             }
         }
         // The task's meta data, in the same commit.
-        db_record *m = db_at(pending_meta_db);
-        std::vector<std::string> metas = pending_meta();
+        db_record *m = db_at(st.pending_meta_db);
+        std::vector<std::string> metas = st.pending_meta;
         for (const std::string &text : metas) {
             if (!grouped || !m || !m->table) break;
             s_object *name = make_name(text.c_str(), ev);
@@ -645,8 +637,8 @@ void commit_assigns(long discard, evaluator_record *ev) {
             if (!value || is_placeholder(value)) continue;
             renames.label(text);
             std::string path = m->path;
-            put_in_dir(text.c_str(), path.c_str(), value, pending_meta_db, ev);
-            m = db_at(pending_meta_db);
+            put_in_dir(text.c_str(), path.c_str(), value, st.pending_meta_db, ev);
+            m = db_at(st.pending_meta_db);
         }
         // The special-names file is replaced with the objects.
         special_names.flush();
@@ -668,7 +660,7 @@ void commit_assigns(long discard, evaluator_record *ev) {
         drop_pending_meta(ev);
         commit_failure(failed, ev);
     }
-    pending_meta().clear();
+    st.pending_meta.clear();
     index_removals.flush(ev);
 }
 

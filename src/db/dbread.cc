@@ -8,8 +8,6 @@
 // database any more, although its file stays until the commit.
 #include "db/dbread.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -17,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "db/db_state.h"
 #include "storage/components.h"
 #include "classes/classes.h"
 #include "core/eval_services.h"
@@ -46,10 +45,6 @@
 
 namespace {
 
-int use_asgn_table = 1;  // s_set_read_data_use_asgn_table
-int fix_bug27527 = 1;    // s_set_fix_bug27527
-int cache_switch = -1;   // -1 until S_DISABLE_CACHE is read
-
 // The removable cache: objects read from files during the task.
 struct cache_entry {
     long db;
@@ -60,7 +55,6 @@ std::vector<cache_entry> &cache() {
     static std::vector<cache_entry> entries;
     return entries;
 }
-int cache_enabled = -1;  // -1 until s_cached_objects_init
 
 // Objects replaced in or removed from name tables during the task.
 std::vector<s_object *> &unhashed() {
@@ -142,7 +136,7 @@ s_object *search_dbs(const char *name, long what, long db, int32_t *hash, long *
     for (long d : order) {
         db_record *r = db_at(d);
         if (!r || r->kind == DB_UNUSED || r->in_use || r->status == DB_DETACHED) continue;
-        if (use_pending && use_asgn_table && working_database(d, ev)) {
+        if (use_pending && db_st().use_asgn_table && working_database(d, ev)) {
             if (!interned) {
                 interned = make_name_p(name, *hash, ev);
                 *hash = interned->nalloc;
@@ -209,8 +203,9 @@ s_object *search_dbs(const char *name, long what, long db, int32_t *hash, long *
 }  // namespace
 
 bool db_cache_on() {
-    if (cache_switch < 0) cache_switch = std::getenv("S_DISABLE_CACHE") ? 0 : 1;
-    return cache_switch == 1;
+    db_state &st = db_st();
+    if (st.cache_switch < 0) st.cache_switch = std::getenv("S_DISABLE_CACHE") ? 0 : 1;
+    return st.cache_switch == 1;
 }
 
 s_object *removal_marker() { return frame_unset_marker(); }
@@ -239,7 +234,7 @@ s_object *read_data_ex(const char *name, int keep, long what, long frame, long d
                 "Requested a summary of object %s to be put into a permanent frame. Summary objects "
                 "cannot be made permanent",
                 name);
-    if (use_asgn_table && use_pending && meta == 0 && ev->perm_assign_table &&
+    if (db_st().use_asgn_table && use_pending && meta == 0 && ev->perm_assign_table &&
         ev->perm_assign_table->count > 0 && (db == DB_SEARCH_LIST || working_database(db, ev))) {
         s_object *pending = pending_assignment(make_name(name, ev), ev);
         if (pending && pending != removal_marker()) {
@@ -328,6 +323,8 @@ int read_object_file(const char *name, s_object *header, long db, long what, eva
                 if (err == 0 || err == ENOENT) return 0;
                 s_error(ev, "File \"%s\":%s", path.c_str(), std::strerror(err));
             }
+            // A large object is taken in blocks without a pass for newlines.
+            S_newio_set_binary(stream);
             // Another session may have removed a special name and given its
             // file to another object while this one was opening it.
             if (std::strcmp(file, name) == 0 || special_file_current(name, db, file, ev)) break;
@@ -435,18 +432,18 @@ long db_uncached_objs(long position, evaluator_record *ev) {
 // ---- switches ----------------------------------------------------------------------------------------
 
 int s_set_read_data_use_asgn_table(int32_t *value) {
-    int old = use_asgn_table;
+    int old = db_st().use_asgn_table;
     if (value) {
-        if (*value >= 0) use_asgn_table = *value;
+        if (*value >= 0) db_st().use_asgn_table = *value;
         *value = old;
     }
     return old;
 }
 
 int s_set_fix_bug27527(int32_t *value) {
-    int old = fix_bug27527;
+    int old = db_st().fix_bug27527;
     if (value) {
-        if (*value >= 0) fix_bug27527 = *value;
+        if (*value >= 0) db_st().fix_bug27527 = *value;
         *value = old;
     }
     return old;
@@ -455,17 +452,18 @@ int s_set_fix_bug27527(int32_t *value) {
 // ---- the removable cache and the unhashed list --------------------------------------------------------
 
 int s_cached_objects_init(void) {
+    db_state &st = db_st();
     const char *off = std::getenv("S_NO_REMOVABLE_CACHE");
-    cache_enabled = off && *off ? 0 : 1;
+    st.cache_enabled = off && *off ? 0 : 1;
     cache().clear();
-    if (cache_enabled) cache().reserve(256);
-    return cache_enabled;
+    if (st.cache_enabled) cache().reserve(256);
+    return st.cache_enabled;
 }
 
 long s_cached_objects_add(long db, s_object *name, s_object *object) {
     evaluator_record *ev = S_evaluator;
-    if (cache_enabled < 0) s_cached_objects_init();
-    if (!cache_enabled || !object || !object->Class || is_function_object(object) || is_placeholder(object))
+    if (db_st().cache_enabled < 0) s_cached_objects_init();
+    if (!db_st().cache_enabled || !object || !object->Class || is_function_object(object) || is_placeholder(object))
         return -1;
     db_record *r = db_at(db);
     if (!r || r->purpose == DB_TEMPORARY) return -1;
@@ -480,7 +478,7 @@ long s_cached_objects_add(long db, s_object *name, s_object *object) {
 
 int s_cached_objects_removeAll(void) {
     evaluator_record *ev = S_evaluator;
-    if (cache_enabled < 1) return 0;
+    if (db_st().cache_enabled < 1) return 0;
     auto &entries = cache();
     for (long i = static_cast<long>(entries.size()) - 1; i >= 0; i--) {
         cache_entry e = entries[static_cast<size_t>(i)];

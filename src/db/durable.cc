@@ -2,17 +2,9 @@
 // temporaries, flushes, link backups, one-step renames, and the nested
 // advisory lock of a directory.
 //
-// The native calls the engine's POSIX layer does not wrap yet (write,
-// pwrite, fsync, link, flock, kill ...) are reached through the static helpers at
-// the top of this file and nowhere else.
+// The native calls that a test may make fail (writes, flushes, renames,
+// removals) are reached through the helpers at the top of this file only.
 #include "db/durable.h"
-
-#include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -26,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/durable_files.h"
 #include "platform/posix.h"
 
 namespace {
@@ -48,31 +41,17 @@ bool inject(durable_step step) {
 }
 
 long native_write(int fd, const void *bytes, size_t n) {
-    return inject(durable_step::write) ? -1 : ::write(fd, bytes, n);
+    return inject(durable_step::write) ? -1 : QvWriteSome(fd, bytes, n);
 }
 long native_pwrite(int fd, const void *bytes, size_t n, long offset) {
-    return inject(durable_step::write) ? -1 : ::pwrite(fd, bytes, n, static_cast<off_t>(offset));
+    return inject(durable_step::write) ? -1 : QvWriteSomeAt(fd, bytes, n, offset);
 }
-long native_read(int fd, void *bytes, size_t n) { return ::read(fd, bytes, n); }
-int native_fsync(int fd) { return inject(durable_step::sync) ? -1 : ::fsync(fd); }
-int native_fdatasync(int fd) { return inject(durable_step::sync) ? -1 : ::fdatasync(fd); }
-int native_syncfs(int fd) { return inject(durable_step::sync) ? -1 : ::syncfs(fd); }
+int native_fsync(int fd) { return inject(durable_step::sync) ? -1 : QvSyncFile(fd); }
+int native_syncfs(int fd) { return inject(durable_step::sync) ? -1 : QvSyncFileSystem(fd); }
 int native_rename(const char *from, const char *to) {
     return inject(durable_step::rename) ? -1 : QvRename(from, to);
 }
 int native_unlink(const char *path) { return inject(durable_step::unlink) ? -1 : QvUnlink(path); }
-int native_dup(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
-// Starts writing a file's dirty data to the disk without waiting for it.
-void native_start_writeback(int fd) { ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); }
-int native_close(int fd) { return ::close(fd); }
-long native_lseek(int fd, long offset, int whence) {
-    return static_cast<long>(::lseek(fd, static_cast<off_t>(offset), whence));
-}
-int native_ftruncate(int fd, long length) { return ::ftruncate(fd, static_cast<off_t>(length)); }
-int native_link(const char *from, const char *to) { return ::link(from, to); }
-int native_flock(int fd, int operation) { return ::flock(fd, operation); }
-int native_kill(pid_t pid, int signal) { return ::kill(pid, signal); }
-int native_lstat(const char *path, struct stat *st) { return ::lstat(path, st); }
 
 // A temporary counter shared by every temporary the process makes.
 unsigned temp_counter = 0;
@@ -87,6 +66,11 @@ thread_local durable_rename_group *open_group = nullptr;
 constexpr size_t GROUP_LIMIT = 64;
 
 static_assert(DURABLE_GROUP_FLUSH_MIN <= GROUP_LIMIT, "a group must be able to hold that many files");
+
+// Files whose data is flushed together at most, and so the descriptors an
+// all-or-nothing group holds for its flushes: the more flushes wait at
+// once, the fewer times the file system writes its journal.
+constexpr size_t FLUSH_BATCH = 256;
 
 // Whether the data the system has not yet written to its disks (dirty and
 // under write-back) is within the limit; false when it cannot be told.
@@ -121,7 +105,7 @@ namespace {
 std::string &pid_hex() {
     static std::string text;
     static const bool reset_in_child = [] {
-        pthread_atfork(nullptr, nullptr, [] { pid_hex().clear(); });
+        QvAfterForkInChild([] { pid_hex().clear(); });
         return true;
     }();
     (void)reset_in_child;
@@ -141,7 +125,7 @@ int durable_create_temp(const std::string &dir, const std::string &prefix, std::
     if (open_group && open_group->names_temps(dir, prefix)) {
         for (;;) {
             std::string candidate = dir + "/" + durable_temp_prefix() + "j" + std::to_string(journal_counter++);
-            int fd = QvOpen(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL);
+            int fd = QvOpenAs(candidate.c_str(), qv_open::create_new);
             if (fd >= 0) {
                 *path = std::move(candidate);
                 open_group->made_temp(dir, prefix, *path, fd);
@@ -157,7 +141,7 @@ int durable_create_temp(const std::string &dir, const std::string &prefix, std::
         std::string candidate;
         candidate.reserve(dir.size() + prefix.size() + 2);
         candidate.append(dir).append("/").append(prefix).push_back(c);
-        int fd = QvOpen(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL);
+        int fd = QvOpenAs(candidate.c_str(), qv_open::create_new);
         if (fd >= 0) {
             // The next temporary starts past this one, which may still be
             // waiting for its rename in a group.
@@ -227,18 +211,6 @@ bool durable_sync_close_temp(int fd, const std::string &path) {
 }
 
 namespace {
-
-// Flushes a new file's data and what reading it back needs (its size and
-// blocks): for a file made by this process that is all a flush gives.
-bool sync_new_file(int fd) {
-    while (native_fdatasync(fd) != 0)
-        if (errno != EINTR) return false;
-    return true;
-}
-
-}  // namespace
-
-namespace {
 int held_lock_descriptor(const std::string &dir);
 }  // namespace
 
@@ -247,16 +219,16 @@ bool durable_sync_dir(const std::string &dir) {
     // The descriptor of the directory's lock, when this process holds it.
     int held = held_lock_descriptor(dir);
     if (held >= 0) return durable_sync(held);
-    int fd = QvOpen(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+    int fd = QvOpenAs(dir.empty() ? "." : dir.c_str(), qv_open::directory);
     if (fd < 0) return false;
     bool ok = durable_sync(fd);
-    native_close(fd);
+    QvCloseFile(fd);
     return ok;
 }
 
-bool durable_close(int fd) { return native_close(fd) == 0; }
+bool durable_close(int fd) { return QvCloseFile(fd) == 0; }
 
-long durable_seek(int fd, long offset, int whence) { return native_lseek(fd, offset, whence); }
+long durable_seek(int fd, long offset, int whence) { return QvSeekFile(fd, offset, whence); }
 
 long durable_file_size(int fd) {
     struct stat st;
@@ -264,7 +236,7 @@ long durable_file_size(int fd) {
     return static_cast<long>(st.st_size);
 }
 
-bool durable_truncate(int fd, long length) { return native_ftruncate(fd, length) == 0; }
+bool durable_truncate(int fd, long length) { return QvTruncateFile(fd, length) == 0; }
 
 // ---- names ----------------------------------------------------------------------
 
@@ -281,7 +253,7 @@ bool durable_remove(const std::string &path) {
 }
 
 bool durable_link(const std::string &from, const std::string &to) {
-    if (native_link(from.c_str(), to.c_str()) != 0) return false;
+    if (QvLinkFile(from.c_str(), to.c_str()) != 0) return false;
     if (open_group) open_group->named(to);
     return true;
 }
@@ -290,7 +262,7 @@ std::string durable_set_aside(const std::string &path) {
     for (int i = 0; i < 100; i++) {
         std::string target = path + ".damaged" + (i ? "." + std::to_string(i) : "");
         struct stat st;
-        if (native_lstat(target.c_str(), &st) == 0) continue;
+        if (QvLstat(target.c_str(), &st) == 0) continue;
         return durable_rename(path, target) ? target : "";
     }
     return "";
@@ -307,12 +279,12 @@ namespace {
 
 // Copies the contents of path into the open descriptor; false on failure.
 bool copy_into(const std::string &path, int to) {
-    int from = QvOpen(path.c_str(), O_RDONLY);
+    int from = QvOpenAs(path.c_str(), qv_open::read);
     if (from < 0) return false;
     std::vector<char> buffer(1 << 16);
     bool ok = true;
     for (;;) {
-        long n = native_read(from, buffer.data(), buffer.size());
+        long n = QvReadSome(from, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) ok = false;
         if (n <= 0) break;
@@ -321,7 +293,7 @@ bool copy_into(const std::string &path, int to) {
             break;
         }
     }
-    native_close(from);
+    QvCloseFile(from);
     return ok;
 }
 
@@ -338,7 +310,7 @@ bool durable_backup(const std::string &path, const std::string &target) {
             ok = true;
         } else if (errno != EEXIST) {
             // Links refused here (or across devices): a flushed copy instead.
-            int fd = QvOpen(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL);
+            int fd = QvOpenAs(temp.c_str(), qv_open::create_new);
             if (fd < 0) {
                 if (errno == EEXIST) continue;
                 return false;
@@ -383,7 +355,7 @@ durable_rename_group::~durable_rename_group() {
     }
     // Temporaries whose renames were never asked (their writers failed).
     for (temp &t : temps_)
-        if (t.own >= 0) native_close(t.own);
+        if (t.own >= 0) QvCloseFile(t.own);
     listings_.clear();  // their locks go with the group, after its renames
     open_group = outer_;
 }
@@ -469,7 +441,7 @@ bool durable_rename_group::expect_one_flush() {
 bool durable_rename_group::defer(temp &t, int own) {
     if (expect_one_flush()) {
         // The group will flush the file system once: no descriptor to keep.
-        if (own >= 0) native_close(own);
+        if (own >= 0) QvCloseFile(own);
         own = -1;
     }
     // Else the group flushes through a descriptor of its own (own, or -1
@@ -489,7 +461,7 @@ bool durable_rename_group::defer_sync(int fd) {
         if (QvFstat(fd, &open_file) != 0 || QvStat(t.path.c_str(), &named) != 0 ||
             open_file.st_dev != named.st_dev || open_file.st_ino != named.st_ino)
             return false;
-        return defer(t, expect_one_flush() ? -1 : native_dup(fd));
+        return defer(t, expect_one_flush() ? -1 : QvDupFile(fd));
     }
     return false;
 }
@@ -511,7 +483,7 @@ bool durable_rename_group::defer_rename(const std::string &from, const std::stri
     temps_.erase(made);
     if (failed_) {
         // Nothing of this commit will take its name.
-        if (own >= 0) native_close(own);
+        if (own >= 0) QvCloseFile(own);
         native_unlink(path.c_str());
         return true;
     }
@@ -522,7 +494,7 @@ bool durable_rename_group::defer_rename(const std::string &from, const std::stri
         // the flushes are bounded.
         size_t held = static_cast<size_t>(
             std::count_if(renames_.begin(), renames_.end(), [](const pending &p) { return p.own >= 0; }));
-        if (held >= GROUP_LIMIT) give_back_descriptors();
+        if (held >= FLUSH_BATCH) give_back_descriptors();
         return true;
     }
     if (renames_.size() < GROUP_LIMIT) return true;
@@ -572,7 +544,7 @@ bool durable_rename_group::skip_dir_sync(const std::string &dir) {
 bool durable_rename_group::flush_file_system(int *error) {
     int fd = held_lock_descriptor(dir_);
     bool opened = fd < 0;
-    if (opened) fd = QvOpen(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+    if (opened) fd = QvOpenAs(dir_.c_str(), qv_open::directory);
     if (fd < 0) {
         *error = ENOSYS;  // as where the call is missing
         return false;
@@ -581,7 +553,7 @@ bool durable_rename_group::flush_file_system(int *error) {
     while ((rc = native_syncfs(fd)) != 0 && errno == EINTR) {
     }
     *error = rc == 0 ? 0 : errno ? errno : EIO;
-    if (opened) native_close(fd);
+    if (opened) QvCloseFile(fd);
     return rc == 0;
 }
 
@@ -597,7 +569,7 @@ void durable_rename_group::flush_data(std::vector<bool> &flushed) {
         // ENOSYS: no such flush here, the flush per file below.
         if (one_flush || error != ENOSYS) {
             for (pending &p : renames_) {
-                if (p.own >= 0) native_close(p.own);
+                if (p.own >= 0) QvCloseFile(p.own);
                 p.own = -1;
             }
         }
@@ -610,28 +582,37 @@ void durable_rename_group::flush_data(std::vector<bool> &flushed) {
     flushed.assign(renames_.size(), true);
     if (one_flush) return;
     // The group's own descriptors, or (where one could not be made) the
-    // temporaries opened again by their names; the writing of a batch
-    // starts before its first flush waits.
+    // temporaries opened again by their names.  A new file's data and what
+    // reading it back needs (its size and blocks) is all a flush gives it;
+    // the files of a batch are flushed together.
     std::vector<int> errors(renames_.size(), 0);
-    for (size_t from = 0; from < renames_.size(); from += GROUP_LIMIT) {
-        size_t to = std::min(renames_.size(), from + GROUP_LIMIT);
+    std::vector<int> fds, results;
+    std::vector<size_t> which;
+    for (size_t from = 0; from < renames_.size(); from += FLUSH_BATCH) {
+        size_t to = std::min(renames_.size(), from + FLUSH_BATCH);
+        fds.clear();
+        which.clear();
         for (size_t i = from; i < to; i++) {
             pending &p = renames_[i];
             if (!p.sync) continue;
-            if (p.own < 0) p.own = QvOpen(p.from.c_str(), O_RDONLY);
-            if (p.own < 0)
+            if (p.own < 0) p.own = QvOpenAs(p.from.c_str(), qv_open::read);
+            if (p.own < 0) {
                 errors[i] = errno ? errno : EIO;
-            else
-                native_start_writeback(p.own);
+            } else if (inject(durable_step::sync)) {
+                errors[i] = errno;
+            } else {
+                fds.push_back(p.own);
+                which.push_back(i);
+            }
         }
+        results.assign(fds.size(), 0);
+        QvSyncFilesData(fds.data(), fds.size(), results.data());
+        for (size_t k = 0; k < which.size(); k++) errors[which[k]] = results[k];
         for (size_t i = from; i < to; i++) {
             pending &p = renames_[i];
             if (!p.sync) continue;
-            if (p.own >= 0) {
-                if (!sync_new_file(p.own)) errors[i] = errno ? errno : EIO;
-                native_close(p.own);
-                p.own = -1;
-            }
+            if (p.own >= 0) QvCloseFile(p.own);
+            p.own = -1;
             if (errors[i]) {
                 flushed[i] = false;
                 if (!failure_.error) failure_ = {p.from, p.to, p.label, errors[i]};
@@ -642,7 +623,7 @@ void durable_rename_group::flush_data(std::vector<bool> &flushed) {
 
 void durable_rename_group::drop_all(int error) {
     for (const pending &p : renames_) {
-        if (p.own >= 0) native_close(p.own);
+        if (p.own >= 0) QvCloseFile(p.own);
         if (!p.from.empty()) native_unlink(p.from.c_str());
     }
     if (!renames_.empty() && (!failure_.error || !failure_.removed)) {
@@ -705,8 +686,8 @@ void drop_journal(const std::string &dir) {
     if (native_unlink(journal.c_str()) != 0) {
         // An empty journal is dropped unread: it must not be carried out
         // again after later commits.
-        int fd = QvOpen(journal.c_str(), O_WRONLY | O_TRUNC);
-        if (fd >= 0) native_close(fd);
+        int fd = QvOpenAs(journal.c_str(), qv_open::empty_existing);
+        if (fd >= 0) QvCloseFile(fd);
     }
     // A journal that came back after a crash would repeat its removals.
     durable_sync_dir(dir);
@@ -861,17 +842,17 @@ bool parse_journal(const std::string &dir, const std::string &text,
 
 bool recover_commit_journal(const std::string &dir) {
     std::string journal = dir + "/" + DURABLE_JOURNAL;
-    int fd = QvOpen(journal.c_str(), O_RDONLY);
+    int fd = QvOpenAs(journal.c_str(), qv_open::read);
     if (fd < 0) return errno == ENOENT;
     std::string text;
     char buffer[1 << 14];
     for (;;) {
-        long n = native_read(fd, buffer, sizeof buffer);
+        long n = QvReadSome(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         text.append(buffer, static_cast<size_t>(n));
     }
-    native_close(fd);
+    QvCloseFile(fd);
     std::vector<std::pair<std::string, std::string>> entries;
     if (parse_journal(dir, text, &entries) && carry_out(entries, true) < entries.size()) return false;
     durable_sync_dir(dir + "/__Meta");
@@ -949,7 +930,7 @@ std::vector<long> temporary_owners(const char *name) {
 
 bool process_alive(long pid) {
     if (pid <= 0 || pid > INT_MAX) return false;
-    return native_kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+    return QvKill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 // When each directory was last swept, by path and identity (a directory
@@ -989,7 +970,7 @@ long remove_dead_temporaries(const std::string &dir) {
     for (const std::string &name : stale) {
         std::string path = dir + "/" + name;
         struct stat st;
-        if (native_lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && QvUnlink(path.c_str()) == 0) removed++;
+        if (QvLstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && QvUnlink(path.c_str()) == 0) removed++;
     }
     return removed;
 }
@@ -1014,11 +995,11 @@ dir_lock::dir_lock(const std::string &dir) {
             return;
         }
     }
-    int fd = QvOpen(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    int fd = QvOpenAs(dir.c_str(), qv_open::directory);
     if (fd < 0) return;
-    while (native_flock(fd, LOCK_EX) != 0) {
+    while (QvLockFile(fd) != 0) {
         if (errno != EINTR) {
-            native_close(fd);
+            QvCloseFile(fd);
             return;
         }
     }
@@ -1046,7 +1027,7 @@ dir_lock::~dir_lock() {
     if (slot_ < 0) return;
     lock_entry &e = lock_table()[static_cast<size_t>(slot_)];
     if (--e.depth > 0) return;
-    native_flock(e.fd, LOCK_UN);
-    native_close(e.fd);
+    QvUnlockFile(e.fd);
+    QvCloseFile(e.fd);
     e.fd = -1;
 }

@@ -7,8 +7,6 @@
 // is checked against the file's size before it is followed.
 #include "db/objects_index.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -27,6 +25,7 @@
 #include "io/connections.h"
 #include "io/streams.h"
 #include "language/dumpio.h"
+#include "platform/durable_files.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
@@ -152,7 +151,7 @@ struct removal_file {
     dir_lock lock;
     int fd;
     removal_file(objects_map *index, evaluator_record *ev)
-        : lock(durable_dirname(index->path)), fd(QvOpen(index->path, O_RDWR)) {
+        : lock(durable_dirname(index->path)), fd(QvOpenAs(index->path, qv_open::update)) {
         if (fd >= 0 && (index->map->protection & 2)) return;
         if (fd >= 0) durable_close(fd);
         s_error(ev, "can't write on \"%s\" to remove objects; not removed", index->path);

@@ -9,15 +9,12 @@
 // or an error at any point leaves the old or the new version, never a mix.
 #include "db/store_format.h"
 
-#include <fcntl.h>
-
 #include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "storage/components.h"
@@ -37,6 +34,7 @@
 #include "io/streams.h"
 #include "language/builders.h"
 #include "language/token_classes.h"
+#include "platform/durable_files.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
@@ -457,7 +455,7 @@ void put_object_header(s_object *object, const char *path, evaluator_record *ev)
         if (S_newio_fseek(stream, end, SEEK_SET) != 0) write_error("flushing data", ev);
         return;
     }
-    int fd = QvOpen(path, O_RDWR | O_CREAT | O_TRUNC);
+    int fd = QvOpenAs(path, qv_open::create_or_empty);
     if (fd < 0)
         s_error(ev, "Can't create file for assigning \"%s\" (\"%s\")",
                 db_file.name ? db_file.name : "", path);

@@ -6,15 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "io/io_state.h"
 #include "storage/class_table.h"
 #include "core/errors.h"
 #include "frontend/system_clipboard.h"
 #include "io/connection_table.h"
 
 namespace {
-
-s_connection *clip_live = nullptr;  // the live clipboard record
-long clip_nesting = 0;              // top-level evaluations using it
 
 long magnitude(long v) { return v < 0 ? -v : v; }
 
@@ -35,7 +33,7 @@ void reload_cache(s_connection *r, evaluator_record *ev) {
 
 }  // namespace
 
-s_connection *clipboard_record() { return clip_live; }
+s_connection *clipboard_record() { return io_st().clip_live; }
 
 void set_clipboard_modes(s_connection *r, int32_t modes, evaluator_record *) {
     int32_t used = r->open_flags > 0 ? r->open_flags & CON_CLIP_USED : 0;
@@ -157,26 +155,28 @@ int close_clipboard(s_connection *r, int side, evaluator_record *ev) {
 }
 
 void eval_init_clipboard(int starting, evaluator_record *) {
-    if (!clip_live) return;
+    io_state &st = io_st();
+    if (!st.clip_live) return;
     if (starting) {
-        if (clip_nesting++ == 0) clip_live->open_flags |= CON_CLIP_USED;
-    } else if (clip_nesting > 0 && --clip_nesting == 0) {
-        clip_live->open_flags &= ~CON_CLIP_USED;
+        if (st.clip_nesting++ == 0) st.clip_live->open_flags |= CON_CLIP_USED;
+    } else if (st.clip_nesting > 0 && --st.clip_nesting == 0) {
+        st.clip_live->open_flags &= ~CON_CLIP_USED;
     }
 }
 
 void eval_init_clipboard(int starting) { eval_init_clipboard(starting, S_evaluator); }
 
 int eval_used_clipboard(int clear, evaluator_record *) {
-    if (!clip_live) return 0;
-    int used = clip_live->open_flags > 0 && (clip_live->open_flags & CON_CLIP_USED) ? 1 : 0;
-    if (clear) clip_live->open_flags &= ~CON_CLIP_USED;
+    io_state &st = io_st();
+    if (!st.clip_live) return 0;
+    int used = st.clip_live->open_flags > 0 && (st.clip_live->open_flags & CON_CLIP_USED) ? 1 : 0;
+    if (clear) st.clip_live->open_flags &= ~CON_CLIP_USED;
     return used;
 }
 
 s_connection *open_clipboard_for(int32_t flags, int one_shot, int *opened_here,
                                  evaluator_record *ev) {
-    s_connection *r = clip_live;
+    s_connection *r = io_st().clip_live;
     if (!r) s_error(ev, "the clipboard connection is not available");
     int32_t dir = flags & CON_BOTH;
     if (dir & CON_WRITE) {
@@ -196,7 +196,7 @@ s_connection *open_clipboard_for(int32_t flags, int one_shot, int *opened_here,
 }
 
 void clipboard_connection_init(evaluator_record *ev) {
-    if (clip_live) return;
+    if (io_st().clip_live) return;
     s_connection *r = new_s_connection(ev);
     r->description = con_intern("clipboard");
     r->class_name = con_intern("clipboardConnection");
@@ -209,11 +209,11 @@ void clipboard_connection_init(evaluator_record *ev) {
     s_connection *live = lookup_connection(r, ev);
     free_s_connection(r);
     if (!live) s_error(ev, "internal error: clipboard connection not saved");
-    clip_live = live;
+    io_st().clip_live = live;
     set_clipboard_modes(live, CON_BOTH, ev);
 }
 
 void clipboard_connectionCleanup() {
-    clip_live = nullptr;
-    clip_nesting = 0;
+    io_st().clip_live = nullptr;
+    io_st().clip_nesting = 0;
 }

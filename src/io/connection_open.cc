@@ -4,12 +4,15 @@
 // session's temporary and scratch files.
 #include "io/connections.h"
 
+#include "io/io_state.h"
 #include "storage/class_table.h"
 #include "core/errors.h"
 #include "io/clipboard_connection.h"
 #include "io/connection_table.h"
 #include "io/io_hooks.h"
 #include "io/messages.h"
+#include "platform/durable_files.h"
+#include "platform/io_native.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
@@ -18,16 +21,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
-
-std::string temp_name;       // the session's temporary file
-int last_pipe_status = 0;    // exit status of the last pipe closed
 
 bool current_session(const s_connection *r) {
     return r->session && (con_is_class(r, "pipe") || r->session == connection_session_id());
@@ -36,19 +32,16 @@ bool current_session(const s_connection *r) {
 bool is_fifo_status(const s_file_status *s) { return s && (s->mode & 0xF000) == 0x1000; }
 bool is_regular_status(const s_file_status *s) { return s && (s->mode & 0xF000) == 0x8000; }
 
-// The engine's open flags as native open flags.
-int native_flags(int32_t flags) {
-    int native;
-    switch (flags & CON_BOTH) {
-    case CON_READ: native = O_RDONLY; break;
-    case CON_WRITE: native = O_WRONLY; break;
-    default: native = O_RDWR; break;
-    }
-    if (flags & CON_APPEND) native |= O_APPEND;
-    if (flags & CON_CREATE) native |= O_CREAT;
-    if (flags & CON_TRUNCATE) native |= O_TRUNC;
-    if (flags & CON_NONBLOCK) native |= O_NONBLOCK;
-    return native;
+// Opens path as the engine's open flags ask.
+int open_as(const char *path, int32_t flags) {
+    qv_open_mode mode;
+    mode.read = (flags & CON_BOTH) == CON_READ;
+    mode.write = (flags & CON_BOTH) == CON_WRITE;
+    mode.append = flags & CON_APPEND;
+    mode.create = flags & CON_CREATE;
+    mode.truncate = flags & CON_TRUNCATE;
+    mode.nonblock = flags & CON_NONBLOCK;
+    return QvOpenWithMode(path, mode);
 }
 
 const char *standard_name(int fd) {
@@ -74,11 +67,11 @@ bool holds(const s_connection *open, int32_t flags) {
 // Opens without truncating or creating, only to learn whether it can be opened.
 void trial_open(const s_connection *record, int32_t flags, evaluator_record *ev) {
     const char *path = record->description;
-    int fd = QvOpen(path, native_flags(flags & (CON_BOTH | CON_NONBLOCK)));
+    int fd = open_as(path, flags & (CON_BOTH | CON_NONBLOCK));
     if (fd < 0)
         s_error(ev, "Couldn't open %s \"%s\" for \"%s\" (%s): %s", con_class_name(record), path,
                 record->mode ? record->mode : "", open_mode_name(flags), std::strerror(errno));
-    ::close(fd);
+    QvCloseFile(fd);
 }
 
 void close_stream_side(s_connection *r, bool reading, evaluator_record *ev) {
@@ -233,7 +226,7 @@ s_object *string_to_connection(s_object *strings, const char *class_name, evalua
             std::strcmp(cls, "terminal"))
             s_error(ev, "Converting a string to connection class \"%s\" not defined", cls);
     } else {
-        if (strcasecmp(path, "clipboard") == 0) {
+        if (QvStrcasecmp(path, "clipboard") == 0) {
             if (!clipboard_record()) s_error(ev, "the clipboard connection is not available");
             return connection_to_object(clipboard_record(), ev);
         }
@@ -532,7 +525,7 @@ static S_newio_stream *open_stream(const char *path, const char *mode, int32_t f
         // The scratch file: a unique name made safely, unlinked once open.
         int fd = QvMakeTempFile(nullptr, "F", &scratch_path);
         if (fd < 0) s_error(ev, "Cannot create temporary file, %s", std::strerror(errno));
-        ::close(fd);
+        QvCloseFile(fd);
         path = scratch_path;
     }
     if (!mode) mode = "";
@@ -547,10 +540,10 @@ static S_newio_stream *open_stream(const char *path, const char *mode, int32_t f
         stream = (flags & CON_BINARY) ? S_newio_Binopen(path, text) : S_newio_fopen(path, text);
     } else {
         const char *how = (flags & CON_BOTH) == CON_READ ? "r" : (flags & CON_BOTH) == CON_WRITE ? "w" : "w+";
-        int fd = QvOpen(path, native_flags(flags));
+        int fd = open_as(path, flags);
         if (fd >= 0) {
             stream = S_newio_fdopen(fd, how);
-            if (!stream) ::close(fd);
+            if (!stream) QvCloseFile(fd);
         }
         text = how;
     }
@@ -610,7 +603,7 @@ int close_connection_modes(s_connection *record, int32_t modes, evaluator_record
     if (!reading && !writing) {
         if (con_is_class(r, "pipe") && r->session > 0) {
             int status = 0;
-            if (QvWaitpid(r->session, &status, 0) > 0) last_pipe_status = status;
+            if (QvWaitpid(r->session, &status, 0) > 0) io_st().last_pipe_status = status;
             r->session = 0;
         }
         r->open_flags = 0;
@@ -666,7 +659,7 @@ S_newio_stream *ok_open(const char *path, const char *mode, int32_t flags, const
     return open_stream(path, mode, flags, note, record, mode && mode[0] == '*', ev);
 }
 
-int connection_last_pipe_status() { return last_pipe_status; }
+int connection_last_pipe_status() { return io_st().last_pipe_status; }
 
 // ---- text connections ----
 
@@ -700,22 +693,23 @@ s_object *create_textConnection(s_object *strings, evaluator_record *ev) {
 // ---- temporary files ----
 
 void init_temp_file(evaluator_record *ev) {
-    if (!temp_name.empty()) QvUnlink(temp_name.c_str());
+    io_state &st = io_st();
+    if (!st.temp_name.empty()) QvUnlink(st.temp_name.c_str());
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "__F%d", static_cast<int>(connection_session_id()));
     char *name = QvTempnam(nullptr, prefix);
     if (!name) s_error(ev, "Cannot create temporary file, %s", std::strerror(errno));
-    temp_name = name;
+    st.temp_name = name;
     std::free(name);
 }
 
-const char *temp_file_name() { return temp_name.empty() ? nullptr : temp_name.c_str(); }
+const char *temp_file_name() { return io_st().temp_name.empty() ? nullptr : io_st().temp_name.c_str(); }
 
 extern "C" S_EXPORT int UnlinkTemporaryFile(void) {
-    if (temp_name.empty()) return 0;
-    int r = QvUnlink(temp_name.c_str());
+    if (io_st().temp_name.empty()) return 0;
+    int r = QvUnlink(io_st().temp_name.c_str());
     int e = errno;
-    temp_name.clear();
+    io_st().temp_name.clear();
     return r == 0 ? 0 : e;
 }
 

@@ -12,7 +12,9 @@
 #include "core/signals.h"
 #include "core/streams_hooks.h"
 #include "io/io_hooks.h"
+#include "io/io_state.h"
 #include "io/sinks.h"
+#include "platform/io_native.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/class_hooks.h"
@@ -23,10 +25,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <map>
 #include <string>
-#include <sys/stat.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -34,16 +34,6 @@
 
 namespace {
 
-std::unordered_set<std::string> *text_pool = nullptr;  // interned texts; node-stable
-s_connection *default_record = nullptr;
-std::unordered_map<int32_t, s_connection *> table;     // tag -> live record
-std::vector<int32_t> fd_tags;                          // descriptor -> current tag
-int32_t tag_counter = 0;
-std::map<std::pair<uint64_t, uint64_t>, s_connection *> inode_table;
-std::vector<unsigned char> open_files;                 // 1: opened through the layer
-s_connection *current = nullptr;                       // named in I/O errors
-s_connection *last_opened = nullptr;                   // closed by close_last_connection
-int32_t session_id = 0;
 
 const char *const mode_names[] = {"r", "w", "a", "rw", "*", "r+", "", "ra"};
 const char *const class_names[] = {"connection", "pipe", "file", "fifo", "terminal",
@@ -87,14 +77,16 @@ s_object *char_vector(const char *text, evaluator_record *ev) {
 // ---- texts, records ----
 
 int32_t connection_session_id() {
-    if (!session_id) session_id = static_cast<int32_t>(QvGetpid());
-    return session_id;
+    io_state &st = io_st();
+    if (!st.session_id) st.session_id = static_cast<int32_t>(QvGetpid());
+    return st.session_id;
 }
 
 const char *con_intern(const char *text) {
+    io_state &st = io_st();
     if (!text) return nullptr;
-    if (!text_pool) text_pool = new std::unordered_set<std::string>;
-    return text_pool->emplace(text).first->c_str();
+    if (!st.text_pool) st.text_pool = new std::unordered_set<std::string>;
+    return st.text_pool->emplace(text).first->c_str();
 }
 
 bool con_is_class(const s_connection *record, const char *class_name) {
@@ -118,9 +110,10 @@ static s_connection *make_default_record() {
 }
 
 s_connection *new_s_connection(evaluator_record *ev) {
-    if (!default_record) default_record = make_default_record();
+    io_state &st = io_st();
+    if (!st.default_record) st.default_record = make_default_record();
     s_connection *r = static_cast<s_connection *>(S_ok_calloc(1, sizeof(s_connection), ev));
-    *r = *default_record;
+    *r = *st.default_record;
     return r;
 }
 
@@ -173,16 +166,17 @@ const char *open_mode_name(int32_t flags) {
 // ---- the table ----
 
 s_connection *find_connection(s_connection *record, long *slot, evaluator_record *) {
+    io_state &st = io_st();
     if (record->read_tag) {
-        auto it = table.find(record->read_tag);
-        if (it != table.end()) {
+        auto it = st.con_table.find(record->read_tag);
+        if (it != st.con_table.end()) {
             if (slot) *slot = record->read_tag;
             return it->second;
         }
     }
     if (record->write_tag) {
-        auto it = table.find(record->write_tag);
-        if (it != table.end()) {
+        auto it = st.con_table.find(record->write_tag);
+        if (it != st.con_table.end()) {
             if (slot) *slot = record->write_tag;
             return it->second;
         }
@@ -197,9 +191,10 @@ s_connection *lookup_connection(s_connection *record, evaluator_record *ev) {
 }
 
 void store_connection(s_connection *record, long slot, evaluator_record *ev) {
+    io_state &st = io_st();
     if (slot > 0) {
-        auto it = table.find(static_cast<int32_t>(slot));
-        if (it == table.end())
+        auto it = st.con_table.find(static_cast<int32_t>(slot));
+        if (it == st.con_table.end())
             s_error(ev, "internal error: connnection \"%s\" was not saved in the connection table",
                     record->description ? record->description : "");
         s_connection *entry = it->second;
@@ -217,7 +212,7 @@ void store_connection(s_connection *record, long slot, evaluator_record *ev) {
                 record->description ? record->description : "<unknown>");
     s_connection *entry = static_cast<s_connection *>(S_ok_calloc(1, sizeof(s_connection), ev));
     *entry = *record;
-    table[tag] = entry;
+    st.con_table[tag] = entry;
 }
 
 s_connection *update_connection(s_connection *record, int32_t modes, evaluator_record *ev) {
@@ -271,25 +266,26 @@ void set_open(s_connection *record, int32_t flags, evaluator_record *ev) {
 }
 
 int32_t new_tag(int fd, evaluator_record *) {
-    int32_t tag = ++tag_counter;
+    io_state &st = io_st();
+    int32_t tag = ++st.tag_counter;
     if (fd >= 0) {
         size_t need = static_cast<size_t>(fd) + 1;
-        if (fd_tags.size() < need) {
-            size_t size = fd_tags.empty() ? std::max<size_t>(30, need)
-                                          : std::max(2 * fd_tags.size(), need);
-            fd_tags.resize(size, 0);
+        if (st.fd_tags.size() < need) {
+            size_t size = st.fd_tags.empty() ? std::max<size_t>(30, need)
+                                          : std::max(2 * st.fd_tags.size(), need);
+            st.fd_tags.resize(size, 0);
         }
-        fd_tags[static_cast<size_t>(fd)] = tag;
+        st.fd_tags[static_cast<size_t>(fd)] = tag;
     }
     return tag;
 }
 
 int32_t descriptor_tag(int fd) {
-    if (fd < 0 || static_cast<size_t>(fd) >= fd_tags.size()) return 0;
-    return fd_tags[static_cast<size_t>(fd)];
+    if (fd < 0 || static_cast<size_t>(fd) >= io_st().fd_tags.size()) return 0;
+    return io_st().fd_tags[static_cast<size_t>(fd)];
 }
 
-int descriptor_tag_table_size() { return static_cast<int>(fd_tags.size()); }
+int descriptor_tag_table_size() { return static_cast<int>(io_st().fd_tags.size()); }
 
 void install_stream_hooks() {
     s_stream_hooks *hooks = stream_hooks();
@@ -304,31 +300,32 @@ void install_stream_hooks() {
 
 void forget_descriptor(int fd, evaluator_record *ev) {
     if (fd < 0) return;
-    if (static_cast<size_t>(fd) < fd_tags.size()) fd_tags[static_cast<size_t>(fd)] = 0;
+    if (static_cast<size_t>(fd) < io_st().fd_tags.size()) io_st().fd_tags[static_cast<size_t>(fd)] = 0;
     close_file_maps(fd, ev);
 }
 
 void set_open_file(S_newio_stream *stream) {
+    io_state &st = io_st();
     int fd = S_newio_fileno(stream);
     if (fd < 0) return;
     // The table grows as needed (descriptors are not limited to 500).
-    if (open_files.size() <= static_cast<size_t>(fd)) open_files.resize(static_cast<size_t>(fd) + 64, 0);
-    open_files[static_cast<size_t>(fd)] = 1;
+    if (st.open_files.size() <= static_cast<size_t>(fd)) st.open_files.resize(static_cast<size_t>(fd) + 64, 0);
+    st.open_files[static_cast<size_t>(fd)] = 1;
     set_close_on_exec(fd);
 }
 
 int is_open_file(int fd) {
-    return fd >= 0 && static_cast<size_t>(fd) < open_files.size() && open_files[static_cast<size_t>(fd)];
+    return fd >= 0 && static_cast<size_t>(fd) < io_st().open_files.size() && io_st().open_files[static_cast<size_t>(fd)];
 }
 
 void forget_open_file(int fd) {
-    if (fd >= 0 && static_cast<size_t>(fd) < open_files.size()) open_files[static_cast<size_t>(fd)] = 0;
+    if (fd >= 0 && static_cast<size_t>(fd) < io_st().open_files.size()) io_st().open_files[static_cast<size_t>(fd)] = 0;
 }
 
 int set_close_on_exec(int fd) {
     if (fd == CLIP_READ_FD || fd == CLIP_WRITE_FD) return 0;
     if (fd < 0) return -1;
-    return QvFcntl(fd, F_SETFD, fd >= 3 ? FD_CLOEXEC : 0);
+    return QvSetCloseOnExec(fd, fd >= 3);
 }
 
 // ---- is it open ----
@@ -405,8 +402,8 @@ int con_stat_fd(int fd, s_file_status *out) {
 s_connection *inode_lookup(const s_file_status *status, long *slot, evaluator_record *) {
     if (slot) *slot = 0;
     if (!status || status->inode == 0) return nullptr;
-    auto it = inode_table.find(inode_key(status));
-    if (it == inode_table.end()) return nullptr;
+    auto it = io_st().inode_table.find(inode_key(status));
+    if (it == io_st().inode_table.end()) return nullptr;
     if (slot) *slot = 1;
     return it->second;
 }
@@ -421,11 +418,11 @@ void inode_enter(s_connection *record, long, evaluator_record *ev) {
                   record->description ? record->description : "");
         return;
     }
-    inode_table[inode_key(record->file_status)] = live;
+    io_st().inode_table[inode_key(record->file_status)] = live;
 }
 
 void inode_remove(const s_file_status *status, evaluator_record *) {
-    if (status) inode_table.erase(inode_key(status));
+    if (status) io_st().inode_table.erase(inode_key(status));
 }
 
 // ---- errors ----
@@ -449,7 +446,7 @@ void con_warn(const s_connection *record, const char *text) {
 
 void io_err(const char *operation, S_newio_stream *stream, evaluator_record *ev) {
     int e = errno;
-    s_connection *cur = current;
+    s_connection *cur = io_st().current_con;
     if (cur && cur->prompt_state == PROMPT_PROMPTED) cur->prompt_state = PROMPT_READY;
     if (pending_signal && e == EINTR) {
         check_signals(ev);
@@ -471,48 +468,51 @@ void io_err(const char *operation, S_newio_stream *stream, evaluator_record *ev)
     s_error(ev, "problem in %s: %s", operation, std::strerror(e));
 }
 
-s_connection *current_connection() { return current; }
-void set_current_connection(s_connection *record) { current = record; }
-void set_last_connection(s_connection *record) { last_opened = record; }
+s_connection *current_connection() { return io_st().current_con; }
+void set_current_connection(s_connection *record) { io_st().current_con = record; }
+void set_last_connection(s_connection *record) { io_st().last_opened = record; }
 
 int close_last_connection(evaluator_record *ev) {
-    if (!last_opened) return 0;
-    s_connection *r = last_opened;
-    last_opened = nullptr;
+    io_state &st = io_st();
+    if (!st.last_opened) return 0;
+    s_connection *r = st.last_opened;
+    st.last_opened = nullptr;
     close_connection(r, ev);
     return 1;
 }
 
 // Forgets a live record that is being freed (the layer's remembered pointers).
 void connection_forget_live(s_connection *live) {
-    if (current == live) current = nullptr;
-    if (last_opened == live) last_opened = nullptr;
-    for (auto it = inode_table.begin(); it != inode_table.end();) {
-        if (it->second == live) it = inode_table.erase(it);
+    io_state &st = io_st();
+    if (st.current_con == live) st.current_con = nullptr;
+    if (st.last_opened == live) st.last_opened = nullptr;
+    for (auto it = st.inode_table.begin(); it != st.inode_table.end();) {
+        if (it->second == live) it = st.inode_table.erase(it);
         else ++it;
     }
-    for (auto it = table.begin(); it != table.end();) {
-        if (it->second == live) it = table.erase(it);
+    for (auto it = st.con_table.begin(); it != st.con_table.end();) {
+        if (it->second == live) it = st.con_table.erase(it);
         else ++it;
     }
 }
 
-void connection_table_erase(int32_t key) { table.erase(key); }
+void connection_table_erase(int32_t key) { io_st().con_table.erase(key); }
 
 void for_each_live_connection(void (*fn)(s_connection *live, void *data), void *data) {
-    std::map<int32_t, s_connection *> ordered(table.begin(), table.end());
+    std::map<int32_t, s_connection *> ordered(io_st().con_table.begin(), io_st().con_table.end());
     std::unordered_set<s_connection *> seen;
     for (auto &kv : ordered)
         if (seen.insert(kv.second).second) fn(kv.second, data);
 }
 
-int32_t connection_tag_counter() { return tag_counter; }
-void set_connection_tag_counter(int32_t value) { tag_counter = value; }
-void connection_table_enter(int32_t key, s_connection *live) { table[key] = live; }
+int32_t connection_tag_counter() { return io_st().tag_counter; }
+void set_connection_tag_counter(int32_t value) { io_st().tag_counter = value; }
+void connection_table_enter(int32_t key, s_connection *live) { io_st().con_table[key] = live; }
 void set_descriptor_tag(int fd, int32_t tag) {
+    io_state &st = io_st();
     if (fd < 0) return;
-    if (fd_tags.size() <= static_cast<size_t>(fd)) fd_tags.resize(static_cast<size_t>(fd) + 1, 0);
-    fd_tags[static_cast<size_t>(fd)] = tag;
+    if (st.fd_tags.size() <= static_cast<size_t>(fd)) st.fd_tags.resize(static_cast<size_t>(fd) + 1, 0);
+    st.fd_tags[static_cast<size_t>(fd)] = tag;
 }
 
 // ---- start-up ----
@@ -520,7 +520,7 @@ void set_descriptor_tag(int fd, int32_t tag) {
 void connection_init(evaluator_record *ev) {
     for (const char *m : mode_names) con_intern(m);
     for (const char *c : class_names) make_s_class(c, 1, ev);
-    if (!default_record) default_record = make_default_record();
+    if (!io_st().default_record) io_st().default_record = make_default_record();
     S_newio_initialize();
     clipboard_connection_init(ev);
     // Once per evaluator: the standard connections stay registered.
@@ -575,23 +575,24 @@ void connection_init(evaluator_record *ev) {
 }
 
 void connection_initCleanup() {
+    io_state &st = io_st();
     evaluator_record *ev = S_evaluator;
-    fd_tags.clear();
-    fd_tags.shrink_to_fit();
-    std::free(default_record);
-    default_record = nullptr;
+    st.fd_tags.clear();
+    st.fd_tags.shrink_to_fit();
+    std::free(st.default_record);
+    st.default_record = nullptr;
     if (ev) sink_free_bottoms(ev);
     std::unordered_set<s_connection *> records;
-    for (auto &kv : table) records.insert(kv.second);
+    for (auto &kv : st.con_table) records.insert(kv.second);
     for (s_connection *r : records) {
         std::free(r->back_buffer);
         std::free(r->file_status);
         S_ok_free(r, ev);
     }
-    table.clear();
-    inode_table.clear();
+    st.con_table.clear();
+    st.inode_table.clear();
     clipboard_connectionCleanup();
-    current = last_opened = nullptr;
+    st.current_con = st.last_opened = nullptr;
     if (ev) {
         ev->stdin_connection = ev->stdout_connection = ev->stderr_connection = nullptr;
     }
@@ -630,9 +631,10 @@ void set_connection_object(s_object *object, s_connection *record, evaluator_rec
 }
 
 s_object *new_connection_object(const char *class_name, const char *mode, evaluator_record *ev) {
+    io_state &st = io_st();
     s_object *object = alloc_connection_object(class_name, ev);
-    if (!default_record) default_record = make_default_record();
-    s_connection record = *default_record;
+    if (!st.default_record) st.default_record = make_default_record();
+    s_connection record = *st.default_record;
     record.class_name = con_intern(class_name ? class_name : "connection");
     record.Class = object->Class;
     set_connection_object(object, &record, ev);
@@ -661,10 +663,11 @@ int is_connection_object(s_object *object, evaluator_record *ev) {
 }
 
 void as_s_connection(s_connection *out, s_object *object, evaluator_record *ev) {
-    if (!default_record) default_record = make_default_record();
+    io_state &st = io_st();
+    if (!st.default_record) st.default_record = make_default_record();
     if (!object || object->mode != S_MODE_LIST || object->length < 2) {
         s_warning(ev, "Invalid connection object");
-        *out = *default_record;
+        *out = *st.default_record;
         out->description = nullptr;
         return;
     }
@@ -685,7 +688,7 @@ void as_s_connection(s_connection *out, s_object *object, evaluator_record *ev) 
             return;
         }
     }
-    *out = *default_record;
+    *out = *st.default_record;
     take_saved_connection(out, object, stored, "connection");
     out->Class = object->Class;
     // A stale copy keeps its session (so is_open_con can tell it is stale).

@@ -3,11 +3,11 @@
 
 #include "core/evaluator.h"
 #include "frontend/host_queries.h"
+#include "io/io_state.h"
+#include "platform/io_native.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <strings.h>
-#include <unistd.h>
 
 namespace {
 s_io_hooks hooks;
@@ -27,15 +27,15 @@ int io_is_console_app(int input_flag) {
         const char *input = std::getenv("S_INPUT_MODE");
         if (input && *input) mode = input;
     }
-    return !mode || strcasecmp(mode, "console") == 0 || strcasecmp(mode, "null") == 0;
+    return !mode || QvStrcasecmp(mode, "console") == 0 || QvStrcasecmp(mode, "null") == 0;
 }
 
 int io_is_ui_app(const char *name) {
     if (hooks.is_ui_app) return hooks.is_ui_app(name);
     const char *mode = display_mode();
-    if (!mode || strcasecmp(mode, "console") == 0) return 0;
+    if (!mode || QvStrcasecmp(mode, "console") == 0) return 0;
     if (!name) return 0;
-    return strcasecmp(name, "any") == 0 || strcasecmp(name, mode) == 0;
+    return QvStrcasecmp(name, "any") == 0 || QvStrcasecmp(name, mode) == 0;
 }
 
 void io_call_while_evaluating() {
@@ -60,7 +60,7 @@ long io_page_dim(int height_flag, const char *stream_name) {
 
 int io_is_a_tty(int fd) {
     if (hooks.is_a_tty) return hooks.is_a_tty(fd);
-    return fd >= 0 && isatty(fd);
+    return fd >= 0 && QvIsATerminal(fd);
 }
 
 int io_input_waiting(int fd, int wait, evaluator_record *ev) {
@@ -68,9 +68,5 @@ int io_input_waiting(int fd, int wait, evaluator_record *ev) {
     return 1;
 }
 
-namespace {
-int gui_override = 0;
-}  // namespace
-
-int gui_interactive_override() { return gui_override; }
-void set_gui_interactive_override(int on) { gui_override = on; }
+int gui_interactive_override() { return io_st().gui_override; }
+void set_gui_interactive_override(int on) { io_st().gui_override = on; }

@@ -8,6 +8,7 @@
 #include "core/exit_actions.h"
 #include "io/clipboard_connection.h"
 #include "io/io_hooks.h"
+#include "io/io_state.h"
 #include "io/sinks.h"
 #include "io/messages.h"
 #include "storage/alloc.h"
@@ -16,28 +17,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 namespace {
 
-line_scanner g;
-std::vector<long> width_ends;  // cumulative end columns of the fixed-width fields
-
-struct saved_scan {
-    char *buffer;
-    long capacity;
-    long alloc_frame;
-    char *scan;
-    s_connection *connection;
-    S_newio_stream *stream;
-    int opened_here;
-    int end_of_input;
-    saved_scan *next;
-};
-saved_scan *scan_stack = nullptr;
-
 void allocate_buffer(long capacity, evaluator_record *ev) {
+    line_scanner &g = io_st().scanner;
     g.buffer = static_cast<char *>(S_alloc(capacity + 2, 1, ev));
     g.capacity = capacity;
     g.alloc_frame = ev->alloc_frame;
@@ -47,6 +32,7 @@ void allocate_buffer(long capacity, evaluator_record *ev) {
 }
 
 void append(long *used, int c, evaluator_record *ev) {
+    line_scanner &g = io_st().scanner;
     if (*used + 2 > g.capacity) scan_grow_buffer(*used, ev);
     g.buffer[(*used)++] = static_cast<char>(c);
 }
@@ -65,6 +51,7 @@ struct nested_scan {
 };
 
 void set_private_reader(s_connection *record, long size, evaluator_record *ev) {
+    line_scanner &g = io_st().scanner;
     long block = size < 1 ? 258 : size;
     allocate_buffer(block - 2 > 0 ? block - 2 : 1, ev);
     s_connection *live = update_connection(record, CON_READ, ev);
@@ -75,6 +62,7 @@ void set_private_reader(s_connection *record, long size, evaluator_record *ev) {
 }
 
 void apply_widths(evaluator_record *ev) {
+    line_scanner &g = io_st().scanner;
     if (!g.widths_active || !g.separator || g.n_widths < 1) return;
     char sep = static_cast<char>(g.separator);
     std::string out;
@@ -100,24 +88,28 @@ void apply_widths(evaluator_record *ev) {
 
 }  // namespace
 
-line_scanner *scanner_state() { return &g; }
+line_scanner *scanner_state() { return &io_st().scanner; }
 
 // ---- save stack ----
 
 void push_buf_stack(evaluator_record *) {
-    scan_stack = new saved_scan{g.buffer, g.capacity, g.alloc_frame, g.scan, g.connection,
-                                g.stream, g.opened_here, g.end_of_input, scan_stack};
+    io_state &st = io_st();
+    line_scanner &g = st.scanner;
+    st.scan_stack = new saved_scan{g.buffer, g.capacity, g.alloc_frame, g.scan, g.connection,
+                                g.stream, g.opened_here, g.end_of_input, st.scan_stack};
 }
 
 void pop_buf_stack(evaluator_record *) {
-    if (!scan_stack) {
+    io_state &st = io_st();
+    line_scanner &g = st.scanner;
+    if (!st.scan_stack) {
         g.buffer = g.scan = nullptr;
         g.capacity = 0;
         g.alloc_frame = 0;
         return;
     }
-    saved_scan *top = scan_stack;
-    scan_stack = top->next;
+    saved_scan *top = st.scan_stack;
+    st.scan_stack = top->next;
     g.buffer = top->buffer;
     g.capacity = top->capacity;
     g.alloc_frame = top->alloc_frame;
@@ -132,6 +124,7 @@ void pop_buf_stack(evaluator_record *) {
 // ---- set-up ----
 
 s_connection *con_setup_input(s_object *connection, int *opened_here, evaluator_record *ev) {
+    line_scanner &g = io_st().scanner;
     int here = 0;
     s_connection *live =
         open_connection(nullptr, connection, CON_READ, &here, ev->stdin_connection, ev);
@@ -147,6 +140,7 @@ s_connection *con_setup_input(s_object *connection, int *opened_here, evaluator_
 }
 
 s_connection *con_setup_input_record(s_connection *record, evaluator_record *ev) {
+    line_scanner &g = io_st().scanner;
     s_connection *live = lookup_connection(record, ev);
     if (!live) live = record;
     g.connection = live;
@@ -158,6 +152,7 @@ s_connection *con_setup_input_record(s_connection *record, evaluator_record *ev)
 }
 
 void scan_grow_buffer(long, evaluator_record *ev) {
+    line_scanner &g = io_st().scanner;
     long offset = g.scan && g.buffer ? static_cast<long>(g.scan - g.buffer) : 0;
     long capacity = g.capacity > 0 ? 2 * g.capacity : 256;
     char *grown;
@@ -174,6 +169,7 @@ void scan_grow_buffer(long, evaluator_record *ev) {
 // ---- reading a line ----
 
 char *s_get_line(evaluator_record *ev) {
+    line_scanner &g = io_st().scanner;
     if (!g.connection || !g.buffer) return nullptr;
     s_connection *live = lookup_connection(g.connection, ev);
     if (!live) live = g.connection;
@@ -270,6 +266,7 @@ char *s_get_line(evaluator_record *ev) {
 }
 
 int scan_next_line(int keep_blank, evaluator_record *ev) {
+    line_scanner &g = io_st().scanner;
     for (;;) {
         if (ev->interactive && ev->stdin_connection && g.stream &&
             g.stream == ev->stdin_connection->read_stream) {
@@ -297,6 +294,7 @@ int scan_next_line(int keep_blank, evaluator_record *ev) {
 }
 
 int scan_skip_lines(long n, evaluator_record *ev) {
+    line_scanner &g = io_st().scanner;
     long count = 0;
     while (count < n && scan_next_line(1, ev) != -1) count++;
     g.scan = g.buffer + std::strlen(g.buffer);
@@ -312,6 +310,7 @@ char *con_get_line(s_connection *record, long size, evaluator_record *ev) {
 }
 
 void con_get_all(s_connection *record, long size, evaluator_record *ev) {
+    line_scanner &g = io_st().scanner;
     nested_scan guard(ev);
     set_private_reader(record, size, ev);
     s_connection *live = g.connection;
@@ -341,6 +340,7 @@ void echo_to_input(evaluator_record *) {
 }
 
 void reset_scan_field_modes() {
+    line_scanner &g = io_st().scanner;
     g.widths_active = 0;
     g.widths = nullptr;
     g.n_widths = 0;
@@ -348,17 +348,19 @@ void reset_scan_field_modes() {
     g.strip_active = 0;
     g.strip = nullptr;
     g.n_strip = g.strip_field = 0;
-    width_ends.clear();
+    io_st().width_ends.clear();
 }
 
 void set_scan_widths(const long *widths, long n, int separator) {
-    width_ends.clear();
+    io_state &st = io_st();
+    line_scanner &g = st.scanner;
+    st.width_ends.clear();
     long end = 0;
     for (long i = 0; i < n; i++) {
         end += widths[i];
-        width_ends.push_back(end);
+        st.width_ends.push_back(end);
     }
-    g.widths = width_ends.data();
+    g.widths = st.width_ends.data();
     g.n_widths = n;
     g.widths_active = n > 0;
     g.width_field = g.width_column = 0;

@@ -6,6 +6,7 @@
 // current locale, except that the exponent always has three digits.
 #include "io/print.h"
 
+#include "io/io_state.h"
 #include "storage/components.h"
 #include "storage/class_table.h"
 #include "core/errors.h"
@@ -33,10 +34,6 @@
 #include <vector>
 
 namespace {
-
-// Print flags, set by each entry point.
-int print_quote = 0;  // character values between double quotes
-int print_right = 0;  // character values right-justified
 
 int digits_option(evaluator_record *ev) {
     int d = ev && ev->options ? ev->options->digits : 7;
@@ -84,17 +81,18 @@ std::string number_string(double x, int w, const numsize *rec) {
 }
 
 std::string string_field(int w, const char *text, bool printing) {
+    io_state &st = io_st();
     bool na = text == na_string;
-    int q = print_quote && !na && printing ? 2 : 0;
+    int q = st.print_quote && !na && printing ? 2 : 0;
     long n = unlex_len(text);
     long field = std::max<long>(w, n + q);
     long pad = field - n - q;
     std::string out;
-    if (print_right && pad > 0) out.append(static_cast<size_t>(pad), ' ');
+    if (st.print_right && pad > 0) out.append(static_cast<size_t>(pad), ' ');
     if (q) out += '"';
     out += na ? std::string(text) : escaped(text);
     if (q) out += '"';
-    if (!print_right && pad > 0) out.append(static_cast<size_t>(pad), ' ');
+    if (!st.print_right && pad > 0) out.append(static_cast<size_t>(pad), ' ');
     return out;
 }
 
@@ -261,7 +259,7 @@ int element_width(s_object *x, long i, numsize *rec, evaluator_record *ev) {
     }
     case S_MODE_CHAR: {
         const char *s = x->value.String[i] ? x->value.String[i] : "";
-        long n = unlex_len(s) + (print_quote && s != na_string ? 2 : 0);
+        long n = unlex_len(s) + (io_st().print_quote && s != na_string ? 2 : 0);
         return static_cast<int>(std::min<long>(n, INT_MAX));
     }
     case S_MODE_RAW: return 2;
@@ -296,12 +294,12 @@ void window_size(long *width, long *length, evaluator_record *ev) {
 }
 
 void set_print_flags(int quote, int right) {
-    print_quote = quote ? 1 : 0;
-    print_right = right ? 1 : 0;
+    io_st().print_quote = quote ? 1 : 0;
+    io_st().print_right = right ? 1 : 0;
 }
 
 void print_buffersCleanup() {
-    print_quote = print_right = 0;
+    io_st().print_quote = io_st().print_right = 0;
 }
 
 // ---- matrices ---------------------------------------------------------------------
@@ -388,7 +386,7 @@ extern "C" {
 
 S_EXPORT s_object *s_pratom(s_object *x, s_object *print, s_object *quote) {
     evaluator_record *ev = S_evaluator;
-    print_quote = quote && quote->length > 0 && logical_value(quote, nullptr, ev) == 1;
+    io_st().print_quote = quote && quote->length > 0 && logical_value(quote, nullptr, ev) == 1;
     bool printing = !print || print->length == 0 || logical_value(print, nullptr, ev) == 1;
     s_object *data = coevec(x, S_MODE_ANY, 0, 63, ev);
     if (!data || data->length == 0) return x;
@@ -425,13 +423,13 @@ S_EXPORT s_object *s_pratom(s_object *x, s_object *print, s_object *quote) {
     }
     if (s < n) print_lines(data, s, n, k, w, lw, rec, out, ev);
     S_newio_fflush(out);
-    print_right = 0;
+    io_st().print_right = 0;
     return x;
 }
 
 S_EXPORT s_object *s_format(s_object *x, s_object *trim, s_object *nsmall, s_object *width) {
     evaluator_record *ev = S_evaluator;
-    print_quote = 0;
+    io_st().print_quote = 0;
     s_object *data = coevec(x, S_MODE_ANY, 0, 63, ev);
     long n = data ? data->length : 0;
     bool trimmed = trim && trim->length > 0 && logical_value(trim, nullptr, ev) == 1;
@@ -461,7 +459,7 @@ S_EXPORT s_object *s_format(s_object *x, s_object *trim, s_object *nsmall, s_obj
 
 S_EXPORT void pratom(s_object **x, s_object **result, int32_t *quote) {
     evaluator_record *ev = S_evaluator;
-    print_quote = quote && *quote ? 1 : 0;
+    io_st().print_quote = quote && *quote ? 1 : 0;
     s_object *object = *x;
     if (object->mode == S_MODE_STRUCTURE) {
         object = xact_comp(object, ".Data", ev);
@@ -504,10 +502,10 @@ S_EXPORT void pratom(s_object **x, s_object **result, int32_t *quote) {
 S_EXPORT void prmatrix(s_object **x, char **row_labels, char **col_labels, int32_t *quote,
                        int32_t *right) {
     evaluator_record *ev = S_evaluator;
-    print_quote = quote && *quote ? 1 : 0;
-    print_right = right && *right ? 1 : 0;
+    io_st().print_quote = quote && *quote ? 1 : 0;
+    io_st().print_right = right && *right ? 1 : 0;
     struct reset_right {
-        ~reset_right() { print_right = 0; }
+        ~reset_right() { io_st().print_right = 0; }
     } reset;
     s_object *data = nullptr, *dim = nullptr;
     matrix_parts(*x, &data, &dim, ev);

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "io/io_hooks.h"
 #include "io/sinks.h"
 #include "io/streams.h"
+#include "platform/io_native.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
@@ -295,8 +295,8 @@ void connections_keep_over_exec(evaluator_record *ev) {
     dump_walk w{ev, {}};
     for_each_live_connection(collect, &w);
     for (s_connection *r : w.keep) {
-        if (r->read_fd >= 3) QvFcntl(r->read_fd, F_SETFD, 0);
-        if (r->write_fd >= 3) QvFcntl(r->write_fd, F_SETFD, 0);
+        if (r->read_fd >= 3) QvSetCloseOnExec(r->read_fd, false);
+        if (r->write_fd >= 3) QvSetCloseOnExec(r->write_fd, false);
     }
 }
 

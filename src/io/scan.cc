@@ -8,6 +8,7 @@
 // character to read.
 #include "io/scan.h"
 
+#include "io/io_state.h"
 #include "storage/components.h"
 #include "storage/class_table.h"
 #include "core/constants.h"
@@ -39,8 +40,6 @@
 #include <vector>
 
 namespace {
-
-int fix_integer_scan = 1;  // integer fields go through the general number reader
 
 line_scanner &S() { return *scanner_state(); }
 
@@ -519,8 +518,8 @@ extern "C" {
 
 S_EXPORT void s_set_fix_integer_scan(int *value) {
     if (!value) return;
-    int old = fix_integer_scan;
-    if (*value >= 0) fix_integer_scan = *value ? 1 : 0;
+    int old = io_st().fix_integer_scan;
+    if (*value >= 0) io_st().fix_integer_scan = *value ? 1 : 0;
     *value = old;
 }
 
@@ -668,7 +667,7 @@ S_EXPORT s_object *S_scan(s_object *call, s_object *arglist, evaluator_record *e
             switch (mode) {
             case S_MODE_NULL: scan_skip_field(); break;
             case S_MODE_INT: {
-                int ok = fix_integer_scan ? scan_number_field(g.scan, &field->value.Long[last], &sep, &mode, ev)
+                int ok = io_st().fix_integer_scan ? scan_number_field(g.scan, &field->value.Long[last], &sep, &mode, ev)
                                           : scan_integer_field(g.scan, &field->value.Long[last], &sep, ev);
                 if (!ok) scan_field_error(mode, ev);
                 scan_skip_field();

@@ -8,28 +8,24 @@
 #include <string>
 
 #include "core/evaluator.h"
+#include "io/io_state.h"
 #include "io/streams.h"
 
-namespace {
-
-int verbose = 0;
-S_newio_stream *log_stream = nullptr;
-
-}  // namespace
-
-int s_verbose() { return verbose; }
-void set_s_verbose(int on) { verbose = on ? 1 : 0; }
+int s_verbose() { return io_st().log_verbose; }
+void set_s_verbose(int on) { io_st().log_verbose = on ? 1 : 0; }
 
 S_newio_stream *S_open_logfile() {
+    io_state &st = io_st();
     const char *file = std::getenv("S_LOGFILE");
     if (!file || !*file) return nullptr;
-    if (!log_stream) log_stream = S_newio_fopen(file, "a");
-    return log_stream;
+    if (!st.log_stream) st.log_stream = S_newio_fopen(file, "a");
+    return st.log_stream;
 }
 
 void S_close_logfile() {
-    if (log_stream) S_newio_fclose(log_stream);
-    log_stream = nullptr;
+    io_state &st = io_st();
+    if (st.log_stream) S_newio_fclose(st.log_stream);
+    st.log_stream = nullptr;
 }
 
 void S_write_log_line(const char *tag, const char *text) {
@@ -41,7 +37,7 @@ void S_write_log_line(const char *tag, const char *text) {
         S_newio_fputs(line.c_str(), log);
         S_close_logfile();
     }
-    if (verbose) {
+    if (io_st().log_verbose) {
         if (!S_newio_stdout) S_newio_initialize();
         S_newio_stream *out = S_evaluator && S_evaluator->stdout_stream ? S_evaluator->stdout_stream
                                                                         : S_newio_stdout;

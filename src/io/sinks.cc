@@ -8,6 +8,7 @@
 #include "core/exit_actions.h"
 #include "io/connection_table.h"
 #include "io/io_hooks.h"
+#include "io/io_state.h"
 #include "io/messages.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
@@ -20,32 +21,6 @@
 #include <vector>
 
 namespace {
-
-int pushed[3] = {0, 0, 0};  // entries pushed per stack (process-wide)
-int sink_number = 0;        // output sinks in effect
-
-// Echo state.
-s_connection *echo_con = nullptr;       // live echo connection
-bool echo_opened_here = false;
-S_newio_stream *echo_target = nullptr;  // its write stream
-std::string echo_prefix;                // remembered echo text
-struct echo_fifo {
-    s_connection *record = nullptr;     // private copy of the live record
-    S_newio_stream *stream = nullptr;
-};
-echo_fifo out_fifo, err_fifo;
-bool echo_on = false;
-
-// The older sink stack.
-struct old_sink {
-    S_newio_stream saved;     // copy of the stream record
-    S_newio_stream *stream;   // stream opened for the sink
-    int pipe;
-};
-std::vector<old_sink> *old_stack = nullptr;
-long old_count = 0;
-
-std::string audit_name;
 
 sink_stack_entry **stack_top(int code, evaluator_record *ev) {
     switch (code) {
@@ -93,17 +68,18 @@ bool frames_running(evaluator_record *ev) {
 }
 
 void echo_copy(echo_fifo &fifo, int code, evaluator_record *ev) {
-    if (!echo_target || !fifo.stream) return;
+    io_state &st = io_st();
+    if (!st.echo_target || !fifo.stream) return;
     S_newio_fflush(fifo.stream);
     sink_stack_entry *top = *stack_top(code, ev);
     S_newio_stream *sink = top && top->connection ? top->connection->write_stream : nullptr;
     for (;;) {
         int c = S_newio_getc(fifo.stream);
         if (c == -1) break;
-        S_newio_fputc(c, echo_target);
+        S_newio_fputc(c, st.echo_target);
         if (sink && !is_clip_stream(sink)) S_newio_fputc(c, sink);
     }
-    S_newio_fflush(echo_target);
+    S_newio_fflush(st.echo_target);
     if (sink && !is_clip_stream(sink)) S_newio_fflush(sink);
     S_newio_clearerr(fifo.stream);
 }
@@ -143,14 +119,15 @@ void sink_free_bottoms(evaluator_record *ev) {
             entry = below;
         }
         *top = nullptr;
-        pushed[code] = 0;
+        io_st().pushed[code] = 0;
     }
-    sink_number = 0;
+    io_st().sink_number = 0;
 }
 
-int sink_pushed_count(int code) { return code >= 0 && code < 3 ? pushed[code] : 0; }
+int sink_pushed_count(int code) { return code >= 0 && code < 3 ? io_st().pushed[code] : 0; }
 
 void set_sink(int code, s_connection *record, s_connection *out, int close, evaluator_record *ev) {
+    io_state &st = io_st();
     if (code < 0 || code > 2)
         s_error(ev, "Valid values for which stream are 0, 1, 2 (input, output, message); got %d", code);
     sink_stack_entry **top = stack_top(code, ev);
@@ -174,14 +151,14 @@ void set_sink(int code, s_connection *record, s_connection *out, int close, eval
         entry->close_when_popped = close;
         entry->below = *top;
         *top = entry;
-        pushed[code]++;
+        st.pushed[code]++;
         if (code == SINK_OUTPUT) sink_move(1, ev);
     } else {
         sink_stack_entry *entry = *top;
         if (!entry) return;
         if (!entry->below) {
             if (out) *out = *entry->connection;
-            pushed[code] = 0;
+            st.pushed[code] = 0;
             return;
         }
         *top = entry->below;
@@ -190,7 +167,7 @@ void set_sink(int code, s_connection *record, s_connection *out, int close, eval
         if (entry->close_when_popped) close_connection(entry->connection, ev);
         S_ok_free(entry->connection, ev);
         S_ok_free(entry, ev);
-        if (pushed[code] > 0) pushed[code]--;
+        if (st.pushed[code] > 0) st.pushed[code]--;
         if (code == SINK_OUTPUT) sink_move(-1, ev);
     }
     make_current(code, (*top)->connection, ev);
@@ -200,11 +177,11 @@ void set_sink(int code, s_connection *record, s_connection *out, int close, eval
 void sink_move(int increment, evaluator_record *ev) {
     if (increment < -1 || increment > 1)
         s_error(ev, "Internal error: sink increment on -1, 0, or +1 (%d) in sink_move", increment);
-    if (increment < 0 && sink_number == 0) {
+    if (increment < 0 && io_st().sink_number == 0) {
         s_warning(ev, "No sinks in effect to remove now");
         return;
     }
-    sink_number += increment;
+    io_st().sink_number += increment;
 }
 
 int any_sink_in_effect(evaluator_record *ev) {
@@ -216,8 +193,9 @@ int any_sink_in_effect(evaluator_record *ev) {
 }
 
 void sink_cleanup(evaluator_record *ev) {
-    int counts[3] = {pushed[0], pushed[1], pushed[2]};
-    pushed[0] = pushed[1] = pushed[2] = 0;
+    io_state &st = io_st();
+    int counts[3] = {st.pushed[0], st.pushed[1], st.pushed[2]};
+    st.pushed[0] = st.pushed[1] = st.pushed[2] = 0;
     if (error_nesting < 1) return;
     for (int code = 0; code < 3; code++)
         for (int i = 0; i < counts[code]; i++) set_sink(code, nullptr, nullptr, 0, ev);
@@ -264,31 +242,32 @@ s_object *s_c_sink(s_object *connection, s_object *code_object, evaluator_record
 // ---- echo ----
 
 int stdout_flush(evaluator_record *ev) {
-    echo_copy(out_fifo, SINK_OUTPUT, ev);
+    echo_copy(io_st().out_fifo, SINK_OUTPUT, ev);
     return ev->stdout_stream ? S_newio_fflush(ev->stdout_stream) : 0;
 }
 
 int stderr_flush(evaluator_record *ev) {
-    echo_copy(err_fifo, SINK_MESSAGE, ev);
+    echo_copy(io_st().err_fifo, SINK_MESSAGE, ev);
     return ev->stderr_stream ? S_newio_fflush(ev->stderr_stream) : 0;
 }
 
-const char *echo_text() { return echo_prefix.c_str(); }
-S_newio_stream *echo_target_stream() { return echo_target; }
+const char *echo_text() { return io_st().echo_prefix.c_str(); }
+S_newio_stream *echo_target_stream() { return io_st().echo_target; }
 
 // Turns echo on to the live record (null: off) and re-applies the state.
 static void apply_echo(evaluator_record *ev) {
-    if (!echo_on || !echo_con) {
-        echo_target = nullptr;
+    io_state &st = io_st();
+    if (!st.echo_on || !st.echo_con) {
+        st.echo_target = nullptr;
         if (ev->stdout_sinks) make_current(SINK_OUTPUT, ev->stdout_sinks->connection, ev);
         if (ev->stderr_sinks) make_current(SINK_MESSAGE, ev->stderr_sinks->connection, ev);
     } else {
-        ev->stdout_connection = out_fifo.record;
-        ev->stdout_stream = out_fifo.stream;
-        ev->stderr_connection = err_fifo.record;
-        ev->stderr_stream = err_fifo.stream;
+        ev->stdout_connection = st.out_fifo.record;
+        ev->stdout_stream = st.out_fifo.stream;
+        ev->stderr_connection = st.err_fifo.record;
+        ev->stderr_stream = st.err_fifo.stream;
     }
-    if (ev->options) ev->options->echo = echo_on && echo_con ? 1 : 0;
+    if (ev->options) ev->options->echo = st.echo_on && st.echo_con ? 1 : 0;
 }
 
 static void open_echo_fifo(echo_fifo &fifo, const char *dir, const char *name, const char *failure,
@@ -304,11 +283,11 @@ static void open_echo_fifo(echo_fifo &fifo, const char *dir, const char *name, c
 
 s_connection *set_echo_record(s_connection *record, const char *text, int turn_off,
                               evaluator_record *ev) {
-    if (text && *text) echo_prefix = text;
-    if (echo_con && echo_opened_here) close_connection(echo_con, ev);
+    if (text && *text) io_st().echo_prefix = text;
+    if (io_st().echo_con && io_st().echo_opened_here) close_connection(io_st().echo_con, ev);
     if (turn_off) {
-        echo_on = false;
-        echo_con = nullptr;
+        io_st().echo_on = false;
+        io_st().echo_con = nullptr;
         apply_echo(ev);
         return nullptr;
     }
@@ -323,31 +302,31 @@ s_connection *set_echo_record(s_connection *record, const char *text, int turn_o
         if (!is_open_con(live, CON_WRITE, 0, ev))
             s_error(ev, "Failed to open the connection \"%s\" for echoing",
                     live->description ? live->description : "");
-        echo_con = live;
-        echo_opened_here = opened != 0;
-        echo_target = live->write_stream;
-        if (!out_fifo.stream || !err_fifo.stream) {
-            if (out_fifo.stream || err_fifo.stream) {
-                forget_fifo(out_fifo, ev);
-                forget_fifo(err_fifo, ev);
-                echo_con = nullptr;
+        io_st().echo_con = live;
+        io_st().echo_opened_here = opened != 0;
+        io_st().echo_target = live->write_stream;
+        if (!io_st().out_fifo.stream || !io_st().err_fifo.stream) {
+            if (io_st().out_fifo.stream || io_st().err_fifo.stream) {
+                forget_fifo(io_st().out_fifo, ev);
+                forget_fifo(io_st().err_fifo, ev);
+                io_st().echo_con = nullptr;
                 s_error(ev, "internal error: stderr, stdout inconsistent fifo's");
             }
             const char *dir = io_hooks()->working_data_directory ? io_hooks()->working_data_directory(ev)
                                                                  : nullptr;
             if (!dir) dir = ".";
-            open_echo_fifo(err_fifo, dir, "__stderr", "internal error in setting error echo open for write", ev);
-            open_echo_fifo(out_fifo, dir, "__stdout", "internal error in setting output echo open for write", ev);
+            open_echo_fifo(io_st().err_fifo, dir, "__stderr", "internal error in setting error echo open for write", ev);
+            open_echo_fifo(io_st().out_fifo, dir, "__stdout", "internal error in setting output echo open for write", ev);
         }
-        echo_on = true;
+        io_st().echo_on = true;
     }
     apply_echo(ev);
-    return echo_on ? echo_con : nullptr;
+    return io_st().echo_on ? io_st().echo_con : nullptr;
 }
 
 s_object *make_echo_connection(s_object *connection, const char *text, evaluator_record *ev) {
     if (connection && connection->length < 1) {
-        if (!echo_on) return nullptr;
+        if (!io_st().echo_on) return nullptr;
         set_echo_record(nullptr, text, 1, ev);
         return nullptr;
     }
@@ -362,14 +341,15 @@ s_object *make_echo_connection(s_object *connection, const char *text, evaluator
     return live ? connection_to_object(live, ev) : nullptr;
 }
 
-s_connection *echo_connection() { return echo_on ? echo_con : nullptr; }
+s_connection *echo_connection() { return io_st().echo_on ? io_st().echo_con : nullptr; }
 
 void echo_cleanup(evaluator_record *ev) {
-    forget_fifo(out_fifo, ev);
-    forget_fifo(err_fifo, ev);
-    echo_con = nullptr;
-    echo_target = nullptr;
-    echo_on = false;
+    io_state &st = io_st();
+    forget_fifo(st.out_fifo, ev);
+    forget_fifo(st.err_fifo, ev);
+    st.echo_con = nullptr;
+    st.echo_target = nullptr;
+    st.echo_on = false;
 }
 
 // ---- the older sink stack ----
@@ -381,28 +361,30 @@ S_EXPORT s_object *s_c_sink(s_object *connection, s_object *code) {
 }
 
 S_EXPORT void sink_alloc(int increment) {
+    io_state &st = io_st();
     evaluator_record *ev = S_evaluator;
-    if (old_count < 0) s_error(ev, "Internal error: sink_data_stack.n < 0");
+    if (st.old_count < 0) s_error(ev, "Internal error: sink_data_stack.n < 0");
     if (increment < -1 || increment > 1)
         s_error(ev, "Internal error: incr not -1, 0, or +1 (%d) in sink_alloc", increment);
-    if (increment < 0 && old_count < 2) {
+    if (increment < 0 && st.old_count < 2) {
         s_warning(ev, "No sinks in effect to remove now");
         return;
     }
-    if (!old_stack) {
+    if (!st.old_stack) {
         S_newio_initialize();
-        old_stack = new std::vector<old_sink>;
-        old_stack->reserve(10);
+        st.old_stack = new std::vector<old_sink>;
+        st.old_stack->reserve(10);
         S_newio_fflush(S_newio_stdout);
-        old_stack->push_back(old_sink{*S_newio_stdout, S_newio_stdout, 0});
-        old_count = 1;
+        st.old_stack->push_back(old_sink{*S_newio_stdout, S_newio_stdout, 0});
+        st.old_count = 1;
     }
-    if (increment > 0 && old_stack->capacity() == old_stack->size())
-        old_stack->reserve(old_stack->size() + 10);
-    old_count += increment;
+    if (increment > 0 && st.old_stack->capacity() == st.old_stack->size())
+        st.old_stack->reserve(st.old_stack->size() + 10);
+    st.old_count += increment;
 }
 
 S_EXPORT int S_sink(char **name, int *pipe, int *append) {
+    io_state &st = io_st();
     evaluator_record *ev = S_evaluator;
     sink_alloc(0);
     const char *file = name && *name ? *name : "";
@@ -411,22 +393,22 @@ S_EXPORT int S_sink(char **name, int *pipe, int *append) {
                                                : S_newio_fopen(file, append && *append ? "a" : "w");
         if (!stream) s_error(ev, "Cannot use %s as sink", file);
         sink_alloc(1);
-        old_stack->push_back(old_sink{*stream, stream, pipe && *pipe ? 1 : 0});
+        st.old_stack->push_back(old_sink{*stream, stream, pipe && *pipe ? 1 : 0});
         S_newio_fflush(S_newio_stdout);
         *S_newio_stdout = *stream;
         S_newio_stdout->flags &= ~S_NEWIO_ALLOCATED;  // the exported record is never freed
     } else {
-        if (old_count < 0) s_error(ev, "system error: sink_data_stack.n<0");
-        if (old_count < 2) {
+        if (st.old_count < 0) s_error(ev, "system error: sink_data_stack.n<0");
+        if (st.old_count < 2) {
             s_warning(ev, "No sink() currently in effect to close");
         } else {
             bool failed = S_newio_fflush(S_newio_stdout) != 0;
-            old_sink top = old_stack->back();
-            old_stack->pop_back();
-            old_count--;
+            old_sink top = st.old_stack->back();
+            st.old_stack->pop_back();
+            st.old_count--;
             // The popped stream shares its FILE with the exported record.
             S_newio_stream *popped = top.stream;
-            *S_newio_stdout = old_stack->back().saved;
+            *S_newio_stdout = st.old_stack->back().saved;
             popped->base = popped->ptr = nullptr;
             popped->nalloc = 0;
             int closed = S_newio_fclose(popped);
@@ -438,21 +420,22 @@ S_EXPORT int S_sink(char **name, int *pipe, int *append) {
 }
 
 S_EXPORT int S_sink_num(int *out) {
-    int n = old_count > 0 ? static_cast<int>(old_count - 1) : 0;
+    int n = io_st().old_count > 0 ? static_cast<int>(io_st().old_count - 1) : 0;
     if (out) *out = n;
     return n;
 }
 
 S_EXPORT int S_c_sink_num(int *out) {
-    if (out) *out = sink_number;
-    return sink_number;
+    if (out) *out = io_st().sink_number;
+    return io_st().sink_number;
 }
 
 S_EXPORT void S_sink_dump(void) {
+    io_state &st = io_st();
     S_newio_initialize();
-    if (!old_stack) return;
-    for (size_t i = 0; i < old_stack->size(); i++) {
-        S_newio_stream &s = (*old_stack)[i].saved;
+    if (!st.old_stack) return;
+    for (size_t i = 0; i < st.old_stack->size(); i++) {
+        S_newio_stream &s = (*st.old_stack)[i].saved;
         S_newio_fprintf(S_newio_stderr, "Sink %d : fileno(file)=%d\n", static_cast<int>(i),
                         s.fp ? QvFileno(s.fp) : -1);
         S_newio_fflush(S_newio_stderr);
@@ -460,15 +443,15 @@ S_EXPORT void S_sink_dump(void) {
 }
 
 S_EXPORT char *get_audit_file(char **out) {
-    static char empty[1] = "";
-    char *name = audit_stream && !audit_name.empty() ? audit_name.data() : empty;
+    io_state &st = io_st();
+    char *name = audit_stream && !st.audit_name.empty() ? st.audit_name.data() : st.no_audit_name;
     if (out) *out = name;
     return name;
 }
 
 }  // extern "C"
 
-void set_audit_file_name(const char *name) { audit_name = name ? name : ""; }
+void set_audit_file_name(const char *name) { io_st().audit_name = name ? name : ""; }
 
 // ---- the error message stream ----
 

@@ -6,7 +6,9 @@
 #include "core/errors.h"
 #include "io/connections.h"
 #include "io/frontend_io.h"
+#include "io/io_state.h"
 #include "io/messages.h"
+#include "platform/durable_files.h"
 #include "platform/posix.h"
 
 #include <algorithm>
@@ -17,7 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -31,10 +32,6 @@ S_EXPORT S_newio_stream *parse_input_stream = nullptr;
 }
 
 namespace {
-
-long write_chunk = 65536;  // file write hook piece size; < 1 = one write
-long read_chunk = 65536;   // block read piece size; < 1 = one read
-bool highlight = false;    // DEBUG and an xterm: mark front-end bytes
 
 constexpr long flush_threshold = 512;
 
@@ -103,7 +100,7 @@ long count_newlines(const char *bytes, long n) {
 
 void count_bytes(S_newio_stream *s, const char *bytes, long n) {
     s->bytes += n;
-    if (n <= 0) return;
+    if (n <= 0 || (s->flags & S_NEWIO_BINARY)) return;
     const void *last = memrchr(bytes, '\n', static_cast<size_t>(n));
     if (!last) {
         s->column += n;
@@ -116,6 +113,7 @@ void count_bytes(S_newio_stream *s, const char *bytes, long n) {
 
 void count_byte(S_newio_stream *s, int c) {
     s->bytes++;
+    if (s->flags & S_NEWIO_BINARY) return;
     if (c == '\n') {
         s->lines++;
         s->column = 0;
@@ -173,12 +171,12 @@ evaluator_record *current_ev() { return S_evaluator; }
 
 long S_newio_frontend_write(S_newio_stream *stream, const char *bytes, long n) {
     if (!bytes) return 0;
-    if (highlight && stream->fp) {
+    if (io_st().highlight && stream->fp) {
         std::fputs("\033[7m", stream->fp);
         std::fflush(stream->fp);
     }
     long r = SendOutBytes(bytes, n, stream == S_newio_stderr ? "stderr" : "stdout");
-    if (highlight && stream->fp) {
+    if (io_st().highlight && stream->fp) {
         std::fputs("\033[m", stream->fp);
         std::fflush(stream->fp);
     }
@@ -192,22 +190,23 @@ int S_newio_default_flush_test(S_newio_stream *stream, const char *bytes, long p
 }
 
 long S_newio_frontend_read(S_newio_stream *, char *buffer, long size) {
-    if (highlight) std::fputs("\033[4m", stderr);
+    if (io_st().highlight) std::fputs("\033[4m", stderr);
     long r = GetInputBytes(buffer, size, "stdin");
-    if (highlight) std::fputs("\033[m", stderr);
+    if (io_st().highlight) std::fputs("\033[m", stderr);
     return r;
 }
 
 long S_newio_file_write(S_newio_stream *stream, const char *bytes, long n) {
+    io_state &st = io_st();
     if (!bytes) return 1;
     FILE *fp = stream->fp;
     if (!fp) return -1;
     long total = 0;
-    if (write_chunk < 1 || n <= write_chunk) {
+    if (st.write_chunk < 1 || n <= st.write_chunk) {
         total = static_cast<long>(std::fwrite(bytes, 1, static_cast<size_t>(n), fp));
     } else {
         while (total < n) {
-            long piece = n - total < write_chunk ? n - total : write_chunk;
+            long piece = n - total < st.write_chunk ? n - total : st.write_chunk;
             long got = static_cast<long>(std::fwrite(bytes + total, 1, static_cast<size_t>(piece), fp));
             if (std::fflush(fp) != 0) got = -1;
             if (got < 1) {
@@ -271,7 +270,7 @@ extern "C" {
 S_EXPORT void S_newio_initialize(void) {
     const char *debug = std::getenv("DEBUG");
     const char *term = std::getenv("TERM");
-    highlight = debug && term && std::strncmp(term, "xterm", 4) == 0;
+    io_st().highlight = debug && term && std::strncmp(term, "xterm", 4) == 0;
     if (!S_newio_stdout) S_newio_stdout = make_standard(stdout);
     if (!S_newio_stderr) S_newio_stderr = make_standard(stderr);
     if (!S_newio_stdin) S_newio_stdin = make_standard(stdin);
@@ -326,7 +325,7 @@ S_EXPORT S_newio_stream *S_newio_tmpfile(void) {
     std::free(path);
     FILE *fp = QvFdopen(fd, "w+b");
     if (!fp) {
-        ::close(fd);
+        QvCloseFile(fd);
         return nullptr;
     }
     return wrap_file(fp, "");
@@ -514,7 +513,7 @@ bool S_newio_give_back_read_ahead(S_newio_stream *stream) {
     if (fp->_IO_read_ptr < fp->_IO_read_end) return false;
     long unread = stream->count > 0 ? stream->count : 0;
     if (unread == 0) return true;
-    if (lseek(fileno(fp), -static_cast<off_t>(unread), SEEK_CUR) < 0) return false;
+    if (QvSeekFile(QvFileno(fp), -unread, SEEK_CUR) < 0) return false;
     stream->count = 0;
     stream->ptr = stream->base;
     return true;
@@ -619,6 +618,7 @@ S_EXPORT char *S_newio_fgets(char *buffer, int size, S_newio_stream *stream) {
 }
 
 S_EXPORT long S_newio_fread(void *data, size_t size, size_t count, S_newio_stream *stream) {
+    io_state &st = io_st();
     if (!stream || !(stream->flags & S_NEWIO_FILE) || !stream->fp) return -1;
     if (size == 0 || count == 0) return 0;
     if (count > static_cast<size_t>(LONG_MAX) / size) return -1;
@@ -626,10 +626,10 @@ S_EXPORT long S_newio_fread(void *data, size_t size, size_t count, S_newio_strea
     long total = static_cast<long>(size * count);
     long result;
     char *bytes = static_cast<char *>(data);
-    if (read_chunk >= 1 && total > read_chunk) {
+    if (st.read_chunk >= 1 && total > st.read_chunk) {
         long got = 0;
         while (got < total) {
-            long piece = total - got < read_chunk ? total - got : read_chunk;
+            long piece = total - got < st.read_chunk ? total - got : st.read_chunk;
             long r = static_cast<long>(std::fread(bytes + got, 1, static_cast<size_t>(piece), stream->fp));
             if (r < 1) {
                 if (std::ferror(stream->fp)) got = 0;
@@ -698,21 +698,25 @@ S_EXPORT int S_newio_get_flush_cr_flag(S_newio_stream *stream) {
     return stream && (stream->flags & S_NEWIO_FLUSH_CR) ? 1 : 0;
 }
 
+void S_newio_set_binary(S_newio_stream *stream) {
+    if (stream) stream->flags |= S_NEWIO_BINARY;
+}
+
 S_EXPORT int s_set_newio_fwrite_buf_size(int *size) {
-    int old = static_cast<int>(write_chunk);
+    int old = static_cast<int>(io_st().write_chunk);
     if (!size) return old;
     int asked = *size;
     *size = old;
-    if (asked >= 0) write_chunk = asked;
+    if (asked >= 0) io_st().write_chunk = asked;
     return old;
 }
 
 S_EXPORT int s_set_newio_fread_buf_size(int *size) {
-    int old = static_cast<int>(read_chunk);
+    int old = static_cast<int>(io_st().read_chunk);
     if (!size) return old;
     int asked = *size;
     *size = old;
-    if (asked >= 0) read_chunk = asked;
+    if (asked >= 0) io_st().read_chunk = asked;
     return old;
 }
 
@@ -859,7 +863,7 @@ S_EXPORT int S_isyes(const char *text) {
 
 S_EXPORT long S_fd_write(int fd, const void *bytes, long n) {
     if (n < 0) return -1;
-    return static_cast<long>(::write(fd, bytes, static_cast<size_t>(n)));
+    return QvWriteSome(fd, bytes, static_cast<size_t>(n));
 }
 
 S_EXPORT long S_dumpbuf(int fd, const char *label, const void *bytes, long n) {

@@ -33,7 +33,8 @@ enum : int32_t {
     S_NEWIO_ERR = 4,        // an error seen
     S_NEWIO_ALLOCATED = 8,  // record freed by S_newio_fclose
     S_NEWIO_READ = 16,      // opened for reading
-    S_NEWIO_FLUSH_CR = 64   // flush at newline; set in every new stream
+    S_NEWIO_FLUSH_CR = 64,  // flush at newline; set in every new stream
+    S_NEWIO_BINARY = 128    // binary data: bytes are counted, lines and column are not
 };
 
 struct S_newio_stream {
@@ -120,6 +121,9 @@ bool S_newio_give_back_read_ahead(S_newio_stream *stream);
 // ---- settings ----
 S_EXPORT void S_newio_set_flush_cr_flag(S_newio_stream *stream, int on);
 S_EXPORT int S_newio_get_flush_cr_flag(S_newio_stream *stream);
+// Marks a stream of binary data: what passes through adds to bytes only, so
+// a large block read takes no pass over the data (lines and column stay).
+void S_newio_set_binary(S_newio_stream *stream);
 S_EXPORT int s_set_newio_fwrite_buf_size(int *size);
 S_EXPORT int s_set_newio_fread_buf_size(int *size);
 // Given a FILE* or a stream, returns the stream to use.

@@ -6,16 +6,15 @@
 #include "core/constants.h"
 #include "core/errors.h"
 #include "io/connections.h"
+#include "io/io_state.h"
 #include "storage/names.h"
 
 namespace {
 
-// Structure name -> size in bytes; long-lived (frame -2).
-name_table *struct_table = nullptr;
-
 name_table *structure_table(evaluator_record *ev) {
-    if (!struct_table) struct_table = name_table_alloc(25, 1.5, CONSTANT_FRAME, ev);
-    return struct_table;
+    io_state &st = io_st();
+    if (!st.struct_table) st.struct_table = name_table_alloc(25, 1.5, CONSTANT_FRAME, ev);
+    return st.struct_table;
 }
 
 }  // namespace
@@ -30,9 +29,9 @@ S_EXPORT void store_structure_size(const char *name, long size, evaluator_record
 }
 
 S_EXPORT long get_structure_size(const char *name, evaluator_record *ev) {
-    if (!struct_table || !name) return 0;
+    if (!io_st().struct_table || !name) return 0;
     int32_t hash = -1;
-    return text_lookup(name, &hash, struct_table, nullptr, ev);
+    return text_lookup(name, &hash, io_st().struct_table, nullptr, ev);
 }
 
 S_EXPORT void init_struct_table(evaluator_record *ev) {
@@ -42,8 +41,9 @@ S_EXPORT void init_struct_table(evaluator_record *ev) {
 }
 
 S_EXPORT void init_struct_tableCleanup(void) {
-    if (struct_table) name_tableDelete(struct_table, S_evaluator);
-    struct_table = nullptr;
+    io_state &st = io_st();
+    if (st.struct_table) name_tableDelete(st.struct_table, S_evaluator);
+    st.struct_table = nullptr;
 }
 
 }  // extern "C"

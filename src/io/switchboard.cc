@@ -14,6 +14,7 @@
 #include "io/line_input.h"
 #include "io/sinks.h"
 #include "io/streams.h"
+#include "platform/io_native.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/class_hooks.h"
@@ -24,7 +25,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 namespace {
@@ -228,7 +228,7 @@ target find_target(s_object *x, bool refresh, evaluator_record *ev) {
     if (!given(x) || x->mode != S_MODE_CHAR || x->length != 1)
         s_error(ev, "only connection objects or character strings meaningful objects");
     const char *name = x->value.String[0] ? x->value.String[0] : "";
-    if (strcasecmp(name, "clipboard") == 0) {
+    if (QvStrcasecmp(name, "clipboard") == 0) {
         t.live = clipboard_record();
     } else {
         s_file_status status{};

@@ -13,11 +13,10 @@
 #include <string_view>
 
 #include "core/evaluator.h"
+#include "io/io_state.h"
 #include "storage/copy.h"
 
 namespace {
-
-int use_isprint = 1;  // S_set_use_isprint_in_deparse
 
 const char *const reserved_words[] = {"break", "for",    "function", "if",   "in",
                                       "next",  "return", "repeat",   "while"};
@@ -33,12 +32,12 @@ bool is_reserved_word(std::string_view s) {
 // ---- printable test and multibyte characters ----------------------------------
 
 bool byte_is_printable(unsigned char c) {
-    if (!use_isprint) return c >= 32;
+    if (!io_st().use_isprint) return c >= 32;
     return std::isupper(c) || std::islower(c) || std::isdigit(c) || std::ispunct(c) ||
            std::isblank(c) || std::isalpha(c);
 }
 
-int use_isprint_in_deparse() { return use_isprint; }
+int use_isprint_in_deparse() { return io_st().use_isprint; }
 
 int multibyte_char_length(const char *p) {
     if (!p || static_cast<unsigned char>(*p) < 0x80 || MB_CUR_MAX < 2) return 0;
@@ -104,7 +103,7 @@ long unlex_len(const char *text) {
         unsigned char c = static_cast<unsigned char>(*p++);
         if (c == '\b' || c == '\t' || c == '\n' || c == '\r')
             n += 4;
-        else if (!use_isprint && c >= 127)
+        else if (!io_st().use_isprint && c >= 127)
             n += 5;
         else if (!byte_is_printable(c))
             n += 4;
@@ -146,9 +145,9 @@ S_EXPORT void names_unlex(char **texts, int32_t *n) {
 }
 
 S_EXPORT int S_set_use_isprint_in_deparse(int *flag) {
-    int old = use_isprint;
+    int old = io_st().use_isprint;
     if (flag) {
-        if (*flag >= 0) use_isprint = *flag ? 1 : 0;
+        if (*flag >= 0) io_st().use_isprint = *flag ? 1 : 0;
         *flag = old;
     }
     return old;

@@ -296,6 +296,32 @@ TEST_F(CommitTest, AFailedFlushOfManyObjectsStoresNone) {
     for (const std::string &e : list_dir(data)) EXPECT_TRUE(e.rfind("___", 0) != 0 || e == "___nonfi") << e;
 }
 
+// While the system holds much unwritten data each file is flushed by
+// itself, in batches flushed together: a commit of more files than a batch
+// holds, one of whose flushes fails, stores none of them and says so.
+TEST_F(CommitTest, AFailedFileFlushAmongManyStoresNone) {
+    attach();
+    const int n = 300;
+    auto assign_all = [&](double base) {
+        for (int i = 1; i <= n; i++) assign_top(("v" + std::to_string(i)).c_str(), num({base + i}));
+    };
+    skipped_flushes quick;
+    failing_syncfs per_file(0, -1);
+    assign_all(0);
+    commit_assigns(0, ev);
+    assign_all(n);
+    durable_fail_nth(durable_step::sync, 280, EIO);
+    std::string got = error_of(ev, [&] { commit_assigns(0, ev); });
+    durable_fail_nth(durable_step::sync, 0, 0);
+    EXPECT_NE(got.find("Can't write object v"), std::string::npos) << got;
+    EXPECT_NE(got.find("(flushing data)"), std::string::npos) << got;
+    for (int i = 1; i <= n; i++) EXPECT_EQ(stored_value(data + "/v" + std::to_string(i)), i) << i;
+    for (const std::string &e : list_dir(data)) EXPECT_TRUE(e.rfind("___", 0) != 0 || e == "___nonfi") << e;
+    assign_all(n);
+    commit_assigns(0, ev);
+    for (int i = 1; i <= n; i++) EXPECT_EQ(stored_value(data + "/v" + std::to_string(i)), n + i) << i;
+}
+
 // Kills a process that commits in a loop, 200 times at random points:
 // every file always holds a whole image of some value written, and only
 // temporaries ("___") are left besides the objects.  The commits of two

@@ -221,6 +221,20 @@ TEST(Streams, ReadsCountLinesAndColumn) {
         EXPECT_EQ(in->column, c.column) << c.data.size();
         S_newio_fclose(in);
     }
+    // A binary stream counts the bytes of block and byte reads only.
+    std::string newlines(600, '\n');
+    S_newio_stream *out = S_newio_fopen(path.c_str(), "wb");
+    S_newio_fwrite(newlines.data(), 1, newlines.size(), out);
+    S_newio_fclose(out);
+    S_newio_stream *in = S_newio_fopen(path.c_str(), "rb");
+    S_newio_set_binary(in);
+    std::string back(600, '\0');
+    EXPECT_EQ(S_newio_fread(back.data(), 1, 500, in), 500);
+    EXPECT_EQ(S_newio_getc(in), '\n');
+    EXPECT_EQ(in->bytes, 501);
+    EXPECT_EQ(in->lines, 0);
+    EXPECT_EQ(in->column, 0);
+    S_newio_fclose(in);
 }
 
 TEST(Streams, LengthEstimates) {

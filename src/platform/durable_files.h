@@ -1,0 +1,51 @@
+// Durable files: the native calls of writers whose files must outlive a
+// crash (whole writes, data flushes of one file, of many at once and of a
+// file system, links, the advisory lock of a directory) under engine names.
+// Behaviour is the native one; results are 0 or -1 with errno set unless said.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/posix.h"
+
+// The opens of durable writers, all with close-on-exec; a created file gets
+// 0666 under the umask.  A descriptor or -1 with errno set.
+enum class qv_open {
+    read,            // an existing file, for reading
+    update,          // an existing file, for reading and writing
+    create_new,      // a new file (fails where the name exists), read and write
+    create_or_empty, // made or emptied, read and write
+    empty_existing,  // an existing file emptied, for writing
+    directory        // a directory, for its flushes and locks
+};
+int QvOpenAs(const char *path, qv_open how);
+
+// Bytes written or read (as the native calls: some of n, or -1).
+long QvWriteSome(int fd, const void *bytes, size_t n);
+long QvWriteSomeAt(int fd, const void *bytes, size_t n, long offset);
+long QvReadSome(int fd, void *bytes, size_t n);
+
+int QvCloseFile(int fd);
+int QvDupFile(int fd);                           // close-on-exec copy, or -1
+long QvSeekFile(int fd, long offset, int whence); // whence as fseek's
+int QvTruncateFile(int fd, long length);
+int QvLinkFile(const char *from, const char *to);
+
+// Flushes: the file with its metadata; its data and what reading it back
+// needs; every file of the file system that holds fd.
+int QvSyncFile(int fd);
+int QvSyncFileData(int fd);
+int QvSyncFileSystem(int fd);
+// Starts writing a file's dirty data to its disk without waiting.
+void QvStartWriteback(int fd);
+// Flushes the data of n files at once (their flushes made together let the
+// file system write its journal once for many): errors[i] is 0 or the
+// errno of file i.  Interrupted flushes are repeated.
+void QvSyncFilesData(const int *fds, size_t n, int *errors);
+
+// The exclusive advisory lock of an open file (waits), and its release.
+int QvLockFile(int fd);
+int QvUnlockFile(int fd);
+
+// Runs fn in the child after every fork of the process.
+void QvAfterForkInChild(void (*fn)());

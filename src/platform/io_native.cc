@@ -1,0 +1,23 @@
+// Connections' and text input's native calls under engine names.
+#include "platform/io_native.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include "platform/posix.h"
+
+int QvOpenWithMode(const char *path, qv_open_mode mode) {
+    int flags = mode.read == mode.write ? O_RDWR : mode.read ? O_RDONLY : O_WRONLY;
+    if (mode.append) flags |= O_APPEND;
+    if (mode.create) flags |= O_CREAT;
+    if (mode.truncate) flags |= O_TRUNC;
+    if (mode.nonblock) flags |= O_NONBLOCK;
+    return QvOpen(path, flags);
+}
+
+int QvSetCloseOnExec(int fd, bool on) { return QvFcntl(fd, F_SETFD, on ? FD_CLOEXEC : 0); }
+
+int QvIsATerminal(int fd) { return ::isatty(fd); }
+
+int QvStrcasecmp(const char *a, const char *b) { return ::strcasecmp(a, b); }

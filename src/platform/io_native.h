@@ -1,0 +1,24 @@
+// The native calls of connections and text input under engine names: opens
+// with a connection's mode, descriptor flags, terminal tests and the
+// comparison of texts without regard to case.  Behaviour is the native one.
+#pragma once
+
+// What a connection opens its file for.
+struct qv_open_mode {
+    bool read = false, write = false;  // neither or both: reading and writing
+    bool append = false;               // every write at the end
+    bool create = false;               // made where missing (0666 under the umask)
+    bool truncate = false;             // emptied
+    bool nonblock = false;             // reads and writes that do not wait
+};
+// Opens with close-on-exec: a descriptor or -1 with errno set.
+int QvOpenWithMode(const char *path, qv_open_mode mode);
+
+// Sets or clears close-on-exec: 0 or -1 with errno set.
+int QvSetCloseOnExec(int fd, bool on);
+
+// Non-zero for a descriptor of a terminal.
+int QvIsATerminal(int fd);
+
+// Compares two texts as their lower-case forms (ASCII letters).
+int QvStrcasecmp(const char *a, const char *b);
