@@ -5,8 +5,8 @@
 
 #include <S.h>
 
-#include <sys/select.h>
-#include <sys/time.h>
+#include "platform/posix.h"
+#include "session/session_state.h"
 
 struct evaluator_record;
 struct s_connection;
@@ -42,9 +42,8 @@ s_object *reader_end(long i);
 // ---- monitors ----
 // Runs the first monitor's task when it is due (1), else 0; the common
 // answer, no monitor set, without a call.
-extern bool monitors_waiting;
 int check_monitor_due(evaluator_record *ev);
-inline int check_monitor(evaluator_record *ev) { return monitors_waiting ? check_monitor_due(ev) : 0; }
+inline int check_monitor(evaluator_record *ev) { return session_st().monitors_waiting ? check_monitor_due(ev) : 0; }
 int check_time(long time);
 long get_monitor_time(double seconds, evaluator_record *ev);
 long monitor_count();

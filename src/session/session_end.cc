@@ -49,6 +49,7 @@
 #include "storage/mmap.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
+#include "session/session_state.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -57,10 +58,6 @@
 #include <string>
 
 namespace {
-
-std::string swork;  // directory for output files
-bool swork_set = false;
-bool quitting = false;
 
 const char *nonempty_env(const char *name) {
     const char *v = std::getenv(name);
@@ -125,28 +122,28 @@ void set_init_swork(evaluator_record *ev) {
     long db = working_db(ev);
     db_record *record = db >= 0 ? db_at(db) : nullptr;
     if (record && record->kind == DB_DIRECTORY && record->path && *record->path) {
-        swork = record->path;
-        swork_set = true;
+        session_st().swork = record->path;
+        session_st().swork_set = true;
         fresh = true;
     }
-    if (swork_set && !swork.empty() && QvAccess(swork.c_str(), 0) == 0) {
+    if (session_st().swork_set && !session_st().swork.empty() && QvAccess(session_st().swork.c_str(), 0) == 0) {
         if (fresh) new_message_stream(ev);
         return;
     }
     const char *tmp = nonempty_env("S_TMPDIR");
     const char *shown = tmp ? tmp : "$S_TMPDIR";
-    if (swork_set && !swork.empty())
-        s_warning(ev, "must use \"%s\" instead of \"%s\" for writing files: %s", shown, swork.c_str(),
+    if (session_st().swork_set && !session_st().swork.empty())
+        s_warning(ev, "must use \"%s\" instead of \"%s\" for writing files: %s", shown, session_st().swork.c_str(),
                   std::strerror(errno));
     else
         s_warning(ev, "no working data defined (!); using \"%s\" for output", shown);
     if (!tmp) S_terminate("$S_TMPDIR is not defined -- old Vexal script?");
-    swork = tmp;
-    swork_set = true;
+    session_st().swork = tmp;
+    session_st().swork_set = true;
     new_message_stream(ev);
 }
 
-const char *session_swork() { return swork_set ? swork.c_str() : nullptr; }
+const char *session_swork() { return session_st().swork_set ? session_st().swork.c_str() : nullptr; }
 
 long run_if_function(s_object *name, evaluator_record *ev) {
     s_object *found = get_data(name, ev);
@@ -176,7 +173,7 @@ int exit_status_of(long status) {
 void quit_session(int status, evaluator_record *ev) {
     bool returns = status == 999;
     long code = status < 0 ? stop_code : status;
-    if (!ev || s_init_state == 0 || quitting) {
+    if (!ev || s_init_state == 0 || session_st().quitting) {
         // Before start-up has finished there is nothing to wind up.
         std::fflush(nullptr);
         if (S_newio_stderr) S_newio_fflush(S_newio_stderr);
@@ -184,7 +181,7 @@ void quit_session(int status, evaluator_record *ev) {
         if (returns) return;
         std::exit(exit_status_of(code));
     }
-    quitting = true;
+    session_st().quitting = true;
     set_wrapup(1);
     if (!ev->running) eval_init(ev);
 
@@ -238,7 +235,7 @@ void quit_session(int status, evaluator_record *ev) {
     S_newio_fflush(ev->stdout_stream ? ev->stdout_stream : S_newio_stdout);
     S_newio_fflush(err_stream(ev));
     SCleanup();
-    quitting = false;
+    session_st().quitting = false;
     if (returns) return;
     std::fflush(nullptr);
     std::exit(exit_status_of(code));

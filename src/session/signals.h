@@ -11,9 +11,6 @@
 
 struct evaluator_record;
 
-// Actions of a signal row.
-enum { SIG_ACT_ERROR = 0, SIG_ACT_TERMINATE = 1, SIG_ACT_IGNORE = 2, SIG_ACT_CLIENT = 3 };
-
 void signal_init();
 // Restores the dispositions signal_init changed.
 void signal_initCleanup();

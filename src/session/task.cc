@@ -39,6 +39,7 @@
 #include "storage/move.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
+#include "session/session_state.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -47,27 +48,9 @@
 
 namespace {
 
-long top_level_counter = 0;
-long task_number = 0;
-int wrapup = 0;
-
 // The task's restart point is the try block of do_task; task_restart only
-// marks that one is set.
-struct task_marker {
-    long task;  // task number that set it
-} marker;
-
-// Task timing.
-bool timing_first = true;
-double last_cpu = 0, last_elapsed = 0;
-
-// Cached objects, built once in the constant frame and kept.
-s_object *parse_call = nullptr;     // parse(): S_parse's call
-s_object *parse_args = nullptr;     // its five argument slots
-s_object *empty_source = nullptr;   // "": the standard input
-s_object *show_call = nullptr;      // show(.Last.value)
-s_object *sub_show_call = nullptr;  // the same, for do_sub_eval
-s_object *error_action_call = nullptr;  // doErrorAction(message, code)
+// marks that one is set (it points at the state's marker_task).  The cached
+// calls of the state are built once in the constant frame and kept.
 
 s_object *name_of(const char *text, evaluator_record *ev) { return make_name(text, ev); }
 
@@ -99,23 +82,23 @@ s_object *show_of_last_value(evaluator_record *ev) {
 }
 
 void make_cached_objects(evaluator_record *ev) {
-    if (parse_call) return;
+    if (session_st().parse_call) return;
     scoped_alloc_frame in_constants(-2, ev);
-    empty_source = alcvec(S_MODE_CHAR, 1, ev);
-    empty_source->value.String[0] = c_s_cpy("", ev);
-    permanent(empty_source, ev);
-    parse_call = permanent(build_call("parse", nullptr, nullptr, 0, ev), ev);
-    parse_args = alcvec(S_MODE_LIST, 5, ev);
+    session_st().empty_source = alcvec(S_MODE_CHAR, 1, ev);
+    session_st().empty_source->value.String[0] = c_s_cpy("", ev);
+    permanent(session_st().empty_source, ev);
+    session_st().parse_call = permanent(build_call("parse", nullptr, nullptr, 0, ev), ev);
+    session_st().parse_args = alcvec(S_MODE_LIST, 5, ev);
     s_object *one = alcvec(S_MODE_INT, 1, ev);
     one->value.Long[0] = 1;
-    parse_args->value.tree[0] = empty_source;
-    parse_args->value.tree[1] = one;
-    parse_args->value.tree[2] = blt_in_NULL;
-    parse_args->value.tree[3] = blt_in_FALSE;
-    parse_args->value.tree[4] = blt_in_FALSE;
-    permanent(parse_args, ev);
-    show_call = permanent(show_of_last_value(ev), ev);
-    sub_show_call = permanent(show_of_last_value(ev), ev);
+    session_st().parse_args->value.tree[0] = session_st().empty_source;
+    session_st().parse_args->value.tree[1] = one;
+    session_st().parse_args->value.tree[2] = blt_in_NULL;
+    session_st().parse_args->value.tree[3] = blt_in_FALSE;
+    session_st().parse_args->value.tree[4] = blt_in_FALSE;
+    permanent(session_st().parse_args, ev);
+    session_st().show_call = permanent(show_of_last_value(ev), ev);
+    session_st().sub_show_call = permanent(show_of_last_value(ev), ev);
 }
 
 long mode_of(s_object *x, evaluator_record *ev) {
@@ -184,17 +167,17 @@ void check_names(evaluator_record *ev) {
 
 long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
     bool top = ev->running == 0;
-    if (!savewarns) top_level_counter++;
+    if (!savewarns) session_st().top_level_counter++;
     if (top) {
-        task_number++;
+        session_st().task_number++;
         S_eval_time(nullptr, nullptr);
     }
     restart_point *outer = ev->task_restart;
     long frame = ev->cur_frame;
     s_object *value = nullptr;
     if (top) {
-        marker.task = task_number;
-        ev->task_restart = reinterpret_cast<restart_point *>(&marker);
+        session_st().marker_task = session_st().task_number;
+        ev->task_restart = reinterpret_cast<restart_point *>(&session_st().marker_task);
         try {
             try {
                 eval_init(ev);
@@ -213,16 +196,16 @@ long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
             ev->task_restart = outer;
             long code = e.code ? e.code : 1;
             eval_close(code, ev);
-            S_log_eval_time(task_number, "failed");
+            S_log_eval_time(session_st().task_number, "failed");
             long before = ev->errors_in_a_row--;
             if (before < 0) S_terminate("Too many errors in a row");
-            if (wrapup) S_terminate("Error in wrapup expression");
+            if (session_st().wrapup) S_terminate("Error in wrapup expression");
             check_names(ev);
             end_session_if_signalled(ev);
             return code;
         }
         ev->task_restart = outer;
-        S_log_eval_time(task_number, "succeeded");
+        S_log_eval_time(session_st().task_number, "succeeded");
         end_session_if_signalled(ev);
     } else {
         if (ev->cur_frame != 1) set_frame(1, ev);
@@ -245,12 +228,12 @@ long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
 long do_task(s_object *expression, evaluator_record *ev) { return run_task(expression, false, ev); }
 long do_task_savewarns(s_object *expression, evaluator_record *ev) { return run_task(expression, true, ev); }
 
-void set_wrapup(int on) { wrapup = on ? 1 : 0; }
-int in_wrapup() { return wrapup; }
-long task_count() { return task_number; }
+void set_wrapup(int on) { session_st().wrapup = on ? 1 : 0; }
+int in_wrapup() { return session_st().wrapup; }
+long task_count() { return session_st().task_number; }
 
-extern "C" S_EXPORT long S_get_top_level_counter(void) { return top_level_counter; }
-extern "C" S_EXPORT long S_increment_top_level_counter(void) { return ++top_level_counter; }
+extern "C" S_EXPORT long S_get_top_level_counter(void) { return session_st().top_level_counter; }
+extern "C" S_EXPORT long S_increment_top_level_counter(void) { return ++session_st().top_level_counter; }
 
 void eval_init(evaluator_record *ev) {
     unset_doing_error_message();
@@ -364,10 +347,10 @@ bool never_shown_mode(long mode) {
 
 s_object *do_default_pgm(s_object *source, evaluator_record *ev) {
     make_cached_objects(ev);
-    parse_args->value.tree[0] = source ? source : empty_source;
+    session_st().parse_args->value.tree[0] = source ? source : session_st().empty_source;
     ev->internal_index = 0;
-    s_object *parsed = S_parse(parse_call, parse_args, ev);
-    parse_args->value.tree[0] = empty_source;
+    s_object *parsed = S_parse(session_st().parse_call, session_st().parse_args, ev);
+    session_st().parse_args->value.tree[0] = session_st().empty_source;
     if (parsed) set_in_frame(1, parsed, name_of(".Last.expr", ev), ev);
     return do_standard_eval(parsed, ev);
 }
@@ -391,7 +374,7 @@ s_object *DoShouldShow(int how, s_object *expression, s_object *call, evaluator_
     }
     if (!call) {
         make_cached_objects(ev);
-        call = show_call;
+        call = session_st().show_call;
     }
     return Eval(call, ev->cur_frame, ev);
 }
@@ -413,7 +396,7 @@ s_object *do_standard_eval(s_object *expression, evaluator_record *ev) {
             add_error(restore_auto_print_state, ev);
             ev->interrupt_set = 0;
             if (!value->frame) incr_ref_count(value, 0, ev->cur_frame_obj, ev);
-            DoShouldShow(how, how == 1 ? x : value, show_call, ev);
+            DoShouldShow(how, how == 1 ? x : value, session_st().show_call, ev);
             ev->interrupt_set = static_cast<int>(ev->saved_interrupt);
             del_error(restore_auto_print_state, ev);
         }
@@ -444,7 +427,7 @@ s_object *do_sub_eval(s_object *expression, long frame, evaluator_record *ev) {
         add_error(restore_auto_print_state, ev);
         ev->options->error = 0;
         ev->interrupt_set = 0;
-        DoShouldShow(mode == TOK_NAME ? 1 : 2, mode == TOK_NAME ? x : value, sub_show_call, ev);
+        DoShouldShow(mode == TOK_NAME ? 1 : 2, mode == TOK_NAME ? x : value, session_st().sub_show_call, ev);
         restore_auto_print_state(ev);
         del_error(restore_auto_print_state, ev);
     }
@@ -507,10 +490,10 @@ void S_eval_time(double *cpu, double *elapsed) {
         return;
     }
     double c = t->value.Double[0] + t->value.Double[1], e = t->value.Double[2];
-    double dc = timing_first ? c : c - last_cpu, de = timing_first ? e : e - last_elapsed;
-    timing_first = false;
-    last_cpu = c;
-    last_elapsed = e;
+    double dc = session_st().timing_first ? c : c - session_st().last_cpu, de = session_st().timing_first ? e : e - session_st().last_elapsed;
+    session_st().timing_first = false;
+    session_st().last_cpu = c;
+    session_st().last_elapsed = e;
     if (cpu) *cpu = dc;
     if (elapsed) *elapsed = de;
 }
@@ -538,20 +521,20 @@ namespace {
 // use; null when the library has no doErrorAction.
 s_object *error_action_call_for(const char *message, long code, evaluator_record *ev) {
     if (!find_function(name_of("doErrorAction", ev), nullptr, nullptr, nullptr, ev)) return nullptr;
-    if (!error_action_call) {
+    if (!session_st().error_action_call) {
         scoped_alloc_frame in_constants(-2, ev);
         s_object *args[2] = {alcvec(S_MODE_CHAR, 1, ev), alcvec(S_MODE_INT, 1, ev)};
         args[0]->value.String[0] = c_s_cpy("", ev);
-        error_action_call = permanent(build_call("doErrorAction", args, nullptr, 2, ev), ev);
+        session_st().error_action_call = permanent(build_call("doErrorAction", args, nullptr, 2, ev), ev);
     }
     std::string text = message ? message : "";
     if (!text.empty() && text.back() == '\n') text.pop_back();
     {
         scoped_alloc_frame in_constants(-2, ev);
-        error_action_call->value.tree[1]->value.String[0] = c_s_cpy(text.c_str(), ev);
+        session_st().error_action_call->value.tree[1]->value.String[0] = c_s_cpy(text.c_str(), ev);
     }
-    error_action_call->value.tree[2]->value.Long[0] = static_cast<int32_t>(code);
-    return error_action_call;
+    session_st().error_action_call->value.tree[2]->value.Long[0] = static_cast<int32_t>(code);
+    return session_st().error_action_call;
 }
 
 void error_action(const char *message, long code, evaluator_record *ev) {
