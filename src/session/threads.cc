@@ -114,6 +114,19 @@ int thread_initCleanup(long thread, long) {
     return 0;
 }
 
+void free_thread_evaluator(evaluator_record *ev) {
+    std::free(ev->error_buf);
+    std::free(ev->message_buf);
+    ev->error_buf = ev->message_buf = nullptr;
+    ev->error_buf_length = 0;
+    std::free(ev->db_index);
+    std::free(ev->meta_db_index);
+    ev->db_index = ev->meta_db_index = nullptr;
+    if (ev->error_message_stream && ev->error_message_stream != S_newio_stderr)
+        S_newio_fclose(ev->error_message_stream);
+    ev->error_message_stream = nullptr;
+}
+
 S_newio_stream *new_message_stream(evaluator_record *ev) {
     if (ev->error_message_stream && ev->error_message_stream != S_newio_stderr)
         S_newio_fclose(ev->error_message_stream);
