@@ -87,6 +87,8 @@ int is_nullmode_app(int input_flag) {
     return input_flag ? !session_st().modes.input_set : !session_st().modes.display_set;
 }
 
+namespace {
+
 const char *get_app_name(int identifier_form) {
     char *name = session_st().app_name;
     if (is_ui_app("v+gui")) {
@@ -97,6 +99,8 @@ const char *get_app_name(int identifier_form) {
     }
     return name;
 }
+
+}  // namespace
 
 extern "C" {
 

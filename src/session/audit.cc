@@ -125,8 +125,6 @@ void SetAuditLevel(long level) {
 
 s_connection *audit_connection_record() { return audit_stream ? session_st().audit_connection : nullptr; }
 
-const char *audit_file_name() { return audit_stream && !session_st().audit_name.empty() ? session_st().audit_name.c_str() : nullptr; }
-
 namespace {
 
 // The audit file is private to its user: created with mode 0600.
@@ -274,8 +272,6 @@ void clock_init() {
     session_st().clock_base = QvTimes(nullptr);
     session_st().clock_set = true;
 }
-
-double elapsed_time() { return session_st().clock_set ? (QvTimes(nullptr) - session_st().clock_base) / 1000.0 : 0.0; }
 
 double proc_time() {
     qv_tms t {};

@@ -41,6 +41,19 @@ std::string current_dir() {
     return d ? d : "";
 }
 
+// Enters the directory; returns the length of the remembered previous one,
+// which is stored in *previous.
+long enter_directory(const char *path, char **previous, evaluator_record *ev) {
+    if (!path || !*path) s_error(ev, "Invalid path.");
+    struct stat st;
+    if (QvStat(path, &st) != 0) s_error(ev, "Path %s does not exist.", path);
+    std::string old = current_dir();
+    if (old.empty() || QvChdir(path) != 0)
+        s_error(ev, "Failed to set %s as the current working directory.", path);
+    *previous = c_s_cpy(old.c_str(), ev);
+    return static_cast<long>(old.size());
+}
+
 // Runs the body inside a directory, returning to the remembered one after
 // (also when an error unwinds).
 struct in_directory {
@@ -58,17 +71,6 @@ struct in_directory {
 };
 
 }  // namespace
-
-long enter_directory(const char *path, char **previous, evaluator_record *ev) {
-    if (!path || !*path) s_error(ev, "Invalid path.");
-    struct stat st;
-    if (QvStat(path, &st) != 0) s_error(ev, "Path %s does not exist.", path);
-    std::string old = current_dir();
-    if (old.empty() || QvChdir(path) != 0)
-        s_error(ev, "Failed to set %s as the current working directory.", path);
-    *previous = c_s_cpy(old.c_str(), ev);
-    return static_cast<long>(old.size());
-}
 
 extern "C" {
 

@@ -129,8 +129,6 @@ std::vector<std::string> merge_library_list(const char *const *callers) {
     return list;
 }
 
-long batch_failures() { return session_st().failures; }
-
 namespace {
 
 // The failures of a batch run so far travel to the reloaded process here.

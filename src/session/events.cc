@@ -166,17 +166,27 @@ s_object *integer(long v, evaluator_record *ev) {
     return x;
 }
 
-}  // namespace
-
 // ---- the loop --------------------------------------------------------------------------
 
+// The engine's select: -1 for a null timeout; otherwise waits for input
+// on the masked descriptors, or sleeps without a mask.
 int s_select(int, fd_set *read_mask_in, fd_set *, fd_set *, struct timeval *timeout) {
     if (!timeout) return -1;
     if (read_mask_in) return Win32ReadSelect(read_mask_in, timeout->tv_sec, timeout->tv_usec);
     return Win32Sleep(timeout->tv_sec, timeout->tv_usec);
 }
 
-namespace {
+void run_reader(long index, evaluator_record *ev) {
+    if (index < 0 || index >= static_cast<long>(session_st().readers.size())) return;
+    session_reader r = session_st().readers[static_cast<size_t>(index)];
+    session_st().current_fd = r.fd;
+    session_st().last_served = index;
+    session_st().served_once = false;
+    serving_scope scope(r.connection);
+    if (r.connection && (r.connection->open_flags & CON_NONBLOCK)) con_get_all(r.connection, 0, ev);
+    do_reader_task(r.function, r.connection, r.argument, ev);
+    if (ev->quit_flag) do_quit(r.connection, ev);
+}
 
 int check_event_body(struct timeval *timeout, evaluator_record *ev) {
     if (check_monitor(ev)) {
@@ -220,8 +230,6 @@ int check_event_body(struct timeval *timeout, evaluator_record *ev) {
     return 1;
 }
 
-}  // namespace
-
 int check_event(struct timeval *timeout, evaluator_record *ev) {
     if (ev->running) return check_event_body(timeout, ev);
     try {
@@ -234,33 +242,13 @@ int check_event(struct timeval *timeout, evaluator_record *ev) {
     }
 }
 
+}  // namespace
+
 long next_event(evaluator_record *ev) {
     for (;;) {
         timeval t = session_st().event_timeout;
         if (check_event(&t, ev)) return 1;
     }
-}
-
-void run_reader(long index, evaluator_record *ev) {
-    if (index < 0 || index >= static_cast<long>(session_st().readers.size())) return;
-    session_reader r = session_st().readers[static_cast<size_t>(index)];
-    session_st().current_fd = r.fd;
-    session_st().last_served = index;
-    session_st().served_once = false;
-    serving_scope scope(r.connection);
-    if (r.connection && (r.connection->open_flags & CON_NONBLOCK)) con_get_all(r.connection, 0, ev);
-    do_reader_task(r.function, r.connection, r.argument, ev);
-    if (ev->quit_flag) do_quit(r.connection, ev);
-}
-
-void input_task(int fd, evaluator_record *ev) {
-    for (size_t i = 0; i < session_st().readers.size(); i++) {
-        if (session_st().readers[i].fd == fd) {
-            run_reader(static_cast<long>(i), ev);
-            return;
-        }
-    }
-    s_warning(ev, "input ignored, not from any known request");
 }
 
 int input_waiting(int fd, int wait, evaluator_record *ev) {
@@ -367,13 +355,6 @@ s_object *drop_reader(int tag, evaluator_record *ev) {
     return nullptr;
 }
 
-s_object *drop_reader_fd(int fd, evaluator_record *ev) {
-    if (fd < 1) s_error(ev, "internal error:invalid reader fd (%d)", fd);
-    for (size_t k = session_st().readers.size(); k-- > 0;)
-        if (session_st().readers[k].fd == fd) return drop_reader_at(k, ev);
-    return nullptr;
-}
-
 long reader_count() { return static_cast<long>(session_st().readers.size()); }
 
 s_object *reader_end(long i) {
@@ -445,11 +426,13 @@ S_EXPORT s_object *drop_s_reader(s_object *x) {
 
 // ---- monitors ---------------------------------------------------------------------------
 
-int check_time(long time) { return QvTimes(nullptr) >= time; }
+namespace {
 
 long get_monitor_time(double seconds, evaluator_record *ev) {
     return clock_ms(ev) + static_cast<long>(seconds * 1000);
 }
+
+}  // namespace
 
 long monitor_count() { return static_cast<long>(session_st().monitors.size()); }
 

@@ -188,12 +188,16 @@ void write_reload_objects(evaluator_record *ev) {
     for (s_object *o : all) put_object_header(o, DB_DUMMY_PATH, ev);
 }
 
+namespace {
+
 void close_db_maps(evaluator_record *ev) {
     for (long i = 1; i < ev->n_search; i++) {
         db_record *r = ev->db_index ? db_at(ev->db_index[i]) : nullptr;
         (void)r;  // object maps of directory databases are closed with the files
     }
 }
+
+}  // namespace
 
 std::string reload_file_path(evaluator_record *) {
     char name[32];

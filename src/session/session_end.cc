@@ -88,6 +88,9 @@ bool readable(const std::string &path) { return !path.empty() && QvAccess(path.c
 
 void log_text(const char *tag, const std::string &text) { S_write_log_line(tag, text.c_str()); }
 
+// Chooses the directory for output files: the working data's, else S_TMPDIR.
+void set_init_swork(evaluator_record *ev);
+
 }  // namespace
 
 // ---- the initialisation file -------------------------------------------------------------
@@ -117,6 +120,8 @@ void do_first(command_args *args, evaluator_record *ev) {
     set_init_swork(ev);
 }
 
+namespace {
+
 void set_init_swork(evaluator_record *ev) {
     bool fresh = false;
     long db = working_db(ev);
@@ -143,7 +148,11 @@ void set_init_swork(evaluator_record *ev) {
     new_message_stream(ev);
 }
 
+}  // namespace
+
 const char *session_swork() { return session_st().swork_set ? session_st().swork.c_str() : nullptr; }
+
+namespace {
 
 long run_if_function(s_object *name, evaluator_record *ev) {
     s_object *found = get_data(name, ev);
@@ -156,6 +165,8 @@ long run_if_function(s_object *name, evaluator_record *ev) {
     }
     return do_task(found, ev);
 }
+
+}  // namespace
 
 void do_unlink_tempfiles(evaluator_record *ev) {
     if (!ev) return;

@@ -70,11 +70,16 @@ bool env_set(const char *name) {
 
 }  // namespace
 
+namespace {
+
+// The booting flag (BOOTING_S).  The database layer keeps its own copy
+// (SetBootingFlag of db/search.h); set_booting sets both.
 void set_booting(int flag) {
     session_st().booting = flag ? 1 : 0;
     SetBootingFlag(session_st().booting);
 }
-int booting_flag() { return session_st().booting; }
+
+}  // namespace
 long session_process_id() { return process_id; }
 
 // ---- the command line --------------------------------------------------------------

@@ -27,10 +27,6 @@ void CmdArgsCleanup();
 // ends that task only (false).
 bool run_as_task(void (*step)(evaluator_record *), evaluator_record *ev);
 
-// The booting flag (BOOTING_S).  The database layer keeps its own copy
-// (SetBootingFlag of db/search.h); set_booting sets both.
-void set_booting(int flag);
-int booting_flag();
 
 // Sets the option defaults of the record (S_init step 12 without the
 // environment, for tests and threads).

@@ -155,11 +155,6 @@ void signal_initCleanup() {
     session_st().end_signal = 0;
 }
 
-void set_client_signal(int native) {
-    int i = row_of(native);
-    if (i >= 1) signal_table[i].action = SIG_ACT_CLIENT;
-}
-
 const char *signal_message(int native) {
     int i = row_of(native);
     return i >= 0 ? signal_table[i].message : nullptr;

@@ -22,7 +22,6 @@ void process_signal(evaluator_record *ev);
 // (a second SIGTERM in one task, standard output gone); called by the task
 // layer after each top-level task.
 void end_session_if_signalled(evaluator_record *ev);
-void set_client_signal(int signal_number);
 // The message and action of a native signal number (by name; unknown
 // numbers give null and SIG_ACT_IGNORE).
 const char *signal_message(int signal_number);

@@ -48,6 +48,9 @@
 
 namespace {
 
+s_object *do_default_pgm(s_object *source, evaluator_record *ev);
+s_object *do_standard_eval(s_object *expression, evaluator_record *ev);
+
 // The task's restart point is the try block of do_task; task_restart only
 // marks that one is set (it points at the state's marker_task).  The cached
 // calls of the state are built once in the constant frame and kept.
@@ -165,6 +168,19 @@ void check_names(evaluator_record *ev) {
     if (ev->options && ev->options->check && global_name_table) check_name_table(global_name_table, ev);
 }
 
+// The task's restart point while its body runs: the outer one is back
+// however the body ends, before the failure is handled.
+struct restart_point_scope {
+    restart_point_scope(evaluator_record *ev, restart_point *point) : ev(ev), outer(ev->task_restart) {
+        ev->task_restart = point;
+    }
+    ~restart_point_scope() { ev->task_restart = outer; }
+    restart_point_scope(const restart_point_scope &) = delete;
+    restart_point_scope &operator=(const restart_point_scope &) = delete;
+    evaluator_record *ev;
+    restart_point *outer;
+};
+
 long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
     bool top = ev->running == 0;
     if (!savewarns) session_st().top_level_counter++;
@@ -172,13 +188,12 @@ long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
         session_st().task_number++;
         S_eval_time(nullptr, nullptr);
     }
-    restart_point *outer = ev->task_restart;
     long frame = ev->cur_frame;
     s_object *value = nullptr;
     if (top) {
         session_st().marker_task = session_st().task_number;
-        ev->task_restart = reinterpret_cast<restart_point *>(&session_st().marker_task);
         try {
+            restart_point_scope restart(ev, reinterpret_cast<restart_point *>(&session_st().marker_task));
             try {
                 eval_init(ev);
                 if (ev->cur_frame != 1) set_frame(1, ev);
@@ -193,7 +208,6 @@ long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
                 no_memory(ev);
             }
         } catch (const s_restart_exception &e) {
-            ev->task_restart = outer;
             long code = e.code ? e.code : 1;
             eval_close(code, ev);
             S_log_eval_time(session_st().task_number, "failed");
@@ -204,7 +218,6 @@ long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
             end_session_if_signalled(ev);
             return code;
         }
-        ev->task_restart = outer;
         S_log_eval_time(session_st().task_number, "succeeded");
         end_session_if_signalled(ev);
     } else {
@@ -229,7 +242,6 @@ long do_task(s_object *expression, evaluator_record *ev) { return run_task(expre
 long do_task_savewarns(s_object *expression, evaluator_record *ev) { return run_task(expression, true, ev); }
 
 void set_wrapup(int on) { session_st().wrapup = on ? 1 : 0; }
-int in_wrapup() { return session_st().wrapup; }
 long task_count() { return session_st().task_number; }
 
 extern "C" S_EXPORT long S_get_top_level_counter(void) { return session_st().top_level_counter; }
@@ -329,6 +341,9 @@ void eval_close(long code, evaluator_record *ev) {
 
 // ---- the default program and auto-printing ------------------------------------------------
 
+namespace {
+
+// The modes of expressions that are never shown.
 bool never_shown_mode(long mode) {
     switch (mode) {
         case TOK_EQ_ASSIGN:
@@ -345,6 +360,10 @@ bool never_shown_mode(long mode) {
     }
 }
 
+}  // namespace
+
+namespace {
+
 s_object *do_default_pgm(s_object *source, evaluator_record *ev) {
     make_cached_objects(ev);
     session_st().parse_args->value.tree[0] = source ? source : session_st().empty_source;
@@ -354,6 +373,8 @@ s_object *do_default_pgm(s_object *source, evaluator_record *ev) {
     if (parsed) set_in_frame(1, parsed, name_of(".Last.expr", ev), ev);
     return do_standard_eval(parsed, ev);
 }
+
+}  // namespace
 
 int DoLastValueAndShouldShow(int kind, long mode, s_object *value, evaluator_record *ev) {
     if (never_shown_mode(mode)) return 0;
@@ -367,6 +388,8 @@ int DoLastValueAndShouldShow(int kind, long mode, s_object *value, evaluator_rec
     return flag && true_first(flag) ? shown : 0;
 }
 
+namespace {
+
 s_object *DoShouldShow(int how, s_object *expression, s_object *call, evaluator_record *ev) {
     if (how == 1) {
         s_object *fresh = build_call("show", &expression, nullptr, 1, ev);
@@ -378,6 +401,10 @@ s_object *DoShouldShow(int how, s_object *expression, s_object *call, evaluator_
     }
     return Eval(call, ev->cur_frame, ev);
 }
+
+}  // namespace
+
+namespace {
 
 s_object *do_standard_eval(s_object *expression, evaluator_record *ev) {
     make_cached_objects(ev);
@@ -404,6 +431,8 @@ s_object *do_standard_eval(s_object *expression, evaluator_record *ev) {
     if (previous != 1 && previous >= 1 && previous <= frames_in_use(ev)) set_frame(previous, ev);
     return S_void;
 }
+
+}  // namespace
 
 s_object *do_sub_eval(s_object *expression, long frame, evaluator_record *ev) {
     make_cached_objects(ev);

@@ -135,6 +135,4 @@ S_newio_stream *new_message_stream(evaluator_record *ev) {
     return ev->error_message_stream;
 }
 
-evaluator_record *get_current_evaluator() { return &session_st().main_record; }
-
 extern "C" S_EXPORT evaluator_record *Kelb_GetCurrentEvaluator(void) { return S_evaluator; }

@@ -22,8 +22,6 @@ void free_thread_evaluator(evaluator_record *ev);
 // Closes the current error_message_stream (unless it is standard error) and
 // opens a new temporary file in its place.
 S_newio_stream *new_message_stream(evaluator_record *ev);
-// The main record (not S_evaluator, which may designate another thread).
-evaluator_record *get_current_evaluator();
 
 extern "C" {
 S_EXPORT evaluator_record *Kelb_GetCurrentEvaluator(void);
