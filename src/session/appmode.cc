@@ -229,18 +229,20 @@ S_EXPORT s_object *s_get_version(s_object *full) {
 }
 
 S_EXPORT void S_control_floating_point(unsigned *new_word, unsigned *mask) {
+    session_state &st = session_st();
     if (!new_word) return;
     unsigned m = mask ? *mask : 0;
-    session_st().control_word = (session_st().control_word & ~m) | (*new_word & m);
-    apply_exception_masks(session_st().control_word);
-    *new_word = session_st().control_word;
+    st.control_word = (st.control_word & ~m) | (*new_word & m);
+    apply_exception_masks(st.control_word);
+    *new_word = st.control_word;
 }
 
 S_EXPORT int S_init_floating_point(void) {
-    bool changed = session_st().control_word != S_FP_CONTROL_WORD || fegetexcept() != 0;
+    session_state &st = session_st();
+    bool changed = st.control_word != S_FP_CONTROL_WORD || fegetexcept() != 0;
     if (!changed) return 0;
-    session_st().control_word = S_FP_CONTROL_WORD;
-    apply_exception_masks(session_st().control_word);
+    st.control_word = S_FP_CONTROL_WORD;
+    apply_exception_masks(st.control_word);
     return 1;
 }
 

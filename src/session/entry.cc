@@ -284,9 +284,10 @@ S_EXPORT int QvWin32Init(int argc, char **argv, const char *const *libraries) {
 }
 
 S_EXPORT int KelbWin32(int argc, char **argv, const char *const *libraries) {
-    if (session_st().entry_started) return 0;
-    session_st().entry_started = 1;
-    session_st().start_directory = current_directory();
+    session_state &st = session_st();
+    if (st.entry_started) return 0;
+    st.entry_started = 1;
+    st.start_directory = current_directory();
     take_failures_from_reload(argc, argv);
     S_newio_initialize();
     int r = QvWin32Init(argc, argv, libraries);
@@ -302,7 +303,7 @@ S_EXPORT int KelbWin32(int argc, char **argv, const char *const *libraries) {
             S_prepare_to_start();
             connected = true;
         }
-        std::string file = full_path(argv[++i], session_st().start_directory);
+        std::string file = full_path(argv[++i], st.start_directory);
         set_reload_deferred(true);
         QvSource(file.c_str());
         reload_between_files(argc, argv, i + 1);
@@ -312,7 +313,7 @@ S_EXPORT int KelbWin32(int argc, char **argv, const char *const *libraries) {
     QvMain(argc, argv);
     S_prepare_to_start();
     evaluator_record *ev = S_evaluator;
-    if (session_st().event_loop_flag && ev && stdin_has_descriptor(ev))
+    if (st.event_loop_flag && ev && stdin_has_descriptor(ev))
         for (;;) next_event(ev);
     return r;
 }
@@ -324,18 +325,19 @@ S_EXPORT int Kelb(int argc, char **argv, const char *const *libraries) {
 // ---- session start-up ---------------------------------------------------------------------
 
 S_EXPORT void QvMain(int argc, char **argv) {
+    session_state &st = session_st();
     S_init(argc, argv);
     evaluator_record *ev = S_evaluator;
     open_working_data(false, ev);
     set_prompt_mode(PROMPT_PROMPTED, ev);
     S_newio_fflush(ev->stdout_stream);
     S_newio_fflush(ev->stderr_stream);
-    if (!session_st().audit_flag) SetAuditLevel(-1);
-    do_first(&session_st().command_line, ev);
+    if (!st.audit_flag) SetAuditLevel(-1);
+    do_first(&st.command_line, ev);
     setup_standard_events(ev);
     if (ev->running) eval_close(0, ev);
     set_prompt_mode(PROMPT_READY, ev);
-    if (stdin_has_descriptor(ev) && session_st().event_loop_flag && ev->stdin_connection)
+    if (stdin_has_descriptor(ev) && st.event_loop_flag && ev->stdin_connection)
         prompt_for_lex(ev->stdin_connection, ev);
 }
 

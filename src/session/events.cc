@@ -38,13 +38,15 @@
 namespace {
 
 void push_task(s_connection *connection, const session_monitor *entry) {
-    session_st().task_stack = new session_task_record{connection, entry, ++session_st().task_sequence, session_st().task_stack};
+    session_state &st = session_st();
+    st.task_stack = new session_task_record{connection, entry, ++st.task_sequence, st.task_stack};
 }
 
 void pop_task() {
-    if (!session_st().task_stack) return;
-    session_task_record *t = session_st().task_stack;
-    session_st().task_stack = t->next;
+    session_state &st = session_st();
+    if (!st.task_stack) return;
+    session_task_record *t = st.task_stack;
+    st.task_stack = t->next;
     delete t;
 }
 
@@ -63,9 +65,10 @@ struct serving_scope {
 };
 
 void ensure_mask() {
-    if (!session_st().mask_ready) {
-        FD_ZERO(&session_st().read_mask);
-        session_st().mask_ready = true;
+    session_state &st = session_st();
+    if (!st.mask_ready) {
+        FD_ZERO(&st.read_mask);
+        st.mask_ready = true;
     }
 }
 
@@ -86,9 +89,10 @@ bool buffered(const session_reader &r) {
 }
 
 void recompute_highest() {
-    session_st().highest_fd = 1;
-    for (const session_reader &r : session_st().readers)
-        if (r.fd >= 0 && r.fd + 1 > session_st().highest_fd) session_st().highest_fd = r.fd + 1;
+    session_state &st = session_st();
+    st.highest_fd = 1;
+    for (const session_reader &r : st.readers)
+        if (r.fd >= 0 && r.fd + 1 > st.highest_fd) st.highest_fd = r.fd + 1;
 }
 
 void no_more_events_check() {
@@ -96,34 +100,37 @@ void no_more_events_check() {
 }
 
 s_object *drop_reader_at(size_t i, evaluator_record *ev) {
-    session_reader r = session_st().readers[i];
+    session_state &st = session_st();
+    session_reader r = st.readers[i];
     if (r.function) decr_ref_count(r.function, 1, nullptr, ev);
-    session_st().readers.erase(session_st().readers.begin() + static_cast<long>(i));
+    st.readers.erase(st.readers.begin() + static_cast<long>(i));
     if (r.fd >= 0) {
         ensure_mask();
         bool shared = false;
-        for (const session_reader &o : session_st().readers) shared = shared || o.fd == r.fd;
-        if (!shared) FD_CLR(r.fd, &session_st().read_mask);
+        for (const session_reader &o : st.readers) shared = shared || o.fd == r.fd;
+        if (!shared) FD_CLR(r.fd, &st.read_mask);
     }
     recompute_highest();
-    if (session_st().last_served >= static_cast<long>(session_st().readers.size())) session_st().last_served = -1;
+    if (st.last_served >= static_cast<long>(st.readers.size())) st.last_served = -1;
     no_more_events_check();
     return r.end ? r.end : blt_in_NULL;
 }
 
 long clock_ms(evaluator_record *ev) {
+    session_state &st = session_st();
     long now = QvTimes(nullptr);
-    if (session_st().last_clock == 0 && !session_st().monitors.empty())
+    if (st.last_clock == 0 && !st.monitors.empty())
         s_warning(ev, "internal botch: clock should have been set before any monitors");
-    session_st().last_clock = now;
+    st.last_clock = now;
     return now;
 }
 
 void note_monitors() { session_st().monitors_waiting = !session_st().monitors.empty(); }
 
 void insert_monitor(const session_monitor &m) {
-    auto it = std::find_if(session_st().monitors.begin(), session_st().monitors.end(), [&](const session_monitor &o) { return o.due >= m.due; });
-    session_st().monitors.insert(it, m);
+    session_state &st = session_st();
+    auto it = std::find_if(st.monitors.begin(), st.monitors.end(), [&](const session_monitor &o) { return o.due >= m.due; });
+    st.monitors.insert(it, m);
     note_monitors();
 }
 
@@ -135,11 +142,12 @@ void run_end_expression(s_object *end, evaluator_record *ev) {
 // The serial is the one saved before the task, since the end of every task
 // clears the running one.
 void end_running_monitor(long serial, evaluator_record *ev) {
-    session_st().running_serial = -1;
-    auto it = std::find_if(session_st().monitors.begin(), session_st().monitors.end(), [&](const session_monitor &m) { return m.serial == serial; });
-    if (it == session_st().monitors.end() || it->due != 0) return;
+    session_state &st = session_st();
+    st.running_serial = -1;
+    auto it = std::find_if(st.monitors.begin(), st.monitors.end(), [&](const session_monitor &m) { return m.serial == serial; });
+    if (it == st.monitors.end() || it->due != 0) return;
     s_object *end = it->end;
-    session_st().monitors.erase(it);
+    st.monitors.erase(it);
     note_monitors();
     run_end_expression(end, ev);
     no_more_events_check();
@@ -177,11 +185,12 @@ int s_select(int, fd_set *read_mask_in, fd_set *, fd_set *, struct timeval *time
 }
 
 void run_reader(long index, evaluator_record *ev) {
-    if (index < 0 || index >= static_cast<long>(session_st().readers.size())) return;
-    session_reader r = session_st().readers[static_cast<size_t>(index)];
-    session_st().current_fd = r.fd;
-    session_st().last_served = index;
-    session_st().served_once = false;
+    session_state &st = session_st();
+    if (index < 0 || index >= static_cast<long>(st.readers.size())) return;
+    session_reader r = st.readers[static_cast<size_t>(index)];
+    st.current_fd = r.fd;
+    st.last_served = index;
+    st.served_once = false;
     serving_scope scope(r.connection);
     if (r.connection && (r.connection->open_flags & CON_NONBLOCK)) con_get_all(r.connection, 0, ev);
     do_reader_task(r.function, r.connection, r.argument, ev);
@@ -189,25 +198,26 @@ void run_reader(long index, evaluator_record *ev) {
 }
 
 int check_event_body(struct timeval *timeout, evaluator_record *ev) {
+    session_state &st = session_st();
     if (check_monitor(ev)) {
-        session_st().loop_errors = 20;
+        st.loop_errors = 20;
         return 1;
     }
-    if (session_st().current_serving) return 0;
+    if (st.current_serving) return 0;
     ensure_mask();
     bool any_buffered = false;
-    size_t n = session_st().readers.size();
+    size_t n = st.readers.size();
     for (size_t k = 0; k < n; k++) {
-        size_t i = (static_cast<size_t>(session_st().last_served + 1) + k) % n;
-        session_reader &r = session_st().readers[i];
+        size_t i = (static_cast<size_t>(st.last_served + 1) + k) % n;
+        session_reader &r = st.readers[i];
         if (buffered(r)) any_buffered = true;
         if (r.connection && r.connection->state == CON_STATE_WRITE && !ok_for_read(r.connection, 0, 0, ev))
             con_err(r.connection, "task reader no longer readable");
     }
-    fd_set mask = session_st().read_mask;
+    fd_set mask = st.read_mask;
     timeval zero = {0, 0};
     timeval t = timeout && !any_buffered ? *timeout : zero;
-    int ready = s_select(session_st().highest_fd, &mask, nullptr, nullptr, &t);
+    int ready = s_select(st.highest_fd, &mask, nullptr, nullptr, &t);
     if (pending_signal) {
         process_signal(ev);
         return 1;
@@ -218,15 +228,15 @@ int check_event_body(struct timeval *timeout, evaluator_record *ev) {
         s_error(ev, "Problem in testing for input ready: %s", std::strerror(errno));
     }
     long found = -1;
-    n = session_st().readers.size();
+    n = st.readers.size();
     for (size_t k = 0; k < n && found < 0; k++) {
-        size_t i = (static_cast<size_t>(session_st().last_served + 1) + k) % n;
-        const session_reader &r = session_st().readers[i];
+        size_t i = (static_cast<size_t>(st.last_served + 1) + k) % n;
+        const session_reader &r = st.readers[i];
         if (buffered(r) || (ready > 0 && r.fd >= 0 && FD_ISSET(r.fd, &mask))) found = static_cast<long>(i);
     }
     if (found < 0) s_error(ev, "internal botch in stored reader files");
     run_reader(found, ev);
-    session_st().loop_errors = 20;
+    st.loop_errors = 20;
     return 1;
 }
 
@@ -252,17 +262,18 @@ long next_event(evaluator_record *ev) {
 }
 
 int input_waiting(int fd, int wait, evaluator_record *ev) {
+    session_state &st = session_st();
     if (fd < 0) return 1;
-    if (session_st().current_serving && fd == session_st().current_fd && !session_st().served_once) {
-        session_st().served_once = true;
+    if (st.current_serving && fd == st.current_fd && !st.served_once) {
+        st.served_once = true;
         return 1;
     }
-    if (fd + 1 > session_st().highest_fd) session_st().highest_fd = fd + 1;
+    if (fd + 1 > st.highest_fd) st.highest_fd = fd + 1;
     for (;;) {
         fd_set mask;
         FD_ZERO(&mask);
         FD_SET(fd, &mask);
-        timeval t = session_st().event_timeout;
+        timeval t = st.event_timeout;
         int n = s_select(fd + 1, &mask, nullptr, nullptr, &t);
         if (pending_signal) {
             process_signal(ev);
@@ -272,25 +283,27 @@ int input_waiting(int fd, int wait, evaluator_record *ev) {
         if (n > 0) return n;
         check_monitor(ev);
         if (!wait) return 0;
-        if (!ev->running || session_st().sub_event) continue;
+        if (!ev->running || st.sub_event) continue;
         return 0;
     }
 }
 
 void set_event_timeout(double *t, evaluator_record *ev) {
+    session_state &st = session_st();
     if (!t) return;
     double value = *t;
     if (value < 0) s_error(ev, "event timeout negative (%g)", value);
-    *t = session_st().event_timeout.tv_sec + session_st().event_timeout.tv_usec / 1e6;
+    *t = st.event_timeout.tv_sec + st.event_timeout.tv_usec / 1e6;
     long micro = static_cast<long>(value);
-    session_st().event_timeout.tv_sec = micro / 1000000;
-    session_st().event_timeout.tv_usec = micro % 1000000;
+    st.event_timeout.tv_sec = micro / 1000000;
+    st.event_timeout.tv_usec = micro % 1000000;
 }
 
 void clear_events() {
-    session_st().current_fd = -1;
-    session_st().current_serving = false;
-    session_st().running_serial = -1;
+    session_state &st = session_st();
+    st.current_fd = -1;
+    st.current_serving = false;
+    st.running_serial = -1;
 }
 
 int standard_events_set() { return session_st().standard_events; }
@@ -348,10 +361,11 @@ int is_task_reader(int tag) {
 }
 
 s_object *drop_reader(int tag, evaluator_record *ev) {
-    if (session_st().readers.empty()) return nullptr;
-    if (tag == -1) return drop_reader_at(session_st().readers.size() - 1, ev);
-    for (size_t k = session_st().readers.size(); k-- > 0;)
-        if (session_st().readers[k].connection && session_st().readers[k].connection->read_tag == tag) return drop_reader_at(k, ev);
+    session_state &st = session_st();
+    if (st.readers.empty()) return nullptr;
+    if (tag == -1) return drop_reader_at(st.readers.size() - 1, ev);
+    for (size_t k = st.readers.size(); k-- > 0;)
+        if (st.readers[k].connection && st.readers[k].connection->read_tag == tag) return drop_reader_at(k, ev);
     return nullptr;
 }
 
@@ -455,15 +469,16 @@ void reload_monitor(long due, s_object *call, s_object *end, evaluator_record *e
 }
 
 int check_monitor_due(evaluator_record *ev) {
-    if (session_st().running_serial != -1) return 0;
-    if (session_st().current_serving && !session_st().sub_event) return 0;
-    if (session_st().monitors.empty()) return 0;
+    session_state &st = session_st();
+    if (st.running_serial != -1) return 0;
+    if (st.current_serving && !st.sub_event) return 0;
+    if (st.monitors.empty()) return 0;
     long now = clock_ms(ev);
-    session_monitor &first = session_st().monitors.front();
-    if (first.due > now || first.serial == session_st().running_serial) return 0;
+    session_monitor &first = st.monitors.front();
+    if (first.due > now || first.serial == st.running_serial) return 0;
     first.due = 0;
     long serial = first.serial;
-    session_st().running_serial = serial;
+    st.running_serial = serial;
     s_object *call = first.call;
     push_task(nullptr, &first);
     struct pop_guard {
@@ -495,40 +510,42 @@ S_EXPORT s_object *s_set_monitor(s_object *wait, s_object *function, s_object *e
 }
 
 S_EXPORT s_object *s_reset_monitor(s_object *wait) {
+    session_state &st = session_st();
     evaluator_record *ev = S_evaluator;
-    auto it = std::find_if(session_st().monitors.begin(), session_st().monitors.end(),
-                           [&](const session_monitor &m) { return m.serial == session_st().running_serial && m.due == 0; });
-    if (session_st().running_serial == -1 || it == session_st().monitors.end()) s_error(ev, "No valid monitor to reset");
+    auto it = std::find_if(st.monitors.begin(), st.monitors.end(),
+                           [&](const session_monitor &m) { return m.serial == st.running_serial && m.due == 0; });
+    if (st.running_serial == -1 || it == st.monitors.end()) s_error(ev, "No valid monitor to reset");
     session_monitor m = *it;
     double seconds = seconds_of(wait && wait->length > 0 ? wait : m.wait, ev);
-    session_st().monitors.erase(it);
+    st.monitors.erase(it);
     m.due = get_monitor_time(seconds, ev);
     insert_monitor(m);
     return blt_in_TRUE;
 }
 
 S_EXPORT s_object *s_drop_monitor(s_object *id) {
+    session_state &st = session_st();
     evaluator_record *ev = S_evaluator;
     long serial = int_arg(id);
     if (serial > 0) {
-        for (size_t k = session_st().monitors.size(); k-- > 0;) {
-            if (session_st().monitors[k].serial != serial) continue;
-            s_object *end = session_st().monitors[k].end;
-            session_st().monitors.erase(session_st().monitors.begin() + static_cast<long>(k));
+        for (size_t k = st.monitors.size(); k-- > 0;) {
+            if (st.monitors[k].serial != serial) continue;
+            s_object *end = st.monitors[k].end;
+            st.monitors.erase(st.monitors.begin() + static_cast<long>(k));
             note_monitors();
             run_end_expression(end, ev);
             return blt_in_TRUE;
         }
         return blt_in_FALSE;
     }
-    long count = static_cast<long>(session_st().monitors.size());
-    while (!session_st().monitors.empty()) {
-        s_object *end = session_st().monitors.front().end;
-        session_st().monitors.erase(session_st().monitors.begin());
+    long count = static_cast<long>(st.monitors.size());
+    while (!st.monitors.empty()) {
+        s_object *end = st.monitors.front().end;
+        st.monitors.erase(st.monitors.begin());
         note_monitors();
         run_end_expression(end, ev);
     }
-    session_st().running_serial = -1;
+    st.running_serial = -1;
     no_more_events_check();
     return integer(count, ev);
 }
@@ -584,15 +601,16 @@ S_EXPORT s_object *s_no_quit(s_object *value) {
 // ---- clean-up and services --------------------------------------------------------------
 
 void alloc_readersCleanup() {
-    session_st().readers.clear();
-    session_st().readers.shrink_to_fit();
-    session_st().mask_ready = false;
-    session_st().highest_fd = 1;
-    session_st().last_served = -1;
-    session_st().monitors.clear();
+    session_state &st = session_st();
+    st.readers.clear();
+    st.readers.shrink_to_fit();
+    st.mask_ready = false;
+    st.highest_fd = 1;
+    st.last_served = -1;
+    st.monitors.clear();
     note_monitors();
-    session_st().running_serial = -1;
-    session_st().standard_events = 0;
+    st.running_serial = -1;
+    st.standard_events = 0;
 }
 
 void push_taskCleanup() {

@@ -283,13 +283,14 @@ bool check(bool ok, const char *format, const char *path) {
 }  // namespace
 
 const char *reload_data_from(const char *path, evaluator_record *ev) {
-    session_st().reload_failed.clear();
+    session_state &st = session_st();
+    st.reload_failed.clear();
     if (!open_db_file(path, "rb", ev)) {
         char text[600];
         std::snprintf(text, sizeof text, "S invoked with a reload file, \"%s\", that can't be read: %s",
                       path, s_strerror(errno));
-        session_st().reload_failed = text;
-        return session_st().reload_failed.c_str();
+        st.reload_failed = text;
+        return st.reload_failed.c_str();
     }
     s_object *got[RELOAD_COUNT] = {};
     {
@@ -317,8 +318,8 @@ const char *reload_data_from(const char *path, evaluator_record *ev) {
                      "internal error: bad dump of sink files list on reload file \"%s\"", path);
     ok = ok && check(got[7] && got[7]->mode == S_MODE_LIST,
                      "internal error: bad dump of task files list on reload file \"%s\"", path);
-    if (!ok) return session_st().reload_failed.c_str();
-    for (int i = 0; i < RELOAD_COUNT; i++) session_st().reload_kept[i] = got[i];
+    if (!ok) return st.reload_failed.c_str();
+    for (int i = 0; i < RELOAD_COUNT; i++) st.reload_kept[i] = got[i];
     // The database layer rebuilds the databases and the search list from these.
     db_reload_info info = {got[RELOAD_CODES], got[RELOAD_DB_IDS],     got[RELOAD_NAMES],
                            got[RELOAD_DB_OBJECTS], got[RELOAD_DB_INDEX], got[RELOAD_DB_INDEX]->length / 2 - 1};

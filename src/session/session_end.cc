@@ -123,28 +123,29 @@ void do_first(command_args *args, evaluator_record *ev) {
 namespace {
 
 void set_init_swork(evaluator_record *ev) {
+    session_state &st = session_st();
     bool fresh = false;
     long db = working_db(ev);
     db_record *record = db >= 0 ? db_at(db) : nullptr;
     if (record && record->kind == DB_DIRECTORY && record->path && *record->path) {
-        session_st().swork = record->path;
-        session_st().swork_set = true;
+        st.swork = record->path;
+        st.swork_set = true;
         fresh = true;
     }
-    if (session_st().swork_set && !session_st().swork.empty() && QvAccess(session_st().swork.c_str(), 0) == 0) {
+    if (st.swork_set && !st.swork.empty() && QvAccess(st.swork.c_str(), 0) == 0) {
         if (fresh) new_message_stream(ev);
         return;
     }
     const char *tmp = nonempty_env("S_TMPDIR");
     const char *shown = tmp ? tmp : "$S_TMPDIR";
-    if (session_st().swork_set && !session_st().swork.empty())
-        s_warning(ev, "must use \"%s\" instead of \"%s\" for writing files: %s", shown, session_st().swork.c_str(),
+    if (st.swork_set && !st.swork.empty())
+        s_warning(ev, "must use \"%s\" instead of \"%s\" for writing files: %s", shown, st.swork.c_str(),
                   std::strerror(errno));
     else
         s_warning(ev, "no working data defined (!); using \"%s\" for output", shown);
     if (!tmp) S_terminate("$S_TMPDIR is not defined -- old Vexal script?");
-    session_st().swork = tmp;
-    session_st().swork_set = true;
+    st.swork = tmp;
+    st.swork_set = true;
     new_message_stream(ev);
 }
 
@@ -182,9 +183,10 @@ int exit_status_of(long status) {
 }
 
 void quit_session(int status, evaluator_record *ev) {
+    session_state &st = session_st();
     bool returns = status == 999;
     long code = status < 0 ? stop_code : status;
-    if (!ev || s_init_state == 0 || session_st().quitting) {
+    if (!ev || s_init_state == 0 || st.quitting) {
         // Before start-up has finished there is nothing to wind up.
         std::fflush(nullptr);
         if (S_newio_stderr) S_newio_fflush(S_newio_stderr);
@@ -192,7 +194,7 @@ void quit_session(int status, evaluator_record *ev) {
         if (returns) return;
         std::exit(exit_status_of(code));
     }
-    session_st().quitting = true;
+    st.quitting = true;
     set_wrapup(1);
     if (!ev->running) eval_init(ev);
 
@@ -246,7 +248,7 @@ void quit_session(int status, evaluator_record *ev) {
     S_newio_fflush(ev->stdout_stream ? ev->stdout_stream : S_newio_stdout);
     S_newio_fflush(err_stream(ev));
     SCleanup();
-    session_st().quitting = false;
+    st.quitting = false;
     if (returns) return;
     std::fflush(nullptr);
     std::exit(exit_status_of(code));

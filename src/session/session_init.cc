@@ -195,6 +195,7 @@ int32_t logical_option(s_object *value, evaluator_record *ev) { return logical_v
 int32_t number_option(s_object *value, evaluator_record *ev) { return long_value(value, nullptr, ev); }
 
 void apply_option(const char *name, s_object *value, evaluator_record *ev) {
+    session_state &st = session_st();
     options_record *o = ev->options;
     auto is = [&](const char *n) { return std::strcmp(name, n) == 0; };
     switch (name[0]) {
@@ -222,9 +223,9 @@ void apply_option(const char *name, s_object *value, evaluator_record *ev) {
                 }
             } else if (is("error")) {
                 o->error = value && value->length > 0 ? 1 : 0;
-                session_st().error_option_line.clear();
+                st.error_option_line.clear();
                 if (o->error && is_ui_app("v+gui") && error_hooks()->deparse_call)
-                    if (const char *t = error_hooks()->deparse_call(value, 1, ev)) session_st().error_option_line = t;
+                    if (const char *t = error_hooks()->deparse_call(value, 1, ev)) st.error_option_line = t;
             } else if (is("expressions")) {
                 int32_t n = number_option(value, ev);
                 if (n < 64)
@@ -258,7 +259,7 @@ void apply_option(const char *name, s_object *value, evaluator_record *ev) {
                                     ? value->value.String[0]
                                     : nullptr;
                 o->keep = t && std::strcmp(t, "function") == 0 ? 301 : t && std::strcmp(t, "any") == 0 ? 11 : 0;
-                session_st().keep_option_text = value && value->length > 0 ? (t ? t : "") : "NULL";
+                st.keep_option_text = value && value->length > 0 ? (t ? t : "") : "NULL";
             }
             break;
         case 'l':
@@ -294,7 +295,7 @@ void apply_option(const char *name, s_object *value, evaluator_record *ev) {
             break;
         case 's':
             if (is("scrap")) {
-                if (session_st().scrap_from_env) {
+                if (st.scrap_from_env) {
                     s_warning(ev, "S_SCRAP is set, so leaving options(scrap) at %ld", static_cast<long>(o->scrap));
                 } else {
                     o->scrap = number_option(value, ev);
@@ -335,6 +336,7 @@ s_object *page_value(const char *name, s_object *value, evaluator_record *ev) {
 }  // namespace
 
 void set_options_list(s_object *list, evaluator_record *ev) {
+    session_state &st = session_st();
     if (!list || list->mode == S_MODE_NULL) return;
     long n = list->length;
     if (n == 0) return;
@@ -343,8 +345,8 @@ void set_options_list(s_object *list, evaluator_record *ev) {
         if (!v || !v->name || !*v->name) s_error(ev, "no options names supplied");
     }
     bool temporary = list->frame == nullptr;
-    session_st().error_option_line.clear();
-    session_st().keep_option_text.clear();
+    st.error_option_line.clear();
+    st.keep_option_text.clear();
     bool had_error = false, had_keep = false;
     for (long i = 0; i < n; i++) {
         s_object *v = list->value.tree[i];
@@ -365,8 +367,8 @@ void set_options_list(s_object *list, evaluator_record *ev) {
         apply_option(name, v, ev);
     }
     if (is_ui_app("v+gui")) {
-        const char *texts[2] = {had_error ? session_st().error_option_line.c_str() : nullptr,
-                                had_keep ? session_st().keep_option_text.c_str() : nullptr};
+        const char *texts[2] = {had_error ? st.error_option_line.c_str() : nullptr,
+                                had_keep ? st.keep_option_text.c_str() : nullptr};
         S_SendClientMessageVargs(CLIENT_OPTIONS_CHANGED, 3, reinterpret_cast<intptr_t>(ev->options),
                                  reinterpret_cast<intptr_t>(list), reinterpret_cast<intptr_t>(texts));
     }

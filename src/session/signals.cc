@@ -144,15 +144,16 @@ void signal_init() {
 }
 
 void signal_initCleanup() {
+    session_state &st = session_st();
     for (int i = 0; i < saved_disposition_count; i++)
         sigaction(saved_dispositions[i].native, &saved_dispositions[i].old, nullptr);
     saved_disposition_count = 0;
     pending_signal = 0;
     signal_count = 0;
     term_signals = 0;
-    session_st().term_task = -1;
-    session_st().term_in_task = 0;
-    session_st().end_signal = 0;
+    st.term_task = -1;
+    st.term_in_task = 0;
+    st.end_signal = 0;
 }
 
 const char *signal_message(int native) {
@@ -200,14 +201,15 @@ void silence_standard_output() {
 // idle or when it is the second in one task; a SIGPIPE when it is standard
 // output that is gone.
 bool ends_session(int s, evaluator_record *ev) {
+    session_state &st = session_st();
     bool end = false;
     if (s == SIGTERM) {
         long n = term_signals > 0 ? term_signals : 1;
         term_signals = 0;
         long task = task_count();
-        if (ev->running && session_st().term_task == task) n += session_st().term_in_task;
-        session_st().term_task = task;
-        session_st().term_in_task = n;
+        if (ev->running && st.term_task == task) n += st.term_in_task;
+        st.term_task = task;
+        st.term_in_task = n;
         end = !ev->running || n >= 2;
     } else if (s == SIGPIPE && standard_output_gone()) {
         silence_standard_output();
@@ -215,7 +217,7 @@ bool ends_session(int s, evaluator_record *ev) {
     }
     if (!end) return false;
     if (!ev->running) end_session_for_signal(s, ev);
-    session_st().end_signal = s;
+    st.end_signal = s;
     ev->restart_frame = 0;  // the task itself must end, not a frame inside it
     return true;
 }

@@ -85,23 +85,24 @@ s_object *show_of_last_value(evaluator_record *ev) {
 }
 
 void make_cached_objects(evaluator_record *ev) {
-    if (session_st().parse_call) return;
+    session_state &st = session_st();
+    if (st.parse_call) return;
     scoped_alloc_frame in_constants(-2, ev);
-    session_st().empty_source = alcvec(S_MODE_CHAR, 1, ev);
-    session_st().empty_source->value.String[0] = c_s_cpy("", ev);
-    permanent(session_st().empty_source, ev);
-    session_st().parse_call = permanent(build_call("parse", nullptr, nullptr, 0, ev), ev);
-    session_st().parse_args = alcvec(S_MODE_LIST, 5, ev);
+    st.empty_source = alcvec(S_MODE_CHAR, 1, ev);
+    st.empty_source->value.String[0] = c_s_cpy("", ev);
+    permanent(st.empty_source, ev);
+    st.parse_call = permanent(build_call("parse", nullptr, nullptr, 0, ev), ev);
+    st.parse_args = alcvec(S_MODE_LIST, 5, ev);
     s_object *one = alcvec(S_MODE_INT, 1, ev);
     one->value.Long[0] = 1;
-    session_st().parse_args->value.tree[0] = session_st().empty_source;
-    session_st().parse_args->value.tree[1] = one;
-    session_st().parse_args->value.tree[2] = blt_in_NULL;
-    session_st().parse_args->value.tree[3] = blt_in_FALSE;
-    session_st().parse_args->value.tree[4] = blt_in_FALSE;
-    permanent(session_st().parse_args, ev);
-    session_st().show_call = permanent(show_of_last_value(ev), ev);
-    session_st().sub_show_call = permanent(show_of_last_value(ev), ev);
+    st.parse_args->value.tree[0] = st.empty_source;
+    st.parse_args->value.tree[1] = one;
+    st.parse_args->value.tree[2] = blt_in_NULL;
+    st.parse_args->value.tree[3] = blt_in_FALSE;
+    st.parse_args->value.tree[4] = blt_in_FALSE;
+    permanent(st.parse_args, ev);
+    st.show_call = permanent(show_of_last_value(ev), ev);
+    st.sub_show_call = permanent(show_of_last_value(ev), ev);
 }
 
 long mode_of(s_object *x, evaluator_record *ev) {
@@ -182,18 +183,19 @@ struct restart_point_scope {
 };
 
 long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
+    session_state &st = session_st();
     bool top = ev->running == 0;
-    if (!savewarns) session_st().top_level_counter++;
+    if (!savewarns) st.top_level_counter++;
     if (top) {
-        session_st().task_number++;
+        st.task_number++;
         S_eval_time(nullptr, nullptr);
     }
     long frame = ev->cur_frame;
     s_object *value = nullptr;
     if (top) {
-        session_st().marker_task = session_st().task_number;
+        st.marker_task = st.task_number;
         try {
-            restart_point_scope restart(ev, reinterpret_cast<restart_point *>(&session_st().marker_task));
+            restart_point_scope restart(ev, reinterpret_cast<restart_point *>(&st.marker_task));
             try {
                 eval_init(ev);
                 if (ev->cur_frame != 1) set_frame(1, ev);
@@ -210,15 +212,15 @@ long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
         } catch (const s_restart_exception &e) {
             long code = e.code ? e.code : 1;
             eval_close(code, ev);
-            S_log_eval_time(session_st().task_number, "failed");
+            S_log_eval_time(st.task_number, "failed");
             long before = ev->errors_in_a_row--;
             if (before < 0) S_terminate("Too many errors in a row");
-            if (session_st().wrapup) S_terminate("Error in wrapup expression");
+            if (st.wrapup) S_terminate("Error in wrapup expression");
             check_names(ev);
             end_session_if_signalled(ev);
             return code;
         }
-        S_log_eval_time(session_st().task_number, "succeeded");
+        S_log_eval_time(st.task_number, "succeeded");
         end_session_if_signalled(ev);
     } else {
         if (ev->cur_frame != 1) set_frame(1, ev);
@@ -365,11 +367,12 @@ bool never_shown_mode(long mode) {
 namespace {
 
 s_object *do_default_pgm(s_object *source, evaluator_record *ev) {
+    session_state &st = session_st();
     make_cached_objects(ev);
-    session_st().parse_args->value.tree[0] = source ? source : session_st().empty_source;
+    st.parse_args->value.tree[0] = source ? source : st.empty_source;
     ev->internal_index = 0;
-    s_object *parsed = S_parse(session_st().parse_call, session_st().parse_args, ev);
-    session_st().parse_args->value.tree[0] = session_st().empty_source;
+    s_object *parsed = S_parse(st.parse_call, st.parse_args, ev);
+    st.parse_args->value.tree[0] = st.empty_source;
     if (parsed) set_in_frame(1, parsed, name_of(".Last.expr", ev), ev);
     return do_standard_eval(parsed, ev);
 }
@@ -508,6 +511,7 @@ long do_reader_task(s_object *function, s_connection *con, s_object *argument, e
 // ---- timing ----------------------------------------------------------------------------------
 
 void S_eval_time(double *cpu, double *elapsed) {
+    session_state &st = session_st();
     evaluator_record *ev = S_evaluator;
     s_object *t = S_clock(nullptr, nullptr, ev);
     if (!t || t->length < 3) {
@@ -519,10 +523,10 @@ void S_eval_time(double *cpu, double *elapsed) {
         return;
     }
     double c = t->value.Double[0] + t->value.Double[1], e = t->value.Double[2];
-    double dc = session_st().timing_first ? c : c - session_st().last_cpu, de = session_st().timing_first ? e : e - session_st().last_elapsed;
-    session_st().timing_first = false;
-    session_st().last_cpu = c;
-    session_st().last_elapsed = e;
+    double dc = st.timing_first ? c : c - st.last_cpu, de = st.timing_first ? e : e - st.last_elapsed;
+    st.timing_first = false;
+    st.last_cpu = c;
+    st.last_elapsed = e;
     if (cpu) *cpu = dc;
     if (elapsed) *elapsed = de;
 }
@@ -549,21 +553,22 @@ namespace {
 // The call doErrorAction(message, code), built once and filled before each
 // use; null when the library has no doErrorAction.
 s_object *error_action_call_for(const char *message, long code, evaluator_record *ev) {
+    session_state &st = session_st();
     if (!find_function(name_of("doErrorAction", ev), nullptr, nullptr, nullptr, ev)) return nullptr;
-    if (!session_st().error_action_call) {
+    if (!st.error_action_call) {
         scoped_alloc_frame in_constants(-2, ev);
         s_object *args[2] = {alcvec(S_MODE_CHAR, 1, ev), alcvec(S_MODE_INT, 1, ev)};
         args[0]->value.String[0] = c_s_cpy("", ev);
-        session_st().error_action_call = permanent(build_call("doErrorAction", args, nullptr, 2, ev), ev);
+        st.error_action_call = permanent(build_call("doErrorAction", args, nullptr, 2, ev), ev);
     }
     std::string text = message ? message : "";
     if (!text.empty() && text.back() == '\n') text.pop_back();
     {
         scoped_alloc_frame in_constants(-2, ev);
-        session_st().error_action_call->value.tree[1]->value.String[0] = c_s_cpy(text.c_str(), ev);
+        st.error_action_call->value.tree[1]->value.String[0] = c_s_cpy(text.c_str(), ev);
     }
-    session_st().error_action_call->value.tree[2]->value.Long[0] = static_cast<int32_t>(code);
-    return session_st().error_action_call;
+    st.error_action_call->value.tree[2]->value.Long[0] = static_cast<int32_t>(code);
+    return st.error_action_call;
 }
 
 void error_action(const char *message, long code, evaluator_record *ev) {
