@@ -114,3 +114,44 @@ int QvRunTool(const char *const *argv, const std::string *input, std::string *ou
     if (QvWaitpid(pid, &status, 0) < 0) return -1;
     return QvExitCode(status);
 }
+
+int QvGetSignalDisposition(int native, struct sigaction *old) { return ::sigaction(native, nullptr, old); }
+
+int QvDispositionIgnores(const struct sigaction *disposition) {
+    return !(disposition->sa_flags & SA_SIGINFO) && disposition->sa_handler == SIG_IGN ? 1 : 0;
+}
+
+int QvCatchSignal(int native, qv_signal_handler handler, int on_fault_stack) {
+    struct sigaction act {};
+    act.sa_sigaction = handler;
+    act.sa_flags = SA_SIGINFO | SA_RESTART | (on_fault_stack ? SA_ONSTACK : 0);
+    sigemptyset(&act.sa_mask);
+    return ::sigaction(native, &act, nullptr);
+}
+
+int QvIgnoreSignal(int native, struct sigaction *old) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    return ::sigaction(native, &ignore, old);
+}
+
+int QvRestoreSignal(int native, const struct sigaction *old) { return ::sigaction(native, old, nullptr); }
+
+int QvSetFaultStack(void *stack, size_t size) {
+    stack_t alt {};
+    alt.ss_sp = stack;
+    alt.ss_size = size;
+    return ::sigaltstack(&alt, nullptr);
+}
+
+void QvRaiseWithDefaultAction(int native) {
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    ::sigaction(native, &dfl, nullptr);
+    sigset_t mask;
+    sigemptyset(&mask);
+    sigaddset(&mask, native);
+    ::sigprocmask(SIG_UNBLOCK, &mask, nullptr);
+    ::raise(native);
+}

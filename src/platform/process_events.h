@@ -1,9 +1,11 @@
 // The process services of the session and the front end: descriptors and
 // terminals, the working directory, file modes and times, the host name,
-// exit statuses and the running of a tool without a shell.  Engine names
+// exit statuses, signal dispositions and the running of a tool without a
+// shell.  Engine names
 // over the native calls, with the native behaviour.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <fcntl.h>  // the open flags QvOpen and QvOpenWithMode take are the native ones
 #include <string>
@@ -52,3 +54,23 @@ int QvExitCode(int status);
 // tool that stays behind serving a selection cannot hold the caller).  The
 // exit code, or -1 when it could not be started or did not exit.
 int QvRunTool(const char *const *argv, const std::string *input, std::string *output);
+
+// ---- signal dispositions --------------------------------------------------------
+
+using qv_signal_handler = void (*)(int native, siginfo_t *info, void *context);
+// The signal's current disposition into *old; 0, or -1 with errno set.
+int QvGetSignalDisposition(int native, struct sigaction *old);
+// 1 when a disposition ignores its signal (as one inherited may).
+int QvDispositionIgnores(const struct sigaction *disposition);
+// Catches the signal with handler (given the signal's details; interrupted
+// calls restart), on the fault stack when on_fault_stack is set.
+int QvCatchSignal(int native, qv_signal_handler handler, int on_fault_stack);
+// Ignores the signal; its old disposition into *old.
+int QvIgnoreSignal(int native, struct sigaction *old);
+// Gives a signal back the disposition QvGetSignalDisposition read.
+int QvRestoreSignal(int native, const struct sigaction *old);
+// The stack the handlers marked on_fault_stack run on.
+int QvSetFaultStack(void *stack, size_t size);
+// Sends the process the signal with its default action and unblocked
+// (a core dump for SIGQUIT); returns only if the process survives it.
+void QvRaiseWithDefaultAction(int native);

@@ -64,17 +64,7 @@ void handler(int native, siginfo_t *info, void *) {
         if (S_newio_stderr) S_newio_fflush(S_newio_stderr);
         if (S_newio_stdout) S_newio_fflush(S_newio_stdout);
         evaluator_record *ev = S_evaluator;
-        if (ev && ev->options && ev->options->core_dump) {
-            struct sigaction dfl;
-            std::memset(&dfl, 0, sizeof dfl);
-            dfl.sa_handler = SIG_DFL;
-            sigaction(SIGQUIT, &dfl, nullptr);
-            sigset_t mask;
-            sigemptyset(&mask);
-            sigaddset(&mask, SIGQUIT);
-            sigprocmask(SIG_UNBLOCK, &mask, nullptr);
-            raise(SIGQUIT);
-        }
+        if (ev && ev->options && ev->options->core_dump) QvRaiseWithDefaultAction(SIGQUIT);
         QvExitNow(1);
     }
     catchall(native);
@@ -109,44 +99,31 @@ void signal_init() {
                             "or unset\n", java);
         }
     }
-    if (!fault_stack_set) {
-        stack_t alt;
-        std::memset(&alt, 0, sizeof alt);
-        alt.ss_sp = fault_stack;
-        alt.ss_size = sizeof fault_stack;
-        fault_stack_set = sigaltstack(&alt, nullptr) == 0;
-    }
+    if (!fault_stack_set) fault_stack_set = QvSetFaultStack(fault_stack, sizeof fault_stack) == 0;
     saved_disposition_count = 0;
     for (int i = 1; i < signal_rows; i++) {
         int native = signal_table[i].native;
         if (!native || native == SIGKILL) continue;
         struct sigaction old;
-        if (sigaction(native, nullptr, &old) != 0) continue;
-        bool inherited_ignore = !(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN;
+        if (QvGetSignalDisposition(native, &old) != 0) continue;
+        bool inherited_ignore = QvDispositionIgnores(&old);
         if (signal_table[i].action == SIG_ACT_CLIENT || inherited_ignore) {
             signal_table[i].action = SIG_ACT_IGNORE;  // no handler: the disposition stays as it is
             continue;
         }
-        struct sigaction act;
-        std::memset(&act, 0, sizeof act);
-        act.sa_sigaction = handler;
-        act.sa_flags = SA_SIGINFO | SA_RESTART | (is_fault(native) ? SA_ONSTACK : 0);
-        sigemptyset(&act.sa_mask);
-        if (sigaction(native, &act, nullptr) == 0) saved_dispositions[saved_disposition_count++] = {native, old};
+        if (QvCatchSignal(native, handler, is_fault(native)) == 0)
+            saved_dispositions[saved_disposition_count++] = {native, old};
     }
     // A file-size limit makes writes fail with EFBIG, which the writers
     // report like a full disk, instead of killing the process mid-write.
-    struct sigaction ignore, old;
-    std::memset(&ignore, 0, sizeof ignore);
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    if (sigaction(SIGXFSZ, &ignore, &old) == 0) saved_dispositions[saved_disposition_count++] = {SIGXFSZ, old};
+    struct sigaction old;
+    if (QvIgnoreSignal(SIGXFSZ, &old) == 0) saved_dispositions[saved_disposition_count++] = {SIGXFSZ, old};
 }
 
 void signal_initCleanup() {
     session_state &st = session_st();
     for (int i = 0; i < saved_disposition_count; i++)
-        sigaction(saved_dispositions[i].native, &saved_dispositions[i].old, nullptr);
+        QvRestoreSignal(saved_dispositions[i].native, &saved_dispositions[i].old);
     saved_disposition_count = 0;
     pending_signal = 0;
     signal_count = 0;
