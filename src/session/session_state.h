@@ -146,6 +146,7 @@ struct session_state {
     s_object *error_action_call = nullptr;  // doErrorAction(message, code)
 
     // ---- threads.cc ----
+    // The record is never dropped while main_record is S_evaluator.
     evaluator_record main_record;  // the main thread's evaluator
     bool main_made = false;        // its buffers and options are made
 
