@@ -5,7 +5,12 @@
 
 #include "core/engine.h"
 
+#include <string>
+
 struct frontend_state {
+    // ---- system_clipboard.cc ----
+    std::string engine_clipboard;  // the in-engine clipboard text
+    bool force_internal = false;   // the in-engine clipboard even with a display
 };
 
 KELB_STATE_ACCESSOR(frontend_state, frontend, frontend_st)

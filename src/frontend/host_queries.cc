@@ -4,21 +4,19 @@
 
 #include "core/evaluator.h"
 #include "platform/posix.h"
+#include "platform/process_events.h"
 
 #include <cstring>
 #include <string>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 void win_pagesize(long *width, long *height, const char *stream_name) {
     int fd = 1;
     if (stream_name && std::strcmp(stream_name, "stderr") == 0) fd = 2;
     if (stream_name && std::strcmp(stream_name, "stdin") == 0) fd = 0;
-    struct winsize size;
-    std::memset(&size, 0, sizeof size);
-    if (::isatty(fd) && ::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        if (width) *width = size.ws_col;
-        if (height) *height = size.ws_row;
+    long columns = 0, rows = 0;
+    if (QvTerminalSize(fd, &columns, &rows) == 0) {
+        if (width) *width = columns;
+        if (height) *height = rows;
         return;
     }
     // Not a terminal: the options stand, without their automatic bit.
@@ -33,8 +31,7 @@ const char *S_Win_GetUserName() { return QvGetUserName(); }
 const char *S_Win_GetComputerName() {
     thread_local std::string name;
     char buffer[256];
-    if (::gethostname(buffer, sizeof buffer) != 0) return nullptr;
-    buffer[sizeof buffer - 1] = '\0';
+    if (QvGethostname(buffer, sizeof buffer) != 0) return nullptr;
     if (!buffer[0]) return nullptr;
     name = buffer;
     return name.c_str();

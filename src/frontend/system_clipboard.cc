@@ -3,25 +3,18 @@
 // the engine.  Busy or failing tools are retried a few times.
 #include "frontend/system_clipboard.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "frontend/frontend_state.h"
 #include "platform/posix.h"
-
-extern char **environ;
+#include "platform/process_events.h"
 
 namespace {
 
-std::string engine_clipboard;  // the in-engine clipboard text
-bool force_internal = false;
 const int clip_retries = 3;
 
 struct clip_tool {
@@ -55,7 +48,7 @@ bool on_path(const char *program) {
 
 // The tool to use, or null for the in-engine clipboard.
 const clip_tool *system_tool() {
-    if (force_internal) return nullptr;
+    if (frontend_st().force_internal) return nullptr;
     const char *wl = std::getenv("WAYLAND_DISPLAY");
     const char *x = std::getenv("DISPLAY");
     if (wl && *wl && on_path("wl-copy") && on_path("wl-paste")) return &tools[0];
@@ -64,60 +57,6 @@ const clip_tool *system_tool() {
         if (on_path("xsel")) return &tools[2];
     }
     return nullptr;
-}
-
-// Runs argv with the given input (may be null) and collects its output
-// (null: the output goes to /dev/null, so that a tool which stays in the
-// background serving the selection, as wl-copy does, cannot hold us).
-// The exit status, or -1 when it could not be started.
-int run_tool(const char *const *argv, const std::string *input, std::string *output) {
-    int in_pipe[2] = {-1, -1}, out_pipe[2] = {-1, -1};
-    if (pipe(in_pipe) != 0) return -1;
-    if (output && pipe(out_pipe) != 0) {
-        close(in_pipe[0]);
-        close(in_pipe[1]);
-        return -1;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
-    posix_spawn_file_actions_addclose(&actions, in_pipe[1]);
-    if (output) {
-        posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    }
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char *const *>(argv),
-                          environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(in_pipe[0]);
-    if (output) close(out_pipe[1]);
-    if (rc != 0) {
-        close(in_pipe[1]);
-        if (output) close(out_pipe[0]);
-        return -1;
-    }
-    if (input && !input->empty()) {
-        size_t done = 0;
-        while (done < input->size()) {
-            ssize_t n = write(in_pipe[1], input->data() + done, input->size() - done);
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
-    }
-    close(in_pipe[1]);
-    if (output) {
-        char buffer[4096];
-        ptrdiff_t n;
-        while ((n = QvReadFromPipe(out_pipe[0], buffer, sizeof buffer)) > 0)
-            output->append(buffer, static_cast<size_t>(n));
-        close(out_pipe[0]);
-    }
-    int status = 0;
-    if (QvWaitpid(pid, &status, 0) < 0) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string to_line_feeds(const std::string &text) {
@@ -143,15 +82,15 @@ char *malloc_copy(const std::string &text) {
 }  // namespace
 
 int clipboard_uses_system() { return system_tool() ? 1 : 0; }
-void clipboard_force_internal(int on) { force_internal = on != 0; }
-void clipboard_frontendCleanup() { engine_clipboard.clear(); }
+void clipboard_force_internal(int on) { frontend_st().force_internal = on != 0; }
+void clipboard_frontendCleanup() { frontend_st().engine_clipboard.clear(); }
 
 extern "C" int S_safecopy_text_from_clip(char **text) {
     *text = nullptr;
     const clip_tool *tool = system_tool();
     std::string got;
     if (!tool) {
-        got = engine_clipboard;
+        got = frontend_st().engine_clipboard;
     } else {
         const char *argv[6] = {nullptr};
         int k = 0;
@@ -166,7 +105,7 @@ extern "C" int S_safecopy_text_from_clip(char **text) {
         for (int attempt = 0; attempt < clip_retries && status != 0; attempt++) {
             if (attempt) Win32Sleep(0, 100000);
             got.clear();
-            status = run_tool(argv, nullptr, &got);
+            status = QvRunTool(argv, nullptr, &got);
         }
         // wl-paste and xclip fail on an empty clipboard: that is an empty text.
         if (status < 0) return CLIP_STATUS_BUSY;
@@ -180,7 +119,7 @@ extern "C" int S_safecopy_text_to_clip(const char *text) {
     std::string value = text ? text : "";
     const clip_tool *tool = system_tool();
     if (!tool) {
-        engine_clipboard = value;
+        frontend_st().engine_clipboard = value;
         return CLIP_STATUS_OK;
     }
     const char *argv[6] = {nullptr};
@@ -191,7 +130,7 @@ extern "C" int S_safecopy_text_to_clip(const char *text) {
     int status = -1;
     for (int attempt = 0; attempt < clip_retries && status != 0; attempt++) {
         if (attempt) Win32Sleep(0, 100000);
-        status = run_tool(argv, &value, nullptr);
+        status = QvRunTool(argv, &value, nullptr);
     }
     if (status < 0) return CLIP_STATUS_BUSY;
     return status == 0 ? CLIP_STATUS_OK : CLIP_STATUS_FAILED;

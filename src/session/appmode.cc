@@ -12,6 +12,8 @@
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "io/messages.h"
+#include "platform/process_events.h"
+#include "session/session_state.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 
@@ -20,47 +22,27 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
-#include <unistd.h>
 
 namespace {
 
 // ---- mode values, read from the environment on first use ----
 
-struct mode_values {
-    bool reread = true;
-    std::string display;        // S_DISPLAY_MODE; meaningful when display_set
-    bool display_set = false;
-    bool display_console = true;
-    bool input_console = true;
-    bool input_set = false;
-};
-mode_values modes;
-
 void read_modes() {
+    session_modes &modes = session_st().modes;
     if (!modes.reread) return;
     modes.reread = false;
     const char *d = std::getenv("S_DISPLAY_MODE");
     const char *i = std::getenv("S_INPUT_MODE");
     modes.display_set = d != nullptr;
     modes.display = d ? d : "";
-    modes.display_console = !d || strcasecmp(d, "console") == 0;
+    modes.display_console = !d || QvStrcasecmp(d, "console") == 0;
     modes.input_set = i != nullptr;
-    modes.input_console = i ? strcasecmp(i, "console") == 0 : modes.display_console;
+    modes.input_console = i ? QvStrcasecmp(i, "console") == 0 : modes.display_console;
 }
 
-int silent_startup = 0;
-
-s_evaluating_callback evaluating_callback = nullptr;
-long callback_calls = 0;
-long callback_frequency = 20;
-
-double compact_time_ratio = 0.1;
-
 // The emulated control word: the exception-mask bits are kept in the
-// hardware state, the precision and rounding bits only here.
-unsigned control_word = S_FP_CONTROL_WORD;
-
+// hardware state, the precision and rounding bits only here (the state's
+// control_word).
 struct fp_bit {
     unsigned word_bit;  // mask bit of the control word
     int except;         // the native exception
@@ -86,27 +68,29 @@ bool yes_word(const std::string &w) { return S_isyes(w.c_str()) != 0; }
 
 int is_console_app(int input_flag) {
     read_modes();
-    return input_flag ? modes.input_console : modes.display_console;
+    return input_flag ? session_st().modes.input_console : session_st().modes.display_console;
 }
 
 int is_ui_app(const char *name) {
     read_modes();
-    if (modes.display_console || !name) return 0;
-    return strcasecmp(name, "any") == 0 || strcasecmp(name, modes.display.c_str()) == 0;
+    if (session_st().modes.display_console || !name) return 0;
+    return QvStrcasecmp(name, "any") == 0 || QvStrcasecmp(name, session_st().modes.display.c_str()) == 0;
 }
 
 const char *which_ui_app() {
     read_modes();
-    return modes.display_set ? modes.display.c_str() : nullptr;
+    return session_st().modes.display_set ? session_st().modes.display.c_str() : nullptr;
 }
 
 int is_nullmode_app(int input_flag) {
     read_modes();
-    return input_flag ? !modes.input_set : !modes.display_set;
+    return input_flag ? !session_st().modes.input_set : !session_st().modes.display_set;
 }
 
+namespace {
+
 const char *get_app_name(int identifier_form) {
-    static char name[64] = "VEXAL";
+    char *name = session_st().app_name;
     if (is_ui_app("v+gui")) {
         char *answer = name;
         S_SendClientMessageVargs(CLIENT_APP_NAME, 2, static_cast<intptr_t>(identifier_form),
@@ -115,6 +99,8 @@ const char *get_app_name(int identifier_form) {
     }
     return name;
 }
+
+}  // namespace
 
 extern "C" {
 
@@ -143,7 +129,7 @@ S_EXPORT void S_get_appname(int *identifier_form, char **result) {
     if (result) *result = const_cast<char *>(name);
 }
 
-S_EXPORT void S_get_mode_envars(void) { modes.reread = true; }
+S_EXPORT void S_get_mode_envars(void) { session_st().modes.reread = true; }
 
 S_EXPORT void S_gui_must_queue(int *a, int *b, int *result) {
     int r = 0;
@@ -158,7 +144,7 @@ S_EXPORT void S_gui_must_queue(int *a, int *b, int *result) {
 // ---- interactive state ------------------------------------------------------------
 
 void set_interact(evaluator_record *ev) {
-    ev->interactive = isatty(0) && isatty(2) ? 1 : 0;
+    ev->interactive = QvIsatty(0) && QvIsatty(2) ? 1 : 0;
     const char *states = std::getenv("S_INTERACTIVE_STATES");
     char *texts[1] = {const_cast<char *>(states)};
     int count = 1;
@@ -225,7 +211,7 @@ S_EXPORT s_object *s_interactive(s_object *value) {
 }
 
 S_EXPORT void S_startup_is_silent(int *flag) {
-    if (flag) *flag = silent_startup;
+    if (flag) *flag = session_st().silent_startup;
 }
 
 S_EXPORT void S_platform(char **name) {
@@ -243,25 +229,27 @@ S_EXPORT s_object *s_get_version(s_object *full) {
 }
 
 S_EXPORT void S_control_floating_point(unsigned *new_word, unsigned *mask) {
+    session_state &st = session_st();
     if (!new_word) return;
     unsigned m = mask ? *mask : 0;
-    control_word = (control_word & ~m) | (*new_word & m);
-    apply_exception_masks(control_word);
-    *new_word = control_word;
+    st.control_word = (st.control_word & ~m) | (*new_word & m);
+    apply_exception_masks(st.control_word);
+    *new_word = st.control_word;
 }
 
 S_EXPORT int S_init_floating_point(void) {
-    bool changed = control_word != S_FP_CONTROL_WORD || fegetexcept() != 0;
+    session_state &st = session_st();
+    bool changed = st.control_word != S_FP_CONTROL_WORD || fegetexcept() != 0;
     if (!changed) return 0;
-    control_word = S_FP_CONTROL_WORD;
-    apply_exception_masks(control_word);
+    st.control_word = S_FP_CONTROL_WORD;
+    apply_exception_masks(st.control_word);
     return 1;
 }
 
 S_EXPORT void S_set_compact_time_ratio(double *ratio) {
     if (!ratio) return;
-    double old = compact_time_ratio;
-    compact_time_ratio = *ratio;
+    double old = session_st().compact_time_ratio;
+    session_st().compact_time_ratio = *ratio;
     *ratio = old;
 }
 
@@ -275,17 +263,17 @@ S_EXPORT void XERBLA_(const char *routine, int *parameter, size_t routine_length
 
 }  // extern "C"
 
-void set_silent_startup(int on) { silent_startup = on ? 1 : 0; }
+void set_silent_startup(int on) { session_st().silent_startup = on ? 1 : 0; }
 
 // ---- the while-evaluating callback ---------------------------------------------------
 
 void CallWhileEvaluatingCallback() {
-    if (evaluating_callback) evaluating_callback();
+    if (session_st().evaluating_callback) session_st().evaluating_callback();
 }
 
 s_evaluating_callback S_SetWhileEvaluatingCallback(s_evaluating_callback callback) {
-    s_evaluating_callback old = evaluating_callback;
-    evaluating_callback = callback;
+    s_evaluating_callback old = session_st().evaluating_callback;
+    session_st().evaluating_callback = callback;
     return old;
 }
 
@@ -300,8 +288,8 @@ void S_InitEvaluatingCallback() {
 }
 
 long SetCallbackFrequency(long n) {
-    long old = callback_frequency;
-    if (n >= 1) callback_frequency = n;
+    long old = session_st().callback_frequency;
+    if (n >= 1) session_st().callback_frequency = n;
     return old;
 }
 
@@ -311,8 +299,8 @@ extern "C" S_EXPORT void S_SetCallbackFrequency(int *n) {
 }
 
 void S_EvaluatingCallback() {
-    long count = callback_calls++;
-    if (count % callback_frequency != 0) return;
+    long count = session_st().callback_calls++;
+    if (count % session_st().callback_frequency != 0) return;
     int32_t reply = 0;
     S_SendClientMessageVargs(CLIENT_BUSY, 4, reinterpret_cast<intptr_t>(&reply), intptr_t{0},
                              intptr_t{0}, intptr_t{0});
@@ -343,7 +331,7 @@ long SGUI_PageDim(int height_flag, const char *stream_name) {
     return value;
 }
 
-int SGUI_isatty(int fd) { return fd >= 0 && isatty(fd) ? 1 : 0; }
+int SGUI_isatty(int fd) { return fd >= 0 && QvIsatty(fd) ? 1 : 0; }
 
 int SGUI_isinstartupcode(int flag) {
     if (!is_ui_app("v+gui")) return 0;

@@ -13,7 +13,6 @@ int is_console_app(int input_flag);
 int is_ui_app(const char *name);
 const char *which_ui_app();
 int is_nullmode_app(int input_flag);
-const char *get_app_name(int identifier_form);
 
 // ---- interactive state ----
 void set_interact(evaluator_record *ev);

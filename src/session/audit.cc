@@ -17,6 +17,9 @@
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "platform/posix.h"
+#include "platform/process_events.h"
+#include "session/session_state.h"
+#include "core/process_wide.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 
@@ -24,27 +27,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 S_newio_stream *storage_trace = nullptr;
 
 namespace {
 
-bool log_start_pending = true;
-
-std::string audit_name;           // set while a name is stored
-s_connection *audit_connection = nullptr;
-
 S_newio_stream *&trace = storage_trace;  // the storage trace
-long heap_at_start = 0;
-
-long clock_base = 0;
-bool clock_set = false;
-
-std::string prog_name;
 
 const char *nonempty_env(const char *name) {
     const char *v = std::getenv(name);
@@ -88,8 +77,8 @@ void S_log_output_file(const char *kind, const char *path) {
 
 void S_log_start() {
     set_s_verbose(S_isyes(std::getenv("S_VERBOSE")));
-    if (!log_start_pending) return;
-    log_start_pending = false;
+    if (!session_st().log_start_pending) return;
+    session_st().log_start_pending = false;
     const char *logfile = nonempty_env("S_LOGFILE");
     if (!s_verbose() && !logfile) return;
     if (logfile && S_isyes(std::getenv("S_LOGFILE_NEW"))) QvUnlink(logfile);
@@ -134,18 +123,16 @@ void SetAuditLevel(long level) {
     if (ev && ev->options) ev->options->audit = static_cast<int32_t>(level);
 }
 
-s_connection *audit_connection_record() { return audit_stream ? audit_connection : nullptr; }
-
-const char *audit_file_name() { return audit_stream && !audit_name.empty() ? audit_name.c_str() : nullptr; }
+s_connection *audit_connection_record() { return audit_stream ? session_st().audit_connection : nullptr; }
 
 namespace {
 
 // The audit file is private to its user: created with mode 0600.
 S_newio_stream *open_audit(const char *name) {
-    int fd = ::open(name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    int fd = QvOpenWithMode(name, O_WRONLY | O_APPEND | O_CREAT, 0600);
     if (fd < 0) return nullptr;
     S_newio_stream *s = S_newio_fdopen(fd, "a");
-    if (!s) ::close(fd);
+    if (!s) QvClose(fd);
     else set_open_file(s);  // closed through its connection record
     return s;
 }
@@ -162,7 +149,7 @@ void register_audit_connection(const char *name, evaluator_record *ev) {
     record->open_flags = CON_WRITE | CON_APPEND;
     s_connection *live = update_connection(record, CON_WRITE, ev);
     if (live != record) free_s_connection(record);
-    audit_connection = live;
+    session_st().audit_connection = live;
 }
 
 // The connection record owns the audit stream: closing the record closes
@@ -170,9 +157,9 @@ void register_audit_connection(const char *name, evaluator_record *ev) {
 // left pointing at a closed stream.
 void close_audit_stream() {
     S_newio_stream *stream = audit_stream;
-    s_connection *record = audit_connection;
+    s_connection *record = session_st().audit_connection;
     audit_stream = nullptr;
-    audit_connection = nullptr;
+    session_st().audit_connection = nullptr;
     if (!stream) return;
     evaluator_record *ev = S_evaluator;
     try {
@@ -193,10 +180,10 @@ extern "C" S_EXPORT s_object *s_set_audit(s_object *name) {
                            : "";
     bool gui = is_ui_app("v+gui") != 0;
     if (level >= 0 || gui) {
-        audit_name = file;
+        session_st().audit_name = file;
         if (gui)
             S_SendClientMessageVargs(CLIENT_AUDIT_CHANGED, 1,
-                                     reinterpret_cast<intptr_t>(audit_name.c_str()));
+                                     reinterpret_cast<intptr_t>(session_st().audit_name.c_str()));
     }
     if (level < 0) {
         close_audit_stream();
@@ -209,7 +196,7 @@ extern "C" S_EXPORT s_object *s_set_audit(s_object *name) {
     if (!audit_stream) {
         char text[1024];
         std::snprintf(text, sizeof text, "Cannot open audit file (\"%s\")", file.c_str());
-        audit_name.clear();
+        session_st().audit_name.clear();
         set_audit_file_name(nullptr);
         Warning(text, nullptr, ev);
         return blt_in_FALSE;
@@ -244,8 +231,8 @@ void audit_close() { close_audit_stream(); }
 
 // ---- storage trace ---------------------------------------------------------------------
 
-void set_start_heap_size(long bytes) { heap_at_start = bytes; }
-long start_heap_size() { return heap_at_start; }
+void set_start_heap_size(long bytes) { process_start_heap = bytes; }
+long start_heap_size() { return process_start_heap; }
 
 void mem_check_init() {
     const char *spec = std::getenv("S_MEM_CHECK");
@@ -282,11 +269,9 @@ void mem_check_close() {
 // ---- clock -----------------------------------------------------------------------------
 
 void clock_init() {
-    clock_base = QvTimes(nullptr);
-    clock_set = true;
+    session_st().clock_base = QvTimes(nullptr);
+    session_st().clock_set = true;
 }
-
-double elapsed_time() { return clock_set ? (QvTimes(nullptr) - clock_base) / 1000.0 : 0.0; }
 
 double proc_time() {
     qv_tms t {};
@@ -302,7 +287,7 @@ extern "C" S_EXPORT s_object *S_clock(s_object *, s_object *, evaluator_record *
     double *d = value->value.Double;
     d[0] = t.utime / 1000.0;
     d[1] = t.stime / 1000.0;
-    d[2] = clock_set ? (now - clock_base) / 1000.0 : 0.0;
+    d[2] = session_st().clock_set ? (now - session_st().clock_base) / 1000.0 : 0.0;
     d[3] = t.cutime / 1000.0;
     d[4] = t.cstime / 1000.0;
     return value;
@@ -334,7 +319,7 @@ char *S_basename(char *path, const char *suffix) {
 }
 
 const char *S_get_prog_name() {
-    static std::string name;
+    std::string &name = session_st().prog_name_from_env;
     const char *env = nonempty_env("S_PROG_NAME");
     if (!env) return "Vexal";
     std::string copy = env;
@@ -342,5 +327,5 @@ const char *S_get_prog_name() {
     return name.c_str();
 }
 
-void set_program_name(const char *name) { prog_name = name ? name : ""; }
-const char *program_name() { return prog_name.empty() ? nullptr : prog_name.c_str(); }
+void set_program_name(const char *name) { session_st().prog_name = name ? name : ""; }
+const char *program_name() { return session_st().prog_name.empty() ? nullptr : session_st().prog_name.c_str(); }

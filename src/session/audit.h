@@ -17,8 +17,6 @@ void S_log_start();
 int S_prepare_to_start();
 // ---- audit file ----
 void SetAuditLevel(long level);
-// The name of the open audit file, or null.
-const char *audit_file_name();
 // Closes the audit stream after writing the session end line.
 void audit_end_session(long now, long process);
 // Closes the audit file without an end line (the session goes on after a reload).
@@ -37,8 +35,6 @@ long start_heap_size();
 // ---- clock ----
 void clock_init();
 double proc_time();
-// Seconds since clock_init (0 before it).
-double elapsed_time();
 
 // ---- names ----
 char *S_basename(char *path, const char *suffix);

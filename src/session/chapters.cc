@@ -4,7 +4,6 @@
 // from the current locale's character decoding.
 #include "session/chapters.h"
 
-#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -13,9 +12,6 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
-#include <sys/stat.h>
-#include <sys/time.h>
-#include <sys/wait.h>
 #include <vector>
 
 #include "db/dbtable.h"
@@ -23,6 +19,7 @@
 #include "eval/eval.h"
 #include "session/homes.h"
 #include "platform/posix.h"
+#include "platform/process_events.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 
@@ -40,8 +37,21 @@ s_object *logical1(bool v, evaluator_record *ev) {
 
 std::string current_dir() {
     std::vector<char> buf(PATH_MAX + 1);
-    const char *d = getcwd(buf.data(), buf.size());
+    const char *d = QvGetcwd(buf.data(), buf.size());
     return d ? d : "";
+}
+
+// Enters the directory; returns the length of the remembered previous one,
+// which is stored in *previous.
+long enter_directory(const char *path, char **previous, evaluator_record *ev) {
+    if (!path || !*path) s_error(ev, "Invalid path.");
+    struct stat st;
+    if (QvStat(path, &st) != 0) s_error(ev, "Path %s does not exist.", path);
+    std::string old = current_dir();
+    if (old.empty() || QvChdir(path) != 0)
+        s_error(ev, "Failed to set %s as the current working directory.", path);
+    *previous = c_s_cpy(old.c_str(), ev);
+    return static_cast<long>(old.size());
 }
 
 // Runs the body inside a directory, returning to the remembered one after
@@ -56,22 +66,11 @@ struct in_directory {
         entered = true;
     }
     ~in_directory() {
-        if (entered && !previous.empty()) (void)!chdir(previous.c_str());
+        if (entered && !previous.empty()) (void)!QvChdir(previous.c_str());
     }
 };
 
 }  // namespace
-
-long enter_directory(const char *path, char **previous, evaluator_record *ev) {
-    if (!path || !*path) s_error(ev, "Invalid path.");
-    struct stat st;
-    if (QvStat(path, &st) != 0) s_error(ev, "Path %s does not exist.", path);
-    std::string old = current_dir();
-    if (old.empty() || chdir(path) != 0)
-        s_error(ev, "Failed to set %s as the current working directory.", path);
-    *previous = c_s_cpy(old.c_str(), ev);
-    return static_cast<long>(old.size());
-}
 
 extern "C" {
 
@@ -183,7 +182,7 @@ s_object *S_ShellModal(s_object *command) {
         size_t n;
         while ((n = std::fread(buffer, 1, sizeof buffer, fp)) > 0) output.append(buffer, n);
         int rc = QvPclose(fp);
-        status = std::to_string(rc < 0 ? -1 : WEXITSTATUS(rc));
+        status = std::to_string(rc < 0 ? -1 : QvExitCode(rc));
     }
     s_object *r = alcvec(S_MODE_CHAR, 2, ev);
     r->value.String[0] = c_s_cpy(output.c_str(), ev);
@@ -216,12 +215,9 @@ s_object *S_CopyFile(s_object *from, s_object *to, s_object *fail_if_exists, s_o
         ok = std::fwrite(buffer, 1, n, out) == n;
     std::fclose(in);
     if (out && std::fclose(out) != 0) ok = false;
-    else if (!out && fd >= 0) close(fd);
-    if (ok) chmod(name.data(), st.st_mode & 07777);
-    if (ok && keep) {
-        struct timeval times[2] = {{st.st_atime, 0}, {st.st_mtime, 0}};
-        utimes(name.data(), times);
-    }
+    else if (!out && fd >= 0) QvClose(fd);
+    if (ok) QvChmod(name.data(), static_cast<int>(st.st_mode & 07777));
+    if (ok && keep) QvSetFileTimes(name.data(), static_cast<long>(st.st_atime), static_cast<long>(st.st_mtime));
     if (ok) ok = QvRename(name.data(), b) == 0;
     if (!ok && fd >= 0) QvUnlink(name.data());
     return logical1(ok, ev);

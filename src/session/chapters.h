@@ -27,6 +27,3 @@ S_EXPORT int GetCharCategory(const char *string, long index);
 S_EXPORT char *sj_strrchr(const char *string, int c);
 }
 
-// Enters the directory; returns the length of the remembered previous one,
-// which is stored in *previous.
-long enter_directory(const char *path, char **previous, evaluator_record *ev);

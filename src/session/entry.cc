@@ -23,6 +23,8 @@
 #include "language/lexer.h"
 #include "linpack/blas_switch.h"
 #include "platform/posix.h"
+#include "platform/process_events.h"
+#include "session/session_state.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 #include "storage/headers.h"
@@ -35,23 +37,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-int started = 0;
-int event_loop_flag = 1;
-int audit_flag = 1;
-long failures = 0;        // batch tasks that failed, unreadable batch files
-std::string start_directory;  // where relative batch file names are found
 
 const char *const default_libraries[] = {"libKelb.so", "liblapack.so.3", "libopenblas.so.0",
                                          "libgfortran.so.5", nullptr};
 
 std::string current_directory() {
     std::string buffer(PATH_MAX, '\0');
-    if (!getcwd(buffer.data(), buffer.size())) return std::string();
+    if (!QvGetcwd(buffer.data(), buffer.size())) return std::string();
     buffer.resize(std::strlen(buffer.c_str()));
     return buffer;
 }
@@ -134,8 +129,6 @@ std::vector<std::string> merge_library_list(const char *const *callers) {
     return list;
 }
 
-long batch_failures() { return failures; }
-
 namespace {
 
 // The failures of a batch run so far travel to the reloaded process here.
@@ -145,7 +138,7 @@ void take_failures_from_reload(int argc, char **argv) {
     bool reloaded = false;
     for (int i = 1; i < argc; i++) reloaded = reloaded || (argv[i] && std::strcmp(argv[i], "-r") == 0);
     const char *text = std::getenv(failures_variable);
-    if (reloaded && text) failures = std::strtol(text, nullptr, 10);
+    if (reloaded && text) session_st().failures = std::strtol(text, nullptr, 10);
     unsetenv(failures_variable);
 }
 
@@ -159,13 +152,13 @@ void reload_between_files(int argc, char **argv, int next) {
     for (int j = next; j + 1 < argc; j++) {
         if (!argv[j] || std::strlen(argv[j]) != 6 || !argument_key_is(argv[j], "/BATCH")) continue;
         rest.emplace_back("/BATCH");
-        rest.push_back(full_path(argv[++j], start_directory));
+        rest.push_back(full_path(argv[++j], session_st().start_directory));
     }
     if (rest.empty()) {
         cancel_reload("the batch run is at its end", ev);
         return;
     }
-    setenv(failures_variable, std::to_string(failures).c_str(), 1);
+    setenv(failures_variable, std::to_string(session_st().failures).c_str(), 1);
     set_reload_arguments(rest);
     run_as_task(dump_and_reload, ev);
     // Still here: the reload was not done.
@@ -273,7 +266,7 @@ S_EXPORT int QvWin32Init(int argc, char **argv, const char *const *libraries) {
 
     const char *cwd = env_value("S_CWD");
     std::string target = cwd ? cwd : (project ? project : "");
-    if (!target.empty() && chdir(target.c_str()) != 0)
+    if (!target.empty() && QvChdir(target.c_str()) != 0)
         std::fprintf(stderr, "%s: %s\n", target.c_str(), std::strerror(errno));
 
     if (const char *b = env_value("BOOTING_S"); b && std::strcmp(b, "TRUE") == 0) {
@@ -285,15 +278,16 @@ S_EXPORT int QvWin32Init(int argc, char **argv, const char *const *libraries) {
 
     int one = 1;
     setmkl_(&one);
-    long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    long processors = QvProcessorCount();
     if (processors > 1) put_env("MKL_NPROCS=" + std::to_string(processors));
     return result;
 }
 
 S_EXPORT int KelbWin32(int argc, char **argv, const char *const *libraries) {
-    if (started) return 0;
-    started = 1;
-    start_directory = current_directory();
+    session_state &st = session_st();
+    if (st.entry_started) return 0;
+    st.entry_started = 1;
+    st.start_directory = current_directory();
     take_failures_from_reload(argc, argv);
     S_newio_initialize();
     int r = QvWin32Init(argc, argv, libraries);
@@ -309,7 +303,7 @@ S_EXPORT int KelbWin32(int argc, char **argv, const char *const *libraries) {
             S_prepare_to_start();
             connected = true;
         }
-        std::string file = full_path(argv[++i], start_directory);
+        std::string file = full_path(argv[++i], st.start_directory);
         set_reload_deferred(true);
         QvSource(file.c_str());
         reload_between_files(argc, argv, i + 1);
@@ -319,7 +313,7 @@ S_EXPORT int KelbWin32(int argc, char **argv, const char *const *libraries) {
     QvMain(argc, argv);
     S_prepare_to_start();
     evaluator_record *ev = S_evaluator;
-    if (event_loop_flag && ev && stdin_has_descriptor(ev))
+    if (st.event_loop_flag && ev && stdin_has_descriptor(ev))
         for (;;) next_event(ev);
     return r;
 }
@@ -331,18 +325,19 @@ S_EXPORT int Kelb(int argc, char **argv, const char *const *libraries) {
 // ---- session start-up ---------------------------------------------------------------------
 
 S_EXPORT void QvMain(int argc, char **argv) {
+    session_state &st = session_st();
     S_init(argc, argv);
     evaluator_record *ev = S_evaluator;
     open_working_data(false, ev);
     set_prompt_mode(PROMPT_PROMPTED, ev);
     S_newio_fflush(ev->stdout_stream);
     S_newio_fflush(ev->stderr_stream);
-    if (!audit_flag) SetAuditLevel(-1);
-    do_first(&CmdArgs, ev);
+    if (!st.audit_flag) SetAuditLevel(-1);
+    do_first(&st.command_line, ev);
     setup_standard_events(ev);
     if (ev->running) eval_close(0, ev);
     set_prompt_mode(PROMPT_READY, ev);
-    if (stdin_has_descriptor(ev) && event_loop_flag && ev->stdin_connection)
+    if (stdin_has_descriptor(ev) && st.event_loop_flag && ev->stdin_connection)
         prompt_for_lex(ev->stdin_connection, ev);
 }
 
@@ -359,13 +354,13 @@ S_EXPORT int QvConnect(int argc, char **argv) {
     S_newio_fflush(ev->stderr_stream);
     try {
         eval_init(ev);
-        do_first(&CmdArgs, ev);
+        do_first(&session_st().command_line, ev);
         setup_standard_events(ev);
         eval_close(0, ev);
     } catch (const s_restart_exception &e) {
         // The init file ran inside the open task: its error ends the task here.
         eval_close(e.code ? e.code : 1, ev);
-        report_failure(CmdArgs.init_file, ev);
+        report_failure(session_st().command_line.init_file, ev);
         if (!standard_events_set()) setup_standard_events(ev);
     }
     set_prompt_mode(PROMPT_READY, ev);
@@ -379,7 +374,7 @@ S_EXPORT int QvSource(const char *path) {
     if (!ev) return 1;
     if (file.empty() || QvAccess(file.c_str(), 4) != 0) {
         // An unreadable file is reported and counts as a failure of the run.
-        failures++;
+        session_st().failures++;
         S_newio_fprintf(err_stream(ev), "Cannot read file \"%s\": %s\n", file.c_str(),
                         std::strerror(errno ? errno : ENOENT));
         S_newio_fflush(err_stream(ev));
@@ -396,7 +391,7 @@ S_EXPORT int QvSource(const char *path) {
         permanent_call(call, ev);
     }
     if (do_task(call, ev) != 0) {
-        failures++;
+        session_st().failures++;
         report_failure(file, ev);
     }
     ev->quit_flag = 0;
@@ -440,7 +435,7 @@ S_EXPORT int QvDisconnect(void) { return SCleanup(); }
 
 S_EXPORT void Kelb_EndSession(void) {
     evaluator_record *ev = S_evaluator;
-    int status = failures > 0 ? 1 : 0;
+    int status = session_st().failures > 0 ? 1 : 0;
     if (ev) quit_session(status, ev);
     std::fflush(nullptr);
     std::exit(status);
@@ -451,16 +446,16 @@ S_EXPORT void Kelb_EndSession(void) {
 S_EXPORT void QvSetSilentStartup(int flag) { QvPutenv(flag ? "S_SILENT_STARTUP=Shh" : "S_SILENT_STARTUP="); }
 
 S_EXPORT int QvSetEventLoopFlag(int flag) {
-    event_loop_flag = flag;
+    session_st().event_loop_flag = flag;
     return flag;
 }
-S_EXPORT int QvGetEventLoopFlag(void) { return event_loop_flag; }
+S_EXPORT int QvGetEventLoopFlag(void) { return session_st().event_loop_flag; }
 
 S_EXPORT int QvSetAuditFlag(int flag) {
-    audit_flag = flag;
+    session_st().audit_flag = flag;
     return flag;
 }
-S_EXPORT int QvGetAuditFlag(void) { return audit_flag; }
+S_EXPORT int QvGetAuditFlag(void) { return session_st().audit_flag; }
 
 S_EXPORT int QvGetStdioConsoleStatus(int *status) {
     int in = QvFileno(stdin), out = QvFileno(stdout), err = QvFileno(stderr);
@@ -513,12 +508,12 @@ S_EXPORT int QvWin32SetupTextOutputRouting(int out_target, int err_target) {
     int result = 1;
     if (out_target) {
         std::fflush(stdout);
-        result = dup2(out_target, 1) >= 0 ? 1 : 0;
+        result = QvDup2(out_target, 1) >= 0 ? 1 : 0;
         if (!result) return 0;
     }
     if (err_target) {
         std::fflush(stderr);
-        result = dup2(err_target, 2) >= 0 ? 1 : 0;
+        result = QvDup2(err_target, 2) >= 0 ? 1 : 0;
     }
     return result;
 }

@@ -18,8 +18,6 @@ std::vector<std::string> merge_library_list(const char *const *callers);
 // True when arg spells key: the first character as given, the rest in any
 // case, compared on the key's length.
 bool argument_key_is(const char *arg, const char *key);
-// Tasks of the batch files that failed, and files that could not be read.
-long batch_failures();
 
 extern "C" {
 S_EXPORT int Kelb(int argc, char **argv, const char *const *libraries);

@@ -15,6 +15,7 @@
 #include "session/session_end.h"
 #include "session/session_init.h"
 #include "session/session_neighbours.h"
+#include "session/session_state.h"
 #include "session/signals.h"
 #include "session/task.h"
 #include "io/connections.h"
@@ -36,64 +37,16 @@
 
 namespace {
 
-// ---- readers ----
-
-struct reader {
-    int fd;                    // the connection's read descriptor, -1 when none
-    s_connection *connection;  // the live record
-    s_object *function;        // permanent copy, or null for the default program
-    s_object *end;             // permanent copy, or null
-    s_object *argument;        // permanent copy, or null
-};
-
-std::vector<reader> readers;  // capacity 10 at first, doubled when full
-fd_set read_mask;
-bool mask_ready = false;
-int highest = 1;              // highest descriptor + 1
-long last_served = -1;
-int current_fd = -1;          // descriptor of the reader being served
-bool served_once = false;
-bool current_serving = false; // a reader is being served (its descriptor may be -1)
-
-timeval event_timeout = {0, 1000};
-long loop_errors = 20;        // errors and signals in a row that reached the loop
-int standard_events = 0;
-
-// ---- monitors ----
-
-struct monitor {
-    long due;         // ms of the process clock; 0 while its task runs
-    s_object *call;   // f(), permanent
-    s_object *wait;   // the waiting time as given, permanent
-    s_object *end;    // permanent, or null
-    long serial;
-};
-
-std::vector<monitor> monitors;  // in due order; monitors_waiting mirrors !empty()
-long monitor_serial = 0;
-long running_serial = -1;
-long last_clock = 0;
-bool sub_event = false;
-
-// ---- task records ----
-
-struct task_record {
-    s_connection *connection;
-    const monitor *entry;
-    long sequence;
-    task_record *next;
-};
-task_record *task_stack = nullptr;
-long task_sequence = 0;
-
-void push_task(s_connection *connection, const monitor *entry) {
-    task_stack = new task_record{connection, entry, ++task_sequence, task_stack};
+void push_task(s_connection *connection, const session_monitor *entry) {
+    session_state &st = session_st();
+    st.task_stack = new session_task_record{connection, entry, ++st.task_sequence, st.task_stack};
 }
 
 void pop_task() {
-    if (!task_stack) return;
-    task_record *t = task_stack;
-    task_stack = t->next;
+    session_state &st = session_st();
+    if (!st.task_stack) return;
+    session_task_record *t = st.task_stack;
+    st.task_stack = t->next;
     delete t;
 }
 
@@ -102,19 +55,20 @@ void pop_task() {
 struct serving_scope {
     explicit serving_scope(s_connection *connection) {
         push_task(connection, nullptr);
-        current_serving = true;
+        session_st().current_serving = true;
     }
     ~serving_scope() {
         pop_task();
-        current_fd = -1;
-        current_serving = false;
+        session_st().current_fd = -1;
+        session_st().current_serving = false;
     }
 };
 
 void ensure_mask() {
-    if (!mask_ready) {
-        FD_ZERO(&read_mask);
-        mask_ready = true;
+    session_state &st = session_st();
+    if (!st.mask_ready) {
+        FD_ZERO(&st.read_mask);
+        st.mask_ready = true;
     }
 }
 
@@ -126,7 +80,7 @@ s_object *keep(s_object *x, evaluator_record *ev) {
     return copy;
 }
 
-bool buffered(const reader &r) {
+bool buffered(const session_reader &r) {
     s_connection *c = r.connection;
     if (!c) return false;
     if (c->back_count > 0) return true;
@@ -135,44 +89,48 @@ bool buffered(const reader &r) {
 }
 
 void recompute_highest() {
-    highest = 1;
-    for (const reader &r : readers)
-        if (r.fd >= 0 && r.fd + 1 > highest) highest = r.fd + 1;
+    session_state &st = session_st();
+    st.highest_fd = 1;
+    for (const session_reader &r : st.readers)
+        if (r.fd >= 0 && r.fd + 1 > st.highest_fd) st.highest_fd = r.fd + 1;
 }
 
 void no_more_events_check() {
-    if (readers.empty() && monitors.empty()) S_terminate("No more possible events");
+    if (session_st().readers.empty() && session_st().monitors.empty()) S_terminate("No more possible events");
 }
 
 s_object *drop_reader_at(size_t i, evaluator_record *ev) {
-    reader r = readers[i];
+    session_state &st = session_st();
+    session_reader r = st.readers[i];
     if (r.function) decr_ref_count(r.function, 1, nullptr, ev);
-    readers.erase(readers.begin() + static_cast<long>(i));
+    st.readers.erase(st.readers.begin() + static_cast<long>(i));
     if (r.fd >= 0) {
         ensure_mask();
         bool shared = false;
-        for (const reader &o : readers) shared = shared || o.fd == r.fd;
-        if (!shared) FD_CLR(r.fd, &read_mask);
+        for (const session_reader &o : st.readers) shared = shared || o.fd == r.fd;
+        if (!shared) FD_CLR(r.fd, &st.read_mask);
     }
     recompute_highest();
-    if (last_served >= static_cast<long>(readers.size())) last_served = -1;
+    if (st.last_served >= static_cast<long>(st.readers.size())) st.last_served = -1;
     no_more_events_check();
     return r.end ? r.end : blt_in_NULL;
 }
 
 long clock_ms(evaluator_record *ev) {
+    session_state &st = session_st();
     long now = QvTimes(nullptr);
-    if (last_clock == 0 && !monitors.empty())
+    if (st.last_clock == 0 && !st.monitors.empty())
         s_warning(ev, "internal botch: clock should have been set before any monitors");
-    last_clock = now;
+    st.last_clock = now;
     return now;
 }
 
-void note_monitors() { monitors_waiting = !monitors.empty(); }
+void note_monitors() { session_st().monitors_waiting = !session_st().monitors.empty(); }
 
-void insert_monitor(const monitor &m) {
-    auto it = std::find_if(monitors.begin(), monitors.end(), [&](const monitor &o) { return o.due >= m.due; });
-    monitors.insert(it, m);
+void insert_monitor(const session_monitor &m) {
+    session_state &st = session_st();
+    auto it = std::find_if(st.monitors.begin(), st.monitors.end(), [&](const session_monitor &o) { return o.due >= m.due; });
+    st.monitors.insert(it, m);
     note_monitors();
 }
 
@@ -184,11 +142,12 @@ void run_end_expression(s_object *end, evaluator_record *ev) {
 // The serial is the one saved before the task, since the end of every task
 // clears the running one.
 void end_running_monitor(long serial, evaluator_record *ev) {
-    running_serial = -1;
-    auto it = std::find_if(monitors.begin(), monitors.end(), [&](const monitor &m) { return m.serial == serial; });
-    if (it == monitors.end() || it->due != 0) return;
+    session_state &st = session_st();
+    st.running_serial = -1;
+    auto it = std::find_if(st.monitors.begin(), st.monitors.end(), [&](const session_monitor &m) { return m.serial == serial; });
+    if (it == st.monitors.end() || it->due != 0) return;
     s_object *end = it->end;
-    monitors.erase(it);
+    st.monitors.erase(it);
     note_monitors();
     run_end_expression(end, ev);
     no_more_events_check();
@@ -215,38 +174,50 @@ s_object *integer(long v, evaluator_record *ev) {
     return x;
 }
 
-}  // namespace
-
 // ---- the loop --------------------------------------------------------------------------
 
+// The engine's select: -1 for a null timeout; otherwise waits for input
+// on the masked descriptors, or sleeps without a mask.
 int s_select(int, fd_set *read_mask_in, fd_set *, fd_set *, struct timeval *timeout) {
     if (!timeout) return -1;
     if (read_mask_in) return Win32ReadSelect(read_mask_in, timeout->tv_sec, timeout->tv_usec);
     return Win32Sleep(timeout->tv_sec, timeout->tv_usec);
 }
 
-namespace {
+void run_reader(long index, evaluator_record *ev) {
+    session_state &st = session_st();
+    if (index < 0 || index >= static_cast<long>(st.readers.size())) return;
+    session_reader r = st.readers[static_cast<size_t>(index)];
+    st.current_fd = r.fd;
+    st.last_served = index;
+    st.served_once = false;
+    serving_scope scope(r.connection);
+    if (r.connection && (r.connection->open_flags & CON_NONBLOCK)) con_get_all(r.connection, 0, ev);
+    do_reader_task(r.function, r.connection, r.argument, ev);
+    if (ev->quit_flag) do_quit(r.connection, ev);
+}
 
 int check_event_body(struct timeval *timeout, evaluator_record *ev) {
+    session_state &st = session_st();
     if (check_monitor(ev)) {
-        loop_errors = 20;
+        st.loop_errors = 20;
         return 1;
     }
-    if (current_serving) return 0;
+    if (st.current_serving) return 0;
     ensure_mask();
     bool any_buffered = false;
-    size_t n = readers.size();
+    size_t n = st.readers.size();
     for (size_t k = 0; k < n; k++) {
-        size_t i = (static_cast<size_t>(last_served + 1) + k) % n;
-        reader &r = readers[i];
+        size_t i = (static_cast<size_t>(st.last_served + 1) + k) % n;
+        session_reader &r = st.readers[i];
         if (buffered(r)) any_buffered = true;
         if (r.connection && r.connection->state == CON_STATE_WRITE && !ok_for_read(r.connection, 0, 0, ev))
             con_err(r.connection, "task reader no longer readable");
     }
-    fd_set mask = read_mask;
+    fd_set mask = st.read_mask;
     timeval zero = {0, 0};
     timeval t = timeout && !any_buffered ? *timeout : zero;
-    int ready = s_select(highest, &mask, nullptr, nullptr, &t);
+    int ready = s_select(st.highest_fd, &mask, nullptr, nullptr, &t);
     if (pending_signal) {
         process_signal(ev);
         return 1;
@@ -257,19 +228,17 @@ int check_event_body(struct timeval *timeout, evaluator_record *ev) {
         s_error(ev, "Problem in testing for input ready: %s", std::strerror(errno));
     }
     long found = -1;
-    n = readers.size();
+    n = st.readers.size();
     for (size_t k = 0; k < n && found < 0; k++) {
-        size_t i = (static_cast<size_t>(last_served + 1) + k) % n;
-        const reader &r = readers[i];
+        size_t i = (static_cast<size_t>(st.last_served + 1) + k) % n;
+        const session_reader &r = st.readers[i];
         if (buffered(r) || (ready > 0 && r.fd >= 0 && FD_ISSET(r.fd, &mask))) found = static_cast<long>(i);
     }
     if (found < 0) s_error(ev, "internal botch in stored reader files");
     run_reader(found, ev);
-    loop_errors = 20;
+    st.loop_errors = 20;
     return 1;
 }
-
-}  // namespace
 
 int check_event(struct timeval *timeout, evaluator_record *ev) {
     if (ev->running) return check_event_body(timeout, ev);
@@ -277,53 +246,34 @@ int check_event(struct timeval *timeout, evaluator_record *ev) {
         return check_event_body(timeout, ev);
     } catch (const s_restart_exception &) {
         // An error or signal with no task open came back to the loop.
-        long before = loop_errors--;
+        long before = session_st().loop_errors--;
         if (before < 0) S_terminate("Too many errors/signals in a row");
         return 1;
     }
 }
 
+}  // namespace
+
 long next_event(evaluator_record *ev) {
     for (;;) {
-        timeval t = event_timeout;
+        timeval t = session_st().event_timeout;
         if (check_event(&t, ev)) return 1;
     }
 }
 
-void run_reader(long index, evaluator_record *ev) {
-    if (index < 0 || index >= static_cast<long>(readers.size())) return;
-    reader r = readers[static_cast<size_t>(index)];
-    current_fd = r.fd;
-    last_served = index;
-    served_once = false;
-    serving_scope scope(r.connection);
-    if (r.connection && (r.connection->open_flags & CON_NONBLOCK)) con_get_all(r.connection, 0, ev);
-    do_reader_task(r.function, r.connection, r.argument, ev);
-    if (ev->quit_flag) do_quit(r.connection, ev);
-}
-
-void input_task(int fd, evaluator_record *ev) {
-    for (size_t i = 0; i < readers.size(); i++) {
-        if (readers[i].fd == fd) {
-            run_reader(static_cast<long>(i), ev);
-            return;
-        }
-    }
-    s_warning(ev, "input ignored, not from any known request");
-}
-
 int input_waiting(int fd, int wait, evaluator_record *ev) {
+    session_state &st = session_st();
     if (fd < 0) return 1;
-    if (current_serving && fd == current_fd && !served_once) {
-        served_once = true;
+    if (st.current_serving && fd == st.current_fd && !st.served_once) {
+        st.served_once = true;
         return 1;
     }
-    if (fd + 1 > highest) highest = fd + 1;
+    if (fd + 1 > st.highest_fd) st.highest_fd = fd + 1;
     for (;;) {
         fd_set mask;
         FD_ZERO(&mask);
         FD_SET(fd, &mask);
-        timeval t = event_timeout;
+        timeval t = st.event_timeout;
         int n = s_select(fd + 1, &mask, nullptr, nullptr, &t);
         if (pending_signal) {
             process_signal(ev);
@@ -333,35 +283,37 @@ int input_waiting(int fd, int wait, evaluator_record *ev) {
         if (n > 0) return n;
         check_monitor(ev);
         if (!wait) return 0;
-        if (!ev->running || sub_event) continue;
+        if (!ev->running || st.sub_event) continue;
         return 0;
     }
 }
 
 void set_event_timeout(double *t, evaluator_record *ev) {
+    session_state &st = session_st();
     if (!t) return;
     double value = *t;
     if (value < 0) s_error(ev, "event timeout negative (%g)", value);
-    *t = event_timeout.tv_sec + event_timeout.tv_usec / 1e6;
+    *t = st.event_timeout.tv_sec + st.event_timeout.tv_usec / 1e6;
     long micro = static_cast<long>(value);
-    event_timeout.tv_sec = micro / 1000000;
-    event_timeout.tv_usec = micro % 1000000;
+    st.event_timeout.tv_sec = micro / 1000000;
+    st.event_timeout.tv_usec = micro % 1000000;
 }
 
 void clear_events() {
-    current_fd = -1;
-    current_serving = false;
-    running_serial = -1;
+    session_state &st = session_st();
+    st.current_fd = -1;
+    st.current_serving = false;
+    st.running_serial = -1;
 }
 
-int standard_events_set() { return standard_events; }
+int standard_events_set() { return session_st().standard_events; }
 
 int setup_standard_events(evaluator_record *ev) {
     if (ev->stdin_connection) prompt_for_lex(ev->stdin_connection, ev);
     int result = 0;
-    if (CmdArgs.has_reload) reload_tasks(ev);
+    if (session_st().command_line.has_reload) reload_tasks(ev);
     else result = set_reader(nullptr, nullptr, nullptr, nullptr, ev);
-    standard_events = 1;
+    session_st().standard_events = 1;
     return result;
 }
 
@@ -386,48 +338,42 @@ int set_reader(s_connection *connection, s_object *function, s_object *end, s_ob
     if (s_connection *updated = lookup_connection(live, ev)) live = updated;
     int fd = live->read_fd;
     int tag = live->read_tag;
-    if (readers.capacity() < 10) readers.reserve(10);
-    else if (readers.size() >= readers.capacity()) readers.reserve(readers.capacity() * 2);
-    auto it = std::find_if(readers.begin(), readers.end(), [&](const reader &r) {
+    if (session_st().readers.capacity() < 10) session_st().readers.reserve(10);
+    else if (session_st().readers.size() >= session_st().readers.capacity()) session_st().readers.reserve(session_st().readers.capacity() * 2);
+    auto it = std::find_if(session_st().readers.begin(), session_st().readers.end(), [&](const session_reader &r) {
         return r.connection && r.connection->read_tag == tag && tag != 0;
     });
-    reader r{fd, live, keep(function, ev), keep(end, ev), keep(argument, ev)};
-    if (it != readers.end()) *it = r;
-    else readers.push_back(r);
+    session_reader r{fd, live, keep(function, ev), keep(end, ev), keep(argument, ev)};
+    if (it != session_st().readers.end()) *it = r;
+    else session_st().readers.push_back(r);
     ensure_mask();
     if (fd >= 0) {
-        FD_SET(fd, &read_mask);
-        if (fd + 1 > highest) highest = fd + 1;
+        FD_SET(fd, &session_st().read_mask);
+        if (fd + 1 > session_st().highest_fd) session_st().highest_fd = fd + 1;
     }
     return tag;
 }
 
 int is_task_reader(int tag) {
-    for (const reader &r : readers)
+    for (const session_reader &r : session_st().readers)
         if (r.connection && r.connection->read_tag == tag) return 1;
     return 0;
 }
 
 s_object *drop_reader(int tag, evaluator_record *ev) {
-    if (readers.empty()) return nullptr;
-    if (tag == -1) return drop_reader_at(readers.size() - 1, ev);
-    for (size_t k = readers.size(); k-- > 0;)
-        if (readers[k].connection && readers[k].connection->read_tag == tag) return drop_reader_at(k, ev);
+    session_state &st = session_st();
+    if (st.readers.empty()) return nullptr;
+    if (tag == -1) return drop_reader_at(st.readers.size() - 1, ev);
+    for (size_t k = st.readers.size(); k-- > 0;)
+        if (st.readers[k].connection && st.readers[k].connection->read_tag == tag) return drop_reader_at(k, ev);
     return nullptr;
 }
 
-s_object *drop_reader_fd(int fd, evaluator_record *ev) {
-    if (fd < 1) s_error(ev, "internal error:invalid reader fd (%d)", fd);
-    for (size_t k = readers.size(); k-- > 0;)
-        if (readers[k].fd == fd) return drop_reader_at(k, ev);
-    return nullptr;
-}
-
-long reader_count() { return static_cast<long>(readers.size()); }
+long reader_count() { return static_cast<long>(session_st().readers.size()); }
 
 s_object *reader_end(long i) {
-    if (i < 0 || i >= static_cast<long>(readers.size())) return nullptr;
-    return readers[static_cast<size_t>(i)].end;
+    if (i < 0 || i >= static_cast<long>(session_st().readers.size())) return nullptr;
+    return session_st().readers[static_cast<size_t>(i)].end;
 }
 
 extern "C" {
@@ -447,18 +393,18 @@ S_EXPORT s_object *get_s_reader(s_object *i) {
     evaluator_record *ev = S_evaluator;
     long k = int_arg(i);
     s_object *value = alcvec(S_MODE_LIST, 3, ev);
-    if (k < 1 || k > static_cast<long>(readers.size())) {
+    if (k < 1 || k > static_cast<long>(session_st().readers.size())) {
         for (int j = 0; j < 3; j++) value->value.tree[j] = blt_in_NULL;
         return value;
     }
-    const reader &r = readers[static_cast<size_t>(k - 1)];
+    const session_reader &r = session_st().readers[static_cast<size_t>(k - 1)];
     value->value.tree[0] = integer(r.connection ? r.connection->read_tag : 0, ev);
     value->value.tree[1] = r.connection ? connection_to_object(r.connection, ev) : blt_in_NULL;
     value->value.tree[2] = r.function ? r.function : blt_in_NULL;
     return value;
 }
 
-S_EXPORT s_object *s_get_max_reader(void) { return integer(static_cast<long>(readers.size()), S_evaluator); }
+S_EXPORT s_object *s_get_max_reader(void) { return integer(static_cast<long>(session_st().readers.size()), S_evaluator); }
 
 S_EXPORT s_object *s_is_task_reader(s_object *connection) {
     evaluator_record *ev = S_evaluator;
@@ -494,17 +440,19 @@ S_EXPORT s_object *drop_s_reader(s_object *x) {
 
 // ---- monitors ---------------------------------------------------------------------------
 
-int check_time(long time) { return QvTimes(nullptr) >= time; }
+namespace {
 
 long get_monitor_time(double seconds, evaluator_record *ev) {
     return clock_ms(ev) + static_cast<long>(seconds * 1000);
 }
 
-long monitor_count() { return static_cast<long>(monitors.size()); }
+}  // namespace
+
+long monitor_count() { return static_cast<long>(session_st().monitors.size()); }
 
 bool monitor_for_dump(long i, long *due, s_object **call, s_object **end) {
-    if (i < 0 || i >= static_cast<long>(monitors.size())) return false;
-    const monitor &m = monitors[static_cast<size_t>(i)];
+    if (i < 0 || i >= static_cast<long>(session_st().monitors.size())) return false;
+    const session_monitor &m = session_st().monitors[static_cast<size_t>(i)];
     *due = m.due;
     *call = m.call;
     *end = m.end;
@@ -516,22 +464,21 @@ void reload_monitor(long due, s_object *call, s_object *end, evaluator_record *e
     // The waiting time a reset without argument reuses: what is left of it.
     s_object *wait = alcvec(S_MODE_DOUBLE, 1, ev);
     wait->value.Double[0] = due > now ? (due - now) / 1000.0 : 0.0;
-    monitor m{due, call, keep(wait, ev), end, ++monitor_serial};
+    session_monitor m{due, call, keep(wait, ev), end, ++session_st().monitor_serial};
     insert_monitor(m);
 }
 
-bool monitors_waiting = false;
-
 int check_monitor_due(evaluator_record *ev) {
-    if (running_serial != -1) return 0;
-    if (current_serving && !sub_event) return 0;
-    if (monitors.empty()) return 0;
+    session_state &st = session_st();
+    if (st.running_serial != -1) return 0;
+    if (st.current_serving && !st.sub_event) return 0;
+    if (st.monitors.empty()) return 0;
     long now = clock_ms(ev);
-    monitor &first = monitors.front();
-    if (first.due > now || first.serial == running_serial) return 0;
+    session_monitor &first = st.monitors.front();
+    if (first.due > now || first.serial == st.running_serial) return 0;
     first.due = 0;
     long serial = first.serial;
-    running_serial = serial;
+    st.running_serial = serial;
     s_object *call = first.call;
     push_task(nullptr, &first);
     struct pop_guard {
@@ -556,47 +503,49 @@ S_EXPORT s_object *s_set_monitor(s_object *wait, s_object *function, s_object *e
         call->value.tree[0] = copy_data(f, nullptr, ev);
         set_perm_ref(call, cons_frame, ev);
     }
-    monitor m{get_monitor_time(seconds, ev), call, keep(wait, ev),
-              end && end->length >= 1 ? keep(end, ev) : nullptr, ++monitor_serial};
+    session_monitor m{get_monitor_time(seconds, ev), call, keep(wait, ev),
+              end && end->length >= 1 ? keep(end, ev) : nullptr, ++session_st().monitor_serial};
     insert_monitor(m);
     return integer(m.serial, ev);
 }
 
 S_EXPORT s_object *s_reset_monitor(s_object *wait) {
+    session_state &st = session_st();
     evaluator_record *ev = S_evaluator;
-    auto it = std::find_if(monitors.begin(), monitors.end(),
-                           [&](const monitor &m) { return m.serial == running_serial && m.due == 0; });
-    if (running_serial == -1 || it == monitors.end()) s_error(ev, "No valid monitor to reset");
-    monitor m = *it;
+    auto it = std::find_if(st.monitors.begin(), st.monitors.end(),
+                           [&](const session_monitor &m) { return m.serial == st.running_serial && m.due == 0; });
+    if (st.running_serial == -1 || it == st.monitors.end()) s_error(ev, "No valid monitor to reset");
+    session_monitor m = *it;
     double seconds = seconds_of(wait && wait->length > 0 ? wait : m.wait, ev);
-    monitors.erase(it);
+    st.monitors.erase(it);
     m.due = get_monitor_time(seconds, ev);
     insert_monitor(m);
     return blt_in_TRUE;
 }
 
 S_EXPORT s_object *s_drop_monitor(s_object *id) {
+    session_state &st = session_st();
     evaluator_record *ev = S_evaluator;
     long serial = int_arg(id);
     if (serial > 0) {
-        for (size_t k = monitors.size(); k-- > 0;) {
-            if (monitors[k].serial != serial) continue;
-            s_object *end = monitors[k].end;
-            monitors.erase(monitors.begin() + static_cast<long>(k));
+        for (size_t k = st.monitors.size(); k-- > 0;) {
+            if (st.monitors[k].serial != serial) continue;
+            s_object *end = st.monitors[k].end;
+            st.monitors.erase(st.monitors.begin() + static_cast<long>(k));
             note_monitors();
             run_end_expression(end, ev);
             return blt_in_TRUE;
         }
         return blt_in_FALSE;
     }
-    long count = static_cast<long>(monitors.size());
-    while (!monitors.empty()) {
-        s_object *end = monitors.front().end;
-        monitors.erase(monitors.begin());
+    long count = static_cast<long>(st.monitors.size());
+    while (!st.monitors.empty()) {
+        s_object *end = st.monitors.front().end;
+        st.monitors.erase(st.monitors.begin());
         note_monitors();
         run_end_expression(end, ev);
     }
-    running_serial = -1;
+    st.running_serial = -1;
     no_more_events_check();
     return integer(count, ev);
 }
@@ -609,10 +558,10 @@ S_EXPORT s_object *s_next_event(void) {
 }
 
 S_EXPORT s_object *s_sub_event_monitor(s_object *value) {
-    bool old = sub_event;
+    bool old = session_st().sub_event;
     if (value && value->length > 0 && (value->mode == S_MODE_LGL || value->mode == S_MODE_INT) &&
         value->value.Long[0] != S_NA_WORD)
-        sub_event = value->value.Long[0] != 0;
+        session_st().sub_event = value->value.Long[0] != 0;
     return logical(old);
 }
 
@@ -640,10 +589,10 @@ S_EXPORT s_object *s_c_sleep(s_object *x) {
 }
 
 S_EXPORT s_object *s_no_quit(s_object *value) {
-    bool old = standard_events != 0;
+    bool old = session_st().standard_events != 0;
     if (value && value->length > 0 && (value->mode == S_MODE_LGL || value->mode == S_MODE_INT) &&
         value->value.Long[0] != S_NA_WORD)
-        standard_events = value->value.Long[0] != 0;
+        session_st().standard_events = value->value.Long[0] != 0;
     return logical(old);
 }
 
@@ -652,19 +601,20 @@ S_EXPORT s_object *s_no_quit(s_object *value) {
 // ---- clean-up and services --------------------------------------------------------------
 
 void alloc_readersCleanup() {
-    readers.clear();
-    readers.shrink_to_fit();
-    mask_ready = false;
-    highest = 1;
-    last_served = -1;
-    monitors.clear();
+    session_state &st = session_st();
+    st.readers.clear();
+    st.readers.shrink_to_fit();
+    st.mask_ready = false;
+    st.highest_fd = 1;
+    st.last_served = -1;
+    st.monitors.clear();
     note_monitors();
-    running_serial = -1;
-    standard_events = 0;
+    st.running_serial = -1;
+    st.standard_events = 0;
 }
 
 void push_taskCleanup() {
-    while (task_stack) pop_task();
+    while (session_st().task_stack) pop_task();
 }
 
 namespace {

@@ -5,28 +5,20 @@
 
 #include <S.h>
 
-#include <sys/select.h>
-#include <sys/time.h>
+#include "session/session_state.h"
 
 struct evaluator_record;
 struct s_connection;
 
 // ---- the loop ----
 long next_event(evaluator_record *ev);
-int check_event(struct timeval *timeout, evaluator_record *ev);
 int input_waiting(int fd, int wait, evaluator_record *ev);
-void run_reader(long index, evaluator_record *ev);
-void input_task(int fd, evaluator_record *ev);
 // Previous timeout in seconds back in *t; the new one is *t microseconds.
 void set_event_timeout(double *t, evaluator_record *ev);
 void clear_events();
 int setup_standard_events(evaluator_record *ev);
 // While set, end of input on standard input ends the session.
 int standard_events_set();
-// The engine's select: -1 for a null timeout; otherwise waits for input
-// on the masked descriptors, or sleeps without a mask.
-int s_select(int n, fd_set *read_mask, fd_set *write_mask, fd_set *except_mask,
-             struct timeval *timeout);
 
 // ---- readers ----
 int set_reader(s_connection *connection, s_object *function, s_object *end, s_object *argument,
@@ -34,7 +26,6 @@ int set_reader(s_connection *connection, s_object *function, s_object *end, s_ob
 int is_task_reader(int tag);
 // The end expression, blt_in_NULL, or null when not found.
 s_object *drop_reader(int tag, evaluator_record *ev);
-s_object *drop_reader_fd(int fd, evaluator_record *ev);
 long reader_count();
 // The end expression of reader i (0-based), or null.
 s_object *reader_end(long i);
@@ -42,11 +33,8 @@ s_object *reader_end(long i);
 // ---- monitors ----
 // Runs the first monitor's task when it is due (1), else 0; the common
 // answer, no monitor set, without a call.
-extern bool monitors_waiting;
 int check_monitor_due(evaluator_record *ev);
-inline int check_monitor(evaluator_record *ev) { return monitors_waiting ? check_monitor_due(ev) : 0; }
-int check_time(long time);
-long get_monitor_time(double seconds, evaluator_record *ev);
+inline int check_monitor(evaluator_record *ev) { return session_st().monitors_waiting ? check_monitor_due(ev) : 0; }
 long monitor_count();
 // Monitor i (0-based) in due order: its due time (ms of the monotonic
 // clock), call and end expression (null for none); false past the end.

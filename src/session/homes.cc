@@ -5,6 +5,7 @@
 #include "session/homes.h"
 
 #include "platform/posix.h"
+#include "platform/process_events.h"
 
 #include <cerrno>
 #include <climits>
@@ -12,8 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -35,7 +34,7 @@ void put_env(const char *name, const std::string &value) {
 
 std::string current_directory() {
     std::string buffer(PATH_MAX, '\0');
-    if (!getcwd(buffer.data(), buffer.size())) return std::string();
+    if (!QvGetcwd(buffer.data(), buffer.size())) return std::string();
     buffer.resize(std::strlen(buffer.c_str()));
     return buffer;
 }
@@ -65,7 +64,7 @@ std::string directory_of(const std::string &path) {
 
 std::string program_path(int argc, char **argv) {
     std::string exe(PATH_MAX, '\0');
-    ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size() - 1);
+    ptrdiff_t n = QvReadlink("/proc/self/exe", exe.data(), exe.size() - 1);
     if (n > 0) return exe.substr(0, static_cast<size_t>(n));
     return argc > 0 && argv && argv[0] ? absolute(argv[0]) : std::string();
 }

@@ -4,8 +4,6 @@
 // process is kept (frame objects are not saved, records are made anew).
 #include "session/reload.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -27,6 +25,8 @@
 #include "io/rawio.h"
 #include "io/streams.h"
 #include "platform/posix.h"
+#include "platform/process_events.h"
+#include "session/session_state.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 #include "storage/names.h"
@@ -34,10 +34,6 @@
 #include "storage/strings.h"
 
 namespace {
-
-s_object *kept[RELOAD_COUNT] = {};
-bool deferred = false;
-std::vector<std::string> extra_arguments;
 
 s_object *int_vector(long n, evaluator_record *ev) { return alcvec(S_MODE_INT, n, ev); }
 
@@ -95,9 +91,9 @@ s_object *table_for_dump(const db_record *r, evaluator_record *ev) {
 
 int reload_requested() { return s_reload_requested; }
 
-void set_reload_deferred(bool on) { deferred = on; }
-bool reload_deferred() { return deferred; }
-void set_reload_arguments(std::vector<std::string> extra) { extra_arguments = std::move(extra); }
+void set_reload_deferred(bool on) { session_st().reload_waiting = on; }
+bool reload_deferred() { return session_st().reload_waiting; }
+void set_reload_arguments(std::vector<std::string> extra) { session_st().extra_arguments = std::move(extra); }
 
 void cancel_reload(const char *why, evaluator_record *) {
     s_reload_requested = 0;
@@ -106,11 +102,11 @@ void cancel_reload(const char *why, evaluator_record *) {
 }
 
 s_object *reload_object_kept(int which) {
-    return which >= 0 && which < RELOAD_COUNT ? kept[which] : nullptr;
+    return which >= 0 && which < RELOAD_COUNT ? session_st().reload_kept[which] : nullptr;
 }
 
 void reload_dataCleanup() {
-    for (s_object *&o : kept) o = nullptr;
+    for (s_object *&o : session_st().reload_kept) o = nullptr;
     set_db_reload_info(nullptr);
 }
 
@@ -158,7 +154,7 @@ void write_reload_objects(evaluator_record *ev) {
     s_object *names = alcvec(S_MODE_CHAR, n + 1, ev);
     s_object *objects = alcvec(S_MODE_LIST, n, ev);
     std::vector<char> cwd(4096);
-    names->value.String[0] = c_s_cpy(getcwd(cwd.data(), cwd.size()) ? cwd.data() : ".", ev);
+    names->value.String[0] = c_s_cpy(QvGetcwd(cwd.data(), cwd.size()) ? cwd.data() : ".", ev);
     for (long k = 0; k < n; k++) {
         long d = 0;
         db_record *r = k >= 3 ? db_of_frame(k, &d) : nullptr;  // frames 0, -1, -2 hold no database
@@ -192,12 +188,16 @@ void write_reload_objects(evaluator_record *ev) {
     for (s_object *o : all) put_object_header(o, DB_DUMMY_PATH, ev);
 }
 
+namespace {
+
 void close_db_maps(evaluator_record *ev) {
     for (long i = 1; i < ev->n_search; i++) {
         db_record *r = ev->db_index ? db_at(ev->db_index[i]) : nullptr;
         (void)r;  // object maps of directory databases are closed with the files
     }
 }
+
+}  // namespace
 
 std::string reload_file_path(evaluator_record *) {
     char name[32];
@@ -232,7 +232,7 @@ void dump_and_reload(evaluator_record *ev) {
     // A new file: never an existing one or one behind a symbolic link.
     int fd = QvOpen(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
     if (fd < 0) s_error(ev, "Cannot open dump file \"%s\" for writing", path.c_str());
-    close(fd);
+    QvClose(fd);
     if (!open_db_file(path.c_str(), "wb", ev)) {
         QvUnlink(path.c_str());
         s_error(ev, "Cannot open dump file \"%s\" for writing", path.c_str());
@@ -259,7 +259,7 @@ void dump_and_reload(evaluator_record *ev) {
     const char *program = program_name() ? program_name() : "Kelb";
     std::string name = program;
     std::vector<char *> argv = {name.data(), const_cast<char *>("-r"), path.data()};
-    for (std::string &a : extra_arguments) argv.push_back(a.data());
+    for (std::string &a : session_st().extra_arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
     QvExecv("/proc/self/exe", argv.data());
     char text[512];
@@ -272,26 +272,25 @@ void dump_and_reload(evaluator_record *ev) {
 
 namespace {
 
-std::string failed;  // the message of the last failed check
-
 bool check(bool ok, const char *format, const char *path) {
     if (ok) return true;
     char text[512];
     std::snprintf(text, sizeof text, format, path);
-    failed = text;
+    session_st().reload_failed = text;
     return false;
 }
 
 }  // namespace
 
 const char *reload_data_from(const char *path, evaluator_record *ev) {
-    failed.clear();
+    session_state &st = session_st();
+    st.reload_failed.clear();
     if (!open_db_file(path, "rb", ev)) {
         char text[600];
         std::snprintf(text, sizeof text, "S invoked with a reload file, \"%s\", that can't be read: %s",
                       path, s_strerror(errno));
-        failed = text;
-        return failed.c_str();
+        st.reload_failed = text;
+        return st.reload_failed.c_str();
     }
     s_object *got[RELOAD_COUNT] = {};
     {
@@ -319,8 +318,8 @@ const char *reload_data_from(const char *path, evaluator_record *ev) {
                      "internal error: bad dump of sink files list on reload file \"%s\"", path);
     ok = ok && check(got[7] && got[7]->mode == S_MODE_LIST,
                      "internal error: bad dump of task files list on reload file \"%s\"", path);
-    if (!ok) return failed.c_str();
-    for (int i = 0; i < RELOAD_COUNT; i++) kept[i] = got[i];
+    if (!ok) return st.reload_failed.c_str();
+    for (int i = 0; i < RELOAD_COUNT; i++) st.reload_kept[i] = got[i];
     // The database layer rebuilds the databases and the search list from these.
     db_reload_info info = {got[RELOAD_CODES], got[RELOAD_DB_IDS],     got[RELOAD_NAMES],
                            got[RELOAD_DB_OBJECTS], got[RELOAD_DB_INDEX], got[RELOAD_DB_INDEX]->length / 2 - 1};
@@ -329,20 +328,22 @@ const char *reload_data_from(const char *path, evaluator_record *ev) {
 }
 
 void reload_data(evaluator_record *ev) {
-    const char *message = reload_data_from(CmdArgs.reload_file.c_str(), ev);
+    const char *message = reload_data_from(session_st().command_line.reload_file.c_str(), ev);
     if (message) S_terminate(message);
 }
 
 void reload_connections(evaluator_record *ev) {
-    if (kept[RELOAD_CONNECTIONS]) reload_connections(kept[RELOAD_CONNECTIONS], nullptr, ev);
+    s_object *connections = session_st().reload_kept[RELOAD_CONNECTIONS];
+    if (connections) reload_connections(connections, nullptr, ev);
 }
 
 void reload_sinks(evaluator_record *ev) {
-    if (kept[RELOAD_SINKS]) reload_sinks(kept[RELOAD_SINKS], ev);
+    s_object *sinks = session_st().reload_kept[RELOAD_SINKS];
+    if (sinks) reload_sinks(sinks, ev);
 }
 
 void reload_tasks(evaluator_record *ev) {
-    s_object *tasks = kept[RELOAD_TASKS];
+    s_object *tasks = session_st().reload_kept[RELOAD_TASKS];
     if (!tasks) return;
     if (tasks->mode != S_MODE_LIST || tasks->length != 3 || !tasks->value.tree[0] ||
         tasks->value.tree[0]->mode != S_MODE_DOUBLE || tasks->value.tree[0]->length < 1)

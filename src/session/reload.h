@@ -40,8 +40,7 @@ void cancel_reload(const char *why, evaluator_record *ev);
 std::string reload_file_path(evaluator_record *ev);
 // Writes the eight objects into the open database file.
 void write_reload_objects(evaluator_record *ev);
-void close_db_maps(evaluator_record *ev);
-// Reads the file named by "-r" (CmdArgs) and removes it.
+// Reads the file named by "-r" on the command line and removes it.
 void reload_data(evaluator_record *ev);
 // Reads and removes a given reload file; the message of a failed check, or
 // null.  (reload_data ends the session with the message.)

@@ -49,6 +49,7 @@
 #include "storage/mmap.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
+#include "session/session_state.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -57,10 +58,6 @@
 #include <string>
 
 namespace {
-
-std::string swork;  // directory for output files
-bool swork_set = false;
-bool quitting = false;
 
 const char *nonempty_env(const char *name) {
     const char *v = std::getenv(name);
@@ -91,6 +88,9 @@ bool readable(const std::string &path) { return !path.empty() && QvAccess(path.c
 
 void log_text(const char *tag, const std::string &text) { S_write_log_line(tag, text.c_str()); }
 
+// Chooses the directory for output files: the working data's, else S_TMPDIR.
+void set_init_swork(evaluator_record *ev);
+
 }  // namespace
 
 // ---- the initialisation file -------------------------------------------------------------
@@ -120,33 +120,40 @@ void do_first(command_args *args, evaluator_record *ev) {
     set_init_swork(ev);
 }
 
+namespace {
+
 void set_init_swork(evaluator_record *ev) {
+    session_state &st = session_st();
     bool fresh = false;
     long db = working_db(ev);
     db_record *record = db >= 0 ? db_at(db) : nullptr;
     if (record && record->kind == DB_DIRECTORY && record->path && *record->path) {
-        swork = record->path;
-        swork_set = true;
+        st.swork = record->path;
+        st.swork_set = true;
         fresh = true;
     }
-    if (swork_set && !swork.empty() && QvAccess(swork.c_str(), 0) == 0) {
+    if (st.swork_set && !st.swork.empty() && QvAccess(st.swork.c_str(), 0) == 0) {
         if (fresh) new_message_stream(ev);
         return;
     }
     const char *tmp = nonempty_env("S_TMPDIR");
     const char *shown = tmp ? tmp : "$S_TMPDIR";
-    if (swork_set && !swork.empty())
-        s_warning(ev, "must use \"%s\" instead of \"%s\" for writing files: %s", shown, swork.c_str(),
+    if (st.swork_set && !st.swork.empty())
+        s_warning(ev, "must use \"%s\" instead of \"%s\" for writing files: %s", shown, st.swork.c_str(),
                   std::strerror(errno));
     else
         s_warning(ev, "no working data defined (!); using \"%s\" for output", shown);
     if (!tmp) S_terminate("$S_TMPDIR is not defined -- old Vexal script?");
-    swork = tmp;
-    swork_set = true;
+    st.swork = tmp;
+    st.swork_set = true;
     new_message_stream(ev);
 }
 
-const char *session_swork() { return swork_set ? swork.c_str() : nullptr; }
+}  // namespace
+
+const char *session_swork() { return session_st().swork_set ? session_st().swork.c_str() : nullptr; }
+
+namespace {
 
 long run_if_function(s_object *name, evaluator_record *ev) {
     s_object *found = get_data(name, ev);
@@ -159,6 +166,8 @@ long run_if_function(s_object *name, evaluator_record *ev) {
     }
     return do_task(found, ev);
 }
+
+}  // namespace
 
 void do_unlink_tempfiles(evaluator_record *ev) {
     if (!ev) return;
@@ -174,9 +183,10 @@ int exit_status_of(long status) {
 }
 
 void quit_session(int status, evaluator_record *ev) {
+    session_state &st = session_st();
     bool returns = status == 999;
     long code = status < 0 ? stop_code : status;
-    if (!ev || s_init_state == 0 || quitting) {
+    if (!ev || s_init_state == 0 || st.quitting) {
         // Before start-up has finished there is nothing to wind up.
         std::fflush(nullptr);
         if (S_newio_stderr) S_newio_fflush(S_newio_stderr);
@@ -184,7 +194,7 @@ void quit_session(int status, evaluator_record *ev) {
         if (returns) return;
         std::exit(exit_status_of(code));
     }
-    quitting = true;
+    st.quitting = true;
     set_wrapup(1);
     if (!ev->running) eval_init(ev);
 
@@ -238,7 +248,7 @@ void quit_session(int status, evaluator_record *ev) {
     S_newio_fflush(ev->stdout_stream ? ev->stdout_stream : S_newio_stdout);
     S_newio_fflush(err_stream(ev));
     SCleanup();
-    quitting = false;
+    st.quitting = false;
     if (returns) return;
     std::fflush(nullptr);
     std::exit(exit_status_of(code));

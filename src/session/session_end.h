@@ -10,10 +10,8 @@ struct s_connection;
 struct command_args;
 
 void do_first(command_args *args, evaluator_record *ev);
-void set_init_swork(evaluator_record *ev);
 // The directory for output files (null before set_init_swork).
 const char *session_swork();
-long run_if_function(s_object *name, evaluator_record *ev);
 void do_unlink_tempfiles(evaluator_record *ev);
 // Ends the session; returns only for status 999.
 void quit_session(int status, evaluator_record *ev);

@@ -44,7 +44,9 @@
 #include "io/streams.h"
 #include "language/deparse.h"
 #include "language/token_classes.h"
+#include "core/process_wide.h"
 #include "platform/posix.h"
+#include "session/session_state.h"
 #include "optim/nonlin/model_frame.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
@@ -59,32 +61,25 @@
 #include <cstring>
 #include <string>
 
-command_args CmdArgs;
-
-s_object *Data_name = nullptr, *Dim_name = nullptr, *Dimnames_name = nullptr, *Names_name = nullptr,
-         *Tsp_name = nullptr, *Label_name = nullptr, *Dots_name = nullptr;
-
 namespace {
-
-int booting = 0;
-long process_id = 0;
-bool scrap_from_env = false;
 
 bool env_set(const char *name) {
     const char *v = std::getenv(name);
     return v && *v;
 }
 
-// The texts kept for the graphical front end's options notice.
-std::string error_option_line, keep_option_text;
-
 }  // namespace
 
+namespace {
+
+// The booting flag (BOOTING_S).  The database layer keeps its own copy
+// (SetBootingFlag of db/search.h); set_booting sets both.
 void set_booting(int flag) {
-    booting = flag ? 1 : 0;
-    SetBootingFlag(booting);
+    session_st().booting = flag ? 1 : 0;
+    SetBootingFlag(session_st().booting);
 }
-int booting_flag() { return booting; }
+
+}  // namespace
 long session_process_id() { return process_id; }
 
 // ---- the command line --------------------------------------------------------------
@@ -136,17 +131,19 @@ int process_command_line(command_args *args, char **argv, int argc, evaluator_re
 }
 
 void CmdArgsCleanup() {
-    CmdArgs.reload_file.clear();
-    CmdArgs.init_file.clear();
-    CmdArgs.has_reload = CmdArgs.has_init = false;
+    command_args &args = session_st().command_line;
+    args.reload_file.clear();
+    args.init_file.clear();
+    args.has_reload = args.has_init = false;
 }
 
 extern "C" S_EXPORT s_object *s_program_args(void) {
     evaluator_record *ev = S_evaluator;
-    int n = CmdArgs.argc > 0 ? CmdArgs.argc : 0;
+    const command_args &args = session_st().command_line;
+    int n = args.argc > 0 ? args.argc : 0;
     s_object *value = alcvec(S_MODE_CHAR, n, ev);
     for (int i = 0; i < n; i++)
-        value->value.String[i] = c_s_cpy(CmdArgs.argv[i] ? CmdArgs.argv[i] : "", ev);
+        value->value.String[i] = c_s_cpy(args.argv[i] ? args.argv[i] : "", ev);
     return value;
 }
 
@@ -198,6 +195,7 @@ int32_t logical_option(s_object *value, evaluator_record *ev) { return logical_v
 int32_t number_option(s_object *value, evaluator_record *ev) { return long_value(value, nullptr, ev); }
 
 void apply_option(const char *name, s_object *value, evaluator_record *ev) {
+    session_state &st = session_st();
     options_record *o = ev->options;
     auto is = [&](const char *n) { return std::strcmp(name, n) == 0; };
     switch (name[0]) {
@@ -225,9 +223,9 @@ void apply_option(const char *name, s_object *value, evaluator_record *ev) {
                 }
             } else if (is("error")) {
                 o->error = value && value->length > 0 ? 1 : 0;
-                error_option_line.clear();
+                st.error_option_line.clear();
                 if (o->error && is_ui_app("v+gui") && error_hooks()->deparse_call)
-                    if (const char *t = error_hooks()->deparse_call(value, 1, ev)) error_option_line = t;
+                    if (const char *t = error_hooks()->deparse_call(value, 1, ev)) st.error_option_line = t;
             } else if (is("expressions")) {
                 int32_t n = number_option(value, ev);
                 if (n < 64)
@@ -261,7 +259,7 @@ void apply_option(const char *name, s_object *value, evaluator_record *ev) {
                                     ? value->value.String[0]
                                     : nullptr;
                 o->keep = t && std::strcmp(t, "function") == 0 ? 301 : t && std::strcmp(t, "any") == 0 ? 11 : 0;
-                keep_option_text = value && value->length > 0 ? (t ? t : "") : "NULL";
+                st.keep_option_text = value && value->length > 0 ? (t ? t : "") : "NULL";
             }
             break;
         case 'l':
@@ -297,7 +295,7 @@ void apply_option(const char *name, s_object *value, evaluator_record *ev) {
             break;
         case 's':
             if (is("scrap")) {
-                if (scrap_from_env) {
+                if (st.scrap_from_env) {
                     s_warning(ev, "S_SCRAP is set, so leaving options(scrap) at %ld", static_cast<long>(o->scrap));
                 } else {
                     o->scrap = number_option(value, ev);
@@ -338,6 +336,7 @@ s_object *page_value(const char *name, s_object *value, evaluator_record *ev) {
 }  // namespace
 
 void set_options_list(s_object *list, evaluator_record *ev) {
+    session_state &st = session_st();
     if (!list || list->mode == S_MODE_NULL) return;
     long n = list->length;
     if (n == 0) return;
@@ -346,8 +345,8 @@ void set_options_list(s_object *list, evaluator_record *ev) {
         if (!v || !v->name || !*v->name) s_error(ev, "no options names supplied");
     }
     bool temporary = list->frame == nullptr;
-    error_option_line.clear();
-    keep_option_text.clear();
+    st.error_option_line.clear();
+    st.keep_option_text.clear();
     bool had_error = false, had_keep = false;
     for (long i = 0; i < n; i++) {
         s_object *v = list->value.tree[i];
@@ -368,8 +367,8 @@ void set_options_list(s_object *list, evaluator_record *ev) {
         apply_option(name, v, ev);
     }
     if (is_ui_app("v+gui")) {
-        const char *texts[2] = {had_error ? error_option_line.c_str() : nullptr,
-                                had_keep ? keep_option_text.c_str() : nullptr};
+        const char *texts[2] = {had_error ? st.error_option_line.c_str() : nullptr,
+                                had_keep ? st.keep_option_text.c_str() : nullptr};
         S_SendClientMessageVargs(CLIENT_OPTIONS_CHANGED, 3, reinterpret_cast<intptr_t>(ev->options),
                                  reinterpret_cast<intptr_t>(list), reinterpret_cast<intptr_t>(texts));
     }
@@ -476,13 +475,7 @@ void attach_standard_streams(evaluator_record *ev) {
 }
 
 void make_name_objects(evaluator_record *ev) {
-    Data_name = make_name(".Data", ev);
-    Dim_name = make_name(".Dim", ev);
-    Dimnames_name = make_name(".Dimnames", ev);
-    Names_name = make_name(".Names", ev);
-    Tsp_name = make_name(".Tsp", ev);
-    Label_name = make_name(".Label", ev);
-    Dots_name = make_name("...", ev);
+    for (const char *name : {".Data", ".Dim", ".Dimnames", ".Names", ".Tsp", ".Label", "..."}) make_name(name, ev);
     init_o_names(64, ev);
 }
 
@@ -503,7 +496,7 @@ void start_objects(evaluator_record *ev, bool session) {
     frames_init(ev);
     first_init_data(ev);
     subscript_init(ev);
-    bool reload = session && CmdArgs.has_reload;
+    bool reload = session && session_st().command_line.has_reload;
     if (reload) reload_data(ev);
     session_frames_init(ev);
     if (session) {
@@ -536,7 +529,7 @@ void start_objects(evaluator_record *ev, bool session) {
 extern "C" S_EXPORT void S_init(int argc, char **argv) {
     set_in_startup(1);
     start_layers();
-    process_command_line(&CmdArgs, argv, argc, nullptr);
+    process_command_line(&session_st().command_line, argv, argc, nullptr);
     {
         const char *silent = std::getenv("S_SILENT_STARTUP");
         set_silent_startup(silent && *silent && std::strcmp(silent, "0") != 0);
@@ -562,7 +555,7 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
     set_booting(env_set("BOOTING_S"));
     if (std::getenv("S_USE_ALLOC_PTR")) set_alloc_ptr_enabled(true);
     if (const char *scrap = std::getenv("S_SCRAP")) {
-        scrap_from_env = true;
+        session_st().scrap_from_env = true;
         long n = std::strtol(scrap, nullptr, 10);
         if (n >= 0) o->scrap = static_cast<int32_t>(n);
     }
@@ -591,8 +584,8 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
     if (ev->running) eval_close(0, ev);
     set_mode_classes(ev);
 
-    if (booting) boot_and_exit(ev);
-    if (!CmdArgs.has_reload) run_as_task(set_groups_list, ev);
+    if (session_st().booting) boot_and_exit(ev);
+    if (!session_st().command_line.has_reload) run_as_task(set_groups_list, ev);
     add_exit(do_unlink_tempfiles, -2, ev);
     S_InitEvaluatingCallback();
     ev->notify_state = 0;

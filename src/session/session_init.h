@@ -1,4 +1,4 @@
-// Session start-up: the command line (CmdArgs), S_init with its fixed order
+// Session start-up: the command line, S_init with its fixed order
 // of module start-ups, the option defaults and the worker of options() that
 // copies option values from S into the options_record.
 #pragma once
@@ -19,7 +19,6 @@ struct command_args {
     char **argv = nullptr;    // as given to S_init
     int argc = 0;
 };
-extern command_args CmdArgs;
 
 // The number of words that began with '-'.
 int process_command_line(command_args *args, char **argv, int argc, evaluator_record *ev);
@@ -28,14 +27,6 @@ void CmdArgsCleanup();
 // ends that task only (false).
 bool run_as_task(void (*step)(evaluator_record *), evaluator_record *ev);
 
-// The names S_init interns and keeps.
-extern s_object *Data_name, *Dim_name, *Dimnames_name, *Names_name, *Tsp_name, *Label_name,
-    *Dots_name;
-
-// The booting flag (BOOTING_S).  The database layer keeps its own copy
-// (SetBootingFlag of db/search.h); set_booting sets both.
-void set_booting(int flag);
-int booting_flag();
 
 // Sets the option defaults of the record (S_init step 12 without the
 // environment, for tests and threads).

@@ -1,5 +1,12 @@
-// Dropping the session state.
+// The session state's record: its clean-up and dropping.
 #include "session/session_state.h"
+
+session_state::~session_state() {
+    while (session_task_record *t = task_stack) {
+        task_stack = t->next;
+        delete t;
+    }
+}
 
 void drop_session_state(engine_record &engine) {
     delete engine.session;

@@ -1,11 +1,158 @@
 // The session state: the mutable state of src/session/ that belongs to
 // one engine, reached through session_st().  Every field carries its initial value;
 // drop_session_state gives the record back (the next use makes it anew).
+// The objects it points to live in the engine's storage (the constant
+// frame): the record only forgets them.  What the signal handler writes
+// and the process's own facts are process-wide: see core/process_wide.h.
 #pragma once
 
 #include "core/engine.h"
+#include "core/evaluator.h"
+#include "platform/posix.h"
+#include "session/appmode.h"
+#include "session/reload.h"
+#include "session/session_init.h"
+
+#include <string>
+#include <vector>
+
+struct s_connection;
+
+// One reader of the event loop.
+struct session_reader {
+    int fd;                    // the connection's read descriptor, -1 when none
+    s_connection *connection;  // the live record
+    s_object *function;        // permanent copy, or null for the default program
+    s_object *end;             // permanent copy, or null
+    s_object *argument;        // permanent copy, or null
+};
+
+// One monitor (timer) of the event loop.
+struct session_monitor {
+    long due;         // ms of the process clock; 0 while its task runs
+    s_object *call;   // f(), permanent
+    s_object *wait;   // the waiting time as given, permanent
+    s_object *end;    // permanent, or null
+    long serial;
+};
+
+// The event loop's record of a task it runs (a reader served or a monitor due).
+struct session_task_record {
+    s_connection *connection;
+    const session_monitor *entry;
+    long sequence;
+    session_task_record *next;
+};
+
+// The front end's modes, read from the environment on first use.
+struct session_modes {
+    bool reread = true;
+    std::string display;        // S_DISPLAY_MODE; meaningful when display_set
+    bool display_set = false;
+    bool display_console = true;
+    bool input_console = true;
+    bool input_set = false;
+};
 
 struct session_state {
+    session_state() = default;
+    session_state(const session_state &) = delete;
+    session_state &operator=(const session_state &) = delete;
+    ~session_state();
+
+    // ---- appmode.cc ----
+    session_modes modes;                               // read on first use
+    int silent_startup = 0;                            // S_SILENT_STARTUP
+    s_evaluating_callback evaluating_callback = nullptr;  // the front end's keep-alive
+    long callback_calls = 0;                           // calls since the last callback
+    long callback_frequency = 20;                      // calls between callbacks
+    double compact_time_ratio = 0.1;                   // compaction's share of time
+    unsigned control_word = S_FP_CONTROL_WORD;         // precision and rounding bits
+    char app_name[64] = "VEXAL";                       // the front end's answer, when it gives one
+
+    // ---- audit.cc ----
+    bool log_start_pending = true;           // the log's opening line is still to come
+    std::string audit_name;                  // set while a name is stored
+    s_connection *audit_connection = nullptr;  // the record owning the audit stream
+    long clock_base = 0;                     // the clock reading that counts as 0
+    bool clock_set = false;                  // clock_base is taken
+    std::string prog_name;                   // set_program_name
+    std::string prog_name_from_env;          // S_PROG_NAME without its directories
+
+    // ---- entry.cc ----
+    int entry_started = 0;          // the entry has run
+    int event_loop_flag = 1;        // the session runs the event loop
+    int audit_flag = 1;             // the session writes the audit file
+    long failures = 0;              // batch tasks that failed, unreadable batch files
+    std::string start_directory;    // where relative batch file names are found
+
+    // ---- events.cc ----
+    std::vector<session_reader> readers;  // standard input first; capacity 10 at first
+    fd_set read_mask{};                   // descriptors of the readers that have one
+    bool mask_ready = false;              // read_mask is cleared
+    int highest_fd = 1;                   // highest descriptor + 1
+    long last_served = -1;                // reader served last (round robin)
+    int current_fd = -1;                  // descriptor of the reader being served
+    bool served_once = false;             // a reader has been served
+    bool current_serving = false;         // a reader is being served (its descriptor may be -1)
+    timeval event_timeout = {0, 1000};    // the loop's wait
+    long loop_errors = 20;                // errors and signals in a row that reached the loop
+    int standard_events = 0;              // standard input is a reader
+    std::vector<session_monitor> monitors;  // in due order; monitors_waiting mirrors !empty()
+    bool monitors_waiting = false;        // some monitor is set
+    long monitor_serial = 0;              // the last monitor's serial
+    long running_serial = -1;             // the monitor whose task runs
+    long last_clock = 0;                  // the clock at the last monitor check
+    bool sub_event = false;               // monitors run within a task's evaluation
+    session_task_record *task_stack = nullptr;  // the loop's tasks, innermost first
+    long task_sequence = 0;               // the last task record's sequence
+
+    // ---- reload.cc ----
+    s_object *reload_kept[RELOAD_COUNT] = {};  // objects read from a reload file
+    bool reload_waiting = false;          // a reload waits for the batch file's end
+    std::vector<std::string> extra_arguments;  // words the reloaded process gets too
+    std::string reload_failed;            // the message of the last failed check
+
+    // ---- session_end.cc ----
+    std::string swork;            // directory for output files
+    bool swork_set = false;       // swork is chosen
+    bool quitting = false;        // the session is ending
+
+    // ---- session_init.cc ----
+    command_args command_line;    // the command line of the process
+    int booting = 0;              // BOOTING_S
+    bool scrap_from_env = false;  // S_SCRAP set the scrap option
+    std::string error_option_line;  // for the graphical front end's options notice
+    std::string keep_option_text;   // the same
+
+    // ---- signals.cc ----
+    long term_task = -1;          // the task of the last processed SIGTERM
+    long term_in_task = 0;        // SIGTERMs processed in that task
+    int end_signal = 0;           // ends the session once the task has unwound (0: none)
+
+    // ---- task.cc ----
+    long top_level_counter = 0;   // top-level evaluations
+    long task_number = 0;         // the current task
+    int wrapup = 0;               // the task's close is running
+    long marker_task = 0;         // the task that set the restart point (its address marks it)
+    bool timing_first = true;     // no timing taken yet
+    double last_cpu = 0;          // CPU seconds at the last timing
+    double last_elapsed = 0;      // elapsed seconds at the last timing
+    s_object *parse_call = nullptr;     // parse(): S_parse's call
+    s_object *parse_args = nullptr;     // its five argument slots
+    s_object *empty_source = nullptr;   // "": the standard input
+    s_object *show_call = nullptr;      // show(.Last.value)
+    s_object *sub_show_call = nullptr;  // the same, for do_sub_eval
+    s_object *error_action_call = nullptr;  // doErrorAction(message, code)
+
+    // ---- threads.cc ----
+    // The record is never dropped while main_record is S_evaluator.
+    evaluator_record main_record;  // the main thread's evaluator
+    bool main_made = false;        // its buffers and options are made
+
+    // ---- working_data.cc ----
+    std::string project_chapter;   // the chapter being attached
+    long attach_at = 1;            // its search position
 };
 
 KELB_STATE_ACCESSOR(session_state, session, session_st)

@@ -13,68 +13,23 @@
 #include "session/task.h"
 #include "io/io_hooks.h"
 #include "io/streams.h"
+#include "platform/posix.h"
+#include "platform/process_events.h"
+#include "session/session_state.h"
 #include "storage/alloc.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
 #include <string>
-#include <unistd.h>
 
 
 namespace {
 
-struct signal_row {
-    const char *message;
-    int action;
-    int native;  // this platform's number, 0 when it has none
-};
-
-// Rows in the table's order; the native numbers are chosen by the signal's
-// meaning, never by its number (Linux numbers differ: 17 is SIGCHLD here).
-signal_row rows[20] = {
-    {"Signal: no signal 0", SIG_ACT_TERMINATE, 0},
-    {"Signal: hangup", SIG_ACT_TERMINATE, SIGHUP},
-    {"Interrupt", SIG_ACT_ERROR, SIGINT},
-    {"Signal: quit", SIG_ACT_TERMINATE, SIGQUIT},
-    {"Signal: illegal instruction", SIG_ACT_TERMINATE, SIGILL},
-    {"Signal: trace trap", SIG_ACT_TERMINATE, SIGTRAP},
-    {"Signal: iot", SIG_ACT_TERMINATE, SIGABRT},
-    {"Signal: emt instr.", SIG_ACT_TERMINATE, 0},
-    {"Signal: floating point exception", SIG_ACT_ERROR, SIGFPE},
-    {"Signal: kill", SIG_ACT_ERROR, SIGKILL},
-    {"Signal: bus error", SIG_ACT_TERMINATE, SIGBUS},
-    {"Signal: bad address", SIG_ACT_TERMINATE, SIGSEGV},
-    {"Signal: bad system call", SIG_ACT_TERMINATE, SIGSYS},
-    {"Signal: pipe error", SIG_ACT_ERROR, SIGPIPE},
-    {"Signal: alarm clock", SIG_ACT_IGNORE, SIGALRM},
-    {"Signal: software signal", SIG_ACT_ERROR, SIGTERM},
-    {"Signal: code 16", SIG_ACT_ERROR, SIGUSR1},
-    {"Signal: code 17", SIG_ACT_ERROR, SIGUSR2},
-    {"Signal: code 18", SIG_ACT_CLIENT, SIGCHLD},  // a child's exit is never an S error
-    {"Signal: code 19", SIG_ACT_TERMINATE, SIGPWR},
-};
-
-struct saved_disposition {
-    int native;
-    struct sigaction old;
-};
-saved_disposition saved[20];
-int n_saved = 0;
-
-// Termination requests: counted by the handler, and per task once processed.
-volatile sig_atomic_t term_signals = 0;
-long term_task = -1;   // the task of the last processed SIGTERM
-long term_in_task = 0; // SIGTERMs processed in that task
-// A signal that ends the session once the current task has unwound (0: none).
-int end_signal = 0;
-
 int row_of(int native) {
     if (native <= 0) return -1;
-    for (int i = 1; i < 20; i++)
-        if (rows[i].native == native) return i;
+    for (int i = 1; i < signal_rows; i++)
+        if (signal_table[i].native == native) return i;
     return -1;
 }
 
@@ -87,16 +42,11 @@ bool is_fault(int native) {
 // returns).  A signal sent by another process takes the ordinary road.
 bool fatal(int native, const siginfo_t *info) {
     if (is_fault(native)) return !info || info->si_code > 0;
-    return native == SIGABRT && (!info || info->si_pid == getpid());
+    return native == SIGABRT && (!info || info->si_pid == QvGetpid());
 }
 
-// The stack the fault handler runs on: a fault from running out of stack
-// leaves none to run on.
-alignas(16) char fault_stack[64 * 1024];
-bool fault_stack_set = false;
-
 void write_text(const char *text) {
-    ssize_t r = ::write(2, text, std::strlen(text));
+    ptrdiff_t r = QvWrite(2, text, std::strlen(text));
     (void)r;
 }
 
@@ -108,24 +58,14 @@ void handler(int native, siginfo_t *info, void *) {
     if (fatal(native, info)) {
         int i = row_of(native);
         write_text("Terminating S Session: ");
-        write_text(i >= 0 ? rows[i].message : "Signal");
+        write_text(i >= 0 ? signal_table[i].message : "Signal");
         write_text(" signal\n");
         if (audit_stream) S_newio_fflush(audit_stream);
         if (S_newio_stderr) S_newio_fflush(S_newio_stderr);
         if (S_newio_stdout) S_newio_fflush(S_newio_stdout);
         evaluator_record *ev = S_evaluator;
-        if (ev && ev->options && ev->options->core_dump) {
-            struct sigaction dfl;
-            std::memset(&dfl, 0, sizeof dfl);
-            dfl.sa_handler = SIG_DFL;
-            sigaction(SIGQUIT, &dfl, nullptr);
-            sigset_t mask;
-            sigemptyset(&mask);
-            sigaddset(&mask, SIGQUIT);
-            sigprocmask(SIG_UNBLOCK, &mask, nullptr);
-            raise(SIGQUIT);
-        }
-        _exit(1);
+        if (ev && ev->options && ev->options->core_dump) QvRaiseWithDefaultAction(SIGQUIT);
+        QvExitNow(1);
     }
     catchall(native);
 }
@@ -138,7 +78,7 @@ void reset_error_state(S_newio_stream *stream) {
 
 extern "C" void catchall(int native) {
     int i = row_of(native);
-    if (i >= 0 && rows[i].action == SIG_ACT_IGNORE) return;
+    if (i >= 0 && signal_table[i].action == SIG_ACT_IGNORE) return;
     // Only recorded here; the rest happens at the next safe point.
     if (native == SIGTERM) term_signals = term_signals + 1;
     pending_signal = native;
@@ -147,11 +87,11 @@ extern "C" void catchall(int native) {
 
 void signal_init() {
     signal_processor = process_signal;
-    if (S_isyes(std::getenv("S_CATCH_SIGALRM"))) rows[14].action = SIG_ACT_ERROR;
+    if (S_isyes(std::getenv("S_CATCH_SIGALRM"))) signal_table[14].action = SIG_ACT_ERROR;
     const char *java = std::getenv("S_IGNORE_JAVA_SIGNALS");
     if (java) {
         if (std::strcmp(java, "yes") == 0) {
-            rows[4].action = rows[11].action = rows[14].action = SIG_ACT_CLIENT;
+            signal_table[4].action = signal_table[11].action = signal_table[14].action = SIG_ACT_CLIENT;
         } else {
             S_newio_initialize();
             S_newio_fprintf(S_newio_stdout,
@@ -159,90 +99,73 @@ void signal_init() {
                             "or unset\n", java);
         }
     }
-    if (!fault_stack_set) {
-        stack_t alt;
-        std::memset(&alt, 0, sizeof alt);
-        alt.ss_sp = fault_stack;
-        alt.ss_size = sizeof fault_stack;
-        fault_stack_set = sigaltstack(&alt, nullptr) == 0;
-    }
-    n_saved = 0;
-    for (int i = 1; i < 20; i++) {
-        int native = rows[i].native;
+    if (!fault_stack_set) fault_stack_set = QvSetFaultStack(fault_stack, sizeof fault_stack) == 0;
+    saved_disposition_count = 0;
+    for (int i = 1; i < signal_rows; i++) {
+        int native = signal_table[i].native;
         if (!native || native == SIGKILL) continue;
         struct sigaction old;
-        if (sigaction(native, nullptr, &old) != 0) continue;
-        bool inherited_ignore = !(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN;
-        if (rows[i].action == SIG_ACT_CLIENT || inherited_ignore) {
-            rows[i].action = SIG_ACT_IGNORE;  // no handler: the disposition stays as it is
+        if (QvGetSignalDisposition(native, &old) != 0) continue;
+        bool inherited_ignore = QvDispositionIgnores(&old);
+        if (signal_table[i].action == SIG_ACT_CLIENT || inherited_ignore) {
+            signal_table[i].action = SIG_ACT_IGNORE;  // no handler: the disposition stays as it is
             continue;
         }
-        struct sigaction act;
-        std::memset(&act, 0, sizeof act);
-        act.sa_sigaction = handler;
-        act.sa_flags = SA_SIGINFO | SA_RESTART | (is_fault(native) ? SA_ONSTACK : 0);
-        sigemptyset(&act.sa_mask);
-        if (sigaction(native, &act, nullptr) == 0) saved[n_saved++] = {native, old};
+        if (QvCatchSignal(native, handler, is_fault(native)) == 0)
+            saved_dispositions[saved_disposition_count++] = {native, old};
     }
     // A file-size limit makes writes fail with EFBIG, which the writers
     // report like a full disk, instead of killing the process mid-write.
-    struct sigaction ignore, old;
-    std::memset(&ignore, 0, sizeof ignore);
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    if (sigaction(SIGXFSZ, &ignore, &old) == 0) saved[n_saved++] = {SIGXFSZ, old};
+    struct sigaction old;
+    if (QvIgnoreSignal(SIGXFSZ, &old) == 0) saved_dispositions[saved_disposition_count++] = {SIGXFSZ, old};
 }
 
 void signal_initCleanup() {
-    for (int i = 0; i < n_saved; i++) sigaction(saved[i].native, &saved[i].old, nullptr);
-    n_saved = 0;
+    session_state &st = session_st();
+    for (int i = 0; i < saved_disposition_count; i++)
+        QvRestoreSignal(saved_dispositions[i].native, &saved_dispositions[i].old);
+    saved_disposition_count = 0;
     pending_signal = 0;
     signal_count = 0;
     term_signals = 0;
-    term_task = -1;
-    term_in_task = 0;
-    end_signal = 0;
-}
-
-void set_client_signal(int native) {
-    int i = row_of(native);
-    if (i >= 1) rows[i].action = SIG_ACT_CLIENT;
+    st.term_task = -1;
+    st.term_in_task = 0;
+    st.end_signal = 0;
 }
 
 const char *signal_message(int native) {
     int i = row_of(native);
-    return i >= 0 ? rows[i].message : nullptr;
+    return i >= 0 ? signal_table[i].message : nullptr;
 }
 
 int signal_action(int native) {
     int i = row_of(native);
-    return i >= 0 ? rows[i].action : SIG_ACT_IGNORE;
+    return i >= 0 ? signal_table[i].action : SIG_ACT_IGNORE;
 }
 
 namespace {
 
 // True when standard output is a pipe or socket whose reader has gone.
 bool standard_output_gone() {
-    struct pollfd p = {1, POLLOUT, 0};
-    return ::poll(&p, 1, 0) == 1 && (p.revents & (POLLERR | POLLHUP));
+    return QvOutputHungUp(1) != 0;
 }
 
 // Output written from now on (the clean-up's too) goes nowhere instead of
 // raising the signal again.
 void silence_standard_output() {
-    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    int null = QvOpen("/dev/null", O_WRONLY);
     if (null < 0) return;
     if (null != 1) {
-        ::dup2(null, 1);
-        ::close(null);
+        QvDup2(null, 1);
+        QvClose(null);
     }
     if (S_newio_stdout) S_newio_clearerr(S_newio_stdout);
 }
 
 [[noreturn]] void end_session_for_signal(int native, evaluator_record *ev) {
-    end_signal = 0;
+    session_st().end_signal = 0;
     int i = row_of(native);
-    std::string text = std::string(i >= 0 ? rows[i].message : "Signal") + " signal";
+    std::string text = std::string(i >= 0 ? signal_table[i].message : "Signal") + " signal";
     if (S_newio_stderr) S_newio_fflush(S_newio_stderr);
     std::fprintf(stderr, "Terminating S Session: %s\n", text.c_str());
     std::fflush(stderr);
@@ -255,14 +178,15 @@ void silence_standard_output() {
 // idle or when it is the second in one task; a SIGPIPE when it is standard
 // output that is gone.
 bool ends_session(int s, evaluator_record *ev) {
+    session_state &st = session_st();
     bool end = false;
     if (s == SIGTERM) {
         long n = term_signals > 0 ? term_signals : 1;
         term_signals = 0;
         long task = task_count();
-        if (ev->running && term_task == task) n += term_in_task;
-        term_task = task;
-        term_in_task = n;
+        if (ev->running && st.term_task == task) n += st.term_in_task;
+        st.term_task = task;
+        st.term_in_task = n;
         end = !ev->running || n >= 2;
     } else if (s == SIGPIPE && standard_output_gone()) {
         silence_standard_output();
@@ -270,7 +194,7 @@ bool ends_session(int s, evaluator_record *ev) {
     }
     if (!end) return false;
     if (!ev->running) end_session_for_signal(s, ev);
-    end_signal = s;
+    st.end_signal = s;
     ev->restart_frame = 0;  // the task itself must end, not a frame inside it
     return true;
 }
@@ -278,7 +202,7 @@ bool ends_session(int s, evaluator_record *ev) {
 }  // namespace
 
 void end_session_if_signalled(evaluator_record *ev) {
-    if (end_signal && ev && !ev->running) end_session_for_signal(end_signal, ev);
+    if (session_st().end_signal && ev && !ev->running) end_session_for_signal(session_st().end_signal, ev);
 }
 
 void process_signal(evaluator_record *ev) {
@@ -301,18 +225,18 @@ void process_signal(evaluator_record *ev) {
     }
     error_nesting++;
     int i = row_of(s);
-    if (i >= 1 && rows[i].action == SIG_ACT_CLIENT) {
+    if (i >= 1 && signal_table[i].action == SIG_ACT_CLIENT) {
         error_nesting--;
         return;
     }
-    if (i >= 1 && rows[i].action == SIG_ACT_IGNORE) {
+    if (i >= 1 && signal_table[i].action == SIG_ACT_IGNORE) {
         error_nesting--;
         return;
     }
     if (!ev) {
         error_nesting = 0;
-        if (i >= 1 && rows[i].action == SIG_ACT_TERMINATE) {
-            std::string text = std::string(rows[i].message) + " signal";
+        if (i >= 1 && signal_table[i].action == SIG_ACT_TERMINATE) {
+            std::string text = std::string(signal_table[i].message) + " signal";
             S_terminate(text.c_str());
         }
         return;
@@ -321,15 +245,15 @@ void process_signal(evaluator_record *ev) {
         S_newio_initialize();
         S_newio_stream *out = ev->stdout_stream ? ev->stdout_stream : S_newio_stdout;
         if (!(out == S_newio_stdout && !io_is_a_tty(S_newio_fileno(out)))) S_newio_fflush(out);
-        if (rows[i].action == SIG_ACT_TERMINATE) {
-            std::string text = std::string(rows[i].message) + " signal";
+        if (signal_table[i].action == SIG_ACT_TERMINATE) {
+            std::string text = std::string(signal_table[i].message) + " signal";
             S_terminate(text.c_str());
         }
         S_newio_stream *err = ev->stderr_stream ? ev->stderr_stream : S_newio_stderr;
         S_newio_fflush(err);
         if (audit_stream) S_newio_fputs("#~interrupt\n", audit_stream);
         ev->message_consumed = 0;
-        const char *message = rows[i].message;
+        const char *message = signal_table[i].message;
         size_t len = std::strlen(message);
         error_buffers_init(ev);
         if (len + 2 > ev->error_buf_length) set_error_buf_length(len + 2, ev);
@@ -354,8 +278,8 @@ S_EXPORT void send_self(int *signal_number) {
     if (!signal_number) return;
     // The number is the table's; it is sent as this platform's signal.
     int s = *signal_number;
-    int native = s >= 1 && s <= 19 ? rows[s].native : 0;
-    if (s >= 2 && native) kill(getpid(), native);
+    int native = s >= 1 && s <= 19 ? signal_table[s].native : 0;
+    if (s >= 2 && native) QvKill(QvGetpid(), native);
     else catchall(native ? native : s);
 }
 

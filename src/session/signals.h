@@ -11,9 +11,6 @@
 
 struct evaluator_record;
 
-// Actions of a signal row.
-enum { SIG_ACT_ERROR = 0, SIG_ACT_TERMINATE = 1, SIG_ACT_IGNORE = 2, SIG_ACT_CLIENT = 3 };
-
 void signal_init();
 // Restores the dispositions signal_init changed.
 void signal_initCleanup();
@@ -25,7 +22,6 @@ void process_signal(evaluator_record *ev);
 // (a second SIGTERM in one task, standard output gone); called by the task
 // layer after each top-level task.
 void end_session_if_signalled(evaluator_record *ev);
-void set_client_signal(int signal_number);
 // The message and action of a native signal number (by name; unknown
 // numbers give null and SIG_ACT_IGNORE).
 const char *signal_message(int signal_number);

@@ -39,6 +39,7 @@
 #include "storage/move.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
+#include "session/session_state.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -47,27 +48,12 @@
 
 namespace {
 
-long top_level_counter = 0;
-long task_number = 0;
-int wrapup = 0;
+s_object *do_default_pgm(s_object *source, evaluator_record *ev);
+s_object *do_standard_eval(s_object *expression, evaluator_record *ev);
 
 // The task's restart point is the try block of do_task; task_restart only
-// marks that one is set.
-struct task_marker {
-    long task;  // task number that set it
-} marker;
-
-// Task timing.
-bool timing_first = true;
-double last_cpu = 0, last_elapsed = 0;
-
-// Cached objects, built once in the constant frame and kept.
-s_object *parse_call = nullptr;     // parse(): S_parse's call
-s_object *parse_args = nullptr;     // its five argument slots
-s_object *empty_source = nullptr;   // "": the standard input
-s_object *show_call = nullptr;      // show(.Last.value)
-s_object *sub_show_call = nullptr;  // the same, for do_sub_eval
-s_object *error_action_call = nullptr;  // doErrorAction(message, code)
+// marks that one is set (it points at the state's marker_task).  The cached
+// calls of the state are built once in the constant frame and kept.
 
 s_object *name_of(const char *text, evaluator_record *ev) { return make_name(text, ev); }
 
@@ -99,23 +85,24 @@ s_object *show_of_last_value(evaluator_record *ev) {
 }
 
 void make_cached_objects(evaluator_record *ev) {
-    if (parse_call) return;
+    session_state &st = session_st();
+    if (st.parse_call) return;
     scoped_alloc_frame in_constants(-2, ev);
-    empty_source = alcvec(S_MODE_CHAR, 1, ev);
-    empty_source->value.String[0] = c_s_cpy("", ev);
-    permanent(empty_source, ev);
-    parse_call = permanent(build_call("parse", nullptr, nullptr, 0, ev), ev);
-    parse_args = alcvec(S_MODE_LIST, 5, ev);
+    st.empty_source = alcvec(S_MODE_CHAR, 1, ev);
+    st.empty_source->value.String[0] = c_s_cpy("", ev);
+    permanent(st.empty_source, ev);
+    st.parse_call = permanent(build_call("parse", nullptr, nullptr, 0, ev), ev);
+    st.parse_args = alcvec(S_MODE_LIST, 5, ev);
     s_object *one = alcvec(S_MODE_INT, 1, ev);
     one->value.Long[0] = 1;
-    parse_args->value.tree[0] = empty_source;
-    parse_args->value.tree[1] = one;
-    parse_args->value.tree[2] = blt_in_NULL;
-    parse_args->value.tree[3] = blt_in_FALSE;
-    parse_args->value.tree[4] = blt_in_FALSE;
-    permanent(parse_args, ev);
-    show_call = permanent(show_of_last_value(ev), ev);
-    sub_show_call = permanent(show_of_last_value(ev), ev);
+    st.parse_args->value.tree[0] = st.empty_source;
+    st.parse_args->value.tree[1] = one;
+    st.parse_args->value.tree[2] = blt_in_NULL;
+    st.parse_args->value.tree[3] = blt_in_FALSE;
+    st.parse_args->value.tree[4] = blt_in_FALSE;
+    permanent(st.parse_args, ev);
+    st.show_call = permanent(show_of_last_value(ev), ev);
+    st.sub_show_call = permanent(show_of_last_value(ev), ev);
 }
 
 long mode_of(s_object *x, evaluator_record *ev) {
@@ -182,20 +169,33 @@ void check_names(evaluator_record *ev) {
     if (ev->options && ev->options->check && global_name_table) check_name_table(global_name_table, ev);
 }
 
+// The task's restart point while its body runs: the outer one is back
+// however the body ends, before the failure is handled.
+struct restart_point_scope {
+    restart_point_scope(evaluator_record *ev, restart_point *point) : ev(ev), outer(ev->task_restart) {
+        ev->task_restart = point;
+    }
+    ~restart_point_scope() { ev->task_restart = outer; }
+    restart_point_scope(const restart_point_scope &) = delete;
+    restart_point_scope &operator=(const restart_point_scope &) = delete;
+    evaluator_record *ev;
+    restart_point *outer;
+};
+
 long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
+    session_state &st = session_st();
     bool top = ev->running == 0;
-    if (!savewarns) top_level_counter++;
+    if (!savewarns) st.top_level_counter++;
     if (top) {
-        task_number++;
+        st.task_number++;
         S_eval_time(nullptr, nullptr);
     }
-    restart_point *outer = ev->task_restart;
     long frame = ev->cur_frame;
     s_object *value = nullptr;
     if (top) {
-        marker.task = task_number;
-        ev->task_restart = reinterpret_cast<restart_point *>(&marker);
+        st.marker_task = st.task_number;
         try {
+            restart_point_scope restart(ev, reinterpret_cast<restart_point *>(&st.marker_task));
             try {
                 eval_init(ev);
                 if (ev->cur_frame != 1) set_frame(1, ev);
@@ -210,19 +210,17 @@ long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
                 no_memory(ev);
             }
         } catch (const s_restart_exception &e) {
-            ev->task_restart = outer;
             long code = e.code ? e.code : 1;
             eval_close(code, ev);
-            S_log_eval_time(task_number, "failed");
+            S_log_eval_time(st.task_number, "failed");
             long before = ev->errors_in_a_row--;
             if (before < 0) S_terminate("Too many errors in a row");
-            if (wrapup) S_terminate("Error in wrapup expression");
+            if (st.wrapup) S_terminate("Error in wrapup expression");
             check_names(ev);
             end_session_if_signalled(ev);
             return code;
         }
-        ev->task_restart = outer;
-        S_log_eval_time(task_number, "succeeded");
+        S_log_eval_time(st.task_number, "succeeded");
         end_session_if_signalled(ev);
     } else {
         if (ev->cur_frame != 1) set_frame(1, ev);
@@ -245,12 +243,11 @@ long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
 long do_task(s_object *expression, evaluator_record *ev) { return run_task(expression, false, ev); }
 long do_task_savewarns(s_object *expression, evaluator_record *ev) { return run_task(expression, true, ev); }
 
-void set_wrapup(int on) { wrapup = on ? 1 : 0; }
-int in_wrapup() { return wrapup; }
-long task_count() { return task_number; }
+void set_wrapup(int on) { session_st().wrapup = on ? 1 : 0; }
+long task_count() { return session_st().task_number; }
 
-extern "C" S_EXPORT long S_get_top_level_counter(void) { return top_level_counter; }
-extern "C" S_EXPORT long S_increment_top_level_counter(void) { return ++top_level_counter; }
+extern "C" S_EXPORT long S_get_top_level_counter(void) { return session_st().top_level_counter; }
+extern "C" S_EXPORT long S_increment_top_level_counter(void) { return ++session_st().top_level_counter; }
 
 void eval_init(evaluator_record *ev) {
     unset_doing_error_message();
@@ -346,6 +343,9 @@ void eval_close(long code, evaluator_record *ev) {
 
 // ---- the default program and auto-printing ------------------------------------------------
 
+namespace {
+
+// The modes of expressions that are never shown.
 bool never_shown_mode(long mode) {
     switch (mode) {
         case TOK_EQ_ASSIGN:
@@ -362,15 +362,22 @@ bool never_shown_mode(long mode) {
     }
 }
 
+}  // namespace
+
+namespace {
+
 s_object *do_default_pgm(s_object *source, evaluator_record *ev) {
+    session_state &st = session_st();
     make_cached_objects(ev);
-    parse_args->value.tree[0] = source ? source : empty_source;
+    st.parse_args->value.tree[0] = source ? source : st.empty_source;
     ev->internal_index = 0;
-    s_object *parsed = S_parse(parse_call, parse_args, ev);
-    parse_args->value.tree[0] = empty_source;
+    s_object *parsed = S_parse(st.parse_call, st.parse_args, ev);
+    st.parse_args->value.tree[0] = st.empty_source;
     if (parsed) set_in_frame(1, parsed, name_of(".Last.expr", ev), ev);
     return do_standard_eval(parsed, ev);
 }
+
+}  // namespace
 
 int DoLastValueAndShouldShow(int kind, long mode, s_object *value, evaluator_record *ev) {
     if (never_shown_mode(mode)) return 0;
@@ -384,6 +391,8 @@ int DoLastValueAndShouldShow(int kind, long mode, s_object *value, evaluator_rec
     return flag && true_first(flag) ? shown : 0;
 }
 
+namespace {
+
 s_object *DoShouldShow(int how, s_object *expression, s_object *call, evaluator_record *ev) {
     if (how == 1) {
         s_object *fresh = build_call("show", &expression, nullptr, 1, ev);
@@ -391,10 +400,14 @@ s_object *DoShouldShow(int how, s_object *expression, s_object *call, evaluator_
     }
     if (!call) {
         make_cached_objects(ev);
-        call = show_call;
+        call = session_st().show_call;
     }
     return Eval(call, ev->cur_frame, ev);
 }
+
+}  // namespace
+
+namespace {
 
 s_object *do_standard_eval(s_object *expression, evaluator_record *ev) {
     make_cached_objects(ev);
@@ -413,7 +426,7 @@ s_object *do_standard_eval(s_object *expression, evaluator_record *ev) {
             add_error(restore_auto_print_state, ev);
             ev->interrupt_set = 0;
             if (!value->frame) incr_ref_count(value, 0, ev->cur_frame_obj, ev);
-            DoShouldShow(how, how == 1 ? x : value, show_call, ev);
+            DoShouldShow(how, how == 1 ? x : value, session_st().show_call, ev);
             ev->interrupt_set = static_cast<int>(ev->saved_interrupt);
             del_error(restore_auto_print_state, ev);
         }
@@ -421,6 +434,8 @@ s_object *do_standard_eval(s_object *expression, evaluator_record *ev) {
     if (previous != 1 && previous >= 1 && previous <= frames_in_use(ev)) set_frame(previous, ev);
     return S_void;
 }
+
+}  // namespace
 
 s_object *do_sub_eval(s_object *expression, long frame, evaluator_record *ev) {
     make_cached_objects(ev);
@@ -444,7 +459,7 @@ s_object *do_sub_eval(s_object *expression, long frame, evaluator_record *ev) {
         add_error(restore_auto_print_state, ev);
         ev->options->error = 0;
         ev->interrupt_set = 0;
-        DoShouldShow(mode == TOK_NAME ? 1 : 2, mode == TOK_NAME ? x : value, sub_show_call, ev);
+        DoShouldShow(mode == TOK_NAME ? 1 : 2, mode == TOK_NAME ? x : value, session_st().sub_show_call, ev);
         restore_auto_print_state(ev);
         del_error(restore_auto_print_state, ev);
     }
@@ -496,6 +511,7 @@ long do_reader_task(s_object *function, s_connection *con, s_object *argument, e
 // ---- timing ----------------------------------------------------------------------------------
 
 void S_eval_time(double *cpu, double *elapsed) {
+    session_state &st = session_st();
     evaluator_record *ev = S_evaluator;
     s_object *t = S_clock(nullptr, nullptr, ev);
     if (!t || t->length < 3) {
@@ -507,10 +523,10 @@ void S_eval_time(double *cpu, double *elapsed) {
         return;
     }
     double c = t->value.Double[0] + t->value.Double[1], e = t->value.Double[2];
-    double dc = timing_first ? c : c - last_cpu, de = timing_first ? e : e - last_elapsed;
-    timing_first = false;
-    last_cpu = c;
-    last_elapsed = e;
+    double dc = st.timing_first ? c : c - st.last_cpu, de = st.timing_first ? e : e - st.last_elapsed;
+    st.timing_first = false;
+    st.last_cpu = c;
+    st.last_elapsed = e;
     if (cpu) *cpu = dc;
     if (elapsed) *elapsed = de;
 }
@@ -537,21 +553,22 @@ namespace {
 // The call doErrorAction(message, code), built once and filled before each
 // use; null when the library has no doErrorAction.
 s_object *error_action_call_for(const char *message, long code, evaluator_record *ev) {
+    session_state &st = session_st();
     if (!find_function(name_of("doErrorAction", ev), nullptr, nullptr, nullptr, ev)) return nullptr;
-    if (!error_action_call) {
+    if (!st.error_action_call) {
         scoped_alloc_frame in_constants(-2, ev);
         s_object *args[2] = {alcvec(S_MODE_CHAR, 1, ev), alcvec(S_MODE_INT, 1, ev)};
         args[0]->value.String[0] = c_s_cpy("", ev);
-        error_action_call = permanent(build_call("doErrorAction", args, nullptr, 2, ev), ev);
+        st.error_action_call = permanent(build_call("doErrorAction", args, nullptr, 2, ev), ev);
     }
     std::string text = message ? message : "";
     if (!text.empty() && text.back() == '\n') text.pop_back();
     {
         scoped_alloc_frame in_constants(-2, ev);
-        error_action_call->value.tree[1]->value.String[0] = c_s_cpy(text.c_str(), ev);
+        st.error_action_call->value.tree[1]->value.String[0] = c_s_cpy(text.c_str(), ev);
     }
-    error_action_call->value.tree[2]->value.Long[0] = static_cast<int32_t>(code);
-    return error_action_call;
+    st.error_action_call->value.tree[2]->value.Long[0] = static_cast<int32_t>(code);
+    return st.error_action_call;
 }
 
 void error_action(const char *message, long code, evaluator_record *ev) {

@@ -17,14 +17,11 @@ long do_task_savewarns(s_object *expression, evaluator_record *ev);
 void eval_init(evaluator_record *ev);
 void eval_close(long restart_code, evaluator_record *ev);
 
-s_object *do_default_pgm(s_object *source, evaluator_record *ev);
-s_object *do_standard_eval(s_object *expression, evaluator_record *ev);
 s_object *do_sub_eval(s_object *expression, long frame, evaluator_record *ev);
 // 0 not shown, 1 shown (a name), 2 shown (anything else).  Kinds: 0 typed
 // line, 2 a line while the graphical front end may run start-up code, 3
 // query only.
 int DoLastValueAndShouldShow(int kind, long expression_mode, s_object *value, evaluator_record *ev);
-s_object *DoShouldShow(int how, s_object *expression, s_object *show_call, evaluator_record *ev);
 
 long do_reader_task(s_object *function, s_connection *connection, s_object *argument,
                     evaluator_record *ev);
@@ -35,15 +32,12 @@ void S_log_eval_time(long task_number, const char *word);
 
 // The wrap-up flag: set while the session ends; a failing task then ends it.
 void set_wrapup(int on);
-int in_wrapup();
 // Tasks run so far (top-level only).
 long task_count();
 
 // Installs the session's services in the error and I/O layers.
 void session_install_hooks();
 
-// The modes of expressions that are never shown.
-bool never_shown_mode(long mode);
 
 extern "C" {
 S_EXPORT long S_get_top_level_counter(void);

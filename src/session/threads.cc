@@ -7,6 +7,7 @@
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
 #include "session/session_neighbours.h"
+#include "session/session_state.h"
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
@@ -18,9 +19,6 @@
 
 namespace {
 
-evaluator_record main_record;
-bool main_made = false;
-
 char *zeroed_buffer(size_t n) {
     char *p = static_cast<char *>(std::calloc(n, 1));
     if (!p) S_terminate("Unable to obtain requested dynamic memory");
@@ -31,9 +29,9 @@ char *zeroed_buffer(size_t n) {
 
 evaluator_record *thread_init(evaluator_record *record, evaluator_record *parent) {
     if (!record) {
-        evaluator_record *ev = &main_record;
-        if (!main_made) {
-            main_made = true;
+        evaluator_record *ev = &session_st().main_record;
+        if (!session_st().main_made) {
+            session_st().main_made = true;
             S_newio_initialize();
             ev->error_message_stream = S_newio_stderr;  // replaced by new_message_stream
             ev->error_buf = zeroed_buffer(256);
@@ -103,7 +101,7 @@ evaluator_record *thread_init(evaluator_record *record, evaluator_record *parent
 
 int thread_initCleanup(long thread, long) {
     if (thread != 0) return 1;
-    evaluator_record *ev = &main_record;
+    evaluator_record *ev = &session_st().main_record;
     std::free(ev->error_buf);
     std::free(ev->message_buf);
     ev->error_buf = ev->message_buf = nullptr;
@@ -112,8 +110,21 @@ int thread_initCleanup(long thread, long) {
     ev->options = nullptr;
     name_tableDelete(ev->thread_globals, ev);
     ev->thread_globals = nullptr;
-    main_made = false;
+    session_st().main_made = false;
     return 0;
+}
+
+void free_thread_evaluator(evaluator_record *ev) {
+    std::free(ev->error_buf);
+    std::free(ev->message_buf);
+    ev->error_buf = ev->message_buf = nullptr;
+    ev->error_buf_length = 0;
+    std::free(ev->db_index);
+    std::free(ev->meta_db_index);
+    ev->db_index = ev->meta_db_index = nullptr;
+    if (ev->error_message_stream && ev->error_message_stream != S_newio_stderr)
+        S_newio_fclose(ev->error_message_stream);
+    ev->error_message_stream = nullptr;
 }
 
 S_newio_stream *new_message_stream(evaluator_record *ev) {
@@ -123,7 +134,5 @@ S_newio_stream *new_message_stream(evaluator_record *ev) {
     ev->error_message_stream = s_make_temp_file(ev);
     return ev->error_message_stream;
 }
-
-evaluator_record *get_current_evaluator() { return &main_record; }
 
 extern "C" S_EXPORT evaluator_record *Kelb_GetCurrentEvaluator(void) { return S_evaluator; }

@@ -8,18 +8,20 @@
 struct evaluator_record;
 struct S_newio_stream;
 
-// The main evaluator (the static record) when record is null, else a record
+// The main evaluator (the engine's record) when record is null, else a record
 // for another thread that copies the parent's options and search list and
 // shares its standard streams.  Returns the initialised record.
 evaluator_record *thread_init(evaluator_record *record, evaluator_record *parent);
 // Frees the main record's buffers, options and thread-globals table; 1 for
 // any other thread (nothing done), else 0.
 int thread_initCleanup(long thread, long unused);
+// Frees what thread_init made outside storage for another thread's record
+// (its message buffers, search arrays and message stream); its storage
+// and its session database stay with the process's storage.
+void free_thread_evaluator(evaluator_record *ev);
 // Closes the current error_message_stream (unless it is standard error) and
 // opens a new temporary file in its place.
 S_newio_stream *new_message_stream(evaluator_record *ev);
-// The main record (not S_evaluator, which may designate another thread).
-evaluator_record *get_current_evaluator();
 
 extern "C" {
 S_EXPORT evaluator_record *Kelb_GetCurrentEvaluator(void);

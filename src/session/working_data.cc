@@ -16,6 +16,7 @@
 #include "session/session_init.h"
 #include "io/streams.h"
 #include "platform/posix.h"
+#include "session/session_state.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 
@@ -24,12 +25,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
-std::string project;    // the chapter being attached
-long attach_at = 1;     // its search position
 
 std::string data_directory(const std::string &chapter) {
     size_t n = chapter.size();
@@ -57,9 +55,9 @@ std::string write_problem(const std::string &dir) {
 void attach_step(evaluator_record *ev) {
     s_object *args = alcvec(S_MODE_LIST, 4, ev);
     s_object *what = alcvec(S_MODE_CHAR, 1, ev);
-    what->value.String[0] = c_s_cpy(project.c_str(), ev);
+    what->value.String[0] = c_s_cpy(session_st().project_chapter.c_str(), ev);
     s_object *pos = alcvec(S_MODE_INT, 1, ev);
-    pos->value.Long[0] = static_cast<int32_t>(attach_at);
+    pos->value.Long[0] = static_cast<int32_t>(session_st().attach_at);
     s_object *purpose = alcvec(S_MODE_INT, 1, ev);
     purpose->value.Long[0] = DB_REGULAR;
     args->value.tree[0] = what;
@@ -77,7 +75,7 @@ void attach_step(evaluator_record *ev) {
 
 // The attach as a task; muted, its report is left to the caller.
 bool attach_project(long position, bool muted, evaluator_record *ev) {
-    attach_at = position;
+    session_st().attach_at = position;
     struct mute {
         evaluator_record *ev;
         S_newio_stream *saved, *sink;
@@ -107,8 +105,8 @@ void say(const std::string &text, evaluator_record *ev) {
 bool open_working_data(bool batch, evaluator_record *ev) {
     const char *proj = std::getenv("S_PROJ");
     if (db_booting() || !proj || !*proj) return true;
-    project = proj;
-    std::string data = data_directory(project);
+    session_st().project_chapter = proj;
+    std::string data = data_directory(session_st().project_chapter);
     std::string problem = write_problem(data);
     if (problem.empty()) {
         std::string meta = data + "/__Meta";
@@ -143,7 +141,7 @@ bool open_working_data(bool batch, evaluator_record *ev) {
     set_unwritable_working_data(data.c_str());
     // Its objects stay readable, from the position after the temporary working data.
     if (attach_project(2, true, ev)) {
-        long db = chapter_name_position(project.c_str(), ev) - 1;
+        long db = chapter_name_position(session_st().project_chapter.c_str(), ev) - 1;
         long position = search_pos_lookup(db, ev);
         for (long d : {db, position == DB_NONE ? DB_NONE : search_meta_db(position, ev)})
             if (db_record *r = db_at(d)) r->status = DB_READ;

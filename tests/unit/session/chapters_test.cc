@@ -94,9 +94,23 @@ TEST_F(ChaptersTest, FileHelpers) {
     std::fclose(fp);
     EXPECT_STREQ(buf, "onetwo");
     EXPECT_EQ(S_CopyFile(text(f), text(g), yes, blt_in_NULL)->value.Long[0], 0);  // exists
-    s_object *sh = S_ShellModal(text("echo hi"));
-    EXPECT_STREQ(sh->value.String[0], "hi\n");
-    EXPECT_STREQ(sh->value.String[1], "0");
+}
+
+// The status is the command's exit code; a command killed by a signal did
+// not succeed, so its status is never "0".
+TEST_F(ChaptersTest, ShellStatusIsTheExitCode) {
+    const struct {
+        const char *command, *output, *status;
+    } cases[] = {
+        {"echo hi", "hi\n", "0"},
+        {"echo out; exit 3", "out\n", "3"},
+        {"echo gone; kill -9 $$", "gone\n", "-1"},
+    };
+    for (const auto &c : cases) {
+        s_object *sh = S_ShellModal(text(c.command));
+        EXPECT_STREQ(sh->value.String[0], c.output) << c.command;
+        EXPECT_STREQ(sh->value.String[1], c.status) << c.command;
+    }
 }
 
 TEST_F(ChaptersTest, CharacterCategories) {

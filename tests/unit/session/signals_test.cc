@@ -154,3 +154,25 @@ TEST_F(SignalsTest, SecondTerminationInATaskEndsTheSessionAfterTheTask) {
         },
         ::testing::ExitedWithCode(128 + SIGTERM), "Terminating S Session: Signal: software signal signal");
 }
+
+// The set-up catches the signals of the table and ignores SIGXFSZ; its
+// clean-up gives every disposition back as it found it.
+TEST_F(SignalsTest, CleanUpGivesBackTheDispositions) {
+    signal_initCleanup();
+    auto handler_of = [](int native) {
+        struct sigaction now {};
+        sigaction(native, nullptr, &now);
+        return (now.sa_flags & SA_SIGINFO) ? reinterpret_cast<void *>(now.sa_sigaction)
+                                            : reinterpret_cast<void *>(now.sa_handler);
+    };
+    const int natives[] = {SIGTERM, SIGUSR1, SIGSEGV, SIGXFSZ};
+    void *before[4];
+    for (int i = 0; i < 4; i++) before[i] = handler_of(natives[i]);
+    signal_init();
+    EXPECT_EQ(handler_of(SIGXFSZ), reinterpret_cast<void *>(SIG_IGN));
+    EXPECT_EQ(handler_of(SIGTERM), handler_of(SIGSEGV)) << "one handler for the table";
+    EXPECT_NE(handler_of(SIGTERM), before[0]);
+    signal_initCleanup();
+    for (int i = 0; i < 4; i++) EXPECT_EQ(handler_of(natives[i]), before[i]) << natives[i];
+    signal_init();
+}

@@ -1,6 +1,7 @@
 // The engine of the unit tests: brought up once per test program without a
-// session, reset between tests with the modules' own clean-ups, freed at the
-// end with the session's clean-up.
+// session, reset between tests with the modules' own clean-ups and by
+// dropping the records that start-up does not fill, freed at the end with
+// the session's clean-up and every record dropped.
 #include "engine_fixture.h"
 
 #include "builtins/na.h"
@@ -11,10 +12,13 @@
 #include "eval/constants.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
+#include "frontend/frontend_state.h"
+#include "session/engine_states.h"
 #include "session/events.h"
 #include "session/reload.h"
 #include "session/session_end.h"
 #include "session/session_init.h"
+#include "session/session_state.h"
 #include "io/connections.h"
 #include "io/sinks.h"
 #include "io/streams.h"
@@ -42,6 +46,7 @@ class engine_environment : public ::testing::Environment {
     void TearDown() override {
         if (started) SCleanup();
         started = false;
+        drop_engine_states(*S_engine);
     }
 };
 const auto *registered_environment = ::testing::AddGlobalTestEnvironment(new engine_environment);
@@ -74,6 +79,11 @@ void EngineTest::TearDown() {
     reload_dataCleanup();
     // Connections and sinks a test opened (and records of streams it closed) go.
     connection_initCleanup();
+    // The session's and front end's records hold nothing the engine's
+    // start-up made (what they point to is remade on use), so they are made
+    // anew for each test.  The other records hold the engine itself.
+    drop_session_state(*S_engine);
+    drop_frontend_state(*S_engine);
 }
 
 }  // namespace kelb_test
