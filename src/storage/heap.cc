@@ -4,8 +4,6 @@
 // reports S_storage, DST and DST_ALL.
 #include "storage/alloc.h"
 
-#include <malloc.h>
-#include <sys/mman.h>
 
 #include <atomic>
 #include <climits>
@@ -16,6 +14,7 @@
 #include "core/evaluator.h"
 #include "core/errors.h"
 #include "core/streams_hooks.h"
+#include "platform/memory_pages.h"
 #include "platform/posix.h"
 #include "storage/check.h"
 #include "storage/names.h"
@@ -48,7 +47,7 @@ std::atomic<long> in_use{0};
 
 void count_block(void *p, bool taken) {
     if (!p) return;
-    long n = static_cast<long>(malloc_usable_size(p));
+    long n = static_cast<long>(QvHeapBlockBytes(p));
     in_use.fetch_add(taken ? n : -n, std::memory_order_relaxed);
 }
 
@@ -83,7 +82,7 @@ void advise_huge_pages(void *p, size_t bytes) {
     auto start = reinterpret_cast<uintptr_t>(p);
     uintptr_t lo = (start + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1);
     uintptr_t hi = (start + bytes) & ~(HUGE_PAGE_BYTES - 1);
-    if (hi > lo) madvise(reinterpret_cast<void *>(lo), hi - lo, MADV_HUGEPAGE);
+    if (hi > lo) QvAdviseHugePages(reinterpret_cast<void *>(lo), hi - lo);
 }
 
 void *raw_alloc(size_t bytes, bool zero) {
@@ -206,7 +205,7 @@ extern "C" S_EXPORT void *S_ok_realloc(void *block, size_t bytes, evaluator_reco
     // The old position is written down first: the old block is gone after the realloc.
     char old_position[32] = "";
     if (check_log) std::snprintf(old_position, sizeof old_position, "%lu", position(block));
-    long old_size = static_cast<long>(malloc_usable_size(block));
+    long old_size = static_cast<long>(QvHeapBlockBytes(block));
     void *p = injected_failure() ? nullptr : std::realloc(block, bytes);
     if (!p) no_memory(ev);  // the old block stays valid
     in_use.fetch_sub(old_size, std::memory_order_relaxed);

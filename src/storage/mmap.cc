@@ -11,12 +11,10 @@
 #include "core/errors.h"
 #include "core/streams_hooks.h"
 #include "core/tokens.h"
+#include "platform/memory_pages.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -175,23 +173,19 @@ void *s_map_region(void *address, size_t length, int32_t protection, int32_t fla
         errno = EBADF;
         return nullptr;
     }
-    // Only the sharing mode is taken from the flags, never MAP_FIXED.
-    int sharing = (flags & 7) == S_MAP_SHARED ? MAP_SHARED : MAP_PRIVATE;
-    void *p = ::mmap(address, length, protection & (PROT_READ | PROT_WRITE | PROT_EXEC), sharing,
-                     descriptor, static_cast<off_t>(offset));
-    return p == MAP_FAILED ? nullptr : p;
+    // Only the sharing mode is taken from the flags, never a fixed place.
+    return QvMapFile(address, length, protection, (flags & 7) == S_MAP_SHARED, descriptor, offset);
 }
 
-int s_unmap_region(void *address, size_t length) { return ::munmap(address, length); }
+int s_unmap_region(void *address, size_t length) { return QvUnmapPages(address, length); }
 
 // ---- parameters ---------------------------------------------------------------------
 
 void mem_init() {
     s_map_threshold = 2147483647L;
-    s_map_protection = PROT_READ | PROT_WRITE;
+    s_map_protection = QV_PAGES_READ | QV_PAGES_WRITE;
     s_map_read_type = S_MAP_PRIVATE;
-    long page = ::sysconf(_SC_PAGESIZE);
-    map_granularity = page > 0 ? page : 4096;
+    map_granularity = QvPageSize();
 }
 
 long S_page_size(void) {
