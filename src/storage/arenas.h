@@ -18,9 +18,9 @@ inline void set_current_arena(S_arena *a, evaluator_record *ev) {
 }
 
 [[gnu::always_inline]] inline void release_arena_memory(S_arena *a, int reason, evaluator_record *ev) {
-    auto &pools = storage_st().pools;
-    if (pools.is_pool_arena(a)) {
-        pools.release_pool_arena(a);
+    pool_registry *pools = pools_if_made();
+    if (pools && pools->is_pool_arena(a)) {
+        pools->release_pool_arena(a);
         return;
     }
     if (s_storage_watch & WATCH_TALLY) s_tally(false, a->size);

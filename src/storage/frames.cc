@@ -38,7 +38,6 @@ struct undone_unless_made {
 long slot_of(long frame) { return -frame - 1; }
 
 inline name_table **table_slot(long frame, evaluator_record *ev) {
-    auto &st = storage_st();
     if (frame >= 0) {
         // f_tables has the capacity of the frame lists + 1 once they exist,
         // else one entry per storage frame + 1 (see set_alloc).
@@ -46,6 +45,7 @@ inline name_table **table_slot(long frame, evaluator_record *ev) {
         return ev->f_tables && frame < n ? &ev->f_tables[frame] : nullptr;
     }
     long s = slot_of(frame);
+    auto &st = storage_st();
     return st.neg.tables && s < st.neg.capacity ? &st.neg.tables[s] : nullptr;
 }
 
@@ -77,24 +77,24 @@ inline storage_db_services &db_services() { return storage_st().db_services; }
 // ---- frame arrays ---------------------------------------------------------
 
 S_arena **frame_arena_head(long frame, evaluator_record *ev) {
-    auto &st = storage_st();
     if (frame >= 0) return ev->storage && frame < ev->n_storage_frames ? &ev->storage[frame] : nullptr;
     long s = slot_of(frame);
+    auto &st = storage_st();
     return st.neg.storage && s < st.neg.capacity ? &st.neg.storage[s] : nullptr;
 }
 
 header_bucket **frame_bucket_head(long frame, evaluator_record *ev) {
-    auto &st = storage_st();
     if (frame >= 0) return ev->buckets && frame < ev->n_storage_frames ? &ev->buckets[frame] : nullptr;
     long s = slot_of(frame);
+    auto &st = storage_st();
     return st.neg.buckets && s < st.neg.capacity ? &st.neg.buckets[s] : nullptr;
 }
 
 void **frame_map_slot(long frame, evaluator_record *ev) {
-    auto &st = storage_st();
     if (frame >= 0)
         return ev->frame_maps && frame < ev->n_storage_frames ? &ev->frame_maps[frame] : nullptr;
     long s = slot_of(frame);
+    auto &st = storage_st();
     return st.neg.maps && s < st.neg.capacity ? &st.neg.maps[s] : nullptr;
 }
 
@@ -230,17 +230,17 @@ inline void release_own_arenas(S_arena *a, long frame, evaluator_record *ev) {
 // are given back in place.  False, with nothing changed, for any other
 // case: clear_alloc's general road decides.
 bool clear_call_frame(long frame, evaluator_record *ev) {
-    auto &st = storage_st();
     if (frame < 1 || frame >= ev->n_storage_frames || s_storage_watch || s_check_level(ev) > 0 ||
         ev->frame_maps[frame])
         return false;
     forget_frame_table(frame, ev);
     release_own_arenas(ev->storage[frame], frame, ev);
     ev->storage[frame] = nullptr;
+    pool_registry *pools = pools_if_made();
     for (header_bucket *b = ev->buckets[frame]; b;) {
         header_bucket *older = b->older;
-        if (st.pools.is_pool_bucket(b))
-            st.pools.release_pool_bucket(b);
+        if (pools && pools->is_pool_bucket(b))
+            pools->release_pool_bucket(b);
         else
             release_bucket(b, HEAP_FREE_BUCKET, ev);
         b = older;
@@ -264,12 +264,12 @@ bool clear_call_frame(long frame, evaluator_record *ev) {
 // raised (that comes only before a second bucket).
 [[gnu::always_inline]] inline bool lone_call_frame(long frame, header_bucket **lone, name_table ***table,
                                                    evaluator_record *ev) {
-    auto &st = storage_st();
     if (frame < 1 || frame >= ev->n_storage_frames || s_storage_watch || s_check_level(ev) > 0 ||
         ev->frame_maps[frame] || frame == ev->alloc_frame)
         return false;
     header_bucket *only = ev->buckets[frame];
-    if (only && (!st.pools.is_pool_bucket(only) || only->older)) return false;  // a pool bucket is its frame's
+    pool_registry *pools = pools_if_made();
+    if (only && (!(pools && pools->is_pool_bucket(only)) || only->older)) return false;  // a pool bucket is its frame's
     name_table **slot = table_slot(frame, ev);
     if (slot && *slot) {
         if ((*slot)->frame != frame) return false;
@@ -283,11 +283,10 @@ bool clear_call_frame(long frame, evaluator_record *ev) {
 
 // The lone road's end: the chain heads go, the pool bucket is given back.
 inline void drop_lone_chains(long frame, header_bucket *lone, evaluator_record *ev) {
-    auto &st = storage_st();
     ev->storage[frame] = nullptr;
     if (lone) {
         ev->buckets[frame] = nullptr;
-        st.pools.release_pool_bucket_at(frame - 1);  // lone is the frame's own pool bucket
+        pools_if_made()->release_pool_bucket_at(frame - 1);  // lone is the frame's own pool bucket
     }
 }
 

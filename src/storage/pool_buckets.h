@@ -19,7 +19,8 @@
         static_cast<unsigned long>(frame) >= static_cast<unsigned long>(ev->n_storage_frames) ||
         s_check_level(ev) > 0)
         return nullptr;
-    header_bucket *p = storage_st().pools.take_pool_slot(frame);
+    pool_registry *pools = pools_if_made();
+    header_bucket *p = pools ? pools->take_pool_slot(frame) : nullptr;
     if (!p) return nullptr;
     start_empty_bucket(p, frame);  // the frame has no bucket yet
     ev->cur_bucket = p;

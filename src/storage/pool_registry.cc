@@ -289,8 +289,14 @@ bool KelbIsValidAddress(const void *p, int size) {
     return size <= 0 || a + static_cast<uintptr_t>(size) <= r->end;
 }
 
-S_arena *registered_arena_of(const void *values) { return storage_st().pools.registered_arena_of(values); }
-header_bucket *registered_bucket_of(const s_object *obj) { return storage_st().pools.registered_bucket_of(obj); }
+S_arena *registered_arena_of(const void *values) {
+    pool_registry *pools = pools_if_made();
+    return pools ? pools->registered_arena_of(values) : nullptr;
+}
+header_bucket *registered_bucket_of(const s_object *obj) {
+    pool_registry *pools = pools_if_made();
+    return pools ? pools->registered_bucket_of(obj) : nullptr;
+}
 
 int s_localHeap_init(int on) { return storage_st().pools.init(on); }
 
@@ -306,9 +312,9 @@ template s_object *first_frame_header<true>(evaluator_record *ev);
 template s_object *first_frame_header<false>(evaluator_record *ev);
 
 void release_bucket(header_bucket *b, int reason, evaluator_record *ev) {
-    auto &pools = storage_st().pools;
-    if (pools.is_pool_bucket(b)) {
-        pools.release_pool_bucket(b);
+    pool_registry *pools = pools_if_made();
+    if (pools && pools->is_pool_bucket(b)) {
+        pools->release_pool_bucket(b);
         return;
     }
     s_tally(false, sizeof(header_bucket));
