@@ -52,8 +52,16 @@ unsigned long position(const void *p) {
 
 long log_frame(evaluator_record *ev) { return ev ? ev->alloc_frame : 0; }
 
-// True when the injected fault fires on this request.
+// The memory-check log, null when closed.  The watch bit is set exactly
+// while it is open, so the common heap call reads no state.
+std::FILE *open_check_log() {
+    return s_storage_watch & WATCH_CHECK_LOG ? storage_st().check_log : nullptr;
+}
+
+// True when the injected fault fires on this request.  The watch bit is
+// set exactly while a countdown runs, so the common request reads no state.
 bool injected_failure() {
+    if (!(s_storage_watch & WATCH_FAULTS)) return false;
     auto &st = storage_st();
     if (st.fail_countdown <= 0) return false;
     if (--st.fail_countdown != 0) return false;
@@ -148,20 +156,18 @@ void mem_exceededCleanup() {
 // ---- heap calls ------------------------------------------------------------
 
 void *storage_heap_alloc(size_t bytes, bool zero, int reason, evaluator_record *ev) {
-    auto &st = storage_st();
     void *p = raw_alloc(bytes ? bytes : 1, zero);
     if (!p) no_memory(ev);
-    if (st.check_log)
-        std::fprintf(st.check_log, "#~S_ok_calloc %ld %lu %lu %lu %u %lu %d\n", log_frame(ev),
+    if (std::FILE *log = open_check_log())
+        std::fprintf(log, "#~S_ok_calloc %ld %lu %lu %lu %u %lu %d\n", log_frame(ev),
                      static_cast<unsigned long>(heap_top()), position(p),
                      static_cast<unsigned long>(bytes), 1u, static_cast<unsigned long>(bytes), reason);
     return p;
 }
 
 void storage_heap_free(void *block, size_t, int reason, evaluator_record *ev) {
-    auto &st = storage_st();
-    if (st.check_log)
-        std::fprintf(st.check_log, "#~S_ok_free %ld %lu %lu %d\n", log_frame(ev),
+    if (std::FILE *log = open_check_log())
+        std::fprintf(log, "#~S_ok_free %ld %lu %lu %d\n", log_frame(ev),
                      static_cast<unsigned long>(heap_top()), position(block), reason);
     count_block(block, false);
     std::free(block);
@@ -176,7 +182,6 @@ extern "C" S_EXPORT void *S_ok_malloc(size_t bytes, evaluator_record *ev) {
 }
 
 extern "C" S_EXPORT void *S_ok_calloc(size_t count, size_t size, evaluator_record *ev) {
-    auto &st = storage_st();
     if (count == 0) {
         s_warning(ev, "Asked for 0 items of size %ld: using 1", static_cast<long>(size));
         count = 1;
@@ -185,8 +190,8 @@ extern "C" S_EXPORT void *S_ok_calloc(size_t count, size_t size, evaluator_recor
     if (__builtin_mul_overflow(count, size, &bytes)) no_memory(ev);
     void *p = raw_alloc(bytes ? bytes : 1, true);
     if (!p) no_memory(ev);
-    if (st.check_log)
-        std::fprintf(st.check_log, "#~S_ok_calloc %ld %lu %ld %lu %lu %lu %d\n", log_frame(ev),
+    if (std::FILE *log = open_check_log())
+        std::fprintf(log, "#~S_ok_calloc %ld %lu %ld %lu %lu %lu %d\n", log_frame(ev),
                      static_cast<unsigned long>(heap_top()), static_cast<long>(position(p)),
                      static_cast<unsigned long>(bytes), static_cast<unsigned long>(count),
                      static_cast<unsigned long>(size), HEAP_OTHER);
@@ -194,7 +199,6 @@ extern "C" S_EXPORT void *S_ok_calloc(size_t count, size_t size, evaluator_recor
 }
 
 extern "C" S_EXPORT void *S_ok_realloc(void *block, size_t bytes, evaluator_record *ev) {
-    auto &st = storage_st();
     if (!block) s_error(ev, "Tried to reallocate a null pointer");
     if (bytes == 0) {
         s_warning(ev, "Tried to reallocate 0 bytes: using 1");
@@ -202,14 +206,14 @@ extern "C" S_EXPORT void *S_ok_realloc(void *block, size_t bytes, evaluator_reco
     }
     // The old position is written down first: the old block is gone after the realloc.
     char old_position[32] = "";
-    if (st.check_log) std::snprintf(old_position, sizeof old_position, "%lu", position(block));
+    if (open_check_log()) std::snprintf(old_position, sizeof old_position, "%lu", position(block));
     long old_size = static_cast<long>(QvHeapBlockBytes(block));
     void *p = injected_failure() ? nullptr : std::realloc(block, bytes);
     if (!p) no_memory(ev);  // the old block stays valid
     in_use.fetch_sub(old_size, std::memory_order_relaxed);
     count_block(p, true);
-    if (st.check_log)
-        std::fprintf(st.check_log, "#~S_ok_realloc %ld %lu %lu %lu %s %d\n", log_frame(ev),
+    if (std::FILE *log = open_check_log())
+        std::fprintf(log, "#~S_ok_realloc %ld %lu %lu %lu %s %d\n", log_frame(ev),
                      static_cast<unsigned long>(heap_top()), position(p),
                      static_cast<unsigned long>(bytes), old_position, HEAP_OTHER);
     return p;
