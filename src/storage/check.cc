@@ -20,11 +20,13 @@
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
+#include "storage/storage_state.h"
 #include "storage/tables.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -284,22 +286,20 @@ void check_frame(long frame, const char *label, evaluator_record *ev) {
 
 namespace {
 
-struct saved_constant {
+struct checked_constant {
     s_object **object;
     const char *message;
-    s_object copy;
 };
 
-saved_constant saved_constants[] = {
-    {&blt_in_MISSING, "MISSING constant overwritten:\n", {}},
-    {&blt_in_TRUE, "TRUE constant overwritten:\n", {}},
-    {&blt_in_FALSE, "FALSE constant overwritten:\n", {}},
-    {&blt_in_NA, "NA constant overwritten:\n", {}},
-    {&blt_in_NULL, "NULL constant overwritten:\n", {}},
-    {&blt_in_Inf, "Inf constant overwritten:\n", {}},
+const checked_constant checked_constants[] = {
+    {&blt_in_MISSING, "MISSING constant overwritten:\n"},
+    {&blt_in_TRUE, "TRUE constant overwritten:\n"},
+    {&blt_in_FALSE, "FALSE constant overwritten:\n"},
+    {&blt_in_NA, "NA constant overwritten:\n"},
+    {&blt_in_NULL, "NULL constant overwritten:\n"},
+    {&blt_in_Inf, "Inf constant overwritten:\n"},
 };
-bool constants_saved = false;
-int32_t saved_true, saved_false;
+static_assert(std::size(checked_constants) == CHECKED_CONSTANTS);
 
 bool same_header(const s_object &a, const s_object &b) {
     return a.value.Ptr == b.value.Ptr && a.nalloc == b.nalloc && a.Class == b.Class &&
@@ -307,7 +307,7 @@ bool same_header(const s_object &a, const s_object &b) {
            a.name == b.name && a.mode == b.mode && a.spare == b.spare;
 }
 
-[[noreturn]] void constant_overwritten(const saved_constant &c, evaluator_record *ev) {
+[[noreturn]] void constant_overwritten(const checked_constant &c, evaluator_record *ev) {
     set_error_buf(c.message, ev);
     if (ev->stderr_stream) {
         storage_hooks.print_error_text(c.message, ev);
@@ -320,19 +320,21 @@ bool same_header(const s_object &a, const s_object &b) {
 
 void check_globals(evaluator_record *ev) {
     if (!s_init_state) return;
-    if (!constants_saved) {
-        for (saved_constant &c : saved_constants)
-            if (*c.object) c.copy = **c.object;
-        saved_true = blt_in_TRUE->value.Long[0];
-        saved_false = blt_in_FALSE->value.Long[0];
-        constants_saved = true;
+    auto &st = storage_st();
+    if (!st.constants_saved) {
+        for (int i = 0; i < CHECKED_CONSTANTS; i++)
+            if (*checked_constants[i].object) st.constant_copies[i] = **checked_constants[i].object;
+        st.saved_true = blt_in_TRUE->value.Long[0];
+        st.saved_false = blt_in_FALSE->value.Long[0];
+        st.constants_saved = true;
     }
-    for (const saved_constant &c : saved_constants) {
+    for (int i = 0; i < CHECKED_CONSTANTS; i++) {
+        const checked_constant &c = checked_constants[i];
         const s_object *obj = *c.object;
-        if (!obj || !same_header(*obj, c.copy)) constant_overwritten(c, ev);
+        if (!obj || !same_header(*obj, st.constant_copies[i])) constant_overwritten(c, ev);
         bool ok = true;
-        if (c.object == &blt_in_TRUE) ok = obj->value.Long[0] == saved_true;
-        else if (c.object == &blt_in_FALSE) ok = obj->value.Long[0] == saved_false;
+        if (c.object == &blt_in_TRUE) ok = obj->value.Long[0] == st.saved_true;
+        else if (c.object == &blt_in_FALSE) ok = obj->value.Long[0] == st.saved_false;
         else if (c.object == &blt_in_NA) ok = test_na(obj->value.Long, S_MODE_LGL, ev) == NA_CODE_NA;
         else if (c.object == &blt_in_Inf) ok = test_inf(obj->value.Double, S_MODE_DOUBLE) != 0;
         if (!ok) constant_overwritten(c, ev);

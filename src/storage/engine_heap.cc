@@ -4,17 +4,14 @@
 // live in temporary files made with mkstemp and removed when unmapped.
 #include "storage/engine_heap.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <malloc.h>
 #include <mutex>
 #include <unordered_map>
 
 #include "core/errors.h"
+#include "platform/memory_pages.h"
 #include "platform/posix.h"
 
 namespace {
@@ -179,16 +176,16 @@ void *CQvLocalHeap::MMap(size_t size) {
     char *path = nullptr;
     int fd = QvMakeTempFile(home && *home ? home : nullptr, "__mmap", &path);
     if (fd < 0) s_error(S_evaluator, "Cannot create temporary file");
-    if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
+    if (QvSizeMappedFile(fd, static_cast<long>(size)) != 0) {
         s_warning(S_evaluator, "Cannot open temporary file %s", path);
-        close(fd);
+        QvCloseMappedFile(fd);
         QvUnlink(path);
         std::free(path);
         return nullptr;
     }
-    void *address = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (address == MAP_FAILED) {
-        close(fd);
+    void *address = QvMapFile(nullptr, size, QV_PAGES_READ | QV_PAGES_WRITE, true, fd, 0);
+    if (!address) {
+        QvCloseMappedFile(fd);
         QvUnlink(path);
         std::free(path);
         return nullptr;
@@ -209,8 +206,8 @@ int CQvLocalHeap::MUnMap(const CQvMallocInfo &info) {
         s_warning(S_evaluator, "Internal error in CQvLocalHeap::MUnMap()\n");
         return 0;
     }
-    munmap(reinterpret_cast<void *>(info.address), info.size);
-    if (close(file->fd) != 0) s_warning(S_evaluator, "Cannot close temporary file %s", file->path.c_str());
+    QvUnmapPages(reinterpret_cast<void *>(info.address), info.size);
+    if (QvCloseMappedFile(file->fd) != 0) s_warning(S_evaluator, "Cannot close temporary file %s", file->path.c_str());
     QvUnlink(file->path.c_str());
     delete file;
     return 1;
@@ -279,8 +276,7 @@ void *QvRealloc(void *address, size_t size) {
 }
 
 long NTHeapUsedSize(void) {
-    struct mallinfo2 info = mallinfo2();
-    return static_cast<long>(info.uordblks);
+    return QvHeapBytesInUse();
 }
 
 long QvSbrk(long) {

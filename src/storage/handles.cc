@@ -10,21 +10,16 @@
 #include "core/streams_hooks.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
+#include "storage/storage_state.h"
 
 namespace {
 
-Shandle_entry *handles = nullptr;  // the slots; capacity entries
-long nhandles = 0;                 // capacity of the handle table
-char **handle_types = nullptr;     // type names; empty slots null
-long nhandle_types = 0;            // capacity of the type table
-long handle_base = 0;              // calendar seconds of the first handle
-bool base_set = false;
-
 // Slot index of a handle, or -1 when it is out of range.
 long slot_of(long handle) {
-    if (!base_set) return -1;
-    long slot = handle - handle_base;
-    return slot >= 0 && slot < nhandles ? slot : -1;
+    auto &st = storage_st();
+    if (!st.base_set) return -1;
+    long slot = handle - st.handle_base;
+    return slot >= 0 && slot < st.nhandles ? slot : -1;
 }
 
 // Runs the allocation with frame -2 as the allocation frame.
@@ -39,111 +34,121 @@ struct constant_frame {
 
 }  // namespace
 
-long handle_table_capacity() { return nhandles; }
+long handle_table_capacity() { auto &st = storage_st(); return st.nhandles; }
 
 void handle_tablesCleanup() {
-    if (handles) S_ok_free(handles, S_evaluator);
-    if (handle_types) S_ok_free(handle_types, S_evaluator);  // the names belong to frame -2
-    handles = nullptr;
-    handle_types = nullptr;
-    nhandles = nhandle_types = 0;
-    handle_base = 0;
-    base_set = false;
+    auto &st = storage_st();
+    if (st.handles) S_ok_free(st.handles, S_evaluator);
+    if (st.handle_types) S_ok_free(st.handle_types, S_evaluator);  // the names belong to frame -2
+    st.handles = nullptr;
+    st.handle_types = nullptr;
+    st.nhandles = st.nhandle_types = 0;
+    st.handle_base = 0;
+    st.base_set = false;
 }
 
 extern "C" {
 
 long Shandle_addtype(const char *type_name) {
+    auto &st = storage_st();
     if (!type_name || !*type_name) return -1;
     long i = 0;
-    for (; i < nhandle_types && handle_types[i]; i++)
-        if (std::strcmp(handle_types[i], type_name) == 0) return i;
+    for (; i < st.nhandle_types && st.handle_types[i]; i++)
+        if (std::strcmp(st.handle_types[i], type_name) == 0) return i;
     evaluator_record *ev = S_evaluator;
-    if (i == nhandle_types) {
-        long grown = nhandle_types + 32;
+    if (i == st.nhandle_types) {
+        long grown = st.nhandle_types + 32;
         size_t bytes = static_cast<size_t>(grown) * sizeof(char *);
-        handle_types = static_cast<char **>(handle_types ? S_ok_realloc(handle_types, bytes, ev)
+        st.handle_types = static_cast<char **>(st.handle_types ? S_ok_realloc(st.handle_types, bytes, ev)
                                                          : S_ok_malloc(bytes, ev));
-        for (long k = nhandle_types; k < grown; k++) handle_types[k] = nullptr;
-        nhandle_types = grown;
+        for (long k = st.nhandle_types; k < grown; k++) st.handle_types[k] = nullptr;
+        st.nhandle_types = grown;
     }
     char *copy;
     {
         constant_frame in_constants(ev);
         copy = c_s_cpy(type_name, ev);
     }
-    handle_types[i] = copy;
+    st.handle_types[i] = copy;
     return i;
 }
 
 long Shandle_new(void) {
+    auto &st = storage_st();
     long slot = 0;
-    while (slot < nhandles && handles[slot].inuse) slot++;
-    if (slot == nhandles) {
-        long grown = nhandles + 10;
+    while (slot < st.nhandles && st.handles[slot].inuse) slot++;
+    if (slot == st.nhandles) {
+        long grown = st.nhandles + 10;
         size_t bytes = static_cast<size_t>(grown) * sizeof(Shandle_entry);
-        handles = static_cast<Shandle_entry *>(handles ? S_ok_realloc(handles, bytes, S_evaluator)
+        st.handles = static_cast<Shandle_entry *>(st.handles ? S_ok_realloc(st.handles, bytes, S_evaluator)
                                                        : S_ok_malloc(bytes, S_evaluator));
-        std::memset(handles + nhandles, 0, 10 * sizeof(Shandle_entry));
-        nhandles = grown;
+        std::memset(st.handles + st.nhandles, 0, 10 * sizeof(Shandle_entry));
+        st.nhandles = grown;
     }
-    if (slot >= nhandles) return -1;
-    handles[slot].inuse = 1;
-    if (!base_set) {
-        handle_base = static_cast<long>(std::time(nullptr));
-        base_set = true;
+    if (slot >= st.nhandles) return -1;
+    st.handles[slot].inuse = 1;
+    if (!st.base_set) {
+        st.handle_base = static_cast<long>(std::time(nullptr));
+        st.base_set = true;
         Shandle_addtype("handle");
     }
-    return handle_base + slot;
+    return st.handle_base + slot;
 }
 
 void Shandle_free(long handle) {
+    auto &st = storage_st();
     long slot = slot_of(handle);
     if (slot < 0) return;
-    handles[slot] = Shandle_entry{0, 0, nullptr};
+    st.handles[slot] = Shandle_entry{0, 0, nullptr};
 }
 
 int Shandle_valid(long handle) { return slot_of(handle) >= 0 ? 1 : 0; }
 
 int Shandle_inuse(long handle) {
+    auto &st = storage_st();
     long slot = slot_of(handle);
-    return slot < 0 ? 0 : handles[slot].inuse;
+    return slot < 0 ? 0 : st.handles[slot].inuse;
 }
 
 void *Shandle_getdata(long handle) {
+    auto &st = storage_st();
     long slot = slot_of(handle);
-    return slot < 0 ? nullptr : handles[slot].data;
+    return slot < 0 ? nullptr : st.handles[slot].data;
 }
 
 void Shandle_setdata(long handle, void *data) {
+    auto &st = storage_st();
     long slot = slot_of(handle);
-    if (slot >= 0) handles[slot].data = data;
+    if (slot >= 0) st.handles[slot].data = data;
 }
 
 const char *Shandle_gettype(long handle) {
+    auto &st = storage_st();
     long slot = slot_of(handle);
     if (slot < 0) return nullptr;
-    long t = handles[slot].type;
-    if (t < 0 || t >= nhandle_types) return nullptr;
-    return handle_types[t];
+    long t = st.handles[slot].type;
+    if (t < 0 || t >= st.nhandle_types) return nullptr;
+    return st.handle_types[t];
 }
 
 long Shandle_settype(long handle, const char *type_name) {
+    auto &st = storage_st();
     long slot = slot_of(handle);
     if (slot < 0) return -1;
     long t = Shandle_addtype(type_name);
-    handles[slot].type = static_cast<int32_t>(t);
+    st.handles[slot].type = static_cast<int32_t>(t);
     return t;
 }
 
 void *Shandle_checked_data(long handle, const char *type_name) {
+    auto &st = storage_st();
     long slot = slot_of(handle);
-    if (slot < 0 || !handles[slot].inuse) return nullptr;
+    if (slot < 0 || !st.handles[slot].inuse) return nullptr;
     if (type_name) {
         const char *t = Shandle_gettype(handle);
         if (!t || std::strcmp(t, type_name) != 0) return nullptr;
     }
-    return handles[slot].data;
+    return st.handles[slot].data;
 }
 
 long S_handle_new(int32_t *handle) {
@@ -182,19 +187,20 @@ int S_handle_inuse(int32_t *handle, int32_t *flag) {
 }
 
 void S_handle_dump(void) {
+    auto &st = storage_st();
     evaluator_record *ev = nullptr;  // the process's error stream
-    s_diagnostic(ev, "S_handle_dump: nhandle_types=%ld; handle_types=%p\n", nhandle_types,
-                 static_cast<void *>(handle_types));
-    for (long i = 0; i < nhandle_types; i++)
+    s_diagnostic(ev, "S_handle_dump: nhandle_types=%ld; handle_types=%p\n", st.nhandle_types,
+                 static_cast<void *>(st.handle_types));
+    for (long i = 0; i < st.nhandle_types; i++)
         s_diagnostic(ev, "  handle_types[%d] = %p/\"%s\"\n", static_cast<int>(i),
-                     static_cast<void *>(handle_types[i]),
-                     handle_types[i] ? handle_types[i] : "<NULL>");
-    s_diagnostic(ev, "S_handle_dump: nhandles=%ld; handles=%p\n", nhandles,
-                 static_cast<void *>(handles));
-    for (long i = 0; i < nhandles; i++)
+                     static_cast<void *>(st.handle_types[i]),
+                     st.handle_types[i] ? st.handle_types[i] : "<NULL>");
+    s_diagnostic(ev, "S_handle_dump: nhandles=%ld; handles=%p\n", st.nhandles,
+                 static_cast<void *>(st.handles));
+    for (long i = 0; i < st.nhandles; i++)
         s_diagnostic(ev, "handles[%d] = { inuse=%d; type=%ld; data=%p; }\n",
-                     static_cast<int>(i), handles[i].inuse, static_cast<long>(handles[i].type),
-                     handles[i].data);
+                     static_cast<int>(i), st.handles[i].inuse, static_cast<long>(st.handles[i].type),
+                     st.handles[i].data);
 }
 
 }  // extern "C"

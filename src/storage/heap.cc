@@ -4,8 +4,6 @@
 // reports S_storage, DST and DST_ALL.
 #include "storage/alloc.h"
 
-#include <malloc.h>
-#include <sys/mman.h>
 
 #include <atomic>
 #include <climits>
@@ -16,29 +14,16 @@
 #include "core/evaluator.h"
 #include "core/errors.h"
 #include "core/streams_hooks.h"
+#include "platform/memory_pages.h"
 #include "platform/posix.h"
 #include "storage/check.h"
 #include "storage/names.h"
-
+#include "storage/storage_state.h"
 
 int s_reload_requested = 0;
 int s_storage_watch = 0;
 
 namespace {
-
-std::FILE *check_log = nullptr;
-long heap_base = -1;
-long fail_countdown = 0;  // fault injection: 0 = off
-
-// Tallies.
-bool tallying = false;
-long tally_current = 0, tally_max = 0;
-std::FILE *tally_log = nullptr;
-
-// Memory limit.
-long memory_limit = 0;
-char limit_message[100];
-bool limit_message_made = false;
 
 // Bytes of the blocks this heap has handed out and not taken back (their
 // usable sizes): arenas, buckets and the engine's long-lived tables.  Kept
@@ -48,27 +33,38 @@ std::atomic<long> in_use{0};
 
 void count_block(void *p, bool taken) {
     if (!p) return;
-    long n = static_cast<long>(malloc_usable_size(p));
+    long n = static_cast<long>(QvHeapBlockBytes(p));
     in_use.fetch_add(taken ? n : -n, std::memory_order_relaxed);
 }
 
 long heap_top() {
+    auto &st = storage_st();
     long used = in_use.load(std::memory_order_relaxed);
-    if (heap_base < 0) heap_base = used;
-    return used - heap_base;
+    if (st.heap_base < 0) st.heap_base = used;
+    return used - st.heap_base;
 }
 
 unsigned long position(const void *p) {
+    auto &st = storage_st();
     return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)) -
-           static_cast<unsigned long>(heap_base < 0 ? 0 : heap_base);
+           static_cast<unsigned long>(st.heap_base < 0 ? 0 : st.heap_base);
 }
 
 long log_frame(evaluator_record *ev) { return ev ? ev->alloc_frame : 0; }
 
-// True when the injected fault fires on this request.
+// The memory-check log, null when closed.  The watch bit is set exactly
+// while it is open, so the common heap call reads no state.
+std::FILE *open_check_log() {
+    return s_storage_watch & WATCH_CHECK_LOG ? storage_st().check_log : nullptr;
+}
+
+// True when the injected fault fires on this request.  The watch bit is
+// set exactly while a countdown runs, so the common request reads no state.
 bool injected_failure() {
-    if (fail_countdown <= 0) return false;
-    if (--fail_countdown != 0) return false;
+    if (!(s_storage_watch & WATCH_FAULTS)) return false;
+    auto &st = storage_st();
+    if (st.fail_countdown <= 0) return false;
+    if (--st.fail_countdown != 0) return false;
     s_storage_watch &= ~WATCH_FAULTS;
     return true;
 }
@@ -83,7 +79,7 @@ void advise_huge_pages(void *p, size_t bytes) {
     auto start = reinterpret_cast<uintptr_t>(p);
     uintptr_t lo = (start + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1);
     uintptr_t hi = (start + bytes) & ~(HUGE_PAGE_BYTES - 1);
-    if (hi > lo) madvise(reinterpret_cast<void *>(lo), hi - lo, MADV_HUGEPAGE);
+    if (hi > lo) QvAdviseHugePages(reinterpret_cast<void *>(lo), hi - lo);
 }
 
 void *raw_alloc(size_t bytes, bool zero) {
@@ -117,28 +113,32 @@ long slot_index(long frame) { return frame >= 0 ? frame : -frame - 1; }
 // ---- the memory-check log --------------------------------------------------
 
 void set_mem_check_log(std::FILE *log) {
-    check_log = log;
+    auto &st = storage_st();
+    st.check_log = log;
     s_storage_watch = log ? s_storage_watch | WATCH_CHECK_LOG : s_storage_watch & ~WATCH_CHECK_LOG;
 }
-std::FILE *mem_check_log() { return check_log; }
+std::FILE *mem_check_log() { return storage_st().check_log; }
 
 void memcat(const char *text) {
-    if (check_log) std::fprintf(check_log, "%s\n", text);
+    auto &st = storage_st();
+    if (st.check_log) std::fprintf(st.check_log, "%s\n", text);
 }
 
 void s_log_move_block(const S_arena *a, evaluator_record *ev) {
-    if (!check_log) return;
+    auto &st = storage_st();
+    if (!st.check_log) return;
     unsigned long bytes = static_cast<unsigned long>(a->size + sizeof(S_arena));
     long leaving = ev->popping_frame ? ev->popping_frame : ev->alloc_frame;
-    std::fprintf(check_log, "#~move_block (simulated by next 2 lines)\n");
-    std::fprintf(check_log, "#~S_ok_free %ld %lu %lu\n", leaving,
+    std::fprintf(st.check_log, "#~move_block (simulated by next 2 lines)\n");
+    std::fprintf(st.check_log, "#~S_ok_free %ld %lu %lu\n", leaving,
                  static_cast<unsigned long>(heap_top()), position(a));
-    std::fprintf(check_log, "#~S_ok_calloc %ld %lu %lu %lu %lu %lu\n", ev->alloc_frame,
+    std::fprintf(st.check_log, "#~S_ok_calloc %ld %lu %lu %lu %lu %lu\n", ev->alloc_frame,
                  static_cast<unsigned long>(heap_top()), position(a), bytes, bytes, 1ul);
 }
 
 void s_heap_fail_after(long n) {
-    fail_countdown = n > 0 ? n : 0;
+    auto &st = storage_st();
+    st.fail_countdown = n > 0 ? n : 0;
     s_storage_watch = n > 0 ? s_storage_watch | WATCH_FAULTS : s_storage_watch & ~WATCH_FAULTS;
 }
 
@@ -147,8 +147,9 @@ bool s_heap_request_fails() { return injected_failure(); }
 void s_heap_count_mapped(long bytes) { in_use.fetch_add(bytes, std::memory_order_relaxed); }
 
 void mem_exceededCleanup() {
-    memory_limit = 0;
-    limit_message_made = false;
+    auto &st = storage_st();
+    st.memory_limit = 0;
+    st.limit_message_made = false;
     s_reload_requested = 0;
 }
 
@@ -157,16 +158,16 @@ void mem_exceededCleanup() {
 void *storage_heap_alloc(size_t bytes, bool zero, int reason, evaluator_record *ev) {
     void *p = raw_alloc(bytes ? bytes : 1, zero);
     if (!p) no_memory(ev);
-    if (check_log)
-        std::fprintf(check_log, "#~S_ok_calloc %ld %lu %lu %lu %u %lu %d\n", log_frame(ev),
+    if (std::FILE *log = open_check_log())
+        std::fprintf(log, "#~S_ok_calloc %ld %lu %lu %lu %u %lu %d\n", log_frame(ev),
                      static_cast<unsigned long>(heap_top()), position(p),
                      static_cast<unsigned long>(bytes), 1u, static_cast<unsigned long>(bytes), reason);
     return p;
 }
 
 void storage_heap_free(void *block, size_t, int reason, evaluator_record *ev) {
-    if (check_log)
-        std::fprintf(check_log, "#~S_ok_free %ld %lu %lu %d\n", log_frame(ev),
+    if (std::FILE *log = open_check_log())
+        std::fprintf(log, "#~S_ok_free %ld %lu %lu %d\n", log_frame(ev),
                      static_cast<unsigned long>(heap_top()), position(block), reason);
     count_block(block, false);
     std::free(block);
@@ -189,8 +190,8 @@ extern "C" S_EXPORT void *S_ok_calloc(size_t count, size_t size, evaluator_recor
     if (__builtin_mul_overflow(count, size, &bytes)) no_memory(ev);
     void *p = raw_alloc(bytes ? bytes : 1, true);
     if (!p) no_memory(ev);
-    if (check_log)
-        std::fprintf(check_log, "#~S_ok_calloc %ld %lu %ld %lu %lu %lu %d\n", log_frame(ev),
+    if (std::FILE *log = open_check_log())
+        std::fprintf(log, "#~S_ok_calloc %ld %lu %ld %lu %lu %lu %d\n", log_frame(ev),
                      static_cast<unsigned long>(heap_top()), static_cast<long>(position(p)),
                      static_cast<unsigned long>(bytes), static_cast<unsigned long>(count),
                      static_cast<unsigned long>(size), HEAP_OTHER);
@@ -205,14 +206,14 @@ extern "C" S_EXPORT void *S_ok_realloc(void *block, size_t bytes, evaluator_reco
     }
     // The old position is written down first: the old block is gone after the realloc.
     char old_position[32] = "";
-    if (check_log) std::snprintf(old_position, sizeof old_position, "%lu", position(block));
-    long old_size = static_cast<long>(malloc_usable_size(block));
+    if (open_check_log()) std::snprintf(old_position, sizeof old_position, "%lu", position(block));
+    long old_size = static_cast<long>(QvHeapBlockBytes(block));
     void *p = injected_failure() ? nullptr : std::realloc(block, bytes);
     if (!p) no_memory(ev);  // the old block stays valid
     in_use.fetch_sub(old_size, std::memory_order_relaxed);
     count_block(p, true);
-    if (check_log)
-        std::fprintf(check_log, "#~S_ok_realloc %ld %lu %lu %lu %s %d\n", log_frame(ev),
+    if (std::FILE *log = open_check_log())
+        std::fprintf(log, "#~S_ok_realloc %ld %lu %lu %lu %s %d\n", log_frame(ev),
                      static_cast<unsigned long>(heap_top()), position(p),
                      static_cast<unsigned long>(bytes), old_position, HEAP_OTHER);
     return p;
@@ -226,44 +227,48 @@ extern "C" S_EXPORT void S_ok_free(void *block, evaluator_record *ev) {
 // ---- tallies -----------------------------------------------------------------
 
 void s_tally(bool alloc, size_t bytes) {
-    if (!tallying) return;
+    auto &st = storage_st();
+    if (!st.tallying) return;
     long s = static_cast<long>(bytes);
-    if (tally_log) {
-        std::fprintf(tally_log, alloc ? "alloc %d %ld %ld %ld\n" : "free %d %ld %ld %ld\n", 1, s,
-                     tally_current, tally_max);
-        std::fflush(tally_log);
+    if (st.tally_log) {
+        std::fprintf(st.tally_log, alloc ? "alloc %d %ld %ld %ld\n" : "free %d %ld %ld %ld\n", 1, s,
+                     st.tally_current, st.tally_max);
+        std::fflush(st.tally_log);
     }
     if (alloc) {
-        tally_current += s;
-        if (tally_current > tally_max) tally_max = tally_current;
+        st.tally_current += s;
+        if (st.tally_current > st.tally_max) st.tally_max = st.tally_current;
     } else {
-        tally_current -= s;
+        st.tally_current -= s;
     }
 }
 
 extern "C" S_EXPORT void S_tle_mem_tally_reset(void) {
-    tally_current = tally_max = 0;
+    auto &st = storage_st();
+    st.tally_current = st.tally_max = 0;
     const char *name = std::getenv("S_MEM_TALLY_LOGFILE");
-    if (name && !tally_log) {
-        tally_log = QvFopen(name, "w");
-        if (tally_log)
+    if (name && !st.tally_log) {
+        st.tally_log = QvFopen(name, "w");
+        if (st.tally_log)
             std::fprintf(stderr, "Starting to write mem.tally logfile %s\n", name);
         else
             std::fprintf(stderr, "Could not open mem.tally logfile %s for writing\n", name);
     }
-    tallying = true;
+    st.tallying = true;
     s_storage_watch |= WATCH_TALLY;
 }
 
 // Tallying off again.  The session never asks for it; a test process that
 // tallied once uses it so that later tests are not left on the tallied road.
 void stop_tallying() {
-    tallying = false;
+    auto &st = storage_st();
+    st.tallying = false;
     s_storage_watch &= ~WATCH_TALLY;
 }
 
 extern "C" S_EXPORT void S_tle_mem_tally_report(long *current, long *maximum, int *count) {
-    const long cur[2] = {0, tally_current}, max[2] = {0, tally_max};
+    auto &st = storage_st();
+    const long cur[2] = {0, st.tally_current}, max[2] = {0, st.tally_max};
     int n = *count < 2 ? *count : 2;
     for (int i = 0; i < n; i++) {
         current[i] = cur[i];
@@ -285,15 +290,16 @@ extern "C" S_EXPORT int S_max_mem_size(int *out) {
 }
 
 extern "C" S_EXPORT long mem_exceeded(evaluator_record *ev) {
+    auto &st = storage_st();
     long step = ev && ev->options ? ev->options->memory : 0;
-    long limit = memory_limit;
+    long limit = st.memory_limit;
     if (step > 0 && limit / step > 9) {
-        if (!limit_message_made) {
-            std::snprintf(limit_message, sizeof limit_message,
+        if (!st.limit_message_made) {
+            std::snprintf(st.limit_message, sizeof st.limit_message,
                           "memory limit exceeded (more than %.2f megabytes)", limit / 1000000.0);
-            limit_message_made = true;
+            st.limit_message_made = true;
         }
-        s_terminate(limit_message);
+        s_terminate(st.limit_message);
     }
     double shown = (limit ? limit : step) / 1000000.0;
     if (s_reload_requested || (ev && ev->quit_flag)) {
@@ -313,13 +319,14 @@ extern "C" S_EXPORT long mem_exceeded(evaluator_record *ev) {
         std::fprintf(stderr, "Memory exceeds %.2f Mb; reloading ... ", shown);
         s_reload_requested = 1;
     }
-    memory_limit = limit ? limit + step : 2 * step;
-    return memory_limit;
+    st.memory_limit = limit ? limit + step : 2 * step;
+    return st.memory_limit;
 }
 
 void check_memory_limit(evaluator_record *ev) {
+    auto &st = storage_st();
     if (!ev || !ev->options || ev->options->memory <= 0) return;
-    long limit = memory_limit ? memory_limit : ev->options->memory;
+    long limit = st.memory_limit ? st.memory_limit : ev->options->memory;
     if (heap_top() > limit) mem_exceeded(ev);
 }
 

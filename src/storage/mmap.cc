@@ -11,12 +11,11 @@
 #include "core/errors.h"
 #include "core/streams_hooks.h"
 #include "core/tokens.h"
+#include "platform/memory_pages.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
-
-#include <sys/mman.h>
-#include <unistd.h>
+#include "storage/storage_state.h"
 
 #include <cerrno>
 #include <climits>
@@ -29,14 +28,6 @@ long s_map_threshold = 2147483647L;
 int32_t s_map_protection = 3;
 int32_t s_map_read_type = S_MAP_PRIVATE;
 
-namespace {
-
-long map_granularity = 0;  // 0 until mem_init
-long map_serial = 0;       // last serial handed out
-
-const char *const map_operation_names[] = {"add map", "drop map", "use map", "copy map",
-                                           "move map"};
-
 // One mapped region of a file, on the chain of its descriptor.
 struct file_map {
     S_newio_stream *stream;  // stream of the file
@@ -46,8 +37,10 @@ struct file_map {
     file_map *next;          // next region of the same descriptor
 };
 
-file_map **file_maps = nullptr;  // chains indexed by descriptor
-int file_map_count = 0;          // entries of file_maps
+namespace {
+
+const char *const map_operation_names[] = {"add map", "drop map", "use map", "copy map",
+                                           "move map"};
 
 inline int map_type(const s_mmap *map) { return map->type & 7; }
 inline bool is_direct(const s_mmap *map) { return map->stream == nullptr; }
@@ -93,37 +86,39 @@ void drop_map_entry(s_mmap *map, evaluator_record *ev) {
 }
 
 void grow_file_maps(int fd, evaluator_record *ev) {
-    if (fd < file_map_count) return;
-    int size = file_map_count ? file_map_count : 50;
+    auto &st = storage_st();
+    if (fd < st.file_map_count) return;
+    int size = st.file_map_count ? st.file_map_count : 50;
     while (size <= fd) {
         if (size > INT_MAX / 2) s_error(ev, "Invalid memory map file (fd == %d)", fd);
         size *= 2;
     }
     auto *grown = static_cast<file_map **>(S_ok_calloc(static_cast<size_t>(size),
                                                        sizeof(file_map *), ev));
-    if (file_maps) {
-        std::memcpy(grown, file_maps, static_cast<size_t>(file_map_count) * sizeof(file_map *));
-        S_ok_free(file_maps, ev);
+    if (st.file_maps) {
+        std::memcpy(grown, st.file_maps, static_cast<size_t>(st.file_map_count) * sizeof(file_map *));
+        S_ok_free(st.file_maps, ev);
     }
-    file_maps = grown;
-    file_map_count = size;
+    st.file_maps = grown;
+    st.file_map_count = size;
 }
 
 // Puts a file map on its descriptor's chain (direct maps have none).
 void register_map(s_mmap *map, evaluator_record *ev) {
+    auto &st = storage_st();
     if (is_direct(map)) return;
     record_map(map, MAP_USE, ev);
     int fd = map_descriptor(map);
     if (fd < 0) s_error(ev, "Invalid memory map file (fd == %d)", fd);
     grow_file_maps(fd, ev);
-    for (file_map *f = file_maps[fd]; f; f = f->next) {
+    for (file_map *f = st.file_maps[fd]; f; f = f->next) {
         if (f->stream != map->stream)
             s_error(ev, "Internal botch: inconsistent memory map files (fd==%d)", fd);
         if (f->address == map->address) return;
     }
     auto *f = static_cast<file_map *>(S_ok_malloc(sizeof(file_map), ev));
-    *f = {map->stream, map->frame, map->address, map->length, file_maps[fd]};
-    file_maps[fd] = f;
+    *f = {map->stream, map->frame, map->address, map->length, st.file_maps[fd]};
+    st.file_maps[fd] = f;
 }
 
 void unmap_or_warn(void *address, size_t length, evaluator_record *ev) {
@@ -175,28 +170,26 @@ void *s_map_region(void *address, size_t length, int32_t protection, int32_t fla
         errno = EBADF;
         return nullptr;
     }
-    // Only the sharing mode is taken from the flags, never MAP_FIXED.
-    int sharing = (flags & 7) == S_MAP_SHARED ? MAP_SHARED : MAP_PRIVATE;
-    void *p = ::mmap(address, length, protection & (PROT_READ | PROT_WRITE | PROT_EXEC), sharing,
-                     descriptor, static_cast<off_t>(offset));
-    return p == MAP_FAILED ? nullptr : p;
+    // Only the sharing mode is taken from the flags, never a fixed place.
+    return QvMapFile(address, length, protection, (flags & 7) == S_MAP_SHARED, descriptor, offset);
 }
 
-int s_unmap_region(void *address, size_t length) { return ::munmap(address, length); }
+int s_unmap_region(void *address, size_t length) { return QvUnmapPages(address, length); }
 
 // ---- parameters ---------------------------------------------------------------------
 
 void mem_init() {
+    auto &st = storage_st();
     s_map_threshold = 2147483647L;
-    s_map_protection = PROT_READ | PROT_WRITE;
+    s_map_protection = QV_PAGES_READ | QV_PAGES_WRITE;
     s_map_read_type = S_MAP_PRIVATE;
-    long page = ::sysconf(_SC_PAGESIZE);
-    map_granularity = page > 0 ? page : 4096;
+    st.map_granularity = QvPageSize();
 }
 
 long S_page_size(void) {
-    if (!map_granularity) mem_init();
-    return map_granularity;
+    auto &st = storage_st();
+    if (!st.map_granularity) mem_init();
+    return st.map_granularity;
 }
 
 void S_mmap_ctl(int32_t *threshold, int32_t *flag) {
@@ -247,6 +240,7 @@ void record_map(s_mmap *map, int operation, evaluator_record *ev) {
 
 s_mmap *alloc_mmap(size_t length, int32_t protection, int32_t type, S_newio_stream *stream,
                    long offset, const char *path, evaluator_record *ev) {
+    auto &st = storage_st();
     int32_t kind;
     if ((type & 7) == S_MAP_PRIVATE)
         kind = S_MAP_KIND_PRIVATE;
@@ -282,7 +276,7 @@ s_mmap *alloc_mmap(size_t length, int32_t protection, int32_t type, S_newio_stre
         map->pid = static_cast<long>(QvGetpid());
         map->frame = ev->alloc_frame;
         map->refCount = 0;
-        map->serial = ++map_serial;
+        map->serial = ++st.map_serial;
         map->notify = nullptr;
         record_map(map, MAP_ADD, ev);
     } catch (...) {
@@ -377,14 +371,15 @@ void move_mapped_data(s_object *object, evaluator_record *ev) {
 // ---- releasing maps ---------------------------------------------------------------
 
 void no_longer_need_map(s_mmap *map, evaluator_record *ev) {
+    auto &st = storage_st();
     if (is_direct(map)) {
         record_map(map, MAP_DROP, ev);
         if (map->notify) map->notify(map->serial);
         return;
     }
     int fd = map_descriptor(map);
-    if (fd < 0 || fd >= file_map_count) s_error(ev, "Invalid memory map file (fd == %d)", fd);
-    file_map **link = &file_maps[fd];
+    if (fd < 0 || fd >= st.file_map_count) s_error(ev, "Invalid memory map file (fd == %d)", fd);
+    file_map **link = &st.file_maps[fd];
     for (; *link; link = &(*link)->next) {
         if ((*link)->stream != map->stream)
             s_error(ev, "internal error: invalid file for memory map (file descriptor %d)", fd);
@@ -396,15 +391,16 @@ void no_longer_need_map(s_mmap *map, evaluator_record *ev) {
         S_ok_free(found, ev);
         unmap_or_warn(map->address, map->length, ev);
         record_map(map, MAP_DROP, ev);
-        if (!file_maps[fd]) stream_hooks()->release_mapped(map->stream, ev);
+        if (!st.file_maps[fd]) stream_hooks()->release_mapped(map->stream, ev);
     }
     if (map->notify) map->notify(map->serial);
 }
 
 void close_file_maps(int descriptor, evaluator_record *ev) {
-    if (descriptor < 0 || descriptor >= file_map_count) return;
-    file_map *chain = file_maps[descriptor];
-    file_maps[descriptor] = nullptr;
+    auto &st = storage_st();
+    if (descriptor < 0 || descriptor >= st.file_map_count) return;
+    file_map *chain = st.file_maps[descriptor];
+    st.file_maps[descriptor] = nullptr;
     while (chain) {
         file_map *next = chain->next;
         unmap_or_warn(chain->address, chain->length, ev);
@@ -450,17 +446,18 @@ void set_map_notify(s_object *object, s_map_hook hook, evaluator_record *ev) {
 }
 
 void need_mapCleanup() {
+    auto &st = storage_st();
     evaluator_record *ev = S_evaluator;
-    for (int fd = 0; fd < file_map_count; fd++) {
-        for (file_map *f = file_maps[fd]; f;) {
+    for (int fd = 0; fd < st.file_map_count; fd++) {
+        for (file_map *f = st.file_maps[fd]; f;) {
             file_map *next = f->next;
             S_ok_free(f, ev);
             f = next;
         }
     }
-    if (file_maps) S_ok_free(file_maps, ev);
-    file_maps = nullptr;
-    file_map_count = 0;
+    if (st.file_maps) S_ok_free(st.file_maps, ev);
+    st.file_maps = nullptr;
+    st.file_map_count = 0;
 }
 
 // ---- direct and database-mapped objects ------------------------------------------------
@@ -499,6 +496,7 @@ s_object *unshare_direct_vector(s_object *object) {
 }
 
 int set_length_mapped(s_object *object, long length, evaluator_record *ev) {
+    auto &st = storage_st();
     if (length < 0 || length > INT32_MAX)
         s_error(ev, "Invalid length specified to set_length_mapped: %ld", length);
     s_mmap *map = object->map;
@@ -522,7 +520,7 @@ int set_length_mapped(s_object *object, long length, evaluator_record *ev) {
         *fresh = *map;
         fresh->address = static_cast<char *>(p);
         fresh->length = map->length + added;
-        fresh->serial = ++map_serial;
+        fresh->serial = ++st.map_serial;
         fresh->refCount = map->refCount < 0 ? -1 : (map->refCount > 0 ? 1 : 0);
         fresh->notify = nullptr;
         try {

@@ -3,7 +3,7 @@
 // its release, inline where vectors are made and freed by count.  Whatever
 // else (no current arena, a watched heap, a large block, a block of another
 // frame or at the head of its chain) takes the general road of
-// alloc_frames.cc, which keeps the checks and the log.
+// arenas.cc, which keeps the checks and the log.
 #pragma once
 
 #include "storage/alloc.h"

@@ -3,10 +3,9 @@
 // slabs.h for the layout and what makes a slot live).
 #include "storage/slabs.h"
 
-#include <sys/mman.h>
-
 #include <cstring>
 
+#include "platform/memory_pages.h"
 #include "storage/alloc.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -61,18 +60,18 @@ bool reserve_failed = false;
 bool reserve() {
     if (s_slab_space.base) return true;
     if (reserve_failed || !enabled) return false;
-    void *p = mmap(nullptr, RESERVE_BYTES, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (p == MAP_FAILED) {
+    void *p = QvReservePages(RESERVE_BYTES);
+    if (!p) {
         reserve_failed = true;
         return false;
     }
-    // mmap gives page alignment; slabs want their own.
+    // The reservation has page alignment; slabs want their own.
     auto start = reinterpret_cast<uintptr_t>(p);
     uintptr_t aligned = (start + SLAB_BYTES - 1) & ~(SLAB_BYTES - 1);
     uintptr_t end = start + RESERVE_BYTES;
     reserved = (end - aligned) & ~(COMMIT_BYTES - 1);
-    if (aligned != start) munmap(p, aligned - start);
-    if (aligned + reserved != end) munmap(reinterpret_cast<void *>(aligned + reserved), end - aligned - reserved);
+    if (aligned != start) QvUnmapPages(p, aligned - start);
+    if (aligned + reserved != end) QvUnmapPages(reinterpret_cast<void *>(aligned + reserved), end - aligned - reserved);
     s_slab_space.base = aligned;
     s_slab_space.committed = 0;
     protected_end = 0;
@@ -93,8 +92,8 @@ uintptr_t new_slab(int c, uint32_t kind) {
     if (!reserve() || s_slab_space.committed + SLAB_BYTES > reserved) return 0;
     uintptr_t at = s_slab_space.base + s_slab_space.committed;
     if (s_slab_space.committed + SLAB_BYTES > protected_end) {
-        if (mprotect(reinterpret_cast<void *>(s_slab_space.base + protected_end), COMMIT_BYTES,
-                     PROT_READ | PROT_WRITE) != 0)
+        if (QvProtectPages(reinterpret_cast<void *>(s_slab_space.base + protected_end), COMMIT_BYTES,
+                           QV_PAGES_READ | QV_PAGES_WRITE) != 0)
             return 0;
         protected_end += COMMIT_BYTES;
         s_heap_count_mapped(static_cast<long>(COMMIT_BYTES));
@@ -222,7 +221,7 @@ void slab_space_release() {
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_unregister_root_region(p, reserved);
 #endif
-    munmap(p, reserved);
+    QvUnmapPages(p, reserved);
     s_heap_count_mapped(-static_cast<long>(protected_end));
     s_slab_space = slab_space_bounds{0, 0};
     protected_end = 0;

@@ -3,12 +3,98 @@
 // drop_storage_state gives the record back (the next use makes it anew).
 #pragma once
 
-#include "core/engine.h"
+#include <cstdio>
 
-struct storage_state {
+#include "core/engine.h"
+#include "storage/db_services.h"
+#include "storage/pool_registry.h"
+
+struct name_table;
+struct Shandle_entry;
+struct file_map;
+
+// Chain heads and tables of the negative frames, indexed by -frame-1.
+struct negative_arrays {
+    S_arena **storage;
+    header_bucket **buckets;
+    void **maps;
+    name_table **tables;
+    long capacity;
 };
 
-KELB_STATE_ACCESSOR(storage_state, storage, storage_st)
+// The built-in constants the consistency check compares with their first copies.
+inline constexpr int CHECKED_CONSTANTS = 6;
+
+struct storage_state {
+    // Made without clearing: the pools' megabyte and more is cleared when
+    // they are switched on (pool_registry::init), every other field has its
+    // initialiser.
+    storage_state() {}
+    ~storage_state() = default;
+    storage_state(const storage_state &) = delete;
+    storage_state &operator=(const storage_state &) = delete;
+
+    // ---- frames.cc
+    negative_arrays neg = {nullptr, nullptr, nullptr, nullptr, 0};  // in the long-lived heap
+    long highest_slot = -1;                  // highest database slot in use
+    int init_state = 0;                      // 0 not yet, 1 under way, 2 done
+    storage_db_services db_services = {};    // unset entries: no databases
+
+    // ---- check.cc
+    s_object constant_copies[CHECKED_CONSTANTS] = {};  // the constants' headers when first checked
+    bool constants_saved = false;            // constant_copies are taken
+    int32_t saved_true = 0;                  // the values of TRUE and FALSE then
+    int32_t saved_false = 0;
+
+    // ---- handles.cc
+    Shandle_entry *handles = nullptr;        // the slots; nhandles entries
+    long nhandles = 0;                       // capacity of the handle table
+    char **handle_types = nullptr;           // type names; empty slots null
+    long nhandle_types = 0;                  // capacity of the type table
+    long handle_base = 0;                    // calendar seconds of the first handle
+    bool base_set = false;                   // handle_base is set
+
+    // ---- heap.cc
+    std::FILE *check_log = nullptr;          // the memory-check log, null when closed
+    long heap_base = -1;                     // heap in use at the first report
+    long fail_countdown = 0;                 // fault injection: 0 = off
+    bool tallying = false;                   // arena and bucket tallies on
+    long tally_current = 0;                  // bytes tallied now
+    long tally_max = 0;                      // and at most
+    std::FILE *tally_log = nullptr;          // tally lines, when asked for
+    long memory_limit = 0;                   // 0 until the first mem_exceeded
+    char limit_message[100] = {};            // the text that ends the session
+    bool limit_message_made = false;         // limit_message is written
+
+    // ---- mmap.cc
+    long map_granularity = 0;                // 0 until mem_init
+    long map_serial = 0;                     // last serial handed out
+    file_map **file_maps = nullptr;          // chains of mapped regions by descriptor
+    int file_map_count = 0;                  // entries of file_maps
+
+    // ---- tracing.cc
+    const void *trace_values = nullptr;      // values block of the watched object
+    const S_arena *trace_arena = nullptr;    // its arena while it lives
+
+    // ---- pool_registry.cc
+    pool_registry pools;                     // static pools, heap regions, address range
+};
+
+// The record, made on first use.  The making is out of line, so that the
+// allocator's hot roads, which take the record, save no registers for it.
+[[gnu::cold, gnu::noinline]] storage_state &make_storage_state();
+inline storage_state &storage_st() {
+    storage_state *st = S_engine->storage;
+    if (!st) [[unlikely]] return make_storage_state();
+    return *st;
+}
+// The pools when the record exists, else null: for the hot roads, where a
+// record not yet made has the answer of a fresh one (no slot busy, nothing
+// registered) and no call is made to make it.
+inline pool_registry *pools_if_made() {
+    storage_state *st = S_engine->storage;
+    return st ? &st->pools : nullptr;
+}
 
 // Frees the engine's record of this folder (null leaves it alone).
 void drop_storage_state(engine_record &engine);

@@ -17,20 +17,19 @@
 #include "storage/mmap.h"
 #include "storage/refcount.h"
 #include "storage/scalars.h"
+#include "storage/storage_state.h"
 
 namespace {
 
-const void *trace_values = nullptr;  // values block of the watched object
-const S_arena *trace_arena = nullptr;
-
 // The watched arena while it is still the live arena of its values block.
 const S_arena *watched() {
-    if (!trace_arena) return nullptr;
-    if (storage_arena_of(trace_values) != trace_arena) {
-        trace_arena = nullptr;
-        trace_values = nullptr;
+    auto &st = storage_st();
+    if (!st.trace_arena) return nullptr;
+    if (storage_arena_of(st.trace_values) != st.trace_arena) {
+        st.trace_arena = nullptr;
+        st.trace_values = nullptr;
     }
-    return trace_arena;
+    return st.trace_arena;
 }
 
 unsigned long addr(const void *p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
@@ -195,15 +194,17 @@ s_object *S_GetStorageFrame(s_object *x) {
 }
 
 s_object *S_SetTraceArena(s_object *x) {
-    trace_values = x && !x->map && mode_has_block(x->mode) ? x->value.Ptr : nullptr;
-    trace_arena = trace_values ? storage_arena_of(trace_values) : nullptr;
+    auto &st = storage_st();
+    st.trace_values = x && !x->map && mode_has_block(x->mode) ? x->value.Ptr : nullptr;
+    st.trace_arena = st.trace_values ? storage_arena_of(st.trace_values) : nullptr;
     QvTrace0("S_SetTraceArena on object\n");
     return S_TraceTree(x);
 }
 
 s_object *S_UnsetTraceArena(void) {
-    trace_arena = nullptr;
-    trace_values = nullptr;
+    auto &st = storage_st();
+    st.trace_arena = nullptr;
+    st.trace_values = nullptr;
     return blt_in_NULL;
 }
 

@@ -211,7 +211,7 @@ s_object *make_vector(long mode, long length, bool fill, evaluator_record *ev) {
     header_bucket *b = ev->cur_bucket;
     class_record *cl = tok_classes ? tok_classes[mode] : nullptr;
     if (!cl || !quick_block_allowed(bytes, ev) || (b && !bucket_has_room(b))) return nullptr;
-    if (!b && !(b = pool_slots::start_frame_pool_bucket(ev))) return nullptr;
+    if (!b && !(b = start_frame_pool_bucket(ev))) return nullptr;
     size_t size = bytes < 16 ? 16 : bytes;
     bool zero = s_zero_new_blocks != 0;
     S_arena *a = slab_take_arena_quick(size, zero);
