@@ -4,6 +4,7 @@
 #include "core/evaluator.h"
 #include "frontend/host_queries.h"
 #include "io/io_state.h"
+#include "platform/posix.h"
 #include "platform/io_native.h"
 
 #include <cstdint>

@@ -20,4 +20,3 @@ int QvSetCloseOnExec(int fd, bool on) { return QvFcntl(fd, F_SETFD, on ? FD_CLOE
 
 int QvIsATerminal(int fd) { return ::isatty(fd); }
 
-int QvStrcasecmp(const char *a, const char *b) { return ::strcasecmp(a, b); }

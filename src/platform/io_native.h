@@ -20,5 +20,3 @@ int QvSetCloseOnExec(int fd, bool on);
 // Non-zero for a descriptor of a terminal.
 int QvIsATerminal(int fd);
 
-// Compares two texts as their lower-case forms (ASCII letters).
-int QvStrcasecmp(const char *a, const char *b);

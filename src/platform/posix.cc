@@ -203,6 +203,8 @@ int QvCloseDir(qv_dir *dir) {
 
 int QvStrncasecmp(const char *a, const char *b, size_t n) { return ::strncasecmp(a, b, n); }
 
+int QvStrcasecmp(const char *a, const char *b) { return ::strcasecmp(a, b); }
+
 char *QvStrdup(const char *text) {
     if (!text) return nullptr;
     size_t n = std::strlen(text) + 1;

@@ -72,6 +72,8 @@ int QvCloseDir(qv_dir *dir);
 
 // As strncasecmp: 0 when the first n bytes are equal ignoring case.
 int QvStrncasecmp(const char *a, const char *b, size_t n);
+// As strcasecmp: 0 when the texts are equal ignoring case.
+int QvStrcasecmp(const char *a, const char *b);
 // A copy in malloc'd memory (release with free); NULL for NULL or when
 // memory is short.
 char *QvStrdup(const char *text);

@@ -15,8 +15,6 @@
 
 extern char **environ;
 
-int QvStrcasecmp(const char *a, const char *b) { return ::strcasecmp(a, b); }
-
 int QvClose(int fd) { return ::close(fd); }
 
 ptrdiff_t QvWrite(int fd, const void *data, size_t size) { return ::write(fd, data, size); }

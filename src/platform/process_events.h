@@ -10,9 +10,6 @@
 #include <fcntl.h>  // the open flags QvOpen and QvOpenWithMode take are the native ones
 #include <string>
 
-// As strcasecmp: 0 when the texts are equal ignoring case.
-int QvStrcasecmp(const char *a, const char *b);
-
 // ---- descriptors and terminals ------------------------------------------------
 
 int QvClose(int fd);                                  // 0, or -1 with errno set

@@ -50,7 +50,10 @@ class SecondEngine : public kelb_test::EngineTest {
 
 // The second evaluator is made as for a thread of the first (its own frames,
 // session database and options, the first's streams); the engine record
-// separates what the folders keep in their records.
+// separates what the folders keep in their records.  The storage heap and
+// its frames are the process's: the second engine shares the first's storage
+// record and the built-in constants made in it, and gives them back before
+// its own records are dropped.
 TEST_F(SecondEngine, RunsAndGoesWithoutTouchingTheFirst) {
     ASSERT_EQ(task("first.x <- 41.5", ev), 0) << err;
     s_object *first_value = ev->last_value;
@@ -63,6 +66,8 @@ TEST_F(SecondEngine, RunsAndGoesWithoutTouchingTheFirst) {
 
     engine_record *first = S_engine;
     engine_record second;
+    second.storage = first->storage;
+    second.core = first->core;
     evaluator_record second_ev{};
     S_engine = &second;
     thread_init(&second_ev, ev);
@@ -83,6 +88,8 @@ TEST_F(SecondEngine, RunsAndGoesWithoutTouchingTheFirst) {
 
     S_evaluator = ev;
     S_engine = first;
+    second.storage = nullptr;
+    second.core = nullptr;
     drop_engine_states(second);
     free_thread_evaluator(&second_ev);
 
