@@ -55,14 +55,7 @@ struct methods_generic {
     int32_t structure_methods = 0;         // its methods and its groups' naming a class of structures
 };
 
-// What the method tables need of the evaluator, installed at start-up.
-struct method_services {
-    // The ordinary function of that name along the search list, or null.
-    s_object *(*find_function)(const char *name, evaluator_record *ev);
-};
-// Returns the services it replaces.
-const method_services *set_method_services(const method_services *services);
-// The ordinary function of that name through those services, or null.
+// The ordinary function of that name along the search list, or null.
 s_object *find_s_function(const char *name, evaluator_record *ev);
 
 // The value a generics-table entry holds for a generic whose table is to be

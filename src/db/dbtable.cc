@@ -120,7 +120,7 @@ s_object *new_frame_object(long frame, evaluator_record *ev) {
 
 // The services answer "no databases" while the table is empty, so they stay
 // installed from start-up to the end of the process.
-void db_install_storage_services() { set_storage_db_services(&table_services); }
+const storage_db_services &db_storage_services() { return table_services; }
 
 const char *db_purpose_name(long purpose) {
     return purpose >= 0 && purpose <= 6 ? db_purpose_names[purpose] : "";

@@ -6,6 +6,8 @@
 // it depends on (the C library among them), and those are not S-callable.
 #include "ffi/load_table.h"
 
+#include "core/eval_services.h"
+
 #include <dlfcn.h>
 #include <link.h>
 
@@ -143,6 +145,8 @@ void *get_entry(const char *symbol, evaluator_record *) {
     }
     return address;
 }
+
+void install_load_table_services(s_evaluator_services &services) { services.entry_address = &get_entry; }
 
 void *search_opened_libraries(const char *symbol) {
     std::lock_guard<std::mutex> hold(table_lock);
