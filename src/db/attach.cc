@@ -9,6 +9,7 @@
 // detached; one attached only to read data from it (on the fly, a where=
 // path, a temporary) never opens it.
 #include "db/attach.h"
+#include "db/db_state.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -64,7 +65,6 @@ std::vector<long> &temp_dbs() {
 }
 
 
-s_object *groups_call = nullptr;  // setGroupsList(), built once
 
 s_object *one_string(const char *text, evaluator_record *ev) {
     s_object *v = alcvec(S_MODE_CHAR, 1, ev);
@@ -590,12 +590,12 @@ void set_groups_list(evaluator_record *ev) {
     // tools, the function may not exist yet: the groups are read later.
     s_object *f = find_data(make_name("setGroupsList", ev), 0, 0, ev);
     if (!f || f->mode != TOK_FUNCTION) return;
-    if (!groups_call) {
+    if (!db_st().groups_call) {
         scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
-        groups_call = alcf("setGroupsList", nullptr, ev);
-        set_perm_ref(groups_call, cons_frame, ev);
+        db_st().groups_call = alcf("setGroupsList", nullptr, ev);
+        set_perm_ref(db_st().groups_call, cons_frame, ev);
     }
-    eval_services.eval(groups_call, ev);
+    eval_services.eval(db_st().groups_call, ev);
 }
 
 namespace {
@@ -767,7 +767,7 @@ void set_genericsCleanup() {
     while (name_table_walk(ev->generics, &pos, &name, &value, ev)) reset_one_generic(name->value.Char, ev);
     name_tableDelete(ev->generics, ev);
     ev->generics = nullptr;
-    groups_call = nullptr;
+    db_st().groups_call = nullptr;
 }
 
 // ---- paths and messages ---------------------------------------------------------------------------

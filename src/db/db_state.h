@@ -4,8 +4,56 @@
 #pragma once
 
 #include "core/engine.h"
+#include "db/dbtable.h"
+#include "db/filenames.h"
+#include "db/search.h"
 
+#include <S.h>
+
+struct index_table;
+struct name_table;
+
+// The heap blocks of the table are the engine allocator's: dbtable.cc's
+// clean-up frees them (it needs an evaluator), not this record.
 struct db_state {
+    // ---- attach.cc ----
+    s_object *groups_call = nullptr;  // setGroupsList(), built once
+    // ---- dbtable.cc ----
+    db_record *records = nullptr;    // capacity + 1 records
+    db_record **pointers = nullptr;  // capacity + 1 pointers; pointer i at [i + 1]
+    long capacity = -1;              // records in the table (-1: none made)
+    long slot_count = -1;            // slots handed out
+    long serial_counter = 0;         // the last serial number given
+    long main_pid = 0;               // the process that made the table
+    bool session_made = false;       // the session's databases are in
+    index_table *frame_object_table = nullptr;   // frame object -> index + 2
+    index_table *storage_frame_table = nullptr;  // 1 - storage frame -> index + 2
+    name_table *db_name_table = nullptr;         // name -> index + 2
+    index_table *identity_table = nullptr;       // identity word 1 -> index + 2
+    long thread_number = 0;                      // the last thread database's number
+    // ---- filenames.cc ----
+    int fix_bug_26084 = 1;           // the repair switch of the special names
+    special_names_work work_counts;  // work of the special-name tables (tests)
+    // ---- get_exists.cc ----
+    int sync_unhashed = 0;  // s_set_sync_call_s_unhashed_removeAll
+    // ---- search.cc ----
+    int booting_flag_db = -1;          // -1 until decided from BOOTING_S
+    long library_meta = DB_NONE;       // the library's meta database
+    const char *session_home = nullptr;  // the session's home directory
+    db_reload_info reload_info = {nullptr, nullptr, nullptr, nullptr, nullptr, 0};  // a saved session's
+    bool have_reload_info = false;       // reload_info is set
+    // ---- session.cc ----
+    s_object *session_frame = nullptr;       // frame 0
+    s_object *session_meta_frame = nullptr;  // frame -1
+    // ---- store_format.cc ----
+    const char *read_mode = "rb";   // fopen mode of reading a stored object
+    const char *write_mode = "wb";  // ... of writing one
+    long default_long_size = 0;     // 0 until the first call decides it
+    // ---- store_read.cc ----
+    int read_errno = 0;    // errno of the last failed read
+    bool probing = false;  // a read that may fail quietly
+    // ---- userdb.cc ----
+    s_object *calls[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};  // the permanent calls
 };
 
 KELB_STATE_ACCESSOR(db_state, db, db_st)

@@ -15,6 +15,7 @@
 // replaced it, and every change is made under the directory's lock on a
 // table just checked against the file, adding or removing one entry.
 #include "db/filenames.h"
+#include "db/db_state.h"
 
 #include <sys/stat.h>
 
@@ -55,7 +56,6 @@ const char *const dos_devices[] = {"aux", "clock$", "com1", "com2", "com3", "com
                                    "con", "lpt1",   "lpt2", "lpt3", "nul",  "pc$mouse",
                                    "prn", "_Help",  "_Audit", ".",  ".."};
 
-int fix_bug_26084 = 1;
 
 bool dos_name_char(unsigned char c) {
     if (c >= 'a' && c <= 'z') return true;
@@ -274,7 +274,6 @@ std::string special_names_path(const char *directory, int fs_type) {
     return std::string(directory) + (fs_type == FS_UNIX ? "/___nonfile" : "/___nonfi");
 }
 
-special_names_work work_counts;
 
 using name_pairs = std::vector<std::pair<std::string, std::string>>;
 
@@ -314,7 +313,7 @@ bool read_pairs(const char *directory, const std::string &path, bool drop_missin
         if (drop_missing && !path_exists((std::string(directory) + "/" + file_name).c_str())) continue;
         pairs->emplace_back(std::move(name), std::move(file_name));
     }
-    work_counts.entries_read += static_cast<long>(pairs->size());
+    db_st().work_counts.entries_read += static_cast<long>(pairs->size());
     return true;
 }
 
@@ -346,8 +345,8 @@ void write_texts(const char *directory, const std::string &path, long count, Tex
         s_error(ev, "write error line %ld special file %s/%s", count, directory, "___nonfi");
     }
     durable_sync_dir(directory);
-    work_counts.file_writes++;
-    work_counts.entries_written += count / 2;
+    db_st().work_counts.file_writes++;
+    db_st().work_counts.entries_written += count / 2;
 }
 
 // ---- the table of a directory ----
@@ -484,7 +483,7 @@ const std::string &add_name(special_table &t, const char *name, const char *dire
 }  // namespace
 
 s_object *get_non_files(const char *directory, int fs_type, evaluator_record *ev) {
-    if (fix_bug_26084) reset_scan_field_modes();
+    if (db_st().fix_bug_26084) reset_scan_field_modes();
     if (!is_directory_path(directory))
         s_error(ev, "internal error: trying to get non_files from\"%s\", not a directory", directory);
     std::string path = non_file_path(directory, fs_type, ev);
@@ -553,9 +552,9 @@ int file_system_type(const char *directory, db_record *record, evaluator_record 
 }
 
 int s_set_fix_bug_26084(int32_t *value) {
-    int old = fix_bug_26084;
+    int old = db_st().fix_bug_26084;
     if (value) {
-        if (*value >= 0) fix_bug_26084 = *value;
+        if (*value >= 0) db_st().fix_bug_26084 = *value;
         *value = old;
     }
     return old;
@@ -679,7 +678,7 @@ special_names_batch::~special_names_batch() {
     }
 }
 
-special_names_work special_names_counts() { return work_counts; }
+special_names_work special_names_counts() { return db_st().work_counts; }
 
 bool special_file_current(const char *name, long db_index, const char *file, evaluator_record *ev) {
     const char *now = true_file_name(name, db_index, TFN_LOOKUP, ev);

@@ -2,6 +2,7 @@
 // forms, the classes of stored objects read from their headers, S_sync,
 // and the checks of database indices.
 #include "db/get_exists.h"
+#include "db/db_state.h"
 
 #include <cstring>
 #include <string>
@@ -29,7 +30,6 @@
 
 namespace {
 
-int sync_unhashed = 0;  // s_set_sync_call_s_unhashed_removeAll
 
 bool mode_matches(s_object *object, long mode, evaluator_record *ev) {
     if (mode == S_MODE_ANY || object->mode == mode) return true;
@@ -185,7 +185,7 @@ s_object *s_get_object_class(s_object *names, s_object *where, s_object *meta) {
 
 s_object *S_sync(s_object *call, s_object *args, evaluator_record *ev) {
     flush_data(0, ev);
-    if (sync_unhashed) s_unhashed_removeAll();
+    if (db_st().sync_unhashed) s_unhashed_removeAll();
     long nargs = args ? args->length : 0;
     if (nargs < 1 || args->value.tree[0]->length == 0) return blt_in_NULL;
     s_object *which = args->value.tree[0];
@@ -237,9 +237,9 @@ s_object *S_sync(s_object *call, s_object *args, evaluator_record *ev) {
 }
 
 int s_set_sync_call_s_unhashed_removeAll(int32_t *value) {
-    int old = sync_unhashed;
+    int old = db_st().sync_unhashed;
     if (value) {
-        if (*value >= 0) sync_unhashed = *value;
+        if (*value >= 0) db_st().sync_unhashed = *value;
         *value = old;
     }
     return old;

@@ -5,6 +5,7 @@
 // stack entry keeps the whole record of the outer file, so its map, offset,
 // byte order and long size come back with it.
 #include "db/store_format.h"
+#include "db/db_state.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -37,8 +38,6 @@ const db_file_record empty_record = {-3, nullptr, nullptr, nullptr, nullptr, 0, 
                                      0,  0,       0,       0,       0,       -1, 0, 0};
 
 // Stream modes of database files and the saved mapping settings.
-const char *read_mode = "rb";
-const char *write_mode = "wb";
 struct saved_settings {
     bool present;          // something is saved
     int32_t protection;
@@ -50,7 +49,6 @@ struct saved_settings {
 };
 saved_settings saved = {false, 0, 0, nullptr, nullptr, false, 0};
 
-long default_long_size = 0;  // 0 until the first call decides it
 
 }  // namespace
 
@@ -140,19 +138,19 @@ long db_file_tell() {
 
 // ---- modes and mapping settings ------------------------------------------------------
 
-const char *db_read_mode() { return read_mode; }
-const char *db_write_mode() { return write_mode; }
+const char *db_read_mode() { return db_st().read_mode; }
+const char *db_write_mode() { return db_st().write_mode; }
 
 void db_save_map_settings(int32_t protection, int32_t type, const char *new_read,
                           const char *new_write, int set_threshold, long threshold) {
     if (!saved.present) {
-        saved = {true,       s_map_protection, s_map_read_type, read_mode,
-                 write_mode, false,            s_map_threshold};
+        saved = {true,       s_map_protection, s_map_read_type, db_st().read_mode,
+                 db_st().write_mode, false,            s_map_threshold};
     }
     if (protection >= 0) s_map_protection = protection;
     if (type >= 0) s_map_read_type = type;
-    if (new_read) read_mode = new_read;
-    if (new_write) write_mode = new_write;
+    if (new_read) db_st().read_mode = new_read;
+    if (new_write) db_st().write_mode = new_write;
     if (set_threshold) {
         if (!saved.threshold_saved) {
             saved.threshold_saved = true;
@@ -166,8 +164,8 @@ void db_restore_map_settings(evaluator_record *) {
     if (!saved.present) return;
     s_map_protection = saved.protection;
     s_map_read_type = saved.type;
-    read_mode = saved.read_mode;
-    write_mode = saved.write_mode;
+    db_st().read_mode = saved.read_mode;
+    db_st().write_mode = saved.write_mode;
     if (saved.threshold_saved) s_map_threshold = saved.threshold;
     saved = {false, 0, 0, nullptr, nullptr, false, 0};
 }
@@ -176,26 +174,26 @@ void db_restore_map_settings(evaluator_record *) {
 
 long s_default_sizeofLongInFile(int32_t *size) {
     evaluator_record *ev = S_evaluator;
-    if (default_long_size == 0) {
-        default_long_size = 4;
+    if (db_st().default_long_size == 0) {
+        db_st().default_long_size = 4;
         if (const char *text = std::getenv("S_SIZEOFLONGINFILE")) {
             char *end = nullptr;
             long n = std::strtol(text, &end, 10);
             if (end != text && (n == 4 || n == 8) && *end == '\0')
-                default_long_size = n;
+                db_st().default_long_size = n;
             else if (ev)
                 s_warning(ev, "S_SIZEOFLONGINFILE is not 4 or 8, ignored");
         }
     }
     if (size) {
         int32_t wanted = *size;
-        *size = static_cast<int32_t>(default_long_size);
+        *size = static_cast<int32_t>(db_st().default_long_size);
         if (wanted == 4 || wanted == 8)
-            default_long_size = wanted;
+            db_st().default_long_size = wanted;
         else if (ev)
             s_warning(ev, "must be 4 or 8 bytes/long");
     }
-    return default_long_size;
+    return db_st().default_long_size;
 }
 
 void store_format_init() { s_default_sizeofLongInFile(nullptr); }
@@ -204,8 +202,8 @@ void store_formatCleanup() {
     file_stack().clear();
     db_file = empty_record;
     db_file_path = nullptr;
-    default_long_size = 0;
+    db_st().default_long_size = 0;
     saved = {false, 0, 0, nullptr, nullptr, false, 0};
-    read_mode = "rb";
-    write_mode = "wb";
+    db_st().read_mode = "rb";
+    db_st().write_mode = "wb";
 }

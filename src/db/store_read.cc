@@ -8,6 +8,7 @@
 // (truncated, wrong offsets, offsets that point back into the image) ends
 // in a reading error instead of a read out of bounds or a runaway.
 #include "db/store_format.h"
+#include "db/db_state.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -34,8 +35,6 @@
 
 namespace {
 
-// The system's error number of the last failed read (0: the file was short).
-int read_errno = 0;
 
 // Item names of the reading errors.
 const char *const ITEM_HEADER = "data_header";
@@ -82,7 +81,7 @@ void read_checked(void *buffer, size_t size, size_t count, const char *item,
     consume(size * count, item, ev);
     errno = 0;
     if (QvFRead(buffer, size, count, db_file.stream) != static_cast<long>(count)) {
-        read_errno = db_file.map ? 0 : errno;
+        db_st().read_errno = db_file.map ? 0 : errno;
         db_read_error(item, ev);
     }
 }
@@ -185,10 +184,9 @@ std::string format_text(const char *format, ...) {
 struct image_refused {
     std::string message;
 };
-bool probing = false;
 
 [[noreturn]] void refuse(evaluator_record *ev, const std::string &message) {
-    if (probing) throw image_refused{message};
+    if (db_st().probing) throw image_refused{message};
     s_error_text(message.c_str(), ev);
 }
 
@@ -214,8 +212,8 @@ void read_recursive(s_object *object, long what, evaluator_record *ev);
 
 void db_read_error(const char *item, evaluator_record *ev) {
     const char *name = db_file.name ? db_file.name : (db_file_path ? db_file_path : "<unknown>");
-    int err = read_errno;
-    read_errno = 0;
+    int err = db_st().read_errno;
+    db_st().read_errno = 0;
     if (err)
         refuse(ev, format_text("Error in reading: \"%s\" (object or file %s): %s", item, name, std::strerror(err)));
     refuse(ev, format_text("Error in reading: \"%s\" (object or file %s)", item, name));
@@ -597,9 +595,9 @@ bool db_file_readable(const char *path, std::string *problem, evaluator_record *
     }
     db_file_guard guard(ev);
     struct probe_scope {
-        bool saved = probing;
-        probe_scope() { probing = true; }
-        ~probe_scope() { probing = saved; }
+        bool saved = db_st().probing;
+        probe_scope() { db_st().probing = true; }
+        ~probe_scope() { db_st().probing = saved; }
     } scope;
     s_object *object = New_vector(ev);
     object->frame = nullptr;
