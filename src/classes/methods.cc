@@ -599,12 +599,6 @@ s_object *method_function(methods_generic *t, s_object *body, evaluator_record *
     return method;
 }
 
-s_object *method_body_signature(class_record **classes, long count, s_object **values,
-                                methods_generic *t, name_table **formals, evaluator_record *ev) {
-    method_selection s = locate_method_signature(classes, count, values, t, ev);
-    return s.position ? method_at(s.table, s.position, formals, ev) : nullptr;
-}
-
 s_object *method_def_signature(class_record **classes, long count, s_object **values,
                                methods_generic *t, int want_body, evaluator_record *ev) {
     if (count <= 0) {

@@ -103,10 +103,6 @@ void set_method_formals(methods_generic *table, long position, name_table *forma
 // The default method's definition (position 1), or null when none.
 s_object *find_default_method(methods_generic *generic, name_table **formals,
                               evaluator_record *ev);
-// The selected method's body, or null.
-s_object *method_body_signature(class_record **classes, long count, s_object **values,
-                                methods_generic *generic, name_table **formals,
-                                evaluator_record *ev);
 // TRUE/FALSE (want_body 0) or the definition/NULL (want_body set) of the
 // method a call with these classes would select; see the .Call entries.
 s_object *method_def_signature(class_record **classes, long count, s_object **values,

@@ -54,7 +54,6 @@
 #include "storage/scalars.h"
 #include "storage/tables.h"
 
-int db22_debug_sleep = 1;
 
 namespace {
 
@@ -334,7 +333,7 @@ void detach_db(long db, evaluator_record *ev) {
     db_record *r = db_at(db);
     if (!r || r->kind == DB_UNUSED) return;
     if (r->kind == DB_DIRECTORY && r->required) {
-        if (std::getenv("DEBUG_DB22") && r->name && r->name[0] == '#' && db22_debug_sleep) {
+        if (std::getenv("DEBUG_DB22") && r->name && r->name[0] == '#' && db_st().db22_debug_sleep) {
             S_newio_fprintf(S_newio_stderr,
                             "!!! weird database \"%s\" can't be detached: S needs it to run properly\n"
                             "will sleep(100000), hit ^C to wake it up\nprocess id=%d\n",

@@ -18,6 +18,7 @@ struct name_table;
 struct db_state {
     // ---- attach.cc ----
     s_object *groups_call = nullptr;  // setGroupsList(), built once
+    int db22_debug_sleep = 1;         // detaching a required database with DEBUG_DB22 set waits
     // ---- dbtable.cc ----
     db_record *records = nullptr;    // capacity + 1 records
     db_record **pointers = nullptr;  // capacity + 1 pointers; pointer i at [i + 1]
@@ -34,12 +35,12 @@ struct db_state {
     // ---- filenames.cc ----
     int fix_bug_26084 = 1;           // the repair switch of the special names
     special_names_work work_counts;  // work of the special-name tables (tests)
+    // ---- frame_names.cc ----
+    s_object *options_name = nullptr;  // the interned ".Options" (null before init_C_specials)
     // ---- get_exists.cc ----
     int sync_unhashed = 0;  // s_set_sync_call_s_unhashed_removeAll
     // ---- search.cc ----
     int booting_flag_db = -1;          // -1 until decided from BOOTING_S
-    long library_meta = DB_NONE;       // the library's meta database
-    const char *session_home = nullptr;  // the session's home directory
     db_reload_info reload_info = {nullptr, nullptr, nullptr, nullptr, nullptr, 0};  // a saved session's
     bool have_reload_info = false;       // reload_info is set
     // ---- session.cc ----

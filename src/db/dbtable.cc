@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 
 #include "core/constants.h"
 #include "core/evaluator.h"
@@ -43,18 +42,6 @@ namespace {
 int32_t placeholder_word = 0;
 
 constexpr long RUNAWAY_LIMIT = 200000;
-
-// The thread globals' entry list of each evaluator.
-struct global_entry {
-    long frame;
-    s_object *name;
-    s_object *value;
-    global_entry *next;
-};
-std::map<evaluator_record *, global_entry *> &global_lists() {
-    static std::map<evaluator_record *, global_entry *> lists;
-    return lists;
-}
 
 long table_value(long index) { return index + 2; }
 long index_from_value(long value) { return value ? value - 2 : DB_NONE; }
@@ -129,7 +116,6 @@ db_record *db_at(long index) {
 long db_slot_count() { return db_st().slot_count; }
 long db_table_capacity() { return db_st().capacity; }
 long db_next_serial() { return ++db_st().serial_counter; }
-long db_main_pid() { return db_st().main_pid; }
 
 void alloc_db_table(long n, evaluator_record *ev) {
     if (db_st().capacity < 1) {
@@ -344,29 +330,6 @@ void init_thread_db(evaluator_record *thread_ev, evaluator_record *ev) {
 
 // ---- thread globals --------------------------------------------------------------------
 
-long thread_add_global(long frame, s_object *name, s_object *value, evaluator_record *ev) {
-    scoped_alloc_frame in_frame(frame, ev);
-    auto *entry = static_cast<global_entry *>(S_alloc(1, sizeof(global_entry), ev));
-    entry->frame = frame;
-    entry->name = name;
-    entry->value = value;
-    if (!ev->thread_globals) ev->thread_globals = name_table_alloc(20, 2.5, CONSTANT_FRAME, ev);
-    name_enter(name, ev->thread_globals, -1, reinterpret_cast<long>(value), ev);
-    global_entry *&head = global_lists()[ev];
-    global_entry **link = &head;
-    while (*link && (*link)->frame > frame) link = &(*link)->next;
-    entry->next = *link;
-    *link = entry;
-    return frame;
-}
-
-s_object *thread_drop_global(s_object *name, evaluator_record *ev) {
-    if (!ev->thread_globals) s_error(ev, "internal error: no table of global objects in this thread");
-    long old = name_lookup(name, ev->thread_globals, nullptr);
-    name_unhash(name, ev->thread_globals, ev);
-    return reinterpret_cast<s_object *>(old);
-}
-
 s_object *thread_global(s_object *name, evaluator_record *ev) {
     if (!ev->thread_globals || !name) return nullptr;
     return reinterpret_cast<s_object *>(name_lookup(name, ev->thread_globals, nullptr));
@@ -386,7 +349,6 @@ db_list_lock::db_list_lock(evaluator_record *e) : ev(e), taken(e->db_list_lock =
 db_list_lock::~db_list_lock() {
     if (taken) unlock_db_list(ev);
 }
-void DB_UnLock(evaluator_record *) {}
 
 // ---- compiled libraries of chapters ----------------------------------------------------------
 
@@ -443,5 +405,4 @@ void alloc_db_tableCleanup(evaluator_record *ev) {
     name_tableDelete(db_st().db_name_table, ev);
     db_st().frame_object_table = db_st().storage_frame_table = db_st().identity_table = nullptr;
     db_st().db_name_table = nullptr;
-    global_lists().clear();
 }

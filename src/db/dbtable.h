@@ -147,13 +147,9 @@ void unregister_db_frames(db_record *record, evaluator_record *ev);
 
 // The next serial number and the process id recorded at start-up.
 long db_next_serial();
-long db_main_pid();
 
 // ---- threads, globals and the lock word --------------------------------------------
 
-long thread_add_global(long frame, s_object *name, s_object *value, evaluator_record *ev);
-// Removes a name from the thread globals; its old value.
-s_object *thread_drop_global(s_object *name, evaluator_record *ev);
 // The value of a thread global, or null.
 s_object *thread_global(s_object *name, evaluator_record *ev);
 void lock_db_list(evaluator_record *ev);
@@ -167,7 +163,6 @@ struct db_list_lock {
     db_list_lock(const db_list_lock &) = delete;
     db_list_lock &operator=(const db_list_lock &) = delete;
 };
-void DB_UnLock(evaluator_record *ev);
 
 // Compiled symbols of the libraries attached chapters bring (none are
 // opened while the compiled-code layer is out: always 0).

@@ -17,8 +17,6 @@
 #include "db/filenames.h"
 #include "db/db_state.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cerrno>
 #include <algorithm>
@@ -497,13 +495,6 @@ s_object *get_non_files(const char *directory, int fs_type, evaluator_record *ev
         texts.push_back(std::move(file));
     }
     return string_vector(texts, ev);
-}
-
-void put_non_files(const char *directory, s_object *list, int fs_type, evaluator_record *ev) {
-    s_object *texts = coevec(list, S_MODE_CHAR, 0, 0, ev);
-    std::string path = non_file_path(directory, fs_type, ev);
-    write_texts(directory, path, texts->length,
-                [&](long i) { return texts->value.String[i] ? texts->value.String[i] : ""; }, ev);
 }
 
 int file_system_type(const char *directory, db_record *record, evaluator_record *ev) {

@@ -14,6 +14,7 @@
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "db/dbread.h"
+#include "db/db_state.h"
 #include "db/dbtable.h"
 #include "db/get_exists.h"
 #include "db/listing.h"
@@ -36,7 +37,6 @@
 // The frame markers belong to the evaluator's start-up; frame_unset_marker
 // makes the unset marker on first use when start-up has not.
 s_object *Random_seed_name = nullptr;
-s_object *Options_name = nullptr;
 random_seed_hook s_random_seed_hook = nullptr;
 
 namespace {
@@ -290,14 +290,14 @@ s_object *set_data(s_object *frame_object, s_object *value, const char *name) {
 
 void init_C_specials(evaluator_record *ev) {
     Random_seed_name = make_name(C_specials[0].text, ev);
-    Options_name = make_name(C_specials[1].text, ev);
+    db_st().options_name = make_name(C_specials[1].text, ev);
 }
 
 int find_sp_index(s_object *name) {
     if (!name) return -1;
     const char *text = name->value.Char;
     for (int i = 0; i < n_specials; i++) {
-        s_object *interned = i == 0 ? Random_seed_name : Options_name;
+        s_object *interned = i == 0 ? Random_seed_name : db_st().options_name;
         if (name == interned || (text && std::strcmp(text, C_specials[i].text) == 0)) return i;
     }
     return -1;
@@ -408,8 +408,6 @@ s_object *S_get_system_object(s_object *call, s_object *args) {
 }
 
 void flush_data(long discard, evaluator_record *ev) { commit_assigns(discard, ev); }
-
-void options_value_done(s_object *, long, int, evaluator_record *) {}
 
 // ---- hooks of the database layer ------------------------------------------------------------
 // read_data and db_table_lookup are the database layer's entries into the

@@ -89,9 +89,8 @@ S_EXPORT s_object *S_get_system_object(s_object *call, s_object *args);
 
 // ---- special names -----------------------------------------------------------
 
-// The interned ".Random.seed" and ".Options" (null before init_C_specials).
+// The interned ".Random.seed" (null before init_C_specials).
 extern s_object *Random_seed_name;
-extern s_object *Options_name;
 // Interns the special names (start-up).
 void init_C_specials(evaluator_record *ev);
 // Index of a special name in the table, or -1.
@@ -114,8 +113,6 @@ extern random_seed_hook s_random_seed_hook;
 long obj_size(const s_object *object);
 // Commits, or with discard nonzero drops, the task's pending assignments.
 void flush_data(long discard, evaluator_record *ev);
-// Called after each option value without storage frame is stored; does nothing.
-void options_value_done(s_object *object, long frame, int flag, evaluator_record *ev);
 
 // The marker held by a slot without value.
 s_object *frame_unset_marker();

@@ -121,10 +121,6 @@ bool db_booting() {
 
 void SetBootingFlag(int on) { db_st().booting_flag_db = on ? 1 : 0; }
 
-const char *db_session_home() { return db_st().session_home; }
-
-long library_meta_db() { return db_st().library_meta; }
-
 void set_db_reload_info(const db_reload_info *info) {
     db_st().have_reload_info = info != nullptr;
     db_st().reload_info = info ? *info : db_reload_info{nullptr, nullptr, nullptr, nullptr, nullptr, 0};
@@ -141,7 +137,6 @@ void init_search(evaluator_record *ev) {
         reload_search(ev);
     } else {
         init_session_dbs(ev);
-        if (const char *home = std::getenv("HOME")) db_st().session_home = make_name(home, ev)->value.Char;
         set_search(ev);
     }
 }
@@ -196,8 +191,6 @@ void mark_slot_databases(const long pair[2], const search_slot &sl) {
         db_record *r = db_at(pair[k]);
         if (!r || pair[k] == DB_NONE) continue;
         if (sl.required && (r->identity[0] || r->identity[1])) r->required = 1;
-        if (r->purpose == DB_META && r->regular_name && std::strcmp(r->regular_name, "main") == 0)
-            db_st().library_meta = pair[k];
         if (sl.read_only) r->status = DB_READ;
     }
 }
@@ -308,7 +301,6 @@ void reload_search(evaluator_record *ev) {
         if (pair[0] == DB_NONE) cannot_attach_required(what);
         insert_search_index(ev->n_search, pair, ev);
     }
-    if (names->length > 0) db_st().session_home = make_name(names->value.String[0], ev)->value.Char;
     set_db_reload_info(nullptr);
 }
 
@@ -396,18 +388,6 @@ long search_position(s_object *what, int purpose, evaluator_record *ev) {
     if (db < 0) return DB_NONE;
     long p = search_pos_lookup(db - 1, ev);
     return p == DB_NONE ? DB_NONE : p + 1;
-}
-
-long search_db_position(long position, evaluator_record *ev) {
-    if (position < 0 || position > ev->n_search)
-        s_error(ev, "Invalid database index, must be between 0 and %ld", ev->n_search);
-    return search_regular_db(position - 1, ev) + 1;
-}
-
-long meta_db_position(long position, evaluator_record *ev) {
-    if (position < 0 || position > ev->n_search)
-        s_error(ev, "Invalid database index, must be between 0 and %ld", ev->n_search);
-    return search_meta_db(position - 1, ev) + 1;
 }
 
 long chapter_name_position(const char *path, evaluator_record *ev) {
@@ -571,12 +551,6 @@ long database_type(s_object *what, s_object *names, db_record *record, const cha
     return kind;
 }
 
-char *db_path_name(const char *directory, const char *name, evaluator_record *ev) {
-    if (!name) s_error(ev, "invalid file name for database path");
-    std::string text = std::string(directory ? directory : "") + "/" + name;
-    return c_s_cpy(text.c_str(), ev);
-}
-
 int S_do_search(const char *name, long where) {
     evaluator_record *ev = S_evaluator;
     long frame = ev->alloc_frame;
@@ -600,8 +574,6 @@ void insert_search_indexCleanup(evaluator_record *ev) {
 }
 
 void init_searchCleanup() {
-    db_st().library_meta = DB_NONE;
-    db_st().session_home = nullptr;
     db_st().have_reload_info = false;
     db_st().booting_flag_db = -1;
 }

@@ -139,7 +139,6 @@ long db_file_tell() {
 // ---- modes and mapping settings ------------------------------------------------------
 
 const char *db_read_mode() { return db_st().read_mode; }
-const char *db_write_mode() { return db_st().write_mode; }
 
 void db_save_map_settings(int32_t protection, int32_t type, const char *new_read,
                           const char *new_write, int set_threshold, long threshold) {
