@@ -58,10 +58,7 @@
 namespace {
 
 // Databases attached on the fly, detached at the exit of their frame.
-std::vector<long> &temp_dbs() {
-    static std::vector<long> list;
-    return list;
-}
+std::vector<long> &temp_dbs() { return db_st().temp_dbs; }
 
 
 
@@ -200,12 +197,23 @@ long attach_db(s_object *what, const char *name, int quiet, long hint, s_object 
     switch (record->kind) {
     case DB_DIRECTORY:
         what = coevec(what, S_MODE_CHAR, 0, 0, ev);
-        try {
+        {
+            // A storage frame reserved for the database goes with a failed attach.
+            struct frame_of_failed_attach {
+                db_record *record;
+                evaluator_record *ev;
+                bool attached = false;
+                ~frame_of_failed_attach() {
+                    if (attached || record->frame >= CONSTANT_FRAME) return;
+                    try {
+                        clear_alloc(record->frame, ev);
+                    } catch (...) {
+                        // The error that failed the attach stays the one reported.
+                    }
+                }
+            } failure{record, ev};
             list_names = read_directory_db(name, record, names, index_out, ev);
-        } catch (...) {
-            // A storage frame reserved for the database goes with the failed attach.
-            if (record->frame < CONSTANT_FRAME) clear_alloc(record->frame, ev);
-            throw;
+            failure.attached = true;
         }
         break;
     case DB_OBJECT:
@@ -659,10 +667,7 @@ struct meta_list {
 };
 constexpr meta_list META_LISTS[] = {{"Generics", "M#"}, {"Classes", "C#"}, {"oldClasses", "COld#"}};
 
-std::vector<std::string> &repairs() {
-    static std::vector<std::string> messages;
-    return messages;
-}
+std::vector<std::string> &repairs() { return db_st().repairs; }
 
 // Gives the warning and keeps its text for meta_list_repairs.
 void repair_warning(evaluator_record *ev, const std::string &text) {

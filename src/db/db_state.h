@@ -10,6 +10,9 @@
 
 #include <S.h>
 
+#include <string>
+#include <vector>
+
 struct index_table;
 struct name_table;
 
@@ -19,6 +22,8 @@ struct db_state {
     // ---- attach.cc ----
     s_object *groups_call = nullptr;  // setGroupsList(), built once
     int db22_debug_sleep = 1;         // detaching a required database with DEBUG_DB22 set waits
+    std::vector<long> temp_dbs;        // temporary databases to detach at the task's end
+    std::vector<std::string> repairs;  // the meta-list repairs made (tests read them)
     // ---- dbtable.cc ----
     db_record *records = nullptr;    // capacity + 1 records
     db_record **pointers = nullptr;  // capacity + 1 pointers; pointer i at [i + 1]
@@ -53,6 +58,7 @@ struct db_state {
     // ---- store_read.cc ----
     int read_errno = 0;    // errno of the last failed read
     bool probing = false;  // a read that may fail quietly
+    int internal_symbol_cached = -1;  // -1 until S_DONT_CACHE_INTERNAL_SYMBOL is read
     // ---- userdb.cc ----
     s_object *calls[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};  // the permanent calls
 };

@@ -47,22 +47,20 @@ long calling_frame(evaluator_record *ev) {
 s_object *lookup_in_frame(s_object *name, long frame, bool evaluate, evaluator_record *ev) {
     if (frame < 1) return nullptr;
     if (evaluate) return eval_services.find_in_frame(name, frame, ev);
-    long saved = ev->cur_frame;
-    s_object *saved_obj = ev->cur_frame_obj;
+    // The current frame comes back however the lookup ends.
+    struct current_frame_restore {
+        evaluator_record *ev;
+        long frame = ev->cur_frame;
+        s_object *frame_obj = ev->cur_frame_obj;
+        ~current_frame_restore() {
+            ev->cur_frame = frame;
+            ev->cur_frame_obj = frame_obj;
+        }
+    } restore{ev};
     ev->cur_frame = frame;
     ev->cur_frame_obj = get_frame_pointer(frame, ev);
     int kind = 0;
-    s_object *found = nullptr;
-    try {
-        found = eval_services.find_local(name, &kind, ev);
-    } catch (...) {
-        ev->cur_frame = saved;
-        ev->cur_frame_obj = saved_obj;
-        throw;
-    }
-    ev->cur_frame = saved;
-    ev->cur_frame_obj = saved_obj;
-    return found;
+    return eval_services.find_local(name, &kind, ev);
 }
 
 }  // namespace

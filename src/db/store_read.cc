@@ -163,7 +163,7 @@ void give_values(s_object *object, long mode, long n, evaluator_record *ev) {
 }
 
 bool internal_symbol_cached() {
-    static int decided = -1;
+    int &decided = db_st().internal_symbol_cached;
     if (decided < 0) {
         const char *v = std::getenv("S_DONT_CACHE_INTERNAL_SYMBOL");
         decided = v ? 0 : 1;
