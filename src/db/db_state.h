@@ -7,14 +7,33 @@
 #include "db/dbtable.h"
 #include "db/filenames.h"
 #include "db/search.h"
+#include "db/store_format.h"
 
 #include <S.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 struct index_table;
 struct name_table;
+
+// A database file opened while another was open: the outer one's record.
+struct db_file_stack_entry {
+    db_file_record saved;  // the outer file's record
+    const char *path;      // the outer file's path
+};
+
+// The mapping settings saved while the stream modes are switched.
+struct db_saved_settings {
+    bool present;          // something is saved
+    int32_t protection;    // the map protection
+    int32_t type;          // the map read type
+    const char *read_mode;   // the stream modes
+    const char *write_mode;
+    bool threshold_saved;  // threshold holds the map threshold
+    long threshold;
+};
 
 // The heap blocks of the table are the engine allocator's: dbtable.cc's
 // clean-up frees them (it needs an evaluator), not this record.
@@ -55,6 +74,8 @@ struct db_state {
     const char *read_mode = "rb";   // fopen mode of reading a stored object
     const char *write_mode = "wb";  // ... of writing one
     long default_long_size = 0;     // 0 until the first call decides it
+    std::vector<db_file_stack_entry> file_stack;  // the outer files, innermost last
+    db_saved_settings saved = {false, 0, 0, nullptr, nullptr, false, 0};  // the settings to restore
     // ---- store_read.cc ----
     int read_errno = 0;    // errno of the last failed read
     bool probing = false;  // a read that may fail quietly

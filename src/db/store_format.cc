@@ -25,29 +25,11 @@ const char *db_file_path = nullptr;
 
 namespace {
 
-struct file_stack_entry {
-    db_file_record saved;  // the outer file's record
-    const char *path;      // the outer file's path
-};
-std::vector<file_stack_entry> &file_stack() {
-    static std::vector<file_stack_entry> stack;
-    return stack;
-}
+std::vector<db_file_stack_entry> &file_stack() { return db_st().file_stack; }
 
 const db_file_record empty_record = {-3, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0,
                                      0,  0,       0,       0,       0,       -1, 0, 0};
 
-// Stream modes of database files and the saved mapping settings.
-struct saved_settings {
-    bool present;          // something is saved
-    int32_t protection;
-    int32_t type;
-    const char *read_mode;
-    const char *write_mode;
-    bool threshold_saved;
-    long threshold;
-};
-saved_settings saved = {false, 0, 0, nullptr, nullptr, false, 0};
 
 
 }  // namespace
@@ -142,8 +124,8 @@ const char *db_read_mode() { return db_st().read_mode; }
 
 void db_save_map_settings(int32_t protection, int32_t type, const char *new_read,
                           const char *new_write, int set_threshold, long threshold) {
-    if (!saved.present) {
-        saved = {true,       s_map_protection, s_map_read_type, db_st().read_mode,
+    if (!db_st().saved.present) {
+        db_st().saved = {true,       s_map_protection, s_map_read_type, db_st().read_mode,
                  db_st().write_mode, false,            s_map_threshold};
     }
     if (protection >= 0) s_map_protection = protection;
@@ -151,22 +133,22 @@ void db_save_map_settings(int32_t protection, int32_t type, const char *new_read
     if (new_read) db_st().read_mode = new_read;
     if (new_write) db_st().write_mode = new_write;
     if (set_threshold) {
-        if (!saved.threshold_saved) {
-            saved.threshold_saved = true;
-            saved.threshold = s_map_threshold;
+        if (!db_st().saved.threshold_saved) {
+            db_st().saved.threshold_saved = true;
+            db_st().saved.threshold = s_map_threshold;
         }
         s_map_threshold = threshold;
     }
 }
 
 void db_restore_map_settings(evaluator_record *) {
-    if (!saved.present) return;
-    s_map_protection = saved.protection;
-    s_map_read_type = saved.type;
-    db_st().read_mode = saved.read_mode;
-    db_st().write_mode = saved.write_mode;
-    if (saved.threshold_saved) s_map_threshold = saved.threshold;
-    saved = {false, 0, 0, nullptr, nullptr, false, 0};
+    if (!db_st().saved.present) return;
+    s_map_protection = db_st().saved.protection;
+    s_map_read_type = db_st().saved.type;
+    db_st().read_mode = db_st().saved.read_mode;
+    db_st().write_mode = db_st().saved.write_mode;
+    if (db_st().saved.threshold_saved) s_map_threshold = db_st().saved.threshold;
+    db_st().saved = {false, 0, 0, nullptr, nullptr, false, 0};
 }
 
 // ---- the default long width -----------------------------------------------------------
@@ -202,7 +184,7 @@ void store_formatCleanup() {
     db_file = empty_record;
     db_file_path = nullptr;
     db_st().default_long_size = 0;
-    saved = {false, 0, 0, nullptr, nullptr, false, 0};
+    db_st().saved = {false, 0, 0, nullptr, nullptr, false, 0};
     db_st().read_mode = "rb";
     db_st().write_mode = "wb";
 }
