@@ -8,15 +8,51 @@
 #include "db/filenames.h"
 #include "db/search.h"
 #include "db/store_format.h"
+#include "platform/posix.h"
 
 #include <S.h>
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct index_table;
 struct name_table;
+
+// ---- the special-names tables of filenames.cc ----
+// What identifies one version of the special-names file: every write
+// replaces it by a rename, so a new version is a new file.
+struct special_file_signature {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long seconds = 0, nanoseconds = 0;
+    bool operator==(const special_file_signature &) const = default;
+};
+
+using special_name_pairs = std::vector<std::pair<std::string, std::string>>;
+
+// The special-names table of one directory.
+struct special_table {
+    special_name_pairs pairs;                       // file order; a removed pair has an empty file name
+    std::unordered_map<std::string, size_t> index;  // live name -> its pair
+    size_t removed = 0;                             // removed pairs still in `pairs`
+    long high = 0;                                  // highest file number this process saw listed
+    special_file_signature signature;               // the version read or last written
+    bool loaded = false;                            // pairs hold the file's
+    bool dirty = false;                             // removals of an open batch not yet written
+};
+
+// The open batch of special-name removals: written when it ends.
+struct special_names_open_batch {
+    std::string path;          // special-names file; empty when no batch is open
+    std::string directory;     // its directory
+    int fs_type = FS_UNKNOWN;  // the directory's file-system kind
+    long db_index = -1;        // the database's index
+};
 
 // A database file opened while another was open: the outer one's record.
 struct db_file_stack_entry {
@@ -59,6 +95,8 @@ struct db_state {
     // ---- filenames.cc ----
     int fix_bug_26084 = 1;           // the repair switch of the special names
     special_names_work work_counts;  // work of the special-name tables (tests)
+    std::unordered_map<std::string, special_table> special_tables;  // by path of the special-names file
+    special_names_open_batch batch;  // the one open batch (empty path: none)
     // ---- frame_names.cc ----
     s_object *options_name = nullptr;  // the interned ".Options" (null before init_C_specials)
     // ---- get_exists.cc ----

@@ -246,23 +246,13 @@ namespace {
 
 // ---- reading and writing the file ----
 
-// What identifies one version of the special-names file: every write
-// replaces it by a rename, so a new version is a new file.
-struct file_signature {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    long seconds = 0, nanoseconds = 0;
-    bool operator==(const file_signature &) const = default;
-};
 
-file_signature signature_of(const struct stat &st) {
+special_file_signature signature_of(const struct stat &st) {
     return {true, st.st_dev, st.st_ino, st.st_size, static_cast<long>(st.st_mtim.tv_sec),
             static_cast<long>(st.st_mtim.tv_nsec)};
 }
 
-file_signature signature_of(const std::string &path) {
+special_file_signature signature_of(const std::string &path) {
     struct stat st;
     if (QvStat(path.c_str(), &st) != 0) return {};
     return signature_of(st);
@@ -273,17 +263,16 @@ std::string special_names_path(const char *directory, int fs_type) {
 }
 
 
-using name_pairs = std::vector<std::pair<std::string, std::string>>;
 
 // Reads the pairs of a special-names file; false when there is none.  The
 // signature is that of the version read.  With drop_missing, pairs whose
 // file is not in the directory are left out.
-bool read_pairs(const char *directory, const std::string &path, bool drop_missing, name_pairs *pairs,
-                file_signature *signature, evaluator_record *ev) {
+bool read_pairs(const char *directory, const std::string &path, bool drop_missing, special_name_pairs *pairs,
+                special_file_signature *signature, evaluator_record *ev) {
     std::FILE *file = QvFopen(path.c_str(), "r");
     if (!file) return false;
     struct stat st;
-    *signature = QvFstat(QvFileno(file), &st) == 0 ? signature_of(st) : file_signature{};
+    *signature = QvFstat(QvFileno(file), &st) == 0 ? signature_of(st) : special_file_signature{};
     std::vector<std::string> lines;
     {
         std::string line;
@@ -349,34 +338,15 @@ void write_texts(const char *directory, const std::string &path, long count, Tex
 
 // ---- the table of a directory ----
 
-struct special_table {
-    name_pairs pairs;                                // file order; a removed pair has an empty file name
-    std::unordered_map<std::string, size_t> index;   // live name -> its pair
-    size_t removed = 0;                              // removed pairs still in `pairs`
-    long high = 0;                                   // highest file number this process saw listed
-    file_signature signature;                        // the version read or last written
-    bool loaded = false;
-    bool dirty = false;                              // removals of an open batch not yet written
-};
 
 // By path of the special-names file.
-std::unordered_map<std::string, special_table> &special_tables() {
-    static std::unordered_map<std::string, special_table> tables;
-    return tables;
-}
+std::unordered_map<std::string, special_table> &special_tables() { return db_st().special_tables; }
 
-// The one open batch: removals in its directory are written when it ends.
-struct open_batch {
-    std::string path;    // special-names file; empty when no batch is open
-    std::string directory;
-    int fs_type = FS_UNKNOWN;
-    long db_index = -1;
-} batch;
 
 void load(special_table &t, const char *directory, const std::string &path, bool locked,
           evaluator_record *ev) {
-    name_pairs pairs;
-    file_signature signature;
+    special_name_pairs pairs;
+    special_file_signature signature;
     if (!read_pairs(directory, path, locked, &pairs, &signature, ev)) pairs.clear();
     t.pairs = std::move(pairs);
     t.index.clear();
@@ -427,7 +397,7 @@ void mirror_into_record(const special_table &t, long db_index, evaluator_record 
 // Writes the table (under the directory's lock), dropping removed pairs.
 void write_table(special_table &t, const char *directory, int fs_type, long db_index, evaluator_record *ev) {
     if (t.removed) {
-        name_pairs live;
+        special_name_pairs live;
         live.reserve(t.pairs.size() - t.removed);
         for (auto &pair : t.pairs)
             if (!pair.second.empty()) live.push_back(std::move(pair));
@@ -452,7 +422,7 @@ void write_table(special_table &t, const char *directory, int fs_type, long db_i
 // directory, when the batch ends.
 void changed(special_table &t, const char *directory, int fs_type, long db_index, bool removal,
              evaluator_record *ev) {
-    if (removal && !batch.path.empty() && batch.path == special_names_path(directory, fs_type)) {
+    if (removal && !db_st().batch.path.empty() && db_st().batch.path == special_names_path(directory, fs_type)) {
         t.dirty = true;
         return;
     }
@@ -485,8 +455,8 @@ s_object *get_non_files(const char *directory, int fs_type, evaluator_record *ev
     if (!is_directory_path(directory))
         s_error(ev, "internal error: trying to get non_files from\"%s\", not a directory", directory);
     std::string path = non_file_path(directory, fs_type, ev);
-    name_pairs pairs;
-    file_signature signature;
+    special_name_pairs pairs;
+    special_file_signature signature;
     if (!read_pairs(directory, path, true, &pairs, &signature, ev)) return nullptr;
     std::vector<std::string> texts;
     texts.reserve(2 * pairs.size());
@@ -621,16 +591,16 @@ void create_special_names(const std::vector<const char *> &names, long db_index,
 
 special_names_batch::special_names_batch(long db_index, evaluator_record *ev) : ev_(ev) {
     db_record *record = db_at(db_index);
-    if (!batch.path.empty() || !record || record->kind != DB_DIRECTORY || record->fs_type == FS_UNKNOWN) return;
-    batch = {special_names_path(record->path, record->fs_type), record->path, record->fs_type, db_index};
+    if (!db_st().batch.path.empty() || !record || record->kind != DB_DIRECTORY || record->fs_type == FS_UNKNOWN) return;
+    db_st().batch = {special_names_path(record->path, record->fs_type), record->path, record->fs_type, db_index};
     open_ = true;
 }
 
 void special_names_batch::flush() {
     if (!open_) return;
     open_ = false;
-    open_batch ending = batch;
-    batch = {};
+    special_names_open_batch ending = db_st().batch;
+    db_st().batch = {};
     special_table &t = special_tables()[ending.path];
     if (!t.dirty) return;
     // A failed write leaves the table to be read again from the file.
@@ -655,8 +625,8 @@ void forget_special_names(long db_index) {
 void special_names_batch::discard() {
     if (!open_) return;
     open_ = false;
-    special_table &t = special_tables()[batch.path];
-    batch = {};
+    special_table &t = special_tables()[db_st().batch.path];
+    db_st().batch = {};
     t.dirty = t.loaded = false;
 }
 
