@@ -7,7 +7,8 @@ members.  It is reached by a global of its type, an accessor returning a
 reference or pointer to it, or a variable of its type in a file (a local
 alias, a copy handed to a setter, a file-static); a variable of a file
 hides a global of the same name in that file.  An entry is filled where
-it is assigned (x.entry = f, x->entry = f) or where a whole table is
+it is assigned (x.entry = f, x->entry = f; never = nullptr, which switches
+an entry off) or where a whole table is
 initialised or assigned with a non-empty brace list; it is called at
 x.entry(...) or x->entry(...).  An entry filled by folder A and called
 from folder B that may not use A is an upcall B -> A.
@@ -22,6 +23,7 @@ import re
 
 TABLE_NAME = re.compile(r'hooks|services')
 ENTRY = re.compile(r'\(\s*\*\s*(\w+)\s*\)\s*\(')
+EMPTIED = re.compile(r'\s*(?:nullptr|NULL|0)\s*;')  # x.entry = nullptr switches an entry off
 CONTROL = {'if', 'for', 'while', 'switch', 'catch', 'do', 'else', 'return'}
 
 
@@ -222,7 +224,7 @@ class Analysis:
                     continue
                 if m.group(2) == '(':
                     self.calls.append((table, m.group(1), rel))
-                else:
+                elif not EMPTIED.match(text, m.end()):
                     self.add_fills(table, [m.group(1)], rel, m.start())
             for m in re.finditer(rf'{pat}\s*=(?!=)\s*(?:{re.escape(table)}\s*)?\{{', text):
                 self.add_fills(table, filled_by_list(brace_body(text, m.end() - 1), entries),

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "classes/classes.h"
+#include "classes/classes_state.h"
 #include "classes/paths.h"
 #include "core/constants.h"
 #include "core/errors.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-const class_meta_services *services = nullptr;
 
 // Components of a classRepresentation.
 enum { REP_SLOTS = 0, REP_CONTAINS = 1, REP_VIRTUAL = 2, REP_PROTOTYPE = 4,
@@ -225,6 +225,7 @@ void take_definition(class_record *cl, s_object *rep, long d, evaluator_record *
 // (COld#<name>, the first along the meta databases), recorded when found.
 void read_old_classes(class_record *cl, evaluator_record *ev) {
     std::string name = std::string("COld#") + cl->name;
+    const class_meta_services *services = class_meta_services_in_use();
     for (long p = -1; p < ev->n_search; p++) {
         long d = meta_db_at(p, ev);
         if (d == -3) continue;
@@ -261,11 +262,12 @@ long meta_db_at(long p, evaluator_record *ev) {
     return ev->meta_db_index ? ev->meta_db_index[p] : -3;
 }
 
-void set_class_meta_services(const class_meta_services *s) { services = s; }
-const class_meta_services *class_meta_services_in_use() { return services; }
+void set_class_meta_services(const class_meta_services *s) { class_st().meta = s; }
+const class_meta_services *class_meta_services_in_use() { return class_st().meta; }
 
 int find_class_rep(class_record *cl, evaluator_record *ev) {
     if (!cl) return 0;
+    const class_meta_services *services = class_meta_services_in_use();
     if (!services || ev->n_search < 1) {
         // Nothing can be read yet: the record is left to be read later,
         // meanwhile undefined (an old-style class) unless it is the
@@ -390,7 +392,8 @@ s_object *s_find_class(s_object *class_name) {
 }
 
 s_object *metaGet0(const char *name, evaluator_record *ev) {
-    if (!services || !services->read || ev->session_meta_db < 0) return nullptr;
+    const class_meta_services *services = class_meta_services_in_use();
+    if (!services || ev->session_meta_db < 0) return nullptr;
     return services->read(name, ev->session_meta_db, ev);
 }
 

@@ -56,17 +56,19 @@ S_EXPORT s_object *s_coerce_any(s_object *object, s_object *target, s_object *fl
 // class records alone: a class is only itself (and an ANY); see relations.cc.
 
 // What the class-definition reader needs of a meta database, supplied by
-// the database layer at start-up (the classes layer lies below it).
+// the database layer through wire_engine (the classes layer lies below it).
 struct class_meta_db {
     const char *name;      // name of the regular database it belongs to
     int is_library;        // a directory attached as a required library
     int32_t identity[2];   // equal for the same database attached twice
 };
 struct class_meta_services {
+    // ---- db ----
     // The object of a name in one meta database (by table index), or null.
     s_object *(*read)(const char *name, long meta_db, evaluator_record *ev);
     // 1 when the name exists in the meta database.
     int (*exists)(const char *name, long meta_db, evaluator_record *ev);
+    // The regular database the meta database belongs to.
     class_meta_db (*describe)(long meta_db, evaluator_record *ev);
 };
 // Installs the services (null: no definitions can be read).

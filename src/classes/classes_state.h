@@ -4,8 +4,46 @@
 #pragma once
 
 #include "core/engine.h"
+#include "classes/methods.h"
+#include "classes/paths.h"
+
+#include <S.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+struct class_meta_services;
 
 struct class_state {
+    // ---- class_reps.cc ----
+    const class_meta_services *meta = nullptr;  // the meta-database reader; null: none
+    // ---- conversion.cc ----
+    class_method_caller method_caller = nullptr;    // the evaluator's call of an as() method
+    class_replace_caller replace_caller = nullptr;  // ... of a replacement as() method
+    s_object *coerce_name = nullptr;                // the name "coerce", made on first use
+    // ---- methods.cc ----
+    int32_t can_store_flag = 1;    // inherited selections are cached
+    int32_t use_needs_coerce = 0;  // dispatch skips classes needing no coercion
+    std::vector<std::unique_ptr<methods_generic>> tables;  // every method table built
+    signature_tuple key;           // the call's signature (kept to spare allocations)
+    // ---- old_dispatch.cc ----
+    s_object *class_name = nullptr;  // the name ".Class", made on first use
+    // ---- paths.cc ----
+    std::vector<path_data> paths;                  // the path records by index
+    int32_t free_head = -1;                        // free list chained through next
+    std::unordered_map<uint64_t, int32_t> index_of;  // (from, to) pair -> record index
+    class_test_caller test_caller = nullptr;       // the evaluator's call of an is-test method
+    int conditional_flag = 0;                      // the last is-test was conditional
+    int32_t is_obj_shortcut = 1;                   // quick answers for common classes
+    int32_t warn_if_class_unknown = 0;             // warn on a class without definition
+    int test_depth = 0;                            // nesting of is-test methods
+    s_object test_marker{};                        // stands for the standard is-test
+    // ---- relations.cc ----
+    bool checking_old_class = false;  // checkOldClass is running
+    // ---- slots.cc ----
+    long check_depth = 0;  // nesting of validity checks
 };
 
 KELB_STATE_ACCESSOR(class_state, classes, class_st)

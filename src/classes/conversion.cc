@@ -4,6 +4,7 @@
 // data modes.  The classes passed through are carried along, so that
 // classes extending each other in a loop end with a warning.
 #include "classes/classes.h"
+#include "classes/classes_state.h"
 #include "classes/elements.h"
 #include "classes/methods.h"
 #include "classes/paths.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-class_method_caller method_caller = nullptr;
 
 // Conversion between the classes of data modes (and to "vector").
 s_object *as_mode_class(s_object *object, class_record *cl, evaluator_record *ev) {
@@ -60,12 +60,11 @@ s_object *with_class(s_object *object, class_record *cl, evaluator_record *ev) {
     return h;
 }
 
-class_replace_caller replace_caller = nullptr;
 
 }  // namespace
 
 methods_generic *init_coerce(evaluator_record *ev) {
-    static s_object *coerce_name = nullptr;
+    s_object *&coerce_name = class_st().coerce_name;
     if (!coerce_name) coerce_name = make_name("coerce", ev);
     return get_generic(coerce_name, ev);
 }
@@ -79,7 +78,7 @@ namespace {
 s_object *coerce_by_generic(s_object *object, class_record *K, class_record *T, bool accept_default,
                             evaluator_record *ev) {
     methods_generic *g = init_coerce(ev);
-    if (!g || !g->function || g->n_signature < 2 || !replace_caller) return nullptr;
+    if (!g || !g->function || g->n_signature < 2 || !class_st().replace_caller) return nullptr;
     s_object *prototype = prototype_object(T, 0, ev);
     class_record *classes[2] = {K, T};
     s_object *objects[2] = {object, prototype};
@@ -87,7 +86,7 @@ s_object *coerce_by_generic(s_object *object, class_record *K, class_record *T, 
     if (sel.position < 1 || (sel.position == 1 && !accept_default)) return nullptr;
     s_object *body = method_at(sel.table, sel.position, nullptr, ev);
     if (!body) return nullptr;
-    s_object *r = replace_caller(method_function(g, body, ev), objects[0], prototype, ev);
+    s_object *r = class_st().replace_caller(method_function(g, body, ev), objects[0], prototype, ev);
     if (!r || r->Class == T) return r;
     if (r == object || s_identical_objects(r, object) == blt_in_TRUE) {
         if (sel.position == 1) return nullptr;
@@ -138,7 +137,7 @@ s_object *as_worker(s_object *object, class_record *T, int check, class_record *
             passed.pop_back();
             if (y || check) return y;
         } else if (!p->test || isObjectIndex(object, T->number, K, ev)) {
-            if (p->coerce) return method_caller ? method_caller(p->coerce, object, ev) : nullptr;
+            if (p->coerce) return class_st().method_caller ? class_st().method_caller(p->coerce, object, ev) : nullptr;
             if (!T->is_virtual) {
                 // Between the classes of modes the data itself is converted.
                 if (token_class_mode(T, ev) >= 0 && token_class_mode(K, ev) >= 0)
@@ -173,12 +172,12 @@ s_object *as_worker(s_object *object, class_record *T, int check, class_record *
 }  // namespace
 
 s_object *call_class_function(s_object *function, s_object *object, evaluator_record *ev) {
-    return method_caller ? method_caller(function, object, ev) : nullptr;
+    return class_st().method_caller ? class_st().method_caller(function, object, ev) : nullptr;
 }
 
 class_method_caller set_class_method_caller(class_method_caller caller) {
-    class_method_caller old = method_caller;
-    method_caller = caller;
+    class_method_caller old = class_st().method_caller;
+    class_st().method_caller = caller;
     return old;
 }
 
@@ -290,8 +289,8 @@ s_object *list_to_class(s_object *object, class_record *T, int copy, evaluator_r
 // ---- replacing the part of an object ---------------------------------------------
 
 class_replace_caller set_class_replace_caller(class_replace_caller caller) {
-    class_replace_caller old = replace_caller;
-    replace_caller = caller;
+    class_replace_caller old = class_st().replace_caller;
+    class_st().replace_caller = caller;
     return old;
 }
 
@@ -322,8 +321,8 @@ s_object *as_class_replace(s_object *object, class_record *T, int strict, s_obje
     if (p && p->coerce && !p->replace)
         s_error(ev, "No replacement as() method of \"%s\" in \"%s\"", T->name, F->name);
     if (p && p->replace) {
-        if (!replace_caller) s_error(ev, "No replacement as() method of \"%s\" in \"%s\"", T->name, F->name);
-        return replace_caller(p->replace, object, v, ev);
+        if (!class_st().replace_caller) s_error(ev, "No replacement as() method of \"%s\" in \"%s\"", T->name, F->name);
+        return class_st().replace_caller(p->replace, object, v, ev);
     }
     long o = p ? p->data_offset : 0;
     if (!class_has_slots(F) || !class_has_slots(T))

@@ -7,6 +7,7 @@
 // signature, then the group generics, then the inherited search over each
 // argument's is-relations, and caches what it found beside the real entries.
 #include "classes/methods.h"
+#include "classes/classes_state.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "classes/paths.h"
 #include "core/constants.h"
 #include "core/errors.h"
+#include "core/eval_services.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "storage/alloc.h"
@@ -30,17 +32,14 @@ namespace {
 
 constexpr int32_t ANY_NUMBER = 1;
 
-const method_services *eval_services = nullptr;
-int32_t can_store_flag = 1;
-int32_t use_needs_coerce = 0;
 
 // Every table built in the session; the generics table only points at them.
 std::vector<std::unique_ptr<methods_generic>> &all_tables() {
-    static std::vector<std::unique_ptr<methods_generic>> tables;
-    return tables;
+    return class_st().tables;
 }
 
-int32_t pending_word = 0, building_word = 0;
+// Markers by address only.
+const int32_t pending_word = 0, building_word = 0;
 long building_marker() { return reinterpret_cast<long>(&building_word); }
 
 int32_t switch_value(int32_t &sw, int32_t *value) {
@@ -209,9 +208,7 @@ methods_generic *build_table(s_object *name, evaluator_record *ev) {
     }
     s_object *function = nullptr;
     if (found.empty() || !has_default) {
-        function = eval_services && eval_services->find_function
-                       ? eval_services->find_function(name->value.Char, ev)
-                       : nullptr;
+        function = find_s_function(name->value.Char, ev);
         // The generic itself is no default: its body would dispatch again.
         if (function && found.size() > 0 && dispatches(function)) function = nullptr;
         if (found.empty() && !function)
@@ -376,7 +373,7 @@ void coerce_inherited(methods_generic *t, s_object **objects, long n, const sign
         int32_t to = target[static_cast<size_t>(j)];
         if (stands_for_missing(x) || !x->Class || x->Class->number == to || to == ANY_NUMBER) continue;
         class_record *T = class_by_number(to);
-        if (use_needs_coerce && !needs_coerce_for_dispatch(x->Class, T, 0, ev)) continue;
+        if (class_st().use_needs_coerce && !needs_coerce_for_dispatch(x->Class, T, 0, ev)) continue;
         s_object *y = as_class(x, T, 0, ev);
         if (!y)
             s_error(ev, "internal error: couldn't coerce argument %s to \"%s\"",
@@ -395,14 +392,8 @@ void coerce_inherited(methods_generic *t, s_object **objects, long n, const sign
 
 // ---- interfaces --------------------------------------------------------------------
 
-const method_services *set_method_services(const method_services *services) {
-    const method_services *old = eval_services;
-    eval_services = services;
-    return old;
-}
-
 s_object *find_s_function(const char *name, evaluator_record *ev) {
-    return eval_services && eval_services->find_function ? eval_services->find_function(name, ev) : nullptr;
+    return eval_services.find_function(make_name(name, ev), nullptr, nullptr, nullptr, ev);
 }
 
 long generic_pending_marker() { return reinterpret_cast<long>(&pending_word); }
@@ -441,7 +432,7 @@ method_selection locate_method_signature(class_record **classes, long n, s_objec
     out.table = t;
     // The call's signature, in storage kept between calls (one evaluating
     // thread): a repeated call costs one hash lookup and no allocation.
-    static signature_tuple key;
+    signature_tuple &key = class_st().key;
     key.assign(static_cast<size_t>(t->n_signature), ANY_NUMBER);
     for (long j = 0; j < n && j < t->n_signature; j++) {
         class_record *cl = classes[j] ? classes[j] : s_ANY_class;
@@ -524,7 +515,7 @@ method_selection locate_method_signature(class_record **classes, long n, s_objec
         hit_table = t;
         probe.assign(static_cast<size_t>(t->n_signature), ANY_NUMBER);
     }
-    bool cache = (can_store_flag || hit > 1) && !conditional;
+    bool cache = (class_st().can_store_flag || hit > 1) && !conditional;
     if (given && hit > 1) coerce_inherited(t, given, n, probe, out, ev);
     if (!cache) {
         out.table = hit_table;
@@ -547,10 +538,9 @@ method_selection locate_method_signature(class_record **classes, long n, s_objec
 
 s_object *ensure_method_body(s_object **slot, evaluator_record *ev) {
     s_object *d = *slot;
-    if (d && is_of_class(d, s_methodRef_class, ev) && eval_services && eval_services->find_function) {
+    if (d && is_of_class(d, s_methodRef_class, ev)) {
         s_object *names = coevec(d, S_MODE_CHAR, 0, 0, ev);
-        s_object *f = names && names->length > 0 ? eval_services->find_function(names->value.String[0], ev)
-                                                 : nullptr;
+        s_object *f = names && names->length > 0 ? find_s_function(names->value.String[0], ev) : nullptr;
         if (f) *slot = method_definition_body(f, ev);
     }
     return *slot;
@@ -609,12 +599,6 @@ s_object *method_function(methods_generic *t, s_object *body, evaluator_record *
     return method;
 }
 
-s_object *method_body_signature(class_record **classes, long count, s_object **values,
-                                methods_generic *t, name_table **formals, evaluator_record *ev) {
-    method_selection s = locate_method_signature(classes, count, values, t, ev);
-    return s.position ? method_at(s.table, s.position, formals, ev) : nullptr;
-}
-
 s_object *method_def_signature(class_record **classes, long count, s_object **values,
                                methods_generic *t, int want_body, evaluator_record *ev) {
     if (count <= 0) {
@@ -659,8 +643,8 @@ void method_tablesCleanup() {
     all_tables().clear();
 }
 
-int S_set_can_store_flag(int32_t *value) { return switch_value(can_store_flag, value); }
-int s_set_use_needs_coerce_for_dispatch(int32_t *value) { return switch_value(use_needs_coerce, value); }
+int S_set_can_store_flag(int32_t *value) { return switch_value(class_st().can_store_flag, value); }
+int s_set_use_needs_coerce_for_dispatch(int32_t *value) { return switch_value(class_st().use_needs_coerce, value); }
 
 s_object *s_c_reset_generic(s_object *names) {
     evaluator_record *ev = S_evaluator;

@@ -55,14 +55,7 @@ struct methods_generic {
     int32_t structure_methods = 0;         // its methods and its groups' naming a class of structures
 };
 
-// What the method tables need of the evaluator, installed at start-up.
-struct method_services {
-    // The ordinary function of that name along the search list, or null.
-    s_object *(*find_function)(const char *name, evaluator_record *ev);
-};
-// Returns the services it replaces.
-const method_services *set_method_services(const method_services *services);
-// The ordinary function of that name through those services, or null.
+// The ordinary function of that name along the search list, or null.
 s_object *find_s_function(const char *name, evaluator_record *ev);
 
 // The value a generics-table entry holds for a generic whose table is to be
@@ -110,10 +103,6 @@ void set_method_formals(methods_generic *table, long position, name_table *forma
 // The default method's definition (position 1), or null when none.
 s_object *find_default_method(methods_generic *generic, name_table **formals,
                               evaluator_record *ev);
-// The selected method's body, or null.
-s_object *method_body_signature(class_record **classes, long count, s_object **values,
-                                methods_generic *generic, name_table **formals,
-                                evaluator_record *ev);
 // TRUE/FALSE (want_body 0) or the definition/NULL (want_body set) of the
 // method a call with these classes would select; see the .Call entries.
 s_object *method_def_signature(class_record **classes, long count, s_object **values,

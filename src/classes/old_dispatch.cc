@@ -3,6 +3,7 @@
 // then "generic.default", and the dispatch values remembered for the
 // method's frame.
 #include "classes/old_dispatch.h"
+#include "classes/classes_state.h"
 
 #include <string>
 #include <vector>
@@ -123,7 +124,7 @@ const char *find_method(const char *generic, const char *alternative, s_object *
 
 s_object *get_next_method(const char *generic, s_object *object, s_object *, s_object *,
                           evaluator_record *ev) {
-    static s_object *class_name = nullptr;
+    s_object *&class_name = class_st().class_name;
     if (!class_name) class_name = make_name(".Class", ev);
     s_object *current = eval_services.find_local(class_name, nullptr, ev);
     // The classes after the current method's: all but the first of .Class,

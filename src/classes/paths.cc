@@ -4,6 +4,7 @@
 // relations inherited from the classes extended, and those passed on to
 // the classes already known to extend the class).
 #include "classes/paths.h"
+#include "classes/classes_state.h"
 
 #include <cstdint>
 #include <cstring>
@@ -32,42 +33,39 @@ constexpr int32_t UNSET_NUMBER = 2;
 constexpr int32_t VIRTUAL_NUMBER = 3;
 constexpr double SIMPLE_DISTANCE = 4;
 
-// The table: records by index, the free list chained through next, and the
-// index of (from, to) pairs.  Keys hold both numbers whole, so no two pairs
-// can share a key however many classes there are.
-std::vector<path_data> table;
-int32_t free_head = -1;
-std::unordered_map<uint64_t, int32_t> index_of;
+// The table (class_st().paths): records by index, the free list chained
+// through next, and the index of (from, to) pairs.  Keys hold both numbers
+// whole, so no two pairs can share a key however many classes there are.
 
 uint64_t pair_key(int32_t from, int32_t to) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(from)) << 32) | static_cast<uint32_t>(to);
 }
 
 path_data *record_at(int32_t i) {
-    return i >= 0 && static_cast<size_t>(i) < table.size() ? &table[static_cast<size_t>(i)] : nullptr;
+    return i >= 0 && static_cast<size_t>(i) < class_st().paths.size() ? &class_st().paths[static_cast<size_t>(i)] : nullptr;
 }
 
 int32_t find_path(class_record *from, class_record *to) {
     if (!from || !to || !from->number || !to->number) return -1;
-    auto it = index_of.find(pair_key(from->number, to->number));
-    return it == index_of.end() ? -1 : it->second;
+    auto it = class_st().index_of.find(pair_key(from->number, to->number));
+    return it == class_st().index_of.end() ? -1 : it->second;
 }
 
 }  // namespace
 
 int32_t get_path_data_pos(evaluator_record *ev) {
-    if (free_head >= 0) {
-        if (static_cast<size_t>(free_head) >= table.size())
+    if (class_st().free_head >= 0) {
+        if (static_cast<size_t>(class_st().free_head) >= class_st().paths.size())
             s_error(ev, "Internal error: invalid freed path data");
-        int32_t i = free_head;
-        free_head = table[static_cast<size_t>(i)].next;
-        table[static_cast<size_t>(i)] = path_data{};
-        table[static_cast<size_t>(i)].next = -1;
+        int32_t i = class_st().free_head;
+        class_st().free_head = class_st().paths[static_cast<size_t>(i)].next;
+        class_st().paths[static_cast<size_t>(i)] = path_data{};
+        class_st().paths[static_cast<size_t>(i)].next = -1;
         return i;
     }
-    table.push_back(path_data{});
-    table.back().next = -1;
-    return static_cast<int32_t>(table.size() - 1);
+    class_st().paths.push_back(path_data{});
+    class_st().paths.back().next = -1;
+    return static_cast<int32_t>(class_st().paths.size() - 1);
 }
 
 namespace {
@@ -82,24 +80,24 @@ void unlink(class_record *from, int32_t i) {
     int32_t at = *link - 1;
     path_data *prev = nullptr;
     while (at >= 0 && at != i) {
-        prev = &table[static_cast<size_t>(at)];
+        prev = &class_st().paths[static_cast<size_t>(at)];
         at = prev->next;
     }
     if (at != i) return;
-    int32_t next = table[static_cast<size_t>(i)].next;
+    int32_t next = class_st().paths[static_cast<size_t>(i)].next;
     if (prev) prev->next = next;
     else *link = next + 1;
-    table[static_cast<size_t>(i)].next = -1;
+    class_st().paths[static_cast<size_t>(i)].next = -1;
 }
 
 // Links record i into the chain of `from` by distance; at equal distance
 // the more specific target goes first.
 void link_in_order(class_record *from, int32_t i, evaluator_record *ev) {
-    path_data &r = table[static_cast<size_t>(i)];
+    path_data &r = class_st().paths[static_cast<size_t>(i)];
     int32_t at = from->first_path - 1;
     path_data *prev = nullptr;
     while (at >= 0) {
-        path_data &c = table[static_cast<size_t>(at)];
+        path_data &c = class_st().paths[static_cast<size_t>(at)];
         if (r.distance < c.distance) break;
         if (r.distance == c.distance && extends_target(r.target, c.target, ev) &&
             !extends_target(c.target, r.target, ev))
@@ -117,14 +115,14 @@ void link_in_order(class_record *from, int32_t i, evaluator_record *ev) {
 int32_t store_path(class_record *from, const path_data &work, evaluator_record *ev) {
     int32_t i = find_path(from, work.target);
     if (i >= 0) {
-        if (table[static_cast<size_t>(i)].distance <= work.distance) return -1;
+        if (class_st().paths[static_cast<size_t>(i)].distance <= work.distance) return -1;
         unlink(from, i);
     } else {
         i = get_path_data_pos(ev);
-        index_of[pair_key(from->number, work.target->number)] = i;
+        class_st().index_of[pair_key(from->number, work.target->number)] = i;
     }
-    table[static_cast<size_t>(i)] = work;
-    table[static_cast<size_t>(i)].next = -1;
+    class_st().paths[static_cast<size_t>(i)] = work;
+    class_st().paths[static_cast<size_t>(i)].next = -1;
     link_in_order(from, i, ev);
     return i;
 }
@@ -158,7 +156,7 @@ bool walk_path(class_record *from, class_record *to, Visit visit) {
         if (step == walk_step::leaf || !p || p->data_offset != -1) continue;
         class_record *m = intermediate(a, *p);
         if (m == a || m == b) continue;
-        if (++splits > table.size()) return false;
+        if (++splits > class_st().paths.size()) return false;
         pending.push_back({m, b});
         pending.push_back({a, m});
     }
@@ -197,7 +195,7 @@ void propagate(class_record *K, const path_data &R, const std::vector<class_reco
         if (S == R.target) continue;
         int32_t pi = find_path(S, K);
         if (pi < 0) continue;
-        path_data p = table[static_cast<size_t>(pi)];
+        path_data p = class_st().paths[static_cast<size_t>(pi)];
         if (p.distance < 0) continue;
         if (K->is_virtual && !R.first_class->is_virtual && !p.last_class->is_virtual) continue;
         path_data work{};
@@ -215,8 +213,8 @@ void inherit_paths(class_record *K, class_record *T, const path_data &W,
                    const std::vector<class_record *> &subclasses, evaluator_record *ev) {
     if (W.distance < 0) return;
     std::vector<path_data> of_T;
-    for (int32_t at = T->first_path - 1; at >= 0; at = table[static_cast<size_t>(at)].next)
-        of_T.push_back(table[static_cast<size_t>(at)]);
+    for (int32_t at = T->first_path - 1; at >= 0; at = class_st().paths[static_cast<size_t>(at)].next)
+        of_T.push_back(class_st().paths[static_cast<size_t>(at)]);
     for (const path_data &P : of_T) {
         class_record *U = P.target;
         if (U == K || P.distance < 0 || U->number == VIRTUAL_NUMBER) continue;
@@ -224,7 +222,7 @@ void inherit_paths(class_record *K, class_record *T, const path_data &W,
         if (T->is_virtual && !W.last_class->is_virtual && !P.first_class->is_virtual) {
             if (!class_has_slots(T) && (!T->prototype || T->prototype->mode == S_MODE_NULL)) continue;
             int32_t direct = find_path(T, P.first_class);
-            if (direct < 0 || table[static_cast<size_t>(direct)].data_offset == -1) continue;
+            if (direct < 0 || class_st().paths[static_cast<size_t>(direct)].data_offset == -1) continue;
         }
         path_data work{};
         work.target = U;
@@ -249,10 +247,6 @@ bool logical_value(const s_object *x, bool *value) {
     return true;
 }
 
-class_test_caller test_caller = nullptr;
-int conditional_flag = 0;
-int32_t is_obj_shortcut = 1;      // quick answers for common classes
-int32_t warn_if_class_unknown = 0;
 
 bool class_named(const class_record *cl, const char *name) {
     return cl && std::strcmp(cl->name, name) == 0;
@@ -299,11 +293,11 @@ int conditional_is(s_object *object, class_record *K, class_record *t,
     if (i < 0)
         s_error(ev, "Internal error: uncertain is relation, but no path data from \"%s\" to \"%s\"",
                 K->name, t->name);
-    path_data p = table[static_cast<size_t>(i)];
+    path_data p = class_st().paths[static_cast<size_t>(i)];
     class_record *own = object->Class;
     if (p.data_offset != -1) {
         if (!p.test) s_error(ev, "Internal error: should have had an is test object");
-        conditional_flag = 1;
+        class_st().conditional_flag = 1;
         if (p.test == standard_test_marker()) {
             if (own == t) return 1;
             if (own != K && own) {
@@ -312,10 +306,10 @@ int conditional_is(s_object *object, class_record *K, class_record *t,
             }
             return 0;
         }
-        if (!test_caller) return 0;
+        if (!class_st().test_caller) return 0;
         // A test method that asks the same question again must not recurse
         // without end.
-        static int depth = 0;
+        int &depth = class_st().test_depth;
         if (depth >= 50)
             s_error(ev, "recursion in the is-test of an object of class \"%s\" for class \"%s\"",
                     K->name, t->name);
@@ -324,7 +318,7 @@ int conditional_is(s_object *object, class_record *K, class_record *t,
             explicit depth_guard(int &x) : d(x) { d++; }
             ~depth_guard() { d--; }
         } guard(depth);
-        return test_caller(p.test, object, ev) ? 1 : 0;
+        return class_st().test_caller(p.test, object, ev) ? 1 : 0;
     }
     class_record *m = intermediate(K, p);
     for (class_record *c : passed) {
@@ -389,12 +383,12 @@ void check_contained_slots(class_record *K, s_object *contains, evaluator_record
 }  // namespace
 
 class_test_caller set_class_test_caller(class_test_caller caller) {
-    class_test_caller old = test_caller;
-    test_caller = caller;
+    class_test_caller old = class_st().test_caller;
+    class_st().test_caller = caller;
     return old;
 }
-int last_is_test_conditional() { return conditional_flag; }
-void clear_is_test_conditional() { conditional_flag = 0; }
+int last_is_test_conditional() { return class_st().conditional_flag; }
+void clear_is_test_conditional() { class_st().conditional_flag = 0; }
 
 s_object *all_is_classes(class_record *K, evaluator_record *ev) {
     complete_class(K, ev);
@@ -417,7 +411,7 @@ int needs_coerce_for_dispatch(class_record *from, class_record *to, int depth, e
     if (from == to) return 0;
     int32_t i = find_path(from, to);
     if (i < 0) return 0;
-    const path_data &p = table[static_cast<size_t>(i)];
+    const path_data &p = class_st().paths[static_cast<size_t>(i)];
     if (p.coerce) return 1;
     if (p.data_offset != -1) return 0;
     class_record *m = p.last_class != from ? p.last_class : p.first_class;
@@ -448,7 +442,7 @@ int isObjectIndex(s_object *object, int32_t to, class_record *object_class, eval
     class_record *K = object_class ? object_class : (object ? object->Class : nullptr);
     if (!K) return 0;
     complete_class(K, ev);
-    if (is_obj_shortcut && object) {
+    if (class_st().is_obj_shortcut && object) {
         int quick = shortcut_answer(object, K, class_by_number(to));
         if (quick >= 0) return quick;
     }
@@ -481,7 +475,7 @@ void add_contained_paths(class_record *K, s_object *contains, s_object *frame_ob
         class_record *T = make_class_and_rep(target_name, ev);
         if (T == K) continue;
         int32_t existing = find_path(K, T);
-        if (existing >= 0 && table[static_cast<size_t>(existing)].distance < 0) continue;
+        if (existing >= 0 && class_st().paths[static_cast<size_t>(existing)].distance < 0) continue;
         path_data work{};
         work.target = T;
         work.first_class = T;
@@ -497,9 +491,9 @@ void add_contained_paths(class_record *K, s_object *contains, s_object *frame_ob
                           K->name, T->name, M->name);
                 continue;
             }
-            work.distance = table[static_cast<size_t>(km)].distance + table[static_cast<size_t>(mt)].distance;
-            work.first_class = table[static_cast<size_t>(km)].first_class;
-            work.last_class = table[static_cast<size_t>(mt)].last_class;
+            work.distance = class_st().paths[static_cast<size_t>(km)].distance + class_st().paths[static_cast<size_t>(mt)].distance;
+            work.first_class = class_st().paths[static_cast<size_t>(km)].first_class;
+            work.last_class = class_st().paths[static_cast<size_t>(mt)].last_class;
             work.data_offset = -1;
         } else if (logical_value(entry, &flag)) {
             work.distance = flag ? base : -1;
@@ -536,16 +530,16 @@ void add_contained_paths(class_record *K, s_object *contains, s_object *frame_ob
         } else {
             continue;
         }
-        double old = existing >= 0 ? table[static_cast<size_t>(existing)].distance
+        double old = existing >= 0 ? class_st().paths[static_cast<size_t>(existing)].distance
                                    : std::numeric_limits<double>::max();
         if (work.distance < old || work.distance < 0) {
             int32_t i = existing;
             if (i >= 0) unlink(K, i);
             else {
                 i = get_path_data_pos(ev);
-                index_of[pair_key(K->number, T->number)] = i;
+                class_st().index_of[pair_key(K->number, T->number)] = i;
             }
-            table[static_cast<size_t>(i)] = work;
+            class_st().paths[static_cast<size_t>(i)] = work;
             link_in_order(K, i, ev);
         }
         int reverse = 0;
@@ -587,12 +581,12 @@ void unset_paths(class_record *K, evaluator_record *ev) {
     if (K->first_path != 0 && !record_at(at))
         s_error(ev, "internal error: invalid class path pointer to unset");
     while (at >= 0) {
-        path_data &r = table[static_cast<size_t>(at)];
+        path_data &r = class_st().paths[static_cast<size_t>(at)];
         int32_t next = r.next;
-        if (r.target) index_of.erase(pair_key(K->number, r.target->number));
+        if (r.target) class_st().index_of.erase(pair_key(K->number, r.target->number));
         r = path_data{};
-        r.next = free_head;
-        free_head = at;
+        r.next = class_st().free_head;
+        class_st().free_head = at;
         at = next;
     }
     K->first_path = 0;
@@ -605,8 +599,7 @@ const path_data *path_between(class_record *from, class_record *to) {
 const path_data *path_record(int32_t index) { return record_at(index); }
 
 s_object *standard_test_marker() {
-    static s_object marker{};
-    return &marker;
+    return &class_st().test_marker;
 }
 
 int isClassIndex(int32_t from, int32_t to, int maybe, long *path_out, evaluator_record *) {
@@ -619,7 +612,7 @@ int isClassIndex(int32_t from, int32_t to, int maybe, long *path_out, evaluator_
     if (path_out) *path_out = i + 1;
     // The usual answers need no walk.
     if (i < 0) return old_style_extends(f, t) ? 1 : 0;
-    const path_data &top = table[static_cast<size_t>(i)];
+    const path_data &top = class_st().paths[static_cast<size_t>(i)];
     if (top.distance < 0) return 0;
     if (top.test) return maybe;
     if (top.data_offset != -1) return 1;
@@ -644,15 +637,15 @@ int isClassIndex(int32_t from, int32_t to, int maybe, long *path_out, evaluator_
 int inherits_directly(class_record *from, class_record *to, evaluator_record *) {
     if (!from || !to) return 0;
     int32_t i = find_path(from, to);
-    return i >= 0 && table[static_cast<size_t>(i)].distance >= 0 &&
-           table[static_cast<size_t>(i)].data_offset != -1;
+    return i >= 0 && class_st().paths[static_cast<size_t>(i)].distance >= 0 &&
+           class_st().paths[static_cast<size_t>(i)].data_offset != -1;
 }
 
 void path_infoCleanup() {
-    table.clear();
-    table.shrink_to_fit();
-    index_of.clear();
-    free_head = -1;
+    class_st().paths.clear();
+    class_st().paths.shrink_to_fit();
+    class_st().index_of.clear();
+    class_st().free_head = -1;
 }
 
 // ---- routines reached by name ----------------------------------------------------
@@ -674,7 +667,7 @@ s_object *S_c_isObject(s_object *object, s_object *class_name) {
     const char *name = first_text(class_name, ev);
     if (!name) s_error(ev, "class name must be a character string");
     class_record *t = make_class_and_rep(name, ev);
-    if (warn_if_class_unknown && (!t || !t->prototype) && std::strcmp(name, "Matrix") != 0)
+    if (class_st().warn_if_class_unknown && (!t || !t->prototype) && std::strcmp(name, "Matrix") != 0)
         s_warning(ev, "class %s not a known class", name);
     if (!t || !t->number) return object && object->Class == t && t ? blt_in_TRUE : blt_in_FALSE;
     return isObjectIndex(object, t->number, nullptr, ev) ? blt_in_TRUE : blt_in_FALSE;
@@ -688,7 +681,7 @@ s_object *s_c_from_classes(s_object *class_name) {
     for (int32_t n = 1; K && n <= class_count(); n++) {
         class_record *c = class_by_number(n);
         if (c && c != K && c->prototype && find_path(c, K) >= 0 &&
-            table[static_cast<size_t>(find_path(c, K))].distance >= 0)
+            class_st().paths[static_cast<size_t>(find_path(c, K))].distance >= 0)
             names.push_back(c->name);
     }
     s_object *out = alcvec(S_MODE_CHAR, static_cast<long>(names.size()), ev);
@@ -713,8 +706,8 @@ s_object *S_is(s_object *, s_object *arguments, evaluator_record *ev) {
     return S_c_isObject(x, arguments->value.tree[1]);
 }
 
-int s_set_is_obj_shortcut(int32_t *value) { return switch_value(is_obj_shortcut, value); }
-int s_set_warn_if_class_unknown(int32_t *value) { return switch_value(warn_if_class_unknown, value); }
+int s_set_is_obj_shortcut(int32_t *value) { return switch_value(class_st().is_obj_shortcut, value); }
+int s_set_warn_if_class_unknown(int32_t *value) { return switch_value(class_st().warn_if_class_unknown, value); }
 
 void DPATH(int32_t first) {
     evaluator_record *ev = S_evaluator;

@@ -2,6 +2,7 @@
 // class setting, old-style inheritance, the old form of objects for old
 // dumps, and the undoing of class definitions read from meta data.
 #include "classes/classes.h"
+#include "classes/classes_state.h"
 #include "classes/methods.h"
 #include "classes/paths.h"
 #include "classes/slots.h"
@@ -104,13 +105,14 @@ void do_old_classes(s_object *classes, evaluator_record *ev) {
     // A function checkOldClass, when one is defined, sees (a copy of) each
     // vector recorded; its value is not used.  A vector recorded from inside
     // it is not shown to it again.
-    static bool checking = false;
+    bool &checking = class_st().checking_old_class;
     if (!checking) {
         if (s_object *check = find_s_function("checkOldClass", ev)) {
             struct guard {
-                guard() { checking = true; }
-                ~guard() { checking = false; }
-            } in_check;
+                bool &on;
+                explicit guard(bool &flag) : on(flag) { on = true; }
+                ~guard() { on = false; }
+            } in_check(checking);
             call_class_function(check, copy_data(classes, nullptr, ev), ev);
         }
     }

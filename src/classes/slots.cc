@@ -5,6 +5,7 @@
 // validity method and the repairs of old forms, and the light check of the
 // slots alone) and the making of valid arrays and matrices.
 #include "classes/slots.h"
+#include "classes/classes_state.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -63,21 +64,20 @@ namespace {
 // when set) a recursion through classes ends as an S error, not as a stack
 // overflow.
 constexpr long DEFAULT_CHECK_DEPTH = 10000;
-long check_depth = 0;
 
 [[gnu::noinline]] [[noreturn]] void too_deep(class_record *K, evaluator_record *ev) {
     s_error(ev, "validity of class \"%s\" checked more than %ld levels deep: recursive classes or validity methods?",
-            K && K->name ? K->name : "<unknown>", check_depth);
+            K && K->name ? K->name : "<unknown>", class_st().check_depth);
 }
 
 struct check_depth_guard {
     check_depth_guard(class_record *K, evaluator_record *ev) {
         long limit = ev->options && ev->options->object_depth > 0 ? ev->options->object_depth
                                                                   : DEFAULT_CHECK_DEPTH;
-        if (check_depth >= limit || native_stack_exhausted(true)) too_deep(K, ev);
-        ++check_depth;
+        if (class_st().check_depth >= limit || native_stack_exhausted(true)) too_deep(K, ev);
+        ++class_st().check_depth;
     }
-    ~check_depth_guard() { --check_depth; }
+    ~check_depth_guard() { --class_st().check_depth; }
     check_depth_guard(const check_depth_guard &) = delete;
     check_depth_guard &operator=(const check_depth_guard &) = delete;
 };

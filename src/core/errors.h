@@ -44,11 +44,14 @@ void *checked_realloc(void *block, size_t bytes);
 // The text of a printf-style format and its arguments.
 std::string vformat(const char *format, va_list ap);
 
-// The evaluator's reporters.  Installed when the evaluator's error module
-// is loaded; recover and terminate never return.
+// The evaluator's reporters, filled by wire_engine first in both start-ups.
 struct s_raise_hooks {
+    // ---- eval ----
+    // Reports the error and unwinds to the restart point (Recover); never returns.
     void (*recover)(const char *message, s_object *call, evaluator_record *ev);
+    // Queues or prints the warning by the warn option (Warning).
     void (*warning)(const char *message, s_object *call, evaluator_record *ev);
+    // Ends the process with the message (S_terminate); never returns.
     void (*terminate)(const char *message);
     // Writes a report of the kind ("Problem", "Parsing problem" ...) with the
     // call it names and the caller's action word, without raising.

@@ -1,8 +1,8 @@
 // What the layers below the evaluator ask of it: evaluating an expression,
 // looking names up in the evaluation frames, assigning, and reading
-// function objects.  The evaluator fills the table at start-up
-// (install_evaluator_services) before any of them can be reached; the layers
-// call through it rather than into the evaluator's folder.
+// function objects; also the load table's routines and the storage-trace
+// stream.  Each owner fills its entries in wire_engine (session/wiring.cc),
+// first in both start-ups; the layers call through it rather than upward.
 #pragma once
 
 #include <S.h>
@@ -12,6 +12,7 @@ struct evaluator_record;
 struct name_table;
 
 struct s_evaluator_services {
+    // ---- eval ----
     // Evaluates the expression in the current frame.
     s_object *(*eval)(s_object *expression, evaluator_record *ev);
     // Eval itself: evaluates the expression with evaluation frame f made
@@ -26,6 +27,8 @@ struct s_evaluator_services {
     s_object *(*find_local)(s_object *name, int *kind_out, evaluator_record *ev);
     // find_local in evaluating mode in frame f.
     s_object *(*find_in_frame)(s_object *name, long f, evaluator_record *ev);
+    // 1 when an object bound in another frame may be stored in frame f uncopied.
+    int (*ok_frame)(s_object *object, long f, evaluator_record *ev);
     // Stores a value under the name: in frame 1 and the pending table when
     // permanent, else in the current frame (assign_obj).
     s_object *(*assign)(s_object *name, s_object *value, s_object *old, int permanent,
@@ -47,11 +50,13 @@ struct s_evaluator_services {
     void (*reset_replace_functions)(evaluator_record *ev);
     // The call of evaluation frame f.
     s_object *(*frame_call)(long f, evaluator_record *ev);
-    // The storage-trace stream (S_MEM_CHECK), or null.
-    S_newio_stream *(*storage_trace)();
+    // ---- ffi ----
     // The address of a routine found by name in the load table (get_entry), or null.
     void *(*entry_address)(const char *symbol, evaluator_record *ev);
+    // ---- session ----
+    // The storage-trace stream (S_MEM_CHECK), or null.
+    S_newio_stream *(*storage_trace)();
 };
 
-// The table in effect; empty entries until the evaluator is loaded.
+// The table in effect; empty entries until wire_engine has run.
 extern s_evaluator_services eval_services;

@@ -1,7 +1,7 @@
 // What the layers below the streams need of them: the engine's diagnostic
 // lines (table dumps, map traces) and the descriptor and closing of a stream
-// that a memory map holds.  The stream layer fills the table when it starts
-// (S_newio_initialize); until then diagnostics go to the process's stderr.
+// that a memory map holds.  wire_engine fills it with the stream layer's
+// entries first in both start-ups; until then diagnostics go to stderr.
 #pragma once
 
 #include <S.h>
@@ -10,6 +10,7 @@ struct S_newio_stream;
 struct evaluator_record;
 
 struct s_stream_hooks {
+    // ---- io ----
     // Writes text to the evaluator's error stream (the process's when ev is null).
     void (*write_error)(const char *text, evaluator_record *ev);
     // The file descriptor of a stream.

@@ -9,6 +9,7 @@
 // detached; one attached only to read data from it (on the fly, a where=
 // path, a temporary) never opens it.
 #include "db/attach.h"
+#include "db/db_state.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -53,18 +54,13 @@
 #include "storage/scalars.h"
 #include "storage/tables.h"
 
-int db22_debug_sleep = 1;
 
 namespace {
 
 // Databases attached on the fly, detached at the exit of their frame.
-std::vector<long> &temp_dbs() {
-    static std::vector<long> list;
-    return list;
-}
+std::vector<long> &temp_dbs() { return db_st().temp_dbs; }
 
 
-s_object *groups_call = nullptr;  // setGroupsList(), built once
 
 s_object *one_string(const char *text, evaluator_record *ev) {
     s_object *v = alcvec(S_MODE_CHAR, 1, ev);
@@ -201,12 +197,23 @@ long attach_db(s_object *what, const char *name, int quiet, long hint, s_object 
     switch (record->kind) {
     case DB_DIRECTORY:
         what = coevec(what, S_MODE_CHAR, 0, 0, ev);
-        try {
+        {
+            // A storage frame reserved for the database goes with a failed attach.
+            struct frame_of_failed_attach {
+                db_record *record;
+                evaluator_record *ev;
+                bool attached = false;
+                ~frame_of_failed_attach() {
+                    if (attached || record->frame >= CONSTANT_FRAME) return;
+                    try {
+                        clear_alloc(record->frame, ev);
+                    } catch (...) {
+                        // The error that failed the attach stays the one reported.
+                    }
+                }
+            } failure{record, ev};
             list_names = read_directory_db(name, record, names, index_out, ev);
-        } catch (...) {
-            // A storage frame reserved for the database goes with the failed attach.
-            if (record->frame < CONSTANT_FRAME) clear_alloc(record->frame, ev);
-            throw;
+            failure.attached = true;
         }
         break;
     case DB_OBJECT:
@@ -334,7 +341,7 @@ void detach_db(long db, evaluator_record *ev) {
     db_record *r = db_at(db);
     if (!r || r->kind == DB_UNUSED) return;
     if (r->kind == DB_DIRECTORY && r->required) {
-        if (std::getenv("DEBUG_DB22") && r->name && r->name[0] == '#' && db22_debug_sleep) {
+        if (std::getenv("DEBUG_DB22") && r->name && r->name[0] == '#' && db_st().db22_debug_sleep) {
             S_newio_fprintf(S_newio_stderr,
                             "!!! weird database \"%s\" can't be detached: S needs it to run properly\n"
                             "will sleep(100000), hit ^C to wake it up\nprocess id=%d\n",
@@ -590,12 +597,12 @@ void set_groups_list(evaluator_record *ev) {
     // tools, the function may not exist yet: the groups are read later.
     s_object *f = find_data(make_name("setGroupsList", ev), 0, 0, ev);
     if (!f || f->mode != TOK_FUNCTION) return;
-    if (!groups_call) {
+    if (!db_st().groups_call) {
         scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
-        groups_call = alcf("setGroupsList", nullptr, ev);
-        set_perm_ref(groups_call, cons_frame, ev);
+        db_st().groups_call = alcf("setGroupsList", nullptr, ev);
+        set_perm_ref(db_st().groups_call, cons_frame, ev);
     }
-    eval_services.eval(groups_call, ev);
+    eval_services.eval(db_st().groups_call, ev);
 }
 
 namespace {
@@ -660,10 +667,7 @@ struct meta_list {
 };
 constexpr meta_list META_LISTS[] = {{"Generics", "M#"}, {"Classes", "C#"}, {"oldClasses", "COld#"}};
 
-std::vector<std::string> &repairs() {
-    static std::vector<std::string> messages;
-    return messages;
-}
+std::vector<std::string> &repairs() { return db_st().repairs; }
 
 // Gives the warning and keeps its text for meta_list_repairs.
 void repair_warning(evaluator_record *ev, const std::string &text) {
@@ -767,7 +771,7 @@ void set_genericsCleanup() {
     while (name_table_walk(ev->generics, &pos, &name, &value, ev)) reset_one_generic(name->value.Char, ev);
     name_tableDelete(ev->generics, ev);
     ev->generics = nullptr;
-    groups_call = nullptr;
+    db_st().groups_call = nullptr;
 }
 
 // ---- paths and messages ---------------------------------------------------------------------------

@@ -52,9 +52,6 @@ void set_genericsCleanup();
 // The text with $NAME and ${NAME} replaced by environment values.
 const char *name_from_shell(const char *text, evaluator_record *ev);
 
-// Whether detaching a required database with DEBUG_DB22 set waits (tests turn it off).
-extern int db22_debug_sleep;
-
 extern "C" {
 S_EXPORT s_object *S_database(s_object *call, s_object *args, evaluator_record *ev);
 S_EXPORT s_object *S_module(s_object *call, s_object *args, evaluator_record *ev);

@@ -1,6 +1,6 @@
 // The meta-database services of the class-definition reader: reading and
-// testing meta-objects of one meta database and naming it, installed when
-// the library is loaded.
+// testing meta-objects of one meta database and naming it (installed by
+// wire_engine).
 #include "classes/classes.h"
 #include "core/evaluator.h"
 #include "db/dbtable.h"
@@ -29,8 +29,6 @@ class_meta_db describe_meta(long meta_db, evaluator_record *) {
 
 const class_meta_services services{read_meta, exists_meta, describe_meta};
 
-struct installer {
-    installer() { set_class_meta_services(&services); }
-} install;
-
 }  // namespace
+
+const class_meta_services &db_class_meta_services() { return services; }

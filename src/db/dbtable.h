@@ -17,6 +17,8 @@ struct evaluator_record;
 struct name_table;
 struct objects_map;
 struct opened_library;
+struct class_meta_services;
+struct storage_db_services;
 
 // Kinds (db_type_names).
 enum : int32_t {
@@ -75,13 +77,15 @@ struct db_record {
     int32_t required;          // standard library database: cannot be detached
 };
 
-// The compiled library beside a chapter's .Data: the compiled-code layer
-// installs how to open, close and search one (all null until then: no
-// chapter library is opened).
+// The compiled library beside a chapter's .Data: how to open, close and
+// search one, filled by wire_engine (emptied when the load table goes: no
+// chapter library is opened or closed after that).
 struct db_library_services {
+    // ---- ffi ----
     // The library beside the directory, or null (none there, refused, or not
     // a library).  The initialiser is run unless it is empty or "*".
     opened_library *(*open)(const char *directory, const char *initialiser, evaluator_record *ev);
+    // Closes the library and frees its record.
     void (*close)(opened_library *library, evaluator_record *ev);
     // The address of symbol when the library defines it, or null.
     void *(*get)(opened_library *library, const char *symbol, evaluator_record *ev);
@@ -110,8 +114,10 @@ long db_table_capacity();
 // Makes room for at least n + 1 slots.
 void alloc_db_table(long n, evaluator_record *ev);
 // What the storage layer asks of the databases (the table, the session
-// frames, the index check), filled in first at start-up.
-void db_install_storage_services();
+// frames, the index check), installed by wire_engine.
+const storage_db_services &db_storage_services();
+// What the classes layer reads of the meta databases (db/class_meta.cc).
+const class_meta_services &db_class_meta_services();
 // A new zeroed record in the current storage frame.
 db_record *new_d_b(int with_tables, evaluator_record *ev);
 void delete_d_b(db_record *record, evaluator_record *ev);
@@ -141,13 +147,9 @@ void unregister_db_frames(db_record *record, evaluator_record *ev);
 
 // The next serial number and the process id recorded at start-up.
 long db_next_serial();
-long db_main_pid();
 
 // ---- threads, globals and the lock word --------------------------------------------
 
-long thread_add_global(long frame, s_object *name, s_object *value, evaluator_record *ev);
-// Removes a name from the thread globals; its old value.
-s_object *thread_drop_global(s_object *name, evaluator_record *ev);
 // The value of a thread global, or null.
 s_object *thread_global(s_object *name, evaluator_record *ev);
 void lock_db_list(evaluator_record *ev);
@@ -161,7 +163,6 @@ struct db_list_lock {
     db_list_lock(const db_list_lock &) = delete;
     db_list_lock &operator=(const db_list_lock &) = delete;
 };
-void DB_UnLock(evaluator_record *ev);
 
 // Compiled symbols of the libraries attached chapters bring (none are
 // opened while the compiled-code layer is out: always 0).

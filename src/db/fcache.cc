@@ -263,8 +263,6 @@ void check_f_table(evaluator_record *ev) {
     }
 }
 
-void unlock_f_table(evaluator_record *) {}
-
 void expand_f_tableCleanup(evaluator_record *ev) {
     if (ev->f_def_entries) S_ok_free(ev->f_def_entries, ev);
     ev->f_def_entries = nullptr;

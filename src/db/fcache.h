@@ -34,7 +34,6 @@ void put_f_def_in_table(s_object *function, s_object *body, s_object *method, na
                         long storage_frame, evaluator_record *ev);
 name_table *get_f_def_table(s_object *function, evaluator_record *ev);
 void check_f_table(evaluator_record *ev);
-void unlock_f_table(evaluator_record *ev);
 // Invalidates the cached function of a name (all entries when db_index is
 // -2, else only one that came from that database).
 void invalidate_f_entry(s_object *name, long db_index, evaluator_record *ev);

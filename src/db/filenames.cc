@@ -15,8 +15,7 @@
 // replaced it, and every change is made under the directory's lock on a
 // table just checked against the file, adding or removing one entry.
 #include "db/filenames.h"
-
-#include <sys/stat.h>
+#include "db/db_state.h"
 
 #include <cctype>
 #include <cerrno>
@@ -55,7 +54,6 @@ const char *const dos_devices[] = {"aux", "clock$", "com1", "com2", "com3", "com
                                    "con", "lpt1",   "lpt2", "lpt3", "nul",  "pc$mouse",
                                    "prn", "_Help",  "_Audit", ".",  ".."};
 
-int fix_bug_26084 = 1;
 
 bool dos_name_char(unsigned char c) {
     if (c >= 'a' && c <= 'z') return true;
@@ -248,23 +246,13 @@ namespace {
 
 // ---- reading and writing the file ----
 
-// What identifies one version of the special-names file: every write
-// replaces it by a rename, so a new version is a new file.
-struct file_signature {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    long seconds = 0, nanoseconds = 0;
-    bool operator==(const file_signature &) const = default;
-};
 
-file_signature signature_of(const struct stat &st) {
+special_file_signature signature_of(const struct stat &st) {
     return {true, st.st_dev, st.st_ino, st.st_size, static_cast<long>(st.st_mtim.tv_sec),
             static_cast<long>(st.st_mtim.tv_nsec)};
 }
 
-file_signature signature_of(const std::string &path) {
+special_file_signature signature_of(const std::string &path) {
     struct stat st;
     if (QvStat(path.c_str(), &st) != 0) return {};
     return signature_of(st);
@@ -274,19 +262,17 @@ std::string special_names_path(const char *directory, int fs_type) {
     return std::string(directory) + (fs_type == FS_UNIX ? "/___nonfile" : "/___nonfi");
 }
 
-special_names_work work_counts;
 
-using name_pairs = std::vector<std::pair<std::string, std::string>>;
 
 // Reads the pairs of a special-names file; false when there is none.  The
 // signature is that of the version read.  With drop_missing, pairs whose
 // file is not in the directory are left out.
-bool read_pairs(const char *directory, const std::string &path, bool drop_missing, name_pairs *pairs,
-                file_signature *signature, evaluator_record *ev) {
+bool read_pairs(const char *directory, const std::string &path, bool drop_missing, special_name_pairs *pairs,
+                special_file_signature *signature, evaluator_record *ev) {
     std::FILE *file = QvFopen(path.c_str(), "r");
     if (!file) return false;
     struct stat st;
-    *signature = QvFstat(QvFileno(file), &st) == 0 ? signature_of(st) : file_signature{};
+    *signature = QvFstat(QvFileno(file), &st) == 0 ? signature_of(st) : special_file_signature{};
     std::vector<std::string> lines;
     {
         std::string line;
@@ -314,7 +300,7 @@ bool read_pairs(const char *directory, const std::string &path, bool drop_missin
         if (drop_missing && !path_exists((std::string(directory) + "/" + file_name).c_str())) continue;
         pairs->emplace_back(std::move(name), std::move(file_name));
     }
-    work_counts.entries_read += static_cast<long>(pairs->size());
+    db_st().work_counts.entries_read += static_cast<long>(pairs->size());
     return true;
 }
 
@@ -346,40 +332,21 @@ void write_texts(const char *directory, const std::string &path, long count, Tex
         s_error(ev, "write error line %ld special file %s/%s", count, directory, "___nonfi");
     }
     durable_sync_dir(directory);
-    work_counts.file_writes++;
-    work_counts.entries_written += count / 2;
+    db_st().work_counts.file_writes++;
+    db_st().work_counts.entries_written += count / 2;
 }
 
 // ---- the table of a directory ----
 
-struct special_table {
-    name_pairs pairs;                                // file order; a removed pair has an empty file name
-    std::unordered_map<std::string, size_t> index;   // live name -> its pair
-    size_t removed = 0;                              // removed pairs still in `pairs`
-    long high = 0;                                   // highest file number this process saw listed
-    file_signature signature;                        // the version read or last written
-    bool loaded = false;
-    bool dirty = false;                              // removals of an open batch not yet written
-};
 
 // By path of the special-names file.
-std::unordered_map<std::string, special_table> &special_tables() {
-    static std::unordered_map<std::string, special_table> tables;
-    return tables;
-}
+std::unordered_map<std::string, special_table> &special_tables() { return db_st().special_tables; }
 
-// The one open batch: removals in its directory are written when it ends.
-struct open_batch {
-    std::string path;    // special-names file; empty when no batch is open
-    std::string directory;
-    int fs_type = FS_UNKNOWN;
-    long db_index = -1;
-} batch;
 
 void load(special_table &t, const char *directory, const std::string &path, bool locked,
           evaluator_record *ev) {
-    name_pairs pairs;
-    file_signature signature;
+    special_name_pairs pairs;
+    special_file_signature signature;
     if (!read_pairs(directory, path, locked, &pairs, &signature, ev)) pairs.clear();
     t.pairs = std::move(pairs);
     t.index.clear();
@@ -430,7 +397,7 @@ void mirror_into_record(const special_table &t, long db_index, evaluator_record 
 // Writes the table (under the directory's lock), dropping removed pairs.
 void write_table(special_table &t, const char *directory, int fs_type, long db_index, evaluator_record *ev) {
     if (t.removed) {
-        name_pairs live;
+        special_name_pairs live;
         live.reserve(t.pairs.size() - t.removed);
         for (auto &pair : t.pairs)
             if (!pair.second.empty()) live.push_back(std::move(pair));
@@ -455,7 +422,7 @@ void write_table(special_table &t, const char *directory, int fs_type, long db_i
 // directory, when the batch ends.
 void changed(special_table &t, const char *directory, int fs_type, long db_index, bool removal,
              evaluator_record *ev) {
-    if (removal && !batch.path.empty() && batch.path == special_names_path(directory, fs_type)) {
+    if (removal && !db_st().batch.path.empty() && db_st().batch.path == special_names_path(directory, fs_type)) {
         t.dirty = true;
         return;
     }
@@ -484,12 +451,12 @@ const std::string &add_name(special_table &t, const char *name, const char *dire
 }  // namespace
 
 s_object *get_non_files(const char *directory, int fs_type, evaluator_record *ev) {
-    if (fix_bug_26084) reset_scan_field_modes();
+    if (db_st().fix_bug_26084) reset_scan_field_modes();
     if (!is_directory_path(directory))
         s_error(ev, "internal error: trying to get non_files from\"%s\", not a directory", directory);
     std::string path = non_file_path(directory, fs_type, ev);
-    name_pairs pairs;
-    file_signature signature;
+    special_name_pairs pairs;
+    special_file_signature signature;
     if (!read_pairs(directory, path, true, &pairs, &signature, ev)) return nullptr;
     std::vector<std::string> texts;
     texts.reserve(2 * pairs.size());
@@ -498,13 +465,6 @@ s_object *get_non_files(const char *directory, int fs_type, evaluator_record *ev
         texts.push_back(std::move(file));
     }
     return string_vector(texts, ev);
-}
-
-void put_non_files(const char *directory, s_object *list, int fs_type, evaluator_record *ev) {
-    s_object *texts = coevec(list, S_MODE_CHAR, 0, 0, ev);
-    std::string path = non_file_path(directory, fs_type, ev);
-    write_texts(directory, path, texts->length,
-                [&](long i) { return texts->value.String[i] ? texts->value.String[i] : ""; }, ev);
 }
 
 int file_system_type(const char *directory, db_record *record, evaluator_record *ev) {
@@ -553,9 +513,9 @@ int file_system_type(const char *directory, db_record *record, evaluator_record 
 }
 
 int s_set_fix_bug_26084(int32_t *value) {
-    int old = fix_bug_26084;
+    int old = db_st().fix_bug_26084;
     if (value) {
-        if (*value >= 0) fix_bug_26084 = *value;
+        if (*value >= 0) db_st().fix_bug_26084 = *value;
         *value = old;
     }
     return old;
@@ -631,16 +591,16 @@ void create_special_names(const std::vector<const char *> &names, long db_index,
 
 special_names_batch::special_names_batch(long db_index, evaluator_record *ev) : ev_(ev) {
     db_record *record = db_at(db_index);
-    if (!batch.path.empty() || !record || record->kind != DB_DIRECTORY || record->fs_type == FS_UNKNOWN) return;
-    batch = {special_names_path(record->path, record->fs_type), record->path, record->fs_type, db_index};
+    if (!db_st().batch.path.empty() || !record || record->kind != DB_DIRECTORY || record->fs_type == FS_UNKNOWN) return;
+    db_st().batch = {special_names_path(record->path, record->fs_type), record->path, record->fs_type, db_index};
     open_ = true;
 }
 
 void special_names_batch::flush() {
     if (!open_) return;
     open_ = false;
-    open_batch ending = batch;
-    batch = {};
+    special_names_open_batch ending = db_st().batch;
+    db_st().batch = {};
     special_table &t = special_tables()[ending.path];
     if (!t.dirty) return;
     // A failed write leaves the table to be read again from the file.
@@ -665,8 +625,8 @@ void forget_special_names(long db_index) {
 void special_names_batch::discard() {
     if (!open_) return;
     open_ = false;
-    special_table &t = special_tables()[batch.path];
-    batch = {};
+    special_table &t = special_tables()[db_st().batch.path];
+    db_st().batch = {};
     t.dirty = t.loaded = false;
 }
 
@@ -679,7 +639,7 @@ special_names_batch::~special_names_batch() {
     }
 }
 
-special_names_work special_names_counts() { return work_counts; }
+special_names_work special_names_counts() { return db_st().work_counts; }
 
 bool special_file_current(const char *name, long db_index, const char *file, evaluator_record *ev) {
     const char *now = true_file_name(name, db_index, TFN_LOOKUP, ev);

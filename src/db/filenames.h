@@ -78,9 +78,6 @@ special_names_work special_names_counts();
 // The special-names list of a directory (pairs name, file), or null when the
 // directory has no special-names file.
 s_object *get_non_files(const char *directory, int fs_type, evaluator_record *ev);
-// Writes the list as the directory's special-names file (through a
-// temporary and a rename).
-void put_non_files(const char *directory, s_object *list, int fs_type, evaluator_record *ev);
 // directory + "/___nonfile" (Unix style) or "/___nonfi" (DOS style).
 const char *non_file_path(const char *directory, int fs_type, evaluator_record *ev);
 // The type of a directory (directory or record).

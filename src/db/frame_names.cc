@@ -10,10 +10,13 @@
 #include "storage/components.h"
 #include "classes/classes.h"
 #include "core/constants.h"
+#include "core/eval_services.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "db/dbread.h"
+#include "db/db_state.h"
 #include "db/dbtable.h"
+#include "db/get_exists.h"
 #include "db/listing.h"
 #include "db/namelists.h"
 #include "core/errors.h"
@@ -34,12 +37,9 @@
 // The frame markers belong to the evaluator's start-up; frame_unset_marker
 // makes the unset marker on first use when start-up has not.
 s_object *Random_seed_name = nullptr;
-s_object *Options_name = nullptr;
 random_seed_hook s_random_seed_hook = nullptr;
 
 namespace {
-
-frame_services services{};
 
 // The special names handled in compiled code, by index.
 struct special_name {
@@ -86,8 +86,6 @@ void lengthen_frame(long frame, s_object *fo, long n, evaluator_record *ev) {
     for (long i = old; i < n; i++) fo->value.tree[i] = marker;
 }
 
-void set_frame_services(const frame_services *given) { services = given ? *given : frame_services{}; }
-
 // ---- markers and reserved names --------------------------------------------------
 
 s_object *frame_unset_marker() {
@@ -121,15 +119,12 @@ s_object *find_data(s_object *name, long what, int search_local, evaluator_recor
     if (!name) return nullptr;
     if (search_local) {
         s_object *local = nullptr;
-        if (services.find_local)
-            local = services.find_local(name, 0, ev);
-        else if (ev->cur_frame >= 1)
-            local = frame_lookup(name, ev->cur_frame, ev);
+        if (ev->cur_frame >= 1 && ev->cur_frame <= frames_in_use(ev))
+            local = eval_services.find_local(name, nullptr, ev);
         if (local) return local;
     }
     if (ev->running) {
-        s_object *top = services.find_in_frame ? services.find_in_frame(name, 1, ev)
-                                               : frame_lookup(name, 1, ev);
+        s_object *top = frame_active(1, ev) ? eval_services.find_in_frame(name, 1, ev) : nullptr;
         if (top) return top;
         if (s_object *session = db_table_lookup(name, ev->session_db, ev)) return session;
     }
@@ -236,7 +231,7 @@ s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_re
         if (s_check_on(ev) && frame >= 2 && value->frame && value->frame != ev->cur_frame_obj) {
             long from = which_frame(value->frame, 0, ev);
             bool allowed =
-                (services.ok_frame && services.ok_frame(value, frame, ev)) || from == frame;
+                eval_services.ok_frame(value, frame, ev) || from == frame;
             if (!allowed)
                 s_warning(ev, "unsafe foreign object from frame %ld assigned to \"%s\" in frame %ld",
                           from, text, frame);
@@ -246,7 +241,7 @@ s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_re
     }
     if (s_check_on(ev)) {
         if (frame >= 1) check_frame(frame, "after assignment in set_in_frame", ev);
-        if (services.check_all_db) services.check_all_db(ev);
+        check_all_db(ev);
     }
     return old;
 }
@@ -295,14 +290,14 @@ s_object *set_data(s_object *frame_object, s_object *value, const char *name) {
 
 void init_C_specials(evaluator_record *ev) {
     Random_seed_name = make_name(C_specials[0].text, ev);
-    Options_name = make_name(C_specials[1].text, ev);
+    db_st().options_name = make_name(C_specials[1].text, ev);
 }
 
 int find_sp_index(s_object *name) {
     if (!name) return -1;
     const char *text = name->value.Char;
     for (int i = 0; i < n_specials; i++) {
-        s_object *interned = i == 0 ? Random_seed_name : Options_name;
+        s_object *interned = i == 0 ? Random_seed_name : db_st().options_name;
         if (name == interned || (text && std::strcmp(text, C_specials[i].text) == 0)) return i;
     }
     return -1;
@@ -413,8 +408,6 @@ s_object *S_get_system_object(s_object *call, s_object *args) {
 }
 
 void flush_data(long discard, evaluator_record *ev) { commit_assigns(discard, ev); }
-
-void options_value_done(s_object *, long, int, evaluator_record *) {}
 
 // ---- hooks of the database layer ------------------------------------------------------------
 // read_data and db_table_lookup are the database layer's entries into the

@@ -89,9 +89,8 @@ S_EXPORT s_object *S_get_system_object(s_object *call, s_object *args);
 
 // ---- special names -----------------------------------------------------------
 
-// The interned ".Random.seed" and ".Options" (null before init_C_specials).
+// The interned ".Random.seed" (null before init_C_specials).
 extern s_object *Random_seed_name;
-extern s_object *Options_name;
 // Interns the special names (start-up).
 void init_C_specials(evaluator_record *ev);
 // Index of a special name in the table, or -1.
@@ -114,8 +113,6 @@ extern random_seed_hook s_random_seed_hook;
 long obj_size(const s_object *object);
 // Commits, or with discard nonzero drops, the task's pending assignments.
 void flush_data(long discard, evaluator_record *ev);
-// Called after each option value without storage frame is stored; does nothing.
-void options_value_done(s_object *object, long frame, int flag, evaluator_record *ev);
 
 // The marker held by a slot without value.
 s_object *frame_unset_marker();
@@ -136,24 +133,6 @@ S_EXPORT s_object *s_c_frame_names(s_object *frame, s_object *code);
 }
 // 1 for the names no assignment may bind anew: T TRUE F FALSE NA NULL NaN Inf.
 int is_reserved_name(const char *text);
-
-// ---- services of the evaluator ---------------------------------------------------
-// What the lookups ask of the evaluator.  Unset entries mean no evaluator:
-// the plain frame tables stand in (no lazy arguments, no pending table of
-// its own).  The evaluator fills this at start-up.
-struct frame_services {
-    // The object bound in the current frame (lazy arguments evaluated), or null.
-    s_object *(*find_local)(s_object *name, int no_eval, evaluator_record *ev);
-    // The object bound in an evaluation frame, or null.
-    s_object *(*find_in_frame)(s_object *name, long frame, evaluator_record *ev);
-    // 1 when an object bound elsewhere may be stored in the frame uncopied.
-    int (*ok_frame)(s_object *object, long frame, evaluator_record *ev);
-    // The removal marker, the pending object in frame 1, or null.
-    s_object *(*get_from_asgn_table)(s_object *name, evaluator_record *ev);
-    // The index check of every database.
-    void (*check_all_db)(evaluator_record *ev);
-};
-void set_frame_services(const frame_services *services);
 
 // ---- hooks of the database layer ------------------------------------------------
 // The database layer's entries that the lookups and the end of a task use

@@ -2,6 +2,7 @@
 // forms, the classes of stored objects read from their headers, S_sync,
 // and the checks of database indices.
 #include "db/get_exists.h"
+#include "db/db_state.h"
 
 #include <cstring>
 #include <string>
@@ -29,7 +30,6 @@
 
 namespace {
 
-int sync_unhashed = 0;  // s_set_sync_call_s_unhashed_removeAll
 
 bool mode_matches(s_object *object, long mode, evaluator_record *ev) {
     if (mode == S_MODE_ANY || object->mode == mode) return true;
@@ -47,22 +47,20 @@ long calling_frame(evaluator_record *ev) {
 s_object *lookup_in_frame(s_object *name, long frame, bool evaluate, evaluator_record *ev) {
     if (frame < 1) return nullptr;
     if (evaluate) return eval_services.find_in_frame(name, frame, ev);
-    long saved = ev->cur_frame;
-    s_object *saved_obj = ev->cur_frame_obj;
+    // The current frame comes back however the lookup ends.
+    struct current_frame_restore {
+        evaluator_record *ev;
+        long frame = ev->cur_frame;
+        s_object *frame_obj = ev->cur_frame_obj;
+        ~current_frame_restore() {
+            ev->cur_frame = frame;
+            ev->cur_frame_obj = frame_obj;
+        }
+    } restore{ev};
     ev->cur_frame = frame;
     ev->cur_frame_obj = get_frame_pointer(frame, ev);
     int kind = 0;
-    s_object *found = nullptr;
-    try {
-        found = eval_services.find_local(name, &kind, ev);
-    } catch (...) {
-        ev->cur_frame = saved;
-        ev->cur_frame_obj = saved_obj;
-        throw;
-    }
-    ev->cur_frame = saved;
-    ev->cur_frame_obj = saved_obj;
-    return found;
+    return eval_services.find_local(name, &kind, ev);
 }
 
 }  // namespace
@@ -185,7 +183,7 @@ s_object *s_get_object_class(s_object *names, s_object *where, s_object *meta) {
 
 s_object *S_sync(s_object *call, s_object *args, evaluator_record *ev) {
     flush_data(0, ev);
-    if (sync_unhashed) s_unhashed_removeAll();
+    if (db_st().sync_unhashed) s_unhashed_removeAll();
     long nargs = args ? args->length : 0;
     if (nargs < 1 || args->value.tree[0]->length == 0) return blt_in_NULL;
     s_object *which = args->value.tree[0];
@@ -237,9 +235,9 @@ s_object *S_sync(s_object *call, s_object *args, evaluator_record *ev) {
 }
 
 int s_set_sync_call_s_unhashed_removeAll(int32_t *value) {
-    int old = sync_unhashed;
+    int old = db_st().sync_unhashed;
     if (value) {
-        if (*value >= 0) sync_unhashed = *value;
+        if (*value >= 0) db_st().sync_unhashed = *value;
         *value = old;
     }
     return old;

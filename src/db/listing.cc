@@ -169,17 +169,6 @@ s_object *s_dbobjects_directory(s_object *directory) {
     return s_c_dirnames(dir, file_system_type(dir, nullptr, ev), ev);
 }
 
-long s_database_position_from_storage_frame(long frame, evaluator_record *ev) {
-    if (frame == 0) return 0;
-    if (frame > 0) return DB_NONE;
-    for (long p = -1; p < ev->n_search; p++) {
-        db_record *reg = db_at(search_regular_db(p, ev));
-        db_record *meta = db_at(search_meta_db(p, ev));
-        if ((reg && reg->frame == frame) || (meta && meta->frame == frame)) return p + 1;
-    }
-    return DB_NONE;
-}
-
 void move_search_position(long from, long to, evaluator_record *ev) {
     if (from == 0 && ev->n_search > 1) {
         db_record *second = db_at(search_regular_db(1, ev));

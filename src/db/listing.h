@@ -11,7 +11,6 @@ struct evaluator_record;
 
 s_object *db_names(long db, evaluator_record *ev);
 s_object *s_c_dirnames(const char *directory, int fs_type, evaluator_record *ev);
-long s_database_position_from_storage_frame(long frame, evaluator_record *ev);
 void move_search_position(long from, long to, evaluator_record *ev);
 
 extern "C" {

@@ -6,6 +6,7 @@
 // index + 2 to its 0-based position + 2 (the session pair to 1); the arrays
 // db_index and meta_db_index hold -3 where a position has no database.
 #include "db/search.h"
+#include "db/db_state.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -37,11 +38,6 @@ const char *const standard_library_names[5] = {"vexal", "stat", "data", "ruvezev
 
 namespace {
 
-int booting_flag_db = -1;  // -1 until decided from BOOTING_S
-long library_meta = DB_NONE;
-const char *session_home = nullptr;
-db_reload_info reload_info = {nullptr, nullptr, nullptr, nullptr, nullptr, 0};
-bool have_reload_info = false;
 
 long pos_value(long position) { return position + 2; }
 
@@ -116,22 +112,18 @@ const char *home_directory() {
 // ---- booting and the home --------------------------------------------------------------
 
 bool db_booting() {
-    if (booting_flag_db < 0) {
+    if (db_st().booting_flag_db < 0) {
         const char *b = std::getenv("BOOTING_S");
-        booting_flag_db = b && *b ? 1 : 0;
+        db_st().booting_flag_db = b && *b ? 1 : 0;
     }
-    return booting_flag_db == 1;
+    return db_st().booting_flag_db == 1;
 }
 
-void SetBootingFlag(int on) { booting_flag_db = on ? 1 : 0; }
-
-const char *db_session_home() { return session_home; }
-
-long library_meta_db() { return library_meta; }
+void SetBootingFlag(int on) { db_st().booting_flag_db = on ? 1 : 0; }
 
 void set_db_reload_info(const db_reload_info *info) {
-    have_reload_info = info != nullptr;
-    reload_info = info ? *info : db_reload_info{nullptr, nullptr, nullptr, nullptr, nullptr, 0};
+    db_st().have_reload_info = info != nullptr;
+    db_st().reload_info = info ? *info : db_reload_info{nullptr, nullptr, nullptr, nullptr, nullptr, 0};
 }
 
 // ---- start-up -----------------------------------------------------------------------------
@@ -141,11 +133,10 @@ void init_search(evaluator_record *ev) {
     ev->db_index_table = index_table_alloc(0, 1.5, CONSTANT_FRAME, ev);
     alloc_db_table(0, ev);
     store_format_init();
-    if (have_reload_info) {
+    if (db_st().have_reload_info) {
         reload_search(ev);
     } else {
         init_session_dbs(ev);
-        if (const char *home = std::getenv("HOME")) session_home = make_name(home, ev)->value.Char;
         set_search(ev);
     }
 }
@@ -200,8 +191,6 @@ void mark_slot_databases(const long pair[2], const search_slot &sl) {
         db_record *r = db_at(pair[k]);
         if (!r || pair[k] == DB_NONE) continue;
         if (sl.required && (r->identity[0] || r->identity[1])) r->required = 1;
-        if (r->purpose == DB_META && r->regular_name && std::strcmp(r->regular_name, "main") == 0)
-            library_meta = pair[k];
         if (sl.read_only) r->status = DB_READ;
     }
 }
@@ -248,17 +237,17 @@ void set_search(evaluator_record *ev) {
 // it), a list or user database by its object, a table with its objects.
 // Storage frames and table slots are the new process's own.
 void reload_search(evaluator_record *ev) {
-    if (!have_reload_info || !reload_info.codes)
+    if (!db_st().have_reload_info || !db_st().reload_info.codes)
         s_terminate("internal error: reload_search called but no reload info. set up");
-    s_object *codes = coevec(reload_info.codes, S_MODE_INT, 0, 0, ev);
-    s_object *names = coevec(reload_info.names, S_MODE_CHAR, 0, 0, ev);
-    s_object *objects = reload_info.objects;
-    s_object *pairs = reload_info.pairs ? coevec(reload_info.pairs, S_MODE_INT, 0, 0, ev) : nullptr;
+    s_object *codes = coevec(db_st().reload_info.codes, S_MODE_INT, 0, 0, ev);
+    s_object *names = coevec(db_st().reload_info.names, S_MODE_CHAR, 0, 0, ev);
+    s_object *objects = db_st().reload_info.objects;
+    s_object *pairs = db_st().reload_info.pairs ? coevec(db_st().reload_info.pairs, S_MODE_INT, 0, 0, ev) : nullptr;
     long n = codes->length - 5;
     init_session_dbs(ev);
     std::vector<search_slot> libraries = library_slots(ev, false);
     ev->n_search = 0;
-    for (long p = 1; pairs && p <= reload_info.n_positions && 2 * p + 1 < pairs->length; p++) {
+    for (long p = 1; pairs && p <= db_st().reload_info.n_positions && 2 * p + 1 < pairs->length; p++) {
         long saved = pairs->value.Long[2 * p];
         long frame = -1;
         for (long i = 0; i < n && frame < 0; i++) {
@@ -312,7 +301,6 @@ void reload_search(evaluator_record *ev) {
         if (pair[0] == DB_NONE) cannot_attach_required(what);
         insert_search_index(ev->n_search, pair, ev);
     }
-    if (names->length > 0) session_home = make_name(names->value.String[0], ev)->value.Char;
     set_db_reload_info(nullptr);
 }
 
@@ -400,18 +388,6 @@ long search_position(s_object *what, int purpose, evaluator_record *ev) {
     if (db < 0) return DB_NONE;
     long p = search_pos_lookup(db - 1, ev);
     return p == DB_NONE ? DB_NONE : p + 1;
-}
-
-long search_db_position(long position, evaluator_record *ev) {
-    if (position < 0 || position > ev->n_search)
-        s_error(ev, "Invalid database index, must be between 0 and %ld", ev->n_search);
-    return search_regular_db(position - 1, ev) + 1;
-}
-
-long meta_db_position(long position, evaluator_record *ev) {
-    if (position < 0 || position > ev->n_search)
-        s_error(ev, "Invalid database index, must be between 0 and %ld", ev->n_search);
-    return search_meta_db(position - 1, ev) + 1;
 }
 
 long chapter_name_position(const char *path, evaluator_record *ev) {
@@ -575,12 +551,6 @@ long database_type(s_object *what, s_object *names, db_record *record, const cha
     return kind;
 }
 
-char *db_path_name(const char *directory, const char *name, evaluator_record *ev) {
-    if (!name) s_error(ev, "invalid file name for database path");
-    std::string text = std::string(directory ? directory : "") + "/" + name;
-    return c_s_cpy(text.c_str(), ev);
-}
-
 int S_do_search(const char *name, long where) {
     evaluator_record *ev = S_evaluator;
     long frame = ev->alloc_frame;
@@ -604,8 +574,6 @@ void insert_search_indexCleanup(evaluator_record *ev) {
 }
 
 void init_searchCleanup() {
-    library_meta = DB_NONE;
-    session_home = nullptr;
-    have_reload_info = false;
-    booting_flag_db = -1;
+    db_st().have_reload_info = false;
+    db_st().booting_flag_db = -1;
 }

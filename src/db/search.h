@@ -42,8 +42,6 @@ void set_search(evaluator_record *ev);
 extern const char *const standard_library_names[5];
 // The working database attached at start-up when not booting.
 inline constexpr const char TEMPORARY_WORKING_DATA[] = "<Temporary Working Data>";
-// The meta database of the "main" library (class definitions), or -3.
-long library_meta_db();
 
 // ---- the list ----------------------------------------------------------------------
 
@@ -65,14 +63,11 @@ long working_db(evaluator_record *ev);
 // ---- naming databases ----------------------------------------------------------------
 
 long search_position(s_object *what, int purpose, evaluator_record *ev);
-long search_db_position(long position, evaluator_record *ev);
-long meta_db_position(long position, evaluator_record *ev);
 long chapter_name_position(const char *path, evaluator_record *ev);
 long database_position(s_object *what, int quiet, int purpose, evaluator_record *ev);
 long database_type(s_object *what, s_object *names, db_record *record, const char **reason,
                    evaluator_record *ev);
 long meta_db_of(long db_plus_1, evaluator_record *ev);
-char *db_path_name(const char *directory, const char *name, evaluator_record *ev);
 int compact_frame0(long frame, evaluator_record *ev);
 
 extern "C" {
@@ -82,8 +77,6 @@ S_EXPORT int S_do_search(const char *name, long where);
 // Environment variables and booting.
 bool db_booting();
 void SetBootingFlag(int on);
-// The session's home directory text (published at start-up), or null.
-const char *db_session_home();
 
 // Shutdown.
 void insert_search_indexCleanup(evaluator_record *ev);

@@ -2,13 +2,12 @@
 // -1.  Each is an empty list made in its own storage frame, which is never
 // cleared, so the objects live for the whole session.
 #include "db/session.h"
+#include "db/db_state.h"
 
 #include "storage/alloc.h"
 
 namespace {
 
-s_object *session_frame = nullptr;       // frame 0
-s_object *session_meta_frame = nullptr;  // frame -1
 
 s_object *make_in_frame(long frame, evaluator_record *ev) {
     scoped_alloc_frame in_frame(frame, ev);
@@ -19,24 +18,24 @@ s_object *make_in_frame(long frame, evaluator_record *ev) {
 }  // namespace
 
 void session_frames_init(evaluator_record *ev) {
-    if (!session_frame) session_frame = make_in_frame(SESSION_FRAME, ev);
-    if (!session_meta_frame) session_meta_frame = make_in_frame(SESSION_META_FRAME, ev);
+    if (!db_st().session_frame) db_st().session_frame = make_in_frame(SESSION_FRAME, ev);
+    if (!db_st().session_meta_frame) db_st().session_meta_frame = make_in_frame(SESSION_META_FRAME, ev);
 }
 
 // The storage goes with the frames (released by the allocator's clean-up).
 void session_frames_initCleanup() {
-    session_frame = nullptr;
-    session_meta_frame = nullptr;
+    db_st().session_frame = nullptr;
+    db_st().session_meta_frame = nullptr;
 }
 
 s_object *session_frame_object(long frame) {
-    if (frame == SESSION_FRAME) return session_frame;
-    if (frame == SESSION_META_FRAME) return session_meta_frame;
+    if (frame == SESSION_FRAME) return db_st().session_frame;
+    if (frame == SESSION_META_FRAME) return db_st().session_meta_frame;
     return nullptr;
 }
 
 long session_frame_number(const s_object *frame_object) {
-    if (frame_object && frame_object == session_frame) return SESSION_FRAME;
-    if (frame_object && frame_object == session_meta_frame) return SESSION_META_FRAME;
+    if (frame_object && frame_object == db_st().session_frame) return SESSION_FRAME;
+    if (frame_object && frame_object == db_st().session_meta_frame) return SESSION_META_FRAME;
     return 1;
 }

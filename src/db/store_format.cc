@@ -5,6 +5,7 @@
 // stack entry keeps the whole record of the outer file, so its map, offset,
 // byte order and long size come back with it.
 #include "db/store_format.h"
+#include "db/db_state.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -24,33 +25,12 @@ const char *db_file_path = nullptr;
 
 namespace {
 
-struct file_stack_entry {
-    db_file_record saved;  // the outer file's record
-    const char *path;      // the outer file's path
-};
-std::vector<file_stack_entry> &file_stack() {
-    static std::vector<file_stack_entry> stack;
-    return stack;
-}
+std::vector<db_file_stack_entry> &file_stack() { return db_st().file_stack; }
 
 const db_file_record empty_record = {-3, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0,
                                      0,  0,       0,       0,       0,       -1, 0, 0};
 
-// Stream modes of database files and the saved mapping settings.
-const char *read_mode = "rb";
-const char *write_mode = "wb";
-struct saved_settings {
-    bool present;          // something is saved
-    int32_t protection;
-    int32_t type;
-    const char *read_mode;
-    const char *write_mode;
-    bool threshold_saved;
-    long threshold;
-};
-saved_settings saved = {false, 0, 0, nullptr, nullptr, false, 0};
 
-long default_long_size = 0;  // 0 until the first call decides it
 
 }  // namespace
 
@@ -140,62 +120,61 @@ long db_file_tell() {
 
 // ---- modes and mapping settings ------------------------------------------------------
 
-const char *db_read_mode() { return read_mode; }
-const char *db_write_mode() { return write_mode; }
+const char *db_read_mode() { return db_st().read_mode; }
 
 void db_save_map_settings(int32_t protection, int32_t type, const char *new_read,
                           const char *new_write, int set_threshold, long threshold) {
-    if (!saved.present) {
-        saved = {true,       s_map_protection, s_map_read_type, read_mode,
-                 write_mode, false,            s_map_threshold};
+    if (!db_st().saved.present) {
+        db_st().saved = {true,       s_map_protection, s_map_read_type, db_st().read_mode,
+                 db_st().write_mode, false,            s_map_threshold};
     }
     if (protection >= 0) s_map_protection = protection;
     if (type >= 0) s_map_read_type = type;
-    if (new_read) read_mode = new_read;
-    if (new_write) write_mode = new_write;
+    if (new_read) db_st().read_mode = new_read;
+    if (new_write) db_st().write_mode = new_write;
     if (set_threshold) {
-        if (!saved.threshold_saved) {
-            saved.threshold_saved = true;
-            saved.threshold = s_map_threshold;
+        if (!db_st().saved.threshold_saved) {
+            db_st().saved.threshold_saved = true;
+            db_st().saved.threshold = s_map_threshold;
         }
         s_map_threshold = threshold;
     }
 }
 
 void db_restore_map_settings(evaluator_record *) {
-    if (!saved.present) return;
-    s_map_protection = saved.protection;
-    s_map_read_type = saved.type;
-    read_mode = saved.read_mode;
-    write_mode = saved.write_mode;
-    if (saved.threshold_saved) s_map_threshold = saved.threshold;
-    saved = {false, 0, 0, nullptr, nullptr, false, 0};
+    if (!db_st().saved.present) return;
+    s_map_protection = db_st().saved.protection;
+    s_map_read_type = db_st().saved.type;
+    db_st().read_mode = db_st().saved.read_mode;
+    db_st().write_mode = db_st().saved.write_mode;
+    if (db_st().saved.threshold_saved) s_map_threshold = db_st().saved.threshold;
+    db_st().saved = {false, 0, 0, nullptr, nullptr, false, 0};
 }
 
 // ---- the default long width -----------------------------------------------------------
 
 long s_default_sizeofLongInFile(int32_t *size) {
     evaluator_record *ev = S_evaluator;
-    if (default_long_size == 0) {
-        default_long_size = 4;
+    if (db_st().default_long_size == 0) {
+        db_st().default_long_size = 4;
         if (const char *text = std::getenv("S_SIZEOFLONGINFILE")) {
             char *end = nullptr;
             long n = std::strtol(text, &end, 10);
             if (end != text && (n == 4 || n == 8) && *end == '\0')
-                default_long_size = n;
+                db_st().default_long_size = n;
             else if (ev)
                 s_warning(ev, "S_SIZEOFLONGINFILE is not 4 or 8, ignored");
         }
     }
     if (size) {
         int32_t wanted = *size;
-        *size = static_cast<int32_t>(default_long_size);
+        *size = static_cast<int32_t>(db_st().default_long_size);
         if (wanted == 4 || wanted == 8)
-            default_long_size = wanted;
+            db_st().default_long_size = wanted;
         else if (ev)
             s_warning(ev, "must be 4 or 8 bytes/long");
     }
-    return default_long_size;
+    return db_st().default_long_size;
 }
 
 void store_format_init() { s_default_sizeofLongInFile(nullptr); }
@@ -204,8 +183,8 @@ void store_formatCleanup() {
     file_stack().clear();
     db_file = empty_record;
     db_file_path = nullptr;
-    default_long_size = 0;
-    saved = {false, 0, 0, nullptr, nullptr, false, 0};
-    read_mode = "rb";
-    write_mode = "wb";
+    db_st().default_long_size = 0;
+    db_st().saved = {false, 0, 0, nullptr, nullptr, false, 0};
+    db_st().read_mode = "rb";
+    db_st().write_mode = "wb";
 }

@@ -164,7 +164,6 @@ void db_save_map_settings(int32_t protection, int32_t type, const char *read_mod
 void db_restore_map_settings(evaluator_record *ev);
 // Stream modes the database files are opened with ("rb" and "wb" at start).
 const char *db_read_mode();
-const char *db_write_mode();
 
 // Session start-up of the format layer (the default long width); cleanup.
 void store_format_init();

@@ -8,6 +8,7 @@
 // (truncated, wrong offsets, offsets that point back into the image) ends
 // in a reading error instead of a read out of bounds or a runaway.
 #include "db/store_format.h"
+#include "db/db_state.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -162,7 +163,7 @@ void give_values(s_object *object, long mode, long n, evaluator_record *ev) {
 }
 
 bool internal_symbol_cached() {
-    static int decided = -1;
+    int &decided = db_st().internal_symbol_cached;
     if (decided < 0) {
         const char *v = std::getenv("S_DONT_CACHE_INTERNAL_SYMBOL");
         decided = v ? 0 : 1;

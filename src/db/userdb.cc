@@ -5,6 +5,7 @@
 // One call object serves every database in turn: its argument slots are
 // filled for the evaluation and the preset vectors put back afterwards.
 #include "db/userdb.h"
+#include "db/db_state.h"
 
 #include "core/eval_services.h"
 #include "core/constants.h"
@@ -25,7 +26,6 @@ struct call_spec {
 constexpr call_spec specs[] = {{"dbobjects", 1, 0},           {"dbexists", 2, S_MODE_CHAR},
                                {"dbremove", 2, S_MODE_CHAR},  {"dbread", 2, S_MODE_CHAR},
                                {"dbwrite", 3, S_MODE_CHAR},   {"dbdetach", 2, S_MODE_INT}};
-s_object *calls[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
 
@@ -39,15 +39,15 @@ s_object *make_db_call(long count, const char *name, long mode, evaluator_record
 }
 
 void init_db_class_calls(evaluator_record *ev) {
-    if (calls[0]) return;
+    if (db_st().calls[0]) return;
     scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
-    for (int k = 0; k < 6; k++) calls[k] = make_db_call(specs[k].count, specs[k].function, specs[k].mode, ev);
+    for (int k = 0; k < 6; k++) db_st().calls[k] = make_db_call(specs[k].count, specs[k].function, specs[k].mode, ev);
 }
 
 s_object *eval_db_call(db_call_kind kind, s_object *database, const char *name, long position,
                        s_object *value, evaluator_record *ev) {
     init_db_class_calls(ev);
-    s_object *call = calls[kind];
+    s_object *call = db_st().calls[kind];
     s_object **slot = call->value.tree;
     s_object *preset = call->length > 2 ? slot[2] : nullptr;
     struct restore {

@@ -496,19 +496,12 @@ int call_class_test(s_object *test, s_object *object, evaluator_record *ev) {
     return v && v->length > 0 && logical_value(v, nullptr, ev) == 1;
 }
 
-s_object *function_by_name(const char *name, evaluator_record *ev) {
-    return find_function(make_name(name, ev), nullptr, nullptr, nullptr, ev);
-}
-
-const method_services eval_method_services{function_by_name};
-
 }  // namespace
 
 void install_method_services() {
     set_class_test_caller(call_class_test);
     set_class_method_caller(call_class_method);
     set_class_replace_caller(call_class_replace);
-    set_method_services(&eval_method_services);
 }
 
 s_object *select_method(s_object *name, s_object *call, int *opened, evaluator_record *ev) {

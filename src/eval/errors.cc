@@ -194,7 +194,6 @@ void do_stop(long code, evaluator_record *ev) {
         // With a restart frame the task goes on: its pending assignments are
         // kept while the switch asks for it.
         if (hooks.flush_data && !(ev->restart_frame && eval_st().fix_bug18805)) hooks.flush_data(code, ev);
-        if (hooks.graphics_interrupt) hooks.graphics_interrupt(ev);
         if (!ev->message_consumed) print_message_buffer(ev);
         ev->message_consumed = 1;
         subroutine_name = nullptr;
@@ -427,10 +426,6 @@ S_EXPORT s_object *s_do_terminate(s_object *message) {
 
 }  // extern "C"
 
-// The raising half of the machinery (core/errors.h) reports through these.
-namespace {
-const bool reporters_installed = [] {
-    *raise_hooks() = s_raise_hooks{Recover, Warning, S_terminate, do_error_message};
-    return true;
-}();
-}  // namespace
+void eval_install_raise_hooks(s_raise_hooks &reporters) {
+    reporters = s_raise_hooks{Recover, Warning, S_terminate, do_error_message};
+}

@@ -19,6 +19,8 @@
 
 struct evaluator_record;
 struct name_table;
+struct s_error_hooks;
+struct s_evaluator_services;
 
 // ---- markers (made once by frames_init of the main evaluator, permanent) ----
 
@@ -30,6 +32,11 @@ extern s_object *blt_in_Dots;     // the name "..."
 // the error and frame layers.  Leaves frame 1 as the current frame number
 // (no frame is open until new_frame).
 void frames_init(evaluator_record *record, evaluator_record *parent = nullptr);
+// Fills the evaluator's entries of the lower layers' table (wire_engine).
+void eval_install_services(s_evaluator_services &services);
+// Gives the error machinery the evaluator's frames, names, flushing and
+// warning filing (wire_engine).
+void eval_install_error_hooks(s_error_hooks &hooks);
 // Frees the plain per-frame arrays (fun_names, restart_points, parents view).
 void frames_initCleanup(evaluator_record *record);
 // Frees the evaluator's replacement-function cache and matching scratch.

@@ -3,6 +3,7 @@
 // frame layers, and the clean-ups of the frame records.
 #include "eval/eval_frames.h"
 
+#include "core/eval_services.h"
 #include "db/dbtable.h"
 #include "db/frame_names.h"
 #include "db/get_exists.h"
@@ -10,6 +11,7 @@
 #include "eval/assign.h"
 #include "eval/eval.h"
 #include "eval/eval_internal.h"
+#include "eval/internal_symbol.h"
 #include "eval/replace.h"
 #include "language/token_classes.h"
 
@@ -51,39 +53,11 @@ const char *hook_fun_name(long f, int deparse, evaluator_record *ev) {
     return ev->fun_names[f];
 }
 
-s_object *service_find_local(s_object *name, int no_eval, evaluator_record *ev) {
-    if (ev->cur_frame < 1 || ev->cur_frame > frames_in_use(ev)) return nullptr;
-    if (!no_eval) return find_local(name, nullptr, ev);
-    int kind = 0;
-    s_object *v = find_local(name, &kind, ev);
-    return kind == 0 ? v : nullptr;
-}
-
-s_object *service_find_in_frame(s_object *name, long f, evaluator_record *ev) {
-    if (!frame_active(f, ev)) return nullptr;
-    return find_in_frame(name, f, ev);
-}
-
 // Files the queued warnings as "last.warning" in the working database.
 void save_last_warning(evaluator_record *ev) {
     if (ev->n_search < 1) return;
     db_list_lock held(ev);
     put_data("last.warning", 1, warnings_list(ev), ev);
-}
-
-void install_services() {
-    s_error_hooks *h = error_hooks();
-    h->cur_fun_name = hook_fun_name;
-    h->frame_active = hook_frame_active;
-    h->set_frame = hook_set_frame;
-    h->frame_exit = hook_frame_exit;
-    h->clear_frame_storage = hook_clear_frame;
-    h->flush_data = flush_data;
-    h->reported_call = reported_call;
-    h->save_last_warning = save_last_warning;
-    static const frame_services services = {service_find_local, service_find_in_frame, ok_frame,
-                                            get_from_asgn_table, check_all_db};
-    set_frame_services(&services);
 }
 
 // A header of the mode with its class, permanent and of the reference kind.
@@ -100,6 +74,34 @@ s_object *marker(long mode, evaluator_record *ev) {
 }
 
 }  // namespace
+
+void eval_install_services(s_evaluator_services &s) {
+    s.eval = &eval;
+    s.eval_at = &Eval;
+    s.set_frame = &set_frame;
+    s.eval_in_frame = &Eval_in_frame;
+    s.find_local = &find_local;
+    s.find_in_frame = &find_in_frame;
+    s.ok_frame = &ok_frame;
+    s.assign = &assign_obj;
+    s.pending_assignment = &get_from_asgn_table;
+    s.function_and_body = &function_and_body;
+    s.find_function = &find_function;
+    s.internal_symbol = &s_internal_symbol;
+    s.reset_replace_functions = &reset_replace_functions;
+    s.frame_call = &cur_call;
+}
+
+void eval_install_error_hooks(s_error_hooks &h) {
+    h.cur_fun_name = hook_fun_name;
+    h.frame_active = hook_frame_active;
+    h.set_frame = hook_set_frame;
+    h.frame_exit = hook_frame_exit;
+    h.clear_frame_storage = hook_clear_frame;
+    h.flush_data = flush_data;
+    h.reported_call = reported_call;
+    h.save_last_warning = save_last_warning;
+}
 
 // ---- start-up ---------------------------------------------------------------------
 
@@ -154,7 +156,6 @@ void frames_init(evaluator_record *record, evaluator_record *parent) {
                                   ".Frame.attrs", ".Options", ".First", ".First.Sys", ".Last", ".Last.Sys",
                                   ".Last.value", ".Auto.print", ".Last.expr"})
                 make_name(n, ev);
-            install_services();
         }
         native_stack_limit_init();
     }

@@ -91,8 +91,11 @@ void *dl_get_entry(opened_library *library, const char *symbol, evaluator_record
     return address;
 }
 
+void install_chapter_library_services(db_library_services &services) {
+    services = {dl_open_S_library, dl_close_library, dl_get_entry};
+}
+
 void install_chapter_libraries() {
-    chapter_library_services() = {dl_open_S_library, dl_close_library, dl_get_entry};
     set_database_library_search([](const char *symbol) { return do_dl_search(symbol, S_evaluator); });
 }
 

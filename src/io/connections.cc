@@ -287,13 +287,12 @@ int32_t descriptor_tag(int fd) {
 
 int descriptor_tag_table_size() { return static_cast<int>(io_st().fd_tags.size()); }
 
-void install_stream_hooks() {
-    s_stream_hooks *hooks = stream_hooks();
-    hooks->write_error = [](const char *text, evaluator_record *ev) {
+void install_stream_hooks(s_stream_hooks &hooks) {
+    hooks.write_error = [](const char *text, evaluator_record *ev) {
         S_newio_fputs(text, ev && ev->stderr_stream ? ev->stderr_stream : S_newio_stderr);
     };
-    hooks->descriptor = S_newio_fileno;
-    hooks->release_mapped = [](S_newio_stream *stream, evaluator_record *ev) {
+    hooks.descriptor = S_newio_fileno;
+    hooks.release_mapped = [](S_newio_stream *stream, evaluator_record *ev) {
         if (descriptor_tag(S_newio_fileno(stream)) == 0) ok_close(stream, 1, ev);
     };
 }

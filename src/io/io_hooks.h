@@ -1,7 +1,7 @@
 // Services the I/O layer takes from the session, the event loop and the
-// front-end queries.  Their owners install them at start-up; a null entry
-// has the plain fallback named beside it, so streams and connections work
-// before (and without) those layers.
+// front-end queries, and the stored objects' mapping.  wire_engine fills
+// them first in both start-ups (an engine alone leaves the session's empty);
+// a null entry has the plain fallback named beside it.
 #pragma once
 
 #include <S.h>
@@ -11,6 +11,7 @@ struct evaluator_record;
 struct s_connection;
 
 struct s_io_hooks {
+    // ---- session ----
     // is_console_app(flag): display (0) or input (1) is a console.
     // Fallback: S_DISPLAY_MODE unset, "console" or "null".
     int (*is_console_app)(int input_flag);
@@ -35,6 +36,7 @@ struct s_io_hooks {
     const char *(*working_data_directory)(evaluator_record *ev);
     // The audit file's connection record while it is open.  Fallback: none.
     s_connection *(*audit_connection)();
+    // ---- db ----
     // A new atomic vector of length values mapped onto the stream's file
     // from its position (s_map_data of the stored objects).  Fallback: the
     // values are read, not mapped.

@@ -274,7 +274,6 @@ S_EXPORT void S_newio_initialize(void) {
     if (!S_newio_stdout) S_newio_stdout = make_standard(stdout);
     if (!S_newio_stderr) S_newio_stderr = make_standard(stderr);
     if (!S_newio_stdin) S_newio_stdin = make_standard(stdin);
-    install_stream_hooks();
 }
 
 S_EXPORT S_newio_stream *S_newio_open_from_stdio(FILE *fp, S_newio_write_fn write_fn,

@@ -351,12 +351,11 @@ long page_dim_hook(int height_flag, const char *stream) { return SGUI_PageDim(he
 void set_interact_hook(evaluator_record *ev) { set_interact(ev); }
 }  // namespace
 
-void appmode_install_hooks() {
-    s_io_hooks *h = io_hooks();
-    h->is_console_app = is_console_app;
-    h->is_ui_app = is_ui_app;
-    h->call_while_evaluating = CallWhileEvaluatingCallback;
-    h->page_dim = page_dim_hook;
-    h->is_a_tty = SGUI_isatty;
-    h->set_interact = set_interact_hook;
+void appmode_install_hooks(s_io_hooks &h) {
+    h.is_console_app = is_console_app;
+    h.is_ui_app = is_ui_app;
+    h.call_while_evaluating = CallWhileEvaluatingCallback;
+    h.page_dim = page_dim_hook;
+    h.is_a_tty = SGUI_isatty;
+    h.set_interact = set_interact_hook;
 }

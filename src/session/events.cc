@@ -628,13 +628,12 @@ const char *output_directory(evaluator_record *) {
 }
 }  // namespace
 
-void events_install_hooks() {
-    s_io_hooks *h = io_hooks();
-    h->input_waiting = input_waiting;
-    h->set_default_reader = default_reader;
-    h->drop_reader = drop_closed_reader;
-    h->working_data_directory = output_directory;
-    h->audit_connection = audit_connection_record;
+void events_install_hooks(s_io_hooks &h) {
+    h.input_waiting = input_waiting;
+    h.set_default_reader = default_reader;
+    h.drop_reader = drop_closed_reader;
+    h.working_data_directory = output_directory;
+    h.audit_connection = audit_connection_record;
 }
 
 // sleep(seconds) of S (the C library's name is not the engine's to take).

@@ -9,6 +9,7 @@
 
 struct evaluator_record;
 struct s_connection;
+struct s_io_hooks;
 
 // ---- the loop ----
 long next_event(evaluator_record *ev);
@@ -44,8 +45,8 @@ void reload_monitor(long due, s_object *call, s_object *end, evaluator_record *e
 
 void alloc_readersCleanup();
 void push_taskCleanup();
-// Installs the loop's services in the I/O layer.
-void events_install_hooks();
+// Fills the loop's entries of the I/O layer's table.
+void events_install_hooks(s_io_hooks &hooks);
 
 extern "C" {
 S_EXPORT s_object *set_s_reader(s_object *connection, s_object *function, s_object *end,

@@ -36,6 +36,7 @@
 #include "session/signals.h"
 #include "session/task.h"
 #include "session/threads.h"
+#include "session/wiring.h"
 #include "graphics/device_hooks.h"
 #include "io/connections.h"
 #include "io/frontend_io.h"
@@ -428,43 +429,9 @@ bool run_as_task(void (*step)(evaluator_record *), evaluator_record *ev) {
 
 namespace {
 
-// The lower layers' calls upward, before anything is made.
-void install_layer_hooks() {
-    language_install_storage_hooks();
-    classes_install_storage_hooks();
-    install_method_services();
-    builtins_install_storage_hooks();
-    db_install_storage_services();
-    io_hooks()->map_data = &s_map_data;
-    eval_services = {.eval = &eval,
-                     .eval_at = &Eval,
-                     .set_frame = &set_frame,
-                     .eval_in_frame = &Eval_in_frame,
-                     .find_local = &find_local,
-                     .find_in_frame = &find_in_frame,
-                     .assign = &assign_obj,
-                     .pending_assignment = &get_from_asgn_table,
-                     .function_and_body = &function_and_body,
-                     .find_function = &find_function,
-                     .internal_symbol = &s_internal_symbol,
-                     .reset_replace_functions = &reset_replace_functions,
-                     .frame_call = &cur_call,
-                     .storage_trace = &mem_check_stream,
-                     .entry_address = &get_entry};
-    builtins_install_program_name(&program_name);
-    // Every entry has its owner: a null one would crash the first object made.
-    const s_storage_hooks &h = storage_hooks;
-    assert(h.token_class && h.deparse && h.print_error_text && h.find_class_rep &&
-           h.class_extends && h.is_object_index && h.as_class && h.as_object &&
-           h.set_class && h.verify_object && h.verify_or_unclass &&
-           h.data_slot && h.names_of && h.set_dim && h.attribute && h.set_attr &&
-           h.set_comp && h.set_length);
-    (void)h;
-}
-
-// The first step of both start-ups: the lower layers' hooks, then the streams.
-void start_layers() {
-    install_layer_hooks();
+// The first step of both start-ups: the lower layers' upward tables, then the streams.
+void start_layers(engine_kind kind) {
+    wire_engine(kind);
     S_newio_initialize();
 }
 
@@ -528,7 +495,7 @@ void start_objects(evaluator_record *ev, bool session) {
 
 extern "C" S_EXPORT void S_init(int argc, char **argv) {
     set_in_startup(1);
-    start_layers();
+    start_layers(engine_kind::session);
     process_command_line(&session_st().command_line, argv, argc, nullptr);
     {
         const char *silent = std::getenv("S_SILENT_STARTUP");
@@ -540,7 +507,6 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
 
     evaluator_record *ev = thread_init(nullptr, nullptr);
     S_evaluator = ev;
-    session_install_hooks();
     mem_check_init();
     s_localHeap_init(1);
     process_id = static_cast<long>(QvGetpid());
@@ -593,7 +559,7 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
 }
 
 void start_engine_alone(evaluator_record *ev, options_record *options) {
-    start_layers();
+    start_layers(engine_kind::alone);
     set_default_options(options);
     ev->options = options;
     ev->errors_in_a_row = 20;

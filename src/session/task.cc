@@ -604,15 +604,14 @@ void log_line(const char *kind, const char *text, evaluator_record *) { S_write_
 
 }  // namespace
 
-void session_install_hooks() {
-    s_error_hooks *h = error_hooks();
-    h->quit_session = quit_session;
-    h->write_log_line = log_line;
-    h->mem_check_stream = mem_check_stream;
-    if (!h->error_action) h->error_action = error_action;
-    if (!h->error_action_task) h->error_action_task = error_action_task;
-    h->reset_prompt = reset_prompt;
-    if (!h->deparse_call) h->deparse_call = deparse_call_text;
-    appmode_install_hooks();
-    events_install_hooks();
+void session_install_hooks(s_error_hooks &errors, s_io_hooks &io) {
+    errors.quit_session = quit_session;
+    errors.write_log_line = log_line;
+    errors.mem_check_stream = mem_check_stream;
+    errors.error_action = error_action;
+    errors.error_action_task = error_action_task;
+    errors.reset_prompt = reset_prompt;
+    errors.deparse_call = deparse_call_text;
+    appmode_install_hooks(io);
+    events_install_hooks(io);
 }

@@ -8,6 +8,8 @@
 
 struct evaluator_record;
 struct s_connection;
+struct s_error_hooks;
+struct s_io_hooks;
 
 // 0 after a normal end, else the restart code of the error that ended the
 // task.  Null expression: the default program (one typed expression).
@@ -35,8 +37,8 @@ void set_wrapup(int on);
 // Tasks run so far (top-level only).
 long task_count();
 
-// Installs the session's services in the error and I/O layers.
-void session_install_hooks();
+// Fills the session's entries of the error and I/O layers' tables (wire_engine).
+void session_install_hooks(s_error_hooks &errors, s_io_hooks &io);
 
 
 extern "C" {

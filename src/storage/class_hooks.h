@@ -2,9 +2,9 @@
 // above them: the class of a mode, the class system's coercions and tests,
 // the data part, names, dimensions, attributes, components and length of
 // structures, and the deparser.  Storage makes, copies and coerces objects
-// whose classes and structures those layers own; they fill this table at
-// start-up (install_layer_hooks, called first by the engine's start-up)
-// before any object is made.
+// whose classes and structures those layers own; they fill this table in
+// wire_engine (session/wiring.cc), first in both start-ups, before any
+// object is made.
 #pragma once
 
 #include <S.h>

@@ -5,8 +5,9 @@
 #include "core/evaluator.h"
 
 // What the storage layer asks of the database layer.  Unset entries mean
-// "no databases".  The database layer fills this at start-up.
+// "no databases"; wire_engine installs the database layer's first.
 struct storage_db_services {
+    // ---- db ----
     // Frame object of a database storage frame (-3 and below), or null.
     s_object *(*frame_object)(long frame, evaluator_record *ev);
     // Storage frame of a database frame object, or UNKNOWN_FRAME_OBJECT.

@@ -88,6 +88,7 @@ class Tables(unittest.TestCase):
                 // hooks_in_use.flush() in a comment is no call, nor is "hooks_in_use.flush()"
                 return hooks_in_use.measure(x) + given->ask();
             }
+            void stop() { hooks_in_use.measure = nullptr; }  // switching off is no filling
         ''',
         'high/install.cc': '''
             #include "low/hooks.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "classes/paths.h"
+#include "core/eval_services.h"
 #include "core/evaluator.h"
 #include "meta_fixture.h"
 #include "storage/alloc.h"
@@ -304,10 +305,14 @@ TEST_F(MethodTest, WalkVisitsEveryEntryOnceThenEnds) {
 TEST_F(MethodTest, MethodReferencesResolveToTheBodyOfTheFunctionNamed) {
     static s_object *named = nullptr;
     named = function(num({42}));
-    static const method_services finder{[](const char *name, evaluator_record *) -> s_object * {
-        return std::strcmp(name, "the.method") == 0 ? named : nullptr;
-    }};
-    const method_services *engine = set_method_services(&finder);
+    struct restore_finder {
+        decltype(eval_services.find_function) engine = eval_services.find_function;
+        ~restore_finder() { eval_services.find_function = engine; }
+    } restore;
+    eval_services.find_function = [](s_object *name, s_object **, s_object **, name_table **,
+                                     evaluator_record *) -> s_object * {
+        return std::strcmp(name->value.Char, "the.method") == 0 ? named : nullptr;
+    };
     s_object *ref = chr({"the.method"});
     ref->Class = s_methodRef_class;
     s_object *slot = ref;
@@ -323,7 +328,6 @@ TEST_F(MethodTest, MethodReferencesResolveToTheBodyOfTheFunctionNamed) {
     s_object *plain = num({1});
     slot = plain;
     EXPECT_EQ(ensure_method_body(&slot, ev), plain);
-    set_method_services(engine);
 }
 
 }  // namespace

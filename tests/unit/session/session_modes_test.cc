@@ -271,7 +271,7 @@ TEST_F(SessionAudit, FileIsPrivateAndHasTheSessionLines) {
 // The switchboard hands out the audit file's connection while it is open,
 // and the echo connection only while echo is on.
 TEST_F(SessionAudit, ConnectionOfTheOpenFile) {
-    events_install_hooks();
+    events_install_hooks(*io_hooks());
     connection_init(ev);
     auto standard = [&](long index) {
         ev->internal_index = index;

@@ -1,17 +1,23 @@
 // Session start-up: the command line, argument keys, the library search
 // list, the homes and chapters, and the exit status of a session end.
 #include "engine_fixture.h"
+#include "classes/classes.h"
+#include "core/errors.h"
 #include "core/eval_services.h"
+#include "core/streams_hooks.h"
+#include "db/dbtable.h"
 #include "session/entry.h"
 #include "session/homes.h"
 #include "session/session_end.h"
 #include "session/session_init.h"
+#include "session/wiring.h"
 #include "io/io_hooks.h"
 #include "storage/class_hooks.h"
 #include "saved_env.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -203,28 +209,29 @@ TEST(SessionHomes, ProjectHomeIsCreatedWhenMissing) {
 
 namespace {
 
-// The positions of the empty entries of a table of function pointers.
-template <class Table>
-std::vector<size_t> empty_entries(const Table &table) {
-    using entry = void (*)();
-    static_assert(sizeof(Table) % sizeof(entry) == 0);
-    std::vector<size_t> empty;
-    const auto *bytes = reinterpret_cast<const unsigned char *>(&table);
-    for (size_t i = 0; i < sizeof(Table) / sizeof(entry); i++) {
-        entry e;
-        std::memcpy(&e, bytes + i * sizeof(entry), sizeof e);
-        if (!e) empty.push_back(i);
-    }
-    return empty;
-}
-
 // Every entry the layers below the evaluator call up through is filled at
 // start-up: an empty one would crash only on the rare path that needs it.
 TEST(SessionStartup, TheUpwardTablesAreFilled) {
     kelb_test::start_engine();
     EXPECT_EQ(empty_entries(eval_services), std::vector<size_t>{});
     EXPECT_EQ(empty_entries(storage_hooks), std::vector<size_t>{});
+    EXPECT_EQ(empty_entries(*raise_hooks()), std::vector<size_t>{});
+    EXPECT_EQ(empty_entries(*stream_hooks()), std::vector<size_t>{});
+    EXPECT_EQ(empty_entries(*class_meta_services_in_use()), std::vector<size_t>{});
+    EXPECT_EQ(empty_entries(chapter_library_services()), std::vector<size_t>{});
     EXPECT_NE(io_hooks()->map_data, nullptr);
+}
+
+// An empty entry ends the start-up with its table named, unless it is one
+// of the optional ones.
+TEST(SessionStartupDeathTest, AnEmptyEntryEndsTheStartUp) {
+    struct two {
+        void (*first)();
+        void (*second)();
+    };
+    two table{[] {}, nullptr};
+    EXPECT_DEATH(require_filled(table, "test"), "kelb: start-up failed: entry 1 of the test table is empty\n");
+    require_filled(table, "test", {offsetof(two, second)});
 }
 
 }  // namespace
