@@ -10,12 +10,6 @@
 struct evaluator_record;
 struct ix;
 
-// Switch of the engine (1 at start-up): the odometer of an array subscript
-// of up to five dimensions lives in fixed scratch.
-extern int arr_index_shortcut;
-// The dimension whose subscript was empty in the last array subscript (-1:
-// none, or an even number of them); each record keeps its own copy too.
-extern int32_t single_missing_dim;
 
 // The record for n per-dimension subscripts of an array with the integer
 // vector dim and the dimnames list (or null).

@@ -9,12 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <sys/stat.h>
 
 struct evaluator_record;
 
 // ---- for the engine ----
-int file_stat(const char *path, struct stat *status);
 // Size in bytes (full 64-bit), -1 when the status cannot be read.
 long long S_file_size(const char *path);
 int is_file(const char *path);

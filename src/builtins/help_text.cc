@@ -3,7 +3,6 @@
 // the escaping of unbalanced SGML markup characters.
 #include "builtins/help_text.h"
 
-#include <sys/stat.h>
 
 #include <cstring>
 #include <string>

@@ -59,18 +59,17 @@ struct syntax_tables {
 int32_t syntax_bits = 0;
 syntax_tables tables;
 
-unsigned char word_table[256];
-bool word_table_made = false;
-
-void make_word_table() {
-    if (word_table_made) return;
-    for (int c = 0; c < 256; c++)
-        word_table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    word_table_made = true;
-}
+// 1 for the bytes of a word (letters and digits), 0 for the others.
+struct word_bytes {
+    unsigned char table[256];
+    constexpr word_bytes() : table{} {
+        for (int c = 0; c < 256; c++)
+            table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    }
+};
+constexpr word_bytes word_table;
 
 void init_syntax_tables() {
-    make_word_table();
     syntax_tables &t = tables;
     std::memset(t.plain, R_NORMAL, sizeof t.plain);
     std::memset(t.quoted, R_NORMAL, sizeof t.quoted);
@@ -419,8 +418,7 @@ struct compiler {
 }  // namespace
 
 const unsigned char *re_word_table() {
-    make_word_table();
-    return word_table;
+    return word_table.table;
 }
 
 int32_t re_syntax_bits() { return syntax_bits; }

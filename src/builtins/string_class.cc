@@ -59,7 +59,7 @@ s_object *slot_of(s_object *object, int which, evaluator_record *ev) {
 void store_slot(s_object *object, int which, s_object *value, evaluator_record *ev) {
     long p = slot_position(which, ev);
     class_record *cl = object->Class;
-    object->Class = s_list_class;
+    object->Class = s_list_class();
     set_element(object, p, value, 1, ev);
     object->Class = cl;
 }

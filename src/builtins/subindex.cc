@@ -3,6 +3,7 @@
 // exactly, or by unique abbreviation when only reading) and empty
 // subscripts, and the release and dump of records.
 #include "builtins/subindex.h"
+#include "builtins/builtins_state.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,7 +34,6 @@
 #include "storage/object.h"
 #include "storage/refcount.h"
 
-int int_index_shortcut = 1;
 ix no_ix_record{};
 
 // ---- records ---------------------------------------------------------------------
@@ -214,8 +214,8 @@ ix *char_ix(s_object *s, long n, s_object *names, int exact, evaluator_record *e
     if (names_empty(names)) {
         names = alcvec(S_MODE_CHAR, n, ev);
         r->names = names;
-    } else if (names->Class != s_character_class) {
-        s_object *chars = as_class(names, s_character_class, 0, ev);
+    } else if (names->Class != s_character_class()) {
+        s_object *chars = as_class(names, s_character_class(), 0, ev);
         names = chars ? chars : coevec(names, S_MODE_CHAR, 0, 1, ev);
     }
     name_matcher matcher(names);
@@ -251,7 +251,7 @@ ix *char_ix(s_object *s, long n, s_object *names, int exact, evaluator_record *e
 ix *numeric_ix(s_object *s, long n, evaluator_record *ev) {
     ix_holder r(new_ix(ev));
     long ls = s->length;
-    if (int_index_shortcut && ls == 1) {
+    if (builtin_st().int_index_shortcut && ls == 1) {
         int32_t v = s->value.Long[0];
         if (v != ix_na_code && v >= 1) {
             r->i = s;
@@ -262,7 +262,7 @@ ix *numeric_ix(s_object *s, long n, evaluator_record *ev) {
         }
     }
     const int32_t *in = s->value.Long;
-    if (int_index_shortcut && ls > 1) {
+    if (builtin_st().int_index_shortcut && ls > 1) {
         // Positions and NAs with few ascending stretches are already codes:
         // the subscript serves as they are, unless runs would save much.
         long starts = 0, largest = 0;
@@ -380,7 +380,7 @@ namespace {
 
 bool array_class_of(s_object *x, evaluator_record *ev) {
     class_record *cl = x->Class;
-    return cl == s_matrix_class || cl == s_array_class || class_extends(cl, s_array_class, ev);
+    return cl == s_matrix_class() || cl == s_array_class() || class_extends(cl, s_array_class(), ev);
 }
 
 
@@ -395,8 +395,8 @@ typedef s_object *(*reg_match_routine)(s_object *, s_object *, s_object *, s_obj
 }
 
 s_object *regular_expression_positions(s_object *pattern, s_object *x, evaluator_record *ev) {
-    static void *routine = nullptr;
-    if (!routine) routine = eval_services.entry_address("s_reg_match", ev);
+    void *&routine = builtin_st().reg_match_entry;
+    if (!routine) routine = eval_services().entry_address("s_reg_match", ev);
     if (!routine) s_error(ev, "No regular matching entry point loaded with this process");
     // x is held for the call, and let go also when the matcher fails.
     struct hold {
@@ -435,7 +435,7 @@ ix *make_ix(s_object *x, s_object **subscripts, long n, int exact, int with_name
         r.reset(ix_all(length, ev));
     } else if (n == 1 && (no_dim || exact || !has_dim || dim->length != 1)) {
         s_object *s = subscripts[0];
-        if (s && s->mode >= S_MODE_LIST && object_is_class(s, s_regularExpression_class, ev))
+        if (s && s->mode >= S_MODE_LIST && object_is_class(s, s_regularExpression_class(), ev))
             s = regular_expression_positions(s, x, ev);
         ix *found = no_ix;
         if (s && s->mode == S_MODE_STRUCTURE && x->mode == S_MODE_STRUCTURE && has_dim)

@@ -36,10 +36,6 @@ struct ix {
 extern ix no_ix_record;
 inline ix *const no_ix = &no_ix_record;
 
-// Switch of the engine (1 at start-up): one positive numeric subscript is
-// used as its own one-element code vector, and all-single array subscripts
-// share one linear vector.
-extern int int_index_shortcut;
 
 // The record for n subscripts of x; exact (replacements) makes name matching
 // exact, with_names attaches x's names, no_dim says x has no dim.

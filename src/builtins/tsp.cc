@@ -2,6 +2,7 @@
 // (".Label" over integer codes): the getters and the setters with their
 // checks.
 #include "builtins/tsp.h"
+#include "builtins/builtins_state.h"
 
 #include <cmath>
 #include <cstring>
@@ -27,8 +28,6 @@
 #include "storage/object.h"
 #include "storage/refcount.h"
 #include "storage/tables.h"
-
-int fix_23883 = 1;
 
 namespace {
 
@@ -90,7 +89,7 @@ s_object *set_tsp(s_object *x, s_object *value, evaluator_record *ev) {
         char *name = target->name;
         long p = x_which_comp(".Tsp", target, ev);
         if (p > 0) del_comp(target, p, ev);
-        if (fix_23883) {
+        if (builtin_st().fix_23883) {
             p = x_which_comp("class", target, ev);
             if (p > 0) del_comp(target, p, ev);
             target->name = make_name(name ? name : "", ev)->value.Char;
@@ -210,7 +209,7 @@ s_object *set_levels(s_object *x, s_object *levels, evaluator_record *ev) {
         if (p == 0) {
             if (slotted) {
                 insert_slot_names(target, cl, ev);
-                target->Class = s_structure_class;
+                target->Class = s_structure_class();
             }
             p = x_which_comp(".Label", target, ev);
         }

@@ -6,9 +6,6 @@
 
 struct evaluator_record;
 
-// Removing tsp also removes a "class" component (1 at start-up; set by the
-// switch setter of the extraction switchboard).
-extern int fix_23883;
 
 // tsp(x), or blt_in_NULL.  Uses S_evaluator.
 s_object *get_tsp(s_object *x);

@@ -53,5 +53,5 @@ struct s_evaluator_services {
     void *(*entry_address)(const char *symbol, evaluator_record *ev);
 };
 
-// The table in effect; empty entries until the evaluator is loaded.
-extern s_evaluator_services eval_services;
+// The table in effect (eval_services()) is a field of the core's record.
+#include "core/core_state.h"

@@ -91,7 +91,7 @@ void set_frame_services(const frame_services *given) { services = given ? *given
 // ---- markers and reserved names --------------------------------------------------
 
 s_object *frame_unset_marker() {
-    if (!unset_variable && S_evaluator && storage_initialised()) {
+    if (!unset_variable() && S_evaluator && storage_initialised()) {
         evaluator_record *ev = S_evaluator;
         scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
         s_object *marker = New_vector(ev);
@@ -100,9 +100,9 @@ s_object *frame_unset_marker() {
         marker->Type = S_TYPE_REFERENCE;
         marker->Class = token_class(TOK_UNKNOWN, ev);
         marker->frame = cons_frame;
-        unset_variable = marker;
+        unset_variable() = marker;
     }
-    return unset_variable;
+    return unset_variable();
 }
 
 int is_reserved_name(const char *text) {
@@ -175,14 +175,14 @@ s_object *bind_slot(s_object *fo, long position, s_object *value, s_object *old,
 
 s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_record *ev) {
     const char *text = name->value.Char;
-    if (missing_arg && value == missing_arg)
+    if (missing_arg() && value == missing_arg())
         s_error(ev, "argument \"%s\" is missing with no default", text);
     // The common binding on the call road: a slot still unset (an argument
     // or default being forced, a first assignment) of the current function
     // frame, which allocates in itself, for a name no special handling
     // concerns.  What the general road below does in that case.
     if (frame >= 2 && frame == ev->cur_frame && frame == ev->alloc_frame && text[0] != '.' &&
-        unset_variable && !check_option_on(ev)) {
+        unset_variable() && !check_option_on(ev)) {
         s_object *fo = ev->cur_frame_obj;
         name_table *table = frame_names(frame, ev);
         long position =
@@ -214,14 +214,14 @@ s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_re
         lengthen_frame(frame, fo, position, ev);
     } else {
         old = fo->value.tree[position - 1];
-        if (fo->Class == s_replace_class && position == 1 && old != value &&
+        if (fo->Class == s_replace_class() && position == 1 && old != value &&
             !same_values(old, value)) {
             // The object being replaced is rebound: the frame stops being a
             // replacement frame.
             *old = *S_void;
-            fo->Class = s_list_class;
+            fo->Class = s_list_class();
         }
-        if (old == (unset_variable ? unset_variable : frame_unset_marker())) old = nullptr;
+        if (old == (unset_variable() ? unset_variable() : frame_unset_marker())) old = nullptr;
     }
 
     if (old == value) {

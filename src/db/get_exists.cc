@@ -46,7 +46,7 @@ long calling_frame(evaluator_record *ev) {
 
 s_object *lookup_in_frame(s_object *name, long frame, bool evaluate, evaluator_record *ev) {
     if (frame < 1) return nullptr;
-    if (evaluate) return eval_services.find_in_frame(name, frame, ev);
+    if (evaluate) return eval_services().find_in_frame(name, frame, ev);
     long saved = ev->cur_frame;
     s_object *saved_obj = ev->cur_frame_obj;
     ev->cur_frame = frame;
@@ -54,7 +54,7 @@ s_object *lookup_in_frame(s_object *name, long frame, bool evaluate, evaluator_r
     int kind = 0;
     s_object *found = nullptr;
     try {
-        found = eval_services.find_local(name, &kind, ev);
+        found = eval_services().find_local(name, &kind, ev);
     } catch (...) {
         ev->cur_frame = saved;
         ev->cur_frame_obj = saved_obj;
@@ -160,7 +160,7 @@ s_object *s_get_object_class(s_object *names, s_object *where, s_object *meta) {
     if (frame < 1) frame = 1;
     ensure_db_table(ev);
     s_object *result = alcvec(S_MODE_CHAR, texts->length, ev);
-    bool by_search = !where || where->mode == S_MODE_NULL || where->Class == s_NULL_class;
+    bool by_search = !where || where->mode == S_MODE_NULL || where->Class == s_NULL_class();
     long db = DB_NONE;
     if (!by_search) {
         db_list_lock lock(ev);

@@ -218,7 +218,7 @@ int any_sink_in_effect(evaluator_record *ev) {
 void sink_cleanup(evaluator_record *ev) {
     int counts[3] = {pushed[0], pushed[1], pushed[2]};
     pushed[0] = pushed[1] = pushed[2] = 0;
-    if (error_nesting < 1) return;
+    if (error_nesting() < 1) return;
     for (int code = 0; code < 3; code++)
         for (int i = 0; i < counts[code]; i++) set_sink(code, nullptr, nullptr, 0, ev);
 }

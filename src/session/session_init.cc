@@ -243,8 +243,8 @@ void apply_option(const char *name, s_object *value, evaluator_record *ev) {
             if (is("immediate")) {
                 bool logical = value && value->length > 0 &&
                                (value->mode == S_MODE_LGL ||
-                                (s_logical_class && value->Class &&
-                                 class_extends(value->Class, s_logical_class, ev)));
+                                (s_logical_class() && value->Class &&
+                                 class_extends(value->Class, s_logical_class(), ev)));
                 o->immediate = logical ? logical_option(value, ev) == 1 : 0;
                 if (o->immediate) flush_data(0, ev);
             } else if (is("interrupt")) {
@@ -437,7 +437,7 @@ void install_layer_hooks() {
     builtins_install_storage_hooks();
     db_install_storage_services();
     io_hooks()->map_data = &s_map_data;
-    eval_services = {.eval = &eval,
+    eval_services() = {.eval = &eval,
                      .eval_at = &Eval,
                      .set_frame = &set_frame,
                      .eval_in_frame = &Eval_in_frame,
@@ -493,7 +493,6 @@ void make_name_objects(evaluator_record *ev) {
 // has no databases and gives the classes what the database start-up would.
 void start_objects(evaluator_record *ev, bool session) {
     make_formats();
-    init_na();
     if (session) ld_init(ev);
     {
         scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);

@@ -222,7 +222,7 @@ std::vector<size_t> empty_entries(const Table &table) {
 // start-up: an empty one would crash only on the rare path that needs it.
 TEST(SessionStartup, TheUpwardTablesAreFilled) {
     kelb_test::start_engine();
-    EXPECT_EQ(empty_entries(eval_services), std::vector<size_t>{});
+    EXPECT_EQ(empty_entries(eval_services()), std::vector<size_t>{});
     EXPECT_EQ(empty_entries(storage_hooks), std::vector<size_t>{});
     EXPECT_NE(io_hooks()->map_data, nullptr);
 }
