@@ -3,6 +3,7 @@
 // drop_builtins_state gives the record back (the next use makes it anew).
 #pragma once
 
+#include "builtins/regex_compile.h"
 #include "builtins/structure_services.h"
 #include "core/engine.h"
 
@@ -15,6 +16,14 @@ struct s_object;
 struct s_connection;
 struct hash_entry;
 struct class_record;
+
+// The byte tables of the regular-expression syntax in force.
+struct builtin_regex_tables {
+    unsigned char plain[256] = {};       // meaning of each byte unquoted
+    unsigned char quoted[256] = {};      // meaning of each byte after a backslash
+    unsigned char precedence[32] = {};   // precedence of each meaning
+    bool built = false;
+};
 
 struct builtin_state {
     // ---- arraysub.cc
@@ -41,11 +50,25 @@ struct builtin_state {
     // ---- match.cc
     hash_entry *last_found = nullptr;     // entry of the last successful hash lookup
 
+    // ---- regex_compile.cc: the syntax in force and its tables, built on first use
+    int32_t regex_syntax_bits = 0;             // S_RE_* bits of re_set_syntax
+    builtin_regex_tables regex_tables;         // the byte tables of that syntax
+
+    // ---- regex_match.cc: the pattern of S_re_comp, used by S_re_exec
+    s_pattern_buffer remembered{};             // owns its code and start map
+    bool remembered_compiled = false;
+
     // ---- rep_bind.cc
     int rcbind_zero_dim_ok = 1;           // 0 both extents > 0, 1 unless both 0, else always
 
     // ---- sort.cc
     uint32_t repivot_state = 2463534242u; // private generator of the re-pivot
+
+    // ---- string_class.cc: the slot positions of the class as last seen;
+    // looked up again when the class record or its slot names change
+    class_record *string_class_seen = nullptr;
+    s_object *string_slot_names_seen = nullptr;
+    long string_slot_position[4] = {};         // offsets, text, stringTable, levelsTable
 
     // ---- structure.cc
     structure_services services{};        // what other subsystems lend the structures
@@ -65,6 +88,11 @@ struct builtin_state {
 
     // ---- type_tests.cc
     int32_t complex_warn = 1;             // warn when complex parts are dropped
+
+    builtin_state() = default;
+    builtin_state(const builtin_state &) = delete;
+    builtin_state &operator=(const builtin_state &) = delete;
+    ~builtin_state();
 };
 
 KELB_STATE_ACCESSOR(builtin_state, builtins, builtin_st)

@@ -2,6 +2,7 @@
 // and reading its objects, the check of stored offsets against the text,
 // and the conversions between character vectors and "string" objects.
 #include "builtins/string_class.h"
+#include "builtins/builtins_state.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,18 +35,11 @@ constexpr int32_t NA_OFFSET = static_cast<int32_t>(S_NA_WORD);
 enum slot_index { OFFSETS, TEXT, TABLE, LEVELS, N_SLOTS };
 const char *const slot_names[N_SLOTS] = {"offsets", "text", "stringTable", "levelsTable"};
 
-// The slot positions (0-based) of the class as last seen; looked up again
-// when the class record or its slot names change (a refresh of the classes).
-struct string_class_state {
-    class_record *cl = nullptr;
-    s_object *seen_names = nullptr;
-    long position[N_SLOTS] = {};
-};
-string_class_state state;
+static_assert(N_SLOTS == sizeof builtin_state::string_slot_position / sizeof(long));
 
 long slot_position(int which, evaluator_record *ev) {
     string_class_record(ev);
-    return state.position[which];
+    return builtin_st().string_slot_position[which];
 }
 
 s_object *slot_of(s_object *object, int which, evaluator_record *ev) {
@@ -81,16 +75,16 @@ void init_string_class(evaluator_record *ev) {
         for (long i = 0; i < names->length; i++)
             if (std::strcmp(names->value.String[i], slot_names[k]) == 0) p = i;
         if (p < 0) s_error(ev, "Class \"string\" has no \"%s\" slot", slot_names[k]);
-        state.position[k] = p;
+        builtin_st().string_slot_position[k] = p;
     }
-    state.cl = cl;
-    state.seen_names = names;
+    builtin_st().string_class_seen = cl;
+    builtin_st().string_slot_names_seen = names;
 }
 
 class_record *string_class_record(evaluator_record *ev) {
     class_record *cl = make_class_and_rep("string", ev);
     complete_class(cl, ev);
-    if (cl != state.cl || cl->slot_names != state.seen_names || !cl->slot_names) init_string_class(ev);
+    if (builtin_state &st = builtin_st(); cl != st.string_class_seen || cl->slot_names != st.string_slot_names_seen || !cl->slot_names) init_string_class(ev);
     return cl;
 }
 
@@ -277,5 +271,7 @@ void string_class_install_services() {
     s.set_string_levels = set_string_levels;
     set_structure_services(&s);
     string_object_length = count_strings;
-    state = string_class_state{};
+    builtin_state &st = builtin_st();
+    st.string_class_seen = nullptr;
+    st.string_slot_names_seen = nullptr;
 }
