@@ -210,8 +210,8 @@ void cx_kernel(int code, s_complex *r, const op_operand &a, const op_operand &b,
     }
 }
 
-}  // namespace
 
+// The operation's word in messages ("add", "power" ...).
 const char *arith_op_word(int code) {
     switch (code) {
     case OP_ADD: return "add";
@@ -224,6 +224,8 @@ const char *arith_op_word(int code) {
     default: return "arithmetic";
     }
 }
+
+}  // namespace
 
 void op_mode_error(int code, evaluator_record *ev) {
     s_error(ev, "Invalid mode in %s operation", arith_op_word(code));

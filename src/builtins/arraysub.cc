@@ -293,6 +293,8 @@ ix *matrix_ix(long length, s_object *dim, s_object *m, evaluator_record *ev) {
 
 // ---- gathering elements --------------------------------------------------------------------
 
+namespace {
+
 int single_run(s_object *codes, long *count, long *first) {
     if (!codes || codes->mode != S_MODE_INT || codes->length != 2) return 0;
     int32_t k = codes->value.Long[0];
@@ -302,6 +304,8 @@ int single_run(s_object *codes, long *count, long *first) {
     return 1;
 }
 
+
+// A mapped view of elements first .. first+count-1 of a mapped vector, or null.
 s_object *map_subset(s_object *data, long count, long first, evaluator_record *ev) {
     if (!data->map || count < s_scrap(ev) || first < 1 || first - 1 + count > data->length)
         return nullptr;
@@ -330,7 +334,6 @@ s_object *map_subset(s_object *data, long count, long first, evaluator_record *e
     return view;
 }
 
-namespace {
 
 // Copies the selected elements of src (n of them) into dst, writing
 // missing(dst) for NA codes and positions past the end; at single

@@ -24,10 +24,6 @@ s_object *extract_subset(s_object *x, ix *record, int drop, int string_object, s
                          evaluator_record *ev);
 // A new vector of data's mode holding the elements the record selects.
 s_object *subset_values(s_object *data, ix *record, evaluator_record *ev);
-// 1 when the code vector is exactly one run; its count and first position.
-int single_run(s_object *codes, long *count, long *first);
-// A mapped view of elements first .. first+count-1 of a mapped vector, or null.
-s_object *map_subset(s_object *data, long count, long first, evaluator_record *ev);
 
 // The shared one-element linear vector of all-single array subscripts is
 // given back when the record holding it is freed.

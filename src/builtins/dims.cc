@@ -137,6 +137,9 @@ int has_names(s_object *x) {
     return 0;
 }
 
+namespace {
+
+// Every element gets a new header named by the corresponding string.
 void set_element_names(s_object *x, s_object *names, evaluator_record *ev) {
     for (long i = 0; i < x->length && i < names->length; i++) {
         const char *text = names->value.String[i];
@@ -146,6 +149,8 @@ void set_element_names(s_object *x, s_object *names, evaluator_record *ev) {
     }
 }
 
+
+// Every named element gets a new header with the empty name.
 void clear_element_names(s_object *x, evaluator_record *ev) {
     if (!is_recursive(x)) return;
     for (long i = 0; i < x->length; i++) {
@@ -156,6 +161,8 @@ void clear_element_names(s_object *x, evaluator_record *ev) {
         x->value.tree[i] = h;
     }
 }
+
+}  // namespace
 
 s_object *set_names(s_object *x, s_object *names) {
     evaluator_record *ev = S_evaluator;
@@ -289,6 +296,9 @@ s_object *get_dimnames(s_object *x) {
     return dimnames;
 }
 
+namespace {
+
+// Null when the dimnames fit x, else the message.
 const char *check_dimnames(s_object *x, s_object *dimnames, int new_style_array,
                            evaluator_record *ev) {
     if (dimnames->mode != S_MODE_LIST)
@@ -321,6 +331,8 @@ const char *check_dimnames(s_object *x, s_object *dimnames, int new_style_array,
     }
     return nullptr;
 }
+
+}  // namespace
 
 s_object *set_dim(s_object *x, s_object *dim) {
     evaluator_record *ev = S_evaluator;

@@ -111,6 +111,9 @@ int is_absolute_path(const char *path) {
 
 // ---- expansion ----
 
+namespace {
+
+// The expansion without a length limit.
 std::string expand_env_path_string(const char *path, evaluator_record *ev) {
     std::string keep;
     std::string p = dirname_copy(path ? path : "", keep);
@@ -146,6 +149,8 @@ std::string expand_env_path_string(const char *path, evaluator_record *ev) {
     return out;
 }
 
+}  // namespace
+
 int expand_env_path(const char *path, size_t size, char *out, evaluator_record *ev) {
     if (size) std::memset(out, 0, size);
     std::string text = expand_env_path_string(path, ev);
@@ -180,6 +185,8 @@ void pathelCleanup() {
 
 // ---- user and machine ----
 
+namespace {
+
 const char *whoami() {
     const char *name = S_Win_GetUserName();
     if (name && *name) return name;
@@ -189,6 +196,8 @@ const char *whoami() {
 }
 
 const char *S_internal_gethostname() { return S_Win_GetComputerName(); }
+
+}  // namespace
 
 // ---- names and file lists ----
 

@@ -283,8 +283,9 @@ bool flattened_unchanged(s_object *object, evaluator_record *ev) {
     return is_leaf_language_mode(m);
 }
 
-}  // namespace
 
+// The flattening of S_unlist index 3 (one level, no names), for the labels
+// of binding.
 s_object *unlist_one_level(s_object *object, evaluator_record *ev) {
     if (flattened_unchanged(object, ev)) return object;
     s_object *data = flatten_data(object, ev);
@@ -296,6 +297,8 @@ s_object *unlist_one_level(s_object *object, evaluator_record *ev) {
         r->mode = S_MODE_STRUCTURE;
     return r;
 }
+
+}  // namespace
 
 extern "C" {
 

@@ -62,6 +62,8 @@ void store_slot(s_object *object, int which, s_object *value, evaluator_record *
 
 // ---- the class ----------------------------------------------------------------------
 
+namespace {
+
 void init_string_class(evaluator_record *ev) {
     class_record *cl = make_class_and_rep("string", ev);
     complete_class(cl, ev);
@@ -80,6 +82,8 @@ void init_string_class(evaluator_record *ev) {
     builtin_st().string_class_seen = cl;
     builtin_st().string_slot_names_seen = names;
 }
+
+}  // namespace
 
 class_record *string_class_record(evaluator_record *ev) {
     class_record *cl = make_class_and_rep("string", ev);
@@ -144,6 +148,8 @@ s_object *new_string_object(s_object *offsets, s_object *text, s_object *table, 
 
 // ---- conversions --------------------------------------------------------------------
 
+namespace {
+
 s_object *character_to_string(s_object *x, bool with_table, const char *na_text, s_object *levels,
                               evaluator_record *ev) {
     x = coevec(x, S_MODE_CHAR, 0, 0, ev);
@@ -172,6 +178,8 @@ s_object *character_to_string(s_object *x, bool with_table, const char *na_text,
     return object;
 }
 
+}  // namespace
+
 s_object *string_to_character(s_object *object, evaluator_record *ev) {
     s_object *offsets, *text;
     get_string_slots(object, &offsets, &text, nullptr, nullptr);
@@ -194,34 +202,6 @@ s_object *any_to_string(s_object *object, evaluator_record *ev) {
         s_error(ev, "can't coerce object of class \"%s\" to string", class_name_of(object));
     return character_to_string(chars, false, nullptr, nullptr, ev);
 }
-
-s_object *set_string_table(s_object *object, evaluator_record *ev) {
-    object = s_protect_object(any_to_string(object, ev), ev);
-    s_object *offsets, *text;
-    get_string_slots(object, &offsets, &text, nullptr, nullptr);
-    check_string_object(offsets, text, ev);
-    offsets = s_protect_object(offsets, ev);
-    long n = offsets->length;
-    s_object *table = string_table_alloc(std::min(n, 100L), 0, ev->alloc_frame, ev);
-    int32_t *o = offsets->value.Long;
-    for (long i = 0; i < n; i++) {
-        if (o[i] == NA_OFFSET) continue;
-        const char *s = text_at(text, o[i]);
-        int32_t hash = -1, slot = -1;
-        if (long found = char_string_lookup(s, &hash, table, text, &slot, ev))
-            o[i] = static_cast<int32_t>(found);
-        else
-            char_string_enter(table, text, s, hash, slot, o[i], ev);
-    }
-    return set_string_slots(object, offsets, nullptr, table, nullptr, ev);
-}
-
-long count_string_offsets(s_object *offsets, evaluator_record *ev) {
-    offsets = coevec(offsets, S_MODE_INT, 0, 0, ev);
-    std::unordered_set<int32_t> seen(offsets->value.Long, offsets->value.Long + offsets->length);
-    return static_cast<long>(seen.size());
-}
-
 int string_object_flags(s_object *object, evaluator_record *ev) {
     s_object *table, *levels;
     get_string_slots(object, nullptr, nullptr, &table, &levels);

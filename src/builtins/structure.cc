@@ -204,6 +204,8 @@ s_object *string_subset(s_object *x, ix *record, s_object *offsets, s_object *va
 
 // ---- class queries ----------------------------------------------------------------
 
+namespace {
+
 s_object *old_data_class(s_object *x, evaluator_record *ev) {
     if (s_object *dim = named_component(x, ".Dim", ev)) {
         if (dim->length == 2) return class_name_vector(s_matrix_class(), ev);
@@ -217,6 +219,8 @@ s_object *old_data_class(s_object *x, evaluator_record *ev) {
     long mode = mode_is_atomic(x->mode) ? x->mode : Data_mode(x, ev);
     return class_name_vector(token_class(mode, ev), ev);
 }
+
+}  // namespace
 
 s_object *S_class(s_object *call, s_object *args, evaluator_record *ev) {
     long index = ev->internal_index;

@@ -71,6 +71,9 @@ void free_ix(ix *record) {
     S_ok_free(record, ev);
 }
 
+namespace {
+
+// Debugging dump of a record to the standard error stream.
 void DIX(ix *record) {
     S_newio_stream *err = S_newio_stderr;
     unsigned long address = static_cast<unsigned long>(reinterpret_cast<uintptr_t>(record));
@@ -97,7 +100,11 @@ void DIX(ix *record) {
     S_newio_fflush(err);
 }
 
+}  // namespace
+
 // ---- builders ----------------------------------------------------------------------
+
+namespace {
 
 ix *ix_all(long n, evaluator_record *ev) {
     ix *r = new_ix(ev);
@@ -112,6 +119,7 @@ ix *ix_all(long n, evaluator_record *ev) {
     r->i->value.Long[1] = 1;
     return r;
 }
+
 
 ix *logical_ix(s_object *s, long n, evaluator_record *ev) {
     ix_holder r(new_ix(ev));
@@ -140,7 +148,6 @@ ix *logical_ix(s_object *s, long n, evaluator_record *ev) {
     return r.release();
 }
 
-namespace {
 
 bool names_empty(const s_object *names) {
     return is_absent(names) || names->mode == S_MODE_NULL || names->length == 0;
@@ -202,6 +209,8 @@ long match_subscript_name(const char *text, s_object *names, int exact) {
     return exact ? -1 : unique_abbreviation(text, texts, names->length);
 }
 
+namespace {
+
 ix *char_ix(s_object *s, long n, s_object *names, int exact, evaluator_record *ev) {
     if (s_check_on(ev)) Sanity(s, "Vector for character subset", ev);
     ix_holder r(new_ix(ev));
@@ -247,6 +256,8 @@ ix *char_ix(s_object *s, long n, s_object *names, int exact, evaluator_record *e
     r->max = static_cast<int32_t>(m);
     return r.release();
 }
+
+}  // namespace
 
 ix *numeric_ix(s_object *s, long n, evaluator_record *ev) {
     ix_holder r(new_ix(ev));
@@ -388,9 +399,6 @@ bool null_or_missing(const s_object *v) {
     return !v || v->mode == S_MODE_NULL || v->mode == S_MODE_MISSING;
 }
 
-}  // namespace
-
-namespace {
 typedef s_object *(*reg_match_routine)(s_object *, s_object *, s_object *, s_object *);
 }
 

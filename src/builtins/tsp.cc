@@ -66,14 +66,16 @@ s_object *own_header(s_object *v, evaluator_record *ev) {
     return v;
 }
 
-}  // namespace
 
+// 1-based position of the element whose name equals name by text; 0 when none.
 long comp_position(const char *name, s_object *x, evaluator_record *ev) {
     if (!is_recursive(x)) return 0;
     for (long i = 0; i < x->length; i++)
         if (x->value.tree[i] && name_eq(x->value.tree[i]->name, name, ev)) return i + 1;
     return 0;
 }
+
+}  // namespace
 
 // ---- tsp --------------------------------------------------------------------------------
 
@@ -134,6 +136,8 @@ s_object *set_tsp(s_object *x, s_object *value, evaluator_record *ev) {
 
 // ---- levels ------------------------------------------------------------------------------
 
+namespace {
+
 void check_category_codes(s_object *codes, long count, evaluator_record *ev) {
     for (long i = 0; i < codes->length; i++) {
         int32_t code = codes->value.Long[i];
@@ -143,6 +147,8 @@ void check_category_codes(s_object *codes, long count, evaluator_record *ev) {
                     static_cast<long>(code), count);
     }
 }
+
+}  // namespace
 
 // Two levels with one label could not be told apart: refuse repeats.
 static void check_distinct_levels(const s_object *labels, evaluator_record *ev) {
