@@ -587,7 +587,7 @@ void dp(s_object *x, s_object *parent, long depth) {
                            : FIXED_DEPTH_LIMIT;
     // options("object.depth") may allow more nesting than the native stack
     // holds: the deparser recurses once per level.
-    if (depth > depth_limit || native_stack_exhausted(error_nesting() > 0))
+    if (depth > depth_limit || native_stack_exhausted_in_errors())
         s_error(ev,
                 "more than %ld (options(\"object.depth\")) levels to the object or recursive "
                 "pointer loop",
