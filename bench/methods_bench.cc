@@ -81,7 +81,7 @@ void install_generic(evaluator_record *ev) {
     methods_object->value.tree[6] = strings({"g"}, ev);
     methods_object->value.tree[7] = run("function(x, y) .Call(\"S_c_use_method\", \"g\")", ev);
     methods_object->value.tree[8] = strings({""}, ev);
-    methods_object->Class = s_methodsGeneric_class;
+    methods_object->Class = s_methodsGeneric_class();
     set_class_meta_services(&bench_meta);
     ev->session_meta_db = 0;
     if (!ev->generics) ev->generics = name_table_alloc(50, 3, CONSTANT_FRAME, ev);

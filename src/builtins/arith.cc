@@ -38,7 +38,7 @@ void int_loop(int32_t *r, const op_operand &a, const op_operand &b, long n, Op o
         }
         op_store<int32_t>(r, i, v);
     });
-    if (made) na_generated = 1;
+    if (made) na_generated() = 1;
 }
 
 void int_kernel(int code, int32_t *r, const op_operand &a, const op_operand &b, long n,
@@ -126,8 +126,9 @@ void real_kernel(int code, T *r, const op_operand &a, const op_operand &b, long 
         return;
     case OP_POWER:
         real_loop(r, a, b, n, [&](T x, T y) {
-            double v = math_pow(x, y);
-            if (pow_flag) return missing_of<T>(pow_flag, ev);
+            int32_t flag;
+            double v = math_pow(x, y, &flag);
+            if (flag) return missing_of<T>(flag, ev);
             return static_cast<T>(v);
         }, ev);
         return;
@@ -209,8 +210,8 @@ void cx_kernel(int code, s_complex *r, const op_operand &a, const op_operand &b,
     }
 }
 
-}  // namespace
 
+// The operation's word in messages ("add", "power" ...).
 const char *arith_op_word(int code) {
     switch (code) {
     case OP_ADD: return "add";
@@ -223,6 +224,8 @@ const char *arith_op_word(int code) {
     default: return "arithmetic";
     }
 }
+
+}  // namespace
 
 void op_mode_error(int code, evaluator_record *ev) {
     s_error(ev, "Invalid mode in %s operation", arith_op_word(code));

@@ -14,7 +14,5 @@ struct evaluator_record;
 void arith_kernel(int code, long mode, void *result, const op_operand &a, const op_operand &b,
                   long n, evaluator_record *ev);
 
-// The operation's word in messages ("add", "power" ...).
-const char *arith_op_word(int code);
 // "Invalid mode in %s operation".
 [[noreturn]] void op_mode_error(int code, evaluator_record *ev);

@@ -3,6 +3,7 @@
 // of indices, the gathering of selected elements with missing values beyond
 // the end, and the names, dim, dimnames and levels of the result.
 #include "builtins/arraysub.h"
+#include "builtins/builtins_state.h"
 
 #include <cstring>
 
@@ -27,27 +28,22 @@
 #include "storage/object.h"
 #include "storage/refcount.h"
 
-int arr_index_shortcut = 1;
-int32_t single_missing_dim = -1;
-
 namespace {
 
 // The one-element linear vector of all-single array subscripts, made once in
 // the constant frame.  It serves one record at a time: a record built while
 // another holds it gets a vector of its own.
-s_object *shared_linear = nullptr;
-bool shared_linear_busy = false;
-
 s_object *take_shared_linear(evaluator_record *ev) {
-    if (shared_linear_busy) return nullptr;
-    if (!shared_linear) {
+    builtin_state &st = builtin_st();
+    if (st.shared_linear_busy) return nullptr;
+    if (!st.shared_linear) {
         scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
         s_object *v = alcvec(S_MODE_INT, 1, ev);
         set_perm_ref(v, cons_frame, ev);
-        shared_linear = v;
+        st.shared_linear = v;
     }
-    shared_linear_busy = true;
-    return shared_linear;
+    st.shared_linear_busy = true;
+    return st.shared_linear;
 }
 
 bool null_or_missing(const s_object *v) {
@@ -59,11 +55,11 @@ bool non_empty(const s_object *v) { return !null_or_missing(v) && v->length >= 1
 
 bool array_class_of(s_object *x, evaluator_record *ev) {
     class_record *cl = x->Class;
-    return cl == s_matrix_class || cl == s_array_class || class_extends(cl, s_array_class, ev);
+    return cl == s_matrix_class() || cl == s_array_class() || class_extends(cl, s_array_class(), ev);
 }
 
 bool is_character_class(s_object *v, evaluator_record *ev) {
-    return v->mode == S_MODE_CHAR || class_extends(v->Class, s_character_class, ev);
+    return v->mode == S_MODE_CHAR || class_extends(v->Class, s_character_class(), ev);
 }
 
 s_object *integer_dims(s_object *dim, evaluator_record *ev) {
@@ -73,13 +69,12 @@ s_object *integer_dims(s_object *dim, evaluator_record *ev) {
 }  // namespace
 
 void arraysub_release_linear(s_object *codes) {
-    if (codes == shared_linear) shared_linear_busy = false;
+    if (codes == builtin_st().shared_linear) builtin_st().shared_linear_busy = false;
 }
 
 void arraysub_stateCleanup() {
-    shared_linear = nullptr;
-    shared_linear_busy = false;
-    single_missing_dim = -1;
+    builtin_st().shared_linear = nullptr;
+    builtin_st().shared_linear_busy = false;
 }
 
 // ---- array subscripts ----------------------------------------------------------------
@@ -132,8 +127,8 @@ ix *array_ix(s_object **subscripts, long n, s_object *dim, s_object *dimnames, i
         if (is_absent(s)) {
             s = S_void;
         } else if (is_character_class(s, ev)) {
-            if (s->Class != s_character_class) {
-                s_object *chars = as_class(s, s_character_class, 0, ev);
+            if (s->Class != s_character_class()) {
+                s_object *chars = as_class(s, s_character_class(), 0, ev);
                 s = chars ? chars : coevec(s, S_MODE_CHAR, 0, 1, ev);
             }
             if (!use_dimnames) s_error(ev, "No dimnames attribute for array subset");
@@ -149,10 +144,9 @@ ix *array_ix(s_object **subscripts, long n, s_object *dim, s_object *dimnames, i
                     static_cast<int>(dk->max), static_cast<int>(extent));
         if (ix_names_empty(dk)) dk->names = component ? component : blt_in_NULL;
     }
-    single_missing_dim = missing_dim;
     r->missing_dim = missing_dim;
 
-    bool all_single = int_index_shortcut != 0;
+    bool all_single = builtin_st().int_index_shortcut != 0;
     long total = 1;
     for (long k = 0; k < n; k++) {
         if (!r->d[k]->single) all_single = false;
@@ -188,7 +182,7 @@ ix *array_ix(s_object **subscripts, long n, s_object *dim, s_object *dimnames, i
     if (total > 0) {
         constexpr long fixed_dims = 5;
         dim_cursor fixed[fixed_dims];
-        dim_cursor *c = arr_index_shortcut && n <= fixed_dims
+        dim_cursor *c = builtin_st().arr_index_shortcut && n <= fixed_dims
                             ? fixed
                             : static_cast<dim_cursor *>(S_alloc(n, sizeof(dim_cursor), ev));
         for (long k = 0; k < n; k++) {
@@ -299,6 +293,8 @@ ix *matrix_ix(long length, s_object *dim, s_object *m, evaluator_record *ev) {
 
 // ---- gathering elements --------------------------------------------------------------------
 
+namespace {
+
 int single_run(s_object *codes, long *count, long *first) {
     if (!codes || codes->mode != S_MODE_INT || codes->length != 2) return 0;
     int32_t k = codes->value.Long[0];
@@ -308,6 +304,8 @@ int single_run(s_object *codes, long *count, long *first) {
     return 1;
 }
 
+
+// A mapped view of elements first .. first+count-1 of a mapped vector, or null.
 s_object *map_subset(s_object *data, long count, long first, evaluator_record *ev) {
     if (!data->map || count < s_scrap(ev) || first < 1 || first - 1 + count > data->length)
         return nullptr;
@@ -336,7 +334,6 @@ s_object *map_subset(s_object *data, long count, long first, evaluator_record *e
     return view;
 }
 
-namespace {
 
 // Copies the selected elements of src (n of them) into dst, writing
 // missing(dst) for NA codes and positions past the end; at single
@@ -509,7 +506,7 @@ s_object *extract_subset(s_object *x, ix *record, int drop, int string_object, s
     class_record *cl = x->Class;
     bool array_context =
         (x->mode >= S_MODE_LIST && array_class_of(x, ev)) ||
-        ((cl == s_structure_class || class_extends(cl, s_structure_class, ev)) &&
+        ((cl == s_structure_class() || class_extends(cl, s_structure_class(), ev)) &&
          !null_or_missing(dim_given));
     s_object *dim = nullptr, *dimnames = nullptr;
     if (array_context) {

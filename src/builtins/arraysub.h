@@ -10,12 +10,6 @@
 struct evaluator_record;
 struct ix;
 
-// Switch of the engine (1 at start-up): the odometer of an array subscript
-// of up to five dimensions lives in fixed scratch.
-extern int arr_index_shortcut;
-// The dimension whose subscript was empty in the last array subscript (-1:
-// none, or an even number of them); each record keeps its own copy too.
-extern int32_t single_missing_dim;
 
 // The record for n per-dimension subscripts of an array with the integer
 // vector dim and the dimnames list (or null).
@@ -30,10 +24,6 @@ s_object *extract_subset(s_object *x, ix *record, int drop, int string_object, s
                          evaluator_record *ev);
 // A new vector of data's mode holding the elements the record selects.
 s_object *subset_values(s_object *data, ix *record, evaluator_record *ev);
-// 1 when the code vector is exactly one run; its count and first position.
-int single_run(s_object *codes, long *count, long *first);
-// A mapped view of elements first .. first+count-1 of a mapped vector, or null.
-s_object *map_subset(s_object *data, long count, long first, evaluator_record *ev);
 
 // The shared one-element linear vector of all-single array subscripts is
 // given back when the record holding it is freed.

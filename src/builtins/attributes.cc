@@ -58,8 +58,8 @@ s_object *one_string(const char *text, evaluator_record *ev) {
 }
 
 s_object *as_character(s_object *v, evaluator_record *ev) {
-    if (v->Class == s_character_class) return v;
-    s_object *chars = as_class(v, s_character_class, 0, ev);
+    if (v->Class == s_character_class()) return v;
+    s_object *chars = as_class(v, s_character_class(), 0, ev);
     return chars ? chars : coevec(v, S_MODE_CHAR, 0, 1, ev);
 }
 
@@ -132,7 +132,7 @@ s_object *set_attr(s_object *x, const char *name, s_object *value, evaluator_rec
     }
     class_record *cls = nullptr;
     if ((x->mode == S_MODE_STRUCTURE || !has_prototype(x->Class, ev)) &&
-        x->Class != s_structure_class)
+        x->Class != s_structure_class())
         cls = x->Class;
 
     if (!cls || !cls->slot_table) {
@@ -166,7 +166,7 @@ s_object *set_attr(s_object *x, const char *name, s_object *value, evaluator_rec
         if (p == 0) {
             if (!null_value) {
                 insert_slot_names(x, cls, ev);
-                x->Class = s_structure_class;
+                x->Class = s_structure_class();
                 append_data(x, x->length, 1, nullptr, ev);
                 x->value.tree[x->length - 1] = value;
                 cls = nullptr;
@@ -203,7 +203,7 @@ s_object *set_attr(s_object *x, const char *name, s_object *value, evaluator_rec
         set_class(x, null_value ? blt_in_NULL : value, ev);
     } else if (cls) {
         x->Class = cls;
-    } else if (x->mode == S_MODE_STRUCTURE && x->Class == s_structure_class) {
+    } else if (x->mode == S_MODE_STRUCTURE && x->Class == s_structure_class()) {
         s_modernize_class(x, ev);
     }
     return value;
@@ -233,7 +233,7 @@ s_object *S_get_attrs(s_object *x) {
     int found_names = 0;
     if (class_has_slots(cl) && !cl->is_virtual && cl->slot_names) {
         names = cl->slot_names;
-    } else if (cl == s_named_class && x->length == 2) {
+    } else if (cl == s_named_class() && x->length == 2) {
         names = alcvec(S_MODE_CHAR, 2, ev);
         names->value.String[0] = make_name(".Data", ev)->value.Char;
         names->value.String[1] = make_name(".Names", ev)->value.Char;
@@ -297,7 +297,7 @@ s_object *set_attributes(s_object *x, s_object *value, evaluator_record *ev) {
         verify_object_or_unclass(target, 2, ev);
         return alcvec(S_MODE_LIST, 0, ev);
     }
-    s_object *list = value->mode == S_MODE_LIST && value->Class == s_list_class
+    s_object *list = value->mode == S_MODE_LIST && value->Class == s_list_class()
                          ? value
                          : ASlist(value);
     long dim = -1, dimnames = -1;
@@ -386,8 +386,8 @@ long get_length2(s_object *x, evaluator_record *ev) {
     if (x->mode == S_MODE_STRUCTURE) return x_data_slot(x, nullptr, ev)->length;
     bool vector_like = x->mode == S_MODE_LIST || x->mode == S_MODE_RAW || is_language_mode(x->mode);
     if (vector_like && x->Class && x->Class != token_class(x->mode, ev) &&
-        (x->Class == s_vector_class || class_extends(x->Class, s_vector_class, ev))) {
-        s_object *v = as_class(x, s_vector_class, 0, ev);
+        (x->Class == s_vector_class() || class_extends(x->Class, s_vector_class(), ev))) {
+        s_object *v = as_class(x, s_vector_class(), 0, ev);
         if (v) return v->length;
     }
     return x->length;
@@ -438,7 +438,7 @@ s_object *set_length_data(s_object *x, long n, evaluator_record *ev) {
             x->value.tree[0] = data;
             x->value.tree[1] = names;
             x->length = 2;
-            x->Class = s_named_class;
+            x->Class = s_named_class();
         }
     }
     if (data->map) {

@@ -26,7 +26,7 @@ S_EXPORT s_object *S_raw_ops(s_object *call, s_object *args, evaluator_record *e
     s_object *v[2];
     for (int k = 0; k < 2; k++) {
         s_object *a = args->value.tree[k];
-        v[k] = a->Class == s_raw_class ? a : as_class(a, s_raw_class, 0, ev);
+        v[k] = a->Class == s_raw_class() ? a : as_class(a, s_raw_class(), 0, ev);
         if (!v[k] || v[k]->mode != S_MODE_RAW)
             s_error(ev, "internal error: invalid objects given to the method for \"raw\"");
     }
@@ -59,17 +59,18 @@ S_EXPORT s_object *S_raw_ops(s_object *call, s_object *args, evaluator_record *e
 
 namespace {
 
-// Value of a hexadecimal digit, -1 for any other byte; filled on first use.
-signed char hex_value[256];
-bool hex_ready = false;
-
-void fill_hex_table() {
-    std::memset(hex_value, -1, sizeof hex_value);
-    for (int c = '0'; c <= '9'; c++) hex_value[c] = static_cast<signed char>(c - '0');
-    for (int c = 'a'; c <= 'f'; c++) hex_value[c] = static_cast<signed char>(c - 'a' + 10);
-    for (int c = 'A'; c <= 'F'; c++) hex_value[c] = static_cast<signed char>(c - 'A' + 10);
-    hex_ready = true;
-}
+// Value of a hexadecimal digit, -1 for any other byte.
+struct hex_table {
+    signed char value[256];
+    constexpr hex_table() : value{} {
+        for (signed char &v : value) v = -1;
+        for (int c = '0'; c <= '9'; c++) value[c] = static_cast<signed char>(c - '0');
+        for (int c = 'a'; c <= 'f'; c++) value[c] = static_cast<signed char>(c - 'a' + 10);
+        for (int c = 'A'; c <= 'F'; c++) value[c] = static_cast<signed char>(c - 'A' + 10);
+    }
+};
+constexpr hex_table hex_digits;
+constexpr const signed char *hex_value = hex_digits.value;
 
 inline const char *hex_digits_of(const char *s) {
     return s[0] == '0' && s[1] == 'x' ? s + 2 : s;
@@ -106,7 +107,6 @@ S_EXPORT s_object *s_to_raw(s_object *strings, s_object *code_arg) {
         return r;
     }
     if (code == 2) {
-        if (!hex_ready) fill_hex_table();
         size_t digits = 0;
         for (long i = 0; i < n; i++) {
             for (const char *p = hex_digits_of(text[i]); *p; p++)
@@ -190,7 +190,7 @@ S_EXPORT s_object *S_raw_data(s_object *call, s_object *arglist, evaluator_recor
 S_EXPORT s_object *s_c_raw(s_object *size) {
     evaluator_record *ev = S_evaluator;
     long n;
-    if (size->mode == S_MODE_CHAR || object_is_class(size, s_character_class, ev)) {
+    if (size->mode == S_MODE_CHAR || object_is_class(size, s_character_class(), ev)) {
         const char *name = size->length > 0 ? size->value.String[0] : "";
         n = get_structure_size(name, ev);
         if (n == 0)

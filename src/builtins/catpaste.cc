@@ -6,6 +6,7 @@
 // it: the current cat connection is one process-wide pointer that the
 // clean-up registered in the frame (and a catch on the way out) close.
 #include "builtins/catpaste.h"
+#include "builtins/builtins_state.h"
 
 #include <cstring>
 #include <string>
@@ -30,19 +31,16 @@ namespace {
 
 // ---- cat --------------------------------------------------------------------------
 
-// The connection the running cat() opened and writes to; null otherwise.
-s_connection *cat_connection = nullptr;
-
 void cat_cleanup(evaluator_record *ev) {
-    s_connection *c = cat_connection;
-    cat_connection = nullptr;
+    s_connection *c = builtin_st().cat_connection;
+    builtin_st().cat_connection = nullptr;
     if (c && c->error_action == CON_ERR_CLOSE) close_connection(c, ev);
 }
 
 bool is_character_class(s_object *x, evaluator_record *ev) {
-    if (x->Class == s_character_class) return true;
-    return x->Class && s_character_class && s_character_class->number > 0 &&
-           isObjectIndex(x, s_character_class->number, x->Class, ev);
+    if (x->Class == s_character_class()) return true;
+    return x->Class && s_character_class() && s_character_class()->number > 0 &&
+           isObjectIndex(x, s_character_class()->number, x->Class, ev);
 }
 
 s_object *as_strings(s_object *x, evaluator_record *ev) {
@@ -181,7 +179,7 @@ S_EXPORT s_object *S_cat(s_object *call, s_object *args, evaluator_record *ev) {
     bool registered = false;
     if (opened) {
         live->error_action = CON_ERR_CLOSE;
-        cat_connection = live;
+        builtin_st().cat_connection = live;
         if (ev->cur_frame >= 1 && ev->cur_frame <= frames_in_use(ev)) {
             add_error(cat_cleanup, ev);
             registered = true;
@@ -215,15 +213,15 @@ S_EXPORT s_object *S_cat(s_object *call, s_object *args, evaluator_record *ev) {
         }
         ok_flush(stream, ev);
     } catch (...) {
-        if (opened && cat_connection == live) {
-            cat_connection = nullptr;
+        if (opened && builtin_st().cat_connection == live) {
+            builtin_st().cat_connection = nullptr;
             close_connection(live, ev);
         }
         throw;
     }
     if (opened) {
         if (registered) del_error(cat_cleanup, ev);
-        cat_connection = nullptr;
+        builtin_st().cat_connection = nullptr;
         close_connection(live, ev);
     }
     return S_void;

@@ -232,7 +232,7 @@ void unary_minus(s_object *call, s_object *d, evaluator_record *ev) {
             made += v == kNaInt;
             d->value.Long[i] = v;
         }
-        if (made) na_generated = 1;
+        if (made) na_generated() = 1;
         return;
     }
     case S_MODE_REAL:

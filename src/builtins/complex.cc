@@ -42,8 +42,8 @@ S_EXPORT void cx_im(s_complex *z, int32_t *n, double *out) {
 S_EXPORT void cx_mod(s_complex *z, int32_t *n, double *out) {
     for (int32_t i = 0; i < *n; i++) {
         if (missing(z[i])) {
-            na_t = test_na(z + i, S_MODE_COMPLEX, S_evaluator);
-            set_na3(out + i, S_MODE_DOUBLE, na_t, S_evaluator);
+            int code = test_na(z + i, S_MODE_COMPLEX, S_evaluator);
+            set_na3(out + i, S_MODE_DOUBLE, code, S_evaluator);
         } else {
             out[i] = std::hypot(z[i].re, z[i].im);
         }

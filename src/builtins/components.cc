@@ -3,6 +3,7 @@
 // indexing x[[path]].  A structure keeps its names in a ".Names" component
 // parallel to its data; every change of the data's length keeps it in step.
 #include "builtins/components.h"
+#include "builtins/builtins_state.h"
 
 #include <cstring>
 
@@ -30,11 +31,10 @@
 #include "storage/scalars.h"
 #include "storage/tables.h"
 
-int always_use_set_name_text = 1;
 
 char *set_name_text(const char *name, evaluator_record *ev) {
     if (!name) name = "";
-    if (always_use_set_name_text) return make_name(name, ev)->value.Char;
+    if (builtin_st().always_use_set_name_text) return make_name(name, ev)->value.Char;
     return const_cast<char *>(name);
 }
 
@@ -59,12 +59,12 @@ namespace {
 // Positions of the names and data of a structure for $: 0 = none.
 void dollar_positions(s_object *x, long *names_pos, long *data_pos, evaluator_record *ev) {
     class_record *cl = x->Class;
-    if (cl == s_named_class) {
+    if (cl == s_named_class()) {
         *names_pos = 2;
         *data_pos = 1;
         return;
     }
-    if (class_has_slots(cl) && class_extends(cl, s_named_class, ev)) {
+    if (class_has_slots(cl) && class_extends(cl, s_named_class(), ev)) {
         int32_t hash = -1;
         *names_pos = text_lookup(".Names", &hash, cl->slot_table, nullptr, ev);
         hash = -1;

@@ -9,10 +9,6 @@
 
 struct evaluator_record;
 
-// Switch of the replacement functions (1 at start-up; changed by the switch
-// setter of the extraction switchboard): element names are interned before
-// they are stored in element headers.
-extern int always_use_set_name_text;
 
 // Stores value as the component called name, appending when absent.
 void s_set_comp(s_object *x, const char *name, s_object *value, evaluator_record *ev);

@@ -17,7 +17,7 @@ inline bool outside(double v, double bound) { return v < -bound || v > bound; }
 
 inline void na_with_warning(s_complex &z, evaluator_record *ev) {
     set_na3(&z, S_MODE_COMPLEX, NA_CODE_NA, ev);
-    na_generated = 1;
+    na_generated() = 1;
 }
 inline void real_infinite(s_complex &z, evaluator_record *ev) {
     set_inf(&z, S_MODE_COMPLEX, 1, ev);  // the imaginary part stays
@@ -281,13 +281,12 @@ void cx_math(int code, s_object *d, const math_args &p, s_object *call, evaluato
             if (missing(v[i])) seen |= test_na(v + i, S_MODE_COMPLEX, ev);
             if (seen) {
                 set_na3(v + i, S_MODE_COMPLEX, seen, ev);
-                na_generated = 1;
+                na_generated() = 1;
             } else {
                 q = {q.re * v[i].re - q.im * v[i].im, q.re * v[i].im + q.im * v[i].re};
                 v[i] = q;
             }
         }
-        na_t = seen;
         return;
     }
     case MATH_CUMMAX: s_error_call(call, ev, "cummax not defined for complex numbers");

@@ -3,6 +3,7 @@
 // or "array" structure (data, dim, dimnames place).  Lists keep their names
 // in the element headers.
 #include "builtins/dims.h"
+#include "builtins/builtins_state.h"
 
 #include <cstring>
 
@@ -32,7 +33,7 @@
 namespace {
 
 bool is_char_class(s_object *v, evaluator_record *ev) {
-    return v->Class == s_character_class || class_extends(v->Class, s_character_class, ev);
+    return v->Class == s_character_class() || class_extends(v->Class, s_character_class(), ev);
 }
 
 // Slot position of a name in a class with slots, 0 when none.
@@ -65,13 +66,13 @@ void store_component(s_object *x, long p, s_object *value, evaluator_record *ev)
 // An array whose class is "matrix", "array" or extends "array", in the
 // layout where data, dim and dimnames sit at 1, 2 and 3.
 bool new_style_arrays(evaluator_record *ev) {
-    complete_class(s_array_class, ev);
-    complete_class(s_matrix_class, ev);
-    return s_array_class->slot_table && s_array_class->slot_count == 3;
+    complete_class(s_array_class(), ev);
+    complete_class(s_matrix_class(), ev);
+    return s_array_class()->slot_table && s_array_class()->slot_count == 3;
 }
 
 bool array_class(class_record *cl, evaluator_record *ev) {
-    return cl == s_matrix_class || cl == s_array_class || class_extends(cl, s_array_class, ev);
+    return cl == s_matrix_class() || cl == s_array_class() || class_extends(cl, s_array_class(), ev);
 }
 
 s_object *null_if_empty(s_object *v) {
@@ -85,7 +86,7 @@ s_object *null_if_empty(s_object *v) {
 s_object *element_names(s_object *x, int *found_names, evaluator_record *ev) {
     if (found_names) *found_names = 0;
     if (!is_recursive(x) || x->length == 0) return blt_in_NULL;
-    long start = x->Class == s_structure_class && class_has_slots(x->Class) ? 1 : 0;
+    long start = x->Class == s_structure_class() && class_has_slots(x->Class) ? 1 : 0;
     bool any = false;
     for (long i = start; i < x->length; i++) {
         const char *name = x->value.tree[i] ? x->value.tree[i]->name : nullptr;
@@ -107,10 +108,10 @@ s_object *get_names(s_object *x) {
     evaluator_record *ev = S_evaluator;
     if (is_absent(x) || !is_recursive(x)) return blt_in_NULL;
     if (x->mode == S_MODE_STRUCTURE) {
-        if (x->Class == s_named_class && x->length == 2) return null_if_empty(x->value.tree[1]);
+        if (x->Class == s_named_class() && x->length == 2) return null_if_empty(x->value.tree[1]);
         s_object *names = get_attr_comp(x, ".Names", 1, ev);
         if (names != blt_in_NULL) return null_if_empty(names);
-        if (x->Class == s_array_class) {
+        if (x->Class == s_array_class()) {
             s_object *dim = get_dim(x), *dimnames = get_dimnames(x);
             if (dim->length == 1 && is_recursive(dimnames) && dimnames->length == 1)
                 return null_if_empty(dimnames->value.tree[0]);
@@ -136,6 +137,9 @@ int has_names(s_object *x) {
     return 0;
 }
 
+namespace {
+
+// Every element gets a new header named by the corresponding string.
 void set_element_names(s_object *x, s_object *names, evaluator_record *ev) {
     for (long i = 0; i < x->length && i < names->length; i++) {
         const char *text = names->value.String[i];
@@ -145,6 +149,8 @@ void set_element_names(s_object *x, s_object *names, evaluator_record *ev) {
     }
 }
 
+
+// Every named element gets a new header with the empty name.
 void clear_element_names(s_object *x, evaluator_record *ev) {
     if (!is_recursive(x)) return;
     for (long i = 0; i < x->length; i++) {
@@ -156,6 +162,8 @@ void clear_element_names(s_object *x, evaluator_record *ev) {
     }
 }
 
+}  // namespace
+
 s_object *set_names(s_object *x, s_object *names) {
     evaluator_record *ev = S_evaluator;
     if (is_absent(x)) s_error(ev, "No data to assign names attribute");
@@ -163,19 +171,19 @@ s_object *set_names(s_object *x, s_object *names) {
         (x->mode == S_MODE_STRUCTURE && x->length >= 1 &&
          x->value.tree[0]->mode == TOK_FUNCTION))
         return names;
-    complete_class(s_named_class, ev);
+    complete_class(s_named_class(), ev);
     class_record *cl = x->Class;
     complete_class(cl, ev);
-    bool has_slots = cl != s_structure_class && class_has_slots(cl);
+    bool has_slots = cl != s_structure_class() && class_has_slots(cl);
     long names_pos = 0;
-    if (cl == s_named_class)
+    if (cl == s_named_class())
         names_pos = 2;
-    else if (has_slots && class_has_slots(s_named_class) && class_extends(cl, s_named_class, ev))
+    else if (has_slots && class_has_slots(s_named_class()) && class_extends(cl, s_named_class(), ev))
         names_pos = slot_position(cl, ".Names", ev);
 
     if (is_null_value(names)) {
-        if (cl == s_named_class) {
-            x->Class = s_structure_class;
+        if (cl == s_named_class()) {
+            x->Class = s_structure_class();
             del_comp(x, 2, ev);
         } else if (names_pos > 0) {
             s_object *fill = cl->prototype && is_recursive(cl->prototype) &&
@@ -196,8 +204,8 @@ s_object *set_names(s_object *x, s_object *names) {
         return names;
     }
 
-    s_object *chars = names->Class == s_character_class ? names
-                                                        : as_class(names, s_character_class, 0, ev);
+    s_object *chars = names->Class == s_character_class() ? names
+                                                        : as_class(names, s_character_class(), 0, ev);
     if (!chars) chars = coevec(names, S_MODE_CHAR, 0, 1, ev);
     names = chars;
     s_object *target = s_protect_object(x, ev);
@@ -214,7 +222,7 @@ s_object *set_names(s_object *x, s_object *names) {
         if (has_slots && !cl->is_virtual) {
             npos = slot_position(cl, ".Names", ev);
             if (npos == 0) {
-                s_object *v = as_class(target, s_vector_class, 0, ev);
+                s_object *v = as_class(target, s_vector_class(), 0, ev);
                 if (!v)
                     s_error(ev, "can't interpret object of class \"%s\" as vector", cl->name);
                 become(target, v);
@@ -234,7 +242,7 @@ s_object *set_names(s_object *x, s_object *names) {
                     data_pos = x_which_comp(".Data", target, ev);
             }
         }
-        if (data_pos == 1 && npos == 2 && target->length == 2) target->Class = s_named_class;
+        if (data_pos == 1 && npos == 2 && target->length == 2) target->Class = s_named_class();
         if (data_pos == 0) {
             s_warning(ev, "Couldn't identify data slot in class \"%s\": assuming 1",
                       class_name_of(target));
@@ -243,7 +251,7 @@ s_object *set_names(s_object *x, s_object *names) {
         s_object *data = target->value.tree[data_pos - 1];
         if (get_length2(names, ev) != data->length)
             s_error_call(target, ev, "Invalid length for names attribute");
-        if (target->Class != s_named_class) names->name = make_name(".Names", ev)->value.Char;
+        if (target->Class != s_named_class()) names->name = make_name(".Names", ev)->value.Char;
         store_component(target, npos, names, ev);
         return names;
     }
@@ -269,7 +277,7 @@ s_object *set_names(s_object *x, s_object *names) {
     }
     if (!is_vector_class(target, ev)) make_data_vector(target, ev);
     clear_element_names(target, ev);
-    s_object *s = new_structure(2, target, s_named_class, ev);
+    s_object *s = new_structure(2, target, s_named_class(), ev);
     s->value.tree[0] = plain_header(target, nullptr, ev);
     s->value.tree[0]->frame = target->frame;
     s->value.tree[1] = names;
@@ -288,6 +296,9 @@ s_object *get_dimnames(s_object *x) {
     return dimnames;
 }
 
+namespace {
+
+// Null when the dimnames fit x, else the message.
 const char *check_dimnames(s_object *x, s_object *dimnames, int new_style_array,
                            evaluator_record *ev) {
     if (dimnames->mode != S_MODE_LIST)
@@ -321,24 +332,26 @@ const char *check_dimnames(s_object *x, s_object *dimnames, int new_style_array,
     return nullptr;
 }
 
+}  // namespace
+
 s_object *set_dim(s_object *x, s_object *dim) {
     evaluator_record *ev = S_evaluator;
     if (is_absent(dim) || dim->mode == S_MODE_NULL || dim->length == 0) {
         if (x->mode != S_MODE_STRUCTURE) return dim;
         s_object *target = s_protect_object(x, ev);
         class_record *cl = target->Class;
-        if (cl == s_structure_class) {
+        if (cl == s_structure_class()) {
             long p = x_which_comp(".Dim", target, ev);
             if (p > 0) del_comp(target, p, ev);
             p = x_which_comp(".Dimnames", target, ev);
             if (p > 0) del_comp(target, p, ev);
-        } else if (cl != token_class(target->mode, ev) && cl != s_named_class &&
+        } else if (cl != token_class(target->mode, ev) && cl != s_named_class() &&
                    !(cl && cl->is_virtual)) {
-            s_object *v = as_class(target, s_vector_class, 0, ev);
+            s_object *v = as_class(target, s_vector_class(), 0, ev);
             if (v) {
                 char *name = target->name;
                 *target = *v;
-                target->name = always_use_set_name_text && name
+                target->name = builtin_st().always_use_set_name_text && name
                                    ? make_name(name, ev)->value.Char
                                    : name;
             }
@@ -348,7 +361,7 @@ s_object *set_dim(s_object *x, s_object *dim) {
     bool new_style = new_style_arrays(ev);
     class_record *cl = x->Class;
     bool is_array = new_style && array_class(cl, ev);
-    bool has_slots = cl != s_structure_class && class_has_slots(cl);
+    bool has_slots = cl != s_structure_class() && class_has_slots(cl);
 
     s_object *d = coevec(dim, S_MODE_INT, 0, 1, ev);
     if (is_absent(d) || d->length < 1) s_error(ev, "Invalid dimension vector");
@@ -377,8 +390,8 @@ s_object *set_dim(s_object *x, s_object *dim) {
         s_object *data;
         if (is_array) {
             data = target->value.tree[0];
-            if (target->Class == s_array_class && d->length == 2) target->Class = s_matrix_class;
-            else if (target->Class == s_matrix_class && d->length != 2) target->Class = s_array_class;
+            if (target->Class == s_array_class() && d->length == 2) target->Class = s_matrix_class();
+            else if (target->Class == s_matrix_class() && d->length != 2) target->Class = s_array_class();
         } else if (!new_style || !has_slots) {
             s_object *found = xact_comp(target, ".Data", ev);
             data = found ? found : x_data_slot(target, nullptr, ev);
@@ -389,7 +402,7 @@ s_object *set_dim(s_object *x, s_object *dim) {
             target->length = 3;
             target->value.tree[1] = blt_in_NULL;
             target->value.tree[2] = blt_in_NULL;
-            target->Class = d->length == 2 ? s_matrix_class : s_array_class;
+            target->Class = d->length == 2 ? s_matrix_class() : s_array_class();
             dim_pos = 2;
             is_array = true;
             data = target->value.tree[0];
@@ -431,7 +444,7 @@ s_object *set_dim(s_object *x, s_object *dim) {
                 implied);
     if (!is_vector_class(x, ev)) make_data_vector(x, ev);
     // The old layout finds dimnames by name, so it keeps no empty third place.
-    class_record *shape = d->length == 2 ? s_matrix_class : s_array_class;
+    class_record *shape = d->length == 2 ? s_matrix_class() : s_array_class();
     s_object *s = new_structure(new_style ? 3 : 2, x, shape, ev);
     s->value.tree[0] = plain_header(x, new_style ? nullptr : ".Data", ev);
     s->value.tree[0]->frame = x->frame;
@@ -488,7 +501,7 @@ s_object *set_dimnames(s_object *x, s_object *dimnames) {
         for (long i = 0; i < list->length; i++) {
             s_object *c = list->value.tree[i];
             if (c->mode != S_MODE_NULL && !is_char_class(c, ev)) {
-                s_object *chars = as_class(c, s_character_class, 0, ev);
+                s_object *chars = as_class(c, s_character_class(), 0, ev);
                 c = chars ? chars : coevec(c, S_MODE_CHAR, 0, 1, ev);
             }
             fresh->value.tree[i] = c;

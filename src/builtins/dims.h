@@ -19,16 +19,9 @@ s_object *set_names(s_object *x, s_object *names);
 // The element names of a recursive object, or blt_in_NULL when all are
 // empty; *found_names (when given) is set when one of them is ".Names".
 s_object *element_names(s_object *x, int *found_names, evaluator_record *ev);
-// Every element gets a new header named by the corresponding string.
-void set_element_names(s_object *x, s_object *names, evaluator_record *ev);
-// Every named element gets a new header with the empty name.
-void clear_element_names(s_object *x, evaluator_record *ev);
 
 // dim(x) <- dim returns the stored dim vector (get_dim is storage's).
 s_object *set_dim(s_object *x, s_object *dim);
 // dimnames(x), or blt_in_NULL; dimnames(x) <- value returns the stored list.
 s_object *get_dimnames(s_object *x);
 s_object *set_dimnames(s_object *x, s_object *dimnames);
-// Null when the dimnames fit x, else the message.
-const char *check_dimnames(s_object *x, s_object *dimnames, int new_style_array,
-                           evaluator_record *ev);

@@ -29,7 +29,7 @@ s_object *argument(s_object *args, long i) {
 }
 
 bool is_named_class(s_object *x, evaluator_record *ev) {
-    return x->Class && (x->Class == s_named_class || class_extends(x->Class, s_named_class, ev));
+    return x->Class && (x->Class == s_named_class() || class_extends(x->Class, s_named_class(), ev));
 }
 
 // The value with an empty element name (a copy when it has one).

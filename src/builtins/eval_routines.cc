@@ -2,6 +2,7 @@
 // quick apply of an expression over a list (S_qapply) and the S library's
 // standard levels of a "string" object; and the program name (S_ProgName).
 #include "builtins/eval_routines.h"
+#include "builtins/builtins_state.h"
 
 #include <exception>
 #include <utility>
@@ -26,8 +27,6 @@
 
 namespace {
 
-const char *(*program_name_of)() = nullptr;
-
 // Counts held on the list and the values while the loop rebinds the name
 // (a rebinding drops a count and would free an object nothing else
 // counts); given back without freeing when the loop ends normally.  An
@@ -50,14 +49,14 @@ struct held_counts {
 
 // The evaluator's evaluation in a frame; an internal error before it is installed.
 s_object *evaluate_in(s_object *expression, long f, evaluator_record *ev) {
-    if (!eval_services.eval_in_frame) s_error(ev, "internal error: the evaluator's services are not installed");
-    return eval_services.eval_in_frame(expression, f, ev);
+    if (!eval_services().eval_in_frame) s_error(ev, "internal error: the evaluator's services are not installed");
+    return eval_services().eval_in_frame(expression, f, ev);
 }
 
 }  // namespace
 
 void builtins_install_program_name(const char *(*program_name)()) {
-    program_name_of = program_name;
+    builtin_st().program_name_of = program_name;
     string_class_install_services();
 }
 
@@ -94,6 +93,7 @@ s_object *S_qapply(s_object *list, s_object *expression, s_object *name, s_objec
 }
 
 void S_ProgName(char **text_out) {
-    const char *name = program_name_of ? program_name_of() : nullptr;
+    const char *(*program_name)() = builtin_st().program_name_of;
+    const char *name = program_name ? program_name() : nullptr;
     *text_out = const_cast<char *>(name ? name : "");
 }

@@ -2,6 +2,7 @@
 // used by the session log.  Paths and values are dynamic strings: no fixed
 // buffer limits what a path or a variable may hold.
 #include "builtins/files.h"
+#include "builtins/builtins_state.h"
 
 #include <cerrno>
 #include <cmath>
@@ -9,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "builtins/dims.h"
@@ -23,6 +24,7 @@
 #include "frontend/host_queries.h"
 #include "frontend/system_clipboard.h"
 #include "io/streams.h"
+#include "platform/builtin_files.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
@@ -46,13 +48,13 @@ const char *env_value(const std::string &name, evaluator_record *ev) {
 bool is_character(s_object *x, evaluator_record *ev) {
     if (!x) return false;
     if (x->mode == S_MODE_CHAR) return true;
-    return s_character_class && object_is_class(x, s_character_class, ev);
+    return s_character_class() && object_is_class(x, s_character_class(), ev);
 }
 
 bool is_logical(s_object *x, evaluator_record *ev) {
     if (!x) return false;
     if (x->mode == S_MODE_LGL) return true;
-    return s_logical_class && object_is_class(x, s_logical_class, ev);
+    return s_logical_class() && object_is_class(x, s_logical_class(), ev);
 }
 
 s_object *as_mode(s_object *x, long mode, evaluator_record *ev) {
@@ -68,16 +70,18 @@ const char *dirname_copy(const char *path, std::string &keep) {
 
 char *frame_copy(const std::string &text, evaluator_record *ev) { return c_s_cpy(text.c_str(), ev); }
 
-char *pathel_position = nullptr;  // the splitter's place in its text
-bool pathel_done = true;
 
 }  // namespace
 
 // ---- status and kinds ----
 
+namespace {
+
 int file_stat(const char *path, struct stat *status) {
     return path && QvStat(path, status) == 0 ? 0 : 1;
 }
+
+}  // namespace
 
 long long S_file_size(const char *path) {
     struct stat st;
@@ -107,6 +111,9 @@ int is_absolute_path(const char *path) {
 
 // ---- expansion ----
 
+namespace {
+
+// The expansion without a length limit.
 std::string expand_env_path_string(const char *path, evaluator_record *ev) {
     std::string keep;
     std::string p = dirname_copy(path ? path : "", keep);
@@ -142,6 +149,8 @@ std::string expand_env_path_string(const char *path, evaluator_record *ev) {
     return out;
 }
 
+}  // namespace
+
 int expand_env_path(const char *path, size_t size, char *out, evaluator_record *ev) {
     if (size) std::memset(out, 0, size);
     std::string text = expand_env_path_string(path, ev);
@@ -152,29 +161,31 @@ int expand_env_path(const char *path, size_t size, char *out, evaluator_record *
 
 char *pathel(char *text) {
     if (text) {
-        pathel_position = text;
-        pathel_done = *text == '\0';
+        builtin_st().pathel_position = text;
+        builtin_st().pathel_done = *text == '\0';
     }
-    if (pathel_done || !pathel_position) return nullptr;
-    char *element = pathel_position;
+    if (builtin_st().pathel_done || !builtin_st().pathel_position) return nullptr;
+    char *element = builtin_st().pathel_position;
     char *sep = std::strchr(element, ';');
     if (sep) {
         *sep = '\0';
-        pathel_position = sep + 1;
-        pathel_done = *pathel_position == '\0';
+        builtin_st().pathel_position = sep + 1;
+        builtin_st().pathel_done = *builtin_st().pathel_position == '\0';
     } else {
-        pathel_position = nullptr;
-        pathel_done = true;
+        builtin_st().pathel_position = nullptr;
+        builtin_st().pathel_done = true;
     }
     return element;
 }
 
 void pathelCleanup() {
-    pathel_position = nullptr;
-    pathel_done = true;
+    builtin_st().pathel_position = nullptr;
+    builtin_st().pathel_done = true;
 }
 
 // ---- user and machine ----
+
+namespace {
 
 const char *whoami() {
     const char *name = S_Win_GetUserName();
@@ -185,6 +196,8 @@ const char *whoami() {
 }
 
 const char *S_internal_gethostname() { return S_Win_GetComputerName(); }
+
+}  // namespace
 
 // ---- names and file lists ----
 
@@ -428,13 +441,11 @@ void S_getenv_byname(char **names, int32_t *count, char **values) {
 
 namespace {
 
-S_newio_stream *readfile_stream = nullptr;  // the file S_readfile has open
-
-// Closes the file S_readfile opened, also when an error unwinds.
+// The file S_readfile opened, closed also when an error unwinds.
 struct readfile_guard {
+    S_newio_stream *stream = nullptr;
     ~readfile_guard() {
-        if (readfile_stream) S_newio_fclose(readfile_stream);
-        readfile_stream = nullptr;
+        if (stream) S_newio_fclose(stream);
     }
 };
 
@@ -454,22 +465,22 @@ extern "C" void S_readfile(char **path, int32_t *start, int32_t *length, char **
         *text = c_s_cpy(t.c_str(), ev);
         return;
     }
-    readfile_stream = *binary ? S_newio_Binopen(p, "r") : S_newio_fopen(p, "r");
-    if (!readfile_stream) s_error(ev, "Cannot open file %s", p);
-    readfile_guard closer;
-    if (*start > 0 && S_newio_fseek(readfile_stream, *start, SEEK_SET) != 0)
+    readfile_guard file;
+    file.stream = *binary ? S_newio_Binopen(p, "r") : S_newio_fopen(p, "r");
+    if (!file.stream) s_error(ev, "Cannot open file %s", p);
+    if (*start > 0 && S_newio_fseek(file.stream, *start, SEEK_SET) != 0)
         s_error(ev, "Cannot seek to position %ld in file %s", static_cast<long>(*start), p);
     if (*length < 0) {
         long long size = S_file_size(p);
         *length = size > 2147483647LL ? 2147483647 : static_cast<int32_t>(size < 0 ? 0 : size);
     }
     char *buffer = static_cast<char *>(S_alloc(static_cast<long>(*length) + 1, 1, ev));
-    long got = S_newio_fread(buffer, 1, static_cast<size_t>(*length), readfile_stream);
+    long got = S_newio_fread(buffer, 1, static_cast<size_t>(*length), file.stream);
     if (got < 0) got = 0;
     *length = static_cast<int32_t>(got);
     buffer[got] = '\0';
     *text = buffer;
-    *start = static_cast<int32_t>(S_newio_ftell(readfile_stream));
+    *start = static_cast<int32_t>(S_newio_ftell(file.stream));
 }
 
 extern "C" void S_convert_date(int32_t *from, int32_t *to, int32_t *count, int32_t *in_times,
@@ -550,10 +561,9 @@ extern "C" void S_mktempx(char **template_text) {
     evaluator_record *ev = S_evaluator;
     std::string text = *template_text ? *template_text : "";
     size_t first = x_start(text);
-    static unsigned long serial = 0;
     unsigned long seed = static_cast<unsigned long>(QvGetpid()) * 7919UL;
     for (int attempt = 0; attempt < 10000; attempt++) {
-        fill_x(text, first, seed + serial++, true);
+        fill_x(text, first, seed + builtin_st().mktemp_serial++, true);
         if (QvAccess(text.c_str(), 0) != 0) break;
     }
     *template_text = c_s_cpy(text.c_str(), ev);
@@ -583,7 +593,7 @@ extern "C" void S_gethostname(char **out) {
 
 extern "C" void S_getcwd(char **out) {
     std::vector<char> buffer(2048);
-    const char *dir = getcwd(buffer.data(), buffer.size());
+    const char *dir = QvGetcwd(buffer.data(), buffer.size());
     *out = c_s_cpy(dir ? dir : "", S_evaluator);
 }
 
@@ -599,8 +609,6 @@ namespace {
 
 constexpr const char *SESSION_TEMP_VARIABLE = "S_SESSION_TMP";
 
-std::string session_temp;  // the directory, empty until made or adopted
-
 std::string session_temp_prefix() { return "S" + std::to_string(QvGetpid()) + "."; }
 
 // The path in the environment, when it is this process's own private directory.
@@ -611,35 +619,37 @@ bool adoptable(const char *path) {
     std::string prefix = session_temp_prefix();
     struct stat status;
     return std::strncmp(base, prefix.c_str(), prefix.size()) == 0 && QvLstat(path, &status) == 0 &&
-           S_ISDIR(status.st_mode) && status.st_uid == geteuid() && (status.st_mode & 077) == 0;
+           S_ISDIR(status.st_mode) && status.st_uid == QvGeteuid() && (status.st_mode & 077) == 0;
 }
 
 const std::string &session_temp_directory(evaluator_record *ev) {
-    if (!session_temp.empty()) return session_temp;
+    if (!builtin_st().session_temp.empty()) return builtin_st().session_temp;
     const char *inherited = std::getenv(SESSION_TEMP_VARIABLE);
     if (adoptable(inherited)) {
-        session_temp = inherited;
-        return session_temp;
+        builtin_st().session_temp = inherited;
+        return builtin_st().session_temp;
     }
     char *made = nullptr;
     if (QvMakeTempDir(nullptr, session_temp_prefix().c_str(), &made) != 0)
         s_error(ev, "Couldn't make the session's temporary directory: %s", std::strerror(errno));
-    session_temp = made;
+    builtin_st().session_temp = made;
     std::free(made);
-    std::string assignment = std::string(SESSION_TEMP_VARIABLE) + "=" + session_temp;
+    std::string assignment = std::string(SESSION_TEMP_VARIABLE) + "=" + builtin_st().session_temp;
     QvPutenv(assignment.c_str());
-    return session_temp;
+    return builtin_st().session_temp;
 }
 
 }  // namespace
 
-void session_tempCleanup() { session_temp.clear(); }
+void session_tempCleanup() { builtin_st().session_temp.clear(); }
 
 extern "C" s_object *s_temp_file(s_object *pattern) {
     evaluator_record *ev = S_evaluator;
     s_object *patterns = coevec(pattern, S_MODE_CHAR, 0, 63, ev);
     s_object *result = alcvec(S_MODE_CHAR, patterns->length, ev);
-    static std::random_device source;
+    std::unique_ptr<std::random_device> &made = builtin_st().temp_source;
+    if (!made) made = std::make_unique<std::random_device>();
+    std::random_device &source = *made;
     for (long i = 0; i < patterns->length; i++) {
         const char *p = patterns->value.String[i];
         if (p == na_string || std::strchr(p, '/'))
@@ -658,9 +668,9 @@ extern "C" s_object *s_temp_file(s_object *pattern) {
 }
 
 extern "C" s_object *s_remove_session_temp(void) {
-    if (session_temp.empty()) return blt_in_FALSE;
-    int rc = QvRemoveTree(session_temp.c_str());
-    session_temp.clear();
+    if (builtin_st().session_temp.empty()) return blt_in_FALSE;
+    int rc = QvRemoveTree(builtin_st().session_temp.c_str());
+    builtin_st().session_temp.clear();
     std::string unset = std::string(SESSION_TEMP_VARIABLE) + "=";
     QvPutenv(unset.c_str());
     return rc == 0 ? blt_in_TRUE : blt_in_FALSE;

@@ -9,12 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <sys/stat.h>
 
 struct evaluator_record;
 
 // ---- for the engine ----
-int file_stat(const char *path, struct stat *status);
 // Size in bytes (full 64-bit), -1 when the status cannot be read.
 long long S_file_size(const char *path);
 int is_file(const char *path);
@@ -22,14 +20,10 @@ int is_directory(const char *path);
 // Writes the expanded path into out (size bytes); 1 when it is not empty.
 // Raises "expanded name is too long, %s" when it would not fit.
 int expand_env_path(const char *path, size_t size, char *out, evaluator_record *ev);
-// The same without a length limit.
-std::string expand_env_path_string(const char *path, evaluator_record *ev);
 // Next element of a ';'-separated list (NULL continues the previous text);
 // separators are replaced by zero bytes in place.  NULL at the end.
 char *pathel(char *text);
 int is_absolute_path(const char *path);
-const char *whoami();
-const char *S_internal_gethostname();
 // A heap copy with a leading $VARIABLE expanded; release with S_filename_free.
 char *S_filename(const char *name);
 void S_filename_free(char *text);

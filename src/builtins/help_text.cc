@@ -3,7 +3,6 @@
 // the escaping of unbalanced SGML markup characters.
 #include "builtins/help_text.h"
 
-#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -186,8 +185,10 @@ char *sgml_escape_one(const char *s, long extra, evaluator_record *ev) {
     return out;
 }
 
-}  // namespace
 
+// Copies one piece of source: minus its length when it ends the string,
+// the length with the newline when it ends a line (a blank past room
+// becomes that newline).
 long fill_line(const char *source, char *target, long room) {
     long copied = 0;
     for (;;) {
@@ -207,6 +208,8 @@ long fill_line(const char *source, char *target, long room) {
         }
     }
 }
+
+}  // namespace
 
 extern "C" {
 

@@ -23,7 +23,3 @@ S_EXPORT s_object *s_fill_strings(s_object *x, s_object *width);
 S_EXPORT s_object *s_protect_sgml_symbols(s_object *x);
 }
 
-// Copies one piece of source: minus its length when it ends the string,
-// the length with the newline when it ends a line (a blank past room
-// becomes that newline).
-long fill_line(const char *source, char *target, long room);

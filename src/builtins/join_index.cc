@@ -29,9 +29,9 @@ long run_of(const s_object *v, long at, long code) {
 
 extern "C" s_object *S_join_index(s_object *X, s_object *Y, s_object *augmentX, s_object *augmentY) {
     evaluator_record *ev = S_evaluator;
-    if (X->Class != s_integer_class || Y->Class != s_integer_class)
+    if (X->Class != s_integer_class() || Y->Class != s_integer_class())
         s_error(ev, "S_join_index: X or Y not of class integer");
-    if (augmentX->Class != s_logical_class || augmentY->Class != s_logical_class)
+    if (augmentX->Class != s_logical_class() || augmentY->Class != s_logical_class())
         s_error(ev, "S_join_index: augmentX or augmentY not of class logical");
     if (augmentX->length != 1 || augmentY->length != 1)
         s_error(ev, "S_join_index: augmentX or augmentY not scalar");

@@ -9,6 +9,7 @@
 // once, so a chain holds one entry per distinct key and lookups stay linear
 // however often a value repeats.
 #include "builtins/match.h"
+#include "builtins/builtins_state.h"
 
 #include <cmath>
 #include <cstring>
@@ -26,9 +27,8 @@
 
 namespace {
 
-// The entry the last successful lookup found (S_hash_ex, do_hash); read by
-// hash_enter_ex right after such a lookup.  Process-wide, unguarded.
-hash_entry *last_found = nullptr;
+// builtin_st().last_found is the entry the last successful lookup found
+// (S_hash_ex, do_hash); hash_enter_ex reads it right after such a lookup.
 
 // ---- keys of one mode ------------------------------------------------------
 
@@ -462,7 +462,7 @@ S_EXPORT int S_hash_ex(void *key, long mode, long *value_out, long *bucket_out,
     for (hash_entry *e = table[bucket]; e; e = e->next)
         if (find_any(key, e->key, mode, x, list)) {
             *value_out = e->value;
-            last_found = e;
+            builtin_st().last_found = e;
             return 1;
         }
     return 0;
@@ -485,7 +485,7 @@ S_EXPORT void hash_enter_ex(void *key, long mode, long value, long bucket, hash_
     } else {
         long found;
         if (S_hash_ex(key, mode, &found, &bucket, table, size, x, list)) {
-            last_found->value = value;
+            builtin_st().last_found->value = value;
             return;
         }
     }
@@ -507,7 +507,7 @@ S_EXPORT int un_hash(void *key, long mode, hash_entry **table, long size, evalua
     const char *text = static_cast<const char *>(key);
     for (hash_entry **link = &table[bucket]; *link; link = &(*link)->next)
         if (name_eq(text, static_cast<const char *>((*link)->key), ev)) {
-            if (last_found == *link) last_found = nullptr;
+            if (builtin_st().last_found == *link) builtin_st().last_found = nullptr;
             *link = (*link)->next;
             return 1;
         }
@@ -522,7 +522,7 @@ S_EXPORT int do_hash(const char *name, hash_entry **entry_out, int32_t *hash_io,
     for (hash_entry *e = table[bucket]; e; e = e->next)
         if (name_eq(name, static_cast<const char *>(e->key), nullptr)) {
             if (key_out) *key_out = static_cast<char *>(e->key);
-            last_found = e;
+            builtin_st().last_found = e;
             if (entry_out) *entry_out = e;
             return 1;
         }

@@ -63,7 +63,7 @@ bool keeps_integers(int code) {
 int32_t to_integer(double r) {
     double t = std::trunc(r);
     if (!(t >= -INT32_MAX && t <= INT32_MAX)) {
-        na_generated = 1;
+        na_generated() = 1;
         return kNaInt;
     }
     return static_cast<int32_t>(t);
@@ -86,7 +86,7 @@ void int_cumulative(int32_t *v, long n, int32_t start, Step step) {
         }
         missing = true;
         v[i] = kNaInt;
-        na_generated = 1;
+        na_generated() = 1;
     }
 }
 
@@ -99,7 +99,7 @@ void int_math(int code, s_object *d, const math_args &p, s_object *call, evaluat
             if (v[i] != kNaInt && v[i] < 0) {
                 if (v[i] == INT32_MIN) {  // -(-2^31) has no 32-bit value
                     v[i] = kNaInt;
-                    na_generated = 1;
+                    na_generated() = 1;
                 } else {
                     v[i] = -v[i];
                 }
@@ -134,7 +134,7 @@ void int_math(int code, s_object *d, const math_args &p, s_object *call, evaluat
             if (missing || v[i] == kNaInt) {
                 missing = true;
                 v[i] = kNaInt;
-                na_generated = 1;
+                na_generated() = 1;
             } else if (v[i] > m) {
                 m = v[i];
             } else {
@@ -180,7 +180,7 @@ inline void each_present(T *v, long n, F f) {
 template <typename T>
 inline void na_with_warning(T &e, evaluator_record *ev) {
     set_na3(&e, real_mode<T>::mode, NA_CODE_NA, ev);
-    na_generated = 1;
+    na_generated() = 1;
 }
 
 template <typename T>
@@ -213,7 +213,7 @@ void real_cumulative(int code, T *v, long n, evaluator_record *ev) {
             if (missing || na_code(v + i)) {
                 missing = true;
                 set_na3(v + i, mode, NA_CODE_NA, ev);
-                na_generated = 1;
+                na_generated() = 1;
             } else {
                 s = s + v[i];
                 v[i] = s;
@@ -226,13 +226,12 @@ void real_cumulative(int code, T *v, long n, evaluator_record *ev) {
             seen |= na_code(v + i);
             if (seen) {
                 set_na3(v + i, mode, seen, ev);
-                na_generated = 1;
+                na_generated() = 1;
             } else {
                 p = p * v[i];
                 v[i] = static_cast<T>(p);
             }
         }
-        na_t = seen;
     } else {  // MATH_CUMMAX
         if (n < 1) return;
         int seen = na_code(v);
@@ -241,14 +240,13 @@ void real_cumulative(int code, T *v, long n, evaluator_record *ev) {
             seen |= na_code(v + i);
             if (seen) {
                 set_na3(v + i, mode, seen, ev);
-                na_generated = 1;
+                na_generated() = 1;
             } else if (v[i] > m) {
                 m = v[i];
             } else {
                 v[i] = m;
             }
         }
-        na_t = seen;
     }
 }
 
@@ -479,8 +477,8 @@ extern "C" S_EXPORT s_object *do_math(s_object *call, s_object *args, evaluator_
     const bool checking = s_check_on(ev);
     if (checking && x)
         if (const char *f = check_obj(x, ev)) s_error(ev, "Bad object in first argument: %s", f);
-    na_generated = 0;
-    inf_generated = 0;
+    na_generated() = 0;
+    inf_generated() = 0;
 
     math_args p{1.0, 1, 6, nullptr};
     if (nargs == 2) {
@@ -530,7 +528,6 @@ extern "C" S_EXPORT s_object *do_math(s_object *call, s_object *args, evaluator_
         }
     }
 
-    na_t = 0;
     switch (d->mode) {
     case S_MODE_INT: int_math(code, d, p, call, ev); break;
     case S_MODE_REAL: real_math<float>(code, d, p, call, ev); break;
@@ -542,7 +539,7 @@ extern "C" S_EXPORT s_object *do_math(s_object *call, s_object *args, evaluator_
                      token_name(d->mode, ev));
     }
 
-    if (na_generated) s_warning_call(call, ev, "NAs generated");
+    if (na_generated()) s_warning_call(call, ev, "NAs generated");
     if (checking)
         if (const char *f = check_obj(x, ev)) s_error(ev, "Bad object in result: %s", f);
     return x;

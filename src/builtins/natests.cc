@@ -71,8 +71,9 @@ int element_code(s_object *d, long i, long index, evaluator_record *ev) {
     return t;
 }
 
-}  // namespace
 
+// The object whose elements are examined; may replace *x (a categorical
+// structure loses its ".Label" component for index 0).
 s_object *na_funs_data(s_object **xp, long index, evaluator_record *ev) {
     s_object *x = *xp;
     s_object *d = x;
@@ -104,6 +105,8 @@ s_object *na_funs_data(s_object **xp, long index, evaluator_record *ev) {
         structure_service().get_string_slots(d, &offsets, &text, &table, &levels);
     return offsets ? offsets : d;
 }
+
+}  // namespace
 
 s_object *do_na_funs(s_object *x, long index, s_object *call, evaluator_record *ev) {
     const bool checking = s_check_on(ev);

@@ -24,6 +24,3 @@ S_EXPORT s_object *S_na_funs(s_object *call, s_object *args, evaluator_record *e
 }
 
 s_object *do_na_funs(s_object *x, long index, s_object *call, evaluator_record *ev);
-// The object whose elements are examined; may replace *x (a categorical
-// structure loses its ".Label" component for index 0).
-s_object *na_funs_data(s_object **x, long index, evaluator_record *ev);

@@ -448,13 +448,13 @@ S_EXPORT s_object *S_do_op(s_object *call, s_object *arglist, evaluator_record *
     long code = ev->internal_index;
     if (code < 0 || code > OP_CMP3)
         s_error(ev, "Internal error: bad code for operator (%d)", static_cast<int>(code));
-    na_generated = 0;
-    inf_generated = 0;
+    na_generated() = 0;
+    inf_generated() = 0;
     if (!arglist || arglist->length < 1) s_error(ev, "Missing first operand");
     bool binary = arglist->length >= 2 && !absent(arglist->value.tree[1]);
     s_object *result = binary ? do_binary_op(call, arglist, ev) : do_unary_op(call, arglist, ev);
-    if (na_generated) s_warning_call(call, ev, "NAs generated");
-    if (inf_generated) s_warning_call(call, ev, "Infs generated");
+    if (na_generated()) s_warning_call(call, ev, "NAs generated");
+    if (inf_generated()) s_warning_call(call, ev, "Infs generated");
     return result;
 }
 

@@ -9,10 +9,8 @@
 
 #include "builtins/na.h"
 
-int32_t pow_flag;
-
-double math_pow(double x, double y) {
-    pow_flag = 0;
+double math_pow(double x, double y, int32_t *flag) {
+    *flag = 0;
     if (y == 0) return 1;
     if (x == 0) return y > 0 ? 0.0 : 1 / x;  // an infinity carrying the zero's sign
     if (std::floor(y) == y) {               // whole, or an infinity
@@ -43,11 +41,11 @@ double math_pow(double x, double y) {
             return 1 / r;
         }
         double r = std::pow(x, y);
-        if (x < -1 && std::isinf(y)) pow_flag = 2;
+        if (x < -1 && std::isinf(y)) *flag = 2;
         return r;
     }
     if (x < 0) {
-        pow_flag = 2;
+        *flag = 2;
         return 0;
     }
     return std::pow(x, y);
@@ -65,7 +63,7 @@ void cx_pow(s_complex *result, const s_complex *base, const s_complex *exponent,
         // negative exponent (its reciprocal would divide by zero).
         if (c < 0 && r == 0) {
             set_na3(result, S_MODE_COMPLEX, NA_CODE_NA, ev);
-            na_generated = 1;
+            na_generated() = 1;
             return;
         }
         int k = static_cast<int>(std::fabs(std::floor(c)));
@@ -88,7 +86,7 @@ void cx_pow(s_complex *result, const s_complex *base, const s_complex *exponent,
     if (r <= 0) {
         if (c < 0) {
             set_na3(result, S_MODE_COMPLEX, NA_CODE_NA, ev);
-            na_generated = 1;
+            na_generated() = 1;
             return;
         }
         result->re = c > 0 ? 0.0 : 1.0;

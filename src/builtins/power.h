@@ -9,12 +9,10 @@
 
 struct evaluator_record;
 
-// Set to 0 by every math_pow call and to 2 when its result is not a number;
-// the caller then stores NaN instead of the returned value.
-extern int32_t pow_flag;
-
-// x^y for doubles (single operands are widened by the caller).
-double math_pow(double x, double y);
+// x^y for doubles (single operands are widened by the caller).  *flag is
+// set to 0, or to 2 when the result is not a number: the caller then stores
+// NaN instead of the returned value.
+double math_pow(double x, double y, int32_t *flag);
 
 // *result = base^exponent.  Both operands are read before result is
 // written, so result may be either operand's storage.  Writes NA and sets

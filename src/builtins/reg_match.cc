@@ -5,8 +5,6 @@
 // a run of L indices followed by its step and its first index.
 #include "builtins/reg_match.h"
 
-#include <regex.h>
-
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -17,6 +15,7 @@
 #include "core/errors.h"
 #include "core/signals.h"
 #include "core/na.h"
+#include "platform/native_regex.h"
 #include "storage/coerce.h"
 #include "storage/data_part.h"
 #include "storage/object.h"
@@ -29,11 +28,11 @@ constexpr int32_t NA_INT = static_cast<int32_t>(na_pattern);
 // The compiled patterns of one call; equal texts share one compilation.
 // All are released on every way out, a compile error included.
 struct compiled_set {
-    std::vector<regex_t> compiled;
+    std::vector<QvRegex *> compiled;
     std::vector<int> slot;  // per pattern: index into compiled, -1 not yet
     std::unordered_map<std::string_view, int> by_text;
     ~compiled_set() {
-        for (regex_t &r : compiled) regfree(&r);
+        for (QvRegex *r : compiled) QvRegexFree(r);
     }
 };
 
@@ -212,7 +211,6 @@ s_object *reg_match_texts_worker(const reg_match_texts &patterns, const reg_matc
     long N = np == 0 || nx == 0 ? 0 : (np > nx ? np : nx);
     s_object *result = alcvec(style == 0 ? S_MODE_LGL : S_MODE_INT, style == 2 ? 2 * N : style == 0 ? N : 0, ev);
     std::vector<int32_t> matches;  // style 1
-    int flags = (extended ? REG_EXTENDED : 0) | (style < 2 ? REG_NOSUB : 0);
     compiled_set set;
     set.slot.assign(static_cast<size_t>(np), -1);
     set.compiled.reserve(static_cast<size_t>(np));
@@ -226,14 +224,9 @@ s_object *reg_match_texts_worker(const reg_match_texts &patterns, const reg_matc
                 set.slot[p] = found->second;
             } else {
                 check_posix_pattern(patterns.text[p], extended, p + 1, ev);
-                regex_t r;
-                int code = regcomp(&r, patterns.text[p], flags);
-                if (code != 0) {
-                    size_t need = regerror(code, &r, nullptr, 0);
-                    char *message = static_cast<char *>(S_alloc(static_cast<long>(need) + 1, 1, ev));
-                    regerror(code, &r, message, need + 1);
-                    s_error(ev, "regular expression %ld did not compile: %s", p + 1, message);
-                }
+                std::string message;
+                QvRegex *r = QvRegexCompile(patterns.text[p], extended, style == 2, &message);
+                if (!r) s_error(ev, "regular expression %ld did not compile: %s", p + 1, message.c_str());
                 set.compiled.push_back(r);
                 set.slot[p] = static_cast<int>(set.compiled.size() - 1);
                 set.by_text.emplace(text, set.slot[p]);
@@ -245,17 +238,18 @@ s_object *reg_match_texts_worker(const reg_match_texts &patterns, const reg_matc
             if (style == 2) result->value.Long[i] = result->value.Long[N + i] = NA_INT;
             continue;
         }
-        regmatch_t where[1];
-        bool hit = regexec(&set.compiled[static_cast<size_t>(set.slot[p])], x.text[s],
-                           style == 2 ? 1 : 0, style == 2 ? where : nullptr, 0) == 0;
+        long start = 0, end = 0;
+        const QvRegex *compiled = set.compiled[static_cast<size_t>(set.slot[p])];
+        bool hit = style == 2 ? QvRegexMatch(compiled, x.text[s], &start, &end)
+                              : QvRegexMatch(compiled, x.text[s]);
         switch (style) {
         case 0: result->value.Long[i] = hit; break;
         case 1:
             if (hit) matches.push_back(static_cast<int32_t>(s + 1));
             break;
         default:
-            result->value.Long[i] = hit ? static_cast<int32_t>(where[0].rm_so + 1) : NA_INT;
-            result->value.Long[N + i] = hit ? static_cast<int32_t>(where[0].rm_eo) : NA_INT;
+            result->value.Long[i] = hit ? static_cast<int32_t>(start + 1) : NA_INT;
+            result->value.Long[N + i] = hit ? static_cast<int32_t>(end) : NA_INT;
         }
     }
     if (style == 1) {

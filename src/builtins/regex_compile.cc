@@ -8,6 +8,7 @@
 // postfix operator inserts its jump at that level's start.  Alternation
 // jumps wait in a list until the level drops below the alternation's.
 #include "builtins/regex_compile.h"
+#include "builtins/builtins_state.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -49,29 +50,21 @@ enum re_meaning : unsigned char {
     R_NUM_MEANINGS
 };
 
-struct syntax_tables {
-    unsigned char plain[256];
-    unsigned char quoted[256];
-    unsigned char precedence[R_NUM_MEANINGS];
-    bool built = false;
+static_assert(R_NUM_MEANINGS <= sizeof builtin_regex_tables::precedence);
+
+// 1 for the bytes of a word (letters and digits), 0 for the others.
+struct word_bytes {
+    unsigned char table[256];
+    constexpr word_bytes() : table{} {
+        for (int c = 0; c < 256; c++)
+            table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    }
 };
-
-int32_t syntax_bits = 0;
-syntax_tables tables;
-
-unsigned char word_table[256];
-bool word_table_made = false;
-
-void make_word_table() {
-    if (word_table_made) return;
-    for (int c = 0; c < 256; c++)
-        word_table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    word_table_made = true;
-}
+constexpr word_bytes word_table;
 
 void init_syntax_tables() {
-    make_word_table();
-    syntax_tables &t = tables;
+    builtin_regex_tables &t = builtin_st().regex_tables;
+    const int32_t syntax_bits = builtin_st().regex_syntax_bits;
     std::memset(t.plain, R_NORMAL, sizeof t.plain);
     std::memset(t.quoted, R_NORMAL, sizeof t.quoted);
     for (int c = '0'; c <= '9'; c++) t.quoted[c] = R_MEMORY;
@@ -215,13 +208,13 @@ struct compiler {
         }
     }
     bool misplaced() {
-        if (syntax_bits & S_RE_CONTEXT_INDEP_OPS) fail(BADLY_PLACED);
+        if (builtin_st().regex_syntax_bits & S_RE_CONTEXT_INDEP_OPS) fail(BADLY_PLACED);
         return true;
     }
     // Whether the pattern goes on with the alternation or group-close token.
     bool at_token(int c, int plain_bit) const {
         if (pos >= size) return false;
-        if (syntax_bits & plain_bit) return pattern[pos] == c;
+        if (builtin_st().regex_syntax_bits & plain_bit) return pattern[pos] == c;
         return pos + 1 < size && pattern[pos] == '\\' && pattern[pos + 1] == c;
     }
 
@@ -244,7 +237,7 @@ struct compiler {
         for (bool first = true;; first = false) {
             if (!first) c = translated(next_char());
             if (c == ']' && !first) break;
-            if ((syntax_bits & S_RE_ANSI_HEX) && c == '\\') c = escaped(next_char());
+            if ((builtin_st().regex_syntax_bits & S_RE_ANSI_HEX) && c == '\\') c = escaped(next_char());
             if (range) {
                 for (int k = remembered; k <= c; k++) add(k);
                 range = false;
@@ -277,15 +270,15 @@ struct compiler {
                 op = R_END;
             } else {
                 ch = translated(pattern[pos++]);
-                op = tables.plain[ch];
+                op = builtin_st().regex_tables.plain[ch];
                 if (op == R_QUOTE) {
                     ch = next_char();
-                    op = tables.quoted[ch];
+                    op = builtin_st().regex_tables.quoted[ch];
                     if (op == R_QUOTE) internal(482);
-                    if (op == R_NORMAL && (syntax_bits & S_RE_ANSI_HEX)) ch = escaped(ch);
+                    if (op == R_NORMAL && (builtin_st().regex_syntax_bits & S_RE_ANSI_HEX)) ch = escaped(ch);
                 }
             }
-            int p = tables.precedence[op];
+            int p = builtin_st().regex_tables.precedence[op];
             if (p > level) {
                 for (int l = level + 1; l <= p; l++) starts[base + l] = used;
                 level = p;
@@ -419,15 +412,14 @@ struct compiler {
 }  // namespace
 
 const unsigned char *re_word_table() {
-    make_word_table();
-    return word_table;
+    return word_table.table;
 }
 
-int32_t re_syntax_bits() { return syntax_bits; }
+int32_t re_syntax_bits() { return builtin_st().regex_syntax_bits; }
 
 int32_t S_re_set_syntax(int32_t bits) {
-    int32_t previous = syntax_bits;
-    syntax_bits = bits;
+    int32_t previous = builtin_st().regex_syntax_bits;
+    builtin_st().regex_syntax_bits = bits;
     init_syntax_tables();
     return previous;
 }
@@ -454,7 +446,7 @@ void re_assertion_error(int line, evaluator_record *ev) {
 }
 
 const char *S_re_compile_pattern(const char *pattern, long size, s_pattern_buffer *buffer) {
-    if (!tables.built) init_syntax_tables();
+    if (!builtin_st().regex_tables.built) init_syntax_tables();
     compiler c;
     c.buffer = buffer;
     c.pattern = reinterpret_cast<const unsigned char *>(pattern);

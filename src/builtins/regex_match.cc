@@ -11,6 +11,7 @@
 // only record), so a search remembers those (instruction, position) pairs
 // and never explores one twice: 'a*b' over a long run of a is linear.
 #include "builtins/regex_match.h"
+#include "builtins/builtins_state.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -509,12 +510,9 @@ int S_re_search(s_pattern_buffer *buffer, const char *string, int size, int star
     return S_re_search_2(buffer, string, size, "", 0, startpos, range, regs, size);
 }
 
-// ---- the remembered pattern ----------------------------------------------------------
+// ---- the builtin_st().remembered pattern ----------------------------------------------------------
 
 namespace {
-
-s_pattern_buffer remembered{};
-bool remembered_compiled = false;
 
 // The length of a string as the matcher's positions count it.
 int text_size(const char *text, evaluator_record *ev) {
@@ -526,28 +524,28 @@ int text_size(const char *text, evaluator_record *ev) {
 }  // namespace
 
 const char *S_re_comp(const char *pattern) {
-    if (!pattern) return remembered_compiled ? nullptr : "Out of memory";
-    if (!remembered.start_map) {
-        remembered.start_map = static_cast<char *>(std::malloc(256));
-        if (!remembered.start_map) return "Out of memory";
-        remembered.translate = nullptr;
+    if (!pattern) return builtin_st().remembered_compiled ? nullptr : "Out of memory";
+    if (!builtin_st().remembered.start_map) {
+        builtin_st().remembered.start_map = static_cast<char *>(std::malloc(256));
+        if (!builtin_st().remembered.start_map) return "Out of memory";
+        builtin_st().remembered.translate = nullptr;
     }
-    const char *message = S_re_compile_pattern(pattern, static_cast<long>(std::strlen(pattern)), &remembered);
-    remembered_compiled = message == nullptr;
+    const char *message = S_re_compile_pattern(pattern, static_cast<long>(std::strlen(pattern)), &builtin_st().remembered);
+    builtin_st().remembered_compiled = message == nullptr;
     return message;
 }
 
 int S_re_exec(const char *string) {
-    if (!remembered_compiled) return 0;
+    if (!builtin_st().remembered_compiled) return 0;
     int size = text_size(string, S_evaluator);
-    return S_re_search(&remembered, string, size, 0, size, nullptr) >= 0;
+    return S_re_search(&builtin_st().remembered, string, size, 0, size, nullptr) >= 0;
 }
 
 void regex_cleanup() {
-    re_free_code(&remembered);
-    std::free(remembered.start_map);
-    remembered = s_pattern_buffer{};
-    remembered_compiled = false;
+    re_free_code(&builtin_st().remembered);
+    std::free(builtin_st().remembered.start_map);
+    builtin_st().remembered = s_pattern_buffer{};
+    builtin_st().remembered_compiled = false;
 }
 
 // ---- entry points of S code ------------------------------------------------------------

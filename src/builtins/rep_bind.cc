@@ -5,6 +5,7 @@
 // Binding makes two passes: the first finds the extents, the result mode and
 // the labels; the second converts each argument and places it column-major.
 #include "builtins/rep_bind.h"
+#include "builtins/builtins_state.h"
 
 #include <cstring>
 #include <vector>
@@ -30,10 +31,6 @@
 
 namespace {
 
-// 0: a result only when both extents are positive; 1: unless both are 0;
-// anything else: always.  Process-wide, unguarded.
-int rcbind_zero_dim_ok = 1;
-
 inline bool is_na_word(int32_t w) { return w == static_cast<int32_t>(S_NA_WORD); }
 
 // ---- binding -------------------------------------------------------------------------
@@ -49,7 +46,7 @@ struct bound_arg {
 std::vector<s_object *> argument_expressions(long k, evaluator_record *ev) {
     std::vector<s_object *> out;
     if (ev->cur_frame < 1) return out;
-    s_object *call = eval_services.frame_call(ev->cur_frame, ev);
+    s_object *call = eval_services().frame_call(ev->cur_frame, ev);
     if (!call || !mode_is_recursive(call->mode)) return out;
     for (long i = 1; i < call->length; i++) {
         s_object *e = call->value.tree[i];
@@ -124,9 +121,9 @@ S_EXPORT s_object *S_version(s_object *call, s_object *args, evaluator_record *e
 }
 
 S_EXPORT int s_set_rcbind_zero_dim_ok(int *value) {
-    int old = rcbind_zero_dim_ok;
+    int old = builtin_st().rcbind_zero_dim_ok;
     if (value) {
-        if (*value >= 0) rcbind_zero_dim_ok = *value;
+        if (*value >= 0) builtin_st().rcbind_zero_dim_ok = *value;
         *value = old;
     }
     return old;
@@ -189,11 +186,11 @@ S_EXPORT s_object *S_rcbind(s_object *call, s_object *args, evaluator_record *ev
         }
         if (a->mode == S_MODE_STRUCTURE) a = x_data_slot(a, nullptr, ev);
         if (has_slot_class(a, ev)) {
-            if (!s_vector_class || !isObjectIndex(a, s_vector_class->number, a->Class, ev))
+            if (!s_vector_class() || !isObjectIndex(a, s_vector_class()->number, a->Class, ev))
                 s_error(ev, "No method for binding objects of class \"%s\"", class_name_of(a));
             bool string_object = is_string_object(a, ev);
             if (string_object) string_flags |= string_object_flags(a, ev);
-            class_record *target = string_object ? s_character_class : s_vector_class;
+            class_record *target = string_object ? s_character_class() : s_vector_class();
             if (s_object *v = as_class(a, target, 1, ev)) a = v;
         }
         if (is_absent(a) || a->length == 0) continue;
@@ -222,8 +219,8 @@ S_EXPORT s_object *S_rcbind(s_object *call, s_object *args, evaluator_record *ev
     }
     if (!other_set) other = longest;
 
-    bool make = rcbind_zero_dim_ok == 0   ? count > 0 && other > 0
-                : rcbind_zero_dim_ok == 1 ? count > 0 || other > 0
+    bool make = builtin_st().rcbind_zero_dim_ok == 0   ? count > 0 && other > 0
+                : builtin_st().rcbind_zero_dim_ok == 1 ? count > 0 || other > 0
                                           : true;
     if (!make) return blt_in_NULL;
 

@@ -55,8 +55,8 @@ bool whole_number(double v) {
 
 // A "named" structure holding data and no names.
 s_object *new_named(s_object *data, evaluator_record *ev) {
-    complete_class(s_named_class, ev);
-    s_object *s = new_structure(2, data, s_named_class, ev);
+    complete_class(s_named_class(), ev);
+    s_object *s = new_structure(2, data, s_named_class(), ev);
     s->name = Empty_name->value.Char;
     s->Type = S_TYPE_OBJECT;
     s_object *d = s_header_for_object(data, nullptr, ev);
@@ -72,14 +72,14 @@ s_object *new_named(s_object *data, evaluator_record *ev) {
 // common modes).
 inline bool has_mode_class(const s_object *x, evaluator_record *ev) {
     long m = x->mode;
-    if (m >= 0 && m <= S_MODE_STRUCTURE && tok_classes && tok_classes[m]) return x->Class == tok_classes[m];
+    if (m >= 0 && m <= S_MODE_STRUCTURE && tok_classes() && tok_classes()[m]) return x->Class == tok_classes()[m];
     return x->Class == token_class(m, ev);
 }
 
 // The class is "named" or extends it.
 bool is_named_object(s_object *x, evaluator_record *ev) {
     if (!x->Class || has_mode_class(x, ev)) return false;
-    return x->Class == s_named_class || class_extends(x->Class, s_named_class, ev);
+    return x->Class == s_named_class() || class_extends(x->Class, s_named_class(), ev);
 }
 
 // An element that is a frame's reference gets a header of its own.
@@ -120,14 +120,14 @@ struct flattener {
             complete_class(cl, ev);
             bool plain = !class_has_slots(cl) || (cl->is_virtual && !cl->prototype);
             if (!plain) {
-                if (!s_vector_class || !isObjectIndex(el, s_vector_class->number, cl, ev))
+                if (!s_vector_class() || !isObjectIndex(el, s_vector_class()->number, cl, ev))
                     s_error(ev,
                             "combining objects of class \"%s\" is not defined (they aren't "
                             "vectors)",
                             class_name_of(el));
                 bool string_object = is_string_object(el, ev);
                 if (string_object) string_flags |= string_object_flags(el, ev);
-                class_record *target = string_object ? s_character_class : s_vector_class;
+                class_record *target = string_object ? s_character_class() : s_vector_class();
                 if (s_object *v = as_class(el, target, 1, ev)) el = v;
             }
         }
@@ -283,8 +283,9 @@ bool flattened_unchanged(s_object *object, evaluator_record *ev) {
     return is_leaf_language_mode(m);
 }
 
-}  // namespace
 
+// The flattening of S_unlist index 3 (one level, no names), for the labels
+// of binding.
 s_object *unlist_one_level(s_object *object, evaluator_record *ev) {
     if (flattened_unchanged(object, ev)) return object;
     s_object *data = flatten_data(object, ev);
@@ -296,6 +297,8 @@ s_object *unlist_one_level(s_object *object, evaluator_record *ev) {
         r->mode = S_MODE_STRUCTURE;
     return r;
 }
+
+}  // namespace
 
 extern "C" {
 
@@ -383,9 +386,9 @@ S_EXPORT s_object *S_list(s_object *call, s_object *args, evaluator_record *ev) 
     if (kept == 0) return new_named(alcvec(S_MODE_LIST, 0, ev), ev);
     if (kept == 1 && !has_element_name(r->value.tree[0])) {
         s_object *x = r->value.tree[0];
-        if (x->Class == s_named_class) return x;
+        if (x->Class == s_named_class()) return x;
         if (x->length == 0) return new_named(x, ev);
-        s_object *named = as_class(x, s_named_class, 0, ev);
+        s_object *named = as_class(x, s_named_class(), 0, ev);
         if (!named) s_error(ev, "Unnamed argument to named cannot coerced to class \"named\"");
         return named;
     }
@@ -457,7 +460,7 @@ S_EXPORT s_object *S_unprotect(s_object *call, s_object *args, evaluator_record 
     s_object *old = fo && fo != blt_in_NULL && position >= 1 && position <= fo->length
                         ? fo->value.tree[position - 1]
                         : nullptr;
-    if (!old || old == frame_unset_marker() || old == unset_variable)
+    if (!old || old == frame_unset_marker() || old == unset_variable())
         s_error(ev, "\"%s\" is not an object in the local frame", text);
     s_object *copy = New_vector(ev);
     *copy = *old;
@@ -545,7 +548,7 @@ S_EXPORT s_object *Is_vector(s_object *call, s_object *args, evaluator_record *e
                        : blt_in_FALSE;
         return asked == S_MODE_ANY || asked == x->mode ? blt_in_TRUE : blt_in_FALSE;
     }
-    class_record *target = asked == S_MODE_ANY ? s_vector_class : token_class(asked, ev);
+    class_record *target = asked == S_MODE_ANY ? s_vector_class() : token_class(asked, ev);
     if (!target || target->number <= 0) return blt_in_FALSE;
     return isObjectIndex(x, target->number, x->Class, ev) ? blt_in_TRUE : blt_in_FALSE;
 }

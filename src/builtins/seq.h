@@ -31,6 +31,3 @@ S_EXPORT s_object *s_old_coerce(s_object *object, long mode, evaluator_record *e
 // The object as a list (slot names as element names for a class with slots).
 extern "C" S_EXPORT s_object *ASlist(s_object *object);
 
-// The flattening of S_unlist index 3 (one level, no names), for the labels
-// of binding.
-s_object *unlist_one_level(s_object *object, evaluator_record *ev);

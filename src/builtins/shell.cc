@@ -5,8 +5,6 @@
 // status and reported.
 #include "builtins/shell.h"
 
-#include <sys/wait.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +16,7 @@
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "language/dump.h"
+#include "platform/builtin_files.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
@@ -114,12 +113,7 @@ void read_lines(S_newio_stream *stream, bool capture, std::vector<char *> &lines
 
 }  // namespace
 
-int shell_exit_status(int wait_status) {
-    if (wait_status == -1) return -1;
-    if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
-    if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
-    return -1;
-}
+int shell_exit_status(int wait_status) { return QvWaitExitStatus(wait_status); }
 
 extern "C" S_EXPORT s_object *S_system(s_object *call, s_object *args, evaluator_record *ev) {
     long nargs = args->length;

@@ -9,6 +9,7 @@
 // less, equal and greater groups, each in its previous order; that is what
 // keeps equal elements in the order of the data.
 #include "builtins/sort.h"
+#include "builtins/builtins_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,12 +64,12 @@ struct string_cmp {
 };
 
 // A private generator for the re-pivot (the S generator is not touched).
-uint32_t repivot_state = 2463534242u;
 inline uint32_t next_random() {
-    repivot_state ^= repivot_state << 13;
-    repivot_state ^= repivot_state >> 17;
-    repivot_state ^= repivot_state << 5;
-    return repivot_state;
+    uint32_t &x = builtin_st().repivot_state;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    return x;
 }
 
 // Scratch of one ordering: comparison results and the rearranged range.

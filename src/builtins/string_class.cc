@@ -2,6 +2,7 @@
 // and reading its objects, the check of stored offsets against the text,
 // and the conversions between character vectors and "string" objects.
 #include "builtins/string_class.h"
+#include "builtins/builtins_state.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,18 +35,11 @@ constexpr int32_t NA_OFFSET = static_cast<int32_t>(S_NA_WORD);
 enum slot_index { OFFSETS, TEXT, TABLE, LEVELS, N_SLOTS };
 const char *const slot_names[N_SLOTS] = {"offsets", "text", "stringTable", "levelsTable"};
 
-// The slot positions (0-based) of the class as last seen; looked up again
-// when the class record or its slot names change (a refresh of the classes).
-struct string_class_state {
-    class_record *cl = nullptr;
-    s_object *seen_names = nullptr;
-    long position[N_SLOTS] = {};
-};
-string_class_state state;
+static_assert(N_SLOTS == sizeof builtin_state::string_slot_position / sizeof(long));
 
 long slot_position(int which, evaluator_record *ev) {
     string_class_record(ev);
-    return state.position[which];
+    return builtin_st().string_slot_position[which];
 }
 
 s_object *slot_of(s_object *object, int which, evaluator_record *ev) {
@@ -59,7 +53,7 @@ s_object *slot_of(s_object *object, int which, evaluator_record *ev) {
 void store_slot(s_object *object, int which, s_object *value, evaluator_record *ev) {
     long p = slot_position(which, ev);
     class_record *cl = object->Class;
-    object->Class = s_list_class;
+    object->Class = s_list_class();
     set_element(object, p, value, 1, ev);
     object->Class = cl;
 }
@@ -67,6 +61,8 @@ void store_slot(s_object *object, int which, s_object *value, evaluator_record *
 }  // namespace
 
 // ---- the class ----------------------------------------------------------------------
+
+namespace {
 
 void init_string_class(evaluator_record *ev) {
     class_record *cl = make_class_and_rep("string", ev);
@@ -81,16 +77,18 @@ void init_string_class(evaluator_record *ev) {
         for (long i = 0; i < names->length; i++)
             if (std::strcmp(names->value.String[i], slot_names[k]) == 0) p = i;
         if (p < 0) s_error(ev, "Class \"string\" has no \"%s\" slot", slot_names[k]);
-        state.position[k] = p;
+        builtin_st().string_slot_position[k] = p;
     }
-    state.cl = cl;
-    state.seen_names = names;
+    builtin_st().string_class_seen = cl;
+    builtin_st().string_slot_names_seen = names;
 }
+
+}  // namespace
 
 class_record *string_class_record(evaluator_record *ev) {
     class_record *cl = make_class_and_rep("string", ev);
     complete_class(cl, ev);
-    if (cl != state.cl || cl->slot_names != state.seen_names || !cl->slot_names) init_string_class(ev);
+    if (builtin_state &st = builtin_st(); cl != st.string_class_seen || cl->slot_names != st.string_slot_names_seen || !cl->slot_names) init_string_class(ev);
     return cl;
 }
 
@@ -150,6 +148,8 @@ s_object *new_string_object(s_object *offsets, s_object *text, s_object *table, 
 
 // ---- conversions --------------------------------------------------------------------
 
+namespace {
+
 s_object *character_to_string(s_object *x, bool with_table, const char *na_text, s_object *levels,
                               evaluator_record *ev) {
     x = coevec(x, S_MODE_CHAR, 0, 0, ev);
@@ -178,6 +178,8 @@ s_object *character_to_string(s_object *x, bool with_table, const char *na_text,
     return object;
 }
 
+}  // namespace
+
 s_object *string_to_character(s_object *object, evaluator_record *ev) {
     s_object *offsets, *text;
     get_string_slots(object, &offsets, &text, nullptr, nullptr);
@@ -200,34 +202,6 @@ s_object *any_to_string(s_object *object, evaluator_record *ev) {
         s_error(ev, "can't coerce object of class \"%s\" to string", class_name_of(object));
     return character_to_string(chars, false, nullptr, nullptr, ev);
 }
-
-s_object *set_string_table(s_object *object, evaluator_record *ev) {
-    object = s_protect_object(any_to_string(object, ev), ev);
-    s_object *offsets, *text;
-    get_string_slots(object, &offsets, &text, nullptr, nullptr);
-    check_string_object(offsets, text, ev);
-    offsets = s_protect_object(offsets, ev);
-    long n = offsets->length;
-    s_object *table = string_table_alloc(std::min(n, 100L), 0, ev->alloc_frame, ev);
-    int32_t *o = offsets->value.Long;
-    for (long i = 0; i < n; i++) {
-        if (o[i] == NA_OFFSET) continue;
-        const char *s = text_at(text, o[i]);
-        int32_t hash = -1, slot = -1;
-        if (long found = char_string_lookup(s, &hash, table, text, &slot, ev))
-            o[i] = static_cast<int32_t>(found);
-        else
-            char_string_enter(table, text, s, hash, slot, o[i], ev);
-    }
-    return set_string_slots(object, offsets, nullptr, table, nullptr, ev);
-}
-
-long count_string_offsets(s_object *offsets, evaluator_record *ev) {
-    offsets = coevec(offsets, S_MODE_INT, 0, 0, ev);
-    std::unordered_set<int32_t> seen(offsets->value.Long, offsets->value.Long + offsets->length);
-    return static_cast<long>(seen.size());
-}
-
 int string_object_flags(s_object *object, evaluator_record *ev) {
     s_object *table, *levels;
     get_string_slots(object, nullptr, nullptr, &table, &levels);
@@ -277,5 +251,7 @@ void string_class_install_services() {
     s.set_string_levels = set_string_levels;
     set_structure_services(&s);
     string_object_length = count_strings;
-    state = string_class_state{};
+    builtin_state &st = builtin_st();
+    st.string_class_seen = nullptr;
+    st.string_slot_names_seen = nullptr;
 }

@@ -20,12 +20,6 @@ struct class_record;
 
 // ---- the class ----------------------------------------------------------------------
 
-// Sets the class up: the records of "string", "indexLookup" and
-// "levelsLookup" and the positions of the four slots (an error when one is
-// missing); the default tables stay the prototype's.  Run on first use and
-// again whenever the class record or its slots change (a refresh of the
-// classes after a change of the search list).
-void init_string_class(evaluator_record *ev);
 // The class record of "string", set up first when needed.
 class_record *string_class_record(evaluator_record *ev);
 // Fills the "string" entries of the structure services and the string
@@ -51,18 +45,9 @@ void check_string_object(s_object *offsets, s_object *text, evaluator_record *ev
 
 // Any object as a "string" object (itself when already one).
 s_object *any_to_string(s_object *object, evaluator_record *ev);
-// A character vector as a "string" object, equal strings sharing one copy
-// when with_table; na_text (may be null) also counts as missing.
-s_object *character_to_string(s_object *x, bool with_table, const char *na_text, s_object *levels,
-                              evaluator_record *ev);
 // The strings of a "string" object as a character vector (copied into the
 // current frame, so the result does not depend on the object's text).
 s_object *string_to_character(s_object *object, evaluator_record *ev);
-// A fresh string table for the object (equal strings rewritten to their
-// first offset); returns the object, protected.
-s_object *set_string_table(s_object *object, evaluator_record *ev);
-// The number of distinct values among the offsets (NA counts as one).
-long count_string_offsets(s_object *offsets, evaluator_record *ev);
 
 // What a "string" object brings into a combination (unlist, cbind): bit 0
 // always, bit 1 a string table, bit 2 a levels table.

@@ -148,7 +148,7 @@ s_object *make_levels_table(s_object *object, s_object *value, long code, evalua
 }
 
 bool is_logical_true(s_object *x, evaluator_record *ev) {
-    return x->Class && object_is_class(x, s_logical_class, ev) && x->length >= 1 &&
+    return x->Class && object_is_class(x, s_logical_class(), ev) && x->length >= 1 &&
            logical_value(x, nullptr, ev) == 1;
 }
 
@@ -244,8 +244,8 @@ s_object *s_maybe_levels_index(s_object *x, int with_levels, int required, evalu
         s_object *lev = get_levels(x);
         if (lev && lev != blt_in_NULL && lev->length >= 1) {
             s_object *data = x->mode == S_MODE_STRUCTURE ? x_data_slot(x, nullptr, ev) : x;
-            if (data->Class == s_integer_class) return data;
-            s_object *codes = as_class(data, s_integer_class, 0, ev);
+            if (data->Class == s_integer_class()) return data;
+            s_object *codes = as_class(data, s_integer_class(), 0, ev);
             return codes ? codes : coevec(data, S_MODE_INT, 0, 0, ev);
         }
     }
@@ -298,7 +298,7 @@ s_object *s_factor_to_string(s_object *x) {
             s_error(ev, "invalid index value in factor: index %ld at position %ld", static_cast<long>(c), i + 1);
         codes->value.Long[i] = p.offsets->value.Long[c - 1];
     }
-    codes->Class = s_integer_class;
+    codes->Class = s_integer_class();
     return set_string_slots(levels, codes, nullptr, nullptr, table, ev);
 }
 

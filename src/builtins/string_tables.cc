@@ -79,6 +79,8 @@ void check_text(s_object *text, evaluator_record *ev) {
 
 // ---- allocation ---------------------------------------------------------------------
 
+namespace {
+
 s_object *s_table_alloc(long n, double factor, long frame, int width, int extra,
                         evaluator_record *ev) {
     if (!(factor >= 1)) factor = 1.5;
@@ -105,6 +107,8 @@ s_object *s_table_alloc(long n, double factor, long frame, int width, int extra,
     t->Class = make_s_class("indexLookup", 1, ev);
     return t;
 }
+
+}  // namespace
 
 s_object *string_table_alloc(long n, double factor, long frame, evaluator_record *ev) {
     return s_table_alloc(n, factor, frame, 2, 1, ev);
@@ -263,6 +267,9 @@ long levels_lookup(long key, s_object *table, int32_t *slot_out, evaluator_recor
     s_error(ev, "internal error: table full");
 }
 
+namespace {
+
+// Grows a levels table past its load limit; 1 when it grew.
 int levels_table_expand(s_object *table, evaluator_record *ev) {
     if (table->length < LEVELS_TABLE_HEADER) s_error(ev, "string table not initialized");
     long slots = slot_count(table, LEVELS_TABLE_HEADER, "levels", ev);
@@ -283,6 +290,8 @@ int levels_table_expand(s_object *table, evaluator_record *ev) {
     }
     return 1;
 }
+
+}  // namespace
 
 s_object *levels_enter(s_object *table, int32_t slot, long key, long level, evaluator_record *ev) {
     require_integer(table, "invalid levels table object: expected integer data, not \"%s\"", ev);

@@ -24,10 +24,6 @@ inline constexpr long STRING_TABLE_HEADER = 9;
 inline constexpr long LEVELS_TABLE_HEADER = 8;
 inline constexpr int32_t TABLE_DELETED = -1;
 
-// A new table for n entries in storage frame `frame`; factor below 1 (or not
-// a number) is 1.5.  Fewer than 17 entries get 17 slots.
-s_object *s_table_alloc(long n, double factor, long frame, int width, int extra,
-                        evaluator_record *ev);
 s_object *string_table_alloc(long n, double factor, long frame, evaluator_record *ev);
 s_object *levels_table_alloc(long n, double factor, long frame, evaluator_record *ev);
 
@@ -65,5 +61,3 @@ long levels_lookup(long key, s_object *table, int32_t *slot_out, evaluator_recor
 // Enters key -> level; returns the table to use from then on (a protected
 // copy when the given one was bound).
 s_object *levels_enter(s_object *table, int32_t slot, long key, long level, evaluator_record *ev);
-// Grows a levels table past its load limit; 1 when it grew.
-int levels_table_expand(s_object *table, evaluator_record *ev);

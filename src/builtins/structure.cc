@@ -3,6 +3,7 @@
 // prepared for storing inside another object, "string" subsets and the
 // class queries behind class(), oldClass() and the data class.
 #include "builtins/structure.h"
+#include "builtins/builtins_state.h"
 
 #include <cstring>
 
@@ -30,9 +31,9 @@
 
 bool is_vector_class(s_object *x, evaluator_record *ev) {
     class_record *cl = x->Class;
-    if (!cl || cl == s_vector_class) return true;
+    if (!cl || cl == s_vector_class()) return true;
     if (x->mode >= 0 && x->mode <= TOK_LAST && cl == token_class(x->mode, ev)) return true;
-    return class_extends(cl, s_vector_class, ev) != 0;
+    return class_extends(cl, s_vector_class(), ev) != 0;
 }
 
 namespace {
@@ -43,8 +44,8 @@ bool is_data_name(const char *name) {
 
 // The permanent vectors c("factor") and c("ordered", "factor").
 s_object *factor_vector(bool ordered, evaluator_record *ev) {
-    static s_object *factor = nullptr, *ordered_factor = nullptr;
-    s_object *&slot = ordered ? ordered_factor : factor;
+    builtin_state &st = builtin_st();
+    s_object *&slot = ordered ? st.ordered_factor_class : st.factor_class;
     if (!slot) {
         scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
         s_object *v = alcvec(S_MODE_CHAR, ordered ? 2 : 1, ev);
@@ -86,16 +87,16 @@ s_object *new_structure(long n, s_object *x, class_record *cl, evaluator_record 
     s_object *s = alcvec(S_MODE_STRUCTURE, n, ev);
     s->Type = x->Type;
     s->name = x->name;
-    s->Class = cl ? cl : s_structure_class;
+    s->Class = cl ? cl : s_structure_class();
     if (x->frame) {
         s_object *frame = ev->cur_frame_obj;
-        if (frame && frame->Class == s_replace_class && frame->length >= 1 &&
+        if (frame && frame->Class == s_replace_class() && frame->length >= 1 &&
             is_recursive(frame)) {
             s_object *target = frame->value.tree[0];
             if (target == x ||
                 (target->value.Ptr == x->value.Ptr && target->length == x->length)) {
                 incr_ref_count(x, 0, x->frame, ev);
-                frame->Class = s_list_class;
+                frame->Class = s_list_class();
             }
         }
         incr_ref_count(s, 0, x->frame, ev);
@@ -110,7 +111,7 @@ void make_data_vector(s_object *x, evaluator_record *ev) {
         x->Class = token_class(x->mode, ev);
         return;
     }
-    s_object *v = as_class(x, s_vector_class, 0, ev);
+    s_object *v = as_class(x, s_vector_class(), 0, ev);
     if (!v)
         s_error(ev, "the data part of a structure must be a vector; got class \"%s\"",
                 class_name_of(x));
@@ -135,20 +136,16 @@ s_object *prepare_replacement(s_object *value, s_object *target, evaluator_recor
 
 // ---- services of other subsystems ---------------------------------------------------
 
-namespace {
-structure_services services{};
-}
-
-const structure_services &structure_service() { return services; }
+const structure_services &structure_service() { return builtin_st().services; }
 
 void set_structure_services(const structure_services *given) {
-    services = given ? *given : structure_services{};
+    builtin_st().services = given ? *given : structure_services{};
 }
 
 s_object *string_offsets(s_object *x, evaluator_record *ev) {
     s_object *offsets = nullptr;
-    if (services.get_string_slots)
-        services.get_string_slots(x, &offsets, nullptr, nullptr, nullptr);
+    if (structure_service().get_string_slots)
+        structure_service().get_string_slots(x, &offsets, nullptr, nullptr, nullptr);
     else
         s_error(ev, "internal error: the string class is not available");
     return offsets;
@@ -162,9 +159,9 @@ s_object *subset_string(s_object *x, s_object *subscript, s_object *value,
         s_error(ev, "can't do string subsets of strings yet; try match(subset, data)");
     // A regular expression selects by the strings, not by their offsets.
     if (subscript && subscript->mode >= S_MODE_LIST &&
-        object_is_class(subscript, s_regularExpression_class, ev))
+        object_is_class(subscript, s_regularExpression_class(), ev))
         subscript = regular_expression_positions(subscript, x, ev);
-    const structure_services &sv = services;
+    const structure_services &sv = structure_service();
     if (!sv.get_string_slots || !sv.make_ix || !sv.free_ix)
         s_error(ev, "internal error: the string class is not available");
     s_object *offsets = nullptr;
@@ -185,7 +182,7 @@ s_object *subset_string(s_object *x, s_object *subscript, s_object *value,
 
 s_object *string_subset(s_object *x, ix *record, s_object *offsets, s_object *value,
                         evaluator_record *ev) {
-    const structure_services &sv = services;
+    const structure_services &sv = structure_service();
     if (is_absent(value)) {
         if (!sv.subset_values || !sv.do_subset_string)
             s_error(ev, "internal error: the string class is not available");
@@ -207,19 +204,23 @@ s_object *string_subset(s_object *x, ix *record, s_object *offsets, s_object *va
 
 // ---- class queries ----------------------------------------------------------------
 
+namespace {
+
 s_object *old_data_class(s_object *x, evaluator_record *ev) {
     if (s_object *dim = named_component(x, ".Dim", ev)) {
-        if (dim->length == 2) return class_name_vector(s_matrix_class, ev);
-        if (dim->length > 0) return class_name_vector(s_array_class, ev);
+        if (dim->length == 2) return class_name_vector(s_matrix_class(), ev);
+        if (dim->length > 0) return class_name_vector(s_array_class(), ev);
     }
     if (named_component(x, ".Label", ev)) {
         s_object *ordered = named_component(x, "ordered", ev);
         return factor_vector(ordered && ordered->length > 0, ev);
     }
-    if (named_component(x, ".Tsp", ev)) return class_name_vector(s_ts_class, ev);
+    if (named_component(x, ".Tsp", ev)) return class_name_vector(s_ts_class(), ev);
     long mode = mode_is_atomic(x->mode) ? x->mode : Data_mode(x, ev);
     return class_name_vector(token_class(mode, ev), ev);
 }
+
+}  // namespace
 
 s_object *S_class(s_object *call, s_object *args, evaluator_record *ev) {
     long index = ev->internal_index;
@@ -229,10 +230,10 @@ s_object *S_class(s_object *call, s_object *args, evaluator_record *ev) {
     case 0:
         return class_name_vector(cl, ev);
     case 1: {
-        if (cl == s_structure_class && multiple_ref_count(x, ev))
+        if (cl == s_structure_class() && multiple_ref_count(x, ev))
             s_copy_if_needed(x, x->Type == S_TYPE_REFERENCE, ev);
         verify_object(x, nullptr, ev);
-        if (cl == s_structure_class) return old_data_class(x, ev);
+        if (cl == s_structure_class()) return old_data_class(x, ev);
         bool flag = args->length >= 2 && logical_value(args->value.tree[1], call, ev);
         if (flag && (std::strcmp(cl->name, "AsIs") == 0 || std::strcmp(cl->name, "named") == 0)) {
             s_object *classes = get_attr_comp(x, "class", 1, ev);
@@ -248,7 +249,7 @@ s_object *S_class(s_object *call, s_object *args, evaluator_record *ev) {
         return class_name_vector(cl, ev);
     }
     case 2:
-        if (cl == s_structure_class) return get_attr_comp(x, "class", 1, ev);
+        if (cl == s_structure_class()) return get_attr_comp(x, "class", 1, ev);
         complete_class(cl, ev);
         if (cl->is_virtual && !cl->prototype) return old_is_classes(cl, ev);
         return blt_in_NULL;

@@ -34,8 +34,6 @@ s_object *subset_string(s_object *x, s_object *subscript, s_object *value,
                         evaluator_record *ev);
 s_object *string_subset(s_object *x, ix *record, s_object *offsets, s_object *value,
                         evaluator_record *ev);
-// The class name vector of an old-style structure's data.
-s_object *old_data_class(s_object *x, evaluator_record *ev);
 
 // Small tests shared by the structure code.
 // The class is x's mode class, "vector", or extends "vector".

@@ -182,7 +182,7 @@ s_object *replace_subset(s_object *x, ix *record, s_object *value, evaluator_rec
         if (x->length < 1) return S_void;
         data = x->value.tree[0];
         class_record *cl = x->Class;
-        if (object_is_class(x, s_named_class, ev) ||
+        if (object_is_class(x, s_named_class(), ev) ||
             (cl && cl->is_virtual && !ix_names_empty(record)))
             names = ix_names(record, ev);
     } else {
@@ -298,7 +298,7 @@ s_object *replace_subset(s_object *x, ix *record, s_object *value, evaluator_rec
         if (!mode_is_recursive(mode)) break;
         s_object *value_names = get_names(value);
         if (null_or_missing(value_names) || (value_names->mode != S_MODE_CHAR &&
-                                             !class_extends(value_names->Class, s_character_class, ev)))
+                                             !class_extends(value_names->Class, s_character_class(), ev)))
             value_names = nullptr;
         s_object *prepared = prepare_replacement(unbound_value(v, value, &converted, ev), data, ev);
         if (aside.empty()) source = prepared->value.Ptr;

@@ -3,6 +3,7 @@
 // exactly, or by unique abbreviation when only reading) and empty
 // subscripts, and the release and dump of records.
 #include "builtins/subindex.h"
+#include "builtins/builtins_state.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,7 +34,6 @@
 #include "storage/object.h"
 #include "storage/refcount.h"
 
-int int_index_shortcut = 1;
 ix no_ix_record{};
 
 // ---- records ---------------------------------------------------------------------
@@ -71,6 +71,9 @@ void free_ix(ix *record) {
     S_ok_free(record, ev);
 }
 
+namespace {
+
+// Debugging dump of a record to the standard error stream.
 void DIX(ix *record) {
     S_newio_stream *err = S_newio_stderr;
     unsigned long address = static_cast<unsigned long>(reinterpret_cast<uintptr_t>(record));
@@ -97,7 +100,11 @@ void DIX(ix *record) {
     S_newio_fflush(err);
 }
 
+}  // namespace
+
 // ---- builders ----------------------------------------------------------------------
+
+namespace {
 
 ix *ix_all(long n, evaluator_record *ev) {
     ix *r = new_ix(ev);
@@ -112,6 +119,7 @@ ix *ix_all(long n, evaluator_record *ev) {
     r->i->value.Long[1] = 1;
     return r;
 }
+
 
 ix *logical_ix(s_object *s, long n, evaluator_record *ev) {
     ix_holder r(new_ix(ev));
@@ -140,7 +148,6 @@ ix *logical_ix(s_object *s, long n, evaluator_record *ev) {
     return r.release();
 }
 
-namespace {
 
 bool names_empty(const s_object *names) {
     return is_absent(names) || names->mode == S_MODE_NULL || names->length == 0;
@@ -202,6 +209,8 @@ long match_subscript_name(const char *text, s_object *names, int exact) {
     return exact ? -1 : unique_abbreviation(text, texts, names->length);
 }
 
+namespace {
+
 ix *char_ix(s_object *s, long n, s_object *names, int exact, evaluator_record *ev) {
     if (s_check_on(ev)) Sanity(s, "Vector for character subset", ev);
     ix_holder r(new_ix(ev));
@@ -214,8 +223,8 @@ ix *char_ix(s_object *s, long n, s_object *names, int exact, evaluator_record *e
     if (names_empty(names)) {
         names = alcvec(S_MODE_CHAR, n, ev);
         r->names = names;
-    } else if (names->Class != s_character_class) {
-        s_object *chars = as_class(names, s_character_class, 0, ev);
+    } else if (names->Class != s_character_class()) {
+        s_object *chars = as_class(names, s_character_class(), 0, ev);
         names = chars ? chars : coevec(names, S_MODE_CHAR, 0, 1, ev);
     }
     name_matcher matcher(names);
@@ -248,10 +257,12 @@ ix *char_ix(s_object *s, long n, s_object *names, int exact, evaluator_record *e
     return r.release();
 }
 
+}  // namespace
+
 ix *numeric_ix(s_object *s, long n, evaluator_record *ev) {
     ix_holder r(new_ix(ev));
     long ls = s->length;
-    if (int_index_shortcut && ls == 1) {
+    if (builtin_st().int_index_shortcut && ls == 1) {
         int32_t v = s->value.Long[0];
         if (v != ix_na_code && v >= 1) {
             r->i = s;
@@ -262,7 +273,7 @@ ix *numeric_ix(s_object *s, long n, evaluator_record *ev) {
         }
     }
     const int32_t *in = s->value.Long;
-    if (int_index_shortcut && ls > 1) {
+    if (builtin_st().int_index_shortcut && ls > 1) {
         // Positions and NAs with few ascending stretches are already codes:
         // the subscript serves as they are, unless runs would save much.
         long starts = 0, largest = 0;
@@ -380,7 +391,7 @@ namespace {
 
 bool array_class_of(s_object *x, evaluator_record *ev) {
     class_record *cl = x->Class;
-    return cl == s_matrix_class || cl == s_array_class || class_extends(cl, s_array_class, ev);
+    return cl == s_matrix_class() || cl == s_array_class() || class_extends(cl, s_array_class(), ev);
 }
 
 
@@ -388,15 +399,12 @@ bool null_or_missing(const s_object *v) {
     return !v || v->mode == S_MODE_NULL || v->mode == S_MODE_MISSING;
 }
 
-}  // namespace
-
-namespace {
 typedef s_object *(*reg_match_routine)(s_object *, s_object *, s_object *, s_object *);
 }
 
 s_object *regular_expression_positions(s_object *pattern, s_object *x, evaluator_record *ev) {
-    static void *routine = nullptr;
-    if (!routine) routine = eval_services.entry_address("s_reg_match", ev);
+    void *&routine = builtin_st().reg_match_entry;
+    if (!routine) routine = eval_services().entry_address("s_reg_match", ev);
     if (!routine) s_error(ev, "No regular matching entry point loaded with this process");
     // x is held for the call, and let go also when the matcher fails.
     struct hold {
@@ -435,7 +443,7 @@ ix *make_ix(s_object *x, s_object **subscripts, long n, int exact, int with_name
         r.reset(ix_all(length, ev));
     } else if (n == 1 && (no_dim || exact || !has_dim || dim->length != 1)) {
         s_object *s = subscripts[0];
-        if (s && s->mode >= S_MODE_LIST && object_is_class(s, s_regularExpression_class, ev))
+        if (s && s->mode >= S_MODE_LIST && object_is_class(s, s_regularExpression_class(), ev))
             s = regular_expression_positions(s, x, ev);
         ix *found = no_ix;
         if (s && s->mode == S_MODE_STRUCTURE && x->mode == S_MODE_STRUCTURE && has_dim)

@@ -36,10 +36,6 @@ struct ix {
 extern ix no_ix_record;
 inline ix *const no_ix = &no_ix_record;
 
-// Switch of the engine (1 at start-up): one positive numeric subscript is
-// used as its own one-element code vector, and all-single array subscripts
-// share one linear vector.
-extern int int_index_shortcut;
 
 // The record for n subscripts of x; exact (replacements) makes name matching
 // exact, with_names attaches x's names, no_dim says x has no dim.
@@ -52,8 +48,6 @@ ix *make_ix(s_object *x, s_object **subscripts, long n, int exact, int with_name
 s_object *regular_expression_positions(s_object *pattern, s_object *x, evaluator_record *ev);
 ix *vector_ix(s_object *subscript, long length, s_object *names, int exact, s_object *x,
               evaluator_record *ev);
-ix *logical_ix(s_object *subscript, long length, evaluator_record *ev);
-ix *char_ix(s_object *subscript, long length, s_object *names, int exact, evaluator_record *ev);
 // The 0-based position of text among the names (a character vector): the
 // first equal name, else, unless exact, the one name text abbreviates;
 // -1 when none, when several are abbreviated and for the empty text.
@@ -62,7 +56,6 @@ long match_subscript_name(const char *text, s_object *names, int exact);
 ix *numeric_ix(s_object *subscript, long length, evaluator_record *ev);
 // Replaces a record of excluded 0-based positions by the positions kept.
 ix *negative_ix(ix *record, long length, evaluator_record *ev);
-ix *ix_all(long length, evaluator_record *ev);
 
 
 // An empty record (len 0, i and names S_void).
@@ -70,8 +63,6 @@ ix *new_ix(evaluator_record *ev);
 // Releases a record, its d records and the code vectors it made; null and
 // no_ix are ignored.  Names are left to the callers.
 void free_ix(ix *record);
-// Debugging dump of a record to the standard error stream.
-void DIX(ix *record);
 
 // The record's names are absent, void, missing or empty.
 bool ix_names_empty(const ix *record);

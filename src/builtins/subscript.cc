@@ -3,6 +3,7 @@
 // [<-, do_element_ix and subtree_ix drive [[ and [[<-; and the setters of
 // the switches that tune subscripting.
 #include "builtins/subscript.h"
+#include "builtins/builtins_state.h"
 
 #include "builtins/arraysub.h"
 #include "builtins/attributes.h"
@@ -58,9 +59,9 @@ bool vector_class_ok(s_object *x, long index, bool use_flags, evaluator_record *
     if (x->mode >= 0 && x->mode <= TOK_LAST && cl == token_class(x->mode, ev)) return true;
     if (cl->is_virtual) return true;
     if (use_flags && index >= 0 && index < N_INDICES && non_vector_ok[index]) return true;
-    if (cl == s_vector_class || object_is_class(x, s_vector_class, ev)) return true;
-    return cl == s_structure_class || cl == s_named_class || cl == s_matrix_class ||
-           cl == s_array_class || cl == s_ts_class || cl == s_category_class;
+    if (cl == s_vector_class() || object_is_class(x, s_vector_class(), ev)) return true;
+    return cl == s_structure_class() || cl == s_named_class() || cl == s_matrix_class() ||
+           cl == s_array_class() || cl == s_ts_class() || cl == s_category_class();
 }
 
 // Attribute operations answered with NULL (or an empty list) on non-vector classes.
@@ -140,15 +141,15 @@ s_object *element_value(s_object *value, evaluator_record *ev) {
 // ---- switches ---------------------------------------------------------------------------
 
 extern "C" S_EXPORT void s_set_int_index_shortcut(int32_t *value) {
-    swap_switch(&int_index_shortcut, value);
+    swap_switch(&builtin_st().int_index_shortcut, value);
 }
 extern "C" S_EXPORT void s_set_always_use_set_name_text(int32_t *value) {
-    swap_switch(&always_use_set_name_text, value);
+    swap_switch(&builtin_st().always_use_set_name_text, value);
 }
 extern "C" S_EXPORT void s_set_arr_index_shortcut(int32_t *value) {
-    swap_switch(&arr_index_shortcut, value);
+    swap_switch(&builtin_st().arr_index_shortcut, value);
 }
-extern "C" S_EXPORT void s_set_fix_23883(int32_t *value) { swap_switch(&fix_23883, value); }
+extern "C" S_EXPORT void s_set_fix_23883(int32_t *value) { swap_switch(&builtin_st().fix_23883, value); }
 
 void subscript_init(evaluator_record *) {
     structure_services services = structure_service();

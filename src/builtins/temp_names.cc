@@ -1,9 +1,7 @@
 // Temporary names from templates: six X filled by the platform's exclusive
 // creation, a four-letter counter for longer runs of X, and numbered names.
 #include "builtins/temp_names.h"
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "builtins/builtins_state.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,12 +9,11 @@
 #include <cstring>
 #include <string>
 
+#include "platform/builtin_files.h"
 #include "platform/posix.h"
 
 namespace {
 
-std::string xbuffer;         // the last result of mktempx
-char letters[5] = "AAAA";    // the counter of mktempx
 
 size_t trailing_x(const std::string &s) {
     size_t k = 0;
@@ -26,6 +23,7 @@ size_t trailing_x(const std::string &s) {
 
 // Advances the counter as a base-26 number of A..Z, ZZZZ wrapping to AAAA.
 void advance_letters() {
+    char *letters = builtin_st().mktemp_letters;
     for (int i = 3; i >= 0; i--) {
         if (letters[i] < 'Z') {
             letters[i]++;
@@ -37,7 +35,7 @@ void advance_letters() {
 
 void put_letters(std::string &s, size_t k) {
     size_t extra = k - 6, at = s.size() - k;
-    for (size_t j = 0; j < extra; j++) s[at + j] = letters[4 - extra + j];
+    for (size_t j = 0; j < extra; j++) s[at + j] = builtin_st().mktemp_letters[4 - extra + j];
 }
 
 }  // namespace
@@ -59,16 +57,17 @@ char *s_mktemp(char *name) {
 
 char *mktempx(const char *name) {
     const std::string kept = name;
-    xbuffer = kept;
-    size_t k = trailing_x(xbuffer);
+    std::string &buffer = builtin_st().mktemp_buffer;
+    buffer = kept;
+    size_t k = trailing_x(buffer);
     if (k > 10) k = 10;
-    if (k > 6) put_letters(xbuffer, k);
-    char *r = s_mktemp(xbuffer.data());
+    if (k > 6) put_letters(buffer, k);
+    char *r = s_mktemp(buffer.data());
     if (k <= 6 || (r && *r)) return r;
     advance_letters();
-    xbuffer = kept;
-    put_letters(xbuffer, k);
-    return s_mktemp(xbuffer.data());
+    buffer = kept;
+    put_letters(buffer, k);
+    return s_mktemp(buffer.data());
 }
 
 char *mktempseq(const char *name, int32_t *counter) {
@@ -96,9 +95,7 @@ char *mktempseq(const char *name, int32_t *counter) {
             }
             s[i] = '0';
         }
-        int fd = QvOpen(s.c_str(), O_WRONLY | O_CREAT | O_EXCL);
-        if (fd >= 0) {
-            ::close(fd);
+        if (QvCreateNewFile(s.c_str()) == 0) {
             char *copy = static_cast<char *>(std::malloc(s.size() + 1));
             if (copy) std::memcpy(copy, s.c_str(), s.size() + 1);
             return copy;
@@ -108,6 +105,6 @@ char *mktempseq(const char *name, int32_t *counter) {
 }
 
 void temp_namesCleanup() {
-    std::string().swap(xbuffer);
-    std::memcpy(letters, "AAAA", 5);
+    std::string().swap(builtin_st().mktemp_buffer);
+    std::memcpy(builtin_st().mktemp_letters, "AAAA", 5);
 }

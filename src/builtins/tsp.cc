@@ -2,6 +2,7 @@
 // (".Label" over integer codes): the getters and the setters with their
 // checks.
 #include "builtins/tsp.h"
+#include "builtins/builtins_state.h"
 
 #include <cmath>
 #include <cstring>
@@ -27,8 +28,6 @@
 #include "storage/object.h"
 #include "storage/refcount.h"
 #include "storage/tables.h"
-
-int fix_23883 = 1;
 
 namespace {
 
@@ -67,14 +66,16 @@ s_object *own_header(s_object *v, evaluator_record *ev) {
     return v;
 }
 
-}  // namespace
 
+// 1-based position of the element whose name equals name by text; 0 when none.
 long comp_position(const char *name, s_object *x, evaluator_record *ev) {
     if (!is_recursive(x)) return 0;
     for (long i = 0; i < x->length; i++)
         if (x->value.tree[i] && name_eq(x->value.tree[i]->name, name, ev)) return i + 1;
     return 0;
 }
+
+}  // namespace
 
 // ---- tsp --------------------------------------------------------------------------------
 
@@ -90,7 +91,7 @@ s_object *set_tsp(s_object *x, s_object *value, evaluator_record *ev) {
         char *name = target->name;
         long p = x_which_comp(".Tsp", target, ev);
         if (p > 0) del_comp(target, p, ev);
-        if (fix_23883) {
+        if (builtin_st().fix_23883) {
             p = x_which_comp("class", target, ev);
             if (p > 0) del_comp(target, p, ev);
             target->name = make_name(name ? name : "", ev)->value.Char;
@@ -135,6 +136,8 @@ s_object *set_tsp(s_object *x, s_object *value, evaluator_record *ev) {
 
 // ---- levels ------------------------------------------------------------------------------
 
+namespace {
+
 void check_category_codes(s_object *codes, long count, evaluator_record *ev) {
     for (long i = 0; i < codes->length; i++) {
         int32_t code = codes->value.Long[i];
@@ -144,6 +147,8 @@ void check_category_codes(s_object *codes, long count, evaluator_record *ev) {
                     static_cast<long>(code), count);
     }
 }
+
+}  // namespace
 
 // Two levels with one label could not be told apart: refuse repeats.
 static void check_distinct_levels(const s_object *labels, evaluator_record *ev) {
@@ -210,7 +215,7 @@ s_object *set_levels(s_object *x, s_object *levels, evaluator_record *ev) {
         if (p == 0) {
             if (slotted) {
                 insert_slot_names(target, cl, ev);
-                target->Class = s_structure_class;
+                target->Class = s_structure_class();
             }
             p = x_which_comp(".Label", target, ev);
         }

@@ -6,9 +6,6 @@
 
 struct evaluator_record;
 
-// Removing tsp also removes a "class" component (1 at start-up; set by the
-// switch setter of the extraction switchboard).
-extern int fix_23883;
 
 // tsp(x), or blt_in_NULL.  Uses S_evaluator.
 s_object *get_tsp(s_object *x);
@@ -18,7 +15,3 @@ s_object *set_tsp(s_object *x, s_object *value, evaluator_record *ev);
 s_object *get_levels(s_object *x);
 // levels(x) <- levels: the stored levels, or the given NULL.
 s_object *set_levels(s_object *x, s_object *levels, evaluator_record *ev);
-// Every code that is not NA lies in 1..count, else an error.
-void check_category_codes(s_object *codes, long count, evaluator_record *ev);
-// 1-based position of the element whose name equals name by text; 0 when none.
-long comp_position(const char *name, s_object *x, evaluator_record *ev);

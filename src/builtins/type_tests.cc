@@ -1,6 +1,7 @@
 // Data-type tests, the search for calls in function definitions and the
 // complex-warning switch.
 #include "builtins/type_tests.h"
+#include "builtins/builtins_state.h"
 
 #include <cstring>
 
@@ -15,8 +16,6 @@
 #include "storage/scalars.h"
 
 namespace {
-
-int32_t complex_warn = 1;
 
 bool recursive_mode(long mode) {
     if (mode == S_MODE_LIST || mode == S_MODE_STRUCTURE) return true;
@@ -85,7 +84,7 @@ struct call_search {
 
 }  // namespace
 
-int complex_warn_switch() { return complex_warn; }
+int complex_warn_switch() { return builtin_st().complex_warn; }
 
 extern "C" {
 
@@ -136,8 +135,8 @@ s_object *S_find_calls(s_object *call, s_object *args) {
 }
 
 int S_set_complex_warn(int32_t *value) {
-    int32_t previous = complex_warn;
-    if (*value >= 0) complex_warn = *value;
+    int32_t previous = builtin_st().complex_warn;
+    if (*value >= 0) builtin_st().complex_warn = *value;
     *value = previous;
     return previous;
 }

@@ -55,13 +55,13 @@ bool no_validity(s_object *v) {
 s_object *element_names(s_object *x, evaluator_record *ev) {
     if (!x || !mode_is_recursive(x->mode) || x->mode != S_MODE_STRUCTURE) return nullptr;
     // A named vector is a structure of the data and the names.
-    if (x->Class == s_named_class && x->length == 2) return as_character(x->value.tree[1], ev);
+    if (x->Class == s_named_class() && x->length == 2) return as_character(x->value.tree[1], ev);
     return nullptr;
 }
 
 // The data part of a component (a named vector stands for its data).
 s_object *data_of(s_object *x) {
-    if (x && x->Class == s_named_class && x->mode == S_MODE_STRUCTURE && x->length == 2)
+    if (x && x->Class == s_named_class() && x->mode == S_MODE_STRUCTURE && x->length == 2)
         return x->value.tree[0];
     return x;
 }
@@ -147,7 +147,7 @@ s_object *slot_prototype(class_record *cl, s_object *p, evaluator_record *ev) {
             p->value.tree[i] = el;
         }
         class_record *S = cl->slot_classes[i];
-        if (!S || el->Class == S || S == s_ANY_class) continue;
+        if (!S || el->Class == S || S == s_ANY_class()) continue;
         if (S != cl) complete_class(S, ev);
         const char *slot = cl->slot_names->value.String[i];
         if (!S->number || S->is_virtual == 2) {
@@ -286,7 +286,7 @@ int find_class_rep(class_record *cl, evaluator_record *ev) {
     if (!cl->number) make_s_class(cl->name, 1, ev);
     cl->prototype = nullptr;
     bool taken = false;
-    if (cl != s_COMMON_class) {
+    if (cl != s_COMMON_class()) {
         std::string validity_name = std::string("V#") + cl->name;
         long taken_db = -3;
         for (long p = -1; p < ev->n_search; p++) {
@@ -427,6 +427,6 @@ s_object *get_class_def(s_object *class_name) {
     for (long i = 0; i < def->length; i++)
         if (def->value.tree[i] == blt_in_TRUE || def->value.tree[i] == blt_in_FALSE)
             def->value.tree[i] = copy_data(def->value.tree[i], nullptr, ev);
-    def->Class = s_class_rep_class;
+    def->Class = s_class_rep_class();
     return def;
 }

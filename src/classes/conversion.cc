@@ -37,7 +37,7 @@ namespace {
 
 // Conversion between the classes of data modes (and to "vector").
 s_object *as_mode_class(s_object *object, class_record *cl, evaluator_record *ev) {
-    if (cl == s_vector_class) {
+    if (cl == s_vector_class()) {
         s_object *data = storage_hooks.data_slot(object, nullptr, ev);
         long mode = data->mode;
         bool vector_mode = mode >= 1 && mode <= 21 && S_vector_modes[mode] && mode != 21;
@@ -103,9 +103,9 @@ s_object *coerce_by_generic(s_object *object, class_record *K, class_record *T, 
 // An object of class "list" (or a "named" one with such data) with elements;
 // an object of another class held in a list is not one.
 bool non_empty_list(s_object *object) {
-    if (object->Class == s_named_class && object->mode == S_MODE_STRUCTURE && object->length >= 1)
+    if (object->Class == s_named_class() && object->mode == S_MODE_STRUCTURE && object->length >= 1)
         object = object->value.tree[0];
-    bool list = object->Class ? object->Class == s_list_class : object->mode == S_MODE_LIST;
+    bool list = object->Class ? object->Class == s_list_class() : object->mode == S_MODE_LIST;
     return list && object->mode == S_MODE_LIST && object->length > 0;
 }
 
@@ -114,7 +114,7 @@ s_object *as_worker(s_object *object, class_record *T, int check, class_record *
     if (!object) return nullptr;
     complete_class(T, ev);
     complete_class(K, ev);
-    if (K == T || T == s_ANY_class) return object;
+    if (K == T || T == s_ANY_class()) return object;
     if (check && !isObjectIndex(object, T->number, K, ev))
         s_error(ev, "Not a valid object of class \"%s\"", T->name);
     if (K->number && K->number == T->number) return object;
@@ -145,7 +145,7 @@ s_object *as_worker(s_object *object, class_record *T, int check, class_record *
                 if (T->slot_count >= K->slot_count || !mode_is_recursive(object->mode)) return with_class(object, T, ev);
                 // The part of the object from the contained data on.
                 long n = T->slot_count;
-                s_object *out = alcvec(class_extends(T, s_structure_class, ev) ? S_MODE_STRUCTURE : S_MODE_LIST, n, ev);
+                s_object *out = alcvec(class_extends(T, s_structure_class(), ev) ? S_MODE_STRUCTURE : S_MODE_LIST, n, ev);
                 for (long i = 0; i < n && p->data_offset + i < object->length; i++)
                     out->value.tree[i] = object->value.tree[p->data_offset + i];
                 out->Class = T;
@@ -184,7 +184,7 @@ class_method_caller set_class_method_caller(class_method_caller caller) {
 s_object *as_class(s_object *object, class_record *cl, int check, evaluator_record *ev) {
     if (!cl) s_error(ev, "C programming error: unset class pointer in AS()");
     if (!object) s_error(ev, "C programming error: unset object pointer in AS()");
-    if (object->Class == cl || cl == s_ANY_class) return object;
+    if (object->Class == cl || cl == s_ANY_class()) return object;
     if (!object->Class) return as_mode_class(object, cl, ev);
     std::vector<class_record *> passed;
     return as_worker(object, cl, check, object->Class, passed, ev);
@@ -216,7 +216,7 @@ s_object *list_to_class(s_object *object, class_record *T, int copy, evaluator_r
     // The elements, and the names a "named" object keeps beside its data.
     s_object *elements = object;
     s_object *names = nullptr;
-    bool named = object->Class == s_named_class;
+    bool named = object->Class == s_named_class();
     if (named) {
         if (object->mode != S_MODE_STRUCTURE || object->length < 2) return nullptr;
         elements = object->value.tree[0];
@@ -228,7 +228,7 @@ s_object *list_to_class(s_object *object, class_record *T, int copy, evaluator_r
     // A structure's "class" component is no element to convert.
     long skip = -1;
     if (!named && object->mode == S_MODE_STRUCTURE &&
-        (object->Class == s_structure_class || (object->Class && object->Class->is_virtual && !object->Class->prototype)))
+        (object->Class == s_structure_class() || (object->Class && object->Class->is_virtual && !object->Class->prototype)))
         skip = x_which_comp("class", object, ev) - 1;
     std::vector<s_object *> el;
     for (long i = 0; i < elements->length; i++)
@@ -236,7 +236,7 @@ s_object *list_to_class(s_object *object, class_record *T, int copy, evaluator_r
     long n = static_cast<long>(el.size());
     if (n == 0) return nullptr;
     long slots = T->slot_count;
-    if (n > slots && !T->is_virtual && object->Class != s_structure_class)
+    if (n > slots && !T->is_virtual && object->Class != s_structure_class())
         s_error(ev, "class \"%s\" has %d slots, got %d elements in list", T->name, static_cast<int>(slots),
                 static_cast<int>(n));
     s_object *out = new_S_object(T, ev);
@@ -274,7 +274,7 @@ s_object *list_to_class(s_object *object, class_record *T, int copy, evaluator_r
         n_used++;
     }
     if (n_used == n) return out;
-    if (!T->is_virtual && !class_extends(out->Class, s_matrix_class, ev))
+    if (!T->is_virtual && !class_extends(out->Class, s_matrix_class(), ev))
         s_error(ev, "only %d of the %d component names match slot names for class \"%s\"",
                 static_cast<int>(n_used), static_cast<int>(n), T->name);
     // The elements no slot took go on after the slots.
@@ -374,7 +374,7 @@ class_record *stored_via(class_record *K, class_record *T, bool *found) {
     if (!v) return nullptr;
     *found = true;
     class_record *V = class_by_number(static_cast<int32_t>(v));
-    return V == s_ANY_class ? nullptr : V;
+    return V == s_ANY_class() ? nullptr : V;
 }
 
 class_record *coerce_via_class(class_record *K, class_record *T, std::vector<class_record *> &passed,
@@ -428,7 +428,7 @@ class_record *coerce_via_class(class_record *K, class_record *T, std::vector<cla
     if (found || !T->number) return V;
     V = find_coerce_via(K, T, passed, ev);
     if (!K->coerce_via) K->coerce_via = index_table_alloc(0, 0.75, 0, ev);
-    index_enter(T->number, K->coerce_via, -1, V ? V->number : s_ANY_class->number, ev);
+    index_enter(T->number, K->coerce_via, -1, V ? V->number : s_ANY_class()->number, ev);
     return V;
 }
 
@@ -440,7 +440,7 @@ s_object *coerce_object_old(s_object *object, class_record *K, class_record *T, 
     if (!T->is_virtual) {
         s_object *r = nullptr;
         class_record *P = T->prototype ? T->prototype->Class : nullptr;
-        if ((T->slot_table && K == s_named_class) || K == s_list_class || K == s_structure_class)
+        if ((T->slot_table && K == s_named_class()) || K == s_list_class() || K == s_structure_class())
             r = list_to_class(object, T, object->frame ? 1 : 0, ev);
         else if (!T->slot_table && P && P != T && P->number && isObjectIndex(object, P->number, K, ev))
             r = as_class(object, P, 0, ev);
@@ -471,11 +471,11 @@ s_object *coerce_object_old(s_object *object, class_record *K, class_record *T, 
 
 s_object *s_coerce_any(s_object *object, s_object *target, s_object *flag) {
     evaluator_record *ev = S_evaluator;
-    class_record *K = object->Class ? object->Class : s_NULL_class;
-    class_record *T = target->Class ? target->Class : s_NULL_class;
+    class_record *K = object->Class ? object->Class : s_NULL_class();
+    class_record *T = target->Class ? target->Class : s_NULL_class();
     complete_class(K, ev);
     complete_class(T, ev);
-    if (K == s_NULL_class) return new_S_object(T, ev);
+    if (K == s_NULL_class()) return new_S_object(T, ev);
     int f = flag && flag->length > 0 && flag->mode != S_MODE_NULL ? static_cast<int>(logical_value(flag, nullptr, ev)) : 0;
     return coerce_object_old(object, K, T, f, ev);
 }

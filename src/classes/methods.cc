@@ -72,13 +72,13 @@ s_object *component(s_object *x, long i) {
 // The stored form of a method definition: a function's body, a semantic
 // method's first element, a method reference as it is.
 s_object *method_definition_body(s_object *definition, evaluator_record *ev) {
-    if (is_of_class(definition, s_methodRef_class, ev)) return kept(definition, ev);
+    if (is_of_class(definition, s_methodRef_class(), ev)) return kept(definition, ev);
     if (definition && definition->mode == S_MODE_FUNCTION && definition->length > 0) {
         s_object *body = definition->value.tree[definition->length - 1];
         if (body && body->mode == TOK_COMMENT_EXPR && body->length > 1) body = body->value.tree[1];
         return kept(body, ev);
     }
-    if (is_of_class(definition, s_semanticMethod_class, ev) && definition->length > 0)
+    if (is_of_class(definition, s_semanticMethod_class(), ev) && definition->length > 0)
         return kept(definition->value.tree[0], ev);
     s_error(ev, "Can't use an object of class \"%s\" as a method definition",
             definition && definition->Class ? definition->Class->name : "NULL");
@@ -88,8 +88,8 @@ s_object *method_definition_body(s_object *definition, evaluator_record *ev) {
 // time-series, category and named classes, the classes extending them, and
 // classes with a structure for prototype.
 bool class_of_structures(class_record *cl, evaluator_record *ev) {
-    for (class_record *s : {s_structure_class, s_matrix_class, s_array_class, s_ts_class, s_category_class,
-                            s_named_class})
+    for (class_record *s : {s_structure_class(), s_matrix_class(), s_array_class(), s_ts_class(), s_category_class(),
+                            s_named_class()})
         if (s && (cl == s || class_extends(cl, s, ev))) return true;
     return cl->prototype && cl->prototype->mode == S_MODE_STRUCTURE;
 }
@@ -190,7 +190,7 @@ methods_generic *build_table(s_object *name, evaluator_record *ev) {
         if (d == -3) continue;
         s_object *m = s->read(meta_name.c_str(), d, ev);
         if (!m || m->mode == S_MODE_FUNCTION) continue;
-        if (!is_of_class(m, s_methodsGeneric_class, ev) || !mode_is_recursive(m->mode) || m->length < 10) {
+        if (!is_of_class(m, s_methodsGeneric_class(), ev) || !mode_is_recursive(m->mode) || m->length < 10) {
             const char *db = database_name(d, ev);
             s_warning(ev, "Invalid method structure for \"%s\" on database %s ignored: use deleteMethods(\"%s\", \"%s\") to remove it",
                       name->value.Char, db, name->value.Char, db);
@@ -317,7 +317,7 @@ std::vector<candidate> candidates_of(class_record *K, bool own_only, evaluator_r
         for (int32_t at = K->first_path - 1; const path_data *p = path_record(at); at = p->next)
             if (p->distance >= 0 && p->target && p->target->number > 0)
                 out.push_back({p->target, p->test != nullptr || p->data_offset == -1});
-    if (K->number != ANY_NUMBER) out.push_back({s_ANY_class, false});
+    if (K->number != ANY_NUMBER) out.push_back({s_ANY_class(), false});
     return out;
 }
 
@@ -363,7 +363,7 @@ long copy_group_method(methods_generic *t, methods_generic *gt, long gpos, const
 }
 
 bool stands_for_missing(s_object *x) {
-    return !x || x == S_void || x->mode == S_MODE_MISSING || x->Class == s_missing_class;
+    return !x || x == S_void || x->mode == S_MODE_MISSING || x->Class == s_missing_class();
 }
 
 void coerce_inherited(methods_generic *t, s_object **objects, long n, const signature_tuple &target,
@@ -393,7 +393,7 @@ void coerce_inherited(methods_generic *t, s_object **objects, long n, const sign
 // ---- interfaces --------------------------------------------------------------------
 
 s_object *find_s_function(const char *name, evaluator_record *ev) {
-    return eval_services.find_function(make_name(name, ev), nullptr, nullptr, nullptr, ev);
+    return eval_services().find_function(make_name(name, ev), nullptr, nullptr, nullptr, ev);
 }
 
 long generic_pending_marker() { return reinterpret_cast<long>(&pending_word); }
@@ -435,7 +435,7 @@ method_selection locate_method_signature(class_record **classes, long n, s_objec
     signature_tuple &key = class_st().key;
     key.assign(static_cast<size_t>(t->n_signature), ANY_NUMBER);
     for (long j = 0; j < n && j < t->n_signature; j++) {
-        class_record *cl = classes[j] ? classes[j] : s_ANY_class;
+        class_record *cl = classes[j] ? classes[j] : s_ANY_class();
         complete_class(cl, ev);
         if (!cl->number) make_s_class(cl->name, 1, ev);
         key[static_cast<size_t>(j)] = cl->number;
@@ -463,7 +463,7 @@ method_selection locate_method_signature(class_record **classes, long n, s_objec
     bool coerce_generic = std::strcmp(t->name->value.Char, "coerce") == 0;
     std::vector<std::vector<candidate>> lists;
     for (long j = 0; j < w; j++)
-        lists.push_back(candidates_of(classes[j] ? classes[j] : s_ANY_class, coerce_generic && j == 1, ev));
+        lists.push_back(candidates_of(classes[j] ? classes[j] : s_ANY_class(), coerce_generic && j == 1, ev));
     std::vector<s_object *> stand_ins;
     // Prototypes stand in for absent arguments in tests only: nothing of
     // the caller's is coerced then.
@@ -538,7 +538,7 @@ method_selection locate_method_signature(class_record **classes, long n, s_objec
 
 s_object *ensure_method_body(s_object **slot, evaluator_record *ev) {
     s_object *d = *slot;
-    if (d && is_of_class(d, s_methodRef_class, ev)) {
+    if (d && is_of_class(d, s_methodRef_class(), ev)) {
         s_object *names = coevec(d, S_MODE_CHAR, 0, 0, ev);
         s_object *f = names && names->length > 0 ? find_s_function(names->value.String[0], ev) : nullptr;
         if (f) *slot = method_definition_body(f, ev);
@@ -628,7 +628,7 @@ s_object *method_sig_signature(class_record **classes, long count, s_object **va
     s_object *out = alcvec(S_MODE_STRUCTURE, 2, ev);
     out->value.tree[0] = data;
     out->value.tree[1] = names;
-    out->Class = s_named_class;
+    out->Class = s_named_class();
     return out;
 }
 
@@ -679,7 +679,7 @@ s_object *s_c_mtable_summary(s_object *name) {
     methods_generic *t = get_generic(make_name(text, ev), ev);
     if (!t) {
         s_warning(ev, "\"%s\" is not a generic", text);
-        return blt_in_empty;
+        return blt_in_empty();
     }
     long n = static_cast<long>(t->methods.size());
     uint32_t base = static_cast<uint32_t>(class_count()) + 1;
@@ -711,7 +711,7 @@ s_object *s_c_mtable_summary(s_object *name) {
 
 s_object *s_c_f_to_gen(s_object *name, s_object *definition) {
     evaluator_record *ev = S_evaluator;
-    if (!definition || !(definition->mode == S_MODE_FUNCTION || is_of_class(definition, s_function_class, ev)))
+    if (!definition || !(definition->mode == S_MODE_FUNCTION || is_of_class(definition, s_function_class(), ev)))
         s_error(ev, "definition has class \"%s\", should be a function definition",
                 definition && definition->Class ? definition->Class->name : "NULL");
     const char *text = name && name->mode == S_MODE_CHAR && name->length >= 1 ? name->value.String[0] : nullptr;
@@ -735,7 +735,7 @@ s_object *methods_generic_from_function(s_object *name, s_object *function, s_ob
     m->value.tree[6] = name_object && name_object->mode == S_MODE_CHAR ? name_object : strings_of({name->value.Char}, ev);
     m->value.tree[7] = generic;
     m->value.tree[8] = strings_of({group && group->mode == S_MODE_NAME ? group->value.Char : ""}, ev);
-    m->Class = s_methodsGeneric_class;
+    m->Class = s_methodsGeneric_class();
     return m;
 }
 

@@ -266,8 +266,8 @@ int shortcut_answer(s_object *object, class_record *K, class_record *t) {
     }
     if (class_named(t, "regularExpression") && (class_named(K, "integer") || class_named(K, "numeric")))
         return 0;
-    if (t == s_function_class && class_named(K, "structure") && object->mode == S_MODE_STRUCTURE &&
-        object->length > 0 && object->value.tree[0]->Class == s_function_class)
+    if (t == s_function_class() && class_named(K, "structure") && object->mode == S_MODE_STRUCTURE &&
+        object->length > 0 && object->value.tree[0]->Class == s_function_class())
         return 1;
     return -1;
 }
@@ -448,7 +448,7 @@ int isObjectIndex(s_object *object, int32_t to, class_record *object_class, eval
     }
     // Objects of the always-verified class are checked first; the check may
     // give them their current class.
-    if (K == s_COMMON_class && object) {
+    if (K == s_COMMON_class() && object) {
         verify_object(object, nullptr, ev);
         K = object->Class;
         if (!K) return 0;
@@ -697,7 +697,7 @@ s_object *S_is(s_object *, s_object *arguments, evaluator_record *ev) {
     s_object *x = arguments->value.tree[0];
     if (n == 1) {
         class_record *cl = nullptr;
-        if (x && x->length == 1 && (x->mode == S_MODE_CHAR || x->Class == s_CLASS_class))
+        if (x && x->length == 1 && (x->mode == S_MODE_CHAR || x->Class == s_CLASS_class()))
             cl = make_class_and_rep(first_text(x, ev), ev);
         else
             cl = x ? x->Class : nullptr;

@@ -189,7 +189,7 @@ int class_extends(class_record *from, class_record *to, evaluator_record *ev) {
 // ---- setting classes --------------------------------------------------------------
 
 void tag_named_components(s_object *object, evaluator_record *ev) {
-    if (object->Class != s_named_class || object->mode != S_MODE_STRUCTURE || object->length != 2)
+    if (object->Class != s_named_class() || object->mode != S_MODE_STRUCTURE || object->length != 2)
         return;
     object->value.tree[0]->name = make_name(".Data", ev)->value.Char;
     object->value.tree[1]->name = make_name(".Names", ev)->value.Char;
@@ -207,7 +207,7 @@ void set_class(s_object *object, s_object *classes, evaluator_record *ev) {
         class_record *old = object->Class;
         complete_class(old, ev);
         class_record *fresh =
-            object->mode == S_MODE_STRUCTURE ? s_structure_class : token_class(object->mode, ev);
+            object->mode == S_MODE_STRUCTURE ? s_structure_class() : token_class(object->mode, ev);
         if (fresh == old) return;
         if (old && class_has_slots(old) && !old->is_virtual) insert_slot_names(object, old, ev);
         object->Class = fresh;
@@ -223,7 +223,7 @@ void s_set_class_to_class(s_object *object, class_record *K, evaluator_record *e
     if (K->prototype || token_class_mode(K, ev) >= 0) {
         class_record *O = object->Class;
         // A list with a class of slots: its elements by slot names.
-        bool by_slots = K->slot_table && (O == s_named_class || O == s_list_class || O == s_structure_class);
+        bool by_slots = K->slot_table && (O == s_named_class() || O == s_list_class() || O == s_structure_class());
         s_object *converted = by_slots ? list_to_class(object, K, object->frame != nullptr, ev) : as_class(object, K, 0, ev);
         if (!converted)
             s_error(ev, "can't set the class (currently \"%s\") to \"%s\"",
@@ -254,7 +254,7 @@ void names_into_elements(s_object *object, evaluator_record *ev) {
     if (object->mode != S_MODE_STRUCTURE || object->length < 1) return;
     s_object *data = object->value.tree[0];
     if (!mode_is_recursive(data->mode)) return;
-    long p = object->Class == s_named_class && object->length >= 2 ? 2 : x_which_comp(".Names", object, ev);
+    long p = object->Class == s_named_class() && object->length >= 2 ? 2 : x_which_comp(".Names", object, ev);
     if (p > 0) {
         s_object *names = coevec(object->value.tree[p - 1], S_MODE_CHAR, 1, 1, ev);
         if (names->length != data->length)
@@ -277,20 +277,20 @@ void make_old(s_object *object, evaluator_record *ev) {
     class_record *O = object->Class;
     if (O) complete_class(O, ev);
     class_record *mode_class = token_class(object->mode, ev);
-    if (O && O != s_structure_class && (!undefined_class(O) || O == mode_class)) {
+    if (O && O != s_structure_class() && (!undefined_class(O) || O == mode_class)) {
         if (class_has_slots(O)) {
             insert_slot_names(object, O, ev);
             object->Class = mode_class;
         }
     } else {
-        if (O && O != s_structure_class) {
+        if (O && O != s_structure_class()) {
             bool was_structure = object->mode == S_MODE_STRUCTURE;
             storage_hooks.set_attr(object, "class", old_is_classes(O, ev), ev);
             if (!was_structure && object->mode == S_MODE_STRUCTURE && object->length >= 1 &&
                 object->value.tree[0]->Class == O)
                 object->value.tree[0]->Class = token_class(object->value.tree[0]->mode, ev);
         }
-        object->Class = s_COMMON_class;
+        object->Class = s_COMMON_class();
     }
     if (mode_is_recursive(object->mode))
         for (long i = 0; i < object->length; i++) make_old(object->value.tree[i], ev);
@@ -310,8 +310,8 @@ s_object *fnd_data(s_object *object, evaluator_record *ev) {
         if (!atomic && K == own) s_error(ev, "needed atomic data, got an object of class \"%s\"", K->name);
         class_record *best = nullptr;
         double nearest = 0;
-        for (class_record *c : {s_numeric_class, s_integer_class, s_logical_class, s_complex_class,
-                                s_character_class}) {
+        for (class_record *c : {s_numeric_class(), s_integer_class(), s_logical_class(), s_complex_class(),
+                                s_character_class()}) {
             const path_data *p = path_between(K, c);
             if (p && p->distance >= 0 && (!best || p->distance < nearest)) {
                 best = c;
@@ -319,10 +319,10 @@ s_object *fnd_data(s_object *object, evaluator_record *ev) {
             }
         }
         if (best) return as_class(object, best, 0, ev);
-        if (object->mode == S_MODE_NAME) return as_class(object, s_character_class, 0, ev);
-        if (K != s_vector_class && !class_extends(K, s_vector_class, ev))
+        if (object->mode == S_MODE_NAME) return as_class(object, s_character_class(), 0, ev);
+        if (K != s_vector_class() && !class_extends(K, s_vector_class(), ev))
             s_error_call(object, ev, "class \"%s\" is not a vector object", K->name);
-        s_object *v = as_class(object, s_vector_class, 0, ev);
+        s_object *v = as_class(object, s_vector_class(), 0, ev);
         if (!v || (v->Class == K && v->mode == object->mode && v->length == object->length &&
                    v->value.tree == object->value.tree))
             s_error(ev, "internal error: apparent loop in finding the data in object of class \"%s\"", K->name);
@@ -344,11 +344,11 @@ s_object *old_class_vector(s_object *value, evaluator_record *ev) {
 }
 
 class_record *make_valid_ts(s_object *object, s_object *, evaluator_record *) {
-    return object->Class = s_ts_class;
+    return object->Class = s_ts_class();
 }
 
 class_record *make_valid_category(s_object *object, s_object *, evaluator_record *) {
-    return object->Class = s_category_class;
+    return object->Class = s_category_class();
 }
 
 s_object *s_modernize_class(s_object *object, evaluator_record *ev) {
@@ -365,20 +365,20 @@ s_object *s_modernize_class(s_object *object, evaluator_record *ev) {
             object->length--;
             return object;
         }
-        object->Class = s_structure_class;
+        object->Class = s_structure_class();
         long dim = x_which_comp(".Dim", object, ev);
         if (dim > 0) {
             // Bound objects and structures with other components keep their
             // components and get the class alone, as stored ones do when read.
             if (!make_valid_array(object, 1, nullptr, nullptr, ev))
-                object->Class = object->value.tree[dim - 1]->length == 2 ? s_matrix_class
-                                                                          : s_array_class;
+                object->Class = object->value.tree[dim - 1]->length == 2 ? s_matrix_class()
+                                                                          : s_array_class();
         } else if (x_which_comp(".Label", object, ev) > 0) {
             make_valid_category(object, nullptr, ev);
         } else if (x_which_comp(".Tsp", object, ev) > 0) {
             make_valid_ts(object, nullptr, ev);
         } else if (object->length == 2 && x_which_comp(".Names", object, ev) > 0) {
-            object->Class = s_named_class;
+            object->Class = s_named_class();
         }
         return object;
     }
@@ -414,7 +414,7 @@ const char *verify_object(s_object *object, const char **finding, evaluator_reco
     // The default session pays one test: checks only when asked for, and
     // always for objects whose class is still to be settled.
     options_record *o = ev->options;
-    if ((!o || (o->verify < 1 && !o->check)) && object->Class != s_COMMON_class) return nullptr;
+    if ((!o || (o->verify < 1 && !o->check)) && object->Class != s_COMMON_class()) return nullptr;
     long count = get_ref_count(object, ev);
     std::string message = validity_check(object, "", count >= 0 && count < 2, ev);
     if (message.empty()) return nullptr;
@@ -435,7 +435,7 @@ void verify_object_or_unclass(s_object *object, int level, evaluator_record *ev)
     }
     if (message.empty()) return;
     // A matrix whose structure does not hold is kept as a plain structure.
-    if (object->mode == S_MODE_STRUCTURE && object->Class == s_matrix_class) {
+    if (object->mode == S_MODE_STRUCTURE && object->Class == s_matrix_class()) {
         set_class(object, blt_in_NULL, ev);
         return;
     }

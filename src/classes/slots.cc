@@ -132,7 +132,7 @@ s_object *method_argument(s_object *object, evaluator_record *ev) {
         value = call_class_function(K->validity, method_argument(object, ev), ev);
     }
     if (!value) return "";
-    if (value->mode == S_MODE_LGL || class_extends(value->Class, s_logical_class, ev)) {
+    if (value->mode == S_MODE_LGL || class_extends(value->Class, s_logical_class(), ev)) {
         bool valid = value->mode == S_MODE_LGL ? value->length > 0 && value->value.Long[0] == 1
                                                : logical_value(value, nullptr, ev) == 1;
         return valid ? "" : "Validity test failed";
@@ -223,7 +223,7 @@ namespace {
 // and the texts are made by the helpers above.  false when invalid.
 bool check_full(s_object *object, const char *name, bool repair, std::string &message, evaluator_record *ev) {
     class_record *K = object->Class;
-    if (!K || K == s_COMMON_class || (K == s_structure_class && object->mode == S_MODE_STRUCTURE))
+    if (!K || K == s_COMMON_class() || (K == s_structure_class() && object->mode == S_MODE_STRUCTURE))
         object = s_modernize_class(object, ev);
     K = object->Class;
     check_depth_guard nesting(K, ev);
@@ -234,7 +234,7 @@ bool check_full(s_object *object, const char *name, bool repair, std::string &me
         message = prefixed(name, message);
         return false;
     }
-    if (K && mode_is_recursive(object->mode) && !(K == s_matrix_class && object->mode == S_MODE_STRUCTURE)) {
+    if (K && mode_is_recursive(object->mode) && !(K == s_matrix_class() && object->mode == S_MODE_STRUCTURE)) {
         bool slots = class_has_slots(K) && K->slot_names;
         if (slots && !K->is_virtual && object->length != K->slot_count) {
             message = slot_count_message(name, K, object);
@@ -354,7 +354,7 @@ s_object *prototype_object(class_record *cl, int strict, evaluator_record *ev) {
         return v;
     }
     s_object *copy = copy_data(cl->prototype, nullptr, ev);
-    if (class_extends(cl, s_structure_class, ev) && mode_is_recursive(copy->mode)) copy->mode = S_MODE_STRUCTURE;
+    if (class_extends(cl, s_structure_class(), ev) && mode_is_recursive(copy->mode)) copy->mode = S_MODE_STRUCTURE;
     if (!cl->is_virtual) copy->Class = cl;
     return copy;
 }
@@ -689,7 +689,7 @@ s_object *named_component(s_object *v, const char *name, evaluator_record *ev) {
 // data, integer dims and dimnames (an empty component when there are none).
 class_record *become_array(s_object *object, s_object *data, s_object *dims, s_object *dimnames,
                            evaluator_record *ev) {
-    class_record *cl = dims->length == 2 ? s_matrix_class : s_array_class;
+    class_record *cl = dims->length == 2 ? s_matrix_class() : s_array_class();
     if (!empty_value(dimnames)) dimnames = coevec(dimnames, S_MODE_LIST, 0, 1, ev);
     s_object *s = alcvec(S_MODE_STRUCTURE, 3, ev);
     s->value.tree[0] = named_component(data, ".Data", ev);
@@ -704,7 +704,7 @@ class_record *become_array(s_object *object, s_object *data, s_object *dims, s_o
 // dimnames do not fit the dims, replaced by the prototype's.
 class_record *valid_slotted_array(s_object *object, s_object *dims, s_object *dimnames,
                                   evaluator_record *ev) {
-    if (s_array_class->slot_count != 3 || object->length < 3) {
+    if (s_array_class()->slot_count != 3 || object->length < 3) {
         if (s_check_on(ev)) s_warning(ev, "supposed to check slot postions, but not implemented");
         return nullptr;
     }
@@ -718,13 +718,13 @@ class_record *valid_slotted_array(s_object *object, s_object *dims, s_object *di
             long n = dn->value.tree[i]->length;
             unfit = n != 0 && n != d->value.Long[i];
         }
-    s_object *proto = s_array_class->prototype;
+    s_object *proto = s_array_class()->prototype;
     if (unfit && proto && is_recursive(proto) && proto->length >= 3) dn = proto->value.tree[2];
     object->value.tree[0] = data;
     object->value.tree[1] = d;
     object->value.tree[2] = dn;
-    if (object->Class == s_matrix_class || object->Class == s_array_class)
-        object->Class = d->length == 2 ? s_matrix_class : s_array_class;
+    if (object->Class == s_matrix_class() || object->Class == s_array_class())
+        object->Class = d->length == 2 ? s_matrix_class() : s_array_class();
     return object->Class;
 }
 
@@ -736,20 +736,20 @@ class_record *make_valid_array(s_object *object, int set, s_object *dims, s_obje
     if (!object || (set && object->frame)) return nullptr;
     if (dims && dims->mode == S_MODE_NULL) dims = nullptr;
     if (dimnames && dimnames->mode == S_MODE_NULL) dimnames = nullptr;
-    complete_class(s_array_class, ev);
+    complete_class(s_array_class(), ev);
     class_record *K = object->Class;
     if (K) complete_class(K, ev);
-    if (class_has_slots(s_array_class) &&
-        (K == s_array_class || K == s_matrix_class || class_extends(K, s_array_class, ev)))
+    if (class_has_slots(s_array_class()) &&
+        (K == s_array_class() || K == s_matrix_class() || class_extends(K, s_array_class(), ev)))
         return set ? valid_slotted_array(object, dims, dimnames, ev) : K;
 
-    if (K == s_structure_class && object->mode == S_MODE_STRUCTURE) {
+    if (K == s_structure_class() && object->mode == S_MODE_STRUCTURE) {
         long pd = x_which_comp(".Data", object, ev), pdim = x_which_comp(".Dim", object, ev);
         long pdn = x_which_comp(".Dimnames", object, ev);
         bool whole = object->length == 3 && pd > 0 && pdim > 0 && pdn > 0;
         if (!whole && !(object->length == 2 && pd > 0 && pdim > 0)) return nullptr;
         s_object *dim = object->value.tree[pdim - 1];
-        if (!set) return dim->length == 2 ? s_matrix_class : s_array_class;
+        if (!set) return dim->length == 2 ? s_matrix_class() : s_array_class();
         s_object *d = coevec(dim, S_MODE_INT, 0, 1, ev);
         return become_array(object, object->value.tree[pd - 1], d,
                             whole ? object->value.tree[pdn - 1] : nullptr, ev);

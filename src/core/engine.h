@@ -49,9 +49,15 @@ struct engine_record {
 // The current engine; never null (it starts at the process's first engine).
 extern engine_record *S_engine;
 
-// Defines the accessor of one folder's record: made on first use.
-#define KELB_STATE_ACCESSOR(type, field, accessor)                 \
-    inline type &accessor() {                                      \
-        if (!S_engine->field) S_engine->field = new type();        \
-        return *S_engine->field;                                   \
+// Defines the accessor of one folder's record: made on first use.  The
+// making is kept out of line so that the accessor stays a load and a test
+// wherever it is inlined.
+#define KELB_STATE_ACCESSOR(type, field, accessor)                       \
+    [[gnu::noinline, gnu::cold]] inline type &accessor##_made() {        \
+        S_engine->field = new type();                                    \
+        return *S_engine->field;                                         \
+    }                                                                    \
+    inline type &accessor() {                                            \
+        type *record = S_engine->field;                                  \
+        return __builtin_expect(record != nullptr, 1) ? *record : accessor##_made(); \
     }

@@ -9,40 +9,33 @@
 
 namespace {
 
-s_raise_hooks hooks{};
-int startup_flag = 0;
-
 // Raises the text as the error of call (null: the current one).
 [[noreturn]] void raise_text(s_object *call, evaluator_record *ev, const std::string &text) {
     if (!ev) ev = S_evaluator;
     char *buf = set_error_buf(text.c_str(), ev);
     const char *message = buf ? buf : text.c_str();
-    if (hooks.recover) hooks.recover(message, call, ev);
+    if (raise_hooks()->recover) raise_hooks()->recover(message, call, ev);
     // No reporter: unwind to the task with the message in the buffer.
     throw s_restart_exception{0, 1};
 }
 
 }  // namespace
 
-s_raise_hooks *raise_hooks() { return &hooks; }
+s_raise_hooks *raise_hooks() { return &core_st().raise_hooks; }
 
-const char *subroutine_name = nullptr;
-long error_nesting = 0;
-int doing_error_flag = 0;
-
-void set_in_startup(int on) { startup_flag = on ? 1 : 0; }
-int in_startup() { return startup_flag; }
+void set_in_startup(int on) { core_st().startup_flag = on ? 1 : 0; }
+int in_startup() { return core_st().startup_flag; }
 
 void s_terminate(const char *message) {
-    if (hooks.terminate) hooks.terminate(message);
+    if (raise_hooks()->terminate) raise_hooks()->terminate(message);
     std::fprintf(stderr, "%s\n", message ? message : "");
     std::abort();
 }
 
 void s_report(const char *kind, const char *message, s_object *call, const char *caller,
               S_newio_stream *stream, evaluator_record *ev) {
-    if (hooks.report) {
-        hooks.report(kind, message, call, caller, stream, ev ? ev : S_evaluator);
+    if (raise_hooks()->report) {
+        raise_hooks()->report(kind, message, call, caller, stream, ev ? ev : S_evaluator);
         return;
     }
     std::fprintf(stderr, "%s: %s\n", kind ? kind : "Problem", message ? message : "");
@@ -129,7 +122,7 @@ void s_warning(evaluator_record *ev, const char *format, ...) {
     va_start(ap, format);
     std::string text = vformat(format, ap);
     va_end(ap);
-    if (hooks.warning) hooks.warning(text.c_str(), nullptr, ev ? ev : S_evaluator);
+    if (raise_hooks()->warning) raise_hooks()->warning(text.c_str(), nullptr, ev ? ev : S_evaluator);
 }
 
 void s_warning_call(s_object *call, evaluator_record *ev, const char *format, ...) {
@@ -137,22 +130,22 @@ void s_warning_call(s_object *call, evaluator_record *ev, const char *format, ..
     va_start(ap, format);
     std::string text = vformat(format, ap);
     va_end(ap);
-    if (hooks.warning) hooks.warning(text.c_str(), call, ev ? ev : S_evaluator);
+    if (raise_hooks()->warning) raise_hooks()->warning(text.c_str(), call, ev ? ev : S_evaluator);
 }
 
 extern "C" {
 
-S_EXPORT int doing_error_message(void) { return doing_error_flag; }
+S_EXPORT int doing_error_message(void) { return doing_error_flag(); }
 
 S_EXPORT int set_doing_error_message(void) {
-    int old = doing_error_flag;
-    doing_error_flag = 1;
+    int old = doing_error_flag();
+    doing_error_flag() = 1;
     return old;
 }
 
 S_EXPORT int unset_doing_error_message(void) {
-    int old = doing_error_flag;
-    doing_error_flag = 0;
+    int old = doing_error_flag();
+    doing_error_flag() = 0;
     return old;
 }
 

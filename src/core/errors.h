@@ -59,11 +59,6 @@ struct s_raise_hooks {
                    S_newio_stream *stream, evaluator_record *ev);
 };
 s_raise_hooks *raise_hooks();
-// Depth of errors being handled (0 outside error handling); the evaluator's
-// reporting raises and resets it, the layers below only read it.
-extern long error_nesting;
-// 1 while a report is being written (the front end then holds its output).
-extern int doing_error_flag;
 extern "C" {
 S_EXPORT int doing_error_message(void);
 S_EXPORT int set_doing_error_message(void);
@@ -78,9 +73,6 @@ S_EXPORT int stop_doing_error_message(void);
 void s_report(const char *kind, const char *message, s_object *call, const char *caller,
               S_newio_stream *stream, evaluator_record *ev);
 
-// The compiled routine that .C or .Fortran is calling, or null: error and
-// warning reports name it; the error unwind clears it.
-extern const char *subroutine_name;
 
 // Marks the span of session start-up: S_init calls set_in_startup(1) at its
 // start and set_in_startup(0) when done.  Inside it an error ends the
@@ -89,3 +81,6 @@ extern const char *subroutine_name;
 // errors normally.)
 void set_in_startup(int on);
 int in_startup();
+
+// error_nesting, doing_error_flag and subroutine_name live in the core's record.
+#include "core/core_state.h"

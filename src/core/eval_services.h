@@ -58,5 +58,6 @@ struct s_evaluator_services {
     S_newio_stream *(*storage_trace)();
 };
 
-// The table in effect; empty entries until wire_engine has run.
-extern s_evaluator_services eval_services;
+// The table in effect (eval_services(), a field of the core's record); empty
+// entries until wire_engine has run.
+#include "core/core_state.h"

@@ -1,5 +1,6 @@
 #include "core/exit_actions.h"
 
+#include "core/core_state.h"
 #include "core/errors.h"
 
 #include <algorithm>
@@ -16,8 +17,6 @@ struct exit_action_table {
 
 namespace {
 
-std::vector<s_exit_action> session_actions;  // frame -2
-
 exit_action_table *actions_of(evaluator_record *ev) {
     if (!ev->exit_actions) ev->exit_actions = new exit_action_table;
     return ev->exit_actions;
@@ -28,9 +27,8 @@ exit_action_table *actions_of(evaluator_record *ev) {
 void add_exit(s_exit_action action, long frame, evaluator_record *ev) {
     if (!action) return;
     if (frame == -2) {
-        if (std::find(session_actions.begin(), session_actions.end(), action) ==
-            session_actions.end())
-            session_actions.push_back(action);
+        std::vector<s_exit_action> &session = core_st().session_actions;
+        if (std::find(session.begin(), session.end(), action) == session.end()) session.push_back(action);
         return;
     }
     long n = frames_in_use(ev);
@@ -98,7 +96,7 @@ void do_C_stop(long frame, evaluator_record *ev) {
 
 void end_of_session_actions() {
     std::vector<s_exit_action> actions;
-    actions.swap(session_actions);
+    actions.swap(core_st().session_actions);
     for (auto it = actions.rbegin(); it != actions.rend(); ++it) (*it)(S_evaluator);
 }
 

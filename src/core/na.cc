@@ -10,9 +10,6 @@
 #include "core/tokens.h"
 
 #include <bit>
-#include <cfenv>
-#include <cmath>
-#include <csignal>
 #include <cstring>
 
 static_assert(std::endian::native == std::endian::little,
@@ -20,21 +17,15 @@ static_assert(std::endian::native == std::endian::little,
 static_assert(sizeof(float) == sizeof(uint32_t) && sizeof(double) == 2 * sizeof(uint32_t),
               "IEEE single and double expected");
 
-extern "C" {
-double dPosInf, dNegInf, dNaN;
-float sPosInf, sNegInf, sNaN;
-int32_t na_t;
-}
-
 namespace {
 
 char na_text[] = "<NA>";
 
-// Stored NA values, filled by init_na.
-uint32_t na_long;        // logical and integer
-uint32_t na_single;
-uint32_t na_double[2];
-uint32_t na_complex[4];
+// Stored NA values.
+constexpr uint32_t na_long = na_pattern;  // logical and integer
+constexpr uint32_t na_single = na_pattern;
+constexpr uint32_t na_double[2] = {na_pattern, na_pattern};
+constexpr uint32_t na_complex[4] = {na_pattern, na_pattern, na_pattern, na_pattern};
 
 inline uint32_t word_of(const void *p) {
     uint32_t w;
@@ -89,53 +80,7 @@ inline int single_inf(const void *p) {
 
 char *const na_string = na_text;
 
-int32_t na_generated, inf_generated;
-
-double single_exp_limit, double_exp_limit;
-double single_trig_limit, double_trig_limit;
-double single_gamma_limit, double_gamma_limit;
-
 extern "C" {
-
-S_EXPORT void init_na(void) {
-    na_long = na_pattern;
-    na_single = na_pattern;
-    na_double[0] = na_double[1] = na_pattern;
-    for (uint32_t &w : na_complex) w = na_pattern;
-}
-
-S_EXPORT void comp_init(void) {
-    single_exp_limit = std::log(3.4028234663852886e38) * 0.9999999403953552;
-    double_exp_limit = std::log(1.7976931348623157e308) * 0.9999999999999999;
-    single_trig_limit = 838860.8;
-    double_trig_limit = 450359962737049.6;
-
-    auto gamma_limit = [](double c) {
-        double x = 1, k = 1;
-        while (x > c) {
-            x /= k;
-            k += 1;
-        }
-        return k;
-    };
-    single_gamma_limit = gamma_limit(2.938736052218037e-38);
-    double_gamma_limit = gamma_limit(5.562684646268004e-308);
-
-    // The divisions below raise divide-by-zero and invalid: keep them from
-    // trapping and from leaving sticky flags behind.
-    void (*previous)(int) = std::signal(SIGFPE, SIG_IGN);
-    std::fenv_t saved;
-    std::feholdexcept(&saved);
-    volatile double zero = 0.0, one = 1.0;
-    dPosInf = one / zero;
-    dNegInf = -one / zero;
-    dNaN = zero / zero;
-    sPosInf = static_cast<float>(dPosInf);
-    sNegInf = static_cast<float>(dNegInf);
-    sNaN = static_cast<float>(dNaN);
-    std::fesetenv(&saved);
-    if (previous != SIG_ERR) std::signal(SIGFPE, previous);
-}
 
 S_EXPORT void set_na(void *p, int mode, evaluator_record *ev) {
     switch (mode) {

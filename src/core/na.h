@@ -8,8 +8,10 @@
 
 #include <S.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 struct evaluator_record;
 
@@ -34,15 +36,16 @@ enum : int {
     INF_IMAG_NEG = INF_IMAG | SIGN_IMAG,   // 144
 };
 
-extern "C" {
-// Special values, written once by comp_init.
-S_EXPORT extern double dPosInf, dNegInf, dNaN;
-S_EXPORT extern float sPosInf, sNegInf, sNaN;
-// Or of the classification codes of the operands of the element in progress.
-S_EXPORT extern int32_t na_t;
+// Special values.  The NaN is the one the hardware makes for 0/0 (sign bit
+// set), so values computed at run time and these compare bit for bit.
+inline constexpr double dPosInf = std::numeric_limits<double>::infinity();
+inline constexpr double dNegInf = -dPosInf;
+inline constexpr double dNaN = std::bit_cast<double>(uint64_t{0xfff8000000000000u});
+inline constexpr float sPosInf = std::numeric_limits<float>::infinity();
+inline constexpr float sNegInf = -sPosInf;
+inline constexpr float sNaN = std::bit_cast<float>(uint32_t{0xffc00000u});
 
-S_EXPORT void init_na(void);
-S_EXPORT void comp_init(void);
+extern "C" {
 S_EXPORT void set_na(void *p, int mode, struct evaluator_record *ev);
 S_EXPORT void set_na3(void *p, int mode, int flags, struct evaluator_record *ev);
 S_EXPORT int test_na(const void *p, int mode, struct evaluator_record *ev);
@@ -58,14 +61,30 @@ S_EXPORT const void *na_value(int mode);
 // identity only.
 extern char *const na_string;
 
-// Set by the mathematical functions when they make NA or an infinity;
-// cleared by the operator entry before each operator call.
-extern int32_t na_generated, inf_generated;
+// na_generated and inf_generated live in the core's record.
+#include "core/core_state.h"
 
-// Machine constants of the mathematical functions, set by comp_init.
-extern double single_exp_limit, double_exp_limit;
-extern double single_trig_limit, double_trig_limit;
-extern double single_gamma_limit, double_gamma_limit;
+// Machine constants of the mathematical functions.  The exponential limits
+// are log of the largest single and double, each shrunk by one ulp of its
+// kind: log(3.4028234663852886e38) * 0.9999999403953552 and
+// log(1.7976931348623157e308) * 0.9999999999999999.
+inline constexpr double single_exp_limit = 0x1.62e42e88bf6fp+6;
+inline constexpr double double_exp_limit = 0x1.62e42fefa39eep+9;
+inline constexpr double single_trig_limit = 838860.8;
+inline constexpr double double_trig_limit = 450359962737049.6;
+namespace na_detail {
+// The least k with 1/(k-1)! <= c: beyond it the gamma function overflows.
+constexpr double gamma_limit(double c) {
+    double x = 1, k = 1;
+    while (x > c) {
+        x /= k;
+        k += 1;
+    }
+    return k;
+}
+}  // namespace na_detail
+inline constexpr double single_gamma_limit = na_detail::gamma_limit(2.938736052218037e-38);
+inline constexpr double double_gamma_limit = na_detail::gamma_limit(5.562684646268004e-308);
 
 // ---- inline tests of the vector kernels ----
 // A NaN whose low word (single: the word) is the NA word counts as NA, so a

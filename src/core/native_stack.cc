@@ -3,10 +3,10 @@
 // objects and trees stop with an S error before the stack is gone.
 #include "core/native_stack.h"
 
+#include "platform/thread_stack.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <pthread.h>
-#include <sys/resource.h>
 
 // Initial-exec: every Eval reads these, and the library is loaded with the
 // program, so the reads need no __tls_get_addr call.
@@ -25,20 +25,14 @@ constexpr size_t MIN_MARGIN = 256 * 1024;
 void take_stack_limit() {
     uintptr_t top = here();
     size_t size = 0;
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-        void *addr = nullptr;
-        if (pthread_attr_getstack(&attr, &addr, &size) == 0 && addr) {
-            uintptr_t low = reinterpret_cast<uintptr_t>(addr);
-            if (top > low) size = top - low;
-        }
-        pthread_attr_destroy(&attr);
+    void *addr = nullptr;
+    if (QvThreadStackBounds(&addr, &size)) {
+        uintptr_t low = reinterpret_cast<uintptr_t>(addr);
+        if (top > low) size = top - low;
     }
     if (size == 0) {
-        rlimit rl{};
-        size = getrlimit(RLIMIT_STACK, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY
-                   ? static_cast<size_t>(rl.rlim_cur)
-                   : static_cast<size_t>(8) * 1024 * 1024;
+        size = QvStackLimit();
+        if (size == 0) size = static_cast<size_t>(8) * 1024 * 1024;
     }
     size_t margin = size / 8 > MIN_MARGIN ? size / 8 : MIN_MARGIN;
     if (margin * 2 > size) margin = size / 2;

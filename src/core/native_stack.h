@@ -2,6 +2,8 @@
 // close to its end.
 #pragma once
 
+#include "core/core_state.h"
+
 #include <cstdint>
 
 // Takes the stack's bounds for the calling thread (done on first use too).
@@ -16,9 +18,17 @@ bool native_stack_exhausted_slow(bool handling_error);
 [[gnu::tls_model("initial-exec")]] extern constinit thread_local uintptr_t native_stack_low;
 [[gnu::tls_model("initial-exec")]] extern constinit thread_local uintptr_t native_stack_margin;
 
-// The common case inline: a frame well above the margin.
+// The common case inline: a frame well above the margin (then it is above
+// the lower limit of error handling too).
 inline bool native_stack_exhausted(bool handling_error = false) {
     auto at = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    if (native_stack_low && !handling_error && at >= native_stack_low) return false;
+    if (native_stack_low && at >= native_stack_low) return false;
     return native_stack_exhausted_slow(handling_error);
+}
+// As above, handling an error while errors are being handled; the error
+// depth is read only near the end of the stack.
+inline bool native_stack_exhausted_in_errors() {
+    auto at = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (native_stack_low && at >= native_stack_low) return false;
+    return native_stack_exhausted_slow(error_nesting() > 0);
 }

@@ -45,27 +45,11 @@ const int32_t S_token_info[N_LANGUAGE_CODES] = {
     2, 11, 3, 3, 1, 11, 5, 5, 0, 1,      // 305-314
     5, 5, 5, 9, 1, 13, 5, 13,            // 315-322
 };
-class_record **tok_classes = nullptr;
 }
 
 namespace {
 
-// Hash of the mode-name cache that also takes string_views, so that a
-// lookup does not copy the name.
-struct text_hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
-// Module state; process-wide, built by token_tables_init.
-struct token_tables {
-    long count = 0;                                     // codes 0 .. count-1
-    std::vector<const char *> names;                    // mode-name array
-    std::vector<std::unique_ptr<char[]>> made_names;    // "(token(N))" texts kept
-    std::unordered_map<std::string, long, text_hash, std::equal_to<>> mode_cache;  // name -> code + 1
-};
-
-token_tables tables;
+core_token_tables &tables_of() { return core_st().tokens; }
 
 struct mode_alias {
     const char *name;
@@ -110,54 +94,53 @@ const char *unnamed_code_text(long code, evaluator_record *ev) {
 
 }  // namespace
 
-long token_code_count() { return tables.count; }
+long token_code_count() { return tables_of().count; }
 
 void token_tables_init(evaluator_record *ev) {
     (void)ev;
-    if (tables.count) return;
+    if (tables_of().count) return;
     long n = 0;
     while (token_names[n]) ++n;
-    tables.count = n + TOK_FIRST;
-    tables.names.assign(static_cast<size_t>(tables.count), nullptr);
-    for (long i = 0; i < n; ++i) tables.names[static_cast<size_t>(TOK_FIRST + i)] = token_names[i];
+    tables_of().count = n + TOK_FIRST;
+    tables_of().names.assign(static_cast<size_t>(tables_of().count), nullptr);
+    for (long i = 0; i < n; ++i) tables_of().names[static_cast<size_t>(TOK_FIRST + i)] = token_names[i];
     static const struct { int32_t code; const char *name; } basic[] = {
         {0, "NULL"}, {1, "logical"}, {2, "integer"}, {3, "single"}, {4, "numeric"},
         {5, "character"}, {6, "list"}, {7, "complex"}, {9, "raw"}, {11, "any"},
         {21, "structure"}};
-    for (const auto &b : basic) tables.names[static_cast<size_t>(b.code)] = b.name;
-    tok_classes = new class_record *[static_cast<size_t>(tables.count)]();
-    tables.mode_cache.reserve(static_cast<size_t>(tables.count));
+    for (const auto &b : basic) tables_of().names[static_cast<size_t>(b.code)] = b.name;
+    tables_of().classes.reset(new class_record *[static_cast<size_t>(tables_of().count)]());
+    tables_of().mode_cache.reserve(static_cast<size_t>(tables_of().count));
 }
 
 void token_tables_initCleanup() {
-    tables.mode_cache.clear();
-    delete[] tok_classes;
-    tok_classes = nullptr;
-    tables.names.clear();
-    tables.made_names.clear();
-    tables.count = 0;
+    tables_of().mode_cache.clear();
+    tables_of().classes.reset();
+    tables_of().names.clear();
+    tables_of().made_names.clear();
+    tables_of().count = 0;
 }
 
 const char *token_base_name(long code) {
-    return code >= 0 && code < tables.count ? tables.names[static_cast<size_t>(code)] : nullptr;
+    return code >= 0 && code < tables_of().count ? tables_of().names[static_cast<size_t>(code)] : nullptr;
 }
 
 const char *token_name(long code, evaluator_record *ev) {
-    if (code < 0 || code >= tables.count) return unnamed_code_text(code, ev);
-    const char *&entry = tables.names[static_cast<size_t>(code)];
+    if (code < 0 || code >= tables_of().count) return unnamed_code_text(code, ev);
+    const char *&entry = tables_of().names[static_cast<size_t>(code)];
     if (!entry) {
         char text[40];
         int len = std::snprintf(text, sizeof text, "(token(%ld))", code);
         auto kept = std::make_unique<char[]>(static_cast<size_t>(len) + 1);
         std::memcpy(kept.get(), text, static_cast<size_t>(len) + 1);
         entry = kept.get();
-        tables.made_names.push_back(std::move(kept));
+        tables_of().made_names.push_back(std::move(kept));
     }
     return entry;
 }
 
 const char *old_token_name(long code, evaluator_record *ev) {
-    if (code >= TOK_FIRST && code < tables.count) return old_token_names[code - TOK_FIRST];
+    if (code >= TOK_FIRST && code < tables_of().count) return old_token_names[code - TOK_FIRST];
     if (code >= 0 && code < TOK_FIRST) return token_name(code, ev);
     return unnamed_code_text(code, ev);
 }
@@ -166,9 +149,9 @@ long mode_lookup(const char *name, evaluator_record *ev) {
     (void)ev;
     if (!name) return TOK_UNKNOWN;
     std::string_view text(name);
-    if (tables.count) {
-        auto hit = tables.mode_cache.find(text);
-        if (hit != tables.mode_cache.end()) return hit->second - 1;
+    if (tables_of().count) {
+        auto hit = tables_of().mode_cache.find(text);
+        if (hit != tables_of().mode_cache.end()) return hit->second - 1;
     }
     long code = alias_lookup(text, false);
     if (code >= 0) return code;
@@ -176,7 +159,7 @@ long mode_lookup(const char *name, evaluator_record *ev) {
         if (S_token_info[i] & TOKEN_NOT_A_MODE) continue;
         if (text == token_names[i]) {
             code = TOK_FIRST + i;
-            if (tables.count) tables.mode_cache.emplace(std::string(text), code + 1);
+            if (tables_of().count) tables_of().mode_cache.emplace(std::string(text), code + 1);
             return code;
         }
     }

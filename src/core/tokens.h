@@ -97,9 +97,10 @@ enum : int32_t {
 extern "C" {
 // Flag word of code c at S_token_info[c - TOK_FIRST], for 257 <= c <= 322.
 S_EXPORT extern const int32_t S_token_info[N_LANGUAGE_CODES];
-// Class object per code 0..322 (null for unnamed codes until asked for).
-S_EXPORT extern class_record **tok_classes;
 }
+// Class object per code 0..322 (null for unnamed codes until asked for):
+// tok_classes(), in the core's record.
+#include "core/core_state.h"
 
 // Null-terminated names of codes 257..322, current and as Version 3 dumps
 // wrote them (both indexed by code - 257).

@@ -80,7 +80,7 @@ s_object *element_names(s_object *what, evaluator_record *ev) {
 }
 
 void write_frame_audit(long frame, int opened, const char *name) {
-    S_newio_stream *stream = eval_services.storage_trace ? eval_services.storage_trace() : nullptr;
+    S_newio_stream *stream = eval_services().storage_trace ? eval_services().storage_trace() : nullptr;
     if (stream && name) S_newio_fprintf(stream, "#~frame %ld %d %s\n", frame, opened, name);
 }
 
@@ -116,7 +116,7 @@ s_object *attached_slot(s_object *object, long i) {
 s_object *make_attached_object(long db, evaluator_record *ev) {
     db_record *r = db_at(db);
     s_object *object = alcvec(S_MODE_LIST, 3, ev);
-    object->Class = s_attached_class ? s_attached_class : make_s_class("attached", 1, ev);
+    object->Class = s_attached_class() ? s_attached_class() : make_s_class("attached", 1, ev);
     s_object *name = one_string(r && r->name ? r->name : "", ev);
     s_object *cl = one_string(r && r->attached ? class_name_of(r->attached) : "", ev);
     s_object *id = alcvec(S_MODE_INT, 3, ev);
@@ -602,7 +602,7 @@ void set_groups_list(evaluator_record *ev) {
         db_st().groups_call = alcf("setGroupsList", nullptr, ev);
         set_perm_ref(db_st().groups_call, cons_frame, ev);
     }
-    eval_services.eval(db_st().groups_call, ev);
+    eval_services().eval(db_st().groups_call, ev);
 }
 
 namespace {
@@ -751,7 +751,7 @@ void db_adjust_methods(long meta_db, int attaching, evaluator_record *ev) {
         for (long i = 0; i < names->length; i++)
             if (class_record *cl = get_s_class(names->value.String[i], ev)) unset_class_rep(cl, ev);
     }
-    eval_services.reset_replace_functions(ev);
+    eval_services().reset_replace_functions(ev);
 }
 
 s_object *s_unset_generics(s_object *names, s_object *where) {

@@ -66,8 +66,8 @@ int set_switch(int *sw, int32_t *value) {
 bool is_function_object(s_object *object, evaluator_record *ev) {
     if (!object) return false;
     if (object->mode == TOK_FUNCTION) return true;
-    return object->Class && s_function_class &&
-           (object->Class == s_function_class || class_extends(object->Class, s_function_class, ev));
+    return object->Class && s_function_class() &&
+           (object->Class == s_function_class() || class_extends(object->Class, s_function_class(), ev));
 }
 
 bool audit_on(evaluator_record *ev) { return audit_stream && ev->options && ev->options->audit > 0; }
@@ -778,7 +778,7 @@ long data_clear(long error_code, evaluator_record *ev) {
         }
         if (!r->synchronize) continue;
         r->synchronize = 0;
-        if (error_code != 0 || error_nesting > 0) continue;
+        if (error_code != 0 || error_nesting() > 0) continue;
         std::string name = r->name ? r->name : "";
         std::string regular = r->regular_name ? r->regular_name : "";
         long purpose = r->purpose;
@@ -878,7 +878,7 @@ void save_database(long db, const char *name, evaluator_record *ev) {
     if (r->kind != DB_OBJECT) return;
     {
         scoped_alloc_frame in_frame1(1, ev);
-        eval_services.assign(make_name(save_name.c_str(), ev), copy_data(r->attached, nullptr, ev), nullptr, 1, ev);
+        eval_services().assign(make_name(save_name.c_str(), ev), copy_data(r->attached, nullptr, ev), nullptr, 1, ev);
     }
     if (generated) {
         S_newio_fprintf(S_newio_stdout, "Database %ld saved as \"%s\"\n\n", db + 1, save_name.c_str());

@@ -212,7 +212,7 @@ s_object *removal_marker() { return frame_unset_marker(); }
 
 s_object *pending_assignment(s_object *name, evaluator_record *ev) {
     if (!name || !ev->perm_assign_table || ev->perm_assign_table->count == 0) return nullptr;
-    return eval_services.pending_assignment(name, ev);
+    return eval_services().pending_assignment(name, ev);
 }
 
 int has_objects_file(long db, evaluator_record *) {
@@ -353,7 +353,7 @@ int read_object_file(const char *name, s_object *header, long db, long what, eva
     } else {
         return 0;
     }
-    if (what > 0 && header->Class == s_COMMON_class && ev->options && ev->options->verify >= 0)
+    if (what > 0 && header->Class == s_COMMON_class() && ev->options && ev->options->verify >= 0)
         verify_object_or_unclass(header, 2, ev);
     db_file.db_index = db;
     if (what > 0) log_data_frame(header, name, "Reading", db_at(db), ev);

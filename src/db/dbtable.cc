@@ -228,7 +228,7 @@ long set_new_db(s_object *attached, const char *name, long purpose, long hint, d
     record = db_at(index);
     {
         scoped_alloc_frame in_db(frame, ev);
-        s_object *what = attached ? attached : blt_in_empty;
+        s_object *what = attached ? attached : blt_in_empty();
         if (!what) what = alcvec(S_MODE_LIST, 0, ev);
         record->attached = copy_data(what, record->frame_object, ev);
         if (record->non_files) record->non_files = copy_data(record->non_files, record->frame_object, ev);

@@ -252,7 +252,7 @@ S_EXPORT s_object *S_data_dump2(s_object *file, s_object *names, s_object *where
         return S_void;
     }
     s_object *call = nullptr;
-    if (test && object_is_class(test, s_function_class, ev)) {
+    if (test && object_is_class(test, s_function_class(), ev)) {
         call = alcvec(TOK_CALL, 2, ev);
         call->value.tree[0] = test;
         call->value.tree[1] = blt_in_NULL;
@@ -292,7 +292,7 @@ S_EXPORT s_object *S_data_dump2(s_object *file, s_object *names, s_object *where
         bool wanted = true;
         if (call) {
             call->value.tree[1] = object;
-            s_object *keep_it = eval_services.eval_at(call, ev->cur_frame, ev);
+            s_object *keep_it = eval_services().eval_at(call, ev->cur_frame, ev);
             call->value.tree[1] = blt_in_NULL;
             wanted = logical_value(keep_it, nullptr, ev) == 1;
         }

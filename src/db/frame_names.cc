@@ -89,7 +89,7 @@ void lengthen_frame(long frame, s_object *fo, long n, evaluator_record *ev) {
 // ---- markers and reserved names --------------------------------------------------
 
 s_object *frame_unset_marker() {
-    if (!unset_variable && S_evaluator && storage_initialised()) {
+    if (!unset_variable() && S_evaluator && storage_initialised()) {
         evaluator_record *ev = S_evaluator;
         scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
         s_object *marker = New_vector(ev);
@@ -98,9 +98,9 @@ s_object *frame_unset_marker() {
         marker->Type = S_TYPE_REFERENCE;
         marker->Class = token_class(TOK_UNKNOWN, ev);
         marker->frame = cons_frame;
-        unset_variable = marker;
+        unset_variable() = marker;
     }
-    return unset_variable;
+    return unset_variable();
 }
 
 int is_reserved_name(const char *text) {
@@ -120,11 +120,11 @@ s_object *find_data(s_object *name, long what, int search_local, evaluator_recor
     if (search_local) {
         s_object *local = nullptr;
         if (ev->cur_frame >= 1 && ev->cur_frame <= frames_in_use(ev))
-            local = eval_services.find_local(name, nullptr, ev);
+            local = eval_services().find_local(name, nullptr, ev);
         if (local) return local;
     }
     if (ev->running) {
-        s_object *top = frame_active(1, ev) ? eval_services.find_in_frame(name, 1, ev) : nullptr;
+        s_object *top = frame_active(1, ev) ? eval_services().find_in_frame(name, 1, ev) : nullptr;
         if (top) return top;
         if (s_object *session = db_table_lookup(name, ev->session_db, ev)) return session;
     }
@@ -170,14 +170,14 @@ s_object *bind_slot(s_object *fo, long position, s_object *value, s_object *old,
 
 s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_record *ev) {
     const char *text = name->value.Char;
-    if (missing_arg && value == missing_arg)
+    if (missing_arg() && value == missing_arg())
         s_error(ev, "argument \"%s\" is missing with no default", text);
     // The common binding on the call road: a slot still unset (an argument
     // or default being forced, a first assignment) of the current function
     // frame, which allocates in itself, for a name no special handling
     // concerns.  What the general road below does in that case.
     if (frame >= 2 && frame == ev->cur_frame && frame == ev->alloc_frame && text[0] != '.' &&
-        unset_variable && !check_option_on(ev)) {
+        unset_variable() && !check_option_on(ev)) {
         s_object *fo = ev->cur_frame_obj;
         name_table *table = frame_names(frame, ev);
         long position =
@@ -209,14 +209,14 @@ s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_re
         lengthen_frame(frame, fo, position, ev);
     } else {
         old = fo->value.tree[position - 1];
-        if (fo->Class == s_replace_class && position == 1 && old != value &&
+        if (fo->Class == s_replace_class() && position == 1 && old != value &&
             !same_values(old, value)) {
             // The object being replaced is rebound: the frame stops being a
             // replacement frame.
             *old = *S_void;
-            fo->Class = s_list_class;
+            fo->Class = s_list_class();
         }
-        if (old == (unset_variable ? unset_variable : frame_unset_marker())) old = nullptr;
+        if (old == (unset_variable() ? unset_variable() : frame_unset_marker())) old = nullptr;
     }
 
     if (old == value) {
@@ -231,7 +231,7 @@ s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_re
         if (s_check_on(ev) && frame >= 2 && value->frame && value->frame != ev->cur_frame_obj) {
             long from = which_frame(value->frame, 0, ev);
             bool allowed =
-                eval_services.ok_frame(value, frame, ev) || from == frame;
+                eval_services().ok_frame(value, frame, ev) || from == frame;
             if (!allowed)
                 s_warning(ev, "unsafe foreign object from frame %ld assigned to \"%s\" in frame %ld",
                           from, text, frame);

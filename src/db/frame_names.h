@@ -70,9 +70,9 @@ s_object *bind_slot(s_object *fo, long position, s_object *value, s_object *old,
 // are on.  (Names beginning with '.' may be special: callers test those.)
 inline bool binds_in_place(long frame, const s_object *fo, long position, const evaluator_record *ev) {
     return frame >= 2 && frame == ev->cur_frame && fo == ev->cur_frame_obj && frame == ev->alloc_frame &&
-           position >= 1 && position <= fo->length && unset_variable &&
-           fo->value.tree[position - 1] == unset_variable &&
-           !(position == 1 && fo->Class == s_replace_class) && !check_option_on(ev);
+           position >= 1 && position <= fo->length && unset_variable() &&
+           fo->value.tree[position - 1] == unset_variable() &&
+           !(position == 1 && fo->Class == s_replace_class()) && !check_option_on(ev);
 }
 
 extern "C" {

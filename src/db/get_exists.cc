@@ -46,7 +46,7 @@ long calling_frame(evaluator_record *ev) {
 
 s_object *lookup_in_frame(s_object *name, long frame, bool evaluate, evaluator_record *ev) {
     if (frame < 1) return nullptr;
-    if (evaluate) return eval_services.find_in_frame(name, frame, ev);
+    if (evaluate) return eval_services().find_in_frame(name, frame, ev);
     // The current frame comes back however the lookup ends.
     struct current_frame_restore {
         evaluator_record *ev;
@@ -60,7 +60,7 @@ s_object *lookup_in_frame(s_object *name, long frame, bool evaluate, evaluator_r
     ev->cur_frame = frame;
     ev->cur_frame_obj = get_frame_pointer(frame, ev);
     int kind = 0;
-    return eval_services.find_local(name, &kind, ev);
+    return eval_services().find_local(name, &kind, ev);
 }
 
 }  // namespace
@@ -158,7 +158,7 @@ s_object *s_get_object_class(s_object *names, s_object *where, s_object *meta) {
     if (frame < 1) frame = 1;
     ensure_db_table(ev);
     s_object *result = alcvec(S_MODE_CHAR, texts->length, ev);
-    bool by_search = !where || where->mode == S_MODE_NULL || where->Class == s_NULL_class;
+    bool by_search = !where || where->mode == S_MODE_NULL || where->Class == s_NULL_class();
     long db = DB_NONE;
     if (!by_search) {
         db_list_lock lock(ev);

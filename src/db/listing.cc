@@ -65,7 +65,7 @@ s_object *attribute_of(long db, const char *which, evaluator_record *ev) {
     if (!valid_db(db)) return blt_in_NULL;
     if (std::strcmp(which, "names") == 0) return db_names(db, ev);
     s_object *attached = db_at(db)->attached;
-    if (!attached || !inherits(attached, s_structure_class, ev)) return blt_in_NULL;
+    if (!attached || !inherits(attached, s_structure_class(), ev)) return blt_in_NULL;
     return storage_hooks.attribute(attached, one_string(which, ev), nullptr);
 }
 
@@ -232,7 +232,7 @@ s_object *S_dictionary(s_object *call, s_object *args, evaluator_record *ev) {
     case 2: {
         const char *which = string_value(a[0], ev);
         s_object *where = a[1];
-        if (inherits(where, s_integer_class, ev) || where->mode == S_MODE_INT) {
+        if (inherits(where, s_integer_class(), ev) || where->mode == S_MODE_INT) {
             for (long i = 0; i < where->length; i++) {
                 long position = where->value.Long[i];
                 if (position < 0 || position > ev->n_search) continue;
@@ -286,7 +286,7 @@ s_object *S_dictionary(s_object *call, s_object *args, evaluator_record *ev) {
             insert_search_index(to < 0 ? 0 : to, pair, ev);
         } else if (from - 1 != to) {
             move_search_position(from - 1, to, ev);
-            if (notifications_on(ev) && inherits(a[0], s_attached_class, ev))
+            if (notifications_on(ev) && inherits(a[0], s_attached_class(), ev))
                 S_SendClientMessageVargs(NOTIFY_ATTACHED, 1, reinterpret_cast<intptr_t>(a[0]));
         }
         return a[0];

@@ -267,7 +267,7 @@ s_object *read_from_map(objects_map *index, long entry, long what, evaluator_rec
     db_file.keep_map = 1;
     if (what >= 1) {
         s_object *object = read_from_file(ev);
-        if (object->Class == s_COMMON_class && ev->options && ev->options->verify >= 0)
+        if (object->Class == s_COMMON_class() && ev->options && ev->options->verify >= 0)
             verify_object_or_unclass(object, 2, ev);
         return object;
     }
@@ -325,7 +325,7 @@ s_object *write_objects_index(s_object *names, s_object *aliases, const char *pa
 
     // The slot vector, written again once the slots are known.
     s_object *vector = alcvec(S_MODE_INT, n_slots + 1, ev);
-    vector->Class = s_integer_class ? s_integer_class : make_s_class("integer", 0, ev);
+    vector->Class = s_integer_class() ? s_integer_class() : make_s_class("integer", 0, ev);
     const char *saved_name = db_file.name;
     db_file.name = "__Objects";
     put_object_header(vector, DB_DUMMY_PATH, ev);

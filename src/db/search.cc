@@ -74,7 +74,7 @@ bool inherits(s_object *object, class_record *cl, evaluator_record *ev) {
 }
 
 bool is_numeric_like(s_object *what, evaluator_record *ev) {
-    return inherits(what, s_numeric_class, ev) || inherits(what, s_integer_class, ev) ||
+    return inherits(what, s_numeric_class(), ev) || inherits(what, s_integer_class(), ev) ||
            what->mode == S_MODE_DOUBLE || what->mode == S_MODE_INT;
 }
 
@@ -380,7 +380,7 @@ long working_db(evaluator_record *ev) { return search_regular_db(0, ev); }
 // ---- naming databases --------------------------------------------------------------------------
 
 long search_position(s_object *what, int purpose, evaluator_record *ev) {
-    if (what && (inherits(what, s_numeric_class, ev) || what->mode == S_MODE_DOUBLE ||
+    if (what && (inherits(what, s_numeric_class(), ev) || what->mode == S_MODE_DOUBLE ||
                  what->mode == S_MODE_INT) &&
         what->length > 0)
         return long_value(what, nullptr, ev);
@@ -416,15 +416,15 @@ long database_position(s_object *what, int quiet, int purpose, evaluator_record 
     if (!what) what = blt_in_NULL;
     long found = DB_NONE;  // index + 1 of a database named
     bool attach = false;
-    if (inherits(what, s_attached_class, ev)) {
+    if (inherits(what, s_attached_class(), ev)) {
         long db = attached_db_position(what, quiet, ev);
         return db < 0 ? DB_NONE : db;
     }
-    if (inherits(what, s_database_class, ev)) {
+    if (inherits(what, s_database_class(), ev)) {
         attach = true;
     } else if (is_numeric_like(what, ev) ||
                (mode_is_atomic(what->mode) && what->mode != S_MODE_CHAR &&
-                !inherits(what, s_character_class, ev))) {
+                !inherits(what, s_character_class(), ev))) {
         long n = 0;
         bool na = true;
         if (what->length > 0 && what->mode == S_MODE_INT && what->value.Long[0] != static_cast<int32_t>(S_NA_WORD)) {
@@ -453,7 +453,7 @@ long database_position(s_object *what, int quiet, int purpose, evaluator_record 
             return meta + 1;
         }
         s_error(ev, "numeric position not meaningful for a %s-type database", db_purpose_name(purpose));
-    } else if (what->mode == S_MODE_CHAR || inherits(what, s_character_class, ev)) {
+    } else if (what->mode == S_MODE_CHAR || inherits(what, s_character_class(), ev)) {
         const char *text = what->length > 0 && what->mode == S_MODE_CHAR ? what->value.String[0] : "";
         long db = db_index_of_name(text);
         db_record *r = db_at(db);
@@ -504,9 +504,9 @@ long database_type(s_object *what, s_object *names, db_record *record, const cha
         scratch.path = Empty_name->value.Char;
         record = &scratch;
     }
-    if (inherits(what, s_database_class, ev) && (s_init_state || what->Class == s_database_class)) {
+    if (inherits(what, s_database_class(), ev) && (s_init_state || what->Class == s_database_class())) {
         kind = DB_USER;
-    } else if (what->mode == S_MODE_CHAR || inherits(what, s_character_class, ev)) {
+    } else if (what->mode == S_MODE_CHAR || inherits(what, s_character_class(), ev)) {
         if (what->mode != S_MODE_CHAR || what->length != 1) {
             why = "expected a single character string";
         } else {
@@ -522,7 +522,7 @@ long database_type(s_object *what, s_object *names, db_record *record, const cha
             }
         }
     } else if (mode_is_atomic(what->mode)) {
-        kind = what->mode == S_MODE_NULL || inherits(what, s_NULL_class, ev) ? DB_TABLE : 0;
+        kind = what->mode == S_MODE_NULL || inherits(what, s_NULL_class(), ev) ? DB_TABLE : 0;
     } else if (what->mode == S_MODE_LIST || what->mode == S_MODE_STRUCTURE) {
         long n = what->length;
         if (names) {

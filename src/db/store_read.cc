@@ -402,10 +402,10 @@ void read_values(s_object *object, long what, evaluator_record *ev) {
         if (what >= 1) read_character(object, ev);
     } else if (mode_is_recursive(mode)) {
         if (n > 0) read_recursive(object, what, ev);
-    } else if (object->Class == s_internal_symbol_class ||
+    } else if (object->Class == s_internal_symbol_class() ||
                std::strcmp(class_text(object), "internal_symbol") == 0) {
         if (object->name && *object->name) {
-            s_object *symbol = eval_services.internal_symbol(object, 0, ev);
+            s_object *symbol = eval_services().internal_symbol(object, 0, ev);
             if (symbol && internal_symbol_cached()) object->value = symbol->value;
         }
     } else {
@@ -491,9 +491,9 @@ const char *component_tag(s_object *object, long i, s_object *component, evaluat
     class_record *cl = object->Class;
     s_object *slots = cl ? cl->slot_names : nullptr;
     if (slots && slots->mode == S_MODE_CHAR && slots->length == object->length &&
-        (slots->Class == s_character_class ||
-         (s_character_class && slots->Class &&
-          isObjectIndex(slots, s_character_class->number, slots->Class, ev))))
+        (slots->Class == s_character_class() ||
+         (s_character_class() && slots->Class &&
+          isObjectIndex(slots, s_character_class()->number, slots->Class, ev))))
         return slots->value.String[i];
     return component->name ? component->name : "";
 }
@@ -640,7 +640,7 @@ void *map_values(long count, long size, evaluator_record *ev) {
     s_mmap *map = db_file.map;
     if (!map || count < 1 || size < 1) return nullptr;
     if (count > LONG_MAX / size || count * size < s_map_threshold) return nullptr;
-    if (db_file.swap || db_file.long_size != 4 || error_nesting > 0) return nullptr;
+    if (db_file.swap || db_file.long_size != 4 || error_nesting() > 0) return nullptr;
     long pos = db_file_tell();
     long r = db_file.version >= 2 ? pos % size : 0;
     long start = r ? db_file.offset + (size - r) : db_file.offset;

@@ -115,14 +115,14 @@ s_object *get_from_asgn_table(s_object *name, evaluator_record *ev) {
     if (!t || t->count == 0) return nullptr;
     long v = name_lookup(name, t, nullptr);
     if (!v) return nullptr;
-    if (reinterpret_cast<s_object *>(v) == unset_variable) return unset_variable;
+    if (reinterpret_cast<s_object *>(v) == unset_variable()) return unset_variable();
     return frame_lookup(name, 1, ev);
 }
 
 int was_set_for_perm_assign(s_object *name, evaluator_record *ev) {
     name_table *t = ev->perm_assign_table;
     long v = t ? name_lookup(name, t, nullptr) : 0;
-    return v && reinterpret_cast<s_object *>(v) != unset_variable;
+    return v && reinterpret_cast<s_object *>(v) != unset_variable();
 }
 
 // ---- assign_obj ---------------------------------------------------------------------------
@@ -153,7 +153,7 @@ s_object *assign_obj(s_object *name, s_object *value, s_object *old, int permane
     }
     s_object *stored;
     s_object *fo = frame_object_of(target, ev);
-    if (value == old && target != 1 && fo && fo->Class != s_replace_class) {
+    if (value == old && target != 1 && fo && fo->Class != s_replace_class()) {
         value->Type = S_TYPE_REFERENCE;
         stored = value;
     } else {
@@ -164,7 +164,7 @@ s_object *assign_obj(s_object *name, s_object *value, s_object *old, int permane
         name_table *t = frame_names(1, ev);
         long slot = t ? name_lookup(name, t, nullptr) : 0;
         s_object *fo1 = frame_object_of(1, ev);
-        if (slot >= 1 && fo1 && slot <= fo1->length) fo1->value.tree[slot - 1] = unset_variable;
+        if (slot >= 1 && fo1 && slot <= fo1->length) fo1->value.tree[slot - 1] = unset_variable();
     }
     if (s_check_on(ev)) check_this_arena("after assign_obj", ev->alloc_frame, ev);
     return stored;

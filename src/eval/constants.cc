@@ -33,18 +33,12 @@ s_object *one_string(const char *text, const char *tag, evaluator_record *ev) {
     return constant(obj, ev);
 }
 
-void fill_header(char *header, const char *text, char last) {
-    header[0] = 0;
-    std::memcpy(header + 1, text, DATA_HEADER_SIZE - 2);
-    header[DATA_HEADER_SIZE - 1] = last;
-}
-
 // "COMMON" (virtual, has validity, no number) and "internal_symbol".
 void make_common_classes(evaluator_record *ev) {
-    s_COMMON_class = make_s_class("COMMON", 0, ev);
-    s_COMMON_class->is_virtual = 1;
-    s_COMMON_class->has_validity = 1;
-    s_internal_symbol_class = make_s_class("internal_symbol", 1, ev);
+    s_COMMON_class() = make_s_class("COMMON", 0, ev);
+    s_COMMON_class()->is_virtual = 1;
+    s_COMMON_class()->has_validity = 1;
+    s_internal_symbol_class() = make_s_class("internal_symbol", 1, ev);
 }
 
 class_record *numbered(const char *name, evaluator_record *ev) { return make_s_class(name, 1, ev); }
@@ -59,17 +53,10 @@ void first_init_data(evaluator_record *ev) {
     make_common_classes(ev);
     ev->cur_frame_obj = alcvec(S_MODE_LIST, 0, ev);
 
-    // 0 "S V" "4-M" 3: the object header of stored-object files.
-    char text[DATA_HEADER_SIZE];
-    std::memcpy(text, "S V4-M", DATA_HEADER_SIZE - 2);
-    fill_header(object_file_header, text, 3);
-    fill_header(data_file_header, "S data", 1);
-    fill_header(delete_file_header, "S DELE", 1);
-
     S_void = New_vector(ev);
     S_void->mode = S_MODE_MISSING;
     S_void->length = 0;
-    if (s_missing_class) S_void->Class = s_missing_class;
+    if (s_missing_class()) S_void->Class = s_missing_class();
     S_void->frame = cons_frame;
     blt_in_MISSING = S_void;
 
@@ -80,8 +67,6 @@ void first_init_data(evaluator_record *ev) {
     blt_in_FALSE->value.Long[0] = 0;
     constant(blt_in_FALSE, ev);
 
-    comp_init();
-
     blt_in_NA = alcvec(S_MODE_LGL, 1, ev);
     set_na(blt_in_NA->value.Long, S_MODE_LGL, ev);
     constant(blt_in_NA, ev);
@@ -91,7 +76,6 @@ void first_init_data(evaluator_record *ev) {
 
     blt_in_NULL = alcvec(S_MODE_NULL, 0, ev);
     blt_in_NULL->frame = cons_frame;
-    null_header_template = *blt_in_NULL;
 
     blt_in_Inf = alcvec(S_MODE_DOUBLE, 1, ev);
     set_inf(blt_in_Inf->value.Double, S_MODE_DOUBLE, 1, ev);
@@ -100,17 +84,17 @@ void first_init_data(evaluator_record *ev) {
     blt_in_1->value.Long[0] = 1;
     constant(blt_in_1, ev);
 
-    default_class_value = one_string("default", "class", ev);
-    empty_text_value = one_string("", nullptr, ev);
-    none_name = make_name("<none>", ev);
-    internal_class_value = one_string("INTERNAL", "class", ev);
+    default_class_value() = one_string("default", "class", ev);
+    empty_text_value() = one_string("", nullptr, ev);
+    none_name() = make_name("<none>", ev);
+    internal_class_value() = one_string("INTERNAL", "class", ev);
 
 }
 
 void first_init_dataCleanup() {
     blt_in_NULL = blt_in_TRUE = blt_in_FALSE = blt_in_NA = blt_in_NaN = blt_in_Inf = nullptr;
     blt_in_MISSING = S_void = blt_in_1 = nullptr;
-    default_class_value = empty_text_value = none_name = internal_class_value = nullptr;
+    default_class_value() = empty_text_value() = none_name() = internal_class_value() = nullptr;
     data_made = false;
 }
 
@@ -118,38 +102,38 @@ void classes_init(evaluator_record *ev) {
     token_tables_init(ev);
     static const char *const basic_names[N_BASIC_CLASSES] = {
         "ANY", "UNSET", "VIRTUAL", "UNKNOWN", "GENERIC", "missing", "CLASS"};
-    for (int i = 0; i < N_BASIC_CLASSES; ++i) basic_classes[i] = numbered(basic_names[i], ev);
-    s_ANY_class = basic_classes[0];
-    s_UNSET_class = basic_classes[1];
-    s_virtual_class = basic_classes[2];
-    s_UNKNOWN_class = basic_classes[3];
-    s_GENERIC_class = basic_classes[4];
-    s_missing_class = basic_classes[5];
-    s_CLASS_class = basic_classes[6];
+    for (int i = 0; i < N_BASIC_CLASSES; ++i) basic_classes()[i] = numbered(basic_names[i], ev);
+    s_ANY_class() = basic_classes()[0];
+    s_UNSET_class() = basic_classes()[1];
+    s_virtual_class() = basic_classes()[2];
+    s_UNKNOWN_class() = basic_classes()[3];
+    s_GENERIC_class() = basic_classes()[4];
+    s_missing_class() = basic_classes()[5];
+    s_CLASS_class() = basic_classes()[6];
 
-    s_name_class = numbered("name", ev);
-    s_function_class = numbered("function", ev);
-    s_replace_class = numbered("()<-", ev);
-    s_semanticMethod_class = numbered("semanticMethod", ev);
-    s_matrix_class = numbered("matrix", ev);
-    s_array_class = numbered("array", ev);
-    s_ts_class = numbered("ts", ev);
-    s_category_class = numbered("category", ev);
-    s_named_class = numbered("named", ev);
-    s_default_class = numbered("default", ev);
-    s_vector_class = numbered("vector", ev);
+    s_name_class() = numbered("name", ev);
+    s_function_class() = numbered("function", ev);
+    s_replace_class() = numbered("()<-", ev);
+    s_semanticMethod_class() = numbered("semanticMethod", ev);
+    s_matrix_class() = numbered("matrix", ev);
+    s_array_class() = numbered("array", ev);
+    s_ts_class() = numbered("ts", ev);
+    s_category_class() = numbered("category", ev);
+    s_named_class() = numbered("named", ev);
+    s_default_class() = numbered("default", ev);
+    s_vector_class() = numbered("vector", ev);
 
     set_mode_classes(ev);
 
-    s_class_rep_class = numbered("classRepresentation", ev);
-    s_methodsGeneric_class = numbered("methodsGeneric", ev);
-    s_semanticMethod_class = numbered("semanticMethod", ev);
-    s_methodRef_class = numbered("methodRef", ev);
-    s_database_class = numbered("database", ev);
-    s_attached_class = numbered("attached", ev);
-    s_quit_class = numbered("quit", ev);
-    s_regularExpression_class = numbered("regularExpression", ev);
-    s_threadLock_class = numbered("threadLock", ev);
+    s_class_rep_class() = numbered("classRepresentation", ev);
+    s_methodsGeneric_class() = numbered("methodsGeneric", ev);
+    s_semanticMethod_class() = numbered("semanticMethod", ev);
+    s_methodRef_class() = numbered("methodRef", ev);
+    s_database_class() = numbered("database", ev);
+    s_attached_class() = numbered("attached", ev);
+    s_quit_class() = numbered("quit", ev);
+    s_regularExpression_class() = numbered("regularExpression", ev);
+    s_threadLock_class() = numbered("threadLock", ev);
     set_builtin_class_count(class_count());
 }
 
@@ -161,17 +145,17 @@ void set_mode_classes(evaluator_record *ev) {
         if (cl && !cl->number) make_s_class(cl->name, 1, ev);
         return cl;
     };
-    s_NULL_class = mode_class(S_MODE_NULL);
-    s_logical_class = mode_class(S_MODE_LGL);
-    s_integer_class = mode_class(S_MODE_INT);
-    s_single_class = mode_class(S_MODE_REAL);
-    s_numeric_class = mode_class(S_MODE_DOUBLE);
-    s_character_class = mode_class(S_MODE_CHAR);
-    s_list_class = mode_class(S_MODE_LIST);
-    s_complex_class = mode_class(S_MODE_COMPLEX);
-    s_raw_class = mode_class(S_MODE_RAW);
-    s_structure_class = mode_class(S_MODE_STRUCTURE);
-    s_expression_class = mode_class(TOK_EXPRESSION);
+    s_NULL_class() = mode_class(S_MODE_NULL);
+    s_logical_class() = mode_class(S_MODE_LGL);
+    s_integer_class() = mode_class(S_MODE_INT);
+    s_single_class() = mode_class(S_MODE_REAL);
+    s_numeric_class() = mode_class(S_MODE_DOUBLE);
+    s_character_class() = mode_class(S_MODE_CHAR);
+    s_list_class() = mode_class(S_MODE_LIST);
+    s_complex_class() = mode_class(S_MODE_COMPLEX);
+    s_raw_class() = mode_class(S_MODE_RAW);
+    s_structure_class() = mode_class(S_MODE_STRUCTURE);
+    s_expression_class() = mode_class(TOK_EXPRESSION);
     if (s_init_state) token_classes_reset(ev);
 }
 

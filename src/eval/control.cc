@@ -360,7 +360,7 @@ s_object *eval_for(s_object *x, evaluator_record *ev) {
     var->name = name->value.Char;
 
     s_object *saved = nullptr;
-    if (slot >= 1 && slot <= fo->length && fo->value.tree[slot - 1] != unset_variable)
+    if (slot >= 1 && slot <= fo->length && fo->value.tree[slot - 1] != unset_variable())
         saved = header_copy(fo->value.tree[slot - 1], ev);
     if (!saved) {
         set_in_frame(f, var, name, ev);
@@ -457,7 +457,7 @@ s_object *eval_for(s_object *x, evaluator_record *ev) {
         if (ours && rec && held) decr_ref_count(held, 1, nullptr, ev);
         else if (ours && !rec) decr_ref_count(s, 0, fo, ev);
         else if (!ours) decr_in_frame(s, recursive_level(s), fo, ev);
-        if (!saved) fo->value.tree[slot - 1] = unset_variable;
+        if (!saved) fo->value.tree[slot - 1] = unset_variable();
         else *fo->value.tree[slot - 1] = *saved;
         if (!rec) decr_ref_count(var, 0, fo, ev);
     }

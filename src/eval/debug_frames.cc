@@ -44,13 +44,13 @@ struct placeholders {
                                        ev->on_exit, ev->internal_exit_actions, ev->special_names,
                                        ev->return_values})
                     if (!frame_list_entry(list, f)) set_frame_list_entry(list, f, S_void);
-                set_frame_list_entry(ev->Frames, f, blt_in_empty);
+                set_frame_list_entry(ev->Frames, f, blt_in_empty());
             }
         }
     }
     ~placeholders() {
         for (auto &[f, fo] : frames)
-            if (frame_list_entry(ev->Frames, f) == blt_in_empty) set_frame_list_entry(ev->Frames, f, fo);
+            if (frame_list_entry(ev->Frames, f) == blt_in_empty()) set_frame_list_entry(ev->Frames, f, fo);
     }
 };
 
@@ -68,7 +68,7 @@ void check_range(long k, long n, evaluator_record *ev) {
 // its elements go when the frame is popped, the value asked for may not.
 s_object *frame_copy(long k, evaluator_record *ev) {
     s_object *x = frame_with_attrs(k, ev);
-    return x && x != blt_in_empty ? copy_data(x, nullptr, ev) : x;
+    return x && x != blt_in_empty() ? copy_data(x, nullptr, ev) : x;
 }
 
 }  // namespace
@@ -78,15 +78,15 @@ extern "C" S_EXPORT s_object *S_debug(s_object *call, s_object *arglist, evaluat
     long n = frames_in_use(ev);
     long f = caller_frame(ev);
     if (index == 3) {
-        s_object *old = integer_value(error_nesting, ev);
+        s_object *old = integer_value(error_nesting(), ev);
         if (arglist && arglist->length >= 1 && is_real_value(arglist->value.tree[0])) {
             long k = long_value(arglist->value.tree[0], call, ev);
-            if (k < 0 || k > error_nesting + 1)
+            if (k < 0 || k > error_nesting() + 1)
                 s_error(ev,
                         "Only meaningful to decrease error level or add 1 to it: n==%ld, error "
                         "level==%ld",
-                        k, error_nesting);
-            error_nesting = k;
+                        k, error_nesting());
+            error_nesting() = k;
         }
         return old;
     }

@@ -197,7 +197,7 @@ bool plain_operand(const s_object *a) { return a && !has_arg_name(a); }
 [[gnu::always_inline]] inline s_object *slot_value(const s_object *fo, long s) {
     if (s < 1 || s > fo->length) return nullptr;
     s_object *local = fo->value.tree[s - 1];
-    return local && local != unset_variable && local->mode != TOK_UNKNOWN ? local : nullptr;
+    return local && local != unset_variable() && local->mode != TOK_UNKNOWN ? local : nullptr;
 }
 
 // The result mode of code on x and y, as scalar_op_mode; an integer with a
@@ -257,7 +257,7 @@ bool plain_operand(const s_object *a) { return a && !has_arg_name(a); }
             return local;
         }
         // An argument given as a name the caller holds: forced here.
-        if (slot >= 1 && ev->cur_frame_obj->value.tree[slot - 1] == unset_variable &&
+        if (slot >= 1 && ev->cur_frame_obj->value.tree[slot - 1] == unset_variable() &&
             text[0] != '.')
             if (s_object *forced = force_argument_slot(slot, ev)) return forced;
     }
@@ -412,7 +412,7 @@ template <bool open>
     if (!fargs || slot > frame_int_within(ev->arg_slots, f)) return nullptr;
     if (fargs->mode != S_MODE_LIST || slot > fargs->length) return nullptr;
     s_object *e = fargs->value.tree[slot - 1];
-    if (!e || e == missing_arg) return default_at_hand(name, slot, made, ev);
+    if (!e || e == missing_arg()) return default_at_hand(name, slot, made, ev);
     if (e->mode != TOK_NAME) return bind_argument_in_road<open>(e, name, slot, made, ev);
     made->mode = 0;
     return force_name_argument(slot - 1, e, ev);
@@ -448,7 +448,7 @@ template <bool force = false, bool open = false, bool body = false>
     if (s < 1 || s > fo->length) return false;
     s_object *local = fo->value.tree[s - 1];
     if (!local || !plain_scalar(local, ev)) {
-        if (!force || local != unset_variable) return false;
+        if (!force || local != unset_variable()) return false;
         // Forced here: not a local the road may store into.  An operator
         // call's number is the value bound.
         direct_value::scalar made;
@@ -513,7 +513,7 @@ template <bool open>
     // would bind it.  With open, the caller found the slot unset within the
     // current frame's object, with the road open, and nothing has run since.
     s_object *fo = ev->cur_frame_obj;
-    bool in_place = open ? f >= 2 && !(slot == 1 && fo->Class == s_replace_class)
+    bool in_place = open ? f >= 2 && !(slot == 1 && fo->Class == s_replace_class())
                          : fo && binds_in_place(f, fo, slot, ev);
     s_object *stored;
     if (in_place && name->value.Char[0] != '.')
@@ -679,10 +679,10 @@ bool direct_op_at(s_object *call, direct_value *out, evaluator_record *ev) {
                     if (spare) settle_spare(out, spare, true, ev);
                     return true;
                 }
-                na_generated = 0;
-                inf_generated = 0;
+                na_generated() = 0;
+                inf_generated() = 0;
                 scalar_op_run(code, x.mode, &out->value, &x.value, &y.value, ev);
-                bool done = !na_generated && !inf_generated;
+                bool done = !na_generated() && !inf_generated();
                 if (spare) settle_spare(out, spare, done, ev);
                 if (done) return true;
             } else if (spare) {
@@ -853,7 +853,7 @@ s_object *direct_store_in_place(s_object *name, const direct_value &v, evaluator
     const char *text = name->value.Char;
     // Frame 1 assigns permanently; names with a dot may be special; the
     // first slot of a replacement frame is the caller's object.
-    if (f < 2 || !fo || text[0] == '.' || fo->Class == s_replace_class) return nullptr;
+    if (f < 2 || !fo || text[0] == '.' || fo->Class == s_replace_class()) return nullptr;
     // The slot of an operand of that name was looked up already.
     long slot;
     if (text == v.names[0])
@@ -866,7 +866,7 @@ s_object *direct_store_in_place(s_object *name, const direct_value &v, evaluator
         return nullptr;
     if (slot < 1 || slot > fo->length) return nullptr;
     s_object *old = fo->value.tree[slot - 1];
-    if (!old || old == unset_variable || old->mode != v.mode || old->length != 1 ||
+    if (!old || old == unset_variable() || old->mode != v.mode || old->length != 1 ||
         old->frame != fo || old->map || old->Type != S_TYPE_REFERENCE || !old->value.Ptr ||
         !old->Class || !plain_scalar(old, ev))
         return nullptr;

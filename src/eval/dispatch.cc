@@ -267,7 +267,7 @@ s_object *next_method(s_object *call, evaluator_record *ev) {
 
 extern "C" S_EXPORT s_object *S_method(s_object *call, s_object *arglist, evaluator_record *ev) {
     // On the ordinary road the wrapper has a frame: the generic's is its parent.
-    bool quick = arglist == blt_in_empty || (ev->quick_name && ev->quick_frame == ev->cur_frame);
+    bool quick = arglist == blt_in_empty() || (ev->quick_name && ev->quick_frame == ev->cur_frame);
     long here = ev->cur_frame;
     if (!quick) set_frame(frame_parent(here, ev), ev);
     s_object *v;
@@ -297,7 +297,7 @@ s_object *dispatch_object(evaluator_record *ev) {
     s_object *fo = ev->cur_frame_obj;
     if (frame_arg_slots(f, ev) < 1) s_error(ev, "version 3 method with no arguments to UseMethod");
     s_object *first = element_at(fo, 0);
-    if (first && first != unset_variable && first->mode != TOK_UNKNOWN) return first;
+    if (first && first != unset_variable() && first->mode != TOK_UNKNOWN) return first;
     return Eval(name_object(generic->value.tree[0]->name, ev), f, ev);
 }
 }  // namespace
@@ -353,7 +353,7 @@ s_object *open_method_frame(s_object *object, const char *generic, s_object *cla
         s_object *fo = ev->cur_frame_obj;
         for (long i = 0; i < dots && i < fo->length && i < generic_fo->length; i++) {
             s_object *v = generic_fo->value.tree[i];
-            if (v != unset_variable && v->mode != TOK_UNKNOWN)
+            if (v != unset_variable() && v->mode != TOK_UNKNOWN)
                 fo->value.tree[i] = slot_reference(v, fo, ev);
         }
     } else {
@@ -375,7 +375,7 @@ long open_called_method(s_object *call, s_object *method, s_object *arguments, i
                         evaluator_record *ev) {
     long f = match_call_args(method, call, 1, nullptr, ev);
     s_object *fo = ev->cur_frame_obj;
-    if (arguments && arguments != blt_in_empty) {
+    if (arguments && arguments != blt_in_empty()) {
         long nf = formal_count(method);
         long next = 0;
         for (long k = 0; k < nf && next < arguments->length; k++) {
@@ -387,7 +387,7 @@ long open_called_method(s_object *call, s_object *method, s_object *arguments, i
                 // formals (x[i] for "[" with its drop), which the method's
                 // own defaults replace.
                 s_object *entry = element_at(frame_f_args(f, ev), k);
-                if (entry && entry != missing_arg && entry->mode == TOK_LPAREN) {
+                if (entry && entry != missing_arg() && entry->mode == TOK_LPAREN) {
                     if (entry->length - 1 > rest)
                         s_error(ev, "internal glitch: ... not right in old method call");
                     rest = entry->length - 1;
@@ -399,7 +399,7 @@ long open_called_method(s_object *call, s_object *method, s_object *arguments, i
                 next = arguments->length;
                 continue;
             }
-            if (k < fo->length && fo->value.tree[k] == unset_variable)
+            if (k < fo->length && fo->value.tree[k] == unset_variable())
                 fo->value.tree[k] = slot_reference(arguments->value.tree[next], fo, ev);
             next++;
         }
@@ -537,18 +537,18 @@ s_object *select_method(s_object *name, s_object *call, int *opened, evaluator_r
             s_object *fargs = frame_f_args(f, ev);
             s_object *v;
             if (!fargs || p > fargs->length) {
-                v = missing_arg;
-            } else if (fo->value.tree[p - 1] != unset_variable) {
+                v = missing_arg();
+            } else if (fo->value.tree[p - 1] != unset_variable()) {
                 v = fo->value.tree[p - 1];
-            } else if (fargs->value.tree[p - 1] == missing_arg) {
-                v = missing_arg;
+            } else if (fargs->value.tree[p - 1] == missing_arg()) {
+                v = missing_arg();
             } else {
                 v = Eval(fargs->value.tree[p - 1], frame_parent(f, ev), ev);
                 fo->value.tree[p - 1] = slot_reference(v, fo, ev);
                 v = fo->value.tree[p - 1];
             }
             values[i] = v;
-            classes[i] = v == missing_arg || v->mode == S_MODE_MISSING ? s_missing_class : v->Class;
+            classes[i] = v == missing_arg() || v->mode == S_MODE_MISSING ? s_missing_class() : v->Class;
         }
         method_selection sel = locate_method_signature(classes, g->n_signature, values, g, ev);
         for (int32_t i = 0; i < g->n_signature; i++)
@@ -580,9 +580,9 @@ s_object *call_signature_method(const char *name, s_object *call, s_object *argu
     std::unique_ptr<s_object *[]> values(new s_object *[static_cast<size_t>(n)]);
     for (long i = 0; i < n; i++) {
         long p = g->signature_positions[i];
-        s_object *v = p >= 1 && p <= arguments->length ? arguments->value.tree[p - 1] : missing_arg;
+        s_object *v = p >= 1 && p <= arguments->length ? arguments->value.tree[p - 1] : missing_arg();
         values[i] = v;
-        classes[i] = v == missing_arg || v->mode == S_MODE_MISSING ? s_missing_class : v->Class;
+        classes[i] = v == missing_arg() || v->mode == S_MODE_MISSING ? s_missing_class() : v->Class;
     }
     method_selection sel = locate_method_signature(classes.get(), n, values.get(), g, ev);
     if (sel.position <= 1) return nullptr;
@@ -784,7 +784,7 @@ namespace {
 // its record (a function read from a database) keeps it from now on; the
 // record follows dyn.load, dyn.unload and redefinitions itself.
 entry_point *dot_call_record(s_object *sym, long f, evaluator_record *ev) {
-    if (sym && sym->Class == s_internal_symbol_class) {
+    if (sym && sym->Class == s_internal_symbol_class()) {
         if (!sym->value.Ptr)
             sym->value.Ptr = s_entry_point_named(internal_routine_text(sym, ev), ENTRY_CALL, ev);
         return static_cast<entry_point *>(sym->value.Ptr);
@@ -884,7 +884,7 @@ s_object *dot_call(entry_point *record, void *routine, const char *name, s_objec
         args = large.get();
     }
     s_object *fo = ev->cur_frame_obj;
-    bool replacement_frame = fo && fo->Class == s_replace_class;
+    bool replacement_frame = fo && fo->Class == s_replace_class();
     for (long i = 0; i < count; i++) {
         s_object *a = arguments[i];
         s_object *h = i == 0 && replacement_frame ? a : s_header_for_object(a, nullptr, ev);

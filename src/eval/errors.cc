@@ -82,7 +82,7 @@ long parent_for_report(long frame, evaluator_record *ev) {
 void write_mem_check(long nesting_flag, evaluator_record *) {
     S_newio_stream *trace = hooks.mem_check_stream ? hooks.mem_check_stream() : nullptr;
     if (trace && !last_message_text.empty())
-        S_newio_fprintf(trace, "#~message %ld %ld %.255s\n", error_nesting, nesting_flag,
+        S_newio_fprintf(trace, "#~message %ld %ld %.255s\n", error_nesting(), nesting_flag,
                         last_message_text.c_str());
 }
 
@@ -100,7 +100,7 @@ s_error_hooks *error_hooks() { return &hooks; }
 
 void do_error_message(const char *kind, const char *message, s_object *call,
                       const char *caller, S_newio_stream *stream, evaluator_record *ev) {
-    doing_error_flag = 1;
+    doing_error_flag() = 1;
     if (!message) message = "";
     std::string message_copy(message);  // message may be one of the buffers
     S_newio_stream *out = stream;
@@ -137,7 +137,7 @@ void do_error_message(const char *kind, const char *message, s_object *call,
         const char *dp = hooks.deparse_call(call, language ? 0 : 1, ev);
         if (dp && *dp) emit(std::string(": ") + dp);
     }
-    if (subroutine_name) emit(std::string(", while calling subroutine ") + subroutine_name);
+    if (subroutine_name()) emit(std::string(", while calling subroutine ") + subroutine_name());
     emit("\n");
 
     ev->message_consumed = 0;
@@ -167,7 +167,7 @@ void do_stop(long code, evaluator_record *ev) {
     error_buffers_init(ev);
     bool jump = false;
 
-    if (ev->running && error_nesting < 2) {
+    if (ev->running && error_nesting() < 2) {
         if (!ev->restart_frame || !restart_clear) {
             if (hooks.error_action) {
                 std::string message(ev->message_buf);
@@ -178,7 +178,7 @@ void do_stop(long code, evaluator_record *ev) {
         } else {
             ev->message_consumed = 1;
         }
-        if (error_nesting == 0) {
+        if (error_nesting() == 0) {
             // The error action reset the error level (an interrupt handler).
             ev->errors_in_a_row--;
             if (ev->errors_in_a_row > 0 && code != 1000) return;
@@ -188,7 +188,7 @@ void do_stop(long code, evaluator_record *ev) {
                 if (ev->options && ev->options->check)
                     Warning("resetting the error level to zero ignored because no restart "
                             "frame was in effect", nullptr, ev);
-                error_nesting++;
+                error_nesting()++;
             }
         }
         // With a restart frame the task goes on: its pending assignments are
@@ -196,7 +196,7 @@ void do_stop(long code, evaluator_record *ev) {
         if (hooks.flush_data && !(ev->restart_frame && eval_st().fix_bug18805)) hooks.flush_data(code, ev);
         if (!ev->message_consumed) print_message_buffer(ev);
         ev->message_consumed = 1;
-        subroutine_name = nullptr;
+        subroutine_name() = nullptr;
         ev->quick_name = nullptr;
         ev->quick_frame = 0;
         ev->quick_call = nullptr;
@@ -207,7 +207,7 @@ void do_stop(long code, evaluator_record *ev) {
             else ev->cur_frame = f;
             if (ev->restart_frame && f <= ev->restart_frame) {
                 set_frame_count(f, ev);
-                error_nesting = 0;
+                error_nesting() = 0;
                 ev->restart_frame = 0;
                 restart_clear = 0;
                 throw s_restart_exception{f, static_cast<int>(code)};
@@ -220,7 +220,7 @@ void do_stop(long code, evaluator_record *ev) {
         }
         if (hooks.flush_data) hooks.flush_data(0, ev);
         jump = true;
-    } else if (!ev->running && error_nesting < 2) {
+    } else if (!ev->running && error_nesting() < 2) {
         // An error outside any evaluation: no frames to unwind.
         if (hooks.error_action_task) {
             ev->message_consumed = 1;
@@ -235,7 +235,7 @@ void do_stop(long code, evaluator_record *ev) {
     } else {
         S_newio_fprintf(err_stream(ev), "%s\nError during wrapup: %s\n", ev->message_buf,
                         last_message_text.empty() ? "<unknown error>" : last_message_text.c_str());
-        if (error_nesting > 3) S_terminate("Can't reset evaluation");
+        if (error_nesting() > 3) S_terminate("Can't reset evaluation");
         ev->restart_frame = 0;
         restart_clear = 0;
         if (hooks.flush_data) hooks.flush_data(code, ev);
@@ -253,14 +253,14 @@ void do_stop(long code, evaluator_record *ev) {
     }
     restart_clear = 0;
     S_newio_fflush(err_stream(ev));
-    doing_error_flag = 0;
+    doing_error_flag() = 0;
     errno = 0;
     if (jump) {
         // An idle evaluator has no evaluation frames to give up.
         set_frame_count(0, ev);
         ev->cur_frame = 1;
     }
-    error_nesting = 0;
+    error_nesting() = 0;
     if (jump) throw s_restart_exception{0, static_cast<int>(code)};
 }
 
@@ -269,13 +269,13 @@ extern "C" {
 S_EXPORT void Recover(const char *message, s_object *call, evaluator_record *ev) {
     if (!ev) ev = S_evaluator;
     session_errors++;
-    error_nesting++;
+    error_nesting()++;
     if (terminating) S_terminate(message);
-    if (error_nesting > 3) S_terminate("Infinite loop in error");
+    if (error_nesting() > 3) S_terminate("Infinite loop in error");
     if (!ev) {
         // No evaluator at all: report and unwind.
         if (message && *message) std::fprintf(stderr, "Problem: %s\n", message);
-        error_nesting = 0;
+        error_nesting() = 0;
         throw s_restart_exception{0, 1};
     }
     error_buffers_init(ev);
@@ -295,21 +295,21 @@ S_EXPORT void Recover(const char *message, s_object *call, evaluator_record *ev)
     if (stop_code == 0) stop_code = 1000;
     if (audit_stream && !text.empty())
         S_newio_fprintf(audit_stream, "#~error: %s\n", first_line(text.c_str()).c_str());
-    if (error_nesting < 2 && !text.empty())
+    if (error_nesting() < 2 && !text.empty())
         do_error_message("Problem", text.c_str(), call, "stop", nullptr, ev);
     if (text.empty()) ev->message_buf[0] = '\0';
     warn_message(ev);
     long code = stop_code;
     do_stop(code, ev);
     // Whatever do_stop decided, an error never returns to its raiser.
-    error_nesting = 0;
+    error_nesting() = 0;
     throw s_restart_exception{0, static_cast<int>(code)};
 }
 
 S_EXPORT void S_terminate(const char *message) {
     if (terminating) std::_Exit(1);
     terminating = 1;
-    error_nesting++;
+    error_nesting()++;
     evaluator_record *ev = S_evaluator;
     if (S_newio_stderr) S_newio_fflush(S_newio_stderr);
     if (message && *message) {

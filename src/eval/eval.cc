@@ -279,7 +279,7 @@ template <bool as_number = false>
         std::snprintf(text, sizeof text, "Error: Expressions nested beyond limit (%ld)", limit);
         nesting_error(text, ev);
     }
-    if (native_stack_exhausted(error_nesting > 0)) {
+    if (native_stack_exhausted_in_errors()) {
         char text[96];
         std::snprintf(text, sizeof text,
                       "Error: Expressions nested too deeply for the evaluator's stack (depth %ld)",

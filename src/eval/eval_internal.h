@@ -84,7 +84,7 @@ inline bool has_arg_name(const s_object *x) { return x && x->name && *x->name; }
 // the expressions option or the native stack's, for Eval to report.
 inline bool eval_level(evaluator_record *ev) {
     long limit = ev->options ? ev->options->expressions : 256;
-    if (ev->eval_depth > limit || native_stack_exhausted(error_nesting > 0)) return false;
+    if (ev->eval_depth > limit || native_stack_exhausted_in_errors()) return false;
     ev->eval_depth++;
     return true;
 }

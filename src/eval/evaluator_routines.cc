@@ -72,7 +72,7 @@ struct wrapper {
     // Formal k was supplied in the wrapper's call.
     bool given(long k) const {
         s_object *e = expression(k);
-        return e && e != missing_arg;
+        return e && e != missing_arg();
     }
 
     bool has_default(long k) const {
@@ -90,7 +90,7 @@ struct wrapper {
             if (ev->cur_frame == frame && k < frame_arg_slots(frame, ev)) {
                 s_object *fo = ev->cur_frame_obj;
                 s_object *v = fo && k < fo->length ? fo->value.tree[k] : nullptr;
-                if (v && v != unset_variable && v->mode != TOK_UNKNOWN) return v;
+                if (v && v != unset_variable() && v->mode != TOK_UNKNOWN) return v;
             }
             return find_local(make_name(function->value.tree[k]->name, ev), nullptr, ev);
         }
@@ -118,7 +118,7 @@ long frames(evaluator_record *ev) { return frames_in_use(ev); }
 // The name an argument of missing() or free() stands for.
 s_object *name_argument(s_object *e, evaluator_record *ev) {
     if (e->mode == S_MODE_CHAR && e->length >= 1) return make_name(e->value.String[0], ev);
-    if (e->Class == s_name_class) {
+    if (e->Class == s_name_class()) {
         if (e->mode != TOK_NAME) s_error(ev, "internal error: invalid cast to name");
         return make_name(e->value.Char, ev);
     }
@@ -133,20 +133,20 @@ s_object *dots_list_of(long f, evaluator_record *ev) {
     if (k < 1) return nullptr;
     s_object *list = k <= frame_arg_slots(f, ev) ? element_at(frame_f_args(f, ev), k - 1)
                                                   : element_at(frame_object_of(f, ev), k - 1);
-    return list ? list : missing_arg;
+    return list ? list : missing_arg();
 }
 
 s_object *missing_or_supplied(bool supplied, wrapper &w, evaluator_record *ev) {
     if (!w.f_args || w.f_args->length < 1)
         s_error(ev, "Using the internal code from missing() out of context");
     s_object *e = w.expression(0);
-    if (e == missing_arg) s_error(ev, "No argument to missing()");
+    if (e == missing_arg()) s_error(ev, "No argument to missing()");
     s_object *name = name_argument(e, ev);
     name_table *names = frame_names(w.caller, ev);
     if (!names) s_error(ev, "missing() only meaningful for a function frame");
     long k = name_lookup(name, names, nullptr);
     if (k >= 1 && k <= frame_arg_slots(w.caller, ev)) {
-        bool is_missing = element_at(frame_f_args(w.caller, ev), k - 1) == missing_arg;
+        bool is_missing = element_at(frame_f_args(w.caller, ev), k - 1) == missing_arg();
         return (supplied ? !is_missing : is_missing) ? blt_in_TRUE : blt_in_FALSE;
     }
     s_object *dots = dots_list_of(w.caller, ev);
@@ -155,7 +155,7 @@ s_object *missing_or_supplied(bool supplied, wrapper &w, evaluator_record *ev) {
         if (n > 0 && dots) {
             bool real_list = dots->mode == TOK_LPAREN;
             s_object *el = real_list && n < dots->length ? dots->value.tree[n] : nullptr;
-            return !el || el == missing_arg ? blt_in_TRUE : blt_in_FALSE;
+            return !el || el == missing_arg() ? blt_in_TRUE : blt_in_FALSE;
         }
         s_error(ev, "not an argument name: \"%s\"", name->value.Char);
     }
@@ -214,7 +214,7 @@ s_object *frame_from_data(s_object *inner, wrapper &w, evaluator_record *ev) {
     s_object *share = w.count() >= 2 ? w.value(1) : nullptr;
     s_object *call = w.count() >= 3 ? w.value(2) : nullptr;
     set_frame(w.caller, ev);
-    if (!data) data = blt_in_empty;
+    if (!data) data = blt_in_empty();
     long mode = mode_is_atomic(data->mode) ? data->mode : Data_mode(data, ev);
     bool ok = mode == S_MODE_LIST || mode == S_MODE_STRUCTURE ||
               (is_language_mode(mode) && !is_leaf_language_mode(mode));
@@ -284,7 +284,7 @@ s_object *give_frame_away(wrapper &w, evaluator_record *ev) {
         scoped_alloc_frame in_ancestor(to, ev);
         for (long i = 0; i < fo->length; i++) {
             s_object *el = fo->value.tree[i];
-            if (!el || el == unset_variable) continue;
+            if (!el || el == unset_variable()) continue;
             fo->value.tree[i] = cleanup_value2(move_value2(el, f, to, ev), ev);
         }
     }
@@ -316,8 +316,8 @@ s_object *eval_op(s_object *, wrapper &w, evaluator_record *ev) {
     s_object *local = w.count() >= 2 ? w.value(1) : nullptr;
     if (!local) local = blt_in_TRUE;
     if (local->Class && !has_plain_class(local, ev) && local->mode == S_MODE_STRUCTURE) {
-        if (class_extends(local->Class, s_list_class, ev)) local = ASlist(local);
-        else if (class_extends(local->Class, s_vector_class, ev)) local = x_data_slot(local, nullptr, ev);
+        if (class_extends(local->Class, s_list_class(), ev)) local = ASlist(local);
+        else if (class_extends(local->Class, s_vector_class(), ev)) local = x_data_slot(local, nullptr, ev);
         else s_error(ev, "No eval method for local an object of class \"%s\"", class_name_of(local));
     }
     if (expr->mode == TOK_EXPRESSION) {
@@ -382,7 +382,7 @@ s_object *eval_op(s_object *, wrapper &w, evaluator_record *ev) {
         while (names && name_table_walk(names, &pos, &name, &slot, ev)) {
             s_object *now = element_at(fo, slot - 1);
             s_object *before = frame_lookup(name, f, ev);
-            if (!now || now == unset_variable) {
+            if (!now || now == unset_variable()) {
                 if (before) S_remove_from_frame(f, name, ev);
                 continue;
             }
@@ -414,12 +414,12 @@ s_object *free_op(wrapper &w, evaluator_record *ev) {
     if (slot < 1 || slot > fo->length)
         s_error(ev, "\"%s\" is not an object in the frame of the call to free()", name->value.Char);
     s_object *v = fo->value.tree[slot - 1];
-    if (v == unset_variable) {
+    if (v == unset_variable()) {
         if (slot > frame_arg_slots(w.caller, ev))
             s_error(ev, "Local object \"%s\" is not currently assigned", name->value.Char);
         v = find_local(name, nullptr, ev);
     }
-    fo->value.tree[slot - 1] = unset_variable;
+    fo->value.tree[slot - 1] = unset_variable();
     decr_ref_count(v, recursive_level(v), nullptr, ev);
     set_frame(here, ev);
     return v;
@@ -499,9 +499,9 @@ s_object *restart_op(wrapper &w, evaluator_record *ev) {
         bool skip = w.value(2) && logical_value(w.value(2), nullptr, ev);
         restart_clear = on && skip;
     }
-    if (error_nesting > 0) {
-        if (clear && on && error_nesting == 1) {
-            error_nesting = 0;
+    if (error_nesting() > 0) {
+        if (clear && on && error_nesting() == 1) {
+            error_nesting() = 0;
             ev->restart_frame = w.caller;
         } else if (on) {
             s_warning(ev, "restart ignored after error (unless clear=T)");
@@ -586,7 +586,7 @@ extern "C" S_EXPORT s_object *S_dummy(s_object *call, s_object *arglist, evaluat
         case 17: return missing_or_supplied(true, w, ev);
         case 18: {
             s_object *expr = w.expression(0);
-            if (!expr || expr == missing_arg) expr = blt_in_NULL;
+            if (!expr || expr == missing_arg()) expr = blt_in_NULL;
             long here = ev->cur_frame;
             if (w.count() >= 3 && is_real_value(w.expression(2))) {
                 s_object *flag = w.expression(2);
@@ -598,7 +598,7 @@ extern "C" S_EXPORT s_object *S_dummy(s_object *call, s_object *arglist, evaluat
                 s_object *where = w.expression(1);
                 if (is_code(where)) where = Eval(where, w.caller, ev);
                 if (where->mode == S_MODE_STRUCTURE && where->Class &&
-                    class_extends(where->Class, s_list_class, ev))
+                    class_extends(where->Class, s_list_class(), ev))
                     where = ASlist(where);
                 if (where->mode == S_MODE_LIST) {
                     s_object *result = substitute_expr(expr, where, 0, list_name_table(where, ev), ev);

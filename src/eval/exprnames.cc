@@ -194,7 +194,7 @@ s_object *s_c_names(s_object *, s_object *arglist, evaluator_record *ev) {
     if (index == 3) {
         s_object *function = arg;
         if (arg && arg->mode == S_MODE_CHAR &&
-            (arg->Class == s_character_class || class_extends(arg->Class, s_character_class, ev))) {
+            (arg->Class == s_character_class() || class_extends(arg->Class, s_character_class(), ev))) {
             const char *text = arg->length > 0 ? arg->value.String[0] : "";
             function = read_fun(make_name(text, ev), nullptr, nullptr, nullptr, ev, 0);
             if (!function) s_error(ev, "No function of name \"%s\" found", text);

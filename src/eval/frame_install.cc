@@ -110,12 +110,12 @@ void frames_init(evaluator_record *record, evaluator_record *parent) {
     {
         scoped_alloc_frame in_session(ev->session_frame, ev);
         if (!parent) {
-            if (!unset_variable) unset_variable = marker(TOK_UNKNOWN, ev);
-            if (!missing_arg) missing_arg = marker(TOK_MISSING, ev);
-            if (!blt_in_empty) {
-                blt_in_empty = alcvec(S_MODE_LIST, 0, ev);
-                set_ref_count(blt_in_empty, -1, ev);
-                blt_in_empty->frame = cons_frame;
+            if (!unset_variable()) unset_variable() = marker(TOK_UNKNOWN, ev);
+            if (!missing_arg()) missing_arg() = marker(TOK_MISSING, ev);
+            if (!blt_in_empty()) {
+                blt_in_empty() = alcvec(S_MODE_LIST, 0, ev);
+                set_ref_count(blt_in_empty(), -1, ev);
+                blt_in_empty()->frame = cons_frame;
             }
             blt_in_Dots = make_name("...", ev);
         }
@@ -173,7 +173,7 @@ void frames_initCleanup(evaluator_record *record) {
     record->restart_points = nullptr;
     record->parents_view = nullptr;
     // The markers live in the session's storage, which the clean-up frees.
-    unset_variable = missing_arg = blt_in_empty = blt_in_Dots = nullptr;
+    unset_variable() = missing_arg() = blt_in_empty() = blt_in_Dots = nullptr;
 }
 
 void EvalCleanup(evaluator_record *record) {

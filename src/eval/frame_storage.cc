@@ -469,14 +469,14 @@ long open_frame(s_object *call, long arg_count, evaluator_record *ev) {
     fo->nalloc = static_cast<int32_t>(nalloc);
     fo->length = static_cast<int32_t>(n);
     fo->mode = S_MODE_LIST;
-    fo->Class = s_list_class ? s_list_class : token_class(S_MODE_LIST, ev);
+    fo->Class = s_list_class() ? s_list_class() : token_class(S_MODE_LIST, ev);
     fo->Type = S_TYPE_OBJECT;
     fo->map = nullptr;
     fo->name = Empty_name ? Empty_name->value.Char : nullptr;
     fo->frame = cons_frame;
     // Slots beyond the length are never read: a frame lengthened sets them.
     auto **slots = static_cast<s_object **>(values);
-    s_object *unset = unset_variable;
+    s_object *unset = unset_variable();
     for (long i = 0; i < n; i++) slots[i] = unset;
 }
 
@@ -701,7 +701,7 @@ void note_copy(frame_pool::frame_record &record, s_object *function, evaluator_r
     s_object *list = pooled_list(record.f_args, nf, 4, ev);
     list->length = static_cast<int32_t>(nf);
     s_object **slots = list->value.tree;
-    s_object *missing = missing_arg;
+    s_object *missing = missing_arg();
     for (long i = 0; i < nf; i++) slots[i] = missing;
     ev->f_args->value.tree[f - 1] = list;
     fargs = list;
@@ -875,7 +875,7 @@ s_object *move_fresh_atoms(s_object *value, long leaving, evaluator_record *ev) 
 // done, for any other value.
 s_object *hand_back_binding(s_object *value, long leaving, s_object *fo, evaluator_record *ev) {
     constexpr long FEW_SLOTS = 8;  // more slots: the general road
-    if (!value || fo->Class == s_replace_class) return nullptr;
+    if (!value || fo->Class == s_replace_class()) return nullptr;
     long n = fo->length < FEW_SLOTS ? fo->length : FEW_SLOTS;
     long slot = -1;
     for (long i = 0; i < n && slot < 0; i++)
@@ -889,7 +889,7 @@ s_object *hand_back_binding(s_object *value, long leaving, s_object *fo, evaluat
     // The binding's count goes, as decr_ref_count would take it: to 0, with
     // no frame object nothing is freed and the header is left unbound.
     release_atomic(value, a, nullptr, true, ev);
-    fo->value.tree[slot] = unset_variable;
+    fo->value.tree[slot] = unset_variable();
     if (joins) return join_parent(value, a, ev);
     return s_header_for_object(value, nullptr, ev);
 }
@@ -930,7 +930,7 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
     deref_frame(f, ev);
     frame_pool::frame_record *record = pooled_record_if(f, ev);
     if (call) give_back_call(call, record, checks, ev);
-    if (v && !fresh) v = cleanup_value(v, f, fo, fo->Class != s_replace_class, ev);
+    if (v && !fresh) v = cleanup_value(v, f, fo, fo->Class != s_replace_class(), ev);
 
     // Frames made by this frame (from lists, or given away) are gone with it
     // unless they were handed to an older parent.

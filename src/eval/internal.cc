@@ -162,7 +162,7 @@ bool is_plain_local(s_object *arg, evaluator_record *ev) {
     long slot = name_lookup(arg, table, nullptr);
     if (slot < 1 || slot > fo->length) return false;
     s_object *v = fo->value.tree[slot - 1];
-    return v && v != unset_variable && v->mode != TOK_UNKNOWN;
+    return v && v != unset_variable() && v->mode != TOK_UNKNOWN;
 }
 
 // The facts of a routine taken earlier in the same call, taken again when
@@ -197,7 +197,7 @@ bool old_style_class(s_object *x, evaluator_record *ev) {
                x->mode != S_MODE_STRUCTURE && !has_plain_class(x, ev);
     if (cl->is_virtual) return true;
     if (has_plain_class(x, ev)) return false;
-    return cl != s_structure_class && token_class_mode(cl, ev) < 0;
+    return cl != s_structure_class() && token_class_mode(cl, ev) < 0;
 }
 
 bool dispatch_test(s_object *arglist, const routine_facts &facts, evaluator_record *ev) {
@@ -241,7 +241,7 @@ struct internal_routine_of {
     const char *text = nullptr;
     evaluator_record *ev;
     internal_routine_of(s_object *element, evaluator_record *e) : ev(e) {
-        if (element && element->Class == s_internal_symbol_class && element->value.Ptr) {
+        if (element && element->Class == s_internal_symbol_class() && element->value.Ptr) {
             record = static_cast<entry_point *>(element->value.Ptr);
             text = element->name;
         } else if (element) {
@@ -249,7 +249,7 @@ struct internal_routine_of {
             record = s_entry_point_named(text, ENTRY_INTERNAL, ev);
             // An internal symbol read without its record keeps it from now
             // on; the record follows dyn.load and redefinitions itself.
-            if (element->Class == s_internal_symbol_class) element->value.Ptr = record;
+            if (element->Class == s_internal_symbol_class()) element->value.Ptr = record;
         }
     }
     void *address() const { return record ? entry_address(record, ev) : nullptr; }
@@ -344,7 +344,7 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
         return nullptr;
     }
     s_object *fo = ev->cur_frame_obj;
-    s_object *arglist = blt_in_empty;
+    s_object *arglist = blt_in_empty();
     long filled = 0, na = 0;
     bool special = address == reinterpret_cast<void *>(&S_switch) ||
                    address == reinterpret_cast<void *>(&S_method);
@@ -490,7 +490,7 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
             if (const char *problem = check_obj(result, ev))
                 s_error(ev, "Bad value returned by internal code for \"%s\": %s", name, problem);
     }
-    if (!special && arglist != blt_in_empty) {
+    if (!special && arglist != blt_in_empty()) {
         // The result is held while the counts of the arguments are given
         // back (it may share their values); with none to give back (only
         // constants and uncounted scalars) there is nothing to hold it against.

@@ -23,7 +23,7 @@ bool of_class(const s_object *x, const class_record *record, const char *name) {
 }
 
 bool is_internal_symbol(const s_object *x) {
-    return of_class(x, s_internal_symbol_class, "internal_symbol");
+    return of_class(x, s_internal_symbol_class(), "internal_symbol");
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ bool is_internal_symbol(const s_object *x) {
 const char *internal_routine_text(s_object *x, evaluator_record *ev) {
     const char *routine;
     bool symbol = is_internal_symbol(x);
-    if (!symbol && !of_class(x, s_character_class, "character") && x && x->name && *x->name)
+    if (!symbol && !of_class(x, s_character_class(), "character") && x && x->name && *x->name)
         routine = x->name;
     else if (symbol)
         routine = x->name ? x->name : "";
@@ -47,7 +47,7 @@ s_object *s_internal_symbol(s_object *x, long language, evaluator_record *ev) {
     s_object *sym = New_vector(ev);
     sym->mode = S_MODE_NULL;
     sym->length = 0;
-    sym->Class = s_internal_symbol_class;
+    sym->Class = s_internal_symbol_class();
     sym->value.Ptr = s_get_entry_point(name, language, ev);
     sym->name = name->value.Char;
     return sym;

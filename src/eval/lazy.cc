@@ -75,7 +75,7 @@ s_object *force_name_argument(long i, s_object *e, evaluator_record *ev) {
         return nullptr;
     // The current frame (binds_in_place: above 1) is in use: within the lists.
     s_object *v = held_value(e, frame_parent_within(ev->cur_frame, ev), ev);
-    if (!v || v == missing_arg) return nullptr;
+    if (!v || v == missing_arg()) return nullptr;
     return bind_slot(ev->cur_frame_obj, i + 1, v, nullptr, ev);
 }
 
@@ -85,7 +85,7 @@ s_object *force_argument_slot(long slot, evaluator_record *ev) {
     s_object *fargs = frame_list_entry(ev->f_args, f);
     if (!fargs || fargs->mode != S_MODE_LIST || slot > fargs->length) return nullptr;
     s_object *e = fargs->value.tree[slot - 1];
-    if (!e || e == missing_arg || e->mode != TOK_NAME) return nullptr;
+    if (!e || e == missing_arg() || e->mode != TOK_NAME) return nullptr;
     return force_name_argument(slot - 1, e, ev);
 }
 
@@ -101,12 +101,12 @@ s_object *find_local(s_object *name, int *kind_out, evaluator_record *ev) {
     ev->last_slot = slot;
     if (slot < 1) return nullptr;
     long i = slot - 1;
-    s_object *v = i < fo->length ? fo->value.tree[i] : unset_variable;
+    s_object *v = i < fo->length ? fo->value.tree[i] : unset_variable();
     int kind = 0;
     s_object *e = nullptr;
     bool actual = false;
     if (i >= frame_int_entry(ev->arg_slots, f)) {
-        if (v != unset_variable) {
+        if (v != unset_variable()) {
             if (kind_out) *kind_out = 0;
             return v;
         }
@@ -122,9 +122,9 @@ s_object *find_local(s_object *name, int *kind_out, evaluator_record *ev) {
         }
     } else {
         e = element_at(frame_list_entry(ev->f_args, f), i);
-        if (!e) e = missing_arg;
-        if (v == unset_variable) {
-            if (e == missing_arg) {
+        if (!e) e = missing_arg();
+        if (v == unset_variable()) {
+            if (e == missing_arg()) {
                 s_object *def = frame_function(f, ev);
                 if (!def || def->length == 0 || def->mode != TOK_FUNCTION) return nullptr;
                 s_object *d = element_at(def, i);
@@ -136,14 +136,14 @@ s_object *find_local(s_object *name, int *kind_out, evaluator_record *ev) {
                     fo->value.tree[i] = being_evaluated(ev);
                     v = set_in_frame(f, Eval(d, f, ev), name, ev);
                 } else {
-                    v = absent_default(d) ? missing_arg : d;
+                    v = absent_default(d) ? missing_arg() : d;
                     fo->value.tree[i] = being_evaluated(ev);
                 }
             } else {
                 actual = true;
             }
         } else if (v->mode == TOK_UNKNOWN) {
-            if (kind_out && e == missing_arg)
+            if (kind_out && e == missing_arg())
                 s_error(ev, "Recursive occurrence of default argument \"%s\"", name->value.Char);
         }
     }
@@ -155,7 +155,7 @@ s_object *find_local(s_object *name, int *kind_out, evaluator_record *ev) {
             if (plain && e->mode == TOK_NAME)
                 if (s_object *bound = force_name_argument(i, e, ev)) return bound;
             s_object *value = argument_value(e, frame_parent(f, ev), ev);
-            if (plain && value != missing_arg && binds_in_place(f, fo, slot, ev))
+            if (plain && value != missing_arg() && binds_in_place(f, fo, slot, ev))
                 return bind_slot(fo, slot, value, nullptr, ev);
             v = set_in_frame(f, value, name, ev);
         } else {

@@ -32,7 +32,7 @@ namespace {
 
 s_object *as_function(s_object *candidate, s_object **body, s_object **method, name_table **formals,
                       evaluator_record *ev) {
-    if (!candidate || candidate == unset_variable) return nullptr;
+    if (!candidate || candidate == unset_variable()) return nullptr;
     return function_and_body(candidate, body, method, formals, ev);
 }
 
@@ -232,10 +232,10 @@ S_EXPORT s_object *S_amatch(s_object *call, s_object *arglist, evaluator_record 
             s_object *formal = function->value.tree[k];
             s_object *e = element_at(fargs, k);
             s_object *slot = element_at(fo, k);
-            bool supplied = e && e != missing_arg;
+            bool supplied = e && e != missing_arg();
             missing->value.Long[k] = supplied ? 0 : 1;
-            if (!supplied || slot == unset_variable) {
-                s_object *elements[2] = {supplied ? e : missing_arg, formal};
+            if (!supplied || slot == unset_variable()) {
+                s_object *elements[2] = {supplied ? e : missing_arg(), formal};
                 s_object *node = new_node(TOK_ARGUMENT, 2, elements, ev);
                 node->name = formal->name;
                 result->value.tree[k] = node;
@@ -253,7 +253,7 @@ S_EXPORT s_object *S_amatch(s_object *call, s_object *arglist, evaluator_record 
     for (long k = 0; k < nf; k++) {
         s_object *formal = function->value.tree[k];
         s_object *e = element_at(fargs, k);
-        if (!e || e == missing_arg) continue;
+        if (!e || e == missing_arg()) continue;
         if (formal->name && std::strcmp(formal->name, "...") == 0) {
             if (e->mode != TOK_LPAREN || e->length < 2) continue;
             if (expand) {
@@ -286,7 +286,7 @@ S_EXPORT void DFRAME(long f) {
         S_newio_fprintf(out, "No frame %ld, only 1 to %ld\n", f, n);
     } else {
         s_object *fo = frame_object_of(f, ev);
-        const char *kind = fo && fo->Class == s_replace_class ? "Replacement frame" : "Frame";
+        const char *kind = fo && fo->Class == s_replace_class() ? "Replacement frame" : "Frame";
         S_newio_fprintf(out, "%s: %ld, Function \"%s\"\n", kind, f, cur_fun_name(f, 0, ev));
         S_newio_fputs("Call:\n", out);
         debug_line(frame_call_entry(f, ev), out, ev);

@@ -63,7 +63,7 @@ s_object *frame_contents(long f, evaluator_record *ev) {
     for (long i = 0; i < n; i++) {
         s_object *obj = fo->value.tree[i];
         char *name = names[static_cast<size_t>(i)];
-        if (!name || !obj || obj == unset_variable || std::strcmp(name, ".Frame.attrs") == 0) continue;
+        if (!name || !obj || obj == unset_variable() || std::strcmp(name, ".Frame.attrs") == 0) continue;
         s_object *header = s_header_for_object(obj, nullptr, ev);
         header->name = name;
         result->value.tree[stored++] = header;
@@ -82,7 +82,7 @@ long make_frame(s_object *list, evaluator_record *ev) {
     long here = ev->cur_frame;
     set_precious(list, ev->cur_frame_obj, ev);
     s_object *call = frame_call_entry(here, ev);
-    if (!call || call == blt_in_empty || call == S_void || call->mode == S_MODE_NULL) {
+    if (!call || call == blt_in_empty() || call == S_void || call->mode == S_MODE_NULL) {
         s_object *elements[1] = {name_object("make.frame", ev)};
         call = new_node(TOK_CALL, 1, elements, ev);
         set_precious(call, ev->cur_frame_obj, ev);
@@ -102,7 +102,7 @@ long make_frame(s_object *list, evaluator_record *ev) {
 }
 
 s_object *frame_with_attrs(long f, evaluator_record *ev) {
-    if (f < 1 || f > frames_in_use(ev) || !frame_active(f, ev)) return blt_in_empty;
+    if (f < 1 || f > frames_in_use(ev) || !frame_active(f, ev)) return blt_in_empty();
     s_object *contents = frame_contents(f, ev);
     s_object *attrs = frame_attrs(f, ev);
     if (!attrs || !is_recursive_object(attrs)) return contents;

@@ -141,7 +141,7 @@ void match_by_names(s_object *function, s_object *call, int keep_names, long f,
             const char *full = formal_name(function, found - 1);
             if (matched) matched->value.String[j] = element_at(function, found - 1)->name;
             s_object *fe = call->value.tree[0];
-            if (ev->options && ev->options->completions && fe && fe->Class == s_name_class &&
+            if (ev->options && ev->options->completions && fe && fe->Class == s_name_class() &&
                 get_storage_frame(call, ev) < 0)
                 args[j]->name = make_name(full, ev)->value.Char;
         }
@@ -169,7 +169,7 @@ void match_by_names(s_object *function, s_object *call, int keep_names, long f,
         for (long j = 0; j < na; j++) {
             if (arg_formal[j]) continue;
             s_object *a = args[j];
-            dots_list->value.tree[k] = (a == S_void || a->mode == TOK_MISSING) ? missing_arg : a;
+            dots_list->value.tree[k] = (a == S_void || a->mode == TOK_MISSING) ? missing_arg() : a;
             if (matched) matched->value.String[j] = dot_name(k, ev)->value.Char;
             arg_formal[j] = static_cast<int32_t>(dots);
             k++;
@@ -227,10 +227,10 @@ dots_content dots_of_frame(s_object *call, evaluator_record *ev) {
     s_object *content;
     if (d.formal) {
         content = element_at(frame_f_args(f, ev), k - 1);
-        if (content == missing_arg) content = element_at(frame_function(f, ev), k - 1);
+        if (content == missing_arg()) content = element_at(frame_function(f, ev), k - 1);
     } else {
         content = element_at(ev->cur_frame_obj, k - 1);
-        if (content == unset_variable) content = nullptr;
+        if (content == unset_variable()) content = nullptr;
     }
     if (!is_real_value(content)) return d;
     if (d.formal && content->mode == TOK_LPAREN) {
@@ -280,9 +280,9 @@ void make_dot_locals(s_object *dots, evaluator_record *ev) {
         }
         lengthen_slots(fo, slot, ev);
         // A ..i evaluated before keeps its value: each argument once.
-        if (fo->value.tree[slot - 1] != unset_variable) continue;
+        if (fo->value.tree[slot - 1] != unset_variable()) continue;
         s_object *e = dots->value.tree[first + i - 1];
-        if (s_object *c = e == missing_arg ? nullptr : constant_value(e, ev)) {
+        if (s_object *c = e == missing_arg() ? nullptr : constant_value(e, ev)) {
             fo->value.tree[slot - 1] = slot_reference(c, fo, ev);
             continue;
         }
@@ -301,7 +301,7 @@ void make_dot_locals(s_object *dots, evaluator_record *ev) {
                 fargs = own;
             }
             append_data(fargs, old, slot - old, nullptr, ev);
-            for (long j = old; j < slot; j++) fargs->value.tree[j] = missing_arg;
+            for (long j = old; j < slot; j++) fargs->value.tree[j] = missing_arg();
         }
         fargs->value.tree[slot - 1] = e;
     }
@@ -335,7 +335,7 @@ s_object *expand_dots(s_object *call, evaluator_record *ev) {
                     name_table *names = frame_names(ev->cur_frame, ev);
                     long last = names ? name_lookup(dot_name(d.count, ev), names, nullptr) : 0;
                     s_object *present = last > 0 ? element_at(ev->cur_frame_obj, last - 1) : nullptr;
-                    if (!(present && present != unset_variable)) make_dot_locals(d.list, ev);
+                    if (!(present && present != unset_variable())) make_dot_locals(d.list, ev);
                 }
                 s_object *nm = header_copy(dot_name(j + 1, ev), ev);
                 nm->name = el->name;

@@ -168,7 +168,7 @@ s_object *bound_value(s_object *name, evaluator_record *ev) {
     long slot = name_lookup(name, table, nullptr);
     if (slot < 1 || slot > fo->length) return nullptr;
     s_object *v = fo->value.tree[slot - 1];
-    return v && v != unset_variable && v->mode != TOK_UNKNOWN ? v : nullptr;
+    return v && v != unset_variable() && v->mode != TOK_UNKNOWN ? v : nullptr;
 }
 
 // The value of an argument expression: a name bound to a value in the
@@ -195,7 +195,7 @@ s_object *builtin_replace(s_object *assignment, s_object *object, s_object **oth
     ev->quick_frame = ev->cur_frame;
     ev->quick_name = repl;
     long f = ev->cur_frame;
-    if (kind < FIRST_OBJECTLESS_KIND && (!object || object == unset_variable))
+    if (kind < FIRST_OBJECTLESS_KIND && (!object || object == unset_variable()))
         s_error(ev, "the object \"%s\" doesn't exist", name ? name->value.Char : "");
     // Arguments: the object (kinds below 18), the evaluated others, the value.
     if (n_others < 0) n_others = 0;
@@ -457,10 +457,10 @@ s_object *eval_nested_replacement(s_object *plan, s_object *assignment, int top_
         name_table *names = frame_names(f, ev);
         long slot = names ? name_lookup(t, names, nullptr) : 0;
         s_object *fo = ev->cur_frame_obj;
-        if (slot >= 1 && slot <= fo->length && fo->value.tree[slot - 1] != unset_variable) {
+        if (slot >= 1 && slot <= fo->length && fo->value.tree[slot - 1] != unset_variable()) {
             if (!saved) saved = static_cast<s_object **>(S_alloc(m, sizeof(s_object *), ev));
             saved[k - 1] = header_copy(fo->value.tree[slot - 1], ev);
-            fo->value.tree[slot - 1] = unset_variable;
+            fo->value.tree[slot - 1] = unset_variable();
         }
         s_object *v = Eval(plan->value.tree[k], f, ev);
         if (k == m) {
@@ -490,8 +490,8 @@ s_object *eval_nested_replacement(s_object *plan, s_object *assignment, int top_
             set_in_frame(f, saved[index], source, ev);
         } else if (slot >= 1 && slot <= fo->length) {
             s_object *held = fo->value.tree[slot - 1];
-            fo->value.tree[slot - 1] = unset_variable;
-            if (held != unset_variable)
+            fo->value.tree[slot - 1] = unset_variable();
+            if (held != unset_variable())
                 decr_ref_count(held, recursive_level(held), k > 0 ? fo : nullptr, ev);
         }
         source = replace_temporary(k, ev);
@@ -525,7 +525,7 @@ s_object *function_and_body(s_object *object, s_object **body, s_object **method
     if (!object) return nullptr;
     if (object->mode == S_MODE_STRUCTURE) object = x_data_slot(object, nullptr, ev);
     s_object *def = nullptr;
-    if (s_semanticMethod_class && object->Class == s_semanticMethod_class) {
+    if (s_semanticMethod_class() && object->Class == s_semanticMethod_class()) {
         if (method) *method = object;
         def = object->mode == TOK_FUNCTION ? object : x_data_slot(object, nullptr, ev);
     } else if (object->mode == TOK_FUNCTION) {
@@ -593,7 +593,7 @@ s_object *do_replace(s_object *assignment, s_object *object, s_object *call, int
         long rf = match_call_args(function, use_call, 0, formals, ev);
         s_object *fo = ev->cur_frame_obj;
         bool bound = object_bound(object);
-        if (bound) fo->Class = s_replace_class;
+        if (bound) fo->Class = s_replace_class();
         else incr_ref_count(object, 1, fo, ev);
         s_object *ref = header_copy(object, ev);
         ref->Type = S_TYPE_REFERENCE;
@@ -688,7 +688,7 @@ s_object *assign_one_element(s_object *node, evaluator_record *ev) {
     if (!kind_table) init_replace(ev);
     s_object *repl = replacement_name(kind, ev);
     s_object *old = nullptr;
-    if (ev->cur_frame_obj->Class == s_replace_class || get_generic(repl, ev) ||
+    if (ev->cur_frame_obj->Class == s_replace_class() || get_generic(repl, ev) ||
         !(old = bound_value(target, ev)))
         return nullptr;
 
@@ -697,7 +697,7 @@ s_object *assign_one_element(s_object *node, evaluator_record *ev) {
     // replacement generic.
     bool ran_code = false;
     s_object *v = argument_value(node->value.tree[1], f, &ran_code, ev);
-    if (ran_code && (!(old = bound_value(target, ev)) || ev->cur_frame_obj->Class == s_replace_class ||
+    if (ran_code && (!(old = bound_value(target, ev)) || ev->cur_frame_obj->Class == s_replace_class() ||
                      get_generic(repl, ev)))
         return general_element_assign(node, kind, v, ev);
     // The value gets a header and a count of its own where it may share the

@@ -70,10 +70,10 @@ s_object *substitute_name(s_object *e, s_object *list, long f, name_table *table
         if (k > frame_arg_slots(f, ev)) {
             s_object *fo = frame_object_of(f, ev);
             found = element_at(fo, k - 1);
-            if (!found || found == unset_variable) return e;
+            if (!found || found == unset_variable()) return e;
         } else {
             found = element_at(frame_f_args(f, ev), k - 1);
-            if (found == missing_arg) found = element_at(frame_function(f, ev), k - 1);
+            if (found == missing_arg()) found = element_at(frame_function(f, ev), k - 1);
             if (!found) return e;
         }
     } else {
@@ -117,7 +117,7 @@ s_object *substitute_call(s_object *e, s_object *list, long f, name_table *table
     }
     if (!changed) return input;
     s_object *fe = element_at(out, 0);
-    if (fe && fe->Class == s_name_class && is_name_object(fe) && std::strcmp(fe->value.Char, ".Call") == 0)
+    if (fe && fe->Class == s_name_class() && is_name_object(fe) && std::strcmp(fe->value.Char, ".Call") == 0)
         return make_c_call(out, ev);
     return out;
 }
@@ -127,7 +127,7 @@ s_object *substitute_call(s_object *e, s_object *list, long f, name_table *table
 namespace {
 s_object *replace_dots(s_object *call, long *position, s_object *dots, evaluator_record *ev) {
     long p = *position;
-    bool real = dots && dots != missing_arg && dots->mode == TOK_LPAREN;
+    bool real = dots && dots != missing_arg() && dots->mode == TOK_LPAREN;
     long m = real ? dots->length - 1 : 0;
     s_object *out = alcvec(call->mode, call->length - 1 + m, ev);
     out->Class = call->Class;

@@ -171,13 +171,13 @@ extern "C" S_EXPORT void Warning(const char *message, s_object *call, evaluator_
             return;
         }
     }
-    if (warn == 1 || error_nesting >= 1) {
+    if (warn == 1 || error_nesting() >= 1) {
         if (!registered && can_register(ev)) add_exit(warning_reset, ev->alloc_frame, ev);
         if (warning_nesting > 1) Recover("Apparent loop in warning()", call, ev);
         S_newio_stream *err = err_stream(ev);
         do_error_message("Warning", text.c_str(), call, "warning", err, ev);
         S_newio_fflush(err);
-        doing_error_flag = 0;
+        doing_error_flag() = 0;
     } else {
         warning_queue *q = queue_of(ev);
         if (q->entries.size() < max_queued) {
@@ -247,8 +247,8 @@ void warn_message(evaluator_record *ev) {
     warning_queue *q = ev->warning_queue;
     long n = static_cast<long>(q->entries.size());
     if (n == 0 || q->printed) return;
-    bool set_here = !doing_error_flag;
-    doing_error_flag = 1;
+    bool set_here = !doing_error_flag();
+    doing_error_flag() = 1;
     S_newio_stream *err = err_stream(ev);
     char title[128];
     if (warn_title(n, 0, title, sizeof title)) {
@@ -265,7 +265,7 @@ void warn_message(evaluator_record *ev) {
         else q->printed = true;
     }
     S_newio_fflush(err);
-    if (set_here) doing_error_flag = 0;
+    if (set_here) doing_error_flag() = 0;
 }
 
 long queued_warning_count(evaluator_record *ev) {

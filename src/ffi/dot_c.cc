@@ -164,11 +164,11 @@ void check_counts(const char *routine, s_object *const *args, long n, evaluator_
 // error is being handled (a routine run by an error action).
 class subroutine_naming {
   public:
-    explicit subroutine_naming(const char *name) : set_(error_nesting <= 0) {
-        if (set_) subroutine_name = name;
+    explicit subroutine_naming(const char *name) : set_(error_nesting() <= 0) {
+        if (set_) subroutine_name() = name;
     }
     ~subroutine_naming() {
-        if (set_) subroutine_name = nullptr;
+        if (set_) subroutine_name() = nullptr;
     }
     subroutine_naming(const subroutine_naming &) = delete;
     subroutine_naming &operator=(const subroutine_naming &) = delete;

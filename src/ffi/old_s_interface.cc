@@ -57,7 +57,7 @@ bool is_a(s_object *x, class_record *cl, class_record *to, evaluator_record *ev)
 // extension as its plain vector.  Structures stay (their components take
 // the slot names).
 s_object *slotted_as_plain(s_object *x, class_record *cl, evaluator_record *ev) {
-    if (cl == s_named_class) {
+    if (cl == s_named_class()) {
         s_object *data = x->mode == S_MODE_STRUCTURE && x->length > 0 ? x->value.tree[0] : nullptr;
         long m = data ? data->mode : S_MODE_NULL;
         bool plain = (m < TOK_FIRST && m != S_MODE_LIST && m != S_MODE_STRUCTURE) || is_leaf_language_mode(m);
@@ -68,13 +68,13 @@ s_object *slotted_as_plain(s_object *x, class_record *cl, evaluator_record *ev) 
     }
     if (x->mode == S_MODE_STRUCTURE) return x;
     if (is_a(x, cl, get_s_class("string", ev), ev)) {
-        if (cl == s_character_class) return x;
-        s_object *y = as_class(x, s_character_class, 0, ev);
+        if (cl == s_character_class()) return x;
+        s_object *y = as_class(x, s_character_class(), 0, ev);
         if (!y) s_error(ev, "can't interpret class \"%s\" as an S Version 2 vector", cl->name);
         return y;
     }
-    if (is_a(x, cl, s_vector_class, ev)) {
-        s_object *y = as_class(x, s_vector_class, 0, ev);
+    if (is_a(x, cl, s_vector_class(), ev)) {
+        s_object *y = as_class(x, s_vector_class(), 0, ev);
         if (y && y->Class == cl) set_class(y, blt_in_NULL, ev);
         if (!y || y->Class == cl)
             s_error(ev, "internal error: can't convert class \"%s\" for S Version 2 object", cl->name);
@@ -111,7 +111,7 @@ int32_t s_to_version2(s_object *x, bool quiet, evaluator_record *ev) {
         complete_class(x->Class, ev);
         // A named vector holds its data and names by place, with or without
         // a representation of its class.
-        if ((class_has_slots(x->Class) && !x->Class->is_virtual) || x->Class == s_named_class) {
+        if ((class_has_slots(x->Class) && !x->Class->is_virtual) || x->Class == s_named_class()) {
             slotted = x->Class;
             x = slotted_as_plain(x, slotted, ev);
             if (x->mode != S_MODE_STRUCTURE) slotted = nullptr;
@@ -239,7 +239,7 @@ s_object *version2_to_s(int32_t e, int depth, evaluator_record *ev) {
     }
     if (structure) {
         list->mode = S_MODE_STRUCTURE;
-        list->Class = s_COMMON_class;
+        list->Class = s_COMMON_class();
         verify_object(list, nullptr, ev);
     }
     return list;

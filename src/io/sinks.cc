@@ -196,7 +196,7 @@ void sink_cleanup(evaluator_record *ev) {
     io_state &st = io_st();
     int counts[3] = {st.pushed[0], st.pushed[1], st.pushed[2]};
     st.pushed[0] = st.pushed[1] = st.pushed[2] = 0;
-    if (error_nesting < 1) return;
+    if (error_nesting() < 1) return;
     for (int code = 0; code < 3; code++)
         for (int i = 0; i < counts[code]; i++) set_sink(code, nullptr, nullptr, 0, ev);
 }

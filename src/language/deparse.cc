@@ -267,7 +267,7 @@ void dp_wrapped(const char *open, s_object *x, long from, long n, long depth) {
 // A named vector holds its names as a second component by position, whatever
 // its tag: the text gives them the ".Names" tag that structure() reads back.
 void dp_structure(s_object *x, long n, long depth) {
-    if (x->Class != s_named_class || n != 2) {
+    if (x->Class != s_named_class() || n != 2) {
         dp_wrapped("structure(", x, 0, n, depth);
         return;
     }
@@ -560,7 +560,7 @@ void dp(s_object *x, s_object *parent, long depth) {
                            : FIXED_DEPTH_LIMIT;
     // options("object.depth") may allow more nesting than the native stack
     // holds: the deparser recurses once per level.
-    if (depth > depth_limit || native_stack_exhausted(error_nesting > 0))
+    if (depth > depth_limit || native_stack_exhausted_in_errors())
         s_error(ev,
                 "more than %ld (options(\"object.depth\")) levels to the object or recursive "
                 "pointer loop",

@@ -75,6 +75,6 @@ extern "C" s_object *S_localeconv(void) {
     s_object *result = alcvec(S_MODE_LIST, 2, ev);
     result->value.tree[0] = values;
     result->value.tree[1] = labels;
-    if (s_named_class) result->Class = s_named_class;
+    if (s_named_class()) result->Class = s_named_class();
     return result;
 }

@@ -163,7 +163,7 @@ S_EXPORT s_object *s_deparse_text(s_object *object, s_object *max) {
 S_EXPORT s_object *function_comments(s_object *f) {
     evaluator_record *ev = S_evaluator;
     if (!f || f->length < 1 || !mode_is_recursive(f->mode) ||
-        !object_is_class(f, s_function_class, ev))
+        !object_is_class(f, s_function_class(), ev))
         return blt_in_NULL;
     s_object *body = f->value.tree[f->length - 1];
     s_object *comment = nullptr;

@@ -39,7 +39,7 @@ s_object *mode_prototype(long code, evaluator_record *ev) {
         proto->mode = TOK_NAME;
         proto->length = 1;
         proto->value.Char = Empty_name->value.Char;
-        proto->Class = s_name_class;
+        proto->Class = s_name_class();
     } else {
         proto = alcvec(code, min_length(code), ev);
     }
@@ -72,8 +72,8 @@ void token_classes_init(evaluator_record *ev) {
     for (long code = 0; code < count; ++code) {
         const char *name = token_base_name(code);
         if (!name) continue;
-        class_record *cl = code == TOK_NAME && s_name_class ? s_name_class : make_s_class(name, 1, ev);
-        tok_classes[code] = cl;
+        class_record *cl = code == TOK_NAME && s_name_class() ? s_name_class() : make_s_class(name, 1, ev);
+        tok_classes()[code] = cl;
         bool token_only = token_info(code) & TOKEN_NOT_A_MODE;
         modes_of_classes()[cl] = token_only ? TOK_UNKNOWN + 1 : code + 1;
         if (code >= TOK_FIRST && !token_only) make_builtin_record(cl, code, ev);
@@ -82,11 +82,11 @@ void token_classes_init(evaluator_record *ev) {
 
 void token_classes_reset(evaluator_record *ev) {
     (void)ev;
-    if (!token_code_count() || !s_name_class) return;
+    if (!token_code_count() || !s_name_class()) return;
     // s_name_class is the record the class-name table holds for "name", so
     // putting it back in the code tables re-registers it everywhere.
-    tok_classes[TOK_NAME] = s_name_class;
-    modes_of_classes()[s_name_class] = TOK_NAME + 1;
+    tok_classes()[TOK_NAME] = s_name_class();
+    modes_of_classes()[s_name_class()] = TOK_NAME + 1;
 }
 
 class_record *token_class(long code, evaluator_record *ev) {
@@ -101,10 +101,10 @@ class_record *token_class(long code, evaluator_record *ev) {
         Syyerror(set_error_buf(text, ev), ev);
         s_error_text(ev->error_buf, ev);
     }
-    class_record *&cl = tok_classes[code];
+    class_record *&cl = tok_classes()[code];
     // Classes asked for while the built-in classes are being made (a vector
     // made by the class tables themselves) stay unnumbered until their turn.
-    if (!cl) cl = make_s_class(token_name(code, ev), s_ANY_class ? 1 : 0, ev);
+    if (!cl) cl = make_s_class(token_name(code, ev), s_ANY_class() ? 1 : 0, ev);
     return cl;
 }
 

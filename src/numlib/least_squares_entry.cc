@@ -47,7 +47,7 @@ s_object *s_dqrls(s_object *x, s_object *y, s_object *tol) {
     evaluator_record *ev = S_evaluator;
     // Neither a matrix's class nor integer extends numeric in the class
     // tables: numeric-like data (logical, integer, single, double) count.
-    if (isObjectIndex(x, s_numeric_class->number, x->Class, ev) != 1 &&
+    if (isObjectIndex(x, s_numeric_class()->number, x->Class, ev) != 1 &&
         s_check_data(x, 2, ev) != 1)
         s_error(ev, "x not numeric in .Call('s_dqrls')");
     // The decomposition overwrites the data: never those of a bound object.

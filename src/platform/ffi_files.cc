@@ -15,4 +15,3 @@ ptrdiff_t QvWriteUnit(int fd, const void *buffer, size_t size) { return ::write(
 long long QvSeekUnit(int fd, long long offset, int whence) { return ::lseek(fd, static_cast<off_t>(offset), whence); }
 int QvCloseUnit(int fd) { return ::close(fd); }
 char *QvRealPath(const char *path) { return ::realpath(path, nullptr); }
-unsigned QvGeteuid() { return static_cast<unsigned>(::geteuid()); }

@@ -3,6 +3,8 @@
 // as the native calls), and the file facts the library loader checks.
 #pragma once
 
+#include "platform/posix.h"  // QvGetcwd, QvGeteuid
+
 #include <cstddef>
 
 // A descriptor, or -1 with errno set.  flags are the caller's native open
@@ -20,4 +22,3 @@ int QvCloseUnit(int fd);  // 0, or -1 with errno set
 // The absolute path with no symbolic link, in malloc'd memory (release with
 // free), or null.
 char *QvRealPath(const char *path);
-unsigned QvGeteuid();  // the effective user

@@ -218,6 +218,10 @@ char *QvStrdup(const char *text) {
 pid_t QvGetpid() { return ::getpid(); }
 uid_t QvGetuid() { return ::getuid(); }
 
+uid_t QvGeteuid() { return ::geteuid(); }
+
+char *QvGetcwd(char *buffer, size_t size) { return ::getcwd(buffer, size); }
+
 struct passwd *QvGetpwuid(uid_t uid) {
     thread_local struct passwd entry;
     thread_local std::vector<char> storage(1024);

@@ -82,6 +82,9 @@ char *QvStrdup(const char *text);
 
 pid_t QvGetpid();
 uid_t QvGetuid();
+uid_t QvGeteuid();                               // the effective user
+// The working directory into buffer; NULL (errno set) when it does not fit.
+char *QvGetcwd(char *buffer, size_t size);
 // The passwd entry of a user id, in storage of the calling thread that the
 // next call overwrites; NULL when the id is unknown.
 struct passwd *QvGetpwuid(uid_t uid);

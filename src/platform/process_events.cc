@@ -41,7 +41,6 @@ int QvOutputHungUp(int fd) {
     return ::poll(&p, 1, 0) == 1 && (p.revents & (POLLERR | POLLHUP)) ? 1 : 0;
 }
 
-char *QvGetcwd(char *buffer, size_t size) { return ::getcwd(buffer, size); }
 
 int QvChdir(const char *path) { return ::chdir(path); }
 

@@ -5,6 +5,8 @@
 // over the native calls, with the native behaviour.
 #pragma once
 
+#include "platform/posix.h"  // QvGetcwd, QvGeteuid
+
 #include <csignal>
 #include <cstddef>
 #include <fcntl.h>  // the open flags QvOpen and QvOpenWithMode take are the native ones
@@ -26,8 +28,6 @@ int QvOutputHungUp(int fd);
 
 // ---- directories, modes and times -----------------------------------------------
 
-// The working directory into buffer; NULL (errno set) when it does not fit.
-char *QvGetcwd(char *buffer, size_t size);
 int QvChdir(const char *path);                        // 0, or -1 with errno set
 int QvChmod(const char *path, int mode);              // 0, or -1 with errno set
 // Sets the access and modification times, in whole seconds.

@@ -242,8 +242,8 @@ void apply_option(const char *name, s_object *value, evaluator_record *ev) {
             if (is("immediate")) {
                 bool logical = value && value->length > 0 &&
                                (value->mode == S_MODE_LGL ||
-                                (s_logical_class && value->Class &&
-                                 class_extends(value->Class, s_logical_class, ev)));
+                                (s_logical_class() && value->Class &&
+                                 class_extends(value->Class, s_logical_class(), ev)));
                 o->immediate = logical ? logical_option(value, ev) == 1 : 0;
                 if (o->immediate) flush_data(0, ev);
             } else if (is("interrupt")) {
@@ -453,7 +453,6 @@ void make_name_objects(evaluator_record *ev) {
 // has no databases and gives the classes what the database start-up would.
 void start_objects(evaluator_record *ev, bool session) {
     make_formats();
-    init_na();
     if (session) ld_init(ev);
     {
         scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);

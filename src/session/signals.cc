@@ -223,18 +223,18 @@ void process_signal(evaluator_record *ev) {
         S_newio_fputs("Quit: restart cancelled\n", ev->stderr_stream ? ev->stderr_stream : S_newio_stderr);
         s = SIGINT;
     }
-    error_nesting++;
+    error_nesting()++;
     int i = row_of(s);
     if (i >= 1 && signal_table[i].action == SIG_ACT_CLIENT) {
-        error_nesting--;
+        error_nesting()--;
         return;
     }
     if (i >= 1 && signal_table[i].action == SIG_ACT_IGNORE) {
-        error_nesting--;
+        error_nesting()--;
         return;
     }
     if (!ev) {
-        error_nesting = 0;
+        error_nesting() = 0;
         if (i >= 1 && signal_table[i].action == SIG_ACT_TERMINATE) {
             std::string text = std::string(signal_table[i].message) + " signal";
             S_terminate(text.c_str());

@@ -118,9 +118,9 @@ bool true_first(s_object *x) {
 }
 
 bool is_quit_value(s_object *value, evaluator_record *ev) {
-    if (!value || !value->Class || !s_quit_class) return false;
-    if (value->Class == s_quit_class) return true;
-    return s_quit_class->number > 0 && isObjectIndex(value, s_quit_class->number, value->Class, ev) == 1;
+    if (!value || !value->Class || !s_quit_class()) return false;
+    if (value->Class == s_quit_class()) return true;
+    return s_quit_class()->number > 0 && isObjectIndex(value, s_quit_class()->number, value->Class, ev) == 1;
 }
 
 // The saved auto-print state, restored when the show call is unwound.
@@ -267,7 +267,7 @@ void eval_init(evaluator_record *ev) {
     ev->eval_depth = 0;
     clear_warnings(ev);
     ev->warnings = nullptr;
-    error_nesting = 0;
+    error_nesting() = 0;
     stop_code = 0;
     if (ev->message_consumed) {
         if (ev->message_buf) ev->message_buf[0] = '\0';
@@ -286,7 +286,7 @@ void eval_init(evaluator_record *ev) {
         }
     }
     if (ev->Frames) ev->Frames->length = 0;
-    new_frame(blt_in_empty, S_void, nullptr, ev);
+    new_frame(blt_in_empty(), S_void, nullptr, ev);
     init_assign(ev);
 }
 

@@ -41,10 +41,10 @@ void wire_engine(engine_kind kind) {
     install_chapter_library_services(chapter_library_services());
     require_filled(chapter_library_services(), "chapter library");
     // core/eval_services.h
-    eval_install_services(eval_services);
-    install_load_table_services(eval_services);
-    eval_services.storage_trace = &mem_check_stream;
-    require_filled(eval_services, "evaluator services");
+    eval_install_services(eval_services());
+    install_load_table_services(eval_services());
+    eval_services().storage_trace = &mem_check_stream;
+    require_filled(eval_services(), "evaluator services");
     // core/errors.h
     eval_install_raise_hooks(*raise_hooks());
     require_filled(*raise_hooks(), "raise hooks");

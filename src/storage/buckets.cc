@@ -31,8 +31,8 @@ void complete_template(evaluator_record *ev) {
     // Until the class of "missing" exists a static record stands in, and the
     // template is completed again with the next bucket.
     missing_stand_in.name = const_cast<char *>("missing");
-    s_header_template.Class = s_missing_class ? s_missing_class : &missing_stand_in;
-    s_template_state = (Empty_name && s_missing_class) ? 2 : 1;
+    s_header_template.Class = s_missing_class() ? s_missing_class() : &missing_stand_in;
+    s_template_state = (Empty_name && s_missing_class()) ? 2 : 1;
     template_completing = false;
 }
 

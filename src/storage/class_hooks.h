@@ -65,8 +65,8 @@ extern s_storage_hooks storage_hooks;
 // The class record of a mode or token code; a data mode whose class is
 // made already is answered from the token table.
 inline class_record *mode_class(long code, evaluator_record *ev) {
-    if (static_cast<unsigned long>(code) < 10 && tok_classes)
-        if (class_record *cl = tok_classes[code]) return cl;
+    if (static_cast<unsigned long>(code) < 10 && tok_classes())
+        if (class_record *cl = tok_classes()[code]) return cl;
     return storage_hooks.token_class(code, ev);
 }
 // Reads the class's definition when it was never looked for.

@@ -487,7 +487,7 @@ s_object *classed_conversion(s_object *object, long *mode, bool *done, evaluator
     complete_class_record(cl, ev);
     if (!class_has_slots(cl)) return object;
     if (is_string_object(object, ev)) {
-        s_object *chars = storage_hooks.as_class(object, s_character_class, 1, ev);
+        s_object *chars = storage_hooks.as_class(object, s_character_class(), 1, ev);
         if (*mode == S_MODE_ANY && chars) {
             *done = true;
             return chars;
@@ -496,14 +496,14 @@ s_object *classed_conversion(s_object *object, long *mode, bool *done, evaluator
         return chars && chars->mode == S_MODE_CHAR ? chars : object;
     }
     if (*mode == S_MODE_ANY) {
-        if (s_object *v = storage_hooks.as_class(object, s_vector_class, 1, ev)) {
+        if (s_object *v = storage_hooks.as_class(object, s_vector_class(), 1, ev)) {
             *done = true;
             return v;
         }
         return object;
     }
     class_record *target = mode_class(*mode, ev);
-    if (object_is_class(object, s_vector_class, ev)) {
+    if (object_is_class(object, s_vector_class(), ev)) {
         *done = true;
         return storage_hooks.as_object(object, class_name_vector(target, ev), blt_in_TRUE);
     }
@@ -639,7 +639,7 @@ extern "C" S_EXPORT s_object *coevec(s_object *object, long mode, int strict, in
     if (result != data) decr_ref_count(data, 0, nullptr, ev);
 
     if (mode_is_recursive(result->mode) &&
-        (object->Class == s_name_class || x_which_comp(".Names", object, ev) > 0)) {
+        (object->Class == s_name_class() || x_which_comp(".Names", object, ev) > 0)) {
         s_object *named = New_vector(ev);
         *named = copy ? *copy_lev(result, 0, ev->cur_frame_obj, ev) : *result;
         s_object *names = storage_hooks.names_of(object);

@@ -31,7 +31,7 @@ long x_which_comp(const char *name, s_object *x, evaluator_record *ev) {
         if (!cl->is_virtual) return 0;
     }
     if (!is_recursive(x)) return 0;
-    if (cl == s_named_class && !cl->slot_table && x->mode == S_MODE_STRUCTURE && x->length == 2) {
+    if (cl == s_named_class() && !cl->slot_table && x->mode == S_MODE_STRUCTURE && x->length == 2) {
         // Without its definition "named" still has its two slots.
         if (std::strcmp(name, ".Data") == 0) return 1;
         if (std::strcmp(name, ".Names") == 0) return 2;

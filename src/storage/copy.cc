@@ -378,16 +378,16 @@ s_object *s_copy_if_needed(s_object *object, int counted, evaluator_record *ev) 
     s_object *frame_obj = ev->cur_frame_obj;
     if (shared == 2) {
         incr_ref_count(object, 1, object->frame, ev);
-        if (frame_obj) frame_obj->Class = s_list_class;
+        if (frame_obj) frame_obj->Class = s_list_class();
     }
     if (s_check_on(ev) && !in_bucket(object, ev->alloc_frame, ev) &&
         !in_bucket(object, get_storage_frame(object, ev), ev))
         s_error(ev, "trying to overwrite a non-local object reference");
 
     s_object *copy = copy_lev(object, 0, nullptr, ev);
-    if (frame_obj && frame_obj->Class == s_replace_class && frame_obj->length >= 1 &&
+    if (frame_obj && frame_obj->Class == s_replace_class() && frame_obj->length >= 1 &&
         frame_obj->value.tree && frame_obj->value.tree[0] == object) {
-        frame_obj->Class = s_list_class;
+        frame_obj->Class = s_list_class();
         incr_ref_count(copy, 1, frame_obj, ev);
     } else if (counted) {
         set_ref_count(copy, 1, ev);
@@ -422,9 +422,9 @@ s_object *s_copy_check(s_object *object, evaluator_record *ev) {
     long count = object->length;
     if (object->mode == S_MODE_STRUCTURE) {
         class_record *cl = object->Class;
-        if (object_is_class(object, s_named_class, ev)) {
+        if (object_is_class(object, s_named_class(), ev)) {
             count = 2;
-        } else if (cl && cl != s_structure_class) {
+        } else if (cl && cl != s_structure_class()) {
             complete_class_record(cl, ev);
             if (!(cl->is_virtual && !cl->prototype)) count = 1;
         }

@@ -72,9 +72,9 @@ S_EXPORT long Data_mode(s_object *object, evaluator_record *ev) {
     }
     if (plain_class(object, ev)) return object->mode;
     if (is_string_object(object, ev)) return S_MODE_CHAR;
-    if (object_is_class(object, s_vector_class, ev)) {
-        s_object *v = object->Class == s_vector_class ? object
-                                                      : storage_hooks.as_class(object, s_vector_class, 1, ev);
+    if (object_is_class(object, s_vector_class(), ev)) {
+        s_object *v = object->Class == s_vector_class() ? object
+                                                      : storage_hooks.as_class(object, s_vector_class(), 1, ev);
         if (v && plain_class(v, ev)) return v->mode;
     }
     return object->mode;
@@ -104,7 +104,7 @@ S_EXPORT long Data_length(s_object *object, evaluator_record *ev) {
 S_EXPORT long found_in(s_object *container, s_object *object, int stop_at_first, evaluator_record *ev) {
     if (!container || !mode_is_recursive(container->mode) || !container->value.tree) return 0;
     long count = 0;
-    long start = container->Class == s_replace_class ? 1 : 0;
+    long start = container->Class == s_replace_class() ? 1 : 0;
     for (long i = start; i < container->length; i++) {
         s_object *el = container->value.tree[i];
         if (!el) continue;

@@ -392,7 +392,7 @@ int check_name_table(name_table *table, evaluator_record *ev) {
     for (int32_t i = 0; i < table->size; i++) {
         const name_entry &e = table->entries[i];
         if (!live_entry(e)) continue;
-        if (e.name->Class && e.name->Class != s_name_class)
+        if (e.name->Class && e.name->Class != s_name_class())
             s_error(ev, "name structure of entry %d seems to have been clobbered", i);
     }
     return 0;
@@ -454,10 +454,10 @@ void for_each_name(Visit visit) {
 // made: fill them into the template, and into the names made before, as
 // soon as they do.
 void complete_name_template() {
-    bool fix_class = !name_template.Class && s_name_class;
+    bool fix_class = !name_template.Class && s_name_class();
     bool fix_frame = !name_template.frame && cons_frame;
     if (!fix_class && !fix_frame) return;
-    if (fix_class) name_template.Class = s_name_class;
+    if (fix_class) name_template.Class = s_name_class();
     if (fix_frame) name_template.frame = cons_frame;
     for_each_name([](s_object *name) {
         if (!name->Class) name->Class = name_template.Class;
@@ -528,7 +528,7 @@ void init_name_maker(s_object *header_template, evaluator_record *ev) {
         name_template.nalloc = 0;
         name_template.mode = S_MODE_NAME;
         name_template.length = 1;
-        name_template.Class = s_name_class;
+        name_template.Class = s_name_class();
         name_template.frame = cons_frame;
         name_template.Type = S_TYPE_OBJECT;
         name_template.map = nullptr;

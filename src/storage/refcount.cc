@@ -26,9 +26,6 @@
 #include "storage/quick_blocks.h"
 #include "storage/walk_list.h"
 
-// The marker of a frame slot without a value (made with the frame lists).
-extern s_object *unset_variable;
-
 int s_alloc_ptr_enabled = -1;
 
 namespace {
@@ -304,7 +301,7 @@ long get_ref_count_slow(const s_object *obj, evaluator_record *) {
 
 int multiple_ref_count(const s_object *obj, evaluator_record *ev) {
     s_object *fo = ev->cur_frame_obj;
-    if (fo && s_replace_class && fo->Class == s_replace_class && fo->length > 0 && fo->value.tree) {
+    if (fo && s_replace_class() && fo->Class == s_replace_class() && fo->length > 0 && fo->value.tree) {
         s_object *first = fo->value.tree[0];
         if (first == obj ||
             (first && obj && first->value.Ptr && first->value.Ptr == obj->value.Ptr &&
@@ -462,7 +459,7 @@ namespace {
 // The first slot deref_frame drops: a replacement's frame leaves its first
 // (the target) alone.
 inline int32_t first_bound_slot(const s_object *fo) {
-    return s_replace_class && fo->Class == s_replace_class ? 1 : 0;
+    return s_replace_class() && fo->Class == s_replace_class() ? 1 : 0;
 }
 
 // One slot's binding dropped on the quick road: true when done (no counted
@@ -477,7 +474,7 @@ inline int32_t first_bound_slot(const s_object *fo) {
     if (a->refCount == 0) return true;
     if (a->refCount == 1 && (mode_is_recursive(el->mode) || !goes_with_frame(el, a, frame, ev))) return false;
     if (a->refCount > 0) a->refCount--;
-    if (unset_variable) fo->value.tree[i] = unset_variable;
+    if (unset_variable()) fo->value.tree[i] = unset_variable();
     return true;
 }
 
@@ -493,12 +490,12 @@ inline int32_t first_bound_slot(const s_object *fo) {
         if (a && a->refCount == 1 && !mode_is_recursive(el->mode)) {
             // The last count of an object without elements.
             release_atomic(el, a, fo, true, ev);
-            if (unset_variable) fo->value.tree[i] = unset_variable;
+            if (unset_variable()) fo->value.tree[i] = unset_variable();
         } else if (el->map) {
             decr_ref_count(el, 1, fo, ev);
         } else if (has_counted_values(el) && get_ref_count(el, ev) != 0) {
             decr_ref_count(el, 1, fo, ev);
-            if (unset_variable) fo->value.tree[i] = unset_variable;
+            if (unset_variable()) fo->value.tree[i] = unset_variable();
         }
     }
     ev->deref_frame_object = nullptr;

@@ -209,7 +209,7 @@ s_object *make_vector(long mode, long length, bool fill, evaluator_record *ev) {
     // No shorter block than the vector's length: its size limit holds too.
     size_t bytes = static_cast<size_t>(data_mode_sizes[mode]) * static_cast<size_t>(nalloc);
     header_bucket *b = ev->cur_bucket;
-    class_record *cl = tok_classes ? tok_classes[mode] : nullptr;
+    class_record *cl = tok_classes() ? tok_classes()[mode] : nullptr;
     if (!cl || !quick_block_allowed(bytes, ev) || (b && !bucket_has_room(b))) return nullptr;
     if (!b && !(b = start_frame_pool_bucket(ev))) return nullptr;
     size_t size = bytes < 16 ? 16 : bytes;

@@ -332,13 +332,15 @@ TEST(PowerKernels, MathPow) {
         {-2, 3, -8, 0},     {2, 0.5, std::sqrt(2.0), 0}, {10, 8, 1e8, 0},    {3, 7, 2187, 0},
     };
     for (const auto &c : cases) {
-        double r = math_pow(c.x, c.y);
-        EXPECT_EQ(pow_flag, c.flag) << c.x << "^" << c.y;
+        int32_t flag = -1;
+        double r = math_pow(c.x, c.y, &flag);
+        EXPECT_EQ(flag, c.flag) << c.x << "^" << c.y;
         if (!c.flag) {
             EXPECT_EQ(r, c.expected) << c.x << "^" << c.y;
         }
     }
-    EXPECT_TRUE(std::signbit(math_pow(-0.0, -1)));
+    int32_t flag;
+    EXPECT_TRUE(std::signbit(math_pow(-0.0, -1, &flag)));
 }
 
 TEST_F(ArithTest, ComplexPowerKernel) {
@@ -352,11 +354,11 @@ TEST_F(ArithTest, ComplexPowerKernel) {
     };
     for (const auto &c : cases) {
         s_complex r;
-        na_generated = 0;
+        na_generated() = 0;
         cx_pow(&r, &c.base, &c.exponent, ev);
         s_object *v = cplx({r});
         EXPECT_EQ(shown(v), texts{c.expected});
-        EXPECT_EQ(na_generated, std::string(c.expected) == "NA" ? 1 : 0);
+        EXPECT_EQ(na_generated(), std::string(c.expected) == "NA" ? 1 : 0);
     }
     // The result may be the base's own storage.
     s_complex z = {0, 1}, two = {2, 0};

@@ -113,7 +113,7 @@ TEST_F(AttributesTest, AttributesListAndReplacement) {
     s_object *value = list({list({chr({"r1", "r2"}), blt_in_NULL}), ints({2, 3})},
                            {"dimnames", "dim"});
     set_attributes(x, value, ev);
-    EXPECT_EQ(x->Class, s_matrix_class);
+    EXPECT_EQ(x->Class, s_matrix_class());
     s_object *dim = get_dim(x);
     ASSERT_EQ(dim->length, 2);
     EXPECT_EQ(dim->value.Long[1], 3);

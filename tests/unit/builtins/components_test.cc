@@ -67,10 +67,10 @@ TEST_F(ComponentsTest, DollarAssignmentRemovesAppendsAndConverts) {
 TEST_F(ComponentsTest, DollarOnNamedObjects) {
     s_object *x = num({1, 2});
     set_names(x, chr({"a", "b"}));
-    ASSERT_EQ(x->Class, s_named_class);
+    ASSERT_EQ(x->Class, s_named_class());
     EXPECT_EQ(get_dollar(x, chr({"a"}), ev), blt_in_NULL);  // atomic data
     s_object *l = list({num({1}), num({2})});
-    s_object *named = new_structure(2, l, s_named_class, ev);
+    s_object *named = new_structure(2, l, s_named_class(), ev);
     named->value.tree[0] = l;
     named->value.tree[1] = chr({"first", "second"});
     EXPECT_EQ(get_dollar(named, chr({"sec"}), ev), l->value.tree[1]);

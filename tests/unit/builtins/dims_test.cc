@@ -35,13 +35,13 @@ TEST_F(DimsTest, NamesOfVectorsAndLists) {
               "supplied 2 names for a vector of length 3");
     set_names(x, chr({"a", "b", "c"}));
     ASSERT_EQ(x->mode, S_MODE_STRUCTURE);
-    EXPECT_EQ(x->Class, s_named_class);
+    EXPECT_EQ(x->Class, s_named_class());
     EXPECT_EQ(x->length, 2);
     EXPECT_EQ(strings(get_names(x)), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_TRUE(has_names(x));
     set_names(x, blt_in_NULL);
     EXPECT_EQ(get_names(x), blt_in_NULL);
-    EXPECT_EQ(x->Class, s_structure_class);
+    EXPECT_EQ(x->Class, s_structure_class());
 
     s_object *l = list({num({1}), num({2})});
     set_names(l, chr({"a", "b"}));
@@ -66,7 +66,7 @@ TEST_F(DimsTest, NamesOfVectorsAndLists) {
 
 TEST_F(DimsTest, DimMakesAMatrixOrRefuses) {
     s_object *m = matrix23();
-    EXPECT_EQ(m->Class, s_matrix_class);
+    EXPECT_EQ(m->Class, s_matrix_class());
     s_object *dim = get_dim(m);
     ASSERT_EQ(dim->mode, S_MODE_INT);
     EXPECT_EQ(dim->value.Long[0], 2);
@@ -131,7 +131,7 @@ TEST_F(DimsTest, DimnamesAreChecked) {
 TEST_F(DimsTest, NamesOfAOneDimensionalArray) {
     s_object *a = num({1, 2});
     set_dim(a, ints({2}));
-    EXPECT_EQ(a->Class, s_array_class);
+    EXPECT_EQ(a->Class, s_array_class());
     set_dimnames(a, list({chr({"u", "v"})}));
     EXPECT_EQ(strings(get_names(a)), (std::vector<std::string>{"u", "v"}));
 }

@@ -2,6 +2,7 @@
 // the compiled program and the start map, matching and searching over one
 // and two strings, the loop rewrite, the bounded failure stack, S_grep,
 // S_re_comp/S_re_exec and the routines behind regexpr, sub and gsub.
+#include "builtins/builtins_state.h"
 #include "builtins/regex_compile.h"
 #include "builtins/regex_match.h"
 
@@ -344,6 +345,30 @@ TEST_F(RegexTest, GrepAndTheRememberedPattern) {
     bits = 0;
     S_re_set_syntaxp(&bits);
     EXPECT_EQ(bits, S_RE_NO_BK_PARENS);
+}
+
+// A fresh record of the built-ins' state starts from the initial values and
+// frees the pattern it remembers when dropped (the engine's record is kept
+// aside meanwhile).
+TEST_F(RegexTest, AFreshStateRecordRemembersNothing) {
+    regex_cleanup();
+    EXPECT_EQ(S_re_comp("ab+"), nullptr);
+    int32_t bits = S_RE_NO_BK_PARENS;
+    S_re_set_syntaxp(&bits);
+    builtin_state *kept = S_engine->builtins;
+    S_engine->builtins = nullptr;
+    EXPECT_EQ(re_syntax_bits(), 0);
+    EXPECT_EQ(S_re_exec("abb"), 0);
+    EXPECT_EQ(S_re_comp("x(y)"), nullptr);  // default syntax: the parentheses are literal
+    EXPECT_EQ(S_re_exec("wx(y)z"), 1);
+    EXPECT_EQ(builtin_st().arr_index_shortcut, 1);
+    drop_builtins_state(*S_engine);
+    S_engine->builtins = kept;
+    EXPECT_EQ(S_re_exec("abb"), 1);
+    EXPECT_EQ(re_syntax_bits(), S_RE_NO_BK_PARENS);
+    bits = 0;
+    S_re_set_syntaxp(&bits);
+    regex_cleanup();
 }
 
 TEST_F(RegexTest, SearchAndReplaceForS) {

@@ -134,7 +134,7 @@ TEST_F(SeqTest, ListsAndCalls) {
     r = run(S_list, 0, {num({1, 2}), num({3})}, {"x", ""});
     EXPECT_EQ(strings(get_names(r)), (S{"x", ""}));
     r = run(S_list, 0, {});
-    EXPECT_EQ(r->Class, s_named_class);
+    EXPECT_EQ(r->Class, s_named_class());
     r = run(S_list, 2, {str("f"), num({1})});
     ASSERT_EQ(r->mode, S_MODE_FUN_CALL);
     EXPECT_EQ(r->value.tree[0]->mode, S_MODE_NAME);

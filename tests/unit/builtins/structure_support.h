@@ -65,7 +65,7 @@ class StructureTest : public kelb_test::EngineTest {
     // The evaluator's frame lists are up (frames_init has run).
     bool evaluator_frames() const {
         return ev->Frames && ev->calls && ev->parents &&
-               blt_in_empty;
+               blt_in_empty();
     }
 
     // Frames 1..n open: with the evaluator's lists, frame 1 as a task's top
@@ -76,7 +76,7 @@ class StructureTest : public kelb_test::EngineTest {
             long here = ev->cur_frame;
             while (frames_in_use(ev) < n) {
                 if (frames_in_use(ev) >= 1) set_frame(1, ev);
-                new_frame(blt_in_empty, S_void, nullptr, ev);
+                new_frame(blt_in_empty(), S_void, nullptr, ev);
             }
             if (here >= 1 && frame_active(here, ev)) set_frame(here, ev);
             else set_frame(1, ev);
@@ -162,7 +162,7 @@ class StructureTest : public kelb_test::EngineTest {
     s_object *structure(std::vector<s_object *> parts, std::vector<const char *> names) {
         s_object *s = list(parts, names);
         s->mode = S_MODE_STRUCTURE;
-        s->Class = s_structure_class;
+        s->Class = s_structure_class();
         return s;
     }
     s_object *name(const char *text) { return make_name(text, ev); }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "builtins/attributes.h"
+#include "builtins/builtins_state.h"
 #include "builtins/components.h"
 #include "builtins/tsp.h"
 #include "classes/classes.h"
@@ -219,7 +220,7 @@ TEST_F(SubscriptVectorTest, NamedVectorsCarryNamesToTheResult) {
 
 TEST_F(SubscriptVectorTest, RegularExpressionsNeedTheirMatcher) {
     s_object *pattern = list({chr({"^a"})});
-    pattern->Class = s_regularExpression_class;
+    pattern->Class = s_regularExpression_class();
     EXPECT_EQ(error_of(ev, [&] { subset(chr({"ab", "b"}), {pattern}); }),
               "No regular matching entry point loaded with this process");
 }
@@ -340,8 +341,8 @@ TEST_F(SwitchboardTest, UndefinedClassesAreOldStyle) {
     replace(1, {x, num({3}), num({2})});
     EXPECT_EQ(values(x), (V{1, 2, 2}));
     // The engine's own classes stay as they are.
-    complete_class(s_matrix_class, ev);
-    EXPECT_FALSE(s_matrix_class->is_virtual);
+    complete_class(s_matrix_class(), ev);
+    EXPECT_FALSE(s_matrix_class()->is_virtual);
 }
 
 TEST_F(SwitchboardTest, CheckedArgumentsAndResultLength) {
@@ -379,8 +380,8 @@ TEST_F(SwitchboardTest, SwitchSetters) {
         s.set(&v);
         EXPECT_EQ(v, 0) << s.what;
     }
-    EXPECT_EQ(always_use_set_name_text, 1);
-    EXPECT_EQ(fix_23883, 1);
+    EXPECT_EQ(builtin_st().always_use_set_name_text, 1);
+    EXPECT_EQ(builtin_st().fix_23883, 1);
 }
 
 // The S functions of the library parse, one definition each.

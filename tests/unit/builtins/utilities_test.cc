@@ -172,7 +172,7 @@ TEST_F(UtilitiesTest, TemporaryNamesAreClaimed) {
 TEST_F(UtilitiesTest, JoinIndex) {
     auto integer = [&](std::initializer_list<int32_t> v) {
         s_object *x = ints(v);
-        x->Class = s_integer_class;
+        x->Class = s_integer_class();
         return x;
     };
     auto pairs = [&](bool ax, bool ay) {

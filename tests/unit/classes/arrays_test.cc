@@ -43,13 +43,13 @@ TEST_F(ArrayTest, OldStructuresWithDimBecomeArraysOfThreeElements) {
         std::vector<int32_t> dims;
         bool keeps_dimnames;
     } rows[] = {
-        {{num({1, 2, 3, 4}), num({2, 2})}, {".Data", ".Dim"}, 1, s_matrix_class, {2, 2}, false},
-        {{ints({1, 2, 3}), ints({3})}, {".Data", ".Dim"}, 1, s_array_class, {3}, false},
+        {{num({1, 2, 3, 4}), num({2, 2})}, {".Data", ".Dim"}, 1, s_matrix_class(), {2, 2}, false},
+        {{ints({1, 2, 3}), ints({3})}, {".Data", ".Dim"}, 1, s_array_class(), {3}, false},
         {{num({1, 2, 3, 4}), ints({2, 2}), dimnames}, {".Data", ".Dim", ".Dimnames"}, 1,
-         s_matrix_class, {2, 2}, true},
-        {{ints({3}), dimnames, ints({1, 1, 3})}, {".Data", ".Dimnames", ".Dim"}, 1, s_array_class,
+         s_matrix_class(), {2, 2}, true},
+        {{ints({3}), dimnames, ints({1, 1, 3})}, {".Data", ".Dimnames", ".Dim"}, 1, s_array_class(),
          {1, 1, 3}, true},
-        {{num({1, 2}), ints({2, 1})}, {".Data", ".Dim"}, 0, s_matrix_class, {}, false},
+        {{num({1, 2}), ints({2, 1})}, {".Data", ".Dim"}, 0, s_matrix_class(), {}, false},
         {{num({1, 2}), ints({2}), ints({1})}, {".Data", ".Dim", ".Tsp"}, 1, nullptr, {}, false},
         {{ints({2}), dimnames}, {".Dim", ".Dimnames"}, 1, nullptr, {}, false},
         {{num({1, 2}), ints({2}), dimnames, chr({"z"})}, {".Data", ".Dim", ".Dimnames", "z"}, 1,
@@ -61,7 +61,7 @@ TEST_F(ArrayTest, OldStructuresWithDimBecomeArraysOfThreeElements) {
         s_object before = *x;
         EXPECT_EQ(make_valid_array(x, r.set, nullptr, nullptr, ev), r.cls) << names_of(&before);
         if (!r.set || !r.cls) {
-            EXPECT_EQ(x->Class, s_structure_class);
+            EXPECT_EQ(x->Class, s_structure_class());
             EXPECT_EQ(x->length, before.length);
             continue;
         }
@@ -84,7 +84,7 @@ TEST_F(ArrayTest, OldStructuresWithDimBecomeArraysOfThreeElements) {
 TEST_F(ArrayTest, ModernizingAnOldMatrixLeavesRoomForDimnames) {
     s_object *x = structure({num({1, 2, 3, 4, 5, 6}), num({2, 3})}, {".Data", ".Dim"});
     s_modernize_class(x, ev);
-    EXPECT_EQ(x->Class, s_matrix_class);
+    EXPECT_EQ(x->Class, s_matrix_class());
     EXPECT_EQ(dims_of(x), (std::vector<int32_t>{2, 3}));
     EXPECT_EQ(get_dimnames(x)->mode, S_MODE_NULL);
     // The empty place is no invalid dimnames to warn about when the dims change.
@@ -104,14 +104,14 @@ TEST_F(ArrayTest, OtherObjectsTakeDimsOrTheDimsOfTheirDimnames) {
         std::vector<int32_t> dims_made;
         long length;
     } rows[] = {
-        {ints({1, 2, 3, 4, 5, 6}), ints({2, 3}), nullptr, s_matrix_class, {2, 3}, 6},
+        {ints({1, 2, 3, 4, 5, 6}), ints({2, 3}), nullptr, s_matrix_class(), {2, 3}, 6},
         // integer literals and doubles alike become integer dims
-        {num({1, 2, 3, 4, 5, 6}), num({6}), nullptr, s_array_class, {6}, 6},
-        {num({1, 2, 3, 4, 5, 6}), num({1, 2, 3}), nullptr, s_array_class, {1, 2, 3}, 6},
+        {num({1, 2, 3, 4, 5, 6}), num({6}), nullptr, s_array_class(), {6}, 6},
+        {num({1, 2, 3, 4, 5, 6}), num({1, 2, 3}), nullptr, s_array_class(), {1, 2, 3}, 6},
         // plain data is cut or padded to the length the dims imply
-        {num({1, 2, 3, 4}), ints({2, 3}), nullptr, s_matrix_class, {2, 3}, 6},
-        {num({1, 2, 3, 4}), ints({0, 3}), nullptr, s_matrix_class, {0, 3}, 0},
-        {chr({"p", "q", "r", "s", "t", "u"}), nullptr, labels, s_matrix_class, {2, 3}, 6},
+        {num({1, 2, 3, 4}), ints({2, 3}), nullptr, s_matrix_class(), {2, 3}, 6},
+        {num({1, 2, 3, 4}), ints({0, 3}), nullptr, s_matrix_class(), {0, 3}, 0},
+        {chr({"p", "q", "r", "s", "t", "u"}), nullptr, labels, s_matrix_class(), {2, 3}, 6},
         {ints({1, 2, 3, 4}), blt_in_NULL, blt_in_NULL, nullptr, {}, 4},
         {ints({1, 2, 3, 4}), nullptr, nullptr, nullptr, {}, 4},
     };
@@ -178,10 +178,10 @@ TEST_F(ArrayTest, ObjectsBoundToAFrameAreRefused) {
     }
     // Asking the class changes nothing, so a bound object may.
     x->frame = frame;
-    EXPECT_EQ(make_valid_array(x, 0, nullptr, nullptr, ev), s_matrix_class);
+    EXPECT_EQ(make_valid_array(x, 0, nullptr, nullptr, ev), s_matrix_class());
     x->frame = nullptr;
     EXPECT_EQ(x->length, 2);
-    EXPECT_EQ(x->Class, s_structure_class);
+    EXPECT_EQ(x->Class, s_structure_class());
     EXPECT_EQ(y->mode, S_MODE_DOUBLE);
 }
 
@@ -195,11 +195,11 @@ class SlottedArrayTest : public ArrayTest {
             rep(chr({"vector", "integer", "list"}), chr({".Data", ".Dim", ".Dimnames"}),
                 list({num({}), ints({0}), proto_names}));
         read("array");
-        ASSERT_TRUE(class_has_slots(s_array_class));
+        ASSERT_TRUE(class_has_slots(s_array_class()));
     }
     s_object *array(s_object *data, s_object *dims, s_object *dimnames) {
         s_object *x = list({data, dims, dimnames});
-        x->Class = s_array_class;
+        x->Class = s_array_class();
         return x;
     }
     // The dimnames as text: components by "|", NULL ones as "-".
@@ -241,10 +241,10 @@ TEST_F(SlottedArrayTest, DimnamesThatDoNotFitAreThePrototypes) {
     for (const row &r : rows) {
         s_object *x = array(num({1, 2, 3, 4, 5, 6}), ints({2, 3, 1}), r.held);
         EXPECT_EQ(make_valid_array(x, 1, r.dims, r.dims ? nullptr : r.given, ev),
-                  r.dims_made.size() == 2 ? s_matrix_class : s_array_class);
+                  r.dims_made.size() == 2 ? s_matrix_class() : s_array_class());
         EXPECT_EQ(dims_of(x), r.dims_made);
         s_object *expected = !r.expected              ? r.held
-                             : r.expected == proto_names ? s_array_class->prototype->value.tree[2]
+                             : r.expected == proto_names ? s_array_class()->prototype->value.tree[2]
                                                          : r.expected;
         EXPECT_EQ(labels(x->value.tree[2]), labels(expected));
     }
@@ -252,11 +252,11 @@ TEST_F(SlottedArrayTest, DimnamesThatDoNotFitAreThePrototypes) {
 
 TEST_F(SlottedArrayTest, ArraysAreLeftAloneWithoutSetAndCheckedWithIt) {
     s_object *x = array(num({1, 2}), ints({2, static_cast<int32_t>(S_NA_WORD)}), blt_in_NULL);
-    EXPECT_EQ(make_valid_array(x, 0, nullptr, nullptr, ev), s_array_class);
+    EXPECT_EQ(make_valid_array(x, 0, nullptr, nullptr, ev), s_array_class());
     EXPECT_EQ(error_of(ev, [&] { make_valid_array(x, 1, nullptr, nullptr, ev); }),
               "Missing value for dimension 1");
     s_object *y = array(num({1, 2, 3}), ints({2, 2}), blt_in_NULL);
-    EXPECT_EQ(make_valid_array(y, 1, nullptr, nullptr, ev), s_matrix_class);
+    EXPECT_EQ(make_valid_array(y, 1, nullptr, nullptr, ev), s_matrix_class());
     EXPECT_EQ(y->value.tree[0]->length, 4);
 }
 

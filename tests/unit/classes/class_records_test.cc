@@ -36,8 +36,8 @@ TEST_F(ClassRecordTest, BasicClassesHaveTheFirstSevenNumbers) {
         EXPECT_EQ(class_by_number(i + 1), cl);
         EXPECT_EQ(cl->name_length, static_cast<int32_t>(std::strlen(names[i])));
     }
-    EXPECT_EQ(get_s_class("ANY", ev), s_ANY_class);
-    EXPECT_EQ(s_ANY_class->db_index, -1);
+    EXPECT_EQ(get_s_class("ANY", ev), s_ANY_class());
+    EXPECT_EQ(s_ANY_class()->db_index, -1);
 }
 
 TEST_F(ClassRecordTest, RecordIsMadeOnceAndNumberedOnDemand) {
@@ -104,10 +104,10 @@ TEST_F(ClassRecordTest, IsRelationsOfAnyAndUnset) {
     class_record *cl = make_s_class("some-class", 1, ev);
     EXPECT_EQ(isClassIndex(cl->number, 1, 2, nullptr, ev), 1);  // everything is an ANY
     EXPECT_EQ(isClassIndex(2, cl->number, 2, nullptr, ev), 1);  // UNSET is everything
-    EXPECT_EQ(isClassIndex(cl->number, s_numeric_class->number, 2, nullptr, ev), 0);
+    EXPECT_EQ(isClassIndex(cl->number, s_numeric_class()->number, 2, nullptr, ev), 0);
     EXPECT_EQ(isClassIndex(0, cl->number, 2, nullptr, ev), 0);
     s_object *x = alcvec(S_MODE_DOUBLE, 1, ev);
-    EXPECT_EQ(isObjectIndex(x, s_numeric_class->number, nullptr, ev), 1);
+    EXPECT_EQ(isObjectIndex(x, s_numeric_class()->number, nullptr, ev), 1);
     EXPECT_EQ(isObjectIndex(x, cl->number, nullptr, ev), 0);
     EXPECT_EQ(isObjectIndex(x, 0, nullptr, ev), 0);
     EXPECT_EQ(structure_test::error_of(ev, [&] { isObjectIndex(x, -1, nullptr, ev); }),
@@ -172,13 +172,13 @@ TEST_F(ClassRecordTest, OldStructuresAreModernisedByTheirComponents) {
     };
     modernised cases[] = {
         {structure({num({1, 2, 3, 4}), num({2, 2}), list({})}, {".Data", ".Dim", ".Dimnames"}),
-         s_matrix_class, 3},
-        {structure({num({1, 2, 3, 4, 5, 6, 7, 8}), num({2, 2, 2})}, {".Data", ".Dim"}), s_array_class, 3},
-        {structure({num({1, 2}), chr({"u", "v"})}, {".Data", ".Label"}), s_category_class, 2},
-        {structure({num({1, 2}), num({1, 2, 1})}, {".Data", ".Tsp"}), s_ts_class, 2},
-        {structure({num({1, 2}), chr({"p", "q"})}, {".Data", ".Names"}), s_named_class, 2},
+         s_matrix_class(), 3},
+        {structure({num({1, 2, 3, 4, 5, 6, 7, 8}), num({2, 2, 2})}, {".Data", ".Dim"}), s_array_class(), 3},
+        {structure({num({1, 2}), chr({"u", "v"})}, {".Data", ".Label"}), s_category_class(), 2},
+        {structure({num({1, 2}), num({1, 2, 1})}, {".Data", ".Tsp"}), s_ts_class(), 2},
+        {structure({num({1, 2}), chr({"p", "q"})}, {".Data", ".Names"}), s_named_class(), 2},
         {structure({num({1, 2}), num({0}), chr({"p", "q"})}, {".Data", "other", ".Names"}),
-         s_structure_class, 3},
+         s_structure_class(), 3},
     };
     for (const modernised &c : cases) {
         EXPECT_EQ(s_modernize_class(c.object, ev)->Class, c.cls) << c.cls->name;
@@ -194,7 +194,7 @@ TEST_F(ClassRecordTest, OldStructuresAreModernisedByTheirComponents) {
     s_object *bad = structure({num({1}), chr({})}, {".Data", "class"});
     EXPECT_EQ(structure_test::error_of(ev, [&] { s_modernize_class(bad, ev); }),
               "invalid old-style class attribute");
-    EXPECT_EQ(s_modernize_class(num({1}), ev)->Class, s_numeric_class);
+    EXPECT_EQ(s_modernize_class(num({1}), ev)->Class, s_numeric_class());
 }
 
 TEST_F(ClassRecordTest, SmallRoutinesByName) {

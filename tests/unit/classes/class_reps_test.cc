@@ -156,14 +156,14 @@ TEST_F(ClassRepTest, OldFormOfObjectsForOldDumps) {
     auto structure = [&](std::vector<s_object *> parts, std::vector<const char *> names) {
         s_object *x = list(parts, names);
         x->mode = S_MODE_STRUCTURE;
-        x->Class = s_structure_class;
+        x->Class = s_structure_class();
         return x;
     };
     // An object of a class with slots: its mode's class, slot names as element names.
     s_object *p = list({num({1}), chr({"a"})});
     p->Class = pt;
     make_old(p, ev);
-    EXPECT_EQ(p->Class, s_list_class);
+    EXPECT_EQ(p->Class, s_list_class());
     EXPECT_STREQ(p->value.tree[0]->name, "x");
     EXPECT_STREQ(p->value.tree[1]->name, "label");
     // A structure of only its list data becomes the data, the names on its elements.
@@ -179,7 +179,7 @@ TEST_F(ClassRepTest, OldFormOfObjectsForOldDumps) {
     s_object *x = num({1, 2});
     x->Class = get_s_class("dump-old-a", ev);
     make_old(x, ev);
-    EXPECT_EQ(x->Class, s_COMMON_class);
+    EXPECT_EQ(x->Class, s_COMMON_class());
     s_object *cls = get_attr_comp(x, "class", 0, ev);
     ASSERT_NE(cls, nullptr);
     EXPECT_EQ(strings(cls), (std::vector<std::string>{"dump-old-a", "dump-old-b"}));

@@ -138,9 +138,9 @@ TEST_F(InterfaceTest, ClassSetToAClassWithoutDefinitionKeepsTheValues) {
     EXPECT_EQ(x->Class, undefined);
     EXPECT_EQ(x->mode, S_MODE_DOUBLE);
     EXPECT_EQ(x->length, 2);
-    EXPECT_EQ(make_valid_ts(x, nullptr, ev), s_ts_class);
-    EXPECT_EQ(x->Class, s_ts_class);
-    EXPECT_EQ(make_valid_category(x, nullptr, ev), s_category_class);
+    EXPECT_EQ(make_valid_ts(x, nullptr, ev), s_ts_class());
+    EXPECT_EQ(x->Class, s_ts_class());
+    EXPECT_EQ(make_valid_category(x, nullptr, ev), s_category_class());
 }
 
 TEST_F(InterfaceTest, DataPartIsTheNearestBasicDataTheClassExtends) {
@@ -148,13 +148,13 @@ TEST_F(InterfaceTest, DataPartIsTheNearestBasicDataTheClassExtends) {
     EXPECT_EQ(fnd_data(plain, ev), plain);
     s_object *shaped = list({plain, alcvec(S_MODE_INT, 2, ev)}, {".Data", ".Dim"});
     shaped->mode = S_MODE_STRUCTURE;
-    shaped->Class = s_matrix_class;
+    shaped->Class = s_matrix_class();
     EXPECT_EQ(fnd_data(shaped, ev), plain);
     define("IfMoney", {lgl(true)}, {"numeric"});
     s_object *money = num({2.5, 3});
     money->Class = read("IfMoney");
     s_object *data = fnd_data(money, ev);
-    EXPECT_EQ(data->Class, s_numeric_class);
+    EXPECT_EQ(data->Class, s_numeric_class());
     ASSERT_EQ(data->length, 2);
     EXPECT_EQ(data->value.Double[1], 3);
     // Without a class to follow there is no data to find.
@@ -162,7 +162,7 @@ TEST_F(InterfaceTest, DataPartIsTheNearestBasicDataTheClassExtends) {
     s_object *thing = num({1});
     thing->Class = read("IfThing");
     s_object *a_list = list({num({1})});
-    a_list->Class = s_list_class;
+    a_list->Class = s_list_class();
     EXPECT_EQ(error_of(ev, [&] { fnd_data(thing, ev); }), "class \"IfThing\" is not a vector object");
     EXPECT_EQ(error_of(ev, [&] { fnd_data(a_list, ev); }), "needed atomic data, got an object of class \"list\"");
 }

@@ -73,7 +73,7 @@ class MethodTest : public meta_test::MetaTest {
                                       chr({group}),
                                       blt_in_NULL};
         s_object *m = list(parts);
-        m->Class = s_methodsGeneric_class;
+        m->Class = s_methodsGeneric_class();
         return m;
     }
     void put(long db, const char *generic, s_object *m) {
@@ -244,7 +244,7 @@ TEST_F(MethodTest, MalformedTablesAreErrorsAndWarnings) {
     EXPECT_EQ(error_of(ev, [&] { generic("nothing"); }),
               "No methods and no function definition for claimed generic \"nothing\"");
     s_object *invalid = list({blt_in_NULL});
-    invalid->Class = s_methodsGeneric_class;
+    invalid->Class = s_methodsGeneric_class();
     put(11, "halfbad", invalid);
     put(10, "halfbad", mgen("halfbad", {"x"}, {{"HbA"}}, {4}, true));
     std::string w = warning_of(ev, [&] { generic("halfbad"); });
@@ -306,15 +306,15 @@ TEST_F(MethodTest, MethodReferencesResolveToTheBodyOfTheFunctionNamed) {
     static s_object *named = nullptr;
     named = function(num({42}));
     struct restore_finder {
-        decltype(eval_services.find_function) engine = eval_services.find_function;
-        ~restore_finder() { eval_services.find_function = engine; }
+        decltype(eval_services().find_function) engine = eval_services().find_function;
+        ~restore_finder() { eval_services().find_function = engine; }
     } restore;
-    eval_services.find_function = [](s_object *name, s_object **, s_object **, name_table **,
+    eval_services().find_function = [](s_object *name, s_object **, s_object **, name_table **,
                                      evaluator_record *) -> s_object * {
         return std::strcmp(name->value.Char, "the.method") == 0 ? named : nullptr;
     };
     s_object *ref = chr({"the.method"});
-    ref->Class = s_methodRef_class;
+    ref->Class = s_methodRef_class();
     s_object *slot = ref;
     s_object *body = ensure_method_body(&slot, ev);
     EXPECT_EQ(slot, body);
@@ -322,7 +322,7 @@ TEST_F(MethodTest, MethodReferencesResolveToTheBodyOfTheFunctionNamed) {
     EXPECT_EQ(body->value.Double[0], 42);
     // A reference to nothing stays; a body is left as it is.
     s_object *lost = chr({"no.such"});
-    lost->Class = s_methodRef_class;
+    lost->Class = s_methodRef_class();
     slot = lost;
     EXPECT_EQ(ensure_method_body(&slot, ev), lost);
     s_object *plain = num({1});

@@ -52,12 +52,12 @@ class ValidityTest : public structure_test::StructureTest {
         method = alcvec(TOK_FUNCTION, 1, ev);
         checked = make_s_class("ValidityChecked", 1, ev);
         checked->validity = method;
-        saved_matrix_validity = s_matrix_class->validity;
+        saved_matrix_validity = s_matrix_class()->validity;
         check_seen = -1;
     }
     void TearDown() override {
         checked->validity = nullptr;
-        s_matrix_class->validity = saved_matrix_validity;
+        s_matrix_class()->validity = saved_matrix_validity;
         set_class_method_caller(callers);
         StructureTest::TearDown();
     }
@@ -166,11 +166,11 @@ TEST_F(ValidityTest, LevelsAndTheMatrixThatLosesItsClass) {
     EXPECT_EQ(error_of(ev, [&] { verify_object_or_unclass(object_of(checked), 1, ev); }), "(no error)");
     EXPECT_EQ(check_seen, -1);
 
-    s_matrix_class->validity = method;
-    s_object *m = object_of(s_matrix_class);
+    s_matrix_class()->validity = method;
+    s_object *m = object_of(s_matrix_class());
     m->mode = S_MODE_STRUCTURE;
     EXPECT_EQ(error_of(ev, [&] { verify_object_or_unclass(m, 2, ev); }), "(no error)");
-    EXPECT_EQ(m->Class, s_structure_class);
+    EXPECT_EQ(m->Class, s_structure_class());
     EXPECT_EQ(m->length, 2);
 }
 

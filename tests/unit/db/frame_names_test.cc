@@ -13,8 +13,6 @@
 #include "storage/refcount.h"
 #include "storage/tables.h"
 
-extern s_object *missing_arg;  // the evaluator's marker of an argument not supplied
-
 namespace {
 
 using structure_test::error_of;
@@ -97,7 +95,7 @@ TEST_F(FramesTest, ReservedNamesAreRefusedWhenUnbound) {
 }
 
 TEST_F(FramesTest, MissingArgumentIsRefused) {
-    EXPECT_EQ(error_of(ev, [&] { set_in_frame(1, missing_arg, name("arg"), ev); }),
+    EXPECT_EQ(error_of(ev, [&] { set_in_frame(1, missing_arg(), name("arg"), ev); }),
               "argument \"arg\" is missing with no default");
 }
 

@@ -115,7 +115,7 @@ TEST_F(SearchListTest, AttachThroughTheInternal) {
     std::string work = dir.chapter("work");
     std::string lib = dir.chapter("lib");
     s_object *handle = database(0, {chr({work.c_str()}), num({1}), chr({"w"}), ints({0})});
-    EXPECT_EQ(handle->Class, s_attached_class);
+    EXPECT_EQ(handle->Class, s_attached_class());
     database(0, {chr({lib.c_str()}), num({5}), chr({"lib"}), ints({0})});
     EXPECT_EQ(search_names(), (std::vector<std::string>{"w", "lib"}));
     EXPECT_NE(search_meta_db(0, ev), DB_NONE);

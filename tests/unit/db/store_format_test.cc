@@ -264,7 +264,7 @@ TEST_F(StoreFormatTest, SummaryReadsOfAStructure) {
     s_object *extra = num({9});
     s_object *st = named({num({1, 2}), dim, cls, extra}, {".Data", ".Dim", "class", "other"});
     st->mode = S_MODE_STRUCTURE;
-    st->Class = s_structure_class;
+    st->Class = s_structure_class();
     stored("st", st);
     s_object *summary = read_path(data + "/st", -1);
     ASSERT_EQ(summary->length, 4);

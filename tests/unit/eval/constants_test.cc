@@ -41,15 +41,13 @@ TEST_F(ConstantsTest, ValuesOfTheConstants) {
     EXPECT_EQ(blt_in_1->value.Long[0], 1);
     EXPECT_EQ(blt_in_NULL->mode, S_MODE_NULL);
     EXPECT_EQ(blt_in_NULL->length, 0);
-    EXPECT_EQ(null_header_template.mode, S_MODE_NULL);
-    EXPECT_EQ(null_header_template.Class, blt_in_NULL->Class);
 
-    EXPECT_STREQ(default_class_value->value.String[0], "default");
-    EXPECT_STREQ(default_class_value->name, "class");
-    EXPECT_STREQ(internal_class_value->value.String[0], "INTERNAL");
-    EXPECT_STREQ(internal_class_value->name, "class");
-    EXPECT_STREQ(empty_text_value->value.String[0], "");
-    EXPECT_STREQ(none_name->value.Char, "<none>");
+    EXPECT_STREQ(default_class_value()->value.String[0], "default");
+    EXPECT_STREQ(default_class_value()->name, "class");
+    EXPECT_STREQ(internal_class_value()->value.String[0], "INTERNAL");
+    EXPECT_STREQ(internal_class_value()->name, "class");
+    EXPECT_STREQ(empty_text_value()->value.String[0], "");
+    EXPECT_STREQ(none_name()->value.Char, "<none>");
     ASSERT_NE(ev->cur_frame_obj, nullptr);
 }
 
@@ -59,8 +57,8 @@ TEST_F(ConstantsTest, NoValueIsNotNull) {
     EXPECT_EQ(S_void->mode, S_MODE_MISSING);
     EXPECT_EQ(S_void->length, 0);
     EXPECT_EQ(S_void->frame, cons_frame);
-    if (s_missing_class) {
-        EXPECT_EQ(S_void->Class, s_missing_class);
+    if (s_missing_class()) {
+        EXPECT_EQ(S_void->Class, s_missing_class());
     }
 }
 
@@ -113,41 +111,41 @@ TEST_F(ConstantsTest, SecondCallIsRefused) {
 }
 
 TEST_F(ConstantsTest, BuiltInClasses) {
-    class_record *const first[] = {s_ANY_class,     s_UNSET_class,   s_virtual_class,
-                                   s_UNKNOWN_class, s_GENERIC_class, s_missing_class,
-                                   s_CLASS_class};
+    class_record *const first[] = {s_ANY_class(),     s_UNSET_class(),   s_virtual_class(),
+                                   s_UNKNOWN_class(), s_GENERIC_class(), s_missing_class(),
+                                   s_CLASS_class()};
     const char *const names[] = {"ANY", "UNSET", "VIRTUAL", "UNKNOWN", "GENERIC", "missing", "CLASS"};
     for (int i = 0; i < 7; ++i) {
         ASSERT_NE(first[i], nullptr);
         EXPECT_EQ(first[i]->number, i + 1) << names[i];
         EXPECT_STREQ(first[i]->name, names[i]);
-        EXPECT_EQ(basic_classes[i], first[i]);
+        EXPECT_EQ(basic_classes()[i], first[i]);
     }
-    EXPECT_STREQ(s_name_class->name, "name");
-    EXPECT_EQ(s_name_class->number, 8);
-    EXPECT_STREQ(s_replace_class->name, "()<-");
-    EXPECT_STREQ(s_quit_class->name, "quit");
+    EXPECT_STREQ(s_name_class()->name, "name");
+    EXPECT_EQ(s_name_class()->number, 8);
+    EXPECT_STREQ(s_replace_class()->name, "()<-");
+    EXPECT_STREQ(s_quit_class()->name, "quit");
     // The mode classes come after "vector" and before "classRepresentation".
     const struct { class_record *cl; const char *name; int mode; } modes[] = {
-        {s_NULL_class, "NULL", 0},        {s_logical_class, "logical", 1},
-        {s_integer_class, "integer", 2},  {s_single_class, "single", 3},
-        {s_numeric_class, "numeric", 4},  {s_character_class, "character", 5},
-        {s_list_class, "list", 6},        {s_complex_class, "complex", 7},
-        {s_raw_class, "raw", 9},          {s_structure_class, "structure", 21},
-        {s_expression_class, "expression", 297}};
+        {s_NULL_class(), "NULL", 0},        {s_logical_class(), "logical", 1},
+        {s_integer_class(), "integer", 2},  {s_single_class(), "single", 3},
+        {s_numeric_class(), "numeric", 4},  {s_character_class(), "character", 5},
+        {s_list_class(), "list", 6},        {s_complex_class(), "complex", 7},
+        {s_raw_class(), "raw", 9},          {s_structure_class(), "structure", 21},
+        {s_expression_class(), "expression", 297}};
     for (const auto &m : modes) {
         ASSERT_NE(m.cl, nullptr) << m.name;
         EXPECT_STREQ(m.cl->name, m.name);
         EXPECT_EQ(token_class(m.mode, ev), m.cl);
-        EXPECT_GT(m.cl->number, s_vector_class->number);
-        EXPECT_LT(m.cl->number, s_class_rep_class->number);
+        EXPECT_GT(m.cl->number, s_vector_class()->number);
+        EXPECT_LT(m.cl->number, s_class_rep_class()->number);
     }
-    ASSERT_NE(s_COMMON_class, nullptr);
-    EXPECT_EQ(s_COMMON_class->number, 0);
-    EXPECT_EQ(s_COMMON_class->is_virtual, 1);
-    EXPECT_EQ(s_COMMON_class->has_validity, 1);
+    ASSERT_NE(s_COMMON_class(), nullptr);
+    EXPECT_EQ(s_COMMON_class()->number, 0);
+    EXPECT_EQ(s_COMMON_class()->is_virtual, 1);
+    EXPECT_EQ(s_COMMON_class()->has_validity, 1);
     // Objects made by alcvec carry the class of their mode.
-    EXPECT_EQ(blt_in_TRUE->Class, s_logical_class);
+    EXPECT_EQ(blt_in_TRUE->Class, s_logical_class());
 }
 
 }  // namespace

@@ -43,14 +43,14 @@ class ErrorsTest : public kelb_test::EngineTest {
         ev->options->check = 0;
         ev->options->warn = 0;
         stop_code = 0;
-        subroutine_name = nullptr;
+        subroutine_name() = nullptr;
         clear_warnings(ev);
     }
     void TearDown() override {
         *error_hooks() = saved_hooks;
         ev->stderr_stream = saved_err;
         stop_code = 0;
-        subroutine_name = nullptr;
+        subroutine_name() = nullptr;
         audit_stream = nullptr;
         clear_warnings(ev);
         options.reset();
@@ -90,7 +90,7 @@ TEST_F(ErrorsTest, ReportAtFrameOneIsProblemAndMessage) {
     EXPECT_EQ(e.code, 1000);
     EXPECT_EQ(err.take(), "Problem: bad thing\n");
     EXPECT_STREQ(ev->message_buf, "Problem: bad thing\n");
-    EXPECT_EQ(error_nesting, 0);
+    EXPECT_EQ(error_nesting(), 0);
     EXPECT_EQ(ev->cur_frame, 1);
 }
 
@@ -111,7 +111,7 @@ TEST_F(ErrorsTest, ReportNamesTheFunctionTheCallAndTheSubroutine) {
     }
     {
         hand_frames frames(ev, 2, {"", "g"});
-        subroutine_name = "dqrdc2";
+        subroutine_name() = "dqrdc2";
         raise([&] { s_error(ev, "singular"); });
         EXPECT_EQ(err.take(), "Problem in g: singular, while calling subroutine dqrdc2\n");
     }
@@ -202,7 +202,7 @@ TEST_F(ErrorsTest, RestartFrameStopsTheUnwinding) {
     EXPECT_EQ(e.target_frame, 2);
     EXPECT_EQ(exit_log, (std::vector<long>{3, 2}));
     EXPECT_EQ(frames_in_use(ev), 2);
-    EXPECT_EQ(error_nesting, 0);
+    EXPECT_EQ(error_nesting(), 0);
     EXPECT_EQ(ev->restart_frame, 0);
     do_C_stop(2, ev);
     EXPECT_EQ(exit_log, (std::vector<long>{3, 2, 1}));
@@ -263,7 +263,7 @@ TEST_F(ErrorsTest, ErrorInsideTheErrorActionIsAWrapupError) {
     std::string text = err.take();
     EXPECT_NE(text.find("Problem: outer\n\nError during wrapup: in the action\n"), std::string::npos)
         << text;
-    EXPECT_EQ(error_nesting, 0);
+    EXPECT_EQ(error_nesting(), 0);
 }
 
 TEST_F(ErrorsTest, IdleErrorIsReportedAndStillUnwinds) {

@@ -385,11 +385,11 @@ void EvalTest::open_task() {
     ev->quick_name = nullptr;
     ev->quick_frame = 0;
     ev->quick_call = nullptr;
-    error_nesting = 0;
+    error_nesting() = 0;
     stop_code = 0;
     ev->cur_frame = 0;
     if (ev->Frames) ev->Frames->length = 0;
-    new_frame(blt_in_empty, S_void, nullptr, ev);
+    new_frame(blt_in_empty(), S_void, nullptr, ev);
     init_assign(ev);
     // The library is defined anew in each task's frame 1: the tests do not
     // depend on the databases.

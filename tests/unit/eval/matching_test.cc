@@ -40,7 +40,7 @@ TEST_F(EvalTest, ConstantsStoredAtOnceOthersLazy) {
     s_object *fo = ev->cur_frame_obj;
     EXPECT_EQ(fo->value.tree[0]->value.Ptr, blt_in_TRUE->value.Ptr);
     EXPECT_EQ(fo->value.tree[0]->Type, S_TYPE_REFERENCE);
-    EXPECT_EQ(fo->value.tree[1], unset_variable);
+    EXPECT_EQ(fo->value.tree[1], unset_variable());
     pop_frame(blt_in_NULL, ev);
 }
 

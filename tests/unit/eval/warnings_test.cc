@@ -33,7 +33,7 @@ class WarningsTest : public kelb_test::EngineTest {
         ev->stderr_stream = saved_err;
         ev->options->warn = 0;
         ev->interactive = 0;
-        error_nesting = 0;
+        error_nesting() = 0;
         clear_warnings(ev);
         EngineTest::TearDown();
     }
@@ -155,9 +155,9 @@ TEST_F(WarningsTest, ManyWarningsInAnInteractiveSessionGiveASummary) {
 
 TEST_F(WarningsTest, WarningWhileAnErrorIsHandledPrintsAtOnce) {
     hand_frames frames(ev, 1);
-    error_nesting = 1;
+    error_nesting() = 1;
     Warning("during error", nullptr, ev);
-    error_nesting = 0;
+    error_nesting() = 0;
     EXPECT_EQ(err.take(), "Warning: during error\n");
     EXPECT_EQ(queued_warning_count(ev), 0);
 }

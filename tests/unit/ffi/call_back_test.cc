@@ -27,7 +27,7 @@ class CallS : public kelb_test::EngineTest {
         ev->running = 1;
         ev->cur_frame = 0;
         if (ev->Frames) ev->Frames->length = 0;
-        new_frame(blt_in_empty, S_void, nullptr, ev);
+        new_frame(blt_in_empty(), S_void, nullptr, ev);
         init_assign(ev);
     }
     void TearDown() override {

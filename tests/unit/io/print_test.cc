@@ -83,7 +83,7 @@ class PrintTest : public EngineTest {
         dim->name = make_name(".Dim", ev)->value.Char;
         data->name = make_name(".Data", ev)->value.Char;
         s_object *m = alcvec(S_MODE_STRUCTURE, 2, ev);
-        m->Class = s_structure_class;
+        m->Class = s_structure_class();
         m->value.tree[0] = data;
         m->value.tree[1] = dim;
         return m;

@@ -114,7 +114,7 @@ TEST_F(BuildersTest, DotCallArguments) {
     ASSERT_EQ(node->mode, TOK_DOT_CALL);
     ASSERT_EQ(node->length, 5);
     s_object *sym = node->value.tree[0];
-    EXPECT_EQ(sym->Class, s_internal_symbol_class);
+    EXPECT_EQ(sym->Class, s_internal_symbol_class());
     EXPECT_STREQ(sym->name, "r");
     EXPECT_EQ(tree(node->value.tree[1]), "a");
     EXPECT_EQ(tree(node->value.tree[2]), "b");

@@ -114,12 +114,12 @@ TEST_F(TokenTest, ClassesOfTheCodes) {
     ASSERT_NE(call, nullptr);
     EXPECT_EQ(token_class_mode(call, ev), 300);
     EXPECT_EQ(token_class(TOK_CALL, ev), call);
-    EXPECT_EQ(token_class(TOK_NAME, ev), s_name_class);
-    EXPECT_EQ(token_class_mode(s_name_class, ev), TOK_NAME);
-    EXPECT_EQ(token_class(S_MODE_DOUBLE, ev), s_numeric_class);
-    EXPECT_EQ(token_class_mode(s_numeric_class, ev), S_MODE_DOUBLE);
+    EXPECT_EQ(token_class(TOK_NAME, ev), s_name_class());
+    EXPECT_EQ(token_class_mode(s_name_class(), ev), TOK_NAME);
+    EXPECT_EQ(token_class(S_MODE_DOUBLE, ev), s_numeric_class());
+    EXPECT_EQ(token_class_mode(s_numeric_class(), ev), S_MODE_DOUBLE);
     // A class that is no mode class.
-    EXPECT_EQ(token_class_mode(s_matrix_class, ev), -1);
+    EXPECT_EQ(token_class_mode(s_matrix_class(), ev), -1);
     EXPECT_EQ(token_class_mode(make_s_class("double", 1, ev), ev), S_MODE_DOUBLE);
 
     // Language mode classes are filled as built-in classes.

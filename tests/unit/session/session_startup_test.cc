@@ -213,7 +213,7 @@ namespace {
 // start-up: an empty one would crash only on the rare path that needs it.
 TEST(SessionStartup, TheUpwardTablesAreFilled) {
     kelb_test::start_engine();
-    EXPECT_EQ(empty_entries(eval_services), std::vector<size_t>{});
+    EXPECT_EQ(empty_entries(eval_services()), std::vector<size_t>{});
     EXPECT_EQ(empty_entries(storage_hooks), std::vector<size_t>{});
     EXPECT_EQ(empty_entries(*raise_hooks()), std::vector<size_t>{});
     EXPECT_EQ(empty_entries(*stream_hooks()), std::vector<size_t>{});

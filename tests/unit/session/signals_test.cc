@@ -68,7 +68,7 @@ TEST_F(SignalsTest, InterruptBecomesAnErrorAtTheNextSafePoint) {
     EXPECT_EQ(pending_signal, 0);
     EXPECT_EQ(stop_code, SIGINT);
     EXPECT_EQ(err.take(), "Interrupt\n");
-    EXPECT_EQ(error_nesting, 0);
+    EXPECT_EQ(error_nesting(), 0);
 }
 
 TEST_F(SignalsTest, AChildExitingCausesNoError) {

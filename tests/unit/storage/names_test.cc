@@ -121,8 +121,8 @@ TEST_F(NamesTest, InternedNamesCompareByPointer) {
     EXPECT_EQ(a->value.Char, reinterpret_cast<char *>(a + 1));  // the text follows the header
     EXPECT_EQ(a->name, Empty_name->value.Char);
     EXPECT_EQ(a->frame, cons_frame);
-    if (s_name_class) {
-        EXPECT_EQ(a->Class, s_name_class);
+    if (s_name_class()) {
+        EXPECT_EQ(a->Class, s_name_class());
     }
     EXPECT_TRUE(is_interned_text(a->value.Char));
     EXPECT_FALSE(is_interned_text(copy.c_str()));
@@ -408,9 +408,9 @@ TEST_F(NamesTest, CheckNameTable) {
     enter_all(t, ns);
     EXPECT_EQ(check_name_table(t, ev), 0);
     EXPECT_EQ(error_of(ev, [&] { check_name_table(nullptr, ev); }), "check_name_table: 0 table pointer");
-    if (s_name_class) {
+    if (s_name_class()) {
         s_object clobbered = *ns[1];
-        clobbered.Class = s_function_class;
+        clobbered.Class = s_function_class();
         int32_t slot = -1;
         name_lookup(ns[1], t, &slot);
         t->entries[slot].name = &clobbered;

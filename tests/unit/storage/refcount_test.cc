@@ -426,7 +426,7 @@ TEST_F(RefCountTest, DerefFrameAtAPopLeavesTheFramesOwnObjectsToItsClearing) {
     ev->popping_frame = 0;
     EXPECT_EQ(own->Type, S_TYPE_OBJECT);
     EXPECT_EQ(block->refCount, 0);
-    EXPECT_EQ(frame4->value.tree[0], unset_variable);
+    EXPECT_EQ(frame4->value.tree[0], unset_variable());
     EXPECT_EQ(count(twice), 1);
     bool linked = false;
     for (S_arena *a = ev->storage[4]; a; a = a->prev) linked = linked || a == block;

@@ -1,0 +1,17 @@
+// The C library's POSIX regular expressions behind engine names: compiling a
+// pattern, matching one text, and the library's message for a bad pattern.
+#pragma once
+
+#include <string>
+
+struct QvRegex;  // one compiled pattern; opaque
+
+// Compiles the pattern (extended or basic syntax; positions: matches will be
+// asked where they are).  Null on failure, with the library's message in
+// *message.
+QvRegex *QvRegexCompile(const char *pattern, bool extended, bool positions, std::string *message);
+// Whether the text matches; when start and end are given (the pattern was
+// compiled with positions), the byte offsets of the first match, end past it.
+bool QvRegexMatch(const QvRegex *regex, const char *text, long *start = nullptr,
+                  long *end = nullptr);
+void QvRegexFree(QvRegex *regex);
