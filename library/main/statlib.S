@@ -1,0 +1,83 @@
+# Interpolation and scatterplot smoothing over the classic statistics
+# routines.
+
+# Linear or step interpolation at xout (n equally spaced points over the
+# range of x when xout is not given).  Tied x share the mean of their y.
+# rule 1 gives NA outside the range of x, 2 the end value, 3 the line
+# through the two end points of that side.
+approx <- function(x, y, xout, method = "linear", n = 50, rule = 1, f = 0)
+{
+	if(missing(y)) {
+		if(is.list(x) && !is.null(x$x) && !is.null(x$y)) {
+			y <- x$y
+			x <- x$x
+		}
+		else {
+			y <- x
+			x <- seq(along = y)
+		}
+	}
+	x <- as.double(x)
+	y <- as.double(y)
+	if(length(x) != length(y)) stop("x and y must have the same length")
+	ok <- !(is.na(x) | is.na(y))
+	kind <- pmatch(method, c("linear", "constant"))
+	if(is.na(kind)) stop("method must be \"linear\" or \"constant\"")
+	if(length(rule) != 1 || is.na(match(rule, 1:3))) stop("rule must be 1, 2 or 3")
+	x <- x[ok]
+	y <- y[ok]
+	o <- order(x)
+	x <- x[o]
+	y <- y[o]
+	if(length(x) > 1 && any(tied <- x[-1] == x[ - length(x)])) {
+		first <- c(T, !tied)
+		group <- cumsum(first)
+		y <- sapply(split(y, group), mean)
+		x <- x[first]
+	}
+	if(length(x) < 2) stop("approx needs at least two distinct x values")
+	if(missing(xout)) xout <- seq(x[1], x[length(x)], length = n)
+	xout <- as.double(xout)
+	if(kind == 2) {
+		f <- as.double(f)
+		if(length(f) != 1 || is.na(f) || f < 0 || f > 1) stop("f must be between 0 and 1")
+	}
+	else f <- -1
+	m <- length(xout)
+	if(m == 0) return(list(x = xout, y = double(0)))
+	keep <- !is.na(xout)
+	yout <- rep(NA, m)
+	if(any(keep)) {
+		z <- .Fortran("approx8", x, y, length(x), xout[keep], sum(keep), as.integer(rule),
+			as.double(f), yout = double(sum(keep)), integer(sum(keep)), NAOK = T)
+		yout[keep] <- z$yout
+	}
+	list(x = xout, y = as.double(yout))
+}
+
+# The lowess smoother: locally weighted linear fits over the fraction f of
+# the points, iter robustness passes, points within delta of the last fit
+# interpolated.  Returns the fit at the sorted x.
+lowess <- function(x, y, f = 2/3, iter = 3, delta = 0.01 * diff(range(x)))
+{
+	if(missing(y)) {
+		y <- x
+		x <- seq(along = y)
+	}
+	x <- as.double(x)
+	y <- as.double(y)
+	if(length(x) != length(y)) stop("x and y must have the same length")
+	if(any(is.na(x) | is.na(y))) stop("missing values are not allowed")
+	n <- length(x)
+	if(n == 0) return(list(x = x, y = y))
+	o <- order(x)
+	x <- x[o]
+	y <- y[o]
+	f <- as.double(f)
+	if(length(f) != 1 || !(f > 0)) stop("f must be positive")
+	iter <- as.integer(iter)
+	if(length(iter) != 1 || is.na(iter) || iter < 0) stop("iter must be 0 or more")
+	z <- .Fortran("lowess8", x, y, n, f, iter, as.double(delta), ys = double(n), double(n),
+		double(n))
+	list(x = x, y = z$ys)
+}
