@@ -81,3 +81,39 @@ lowess <- function(x, y, f = 2/3, iter = 3, delta = 0.01 * diff(range(x)))
 		double(n))
 	list(x = x, y = z$ys)
 }
+
+# Classical scaling of dissimilarities d (a square matrix, or the lower
+# triangle by columns with the attribute Size, as dist gives): the k
+# coordinates of the points from the largest eigenvalues of the doubly
+# centred squared dissimilarities.  With add, the smallest constant that
+# makes every triple satisfy the triangle inequality is added first.
+cmdscale <- function(d, k = 2, eig = F, add = F)
+{
+	if(is.matrix(d)) {
+		n <- nrow(d)
+		if(ncol(d) != n) stop("d must be a square matrix or a dissimilarity object")
+		x <- d
+	}
+	else {
+		n <- attr(d, "Size")
+		if(is.null(n)) stop("d must be a square matrix or a dissimilarity object")
+		if(length(d) != n * (n - 1)/2) stop("the length of d does not match its Size")
+		x <- matrix(0, n, n)
+		x[row(x) > col(x)] <- d
+		x <- x + t(x)
+	}
+	if(any(is.na(x))) stop("missing values are not allowed in d")
+	k <- as.integer(k)
+	if(length(k) != 1 || is.na(k) || k < 1 || k > n - 1) stop("k must be between 1 and n - 1")
+	x <- as.single(x)
+	ac <- if(add) .Fortran("addc", x, n, c = single(1))$c else 0
+	b <- .Fortran("sclpro", x = x, n, single(n), as.single(ac))$x
+	e <- eigen(matrix(as.double(b), n, n), symmetric = T)
+	values <- e$values[1:k]
+	points <- e$vectors[, 1:k, drop = F] * rep(sqrt(pmax(values, 0)), rep(n, k))
+	if(!eig && !add) return(points)
+	value <- list(points = points)
+	if(eig) value$eig <- values
+	if(add) value$ac <- ac
+	value
+}
