@@ -117,3 +117,22 @@ cmdscale <- function(d, k = 2, eig = F, add = F)
 	if(add) value$ac <- ac
 	value
 }
+
+# A stem-and-leaf display of x on the standard output.  nl is the number of
+# lines aimed at, scale the decimal position (the automatic choice when not
+# given); missing values are left out and counted after the display.
+stem <- function(x, nl, scale, twodig = F, fence = 2, head = T, depth = F)
+{
+	x <- as.double(x)
+	missing.values <- is.na(x)
+	x <- x[!missing.values]
+	nl <- if(missing(nl)) 0 else as.integer(nl)
+	dp <- if(missing(scale)) 99 else as.integer(scale)
+	whole <- length(x) > 0 && all(x == floor(x), na.rm = T)
+	# .Fortran takes no empty vector: the routine is given a placeholder and n = 0.
+	.Fortran("stems", if(length(x)) as.single(x) else single(1), length(x), 1, nl, as.integer(options()$width), 0,
+		as.single(1), F, as.logical(twodig), !head, dp, as.single(fence), whole,
+		as.logical(depth))
+	if(any(missing.values)) cat("NA's: ", sum(missing.values), "\n", sep = "")
+	invisible()
+}

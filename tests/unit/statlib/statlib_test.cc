@@ -19,6 +19,7 @@
 #include "engine_fixture.h"
 #include "statlib/order_statistics.h"
 #include "statlib/smoothers.h"
+#include "statlib/stem.h"
 #include "statlib/vector_kernels.h"
 
 namespace {
@@ -226,6 +227,17 @@ TEST_F(Statlib, ErrorLines) {
         {[&] { trvar_(x, &z, &zero); }, "trvar: must be at least 1 point"},
         {[&] { float w[] = {1, 2}; trvaru_(w, &two, &half); }, "trvar: alpha must be positive and less than .5"},
         {[&] { float w[] = {1, 2}; trvaru_(w, &z, &zero); }, "trvaru: length not positive"},
+        {[&] {
+             float w[] = {1};
+             const int32_t f = 0, unit = 1;
+             stems_(w, &neg, &unit, &f, &f, &f, &one, &f, &f, &f, &f, &one, &f, &f);
+         },
+         "stems: n less than zero"},
+        {[&] {
+             const int32_t f = 0, unit = 1;
+             stemw_(x, &neg, &unit, &f, &f, &f, &f, &f, &f, &f);
+         },
+         "stemw: n less than zero"},
     };
     rtl_test::captured_output cap;
     for (const auto &[call, message] : cases) {
