@@ -136,3 +136,26 @@ stem <- function(x, nl, scale, twodig = F, fence = 2, head = T, depth = F)
 	if(any(missing.values)) cat("NA's: ", sum(missing.values), "\n", sep = "")
 	invisible()
 }
+
+# The minimal spanning tree of the rows of x (Euclidean distances): mst[i]
+# is the point that point i is joined to (the tree hangs from the last
+# point), order the order along the tree and the radial order from the
+# centre of its longest path, and with plane the coordinates x and y for
+# drawing the tree.
+mstree <- function(x, plane = T)
+{
+	x <- as.matrix(x)
+	n <- nrow(x)
+	p <- ncol(x)
+	if(n < 2) stop("mstree needs at least two points")
+	if(any(is.na(x))) stop("missing values are not allowed in x")
+	z <- .Fortran("mstree", p, n, as.single(t(x)), single(3 * n), iw = integer(5 * n),
+		order = integer(2 * n), plane = single(2 * n))
+	value <- list(mst = z$iw[1:(n - 1)], order = matrix(z$order, n, 2))
+	if(plane) {
+		xy <- matrix(z$plane, 2)
+		value$x <- xy[1,  ]
+		value$y <- xy[2,  ]
+	}
+	value
+}

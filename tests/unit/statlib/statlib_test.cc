@@ -11,6 +11,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "engine_fixture.h"
 #include "statlib/order_statistics.h"
 #include "statlib/smoothers.h"
+#include "statlib/spanning_tree.h"
 #include "statlib/stem.h"
 #include "statlib/vector_kernels.h"
 
@@ -360,6 +363,75 @@ TEST_F(Statlib, LowessEdgeCases) {
     const double xs[] = {0, 1, 2, 3, 4}, ys_line[] = {0, 5, 1, 7, 4}, wide = 10;
     lowess8_(xs, ys_line, &n, &f, &none, &wide, ys, rw, res);
     for (int i = 1; i < 4; i++) EXPECT_NEAR(ys[i], ys[0] + (ys[4] - ys[0]) * i / 4, 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+// The tree's edges and length against scipy's minimum spanning tree, and
+// both orderings permutations of the points.
+TEST_F(Statlib, SpanningTreeAgainstReference) {
+    const char *root = std::getenv("KELB_SOURCE_DIR");
+    std::ifstream in(std::string(root ? root : ".") + "/tests/unit/statlib/golden/spanning_tree.txt");
+    std::string line;
+    int cases = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string word;
+        int32_t n, p;
+        fields >> word >> n >> p >> word;
+        std::vector<float> x(static_cast<size_t>(n) * p);
+        for (float &v : x) fields >> v;
+        fields >> word;
+        std::set<std::pair<int, int>> want;
+        for (int e = 0; e < n - 1; e++) {
+            int i, j;
+            fields >> i >> j;
+            want.insert({i, j});
+        }
+        double length;
+        fields >> word >> length;
+        std::vector<float> w(3 * n), plane(2 * n);
+        std::vector<int32_t> iw(5 * n), order(2 * n);
+        mstree_(&p, &n, x.data(), w.data(), iw.data(), order.data(), plane.data());
+        std::set<std::pair<int, int>> got;
+        double total = 0;
+        for (int k = 1; k < n; k++) {
+            const int to = iw[k - 1];
+            got.insert({std::min(k, to), std::max(k, to)});
+            double s = 0;
+            for (int m = 0; m < p; m++) {
+                const double d = x[(k - 1) * p + m] - x[(to - 1) * p + m];
+                s += d * d;
+            }
+            total += std::sqrt(s);
+        }
+        EXPECT_EQ(iw[n - 1], 0);
+        EXPECT_EQ(got, want) << n << " points";
+        EXPECT_NEAR(total, length, 2e-6 * length);
+        // Both orderings are permutations of the points.
+        for (int half = 0; half < 2; half++) {
+            std::vector<int32_t> o(order.begin() + half * n, order.begin() + (half + 1) * n);
+            std::sort(o.begin(), o.end());
+            for (int k = 0; k < n; k++) EXPECT_EQ(o[k], k + 1);
+        }
+        ++cases;
+    }
+    EXPECT_EQ(cases, 4);
+}
+
+// The worked example: three points on a line at 0, 1 and 3.
+TEST_F(Statlib, SpanningTreeOfThreePoints) {
+    const float x[] = {0, 1, 3};
+    const int32_t p = 1, n = 3;
+    float w[9], plane[6];
+    int32_t iw[15], order[6];
+    mstree_(&p, &n, x, w, iw, order, plane);
+    EXPECT_EQ(std::vector<int32_t>(iw, iw + 3), (std::vector<int32_t>{2, 3, 0}));
+    EXPECT_EQ(std::vector<int32_t>(order, order + 6), (std::vector<int32_t>{3, 2, 1, 2, 1, 3}));
+    EXPECT_EQ(std::vector<float>(plane, plane + 6), (std::vector<float>{-1, 0, 0, 0, 2, 0}));
 }
 
 }  // namespace
