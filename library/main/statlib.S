@@ -159,3 +159,85 @@ mstree <- function(x, plane = T)
 	}
 	value
 }
+
+# Distances between the rows of x, packed as the lower triangle of the
+# distance matrix column by column, with the number of objects as the
+# attribute Size.  Missing values are skipped and the sum rescaled; an
+# argument the command does not know is an error of the command.
+dist <- function(x, metric = "euclidean", ...)
+{
+	d <- .S(dist(x, metric, ...))
+	oldClass(d) <- "dist"
+	d
+}
+
+# A distance object as the lower triangle of its matrix.
+print.dist <- function(x, ...)
+{
+	n <- attr(x, "Size")
+	if(n < 2) {
+		cat("Distances between", n, "objects: none\n")
+		return(invisible(x))
+	}
+	m <- matrix("", n, n - 1, dimnames = list(1:n, 1:(n - 1)))
+	below <- row(m) > col(m)
+	m[below] <- format(as.vector(unclass(x)))
+	print(m[-1,  , drop = F], quote = F)
+	invisible(x)
+}
+
+# Hierarchical clustering of dissimilarities (a dist object or a square
+# matrix whose lower triangle counts) or, with sim, of similarities: merge
+# has one row per merge (-k the object k, t the cluster of merge t), height
+# the level of each merge and order the objects from left to right.
+hclust <- function(dist, method = "compact", ..., sim)
+{
+	# sim comes after ..., so that only its whole name selects it: a third
+	# unnamed argument or an abbreviation is the command's error.
+	given <- if(missing(sim)) dist else sim
+	size <- attr(given, "Size")
+	if(!is.null(size) && size < 2) stop("Need at least two objects to cluster")
+	if(missing(sim)) .S(hclust(dist, method, ...))
+	else if(missing(dist)) .S(hclust(method = method, sim = sim, ...))
+	else .S(hclust(dist, method, sim = sim, ...))
+}
+
+# The tree's merge matrix and heights, checked.
+.merge.tree <- function(tree)
+{
+	merge <- tree$merge
+	n <- length(tree$order)
+	if(!is.matrix(merge) || ncol(merge) != 2 || nrow(merge) != n - 1 || length(tree$height) != n - 1)
+		stop("tree must be a tree from hclust")
+	list(left = as.integer(merge[, 1]), right = as.integer(merge[, 2]), height = as.single(tree$height),
+		order = as.integer(tree$order), n = n)
+}
+
+# Groups of the objects: the tree cut into k groups, or at the height h.
+cutree <- function(tree, k = 0, h = 0)
+{
+	t <- .merge.tree(tree)
+	k <- as.integer(k)
+	if(length(k) != 1 || is.na(k) || k < 0 || k > t$n) stop(paste("k must be between 1 and", t$n, "(0: cut at h)"))
+	if(k == 0 && (length(h) != 1 || is.na(h))) stop("h must be one number")
+	.Fortran("cutree", t$left, t$right, t$height, t$n, k, as.single(h), groups = integer(t$n),
+		integer(max(t$n - 1, 1)), single(t$n), integer(1))$groups
+}
+
+# The part of the tree that joins the objects which (two or more), or
+# below the merge which (one number).
+subtree <- function(tree, which)
+{
+	t <- .merge.tree(tree)
+	which <- as.integer(which)
+	m <- length(which)
+	if(m == 0 || any(is.na(which))) stop("which must give objects or a merge")
+	if(m == 1 && (which < 1 || which > t$n - 1)) stop(paste("a merge number must be between 1 and", t$n - 1))
+	if(m > 1 && (any(which < 1 | which > t$n) || length(unique(which)) < 2))
+		stop(paste("which must name at least two different objects between 1 and", t$n))
+	z <- .Fortran("subtre", t$left, t$right, t$height, t$order, t$n, which, m, left = integer(t$n - 1),
+		right = integer(t$n - 1), height = single(t$n - 1), order = integer(t$n), nn = integer(1),
+		integer(max(t$n, m)), integer(t$n - 1))
+	k <- z$nn - 1
+	list(merge = cbind(z$left[1:k], z$right[1:k]), height = z$height[1:k], order = z$order[1:z$nn])
+}

@@ -9,6 +9,11 @@
 #include "core/engine.h"
 
 struct statlib_state {
+    // ---- the commands' names from their last regular calls, for the
+    // clean-up call's message ----
+    int32_t dist_name = 0;   // distances.cc
+    int32_t hclus_name = 0;  // clustering.cc
+
     // ---- the stem-and-leaf display (stem.cc) ----
     int32_t stem_power = 0;  // decimal position of the last display
     int32_t stem_k = 0;      // its lines-per-stem code; 0: no display yet
