@@ -241,3 +241,12 @@ subtree <- function(tree, which)
 	k <- z$nn - 1
 	list(merge = cbind(z$left[1:k], z$right[1:k]), height = z$height[1:k], order = z$order[1:z$nn])
 }
+
+# The interpolating cubic spline through (x, y) at about n points between
+# xmin and xmax: natural (boundary = 0), with the end second derivatives
+# tied to their neighbours' (boundary = 1), or periodic.  x alone is a time
+# series (or a list with x and y); arguments left out go to the command as
+# NULL, which takes its own defaults.
+spline <- function(x, y, n = 3 * length(x), periodic = F, boundary = 0, xmin, xmax)
+	.S(spline(x, if(missing(y)) NULL else y, if(missing(n)) NULL else n, periodic, boundary,
+		if(missing(xmin)) NULL else xmin, if(missing(xmax)) NULL else xmax))

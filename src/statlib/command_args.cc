@@ -30,7 +30,10 @@ bool command_call::open(const int32_t *argdir, int32_t &saved_name, std::initial
 
 int32_t command_call::find(int k, bool partial) {
     const int32_t count = static_cast<int32_t>(formals.size()), yes = partial ? 1 : 0;
-    return fndarg_(&args, &formals[k], formals.data(), &count, &yes);
+    const int32_t e = fndarg_(&args, &formals[k], formals.data(), &count, &yes);
+    // A NULL stands for an argument not given (the S functions pass one for
+    // an argument their caller left out).
+    return e && item_address(e)[1] == OLD_S_NULL ? 0 : e;
 }
 
 int32_t command_call::fail(const std::string &text) const {

@@ -19,7 +19,7 @@ struct command_call {
     std::vector<int32_t> formals;     // string indices of the formal names
 
     bool open(const int32_t *argdir, int32_t &saved_name, std::initializer_list<const char *> names);
-    // The entry of formal k (from 0), or 0 when absent or given empty.
+    // The entry of formal k (from 0), or 0 when absent, given empty or NULL.
     // partial: also a unique abbreviation, else the first unnamed argument.
     int32_t find(int k, bool partial = true);
     // The command's error line ("Error in " name ": " text); returns 3.

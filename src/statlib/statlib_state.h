@@ -13,6 +13,7 @@ struct statlib_state {
     // clean-up call's message ----
     int32_t dist_name = 0;   // distances.cc
     int32_t hclus_name = 0;  // clustering.cc
+    int32_t splin_name = 0;  // spline.cc
 
     // ---- the stem-and-leaf display (stem.cc) ----
     int32_t stem_power = 0;  // decimal position of the last display

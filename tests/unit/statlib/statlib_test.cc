@@ -24,6 +24,7 @@
 #include "statlib/distances.h"
 #include "statlib/smoothers.h"
 #include "statlib/spanning_tree.h"
+#include "statlib/spline.h"
 #include "statlib/stem.h"
 #include "statlib/vector_kernels.h"
 
@@ -568,6 +569,68 @@ TEST_F(Statlib, ClusteringOfFourPoints) {
     EXPECT_EQ(nl[0], -1);
     EXPECT_EQ(nr[0], -2);
     EXPECT_EQ(std::vector<int32_t>(no, no + 2), (std::vector<int32_t>{1, 2}));
+}
+
+}  // namespace
+
+namespace {
+
+// The spline's curve against scipy's CubicSpline, natural and periodic,
+// evaluated from its pieces at the abscissae the routine chose.
+TEST_F(Statlib, SplineAgainstReference) {
+    const char *root = std::getenv("KELB_SOURCE_DIR");
+    std::ifstream in(std::string(root ? root : ".") + "/tests/unit/statlib/golden/spline.txt");
+    std::string line;
+    int cases = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string kind;
+        fields >> kind;
+        keyed_line k = split_keyed(fields);
+        std::vector<float> x(k.vec.at("x:").begin(), k.vec.at("x:").end());
+        std::vector<float> y(k.vec.at("y:").begin(), k.vec.at("y:").end());
+        const auto &pieces = k.vec.at("pieces:");
+        const int32_t m = static_cast<int32_t>(x.size()), periodic = k.head[0] == "periodic" ? -1 : 0;
+        const int32_t nint = 60;
+        int32_t nmax = 2 * nint;
+        std::vector<float> d(m + 1), e(m + 1), xo(nmax), yo(nmax);
+        const float boundary = 0;
+        spline_(x.data(), y.data(), &m, d.data(), e.data(), &boundary, &periodic, &x[0], &x[m - 1], &nint,
+                xo.data(), yo.data(), &nmax);
+        ASSERT_GE(nmax, nint - m) << k.head[0];
+        ASSERT_LT(nmax, 2 * nint);
+        double scale = 0;
+        for (float v : y) scale = std::max(scale, std::fabs(static_cast<double>(v)));
+        for (int32_t q = 0; q < nmax; q++) {
+            const double v = xo[q];
+            long i = 0;
+            while (i < m - 2 && v > x[i + 1]) i++;
+            const double t = v - x[i];
+            const double *c = &pieces[4 * i];
+            const double want = ((c[0] * t + c[1]) * t + c[2]) * t + c[3];
+            EXPECT_NEAR(yo[q], want, 2e-5 * scale) << k.head[0] << " " << m << " points at " << v;
+        }
+        // From the right end to the left, the first data point last.
+        EXPECT_EQ(xo[nmax - 1], x[0]);
+        EXPECT_EQ(xo[0], x[m - 1]);
+        ++cases;
+    }
+    EXPECT_EQ(cases, 6);
+}
+
+// The worked example: (0, 0), (1, 1), (2, 0), nine points, natural.
+TEST_F(Statlib, SplineOfThreePoints) {
+    const float x[] = {0, 1, 2}, y[] = {0, 1, 0}, zero = 0, lo = 0, hi = 2;
+    const int32_t m = 3, no = 0, nint = 9;
+    int32_t nmax = 18;
+    float d[4], e[4], xo[18], yo[18];
+    spline_(x, y, &m, d, e, &zero, &no, &lo, &hi, &nint, xo, yo, &nmax);
+    ASSERT_EQ(nmax, 9);
+    EXPECT_EQ(xo[0], 2);
+    EXPECT_EQ(yo[4], 1);
+    EXPECT_EQ(yo[2], 0.6875f);  // at 1.5, the mirror of 0.5
+    EXPECT_EQ(yo[6], 0.6875f);
 }
 
 }  // namespace
