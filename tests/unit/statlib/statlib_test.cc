@@ -254,37 +254,18 @@ TEST_F(Statlib, ErrorLines) {
 
 // ---- references ----------------------------------------------------------------
 
-// One line of a golden table: the words after the kind, by key ("x:" ...).
-struct keyed_line {
+// One line of a golden table: its kind, the words before the first key,
+// and the numbers after each key ("x:", "want:" ...).
+struct golden_case {
+    std::string kind;
     std::vector<std::string> head;
     std::map<std::string, std::vector<double>> vec;
 };
 
-keyed_line split_keyed(std::istringstream &fields) {
-    keyed_line k;
-    std::string word, key;
-    while (fields >> word) {
-        if (word.back() == ':') {
-            key = word;
-            k.vec[key];
-        } else if (key.empty()) {
-            k.head.push_back(word);
-        } else {
-            k.vec[key].push_back(std::strtod(word.c_str(), nullptr));
-        }
-    }
-    return k;
-}
-
-struct golden_case {
-    std::string kind;
-    std::vector<std::string> head;                   // the parameters before the first vector
-    std::map<std::string, std::vector<double>> vec;  // "x:", "y:", "xout:", "want:"
-};
-
-std::vector<golden_case> read_golden() {
+// The cases of golden/<name>, comment lines left out.
+std::vector<golden_case> read_golden(const std::string &name) {
     const char *root = std::getenv("KELB_SOURCE_DIR");
-    std::ifstream in(std::string(root ? root : ".") + "/tests/unit/statlib/golden/smoothers.txt");
+    std::ifstream in(std::string(root ? root : ".") + "/tests/unit/statlib/golden/" + name);
     std::vector<golden_case> cases;
     std::string line;
     while (std::getline(in, line)) {
@@ -292,9 +273,17 @@ std::vector<golden_case> read_golden() {
         std::istringstream fields(line);
         golden_case c;
         fields >> c.kind;
-        keyed_line k = split_keyed(fields);
-        c.head = k.head;
-        c.vec = k.vec;
+        std::string word, key;
+        while (fields >> word) {
+            if (word.back() == ':') {
+                key = word;
+                c.vec[key];
+            } else if (key.empty()) {
+                c.head.push_back(word);
+            } else {
+                c.vec[key].push_back(std::strtod(word.c_str(), nullptr));
+            }
+        }
         cases.push_back(c);
     }
     return cases;
@@ -313,7 +302,7 @@ void expect_close(const std::vector<double> &got, const std::vector<double> &wan
 }
 
 TEST_F(Statlib, AgainstReferences) {
-    const auto cases = read_golden();
+    const auto cases = read_golden("smoothers.txt");
     ASSERT_GE(cases.size(), 15u);
     for (const auto &c : cases) {
         const auto &x = c.vec.at("x:");
@@ -389,27 +378,15 @@ namespace {
 // The tree's edges and length against scipy's minimum spanning tree, and
 // both orderings permutations of the points.
 TEST_F(Statlib, SpanningTreeAgainstReference) {
-    const char *root = std::getenv("KELB_SOURCE_DIR");
-    std::ifstream in(std::string(root ? root : ".") + "/tests/unit/statlib/golden/spanning_tree.txt");
-    std::string line;
     int cases = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string word;
-        int32_t n, p;
-        fields >> word >> n >> p >> word;
-        std::vector<float> x(static_cast<size_t>(n) * p);
-        for (float &v : x) fields >> v;
-        fields >> word;
+    for (const auto &c : read_golden("spanning_tree.txt")) {
+        int32_t n = std::stoi(c.head[0]), p = std::stoi(c.head[1]);
+        std::vector<float> x(c.vec.at("x:").begin(), c.vec.at("x:").end());
         std::set<std::pair<int, int>> want;
-        for (int e = 0; e < n - 1; e++) {
-            int i, j;
-            fields >> i >> j;
-            want.insert({i, j});
-        }
-        double length;
-        fields >> word >> length;
+        const auto &edges = c.vec.at("edges:");
+        for (size_t e = 0; e + 1 < edges.size(); e += 2)
+            want.insert({static_cast<int>(edges[e]), static_cast<int>(edges[e + 1])});
+        const double length = c.vec.at("length:")[0];
         std::vector<float> w(3 * n), plane(2 * n);
         std::vector<int32_t> iw(5 * n), order(2 * n);
         mstree_(&p, &n, x.data(), w.data(), iw.data(), order.data(), plane.data());
@@ -465,20 +442,13 @@ std::vector<int> canonical(const std::vector<int> &labels) {
 }
 
 TEST_F(Statlib, DistancesAndClusteringAgainstReferences) {
-    const char *root = std::getenv("KELB_SOURCE_DIR");
-    std::ifstream in(std::string(root ? root : ".") + "/tests/unit/statlib/golden/clustering.txt");
-    std::string line;
     int cases = 0;
     const std::map<std::string, distance_metric> metrics = {
         {"euclidean", diseuc_}, {"maximum", dismax_}, {"manhattan", disman_}, {"binary", disbin_}};
     const std::map<std::string, cluster_update> rules = {
         {"single", hcmmim_}, {"complete", hcmmam_}, {"average", hcmavm_}};
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string kind;
-        fields >> kind;
-        keyed_line k = split_keyed(fields);
+    for (const auto &k : read_golden("clustering.txt")) {
+        const std::string &kind = k.kind;
         const int32_t n = std::stoi(k.head[1]), p = std::stoi(k.head[2]);
         std::vector<float> x;
         for (double v : k.vec.at("x:")) {
@@ -578,16 +548,8 @@ namespace {
 // The spline's curve against scipy's CubicSpline, natural and periodic,
 // evaluated from its pieces at the abscissae the routine chose.
 TEST_F(Statlib, SplineAgainstReference) {
-    const char *root = std::getenv("KELB_SOURCE_DIR");
-    std::ifstream in(std::string(root ? root : ".") + "/tests/unit/statlib/golden/spline.txt");
-    std::string line;
     int cases = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string kind;
-        fields >> kind;
-        keyed_line k = split_keyed(fields);
+    for (const auto &k : read_golden("spline.txt")) {
         std::vector<float> x(k.vec.at("x:").begin(), k.vec.at("x:").end());
         std::vector<float> y(k.vec.at("y:").begin(), k.vec.at("y:").end());
         const auto &pieces = k.vec.at("pieces:");
