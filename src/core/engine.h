@@ -24,6 +24,7 @@ struct distrib_state;
 struct linpack_state;
 struct numlib_state;
 struct optim_state;
+struct statlib_state;
 struct session_state;
 struct frontend_state;
 
@@ -42,6 +43,7 @@ struct engine_record {
     linpack_state *linpack = nullptr;    // BLAS dispatch
     numlib_state *numlib = nullptr;      // numerical library
     optim_state *optim = nullptr;        // optimisers and solvers
+    statlib_state *statlib = nullptr;    // classic statistics routines
     session_state *session = nullptr;    // start-up, tasks, homes, events
     frontend_state *frontend = nullptr;  // front-end services
 };

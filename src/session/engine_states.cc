@@ -16,11 +16,13 @@
 #include "numlib/numlib_state.h"
 #include "optim/optim_state.h"
 #include "session/session_state.h"
+#include "statlib/statlib_state.h"
 #include "storage/storage_state.h"
 
 void drop_engine_states(engine_record &engine) {
     drop_session_state(engine);
     drop_frontend_state(engine);
+    drop_statlib_state(engine);
     drop_optim_state(engine);
     drop_numlib_state(engine);
     drop_linpack_state(engine);

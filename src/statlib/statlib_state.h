@@ -1,0 +1,26 @@
+// The classic statistics routines' state: what a routine keeps from one
+// call to the next for the engine, reached through statlib_st().  Every
+// field carries its initial value; drop_statlib_state gives the record back
+// (the next use makes it anew).
+#pragma once
+
+#include <cstdint>
+
+#include "core/engine.h"
+
+struct statlib_state {
+    // ---- the commands' names from their last regular calls, for the
+    // clean-up call's message ----
+    int32_t dist_name = 0;   // distances.cc
+    int32_t hclus_name = 0;  // clustering.cc
+    int32_t splin_name = 0;  // spline.cc
+
+    // ---- the stem-and-leaf display (stem.cc) ----
+    int32_t stem_power = 0;  // decimal position of the last display
+    int32_t stem_k = 0;      // its lines-per-stem code; 0: no display yet
+};
+
+KELB_STATE_ACCESSOR(statlib_state, statlib, statlib_st)
+
+// Frees the engine's record of this folder (null leaves it alone).
+void drop_statlib_state(engine_record &engine);
