@@ -2,8 +2,6 @@
 #include "ffi/index_memory.h"
 #include "ffi/ffi_state.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstring>
 #include <random>
@@ -13,6 +11,7 @@
 #include "core/evaluator.h"
 #include "core/na.h"
 #include "ffi/line_output.h"
+#include "platform/memory_pages.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
 #include "storage/object.h"
@@ -49,9 +48,11 @@ std::mt19937_64 &nonce_source() { return ffi_st().index_nonce_source; }
 
 void reserve() {
     if (mapping()) return;
-    void *p = mmap(nullptr, reservation_bytes, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (p == MAP_FAILED) s_terminate("cannot reserve the shared index memory");
+    // Reserved without swap held for it, then opened for reading and writing:
+    // pages are made as they are first touched.
+    void *p = QvReservePages(reservation_bytes);
+    if (!p || QvProtectPages(p, reservation_bytes, QV_PAGES_READ | QV_PAGES_WRITE) != 0)
+        s_terminate("cannot reserve the shared index memory");
     mapping() = static_cast<char *>(p);
     origin() = mapping() + origin_offset;
     bump() = first_free;
@@ -359,5 +360,5 @@ void jgetch_(char *result, size_t result_len, const char *s, const int32_t *i, s
 }  // extern "C"
 
 void index_memory_unmap(char *mapping) {
-    if (mapping) munmap(mapping, reservation_bytes);
+    if (mapping) QvUnmapPages(mapping, reservation_bytes);
 }

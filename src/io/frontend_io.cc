@@ -6,12 +6,12 @@
 #include "core/errors.h"
 #include "io/io_hooks.h"
 #include "platform/dynamic_loading.h"
+#include "platform/posix.h"
 #include "storage/alloc.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 namespace {
@@ -33,8 +33,8 @@ void *host_symbol(const char *name, int mode) {
 
 bool is_error_stream_name(const char *name) {
     if (!name) return false;
-    return strcasecmp(name, "error") == 0 || strcasecmp(name, "stderr") == 0 ||
-           strcasecmp(name, "warning") == 0;
+    return QvStrcasecmp(name, "error") == 0 || QvStrcasecmp(name, "stderr") == 0 ||
+           QvStrcasecmp(name, "warning") == 0;
 }
 
 extern "C" {

@@ -5,14 +5,13 @@
 // libraries' own calls of xerbla_ reach the engine's (it is global).
 #include "linpack/blas_libraries.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/errors.h"
 #include "platform/dynamic_loading.h"
 #include "platform/posix.h"
+#include "platform/process_events.h"
 
 #ifndef KELB_MULTIARCH
 #define KELB_MULTIARCH "x86_64-linux-gnu"
@@ -70,7 +69,7 @@ void set_vendor_threads(void *handle) {
     auto set = reinterpret_cast<void (*)(int)>(QvDlSym(handle, "openblas_set_num_threads"));
     long threads = 0;
     if (const char *given = std::getenv("MKL_NPROCS")) threads = std::strtol(given, nullptr, 10);
-    if (threads < 1) threads = sysconf(_SC_NPROCESSORS_ONLN);
+    if (threads < 1) threads = QvProcessorCount();
     if (set && threads > 1) set(static_cast<int>(threads));
 }
 
