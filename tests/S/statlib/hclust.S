@@ -17,3 +17,7 @@ r <- try(cutree(h, k = 5))
 r <- try(subtree(h, c(2, 2)))
 r <- try(subtree(h, 9))
 r <- try(cutree(list(merge = 1:3, height = 1, order = 1:2)))
+# what merging could not survive is refused before it starts
+r <- try(hclust(structure(c(1, 2), Size = 3)))
+r <- try(hclust(matrix(c(0, 1e39, 1e39, 0), 2)))
+r <- try(hclust(matrix(c(0, Inf, Inf, 0), 2)))

@@ -571,7 +571,7 @@ TEST_F(Statlib, SplineAgainstReference) {
             const double t = v - x[i];
             const double *c = &pieces[4 * i];
             const double want = ((c[0] * t + c[1]) * t + c[2]) * t + c[3];
-            EXPECT_NEAR(yo[q], want, 2e-5 * scale) << k.head[0] << " " << m << " points at " << v;
+            EXPECT_NEAR(yo[q], want, 5e-6 * scale) << k.head[0] << " " << m << " points at " << v;
         }
         // From the right end to the left, the first data point last.
         EXPECT_EQ(xo[nmax - 1], x[0]);
