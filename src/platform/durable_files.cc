@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <exception>
-#include <thread>
 #include <vector>
 
 int QvOpenAs(const char *path, qv_open how) {
@@ -62,30 +60,48 @@ int sync_data_error(int fd) {
 
 }  // namespace
 
+namespace {
+
+// The flushes shared by the calling thread and its helpers: each takes the
+// next file until none is left.
+struct flush_batch {
+    const int *fds;
+    size_t n;
+    int *errors;
+    std::atomic<size_t> next{0};
+    void work() {
+        for (size_t i; (i = next.fetch_add(1)) < n;) errors[i] = sync_data_error(fds[i]);
+    }
+};
+
+void *flush_helper(void *batch) {
+    static_cast<flush_batch *>(batch)->work();
+    return nullptr;
+}
+
+}  // namespace
+
 void QvSyncFilesData(const int *fds, size_t n, int *errors) {
     for (size_t i = 0; i < n; i++) QvStartWriteback(fds[i]);
     size_t wanted = std::min(MOST_THREADS, n / FILES_PER_THREAD);
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < n;) errors[i] = sync_data_error(fds[i]);
-    };
-    std::vector<std::thread> threads;
+    flush_batch batch{fds, n, errors};
+    std::vector<pthread_t> helpers;
     if (wanted > 1) {
         // The helpers take no signal: those of the session stay with the
-        // thread that evaluates.
+        // thread that evaluates.  A helper that cannot start leaves its
+        // flushes to the others.
         sigset_t all, saved;
         sigfillset(&all);
         pthread_sigmask(SIG_SETMASK, &all, &saved);
-        try {
-            threads.reserve(wanted - 1);
-            for (size_t t = 1; t < wanted; t++) threads.emplace_back(work);
-        } catch (const std::exception &) {
-            // Fewer threads (or none): the flushes left are made here.
+        helpers.reserve(wanted - 1);
+        for (size_t t = 1; t < wanted; t++) {
+            pthread_t id;
+            if (pthread_create(&id, nullptr, flush_helper, &batch) == 0) helpers.push_back(id);
         }
         pthread_sigmask(SIG_SETMASK, &saved, nullptr);
     }
-    work();
-    for (std::thread &t : threads) t.join();
+    batch.work();
+    for (pthread_t id : helpers) pthread_join(id, nullptr);
 }
 
 int QvLockFile(int fd) { return ::flock(fd, LOCK_EX); }

@@ -122,6 +122,15 @@ void free_thread_evaluator(evaluator_record *ev) {
     std::free(ev->db_index);
     std::free(ev->meta_db_index);
     ev->db_index = ev->meta_db_index = nullptr;
+    // The per-frame arrays frames_init made for this evaluator alone.
+    std::free(ev->fun_names);
+    std::free(ev->restart_points);
+    std::free(ev->f_tables);
+    std::free(ev->parents_view);
+    ev->fun_names = nullptr;
+    ev->restart_points = nullptr;
+    ev->f_tables = nullptr;
+    ev->parents_view = nullptr;
     if (ev->error_message_stream && ev->error_message_stream != S_newio_stderr)
         S_newio_fclose(ev->error_message_stream);
     ev->error_message_stream = nullptr;

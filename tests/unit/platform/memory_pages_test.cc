@@ -65,6 +65,9 @@ TEST(MemoryPages, FailuresComeBackAsTheNativeCallsGiveThem) {
 }
 
 TEST(MemoryPages, HeapFacts) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own books, not the C library's";
+#endif
     EXPECT_EQ(QvHeapBlockBytes(nullptr), 0u);
     long before = QvHeapBytesInUse();
     void *block = std::malloc(64 * 1024);

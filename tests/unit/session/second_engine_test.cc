@@ -4,6 +4,7 @@
 #include "engine_fixture.h"
 
 #include "core/engine.h"
+#include "db/dbtable.h"
 #include "frontend/system_clipboard.h"
 #include "io/streams.h"
 #include "language/parse.h"
@@ -86,6 +87,7 @@ TEST_F(SecondEngine, RunsAndGoesWithoutTouchingTheFirst) {
     second_ev.options->digits = 12;
     EXPECT_EQ(S_get_top_level_counter(), 2) << "both tasks of the second engine, and no more";
 
+    alloc_db_tableCleanup(&second_ev);  // its own database table, in its record
     S_evaluator = ev;
     S_engine = first;
     second.storage = nullptr;

@@ -1,7 +1,7 @@
 // The engine of the unit tests: brought up once per test program without a
 // session, reset between tests with the modules' own clean-ups and by
 // dropping the records that start-up does not fill, freed at the end with
-// the session's clean-up and every record dropped.
+// the session's clean-up.
 #include "engine_fixture.h"
 
 #include "builtins/na.h"
@@ -46,7 +46,8 @@ class engine_environment : public ::testing::Environment {
     void TearDown() override {
         if (started) SCleanup();
         started = false;
-        drop_engine_states(*S_engine);
+        // The records stay: blocks of the long-lived heap that the clean-up
+        // leaves (the database table's, the rank tables') are still theirs.
     }
 };
 const auto *registered_environment = ::testing::AddGlobalTestEnvironment(new engine_environment);
