@@ -18,5 +18,4 @@ int QvOpenWithMode(const char *path, qv_open_mode mode) {
 
 int QvSetCloseOnExec(int fd, bool on) { return QvFcntl(fd, F_SETFD, on ? FD_CLOEXEC : 0); }
 
-int QvIsATerminal(int fd) { return ::isatty(fd); }
 

@@ -17,6 +17,3 @@ int QvOpenWithMode(const char *path, qv_open_mode mode);
 // Sets or clears close-on-exec: 0 or -1 with errno set.
 int QvSetCloseOnExec(int fd, bool on);
 
-// Non-zero for a descriptor of a terminal.
-int QvIsATerminal(int fd);
-

@@ -205,6 +205,8 @@ int QvStrncasecmp(const char *a, const char *b, size_t n) { return ::strncasecmp
 
 int QvStrcasecmp(const char *a, const char *b) { return ::strcasecmp(a, b); }
 
+int QvIsATerminal(int fd) { return ::isatty(fd) ? 1 : 0; }
+
 char *QvStrdup(const char *text) {
     if (!text) return nullptr;
     size_t n = std::strlen(text) + 1;

@@ -74,6 +74,9 @@ int QvCloseDir(qv_dir *dir);
 int QvStrncasecmp(const char *a, const char *b, size_t n);
 // As strcasecmp: 0 when the texts are equal ignoring case.
 int QvStrcasecmp(const char *a, const char *b);
+
+// 1 when the descriptor is a terminal, else 0.
+int QvIsATerminal(int fd);
 // A copy in malloc'd memory (release with free); NULL for NULL or when
 // memory is short.
 char *QvStrdup(const char *text);

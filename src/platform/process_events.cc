@@ -21,8 +21,6 @@ ptrdiff_t QvWrite(int fd, const void *data, size_t size) { return ::write(fd, da
 
 int QvDup2(int from, int to) { return ::dup2(from, to); }
 
-int QvIsatty(int fd) { return ::isatty(fd) ? 1 : 0; }
-
 int QvOpenWithMode(const char *path, int flags, int mode) {
     return ::open(path, flags | O_CLOEXEC, static_cast<mode_t>(mode));
 }

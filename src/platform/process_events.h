@@ -17,7 +17,6 @@
 int QvClose(int fd);                                  // 0, or -1 with errno set
 ptrdiff_t QvWrite(int fd, const void *data, size_t size);  // the count, or -1
 int QvDup2(int from, int to);                         // to, or -1 with errno set
-int QvIsatty(int fd);                                 // 1 for a terminal, else 0
 // As QvOpen (close-on-exec), a created file getting mode under the umask.
 int QvOpenWithMode(const char *path, int flags, int mode);
 // The columns and rows of the terminal on fd: 0, or -1 when fd is not a

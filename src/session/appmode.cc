@@ -145,7 +145,7 @@ S_EXPORT void S_gui_must_queue(int *a, int *b, int *result) {
 // ---- interactive state ------------------------------------------------------------
 
 void set_interact(evaluator_record *ev) {
-    ev->interactive = QvIsatty(0) && QvIsatty(2) ? 1 : 0;
+    ev->interactive = QvIsATerminal(0) && QvIsATerminal(2) ? 1 : 0;
     const char *states = std::getenv("S_INTERACTIVE_STATES");
     char *texts[1] = {const_cast<char *>(states)};
     int count = 1;
@@ -332,7 +332,7 @@ long SGUI_PageDim(int height_flag, const char *stream_name) {
     return value;
 }
 
-int SGUI_isatty(int fd) { return fd >= 0 && QvIsatty(fd) ? 1 : 0; }
+int SGUI_isatty(int fd) { return fd >= 0 && QvIsATerminal(fd) ? 1 : 0; }
 
 int SGUI_isinstartupcode(int flag) {
     if (!is_ui_app("v+gui")) return 0;

@@ -42,7 +42,7 @@ TEST(ProcessEvents, DirectoriesAndDescriptors) {
     EXPECT_NE(QvStrcasecmp("console", "consoles"), 0);
     int fd = QvOpenWithMode("/dev/null", O_WRONLY, 0);
     ASSERT_GE(fd, 0);
-    EXPECT_EQ(QvIsatty(fd), 0);
+    EXPECT_EQ(QvIsATerminal(fd), 0);
     long columns = 0, rows = 0;
     EXPECT_EQ(QvTerminalSize(fd, &columns, &rows), -1);
     EXPECT_EQ(QvWrite(fd, "abc", 3), 3);
