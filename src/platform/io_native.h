@@ -1,6 +1,6 @@
-// The native calls of connections and text input under engine names: opens
-// with a connection's mode, descriptor flags, terminal tests and the
-// comparison of texts without regard to case.  Behaviour is the native one.
+// The native calls of connections under engine names: opens with a
+// connection's mode and descriptor flags (the terminal test and the case-blind
+// comparison are posix.h's).  Behaviour is the native one.
 #pragma once
 
 // What a connection opens its file for.
