@@ -25,6 +25,13 @@ struct linpack_state;
 struct numlib_state;
 struct optim_state;
 struct statlib_state;
+struct graphics_state;
+struct grz_state;
+struct models_state;
+struct smooth_state;
+struct robust_state;
+struct cluster_state;
+struct ts_state;
 struct session_state;
 struct frontend_state;
 
@@ -44,6 +51,13 @@ struct engine_record {
     numlib_state *numlib = nullptr;      // numerical library
     optim_state *optim = nullptr;        // optimisers and solvers
     statlib_state *statlib = nullptr;    // classic statistics routines
+    graphics_state *graphics = nullptr;  // device table, display lists, pictures
+    grz_state *grz = nullptr;            // the graphical parameter block
+    models_state *models = nullptr;      // formulas, model frames and matrices
+    smooth_state *smooth = nullptr;      // smoothers and trees
+    robust_state *robust = nullptr;      // robust and multivariate estimators
+    cluster_state *cluster = nullptr;    // clustering routines
+    ts_state *ts = nullptr;              // time-series routines
     session_state *session = nullptr;    // start-up, tasks, homes, events
     frontend_state *frontend = nullptr;  // front-end services
 };

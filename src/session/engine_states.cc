@@ -3,25 +3,39 @@
 
 #include "builtins/builtins_state.h"
 #include "classes/classes_state.h"
+#include "cluster/cluster_state.h"
 #include "core/core_state.h"
 #include "db/db_state.h"
 #include "distrib/distrib_state.h"
 #include "eval/eval_state.h"
 #include "ffi/ffi_state.h"
 #include "frontend/frontend_state.h"
+#include "graphics/graphics_state.h"
+#include "grz/grz_state.h"
 #include "io/io_state.h"
 #include "language/language_state.h"
 #include "linpack/linpack_state.h"
+#include "models/models_state.h"
 #include "numeric/numeric_state.h"
 #include "numlib/numlib_state.h"
 #include "optim/optim_state.h"
+#include "robust/robust_state.h"
 #include "session/session_state.h"
+#include "smooth/smooth_state.h"
 #include "statlib/statlib_state.h"
 #include "storage/storage_state.h"
+#include "ts/ts_state.h"
 
 void drop_engine_states(engine_record &engine) {
     drop_session_state(engine);
     drop_frontend_state(engine);
+    drop_ts_state(engine);
+    drop_cluster_state(engine);
+    drop_robust_state(engine);
+    drop_smooth_state(engine);
+    drop_models_state(engine);
+    drop_grz_state(engine);
+    drop_graphics_state(engine);
     drop_statlib_state(engine);
     drop_optim_state(engine);
     drop_numlib_state(engine);

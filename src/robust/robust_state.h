@@ -1,0 +1,14 @@
+// The robust and multivariate routines' state: what the folder keeps from one call to the next
+// for the engine, reached through robust_st().  Every field carries its initial
+// value; drop_robust_state gives the record back (the next use makes it anew).
+#pragma once
+
+#include "core/engine.h"
+
+struct robust_state {
+};
+
+KELB_STATE_ACCESSOR(robust_state, robust, robust_st)
+
+// Frees the engine's record of this folder (null leaves it alone).
+void drop_robust_state(engine_record &engine);
