@@ -20,6 +20,7 @@
 #include "core/evaluator.h"
 #include "core/na.h"
 #include "core/tokens.h"
+#include "ffi/arg_signatures.h"
 #include "ffi/dot_c.h"
 #include "ffi/entry_points.h"
 #include "storage/alloc.h"
@@ -130,34 +131,6 @@ s_object *s_interface_arg(s_object *x, bool copy_flag, int quick, evaluator_reco
     s_object *out = shared ? copy_data(x, nullptr, ev) : plain_header(x, ev);
     if (out->mode == S_MODE_CHAR) S_set_arena_why(out, 2, ev);
     return out;
-}
-
-// The engine's own .C routines that take a count of elements with their
-// vectors: the count is checked against the vectors before the call, since
-// the routine sees only their data.
-struct counted_routine {
-    const char *name;
-    int count;       // argument holding the count
-    int vectors[2];  // arguments it counts (-1: none)
-};
-constexpr counted_routine counted_routines[] = {
-    {"S_c_symbols", 2, {0, 1}},   {"S_ftn_symbols", 2, {0, 1}}, {"S_S_symbols", 2, {0, 1}},
-    {"S_get_entries", 2, {0, 1}}, {"S_IsOpenedLibrary", 1, {0, 2}}, {"makeEntryNames", 1, {0, -1}},
-    {"win_isloaded", 1, {0, 2}},  {"win_issymbol", 1, {0, 2}},    {"win_unload", 1, {0, -1}},
-};
-
-void check_counts(const char *routine, s_object *const *args, long n, evaluator_record *ev) {
-    for (const counted_routine &c : counted_routines) {
-        if (std::strcmp(c.name, routine) != 0) continue;
-        if (c.count >= n) return;  // the count check of the call reports it
-        const s_object *k = args[c.count];
-        if (k->mode != S_MODE_INT || k->length < 1) s_error(ev, "subroutine %s: argument %d must be an integer count", routine, c.count + 1);
-        for (int v : c.vectors)
-            if (v >= 0 && v < n && k->value.Long[0] > args[v]->length)
-                s_error(ev, "subroutine %s: count %ld is more than the %ld elements of argument %d", routine,
-                        static_cast<long>(k->value.Long[0]), static_cast<long>(args[v]->length), v + 1);
-        return;
-    }
 }
 
 // Names the routine in error and warning reports while it runs, unless an
@@ -490,7 +463,7 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
     for (long w = 0; w < nwords; w++)
         if (copy_of[w] != guarded_args::NONE) words[w] = reinterpret_cast<uintptr_t>(guarded.data(copy_of[w]));
     for (long i = 0; i < nlengths; i++) words[nwords++] = lengths[i];
-    if (!fortran) check_counts(r->name, result->value.tree, n, ev);
+    check_arg_signature(r->name, result->value.tree, n, ev);
     // The arguments stay counted while the routine runs.
     for (long i = 0; i < n; i++) incr_ref_count(result->value.tree[i], 1, ev->cur_frame_obj, ev);
     {

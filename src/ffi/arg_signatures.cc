@@ -1,0 +1,276 @@
+// Checking .C and .Fortran arguments against the routines' declared
+// signatures: the parse of a signature's text, the evaluation of its
+// length expressions in 64 bits, and the messages users see.
+#include "ffi/arg_signatures.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include <S.h>
+
+#include "core/errors.h"
+#include "storage/object.h"
+
+// The linker defines these around the section that KELB_ARG_SIGNATURES
+// fills; they are weak so that a link without any table still works.
+extern "C" {
+extern const routine_signature __start_kelb_arg_signatures[] __attribute__((weak, visibility("hidden")));
+extern const routine_signature __stop_kelb_arg_signatures[] __attribute__((weak, visibility("hidden")));
+}
+
+// The interface's own routines that take a count with their vectors.
+KELB_ARG_SIGNATURES(interface_signatures) = {
+    {"S_c_symbols", "names:chr[n] symbols:chr[n] n:int"},
+    {"S_ftn_symbols", "names:chr[n] symbols:chr[n] n:int"},
+    {"S_S_symbols", "names:chr[n] symbols:chr[n] n:int"},
+    {"S_get_entries", "names:chr[n] entries:any[n] n:int"},
+    {"S_IsOpenedLibrary", "libraries:chr[n] n:int opened:int[n]"},
+    {"makeEntryNames", "names:chr[n] n:int"},
+    {"win_isloaded", "names:chr[n] n:int loaded:int[n]"},
+    {"win_issymbol", "names:chr[n] n:int found:int[n]"},
+    {"win_unload", "names:chr[n] n:int kind:int"},
+};
+
+namespace {
+
+constexpr int MAX_ARGS = 64;
+
+struct mode_name {
+    std::string_view code;
+    int mode;            // S mode, or S_MODE_ANY
+    const char *s_name;  // as S users name it
+};
+constexpr mode_name mode_names[] = {
+    {"int", S_MODE_INT, "integer"},     {"lgl", S_MODE_LGL, "logical"},  {"real", S_MODE_REAL, "single"},
+    {"dbl", S_MODE_DOUBLE, "double"},   {"cpx", S_MODE_COMPLEX, "complex"}, {"chr", S_MODE_CHAR, "character"},
+    {"list", S_MODE_LIST, "list"},      {"any", S_MODE_ANY, "any"},
+};
+
+const char *s_mode_name(int mode) {
+    for (const mode_name &m : mode_names)
+        if (m.mode == mode) return m.s_name;
+    return "other";
+}
+
+struct arg_decl {
+    std::string_view name;
+    int mode = S_MODE_ANY;
+    std::string_view length;  // empty: no length rule
+};
+
+struct parsed_signature {
+    arg_decl args[MAX_ARGS];
+    int n = 0;
+    const char *fault = nullptr;
+};
+
+bool name_char(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.'; }
+
+parsed_signature parse(const char *text) {
+    parsed_signature p;
+    std::string_view s(text ? text : "");
+    size_t i = 0;
+    while (i < s.size()) {
+        if (s[i] == ' ') { i++; continue; }
+        if (p.n == MAX_ARGS) { p.fault = "too many arguments"; return p; }
+        arg_decl &d = p.args[p.n++];
+        size_t start = i;
+        while (i < s.size() && name_char(s[i])) i++;
+        d.name = s.substr(start, i - start);
+        if (d.name.empty() || i >= s.size() || s[i] != ':') { p.fault = "an argument is not name:mode"; return p; }
+        start = ++i;
+        while (i < s.size() && s[i] >= 'a' && s[i] <= 'z') i++;
+        std::string_view code = s.substr(start, i - start);
+        bool known = false;
+        for (const mode_name &m : mode_names)
+            if (m.code == code) { d.mode = m.mode; known = true; }
+        if (!known) { p.fault = "unknown mode"; return p; }
+        if (i < s.size() && s[i] == '[') {
+            size_t close = s.find(']', i);
+            if (close == std::string_view::npos) { p.fault = "unclosed length"; return p; }
+            d.length = s.substr(i + 1, close - i - 1);
+            if (d.length.empty()) { p.fault = "empty length"; return p; }
+            i = close + 1;
+        }
+        if (i < s.size() && s[i] != ' ') { p.fault = "arguments must be separated by spaces"; return p; }
+    }
+    return p;
+}
+
+// The value of one argument's data (a structure passes its first element).
+const s_object *data_of(const s_object *x) {
+    if (x && x->mode == S_MODE_STRUCTURE && x->length > 0) return x->value.tree[0];
+    return x;
+}
+
+// Evaluates a length expression.  With args null it only checks the
+// grammar and the names (for arg_signature_fault).
+class length_expression {
+  public:
+    length_expression(std::string_view text, const parsed_signature &sig, s_object *const *args, const char *routine,
+                      evaluator_record *ev)
+        : s_(text), sig_(sig), args_(args), routine_(routine), ev_(ev) {}
+
+    // The value, or sets fault() and returns 0.
+    long long value() {
+        long long v = sum();
+        skip();
+        if (!fault_ && pos_ != s_.size()) fault_ = "unexpected text in a length";
+        return fault_ ? 0 : v;
+    }
+    const char *fault() const { return fault_; }
+    // Whether the whole expression is one name (the message then speaks of
+    // a count).
+    bool single_name() const { return single_; }
+
+  private:
+    void skip() {
+        while (pos_ < s_.size() && s_[pos_] == ' ') pos_++;
+    }
+    long long sum() {
+        long long v = product();
+        for (;;) {
+            skip();
+            if (fault_ || pos_ >= s_.size() || (s_[pos_] != '+' && s_[pos_] != '-')) return v;
+            char op = s_[pos_++];
+            single_ = false;
+            long long w = product();
+            if (op == '+' ? __builtin_add_overflow(v, w, &v) : __builtin_sub_overflow(v, w, &v)) overflow();
+        }
+    }
+    long long product() {
+        long long v = factor();
+        for (;;) {
+            skip();
+            if (fault_ || pos_ >= s_.size() || (s_[pos_] != '*' && s_[pos_] != '/')) return v;
+            char op = s_[pos_++];
+            single_ = false;
+            long long w = factor();
+            if (op == '*') {
+                if (__builtin_mul_overflow(v, w, &v)) overflow();
+            } else if (w == 0) {
+                if (!fault_) fault_ = "division by zero in a length";
+            } else {
+                v /= w;
+            }
+        }
+    }
+    long long factor() {
+        skip();
+        if (fault_) return 0;
+        if (pos_ >= s_.size()) { fault_ = "a length ends early"; return 0; }
+        char c = s_[pos_];
+        if (c == '(') {
+            pos_++;
+            long long v = sum();
+            skip();
+            if (pos_ >= s_.size() || s_[pos_] != ')') { if (!fault_) fault_ = "unbalanced parentheses in a length"; return 0; }
+            pos_++;
+            single_ = false;
+            return v;
+        }
+        if (c >= '0' && c <= '9') {
+            long long v = 0;
+            while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9')
+                if (__builtin_mul_overflow(v, 10, &v) || __builtin_add_overflow(v, s_[pos_++] - '0', &v)) overflow();
+            single_ = false;
+            return v;
+        }
+        size_t start = pos_;
+        while (pos_ < s_.size() && name_char(s_[pos_])) pos_++;
+        std::string_view name = s_.substr(start, pos_ - start);
+        if (name.empty()) { fault_ = "unexpected character in a length"; return 0; }
+        for (int k = 0; k < sig_.n; k++) {
+            if (sig_.args[k].name != name) continue;
+            if (sig_.args[k].mode != S_MODE_INT) { fault_ = "a length names an argument that is not int"; return 0; }
+            return args_ ? count(k) : 1;
+        }
+        fault_ = "a length names no argument";
+        return 0;
+    }
+    // The first value of argument k, which must be a count.
+    long long count(int k) {
+        const s_object *x = data_of(args_[k]);
+        if (!x || x->mode != S_MODE_INT || x->length < 1)
+            s_error(ev_, "subroutine %s: argument %d must be an integer count", routine_, k + 1);
+        long v = x->value.Long[0];
+        if (v < 0)  // the NA pattern is the most negative integer
+            s_error(ev_, "subroutine %s: argument %d (%.*s) must be a count of 0 or more, not %s", routine_, k + 1,
+                    static_cast<int>(sig_.args[k].name.size()), sig_.args[k].name.data(),
+                    v == INT_MIN ? "NA" : std::to_string(v).c_str());
+        return v;
+    }
+    void overflow() {
+        if (args_) s_error(ev_, "subroutine %s: a length of its arguments is too large", routine_);
+        if (!fault_) fault_ = "overflow in a length";
+    }
+
+    std::string_view s_;
+    size_t pos_ = 0;
+    const parsed_signature &sig_;
+    s_object *const *args_;
+    const char *routine_;
+    evaluator_record *ev_;
+    const char *fault_ = nullptr;
+    bool single_ = true;
+};
+
+}  // namespace
+
+arg_signature_span all_arg_signatures() {
+    if (!__start_kelb_arg_signatures) return {nullptr, nullptr};
+    return {__start_kelb_arg_signatures, __stop_kelb_arg_signatures};
+}
+
+const routine_signature *find_arg_signature(const char *routine) {
+    arg_signature_span all = all_arg_signatures();
+    for (const routine_signature *s = all.first; s != all.last; ++s)
+        if (std::strcmp(s->routine, routine) == 0) return s;
+    return nullptr;
+}
+
+const char *arg_signature_fault(const routine_signature &sig) {
+    parsed_signature p = parse(sig.args);
+    if (p.fault) return p.fault;
+    for (int k = 0; k < p.n; k++) {
+        for (int j = 0; j < k; j++)
+            if (p.args[j].name == p.args[k].name) return "two arguments of one name";
+        if (p.args[k].length.empty()) continue;
+        length_expression e(p.args[k].length, p, nullptr, sig.routine, nullptr);
+        e.value();
+        if (e.fault()) return e.fault();
+    }
+    return nullptr;
+}
+
+void check_arg_signature(const char *routine, s_object *const *args, long n, evaluator_record *ev) {
+    const routine_signature *sig = find_arg_signature(routine);
+    if (!sig) return;
+    parsed_signature p = parse(sig->args);
+    if (p.fault) s_error(ev, "subroutine %s: its declared arguments are malformed (%s)", routine, p.fault);
+    if (n != p.n) s_error(ev, "subroutine %s takes %d arguments, not %ld", routine, p.n, n);
+    for (int k = 0; k < p.n; k++) {
+        const s_object *x = data_of(args[k]);
+        const arg_decl &d = p.args[k];
+        if (d.mode != S_MODE_ANY && x->mode != d.mode)
+            s_error(ev, "subroutine %s: argument %d (%.*s) must be of mode \"%s\", not \"%s\"", routine, k + 1,
+                    static_cast<int>(d.name.size()), d.name.data(), s_mode_name(d.mode), s_mode_name(static_cast<int>(x->mode)));
+    }
+    for (int k = 0; k < p.n; k++) {
+        const arg_decl &d = p.args[k];
+        if (d.length.empty()) continue;
+        length_expression e(d.length, p, args, routine, ev);
+        long long need = e.value();
+        if (e.fault()) s_error(ev, "subroutine %s: argument %d (%.*s): %s", routine, k + 1, static_cast<int>(d.name.size()),
+                               d.name.data(), e.fault());
+        long have = data_of(args[k])->length;
+        if (have >= need) continue;
+        if (e.single_name())
+            s_error(ev, "subroutine %s: count %lld is more than the %ld elements of argument %d", routine, need, have, k + 1);
+        s_error(ev, "subroutine %s: argument %d (%.*s) has %ld elements; %.*s needs %lld", routine, k + 1,
+                static_cast<int>(d.name.size()), d.name.data(), have, static_cast<int>(d.length.size()), d.length.data(), need);
+    }
+}

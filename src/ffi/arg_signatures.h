@@ -1,0 +1,59 @@
+// Declared argument signatures of the engine's compiled routines: what
+// .C and .Fortran check before a routine runs, since the routine itself
+// sees only data pointers and trusts the counts it is given.
+//
+// A folder declares its routines' signatures in a table of its own:
+//
+//     KELB_ARG_SIGNATURES(cluster_signatures) = {
+//         {"daisy_", "n:int p:int x:dbl[n*p] d:dbl[n*(n-1)/2]"},
+//     };
+//
+// The tables are gathered by the linker into one section, so no folder
+// has to register with the interface and the interface names no folder
+// above it.  An argument is "name:mode" or "name:mode[length]", one per
+// argument in order.  Modes: int, lgl, real (single precision), dbl, cpx,
+// chr, list, any.  A length is an expression of + - * / and parentheses
+// over integer literals and the names of int arguments (their first
+// value); the argument must have at least that many elements.  Every int
+// argument an expression names must be a count: present, not NA and not
+// negative.  Arithmetic is 64-bit and an overflow is an error.
+#pragma once
+
+#include <cstddef>
+
+struct s_object;
+struct evaluator_record;
+
+struct alignas(16) routine_signature {
+    const char *routine;  // the routine's name as S gives it
+    const char *args;     // its arguments, as described above
+};
+
+// Opens a table of signatures collected into the interface's section.
+// Keep the tables const: one section holds only read-only data.  The
+// alignment is stated so that the compiler does not raise it for a large
+// array, which would leave gaps between the tables in the section.
+#define KELB_ARG_SIGNATURES(table)                                                   \
+    [[gnu::used, gnu::section("kelb_arg_signatures"), gnu::aligned(sizeof(routine_signature))]] \
+    const routine_signature table[]
+
+// The declared signature of a routine, or null when it has none.
+const routine_signature *find_arg_signature(const char *routine);
+
+// Checks the n arguments (their data, a structure's first element) that
+// .C or .Fortran is about to hand to a routine against its declared
+// signature; raises the S error naming the routine and the argument.
+// A routine without a signature passes.
+void check_arg_signature(const char *routine, s_object *const *args, long n, evaluator_record *ev);
+
+// Checks a signature's text and returns null when it is well formed, else
+// a description of the first fault (for the tests that hold every table
+// to the grammar).
+const char *arg_signature_fault(const routine_signature &sig);
+
+// Every signature in the linked tables, for those tests.
+struct arg_signature_span {
+    const routine_signature *first;
+    const routine_signature *last;
+};
+arg_signature_span all_arg_signatures();

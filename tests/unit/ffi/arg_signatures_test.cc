@@ -1,0 +1,97 @@
+// Declared argument signatures: every table linked into the engine is well
+// formed and names each routine once, and the check refuses short vectors,
+// wrong modes, bad counts and lengths that overflow, with the messages S
+// users see.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <set>
+#include <string>
+
+#include "engine_fixture.h"
+#include "ffi/arg_signatures.h"
+#include "storage/alloc.h"
+#include "storage/object.h"
+
+KELB_ARG_SIGNATURES(test_signatures) = {
+    {"sig_test_pairs", "n:int p:int x:dbl[n*p] d:dbl[n*(n-1)/2] w:any"},
+};
+
+namespace {
+
+using kelb_test::error_of;
+
+class ArgSignatures : public kelb_test::EngineTest {
+  protected:
+    s_object *ints(long v) {
+        s_object *x = alcvec(S_MODE_INT, 1, ev);
+        x->value.Long[0] = v;
+        return x;
+    }
+    s_object *doubles(long n) { return alcvec(S_MODE_DOUBLE, n, ev); }
+    std::string check(long n, long p, long xlen, long dlen) {
+        s_object *args[] = {ints(n), ints(p), doubles(xlen), doubles(dlen), doubles(1)};
+        return error_of(ev, [&] { check_arg_signature("sig_test_pairs", args, 5, ev); });
+    }
+};
+
+TEST_F(ArgSignatures, EveryLinkedTableIsWellFormedAndNamesARoutineOnce) {
+    arg_signature_span all = all_arg_signatures();
+    ASSERT_NE(all.first, all.last);
+    std::set<std::string> seen;
+    for (const routine_signature *s = all.first; s != all.last; ++s) {
+        const char *fault = arg_signature_fault(*s);
+        EXPECT_EQ(fault, nullptr) << s->routine << ": " << fault;
+        EXPECT_TRUE(seen.insert(s->routine).second) << s->routine << " is declared twice";
+    }
+    EXPECT_NE(find_arg_signature("sig_test_pairs"), nullptr);
+    EXPECT_NE(find_arg_signature("S_c_symbols"), nullptr);
+    EXPECT_EQ(find_arg_signature("no_such_routine"), nullptr);
+}
+
+TEST_F(ArgSignatures, MalformedTextsAreFound) {
+    struct { const char *args; const char *fault; } cases[] = {
+        {"n:int x:dbl[n*m]", "a length names no argument"},
+        {"n:dbl x:dbl[n]", "a length names an argument that is not int"},
+        {"n:int x:dbl[(n]", "unbalanced parentheses in a length"},
+        {"n:int x:float", "unknown mode"},
+        {"n:int n:int", "two arguments of one name"},
+        {"n:int x:dbl[n", "unclosed length"},
+    };
+    for (auto &c : cases) {
+        const char *fault = arg_signature_fault({"t", c.args});
+        ASSERT_NE(fault, nullptr) << c.args;
+        EXPECT_STREQ(fault, c.fault) << c.args;
+    }
+}
+
+TEST_F(ArgSignatures, LengthsAndCountsAreChecked) {
+    struct { long n, p, xlen, dlen; const char *message; } cases[] = {
+        {4, 3, 12, 6, "(no error)"},
+        {4, 3, 20, 9, "(no error)"},
+        {0, 0, 0, 0, "(no error)"},
+        {4, 3, 11, 6, "subroutine sig_test_pairs: argument 3 (x) has 11 elements; n*p needs 12"},
+        {4, 3, 12, 5, "subroutine sig_test_pairs: argument 4 (d) has 5 elements; n*(n-1)/2 needs 6"},
+        {-1, 3, 12, 6, "subroutine sig_test_pairs: argument 1 (n) must be a count of 0 or more, not -1"},
+        {INT_MIN, 3, 12, 6, "subroutine sig_test_pairs: argument 1 (n) must be a count of 0 or more, not NA"},
+        // 65,537 objects: n(n-1)/2 is past 2^31 and must not wrap.
+        {65537, 0, 0, 100, "subroutine sig_test_pairs: argument 4 (d) has 100 elements; n*(n-1)/2 needs 2147516416"},
+    };
+    for (auto &c : cases) EXPECT_EQ(check(c.n, c.p, c.xlen, c.dlen), c.message) << c.n << " " << c.p;
+}
+
+TEST_F(ArgSignatures, ModesArityAndOverflowAreRefused) {
+    s_object *args[] = {ints(2), alcvec(S_MODE_DOUBLE, 1, ev), doubles(4), doubles(1), ints(1)};
+    EXPECT_EQ(error_of(ev, [&] { check_arg_signature("sig_test_pairs", args, 5, ev); }),
+              "subroutine sig_test_pairs: argument 2 (p) must be of mode \"integer\", not \"double\"");
+    EXPECT_EQ(error_of(ev, [&] { check_arg_signature("sig_test_pairs", args, 4, ev); }),
+              "subroutine sig_test_pairs takes 5 arguments, not 4");
+    s_object *big[] = {ints(INT_MAX), ints(INT_MAX), doubles(1), doubles(1), doubles(1)};
+    // n*p fits in 64 bits; n*(n-1)/2 too: the vectors are merely short.
+    EXPECT_EQ(error_of(ev, [&] { check_arg_signature("sig_test_pairs", big, 5, ev); }),
+              "subroutine sig_test_pairs: argument 3 (x) has 1 elements; n*p needs 4611686014132420609");
+    // A routine without a signature passes untouched.
+    EXPECT_EQ(error_of(ev, [&] { check_arg_signature("no_such_routine", args, 5, ev); }), "(no error)");
+}
+
+}  // namespace
