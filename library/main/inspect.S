@@ -108,6 +108,12 @@ if(exists(name, frame = 1)) .Internal(remove(name, 1, 0), "S_remove", T, 1)
 		stop1[[3]] <- fname
 		stop1[[4]] <- where
 		stop1[[5]][[2]] <- e
+		if(!loop) {
+			# An ordinary stop asks only when something could halt there.
+			ask <- Quote(if(!.Call("S_dbg_idle")) STOP)
+			ask[[2]] <- stop1
+			stop1 <- ask
+		}
 		out[[k <- k + 1]] <- stop1
 		out[[k <- k + 1]] <- .dbg.inner(e, fname, where)
 		if(loop) {
@@ -151,7 +157,10 @@ if(exists(name, frame = 1)) .Internal(remove(name, 1, 0), "S_remove", T, 1)
 		.dbg.report(track, kind, fname, frame)
 	if(kind == 0 && .dbg.get(".Dbg.echo")) cat(deparse(upcoming), sep = "\n")
 	enter <- entry && .dbg.get(".Dbg.enter") == fname
-	if(enter) .dbg.set(".Dbg.enter", "")
+	if(enter) {
+		.dbg.set(".Dbg.enter", "")
+		.dbg.watch()
+	}
 	go <- .C("S_dbg_stop", as.integer(kind), fname, as.integer(frame), index, length(index), integer(1))[[6]]
 	if(enter || go == 0) .dbg.halt(kind, fname, frame, index, upcoming)
 	if(kind == 3) .C("S_dbg_funexit", fname, as.integer(frame))
@@ -296,7 +305,12 @@ switch(at, entry = list(1), exit = list(0), list(1, 0))
 	tracks <- .dbg.get(".Dbg.tracks")
 	tracks[[f]] <- spec
 	.dbg.set(".Dbg.tracks", tracks)
+	.dbg.watch()
 }
+
+# Tells the compiled side how many tracks and enters are in force.
+.dbg.watch <- function()
+.C("S_dbg_set_watched", as.integer(length(.dbg.get(".Dbg.tracks")) + (.dbg.get(".Dbg.enter") != "")))
 
 # words: the names, an empty word, the location, the print word, the with
 # text.
@@ -318,6 +332,7 @@ switch(at, entry = list(1), exit = list(0), list(1, 0))
 	tracks <- .dbg.get(".Dbg.tracks")
 	tracks[[f]] <- NULL
 	.dbg.set(".Dbg.tracks", tracks)
+	.dbg.watch()
 	.C("S_dbg_del_fun_marks", f)
 	NULL
 }
@@ -354,15 +369,36 @@ switch(at, entry = list(1), exit = list(0), list(1, 0))
 {
 	e <- upcoming
 	while(!is.null(e) && is.element(mode(e), c("(", "<-", "<<-", "="))) e <- e[[length(e)]]
-	if(is.null(e) || !is.call(e) || !is.name(e[[1]])) {
+	f <- if(is.null(e) || !is.call(e)) NULL else .dbg.callee(e)
+	if(is.null(f)) {
 		cat("the next expression is not a call: move closer to the call first\n")
 		return(F)
 	}
-	f <- as.character(e[[1]])
 	if(!.dbg.instrument(f)) return(F)
 	.dbg.set(".Dbg.enter", f)
+	.dbg.watch()
 	T
 }
+
+# The function a call runs: its own when it is an S function, else (an
+# operator or other built-in) the first S function called in its arguments.
+.dbg.callee <- function(e)
+{
+	if(is.name(e[[1]])) {
+		f <- as.character(e[[1]])
+		if(exists(f) && is.function(get(f)) && !.dbg.builtin(get(f))) return(f)
+	}
+	for(a in as.list(e)[-1])
+		if(is.call(a)) {
+			f <- .dbg.callee(a)
+			if(!is.null(f)) return(f)
+		}
+	NULL
+}
+
+# Whether a function's body is only the call of a built-in routine.
+.dbg.builtin <- function(fun)
+mode(fun[[length(fun)]]) == "internal"
 
 # The error action while inspecting: a halt in the innermost inspected
 # function of the error, where only the instructions that do not move

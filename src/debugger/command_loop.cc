@@ -27,6 +27,7 @@ KELB_ARG_SIGNATURES(debugger_loop_signatures) = {
     {"S_dbg_set_step_ctr", "count:int[1] frame:int[1]"},
     {"S_dbg_funexit", "fname:chr[1] frame:int[1]"},
     {"S_dbg_state_dump", ""},
+    {"S_dbg_set_watched", "count:int[1]"},
 };
 
 namespace {
@@ -212,8 +213,18 @@ S_EXPORT void S_dbg_init(void) {
     st.marks_hard = true;
     st.go_frame = 0;
     st.eof_in_a_row = 0;
+    st.watched = 0;
     st.in_quoted = false;
 }
+
+S_EXPORT s_object *S_dbg_idle(void) {
+    const debugger_state &st = debugger_st();
+    bool idle = st.nmarks == 0 && st.step_counter == 0 && st.do_counter == 0 && st.complete_loop_ctr == 0 &&
+                !st.complete_fun_flag && !st.echo_on && st.watched == 0;
+    return idle ? blt_in_TRUE : blt_in_FALSE;
+}
+
+S_EXPORT void S_dbg_set_watched(int32_t *count) { debugger_st().watched = *count; }
 
 S_EXPORT void S_dbg_set_step_ctr(int32_t *count, int32_t *frame) {
     debugger_state &st = debugger_st();

@@ -27,6 +27,13 @@ S_EXPORT int32_t S_dbg_stop(int32_t *kind, char **fname, int32_t *frame, int32_t
                             int32_t *result);
 // .C: empties the tables and resets the options and counters.
 S_EXPORT void S_dbg_init(void);
+// .Call: TRUE when no ordinary stop can halt or report anything (no mark,
+// counter, echo, track or enter in force), so the instrumented code may
+// pass its ordinary stops without asking.  Loop and exit stops always ask:
+// the loop table follows them.
+S_EXPORT s_object *S_dbg_idle(void);
+// .C: the number of the S side's tracks and pending enters.
+S_EXPORT void S_dbg_set_watched(int32_t *count);
 S_EXPORT void S_dbg_set_step_ctr(int32_t *count, int32_t *frame);
 // .C: forgets the loop record of a function call that has ended.
 S_EXPORT void S_dbg_funexit(char **fname, int32_t *frame);

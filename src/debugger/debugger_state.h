@@ -58,6 +58,7 @@ struct debugger_state {
     bool echo_on = false;               // option echo
     bool marks_hard = true;             // option marks: hard or soft
     int eof_in_a_row = 0;               // ends of input met at the prompt
+    int32_t watched = 0;                // the S side's tracks and enter in force
 
     // ---- the scanner (scanner.cc) ----
     const char *line = nullptr;   // the rest of the line being scanned
