@@ -244,6 +244,11 @@ if(exists(name, frame = 1)) .Internal(remove(name, 1, 0), "S_remove", T, 1)
 # Evaluates typed text in a frame, printing what the top level would print.
 .dbg.evaltext <- function(text, local)
 {
+	# A leading "!" is a shell escape, as at the top-level prompt.
+	if(substring(text, 1, 1) == "!") {
+		system(substring(text, 2))
+		return(NULL)
+	}
 	exprs <- try(parse(text = text), silent = F)
 	if(inherits(exprs, "Error")) return(NULL)
 	for(e in exprs) {
