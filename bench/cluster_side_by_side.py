@@ -14,12 +14,13 @@ heights must agree to single precision (1e-5 relative), or the script
 fails.  Peak resident memory of each work process comes from /usr/bin/time.
 """
 
-import argparse
 import os
 import statistics
-import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from timed_run import engine_options, run  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -33,22 +34,8 @@ P_SETUP = ("import numpy as np\nfrom scipy.spatial.distance import pdist\n"
 P_WORK = P_SETUP + "z = linkage(pdist(x), 'average')\nprint(repr(z[:, 2].sum()))\n"
 
 
-def run(cmd, env):
-    """Processor seconds, standard output and peak resident kilobytes."""
-    with tempfile.NamedTemporaryFile("r", suffix=".time") as t:
-        p = subprocess.run(["/usr/bin/time", "-f", "%U %S %M", "-o", t.name] + cmd, env=env,
-                           capture_output=True, text=True, check=True)
-        user, system, peak = t.read().split()[-3:]
-    return float(user) + float(system), p.stdout, int(peak)
-
-
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("--kelb", default=os.path.join(ROOT, "build", "host", "kelb"))
-    ap.add_argument("--rounds", type=int, default=3)
-    a = ap.parse_args()
-    env = dict(os.environ, S_HOME=os.path.join(os.path.dirname(os.path.dirname(a.kelb)), "home"),
-               S_SILENT_STARTUP="1")
+    a, env = engine_options(__doc__.split("\n")[0], ROOT)
     work = tempfile.mkdtemp()
     files = {}
     for name, text in [("setup.S", S_SETUP), ("work.S", S_WORK), ("setup.py", P_SETUP), ("work.py", P_WORK)]:

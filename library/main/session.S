@@ -10,6 +10,12 @@ quit <- function(n = 0)
 # back as the message still to be printed.
 doErrorAction <- function(message, action)
 {
+	# While inspect runs, an error halts in the debugger first; its quit
+	# ends the inspection without a report.
+	if(exists(".Dbg.active", frame = 1)) {
+		if(exists(".Dbg.quitting", frame = 1)) return(invisible())
+		if(!exists(".Dbg.halted", frame = 1)) .dbg.at.error(message, sys.parent())
+	}
 	.Call("s_get_last_message2", message, F, F)
 	invisible()
 }

@@ -32,6 +32,7 @@ struct smooth_state;
 struct robust_state;
 struct cluster_state;
 struct ts_state;
+struct debugger_state;
 struct session_state;
 struct frontend_state;
 
@@ -58,6 +59,7 @@ struct engine_record {
     robust_state *robust = nullptr;      // robust and multivariate estimators
     cluster_state *cluster = nullptr;    // clustering routines
     ts_state *ts = nullptr;              // time-series routines
+    debugger_state *debugger = nullptr;  // the inspection debugger
     session_state *session = nullptr;    // start-up, tasks, homes, events
     frontend_state *frontend = nullptr;  // front-end services
 };

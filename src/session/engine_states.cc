@@ -6,6 +6,7 @@
 #include "cluster/cluster_state.h"
 #include "core/core_state.h"
 #include "db/db_state.h"
+#include "debugger/debugger_state.h"
 #include "distrib/distrib_state.h"
 #include "eval/eval_state.h"
 #include "ffi/ffi_state.h"
@@ -29,6 +30,7 @@
 void drop_engine_states(engine_record &engine) {
     drop_session_state(engine);
     drop_frontend_state(engine);
+    drop_debugger_state(engine);
     drop_ts_state(engine);
     drop_cluster_state(engine);
     drop_robust_state(engine);

@@ -1,0 +1,12 @@
+// The debugger's help texts: the overview, the syntax lines of an
+// instruction, and a topic's syntax lines with its long description.
+#pragma once
+
+// Prints the overview of the instructions.
+void dbg_help_overview();
+// Prints the syntax lines of the instruction with this token code (none
+// for codes without them).
+void dbg_help_syntax(int code);
+// Prints the syntax lines and the long text of a topic; for a code that is
+// not a topic, the overview.
+void dbg_help_topic(int code);
