@@ -227,8 +227,10 @@ arg_signature_span all_arg_signatures() {
 
 const routine_signature *find_arg_signature(const char *routine) {
     arg_signature_span all = all_arg_signatures();
+    size_t n = std::strlen(routine);
     for (const routine_signature *s = all.first; s != all.last; ++s)
-        if (std::strcmp(s->routine, routine) == 0) return s;
+        if (std::strncmp(s->routine, routine, n) == 0 && (s->routine[n] == 0 || std::strcmp(s->routine + n, "_") == 0))
+            return s;
     return nullptr;
 }
 

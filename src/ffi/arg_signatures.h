@@ -5,8 +5,11 @@
 // A folder declares its routines' signatures in a table of its own:
 //
 //     KELB_ARG_SIGNATURES(cluster_signatures) = {
-//         {"daisy_", "n:int p:int x:dbl[n*p] d:dbl[n*(n-1)/2]"},
+//         {"daisy", "n:int p:int x:dbl[n*p] d:dbl[n*(n-1)/2]"},
 //     };
+//
+// A routine is named as S names it in .C or .Fortran; a Fortran routine
+// may also be named by its symbol, with the trailing underscore.
 //
 // The tables are gathered by the linker into one section, so no folder
 // has to register with the interface and the interface names no folder
@@ -37,7 +40,8 @@ struct alignas(16) routine_signature {
     [[gnu::used, gnu::section("kelb_arg_signatures"), gnu::aligned(sizeof(routine_signature))]] \
     const routine_signature table[]
 
-// The declared signature of a routine, or null when it has none.
+// The declared signature of a routine (as S names it), or null when it
+// has none.
 const routine_signature *find_arg_signature(const char *routine);
 
 // Checks the n arguments (their data, a structure's first element) that

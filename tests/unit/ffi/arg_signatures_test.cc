@@ -15,6 +15,7 @@
 
 KELB_ARG_SIGNATURES(test_signatures) = {
     {"sig_test_pairs", "n:int p:int x:dbl[n*p] d:dbl[n*(n-1)/2] w:any"},
+    {"sig_test_fortran_", "n:int"},
 };
 
 namespace {
@@ -47,6 +48,10 @@ TEST_F(ArgSignatures, EveryLinkedTableIsWellFormedAndNamesARoutineOnce) {
     EXPECT_NE(find_arg_signature("sig_test_pairs"), nullptr);
     EXPECT_NE(find_arg_signature("S_c_symbols"), nullptr);
     EXPECT_EQ(find_arg_signature("no_such_routine"), nullptr);
+    // A Fortran routine may be declared by its symbol.
+    EXPECT_NE(find_arg_signature("sig_test_fortran"), nullptr);
+    EXPECT_EQ(find_arg_signature("sig_test_fortr"), nullptr);
+    EXPECT_EQ(find_arg_signature("sig_test_pair"), nullptr);
 }
 
 TEST_F(ArgSignatures, MalformedTextsAreFound) {
