@@ -183,8 +183,15 @@ void zcsizz_() {
 
 void zscalz_() {
     float *w = W();
-    bool silenced = w[err] < 0;
-    if (silenced) w[err] = 0;
+    // Its reports are never silent; a negative err comes back as -1, also
+    // when a report turned into an error unwinds through here.
+    struct err_restore {
+        bool silenced = W()[err] < 0;
+        ~err_restore() {
+            if (silenced) W()[err] = -1.0f;
+        }
+    } restore;
+    if (restore.silenced) w[err] = 0;
     const float *f = w + fig, *p = w + plt, *u = w + usr;
     float fw = f[1] - f[0], fh = f[3] - f[2], pw = p[1] - p[0], ph = p[3] - p[2];
     float uw = u[1] - u[0], uh = u[3] - u[2];
@@ -205,7 +212,6 @@ void zscalz_() {
         w[scaled] = 3.0f;
         zcsizz_();
     }
-    if (silenced) w[err] = -1.0f;
 }
 
 void zzfigz_() {

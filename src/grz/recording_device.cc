@@ -59,7 +59,7 @@ constexpr device_template make_template() {
     t.name = "recorder";
     t.private_count = 2;  // word 0: echo mode, word 1: pages begun
     device_ops &o = t.ops;
-    o.close = [](evaluator_record *) { log_line("close"); };
+    o.close = [](evaluator_record *) { log_line("close " + std::to_string(current_device()->number)); };
     o.flush = [](evaluator_record *) { log_line("flush"); };
     o.signalled = [](evaluator_record *) { log_line("signalled"); };
     o.points = [](const float *x, const float *y, const int32_t *n, evaluator_record *) {
