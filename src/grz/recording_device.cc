@@ -49,9 +49,21 @@ std::string values(const char *label, const float *v, int32_t n) {
     return s;
 }
 
+// The points as device rasters, rounded as the drivers round them.
+std::string rasters(const float *x, const float *y, int32_t n) {
+    const float *w = bgrp();
+    std::string s = " rasters=";
+    for (int32_t i = 0; i < n; i++) {
+        auto r = [](float v) { return std::to_string(static_cast<long>(std::trunc(v + 0.5f))); };
+        s += (i ? " " : "") + r(w[x_offset] + w[x_scale] * x[i]) + "," + r(w[y_offset] + w[y_scale] * y[i]);
+    }
+    return s;
+}
+
 void xy_line(const char *name, const float *x, const float *y, const int32_t *n) {
     if (quiet()) return;
-    log_line(std::string(name) + " n=" + std::to_string(*n) + values("x", x, *n) + values("y", y, *n));
+    log_line(std::string(name) + " n=" + std::to_string(*n) + " col=" + num(bgrp()[col]) + values("x", x, *n) +
+             values("y", y, *n) + rasters(x, y, *n));
 }
 
 constexpr device_template make_template() {
