@@ -235,6 +235,42 @@ TEST_F(Graphics, DeviceChangeRequests) {
     graphics_st().device_change_pending = false;
 }
 
+TEST_F(Graphics, AskingAndTheAxisHandOver) {
+    int32_t flag = 1;
+    S_set_graphics_ask(&flag);
+    EXPECT_EQ(flag, 0);
+    flag = 0;
+    S_set_graphics_ask(&flag);
+    EXPECT_EQ(flag, 1);
+    device_template drawing_axes = recording_template();
+    drawing_axes.ops.axis = [](const int32_t *side, const float *, const float *, const float *,
+                               const float *, char **strings, const int32_t *n, const int32_t *,
+                               const int32_t *, int32_t *result, evaluator_record *) {
+        std::string labels;
+        for (int32_t i = 0; strings && i < *n; i++) labels += std::string(" ") + strings[i];
+        graphics_st().recorder_log.push_back("axis " + std::to_string(*side) + " result=" +
+                                             std::to_string(*result) + labels);
+        *result = *result ? 0 : 1;
+    };
+    device_record *r = new_device(&drawing_axes, 0, ev);
+    set_device(r->number, ev);
+    log().clear();
+    const int32_t side = 1, n = 0, lablen = 0, c = 1;
+    const float zero = 0;
+    EXPECT_EQ(devvaxisz_(&side, &zero, &zero, &zero, nullptr, nullptr, &n, &lablen, &c), 1);
+    devvaxiszdone_(&side);
+    EXPECT_EQ(log(), (std::vector<std::string>{"axis 1 result=0", "axis 1 result=1"}));
+    int32_t off = 0, two = 2;
+    EXPECT_EQ(S_do_high_level_axis(&off), 1);
+    EXPECT_EQ(S_do_high_level_axis(&two), 0);  // 2 only asks
+    EXPECT_EQ(two, 0);
+    log().clear();
+    EXPECT_EQ(devvaxisz_(&side, &zero, &zero, &zero, nullptr, nullptr, &n, &lablen, &c), 0);
+    EXPECT_TRUE(log().empty());
+    int32_t on = 1;
+    S_do_high_level_axis(&on);
+}
+
 // ---- display lists ----
 
 TEST_F(Graphics, RecordsParametersOnlyWhereTheyChanged) {

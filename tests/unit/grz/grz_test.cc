@@ -346,3 +346,61 @@ TEST_F(Grz, SettingByNameAndPuttingBack) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> dump_lines() {
+    rtl_test::captured_output out;
+    dumpaz_();
+    std::vector<std::string> lines;
+    std::string text = out.take_err(), line;
+    for (char c : text) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    return lines;
+}
+
+std::string line_of(const std::vector<std::string> &lines, const std::string &label) {
+    for (const std::string &l : lines)
+        if (l.compare(0, label.size(), label) == 0) return l;
+    return "(none)";
+}
+
+TEST_F(Grz, TheDumpOfAFreshNullDevice) {
+    std::vector<std::string> lines = dump_lines();
+    ASSERT_EQ(lines.size(), 61u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+              (std::vector<std::string>{"", "", "Dump of Graphical parameters:"}));
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+              (std::vector<std::string>{"End of parameter dump", "", ""}));
+    struct { const char *label, *line; } cases[] = {
+        {"Plot type", "Plot type (pty)               m"},
+        {"Plotting char", "Plotting char (pch)           O"},
+        {"Figure type", "Figure type (fty)             m"},
+        {"Box type", "Box type (bty)                o"},
+        {"Character size mode", "Character size mode (csm)     a"},
+        {"New figure", "New figure (new)               T"},
+        {"Expanded mode", "Expanded mode (xpd)            F"},
+        {"Error mode", "Error mode (1=fatal) (err)     0"},
+        {"Multiple figures", "Multiple figures (mfg)         1  1  1  1"},
+        {"Grid ints", "Grid ints & labs (lab)         5  5  7"},
+        {"Device in inches", "Device in inches (din)         11 8.5"},
+        {"Axis parameters (axp)   Side 1", "Axis parameters (axp)   Side 1 s r"},
+    };
+    for (auto &c : cases) EXPECT_EQ(line_of(lines, c.label).substr(0, std::strlen(c.line)), c.line) << c.label;
+    EXPECT_EQ(lines[lines.size() - 12], "Special parameters:");
+    w()[pch] = 16;
+    w()[used] = 1;
+    lines = dump_lines();
+    EXPECT_EQ(line_of(lines, "Plotting char"), "Plotting char (pch)            16");
+    EXPECT_EQ(line_of(lines, "New figure"), "New figure (new)               F");
+    w()[pch] = 33;
+    EXPECT_EQ(line_of(dump_lines(), "Plotting char"), "Plotting char (pch)           !");
+}
+
+}  // namespace
