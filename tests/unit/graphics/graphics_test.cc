@@ -271,6 +271,42 @@ TEST_F(Graphics, AskingAndTheAxisHandOver) {
     S_do_high_level_axis(&on);
 }
 
+TEST_F(Graphics, PictureModeRecordsCallsAndDrawsNothing) {
+    open();
+    log().clear();
+    ev->options->show = 0;
+    struct show_on {
+        evaluator_record *ev;
+        ~show_on() {
+            ev->options->show = 1;
+            picture_drop(ev);
+        }
+    } restore{ev};
+    const float x[] = {0, 1, 2};
+    const int32_t three = 3;
+    bgrp()[pch] = 79.9f;
+    zpntsz_(x, x, &three);
+    zlinsz_(x, x, &three);
+    const int32_t len = 1;
+    zsavez_("p", &len, 1);
+    zrfshz_();
+    zsmodz_("g", 1);
+    EXPECT_TRUE(log().empty());
+    zflshz_();  // the device-level primitives still reach the device
+    EXPECT_EQ(log(), std::vector<std::string>{"flush"});
+    s_object *p = graphics_st().picture.current;
+    ASSERT_NE(p, nullptr);
+    s_object *marks = p->value.tree[p->length - 2], *lines = p->value.tree[p->length - 1];
+    EXPECT_STREQ(marks->value.tree[0]->value.Char, ".Marks");
+    EXPECT_EQ(marks->value.tree[3]->mode, S_MODE_INT);
+    EXPECT_EQ(marks->value.tree[3]->value.Long[0], 79);
+    EXPECT_STREQ(lines->value.tree[0]->value.Char, ".Lines");
+    ASSERT_EQ(lines->length, 3);
+    EXPECT_EQ(lines->value.tree[1]->mode, S_MODE_REAL);
+    EXPECT_EQ(lines->value.tree[2]->length, 3);
+    EXPECT_FALSE(graphics_st().picture.step_open);
+}
+
 // ---- display lists ----
 
 TEST_F(Graphics, RecordsParametersOnlyWhereTheyChanged) {
