@@ -140,11 +140,17 @@ void picture_begin_step(evaluator_record *ev) {
     if (p.step_open) s_error(ev, "Internal problem in frame assignment for picture");
     p.step_alloc = set_alloc(0, ev);
     p.step_open = true;
-    if (!p.current) {
-        p.current = alcvec(TOK_GRAPHICS, 0, ev);
-        std::memcpy(p.state, picture_defaults, sizeof p.state);
+    try {
+        if (!p.current) {
+            p.current = alcvec(TOK_GRAPHICS, 0, ev);
+            std::memcpy(p.state, picture_defaults, sizeof p.state);
+        }
+        append_changes(p.current, picture_par_changes(ev), ev);
+    } catch (...) {
+        // An error here must not leave the step open for every later one.
+        picture_end_step(nullptr, ev);
+        throw;
     }
-    append_changes(p.current, picture_par_changes(ev), ev);
 }
 
 s_object *make_picture_call(const char *name, int k, const float *x, const float *y, long n,

@@ -21,6 +21,7 @@
 #include "grz/device_start.h"
 #include "grz/layout.h"
 #include "grz/recording_device.h"
+#include "storage/allocation.h"
 
 namespace {
 
@@ -305,6 +306,35 @@ TEST_F(Graphics, PictureModeRecordsCallsAndDrawsNothing) {
     EXPECT_EQ(lines->value.tree[1]->mode, S_MODE_REAL);
     EXPECT_EQ(lines->value.tree[2]->length, 3);
     EXPECT_FALSE(graphics_st().picture.step_open);
+}
+
+TEST_F(Graphics, AStepCutShortByAnErrorIsClosed) {
+    open();
+    ev->options->show = 0;
+    struct show_on {
+        evaluator_record *ev;
+        ~show_on() {
+            s_heap_fail_after(0);
+            ev->options->show = 1;
+            picture_drop(ev);
+        }
+    } restore{ev};
+    std::vector<float> big(1 << 20, 0.5f);
+    const int32_t n = static_cast<int32_t>(big.size());
+    // The heap fails at each request in turn: in the step's opening, in the
+    // copies of the coordinates, or not at all.
+    int failed = 0;
+    for (long k = 1; k <= 8; k++) {
+        s_heap_fail_after(k);
+        failed += error_of(ev, [&] { zlinsz_(big.data(), big.data(), &n); }) ==
+                  "Unable to obtain requested dynamic memory";
+        s_heap_fail_after(0);
+        EXPECT_FALSE(graphics_st().picture.step_open) << k;
+    }
+    EXPECT_GE(failed, 2);
+    const float x[] = {0, 1};
+    const int32_t two = 2;
+    EXPECT_EQ(error_of(ev, [&] { zlinsz_(x, x, &two); }), "(no error)");
 }
 
 // ---- display lists ----
