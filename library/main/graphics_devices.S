@@ -80,7 +80,7 @@ dev.start <- function()
 graphics.ask <- function(message = "Hit <return> to see next plot", which = "graphics_ask")
 {
 	cat(message)
-	scan(what = "", n = 1, quiet = T)
+	readLines(n = 1)
 	invisible()
 }
 
