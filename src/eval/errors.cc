@@ -6,6 +6,7 @@
 
 #include "eval/eval.h"
 #include "eval/eval_state.h"
+#include "graphics/device_hooks.h"
 #include "session/signals.h"
 #include "io/frontend_io.h"
 #include "io/sinks.h"
@@ -161,6 +162,7 @@ static void print_message_buffer(evaluator_record *ev) {
 
 void do_stop(long code, evaluator_record *ev) {
     pending_signal = 0;
+    gr_signalled(ev);
     write_mem_check(1, ev);
     S_newio_fflush(err_stream(ev));
     S_SendClientMessageVargs(CLIENT_ERROR_UNWIND, 0);

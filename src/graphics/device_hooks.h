@@ -1,17 +1,14 @@
-// Hooks of the graphics engine that the evaluator calls: the interrupt
-// hook run when a signal is processed, and the set-up and wrap-up of the
-// device table at session start and end.
+// Hooks of the graphics engine that the evaluator and the session call: the
+// interrupt hook run on every stop of a task, and the wrap-up of the device
+// table at the session's end (the set-up is the library's device_init,
+// grz/device_start.h, since it resets the parameters to their defaults).
 #pragma once
 
 struct evaluator_record;
 
-// Lets the current device abandon an operation cut short by an interrupt.
-// No device operation is ever in progress here, so it does nothing.
-void gr_signalled();
+// Lets the current device end an operation cut short by an error or an
+// interrupt; nothing when no device operation was in progress.
+void gr_signalled(evaluator_record *ev);
 
-// Sets up the device table with the null device current.  There are no
-// devices yet, so nothing is to be set up.
-void device_init(evaluator_record *ev);
-// Closes every device at the end of the session (a session-wide exit
-// action).  No device is ever open yet, so it does nothing.
+// Closes every device from the highest number down (a session-wide exit action).
 void gr_wrap(evaluator_record *ev);

@@ -1,11 +1,15 @@
-// The traditional graphics library' state: what the folder keeps from one call to the next
+// The traditional graphics library's state: what the folder keeps from one call to the next
 // for the engine, reached through grz_st().  Every field carries its initial
 // value; drop_grz_state gives the record back (the next use makes it anew).
+// The parameter block itself belongs to the device table (graphics/bgrp.h).
 #pragma once
 
 #include "core/engine.h"
 
 struct grz_state {
+    bool pinit_done = false;       // pinit_'s presentation style was applied
+    float glyph_layout[9] = {};    // setmf_: margins and outer margins in lines, plot type
+    float outer_saved[13] = {};    // spomoz_: figure used, fig, plt, usr
 };
 
 KELB_STATE_ACCESSOR(grz_state, grz, grz_st)

@@ -38,6 +38,7 @@
 #include "session/threads.h"
 #include "session/wiring.h"
 #include "graphics/device_hooks.h"
+#include "grz/device_start.h"
 #include "io/connections.h"
 #include "io/frontend_io.h"
 #include "io/io_hooks.h"

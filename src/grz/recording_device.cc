@@ -1,0 +1,180 @@
+// The recording device: a page of width x height inches at 300 rasters per
+// inch whose operations each log one line, "name arg=value ...", with the
+// coordinates in full.
+#include "grz/recording_device.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "core/errors.h"
+#include "graphics/bgrp.h"
+#include "graphics/device.h"
+#include "graphics/graphics_state.h"
+#include "grz/device_start.h"
+#include "io/streams.h"
+
+namespace {
+
+using namespace bgrp_word;
+
+// The echo mode of the current device (private word 0).
+int echo_mode() {
+    device_record *r = current_device();
+    return r && r->private_count > 0 ? static_cast<int>(r->private_words[0]) : 0;
+}
+
+void log_line(const std::string &line) {
+    graphics_state &g = graphics_st();
+    int echo = echo_mode();
+    if (echo == 2) return;
+    if (echo == 1) {
+        S_newio_fputs(("[rec] " + line + "\n").c_str(), S_newio_stdout);
+        return;
+    }
+    g.recorder_log.push_back(line);
+}
+
+bool quiet() { return echo_mode() == 2; }
+
+std::string num(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
+}
+
+std::string values(const char *label, const float *v, int32_t n) {
+    std::string s = std::string(" ") + label + "=";
+    for (int32_t i = 0; i < n; i++) s += (i ? "," : "") + num(v[i]);
+    return s;
+}
+
+// The points as device rasters, rounded as the drivers round them.
+std::string rasters(const float *x, const float *y, int32_t n) {
+    const float *w = bgrp();
+    std::string s = " rasters=";
+    for (int32_t i = 0; i < n; i++) {
+        auto r = [](float v) { return std::to_string(static_cast<long>(std::trunc(v + 0.5f))); };
+        s += (i ? " " : "") + r(w[x_offset] + w[x_scale] * x[i]) + "," + r(w[y_offset] + w[y_scale] * y[i]);
+    }
+    return s;
+}
+
+void xy_line(const char *name, const float *x, const float *y, const int32_t *n) {
+    if (quiet()) return;
+    log_line(std::string(name) + " n=" + std::to_string(*n) + " col=" + num(bgrp()[col]) + values("x", x, *n) +
+             values("y", y, *n) + rasters(x, y, *n));
+}
+
+constexpr device_template make_template() {
+    device_template t;
+    t.name = "recorder";
+    t.private_count = 2;  // word 0: echo mode, word 1: pages begun
+    device_ops &o = t.ops;
+    o.close = [](evaluator_record *) { log_line("close " + std::to_string(current_device()->number)); };
+    o.flush = [](evaluator_record *) { log_line("flush"); };
+    o.signalled = [](evaluator_record *) { log_line("signalled"); };
+    o.points = [](const float *x, const float *y, const int32_t *n, evaluator_record *) {
+        if (quiet()) return;
+        xy_line("points", x, y, n);
+        log_line("  pch=" + num(bgrp()[pch]));
+    };
+    o.lines = [](const float *x, const float *y, const int32_t *n, evaluator_record *) {
+        xy_line("lines", x, y, n);
+    };
+    o.polygon = [](const float *x, const float *y, const int32_t *n, evaluator_record *) {
+        xy_line("polygon", x, y, n);
+    };
+    o.text = [](const float *x, const float *y, const char *s, const int32_t *n, const float *adj,
+                evaluator_record *) {
+        log_line("text x=" + num(*x) + " y=" + num(*y) + " string=\"" +
+                 std::string(s, static_cast<size_t>(*n > 0 ? *n : 0)) + "\" n=" + std::to_string(*n) +
+                 " adj=" + num(*adj));
+    };
+    o.segments = [](const float *x0, const float *y0, const float *x1, const float *y1,
+                    const int32_t *n, evaluator_record *) {
+        if (quiet()) return;
+        log_line("segments n=" + std::to_string(*n) + values("x0", x0, *n) + values("y0", y0, *n) +
+                 values("x1", x1, *n) + values("y1", y1, *n));
+    };
+    o.eject = [](evaluator_record *) {
+        current_device()->private_words[1] += 1;
+        log_line("eject");
+    };
+    o.read_pen = [](float *, float *, int32_t *n_read, const int32_t *n_max, evaluator_record *) {
+        *n_read = 0;
+        log_line("read_pen n_max=" + std::to_string(*n_max));
+    };
+    o.hook = [](const int32_t *code, const float *v, const int32_t *n, float *results,
+                int32_t *n_results, evaluator_record *) {
+        log_line("hook code=" + std::to_string(*code) + values("values", v, *n) +
+                 " n_results=" + std::to_string(*n_results));
+        // Answers the sum of the values in every result asked for.
+        float sum = 0;
+        for (int32_t i = 0; i < *n; i++) sum += v[i];
+        for (int32_t i = 0; i < *n_results; i++) results[i] = sum;
+    };
+    o.seek = [](const int32_t *ix, const int32_t *iy, evaluator_record *) {
+        log_line("seek " + std::to_string(*ix) + " " + std::to_string(*iy));
+    };
+    o.line_to = [](const int32_t *ix, const int32_t *iy, evaluator_record *) {
+        log_line("line_to " + std::to_string(*ix) + " " + std::to_string(*iy));
+    };
+    o.put_char = [](const char *c, const float *rot, evaluator_record *) {
+        log_line(std::string("put_char ") + c + " rotation=" + num(*rot));
+    };
+    o.query_xy = [](int32_t *ix, int32_t *iy, int32_t *status, evaluator_record *) {
+        *ix = *iy = 0;
+        *status = -1;
+        log_line("query_xy");
+    };
+    o.image = [](const float *, const float *, const float *, const int32_t *nx, const int32_t *ny,
+                 const int32_t *nz, const float *zmin, const float *zmax, const float *blank,
+                 evaluator_record *ev) {
+        log_line("image nx=" + std::to_string(*nx) + " ny=" + std::to_string(*ny) + " nz=" +
+                 std::to_string(*nz) + " zmin=" + num(*zmin) + " zmax=" + num(*zmax) + " blank=" +
+                 num(*blank));
+        long cells = static_cast<long>(*nx - 1) * (*ny - 1);
+        if (*nz != static_cast<long>(*nx) * *ny && *nz != cells)
+            s_error(ev, "Image of %d cells does not fill a %d by %d grid", static_cast<int>(*nz),
+                    static_cast<int>(*nx), static_cast<int>(*ny));
+    };
+    o.save = [](const char *p, const int32_t *len, evaluator_record *) {
+        log_line("save \"" + std::string(p) + "\" length=" + std::to_string(*len));
+    };
+    o.refresh = [](evaluator_record *) { log_line("refresh"); };
+    o.set_mode = [](const char *mode, evaluator_record *) { log_line(std::string("set_mode ") + mode); };
+    o.activate = [](const int32_t *on, const int32_t *number, evaluator_record *) {
+        log_line("activate on=" + std::to_string(*on) + " number=" + std::to_string(*number));
+    };
+    return t;
+}
+
+constexpr device_template recording = make_template();
+
+}  // namespace
+
+const device_template &recording_template() { return recording; }
+
+extern "C" void S_recorder(const float *width, const float *height, const int32_t *echo) {
+    evaluator_record *ev = S_evaluator;
+    open_device(recording_template(),
+                [&](device_record &r, float *w) {
+                    r.private_words[0] = static_cast<float>(*echo);
+                    if (!(*width > 0) || !(*height > 0) || !std::isfinite(*width) ||
+                        !std::isfinite(*height))
+                        s_error(ev, "The recording device needs a page of positive width and height");
+                    w[char_scaling] = 1;
+                    w[cell_w] = 455.0f / 12.0f;
+                    w[cell_h] = 70;
+                    w[dev_x2] = std::round(*width * 300);
+                    w[dev_y2] = std::round(*height * 300);
+                    w[raster_x] = 1.0f / 300;
+                    w[raster_y] = 1.0f / 300;
+                    w[dev] = -1;
+                    w[text_rotation] = 1;
+                    log_line("open " + std::to_string(current_device()->number) + " " + num(*width) +
+                             " x " + num(*height));
+                },
+                ev);
+}

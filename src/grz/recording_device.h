@@ -1,0 +1,18 @@
+// The recording device: a driver whose every operation writes one line
+// naming the call and its arguments, so that the device table, the
+// primitives, the display lists and the layout can be watched before any
+// real driver exists.  S code opens it with recorder() (the .C routine
+// S_recorder); the lines go to the standard output, or are kept in the
+// graphics state for unit tests.
+#pragma once
+
+#include <S.h>
+
+#include <cstdint>
+
+struct device_template;
+
+// Echo modes: 0 keep the lines, 1 print them, 2 count nothing (benchmarks).
+extern "C" S_EXPORT void S_recorder(const float *width, const float *height, const int32_t *echo);
+
+const device_template &recording_template();
