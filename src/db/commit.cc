@@ -653,7 +653,7 @@ void commit_assigns(long discard, evaluator_record *ev) {
     bool done = renames.flush(&failed);
     // Past the commit point the task is done: at its end (the task closing)
     // an interrupt waits for the close, which drops it.
-    if (done && ev->running > 1) interrupt_deferred = 1;
+    if (done && ev->running > 1) S_process.interrupt_deferred = 1;
     if (grouped) forget_special_names(work);
     if (!done) {
         undo();

@@ -160,7 +160,7 @@ static void print_message_buffer(evaluator_record *ev) {
 // ---- unwinding ----
 
 void do_stop(long code, evaluator_record *ev) {
-    pending_signal = 0;
+    S_process.pending_signal = 0;
     write_mem_check(1, ev);
     S_newio_fflush(err_stream(ev));
     S_SendClientMessageVargs(CLIENT_ERROR_UNWIND, 0);

@@ -231,8 +231,8 @@ void audit_close() { close_audit_stream(); }
 
 // ---- storage trace ---------------------------------------------------------------------
 
-void set_start_heap_size(long bytes) { process_start_heap = bytes; }
-long start_heap_size() { return process_start_heap; }
+void set_start_heap_size(long bytes) { S_process.process_start_heap = bytes; }
+long start_heap_size() { return S_process.process_start_heap; }
 
 void mem_check_init() {
     const char *spec = std::getenv("S_MEM_CHECK");

@@ -21,7 +21,6 @@
 #include <vector>
 
 name_table *global_name_table = nullptr;
-s_object *Empty_name = nullptr;
 
 const int32_t name_table_primes[151] = {
     17,  19,  23,  29,  31,  37,  41,  43,  47,  53,  59,  61,  67,  71,  73,  79,  83,  89,

@@ -46,6 +46,9 @@ struct storage_state {
     int32_t saved_true = 0;                  // the values of TRUE and FALSE then
     int32_t saved_false = 0;
 
+    // ---- encode.cc
+    bool full_precision = false;             // the full-precision number formats are current
+
     // ---- handles.cc
     Shandle_entry *handles = nullptr;        // the slots; nhandles entries
     long nhandles = 0;                       // capacity of the handle table
