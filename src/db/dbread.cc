@@ -344,7 +344,7 @@ int read_object_file(const char *name, s_object *header, long db, long what, eva
             return 1;
         }
         long pos = db_file_tell();
-        if (db_file.version > 1 && db_file.file_size > s_map_threshold && db_file.file_size > pos) {
+        if (db_file.version > 1 && db_file.file_size > s_switches.map_threshold && db_file.file_size > pos) {
             if (db_open_mmap(db_file.file_size - pos, 1, stream, ev)) db_file.offset = pos - db_file.map->offset;
         }
         if (!header->value.Ptr) read_values(header, what, ev);

@@ -17,6 +17,7 @@
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "platform/posix.h"
+#include "platform/io_native.h"
 #include "platform/process_events.h"
 #include "session/session_state.h"
 #include "core/process_wide.h"
@@ -129,7 +130,7 @@ namespace {
 
 // The audit file is private to its user: created with mode 0600.
 S_newio_stream *open_audit(const char *name) {
-    int fd = QvOpenWithMode(name, O_WRONLY | O_APPEND | O_CREAT, 0600);
+    int fd = QvOpenWithMode(name, {.write = true, .append = true, .create = true, .permissions = 0600});
     if (fd < 0) return nullptr;
     S_newio_stream *s = S_newio_fdopen(fd, "a");
     if (!s) QvClose(fd);

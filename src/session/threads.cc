@@ -4,6 +4,7 @@
 #include "session/threads.h"
 
 #include "core/evaluator.h"
+#include "eval/assign.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
 #include "session/session_neighbours.h"
@@ -11,6 +12,7 @@
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
+#include "storage/frames.h"
 #include "storage/names.h"
 #include "storage/tables.h"
 
@@ -115,6 +117,11 @@ int thread_initCleanup(long thread, long) {
 }
 
 void free_thread_evaluator(evaluator_record *ev) {
+    // Its frames' storage goes first: the frame lists and tables live there.
+    release_evaluator_frames(ev);
+    init_assignCleanup(ev);
+    if (ev->replace_functions) name_tableDelete(ev->replace_functions, ev);
+    ev->replace_functions = nullptr;
     std::free(ev->error_buf);
     std::free(ev->message_buf);
     ev->error_buf = ev->message_buf = nullptr;
