@@ -99,13 +99,30 @@ typedef struct s_object {
 
 typedef s_object *vector; /* the traditional name compiled code uses */
 
-/* The evaluator of the calling thread; passed last to nearly every routine. */
-extern S_EXPORT struct evaluator_record *S_evaluator;
+/* ---- The data compiled code reads by name ------------------------------
+ * One exported record; each name below stands for its field, so code reads
+ * and writes S_evaluator, blt_in_NULL ... as plain variables.  The built-in
+ * constants are made once at start-up, permanent, and shared by every engine
+ * of the process. */
+typedef struct s_api_data {
+    struct evaluator_record *S_evaluator; /* the calling thread's; passed last to nearly every routine */
+    s_object *blt_in_NULL, *blt_in_TRUE, *blt_in_FALSE, *blt_in_NA, *blt_in_NaN, *blt_in_Inf,
+        *blt_in_MISSING, *S_void, *blt_in_1;
+    s_object *Empty_name; /* the interned empty name */
+} s_api_data;
+extern S_EXPORT s_api_data S_api;
 
-/* ---- Built-in constants (exported data, permanent) -------------------- */
-
-extern S_EXPORT s_object *blt_in_NULL, *blt_in_TRUE, *blt_in_FALSE, *blt_in_NA,
-    *blt_in_NaN, *blt_in_Inf, *blt_in_MISSING, *S_void, *blt_in_1;
+#define S_evaluator (S_api.S_evaluator)
+#define blt_in_NULL (S_api.blt_in_NULL)
+#define blt_in_TRUE (S_api.blt_in_TRUE)
+#define blt_in_FALSE (S_api.blt_in_FALSE)
+#define blt_in_NA (S_api.blt_in_NA)
+#define blt_in_NaN (S_api.blt_in_NaN)
+#define blt_in_Inf (S_api.blt_in_Inf)
+#define blt_in_MISSING (S_api.blt_in_MISSING)
+#define S_void (S_api.S_void)
+#define blt_in_1 (S_api.blt_in_1)
+#define Empty_name (S_api.Empty_name)
 
 /* ==== Compiled-code API ==================================================
  * The routines users' compiled code may call to build S objects, read their
@@ -128,7 +145,6 @@ S_EXPORT void S_ok_free(void *block, struct evaluator_record *ev);
  * components. */
 S_EXPORT s_object *alcvec(long mode, long length, struct evaluator_record *ev);
 S_EXPORT s_object *alcvec_u(long mode, long length, struct evaluator_record *ev);
-extern S_EXPORT s_object *Empty_name;
 S_EXPORT s_object *make_name(const char *text, struct evaluator_record *ev);
 S_EXPORT s_object *set_attr(s_object *x, const char *name, s_object *value,
                             struct evaluator_record *ev);

@@ -250,7 +250,7 @@ void string_class_install_services() {
     s.get_string_levels = get_string_levels;
     s.set_string_levels = set_string_levels;
     set_structure_services(&s);
-    string_object_length = count_strings;
+    s_switches.string_object_length = count_strings;
     builtin_state &st = builtin_st();
     st.string_class_seen = nullptr;
     st.string_slot_names_seen = nullptr;

@@ -1,9 +1,6 @@
-// The evaluator pointer of the calling thread.  The records themselves are
-// made by start-up (the main one) and by evaluator creation (threads).
+// The start-up state of the evaluator (the calling thread's evaluator is S.h's
+// S_evaluator).  The records themselves are made by start-up (the main one)
+// and by evaluator creation (threads).
 #include "core/evaluator.h"
-
-extern "C" {
-evaluator_record *S_evaluator = nullptr;
-}
 
 int s_init_state = 0;

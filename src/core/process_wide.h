@@ -2,39 +2,19 @@
 // writes, the dispositions and stack it runs with, and the process's own
 // facts.  Every engine in the process shares these; nothing else is shared
 // on purpose (each engine's state is in its engine record, core/engine.h).
-// All are defined in core/process_wide.cc.  The platform layer's own tables
-// (its heap tally, the command pipes it opened, the trace sink, the library
-// search list) are the process's too; they stay inside src/platform/.
+// All are fields of the one process record S_process (core/process_wide.cc).
+// The platform layer's own tables (its heap tally, the command pipes it
+// opened, the trace sink, the library search list) are the process's too; they stay inside src/platform/, and so
+// do the durable writes' directory locks, temporaries' counters and process
+// id text (one record in db/durable.cc: flock locks are held per process).
 #pragma once
 
 #include <csignal>
 
 struct evaluator_record;
 
-// ---- written by the signal handler ----
-
-// The recorded signal (0 for none) and the signals recorded since the last
-// processing.
-extern volatile sig_atomic_t pending_signal;
-extern volatile sig_atomic_t signal_count;
-// Termination requests counted by the handler, not yet processed.
-extern volatile sig_atomic_t term_signals;
-
-// ---- the handler's set-up (one per process) ----
-
-// Acts on the pending signal (filled by the evaluator's signal set-up).
-extern void (*signal_processor)(evaluator_record *ev);
-
-// Set once the end-of-task commit has passed its commit point: an
-// interrupt can no longer undo the task, so it waits, and the task's close
-// drops it (release_deferred_interrupt): the task is reported completed.
-// It guards the pending signal, so it is the process's too.
-extern int interrupt_deferred;
-
-// The signal table: what each signal means to S, read by the handler.
-// Rows are in the table's order; the native numbers are chosen by the
-// signal's meaning, never by its number.  The session's signal set-up
-// changes the actions (signals.cc of the session).
+// The signal table's rows: the native numbers are chosen by the signal's
+// meaning, never by its number.
 enum { SIG_ACT_ERROR = 0, SIG_ACT_TERMINATE = 1, SIG_ACT_IGNORE = 2, SIG_ACT_CLIENT = 3 };
 struct signal_row {
     const char *message;
@@ -42,23 +22,70 @@ struct signal_row {
     int native;  // this platform's number, 0 when it has none
 };
 inline constexpr int signal_rows = 20;
-extern signal_row signal_table[signal_rows];
 
-// The dispositions the handler replaced, given back at the session's end.
+// Linux numbers differ from the table's: 17 is SIGCHLD here.
+#define SIGNAL_ROWS                                                   \
+    {{"Signal: no signal 0", SIG_ACT_TERMINATE, 0},                   \
+     {"Signal: hangup", SIG_ACT_TERMINATE, SIGHUP},                   \
+     {"Interrupt", SIG_ACT_ERROR, SIGINT},                            \
+     {"Signal: quit", SIG_ACT_TERMINATE, SIGQUIT},                    \
+     {"Signal: illegal instruction", SIG_ACT_TERMINATE, SIGILL},      \
+     {"Signal: trace trap", SIG_ACT_TERMINATE, SIGTRAP},              \
+     {"Signal: iot", SIG_ACT_TERMINATE, SIGABRT},                     \
+     {"Signal: emt instr.", SIG_ACT_TERMINATE, 0},                    \
+     {"Signal: floating point exception", SIG_ACT_ERROR, SIGFPE},     \
+     {"Signal: kill", SIG_ACT_ERROR, SIGKILL},                        \
+     {"Signal: bus error", SIG_ACT_TERMINATE, SIGBUS},                \
+     {"Signal: bad address", SIG_ACT_TERMINATE, SIGSEGV},             \
+     {"Signal: bad system call", SIG_ACT_TERMINATE, SIGSYS},          \
+     {"Signal: pipe error", SIG_ACT_ERROR, SIGPIPE},                  \
+     {"Signal: alarm clock", SIG_ACT_IGNORE, SIGALRM},                \
+     {"Signal: software signal", SIG_ACT_ERROR, SIGTERM},             \
+     {"Signal: code 16", SIG_ACT_ERROR, SIGUSR1},                     \
+     {"Signal: code 17", SIG_ACT_ERROR, SIGUSR2},                     \
+     {"Signal: code 18", SIG_ACT_CLIENT, SIGCHLD}, /* a child's exit is never an S error */ \
+     {"Signal: code 19", SIG_ACT_TERMINATE, SIGPWR}}
+
 struct saved_disposition {
     int native;
     struct sigaction old;
 };
-extern saved_disposition saved_dispositions[signal_rows + 1];
-extern int saved_disposition_count;
 
-// The stack the fault handler runs on: a fault from running out of stack
-// leaves none to run on.
 inline constexpr unsigned long fault_stack_size = 64 * 1024;
-extern char fault_stack[fault_stack_size];
-extern bool fault_stack_set;
 
-// ---- the process's facts ----
+// Every field carries its initial value; the record is never reset (a second
+// engine in the process finds the signal set-up as the first left it).
+struct process_record {
+    // ---- written by the signal handler
+    // The recorded signal (0 for none) and the signals recorded since the
+    // last processing.
+    volatile sig_atomic_t pending_signal = 0;
+    volatile sig_atomic_t signal_count = 0;
+    // Termination requests counted by the handler, not yet processed.
+    volatile sig_atomic_t term_signals = 0;
 
-extern long process_id;          // taken at start-up
-extern long process_start_heap;  // the heap's end at start-up (growth counts from it)
+    // ---- the handler's set-up (one per process)
+    // Acts on the pending signal (filled by the evaluator's signal set-up).
+    void (*signal_processor)(evaluator_record *ev) = nullptr;
+    // Set once the end-of-task commit has passed its commit point: an
+    // interrupt can no longer undo the task, so it waits, and the task's
+    // close drops it (release_deferred_interrupt): the task is reported
+    // completed.  It guards the pending signal, so it is the process's too.
+    int interrupt_deferred = 0;
+    // What each signal means to S, read by the handler; the session's signal
+    // set-up changes the actions (signals.cc of the session).
+    signal_row signal_table[signal_rows] = SIGNAL_ROWS;
+    // The dispositions the handler replaced, given back at the session's end.
+    saved_disposition saved_dispositions[signal_rows + 1] = {};
+    int saved_disposition_count = 0;
+    // The stack the fault handler runs on: a fault from running out of stack
+    // leaves none to run on.
+    alignas(16) char fault_stack[fault_stack_size] = {};
+    bool fault_stack_set = false;
+
+    // ---- the process's facts
+    long process_id = 0;          // taken at start-up
+    long process_start_heap = 0;  // the heap's end at start-up (growth counts from it)
+};
+
+extern process_record S_process;

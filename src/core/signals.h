@@ -7,16 +7,17 @@
 
 // Safe-point test: processes a pending signal, if any.
 inline void check_signals(evaluator_record *ev) {
-    if (pending_signal && signal_processor && !(interrupt_deferred && pending_signal == SIGINT))
-        signal_processor(ev);
+    const process_record &p = S_process;
+    if (p.pending_signal && p.signal_processor && !(p.interrupt_deferred && p.pending_signal == SIGINT))
+        p.signal_processor(ev);
 }
 
 // Ends the deferral, dropping an interrupt that came during it.
 inline void release_deferred_interrupt() {
-    if (!interrupt_deferred) return;
-    interrupt_deferred = 0;
-    if (pending_signal == SIGINT) {
-        pending_signal = 0;
-        signal_count = 0;
+    if (!S_process.interrupt_deferred) return;
+    S_process.interrupt_deferred = 0;
+    if (S_process.pending_signal == SIGINT) {
+        S_process.pending_signal = 0;
+        S_process.signal_count = 0;
     }
 }

@@ -19,6 +19,7 @@
 #include "db/db_state.h"
 #include "storage/class_hooks.h"
 #include "classes/classes.h"
+#include "core/scoped_value.h"
 #include "core/eval_services.h"
 #include "core/constants.h"
 #include "core/tokens.h"
@@ -616,15 +617,9 @@ void commit_assigns(long discard, evaluator_record *ev) {
             if (not_kept && std::strcmp(text, ".Last.value") != 0)
                 s_warning(ev, "\"%s\" is not kept: the working data can't be written", text);
             if (st.remove_after_commit && !no_search_list && frame_table(1, ev)) {
-                int warn = ev->options ? ev->options->warn : 0;
-                if (ev->options) ev->options->warn = -1;
-                try {
-                    S_remove_from_frame(1, name, ev);
-                } catch (...) {
-                    if (ev->options) ev->options->warn = warn;
-                    throw;
-                }
-                if (ev->options) ev->options->warn = warn;
+                int no_options = 0;
+                scoped_value<int> quiet(ev->options ? ev->options->warn : no_options, -1);
+                S_remove_from_frame(1, name, ev);
             }
         }
         // The task's meta data, in the same commit.
@@ -653,7 +648,7 @@ void commit_assigns(long discard, evaluator_record *ev) {
     bool done = renames.flush(&failed);
     // Past the commit point the task is done: at its end (the task closing)
     // an interrupt waits for the close, which drops it.
-    if (done && ev->running > 1) interrupt_deferred = 1;
+    if (done && ev->running > 1) S_process.interrupt_deferred = 1;
     if (grouped) forget_special_names(work);
     if (!done) {
         undo();

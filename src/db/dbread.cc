@@ -18,6 +18,7 @@
 #include "db/db_state.h"
 #include "storage/components.h"
 #include "classes/classes.h"
+#include "core/scoped_value.h"
 #include "core/eval_services.h"
 #include "core/constants.h"
 #include "core/tokens.h"
@@ -243,8 +244,6 @@ s_object *read_data_ex(const char *name, int keep, long what, long frame, long d
         }
     }
     if (db_at(-1) == nullptr) return nullptr;  // no databases yet
-    const char *saved_name = db_file.name;
-    db_file.name = name;
     scoped_alloc_frame in_frame(frame, ev);
     struct optional_lock {
         evaluator_record *ev;
@@ -256,18 +255,12 @@ s_object *read_data_ex(const char *name, int keep, long what, long frame, long d
     if (held.taken) lock_db_list(ev);
     int32_t hash = -1;
     long how = HOW_FILE, found_db = DB_NONE;
-    int saved_busy = db_file.busy;
-    db_file.busy = 1;
     s_object *object;
-    try {
+    {
+        scoped_value<const char *> reading(db_file.name, name);
+        scoped_value<int> busy(db_file.busy, 1);
         object = search_dbs(name, what, db, &hash, &how, meta, keep, &found_db, use_pending, ev);
-    } catch (...) {
-        db_file.busy = saved_busy;
-        db_file.name = saved_name;
-        throw;
     }
-    db_file.busy = saved_busy;
-    db_file.name = saved_name;
     if (!object) return nullptr;
     if (where_out) *where_out = 3 * (found_db + 1) + how;
     if (what == 0 && !object->value.Ptr && mode_has_block(object->mode)) object->length = 0;
@@ -344,7 +337,7 @@ int read_object_file(const char *name, s_object *header, long db, long what, eva
             return 1;
         }
         long pos = db_file_tell();
-        if (db_file.version > 1 && db_file.file_size > s_map_threshold && db_file.file_size > pos) {
+        if (db_file.version > 1 && db_file.file_size > s_switches.map_threshold && db_file.file_size > pos) {
             if (db_open_mmap(db_file.file_size - pos, 1, stream, ev)) db_file.offset = pos - db_file.map->offset;
         }
         if (!header->value.Ptr) read_values(header, what, ev);

@@ -30,10 +30,48 @@ struct injected_failure {
     durable_step step;
     long countdown = 0;  // calls of the step left before the failure; 0: none asked
     int error = 0;
-} injected;
+};
+
+struct lock_entry {
+    dev_t device;  // identity of the locked directory
+    ino_t inode;
+    std::string path;  // the path it was locked by
+    int fd;        // descriptor holding the flock
+    long depth;    // nested holders; 0 = free entry
+};
+
+// When each directory was last swept, by path and identity (a directory
+// made anew may get the number of one removed).
+struct sweep_key {
+    std::string path;
+    dev_t device;
+    ino_t inode;
+    bool operator<(const sweep_key &o) const {
+        return std::tie(path, device, inode) < std::tie(o.path, o.device, o.inode);
+    }
+};
+
+// What the durable writes keep per PROCESS, not per engine: flock locks
+// are held by the process, and the temporaries' names carry its id, so
+// every engine of the process must see the same table, counters and text.
+struct durable_process_record {
+    injected_failure injected;           // the failure a test asked for
+    unsigned temp_counter = 0;           // shared by every temporary the process makes
+    unsigned long journal_counter = 0;   // the temporaries an all-or-nothing group names
+    std::string pid_text;                // the process id in hex; empty until asked
+    std::vector<lock_entry> locks;       // the directories the process holds locked
+    std::map<sweep_key, std::time_t> last_sweeps;  // when each directory was last swept
+    long unwritten_limit_kb = 16 * 1024;  // see durable_unwritten_limit_kb
+};
+
+durable_process_record &durable_process() {
+    static durable_process_record record;
+    return record;
+}
 
 // Whether this call of the step is the one to fail (errno set).
 bool inject(durable_step step) {
+    injected_failure &injected = durable_process().injected;
     if (injected.countdown <= 0 || injected.step != step) return false;
     if (--injected.countdown > 0) return false;
     errno = injected.error;
@@ -53,11 +91,6 @@ int native_rename(const char *from, const char *to) {
 }
 int native_unlink(const char *path) { return inject(durable_step::unlink) ? -1 : QvUnlink(path); }
 
-// A temporary counter shared by every temporary the process makes.
-unsigned temp_counter = 0;
-// The counter of the temporaries an all-or-nothing group names.
-unsigned long journal_counter = 0;
-
 // The group of replacements open on this thread, if any.
 thread_local durable_rename_group *open_group = nullptr;
 
@@ -75,7 +108,8 @@ constexpr size_t FLUSH_BATCH = 256;
 // Whether the data the system has not yet written to its disks (dirty and
 // under write-back) is within the limit; false when it cannot be told.
 bool little_unwritten_data() {
-    if (durable_unwritten_limit_kb == LONG_MAX) return true;
+    long limit_kb = durable_process().unwritten_limit_kb;
+    if (limit_kb == LONG_MAX) return true;
     std::FILE *f = std::fopen("/proc/meminfo", "re");
     if (!f) return false;
     char line[128];
@@ -89,12 +123,12 @@ bool little_unwritten_data() {
         }
     }
     std::fclose(f);
-    return seen == 2 && total <= durable_unwritten_limit_kb;
+    return seen == 2 && total <= limit_kb;
 }
 
 }  // namespace
 
-long durable_unwritten_limit_kb = 16 * 1024;
+long &durable_unwritten_limit_kb() { return durable_process().unwritten_limit_kb; }
 
 // ---- descriptors --------------------------------------------------------------
 
@@ -103,7 +137,7 @@ namespace {
 // The process id in hex, asked once per process (a child made by fork asks
 // again).
 std::string &pid_hex() {
-    static std::string text;
+    std::string &text = durable_process().pid_text;
     static const bool reset_in_child = [] {
         QvAfterForkInChild([] { pid_hex().clear(); });
         return true;
@@ -124,7 +158,8 @@ std::string durable_temp_prefix(const char *kind) { return "___" + pid_hex() + (
 int durable_create_temp(const std::string &dir, const std::string &prefix, std::string *path) {
     if (open_group && open_group->names_temps(dir, prefix)) {
         for (;;) {
-            std::string candidate = dir + "/" + durable_temp_prefix() + "j" + std::to_string(journal_counter++);
+            std::string candidate =
+                dir + "/" + durable_temp_prefix() + "j" + std::to_string(durable_process().journal_counter++);
             int fd = QvOpenAs(candidate.c_str(), qv_open::create_new);
             if (fd >= 0) {
                 *path = std::move(candidate);
@@ -136,6 +171,7 @@ int durable_create_temp(const std::string &dir, const std::string &prefix, std::
         }
     }
     // 78 characters from '0' on, as the names of this format have always had.
+    unsigned &temp_counter = durable_process().temp_counter;
     for (int attempt = 0; attempt < 78; attempt++) {
         char c = static_cast<char>('0' + (temp_counter + static_cast<unsigned>(attempt)) % 78);
         std::string candidate;
@@ -862,25 +898,17 @@ bool recover_commit_journal(const std::string &dir) {
 
 // ---- fault injection ------------------------------------------------------------------
 
-void durable_fail_nth(durable_step step, long nth, int error) { injected = {step, nth, error}; }
+void durable_fail_nth(durable_step step, long nth, int error) {
+    durable_process().injected = {step, nth, error};
+}
 
-bool durable_failure_pending() { return injected.countdown > 0; }
+bool durable_failure_pending() { return durable_process().injected.countdown > 0; }
 
 // ---- the directory lock ------------------------------------------------------------
 
 namespace {
 
-struct lock_entry {
-    dev_t device;  // identity of the locked directory
-    ino_t inode;
-    std::string path;  // the path it was locked by
-    int fd;        // descriptor holding the flock
-    long depth;    // nested holders; 0 = free entry
-};
-std::vector<lock_entry> &lock_table() {
-    static std::vector<lock_entry> table;
-    return table;
-}
+std::vector<lock_entry> &lock_table() { return durable_process().locks; }
 
 int held_lock_descriptor(const std::string &dir) {
     for (const lock_entry &e : lock_table())
@@ -933,20 +961,7 @@ bool process_alive(long pid) {
     return QvKill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-// When each directory was last swept, by path and identity (a directory
-// made anew may get the number of one removed).
-struct sweep_key {
-    std::string path;
-    dev_t device;
-    ino_t inode;
-    bool operator<(const sweep_key &o) const {
-        return std::tie(path, device, inode) < std::tie(o.path, o.device, o.inode);
-    }
-};
-std::map<sweep_key, std::time_t> &last_sweeps() {
-    static std::map<sweep_key, std::time_t> sweeps;
-    return sweeps;
-}
+std::map<sweep_key, std::time_t> &last_sweeps() { return durable_process().last_sweeps; }
 
 // Directories are swept when first locked by the process and then at most
 // once in this many seconds, so that the commit of a task stays cheap.

@@ -93,8 +93,8 @@ std::string durable_dirname(const std::string &path);
 constexpr size_t DURABLE_GROUP_FLUSH_MIN = 32;
 // And only while the system holds at most this much data not yet written
 // to its disks (kB, as /proc/meminfo counts it): that flush waits for all
-// of it.  A variable so that the tests can take that road on any machine.
-extern long durable_unwritten_limit_kb;
+// of it.  Settable so that the tests can take that road on any machine.
+long &durable_unwritten_limit_kb();
 
 struct durable_rename_failure {
     std::string from, to, label;

@@ -69,7 +69,7 @@ s_object *direct_vector(s_object *file, s_object *length, s_object *data, s_obje
     const char *name = string_value(file, ev);
 
     s_object *object;
-    bool mapped = static_cast<long>(bytes) >= s_map_threshold;
+    bool mapped = static_cast<long>(bytes) >= s_switches.map_threshold;
     if (mapped) {
         object = mapped_db_object(name, mode, n, position, ev);
         if (!object) return object;
@@ -78,7 +78,7 @@ s_object *direct_vector(s_object *file, s_object *length, s_object *data, s_obje
             record_map(object->map, MAP_MOVE, ev);
     } else {
         s_warning(ev, "Object will not be memory mapped (%ld bytes, less than %ld)",
-                  static_cast<long>(bytes), s_map_threshold);
+                  static_cast<long>(bytes), s_switches.map_threshold);
         object = alcvec(mode, n, ev);
     }
 

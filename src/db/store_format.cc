@@ -125,29 +125,29 @@ const char *db_read_mode() { return db_st().read_mode; }
 void db_save_map_settings(int32_t protection, int32_t type, const char *new_read,
                           const char *new_write, int set_threshold, long threshold) {
     if (!db_st().saved.present) {
-        db_st().saved = {true,       s_map_protection, s_map_read_type, db_st().read_mode,
-                 db_st().write_mode, false,            s_map_threshold};
+        db_st().saved = {true,       s_switches.map_protection, s_switches.map_read_type, db_st().read_mode,
+                 db_st().write_mode, false,            s_switches.map_threshold};
     }
-    if (protection >= 0) s_map_protection = protection;
-    if (type >= 0) s_map_read_type = type;
+    if (protection >= 0) s_switches.map_protection = protection;
+    if (type >= 0) s_switches.map_read_type = type;
     if (new_read) db_st().read_mode = new_read;
     if (new_write) db_st().write_mode = new_write;
     if (set_threshold) {
         if (!db_st().saved.threshold_saved) {
             db_st().saved.threshold_saved = true;
-            db_st().saved.threshold = s_map_threshold;
+            db_st().saved.threshold = s_switches.map_threshold;
         }
-        s_map_threshold = threshold;
+        s_switches.map_threshold = threshold;
     }
 }
 
 void db_restore_map_settings(evaluator_record *) {
     if (!db_st().saved.present) return;
-    s_map_protection = db_st().saved.protection;
-    s_map_read_type = db_st().saved.type;
+    s_switches.map_protection = db_st().saved.protection;
+    s_switches.map_read_type = db_st().saved.type;
     db_st().read_mode = db_st().saved.read_mode;
     db_st().write_mode = db_st().saved.write_mode;
-    if (db_st().saved.threshold_saved) s_map_threshold = db_st().saved.threshold;
+    if (db_st().saved.threshold_saved) s_switches.map_threshold = db_st().saved.threshold;
     db_st().saved = {false, 0, 0, nullptr, nullptr, false, 0};
 }
 

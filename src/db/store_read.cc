@@ -639,7 +639,7 @@ long which_comp(const char *name, s_object *list) {
 void *map_values(long count, long size, evaluator_record *ev) {
     s_mmap *map = db_file.map;
     if (!map || count < 1 || size < 1) return nullptr;
-    if (count > LONG_MAX / size || count * size < s_map_threshold) return nullptr;
+    if (count > LONG_MAX / size || count * size < s_switches.map_threshold) return nullptr;
     if (db_file.swap || db_file.long_size != 4 || error_nesting() > 0) return nullptr;
     long pos = db_file_tell();
     long r = db_file.version >= 2 ? pos % size : 0;
@@ -665,8 +665,8 @@ void *db_open_mmap(long count, long size, S_newio_stream *stream, evaluator_reco
     long start = pos - pos % page;
     size_t length = static_cast<size_t>(count * size + (pos - start));
     if (length == 0) length = 1;
-    int32_t protection = s_map_protection;
-    int32_t type = s_map_read_type;
+    int32_t protection = s_switches.map_protection;
+    int32_t type = s_switches.map_read_type;
     if (db_file_path && QvAccess(db_file_path, 2) != 0) protection = 1;  // read only
     s_mmap *map = alloc_mmap(length, protection, type, stream, start, db_file_path, ev);
     db_file.map = map;

@@ -19,6 +19,7 @@
 
 #include "storage/components.h"
 #include "classes/classes.h"
+#include "core/scoped_value.h"
 #include "core/eval_services.h"
 #include "core/constants.h"
 #include "core/tokens.h"
@@ -466,18 +467,16 @@ void put_object_header(s_object *object, const char *path, evaluator_record *ev)
                 db_file.name ? db_file.name : "", path);
     }
     set_open_file(stream);
-    const char *saved_path = db_file_path;
-    db_file_path = make_name(path, ev)->value.Char;
     std::vector<direct_part> directs;
     try {
+        scoped_value<const char *> path_kept(db_file_path, make_name(path, ev)->value.Char);
         write_image_to(fd, stream, 0, object, ev, &directs);
         if (!durable_sync(fd)) write_error("flushing data", ev);
     } catch (...) {
-        db_file_path = saved_path;
+        // The close can raise too: a guard's destructor could not let it out.
         if (directs.empty()) ok_close(stream, 1, ev);
         throw;
     }
-    db_file_path = saved_path;
     // Maps of direct parts keep the stream; they close it when released.
     if (directs.empty()) ok_close(stream, 1, ev);
 }
@@ -559,16 +558,12 @@ void put_in_dir(const char *name, const char *directory, s_object *object, long 
     }
     settings_restore restore{ev, direct};
     if (direct) db_save_map_settings(-1, -1, nullptr, "w+", 0, 0);
-    const char *saved_path = db_file_path;
-    if (direct) db_file_path = make_name(temp.path.c_str(), ev)->value.Char;  // the maps' file
     std::vector<direct_part> directs;
-    try {
+    {
+        scoped_value<const char *> path_kept(db_file_path);
+        if (direct) db_file_path = make_name(temp.path.c_str(), ev)->value.Char;  // the maps' file
         write_image_to(temp.fd, temp.stream, 0, object, ev, &directs);
-    } catch (...) {
-        db_file_path = saved_path;
-        throw;
     }
-    db_file_path = saved_path;
     temp.stream_owned_by_maps = !directs.empty();
     if (temp.stream) {
         if (!durable_sync(temp.fd)) write_error("flushing data", ev);

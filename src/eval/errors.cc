@@ -161,7 +161,7 @@ static void print_message_buffer(evaluator_record *ev) {
 // ---- unwinding ----
 
 void do_stop(long code, evaluator_record *ev) {
-    pending_signal = 0;
+    S_process.pending_signal = 0;
     gr_signalled(ev);
     write_mem_check(1, ev);
     S_newio_fflush(err_stream(ev));

@@ -447,7 +447,7 @@ void io_err(const char *operation, S_newio_stream *stream, evaluator_record *ev)
     int e = errno;
     s_connection *cur = io_st().current_con;
     if (cur && cur->prompt_state == PROMPT_PROMPTED) cur->prompt_state = PROMPT_READY;
-    if (pending_signal && e == EINTR) {
+    if (S_process.pending_signal && e == EINTR) {
         check_signals(ev);
         return;
     }

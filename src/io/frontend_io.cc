@@ -7,6 +7,7 @@
 #include "io/io_hooks.h"
 #include "platform/dynamic_loading.h"
 #include "platform/posix.h"
+#include "io/io_state.h"
 #include "storage/alloc.h"
 
 #include <cstdio>
@@ -17,11 +18,6 @@
 namespace {
 
 constexpr long out_piece = 4096;
-
-bool message_lookup_pending = true;
-S_engine_message_fn engine_message = nullptr;
-bool notify_lookup_pending = true;
-S_notification_fn engine_notify = nullptr;
 
 void *host_symbol(const char *name, int mode) {
     void *self = QvDlOpen(nullptr, mode);
@@ -110,13 +106,14 @@ S_EXPORT long S_GetInputBytes(char **string) {
 }
 
 S_EXPORT int32_t S_SendClientMessage(int32_t code, int32_t count, intptr_t *words) {
-    if (message_lookup_pending) {
-        message_lookup_pending = false;
-        if (!engine_message)
-            engine_message = reinterpret_cast<S_engine_message_fn>(
+    io_state &io = io_st();
+    if (io.message_lookup_pending) {
+        io.message_lookup_pending = false;
+        if (!io.engine_message)
+            io.engine_message = reinterpret_cast<S_engine_message_fn>(
                 host_symbol("S_EngineMessage", qv_dl_lazy | qv_dl_global));
     }
-    return engine_message ? engine_message(code, count, words) : 0;
+    return io.engine_message ? io.engine_message(code, count, words) : 0;
 }
 
 S_EXPORT int32_t S_SendClientMessageVargs(int32_t code, int32_t count, ...) {
@@ -131,20 +128,22 @@ S_EXPORT int32_t S_SendClientMessageVargs(int32_t code, int32_t count, ...) {
 }
 
 S_EXPORT int32_t SNotifyClient(intptr_t a, intptr_t b, intptr_t c, intptr_t d, intptr_t e) {
-    if (notify_lookup_pending) {
-        notify_lookup_pending = false;
-        if (!engine_notify)
-            engine_notify =
+    io_state &io = io_st();
+    if (io.notify_lookup_pending) {
+        io.notify_lookup_pending = false;
+        if (!io.engine_notify)
+            io.engine_notify =
                 reinterpret_cast<S_notification_fn>(host_symbol("S_notification", qv_dl_lazy));
     }
-    return engine_notify ? engine_notify(a, b, c, d, e, 0) : 0;
+    return io.engine_notify ? io.engine_notify(a, b, c, d, e, 0) : 0;
 }
 
 S_EXPORT void S_RegisterClientHandlers(S_engine_message_fn message, S_notification_fn notify) {
-    engine_message = message;
-    engine_notify = notify;
-    message_lookup_pending = message == nullptr;
-    notify_lookup_pending = notify == nullptr;
+    io_state &io = io_st();
+    io.engine_message = message;
+    io.engine_notify = notify;
+    io.message_lookup_pending = message == nullptr;
+    io.notify_lookup_pending = notify == nullptr;
 }
 
 }  // extern "C"

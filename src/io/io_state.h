@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "io/frontend_io.h"
 #include "io/line_input.h"
 #include "io/streams.h"
 
@@ -49,6 +50,12 @@ struct saved_scan {
 
 struct io_state {
     ~io_state();
+
+    // ---- frontend_io.cc: the client's handlers, looked up in the host once
+    bool message_lookup_pending = true;      // engine_message not yet looked up
+    S_engine_message_fn engine_message = nullptr;
+    bool notify_lookup_pending = true;       // engine_notify not yet looked up
+    S_notification_fn engine_notify = nullptr;
 
     // ---- streams.cc
     long write_chunk = 65536;  // file write hook piece size; < 1 = one write

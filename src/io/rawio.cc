@@ -134,7 +134,7 @@ s_object *raw_read(s_object *args, bool map, evaluator_record *ev) {
     }
     if (map && !regular)
         s_warning(ev, "Can't memory map: not a regular file (will read without mapping)");
-    bool do_map = regular && (map || (back == 0 && static_cast<double>(n) * size > s_map_threshold &&
+    bool do_map = regular && (map || (back == 0 && static_cast<double>(n) * size > s_switches.map_threshold &&
                                       position % size == 0));
     if (do_map && io_hooks()->map_data) {
         s_object *mapped = io_hooks()->map_data(stream, mode, n, live->description, ev);

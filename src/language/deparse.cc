@@ -215,7 +215,7 @@ std::string double_text(double v) {
     default: break;
     }
     if (std::isinf(v)) return v > 0 ? "Inf" : "-Inf";
-    return tidy_number(g_text(v, Double_format));
+    return tidy_number(g_text(v, Double_format()));
 }
 
 std::string single_text(float f) {
@@ -225,17 +225,17 @@ std::string single_text(float f) {
     default: break;
     }
     if (std::isinf(f)) return f > 0 ? "Inf" : "-Inf";
-    return tidy_number(g_text(static_cast<double>(f), Single_format));
+    return tidy_number(g_text(static_cast<double>(f), Single_format()));
 }
 
 std::string complex_text(const s_complex &z, evaluator_record *ev) {
     int na = test_na(&z, S_MODE_COMPLEX, ev);
     if (na) return na == NA_CODE_NA ? "NA" : "NaN";
     if (std::isinf(z.re) || std::isinf(z.im)) return "Inf";
-    if (z.re == 0) return g_text(z.im, Double_format) + "i";
-    std::string s = g_text(z.re, Complex_format);
+    if (z.re == 0) return g_text(z.im, Double_format()) + "i";
+    std::string s = g_text(z.re, Complex_format());
     s += std::signbit(z.im) && z.im != 0 ? '-' : '+';
-    s += g_text(std::fabs(z.im), Complex_format);
+    s += g_text(std::fabs(z.im), Complex_format());
     return s + "i";
 }
 

@@ -290,7 +290,7 @@ void dump_put_single(const float *value, evaluator_record *ev) {
         put_text(std::string(code) + "\n", ev);
         return;
     }
-    put_text(number_text(static_cast<double>(f), Single_format) + "\n", ev);
+    put_text(number_text(static_cast<double>(f), Single_format()) + "\n", ev);
 }
 
 void dump_put_double(const double *value, evaluator_record *ev) {
@@ -300,7 +300,7 @@ void dump_put_double(const double *value, evaluator_record *ev) {
         put_text(std::string(code) + "\n", ev);
         return;
     }
-    put_text(number_text(v, Double_format) + "\n", ev);
+    put_text(number_text(v, Double_format()) + "\n", ev);
 }
 
 void dump_put_complex(const s_complex *value, evaluator_record *ev) {
@@ -316,11 +316,11 @@ void dump_put_complex(const s_complex *value, evaluator_record *ev) {
         if (std::isinf(z.im))
             line += z.im > 0 ? "Ii" : "Ji";
         else
-            line += sign + number_text(std::fabs(z.im), Double_format) + "i";
+            line += sign + number_text(std::fabs(z.im), Double_format()) + "i";
     } else if (std::isinf(z.im)) {
-        line = number_text(z.re, Double_format) + (z.im > 0 ? "Ii" : "Ji");
+        line = number_text(z.re, Double_format()) + (z.im > 0 ? "Ii" : "Ji");
     } else {
-        line = number_text(z.re, Complex_format) + sign + number_text(std::fabs(z.im), Complex_format) + "i";
+        line = number_text(z.re, Complex_format()) + sign + number_text(std::fabs(z.im), Complex_format()) + "i";
     }
     put_text(line + "\n", ev);
 }

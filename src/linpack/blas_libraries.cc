@@ -17,7 +17,7 @@
 #define KELB_MULTIARCH "x86_64-linux-gnu"
 #endif
 
-blas_tables *blas_current_tables = nullptr;
+constinit blas_tables s_blas = {};
 
 namespace {
 
@@ -29,9 +29,9 @@ const char *const entry_names[] = {
 static_assert(sizeof(entry_names) / sizeof(entry_names[0]) == static_cast<int>(blas_id::count));
 static_assert(static_cast<int>(blas_id::count) == 92);
 
-blas_tables tables;
-void *reference_handle = nullptr;
-void *vendor_handle = nullptr;
+blas_tables &tables = s_blas;
+void *&reference_handle = s_blas.reference_handle;
+void *&vendor_handle = s_blas.vendor_handle;
 
 void *open_library(const char *path) {
     return path ? QvDlOpen(path, qv_dl_now) : nullptr;
@@ -82,7 +82,7 @@ const char *blas_vendor_path() {
 }
 
 blas_tables *blas_load_from(const char *reference_path, const char *vendor_path) {
-    blas_current_tables = nullptr;
+    tables.loaded = false;
     close_library(reference_handle);
     close_library(vendor_handle);
     reference_handle = open_library(reference_path);
@@ -98,12 +98,12 @@ blas_tables *blas_load_from(const char *reference_path, const char *vendor_path)
         tables.routine[0][i] = ref ? ref : opt;
         tables.routine[1][i] = opt ? opt : tables.routine[0][i];
     }
-    blas_current_tables = &tables;
+    tables.loaded = true;
     return &tables;
 }
 
 blas_tables *blas_load() {
-    if (blas_current_tables) return blas_current_tables;
+    if (tables.loaded) return &tables;
     return blas_load_from(blas_reference_path(), blas_vendor_path());
 }
 

@@ -7,13 +7,16 @@
 #include "linpack/blas_entries.h"
 #include "linpack/blas_switch.h"
 
+// The libraries are the process's (opened once, shared by every engine), and
+// so is their table.
 struct blas_tables {
     void *routine[2][static_cast<int>(blas_id::count)];  // [0] reference, [1] optimised
     bool vendor_loaded;                                   // false: column 1 repeats column 0
+    bool loaded;                                          // false until the first load
+    void *reference_handle;                               // the libraries, null when not open
+    void *vendor_handle;
 };
-
-// Null until the first load.
-extern blas_tables *blas_current_tables;
+extern blas_tables s_blas;
 
 // Loads the libraries once (the default paths) and returns the table.
 blas_tables *blas_load();
@@ -29,8 +32,8 @@ const char *blas_vendor_path();
 
 // The routine that an entry point calls now, as the switch says.
 inline void *blas_routine(blas_id id) {
-    blas_tables *t = blas_current_tables;
-    if (!t) t = blas_load();
+    blas_tables *t = &s_blas;
+    if (!t->loaded) [[unlikely]] t = blas_load();
     void *f = t->routine[ismkl_() & 1][static_cast<int>(id)];
     if (!f) blas_missing(id);
     return f;

@@ -10,7 +10,7 @@ void spevx(const char *jobz, const char *range, const int *n, double *ap, const 
            const double *vu, const int *il, const int *iu, const double *abstol, int *m,
            double *w, double *z, const int *ldz, double *work, int *iwork, int *ifail,
            int *info) {
-    static auto *f = lapack::get<lapack::dspevx_t>("dspevx_");
+    auto *f = lapack::get<lapack::dspevx_t>("dspevx_");
     f(jobz, range, "L", n, ap, vl, vu, il, iu, abstol, m, w, z, ldz, work, iwork, ifail, info, 1,
       1, 1);
 }
@@ -34,7 +34,7 @@ void eigvva_(const int *n, double *ap, const double *vl, const double *vu, const
 void solpak_(const int *n, const int *nrhs, double *ap, double *afp, double *s, double *b,
              const int *ldb, double *x, const int *ldx, double *rcond, double *ferr,
              double *berr, double *work, int *iwork, int *info) {
-    static auto *f = lapack::get<lapack::dppsvx_t>("dppsvx_");
+    auto *f = lapack::get<lapack::dppsvx_t>("dppsvx_");
     char equed = 'N';
     f("E", "L", n, nrhs, ap, afp, &equed, s, b, ldb, x, ldx, rcond, ferr, berr, work, iwork, info,
       1, 1, 1);

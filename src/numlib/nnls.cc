@@ -42,7 +42,7 @@ struct nnls_problem {
 
     // Q' of the first k reflectors applied to one column.
     int apply_qt(int k, double *c, int ldc) {
-        static auto *dormqr = lapack::get<lapack::dormqr_t>("dormqr_");
+        auto *dormqr = lapack::get<lapack::dormqr_t>("dormqr_");
         const int ncols = 1;
         int info = 0;
         dormqr("L", "T", &m, &ncols, &k, r, &ldr, tau, c, &ldc, w, &lwork, &info, 1, 1);
@@ -51,7 +51,7 @@ struct nnls_problem {
 
     // The condition of R(1..k, 1..k): an nnls_ code, 0 when acceptable.
     int condition(int k, double t1) {
-        static auto *dtrcon = lapack::get<lapack::dtrcon_t>("dtrcon_");
+        auto *dtrcon = lapack::get<lapack::dtrcon_t>("dtrcon_");
         int info = 0;
         double rc = 1;
         dtrcon("1", "U", "N", &k, r, &ldr, &rc, w, mask, &info, 1, 1, 1);
@@ -71,7 +71,7 @@ struct nnls_problem {
 };
 
 int nnls_problem::solve(double t1, double t2) {
-    static auto *dgeqpf = lapack::get<lapack::dgeqpf_t>("dgeqpf_");
+    auto *dgeqpf = lapack::get<lapack::dgeqpf_t>("dgeqpf_");
     for (int j = 1; j <= n; j++) {
         index[j - 1] = j;
         x[j - 1] = 0;

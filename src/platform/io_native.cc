@@ -13,7 +13,7 @@ int QvOpenWithMode(const char *path, qv_open_mode mode) {
     if (mode.create) flags |= O_CREAT;
     if (mode.truncate) flags |= O_TRUNC;
     if (mode.nonblock) flags |= O_NONBLOCK;
-    return QvOpen(path, flags);
+    return ::open(path, flags | O_CLOEXEC, static_cast<mode_t>(mode.permissions));
 }
 
 int QvSetCloseOnExec(int fd, bool on) { return QvFcntl(fd, F_SETFD, on ? FD_CLOEXEC : 0); }

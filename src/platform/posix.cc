@@ -368,11 +368,36 @@ struct popen_table {
     std::vector<std::pair<FILE *, pid_t>> entries;
 };
 
-// Never destroyed: streams may be closed during static destruction.
-popen_table &popen_entries() {
-    static popen_table *table = new popen_table;
-    return *table;
+// Every live block with the size asked for it.  The table also tells this
+// heap's blocks from other addresses, so a foreign free is refused.
+struct heap_state {
+    std::mutex lock;
+    std::unordered_map<void *, size_t> blocks;
+    size_t used = 0;
+};
+
+// Where the trace and assertion output goes.
+struct trace_state {
+    std::mutex lock;
+    qv_trace_sink sink = nullptr;
+    void *data = nullptr;
+};
+
+// The process's tables of this file, each behind its own lock.  Never
+// destroyed: streams may be closed, and the engine heap returns its pools
+// here, during static destruction.
+struct process_tables {
+    popen_table popen;  // the command pipes QvPopen opened, with their children
+    heap_state heap;    // the blocks of QvHeapAlloc
+    trace_state trace;  // the sink of QvTrace0
+};
+
+process_tables &tables() {
+    static process_tables *made = new process_tables;
+    return *made;
 }
+
+popen_table &popen_entries() { return tables().popen; }
 
 }  // namespace
 
@@ -482,19 +507,7 @@ int Win32Sleep(long seconds, long microseconds) {
 
 namespace {
 
-// Every live block with the size asked for it.  The table also tells this
-// heap's blocks from other addresses, so a foreign free is refused.
-struct heap_state {
-    std::mutex lock;
-    std::unordered_map<void *, size_t> blocks;
-    size_t used = 0;
-};
-
-// Never destroyed: the engine heap returns its pools here at unload.
-heap_state &heap() {
-    static heap_state *state = new heap_state;
-    return *state;
-}
+heap_state &heap() { return tables().heap; }
 
 }  // namespace
 
@@ -564,17 +577,12 @@ long QvHeapUsedSize() {
 
 // ---- trace and assertion output ---------------------------------------------
 
-namespace {
-std::mutex trace_lock;
-qv_trace_sink trace_sink = nullptr;
-void *trace_data = nullptr;
-}  // namespace
-
 qv_trace_sink QvSetTraceSink(qv_trace_sink sink, void *data) {
-    std::lock_guard<std::mutex> guard(trace_lock);
-    qv_trace_sink previous = trace_sink;
-    trace_sink = sink;
-    trace_data = data;
+    trace_state &t = tables().trace;
+    std::lock_guard<std::mutex> guard(t.lock);
+    qv_trace_sink previous = t.sink;
+    t.sink = sink;
+    t.data = data;
     return previous;
 }
 
@@ -582,9 +590,10 @@ void QvTrace0(const char *text) {
     qv_trace_sink sink;
     void *data;
     {
-        std::lock_guard<std::mutex> guard(trace_lock);
-        sink = trace_sink;
-        data = trace_data;
+        trace_state &t = tables().trace;
+        std::lock_guard<std::mutex> guard(t.lock);
+        sink = t.sink;
+        data = t.data;
     }
     // Called outside the lock, so a sink may trace or change the sink.
     if (sink && text) sink(text, data);

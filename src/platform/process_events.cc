@@ -21,10 +21,6 @@ ptrdiff_t QvWrite(int fd, const void *data, size_t size) { return ::write(fd, da
 
 int QvDup2(int from, int to) { return ::dup2(from, to); }
 
-int QvOpenWithMode(const char *path, int flags, int mode) {
-    return ::open(path, flags | O_CLOEXEC, static_cast<mode_t>(mode));
-}
-
 int QvTerminalSize(int fd, long *columns, long *rows) {
     struct winsize size {};
     if (!::isatty(fd) || ::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)

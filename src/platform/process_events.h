@@ -9,7 +9,7 @@
 
 #include <csignal>
 #include <cstddef>
-#include <fcntl.h>  // the open flags QvOpen and QvOpenWithMode take are the native ones
+#include <fcntl.h>  // the open flags QvOpen takes are the native ones
 #include <string>
 
 // ---- descriptors and terminals ------------------------------------------------
@@ -17,8 +17,6 @@
 int QvClose(int fd);                                  // 0, or -1 with errno set
 ptrdiff_t QvWrite(int fd, const void *data, size_t size);  // the count, or -1
 int QvDup2(int from, int to);                         // to, or -1 with errno set
-// As QvOpen (close-on-exec), a created file getting mode under the umask.
-int QvOpenWithMode(const char *path, int flags, int mode);
 // The columns and rows of the terminal on fd: 0, or -1 when fd is not a
 // terminal or the size is not known.
 int QvTerminalSize(int fd, long *columns, long *rows);

@@ -17,6 +17,7 @@
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "platform/posix.h"
+#include "platform/io_native.h"
 #include "platform/process_events.h"
 #include "session/session_state.h"
 #include "core/process_wide.h"
@@ -129,7 +130,7 @@ namespace {
 
 // The audit file is private to its user: created with mode 0600.
 S_newio_stream *open_audit(const char *name) {
-    int fd = QvOpenWithMode(name, O_WRONLY | O_APPEND | O_CREAT, 0600);
+    int fd = QvOpenWithMode(name, {.write = true, .append = true, .create = true, .permissions = 0600});
     if (fd < 0) return nullptr;
     S_newio_stream *s = S_newio_fdopen(fd, "a");
     if (!s) QvClose(fd);
@@ -231,8 +232,8 @@ void audit_close() { close_audit_stream(); }
 
 // ---- storage trace ---------------------------------------------------------------------
 
-void set_start_heap_size(long bytes) { process_start_heap = bytes; }
-long start_heap_size() { return process_start_heap; }
+void set_start_heap_size(long bytes) { S_process.process_start_heap = bytes; }
+long start_heap_size() { return S_process.process_start_heap; }
 
 void mem_check_init() {
     const char *spec = std::getenv("S_MEM_CHECK");

@@ -218,7 +218,7 @@ int check_event_body(struct timeval *timeout, evaluator_record *ev) {
     timeval zero = {0, 0};
     timeval t = timeout && !any_buffered ? *timeout : zero;
     int ready = s_select(st.highest_fd, &mask, nullptr, nullptr, &t);
-    if (pending_signal) {
+    if (S_process.pending_signal) {
         process_signal(ev);
         return 1;
     }
@@ -275,7 +275,7 @@ int input_waiting(int fd, int wait, evaluator_record *ev) {
         FD_SET(fd, &mask);
         timeval t = st.event_timeout;
         int n = s_select(fd + 1, &mask, nullptr, nullptr, &t);
-        if (pending_signal) {
+        if (S_process.pending_signal) {
             process_signal(ev);
             return 1;
         }

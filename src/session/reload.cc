@@ -89,14 +89,14 @@ s_object *table_for_dump(const db_record *r, evaluator_record *ev) {
 
 }  // namespace
 
-int reload_requested() { return s_reload_requested; }
+int reload_requested() { return s_switches.reload_requested; }
 
 void set_reload_deferred(bool on) { session_st().reload_waiting = on; }
 bool reload_deferred() { return session_st().reload_waiting; }
 void set_reload_arguments(std::vector<std::string> extra) { session_st().extra_arguments = std::move(extra); }
 
 void cancel_reload(const char *why, evaluator_record *) {
-    s_reload_requested = 0;
+    s_switches.reload_requested = 0;
     S_newio_fprintf(S_newio_stderr, "not done: %s\n", why);
     S_newio_fflush(S_newio_stderr);
 }

@@ -82,7 +82,7 @@ void set_booting(int flag) {
 }
 
 }  // namespace
-long session_process_id() { return process_id; }
+long session_process_id() { return S_process.process_id; }
 
 // ---- the command line --------------------------------------------------------------
 
@@ -509,7 +509,7 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
     S_evaluator = ev;
     mem_check_init();
     s_localHeap_init(1);
-    process_id = static_cast<long>(QvGetpid());
+    S_process.process_id = static_cast<long>(QvGetpid());
     new_message_stream(ev);
     signal_init();
     mem_init();

@@ -29,7 +29,7 @@ namespace {
 int row_of(int native) {
     if (native <= 0) return -1;
     for (int i = 1; i < signal_rows; i++)
-        if (signal_table[i].native == native) return i;
+        if (S_process.signal_table[i].native == native) return i;
     return -1;
 }
 
@@ -58,7 +58,7 @@ void handler(int native, siginfo_t *info, void *) {
     if (fatal(native, info)) {
         int i = row_of(native);
         write_text("Terminating S Session: ");
-        write_text(i >= 0 ? signal_table[i].message : "Signal");
+        write_text(i >= 0 ? S_process.signal_table[i].message : "Signal");
         write_text(" signal\n");
         if (audit_stream) S_newio_fflush(audit_stream);
         if (S_newio_stderr) S_newio_fflush(S_newio_stderr);
@@ -78,20 +78,22 @@ void reset_error_state(S_newio_stream *stream) {
 
 extern "C" void catchall(int native) {
     int i = row_of(native);
-    if (i >= 0 && signal_table[i].action == SIG_ACT_IGNORE) return;
+    if (i >= 0 && S_process.signal_table[i].action == SIG_ACT_IGNORE) return;
     // Only recorded here; the rest happens at the next safe point.
-    if (native == SIGTERM) term_signals = term_signals + 1;
-    pending_signal = native;
-    signal_count = signal_count + 1;
+    if (native == SIGTERM) S_process.term_signals = S_process.term_signals + 1;
+    S_process.pending_signal = native;
+    S_process.signal_count = S_process.signal_count + 1;
 }
 
 void signal_init() {
-    signal_processor = process_signal;
-    if (S_isyes(std::getenv("S_CATCH_SIGALRM"))) signal_table[14].action = SIG_ACT_ERROR;
+    process_record &p = S_process;
+    p.signal_processor = process_signal;
+    if (S_isyes(std::getenv("S_CATCH_SIGALRM"))) p.signal_table[14].action = SIG_ACT_ERROR;
     const char *java = std::getenv("S_IGNORE_JAVA_SIGNALS");
     if (java) {
         if (std::strcmp(java, "yes") == 0) {
-            signal_table[4].action = signal_table[11].action = signal_table[14].action = SIG_ACT_CLIENT;
+            p.signal_table[4].action = p.signal_table[11].action = p.signal_table[14].action =
+                SIG_ACT_CLIENT;
         } else {
             S_newio_initialize();
             S_newio_fprintf(S_newio_stdout,
@@ -99,35 +101,36 @@ void signal_init() {
                             "or unset\n", java);
         }
     }
-    if (!fault_stack_set) fault_stack_set = QvSetFaultStack(fault_stack, sizeof fault_stack) == 0;
-    saved_disposition_count = 0;
+    if (!p.fault_stack_set) p.fault_stack_set = QvSetFaultStack(p.fault_stack, sizeof p.fault_stack) == 0;
+    p.saved_disposition_count = 0;
     for (int i = 1; i < signal_rows; i++) {
-        int native = signal_table[i].native;
+        int native = p.signal_table[i].native;
         if (!native || native == SIGKILL) continue;
         struct sigaction old;
         if (QvGetSignalDisposition(native, &old) != 0) continue;
         bool inherited_ignore = QvDispositionIgnores(&old);
-        if (signal_table[i].action == SIG_ACT_CLIENT || inherited_ignore) {
-            signal_table[i].action = SIG_ACT_IGNORE;  // no handler: the disposition stays as it is
+        if (p.signal_table[i].action == SIG_ACT_CLIENT || inherited_ignore) {
+            p.signal_table[i].action = SIG_ACT_IGNORE;  // no handler: the disposition stays as it is
             continue;
         }
         if (QvCatchSignal(native, handler, is_fault(native)) == 0)
-            saved_dispositions[saved_disposition_count++] = {native, old};
+            p.saved_dispositions[p.saved_disposition_count++] = {native, old};
     }
     // A file-size limit makes writes fail with EFBIG, which the writers
     // report like a full disk, instead of killing the process mid-write.
     struct sigaction old;
-    if (QvIgnoreSignal(SIGXFSZ, &old) == 0) saved_dispositions[saved_disposition_count++] = {SIGXFSZ, old};
+    if (QvIgnoreSignal(SIGXFSZ, &old) == 0)
+        p.saved_dispositions[p.saved_disposition_count++] = {SIGXFSZ, old};
 }
 
 void signal_initCleanup() {
     session_state &st = session_st();
-    for (int i = 0; i < saved_disposition_count; i++)
-        QvRestoreSignal(saved_dispositions[i].native, &saved_dispositions[i].old);
-    saved_disposition_count = 0;
-    pending_signal = 0;
-    signal_count = 0;
-    term_signals = 0;
+    for (int i = 0; i < S_process.saved_disposition_count; i++)
+        QvRestoreSignal(S_process.saved_dispositions[i].native, &S_process.saved_dispositions[i].old);
+    S_process.saved_disposition_count = 0;
+    S_process.pending_signal = 0;
+    S_process.signal_count = 0;
+    S_process.term_signals = 0;
     st.term_task = -1;
     st.term_in_task = 0;
     st.end_signal = 0;
@@ -135,12 +138,12 @@ void signal_initCleanup() {
 
 const char *signal_message(int native) {
     int i = row_of(native);
-    return i >= 0 ? signal_table[i].message : nullptr;
+    return i >= 0 ? S_process.signal_table[i].message : nullptr;
 }
 
 int signal_action(int native) {
     int i = row_of(native);
-    return i >= 0 ? signal_table[i].action : SIG_ACT_IGNORE;
+    return i >= 0 ? S_process.signal_table[i].action : SIG_ACT_IGNORE;
 }
 
 namespace {
@@ -165,7 +168,7 @@ void silence_standard_output() {
 [[noreturn]] void end_session_for_signal(int native, evaluator_record *ev) {
     session_st().end_signal = 0;
     int i = row_of(native);
-    std::string text = std::string(i >= 0 ? signal_table[i].message : "Signal") + " signal";
+    std::string text = std::string(i >= 0 ? S_process.signal_table[i].message : "Signal") + " signal";
     if (S_newio_stderr) S_newio_fflush(S_newio_stderr);
     std::fprintf(stderr, "Terminating S Session: %s\n", text.c_str());
     std::fflush(stderr);
@@ -181,8 +184,8 @@ bool ends_session(int s, evaluator_record *ev) {
     session_state &st = session_st();
     bool end = false;
     if (s == SIGTERM) {
-        long n = term_signals > 0 ? term_signals : 1;
-        term_signals = 0;
+        long n = S_process.term_signals > 0 ? S_process.term_signals : 1;
+        S_process.term_signals = 0;
         long task = task_count();
         if (ev->running && st.term_task == task) n += st.term_in_task;
         st.term_task = task;
@@ -207,9 +210,9 @@ void end_session_if_signalled(evaluator_record *ev) {
 
 void process_signal(evaluator_record *ev) {
     if (!ev) ev = S_evaluator;
-    int s = pending_signal;
-    pending_signal = 0;
-    signal_count = 0;
+    int s = S_process.pending_signal;
+    S_process.pending_signal = 0;
+    S_process.signal_count = 0;
     if (!s) return;
     stop_code = s;
     bool ending = ev && ends_session(s, ev);
@@ -225,18 +228,18 @@ void process_signal(evaluator_record *ev) {
     }
     error_nesting()++;
     int i = row_of(s);
-    if (i >= 1 && signal_table[i].action == SIG_ACT_CLIENT) {
+    if (i >= 1 && S_process.signal_table[i].action == SIG_ACT_CLIENT) {
         error_nesting()--;
         return;
     }
-    if (i >= 1 && signal_table[i].action == SIG_ACT_IGNORE) {
+    if (i >= 1 && S_process.signal_table[i].action == SIG_ACT_IGNORE) {
         error_nesting()--;
         return;
     }
     if (!ev) {
         error_nesting() = 0;
-        if (i >= 1 && signal_table[i].action == SIG_ACT_TERMINATE) {
-            std::string text = std::string(signal_table[i].message) + " signal";
+        if (i >= 1 && S_process.signal_table[i].action == SIG_ACT_TERMINATE) {
+            std::string text = std::string(S_process.signal_table[i].message) + " signal";
             S_terminate(text.c_str());
         }
         return;
@@ -245,15 +248,15 @@ void process_signal(evaluator_record *ev) {
         S_newio_initialize();
         S_newio_stream *out = ev->stdout_stream ? ev->stdout_stream : S_newio_stdout;
         if (!(out == S_newio_stdout && !io_is_a_tty(S_newio_fileno(out)))) S_newio_fflush(out);
-        if (signal_table[i].action == SIG_ACT_TERMINATE) {
-            std::string text = std::string(signal_table[i].message) + " signal";
+        if (S_process.signal_table[i].action == SIG_ACT_TERMINATE) {
+            std::string text = std::string(S_process.signal_table[i].message) + " signal";
             S_terminate(text.c_str());
         }
         S_newio_stream *err = ev->stderr_stream ? ev->stderr_stream : S_newio_stderr;
         S_newio_fflush(err);
         if (audit_stream) S_newio_fputs("#~interrupt\n", audit_stream);
         ev->message_consumed = 0;
-        const char *message = signal_table[i].message;
+        const char *message = S_process.signal_table[i].message;
         size_t len = std::strlen(message);
         error_buffers_init(ev);
         if (len + 2 > ev->error_buf_length) set_error_buf_length(len + 2, ev);
@@ -278,7 +281,7 @@ S_EXPORT void send_self(int *signal_number) {
     if (!signal_number) return;
     // The number is the table's; it is sent as this platform's signal.
     int s = *signal_number;
-    int native = s >= 1 && s <= 19 ? signal_table[s].native : 0;
+    int native = s >= 1 && s <= 19 ? S_process.signal_table[s].native : 0;
     if (s >= 2 && native) QvKill(QvGetpid(), native);
     else catchall(native ? native : s);
 }

@@ -15,8 +15,8 @@ void signal_init();
 // Restores the dispositions signal_init changed.
 void signal_initCleanup();
 extern "C" void catchall(int signal_number);
-// Acts on the pending signal; called at safe points when pending_signal is
-// set (signal_init makes it the core's signal_processor).
+// Acts on the pending signal; called at safe points when a signal is
+// pending (signal_init makes it the process's signal_processor).
 void process_signal(evaluator_record *ev);
 // Ends the session when a signal asked for it once its task had unwound
 // (a second SIGTERM in one task, standard output gone); called by the task

@@ -166,7 +166,7 @@ s_object *evaluate_task(s_object *expression, evaluator_record *ev) {
 }
 
 void check_names(evaluator_record *ev) {
-    if (ev->options && ev->options->check && global_name_table) check_name_table(global_name_table, ev);
+    if (ev->options && ev->options->check && global_name_table()) check_name_table(global_name_table(), ev);
 }
 
 // The task's restart point while its body runs: the outer one is back

@@ -4,13 +4,16 @@
 #include "session/threads.h"
 
 #include "core/evaluator.h"
+#include "eval/assign.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
+#include "eval/eval_internal.h"
 #include "session/session_neighbours.h"
 #include "session/session_state.h"
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
+#include "storage/frames.h"
 #include "storage/names.h"
 #include "storage/tables.h"
 
@@ -66,7 +69,9 @@ evaluator_record *thread_init(evaluator_record *record, evaluator_record *parent
         if (words && parent->meta_db_index)
             std::memcpy(ev->meta_db_index, parent->meta_db_index, words * sizeof(long));
         if (index_table *from = parent->db_index_table) {
-            // A new table of the parent's size holding the parent's entries.
+            // A new table of the parent's size holding the parent's entries,
+            // in place of the one init_thread_db made.
+            index_tableDelete(ev->db_index_table, parent);
             ev->db_index_table = index_table_alloc(-from->size, 1.5, ev->session_frame, parent);
             for (int32_t i = 0; i < from->size; i++) {
                 const index_entry &e = from->entries[i];
@@ -115,6 +120,15 @@ int thread_initCleanup(long thread, long) {
 }
 
 void free_thread_evaluator(evaluator_record *ev) {
+    // Its frames' storage goes first: the frame lists and tables live there.
+    release_evaluator_frames(ev);
+    init_assignCleanup(ev);
+    frame_poolCleanup(ev);
+    std::free(ev->match_scratch);
+    ev->match_scratch = nullptr;
+    ev->match_scratch_size = 0;
+    if (ev->replace_functions) name_tableDelete(ev->replace_functions, ev);
+    ev->replace_functions = nullptr;
     std::free(ev->error_buf);
     std::free(ev->message_buf);
     ev->error_buf = ev->message_buf = nullptr;

@@ -13,17 +13,30 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/class_record.h"
 #include "core/evaluator.h"
 #include "storage/object.h"
 #include "storage/slabs.h"
+#include "storage/switches.h"
 
 // ---- header buckets ------------------------------------------------------
 
-// The ten words every new header starts with.
-extern s_object s_header_template;
-// How far the bucket module completed the template: 0 nothing done; 1 names
-// done, class of "missing" still absent; 2 complete.
-extern int s_template_state;
+// What new headers are made from (buckets.cc).  Like the buckets it fills,
+// shared by every engine of the process; at a fixed address, so the fast
+// roads below copy the template without a load.
+struct header_making_record {
+    // The ten words every new header starts with.
+    s_object header_template = {
+        {nullptr}, 0, nullptr, 0, nullptr, nullptr, S_TYPE_OBJECT, nullptr, S_MODE_MISSING, 0};
+    // How far the bucket module completed the template: 0 nothing done; 1
+    // names done, class of "missing" still absent; 2 complete.
+    int template_state = 0;
+    bool template_completing = false;  // complete_template is under way
+    int ignore_no_free_headers = 0;    // s_set_ignore_no_free_headers's switch
+    // Stands in for the class of "missing" until the class machinery made it.
+    class_record missing_stand_in{};
+};
+extern header_making_record s_header_making;
 
 // A fresh header (the template: mode missing, empty name) from the buckets of
 // the allocation frame.  The common case, a slot or a freed header of the
@@ -58,14 +71,14 @@ template <bool fill = true>
 inline s_object *take_bucket_header(header_bucket *b) {
     if (b->n_used < BUCKET_SLOTS) {
         bucket_slot *slot = &b->slots[b->n_used++];
-        if constexpr (fill) slot->header = s_header_template;
+        if constexpr (fill) slot->header = s_header_making.header_template;
         slot->bucket = b;
         return &slot->header;
     }
     s_object *h = b->free_list;
     b->free_list = static_cast<s_object *>(h->value.Ptr);
     b->n_freed--;
-    if constexpr (fill) *h = s_header_template;  // the back pointer after the header stays
+    if constexpr (fill) *h = s_header_making.header_template;  // the back pointer after the header stays
     return h;
 }
 inline s_object *New_vector(evaluator_record *ev) {
@@ -257,7 +270,6 @@ void storage_heap_free(void *block, size_t tally_bytes, int reason, evaluator_re
 // the fault injection or the memory tallies (bits of storage_watch_bits).
 // The quick roads of the allocator run only while it is 0.
 enum storage_watch_bits : int { WATCH_CHECK_LOG = 1, WATCH_FAULTS = 2, WATCH_TALLY = 4 };
-extern int s_storage_watch;
 // Fault injection for tests: the Nth heap request from now fails (0 = off).
 void s_heap_fail_after(long n);
 // Counts one request that does not go to the heap (slab space) for the
@@ -268,8 +280,6 @@ void s_heap_count_mapped(long bytes);
 // Calls mem_exceeded when the heap has grown past the current limit (the
 // option "memory" until the first call raised it).  Run at each task's end.
 void check_memory_limit(evaluator_record *ev);
-// Session flag: a reload was requested by mem_exceeded.
-extern int s_reload_requested;
 // Resets the memory limit and the reload request (session end, tests).
 void mem_exceededCleanup();
 

@@ -20,7 +20,6 @@
 #include "storage/slabs.h"
 #include "storage/storage_state.h"
 
-int s_zero_new_blocks = -1;
 namespace {
 // Never written: only its address is used.
 constexpr char freed_marker_byte = 0;
@@ -30,7 +29,7 @@ char *const s_freed_block = const_cast<char *>(&freed_marker_byte);
 namespace {
 
 char *const FREED_BLOCK = s_freed_block;
-int &zero_new = s_zero_new_blocks;
+int &zero_new = s_switches.zero_new_blocks;
 
 inline bool zeroing() {
     if (zero_new < 0) [[unlikely]] zero_new = std::getenv("S_DONT_ZERO_NEW_BLOCK") ? 0 : 1;
@@ -57,8 +56,8 @@ inline S_arena *make_arena(size_t n, evaluator_record *ev) {
     // Small arenas come from slab space, except while the memory-check log
     // records every heap call.
     S_arena *a = nullptr;
-    if (size <= SLAB_MAX_DATA && !(s_storage_watch & WATCH_CHECK_LOG)) {
-        if ((s_storage_watch & WATCH_FAULTS) && s_heap_request_fails()) no_memory(ev);
+    if (size <= SLAB_MAX_DATA && !(s_switches.storage_watch & WATCH_CHECK_LOG)) {
+        if ((s_switches.storage_watch & WATCH_FAULTS) && s_heap_request_fails()) no_memory(ev);
         a = slab_take_arena(size, zero);
     }
     if (!a) {
@@ -66,7 +65,7 @@ inline S_arena *make_arena(size_t n, evaluator_record *ev) {
         if (!zero) std::memset(a, 0, sizeof(S_arena));
         register_storage_region(a, size + sizeof(S_arena), false);
     }
-    if (s_storage_watch & WATCH_TALLY) s_tally(true, size);
+    if (s_switches.storage_watch & WATCH_TALLY) s_tally(true, size);
     init_arena_record(a, size, zero, ev);
     return a;
 }

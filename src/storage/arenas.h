@@ -6,6 +6,7 @@
 
 #include "storage/alloc.h"
 #include "storage/storage_state.h"
+#include "storage/switches.h"
 
 inline void set_head(long frame, S_arena *a, evaluator_record *ev) {
     if (S_arena **h = frame_arena_head(frame, ev)) *h = a;
@@ -23,7 +24,7 @@ inline void set_current_arena(S_arena *a, evaluator_record *ev) {
         pools->release_pool_arena(a);
         return;
     }
-    if (s_storage_watch & WATCH_TALLY) s_tally(false, a->size);
+    if (s_switches.storage_watch & WATCH_TALLY) s_tally(false, a->size);
     if (in_slab_space(reinterpret_cast<uintptr_t>(a))) {
         slab_give_arena(a);
         return;

@@ -12,27 +12,24 @@
 #include "core/evaluator.h"
 #include "storage/names.h"
 
-s_object s_header_template = {
-    {nullptr}, 0, nullptr, 0, nullptr, nullptr, S_TYPE_OBJECT, nullptr, S_MODE_MISSING, 0};
-int s_template_state = 0;
+constinit header_making_record s_header_making;
 
 namespace {
 
-bool template_completing = false;
-int ignore_no_free_headers = 0;
-// Stands in for the class of "missing" until the class machinery made it.
-class_record missing_stand_in{};
+bool &template_completing = s_header_making.template_completing;
+int &ignore_no_free_headers = s_header_making.ignore_no_free_headers;
+class_record &missing_stand_in = s_header_making.missing_stand_in;
 
 void complete_template(evaluator_record *ev) {
-    if (s_template_state == 2 || template_completing) return;
+    if (s_header_making.template_state == 2 || template_completing) return;
     template_completing = true;
-    if (!Empty_name) init_name_maker(&s_header_template, ev);
-    if (Empty_name) s_header_template.name = Empty_name->value.Char;
+    if (!Empty_name) init_name_maker(&s_header_making.header_template, ev);
+    if (Empty_name) s_header_making.header_template.name = Empty_name->value.Char;
     // Until the class of "missing" exists a static record stands in, and the
     // template is completed again with the next bucket.
     missing_stand_in.name = const_cast<char *>("missing");
-    s_header_template.Class = s_missing_class() ? s_missing_class() : &missing_stand_in;
-    s_template_state = (Empty_name && s_missing_class()) ? 2 : 1;
+    s_header_making.header_template.Class = s_missing_class() ? s_missing_class() : &missing_stand_in;
+    s_header_making.template_state = (Empty_name && s_missing_class()) ? 2 : 1;
     template_completing = false;
 }
 
@@ -54,7 +51,7 @@ void check_bucket_type(const header_bucket *b, bool current, evaluator_record *e
 
 s_object *hand_out(header_bucket *b) {
     bucket_slot *slot = &b->slots[b->n_used++];
-    slot->header = s_header_template;
+    slot->header = s_header_making.header_template;
     slot->bucket = b;
     return &slot->header;
 }
@@ -67,7 +64,7 @@ s_object *take_from(header_bucket *b, evaluator_record *ev) {
         if (!h || h->Type != S_TYPE_FREED) s_error(ev, "Internal error in allocating new vector");
         b->free_list = static_cast<s_object *>(h->value.Ptr);
         b->n_freed--;
-        *h = s_header_template;  // the back pointer after the header stays
+        *h = s_header_making.header_template;  // the back pointer after the header stays
         return h;
     }
     return nullptr;
@@ -94,7 +91,7 @@ header_bucket *new_bucket(evaluator_record *ev) {
         s_tally(true, sizeof(header_bucket));
         register_storage_region(b, sizeof(header_bucket), true);
     }
-    if (s_template_state != 2) complete_template(ev);
+    if (s_header_making.template_state != 2) complete_template(ev);
     if (ev->cur_bucket) check_bucket_type(ev->cur_bucket, true, ev);
     start_bucket(b, frame, head, ev);
     return b;
@@ -249,10 +246,10 @@ int mode_size(long mode) {
 }
 
 void s_buckets_reset() {
-    s_template_state = 0;
+    s_header_making.template_state = 0;
     template_completing = false;
-    s_header_template.Class = nullptr;
-    s_header_template.name = nullptr;
+    s_header_making.header_template.Class = nullptr;
+    s_header_making.header_template.name = nullptr;
 }
 
 extern "C" S_EXPORT void s_set_ignore_no_free_headers(int *value) {

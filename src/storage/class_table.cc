@@ -14,66 +14,55 @@
 #include "storage/alloc.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
+#include "storage/storage_state.h"
 #include "storage/tables.h"
 
 namespace {
-
-// Module state.  Invariants: records[i]->number == i + 1 for i < count;
-// names_vector (once made) has length count and element i the name of
-// records[i]; capacity >= count.
-name_table *class_names = nullptr;       // interned class name -> record
-class_record **records = nullptr;        // by number - 1
-class_record ***old_records = nullptr;   // old-style superclasses by number - 1
-s_object **old_vectors = nullptr;        // old-style class vectors by number - 1
-s_object *names_vector = nullptr;        // permanent character vector of names
-int32_t count = 0;                       // highest number given
-int32_t capacity = 0;                    // entries of the three arrays
-int32_t builtin_count = 0;               // classes numbered by start-up
-bool classes_changed_flag = false;       // set when a class was unset
-std::vector<class_record *> kept;        // the records a reset keeps (made by start-up)
 
 constexpr int32_t first_capacity = 50;
 
 // A permanent character vector of `length` elements, the first `used` of
 // them copied from the record names.
 s_object *new_names_vector(long length, evaluator_record *ev) {
+    class_table_state &ct = storage_st().classes;
     s_object *v = alcvec(S_MODE_CHAR, length, ev);
-    for (int32_t i = 0; i < count && i < length; i++) v->value.String[i] = records[i]->name;
+    for (int32_t i = 0; i < ct.count && i < length; i++) v->value.String[i] = ct.records[i]->name;
     set_perm_ref(v, cons_frame, ev);
-    v->length = count;
+    v->length = ct.count;
     return v;
 }
 
 // Grows the tables for a wanted class count n, in the constant frame.
 void grow_tables(int32_t n, evaluator_record *ev) {
-    if (n <= capacity) return;
-    int32_t new_capacity = capacity == 0 ? first_capacity : 2 * capacity;
-    if (capacity == 0) {
-        records = static_cast<class_record **>(
+    class_table_state &ct = storage_st().classes;
+    if (n <= ct.capacity) return;
+    int32_t new_capacity = ct.capacity == 0 ? first_capacity : 2 * ct.capacity;
+    if (ct.capacity == 0) {
+        ct.records = static_cast<class_record **>(
             S_ok_calloc(new_capacity, sizeof(class_record *), ev));
-        old_records = static_cast<class_record ***>(
+        ct.old_records = static_cast<class_record ***>(
             S_ok_calloc(new_capacity, sizeof(class_record **), ev));
-        old_vectors = static_cast<s_object **>(S_ok_calloc(new_capacity, sizeof(s_object *), ev));
+        ct.old_vectors = static_cast<s_object **>(S_ok_calloc(new_capacity, sizeof(s_object *), ev));
     } else {
         size_t cap = static_cast<size_t>(new_capacity);
-        records = static_cast<class_record **>(
-            S_ok_realloc(records, cap * sizeof(class_record *), ev));
-        old_records = static_cast<class_record ***>(
-            S_ok_realloc(old_records, cap * sizeof(class_record **), ev));
-        old_vectors = static_cast<s_object **>(
-            S_ok_realloc(old_vectors, cap * sizeof(s_object *), ev));
-        for (int32_t i = capacity; i < new_capacity; i++) {
-            records[i] = nullptr;
-            old_records[i] = nullptr;
-            old_vectors[i] = nullptr;
+        ct.records = static_cast<class_record **>(
+            S_ok_realloc(ct.records, cap * sizeof(class_record *), ev));
+        ct.old_records = static_cast<class_record ***>(
+            S_ok_realloc(ct.old_records, cap * sizeof(class_record **), ev));
+        ct.old_vectors = static_cast<s_object **>(
+            S_ok_realloc(ct.old_vectors, cap * sizeof(s_object *), ev));
+        for (int32_t i = ct.capacity; i < new_capacity; i++) {
+            ct.records[i] = nullptr;
+            ct.old_records[i] = nullptr;
+            ct.old_vectors[i] = nullptr;
         }
     }
-    capacity = new_capacity;
+    ct.capacity = new_capacity;
     // The names vector is replaced by a longer one; the old one stays in the
     // constant frame, which is never cleared.
     if (storage_initialised()) {
         scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
-        names_vector = new_names_vector(capacity, ev);
+        ct.names_vector = new_names_vector(ct.capacity, ev);
     }
 }
 
@@ -88,20 +77,22 @@ char *long_lived_text(const char *text, evaluator_record *ev) {
 }  // namespace
 
 class_record *get_s_class(const char *name, evaluator_record *ev) {
-    if (!class_names || !name) return nullptr;
+    class_table_state &ct = storage_st().classes;
+    if (!ct.class_names || !name) return nullptr;
     int32_t hash = -1;
-    return reinterpret_cast<class_record *>(text_lookup(name, &hash, class_names, nullptr, ev));
+    return reinterpret_cast<class_record *>(text_lookup(name, &hash, ct.class_names, nullptr, ev));
 }
 
 class_record *make_s_class(const char *name, int with_number, evaluator_record *ev) {
+    class_table_state &ct = storage_st().classes;
     class_record *cl = get_s_class(name, ev);
     if (!cl) {
         scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
         cl = static_cast<class_record *>(S_ok_calloc(1, sizeof(class_record), ev));
         if (storage_initialised()) {
             s_object *interned = make_name(name, ev);
-            if (!class_names) class_names = name_table_alloc(200, 1.5, CONSTANT_FRAME, ev);
-            Name_enter(interned, class_names, -1, reinterpret_cast<long>(cl), ev);
+            if (!ct.class_names) ct.class_names = name_table_alloc(200, 1.5, CONSTANT_FRAME, ev);
+            Name_enter(interned, ct.class_names, -1, reinterpret_cast<long>(cl), ev);
             cl->name = interned->value.Char;
         } else {
             cl->name = long_lived_text(name, ev);
@@ -111,20 +102,20 @@ class_record *make_s_class(const char *name, int with_number, evaluator_record *
     }
     if (with_number && cl->number == 0) {
         scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
-        grow_tables(count + 1, ev);
-        count++;
-        cl->number = count;
-        records[count - 1] = cl;
-        old_records[count - 1] = nullptr;
-        old_vectors[count - 1] = nullptr;
-        if (!names_vector && storage_initialised()) names_vector = new_names_vector(capacity, ev);
-        if (names_vector) {
-            names_vector->length = count;
-            names_vector->value.String[count - 1] = cl->name;
+        grow_tables(ct.count + 1, ev);
+        ct.count++;
+        cl->number = ct.count;
+        ct.records[ct.count - 1] = cl;
+        ct.old_records[ct.count - 1] = nullptr;
+        ct.old_vectors[ct.count - 1] = nullptr;
+        if (!ct.names_vector && storage_initialised()) ct.names_vector = new_names_vector(ct.capacity, ev);
+        if (ct.names_vector) {
+            ct.names_vector->length = ct.count;
+            ct.names_vector->value.String[ct.count - 1] = cl->name;
         }
     }
-    if (count == S_MAX_CLASSES)
-        s_warning(ev, "Very large number of classes (%d); some tables may get confused!", count);
+    if (ct.count == S_MAX_CLASSES)
+        s_warning(ev, "Very large number of classes (%d); some tables may get confused!", ct.count);
     return cl;
 }
 
@@ -137,43 +128,48 @@ s_object *make_class_as_char(class_record *cl, evaluator_record *ev) {
     return v;
 }
 
-int32_t class_count() { return count; }
+int32_t class_count() { return storage_st().classes.count; }
 
 void set_builtin_class_count(int32_t n) {
-    builtin_count = n;
-    kept.clear();
-    if (!class_names) return;
+    class_table_state &ct = storage_st().classes;
+    ct.builtin_count = n;
+    ct.kept.clear();
+    if (!ct.class_names) return;
     int32_t pos = -1;
     s_object *name;
     long value;
-    while (name_table_walk(class_names, &pos, &name, &value, nullptr))
-        kept.push_back(reinterpret_cast<class_record *>(value));
+    while (name_table_walk(ct.class_names, &pos, &name, &value, nullptr))
+        ct.kept.push_back(reinterpret_cast<class_record *>(value));
 }
-int32_t builtin_class_count() { return builtin_count; }
+int32_t builtin_class_count() { return storage_st().classes.builtin_count; }
 
 class_record *class_by_number(int32_t number) {
-    return number >= 1 && number <= count ? records[number - 1] : nullptr;
+    class_table_state &ct = storage_st().classes;
+    return number >= 1 && number <= ct.count ? ct.records[number - 1] : nullptr;
 }
 
 class_record **get_old_inheritance(int32_t number) {
-    return number >= 1 && number <= count ? old_records[number - 1] : nullptr;
+    class_table_state &ct = storage_st().classes;
+    return number >= 1 && number <= ct.count ? ct.old_records[number - 1] : nullptr;
 }
 
 s_object *old_inheritance_vector(int32_t number) {
-    return number >= 1 && number <= count ? old_vectors[number - 1] : nullptr;
+    class_table_state &ct = storage_st().classes;
+    return number >= 1 && number <= ct.count ? ct.old_vectors[number - 1] : nullptr;
 }
 
 void set_old_inheritance(int32_t number, class_record **superclasses, s_object *vector) {
-    if (number < 1 || number > count) return;
-    old_records[number - 1] = superclasses;
-    old_vectors[number - 1] = vector;
+    class_table_state &ct = storage_st().classes;
+    if (number < 1 || number > ct.count) return;
+    ct.old_records[number - 1] = superclasses;
+    ct.old_vectors[number - 1] = vector;
 }
 
 
 
-void set_classes_changed(bool changed) { classes_changed_flag = changed; }
-bool classes_changed() { return classes_changed_flag; }
-s_object *class_names_vector() { return names_vector; }
+void set_classes_changed(bool changed) { storage_st().classes.classes_changed_flag = changed; }
+bool classes_changed() { return storage_st().classes.classes_changed_flag; }
+s_object *class_names_vector() { return storage_st().classes.names_vector; }
 
 namespace {
 
@@ -188,55 +184,57 @@ void free_record(class_record *cl, evaluator_record *ev) {
 }  // namespace
 
 void class_tableReset(evaluator_record *ev) {
-    if (!class_names) return;
+    class_table_state &ct = storage_st().classes;
+    if (!ct.class_names) return;
     std::vector<class_record *> dropped;
     int32_t pos = -1;
     s_object *name;
     long value;
-    while (name_table_walk(class_names, &pos, &name, &value, ev)) {
+    while (name_table_walk(ct.class_names, &pos, &name, &value, ev)) {
         class_record *cl = reinterpret_cast<class_record *>(value);
-        if (std::find(kept.begin(), kept.end(), cl) == kept.end()) dropped.push_back(cl);
+        if (std::find(ct.kept.begin(), ct.kept.end(), cl) == ct.kept.end()) dropped.push_back(cl);
     }
-    if (dropped.empty() && count == builtin_count) return;
+    if (dropped.empty() && ct.count == ct.builtin_count) return;
     // The name table has no removal: it is made again of the kept records.
     scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
-    name_tableDelete(class_names, ev);
-    class_names = name_table_alloc(200, 1.5, CONSTANT_FRAME, ev);
-    for (class_record *cl : kept) Name_enter(make_name(cl->name, ev), class_names, -1, reinterpret_cast<long>(cl), ev);
-    for (int32_t i = builtin_count; i < count; i++) {
-        if (old_records[i]) S_ok_free(old_records[i], ev);
-        records[i] = nullptr;
-        old_records[i] = nullptr;
-        old_vectors[i] = nullptr;
+    name_tableDelete(ct.class_names, ev);
+    ct.class_names = name_table_alloc(200, 1.5, CONSTANT_FRAME, ev);
+    for (class_record *cl : ct.kept) Name_enter(make_name(cl->name, ev), ct.class_names, -1, reinterpret_cast<long>(cl), ev);
+    for (int32_t i = ct.builtin_count; i < ct.count; i++) {
+        if (ct.old_records[i]) S_ok_free(ct.old_records[i], ev);
+        ct.records[i] = nullptr;
+        ct.old_records[i] = nullptr;
+        ct.old_vectors[i] = nullptr;
     }
-    count = builtin_count;
-    if (names_vector) names_vector->length = count;
+    ct.count = ct.builtin_count;
+    if (ct.names_vector) ct.names_vector->length = ct.count;
     for (class_record *cl : dropped) free_record(cl, ev);
-    classes_changed_flag = false;
+    ct.classes_changed_flag = false;
 }
 
 void class_tableCleanup(evaluator_record *ev) {
-    for (int32_t i = 0; i < count; i++) {
-        if (old_records[i]) S_ok_free(old_records[i], ev);
+    class_table_state &ct = storage_st().classes;
+    for (int32_t i = 0; i < ct.count; i++) {
+        if (ct.old_records[i]) S_ok_free(ct.old_records[i], ev);
     }
-    if (class_names) {
+    if (ct.class_names) {
         int32_t pos = -1;
         s_object *name;
         long value;
-        while (name_table_walk(class_names, &pos, &name, &value, ev)) {
+        while (name_table_walk(ct.class_names, &pos, &name, &value, ev)) {
             free_record(reinterpret_cast<class_record *>(value), ev);
         }
-        name_tableDelete(class_names, ev);
+        name_tableDelete(ct.class_names, ev);
     }
-    if (records) S_ok_free(records, ev);
-    if (old_records) S_ok_free(old_records, ev);
-    if (old_vectors) S_ok_free(old_vectors, ev);
-    class_names = nullptr;
-    records = nullptr;
-    old_records = nullptr;
-    old_vectors = nullptr;
-    names_vector = nullptr;
-    count = capacity = builtin_count = 0;
-    classes_changed_flag = false;
-    kept.clear();
+    if (ct.records) S_ok_free(ct.records, ev);
+    if (ct.old_records) S_ok_free(ct.old_records, ev);
+    if (ct.old_vectors) S_ok_free(ct.old_vectors, ev);
+    ct.class_names = nullptr;
+    ct.records = nullptr;
+    ct.old_records = nullptr;
+    ct.old_vectors = nullptr;
+    ct.names_vector = nullptr;
+    ct.count = ct.capacity = ct.builtin_count = 0;
+    ct.classes_changed_flag = false;
+    ct.kept.clear();
 }

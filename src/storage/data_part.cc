@@ -35,13 +35,12 @@ bool is_string_object(s_object *object, evaluator_record *ev) {
     return string_class && object_is_class(object, string_class, ev);
 }
 
-long (*string_object_length)(s_object *object) = nullptr;
 
 namespace {
 
 // Number of strings of a string-class object, as its class counts them.
 long string_count(s_object *object) {
-    return string_object_length ? string_object_length(object) : object->length;
+    return s_switches.string_object_length ? s_switches.string_object_length(object) : object->length;
 }
 
 // A structure's data part: by name for a virtual class, else the first

@@ -4,15 +4,13 @@
 #pragma once
 
 #include <S.h>
+#include "storage/switches.h"
 
 struct evaluator_record;
 struct class_record;
 
 // The object is of the string class or extends it.
 bool is_string_object(s_object *object, evaluator_record *ev);
-// How many strings a "string" object holds; the string class sets it when it
-// starts (until then a "string" object counts its elements).
-extern long (*string_object_length)(s_object *object);
 // The object's class is cl or extends it.
 bool object_is_class(s_object *object, class_record *cl, evaluator_record *ev);
 

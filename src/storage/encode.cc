@@ -14,6 +14,7 @@
 #include "core/na.h"
 #include "storage/alloc.h"
 #include "storage/object.h"
+#include "storage/storage_state.h"
 
 #include <cctype>
 #include <climits>
@@ -31,29 +32,30 @@ s_object *deparse(s_object *object, S_newio_stream *stream, evaluator_record *ev
 
 namespace {
 
-// Built by make_formats; the static texts let the formats be used before.
-char full_single[16] = "%.9g", short_single[16] = "%.6g";
-char full_double[16] = "%.17g", short_double[16] = "%.15g";
-char full_complex[40] = "%.17g%c%.17gi", short_complex[40] = "%.15g%c%.15gi";
+// The digits a single and a double hold in full (24 and 53 bits: ceil(bits
+// log10 2) + 1) and surely (floor((bits - 1) log10 2)).
+constexpr char full_single[] = "%.9g", short_single[] = "%.6g";
+constexpr char full_double[] = "%.17g", short_double[] = "%.15g";
+constexpr char full_complex[] = "%.17g%c%.17gi", short_complex[] = "%.15g%c%.15gi";
 
 // Writable on purpose: callers may hold these in character vectors.
-char na_text[] = "NA", nan_text[] = "NaN", inf_text[] = "Inf", minf_text[] = "-Inf",
-     true_text[] = "TRUE", false_text[] = "FALSE";
+struct shared_texts {
+    char na[3] = "NA", nan[4] = "NaN", inf[4] = "Inf", minf[5] = "-Inf", true_[5] = "TRUE",
+         false_[6] = "FALSE";
+} texts;
 
 }  // namespace
 
-const char *Integer_format = "%ld";
-const char *Single_format = short_single;
-const char *Double_format = short_double;
-const char *Complex_format = short_complex;
-int Integer_width = 10, Single_width = 9, Double_width = 17, Complex_width = 36;
+const char *Single_format() { return storage_st().full_precision ? full_single : short_single; }
+const char *Double_format() { return storage_st().full_precision ? full_double : short_double; }
+const char *Complex_format() { return storage_st().full_precision ? full_complex : short_complex; }
 
-const char *const enc_NA_text = na_text;
-const char *const enc_NaN_text = nan_text;
-const char *const enc_Inf_text = inf_text;
-const char *const enc_mInf_text = minf_text;
-const char *const enc_TRUE_text = true_text;
-const char *const enc_FALSE_text = false_text;
+const char *const enc_NA_text = texts.na;
+const char *const enc_NaN_text = texts.nan;
+const char *const enc_Inf_text = texts.inf;
+const char *const enc_mInf_text = texts.minf;
+const char *const enc_TRUE_text = texts.true_;
+const char *const enc_FALSE_text = texts.false_;
 
 // ---- type-safe formatting -----------------------------------------------------
 
@@ -235,38 +237,12 @@ S_EXPORT char *encd1(const char *format, double value, evaluator_record *ev) {
 
 // ---- formats ------------------------------------------------------------------
 
-S_EXPORT void make_formats(void) {
-    Integer_format = "%ld";
-    const double L = std::log10(2.0);
-    Integer_width = static_cast<int>(std::ceil(std::log10(2147483647.0)));
-    long full_s = static_cast<long>(std::ceil(24 * L)) + 1;
-    long short_s = static_cast<long>(std::floor(23 * L));
-    long full_d = static_cast<long>(std::ceil(53 * L)) + 1;
-    long short_d = static_cast<long>(std::floor(52 * L));
-    std::snprintf(full_single, sizeof full_single, "%%.%ldg", full_s);
-    std::snprintf(short_single, sizeof short_single, "%%.%ldg", short_s);
-    Single_width = static_cast<int>(full_s);
-    std::snprintf(full_double, sizeof full_double, "%%.%ldg", full_d);
-    std::snprintf(short_double, sizeof short_double, "%%.%ldg", short_d);
-    Double_width = static_cast<int>(full_d);
-    std::snprintf(full_complex, sizeof full_complex, "%s%%c%si", full_double, full_double);
-    std::snprintf(short_complex, sizeof short_complex, "%s%%c%si", short_double, short_double);
-    Complex_width = 2 * Double_width + 2;
-    int flag = 0;
-    set_full_precision(&flag);
-}
+S_EXPORT void make_formats(void) { storage_st().full_precision = false; }
 
 S_EXPORT void set_full_precision(int *flag) {
-    int was_full = Single_format == full_single;
-    if (flag && *flag) {
-        Single_format = full_single;
-        Double_format = full_double;
-        Complex_format = full_complex;
-    } else {
-        Single_format = short_single;
-        Double_format = short_double;
-        Complex_format = short_complex;
-    }
+    storage_state &st = storage_st();
+    int was_full = st.full_precision;
+    st.full_precision = flag && *flag;
     if (flag) *flag = was_full;
 }
 
@@ -286,7 +262,7 @@ char *double_text(double v, evaluator_record *ev) {
     }
     if (std::isinf(v)) return shared(v > 0 ? enc_Inf_text : enc_mInf_text);
     enc_arg a[1] = {real_arg(plus_zero(v))};
-    return frame_text(enc_format(Double_format, a, 1), static_cast<size_t>(Double_width) + 9, ev);
+    return frame_text(enc_format(Double_format(), a, 1), static_cast<size_t>(Double_width) + 9, ev);
 }
 
 char *single_text(float v, evaluator_record *ev) {
@@ -297,7 +273,7 @@ char *single_text(float v, evaluator_record *ev) {
     }
     if (std::isinf(v)) return shared(v > 0 ? enc_Inf_text : enc_mInf_text);
     enc_arg a[1] = {real_arg(plus_zero(static_cast<double>(v)))};
-    return frame_text(enc_format(Single_format, a, 1), static_cast<size_t>(Single_width) + 9, ev);
+    return frame_text(enc_format(Single_format(), a, 1), static_cast<size_t>(Single_width) + 9, ev);
 }
 
 char *complex_text(const s_complex *z, evaluator_record *ev) {
@@ -305,7 +281,7 @@ char *complex_text(const s_complex *z, evaluator_record *ev) {
     if (test_inf(z, S_MODE_COMPLEX)) return shared(enc_Inf_text);
     double re = plus_zero(z->re), im = plus_zero(z->im);
     enc_arg a[3] = {real_arg(re), int_arg(im < 0 ? '-' : '+'), real_arg(std::fabs(im))};
-    return frame_text(enc_format(Complex_format, a, 3), static_cast<size_t>(Complex_width) + 17,
+    return frame_text(enc_format(Complex_format(), a, 3), static_cast<size_t>(Complex_width) + 17,
                       ev);
 }
 

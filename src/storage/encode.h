@@ -7,13 +7,13 @@
 
 struct evaluator_record;
 
-// Current formats ("%ld", and the short or full-precision floating forms) and
-// the widths kept beside them.
-extern const char *Integer_format;
-extern const char *Single_format;
-extern const char *Double_format;
-extern const char *Complex_format;
-extern int Integer_width, Single_width, Double_width, Complex_width;
+// Current formats ("%ld", and the short or full-precision floating forms,
+// as set_full_precision chose) and the widths kept beside them.
+inline constexpr const char *Integer_format = "%ld";
+const char *Single_format();
+const char *Double_format();
+const char *Complex_format();
+inline constexpr int Integer_width = 10, Single_width = 9, Double_width = 17, Complex_width = 36;
 
 // Shared texts of enc_data results (never copied).
 extern const char *const enc_NA_text;    // "NA"

@@ -230,7 +230,7 @@ inline void release_own_arenas(S_arena *a, long frame, evaluator_record *ev) {
 // are given back in place.  False, with nothing changed, for any other
 // case: clear_alloc's general road decides.
 bool clear_call_frame(long frame, evaluator_record *ev) {
-    if (frame < 1 || frame >= ev->n_storage_frames || s_storage_watch || s_check_level(ev) > 0 ||
+    if (frame < 1 || frame >= ev->n_storage_frames || s_switches.storage_watch || s_check_level(ev) > 0 ||
         ev->frame_maps[frame])
         return false;
     forget_frame_table(frame, ev);
@@ -264,7 +264,7 @@ bool clear_call_frame(long frame, evaluator_record *ev) {
 // raised (that comes only before a second bucket).
 [[gnu::always_inline]] inline bool lone_call_frame(long frame, header_bucket **lone, name_table ***table,
                                                    evaluator_record *ev) {
-    if (frame < 1 || frame >= ev->n_storage_frames || s_storage_watch || s_check_level(ev) > 0 ||
+    if (frame < 1 || frame >= ev->n_storage_frames || s_switches.storage_watch || s_check_level(ev) > 0 ||
         ev->frame_maps[frame] || frame == ev->alloc_frame)
         return false;
     header_bucket *only = ev->buckets[frame];
@@ -523,52 +523,61 @@ long which_frame(const s_object *fo, long, evaluator_record *ev) {
 }
 
 // ---- clean-up -----------------------------------------------------------------
+
+namespace {
+
+void release_chains(S_arena *a, header_bucket *b, evaluator_record *ev) {
+    while (a) {
+        S_arena *older = a->prev;
+        if (a->Type != ARENA_TYPE) break;
+        release_arena_memory(a, HEAP_FREE_ARENA, ev);
+        a = older;
+    }
+    while (b) {
+        header_bucket *older = b->older;
+        release_bucket(b, HEAP_FREE_BUCKET, ev);
+        b = older;
+    }
+}
+
+}  // namespace
+
+void release_evaluator_frames(evaluator_record *ev) {
+    if (!ev || !ev->storage) return;
+    if (ev->cur_arena) set_head(ev->alloc_frame, ev->cur_arena, ev);
+    if (ev->cur_bucket)
+        if (header_bucket **h = frame_bucket_head(ev->alloc_frame, ev)) *h = ev->cur_bucket;
+    for (long f = 0; f < ev->n_storage_frames; f++) {
+        if (ev->frame_maps[f]) {
+            free_local_maps(static_cast<index_table *>(ev->frame_maps[f]), f, ev);
+            ev->frame_maps[f] = nullptr;
+        }
+        release_chains(ev->storage[f], ev->buckets[f], ev);
+    }
+    std::free(ev->storage);
+    std::free(ev->buckets);
+    std::free(ev->frame_maps);
+    ev->storage = nullptr;
+    ev->buckets = nullptr;
+    ev->frame_maps = nullptr;
+    ev->n_storage_frames = 0;
+    if (ev->f_tables) {
+        std::free(ev->f_tables);
+        ev->f_tables = nullptr;
+    }
+    ev->cur_arena = nullptr;
+    ev->cur_bucket = nullptr;
+    ev->cur_block = nullptr;
+    ev->cur_used = 0;
+}
+
 void set_allocCleanup() {
     auto &st = storage_st();
     evaluator_record *ev = S_evaluator;
-    auto release_chains = [&](S_arena *a, header_bucket *b) {
-        while (a) {
-            S_arena *older = a->prev;
-            if (a->Type != ARENA_TYPE) break;
-            release_arena_memory(a, HEAP_FREE_ARENA, ev);
-            a = older;
-        }
-        while (b) {
-            header_bucket *older = b->older;
-            release_bucket(b, HEAP_FREE_BUCKET, ev);
-            b = older;
-        }
-    };
-    if (ev && ev->storage) {
-        if (ev->cur_arena) set_head(ev->alloc_frame, ev->cur_arena, ev);
-        if (ev->cur_bucket)
-            if (header_bucket **h = frame_bucket_head(ev->alloc_frame, ev)) *h = ev->cur_bucket;
-        for (long f = 0; f < ev->n_storage_frames; f++) {
-            if (ev->frame_maps[f]) {
-                free_local_maps(static_cast<index_table *>(ev->frame_maps[f]), f, ev);
-                ev->frame_maps[f] = nullptr;
-            }
-            release_chains(ev->storage[f], ev->buckets[f]);
-        }
-        std::free(ev->storage);
-        std::free(ev->buckets);
-        std::free(ev->frame_maps);
-        ev->storage = nullptr;
-        ev->buckets = nullptr;
-        ev->frame_maps = nullptr;
-        ev->n_storage_frames = 0;
-        if (ev->f_tables) {
-            std::free(ev->f_tables);
-            ev->f_tables = nullptr;
-        }
-        ev->cur_arena = nullptr;
-        ev->cur_bucket = nullptr;
-        ev->cur_block = nullptr;
-        ev->cur_used = 0;
-    }
+    release_evaluator_frames(ev);
     for (long s = 0; s < st.neg.capacity; s++) {
         if (st.neg.maps[s]) free_local_maps(static_cast<index_table *>(st.neg.maps[s]), -(s + 1), ev);
-        release_chains(st.neg.storage[s], st.neg.buckets[s]);
+        release_chains(st.neg.storage[s], st.neg.buckets[s], ev);
     }
     std::free(st.neg.storage);
     std::free(st.neg.buckets);
@@ -580,7 +589,7 @@ void set_allocCleanup() {
     st.highest_slot = -1;
     st.init_state = 0;
     st.pools.reset();
-    s_zero_new_blocks = -1;
+    s_switches.zero_new_blocks = -1;
     slab_space_release();
     s_buckets_reset();
 }

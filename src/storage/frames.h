@@ -59,6 +59,9 @@ long which_frame(const s_object *frame_object, long ignored, evaluator_record *e
 int s_localHeap_init(int on);
 // Releases all allocator storage (shutdown).
 void set_allocCleanup();
+// Releases the storage of one evaluator's own frames (0 and up) and their
+// arrays: set_allocCleanup's first part, and the end of a thread's evaluator.
+void release_evaluator_frames(evaluator_record *ev);
 // True once the first set_alloc has set the allocator up.
 bool storage_initialised();
 

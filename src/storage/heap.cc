@@ -20,8 +20,6 @@
 #include "storage/names.h"
 #include "storage/storage_state.h"
 
-int s_reload_requested = 0;
-int s_storage_watch = 0;
 
 namespace {
 
@@ -55,17 +53,17 @@ long log_frame(evaluator_record *ev) { return ev ? ev->alloc_frame : 0; }
 // The memory-check log, null when closed.  The watch bit is set exactly
 // while it is open, so the common heap call reads no state.
 std::FILE *open_check_log() {
-    return s_storage_watch & WATCH_CHECK_LOG ? storage_st().check_log : nullptr;
+    return s_switches.storage_watch & WATCH_CHECK_LOG ? storage_st().check_log : nullptr;
 }
 
 // True when the injected fault fires on this request.  The watch bit is
 // set exactly while a countdown runs, so the common request reads no state.
 bool injected_failure() {
-    if (!(s_storage_watch & WATCH_FAULTS)) return false;
+    if (!(s_switches.storage_watch & WATCH_FAULTS)) return false;
     auto &st = storage_st();
     if (st.fail_countdown <= 0) return false;
     if (--st.fail_countdown != 0) return false;
-    s_storage_watch &= ~WATCH_FAULTS;
+    s_switches.storage_watch &= ~WATCH_FAULTS;
     return true;
 }
 
@@ -115,7 +113,7 @@ long slot_index(long frame) { return frame >= 0 ? frame : -frame - 1; }
 void set_mem_check_log(std::FILE *log) {
     auto &st = storage_st();
     st.check_log = log;
-    s_storage_watch = log ? s_storage_watch | WATCH_CHECK_LOG : s_storage_watch & ~WATCH_CHECK_LOG;
+    s_switches.storage_watch = log ? s_switches.storage_watch | WATCH_CHECK_LOG : s_switches.storage_watch & ~WATCH_CHECK_LOG;
 }
 std::FILE *mem_check_log() { return storage_st().check_log; }
 
@@ -139,7 +137,7 @@ void s_log_move_block(const S_arena *a, evaluator_record *ev) {
 void s_heap_fail_after(long n) {
     auto &st = storage_st();
     st.fail_countdown = n > 0 ? n : 0;
-    s_storage_watch = n > 0 ? s_storage_watch | WATCH_FAULTS : s_storage_watch & ~WATCH_FAULTS;
+    s_switches.storage_watch = n > 0 ? s_switches.storage_watch | WATCH_FAULTS : s_switches.storage_watch & ~WATCH_FAULTS;
 }
 
 bool s_heap_request_fails() { return injected_failure(); }
@@ -150,7 +148,7 @@ void mem_exceededCleanup() {
     auto &st = storage_st();
     st.memory_limit = 0;
     st.limit_message_made = false;
-    s_reload_requested = 0;
+    s_switches.reload_requested = 0;
 }
 
 // ---- heap calls ------------------------------------------------------------
@@ -255,7 +253,7 @@ extern "C" S_EXPORT void S_tle_mem_tally_reset(void) {
             std::fprintf(stderr, "Could not open mem.tally logfile %s for writing\n", name);
     }
     st.tallying = true;
-    s_storage_watch |= WATCH_TALLY;
+    s_switches.storage_watch |= WATCH_TALLY;
 }
 
 // Tallying off again.  The session never asks for it; a test process that
@@ -263,7 +261,7 @@ extern "C" S_EXPORT void S_tle_mem_tally_reset(void) {
 void stop_tallying() {
     auto &st = storage_st();
     st.tallying = false;
-    s_storage_watch &= ~WATCH_TALLY;
+    s_switches.storage_watch &= ~WATCH_TALLY;
 }
 
 extern "C" S_EXPORT void S_tle_mem_tally_report(long *current, long *maximum, int *count) {
@@ -302,7 +300,7 @@ extern "C" S_EXPORT long mem_exceeded(evaluator_record *ev) {
         s_terminate(st.limit_message);
     }
     double shown = (limit ? limit : step) / 1000000.0;
-    if (s_reload_requested || (ev && ev->quit_flag)) {
+    if (s_switches.reload_requested || (ev && ev->quit_flag)) {
         std::fprintf(stderr, "Memory exceeds %.2f Mb\n", limit / 1000000.0);
     } else if (ev && ev->interactive) {
         std::fprintf(stderr, "Memory exceeds %.2f Mb; want to reload S?[yes|no|quit] ", shown);
@@ -313,11 +311,11 @@ extern "C" S_EXPORT long mem_exceeded(evaluator_record *ev) {
         } else if (answer[0] == 'Q' || answer[0] == 'q') {
             ev->quit_flag = 1;
         } else {
-            s_reload_requested = 1;
+            s_switches.reload_requested = 1;
         }
     } else {
         std::fprintf(stderr, "Memory exceeds %.2f Mb; reloading ... ", shown);
-        s_reload_requested = 1;
+        s_switches.reload_requested = 1;
     }
     st.memory_limit = limit ? limit + step : 2 * step;
     return st.memory_limit;

@@ -24,9 +24,6 @@
 #include <string>
 #include <vector>
 
-long s_map_threshold = 2147483647L;
-int32_t s_map_protection = 3;
-int32_t s_map_read_type = S_MAP_PRIVATE;
 
 // One mapped region of a file, on the chain of its descriptor.
 struct file_map {
@@ -36,6 +33,8 @@ struct file_map {
     size_t length;           // bytes mapped
     file_map *next;          // next region of the same descriptor
 };
+
+static_assert(storage_switch_record{}.map_read_type == S_MAP_PRIVATE);
 
 namespace {
 
@@ -180,9 +179,9 @@ int s_unmap_region(void *address, size_t length) { return QvUnmapPages(address, 
 
 void mem_init() {
     auto &st = storage_st();
-    s_map_threshold = 2147483647L;
-    s_map_protection = QV_PAGES_READ | QV_PAGES_WRITE;
-    s_map_read_type = S_MAP_PRIVATE;
+    s_switches.map_threshold = 2147483647L;
+    s_switches.map_protection = QV_PAGES_READ | QV_PAGES_WRITE;
+    s_switches.map_read_type = S_MAP_PRIVATE;
     st.map_granularity = QvPageSize();
 }
 
@@ -194,8 +193,8 @@ long S_page_size(void) {
 
 void S_mmap_ctl(int32_t *threshold, int32_t *flag) {
     if (*flag < 1) return;
-    long old = s_map_threshold;
-    if (*threshold >= 0) s_map_threshold = *threshold;
+    long old = s_switches.map_threshold;
+    if (*threshold >= 0) s_switches.map_threshold = *threshold;
     *threshold = static_cast<int32_t>(old);
 }
 
@@ -204,7 +203,7 @@ void pop_brk(void) {}
 // ---- map tables -------------------------------------------------------------------
 
 void record_map(s_mmap *map, int operation, evaluator_record *ev) {
-    if (ev->options && ev->options->check && static_cast<long>(map->length) > s_map_threshold)
+    if (ev->options && ev->options->check && static_cast<long>(map->length) > s_switches.map_threshold)
         s_diagnostic(ev, "record_map: ptr=%lx, frame=%d, \"%s\"\n",
                      static_cast<unsigned long>(map_key(map->address)),
                      static_cast<int>(map->frame), map_operation_names[operation]);
@@ -470,7 +469,7 @@ s_object *s_direct_map(void *data, int32_t mode, long length, s_map_hook hook,
     if (length > INT32_MAX || !map_byte_count(length, mode_size(mode), &bytes))
         s_error(ev, "Invalid length (%ld)", length);
     s_object *object = alcvec(mode, 0, ev);
-    s_mmap *map = alloc_mmap(bytes, s_map_protection, S_MAP_PRIVATE, nullptr, 0,
+    s_mmap *map = alloc_mmap(bytes, s_switches.map_protection, S_MAP_PRIVATE, nullptr, 0,
                              static_cast<const char *>(data), ev);
     object->map = map;
     object->value.Ptr = data;
@@ -485,7 +484,7 @@ s_object *unshare_direct_vector(s_object *object) {
     s_mmap *map = object->map;
     if (!map || map_type(map) != S_MAP_SHARED || is_direct(map))
         s_error(ev, "object is not a shared mmapped object");
-    s_mmap *fresh = alloc_mmap(map->length, map->protection, s_map_read_type, map->stream,
+    s_mmap *fresh = alloc_mmap(map->length, map->protection, s_switches.map_read_type, map->stream,
                                map->offset, map->path, ev);
     s_object *copy = header_to_overwrite(ev);
     *copy = *object;

@@ -46,10 +46,8 @@ struct s_mmap {
     s_map_hook notify;       // release hook, or null
 };
 
-// Map parameters (mem_init).
-extern long s_map_threshold;   // bytes from which stored objects are mapped
-extern int32_t s_map_protection;  // protection of new maps (3)
-extern int32_t s_map_read_type;   // type of maps made when reading (2)
+// Map parameters (mem_init): s_switches.map_threshold, map_protection and
+// map_read_type (storage/switches.h).
 
 extern "C" {
 // When *flag >= 1 a nonnegative *threshold becomes the map threshold; the

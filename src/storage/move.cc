@@ -276,7 +276,7 @@ bool move_live_arena(S_arena *arena, evaluator_record *ev) {
     // The common case, a call's fresh result joining its caller: an arena
     // of a frame not marked, moved into an allocation frame that has
     // arenas, while nothing watches or checks.
-    if (!ev->cur_arena || s_storage_watch || s_check_level(ev) > 0 || frame_is_marked(arena->frame))
+    if (!ev->cur_arena || s_switches.storage_watch || s_check_level(ev) > 0 || frame_is_marked(arena->frame))
         return false;
     if (arena->next) {
         if (arena->frame == ev->alloc_frame && arena->next == ev->cur_arena) return true;

@@ -14,14 +14,19 @@
 #include "core/streams_hooks.h"
 #include "storage/alloc.h"
 #include "storage/open_hash.h"
+#include "storage/storage_state.h"
 
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-name_table *global_name_table = nullptr;
-s_object *Empty_name = nullptr;
+namespace {
+
+// Marks deleted slots; never a real name (its value is null), never written.
+const s_object unhashed_marker = {};
+
+}  // namespace
 
 const int32_t name_table_primes[151] = {
     17,  19,  23,  29,  31,  37,  41,  43,  47,  53,  59,  61,  67,  71,  73,  79,  83,  89,
@@ -34,14 +39,9 @@ const int32_t name_table_primes[151] = {
     751, 757, 761, 769, 773, 787, 797, 809, 811, 821, 823, 827, 829, 839, 853, 857, 859, 863,
     877, 881, 883, 887, 907, 911, 0};
 
-namespace {
+name_table *global_name_table() { return storage_st().names.global_table; }
 
-// Marks deleted slots; never a real name (its value is null).
-s_object unhashed_marker = {};
-
-}  // namespace
-
-s_object *get_unhashedMarker() { return &unhashed_marker; }
+s_object *get_unhashedMarker() { return const_cast<s_object *>(&unhashed_marker); }
 
 // ---- the hash and the primes ------------------------------------------------
 
@@ -215,7 +215,7 @@ void name_enter(s_object *name, name_table *table, int32_t slot, long value,
 int name_unhash(s_object *name, name_table *table, evaluator_record *ev) {
     int32_t slot = -1;
     if (!name_lookup(name, table, &slot) || slot < 0) return 0;
-    table->entries[slot].name = &unhashed_marker;
+    table->entries[slot].name = get_unhashedMarker();
     table->entries[slot].value = 0;
     note_table_change(table);
     table->count--;
@@ -320,32 +320,30 @@ void name_tableDelete(name_table *table, evaluator_record *ev) {
 
 namespace {
 
-unsigned char *collision_scratch = nullptr;  // one flag per slot, shared
-int32_t collision_capacity = 0;
-
 template <typename SlotOf>
 int32_t best_length(int32_t n, int32_t max, int32_t *collisions, evaluator_record *ev,
                     SlotOf slot_of) {
+    names_state &nm = storage_st().names;
     int32_t need = max < name_table_primes[149] ? max : name_table_primes[149];
-    if (need > collision_capacity) {
+    if (need > nm.collision_capacity) {
         auto *grown = static_cast<unsigned char *>(S_ok_malloc(static_cast<size_t>(need), ev));
-        if (collision_scratch) S_ok_free(collision_scratch, ev);
-        collision_scratch = grown;
-        collision_capacity = need;
+        if (nm.collision_scratch) S_ok_free(nm.collision_scratch, ev);
+        nm.collision_scratch = grown;
+        nm.collision_capacity = need;
     }
     int32_t best = name_table_primes[0];
     int32_t best_collisions = n;
     for (int k = 0; name_table_primes[k] && name_table_primes[k] <= max; k++) {
         int32_t p = name_table_primes[k];
         if (p <= n + n / 2) continue;
-        std::memset(collision_scratch, 0, static_cast<size_t>(p));
+        std::memset(nm.collision_scratch, 0, static_cast<size_t>(p));
         int32_t hits = 0;
         for (int32_t i = 0; i < n; i++) {
             int32_t s = slot_of(i, p);
-            if (collision_scratch[s])
+            if (nm.collision_scratch[s])
                 hits++;
             else
-                collision_scratch[s] = 1;
+                nm.collision_scratch[s] = 1;
         }
         if (hits == 0) {
             best = p;
@@ -379,9 +377,10 @@ int32_t good_index_table_length(const long *keys, int32_t n, int32_t max, int32_
 }
 
 void good_table_lengthCleanup() {
-    if (collision_scratch) S_ok_free(collision_scratch, S_evaluator);
-    collision_scratch = nullptr;
-    collision_capacity = 0;
+    names_state &nm = storage_st().names;
+    if (nm.collision_scratch) S_ok_free(nm.collision_scratch, S_evaluator);
+    nm.collision_scratch = nullptr;
+    nm.collision_capacity = 0;
 }
 
 // ---- checks and dumps ----------------------------------------------------------
@@ -418,8 +417,7 @@ void DNAME_TABLE(name_table *table) {
 
 namespace {
 
-constexpr long CHUNK_SLOTS = 8192;
-constexpr size_t SLOT_BYTES = sizeof(s_object);
+}  // namespace
 
 // One chunk of name slots; chunks are chained newest first.
 struct name_chunk {
@@ -429,10 +427,11 @@ struct name_chunk {
     name_chunk *older;   // the chunk made before this one
 };
 
-name_chunk *current_chunk = nullptr;
-uintptr_t chunk_low = 0, chunk_high = 0;  // bounds of all chunks seen
-s_object name_template = {};
-bool name_maker_ready = false;
+namespace {
+
+constexpr long CHUNK_SLOTS = 8192;
+constexpr size_t SLOT_BYTES = sizeof(s_object);
+
 
 // Slots a name of L bytes (its zero included) takes: the header, then the text.
 long name_slots(size_t length) {
@@ -441,7 +440,8 @@ long name_slots(size_t length) {
 
 template <typename Visit>
 void for_each_name(Visit visit) {
-    for (name_chunk *c = current_chunk; c; c = c->older) {
+    names_state &nm = storage_st().names;
+    for (name_chunk *c = nm.current_chunk; c; c = c->older) {
         for (long pos = 0; pos < c->used;) {
             s_object *name = c->slots + pos;
             visit(name);
@@ -454,18 +454,20 @@ void for_each_name(Visit visit) {
 // made: fill them into the template, and into the names made before, as
 // soon as they do.
 void complete_name_template() {
-    bool fix_class = !name_template.Class && s_name_class();
-    bool fix_frame = !name_template.frame && cons_frame;
+    names_state &nm = storage_st().names;
+    bool fix_class = !nm.name_template.Class && s_name_class();
+    bool fix_frame = !nm.name_template.frame && cons_frame;
     if (!fix_class && !fix_frame) return;
-    if (fix_class) name_template.Class = s_name_class();
-    if (fix_frame) name_template.frame = cons_frame;
+    if (fix_class) nm.name_template.Class = s_name_class();
+    if (fix_frame) nm.name_template.frame = cons_frame;
     for_each_name([](s_object *name) {
-        if (!name->Class) name->Class = name_template.Class;
-        if (!name->frame) name->frame = name_template.frame;
+        if (!name->Class) name->Class = storage_st().names.name_template.Class;
+        if (!name->frame) name->frame = storage_st().names.name_template.frame;
     });
 }
 
 void new_chunk(long slots, evaluator_record *ev) {
+    names_state &nm = storage_st().names;
     if (static_cast<unsigned long>(slots) > SIZE_MAX / SLOT_BYTES)
         s_error(ev, "Unable to obtain requested dynamic memory");
     auto *chunk = static_cast<name_chunk *>(S_ok_malloc(sizeof(name_chunk), ev));
@@ -479,24 +481,26 @@ void new_chunk(long slots, evaluator_record *ev) {
     chunk->slots = static_cast<s_object *>(block);
     chunk->capacity = slots;
     chunk->used = 0;
-    chunk->older = current_chunk;
-    current_chunk = chunk;
+    chunk->older = nm.current_chunk;
+    nm.current_chunk = chunk;
     auto low = reinterpret_cast<uintptr_t>(block);
     uintptr_t high = low + static_cast<size_t>(slots) * SLOT_BYTES;
-    if (!chunk_low || low < chunk_low) chunk_low = low;
-    if (high > chunk_high) chunk_high = high;
+    if (!nm.chunk_low || low < nm.chunk_low) nm.chunk_low = low;
+    if (high > nm.chunk_high) nm.chunk_high = high;
 }
 
 void ensure_global_table(evaluator_record *ev) {
-    if (!global_name_table) global_name_table = name_table_alloc(300, 1.5, CONSTANT_FRAME, ev);
+    names_state &nm = storage_st().names;
+    if (!nm.global_table) nm.global_table = name_table_alloc(300, 1.5, CONSTANT_FRAME, ev);
 }
 
 }  // namespace
 
 bool is_interned_text(const char *text) {
+    names_state &nm = storage_st().names;
     auto p = reinterpret_cast<uintptr_t>(text);
-    if (!text || p < chunk_low || p >= chunk_high) return false;
-    for (name_chunk *c = current_chunk; c; c = c->older) {
+    if (!text || p < nm.chunk_low || p >= nm.chunk_high) return false;
+    for (name_chunk *c = nm.current_chunk; c; c = c->older) {
         auto start = reinterpret_cast<uintptr_t>(c->slots);
         if (p < start || p >= start + static_cast<uintptr_t>(c->used) * SLOT_BYTES) continue;
         return true;
@@ -505,10 +509,11 @@ bool is_interned_text(const char *text) {
 }
 
 s_object *as_s_name(const char *text, evaluator_record *) {
+    names_state &nm = storage_st().names;
     auto p = reinterpret_cast<uintptr_t>(text);
-    if (!text || p < chunk_low + SLOT_BYTES || p >= chunk_high) return nullptr;
+    if (!text || p < nm.chunk_low + SLOT_BYTES || p >= nm.chunk_high) return nullptr;
     // Find the chunk so that only slots handed out are ever read.
-    for (name_chunk *c = current_chunk; c; c = c->older) {
+    for (name_chunk *c = nm.current_chunk; c; c = c->older) {
         auto start = reinterpret_cast<uintptr_t>(c->slots);
         uintptr_t end = start + static_cast<uintptr_t>(c->used) * SLOT_BYTES;
         if (p < start + SLOT_BYTES || p >= end) continue;
@@ -521,25 +526,26 @@ s_object *as_s_name(const char *text, evaluator_record *) {
 }
 
 void init_name_maker(s_object *header_template, evaluator_record *ev) {
-    if (!header_template) header_template = &s_header_template;
-    if (!name_maker_ready) {
-        name_template = *header_template;
-        name_template.value.Ptr = nullptr;
-        name_template.nalloc = 0;
-        name_template.mode = S_MODE_NAME;
-        name_template.length = 1;
-        name_template.Class = s_name_class();
-        name_template.frame = cons_frame;
-        name_template.Type = S_TYPE_OBJECT;
-        name_template.map = nullptr;
-        name_maker_ready = true;
+    names_state &nm = storage_st().names;
+    if (!header_template) header_template = &s_header_making.header_template;
+    if (!nm.name_maker_ready) {
+        nm.name_template = *header_template;
+        nm.name_template.value.Ptr = nullptr;
+        nm.name_template.nalloc = 0;
+        nm.name_template.mode = S_MODE_NAME;
+        nm.name_template.length = 1;
+        nm.name_template.Class = s_name_class();
+        nm.name_template.frame = cons_frame;
+        nm.name_template.Type = S_TYPE_OBJECT;
+        nm.name_template.map = nullptr;
+        nm.name_maker_ready = true;
         // Empty_name's own name is its text, and so is every new header's.
-        name_template.name = nullptr;
+        nm.name_template.name = nullptr;
         Empty_name = make_name_p("", -1, ev);
         Empty_name->name = Empty_name->value.Char;
-        name_template.name = Empty_name->value.Char;
+        nm.name_template.name = Empty_name->value.Char;
         for_each_name([](s_object *name) {
-            if (!name->name) name->name = name_template.name;
+            if (!name->name) name->name = storage_st().names.name_template.name;
         });
     }
     complete_name_template();
@@ -547,28 +553,29 @@ void init_name_maker(s_object *header_template, evaluator_record *ev) {
 }
 
 s_object *make_name_p(const char *text, int32_t hash, evaluator_record *ev) {
+    names_state &nm = storage_st().names;
     if (!text) text = "";
-    if (!name_maker_ready) init_name_maker(&s_header_template, ev);
+    if (!nm.name_maker_ready) init_name_maker(&s_header_making.header_template, ev);
     complete_name_template();
     ensure_global_table(ev);
     int32_t slot = -1;
-    long found = text_lookup(text, &hash, global_name_table, &slot, ev);
+    long found = text_lookup(text, &hash, nm.global_table, &slot, ev);
     if (found) return reinterpret_cast<s_object *>(found);
 
     size_t length = std::strlen(text) + 1;
     long slots = name_slots(length);
     bool long_name = slots > CHUNK_SLOTS;
-    if (!current_chunk || current_chunk->capacity - current_chunk->used < slots)
+    if (!nm.current_chunk || nm.current_chunk->capacity - nm.current_chunk->used < slots)
         new_chunk(long_name ? slots + CHUNK_SLOTS : CHUNK_SLOTS, ev);
 
-    s_object *name = current_chunk->slots + current_chunk->used;
-    *name = name_template;
+    s_object *name = nm.current_chunk->slots + nm.current_chunk->used;
+    *name = nm.name_template;
     name->nalloc = hash;
     name->value.Char = reinterpret_cast<char *>(name + 1);
     std::memcpy(name->value.Char, text, length);
-    current_chunk->used += slots;
+    nm.current_chunk->used += slots;
     // The slot of the lookup stays valid: nothing touched the table since.
-    name_enter(name, global_name_table, slot, reinterpret_cast<long>(name), ev);
+    name_enter(name, nm.global_table, slot, reinterpret_cast<long>(name), ev);
     if (long_name) s_warning(ev, "Long name (%d chars): sounds bad", static_cast<int>(length));
     return name;
 }
@@ -579,19 +586,20 @@ s_object *make_name(const char *text, evaluator_record *ev) {
 }
 
 void name_chunk_bufCleanup() {
+    names_state &nm = storage_st().names;
     evaluator_record *ev = S_evaluator;
-    if (global_name_table) name_tableDelete(global_name_table, ev);
-    global_name_table = nullptr;
-    while (current_chunk) {
-        name_chunk *older = current_chunk->older;
-        S_ok_free(current_chunk->slots, ev);
-        S_ok_free(current_chunk, ev);
-        current_chunk = older;
+    if (nm.global_table) name_tableDelete(nm.global_table, ev);
+    nm.global_table = nullptr;
+    while (nm.current_chunk) {
+        name_chunk *older = nm.current_chunk->older;
+        S_ok_free(nm.current_chunk->slots, ev);
+        S_ok_free(nm.current_chunk, ev);
+        nm.current_chunk = older;
     }
-    chunk_low = chunk_high = 0;
+    nm.chunk_low = nm.chunk_high = 0;
     Empty_name = nullptr;
-    name_template = s_object{};
-    name_maker_ready = false;
+    nm.name_template = s_object{};
+    nm.name_maker_ready = false;
 }
 
 // ---- exported forms ----------------------------------------------------------------

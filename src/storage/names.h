@@ -43,11 +43,10 @@ inline void note_table_change(const name_table *table) {
 
 // Maps every interned name object to itself; made on first use (300 names,
 // load 1.5, long-lived heap).  Freed by name_chunk_bufCleanup.
-extern name_table *global_name_table;
+name_table *global_name_table();
 
 extern "C" {
-// The interned empty text; its own name field is its text.
-extern S_EXPORT s_object *Empty_name;
+// (Empty_name, the interned empty text, is S.h's; its own name field is its text.)
 
 // The interned name object of a text (the text itself when already interned).
 S_EXPORT s_object *make_name(const char *text, evaluator_record *ev);

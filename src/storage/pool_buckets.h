@@ -15,7 +15,7 @@
     long frame = ev->alloc_frame;
     // The frame arrays exist whenever the frame lies within them; frames
     // below 1 have no pool slot (take_pool_slot refuses them).
-    if (s_template_state != 2 ||
+    if (s_header_making.template_state != 2 ||
         static_cast<unsigned long>(frame) >= static_cast<unsigned long>(ev->n_storage_frames) ||
         s_check_level(ev) > 0)
         return nullptr;

@@ -7,9 +7,8 @@
 #pragma once
 
 #include "storage/alloc.h"
+#include "storage/switches.h"
 
-// Zeroing of new arenas: 1 on, 0 off, -1 not yet decided.
-extern int s_zero_new_blocks;
 // What the block word of a freed block arena points to.
 extern char *const s_freed_block;
 
@@ -61,7 +60,7 @@ inline void set_evaluation_head(S_arena *a, long frame, evaluator_record *ev) {
 // open one first (the general road), as the pool arenas do.
 // The conditions of quick_block_arena, read before anything changes.
 [[gnu::always_inline]] inline bool quick_block_allowed(size_t bytes, evaluator_record *ev) {
-    if (s_storage_watch || s_zero_new_blocks < 0 || bytes > 512 ||
+    if (s_switches.storage_watch || s_switches.zero_new_blocks < 0 || bytes > 512 ||
         static_cast<long>(bytes) > s_object_size(ev))
         return false;
     long frame = ev->alloc_frame;
@@ -84,7 +83,7 @@ inline void set_evaluation_head(S_arena *a, long frame, evaluator_record *ev) {
 [[gnu::always_inline]] inline S_arena *quick_block_arena(size_t bytes, evaluator_record *ev) {
     if (!quick_block_allowed(bytes, ev)) return nullptr;
     size_t size = bytes < 16 ? 16 : bytes;
-    bool zero = s_zero_new_blocks != 0;
+    bool zero = s_switches.zero_new_blocks != 0;
     S_arena *a = slab_take_arena(size, zero);
     if (!a) return nullptr;
     return link_quick_block(a, size, zero, ev);
@@ -96,7 +95,7 @@ inline void set_evaluation_head(S_arena *a, long frame, evaluator_record *ev) {
 // False when the general road (free_block) must decide.
 [[gnu::always_inline]] inline bool quick_free_slab_arena(S_arena *a, void *values, bool any_frame, long *owner,
                                                      evaluator_record *ev) {
-    if ((a->flags & ARENA_CARVED) || a->block != values || s_storage_watch) return false;
+    if ((a->flags & ARENA_CARVED) || a->block != values || s_switches.storage_watch) return false;
     long frame = a->frame;
     bool current = frame == ev->alloc_frame;
     if (!current && (!any_frame || !in_frame_arrays(frame, ev))) return false;

@@ -26,7 +26,6 @@
 #include "storage/quick_blocks.h"
 #include "storage/walk_list.h"
 
-int s_alloc_ptr_enabled = -1;
 
 namespace {
 
@@ -216,7 +215,7 @@ void decrement(s_object *obj, int level, s_object *fo, bool with_header, evaluat
 
 }  // namespace
 
-void set_alloc_ptr_enabled(bool on) { s_alloc_ptr_enabled = on ? 1 : 0; }
+void set_alloc_ptr_enabled(bool on) { s_switches.alloc_ptr_enabled = on ? 1 : 0; }
 
 namespace {
 
@@ -450,7 +449,7 @@ namespace {
 // heap: the log and the tallies see each block freed singly.
 [[gnu::always_inline]] inline bool goes_with_frame(const s_object *el, const S_arena *a, long frame,
                                                    evaluator_record *ev) {
-    if (frame != ev->popping_frame || s_storage_watch || a->frame != frame || (a->flags & ARENA_CARVED) ||
+    if (frame != ev->popping_frame || s_switches.storage_watch || a->frame != frame || (a->flags & ARENA_CARVED) ||
         a->block != el->value.Ptr || el->mode == S_MODE_CHAR)
         return false;
     return in_current_bucket(el, frame == ev->alloc_frame ? ev->cur_bucket : ev->buckets[frame], frame);
@@ -581,8 +580,8 @@ long walk_stretches(alloc_ptr_mark *mark, bool release, evaluator_record *ev) {
 
 int alloc_ptr_slow(alloc_ptr_mark *mark, s_object *keep1, s_object *keep2,
                    alloc_ptr_threshold *threshold, evaluator_record *ev) {
-    if (s_alloc_ptr_enabled < 0) s_alloc_ptr_enabled = std::getenv("S_USE_ALLOC_PTR") ? 1 : 0;
-    if (!s_alloc_ptr_enabled) return 0;
+    if (s_switches.alloc_ptr_enabled < 0) s_switches.alloc_ptr_enabled = std::getenv("S_USE_ALLOC_PTR") ? 1 : 0;
+    if (!s_switches.alloc_ptr_enabled) return 0;
     if (!mark->first) {
         s_ensure_current_arena(ev);
         mark->first = ev->cur_arena;

@@ -8,6 +8,7 @@
 #include "storage/alloc.h"
 #include "storage/object.h"
 #include "storage/quick_blocks.h"
+#include "storage/switches.h"
 
 struct evaluator_record;
 
@@ -186,7 +187,7 @@ void try_to_free_slow(s_object *obj, int level, long frame, evaluator_record *ev
 [[gnu::always_inline]] inline bool quick_free_temporary(s_object *obj, evaluator_record *ev) {
     constexpr unsigned modes = QUICK_ATOMIC_MODES & ~(1u << S_MODE_CHAR);
     const unsigned mode = static_cast<unsigned>(obj->mode);
-    if (mode > 9 || !((modes >> mode) & 1) || obj->map || s_storage_watch || s_check_level(ev) > 0) return false;
+    if (mode > 9 || !((modes >> mode) & 1) || obj->map || s_switches.storage_watch || s_check_level(ev) > 0) return false;
     void *values = obj->value.Ptr;
     uintptr_t record = reinterpret_cast<uintptr_t>(values) - sizeof(S_arena);
     if (!in_slab_space(record)) return false;
@@ -226,10 +227,9 @@ struct alloc_ptr_threshold {
 // inline: a loop asks after every iteration.
 int alloc_ptr_slow(alloc_ptr_mark *mark, s_object *keep1, s_object *keep2,
                    alloc_ptr_threshold *threshold, evaluator_record *ev);
-extern int s_alloc_ptr_enabled;  // -1: decided on first use from S_USE_ALLOC_PTR
 inline int alloc_ptr(alloc_ptr_mark *mark, s_object *keep1, s_object *keep2,
                      alloc_ptr_threshold *threshold, evaluator_record *ev) {
-    if (s_alloc_ptr_enabled == 0) return 0;
+    if (s_switches.alloc_ptr_enabled == 0) return 0;
     return alloc_ptr_slow(mark, keep1, keep2, threshold, ev);
 }
 // Whether alloc_ptr is enabled (S_USE_ALLOC_PTR at start-up).

@@ -22,10 +22,7 @@ constexpr size_t REDZONE_BYTES = 32;
 constexpr size_t REDZONE_BYTES = 0;
 #endif
 
-slab_space_bounds s_slab_space = {0, 0};
-slab_class s_slab_classes[SLAB_ARENA_CLASSES + 1];
-long s_slab_in_use = 0;
-bool s_slab_enabled = true;
+constinit slab_space_record s_slabs;
 
 namespace {
 
@@ -48,17 +45,17 @@ size_t class_capacity(int c) {
 }
 
 using size_class = slab_class;
-size_class (&classes)[ARENA_CLASSES + 1] = s_slab_classes;
+size_class (&classes)[ARENA_CLASSES + 1] = s_slabs.classes;
 constexpr int BUCKET_CLASS = ARENA_CLASSES;
 
-uintptr_t protected_end = 0;  // bytes from base with read and write access
-uintptr_t reserved = 0;       // bytes from base that are reserved (whole commit steps)
-long &in_use = s_slab_in_use;
-bool &enabled = s_slab_enabled;
-bool reserve_failed = false;
+uintptr_t &protected_end = s_slabs.protected_end;
+uintptr_t &reserved = s_slabs.reserved;
+long &in_use = s_slabs.in_use;
+bool &enabled = s_slabs.enabled;
+bool &reserve_failed = s_slabs.reserve_failed;
 
 bool reserve() {
-    if (s_slab_space.base) return true;
+    if (s_slabs.space.base) return true;
     if (reserve_failed || !enabled) return false;
     void *p = QvReservePages(RESERVE_BYTES);
     if (!p) {
@@ -72,8 +69,8 @@ bool reserve() {
     reserved = (end - aligned) & ~(COMMIT_BYTES - 1);
     if (aligned != start) QvUnmapPages(p, aligned - start);
     if (aligned + reserved != end) QvUnmapPages(reinterpret_cast<void *>(aligned + reserved), end - aligned - reserved);
-    s_slab_space.base = aligned;
-    s_slab_space.committed = 0;
+    s_slabs.space.base = aligned;
+    s_slabs.space.committed = 0;
     protected_end = 0;
 #if defined(__SANITIZE_ADDRESS__)
     // Block records in slab space point at heap storage (the chain of a
@@ -89,10 +86,10 @@ static_assert(offsetof(header_bucket, Type) == 0 && offsetof(header_bucket, slot
 
 // A new slab for class c, or 0 when the reservation is used up.
 uintptr_t new_slab(int c, uint32_t kind) {
-    if (!reserve() || s_slab_space.committed + SLAB_BYTES > reserved) return 0;
-    uintptr_t at = s_slab_space.base + s_slab_space.committed;
-    if (s_slab_space.committed + SLAB_BYTES > protected_end) {
-        if (QvProtectPages(reinterpret_cast<void *>(s_slab_space.base + protected_end), COMMIT_BYTES,
+    if (!reserve() || s_slabs.space.committed + SLAB_BYTES > reserved) return 0;
+    uintptr_t at = s_slabs.space.base + s_slabs.space.committed;
+    if (s_slabs.space.committed + SLAB_BYTES > protected_end) {
+        if (QvProtectPages(reinterpret_cast<void *>(s_slabs.space.base + protected_end), COMMIT_BYTES,
                            QV_PAGES_READ | QV_PAGES_WRITE) != 0)
             return 0;
         protected_end += COMMIT_BYTES;
@@ -113,7 +110,7 @@ uintptr_t new_slab(int c, uint32_t kind) {
     k.bump_end = k.bump + static_cast<uintptr_t>(s->slots) * k.slot_bytes;
     // The slab record is written before the slab counts as committed, so a
     // lookup never reads a slab that is not set up.
-    s_slab_space.committed += SLAB_BYTES;
+    s_slabs.space.committed += SLAB_BYTES;
     // Only the type words of untouched slots are read (by lookups).
     for (uintptr_t slot = k.bump; slot < k.bump_end; slot += k.slot_bytes) {
         size_t kept = kind == SLAB_ARENAS ? sizeof(S_arena) : 16;
@@ -188,9 +185,9 @@ void slab_give_bucket(header_bucket *b) {
 }
 
 bool slab_slot_containing(uintptr_t p, uintptr_t *start, uintptr_t *end, bool *bucket) {
-    uintptr_t off = p - s_slab_space.base;
-    if (off >= s_slab_space.committed) return false;
-    uintptr_t slab = s_slab_space.base + (off & ~(SLAB_BYTES - 1));
+    uintptr_t off = p - s_slabs.space.base;
+    if (off >= s_slabs.space.committed) return false;
+    uintptr_t slab = s_slabs.space.base + (off & ~(SLAB_BYTES - 1));
     auto *s = reinterpret_cast<const slab_record *>(slab);
     uint64_t in = (off & (SLAB_BYTES - 1)) - SLAB_RECORD_BYTES;
     if (s->kind == SLAB_UNUSED || in >= SLAB_BYTES) return false;
@@ -215,15 +212,15 @@ bool slab_slot_containing(uintptr_t p, uintptr_t *start, uintptr_t *end, bool *b
 long slab_slots_in_use() { return in_use; }
 
 void slab_space_release() {
-    if (!s_slab_space.base || in_use != 0) return;
-    void *p = reinterpret_cast<void *>(s_slab_space.base);
-    SLAB_UNPOISON(p, s_slab_space.committed);
+    if (!s_slabs.space.base || in_use != 0) return;
+    void *p = reinterpret_cast<void *>(s_slabs.space.base);
+    SLAB_UNPOISON(p, s_slabs.space.committed);
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_unregister_root_region(p, reserved);
 #endif
     QvUnmapPages(p, reserved);
     s_heap_count_mapped(-static_cast<long>(protected_end));
-    s_slab_space = slab_space_bounds{0, 0};
+    s_slabs.space = slab_space_bounds{0, 0};
     protected_end = 0;
     reserved = 0;
     for (size_class &k : classes) k = size_class{};

@@ -49,14 +49,40 @@ struct slab_space_bounds {
     uintptr_t base;       // first byte; 0 before the reservation is made
     uintptr_t committed;  // bytes from base that hold slabs
 };
-extern slab_space_bounds s_slab_space;
+
+// Where a class's next slot comes from: its free list first, then the
+// untouched slots of its newest slab.
+struct slab_class {
+    void *free_list;      // freed slots, chained through the arena's next / the bucket's older
+    uintptr_t bump;       // next untouched slot, or 0
+    uintptr_t bump_end;   // end of the newest slab's slots
+    uint32_t slot_bytes;  // 0 until the class is first used
+};
+// Data sizes: 16-byte steps up to 512, then 512-byte steps up to 4096; the
+// last class holds buckets.
+inline constexpr int SLAB_FINE_CLASSES = 32;
+inline constexpr int SLAB_ARENA_CLASSES = SLAB_FINE_CLASSES + 7;
+
+// The slab space is a reservation of the PROCESS's address space, shared by
+// every engine in it like the storage heap it serves; its record sits at a
+// fixed address, so the allocator's fast roads reach it without a load.
+struct slab_space_record {
+    slab_space_bounds space = {0, 0};
+    slab_class classes[SLAB_ARENA_CLASSES + 1] = {};
+    long in_use = 0;               // slots handed out and not given back
+    bool enabled = true;           // slab space may be used
+    uintptr_t protected_end = 0;   // bytes from base with read and write access
+    uintptr_t reserved = 0;        // bytes from base that are reserved (whole commit steps)
+    bool reserve_failed = false;   // the reservation was refused: never asked again
+};
+extern slab_space_record s_slabs;
 
 // The slot of p, as an index into its slab, or -1 when p is not the start of
 // a slot of the given kind in committed slab space.
 inline long slab_slot_index(uintptr_t p, uint32_t kind, const slab_record **slab) {
-    uintptr_t off = p - s_slab_space.base;
-    if (off >= s_slab_space.committed) return -1;
-    auto *s = reinterpret_cast<const slab_record *>(s_slab_space.base + (off & ~(SLAB_BYTES - 1)));
+    uintptr_t off = p - s_slabs.space.base;
+    if (off >= s_slabs.space.committed) return -1;
+    auto *s = reinterpret_cast<const slab_record *>(s_slabs.space.base + (off & ~(SLAB_BYTES - 1)));
     uint64_t in = (off & (SLAB_BYTES - 1)) - SLAB_RECORD_BYTES;  // huge inside the record
     uint64_t q = std::rotr(in * s->inverse, static_cast<int>(s->shift));
     if (q >= (kind == SLAB_ARENAS ? s->arena_slots : kind == SLAB_BUCKETS ? s->bucket_slots : 0)) return -1;
@@ -75,15 +101,15 @@ inline S_arena *slab_arena_at(uintptr_t record) {
 }
 
 // True when p lies in committed slab space.
-inline bool in_slab_space(uintptr_t p) { return p - s_slab_space.base < s_slab_space.committed; }
+inline bool in_slab_space(uintptr_t p) { return p - s_slabs.space.base < s_slabs.space.committed; }
 
 inline constexpr size_t BUCKET_SLOT_BYTES = (sizeof(header_bucket) + 15) & ~size_t{15};
 
 // The live bucket in slab space whose header slot is h, else null.
 inline header_bucket *slab_bucket_of(uintptr_t h) {
-    uintptr_t off = h - s_slab_space.base;
-    if (off >= s_slab_space.committed) return nullptr;
-    uintptr_t slab = s_slab_space.base + (off & ~(SLAB_BYTES - 1));
+    uintptr_t off = h - s_slabs.space.base;
+    if (off >= s_slabs.space.committed) return nullptr;
+    uintptr_t slab = s_slabs.space.base + (off & ~(SLAB_BYTES - 1));
     if (reinterpret_cast<const slab_record *>(slab)->kind != SLAB_BUCKETS) return nullptr;
     uint64_t in = (off & (SLAB_BYTES - 1)) - SLAB_RECORD_BYTES;
     uint64_t q = in / BUCKET_SLOT_BYTES;
@@ -97,21 +123,6 @@ inline header_bucket *slab_bucket_of(uintptr_t h) {
 // The live slot containing p (its first and one-past-last byte), or false.
 bool slab_slot_containing(uintptr_t p, uintptr_t *start, uintptr_t *end, bool *bucket);
 
-// Where a class's next slot comes from: its free list first, then the
-// untouched slots of its newest slab.
-struct slab_class {
-    void *free_list;      // freed slots, chained through the arena's next / the bucket's older
-    uintptr_t bump;       // next untouched slot, or 0
-    uintptr_t bump_end;   // end of the newest slab's slots
-    uint32_t slot_bytes;  // 0 until the class is first used
-};
-// Data sizes: 16-byte steps up to 512, then 512-byte steps up to 4096; the
-// last class holds buckets.
-inline constexpr int SLAB_FINE_CLASSES = 32;
-inline constexpr int SLAB_ARENA_CLASSES = SLAB_FINE_CLASSES + 7;
-extern slab_class s_slab_classes[SLAB_ARENA_CLASSES + 1];
-extern long s_slab_in_use;  // slots handed out and not given back
-extern bool s_slab_enabled;
 
 // A slot for an arena with `data_bytes` of data (at most SLAB_MAX_DATA), or
 // null when slab space cannot give one.  The data is cleared when `zero`;
@@ -125,11 +136,11 @@ void slab_give_arena_slow(S_arena *a);
 // poisoning road (always null here).
 [[gnu::always_inline]] inline S_arena *slab_take_arena_quick(size_t data_bytes, bool zero) {
 #if !defined(__SANITIZE_ADDRESS__)
-    if (data_bytes - 1 < 512 && s_slab_enabled) {
-        slab_class &k = s_slab_classes[(data_bytes + 15) / 16 - 1];
+    if (data_bytes - 1 < 512 && s_slabs.enabled) {
+        slab_class &k = s_slabs.classes[(data_bytes + 15) / 16 - 1];
         if (auto *a = static_cast<S_arena *>(k.free_list)) {
             k.free_list = a->next;
-            s_slab_in_use++;
+            s_slabs.in_use++;
             if (zero) {
                 // Small blocks in 16-byte stores (the slot holds the rounded size).
                 char *d = reinterpret_cast<char *>(a) + sizeof(S_arena);
@@ -148,7 +159,7 @@ void slab_give_arena_slow(S_arena *a);
         if (k.bump < k.bump_end) {
             auto *a = reinterpret_cast<S_arena *>(k.bump);  // untouched: still zero
             k.bump += k.slot_bytes;
-            s_slab_in_use++;
+            s_slabs.in_use++;
             return a;
         }
     }
@@ -165,13 +176,13 @@ void slab_give_arena_slow(S_arena *a);
 // Puts a slab arena on its class's free list; gives the class.
 inline slab_class &slab_push_free(S_arena *a) {
     auto *s = reinterpret_cast<const slab_record *>(reinterpret_cast<uintptr_t>(a) & ~(SLAB_BYTES - 1));
-    slab_class &k = s_slab_classes[s->size_class];
+    slab_class &k = s_slabs.classes[s->size_class];
     a->Type = 0;
     a->self = nullptr;
     a->block = nullptr;
     a->next = static_cast<S_arena *>(k.free_list);
     k.free_list = a;
-    s_slab_in_use--;
+    s_slabs.in_use--;
     return k;
 }
 inline void slab_give_arena(S_arena *a) {

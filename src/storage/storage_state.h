@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdio>
+#include <vector>
 
 #include "core/engine.h"
 #include "storage/db_services.h"
 #include "storage/pool_registry.h"
 
 struct name_table;
+struct name_chunk;
 struct Shandle_entry;
 struct file_map;
 
@@ -24,6 +26,33 @@ struct negative_arrays {
 
 // The built-in constants the consistency check compares with their first copies.
 inline constexpr int CHECKED_CONSTANTS = 6;
+
+// The class records by name and number (class_table.cc).  Invariants:
+// records[i]->number == i + 1 for i < count; names_vector (once made) has
+// length count and element i the name of records[i]; capacity >= count.
+struct class_table_state {
+    name_table *class_names = nullptr;       // interned class name -> record
+    class_record **records = nullptr;        // by number - 1
+    class_record ***old_records = nullptr;   // old-style superclasses by number - 1
+    s_object **old_vectors = nullptr;        // old-style class vectors by number - 1
+    s_object *names_vector = nullptr;        // permanent character vector of names
+    int32_t count = 0;                       // highest number given
+    int32_t capacity = 0;                    // entries of the three arrays
+    int32_t builtin_count = 0;               // classes numbered by start-up
+    bool classes_changed_flag = false;       // set when a class was unset
+    std::vector<class_record *> kept;        // the records a reset keeps (made by start-up)
+};
+
+// The interned names and the fixed-key tables' scratch (names.cc).
+struct names_state {
+    name_table *global_table = nullptr;      // interned text -> name object
+    name_chunk *current_chunk = nullptr;     // newest chunk of name slots
+    uintptr_t chunk_low = 0, chunk_high = 0; // bounds of all chunks seen
+    s_object name_template = {};             // what every new name starts as
+    bool name_maker_ready = false;           // name_template is made
+    unsigned char *collision_scratch = nullptr;  // one flag per slot, shared by the fixed-key tables
+    int32_t collision_capacity = 0;          // its length
+};
 
 struct storage_state {
     // Made without clearing: the pools' megabyte and more is cleared when
@@ -45,6 +74,13 @@ struct storage_state {
     bool constants_saved = false;            // constant_copies are taken
     int32_t saved_true = 0;                  // the values of TRUE and FALSE then
     int32_t saved_false = 0;
+
+    // ---- coerce.cc
+    long generated_na = 0;                   // NAs made by unreadable texts and by numbers
+                                             // beyond the integers in the current coedata call
+
+    // ---- encode.cc
+    bool full_precision = false;             // the full-precision number formats are current
 
     // ---- handles.cc
     Shandle_entry *handles = nullptr;        // the slots; nhandles entries
@@ -75,6 +111,12 @@ struct storage_state {
     // ---- tracing.cc
     const void *trace_values = nullptr;      // values block of the watched object
     const S_arena *trace_arena = nullptr;    // its arena while it lives
+
+    // ---- names.cc
+    names_state names;
+
+    // ---- class_table.cc
+    class_table_state classes;
 
     // ---- pool_registry.cc
     pool_registry pools;                     // static pools, heap regions, address range

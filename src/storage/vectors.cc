@@ -213,7 +213,7 @@ s_object *make_vector(long mode, long length, bool fill, evaluator_record *ev) {
     if (!cl || !quick_block_allowed(bytes, ev) || (b && !bucket_has_room(b))) return nullptr;
     if (!b && !(b = start_frame_pool_bucket(ev))) return nullptr;
     size_t size = bytes < 16 ? 16 : bytes;
-    bool zero = s_zero_new_blocks != 0;
+    bool zero = s_switches.zero_new_blocks != 0;
     S_arena *a = slab_take_arena_quick(size, zero);
     if (!a) return nullptr;
     void *values = finish_values(link_quick_block(a, size, zero, ev), WHY_ATOMIC, fill);
@@ -226,7 +226,7 @@ s_object *make_vector(long mode, long length, bool fill, evaluator_record *ev) {
     obj->map = nullptr;
     obj->frame = nullptr;
     obj->Type = S_TYPE_OBJECT;
-    obj->name = s_header_template.name;
+    obj->name = s_header_making.header_template.name;
     obj->mode = static_cast<int32_t>(mode);
     obj->spare = 0;
     return obj;

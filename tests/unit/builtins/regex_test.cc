@@ -289,7 +289,7 @@ TEST_F(RegexTest, APendingInterruptStopsMatching) {
         vecfuns_test::pending_interrupt interrupt;
         EXPECT_EQ(error([&] { p.search(r.subject); }), "Interrupt") << r.pattern;
         EXPECT_EQ(interrupt.calls(), 1);
-        EXPECT_EQ(pending_signal, 0);
+        EXPECT_EQ(S_process.pending_signal, 0);
     }
     // Many short strings: each search ends before its own check.
     const char *patterns[] = {"a"}, *strings[] = {"a", "b"};

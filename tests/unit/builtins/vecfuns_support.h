@@ -143,23 +143,23 @@ struct stream_capture {
 // "Interrupt" error as the evaluator's does (the evaluator's is not set up
 // here); calls counts the safe points that acted on it.
 struct pending_interrupt {
-    void (*saved)(evaluator_record *) = signal_processor;
+    void (*saved)(evaluator_record *) = S_process.signal_processor;
     static int &calls() {
         static int n = 0;
         return n;
     }
     pending_interrupt() {
         calls() = 0;
-        signal_processor = [](evaluator_record *e) {
+        S_process.signal_processor = [](evaluator_record *e) {
             calls()++;
-            pending_signal = 0;
+            S_process.pending_signal = 0;
             s_error(e, "Interrupt");
         };
-        pending_signal = SIGINT;
+        S_process.pending_signal = SIGINT;
     }
     ~pending_interrupt() {
-        pending_signal = 0;
-        signal_processor = saved;
+        S_process.pending_signal = 0;
+        S_process.signal_processor = saved;
     }
 };
 

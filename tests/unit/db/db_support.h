@@ -51,13 +51,13 @@ struct skipped_flushes {
     skipped_flushes &operator=(const skipped_flushes &) = delete;
 };
 struct failing_syncfs {
-    explicit failing_syncfs(int error, long limit_kb = LONG_MAX) : saved_(durable_unwritten_limit_kb) {
+    explicit failing_syncfs(int error, long limit_kb = LONG_MAX) : saved_(durable_unwritten_limit_kb()) {
         syncfs_error = error;
-        durable_unwritten_limit_kb = limit_kb;
+        durable_unwritten_limit_kb() = limit_kb;
     }
     ~failing_syncfs() {
         syncfs_error = 0;
-        durable_unwritten_limit_kb = saved_;
+        durable_unwritten_limit_kb() = saved_;
     }
     failing_syncfs(const failing_syncfs &) = delete;
     failing_syncfs &operator=(const failing_syncfs &) = delete;

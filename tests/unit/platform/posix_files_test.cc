@@ -1,5 +1,6 @@
 // The POSIX layer's file, directory, path, environment and user services,
 // on real files in a private temporary directory.
+#include "platform/io_native.h"
 #include "platform/posix.h"
 #include "temp_dir.h"
 
@@ -71,6 +72,38 @@ TEST(PosixFiles, CreatedFilesGet0666AndDirectories0777UnderTheUmask) {
     ASSERT_EQ(QvStat(dir.file("f").c_str(), &s), 0);
     EXPECT_TRUE(S_ISFIFO(s.st_mode));
     EXPECT_EQ(s.st_mode & 07777, 0644u);
+}
+
+// The one open by an engine mode: the permissions asked (the audit file's
+// 0600) or 0666, under the umask; append writes at the end.
+TEST(PosixFiles, OpenWithModeGivesThePermissionsAskedUnderTheUmask) {
+    TempDir dir;
+    UmaskScope mask(022);
+    const struct {
+        const char *name;
+        qv_open_mode mode;
+        unsigned expected;
+    } cases[] = {
+        {"private", {.write = true, .append = true, .create = true, .permissions = 0600}, 0600u},
+        {"plain", {.write = true, .create = true, .truncate = true}, 0644u},
+    };
+    for (const auto &c : cases) {
+        for (const char *text : {"ab", "cd"}) {
+            int fd = QvOpenWithMode(dir.file(c.name).c_str(), c.mode);
+            ASSERT_GE(fd, 0) << c.name;
+            EXPECT_TRUE(close_on_exec(fd)) << c.name;
+            EXPECT_EQ(::write(fd, text, 2), 2);
+            ::close(fd);
+        }
+        EXPECT_EQ(permissions(dir.file(c.name)), c.expected) << c.name;
+    }
+    struct stat s;
+    ASSERT_EQ(QvStat(dir.file("private").c_str(), &s), 0);
+    EXPECT_EQ(s.st_size, 4) << "appended";
+    ASSERT_EQ(QvStat(dir.file("plain").c_str(), &s), 0);
+    EXPECT_EQ(s.st_size, 2) << "emptied at each open";
+    EXPECT_EQ(QvOpenWithMode(dir.file("missing").c_str(), {.read = true}), -1);
+    EXPECT_EQ(errno, ENOENT);
 }
 
 TEST(PosixFiles, FopenIsCloseOnExecAndStatShowsTheDirectoryBit) {

@@ -40,7 +40,7 @@ TEST(ProcessEvents, DirectoriesAndDescriptors) {
     ASSERT_EQ(QvChdir(here), 0);
     EXPECT_EQ(QvStrcasecmp("Console", "cONSOLE"), 0);
     EXPECT_NE(QvStrcasecmp("console", "consoles"), 0);
-    int fd = QvOpenWithMode("/dev/null", O_WRONLY, 0);
+    int fd = QvOpen("/dev/null", O_WRONLY);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(QvIsATerminal(fd), 0);
     long columns = 0, rows = 0;

@@ -17,9 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 #include <string>
 
 namespace {
@@ -68,11 +65,6 @@ TEST_F(SecondEngine, RunsAndGoesWithoutTouchingTheFirst) {
     clipboard_force_internal(1);
     ASSERT_EQ(S_safecopy_text_to_clip("first"), 0);
 
-#if defined(__SANITIZE_ADDRESS__)
-    // A thread's evaluator does not yet give back its storage frames' arrays
-    // and its assignment table when it is freed.
-    __lsan::ScopedDisabler thread_storage_not_freed;
-#endif
     engine_record *first = S_engine;
     engine_record second;
     second.storage = first->storage;

@@ -52,7 +52,7 @@ TEST_F(SignalsTest, TableRowsFollowSignalNames) {
 TEST_F(SignalsTest, InterruptBecomesAnErrorAtTheNextSafePoint) {
     hand_frames frames(ev, 2, {"", "loop"});
     std::raise(SIGINT);
-    EXPECT_EQ(pending_signal, SIGINT) << "the handler only records it";
+    EXPECT_EQ(S_process.pending_signal, SIGINT) << "the handler only records it";
     int steps = 0;
     try {
         for (;; steps++) {
@@ -65,7 +65,7 @@ TEST_F(SignalsTest, InterruptBecomesAnErrorAtTheNextSafePoint) {
         EXPECT_EQ(e.code, SIGINT);
     }
     EXPECT_EQ(steps, 0);
-    EXPECT_EQ(pending_signal, 0);
+    EXPECT_EQ(S_process.pending_signal, 0);
     EXPECT_EQ(stop_code, SIGINT);
     EXPECT_EQ(err.take(), "Interrupt\n");
     EXPECT_EQ(error_nesting(), 0);
@@ -76,7 +76,7 @@ TEST_F(SignalsTest, AChildExitingCausesNoError) {
     if (child == 0) _exit(0);
     int status = 0;
     waitpid(child, &status, 0);
-    EXPECT_EQ(pending_signal, 0);
+    EXPECT_EQ(S_process.pending_signal, 0);
     hand_frames frames(ev, 1);
     EXPECT_NO_THROW(check_signals(ev));
 }
@@ -84,7 +84,7 @@ TEST_F(SignalsTest, AChildExitingCausesNoError) {
 TEST_F(SignalsTest, QuitWithARestartFrameActsAsAnInterrupt) {
     hand_frames frames(ev, 3);
     ev->restart_frame = 2;
-    pending_signal = SIGQUIT;
+    S_process.pending_signal = SIGQUIT;
     try {
         process_signal(ev);
         ADD_FAILURE() << "no error";

@@ -66,9 +66,9 @@ TEST_F(EncodeTest, ResultHoldsTheWholeText) {
 
 TEST_F(EncodeTest, FormatsAndPrecision) {
     EXPECT_STREQ(Integer_format, "%ld");
-    EXPECT_STREQ(Single_format, "%.6g");
-    EXPECT_STREQ(Double_format, "%.15g");
-    EXPECT_STREQ(Complex_format, "%.15g%c%.15gi");
+    EXPECT_STREQ(Single_format(), "%.6g");
+    EXPECT_STREQ(Double_format(), "%.15g");
+    EXPECT_STREQ(Complex_format(), "%.15g%c%.15gi");
     EXPECT_EQ(Integer_width, 10);
     EXPECT_EQ(Single_width, 9);
     EXPECT_EQ(Double_width, 17);
@@ -77,12 +77,12 @@ TEST_F(EncodeTest, FormatsAndPrecision) {
     int flag = 1;
     set_full_precision(&flag);
     EXPECT_EQ(flag, 0);
-    EXPECT_STREQ(Single_format, "%.9g");
-    EXPECT_STREQ(Double_format, "%.17g");
-    EXPECT_STREQ(Complex_format, "%.17g%c%.17gi");
+    EXPECT_STREQ(Single_format(), "%.9g");
+    EXPECT_STREQ(Double_format(), "%.17g");
+    EXPECT_STREQ(Complex_format(), "%.17g%c%.17gi");
     set_full_precision(&flag);  // restores the short formats
     EXPECT_EQ(flag, 1);
-    EXPECT_STREQ(Double_format, "%.15g");
+    EXPECT_STREQ(Double_format(), "%.15g");
 }
 
 TEST_F(EncodeTest, EncDataLogicalAndInteger) {

@@ -132,7 +132,7 @@ TEST_F(HeapTest, MemoryLimitDialogue) {
     ev->interactive = 0;
     testing::internal::CaptureStderr();
     EXPECT_EQ(mem_exceeded(ev), 20000000);
-    EXPECT_EQ(s_reload_requested, 1);
+    EXPECT_EQ(s_switches.reload_requested, 1);
     EXPECT_EQ(mem_exceeded(ev), 30000000);
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said, "Memory exceeds 10.00 Mb; reloading ... Memory exceeds 20.00 Mb\n");
@@ -157,12 +157,12 @@ TEST_F(HeapTest, GrowthAndTheLimitCheck) {
     ev->interactive = 0;
     ev->options->memory = during + 1000000;
     check_memory_limit(ev);
-    EXPECT_EQ(s_reload_requested, 0);
+    EXPECT_EQ(s_switches.reload_requested, 0);
     void *more = S_ok_realloc(block, 6000000, ev);
     testing::internal::CaptureStderr();
     check_memory_limit(ev);
     EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("Memory exceeds", 0), 0u);
-    EXPECT_EQ(s_reload_requested, 1);
+    EXPECT_EQ(s_switches.reload_requested, 1);
     S_ok_free(more, ev);
     mem_size(&after);
     EXPECT_LT(after - before, 100000);

@@ -78,23 +78,23 @@ class MmapTest : public core_test::CoreTest {
 };
 
 TEST_F(MmapTest, ParametersAndThresholdSwitch) {
-    EXPECT_EQ(s_map_threshold, 2147483647L);
-    EXPECT_EQ(s_map_protection, 3);
-    EXPECT_EQ(s_map_read_type, 2);
+    EXPECT_EQ(s_switches.map_threshold, 2147483647L);
+    EXPECT_EQ(s_switches.map_protection, 3);
+    EXPECT_EQ(s_switches.map_read_type, 2);
     EXPECT_EQ(S_page_size(), sysconf(_SC_PAGESIZE));
 
     int32_t threshold = 4096, flag = 1;
     S_mmap_ctl(&threshold, &flag);
     EXPECT_EQ(threshold, 2147483647);
-    EXPECT_EQ(s_map_threshold, 4096);
+    EXPECT_EQ(s_switches.map_threshold, 4096);
     threshold = -1;  // only reads
     S_mmap_ctl(&threshold, &flag);
     EXPECT_EQ(threshold, 4096);
-    EXPECT_EQ(s_map_threshold, 4096);
+    EXPECT_EQ(s_switches.map_threshold, 4096);
     threshold = 10, flag = 0;  // flag below 1: nothing
     S_mmap_ctl(&threshold, &flag);
     EXPECT_EQ(threshold, 10);
-    EXPECT_EQ(s_map_threshold, 4096);
+    EXPECT_EQ(s_switches.map_threshold, 4096);
     mem_init();
 }
 

@@ -128,7 +128,7 @@ TEST_F(NamesTest, InternedNamesCompareByPointer) {
     EXPECT_FALSE(is_interned_text(copy.c_str()));
 
     // The global table maps every name to itself.
-    EXPECT_EQ(name_lookup(a, global_name_table, nullptr), reinterpret_cast<long>(a));
+    EXPECT_EQ(name_lookup(a, global_name_table(), nullptr), reinterpret_cast<long>(a));
 }
 
 TEST_F(NamesTest, EmptyNameIsItsOwnName) {
@@ -137,7 +137,7 @@ TEST_F(NamesTest, EmptyNameIsItsOwnName) {
     EXPECT_EQ(Empty_name->name, Empty_name->value.Char);
     EXPECT_EQ(make_name("", ev), Empty_name);
     EXPECT_EQ(make_name(nullptr, ev), Empty_name);
-    EXPECT_EQ(s_header_template.name, Empty_name->value.Char);
+    EXPECT_EQ(s_header_making.header_template.name, Empty_name->value.Char);
 }
 
 TEST_F(NamesTest, NamesTakeOneHeaderSlotPlusTheirText) {

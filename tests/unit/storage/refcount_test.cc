@@ -413,7 +413,7 @@ TEST_F(RefCountTest, DerefFrameDropsTheFramesBindings) {
 // and header until the frame is cleared, which gives every block back.
 TEST_F(RefCountTest, DerefFrameAtAPopLeavesTheFramesOwnObjectsToItsClearing) {
     enter_frame(4);
-    long in_use = s_slab_in_use;
+    long in_use = s_slabs.in_use;
     s_object *frame4 = frame_obj(4);
     s_object *own = alcvec(S_MODE_DOUBLE, 2, ev);
     s_object *twice = alcvec(S_MODE_INT, 1, ev);
@@ -434,7 +434,7 @@ TEST_F(RefCountTest, DerefFrameAtAPopLeavesTheFramesOwnObjectsToItsClearing) {
     *frame4 = saved;
     clear_alloc(4, ev);
     EXPECT_EQ(ev->storage[4], nullptr);
-    EXPECT_EQ(s_slab_in_use, in_use);
+    EXPECT_EQ(s_slabs.in_use, in_use);
 }
 
 TEST_F(RefCountTest, CompactionFreesOnlyUnreachedGarbage) {
