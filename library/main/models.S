@@ -71,13 +71,30 @@ x
 {
 	dot <- as.name(".")
 	lhs <- if(length(f) == 3) f[[2]] else NULL
-	used <- if(is.null(lhs)) character(0) else all.names(lhs)
+	if(!.has.name(f[[length(f)]], dot)) return(f)
+	used <- if(is.null(lhs)) character(0) else .names.in(lhs)
 	names <- names[is.na(match(names, used))]
 	if(!length(names)) return(f)
 	sum <- as.name(names[1])
 	for(n in names[-1])
 		sum <- call("+", sum, as.name(n))
 	.substitute.name(f, dot, sum)
+}
+
+.names.in <- function(e)
+{
+	if(is.name(e)) return(as.character(e))
+	if(!is.call(e)) return(character(0))
+	unlist(lapply(as.list(e)[-1], .names.in))
+}
+
+.has.name <- function(e, what)
+{
+	if(is.name(e)) return(identical(e, what))
+	if(!is.call(e)) return(F)
+	for(i in seq(along = e)[-1])
+		if(.has.name(e[[i]], what)) return(T)
+	F
 }
 
 .substitute.name <- function(e, what, by)
@@ -95,8 +112,13 @@ terms.formula <- function(x, specials = NULL, abb = NULL, data = NULL, neg.out =
 	attributes(f) <- NULL
 	if(!is.null(abb)) f <- .C("un_abbrev", list(f), as.character(names(abb)),
 			as.character(abb), as.integer(length(abb)))[[1]][[1]]
-	if(!is.null(data) && length(names(data)))
+	if(!is.null(data) && length(names(data))) {
 		f <- .expand.dot(f, names(data))
+		if(!identical(f, unclass(x)[1:length(x)])) {
+			x <- f
+			class(x) <- "formula"
+		}
+	}
 	p1 <- .C("terms_pass1", list(f), n = 1:1, nvar = 0:0, response = 0:0)
 	nt <- p1$n
 	nv <- p1$nvar
@@ -157,6 +179,14 @@ update.default <- function(object, formula, ..., evaluate = T)
 	if(evaluate) eval(call, sys.parent(1)) else call
 }
 
+.parenthesised <- function(e)
+{
+	if(is.name(e) || !is.call(e)) return(e)
+	p <- quote((x))
+	p[[2]] <- e
+	p
+}
+
 update.formula <- function(old, new, ...)
 {
 	old <- formula(old)
@@ -168,11 +198,11 @@ update.formula <- function(old, new, ...)
 	if(length(new) == 3) {
 		lhs <- new[[2]]
 		if(!is.null(old.lhs)) lhs <- .substitute.name(lhs, dot, old.lhs)
-		rhs <- .substitute.name(new[[3]], dot, call("(", old.rhs))
+		rhs <- .substitute.name(new[[3]], dot, .parenthesised(old.rhs))
 		value <- call("~", lhs, rhs)
 	}
 	else {
-		rhs <- .substitute.name(new[[2]], dot, call("(", old.rhs))
+		rhs <- .substitute.name(new[[2]], dot, .parenthesised(old.rhs))
 		value <- if(is.null(old.lhs)) call("~", rhs) else call("~", old.lhs, rhs)
 	}
 	class(value) <- "formula"
@@ -194,6 +224,7 @@ model.frame.default <- function(formula, data = NULL, subset, na.action = na.fai
 	m <- match.call(expand.dots = F)
 	extras <- m$...
 	if(is.null(extras)) extras <- list()
+	else if(is.call(extras)) extras <- as.list(extras)[-1]
 	if(!missing(subset)) {
 		extras <- c(extras, list(m$subset))
 		names(extras)[length(extras)] <- "subset"
@@ -225,6 +256,7 @@ model.frame.default <- function(formula, data = NULL, subset, na.action = na.fai
 			stop(paste("Invalid frame number,", data))
 	}
 	old.style <- listlike && !is.null(oldClass(data))
+	local <- if(listlike) .frame.list(data) else NULL
 	frame <- vector("list", length(vars))
 	for(k in seq(along = vars)) {
 		v <- vars[[k]]
@@ -237,7 +269,7 @@ model.frame.default <- function(formula, data = NULL, subset, na.action = na.fai
 			} else data[[name]]
 		}
 		if(is.null(value))
-			value <- if(listlike) eval(v, data) else eval(v, where)
+			value <- if(listlike) eval(v, local) else eval(v, where)
 		if(!is.null(value)) frame[[k]] <- value
 	}
 	names(frame) <- labels
@@ -280,10 +312,21 @@ model.frame.default <- function(formula, data = NULL, subset, na.action = na.fai
 	attr(frame, "terms") <- formula
 	class(frame) <- c("model.frame", "data.frame")
 	if(missing.values) {
-		if(is.character(na.action)) na.action <- get(na.action, mode = "function")
+		if(is.character(na.action)) na.action <- .model.function(na.action)
 		frame <- na.action(frame)
 	}
 	frame
+}
+
+# The components of list-like data as a plain list, for evaluating in.
+.frame.list <- function(data)
+{
+	n <- names(data)
+	value <- vector("list", length(data))
+	for(i in seq(along = value))
+		if(!is.null(data[[i]])) value[[i]] <- data[[i]]
+	names(value) <- n
+	value
 }
 
 model.extract <- function(frame, component)
@@ -374,6 +417,11 @@ contr.sum <- function(n, contrasts = T)
 
 contr.poly <- function(n, scores = NULL, contrasts = T)
 {
+	# The model matrix calls every contrast function with the levels and TRUE.
+	if(is.logical(scores) && length(scores) == 1) {
+		contrasts <- scores
+		scores <- NULL
+	}
 	levels <- .contrast.levels(n)
 	k <- length(levels)
 	if(!contrasts) return(.identity.contrast(levels))
@@ -395,10 +443,10 @@ contrasts <- function(x, contrasts = T)
 	cm <- attr(x, "contrasts")
 	if(is.null(cm)) {
 		fun <- options("contrasts")[[1]][if(is.ordered(x)) 2 else 1]
-		cm <- get(fun, mode = "function")(levels, T)
+		cm <- .model.function(fun)(levels, T)
 	}
 	else if(is.character(cm) || is.function(cm)) {
-		if(is.character(cm)) cm <- get(cm, mode = "function")
+		if(is.character(cm)) cm <- .model.function(cm)
 		cm <- cm(levels, T)
 	}
 	if(is.null(dimnames(cm)[[1]]) || length(dimnames(cm)[[1]]) != length(levels))
@@ -411,7 +459,7 @@ contrasts <- function(x, contrasts = T)
 	if(!is.factor(x)) stop("contrasts apply only to factors")
 	if(is.function(value)) value <- value(levels(x), T)
 	else if(is.character(value) && length(value) == 1)
-		value <- get(value, mode = "function")(levels(x), T)
+		value <- .model.function(value)(levels(x), T)
 	if(!missing(how.many)) value <- value[, seq(length = how.many), drop = F]
 	attr(x, "contrasts") <- value
 	x
@@ -422,7 +470,7 @@ C <- function(object, contr, how.many)
 	if(!is.factor(object)) object <- factor(object)
 	if(missing(contr)) contr <- options("contrasts")[[1]][if(is.ordered(object)) 2 else 1]
 	if(is.character(contr) || is.function(contr)) {
-		if(is.character(contr)) contr <- get(contr, mode = "function")
+		if(is.character(contr)) contr <- .model.function(contr)
 		contr <- contr(levels(object), T)
 	}
 	if(!missing(how.many)) contr <- contr[, seq(length = how.many), drop = F]
@@ -485,8 +533,8 @@ model.matrix.default <- function(object, data = NULL, contrasts = NULL)
 	levels <- levels(value)
 	source <- record[[name]]
 	if(is.null(source) || is.character(source)) source <- own
-	if(is.null(source)) source <- get(contr.funs[if(is.ordered(value)) 2 else 1], mode = "function")
-	if(is.character(source) && length(source) == 1) source <- get(source, mode = "function")
+	if(is.null(source)) source <- .model.function(contr.funs[if(is.ordered(value)) 2 else 1])
+	if(is.character(source) && length(source) == 1) source <- .model.function(source)
 	cm <- if(is.function(source)) source(levels, T) else source
 	d <- dim(cm)
 	if(is.null(d)) stop("Contrasts have no dimension attribute")
@@ -695,4 +743,12 @@ ems.coef <- function(terms, weights)
 {
 	n <- length(terms)
 	.C("ems_coef", coef = matrix(0, n + 1, n + 1), as.integer(terms), as.double(weights), n)$coef
+}
+
+# The function a contrast or missing-value action names.
+.model.function <- function(name)
+{
+	f <- get(name)
+	if(!is.function(f)) stop(paste("\"", name, "\" is not a function", sep = ""))
+	f
 }
