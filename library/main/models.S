@@ -736,12 +736,14 @@ bit.generate <- function(nfactors, order, capacity = 2^min(nfactors, 26) - 1)
 bit.xpd <- function(terms, nbits)
 {
 	n <- length(terms)
-	.C("bit_xpd", as.integer(terms), n, positions = matrix(0:0, nbits, n), as.integer(nbits))$positions
+	r <- .C("bit_xpd", as.integer(terms), n, positions = integer(nbits * n), as.integer(nbits))$positions
+	matrix(r, nbits, n)
 }
 
 ems.coef <- function(terms, weights)
 {
 	n <- length(terms)
+	if(length(weights) != n) stop("need one weight per term")
 	.C("ems_coef", coef = matrix(0, n + 1, n + 1), as.integer(terms), as.double(weights), n)$coef
 }
 

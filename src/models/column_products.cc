@@ -49,7 +49,9 @@ operand read_operand(s_object *x, const char *bad, evaluator_record *ev) {
     return o;
 }
 
-bool given(s_object *x) { return x && x != blt_in_NULL && x != S_void && x->mode != S_MODE_MISSING; }
+bool given(s_object *x) {
+    return x && x != blt_in_NULL && x != S_void && x->mode != S_MODE_NULL && x->mode != S_MODE_MISSING;
+}
 
 }  // namespace
 
