@@ -14,16 +14,9 @@ heights must agree to single precision (1e-5 relative), or the script
 fails.  Peak resident memory of each work process comes from /usr/bin/time.
 """
 
-import argparse
-import os
-import statistics
-import subprocess
 import sys
-import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(HERE)
-PEER = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
+from side_by_side import measure
 
 S_SETUP = "x <- matrix(sin(1:25000 * 1.7), 5000, 5)\n"
 S_WORK = S_SETUP + 'h <- hclust(dist(x), "average")\ncat(format(sum(h$height), digits = 10), "\\n")\n'
@@ -33,39 +26,10 @@ P_SETUP = ("import numpy as np\nfrom scipy.spatial.distance import pdist\n"
 P_WORK = P_SETUP + "z = linkage(pdist(x), 'average')\nprint(repr(z[:, 2].sum()))\n"
 
 
-def run(cmd, env):
-    """Processor seconds, standard output and peak resident kilobytes."""
-    with tempfile.NamedTemporaryFile("r", suffix=".time") as t:
-        p = subprocess.run(["/usr/bin/time", "-f", "%U %S %M", "-o", t.name] + cmd, env=env,
-                           capture_output=True, text=True, check=True)
-        user, system, peak = t.read().split()[-3:]
-    return float(user) + float(system), p.stdout, int(peak)
-
-
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("--kelb", default=os.path.join(ROOT, "build", "host", "kelb"))
-    ap.add_argument("--rounds", type=int, default=3)
-    a = ap.parse_args()
-    env = dict(os.environ, S_HOME=os.path.join(os.path.dirname(os.path.dirname(a.kelb)), "home"),
-               S_SILENT_STARTUP="1")
-    work = tempfile.mkdtemp()
-    files = {}
-    for name, text in [("setup.S", S_SETUP), ("work.S", S_WORK), ("setup.py", P_SETUP), ("work.py", P_WORK)]:
-        files[name] = os.path.join(work, name)
-        with open(files[name], "w") as f:
-            f.write(text)
-    engine, peer = [], []
-    for _ in range(a.rounds):
-        base, _, _ = run([a.kelb, "/BATCH", files["setup.S"]], env)
-        t, out_e, mem_e = run([a.kelb, "/BATCH", files["work.S"]], env)
-        engine.append(t - base)
-        base, _, _ = run([PEER, files["setup.py"]], env)
-        t, out_p, mem_p = run([PEER, files["work.py"]], env)
-        peer.append(t - base)
+    e, p, out_e, out_p, mem_e, mem_p = measure(__doc__.split("\n")[0], S_SETUP, S_WORK, P_SETUP, P_WORK)
     got, want = float(out_e.split()[0]), float(out_p.split()[0])
     ok = abs(got - want) <= 1e-5 * abs(want)
-    e, p = statistics.median(engine), statistics.median(peer)
     print(f"work                                   engine s  peer s  ratio  eng MB  peer MB  result")
     print(f"dist + hclust average, 5000 x 5 points  {e:8.2f} {p:7.2f} {e / p:5.1f}x {mem_e / 1024:7.1f} "
           f"{mem_p / 1024:8.1f}  {got:.10g} vs {want:.10g}")

@@ -15,16 +15,10 @@ script fails.  Peak resident memory of each work process comes from
 /usr/bin/time.
 """
 
-import argparse
-import os
-import statistics
-import subprocess
 import sys
-import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(HERE)
-PEER = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
+from side_by_side import measure
+
 N = 1000000
 
 S_SETUP = (f"n <- {N}\ni <- as.double(1:n)\n"
@@ -39,40 +33,11 @@ P_WORK = P_SETUP + ("m = patsy.dmatrix('C(f1, Helmert) * x + C(f2, Helmert)', d,
                     "print(m.shape[1], repr(float(np.asarray(m).sum())))\n")
 
 
-def run(cmd, env):
-    """Processor seconds, standard output and peak resident kilobytes."""
-    with tempfile.NamedTemporaryFile("r", suffix=".time") as t:
-        p = subprocess.run(["/usr/bin/time", "-f", "%U %S %M", "-o", t.name] + cmd, env=env,
-                           capture_output=True, text=True, check=True)
-        user, system, peak = t.read().split()[-3:]
-    return float(user) + float(system), p.stdout, int(peak)
-
-
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("--kelb", default=os.path.join(ROOT, "build", "host", "kelb"))
-    ap.add_argument("--rounds", type=int, default=3)
-    a = ap.parse_args()
-    env = dict(os.environ, S_HOME=os.path.join(os.path.dirname(os.path.dirname(a.kelb)), "home"),
-               S_SILENT_STARTUP="1")
-    work = tempfile.mkdtemp()
-    files = {}
-    for name, text in [("setup.S", S_SETUP), ("work.S", S_WORK), ("setup.py", P_SETUP), ("work.py", P_WORK)]:
-        files[name] = os.path.join(work, name)
-        with open(files[name], "w") as f:
-            f.write(text)
-    engine, peer = [], []
-    for _ in range(a.rounds):
-        base, _, _ = run([a.kelb, "/BATCH", files["setup.S"]], env)
-        t, out_e, mem_e = run([a.kelb, "/BATCH", files["work.S"]], env)
-        engine.append(t - base)
-        base, _, _ = run([PEER, files["setup.py"]], env)
-        t, out_p, mem_p = run([PEER, files["work.py"]], env)
-        peer.append(t - base)
+    e, p, out_e, out_p, mem_e, mem_p = measure(__doc__.split("\n")[0], S_SETUP, S_WORK, P_SETUP, P_WORK)
     (cols_e, got), (cols_p, want) = out_e.split()[:2], out_p.split()[:2]
     got, want = float(got), float(want)
     ok = cols_e == cols_p and abs(got - want) <= 1e-9 * max(1.0, abs(want))
-    e, p = statistics.median(engine), statistics.median(peer)
     print("work                                     engine s  peer s  ratio  eng MB  peer MB  result")
     print(f"model.matrix(~ f1 * x + f2), 10^6 rows  {e:8.2f} {p:7.2f} {e / p:5.2f}x {mem_e / 1024:7.1f} "
           f"{mem_p / 1024:8.1f}  {cols_e} columns, sum {got:.12g} vs {cols_p}, {want:.12g}")
