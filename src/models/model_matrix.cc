@@ -1,0 +1,356 @@
+// S_ModelMatrix: the design of a model frame's terms without contrast
+// functions.  Main effects of factor code 1 are indicator columns (or
+// sum-to-zero columns under the restriction); interactions reuse the
+// blocks of earlier terms through good_fit and multiply the rest in by
+// column_products, dropping empty cells.  Every count read from the terms
+// object is checked against the arrays before it is used.
+#include "models/model_matrix.h"
+
+#include <bit>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "builtins/dims.h"
+#include "core/class_record.h"
+#include "core/core_state.h"
+#include "core/errors.h"
+#include "core/tokens.h"
+#include "models/column_products.h"
+#include "models/formula_objects.h"
+#include "models/term_patterns.h"
+#include "storage/components.h"
+
+namespace {
+
+struct block {
+    std::vector<double> x;            // rows by columns, column-major
+    long columns = 0;
+    std::vector<std::string> labels;  // one per column
+};
+
+s_object *attribute(s_object *x, const char *name, evaluator_record *ev) {
+    if (!x || x->mode != S_MODE_STRUCTURE) return nullptr;
+    s_object *a = get_attr_comp(x, name, 0, ev);
+    return a == blt_in_NULL ? nullptr : a;
+}
+
+s_object *call_s(const char *function, s_object *arg, evaluator_record *ev) {
+    return eval_services().eval(CALL_1(function, arg, ev), ev);
+}
+
+// inherits(x, name), as S code sees the class.
+bool has_old_class(s_object *x, const char *name, evaluator_record *ev) {
+    s_object *v = eval_services().eval(CALL_2("inherits", x, STRING_VECTOR(name, ev), ev), ev);
+    return logical_value(v, nullptr, ev) != 0;
+}
+
+s_object *data_part(s_object *x) { return x && x->mode == S_MODE_STRUCTURE && x->length > 0 ? x->value.tree[0] : x; }
+
+std::vector<std::string> column_labels(s_object *names, long k, const std::string &v) {
+    std::vector<std::string> out;
+    if (k < 1) return out;
+    if (k == 1) return {v};
+    const bool named = names && names->mode == S_MODE_CHAR && names->length == k;
+    std::string prefix = v;
+    if (v.empty() || (named && names->value.String[0] &&
+                      std::string(names->value.String[0]).rfind(v + "1", 0) == 0))
+        prefix.clear();
+    for (long i = 0; i < k; i++)
+        out.push_back(named ? prefix + (names->value.String[i] ? names->value.String[i] : "")
+                            : v + std::to_string(i + 1));
+    return out;
+}
+
+// A variable as the design sees it: data frames as matrices, logical and
+// character values as factors.
+s_object *prepare(s_object *value, const std::string &name, evaluator_record *ev) {
+    if (has_old_class(value, "data.frame", ev)) {
+        value = call_s("as.matrix", value, ev);
+        s_object *d = data_part(value);
+        if (d->mode != S_MODE_DOUBLE && d->mode != S_MODE_INT)
+            s_error(ev, "Invalid data frame as variable \"%s\": not all numeric", name.c_str());
+    }
+    s_object *d = data_part(value);
+    if (d && (d->mode == S_MODE_LGL || d->mode == S_MODE_CHAR)) value = call_s("factor", value, ev);
+    return value;
+}
+
+s_object *levels_of(s_object *x, evaluator_record *ev) {
+    s_object *l = attribute(x, ".Label", ev);
+    if (!l) l = attribute(x, "levels", ev);
+    return l;
+}
+
+bool is_factor(s_object *x, evaluator_record *ev) {
+    return has_old_class(x, "factor", ev) || has_old_class(x, "ordered", ev) || levels_of(x, ev);
+}
+
+long matrix_columns(s_object *x) {
+    s_object *dim = get_dim(x);
+    return dim && dim != blt_in_NULL && dim->mode == S_MODE_INT && dim->length == 2 ? dim->value.Long[1] : -1;
+}
+
+// Coding 0 and 1: one indicator column per level; 2: sum-to-zero columns.
+block code_variable(s_object *value, const std::string &name, int coding, long rows, evaluator_record *ev) {
+    if (!value || value->length == 0) s_error(ev, "No data for variable \"%s\"", name.c_str());
+    value = prepare(value, name, ev);
+    block b;
+    if (is_factor(value, ev)) {
+        s_object *levels = levels_of(value, ev);
+        if (!levels) s_error(ev, "missing levels attribute in factor");
+        const long nl = levels->length;
+        s_object *codes = coevec(data_part(value), S_MODE_INT, 0, 0, ev);
+        if (codes->length != rows) s_error(ev, "No data for variable \"%s\"", name.c_str());
+        s_object *lnames = coevec(levels, S_MODE_CHAR, 0, 0, ev);
+        const bool sum_zero = coding == 2 && nl >= 2;
+        b.columns = sum_zero ? nl - 1 : nl;
+        b.x.assign(static_cast<size_t>(rows * b.columns), 0.0);
+        for (long r = 0; r < rows; r++) {
+            const int32_t c = codes->value.Long[r];
+            if (c == static_cast<int32_t>(S_NA_WORD)) {
+                for (long j = 0; j < b.columns; j++) b.x[j * rows + r] = std::bit_cast<double>(uint64_t{0x7ff000017ff00001u});
+                continue;
+            }
+            if (c < 1 || c > nl)
+                s_error(ev, "Factor \"%s\" has code %d outside 1 to %ld", name.c_str(), static_cast<int>(c), nl);
+            if (sum_zero && c == nl)
+                for (long j = 0; j < b.columns; j++) b.x[j * rows + r] = -1;
+            else
+                b.x[(c - 1) * rows + r] = 1;
+        }
+        if (sum_zero) {
+            for (long j = 0; j < b.columns; j++) b.labels.push_back(name + std::to_string(j + 1));
+            if (b.columns == 1) b.labels = {name};
+        } else {
+            b.labels = column_labels(lnames, nl, name);
+        }
+        return b;
+    }
+    const long k = matrix_columns(value);
+    s_object *d = data_part(value);
+    if (d->mode != S_MODE_DOUBLE && d->mode != S_MODE_INT && d->mode != S_MODE_REAL) {
+        const char *cl = value->Class && value->Class->name ? value->Class->name : "unknown";
+        s_error(ev, "Invalid class for model term (\"%s\")", cl);
+    }
+    s_object *dbl = coevec(d, S_MODE_DOUBLE, 0, 0, ev);
+    b.columns = k >= 0 ? k : 1;
+    if (dbl->length != rows * b.columns) s_error(ev, "No data for variable \"%s\"", name.c_str());
+    b.x.assign(dbl->value.Double, dbl->value.Double + rows * b.columns);
+    b.labels = k >= 0 ? column_labels(get_dimnames_el(value, 1, ev), k, name) : std::vector<std::string>{name};
+    return b;
+}
+
+// The columns a variable adds to an interaction.
+long variable_width(s_object *value, int code, const std::string &name, evaluator_record *ev) {
+    value = prepare(value, name, ev);
+    if (is_factor(value, ev)) {
+        s_object *levels = levels_of(value, ev);
+        long nl = levels ? levels->length : 1;
+        return code == 1 && nl <= 1 ? 1 : nl;
+    }
+    long k = matrix_columns(value);
+    return k >= 0 ? k : 1;
+}
+
+s_object *char_vector(const std::vector<std::string> &v, evaluator_record *ev) {
+    s_object *x = alcvec(S_MODE_CHAR, static_cast<long>(v.size()), ev);
+    for (size_t i = 0; i < v.size(); i++) x->value.String[i] = c_s_cpy(v[i].c_str(), ev);
+    return x;
+}
+
+s_object *int_matrix(const std::vector<int32_t> &v, long nr, long nc, evaluator_record *ev) {
+    s_object *x = alcvec(S_MODE_INT, nr * nc, ev);
+    if (nr > 0 && nc > 0) std::memcpy(x->value.Long, v.data(), sizeof(int32_t) * nr * nc);
+    s_object *dim = alcvec(S_MODE_INT, 2, ev);
+    dim->value.Long[0] = static_cast<int32_t>(nr);
+    dim->value.Long[1] = static_cast<int32_t>(nc);
+    return set_dim(x, dim), x;
+}
+
+s_object *two_names(s_object *rows, s_object *cols, evaluator_record *ev) {
+    s_object *dn = alcvec(S_MODE_LIST, 2, ev);
+    dn->value.tree[0] = rows ? rows : blt_in_NULL;
+    dn->value.tree[1] = cols ? cols : blt_in_NULL;
+    return dn;
+}
+
+}  // namespace
+
+extern "C" s_object *S_ModelMatrix(s_object *frame, s_object *sigma) {
+    evaluator_record *ev = S_evaluator;
+    if (!frame || frame == blt_in_NULL || frame == S_void || !has_old_class(frame, "model.frame", ev))
+        s_error(ev, "Invalid model.frame");
+    if (!sigma || (data_part(sigma)->mode != S_MODE_LGL && data_part(sigma)->mode != S_MODE_INT) ||
+        data_part(sigma)->length < 1)
+        s_error(ev, "Invalid sigma restriction flag");
+    s_object *terms = attribute(frame, "terms", ev);
+    if (!terms) s_error(ev, "Invalid model.frame: missing terms attribute");
+    s_object *rn = attribute(frame, "row.names", ev);
+    if (!rn || rn->length < 1) s_error(ev, "row.names() not defined");
+    const long rows = rn->length;
+    s_object *factors = attribute(terms, "factors", ev);
+    if (!factors) s_error(ev, "Invalid terms object: no factors matrix");
+    s_object *fdim = get_dim(factors);
+    s_object *response_attr = attribute(terms, "response", ev);
+    const long response = response_attr && data_part(response_attr)->mode == S_MODE_INT &&
+                                  data_part(response_attr)->length >= 1 && data_part(response_attr)->value.Long[0]
+                              ? 1 : 0;
+    if (!fdim || fdim == blt_in_NULL || fdim->mode != S_MODE_INT || fdim->length != 2)
+        s_error(ev, "Invalid terms object: bad factors matrix");
+    const long nv_all = fdim->value.Long[0], nterms = fdim->value.Long[1];
+    s_object *vnames = get_dimnames_el(factors, 0, ev);
+    s_object *codes_all = coevec(data_part(factors), S_MODE_INT, 0, 0, ev);
+    if (nv_all <= 0 || nv_all == response || nterms <= 0 || !vnames || vnames->mode != S_MODE_CHAR ||
+        vnames->length != nv_all || codes_all->length != nv_all * nterms)
+        s_error(ev, "Invalid terms object: bad factors matrix");
+    s_object *ord_attr = attribute(terms, "order", ev);
+    if (!ord_attr || data_part(ord_attr)->length != nterms) s_error(ev, "Invalid terms object: no order vector");
+    s_object *ord = coevec(data_part(ord_attr), S_MODE_INT, 0, 1, ev);
+    s_object *lab_attr = attribute(terms, "term.labels", ev);
+    if (!lab_attr || data_part(lab_attr)->mode != S_MODE_CHAR || data_part(lab_attr)->length != nterms)
+        s_error(ev, "Invalid terms object: not term labels");
+    s_object *labels = data_part(lab_attr);
+    s_object *formula = attribute(terms, "formula", ev);
+    s_object *fcall = strip_formula_class(formula);
+    if (!formula || !fcall || fcall->mode != TOK_CALL) s_error(ev, "Invalid terms object: no formula");
+    const int intercept = logical_value(attribute(terms, "intercept", ev), nullptr, ev);
+    const bool restrict_sum = intercept && logical_value(sigma, nullptr, ev);
+
+    // The response's row leaves the codes, its left side the formula.
+    const long nvar = nv_all - response;
+    std::vector<int32_t> codes(static_cast<size_t>(nvar * nterms));
+    std::vector<std::string> names;
+    for (long v = 0; v < nvar; v++) names.emplace_back(vnames->value.String[v + response]);
+    for (long t = 0; t < nterms; t++)
+        for (long v = 0; v < nvar; v++) codes[t * nvar + v] = codes_all->value.Long[t * nv_all + v + response];
+    s_object *formula_copy = copy_data(formula, nullptr, ev);
+    s_object *fc = strip_formula_class(formula_copy);
+    if (response && fc->length == 3) {
+        fc->value.tree[1] = fc->value.tree[2];
+        fc->length = 2;
+    }
+
+    // The frame's components by exact name.
+    s_object *fdata = data_part(frame);
+    auto component = [&](long v) -> s_object * {
+        for (long k = 0; k < fdata->length; k++) {
+            s_object *e = fdata->value.tree[k];
+            if (e && e->name && names[v] == e->name) return e;
+        }
+        return nullptr;
+    };
+
+    std::vector<block> blocks(static_cast<size_t>(nterms + 1));
+    std::vector<int32_t> orders(ord->value.Long, ord->value.Long + nterms);
+    if (intercept) {
+        blocks[0].x.assign(static_cast<size_t>(rows), 1.0);
+        blocks[0].columns = 1;
+        blocks[0].labels = {"(Intercept)"};
+    }
+    for (long t = 0; t < nterms; t++) {
+        const int32_t *col = codes.data() + t * nvar;
+        const std::string label = labels->value.String[t] ? labels->value.String[t] : "";
+        block &b = blocks[t + 1];
+        if (orders[t] < 2) {
+            long v = 0;
+            while (v < nvar && col[v] <= 0) v++;
+            if (v == nvar) continue;
+            b = code_variable(component(v), names[v], col[v] == 2 ? 0 : restrict_sum ? 2 : 1, rows, ev);
+        } else {
+            long predicted = 1;
+            for (long v = 0; v < nvar; v++) {
+                if (col[v] <= 0) continue;
+                s_object *value = component(v);
+                if (!value) s_error(ev, "No data for variable %ld in terms", v + 1);
+                predicted *= variable_width(value, col[v], names[v], ev);
+                if (predicted * rows > 2147483647L)
+                    s_error(ev, "Interaction %s would have more than %ld columns of %ld rows", label.c_str(),
+                            2147483647L / rows, rows);
+            }
+            b.x.assign(static_cast<size_t>(rows * predicted), 0.0);
+            std::vector<int32_t> remaining(col, col + nvar);
+            for (long step = 0; step < nvar; step++) {
+                bool left = false;
+                for (int32_t c : remaining) left = left || c > 0;
+                if (!left) break;
+                int32_t n = static_cast<int32_t>(t), len = static_cast<int32_t>(nvar);
+                if (t > 0 && nvar > 0) good_fit(codes.data(), &n, remaining.data(), orders.data(), &len);
+                else n = 0;
+                block piece;
+                const block *use = &piece;
+                int flags = 0;
+                if (n > 0) {
+                    use = &blocks[n];
+                    for (long v = 0; v < nvar; v++)
+                        if (codes[(n - 1) * nvar + v] > 0) remaining[v] = 0;
+                } else {
+                    long v = 0;
+                    while (v < nvar && remaining[v] <= 0) v++;
+                    if (v == nvar) s_error(ev, "Internal error: nothing left in term %s", label.c_str());
+                    s_object *value = component(v);
+                    piece = code_variable(value, names[v], 0, rows, ev);
+                    if (remaining[v] == 1 && is_factor(prepare(value, names[v], ev), ev))
+                        flags = restrict_sum ? 6 : 5;
+                    remaining[v] = 0;
+                }
+                if (b.columns * (use->columns ? use->columns : 1) > predicted && b.columns)
+                    s_error(ev, "Internal error: predicted %ld columns for %s, got %ld", predicted, label.c_str(),
+                            b.columns * use->columns);
+                if (use->columns > predicted)
+                    s_error(ev, "Internal error: predicted %ld columns for %s, got %ld", predicted, label.c_str(),
+                            use->columns);
+                column_products(b.x.data(), use->x.data(), &b.columns, use->columns, rows, &b.labels, use->labels,
+                                flags);
+            }
+            for (int32_t c : remaining)
+                if (c > 0) s_error(ev, "Internal error: didn't complete term %s", label.c_str());
+            b.x.resize(static_cast<size_t>(rows * b.columns));
+        }
+        if (b.columns == 1) b.labels = {label};
+    }
+
+    long total = 0;
+    for (const block &b : blocks) total += b.columns;
+    s_object *X = alcvec(S_MODE_DOUBLE, rows * total, ev);
+    std::vector<std::string> all_labels;
+    s_object *indices = alcvec(S_MODE_LIST, nterms + (intercept ? 1 : 0), ev);
+    std::vector<std::string> index_names;
+    long at = 0, slot = 0;
+    for (long t = intercept ? 0 : 1; t <= nterms; t++) {
+        const block &b = blocks[t];
+        if (b.columns) std::memcpy(X->value.Double + at * rows, b.x.data(), sizeof(double) * rows * b.columns);
+        s_object *idx = blt_in_NULL;
+        if (b.columns) {
+            idx = alcvec(S_MODE_INT, b.columns, ev);
+            for (long j = 0; j < b.columns; j++) idx->value.Long[j] = static_cast<int32_t>(at + j + 1);
+        }
+        indices->value.tree[slot++] = idx;
+        index_names.emplace_back(t == 0 ? "(Intercept)" : labels->value.String[t - 1]);
+        all_labels.insert(all_labels.end(), b.labels.begin(), b.labels.end());
+        at += b.columns;
+    }
+    set_names(indices, char_vector(index_names, ev));
+    s_object *xdim = alcvec(S_MODE_INT, 2, ev);
+    xdim->value.Long[0] = static_cast<int32_t>(rows);
+    xdim->value.Long[1] = static_cast<int32_t>(total);
+    set_dim(X, xdim);
+    set_dimnames(X, two_names(nullptr, char_vector(all_labels, ev), ev));
+
+    s_object *table = int_matrix(codes, nvar, nterms, ev);
+    std::vector<std::string> term_labels;
+    for (long t = 0; t < nterms; t++) term_labels.emplace_back(labels->value.String[t]);
+    set_dimnames(table, two_names(char_vector(names, ev), char_vector(term_labels, ev), ev));
+    s_object *order_copy = alcvec(S_MODE_INT, nterms, ev);
+    std::memcpy(order_copy->value.Long, orders.data(), sizeof(int32_t) * nterms);
+    s_object *icpt = alcvec(S_MODE_LGL, 1, ev);
+    icpt->value.Long[0] = intercept ? 1 : 0;
+
+    s_object *result = alcvec(S_MODE_LIST, 8, ev);
+    s_object *parts[8] = {X, formula_copy, order_copy, icpt, char_vector(names, ev),
+                          char_vector(term_labels, ev), table, indices};
+    for (int i = 0; i < 8; i++) result->value.tree[i] = parts[i];
+    set_names(result, char_vector({"X", "formula", "order", "intercept", "variables", "termLabels",
+                                   "termsTable", "termIndicies"}, ev));
+    return result;
+}
