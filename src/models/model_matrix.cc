@@ -13,9 +13,11 @@
 
 #include "builtins/dims.h"
 #include "core/class_record.h"
+#include "classes/classes.h"
 #include "core/core_state.h"
 #include "core/errors.h"
 #include "core/tokens.h"
+#include "language/token_classes.h"
 #include "models/column_products.h"
 #include "models/formula_objects.h"
 #include "models/term_patterns.h"
@@ -35,14 +37,21 @@ s_object *attribute(s_object *x, const char *name, evaluator_record *ev) {
     return a == blt_in_NULL ? nullptr : a;
 }
 
-s_object *call_s(const char *function, s_object *arg, evaluator_record *ev) {
-    return eval_services().eval(CALL_1(function, arg, ev), ev);
-}
-
-// inherits(x, name), as S code sees the class.
+// The old-style classes of x (its class attribute, or those of a virtual
+// class without prototype), as oldClass gives them.
 bool has_old_class(s_object *x, const char *name, evaluator_record *ev) {
-    s_object *v = eval_services().eval(CALL_2("inherits", x, STRING_VECTOR(name, ev), ev), ev);
-    return logical_value(v, nullptr, ev) != 0;
+    class_record *cl = x->Class ? x->Class : token_class(x->mode, ev);
+    s_object *classes = nullptr;
+    if (cl == s_structure_class()) {
+        classes = get_attr_comp(x, "class", 1, ev);
+    } else {
+        complete_class(cl, ev);
+        if (cl->is_virtual && !cl->prototype) classes = old_is_classes(cl, ev);
+    }
+    if (classes && classes->mode == S_MODE_CHAR)
+        for (long i = 0; i < classes->length; i++)
+            if (classes->value.String[i] && !std::strcmp(classes->value.String[i], name)) return true;
+    return cl && cl->name && !std::strcmp(cl->name, name);
 }
 
 s_object *data_part(s_object *x) { return x && x->mode == S_MODE_STRUCTURE && x->length > 0 ? x->value.tree[0] : x; }
@@ -62,17 +71,11 @@ std::vector<std::string> column_labels(s_object *names, long k, const std::strin
     return out;
 }
 
-// A variable as the design sees it: data frames as matrices, logical and
-// character values as factors.
+// The S caller hands over data frames as numeric matrices and logical or
+// character values as factors; what is left of them here is refused.
 s_object *prepare(s_object *value, const std::string &name, evaluator_record *ev) {
-    if (has_old_class(value, "data.frame", ev)) {
-        value = call_s("as.matrix", value, ev);
-        s_object *d = data_part(value);
-        if (d->mode != S_MODE_DOUBLE && d->mode != S_MODE_INT)
-            s_error(ev, "Invalid data frame as variable \"%s\": not all numeric", name.c_str());
-    }
-    s_object *d = data_part(value);
-    if (d && (d->mode == S_MODE_LGL || d->mode == S_MODE_CHAR)) value = call_s("factor", value, ev);
+    if (has_old_class(value, "data.frame", ev))
+        s_error(ev, "Invalid data frame as variable \"%s\": not all numeric", name.c_str());
     return value;
 }
 
