@@ -146,7 +146,56 @@ constexpr counted_routine counted_routines[] = {
     {"win_isloaded", 1, {0, 2}},  {"win_issymbol", 1, {0, 2}},    {"win_unload", 1, {0, -1}},
 };
 
+// Routines whose arrays are sized by products of their counts: a vector
+// must hold (count + add) * (times + add) elements (times -1: one factor).
+struct length_rule {
+    int vector, count, times, add;
+};
+struct sized_routine {
+    const char *name;
+    length_rule rules[8];  // ended by a rule of vector -1
+};
+constexpr sized_routine sized_routines[] = {
+    {"terms_pass1", {{0, 1, -1, 0}, {-1, 0, 0, 0}}},
+    {"terms_pass2", {{0, 1, -1, 0}, {3, 2, 1, 0}, {4, 1, -1, 0}, {5, 1, -1, 0}, {6, 2, -1, 0}, {7, 1, -1, 0},
+                     {9, 10, -1, 0}, {11, 2, -1, 0}}},
+    {"good_fit", {{0, 4, 1, 0}, {2, 4, -1, 0}, {3, 1, -1, 0}, {-1, 0, 0, 0}}},
+    {"un_abbrev", {{1, 3, -1, 0}, {2, 3, -1, 0}, {-1, 0, 0, 0}}},
+    {"ems_coef", {{0, 3, 3, 1}, {1, 3, -1, 0}, {2, 3, -1, 0}, {-1, 0, 0, 0}}},
+    {"bit_xpd", {{0, 1, -1, 0}, {2, 3, 1, 0}, {-1, 0, 0, 0}}},
+    {"bit_generate", {{0, 1, -1, 0}, {-1, 0, 0, 0}}},
+    {"S_Zcol", {{3, 1, -1, 0}, {8, 1, -1, 0}, {4, 2, -1, 0}, {5, 2, -1, 0}, {6, 2, -1, 0}, {7, 2, -1, 0},
+                {-1, 0, 0, 0}}},
+    {"S_Zrow", {{3, 2, -1, 0}, {4, 2, -1, 0}, {5, 2, -1, 0}, {6, 2, -1, 0}, {7, 0, -1, 0}, {-1, 0, 0, 0}}},
+};
+
+long data_length(const s_object *x) {
+    if (x->mode == S_MODE_STRUCTURE && x->length > 0 && x->value.tree[0]) return x->value.tree[0]->length;
+    return x->length;
+}
+
+void check_sizes(const sized_routine &c, s_object *const *args, long n, evaluator_record *ev) {
+    auto count = [&](int k) -> long {
+        const s_object *x = args[k];
+        if (x->mode == S_MODE_STRUCTURE && x->length > 0) x = x->value.tree[0];
+        if (x->mode != S_MODE_INT || x->length < 1)
+            s_error(ev, "subroutine %s: argument %d must be an integer count", c.name, k + 1);
+        return x->value.Long[0];
+    };
+    for (const length_rule &r : c.rules) {
+        if (r.vector < 0) break;
+        if (r.vector >= n || r.count >= n || r.times >= n) return;  // the count check of the call reports it
+        long need = count(r.count) + r.add;
+        if (r.times >= 0) need *= count(r.times) + r.add;
+        if (need > data_length(args[r.vector]))
+            s_error(ev, "subroutine %s: the counts ask for %ld elements of argument %d, which has %ld", c.name, need,
+                    r.vector + 1, data_length(args[r.vector]));
+    }
+}
+
 void check_counts(const char *routine, s_object *const *args, long n, evaluator_record *ev) {
+    for (const sized_routine &c : sized_routines)
+        if (std::strcmp(c.name, routine) == 0) return check_sizes(c, args, n, ev);
     for (const counted_routine &c : counted_routines) {
         if (std::strcmp(c.name, routine) != 0) continue;
         if (c.count >= n) return;  // the count check of the call reports it

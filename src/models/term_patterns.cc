@@ -66,6 +66,7 @@ void un_abbrev(s_object **expression, char **abbreviations, char **full_names, i
 
 void ems_coef(double *coefficients, int32_t *terms, double *weights, int32_t *n) {
     const long k = *n, m = k + 1;
+    if (k < 0) return;
     coefficients[k * m + k] = 1;
     for (long c = 0; c < k; c++) {
         coefficients[c * m + k] = 1;

@@ -324,6 +324,9 @@ void terms_pass2(s_object **terms, int32_t *nterms, int32_t *nvar, int32_t *code
                  int32_t *order, s_object **variables, char **labels, int32_t *intercept, char **specials,
                  int32_t *nspecials, int32_t *special_index, int32_t *response_index, int32_t *cancel) {
     evaluator_record *ev = S_evaluator;
+    if (*response_index < 0 || *response_index > *nterms)
+        s_error(ev, "response index %d is outside 0 .. %d", static_cast<int>(*response_index),
+                static_cast<int>(*nterms));
     term_walk w{ev, *nvar, *nterms, codes, in_marks, order, special_index, variables, specials,
                 *nspecials, {}, 0};
     w.names.reserve(2 * static_cast<size_t>(*nvar > 0 ? *nvar : 1));

@@ -38,3 +38,11 @@ r <- try(.C("S_Zcol", 2:2, 3:3, 4:4, integer(3), integer(4), double(4), c(1:1, 2
 	double(4), integer(3)))
 r <- try(.C("S_Zrow", 2:2, 0:0, 3:3, integer(3), double(3), 1:3, double(3), integer(2)))
 r <- try(.C("S_Zrow", 0:0, 0:0, 2:2, integer(2), double(2), 1:2, double(2), integer(2)))
+# counts that do not fit the arrays are refused before the routine runs
+r <- try(.C("good_fit", as.integer(cand), n = 5:5, c(1:1, 1:1, 0:0), integer(5), 3:3))
+r <- try(.C("bit_generate", integer(4), 10:10, 3:3, 2:2))
+r <- try(.C("ems_coef", double(4), 1:3, double(3), 3:3))
+r <- try(.C("S_Zcol", 2:2, 3:3, 4:4, integer(3), integer(2), double(4), 1:4, double(4), integer(3)))
+r <- try(.C("terms_pass2", list(quote(a)), 1:1, 2:2, integer(1), integer(1), integer(1), list(NULL),
+	"", 0:0, character(0), 0:0, integer(1), 0:0, 1:1))
+r <- try(.C("bit_xpd", 1:2, 2.5, integer(4), 2:2))
