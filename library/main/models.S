@@ -488,7 +488,8 @@ model.matrix.default <- function(object, data = NULL, contrasts = NULL)
 	t <- terms(object)
 	if(!inherits(data, "model.frame")) {
 		data <- if(inherits(object, "model.frame")) object
-			else model.frame(t, data = data, na.action = function(x) x)
+			else model.frame(t, data = if(is.null(data)) sys.parent(1) else data,
+				na.action = function(x) x)
 	}
 	if(!is.null(contrasts) && !is.list(contrasts))
 		stop(paste("contrasts argument must be a list (found \"", mode(contrasts), "\")", sep = ""))

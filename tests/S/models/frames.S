@@ -52,3 +52,17 @@ contr.sum(3)
 round(contr.poly(3), 6)
 r <- try(contr.helmert(1))
 r <- try(model.matrix(~ a, e, contrasts = "contr.sum"))
+# variables of the calling function, a missing factor code, Inf, logical
+# values as a factor, an empty data frame and a variable found nowhere
+g <- function() {
+	z <- c(1, 2, 3)
+	w <- factor(c("p", "q", NA))
+	model.matrix(~ z * w)
+}
+g()
+model.matrix(~ x, data.frame(x = c(1, Inf, -Inf)))
+model.matrix(~ v, data.frame(v = c(T, F, T)))
+em <- model.frame(y ~ x, data.frame(y = numeric(0), x = numeric(0)))
+dim(em)
+r <- try(model.matrix(y ~ x, em))
+r <- try(model.matrix(~ nosuchvariable))
