@@ -66,3 +66,16 @@ em <- model.frame(y ~ x, data.frame(y = numeric(0), x = numeric(0)))
 dim(em)
 r <- try(model.matrix(y ~ x, em))
 r <- try(model.matrix(~ nosuchvariable))
+# matrix variables: numbered labels, or their own names when the first is
+# the variable's name followed by 1; contrasts that are no matrix; one
+# contrast function only
+mx <- matrix(c(1, 2, 3, 4, 5, 6, 7, 8, 9), 3, 3)
+model.matrix(~ mx)
+dimnames(mx) <- list(NULL, c("mx1", "mx2", "mx3"))
+dimnames(model.matrix(~ mx))[[2]]
+dimnames(mx) <- list(NULL, c("u", "v", "w"))
+dimnames(model.matrix(~ mx))[[2]]
+r <- try(model.matrix(~ a, e, contrasts = list(a = c(1, 2, 3))))
+options(contrasts = "contr.helmert")
+r <- try(model.matrix(~ a, e))
+options(contrasts = c("contr.helmert", "contr.poly"))
