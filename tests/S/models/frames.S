@@ -79,3 +79,6 @@ r <- try(model.matrix(~ a, e, contrasts = list(a = c(1, 2, 3))))
 options(contrasts = "contr.helmert")
 r <- try(model.matrix(~ a, e))
 options(contrasts = c("contr.helmert", "contr.poly"))
+# an interaction too wide to be held is refused before it is built
+big <- data.frame(f1 = factor(1:2000), f2 = factor(2000:1))
+r <- try(model.matrix(~ f1:f2, big))
