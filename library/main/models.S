@@ -680,8 +680,9 @@ model.matrix.default <- function(object, data = NULL, contrasts = NULL)
 					if(p * q > predicted)
 						stop(paste("Internal error: predicted ", predicted, " columns for ",
 							labels[j], ", but need at least ", p * q, sep = ""))
-					b <- list(x = b$x[, rep(seq(length = p), q), drop = F] *
-							piece$x[, rep(seq(length = q), rep(p, q)), drop = F],
+					# the piece's columns outermost: column j p + i is
+					# previous column i times piece column j
+					b <- list(x = .Call("S_ColumnProds", piece$x, b$x, 0:0),
 						labels = paste(rep(b$labels, q), rep(piece$labels, rep(p, q)), sep = ""))
 				}
 			}
