@@ -497,52 +497,6 @@ model.matrix.default <- function(object, data = NULL, contrasts = NULL)
 		as.logical(attr(t, "intercept")), contrasts)
 }
 
-# Nested functions see only their own frame and the databases, so the
-# coding helpers take the frame, the record and the first-factor flag as
-# arguments and give the changed record and flag back.
-.mm.column.labels <- function(names, k, v)
-{
-	if(k < 1) return(character(0))
-	if(k == 1) return(v)
-	prefix <- v
-	if(v == "" || (length(names) && substring(names[1], 1, nchar(v) + 1) == paste(v, "1", sep = "")))
-		prefix <- ""
-	if(length(names)) paste(prefix, names, sep = "")
-	else paste(v, seq(length = k), sep = "")
-}
-
-.mm.record <- function(record, name, element, replace = T)
-{
-	at <- match(name, names(record))
-	if(!is.na(at) && !replace) return(record)
-	if(is.na(at)) {
-		at <- length(record) + 1
-		record[[at]] <- element
-		names(record)[at] <- name
-	}
-	else record[[at]] <- element
-	record
-}
-
-# The contrasts of a factor, or NULL for coding by indicator columns.
-.mm.contrasts <- function(value, name, use.contrasts, contr.funs, record, first.factor)
-{
-	own <- attr(value, "contrasts")
-	if(!use.contrasts || (!first.factor && is.null(own))) return(NULL)
-	if(length(contr.funs) < 2)
-		stop("There must be 2 functions named by options(\"contrasts\"), one for factors and one for ordered factors")
-	levels <- levels(value)
-	source <- record[[name]]
-	if(is.null(source) || is.character(source)) source <- own
-	if(is.null(source)) source <- .model.function(contr.funs[if(is.ordered(value)) 2 else 1])
-	if(is.character(source) && length(source) == 1) source <- .model.function(source)
-	cm <- if(is.function(source)) source(levels, T) else source
-	d <- dim(cm)
-	if(is.null(d)) stop("Contrasts have no dimension attribute")
-	if(length(d) != 2) stop(paste("Contrasts are a ", length(d), "-way array, should be a matrix", sep = ""))
-	cm
-}
-
 # A variable as the model matrix sees it: data frames as matrices, logical
 # and character values as factors.
 .mm.prepare <- function(value, name)
@@ -558,164 +512,19 @@ model.matrix.default <- function(object, data = NULL, contrasts = NULL)
 	value
 }
 
-# The block of one variable: list(x, labels, record, first.factor).
-.mm.code <- function(value, name, use.contrasts, contr.funs, record, first.factor)
-{
-	if(is.null(value) || !length(value)) stop(paste("No data for variable \"", name, "\"", sep = ""))
-	value <- .mm.prepare(value, name)
-	if(is.factor(value)) {
-		levels <- levels(value)
-		if(is.null(levels)) stop("missing levels attribute in factor")
-		codes <- as.integer(unclass(value))
-		nl <- length(levels)
-		if(any(!is.na(codes) & (codes < 1 | codes > nl)))
-			stop(paste("Factor \"", name, "\" has codes outside 1 to ", nl, sep = ""))
-		cm <- .mm.contrasts(value, name, use.contrasts, contr.funs, record, first.factor)
-		if(!is.null(cm)) {
-			lab <- .mm.column.labels(dimnames(cm)[[2]], dim(cm)[2], name)
-			record <- .mm.record(record, name, cm)
-			x <- matrix(as.double(cm), dim(cm)[1])[codes, , drop = F]
-		}
-		else {
-			lab <- .mm.column.labels(levels, nl, name)
-			record <- .mm.record(record, name, lab, replace = F)
-			x <- diag(nl)[codes, , drop = F]
-		}
-		return(list(x = x, labels = lab, record = record, first.factor = T))
-	}
-	d <- dim(value)
-	if(length(d) == 2) {
-		lab <- .mm.column.labels(dimnames(value)[[2]], d[2], name)
-		x <- matrix(as.double(value), d[1], d[2])
-		return(list(x = x, labels = lab, record = .mm.record(record, name, lab), first.factor = first.factor))
-	}
-	if(!is.numeric(value))
-		stop(paste("Invalid class for model term (\"", class(value)[1], "\")", sep = ""))
-	list(x = matrix(as.double(value), ncol = 1), labels = name, record = record, first.factor = first.factor)
-}
-
-# The predicted width of an interaction, refused before it is built when
-# the matrix could not be held.
-.mm.width <- function(col, vnames, frame, contr.funs, record, first.factor, n, label)
-{
-	w <- 1
-	for(v in seq(along = col)[col > 0]) {
-		value <- frame[[vnames[v]]]
-		if(is.null(value)) stop(paste("No data for variable", v, "in terms"))
-		value <- .mm.prepare(value, vnames[v])
-		if(is.factor(value)) {
-			nl <- length(levels(value))
-			k <- if(!first.factor && is.null(attr(value, "contrasts"))) nl
-				else if(col[v] == 1) max(1, dim(.mm.contrasts(value, vnames[v], T, contr.funs, record, T))[2])
-				else nl
-			first.factor <- T
-		}
-		else if(length(dim(value)) == 2) k <- dim(value)[2]
-		else k <- 1
-		w <- w * k
-	}
-	if(as.double(w) * n > 2147483647)
-		stop(paste("Interaction ", label, " would have ", w, " columns of ", n,
-			" rows: too large", sep = ""))
-	w
-}
-
+# The compiled routine codes the variables of a plain list, with the
+# contrast functions as function objects.
 .model.matrix <- function(t, frame, contr.funs, rows, intercept, contrasts)
 {
-	rows <- as.character(rows)
-	if(length(rows) < 1) stop("row.names() not defined")
-	n <- length(rows)
-	factors <- attr(t, "factors")
-	vnames <- dimnames(factors)[[1]]
-	nterms <- if(length(dim(factors)) == 2) dim(factors)[2] else 0
-	ord <- attr(t, "order")
-	labels <- attr(t, "term.labels")
-	if(length(ord) < nterms || length(labels) < nterms)
-		stop("Invalid terms object: \"order\" or \"term.labels\" shorter than the terms")
-	record <- if(is.null(contrasts)) list() else contrasts
-	first.factor <- intercept
-	blocks <- vector("list", nterms + 1)
-	sizes <- integer(nterms + 1)
-	if(intercept) {
-		blocks[[1]] <- list(x = matrix(1, n, 1), labels = "(Intercept)")
-		sizes[1] <- 1
+	frame <- .frame.list(frame)
+	for(v in dimnames(attr(t, "factors"))[[1]]) {
+		x <- frame[[v]]
+		if(!is.null(x) && (is.data.frame(x) || is.logical(x) || is.character(x) ||
+			inherits(x, "AsIs") || inherits(x, "NewAsIs")))
+			frame[[v]] <- .mm.prepare(x, v)
 	}
-	short <- 0
-	for(j in seq(length = nterms)) {
-		col <- factors[, j]
-		if(ord[j] < 2) {
-			v <- seq(along = col)[col > 0]
-			if(!length(v)) next
-			b <- .mm.code(frame[[vnames[v[1]]]], vnames[v[1]], col[v[1]] == 1, contr.funs,
-				record, first.factor)
-			record <- b$record
-			first.factor <- b$first.factor
-		}
-		else {
-			predicted <- .mm.width(col, vnames, frame, contr.funs, record, first.factor, n, labels[j])
-			remaining <- col
-			b <- NULL
-			for(step in seq(along = col)) {
-				if(!any(remaining > 0)) break
-				fit <- if(j > 1) .C("good_fit", as.integer(factors[, 1:(j - 1)]), n = as.integer(j - 1),
-						as.integer(remaining), as.integer(ord[1:(j - 1)]), length(col))$n else 0
-				if(fit > 0) {
-					piece <- blocks[[fit + 1]]
-					if(short == fit + 1) piece <- list(x = piece$x[, -ncol(piece$x), drop = F],
-						labels = piece$labels[-length(piece$labels)])
-					remaining[factors[, fit] > 0] <- 0
-				}
-				else {
-					v <- seq(along = remaining)[remaining > 0][1]
-					piece <- .mm.code(frame[[vnames[v]]], vnames[v], remaining[v] == 1, contr.funs,
-						record, first.factor)
-					record <- piece$record
-					first.factor <- piece$first.factor
-					remaining[v] <- 0
-				}
-				if(is.null(b)) b <- piece
-				else {
-					p <- ncol(b$x)
-					q <- ncol(piece$x)
-					if(p * q > predicted)
-						stop(paste("Internal error: predicted ", predicted, " columns for ",
-							labels[j], ", but need at least ", p * q, sep = ""))
-					# the piece's columns outermost: column j p + i is
-					# previous column i times piece column j
-					b <- list(x = .Call("S_ColumnProds", piece$x, b$x, 0:0),
-						labels = paste(rep(b$labels, q), rep(piece$labels, rep(p, q)), sep = ""))
-				}
-			}
-			if(any(remaining > 0)) stop(paste("Internal error: didn't complete term", labels[j]))
-		}
-		k <- ncol(b$x)
-		if(k == 1) b$labels <- labels[j]
-		if(!intercept && !short && k > 1) short <- j + 1
-		blocks[[j + 1]] <- list(x = b$x, labels = b$labels)
-		sizes[j + 1] <- k
-	}
-	used <- sizes > 0
-	x <- matrix(unlist(lapply(blocks[used], function(b) b$x)), n, sum(sizes))
-	dimnames(x) <- list(rows, unlist(lapply(blocks[used], function(b) b$labels)))
-	all.labels <- c("(Intercept)", labels)
-	all.order <- c(0:0, as.integer(ord))
-	if(!intercept) {
-		all.labels <- all.labels[-1]
-		all.order <- all.order[-1]
-		sizes <- sizes[-1]
-	}
-	ends <- cumsum(sizes)
-	assign <- vector("list", length(sizes))
-	for(i in seq(along = sizes))
-		if(sizes[i] > 0) assign[[i]] <- seq(ends[i] - sizes[i] + 1, ends[i])
-	names(assign) <- all.labels
-	attr(x, "formula") <- attr(t, "formula")
-	attr(x, "order") <- all.order
-	attr(x, "term.labels") <- all.labels
-	attr(x, "assign") <- assign
-	attr(x, "contrasts") <- record
-	class(x) <- c("model.matrix", "matrix")
-	x
+	funs <- lapply(as.character(contr.funs), .model.function)
+	.Internal(model.matrix(t, frame, funs, rows, intercept, contrasts), "do_model_matrix", T, 0)
 }
 
 print.model.matrix <- function(x, ...)

@@ -7,6 +7,7 @@
 #include "models/model_matrix.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "models/formula_objects.h"
 #include "models/term_patterns.h"
 #include "storage/components.h"
+#include "storage/object.h"
 
 namespace {
 
@@ -178,6 +180,220 @@ s_object *two_names(s_object *rows, s_object *cols, evaluator_record *ev) {
     return dn;
 }
 
+
+// The blocks of a design, the intercept's first when there is one.
+std::vector<block> initial_blocks(long nterms, long rows, bool intercept) {
+    std::vector<block> blocks(static_cast<size_t>(nterms + 1));
+    if (intercept) {
+        blocks[0].x.assign(static_cast<size_t>(rows), 1.0);
+        blocks[0].columns = 1;
+        blocks[0].labels = {"(Intercept)"};
+    }
+    return blocks;
+}
+
+// The first variable of a code column that is present (n when none).
+long first_present(const int32_t *col, long n) {
+    long v = 0;
+    while (v < n && col[v] <= 0) v++;
+    return v;
+}
+
+// The earlier term (1-based) whose block an interaction reuses, its
+// variables taken from the remaining codes; 0 when none fits.
+long reused_term(const std::vector<int32_t> &codes, long t, long nvar, std::vector<int32_t> &remaining,
+                 std::vector<int32_t> &orders) {
+    int32_t n = static_cast<int32_t>(t), len = static_cast<int32_t>(nvar);
+    if (t <= 0 || nvar <= 0) return 0;
+    good_fit(const_cast<int32_t *>(codes.data()), &n, remaining.data(), orders.data(), &len);
+    if (n <= 0) return 0;
+    for (long v = 0; v < nvar; v++)
+        if (codes[(n - 1) * nvar + v] > 0) remaining[v] = 0;
+    return n;
+}
+
+// The blocks joined into one matrix with their column labels, and the
+// list of each term's column numbers (the intercept's first), named.
+struct joined_design {
+    s_object *x, *index;
+    std::vector<std::string> labels, index_names;
+};
+
+joined_design join_blocks(const std::vector<block> &blocks, bool intercept, s_object *labels, long rows,
+                          evaluator_record *ev) {
+    const long nterms = static_cast<long>(blocks.size()) - 1;
+    long total = 0;
+    for (const block &b : blocks) total += b.columns;
+    joined_design j{alcvec(S_MODE_DOUBLE, rows * total, ev), alcvec(S_MODE_LIST, nterms + (intercept ? 1 : 0), ev),
+                    {}, {}};
+    long at = 0, slot = 0;
+    for (long t = intercept ? 0 : 1; t <= nterms; t++) {
+        const block &b = blocks[t];
+        if (b.columns) std::memcpy(j.x->value.Double + at * rows, b.x.data(), sizeof(double) * rows * b.columns);
+        s_object *idx = blt_in_NULL;
+        if (b.columns) {
+            idx = alcvec(S_MODE_INT, b.columns, ev);
+            for (long c = 0; c < b.columns; c++) idx->value.Long[c] = static_cast<int32_t>(at + c + 1);
+        }
+        j.index->value.tree[slot++] = idx;
+        j.index_names.emplace_back(t == 0 ? "(Intercept)" : labels->value.String[t - 1]);
+        j.labels.insert(j.labels.end(), b.labels.begin(), b.labels.end());
+        at += b.columns;
+    }
+    set_names(j.index, char_vector(j.index_names, ev));
+    s_object *xdim = alcvec(S_MODE_INT, 2, ev);
+    xdim->value.Long[0] = static_cast<int32_t>(rows);
+    xdim->value.Long[1] = static_cast<int32_t>(total);
+    set_dim(j.x, xdim);
+    return j;
+}
+
+// ---- the model matrix of the model-matrix function ----------------------------------
+
+// The double NA: the NA word in both halves.
+constexpr double na_double = std::bit_cast<double>(uint64_t{0x7ff000017ff00001u});
+
+// One call of do_model_matrix: the contrasts record, the first-factor flag
+// and the contrast functions.
+struct design_call {
+    evaluator_record *ev;
+    long rows;
+    s_object *functions;                                     // list of the two contrast functions
+    std::vector<std::pair<std::string, s_object *>> record;  // the contrasts record, in order
+    bool first_factor;                                       // false only before the first factor
+
+    long find(const std::string &name) const {
+        for (size_t i = 0; i < record.size(); i++)
+            if (record[i].first == name) return static_cast<long>(i);
+        return -1;
+    }
+    void put(const std::string &name, s_object *element, bool replace) {
+        long at = find(name);
+        if (at < 0) record.emplace_back(name, element);
+        else if (replace) record[at].second = element;
+    }
+
+    // The contrast matrix of a factor, or null for indicator coding; every
+    // factor met sets the flag (set_flag false: a look-ahead only).
+    s_object *contrasts_of(s_object *value, bool use, long nl, const std::string &name) {
+        s_object *own = attribute(value, "contrasts", ev);
+        if (!use || (!first_factor && !own)) return nullptr;
+        if (!functions || functions->mode != S_MODE_LIST || functions->length < 2)
+            s_error(ev, "There must be 2 functions named by options(\"contrasts\"), one for factors and one for "
+                        "ordered factors");
+        long at = find(name);
+        s_object *source = at >= 0 && data_part(record[at].second)->mode != S_MODE_CHAR ? record[at].second : own;
+        if (!source) source = functions->value.tree[has_old_class(value, "ordered", ev) ? 1 : 0];
+        s_object *cm = source;
+        if (source->mode == S_MODE_FUNCTION) {
+            s_object *levels = coevec(levels_of(value, ev), S_MODE_CHAR, 0, 1, ev);
+            int32_t yes = 1, lengths[2] = {static_cast<int32_t>(levels->length), 1};
+            void *arguments[2] = {levels->value.String, &yes};
+            char character[] = "character", logical[] = "logical";
+            char *modes[2] = {character, logical};
+            s_object *v = call_S(source, 2, arguments, modes, lengths, nullptr, 0, nullptr);
+            cm = copy_data(v, nullptr, ev);
+            cleanup_call_S(v);
+        }
+        s_object *dim = get_dim(cm);
+        if (!dim || dim == blt_in_NULL) s_error(ev, "Contrasts have no dimension attribute");
+        if (dim->length != 2) s_error(ev, "Contrasts are a %ld-way array, should be a matrix", static_cast<long>(dim->length));
+        if (dim->value.Long[0] < nl)
+            s_error(ev, "Contrasts for \"%s\" have %ld rows for %ld levels", name.c_str(),
+                    static_cast<long>(dim->value.Long[0]), nl);
+        return cm;
+    }
+
+    block code(s_object *value, const std::string &name, bool use) {
+        if (!value || value->length == 0) s_error(ev, "No data for variable \"%s\"", name.c_str());
+        value = prepare(value, name, ev);
+        if (!is_factor(value, ev)) {
+            block b = code_variable(value, name, 0, rows, ev);
+            if (matrix_columns(value) >= 0) put(name, char_vector(b.labels, ev), true);
+            return b;
+        }
+        s_object *levels = levels_of(value, ev);
+        if (!levels) s_error(ev, "missing levels attribute in factor");
+        const long nl = levels->length;
+        s_object *cm = contrasts_of(value, use, nl, name);
+        first_factor = true;
+        if (!cm) {
+            block b = code_variable(value, name, 0, rows, ev);
+            put(name, char_vector(b.labels, ev), false);
+            return b;
+        }
+        s_object *codes = coevec(data_part(value), S_MODE_INT, 0, 0, ev);
+        if (codes->length != rows) s_error(ev, "No data for variable \"%s\"", name.c_str());
+        s_object *cmd = coevec(data_part(cm), S_MODE_DOUBLE, 0, 0, ev);
+        const long cr = get_dim(cm)->value.Long[0], cc = get_dim(cm)->value.Long[1];
+        block b;
+        b.columns = cc;
+        b.x.resize(static_cast<size_t>(rows * cc));
+        for (long r = 0; r < rows; r++) {
+            const int32_t c = codes->value.Long[r];
+            const bool na = c == static_cast<int32_t>(S_NA_WORD);
+            if (!na && (c < 1 || c > nl))
+                s_error(ev, "Factor \"%s\" has code %d outside 1 to %ld", name.c_str(), static_cast<int>(c), nl);
+            for (long j = 0; j < cc; j++) b.x[j * rows + r] = na ? na_double : cmd->value.Double[j * cr + c - 1];
+        }
+        b.labels = column_labels(get_dimnames_el(cm, 1, ev), cc, name);
+        put(name, cm, true);
+        return b;
+    }
+
+    long width(s_object *value, int code, const std::string &name, bool &ff) {
+        value = prepare(value, name, ev);
+        if (is_factor(value, ev)) {
+            s_object *levels = levels_of(value, ev);
+            const long nl = levels ? levels->length : 1;
+            long k = nl;
+            if ((ff || attribute(value, "contrasts", ev)) && code == 1) {
+                const bool saved = first_factor;
+                first_factor = true;
+                s_object *cm = contrasts_of(value, true, nl, name);
+                first_factor = saved;
+                k = get_dim(cm)->value.Long[1];
+                if (k < 2) k = 1;
+            }
+            ff = true;
+            return k;
+        }
+        const long k = matrix_columns(value);
+        return k >= 0 ? k : 1;
+    }
+};
+
+// Previous column i times piece column j into column j p + i.
+void multiply_columns(block &b, const block &piece, long rows) {
+    if (b.columns == 0) {
+        b = piece;
+        return;
+    }
+    const long p = b.columns, q = piece.columns;
+    std::vector<double> out(static_cast<size_t>(rows * p * q));
+    std::vector<std::string> labels;
+    for (long j = 0; j < q; j++)
+        for (long i = 0; i < p; i++) {
+            const double *a = b.x.data() + i * rows, *c = piece.x.data() + j * rows;
+            double *o = out.data() + (j * p + i) * rows;
+            for (long r = 0; r < rows; r++)
+                o[r] = std::isnan(a[r]) || std::isnan(c[r]) ? na_double : a[r] * c[r];
+            labels.push_back(b.labels[i] + piece.labels[j]);
+        }
+    b.x.swap(out);
+    b.labels.swap(labels);
+    b.columns = p * q;
+}
+
+// The predicted width of an interaction, in 64 bits: refused before the
+// block is made when the matrix could not be held.
+void check_width(const std::string &label, long predicted, long rows, evaluator_record *ev) {
+    if (predicted * rows > 2147483647L)
+        s_error(ev, "Interaction %s would have %ld columns of %ld rows: too large", label.c_str(), predicted, rows);
+}
+
+s_object *arg_at(s_object *args, long i) { return args && i < args->length ? args->value.tree[i] : nullptr; }
+
 }  // namespace
 
 extern "C" s_object *S_ModelMatrix(s_object *frame, s_object *sigma) {
@@ -244,20 +460,14 @@ extern "C" s_object *S_ModelMatrix(s_object *frame, s_object *sigma) {
         return nullptr;
     };
 
-    std::vector<block> blocks(static_cast<size_t>(nterms + 1));
+    std::vector<block> blocks = initial_blocks(nterms, rows, intercept);
     std::vector<int32_t> orders(ord->value.Long, ord->value.Long + nterms);
-    if (intercept) {
-        blocks[0].x.assign(static_cast<size_t>(rows), 1.0);
-        blocks[0].columns = 1;
-        blocks[0].labels = {"(Intercept)"};
-    }
     for (long t = 0; t < nterms; t++) {
         const int32_t *col = codes.data() + t * nvar;
         const std::string label = labels->value.String[t] ? labels->value.String[t] : "";
         block &b = blocks[t + 1];
         if (orders[t] < 2) {
-            long v = 0;
-            while (v < nvar && col[v] <= 0) v++;
+            const long v = first_present(col, nvar);
             if (v == nvar) continue;
             b = code_variable(component(v), names[v], col[v] == 2 ? 0 : restrict_sum ? 2 : 1, rows, ev);
         } else {
@@ -267,29 +477,20 @@ extern "C" s_object *S_ModelMatrix(s_object *frame, s_object *sigma) {
                 s_object *value = component(v);
                 if (!value) s_error(ev, "No data for variable %ld in terms", v + 1);
                 predicted *= variable_width(value, col[v], names[v], ev);
-                if (predicted * rows > 2147483647L)
-                    s_error(ev, "Interaction %s would have more than %ld columns of %ld rows", label.c_str(),
-                            2147483647L / rows, rows);
+                check_width(label, predicted, rows, ev);
             }
             b.x.assign(static_cast<size_t>(rows * predicted), 0.0);
             std::vector<int32_t> remaining(col, col + nvar);
             for (long step = 0; step < nvar; step++) {
-                bool left = false;
-                for (int32_t c : remaining) left = left || c > 0;
-                if (!left) break;
-                int32_t n = static_cast<int32_t>(t), len = static_cast<int32_t>(nvar);
-                if (t > 0 && nvar > 0) good_fit(codes.data(), &n, remaining.data(), orders.data(), &len);
-                else n = 0;
+                if (first_present(remaining.data(), nvar) == nvar) break;
+                const long n = reused_term(codes, t, nvar, remaining, orders);
                 block piece;
                 const block *use = &piece;
                 int flags = 0;
                 if (n > 0) {
                     use = &blocks[n];
-                    for (long v = 0; v < nvar; v++)
-                        if (codes[(n - 1) * nvar + v] > 0) remaining[v] = 0;
                 } else {
-                    long v = 0;
-                    while (v < nvar && remaining[v] <= 0) v++;
+                    const long v = first_present(remaining.data(), nvar);
                     if (v == nvar) s_error(ev, "Internal error: nothing left in term %s", label.c_str());
                     s_object *value = component(v);
                     piece = code_variable(value, names[v], 0, rows, ev);
@@ -313,32 +514,9 @@ extern "C" s_object *S_ModelMatrix(s_object *frame, s_object *sigma) {
         if (b.columns == 1) b.labels = {label};
     }
 
-    long total = 0;
-    for (const block &b : blocks) total += b.columns;
-    s_object *X = alcvec(S_MODE_DOUBLE, rows * total, ev);
-    std::vector<std::string> all_labels;
-    s_object *indices = alcvec(S_MODE_LIST, nterms + (intercept ? 1 : 0), ev);
-    std::vector<std::string> index_names;
-    long at = 0, slot = 0;
-    for (long t = intercept ? 0 : 1; t <= nterms; t++) {
-        const block &b = blocks[t];
-        if (b.columns) std::memcpy(X->value.Double + at * rows, b.x.data(), sizeof(double) * rows * b.columns);
-        s_object *idx = blt_in_NULL;
-        if (b.columns) {
-            idx = alcvec(S_MODE_INT, b.columns, ev);
-            for (long j = 0; j < b.columns; j++) idx->value.Long[j] = static_cast<int32_t>(at + j + 1);
-        }
-        indices->value.tree[slot++] = idx;
-        index_names.emplace_back(t == 0 ? "(Intercept)" : labels->value.String[t - 1]);
-        all_labels.insert(all_labels.end(), b.labels.begin(), b.labels.end());
-        at += b.columns;
-    }
-    set_names(indices, char_vector(index_names, ev));
-    s_object *xdim = alcvec(S_MODE_INT, 2, ev);
-    xdim->value.Long[0] = static_cast<int32_t>(rows);
-    xdim->value.Long[1] = static_cast<int32_t>(total);
-    set_dim(X, xdim);
-    set_dimnames(X, two_names(nullptr, char_vector(all_labels, ev), ev));
+    joined_design j = join_blocks(blocks, intercept, labels, rows, ev);
+    s_object *X = j.x, *indices = j.index;
+    set_dimnames(X, two_names(nullptr, char_vector(j.labels, ev), ev));
 
     s_object *table = int_matrix(codes, nvar, nterms, ev);
     std::vector<std::string> term_labels;
@@ -356,4 +534,123 @@ extern "C" s_object *S_ModelMatrix(s_object *frame, s_object *sigma) {
     set_names(result, char_vector({"X", "formula", "order", "intercept", "variables", "termLabels",
                                    "termsTable", "termIndicies"}, ev));
     return result;
+}
+
+extern "C" s_object *do_model_matrix(s_object *, s_object *args, evaluator_record *ev) {
+    if (!args || args->length < 6)
+        s_error(ev, "Only %ld arg's to .Internal; need 6", args ? static_cast<long>(args->length) : 0L);
+    s_object *terms = arg_at(args, 0), *frame = arg_at(args, 1), *contrasts = arg_at(args, 5);
+    const int intercept = logical_value(arg_at(args, 4), nullptr, ev);
+    s_object *rn = coevec(data_part(arg_at(args, 3)), S_MODE_CHAR, 0, 1, ev);
+    if (!rn || rn->length < 1) s_error(ev, "row.names() not defined");
+    const long rows = rn->length;
+    design_call d{ev, rows, data_part(arg_at(args, 2)), {}, intercept != 0};
+    if (contrasts && contrasts != blt_in_NULL && contrasts->mode != S_MODE_NULL && contrasts->length > 0) {
+        s_object *cl = data_part(contrasts);
+        if (cl->mode != S_MODE_LIST) s_error(ev, "contrasts argument must be a list (found \"%s\")", "other");
+        for (long i = 0; i < cl->length; i++)
+            if (cl->value.tree[i] && cl->value.tree[i]->name) d.record.emplace_back(cl->value.tree[i]->name, cl->value.tree[i]);
+    }
+    s_object *factors = attribute(terms, "factors", ev);
+    s_object *fdim = factors ? get_dim(factors) : nullptr;
+    s_object *vnames = factors ? get_dimnames_el(factors, 0, ev) : nullptr;
+    if (!factors || !fdim || fdim == blt_in_NULL || fdim->length != 2 || data_part(factors)->length == 0 || !vnames ||
+        vnames->length != fdim->value.Long[0])
+        s_error(ev, "Invalid terms object: no factors matrix");
+    const long nvar = fdim->value.Long[0], nterms = fdim->value.Long[1];
+    s_object *codes_obj = coevec(data_part(factors), S_MODE_INT, 0, 1, ev);
+    std::vector<int32_t> codes(codes_obj->value.Long, codes_obj->value.Long + nvar * nterms);
+    s_object *ord_attr = attribute(terms, "order", ev), *lab_attr = attribute(terms, "term.labels", ev);
+    if (!ord_attr || !lab_attr || data_part(ord_attr)->length < nterms || data_part(lab_attr)->length < nterms)
+        s_error(ev, "Invalid terms object: \"order\" or \"term.labels\" shorter than the terms");
+    s_object *ord = coevec(data_part(ord_attr), S_MODE_INT, 0, 1, ev);
+    s_object *labels = coevec(data_part(lab_attr), S_MODE_CHAR, 0, 1, ev);
+    std::vector<int32_t> orders(ord->value.Long, ord->value.Long + nterms);
+    std::vector<std::string> names;
+    for (long v = 0; v < nvar; v++) names.emplace_back(vnames->value.String[v] ? vnames->value.String[v] : "");
+    s_object *fdata = data_part(frame);
+    auto component = [&](long v) -> s_object * {
+        if (!fdata || !is_recursive(fdata)) return nullptr;
+        if (fdata->length == nvar && fdata->value.tree[v] && fdata->value.tree[v]->name &&
+            names[v] == fdata->value.tree[v]->name)
+            return fdata->value.tree[v];
+        for (long k = 0; k < fdata->length; k++) {
+            s_object *e = fdata->value.tree[k];
+            if (e && e->name && names[v] == e->name) return e;
+        }
+        return nullptr;
+    };
+
+    std::vector<block> blocks = initial_blocks(nterms, rows, intercept);
+    long short_term = -1;  // without intercept: the first multi-column term, reused one column short
+    for (long t = 0; t < nterms; t++) {
+        block &b = blocks[t + 1];
+        const int32_t *col = codes.data() + t * nvar;
+        const std::string label = labels->value.String[t] ? labels->value.String[t] : "";
+        if (orders[t] >= 2) {
+            long predicted = 1;
+            bool ff = d.first_factor;
+            for (long v = 0; v < nvar; v++) {
+                if (col[v] <= 0) continue;
+                s_object *value = component(v);
+                if (!value) s_error(ev, "No data for variable %ld in terms", v + 1);
+                predicted *= d.width(value, col[v], names[v], ff);
+                check_width(label, predicted, rows, ev);
+            }
+            std::vector<int32_t> remaining(col, col + nvar);
+            for (long step = 0; step < nvar; step++) {
+                if (first_present(remaining.data(), nvar) == nvar) break;
+                const long n = reused_term(codes, t, nvar, remaining, orders);
+                block piece;
+                if (n > 0) {
+                    piece = blocks[n];
+                    if (n - 1 == short_term && piece.columns > 1) {
+                        piece.columns--;
+                        piece.x.resize(static_cast<size_t>(rows * piece.columns));
+                        piece.labels.pop_back();
+                    }
+                } else {
+                    const long v = first_present(remaining.data(), nvar);
+                    if (v == nvar) s_error(ev, "Internal error: nothing left in term %s", label.c_str());
+                    piece = d.code(component(v), names[v], remaining[v] == 1);
+                    remaining[v] = 0;
+                }
+                const long need = (b.columns ? b.columns : 1) * piece.columns;
+                if (need > predicted)
+                    s_error(ev, "Internal error: predicted %ld columns for %s, but need at least %ld", predicted,
+                            label.c_str(), need);
+                multiply_columns(b, piece, rows);
+            }
+            for (int32_t c : remaining)
+                if (c > 0) s_error(ev, "Internal error: didn't complete term %s", label.c_str());
+        } else if (const long v = first_present(col, nvar); v < nvar) {
+            b = d.code(component(v), names[v], col[v] == 1);
+        } else {
+            continue;  // a main effect without a variable gives no columns
+        }
+        if (b.columns == 1) b.labels = {label};
+        if (!intercept && short_term < 0 && b.columns > 1) short_term = t;
+    }
+
+    joined_design j = join_blocks(blocks, intercept, labels, rows, ev);
+    s_object *X = j.x, *assign = j.index;
+    s_object *order_out = alcvec(S_MODE_INT, static_cast<long>(j.index_names.size()), ev);
+    for (long t = intercept ? 0 : 1, slot = 0; t <= nterms; t++) order_out->value.Long[slot++] = t == 0 ? 0 : orders[t - 1];
+    s_object *record = alcvec(S_MODE_LIST, static_cast<long>(d.record.size()), ev);
+    std::vector<std::string> record_names;
+    for (size_t i = 0; i < d.record.size(); i++) {
+        record->value.tree[i] = d.record[i].second->frame ? copy_data(d.record[i].second, nullptr, ev)
+                                                          : d.record[i].second;
+        record_names.push_back(d.record[i].first);
+    }
+    set_names(record, char_vector(record_names, ev));
+    set_dimnames(X, two_names(rn, char_vector(j.labels, ev), ev));
+    s_object *formula = attribute(terms, "formula", ev);
+    if (formula) set_attr(X, "formula", formula, ev);
+    set_attr(X, "order", order_out, ev);
+    set_attr(X, "term.labels", char_vector(j.index_names, ev), ev);
+    set_attr(X, "assign", assign, ev);
+    set_attr(X, "contrasts", record, ev);
+    set_class(X, char_vector({"model.matrix", "matrix"}, ev), ev);
+    return X;
 }
