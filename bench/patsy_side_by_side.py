@@ -21,11 +21,14 @@ from side_by_side import measure
 
 N = 1000000
 
-S_SETUP = (f"n <- {N}\ni <- as.double(1:n)\n"
-           "d <- data.frame(f1 = factor((i * 7919) %% 10), f2 = factor((i * 104729) %% 10 ),\n"
-           "\tx = sin(i / 10))\n")
-S_WORK = S_SETUP + ('m <- model.matrix(~ f1 * x + f2, d)\n'
-                    'cat(ncol(m), format(sum(unclass(m)), digits = 15), "\\n")\n')
+# Inside a function, so that the task commits no large object to the
+# project's database.
+S_DATA = (f"n <- {N}\ni <- as.double(1:n)\n"
+          "d <- data.frame(f1 = factor((i * 7919) %% 10), f2 = factor((i * 104729) %% 10 ),\n"
+          "\tx = sin(i / 10))\n")
+S_SETUP = "(function() {\n" + S_DATA + "invisible()\n})()\n"
+S_WORK = ("(function() {\n" + S_DATA + 'm <- model.matrix(~ f1 * x + f2, d)\n'
+          'cat(ncol(m), format(sum(unclass(m)), digits = 15), "\\n")\n})()\n')
 P_SETUP = (f"import numpy as np\nimport pandas as pd\nimport patsy\nn = {N}\ni = np.arange(1, n + 1)\n"
            "d = pd.DataFrame({'f1': pd.Categorical((i * 7919) % 10),\n"
            "                  'f2': pd.Categorical((i * 104729) % 10), 'x': np.sin(i / 10)})\n")
