@@ -491,8 +491,6 @@ model.matrix.default <- function(object, data = NULL, contrasts = NULL)
 			else model.frame(t, data = if(is.null(data)) sys.parent(1) else data,
 				na.action = function(x) x)
 	}
-	if(!is.null(contrasts) && !is.list(contrasts))
-		stop(paste("contrasts argument must be a list (found \"", mode(contrasts), "\")", sep = ""))
 	.model.matrix(t, data, options("contrasts")[[1]], attr(data, "row.names"),
 		as.logical(attr(t, "intercept")), contrasts)
 }

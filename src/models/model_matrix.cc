@@ -547,7 +547,8 @@ extern "C" s_object *do_model_matrix(s_object *, s_object *args, evaluator_recor
     design_call d{ev, rows, data_part(arg_at(args, 2)), {}, intercept != 0};
     if (contrasts && contrasts != blt_in_NULL && contrasts->mode != S_MODE_NULL && contrasts->length > 0) {
         s_object *cl = data_part(contrasts);
-        if (cl->mode != S_MODE_LIST) s_error(ev, "contrasts argument must be a list (found \"%s\")", "other");
+        if (cl->mode != S_MODE_LIST)
+            s_error(ev, "contrasts argument must be a list (found \"%s\")", token_name(cl->mode, ev));
         for (long i = 0; i < cl->length; i++)
             if (cl->value.tree[i] && cl->value.tree[i]->name) d.record.emplace_back(cl->value.tree[i]->name, cl->value.tree[i]);
     }
