@@ -82,3 +82,7 @@ options(contrasts = c("contr.helmert", "contr.poly"))
 # an interaction too wide to be held is refused before it is built
 big <- data.frame(f1 = factor(1:2000), f2 = factor(2000:1))
 r <- try(model.matrix(~ f1:f2, big))
+# a terms object whose orders are fewer than its terms
+t <- terms(~ a + b)
+attr(t, "order") <- 1:1
+r <- try(model.matrix(t, data.frame(a = c(1, 2), b = c(3, 4))))
