@@ -229,13 +229,7 @@ model.frame.default <- function(formula, data = NULL, subset, na.action = na.fai
 		extras <- c(extras, list(m$subset))
 		names(extras)[length(extras)] <- "subset"
 	}
-	.model.frame(formula, data, na.action, extras, sys.parent(1))
-}
-
-# The frame's variables evaluated in the data (a data frame or list), in
-# the frame of the caller, or in a frame given by its number.
-.model.frame <- function(formula, data, na.action, extras, caller)
-{
+	caller <- sys.parent(1)
 	vars <- attr(formula, "variables")
 	if(is.null(vars)) stop("Invalid formula: no variables attribute")
 	nv <- length(vars)
@@ -317,6 +311,8 @@ model.frame.default <- function(formula, data = NULL, subset, na.action = na.fai
 	}
 	frame
 }
+
+# The frame's variables evaluated in the data (a data frame or list), in
 
 # The components of list-like data as a plain list, for evaluating in.
 .frame.list <- function(data)
@@ -491,8 +487,18 @@ model.matrix.default <- function(object, data = NULL, contrasts = NULL)
 			else model.frame(t, data = if(is.null(data)) sys.parent(1) else data,
 				na.action = function(x) x)
 	}
-	.model.matrix(t, data, options("contrasts")[[1]], attr(data, "row.names"),
-		as.logical(attr(t, "intercept")), contrasts)
+	# The compiled routine codes the variables of a plain list, with the
+	# contrast functions as function objects.
+	frame <- .frame.list(data)
+	for(v in dimnames(attr(t, "factors"))[[1]]) {
+		x <- frame[[v]]
+		if(!is.null(x) && (is.data.frame(x) || is.logical(x) || is.character(x) ||
+			inherits(x, "AsIs") || inherits(x, "NewAsIs")))
+			frame[[v]] <- .mm.prepare(x, v)
+	}
+	funs <- lapply(as.character(options("contrasts")[[1]]), .model.function)
+	.Internal(model.matrix(t, frame, funs, attr(data, "row.names"), as.logical(attr(t, "intercept")),
+		contrasts), "do_model_matrix", T, 0)
 }
 
 # A variable as the model matrix sees it: data frames as matrices, logical
@@ -510,20 +516,6 @@ model.matrix.default <- function(object, data = NULL, contrasts = NULL)
 	value
 }
 
-# The compiled routine codes the variables of a plain list, with the
-# contrast functions as function objects.
-.model.matrix <- function(t, frame, contr.funs, rows, intercept, contrasts)
-{
-	frame <- .frame.list(frame)
-	for(v in dimnames(attr(t, "factors"))[[1]]) {
-		x <- frame[[v]]
-		if(!is.null(x) && (is.data.frame(x) || is.logical(x) || is.character(x) ||
-			inherits(x, "AsIs") || inherits(x, "NewAsIs")))
-			frame[[v]] <- .mm.prepare(x, v)
-	}
-	funs <- lapply(as.character(contr.funs), .model.function)
-	.Internal(model.matrix(t, frame, funs, rows, intercept, contrasts), "do_model_matrix", T, 0)
-}
 
 print.model.matrix <- function(x, ...)
 {
