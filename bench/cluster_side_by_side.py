@@ -15,16 +15,10 @@ fails.  Peak resident memory of each work process comes from /usr/bin/time.
 """
 
 import os
-import statistics
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from timed_run import engine_options, run  # noqa: E402
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(HERE)
-PEER = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
+from timed_run import measure  # noqa: E402
 
 S_SETUP = "x <- matrix(sin(1:25000 * 1.7), 5000, 5)\n"
 S_WORK = S_SETUP + 'h <- hclust(dist(x), "average")\ncat(format(sum(h$height), digits = 10), "\\n")\n'
@@ -35,24 +29,9 @@ P_WORK = P_SETUP + "z = linkage(pdist(x), 'average')\nprint(repr(z[:, 2].sum()))
 
 
 def main():
-    a, env = engine_options(__doc__.split("\n")[0], ROOT)
-    work = tempfile.mkdtemp()
-    files = {}
-    for name, text in [("setup.S", S_SETUP), ("work.S", S_WORK), ("setup.py", P_SETUP), ("work.py", P_WORK)]:
-        files[name] = os.path.join(work, name)
-        with open(files[name], "w") as f:
-            f.write(text)
-    engine, peer = [], []
-    for _ in range(a.rounds):
-        base, _, _ = run([a.kelb, "/BATCH", files["setup.S"]], env)
-        t, out_e, mem_e = run([a.kelb, "/BATCH", files["work.S"]], env)
-        engine.append(t - base)
-        base, _, _ = run([PEER, files["setup.py"]], env)
-        t, out_p, mem_p = run([PEER, files["work.py"]], env)
-        peer.append(t - base)
+    e, p, out_e, out_p, mem_e, mem_p = measure(__doc__.split("\n")[0], S_SETUP, S_WORK, P_SETUP, P_WORK)
     got, want = float(out_e.split()[0]), float(out_p.split()[0])
     ok = abs(got - want) <= 1e-5 * abs(want)
-    e, p = statistics.median(engine), statistics.median(peer)
     print(f"work                                   engine s  peer s  ratio  eng MB  peer MB  result")
     print(f"dist + hclust average, 5000 x 5 points  {e:8.2f} {p:7.2f} {e / p:5.1f}x {mem_e / 1024:7.1f} "
           f"{mem_p / 1024:8.1f}  {got:.10g} vs {want:.10g}")

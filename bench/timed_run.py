@@ -27,3 +27,32 @@ def engine_options(description, root):
     env = dict(os.environ, S_HOME=os.path.join(os.path.dirname(os.path.dirname(a.kelb)), "home"),
                S_SILENT_STARTUP="1")
     return a, env
+
+
+def measure(description, s_setup, s_work, p_setup, p_work):
+    """Runs one S script and one Python script beside each other, each with
+    its baseline (the set-up alone), in alternating rounds by the command
+    line's --kelb and --rounds.  Returns (engine s, peer s, engine output,
+    peer output, engine KB, peer KB): the medians of work less baseline and
+    the peak memory of the last work processes."""
+    import os
+    import statistics
+    import sys
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    peer_python = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
+    a, env = engine_options(description, root)
+    work = tempfile.mkdtemp()
+    files = {}
+    for name, text in [("setup.S", s_setup), ("work.S", s_work), ("setup.py", p_setup), ("work.py", p_work)]:
+        files[name] = os.path.join(work, name)
+        with open(files[name], "w") as f:
+            f.write(text)
+    engine, peer = [], []
+    for _ in range(a.rounds):
+        base, _, _ = run([a.kelb, "/BATCH", files["setup.S"]], env)
+        t, out_e, mem_e = run([a.kelb, "/BATCH", files["work.S"]], env)
+        engine.append(t - base)
+        base, _, _ = run([peer_python, files["setup.py"]], env)
+        t, out_p, mem_p = run([peer_python, files["work.py"]], env)
+        peer.append(t - base)
+    return statistics.median(engine), statistics.median(peer), out_e, out_p, mem_e, mem_p

@@ -2,13 +2,6 @@
 # squares with nls() and its predictions, and the generics coef, fitted,
 # residuals (with their default methods) and predict.
 
-"~" <- function(...)
-{
-	f <- sys.call()
-	class(f) <- "formula"
-	f
-}
-
 coef <- function(object, ...)
 UseMethod("coef")
 

@@ -6,7 +6,8 @@
 	expressions = 256, object.size = 2147483647, memory = 2147483647,
 	audit.size = 500000, compact = 100000, scrap = 500, free = 0, verify = 0,
 	object.depth = 0, audit = 0, core.dump = F, completions = F, conflicts.ok = 0,
-	immediate = F, verbose = F), "S_list", T, 0)
+	immediate = F, verbose = F,
+	contrasts = c("contr.helmert", "contr.poly")), "S_list", T, 0)
 
 options <- function(...)
 {

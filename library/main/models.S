@@ -1,0 +1,557 @@
+# Model formulas and what is built from them: the formula object "~",
+# terms objects (the two compiled passes of the expansion), update of
+# formulas, model frames and their extractors, model matrices with the
+# contrast functions, and the compiled term routines' S wrappers.
+
+"~" <- function(...)
+{
+	f <- sys.call()
+	class(f) <- "formula"
+	f
+}
+
+formula <- function(object, ...)
+UseMethod("formula")
+
+formula.default <- function(object, ...)
+{
+	if(inherits(object, "formula") && !inherits(object, "terms"))
+		return(object)
+	f <- attr(object, "formula")
+	if(is.null(f) && is.list(object)) f <- object$formula
+	if(is.null(f)) {
+		if(is.call(object) && identical(object[[1]], as.name("~"))) {
+			class(object) <- "formula"
+			return(object)
+		}
+		stop("no formula found in the object")
+	}
+	formula(f)
+}
+
+formula.formula <- function(object, ...)
+object
+
+formula.terms <- function(object, ...)
+attr(object, "formula")
+
+print.formula <- function(x, ...)
+{
+	print(unclass(x[1:length(x)]))
+	invisible(x)
+}
+
+print.terms <- function(x, ...)
+{
+	print(formula(x))
+	a <- attributes(x)
+	print(a[c("factors", "order", "term.labels", "intercept", "response")])
+	invisible(x)
+}
+
+# ---- terms ----------------------------------------------------------------------
+
+terms <- function(x, ...)
+UseMethod("terms")
+
+terms.default <- function(x, ...)
+{
+	t <- attr(x, "terms")
+	if(is.null(t) && is.list(x)) t <- x$terms
+	if(is.null(t)) terms.formula(formula(x), ...)
+	else t
+}
+
+terms.terms <- function(x, ...)
+x
+
+# The "." of a right side stands for the data's variables other than those
+# of the left side.
+.expand.dot <- function(f, names)
+{
+	dot <- as.name(".")
+	lhs <- if(length(f) == 3) f[[2]] else NULL
+	if(!.has.name(f[[length(f)]], dot)) return(f)
+	used <- if(is.null(lhs)) character(0) else .names.in(lhs)
+	names <- names[is.na(match(names, used))]
+	if(!length(names)) return(f)
+	sum <- as.name(names[1])
+	for(n in names[-1])
+		sum <- call("+", sum, as.name(n))
+	.substitute.name(f, dot, sum)
+}
+
+.names.in <- function(e)
+{
+	if(is.name(e)) return(as.character(e))
+	if(!is.call(e)) return(character(0))
+	unlist(lapply(as.list(e)[-1], .names.in))
+}
+
+.has.name <- function(e, what)
+{
+	if(is.name(e)) return(identical(e, what))
+	if(!is.call(e)) return(F)
+	for(i in seq(along = e)[-1])
+		if(.has.name(e[[i]], what)) return(T)
+	F
+}
+
+.substitute.name <- function(e, what, by)
+{
+	if(is.name(e)) return(if(identical(e, what)) by else e)
+	if(!is.call(e)) return(e)
+	for(i in seq(along = e)[-1])
+		if(!is.null(e[[i]])) e[[i]] <- .substitute.name(e[[i]], what, by)
+	e
+}
+
+terms.formula <- function(x, specials = NULL, abb = NULL, data = NULL, neg.out = T)
+{
+	f <- unclass(x)
+	attributes(f) <- NULL
+	if(!is.null(abb)) f <- .C("un_abbrev", list(f), as.character(names(abb)),
+			as.character(abb), as.integer(length(abb)))[[1]][[1]]
+	if(!is.null(data) && length(names(data))) {
+		f <- .expand.dot(f, names(data))
+		if(!identical(f, unclass(x)[1:length(x)])) {
+			x <- f
+			class(x) <- "formula"
+		}
+	}
+	p1 <- .C("terms_pass1", list(f), n = 1:1, nvar = 0:0, response = 0:0)
+	nt <- p1$n
+	nv <- p1$nvar
+	termlist <- as.list(p1[[1]][[1]])
+	specials <- as.character(specials)
+	p2 <- .C("terms_pass2", termlist, nt, nv, factors = integer(nv * nt),
+		in.marks = integer(nt), order = integer(nt), variables = vector("list", nv),
+		labels = character(nt), intercept = 0:0, specials, length(specials),
+		special = integer(nv), p1$response, as.integer(neg.out))
+	vars <- p2$variables
+	nvar <- sum(!sapply(vars, is.null))
+	vars <- vars[seq(length = nvar)]
+	varnames <- as.character(sapply(vars, function(v) paste(deparse(v), collapse = "\n")))
+	ord <- p2$order
+	keep <- if(neg.out) ord > 0 else ord != 0
+	if(p1$response > 0) keep[1] <- F
+	which <- seq(along = ord)[keep]
+	which <- which[order(abs(ord[which]))]
+	codes <- matrix(p2$factors, nv, nt)[seq(length = nvar), which, drop = F]
+	labels <- p2$labels[which]
+	if(length(which)) dimnames(codes) <- list(varnames, labels)
+	else codes <- integer(0)
+	t <- x
+	attr(t, "variables") <- vars
+	attr(t, "factors") <- codes
+	attr(t, "order") <- ord[which]
+	attr(t, "term.labels") <- labels
+	attr(t, "intercept") <- p2$intercept
+	attr(t, "response") <- if(p1$response > 0) 1:1 else 0:0
+	if(length(specials)) {
+		sp <- vector("list", length(specials))
+		names(sp) <- specials
+		for(i in seq(along = specials)) {
+			at <- seq(length = nvar)[p2$special[seq(length = nvar)] == i]
+			if(length(at)) sp[[i]] <- at
+		}
+		attr(t, "specials") <- sp
+	}
+	attr(t, "formula") <- x
+	class(t) <- c("terms", "formula")
+	t
+}
+
+# ---- update ---------------------------------------------------------------------
+
+update <- function(object, ...)
+UseMethod("update")
+
+update.default <- function(object, formula, ..., evaluate = T)
+{
+	call <- object$call
+	if(is.null(call)) stop("need an object with a call component")
+	if(!missing(formula))
+		call$formula <- update.formula(call$formula, formula)
+	extras <- list(...)
+	for(n in names(extras))
+		call[[n]] <- extras[[n]]
+	if(evaluate) eval(call, sys.parent(1)) else call
+}
+
+.parenthesised <- function(e)
+{
+	if(is.name(e) || !is.call(e)) return(e)
+	p <- quote((x))
+	p[[2]] <- e
+	p
+}
+
+update.formula <- function(old, new, ...)
+{
+	old <- formula(old)
+	new <- unclass(new)
+	attributes(new) <- NULL
+	old.lhs <- if(length(old) == 3) old[[2]] else NULL
+	old.rhs <- old[[length(old)]]
+	dot <- as.name(".")
+	if(length(new) == 3) {
+		lhs <- new[[2]]
+		if(!is.null(old.lhs)) lhs <- .substitute.name(lhs, dot, old.lhs)
+		rhs <- .substitute.name(new[[3]], dot, .parenthesised(old.rhs))
+		value <- call("~", lhs, rhs)
+	}
+	else {
+		rhs <- .substitute.name(new[[2]], dot, .parenthesised(old.rhs))
+		value <- if(is.null(old.lhs)) call("~", rhs) else call("~", old.lhs, rhs)
+	}
+	class(value) <- "formula"
+	value
+}
+
+# ---- model frames ---------------------------------------------------------------
+
+model.frame <- function(formula, ...)
+UseMethod("model.frame")
+
+model.frame.model.frame <- function(formula, ...)
+formula
+
+model.frame.default <- function(formula, data = NULL, subset, na.action = na.fail, ...)
+{
+	if(!inherits(formula, "terms"))
+		formula <- terms(formula, data = data)
+	m <- match.call(expand.dots = F)
+	extras <- m$...
+	if(is.null(extras)) extras <- list()
+	else if(is.call(extras)) extras <- as.list(extras)[-1]
+	if(!missing(subset)) {
+		extras <- c(extras, list(m$subset))
+		names(extras)[length(extras)] <- "subset"
+	}
+	caller <- sys.parent(1)
+	vars <- attr(formula, "variables")
+	if(is.null(vars)) stop("Invalid formula: no variables attribute")
+	nv <- length(vars)
+	labels <- as.character(sapply(vars, function(v) paste(deparse(v), collapse = "\n")))
+	enames <- names(extras)
+	if(length(extras)) {
+		if(is.null(enames)) enames <- rep("", length(extras))
+		for(i in seq(along = extras))
+			if(enames[i] == "") stop(paste("Extra argument number", i, "has no name"))
+		vars <- c(vars, as.list(extras))
+		labels <- c(labels, paste("(", enames, ")", sep = ""))
+	}
+	listlike <- is.list(data) && length(data) >= 1
+	where <- caller
+	if(!listlike && !is.null(data) && length(data)) {
+		where <- as.integer(data)
+		if(is.na(where) || where < 1 || where > sys.nframe())
+			stop(paste("Invalid frame number,", data))
+	}
+	old.style <- listlike && !is.null(oldClass(data))
+	local <- if(listlike) .frame.list(data) else NULL
+	frame <- vector("list", length(vars))
+	for(k in seq(along = vars)) {
+		v <- vars[[k]]
+		value <- NULL
+		if(listlike && is.name(v)) {
+			name <- as.character(v)
+			value <- if(old.style) {
+				at <- match(name, names(data))
+				if(is.na(at)) NULL else data[[at]]
+			} else data[[name]]
+		}
+		if(is.null(value))
+			value <- if(listlike) eval(v, local) else eval(v, where)
+		if(!is.null(value)) frame[[k]] <- value
+	}
+	names(frame) <- labels
+	rn <- if(listlike) attr(data, "row.names") else NULL
+	if(!length(rn)) rn <- make.row.names(frame, rn)
+	if(!is.na(match("subset", enames))) {
+		at <- match("(subset)", names(frame))
+		if(is.na(at)) stop("frame supposed to have \"(subset)\" variable")
+		s <- frame[[at]]
+		if(is.character(s)) s <- pmatch(s, rn)
+		rn <- rn[s]
+		if(length(rn) < 1) stop("Subset selects 0 rows")
+		frame <- frame[-at]
+		labels <- labels[-at]
+		for(k in seq(along = frame)) {
+			x <- frame[[k]]
+			if(is.null(x)) next
+			frame[[k]] <- if(length(dim(x))) x[s, , drop = F] else x[s]
+		}
+		names(frame) <- labels
+	}
+	n <- length(rn)
+	missing.values <- F
+	for(k in seq(along = frame)) {
+		x <- frame[[k]]
+		if(inherits(x, "NewAsIs")) x <- x[[1]]
+		d <- dim(x)
+		if(length(d)) {
+			if(d[1] != n)
+				stop(paste("No. of rows in ", labels[k], " (variable ", k, ") is ", d[1],
+					" != length of others (", n, ")", sep = ""))
+		}
+		else if(length(x) != n)
+			stop(paste("Length of ", labels[k], " (variable ", k, ") is ", length(x),
+				" != length of others (", n, ")", sep = ""))
+		if(!missing.values && (is.numeric(x) || is.logical(x) || is.complex(x) || is.factor(x)))
+			missing.values <- any(is.na(x))
+	}
+	attr(frame, "row.names") <- rn
+	attr(frame, "terms") <- formula
+	class(frame) <- c("model.frame", "data.frame")
+	if(missing.values) {
+		if(is.character(na.action)) na.action <- .model.function(na.action)
+		frame <- na.action(frame)
+	}
+	frame
+}
+
+# The frame's variables evaluated in the data (a data frame or list), in
+
+# The components of list-like data as a plain list, for evaluating in.
+.frame.list <- function(data)
+{
+	n <- names(data)
+	value <- vector("list", length(data))
+	for(i in seq(along = value))
+		if(!is.null(data[[i]])) value[[i]] <- data[[i]]
+	names(value) <- n
+	value
+}
+
+model.extract <- function(frame, component)
+{
+	component <- as.character(substitute(component))
+	if(component == "response") return(model.response(frame))
+	frame[[paste("(", component, ")", sep = "")]]
+}
+
+model.response <- function(data, type = "any")
+{
+	t <- attr(data, "terms")
+	if(is.null(t) || !attr(t, "response")) return(NULL)
+	v <- data[[1]]
+	if(type == "numeric" && !is.numeric(v)) stop("response is not numeric")
+	if(is.null(dim(v))) names(v) <- attr(data, "row.names")
+	v
+}
+
+model.weights <- function(x)
+x[["(weights)"]]
+
+model.offset <- function(x)
+{
+	offsets <- NULL
+	nms <- names(x)
+	for(k in seq(along = nms))
+		if(substring(nms[k], 1, 7) == "offset(")
+			offsets <- if(is.null(offsets)) x[[k]] else offsets + x[[k]]
+	o <- x[["(offset)"]]
+	if(!is.null(o)) offsets <- if(is.null(offsets)) o else offsets + o
+	offsets
+}
+
+offset <- function(x)
+x
+
+# ---- contrasts ------------------------------------------------------------------
+
+.contrast.levels <- function(n)
+{
+	if(length(n) <= 1) {
+		if(is.numeric(n) && length(n) == 1 && n > 1) as.character(seq(length = n))
+		else stop(paste("contrasts not defined for", length(n) - 1, "degrees of freedom"))
+	}
+	else as.character(n)
+}
+
+.identity.contrast <- function(levels)
+{
+	n <- length(levels)
+	m <- diag(n)
+	dimnames(m) <- list(levels, levels)
+	m
+}
+
+contr.helmert <- function(n, contrasts = T)
+{
+	levels <- .contrast.levels(n)
+	k <- length(levels)
+	if(!contrasts) return(.identity.contrast(levels))
+	m <- matrix(0, k, k - 1)
+	for(j in seq(length = k - 1)) {
+		m[seq(length = j), j] <- -1
+		m[j + 1, j] <- j
+	}
+	dimnames(m) <- list(levels, NULL)
+	m
+}
+
+contr.treatment <- function(n, contrasts = T)
+{
+	levels <- .contrast.levels(n)
+	m <- .identity.contrast(levels)
+	if(contrasts) m <- m[, -1, drop = F]
+	m
+}
+
+contr.sum <- function(n, contrasts = T)
+{
+	levels <- .contrast.levels(n)
+	k <- length(levels)
+	if(!contrasts) return(.identity.contrast(levels))
+	m <- rbind(diag(k - 1), rep(-1, k - 1))
+	dimnames(m) <- list(levels, NULL)
+	m
+}
+
+contr.poly <- function(n, scores = NULL, contrasts = T)
+{
+	# The model matrix calls every contrast function with the levels and TRUE.
+	if(is.logical(scores) && length(scores) == 1) {
+		contrasts <- scores
+		scores <- NULL
+	}
+	levels <- .contrast.levels(n)
+	k <- length(levels)
+	if(!contrasts) return(.identity.contrast(levels))
+	if(is.null(scores)) scores <- seq(length = k)
+	if(length(scores) != k) stop("scores argument is of the wrong length")
+	m <- unclass(poly(as.double(scores), k - 1))
+	attributes(m) <- NULL
+	m <- matrix(m, k, k - 1)
+	cn <- c(".L", ".Q", ".C", paste("^", seq(length = max(k - 1, 4))[-(1:3)], sep = ""))
+	dimnames(m) <- list(levels, cn[seq(length = k - 1)])
+	m
+}
+
+contrasts <- function(x, contrasts = T)
+{
+	if(!is.factor(x)) stop("contrasts apply only to factors")
+	levels <- levels(x)
+	if(!contrasts) return(.identity.contrast(levels))
+	cm <- attr(x, "contrasts")
+	if(is.null(cm)) {
+		fun <- options("contrasts")[[1]][if(is.ordered(x)) 2 else 1]
+		cm <- .model.function(fun)(levels, T)
+	}
+	else if(is.character(cm) || is.function(cm)) {
+		if(is.character(cm)) cm <- .model.function(cm)
+		cm <- cm(levels, T)
+	}
+	if(is.null(dimnames(cm)[[1]]) || length(dimnames(cm)[[1]]) != length(levels))
+		dimnames(cm) <- list(levels, dimnames(cm)[[2]])
+	cm
+}
+
+"contrasts<-" <- function(x, how.many, value)
+{
+	if(!is.factor(x)) stop("contrasts apply only to factors")
+	if(is.function(value)) value <- value(levels(x), T)
+	else if(is.character(value) && length(value) == 1)
+		value <- .model.function(value)(levels(x), T)
+	if(!missing(how.many)) value <- value[, seq(length = how.many), drop = F]
+	attr(x, "contrasts") <- value
+	x
+}
+
+C <- function(object, contr, how.many)
+{
+	if(!is.factor(object)) object <- factor(object)
+	if(missing(contr)) contr <- options("contrasts")[[1]][if(is.ordered(object)) 2 else 1]
+	if(is.character(contr) || is.function(contr)) {
+		if(is.character(contr)) contr <- .model.function(contr)
+		contr <- contr(levels(object), T)
+	}
+	if(!missing(how.many)) contr <- contr[, seq(length = how.many), drop = F]
+	attr(object, "contrasts") <- contr
+	object
+}
+
+# ---- model matrices -------------------------------------------------------------
+
+model.matrix <- function(object, ...)
+UseMethod("model.matrix")
+
+model.matrix.default <- function(object, data = NULL, contrasts = NULL)
+{
+	t <- terms(object)
+	if(!inherits(data, "model.frame")) {
+		data <- if(inherits(object, "model.frame")) object
+			else model.frame(t, data = if(is.null(data)) sys.parent(1) else data,
+				na.action = function(x) x)
+	}
+	# The compiled routine codes the variables of a plain list, with the
+	# contrast functions as function objects.
+	frame <- .frame.list(data)
+	for(v in dimnames(attr(t, "factors"))[[1]]) {
+		x <- frame[[v]]
+		if(!is.null(x) && (is.data.frame(x) || is.logical(x) || is.character(x) ||
+			inherits(x, "AsIs") || inherits(x, "NewAsIs")))
+			frame[[v]] <- .mm.prepare(x, v)
+	}
+	funs <- lapply(as.character(options("contrasts")[[1]]), .model.function)
+	.Internal(model.matrix(t, frame, funs, attr(data, "row.names"), as.logical(attr(t, "intercept")),
+		contrasts), "do_model_matrix", T, 0)
+}
+
+# A variable as the model matrix sees it: data frames as matrices, logical
+# and character values as factors.
+.mm.prepare <- function(value, name)
+{
+	if(inherits(value, "AsIs")) value <- unclass(value)
+	if(inherits(value, "NewAsIs")) value <- value[[1]]
+	if(is.data.frame(value)) {
+		value <- as.matrix(value)
+		if(!is.numeric(value))
+			stop(paste("Invalid data frame as variable \"", name, "\": not all numeric", sep = ""))
+	}
+	if(is.logical(value) || is.character(value)) value <- factor(value)
+	value
+}
+
+
+print.model.matrix <- function(x, ...)
+{
+	y <- unclass(x)
+	attributes(y) <- attributes(y)[c("dim", "dimnames")]
+	print(y, ...)
+	invisible(x)
+}
+
+# ---- term routines --------------------------------------------------------------
+
+bit.generate <- function(nfactors, order, capacity = 2^min(nfactors, 26) - 1)
+{
+	r <- .C("bit_generate", patterns = integer(capacity), count = as.integer(capacity),
+		as.integer(nfactors), as.integer(order))
+	r$patterns[seq(length = r$count)]
+}
+
+bit.xpd <- function(terms, nbits)
+{
+	n <- length(terms)
+	r <- .C("bit_xpd", as.integer(terms), n, positions = integer(nbits * n), as.integer(nbits))$positions
+	matrix(r, nbits, n)
+}
+
+ems.coef <- function(terms, weights)
+{
+	n <- length(terms)
+	if(length(weights) != n) stop("need one weight per term")
+	.C("ems_coef", coef = matrix(0, n + 1, n + 1), as.integer(terms), as.double(weights), n)$coef
+}
+
+# The function a contrast or missing-value action names.
+.model.function <- function(name)
+{
+	f <- get(name)
+	if(!is.function(f)) stop(paste("\"", name, "\" is not a function", sep = ""))
+	f
+}

@@ -1,0 +1,50 @@
+// The language objects of formulas: calls, parentheses and constants read
+// by the term routines, and the operator calls they build.
+#include "models/formula_objects.h"
+
+#include <cmath>
+
+#include "core/tokens.h"
+#include "language/deparse.h"
+
+const char *call_function_name(const s_object *x) {
+    if (!x || (x->mode != TOK_CALL && x->mode != TOK_LPAREN) || x->length < 1 || !x->value.tree) return nullptr;
+    const s_object *f = x->value.tree[0];
+    return f && f->mode == S_MODE_NAME ? f->value.Char : nullptr;
+}
+
+s_object *unparenthesised(s_object *x) {
+    while (x && x->mode == TOK_LPAREN && x->length >= 2) x = x->value.tree[x->length - 1];
+    return x;
+}
+
+bool is_numeric_constant(const s_object *x) {
+    return x && (x->mode == S_MODE_INT || x->mode == S_MODE_REAL || x->mode == S_MODE_DOUBLE) && x->length >= 1;
+}
+
+long constant_value(const s_object *x) {
+    switch (x->mode) {
+    case S_MODE_INT: return x->value.Long[0] == static_cast<int32_t>(S_NA_WORD) ? 0 : x->value.Long[0];
+    case S_MODE_REAL: return std::isfinite(x->value.Float[0]) ? static_cast<long>(x->value.Float[0]) : 0;
+    default: return std::isfinite(x->value.Double[0]) ? static_cast<long>(x->value.Double[0]) : 0;
+    }
+}
+
+s_object *strip_formula_class(s_object *x) {
+    while (x && x->mode == S_MODE_STRUCTURE && x->length > 0) x = x->value.tree[0];
+    return x;
+}
+
+std::string term_text(s_object *x, evaluator_record *ev) {
+    if (x->mode == S_MODE_NAME) return x->value.Char ? x->value.Char : "";
+    const char *text = deparse_call_text(x, 0, ev);
+    return text ? text : "";
+}
+
+s_object *formula_call(const char *op, s_object *a1, s_object *a2, evaluator_record *ev) {
+    s_object *call = alcvec(TOK_CALL, a2 ? 3 : 2, ev);
+    call->value.tree[0] = make_name(op, ev);
+    call->value.tree[1] = a1;
+    if (a2) call->value.tree[2] = a2;
+    return call;
+}

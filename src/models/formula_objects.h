@@ -1,0 +1,23 @@
+// Small readers and builders of the language objects a formula is made of,
+// shared by the two passes and the term routines.
+#pragma once
+
+#include <S.h>
+
+#include <string>
+
+// The function name of a call (mode call or a parenthesis), else null.
+const char *call_function_name(const s_object *x);
+// The expression inside any number of parentheses.
+s_object *unparenthesised(s_object *x);
+// Integer, single or double data: a constant, never a variable.
+bool is_numeric_constant(const s_object *x);
+// The first value of a numeric constant as a long integer (0 for NA).
+long constant_value(const s_object *x);
+// A formula object's call (the data part of a structure).
+s_object *strip_formula_class(s_object *x);
+// A variable's or term's identity: a name's text, else the deparsed
+// expression with its lines joined by newlines.
+std::string term_text(s_object *x, evaluator_record *ev);
+// A new call of the operator with one or two arguments.
+s_object *formula_call(const char *op, s_object *a1, s_object *a2, evaluator_record *ev);
