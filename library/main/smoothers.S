@@ -1,0 +1,171 @@
+# Scatterplot and sequence smoothers and kernel-density bandwidths over the
+# smoothing routines: the super smoother, Tukey's running-median smoother,
+# and the binned cross-validation and Sheather-Jones bandwidths.
+
+# What is wrong with a numeric argument of the smoothers ("" when it is
+# not empty and has no NA); the callers raise it, so that the error names
+# the function the user called.
+.smooth.problem <- function(x, what)
+{
+	if(length(x) == 0) paste(what, "is empty")
+	else if(any(is.na(x))) paste("missing values are not allowed in", what)
+	else ""
+}
+
+# The super smoother of y against x: running lines over three spans with
+# the span chosen at each point by cross-validation (span = "cv"), or one
+# fixed span (a fraction of the points).  bass (0 to 10) pulls the chosen
+# spans toward the largest; periodic treats x as a phase in [0, 1].
+# Returns list(x, y) at the sorted distinct x.
+supsmu <- function(x, y, wt, span = "cv", periodic = F, bass = 0)
+{
+	x <- as.double(x)
+	y <- as.double(y)
+	if(nchar(problem <- .smooth.problem(x, "x"))) stop(problem)
+	if(nchar(problem <- .smooth.problem(y, "y"))) stop(problem)
+	n <- length(x)
+	if(length(y) != n) stop("x and y must have the same length")
+	if(missing(wt)) wt <- rep(1, n)
+	else {
+		wt <- as.double(wt)
+		if(nchar(problem <- .smooth.problem(wt, "wt"))) stop(problem)
+		if(length(wt) != n) stop("wt must have the same length as x")
+		if(any(wt < 0)) stop("wt must not be negative")
+	}
+	if(is.character(span)) {
+		if(length(span) != 1 || span != "cv") stop("span must be \"cv\" or a number between 0 and 1")
+		span <- 0
+	}
+	else {
+		span <- as.double(span)
+		if(length(span) != 1 || is.na(span) || span <= 0 || span > 1)
+			stop("span must be \"cv\" or a number between 0 and 1")
+	}
+	bass <- as.double(bass)
+	if(length(bass) != 1 || is.na(bass)) stop("bass must be one number")
+	if(periodic && (min(x) < 0 || max(x) > 1)) stop("x must lie in [0, 1] for a periodic smooth")
+	o <- order(x)
+	x <- x[o]
+	y <- y[o]
+	wt <- wt[o]
+	distinct <- c(T, x[-1] != x[ - n])
+	if(span == 0) {
+		if(sum(distinct) < 5) stop("cross-validation needs at least 5 distinct x values")
+	}
+	else if(2 * max(2, floor(0.5 * span * n + 0.5)) + 1 > n)
+		stop(paste("a span of", span, "needs more than", n, "points"))
+	# Literals such as 0 and rep(1, n) are integers here: the routine reads doubles.
+	z <- .Fortran("supsupsmu8", n, x, y, as.double(wt), as.integer(if(periodic) 2 else 1),
+		as.double(span), bass,
+		smo = double(n), double(7 * n))
+	list(x = x[distinct], y = z$smo[distinct])
+}
+
+# Tukey's compound running-median smoother 4(3RSR)2H of an equally spaced
+# sequence, with twicing (the smooth of the residuals added back) when
+# twiceit is true.
+smooth <- function(x, twiceit = F)
+{
+	x <- as.double(x)
+	if(nchar(problem <- .smooth.problem(x, "x"))) stop(problem)
+	n <- length(x)
+	if(n < 5) stop("smooth needs at least 5 values")
+	.Fortran(if(twiceit) "x43tw8" else "x43s2h8", x, y = double(n), n)$y
+}
+
+# What is wrong with a sample or bin count for the bandwidths ("" if nothing).
+.bandwidth.problem <- function(x, nb)
+{
+	if(nchar(problem <- .smooth.problem(x, "x"))) problem
+	else if(length(x) < 2) "x must have at least 2 values"
+	else if(max(x) == min(x)) "all values of x are equal: no bandwidth can be chosen"
+	else if(length(nb) != 1 || is.na(nb) || nb < 1) "nb must be a positive integer"
+	else ""
+}
+
+# The bin counts of the pairwise distances of a checked sample.
+.bandwidth.bins <- function(x, nb)
+{
+	n <- length(x)
+	z <- .C("S_zu_den_bin8", n, nb, d = double(1), x, cnt = integer(nb))
+	list(x = x, n = n, nb = nb, d = z$d, cnt = z$cnt)
+}
+
+# "" when lower and upper bound a search, else what is wrong.
+.bandwidth.range.problem <- function(lower, upper)
+{
+	if(length(lower) != 1 || length(upper) != 1 || is.na(lower) || is.na(upper) ||
+		lower <= 0 || lower >= upper) "lower and upper must be positive with lower < upper"
+	else ""
+}
+
+# The largest bandwidth a normal reference allows (the oversmoothed one) as
+# a window width, four times the kernel's standard deviation.
+.bandwidth.max <- function(x)
+4 * 1.144 * sqrt(var(x)) * length(x)^(-1/5)
+
+# Minimises one binned criterion over window widths in [lower, upper].
+.bandwidth.search <- function(routine, b, lower, upper)
+{
+	f <- function(h, routine, b)
+		.C(routine, b$n, b$nb, b$d, b$cnt, as.double(h), u = double(1))$u
+	tol <- 0.001 * lower
+	h <- optimize(f, lower = lower, upper = upper, tol = tol, routine = routine, b = b)$minimum
+	if(h < lower + 2 * tol || h > upper - 2 * tol) warning("minimum occurred at one end of the range")
+	h
+}
+
+# The bandwidth (window width) minimising unbiased cross-validation.
+ucv <- function(x, nb = 1000, lower = 0.1 * hmax, upper = hmax)
+{
+	if(nchar(problem <- .bandwidth.problem(x <- as.double(x), nb <- as.integer(nb)))) stop(problem)
+	hmax <- .bandwidth.max(x)
+	if(nchar(problem <- .bandwidth.range.problem(lower <- as.double(lower), upper <- as.double(upper))))
+		stop(problem)
+	.bandwidth.search("S_zu_ucv_bin8", .bandwidth.bins(x, nb), lower, upper)
+}
+
+# The bandwidth (window width) minimising biased cross-validation.
+bcv <- function(x, nb = 1000, lower = 0.1 * hmax, upper = hmax)
+{
+	if(nchar(problem <- .bandwidth.problem(x <- as.double(x), nb <- as.integer(nb)))) stop(problem)
+	hmax <- .bandwidth.max(x)
+	if(nchar(problem <- .bandwidth.range.problem(lower <- as.double(lower), upper <- as.double(upper))))
+		stop(problem)
+	.bandwidth.search("S_zu_bcv_bin8", .bandwidth.bins(x, nb), lower, upper)
+}
+
+# The Sheather-Jones bandwidth as a window width: the equation solved
+# ("ste") or the direct plug-in ("dpi").  lower and upper bound the kernel's
+# standard deviation for the equation.
+width.SJ <- function(x, nb = 1000, lower = 0.1 * hmax, upper = hmax, method = c("ste", "dpi"))
+{
+	kind <- pmatch(method[1], c("ste", "dpi"))
+	if(is.na(kind)) stop("method must be \"ste\" or \"dpi\"")
+	x <- as.double(x)
+	nb <- as.integer(nb)
+	if(nchar(problem <- .bandwidth.problem(x, nb))) stop(problem)
+	b <- .bandwidth.bins(x, nb)
+	n <- b$n
+	hmax <- .bandwidth.max(x)/4
+	functional <- function(routine, h, b)
+		.C(routine, b$n, b$nb, b$d, b$cnt, as.double(h), u = double(1))$u
+	scale <- min(sqrt(var(b$x)), IQR(b$x)/1.349)
+	if(!(scale > 0)) scale <- sqrt(var(b$x))
+	a <- 1.24 * scale * n^(-1/7)
+	td <- - functional("S_zu_phi6_bin8", 1.23 * scale * n^(-1/9), b)
+	if(!(td > 0)) stop("the sample's sixth-derivative functional is not negative: no bandwidth")
+	c1 <- 1/(2 * sqrt(pi) * n)
+	if(kind == 2)
+		return(4 * (c1/functional("S_zu_phi4_bin8", (2.394/(n * td))^(1/7), b))^(1/5))
+	alpha2 <- 1.357 * (functional("S_zu_phi4_bin8", a, b)/td)^(1/7)
+	lower <- as.double(lower)
+	upper <- as.double(upper)
+	if(nchar(problem <- .bandwidth.range.problem(lower, upper))) stop(problem)
+	f <- function(h, alpha2, c1, b, functional)
+		(c1/functional("S_zu_phi4_bin8", alpha2 * h^(5/7), b))^(1/5) - h
+	if(f(lower, alpha2, c1, b, functional) * f(upper, alpha2, c1, b, functional) > 0)
+		stop("no solution in the specified range of bandwidths")
+	4 * uniroot(f, lower = lower, upper = upper, tol = 0.001 * lower, alpha2 = alpha2,
+		c1 = c1, b = b, functional = functional)$root
+}

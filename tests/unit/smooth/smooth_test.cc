@@ -1,0 +1,316 @@
+// The smoothing routines against independent references (golden/
+// make_smooth.py: the super smoother and running lines from their
+// definitions, Tukey's smoothers on integer sequences, the bandwidth
+// criteria over all pairs), with the edge cases and the error lines users see.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../ffi/rtl_support.h"
+#include "engine_fixture.h"
+#include "smooth/bandwidth.h"
+#include "smooth/running_lines.h"
+#include "smooth/running_median.h"
+#include "smooth/supsmu.h"
+
+namespace {
+
+using kelb_test::error_of;
+using dvec = std::vector<double>;
+
+struct supsmu_case {
+    const char *what;
+    int32_t iper;
+    double span, bass;
+    dvec x, y, w, want, residuals;
+};
+struct lines_case {
+    double span;
+    int32_t cross;
+    dvec x, y, w, smo;
+    double s0, rss, dof;
+};
+struct rlsmo_case {
+    dvec x, y, w;
+    double span;
+    dvec smo;
+    double rss, dof;
+};
+struct tukey_case {
+    dvec x, compound, twice, four, three_r, split, split_repeated, hanning;
+};
+struct criteria_case {
+    double h, ucv, bcv, phi4, phi6;
+};
+
+#include "golden/smooth_golden.inc"
+
+class Smooth : public kelb_test::EngineTest {};
+
+void expect_close(const dvec &got, const dvec &want, double tol, const std::string &what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (size_t i = 0; i < got.size(); i++)
+        EXPECT_NEAR(got[i], want[i], tol * std::max(1.0, std::fabs(want[i]))) << what << " [" << i << "]";
+}
+
+std::vector<float> single(const dvec &v) { return std::vector<float>(v.begin(), v.end()); }
+dvec widen(const std::vector<float> &v) { return dvec(v.begin(), v.end()); }
+
+dvec supsmu(const dvec &x, const dvec &y, const dvec &w, int32_t iper, double span, double bass,
+            dvec *first_column = nullptr) {
+    const int32_t n = static_cast<int32_t>(x.size());
+    dvec smo(n), sc(7 * static_cast<size_t>(n));
+    supsupsmu8_(&n, x.data(), y.data(), w.data(), &iper, &span, &bass, smo.data(), sc.data());
+    if (first_column) first_column->assign(sc.begin(), sc.begin() + n);
+    return smo;
+}
+
+// ---- the super smoother ------------------------------------------------------
+
+TEST_F(Smooth, SuperSmootherAgainstReference) {
+    for (const auto &c : supsmu_cases) {
+        dvec res;
+        const dvec got = supsmu(c.x, c.y, c.w, c.iper, c.span, c.bass, &res);
+        expect_close(got, c.want, 1e-12, c.what);
+        // A fixed span is one pass: its residuals land in the first column.
+        if (!c.residuals.empty()) {
+            expect_close(res, c.residuals, 1e-12, std::string(c.what) + " residuals");
+        }
+    }
+}
+
+// The single-precision builds are the same method: with positive weights
+// they agree with the double one to single precision.
+TEST_F(Smooth, SinglePrecisionBuildsAgree) {
+    using build = void (*)(const int32_t *, const float *, const float *, const float *,
+                           const int32_t *, const float *, const float *, float *, float *);
+    const std::pair<const char *, build> builds[] = {
+        {"pp", ppsupsmu_}, {"ace", acesupsmu_}, {"avas", avassupsmu_}};
+    for (const auto &c : supsmu_cases) {
+        if (c.bass != 0) continue;  // AVAS's bass step differs by design
+        const int32_t n = static_cast<int32_t>(c.x.size());
+        const auto x = single(c.x), y = single(c.y), w = single(c.w);
+        const float span = static_cast<float>(c.span), bass = 0;
+        for (const auto &[name, fn] : builds) {
+            std::vector<float> smo(n), sc(7 * static_cast<size_t>(n));
+            fn(&n, x.data(), y.data(), w.data(), &c.iper, &span, &bass, smo.data(), sc.data());
+            expect_close(widen(smo), c.want, 2e-4, std::string(name) + " " + c.what);
+        }
+    }
+}
+
+TEST_F(Smooth, SuperSmootherEdgeCases) {
+    // All x equal: the weighted mean everywhere, 0 when the weights sum to 0.
+    EXPECT_EQ(supsmu({2, 2, 2}, {1, 2, 6}, {1, 1, 2}, 1, 0, 0), dvec(3, 3.75));
+    EXPECT_EQ(supsmu({2, 2}, {1, 2}, {0, 0}, 1, 0, 0), dvec(2, 0));
+    // A straight line is reproduced by every span, tied runs included.
+    dvec x, y;
+    for (int i = 0; i < 30; i++) {
+        x.push_back(i / 3);
+        y.push_back(2.0 * (i / 3) + 1);
+    }
+    expect_close(supsmu(x, y, dvec(30, 1), 1, 0, 0), y, 1e-12, "line");
+    // Tied x end with one common value: the weighted mean of their fits.
+    const dvec tx = {0, 1, 1, 1, 2, 3, 4, 5, 6, 7}, ty = {0, 5, 1, 0, 2, 9, 4, 1, 6, 3};
+    const dvec tw = {1, 1, 2, 3, 1, 1, 1, 1, 1, 1};
+    const dvec fit = supsmu(tx, ty, tw, 1, 0.3, 0);
+    EXPECT_EQ(fit[1], fit[2]);
+    EXPECT_EQ(fit[2], fit[3]);
+    // Periodic mode sees the two ends as neighbours: a smooth of a cosine
+    // over one period has nearly equal ends.
+    dvec px, py;
+    for (int i = 0; i < 40; i++) {
+        px.push_back((i + 0.5) / 40);
+        py.push_back(std::cos(2 * M_PI * px.back()) + (i % 2 ? 0.1 : -0.1));
+    }
+    const dvec per = supsmu(px, py, dvec(40, 1), 2, 0.3, 0);
+    EXPECT_NEAR(per.front(), per.back(), 0.02);
+}
+
+TEST_F(Smooth, RunningLinesErrors) {
+    rtl_test::captured_output cap;
+    const dvec x = {1, 2, 3, 4}, y = {1, 2, 3, 4}, w(4, 1);
+    // Four points cannot hold the smallest window of five.
+    EXPECT_EQ(error_of(ev, [&] { supsmu(x, y, w, 1, 0.1, 0); }), "");
+    EXPECT_EQ(cap.take_err(), "Error: supsmu: span too large for the number of points\n");
+    const dvec x9 = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    EXPECT_EQ(error_of(ev, [&] { supsmu(x9, x9, dvec(9, 1), 2, 1.2, 0); }), "");
+    EXPECT_EQ(cap.take_err(), "Error: supsmu: span too large for the number of points\n");
+}
+
+// ---- the running-line smoother ---------------------------------------------------
+
+TEST_F(Smooth, RunningLinesAgainstReference) {
+    for (const auto &c : lines_cases) {
+        const int32_t n = static_cast<int32_t>(c.x.size());
+        const auto x = single(c.x), y = single(c.y), w = single(c.w);
+        std::vector<float> smo(n), scratch(n);
+        float s0, rss, dof;
+        const float span = static_cast<float>(c.span);
+        smth_(x.data(), y.data(), w.data(), &span, &dof, &n, &c.cross, smo.data(), &s0, &rss,
+              scratch.data());
+        const std::string what = "span " + std::to_string(c.span) + " cross " + std::to_string(c.cross);
+        // Three-point windows lose a few more digits in single precision.
+        expect_close(widen(smo), c.smo, 1e-4, what);
+        EXPECT_NEAR(s0, c.s0, 1e-6) << what;
+        EXPECT_NEAR(rss, c.rss, 1e-4 * c.rss) << what;
+        if (c.cross == 0) {
+            EXPECT_NEAR(dof, c.dof, 1e-4 * c.dof) << what;
+        }
+    }
+    const auto &r = rlsmo_reference;
+    const int32_t n = static_cast<int32_t>(r.x.size());
+    const auto x = single(r.x), y = single(r.y), w = single(r.w);
+    std::vector<float> smo(n), scratch(n);
+    float span = 0, dof, rss;
+    rlsmo_(x.data(), y.data(), w.data(), &span, &dof, &n, smo.data(), &rss, scratch.data());
+    EXPECT_EQ(span, static_cast<float>(r.span));
+    expect_close(widen(smo), r.smo, 2e-5, "rlsmo");
+    EXPECT_NEAR(rss, r.rss, 2e-5 * r.rss);
+    EXPECT_NEAR(dof, r.dof, 1e-4 * r.dof);
+}
+
+TEST_F(Smooth, RunningLinesEdgeCases) {
+    // All x equal: the tie step gives every point the weighted mean.
+    const std::vector<float> x(6, 3.0f), y = {1, 2, 3, 4, 5, 9}, w = {1, 1, 1, 1, 1, 3};
+    const int32_t n = 6;
+    std::vector<float> smo(n), scratch(n);
+    float span = 0.5f, dof, rss;
+    rlsmo_(x.data(), y.data(), w.data(), &span, &dof, &n, smo.data(), &rss, scratch.data());
+    for (float v : smo) EXPECT_FLOAT_EQ(v, 5.25f);
+    // A zero weight on the first point divides nothing: the fit is finite.
+    const std::vector<float> lx = {1, 2, 3, 4, 5, 6}, ly = {2, 4, 6, 8, 10, 12}, lw = {0, 1, 1, 1, 1, 1};
+    span = 0;
+    rlsmo_(lx.data(), ly.data(), lw.data(), &span, &dof, &n, smo.data(), &rss, scratch.data());
+    for (int i = 0; i < n; i++) EXPECT_NEAR(smo[i], ly[i], 1e-5) << i;
+}
+
+// ---- the running-median smoothers --------------------------------------------------
+
+TEST_F(Smooth, TukeySmoothersAgainstReference) {
+    for (const auto &c : tukey_cases) {
+        const int32_t n = static_cast<int32_t>(c.x.size());
+        const std::string what = "n " + std::to_string(n) + " starting " + std::to_string(c.x[0]);
+        dvec y(n), w1(n), w2(n);
+        std::vector<int32_t> flags(n);
+        x43s2h8_(c.x.data(), y.data(), &n);
+        EXPECT_EQ(y, c.compound) << what;
+        x43tw8_(c.x.data(), y.data(), &n);
+        EXPECT_EQ(y, c.twice) << what;
+        dvec four(n - 1);
+        x48_(c.x.data(), four.data(), &n);
+        EXPECT_EQ(four, c.four) << what;
+        dvec v = c.x;
+        x3r8_(v.data(), w1.data(), &n);
+        EXPECT_EQ(v, c.three_r) << what;
+        v = c.x;
+        split8_(v.data(), w1.data(), flags.data(), &n);
+        EXPECT_EQ(v, c.split) << what;
+        v = c.x;
+        splitr8_(v.data(), w1.data(), w2.data(), flags.data(), &n);
+        EXPECT_EQ(v, c.split_repeated) << what;
+        v = c.x;
+        han8_(v.data(), w1.data(), &n);
+        EXPECT_EQ(v, c.hanning) << what;
+    }
+    const double a = 3, b = 1, c = 2, d = 7;
+    EXPECT_EQ(xmed38_(&a, &b, &c), 2);
+    EXPECT_EQ(xmed48_(&a, &b, &c, &d), 2.5);
+    const dvec x = {1, 4, 2};
+    dvec y(2);
+    const int32_t three = 3;
+    x28_(x.data(), y.data(), &three);
+    EXPECT_EQ(y, (dvec{2.5, 3}));
+}
+
+TEST_F(Smooth, TukeySmoothersTooFewPoints) {
+    rtl_test::captured_output cap;
+    dvec x(4, 1), y(4), w(4);
+    std::vector<int32_t> flags(4);
+    const int32_t four = 4, two = 2, zero = 0, bad = 9;
+    const std::pair<std::function<void()>, std::string> cases[] = {
+        {[&] { x43s2h8_(x.data(), y.data(), &four); }, "x43s2h: too few points"},
+        {[&] { x43tw8_(x.data(), y.data(), &four); }, "x43s2h: too few points"},
+        {[&] { x43tw8_(x.data(), y.data(), &zero); }, "twice: too few points"},
+        {[&] { twice8_(x.data(), y.data(), &four, &bad); }, "twice: unknown smoother code"},
+        {[&] { x48_(x.data(), y.data(), &four); }, "x4: too few points"},
+        {[&] { x3r8_(x.data(), w.data(), &two); }, "x3r: too few points"},
+        {[&] { split8_(x.data(), w.data(), flags.data(), &two); }, "split: too few points"},
+        {[&] { han8_(x.data(), w.data(), &two); }, "han: too few points"},
+    };
+    for (const auto &[call, message] : cases) {
+        EXPECT_EQ(error_of(ev, call), "");
+        EXPECT_EQ(cap.take_err(), "Error: " + message + "\n");
+    }
+}
+
+// ---- the bandwidth criteria -----------------------------------------------------------
+
+struct binned {
+    int32_t n, nb;
+    double d;
+    std::vector<int32_t> cnt;
+};
+
+binned bin(const double *x, int32_t n, int32_t nb) {
+    binned b{n, nb, 0, std::vector<int32_t>(nb)};
+    S_zu_den_bin8(&b.n, &b.nb, &b.d, x, b.cnt.data());
+    return b;
+}
+
+TEST_F(Smooth, BinnedCriteriaAgainstAllPairs) {
+    const int32_t n = static_cast<int32_t>(std::size(bandwidth_sample));
+    const binned b = bin(bandwidth_sample, n, 1000);
+    long long pairs = 0;
+    for (int32_t c : b.cnt) pairs += c;
+    EXPECT_EQ(pairs, static_cast<long long>(n) * (n - 1) / 2);
+    for (const auto &c : criteria_cases) {
+        double u;
+        const double pilot = c.h / 4;
+        S_zu_ucv_bin8(&b.n, &b.nb, &b.d, b.cnt.data(), &c.h, &u);
+        EXPECT_NEAR(u, c.ucv, 1e-3 * std::fabs(c.ucv)) << "ucv " << c.h;
+        S_zu_bcv_bin8(&b.n, &b.nb, &b.d, b.cnt.data(), &c.h, &u);
+        EXPECT_NEAR(u, c.bcv, 1e-3 * std::fabs(c.bcv)) << "bcv " << c.h;
+        S_zu_phi4_bin8(&b.n, &b.nb, &b.d, b.cnt.data(), &pilot, &u);
+        // The functionals' kernels bend more within a bin: 5e-3.
+        EXPECT_NEAR(u, c.phi4, 5e-3 * std::fabs(c.phi4)) << "phi4 " << c.h;
+        S_zu_phi6_bin8(&b.n, &b.nb, &b.d, b.cnt.data(), &pilot, &u);
+        EXPECT_NEAR(u, c.phi6, 5e-3 * std::fabs(c.phi6)) << "phi6 " << c.h;
+    }
+}
+
+TEST_F(Smooth, BinnedCriteriaEdgeCases) {
+    // Bins are offsets from the smallest value: moving the sample does not
+    // change them, whichever side of 0 it lies, however far from it.
+    const double x[] = {-0.9, 0.9, 0.5, -0.3}, moved[] = {1e12 - 0.9, 1e12 + 0.9, 1e12 + 0.5, 1e12 - 0.3};
+    const binned b = bin(x, 4, 100), bm = bin(moved, 4, 100);
+    EXPECT_DOUBLE_EQ(b.d, 1.8 * 1.01 / 100);
+    EXPECT_EQ(b.cnt[0], 0);  // -0.9 and 0.9 are 99 bins apart, not 0
+    EXPECT_EQ(b.cnt[99], 1);
+    EXPECT_EQ(bm.cnt, b.cnt);
+    // A small bandwidth stops at the first bin: only the diagonal term.
+    double u;
+    const double tiny = 1e-6;
+    S_zu_ucv_bin8(&b.n, &b.nb, &b.d, b.cnt.data(), &tiny, &u);
+    EXPECT_DOUBLE_EQ(u, 1 / (2 * 4 * (tiny / 4) * std::sqrt(M_PI)));
+    // n = 50 000: n² in 32 bits would wrap.
+    const int32_t big = 50000, nb = 1;
+    const int32_t cnt[] = {0};
+    const double d = 1, h = 4;
+    S_zu_ucv_bin8(&big, &nb, &d, cnt, &h, &u);
+    EXPECT_DOUBLE_EQ(u, 1 / (2.0 * big * std::sqrt(M_PI)));
+    rtl_test::captured_output cap;
+    const int32_t one = 1;
+    EXPECT_EQ(error_of(ev, [&] { S_zu_phi4_bin8(&one, &nb, &d, cnt, &h, &u); }), "");
+    EXPECT_EQ(cap.take_err(), "Error: phi4: fewer than two values\n");
+    EXPECT_EQ(error_of(ev, [&] { S_zu_phi6_bin8(&one, &nb, &d, cnt, &h, &u); }), "");
+    EXPECT_EQ(cap.take_err(), "Error: phi6: fewer than two values\n");
+}
+
+}  // namespace
