@@ -169,3 +169,79 @@ width.SJ <- function(x, nb = 1000, lower = 0.1 * hmax, upper = hmax, method = c(
 	4 * uniroot(f, lower = lower, upper = upper, tol = 0.001 * lower, alpha2 = alpha2,
 		c1 = c1, b = b, functional = functional)$root
 }
+
+# The codes of the transformation methods for x's columns and, last, y:
+# smooth, periodic (circ), monotone (mon), linear (lin), categorical (cat).
+# The column numbers given select the columns; 0 stands for y.
+.transform.codes <- function(p, cat, mon, lin, circ)
+{
+	l <- rep(as.integer(1), p + 1)
+	kinds <- list(circ, mon, lin, cat)
+	for(k in 1:4) {
+		at <- kinds[[k]]
+		if(is.null(at)) next
+		at <- as.integer(at)
+		if(any(is.na(at)) || any(at < 0) || any(at > p)) return(NULL)
+		at[at == 0] <- p + 1
+		l[at] <- as.integer(k + 1)
+	}
+	l
+}
+
+# What is wrong with the data of ace or avas ("" when nothing): x a matrix
+# of n rows (NA is a missing value), y without NA, the weights, the
+# transformation codes, and enough distinct values for every smoothed one.
+.transform.problem <- function(x, y, wt, l)
+{
+	n <- nrow(x)
+	p <- ncol(x)
+	if(n == 0 || p == 0) return("x is empty")
+	if(nchar(problem <- .smooth.problem(y, "y"))) return(problem)
+	if(length(y) != n) return("y must have one value per row of x")
+	if(nchar(problem <- .smooth.problem(wt, "wt"))) return(problem)
+	if(length(wt) != n) return("wt must have one value per row of x")
+	if(any(wt < 0)) return("wt must not be negative")
+	if(is.null(l)) return("cat, mon, lin and circ must be column numbers of x, or 0 for y")
+	if(5 * p > 7 * n) return("there can be at most 7/5 as many columns of x as rows")
+	for(i in 1:(p + 1)) {
+		v <- if(i > p) y else x[, i]
+		v <- v[!is.na(v)]
+		if(l[i] == 2 && any(v < 0 | v > 1)) return("circular variables must lie in [0, 1]")
+		if(l[i] <= 3 && length(unique(v)) < 5)
+			return(paste(if(i > p) "y" else paste("column", i, "of x"),
+				"has fewer than 5 distinct values to smooth"))
+	}
+	""
+}
+
+# The messages of ace's error codes 1 to 6.
+.ace.errors <- c("the weights of the non-missing responses sum to 0 or less",
+	"y is constant", "the response transformation has zero variance",
+	"the response must be transformed", "no column of x is used",
+	"a transformation code lies outside -5 to 5")
+
+# Alternating conditional expectations: transformations tx of the columns
+# of x and ty of y (mean 0, variance 1) with ty as close as possible to the
+# sum of the tx; rsq is the fraction of ty's variance the sum explains.
+ace <- function(x, y, wt, cat = NULL, mon = NULL, lin = NULL, circ = NULL, delrsq = 0.01)
+{
+	x <- as.matrix(x)
+	storage.mode(x) <- "double"
+	y <- as.double(y)
+	n <- nrow(x)
+	p <- ncol(x)
+	wt <- if(missing(wt)) rep(1, n) else as.double(wt)
+	l <- .transform.codes(p, cat, mon, lin, circ)
+	if(nchar(problem <- .transform.problem(x, y, wt, l))) stop(problem)
+	delrsq <- as.double(delrsq)
+	if(length(delrsq) != 1 || is.na(delrsq) || delrsq <= 0) stop("delrsq must be positive")
+	xt <- t(x)
+	xt[is.na(xt)] <- 1e20
+	z <- .Fortran("acemace", p, n, as.single(xt), as.single(y), as.single(wt), l,
+		as.single(delrsq), as.integer(1), tx = single(n * p), ty = single(n),
+		rsq = single(1), ierr = integer(1), integer(n * (p + 1)), single(12 * n),
+		integer(1))
+	if(z$ierr != 0) stop(.ace.errors[z$ierr])
+	list(x = x, y = y, tx = matrix(as.double(z$tx), n, p), ty = as.double(z$ty),
+		rsq = as.double(z$rsq), l = l)
+}

@@ -3,9 +3,22 @@
 // value; drop_smooth_state gives the record back (the next use makes it anew).
 #pragma once
 
+#include <cstdint>
+
 #include "core/engine.h"
 
+// The parameter record of the ACE routines (ace.cc).
+struct ace_parameters {
+    int32_t recording = 6;     // > 0: outer iterations stored per solution
+    int32_t max_iterations = 20; // bound of the inner and the outer loop
+    int32_t window = 3;        // recent R² values of the convergence test (at most 10)
+    float span = 0.0f;         // super smoother span (0: cross-validated)
+    float bass = 0.0f;         // super smoother bass
+    float missing = 1.0e20f;   // values at or above it are missing
+};
+
 struct smooth_state {
+    ace_parameters ace;  // ACE's record; a call may lower its window to 10
 };
 
 KELB_STATE_ACCESSOR(smooth_state, smooth, smooth_st)

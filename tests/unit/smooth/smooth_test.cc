@@ -14,6 +14,7 @@
 
 #include "../ffi/rtl_support.h"
 #include "engine_fixture.h"
+#include "smooth/ace.h"
 #include "smooth/bandwidth.h"
 #include "smooth/running_lines.h"
 #include "smooth/running_median.h"
@@ -311,6 +312,120 @@ TEST_F(Smooth, BinnedCriteriaEdgeCases) {
     EXPECT_EQ(cap.take_err(), "Error: phi4: fewer than two values\n");
     EXPECT_EQ(error_of(ev, [&] { S_zu_phi6_bin8(&one, &nb, &d, cnt, &h, &u); }), "");
     EXPECT_EQ(cap.take_err(), "Error: phi6: fewer than two values\n");
+}
+
+// ---- ACE ---------------------------------------------------------------------------
+
+TEST_F(Smooth, MonotoneRegressionPoolsViolators) {
+    const std::pair<std::vector<float>, std::vector<float>> cases[] = {
+        {{1, 3, 2, 4}, {1, 2.5f, 2.5f, 4}},
+        {{3, 2, 1}, {2, 2, 2}},
+        {{1, 2, 2, 1}, {1, 5 / 3.0f, 5 / 3.0f, 5 / 3.0f}},  // a block of equal values pools whole
+        {{4, 5, 1, 6}, {10 / 3.0f, 10 / 3.0f, 10 / 3.0f, 6}},  // pooling backwards
+        {{1, 2, 3}, {1, 2, 3}},
+    };
+    for (auto [v, want] : cases) {
+        const int32_t n = static_cast<int32_t>(v.size());
+        acemontne_(v.data(), &n);
+        for (int32_t i = 0; i < n; i++) EXPECT_FLOAT_EQ(v[i], want[i]) << i;
+    }
+}
+
+// One ACE fit on p predictors of n observations, K solutions.
+struct ace_fit {
+    int32_t p, n, K, ierr = -1;
+    std::vector<float> x, y, w, tx, ty, rsq, z;
+    std::vector<int32_t> l, m, counts;
+    ace_fit(int32_t p_, int32_t n_, int32_t K_) : p(p_), n(n_), K(K_) {
+        x.resize(static_cast<size_t>(p) * n);
+        y.resize(n);
+        w.assign(n, 1);
+        tx.resize(static_cast<size_t>(n) * p * K);
+        ty.resize(static_cast<size_t>(n) * K);
+        rsq.resize(K);
+        z.resize(12 * static_cast<size_t>(n));
+        l.assign(p + 1, 1);
+        m.resize(static_cast<size_t>(n) * (p + 1));
+        counts.resize(K);
+    }
+    void run(float delrsq = 0.01f) {
+        acemace_(&p, &n, x.data(), y.data(), w.data(), l.data(), &delrsq, &K, tx.data(), ty.data(),
+                 rsq.data(), &ierr, m.data(), z.data(), counts.data());
+    }
+};
+
+TEST_F(Smooth, AceErrorCodes) {
+    auto fit = [](auto change) {
+        ace_fit f(2, 30, 1);
+        for (int j = 0; j < 30; j++) {
+            f.x[2 * j] = float(j);
+            f.x[2 * j + 1] = float((j * 7) % 30);
+            f.y[j] = float(j + (j % 3));
+        }
+        change(f);
+        f.run();
+        return f.ierr;
+    };
+    EXPECT_EQ(fit([](ace_fit &) {}), 0);
+    EXPECT_EQ(fit([](ace_fit &f) { std::fill(f.w.begin(), f.w.end(), 0.0f); }), 1);
+    EXPECT_EQ(fit([](ace_fit &f) { std::fill(f.y.begin(), f.y.end(), 2.0f); }), 2);
+    // A given constant response transformation (code -1).
+    EXPECT_EQ(fit([](ace_fit &f) {
+                  f.l[2] = -1;
+                  std::fill(f.ty.begin(), f.ty.end(), 1.0f);
+              }),
+              3);
+    EXPECT_EQ(fit([](ace_fit &f) { f.l[2] = 0; }), 4);
+    EXPECT_EQ(fit([](ace_fit &f) { f.l[0] = f.l[1] = 0; }), 5);
+    EXPECT_EQ(fit([](ace_fit &f) { f.l[1] = 6; }), 6);
+    EXPECT_EQ(fit([](ace_fit &f) { f.l[0] = -6; }), 6);
+}
+
+TEST_F(Smooth, AceSecondSolutionIsOrthogonal) {
+    ace_fit f(2, 60, 2);
+    for (int j = 0; j < 60; j++) {
+        const float a = float(j % 10) / 10, b = float((j * 7) % 60) / 60;
+        f.x[2 * j] = a;
+        f.x[2 * j + 1] = b;
+        f.y[j] = a + b * b + 0.01f * float(j % 4);
+        f.w[j] = 1 + float(j % 3);
+    }
+    f.run();
+    ASSERT_EQ(f.ierr, 0);
+    double cross = 0, sw = 0;
+    for (int j = 0; j < 60; j++) {
+        cross += double(f.w[j]) * f.ty[j] * f.ty[60 + j];
+        sw += f.w[j];
+    }
+    EXPECT_NEAR(cross / sw, 0, 1e-5);
+    // The window of three R² values makes at least three outer iterations;
+    // twenty is the most.
+    for (int32_t c : f.counts) {
+        EXPECT_GE(c, 3);
+        EXPECT_LE(c, 20);
+    }
+}
+
+TEST_F(Smooth, AceSmootherByCode) {
+    // Categorical: runs of equal x share their weighted mean; linear: the
+    // weighted line through the (centred) values; the missing group last.
+    const std::vector<float> x = {1, 1, 2, 2, 2, 3, 1e20f}, y = {1, 3, 2, 2, 8, 5, 7};
+    const std::vector<float> w = {1, 1, 1, 1, 2, 1, 1};
+    const int32_t n = 7, categorical = 5, linear = 4;
+    std::vector<float> smo(n), scr(7 * n);
+    acesmothr_(&categorical, &n, x.data(), y.data(), w.data(), smo.data(), scr.data());
+    EXPECT_EQ(smo, (std::vector<float>{2, 2, 5, 5, 5, 5, 7}));
+    // Zero weights divide nothing: the group gets 0.
+    const std::vector<float> zero(n, 0.0f);
+    acesmothr_(&categorical, &n, x.data(), y.data(), zero.data(), smo.data(), scr.data());
+    EXPECT_EQ(smo, std::vector<float>(n, 0.0f));
+    acesmothr_(&linear, &n, x.data(), y.data(), zero.data(), smo.data(), scr.data());
+    EXPECT_EQ(smo, std::vector<float>(n, 0.0f));
+    const std::vector<float> lx = {-1, 0, 1}, ly = {-2, 0, 2}, lw = {1, 1, 1};
+    const int32_t three = 3;
+    acesmothr_(&linear, &three, lx.data(), ly.data(), lw.data(), smo.data(), scr.data());
+    EXPECT_FLOAT_EQ(smo[0], -2);
+    EXPECT_FLOAT_EQ(smo[2], 2);
 }
 
 }  // namespace
