@@ -214,6 +214,24 @@ width.SJ <- function(x, nb = 1000, lower = 0.1 * hmax, upper = hmax, method = c(
 	""
 }
 
+# The data of ace and avas as the routines take them, or the message of
+# what is wrong (missing.x: NA in x allowed, as a missing value).
+.transform.data <- function(x, y, wt, cat, mon, lin, circ, delrsq, missing.x)
+{
+	x <- as.matrix(x)
+	storage.mode(x) <- "double"
+	y <- as.double(y)
+	n <- nrow(x)
+	p <- ncol(x)
+	wt <- if(is.null(wt)) rep(1, n) else as.double(wt)
+	l <- .transform.codes(p, cat, mon, lin, circ)
+	if(!missing.x && any(is.na(x))) return("missing values are not allowed in x")
+	if(nchar(problem <- .transform.problem(x, y, wt, l))) return(problem)
+	delrsq <- as.double(delrsq)
+	if(length(delrsq) != 1 || is.na(delrsq) || delrsq <= 0) return("delrsq must be positive")
+	list(x = x, y = y, wt = wt, n = n, p = p, l = l, delrsq = delrsq)
+}
+
 # The messages of ace's error codes 1 to 6.
 .ace.errors <- c("the weights of the non-missing responses sum to 0 or less",
 	"y is constant", "the response transformation has zero variance",
@@ -225,23 +243,38 @@ width.SJ <- function(x, nb = 1000, lower = 0.1 * hmax, upper = hmax, method = c(
 # sum of the tx; rsq is the fraction of ty's variance the sum explains.
 ace <- function(x, y, wt, cat = NULL, mon = NULL, lin = NULL, circ = NULL, delrsq = 0.01)
 {
-	x <- as.matrix(x)
-	storage.mode(x) <- "double"
-	y <- as.double(y)
-	n <- nrow(x)
-	p <- ncol(x)
-	wt <- if(missing(wt)) rep(1, n) else as.double(wt)
-	l <- .transform.codes(p, cat, mon, lin, circ)
-	if(nchar(problem <- .transform.problem(x, y, wt, l))) stop(problem)
-	delrsq <- as.double(delrsq)
-	if(length(delrsq) != 1 || is.na(delrsq) || delrsq <= 0) stop("delrsq must be positive")
-	xt <- t(x)
+	d <- .transform.data(x, y, if(missing(wt)) NULL else wt, cat, mon, lin, circ, delrsq, T)
+	if(is.character(d)) stop(d)
+	n <- d$n
+	p <- d$p
+	xt <- t(d$x)
 	xt[is.na(xt)] <- 1e20
-	z <- .Fortran("acemace", p, n, as.single(xt), as.single(y), as.single(wt), l,
-		as.single(delrsq), as.integer(1), tx = single(n * p), ty = single(n),
+	z <- .Fortran("acemace", p, n, as.single(xt), as.single(d$y), as.single(d$wt), d$l,
+		as.single(d$delrsq), as.integer(1), tx = single(n * p), ty = single(n),
 		rsq = single(1), ierr = integer(1), integer(n * (p + 1)), single(12 * n),
 		integer(1))
 	if(z$ierr != 0) stop(.ace.errors[z$ierr])
-	list(x = x, y = y, tx = matrix(as.double(z$tx), n, p), ty = as.double(z$ty),
-		rsq = as.double(z$rsq), l = l)
+	list(x = d$x, y = d$y, tx = matrix(as.double(z$tx), n, p), ty = as.double(z$ty),
+		rsq = as.double(z$rsq), l = d$l)
+}
+
+# Additivity and variance stabilisation: transformations tx of the columns
+# of x by backfitting, and ty of y (mean 0, variance 1) that stabilises the
+# variance of ty given the sum of the tx.  Missing x are not allowed here.
+# span is the span the variance smoother chose; iters the R² by iteration.
+avas <- function(x, y, wt, cat = NULL, mon = NULL, lin = NULL, circ = NULL, delrsq = 0.01)
+{
+	d <- .transform.data(x, y, if(missing(wt)) NULL else wt, cat, mon, lin, circ, delrsq, F)
+	if(is.character(d)) stop(d)
+	n <- d$n
+	p <- d$p
+	z <- .Fortran("avas", p, n, as.single(d$x), as.single(d$y), as.single(d$wt), d$l,
+		as.single(d$delrsq), tx = single(n * p), ty = single(n), rsq = single(1),
+		ierr = integer(1), integer(n * (p + 2)), single(17 * n), span = single(1),
+		iter = integer(1), iters = single(200))
+	if(z$ierr != 0) stop(.ace.errors[z$ierr])
+	k <- z$iter
+	list(x = d$x, y = d$y, tx = matrix(as.double(z$tx), n, p), ty = as.double(z$ty),
+		rsq = as.double(z$rsq), l = d$l, span = as.double(z$span), iter = k,
+		iters = matrix(as.double(z$iters), 100, 2)[seq(length = k), , drop = F])
 }

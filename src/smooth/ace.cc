@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "ffi/line_output.h"
+#include "smooth/by_code.h"
 #include "smooth/smooth_state.h"
 #include "smooth/supsmu.h"
 
@@ -94,44 +95,11 @@ void acesmothr_(const int32_t *l, const int32_t *n_, const float *x, const float
     }
     n = first_missing;
     if (n == 0) return;
-    if (code == ACE_CATEGORICAL) {
-        for (long j = 0; j < n;) {
-            long e = j + 1;
-            while (e < n && x[e] == x[j]) e++;
-            std::fill(smo + j, smo + e, group_mean(y, w, j, e));
-            j = e;
-        }
-        return;
-    }
-    if (code == ACE_LINEAR) {
-        double sw = 0, swx = 0, swxx = 0, swxy = 0;
-        for (long j = 0; j < n; j++) {
-            sw += w[j];
-            swx += double(w[j]) * x[j];
-            swxx += double(w[j]) * x[j] * x[j];
-            swxy += double(w[j]) * x[j] * y[j];
-        }
-        const double denom = sw > 0 ? swxx - swx * swx / sw : 0;
-        const double a = denom > 0 ? swxy / denom : 0, b = sw > 0 ? swx / sw : 0;
-        for (long j = 0; j < n; j++) smo[j] = float(a * (x[j] - b));
-        return;
-    }
+    if (code == ACE_CATEGORICAL) return run_means(n, x, y, w, smo);
+    if (code == ACE_LINEAR) return weighted_line(n, x, y, w, smo);
     const int32_t count = static_cast<int32_t>(n);
     acesupsmu_(&count, x, y, w, &code, &par.span, &par.bass, smo, scr);
-    if (code != ACE_MONOTONE) return;
-    // The nearer of the increasing and the decreasing fit (a tie: decreasing).
-    float *up = scr, *down = scr + n;
-    std::copy(smo, smo + n, up);
-    std::reverse_copy(smo, smo + n, down);
-    acemontne_(up, &count);
-    acemontne_(down, &count);
-    double s1 = 0, s2 = 0;
-    for (long j = 0; j < n; j++) {
-        s1 += double(smo[j] - up[j]) * (smo[j] - up[j]);
-        s2 += double(smo[j] - down[n - 1 - j]) * (smo[j] - down[n - 1 - j]);
-    }
-    if (s1 < s2) std::copy(up, up + n, smo);
-    else std::reverse_copy(down, down + n, smo);
+    if (code == ACE_MONOTONE) nearer_monotone(n, smo, scr);
 }
 
 void acescale_(const int32_t *p_, const int32_t *n_, const float *w, const double *sw, const float *ty,

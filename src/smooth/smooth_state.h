@@ -17,8 +17,17 @@ struct ace_parameters {
     float missing = 1.0e20f;   // values at or above it are missing
 };
 
+// The parameter record of the AVAS routines (avas.cc).
+struct avas_parameters {
+    int32_t max_iterations = 20; // bound of backfitting and of the outer loop (at most 100)
+    int32_t window = 3;        // recent R² values of the convergence test (at most 10)
+    float span = 0.0f;         // super smoother span (0: cross-validated)
+    float bass = 5.0f;         // super smoother bass
+};
+
 struct smooth_state {
-    ace_parameters ace;  // ACE's record; a call may lower its window to 10
+    ace_parameters ace;    // ACE's record; a call may lower its window to 10
+    avas_parameters avas;  // AVAS's record, the same
 };
 
 KELB_STATE_ACCESSOR(smooth_state, smooth, smooth_st)

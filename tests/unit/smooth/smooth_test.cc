@@ -15,6 +15,7 @@
 #include "../ffi/rtl_support.h"
 #include "engine_fixture.h"
 #include "smooth/ace.h"
+#include "smooth/avas.h"
 #include "smooth/bandwidth.h"
 #include "smooth/running_lines.h"
 #include "smooth/running_median.h"
@@ -426,6 +427,103 @@ TEST_F(Smooth, AceSmootherByCode) {
     acesmothr_(&linear, &three, lx.data(), ly.data(), lw.data(), smo.data(), scr.data());
     EXPECT_FLOAT_EQ(smo[0], -2);
     EXPECT_FLOAT_EQ(smo[2], 2);
+}
+
+// ---- AVAS ----------------------------------------------------------------------------
+
+TEST_F(Smooth, TrapezoidIntegration) {
+    // v(u) = 1 + u on u = 0, 1, 3: the integral from 0 to y is y + y²/2
+    // inside, with the end slopes 1 and 4 outside.
+    const std::vector<float> u = {0, 1, 3}, v = {1, 2, 4}, y = {-1, 0, 0.5f, 1, 2, 3, 4};
+    const int32_t n = 3;
+    std::vector<float> ty(y.size());
+    for (size_t j = 0; j < y.size(); j++) ctsub_(&n, u.data(), v.data(), &y[j], &ty[j]);
+    const std::vector<float> want = {-1, 0, 0.625f, 1.5f, 4, 7.5f, 11.5f};
+    for (size_t j = 0; j < y.size(); j++) EXPECT_FLOAT_EQ(ty[j], want[j]) << y[j];
+}
+
+// One AVAS fit on p predictors of n observations.
+struct avas_fit {
+    int32_t p, n, ierr = -1, iter = 0;
+    float rsq = 0, span = 0;
+    std::vector<float> x, y, w, tx, ty, z, iters;
+    std::vector<int32_t> l, m;
+    avas_fit(int32_t p_, int32_t n_) : p(p_), n(n_) {
+        x.resize(static_cast<size_t>(n) * p);
+        y.resize(n);
+        w.assign(n, 1);
+        tx.resize(static_cast<size_t>(n) * p);
+        ty.resize(n);
+        z.resize(17 * static_cast<size_t>(n));
+        iters.resize(200);
+        l.assign(p + 1, 1);
+        m.resize(static_cast<size_t>(n) * (p + 2));
+    }
+    void run(float delrsq = 0.01f) {
+        avas_(&p, &n, x.data(), y.data(), w.data(), l.data(), &delrsq, tx.data(), ty.data(), &rsq,
+              &ierr, m.data(), z.data(), &span, &iter, iters.data());
+    }
+};
+
+TEST_F(Smooth, AvasCases) {
+    auto make = [] {
+        avas_fit f(2, 40);
+        for (int j = 0; j < 40; j++) {
+            f.x[j] = float(j) / 40;
+            f.x[40 + j] = float((j * 7) % 40) / 40;
+            f.y[j] = std::exp(f.x[j] + f.x[40 + j]) * (1 + 0.1f * float((j * 13) % 5 - 2));
+        }
+        return f;
+    };
+    avas_fit f = make();
+    f.run();
+    EXPECT_EQ(f.ierr, 0);
+    EXPECT_GE(f.iter, 3);  // the window of three R² values
+    EXPECT_LE(f.iter, 20);
+    for (int k = 0; k < f.iter; k++) EXPECT_EQ(f.iters[k], float(k + 1));
+    EXPECT_EQ(f.iters[100 + f.iter - 1], f.rsq);
+    EXPECT_GT(f.span, 0);  // the variance span chosen comes back
+    // A linear response: one iteration, no variance step.
+    avas_fit lin = make();
+    lin.l[2] = 4;
+    lin.run();
+    EXPECT_EQ(lin.iter, 1);
+    EXPECT_EQ(lin.span, 0);
+    // A predictor with code 0 keeps its starting transformation.
+    avas_fit off = make();
+    off.l[1] = 0;
+    std::fill(off.tx.begin() + 40, off.tx.end(), 7.0f);
+    off.run();
+    EXPECT_EQ(off.ierr, 0);
+    EXPECT_EQ(std::vector<float>(off.tx.begin() + 40, off.tx.end()), std::vector<float>(40, 7.0f));
+    // No weight and a constant response are reported, not divided by.
+    avas_fit nw = make();
+    std::fill(nw.w.begin(), nw.w.end(), 0.0f);
+    nw.run();
+    EXPECT_EQ(nw.ierr, AVAS_NO_WEIGHT);
+    avas_fit flat = make();
+    std::fill(flat.y.begin(), flat.y.end(), 3.0f);
+    flat.run();
+    EXPECT_EQ(flat.ierr, AVAS_CONSTANT_RESPONSE);
+}
+
+TEST_F(Smooth, AvasMonotoneSmoothRisesThroughFlatRuns) {
+    // The monotone fit of a step is made strictly rising by the flat-run
+    // pass; tied x share one value.
+    std::vector<float> x, y;
+    for (int j = 0; j < 30; j++) {
+        x.push_back(float(j / 2));
+        y.push_back(j < 15 ? 0.0f : 1.0f);
+    }
+    const int32_t n = 30, monotone = 3;
+    std::vector<float> smo(n), scr(7 * n);
+    smothr_(&monotone, &n, x.data(), y.data(), std::vector<float>(n, 1.0f).data(), smo.data(),
+            scr.data());
+    for (int j = 0; j + 2 < n; j += 2) {
+        EXPECT_EQ(smo[j], smo[j + 1]) << j;
+        EXPECT_LE(smo[j], smo[j + 2]) << j;
+    }
+    EXPECT_LT(smo.front(), smo.back());
 }
 
 }  // namespace
