@@ -232,11 +232,12 @@ width.SJ <- function(x, nb = 1000, lower = 0.1 * hmax, upper = hmax, method = c(
 	list(x = x, y = y, wt = wt, n = n, p = p, l = l, delrsq = delrsq)
 }
 
-# The messages of ace's error codes 1 to 6.
+# The messages of the error codes of ace (1 to 6) and avas (1, 2 and 7).
 .ace.errors <- c("the weights of the non-missing responses sum to 0 or less",
 	"y is constant", "the response transformation has zero variance",
 	"the response must be transformed", "no column of x is used",
-	"a transformation code lies outside -5 to 5")
+	"a transformation code lies outside -5 to 5",
+	"more than 100 iterations are asked for")
 
 # Alternating conditional expectations: transformations tx of the columns
 # of x and ty of y (mean 0, variance 1) with ty as close as possible to the

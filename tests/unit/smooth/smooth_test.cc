@@ -135,6 +135,21 @@ TEST_F(Smooth, SuperSmootherEdgeCases) {
     EXPECT_NEAR(per.front(), per.back(), 0.02);
 }
 
+// The half-window is the truncation of 0.5·span·n + 0.5, at least 2: a spike
+// reaches 2·hw + 1 fitted values.
+TEST_F(Smooth, HalfWindowRule) {
+    for (const auto &[n, width] : {std::pair{20, 5}, std::pair{100, 7}}) {
+        dvec x(n), y(n, 0), w(n, 1), smo(n), res(n);
+        for (int j = 0; j < n; j++) x[j] = j;
+        y[n / 2] = 1;
+        const double span = double(0.05f), floor = 0;
+        const int32_t code = 1;
+        supsmooth8_(&n, x.data(), y.data(), w.data(), &span, &code, &floor, smo.data(), res.data());
+        EXPECT_EQ(std::count_if(smo.begin(), smo.end(), [](double v) { return std::fabs(v) > 1e-12; }), width)
+            << "n " << n;
+    }
+}
+
 TEST_F(Smooth, RunningLinesErrors) {
     rtl_test::captured_output cap;
     const dvec x = {1, 2, 3, 4}, y = {1, 2, 3, 4}, w(4, 1);
@@ -229,6 +244,19 @@ TEST_F(Smooth, TukeySmoothersAgainstReference) {
     const int32_t three = 3;
     x28_(x.data(), y.data(), &three);
     EXPECT_EQ(y, (dvec{2.5, 3}));
+}
+
+TEST_F(Smooth, SplittingTwoPointPeaks) {
+    // A two-point peak is split; a three-point plateau stays.
+    const std::pair<dvec, dvec> cases[] = {{{1, 1, 5, 5, 1, 1}, {1, 1, 1, 1, 1, 1}},
+                                           {{1, 5, 5, 5, 1, 2}, {1, 5, 5, 5, 1, 2}}};
+    for (auto [x, want] : cases) {
+        const int32_t n = static_cast<int32_t>(x.size());
+        dvec w(n);
+        std::vector<int32_t> flags(n);
+        split8_(x.data(), w.data(), flags.data(), &n);
+        EXPECT_EQ(x, want);
+    }
 }
 
 TEST_F(Smooth, TukeySmoothersTooFewPoints) {
