@@ -279,3 +279,103 @@ avas <- function(x, y, wt, cat = NULL, mon = NULL, lin = NULL, circ = NULL, delr
 		rsq = as.double(z$rsq), l = d$l, span = as.double(z$span), iter = k,
 		iters = matrix(as.double(z$iters), 100, 2)[seq(length = k), , drop = F])
 }
+
+# The messages of the projection pursuit fit's refusals, by code.
+.ppreg.errors <- c("maxterm must be at least 1",
+	"minterm must be at least 1 and at most maxterm", "x has no columns",
+	"y has no columns", "x has no rows", "sp must not be negative",
+	"bass must lie between 0 and 10", "optlevel can only range from 0 to 3",
+	"rwt must not be negative and must not sum to 0",
+	"wt must not be negative and must not sum to 0", "the work space is too small",
+	"the responses are constant")
+
+# Projection pursuit regression of the columns of y on the columns of x:
+# up to maxterm ridge terms (a direction, a smooth function of the
+# projection and a loading per response), backfitted at optlevel and pruned
+# down to minterm.  ypred holds the predictions at the rows of xpred, or the
+# residuals when xpred is not given; smod is the model predict uses.
+ppreg <- function(x, y, maxterm, minterm, wt, rwt, xpred, optlevel = 2, sp = 0, bass = 0)
+{
+	for(a in c("x", "y", "maxterm", "minterm"))
+		if(eval(call("missing", as.name(a)))) stop(paste("missing argument", a))
+	x <- as.matrix(x)
+	y <- as.matrix(y)
+	storage.mode(x) <- "double"
+	storage.mode(y) <- "double"
+	if(any(is.na(x)) || any(is.na(y))) stop("missing values are not allowed in x or y")
+	n <- nrow(x)
+	p <- ncol(x)
+	q <- ncol(y)
+	m <- as.integer(maxterm)
+	mu <- as.integer(minterm)
+	optlevel <- as.integer(optlevel)
+	if(length(optlevel) != 1 || is.na(optlevel) || optlevel < 0 || optlevel > 3)
+		stop("optlevel can only range from 0 to 3")
+	if(length(m) != 1 || length(mu) != 1 || is.na(m) || is.na(mu)) stop("maxterm and minterm must be integers")
+	if(mu > m) stop("minterm must be less than or equal to maxterm")
+	if(m < 1) stop(.ppreg.errors[1])
+	if(mu < 1) stop(.ppreg.errors[2])
+	if(nrow(y) != n) stop("number of observations in x and y must match")
+	fitted.only <- missing(xpred)
+	xpred <- if(fitted.only) x else as.matrix(xpred)
+	if(ncol(xpred) != p) stop("length of xpred must equal the number of predictor vars")
+	wt <- if(missing(wt)) rep(1, n) else as.double(wt)
+	if(length(wt) != n) stop("length of wt must equal the number of observations")
+	rwt <- if(missing(rwt)) rep(1, q) else as.double(rwt)
+	if(length(rwt) != q) stop("length of rwt must equal the number of responses")
+	if(any(is.na(wt)) || any(is.na(rwt)) || any(is.na(xpred)))
+		stop("missing values are not allowed in wt, rwt or xpred")
+	nsmod <- m * (p + q + 2 * n) + q + 7
+	nsp <- (q + 15) * n + q + 3 * p
+	ndp <- p * (p + 1)/2 + 6 * p
+	z <- .Fortran("ppregr", m, mu, p, q, n, as.single(wt), as.single(t(x)), as.single(t(y)),
+		as.single(rwt), smod = single(nsmod), as.integer(nsmod), single(nsp), as.integer(nsp),
+		double(ndp), as.integer(ndp), allalpha = single(m * p * m), p,
+		allbeta = single(m * q * m), q, esq = single(m), esqrsp = single(q * m), optlevel,
+		as.single(sp), as.single(bass), ierr = integer(1))
+	if(z$ierr != 0) stop(.ppreg.errors[z$ierr])
+	smod <- as.double(z$smod)
+	lm <- round(smod[5])
+	at <- q + 6
+	alpha <- matrix(0, m, p)
+	beta <- matrix(0, m, q)
+	zt <- zhat <- matrix(0, n, m)
+	terms <- seq(length = lm)
+	alpha[terms, ] <- t(matrix(smod[at + 1:(p * m)], p, m))[terms, , drop = F]
+	beta[terms, ] <- t(matrix(smod[at + p * m + 1:(q * m)], q, m))[terms, , drop = F]
+	zhat[, terms] <- matrix(smod[at + m * (p + q) + 1:(n * m)], n, m)[, terms, drop = F]
+	zt[, terms] <- matrix(smod[at + m * (p + q + n) + 1:(n * m)], n, m)[, terms, drop = F]
+	ypred <- .ppreg.predict(smod, xpred)
+	if(fitted.only) ypred <- y - ypred
+	value <- list(ypred = ypred, fl2 = smod[nsmod], alpha = alpha, beta = beta, z = zt,
+		zhat = zhat, allalpha = array(as.double(z$allalpha), c(m, p, m)),
+		allbeta = array(as.double(z$allbeta), c(m, q, m)), esq = as.double(z$esq),
+		esqrsp = matrix(as.double(z$esqrsp), q, m), smod = smod)
+	oldClass(value) <- "ppreg"
+	value
+}
+
+# Predictions of a model vector at the rows of x, one row per call.
+.ppreg.predict <- function(smod, x)
+{
+	q <- round(smod[3])
+	x <- as.matrix(x)
+	storage.mode(x) <- "single"
+	y <- matrix(0, nrow(x), q)
+	nsmod <- length(smod)
+	smod <- as.single(smod)
+	for(j in seq(length = nrow(x)))
+		y[j, ] <- .Fortran("yhat", x[j, ], smod, y = single(q), nsmod)$y
+	y
+}
+
+# Predictions of a ppreg model at the rows of newdata.
+predict.ppreg <- function(object, newdata, ...)
+{
+	smod <- object$smod
+	if(!is.numeric(smod) || length(smod) < 7) stop("object has no model vector smod")
+	newdata <- as.matrix(newdata)
+	if(any(is.na(newdata))) stop("missing values are not allowed in newdata")
+	if(ncol(newdata) != round(smod[2])) stop("newdata must have one column per predictor of the model")
+	.ppreg.predict(smod, newdata)
+}

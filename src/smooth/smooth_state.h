@@ -25,9 +25,30 @@ struct avas_parameters {
     float bass = 5.0f;         // super smoother bass
 };
 
+// The settings of a projection pursuit fit (ppreg.cc); every entry sets them.
+struct pp_settings {
+    int32_t optlevel = 0;  // backfitting level 0 to 3
+    float span = 0.0f;     // super smoother span (0: cross-validated)
+    float bass = 0.0f;     // super smoother bass
+    float bigval = 0.0f;   // starting criterion; its reciprocal the weight floor
+};
+
+// The limits of a projection pursuit fit, written by every entry.
+struct pp_limits {
+    int32_t dirmaxit = 0;    // direction steps after the first smooth
+    int32_t sweepmaxit = 0;  // backfitting sweeps and loading alternations
+    float reltol = 0.0f;     // relative improvement that stops iterations
+    float mincut = 0.0f;     // smallest step factor of the direction search
+    float derwidth = 0.0f;   // pooling width factor of the derivative
+    float cgtol = 0.0f;      // conjugate-gradient tolerance
+    int32_t cgmaxit = 0;     // conjugate-gradient passes
+};
+
 struct smooth_state {
     ace_parameters ace;    // ACE's record; a call may lower its window to 10
     avas_parameters avas;  // AVAS's record, the same
+    pp_settings pp;        // projection pursuit settings
+    pp_limits pplim;       // projection pursuit limits
 };
 
 KELB_STATE_ACCESSOR(smooth_state, smooth, smooth_st)

@@ -134,14 +134,7 @@ void super_smoother(const super_build<Real> &b, long n, const Real *x, const Rea
         for (long j = 0; j < n; j++) smo[j] = a;
         return;
     }
-    // n < 4 would put i at 0: start the scale search at the first point.
-    long i = n / 4 > 0 ? n / 4 : 1, k = 3 * i;
-    Real scale = x[k - 1] - x[i - 1];
-    while (scale <= 0) {
-        if (k < n) k++;
-        if (i > 1) i--;
-        scale = x[k - 1] - x[i - 1];
-    }
+    const Real scale = quarter_spread(x, n);
     const Real vsmlsq = (b.var_fraction * scale) * (b.var_fraction * scale);
     int32_t jper = iper;
     if (jper == 2 && (x[0] < 0 || x[n - 1] > 1)) jper = 1;

@@ -45,3 +45,18 @@ S_EXPORT void ppsort_(float *v, int32_t *a, const int32_t *first, const int32_t 
 S_EXPORT void acesort_(float *v, int32_t *a, const int32_t *first, const int32_t *last);
 S_EXPORT void avassort_(float *v, int32_t *a, const int32_t *first, const int32_t *last);
 }
+
+// The spread of ascending x(1..n) between its quarter points, x(3i) - x(i)
+// with i = n/4, widened one point each way until positive; x(n) > x(1).
+template <typename Real>
+Real quarter_spread(const Real *x, long n) {
+    // n < 4 would put i at 0: start the search at the first point.
+    long i = n / 4 > 0 ? n / 4 : 1, k = 3 * i;
+    Real scale = x[k - 1] - x[i - 1];
+    while (scale <= 0) {
+        if (k < n) k++;
+        if (i > 1) i--;
+        scale = x[k - 1] - x[i - 1];
+    }
+    return scale;
+}

@@ -17,6 +17,7 @@
 #include "smooth/ace.h"
 #include "smooth/avas.h"
 #include "smooth/bandwidth.h"
+#include "smooth/ppreg.h"
 #include "smooth/running_lines.h"
 #include "smooth/running_median.h"
 #include "smooth/supsmu.h"
@@ -552,6 +553,100 @@ TEST_F(Smooth, AvasMonotoneSmoothRisesThroughFlatRuns) {
         EXPECT_LE(smo[j], smo[j + 2]) << j;
     }
     EXPECT_LT(smo.front(), smo.back());
+}
+
+// ---- projection pursuit ------------------------------------------------------------
+
+TEST_F(Smooth, PoolingAndDerivative) {
+    // Blocks closer than the width merge from their end points' weighted
+    // values; a gap smaller on the right waits for its own merge.
+    std::vector<float> x = {0, 1, 1.05f, 3, 5}, y = {0, 1, 3, 3, 5}, w = {1, 1, 1, 1, 1};
+    const int32_t n = 5;
+    const float width = 0.1f;
+    pool_(&n, x.data(), y.data(), w.data(), &width);
+    EXPECT_FLOAT_EQ(x[1], 1.025f);
+    EXPECT_EQ(x[1], x[2]);
+    EXPECT_FLOAT_EQ(y[1], 2);
+    EXPECT_EQ(w[1], 2);
+    EXPECT_EQ(x[0], 0);
+    EXPECT_EQ(x[3], 3);
+    // The derivative of a straight line is its slope everywhere: forward at
+    // the first group, central inside, backward at the last.
+    const std::vector<float> lx = {0, 1, 2, 3, 4, 5, 6, 7}, ls = {1, 3, 5, 7, 9, 11, 13, 15}, lw(8, 1.0f);
+    std::vector<float> d(8), sc(24);
+    const int32_t eight = 8;
+    const float derwidth = 0.02f;
+    ppder_(&eight, lx.data(), ls.data(), lw.data(), &derwidth, d.data(), sc.data());
+    for (float v : d) EXPECT_FLOAT_EQ(v, 2);
+    // All abscissae equal: no slope.
+    const std::vector<float> same(8, 2.0f);
+    ppder_(&eight, same.data(), ls.data(), lw.data(), &derwidth, d.data(), sc.data());
+    EXPECT_EQ(d, std::vector<float>(8, 0.0f));
+}
+
+// A model vector with m = 1 term, p = 1, q = 1, n = 3: mean 10, scale 2,
+// direction 1, loading 1, the table t = (0, 1, 2), f = (-1, 0, 3).
+std::vector<float> small_model() {
+    return {1, 1, 1, 3, 1, 10, 2, 1, 1, -1, 0, 3, 0, 1, 2, 0};
+}
+
+TEST_F(Smooth, PredictionFromTheModelVector) {
+    const std::vector<float> smod = small_model();
+    const int32_t length = static_cast<int32_t>(smod.size());
+    const std::pair<float, float> cases[] = {
+        {-5, 10 - 2}, {0, 10 - 2}, {1, 10}, {1.5f, 10 + 3}, {2, 16}, {7, 16}};
+    for (const auto &[x, want] : cases) {
+        float y;
+        yhat_(&x, smod.data(), &y, &length);
+        EXPECT_FLOAT_EQ(y, want) << x;
+    }
+    rtl_test::captured_output cap;
+    for (auto damage : {std::pair{0, 40.0f}, std::pair{3, 30.0f}, std::pair{4, 2.0f}}) {
+        std::vector<float> bad = smod;
+        bad[damage.first] = damage.second;
+        float x = 1, y;
+        EXPECT_EQ(error_of(ev, [&] { yhat_(&x, bad.data(), &y, &length); }), "");
+        EXPECT_EQ(cap.take_err(), "Error: yhat: the model vector is damaged\n");
+    }
+}
+
+TEST_F(Smooth, RegressionEntryRefusesAndFits) {
+    // y = (0.6 x1 + 0.8 x2)², 60 observations on a grid without noise.
+    const int32_t m = 1, mu = 1, p = 2, q = 1, n = 60;
+    std::vector<float> x(p * n), y(n), w(n, 1.0f), ww(1, 1.0f);
+    for (int j = 0; j < n; j++) {
+        x[2 * j] = float(j % 10) / 5 - 1;
+        x[2 * j + 1] = float((j * 7) % 60) / 30 - 1;
+        const float s = 0.6f * x[2 * j] + 0.8f * x[2 * j + 1];
+        y[j] = s * s;
+    }
+    const int32_t nsmod = m * (p + q + 2 * n) + q + 7, nsp = (q + 15) * n + q + 3 * p,
+                  ndp = p * (p + 1) / 2 + 6 * p;
+    std::vector<float> smod(nsmod), sp(nsp), allalpha(m * p * m), allbeta(m * q * m), esq(m),
+        esqrsp(q * m);
+    std::vector<double> dp(ndp);
+    auto fit = [&](int32_t optlevel, float span, float bass, const std::vector<float> &weights) {
+        int32_t ierr = -1;
+        ppregr_(&m, &mu, &p, &q, &n, weights.data(), x.data(), y.data(), ww.data(), smod.data(),
+                &nsmod, sp.data(), &nsp, dp.data(), &ndp, allalpha.data(), &p, allbeta.data(),
+                &q, esq.data(), esqrsp.data(), &optlevel, &span, &bass, &ierr);
+        return ierr;
+    };
+    EXPECT_EQ(fit(4, 0, 0, w), PP_OPTLEVEL);
+    EXPECT_EQ(fit(2, -1, 0, w), PP_SPAN);
+    EXPECT_EQ(fit(2, 0, 11, w), PP_BASS);
+    EXPECT_EQ(fit(2, 0, 0, std::vector<float>(n, 0.0f)), PP_WEIGHTS);
+    EXPECT_EQ(smod[4], 0);  // nothing written
+    ASSERT_EQ(fit(2, 0, 0, w), 0);
+    EXPECT_EQ(smod[4], 1);
+    const float a1 = smod[q + 6], a2 = smod[q + 7];
+    EXPECT_GT(std::fabs(0.6f * a1 + 0.8f * a2), 0.99f);
+    // The direct entry runs on the default settings, not on the last call's.
+    std::vector<float> again(nsmod);
+    smartr_(&m, &mu, &p, &q, &n, w.data(), x.data(), y.data(), ww.data(), again.data(), &nsmod,
+            sp.data(), &nsp, dp.data(), &ndp, allalpha.data(), &p, allbeta.data(), &q, esq.data(),
+            esqrsp.data());
+    EXPECT_EQ(again, smod);
 }
 
 }  // namespace
