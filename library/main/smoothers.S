@@ -289,6 +289,19 @@ avas <- function(x, y, wt, cat = NULL, mon = NULL, lin = NULL, circ = NULL, delr
 	"wt must not be negative and must not sum to 0", "the work space is too small",
 	"the responses are constant")
 
+# "" when maxterm m, minterm mu and optlevel can be fitted, else what is wrong.
+.pp.terms.problem <- function(m, mu, optlevel)
+{
+	if(length(optlevel) != 1 || is.na(optlevel) || optlevel < 0 || optlevel > 3)
+		"optlevel can only range from 0 to 3"
+	else if(length(m) != 1 || length(mu) != 1 || is.na(m) || is.na(mu))
+		"maxterm and minterm must be integers"
+	else if(mu > m) "minterm must be less than or equal to maxterm"
+	else if(m < 1) .ppreg.errors[1]
+	else if(mu < 1) .ppreg.errors[2]
+	else ""
+}
+
 # Projection pursuit regression of the columns of y on the columns of x:
 # up to maxterm ridge terms (a direction, a smooth function of the
 # projection and a loading per response), backfitted at optlevel and pruned
@@ -309,12 +322,7 @@ ppreg <- function(x, y, maxterm, minterm, wt, rwt, xpred, optlevel = 2, sp = 0, 
 	m <- as.integer(maxterm)
 	mu <- as.integer(minterm)
 	optlevel <- as.integer(optlevel)
-	if(length(optlevel) != 1 || is.na(optlevel) || optlevel < 0 || optlevel > 3)
-		stop("optlevel can only range from 0 to 3")
-	if(length(m) != 1 || length(mu) != 1 || is.na(m) || is.na(mu)) stop("maxterm and minterm must be integers")
-	if(mu > m) stop("minterm must be less than or equal to maxterm")
-	if(m < 1) stop(.ppreg.errors[1])
-	if(mu < 1) stop(.ppreg.errors[2])
+	if(nchar(problem <- .pp.terms.problem(m, mu, optlevel))) stop(problem)
 	if(nrow(y) != n) stop("number of observations in x and y must match")
 	fitted.only <- missing(xpred)
 	xpred <- if(fitted.only) x else as.matrix(xpred)
@@ -378,4 +386,81 @@ predict.ppreg <- function(object, newdata, ...)
 	if(any(is.na(newdata))) stop("missing values are not allowed in newdata")
 	if(ncol(newdata) != round(smod[2])) stop("newdata must have one column per predictor of the model")
 	.ppreg.predict(smod, newdata)
+}
+
+# Projection pursuit classification: class indicators of the q classes of
+# class (integers 1 to q, or a factor) fitted on x as ppreg fits responses,
+# with class priors (summing to 1; otherwise they are scaled) and costs
+# (costs[i, k]: assigning class k to an observation of class i; zero
+# diagonal).  The value holds the model (smod), the classes and risks of
+# the observations; predict gives the classes of new rows.
+ppclass <- function(x, class, maxterm, minterm, wt, priors, costs, optlevel = 2, sp = 0, bass = 0)
+{
+	for(a in c("x", "class", "maxterm", "minterm"))
+		if(eval(call("missing", as.name(a)))) stop(paste("missing argument", a))
+	x <- as.matrix(x)
+	storage.mode(x) <- "double"
+	levels <- if(is.factor(class)) levels(class) else NULL
+	class <- as.integer(class)
+	if(any(is.na(x)) || any(is.na(class))) stop("missing values are not allowed in x or class")
+	n <- nrow(x)
+	p <- ncol(x)
+	if(length(class) != n) stop("number of observations in x and class must match")
+	q <- if(is.null(levels)) max(class) else length(levels)
+	if(any(class < 1)) stop("class must hold the class numbers 1, 2, ...")
+	if(q < 2 || length(unique(class)) < 2) stop("class must hold at least 2 classes")
+	m <- as.integer(maxterm)
+	mu <- as.integer(minterm)
+	optlevel <- as.integer(optlevel)
+	if(nchar(problem <- .pp.terms.problem(m, mu, optlevel))) stop(problem)
+	wt <- if(missing(wt)) rep(1, n) else as.double(wt)
+	if(length(wt) != n || any(is.na(wt))) stop("length of wt must equal the number of observations")
+	pri <- if(missing(priors)) 1e20 else as.double(priors)
+	if(!missing(priors) && (length(pri) != q || any(is.na(pri)))) stop("there must be one prior per class")
+	cst <- if(missing(costs)) 1e20 else as.double(costs)
+	if(!missing(costs) && (length(cst) != q * q || any(is.na(cst)))) stop("costs must be a q by q matrix")
+	pri <- c(pri, rep(0, q))[1:q]
+	cst <- c(cst, rep(0, q * q))[1:(q * q)]
+	nsmod <- m * (p + q + 2 * n) + 2 * q + 7
+	nsp <- (q + 15) * n + 2 * q + 3 * p
+	ndp <- p * (p + 1)/2 + 6 * p
+	z <- .Fortran("smartc", m, mu, p, as.integer(q), n, as.single(wt), as.single(t(x)),
+		as.single(class), pri = as.single(pri), as.single(cst), smod = single(nsmod),
+		as.integer(nsmod), single(nsp), as.integer(nsp), double(ndp), as.integer(ndp),
+		optlevel, as.single(sp), as.single(bass), ierr = integer(1))
+	if(z$ierr != 0) stop(c(.ppreg.errors, "class must hold the class numbers 1 to q",
+		"priors must not be negative and must not sum to 0",
+		"costs must be at least 0 with a zero diagonal")[z$ierr])
+	value <- list(smod = as.double(z$smod), priors = as.double(z$pri), costs = cst,
+		levels = levels)
+	oldClass(value) <- "ppclass"
+	fit <- predict(value, x, risk = T)
+	value$class <- fit$class
+	value$risk <- fit$risk
+	value
+}
+
+# The classes (and, with risk, their risks) of a ppclass model at the rows
+# of newdata.
+predict.ppclass <- function(object, newdata, risk = F, ...)
+{
+	smod <- object$smod
+	if(!is.numeric(smod) || length(smod) < 7) stop("object has no model vector smod")
+	newdata <- as.matrix(newdata)
+	if(any(is.na(newdata))) stop("missing values are not allowed in newdata")
+	if(ncol(newdata) != round(smod[2])) stop("newdata must have one column per predictor of the model")
+	values <- .ppreg.predict(smod, newdata)
+	cls <- integer(nrow(values))
+	rsk <- double(nrow(values))
+	pri <- as.single(object$priors)
+	cst <- as.single(object$costs)
+	smod <- as.single(smod)
+	for(j in seq(length = nrow(values))) {
+		z <- .Fortran("clsfy", pri, cst, as.single(values[j, ]), smod, length(smod),
+			cls = integer(1), risk = single(1))
+		cls[j] <- z$cls
+		rsk[j] <- z$risk
+	}
+	if(!is.null(object$levels)) cls <- factor(object$levels[cls], levels = object$levels)
+	if(risk) list(class = cls, risk = rsk) else cls
 }

@@ -455,10 +455,12 @@ int32_t check(long m, long mu, long p, long q, long n, const float *w, const flo
     return 0;
 }
 
-int32_t regression(long m, long mu, long p, long q, long n, const float *w, const float *x,
-                   const float *y, const float *ww, float *smod, long nsmod, float *sp, long nsp,
-                   double *dp, long ndp, float *allalpha, long dima, float *allbeta, long dimb,
-                   float *esq, float *esqrsp) {
+} // namespace
+
+int32_t pp_regression(long m, long mu, long p, long q, long n, const float *w, const float *x,
+                      const float *y, const float *ww, float *smod, long nsmod, float *sp, long nsp,
+                      double *dp, long ndp, float *allalpha, long dima, float *allbeta, long dimb,
+                      float *esq, float *esqrsp) {
     smooth_st().pplim = {20, 20, 0.005f, 0.1f, 0.02f, 0.001f, 1};
     if (const int32_t code = check(m, mu, p, q, n, w, ww)) return code;
     if (nsmod < m * (p + q + 2 * n) + q + 7 || nsp < (q + 15) * n + q + 3 * p ||
@@ -547,8 +549,6 @@ int32_t regression(long m, long mu, long p, long q, long n, const float *w, cons
     return 0;
 }
 
-} // namespace
-
 extern "C" {
 
 void smartr_(const int32_t *m, const int32_t *mu, const int32_t *p, const int32_t *q, const int32_t *n,
@@ -558,7 +558,7 @@ void smartr_(const int32_t *m, const int32_t *mu, const int32_t *p, const int32_
              float *esqrsp) {
     // No other call's settings: the defaults of the ppreg function.
     smooth_st().pp = {2, 0.0f, 0.0f, 1.0e20f};
-    regression(*m, *mu, *p, *q, *n, w, x, y, ww, smod, *nsmod, sp, *nsp, dp, *ndp, allalpha, *dima,
+    pp_regression(*m, *mu, *p, *q, *n, w, x, y, ww, smod, *nsmod, sp, *nsp, dp, *ndp, allalpha, *dima,
                allbeta, *dimb, esq, esqrsp);
 }
 
@@ -569,7 +569,7 @@ void ppregr_(const int32_t *m, const int32_t *mu, const int32_t *p, const int32_
              float *esqrsp, const int32_t *optlevel, const float *span, const float *bass,
              int32_t *ierr) {
     smooth_st().pp = {*optlevel, *span, *bass, 1.0e20f};
-    *ierr = regression(*m, *mu, *p, *q, *n, w, x, y, ww, smod, *nsmod, sp, *nsp, dp, *ndp, allalpha,
+    *ierr = pp_regression(*m, *mu, *p, *q, *n, w, x, y, ww, smod, *nsmod, sp, *nsp, dp, *ndp, allalpha,
                        *dima, allbeta, *dimb, esq, esqrsp);
 }
 

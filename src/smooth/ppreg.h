@@ -13,8 +13,15 @@
 enum : int32_t {
     PP_MAXTERM = 1, PP_MINTERM = 2, PP_PREDICTORS = 3, PP_RESPONSES = 4, PP_OBSERVATIONS = 5,
     PP_SPAN = 6, PP_BASS = 7, PP_OPTLEVEL = 8, PP_RESPONSE_WEIGHTS = 9, PP_WEIGHTS = 10,
-    PP_WORKSPACE = 11, PP_CONSTANT = 12
+    PP_WORKSPACE = 11, PP_CONSTANT = 12, PP_LABELS = 13, PP_PRIORS = 14, PP_COSTS = 15
 };
+
+// The fit behind the entries, on the settings already made: responses y
+// (q, n), response weights ww; 0 or the code of what it refused.
+int32_t pp_regression(long m, long mu, long p, long q, long n, const float *w, const float *x,
+                      const float *y, const float *ww, float *smod, long nsmod, float *sp, long nsp,
+                      double *dp, long ndp, float *allalpha, long dima, float *allbeta, long dimb,
+                      float *esq, float *esqrsp);
 
 extern "C" {
 // m, mu, p, q, n, w(n), x(p, n), y(q, n), ww(q), smod, nsmod, sp, nsp, dp,
@@ -46,4 +53,17 @@ S_EXPORT void pool_(const int32_t *n, float *x, float *y, float *w, const float 
 // Predicted responses y(q) at x(p) from a model vector of nsmod floats; a
 // header that does not fit the length is an S error.
 S_EXPORT void yhat_(const float *x, const float *smod, float *y, const int32_t *nsmod);
+// Classification: m, mu, p, q, n, w(n), x(p, n), class labels y(n) as 1..q,
+// priors pri(q), costs cst(q, q) (absent when the first element is at least
+// 1e20), smod, nsmod, sp, nsp, dp, ndp, optlevel, span, bass, out code.
+S_EXPORT void smartc_(const int32_t *m, const int32_t *mu, const int32_t *p, const int32_t *q,
+                      const int32_t *n, const float *w, const float *x, const float *y,
+                      float *pri, const float *cst, float *smod, const int32_t *nsmod, float *sp,
+                      const int32_t *nsp, double *dp, const int32_t *ndp,
+                      const int32_t *optlevel, const float *span, const float *bass,
+                      int32_t *ierr);
+// The class (from 1) and risk of one observation from its predicted class
+// values prob(q), rescaled in place; smod of nsmod floats.
+S_EXPORT void clsfy_(const float *pri, const float *cst, float *prob, const float *smod,
+                     const int32_t *nsmod, int32_t *cls, float *risk);
 }

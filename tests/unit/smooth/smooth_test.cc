@@ -649,4 +649,35 @@ TEST_F(Smooth, RegressionEntryRefusesAndFits) {
     EXPECT_EQ(again, smod);
 }
 
+TEST_F(Smooth, ClassOfOneObservation) {
+    // A model vector header for q = 2 with room for the class factors.
+    std::vector<float> smod(1 * (1 + 2 + 2 * 3) + 2 + 7 + 2, 0.0f);
+    smod[0] = 1, smod[1] = 1, smod[2] = 2, smod[3] = 3;
+    smod[smod.size() - 2] = 1, smod[smod.size() - 1] = 3;  // class factors
+    const int32_t length = static_cast<int32_t>(smod.size());
+    const float none = 1e20f, priors[] = {0.5f, 0.5f}, costs[] = {0, 4, 1, 0};
+    struct row {
+        std::vector<float> prob;
+        const float *pri, *cst;
+        int32_t cls;
+        float risk;
+    };
+    const row rows[] = {
+        {{0.3f, 0.7f}, &none, &none, 2, 0.3f},
+        {{0.5f, 0.5f}, &none, &none, 1, 0.5f},      // a tie: the lower class
+        {{-1, 1}, &none, &none, 2, 0},              // shifted by the least value
+        {{0, 0}, &none, &none, 1, 1e20f},           // nothing positive
+        {{0.3f, 0.2f}, priors, &none, 2, 1 - 0.6f / 0.9f},  // factors 1 and 3
+        {{0.7f, 0.3f}, &none, costs, 2, 0.7f},      // class 1 would cost 0.3·4
+    };
+    for (const auto &r : rows) {
+        std::vector<float> prob = r.prob;
+        int32_t cls = 0;
+        float risk = 0;
+        clsfy_(r.pri, r.cst, prob.data(), smod.data(), &length, &cls, &risk);
+        EXPECT_EQ(cls, r.cls) << r.prob[0];
+        EXPECT_FLOAT_EQ(risk, r.risk) << r.prob[0];
+    }
+}
+
 }  // namespace
