@@ -549,6 +549,25 @@ int32_t pp_regression(long m, long mu, long p, long q, long n, const float *w, c
     return 0;
 }
 
+namespace {
+
+// The sizes a model vector states, checked against its length.
+struct model_header {
+    long m, p, q, n, terms;
+};
+
+model_header read_header(const float *smod, long nsmod, const char *damaged) {
+    auto whole = [](float v) { return long(v + 0.1f); };
+    if (nsmod < 7) rtl_abort(damaged);
+    const model_header h{whole(smod[0]), whole(smod[1]), whole(smod[2]), whole(smod[3]), whole(smod[4])};
+    if (h.m < 1 || h.p < 1 || h.q < 1 || h.n < 1 || h.terms < 0 || h.terms > h.m ||
+        nsmod < h.m * (h.p + h.q + 2 * h.n) + h.q + 7)
+        rtl_abort(damaged);
+    return h;
+}
+
+} // namespace
+
 extern "C" {
 
 void smartr_(const int32_t *m, const int32_t *mu, const int32_t *p, const int32_t *q, const int32_t *n,
@@ -589,13 +608,8 @@ void pool_(const int32_t *n, float *x, float *y, float *w, const float *width) {
 }
 
 void yhat_(const float *x, const float *smod, float *y, const int32_t *nsmod) {
-    auto whole = [](float v) { return long(v + 0.1f); };
-    if (*nsmod < 7) rtl_abort("Error: yhat: the model vector is damaged");
-    const long m = whole(smod[0]), p = whole(smod[1]), q = whole(smod[2]), n = whole(smod[3]),
-               mu = whole(smod[4]);
-    if (m < 1 || p < 1 || q < 1 || n < 1 || mu < 0 || mu > m ||
-        *nsmod < m * (p + q + 2 * n) + q + 7)
-        rtl_abort("Error: yhat: the model vector is damaged");
+    const model_header h = read_header(smod, *nsmod, "Error: yhat: the model vector is damaged");
+    const long p = h.p, q = h.q, n = h.n, m = h.m, mu = h.terms;
     const float *yb = smod + 5, ys = smod[5 + q], *a = smod + q + 6, *b = a + p * m,
                 *f = b + q * m, *t = f + n * m;
     std::fill(y, y + q, 0.0f);
@@ -628,5 +642,72 @@ void yhat_(const float *x, const float *smod, float *y, const int32_t *nsmod) {
         for (long i = 0; i < q; i++) y[i] += b[i + q * l] * v;
     }
     for (long i = 0; i < q; i++) y[i] = ys * y[i] + yb[i];
+}
+
+float gtfun_(const int32_t *l, const float *smod, float *f, float *t, const int32_t *nsmod) {
+    const model_header h = read_header(smod, *nsmod, "Error: gtfun: the model vector is damaged");
+    if (*l < 1 || *l > h.terms) return 0;
+    const float *fl = smod + h.q + 6 + h.m * (h.p + h.q) + h.n * (*l - 1), *tl = fl + h.n * h.m;
+    std::copy(fl, fl + h.n, f);
+    std::copy(tl, tl + h.n, t);
+    return 1;
+}
+
+float gtprms_(const int32_t *l, const float *smod, float *a, float *b, const int32_t *nsmod) {
+    const model_header h = read_header(smod, *nsmod, "Error: gtprms: the model vector is damaged");
+    if (*l < 1 || *l > h.terms) return 0;
+    const float *al = smod + h.q + 6 + h.p * (*l - 1), *bl = smod + h.q + 6 + h.p * h.m + h.q * (*l - 1);
+    std::copy(al, al + h.p, a);
+    std::copy(bl, bl + h.q, b);
+    return 1;
+}
+
+float gof_(const float *smod, int32_t *lm, const int32_t *nsmod) {
+    const model_header h = read_header(smod, *nsmod, "Error: gof: the model vector is damaged");
+    *lm = static_cast<int32_t>(h.terms);
+    return smod[h.q + 6 + h.m * (h.p + h.q + 2 * h.n)];
+}
+
+void import_(const int32_t *m_, const int32_t *mu_, const int32_t *p_, const int32_t *q_, const int32_t *n_,
+             const float *w, const float *sw, const float *x, const float *ww, const float *a,
+             const float *b, const float *f, const float *t, float *sc, float *imp, float *grad) {
+    const long m = *m_, mu = *mu_, p = *p_, q = *q_, n = *n_;
+    (void)m;
+    // The limits of a fit, whatever ran before.
+    smooth_st().pplim = {20, 20, 0.005f, 0.1f, 0.02f, 0.001f, 1};
+    const float sml = 1 / 1.0e20f, derwidth = smooth_st().pplim.derwidth;
+    float *index = sc, *tt = sc + n, *ff = sc + 2 * n, *ws = sc + 3 * n, *d = sc + 4 * n, *work = sc + 5 * n;
+    for (long k = 0; k < p; k++) {
+        double sx = 0;
+        for (long j = 0; j < n; j++) sx += double(w[j]) * x[k + p * j];
+        const double xk = sx / *sw;
+        double v = 0;
+        for (long j = 0; j < n; j++) v += w[j] * (x[k + p * j] - xk) * (x[k + p * j] - xk);
+        std::fill(grad, grad + q * n, 0.0f);
+        for (long l = 0; l < mu; l++) {
+            for (long j = 0; j < n; j++) {
+                index[j] = index_value(j);
+                tt[j] = t[j + n * l];
+            }
+            sort_with_index(tt, index, n);
+            for (long j = 0; j < n; j++) {
+                const long o = index_of(index[j]);
+                ff[j] = f[o + n * l];
+                ws[j] = std::max(w[o], sml);
+            }
+            derivative(n, tt, ff, ws, derwidth, d, work);
+            for (long j = 0; j < n; j++)
+                for (long i = 0; i < q; i++) grad[i + q * j] += b[i + q * l] * a[k + p * l] * d[j];
+        }
+        double s = 0;
+        for (long j = 0; j < n; j++) {
+            double g = 0;
+            for (long i = 0; i < q; i++) g += ww[i] * std::fabs(grad[i + q * j]);
+            s += w[j] * g;
+        }
+        imp[k] = float(-std::sqrt(v) * s);
+        imp[p + k] = index_value(k);
+    }
+    sort_with_index(imp, imp + p, p);
 }
 }

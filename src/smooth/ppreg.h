@@ -53,6 +53,20 @@ S_EXPORT void pool_(const int32_t *n, float *x, float *y, float *w, const float 
 // Predicted responses y(q) at x(p) from a model vector of nsmod floats; a
 // header that does not fit the length is an S error.
 S_EXPORT void yhat_(const float *x, const float *smod, float *y, const int32_t *nsmod);
+// Term l's table (ridge values f(n), ascending projections t(n)): 1, or 0
+// with nothing copied when l is not a term of the model.
+S_EXPORT float gtfun_(const int32_t *l, const float *smod, float *f, float *t, const int32_t *nsmod);
+// Term l's direction a(p) and loadings b(q): 1, or 0 as gtfun_.
+S_EXPORT float gtprms_(const int32_t *l, const float *smod, float *a, float *b, const int32_t *nsmod);
+// The fit criterion of the model; lm its number of terms.
+S_EXPORT float gof_(const float *smod, int32_t *lm, const int32_t *nsmod);
+// Importance of each predictor from the first mu of m terms: imp(p, 2)
+// holds minus the importance and the predictor number (+0.1), most
+// important first; sc(n, 8) and grad(q, n) are scratch.
+S_EXPORT void import_(const int32_t *m, const int32_t *mu, const int32_t *p, const int32_t *q,
+                      const int32_t *n, const float *w, const float *sw, const float *x,
+                      const float *ww, const float *a, const float *b, const float *f,
+                      const float *t, float *sc, float *imp, float *grad);
 // Classification: m, mu, p, q, n, w(n), x(p, n), class labels y(n) as 1..q,
 // priors pri(q), costs cst(q, q) (absent when the first element is at least
 // 1e20), smod, nsmod, sp, nsp, dp, ndp, optlevel, span, bass, out code.

@@ -610,6 +610,37 @@ TEST_F(Smooth, PredictionFromTheModelVector) {
     }
 }
 
+TEST_F(Smooth, ModelAccessAndImportance) {
+    const std::vector<float> smod = small_model();
+    const int32_t length = static_cast<int32_t>(smod.size()), one = 1, two = 2;
+    std::vector<float> f(3), t(3), a(1), b(1);
+    EXPECT_EQ(gtfun_(&one, smod.data(), f.data(), t.data(), &length), 1.0f);
+    EXPECT_EQ(f, (std::vector<float>{-1, 0, 3}));
+    EXPECT_EQ(t, (std::vector<float>{0, 1, 2}));
+    EXPECT_EQ(gtfun_(&two, smod.data(), f.data(), t.data(), &length), 0.0f);
+    EXPECT_EQ(gtprms_(&one, smod.data(), a.data(), b.data(), &length), 1.0f);
+    EXPECT_EQ(a[0], 1);
+    EXPECT_EQ(b[0], 1);
+    int32_t lm = 0;
+    EXPECT_EQ(gof_(smod.data(), &lm, &length), 0.0f);
+    EXPECT_EQ(lm, 1);
+    const int32_t short_length = length - 1;
+    rtl_test::captured_output cap;
+    EXPECT_EQ(error_of(ev, [&] { gof_(smod.data(), &lm, &short_length); }), "");
+    EXPECT_EQ(cap.take_err(), "Error: gof: the model vector is damaged\n");
+    // One term along the first predictor: the second has no importance.
+    const int32_t m = 1, mu = 1, p = 2, q = 1, n = 5;
+    const float sw = 5, dir[] = {1, 0}, load[] = {1}, ridge[] = {0, 1, 4, 9, 16}, proj[] = {0, 1, 2, 3, 4};
+    const std::vector<float> x = {0, 7, 1, 3, 2, 9, 3, 1, 4, 5}, w(5, 1.0f), ww(1, 1.0f);
+    std::vector<float> sc(8 * n), imp(2 * p), grad(q * n);
+    import_(&m, &mu, &p, &q, &n, w.data(), &sw, x.data(), ww.data(), dir, load, ridge, proj, sc.data(),
+            imp.data(), grad.data());
+    EXPECT_LT(imp[0], 0);
+    EXPECT_EQ(imp[1], 0);
+    EXPECT_EQ(long(imp[2]), 1);
+    EXPECT_EQ(long(imp[3]), 2);
+}
+
 TEST_F(Smooth, RegressionEntryRefusesAndFits) {
     // y = (0.6 x1 + 0.8 x2)², 60 observations on a grid without noise.
     const int32_t m = 1, mu = 1, p = 2, q = 1, n = 60;
