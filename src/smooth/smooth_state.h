@@ -3,9 +3,52 @@
 // value; drop_smooth_state gives the record back (the next use makes it anew).
 #pragma once
 
+#include <cstdint>
+
 #include "core/engine.h"
 
+// The parameter record of the ACE routines (ace.cc).
+struct ace_parameters {
+    int32_t recording = 6;     // > 0: outer iterations stored per solution
+    int32_t max_iterations = 20; // bound of the inner and the outer loop
+    int32_t window = 3;        // recent R² values of the convergence test (at most 10)
+    float span = 0.0f;         // super smoother span (0: cross-validated)
+    float bass = 0.0f;         // super smoother bass
+    float missing = 1.0e20f;   // values at or above it are missing
+};
+
+// The parameter record of the AVAS routines (avas.cc).
+struct avas_parameters {
+    int32_t max_iterations = 20; // bound of backfitting and of the outer loop (at most 100)
+    int32_t window = 3;        // recent R² values of the convergence test (at most 10)
+    float span = 0.0f;         // super smoother span (0: cross-validated)
+    float bass = 5.0f;         // super smoother bass
+};
+
+// The settings of a projection pursuit fit (ppreg.cc); every entry sets them.
+struct pp_settings {
+    int32_t optlevel = 0;  // backfitting level 0 to 3
+    float span = 0.0f;     // super smoother span (0: cross-validated)
+    float bass = 0.0f;     // super smoother bass
+    float bigval = 0.0f;   // starting criterion; its reciprocal the weight floor
+};
+
+// The limits of a projection pursuit fit, written by every entry.
+struct pp_limits {
+    int32_t dirmaxit = 0;    // direction steps after the first smooth
+    int32_t sweepmaxit = 0;  // backfitting sweeps and loading alternations
+    float reltol = 0.0f;     // relative improvement that stops iterations
+    float mincut = 0.0f;     // smallest step factor of the direction search
+    float derwidth = 0.0f;   // pooling width factor of the derivative
+    float cgtol = 0.0f;      // conjugate-gradient tolerance
+    int32_t cgmaxit = 0;     // conjugate-gradient passes
+};
+
 struct smooth_state {
+    ace_parameters ace;    // ACE's record; a call may lower its window to 10
+    avas_parameters avas;  // AVAS's record, the same
+    pp_settings pp;        // projection pursuit settings
+    pp_limits pplim;       // projection pursuit limits
 };
 
 KELB_STATE_ACCESSOR(smooth_state, smooth, smooth_st)
