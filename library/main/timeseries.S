@@ -440,7 +440,9 @@ print.arima <- function(x, ...)
 	}
 	if(!is.null(x$var.coef)) {
 		cat("Standard errors of the coefficients:\n")
-		print(sqrt(diag(x$var.coef)))
+		se <- sqrt(diag(x$var.coef))
+		names(se) <- dimnames(x$var.coef)[[1]]
+		print(se)
 	}
 	else if(!is.null(x$var.coef.reason)) cat("var.coef is unavailable:", x$var.coef.reason, "\n")
 	if(!is.null(x$reg.coef)) {
@@ -454,9 +456,49 @@ print.arima <- function(x, ...)
 	invisible(x)
 }
 
-# Until the information matrix is built, no variance of the coefficients.
+# Names of k coefficients: ar1, ar2, ... (none for k = 0).
+.arima.labels <- function(prefix, k, suffix)
+if(k == 0) character(0) else paste(prefix, 1:k, suffix, sep = "")
+
+# The variance of the ARMA coefficients: the inverse of the information
+# matrix from the roots of the factors (ahess), over the observations used.
+# Models of up to two components whose periods divide; otherwise, and when
+# the roots are repeated or unpaired, NULL with the reason.
 .arima.var.coef <- function(comps, n.used)
-list(var = NULL, reason = "the information matrix is not available")
+{
+	none <- function(reason)
+	list(var = NULL, reason = reason)
+	if(length(comps) > 2) return(none("the model has more than two components"))
+	two <- length(comps) == 2
+	s <- 1
+	if(two) {
+		s <- comps[[2]]$period/comps[[1]]$period
+		if(s != round(s)) return(none("the periods of the components do not divide"))
+	}
+	second <- if(two) comps[[2]] else list(ar = double(0), ma = double(0))
+	groups <- list(comps[[1]]$ar, second$ar, comps[[1]]$ma, second$ma)
+	p <- as.integer(sapply(groups, length))
+	n <- sum(p)
+	if(n == 0) return(none("the model has no coefficients"))
+	m <- max(p)
+	z <- .Fortran("ahess", as.double(unlist(groups)), as.integer(n), p, as.integer(s),
+		double(n), double(n), double(n), double(n), info = double(n * n),
+		double(max(2 * m + 2, 2 * m^2)), integer(2 * m), ier = integer(1))
+	if(z$ier > 0) return(none("the root finder failed on the coefficients"))
+	if(z$ier == -1) return(none("a complex root of the coefficients has no conjugate"))
+	if(z$ier == -2) return(none("the coefficients have repeated roots"))
+	v <- solve(matrix(z$info, n, n))/n.used
+	# From the order of the factors (ar 1, ar 2, ma 1, ma 2) to that of the
+	# model's coefficients (ar 1, ma 1, ar 2, ma 2).
+	first <- cumsum(p) - p
+	o <- c(first[1] + seq(length = p[1]), first[3] + seq(length = p[3]), first[2] + seq(length = p[2]),
+		first[4] + seq(length = p[4]))
+	v <- v[o, o, drop = F]
+	labels <- c(.arima.labels("ar", p[1], ""), .arima.labels("ma", p[3], ""))
+	if(two) labels <- c(labels, .arima.labels("ar", p[2], ".2"), .arima.labels("ma", p[4], ".2"))
+	dimnames(v) <- list(labels, labels)
+	list(var = v, reason = NULL)
+}
 
 arima.filt <- function(x, model)
 {

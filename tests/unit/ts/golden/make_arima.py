@@ -114,60 +114,65 @@ def write_case(name, x, X, comps, ncond, method):
     print('end')
 
 
-ar2 = [((2, 0, 0), 1, [0.5, -0.3], [])]
-ma1 = [((0, 0, 1), 1, [], [0.4])]
-arma11 = [((1, 0, 1), 1, [0.6], [0.3])]
-airline = [((0, 1, 1), 1, [], [0.4]), ((0, 1, 1), 12, [], [0.6])]
-sar = [((1, 0, 0), 1, [0.5], []), ((1, 0, 0), 4, [0.3], [])]
+def main():
+    ar2 = [((2, 0, 0), 1, [0.5, -0.3], [])]
+    ma1 = [((0, 0, 1), 1, [], [0.4])]
+    arma11 = [((1, 0, 1), 1, [0.6], [0.3])]
+    airline = [((0, 1, 1), 1, [], [0.4]), ((0, 1, 1), 12, [], [0.6])]
+    sar = [((1, 0, 0), 1, [0.5], []), ((1, 0, 0), 4, [0.3], [])]
 
-x_ar2 = arma_series(150, ar2)
-x_ma1 = arma_series(120, ma1)
-x_arma = arma_series(160, arma11)
-x_air = 100 + arma_series(96, airline)
-x_sar = arma_series(140, sar)
-X = np.column_stack([np.ones(160), np.arange(160) / 160.0])
-x_reg = x_arma + X @ np.array([2.0, -1.5])
+    x_ar2 = arma_series(150, ar2)
+    x_ma1 = arma_series(120, ma1)
+    x_arma = arma_series(160, arma11)
+    x_air = 100 + arma_series(96, airline)
+    x_sar = arma_series(140, sar)
+    X = np.column_stack([np.ones(160), np.arange(160) / 160.0])
+    x_reg = x_arma + X @ np.array([2.0, -1.5])
 
-for method in (0, 1):
-    write_case('ar2.%d' % method, x_ar2, None, ar2, 0, method)
-    write_case('ma1.%d' % method, x_ma1, None, ma1, 0, method)
-    write_case('arma11.%d' % method, x_arma, None, arma11, 0, method)
-    write_case('airline.%d' % method, x_air, None, airline, 0, method)
-    write_case('sar.%d' % method, x_sar, None, sar, 0, method)
-    write_case('reg.%d' % method, x_reg, X, arma11, 0, method)
-    write_case('arma11.cond4.%d' % method, x_arma, None, arma11, 4, method)
+    for method in (0, 1):
+        write_case('ar2.%d' % method, x_ar2, None, ar2, 0, method)
+        write_case('ma1.%d' % method, x_ma1, None, ma1, 0, method)
+        write_case('arma11.%d' % method, x_arma, None, arma11, 0, method)
+        write_case('airline.%d' % method, x_air, None, airline, 0, method)
+        write_case('sar.%d' % method, x_sar, None, sar, 0, method)
+        write_case('reg.%d' % method, x_reg, X, arma11, 0, method)
+        write_case('arma11.cond4.%d' % method, x_arma, None, arma11, 4, method)
 
-# Filter with missing values: SARIMAX predictions and their variances
-# (unit innovation variance) after the conditioning observations.
-for name, comps, x in (('ar2', ar2, x_ar2[:60].copy()), ('ma1', ma1, x_ma1[:60].copy())):
-    x[[10, 11, 25, 40]] = np.nan
-    ar, ma, df = model_polys(comps)
-    order = (len(ar) - 1, 0, len(ma) - 1)
-    params = list(-ar[1:]) + list(ma[1:]) + [1.0]
-    mod = SARIMAX(x, order=order, trend='n')
-    mod.ssm.tolerance = 0  # no switch to the steady state: exact variances
-    res = mod.filter(np.array(params))
-    print('filter', name)
-    print('orders', ' '.join(str(v) for c in comps for v in c[0]))
-    print('periods', ' '.join(str(c[1]) for c in comps))
-    print('coef', fmt([v for c in comps for v in list(c[2]) + list(c[3])]))
-    print('x', fmt(x))
-    print('pred', fmt(res.forecasts[0]))
-    print('var', fmt(res.forecasts_error_cov[0, 0]))
-    print('end')
+    # Filter with missing values: SARIMAX predictions and their variances
+    # (unit innovation variance) after the conditioning observations.
+    for name, comps, x in (('ar2', ar2, x_ar2[:60].copy()), ('ma1', ma1, x_ma1[:60].copy())):
+        x[[10, 11, 25, 40]] = np.nan
+        ar, ma, df = model_polys(comps)
+        order = (len(ar) - 1, 0, len(ma) - 1)
+        params = list(-ar[1:]) + list(ma[1:]) + [1.0]
+        mod = SARIMAX(x, order=order, trend='n')
+        mod.ssm.tolerance = 0  # no switch to the steady state: exact variances
+        res = mod.filter(np.array(params))
+        print('filter', name)
+        print('orders', ' '.join(str(v) for c in comps for v in c[0]))
+        print('periods', ' '.join(str(c[1]) for c in comps))
+        print('coef', fmt([v for c in comps for v in list(c[2]) + list(c[3])]))
+        print('x', fmt(x))
+        print('pred', fmt(res.forecasts[0]))
+        print('var', fmt(res.forecasts_error_cov[0, 0]))
+        print('end')
 
-# Simulation of differenced models from given innovations: the start-up
-# innovations run from a zero state, then the output.
-for name, comps in (('arima111', [((1, 1, 1), 1, [0.5], [0.3])]), ('airline', airline)):
-    ar, ma, df = model_polys(comps)
-    start = rng.standard_normal(20)
-    innov = rng.standard_normal(50)
-    y = scipy.signal.lfilter(ma, np.convolve(ar, df), np.concatenate([start, innov]))
-    print('sim', name)
-    print('orders', ' '.join(str(v) for c in comps for v in c[0]))
-    print('periods', ' '.join(str(c[1]) for c in comps))
-    print('coef', fmt([v for c in comps for v in list(c[2]) + list(c[3])]))
-    print('start', fmt(start))
-    print('innov', fmt(innov))
-    print('out', fmt(y[20:]))
-    print('end')
+    # Simulation of differenced models from given innovations: the start-up
+    # innovations run from a zero state, then the output.
+    for name, comps in (('arima111', [((1, 1, 1), 1, [0.5], [0.3])]), ('airline', airline)):
+        ar, ma, df = model_polys(comps)
+        start = rng.standard_normal(20)
+        innov = rng.standard_normal(50)
+        y = scipy.signal.lfilter(ma, np.convolve(ar, df), np.concatenate([start, innov]))
+        print('sim', name)
+        print('orders', ' '.join(str(v) for c in comps for v in c[0]))
+        print('periods', ' '.join(str(c[1]) for c in comps))
+        print('coef', fmt([v for c in comps for v in list(c[2]) + list(c[3])]))
+        print('start', fmt(start))
+        print('innov', fmt(innov))
+        print('out', fmt(y[20:]))
+        print('end')
+
+
+if __name__ == '__main__':
+    main()
