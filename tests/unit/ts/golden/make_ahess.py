@@ -11,15 +11,9 @@ Run: python3 make_ahess.py > ahess.txt
 import numpy as np
 import scipy.signal
 
+from make_arima import poly as factor
+
 M = 6000
-
-
-def factor(coefs, unit):
-    p = np.zeros(len(coefs) * unit + 1)
-    p[0] = 1
-    for j, c in enumerate(coefs, 1):
-        p[j * unit] = -c
-    return p
 
 
 def info(groups, s):
