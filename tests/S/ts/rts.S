@@ -22,3 +22,12 @@ r <- try(ts.union(x, q))
 r <- try(ts.intersect(q, rts(1:3)))
 r <- try(rts(1:5, frequency = -1))
 r <- try(rts(1:5, start = 1, end = 3))
+# Irregular times at routine level: the second series' times lie within
+# the tolerance of the first's; the common times are the midpoints.
+z <- .C("S_ts_intersect", k = 2:2, c(5:5, 4:4), index = integer(8),
+	times = c(1, 2.5, 4, 7, 9, 2.5004, 4.0002, 6.9999, 10), step = double(1), freq = double(1), 0.001)
+z$k; matrix(z$index[1:6], ncol = 2, byrow = T); z$times[1:3]
+u <- .C("S_ts_union", k = 2:2, c(3:3, 6:6), index = integer(6), times = c(1, 2, 3, 2.0004, 3, 5),
+	step = double(1), freq = double(1), 0.001)
+u$k; u$index; u$times[1:u$k]
+r <- try(.C("S_ts_union", 2:2, 3:3, integer(6), double(6), double(1), double(1), 0.001))
