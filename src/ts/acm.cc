@@ -80,24 +80,30 @@ extern "C" void apbc_(float *c, const float *a, const float *s, const float *b, 
     for (long i = 0; i < static_cast<long>(*m) * *n; i++) c[i] = a[i] + *s * b[i];
 }
 
+namespace {
+
+// c (m by n) = a (m by k) op(b), op(b) = b (k by n) or b' (b n by k); the
+// sums in double precision.
+void single_product(float *c, const float *a, const float *b, long m, long k, long n, bool transpose) {
+    for (long j = 0; j < n; j++)
+        for (long i = 0; i < m; i++) {
+            double s = 0;
+            for (long l = 0; l < k; l++)
+                s += static_cast<double>(a[i + l * m]) * (transpose ? b[j + l * n] : b[l + j * k]);
+            c[i + j * m] = static_cast<float>(s);
+        }
+}
+
+}  // namespace
+
 extern "C" void axb_(float *c, const float *a, const float *b, const int32_t *m, const int32_t *k,
                      const int32_t *n) {
-    for (long j = 0; j < *n; j++)
-        for (long i = 0; i < *m; i++) {
-            double s = 0;
-            for (long l = 0; l < *k; l++) s += static_cast<double>(a[i + l * *m]) * b[l + j * *k];
-            c[i + j * *m] = static_cast<float>(s);
-        }
+    single_product(c, a, b, *m, *k, *n, false);
 }
 
 extern "C" void axbt_(float *c, const float *a, const float *b, const int32_t *m, const int32_t *k,
                       const int32_t *n) {
-    for (long j = 0; j < *n; j++)
-        for (long i = 0; i < *m; i++) {
-            double s = 0;
-            for (long l = 0; l < *k; l++) s += static_cast<double>(a[i + l * *m]) * b[j + l * *n];
-            c[i + j * *m] = static_cast<float>(s);
-        }
+    single_product(c, a, b, *m, *k, *n, true);
 }
 
 extern "C" void ihouse_(const float *a, const int32_t *n, double *dwork, int32_t *ipvt, double *w1,
