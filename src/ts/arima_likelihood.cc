@@ -294,6 +294,16 @@ void arimalik(arima *a, arima_lik *lik, double *resid_out, int32_t want_resid, i
         dqrsl_(c.reg_resid, &ld, &n, &k, qraux, c.resid, nullptr, qty, lik->coef, rsd, nullptr, &job,
                &info);
         if (info != 0) *qr_flag += 1;
+        // A column that is a combination of the others to rounding leaves a
+        // tiny, not a zero, diagonal: that regression is singular too.
+        double largest = 0;
+        for (int32_t k2 = 0; k2 < std::min(ncol, c.n_used); k2++)
+            largest = std::max(largest, std::fabs(c.reg_resid[k2 + static_cast<long>(k2) * ld]));
+        for (int32_t k2 = 0; k2 < std::min(ncol, c.n_used) && info == 0; k2++)
+            if (std::fabs(c.reg_resid[k2 + static_cast<long>(k2) * ld]) <= 1e-7 * largest) {
+                *qr_flag += 1;
+                break;
+            }
         vec_vec(rsd, c.resid, c.n_used);
     }
     if (want_resid == 1) vec_vec(c.resid, resid_out, c.n_used);

@@ -57,3 +57,9 @@ z <- try(arima.mle(x, list(order = c(1, -1, 0))))
 z <- try(arima.mle(x, list(order = c(0, 0, 1), ma = 1.5)))
 z <- try(arima.sim(list(order = c(1, 0, 0), ar = 1), 10))
 z <- try(arima.forecast(x, f))
+# A singular regression warns and gives NA coefficients; repeated roots
+# leave var.coef unavailable with the reason.
+options(warn = 1)
+s <- arima.mle(x, list(order = c(1, 0, 0)), xreg = cbind(X, X[, 2]))
+s$reg.coef
+.arima.var.coef(.arima.components(list(order = c(2, 0, 0), ar = c(1, -0.25))), 100)$reason

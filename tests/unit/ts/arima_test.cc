@@ -226,3 +226,32 @@ TEST_F(Arima, StationaryStateCovariance) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Arima, SingularRegressionIsFlagged) {
+    // Two equal regressors: rounding leaves a tiny diagonal of R, not
+    // an exact zero, which must still count as singular.  A method other than 0
+    // and 1 is an error.
+    std::vector<double> x = {1.0, 2.5, 0.3, 1.7, 2.2, 0.9, 1.4, 3.1}, X(16);
+    for (int i = 0; i < 8; i++) {
+        X[i] = 0.1 * (i + 1);
+        X[8 + i] = X[i];
+    }
+    std::vector<int32_t> orders = {1, 0, 0}, periods = {1};
+    std::vector<double> coef = {0.3}, beta(2), resid(8);
+    int32_t n = 8, nreg = 2, ncomp = 1, method = 0, want = 0, used = 0, cond = 0, qr = -1;
+    double missing = -1e300, m2 = 0, s2 = 0;
+    S_arimalik(x.data(), &n, X.data(), &nreg, orders.data(), &ncomp, periods.data(), coef.data(), &method,
+               &missing, &want, &m2, beta.data(), resid.data(), &s2, &used, &cond, &qr);
+    EXPECT_EQ(qr, 1);
+    method = 2;
+    EXPECT_EQ(error_of(ev, [&] {
+                  S_arimalik(x.data(), &n, X.data(), &nreg, orders.data(), &ncomp, periods.data(),
+                             coef.data(), &method, &missing, &want, &m2, beta.data(), resid.data(), &s2,
+                             &used, &cond, &qr);
+              }),
+              "Unknown fitting method 2");
+}
+
+}  // namespace
