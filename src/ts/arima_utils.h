@@ -38,4 +38,15 @@ S_EXPORT void dmatout_(const int32_t *lda, const int32_t *m, const int32_t *k, c
 // part is outside the stationary or invertible region) and back.
 S_EXPORT void trpc_(const int32_t *p, const double *coef, double *out, int32_t *ier);
 S_EXPORT void untrpc_(const int32_t *p, const double *u, double *out, double *work);
+// The power-series weights of 1/(1 - a1 B - ... - an B^n) after the leading
+// 1: max(n, m) values (the first n always).
+S_EXPORT void invpoly_(const double *a, const int32_t *n, double *psi, const int32_t *m,
+                       const void *unused);
+// The stationary state covariance (n by n) for unit innovation variance of
+// the state form with AR coefficients phi and innovation weights theta (both
+// zero-padded to n), by sums of transition powers; ier the index of a zero
+// pivot (an AR root on the unit circle), else 0.
+S_EXPORT void icov_(double *c, const int32_t *n, const double *phi, const int32_t *p,
+                    const double *theta, const int32_t *q, double *w1, double *w2, double *work,
+                    int32_t *ier);
 }

@@ -255,3 +255,45 @@ TEST_F(Arima, SingularRegressionIsFlagged) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Arima, StateCovarianceByTransitionPowers) {
+    const double t = 0.4, phi1 = 0.6;
+    struct row {
+        int32_t n, p, q;
+        std::vector<double> phi, theta, cov;
+        int32_t ier;
+    } rows[] = {
+        {1, 1, 1, {0.5}, {1}, {4.0 / 3}, 0},
+        {2, 1, 1, {0.5, 0}, {1, 0}, {4.0 / 3, 0, 0, 0}, 0},
+        {2, 0, 2, {0, 0}, {1, -t}, {1 + t * t, -t, -t, t * t}, 0},
+        // ARMA(1,1): Var x = (1 + t^2 - 2 phi t)/(1 - phi^2), Cov(x, -t e) = -t.
+        {2, 1, 2, {phi1, 0}, {1, -t}, {(1 + t * t - 2 * phi1 * t) / (1 - phi1 * phi1), -t, -t, t * t}, 0},
+        {1, 1, 1, {1}, {1}, {}, 1},
+    };
+    for (const row &r : rows) {
+        std::vector<double> c(r.n * r.n), w1(r.n * r.n), w2(r.n * r.n), work(2 * r.n);
+        int32_t ier = -1;
+        icov_(c.data(), &r.n, r.phi.data(), &r.p, r.theta.data(), &r.q, w1.data(), w2.data(), work.data(),
+              &ier);
+        EXPECT_EQ(ier, r.ier);
+        for (size_t i = 0; i < r.cov.size(); i++) EXPECT_NEAR(c[i], r.cov[i], 1e-14) << r.n << " " << i;
+    }
+    // The covariance that starts a simulation agrees with the closed form.
+    arimamod mod{};
+    int32_t orders[3] = {1, 0, 1}, period = 1;
+    double coef[2] = {phi1, t};
+    arimamod_bld(&mod, orders, 1, &period, coef);
+    const double *c = cov_arma_state(&mod);
+    EXPECT_NEAR(c[0], (1 + t * t - 2 * phi1 * t) / (1 - phi1 * phi1), 1e-14);
+    EXPECT_NEAR(c[1], -t, 1e-14);
+    EXPECT_NEAR(c[3], t * t, 1e-14);
+
+    double a[1] = {0.5}, psi[3];
+    int32_t n = 1, m = 3;
+    invpoly_(a, &n, psi, &m, nullptr);
+    EXPECT_EQ(std::vector<double>(psi, psi + 3), (std::vector<double>{0.5, 0.25, 0.125}));
+}
+
+}  // namespace
