@@ -29,6 +29,13 @@ KELB_ARG_SIGNATURES(ts_acm_signatures) = {
      "sdflag:int[1] rm:real[p*p] za:real[p*p] zb:real[p*p] rminv:real[p*p] pm:real[p*p] "
      "pn:real[p*p] xhatn:real[p] zv:real[p] zw:real[p] xqr:dbl[p*p] pivot:int[p] sum:dbl[p] "
      "alpha:dbl[p] yy:dbl[p] status:int[1] values:real[n] sds:real[n]"},
+    {"putsym", "s:real[n*n] n:int packed:real[n*(n+1)/2]"},
+    {"getsym", "s:real[n*n] n:int packed:real[n*(n+1)/2]"},
+    {"apbc", "c:real[m*n] a:real[m*n] s:real[1] b:real[m*n] m:int n:int"},
+    {"axb", "c:real[m*n] a:real[m*k] b:real[k*n] m:int k:int n:int"},
+    {"axbt", "c:real[m*n] a:real[m*k] b:real[n*k] m:int k:int n:int"},
+    {"ihouse", "a:real[n*n] n:int dwork:dbl[n*n] ipvt:int[n] w1:dbl[n] w2:dbl[n] e:dbl[n] "
+               "status:int[1] ainv:real[n*n]"},
 };
 
 // ---- kernels ------------------------------------------------------------

@@ -20,6 +20,10 @@ double *m2poly(const double *a, int32_t na, const double *b, int32_t nb) {
 
 KELB_ARG_SIGNATURES(ts_arima_util_signatures) = {
     {"invpoly", "a:dbl[n] n:int psi:dbl m:int unused:any"},
+    {"trpc", "p:int coef:dbl[p] out:dbl[p] ier:int[1]"},
+    {"untrpc", "p:int u:dbl[p] out:dbl[p] work:dbl[p]"},
+    {"dmatmul", "lda:int m:int k:int a:dbl[lda*k] ldb:int n:int b:dbl[ldb*n] ldc:int c:dbl[ldc*n]"},
+    {"dmatout", "lda:int m:int k:int a:dbl[lda*k] ldb:int n:int b:dbl[ldb*k] ldc:int c:dbl[ldc*n]"},
     {"icov", "c:dbl[n*n] n:int phi:dbl[n] p:int theta:dbl[n] q:int w1:dbl[n*n] w2:dbl[n*n] "
              "work:dbl[2*n] ier:int[1]"},
 };
