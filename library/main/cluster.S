@@ -4,13 +4,23 @@
 
 # ---- Shared helpers ----
 
+# Stops in the frame of the nearest caller that is not one of these
+# helpers, so that the message names the function the user called.
+.cluster.stop <- function(message)
+{
+	calls <- sys.calls()
+	frame <- length(calls) - 1
+	while(frame > 2 && substring(as.character(calls[[frame]][[1]])[1], 1, 9) == ".cluster.") frame <- frame - 1
+	eval(call("stop", message), local = frame)
+}
+
 # The number of dissimilarities of n objects, refused when they cannot be
 # held in one vector.
 .cluster.pairs <- function(n)
 {
 	pairs <- as.double(n) * (n - 1) / 2
 	if(pairs + 1 > 2147483647)
-		stop(paste("the dissimilarities of", n, "objects need", format(pairs + 1),
+		.cluster.stop(paste("the dissimilarities of", n, "objects need", format(pairs + 1),
 			"values, more than one vector can hold"))
 	pairs
 }
@@ -48,7 +58,7 @@
 .cluster.no.common <- function(d)
 {
 	pair <- .cluster.meet.pair(match(-1, d[-1]))
-	stop(paste("objects", pair[1], "and", pair[2],
+	.cluster.stop(paste("objects", pair[1], "and", pair[2],
 		"have no variable in common: their dissimilarity is not defined"))
 }
 
@@ -64,20 +74,20 @@
 			dimnames = list(labels, vars))
 	}
 	else if(!is.matrix(x)) x <- as.matrix(x)
-	if(is.na(match(mode(x), c("numeric", "logical")))) stop("x must be a numeric matrix or data frame")
+	if(is.na(match(mode(x), c("numeric", "logical")))) .cluster.stop("x must be a numeric matrix or data frame")
 	names <- dimnames(x)
 	x <- matrix(as.double(x), nrow(x), ncol(x))
 	n <- nrow(x)
 	p <- ncol(x)
-	if(n < 1 || p < 1) stop("x has no objects or no variables")
+	if(n < 1 || p < 1) .cluster.stop("x has no objects or no variables")
 	miss <- is.na(x)
-	if(any(is.infinite(x))) stop("x has infinite values")
+	if(any(is.infinite(x))) .cluster.stop("x has infinite values")
 	if(stand) for(v in 1:p) {
 		keep <- !miss[, v]
 		centre <- mean(x[keep, v])
 		spread <- mean(abs(x[keep, v] - centre))
 		if(is.na(spread) || spread == 0)
-			stop(paste("variable", v, "has no spread: it cannot be standardized"))
+			.cluster.stop(paste("variable", v, "has no spread: it cannot be standardized"))
 		x[, v] <- (x[, v] - centre) / spread
 	}
 	code <- if(all(miss)) 2 else 1.1 * max(abs(x[!miss])) + 2
@@ -93,7 +103,7 @@
 {
 	if(is.matrix(x)) {
 		n <- nrow(x)
-		if(ncol(x) != n) stop("a dissimilarity matrix must be square")
+		if(ncol(x) != n) .cluster.stop("a dissimilarity matrix must be square")
 		labels <- dimnames(x)[[1]]
 		x <- as.double(x)[(.cluster.col.order(n))]
 	}
@@ -102,17 +112,17 @@
 		labels <- attr(x, "Labels")
 		if(is.null(n)) {
 			n <- (1 + sqrt(1 + 8 * length(x))) / 2
-			if(n != round(n)) stop("the length of x is not that of a dissimilarity vector")
+			if(n != round(n)) .cluster.stop("the length of x is not that of a dissimilarity vector")
 		}
 		x <- as.double(unclass(x))
 	}
-	if(length(x) != as.double(n) * (n - 1) / 2) stop("x has the wrong length for its Size")
+	if(length(x) != as.double(n) * (n - 1) / 2) .cluster.stop("x has the wrong length for its Size")
 	if(any(miss <- is.na(x))) {
 		pos <- match(T, miss[.cluster.meet.order(n)])
 		pair <- .cluster.meet.pair(pos)
-		stop(paste("the dissimilarity of objects", pair[1], "and", pair[2], "is missing"))
+		.cluster.stop(paste("the dissimilarity of objects", pair[1], "and", pair[2], "is missing"))
 	}
-	if(any(x < 0)) stop("dissimilarities must not be negative")
+	if(any(x < 0)) .cluster.stop("dissimilarities must not be negative")
 	list(d = x, n = n, labels = labels)
 }
 
@@ -130,7 +140,7 @@
 .cluster.metric <- function(metric)
 {
 	code <- pmatch(metric, c("euclidean", "manhattan"))
-	if(length(metric) != 1 || is.na(code)) stop("metric must be \"euclidean\" or \"manhattan\"")
+	if(length(metric) != 1 || is.na(code)) .cluster.stop("metric must be \"euclidean\" or \"manhattan\"")
 	code
 }
 
@@ -158,7 +168,7 @@
 .cluster.k <- function(k, low, high, what)
 {
 	if(length(k) != 1 || is.na(k) || k != round(k) || k < low || k > high)
-		stop(paste(what, "must be a whole number between", low, "and", high))
+		.cluster.stop(paste(what, "must be a whole number between", low, "and", high))
 	as.integer(k)
 }
 
@@ -201,22 +211,20 @@ daisy <- function(x, metric = "euclidean", stand = F, type = list())
 	n <- length(attr(x, "row.names"))
 	if(n < 1 || p < 1) stop("x has no objects or no variables")
 	.cluster.pairs(n)
-	which <- function(t) {
-		if(is.null(t)) return(integer(0))
-		w <- if(is.character(t)) match(t, vars) else t
-		if(any(is.na(w)) || any(w < 1 | w > p)) stop("type names a variable x does not have")
-		w
-	}
 	kind <- rep("I", p)
 	for(v in 1:p) if(is.factor(x[[v]])) kind[v] <- if(is.ordered(x[[v]])) "O" else "N"
 	if(length(type)) {
 		known <- c("asymm", "symm", "ordratio", "logratio")
 		bad <- is.na(match(names(type), known))
 		if(any(bad)) stop(paste("unknown type:", names(type)[bad][1]))
-		kind[which(type$ordratio)] <- "T"
-		kind[which(type$logratio)] <- "L"
-		kind[which(type$asymm)] <- "A"
-		kind[which(type$symm)] <- "S"
+		ordratio <- .cluster.which(type$ordratio, vars)
+		logratio <- .cluster.which(type$logratio, vars)
+		asymm <- .cluster.which(type$asymm, vars)
+		symm <- .cluster.which(type$symm, vars)
+		kind[ordratio] <- "T"
+		kind[logratio] <- "L"
+		kind[asymm] <- "A"
+		kind[symm] <- "S"
 	}
 	mixed <- any(kind != "I")
 	m <- matrix(0, n, p)
@@ -316,6 +324,15 @@ as.dissimilarity <- function(x, metric = "unspecified")
 {
 	d <- .cluster.diss(x)
 	.cluster.dissimilarity(d$d, d$n, metric, d$labels)
+}
+
+# The variables t names (by name or number) among vars.
+.cluster.which <- function(t, vars)
+{
+	if(is.null(t)) return(integer(0))
+	w <- if(is.character(t)) match(t, vars) else t
+	if(any(is.na(w)) || any(w < 1 | w > length(vars))) .cluster.stop("type names a variable x does not have")
+	w
 }
 
 # ---- Partitioning around medoids ----
@@ -516,7 +533,7 @@ print.fanny <- function(x, ...)
 {
 	a <- .cluster.input(x, diss, metric, stand)
 	n <- a$n
-	if(n < 2) stop("a hierarchy needs at least 2 objects")
+	if(n < 2) .cluster.stop("a hierarchy needs at least 2 objects")
 	len <- length(a$diss)
 	z <- .Fortran("twins", n, p = a$p, a$x, diss = a$diss, diss2 = double(len), dissin = a$dissin,
 		a$misval, a$misflag, a$metric, alg, method, integer(n), order = integer(n),
