@@ -4,14 +4,14 @@
 
 # ---- Shared helpers ----
 
-# Stops in the frame of the nearest caller that is not one of these
-# helpers, so that the message names the function the user called.
-.cluster.stop <- function(message)
+# Stops (or warns) in the frame of the nearest caller that is not one of
+# these helpers, so that the message names the function the user called.
+.cluster.stop <- function(message, how = "stop")
 {
 	calls <- sys.calls()
 	frame <- length(calls) - 1
 	while(frame > 2 && substring(as.character(calls[[frame]][[1]])[1], 1, 9) == ".cluster.") frame <- frame - 1
-	eval(call("stop", message), local = frame)
+	eval(call(how, message), local = frame)
 }
 
 # The number of dissimilarities of n objects, refused when they cannot be
@@ -543,7 +543,7 @@ print.fanny <- function(x, ...)
 	coef <- z$coef
 	if(all(heights == 0)) {
 		coef <- NA
-		warning("all dissimilarities are 0: the coefficient is not defined")
+		.cluster.stop("all dissimilarities are 0: the coefficient is not defined", "warning")
 	}
 	d <- .cluster.from.meet(z$diss2, n)
 	value <- list(order = z$order, height = heights, coef = coef,
@@ -721,6 +721,8 @@ ellipsoidhull <- function(x, tol = 0.01, maxit = 5000)
 	if(n < p + 1) stop(paste("an ellipsoid in", p, "dimensions needs at least", p + 1, "points"))
 	spread <- apply(x, 2, function(v) max(v) - min(v))
 	if(any(spread == 0)) stop(paste("variable", match(T, spread == 0), "has no spread: no ellipsoid"))
+	if(p > 1 && qr(x - rep(apply(x, 2, mean), rep(n, p)))$rank < p)
+		stop("the points lie in a lower-dimensional space: there is no ellipsoid")
 	if(p == 1) {
 		loc <- (max(x) + min(x)) / 2
 		half <- (max(x) - min(x)) / 2

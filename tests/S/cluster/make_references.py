@@ -72,3 +72,18 @@ for k in (2, 3):
     r = minimize(fanny_objective, np.random.default_rng(1).normal(0, 1, len(p) * k), args=(k,),
                  method="BFGS", options={"gtol": 1e-10})
     print("fanny k=%d objective" % k, round(r.fun, 6))
+
+# hierarchy.S: scipy.cluster.hierarchy.linkage on the Euclidean distances
+# of the points, each method's merge heights in increasing order and the
+# agglomerative coefficient from the level at which each object first merges.
+from scipy.cluster.hierarchy import linkage
+
+h = np.array([[0, 0], [1, 0], [0, 3], [5, 5], [6, 7], [10, 0]])
+for method in ["average", "single", "complete", "ward", "weighted"]:
+    z = linkage(h, method)
+    first = np.zeros(len(h))
+    for a, b, height, _ in z:
+        for side in (a, b):
+            if side < len(h):
+                first[int(side)] = height
+    print(method, "heights", np.sort(z[:, 2]).round(7).tolist(), "ac", round(float(np.mean(1 - first / z[:, 2].max())), 7))
