@@ -24,20 +24,60 @@ void merge_row(int64_t n, int64_t s, int64_t a, int64_t b, int32_t *merge) {
     merge[n - 1 + s - 1] = static_cast<int32_t>(rb);
 }
 
+// The closest pair of current clusters, kept column by column: for every
+// live j, the smallest d(l, j) over live l < j and the last such l.  The
+// pair chosen is the one a scan of all pairs l < j in (l, j) order would
+// take with "<=": the smallest value, and of those the last pair.
+struct closest_pairs {
+    const double *diss;
+    const int32_t *csize;
+    int64_t n;
+    std::vector<double> low;   // low[j]: smallest d(l, j), l < j live
+    std::vector<int64_t> arg;  // arg[j]: the last l that gives it, 0 if none
+    void recompute(int64_t j) {
+        const double *col = diss + cluster::meet_offset(j, 1);  // d(1, j) ... d(j-1, j)
+        low[j] = 0, arg[j] = 0;
+        for (int64_t l = 1; l < j; l++)
+            if (csize[l - 1] > 0 && (arg[j] == 0 || col[l - 1] <= low[j])) low[j] = col[l - 1], arg[j] = l;
+    }
+    void start() {
+        low.assign(n + 1, 0);
+        arg.assign(n + 1, 0);
+        for (int64_t j = 2; j <= n; j++) recompute(j);
+    }
+    // The pair (a, b), a < b.
+    std::pair<int64_t, int64_t> best() const {
+        int64_t a = 0, b = 0;
+        for (int64_t j = 2; j <= n; j++) {
+            if (csize[j - 1] == 0 || arg[j] == 0) continue;
+            if (b == 0 || low[j] < low[b] || (low[j] == low[b] && arg[j] >= a)) a = arg[j], b = j;
+        }
+        return {a, b};
+    }
+    // After b joined a and the row of a was updated.
+    void merged(int64_t a, int64_t b) {
+        recompute(a);
+        for (int64_t j = a + 1; j <= n; j++) {
+            if (j == b || csize[j - 1] == 0) continue;
+            if (arg[j] == a || arg[j] == b) {
+                recompute(j);
+                continue;
+            }
+            double v = diss[cluster::meet_offset(a, j)];
+            if (arg[j] == 0 || v < low[j] || (v == low[j] && a > arg[j])) low[j] = v, arg[j] = a;
+        }
+    }
+};
+
 void agglomerate(int64_t n, int32_t *csize, int32_t *order, double *height, double *diss, int64_t method,
                  int32_t *merge) {
     auto d = [&](int64_t i, int64_t j) -> double & { return diss[cluster::meet_offset(i, j)]; };
     for (int64_t j = 0; j < n; j++) csize[j] = 1, order[j] = static_cast<int32_t>(j + 1);
+    closest_pairs pairs{diss, csize, n, {}, {}};
+    pairs.start();
     for (int64_t s = 1; s < n; s++) {
-        int64_t j0 = 2;
-        while (csize[j0 - 1] == 0) j0++;
-        double m = cluster::single_1_1 * d(1, j0) + 1;
-        int64_t a = 0, b = 0;
-        for (int64_t l = 1; l < n; l++) {
-            if (csize[l - 1] == 0) continue;
-            for (int64_t j = l + 1; j <= n; j++)
-                if (csize[j - 1] > 0 && d(l, j) <= m) m = d(l, j), a = l, b = j;
-        }
+        auto [a, b] = pairs.best();
+        double m = d(a, b);
         merge_row(n, s, a, b, merge);
         int64_t f = 0, g = 0;
         for (int64_t q = 1; q <= n; q++) {
@@ -70,6 +110,7 @@ void agglomerate(int64_t n, int32_t *csize, int32_t *order, double *height, doub
         }
         csize[a - 1] = static_cast<int32_t>(na + nb);
         csize[b - 1] = 0;
+        pairs.merged(a, b);
     }
 }
 

@@ -212,6 +212,28 @@ TEST(ClusterHierarchy, AgglomerationAgainstScipyLinkage) {
     }
 }
 
+TEST(ClusterHierarchy, TiesGoToTheLastPair) {
+    // d(1,2) = d(3,4) = 1 and every other pair 5 (meet layout): 3 and 4
+    // merge first, then 1 and 2, then the two pairs at 5.
+    const int32_t n = 4, alg = 1, metric = 1;
+    for (int32_t method = 1; method <= 5; method++) {
+        int32_t p = 1, dissin = 1;
+        vec diss = {0, 1, 5, 5, 5, 5, 1}, diss2(7), height(4, -1);
+        ivec csize(4), order(4), merge(6);
+        double coef;
+        const ivec flag = {0};
+        const vec code = {0};
+        twins_(&n, &p, nullptr, diss.data(), diss2.data(), &dissin, code.data(), flag.data(), &metric, &alg,
+               &method, csize.data(), order.data(), height.data(), &coef, merge.data());
+        EXPECT_EQ(merge, (ivec{-3, -1, 2, -4, -2, 1})) << method;
+        EXPECT_EQ(order, (ivec{1, 2, 3, 4})) << method;
+        EXPECT_EQ(height[0], -1) << "the agglomerative height(1) is left as passed in";
+        EXPECT_EQ(height[1], 1);
+        EXPECT_EQ(height[3], 1);
+        EXPECT_EQ(p, 1);
+    }
+}
+
 TEST(ClusterHierarchy, DivisiveSplinterGroups) {
     // Points 1, 2, 10 (Manhattan): 3 splinters first, 2 stays: {1,2}|{3}
     // at 9, then {1}|{2} at 1.
