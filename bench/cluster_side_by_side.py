@@ -42,30 +42,42 @@ def run(cmd, env):
     return float(user) + float(system), p.stdout, int(peak)
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+def options(doc):
+    """The command line (--kelb, --rounds) and the engine's environment."""
+    ap = argparse.ArgumentParser(description=doc.split("\n")[0])
     ap.add_argument("--kelb", default=os.path.join(ROOT, "build", "host", "kelb"))
     ap.add_argument("--rounds", type=int, default=3)
     a = ap.parse_args()
     env = dict(os.environ, S_HOME=os.path.join(os.path.dirname(os.path.dirname(a.kelb)), "home"),
                S_SILENT_STARTUP="1")
+    return a, env
+
+
+def rounds(kelb, files, env, count):
+    """Median processor seconds of work less baseline on each side, the
+    last outputs and peak kilobytes (engine, then peer)."""
+    engine, peer = [], []
+    for _ in range(count):
+        base, _, _ = run([kelb, "/BATCH", files["setup.S"]], env)
+        t, out_e, mem_e = run([kelb, "/BATCH", files["work.S"]], env)
+        engine.append(t - base)
+        base, _, _ = run([PEER, files["setup.py"]], env)
+        t, out_p, mem_p = run([PEER, files["work.py"]], env)
+        peer.append(t - base)
+    return statistics.median(engine), statistics.median(peer), out_e, out_p, mem_e, mem_p
+
+
+def main():
+    a, env = options(__doc__)
     work = tempfile.mkdtemp()
     files = {}
     for name, text in [("setup.S", S_SETUP), ("work.S", S_WORK), ("setup.py", P_SETUP), ("work.py", P_WORK)]:
         files[name] = os.path.join(work, name)
         with open(files[name], "w") as f:
             f.write(text)
-    engine, peer = [], []
-    for _ in range(a.rounds):
-        base, _, _ = run([a.kelb, "/BATCH", files["setup.S"]], env)
-        t, out_e, mem_e = run([a.kelb, "/BATCH", files["work.S"]], env)
-        engine.append(t - base)
-        base, _, _ = run([PEER, files["setup.py"]], env)
-        t, out_p, mem_p = run([PEER, files["work.py"]], env)
-        peer.append(t - base)
+    e, p, out_e, out_p, mem_e, mem_p = rounds(a.kelb, files, env, a.rounds)
     got, want = float(out_e.split()[0]), float(out_p.split()[0])
     ok = abs(got - want) <= 1e-5 * abs(want)
-    e, p = statistics.median(engine), statistics.median(peer)
     print(f"work                                   engine s  peer s  ratio  eng MB  peer MB  result")
     print(f"dist + hclust average, 5000 x 5 points  {e:8.2f} {p:7.2f} {e / p:5.1f}x {mem_e / 1024:7.1f} "
           f"{mem_p / 1024:8.1f}  {got:.10g} vs {want:.10g}")

@@ -25,24 +25,14 @@
 	pairs
 }
 
-# Position in a dissimilarity vector (lower triangle by columns, as dist
-# keeps it) of each pair in the routines' order (2,1), (3,1), (3,2), (4,1) ...
-.cluster.meet.order <- function(n)
-{
-	if(n < 2) return(numeric(0))
-	rows <- 2:n
-	i <- rep(rows, rows - 1)
-	j <- 1:.cluster.pairs(n) - rep((rows - 1) * (rows - 2) / 2, rows - 1)
-	(j - 1) * n - j * (j + 1) / 2 + i
-}
+# A vector in the routines' order (2,1), (3,1), (3,2), (4,1) ... with the
+# leading zero, from one in the dist layout (lower triangle by columns),
+# and back.
+.cluster.to.meet <- function(d, n)
+	if(n < 2) 0 else .Fortran("meetcols", n, meet = double(.cluster.pairs(n) + 1), as.double(d), 1)$meet
 
-# A vector in the routines' order (leading zero included) in the dist layout.
 .cluster.from.meet <- function(v, n)
-{
-	d <- double(.cluster.pairs(n))
-	d[.cluster.meet.order(n)] <- v[-1]
-	d
-}
+	if(n < 2) numeric(0) else .Fortran("meetcols", n, as.double(v), cols = double(.cluster.pairs(n)), 2)$cols
 
 # The pair (i < j) at position pos of the routines' order.
 .cluster.meet.pair <- function(pos)
@@ -118,8 +108,7 @@
 	}
 	if(length(x) != as.double(n) * (n - 1) / 2) .cluster.stop("x has the wrong length for its Size")
 	if(any(miss <- is.na(x))) {
-		pos <- match(T, miss[.cluster.meet.order(n)])
-		pair <- .cluster.meet.pair(pos)
+		pair <- .cluster.meet.pair(match(T, .cluster.to.meet(miss, n)[-1] == 1))
 		.cluster.stop(paste("the dissimilarity of objects", pair[1], "and", pair[2], "is missing"))
 	}
 	if(any(x < 0)) .cluster.stop("dissimilarities must not be negative")
@@ -151,7 +140,7 @@
 	if(diss) {
 		d <- .cluster.diss(x)
 		n <- d$n
-		v <- if(meet) c(0, d$d[.cluster.meet.order(n)]) else d$d
+		v <- if(meet) .cluster.to.meet(d$d, n) else d$d
 		list(n = n, p = 1, x = double(n), diss = v, dissin = 1, misval = double(1), misflag = 0,
 			metric = 1, labels = d$labels, data = NULL)
 	}
@@ -502,7 +491,7 @@ fanny <- function(x, k, diss = F, metric = "euclidean", stand = F)
 		avsil = double(k), label = integer(k), double(k), double(k), double(n), avsilall = double(1),
 		pcoef = double(1), pcoefnorm = double(1), obj = double(2), clu = integer(n),
 		silinfo = double(n * 4), as.double(1e-15))
-	if(z$dissin == -1) .cluster.no.common(c(0, z$diss[.cluster.meet.order(n)]))
+	if(z$dissin == -1) .cluster.no.common(.cluster.to.meet(z$diss, n))
 	if(all(z$diss == 0)) stop("all dissimilarities are 0: there is no fuzzy clustering")
 	labels <- .cluster.labels(a$labels, n)
 	clustering <- z$clu

@@ -6,6 +6,7 @@ KELB_ARG_SIGNATURES(cluster_signatures) = {
     {"daisy", "n:int p:int x:dbl[n*p] misval:dbl[p] misflag:int[p] datakind:chr vartype:chr metric:int "
                "diss:dbl[n*(n-1)/2+1]"},
     {"ddistca", "x:dbl[n*p] n:int p:int diss:dbl[n*(n-1)/2] method:int"},
+    {"meetcols", "n:int meet:dbl[n*(n-1)/2+1] cols:dbl[n*(n-1)/2] to:int"},
     {"pam", "n:int p:int k:int x:dbl[n*p] diss:dbl[n*(n-1)/2+1] dissin:int misval:dbl[p] misflag:int[p] "
              "metric:int nearmed:int[n] medflag:int[n] members:int[n] work1:dbl[n] work2:dbl[n] avsil:dbl[n] "
              "sep:dbl[k] avsilall:dbl medoid:int[k] obj:dbl[2] clu:int[n] clusinfo:dbl[k*5] silinfo:dbl[n*4] "

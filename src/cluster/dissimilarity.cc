@@ -203,4 +203,21 @@ void ddistca_(const double *x, const int32_t *n, const int32_t *p, double *diss,
     if (*method >= 1 && *method <= 4) ddistan_(x, n, p, diss, kernels[*method - 1]);
 }
 
+void meetcols_(const int32_t *n, double *meet, double *cols, const int32_t *to) {
+    // Tile by tile, so that the rows of one layout and the columns of the
+    // other both stay in cache.
+    constexpr int64_t tile = 64;
+    const int64_t nn = *n;
+    const bool into_meet = *to == 1;
+    if (into_meet) meet[0] = 0;
+    for (int64_t jb = 1; jb < nn; jb += tile)
+        for (int64_t ib = jb + 1; ib <= nn; ib += tile)
+            for (int64_t j = jb; j < std::min(jb + tile, nn); j++)
+                for (int64_t i = std::max(ib, j + 1); i < std::min(ib + tile, nn + 1); i++) {
+                    double &m = meet[cluster::meet_offset(i, j)], &c = cols[cluster::column_offset(nn, j, i)];
+                    if (into_meet) m = c;
+                    else c = m;
+                }
+}
+
 }  // extern "C"

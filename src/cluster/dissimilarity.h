@@ -40,6 +40,9 @@ S_EXPORT void ddistan_(const double *x, const int32_t *n, const int32_t *p, doub
                        ddist_kernel kernel);
 S_EXPORT void ddistca_(const double *x, const int32_t *n, const int32_t *p, double *diss,
                        const int32_t *method);
+// Between the meet layout (to) and the column-wise layout of dist objects
+// (from), both ways: to = 1 writes meet from cols, otherwise cols from meet.
+S_EXPORT void meetcols_(const int32_t *n, double *meet, double *cols, const int32_t *to);
 }
 
 namespace cluster {
