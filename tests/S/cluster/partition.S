@@ -40,6 +40,11 @@ r <- try(silhouette(pam(x, 1)))
 r <- try(silhouette(pam(x, 8)))
 r <- try(clara(x, 3, sampsize = 2))
 r <- try(clara(x, 2, sampsize = 9))
+# no sample is ever accepted: object 5 shares no variable with the others,
+# so each sample either holds it (an undefined dissimilarity) or leaves it
+# without a medoid; with all objects in one sample, only the former
+r <- try(clara(rbind(c(1, NA), c(2, NA), c(3, NA), c(4, NA), c(NA, 5)), 2, sampsize = 4))
+r <- try(clara(rbind(c(1, NA), c(NA, 2), c(3, 4)), 1, sampsize = 3))
 r <- try(fanny(x, 1))
 r <- try(fanny(x, 8))
 r <- try(fanny(matrix(1, 4, 2), 2))

@@ -1,6 +1,7 @@
 // The cluster routines against independent references: golden/cluster.txt
 // from golden/make_cluster.py (scipy, scikit-learn, an exhaustive medoid
-// search, a numpy build and swap, a numpy Khachiyan iteration) and cases worked by hand.
+// search, a numpy build and swap, a numpy AS 136 transcription, a numpy
+// Khachiyan iteration) and cases worked by hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -337,6 +338,27 @@ TEST(ClusterKmeans, GivenCentresAgainstSklearnLloyd) {
     // The sums square differences rounded to single precision.
     double total = wss[0] + wss[1] + wss[2];
     EXPECT_NEAR(total, golden_of("km.inertia")[0], 1e-6 * total);
+}
+
+TEST(ClusterKmeans, OtherStartsAgainstTheAS136Transcription) {
+    const vec &x = golden_of("km.x");
+    const int32_t d = 2, m = rows(x, d), stages = 10;
+    for (const char *name : {"km.hw1", "km.hw2"}) {
+        const std::string key = name;
+        vec c = golden_of(key + ".start");
+        const int32_t k = rows(c, d);
+        vec rem(k), add(k), gain(m), wss(k);
+        ivec own(m), alt(m), size(k), upd(k), qt(k), live(k);
+        int32_t fault = -1;
+        kmns_(x.data(), &m, &d, c.data(), &k, own.data(), alt.data(), size.data(), rem.data(), add.data(),
+              upd.data(), gain.data(), qt.data(), live.data(), &stages, wss.data(), &fault);
+        EXPECT_EQ(fault, 0) << key;
+        const vec &labels = golden_of(key + ".labels"), &centres = golden_of(key + ".centers"),
+                  &sums = golden_of(key + ".wss");
+        for (int32_t i = 0; i < m; i++) EXPECT_EQ(own[i], labels[i]) << key << " point " << i + 1;
+        for (int32_t e = 0; e < k * d; e++) EXPECT_NEAR(c[e], centres[e], 1e-12) << key;
+        for (int32_t l = 0; l < k; l++) EXPECT_NEAR(wss[l], sums[l], 1e-12 * sums[l]) << key;
+    }
 }
 
 TEST(ClusterKmeans, FaultCodes) {

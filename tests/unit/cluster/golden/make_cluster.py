@@ -14,7 +14,9 @@ Each line is "name: numbers"; matrices are by columns.
   (numbered by first appearance) and
   sklearn.metrics.silhouette_samples(metric="precomputed") for them.
 - km.*: points, starting centres, and sklearn KMeans(init=centres,
-  n_init=1, algorithm="lloyd"): labels (from 1), centres, inertia.
+  n_init=1, algorithm="lloyd"): labels (from 1), centres, inertia; and
+  km.hw*: other starts with the labels, centres and sums of squares of
+  the numpy AS 136 transcription in as136.py.
 - ell.*: points and the area of the smallest enclosing ellipse by a numpy
   Khachiyan iteration to tolerance 0.01, scaled to hold every point.
 """
@@ -26,6 +28,7 @@ from scipy.spatial.distance import pdist, squareform
 from sklearn.cluster import KMeans
 from sklearn.metrics import silhouette_samples
 
+from as136 import kmeans_as136
 from pam_reference import pam_ref
 
 rng = np.random.default_rng(71)
@@ -83,6 +86,14 @@ km = KMeans(n_clusters=3, init=start, n_init=1, algorithm="lloyd", tol=0).fit(bl
 put("km.labels", km.labels_ + 1)
 put("km.centers", km.cluster_centers_)
 put("km.inertia", [km.inertia_])
+# Two starts in one group: here the Hartigan-Wong transfers and Lloyd's
+# iteration may end apart, so the reference is the AS 136 transcription.
+for name, rows in [("hw1", [0, 1, 25]), ("hw2", [3, 40, 41, 59])]:
+    labels, centres, wss, fault = kmeans_as136(blobs, blobs[rows], 10)
+    put("km.%s.start" % name, blobs[rows])
+    put("km.%s.labels" % name, labels)
+    put("km.%s.centers" % name, centres)
+    put("km.%s.wss" % name, wss)
 
 
 def khachiyan(points, tol):
