@@ -72,6 +72,8 @@ for k in (2, 3):
     r = minimize(fanny_objective, np.random.default_rng(1).normal(0, 1, len(p) * k), args=(k,),
                  method="BFGS", options={"gtol": 1e-10})
     print("fanny k=%d objective" % k, round(r.fun, 6))
+    u = np.exp(r.x.reshape(len(p), k))
+    print("  memberships", (u / u.sum(axis=1, keepdims=True)).round(4).tolist())
 
 # hierarchy.S: scipy.cluster.hierarchy.linkage on the Euclidean distances
 # of the points, each method's merge heights in increasing order and the

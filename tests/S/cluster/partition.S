@@ -31,7 +31,11 @@ max(abs(apply(f$membership, 1, sum) - 1)) < 1e-12
 f$clustering
 f$coeff[1] > 1/2 && f$coeff[1] < 1
 round(fanny(x, 3)$objective["objective"], 6)
-summary(fanny(x, 2))$silinfo$avg.width > 0.7
+# memberships as scipy.optimize finds them; the crisp clustering is pam's,
+# with the same silhouettes
+round(f$membership, 4)
+silhouette(f)
+summary(cl)
 # the mistakes
 r <- try(pam(x, 9))
 r <- try(pam(x, 0))
