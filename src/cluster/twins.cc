@@ -45,27 +45,21 @@ struct closest_pairs {
         arg.assign(n + 1, 0);
         for (int64_t j = 2; j <= n; j++) recompute(j);
     }
-    // The pair (a, b), a < b.
-    std::pair<int64_t, int64_t> best() const {
+    // The pair (a, b), a < b, among the live clusters (ascending).
+    std::pair<int64_t, int64_t> best(const std::vector<int64_t> &live) const {
         int64_t a = 0, b = 0;
-        for (int64_t j = 2; j <= n; j++) {
-            if (csize[j - 1] == 0 || arg[j] == 0) continue;
+        for (int64_t j : live) {
+            if (arg[j] == 0) continue;
             if (b == 0 || low[j] < low[b] || (low[j] == low[b] && arg[j] >= a)) a = arg[j], b = j;
         }
         return {a, b};
     }
-    // After b joined a and the row of a was updated.
-    void merged(int64_t a, int64_t b) {
-        recompute(a);
-        for (int64_t j = a + 1; j <= n; j++) {
-            if (j == b || csize[j - 1] == 0) continue;
-            if (arg[j] == a || arg[j] == b) {
-                recompute(j);
-                continue;
-            }
-            double v = diss[cluster::meet_offset(a, j)];
-            if (arg[j] == 0 || v < low[j] || (v == low[j] && a > arg[j])) low[j] = v, arg[j] = a;
-        }
+    // d(a, j), j > a, became v; false when column j must be recomputed
+    // (its minimum came from a or from b, which is leaving).
+    bool offer(int64_t j, int64_t a, int64_t b, double v) {
+        if (arg[j] == a || arg[j] == b) return false;
+        if (arg[j] == 0 || v < low[j] || (v == low[j] && a > arg[j])) low[j] = v, arg[j] = a;
+        return true;
     }
 };
 
@@ -75,8 +69,10 @@ void agglomerate(int64_t n, int32_t *csize, int32_t *order, double *height, doub
     for (int64_t j = 0; j < n; j++) csize[j] = 1, order[j] = static_cast<int32_t>(j + 1);
     closest_pairs pairs{diss, csize, n, {}, {}};
     pairs.start();
+    std::vector<int64_t> live(n), stale;  // the representatives, ascending
+    for (int64_t j = 0; j < n; j++) live[j] = j + 1;
     for (int64_t s = 1; s < n; s++) {
-        auto [a, b] = pairs.best();
+        auto [a, b] = pairs.best(live);
         double m = d(a, b);
         merge_row(n, s, a, b, merge);
         int64_t f = 0, g = 0;
@@ -92,8 +88,9 @@ void agglomerate(int64_t n, int32_t *csize, int32_t *order, double *height, doub
             std::rotate(height + e - 1, height + g - 1, height + last);
         }
         double na = csize[a - 1], nb = csize[b - 1], c = d(a, b);
-        for (int64_t q = 1; q <= n; q++) {
-            if (csize[q - 1] == 0 || q == a || q == b) continue;
+        stale.clear();
+        for (int64_t q : live) {
+            if (q == a || q == b) continue;
             double A = d(a, q), B = d(b, q), nq = csize[q - 1], v;
             switch (method) {
                 case 2: v = std::min(A, B); break;
@@ -107,10 +104,13 @@ void agglomerate(int64_t n, int32_t *csize, int32_t *order, double *height, doub
                 default: v = (na * A + nb * B) / (na + nb);
             }
             d(a, q) = v;
+            if (q > a && !pairs.offer(q, a, b, v)) stale.push_back(q);
         }
         csize[a - 1] = static_cast<int32_t>(na + nb);
         csize[b - 1] = 0;
-        pairs.merged(a, b);
+        live.erase(std::lower_bound(live.begin(), live.end(), b));
+        pairs.recompute(a);
+        for (int64_t q : stale) pairs.recompute(q);
     }
 }
 
