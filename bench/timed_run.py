@@ -29,17 +29,31 @@ def engine_options(description, root):
     return a, env
 
 
-def measure(description, s_setup, s_work, p_setup, p_work):
-    """Runs one S script and one Python script beside each other, each with
-    its baseline (the set-up alone), in alternating rounds by the command
-    line's --kelb and --rounds.  Returns (engine s, peer s, engine output,
-    peer output, engine KB, peer KB): the medians of work less baseline and
-    the peak memory of the last work processes."""
+def rounds(kelb, files, env, count):
+    """Median processor seconds of work less baseline on each side, the
+    last outputs and peak kilobytes (engine, then peer), for the scripts
+    files["setup.S"], ["work.S"], ["setup.py"] and ["work.py"]."""
     import os
     import statistics
     import sys
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     peer_python = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
+    engine, peer = [], []
+    for _ in range(count):
+        base, _, _ = run([kelb, "/BATCH", files["setup.S"]], env)
+        t, out_e, mem_e = run([kelb, "/BATCH", files["work.S"]], env)
+        engine.append(t - base)
+        base, _, _ = run([peer_python, files["setup.py"]], env)
+        t, out_p, mem_p = run([peer_python, files["work.py"]], env)
+        peer.append(t - base)
+    return statistics.median(engine), statistics.median(peer), out_e, out_p, mem_e, mem_p
+
+
+def measure(description, s_setup, s_work, p_setup, p_work):
+    """Runs one S script and one Python script beside each other, each with
+    its baseline (the set-up alone), in alternating rounds by the command
+    line's --kelb and --rounds; returns what rounds() returns."""
+    import os
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     a, env = engine_options(description, root)
     work = tempfile.mkdtemp()
     files = {}
@@ -47,12 +61,4 @@ def measure(description, s_setup, s_work, p_setup, p_work):
         files[name] = os.path.join(work, name)
         with open(files[name], "w") as f:
             f.write(text)
-    engine, peer = [], []
-    for _ in range(a.rounds):
-        base, _, _ = run([a.kelb, "/BATCH", files["setup.S"]], env)
-        t, out_e, mem_e = run([a.kelb, "/BATCH", files["work.S"]], env)
-        engine.append(t - base)
-        base, _, _ = run([peer_python, files["setup.py"]], env)
-        t, out_p, mem_p = run([peer_python, files["work.py"]], env)
-        peer.append(t - base)
-    return statistics.median(engine), statistics.median(peer), out_e, out_p, mem_e, mem_p
+    return rounds(a.kelb, files, env, a.rounds)
