@@ -62,18 +62,18 @@ inline double value_at(const s_object *v, long i) {
 // pass only when the sum is NaN (a missing value makes it NaN, and a NaN
 // from Inf - Inf stays NaN).
 bool sum_ints(const int32_t *v, long n, int na_rm, double *sum_out, long *count_out) {
+    // Every word is added and the NA words counted, with no test in the
+    // loop (it vectorises); the NA words' share comes off afterwards.
     int64_t sum = 0;
-    long count = 0;
-    bool any = false;
+    long missing = 0;
     for (long i = 0; i < n; i++) {
-        bool m = missing_word(v[i]);
-        any |= m;
-        sum += m ? 0 : v[i];
-        count += !m;
+        sum += v[i];
+        missing += missing_word(v[i]);
     }
-    if (any && !na_rm) return true;
+    if (missing && !na_rm) return true;
+    sum -= static_cast<int64_t>(missing) * static_cast<int32_t>(S_NA_WORD);
     *sum_out = static_cast<double>(sum);
-    *count_out = count;
+    *count_out = n - missing;
     return false;
 }
 

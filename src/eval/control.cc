@@ -19,6 +19,7 @@
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
 #include "eval/eval_state.h"
+#include "eval/replace.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
@@ -206,9 +207,16 @@ s_object *eval_statement(s_object *x, long f, evaluator_record *ev) {
 }
 
 // A statement whose value the caller drops: a call's value may go with
-// the call's frame (null).
+// the call's frame (null); the statements of braces are dropped in turn.
 s_object *dropped_statement(s_object *x, long f, evaluator_record *ev) {
-    if (x && x->mode == TOK_CALL && f == ev->cur_frame) return eval_here_dropped(x, ev);
+    if (x && (x->mode == TOK_CALL || x->mode == TOK_LBRACE) && f == ev->cur_frame)
+        return eval_here_dropped(x, ev);
+    // An element assigned in a loop leaves no header of its value behind.
+    if (x && (x->mode == TOK_ASSIGN || x->mode == TOK_EQ_ASSIGN) && f == ev->cur_frame &&
+        element_assignment_shape(x)) {
+        check_signals(ev);
+        if (s_object *v = assign_one_element(x, ev, true)) return v;
+    }
     return eval_statement(x, f, ev);
 }
 
@@ -233,12 +241,12 @@ void copy_element(s_object *var, s_object *seq, long i, evaluator_record *ev) {
 
 // ---- braces and if ------------------------------------------------------------------
 
-s_object *eval_braces(s_object *x, evaluator_record *ev) {
+s_object *eval_braces(s_object *x, evaluator_record *ev, bool dropped) {
     long f = ev->cur_frame;
     s_object *result = S_void;
     for (long i = 0; i < x->length; i++) {
         bool last = i + 1 == x->length;
-        s_object *v = last ? eval_statement(x->value.tree[i], f, ev)
+        s_object *v = last && !dropped ? eval_statement(x->value.tree[i], f, ev)
                            : dropped_statement(x->value.tree[i], f, ev);
         if (jump_pending(f, ev, true)) {
             if (v != S_void) try_to_free(v, 1, f, ev);
@@ -401,6 +409,9 @@ s_object *eval_for(s_object *x, evaluator_record *ev) {
                 now = -1;
                 decr_ref_count(var, 0, nullptr, ev);
                 decr_ref_count(var, 0, nullptr, ev);
+                // The old header goes back unless it is the slot itself: the
+                // body kept the block through headers of its own.
+                if (var != s) free_header(var, ev);
                 var = alcvec(seq->mode, 1, ev);
                 var->name = name->value.Char;
                 incr_ref_count(var, 0, fo, ev);

@@ -47,7 +47,8 @@ inline bool plain_scalar_mode(long mode) {
 // The common answer first: the class made already.
 [[gnu::always_inline]] inline bool plain_class_of(const s_object *x, evaluator_record *ev) {
     if (!x->Class) return true;
-    class_record *made = tok_classes() ? tok_classes()[x->mode] : nullptr;
+    class_record **classes = tok_classes();  // one read of the core's record
+    class_record *made = classes ? classes[x->mode] : nullptr;
     if (x->Class == made) return true;
     return !made && x->Class == mode_class(x->mode, ev);
 }

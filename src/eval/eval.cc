@@ -242,7 +242,8 @@ s_object *eval_old_argument(s_object *x, evaluator_record *ev) {
     return x;
 }
 
-// With dropped, a call's value may go with its frame (null returned); with
+// With dropped, a call's value may go with its frame (null returned) and
+// the last statement of braces is dropped as the others are; with
 // number, a call's plain scalar value may be given as a number (null
 // returned, number->mode set).  The common forms inline, in the caller's
 // frame.
@@ -262,6 +263,7 @@ s_object *eval_old_argument(s_object *x, evaluator_record *ev) {
             if (s_object *v = direct_op_value(x, ev)) return v;
         return eval_call(x, ev, dropped);
     }
+    if (dropped && x->mode == TOK_LBRACE) return eval_braces(x, ev, true);
     return dispatch_other(x, ev);
 }
 

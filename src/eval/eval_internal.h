@@ -25,7 +25,8 @@ struct name_table;
 
 // ---- branches of Eval ----
 
-s_object *eval_braces(s_object *x, evaluator_record *ev);
+// With dropped (the caller drops the value), the last statement is one too.
+s_object *eval_braces(s_object *x, evaluator_record *ev, bool dropped = false);
 s_object *eval_if(s_object *x, evaluator_record *ev);
 s_object *eval_repeat(s_object *x, evaluator_record *ev);
 s_object *eval_while(s_object *x, evaluator_record *ev);

@@ -469,7 +469,8 @@ long open_frame(s_object *call, long arg_count, evaluator_record *ev) {
     fo->nalloc = static_cast<int32_t>(nalloc);
     fo->length = static_cast<int32_t>(n);
     fo->mode = S_MODE_LIST;
-    fo->Class = s_list_class() ? s_list_class() : token_class(S_MODE_LIST, ev);
+    class_record *list_class = s_list_class();
+    fo->Class = list_class ? list_class : token_class(S_MODE_LIST, ev);
     fo->Type = S_TYPE_OBJECT;
     fo->map = nullptr;
     fo->name = Empty_name ? Empty_name->value.Char : nullptr;

@@ -211,7 +211,9 @@ s_object *builtin_replace(s_object *assignment, s_object *object, s_object **oth
         if ((!a->name || !*a->name) && !s_check_on(ev) && has_plain_class(object, ev) &&
             is_real_value(value) && replace_one_element(object, subscript, value, kind == 3, ev)) {
             ev->internal_index = kind;
-            if (temporary) decr_ref_count(subscript, 0, ev->cur_frame_obj, ev);
+            // The subscript's temporary (length(l) + 1) goes now, header and
+            // block, not with the frame: a loop would pile them up.
+            if (temporary) try_to_free(subscript, 1, f, ev);
             return object;
         }
     }
@@ -673,7 +675,7 @@ s_object *do_replace(s_object *assignment, s_object *object, s_object *call, int
 
 // ---- one element in a function's frame --------------------------------------------------------
 
-s_object *assign_one_element(s_object *node, evaluator_record *ev) {
+s_object *assign_one_element(s_object *node, evaluator_record *ev, bool dropped) {
     s_object *lhs = node->length >= 2 ? node->value.tree[0] : nullptr;
     if (!lhs || lhs->mode != TOK_CALL || lhs->length != 3) return nullptr;
     long f = ev->cur_frame;
@@ -714,8 +716,12 @@ s_object *assign_one_element(s_object *node, evaluator_record *ev) {
     bool plain_subscript = read != nullptr;
     bool shares = !plain_subscript || !mode_is_atomic(v->mode) || v == old ||
                   (v->value.Ptr && v->value.Ptr == old->value.Ptr) || !has_plain_class(old, ev);
+    bool own_header = false;  // v is a header made here, which nothing else ever holds
     if (shares) {
-        if (v->frame) v = s_header_for_object(v, nullptr, ev);
+        if (v->frame) {
+            v = s_header_for_object(v, nullptr, ev);
+            own_header = true;
+        }
         incr_ref_count(v, 1, ev->cur_frame_obj, ev);
     }
     s_object *replaced = builtin_replace(node, old, lhs->value.tree + 2, 1, v, target, kind, ev, read);
@@ -725,5 +731,19 @@ s_object *assign_one_element(s_object *node, evaluator_record *ev) {
     else
         assign_obj(target, replaced, old, 0, ev);
     if (shares) decr_ref_count(v, 1, nullptr, ev);
+    if (dropped && own_header && v->Type != S_TYPE_FREED &&
+        (!v->frame || v->frame == ev->cur_frame_obj)) {
+        // The replacement stored headers of its own: v is held by nothing
+        // but this road (its count bound it to the frame).  A block still
+        // counted elsewhere (the element, the binding it came from, a
+        // constant) stays; one counted by nothing goes with it.
+        if (get_ref_count(v, ev) != 0) {
+            free_header(v, ev);
+        } else {
+            v->frame = nullptr;
+            try_to_free(v, 1, f, ev);
+        }
+        return S_void;
+    }
     return v;
 }

@@ -41,8 +41,10 @@ s_object *function_and_body(s_object *object, s_object **body, s_object **method
                             name_table **formals, evaluator_record *ev);
 // name[i] <- value and name[[i]] <- value in a function's frame, name bound
 // there: the assignment's value, or null (nothing evaluated) when the
-// general road must take the assignment.
-s_object *assign_one_element(s_object *node, evaluator_record *ev);
+// general road must take the assignment.  With dropped (the caller drops
+// the value, as a loop's statement), the header made for the value goes
+// back at once and the value is S_void.
+s_object *assign_one_element(s_object *node, evaluator_record *ev, bool dropped = false);
 // The shape assign_one_element looks at first: a call with two arguments on
 // the left (checked inline, so that other assignments pay nothing more).
 inline bool element_assignment_shape(const s_object *node) {

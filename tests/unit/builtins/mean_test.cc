@@ -34,6 +34,13 @@ TEST_F(MeanTest, PlainMeans) {
     EXPECT_EQ(mean(lgl({1, 0, 1, 1})), 0.75);
     EXPECT_TRUE(std::isnan(mean(num({}))) && !is_na(mean(num({}))));
     EXPECT_TRUE(is_na(mean(ints({1, NA_INT}))));
+    // The NA words removed from an integer sum leave it exact at the ends
+    // of the range; logical NA is the same word.
+    EXPECT_EQ(mean(ints({2147483647, NA_INT, -2147483647, NA_INT, 5}), 0, true), 5.0 / 3.0);
+    EXPECT_EQ(mean(ints({NA_INT, NA_INT, 2147483647, 2147483647}), 0, true), 2147483647.0);
+    EXPECT_TRUE(std::isnan(mean(ints({NA_INT}), 0, true)));
+    EXPECT_EQ(mean(lgl({1, NA_INT, 1, 0}), 0, true), 2.0 / 3.0);
+    EXPECT_TRUE(is_na(mean(lgl({1, NA_INT}))));
     s_object *z = alcvec(S_MODE_COMPLEX, 2, ev);
     z->value.Complex[0] = {1, 4};
     z->value.Complex[1] = {3, -2};

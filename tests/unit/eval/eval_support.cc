@@ -7,6 +7,8 @@
 
 #include "builtins/components.h"
 #include "db/frame_names.h"
+#include "storage/frames.h"
+#include "storage/object.h"
 #include "storage/tables.h"
 #include "classes/classes.h"
 #include "eval/argvalues.h"
@@ -179,6 +181,18 @@ s_object *routine_count(s_object *, s_object *, evaluator_record *ev) {
     return r;
 }
 
+// headers(): the headers in use in the storage of the caller's frame.
+s_object *routine_headers(s_object *, s_object *, evaluator_record *ev) {
+    // Called by the quick road, the routine runs in its caller's frame.
+    bool quick = ev->quick_name && ev->quick_frame == ev->cur_frame;
+    long caller = quick ? ev->cur_frame : frame_parent(ev->cur_frame, ev);
+    long live = 0;
+    for (header_bucket *b = *frame_bucket_head(caller, ev); b; b = b->older) live += b->n_used - b->n_freed;
+    s_object *r = alcvec(S_MODE_DOUBLE, 1, ev);
+    r->value.Double[0] = static_cast<double>(live);
+    return r;
+}
+
 s_object *routine_identity(s_object *, s_object *arglist, evaluator_record *) {
     return arg(arglist, 0);
 }
@@ -219,6 +233,7 @@ void register_routines() {
     reg("test_identity", &routine_identity);
     reg("test_setclass", &routine_setclass);
     reg("test_count", &routine_count);
+    reg("test_headers", &routine_headers);
     reg("test_call_first", &call_first);
     reg("test_call_second", &call_second);
 }
@@ -238,6 +253,7 @@ names <- function(x) .Internal(names(x), "test_names", T, 0)
 note <- function(text) .Internal(note(text), "test_note", T, 0)
 where <- function() .Internal(where(), "test_where", T, 0)
 identity <- function(x) .Internal(identity(x), "test_identity", T, 0)
+headers <- function() .Internal(headers(), "test_headers", T, 0)
 missing <- function(x) .Internal(missing(x), "S_dummy", F, 14)
 supplied <- function(x) .Internal(supplied(x), "S_dummy", F, 17)
 quote <- function(x) .Internal(Quote(x), "S_dummy", F, 36)

@@ -78,3 +78,35 @@ TEST_F(EvalTest, AssignToFrames) {
 }
 
 }  // namespace
+
+// An element assigned in a loop gives back, within the iteration, what the
+// iteration made for it: the header of the value, the subscript's temporary
+// and the loop variable's old header once the list holds its value.  The
+// headers in use in the function's storage after 200 iterations are within
+// a few of those after 20 (each left behind would add 180); the values are
+// those of the last iteration.
+TEST_F(EvalTest, ElementAssignmentsInALoopKeepTheFrameFlat) {
+    const replace_case rows[] = {
+        {"x <- c(1, 2, 3); for (i in 1:n) x[(2)] <- i", "x[2]"},
+        {"x <- c(1, 2, 3); for (i in 1:n) x[c(2)] <- i", "x[2]"},
+        {"l <- list(1, 2); for (i in 1:n) l[[1]] <- i", "l"},
+        {"l <- list(1, 2); for (i in 1:n) { l[[2]] <- 5; l[[1]] <- i }", "l"},
+    };
+    const char *values[][2] = {{"20", "200"}, {"20", "200"}, {"list(20, 2)", "list(200, 2)"},
+                               {"list(20, 5)", "list(200, 5)"}};
+    for (size_t k = 0; k < std::size(rows); k++) {
+        std::string f = std::string("f <- function(n) { ") + rows[k].text + "; list(headers(), " +
+                        rows[k].value + ") }; ";
+        double headers[2];
+        for (int j = 0; j < 2; j++) {
+            std::string got = run((f + (j ? "f(200)" : "f(20)")).c_str());
+            std::string tail = std::string(", ") + values[k][j] + ")";
+            ASSERT_EQ(got.rfind("list(", 0), 0u) << got;
+            ASSERT_GE(got.size(), tail.size()) << got;
+            EXPECT_EQ(got.substr(got.size() - tail.size()), tail) << rows[k].text;
+            headers[j] = std::atof(got.c_str() + 5);
+        }
+        EXPECT_GT(headers[0], 0) << rows[k].text;
+        EXPECT_LT(headers[1] - headers[0], 10) << rows[k].text;
+    }
+}
