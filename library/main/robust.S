@@ -112,3 +112,158 @@ location.m <- function(x, location, scale, weights, na.rm = F, psi.fun = "bisqua
 	attr(value, "convergence") <- c(evaluations = z$iter[1], iterations = z$iter[2])
 	value
 }
+
+# ---- factor analysis ------------------------------------------------------------------
+
+# Maximum-likelihood factor analysis of the correlations of x's columns, or
+# of covmat (a covariance matrix, or a list with cov and n.obs as cov.wt
+# gives).  The uniquenesses are fitted by S_factor_mle, each between 0.005
+# and 1; the loadings come from the eigen decomposition at the solution and
+# are then rotated.
+factanal <- function(x, factors = 1, method = "mle", covmat, rotation = "varimax", n.obs = NA,
+	start, maxit = 100, lower = 0.005)
+{
+	call <- sys.call()
+	if(pmatch(method, "mle", 0) != 1) stop("method must be \"mle\"")
+	if(!missing(covmat)) {
+		if(is.list(covmat)) {
+			if(is.null(covmat$cov)) stop("covmat is a list without a cov component")
+			if(is.na(n.obs) && !is.null(covmat$n.obs)) n.obs <- covmat$n.obs
+			cv <- covmat$cov
+		}
+		else cv <- covmat
+		cv <- as.matrix(cv)
+	}
+	else {
+		x <- .as.columns(x)
+		if(any(is.na(x))) stop("missing values in x are not allowed")
+		cv <- var(x)
+		if(is.na(n.obs)) n.obs <- dim(x)[1]
+	}
+	storage.mode(cv) <- "double"
+	p <- dim(cv)[1]
+	if(length(dim(cv)) != 2 || dim(cv)[2] != p) stop("the covariance matrix must be square")
+	if(any(!is.finite(cv))) stop("the covariance matrix has missing or infinite values")
+	k <- as.integer(factors)
+	if(length(k) != 1 || is.na(k) || k < 1) stop("factors must be one positive integer")
+	dof <- ((p - k)^2 - (p + k))/2
+	if(k >= p || dof < 0) stop(paste(k, "factors are too many for", p, "variables"))
+	sds <- sqrt(diag(cv))
+	if(any(sds <= 0)) stop("the covariance matrix has a variance that is not positive")
+	cmat <- cv/outer(sds, sds)
+	if(qr(cmat)$rank < p) stop("the covariance matrix is singular")
+	cinv <- solve(cmat)
+	if(missing(start)) start <- (1 - 0.5 * k/p)/diag(cinv)
+	start <- as.matrix(start)
+	if(dim(start)[1] != p) stop("start must have one row per variable")
+	lo <- sqrt(lower)
+	z <- .C("S_factor_mle", cinv[row(cinv) >= col(cinv)], p, k, s = double(p), values = double(p),
+		vectors = double(p * p), integer(p), as.double(sqrt(pmax(start, 0))), fmin = double(1),
+		as.double(rbind(rep(lo, p), rep(1, p))), dim(start)[2], iter = as.integer(c(maxit, 10, 5)),
+		c(0, 0.001, 1e-12, 1e-14))
+	s <- z$s
+	theta <- z$values[1:k]
+	omega <- matrix(z$vectors, p, p)[, 1:k, drop = F]
+	L <- s * omega * rep(sqrt(pmax(1/theta - 1, 0)), rep(p, k))
+	L <- L * rep(ifelse(apply(L, 2, sum) < 0, -1, 1), rep(p, k))
+	vnames <- dimnames(cv)[[2]]
+	if(length(vnames) != p) vnames <- paste("V", 1:p, sep = "")
+	dimnames(L) <- list(vnames, paste("Factor", 1:k, sep = ""))
+	uniq <- s^2
+	names(uniq) <- vnames
+	value <- list(loadings = L, uniquenesses = uniq, criteria = c(objective = z$fmin),
+		factors = k, dof = dof, method = "mle", converged = z$iter[1] < maxit,
+		heywood = vnames[s <= lo * (1 + 1e-08)], n.obs = n.obs, call = call)
+	if(!is.na(n.obs) && dof > 0) {
+		value$STATISTIC <- (n.obs - 1 - (2 * p + 5)/6 - (2 * k)/3) * z$fmin
+		value$PVAL <- 1 - pchisq(value$STATISTIC, dof)
+	}
+	if(rotation != "none" && k > 1) {
+		r <- rotate(L, rotation, eps = 1e-12)
+		value$loadings <- r$loadings
+		value$rotmat <- r$rotmat
+		value$rotation <- rotation
+	}
+	class(value) <- "factanal"
+	value
+}
+
+loadings <- function(x) x$loadings
+uniquenesses <- function(x) x$uniquenesses
+
+print.factanal <- function(x, digits = 3, ...)
+{
+	cat("Call:\n")
+	print(x$call)
+	cat("\nUniquenesses:\n")
+	print(round(x$uniquenesses, digits))
+	cat("\nLoadings:\n")
+	print(round(x$loadings, digits))
+	if(length(x$heywood))
+		cat("\nHeywood case: uniqueness at its lower bound for", paste(x$heywood, collapse = ", "), "\n")
+	if(!is.null(x$STATISTIC))
+		cat("\nThe chi square statistic is", round(x$STATISTIC, 2), "on", x$dof,
+			"degrees of freedom.\nThe p-value is", signif(x$PVAL, 3), "\n")
+	invisible(x)
+}
+
+summary.factanal <- function(object, ...)
+{
+	class(object) <- c("summary.factanal", "factanal")
+	object
+}
+
+print.summary.factanal <- function(x, digits = 3, ...)
+{
+	print.factanal(x, digits)
+	ss <- apply(x$loadings^2, 2, sum)
+	cat("\nSums of squares of the loadings:\n")
+	print(round(rbind("SS loadings" = ss, "Proportion Var" = ss/dim(x$loadings)[1]), digits))
+	cat("\nObjective at the solution:", signif(x$criteria, 6), "\n")
+	invisible(x)
+}
+
+# ---- rotations ------------------------------------------------------------------------
+
+# The orthomax family through S_orthomax; rotmat takes x to the rotated loadings.
+.orthomax <- function(x, gamma, normalize, eps, maxit)
+{
+	x <- as.matrix(x)
+	storage.mode(x) <- "double"
+	if(any(!is.finite(x))) stop("loadings must be finite")
+	p <- dim(x)[1]
+	k <- dim(x)[2]
+	z <- .C("S_orthomax", p, k, y = x, as.double(gamma), as.double(eps), as.integer(normalize != 0),
+		sweeps = as.integer(maxit))
+	y <- matrix(z$y, p, k, dimnames = dimnames(x))
+	list(loadings = y, rotmat = solve(crossprod(x), crossprod(x, y)), sweeps = z$sweeps)
+}
+
+varimax <- function(x, normalize = T, eps = 1e-05, maxit = 1000)
+.orthomax(x, 1, normalize, eps, maxit)
+
+quartimax <- function(x, normalize = T, eps = 1e-05, maxit = 1000)
+.orthomax(x, 0, normalize, eps, maxit)
+
+# Promax: the varimax loadings raised to the power m (keeping their signs)
+# are the target of a least-squares fit; its columns are scaled so that
+# the factors have unit variance.
+promax <- function(x, m = 4, normalize = T, eps = 1e-05)
+{
+	v <- varimax(x, normalize, eps)$loadings
+	x <- as.matrix(x)
+	target <- v * abs(v)^(m - 1)
+	u <- solve(crossprod(x), crossprod(x, target))
+	u <- u * rep(sqrt(diag(solve(crossprod(u)))), rep(dim(u)[1], dim(u)[2]))
+	y <- x %*% u
+	dimnames(y) <- dimnames(x)
+	list(loadings = y, rotmat = u)
+}
+
+rotate <- function(x, rotation = "varimax", ...)
+{
+	if(inherits(x, "factanal")) x <- x$loadings
+	what <- pmatch(rotation, c("varimax", "quartimax", "promax"))
+	if(is.na(what)) stop("rotation must be \"varimax\", \"quartimax\" or \"promax\"")
+	switch(what, varimax(x, ...), quartimax(x, ...), promax(x, ...))
+}
