@@ -22,7 +22,7 @@ var <- function(x, y = NULL, na.method = "fail", unbiased = T)
 	if(method == 1) {
 		# the routine's own check, made here so that the error names var
 		missing <- sum(is.na(x)) + if(is.null(y)) 0 else sum(is.na(y))
-		if(missing > 0) stop(paste("There are", missing, "missing value(s) in x and/or y passed to cor or var with na.method=\"fail\".  See the help file for other options for handling missing values."))
+		if(missing > 0) stop(.missing.message(missing))
 	}
 	if(method == 3) {
 		bad <- .incomplete.rows(x)
@@ -72,9 +72,13 @@ as.vector(diff(quantile(as.double(x), c(0.25, 0.75), na.rm = na.rm)))
 
 # The correlation of two vectors, or the correlation matrix of the columns.
 # The scales are the columns' own standard deviations (under "available"
-# over all their present values).
-cor <- function(x, y = NULL, na.method = "fail")
+# over all their present values).  trim > 0 gives the trimmed correlations
+# (a fraction trim cut from each end), over complete rows only.
+cor <- function(x, y = NULL, trim = 0, na.method = "fail")
 {
+	if(!is.numeric(trim) || length(trim) != 1 || is.na(trim) || trim < 0 || trim >= 0.5)
+		stop("trim must be at least 0 and less than 0.5")
+	if(trim > 0) return(.trimmed.cor(x, y, trim, na.method))
 	v <- var(x, y, na.method)
 	if(is.null(y)) {
 		s <- sqrt(.variances(v))
@@ -178,6 +182,44 @@ quantile <- function(x, probs = seq(0, 1, 0.25), na.rm = F)
 	bad <- rep(F, dim(x)[1])
 	for(j in 1:dim(x)[2]) bad <- bad | is.na(x[, j])
 	bad
+}
+
+# The error of na.method "fail", as the compiled sums word it.
+.missing.message <- function(count)
+paste("There are", count, "missing value(s) in x and/or y passed to cor or var with na.method=\"fail\".  See the help file for other options for handling missing values.")
+
+# Trimmed correlations (dcormts1 or dcormts2); na.method "fail" or "omit".
+.trimmed.cor <- function(x, y, trim, na.method)
+{
+	plain <- length(dim(x)) != 2 && (is.null(y) || length(dim(y)) != 2)
+	x <- .as.columns(x)
+	if(!is.null(y)) {
+		y <- .as.columns(y)
+		if(dim(x)[1] != dim(y)[1]) stop("x and y must have the same number of observations")
+	}
+	method <- pmatch(na.method, c("fail", "omit"))
+	if(is.na(method)) stop("trimmed correlations take na.method \"fail\" or \"omit\"")
+	bad <- .incomplete.rows(x)
+	if(!is.null(y)) bad <- bad | .incomplete.rows(y)
+	if(any(bad)) {
+		if(method == 1) stop(.missing.message(sum(is.na(x)) + if(is.null(y)) 0 else sum(is.na(y))))
+		x <- x[!bad, , drop = F]
+		if(!is.null(y)) y <- y[!bad, , drop = F]
+	}
+	n <- dim(x)[1]
+	p <- dim(x)[2]
+	if(n < 2) stop("need at least 2 observations")
+	if(is.null(y)) {
+		r <- .Fortran("dcormts1", x, n, p, as.double(trim), r = double(p * p), double(2 * n))$r
+		r <- matrix(r, p, p, dimnames = list(dimnames(x)[[2]], dimnames(x)[[2]]))
+	}
+	else {
+		q <- dim(y)[2]
+		r <- .Fortran("dcormts2", x, n, p, y, q, as.double(trim), r = double(p * q), double(2 * n))$r
+		r <- matrix(r, p, q, dimnames = list(dimnames(x)[[2]], dimnames(y)[[2]]))
+	}
+	if(plain) r <- as.vector(r)
+	r
 }
 
 # The centred cross-product sums of the columns of x (and y) under the
