@@ -267,3 +267,48 @@ rotate <- function(x, rotation = "varimax", ...)
 	if(is.na(what)) stop("rotation must be \"varimax\", \"quartimax\" or \"promax\"")
 	switch(what, varimax(x, ...), quartimax(x, ...), promax(x, ...))
 }
+
+# ---- convex hulls -------------------------------------------------------------------
+
+# The convex hull of the points (x, y): the indices of its vertices in
+# clockwise order (with onbase, points on its edges too).  With peel, the
+# nested hull layers: depth (each point's layer), hull (the points layer by
+# layer) and count (the points of each layer); the points left when fewer
+# than three remain, or all are collinear, or maxpeel layers are taken,
+# form the last layer.
+chull <- function(x, y = NULL, peel = F, maxpeel = length(x), onbase = T, tol = 0.0001)
+{
+	if(is.null(y)) {
+		if(length(dim(x)) == 2 && dim(x)[2] == 2) {
+			y <- x[, 2]
+			x <- x[, 1]
+		}
+		else if(is.list(x) && !is.null(x$x) && !is.null(x$y)) {
+			y <- x$y
+			x <- x$x
+		}
+		else stop("x must be a two-column matrix or a list with x and y when y is missing")
+	}
+	x <- as.double(x)
+	y <- as.double(y)
+	n <- length(x)
+	if(length(y) != n) stop("x and y must have the same length")
+	if(any(!is.finite(x)) || any(!is.finite(y))) stop("missing or infinite values in x or y are not allowed")
+	tol <- as.double(tol)
+	if(peel) {
+		if(n == 0) return(list(depth = integer(0), hull = integer(0), count = integer(0)))
+		z <- .Fortran("dchpeel", x, y, n, as.integer(maxpeel), depth = integer(n), hull = integer(n),
+			count = integer(n), nlayer = integer(1), integer(n), double(n), integer(n), integer(n),
+			integer(n), tol)
+		return(list(depth = z$depth, hull = z$hull, count = z$count[seq(length = z$nlayer)]))
+	}
+	if(n < 3) return(seq(length = n))
+	z <- .Fortran("dchull", x, y, n, double(n), integer(n), integer(n), hull = integer(n),
+		as.logical(onbase), tol, nh = integer(1), ier = integer(1))
+	if(z$ier != 0) {
+		# all points on one line: its two ends
+		o <- order(x, y)
+		return(unique(c(o[1], o[n])))
+	}
+	z$hull[seq(length = z$nh)]
+}

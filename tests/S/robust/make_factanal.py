@@ -12,11 +12,11 @@ loadings to the power m as a least-squares target, columns scaled to unit
 factor variance) transcribed in numpy.
 Run: python3 make_factanal.py
 """
-import os
-
 import numpy as np
 from statsmodels.multivariate.factor import Factor
 from statsmodels.multivariate.factor_rotation import rotate_factors
+
+from s_literals import s_matrix, s_vector, write_script
 
 rng = np.random.default_rng(68)
 
@@ -36,14 +36,6 @@ def polish(A, L, gamma):
         if np.abs(M - M.T).max() < 1e-15:
             break
     return A @ R
-
-
-def s_vector(v):
-    return "c(" + ", ".join(repr(float(x)) for x in np.ravel(v, order="F")) + ")"
-
-
-def s_matrix(m):
-    return "matrix(%s, %d)" % (s_vector(m), m.shape[0])
 
 
 p, n = 9, 200
@@ -124,6 +116,4 @@ lines += [
     "r <- try(factanal(covmat = R, factors = 2, method = \"pca\"))",
     "r <- try(rotate(A, \"oblimin\"))",
 ]
-here = os.path.dirname(os.path.abspath(__file__))
-with open(os.path.join(here, "factanal.S"), "w") as f:
-    f.write("\n".join(lines) + "\n")
+write_script("factanal.S", lines)

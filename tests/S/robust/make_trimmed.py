@@ -6,10 +6,10 @@ and a matrix with outliers, and the user's mistakes.
 Run: python3 make_trimmed.py
 """
 import math
-import os
-
 import numpy as np
 from scipy.stats import norm
+
+from s_literals import s_vector, write_script
 
 
 def trmean(x, alpha):
@@ -53,10 +53,6 @@ def trcor(x, y, alpha):
     return (vp - vm) / (vp + vm)
 
 
-def s_vector(v):
-    return "c(" + ", ".join(repr(float(e)) for e in np.ravel(v, order="F")) + ")"
-
-
 rng = np.random.default_rng(108)
 n = 60
 z = rng.normal(size=(n, 3))
@@ -89,5 +85,4 @@ lines += [
     "r <- try(cor(c(x, NA), c(y, 1), trim = 0.1))",
     "r <- try(cor(x, y, trim = 0.1, na.method = \"available\"))",
 ]
-with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "trimmed.S"), "w") as f:
-    f.write("\n".join(lines) + "\n")
+write_script("trimmed.S", lines)
