@@ -74,19 +74,61 @@ int32_t sweep_column_na(long n, double *col) {
     return static_cast<int32_t>(count);
 }
 
-int32_t present_count(long n, const double *col) {
-    long count = n;
-    for (long k = 0; k < n; k++)
-        if (missing(col[k])) count--;
-    return static_cast<int32_t>(count);
+// The rows where each column has a missing value, ascending: a pair's
+// count is n less the rows missing in either, found by merging two lists
+// (columns with few missing values are the common case).
+std::vector<std::vector<long>> missing_rows(long n, long p, const double *x) {
+    std::vector<std::vector<long>> rows(static_cast<size_t>(p));
+    for (long j = 0; j < p; j++)
+        for (long k = 0; k < n; k++)
+            if (missing(x[k + j * n])) rows[static_cast<size_t>(j)].push_back(k);
+    return rows;
 }
 
-// Rows where both columns are present.
-int32_t present_pairs(long n, const double *a, const double *b) {
-    long count = 0;
-    for (long k = 0; k < n; k++)
-        if (!missing(a[k]) && !missing(b[k])) count++;
-    return static_cast<int32_t>(count);
+int32_t present_pairs(long n, const std::vector<long> &a, const std::vector<long> &b) {
+    long both = 0;
+    for (size_t i = 0, j = 0; i < a.size() && j < b.size();) {
+        if (a[i] < b[j]) i++;
+        else if (b[j] < a[i]) j++;
+        else both++, i++, j++;
+    }
+    return static_cast<int32_t>(n - static_cast<long>(a.size()) - static_cast<long>(b.size()) + both);
+}
+
+// Four sums of a(k) * b_m(k) in blocks at once: each has its own
+// accumulator, summed in the order block_sum takes, so the values are
+// those of four block_sum calls; the four chains run side by side.
+void block_products4(long n, const double *a, const double *const b[4], double out[4]) {
+    double total[4] = {0, 0, 0, 0};
+    for (long start = 0; start <= n; start += BLOCK) {
+        const long end = start + BLOCK < n ? start + BLOCK : n;
+        double s[4] = {0, 0, 0, 0};
+        for (long k = start; k < end; k++) {
+            const double v = a[k];
+            s[0] += v * b[0][k];
+            s[1] += v * b[1][k];
+            s[2] += v * b[2][k];
+            s[3] += v * b[3][k];
+        }
+        for (int m = 0; m < 4; m++) total[m] += s[m];
+    }
+    for (int m = 0; m < 4; m++) out[m] = total[m];
+}
+
+// result[i] = the block sum of a_i * b for the first a_cols columns of a,
+// four at a time.
+void products_against(long n, const double *a, long a_cols, const double *b, double *result) {
+    long i = 0;
+    for (; i + 4 <= a_cols; i += 4) {
+        const double *cols[4] = {a + i * n, a + (i + 1) * n, a + (i + 2) * n, a + (i + 3) * n};
+        double out[4];
+        block_products4(n, b, cols, out);
+        for (int m = 0; m < 4; m++) result[i + m] = out[m];
+    }
+    for (; i < a_cols; i++) {
+        const double *c = a + i * n;
+        result[i] = block_sum(n, [&](long k) { return c[k] * b[k]; });
+    }
 }
 
 bool holds_na(long n, const double *col) {
@@ -192,8 +234,9 @@ void S_SweepMeans_NA(const int32_t *n, const int32_t *p, double *x, int32_t *cou
 void S_PairwiseNotmissing1_NA(const int32_t *n_, const int32_t *p_, const double *x, int32_t *counts,
                               int32_t *pairs) {
     const long n = *n_, p = *p_;
+    const std::vector<std::vector<long>> rows = missing_rows(n, p, x);
     for (long j = 0; j < p; j++) {
-        counts[j] = present_count(n, x + j * n);
+        counts[j] = static_cast<int32_t>(n - static_cast<long>(rows[static_cast<size_t>(j)].size()));
         pairs[j + j * p] = counts[j];
     }
     for (long i = 0; i + 1 < p; i++) {
@@ -208,7 +251,7 @@ void S_PairwiseNotmissing1_NA(const int32_t *n_, const int32_t *p_, const double
             for (long j = i + 1; j < p; j++) {
                 if (same >= 0) pairs[i + j * p] = pairs[same + j * p];
                 else if (counts[j] == n) pairs[i + j * p] = counts[i];
-                else pairs[i + j * p] = present_pairs(n, x + i * n, x + j * n);
+                else pairs[i + j * p] = present_pairs(n, rows[static_cast<size_t>(i)], rows[static_cast<size_t>(j)]);
             }
         }
         for (long j = i + 1; j < p; j++) pairs[j + i * p] = pairs[i + j * p];
@@ -218,13 +261,14 @@ void S_PairwiseNotmissing1_NA(const int32_t *n_, const int32_t *p_, const double
 void S_PairwiseNotmissing2_NA(const int32_t *n_, const int32_t *p_, const double *x, const int32_t *q_,
                               const double *y, int32_t *countx, int32_t *county, int32_t *pairs) {
     const long n = *n_, p = *p_, q = *q_;
-    for (long i = 0; i < p; i++) countx[i] = present_count(n, x + i * n);
-    for (long j = 0; j < q; j++) county[j] = present_count(n, y + j * n);
+    const std::vector<std::vector<long>> rx = missing_rows(n, p, x), ry = missing_rows(n, q, y);
+    for (long i = 0; i < p; i++) countx[i] = static_cast<int32_t>(n - static_cast<long>(rx[static_cast<size_t>(i)].size()));
+    for (long j = 0; j < q; j++) county[j] = static_cast<int32_t>(n - static_cast<long>(ry[static_cast<size_t>(j)].size()));
     for (long i = 0; i < p; i++)
         for (long j = 0; j < q; j++) {
             if (countx[i] == n) pairs[i + j * p] = county[j];
             else if (county[j] == n) pairs[i + j * p] = countx[i];
-            else pairs[i + j * p] = present_pairs(n, x + i * n, y + j * n);
+            else pairs[i + j * p] = present_pairs(n, rx[static_cast<size_t>(i)], ry[static_cast<size_t>(j)]);
         }
 }
 
@@ -239,11 +283,7 @@ void S_Var1_NA(const int32_t *n_, const int32_t *p_, double *x, int32_t *nacode,
     const long total = s.centre(code);
     if (code != NA_TREAT_NONE && total == 0) *nacode = code = NA_TREAT_NONE;
     if (code == NA_TREAT_FAIL) missing_under_fail(total, ev);
-    for (long j = 0; j < p; j++)
-        for (long i = 0; i <= j; i++) {
-            const double *a = x + i * n, *b = x + j * n;
-            result[i + j * p] = block_sum(n, [&](long k) { return a[k] * b[k]; });
-        }
+    for (long j = 0; j < p; j++) products_against(n, x, j + 1, x + j * n, result + j * p);
     if (n > 0) {
         const std::vector<double> sums = s.column_sums();
         for (long j = 0; j < p; j++)
@@ -266,11 +306,7 @@ void S_Var2_NA(const int32_t *n_, const int32_t *p_, double *x, const int32_t *q
     const long total = sx.centre(code) + sy.centre(code);
     if (code != NA_TREAT_NONE && total == 0) *nacode = code = NA_TREAT_NONE;
     if (code == NA_TREAT_FAIL) missing_under_fail(total, ev);
-    for (long j = 0; j < q; j++)
-        for (long i = 0; i < p; i++) {
-            const double *a = x + i * n, *b = y + j * n;
-            result[i + j * p] = block_sum(n, [&](long k) { return a[k] * b[k]; });
-        }
+    for (long j = 0; j < q; j++) products_against(n, x, p, y + j * n, result + j * p);
     if (n > 0) {
         const std::vector<double> su = sx.column_sums(), sv = sy.column_sums();
         for (long j = 0; j < q; j++)
