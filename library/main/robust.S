@@ -312,3 +312,92 @@ chull <- function(x, y = NULL, peel = F, maxpeel = length(x), onbase = T, tol = 
 	}
 	z$hull[seq(length = z$nh)]
 }
+
+# ---- two-dimensional and hexagonal binning ----------------------------------------
+
+# Counts of (x, y) in the rectangles of the breaks, each closed on the left
+# and below: counts[i, j] for xbreaks[i] <= x < xbreaks[i + 1] and likewise y.
+hist2d <- function(x, y, xbreaks = pretty(x, 10), ybreaks = pretty(y, 10), density = F)
+{
+	if(length(x) != length(y)) stop("x and y must have the same length")
+	if(length(xbreaks) < 2 || length(ybreaks) < 2) stop("need at least two breaks on each axis")
+	if(any(diff(xbreaks) <= 0) || any(diff(ybreaks) <= 0)) stop("breaks must be increasing")
+	if(length(x) == 0) stop("no points to count")
+	keep <- !is.na(x) & !is.na(y)
+	nx <- length(xbreaks)
+	ny <- length(ybreaks)
+	z <- .Fortran("hist2d", as.single(x[keep]), as.single(y[keep]), sum(keep), as.single(xbreaks), nx,
+		as.single(ybreaks), ny, as.logical(density), counts = single((nx - 1) * (ny - 1)))$counts
+	list(x = (xbreaks[-1] + xbreaks[-nx])/2, y = (ybreaks[-1] + ybreaks[-ny])/2,
+		z = matrix(as.double(z), nx - 1, ny - 1), xbreaks = xbreaks, ybreaks = ybreaks)
+}
+
+# Hexagonal binning: the occupied cells of a lattice of hexagons xbins wide
+# over xbnds by ybnds (shape the height over the width of the region), with
+# their counts, centres of mass and centres.
+hexbin <- function(x, y, xbins = 30, shape = 1, xbnds = range(x), ybnds = range(y))
+{
+	x <- as.double(x)
+	y <- as.double(y)
+	n <- length(x)
+	if(length(y) != n) stop("x and y must have the same length")
+	if(n == 0) stop("no points to bin")
+	if(any(!is.finite(x)) || any(!is.finite(y))) stop("missing or infinite values in x or y are not allowed")
+	if(length(xbins) != 1 || !is.finite(xbins) || xbins < 1) stop("xbins must be one number of 1 or more")
+	if(length(shape) != 1 || !is.finite(shape) || shape <= 0) stop("shape must be positive")
+	if(diff(xbnds) <= 0 || diff(ybnds) <= 0) stop("the bounds must have positive width")
+	if(min(x) < xbnds[1] || max(x) > xbnds[2] || min(y) < ybnds[1] || max(y) > ybnds[2])
+		stop("the bounds must hold every point")
+	jinc <- floor(xbins + 0.5) + 1
+	top <- xbins * shape/sqrt(3)
+	rows <- max(2 * floor(top + 0.5) + 1, 2 * floor(top) + 2) + 1
+	lmax <- rows * jinc
+	z <- .Fortran("sshexbin", as.single(x), as.single(y), cell = integer(n), cnt = integer(lmax),
+		xcm = single(lmax), ycm = single(lmax), as.single(xbins), as.single(shape), as.single(xbnds),
+		as.single(ybnds), dimen = as.integer(c(rows, jinc)), n = n)
+	k <- seq(length = z$n)
+	.hexbin.object(z$cell[k], z$cnt[k], as.double(z$xcm[k]), as.double(z$ycm[k]), xbins, shape, xbnds, ybnds,
+		z$dimen, n)
+}
+
+# The hexbin record, with the centres of its cells.
+.hexbin.object <- function(cell, count, xcm, ycm, xbins, shape, xbnds, ybnds, dimen, n)
+{
+	jinc <- dimen[2]
+	r <- (cell - 1) %/% jinc
+	sx <- (cell - 1) %% jinc + 0.5 * (r %% 2)
+	c1 <- xbins/diff(xbnds)
+	c2 <- xbins * shape/(sqrt(3) * diff(ybnds))
+	structure(list(cell = cell, count = count, xcm = xcm, ycm = ycm, xcenter = xbnds[1] + sx/c1,
+		ycenter = ybnds[1] + (r/2)/c2, xbins = xbins, shape = shape, xbnds = xbnds, ybnds = ybnds,
+		dimen = dimen, n = n), class = "hexbin")
+}
+
+# The counts smoothed over two rings of neighbours with weights wts (centre,
+# first ring, second ring); the lattice grows by two cells on every side.
+smooth.hexbin <- function(bin, wts = c(48, 4, 1))
+{
+	if(!inherits(bin, "hexbin")) stop("bin must be a hexbin object")
+	wts <- as.integer(wts)
+	if(length(wts) != 3 || any(is.na(wts)) || any(wts < 0)) stop("wts must be three non-negative integers")
+	jinc <- bin$dimen[2]
+	r <- (bin$cell - 1) %/% jinc
+	J <- jinc + 4
+	rows <- bin$dimen[1] + 4
+	cell <- as.integer((r + 2) * J + (bin$cell - 1) %% jinc + 2 + 1)
+	lmax <- rows * J
+	z <- .Fortran("sshexsmo", cell = c(cell, integer(lmax - length(cell))),
+		cnt = c(as.integer(bin$count), integer(lmax - length(cell))), n = length(cell), lmax,
+		integer(lmax), J, wts)
+	c1 <- bin$xbins/diff(bin$xbnds)
+	c2 <- bin$xbins * bin$shape/(sqrt(3) * diff(bin$ybnds))
+	xbnds <- bin$xbnds + c(-2, 2)/c1
+	ybnds <- bin$ybnds + c(-1, 1)/c2
+	xbins <- bin$xbins + 4
+	shape <- c2 * sqrt(3) * diff(ybnds)/xbins
+	k <- seq(length = z$n)
+	value <- .hexbin.object(z$cell[k], z$cnt[k], rep(NA, z$n), rep(NA, z$n), xbins, shape, xbnds, ybnds,
+		c(rows, J), bin$n)
+	value$wts <- wts
+	value
+}
