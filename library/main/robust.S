@@ -401,3 +401,17 @@ smooth.hexbin <- function(bin, wts = c(48, 4, 1))
 	value$wts <- wts
 	value
 }
+
+# The erosion of the occupied cells from the boundary inwards: erode gives,
+# for each cell, the step at which its count was worn away (boundary cells
+# go first; cells deep inside the point cloud last).
+erode.hexbin <- function(bin)
+{
+	if(!inherits(bin, "hexbin")) stop("bin must be a hexbin object")
+	lmax <- bin$dimen[1] * bin$dimen[2]
+	n <- length(bin$cell)
+	z <- .Fortran("ssherode", as.integer(bin$cell), as.integer(bin$count), n, as.integer(bin$dimen),
+		erode = integer(lmax), integer(lmax), integer(lmax), integer(lmax), integer(6 * lmax), integer(lmax + 1))
+	bin$erode <- z$erode[seq(length = n)]
+	bin
+}

@@ -4,6 +4,8 @@
 // odd rows, jinc cells per row; all arithmetic is in 32-bit floats.
 #include "robust/binning.h"
 
+#include <vector>
+
 #include "ffi/arg_signatures.h"
 
 KELB_ARG_SIGNATURES(robust_binning_signatures) = {
@@ -12,6 +14,8 @@ KELB_ARG_SIGNATURES(robust_binning_signatures) = {
     {"sshexbin_", "x:real[n] y:real[n] cell:int[n] cnt:int[bnd*bnd@2] xcm:real[bnd*bnd@2] ycm:real[bnd*bnd@2] "
                   "size:real[1] shape:real[1] rx:real[2] ry:real[2] bnd:int[2] n:int"},
     {"sshexcel_", "x:real[n] y:real[n] cell:int[n] size:real[1] shape:real[1] rx:real[2] ry:real[2] bnd:int[2] n:int"},
+    {"ssherode_", "cell:int[n] cnt:int[n] n:int bnd:int[2] erode:int[bnd*bnd@2] wcnt:int[bnd*bnd@2] "
+                  "list:int[bnd*bnd@2] nfree:int[bnd*bnd@2] nbor:int[6*bnd*bnd@2] occ:int[bnd*bnd@2+1]"},
     {"sshexsmo_", "cell:int[lmax] cnt:int[lmax] n:int[1] lmax:int sm:int[lmax] jinc:int[1] wts:int[3]"},
 };
 
@@ -126,6 +130,79 @@ void sshexsmo_(int32_t *cell, int32_t *cnt, int32_t *n, const int32_t *lmax, int
             k++;
         }
     *n = k;
+}
+
+// Grey-level erosion: each pass takes from every boundary cell d counts
+// per free side, d the smallest that erodes some cell; an eroded cell frees
+// a side of each occupied neighbour.  Arrays one-based through L - 1.
+void ssherode_(const int32_t *cell, const int32_t *cnt, const int32_t *n_, const int32_t *bnd, int32_t *erode,
+               int32_t *wcnt, int32_t *list, int32_t *nfree, int32_t *nbor, int32_t *occ) {
+    const long nrow = bnd[0], ncol = bnd[1], lmax = nrow * ncol, n = *n_;
+    for (long L = 0; L <= lmax; L++) occ[L] = 0;
+    int32_t maxc = 0;
+    for (long i = 0; i < n; i++) {
+        wcnt[cell[i] - 1] = cnt[i];
+        occ[cell[i]] = 1;
+        if (cnt[i] > maxc) maxc = cnt[i];
+    }
+    for (long L = 1; L <= lmax; L++) {
+        const long r = (L - 1) / ncol + 1, c = (L - 1) % ncol + 1;
+        int32_t *nb = nbor + 6 * (L - 1);
+        if (r % 2 == 1) {
+            const long v[6] = {L + 1, L + ncol - 1, L - ncol - 1, L + ncol, L - 1, L - ncol};
+            for (int e = 0; e < 6; e++) nb[e] = static_cast<int32_t>(v[e]);
+            if (c == 1) nb[1] = nb[2] = nb[4] = 0;
+            else if (c == ncol) nb[0] = 0;
+            if (r == 1) nb[2] = nb[5] = 0;
+            else if (r == nrow) nb[1] = nb[3] = 0;
+        } else {
+            const long v[6] = {L + 1, L + ncol, L - ncol, L + ncol + 1, L - 1, L - ncol + 1};
+            for (int e = 0; e < 6; e++) nb[e] = static_cast<int32_t>(v[e]);
+            if (c == 1) nb[4] = 0;
+            else if (c == ncol) nb[0] = nb[3] = nb[5] = 0;
+            if (r == nrow) nb[1] = nb[3] = 0;
+        }
+        for (int e = 0; e < 6; e++)
+            if (nb[e] < 0 || nb[e] > lmax) nb[e] = 0;  // a lattice of one row or column
+        nfree[L - 1] = 0;
+        for (int e = 0; e < 6; e++)
+            if (!occ[nb[e]]) nfree[L - 1]++;
+    }
+    long len = 0;
+    for (long i = 0; i < n; i++)
+        if (nfree[cell[i] - 1] > 0) list[len++] = cell[i];
+    int32_t step = 0;
+    std::vector<int32_t> appended;
+    while (len > 0) {
+        int32_t m = maxc;
+        for (long t = 0; t < len; t++) {
+            const int32_t L = list[t], q = (wcnt[L - 1] - 1) / nfree[L - 1];
+            if (q < m) m = q;
+        }
+        const int32_t d = m + 1;
+        step += 6;
+        appended.clear();
+        long kept = 0;
+        for (long t = 0; t < len; t++) {
+            const int32_t L = list[t];
+            wcnt[L - 1] -= nfree[L - 1] * d;
+            if (wcnt[L - 1] < 1) {
+                occ[L] = 0;
+                erode[L - 1] = wcnt[L - 1] + step;
+                for (int e = 0; e < 6; e++) {
+                    const int32_t b = nbor[6 * (L - 1) + e];
+                    if (!occ[b]) continue;
+                    if (nfree[b - 1] == 0) appended.push_back(b);
+                    nfree[b - 1]++;
+                }
+            } else {
+                list[kept++] = L;
+            }
+        }
+        for (int32_t b : appended) list[kept++] = b;
+        len = kept;
+    }
+    for (long i = 0; i < n; i++) erode[i] = erode[cell[i] - 1];
 }
 
 }  // extern "C"
