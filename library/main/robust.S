@@ -415,3 +415,48 @@ erode.hexbin <- function(bin)
 	bin$erode <- z$erode[seq(length = n)]
 	bin
 }
+
+# ---- common principal components ---------------------------------------------------
+
+# One orthogonal matrix of principal axes common to several covariance
+# matrices (a list of p by p matrices, or a p by p by k array), by falg:
+# method "ml" the Flury-Gautschi steps of the maximum-likelihood fit, "ls"
+# the angles that minimise the weighted squares off the diagonal.  The
+# start is the eigenvectors of the weighted mean of the matrices.
+common.pc <- function(covs, n.obs, method = "ml", eps = 1e-10, maxit = 100)
+{
+	if(is.list(covs)) {
+		k <- length(covs)
+		if(k == 0) stop("no covariance matrices")
+		p <- nrow(as.matrix(covs[[1]]))
+		A <- double(0)
+		for(i in 1:k) {
+			a <- as.matrix(covs[[i]])
+			if(any(dim(a) != c(p, p))) stop("the covariance matrices must all be square and of one size")
+			A <- c(A, as.double(a))
+		}
+	}
+	else {
+		d <- dim(covs)
+		if(length(d) != 3 || d[1] != d[2]) stop("covs must be a list of square matrices or a p by p by k array")
+		p <- d[1]
+		k <- d[3]
+		A <- as.double(covs)
+	}
+	if(any(!is.finite(A))) stop("the covariance matrices have missing or infinite values")
+	if(missing(n.obs)) n.obs <- rep(1, k)
+	n.obs <- as.double(n.obs)
+	if(length(n.obs) != k || any(is.na(n.obs)) || any(n.obs <= 0)) stop("n.obs must be one positive weight per matrix")
+	what <- pmatch(method, c("ml", "ls"))
+	if(is.na(what)) stop("method must be \"ml\" or \"ls\"")
+	pooled <- matrix(0, p, p)
+	for(i in 1:k) pooled <- pooled + n.obs[i] * matrix(A[(i - 1) * p * p + 1:(p * p)], p, p)
+	B <- eigen(pooled/sum(n.obs), symmetric = T)$vectors
+	z <- .C("falg", A = A, n.obs, B = as.double(B), eps = as.double(eps), 1e-12, as.integer(what == 1), p, k,
+		sweeps = as.integer(maxit), status = integer(1))
+	if(z$status == 2) stop("the covariance matrices must be positive definite")
+	if(z$status == 1) warning(paste("common.pc: no convergence in", maxit, "sweeps"))
+	values <- matrix(0, p, k)
+	for(i in 1:k) values[, i] <- diag(matrix(z$A[(i - 1) * p * p + 1:(p * p)], p, p))
+	list(vectors = matrix(z$B, p, p), values = values, change = z$eps, sweeps = z$sweeps)
+}
