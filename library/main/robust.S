@@ -460,3 +460,35 @@ common.pc <- function(covs, n.obs, method = "ml", eps = 1e-10, maxit = 100)
 	for(i in 1:k) values[, i] <- diag(matrix(z$A[(i - 1) * p * p + 1:(p * p)], p, p))
 	list(vectors = matrix(z$B, p, p), values = values, change = z$eps, sweeps = z$sweeps)
 }
+
+# ---- covariance models for several groups ----------------------------------------
+
+# Proportional covariance matrices: group g's covariance is scales[g]^2
+# times the common cov, with scales[1] = 1, fitted to the groups' matrices
+# (a list) with weights n.obs by maximum likelihood (pcm).
+proportional.cov <- function(covs, n.obs, maxit = 500, tol = 1e-10)
+{
+	if(!is.list(covs) || length(covs) < 1) stop("covs must be a list of covariance matrices")
+	G <- length(covs)
+	p <- nrow(as.matrix(covs[[1]]))
+	S <- double(0)
+	for(g in 1:G) {
+		a <- as.matrix(covs[[g]])
+		if(any(dim(a) != c(p, p))) stop("the covariance matrices must all be square and of one size")
+		if(any(!is.finite(a))) stop(paste("the covariance matrix of group", g, "has missing or infinite values"))
+		if(qr(a)$rank < p) stop(paste("the covariance matrix of group", g, "is singular"))
+		S <- c(S, as.double(a))
+	}
+	if(missing(n.obs)) n.obs <- rep(1, G)
+	n.obs <- as.integer(n.obs)
+	if(length(n.obs) != G || any(is.na(n.obs)) || any(n.obs < 1)) stop("n.obs must be one positive count per group")
+	pooled <- matrix(0, p, p)
+	for(g in 1:G) pooled <- pooled + n.obs[g] * matrix(S[(g - 1) * p * p + 1:(p * p)], p, p)
+	z <- .C("pcm", S, p, G, n.obs, iterations = as.integer(maxit), as.double(tol),
+		Sinv = as.double(solve(pooled/sum(n.obs))), scales = double(G), logdet = double(1), cov = double(p * p),
+		double(p * p), rank = integer(1), loglik = double(1), status = as.integer(1))
+	if(z$status >= 8) stop("numerical failure in fitting proportional covariances")
+	if(z$rank < p) stop("the common covariance matrix is singular")
+	if(z$status %% 2 == 1) warning(paste("proportional.cov: no convergence in", maxit, "iterations"))
+	list(cov = matrix(z$cov, p, p), scales = z$scales, loglik = z$loglik, iterations = z$iterations)
+}
