@@ -4,8 +4,11 @@
 # their digits.
 
 # The variance of a vector, the covariance matrix of the columns of a
-# matrix, or the covariances of x's and y's columns.  Observations with
-# missing values are an error unless na.method is "omit", which drops them.
+# matrix, or the covariances of x's and y's columns.  na.method: "fail"
+# (missing values are an error), "include" (entries touching a column with
+# missing values are NA or NaN), "omit" (incomplete rows are dropped) or
+# "available" (each pair of columns over the rows where both are present,
+# divided by the count of those rows less one).
 var <- function(x, y = NULL, na.method = "fail", unbiased = T)
 {
 	x <- .as.columns(x)
@@ -13,30 +16,29 @@ var <- function(x, y = NULL, na.method = "fail", unbiased = T)
 		y <- .as.columns(y)
 		if(dim(x)[1] != dim(y)[1]) stop("x and y must have the same number of observations")
 	}
-	method <- pmatch(na.method, c("fail", "omit"))
-	if(is.na(method)) stop("na.method must be \"fail\" or \"omit\"")
-	bad <- .incomplete.rows(x)
-	if(!is.null(y)) bad <- bad | .incomplete.rows(y)
-	if(any(bad)) {
-		if(method == 1) stop("missing values in data")
-		x <- x[!bad, , drop = F]
-		if(!is.null(y)) y <- y[!bad, , drop = F]
+	if(!is.character(na.method) || length(na.method) != 1) na.method <- ""
+	method <- pmatch(na.method, c("fail", "include", "omit", "available"))
+	if(is.na(method)) stop("na.method must be one of \"fail\", \"include\", \"omit\" or \"available\"")
+	if(method == 1) {
+		# the routine's own check, made here so that the error names var
+		missing <- sum(is.na(x)) + if(is.null(y)) 0 else sum(is.na(y))
+		if(missing > 0) stop(.missing.message(missing))
 	}
-	n <- dim(x)[1]
-	if(n < 2) stop("need at least 2 observations")
-	dx <- .centred(x)
-	dy <- if(is.null(y)) dx else .centred(y)
-	px <- dim(dx)[2]
-	py <- dim(dy)[2]
-	value <- numeric(px * py)
-	dim(value) <- c(px, py)
-	for(i in 1:px) for(j in 1:py) {
-		a <- dx[, i]
-		b <- dy[, j]
-		value[i, j] <- (sum(a * b) - sum(a) * sum(b)/n)/(if(unbiased) n - 1 else n)
+	if(method == 3) {
+		bad <- .incomplete.rows(x)
+		if(!is.null(y)) bad <- bad | .incomplete.rows(y)
+		if(any(bad)) {
+			x <- x[!bad, , drop = F]
+			if(!is.null(y)) y <- y[!bad, , drop = F]
+		}
 	}
+	if(dim(x)[1] < 2) stop("need at least 2 observations")
+	s <- .cross.sums(x, y, c(1, 2, 1, 3)[method])
+	d <- if(s$nacode == 3) s$pairs else dim(x)[1]
+	if(unbiased) d <- d - 1
+	value <- s$result / d
 	dimnames(value) <- list(dimnames(x)[[2]], dimnames(if(is.null(y)) x else y)[[2]])
-	if(px * py == 1 && .is.plain(x) && (is.null(y) || .is.plain(y))) value <- value[1, 1]
+	if(length(value) == 1 && .is.plain(x) && (is.null(y) || .is.plain(y))) value <- value[1, 1]
 	value
 }
 
@@ -69,14 +71,29 @@ IQR <- function(x, na.rm = F)
 as.vector(diff(quantile(as.double(x), c(0.25, 0.75), na.rm = na.rm)))
 
 # The correlation of two vectors, or the correlation matrix of the columns.
-cor <- function(x, y = NULL, na.method = "fail")
+# The scales are the columns' own standard deviations (under "available"
+# over all their present values).  trim > 0 gives the trimmed correlations
+# (a fraction trim cut from each end), over complete rows only.
+cor <- function(x, y = NULL, trim = 0, na.method = "fail")
 {
+	if(!is.numeric(trim) || length(trim) != 1 || is.na(trim) || trim < 0 || trim >= 0.5)
+		stop("trim must be at least 0 and less than 0.5")
+	if(trim > 0) return(.trimmed.cor(x, y, trim, na.method))
 	v <- var(x, y, na.method)
 	if(is.null(y)) {
-		s <- sqrt(.variances(var(x, NULL, na.method)))
+		s <- sqrt(.variances(v))
 		value <- v / outer(s, s)
 	}
 	else {
+		if(pmatch(na.method, "omit", 0) == 1) {
+			x <- .as.columns(x)
+			y <- .as.columns(y)
+			if(dim(x)[1] == dim(y)[1]) {
+				keep <- !(.incomplete.rows(x) | .incomplete.rows(y))
+				x <- x[keep, , drop = F]
+				y <- y[keep, , drop = F]
+			}
+		}
 		sx <- sqrt(.variances(var(x, NULL, na.method)))
 		sy <- sqrt(.variances(var(y, NULL, na.method)))
 		value <- v / outer(sx, sy)
@@ -167,16 +184,62 @@ quantile <- function(x, probs = seq(0, 1, 0.25), na.rm = F)
 	bad
 }
 
-# The columns less their means; the mean itself is refined by the mean of
-# the first deviations, which a plain sum of large values rounds.
-.centred <- function(x)
+# The error of na.method "fail", as the compiled sums word it.
+.missing.message <- function(count)
+paste("There are", count, "missing value(s) in x and/or y passed to cor or var with na.method=\"fail\".  See the help file for other options for handling missing values.")
+
+# Trimmed correlations (dcormts1 or dcormts2); na.method "fail" or "omit".
+.trimmed.cor <- function(x, y, trim, na.method)
 {
-	for(j in 1:dim(x)[2]) {
-		m <- mean(x[, j])
-		d <- x[, j] - m
-		x[, j] <- d - mean(d)
+	plain <- length(dim(x)) != 2 && (is.null(y) || length(dim(y)) != 2)
+	x <- .as.columns(x)
+	if(!is.null(y)) {
+		y <- .as.columns(y)
+		if(dim(x)[1] != dim(y)[1]) stop("x and y must have the same number of observations")
 	}
-	x
+	method <- pmatch(na.method, c("fail", "omit"))
+	if(is.na(method)) stop("trimmed correlations take na.method \"fail\" or \"omit\"")
+	bad <- .incomplete.rows(x)
+	if(!is.null(y)) bad <- bad | .incomplete.rows(y)
+	if(any(bad)) {
+		if(method == 1) stop(.missing.message(sum(is.na(x)) + if(is.null(y)) 0 else sum(is.na(y))))
+		x <- x[!bad, , drop = F]
+		if(!is.null(y)) y <- y[!bad, , drop = F]
+	}
+	n <- dim(x)[1]
+	p <- dim(x)[2]
+	if(n < 2) stop("need at least 2 observations")
+	if(is.null(y)) {
+		r <- .Fortran("dcormts1", x, n, p, as.double(trim), r = double(p * p), double(2 * n))$r
+		r <- matrix(r, p, p, dimnames = list(dimnames(x)[[2]], dimnames(x)[[2]]))
+	}
+	else {
+		q <- dim(y)[2]
+		r <- .Fortran("dcormts2", x, n, p, y, q, as.double(trim), r = double(p * q), double(2 * n))$r
+		r <- matrix(r, p, q, dimnames = list(dimnames(x)[[2]], dimnames(y)[[2]]))
+	}
+	if(plain) r <- as.vector(r)
+	r
+}
+
+# The centred cross-product sums of the columns of x (and y) under the
+# missing-value code (S_Var1_NA or S_Var2_NA), with the code as it came
+# back (0 when nothing was missing) and the counts of present pairs.
+.cross.sums <- function(x, y, code)
+{
+	n <- dim(x)[1]
+	p <- dim(x)[2]
+	if(is.null(y)) {
+		z <- .C("S_Var1_NA", n, p, x, nacode = as.integer(code), integer(p), pairs = integer(p * p),
+			result = double(p * p), NAOK = T, specialsok = T)
+		q <- p
+	}
+	else {
+		q <- dim(y)[2]
+		z <- .C("S_Var2_NA", n, p, x, q, y, nacode = as.integer(code), integer(p), integer(q),
+			pairs = integer(p * q), result = double(p * q), NAOK = T, specialsok = T)
+	}
+	list(result = matrix(z$result, p, q), nacode = z$nacode, pairs = matrix(z$pairs, p, q))
 }
 
 # The variances on the diagonal of a variance matrix (a variance alone as it is).

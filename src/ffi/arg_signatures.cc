@@ -183,20 +183,30 @@ class length_expression {
         while (pos_ < s_.size() && name_char(s_[pos_])) pos_++;
         std::string_view name = s_.substr(start, pos_ - start);
         if (name.empty()) { fault_ = "unexpected character in a length"; return 0; }
+        // name@i: the i-th value (one-based) instead of the first
+        long element = 1;
+        if (pos_ < s_.size() && s_[pos_] == '@') {
+            pos_++;
+            element = 0;
+            size_t digits = pos_;
+            while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9' && element < 1000000) element = 10 * element + (s_[pos_++] - '0');
+            if (pos_ == digits || element < 1) { fault_ = "name@ needs an element number from 1"; return 0; }
+            single_ = false;
+        }
         for (int k = 0; k < sig_.n; k++) {
             if (sig_.args[k].name != name) continue;
             if (sig_.args[k].mode != S_MODE_INT) { fault_ = "a length names an argument that is not int"; return 0; }
-            return args_ ? count(k) : 1;
+            return args_ ? count(k, element) : 1;
         }
         fault_ = "a length names no argument";
         return 0;
     }
-    // The first value of argument k, which must be a count.
-    long long count(int k) {
+    // Value number element (one-based) of argument k, which must be a count.
+    long long count(int k, long element) {
         const s_object *x = data_of(args_[k]);
-        if (!x || x->mode != S_MODE_INT || x->length < 1)
+        if (!x || x->mode != S_MODE_INT || x->length < element)
             s_error(ev_, "subroutine %s: argument %d must be an integer count", routine_, k + 1);
-        long v = x->value.Long[0];
+        long v = x->value.Long[element - 1];
         if (v < 0)  // the NA pattern is the most negative integer
             s_error(ev_, "subroutine %s: argument %d (%.*s) must be a count of 0 or more, not %s", routine_, k + 1,
                     static_cast<int>(sig_.args[k].name.size()), sig_.args[k].name.data(),

@@ -6,11 +6,8 @@
 
 #include "core/errors.h"
 #include "core/evaluator.h"
+#include "io/sinks.h"
 #include "io/streams.h"
-
-// Defined by the streams (io/sinks.cc): moves the text formatted into the
-// evaluator's message stream into its error buffer.
-char *set_error_buf(evaluator_record *ev);
 
 extern "C" {
 

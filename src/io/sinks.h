@@ -42,6 +42,10 @@ S_newio_stream *echo_target_stream();     // where echoed text goes, or null
 S_newio_stream *s_make_temp_file(evaluator_record *ev);
 // Opens the evaluator's error_message_stream when it has none.
 void error_message_stream_init(evaluator_record *ev);
+// Copies the text formatted so far into the error message stream into the
+// evaluator's error buffer, ends it and rewinds the stream; returns the
+// buffer, which is what Recover is then given.
+char *set_error_buf(evaluator_record *ev);
 char *s_get_message(evaluator_record *ev);
 void DS(evaluator_record *ev);
 

@@ -16,6 +16,7 @@
 KELB_ARG_SIGNATURES(test_signatures) = {
     {"sig_test_pairs", "n:int p:int x:dbl[n*p] d:dbl[n*(n-1)/2] w:any"},
     {"sig_test_fortran_", "n:int"},
+    {"sig_test_grid", "bnd:int cnt:int[bnd*bnd@2]"},
 };
 
 namespace {
@@ -97,6 +98,26 @@ TEST_F(ArgSignatures, ModesArityAndOverflowAreRefused) {
               "subroutine sig_test_pairs: argument 3 (x) has 1 elements; n*p needs 4611686014132420609");
     // A routine without a signature passes untouched.
     EXPECT_EQ(error_of(ev, [&] { check_arg_signature("no_such_routine", args, 5, ev); }), "(no error)");
+}
+
+TEST_F(ArgSignatures, ALengthCanNameALaterElementOfACount) {
+    s_object *bnd = alcvec(S_MODE_INT, 2, ev);
+    bnd->value.Long[0] = 3;
+    bnd->value.Long[1] = 4;
+    struct { long cnt; const char *message; } cases[] = {
+        {12, "(no error)"},
+        {11, "subroutine sig_test_grid: argument 2 (cnt) has 11 elements; bnd*bnd@2 needs 12"},
+    };
+    for (auto &c : cases) {
+        s_object *args[] = {bnd, alcvec(S_MODE_INT, c.cnt, ev)};
+        EXPECT_EQ(error_of(ev, [&] { check_arg_signature("sig_test_grid", args, 2, ev); }), c.message);
+    }
+    // A count too short to hold the element named.
+    s_object *one[] = {ints(3), alcvec(S_MODE_INT, 12, ev)};
+    EXPECT_EQ(error_of(ev, [&] { check_arg_signature("sig_test_grid", one, 2, ev); }),
+              "subroutine sig_test_grid: argument 1 must be an integer count");
+    EXPECT_STREQ(arg_signature_fault({"t", "n:int x:dbl[n@0]"}), "name@ needs an element number from 1");
+    EXPECT_STREQ(arg_signature_fault({"t", "n:int x:dbl[n@]"}), "name@ needs an element number from 1");
 }
 
 }  // namespace

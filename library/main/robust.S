@@ -1,0 +1,494 @@
+# Robust and multivariate statistics over the compiled routines of the
+# robust folder: weighted covariance, Mahalanobis distances and the
+# M-estimate of location.
+
+# The weighted covariance matrix of the columns of x: the weights are
+# scaled to sum to 1 and the divisor is 1 - sum(wt^2), which makes equal
+# weights give var(x).  center is T (the weighted means), F (none) or the
+# centre itself.
+cov.wt <- function(x, wt = rep(1/nrow(x), nrow(x)), cor = F, center = T)
+{
+	x <- .as.columns(x)
+	n <- dim(x)[1]
+	p <- dim(x)[2]
+	if(n < 1) stop("x has no observations")
+	if(any(is.na(x))) stop("missing values in x are not allowed")
+	wt <- as.double(wt)
+	if(length(wt) != n) stop("length of wt must equal the number of rows in x")
+	if(any(is.na(wt)) || any(wt < 0) || sum(wt) <= 0) stop("weights must be non-negative and not all zero")
+	wt <- wt/sum(wt)
+	if(is.logical(center)) {
+		center <- if(center) colSums(wt * x) else NULL
+	}
+	else if(length(center) != p) stop("length of center must equal the number of columns in x")
+	z <- x
+	if(!is.null(center)) z <- x - rep(as.double(center), rep(n, p))
+	z <- sqrt(wt) * z
+	v <- .C("S_cov_inner_prod", z, n, p, result = double(p * p))$result / (1 - sum(wt^2))
+	v <- matrix(v, p, p, dimnames = list(dimnames(x)[[2]], dimnames(x)[[2]]))
+	value <- list(cov = v)
+	if(!is.null(center)) {
+		center <- as.double(center)
+		names(center) <- dimnames(x)[[2]]
+		value$center <- center
+	}
+	value$n.obs <- n
+	if(!missing(wt)) value$wt <- wt
+	if(cor) {
+		s <- 1/sqrt(diag(v))
+		value$cor <- v * outer(s, s)
+	}
+	value
+}
+
+# Squared Mahalanobis distances of the rows of x (a vector is one row)
+# from center under cov, or under its inverse when inverted is T.  Rows
+# with missing values get NA.
+mahalanobis <- function(x, center, cov, inverted = F)
+{
+	cov <- as.matrix(cov)
+	p <- dim(cov)[1]
+	if(dim(cov)[2] != p) stop("cov must be a square matrix")
+	if(length(dim(x)) != 2) {
+		if(length(x) != p) stop("length of x must equal the dimension of cov")
+		x <- matrix(as.double(x), 1, p)
+	}
+	else storage.mode(x) <- "double"
+	if(dim(x)[2] != p) stop("number of columns of x must equal the dimension of cov")
+	if(length(center) != p) stop("length of center must equal the dimension of cov")
+	if(any(is.na(center)) || any(is.na(cov))) stop("missing values in center or cov are not allowed")
+	ainv <- if(inverted) cov else solve(cov)
+	storage.mode(ainv) <- "double"
+	n <- dim(x)[1]
+	skip <- .incomplete.rows(x)
+	d <- rep(NA, n)
+	if(n > 0) {
+		d <- .Fortran("mahala", x, as.double(center), ainv, n, p, skip, double(p), d = as.double(d),
+			NAOK = T, specialsok = T)$d
+		d[skip] <- NA
+	}
+	if(length(dimnames(x)[[1]]) == n) names(d) <- dimnames(x)[[1]]
+	d
+}
+
+# The M-estimate of location of x: the root t of sum(weights * psi((x - t)/scale)),
+# sought from location by the compiled bracketing and zero finder.  psi.fun
+# is "bisquare" (tuning constant 5) or "huber" (1.45).  The value carries the
+# counts of evaluations and of zero-finder steps; a search stopped by maxit
+# is warned about.
+location.m <- function(x, location, scale, weights, na.rm = F, psi.fun = "bisquare", parameters,
+	maxit = 50, tol = 1e-10)
+{
+	x <- as.double(x)
+	if(missing(weights)) weights <- as.double(rep(1, length(x)))
+	else {
+		weights <- as.double(weights)
+		if(length(weights) != length(x)) stop("length of weights must equal the length of x")
+		if(any(is.na(weights)) || any(weights < 0)) stop("weights must be non-negative")
+	}
+	if(any(is.na(x))) {
+		if(!na.rm) return(NA)
+		keep <- !is.na(x)
+		x <- x[keep]
+		weights <- weights[keep]
+	}
+	if(length(x) == 0) stop("no observations in x")
+	psi <- pmatch(psi.fun, c("huber", "bisquare"))
+	if(is.na(psi)) stop("psi.fun must be \"huber\" or \"bisquare\"")
+	if(missing(parameters)) parameters <- c(1.45, 5)[psi]
+	if(length(parameters) != 1 || is.na(parameters) || parameters <= 0)
+		stop("parameters must be one positive tuning constant")
+	if(missing(location)) location <- median(x)
+	if(missing(scale)) scale <- mad(x, location)
+	if(length(scale) != 1 || is.na(scale) || scale <= 0 || scale == Inf)
+		stop("scale must be positive and finite")
+	eps <- .Machine$double.eps
+	z <- .C("S_location_m", length(x), (x - location)/scale, weights, as.integer(psi), as.double(parameters),
+		0.0, as.double(tol), as.integer(maxit), t = double(1), fval = double(1), dt = double(1),
+		iter = integer(2), eps)
+	if(z$fval > 0 && z$dt > max(tol, (abs(z$t) + 1) * eps))
+		warning(paste("location.m: no convergence in", maxit, "iterations"))
+	value <- location + scale * z$t
+	attr(value, "convergence") <- c(evaluations = z$iter[1], iterations = z$iter[2])
+	value
+}
+
+# ---- factor analysis ------------------------------------------------------------------
+
+# Maximum-likelihood factor analysis of the correlations of x's columns, or
+# of covmat (a covariance matrix, or a list with cov and n.obs as cov.wt
+# gives).  The uniquenesses are fitted by S_factor_mle, each between 0.005
+# and 1; the loadings come from the eigen decomposition at the solution and
+# are then rotated.
+factanal <- function(x, factors = 1, method = "mle", covmat, rotation = "varimax", n.obs = NA,
+	start, maxit = 100, lower = 0.005)
+{
+	call <- sys.call()
+	if(pmatch(method, "mle", 0) != 1) stop("method must be \"mle\"")
+	if(!missing(covmat)) {
+		if(is.list(covmat)) {
+			if(is.null(covmat$cov)) stop("covmat is a list without a cov component")
+			if(is.na(n.obs) && !is.null(covmat$n.obs)) n.obs <- covmat$n.obs
+			cv <- covmat$cov
+		}
+		else cv <- covmat
+		cv <- as.matrix(cv)
+	}
+	else {
+		x <- .as.columns(x)
+		if(any(is.na(x))) stop("missing values in x are not allowed")
+		cv <- var(x)
+		if(is.na(n.obs)) n.obs <- dim(x)[1]
+	}
+	storage.mode(cv) <- "double"
+	p <- dim(cv)[1]
+	if(length(dim(cv)) != 2 || dim(cv)[2] != p) stop("the covariance matrix must be square")
+	if(any(!is.finite(cv))) stop("the covariance matrix has missing or infinite values")
+	k <- as.integer(factors)
+	if(length(k) != 1 || is.na(k) || k < 1) stop("factors must be one positive integer")
+	dof <- ((p - k)^2 - (p + k))/2
+	if(k >= p || dof < 0) stop(paste(k, "factors are too many for", p, "variables"))
+	sds <- sqrt(diag(cv))
+	if(any(sds <= 0)) stop("the covariance matrix has a variance that is not positive")
+	cmat <- cv/outer(sds, sds)
+	if(qr(cmat)$rank < p) stop("the covariance matrix is singular")
+	cinv <- solve(cmat)
+	if(missing(start)) start <- (1 - 0.5 * k/p)/diag(cinv)
+	start <- as.matrix(start)
+	if(dim(start)[1] != p) stop("start must have one row per variable")
+	lo <- sqrt(lower)
+	z <- .C("S_factor_mle", cinv[row(cinv) >= col(cinv)], p, k, s = double(p), values = double(p),
+		vectors = double(p * p), integer(p), as.double(sqrt(pmax(start, 0))), fmin = double(1),
+		as.double(rbind(rep(lo, p), rep(1, p))), dim(start)[2], iter = as.integer(c(maxit, 10, 5)),
+		c(0, 0.001, 1e-12, 1e-14))
+	s <- z$s
+	theta <- z$values[1:k]
+	omega <- matrix(z$vectors, p, p)[, 1:k, drop = F]
+	L <- s * omega * rep(sqrt(pmax(1/theta - 1, 0)), rep(p, k))
+	L <- L * rep(ifelse(apply(L, 2, sum) < 0, -1, 1), rep(p, k))
+	vnames <- dimnames(cv)[[2]]
+	if(length(vnames) != p) vnames <- paste("V", 1:p, sep = "")
+	dimnames(L) <- list(vnames, paste("Factor", 1:k, sep = ""))
+	uniq <- s^2
+	names(uniq) <- vnames
+	value <- list(loadings = L, uniquenesses = uniq, criteria = c(objective = z$fmin),
+		factors = k, dof = dof, method = "mle", converged = z$iter[1] < maxit,
+		heywood = vnames[s <= lo * (1 + 1e-08)], n.obs = n.obs, call = call)
+	if(!is.na(n.obs) && dof > 0) {
+		value$STATISTIC <- (n.obs - 1 - (2 * p + 5)/6 - (2 * k)/3) * z$fmin
+		value$PVAL <- 1 - pchisq(value$STATISTIC, dof)
+	}
+	if(rotation != "none" && k > 1) {
+		r <- rotate(L, rotation, eps = 1e-12)
+		value$loadings <- r$loadings
+		value$rotmat <- r$rotmat
+		value$rotation <- rotation
+	}
+	class(value) <- "factanal"
+	value
+}
+
+loadings <- function(x) x$loadings
+uniquenesses <- function(x) x$uniquenesses
+
+print.factanal <- function(x, digits = 3, ...)
+{
+	cat("Call:\n")
+	print(x$call)
+	cat("\nUniquenesses:\n")
+	print(round(x$uniquenesses, digits))
+	cat("\nLoadings:\n")
+	print(round(x$loadings, digits))
+	if(length(x$heywood))
+		cat("\nHeywood case: uniqueness at its lower bound for", paste(x$heywood, collapse = ", "), "\n")
+	if(!is.null(x$STATISTIC))
+		cat("\nThe chi square statistic is", round(x$STATISTIC, 2), "on", x$dof,
+			"degrees of freedom.\nThe p-value is", signif(x$PVAL, 3), "\n")
+	invisible(x)
+}
+
+summary.factanal <- function(object, ...)
+{
+	class(object) <- c("summary.factanal", "factanal")
+	object
+}
+
+print.summary.factanal <- function(x, digits = 3, ...)
+{
+	print.factanal(x, digits)
+	ss <- apply(x$loadings^2, 2, sum)
+	cat("\nSums of squares of the loadings:\n")
+	print(round(rbind("SS loadings" = ss, "Proportion Var" = ss/dim(x$loadings)[1]), digits))
+	cat("\nObjective at the solution:", signif(x$criteria, 6), "\n")
+	invisible(x)
+}
+
+# ---- rotations ------------------------------------------------------------------------
+
+# The orthomax family through S_orthomax; rotmat takes x to the rotated loadings.
+.orthomax <- function(x, gamma, normalize, eps, maxit)
+{
+	x <- as.matrix(x)
+	storage.mode(x) <- "double"
+	if(any(!is.finite(x))) stop("loadings must be finite")
+	p <- dim(x)[1]
+	k <- dim(x)[2]
+	z <- .C("S_orthomax", p, k, y = x, as.double(gamma), as.double(eps), as.integer(normalize != 0),
+		sweeps = as.integer(maxit))
+	y <- matrix(z$y, p, k, dimnames = dimnames(x))
+	list(loadings = y, rotmat = solve(crossprod(x), crossprod(x, y)), sweeps = z$sweeps)
+}
+
+varimax <- function(x, normalize = T, eps = 1e-05, maxit = 1000)
+.orthomax(x, 1, normalize, eps, maxit)
+
+quartimax <- function(x, normalize = T, eps = 1e-05, maxit = 1000)
+.orthomax(x, 0, normalize, eps, maxit)
+
+# Promax: the varimax loadings raised to the power m (keeping their signs)
+# are the target of a least-squares fit; its columns are scaled so that
+# the factors have unit variance.
+promax <- function(x, m = 4, normalize = T, eps = 1e-05)
+{
+	v <- varimax(x, normalize, eps)$loadings
+	x <- as.matrix(x)
+	target <- v * abs(v)^(m - 1)
+	u <- solve(crossprod(x), crossprod(x, target))
+	u <- u * rep(sqrt(diag(solve(crossprod(u)))), rep(dim(u)[1], dim(u)[2]))
+	y <- x %*% u
+	dimnames(y) <- dimnames(x)
+	list(loadings = y, rotmat = u)
+}
+
+rotate <- function(x, rotation = "varimax", ...)
+{
+	if(inherits(x, "factanal")) x <- x$loadings
+	what <- pmatch(rotation, c("varimax", "quartimax", "promax"))
+	if(is.na(what)) stop("rotation must be \"varimax\", \"quartimax\" or \"promax\"")
+	switch(what, varimax(x, ...), quartimax(x, ...), promax(x, ...))
+}
+
+# ---- convex hulls -------------------------------------------------------------------
+
+# The convex hull of the points (x, y): the indices of its vertices in
+# clockwise order (with onbase, points on its edges too).  With peel, the
+# nested hull layers: depth (each point's layer), hull (the points layer by
+# layer) and count (the points of each layer); the points left when fewer
+# than three remain, or all are collinear, or maxpeel layers are taken,
+# form the last layer.
+chull <- function(x, y = NULL, peel = F, maxpeel = length(x), onbase = T, tol = 0.0001)
+{
+	if(is.null(y)) {
+		if(length(dim(x)) == 2 && dim(x)[2] == 2) {
+			y <- x[, 2]
+			x <- x[, 1]
+		}
+		else if(is.list(x) && !is.null(x$x) && !is.null(x$y)) {
+			y <- x$y
+			x <- x$x
+		}
+		else stop("x must be a two-column matrix or a list with x and y when y is missing")
+	}
+	x <- as.double(x)
+	y <- as.double(y)
+	n <- length(x)
+	if(length(y) != n) stop("x and y must have the same length")
+	if(any(!is.finite(x)) || any(!is.finite(y))) stop("missing or infinite values in x or y are not allowed")
+	tol <- as.double(tol)
+	if(peel) {
+		if(n == 0) return(list(depth = integer(0), hull = integer(0), count = integer(0)))
+		z <- .Fortran("dchpeel", x, y, n, as.integer(maxpeel), depth = integer(n), hull = integer(n),
+			count = integer(n), nlayer = integer(1), integer(n), double(n), integer(n), integer(n),
+			integer(n), tol)
+		return(list(depth = z$depth, hull = z$hull, count = z$count[seq(length = z$nlayer)]))
+	}
+	if(n < 3) return(seq(length = n))
+	z <- .Fortran("dchull", x, y, n, double(n), integer(n), integer(n), hull = integer(n),
+		as.logical(onbase), tol, nh = integer(1), ier = integer(1))
+	if(z$ier != 0) {
+		# all points on one line: its two ends
+		o <- order(x, y)
+		return(unique(c(o[1], o[n])))
+	}
+	z$hull[seq(length = z$nh)]
+}
+
+# ---- two-dimensional and hexagonal binning ----------------------------------------
+
+# Counts of (x, y) in the rectangles of the breaks, each closed on the left
+# and below: counts[i, j] for xbreaks[i] <= x < xbreaks[i + 1] and likewise y.
+hist2d <- function(x, y, xbreaks = pretty(x, 10), ybreaks = pretty(y, 10), density = F)
+{
+	if(length(x) != length(y)) stop("x and y must have the same length")
+	if(length(xbreaks) < 2 || length(ybreaks) < 2) stop("need at least two breaks on each axis")
+	if(any(diff(xbreaks) <= 0) || any(diff(ybreaks) <= 0)) stop("breaks must be increasing")
+	if(length(x) == 0) stop("no points to count")
+	keep <- !is.na(x) & !is.na(y)
+	nx <- length(xbreaks)
+	ny <- length(ybreaks)
+	z <- .Fortran("hist2d", as.single(x[keep]), as.single(y[keep]), sum(keep), as.single(xbreaks), nx,
+		as.single(ybreaks), ny, as.logical(density), counts = single((nx - 1) * (ny - 1)))$counts
+	list(x = (xbreaks[-1] + xbreaks[-nx])/2, y = (ybreaks[-1] + ybreaks[-ny])/2,
+		z = matrix(as.double(z), nx - 1, ny - 1), xbreaks = xbreaks, ybreaks = ybreaks)
+}
+
+# Hexagonal binning: the occupied cells of a lattice of hexagons xbins wide
+# over xbnds by ybnds (shape the height over the width of the region), with
+# their counts, centres of mass and centres.
+hexbin <- function(x, y, xbins = 30, shape = 1, xbnds = range(x), ybnds = range(y))
+{
+	x <- as.double(x)
+	y <- as.double(y)
+	n <- length(x)
+	if(length(y) != n) stop("x and y must have the same length")
+	if(n == 0) stop("no points to bin")
+	if(any(!is.finite(x)) || any(!is.finite(y))) stop("missing or infinite values in x or y are not allowed")
+	if(length(xbins) != 1 || !is.finite(xbins) || xbins < 1) stop("xbins must be one number of 1 or more")
+	if(length(shape) != 1 || !is.finite(shape) || shape <= 0) stop("shape must be positive")
+	if(diff(xbnds) <= 0 || diff(ybnds) <= 0) stop("the bounds must have positive width")
+	if(min(x) < xbnds[1] || max(x) > xbnds[2] || min(y) < ybnds[1] || max(y) > ybnds[2])
+		stop("the bounds must hold every point")
+	jinc <- floor(xbins + 0.5) + 1
+	top <- xbins * shape/sqrt(3)
+	rows <- max(2 * floor(top + 0.5) + 1, 2 * floor(top) + 2) + 1
+	lmax <- rows * jinc
+	z <- .Fortran("sshexbin", as.single(x), as.single(y), cell = integer(n), cnt = integer(lmax),
+		xcm = single(lmax), ycm = single(lmax), as.single(xbins), as.single(shape), as.single(xbnds),
+		as.single(ybnds), dimen = as.integer(c(rows, jinc)), n = n)
+	k <- seq(length = z$n)
+	.hexbin.object(z$cell[k], z$cnt[k], as.double(z$xcm[k]), as.double(z$ycm[k]), xbins, shape, xbnds, ybnds,
+		z$dimen, n)
+}
+
+# The hexbin record, with the centres of its cells.
+.hexbin.object <- function(cell, count, xcm, ycm, xbins, shape, xbnds, ybnds, dimen, n)
+{
+	jinc <- dimen[2]
+	r <- (cell - 1) %/% jinc
+	sx <- (cell - 1) %% jinc + 0.5 * (r %% 2)
+	c1 <- xbins/diff(xbnds)
+	c2 <- xbins * shape/(sqrt(3) * diff(ybnds))
+	structure(list(cell = cell, count = count, xcm = xcm, ycm = ycm, xcenter = xbnds[1] + sx/c1,
+		ycenter = ybnds[1] + (r/2)/c2, xbins = xbins, shape = shape, xbnds = xbnds, ybnds = ybnds,
+		dimen = dimen, n = n), class = "hexbin")
+}
+
+# The counts smoothed over two rings of neighbours with weights wts (centre,
+# first ring, second ring); the lattice grows by two cells on every side.
+smooth.hexbin <- function(bin, wts = c(48, 4, 1))
+{
+	if(!inherits(bin, "hexbin")) stop("bin must be a hexbin object")
+	wts <- as.integer(wts)
+	if(length(wts) != 3 || any(is.na(wts)) || any(wts < 0)) stop("wts must be three non-negative integers")
+	jinc <- bin$dimen[2]
+	r <- (bin$cell - 1) %/% jinc
+	J <- jinc + 4
+	rows <- bin$dimen[1] + 4
+	cell <- as.integer((r + 2) * J + (bin$cell - 1) %% jinc + 2 + 1)
+	lmax <- rows * J
+	z <- .Fortran("sshexsmo", cell = c(cell, integer(lmax - length(cell))),
+		cnt = c(as.integer(bin$count), integer(lmax - length(cell))), n = length(cell), lmax,
+		integer(lmax), J, wts)
+	c1 <- bin$xbins/diff(bin$xbnds)
+	c2 <- bin$xbins * bin$shape/(sqrt(3) * diff(bin$ybnds))
+	xbnds <- bin$xbnds + c(-2, 2)/c1
+	ybnds <- bin$ybnds + c(-1, 1)/c2
+	xbins <- bin$xbins + 4
+	shape <- c2 * sqrt(3) * diff(ybnds)/xbins
+	k <- seq(length = z$n)
+	value <- .hexbin.object(z$cell[k], z$cnt[k], rep(NA, z$n), rep(NA, z$n), xbins, shape, xbnds, ybnds,
+		c(rows, J), bin$n)
+	value$wts <- wts
+	value
+}
+
+# The erosion of the occupied cells from the boundary inwards: erode gives,
+# for each cell, the step at which its count was worn away (boundary cells
+# go first; cells deep inside the point cloud last).
+erode.hexbin <- function(bin)
+{
+	if(!inherits(bin, "hexbin")) stop("bin must be a hexbin object")
+	lmax <- bin$dimen[1] * bin$dimen[2]
+	n <- length(bin$cell)
+	z <- .Fortran("ssherode", as.integer(bin$cell), as.integer(bin$count), n, as.integer(bin$dimen),
+		erode = integer(lmax), integer(lmax), integer(lmax), integer(lmax), integer(6 * lmax), integer(lmax + 1))
+	bin$erode <- z$erode[seq(length = n)]
+	bin
+}
+
+# ---- common principal components ---------------------------------------------------
+
+# One orthogonal matrix of principal axes common to several covariance
+# matrices (a list of p by p matrices, or a p by p by k array), by falg:
+# method "ml" the Flury-Gautschi steps of the maximum-likelihood fit, "ls"
+# the angles that minimise the weighted squares off the diagonal.  The
+# start is the eigenvectors of the weighted mean of the matrices.
+common.pc <- function(covs, n.obs, method = "ml", eps = 1e-10, maxit = 100)
+{
+	if(is.list(covs)) {
+		k <- length(covs)
+		if(k == 0) stop("no covariance matrices")
+		p <- nrow(as.matrix(covs[[1]]))
+		A <- double(0)
+		for(i in 1:k) {
+			a <- as.matrix(covs[[i]])
+			if(any(dim(a) != c(p, p))) stop("the covariance matrices must all be square and of one size")
+			A <- c(A, as.double(a))
+		}
+	}
+	else {
+		d <- dim(covs)
+		if(length(d) != 3 || d[1] != d[2]) stop("covs must be a list of square matrices or a p by p by k array")
+		p <- d[1]
+		k <- d[3]
+		A <- as.double(covs)
+	}
+	if(any(!is.finite(A))) stop("the covariance matrices have missing or infinite values")
+	if(missing(n.obs)) n.obs <- rep(1, k)
+	n.obs <- as.double(n.obs)
+	if(length(n.obs) != k || any(is.na(n.obs)) || any(n.obs <= 0)) stop("n.obs must be one positive weight per matrix")
+	what <- pmatch(method, c("ml", "ls"))
+	if(is.na(what)) stop("method must be \"ml\" or \"ls\"")
+	pooled <- matrix(0, p, p)
+	for(i in 1:k) pooled <- pooled + n.obs[i] * matrix(A[(i - 1) * p * p + 1:(p * p)], p, p)
+	B <- eigen(pooled/sum(n.obs), symmetric = T)$vectors
+	z <- .C("falg", A = A, n.obs, B = as.double(B), eps = as.double(eps), 1e-12, as.integer(what == 1), p, k,
+		sweeps = as.integer(maxit), status = integer(1))
+	if(z$status == 2) stop("the covariance matrices must be positive definite")
+	if(z$status == 1) warning(paste("common.pc: no convergence in", maxit, "sweeps"))
+	values <- matrix(0, p, k)
+	for(i in 1:k) values[, i] <- diag(matrix(z$A[(i - 1) * p * p + 1:(p * p)], p, p))
+	list(vectors = matrix(z$B, p, p), values = values, change = z$eps, sweeps = z$sweeps)
+}
+
+# ---- covariance models for several groups ----------------------------------------
+
+# Proportional covariance matrices: group g's covariance is scales[g]^2
+# times the common cov, with scales[1] = 1, fitted to the groups' matrices
+# (a list) with weights n.obs by maximum likelihood (pcm).
+proportional.cov <- function(covs, n.obs, maxit = 500, tol = 1e-10)
+{
+	if(!is.list(covs) || length(covs) < 1) stop("covs must be a list of covariance matrices")
+	G <- length(covs)
+	p <- nrow(as.matrix(covs[[1]]))
+	S <- double(0)
+	for(g in 1:G) {
+		a <- as.matrix(covs[[g]])
+		if(any(dim(a) != c(p, p))) stop("the covariance matrices must all be square and of one size")
+		if(any(!is.finite(a))) stop(paste("the covariance matrix of group", g, "has missing or infinite values"))
+		if(qr(a)$rank < p) stop(paste("the covariance matrix of group", g, "is singular"))
+		S <- c(S, as.double(a))
+	}
+	if(missing(n.obs)) n.obs <- rep(1, G)
+	n.obs <- as.integer(n.obs)
+	if(length(n.obs) != G || any(is.na(n.obs)) || any(n.obs < 1)) stop("n.obs must be one positive count per group")
+	pooled <- matrix(0, p, p)
+	for(g in 1:G) pooled <- pooled + n.obs[g] * matrix(S[(g - 1) * p * p + 1:(p * p)], p, p)
+	z <- .C("pcm", S, p, G, n.obs, iterations = as.integer(maxit), as.double(tol),
+		Sinv = as.double(solve(pooled/sum(n.obs))), scales = double(G), logdet = double(1), cov = double(p * p),
+		double(p * p), rank = integer(1), loglik = double(1), status = as.integer(1))
+	if(z$status >= 8) stop("numerical failure in fitting proportional covariances")
+	if(z$rank < p) stop("the common covariance matrix is singular")
+	if(z$status %% 2 == 1) warning(paste("proportional.cov: no convergence in", maxit, "iterations"))
+	list(cov = matrix(z$cov, p, p), scales = z$scales, loglik = z$loglik, iterations = z$iterations)
+}
