@@ -159,6 +159,12 @@ char *char_address(int32_t c) {
     return origin() - 29 + static_cast<long>(c);
 }
 
+size_t char_bytes_left(int32_t c) {
+    const char *a = char_address(c);
+    if (a < mapping() || a >= mapping() + reservation_bytes) return 0;
+    return static_cast<size_t>(mapping() + reservation_bytes - a);
+}
+
 namespace {
 long offset_of(const void *p) {
     reserve();

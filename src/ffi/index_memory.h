@@ -41,6 +41,9 @@ S_EXPORT int32_t jstkst_(const int32_t *i);
 int32_t *item_address(int32_t k);
 double *double_address(int32_t d);
 char *char_address(int32_t c);
+// The bytes from character index c to the end of the reservation; 0 when c
+// lies outside it.
+size_t char_bytes_left(int32_t c);
 // Indices of addresses inside the reservation (an address outside it is an
 // S error: it has no 32-bit index).
 int32_t item_index_of(const void *p);

@@ -3,6 +3,7 @@
 // first drawing, and the hand-over of whole axes to devices that draw them.
 #include "graphics/primitives.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -310,10 +311,12 @@ int32_t devvaxisz_(const int32_t *side, const float *labline, const float *axlin
     std::vector<char *> labels;
     if (style >= 3 && strings && *n > 0) {
         // Each label is a NUL-terminated string of the index memory; 512
-        // characters at most are taken from it.
+        // characters at most are taken from it, and never past its end.
         for (int32_t i = 0; i < *n; i++) {
+            size_t room = char_bytes_left(strings[i]);
+            if (room == 0) s_error(ev, "Axis label %d is outside the index memory", static_cast<int>(i + 1));
             const char *s = char_address(strings[i]);
-            texts.emplace_back(s, strnlen(s, 512));
+            texts.emplace_back(s, strnlen(s, std::min<size_t>(512, room)));
         }
         for (std::string &t : texts) labels.push_back(t.data());
     }

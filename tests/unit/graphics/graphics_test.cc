@@ -12,6 +12,7 @@
 
 #include "../ffi/rtl_support.h"
 #include "engine_fixture.h"
+#include "ffi/index_memory.h"
 #include "graphics/bgrp.h"
 #include "graphics/device.h"
 #include "graphics/device_hooks.h"
@@ -261,6 +262,19 @@ TEST_F(Graphics, AskingAndTheAxisHandOver) {
     EXPECT_EQ(devvaxisz_(&side, &zero, &zero, &zero, nullptr, nullptr, &n, &lablen, &c), 1);
     devvaxiszdone_(&side);
     EXPECT_EQ(log(), (std::vector<std::string>{"axis 1 result=0", "axis 1 result=1"}));
+    // Labels are strings of the index memory, read no further than its end.
+    const int32_t items = 4, integer_mode = 1, one = 1, labels_style = 3;
+    int32_t k = jstkgt_(&items, &integer_mode);
+    std::strcpy(reinterpret_cast<char *>(item_address(k)), "ab");
+    const int32_t label[] = {char_index_of(item_address(k))}, outside[] = {-2000000000};
+    log().clear();
+    devvaxisz_(&side, &zero, &zero, &zero, nullptr, label, &one, &lablen, &labels_style);
+    EXPECT_EQ(log(), (std::vector<std::string>{"axis 1 result=0 ab"}));
+    EXPECT_EQ(kelb_test::error_of(ev, [&] {
+                  devvaxisz_(&side, &zero, &zero, &zero, nullptr, outside, &one, &lablen, &labels_style);
+              }),
+              "Axis label 1 is outside the index memory");
+    jstkrl_(&one);
     int32_t off = 0, two = 2;
     EXPECT_EQ(S_do_high_level_axis(&off), 1);
     EXPECT_EQ(S_do_high_level_axis(&two), 0);  // 2 only asks
