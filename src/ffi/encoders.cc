@@ -14,7 +14,8 @@ namespace {
 // The decimal integer v (|v| taken in 64 bits), right-justified in width w
 // (not_given_marker: one separating blank and width 0), into any buffer of
 // cap positions with its own count; the number of digits goes to ndigits.
-void encode_integer(int64_t v, int32_t w, char *buffer, int32_t *count, long cap, int32_t *ndigits);
+void encode_integer(uint64_t magnitude, bool negative, int32_t w, char *buffer, int32_t *count, long cap,
+                    int32_t *ndigits);
 
 }  // namespace
 
@@ -68,14 +69,16 @@ void line_buffer_clear() {
 
 namespace {
 
-void encode_integer(int64_t v, int32_t w, char *buffer, int32_t *count, long cap, int32_t *ndigits) {
+// The sign is the caller's, so that a negative value whose integer part is
+// 0 (as a fixed-form real below 1 in magnitude) keeps its "-".
+void encode_integer(uint64_t magnitude, bool negative, int32_t w, char *buffer, int32_t *count, long cap,
+                    int32_t *ndigits) {
     long width = w;
     if (w == not_given_marker) {
         skip(count, 1, cap);
         width = 0;
     }
-    uint64_t magnitude = v < 0 ? static_cast<uint64_t>(-(v + 1)) + 1 : static_cast<uint64_t>(v);
-    encode_digits(magnitude, v < 0, std::max(width, 0L), ' ', 10, buffer, count, cap, ndigits);
+    encode_digits(magnitude, negative, std::max(width, 0L), ' ', 10, buffer, count, cap, ndigits);
 }
 
 }  // namespace
@@ -104,14 +107,16 @@ void prtfil_(const int32_t *unit) {
 void enci00_(const int32_t *i, const int32_t *w) {
     ensure_line();
     int32_t nd;
-    encode_integer(*i, *w, line_buffer().line_text, &line_buffer().fill_count, line_buffer_size, &nd);
+    int64_t v = *i;
+    encode_integer(static_cast<uint64_t>(v < 0 ? -v : v), v < 0, *w, line_buffer().line_text, &line_buffer().fill_count,
+                   line_buffer_size, &nd);
 }
 
 void enci01_(const int32_t *v, const int32_t *w, char *buffer, int32_t *count,
              const int32_t *negative, int32_t *ndigits, size_t buffer_len) {
     int64_t magnitude = *v;
     if (magnitude < 0) magnitude = -magnitude;
-    encode_integer((*negative & 1) ? -magnitude : magnitude, *w, buffer, count,
+    encode_integer(static_cast<uint64_t>(magnitude), (*negative & 1) != 0, *w, buffer, count,
                    static_cast<long>(std::min<size_t>(buffer_len, 1L << 30)), ndigits);
 }
 
