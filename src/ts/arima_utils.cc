@@ -36,6 +36,7 @@ KELB_ARG_SIGNATURES(ts_arima_util_signatures) = {
     {"dsmulv", "n:int s:dbl[1] v:dbl[n]"},
     {"mulr", "n:int ld:int a:dbl[ld*(q-1)+n] q:int theta:dbl[q] out:dbl[n]"},
     {"mulphi", "n:int ld:int a:dbl[ld*(n-1)+n] p:int phi:dbl[p]"},
+    {"iamax", "n:int iv:int[n]"},
     {"polarc", "re:dbl[n] im:dbl[n] n:int mode:int[1]"},
     {"icov", "c:dbl[n*n] n:int phi:dbl[n] p:int theta:dbl[n] q:int w1:dbl[n*n] w2:dbl[n*n] "
              "work:dbl[2*n] ier:int[1]"},
@@ -227,14 +228,16 @@ extern "C" void icov_(double *c, const int32_t *n, const double *phi, const int3
                       const double *theta, const int32_t *q, double *w1, double *w2, double *work,
                       int32_t *ier) {
     const long N = *n;
-    const int32_t one = 1;
+    // The weights are zero-padded to n: a larger q would read past theta
+    // and the columns of w1.
+    const int32_t one = 1, q_used = std::min(*q, *n);
     *ier = 0;
     diniti_(n, n, w1);
     diniti_(n, n, w2);
     dinit0_(n, n, c);
     double *u = work + N;
     for (long i = 1; i <= N; i++) {
-        mulr_(n, n, w1, q, theta, u);
+        mulr_(n, n, w1, &q_used, theta, u);
         for (long k = 1; k <= N - i + 1; k++)
             for (long r = 0; r < N; r++) c[r + (k - 1) * N] += theta[i + k - 2] * u[r];
         mulphi_(n, n, w1, p, phi);
