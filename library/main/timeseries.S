@@ -385,6 +385,11 @@ arima.mle <- function(x, model, n.cond, xreg = NULL, max.iter = 50, ...)
 	outside <- .arima.outside(comps)
 	if(outside != "") stop(paste("the starting values are outside the region:", outside))
 	method <- if(s$any.missing) 1 else 0
+	# Missing values may leave nothing after the conditioning (which the
+	# filter also moves past a missing value among the first observations).
+	z <- .arima.lik(s, xreg, a, a$coef, method, n.cond)
+	if(z$n.used == 0)
+		stop(paste("no observations are left after the", z$n.cond, "conditioning observations"))
 	start <- .arima.trans(a, a$coef, -1)$values
 	k <- length(start)
 	objective <- function(u, s, xreg, a, method, n.cond)
@@ -551,7 +556,7 @@ arima.forecast <- function(x, model, n, xreg = NULL, reg.coef = NULL)
 }
 
 arima.sim <- function(model, n, innov = rand.gen(n, ...), n.start, start.innov = rand.gen(n.start, ...),
-	rand.gen = rnorm, ...)
+	rand.gen = rnorm, xreg = NULL, reg.coef = NULL, ...)
 {
 	comps <- .arima.components(model)
 	a <- .arima.args(comps)
@@ -565,21 +570,25 @@ arima.sim <- function(model, n, innov = rand.gen(n, ...), n.start, start.innov =
 	q <- sum(sapply(comps, function(m) m$order[3] * m$period))
 	r <- max(p + d, q + 1)
 	if(missing(n.start)) n.start <- if(missing(start.innov)) (if(d > 0) 100 else r) else length(start.innov)
-	if(d == 0) {
-		for(i in seq(along = comps)) if(length(comps[[i]]$ar)) {
-				o <- .arima.outside(list(list(ar = comps[[i]]$ar, ma = double(0))))
-				if(o != "") stop(paste("component", i, "is not stationary; arima.sim needs a stationary or differenced model"))
-			}
-	}
+	# A model that is not stationary has no stationary start: the start
+	# covariance is refused by the simulation itself ("Could not invert cov").
 	innov <- as.double(innov)
 	start.innov <- as.double(start.innov)
 	if(length(innov) < n) stop(paste("innov must hold", n, "values"))
 	if(d == 0 && length(start.innov) < r)
 		stop(paste("start.innov must hold", r, "values to start the model"))
 	if(any(is.na(innov)) || any(is.na(start.innov))) stop("the innovations have missing values")
+	mean <- 0
+	if(!is.null(xreg)) {
+		xreg <- as.matrix(xreg)
+		if(dim(xreg)[1] != n) stop(paste("xreg must have", n, "rows"))
+		if(length(reg.coef) != dim(xreg)[2])
+			stop("reg.coef must hold one coefficient per column of xreg")
+		mean <- as.vector(xreg %*% as.double(reg.coef))
+	}
 	z <- .C("S_arimasim", start.innov, as.integer(length(start.innov)), innov, as.integer(n),
 		a$orders, as.integer(a$ncomp), a$periods, a$coef, out = double(n))
-	rts(z$out)
+	rts(z$out + mean)
 }
 
 # The Kalman filter of a state-space model with fixed matrices:

@@ -108,11 +108,12 @@ void kalup_(int32_t r, int32_t ncol, double *S, double *P, const double *e, doub
 
 // The filter loop: standardised errors from start on into out (series,
 // then each regressor at (j+1)*n_used), the log determinant returned.
+// X has leading dimension ldx (at least n).
 double arima_kal(int32_t r, int32_t p, const double *phi, int32_t q1, const double *m, double *S,
                  double *P, double obsvar, int32_t n, const double *x, int32_t ncol,
-                 const double *X, int32_t n_used, double *out, arima_flt_store *store,
-                 int32_t store_on, double missing, int32_t start) {
-    condinit_(p, phi, q1, m, x, X, n, r, r, ncol, S, P);
+                 const double *X, int32_t ldx, int32_t n_used, double *out,
+                 arima_flt_store *store, int32_t store_on, double missing, int32_t start) {
+    condinit_(p, phi, q1, m, x, X, ldx, r, r, ncol, S, P);
     double *work = arima_zeroed(r);
     double *e = arima_zeroed(ncol + 1);
     double *pred = arima_zeroed(ncol + 1);
@@ -138,7 +139,7 @@ double arima_kal(int32_t r, int32_t p, const double *phi, int32_t q1, const doub
             if (!(obsvar > 0)) flag = 0;
             e[0] = (x[t] - pred[0]) / sd;
             for (int32_t j = 1; j <= ncol; j++)
-                e[j] = (X[t + static_cast<long>(j - 1) * n] - pred[j]) / sd;
+                e[j] = (X[t + static_cast<long>(j - 1) * ldx] - pred[j]) / sd;
             if (t >= start) {
                 out[k] = e[0];
                 for (int32_t j = 1; j <= ncol; j++) out[static_cast<long>(j) * n_used + k] = e[j];
@@ -163,17 +164,35 @@ void arima_cond_miss(arima *a, arima_cond *out, arima_flt_store *store, int32_t 
     const arimamod *mod = a->mod;
     int32_t p = 0;
     const double *phi = combined_phi(mod, &p);
-    *n_cond = std::max(p, *n_cond);
-    const int32_t n = a->series->n, start = *n_cond;
+    const int32_t n = a->series->n;
+    const double *x = a->series->x, code = a->series->missing;
+    // The state starts from p values taken as known: a missing one among
+    // them would poison every later prediction, so the filter starts after
+    // the first run of p observed values (s0 = n - p when there is none).
+    int32_t s0 = 0;
+    for (int32_t t = 0, run = 0; t < n && run < p; t++) {
+        run = is_missing(x[t], code) ? 0 : run + 1;
+        s0 = t + 1 - run;
+    }
+    if (p > 0 && (n < p || s0 > n - p)) s0 = std::max(0, n - p);
+    *n_cond = std::max(std::max(p, *n_cond), s0 + p);
+    const int32_t start = *n_cond;
     int32_t missing = 0;
     for (int32_t t = start; t < n; t++)
-        if (is_missing(a->series->x[t], a->series->missing)) missing++;
+        if (is_missing(x[t], code)) missing++;
     const int32_t n_used = std::max(0, n - start - missing);
     const int32_t q1 = mod->n_ma, r = std::max(p, q1), ncol = a->reg->ncol;
     double *S = arima_zeroed(static_cast<long>(r) * (ncol + 1));
     double *P = arima_zeroed(static_cast<long>(r) * r);
-    out->logdet = arima_kal(r, p, phi, q1, mod->ma, S, P, 0.0, n, a->series->x, ncol, a->reg->X,
-                            n_used, work, store, store_on, a->series->missing, start);
+    arima_flt_store shifted{};
+    if (store_on) {
+        for (int32_t t = 0; t < s0; t++)
+            store->pred[t] = store->pred_var[t] = store->filt[t] = store->filt_var[t] = code;
+        shifted = {store->pred + s0, store->pred_var + s0, store->filt + s0, store->filt_var + s0};
+    }
+    out->logdet = arima_kal(r, p, phi, q1, mod->ma, S, P, 0.0, n - s0, x + s0, ncol,
+                            ncol ? a->reg->X + s0 : nullptr, n, n_used, work, &shifted, store_on,
+                            code, start - s0);
     out->resid = work;
     out->n_used = n_used;
     out->reg_resid = work + n_used;
@@ -221,7 +240,15 @@ double band_choleski(double *y, int32_t N, int32_t ncol, double *band, int32_t q
             s += L(i, j) * L(i, j);
             for (long c = 0; c <= ncol; c++) y[i + c * N] -= L(i, j) * y[j + c * N];
         }
-        L(i, i) = std::sqrt(L(i, i) - s);
+        // Not positive (or not finite): the polynomial makes the covariance
+        // singular, and its factor would hand the optimiser NaN as a criterion.
+        const double pivot = L(i, i) - s;
+        if (!(pivot > 0) || !std::isfinite(pivot))
+            s_error(S_evaluator,
+                    "pivot %ld of the band Cholesky factor is not positive: the moving-average "
+                    "polynomial is not invertible",
+                    i + 1);
+        L(i, i) = std::sqrt(pivot);
         for (long c = 0; c <= ncol; c++) y[i + c * N] /= L(i, i);
         if (i >= skip) logdet += 2 * std::log(L(i, i));
     }

@@ -271,6 +271,8 @@ TEST_F(Arima, StateCovarianceByTransitionPowers) {
         // ARMA(1,1): Var x = (1 + t^2 - 2 phi t)/(1 - phi^2), Cov(x, -t e) = -t.
         {2, 1, 2, {phi1, 0}, {1, -t}, {(1 + t * t - 2 * phi1 * t) / (1 - phi1 * phi1), -t, -t, t * t}, 0},
         {1, 1, 1, {1}, {1}, {}, 1},
+        // q beyond n: the weights are taken as zero-padded to n.
+        {1, 1, 5, {0.5}, {1}, {4.0 / 3}, 0},
     };
     for (const row &r : rows) {
         std::vector<double> c(r.n * r.n), w1(r.n * r.n), w2(r.n * r.n), work(2 * r.n);
