@@ -193,10 +193,23 @@ class length_expression {
             if (pos_ == digits || element < 1) { fault_ = "name@ needs an element number from 1"; return 0; }
             single_ = false;
         }
+        // name@i:s: the sum of values i, i + s, i + 2s ... to the end
+        long stride = 0;
+        if (element >= 1 && pos_ < s_.size() && s_[pos_] == ':') {
+            pos_++;
+            size_t digits = pos_;
+            while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9' && stride < 1000000) stride = 10 * stride + (s_[pos_++] - '0');
+            if (pos_ == digits || stride < 1) { fault_ = "name@i: needs a step from 1"; return 0; }
+        }
         for (int k = 0; k < sig_.n; k++) {
             if (sig_.args[k].name != name) continue;
             if (sig_.args[k].mode != S_MODE_INT) { fault_ = "a length names an argument that is not int"; return 0; }
-            return args_ ? count(k, element) : 1;
+            if (!args_) return 1;
+            if (stride == 0) return count(k, element);
+            long long total = 0;
+            for (long e = element; e <= data_of(args_[k])->length; e += stride)
+                if (__builtin_add_overflow(total, count(k, e), &total)) overflow();
+            return total;
         }
         fault_ = "a length names no argument";
         return 0;

@@ -17,8 +17,9 @@
 // argument in order.  Modes: int, lgl, real (single precision), dbl, cpx,
 // chr, list, any.  A length is an expression of + - * / and parentheses
 // over integer literals and the names of int arguments (their first
-// value, or with name@i their i-th); the argument must have at least that
-// many elements.  Every int
+// value, with name@i their i-th, with name@i:s the sum of values i, i + s,
+// i + 2s ... to the end); the argument must have at least that many
+// elements.  Every int
 // argument an expression names must be a count: present, not NA and not
 // negative.  Arithmetic is 64-bit and an overflow is an error.
 #pragma once

@@ -12,22 +12,22 @@
 #include "ts/arima.h"
 #include "ts/arima_utils.h"
 
-// The coefficient vector's length (the sum of p + q over the components)
-// is the S functions' to check: a length rule cannot sum over components.
+// The coefficient vector holds p + q values for each component (p, d, q)
+// of the orders.
 KELB_ARG_SIGNATURES(ts_arima_signatures) = {
     {"S_arimalik",
      "x:dbl[n] n:int xreg:dbl[n*nreg] nreg:int orders:int[3*ncomp] ncomp:int periods:int[ncomp] "
-     "coef:dbl method:int[1] missing:dbl[1] want_resid:int[1] m2loglik:dbl[1] beta:dbl[nreg] "
+     "coef:dbl[orders@1:3+orders@3:3] method:int[1] missing:dbl[1] want_resid:int[1] m2loglik:dbl[1] beta:dbl[nreg] "
      "resid:dbl[n] sigma2:dbl[1] n_used:int[1] n_cond:int[1] qr_flag:int[1]"},
     {"S_arimaflt",
-     "x:dbl[n] n:int orders:int[3*ncomp] ncomp:int periods:int[ncomp] coef:dbl missing:dbl[1] "
+     "x:dbl[n] n:int orders:int[3*ncomp] ncomp:int periods:int[ncomp] coef:dbl[orders@1:3+orders@3:3] missing:dbl[1] "
      "m2loglik:dbl[1] sigma2:dbl[1] n_used:int[1] n_cond:int[1] pred:dbl[n] pred_var:dbl[n] "
      "filt:dbl[n] filt_var:dbl[n]"},
     {"S_arimasim",
      "start:dbl[n_start] n_start:int innov:dbl[n] n:int orders:int[3*ncomp] ncomp:int "
-     "periods:int[ncomp] coef:dbl out:dbl[n]"},
+     "periods:int[ncomp] coef:dbl[orders@1:3+orders@3:3] out:dbl[n]"},
     {"S_arima_trans",
-     "orders:int[3*ncomp] ncomp:int unused:any flags:int[2*ncomp] in:dbl out:dbl result:int[1]"},
+     "orders:int[3*ncomp] ncomp:int unused:any flags:int[2*ncomp] in:dbl[orders@1:3+orders@3:3] out:dbl[orders@1:3+orders@3:3] result:int[1]"},
 };
 
 namespace {

@@ -4,6 +4,7 @@
 // users see.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@ KELB_ARG_SIGNATURES(test_signatures) = {
     {"sig_test_pairs", "n:int p:int x:dbl[n*p] d:dbl[n*(n-1)/2] w:any"},
     {"sig_test_fortran_", "n:int"},
     {"sig_test_grid", "bnd:int cnt:int[bnd*bnd@2]"},
+    {"sig_test_strided", "orders:int coef:dbl[orders@1:3+orders@3:3]"},
 };
 
 namespace {
@@ -118,6 +120,21 @@ TEST_F(ArgSignatures, ALengthCanNameALaterElementOfACount) {
               "subroutine sig_test_grid: argument 1 must be an integer count");
     EXPECT_STREQ(arg_signature_fault({"t", "n:int x:dbl[n@0]"}), "name@ needs an element number from 1");
     EXPECT_STREQ(arg_signature_fault({"t", "n:int x:dbl[n@]"}), "name@ needs an element number from 1");
+    EXPECT_STREQ(arg_signature_fault({"t", "n:int x:dbl[n@1:]"}), "name@i: needs a step from 1");
+}
+
+TEST_F(ArgSignatures, ALengthCanSumEveryStepOfACount) {
+    // Components (p, d, q) = (2, 1, 1) and (0, 1, 1): p + q over them is 4.
+    s_object *orders = alcvec(S_MODE_INT, 6, ev);
+    const int32_t values[] = {2, 1, 1, 0, 1, 1};
+    std::copy(values, values + 6, orders->value.Long);
+    s_object *enough[] = {orders, doubles(4)}, *short_one[] = {orders, doubles(3)};
+    EXPECT_EQ(error_of(ev, [&] { check_arg_signature("sig_test_strided", enough, 2, ev); }), "(no error)");
+    EXPECT_EQ(error_of(ev, [&] { check_arg_signature("sig_test_strided", short_one, 2, ev); }),
+              "subroutine sig_test_strided: argument 2 (coef) has 3 elements; orders@1:3+orders@3:3 needs 4");
+    orders->value.Long[5] = -1;
+    EXPECT_EQ(error_of(ev, [&] { check_arg_signature("sig_test_strided", enough, 2, ev); }),
+              "subroutine sig_test_strided: argument 1 (orders) must be a count of 0 or more, not -1");
 }
 
 }  // namespace
