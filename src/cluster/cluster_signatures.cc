@@ -29,4 +29,9 @@ KELB_ARG_SIGNATURES(cluster_signatures) = {
               "upd:int[k] gain:dbl[m] qt:int[k] live:int[k] stages:int wss:dbl[k] fault:int"},
     {"vexalclusterspannel", "n:int p:int x:dbl[n*(p+1)] eps:dbl dist:dbl[n] cov:dbl[(p+1)*(p+1)] sums:dbl[p] "
                              "squares:dbl[p] w:dbl[n] row:dbl[p+1] ierr:int maxit:int"},
+    {"mclust", "x:real[ldx*p] ldx:int n:int p:int digits:int[p] scale:real[p] shape:real[p] model:int noise:int "
+                "w:real[lw] lw:int ierr:int nksize:int[n-1] merge:int[2*(n-1)] crit:real[n-1] omega:real eps:real "
+                "big:real divisor:int"},
+    {"mtree", "n:int merge:int[2*(n-1)] order:int[n] work:int[n]"},
+    {"mclass", "n:int ncl:int nclcur:int merge:int[2*(n-1)] stage:int[n-1] label:int[n]"},
 };

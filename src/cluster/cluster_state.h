@@ -3,9 +3,11 @@
 // value; drop_cluster_state gives the record back (the next use makes it anew).
 #pragma once
 
+#include "cluster/mclust.h"
 #include "core/engine.h"
 
 struct cluster_state {
+    mclust_common mclust;  // the model-based drivers' shared record, one call at a time
 };
 
 KELB_STATE_ACCESSOR(cluster_state, cluster, cluster_st)
