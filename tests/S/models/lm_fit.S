@@ -25,6 +25,10 @@ sfit <- lm(y ~ x + z, data = s)
 sfit
 summary(sfit)$df
 anova(sfit)
+# One stratum of aov: between 19/3 on 2, within 3/8 on 3, F 76/3, whose
+# upper tail is (1 + 2F/3)^(-3/2) = 0.013217.
+summary(aov(y ~ g, data = o))
+coef(update(sfit, . ~ . - z))
 # Mistakes.
 r <- try(lm(y ~ x + k, data = data.frame(x = c(1, 2, 3), k = factor(c("u", "u", "u")), y = c(1, 2, 4))))
 r <- try(lm(y ~ x, data = data.frame(x = c(NA, NA, NA), y = c(1, 2, 3)), na.action = na.omit))

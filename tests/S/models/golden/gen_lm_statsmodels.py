@@ -2,7 +2,8 @@
 # Writes ../lm_statsmodels.S: weighted least squares with a numeric variable,
 # a three-level factor under Helmert contrasts and their interaction, and an
 # offset, checked against statsmodels WLS (coefficients, standard errors, t,
-# p, sigma, R-squared, F), the type 1 sums of squares of its nested fits and get_prediction
+# p, sigma, R-squared, F), the type 1 sums of squares of its nested fits, the influence of each row
+# and get_prediction
 # standard errors.  Run from this folder: python3 gen_lm_statsmodels.py
 import os
 import numpy as np
@@ -78,5 +79,15 @@ out += ["a <- anova(lm(y ~ f + x + x:f, data = d, weights = w))",
                 ((ols_small.ssr - ols_big.ssr) / 2) / (ols_big.ssr / ols_big.df_resid))),
         "\tp = near(a[[\"Pr(F)\"]][2], %r))" % float(
             ols_big.compare_f_test(ols_small)[1])]
+# Influence of each row of the unweighted fit y ~ x + f: the diagonal of the
+# hat matrix, the change of the coefficients when the row is left out and
+# the residual standard error without it (patsy puts x after the factor).
+from statsmodels.stats.outliers_influence import OLSInfluence
+inf = OLSInfluence(ols_big)
+out += ["i <- lm.influence(big)",
+        "c(influence = T, hat = near(i$hat, %s), coef = near(as.vector(i$coefficients), %s)," % (
+            vec(inf.hat_matrix_diag), vec(inf.dfbeta[:, [0, 3, 1, 2]].ravel(order="F"))),
+        "\tsigma = near(i$sigma, %s), hat.qr = near(hat(big$qr), %s))" % (
+            vec(np.sqrt(inf.sigma2_not_obsi)), vec(inf.hat_matrix_diag))]
 open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lm_statsmodels.S"), "w").write(
     "\n".join(out) + "\n")
