@@ -652,3 +652,36 @@ I <- function(x)
 	class(x) <- unique(c("AsIs", oldClass(x)))
 	x
 }
+
+# Tables of the main effects of the factors of a balanced aov: the means of
+# the response by level, or their departures from the grand mean.
+model.tables <- function(x, type = "effects", ...)
+{
+	if(!any(type == c("effects", "means"))) stop("type must be \"effects\" or \"means\"")
+	m <- model.frame(x)
+	y <- x$fitted.values + x$residuals
+	grand <- mean(y)
+	tables <- list()
+	for(v in attr(x$terms, "term.labels")) {
+		f <- m[[v]]
+		if(!is.factor(f)) next
+		counts <- table(f)
+		if(any(counts != counts[1])) stop(paste("Design is unbalanced in", v, "; the tables need a balanced design"))
+		means <- tapply(y, f, mean)
+		tables[[v]] <- if(type == "means") means else means - grand
+	}
+	value <- list(tables = tables, type = type, grand.mean = grand)
+	class(value) <- "tables.aov"
+	value
+}
+
+print.tables.aov <- function(x, digits = max(3, options("digits")[[1]] - 3), ...)
+{
+	cat("Tables of", x$type, "\n")
+	if(x$type == "means") cat("Grand mean:", format(signif(x$grand.mean, digits)), "\n")
+	for(v in names(x$tables)) {
+		cat("\n", v, "\n", sep = "")
+		print(signif(x$tables[[v]], digits))
+	}
+	invisible(x)
+}

@@ -32,3 +32,9 @@ s <- summary(fit)
 c(inverse.gaussian = T, coef = near(coef(fit), c(0.2662015021504991, -0.003863998393831283, 1.6816485885930266), 1e-8), se = near(s$coefficients[, 2], c(0.1808190933523415, 0.12757588602414885, 0.5596665758176176), 1e-7),
 	deviance = near(deviance(fit), 5.215139872073189, 1e-10), null = near(fit$null.deviance, 7.140390111787389, 1e-10),
 	dispersion = near(s$dispersion, 0.20066751269009117, 1e-7), df = fit$df.residual == 22)
+fit <- glm(g ~ x + z, family = Gamma, data = d, control = ctl)
+nd <- data.frame(x = c(-1.5, 0, 1.8), z = c(0.2, 0.5, 0.9))
+pl <- predict(fit, nd, se.fit = T)
+pr <- predict(fit, nd, type = "response", se.fit = T)
+c(predict = T, link = near(pl$fit, c(0.7903160772262909, 1.4381956423796607, 2.228962229275634), 1e-8), se.link = near(pl$se.fit, c(0.15428820651868266, 0.1562115764462248, 0.36136249901081485), 1e-7),
+	response = near(pr$fit, c(1.2653165345055613, 0.6953156931732769, 0.4486392756529477), 1e-8), se.response = near(pr$se.fit, c(0.24701941971427166, 0.07552266003162048, 0.07273403186245873), 1e-7))

@@ -28,6 +28,9 @@ anova(sfit)
 # One stratum of aov: between 19/3 on 2, within 3/8 on 3, F 76/3, whose
 # upper tail is (1 + 2F/3)^(-3/2) = 0.013217.
 summary(aov(y ~ g, data = o))
+# Means 1.25, 2.25, 3.75 about 29/12.
+model.tables(aov(y ~ g, data = o))
+model.tables(aov(y ~ g, data = o), "means")
 coef(update(sfit, . ~ . - z))
 # Mistakes.
 r <- try(lm(y ~ x + k, data = data.frame(x = c(1, 2, 3), k = factor(c("u", "u", "u")), y = c(1, 2, 4))))

@@ -55,5 +55,20 @@ for tag, call, model in cases:
                 float(r.deviance), float(r.null_deviance)),
             "\tdispersion = near(s$dispersion, %r, 1e-7), df = fit$df.residual == %d)" % (
                 float(r.scale), int(r.df_resid))]
+# Predictions of the Gamma fit at new rows with their standard errors, on
+# the link and the response scales (the delta method).
+new = np.array([[1, -1.5, 0.2], [1, 0.0, 0.5], [1, 1.8, 0.9]])
+gfit = cases[4][2].fit(tol=1e-14, maxiter=200)
+eta = new @ gfit.params
+se_eta = np.sqrt(np.einsum("ij,jk,ik->i", new, gfit.cov_params(), new))
+mu = 1 / eta
+out += ["fit <- %s" % cases[4][1],
+        "nd <- data.frame(x = c(-1.5, 0, 1.8), z = c(0.2, 0.5, 0.9))",
+        "pl <- predict(fit, nd, se.fit = T)",
+        "pr <- predict(fit, nd, type = \"response\", se.fit = T)",
+        "c(predict = T, link = near(pl$fit, %s, 1e-8), se.link = near(pl$se.fit, %s, 1e-7)," % (
+            vec(eta), vec(se_eta)),
+        "\tresponse = near(pr$fit, %s, 1e-8), se.response = near(pr$se.fit, %s, 1e-7))" % (
+            vec(mu), vec(se_eta * mu ** 2))]
 open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "glm_statsmodels.S"), "w").write(
     "\n".join(out) + "\n")
