@@ -134,7 +134,9 @@ lm <- function(formula, data, weights, subset, na.action, method = "qr", model =
 		sys.parent())
 	if(method == "model.frame") return(m)
 	Terms <- attr(m, "terms")
-	yv <- model.response(m, "numeric")
+	yv <- model.response(m)
+	# is.numeric is false for a matrix: the mode says whether it is numbers.
+	if(!is.null(yv) && mode(yv) != "numeric") stop("the response is not numeric")
 	w <- model.weights(m)
 	off <- model.offset(m)
 	problem <- .lm.check(m, yv, w)

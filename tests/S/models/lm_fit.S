@@ -32,6 +32,11 @@ summary(aov(y ~ g, data = o))
 model.tables(aov(y ~ g, data = o))
 model.tables(aov(y ~ g, data = o), "means")
 coef(update(sfit, . ~ . - z))
+# A matrix response is one fit per column; the hat diagonal of a straight
+# line is 1/n + (x - mean)^2 / Sxx.
+v <- data.frame(x = c(1, 2, 3, 4, 5), y = c(2, 4, 5, 4, 6), z = c(1, 0, 1, 0, 2))
+coef(lm(cbind(y, z) ~ x, data = v))
+hat(v$x)
 # Mistakes.
 r <- try(lm(y ~ x + k, data = data.frame(x = c(1, 2, 3), k = factor(c("u", "u", "u")), y = c(1, 2, 4))))
 r <- try(lm(y ~ x, data = data.frame(x = c(NA, NA, NA), y = c(1, 2, 3)), na.action = na.omit))
