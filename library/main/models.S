@@ -137,6 +137,10 @@ terms.formula <- function(x, specials = NULL, abb = NULL, data = NULL, neg.out =
 	if(p1$response > 0) keep[1] <- F
 	which <- seq(along = ord)[keep]
 	which <- which[order(abs(ord[which]))]
+	# offset() terms are no terms of the model: the fit takes them from the
+	# frame, and the "offset" attribute says which variables they are.
+	offsets <- seq(length = nvar)[substring(varnames, 1, 7) == "offset("]
+	if(length(offsets)) which <- which[is.na(match(p2$labels[which], varnames[offsets]))]
 	codes <- matrix(p2$factors, nv, nt)[seq(length = nvar), which, drop = F]
 	labels <- p2$labels[which]
 	if(length(which)) dimnames(codes) <- list(varnames, labels)
@@ -148,6 +152,7 @@ terms.formula <- function(x, specials = NULL, abb = NULL, data = NULL, neg.out =
 	attr(t, "term.labels") <- labels
 	attr(t, "intercept") <- p2$intercept
 	attr(t, "response") <- if(p1$response > 0) 1:1 else 0:0
+	if(length(offsets)) attr(t, "offset") <- offsets
 	if(length(specials)) {
 		sp <- vector("list", length(specials))
 		names(sp) <- specials

@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+# Writes ../glm_statsmodels.S: glm fits of the binomial family (a two-column
+# response under the logit link, proportions with weights under the probit
+# and cloglog links), Poisson with an offset, Gamma with the inverse link and
+# the inverse Gaussian, checked against statsmodels GLM: coefficients,
+# standard errors, deviance, null deviance and the dispersion.
+# Run from this folder: python3 gen_glm_statsmodels.py
+import os
+import numpy as np
+import statsmodels.api as sm
+
+rng = np.random.default_rng(6201)
+n = 25
+x = np.round(rng.uniform(-2, 2, n), 3)
+z = np.round(rng.uniform(0, 1, n), 3)
+X = sm.add_constant(np.column_stack([x, z]))
+trials = rng.integers(5, 20, n)
+succ = rng.binomial(trials, 1 / (1 + np.exp(-(0.3 + 0.9 * x - 0.6 * z))))
+expo = np.round(rng.uniform(1, 5, n), 3)
+counts = rng.poisson(expo * np.exp(0.2 + 0.4 * x + 0.3 * z))
+gam = np.round(rng.gamma(4, 1 / (4 * (0.5 + 0.2 * x + 0.3 * z + 0.6))), 5)
+ig = np.round(rng.wald(1 / np.sqrt(1.0 + 0.3 * x + 0.5 * z), 3), 5)
+
+F = sm.families
+L = sm.families.links
+cases = [
+    ("logit2", "glm(cbind(s, n - s) ~ x + z, family = binomial, data = d, control = ctl)",
+     sm.GLM(np.column_stack([succ, trials - succ]), X, family=F.Binomial())),
+    ("probit", "glm(s / n ~ x + z, family = binomial(link = probit), data = d, weights = n, control = ctl)",
+     sm.GLM(np.column_stack([succ, trials - succ]), X, family=F.Binomial(L.probit()))),
+    ("cloglog", "glm(s / n ~ x + z, family = binomial(link = cloglog), data = d, weights = n, control = ctl)",
+     sm.GLM(np.column_stack([succ, trials - succ]), X, family=F.Binomial(L.cloglog()))),
+    ("poisson", "glm(k ~ x + z + offset(log(e)), family = poisson, data = d, control = ctl)",
+     sm.GLM(counts, X, family=F.Poisson(), offset=np.log(expo))),
+    ("Gamma", "glm(g ~ x + z, family = Gamma, data = d, control = ctl)",
+     sm.GLM(gam, X, family=F.Gamma(L.inverse_power()))),
+    ("inverse.gaussian", "glm(v ~ x + z, family = inverse.gaussian, data = d, control = ctl)",
+     sm.GLM(ig, X, family=F.InverseGaussian())),
+]
+
+def vec(v):
+    return "c(%s)" % ", ".join(repr(float(t)) for t in v)
+
+out = ["# glm against statsmodels GLM; written by golden/gen_glm_statsmodels.py.",
+       "near <- function(a, b, tol) all(abs(a - b) <= tol * pmax(abs(b), 1e-300))",
+       "d <- data.frame(x = %s, z = %s, n = %s, s = %s, e = %s, k = %s, g = %s, v = %s)" % (
+           vec(x), vec(z), vec(trials), vec(succ), vec(expo), vec(counts), vec(gam), vec(ig)),
+       "ctl <- glm.control(epsilon = 1e-14, maxit = 50)"]
+for tag, call, model in cases:
+    r = model.fit(tol=1e-14, maxiter=200)
+    out += ["fit <- %s" % call, "s <- summary(fit)",
+            "c(%s = T, coef = near(coef(fit), %s, 1e-8), se = near(s$coefficients[, 2], %s, 1e-7)," % (
+                tag, vec(r.params), vec(r.bse)),
+            "\tdeviance = near(deviance(fit), %r, 1e-10), null = near(fit$null.deviance, %r, 1e-10)," % (
+                float(r.deviance), float(r.null_deviance)),
+            "\tdispersion = near(s$dispersion, %r, 1e-7), df = fit$df.residual == %d)" % (
+                float(r.scale), int(r.df_resid))]
+# Predictions of the Gamma fit at new rows with their standard errors, on
+# the link and the response scales (the delta method).
+new = np.array([[1, -1.5, 0.2], [1, 0.0, 0.5], [1, 1.8, 0.9]])
+gfit = cases[4][2].fit(tol=1e-14, maxiter=200)
+eta = new @ gfit.params
+se_eta = np.sqrt(np.einsum("ij,jk,ik->i", new, gfit.cov_params(), new))
+mu = 1 / eta
+out += ["fit <- %s" % cases[4][1],
+        "nd <- data.frame(x = c(-1.5, 0, 1.8), z = c(0.2, 0.5, 0.9))",
+        "pl <- predict(fit, nd, se.fit = T)",
+        "pr <- predict(fit, nd, type = \"response\", se.fit = T)",
+        "c(predict = T, link = near(pl$fit, %s, 1e-8), se.link = near(pl$se.fit, %s, 1e-7)," % (
+            vec(eta), vec(se_eta)),
+        "\tresponse = near(pr$fit, %s, 1e-8), se.response = near(pr$se.fit, %s, 1e-7))" % (
+            vec(mu), vec(se_eta * mu ** 2))]
+open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "glm_statsmodels.S"), "w").write(
+    "\n".join(out) + "\n")

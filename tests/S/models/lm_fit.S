@@ -1,0 +1,46 @@
+# What users see of lm: the fit printed and summarised with weights, a
+# subset and missing values left out, anova of nested fits, predictions at
+# new data under the fit's factor levels, an ordered factor, a singular
+# design and the mistakes that stop a fit.
+d <- data.frame(x = c(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12),
+	f = factor(c("a", "b", "c", "a", "b", "c", "a", "b", "c", "a", "b", "c")),
+	w = c(1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2),
+	y = c(1.2, 3.1, 2.2, 4.8, 6.3, 4.1, 8.2, 9.9, 7.1, NA, 12.8, 10.4))
+fit <- lm(y ~ x + f + x:f, data = d, weights = w, subset = x < 12, na.action = na.omit)
+fit
+summary(fit)
+small <- lm(y ~ x, data = d, weights = w, subset = x < 12, na.action = na.omit)
+anova(small, fit)
+p <- predict(fit, data.frame(x = c(2.5, 13), f = c("c", "a")), se.fit = T)
+round(p$fit, 6)
+round(p$se.fit, 6)
+r <- try(predict(fit, data.frame(x = 3, f = "z")))
+# An ordered factor is coded by the orthogonal polynomials.
+o <- data.frame(g = ordered(c("lo", "mid", "hi", "lo", "mid", "hi"), c("lo", "mid", "hi")),
+	y = c(1, 2, 4, 1.5, 2.5, 3.5))
+round(coef(lm(y ~ g, data = o)), 6)
+# A copied column is aliased: its coefficient is NA and the summary says so.
+s <- data.frame(x = c(1, 2, 3, 4, 5), z = c(1, 2, 3, 4, 5), y = c(1, 3, 2, 5, 4))
+sfit <- lm(y ~ x + z, data = s)
+sfit
+summary(sfit)$df
+anova(sfit)
+# One stratum of aov: between 19/3 on 2, within 3/8 on 3, F 76/3, whose
+# upper tail is (1 + 2F/3)^(-3/2) = 0.013217.
+summary(aov(y ~ g, data = o))
+# Means 1.25, 2.25, 3.75 about 29/12.
+model.tables(aov(y ~ g, data = o))
+model.tables(aov(y ~ g, data = o), "means")
+coef(update(sfit, . ~ . - z))
+# A matrix response is one fit per column; the hat diagonal of a straight
+# line is 1/n + (x - mean)^2 / Sxx.
+v <- data.frame(x = c(1, 2, 3, 4, 5), y = c(2, 4, 5, 4, 6), z = c(1, 0, 1, 0, 2))
+coef(lm(cbind(y, z) ~ x, data = v))
+hat(v$x)
+# Mistakes.
+r <- try(lm(y ~ x + k, data = data.frame(x = c(1, 2, 3), k = factor(c("u", "u", "u")), y = c(1, 2, 4))))
+r <- try(lm(y ~ x, data = data.frame(x = c(NA, NA, NA), y = c(1, 2, 3)), na.action = na.omit))
+r <- try(lm(y ~ x, data = data.frame(x = numeric(0), y = numeric(0))))
+r <- try(lm(y ~ x, data = s, weights = c(1, 2, -1, 1, 1)))
+one <- lm(y ~ x, data = data.frame(x = c(1, 2), y = c(3, 5)))
+summary(one)$coefficients
