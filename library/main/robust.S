@@ -492,3 +492,176 @@ proportional.cov <- function(covs, n.obs, maxit = 500, tol = 1e-10)
 	if(z$status %% 2 == 1) warning(paste("proportional.cov: no convergence in", maxit, "iterations"))
 	list(cov = matrix(z$cov, p, p), scales = z$scales, loglik = z$loglik, iterations = z$iterations)
 }
+
+# The genetic subset searches.  A member of the population is a list of
+# observation numbers; the search returns every member with its objective
+# and the caller takes the best.  Positions are drawn with equal
+# probabilities; stock is a list of subsets to start from (for instance the
+# population of an earlier call).  mutate.prob: point mutation, shrink by
+# one, grow by one, random size.
+.genetic.setup <- function(n, lo, popsize, mutate.prob, random.n, births.n, stock, maxslen)
+{
+	popsize <- as.integer(popsize)
+	random.n <- as.integer(random.n)
+	births.n <- as.integer(births.n)
+	maxslen <- as.integer(maxslen)
+	if(length(popsize) != 1 || is.na(popsize) || popsize < 1) return("popsize must be a positive count")
+	if(length(random.n) != 1 || is.na(random.n) || random.n < 0) return("random.n must be a count")
+	if(length(births.n) != 1 || is.na(births.n) || births.n < 0) return("births.n must be a count")
+	if(length(maxslen) != 1 || is.na(maxslen) || maxslen < lo || maxslen > n)
+		return(paste("maxslen must lie between", lo, "and", n))
+	mutate.prob <- as.double(mutate.prob)
+	if(length(mutate.prob) != 4 || any(is.na(mutate.prob)) || any(mutate.prob < 0) || sum(mutate.prob[2:4]) > 1)
+		return("mutate.prob must be four probabilities, the last three summing to at most 1")
+	pop <- integer(maxslen * popsize)
+	size <- integer(popsize)
+	if(!is.list(stock)) return("stock must be a list of subsets")
+	if(length(stock) > popsize) return("stock has more subsets than popsize")
+	for(l in seq(along = stock)) {
+		s <- as.integer(stock[[l]])
+		if(length(s) < 1 || length(s) > maxslen) return(paste("subset", l, "of stock must have 1 to", maxslen, "numbers"))
+		if(any(is.na(s)) || any(s < 1) || any(s > n)) return(paste("subset", l, "of stock must hold observation numbers in 1 to", n))
+		pop[(l - 1) * maxslen + seq(along = s)] <- s
+		size[l] <- length(s)
+	}
+	list(popsize = popsize, prob = mutate.prob, random.n = random.n, births.n = births.n, maxslen = maxslen,
+		pop = pop, size = size, nstart = length(stock), csel = (1:popsize)/popsize)
+}
+
+# The members of a search's result as a list of subsets.
+.genetic.members <- function(pop, size, maxslen)
+{
+	pop <- matrix(pop, maxslen)
+	members <- vector("list", length(size))
+	for(l in seq(along = size)) members[[l]] <- as.integer(pop[seq(length = size[l]), l])
+	members
+}
+
+.robust.data <- function(x, what)
+{
+	if(is.data.frame(x)) {
+		for(j in seq(along = x))
+			if(mode(x[[j]]) != "numeric" || is.factor(x[[j]])) return(paste("column", j, "of", what, "is not numeric"))
+		x <- as.matrix(x)
+	}
+	if(mode(x) != "numeric" || is.factor(x)) return(paste(what, "must be numeric"))
+	x <- .as.columns(x)
+	if(any(is.na(x))) return(paste("missing values in", what, "are not allowed"))
+	if(any(!is.finite(x))) return(paste("infinite values in", what, "are not allowed"))
+	x
+}
+
+# The minimum volume ellipsoid: the member whose ellipsoid through its
+# quantile-th nearest point has the least volume.  The covariance is the
+# member's covariance scaled so that the ellipsoid holds that point, then
+# made consistent at the normal by qchisq(quantile/n, p).
+cov.mve <- function(x, cor = F, print = T, popsize, mutate.prob = c(0.15, 0.2, 0.2, 0.2), random.n, births.n,
+	stock = list(), maxslen, quantile)
+{
+	x <- .robust.data(x, "x")
+	if(is.character(x)) stop(x)
+	n <- dim(x)[1]
+	p <- dim(x)[2]
+	if(n < p + 1) stop(paste("need at least", p + 1, "observations for", p, "variables"))
+	if(missing(quantile)) quantile <- floor((n + p + 1)/2)
+	quantile <- as.integer(quantile)
+	if(length(quantile) != 1 || is.na(quantile) || quantile < p + 1 || quantile > n)
+		stop(paste("quantile must lie between", p + 1, "and", n))
+	if(missing(popsize)) popsize <- 50
+	if(missing(random.n)) random.n <- 50
+	if(missing(births.n)) births.n <- 50 + 15 * p^2
+	if(missing(maxslen)) maxslen <- max(p + 1, min(n, floor((n + p + 1)/2)))
+	g <- .genetic.setup(n, p + 1, popsize, mutate.prob, random.n, births.n, stock, maxslen)
+	if(is.character(g)) stop(g)
+	tol <- 1e-10
+	z <- .Fortran("mvegen", x, n, p, g$popsize, g$prob, g$random.n, g$births.n, pop = g$pop, g$maxslen,
+		obj = double(g$popsize), size = g$size, g$nstart, integer(g$maxslen), g$csel, quantile,
+		double(p * p), double(p), double(p * p), tol, double(p), double(n), double(g$maxslen * p),
+		integer(2 * g$maxslen), nevals = integer(1), nsing = integer(1))
+	best <- order(z$obj)[1]
+	if(z$obj[best] >= 1e100) stop("every subset of the population is singular")
+	members <- .genetic.members(z$pop, z$size, g$maxslen)
+	m <- z$size[best]
+	s <- .Fortran("gtobjmve", x, members[[best]], m, n, p, quantile, 1e100, cov = double(p * p),
+		center = double(p), double(p * p), tol, double(p), d = double(n), double(m * p))
+	q <- sort(s$d)[quantile]
+	cov <- matrix(s$cov * q/qchisq(quantile/n, p), p, p)
+	nm <- dimnames(x)[[2]]
+	dimnames(cov) <- list(nm, nm)
+	center <- s$center
+	names(center) <- nm
+	ans <- list(cov = cov, center = center, best = sort(unique(members[[best]])), population = members,
+		objective = z$obj, evaluations = z$nevals, singular = z$nsing)
+	if(cor) {
+		sd <- sqrt(diag(cov))
+		ans$cor <- cov/outer(sd, sd)
+	}
+	if(print) print(ans[c("center", "cov", if(cor) "cor")])
+	invisible(ans)
+}
+
+# Least trimmed squares: the member whose fit has the least mean of the
+# quan smallest squared residuals; its coefficients, residuals and that
+# mean (objective) are returned.
+ltsreg <- function(x, y, intercept = T, quan, popsize, mutate.prob = c(0.15, 0.2, 0.2, 0.2), random.n,
+	births.n, stock = list(), maxslen)
+{
+	call <- match.call()
+	x <- .robust.data(x, "x")
+	if(is.character(x)) stop(x)
+	nm <- dimnames(x)[[2]]
+	if(is.null(nm)) nm <- paste("X", 1:dim(x)[2], sep = "")
+	y <- .robust.data(y, "y")
+	if(is.character(y)) stop(y)
+	if(dim(y)[2] != 1) stop("y must be a single response")
+	y <- as.double(y)
+	n <- dim(x)[1]
+	if(length(y) != n) stop("x and y must have the same number of observations")
+	if(intercept) {
+		x <- cbind(1, x)
+		nm <- c("Intercept", nm)
+	}
+	p <- dim(x)[2]
+	if(n < p + 1) stop(paste("need at least", p + 1, "observations for", p, "coefficients"))
+	if(missing(quan)) quan <- floor((n + p + 1)/2)
+	quan <- as.integer(quan)
+	if(length(quan) != 1 || is.na(quan) || quan < floor(n/2) || quan > n)
+		stop(paste("quan must lie between", floor(n/2), "and", n))
+	if(missing(popsize)) popsize <- 10 * p
+	if(missing(random.n)) random.n <- 50
+	if(missing(births.n)) births.n <- 100 + 20 * p^2
+	if(missing(maxslen)) maxslen <- min(n, 2 * p)
+	g <- .genetic.setup(n, p, popsize, mutate.prob, random.n, births.n, stock, maxslen)
+	if(is.character(g)) stop(g)
+	tx <- t(x)
+	ls <- g$maxslen
+	z <- .Fortran("ltsreg", tx, y, n, p, g$popsize, g$prob, g$random.n, g$births.n, pop = g$pop, ls,
+		obj = double(g$popsize), size = g$size, g$nstart, 0:0, integer(ls), double(n), g$csel,
+		double(ls * p), double(ls), integer(p), double(p), double(ls), double(p), double(2 * p), 0:0,
+		integer(2 * ls), quan)
+	best <- order(z$obj)[1]
+	if(z$obj[best] >= 1e36) stop("every subset of the population gives a singular fit")
+	members <- .genetic.members(z$pop, z$size, ls)
+	m <- z$size[best]
+	s <- .Fortran("gtobjlts", tx, y, members[[best]], m, double(1), n, p, quan, double(m * p), double(m), m,
+		integer(p), double(p), double(m), coef = double(p), double(n), double(2 * p), 0:0, 0:0)
+	coef <- s$coef
+	names(coef) <- nm
+	fit <- as.double(x %*% coef)
+	structure(list(coefficients = coef, residuals = y - fit, fitted.values = fit, objective = z$obj[best],
+		quan = quan, best = sort(unique(members[[best]])), population = members, call = call), class = "lts")
+}
+
+print.lts <- function(x, ...)
+{
+	if(!is.null(x$call)) {
+		cat("Call:\n")
+		dput(x$call)
+	}
+	cat("\nCoefficients:\n")
+	print(x$coefficients, ...)
+	cat("\nMean of the", x$quan, "smallest squared residuals:", format(x$objective), "\n")
+	invisible(x)
+}
+
+coef.lts <- function(object, ...) object$coefficients
