@@ -91,12 +91,14 @@ loess <- function(formula, data = NULL, weights, subset, na.action = na.fail, mo
 		stop("span must be a positive number")
 	pnames <- dimnames(x)[[2]]
 	if(is.null(pnames)) pnames <- paste("x", 1:D, sep = "")
+	for(k in 1:D)
+		if(n > 1 && all(x[, k] == x[1, k]))
+			stop(paste("predictor", pnames[k], "is constant: it cannot be smoothed over"))
 	parametric <- .loess.pick(parametric, pnames, "parametric")
 	drop.square <- .loess.pick(drop.square, pnames, "drop.square")
 	divisor <- rep(1, D)
 	if(normalize && D > 1) {
 		divisor <- .loess.scale(x)
-		if(any(divisor <= 0)) stop("a predictor is constant: it cannot be normalized")
 		x <- x/rep(divisor, rep(n, D))
 	}
 	# Conditionally parametric predictors go last, outside the distances.

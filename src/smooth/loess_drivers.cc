@@ -27,6 +27,10 @@ KELB_ARG_SIGNATURES(smooth_loess_signatures) = {
     {"loess_ifit", "parameter:int[7] a:int[parameter@4] xi:dbl[parameter@4] "
                    "box_corners:dbl[2*parameter] vertex_fit:dbl[(parameter+1)*parameter@5] m:int[1] "
                    "x_new:dbl[m*parameter] fit:dbl[m]"},
+    {"lowesd_", "version:int[1] iv:int[liv] liv:int[1] lv:int[1] v:dbl[lv] d:int[1] n:int[1] f:dbl[1] "
+                "ideg:int[1] nvmax:int[1] setLf:int[1]"},
+    {"lowesw_", "res:dbl[n] n:int[1] rw:dbl[n] pi:int[n]"},
+    {"lowesp_", "n:int[1] y:dbl[n] yhat:dbl[n] pwgts:dbl[n] rwgts:dbl[n] pi:int[n] ytilde:dbl[n]"},
     {"loess_ise", "y:dbl[n] x:dbl[n*d] x_new:dbl[m*d] weights:dbl[n] span:dbl[1] degree:int[1] "
                   "split_count:int[1] degree_caps:int[d] dropped_terms:int[1] cell:dbl[1] d:int[1] "
                   "n:int[1] m:int[1] fit:dbl[m] L:dbl[m*n]"},
