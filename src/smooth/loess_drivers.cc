@@ -29,6 +29,16 @@ KELB_ARG_SIGNATURES(smooth_loess_signatures) = {
                    "x_new:dbl[m*parameter] fit:dbl[m]"},
     {"lowesd_", "version:int[1] iv:int[liv] liv:int[1] lv:int[1] v:dbl[lv] d:int[1] n:int[1] f:dbl[1] "
                 "ideg:int[1] nvmax:int[1] setLf:int[1]"},
+    {"lowesb_", "x:dbl[iv@3*iv@2] y:dbl[iv@3] w:dbl[iv@3] diagl:dbl[iv@3] infl:int[1] iv:int[liv] "
+                "liv:int[1] lv:int[1] v:dbl[lv]"},
+    {"lowese_", "iv:int[liv] liv:int[1] lv:int[1] v:dbl[lv] m:int[1] z:dbl[m*iv@2] s:dbl[m]"},
+    {"lowesf_", "x:dbl[iv@3*iv@2] y:dbl[iv@3] w:dbl[iv@3] iv:int[liv] liv:int[1] lv:int[1] v:dbl[lv] "
+                "m:int[1] z:dbl[m*iv@2] L:dbl[1] ihat:int[1] s:dbl[m]"},
+    {"lowesl_", "iv:int[liv] liv:int[1] lv:int[1] v:dbl[lv] m:int[1] z:dbl[m*iv@2] L:dbl[m*iv@3]"},
+    {"lowesr_", "y:dbl[iv@3] iv:int[liv] liv:int[1] lv:int[1] v:dbl[lv]"},
+    {"lowesc_", "n:int[1] L:dbl[n*n] LL:dbl[n*n] trl:dbl[1] delta1:dbl[1] delta2:dbl[1]"},
+    {"lowesa_", "trl:dbl[1] n:int[1] d:int[1] tau:int[1] nsing:int[1] delta1:dbl[1] delta2:dbl[1]"},
+    {"ehg196_", "tau:int[1] d:int[1] f:dbl[1] trl:dbl[1]"},
     {"lowesw_", "res:dbl[n] n:int[1] rw:dbl[n] pi:int[n]"},
     {"lowesp_", "n:int[1] y:dbl[n] yhat:dbl[n] pwgts:dbl[n] rwgts:dbl[n] pi:int[n] ytilde:dbl[n]"},
     {"loess_ise", "y:dbl[n] x:dbl[n*d] x_new:dbl[m*d] weights:dbl[n] span:dbl[1] degree:int[1] "
