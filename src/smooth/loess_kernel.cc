@@ -203,13 +203,15 @@ int local_fit(const double *q, const fit_data &dat, int32_t *psi, const double *
               double *rcond, int32_t *nsing, fit_scratch &sc) {
     const long n = dat.n;
     const int d = dat.d, nf = dat.nf, dd = dat.dd;
-    for (long i = 0; i < n; i++) {
-        double r = 0;
-        for (int j = 0; j < dd; j++) {
-            const double t = dat.x[j * n + i] - q[j];
-            r += t * t;
+    // By columns, so that the loop over the observations vectorises.
+    {
+        const double *xj = dat.x, q0 = q[0];
+        for (long i = 0; i < n; i++) dist[i] = (xj[i] - q0) * (xj[i] - q0);
+        for (int j = 1; j < dd; j++) {
+            xj = dat.x + j * n;
+            const double qj = q[j];
+            for (long i = 0; i < n; i++) dist[i] += (xj[i] - qj) * (xj[i] - qj);
         }
-        dist[i] = r;
     }
     select(1, static_cast<int>(n), nf, 1, dist, psi);
     const double rho = dist[psi[nf - 1] - 1] * std::max(1.0, dat.f);
