@@ -83,6 +83,7 @@ loess <- function(formula, data = NULL, weights, subset, na.action = na.fail, mo
 {
 	D <- ncol(x)
 	n <- length(y)
+	weights <- as.double(weights)
 	if(n < 1) stop("loess needs observations: the data are empty")
 	if(D > 8) stop("loess takes at most 8 predictors")
 	if(any(is.na(x)) || any(is.na(y))) stop("missing values in loess data")
@@ -110,7 +111,7 @@ loess <- function(formula, data = NULL, weights, subset, na.action = na.fail, mo
 	dropped <- if(degree == 2) sum(drop.square) else 0
 	surface.stat <- paste(control$surface, "/", control$statistics, sep = "")
 	iterations <- if(family == "gaussian") 1 else control$iterations
-	robust <- rep(1, n)
+	robust <- as.double(rep(1, n))
 	for(j in 1:iterations) {
 		kind <- if(j > 1) paste(control$surface, "none", sep = "/") else surface.stat
 		if(j == 1 && surface.stat == "interpolate/approximate")
@@ -266,6 +267,10 @@ predict.loess <- function(object, newdata, se.fit = F, ...)
 	list(fit = fit, se.fit = se, residual.scale = object$s,
 		df = object$one.delta^2/object$two.delta)
 }
+
+# The generic, until the model-fitting library brings its own.
+anova <- function(object, ...)
+UseMethod("anova")
 
 anova.loess <- function(object, ...)
 {

@@ -43,3 +43,8 @@ z <- .C("lowesd_", 106:106, iv = integer(5000), 5000:5000, 5000:5000, v = double
 z$iv[19]
 w <- .C("lowesw_", as.double(c(1, 2, 3, 4)), 4:4, rw = double(4), integer(4))$rw
 all.equal(w[4], (1 - (4/15)^2)^2)
+# integer data through loess.smooth; update refits with a new span
+s <- loess.smooth(x, y, evaluation = 5)
+s$x
+length(s$y)
+update(f, span = 0.5)$pars$span
