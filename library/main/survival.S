@@ -403,12 +403,36 @@ coxph <- function(formula, data, weights, subset, na.action, init,
 	lp <- as.vector(X %*% ifelse(is.na(coef), 0, coef)) + offset - sum(ifelse(is.na(coef), 0, coef) * z$means)
 	fit <- list(coefficients = coef, var = var, loglik = z$loglik, score = z$sctest,
 		iter = z$iter, linear.predictors = lp, means = z$means, method = method,
-		n = n, terms = Terms, call = call)
+		n = n, terms = Terms, call = call, weights = casewt, strata.group = sgroup)
 	if(y) fit$y <- Y
 	if(x) fit$x <- X
 	if(model) fit$model <- m
 	oldClass(fit) <- "coxph"
 	fit
+}
+
+residuals.coxph <- function(object, type = "martingale", ...)
+{
+	type <- match.arg(type, c("martingale", "deviance"))
+	Y <- object$y
+	if(is.null(Y)) stop("The fit has no response: refit with y = T")
+	yy <- unclass(Y)
+	n <- nrow(yy)
+	sg <- object$strata.group
+	ord <- .surv.order(yy[, 1], yy[, 2], sg)
+	s <- sg[ord]
+	z <- .C("S_coxmart", as.integer(n), as.integer(object$method == "efron"), as.double(yy[ord, 1]),
+		as.integer(yy[ord, 2]), as.integer(c(s[-1] != s[-n], T)),
+		as.double(exp(object$linear.predictors[ord])), as.double(object$weights[ord]),
+		resid = double(n))
+	if(any(is.na(z$resid))) warning("A risk set has no weight: its residuals are NA")
+	resid <- double(n)
+	resid[ord] <- z$resid
+	if(type == "deviance") {
+		status <- yy[, 2]
+		resid <- sign(resid) * sqrt(-2 * (resid + ifelse(status == 0, 0, status * log(status - resid))))
+	}
+	resid
 }
 
 .coxph.table <- function(x)
@@ -462,5 +486,60 @@ print.summary.coxph <- function(x, digits = max(options()$digits - 4, 3), ...)
 	line("Likelihood ratio test= ", t$lr, t$df, digits)
 	line("Wald test            = ", t$wald, t$df, digits)
 	line("Score (logrank) test = ", t$score, t$df, digits)
+	invisible(x)
+}
+
+survdiff <- function(formula, data, subset, na.action, rho = 0)
+{
+	call <- match.call()
+	if(!is.numeric(rho) || length(rho) != 1 || is.na(rho)) stop("rho must be a single number")
+	m <- eval(.surv.frame(call), sys.parent())
+	y <- .surv.response(m)
+	if(attr(y, "type") != "right") stop("survdiff takes right-censored data only")
+	yy <- unclass(y)
+	n <- nrow(yy)
+	if(n == 0) stop("No observations left to test")
+	ll <- attr(attr(m, "terms"), "term.labels")
+	is.strata <- substring(ll, 1, 7) == "strata("
+	sgroup <- if(any(is.strata)) as.integer(factor(m[[ll[is.strata][1]]])) else rep(1, n)
+	gl <- ll[!is.strata]
+	if(length(gl) == 0) stop("There is only 1 group")
+	g <- m[[gl[1]]]
+	if(length(gl) > 1) for(l in gl[-1]) g <- paste(g, m[[l]], sep = ", ")
+	lev <- sort(unique(g))
+	k <- length(lev)
+	if(k < 2) stop("There is only 1 group")
+	gi <- match(g, lev)
+	ord <- order(sgroup, yy[, 1])
+	sg <- sgroup[ord]
+	ns <- length(unique(sgroup))
+	z <- .C("S_survdiff2", as.integer(n), as.integer(k), as.integer(ns), as.double(rho),
+		as.double(yy[ord, 1]), as.integer(yy[ord, 2]), as.integer(gi[ord]),
+		as.integer(c(sg[-1] != sg[-n], T)), obs = double(k * ns), exp = double(k * ns),
+		var = double(k * k), double(k), double(n))
+	obs <- matrix(z$obs, k)
+	expd <- matrix(z$exp, k)
+	var <- matrix(z$var, k, k)
+	o <- apply(obs, 1, sum)
+	e <- apply(expd, 1, sum)
+	d <- (o - e)[-k]
+	chisq <- sum(d * solve(var[-k, -k, drop = F], d))
+	label <- if(length(gl) == 1) paste(gl, "=", lev, sep = "") else lev
+	value <- list(n = as.vector(table(factor(gi, levels = 1:k))), obs = o, exp = e, var = var,
+		chisq = chisq, rho = rho, groups = label, call = call)
+	oldClass(value) <- "survdiff"
+	value
+}
+
+print.survdiff <- function(x, digits = max(options()$digits - 4, 3), ...)
+{
+	.surv.show.call(x$call, " ")
+	tab <- cbind(N = x$n, Observed = x$obs, Expected = x$exp,
+		"(O-E)^2/E" = (x$obs - x$exp)^2/x$exp, "(O-E)^2/V" = (x$obs - x$exp)^2/diag(x$var))
+	dimnames(tab)[[1]] <- x$groups
+	print(tab, digits = digits)
+	df <- length(x$obs) - 1
+	cat("\n Chisq=", format(round(x$chisq, 1)), " on", df, "degrees of freedom, p=",
+		format(signif(1 - pchisq(x$chisq, df), digits)), "\n")
 	invisible(x)
 }

@@ -50,3 +50,45 @@ show("syn.x1", x1)
 show("syn.x2", x2)
 show("syn.strata", st)
 show("syn.offset", off)
+
+# G-rho tests: rho 0 (log-rank) and 1, on the Gehan data and on the
+# synthetic set's three x2 groups within its two strata.
+from statsmodels.duration.survfunc import survdiff
+for rho in (0, 1):
+    kw = {} if rho == 0 else dict(weight_type="fh", fh_p=rho)
+    show("sd.gehan.rho%d" % rho, survdiff(time, status, treat, **kw)[0])
+    show("sd.syn.rho%d" % rho, survdiff(t, d, x2, strata=st, **kw)[0])
+
+# Martingale residuals by brute force over the distinct times (statsmodels'
+# own martingale_residuals take the cumulative hazard just before each time,
+# so they are not the reference), Breslow or Efron increments: a tied event
+# set's members take the Efron increments in proportion 1 - j/d.
+def martingale(time, status, eta, strata, efron):
+    r = np.exp(eta)
+    H = np.zeros(len(time))
+    for s in np.unique(strata):
+        ins = strata == s
+        for u in np.unique(time[ins]):
+            dead = ins & (time == u) & (status == 1)
+            k = int(dead.sum())
+            if k == 0:
+                continue
+            D = r[ins & (time >= u)].sum()
+            e = r[dead].sum()
+            f = np.arange(k) / k if efron else np.zeros(k)
+            inc = np.sum(1 / (D - f * e))
+            ince = np.sum((1 - f) / (D - f * e)) if efron else inc
+            H[ins & ((time > u) | ((time == u) & (status == 0)))] += inc
+            H[dead] += ince
+    return status - r * H
+
+b = PHReg(time, treat[:, None], status=status, ties="breslow").fit().params
+show("mart.gehan.breslow", martingale(time, status, b[0] * treat, np.zeros(42), False))
+b = PHReg(t, np.column_stack([x1, x2]), status=d, strata=st, offset=off, ties="breslow").fit().params
+show("mart.syn.breslow", martingale(t, d, b[0] * x1 + b[1] * x2 + off, st, False))
+
+# Deviance residuals of the Efron Gehan fit.
+b = PHReg(time, treat[:, None], status=status, ties="efron").fit().params
+m = martingale(time, status, b[0] * treat, np.zeros(42), True)
+dev = np.sign(m) * np.sqrt(-2 * (m + np.where(status == 0, 0, status * np.log(np.where(status == 0, 1, status - m)))))
+show("dev.gehan.efron", dev)
