@@ -131,12 +131,20 @@ survfit <- function(formula, data, weights, subset, na.action, type = "kaplan-me
 		group <- g
 	}
 	if(n == 0) stop("No observations left to fit")
-	lev <- sort(unique(group))
-	gi <- match(group, lev)
 	yy <- unclass(y)
-	ord <- .surv.order(yy[, 1], yy[, 2], gi)
-	gs <- gi[ord]
-	ends <- as.integer(c(gs[-1] != gs[-n], T))
+	if(length(ll) == 0) {
+		lev <- 1
+		gi <- group
+		ord <- order(yy[, 1], -yy[, 2])
+		ends <- c(integer(n - 1), 1:1)
+	}
+	else {
+		lev <- sort(unique(group))
+		gi <- match(group, lev)
+		ord <- .surv.order(yy[, 1], yy[, 2], gi)
+		gs <- gi[ord]
+		ends <- as.integer(c(gs[-1] != gs[-n], T))
+	}
 	z <- .C("S_survfit2", as.integer(n), y = as.double(c(yy[ord, 1], yy[ord, 2])), 0,
 		as.double(casewt[ord]), strata = ends,
 		method = as.integer(match(type, c("kaplan-meier", "fleming-harrington", "fh2"))),
@@ -147,7 +155,7 @@ survfit <- function(formula, data, weights, subset, na.action, type = "kaplan-me
 	fit <- list(time = z$y[seq(length = np)], n.risk = z$risk[seq(length = np)],
 		n.event = z$mark[seq(length = np)], surv = z$surv[seq(length = np)])
 	if(se.fit) fit$std.err <- sqrt(z$varh[seq(length = np)])
-	fit$n <- as.vector(table(factor(gi, levels = seq(along = lev))))
+	fit$n <- diff(c(0, seq(length = n)[ends == 1]))
 	if(length(ll)) {
 		counts <- diff(c(0, z$strata[seq(length = ns)]))
 		names(counts) <- lev
@@ -375,7 +383,22 @@ coxph <- function(formula, data, weights, subset, na.action, init,
 	if(is.null(casewt)) casewt <- rep(1, n)
 	else if(any(is.na(casewt) | casewt <= 0)) stop("Case weights must be positive")
 	yy <- unclass(Y)
-	if(any(is.na(yy))) stop("Missing values in the survival times: use na.action")
+	# rows the frame's na.action could not see inside the matrix columns
+	bad <- is.na(offset) | is.na(casewt) | is.na(sgroup)
+	for(k in seq(length = ncol(yy))) bad <- bad | is.na(yy[, k])
+	for(k in seq(length = p)) bad <- bad | is.na(X[, k])
+	if(any(bad)) {
+		if(!missing(na.action)) stop("Missing values in the data")
+		keep <- !bad
+		yy <- yy[keep, , drop = F]
+		Y <- Y[keep]
+		X <- X[keep, , drop = F]
+		offset <- offset[keep]
+		casewt <- casewt[keep]
+		sgroup <- sgroup[keep]
+		n <- nrow(yy)
+		if(n == 0) stop("No observations left to fit")
+	}
 	if(sum(yy[, 2]) == 0) stop("No events in the data: the coefficients are not estimable")
 	if(missing(init)) init <- rep(0, p)
 	else if(length(init) != p) stop("Wrong length for inital values")
@@ -433,6 +456,15 @@ residuals.coxph <- function(object, type = "martingale", ...)
 		resid <- sign(resid) * sqrt(-2 * (resid + ifelse(status == 0, 0, status * log(status - resid))))
 	}
 	resid
+}
+
+predict.coxph <- function(object, type = "lp", ...)
+{
+	type <- match.arg(type, c("lp", "risk", "expected"))
+	switch(type,
+		lp = object$linear.predictors,
+		risk = exp(object$linear.predictors),
+		expected = unclass(object$y)[, 2] - residuals.coxph(object))
 }
 
 .coxph.table <- function(x)

@@ -46,6 +46,11 @@ for(ties in c("breslow", "efron")) {
 max(abs(residuals(fb) - mart.gehan.breslow)) < 1e-8
 fs <- coxph(Surv(syn.t, syn.d) ~ syn.x1 + syn.x2 + strata(syn.strata) + offset(syn.offset), method = "breslow")
 max(abs(residuals(fs) - mart.syn.breslow)) < 1e-8
+max(abs(predict(fb, type = "expected") - (status - mart.gehan.breslow))) < 1e-8
+# the linear predictor is centred at the covariate mean
+max(abs(predict(fb) - fb$coef * (treat - 0.5))) < 1e-12
+all(predict(fb, type = "risk") == exp(predict(fb)))
+r <- try(predict(fb, type = "terms"))
 max(abs(residuals(fe, type = "deviance") - dev.gehan.efron)) < 1e-8
 # doubled case weights equal each row twice
 w2 <- coxph(Surv(time, status) ~ treat, weights = rep(2, 42), method = "breslow")
@@ -58,3 +63,7 @@ fc$coef
 r <- try(coxph(Surv(time, rep(0, 42)) ~ treat))
 coxph(Surv(time, status) ~ treat, control = coxph.control(iter.max = 1))$iter
 r <- try(coxph(Surv(time, status) ~ treat, method = "exakt"))
+
+# a missing time: dropped by the default na.action, refused by na.fail
+coxph(Surv(c(NA, time[-1]), status) ~ treat)$n
+r <- try(coxph(Surv(c(NA, time[-1]), status) ~ treat, na.action = na.fail))
