@@ -130,8 +130,16 @@ survfit <- function(formula, data, weights, subset, na.action, type = "kaplan-me
 			g <- paste(g, ", ", ll[k], "=", format(vals[[k]]), sep = "")
 		group <- g
 	}
-	if(n == 0) stop("No observations left to fit")
 	yy <- unclass(y)
+	bad <- is.na(yy[, 1]) | is.na(yy[, 2]) | is.na(casewt)
+	if(any(bad)) {
+		if(!missing(na.action)) stop("Missing values in the data")
+		yy <- yy[!bad, , drop = F]
+		casewt <- casewt[!bad]
+		group <- group[!bad]
+		n <- nrow(yy)
+	}
+	if(n == 0) stop("No observations left to fit")
 	if(length(ll) == 0) {
 		lev <- 1
 		gi <- group

@@ -28,6 +28,9 @@ summary(fit, times = c(5, 10, 20))
 one <- survfit(Surv(time, status) ~ 1)
 one$n
 one$surv[length(one$surv)]
+# a missing time: dropped by the default na.action, refused by na.fail
+survfit(Surv(c(NA, time[-1]), status) ~ 1)$n
+r <- try(survfit(Surv(c(NA, time[-1]), status) ~ 1, na.action = na.fail))
 r <- try(survfit(Surv(time, status) ~ treat, conf.int = 2))
 r <- try(survfit(Surv(time, status + 3) ~ 1))
 r <- try(survfit(Surv(-time, status) ~ 1))
