@@ -31,6 +31,7 @@ struct models_state;
 struct smooth_state;
 struct robust_state;
 struct cluster_state;
+struct survival_state;
 struct ts_state;
 struct debugger_state;
 struct session_state;
@@ -58,6 +59,7 @@ struct engine_record {
     smooth_state *smooth = nullptr;      // smoothers and trees
     robust_state *robust = nullptr;      // robust and multivariate estimators
     cluster_state *cluster = nullptr;    // clustering routines
+    survival_state *survival = nullptr;  // survival analysis routines
     ts_state *ts = nullptr;              // time-series routines
     debugger_state *debugger = nullptr;  // the inspection debugger
     session_state *session = nullptr;    // start-up, tasks, homes, events

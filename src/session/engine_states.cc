@@ -25,6 +25,7 @@
 #include "smooth/smooth_state.h"
 #include "statlib/statlib_state.h"
 #include "storage/storage_state.h"
+#include "survival/survival_state.h"
 #include "ts/ts_state.h"
 
 void drop_engine_states(engine_record &engine) {
@@ -32,6 +33,7 @@ void drop_engine_states(engine_record &engine) {
     drop_frontend_state(engine);
     drop_debugger_state(engine);
     drop_ts_state(engine);
+    drop_survival_state(engine);
     drop_cluster_state(engine);
     drop_robust_state(engine);
     drop_smooth_state(engine);

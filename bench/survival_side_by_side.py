@@ -1,0 +1,57 @@
+#!/usr/bin/env python3
+"""coxph (Efron ties, 5 covariates) on 10^5 rows beside statsmodels PHReg,
+and survfit (Kaplan-Meier) on 10^6 rows beside SurvfuncRight, in the same run.
+
+Run by hand (timings are never checked by ctest):
+
+    /usr/bin/python3 bench/survival_side_by_side.py [--kelb build/host/kelb] [--rounds 3]
+
+Both sides build the same data from sines of the row numbers (times with
+many ties, every fifth or third row censored); the sums of the Cox
+coefficients must agree to 1e-8 relative and the last Kaplan-Meier value
+to 1e-12, or the script fails.  Figures: median processor time of work
+less baseline, peak resident memory from /usr/bin/time.
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from timed_run import measure  # noqa: E402
+
+COX_S = ("n <- 100000\ni <- 1:n\n"
+         "x <- matrix(sin(rep(i, 5) * rep((1:5 + 0.3) * 1.7, rep(n, 5))), n, 5)\n"
+         "tt <- floor(abs(sin(i * 0.913)) * 200) + 1\nst <- as.double(i %% 5 != 0)\n")
+COX_S_WORK = COX_S + "f <- coxph(Surv(tt, st) ~ x)\ncat(format(sum(f$coef), digits = 15), \"\\n\")\n"
+COX_P = ("import numpy as np\nfrom statsmodels.duration.hazard_regression import PHReg\n"
+         "n = 100000\ni = np.arange(1, n + 1, dtype=float)\n"
+         "x = np.column_stack([np.sin(i * (k + 0.3) * 1.7) for k in range(1, 6)])\n"
+         "tt = np.floor(np.abs(np.sin(i * 0.913)) * 200) + 1\nst = (i % 5 != 0).astype(float)\n")
+COX_P_WORK = COX_P + "r = PHReg(tt, x, status=st, ties='efron').fit()\nprint(repr(r.params.sum()))\n"
+
+KM_S = ("n <- 1000000\ni <- 1:n\ntt <- floor(abs(sin(i * 0.913)) * 1000) + 1\n"
+        "st <- as.double(i %% 3 != 0)\n")
+KM_S_WORK = KM_S + "f <- survfit(Surv(tt, st) ~ 1)\ncat(format(f$surv[length(f$surv)], digits = 15), \"\\n\")\n"
+KM_P = ("import numpy as np\nfrom statsmodels.duration.survfunc import SurvfuncRight\n"
+        "n = 1000000\ni = np.arange(1, n + 1, dtype=float)\n"
+        "tt = np.floor(np.abs(np.sin(i * 0.913)) * 1000) + 1\nst = (i % 3 != 0).astype(float)\n")
+KM_P_WORK = KM_P + "f = SurvfuncRight(tt, st)\nprint(repr(f.surv_prob[-1]))\n"
+
+
+def main():
+    bad = False
+    print("work                                 engine s  peer s  ratio  eng MB  peer MB  result")
+    for label, tol, parts in [("coxph efron, 1e5 x 5", 1e-8, (COX_S, COX_S_WORK, COX_P, COX_P_WORK)),
+                              ("survfit km, 1e6 rows", 1e-12, (KM_S, KM_S_WORK, KM_P, KM_P_WORK))]:
+        e, p, out_e, out_p, mem_e, mem_p = measure(__doc__.split("\n")[0], *parts)
+        got, want = float(out_e.split()[0]), float(out_p.split()[0])
+        bad = bad or abs(got - want) > tol * abs(want)
+        print(f"{label:36s} {e:8.2f} {p:7.2f} {e / p:5.1f}x {mem_e / 1024:7.1f} {mem_p / 1024:8.1f}  "
+              f"{got:.15g} vs {want:.15g}")
+    if bad:
+        print("survival_side_by_side: the results differ", file=sys.stderr)
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()

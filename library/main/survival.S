@@ -1,0 +1,585 @@
+# Survival analysis: survival objects (Surv), Kaplan-Meier and
+# Fleming-Harrington curves (survfit) and the Cox proportional hazards
+# model for right-censored data (coxph), over the compiled survival routines.
+
+Surv <- function(time, time2, event, type)
+{
+	if(missing(time)) stop("Must have a time argument")
+	if(!is.numeric(time)) stop("Time variable is not numeric")
+	if(missing(type)) type <- if(missing(event)) "right" else "counting"
+	if(type != "right" && type != "counting")
+		stop(paste("Invalid survival type", type))
+	if(type == "right") {
+		if(missing(time2)) stop("Must have a status argument")
+		event <- time2
+	}
+	else {
+		if(missing(time2) || missing(event))
+			stop("Counting process data needs start, stop and status")
+		if(!is.numeric(time2)) stop("Stop time is not numeric")
+	}
+	if(is.logical(event)) event <- as.numeric(event)
+	else if(is.numeric(event)) {
+		ok <- event[!is.na(event)]
+		if(any(ok != 0 & ok != 1)) {
+			if(all(ok == 1 | ok == 2)) event <- event - 1
+			else stop("Invalid status value")
+		}
+	}
+	else stop("Invalid status value")
+	if(type == "right") {
+		if(length(event) != length(time)) stop("Time and status are different lengths")
+		ok <- time[!is.na(time)]
+		if(any(ok < 0)) stop("Negative survival time")
+		ss <- cbind(time = as.double(time), status = as.double(event))
+	}
+	else {
+		if(length(time2) != length(time) || length(event) != length(time))
+			stop("Start, stop and status are different lengths")
+		both <- !is.na(time) & !is.na(time2)
+		if(any(time2[both] <= time[both])) stop("Stop time must be > start time")
+		ss <- cbind(start = as.double(time), stop = as.double(time2), status = as.double(event))
+	}
+	attr(ss, "type") <- type
+	oldClass(ss) <- "Surv"
+	ss
+}
+
+is.Surv <- function(x)
+inherits(x, "Surv")
+
+"[.Surv" <- function(x, i, j, drop = F)
+{
+	type <- attr(x, "type")
+	y <- unclass(x)
+	attr(y, "type") <- NULL
+	if(missing(j)) {
+		y <- y[i, , drop = F]
+		attr(y, "type") <- type
+		oldClass(y) <- "Surv"
+		y
+	}
+	else y[i, j, drop = drop]
+}
+
+length.Surv <- function(x)
+nrow(unclass(x))
+
+as.character.Surv <- function(x, ...)
+{
+	y <- unclass(x)
+	plus <- ifelse(is.na(y[, ncol(y)]), "?", ifelse(y[, ncol(y)] == 0, "+", " "))
+	if(attr(x, "type") == "right")
+		paste(format(y[, 1]), plus, sep = "")
+	else paste("(", format(y[, 1]), ",", format(y[, 2]), plus, "]", sep = "")
+}
+
+print.Surv <- function(x, quote = F, ...)
+{
+	print(as.character.Surv(x), quote = quote)
+	invisible(x)
+}
+
+# The response, its strata and the rows in the order the routines need:
+# by stratum, ascending time, events before censorings at a tie.
+.surv.order <- function(time, status, strata)
+order(strata, time, -status)
+
+# The model.frame call of a fit's own call, for the fit to evaluate in its caller.
+.surv.frame <- function(call)
+{
+	m <- call
+	m[[1]] <- as.name("model.frame")
+	keep <- match(c("formula", "data", "weights", "subset", "na.action"), names(m), nomatch = 0)
+	m <- m[c(1, keep)]
+	if(is.null(m$na.action)) m$na.action <- as.name("na.omit")
+	m
+}
+
+.surv.response <- function(m)
+{
+	y <- model.extract(m, "response")
+	if(!is.Surv(y)) stop("Response must be a survival object")
+	y
+}
+
+survfit <- function(formula, data, weights, subset, na.action, type = "kaplan-meier",
+	error = "greenwood", conf.type = "log", conf.int = 0.95, se.fit = T)
+{
+	call <- match.call()
+	if(inherits(formula, "coxph")) stop("Curves from a Cox model are not available")
+	type <- match.arg(type, c("kaplan-meier", "fleming-harrington", "fh2"))
+	error <- match.arg(error, c("greenwood", "tsiatis"))
+	conf.type <- match.arg(conf.type, c("log", "log-log", "plain", "none"))
+	if(!is.numeric(conf.int) || length(conf.int) != 1 || is.na(conf.int) || conf.int <= 0 || conf.int >= 1)
+		stop("conf.int must be a single number between 0 and 1")
+	m <- eval(.surv.frame(call), sys.parent())
+	y <- .surv.response(m)
+	if(attr(y, "type") != "right") stop("survfit takes right-censored data only")
+	casewt <- model.extract(m, "weights")
+	n <- nrow(unclass(y))
+	if(is.null(casewt)) casewt <- rep(1, n)
+	else if(any(is.na(casewt) | casewt <= 0)) stop("Case weights must be positive")
+	ll <- attr(attr(m, "terms"), "term.labels")
+	if(length(ll) == 0) group <- rep(1, n)
+	else {
+		vals <- lapply(ll, function(l, m) m[[l]], m)
+		lab <- vals[[1]]
+		g <- paste(ll[1], "=", format(lab), sep = "")
+		if(length(ll) > 1) for(k in 2:length(ll))
+			g <- paste(g, ", ", ll[k], "=", format(vals[[k]]), sep = "")
+		group <- g
+	}
+	yy <- unclass(y)
+	bad <- is.na(yy[, 1]) | is.na(yy[, 2]) | is.na(casewt)
+	if(any(bad)) {
+		if(!missing(na.action)) stop("Missing values in the data")
+		yy <- yy[!bad, , drop = F]
+		casewt <- casewt[!bad]
+		group <- group[!bad]
+		n <- nrow(yy)
+	}
+	if(n == 0) stop("No observations left to fit")
+	if(length(ll) == 0) {
+		lev <- 1
+		gi <- group
+		ord <- order(yy[, 1], -yy[, 2])
+		ends <- c(integer(n - 1), 1:1)
+	}
+	else {
+		lev <- sort(unique(group))
+		gi <- match(group, lev)
+		ord <- .surv.order(yy[, 1], yy[, 2], gi)
+		gs <- gi[ord]
+		ends <- as.integer(c(gs[-1] != gs[-n], T))
+	}
+	z <- .C("S_survfit2", as.integer(n), y = as.double(c(yy[ord, 1], yy[ord, 2])), 0,
+		as.double(casewt[ord]), strata = ends,
+		method = as.integer(match(type, c("kaplan-meier", "fleming-harrington", "fh2"))),
+		as.integer(if(error == "greenwood") 1 else 2), mark = double(n), surv = double(n),
+		varh = double(n), risk = double(n), np = integer(1))
+	np <- z$np
+	ns <- z$method
+	fit <- list(time = z$y[seq(length = np)], n.risk = z$risk[seq(length = np)],
+		n.event = z$mark[seq(length = np)], surv = z$surv[seq(length = np)])
+	if(se.fit) fit$std.err <- sqrt(z$varh[seq(length = np)])
+	fit$n <- diff(c(0, seq(length = n)[ends == 1]))
+	if(length(ll)) {
+		counts <- diff(c(0, z$strata[seq(length = ns)]))
+		names(counts) <- lev
+		fit$strata <- counts
+	}
+	fit$type <- type
+	if(se.fit && conf.type != "none") {
+		zval <- qnorm(1 - (1 - conf.int)/2)
+		ci <- .surv.ci(fit$surv, fit$std.err, zval, conf.type)
+		fit$upper <- ci$upper
+		fit$lower <- ci$lower
+		fit$conf.type <- conf.type
+		fit$conf.int <- conf.int
+	}
+	fit$call <- call
+	oldClass(fit) <- "survfit"
+	fit
+}
+
+# Confidence limits from the standard error of the cumulative hazard.
+.surv.ci <- function(surv, se, zval, conf.type)
+{
+	if(conf.type == "plain") {
+		w <- zval * se * surv
+		list(upper = pmin(surv + w, 1), lower = pmax(surv - w, 0))
+	}
+	else if(conf.type == "log") {
+		w <- exp(zval * se)
+		list(upper = pmin(surv * w, 1), lower = surv/w)
+	}
+	else {
+		w <- zval * se/log(surv)
+		list(upper = surv^exp(w), lower = surv^exp(-w))
+	}
+}
+
+# The call a fit was made with, as its printed forms open.
+.surv.show.call <- function(call, sep)
+{
+	if(is.null(call)) return(invisible())
+	cat("Call:", sep, sep = "")
+	dput(call)
+	cat("\n")
+	invisible()
+}
+
+# The rows of each stratum's points, as a list named by stratum.
+.survfit.rows <- function(fit)
+{
+	np <- length(fit$time)
+	if(is.null(fit$strata)) return(list(seq(length = np)))
+	ends <- cumsum(fit$strata)
+	starts <- ends - fit$strata + 1
+	rows <- vector("list", length(ends))
+	for(k in seq(along = ends)) rows[[k]] <- seq(length = fit$strata[k]) + starts[k] - 1
+	names(rows) <- names(fit$strata)
+	rows
+}
+
+# The median of one curve: the first time survival reaches 1/2 or less;
+# where the curve lies at exactly 1/2 the midpoint to the next drop.
+.surv.median <- function(time, surv)
+{
+	eps <- 1e-12
+	below <- seq(along = surv)[surv <= 0.5 + eps]
+	if(length(below) == 0) return(NA)
+	k <- below[1]
+	if(abs(surv[k] - 0.5) < eps) {
+		later <- seq(along = surv)[surv < 0.5 - eps]
+		if(length(later)) return((time[k] + time[later[1]])/2)
+	}
+	time[k]
+}
+
+print.survfit <- function(x, digits = max(options()$digits - 4, 3), ...)
+{
+	.surv.show.call(x$call, " ")
+	rows <- .survfit.rows(x)
+	ns <- length(rows)
+	tab <- matrix(NA, ns, 5)
+	for(k in seq(length = ns)) {
+		r <- rows[[k]]
+		tab[k, 1] <- x$n[k]
+		tab[k, 2] <- sum(x$n.event[r])
+		tab[k, 3] <- .surv.median(x$time[r], x$surv[r])
+		if(!is.null(x$upper)) {
+			tab[k, 4] <- .surv.median(x$time[r], x$lower[r])
+			tab[k, 5] <- .surv.median(x$time[r], x$upper[r])
+		}
+	}
+	level <- if(is.null(x$conf.int)) 0.95 else x$conf.int
+	dimnames(tab) <- list(if(ns > 1) names(rows) else "", c("n", "events", "median",
+		paste(level, "LCL", sep = ""), paste(level, "UCL", sep = "")))
+	if(is.null(x$upper)) tab <- tab[, 1:3, drop = F]
+	print(tab, digits = digits)
+	invisible(x)
+}
+
+summary.survfit <- function(object, times, censored = F, ...)
+{
+	rows <- .survfit.rows(object)
+	out <- NULL
+	for(k in seq(along = rows)) {
+		r <- rows[[k]]
+		tt <- object$time[r]
+		if(missing(times)) pick <- if(censored) seq(along = r) else seq(along = r)[object$n.event[r] > 0]
+		else {
+			times <- sort(times)
+			pick <- sapply(times, function(t, tt) sum(tt <= t), tt)
+		}
+		when <- if(missing(times)) tt[pick] else times
+		keep <- if(missing(times)) rep(T, length(pick)) else when <= max(tt)
+		at0 <- pick == 0
+		getv <- function(v, pick, at0, none) {
+			z <- rep(none, length(pick))
+			z[!at0] <- v[pick[!at0]]
+			z
+		}
+		risk <- if(missing(times)) object$n.risk[r][pick]
+			else sapply(times, function(t, tt, nr, n) {
+				later <- seq(along = tt)[tt >= t]
+				if(length(later)) nr[later[1]] else 0
+			}, tt, object$n.risk[r])
+		ev <- if(missing(times)) object$n.event[r][pick]
+			else sapply(seq(along = times), function(i, times, tt, ne) {
+				lo <- if(i == 1) -Inf else times[i - 1]
+				sum(ne[tt > lo & tt <= times[i]])
+			}, times, tt, object$n.event[r])
+		surv <- getv(object$surv[r], pick, at0, 1)
+		blk <- cbind(time = when, n.risk = risk, n.event = ev, survival = surv)
+		if(!is.null(object$std.err))
+			blk <- cbind(blk, std.err = surv * getv(object$std.err[r], pick, at0, 0))
+		if(!is.null(object$upper))
+			blk <- cbind(blk, lower = getv(object$lower[r], pick, at0, 1),
+				upper = getv(object$upper[r], pick, at0, 1))
+		blk <- blk[keep, , drop = F]
+		out[[k]] <- blk
+	}
+	names(out) <- if(is.null(object$strata)) "" else names(rows)
+	value <- list(table = out, call = object$call, conf.int = object$conf.int)
+	oldClass(value) <- "summary.survfit"
+	value
+}
+
+print.summary.survfit <- function(x, digits = max(options()$digits - 4, 3), ...)
+{
+	.surv.show.call(x$call, " ")
+	for(k in seq(along = x$table)) {
+		if(names(x$table)[k] != "") cat("               ", names(x$table)[k], "\n")
+		blk <- x$table[[k]]
+		cn <- dimnames(blk)[[2]]
+		level <- if(is.null(x$conf.int)) 0.95 else x$conf.int
+		cn[cn == "lower"] <- paste("lower ", level * 100, "% CI", sep = "")
+		cn[cn == "upper"] <- paste("upper ", level * 100, "% CI", sep = "")
+		dimnames(blk) <- list(rep("", nrow(blk)), cn)
+		print(blk, digits = digits)
+		cat("\n")
+	}
+	invisible(x)
+}
+
+coxph.control <- function(eps = 1e-9, toler.chol = 1e-10, iter.max = 20)
+{
+	if(!is.numeric(iter.max) || length(iter.max) != 1 || is.na(iter.max) || iter.max < 0)
+		stop("Invalid value for iterations")
+	if(!is.numeric(eps) || length(eps) != 1 || is.na(eps) || eps <= 0) stop("Invalid convergence criteria")
+	list(eps = eps, toler.chol = toler.chol, iter.max = as.integer(iter.max))
+}
+
+strata <- function(...)
+{
+	args <- list(...)
+	nm <- as.character(sys.call())[-1]
+	g <- format(args[[1]])
+	value <- paste(nm[1], "=", g, sep = "")
+	if(length(args) > 1) for(k in 2:length(args))
+		value <- paste(value, ", ", nm[k], "=", format(args[[k]]), sep = "")
+	factor(value)
+}
+
+coxph <- function(formula, data, weights, subset, na.action, init,
+	control = coxph.control(eps = 1e-9, iter.max = 20), method = "efron", singular.ok = T,
+	robust = F, model = F, x = F, y = T)
+{
+	call <- match.call()
+	method <- match.arg(method, c("efron", "breslow"))
+	m <- eval(.surv.frame(call), sys.parent())
+	Y <- .surv.response(m)
+	if(attr(Y, "type") != "right") stop("coxph takes right-censored data only")
+	Terms <- attr(m, "terms")
+	ll <- attr(Terms, "term.labels")
+	is.strata <- substring(ll, 1, 7) == "strata("
+	n <- nrow(unclass(Y))
+	if(n == 0) stop("No observations left to fit")
+	if(any(is.strata)) {
+		sv <- m[[ll[is.strata][1]]]
+		sgroup <- as.integer(factor(sv))
+	}
+	else sgroup <- rep(1, n)
+	is.offset <- substring(ll, 1, 7) == "offset("
+	keep.terms <- ll[!is.strata & !is.offset]
+	if(length(keep.terms) == 0) stop("The model has no covariates")
+	X <- NULL
+	cn <- NULL
+	for(l in keep.terms) {
+		v <- m[[l]]
+		if(is.factor(v)) {
+			lv <- levels(v)
+			for(j in lv[-1]) {
+				X <- cbind(X, as.double(v == j))
+				cn <- c(cn, paste(l, j, sep = ""))
+			}
+		}
+		else {
+			v <- as.matrix(v)
+			storage.mode(v) <- "double"
+			X <- cbind(X, v)
+			cn <- c(cn, if(ncol(v) == 1) l else paste(l, seq(length = ncol(v)), sep = ""))
+		}
+	}
+	p <- ncol(X)
+	offset <- rep(0, n)
+	for(l in ll[is.offset]) offset <- offset + as.double(m[[l]])
+	casewt <- model.extract(m, "weights")
+	if(is.null(casewt)) casewt <- rep(1, n)
+	else if(any(is.na(casewt) | casewt <= 0)) stop("Case weights must be positive")
+	yy <- unclass(Y)
+	# rows the frame's na.action could not see inside the matrix columns
+	bad <- is.na(offset) | is.na(casewt) | is.na(sgroup)
+	for(k in seq(length = ncol(yy))) bad <- bad | is.na(yy[, k])
+	for(k in seq(length = p)) bad <- bad | is.na(X[, k])
+	if(any(bad)) {
+		if(!missing(na.action)) stop("Missing values in the data")
+		keep <- !bad
+		yy <- yy[keep, , drop = F]
+		Y <- Y[keep]
+		X <- X[keep, , drop = F]
+		offset <- offset[keep]
+		casewt <- casewt[keep]
+		sgroup <- sgroup[keep]
+		n <- nrow(yy)
+		if(n == 0) stop("No observations left to fit")
+	}
+	if(sum(yy[, 2]) == 0) stop("No events in the data: the coefficients are not estimable")
+	if(missing(init)) init <- rep(0, p)
+	else if(length(init) != p) stop("Wrong length for inital values")
+	ord <- .surv.order(yy[, 1], yy[, 2], sgroup)
+	sg <- sgroup[ord]
+	ends <- as.integer(c(sg[-1] != sg[-n], T))
+	z <- .C("S_coxfit2", iter = as.integer(control$iter.max), as.integer(n), as.integer(p),
+		as.double(yy[ord, 1]), as.integer(yy[ord, 2]), x = as.double(X[ord, , drop = F]),
+		as.double(offset[ord]), as.double(casewt[ord]), ends, means = double(p),
+		coef = as.double(init), u = double(p), imat = double(p * p), loglik = double(2),
+		flag = integer(1), double(2 * p * p + 3 * p + 2 * n), as.double(control$eps),
+		as.double(control$toler.chol), sctest = as.double(if(method == "efron") 1 else 0))
+	var <- matrix(z$imat, p, p)
+	coef <- z$coef
+	if(z$flag == 1000)
+		warning(paste("Ran out of iterations and did not converge (iteration limit ", control$iter.max, ")", sep = ""))
+	else if(z$flag < p) {
+		which <- diag(var) == 0
+		if(!singular.ok) stop("X matrix deemed to be singular")
+		warning(paste("X matrix deemed to be singular; variable", paste(seq(length = p)[which], collapse = " ")))
+		coef[which] <- NA
+	}
+	names(coef) <- cn
+	dimnames(var) <- list(cn, cn)
+	lp <- as.vector(X %*% ifelse(is.na(coef), 0, coef)) + offset - sum(ifelse(is.na(coef), 0, coef) * z$means)
+	fit <- list(coefficients = coef, var = var, loglik = z$loglik, score = z$sctest,
+		iter = z$iter, linear.predictors = lp, means = z$means, method = method,
+		n = n, terms = Terms, call = call, weights = casewt, strata.group = sgroup)
+	if(y) fit$y <- Y
+	if(x) fit$x <- X
+	if(model) fit$model <- m
+	oldClass(fit) <- "coxph"
+	fit
+}
+
+residuals.coxph <- function(object, type = "martingale", ...)
+{
+	type <- match.arg(type, c("martingale", "deviance"))
+	Y <- object$y
+	if(is.null(Y)) stop("The fit has no response: refit with y = T")
+	yy <- unclass(Y)
+	n <- nrow(yy)
+	sg <- object$strata.group
+	ord <- .surv.order(yy[, 1], yy[, 2], sg)
+	s <- sg[ord]
+	z <- .C("S_coxmart", as.integer(n), as.integer(object$method == "efron"), as.double(yy[ord, 1]),
+		as.integer(yy[ord, 2]), as.integer(c(s[-1] != s[-n], T)),
+		as.double(exp(object$linear.predictors[ord])), as.double(object$weights[ord]),
+		resid = double(n))
+	if(any(is.na(z$resid))) warning("A risk set has no weight: its residuals are NA")
+	resid <- double(n)
+	resid[ord] <- z$resid
+	if(type == "deviance") {
+		status <- yy[, 2]
+		resid <- sign(resid) * sqrt(-2 * (resid + ifelse(status == 0, 0, status * log(status - resid))))
+	}
+	resid
+}
+
+predict.coxph <- function(object, type = "lp", ...)
+{
+	type <- match.arg(type, c("lp", "risk", "expected"))
+	switch(type,
+		lp = object$linear.predictors,
+		risk = exp(object$linear.predictors),
+		expected = unclass(object$y)[, 2] - residuals.coxph(object))
+}
+
+.coxph.table <- function(x)
+{
+	coef <- x$coefficients
+	se <- sqrt(diag(x$var))
+	se[is.na(coef)] <- NA
+	z <- coef/se
+	cbind(coef = coef, "exp(coef)" = exp(coef), "se(coef)" = se, z = z, p = 2 * (1 - pnorm(abs(z))))
+}
+
+.coxph.tests <- function(x)
+{
+	ok <- !is.na(x$coefficients)
+	df <- sum(ok)
+	lr <- 2 * (x$loglik[2] - x$loglik[1])
+	b <- x$coefficients[ok]
+	v <- x$var[ok, ok, drop = F]
+	wald <- sum(b * solve(v, b))
+	list(df = df, lr = lr, wald = wald, score = x$score)
+}
+
+print.coxph <- function(x, digits = max(options()$digits - 4, 3), ...)
+{
+	.surv.show.call(x$call, "\n")
+	print(.coxph.table(x), digits = digits)
+	t <- .coxph.tests(x)
+	cat("\nLikelihood ratio test=", format(round(t$lr, 2)), " on ", t$df, " df, p=",
+		format(signif(1 - pchisq(t$lr, t$df), digits)), "  n= ", x$n, "\n", sep = "")
+	invisible(x)
+}
+
+summary.coxph <- function(object, ...)
+{
+	value <- list(call = object$call, n = object$n, coef = .coxph.table(object),
+		tests = .coxph.tests(object), loglik = object$loglik)
+	oldClass(value) <- "summary.coxph"
+	value
+}
+
+print.summary.coxph <- function(x, digits = max(options()$digits - 4, 3), ...)
+{
+	.surv.show.call(x$call, "\n")
+	cat("  n=", x$n, "\n\n", sep = "")
+	print(x$coef, digits = digits)
+	t <- x$tests
+	line <- function(label, stat, df, digits)
+		cat(label, format(round(stat, 2)), " on ", df, " df,   p=",
+			format(signif(1 - pchisq(stat, df), digits)), "\n", sep = "")
+	cat("\n")
+	line("Likelihood ratio test= ", t$lr, t$df, digits)
+	line("Wald test            = ", t$wald, t$df, digits)
+	line("Score (logrank) test = ", t$score, t$df, digits)
+	invisible(x)
+}
+
+survdiff <- function(formula, data, subset, na.action, rho = 0)
+{
+	call <- match.call()
+	if(!is.numeric(rho) || length(rho) != 1 || is.na(rho)) stop("rho must be a single number")
+	m <- eval(.surv.frame(call), sys.parent())
+	y <- .surv.response(m)
+	if(attr(y, "type") != "right") stop("survdiff takes right-censored data only")
+	yy <- unclass(y)
+	n <- nrow(yy)
+	if(n == 0) stop("No observations left to test")
+	ll <- attr(attr(m, "terms"), "term.labels")
+	is.strata <- substring(ll, 1, 7) == "strata("
+	sgroup <- if(any(is.strata)) as.integer(factor(m[[ll[is.strata][1]]])) else rep(1, n)
+	gl <- ll[!is.strata]
+	if(length(gl) == 0) stop("There is only 1 group")
+	g <- m[[gl[1]]]
+	if(length(gl) > 1) for(l in gl[-1]) g <- paste(g, m[[l]], sep = ", ")
+	lev <- sort(unique(g))
+	k <- length(lev)
+	if(k < 2) stop("There is only 1 group")
+	gi <- match(g, lev)
+	ord <- order(sgroup, yy[, 1])
+	sg <- sgroup[ord]
+	ns <- length(unique(sgroup))
+	z <- .C("S_survdiff2", as.integer(n), as.integer(k), as.integer(ns), as.double(rho),
+		as.double(yy[ord, 1]), as.integer(yy[ord, 2]), as.integer(gi[ord]),
+		as.integer(c(sg[-1] != sg[-n], T)), obs = double(k * ns), exp = double(k * ns),
+		var = double(k * k), double(k), double(n))
+	obs <- matrix(z$obs, k)
+	expd <- matrix(z$exp, k)
+	var <- matrix(z$var, k, k)
+	o <- apply(obs, 1, sum)
+	e <- apply(expd, 1, sum)
+	d <- (o - e)[-k]
+	chisq <- sum(d * solve(var[-k, -k, drop = F], d))
+	label <- if(length(gl) == 1) paste(gl, "=", lev, sep = "") else lev
+	value <- list(n = as.vector(table(factor(gi, levels = 1:k))), obs = o, exp = e, var = var,
+		chisq = chisq, rho = rho, groups = label, call = call)
+	oldClass(value) <- "survdiff"
+	value
+}
+
+print.survdiff <- function(x, digits = max(options()$digits - 4, 3), ...)
+{
+	.surv.show.call(x$call, " ")
+	tab <- cbind(N = x$n, Observed = x$obs, Expected = x$exp,
+		"(O-E)^2/E" = (x$obs - x$exp)^2/x$exp, "(O-E)^2/V" = (x$obs - x$exp)^2/diag(x$var))
+	dimnames(tab)[[1]] <- x$groups
+	print(tab, digits = digits)
+	df <- length(x$obs) - 1
+	cat("\n Chisq=", format(round(x$chisq, 1)), " on", df, "degrees of freedom, p=",
+		format(signif(1 - pchisq(x$chisq, df), digits)), "\n")
+	invisible(x)
+}
