@@ -268,10 +268,6 @@ predict.loess <- function(object, newdata, se.fit = F, ...)
 		df = object$one.delta^2/object$two.delta)
 }
 
-# The generic, until the model-fitting library brings its own.
-anova <- function(object, ...)
-UseMethod("anova")
-
 anova.loess <- function(object, ...)
 {
 	fits <- list(object, ...)
