@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "ffi/arg_signatures.h"
 #include "ffi/string_utils_f.h"
@@ -27,6 +28,8 @@ KELB_ARG_SIGNATURES(grz_generic_signatures) = {
     {"segmtz_", "x0:real[n] y0:real[n] x1:real[n] y1:real[n] n:int"},
     {"dashlz_", "x0:real[1] y0:real[1] x1:real[1] y1:real[1]"},
     {"setncl_", "n:int[1]"},
+    {"bimagz_", "x:real[nx] y:real[ny] z:real[(nx-1)*(ny-1)] nx:int ny:int nz:int[1] zlo:real[1] zhi:real[1] "
+                "empty:real[1]"},
     {"dlinez_", "x:real[n] y:real[n] n:int"},
     {"hdlinz_", "x:real[n] y:real[n] n:int"},
 };
@@ -211,5 +214,60 @@ void bhookz_(const void *, const void *, const void *, const void *, int32_t *st
 void brfshz_() { std::fputs("brfshz from $L/grz\n", stderr); }
 
 void setncl_(const int32_t *n) { grz_st().image_colours = *n; }
+
+void fillrect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    const float *w = bgrp();
+    auto ux = [&](int32_t X) { return ((static_cast<float>(X) - 0.5f) - w[x_offset]) / w[x_scale]; };
+    auto uy = [&](int32_t Y) { return ((static_cast<float>(Y) - 0.5f) - w[y_offset]) / w[y_scale]; };
+    const float px[4] = {ux(x0), ux(x0), ux(x1), ux(x1)}, py[4] = {uy(y0), uy(y1), uy(y1), uy(y0)};
+    const int32_t four = 4;
+    zpolyz_(px, py, &four);
+}
+
+void bimagz_(const float *x, const float *y, const float *z, const int32_t *nx, const int32_t *ny,
+             const int32_t *, const float *zlo, const float *zhi, const float *empty) {
+    float *w = bgrp();
+    if (*nx < 2 || *ny < 2) return;
+    float lo = std::fmin(*zlo, *zhi), hi = std::fmax(*zlo, *zhi);
+    if (lo == hi) lo -= 0.5f, hi += 0.5f;
+    float scale = static_cast<float>(grz_st().image_colours - 1) / (hi - lo);
+    std::vector<int32_t> ix(static_cast<size_t>(*nx)), iy(static_cast<size_t>(*ny));
+    for (int32_t i = 0; i < *nx; i++) ix[static_cast<size_t>(i)] = to_raster(w[x_scale] * x[i] + w[x_offset]);
+    for (int32_t j = 0; j < *ny; j++) iy[static_cast<size_t>(j)] = to_raster(w[y_scale] * y[j] + w[y_offset]);
+    const float saved_col = w[col];
+    constexpr int32_t no_colour = -999;
+    // The run of equal cells of a row, painted as one rectangle.
+    struct run {
+        bool pending = false;
+        int32_t colour = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    } r;
+    auto flush = [&] {
+        if (r.pending && r.colour != no_colour) {
+            w[col] = static_cast<float>(r.colour);
+            fillrect(r.x0, r.y0, r.x1, r.y1);
+        }
+        r.pending = false;
+    };
+    const float *v = z;
+    for (int32_t j = 0; j + 1 < *ny; j++) {
+        r.pending = false;
+        for (int32_t i = 0; i + 1 < *nx; i++, v++) {
+            // A NaN or infinite cell is empty like one equal to the empty value.
+            float c = (*v - lo) * scale + 1;
+            int32_t colour = *v == *empty || !(std::fabs(c) < 2.0e9f) ? no_colour : static_cast<int32_t>(c);
+            const int32_t cx0 = ix[static_cast<size_t>(i)], cy0 = iy[static_cast<size_t>(j)];
+            const int32_t cx1 = ix[static_cast<size_t>(i) + 1], cy1 = iy[static_cast<size_t>(j) + 1];
+            if (r.pending && colour == r.colour) {
+                r.x1 = cx1, r.y1 = cy1;
+                continue;
+            }
+            flush();
+            r = {true, colour, cx0, cy0, cx1, cy1};
+        }
+        flush();
+    }
+    w[col] = saved_col;
+    zseekz_(&ix[0], &iy[0]);
+}
 
 }  // extern "C"

@@ -284,3 +284,33 @@ TEST_F(Lines, GappedAndHistogramLinesAndBlankRemoval) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cells 10 rasters wide from (100, 100); rectangles half a raster in.
+TEST_F(Lines, ImagesMergeRunsAndLeaveEmptyCellsUnpainted) {
+    open_low();
+    w()[col] = 7;
+    const float x[] = {100, 110, 120, 130}, y[] = {100, 110, 120};
+    const float nan = std::nanf("");
+    // Row 1: two cells of colour 1, then an empty one; row 2: NaN, then the top.
+    const float z[] = {1, 1, -1, nan, 2, 2};
+    const int32_t nx = 4, ny = 3, nz = 6;
+    const float lo = 2, hi = 1, empty = -1;
+    bimagz_(x, y, z, &nx, &ny, &nz, &lo, &hi, &empty);
+    EXPECT_EQ(log(), (strings{"polygon n=4 col=1 x=99.5,99.5,119.5,119.5 y=99.5,109.5,109.5,99.5 "
+                              "rasters=100,100 100,110 120,110 120,100",
+                              "polygon n=4 col=6 x=109.5,109.5,129.5,129.5 y=109.5,119.5,119.5,109.5 "
+                              "rasters=110,110 110,120 130,120 130,110",
+                              "seek 100 100"}));
+    EXPECT_EQ(w()[col], 7);
+    // Equal limits spread the colours over 3 +- 0.5: the middle colour of 6.
+    log().clear();
+    const float three = 3, one_cell[] = {3};
+    const int32_t two = 2;
+    bimagz_(x, y, one_cell, &two, &two, &nz, &three, &three, &empty);
+    ASSERT_EQ(log().size(), 2u);
+    EXPECT_EQ(log()[0].rfind("polygon n=4 col=3 ", 0), 0u) << log()[0];
+}
+
+}  // namespace
