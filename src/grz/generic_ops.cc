@@ -213,6 +213,13 @@ void bhookz_(const void *, const void *, const void *, const void *, int32_t *st
 // session's own streams: they tell the driver's developer, not the user.
 void brfshz_() { std::fputs("brfshz from $L/grz\n", stderr); }
 
+void bbrshz_(void *const *, int32_t *status) {
+    *status = 0;
+    std::fputs("You cannot brush with this device driver\n", stderr);
+}
+
+void bspinz_() { std::fputs("This device driver does not support spinning\n", stderr); }
+
 void setncl_(const int32_t *n) { grz_st().image_colours = *n; }
 
 void fillrect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {

@@ -17,6 +17,9 @@ S_EXPORT void brdpnz_(float *x, float *y, int32_t *n, int32_t *nmax);
 S_EXPORT float blengz_(const char *s, float *width, size_t s_len);
 S_EXPORT void bhookz_(const void *, const void *, const void *, const void *, int32_t *status);
 S_EXPORT void brfshz_();
+// The brush fallback: the 13 words it is given unread, status 0.
+S_EXPORT void bbrshz_(void *const *ignored, int32_t *status);
+S_EXPORT void bspinz_();
 S_EXPORT void setncl_(const int32_t *n);
 // The image as rectangles in setncl_'s number of colours, runs of equal
 // cells of a row merged; cells equal to empty (or NaN) stay unpainted.

@@ -314,3 +314,21 @@ TEST_F(Lines, ImagesMergeRunsAndLeaveEmptyCellsUnpainted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Fallbacks, BrushSpinAndRefreshTellTheDriversDeveloper) {
+    int32_t status = 5;
+    testing::internal::CaptureStderr();
+    bbrshz_(nullptr, &status);
+    bspinz_();
+    brfshz_();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "You cannot brush with this device driver\nThis device driver does not support spinning\n"
+              "brfshz from $L/grz\n");
+    EXPECT_EQ(status, 0);
+    float width = 0;
+    EXPECT_EQ(blengz_("abc\0de", &width, 6), 3);
+}
+
+}  // namespace
