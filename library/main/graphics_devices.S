@@ -89,10 +89,11 @@ menu <- function(items, graphics = F, title = "")
 
 # The recording device: a page of width x height inches whose operations
 # each print a line naming the call and its arguments (echo = F keeps them
-# quiet).
-recorder <- function(width = 11, height = 8.5, echo = T)
+# quiet).  low = T gives a device of seek, line-to, put-char and query only,
+# its points, lines and segments drawn by the generic operations.
+recorder <- function(width = 11, height = 8.5, echo = T, low = F)
 {
-	.C("S_recorder", as.single(width), as.single(height), as.integer(if(echo) 1 else 2))
+	.C(if(low) "S_recorder_low" else "S_recorder", as.single(width), as.single(height), as.integer(if(echo) 1 else 2))
 	invisible(dev.cur())
 }
 

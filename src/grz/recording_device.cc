@@ -12,6 +12,7 @@
 #include "graphics/device.h"
 #include "graphics/graphics_state.h"
 #include "grz/device_start.h"
+#include "grz/generic_ops.h"
 #include "io/streams.h"
 
 namespace {
@@ -150,15 +151,38 @@ constexpr device_template make_template() {
     return t;
 }
 
+// The low-level variant: seek, line-to, put-char and query of its own, the
+// rest through the generic operations (the polygon stays logged whole).
+constexpr device_template make_low_template() {
+    device_template t = make_template();
+    t.name = "recorder_low";
+    device_ops &o = t.ops;
+    o.points = [](const float *x, const float *y, const int32_t *n, evaluator_record *) { bpntsz_(x, y, n); };
+    o.lines = [](const float *x, const float *y, const int32_t *n, evaluator_record *) { blinsz_(x, y, n); };
+    o.segments = [](const float *x0, const float *y0, const float *x1, const float *y1, const int32_t *n,
+                    evaluator_record *) { bsegsz_(x0, y0, x1, y1, n); };
+    o.read_pen = [](float *x, float *y, int32_t *n_read, const int32_t *n_max, evaluator_record *) {
+        int32_t nmax = *n_max;
+        brdpnz_(x, y, n_read, &nmax);
+    };
+    o.text = nullptr;
+    o.image = nullptr;
+    o.hook = nullptr;
+    return t;
+}
+
 constexpr device_template recording = make_template();
+constexpr device_template recording_low = make_low_template();
 
 }  // namespace
 
 const device_template &recording_template() { return recording; }
 
-extern "C" void S_recorder(const float *width, const float *height, const int32_t *echo) {
+namespace {
+
+void open_recorder(const device_template &tmpl, const float *width, const float *height, const int32_t *echo) {
     evaluator_record *ev = S_evaluator;
-    open_device(recording_template(),
+    open_device(tmpl,
                 [&](device_record &r, float *w) {
                     r.private_words[0] = static_cast<float>(*echo);
                     if (!(*width > 0) || !(*height > 0) || !std::isfinite(*width) ||
@@ -177,4 +201,14 @@ extern "C" void S_recorder(const float *width, const float *height, const int32_
                              " x " + num(*height));
                 },
                 ev);
+}
+
+}  // namespace
+
+extern "C" void S_recorder(const float *width, const float *height, const int32_t *echo) {
+    open_recorder(recording, width, height, echo);
+}
+
+extern "C" void S_recorder_low(const float *width, const float *height, const int32_t *echo) {
+    open_recorder(recording_low, width, height, echo);
 }

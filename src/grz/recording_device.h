@@ -14,5 +14,8 @@ struct device_template;
 
 // Echo modes: 0 keep the lines, 1 print them, 2 count nothing (benchmarks).
 extern "C" S_EXPORT void S_recorder(const float *width, const float *height, const int32_t *echo);
+// The same page whose points, lines and segments go through the generic
+// operations down to seek and line-to.
+extern "C" S_EXPORT void S_recorder_low(const float *width, const float *height, const int32_t *echo);
 
 const device_template &recording_template();

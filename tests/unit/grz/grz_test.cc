@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../ffi/rtl_support.h"
+#include "device_fixture.h"
 #include "engine_fixture.h"
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
@@ -28,17 +29,8 @@ using kelb_test::error_of;
 using kelb_test::warning_of;
 using namespace bgrp_word;
 
-class Grz : public kelb_test::EngineTest {
+class Grz : public kelb_test::DeviceTest {
   protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        device_init(ev);
-    }
-    void TearDown() override {
-        gr_wrap(ev);
-        EngineTest::TearDown();
-    }
-    static float *w() { return bgrp(); }
     static std::vector<float> words(int from, int n) { return std::vector<float>(w() + from, w() + from + n); }
     void open(float width = 11, float height = 8.5f) {
         const int32_t silent = 2;

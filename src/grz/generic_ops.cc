@@ -1,0 +1,280 @@
+// The generic device operations: user coordinates mapped to rasters in
+// single precision, clipped to the clip rectangle, and drawn with the
+// device's seek and line-to (put-char for characters).
+#include "grz/generic_ops.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "ffi/arg_signatures.h"
+#include "ffi/string_utils_f.h"
+#include "graphics/bgrp.h"
+#include "graphics/device.h"
+#include "graphics/primitives.h"
+#include "grz/grz_state.h"
+#include "grz/lines.h"
+
+KELB_ARG_SIGNATURES(grz_generic_signatures) = {
+    {"blinsz_", "x:real[n] y:real[n] n:int"},
+    {"bsegsz_", "x0:real[n] y0:real[n] x1:real[n] y1:real[n] n:int"},
+    {"bpntsz_", "x:real[n] y:real[n] n:int"},
+    {"lclipz_", "xs:real[2] ys:real[2] xl:real[2] yl:real[2] xo:real[2] yo:real[2] c:int[1]"},
+    {"dmarkz_", "x:real[n] y:real[n] n:int pch:int[1]"},
+    {"linesz_", "x:real[n] y:real[n] n:int"},
+    {"pointz_", "x:real[n] y:real[n] n:int"},
+    {"polyz_", "x:real[n] y:real[n] n:int"},
+    {"segmtz_", "x0:real[n] y0:real[n] x1:real[n] y1:real[n] n:int"},
+    {"dashlz_", "x0:real[1] y0:real[1] x1:real[1] y1:real[1]"},
+    {"setncl_", "n:int[1]"},
+    {"bimagz_", "x:real[nx] y:real[ny] z:real[(nx-1)*(ny-1)] nx:int ny:int nz:int[1] zlo:real[1] zhi:real[1] "
+                "empty:real[1]"},
+    {"dlinez_", "x:real[n] y:real[n] n:int"},
+    {"hdlinz_", "x:real[n] y:real[n] n:int"},
+};
+
+namespace {
+
+using namespace bgrp_word;
+
+// trunc(v + 0.5), held within the integers (a NaN goes to 0).
+int32_t to_raster(float v) {
+    float r = std::trunc(v + 0.5f);
+    if (!(r > -2.0e9f)) return r < 0 ? -2000000000 : 0;
+    if (r > 2.0e9f) return 2000000000;
+    return static_cast<int32_t>(r);
+}
+
+void map(float x, float y, float &X, float &Y) {
+    const float *w = bgrp();
+    X = w[x_scale] * x + w[x_offset];
+    Y = w[y_scale] * y + w[y_offset];
+}
+
+void seek(float X, float Y) {
+    int32_t ix = to_raster(X), iy = to_raster(Y);
+    zseekz_(&ix, &iy);
+}
+
+void line_to(float X, float Y) {
+    int32_t ix = to_raster(X), iy = to_raster(Y);
+    zlinez_(&ix, &iy);
+}
+
+void report(const char *name, const char *message) {
+    zflshz_();
+    zerrpz_(name, message, std::strlen(name), std::strlen(message));
+}
+
+void out_of_bounds(const char *name, float x, float y) {
+    zflshz_();
+    zobdsz_(name, &x, &y, std::strlen(name));
+}
+
+// Clips the device segment (X0, Y0)-(X1, Y1) to the clip rectangle.
+int32_t clip_segment(float X0, float Y0, float X1, float Y1, float *xo, float *yo) {
+    const float *w = bgrp();
+    float xs[2] = {X0, X1}, ys[2] = {Y0, Y1};
+    float xl[2] = {w[bgrp_word::clip], w[bgrp_word::clip + 1]}, yl[2] = {w[bgrp_word::clip + 2], w[bgrp_word::clip + 3]};
+    int32_t c = 0;
+    lclipz_(xs, ys, xl, yl, xo, yo, &c);
+    return c;
+}
+
+}  // namespace
+
+extern "C" {
+
+void blinsz_(const float *x, const float *y, const int32_t *n) {
+    if (*n < 2) return report("zlinsz", "Needs at least 2 points");
+    float *w = bgrp();
+    float px, py;
+    map(x[0], y[0], px, py);
+    // Only a NaN point leaves an inside segment after a skipped one; the pen
+    // then seeks rather than drawing from where the last piece ended.
+    bool pen_away = true;
+    for (int32_t i = 1; i < *n; i++) {
+        float X, Y, xo[2], yo[2];
+        map(x[i], y[i], X, Y);
+        int32_t c = clip_segment(px, py, X, Y, xo, yo);
+        px = X, py = Y;
+        if (c == 0 && pen_away) seek(xo[0], yo[0]);
+        if (c != 0) {
+            out_of_bounds("Lines", x[i], y[i]);
+            pen_away = c < 0;
+            if (pen_away) continue;
+            seek(xo[0], yo[0]);
+        }
+        line_to(xo[1], yo[1]);
+        pen_away = false;
+    }
+    w[lpp] = x[*n - 1], w[lpp + 1] = y[*n - 1];
+    zflshz_();
+}
+
+void bsegsz_(const float *x0, const float *y0, const float *x1, const float *y1, const int32_t *n) {
+    if (*n < 1) return report("zsegsz", "Number of points not positive");
+    float *w = bgrp();
+    for (int32_t i = 0; i < *n; i++) {
+        float X0, Y0, X1, Y1, xo[2], yo[2];
+        map(x0[i], y0[i], X0, Y0);
+        map(x1[i], y1[i], X1, Y1);
+        int32_t c = clip_segment(X0, Y0, X1, Y1, xo, yo);
+        if (c != 0) out_of_bounds("Line segments", x0[i], y0[i]);
+        if (c < 0) continue;
+        seek(xo[0], yo[0]);
+        line_to(xo[1], yo[1]);
+    }
+    w[lpp] = x1[*n - 1], w[lpp + 1] = y1[*n - 1];
+    zflshz_();
+}
+
+void bpntsz_(const float *x, const float *y, const int32_t *n) {
+    if (*n <= 0) return report("zpntsz", "Number of points not positive");
+    float *w = bgrp();
+    if (!(w[pch] >= 32)) {
+        // Marks; a NaN pch is no mark at all.
+        int32_t mark = std::isfinite(w[pch]) ? static_cast<int32_t>(w[pch]) : -1;
+        return dmarkz_(x, y, n, &mark);
+    }
+    int32_t code = w[pch] < 256 ? static_cast<int32_t>(w[pch]) : 0;
+    char ch[2] = {static_cast<char>(code), 0};
+    bool dot = ch[0] == '.';
+    float ox = 0, oy = 0;
+    if (!dot) {
+        float a = (0.5f - w[char_xoff]) * w[cell_w] * w[cex_abs] * w[raster_x];
+        float b = (0.5f - w[char_yoff]) * w[cell_h] * w[cex_abs] * w[raster_y];
+        float t = w[crt] * 0.0174533f;
+        ox = (a * std::cos(t) - b * std::sin(t)) / w[raster_x];
+        oy = (a * std::sin(t) + b * std::cos(t)) / w[raster_y];
+    }
+    float bx = w[x_offset] - ox, by = w[y_offset] - oy;
+    int32_t wx1 = to_raster(std::fmax(w[bgrp_word::clip] - ox, w[dev_x1]));
+    int32_t wx2 = to_raster(std::fmin(w[bgrp_word::clip + 1] - ox, w[dev_x2]));
+    int32_t wy1 = to_raster(std::fmax(w[bgrp_word::clip + 2] - oy, w[dev_y1]));
+    int32_t wy2 = to_raster(std::fmin(w[bgrp_word::clip + 3] - oy, w[dev_y2]));
+    float saved_lty = w[lty];
+    if (dot) w[lty] = 1;
+    for (int32_t i = 0; i < *n; i++) {
+        float X = w[x_scale] * x[i] + bx, Y = w[y_scale] * y[i] + by;
+        int32_t ix = to_raster(X), iy = to_raster(Y);
+        if (!std::isfinite(X) || !std::isfinite(Y) || ix < wx1 || ix > wx2 || iy < wy1 || iy > wy2) {
+            out_of_bounds("Points", x[i], y[i]);
+            continue;
+        }
+        zseekz_(&ix, &iy);
+        if (dot) {
+            zlinez_(&ix, &iy);
+        } else {
+            zptchz_(ch, &w[crt], 1);
+        }
+    }
+    w[lpp] = x[*n - 1], w[lpp + 1] = y[*n - 1];
+    w[lty] = saved_lty;
+    zflshz_();
+}
+
+void brdpnz_(float *x, float *y, int32_t *n, int32_t *nmax) {
+    const float *w = bgrp();
+    auto user = [&](int32_t ix, int32_t iy, int32_t k) {
+        x[k] = (static_cast<float>(ix) - w[x_offset]) / w[x_scale];
+        y[k] = (static_cast<float>(iy) - w[y_offset]) / w[y_scale];
+    };
+    int32_t ix = 0, iy = 0;
+    if (*nmax == 0) {
+        *nmax = 1;
+        zquxyz_(&ix, &iy, nmax);
+        user(ix, iy, 0);
+        *n = 1;
+    } else {
+        *n = 0;
+        for (int32_t k = 0; k < *nmax; k++) {
+            int32_t status = 0;
+            zquxyz_(&ix, &iy, &status);
+            if (status < 0) break;
+            user(ix, iy, k);
+            *n = k + 1;
+        }
+    }
+    zflshz_();
+}
+
+float blengz_(const char *s, float *width, size_t s_len) {
+    int32_t k = islenz_(s, s_len);
+    if (k > 511) k = 511;
+    *width = static_cast<float>(k) * bgrp()[cin];
+    return static_cast<float>(k);
+}
+
+void bhookz_(const void *, const void *, const void *, const void *, int32_t *status) { *status = 0; }
+
+// These write to the process's standard error on purpose, beside the
+// session's own streams: they tell the driver's developer, not the user.
+void brfshz_() { std::fputs("brfshz from $L/grz\n", stderr); }
+
+void bbrshz_(void *const *, int32_t *status) {
+    *status = 0;
+    std::fputs("You cannot brush with this device driver\n", stderr);
+}
+
+void bspinz_() { std::fputs("This device driver does not support spinning\n", stderr); }
+
+void setncl_(const int32_t *n) { grz_st().image_colours = *n; }
+
+void fillrect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    const float *w = bgrp();
+    auto ux = [&](int32_t X) { return ((static_cast<float>(X) - 0.5f) - w[x_offset]) / w[x_scale]; };
+    auto uy = [&](int32_t Y) { return ((static_cast<float>(Y) - 0.5f) - w[y_offset]) / w[y_scale]; };
+    const float px[4] = {ux(x0), ux(x0), ux(x1), ux(x1)}, py[4] = {uy(y0), uy(y1), uy(y1), uy(y0)};
+    const int32_t four = 4;
+    zpolyz_(px, py, &four);
+}
+
+void bimagz_(const float *x, const float *y, const float *z, const int32_t *nx, const int32_t *ny,
+             const int32_t *, const float *zlo, const float *zhi, const float *empty) {
+    float *w = bgrp();
+    if (*nx < 2 || *ny < 2) return;
+    float lo = std::fmin(*zlo, *zhi), hi = std::fmax(*zlo, *zhi);
+    if (lo == hi) lo -= 0.5f, hi += 0.5f;
+    float scale = static_cast<float>(grz_st().image_colours - 1) / (hi - lo);
+    std::vector<int32_t> ix(static_cast<size_t>(*nx)), iy(static_cast<size_t>(*ny));
+    for (int32_t i = 0; i < *nx; i++) ix[static_cast<size_t>(i)] = to_raster(w[x_scale] * x[i] + w[x_offset]);
+    for (int32_t j = 0; j < *ny; j++) iy[static_cast<size_t>(j)] = to_raster(w[y_scale] * y[j] + w[y_offset]);
+    const float saved_col = w[col];
+    constexpr int32_t no_colour = -999;
+    // The run of equal cells of a row, painted as one rectangle.
+    struct run {
+        bool pending = false;
+        int32_t colour = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    } r;
+    auto flush = [&] {
+        if (r.pending && r.colour != no_colour) {
+            w[col] = static_cast<float>(r.colour);
+            fillrect(r.x0, r.y0, r.x1, r.y1);
+        }
+        r.pending = false;
+    };
+    const float *v = z;
+    for (int32_t j = 0; j + 1 < *ny; j++) {
+        r.pending = false;
+        for (int32_t i = 0; i + 1 < *nx; i++, v++) {
+            // A NaN or infinite cell is empty like one equal to the empty value.
+            float c = (*v - lo) * scale + 1;
+            int32_t colour = *v == *empty || !(std::fabs(c) < 2.0e9f) ? no_colour : static_cast<int32_t>(c);
+            const int32_t cx0 = ix[static_cast<size_t>(i)], cy0 = iy[static_cast<size_t>(j)];
+            const int32_t cx1 = ix[static_cast<size_t>(i) + 1], cy1 = iy[static_cast<size_t>(j) + 1];
+            if (r.pending && colour == r.colour) {
+                r.x1 = cx1, r.y1 = cy1;
+                continue;
+            }
+            flush();
+            r = {true, colour, cx0, cy0, cx1, cy1};
+        }
+        flush();
+    }
+    w[col] = saved_col;
+    zseekz_(&ix[0], &iy[0]);
+}
+
+}  // extern "C"
