@@ -371,3 +371,28 @@ snip.tree <- function(tree, nodes)
 	tree$where <- where
 	tree
 }
+
+# K-fold cross-validation of the pruning sequence: each fold's tree is grown
+# without it and pruned at the full tree's complexities, the fold's
+# deviances summed over folds.  rand gives the fold of every observation.
+cv.tree <- function(object, rand, FUN = prune.tree, K = 10, ...)
+{
+	if(!inherits(object, "tree")) stop("not a tree")
+	m <- object$model
+	if(is.null(m)) m <- eval(object$call$data, sys.parent())
+	if(is.null(m)) stop("the tree's data cannot be found; grow it with model = T")
+	n <- length(object$where)
+	if(missing(rand)) rand <- sample(K, n, replace = T)
+	else if(length(rand) != n || any(is.na(rand))) stop("rand must give a fold for every observation")
+	init <- FUN(object, ...)
+	dev <- 0
+	for(i in unique(rand)) {
+		call <- object$call
+		call$data <- m[rand != i, , drop = F]
+		call$model <- NULL
+		fit <- eval(call, sys.parent())
+		dev <- dev + FUN(fit, k = init$k, newdata = m[rand == i, , drop = F], ...)$dev
+	}
+	init$dev <- dev
+	init
+}

@@ -38,3 +38,7 @@ prune.tree(fit, best = 2)
 prune.tree(fit, k = 100)$where
 prune.tree(fit, newdata = d[1:4, ])$dev
 snip.tree(fit, 3)
+# Cross-validation by halves: each half's tree splits on f alone (leaves
+# 14, 10 or 4, 0; root 12 or 2) and is judged on the other half: 1000 for
+# the two leaves, 1040 for the root, per half.
+cv.tree(fit, rand = rep(1:2, c(10, 10)))$dev
