@@ -385,8 +385,8 @@ coxph <- function(formula, data, weights, subset, na.action, init,
 		}
 	}
 	p <- ncol(X)
-	offset <- rep(0, n)
-	for(l in ll[is.offset]) offset <- offset + as.double(m[[l]])
+	offset <- model.offset(m)
+	offset <- if(is.null(offset)) rep(0, n) else as.double(offset)
 	casewt <- model.extract(m, "weights")
 	if(is.null(casewt)) casewt <- rep(1, n)
 	else if(any(is.na(casewt) | casewt <= 0)) stop("Case weights must be positive")
