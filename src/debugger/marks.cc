@@ -16,7 +16,6 @@
 #include "ffi/arg_signatures.h"
 #include "io/streams.h"
 #include "storage/copy.h"
-#include "storage/strings.h"
 
 KELB_ARG_SIGNATURES(debugger_mark_signatures) = {
     {"S_dbg_fun_mark", "fname:chr[1] index:int[len] len:int op:int[1]"},
@@ -266,7 +265,7 @@ S_EXPORT void S_dbg_get_marks(int32_t *number, char **fname, int32_t **vals, int
     }
     const dbg_mark &m = *st.walk++;
     *number = m.mark_no;
-    *fname = S_strdup(m.fun->fname.c_str(), S_evaluator);
+    *fname = c_s_cpy(m.fun->fname.c_str(), S_evaluator);
     *flag = 0;
     *len = static_cast<int32_t>(m.index.size());
     *vals = static_cast<int32_t *>(S_alloc(std::max<long>(*len, 1), sizeof(int32_t), S_evaluator));

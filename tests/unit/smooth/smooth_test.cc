@@ -466,7 +466,13 @@ TEST_F(Smooth, TrapezoidIntegration) {
     const std::vector<float> u = {0, 1, 3}, v = {1, 2, 4}, y = {-1, 0, 0.5f, 1, 2, 3, 4};
     const int32_t n = 3;
     std::vector<float> ty(y.size());
-    for (size_t j = 0; j < y.size(); j++) ctsub_(&n, u.data(), v.data(), &y[j], &ty[j]);
+    // The routine maps n values of y: each is given three times.
+    for (size_t j = 0; j < y.size(); j++) {
+        const float y3[] = {y[j], y[j], y[j]};
+        float ty3[3];
+        ctsub_(&n, u.data(), v.data(), y3, ty3);
+        ty[j] = ty3[0];
+    }
     const std::vector<float> want = {-1, 0, 0.625f, 1.5f, 4, 7.5f, 11.5f};
     for (size_t j = 0; j < y.size(); j++) EXPECT_FLOAT_EQ(ty[j], want[j]) << y[j];
 }
