@@ -15,6 +15,8 @@ namespace {
 struct topic_text {
     const char *const *syntax;  // null-ended; may be empty
     const char *const *text;    // null-ended; may be empty
+    const char *const *shared = nullptr;  // a passage two topics share, then
+    const char *const *end = nullptr;     // the rest of the text
 };
 
 constexpr const char *none[] = {nullptr};
@@ -70,10 +72,8 @@ constexpr const char *txt_do[] = {
     "    (see debug.options).",
     "",
     nullptr};
-constexpr const char *txt_down[] = {
-    "    Makes the local frame the one n frames deeper (default 1).  Legal",
-    "    destinations include the expression frame (1) but no frame of the",
-    "    debugger itself.",
+// What up and down share, between their first and last paragraphs.
+constexpr const char *txt_local_frame[] = {
     "",
     "    After each halt the local frame is the frame of the function",
     "    stopped in.  The instructions objects, return.value, on.exit, find,",
@@ -84,8 +84,13 @@ constexpr const char *txt_down[] = {
     "    and resume count from the function stopped in, not from the local",
     "    frame.",
     "",
-    "    See also up and where.",
     nullptr};
+constexpr const char *txt_down[] = {
+    "    Makes the local frame the one n frames deeper (default 1).  Legal",
+    "    destinations include the expression frame (1) but no frame of the",
+    "    debugger itself.",
+    nullptr};
+constexpr const char *txt_down_end[] = {"    See also up and where.", nullptr};
 constexpr const char *txt_enter[] = {
     "    Descends into the function called in the next expression and halts",
     "    ahead of its first expression.  The next expression must be a call,",
@@ -171,7 +176,7 @@ constexpr const char *txt_return_value[] = {
     "    The name .ret.val. is not a stable feature of the debugger.",
     nullptr};
 constexpr const char *txt_show[] = {
-    "    Shows the tracked functions with their tracking specifications, and",
+    "    Shows the tracked functions with their tracking settings, and",
     "    all marked expressions.  By default everything is shown.",
     nullptr};
 constexpr const char *txt_step[] = {
@@ -219,9 +224,9 @@ constexpr const char *txt_unmark[] = {
     nullptr};
 constexpr const char *txt_untrack[] = {
     "    Removes the tracking of the named functions together with their",
-    "    tracking specifications, and clears their marks.",
+    "    tracking settings, and clears their marks.",
     "",
-    "    To change a specification without removing the tracking, give",
+    "    To change the settings without removing the tracking, give",
     "    track again with the new settings.",
     "",
     nullptr};
@@ -229,18 +234,8 @@ constexpr const char *txt_up[] = {
     "    Makes the local frame the one n frames higher (default 1).  Legal",
     "    destinations include the session frame (0) and the expression",
     "    frame (1).",
-    "",
-    "    After each halt the local frame is the frame of the function",
-    "    stopped in.  The instructions objects, return.value, on.exit, find,",
-    "    fundef and eval work in the local frame; mark does not, it always",
-    "    refers to the deepest call.",
-    "",
-    "    Evaluation can be resumed from any local frame: step, do, complete",
-    "    and resume count from the function stopped in, not from the local",
-    "    frame.",
-    "",
-    "    See also down and where.",
     nullptr};
+constexpr const char *txt_up_end[] = {"    See also down and where.", nullptr};
 constexpr const char *txt_where[] = {
     "    Shows the current calls with their frame numbers, and the next",
     "    expression of the function stopped in.  When the local frame is",
@@ -343,7 +338,7 @@ constexpr const char *txt_debug_options[] = {
 // By token code from 260 (complete) to 283 (debug.options).
 constexpr topic_text topics[] = {
     {syn_complete, txt_complete}, {syn_do, txt_do},
-    {syn_down, txt_down},         {none, none},  // edit
+    {syn_down, txt_down, txt_local_frame, txt_down_end},         {none, none},  // edit
     {syn_enter, txt_enter},       {syn_eval, txt_eval},
     {syn_find, txt_find},         {syn_mark, txt_mark},
     {syn_objects, txt_objects},   {syn_on_exit, txt_on_exit},
@@ -351,7 +346,7 @@ constexpr topic_text topics[] = {
     {syn_return_value, txt_return_value}, {syn_show, txt_show},
     {syn_step, txt_step},         {syn_track, txt_track},
     {syn_unmark, txt_unmark},     {syn_untrack, txt_untrack},
-    {syn_up, txt_up},             {syn_where, txt_where},
+    {syn_up, txt_up, txt_local_frame, txt_up_end},             {syn_where, txt_where},
     {syn_fundef, txt_fundef},     {none, txt_names},
     {none, none},  // keywords: put_reserved_words
     {syn_debug_options, txt_debug_options},
@@ -420,5 +415,7 @@ void dbg_help_topic(int code) {
     put_lines(t->syntax);
     if (code == DBG_KEYWORDS) put_reserved_words();
     put_lines(t->text);
+    if (t->shared) put_lines(t->shared);
+    if (t->end) put_lines(t->end);
 }
 
