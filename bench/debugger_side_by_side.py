@@ -5,7 +5,7 @@ the same loop, in the same run.
 
 Run by hand (timings are never checked by ctest):
 
-    /usr/bin/python3 bench/inspect_side_by_side.py [--kelb build/host/kelb] [--rounds 3]
+    /usr/bin/python3 bench/debugger_side_by_side.py [--kelb build/host/kelb] [--rounds 3]
 
 Each case runs as a whole process, alternating in rounds; a figure is the
 median processor time (user + system) less that of a process that only
@@ -41,16 +41,16 @@ def main():
     work = tempfile.mkdtemp()
     os.chdir(work)
     files = {}
-    for name, text in [("setup.S", S_SETUP), ("plain.S", S_PLAIN), ("inspect.S", S_INSPECT),
+    for name, text in [("setup.S", S_SETUP), ("plain.S", S_PLAIN), ("traced.S", S_INSPECT),
                        ("setup.py", P_SETUP), ("plain.py", P_PLAIN), ("trace.py", P_TRACE)]:
         files[name] = os.path.join(work, name)
         with open(files[name], "w") as f:
             f.write(text)
-    times = {k: [] for k in ("plain.S", "inspect.S", "plain.py", "trace.py")}
+    times = {k: [] for k in ("plain.S", "traced.S", "plain.py", "trace.py")}
     outs, mems = {}, {}
     for _ in range(a.rounds):
         base, _, _ = run([a.kelb, "/BATCH", files["setup.S"]], env)
-        for k in ("plain.S", "inspect.S"):
+        for k in ("plain.S", "traced.S"):
             # The first halt reads "resume" from standard input.
             t, outs[k], mems[k] = run([a.kelb, "/BATCH", files[k]], env, "resume\n")
             times[k].append(t - base)
@@ -61,13 +61,13 @@ def main():
     value = {k: float(outs[k].split()[-1]) for k in outs}
     med = {k: statistics.median(v) for k, v in times.items()}
     print("work                               plain s  traced s  ratio  plain MB  traced MB  result")
-    for label, plain, traced in [(f"kelb: inspect(loop({N})), resume", "plain.S", "inspect.S"),
+    for label, plain, traced in [(f"kelb: inspect(loop({N})), resume", "plain.S", "traced.S"),
                                  (f"python: sys.settrace, loop({N})", "plain.py", "trace.py")]:
         print(f"{label:34s} {med[plain]:7.3f} {med[traced]:9.3f} {med[traced] / med[plain]:5.1f}x "
               f"{mems[plain] / 1024:9.1f} {mems[traced] / 1024:10.1f}  {value[traced]:.15g}")
-    if value["plain.S"] != value["inspect.S"] or value["plain.py"] != value["trace.py"] \
+    if value["plain.S"] != value["traced.S"] or value["plain.py"] != value["trace.py"] \
             or value["plain.S"] != value["plain.py"]:
-        print("inspect_side_by_side: the results differ", file=sys.stderr)
+        print("debugger_side_by_side: the results differ", file=sys.stderr)
         sys.exit(1)
 
 
