@@ -74,6 +74,34 @@ TEST(Acm, UnboundedPsiIsTheKalmanFilterAndSmoother) {
     }
 }
 
+// The forward-backward average: every variance floored at v0 before the two
+// passes are combined by their precisions; at an ignored outlier the two
+// prediction variances exceed the floor.  y is left as it was given.
+TEST(Acm, ForwardBackwardAverage) {
+    auto g = golden();
+    std::vector<float> phi = floats(g["phi"]), p0 = floats(g["P0"]);
+    const float s2 = static_cast<float>(g["s2"][0]), v0 = static_cast<float>(g["v0"][0]);
+    struct pass {
+        const char *series, *values, *sds;
+        float a, b;
+    } passes[] = {{"y", "ave", "avesd", 1e6f, 2e6f}, {"y2", "ave2", "avesd2", 20.0f, 30.0f}};
+    for (const pass &c : passes) {
+        std::vector<float> y = floats(g[c.series]);
+        const std::vector<float> given = y;
+        int32_t n = static_cast<int32_t>(y.size()), p = 2, ld = 3, weight = 1;
+        std::vector<float> m(4), work(4), pf(4), xpred(2), xfilt(2), phim(4), xhats(2 * n), phat(3 * n),
+            mhat(3 * n), values(n), sds(n);
+        acmave_(y.data(), &n, phi.data(), &p, &ld, p0.data(), &s2, &v0, &c.a, &c.b, &weight, m.data(),
+                work.data(), pf.data(), xpred.data(), xfilt.data(), phim.data(), xhats.data(), phat.data(),
+                mhat.data(), values.data(), sds.data());
+        EXPECT_EQ(y, given) << c.series;
+        for (int32_t t = 0; t < n; t++) {
+            EXPECT_NEAR(values[t], g[c.values][t], 1e-5) << c.series << " " << t;
+            EXPECT_NEAR(sds[t], g[c.sds][t], 1e-5) << c.series << " " << t;
+        }
+    }
+}
+
 TEST(Acm, AGrossOutlierIsIgnored) {
     std::vector<float> y = {0.5f, -0.2f, 40.0f, 0.1f}, phi = {0.5f, 0.0f}, p0 = {1, 0, 0, 1};
     run r(y, phi, p0, 1.0f, 0.1f, 2.0f, 3.0f);
