@@ -321,6 +321,14 @@ TEST_F(Sabl, CalendarRegressors) {
         for (size_t j = 0; j < c.counts.size(); j++)
             EXPECT_NEAR(out[j], c.counts[j] * 30.4375f / c.days, 1e-5) << c.month << " " << c.year << " " << j;
     }
+    // Easter outside the years of its rule is refused.
+    const int32_t with_easter = 1, jan = 1, early = 1582;
+    std::vector<float> out(8);
+    const int32_t one = 1;
+    EXPECT_NE(kelb_test::error_of(ev, [&] { cday_(&jan, &early, &jan, &early, &with_easter, none, &p, out.data(), &one); }),
+              "(no error)");
+    EXPECT_EQ(sabl_status(), 2);
+    sabl_status() = 0;
     // Veterans Day in 1975 takes a Monday off October, not November.
     const float veterans[7] = {0, 0, 0, 0, 0, 1, 0};
     std::vector<float> two(14);
