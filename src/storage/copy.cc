@@ -357,6 +357,12 @@ extern "C" S_EXPORT void S_free_new_in_copy_if_needed(int *value) {
 s_object *s_copy_if_needed(s_object *object, int counted, evaluator_record *ev) {
     if (s_check_on(ev)) rec_check(object, "object to be copied for replacement", ev);
     if (!object->frame || !object->value.Ptr || !mode_has_block(object->mode)) return object;
+    // The common case first: allocating in the current frame, no frame is
+    // switched to, so an unshared plain block needs no owner looked up.
+    if (ev->alloc_frame == ev->cur_frame && !object->map && !multiple_ref_count(object, ev)) {
+        s_move_block(object->value.Ptr, ev);
+        return object;
+    }
 
     long owner = get_storage_frame(object, ev);
     bool switch_frame = ev->alloc_frame != ev->cur_frame && owner != CONSTANT_FRAME &&
