@@ -392,6 +392,12 @@ template <bool open>
     s_object *d = def->value.tree[slot - 1];
     if (!plain_scalar(d, ev)) return nullptr;
     made->mode = 0;
+    // The slot, still unset, is the name's in the current frame: bound there
+    // as set_in_frame binds it when the frame allocates in itself, without
+    // looking the name up again.
+    s_object *fo = ev->cur_frame_obj;
+    if (name->value.Char[0] != '.' && binds_in_place(ev->cur_frame, fo, slot, ev))
+        return bind_slot(fo, slot, d, nullptr, ev);
     return set_in_frame(ev->cur_frame, d, name, ev);
 }
 

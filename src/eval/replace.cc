@@ -173,13 +173,14 @@ s_object *bound_value(s_object *name, evaluator_record *ev) {
 
 // The value of an argument expression: a name bound to a value in the
 // current frame is read straight from its slot (as Eval would find it;
-// names that may be constants, such as T, go through Eval).
+// names that may be constants, such as T, go through Eval).  Code of the
+// current frame is an operand of the assignment's own Eval: eval_here.
 s_object *argument_value(s_object *e, long f, bool *ran_code, evaluator_record *ev) {
     if (e->mode == TOK_NAME && static_cast<signed char>(e->value.Char[0]) > 'Z')
         if (s_object *v = bound_value(e, ev)) return v;
     if (!is_code(e)) return e;
     if (ran_code) *ran_code = true;
-    return Eval(e, f, ev);
+    return f == ev->cur_frame ? eval_here(e, ev) : Eval(e, f, ev);
 }
 
 // The built-in route: the kind's routine (or the slot assignment, or an

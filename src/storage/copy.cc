@@ -357,6 +357,18 @@ extern "C" S_EXPORT void S_free_new_in_copy_if_needed(int *value) {
 s_object *s_copy_if_needed(s_object *object, int counted, evaluator_record *ev) {
     if (s_check_on(ev)) rec_check(object, "object to be copied for replacement", ev);
     if (!object->frame || !object->value.Ptr || !mode_has_block(object->mode)) return object;
+    // The common case first: allocating in the current frame, which is no
+    // replacement's, no frame is switched to, so an unshared plain block
+    // needs no owner looked up, and one look-up of its arena serves the
+    // count and the move (what multiple_ref_count and s_move_block read).
+    s_object *here = ev->cur_frame_obj;
+    if (ev->alloc_frame == ev->cur_frame && !object->map && !(here && here->Class == s_replace_class())) {
+        S_arena *a = storage_arena_of(object->value.Ptr);
+        if (a && a->Type == ARENA_TYPE && a->refCount >= 0 && a->refCount <= 1) {
+            if (!frame_is_marked(a->frame) && a->frame > ev->alloc_frame) move_arena(a, ev);
+            return object;
+        }
+    }
 
     long owner = get_storage_frame(object, ev);
     bool switch_frame = ev->alloc_frame != ev->cur_frame && owner != CONSTANT_FRAME &&

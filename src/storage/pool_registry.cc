@@ -114,6 +114,7 @@ void pool_registry::reset() {
     delete granules;
     granules = nullptr;
     last_bucket = region{0, 0, true};
+    last_arena = region{0, 0, false};
     range_lo = UINTPTR_MAX;
     range_hi = 0;
 }
@@ -171,6 +172,7 @@ void pool_registry::unregister_region(const void *start) {
     const region *r = registry->find(lo);
     if (!r) return;
     if (lo == last_bucket.start) last_bucket = region{0, 0, true};
+    if (lo == last_arena.start) last_arena = region{0, 0, false};
     if (r->bucket)
         for_each_granule(lo, r->end, [&](uintptr_t g) {
             for (uintptr_t key : {2 * g, 2 * g + 1}) {
@@ -219,9 +221,12 @@ S_arena *pool_registry::registered_arena_of(const void *values) {
     auto a = reinterpret_cast<uintptr_t>(values);
     if (!values || a < sizeof(S_arena)) return nullptr;
     if (S_arena *pooled = busy_pool_arena_at(a - sizeof(S_arena))) return pooled;
+    // No pool slot lies in a heap region: the memo answers after the pools.
+    if (a - sizeof(S_arena) == last_arena.start) return reinterpret_cast<S_arena *>(last_arena.start);
     if (!registry) return nullptr;
     const region *r = registry->find(a - sizeof(S_arena));
     if (!r || r->bucket) return nullptr;
+    last_arena = *r;
     return reinterpret_cast<S_arena *>(r->start);
 }
 

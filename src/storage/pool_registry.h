@@ -60,6 +60,9 @@ struct pool_registry {
     region_index *granules = nullptr;        // buckets by granule (keys 2g, 2g+1)
     region last_bucket = {0, 0, true};       // found last: most headers lie in the current one
     region found = {0, 0, false};            // what region_containing answers for a slot
+    // The heap arena registered_arena_of found last: a loop over one large
+    // block asks for it again and again.  Forgotten with its region.
+    region last_arena = {0, 0, false};
 
     // ---- the loose address range of the consistency checks: it grows with
     // every region handed out (the pools as a whole when they are made).

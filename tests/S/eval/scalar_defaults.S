@@ -24,6 +24,13 @@ later(3)
 kept <- list()
 for (i in 1:3) kept[[i]] <- g(i)
 unlist(kept)
+# Elements assigned into a default bound from the function's constant: the
+# call's own copy changes, the function and the next call keep 2.5.
+bumped <- function(x, k = 2.5) { k[1] <- k + x; k[2] <- x; k }
+c(bumped(1), bumped(1), bumped(10))
+bumped
+first <- function(x, k = 4) { v <- k; k[1] <- 0; c(v, k, x * k) }
+c(first(1), first(2))
 options(check = T)
 c(grow(1), grow(1), h(1), seen(1))
 options(check = F)

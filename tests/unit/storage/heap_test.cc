@@ -241,3 +241,22 @@ TEST_F(HeapTest, WatchedHeapSeesEverySmallBlock) {
     EXPECT_EQ(y->value.Double[0], 0.0);
     clear_alloc(7, ev);
 }
+
+// The registry's answer for a heap region stands only while the region is
+// registered: asked twice (the second answer is the remembered one), given
+// back, and registered again at the same address as a bucket.
+TEST_F(HeapTest, RegionsGivenBackAreNoLongerFound) {
+    alignas(16) unsigned char space[2][512];
+    for (auto &block : space) {
+        const void *values = block + sizeof(S_arena);
+        auto *arena = reinterpret_cast<S_arena *>(block);
+        register_storage_region(block, sizeof block, false);
+        EXPECT_EQ(registered_arena_of(values), arena);
+        EXPECT_EQ(registered_arena_of(values), arena);
+        unregister_storage_region(block);
+        EXPECT_EQ(registered_arena_of(values), nullptr);
+        register_storage_region(block, sizeof block, true);
+        EXPECT_EQ(registered_arena_of(values), nullptr);
+        unregister_storage_region(block);
+    }
+}
