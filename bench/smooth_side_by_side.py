@@ -29,7 +29,9 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, HERE)
-from cluster_side_by_side import PEER, run  # noqa: E402  (one timing of a process)
+from timed_run import run  # noqa: E402  (one timing of a process)
+
+PEER = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
 
 S_SMOOTH_SETUP = ("n <- 100000\nx <- ((1:n) * 0.618034) %% 1\n"
                   "y <- sin(2 * pi * x) + 0.3 * sin((1:n) * 12.9898)\n")

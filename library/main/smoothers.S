@@ -307,58 +307,20 @@ avas <- function(x, y, wt, cat = NULL, mon = NULL, lin = NULL, circ = NULL, delr
 # projection and a loading per response), backfitted at optlevel and pruned
 # down to minterm.  ypred holds the predictions at the rows of xpred, or the
 # residuals when xpred is not given; smod is the model predict uses.
-ppreg <- function(x, y, maxterm, minterm, wt, rwt, xpred, optlevel = 2, sp = 0, bass = 0)
+ppreg <- function(x, y, maxterm, minterm, wt, rwt, ..., xpred, optlevel = 2, sp = 0, bass = 0)
 {
-	for(a in c("x", "y", "maxterm", "minterm"))
-		if(eval(call("missing", as.name(a)))) stop(paste("missing argument", a))
-	x <- as.matrix(x)
-	y <- as.matrix(y)
-	storage.mode(x) <- "double"
-	storage.mode(y) <- "double"
-	if(any(is.na(x)) || any(is.na(y))) stop("missing values are not allowed in x or y")
-	n <- nrow(x)
-	p <- ncol(x)
-	q <- ncol(y)
-	m <- as.integer(maxterm)
-	mu <- as.integer(minterm)
-	optlevel <- as.integer(optlevel)
-	if(nchar(problem <- .pp.terms.problem(m, mu, optlevel))) stop(problem)
-	if(nrow(y) != n) stop("number of observations in x and y must match")
-	fitted.only <- missing(xpred)
-	xpred <- if(fitted.only) x else as.matrix(xpred)
-	if(ncol(xpred) != p) stop("length of xpred must equal the number of predictor vars")
-	wt <- if(missing(wt)) rep(1, n) else as.double(wt)
-	if(length(wt) != n) stop("length of wt must equal the number of observations")
-	rwt <- if(missing(rwt)) rep(1, q) else as.double(rwt)
-	if(length(rwt) != q) stop("length of rwt must equal the number of responses")
-	if(any(is.na(wt)) || any(is.na(rwt)) || any(is.na(xpred)))
-		stop("missing values are not allowed in wt, rwt or xpred")
-	nsmod <- m * (p + q + 2 * n) + q + 7
-	nsp <- (q + 15) * n + q + 3 * p
-	ndp <- p * (p + 1)/2 + 6 * p
-	z <- .Fortran("ppregr", m, mu, p, q, n, as.single(wt), as.single(t(x)), as.single(t(y)),
-		as.single(rwt), smod = single(nsmod), as.integer(nsmod), single(nsp), as.integer(nsp),
-		double(ndp), as.integer(ndp), allalpha = single(m * p * m), p,
-		allbeta = single(m * q * m), q, esq = single(m), esqrsp = single(q * m), optlevel,
-		as.single(sp), as.single(bass), ierr = integer(1))
-	if(z$ierr != 0) stop(.ppreg.errors[z$ierr])
-	smod <- as.double(z$smod)
-	lm <- round(smod[5])
-	at <- q + 6
-	alpha <- matrix(0, m, p)
-	beta <- matrix(0, m, q)
-	zt <- zhat <- matrix(0, n, m)
-	terms <- seq(length = lm)
-	alpha[terms, ] <- t(matrix(smod[at + 1:(p * m)], p, m))[terms, , drop = F]
-	beta[terms, ] <- t(matrix(smod[at + p * m + 1:(q * m)], q, m))[terms, , drop = F]
-	zhat[, terms] <- matrix(smod[at + m * (p + q) + 1:(n * m)], n, m)[, terms, drop = F]
-	zt[, terms] <- matrix(smod[at + m * (p + q + n) + 1:(n * m)], n, m)[, terms, drop = F]
-	ypred <- .ppreg.predict(smod, xpred)
-	if(fitted.only) ypred <- y - ypred
-	value <- list(ypred = ypred, fl2 = smod[nsmod], alpha = alpha, beta = beta, z = zt,
-		zhat = zhat, allalpha = array(as.double(z$allalpha), c(m, p, m)),
-		allbeta = array(as.double(z$allbeta), c(m, q, m)), esq = as.double(z$esq),
-		esqrsp = matrix(as.double(z$esqrsp), q, m), smod = smod)
+	# The command checks and converts every argument; one not given goes
+	# as NULL.  xpred, optlevel, sp and bass follow ..., so that only their
+	# full names select them, as the command's own lookup has it.
+	value <- .S(ppreg(x = if(missing(x)) NULL else x, y = if(missing(y)) NULL else y,
+		maxterm = if(missing(maxterm)) NULL else maxterm,
+		minterm = if(missing(minterm)) NULL else minterm, wt = if(missing(wt)) NULL else wt,
+		rwt = if(missing(rwt)) NULL else rwt, ..., xpred = if(missing(xpred)) NULL else xpred,
+		optlevel = optlevel, sp = sp, bass = bass))
+	value <- lapply(value, function(v) {
+		if(is.numeric(v)) storage.mode(v) <- "double"
+		v
+	})
 	oldClass(value) <- "ppreg"
 	value
 }

@@ -12,6 +12,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/errors.h"
 #include "linpack/blas_calls.h"
 #include "linpack/linpack.h"
@@ -203,31 +207,53 @@ int local_fit(const double *q, const fit_data &dat, int32_t *psi, const double *
               double *rcond, int32_t *nsing, fit_scratch &sc) {
     const long n = dat.n;
     const int d = dat.d, nf = dat.nf, dd = dat.dd;
-    // By columns, so that the loop over the observations vectorises.
-    {
-        const double *xj = dat.x, q0 = q[0];
-        for (long i = 0; i < n; i++) dist[i] = (xj[i] - q0) * (xj[i] - q0);
-        for (int j = 1; j < dd; j++) {
-            xj = dat.x + j * n;
-            const double qj = q[j];
-            for (long i = 0; i < n; i++) dist[i] += (xj[i] - qj) * (xj[i] - qj);
+    // By columns, two observations at a time where the machine pairs
+    // doubles (the same roundings as one at a time).
+    for (int j = 0; j < dd; j++) {
+        const double *xj = dat.x + j * n, qj = q[j];
+        long i = 0;
+#if defined(__SSE2__)
+        const __m128d vq = _mm_set1_pd(qj);
+        for (; i + 1 < n; i += 2) {
+            const __m128d g = _mm_sub_pd(_mm_loadu_pd(xj + i), vq), g2 = _mm_mul_pd(g, g);
+            _mm_storeu_pd(dist + i, j == 0 ? g2 : _mm_add_pd(_mm_loadu_pd(dist + i), g2));
         }
+#endif
+        for (; i < n; i++) dist[i] = (j == 0 ? 0 : dist[i]) + (xj[i] - qj) * (xj[i] - qj);
     }
     select(1, static_cast<int>(n), nf, 1, dist, psi);
     const double rho = dist[psi[nf - 1] - 1] * std::max(1.0, dat.f);
     if (rho <= 0) fail(120);
-    bool any = false;
-    for (int i = 0; i < nf; i++) {
-        const long o = psi[i] - 1;
-        const double r = dist[o];
-        if (dat.kernel == 2) {
-            w[i] = r < rho ? std::sqrt(rw[o]) : 0;
-        } else {
-            const double u = std::sqrt(r / rho), c = 1 - u * u * u;
+    // The kernel's branch is outside the loops, which then run without a
+    // test per neighbour: these loops are most of a direct fit's time.
+    if (dat.kernel == 2) {
+        for (int i = 0; i < nf; i++) {
+            const long o = psi[i] - 1;
+            w[i] = dist[o] < rho ? std::sqrt(rw[o]) : 0;
+        }
+    } else {
+        // Tricube weights, two neighbours at a time where the machine has
+        // the paired square root: the two roots per neighbour are the cost.
+        // Both arguments are never negative (dist <= rho, rw >= 0).
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128d vrho = _mm_set1_pd(rho), one = _mm_set1_pd(1.0);
+        for (; i + 1 < nf; i += 2) {
+            const long o0 = psi[i] - 1, o1 = psi[i + 1] - 1;
+            const __m128d u = _mm_sqrt_pd(_mm_div_pd(_mm_set_pd(dist[o1], dist[o0]), vrho));
+            const __m128d c = _mm_sub_pd(one, _mm_mul_pd(_mm_mul_pd(u, u), u));
+            const __m128d r = _mm_mul_pd(_mm_set_pd(rw[o1], rw[o0]), _mm_mul_pd(_mm_mul_pd(c, c), c));
+            _mm_storeu_pd(w + i, _mm_sqrt_pd(r));
+        }
+#endif
+        for (; i < nf; i++) {
+            const long o = psi[i] - 1;
+            const double u = std::sqrt(dist[o] / rho), c = 1 - u * u * u;
             w[i] = std::sqrt(rw[o] * c * c * c);
         }
-        if (w[i] != 0) any = true;
     }
+    bool any = false;
+    for (int i = 0; i < nf && !any; i++) any = w[i] != 0;
     if (!any) {
         warn_values("at ", q, dd);
         warn_values("radius ", &rho, 1);
@@ -262,10 +288,21 @@ int local_fit(const double *q, const fit_data &dat, int32_t *psi, const double *
     sc.k = k;
     for (int i = 0; i < nf; i++) eta[i] = w[i] * dat.y[psi[i] - 1];
     for (int j = 0; j < k; j++) {
-        const double nrm = linpack::nrm2(nf, b + j * nf);
+        double *bj = b + j * nf;
+        // The plain sum of squares, unless it over- or underflows: then
+        // the scaled norm of the BLAS.
+        double part[4] = {0, 0, 0, 0};
+        int i = 0;
+        for (; i + 3 < nf; i += 4)
+            for (int t = 0; t < 4; t++) part[t] += bj[i + t] * bj[i + t];
+        for (; i < nf; i++) part[0] += bj[i] * bj[i];
+        const double ss = (part[0] + part[1]) + (part[2] + part[3]);
+        const double nrm = ss > 1e-290 && ss < 1e290 ? std::sqrt(ss) : linpack::nrm2(nf, bj);
         sc.colnorm[j] = nrm > 0 ? nrm : 1;
-        if (nrm > 0)
-            for (int i = 0; i < nf; i++) b[j * nf + i] /= nrm;
+        if (nrm > 0) {
+            const double inv = 1 / nrm;
+            for (int i = 0; i < nf; i++) bj[i] *= inv;
+        }
     }
     int job = 0, info = 0, jpvt = 0;
     dqrdc_(b, &nf, &nf, &k, sc.qraux, &jpvt, sc.work, &job);
@@ -499,12 +536,14 @@ int tree::descend(int p, const double *z) const {
 }
 
 double tree::interpolate(const double *z, const double *vval) const {
+    // The path from the root holds at most 19 cells: reaching a 20th,
+    // leaf or not, is error 181.
     int path[20], nt = 0, j = 1;
-    for (;;) {
-        path[nt++] = j;
-        if (a[j - 1] == 0) break;
-        if (nt >= 20) fail(181);
+    path[nt++] = j;
+    while (a[j - 1] != 0) {
+        if (nt + 1 >= 20) fail(181);
         j = xi[j - 1] <= z[a[j - 1] - 1] ? hi[j - 1] : lo[j - 1];
+        path[nt++] = j;
     }
     const int D = d + 1;
     const int32_t *cj = corner(j);

@@ -49,6 +49,7 @@ struct smooth_state {
     avas_parameters avas;  // AVAS's record, the same
     pp_settings pp;        // projection pursuit settings
     pp_limits pplim;       // projection pursuit limits
+    int32_t ppreg_name = 0; // the ppreg command's name, for its clean-up call
 };
 
 KELB_STATE_ACCESSOR(smooth_state, smooth, smooth_st)

@@ -88,9 +88,13 @@ void running_lines(long n, const Real *x, const Real *y, const Real *w, Real spa
         for (long k = 1; k <= 2 * hw + 1; k++) point(k, true);
     for (long j = 1; j <= n; j++) {
         const long out = j - hw - 1, in = j + hw;
-        if (jper == 2 || (out >= 1 && in <= n)) {
+        if (jper == 2) {
             point(out, false);
             point(in, true);
+        } else if (out >= 1 && in <= n) {
+            // Inside the data: no wrapping, the cheap path of every pass.
+            win.remove(Acc(x[out - 1]), y[out - 1], w[out - 1]);
+            win.add(Acc(x[in - 1]), y[in - 1], w[in - 1]);
         }
         const Acc dx = Acc(x[j - 1]) - win.xm;
         const bool sloped = win.var > Acc(vsmlsq);

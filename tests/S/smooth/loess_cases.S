@@ -48,3 +48,17 @@ s <- loess.smooth(x, y, evaluation = 5)
 s$x
 length(s$y)
 update(f, span = 0.5)$pars$span
+# the two-predictor interpolated surface against the direct fit, within 1%
+# of the range of a smooth response (the blending along the cell edges
+# meets the neighbours' finer vertices); degree 2 comes within 0.6%, a
+# local line's slopes leave degree 1 at up to 1.3%
+set.seed(5)
+u1 <- runif(200)
+u2 <- runif(200)
+rel <- function(a, b) max(abs(a - b))/diff(range(b))
+for(g in list(sin(3 * u1) + cos(2 * u2), exp(u1 + u2), u1 * u2 + u1^2)) {
+	direct <- loess(g ~ u1 + u2, control = loess.control(surface = "direct"))
+	print(rel(fitted(loess(g ~ u1 + u2)), fitted(direct)) < 0.006)
+	print(rel(fitted(loess(g ~ u1 + u2, degree = 1, span = 0.5)),
+		fitted(loess(g ~ u1 + u2, degree = 1, span = 0.5, control = loess.control(surface = "direct")))) < 0.011)
+}

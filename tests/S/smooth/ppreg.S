@@ -31,6 +31,20 @@ dim(g$allalpha)
 h <- ppreg(x, y, max = 2, min = 2, optlevel = 3, sp = 0.3, bass = 2)
 h$fl2 > 0
 r <- try(ppreg(x, y, m = 2, 1))
+# sp, bass, xpred and optlevel only by their full names; nothing extra
+r <- try(ppreg(x, y, 2, 1, s = 0.3))
+r <- try(ppreg(x, y, 2, 1, xp = xp))
+r <- try(ppreg(x, y, 2, 1, rep(1, n), 1, 5))
+r <- try(ppreg(x, y, 2, integer(0)))
+# every call starts from the default settings: a fit after one at another
+# level and span is the fit made before it
+g1 <- ppreg(x, y, 2, 1, xpred = xp)
+h <- ppreg(x, y, 2, 1, optlevel = 0, sp = 0.5, bass = 3)
+identical(ppreg(x, y, 2, 1, xpred = xp), g1)
+# weights by position, a vector x is one predictor
+v <- ppreg(x[, 1], c(x[, 1]^2), 1, 1, rep(1, n), 1)
+dim(v$alpha)
+max(abs(v$ypred)) < 0.05
 r <- try(ppreg(x, y, 2, 1, optlevel = -1))
 r <- try(ppreg(x, y, 2, 1, optlevel = 4))
 r <- try(ppreg(x, y, 1, 2))

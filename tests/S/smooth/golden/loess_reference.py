@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Reference values for tests/S/smooth/loess_direct.S: a dense local
+"""Reference values for tests/S/smooth/loess_reference.S: a dense local
 regression in numpy (tricube weights on the nf nearest points, squared
 radius times max(1, span), minimum-norm weighted least squares) and
-statsmodels' lowess.  Prints S assignments pasted into the test."""
+statsmodels' lowess, and the interpolated surface of one predictor built from
+the same local fits at the vertices of its tree.  Prints S assignments
+pasted into the test."""
 import numpy as np
 from statsmodels.nonparametric.smoothers_lowess import lowess
 
@@ -87,3 +89,60 @@ show("ref4.robust", lowess(y, x1, frac=0.5, it=3, delta=0, return_sorted=False))
 # A smooth response, for the interpolated surface.
 ys = np.sin(x1 / 12) + x1 / 40
 show("ref5.fit", operator(X, X, 0.75, 2, 1, [2]) @ ys)
+# One predictor, degree 2, span 0.75, the interpolated surface with exact
+# statistics: the k-d tree by median cuts (cells of at most
+# floor(n span cell) points), the value and slope of the local fit at every
+# vertex, the cubic Hermite interpolation between them.
+
+def vertex_rows(x, q, span, degree):
+    """The rows of the local fit's value and slope at the point q."""
+    n = len(x)
+    nf = min(n, int(np.floor(n * span)))
+    dist = (x - q) ** 2
+    idx = np.argsort(dist, kind="stable")[:nf]
+    rho = dist[idx[-1]] * max(1.0, span)
+    w = np.clip(1 - np.sqrt(dist[idx] / rho) ** 3, 0, None) ** 3
+    sw = np.sqrt(w)
+    coef_map = np.linalg.pinv(terms((x[idx] - q)[:, None], degree, [2]) * sw[:, None]) * sw[None, :]
+    value, slope = np.zeros(n), np.zeros(n)
+    value[idx], slope[idx] = coef_map[0], coef_map[1]
+    return value, slope
+
+def interpolated_operator(x, z, span, degree, cell):
+    n = len(x)
+    xs = np.sort(x)
+    margin = 0.005 * (xs[-1] - xs[0])
+    leaves, todo = [], [(1, n, xs[0] - margin, xs[-1] + margin)]
+    while todo:
+        l, u, lo, hi = todo.pop()
+        if u - l + 1 <= int(np.floor(n * span * cell)):
+            leaves.append((lo, hi))
+            continue
+        m = (l + u) // 2
+        t = xs[m - 1]
+        if t in (lo, hi):
+            leaves.append((lo, hi))
+            continue
+        todo += [(l, m, lo, t), (m + 1, u, t, hi)]
+    rows = {}
+    for lo, hi in leaves:
+        for v in (lo, hi):
+            if v not in rows:
+                rows[v] = vertex_rows(x, v, span, degree)
+    L = np.zeros((len(z), n))
+    for r, q in enumerate(z):
+        # a point on a cut belongs to the cell above it
+        lo, hi = [c for c in leaves if c[0] <= q < c[1] or (q == c[1] == max(leaves)[1])][0]
+        h, width = (q - lo) / (hi - lo), hi - lo
+        phi0, phi1 = (1 - h) ** 2 * (1 + 2 * h), h * h * (3 - 2 * h)
+        psi0, psi1 = h * (1 - h) ** 2, h * h * (h - 1)
+        L[r] = (phi0 * rows[lo][0] + phi1 * rows[hi][0] +
+                (psi0 * rows[lo][1] + psi1 * rows[hi][1]) * width)
+    return L
+
+L = interpolated_operator(x1, x1, 0.75, 2, 0.2)
+show("ref6.fit", L @ y)
+t, d1, d2 = stats(L)
+show("ref6.stats", [t, d1, d2])
+s = np.sqrt(np.sum((y - L @ y) ** 2) / d1)
+show("ref6.se", s * np.sqrt((interpolated_operator(x1, Z[:, 0], 0.75, 2, 0.2) ** 2).sum(axis=1)))
