@@ -48,3 +48,15 @@ r <- try(.Fortran("swallocate", as.double(rbind(t(x), y)), as.double(rep(1, 8)),
 r <- try(.Fortran("swallocate", as.double(rbind(t(x), y)), as.double(rep(1, 8)), 8:8, 3:3, 3:3, 1:1, 1:1, 1e-7, 2.5, 2.5,
 	1:1, 0:0, double(92), integer(26), rss = double(10), which = integer(29), size = integer(10),
 	f = double(10), ier = 0:0))
+# a forced variable: in every exhaustive subset (two subsets of the
+# smallest free size, three asked for), never marked by forward selection
+run <- function(method) .Fortran("swallocate", as.double(rbind(t(x), y)), as.double(rep(1, 8)), 8:8, 3:3,
+	3:3, 3:3, 1:1, 1e-7, 2.5, 2.5, as.integer(method), 1:1, double(3 * 10 + 9 * 5 + 3 * 5 + 3 * 4),
+	integer(10 * 3 + 16), rss = double(18), which = integer(54), size = integer(18), f = double(18),
+	ier = 0:0)
+z <- run(1)
+z$size
+matrix(z$which, ncol = 3, byrow = T)[z$size != 0, ]
+z <- run(2)
+z$size
+matrix(z$which, ncol = 3, byrow = T)[z$size != 0, ]

@@ -1,7 +1,8 @@
 // The subset-search factorisation and record at the edges the searches
 // lean on: a zero weight and zero entries, the order of the rows, moves
 // that undo each other, a copied column under the tolerances, ties, the
-// duplicate test of the record, the range codes and the sort.
+// duplicate test of the record, the range codes, the sort and the guard
+// that stops a stepwise search whose step record is full.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -203,6 +204,41 @@ TEST(SubsetRecord, ShellSortOrdersAnyLength) {
         swshell_(v.data(), &n);
         EXPECT_EQ(v, sorted) << n;
     }
+}
+
+TEST(SubsetSearch, StepwiseStopsWhenItsStepRecordIsFull) {
+    // Two triples in which the third variable tracks the sum of the other
+    // two, which y follows: eight steps, four entries and a removal each.
+    const int n = 40;
+    auto r3 = [](double v) { return std::round(v * 1000) / 1000; };
+    factor f(7);
+    for (int i = 0; i < n; i++) {
+        const double a = r3(std::sin(1.3 * i + 0.2)), b = r3(std::cos(2.1 * i + 0.5)),
+                     c = r3(a + b + 0.3 * std::sin(5.7 * i)), d = r3(std::sin(3.1 * i + 1.0)),
+                     e = r3(std::cos(0.7 * i + 2.0)), g = r3(d + e + 0.3 * std::cos(4.3 * i));
+        f.include({1, a, b, c, d, e, g}, 1.2 * a + 0.8 * b + 1.2 * d + 0.8 * e + 0.2 * std::sin(9.1 * i));
+    }
+    f.finish(1e-7);
+    auto run = [&](int32_t lstep, std::vector<double> &step) {
+        factor g = f;
+        int32_t first = 2, last = 7, size = 0, nobs = n, maxsize = 1, ir = 1, nkeep = 0, il = 1, ier;
+        double fin = 4, fout = 4, eps = 1e-7, bound = 0, best = 0;
+        int32_t set = 0;
+        std::vector<double> wk(21);
+        step.assign(lstep, 0.0);
+        swefroym_(&g.np, &g.ntri, g.d.data(), g.tri.data(), g.proj.data(), &first, &last, &fin, &fout, &size, &nobs,
+                  g.posvar.data(), g.tol.data(), &eps, g.rss.data(), &bound, &maxsize, &best, &ir, &nkeep, &set, &il,
+                  wk.data(), step.data(), &lstep, &ier);
+        return ier;
+    };
+    std::vector<double> step;
+    EXPECT_EQ(run(24, step), 0);
+    std::vector<double> order;
+    for (int t = 0; t < 8; t++) order.push_back(step[3 * t]);
+    EXPECT_EQ(order, (std::vector<double>{3, 6, 1, 2, -3, 4, 5, -6}));
+    // Room for seven steps only: the search stops with its own code.
+    EXPECT_EQ(run(21, step), -2);
+    EXPECT_EQ(step[3 * 6], 5);
 }
 
 }  // namespace
