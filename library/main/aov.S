@@ -205,7 +205,7 @@ model.tables <- function(x, type = "effects", ...)
 		if(!all(sapply(fs, is.factor))) next
 		counts <- table(.aov.cells(fs))
 		if(length(counts) != prod(sapply(fs, function(f) length(levels(f)))) || any(counts != counts[1]))
-			stop(paste("Design is unbalanced in", v, "; the tables need a balanced design"))
+			stop(paste("Design is unbalanced in ", v, ": the tables need a balanced design", sep = ""))
 		k <- length(fs)
 		if(type == "means") cell <- .aov.cell.means(y, fs)
 		else {

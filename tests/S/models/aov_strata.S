@@ -19,3 +19,12 @@ c(tables = T, A = near(mt$tables$A, c(-0.22779166666666661, 0.8972083333333334, 
 me
 r <- try(model.tables(aov(y ~ A * B, data = d[-1, ])))
 r <- try(aov(y ~ A + Error(block) + Error(A), data = d))
+# blocks as one error stratum: the within-block table is the one of
+# blocks as a treatment, printed with the call
+e <- data.frame(block = factor(rep(1:3, c(4, 4, 4))), t = factor(rep(1:4, 3)),
+	y = c(5, 7, 6, 9, 4, 6, 6, 8, 6, 9, 7, 10))
+fit <- aov(y ~ t + Error(block), data = e)
+fit
+w <- summary(fit)$Within
+b <- summary(aov(y ~ block + t, data = e))
+near(w[["Sum of Sq"]], b[["Sum of Sq"]][2:3])

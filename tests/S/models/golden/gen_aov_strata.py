@@ -110,7 +110,16 @@ lines += ["mt <- model.tables(aov(y ~ A * B, data = d))",
               vec(mAB.ravel(order="F")), float(grand)),
           "me",
           "r <- try(model.tables(aov(y ~ A * B, data = d[-1, ])))",
-          "r <- try(aov(y ~ A + Error(block) + Error(A), data = d))"]
+          "r <- try(aov(y ~ A + Error(block) + Error(A), data = d))",
+          "# blocks as one error stratum: the within-block table is the one of",
+          "# blocks as a treatment, printed with the call",
+          "e <- data.frame(block = factor(rep(1:3, c(4, 4, 4))), t = factor(rep(1:4, 3)),",
+          "\ty = c(5, 7, 6, 9, 4, 6, 6, 8, 6, 9, 7, 10))",
+          "fit <- aov(y ~ t + Error(block), data = e)",
+          "fit",
+          "w <- summary(fit)$Within",
+          "b <- summary(aov(y ~ block + t, data = e))",
+          "near(w[[\"Sum of Sq\"]], b[[\"Sum of Sq\"]][2:3])"]
 
 here = os.path.dirname(os.path.abspath(__file__))
 with open(os.path.join(here, "..", "aov_strata.S"), "w") as f:
