@@ -40,8 +40,14 @@
 	f.crit <- rep(as.double(f.crit), length = 2)
 	if(method == 4 && (any(is.na(f.crit)) || f.crit[1] <= 0 || f.crit[1] < f.crit[2]))
 		stop("f.crit must hold an F-to-enter above 0 and not below the F-to-remove")
-	t <- ((m + 1) * (m + 2)) %/% 2
-	rows <- nbest * (m + 1) + 2 * m
+	# The work arrays are counted by 32-bit integers in the searches: the
+	# sizes are reckoned in doubles, which do not overflow.
+	md <- as.double(m)
+	t <- ((md + 1) * (md + 2)) / 2
+	rows <- nbest * (md + 1) + 2 * md
+	if(3 * t + (nbest + 12) * (md + 2) > 2147483647 || t * nbest + 4 * (md + 1) > 2147483647 ||
+		md * rows > 2147483647)
+		stop(paste("too many variables (", m, ") or subsets kept (", nbest, ") for the work arrays", sep = ""))
 	z <- .Fortran("swallocate", as.double(rbind(t(x), as.double(y))), as.double(wt), as.integer(n),
 		as.integer(m), size.max, nbest, as.integer(intercept), eps = tolerance, f.crit[1], f.crit[2],
 		as.integer(method), 0:0,

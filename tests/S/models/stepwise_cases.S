@@ -60,3 +60,5 @@ matrix(z$which, ncol = 3, byrow = T)[z$size != 0, ]
 z <- run(2)
 z$size
 matrix(z$which, ncol = 3, byrow = T)[z$size != 0, ]
+# work arrays past 32-bit counts are refused before anything is allocated
+r <- try(stepwise(matrix(as.double(1:140000), 2, 70000), c(1, 2), method = "exhaustive"))
