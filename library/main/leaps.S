@@ -26,6 +26,11 @@
 		stop("infinite values in x, y or wt")
 	if(any(wt < 0)) stop("negative weights not allowed")
 	intercept <- as.logical(intercept)[1]
+	# A response with nothing to explain would be fitted to its rounding.
+	yw <- y[wt > 0]
+	if(!length(yw) || all(yw == (if(intercept) yw[1] else 0)))
+		stop(if(intercept) "y is constant: there is nothing for the variables to explain"
+			else "y is zero: there is nothing for the variables to explain")
 	np <- m + intercept
 	if(method == 1 && m < 2) stop("an exhaustive search needs at least two variables")
 	if(method != 1 && n <= np)

@@ -34,6 +34,8 @@ r <- try(stepwise(x, y, nbest = 0))
 r <- try(stepwise(x, y, method = "sideways"))
 r <- try(stepwise(x, y, f.crit = c(1, 2)))
 r <- try(stepwise(x[1:4, ], y[1:4], method = "forward"))
+r <- try(stepwise(x, rep(3, 8), method = "forward"))
+r <- try(leaps(x, rep(0, 8), int = F))
 r <- try(leaps(x[, 1, drop = F], y))
 r <- try(leaps(x, y, names = c("p", "q")))
 # the compiled entry: method 5 does nothing; a short work array is refused
