@@ -347,7 +347,7 @@ predict.glm <- function(object, newdata, type = c("link", "response", "terms"), 
 anova.glm <- function(object, ..., test = c("none", "Chisq", "F", "Cp"))
 {
 	test <- match.arg(test)
-	if(length(list(...))) stop("anova of several glm fits is not available; give one fit")
+	if(length(list(...))) return(anova.glmlist(c(list(object), list(...)), test = test))
 	labels <- attr(object$terms, "term.labels")
 	X <- model.matrix(object)
 	tt <- .lm.column.terms(object$assign, labels)
@@ -387,4 +387,42 @@ anova.glm <- function(object, ..., test = c("none", "Chisq", "F", "Cp"))
 		paste(object$family$family[1], " model\n", sep = ""),
 		paste("Response: ", deparse(formula(object)[[2]]), "\n", sep = ""),
 		"Terms added sequentially (first to last)\n"))
+}
+
+# Nested fits compared in the order given, each against the one before;
+# the dispersion is that of the largest model (the fewest residual df).
+anova.glmlist <- function(object, ..., test = c("none", "Chisq", "F", "Cp"))
+{
+	test <- match.arg(test)
+	fits <- object
+	nm <- length(fits)
+	if(!all(sapply(fits, inherits, "glm"))) stop("anova of several fits needs glm fits only")
+	n <- sapply(fits, function(f) length(f$residuals))
+	if(any(n != n[1])) stop("the models were not all fitted to the same number of observations")
+	fam <- sapply(fits, function(f) f$family$family[1])
+	if(any(fam != fam[1])) stop("the models were not all fitted with the same family")
+	rdf <- sapply(fits, function(f) f$df.residual)
+	dev <- sapply(fits, function(f) f$deviance)
+	forms <- sapply(fits, function(f) paste(deparse(formula(f)[[3]]), collapse = ""))
+	df <- c(NA, -diff(rdf))
+	ddev <- c(NA, -diff(dev))
+	big <- order(rdf)[1]
+	disp <- .glm.dispersion(fits[[big]])
+	test.labels <- c("", paste(forms[-nm], "vs", forms[-1]))
+	table <- data.frame(Terms = forms, "Resid. Df" = rdf, "Resid. Dev" = dev, Test = test.labels, Df = df,
+		Deviance = ddev, row.names = as.character(seq(length = nm)))
+	names(table) <- c("Terms", "Resid. Df", "Resid. Dev", "Test", "Df", "Deviance")
+	if(test == "Chisq") table[["Pr(Chi)"]] <- 1 - pchisq(abs(ddev) / disp, abs(df))
+	else if(test == "F") {
+		f <- ddev / df / disp
+		table[["F Value"]] <- f
+		table[["Pr(F)"]] <- .lm.p.F(f, abs(df), rdf[big])
+	}
+	else if(test == "Cp") {
+		w <- fits[[1]]$prior.weights
+		table[["Cp"]] <- dev + 2 * disp * (sum(w != 0) - rdf)
+	}
+	.anova.table(table, c("Analysis of Deviance Table\n",
+		paste(fam[1], " model\n", sep = ""),
+		paste("Response: ", deparse(formula(fits[[1]])[[2]]), "\n", sep = "")))
 }

@@ -129,7 +129,8 @@ lm <- function(formula, data, weights, subset, na.action, method = "qr", model =
 	y = F, contrasts = NULL, offset, ...)
 {
 	call <- match.call()
-	if(method != "qr") stop(paste("method \"", method, "\" is not known; use \"qr\"", sep = ""))
+	if(method != "qr" && method != "model.frame")
+		stop(paste("method \"", method, "\" is not known; use \"qr\" or \"model.frame\"", sep = ""))
 	m <- .lm.frame(call, c("formula", "data", "weights", "subset", "na.action", "offset"),
 		sys.parent())
 	if(method == "model.frame") return(m)
@@ -613,38 +614,6 @@ lm.influence <- function(lm.obj)
 	list(hat = h, coefficients = coef, sigma = sigma)
 }
 
-# ---- aov -------------------------------------------------------------------------
-
-aov <- function(formula, data, ...)
-{
-	call <- match.call()
-	call[[1]] <- as.name("lm")
-	fit <- eval(call, sys.parent())
-	fit$call <- match.call()
-	class(fit) <- c("aov", "lm")
-	fit
-}
-
-print.aov <- function(x, ...)
-{
-	.lm.print.call(x$call)
-	print(summary.aov(x))
-	invisible(x)
-}
-
-summary.aov <- function(object, ...)
-{
-	table <- anova.lm(object)
-	attr(table, "heading") <- NULL
-	class(table) <- c("summary.aov", "anova", "data.frame")
-	table
-}
-
-print.summary.aov <- function(x, ...)
-{
-	print.anova(x, ...)
-}
-
 # ---- terms taken as they are -----------------------------------------------------
 
 # The value as it is, for a formula: arithmetic inside I() is not read as
@@ -653,37 +622,4 @@ I <- function(x)
 {
 	class(x) <- unique(c("AsIs", oldClass(x)))
 	x
-}
-
-# Tables of the main effects of the factors of a balanced aov: the means of
-# the response by level, or their departures from the grand mean.
-model.tables <- function(x, type = "effects", ...)
-{
-	if(!any(type == c("effects", "means"))) stop("type must be \"effects\" or \"means\"")
-	m <- model.frame(x)
-	y <- x$fitted.values + x$residuals
-	grand <- mean(y)
-	tables <- list()
-	for(v in attr(x$terms, "term.labels")) {
-		f <- m[[v]]
-		if(!is.factor(f)) next
-		counts <- table(f)
-		if(any(counts != counts[1])) stop(paste("Design is unbalanced in", v, "; the tables need a balanced design"))
-		means <- tapply(y, f, mean)
-		tables[[v]] <- if(type == "means") means else means - grand
-	}
-	value <- list(tables = tables, type = type, grand.mean = grand)
-	class(value) <- "tables.aov"
-	value
-}
-
-print.tables.aov <- function(x, digits = max(3, options("digits")[[1]] - 3), ...)
-{
-	cat("Tables of", x$type, "\n")
-	if(x$type == "means") cat("Grand mean:", format(signif(x$grand.mean, digits)), "\n")
-	for(v in names(x$tables)) {
-		cat("\n", v, "\n", sep = "")
-		print(signif(x$tables[[v]], digits))
-	}
-	invisible(x)
 }

@@ -234,92 +234,11 @@ model.frame.default <- function(formula, data = NULL, subset, na.action = na.fai
 		extras <- c(extras, list(m$subset))
 		names(extras)[length(extras)] <- "subset"
 	}
-	caller <- sys.parent(1)
-	vars <- attr(formula, "variables")
-	if(is.null(vars)) stop("Invalid formula: no variables attribute")
-	nv <- length(vars)
-	labels <- as.character(sapply(vars, function(v) paste(deparse(v), collapse = "\n")))
-	enames <- names(extras)
-	if(length(extras)) {
-		if(is.null(enames)) enames <- rep("", length(extras))
-		for(i in seq(along = extras))
-			if(enames[i] == "") stop(paste("Extra argument number", i, "has no name"))
-		vars <- c(vars, as.list(extras))
-		labels <- c(labels, paste("(", enames, ")", sep = ""))
-	}
-	listlike <- is.list(data) && length(data) >= 1
-	where <- caller
-	if(!listlike && !is.null(data) && length(data)) {
-		where <- as.integer(data)
-		if(is.na(where) || where < 1 || where > sys.nframe())
-			stop(paste("Invalid frame number,", data))
-	}
-	old.style <- listlike && !is.null(oldClass(data))
-	local <- if(listlike) .frame.list(data) else NULL
-	frame <- vector("list", length(vars))
-	for(k in seq(along = vars)) {
-		v <- vars[[k]]
-		value <- NULL
-		if(listlike && is.name(v)) {
-			name <- as.character(v)
-			value <- if(old.style) {
-				at <- match(name, names(data))
-				if(is.na(at)) NULL else data[[at]]
-			} else data[[name]]
-		}
-		if(is.null(value))
-			value <- if(listlike) eval(v, local) else eval(v, where)
-		if(!is.null(value)) frame[[k]] <- value
-	}
-	names(frame) <- labels
-	rn <- if(listlike) attr(data, "row.names") else NULL
-	if(!length(rn)) rn <- make.row.names(frame, rn)
-	if(!is.na(match("subset", enames))) {
-		at <- match("(subset)", names(frame))
-		if(is.na(at)) stop("frame supposed to have \"(subset)\" variable")
-		s <- frame[[at]]
-		if(is.character(s)) s <- pmatch(s, rn)
-		rn <- rn[s]
-		if(length(rn) < 1) stop("Subset selects 0 rows")
-		frame <- frame[-at]
-		labels <- labels[-at]
-		for(k in seq(along = frame)) {
-			x <- frame[[k]]
-			if(is.null(x)) next
-			frame[[k]] <- if(length(dim(x))) x[s, , drop = F] else x[s]
-		}
-		names(frame) <- labels
-	}
-	n <- length(rn)
-	missing.values <- F
-	for(k in seq(along = frame)) {
-		x <- frame[[k]]
-		if(inherits(x, "NewAsIs")) x <- x[[1]]
-		d <- dim(x)
-		if(length(d)) {
-			if(d[1] != n)
-				stop(paste("No. of rows in ", labels[k], " (variable ", k, ") is ", d[1],
-					" != length of others (", n, ")", sep = ""))
-		}
-		else if(length(x) != n)
-			stop(paste("Length of ", labels[k], " (variable ", k, ") is ", length(x),
-				" != length of others (", n, ")", sep = ""))
-		if(!missing.values && (is.numeric(x) || is.logical(x) || is.complex(x) || is.factor(x)))
-			missing.values <- any(is.na(x))
-	}
-	attr(frame, "row.names") <- rn
-	attr(frame, "terms") <- formula
-	class(frame) <- c("model.frame", "data.frame")
-	if(missing.values) {
-		if(is.character(na.action)) na.action <- .model.function(na.action)
-		frame <- na.action(frame)
-	}
-	frame
+	# The routine evaluates the variables and extras in the caller's frame
+	# (or the data), skipping the first element of its extras list.
+	.Internal(model.frame(formula, data, na.action, c(list(NULL), extras)), "model_frame", T, 0)
 }
 
-# The frame's variables evaluated in the data (a data frame or list), in
-
-# The components of list-like data as a plain list, for evaluating in.
 .frame.list <- function(data)
 {
 	n <- names(data)

@@ -33,31 +33,6 @@ struct block {
     std::vector<std::string> labels;  // one per column
 };
 
-s_object *attribute(s_object *x, const char *name, evaluator_record *ev) {
-    if (!x || x->mode != S_MODE_STRUCTURE) return nullptr;
-    s_object *a = get_attr_comp(x, name, 0, ev);
-    return a == blt_in_NULL ? nullptr : a;
-}
-
-// The old-style classes of x (its class attribute, or those of a virtual
-// class without prototype), as oldClass gives them.
-bool has_old_class(s_object *x, const char *name, evaluator_record *ev) {
-    class_record *cl = x->Class ? x->Class : token_class(x->mode, ev);
-    s_object *classes = nullptr;
-    if (cl == s_structure_class()) {
-        classes = get_attr_comp(x, "class", 1, ev);
-    } else {
-        complete_class(cl, ev);
-        if (cl->is_virtual && !cl->prototype) classes = old_is_classes(cl, ev);
-    }
-    if (classes && classes->mode == S_MODE_CHAR)
-        for (long i = 0; i < classes->length; i++)
-            if (classes->value.String[i] && !std::strcmp(classes->value.String[i], name)) return true;
-    return cl && cl->name && !std::strcmp(cl->name, name);
-}
-
-s_object *data_part(s_object *x) { return x && x->mode == S_MODE_STRUCTURE && x->length > 0 ? x->value.tree[0] : x; }
-
 std::vector<std::string> column_labels(s_object *names, long k, const std::string &v) {
     std::vector<std::string> out;
     if (k < 1) return out;
@@ -156,12 +131,6 @@ long variable_width(s_object *value, int code, const std::string &name, evaluato
     }
     long k = matrix_columns(value);
     return k >= 0 ? k : 1;
-}
-
-s_object *char_vector(const std::vector<std::string> &v, evaluator_record *ev) {
-    s_object *x = alcvec(S_MODE_CHAR, static_cast<long>(v.size()), ev);
-    for (size_t i = 0; i < v.size(); i++) x->value.String[i] = c_s_cpy(v[i].c_str(), ev);
-    return x;
 }
 
 s_object *int_matrix(const std::vector<int32_t> &v, long nr, long nc, evaluator_record *ev) {
@@ -392,7 +361,6 @@ void check_width(const std::string &label, long predicted, long rows, evaluator_
         s_error(ev, "Interaction %s would have %ld columns of %ld rows: too large", label.c_str(), predicted, rows);
 }
 
-s_object *arg_at(s_object *args, long i) { return args && i < args->length ? args->value.tree[i] : nullptr; }
 
 }  // namespace
 

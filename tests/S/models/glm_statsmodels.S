@@ -38,3 +38,11 @@ pl <- predict(fit, nd, se.fit = T)
 pr <- predict(fit, nd, type = "response", se.fit = T)
 c(predict = T, link = near(pl$fit, c(0.7903160772262909, 1.4381956423796607, 2.228962229275634), 1e-8), se.link = near(pl$se.fit, c(0.15428820651868266, 0.1562115764462248, 0.36136249901081485), 1e-7),
 	response = near(pr$fit, c(1.2653165345055613, 0.6953156931732769, 0.4486392756529477), 1e-8), se.response = near(pr$se.fit, c(0.24701941971427166, 0.07552266003162048, 0.07273403186245873), 1e-7))
+a <- anova(glm(k ~ x + offset(log(e)), family = poisson, data = d, control = ctl),
+	glm(k ~ x + z + offset(log(e)), family = poisson, data = d, control = ctl), test = "Chisq")
+c(anova.chisq = T, dev = near(a[["Resid. Dev"]], c(40.191902087059475, 38.64783209198996), 1e-10), df = all(a[["Resid. Df"]] == c(23, 22)),
+	p = near(a[["Pr(Chi)"]][2], 0.21401300979381072, 1e-8))
+a <- anova(glm(g ~ x, family = Gamma, data = d, control = ctl), glm(g ~ x + z, family = Gamma, data = d, control = ctl), test = "F")
+c(anova.F = T, dev = near(a[["Resid. Dev"]], c(5.742076979115964, 5.608795252630271), 1e-10), F = near(a[["F Value"]][2], 0.5065516289643496, 1e-7),
+	p = near(a[["Pr(F)"]][2], 0.4841148535114477, 1e-6))
+r <- try(anova(glm(k ~ x, family = poisson, data = d), glm(g ~ x, family = Gamma, data = d)))

@@ -70,5 +70,25 @@ out += ["fit <- %s" % cases[4][1],
             vec(eta), vec(se_eta)),
         "\tresponse = near(pr$fit, %s, 1e-8), se.response = near(pr$se.fit, %s, 1e-7))" % (
             vec(mu), vec(se_eta * mu ** 2))]
+# anova of nested fits: Poisson by the chi-squared test, Gamma by the F test
+# against the dispersion (Pearson) of the larger model.
+from scipy import stats
+X1 = sm.add_constant(x)
+p1 = sm.GLM(counts, X1, family=F.Poisson(), offset=np.log(expo)).fit(tol=1e-14, maxiter=200)
+p2 = cases[3][2].fit(tol=1e-14, maxiter=200)
+dd = p1.deviance - p2.deviance
+out += ["a <- anova(glm(k ~ x + offset(log(e)), family = poisson, data = d, control = ctl),",
+        "\tglm(k ~ x + z + offset(log(e)), family = poisson, data = d, control = ctl), test = \"Chisq\")",
+        "c(anova.chisq = T, dev = near(a[[\"Resid. Dev\"]], %s, 1e-10), df = all(a[[\"Resid. Df\"]] == %s)," % (
+            vec([p1.deviance, p2.deviance]), "c(%d, %d)" % (int(p1.df_resid), int(p2.df_resid))),
+        "\tp = near(a[[\"Pr(Chi)\"]][2], %r, 1e-8))" % float(stats.chi2.sf(dd, 1))]
+g1 = sm.GLM(gam, X1, family=F.Gamma(L.inverse_power())).fit(tol=1e-14, maxiter=200)
+g2 = gfit
+fval = (g1.deviance - g2.deviance) / 1 / g2.scale
+out += ["a <- anova(glm(g ~ x, family = Gamma, data = d, control = ctl), %s, test = \"F\")" % cases[4][1],
+        "c(anova.F = T, dev = near(a[[\"Resid. Dev\"]], %s, 1e-10), F = near(a[[\"F Value\"]][2], %r, 1e-7)," % (
+            vec([g1.deviance, g2.deviance]), float(fval)),
+        "\tp = near(a[[\"Pr(F)\"]][2], %r, 1e-6))" % float(stats.f.sf(fval, 1, g2.df_resid))]
+out += ["r <- try(anova(glm(k ~ x, family = poisson, data = d), glm(g ~ x, family = Gamma, data = d)))"]
 open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "glm_statsmodels.S"), "w").write(
     "\n".join(out) + "\n")

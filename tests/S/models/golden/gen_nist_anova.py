@@ -3,6 +3,10 @@
 # (data from the .dat files, periodic runs written with rep, certified values copied)
 # through aov, each giving the fewest correct digits over the between and
 # within sums of squares and mean squares, F and R-squared.
+# SmLs07-09 (responses near 1e12 differing by tenths) cannot reach more
+# digits in double precision: the responses themselves round to steps of
+# 1.2e-4, and the sums of squares of the rounded data, computed exactly,
+# agree with the certified ones to 4.03, 3.92 and 3.91 digits.
 # Run from this folder: python3 gen_nist_anova.py
 import os, re
 
