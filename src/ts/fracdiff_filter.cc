@@ -162,7 +162,7 @@ void fdfilt_(const float *x, const double *dp, double *y, double *slogv, double 
     }
 }
 
-void ajqp_(const double *beta, double *resid, double *jac, const int32_t *ldjac, const int32_t *iflag,
+void ajqp_(const double *beta, double *resid, double *jac, const int32_t *ldjac, int32_t *iflag,
            const double *y) {
     fracdiff_common &c = common();
     if (*iflag != 1 && *iflag != 2) return;
@@ -170,7 +170,7 @@ void ajqp_(const double *beta, double *resid, double *jac, const int32_t *ldjac,
     (*iflag == 1 ? c.n_resid_calls : c.n_jac_calls)++;
 }
 
-void ajq_(const double *beta, double *resid, double *jac, const int32_t *ldjac, const int32_t *iflag,
+void ajq_(const double *beta, double *resid, double *jac, const int32_t *ldjac, int32_t *iflag,
           const double *y) {
     fracdiff_common &c = common();
     if ((*iflag != 1 && *iflag != 2) || (*iflag == 1 && c.n_ma == 0)) return;
@@ -178,7 +178,7 @@ void ajq_(const double *beta, double *resid, double *jac, const int32_t *ldjac, 
     (*iflag == 1 ? c.n_resid_calls : c.n_jac_calls)++;
 }
 
-void ajp_(const double *beta, double *resid, double *jac, const int32_t *ldjac, const int32_t *iflag,
+void ajp_(const double *beta, double *resid, double *jac, const int32_t *ldjac, int32_t *iflag,
           const double *y) {
     fracdiff_common &c = common();
     if ((*iflag != 1 && *iflag != 2) || (*iflag == 1 && c.n_ar == 0)) return;

@@ -16,10 +16,10 @@ void fracdiff_layout(fracdiff_common &c, int32_t n, int32_t m, int32_t p, int32_
 extern "C" {
 S_EXPORT void fdfilt_(const float *x, const double *d, double *y, double *slogv, double *pred, double *mcoef,
                       double *pvar, double *phi, double *piw);
-S_EXPORT void ajqp_(const double *beta, double *resid, double *jac, const int32_t *ldjac, const int32_t *iflag,
+S_EXPORT void ajqp_(const double *beta, double *resid, double *jac, const int32_t *ldjac, int32_t *iflag,
                     const double *y);
-S_EXPORT void ajq_(const double *beta, double *resid, double *jac, const int32_t *ldjac, const int32_t *iflag,
+S_EXPORT void ajq_(const double *beta, double *resid, double *jac, const int32_t *ldjac, int32_t *iflag,
                    const double *y);
-S_EXPORT void ajp_(const double *beta, double *resid, double *jac, const int32_t *ldjac, const int32_t *iflag,
+S_EXPORT void ajp_(const double *beta, double *resid, double *jac, const int32_t *ldjac, int32_t *iflag,
                    const double *y);
 }

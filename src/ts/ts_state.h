@@ -34,6 +34,8 @@ struct fracdiff_common {
             off_phi = 0, off_piw = 0, off_jac = 0, off_ipvt = 0, off_diag = 0, off_qtf = 0,
             off_wa1 = 0, off_wa2 = 0, off_wa3 = 0, off_wa4 = 0;
     double lm_delta = 0, lm_gnorm = 0;
+    double last_d = 0;   // d of the latest likelihood evaluation
+    bool busy = false;   // a fit or covariance computation is running
 };
 
 // The gamma routines' values made on first use (zero until then).

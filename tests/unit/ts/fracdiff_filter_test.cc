@@ -104,7 +104,8 @@ TEST_F(Fracdiff, ResidualsAndJacobian) {
     c.big = 1e300;
     const double y[] = {1, 2, 3, 4};
     double beta[] = {0.3, 0.5}, a[3], jac[6];  // theta, then phi
-    const int32_t ld = 3, one = 1, two = 2, zero = 0;
+    const int32_t ld = 3;
+    int32_t one = 1, two = 2, zero = 0;
     ajqp_(beta, a, jac, &ld, &one, y);
     EXPECT_DOUBLE_EQ(a[0], 1.5);
     EXPECT_DOUBLE_EQ(a[1], 2.45);
