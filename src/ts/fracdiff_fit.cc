@@ -42,6 +42,14 @@ bool failed() {
 
 } // namespace
 
+void fracdiff_constants(fracdiff_common &c, double epsmax, double flmin, double flmax, int32_t epsdiv) {
+    c.eps_max = epsmax, c.fl_min = flmin, c.fl_max = flmax, c.eps_min = epsmax / epsdiv;
+    c.eps_p5 = std::sqrt(c.eps_min), c.eps_p25 = std::sqrt(c.eps_p5);
+    // The power 0.3 as single precision holds it: 0.30000001192092896.
+    c.eps_p3 = std::pow(c.eps_min, static_cast<double>(0.3f)), c.eps_p75 = std::pow(c.eps_min, 0.75);
+    c.big = 1 / c.eps_min;
+}
+
 fracdiff_busy::fracdiff_busy(fracdiff_common &c) : c_(c) {
     if (c.busy) rtl_abort("Error: fracdiff: a fit or covariance computation is already running");
     c.busy = true;
@@ -167,10 +175,7 @@ void fracdf_(const float *x, const int32_t *n, int32_t *nterm, const int32_t *np
     if (*n < 2 || *n - std::max(*np, *nq) < 2) rtl_abort("Error: fracdf: the series is too short for the model");
     if (!(dlim[0] < dlim[1])) rtl_abort("Error: fracdf: the search interval for d is empty");
     fracdiff_busy busy(c);
-    c.eps_max = *epsmax, c.fl_min = *flmin, c.fl_max = *flmax, c.eps_min = *epsmax / *epsdiv;
-    c.eps_p5 = std::sqrt(c.eps_min), c.eps_p25 = std::sqrt(c.eps_p5);
-    c.eps_p3 = std::pow(c.eps_min, static_cast<double>(0.3f)), c.eps_p75 = std::pow(c.eps_min, 0.75);
-    c.big = 1 / c.eps_min;
+    fracdiff_constants(c, *epsmax, *flmin, *flmax, *epsdiv);
     *info = 0;
     c.err_gamma = c.warn_gamma = c.err_lm = c.warn_lm = 0;
     if (*nterm <= 0) *nterm = 100;

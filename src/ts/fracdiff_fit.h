@@ -7,6 +7,10 @@
 
 struct fracdiff_common;
 
+// The record's machine constants from the caller's precision, range and
+// divisor of the precision.
+void fracdiff_constants(fracdiff_common &c, double epsmax, double flmin, double flmax, int32_t epsdiv);
+
 // Marks the record busy for the lifetime of a fit or covariance call; a
 // second one started meanwhile is an S error.
 class fracdiff_busy {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "ts/fracdiff_covariance.h"
 #include "ts/fracdiff_fit.h"
 #include "ts/ts_state.h"
 
@@ -31,8 +32,8 @@ struct fit {
     std::vector<double> ar, ma, w;
     int32_t info = -1, nterm;
     fit(const std::vector<float> &x, int32_t p, int32_t q, int32_t terms, long lenw = 0, double dlo = 0,
-        double dhi = 0.5)
-        : ar(p, 0.0), ma(q, 0.0), nterm(terms) {
+        double dhi = 0.5, double start = 0.2)
+        : d(start), ar(p, 0.0), ma(q, 0.0), nterm(terms) {
         const int32_t n = static_cast<int32_t>(x.size());
         const long need = (p + q) + 3L * n + 2L * std::max<int32_t>(terms, 100) + 50L * n * (p + q + 1) + 100;
         w.assign(lenw ? lenw : need, 0.0);
@@ -50,6 +51,7 @@ std::vector<std::pair<double, std::vector<float>>> series() {
     std::vector<std::pair<double, std::vector<float>>> out;
     std::string line, key, k2;
     while (std::getline(in, line)) {
+        if (line.rfind("lik", 0) == 0) break;
         std::istringstream head(line);
         double d, estimate;
         head >> key >> d >> k2 >> estimate;
@@ -94,6 +96,45 @@ TEST_F(FracdiffFit, SetUpAndShortWorkspace) {
     fit short_one(x, 1, 1, 100, probe.lenw_needed - 3);
     EXPECT_EQ(short_one.info, 1);
     EXPECT_EQ(short_one.d, 0.2);
+}
+
+// Starting at d = 0.5 the filter meets gamma(0): the fit stops with status
+// 2 and the outputs that say so.
+TEST_F(FracdiffFit, AGammaErrorStopsTheFit) {
+    auto cases = series();
+    fit f(cases[0].second, 1, 0, 100, 0, 0, 1, 0.5);
+    EXPECT_EQ(f.info, 2);
+    EXPECT_EQ(f.d, std::numeric_limits<double>::max());
+    EXPECT_EQ(f.ar[0], std::numeric_limits<double>::max());
+    EXPECT_FALSE(ts_st().fracdiff.busy);
+}
+
+// The row for d by second differences: forward at 0.05, central at 0.25,
+// backward at 0.45, against the exact likelihood at the same points.
+TEST_F(FracdiffFit, SecondDifferencesInD) {
+    auto cases = series();
+    const std::vector<float> &x = cases[0].second;
+    fit f(x, 0, 0, 400);
+    const char *dir = std::getenv("KELB_SOURCE_DIR");
+    std::ifstream in(std::string(dir ? dir : ".") + "/tests/unit/ts/golden/fracdiff_fit.txt");
+    std::string line, key;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("lik", 0) != 0) continue;
+        std::istringstream ls(line);
+        double d, f0, f1, f2;
+        ls >> key >> d >> f0 >> f1 >> f2;
+        const int32_t n = static_cast<int32_t>(x.size()), zero = 0, div = 1;
+        const double eps = std::numeric_limits<double>::epsilon(), lo = std::numeric_limits<double>::min(),
+                     hi = std::numeric_limits<double>::max();
+        fdcom_(&n, &f.nterm, &zero, &zero, &f0, &eps, &lo, &hi, &div);
+        double delta = 0.1, hd = 0;
+        hesdpq_(x.data(), &d, &delta, &hd, f.w.data());
+        const double want = d == 0.25 ? (f1 + f2 - 2 * f0) / 0.01 : (f0 - 2 * f1 + f2) / 0.01;
+        EXPECT_NEAR(hd, want, 1e-7 * std::fabs(want)) << d;
+        rows++;
+    }
+    EXPECT_EQ(rows, 3);
 }
 
 TEST_F(FracdiffFit, ArmaPartAtTheReturnedD) {

@@ -4,6 +4,9 @@ values simulated from the exact autocovariances (scipy.special.gamma,
 Cholesky), and the d that maximises the exact Gaussian likelihood with the
 mean by generalised least squares and the innovation variance profiled out
 (scipy.optimize.minimize_scalar on [0, 0.5)).
+For the first series, the log-likelihood of the fit's form,
+-(profile + 2.8378 n)/2, at the points of the forward, central and
+backward second differences in d with step 0.1 at d = 0.05, 0.25, 0.45.
 Run: python3 make_fracdiff_fit.py > fracdiff_fit.txt
 """
 import numpy as np
@@ -11,8 +14,6 @@ import scipy.linalg
 import scipy.optimize
 from scipy.special import gamma
 
-n = 300
-rng = np.random.default_rng(4501)
 
 
 def acov(d, n):
@@ -36,10 +37,20 @@ def profile(d, x):
     return len(x) * np.log(s2) + 2 * np.sum(np.log(np.diag(L)))
 
 
-for d in (0.1, 0.3, 0.45):
-    L = np.linalg.cholesky(scipy.linalg.toeplitz(acov(d, n)))
-    x = np.round(L @ rng.standard_normal(n) + 2, 5).astype(np.float32).astype(float)
-    r = scipy.optimize.minimize_scalar(lambda u: profile(u, x), bounds=(0.0, 0.499), method='bounded',
-                                       options={'xatol': 1e-10})
-    print('d', d, 'estimate', repr(float(r.x)))
-    print('x', ' '.join(repr(float(v)) for v in x))
+if __name__ == "__main__":
+    n = 300
+    rng = np.random.default_rng(4501)
+    for d in (0.1, 0.3, 0.45):
+        L = np.linalg.cholesky(scipy.linalg.toeplitz(acov(d, n)))
+        x = np.round(L @ rng.standard_normal(n) + 2, 5).astype(np.float32).astype(float)
+        r = scipy.optimize.minimize_scalar(lambda u: profile(u, x), bounds=(0.0, 0.499), method='bounded',
+                                           options={'xatol': 1e-10})
+        print('d', d, 'estimate', repr(float(r.x)))
+        print('x', ' '.join(repr(float(v)) for v in x))
+        if d == 0.1:
+            first = x
+    # d, then the first and second points of each case: forward, central,
+    # backward.
+    for d, first_at, second_at in ((0.05, 0.15, 0.25), (0.25, 0.15, 0.35), (0.45, 0.35, 0.25)):
+        values = [-(profile(u, first) + 2.8378 * n) / 2 for u in (d, first_at, second_at)]
+        print('lik', d, ' '.join(repr(float(v)) for v in values))
