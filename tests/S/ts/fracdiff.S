@@ -15,6 +15,10 @@ white <- fracdiff(fracdiff.sim(400, d = 0)$series, h = 0.1)
 white$d < 0.1 && white$stderror.dpq > 0
 narrow <- fracdiff(x, nar = 1, drange = c(0.3, 0.45))
 narrow$d >= 0.3 && narrow$d <= 0.45
+# A pure AR(1): d is found near 0 and the AR coefficient near its value.
+set.seed(32)
+a <- fracdiff(fracdiff.sim(1000, ar = 0.6, d = 0)$series, nar = 1)
+c(a$d < 0.1, abs(a$ar - 0.6) < 0.1)
 r <- try(fracdiff(c(1, 2, NA, 4)))
 r <- try(fracdiff(1:20 + 0.5, nar = -1))
 r <- try(fracdiff(c(1, 2) + 0.5, nar = 1))
