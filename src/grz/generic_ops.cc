@@ -14,7 +14,10 @@
 #include "graphics/device.h"
 #include "graphics/primitives.h"
 #include "grz/grz_state.h"
+#include "grz/hatching.h"
 #include "grz/lines.h"
+#include "grz/text.h"
+#include "io/streams.h"
 
 KELB_ARG_SIGNATURES(grz_generic_signatures) = {
     {"blinsz_", "x:real[n] y:real[n] n:int"},
@@ -32,18 +35,34 @@ KELB_ARG_SIGNATURES(grz_generic_signatures) = {
                 "empty:real[1]"},
     {"dlinez_", "x:real[n] y:real[n] n:int"},
     {"hdlinz_", "x:real[n] y:real[n] n:int"},
+    {"bpolyz_", "x:real[n] y:real[n] n:int"},
+    {"bquxyz_", "ix:int[1] iy:int[1] status:int[1]"},
 };
 
 namespace {
 
 using namespace bgrp_word;
 
-// trunc(v + 0.5), held within the integers (a NaN goes to 0).
-int32_t to_raster(float v) {
-    float r = std::trunc(v + 0.5f);
+// trunc(v), held within the integers (a NaN goes to 0).
+int32_t cut(float v) {
+    float r = std::trunc(v);
     if (!(r > -2.0e9f)) return r < 0 ? -2000000000 : 0;
     if (r > 2.0e9f) return 2000000000;
     return static_cast<int32_t>(r);
+}
+
+// trunc(v + 0.5), the raster a driver is handed.
+int32_t to_raster(float v) { return cut(v + 0.5f); }
+
+// The centring offset of a character in rasters, with the expansion and
+// rotated by crt, as points and strings place their characters.
+void centring_offset(float &ox, float &oy) {
+    const float *w = bgrp();
+    float a = (0.5f - w[char_xoff]) * w[cell_w] * w[cex_abs] * w[raster_x];
+    float b = (0.5f - w[char_yoff]) * w[cell_h] * w[cex_abs] * w[raster_y];
+    float t = w[crt] * 0.0174533f;
+    ox = (a * std::cos(t) - b * std::sin(t)) / w[raster_x];
+    oy = (a * std::sin(t) + b * std::cos(t)) / w[raster_y];
 }
 
 void map(float x, float y, float &X, float &Y) {
@@ -142,13 +161,7 @@ void bpntsz_(const float *x, const float *y, const int32_t *n) {
     char ch[2] = {static_cast<char>(code), 0};
     bool dot = ch[0] == '.';
     float ox = 0, oy = 0;
-    if (!dot) {
-        float a = (0.5f - w[char_xoff]) * w[cell_w] * w[cex_abs] * w[raster_x];
-        float b = (0.5f - w[char_yoff]) * w[cell_h] * w[cex_abs] * w[raster_y];
-        float t = w[crt] * 0.0174533f;
-        ox = (a * std::cos(t) - b * std::sin(t)) / w[raster_x];
-        oy = (a * std::sin(t) + b * std::cos(t)) / w[raster_y];
-    }
+    if (!dot) centring_offset(ox, oy);
     float bx = w[x_offset] - ox, by = w[y_offset] - oy;
     int32_t wx1 = to_raster(std::fmax(w[bgrp_word::clip] - ox, w[dev_x1]));
     int32_t wx2 = to_raster(std::fmin(w[bgrp_word::clip + 1] - ox, w[dev_x2]));
@@ -173,6 +186,72 @@ void bpntsz_(const float *x, const float *y, const int32_t *n) {
     w[lpp] = x[*n - 1], w[lpp + 1] = y[*n - 1];
     w[lty] = saved_lty;
     zflshz_();
+}
+
+void btextz_(const float *x, const float *y, const char *s, const int32_t *n, const float *adj, size_t s_len) {
+    float *w = bgrp();
+    const float wox = (0.5f - w[char_xoff]) * w[cell_w], woy = (0.5f - w[char_yoff]) * w[cell_h];
+    const int32_t wx1 = to_raster(std::fmax(w[bgrp_word::clip] - wox, w[dev_x1]));
+    const int32_t wx2 = to_raster(std::fmin(w[bgrp_word::clip + 1] - wox, w[dev_x2]));
+    const int32_t wy1 = to_raster(std::fmax(w[bgrp_word::clip + 2] - woy, w[dev_y1]));
+    const int32_t wy2 = to_raster(std::fmin(w[bgrp_word::clip + 3] - woy, w[dev_y2]));
+    if (*n < 1) return report("ztextz", "Number of characters not positive");
+    const int32_t count = static_cast<size_t>(*n) > s_len ? static_cast<int32_t>(s_len) : *n;
+    float dx, dy, W, ux, uy;
+    int32_t rotated;
+    zcposz_(&dx, &dy, &W, &ux, &uy, &rotated);
+    const float nf = static_cast<float>(count);
+    const float shift = *adj * nf * W - W / 2;
+    float sx = *x - shift * ux, sy = *y - shift * uy;
+    w[ncp] = sx + nf * dx - dx / 2, w[ncp + 1] = sy + nf * dy - dy / 2;
+    float ox, oy;
+    centring_offset(ox, oy);
+    float X0 = sx * w[x_scale] + w[x_offset] - ox, Y0 = sy * w[y_scale] + w[y_offset] - oy;
+    float ddx = dx * w[x_scale], ddy = dy * w[y_scale];
+    if (std::fabs(ddx * nf) < 1 && w[text_rotation] <= 0) {
+        // A device that draws characters only upright stacks a vertical
+        // string, the first character at the top for an upward string.
+        const float step = std::fabs(w[cell_h] * w[cex_abs]);
+        ddy = uy < 0 ? step : -step;
+        sy = *y + ((1 - *adj) * nf * w[cin + 1] - w[cin + 1] / 2) * uy;
+        Y0 = sy * w[y_scale] + w[y_offset] - (0.5f - w[char_yoff]) * w[cell_h] * w[cex_abs];
+    }
+    for (int32_t i = 0; i < count; i++) {
+        const float k = static_cast<float>(i);
+        int32_t ix = to_raster(X0 + k * ddx), iy = to_raster(Y0 + k * ddy);
+        if (ix < wx1 || ix > wx2 || iy < wy1 || iy > wy2) {
+            zflshz_();
+            const float px = sx + k * w[cxy], py = sy + k * w[cxy + 1];
+            ztobdz_(s, &count, &px, &py, s_len);
+            break;
+        }
+        zseekz_(&ix, &iy);
+        const char ch[2] = {s[i], 0};
+        zptchz_(ch, &w[crt], 1);
+    }
+    zflshz_();
+}
+
+void bpolyz_(const float *x, const float *y, const int32_t *n) {
+    const float c = bgrp()[col];
+    if (!(c > 0)) return;
+    const float spacing = 0.04f * c, angle = 70.0f * c;
+    hatch_(x, y, n, &spacing, &angle);
+}
+
+void bquxyz_(int32_t *ix, int32_t *iy, int32_t *status) {
+    // The session's own input stream: in a piped session the next lines
+    // are the user's answers, not the C run time's buffered standard input.
+    S_newio_fputs("x,y: ", S_newio_stderr);
+    S_newio_fflush(S_newio_stderr);
+    char line[100];
+    float x = 0, y = 0;
+    *status = -1;
+    if (S_newio_fgets(line, sizeof line, S_newio_stdin) && std::sscanf(line, "%f%*[ ,\t\n]%f ", &x, &y) == 2)
+        *status = 0;
+    const float *w = bgrp();
+    *ix = cut(w[x_scale] * x + w[x_offset]);
+    *iy = cut(w[y_scale] * y + w[y_offset]);
 }
 
 void brdpnz_(float *x, float *y, int32_t *n, int32_t *nmax) {
