@@ -34,6 +34,7 @@ KELB_ARG_SIGNATURES(grz_axis_signatures) = {
     {"diraxz_", "side:int[1] style:chr[1] lo:real[1] hi:real[1] n:real[1] ulo:real[1] uhi:real[1]"},
     {"uaxisz_", "side:int[1] at:real[1] ticks:lgl[1] labels:lgl[1]"},
     {"zutomz_", "u:real[1] side:int[1] line:real[1]"},
+    {"faxisz_", "side:int[1] breaks:real[nb] nb:int f:fn ticks:lgl[1] labels:lgl[1]"},
     {"robaxz_", "side:int[1] style:chr[1] x:real[n] n:int nint:int[1] rlim:real[2] range:real[2] lims:real[2] "
                 "what:int[1]"},
     {"escalz_", "code:int[1] xa:real[1] xb:real[1] ya:real[1] yb:real[1] xoff:real[1] xscale:real[1] "
@@ -44,12 +45,6 @@ namespace {
 
 using namespace bgrp_word;
 
-bool odd(int32_t side) { return side % 2 != 0; }
-bool truth(const int32_t *l) { return (*l & 1) != 0; }
-
-void refuse(const char *name, const char *message) {
-    zerrpz_(name, message, std::strlen(name), std::strlen(message));
-}
 
 // xpd on for the duration of an axis, as the margins lie outside the plot.
 struct expanded_clip {
@@ -65,7 +60,7 @@ struct expanded_clip {
 // The user range along the side's axis, in ascending order.
 void axis_range(int32_t side, float &lo, float &hi) {
     const float *w = bgrp();
-    const int k = odd(side) ? usr : usr + 2;
+    const int k = x_side(side) ? usr : usr + 2;
     lo = std::fmin(w[k], w[k + 1]), hi = std::fmax(w[k], w[k + 1]);
 }
 
@@ -109,29 +104,33 @@ std::string string_label(int32_t index) {
     return std::string(s, k);
 }
 
-void store_axis(int32_t side, char type, char style, float lo, float hi, float n) {
+}  // namespace
+
+void library_report(const char *name, const char *message) {
+    zerrpz_(name, message, std::strlen(name), std::strlen(message));
+}
+
+int axis_block(int32_t side) { return x_side(side) ? xaxt : yaxt; }
+
+char style_letter(const char *s, size_t len) { return len > 0 && s[0] ? s[0] : ' '; }
+
+void store_axis(int32_t side, char type, char style, float a, float b, float c) {
     float *w = bgrp();
-    const int b = axis_block(side);
-    w[b] = static_cast<float>(type), w[b + 1] = static_cast<float>(style);
-    w[b + 2] = lo, w[b + 3] = hi, w[b + 4] = n;
+    const int k = axis_block(side);
+    w[k] = static_cast<float>(type), w[k + 1] = static_cast<float>(style);
+    w[k + 2] = a, w[k + 3] = b, w[k + 4] = c;
 }
 
 void set_user_range(int32_t side, float lo, float hi) {
     float *w = bgrp();
-    const int k = odd(side) ? usr : usr + 2;
+    const int k = x_side(side) ? usr : usr + 2;
     w[k] = lo, w[k + 1] = hi;
     zscalz_();
 }
 
-char letter(const char *s, size_t len) { return len > 0 && s[0] ? s[0] : ' '; }
-
-}  // namespace
-
-int axis_block(int32_t side) { return odd(side) ? xaxt : yaxt; }
-
-void restore_label_style(float old_srt, float old_adj) {
+void restore_label_style(float old_srt, float old_crt, float old_adj) {
     float *w = bgrp();
-    w[srt] = old_srt, w[crt] = old_srt;
+    w[srt] = old_srt, w[crt] = old_crt;
     zcsizz_();
     w[adj] = old_adj;
 }
@@ -177,7 +176,7 @@ void vtickz_(const int32_t *side, const float *line, const float *at, const int3
     int32_t first = 0, last = *n - 1;
     while (first < *n && !(at[first] >= lo)) first++;
     while (last >= 0 && !(at[last] <= hi)) last--;
-    const bool x_axis = odd(*side);
+    const bool x_axis = x_side(*side);
     const int cross = x_axis ? usr + 2 : usr;
     const float L = *tck < 0.5f ? *tck * std::fmin(w[pin], w[pin + 1]) / w[x_axis ? uin + 1 : uin]
                                 : *tck * (w[cross + 1] - w[cross]);
@@ -208,7 +207,7 @@ void vaxisz_(const int32_t *side, const float *labline, const float *axline, con
         if (code != 0 && *lablen > 0 && *n > 0) {
             float p = 0;
             zmtouz_(side, labline, &p);
-            const bool x_axis = odd(*side);
+            const bool x_axis = x_side(*side);
             const float Ua = w[x_axis ? uin : uin + 1], Uc = w[x_axis ? uin + 1 : uin];
             float lo, hi;
             axis_range(*side, lo, hi);
@@ -288,12 +287,12 @@ void zffmtz_(char *s, size_t s_len) {
 
 void stdaxz_(const int32_t *side, const char *style, const float *lo, const float *hi, const int32_t *n,
              const int32_t *what, size_t style_len) {
-    if (!std::isfinite(*lo) || !std::isfinite(*hi)) return refuse("stdaxz", "Axis limits not finite");
+    if (!std::isfinite(*lo) || !std::isfinite(*hi)) return library_report("stdaxz", "Axis limits not finite");
     float *w = bgrp();
     const int b = axis_block(*side);
     const char type = static_cast<int32_t>(w[b]) == 'n' ? 'n' : 's';
     const char stored = static_cast<char>(static_cast<int32_t>(w[b + 1]));
-    const char requested = letter(style, style_len);
+    const char requested = style_letter(style, style_len);
     char result = ' ';
     int32_t code = 0;
     zstylz_(&stored, &requested, &result, &code, 1, 1, 1);
@@ -320,7 +319,7 @@ void stdaxz_(const int32_t *side, const char *style, const float *lo, const floa
         break;
     }
     case 3: {
-        const bool x_axis = odd(*side);
+        const bool x_axis = x_side(*side);
         const float ext = (h - l) / 2 * (x_axis ? w[cin] / w[pin] : w[cin + 1] / w[pin + 1]);
         ok = (zuintz_(&tlo, &thi, &k, &step), step > 0);
         ulo = std::fmin(l - tlo < ext ? l - ext : l, tlo);
@@ -344,7 +343,7 @@ void stdaxz_(const int32_t *side, const char *style, const float *lo, const floa
 }
 
 void saxisz_(const int32_t *side, const int32_t *ticks, const int32_t *labels) {
-    const bool t = truth(ticks), l = truth(labels);
+    const bool t = logical_true(ticks), l = logical_true(labels);
     if (!t && !l) return;
     const int32_t code = t && l ? 11 : l ? -11 : 0;
     const float *w = bgrp();
@@ -352,11 +351,12 @@ void saxisz_(const int32_t *side, const int32_t *ticks, const int32_t *labels) {
     const float tlo = w[b + 2], thi = w[b + 3], k = w[b + 4];
     if (static_cast<int32_t>(w[b]) != 's') return;
     if (!std::isfinite(tlo) || !std::isfinite(thi) || !(k > 0) || !(k < 1.0e6f))
-        return refuse("saxisz", "Axis parameters not set correctly");
+        return library_report("saxisz", "Axis parameters not set correctly");
     const int32_t m = static_cast<int32_t>(std::trunc(k + 0.5f));
     const float step = (thi - tlo) / k;
     float labline, axline, oldadj, oldsrt;
     int32_t lablen;
+    const float oldcrt = bgrp()[crt];
     setaxz_(side, &labline, &axline, &lablen, &oldadj, &oldsrt);
     std::vector<float> at(static_cast<size_t>(m) + 1);
     const float small = 1.0e-5f * std::fmax(std::fabs(tlo), std::fabs(thi));
@@ -366,33 +366,65 @@ void saxisz_(const int32_t *side, const int32_t *ticks, const int32_t *labels) {
     }
     const int32_t count = m + 1, none = 0;
     vaxisz_(side, &labline, &axline, at.data(), at.data(), &none, &count, &lablen, &code);
-    restore_label_style(oldsrt, oldadj);
+    restore_label_style(oldsrt, oldcrt, oldadj);
 }
 
 void diraxz_(const int32_t *side, const char *style, const float *lo, const float *hi, const float *n,
              const float *ulo, const float *uhi, size_t style_len) {
-    if (!std::isfinite(*ulo) || !std::isfinite(*uhi)) return refuse("diraxz", "Axis limits not finite");
-    store_axis(*side, 'd', letter(style, style_len), *lo, *hi, *n);
+    if (!std::isfinite(*ulo) || !std::isfinite(*uhi)) return library_report("diraxz", "Axis limits not finite");
+    store_axis(*side, 'd', style_letter(style, style_len), *lo, *hi, *n);
     set_user_range(*side, *ulo, *uhi);
+}
+
+void faxisz_(const int32_t *side, const float *breaks, const int32_t *nb, float (*f)(const float *),
+             const int32_t *ticks, const int32_t *labels) {
+    const bool t = logical_true(ticks), l = logical_true(labels);
+    if (!t && !l) return;
+    if (*nb < 3 || !f) return library_report("faxisz", "Needs at least one segment of breaks");
+    const int32_t m = (*nb + 1) / 2;
+    std::vector<int32_t> steps;
+    for (int32_t j = 0; j + 1 < m; j++) {
+        const float k = std::trunc((breaks[2 * j + 2] - breaks[2 * j]) / breaks[2 * j + 1] + 0.01f);
+        if (!(k >= 0) || !(k < 1.0e6f)) return library_report("faxisz", "Break spacing not set correctly");
+        steps.push_back(static_cast<int32_t>(k));
+    }
+    float labline, axline, oldadj, oldsrt;
+    int32_t lablen;
+    const float oldcrt = bgrp()[crt];
+    setaxz_(side, &labline, &axline, &lablen, &oldadj, &oldsrt);
+    float lo, hi;
+    axis_range(*side, lo, hi);
+    std::vector<float> at, values;
+    auto keep = [&](float v) {
+        const float p = f(&v);
+        if (p >= lo && p <= hi) at.push_back(p), values.push_back(v);
+    };
+    for (int32_t j = 0; j + 1 < m; j++)
+        for (int32_t i = 0; i < steps[static_cast<size_t>(j)]; i++)
+            keep(breaks[2 * j] + static_cast<float>(i) * breaks[2 * j + 1]);
+    keep(breaks[2 * (m - 1)]);
+    const int32_t code = t && l ? 2 : l ? -2 : 0, count = static_cast<int32_t>(at.size()), none = 0;
+    if (count > 0) vaxisz_(side, &labline, &axline, at.data(), values.data(), &none, &count, &lablen, &code);
+    restore_label_style(oldsrt, oldcrt, oldadj);
 }
 
 void zutomz_(const float *u, int32_t *side, float *line) {
     const float *w = bgrp();
     const int32_t given = *side, s = std::abs(given);
-    const bool x_side = odd(s);
-    const int c = x_side ? usr + 2 : usr;
-    const float across = w[x_side ? pin + 1 : pin];
-    *side = x_side ? 1 : 2;
+    const bool on_x = x_side(s);
+    const int c = on_x ? usr + 2 : usr;
+    const float across = w[on_x ? pin + 1 : pin];
+    *side = on_x ? 1 : 2;
     float f = (*u - w[c]) / (w[c + 1] - w[c]);
     if ((f > 0.5001f && given >= 0) || given < -2) {
-        *side = x_side ? 3 : 4;
+        *side = on_x ? 3 : 4;
         f = 1 - f;
     }
     *line = -f * across * (w[cex_abs] / w[base_cex]) / (w[cin + 1] * w[mex]);
 }
 
 void uaxisz_(const int32_t *side, const float *at, const int32_t *ticks, const int32_t *labels) {
-    if (!std::isfinite(*at)) return refuse("uaxisz", "Axis position not finite");
+    if (!std::isfinite(*at)) return library_report("uaxisz", "Axis position not finite");
     int32_t s = -*side;
     float L = 0;
     zutomz_(at, &s, &L);
@@ -406,9 +438,9 @@ void uaxisz_(const int32_t *side, const float *at, const int32_t *ticks, const i
 
 void robaxz_(const int32_t *side, const char *style, const float *x, const int32_t *n, const int32_t *nint,
              float *rlim, float *range, float *lims, const int32_t *what, size_t style_len) {
-    if (*n < 4) return refuse("robaxz", "Needs at least 4 values");
+    if (*n < 4) return library_report("robaxz", "Needs at least 4 values");
     for (int32_t i = 0; i < *n; i++)
-        if (!std::isfinite(x[i])) return refuse("robaxz", "Axis limits not finite");
+        if (!std::isfinite(x[i])) return library_report("robaxz", "Axis limits not finite");
     std::vector<float> v(x, x + *n);
     const int32_t q = *n / 4, r = 3 * *n / 4;
     const int32_t ind[4] = {1, q, r, *n}, four = 4;
@@ -443,7 +475,7 @@ void robaxz_(const int32_t *side, const char *style, const float *x, const int32
         float p = 0;
         zmtouz_(side, &axline, &p);
         const float a = rlim[e], b = lims[e];
-        if (odd(*side))
+        if (x_side(*side))
             dashlz_(&a, &p, &b, &p);
         else
             dashlz_(&p, &a, &p, &b);

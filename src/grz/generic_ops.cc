@@ -65,11 +65,6 @@ void centring_offset(float &ox, float &oy) {
     oy = (a * std::sin(t) + b * std::cos(t)) / w[raster_y];
 }
 
-void map(float x, float y, float &X, float &Y) {
-    const float *w = bgrp();
-    X = w[x_scale] * x + w[x_offset];
-    Y = w[y_scale] * y + w[y_offset];
-}
 
 void seek(float X, float Y) {
     int32_t ix = to_raster(X), iy = to_raster(Y);
@@ -91,15 +86,35 @@ void out_of_bounds(const char *name, float x, float y) {
     zobdsz_(name, &x, &y, std::strlen(name));
 }
 
-// Clips the device segment (X0, Y0)-(X1, Y1) to the clip rectangle.
-int32_t clip_segment(float X0, float Y0, float X1, float Y1, float *xo, float *yo) {
-    const float *w = bgrp();
-    float xs[2] = {X0, X1}, ys[2] = {Y0, Y1};
-    float xl[2] = {w[bgrp_word::clip], w[bgrp_word::clip + 1]}, yl[2] = {w[bgrp_word::clip + 2], w[bgrp_word::clip + 3]};
-    int32_t c = 0;
-    lclipz_(xs, ys, xl, yl, xo, yo, &c);
-    return c;
-}
+// The user-to-device map and the clip rectangle of the current block,
+// read once for a whole polyline or set of segments.
+struct device_map {
+    float ax, bx, ay, by;          // X = bx + ax x, Y = by + ay y
+    float xlo, xhi, ylo, yhi;      // the clip rectangle, ordered
+    float xl[2], yl[2];            // and as stored, for lclipz_
+    device_map() {
+        const float *w = bgrp();
+        ax = w[x_scale], bx = w[x_offset], ay = w[y_scale], by = w[y_offset];
+        const float *r = w + bgrp_word::clip;
+        xl[0] = r[0], xl[1] = r[1], yl[0] = r[2], yl[1] = r[3];
+        xlo = r[0] < r[1] ? r[0] : r[1], xhi = r[0] < r[1] ? r[1] : r[0];
+        ylo = r[2] < r[3] ? r[2] : r[3], yhi = r[2] < r[3] ? r[3] : r[2];
+    }
+    void to_device(float x, float y, float &X, float &Y) const { X = ax * x + bx, Y = ay * y + by; }
+    // Clips the device segment (X0, Y0)-(X1, Y1).  A segment strictly
+    // inside is its own visible part (the clipper finds no crossing for
+    // it), so only the others go through lclipz_.
+    int32_t clip(float X0, float Y0, float X1, float Y1, float *xo, float *yo) const {
+        if (X0 > xlo && X0 < xhi && X1 > xlo && X1 < xhi && Y0 > ylo && Y0 < yhi && Y1 > ylo && Y1 < yhi) {
+            xo[0] = X0, xo[1] = X1, yo[0] = Y0, yo[1] = Y1;
+            return 0;
+        }
+        float xs[2] = {X0, X1}, ys[2] = {Y0, Y1};
+        int32_t c = 0;
+        lclipz_(xs, ys, xl, yl, xo, yo, &c);
+        return c;
+    }
+};
 
 }  // namespace
 
@@ -107,16 +122,16 @@ extern "C" {
 
 void blinsz_(const float *x, const float *y, const int32_t *n) {
     if (*n < 2) return report("zlinsz", "Needs at least 2 points");
-    float *w = bgrp();
+    const device_map m;
     float px, py;
-    map(x[0], y[0], px, py);
+    m.to_device(x[0], y[0], px, py);
     // Only a NaN point leaves an inside segment after a skipped one; the pen
     // then seeks rather than drawing from where the last piece ended.
     bool pen_away = true;
     for (int32_t i = 1; i < *n; i++) {
         float X, Y, xo[2], yo[2];
-        map(x[i], y[i], X, Y);
-        int32_t c = clip_segment(px, py, X, Y, xo, yo);
+        m.to_device(x[i], y[i], X, Y);
+        int32_t c = m.clip(px, py, X, Y, xo, yo);
         px = X, py = Y;
         if (c == 0 && pen_away) seek(xo[0], yo[0]);
         if (c != 0) {
@@ -128,23 +143,25 @@ void blinsz_(const float *x, const float *y, const int32_t *n) {
         line_to(xo[1], yo[1]);
         pen_away = false;
     }
+    float *w = bgrp();
     w[lpp] = x[*n - 1], w[lpp + 1] = y[*n - 1];
     zflshz_();
 }
 
 void bsegsz_(const float *x0, const float *y0, const float *x1, const float *y1, const int32_t *n) {
     if (*n < 1) return report("zsegsz", "Number of points not positive");
-    float *w = bgrp();
+    const device_map m;
     for (int32_t i = 0; i < *n; i++) {
         float X0, Y0, X1, Y1, xo[2], yo[2];
-        map(x0[i], y0[i], X0, Y0);
-        map(x1[i], y1[i], X1, Y1);
-        int32_t c = clip_segment(X0, Y0, X1, Y1, xo, yo);
+        m.to_device(x0[i], y0[i], X0, Y0);
+        m.to_device(x1[i], y1[i], X1, Y1);
+        int32_t c = m.clip(X0, Y0, X1, Y1, xo, yo);
         if (c != 0) out_of_bounds("Line segments", x0[i], y0[i]);
         if (c < 0) continue;
         seek(xo[0], yo[0]);
         line_to(xo[1], yo[1]);
     }
+    float *w = bgrp();
     w[lpp] = x1[*n - 1], w[lpp + 1] = y1[*n - 1];
     zflshz_();
 }

@@ -4,6 +4,7 @@
 // than max_lines lines over the figure is refused rather than looped over.
 #include "grz/hatching.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -102,19 +103,46 @@ int32_t crossings(const float *X, const float *Y, int32_t np, bool vertical, flo
 }
 
 // Orders the crossings from the one nearest (rx, ry), each next the
-// nearest remaining to the one before (the later of equal distances).
-void order_from(float rx, float ry, float *wx, float *wy, int32_t k) {
-    for (int32_t p = 0; p < k; p++) {
-        const float fx = p == 0 ? rx : wx[p - 1], fy = p == 0 ? ry : wy[p - 1];
-        int32_t best = p;
-        float dist = std::fabs(wx[p] - fx) + std::fabs(wy[p] - fy);
-        for (int32_t j = p + 1; j < k; j++) {
-            const float d = std::fabs(wx[j] - fx) + std::fabs(wy[j] - fy);
-            if (d <= dist) dist = d, best = j;
-        }
-        std::swap(wx[p], wx[best]);
-        std::swap(wy[p], wy[best]);
+// nearest remaining to the one before (the later of equal distances).  The
+// crossings lie on one line, so the ones taken always form a run of their
+// order along it: each next is the nearer of the two crossings beside the
+// run, which keeps the walk at O(k log k) for lines crossing many edges.
+void order_from(float rx, float ry, float *wx, float *wy, int32_t k, bool vertical, std::vector<int32_t> &by) {
+    if (k < 2) return;
+    auto dist = [&](int32_t j, float fx, float fy) { return std::fabs(wx[j] - fx) + std::fabs(wy[j] - fy); };
+    int32_t first = 0;
+    float best = dist(0, rx, ry);
+    for (int32_t j = 1; j < k; j++) {
+        const float d = dist(j, rx, ry);
+        if (d <= best) best = d, first = j;
     }
+    by.resize(static_cast<size_t>(k));
+    for (int32_t j = 0; j < k; j++) by[static_cast<size_t>(j)] = j;
+    const float *along = vertical ? wy : wx;
+    std::sort(by.begin(), by.end(), [&](int32_t p, int32_t q) { return along[p] < along[q] || (along[p] == along[q] && p < q); });
+    int32_t at = 0;
+    while (by[static_cast<size_t>(at)] != first) at++;
+    std::vector<float> ox(static_cast<size_t>(k)), oy(static_cast<size_t>(k));
+    int32_t lo = at, hi = at, cur = first;
+    ox[0] = wx[first], oy[0] = wy[first];
+    for (int32_t p = 1; p < k; p++) {
+        const int32_t below = lo > 0 ? by[static_cast<size_t>(lo - 1)] : -1;
+        const int32_t above = hi + 1 < k ? by[static_cast<size_t>(hi + 1)] : -1;
+        int32_t next;
+        if (below < 0) {
+            next = above, hi++;
+        } else if (above < 0) {
+            next = below, lo--;
+        } else {
+            const float db = dist(below, wx[cur], wy[cur]), da = dist(above, wx[cur], wy[cur]);
+            const bool take_above = da < db || (da == db && above > below);
+            next = take_above ? above : below;
+            if (take_above) hi++; else lo--;
+        }
+        ox[static_cast<size_t>(p)] = wx[next], oy[static_cast<size_t>(p)] = wy[next];
+        cur = next;
+    }
+    for (int32_t p = 0; p < k; p++) wx[p] = ox[static_cast<size_t>(p)], wy[p] = oy[static_cast<size_t>(p)];
 }
 
 }  // namespace
@@ -147,13 +175,14 @@ void hatch2_(const float *x, const float *y, const int32_t *np, const float *spa
     if (std::fabs(m) < 0.005f) m = 0;
     float rx = x0 + dxs, ry = ymin;
     bool crossed = false;
+    std::vector<int32_t> order;
     for (int64_t line = 1;; line++) {
         x0 += dxs, y0 += dys;
         const float c = y0 - m * xe;
         int32_t k = crossings(x, y, n, vertical, x0, m, c, wx, wy);
         crossed = k > 0;
         if (k > 1) {
-            order_from(rx, ry, wx, wy, k);
+            order_from(rx, ry, wx, wy, k, vertical, order);
             if (k % 2) k--;
             for (int32_t j = 0; j + 1 < k; j += 2) segment(wx[j], wy[j], wx[j + 1], wy[j + 1]);
             if (line % 2)

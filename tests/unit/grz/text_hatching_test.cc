@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "graphics/graphics_state.h"
 #include "grz/generic_ops.h"
 #include "grz/hatching.h"
+#include "grz/layout.h"
 #include "grz/recording_device.h"
 #include "grz/text.h"
 
@@ -32,12 +34,7 @@ class Text : public kelb_test::DeviceTest {
     // User units are rasters (300 an inch) on an 11 x 8.5 inch page;
     // characters 40 x 70 rasters with their reference at the cell's corner.
     void open(bool low) {
-        float width = 11, height = 8.5f;
-        const int32_t keep = 0;
-        if (low)
-            S_recorder_low(&width, &height, &keep);
-        else
-            S_recorder(&width, &height, &keep);
+        open_recorder(low);
         float *p = w();
         p[x_offset] = 0, p[x_scale] = 1, p[y_offset] = 0, p[y_scale] = 1;
         p[clip] = 100, p[clip + 1] = 1000, p[clip + 2] = 100, p[clip + 3] = 1000;
@@ -46,7 +43,6 @@ class Text : public kelb_test::DeviceTest {
         p[srt] = 0, p[crt] = 0, p[err] = -1;
         log().clear();
     }
-    static strings &log() { return graphics_st().recorder_log; }
     static constexpr float W = 40 / 300.0f, H = 70 / 300.0f;
     // The two-point lines the recorder logged, in user coordinates.
     static std::vector<seg> segments() {
@@ -165,6 +161,51 @@ TEST_F(Text, LinesOfAStringMovePerpendicularToIt) {
     EXPECT_FLOAT_EQ(width, 4 * W);
     lenstz_("", &width, &nmax, 0);
     EXPECT_EQ(nmax, 0);
+}
+
+TEST_F(Text, MarginTextAlongTheSidesAndTheRunningHead) {
+    open(false);
+    float *p = w();
+    p[usr] = 0, p[usr + 1] = 10, p[usr + 2] = 0, p[usr + 3] = 5;
+    zscalz_();
+    struct margin_case {
+        int32_t side;
+        float adj, x, y;  // the position along the side (-1: across, not checked)
+    } cases[] = {{1, 1, 10, -1}, {6, 0.5f, -1, 2.5f}, {3, 0, 0, -1}};
+    for (const auto &c : cases) {
+        log().clear();
+        w()[adj] = c.adj, w()[srt] = 0, w()[crt] = 0;
+        const float line = 1;
+        mtextz_(&c.side, &line, "ab", 2);
+        ASSERT_EQ(log().size(), 1u) << "side " << c.side;
+        float x = 0, y = 0, a = -1;
+        ASSERT_EQ(std::sscanf(log()[0].c_str(), "text x=%f y=%f", &x, &y), 2);
+        std::sscanf(log()[0].c_str() + log()[0].find(" adj=") + 5, "%f", &a);
+        if (c.x >= 0) {
+            EXPECT_FLOAT_EQ(x, c.x) << "side " << c.side;
+        }
+        if (c.y >= 0) {
+            EXPECT_FLOAT_EQ(y, c.y) << "side " << c.side;
+        }
+        EXPECT_FLOAT_EQ(a, c.adj);
+        EXPECT_EQ(w()[srt], 0);
+        EXPECT_EQ(w()[crt], 0);
+        EXPECT_LE(w()[xpd], 0.5f);
+    }
+    struct head_case {
+        const char *title;
+        int32_t page;
+        const char *drawn;
+    } heads[] = {{"Stars", 3, "Stars - Page 3"}, {"Stars", 0, "Stars"}, {"", 3, nullptr}};
+    for (const auto &h : heads) {
+        log().clear();
+        runhd_(h.title, &h.page, std::strlen(h.title));
+        strings texts;
+        for (const std::string &l : log())
+            if (l.rfind("text ", 0) == 0) texts.push_back(l.substr(l.find("string=\"") + 8, l.rfind("\" n=") - l.find("string=\"") - 8));
+        EXPECT_EQ(texts, h.drawn ? strings{h.drawn} : strings{}) << h.title << " " << h.page;
+        EXPECT_LE(w()[omo], 0.5f);
+    }
 }
 
 class Hatching : public Text {
