@@ -203,28 +203,31 @@ void gridz_(const int32_t *nx, const int32_t *ny, const int32_t *fine, const int
     const float Tx = T / w[uin], Ty = T / w[uin + 1];
     const float ex = x1 + Tx, ey = y1 + Ty;
     const int32_t one = 1;
+    // Ticks along each grid line through every cell: horizontal ones on the
+    // vertical lines (line by line, cell rows within), then vertical ones
+    // on the rows (row by row, lines within).
+    auto minor = [&](const int32_t *count, bool horizontal) {
+        if (!(*count >= 1 && *count <= 1000000)) return;
+        std::vector<float> at(static_cast<size_t>(*count));
+        const int32_t outer = horizontal ? cx : cy, inner = horizontal ? cy : cx;
+        for (int32_t o = 0; o < outer; o++)
+            for (int32_t q = 0; q < inner; q++) {
+                const float xi = x1 + static_cast<float>(horizontal ? o : q) * dx;
+                const float yj = y1 + static_cast<float>(horizontal ? q : o) * dy;
+                const float base = horizontal ? yj : xi, step = horizontal ? dy : dx;
+                const float from = horizontal ? xi : yj, end = from + (horizontal ? Tx : Ty);
+                for (int32_t k = 1; k <= *count; k++)
+                    at[static_cast<size_t>(k - 1)] = base + static_cast<float>(k) * step / static_cast<float>(*count);
+                if (horizontal)
+                    ytickz_(at.data(), count, &from, &end);
+                else
+                    xtickz_(at.data(), count, &from, &end);
+            }
+    };
     ytickz_(&y1, &one, &x1, &ex);
-    if (*nym >= 1 && *nym <= 1000000) {
-        std::vector<float> at(static_cast<size_t>(*nym));
-        for (int32_t i = 0; i < cx; i++)
-            for (int32_t j = 0; j < cy; j++) {
-                const float xi = x1 + static_cast<float>(i) * dx, yj = y1 + static_cast<float>(j) * dy, end = xi + Tx;
-                for (int32_t k = 1; k <= *nym; k++)
-                    at[static_cast<size_t>(k - 1)] = yj + static_cast<float>(k) * dy / static_cast<float>(*nym);
-                ytickz_(at.data(), nym, &xi, &end);
-            }
-    }
+    minor(nym, true);
     xtickz_(&x1, &one, &y1, &ey);
-    if (*nxm >= 1 && *nxm <= 1000000) {
-        std::vector<float> at(static_cast<size_t>(*nxm));
-        for (int32_t j = 0; j < cy; j++)
-            for (int32_t i = 0; i < cx; i++) {
-                const float xi = x1 + static_cast<float>(i) * dx, yj = y1 + static_cast<float>(j) * dy, end = yj + Ty;
-                for (int32_t k = 1; k <= *nxm; k++)
-                    at[static_cast<size_t>(k - 1)] = xi + static_cast<float>(k) * dx / static_cast<float>(*nxm);
-                xtickz_(at.data(), nxm, &yj, &end);
-            }
-    }
+    minor(nxm, false);
     if (expanded) bgrp()[xpd] = 0, zscalz_();
 }
 

@@ -10,6 +10,7 @@
 #include "device_fixture.h"
 #include "graphics/bgrp.h"
 #include "graphics/graphics_state.h"
+#include "grz/hatching.h"
 #include "grz/layout.h"
 #include "grz/plot_types.h"
 #include "grz/recording_device.h"
@@ -111,6 +112,40 @@ TEST_F(Transformed, GridsDrawTheirLinesAndOnlyPositiveTickCounts) {
     EXPECT_EQ(g[3], "segments n=1");
     EXPECT_EQ(g[10], "segments n=2");
     EXPECT_FLOAT_EQ(w()[xpd], 0);
+}
+
+TEST_F(Transformed, ArrowHeadsMeetTheShaftAtFortyFiveDegrees) {
+    w()[uin] = 1, w()[uin + 1] = 1;
+    const float x0 = 0, y0 = 0, x1 = 1, y1 = 0, size = 0.2f;
+    const int32_t yes = 1, no = 0;
+    zarowz_(&x0, &y0, &x1, &y1, &size, &yes, &no);
+    ASSERT_EQ(log().size(), 2u);
+    EXPECT_NE(log()[0].find("x=0,1,0.9 y=0,0,-0.1 "), std::string::npos) << log()[0];
+    EXPECT_NE(log()[1].find("x=0.9,1 y=0.1,0 "), std::string::npos) << log()[1];
+    log().clear();
+    zarowz_(&x0, &y0, &x1, &y1, &size, &no, &no);
+    ASSERT_EQ(log().size(), 1u);
+    EXPECT_NE(log()[0].find("x=0,1,0.9,0.9,1 y=0,0,-0.1,0.1,0 "), std::string::npos) << log()[0];
+    log().clear();
+    zarowz_(&x0, &y0, &x0, &y0, &size, &no, &no);
+    EXPECT_TRUE(log().empty());
+}
+
+TEST_F(Transformed, StackedBarPiecesAreFilledCutOrShaded) {
+    w()[usr] = 0, w()[usr + 1] = 4, w()[usr + 2] = 0, w()[usr + 3] = 4;
+    zscalz_();
+    w()[col] = 1;
+    // One bar at 1 of width 1: tops 2 and 5 (solid, the second cut at the
+    // user limit 4), then a piece down to -1 shaded, and one not drawn.
+    const float z[] = {2, 5, -1, -2}, centre = 1, width = 1;
+    const float colour[] = {3, 4, 5, 6}, angle[] = {0, 0, 0, 0}, density[] = {0, 0, 2, -1};
+    const int32_t nrow = 4, ncol = 1, vertical = 0;
+    bhtchz_(z, &nrow, &ncol, &centre, &width, &vertical, nullptr, colour, angle, density);
+    ASSERT_GT(log().size(), 3u);
+    EXPECT_EQ(log()[0].rfind("polygon n=4 col=3 x=0.5,1.5,1.5,0.5 y=0,0,2,2 ", 0), 0u) << log()[0];
+    EXPECT_EQ(log()[1].rfind("polygon n=4 col=4 x=0.5,1.5,1.5,0.5 y=2,2,4,4 ", 0), 0u) << log()[1];
+    for (size_t i = 2; i < log().size(); i++) EXPECT_EQ(log()[i].rfind("lines n=2 col=5 ", 0), 0u) << log()[i];
+    EXPECT_EQ(w()[col], 1);
 }
 
 }  // namespace
