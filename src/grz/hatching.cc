@@ -61,7 +61,15 @@ int32_t crossings(const float *X, const float *Y, int32_t np, bool vertical, flo
         if (vertical) return same_sign(X[i] - X[prev], X[i] - X[next]);
         return same_sign((Y[next] - Y[i]) - m * (X[next] - X[i]), (Y[prev] - Y[i]) - m * (X[prev] - X[i]));
     };
+    // An edge whose two ends lie on one side of a slanted line, farther
+    // from it than the tolerances could reach, has no crossing to keep:
+    // it is passed over before any division.
+    const float margin = 2 * tol * (1 + std::fabs(m));
     for (int32_t i = 0; i + 1 < np; i++) {
+        if (!vertical) {
+            const float d0 = Y[i] - m * X[i] - c, d1 = Y[i + 1] - m * X[i + 1] - c;
+            if ((d0 > margin && d1 > margin) || (d0 < -margin && d1 < -margin)) continue;
+        }
         const float dX = X[i + 1] - X[i], dY = Y[i + 1] - Y[i];
         float x, y;
         if (std::fabs(dX) <= tol) {
