@@ -38,6 +38,10 @@ namespace {
 
 constexpr int MAX_ARGS = 64;
 
+// The mode of an argument that is a compiled function (a routine that
+// calls back into its caller's code): no S data can stand in its place.
+constexpr int compiled_function = -2;
+
 struct mode_name {
     std::string_view code;
     int mode;            // S mode, or S_MODE_ANY
@@ -47,6 +51,7 @@ constexpr mode_name mode_names[] = {
     {"int", S_MODE_INT, "integer"},     {"lgl", S_MODE_LGL, "logical"},  {"real", S_MODE_REAL, "single"},
     {"dbl", S_MODE_DOUBLE, "double"},   {"cpx", S_MODE_COMPLEX, "complex"}, {"chr", S_MODE_CHAR, "character"},
     {"list", S_MODE_LIST, "list"},      {"any", S_MODE_ANY, "any"},
+    {"fn", compiled_function, "compiled function"},
 };
 
 const char *s_mode_name(int mode) {
@@ -280,6 +285,9 @@ void check_arg_signature(const char *routine, s_object *const *args, long n, eva
     for (int k = 0; k < p.n; k++) {
         const s_object *x = data_of(args[k]);
         const arg_decl &d = p.args[k];
+        if (d.mode == compiled_function)
+            s_error(ev, "subroutine %s: argument %d (%.*s) is a compiled function, which S cannot pass", routine, k + 1,
+                    static_cast<int>(d.name.size()), d.name.data());
         if (d.mode != S_MODE_ANY && x->mode != d.mode)
             s_error(ev, "subroutine %s: argument %d (%.*s) must be of mode \"%s\", not \"%s\"", routine, k + 1,
                     static_cast<int>(d.name.size()), d.name.data(), s_mode_name(d.mode), s_mode_name(static_cast<int>(x->mode)));

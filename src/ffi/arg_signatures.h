@@ -15,7 +15,8 @@
 // has to register with the interface and the interface names no folder
 // above it.  An argument is "name:mode" or "name:mode[length]", one per
 // argument in order.  Modes: int, lgl, real (single precision), dbl, cpx,
-// chr, list, any.  A length is an expression of + - * / and parentheses
+// chr, list, any, and fn for a compiled function (the call is refused:
+// S can pass only data).  A length is an expression of + - * / and parentheses
 // over integer literals and the names of int arguments (their first
 // value, with name@i their i-th, with name@i:s the sum of values i, i + s,
 // i + 2s ... to the end); the argument must have at least that many

@@ -14,7 +14,10 @@
 #include "graphics/device.h"
 #include "graphics/primitives.h"
 #include "grz/grz_state.h"
+#include "grz/hatching.h"
 #include "grz/lines.h"
+#include "grz/text.h"
+#include "io/streams.h"
 
 KELB_ARG_SIGNATURES(grz_generic_signatures) = {
     {"blinsz_", "x:real[n] y:real[n] n:int"},
@@ -32,25 +35,36 @@ KELB_ARG_SIGNATURES(grz_generic_signatures) = {
                 "empty:real[1]"},
     {"dlinez_", "x:real[n] y:real[n] n:int"},
     {"hdlinz_", "x:real[n] y:real[n] n:int"},
+    {"bpolyz_", "x:real[n] y:real[n] n:int"},
+    {"bquxyz_", "ix:int[1] iy:int[1] status:int[1]"},
 };
 
 namespace {
 
 using namespace bgrp_word;
 
-// trunc(v + 0.5), held within the integers (a NaN goes to 0).
-int32_t to_raster(float v) {
-    float r = std::trunc(v + 0.5f);
+// trunc(v), held within the integers (a NaN goes to 0).
+int32_t cut(float v) {
+    float r = std::trunc(v);
     if (!(r > -2.0e9f)) return r < 0 ? -2000000000 : 0;
     if (r > 2.0e9f) return 2000000000;
     return static_cast<int32_t>(r);
 }
 
-void map(float x, float y, float &X, float &Y) {
+// trunc(v + 0.5), the raster a driver is handed.
+int32_t to_raster(float v) { return cut(v + 0.5f); }
+
+// The centring offset of a character in rasters, with the expansion and
+// rotated by crt, as points and strings place their characters.
+void centring_offset(float &ox, float &oy) {
     const float *w = bgrp();
-    X = w[x_scale] * x + w[x_offset];
-    Y = w[y_scale] * y + w[y_offset];
+    float a = (0.5f - w[char_xoff]) * w[cell_w] * w[cex_abs] * w[raster_x];
+    float b = (0.5f - w[char_yoff]) * w[cell_h] * w[cex_abs] * w[raster_y];
+    float t = w[crt] * 0.0174533f;
+    ox = (a * std::cos(t) - b * std::sin(t)) / w[raster_x];
+    oy = (a * std::sin(t) + b * std::cos(t)) / w[raster_y];
 }
+
 
 void seek(float X, float Y) {
     int32_t ix = to_raster(X), iy = to_raster(Y);
@@ -72,15 +86,35 @@ void out_of_bounds(const char *name, float x, float y) {
     zobdsz_(name, &x, &y, std::strlen(name));
 }
 
-// Clips the device segment (X0, Y0)-(X1, Y1) to the clip rectangle.
-int32_t clip_segment(float X0, float Y0, float X1, float Y1, float *xo, float *yo) {
-    const float *w = bgrp();
-    float xs[2] = {X0, X1}, ys[2] = {Y0, Y1};
-    float xl[2] = {w[bgrp_word::clip], w[bgrp_word::clip + 1]}, yl[2] = {w[bgrp_word::clip + 2], w[bgrp_word::clip + 3]};
-    int32_t c = 0;
-    lclipz_(xs, ys, xl, yl, xo, yo, &c);
-    return c;
-}
+// The user-to-device map and the clip rectangle of the current block,
+// read once for a whole polyline or set of segments.
+struct device_map {
+    float ax, bx, ay, by;          // X = bx + ax x, Y = by + ay y
+    float xlo, xhi, ylo, yhi;      // the clip rectangle, ordered
+    float xl[2], yl[2];            // and as stored, for lclipz_
+    device_map() {
+        const float *w = bgrp();
+        ax = w[x_scale], bx = w[x_offset], ay = w[y_scale], by = w[y_offset];
+        const float *r = w + bgrp_word::clip;
+        xl[0] = r[0], xl[1] = r[1], yl[0] = r[2], yl[1] = r[3];
+        xlo = r[0] < r[1] ? r[0] : r[1], xhi = r[0] < r[1] ? r[1] : r[0];
+        ylo = r[2] < r[3] ? r[2] : r[3], yhi = r[2] < r[3] ? r[3] : r[2];
+    }
+    void to_device(float x, float y, float &X, float &Y) const { X = ax * x + bx, Y = ay * y + by; }
+    // Clips the device segment (X0, Y0)-(X1, Y1).  A segment strictly
+    // inside is its own visible part (the clipper finds no crossing for
+    // it), so only the others go through lclipz_.
+    int32_t clip(float X0, float Y0, float X1, float Y1, float *xo, float *yo) const {
+        if (X0 > xlo && X0 < xhi && X1 > xlo && X1 < xhi && Y0 > ylo && Y0 < yhi && Y1 > ylo && Y1 < yhi) {
+            xo[0] = X0, xo[1] = X1, yo[0] = Y0, yo[1] = Y1;
+            return 0;
+        }
+        float xs[2] = {X0, X1}, ys[2] = {Y0, Y1};
+        int32_t c = 0;
+        lclipz_(xs, ys, xl, yl, xo, yo, &c);
+        return c;
+    }
+};
 
 }  // namespace
 
@@ -88,16 +122,16 @@ extern "C" {
 
 void blinsz_(const float *x, const float *y, const int32_t *n) {
     if (*n < 2) return report("zlinsz", "Needs at least 2 points");
-    float *w = bgrp();
+    const device_map m;
     float px, py;
-    map(x[0], y[0], px, py);
+    m.to_device(x[0], y[0], px, py);
     // Only a NaN point leaves an inside segment after a skipped one; the pen
     // then seeks rather than drawing from where the last piece ended.
     bool pen_away = true;
     for (int32_t i = 1; i < *n; i++) {
         float X, Y, xo[2], yo[2];
-        map(x[i], y[i], X, Y);
-        int32_t c = clip_segment(px, py, X, Y, xo, yo);
+        m.to_device(x[i], y[i], X, Y);
+        int32_t c = m.clip(px, py, X, Y, xo, yo);
         px = X, py = Y;
         if (c == 0 && pen_away) seek(xo[0], yo[0]);
         if (c != 0) {
@@ -109,23 +143,25 @@ void blinsz_(const float *x, const float *y, const int32_t *n) {
         line_to(xo[1], yo[1]);
         pen_away = false;
     }
+    float *w = bgrp();
     w[lpp] = x[*n - 1], w[lpp + 1] = y[*n - 1];
     zflshz_();
 }
 
 void bsegsz_(const float *x0, const float *y0, const float *x1, const float *y1, const int32_t *n) {
     if (*n < 1) return report("zsegsz", "Number of points not positive");
-    float *w = bgrp();
+    const device_map m;
     for (int32_t i = 0; i < *n; i++) {
         float X0, Y0, X1, Y1, xo[2], yo[2];
-        map(x0[i], y0[i], X0, Y0);
-        map(x1[i], y1[i], X1, Y1);
-        int32_t c = clip_segment(X0, Y0, X1, Y1, xo, yo);
+        m.to_device(x0[i], y0[i], X0, Y0);
+        m.to_device(x1[i], y1[i], X1, Y1);
+        int32_t c = m.clip(X0, Y0, X1, Y1, xo, yo);
         if (c != 0) out_of_bounds("Line segments", x0[i], y0[i]);
         if (c < 0) continue;
         seek(xo[0], yo[0]);
         line_to(xo[1], yo[1]);
     }
+    float *w = bgrp();
     w[lpp] = x1[*n - 1], w[lpp + 1] = y1[*n - 1];
     zflshz_();
 }
@@ -142,13 +178,7 @@ void bpntsz_(const float *x, const float *y, const int32_t *n) {
     char ch[2] = {static_cast<char>(code), 0};
     bool dot = ch[0] == '.';
     float ox = 0, oy = 0;
-    if (!dot) {
-        float a = (0.5f - w[char_xoff]) * w[cell_w] * w[cex_abs] * w[raster_x];
-        float b = (0.5f - w[char_yoff]) * w[cell_h] * w[cex_abs] * w[raster_y];
-        float t = w[crt] * 0.0174533f;
-        ox = (a * std::cos(t) - b * std::sin(t)) / w[raster_x];
-        oy = (a * std::sin(t) + b * std::cos(t)) / w[raster_y];
-    }
+    if (!dot) centring_offset(ox, oy);
     float bx = w[x_offset] - ox, by = w[y_offset] - oy;
     int32_t wx1 = to_raster(std::fmax(w[bgrp_word::clip] - ox, w[dev_x1]));
     int32_t wx2 = to_raster(std::fmin(w[bgrp_word::clip + 1] - ox, w[dev_x2]));
@@ -173,6 +203,72 @@ void bpntsz_(const float *x, const float *y, const int32_t *n) {
     w[lpp] = x[*n - 1], w[lpp + 1] = y[*n - 1];
     w[lty] = saved_lty;
     zflshz_();
+}
+
+void btextz_(const float *x, const float *y, const char *s, const int32_t *n, const float *adj, size_t s_len) {
+    float *w = bgrp();
+    const float wox = (0.5f - w[char_xoff]) * w[cell_w], woy = (0.5f - w[char_yoff]) * w[cell_h];
+    const int32_t wx1 = to_raster(std::fmax(w[bgrp_word::clip] - wox, w[dev_x1]));
+    const int32_t wx2 = to_raster(std::fmin(w[bgrp_word::clip + 1] - wox, w[dev_x2]));
+    const int32_t wy1 = to_raster(std::fmax(w[bgrp_word::clip + 2] - woy, w[dev_y1]));
+    const int32_t wy2 = to_raster(std::fmin(w[bgrp_word::clip + 3] - woy, w[dev_y2]));
+    if (*n < 1) return report("ztextz", "Number of characters not positive");
+    const int32_t count = static_cast<size_t>(*n) > s_len ? static_cast<int32_t>(s_len) : *n;
+    float dx, dy, W, ux, uy;
+    int32_t rotated;
+    zcposz_(&dx, &dy, &W, &ux, &uy, &rotated);
+    const float nf = static_cast<float>(count);
+    const float shift = *adj * nf * W - W / 2;
+    float sx = *x - shift * ux, sy = *y - shift * uy;
+    w[ncp] = sx + nf * dx - dx / 2, w[ncp + 1] = sy + nf * dy - dy / 2;
+    float ox, oy;
+    centring_offset(ox, oy);
+    float X0 = sx * w[x_scale] + w[x_offset] - ox, Y0 = sy * w[y_scale] + w[y_offset] - oy;
+    float ddx = dx * w[x_scale], ddy = dy * w[y_scale];
+    if (std::fabs(ddx * nf) < 1 && w[text_rotation] <= 0) {
+        // A device that draws characters only upright stacks a vertical
+        // string, the first character at the top for an upward string.
+        const float step = std::fabs(w[cell_h] * w[cex_abs]);
+        ddy = uy < 0 ? step : -step;
+        sy = *y + ((1 - *adj) * nf * w[cin + 1] - w[cin + 1] / 2) * uy;
+        Y0 = sy * w[y_scale] + w[y_offset] - (0.5f - w[char_yoff]) * w[cell_h] * w[cex_abs];
+    }
+    for (int32_t i = 0; i < count; i++) {
+        const float k = static_cast<float>(i);
+        int32_t ix = to_raster(X0 + k * ddx), iy = to_raster(Y0 + k * ddy);
+        if (ix < wx1 || ix > wx2 || iy < wy1 || iy > wy2) {
+            zflshz_();
+            const float px = sx + k * w[cxy], py = sy + k * w[cxy + 1];
+            ztobdz_(s, &count, &px, &py, s_len);
+            break;
+        }
+        zseekz_(&ix, &iy);
+        const char ch[2] = {s[i], 0};
+        zptchz_(ch, &w[crt], 1);
+    }
+    zflshz_();
+}
+
+void bpolyz_(const float *x, const float *y, const int32_t *n) {
+    const float c = bgrp()[col];
+    if (!(c > 0)) return;
+    const float spacing = 0.04f * c, angle = 70.0f * c;
+    hatch_(x, y, n, &spacing, &angle);
+}
+
+void bquxyz_(int32_t *ix, int32_t *iy, int32_t *status) {
+    // The session's own input stream: in a piped session the next lines
+    // are the user's answers, not the C run time's buffered standard input.
+    S_newio_fputs("x,y: ", S_newio_stderr);
+    S_newio_fflush(S_newio_stderr);
+    char line[100];
+    float x = 0, y = 0;
+    *status = -1;
+    if (S_newio_fgets(line, sizeof line, S_newio_stdin) && std::sscanf(line, "%f%*[ ,\t\n]%f ", &x, &y) == 2)
+        *status = 0;
+    const float *w = bgrp();
+    *ix = cut(w[x_scale] * x + w[x_offset]);
+    *iy = cut(w[y_scale] * y + w[y_offset]);
 }
 
 void brdpnz_(float *x, float *y, int32_t *n, int32_t *nmax) {

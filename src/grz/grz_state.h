@@ -16,6 +16,12 @@ struct grz_state {
     int32_t dash_phase = 1;        // its phase 1-4 (odd on, even off)
     int32_t dash_count = 0;        // units answered within the phase
     int32_t image_colours = 6;     // setncl_: colours an image is spread over
+    float picture[10] = {};        // pictur_: x0, y0, size, angle, then the transform a-f
+    float iseg[4][20] = {};        // isegs_: x0, y0, x1, y1 of the segments held
+    int32_t iseg_count = 0;        // and how many (drawn at 20)
+    uint64_t sink_moves = 0;       // recording device in echo mode 3: seeks and line-tos,
+    uint64_t sink_length = 0;      // the rasters drawn (x and y steps of the line-tos)
+    int32_t sink_pen[2] = {};      // and where the pen stands
 };
 
 KELB_STATE_ACCESSOR(grz_state, grz, grz_st)

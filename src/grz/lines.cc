@@ -13,12 +13,21 @@
 #include "graphics/primitives.h"
 #include "grz/grz_state.h"
 #include "grz/layout.h"
+#include "grz/text.h"
 
 namespace {
 
 using namespace bgrp_word;
 
 void mark_used() { bgrp()[used] = 1.0f; }
+
+// A number of a report in its own free format (the width word is read on entry).
+void append_number(const float *v) {
+    const int32_t one = 1;
+    int32_t fw = 0, fd = 0, fe = 0;
+    rdtfmt_(v, &one, &fw, &fd, &fe);
+    encr00_(v, &fw, &fd, &fe);
+}
 
 // One edge test of the clipper: the crossing of the current segment with the
 // line coord(axis) = at, accepted inside [lo, hi] of the other axis.  first
@@ -258,17 +267,26 @@ void zobdsz_(const char *name, const float *x, const float *y, size_t name_len) 
     while (k < name_len && name[k]) k++;
     line_append(std::string(name, k).c_str());
     line_append(" out of bounds X= ");
-    // Each number in its own free format (the width word is read on entry).
-    auto number = [](const float *v) {
-        const int32_t one = 1;
-        int32_t fw = 0, fd = 0, fe = 0;
-        rdtfmt_(v, &one, &fw, &fd, &fe);
-        encr00_(v, &fw, &fd, &fe);
-    };
-    number(x);
+    append_number(x);
     line_append(" Y= ");
-    number(y);
+    append_number(y);
     const int32_t unit = 2;
+    prtfil_(&unit);
+}
+
+void ztobdz_(const char *s, const int32_t *n, const float *x, const float *y, size_t s_len) {
+    if (std::trunc(bgrp()[err]) < 0) return;
+    line_buffer_clear();
+    const int32_t unit = 2;
+    line_append("Text string: ");
+    size_t k = *n < 0 ? 0 : static_cast<size_t>(*n);
+    if (k > s_len) k = s_len;
+    line_append(std::string(s, k).c_str());
+    prtfil_(&unit);
+    line_append(" out of bounds at X= ");
+    append_number(x);
+    line_append(" Y= ");
+    append_number(y);
     prtfil_(&unit);
 }
 

@@ -4,6 +4,7 @@
 #include "grz/recording_device.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "graphics/graphics_state.h"
 #include "grz/device_start.h"
 #include "grz/generic_ops.h"
+#include "grz/grz_state.h"
 #include "io/streams.h"
 
 namespace {
@@ -28,7 +30,7 @@ int echo_mode() {
 void log_line(const std::string &line) {
     graphics_state &g = graphics_st();
     int echo = echo_mode();
-    if (echo == 2) return;
+    if (echo >= 2) return;
     if (echo == 1) {
         S_newio_fputs(("[rec] " + line + "\n").c_str(), S_newio_stdout);
         return;
@@ -36,7 +38,20 @@ void log_line(const std::string &line) {
     g.recorder_log.push_back(line);
 }
 
-bool quiet() { return echo_mode() == 2; }
+bool quiet() { return echo_mode() >= 2; }
+
+// Echo mode 3 counts pen moves and the rasters drawn instead of logging
+// them (benchmarks).
+bool counted(int32_t ix, int32_t iy, bool draw) {
+    if (echo_mode() != 3) return false;
+    grz_state &s = grz_st();
+    s.sink_moves++;
+    if (draw)
+        s.sink_length += static_cast<uint64_t>(std::llabs(static_cast<long long>(ix) - s.sink_pen[0]) +
+                                               std::llabs(static_cast<long long>(iy) - s.sink_pen[1]));
+    s.sink_pen[0] = ix, s.sink_pen[1] = iy;
+    return true;
+}
 
 std::string num(float v) {
     char buf[32];
@@ -116,9 +131,11 @@ constexpr device_template make_template() {
         for (int32_t i = 0; i < *n_results; i++) results[i] = sum;
     };
     o.seek = [](const int32_t *ix, const int32_t *iy, evaluator_record *) {
+        if (counted(*ix, *iy, false)) return;
         log_line("seek " + std::to_string(*ix) + " " + std::to_string(*iy));
     };
     o.line_to = [](const int32_t *ix, const int32_t *iy, evaluator_record *) {
+        if (counted(*ix, *iy, true)) return;
         log_line("line_to " + std::to_string(*ix) + " " + std::to_string(*iy));
     };
     o.put_char = [](const char *c, const float *rot, evaluator_record *) {

@@ -12,7 +12,8 @@
 
 struct device_template;
 
-// Echo modes: 0 keep the lines, 1 print them, 2 count nothing (benchmarks).
+// Echo modes: 0 keep the lines, 1 print them, 2 count nothing, 3 count the
+// pen moves and their rasters in the library's state (benchmarks).
 extern "C" S_EXPORT void S_recorder(const float *width, const float *height, const int32_t *echo);
 // The same page whose points, lines and segments go through the generic
 // operations down to seek and line-to.

@@ -1,0 +1,286 @@
+// Linear axes, ticks and labels on the recording device: the axis block and
+// usr after each style, the ticks kept inside the user range, label
+// orientation and thinning, and the exponent rewriting of labels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "device_fixture.h"
+#include "graphics/bgrp.h"
+#include "graphics/graphics_state.h"
+#include "grz/axes.h"
+#include "grz/layout.h"
+#include "grz/recording_device.h"
+
+namespace {
+
+using namespace bgrp_word;
+using strings = std::vector<std::string>;
+
+class Axes : public kelb_test::DeviceTest {
+  protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        open_recorder();
+        set_usr(0, 1, 0, 1);
+        log().clear();
+    }
+    static void set_usr(float x1, float x2, float y1, float y2) {
+        w()[usr] = x1, w()[usr + 1] = x2, w()[usr + 2] = y1, w()[usr + 3] = y2;
+        zscalz_();
+    }
+    // The label strings drawn, with the adj each was given.
+    static std::vector<std::pair<std::string, float>> labels() {
+        std::vector<std::pair<std::string, float>> out;
+        for (const std::string &l : log()) {
+            size_t a = l.find("string=\""), b = l.rfind("\" n=");
+            if (l.rfind("text ", 0) != 0 || a == std::string::npos || b == std::string::npos) continue;
+            float adj = -1;
+            std::sscanf(l.c_str() + l.find(" adj=") + 5, "%f", &adj);
+            out.push_back({l.substr(a + 8, b - a - 8), adj});
+        }
+        return out;
+    }
+    static void stdax(char stored, char requested, float lo, float hi, int32_t n, int32_t what = 2) {
+        w()[xaxs] = static_cast<float>(stored);
+        const int32_t side = 1;
+        stdaxz_(&side, &requested, &lo, &hi, &n, &what, 1);
+    }
+};
+
+TEST_F(Axes, StandardAxisByStyleLetter) {
+    struct style_case {
+        char stored, requested;
+        float lo, hi;
+        int32_t n;
+        float u1, u2, t1, t2, k;
+        char style_after;
+    } cases[] = {
+        {'s', ' ', 0.3f, 9.7f, 5, 0, 10, 0, 10, 5, 's'},
+        {'i', ' ', 0.3f, 9.7f, 5, 0.3f, 9.7f, 2, 8, 3, 'i'},
+        {'r', ' ', 0.3f, 9.7f, 5, 0.3f - 0.376f, 9.7f + 0.376f, 0, 10, 5, 'r'},
+        {'r', ' ', 5, 5, 5, 3.75f, 6.25f, 4, 6, 4, 'r'},
+        {'s', 'd', 0.3f, 9.7f, 5, 0.3f, 9.7f, 0.3f, 9.7f, 5, 'd'},
+        {'s', 'i', 0.3f, 9.7f, 5, 0.3f, 9.7f, 2, 8, 3, 'i'},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "stored '" << c.stored << "' requested '" << c.requested << "'");
+        stdax(c.stored, c.requested, c.lo, c.hi, c.n);
+        EXPECT_NEAR(w()[usr], c.u1, 1e-5);
+        EXPECT_NEAR(w()[usr + 1], c.u2, 1e-5);
+        EXPECT_FLOAT_EQ(w()[xaxp], c.t1);
+        EXPECT_FLOAT_EQ(w()[xaxp + 1], c.t2);
+        EXPECT_FLOAT_EQ(w()[xaxp + 2], c.k);
+        EXPECT_EQ(static_cast<char>(w()[xaxs]), c.style_after);
+        EXPECT_EQ(static_cast<char>(w()[xaxt]), 's');
+    }
+    // Extended: half a character beyond the data where they come within
+    // half a character of the outer ticks.
+    stdax('e', ' ', 0.05f, 9.7f, 5);
+    const float ext = (9.7f - 0.05f) / 2 * w()[cin] / w()[pin];
+    EXPECT_FLOAT_EQ(w()[usr], 0.05f - ext);
+    EXPECT_FLOAT_EQ(w()[usr + 1], 10);
+    EXPECT_FLOAT_EQ(w()[xaxp], 0);
+    EXPECT_FLOAT_EQ(w()[xaxp + 1], 10);
+}
+
+TEST_F(Axes, HeldAndInvalidStylesAndRefusedLimitsChangeNothing) {
+    stdax('s', ' ', 0.3f, 9.7f, 5);
+    const std::vector<float> before(w() + usr, w() + usr + 4), block(w() + xaxp, w() + xaxp + 3);
+    const float nan = std::nanf(""), inf = INFINITY;
+    struct held_case {
+        char stored, requested;
+        float lo, hi;
+        char style_after;
+    } cases[] = {
+        {'d', ' ', 2, 3, 'd'},  // held until the style is set again
+        {'d', 'r', 2, 3, 'd'},
+        {'x', ' ', 2, 3, ' '},  // an invalid letter is replaced, nothing else
+        {'s', ' ', nan, 3, 's'},
+        {'s', ' ', 2, inf, 's'},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "stored '" << c.stored << "' lo " << c.lo << " hi " << c.hi);
+        stdax(c.stored, c.requested, c.lo, c.hi, 5, 3);
+        EXPECT_EQ(std::vector<float>(w() + usr, w() + usr + 4), before);
+        EXPECT_EQ(std::vector<float>(w() + xaxp, w() + xaxp + 3), block);
+        EXPECT_EQ(static_cast<char>(w()[xaxs]), c.style_after);
+    }
+    // No axis type: the scale is set and nothing drawn.
+    w()[xaxt] = 'n';
+    log().clear();
+    stdax('s', ' ', 1, 2, 5, 3);
+    EXPECT_FLOAT_EQ(w()[usr + 1], 2);
+    EXPECT_TRUE(labels().empty());
+    for (const std::string &l : log()) EXPECT_NE(l.rfind("segments", 0), 0u) << l;
+}
+
+TEST_F(Axes, TicksAndLabelsStayInsideTheUserRange) {
+    set_usr(1, 9, 0, 1);
+    const float at[] = {0, 2, 4, 6, 8, 10}, labline = 1, axline = 0;
+    const int32_t side = 1, n = 6, lablen = 7, code = 1, none = 0;
+    vaxisz_(&side, &labline, &axline, at, at, &none, &n, &lablen, &code);
+    int segment_lines = 0;
+    for (const std::string &l : log()) {
+        if (l.rfind("segments n=4", 0) == 0) {
+            EXPECT_NE(l.find(" x0=2,4,6,8 "), std::string::npos) << l;
+            segment_lines++;
+        }
+        if (l.rfind("segments n=1", 0) == 0) {
+            EXPECT_NE(l.find(" x0=1 "), std::string::npos) << l;
+            EXPECT_NE(l.find(" x1=9 "), std::string::npos) << l;
+            segment_lines++;
+        }
+    }
+    EXPECT_EQ(segment_lines, 2);
+    std::vector<std::string> texts;
+    for (auto &[t, a] : labels()) texts.push_back(t);
+    EXPECT_EQ(texts, (strings{"2", "4", "6", "8"}));
+    // A negative code: the labels alone.
+    log().clear();
+    const int32_t labels_only = -1;
+    vaxisz_(&side, &labline, &axline, at, at, &none, &n, &lablen, &labels_only);
+    EXPECT_EQ(labels().size(), 4u);
+    for (const std::string &l : log()) EXPECT_NE(l.rfind("segments", 0), 0u) << l;
+}
+
+TEST_F(Axes, StoredTicksNearZeroAreLabelledZero) {
+    set_usr(-0.3f, 0.3f, 0, 1);
+    w()[xaxt] = 's', w()[xaxp] = -0.3f, w()[xaxp + 1] = 0.3f, w()[xaxp + 2] = 6;
+    const int32_t side = 1, yes = 1;
+    saxisz_(&side, &yes, &yes);
+    std::vector<std::string> texts;
+    for (auto &[t, a] : labels()) texts.push_back(t);
+    // One common format for all seven, the middle one exactly zero.
+    EXPECT_EQ(texts, (strings{"-0.3", "-0.2", "-0.1", "0.0", "0.1", "0.2", "0.3"}));
+}
+
+TEST_F(Axes, LabelStyleTurnsLabelsAndIsRestoredAfter) {
+    struct las_case {
+        int32_t side;
+        float las, adj;
+    } cases[] = {{2, 0, 0.5f}, {2, 1, 1.0f}, {2, 2, 1.0f}, {4, 1, 0.0f}, {1, 2, 1.0f}, {3, 2, 0.0f}, {2, 3, 0.25f}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "side " << c.side << " las " << c.las);
+        w()[las] = c.las, w()[srt] = 10, w()[crt] = 20, w()[adj] = 0.25f;
+        w()[c.side % 2 ? xaxt : yaxt] = 's';
+        float *block = w() + (c.side % 2 ? xaxp : yaxp);
+        block[0] = 0, block[1] = 1, block[2] = 2;
+        log().clear();
+        const int32_t yes = 1;
+        saxisz_(&c.side, &yes, &yes);
+        auto got = labels();
+        ASSERT_EQ(got.size(), 3u);
+        EXPECT_FLOAT_EQ(got[0].second, c.adj);
+        EXPECT_FLOAT_EQ(w()[srt], 10);
+        EXPECT_FLOAT_EQ(w()[crt], 20);
+        EXPECT_FLOAT_EQ(w()[adj], 0.25f);
+    }
+}
+
+TEST_F(Axes, OverlappingLabelsAreThinned) {
+    // One user unit an inch along x; labels 10 .. 100.
+    set_usr(0, w()[pin], 0, 1);
+    w()[las] = 0;
+    const float W = 3 * w()[cin];  // two digits and one character of gap
+    ASSERT_GT(W, 0.3f);
+    ASSERT_LT(W, 0.6f);
+    for (auto [spacing, drawn] : {std::pair{1.0f, 10u}, std::pair{0.3f, 5u}}) {
+        std::vector<float> at, values;
+        for (int i = 0; i < 10; i++) at.push_back(spacing * static_cast<float>(i)), values.push_back(10.0f * (i + 1));
+        log().clear();
+        const float labline = 1, axline = 0;
+        const int32_t side = 1, n = 10, lablen = 7, code = 2, none = 0;
+        vaxisz_(&side, &labline, &axline, at.data(), values.data(), &none, &n, &lablen, &code);
+        auto got = labels();
+        EXPECT_EQ(got.size(), drawn) << "spacing " << spacing;
+        if (drawn == 5u) {
+            EXPECT_EQ(got[1].first, "30");
+        }
+    }
+}
+
+TEST_F(Axes, ExponentsAreRewrittenWithinTheBuffer) {
+    struct fmt_case {
+        float exp;
+        const char *in, *out;
+    } cases[] = {
+        {2, "3.2e-04", "3.2*10^-04"}, {2, "0e+00", "0"},        {2, "2.00e+05", "2*10^+05"},
+        {2, "1.0e+05", "10^+05"},     {2, "-1e+05", "-10^+05"}, {2, "12.5", "12.5"},
+        {1, "3.2e-04", "3.2e-04"},    {0, "1.5e+05", "1.5\ne+05"},
+    };
+    for (const auto &c : cases) {
+        w()[bgrp_word::exp] = c.exp;
+        char buf[32] = {};
+        std::strcpy(buf, c.in);
+        zffmtz_(buf, sizeof buf);
+        EXPECT_STREQ(buf, c.out) << c.in << " exp " << c.exp;
+    }
+    // A buffer just long enough for the number: the rewrite is cut at its end.
+    w()[bgrp_word::exp] = 2;
+    char buf[12];
+    std::memset(buf, '#', sizeof buf);
+    std::memcpy(buf, "1.5e+05", 8);
+    zffmtz_(buf, 8);
+    EXPECT_EQ(std::string(buf, 8), "1.5*10^+");
+    EXPECT_EQ(buf[8], '#');
+}
+
+TEST_F(Axes, UserToMarginLines) {
+    set_usr(0, 1, 0, 10);
+    struct margin_case {
+        float u;
+        int32_t side, side_after;
+        float fraction;  // of the plot height from the side
+    } cases[] = {{2, 1, 1, 0.2f}, {8, 1, 3, 0.2f}, {8, -1, 1, 0.8f}, {2, -3, 3, 0.8f}};
+    const float unit = w()[pin + 1] * (w()[cex_abs] / w()[base_cex]) / (w()[cin + 1] * w()[mex]);
+    for (const auto &c : cases) {
+        int32_t side = c.side;
+        float line = 0;
+        zutomz_(&c.u, &side, &line);
+        EXPECT_EQ(side, c.side_after) << c.u << " side " << c.side;
+        EXPECT_NEAR(line, -c.fraction * unit, 1e-4) << c.u << " side " << c.side;
+    }
+}
+
+TEST_F(Axes, RobustAxisTicksTheOutlierBeyondTheRange) {
+    std::vector<float> x;
+    for (int i = 1; i <= 20; i++) x.push_back(static_cast<float>(i));
+    x.push_back(100);
+    float rlim[2], range[2], lims[2] = {0.1f, 0.1f};
+    const int32_t side = 1, n = 21, nint = 5, what = 3;
+    const char style = ' ';
+    w()[xaxs] = 's';
+    robaxz_(&side, &style, x.data(), &n, &nint, rlim, range, lims, &what, 1);
+    EXPECT_FLOAT_EQ(rlim[0], 1);
+    EXPECT_FLOAT_EQ(rlim[1], 35);
+    EXPECT_FLOAT_EQ(lims[0], 1);
+    EXPECT_FLOAT_EQ(lims[1], 38.4f);
+    EXPECT_FLOAT_EQ(range[1], 100);
+    EXPECT_FLOAT_EQ(w()[usr + 1], 38.4f);
+    auto got = labels();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back().first, "100");
+    // Fewer than four values are refused.
+    const int32_t three = 3;
+    float r2[2] = {7, 7};
+    robaxz_(&side, &style, x.data(), &three, &nint, r2, range, lims, &what, 1);
+    EXPECT_FLOAT_EQ(r2[0], 7);
+}
+
+TEST_F(Axes, EqualScales) {
+    set_usr(0, 2, 0, 1);
+    w()[pin] = 4, w()[pin + 1] = 4;
+    int32_t code = -1;
+    float b[4], off[4];
+    escalz_(&code, &b[0], &b[1], &b[2], &b[3], &off[0], &off[1], &off[2], &off[3]);
+    EXPECT_EQ(code, 2);
+    EXPECT_FLOAT_EQ(off[3], 2);
+    EXPECT_FLOAT_EQ(b[3], 2);
+}
+
+}  // namespace
