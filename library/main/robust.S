@@ -789,3 +789,67 @@ print.lms <- function(x, ...)
 }
 
 coef.lms <- function(object, ...) object$coefficients
+
+# The minimum covariance determinant by FAST-MCD: the raw estimate (the
+# mean of the best quan-subset and its covariance with the consistency
+# correction), 0/1 weights flagging the observations within the 0.975
+# chi-square quantile of its robust distances, and the reweighted mean and
+# covariance of the flagged observations.  When quan observations lie on a
+# hyperplane the result reports that exact fit instead.
+cov.mcd <- function(x, cor = F, print = T, quan = floor((n + p + 1)/2), ntrial = 500)
+{
+	call <- match.call()
+	x <- .robust.data(x, "x")
+	if(is.character(x)) stop(x)
+	n <- dim(x)[1]
+	p <- dim(x)[2]
+	nm <- dimnames(x)[[2]]
+	if(p > 50) stop(paste("cov.mcd handles at most 50 variables, not", p))
+	if(n < p + 1) stop(paste("need at least", p + 1, "observations for", p, "variables"))
+	quan <- as.integer(quan)
+	if(length(quan) != 1 || is.na(quan) || quan < floor(n/2) || quan > n)
+		stop(paste("quan must lie between", floor(n/2), "and", n))
+	ntrial <- as.integer(ntrial)
+	if(length(ntrial) != 1 || is.na(ntrial) || ntrial < 1) stop("ntrial must be a positive count")
+	z <- .C("S_fastmcd", x, n, p, quan, ntrial, rawcov = double(p * p), center = double(p), best = integer(quan),
+		det = double(1), weights = integer(n), status = 0:0, coef = double(5 * p), count = integer(1),
+		cov = double(p * p), n)
+	if(z$status < 0) stop(paste("cov.mcd: the search refused", p, "variables"))
+	if(z$status > 0) {
+		a <- matrix(z$coef, 5)[1, ]
+		if(print) cat(if(z$status == 1) "The covariance matrix of the data is singular: " else "An exact fit: ",
+				z$count, " of the ", n, " observations lie on the hyperplane through the centre with coefficients ",
+				paste(signif(a, 7), collapse = " "), "\n", sep = "")
+		cv <- matrix(z$rawcov, p, p, dimnames = list(nm, nm))
+		ctr <- z$center
+		names(ctr) <- nm
+		return(list(center = ctr, cov = cv, mcd.wt = z$weights, exact.fit = list(status = z$status,
+			count = z$count, coefficients = a), n.obs = n, quan = quan, call = call))
+	}
+	if(p == 1) {
+		raw.center <- z$center
+		raw.cov <- matrix(z$rawcov^2, 1, 1)
+		crit <- z$cov^2
+		best <- sort(order(abs(x[, 1] - raw.center))[1:quan])
+		wt <- as.integer((x[, 1] - raw.center)^2/raw.cov[1, 1] <= qchisq(0.975, 1))
+	}
+	else {
+		raw.center <- z$center
+		raw.cov <- matrix(z$cov, p, p)
+		crit <- z$det
+		best <- sort(z$best)
+		wt <- z$weights
+	}
+	keep <- x[wt == 1, , drop = F]
+	ctr <- apply(keep, 2, mean)
+	cv <- matrix(var(keep), p, p)
+	names(ctr) <- names(raw.center) <- nm
+	dimnames(cv) <- dimnames(raw.cov) <- list(nm, nm)
+	r <- list(center = ctr, cov = cv, raw.center = raw.center, raw.cov = raw.cov, crit = crit, best = best,
+		mcd.wt = wt, n.obs = n, quan = quan, call = call)
+	if(cor) {
+		s <- 1/sqrt(diag(cv))
+		r$cor <- cv * outer(s, s)
+	}
+	r
+}
