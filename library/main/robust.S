@@ -814,7 +814,8 @@ cov.mcd <- function(x, cor = F, print = T, quan = floor((n + p + 1)/2), ntrial =
 	z <- .C("S_fastmcd", x, n, p, quan, ntrial, rawcov = double(p * p), center = double(p), best = integer(quan),
 		det = double(1), weights = integer(n), status = 0:0, coef = double(5 * p), count = integer(1),
 		cov = double(p * p), n)
-	if(z$status < 0) stop(paste("cov.mcd: the search refused", p, "variables"))
+	if(z$status == -2) stop(paste("cov.mcd handles at most", z$count, "variables"))
+	if(z$status < 0) stop("cov.mcd: the work arrays of the search are too short")
 	if(z$status > 0) {
 		a <- matrix(z$coef, 5)[1, ]
 		if(print) cat(if(z$status == 1) "The covariance matrix of the data is singular: " else "An exact fit: ",
