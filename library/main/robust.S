@@ -466,31 +466,64 @@ common.pc <- function(covs, n.obs, method = "ml", eps = 1e-10, maxit = 100)
 # Proportional covariance matrices: group g's covariance is scales[g]^2
 # times the common cov, with scales[1] = 1, fitted to the groups' matrices
 # (a list) with weights n.obs by maximum likelihood (pcm).
-proportional.cov <- function(covs, n.obs, maxit = 500, tol = 1e-10)
+# The group matrices of a covariance model as one array with their weights
+# and a starting inverse (of the pooled matrix), or the message refusing them.
+.group.covs <- function(covs, n.obs)
 {
-	if(!is.list(covs) || length(covs) < 1) stop("covs must be a list of covariance matrices")
+	if(!is.list(covs) || length(covs) < 1) return("covs must be a list of covariance matrices")
 	G <- length(covs)
 	p <- nrow(as.matrix(covs[[1]]))
 	S <- double(0)
 	for(g in 1:G) {
 		a <- as.matrix(covs[[g]])
-		if(any(dim(a) != c(p, p))) stop("the covariance matrices must all be square and of one size")
-		if(any(!is.finite(a))) stop(paste("the covariance matrix of group", g, "has missing or infinite values"))
-		if(qr(a)$rank < p) stop(paste("the covariance matrix of group", g, "is singular"))
+		if(any(dim(a) != c(p, p))) return("the covariance matrices must all be square and of one size")
+		if(any(!is.finite(a))) return(paste("the covariance matrix of group", g, "has missing or infinite values"))
+		if(qr(a)$rank < p) return(paste("the covariance matrix of group", g, "is singular"))
 		S <- c(S, as.double(a))
 	}
 	if(missing(n.obs)) n.obs <- rep(1, G)
 	n.obs <- as.integer(n.obs)
-	if(length(n.obs) != G || any(is.na(n.obs)) || any(n.obs < 1)) stop("n.obs must be one positive count per group")
+	if(length(n.obs) != G || any(is.na(n.obs)) || any(n.obs < 1)) return("n.obs must be one positive count per group")
 	pooled <- matrix(0, p, p)
 	for(g in 1:G) pooled <- pooled + n.obs[g] * matrix(S[(g - 1) * p * p + 1:(p * p)], p, p)
-	z <- .C("pcm", S, p, G, n.obs, iterations = as.integer(maxit), as.double(tol),
-		Sinv = as.double(solve(pooled/sum(n.obs))), scales = double(G), logdet = double(1), cov = double(p * p),
+	list(S = S, p = p, G = G, n.obs = n.obs, Sinv = as.double(solve(pooled/sum(n.obs))))
+}
+
+# Fits a covariance model of several groups by its routine (nscales
+# scales per group): the fit, or the message refusing the input or the
+# failed fit, for the caller to raise in its own name.
+.group.fit <- function(routine, what, covs, n.obs, maxit, tol, nscales)
+{
+	a <- .group.covs(covs, n.obs)
+	if(is.character(a)) return(a)
+	p <- a$p
+	z <- .C(routine, a$S, p, a$G, a$n.obs, iterations = as.integer(maxit), as.double(tol),
+		Sinv = a$Sinv, scales = double(a$G * nscales), logdet = double(1), cov = double(p * p),
 		double(p * p), rank = integer(1), loglik = double(1), status = as.integer(1))
-	if(z$status >= 8) stop("numerical failure in fitting proportional covariances")
-	if(z$rank < p) stop("the common covariance matrix is singular")
-	if(z$status %% 2 == 1) warning(paste("proportional.cov: no convergence in", maxit, "iterations"))
-	list(cov = matrix(z$cov, p, p), scales = z$scales, loglik = z$loglik, iterations = z$iterations)
+	if(z$status >= 8) return(paste("numerical failure in fitting", what))
+	if(z$rank < p) return("the common covariance matrix is singular")
+	list(cov = matrix(z$cov, p, p), scales = z$scales, loglik = z$loglik, iterations = z$iterations,
+		converged = z$status %% 2 == 0)
+}
+
+proportional.cov <- function(covs, n.obs, maxit = 500, tol = 1e-10)
+{
+	r <- .group.fit("pcm", "proportional covariances", covs, n.obs, maxit, tol, 1)
+	if(is.character(r)) stop(r)
+	if(!r$converged) warning(paste("proportional.cov: no convergence in", maxit, "iterations"))
+	r[c("cov", "scales", "loglik", "iterations")]
+}
+
+# Group covariance matrices D_g cov D_g sharing one matrix up to a positive
+# scale per group and variable (D_1 = I): the groups share their
+# correlations.  scales is G x p.
+scaled.cov <- function(covs, n.obs, maxit = 500, tol = 1e-10)
+{
+	r <- .group.fit("ecm", "scaled covariances", covs, n.obs, maxit, tol, nrow(as.matrix(covs[[1]])))
+	if(is.character(r)) stop(r)
+	if(!r$converged) warning(paste("scaled.cov: no convergence in", maxit, "iterations"))
+	r$scales <- matrix(r$scales, length(covs))
+	r[c("cov", "scales", "loglik", "iterations")]
 }
 
 # The genetic subset searches.  A member of the population is a list of
@@ -555,6 +588,27 @@ proportional.cov <- function(covs, n.obs, maxit = 500, tol = 1e-10)
 # quantile-th nearest point has the least volume.  The covariance is the
 # member's covariance scaled so that the ellipsoid holds that point, then
 # made consistent at the normal by qchisq(quantile/n, p).
+# The design (with the column of ones first when intercept) and the
+# responses of a robust regression, or the message refusing them.
+.robust.regression <- function(x, y, intercept)
+{
+	x <- .robust.data(x, "x")
+	if(is.character(x)) return(x)
+	nm <- dimnames(x)[[2]]
+	if(is.null(nm)) nm <- paste("X", 1:dim(x)[2], sep = "")
+	y <- .robust.data(y, "y")
+	if(is.character(y)) return(y)
+	n <- dim(x)[1]
+	if(dim(y)[1] != n) return("x and y must have the same number of observations")
+	if(intercept) {
+		x <- cbind(1, x)
+		nm <- c("Intercept", nm)
+	}
+	p <- dim(x)[2]
+	if(n < p + 1) return(paste("need at least", p + 1, "observations for", p, "coefficients"))
+	list(x = x, y = y, names = nm, n = n, p = p)
+}
+
 cov.mve <- function(x, cor = F, print = T, popsize, mutate.prob = c(0.15, 0.2, 0.2, 0.2), random.n, births.n,
 	stock = list(), maxslen, quantile)
 {
@@ -607,22 +661,14 @@ ltsreg <- function(x, y, intercept = T, quan, popsize, mutate.prob = c(0.15, 0.2
 	births.n, stock = list(), maxslen)
 {
 	call <- match.call()
-	x <- .robust.data(x, "x")
-	if(is.character(x)) stop(x)
-	nm <- dimnames(x)[[2]]
-	if(is.null(nm)) nm <- paste("X", 1:dim(x)[2], sep = "")
-	y <- .robust.data(y, "y")
-	if(is.character(y)) stop(y)
-	if(dim(y)[2] != 1) stop("y must be a single response")
-	y <- as.double(y)
-	n <- dim(x)[1]
-	if(length(y) != n) stop("x and y must have the same number of observations")
-	if(intercept) {
-		x <- cbind(1, x)
-		nm <- c("Intercept", nm)
-	}
-	p <- dim(x)[2]
-	if(n < p + 1) stop(paste("need at least", p + 1, "observations for", p, "coefficients"))
+	d <- .robust.regression(x, y, intercept)
+	if(is.character(d)) stop(d)
+	if(dim(d$y)[2] != 1) stop("y must be a single response")
+	x <- d$x
+	y <- as.double(d$y)
+	nm <- d$names
+	n <- d$n
+	p <- d$p
 	if(missing(quan)) quan <- floor((n + p + 1)/2)
 	quan <- as.integer(quan)
 	if(length(quan) != 1 || is.na(quan) || quan < floor(n/2) || quan > n)
@@ -652,7 +698,8 @@ ltsreg <- function(x, y, intercept = T, quan, popsize, mutate.prob = c(0.15, 0.2
 		quan = quan, best = sort(unique(members[[best]])), population = members, call = call), class = "lts")
 }
 
-print.lts <- function(x, ...)
+# The call and coefficients of a robust regression, as print methods begin.
+.print.robust.fit <- function(x, ...)
 {
 	if(!is.null(x$call)) {
 		cat("Call:\n")
@@ -660,8 +707,150 @@ print.lts <- function(x, ...)
 	}
 	cat("\nCoefficients:\n")
 	print(x$coefficients, ...)
+}
+
+print.lts <- function(x, ...)
+{
+	.print.robust.fit(x, ...)
 	cat("\nMean of the", x$quan, "smallest squared residuals:", format(x$objective), "\n")
 	invisible(x)
 }
 
 coef.lts <- function(object, ...) object$coefficients
+
+# Least median of squares: the fit whose h-th smallest absolute residual,
+# h = floor(n/2) + 1 (the median), is least over exact fits through p
+# observations; all p-subsets when there are at most 10000 of them, else
+# 3000 nonsingular random ones from the search's own generator (seeded the
+# same in every call).  Several responses (the columns of y) share the
+# subsets.
+lmsreg <- function(x, y, intercept = T)
+{
+	call <- match.call()
+	d <- .robust.regression(x, y, intercept)
+	if(is.character(d)) stop(d)
+	x <- d$x
+	y <- d$y
+	n <- d$n
+	p <- d$p
+	m <- dim(y)[2]
+	h <- floor(n/2) + 1
+	nsub <- choose(n, p)
+	if(nsub <= 10000) {
+		method <- "A"
+		nsamp <- nsub
+	}
+	else {
+		method <- "R"
+		nsamp <- 3000
+	}
+	big <- max(abs(y))
+	tol <- 1e-09 * (if(big > 0) big else 1)
+	z <- .Fortran("sublms", m, p, n, as.integer(intercept), as.integer(p + 1), tol, t(x), t(y), double(p + m),
+		as.double(rep(1, p + m)), 0:0, method, as.integer(h), as.integer(nsamp), coef = double((p + 1) * m),
+		best = integer(p * m), double(n), double(n * m), rsq = double(m), active = integer(m),
+		nsing = integer(1), count = integer(1), double(p * p), double(p * m), double(p * m), integer(p), double(n),
+		double(n), integer(p), double(p), double(2 * p), crit = double(m), scale = double(m),
+		1/qnorm(0.75))
+	if(z$nsing >= z$count) stop(paste("every subset of", p, "observations gives a singular fit"))
+	coef <- matrix(z$coef, p + 1)[1:p, , drop = F]
+	exact <- z$active == 0
+	scale <- ifelse(exact, 0, z$scale)
+	rsq <- ifelse(exact, 1, z$rsq)
+	fit <- x %*% coef
+	resid <- y - fit
+	wt <- resid
+	for(k in 1:m)
+		wt[, k] <- if(exact[k]) as.numeric(abs(resid[, k]) <= tol) else as.numeric(abs(resid[, k]/scale[k]) <= 2.5)
+	best <- matrix(z$best, p)
+	if(m == 1) {
+		coef <- as.double(coef)
+		names(coef) <- d$names
+		resid <- as.double(resid)
+		fit <- as.double(fit)
+		wt <- as.double(wt)
+		best <- sort(as.integer(best))
+	}
+	else dimnames(coef) <- list(d$names, dimnames(y)[[2]])
+	structure(list(coefficients = coef, residuals = resid, fitted.values = fit, scale = scale, rsquared = rsq,
+		weights = wt, crit = ifelse(exact, 0, z$crit), best = best, exact.fit = exact, quan = h,
+		subsets = z$count, call = call), class = "lms")
+}
+
+print.lms <- function(x, ...)
+{
+	.print.robust.fit(x, ...)
+	if(all(x$exact.fit)) cat("\nAn exact fit: at least", x$quan, "observations lie on the fitted hyperplane\n")
+	else {
+		cat("\nScale estimate:", format(x$scale), "\n")
+		cat("Robust R-squared:", format(x$rsquared), "\n")
+	}
+	invisible(x)
+}
+
+coef.lms <- function(object, ...) object$coefficients
+
+# The minimum covariance determinant by FAST-MCD: the raw estimate (the
+# mean of the best quan-subset and its covariance with the consistency
+# correction), 0/1 weights flagging the observations within the 0.975
+# chi-square quantile of its robust distances, and the reweighted mean and
+# covariance of the flagged observations.  When quan observations lie on a
+# hyperplane the result reports that exact fit instead.
+cov.mcd <- function(x, cor = F, print = T, quan = floor((n + p + 1)/2), ntrial = 500)
+{
+	call <- match.call()
+	x <- .robust.data(x, "x")
+	if(is.character(x)) stop(x)
+	n <- dim(x)[1]
+	p <- dim(x)[2]
+	nm <- dimnames(x)[[2]]
+	if(p > 50) stop(paste("cov.mcd handles at most 50 variables, not", p))
+	if(n < p + 1) stop(paste("need at least", p + 1, "observations for", p, "variables"))
+	quan <- as.integer(quan)
+	if(length(quan) != 1 || is.na(quan) || quan < floor(n/2) || quan > n)
+		stop(paste("quan must lie between", floor(n/2), "and", n))
+	ntrial <- as.integer(ntrial)
+	if(length(ntrial) != 1 || is.na(ntrial) || ntrial < 1) stop("ntrial must be a positive count")
+	z <- .C("S_fastmcd", x, n, p, quan, ntrial, rawcov = double(p * p), center = double(p), best = integer(quan),
+		det = double(1), weights = integer(n), status = 0:0, coef = double(5 * p), count = integer(1),
+		cov = double(p * p), n)
+	if(z$status == -2) stop(paste("cov.mcd handles at most", z$count, "variables"))
+	if(z$status < 0) stop("cov.mcd: the work arrays of the search are too short")
+	if(z$status > 0) {
+		a <- matrix(z$coef, 5)[1, ]
+		if(print) cat(if(z$status == 1) "The covariance matrix of the data is singular: " else "An exact fit: ",
+				z$count, " of the ", n, " observations lie on the hyperplane through the centre with coefficients ",
+				paste(signif(a, 7), collapse = " "), "\n", sep = "")
+		cv <- matrix(z$rawcov, p, p, dimnames = list(nm, nm))
+		ctr <- z$center
+		names(ctr) <- nm
+		return(list(center = ctr, cov = cv, mcd.wt = z$weights, exact.fit = list(status = z$status,
+			count = z$count, coefficients = a), n.obs = n, quan = quan, call = call))
+	}
+	if(p == 1) {
+		raw.center <- z$center
+		raw.cov <- matrix(z$rawcov^2, 1, 1)
+		crit <- z$cov^2
+		best <- sort(order(abs(x[, 1] - raw.center))[1:quan])
+		wt <- as.integer((x[, 1] - raw.center)^2/raw.cov[1, 1] <= qchisq(0.975, 1))
+	}
+	else {
+		raw.center <- z$center
+		raw.cov <- matrix(z$cov, p, p)
+		crit <- z$det
+		best <- sort(z$best)
+		wt <- z$weights
+	}
+	keep <- x[wt == 1, , drop = F]
+	ctr <- apply(keep, 2, mean)
+	cv <- matrix(var(keep), p, p)
+	names(ctr) <- names(raw.center) <- nm
+	dimnames(cv) <- dimnames(raw.cov) <- list(nm, nm)
+	r <- list(center = ctr, cov = cv, raw.center = raw.center, raw.cov = raw.cov, crit = crit, best = best,
+		mcd.wt = wt, n.obs = n, quan = quan, call = call)
+	if(cor) {
+		s <- 1/sqrt(diag(cv))
+		r$cor <- cv * outer(s, s)
+	}
+	r
+}

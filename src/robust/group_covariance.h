@@ -1,5 +1,6 @@
-// Covariance models for several groups: proportional covariance matrices
-// fitted by alternating maximisation of the Wishart likelihood (pcm), with
+// Covariance models for several groups, fitted by alternating maximisation
+// of the Wishart likelihood: one common matrix rescaled per group and
+// variable (ecm) and proportional covariance matrices (pcm), with
 // the inverse by pivoted Cholesky (dchdcinv), the likelihood (wishart) and
 // small vector kernels taking their arguments by value.
 #pragma once
@@ -21,6 +22,10 @@ S_EXPORT int32_t dchdcinv(int32_t n, double *a, double *rinv, double *ainv, int3
                           int32_t *jpvt, double *work);
 S_EXPORT double wishart(int32_t p, int32_t G, const double *scales, int32_t m, const double *Sinv, const double *S,
                         const int32_t *n, double logdet, double *work);
+// Scales are G x p by columns; the first group's stay 1.
+S_EXPORT void ecm(const double *S, const int32_t *p, const int32_t *G, const int32_t *n, int32_t *maxit,
+                  const double *tol, double *Sinv, double *scales, double *logdet, double *Sigma, double *factor,
+                  int32_t *rank, double *loglik, int32_t *status);
 S_EXPORT void pcm(const double *S, const int32_t *p, const int32_t *G, const int32_t *n, int32_t *maxit,
                   const double *tol, double *Sinv, double *scales, double *logdet, double *Sigma, double *factor,
                   int32_t *rank, double *loglik, int32_t *status);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ffi/arg_signatures.h"
+#include "robust/select_kth.h"
 
 KELB_ARG_SIGNATURES(robust_subset_kernel_signatures) = {
     {"vexalcovinit_", "a:dbl[n*m] n:int m:int"},
@@ -49,22 +50,7 @@ void vexalcovsweep_(double *a, const int32_t *n, const int32_t *k) {
 }
 
 void vexalfindqs_(double *a, const int32_t *n, const int32_t *k, double *q) {
-    // One-based positions, as the partition is usually stated.
-    double *v = a - 1;
-    const int64_t kk = *k;
-    int64_t l = 1, r = *n;
-    while (l < r) {
-        const double x = v[kk];
-        int64_t i = l, j = r;
-        while (i <= j) {
-            while (v[i] < x) i++;
-            while (x < v[j]) j--;
-            if (i <= j) std::swap(v[i++], v[j--]);
-        }
-        if (j < kk) l = i;
-        if (kk < i) r = j;
-    }
-    *q = v[kk];
+    *q = select_kth(a - 1, *n, *k, [](int64_t, int64_t) {});
 }
 
 void covari_(double *x, const int32_t *n, const int32_t *p, double *c, double *mean, const double *f) {
