@@ -182,4 +182,67 @@ for what, n, L, K in [("regression", 60, 6, 0), ("regression", 40, 9, 0),
     out.append("  },\n")
 out.append("};\n")
 
+# allsplits: every admissible split of one node on one predictor with its
+# improvement, the node's deviance less its two sides' (twice the entropy
+# sums for classes).  Numeric: a cut wherever the sorted value changes,
+# left counts of at least mincut on both sides; the node is the
+# observations with which = 1.  Factor, classes: every two-way partition of
+# the present levels with the last present level on the right; factor,
+# regression: the first r levels by mean on the left; the left levels'
+# letters as label.
+def node_dev(part, K):
+    return 2 * cls_crit(part, part[:0]) if K else ((part - part.mean()) ** 2).sum()
+
+
+out.append("const allsplits_case allsplits_cases[] = {\n")
+for what, n, L, K, mincut in [("numeric regression", 40, 0, 0, 3), ("numeric classes", 36, 0, 3, 2),
+                              ("factor regression", 30, 6, 0, 1), ("factor classes", 40, 6, 3, 2)]:
+    if L:
+        x = rng.integers(1, L + 1, n).astype(float)
+        x[x == 2] = 5  # level 2 absent
+    else:
+        x = rng.integers(0, 12, n) / 4.0  # ties
+    y = (rng.integers(0, K, n) + 1).astype(float) if K else np.round(rng.normal(0, 1, n) + x, 3)
+    which = (rng.random(n) < 0.8).astype(int)
+    xs, ys = x[which == 1], y[which == 1]
+    m = len(ys)
+    whole = node_dev(ys, K)
+    rows = []  # (label or cut, left count, improvement)
+    if L == 0:
+        order = np.argsort(xs, kind="stable")
+        xo, yo = xs[order], ys[order]
+        for i in range(1, m):
+            if xo[i] != xo[i - 1] and i >= mincut and m - i >= mincut:
+                rows.append(((xo[i] + xo[i - 1]) / 2, i, whole - node_dev(yo[:i], K) - node_dev(yo[i:], K)))
+    else:
+        present = sorted(set(xs.astype(int).tolist()))
+        if K:
+            lefts = [c for r in range(1, len(present)) for c in itertools.combinations(present, r)
+                     if present[-1] not in c]
+        else:  # levels by their means: the first r go left
+            by_mean = sorted(present, key=lambda v: ys[xs == v].mean())
+            lefts = [tuple(sorted(by_mean[:r])) for r in range(1, len(present))]
+        for left in lefts:
+            if True:
+                lm = np.isin(xs, left)
+                if lm.sum() < mincut or (~lm).sum() < mincut:
+                    continue
+                label = "".join(chr(96 + v) for v in left)
+                rows.append((label, int(lm.sum()), whole - node_dev(ys[lm], K) - node_dev(ys[~lm], K)))
+    rows.sort(key=lambda r: r[0])
+    out.append(f"  {{\"{what}\", {L}, {K}, {mincut},\n")
+    out.append(arr("x", x))
+    out.append(arr("y", y))
+    out.append(arr("which", which, "int"))
+    if L:
+        out.append("    /* labels */ {" + ", ".join(f"\"{r[0]}\"" for r in rows) + "},\n")
+        out.append("    /* cut */ {},\n")
+    else:
+        out.append("    /* labels */ {},\n")
+        out.append(arr("cut", [r[0] for r in rows]))
+    out.append(arr("left_count", [r[1] for r in rows], "int"))
+    out.append(arr("improvement", [r[2] for r in rows]))
+    out.append("  },\n")
+out.append("};\n")
+
 open("tree_golden.inc", "w").write("".join(out))
