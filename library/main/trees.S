@@ -1,7 +1,9 @@
 # Classification and regression trees: growing (tree, tree.control), the
 # printed and summarised tree, prediction with missing values split by
-# node proportions, deviances and residuals.  The compiled routines are grow,
-# S_zupred1, S_zupred2 and S_zudev1..3.
+# node proportions, deviances and residuals, pruning, shrinking, split
+# labels and the PostScript drawing.  The compiled routines are grow,
+# S_zupred1, S_zupred2, S_zudev1..3, prune, S_zuprune2, shrink, prlab and
+# post.
 
 tree.control <- function(nobs, mincut = 5, minsize = 10, mindev = 0.01)
 {
@@ -122,7 +124,7 @@ print.tree <- function(x, digits = 6, ...)
 	K <- length(attr(x, "ylevels"))
 	depth <- floor(log(node, 2) + 1e-7)
 	split <- ifelse(as.character(f$var) == "<leaf>", "", as.character(f$var))
-	lab <- .tree.split.labels(x)
+	lab <- labels.tree(x)
 	cat("node), split, n, deviance, yval", if(K) ", (yprob)", "\n", sep = "")
 	cat("      * denotes terminal node\n\n")
 	yval <- if(K) as.character(f$yval) else as.character(signif(f$yval, digits))
@@ -137,31 +139,43 @@ print.tree <- function(x, digits = 6, ...)
 	invisible(x)
 }
 
-# "root" for the root, else the variable and the branch label that leads to
-# the node, factor levels by name.
-.tree.split.labels <- function(x)
+# The split labels of every row (a two-column matrix, empty for leaves):
+# factor levels by name (pretty = 0 or T), cut to pretty characters by
+# abbreviate (pretty a positive number), or the level letters (pretty =
+# NULL).
+.tree.splits <- function(object, pretty = 0)
 {
-	f <- x$frame
+	f <- object$frame
+	if(is.null(pretty)) return(f$splits)
+	tt <- .tree.table(object)
+	xlevels <- attr(object, "xlevels")
+	nlev <- as.integer(sapply(xlevels, length))
+	names <- as.character(unlist(xlevels, use.names = F))
+	if(is.numeric(pretty) && pretty > 0) names <- as.character(abbreviate(names, pretty))
+	nrow <- length(tt$node)
+	z <- .C("prlab", out = character(2 * nrow), tt$left, tt$right, names, tt$var, nlev, nrow,
+		length(nlev), length(names))$out
+	matrix(z, ncol = 2, dimnames = list(NULL, c("cutleft", "cutright")))
+}
+
+# The label of every node: "root" for the root, else the variable and the
+# branch of its parent's split that leads to it (collapse = T); or the
+# matrix of each row's own left and right split labels (collapse = F).
+labels.tree <- function(object, pretty = 0, collapse = T, ...)
+{
+	f <- object$frame
+	sp <- .tree.splits(object, pretty)
+	if(!collapse) return(sp)
 	node <- as.integer(attr(f, "row.names"))
 	var <- as.character(f$var)
 	lab <- character(length(node))
 	lab[1] <- "root"
-	xlevels <- attr(x, "xlevels")
 	for(i in seq(along = node)[-1]) {
 		p <- match(node[i] %/% 2, node)
-		side <- if(node[i] %% 2) "cutright" else "cutleft"
-		s <- f$splits[p, side]
-		l <- xlevels[[var[p]]]
-		if(!is.null(l)) {
-			codes <- match(substring(s, 2:nchar(s), 2:nchar(s)), .tree.level.chars)
-			s <- paste(":", paste(l[codes], collapse = ","), sep = "")
-		}
-		lab[i] <- paste(var[p], s, sep = "")
+		lab[i] <- paste(var[p], sp[p, 1 + node[i] %% 2], sep = "")
 	}
 	lab
 }
-
-.tree.level.chars <- c(letters, "{", "|", "}", "~", "\177", "\200")
 
 summary.tree <- function(object, ...)
 {
@@ -195,6 +209,70 @@ print.summary.tree <- function(x, digits = 4, ...)
 		cat("Misclassification error rate: ", format(signif(x$misclass[1]/x$misclass[2], digits)),
 			" = ", x$misclass[1], " / ", x$misclass[2], "\n", sep = "")
 	invisible(x)
+}
+
+# A one-page PostScript drawing of the tree in file: inner nodes as
+# ellipses, leaves as rectangles, the splits on the edges, in each node its
+# fitted value and below it the deviance (regression) or the misclassified
+# and all observations (classification).  Returns the node positions.
+post.tree <- function(tree, pretty = 0, file = "", title = "", digits = 4, fontsize = 10)
+{
+	if(!inherits(tree, "tree")) stop("not a tree")
+	if(missing(file) || !nchar(file)) file <- paste(deparse(substitute(tree)), ".ps", sep = "")
+	if(!is.character(file) || length(file) != 1) stop("file must be one file name")
+	if(!is.character(title) || length(title) != 1) stop("title must be one string")
+	f <- tree$frame
+	tt <- .tree.table(tree)
+	nrow <- length(tt$node)
+	sp <- .tree.splits(tree, pretty)
+	leaf <- tt$var == 0
+	left <- ifelse(leaf, "", paste(as.character(f$var), sp[, 1], sep = ""))
+	right <- ifelse(leaf, "", sp[, 2])
+	if(is.null(attr(tree, "ylevels"))) {
+		centre <- as.character(signif(f$yval, digits))
+		lower <- as.character(signif(f$dev, digits))
+	}
+	else {
+		centre <- as.character(f$yval)
+		hit <- f$yprob[cbind(seq(length = nrow), match(centre, attr(tree, "ylevels")))]
+		lower <- paste(round(f$n * (1 - hit)), "/", f$n, sep = "")
+	}
+	z <- .C("post", tt$var, left, right, as.character(centre), as.character(lower), 0, nrow, title, file,
+		as.double(fontsize), x = double(nrow), y = double(nrow))
+	invisible(list(x = z$x, y = z$y))
+}
+
+# What the pruning and shrinking routines take of a tree: its frame, the
+# table columns, the class levels (NULL for regression) and their number,
+# the rows, and the fitted values (class probabilities row by row).
+.tree.fit.table <- function(tree)
+{
+	if(!inherits(tree, "tree")) stop("not a tree")
+	f <- tree$frame
+	tt <- .tree.table(tree)
+	ylevels <- attr(tree, "ylevels")
+	K <- length(ylevels)
+	fitted <- if(K) as.double(t(f$yprob)) else as.double(f$yval)
+	if(any(is.na(f$dev)) || any(is.na(fitted))) stop("the tree has missing deviances or fitted values")
+	list(f = f, tt = tt, ylevels = ylevels, K = K, nrow = length(tt$node), fitted = fitted)
+}
+
+# The response of newdata as doubles (class codes for classes) and the
+# rows it reaches; newdata NULL: the training data's.
+.tree.new.response <- function(tree, newdata, ylevels)
+{
+	if(is.null(newdata)) {
+		resp <- tree$y
+		if(is.null(resp)) stop("the tree keeps no response (grown with y = F)")
+		where <- tree$where
+	}
+	else {
+		where <- predict.tree(tree, newdata, type = "where")
+		resp <- eval(attr(tree$terms, "variables")[[1]], .frame.list(newdata))
+	}
+	y <- if(length(ylevels)) as.double(match(as.character(resp), ylevels)) else as.double(resp)
+	if(any(is.na(y))) stop("missing or unknown responses")
+	list(y = y, where = where)
 }
 
 # The tree table columns the descent routines read.
@@ -268,64 +346,149 @@ residuals.tree <- function(object, ...)
 }
 
 # The cost-complexity sequence of subtrees (a "prune.sequence": size,
-# deviance and the complexity at which each takes over), or the subtree for
-# one complexity k or of the given size.
+# deviance or misclassifications and the complexity at which each takes
+# over), or the subtree for one complexity k or of the given size.  With
+# several k and new data, the new data's deviance of the subtree at each
+# geometric mean of neighbouring k (cross-validation asks for these).
 prune.tree <- function(tree, k = NULL, best = NULL, newdata, method = c("deviance", "misclass"),
 	loss, eps = 1e-3)
 {
 	method <- match.arg(method)
-	if(method == "misclass") stop("method \"misclass\" is not available")
-	if(!inherits(tree, "tree")) stop("not a tree")
-	f <- tree$frame
-	tt <- .tree.table(tree)
-	ylevels <- attr(tree, "ylevels")
-	K <- length(ylevels)
-	nrow <- length(tt$node)
-	fitted <- if(K) as.double(t(f$yprob)) else as.double(f$yval)
-	if(any(is.na(f$dev)) || any(is.na(fitted))) stop("the tree has missing deviances or fitted values")
+	ft <- .tree.fit.table(tree)
+	f <- ft$f
+	tt <- ft$tt
+	K <- ft$K
+	nrow <- ft$nrow
 	if(missing(newdata)) {
 		ynew <- double(0)
 		wnew <- integer(0)
 	}
 	else {
-		wnew <- predict.tree(tree, newdata, type = "where")
-		resp <- eval(attr(tree$terms, "variables")[[1]], .frame.list(newdata))
-		ynew <- if(K) as.double(match(as.character(resp), ylevels)) else as.double(resp)
-		if(any(is.na(ynew))) stop("missing or unknown responses in newdata")
+		nd <- .tree.new.response(tree, newdata, ft$ylevels)
+		ynew <- nd$y
+		wnew <- nd$where
 	}
-	cv <- if(length(k) > 1 && length(ynew)) as.double(k) else double(0)
-	z <- .C("prune", tt$node, tt$n, tt$var, fitted, as.double(f$dev), ynew, length(ynew), K,
-		as.integer(wnew), cv = cv, ncv = length(cv), snip = integer(nrow), dev = double(nrow),
-		newdev = double(nrow + length(cv)), k = c(-Inf, double(nrow - 1)),
-		size = integer(nrow + length(cv)), rep(1, nrow), nrow, ntree = integer(1), 1,
-		specialsok = T)
-	if(length(cv)) return(list(size = z$size[seq(length = z$ncv + 1)],
-		dev = z$newdev[seq(length = z$ncv + 1)], k = k, method = method))
-	trees <- seq(length = z$ntree)
-	if(is.null(k) && is.null(best)) {
+	if(method == "misclass") {
+		z <- .tree.misclass.sequence(tree, tt, ynew, wnew, if(missing(loss)) NULL else loss)
+		seq.k <- z$k
+		trees <- seq(along = seq.k)
+		if(length(k) > 1 && length(ynew)) {
+			m <- length(k)
+			kk <- sqrt(k[-m] * k[-1])
+			j <- sapply(kk, function(x, s) if(is.na(x)) 1 else max(seq(along = s)[s < x]), seq.k)
+			return(list(size = c(z$size[j], z$size[length(trees)]),
+				dev = c(z$newdev[j], z$newdev[length(trees)]), k = k, method = method))
+		}
+		value <- list(size = z$size, dev = if(length(ynew)) z$newdev else z$dev, k = seq.k,
+			method = method)
+		snips <- z$snip
+	}
+	else {
+		cv <- if(length(k) > 1 && length(ynew)) as.double(k) else double(0)
+		z <- .C("prune", tt$node, tt$n, tt$var, ft$fitted, as.double(f$dev), ynew, length(ynew), K,
+			as.integer(wnew), cv = cv, ncv = length(cv), snip = integer(nrow), dev = double(nrow),
+			newdev = double(nrow + length(cv)), k = c(-Inf, double(nrow - 1)),
+			size = integer(nrow + length(cv)), rep(1, nrow), nrow, ntree = integer(1), 1,
+			specialsok = T)
+		if(length(cv)) return(list(size = z$size[seq(length = z$ncv + 1)],
+			dev = z$newdev[seq(length = z$ncv + 1)], k = k, method = method))
+		trees <- seq(length = z$ntree)
 		value <- list(size = z$size[trees], dev = if(length(ynew)) z$newdev[trees] else z$dev[trees],
 			k = z$k[trees], method = method)
+		snips <- c(0, tt$node[z$snip[trees][-1]])
+	}
+	if(is.null(k) && is.null(best)) {
 		class(value) <- "prune.sequence"
 		return(value)
 	}
 	j <- if(!is.null(best)) {
 		if(length(best) != 1 || is.na(best) || best < 1) stop("best must be one positive number")
-		ok <- trees[z$size[trees] >= best]
+		ok <- trees[value$size >= best]
 		ok[length(ok)]
 	}
 	else {
 		if(length(k) != 1 || is.na(k)) stop("k must be one number")
-		max(trees[z$k[trees] <= k])
+		max(trees[value$k <= k])
 	}
-	nodes <- tt$node[z$snip[seq(length = j)[-1]]]
+	nodes <- snips[seq(length = j)[-1]]
 	if(!length(nodes)) return(tree)
 	snip.tree(tree, nodes)
 }
 
+# The pruning sequence by misclassification (or a loss matrix, rows the
+# true class, columns the class taken): node losses of the training data
+# and of the new data (the training data again when there is none), snipped
+# by node numbers.
+.tree.misclass.sequence <- function(tree, tt, ynew, wnew, loss)
+{
+	ylevels <- attr(tree, "ylevels")
+	K <- length(ylevels)
+	if(!K) stop("method \"misclass\" is only for classification trees")
+	if(is.null(loss)) loss <- 1 - diag(K)
+	else if(!is.matrix(loss) || any(dim(loss) != K) || any(is.na(loss)))
+		stop(paste("loss must be a", K, "by", K, "matrix without missing values"))
+	nrow <- length(tt$node)
+	fit <- match(as.character(tree$frame$yval), ylevels)
+	# Functions see only their own frame: what dev1 needs is passed.
+	dev1 <- function(yc, where, node, fit, K, loss)
+		.C("S_zudev1", length(node), node, parent = integer(length(node)), dev = double(length(node)),
+			leaf = double(length(node)), as.integer(yc), length(yc), as.integer(fit), as.integer(where),
+			as.double(rep(1, length(yc))), K, as.double(loss))
+	own <- .tree.new.response(tree, NULL, ylevels)
+	train <- dev1(own$y, own$where, tt$node, fit, K, loss)
+	new <- if(length(ynew)) dev1(ynew, wnew, tt$node, fit, K, loss) else train
+	z <- .C("S_zuprune2", ntree = nrow, tt$node, as.integer(tt$var == 0), train$dev, train$leaf, new$dev,
+		new$leaf, integer(nrow), seq(length = nrow), double(nrow), integer(nrow), double(nrow),
+		k = double(nrow), snip = integer(nrow), size = integer(nrow), dev = double(nrow),
+		newdev = double(nrow))
+	trees <- seq(length = z$ntree)
+	list(size = z$size[trees], dev = z$dev[trees], newdev = z$newdev[trees],
+		k = c(-Inf, z$k[trees][-1]), snip = z$snip[trees])
+}
+
 print.prune.sequence <- function(x, ...)
 {
-	print(unclass(x)[c("size", "dev", "k", "method")])
+	print(unclass(x)[c("size", "dev", "k", "method")[c("size", "dev", "k", "method") %in% names(x)]])
 	invisible(x)
+}
+
+# Every node's fit pulled towards its parent's by an amount the split's
+# deviance reduction and k (0 < k <= 1; 1 keeps the tree) decide.  One k
+# gives the shrunken tree, its node deviances those of the data (newdata,
+# else the training data) under the shrunken fits; several give the
+# "shrink.sequence" of effective sizes and deviances.  A node's weight is
+# 1/n, the variance factor of its mean, so that the root's gives the
+# response variance dev/(n - 1) as the scale of the reductions.
+shrink.tree <- function(tree, k, newdata)
+{
+	ft <- .tree.fit.table(tree)
+	if(missing(k)) k <- (1:20)/20
+	if(!is.numeric(k) || !length(k) || any(is.na(k)) || any(k <= 0) || any(k > 1))
+		stop("k must lie in (0, 1]")
+	f <- ft$f
+	tt <- ft$tt
+	ylevels <- ft$ylevels
+	K <- ft$K
+	nrow <- ft$nrow
+	nd <- if(missing(newdata)) .tree.new.response(tree, NULL, ylevels)
+		else .tree.new.response(tree, newdata, ylevels)
+	m <- length(k)
+	z <- .C("shrink", tt$node, tt$var, as.double(f$dev), nrow, K, as.double(k), m, q = 1/as.double(tt$n),
+		out = double(nrow), fit = ft$fitted, nd$y, as.integer(nd$where), length(nd$y), size = double(m),
+		dev = double(if(m == 1) nrow else m))
+	if(m > 1) {
+		value <- list(size = z$size, dev = z$dev, k = k)
+		class(value) <- c("shrink.sequence", "prune.sequence")
+		return(value)
+	}
+	if(K) {
+		f$yval <- factor(ylevels[z$out], levels = ylevels)
+		f$yprob <- matrix(z$fit, ncol = K, byrow = T, dimnames = list(NULL, ylevels))
+	}
+	else f$yval <- z$out
+	f$dev <- z$dev
+	tree$frame <- f
+	tree
 }
 
 # The tree with the subtrees below the given nodes removed; each node

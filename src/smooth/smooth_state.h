@@ -44,12 +44,21 @@ struct pp_limits {
     int32_t cgmaxit = 0;     // conjugate-gradient passes
 };
 
+// What the B-spline routines keep between calls (bsplines.cc).
+struct bspline_record {
+    int32_t interval = 1;  // interv_: where the last search ended (1-based)
+    int32_t order = 1;     // bsplvb_: the order its last call reached
+    double dr[20] = {};    // bsplvb_: right differences t(l+j) - x
+    double dl[20] = {};    // bsplvb_: left differences x - t(l+1-j)
+};
+
 struct smooth_state {
     ace_parameters ace;    // ACE's record; a call may lower its window to 10
     avas_parameters avas;  // AVAS's record, the same
     pp_settings pp;        // projection pursuit settings
     pp_limits pplim;       // projection pursuit limits
     int32_t ppreg_name = 0; // the ppreg command's name, for its clean-up call
+    bspline_record bspline; // the B-spline search position and bsplvb_'s order
 };
 
 KELB_STATE_ACCESSOR(smooth_state, smooth, smooth_st)

@@ -1,13 +1,19 @@
 // Dropping observations down a grown tree: the checked tree table, the
 // hard descents (predict, S_zupred1), the descent split by node proportions
-// (S_zupred2) and the node deviances of observations placed in the tree.
+// (S_zupred2), the node deviances of observations placed in the tree, and
+// the subsetting and renumbering of a list of index vectors (S_assign_sub).
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "builtins/dims.h"
 #include "core/errors.h"
+#include "core/tokens.h"
 #include "ffi/arg_signatures.h"
+#include "storage/coerce.h"
+#include "storage/copy.h"
+#include "storage/headers.h"
 #include "smooth/tree.h"
 #include "smooth/tree_table.h"
 
@@ -249,4 +255,48 @@ void S_zudev3(const int32_t *nnode, const int32_t *node_number, int32_t *parent,
         return d * d;
     });
 }
+}
+
+// ---- Subsetting a list of index vectors ---------------------------------
+
+extern "C" s_object *S_assign_sub(s_object *, s_object *args) {
+    evaluator_record *ev = S_evaluator;
+    if (!args || args->mode != S_MODE_LIST || args->length != 2)
+        s_error(ev, "S_assign_sub needs a list of an index list and a logical vector");
+    // Always a deep copy: the caller's list is never changed.
+    s_object *list = copy_data(coevec(args->value.tree[0], S_MODE_LIST, 1, 0, ev), nullptr, ev);
+    s_object *keep = args->value.tree[1];
+    if (!keep || keep->mode != S_MODE_LGL)
+        s_error(ev, "subs of mode \"%s\"; should be logical", token_name(keep ? keep->mode : S_MODE_NULL, ev));
+    const long n = keep->length;
+    long counter = 0, stay = 0;
+    for (long e = 0; e < list->length; e++) {
+        s_object *element = list->value.tree[e];
+        s_object *data = element ? coevec(element, S_MODE_ANY, 0, 0, ev) : nullptr;
+        if (!data || (data->mode != S_MODE_INT && data->mode != S_MODE_REAL && data->mode != S_MODE_DOUBLE))
+            s_error(ev, "assign subset: element %ld (class \"%s\") should be numeric", e + 1,
+                    element ? class_name_of(element) : "NULL");
+        if (data->mode != S_MODE_INT) data = coevec(data, S_MODE_INT, 1, 1, ev);
+        s_object *names = get_names(element);
+        const bool named = names && names != blt_in_NULL && names->mode == S_MODE_CHAR &&
+                           names->length == data->length;
+        std::vector<long> kept;
+        for (long i = 0; i < data->length; i++) {
+            const long v = data->value.Long[i];
+            if (v == S_NA_WORD || v < 1 || v > n)
+                s_error(ev, "assign subset: element %ld has an entry outside 1..%ld", e + 1, n);
+            if (keep->value.Long[v - 1] == 1) kept.push_back(i);
+        }
+        if (kept.empty()) continue;
+        s_object *renumbered = alcvec(S_MODE_INT, static_cast<long>(kept.size()), ev);
+        for (size_t i = 0; i < kept.size(); i++) renumbered->value.Long[i] = static_cast<int32_t>(++counter);
+        if (named) {
+            s_object *kept_names = alcvec(S_MODE_CHAR, static_cast<long>(kept.size()), ev);
+            for (size_t i = 0; i < kept.size(); i++) kept_names->value.String[i] = names->value.String[kept[i]];
+            set_names(renumbered, kept_names);
+        }
+        list->value.tree[stay++] = renumbered;
+    }
+    list->length = static_cast<int32_t>(stay);
+    return list;
 }

@@ -16,6 +16,9 @@
 #include "smooth/tree_table.h"
 
 KELB_ARG_SIGNATURES(smooth_tree_grow_signatures) = {
+    {"allsplits", "x:dbl[nobs] y:dbl[nobs] w:dbl[nobs] nlevels:int nclass:int which:int[nobs] nobs:int "
+                  "left_label:chr[ncand] right_label:chr[ncand] improvement:dbl[ncand] cut:dbl[ncand] "
+                  "left_count:int[ncand] ncand:int min_child_size:int"},
     {"grow", "x:dbl[nobs*nvar] y:dbl[nobs] w:dbl[nobs] levels:int[nvar+1] which:int[nobs] nobs:int nvar:int "
              "node_number:int[2*nobs] split_var:int[2*nobs] left_label:chr[2*nobs] right_label:chr[2*nobs] "
              "node_count:int[2*nobs] node_dev:dbl[2*nobs] fitted:dbl[2*nobs] class_prob:dbl[2*nobs] "
@@ -80,23 +83,33 @@ struct grower {
         return s;
     }
 
+    // The node's weighted moments (regression) or class counts and its
+    // deviance.
+    double node_summary(const std::vector<int32_t> &obs, moments &m, std::vector<long> &counts) const {
+        if (nclass == 0) {
+            for (int32_t i : obs) m.add(w[i], y[i]);
+            return m.ss;
+        }
+        const double n = static_cast<double>(obs.size());
+        counts.assign(nclass, 0);
+        for (int32_t i : obs) counts[cls[i]]++;
+        double dev = 0;
+        for (long c : counts)
+            if (c) dev -= 2 * c * std::log(c / n);
+        return dev;
+    }
+
     // Node summary into the row; returns the node's deviance.
     double summarise(long row, const std::vector<int32_t> &obs, moments &m, std::vector<long> &counts) {
         const long n = static_cast<long>(obs.size());
-        double dev;
+        const double dev = node_summary(obs, m, counts);
         if (nclass == 0) {
-            for (int32_t i : obs) m.add(w[i], y[i]);
             fitted[row] = m.mean;
-            dev = m.ss;
         } else {
-            counts.assign(nclass, 0);
-            for (int32_t i : obs) counts[cls[i]]++;
-            dev = 0;
             long best = 0;
             for (long k = 0; k < nclass; k++) {
                 const long c = counts[k];
                 class_prob[row * nclass + k] = c ? static_cast<double>(c) / n : 0.0;
-                if (c) dev -= 2 * c * std::log(static_cast<double>(c) / n);
                 if (c > counts[best]) best = k;
             }
             fitted[row] = static_cast<double>(best + 1);
@@ -112,9 +125,39 @@ struct grower {
         return s;
     }
 
-    // Best cut of a numeric predictor j over its sorted node list.
-    void numeric_split(long j, const std::vector<int32_t> &sorted, const moments &node,
-                       const std::vector<long> &counts, split_choice &best) {
+    // The searches below call visit(c) for every admissible candidate of
+    // one node on one predictor, in the order the split rules fix; c.sides()
+    // gives a factor candidate's level sides while the visit lasts.
+    struct candidate {
+        double pooled;    // regression: the two sides' sums of squares; classification: the entropy sum
+        double weight;    // regression: the two sides' total weight
+        long left_count;  // observations on the left
+        double cut;       // numeric predictors
+        const std::vector<long> *levels_in_order = nullptr;
+        long first_right = 0;  // ordered levels: the first i go left
+        uint64_t gray = 0;     // Gray-code step of a factor response
+        long nlev = 0;
+
+        std::vector<signed char> sides() const {
+            std::vector<signed char> side(nlev, 0);
+            const std::vector<long> &order = *levels_in_order;
+            const long m = static_cast<long>(order.size());
+            if (gray) {
+                const uint64_t bits = gray ^ (gray >> 1);
+                for (long t = 0; t < m; t++) side[order[t]] = (t < m - 1 && ((bits >> t) & 1)) ? 1 : -1;
+            } else {
+                for (long t = 0; t < m; t++) side[order[t]] = t < first_right ? 1 : -1;
+            }
+            return side;
+        }
+    };
+
+    // Numeric predictor j over its sorted node list.  With exact, a cut is
+    // met wherever the value changes; otherwise only where the midpoint
+    // differs from both values.
+    template <class Visit>
+    void numeric_cuts(long j, const std::vector<int32_t> &sorted, const moments &node,
+                      const std::vector<long> &counts, bool exact, Visit visit) {
         const long n = static_cast<long>(sorted.size());
         double prev = xv(0, j); // the first observation of the data set
         moments left, right = node;
@@ -124,14 +167,11 @@ struct grower {
             const int32_t o = sorted[i];
             const double xi = xv(o, j);
             const double c = (prev + xi) / 2;
-            if (c != prev && c != xi && !std::isnan(c) && i >= min_child_size && n - i >= min_child_size) {
-                const double crit = nclass ? nlogn[i] + nlogn[n - i] - sl - sr
-                                           : (left.ss + right.ss) / (left.weight + right.weight);
-                if (!best.found || crit < best.criterion) {
-                    best.found = true;
-                    best.criterion = crit;
-                    best.cut = c;
-                }
+            const bool cuts = exact ? xi != prev : c != prev && c != xi;
+            if (cuts && !std::isnan(c) && i >= min_child_size && n - i >= min_child_size) {
+                candidate cand{nclass ? nlogn[i] + nlogn[n - i] - sl - sr : left.ss + right.ss,
+                               left.weight + right.weight, i, c};
+                visit(cand);
             }
             prev = xi;
             if (nclass) {
@@ -149,11 +189,12 @@ struct grower {
     }
 
     // Factor predictor, numeric response: levels ordered by their means.
-    void ordered_level_split(long j, const std::vector<int32_t> &obs, long nlev, split_choice &best) {
+    template <class Visit>
+    void ordered_level_cuts(const int32_t *code, const std::vector<int32_t> &obs, long nlev, Visit visit) {
         std::vector<moments> group(nlev);
         std::vector<long> count(nlev, 0);
         for (int32_t i : obs) {
-            const long v = level[i + j * nobs];
+            const long v = code[i];
             group[v].add(w[i], y[i]);
             count[v]++;
         }
@@ -163,36 +204,39 @@ struct grower {
         std::stable_sort(order.begin(), order.end(), [&](long a, long b) { return key(a) < key(b); });
         const long present = std::count_if(count.begin(), count.end(), [](long c) { return c > 0; });
         if (present < 2) return;
+        order.resize(present);
         moments left, right;
-        for (long v : order)
-            if (count[v]) right.add(group[v].weight, group[v].mean, group[v].ss);
+        for (long v : order) right.add(group[v].weight, group[v].mean, group[v].ss);
         const long n = static_cast<long>(obs.size());
-        long nl = 0, best_i = 0;
+        long nl = 0;
         for (long i = 1; i < present; i++) {
             const long v = order[i - 1];
             left.add(group[v].weight, group[v].mean, group[v].ss);
             right.remove(group[v].weight, group[v].mean, group[v].ss);
             nl += count[v];
             if (nl < min_child_size || n - nl < min_child_size) continue;
-            const double crit = (left.ss + right.ss) / (left.weight + right.weight);
-            if (!best.found || crit < best.criterion) {
-                    best.found = true;
-                best.criterion = crit;
-                best_i = i;
-            }
+            candidate cand{left.ss + right.ss, left.weight + right.weight, nl, 0, &order, i, 0, nlev};
+            visit(cand);
         }
-        if (!best.found) return;
-        best.side.assign(nlev, 0);
-        for (long i = 0; i < present; i++) best.side[order[i]] = i < best_i ? 1 : -1;
+    }
+
+    // A factor label: ":" (when colon) and the characters of the levels on
+    // the side.
+    static std::string level_label(const std::vector<signed char> &side, signed char which, bool colon) {
+        std::string text = colon ? ":" : "";
+        for (size_t v = 0; v < side.size(); v++)
+            if (side[v] == which) text += level_char(static_cast<long>(v) + 1);
+        return text;
     }
 
     // Factor predictor, factor response: every two-way partition of the
     // present levels, one level moving per step.
-    void gray_code_split(long j, const std::vector<int32_t> &obs, long nlev, const std::vector<long> &counts,
-                         split_choice &best) {
+    template <class Visit>
+    void gray_code_cuts(const int32_t *code, const std::vector<int32_t> &obs, long nlev,
+                        const std::vector<long> &counts, Visit visit) {
         std::vector<long> count(nlev, 0), table(nlev * nclass, 0);
         for (int32_t i : obs) {
-            const long v = level[i + j * nobs];
+            const long v = code[i];
             count[v]++;
             table[v * nclass + cls[i]]++;
         }
@@ -210,7 +254,6 @@ struct grower {
         std::vector<long> lc(nclass, 0), rc = counts;
         double sl = 0, sr = entropy_terms(counts);
         long nl = 0;
-        uint64_t best_g = 0;
         const uint64_t steps = (uint64_t{1} << (m - 1)) - 1;
         for (uint64_t g = 1; g <= steps; g++) {
             const int t = __builtin_ctzll(g);
@@ -225,28 +268,37 @@ struct grower {
             }
             nl += to_left ? count[present[t]] : -count[present[t]];
             if (nl < min_child_size || n - nl < min_child_size) continue;
-            const double crit = nlogn[nl] + nlogn[n - nl] - sl - sr;
-            if (!best.found || crit < best.criterion) {
-                    best.found = true;
-                best.criterion = crit;
-                best_g = g;
-            }
+            candidate cand{nlogn[nl] + nlogn[n - nl] - sl - sr, 0, nl, 0, &present, 0, g, nlev};
+            visit(cand);
         }
-        if (!best.found) return;
-        const uint64_t bits = best_g ^ (best_g >> 1);
-        best.side.assign(nlev, 0);
-        for (long t = 0; t < m; t++) best.side[present[t]] = (t < m - 1 && ((bits >> t) & 1)) ? 1 : -1;
+    }
+
+    // Every admissible candidate of the node obs on predictor j with nlev
+    // levels (0 numeric); sorted is the node list in ascending order of a
+    // numeric predictor.
+    template <class Visit>
+    void each_candidate(long j, long nlev, const std::vector<int32_t> &obs,
+                        const std::vector<int32_t> &sorted, const moments &node, const std::vector<long> &counts,
+                        bool exact, Visit visit) {
+        if (nlev > most_levels)
+            tree_error("no factor predictor can have more than " + std::to_string(most_levels) + " levels");
+        if (nlev == 0) numeric_cuts(j, sorted, node, counts, exact, visit);
+        else if (nclass == 0) ordered_level_cuts(level.data() + j * nobs, obs, nlev, visit);
+        else gray_code_cuts(level.data() + j * nobs, obs, nlev, counts, visit);
     }
 
     split_choice vsplit(long j, const std::vector<int32_t> &obs, const std::vector<int32_t> &sorted,
                         const moments &node, const std::vector<long> &counts) {
         split_choice best;
         const long nlev = levels[j];
-        if (nlev > most_levels)
-            tree_error("no factor predictor can have more than " + std::to_string(most_levels) + " levels");
-        if (nlev == 0) numeric_split(j, sorted, node, counts, best);
-        else if (nclass == 0) ordered_level_split(j, obs, nlev, best);
-        else gray_code_split(j, obs, nlev, counts, best);
+        each_candidate(j, nlev, obs, sorted, node, counts, false, [&](const candidate &c) {
+            const double crit = nclass ? c.pooled : c.pooled / c.weight;
+            if (best.found && !(crit < best.criterion)) return;
+            best.found = true;
+            best.criterion = crit;
+            best.cut = c.cut;
+            if (nlev) best.side = c.sides();
+        });
         best.criterion = best.found ? std::max(best.criterion, 0.0) / static_cast<double>(obs.size()) : -1;
         return best;
     }
@@ -255,13 +307,6 @@ struct grower {
         split_var[row] = 0;
         left_label[row] = stored("");
         right_label[row] = stored("");
-    }
-
-    std::string level_label(const split_choice &s, signed char side) const {
-        std::string text = ":";
-        for (size_t v = 0; v < s.side.size(); v++)
-            if (s.side[v] == side) text += level_char(static_cast<long>(v) + 1);
-        return text;
     }
 
     // Grows the node numbered k in row; returns the next free row.
@@ -300,8 +345,8 @@ struct grower {
             left_label[row] = stored(format_cut('<', best.cut));
             right_label[row] = stored(format_cut('>', best.cut));
         } else {
-            left_label[row] = stored(level_label(best, 1));
-            right_label[row] = stored(level_label(best, -1));
+            left_label[row] = stored(level_label(best.side, 1, true));
+            right_label[row] = stored(level_label(best.side, -1, true));
         }
         const auto divide = [&](std::vector<int32_t> &list, std::vector<int32_t> &l, std::vector<int32_t> &r) {
             for (int32_t i : list) (goes_left[i] ? l : r).push_back(i);
@@ -315,11 +360,91 @@ struct grower {
         const long next = splitvar(2 * k, row + 1, std::move(lobs), std::move(lsorted));
         return splitvar(2 * k + 1, next, std::move(robs), std::move(rsorted));
     }
+
+    // The participating observations in order, the checked class and level
+    // codes, the table of k ln k and, per numeric predictor, the
+    // participating observations sorted by it.
+    void prepare(const int32_t *which, std::vector<int32_t> &obs, std::vector<std::vector<int32_t>> &sorted) {
+        const long n = nobs, p = nvar;
+        if (nclass < 0) tree_error("negative number of response classes");
+        for (long i = 0; i < n; i++)
+            if (which[i]) obs.push_back(static_cast<int32_t>(i));
+        if (obs.empty()) tree_error("no observations to grow a tree from");
+        for (int32_t i : obs)
+            if (std::isnan(y[i])) tree_error("missing value in the response");
+        if (nclass) {
+            cls.assign(n, 0);
+            for (int32_t i : obs) {
+                if (!(y[i] >= 1 && y[i] < nclass + 1))
+                    tree_error("class code outside 1.." + std::to_string(nclass));
+                cls[i] = static_cast<int32_t>(y[i]) - 1;
+            }
+            nlogn.resize(obs.size() + 1);
+            nlogn[0] = 0;
+            for (size_t k = 1; k < nlogn.size(); k++) nlogn[k] = static_cast<double>(k) * std::log(static_cast<double>(k));
+        }
+        level.assign(n * p, 0);
+        sorted.assign(p, {});
+        for (long j = 0; j < p; j++) {
+            const long nlev = levels[j];
+            if (nlev < 0) tree_error("negative number of levels");
+            if (nlev > 0) {
+                for (int32_t i : obs) {
+                    const double v = x[i + j * n];
+                    if (!(v >= 1 && v < nlev + 1))
+                        tree_error("level code outside 1.." + std::to_string(nlev) + " in predictor " +
+                                   std::to_string(j + 1));
+                    level[i + j * n] = static_cast<int32_t>(v) - 1;
+                }
+                continue;
+            }
+            sorted[j] = obs;
+            std::stable_sort(sorted[j].begin(), sorted[j].end(),
+                             [&](int32_t a, int32_t b) {
+                                 const double u = x[a + j * n], v = x[b + j * n];
+                                 return u < v || (!std::isnan(u) && std::isnan(v));
+                             });
+        }
+    }
 };
 
 } // namespace
 
 extern "C" {
+
+void allsplits(const double *x, const double *y, const double *w, const int32_t *nlevels, const int32_t *nclass,
+               const int32_t *which, const int32_t *nobs, char **left_label, char **right_label,
+               double *improvement, double *cut, int32_t *left_count, int32_t *ncand,
+               const int32_t *min_child_size) {
+    const long n = *nobs, room = *ncand;
+    const int32_t levels[2] = {*nlevels, *nclass};
+    grower g{x, y, w, levels, n, 1, *nclass, nullptr, nullptr, nullptr, nullptr, nullptr,
+             nullptr, nullptr, nullptr, 0, *min_child_size, 0, 0, {}, {}, {}, {}};
+    if (g.nclass > most_classes)
+        tree_error("factor response cannot have more than " + std::to_string(most_classes) + " levels");
+    std::vector<int32_t> obs;
+    std::vector<std::vector<int32_t>> sorted;
+    g.prepare(which, obs, sorted);
+    moments node;
+    std::vector<long> counts;
+    const double dev = g.node_summary(obs, node, counts);
+    long found = 0;
+    // ncand holds the room of the output columns on entry.
+    g.each_candidate(0, *nlevels, obs, sorted[0], node, counts, true, [&](const grower::candidate &c) {
+        if (found >= room) tree_error("more candidate splits than the room of " + std::to_string(room));
+        improvement[found] = g.nclass ? dev - 2 * c.pooled : node.ss - c.pooled;
+        left_count[found] = static_cast<int32_t>(c.left_count);
+        if (*nlevels) {
+            const std::vector<signed char> side = c.sides();
+            left_label[found] = g.stored(grower::level_label(side, 1, false));
+            right_label[found] = g.stored(grower::level_label(side, -1, false));
+        } else {
+            cut[found] = c.cut;
+        }
+        found++;
+    });
+    *ncand = static_cast<int32_t>(found);
+}
 
 void grow(const double *x, const double *y, const double *w, const int32_t *levels, const int32_t *which,
           const int32_t *nobs, const int32_t *nvar, int32_t *node_number, int32_t *split_var,
@@ -329,46 +454,9 @@ void grow(const double *x, const double *y, const double *w, const int32_t *leve
     const long n = *nobs, p = *nvar;
     grower g{x, y, w, levels, n, p, levels[p], node_number, split_var, node_count, left_label, right_label,
              node_dev, fitted, class_prob, *min_node_size, *min_child_size, *min_dev_fraction, 0, {}, {}, {}, {}};
-    if (g.nclass < 0) tree_error("negative number of response classes");
     std::vector<int32_t> obs;
-    for (long i = 0; i < n; i++)
-        if (which[i]) obs.push_back(static_cast<int32_t>(i));
-    if (obs.empty()) tree_error("no observations to grow a tree from");
-    for (int32_t i : obs)
-        if (std::isnan(y[i])) tree_error("missing value in the response");
-    if (g.nclass) {
-        g.cls.assign(n, 0);
-        for (int32_t i : obs) {
-            if (!(y[i] >= 1 && y[i] < g.nclass + 1))
-                tree_error("class code outside 1.." + std::to_string(g.nclass));
-            g.cls[i] = static_cast<int32_t>(y[i]) - 1;
-        }
-        g.nlogn.resize(obs.size() + 1);
-        g.nlogn[0] = 0;
-        for (size_t k = 1; k < g.nlogn.size(); k++) g.nlogn[k] = static_cast<double>(k) * std::log(static_cast<double>(k));
-    }
-    g.level.assign(n * p, 0);
-    std::vector<std::vector<int32_t>> sorted(p);
-    for (long j = 0; j < p; j++) {
-        const long nlev = levels[j];
-        if (nlev < 0) tree_error("negative number of levels");
-        if (nlev > 0) {
-            for (int32_t i : obs) {
-                const double v = x[i + j * n];
-                if (!(v >= 1 && v < nlev + 1))
-                    tree_error("level code outside 1.." + std::to_string(nlev) + " in predictor " +
-                               std::to_string(j + 1));
-                g.level[i + j * n] = static_cast<int32_t>(v) - 1;
-            }
-            continue;
-        }
-        sorted[j] = obs;
-        std::stable_sort(sorted[j].begin(), sorted[j].end(),
-                         [&](int32_t a, int32_t b) {
-                             const double u = x[a + j * n], v = x[b + j * n];
-                             return u < v || (!std::isnan(u) && std::isnan(v));
-                         });
-    }
+    std::vector<std::vector<int32_t>> sorted;
+    g.prepare(which, obs, sorted);
     g.goes_left.assign(n, 0);
     const long rows = g.splitvar(1, 0, std::move(obs), std::move(sorted));
     *nrow = static_cast<int32_t>(rows);

@@ -42,3 +42,47 @@ snip.tree(fit, 3)
 # 14, 10 or 4, 0; root 12 or 2) and is judged on the other half: 1000 for
 # the two leaves, 1040 for the root, per half.
 cv.tree(fit, rand = rep(1:2, c(10, 10)))$dev
+# Pruning by misclassification: g is wrong at observations 3 and 15, one
+# in each half, so nodes 2 and 3 each gain nothing over their leaves and go
+# in one pass (k = 0 twice), then the root (8 errors against 2: k = 6).
+g2 <- g
+g2[c(3, 15)] <- c("hi", "lo")
+mf <- tree(g2 ~ x1 + f, minsize = 4, mincut = 2)
+mf
+prune.tree(mf, method = "misclass")
+prune.tree(mf, method = "misclass", best = 2)$frame$var
+prune.tree(mf, method = "misclass", loss = matrix(c(0, 5, 1, 0), 2))$dev
+r <- try(prune.tree(fit, method = "misclass"))
+# Shrinking: k = 1 keeps every fit; k near 0 gives every node the root's
+# mean 7; in between, sigma = 580/19 against the splits' gains of 500 and
+# 40.
+all(shrink.tree(fit, 1)$frame$yval == fit$frame$yval)
+shrink.tree(fit, 1e-9)$frame$yval
+round(shrink.tree(fit, 0.9)$frame$yval, 6)
+s <- shrink.tree(fit, c(0.5, 0.9, 1))
+s
+round(shrink.tree(mf, 0.5)$frame$yprob, 6)
+r <- try(shrink.tree(fit, 0))
+# Split labels by level name, by letter, and per row.
+labels.tree(fit)
+labels.tree(fit, pretty = NULL)
+labels.tree(fit, collapse = F)[1:3, ]
+# The drawing: a title that would end its string early is quoted.
+ps <- "trees-drawing.ps"
+pos <- post.tree(fit, file = ps, title = "a) show (x \\")
+pos$x
+round(pos$y, 4)
+txt <- readLines(ps)
+txt[1]
+txt[grep("centershow$", txt)][2]
+txt[length(txt)]
+unlink(ps)
+r <- try(post.tree(fit, file = "/nonexistent/dir/fit.ps"))
+# Index lists kept where a logical vector is true, renumbered across the list.
+l <- list(c(a = 1, b = 3), 2:4, 4)
+.Call("S_assign_sub", NULL, list(l, c(T, F, T, T)))
+length(.Call("S_assign_sub", NULL, list(l, c(F, F, F, F))))
+unlist(.Call("S_assign_sub", NULL, list(l, rep(T, 4))))
+r <- try(.Call("S_assign_sub", NULL, list(l, 1:4)))
+r <- try(.Call("S_assign_sub", NULL, list(list(1, "a"), T)))
+r <- try(.Call("S_assign_sub", NULL, list(list(1, 5), c(T, T))))

@@ -1,0 +1,37 @@
+// The cubic smoothing spline: knot placement at a subset of the distinct
+// abscissae (sknotl_), the banded penalty (sgram_) and the banded weighted
+// cross-products (stxwx_) of the cubic B-spline basis, and the bands of the
+// inverse of the fit's system matrix from its banded factor (sinerp_), and
+// the fit for one smoothing parameter with its leverages and criterion
+// (sslvrg_).
+#pragma once
+
+#include <S.h>
+
+#include <cstdint>
+
+extern "C" {
+// Knots of a cubic smoothing spline for the n distinct increasing values x:
+// x(1) and x(n) three times around a subset of x that keeps every value for
+// n < 50 and grows slowly past it; *count gets the number of knots written
+// (the subset's size plus 6), 0 for no values.  knots has room for n + 6.
+S_EXPORT void sknotl_(const double *x, const int32_t *n, double *knots, int32_t *count);
+// Pk(j) = the integral of B(j)'' B(j+k)'' over the knot range, for the m
+// coefficients on knots t(1..m+4), k = 0..3.
+S_EXPORT void sgram_(double *p0, double *p1, double *p2, double *p3, const double *knots, const int32_t *m);
+// Hk(j) = sum of w(i)^2 B(j)(x(i)) B(j+k)(x(i)) and r(j) = sum of
+// w(i)^2 y(i) B(j)(x(i)) (w: root weights).  A point outside the inner knots
+// (beyond the last by more than 1e-10) is an S error.
+S_EXPORT void stxwx_(const double *x, const double *y, const double *w, const int32_t *n, const double *knots,
+                     const int32_t *m, double *r, double *h0, double *h1, double *h2, double *h3);
+// The four bands of (U'U)^-1 from the banded factor U (ld4 x m), and with
+// full nonzero the whole upper triangle into p2ip (ldnk x m).
+S_EXPORT void sinerp_(const double *abd, const int32_t *ld4, const int32_t *m, double *p1ip, double *p2ip,
+                      const int32_t *ldnk, const int32_t *full);
+S_EXPORT void sslvrg_(const double *penalt, const double *dofoff, const double *x, const double *y,
+                      const double *w, const int32_t *n, const double *knots, const int32_t *m, double *coef,
+                      double *sz, double *lev, double *crit, const int32_t *icrit, const double *lambda,
+                      const double *r, const double *h0, const double *h1, const double *h2, const double *h3,
+                      const double *p0, const double *p1, const double *p2, const double *p3, double *abd,
+                      double *p1ip, double *p2ip, const int32_t *ld4, const int32_t *ldnk, int32_t *info);
+}
