@@ -108,7 +108,7 @@ survfit <- function(formula, data, weights, subset, na.action, type = "kaplan-me
 {
 	call <- match.call()
 	if(inherits(formula, "coxph"))
-		return(.survfit.coxph(formula, newdata, conf.type = match.arg(conf.type,
+		return(.survfit.coxph(formula, if(missing(newdata)) NULL else newdata, conf.type = match.arg(conf.type,
 			c("log", "log-log", "plain", "none")), conf.int = conf.int, se.fit = se.fit, call = call))
 	type <- match.arg(type, c("kaplan-meier", "fleming-harrington", "fh2"))
 	error <- match.arg(error, c("greenwood", "tsiatis"))
@@ -195,7 +195,7 @@ survfit <- function(formula, data, weights, subset, na.action, type = "kaplan-me
 	r <- .coxph.rows(fit)
 	coef <- ifelse(is.na(fit$coefficients), 0, fit$coefficients)
 	p <- length(coef)
-	if(missing(newdata)) Z <- matrix(fit$means, 1)
+	if(is.null(newdata)) Z <- matrix(fit$means, 1)
 	else Z <- .coxph.newx(fit, newdata)
 	nc <- nrow(Z)
 	n <- r$n
@@ -950,5 +950,165 @@ print.survdiff <- function(x, digits = max(options()$digits - 4, 3), ...)
 	df <- length(x$obs) - 1
 	cat("\n Chisq=", format(round(x$chisq, 1)), " on", df, "degrees of freedom, p=",
 		format(signif(1 - pchisq(x$chisq, df), digits)), "\n")
+	invisible(x)
+}
+
+# A continuous dimension of a person-years table: the values advance with
+# the follow-up time (in its units), cut at the breaks.
+tcut <- function(x, breaks, labels, scale = 1)
+{
+	if(!is.numeric(x)) stop("x must be numeric")
+	if(missing(breaks) || length(breaks) < 2 || any(is.na(breaks)) || any(diff(breaks) <= 0))
+		stop("breaks must be at least two ascending numbers")
+	if(missing(labels)) labels <- paste(format(breaks[-length(breaks)]), "+ thru ", format(breaks[-1]), sep = "")
+	else if(length(labels) != length(breaks) - 1) stop("Wrong length for the labels")
+	x <- as.double(x) * scale
+	attr(x, "cutpoints") <- as.double(breaks) * scale
+	attr(x, "labels") <- labels
+	oldClass(x) <- "tcut"
+	x
+}
+
+"[.tcut" <- function(x, i)
+{
+	y <- unclass(x)[i]
+	attributes(y) <- attributes(x)[c("cutpoints", "labels")]
+	oldClass(y) <- "tcut"
+	y
+}
+
+is.ratetable <- function(x)
+inherits(x, "ratetable")
+
+# A table's layout for the person-years and expected-survival routines:
+# fac, dims and cut points per dimension, and each subject's values.
+.surv.table.layout <- function(vars, rate)
+{
+	fac <- integer(0)
+	dims <- integer(0)
+	cuts <- double(0)
+	data <- NULL
+	labels <- list()
+	for(k in seq(along = vars)) {
+		v <- vars[[k]]
+		if(inherits(v, "tcut")) {
+			br <- attr(v, "cutpoints")
+			fac <- c(fac, 0:0)
+			dims <- c(dims, length(br) - 1)
+			cuts <- c(cuts, br)
+			labels[[k]] <- attr(v, "labels")
+			data <- cbind(data, as.double(unclass(v)))
+		}
+		else {
+			f <- factor(v)
+			fac <- c(fac, 1:1)
+			dims <- c(dims, length(levels(f)))
+			labels[[k]] <- levels(f)
+			data <- cbind(data, as.double(as.integer(f)))
+		}
+	}
+	list(fac = fac, dims = dims, cuts = cuts, data = data, labels = labels)
+}
+
+# The subjects' values on a rate table's dimensions, found by the
+# dimensions' names in data or the caller's frame; categorical dimensions
+# by their level names or codes.
+.surv.rate.data <- function(ratetable, data, n, frame)
+{
+	nm <- names(dimnames(ratetable))
+	fac <- attr(ratetable, "factor")
+	out <- matrix(0, n, length(nm))
+	for(k in seq(along = nm)) {
+		v <- if(!is.null(data) && !is.null(data[[nm[k]]])) data[[nm[k]]] else get(nm[k], frame = frame)
+		if(length(v) != n) stop(paste("Variable", nm[k], "of the rate table has the wrong length"))
+		if(fac[k] == 1) {
+			lev <- dimnames(ratetable)[[k]]
+			code <- if(is.numeric(v)) v else match(as.character(v), lev)
+			if(any(is.na(code) | code < 1 | code > length(lev)))
+				stop(paste("Values of", nm[k], "outside the rate table"))
+			out[, k] <- code
+		}
+		else out[, k] <- as.double(v)
+	}
+	if(any(is.na(out))) stop("Missing values in the rate table variables")
+	out
+}
+
+.surv.rate.cuts <- function(ratetable)
+{
+	fac <- attr(ratetable, "factor")
+	cp <- attr(ratetable, "cutpoints")
+	cuts <- double(0)
+	for(k in seq(along = fac)) if(fac[k] != 1) cuts <- c(cuts, as.double(cp[[k]]))
+	cuts
+}
+
+pyears <- function(formula, data, weights, subset, na.action, ratetable, scale = 365.25,
+	expect = "event")
+{
+	call <- match.call()
+	expect <- match.arg(expect, c("event", "pyears"))
+	m <- eval(.surv.frame(call), sys.parent())
+	Y <- model.extract(m, "response")
+	if(is.Surv(Y)) {
+		yy <- unclass(Y)
+		doevent <- 1:1
+		if(any(yy[, ncol(yy) - 1] < 0)) stop("Negative follow-up time")
+	}
+	else {
+		if(mode(Y) != "numeric") stop("The response must be a survival object or follow-up times")
+		yy <- matrix(as.double(Y), ncol = 1)
+		doevent <- 0:0
+		if(any(yy < 0)) stop("Negative follow-up time")
+	}
+	n <- nrow(yy)
+	casewt <- model.extract(m, "weights")
+	if(is.null(casewt)) casewt <- rep(1, n)
+	ll <- attr(attr(m, "terms"), "term.labels")
+	if(length(ll) == 0) stop("The table needs at least one dimension")
+	out <- .surv.table.layout(lapply(ll, function(l, m) m[[l]], m), F)
+	cells <- prod(out$dims)
+	ny <- ncol(yy)
+	if(missing(ratetable))
+		z <- .C("S_pyears2", as.integer(n), as.integer(ny), doevent, as.double(yy), as.double(casewt),
+			as.integer(length(ll)), out$fac, as.integer(out$dims), out$cuts, as.double(out$data),
+			pyears = double(cells), pn = double(cells), pcount = double(cells), offtable = double(1))
+	else {
+		if(!is.ratetable(ratetable)) stop("Invalid rate table")
+		rdata <- .surv.rate.data(ratetable, if(missing(data)) NULL else data, n, sys.parent())
+		z <- .C("S_pyears1", as.integer(n), as.integer(ny), doevent, as.double(yy), as.double(casewt),
+			as.integer(length(dim(ratetable))), as.integer(attr(ratetable, "factor")),
+			as.integer(dim(ratetable)), .surv.rate.cuts(ratetable), as.double(ratetable),
+			as.double(rdata), as.integer(length(ll)), out$fac, as.integer(out$dims), out$cuts,
+			as.integer(if(expect == "event") 1 else 0), as.double(out$data),
+			pyears = double(cells), pn = double(cells), pcount = double(cells), expected = double(cells),
+			offtable = double(1))
+	}
+	shape <- function(v, out, ll) {
+		if(length(out$dims) == 1) {
+			names(v) <- out$labels[[1]]
+			return(v)
+		}
+		dn <- out$labels
+		names(dn) <- ll
+		array(v, out$dims, dn)
+	}
+	value <- list(call = call, pyears = shape(z$pyears/scale, out, ll), n = shape(z$pn, out, ll))
+	if(doevent) value$event <- shape(z$pcount, out, ll)
+	if(!missing(ratetable))
+		value$expected <- shape(if(expect == "event") z$expected else z$expected/scale, out, ll)
+	value$offtable <- z$offtable/scale
+	oldClass(value) <- "pyears"
+	value
+}
+
+print.pyears <- function(x, ...)
+{
+	.surv.show.call(x$call, " ")
+	for(what in c("pyears", "n", "event", "expected")) if(!is.null(x[[what]])) {
+		cat(what, ":\n", sep = "")
+		print(x[[what]])
+	}
+	if(x$offtable > 0) cat("Off table person-years:", format(x$offtable), "\n")
 	invisible(x)
 }
