@@ -1112,3 +1112,85 @@ print.pyears <- function(x, ...)
 	if(x$offtable > 0) cat("Off table person-years:", format(x$offtable), "\n")
 	invisible(x)
 }
+
+# Expected survival from a rate table: of a cohort (by groups, the terms
+# of the formula) at the times, the Ederer form (every subject followed to
+# the last time) or, with conditional = T, over each subject's own
+# follow-up (the response); or, with cohort = F, each subject's expected
+# survival at its own follow-up time.
+survexp <- function(formula, data, weights, subset, na.action, ratetable, times, cohort = T,
+	conditional = F)
+{
+	call <- match.call()
+	if(missing(ratetable) || !is.ratetable(ratetable)) stop("A rate table is needed")
+	m <- eval(.surv.frame(call), sys.parent())
+	n <- nrow(m)
+	if(n == 0) stop("No observations")
+	Y <- model.extract(m, "response")
+	futime <- NULL
+	if(!is.null(Y)) {
+		yy <- if(is.Surv(Y)) unclass(Y) else matrix(as.double(Y), ncol = 1)
+		futime <- yy[, if(ncol(yy) == 3) 2 else 1] - if(ncol(yy) == 3) yy[, 1] else 0
+		if(any(is.na(futime) | futime < 0)) stop("Follow-up times must be non-negative numbers")
+	}
+	rdata <- .surv.rate.data(ratetable, if(missing(data)) NULL else data, n, sys.parent())
+	if(!cohort) {
+		if(is.null(futime)) stop("Individual expected survival needs follow-up times as the response")
+		z <- .survexp.call(ratetable, rdata, 1, seq(length = n), n, futime, max(futime) + 1)
+		return(z$surv)
+	}
+	ll <- attr(attr(m, "terms"), "term.labels")
+	if(length(ll)) {
+		g <- factor(m[[ll[1]]])
+		lev <- levels(g)
+		group <- as.integer(g)
+	}
+	else {
+		lev <- NULL
+		group <- rep(1, n)
+	}
+	G <- max(group)
+	if(missing(times)) stop("times are needed for a cohort")
+	if(any(is.na(times)) || any(diff(times) <= 0) || any(times < 0)) stop("times must ascend from 0 or more")
+	if(conditional) {
+		if(is.null(futime)) stop("The conditional form needs follow-up times as the response")
+		fu <- futime
+	}
+	else fu <- rep(max(times), n)
+	z <- .survexp.call(ratetable, rdata, 0, group, G, fu, times)
+	nrisk <- matrix(z$n, length(times), G)
+	# an interval that no subject reaches has no expected survival
+	step <- matrix(z$surv, length(times), G)
+	unreached <- nrisk == 0
+	step[unreached] <- 1
+	surv <- apply(step, 2, cumprod)
+	surv[apply(unreached, 2, cumsum) > 0] <- NA
+	if(G == 1) {
+		surv <- as.vector(surv)
+		nrisk <- as.vector(nrisk)
+	}
+	else dimnames(surv) <- dimnames(nrisk) <- list(NULL, lev)
+	value <- list(time = times, surv = surv, n.risk = nrisk,
+		method = if(conditional) "conditional" else "ederer", call = call)
+	oldClass(value) <- "survexp"
+	value
+}
+
+# The expected survival routine over a rate table, subjects in groups 1..G
+# followed for fu, at the times tt.
+.survexp.call <- function(ratetable, rdata, method, group, G, fu, tt)
+.C("S_pyears3", as.integer(method), as.integer(nrow(rdata)), as.integer(length(dim(ratetable))),
+	as.integer(attr(ratetable, "factor")), as.integer(dim(ratetable)), .surv.rate.cuts(ratetable),
+	as.double(ratetable), as.double(cbind(group, rdata)), as.double(fu), as.integer(length(tt)),
+	as.integer(G), as.double(tt), surv = double(length(tt) * G), n = integer(length(tt) * G))
+
+print.survexp <- function(x, digits = max(options()$digits - 4, 3), ...)
+{
+	.surv.show.call(x$call, " ")
+	surv <- as.matrix(x$surv)
+	tab <- cbind(time = x$time, n.risk = as.matrix(x$n.risk)[, 1], surv)
+	if(ncol(surv) == 1) dimnames(tab)[[2]][3] <- "survival"
+	dimnames(tab)[[1]] <- rep("", nrow(tab))
+	print(tab, digits = digits)
+	invisible(x)
+}

@@ -20,6 +20,9 @@ KELB_ARG_SIGNATURES(survival_pyears_signatures) = {
      "n:int ny:int doevent:int y:dbl[n*ny] wt:dbl[n] edim:int efac:int[edim] edims:int[edim] ecut:dbl rates:dbl "
      "edata:dbl[n*edim] odim:int ofac:int[odim] odims:int[odim] ocut:dbl method:int odata:dbl[n*odim] "
      "pyears:dbl pn:dbl pcount:dbl pexpect:dbl offtable:dbl[1]"},
+    {"S_pyears3",
+     "method:int n:int edim:int efac:int[edim] edims:int[edim] ecut:dbl rates:dbl x:dbl[n*(edim+1)] y:dbl[n] "
+     "ntime:int ngrp:int times:dbl[ntime] esurv:dbl[ntime*ngrp] nsurv:int[ntime*ngrp]"},
 };
 
 double S_pystep(int32_t d, int32_t *index, int32_t *index2, double *wt, const double *data, const int32_t *fac,
@@ -98,6 +101,25 @@ table_view make_view(int32_t d, const int32_t *fac, const int32_t *dims, const d
 
 double rate_at(const double *rates, int32_t index, int32_t index2, double w) {
     return w >= 1 ? rates[index] : (1 - w) * rates[index2] + w * rates[index];
+}
+
+// The hazard over delta through the rate table from the values rcur,
+// which advance; *E gets the survival-weighted time within it.
+double rate_walk(const table_view &rt, const double *rates, double *rcur, double delta, double *E) {
+    double H = 0, left = delta;
+    *E = 0;
+    while (left > 0) {
+        int32_t ri, ri2;
+        double w;
+        const double step = S_pystep(rt.d, &ri, &ri2, &w, rcur, rt.fac, rt.dims, rt.cuts, left, 1);
+        const double lambda = rate_at(rates, ri, ri2, w);
+        *E += lambda > 0 ? std::exp(-H) * (1 - std::exp(-lambda * step)) / lambda : std::exp(-H) * step;
+        H += lambda * step;
+        for (int32_t k = 0; k < rt.d; k++)
+            if (rt.fac[k] != 1) rcur[k] += step;
+        left -= step;
+    }
+    return H;
 }
 
 // The follow-up of subject i: its start (0 without a start column), its
@@ -183,20 +205,55 @@ void S_pyears1(const int32_t *n, const int32_t *ny, const int32_t *doevent, doub
             for (int32_t k = 0; k < e; k++)
                 rcur[k] = edata[static_cast<int64_t>(k) * nn + i] + (efac[k] == 1 ? 0 : f.start);
         }
-        double H = 0, E = 0, left = delta;
-        while (left > 0) {
-            int32_t ri, ri2;
-            double w;
-            const double step = S_pystep(e, &ri, &ri2, &w, rcur, rt.fac, rt.dims, rt.cuts, left, 1);
-            const double lambda = rate_at(rates, ri, ri2, w);
-            E += lambda > 0 ? std::exp(-H) * (1 - std::exp(-lambda * step)) / lambda : std::exp(-H) * step;
-            H += lambda * step;
-            for (int32_t k = 0; k < e; k++)
-                if (efac[k] != 1) rcur[k] += step;
-            left -= step;
-        }
+        double E;
+        const double H = rate_walk(rt, rates, rcur, delta, &E);
         if (index >= 0) pexpect[index] += (*method == 1 ? H : std::exp(-C) * E) * wt[i];
         C += H;
     };
     walk(y, wt, nn, *ny, *doevent, out, odata, pyears, pn, pcount, offtable, on_piece, cur);
+}
+
+void S_pyears3(const int32_t *method, const int32_t *np, const int32_t *edim, const int32_t *efac,
+               const int32_t *edims, const double *ecut, const double *rates, double *x, const double *y,
+               const int32_t *ntime, const int32_t *ngrp, const double *times, double *esurv, int32_t *nsurv) {
+    const int32_t n = *np, e = *edim, T = *ntime, G = *ngrp;
+    const table_view rt = make_view(e, efac, edims, ecut, true);
+    const int64_t cells = static_cast<int64_t>(T) * G;
+    auto *wsum = static_cast<double *>(S_alloc(cells > 0 ? cells : 1, sizeof(double), S_evaluator));
+    auto *rcur = static_cast<double *>(S_alloc(e > 0 ? e : 1, sizeof(double), S_evaluator));
+    for (int32_t i = 0; i < n; i++) {
+        const double gv = x[i];
+        // a group outside 1..G selects no cells: the subject is left out
+        if (!(gv >= 1 && gv < G + 1)) continue;
+        const int32_t g = static_cast<int32_t>(gv - 1);
+        for (int32_t k = 0; k < e; k++) rcur[k] = x[static_cast<int64_t>(k + 1) * n + i];
+        double left = y[i], elapsed = 0, C = 0;
+        for (int32_t k = 0; k < T && left > 0; k++) {
+            const double delta = std::fmin(times[k] - elapsed, left);
+            const int64_t c = k + static_cast<int64_t>(T) * g;
+            double E;
+            const double H = rate_walk(rt, rates, rcur, delta, &E);
+            if (times[k] == 0) {
+                wsum[c] = 1;
+                esurv[c] = *method == 0 ? 1 : 0;
+            } else if (*method == 0) {
+                esurv[c] += std::exp(-(C + H)) * delta;
+                wsum[c] += std::exp(-C) * delta;
+            } else {
+                esurv[c] += H * delta;
+                wsum[c] += delta;
+            }
+            nsurv[c]++;
+            C += H;
+            elapsed += delta;
+            left -= delta;
+        }
+    }
+    for (int64_t c = 0; c < cells; c++) {
+        if (wsum[c] <= 0) {
+            if (*method != 0) esurv[c] = std::exp(-esurv[c]);
+        } else {
+            esurv[c] = *method == 0 ? esurv[c] / wsum[c] : std::exp(-esurv[c] / wsum[c]);
+        }
+    }
 }

@@ -42,3 +42,7 @@ attr(r2, "cutpoints") <- list(c(0, 10, 20))
 oldClass(r2) <- "ratetable"
 e2 <- pyears(Surv(30, 1) ~ tcut(0, c(0, 100)), data = list(t = 0), ratetable = r2)$expected
 abs(e2 - (10 * 0.01 + 10 * 0.02 + 10 * 0.03)) < 1e-14
+# a zero rate: the expected person-years are the person-years themselves
+r0 <- r2
+r0[] <- 0
+pyears(Surv(30, 1) ~ tcut(0, c(0, 100)), data = list(t = 0), ratetable = r0, expect = "pyears", scale = 1)$expected
