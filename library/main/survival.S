@@ -468,7 +468,6 @@ coxph <- function(formula, data, weights, subset, na.action, init,
 	is.cluster <- substring(ll, 1, 8) == "cluster("
 	cluster <- if(any(is.cluster)) m[[ll[is.cluster][1]]] else NULL
 	keep.terms <- ll[!is.strata & !is.offset & !is.cluster]
-	if(length(keep.terms) == 0) stop("The model has no covariates")
 	X <- NULL
 	cn <- NULL
 	assign <- NULL
@@ -492,6 +491,7 @@ coxph <- function(formula, data, weights, subset, na.action, init,
 			assign <- c(assign, rep(l, ncol(v)))
 		}
 	}
+	if(is.null(X)) X <- matrix(0, n, 0)
 	p <- ncol(X)
 	offset <- model.offset(m)
 	offset <- if(is.null(offset)) rep(0, n) else as.double(offset)
@@ -517,6 +517,7 @@ coxph <- function(formula, data, weights, subset, na.action, init,
 		n <- nrow(yy)
 		if(n == 0) stop("No observations left to fit")
 	}
+	if(p == 0) return(.coxph.null(yy, Y, offset, casewt, sgroup, slev, method, call, Terms))
 	status <- yy[, ncol(yy)]
 	if(sum(status) == 0) stop("No events in the data: the coefficients are not estimable")
 	if(missing(init)) init <- rep(0, p)
@@ -561,6 +562,57 @@ coxph <- function(formula, data, weights, subset, na.action, init,
 
 cluster <- function(x)
 x
+
+# A model without covariates: the log partial likelihood of the offset
+# alone and its martingale residuals (exact ties take the Efron form).
+.coxph.null <- function(yy, Y, offset, casewt, sgroup, slev, method, call, Terms)
+{
+	n <- nrow(yy)
+	ties <- as.integer(method != "breslow")
+	status <- yy[, ncol(yy)]
+	stop.t <- yy[, ncol(yy) - 1]
+	ord <- .surv.order(stop.t, status, sgroup)
+	s <- sgroup[ord]
+	ends <- as.integer(c(s[-1] != s[-n], T))
+	score <- exp(offset)
+	if(ncol(yy) == 3) {
+		loglik <- .C("S_agfit_null", as.integer(n), ties, as.double(yy[ord, 1]), as.double(stop.t[ord]),
+			as.integer(status[ord]), as.double(offset[ord]), as.double(casewt[ord]), ends,
+			loglik = double(1))$loglik
+		z <- .C("S_agmart", as.integer(n), ties, as.double(yy[ord, 1]), as.double(stop.t[ord]),
+			as.integer(status[ord]), as.double(score[ord]), as.double(casewt[ord]), ends, resid = double(n))
+	}
+	else {
+		z <- .C("S_coxfit_null", as.integer(n), ties, as.double(stop.t[ord]), as.integer(status[ord]),
+			as.double(score[ord]), as.double(casewt[ord]), ends, loglik = double(1), resid = double(n))
+		loglik <- z$loglik
+	}
+	resid <- double(n)
+	resid[ord] <- .surv.na.warn(z$resid)
+	fit <- list(loglik = loglik, linear.predictors = offset, residuals = resid, method = method, n = n,
+		terms = Terms, call = call, weights = casewt, strata.group = sgroup, strata.levels = slev, y = Y)
+	oldClass(fit) <- c("coxph.null", "coxph")
+	fit
+}
+
+print.coxph.null <- function(x, ...)
+{
+	.surv.show.call(x$call, "\n")
+	cat("Null model\n  log likelihood=", format(x$loglik), "\n  n=", x$n, "\n")
+	invisible(x)
+}
+
+residuals.coxph.null <- function(object, type = "martingale", ...)
+{
+	type <- match.arg(type, c("martingale", "deviance"))
+	resid <- object$residuals
+	if(type == "deviance") resid <- .surv.deviance(resid, unclass(object$y)[, ncol(unclass(object$y))])
+	resid
+}
+
+# Deviance residuals from martingale residuals.
+.surv.deviance <- function(resid, status)
+sign(resid) * sqrt(-2 * (resid + ifelse(status == 0, 0, status * log(status - resid))))
 
 # The column sums of a matrix within each group of its rows.
 .surv.rowsum <- function(x, group)
@@ -658,10 +710,7 @@ residuals.coxph <- function(object, type = "martingale", ...)
 				r$ends, as.double(score[ord]), as.double(object$weights[ord]), resid = double(n))
 		resid <- .surv.na.warn(z$resid)
 		resid[ord] <- resid
-		if(type == "deviance") {
-			status <- r$status
-			resid <- sign(resid) * sqrt(-2 * (resid + ifelse(status == 0, 0, status * log(status - resid))))
-		}
+		if(type == "deviance") resid <- .surv.deviance(resid, r$status)
 		return(resid)
 	}
 	coef <- object$coefficients
