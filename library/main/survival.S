@@ -908,9 +908,57 @@ print.cox.zph <- function(x, digits = max(options()$digits - 4, 3), ...)
 	df <- sum(ok)
 	lr <- 2 * (x$loglik[2] - x$loglik[1])
 	b <- x$coefficients[ok]
-	v <- x$var[ok, ok, drop = F]
-	wald <- sum(b * solve(v, b))
+	wald <- .coxph.wald(x$var[ok, ok, drop = F], b)$test
 	list(df = df, lr = lr, wald = wald, score = x$score)
+}
+
+# Wald statistics b' V- b of the columns of b, with the generalized
+# inverse, and their degrees of freedom.
+.coxph.wald <- function(var, b, toler = 1e-9)
+{
+	b <- as.matrix(b)
+	p <- nrow(b)
+	z <- .C("S_coxph_wtest", df = as.integer(p), as.integer(ncol(b)), as.double(var), test = as.double(b),
+		solve = double(length(b)), as.double(toler))
+	list(test = z$test[seq(length = ncol(b))], df = z$df, solve = matrix(z$solve, p))
+}
+
+# A Cox fit broken down by event time: events, number at risk, hazard
+# increment and its variance term, weighted risk total, mean covariates,
+# and the score and information contributions of each time.
+coxph.detail <- function(object, riskmat = F)
+{
+	if(!inherits(object, "coxph") || inherits(object, "coxph.null")) stop("Argument must be a Cox fit with covariates")
+	r <- .coxph.rows(object)
+	n <- r$n
+	ord <- r$ord
+	p <- ncol(r$x)
+	st <- r$status[ord]
+	tt <- r$stop[ord]
+	sg <- object$strata.group[ord]
+	ntimes <- sum(st == 1 & !duplicated(paste(sg, tt)))
+	z <- .C("S_coxdetail", as.integer(n), as.integer(p), nt = as.integer(ntimes),
+		y = as.double(c(r$start[ord], tt, st)), as.double(r$x[ord, , drop = F]), ends = r$ends,
+		score = as.double(exp(object$linear.predictors)[ord]), wt = as.double(object$weights[ord]),
+		means = as.double(c(as.integer(object$method != "breslow"), double(ntimes * p - 1))),
+		u = double(ntimes * p), imat = double(p * p * ntimes),
+		rmat = as.integer(c(if(riskmat) 0 else 1, integer(n * ntimes - 1))), dtot = double(ntimes),
+		double(2 * p * p + 3 * p))
+	if(z$nt != ntimes) stop("The event times were miscounted")
+	k <- seq(length = ntimes)
+	cn <- names(object$coefficients)
+	last <- z$ends[k]
+	value <- list(time = tt[last], means = matrix(z$means, ntimes, p, dimnames = list(NULL, cn)),
+		nevent = z$y[k], nrisk = z$y[n + k], hazard = z$y[2 * n + k], varhaz = z$wt[k],
+		wtrisk = z$dtot, weights = z$score[k], score = matrix(z$u, ntimes, p, dimnames = list(NULL, cn)),
+		imat = array(z$imat, c(p, p, ntimes), list(cn, cn, NULL)))
+	if(!is.null(object$strata.levels)) value$strata <- object$strata.levels[sg[last]]
+	if(riskmat) {
+		rm <- matrix(z$rmat, n, ntimes)
+		rm[ord, ] <- rm
+		value$riskmat <- rm
+	}
+	value
 }
 
 print.coxph <- function(x, digits = max(options()$digits - 4, 3), ...)
