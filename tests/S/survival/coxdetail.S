@@ -29,3 +29,10 @@ da$strata[1:4]
 w <- .coxph.wald(matrix(c(2, 0, 0, 0), 2), cbind(c(1, 5), c(3, 0)))
 w$df
 near(w$test, c(1/2, 9/2), 1e-14)
+# tables sized for fewer event times than there are: nothing is written
+# past them, and the count comes back as -1
+o <- order(time, -status)
+z <- .C("S_coxdetail", 42, 1, nt = 2, as.double(c(rep(0, 42), time[o], status[o])), as.double(treat[o]),
+	c(integer(41), 1:1), as.double(rep(1, 42)), as.double(rep(1, 42)), means = double(2), u = double(2),
+	imat = double(2), rmat = 1:1 + integer(84), dtot = double(2), double(5))
+z$nt
