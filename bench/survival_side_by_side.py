@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """coxph (Efron ties, 5 covariates) on 10^5 rows beside statsmodels PHReg,
-and survfit (Kaplan-Meier) on 10^6 rows beside SurvfuncRight, in the same run.
+right-censored and in (start, stop] form with late entries, and survfit
+(Kaplan-Meier) on 10^6 rows beside SurvfuncRight, in the same run.
 
 Run by hand (timings are never checked by ctest):
 
@@ -29,6 +30,13 @@ COX_P = ("import numpy as np\nfrom statsmodels.duration.hazard_regression import
          "tt = np.floor(np.abs(np.sin(i * 0.913)) * 200) + 1\nst = (i % 5 != 0).astype(float)\n")
 COX_P_WORK = COX_P + "r = PHReg(tt, x, status=st, ties='efron').fit()\nprint(repr(r.params.sum()))\n"
 
+# (start, stop]: entries at halves, so that no entry falls on an event time
+# (statsmodels counts an entry at t in the risk set at t, coxph does not)
+AG_S = COX_S + "t0 <- floor(abs(sin(i * 0.37)) * (tt - 1)) + 0.5 * (tt > 1)\n"
+AG_S_WORK = AG_S + "f <- coxph(Surv(t0, tt, st) ~ x)\ncat(format(sum(f$coef), digits = 15), \"\\n\")\n"
+AG_P = COX_P + ("t0 = np.floor(np.abs(np.sin(i * 0.37)) * (tt - 1)) + 0.5 * (tt > 1)\n")
+AG_P_WORK = AG_P + "r = PHReg(tt, x, status=st, entry=t0, ties='efron').fit()\nprint(repr(r.params.sum()))\n"
+
 KM_S = ("n <- 1000000\ni <- 1:n\ntt <- floor(abs(sin(i * 0.913)) * 1000) + 1\n"
         "st <- as.double(i %% 3 != 0)\n")
 KM_S_WORK = KM_S + "f <- survfit(Surv(tt, st) ~ 1)\ncat(format(f$surv[length(f$surv)], digits = 15), \"\\n\")\n"
@@ -42,6 +50,7 @@ def main():
     bad = False
     print("work                                 engine s  peer s  ratio  eng MB  peer MB  result")
     for label, tol, parts in [("coxph efron, 1e5 x 5", 1e-8, (COX_S, COX_S_WORK, COX_P, COX_P_WORK)),
+                              ("coxph efron (start, stop], 1e5 x 5", 1e-8, (AG_S, AG_S_WORK, AG_P, AG_P_WORK)),
                               ("survfit km, 1e6 rows", 1e-12, (KM_S, KM_S_WORK, KM_P, KM_P_WORK))]:
         e, p, out_e, out_p, mem_e, mem_p = measure(__doc__.split("\n")[0], *parts)
         got, want = float(out_e.split()[0]), float(out_p.split()[0])

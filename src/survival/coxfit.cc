@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "ffi/arg_signatures.h"
-#include "survival/cholesky.h"
+#include "survival/cox_newton.h"
 
 KELB_ARG_SIGNATURES(survival_coxfit_signatures) = {
     {"S_coxfit2",
@@ -91,12 +91,6 @@ double cox_pass(const cox_data &c, const double *b, double *u, double **imat) {
     return loglik;
 }
 
-// The inverse information, full and symmetric, into imat.
-void finish_inverse(double **imat, int32_t p) {
-    S_chinv2(imat, p);
-    mirror_upper(imat, p);
-}
-
 }  // namespace
 
 void S_coxfit2(int32_t *maxiter, const int32_t *np, const int32_t *pp, const double *time, const int32_t *status,
@@ -138,59 +132,8 @@ void S_coxfit2(int32_t *maxiter, const int32_t *np, const int32_t *pp, const dou
     nev[0] = count + status[0];
     if (nev[0] > 0) evw[0] = (wsum + status[0] * weights[0]) / nev[0];
 
-    for (int32_t k = 0; k < p; k++) {
-        double s = 0;
-        for (int32_t i = 0; i < n; i++) s += c.x[k][i];
-        means[k] = s / n;
-        for (int32_t i = 0; i < n; i++) c.x[k][i] -= means[k];
-    }
+    centre_covariates(c.x, n, p, means);
     strata[n - 1] = 1;
-
-    double *a = c.a;  // the Newton step of the first pass
-    loglik[0] = loglik[1] = cox_pass(c, beta, u, imat);
-    for (int32_t k = 0; k < p; k++) a[k] = u[k];
-    *flag = S_cholesky2(imat, p, *toler);
-    S_chsolve2(imat, p, a);
-    double score = 0;
-    for (int32_t k = 0; k < p; k++) {
-        score += u[k] * a[k];
-        trial[k] = beta[k] + a[k];
-    }
-    *method = score;
-    if (*maxiter == 0) {
-        finish_inverse(imat, p);
-        return;
-    }
-
-    bool halving = false;
-    double lnew = loglik[1];
-    for (int32_t iter = 1; iter <= *maxiter; iter++) {
-        lnew = cox_pass(c, trial, u, imat);
-        *flag = S_cholesky2(imat, p, *toler);
-        if (std::fabs(1 - loglik[1] / lnew) <= *eps) {
-            loglik[1] = lnew;
-            finish_inverse(imat, p);
-            for (int32_t k = 0; k < p; k++) beta[k] = trial[k];
-            if (halving) *flag = 1000;
-            *maxiter = iter;
-            return;
-        }
-        if (iter == *maxiter) break;
-        if (lnew < loglik[1]) {
-            halving = true;
-            for (int32_t k = 0; k < p; k++) trial[k] = (trial[k] + beta[k]) / 2;
-        } else {
-            halving = false;
-            loglik[1] = lnew;
-            S_chsolve2(imat, p, u);
-            for (int32_t k = 0; k < p; k++) {
-                beta[k] = trial[k];
-                trial[k] += u[k];
-            }
-        }
-    }
-    loglik[1] = lnew;
-    finish_inverse(imat, p);
-    for (int32_t k = 0; k < p; k++) beta[k] = trial[k];
-    *flag = 1000;
+    cox_newton([&](const double *b, double *u_, double **im) { return cox_pass(c, b, u_, im); }, p, maxiter, beta,
+               trial, c.a, u, imat, loglik, flag, *eps, *toler, method);
 }

@@ -50,7 +50,8 @@ max(abs(predict(fb, type = "expected") - (status - mart.gehan.breslow))) < 1e-8
 # the linear predictor is centred at the covariate mean
 max(abs(predict(fb) - fb$coef * (treat - 0.5))) < 1e-12
 all(predict(fb, type = "risk") == exp(predict(fb)))
-r <- try(predict(fb, type = "terms"))
+# with one covariate the only term is the linear predictor
+all(predict(fb, type = "terms") == predict(fb))
 max(abs(residuals(fe, type = "deviance") - dev.gehan.efron)) < 1e-8
 # doubled case weights equal each row twice
 w2 <- coxph(Surv(time, status) ~ treat, weights = rep(2, 42), method = "breslow")

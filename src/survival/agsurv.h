@@ -1,0 +1,16 @@
+// Predicted survival curves of a fitted Cox model, reached through .C:
+// one curve per row of new covariate values, from (start, stop] fit data
+// (right-censored data start before every time), by the
+// Kalbfleisch-Prentice product or the Breslow or Efron cumulative hazard,
+// with the variance of the cumulative hazard including the coefficients'
+// share.
+#pragma once
+
+#include <cstdint>
+
+#include "S.h"
+
+extern "C" S_EXPORT void S_agsurv2(const int32_t *n, const int32_t *p, double *y, const double *score,
+                                   int32_t *strata, const double *wt, double *surv, double *varh,
+                                   double *covar, double *varcov, int32_t *method, double *work,
+                                   const int32_t *ncurve, double *newx, const double *newrisk);
