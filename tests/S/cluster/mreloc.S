@@ -1,0 +1,30 @@
+# Relocation repairs a classification with a tenth of its labels moved,
+# under every covariance model; the criteria are written out from the
+# models' terms in double precision.  Written by make_mreloc.py; do not edit.
+x <- matrix(c(0.03, 0.98, -0.24, 0.46, 0.6, 1.25, 0.54, -0.3, 0.66, -0.12, -0.7, 0.32, -1.54, -0.37, -1.19, 0.72, -0.59, 0.57, 0.44, -0.17, 8.28, 8.88, 7.47, 6.61, 8.42, 9.11, 8.5, 8.76, 8.49, 6.59, 7.8, 7.65, 8.27, 8.48, 8.39, 8.87, 7.86, 9.01, 6.74, 8.37, -0.81, -1.01, 1.04, -0.24, 0.2, 1.62, -0.46, 1.26, -0.6, -0.01, -0.59, 0.25, -0.18, -0.39, -0.15, 1.07, 1.69, -0.37, 1.06, -0.66, 1.09, -0.41, -0.42, -0.04, -1.48, -0.08, -0.11, 0.37, -0.16, 0.55, -1.21, -0.54, -0.65, -0.95, 0.03, -0.19, 0.31, -0.24, 0.83, -0.65, 0.2, -1.03, -0.67, 0.1, -0.59, 0.66, 0.32, -1.07, 0.48, 0.28, 0.63, -0.01, -0.7, -0.08, -0.42, 0.48, 0.51, 1.43, 0.71, -0.08, 9.01, 8.45, 6.72, 6.95, 9.21, 6.58, 8.56, 8.34, 8.24, 7.84, 8.31, 7.93, 6.97, 8.97, 6.85, 8.42, 8.05, 6.84, 10.06, 7.48), 60, 2)
+truth <- c(1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3)
+moved <- c(1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 2, 2, 3, 2, 2, 3, 2, 3, 3, 3, 3, 3, 3, 3, 3, 1, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3)
+sum(moved != truth)
+set.seed(5); r <- mreloc(x, moved, method = "shape-fixed")
+cat("shape-fixed", all(r$classification == truth), abs(r$crit - 64.7992136) <= 1e-4 * abs(64.7992136), "\n")
+set.seed(5); r <- mreloc(x, moved, method = "shape-fixed equal-volume")
+cat("shape-fixed equal-volume", all(r$classification == truth), abs(r$crit - 182.734656) <= 1e-4 * abs(182.734656), "\n")
+set.seed(5); r <- mreloc(x, moved, method = "spherical")
+cat("spherical", all(r$classification == truth), abs(r$crit - 5.52976534) <= 1e-4 * abs(5.52976534), "\n")
+set.seed(5); r <- mreloc(x, moved, method = "sum of squares")
+cat("sum of squares", all(r$classification == truth), abs(r$crit - 67.9299646) <= 1e-4 * abs(67.9299646), "\n")
+set.seed(5); r <- mreloc(x, moved, method = "unconstrained")
+cat("unconstrained", all(r$classification == truth), abs(r$crit - 20.0601651) <= 1e-4 * abs(20.0601651), "\n")
+set.seed(5); r <- mreloc(x, moved, method = "equal-covariance")
+cat("equal-covariance", all(r$classification == truth), abs(r$crit - 7.10622921) <= 1e-4 * abs(7.10622921), "\n")
+set.seed(5); r <- mreloc(x, c("a", "b", "c")[moved], method = "spherical")
+all(r$classification == c("a", "b", "c")[truth])
+set.seed(9); a <- mreloc(x, moved, maxit = 5)$classification
+set.seed(9); b <- mreloc(x, moved, maxit = 5)$classification
+all(a == b)
+mreloc(x[1:5, ], rep(1, 5))
+r <- try(mreloc(x, ifelse(moved == 2, 3, moved)))
+r <- try(mreloc(x, moved[-1]))
+r <- try(mreloc(x, moved, method = "single"))
+r <- try(mreloc(x, moved, noise = T))
+r <- try(mreloc(rbind(x, c(NA, 1)), c(moved, 1)))
