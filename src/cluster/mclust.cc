@@ -1,6 +1,6 @@
 // Model-based clustering in single precision: the agglomeration driver, the
 // record pool and the searches it shares with the models, the linkage
-// models, the covariance models 1 to 6 (and the noise forms of 1, 3, 4, 5),
+// models, the covariance models 1 to 6 and their noise forms,
 // the relocation driver with the models' relocations, merge trees and
 // classifications.
 #include "cluster/mclust.h"
@@ -608,34 +608,45 @@ void lmp_scatter(run &r, const float *shape, int model, int32_t *nksize, int32_t
     }
     r.w[linto + p] = m.tmerged;
     write_stage(m, nksize, merge);
+    if (model == 2) {
+        // The largest eigenvalue per member, and the volume estimate: its
+        // mean over the clusters before the merge (plain form) or over the
+        // clusters with records (noise form).
+        r.w[linto + p + 1] = r.w[m.lscr] / static_cast<float>(m.nmerged);
+        float suml = 0, sumt = 0;
+        i64 multi = 0;
+        for (i64 k = 1; k <= m.nobs; k++)
+            if (r.loc[k] > 0 && r.link[k] > 0) {
+                suml += r.w[r.loc[k] + p + 2];
+                sumt += r.w[r.loc[k] + p + 1];
+                multi++;
+            }
+        m.critaux = suml / static_cast<float>(m.noise ? multi : m.ncur);
+        // Noise form: the summed traces the search chose (the single
+        // cluster's at the last merge, whose search follows no update).
+        if (m.noise) m.critnew = noise_crit(m, 2, m.ncur == 2 ? m.tmerged : m.cbest, m.nsingle);
+        else {
+            // Every cluster of identical members (no volume, no scatter)
+            // counts the quotient as 1, as the start value does for the
+            // singletons.
+            const float num = sumt + m.omega, den = m.critaux + m.omega;
+            const float ratio = num == 0 && den == 0 ? 1.0f : num / den;
+            const float v = static_cast<float>(m.nobs * p) * std::log(m.critaux + m.hres) + ratio;
+            crit[m.nobs - m.ncur] = (v - m.critprev) - stage_penalty(m);
+            m.critprev = v;
+            return;
+        }
+    }
     if (m.noise) {
         // The last search follows no update, so its price of the one pair
         // left is stale: the criterion of the single cluster instead.
-        if (m.ncur == 2) m.critnew = noise_crit(m, model, m.tmerged, 0);
+        if (m.ncur == 2 && model != 2) m.critnew = noise_crit(m, model, m.tmerged, 0);
         crit[m.nobs - m.ncur] = (m.critnew - m.critprev) - stage_penalty(m);
         m.critprev = m.critnew;
         return;
     }
-    if (model != 2) {
-        const float gain = m.tmerged - (m.tfrom + m.tinto);
-        crit[m.nobs - m.ncur] = (model == 1 ? static_cast<float>(p) * gain : gain) - stage_penalty(m);
-        return;
-    }
-    r.w[linto + p + 1] = r.w[m.lscr] / static_cast<float>(m.nmerged);  // the largest singular value
-    float suml = 0, sumt = 0;
-    for (i64 k = 1; k <= m.nobs; k++)
-        if (r.loc[k] > 0 && r.link[k] > 0) {
-            suml += r.w[r.loc[k] + p + 2];
-            sumt += r.w[r.loc[k] + p + 1];
-        }
-    m.critaux = suml / static_cast<float>(m.ncur);
-    // Every cluster of identical members (no volume, no scatter) counts
-    // the quotient as 1, as the start value does for the singletons.
-    const float num = sumt + m.omega, den = m.critaux + m.omega;
-    const float ratio = num == 0 && den == 0 ? 1.0f : num / den;
-    const float v = static_cast<float>(m.nobs * p) * std::log(m.critaux + m.hres) + ratio;
-    crit[m.nobs - m.ncur] = (v - m.critprev) - stage_penalty(m);
-    m.critprev = v;
+    const float gain = m.tmerged - (m.tfrom + m.tinto);
+    crit[m.nobs - m.ncur] = (model == 1 ? static_cast<float>(p) * gain : gain) - stage_penalty(m);
 }
 
 // The cost of every pair (k, kinto) after a merge, from the term of their
@@ -680,7 +691,7 @@ void upd_scatter(run &r, const float *shape, int model) {
 }
 
 
-// ---- noise forms of models 1, 3, 4 and 5 ----
+// ---- noise forms of models 1 to 5 ----
 
 // G(q) = 2q (ln q - ln V + 1) of q noise points, 0 for none.
 float noise_term(const mclust_common &m, i64 q) {
@@ -696,6 +707,13 @@ float noise_crit(const mclust_common &m, int model, float s, i64 q) {
     switch (model) {
     case 1: return fp * s + clustered * (m.csph + m.sumlogsh) - noise_term(m, q);
     case 3: return fp * s + clustered * m.csph - noise_term(m, q);
+    case 2: {
+        // The volume estimate of the last merge; clusters of identical
+        // members with no volume count the quotient as 1.
+        const float num = s + m.omega, den = m.critaux + m.omega;
+        const float ratio = num == 0 && den == 0 ? 1.0f : num / den;
+        return clustered * (fp * std::log(m.critaux + m.hres) + m.sumlogsh) + ratio - noise_term(m, q);
+    }
     case 4: {
         // hres keeps the logarithm finite for clusters of identical points.
         const float np = clustered * fp;
@@ -728,7 +746,7 @@ void nxt_noise(run &r, int model) {
             if (takes(noise_crit(m, model, row[l], q), cmin)) bi = k, bj = l;
         }
     }
-    m.critnew = cmin;
+    if (model != 2) m.critnew = cmin;  // model 2's merge step prices with its new volume
     choose(m, bi, bj, r.cost[ijh(bi, bj)]);
     settle_top(r);
 }
@@ -782,6 +800,15 @@ float pooled_crit(const float *sv, int32_t p, float t, float c) {
     return std::log((t + c) * sc + d) + static_cast<float>(e) * ln8;
 }
 
+float noise_term(const mclust_common &m, i64 q);
+
+// Model 6's noise criterion: with N = n - q observations in clusters and
+// pooled criterion c, N (c + p (1 + ln N)) - G(q).
+float pooled_noise_crit(const mclust_common &m, float c, i64 q) {
+    const float nc = static_cast<float>(m.nobs - q);
+    return nc * (c + static_cast<float>(m.nvar) * (1 + std::log(nc))) - noise_term(m, q);
+}
+
 float *record_scatter(const run &r, i64 k) { return r.w + r.loc[k] + r.p + 1; }
 float *pooled_of(const run &r) { return r.w + 4 * r.m.nobs + 1; }
 
@@ -812,13 +839,23 @@ void lmp6(run &r, int32_t *nksize, int32_t *merge, float *crit) {
     int32_t nt = static_cast<int32_t>(ntri);
     if (m.nfrom != 1) axpy(nt, -1, r.w + lfrom + p, 1, pool);
     if (m.ninto != 1) axpy(nt, -1, r.w + linto + p, 1, pool);
-    if (m.lscr + p * p + 3 * p > m.ltop) {
+    if (m.noise) {
+        m.nsingle -= (m.nfrom == 1) + (m.ninto == 1);
+        m.nmulti += m.nfrom == 1 && m.ninto == 1 ? 1 : m.nfrom > 1 && m.ninto > 1 ? -1 : 0;
+    } else if (m.lscr + p * p + 3 * p > m.ltop) {
         m.ierr = 1;
         return;
     }
     float t = 0, *base = r.w + m.lscr;
     w1(r, m.kinto, t, r.w + linto + p, r.w + lmean, base, false);
     axpy(nt, 1, r.w + linto + p, 1, pool);
+    if (m.noise) {
+        // The criterion is the one the search priced this merge at.
+        write_stage(m, nksize, merge);
+        crit[m.nobs - m.ncur] = (m.critnew - m.critprev) - stage_penalty(m);
+        m.critprev = m.critnew;
+        return;
+    }
     float *rr = base + p;
     w12(t, rr, p, pool, false);
     if (!sngval(rr, r.p, base, base + p + p * p, base + 2 * p + p * p)) {
@@ -843,7 +880,7 @@ void upd6(run &r) {
     }
     float *z = r.w + m.lscr, *mean = r.w + m.lscr + p, *rr = r.w + b, *work = r.w + b + p * p;
     const float *pool = pooled_of(r);
-    float cmin = m.big;
+    float cmin = m.big, cpair = 0;
     i64 bi = 0, bj = 0;
     for (i64 k = 2; k <= m.ktop; k++) {
         if (r.loc[k] == -m.ltop) {
@@ -869,13 +906,17 @@ void upd6(run &r) {
             }
             const float c = pooled_crit(z, r.p, t, m.hres);
             m.cbest = c;
-            if (bi == 0) bi = k, bj = l;
-            if (takes(c, cmin)) bi = k, bj = l;
+            // The noise form prices the pair with the noise points its
+            // merge would leave.
+            const float v = m.noise ? pooled_noise_crit(m, c, m.nsingle - (r.link[k] == 0) - (r.link[l] == 0)) : c;
+            if (bi == 0) bi = k, bj = l, cpair = c;
+            if (takes(v, cmin)) bi = k, bj = l, cpair = c;
         }
     }
     m.kfrom = bi;
     m.kinto = bj;
-    m.cbest = cmin;
+    m.cbest = m.noise ? cpair : cmin;
+    if (m.noise) m.critnew = cmin;
     m.nfrom = size_of(r, bi);
     m.ninto = size_of(r, bj);
     m.nmerged = m.nfrom + m.ninto;
@@ -1223,10 +1264,7 @@ void mclust_(float *x, const int32_t *ldx, const int32_t *n, const int32_t *p, c
         return;
     }
     if (linkage) *noise = 0;
-    if (*noise > 0 && (md == 2 || md == 6)) {
-        *ierr = 3;
-        return;
-    }
+
     const i64 lscr0 = 4 * nn + 1 + (md == 6 ? pp * (pp + 1) / 2 : nn * (nn - 1));
     if (lscr0 + pp > static_cast<i64>(*lw) + 1) {
         *ierr = 1;
@@ -1269,7 +1307,7 @@ void mclust_(float *x, const int32_t *ldx, const int32_t *n, const int32_t *p, c
     // The pooled criterion of the all-singleton start: ln hres, on the scale
     // of every later stage's value.
     if (md == 6) {
-        m.critprev = m.loghres;
+        if (!m.noise) m.critprev = m.loghres;
         std::fill(pooled_of(r), pooled_of(r) + pp * (pp + 1) / 2, 0.0f);
     }
     // First step, merge, then per further merge update, search and merge;
@@ -1300,7 +1338,12 @@ void mclust_(float *x, const int32_t *ldx, const int32_t *n, const int32_t *p, c
         else lmp4(r, nksize, merge, crit);
     };
     first();
-    if (m.noise) m.critnew = noise_crit(m, md, m.cbest, nn - 2);
+    // The first merge leaves one pair and n - 2 noise points; model 6's
+    // pooled matrix is then of rank one (trace d), its criterion
+    // ln(det + d + hres) with det 0, or d itself when p = 1.
+    if (m.noise && md == 6)
+        m.critnew = pooled_noise_crit(m, std::log((pp == 1 ? 2 : 1) * m.cbest + m.hres), nn - 2);
+    else if (m.noise && md != 2) m.critnew = noise_crit(m, md, m.cbest, nn - 2);
     for (i64 s = 1; s < nn && m.ierr == 0; s++) {
         if (s > 1 && md == 6) {
             upd6(r);  // prices every pair and chooses the next itself

@@ -22,7 +22,7 @@ struct mclust_common {
     float critprev = 0;   // running criterion before the current merge
     float critaux = 0;    // model 2's volume estimate: mean largest eigenvalue per member
     float critnew = 0;    // noise form: criterion after the chosen merge
-    bool noise = false;   // the noise form runs (models 1, 3, 4, 5)
+    bool noise = false;   // the noise form runs (models 1 to 6)
     float csph = 0;       // p (1 - ln p)
     float logvol = 0;     // noise form: ln of the data's bounding box volume
     int64_t nsingle = 0;  // noise form: singleton clusters (the noise points)
@@ -52,8 +52,8 @@ struct mclust_common {
 
 extern "C" {
 // IERR: 0 success, 1 workspace too small, 2 singular values not obtained,
-// 3 arguments refused (a model number outside 1 to 11, a noise form not run
-// here or a data box of no volume under noise, n below 3 (2 for model 6),
+// 3 arguments refused (a model number outside 1 to 11, a data box of no
+// volume under noise, n below 3 (2 for model 6),
 // EPS or BIG not positive).  The seed read on entry is written back on
 // every return after it.
 S_EXPORT void mclust_(float *x, const int32_t *ldx, const int32_t *n, const int32_t *p, const int32_t *digits,
