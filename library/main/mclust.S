@@ -55,8 +55,9 @@ mclust <- function(x, method = "S*", noise = F, scale = rep(1, ncol(x)), shape =
 	# a large n is caught here rather than wrapping.
 	ntri <- (p * (p + 1)) / 2
 	lrec <- if(model >= 7) 2 else if(model == 2) 2 * p + 6 else if(model == 6) 2 * (p + ntri) + 4 else 2 * p + 4
-	pairs <- if(model == 6) ntri else n * (n - 1)
-	lw <- 4 * n + pairs + 4 * p + ntri + p * p + (n %/% 2 + 1) * lrec + 1
+	nd <- as.double(n)
+	pairs <- if(model == 6) ntri else nd * (nd - 1)
+	lw <- 4 * nd + pairs + 4 * p + ntri + p * p + (nd %/% 2 + 1) * lrec + 1
 	if(!missing(workspace)) lw <- max(lw, workspace)
 	if(lw <= 0 || lw > 2147483647) stop(paste("mclust cannot allocate a workspace of", format(lw),
 			"words for", n, "observations"))
@@ -186,7 +187,7 @@ mreloc <- function(x, classification, method = "S*", noise = F, scale = rep(1, n
 	digits <- rep(7, p)
 	k <- length(labels)
 	ntri <- (p * (p + 1)) / 2
-	lw <- 6 * k + 2 * n + k * p + (if(model == 6) k * ntri else k) + 5 * p + p * p + 2 * ntri + 1
+	lw <- 6 * k + 2 * as.double(n) + k * p + (if(model == 6) k * ntri else k) + 5 * p + p * p + 2 * ntri + 1
 	if(lw > 2147483647) stop(paste("mreloc cannot allocate a workspace of", format(lw), "words for", n,
 			"observations"))
 	z <- .Fortran("mreloc", as.single(x), n, n, p, as.integer(digits), as.single(a$scale), as.single(a$shape), model,

@@ -174,6 +174,8 @@ for name, price, stage in [("spherical", increase(sph), penalised(1, 2 * p + 2))
 print('all(mclust(x)$merge == mclust(x, method = "shape-fixed")$merge)')
 print('mclust(x[1:2, ], method = "equal-covariance")$merge')
 print('r <- try(mclust(x[1:2, ]))')
+# A workspace past the 32-bit range is refused by its size, before the call.
+print('r <- try(mclust(matrix(0, 50000, 2)))')
 print('r <- try(mclass(mclust(x, method = "single")))')
 # What print and summary show, on a tree small enough to check by hand.
 print('t4 <- mclust(matrix(c(0, 1, 10, 12, 0, 0, 0, 0), 4, 2), method = "sum of squares")')

@@ -62,6 +62,7 @@ c(summary(t)$best == 3, all(mclass(t) == mclass(t, 3)))
 all(mclust(x)$merge == mclust(x, method = "shape-fixed")$merge)
 mclust(x[1:2, ], method = "equal-covariance")$merge
 r <- try(mclust(x[1:2, ]))
+r <- try(mclust(matrix(0, 50000, 2)))
 r <- try(mclass(mclust(x, method = "single")))
 t4 <- mclust(matrix(c(0, 1, 10, 12, 0, 0, 0, 0), 4, 2), method = "sum of squares")
 t4
