@@ -27,7 +27,7 @@
 	least <- if(model == 6 && who == "mclust") 2 else 3
 	if(nrow(x) < least) return(paste(who, "needs at least", least, "observations, not", nrow(x)))
 	if(length(noise) != 1 || is.na(noise)) return("noise must be T or F")
-	if(noise && model < 7 && who == "mreloc")
+	if(noise && who == "mreloc" && (model == 2 || model == 6))
 		return(paste("the noise form of method \"", method, "\" is not available in this release", sep = ""))
 	if(noise && model < 7 && any(apply(x, 2, function(v) max(v) == min(v))))
 		return("the noise form needs every variable to vary: the noise is uniform over the data's range")

@@ -924,7 +924,7 @@ void upd6(run &r) {
 }
 
 
-// ---- relocation of a classification (models 1 to 6, plain forms) ----
+// ---- relocation of a classification (models 1 to 6; noise forms of 1, 3, 4, 5) ----
 
 // One relocation: the data and the driver's workspace regions, indexed from
 // 1 as the layout numbers them.  Group g's members are head[g], then
@@ -1082,25 +1082,55 @@ void relocate_terms(reloc &g, int model, const float *shape, i64 k, float *crit)
         return;
     }
     float *sg = g.w + m.lscr + need - 2 * p, *sh = sg + p;
-    float crit0 = 0;
+    // Model 4's noise form keeps ln(t + hres) of each group's scatter t.
+    const bool logs = m.noise && model == 4;
+    auto term_of = [&](i64 n, i64 first, const float *s) {
+        const float t = group_term(g, model, shape, n, first, s);
+        return logs && n >= 2 ? std::log(t + m.hres) : t;
+    };
+    // The noise criterion of summed terms s with q noise points.
+    auto noisy = [&](float s, i64 q) {
+        if (!logs) return noise_crit(m, model, s, q);
+        const float np = static_cast<float>((m.nobs - q) * p);
+        return np * (1 + s - std::log(np)) - noise_term(m, q);
+    };
+    float sum = 0;
+    m.nsingle = 0;
     for (i64 a = 1; a <= k; a++) {
-        g.term[a] = group_term(g, model, shape, g.nk[a], g.head[a], g.sum(a));
+        g.term[a] = logs && g.nk[a] == 1 ? m.loghres : term_of(g.nk[a], g.head[a], g.sum(a));
         if (m.ierr != 0) return;
-        crit0 += g.term[a];
+        sum += g.term[a];
+        m.nsingle += g.nk[a] == 1;
     }
-    float crit1 = crit0, tg = 0, th = 0;
+    const float crit0 = m.noise ? noisy(sum, m.nsingle) : sum;
+    float crit1 = crit0, tg = 0, th = 0, sum1 = sum;
     const i64 niter = proposals(
         g, k, sg, sh,
         [&](i64, i64 f, i64 h, i64 ng, i64 nh, float &after, float &before) {
-            before = g.term[h] + g.term[f];
-            tg = group_term(g, model, shape, ng, g.head[f], sg);
+            const float old = g.term[h] + g.term[f];
+            // In the noise form a group left with one member joins the
+            // noise (model 4's source group keeps ln hres, as its start does).
+            tg = m.noise && ng <= 1 ? (logs && ng == 1 ? m.loghres : 0.0f) : term_of(ng, g.head[f], sg);
             if (m.ierr != 0) return false;
-            th = group_term(g, model, shape, nh, g.head[h], sh);
-            after = th + tg;
-            return m.ierr == 0;
+            th = m.noise && nh == 1 ? 0.0f : term_of(nh, g.head[h], sh);
+            if (m.ierr != 0) return false;
+            if (!m.noise) {
+                before = old;
+                after = th + tg;
+                return true;
+            }
+            sum1 = sum + (th + tg) - old;
+            before = crit1;
+            after = noisy(sum1, m.nsingle + (ng == 1) + (nh == 1));
+            return true;
         },
         [&](i64 f, i64 h, float after, float before) {
-            crit1 += after - before;
+            if (m.noise) {
+                sum = sum1;
+                crit1 = after;
+            } else {
+                crit1 += after - before;
+            }
             g.term[h] = th;
             g.term[f] = tg;
         });
@@ -1226,10 +1256,26 @@ bool prepare(mclust_common &m, float *x, i64 ld, i64 nn, i64 pp, const int32_t *
         hres = std::max(hres, std::pow(10.0f, -static_cast<float>(digits[j])) * scale[j]);
     m.hres = hres;
     m.loghres = std::log(hres);
+    m.csph = static_cast<float>(pp) * (1 - std::log(static_cast<float>(pp)));
     if (smax == 1 && smin == 1) return false;
     int32_t n32 = static_cast<int32_t>(nn);
     for (i64 j = 0; j < pp; j++)
         if (scale[j] != 1) sscal_(&n32, scale + j, x + j * ld, const_cast<int32_t *>(&inc1));
+    return true;
+}
+
+// The noise form set up: ln of the volume of the data's bounding box, over
+// which the noise is uniform, into logvol; false for a box of no (or no
+// finite) volume, which has no density.
+bool box_volume(mclust_common &m, const float *x, i64 ld, i64 nn, i64 pp) {
+    float vol = 1;
+    for (i64 j = 0; j < pp; j++) {
+        const float *col = x + j * ld;
+        vol *= *std::max_element(col, col + nn) - *std::min_element(col, col + nn);
+    }
+    if (!(vol > 0) || !std::isfinite(vol)) return false;
+    m.logvol = std::log(vol);
+    m.noise = true;
     return true;
 }
 
@@ -1277,22 +1323,12 @@ void mclust_(float *x, const int32_t *ldx, const int32_t *n, const int32_t *p, c
     m.ltop = static_cast<i64>(*lw) + 1;
     m.ncur = m.ktop = m.nobs = nn;
     prepare(m, x, ld, nn, pp, digits, scale, *eps, *big);  // X is returned scaled
-    m.csph = static_cast<float>(pp) * (1 - std::log(static_cast<float>(pp)));
-    if (*noise > 0) {
-        // The noise is uniform over the data's bounding box; a box of no
-        // volume has no density, and is refused.
-        float vol = 1;
-        for (i64 j = 0; j < pp; j++) {
-            const float *col = x + j * ld;
-            vol *= *std::max_element(col, col + nn) - *std::min_element(col, col + nn);
-        }
-        if (!(vol > 0) || !std::isfinite(vol)) {
-            seed_out(nullptr, S_evaluator);
-            *ierr = 3;
-            return;
-        }
-        m.noise = true;
-        m.logvol = std::log(vol);
+    if (*noise > 0 && !box_volume(m, x, ld, nn, pp)) {
+        seed_out(nullptr, S_evaluator);
+        *ierr = 3;
+        return;
+    }
+    if (m.noise) {
         m.nsingle = nn;
         m.critprev = -noise_term(m, nn);
     }
@@ -1376,7 +1412,7 @@ void mreloc_(float *x, const int32_t *ldx, const int32_t *n, const int32_t *p, c
     const i64 nn = *n, pp = *p, ld = *ldx;
     const int md = *model;
     crit[0] = crit[1] = crit[2] = 0;
-    if (md < 1 || md > 6 || *noise > 0 || nn < 2 || pp < 1 || ld < nn || !(*eps > 0) || !(*big > 0)) {
+    if (md < 1 || md > 6 || (*noise > 0 && (md == 2 || md == 6)) || nn < 2 || pp < 1 || ld < nn || !(*eps > 0) || !(*big > 0)) {
         *ierr = 3;
         return;
     }
@@ -1396,7 +1432,12 @@ void mreloc_(float *x, const int32_t *ldx, const int32_t *n, const int32_t *p, c
     m.lscr = lscr;
     m.ltop = static_cast<i64>(*lw) + 1;
     const bool scaled = prepare(m, x, ld, nn, pp, digits, scale, *eps, *big);
-    if (md <= 2) settle_shape(shape, pp);
+    if (md <= 2) m.sumlogsh = settle_shape(shape, pp);
+    if (*noise > 0 && !box_volume(m, x, ld, nn, pp)) {
+        seed_out(nullptr, S_evaluator);
+        *ierr = 3;
+        return;
+    }
     int32_t *iw = reinterpret_cast<int32_t *>(w);
     reloc g{m,           x,           *ldx, *p, cls - 1, iw - 1, iw + 2 * k - 1, iw + 4 * k - 1, iw + 6 * k - 1,
             w + 6 * k + 2 * nn, md == 6 ? w + e - 1 : w + e - 2, w - 1};

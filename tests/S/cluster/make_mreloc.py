@@ -60,6 +60,16 @@ for name, c in crit.items():
     print('set.seed(5); r <- mreloc(x, moved, method = "%s")' % name)
     print('cat("%s", all(r$classification == truth), abs(r$crit - %.9g) <= 1e-4 * abs(%.9g), "\\n")'
           % (name, c, c))
+# The noise forms of models 1, 3, 4 and 5: three far points given as groups
+# of their own are the noise; the moved labels are repaired and the far
+# points stay alone.  (Their criterion counts the noise as it stood at the
+# start and so depends on the moves made, not on the classification alone:
+# only the classification is compared.)
+far = np.array([[-20.0, 25.0], [30.0, -18.0], [28.0, 27.0]])
+print("xn <- rbind(x, matrix(%s, 3, 2))" % svec(list(far.T.ravel())))
+for name in ["shape-fixed", "spherical", "sum of squares", "unconstrained"]:
+    print('set.seed(5); r <- mreloc(xn, c(moved, 4, 5, 6), method = "%s", noise = T)' % name)
+    print('cat("%s noise", all(r$classification == c(truth, 4, 5, 6)), "\\n")' % name)
 # Labels other than 1..K come back as given; the same seed, the same result.
 print('set.seed(5); r <- mreloc(x, c("a", "b", "c")[moved], method = "spherical")')
 print('all(r$classification == c("a", "b", "c")[truth])')
@@ -72,5 +82,5 @@ print("mreloc(x[1:5, ], rep(1, 5))")
 print("r <- try(mreloc(x, ifelse(moved == 2, 3, moved)))")
 print("r <- try(mreloc(x, moved[-1]))")
 print('r <- try(mreloc(x, moved, method = "single"))')
-print("r <- try(mreloc(x, moved, noise = T))")
+print('r <- try(mreloc(x, moved, method = "S", noise = T))')
 print("r <- try(mreloc(rbind(x, c(NA, 1)), c(moved, 1)))")
