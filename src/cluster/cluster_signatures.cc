@@ -32,6 +32,9 @@ KELB_ARG_SIGNATURES(cluster_signatures) = {
     {"mclust", "x:real[ldx*p] ldx:int n:int p:int digits:int[p] scale:real[p] shape:real[p] model:int noise:int "
                 "w:real[lw] lw:int ierr:int nksize:int[n-1] merge:int[2*(n-1)] crit:real[n-1] omega:real eps:real "
                 "big:real divisor:int"},
+    {"mreloc", "x:real[ldx*p] ldx:int n:int p:int digits:int[p] scale:real[p] shape:real[p] model:int noise:int "
+                "class:int[n] maxit:int w:real[lw] lw:int ierr:int omega:real eps:real big:real divisor:int "
+                "crit:real[3]"},
     {"mtree", "n:int merge:int[2*(n-1)] order:int[n] work:int[n]"},
     {"mclass", "n:int ncl:int nclcur:int merge:int[2*(n-1)] stage:int[n-1] label:int[n]"},
 };

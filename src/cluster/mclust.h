@@ -20,8 +20,19 @@ struct mclust_common {
     int64_t ninto = 0;    // size of kinto before the merge
     int64_t nmerged = 0;  // nfrom + ninto
     float critprev = 0;   // running criterion before the current merge
+    float critaux = 0;    // model 2's volume estimate: mean largest eigenvalue per member
+    float critnew = 0;    // noise form: criterion after the chosen merge
+    bool noise = false;   // the noise form runs (models 1 to 6)
+    float csph = 0;       // p (1 - ln p)
+    float logvol = 0;     // noise form: ln of the data's bounding box volume
+    int64_t nsingle = 0;  // noise form: singleton clusters (the noise points)
+    int64_t nmulti = 0;   // noise form: clusters of two or more members
     int32_t ierr = 0;     // 0, 1 workspace too small, 2 singular values
     float npar2 = 0;      // penalty multiplier of the model
+    float sumlogsh = 0;   // sum of ln shape (models 1, 2)
+    int64_t maxit = 0;    // relocation: most proposals (the argument, or n when not positive)
+    int64_t maxitarg = 0;   // relocation: most accepted moves (the argument)
+    int64_t maxitarg2 = 0;  // relocation: most rejections in a row (the argument)
     float hres = 0;       // resolution term
     float loghres = 0;    // ln hres
     int64_t ncur = 0;     // current number of clusters
@@ -34,16 +45,29 @@ struct mclust_common {
     int64_t lspare = 0;   // one freed record kept for reuse, 0 if none
     float eps = 0;        // floor of hres
     float big = 0;        // start of every minimum search
+    float logeps = 0;     // ln eps
+    float logbig = 0;     // ln big
+    float omega = 0;      // additive constant of model 2
 };
 
 extern "C" {
 // IERR: 0 success, 1 workspace too small, 2 singular values not obtained,
-// 3 arguments refused (model not run here, n too small, EPS or BIG not
-// positive, LW short of the fixed arrays).
+// 3 arguments refused (a model number outside 1 to 11, a data box of no
+// volume under noise, n below 3 (2 for model 6),
+// EPS or BIG not positive).  The seed read on entry is written back on
+// every return after it.
 S_EXPORT void mclust_(float *x, const int32_t *ldx, const int32_t *n, const int32_t *p, const int32_t *digits,
                       float *scale, float *shape, const int32_t *model, int32_t *noise, float *w,
                       const int32_t *lw, int32_t *ierr, int32_t *nksize, int32_t *merge, float *crit,
                       const float *omega, const float *eps, const float *big, const int32_t *divisor);
+// Relocation of the classification CLASS under models 1 to 6 (noise forms of
+// 1, 3, 4 and 5); CRIT gets the criterion at the start and at the end and
+// the number of proposals plus one (0 when nothing was relocated).  IERR
+// as for mclust_.
+S_EXPORT void mreloc_(float *x, const int32_t *ldx, const int32_t *n, const int32_t *p, const int32_t *digits,
+                      float *scale, float *shape, const int32_t *model, const int32_t *noise, int32_t *cls,
+                      const int32_t *maxit, float *w, const int32_t *lw, int32_t *ierr, const float *omega,
+                      const float *eps, const float *big, const int32_t *divisor, float *crit);
 S_EXPORT void mtree_(const int32_t *n, int32_t *merge, int32_t *order, int32_t *work);
 S_EXPORT void mclass_(const int32_t *n, const int32_t *ncl, int32_t *nclcur, const int32_t *merge,
                       int32_t *stage, int32_t *label);
