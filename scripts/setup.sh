@@ -2,7 +2,8 @@
 # Makes sure the Debian packages the build and the tests need are installed
 # (clang builds the fuzz targets; numpy is the peer of bench/side_by_side.py;
 # the Python packages are what the golden-table generators import; GNU time
-# measures the peak memory of the side-by-side benchmarks).
+# measures the peak memory of the side-by-side benchmarks; ghostscript is
+# the independent reader of the PostScript the engine writes).
 # As root it installs what is missing; otherwise it prints the exact
 # apt-get line and fails, so nothing is half-installed behind the user's back.
 set -eu
@@ -11,7 +12,7 @@ packages=(build-essential cmake ninja-build libgtest-dev libgmock-dev
           libbenchmark-dev libblas-dev liblapack-dev libopenblas-dev
           libf2c2-dev gfortran clang libclang-rt-14-dev
           python3 python3-numpy python3-scipy python3-mpmath python3-pandas
-          python3-statsmodels python3-sklearn python3-patsy time)
+          python3-statsmodels python3-sklearn python3-patsy time ghostscript)
 
 missing=()
 for p in "${packages[@]}"; do
