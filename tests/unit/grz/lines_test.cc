@@ -89,6 +89,7 @@ TEST_F(Lines, PolylineInOutInSeeksToTheReentry) {
     blinsz_(x, y, &n);
     EXPECT_EQ(log(), (strings{"flush", "seek 150 150", "line_to 200 150", "flush", "seek 200 155",
                               "line_to 150 160", "line_to 160 170", "flush"}));
+    EXPECT_EQ(graphics_st().in_device_call, 0);
     EXPECT_EQ(w()[lpp], 160);
     EXPECT_EQ(w()[lpp + 1], 170);
 }
