@@ -121,6 +121,18 @@ TEST_F(Lines, SegmentsEachSeekAndTooFewPointsWarn) {
               "Graphics error: Number of points not positive (in zpntsz)");
 }
 
+// The device is checked once per call: with no device active a polyline
+// or a set of segments is refused before any move.
+TEST_F(Lines, GenericLinesNeedAnActiveDevice) {
+    const float x[] = {150, 160}, y[] = {150, 160};
+    const int32_t n = 2;
+    EXPECT_EQ(kelb_test::error_of(ev, [&] { blinsz_(x, y, &n); }),
+              "Inactive device or unimplemented device primitive");
+    EXPECT_EQ(kelb_test::error_of(ev, [&] { bsegsz_(x, y, x, y, &n); }),
+              "Inactive device or unimplemented device primitive");
+    EXPECT_EQ(graphics_st().in_device_call, 0);
+}
+
 TEST_F(Lines, CharactersAreCentredAndDotsAreZeroLines) {
     open_low();
     w()[cell_w] = 40, w()[cell_h] = 70, w()[cex_abs] = 1, w()[char_xoff] = 0, w()[char_yoff] = 0;
