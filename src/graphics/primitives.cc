@@ -86,6 +86,14 @@ void require_operation(bool present, evaluator_record *ev) {
     if (!device_usable() || !present) s_error(ev, "Inactive device or unimplemented device primitive");
 }
 
+pen_run::pen_run() : ev_(S_evaluator) {
+    const device_ops *o = device_usable() ? &ops() : nullptr;
+    require_operation(o && o->seek && o->line_to && o->flush, ev_);
+    seek_ = o->seek, line_ = o->line_to, flush_ = o->flush;
+    in_call_ = &st().in_device_call;
+    *in_call_ = 1;
+}
+
 extern "C" {
 
 // ---- drawing primitives ----

@@ -48,6 +48,31 @@ S_EXPORT void devvaxiszdone_(const int32_t *side);
 S_EXPORT int32_t S_do_high_level_axis(int32_t *flag);
 }
 
+// The pen moves of one call of a generic operation (a polyline, a set of
+// segments): the current device is looked up and checked for seek,
+// line-to and flush once, with the guard's error when one is missing, and
+// its operations are then called directly.  The device-call flag is held
+// set across the run; end() clears it (also for a report printed
+// between moves; resume() sets it again).  An error raised by the device
+// leaves the flag set, as the guard does, so that the stop of the task
+// lets the device end its page.
+class pen_run {
+  public:
+    pen_run();
+    void seek(int32_t ix, int32_t iy) const { seek_(&ix, &iy, ev_); }
+    void line_to(int32_t ix, int32_t iy) const { line_(&ix, &iy, ev_); }
+    void flush() const { flush_(ev_); }
+    void end() const { *in_call_ = 0; }
+    void resume() const { *in_call_ = 1; }
+
+  private:
+    void (*seek_)(const int32_t *, const int32_t *, evaluator_record *);
+    void (*line_)(const int32_t *, const int32_t *, evaluator_record *);
+    void (*flush_)(evaluator_record *);
+    evaluator_record *ev_;
+    int *in_call_;
+};
+
 // The new-page prompt (graphics.ask when there is one, else a line of input).
 void call_ask(evaluator_record *ev);
 // True while the option show is on (drawing mode).

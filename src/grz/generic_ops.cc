@@ -66,16 +66,6 @@ void centring_offset(float &ox, float &oy) {
 }
 
 
-void seek(float X, float Y) {
-    int32_t ix = to_raster(X), iy = to_raster(Y);
-    zseekz_(&ix, &iy);
-}
-
-void line_to(float X, float Y) {
-    int32_t ix = to_raster(X), iy = to_raster(Y);
-    zlinez_(&ix, &iy);
-}
-
 void report(const char *name, const char *message) {
     zflshz_();
     zerrpz_(name, message, std::strlen(name), std::strlen(message));
@@ -86,12 +76,22 @@ void out_of_bounds(const char *name, float x, float y) {
     zobdsz_(name, &x, &y, std::strlen(name));
 }
 
+// The same within a run of pen moves: the flag of the device call is down
+// while the report prints.
+void out_of_bounds(const pen_run &pen, const char *name, float x, float y) {
+    pen.flush();
+    pen.end();
+    zobdsz_(name, &x, &y, std::strlen(name));
+    pen.resume();
+}
+
 // The user-to-device map and the clip rectangle of the current block,
 // read once for a whole polyline or set of segments.
 struct device_map {
     float ax, bx, ay, by;          // X = bx + ax x, Y = by + ay y
     float xlo, xhi, ylo, yhi;      // the clip rectangle, ordered
     float xl[2], yl[2];            // and as stored, for lclipz_
+    float far_x[2], far_y[2];      // beyond these, wholly outside (see clip)
     device_map() {
         const float *w = bgrp();
         ax = w[x_scale], bx = w[x_offset], ay = w[y_scale], by = w[y_offset];
@@ -99,16 +99,23 @@ struct device_map {
         xl[0] = r[0], xl[1] = r[1], yl[0] = r[2], yl[1] = r[3];
         xlo = r[0] < r[1] ? r[0] : r[1], xhi = r[0] < r[1] ? r[1] : r[0];
         ylo = r[2] < r[3] ? r[2] : r[3], yhi = r[2] < r[3] ? r[3] : r[2];
+        const float mx = (xhi - xlo) * 0.001f, my = (yhi - ylo) * 0.001f;
+        far_x[0] = xlo - mx, far_x[1] = xhi + mx, far_y[0] = ylo - my, far_y[1] = yhi + my;
     }
     void to_device(float x, float y, float &X, float &Y) const { X = ax * x + bx, Y = ay * y + by; }
     // Clips the device segment (X0, Y0)-(X1, Y1).  A segment strictly
     // inside is its own visible part (the clipper finds no crossing for
-    // it), so only the others go through lclipz_.
+    // it), and one with both ends beyond the same edge by ten times the
+    // clipper's tolerance is outside (-1, xo and yo untouched); only the
+    // others go through lclipz_.
     int32_t clip(float X0, float Y0, float X1, float Y1, float *xo, float *yo) const {
         if (X0 > xlo && X0 < xhi && X1 > xlo && X1 < xhi && Y0 > ylo && Y0 < yhi && Y1 > ylo && Y1 < yhi) {
             xo[0] = X0, xo[1] = X1, yo[0] = Y0, yo[1] = Y1;
             return 0;
         }
+        if ((X0 < far_x[0] && X1 < far_x[0]) || (X0 > far_x[1] && X1 > far_x[1]) ||
+            (Y0 < far_y[0] && Y1 < far_y[0]) || (Y0 > far_y[1] && Y1 > far_y[1]))
+            return -1;
         float xs[2] = {X0, X1}, ys[2] = {Y0, Y1};
         int32_t c = 0;
         lclipz_(xs, ys, xl, yl, xo, yo, &c);
@@ -123,6 +130,7 @@ extern "C" {
 void blinsz_(const float *x, const float *y, const int32_t *n) {
     if (*n < 2) return report("zlinsz", "Needs at least 2 points");
     const device_map m;
+    const pen_run pen;
     float px, py;
     m.to_device(x[0], y[0], px, py);
     // Only a NaN point leaves an inside segment after a skipped one; the pen
@@ -133,37 +141,40 @@ void blinsz_(const float *x, const float *y, const int32_t *n) {
         m.to_device(x[i], y[i], X, Y);
         int32_t c = m.clip(px, py, X, Y, xo, yo);
         px = X, py = Y;
-        if (c == 0 && pen_away) seek(xo[0], yo[0]);
+        if (c == 0 && pen_away) pen.seek(to_raster(xo[0]), to_raster(yo[0]));
         if (c != 0) {
-            out_of_bounds("Lines", x[i], y[i]);
+            out_of_bounds(pen, "Lines", x[i], y[i]);
             pen_away = c < 0;
             if (pen_away) continue;
-            seek(xo[0], yo[0]);
+            pen.seek(to_raster(xo[0]), to_raster(yo[0]));
         }
-        line_to(xo[1], yo[1]);
+        pen.line_to(to_raster(xo[1]), to_raster(yo[1]));
         pen_away = false;
     }
     float *w = bgrp();
     w[lpp] = x[*n - 1], w[lpp + 1] = y[*n - 1];
-    zflshz_();
+    pen.flush();
+    pen.end();
 }
 
 void bsegsz_(const float *x0, const float *y0, const float *x1, const float *y1, const int32_t *n) {
     if (*n < 1) return report("zsegsz", "Number of points not positive");
     const device_map m;
+    const pen_run pen;
     for (int32_t i = 0; i < *n; i++) {
         float X0, Y0, X1, Y1, xo[2], yo[2];
         m.to_device(x0[i], y0[i], X0, Y0);
         m.to_device(x1[i], y1[i], X1, Y1);
         int32_t c = m.clip(X0, Y0, X1, Y1, xo, yo);
-        if (c != 0) out_of_bounds("Line segments", x0[i], y0[i]);
+        if (c != 0) out_of_bounds(pen, "Line segments", x0[i], y0[i]);
         if (c < 0) continue;
-        seek(xo[0], yo[0]);
-        line_to(xo[1], yo[1]);
+        pen.seek(to_raster(xo[0]), to_raster(yo[0]));
+        pen.line_to(to_raster(xo[1]), to_raster(yo[1]));
     }
     float *w = bgrp();
     w[lpp] = x1[*n - 1], w[lpp + 1] = y1[*n - 1];
-    zflshz_();
+    pen.flush();
+    pen.end();
 }
 
 void bpntsz_(const float *x, const float *y, const int32_t *n) {

@@ -41,16 +41,15 @@ void log_line(const std::string &line) {
 bool quiet() { return echo_mode() >= 2; }
 
 // Echo mode 3 counts pen moves and the rasters drawn instead of logging
-// them (benchmarks).
-bool counted(int32_t ix, int32_t iy, bool draw) {
-    if (echo_mode() != 3) return false;
+// them (benchmarks); its devices are opened from the counting variants of
+// the templates, so no move asks for the echo mode.
+void count_move(int32_t ix, int32_t iy, bool draw) {
     grz_state &s = grz_st();
     s.sink_moves++;
     if (draw)
         s.sink_length += static_cast<uint64_t>(std::llabs(static_cast<long long>(ix) - s.sink_pen[0]) +
                                                std::llabs(static_cast<long long>(iy) - s.sink_pen[1]));
     s.sink_pen[0] = ix, s.sink_pen[1] = iy;
-    return true;
 }
 
 std::string num(float v) {
@@ -131,11 +130,9 @@ constexpr device_template make_template() {
         for (int32_t i = 0; i < *n_results; i++) results[i] = sum;
     };
     o.seek = [](const int32_t *ix, const int32_t *iy, evaluator_record *) {
-        if (counted(*ix, *iy, false)) return;
         log_line("seek " + std::to_string(*ix) + " " + std::to_string(*iy));
     };
     o.line_to = [](const int32_t *ix, const int32_t *iy, evaluator_record *) {
-        if (counted(*ix, *iy, true)) return;
         log_line("line_to " + std::to_string(*ix) + " " + std::to_string(*iy));
     };
     o.put_char = [](const char *c, const float *rot, evaluator_record *) {
@@ -188,8 +185,19 @@ constexpr device_template make_low_template() {
     return t;
 }
 
+// Echo mode 3: seek and line-to count, flush is silent.
+constexpr device_template counting_variant(device_template t) {
+    device_ops &o = t.ops;
+    o.seek = [](const int32_t *ix, const int32_t *iy, evaluator_record *) { count_move(*ix, *iy, false); };
+    o.line_to = [](const int32_t *ix, const int32_t *iy, evaluator_record *) { count_move(*ix, *iy, true); };
+    o.flush = [](evaluator_record *) {};
+    return t;
+}
+
 constexpr device_template recording = make_template();
 constexpr device_template recording_low = make_low_template();
+constexpr device_template recording_counting = counting_variant(make_template());
+constexpr device_template recording_low_counting = counting_variant(make_low_template());
 
 }  // namespace
 
@@ -223,9 +231,9 @@ void open_recorder(const device_template &tmpl, const float *width, const float 
 }  // namespace
 
 extern "C" void S_recorder(const float *width, const float *height, const int32_t *echo) {
-    open_recorder(recording, width, height, echo);
+    open_recorder(*echo == 3 ? recording_counting : recording, width, height, echo);
 }
 
 extern "C" void S_recorder_low(const float *width, const float *height, const int32_t *echo) {
-    open_recorder(recording_low, width, height, echo);
+    open_recorder(*echo == 3 ? recording_low_counting : recording_low, width, height, echo);
 }

@@ -14,6 +14,7 @@
 #include "graphics/graphics_state.h"
 #include "grz/axes.h"
 #include "grz/layout.h"
+#include "grz/log_time_axes.h"
 #include "grz/recording_device.h"
 
 namespace {
@@ -281,6 +282,154 @@ TEST_F(Axes, EqualScales) {
     EXPECT_EQ(code, 2);
     EXPECT_FLOAT_EQ(off[3], 2);
     EXPECT_FLOAT_EQ(b[3], 2);
+}
+
+using kelb_test::drawn_text;
+using kelb_test::drawn_texts;
+
+bool has_line_of(const std::string &prefix) {
+    for (const std::string &l : graphics_st().recorder_log)
+        if (l.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+TEST_F(Axes, DirectAxisIsStoredAsGivenAndNotDrawn) {
+    struct direct_case {
+        int32_t side;
+        char style;
+        float lo, hi, n, ulo, uhi;
+        int t, u;  // the axis block and the usr pair of the side
+    } cases[] = {{1, 'r', 0.5f, 2.5f, 4.5f, 0, 3, xaxt, usr}, {4, 'i', -2, 2, 8, -3, 3, yaxt, usr + 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "side " << c.side);
+        log().clear();
+        diraxz_(&c.side, &c.style, &c.lo, &c.hi, &c.n, &c.ulo, &c.uhi, 1);
+        EXPECT_EQ(static_cast<char>(w()[c.t]), 'd');
+        EXPECT_EQ(static_cast<char>(w()[c.t + 1]), c.style);
+        EXPECT_EQ(std::vector<float>(w() + c.t + 2, w() + c.t + 5), (std::vector<float>{c.lo, c.hi, c.n}));
+        EXPECT_EQ(w()[c.u], c.ulo);
+        EXPECT_EQ(w()[c.u + 1], c.uhi);
+        const int32_t yes = 1;
+        saxisz_(&c.side, &yes, &yes);  // type "d" is not drawn from the block
+        EXPECT_TRUE(drawn_texts().empty());
+        EXPECT_FALSE(has_line_of("segments"));
+    }
+    // The scale follows the new usr: x = 3 is the plot's right edge.
+    EXPECT_NEAR(w()[x_scale] * 3 + w()[x_offset], w()[bgrp_word::clip + 1], 1e-2);
+}
+
+// An axis at a user position keeps its labels mgp(2) - mgp(3) lines from
+// its line: they move with it from the plot's edge to the position.
+TEST_F(Axes, AxisAtAUserPositionMovesLineAndLabelsThere) {
+    set_usr(0, 10, 0, 5);
+    const float c = w()[cex_abs] / w()[base_cex], k = w()[mex] / c;
+    struct at_case {
+        int32_t side;
+        float at, edge, em_across;
+    } cases[] = {{1, 2, 0, w()[em + 1]}, {2, 4, 0, w()[em]}, {3, 4, 5, w()[em + 1]}};
+    const int32_t yes = 1;
+    for (const auto &ac : cases) {
+        SCOPED_TRACE(::testing::Message() << "side " << ac.side);
+        const char style = ' ';
+        const float lo = ac.side % 2 ? 0.3f : 0.2f, hi = ac.side % 2 ? 9.7f : 4.8f;
+        const int32_t n = 5, what = 0;
+        w()[ac.side % 2 ? xaxs : yaxs] = 's';
+        stdaxz_(&ac.side, &style, &lo, &hi, &n, &what, 1);
+        w()[mgp] = 3, w()[mgp + 1] = 1, w()[mgp + 2] = 0.5f;
+        log().clear();
+        saxisz_(&ac.side, &yes, &yes);
+        const std::vector<drawn_text> edge = drawn_texts();
+        log().clear();
+        uaxisz_(&ac.side, &ac.at, &yes, &yes);
+        const std::vector<drawn_text> moved = drawn_texts();
+        ASSERT_FALSE(edge.empty());
+        ASSERT_EQ(moved.size(), edge.size());
+        // Outward is down or left on sides 1 and 2, up or right on 3 and 4.
+        const float out = ac.side <= 2 ? -1.0f : 1.0f;
+        const float shift = ac.at - ac.edge - out * 0.5f * k * ac.em_across;
+        for (size_t i = 0; i < edge.size(); i++) {
+            EXPECT_EQ(moved[i].s, edge[i].s);
+            const float along_e = ac.side % 2 ? edge[i].x : edge[i].y, along_m = ac.side % 2 ? moved[i].x : moved[i].y;
+            const float across_e = ac.side % 2 ? edge[i].y : edge[i].x, across_m = ac.side % 2 ? moved[i].y : moved[i].x;
+            EXPECT_NEAR(along_m, along_e, 1e-4) << moved[i].s;
+            EXPECT_NEAR(across_m, across_e + shift, 1e-4) << moved[i].s;
+        }
+        EXPECT_EQ(w()[mgp + 1], 1);
+        EXPECT_EQ(w()[mgp + 2], 0.5f);
+    }
+}
+
+TEST_F(Axes, ScatterFramesSetTheirScalesFromTheData) {
+    w()[lab] = 5, w()[lab + 1] = 5;
+    w()[xaxs] = 's', w()[yaxs] = 's';
+    const float x[] = {5, 0.3f, 9.7f}, y[] = {2.5f, 3, 2};
+    const int32_t n = 3;
+    srngez_(x, y, &n);
+    EXPECT_EQ(std::vector<float>(w() + usr, w() + usr + 4), (std::vector<float>{0, 10, 2, 3}));
+    EXPECT_FLOAT_EQ(w()[xaxp + 2], 5);
+    EXPECT_FLOAT_EQ(w()[yaxp + 2], 5);
+    EXPECT_FALSE(drawn_texts().empty());
+    EXPECT_TRUE(has_line_of("lines n=5"));  // the box
+
+    // By logcode: odd logarithmic x, logcode div 2 odd logarithmic y; with
+    // style "i" a log side spans the decades 0 .. 2, a linear one 1 .. 100.
+    const float v[] = {1, 10, 100};
+    w()[xaxs] = 'i', w()[yaxs] = 'i';
+    for (int32_t logcode = 0; logcode < 4; logcode++) {
+        SCOPED_TRACE(::testing::Message() << "logcode " << logcode);
+        const bool lx = logcode % 2, ly = logcode / 2 % 2;
+        w()[xaxt] = 's', w()[yaxt] = 's';
+        set_usr(0, 1, 0, 1);
+        log().clear();
+        lrngez_(v, v, &n, &logcode);  // the axes alone
+        EXPECT_FLOAT_EQ(w()[usr + 1], lx ? 2 : 100);
+        EXPECT_FLOAT_EQ(w()[usr + 3], ly ? 2 : 100);
+        EXPECT_FALSE(drawn_texts().empty());
+        EXPECT_FALSE(has_line_of("points"));
+        set_usr(0, 1, 0, 1);
+        w()[xaxt] = 's', w()[yaxt] = 's';
+        log().clear();
+        lspltz_(v, v, &n, &logcode);
+        EXPECT_EQ(static_cast<char>(w()[xaxt]), lx ? 'l' : 's');
+        EXPECT_EQ(static_cast<char>(w()[yaxt]), ly ? 'l' : 's');
+        EXPECT_FLOAT_EQ(w()[usr], lx ? 0 : 1);
+        EXPECT_FLOAT_EQ(w()[usr + 1], lx ? 2 : 100);
+        EXPECT_FLOAT_EQ(w()[usr + 2], ly ? 0 : 1);
+        EXPECT_FLOAT_EQ(w()[usr + 3], ly ? 2 : 100);
+        EXPECT_FALSE(drawn_texts().empty());
+        // The points with the logarithms applied where the axis is one.
+        std::vector<float> px, py;
+        for (const std::string &l : log())
+            if (l.rfind("points", 0) == 0) {
+                float a, b, d, e, f, g;
+                ASSERT_EQ(std::sscanf(l.c_str(), "points n=3 col=%*f x=%f,%f,%f y=%f,%f,%f", &a, &b, &d, &e, &f, &g), 6)
+                    << l;
+                px = {a, b, d}, py = {e, f, g};
+            }
+        EXPECT_EQ(px, lx ? (std::vector<float>{0, 1, 2}) : (std::vector<float>{1, 10, 100}));
+        EXPECT_EQ(py, ly ? (std::vector<float>{0, 1, 2}) : (std::vector<float>{1, 10, 100}));
+        EXPECT_TRUE(has_line_of("lines n=5"));
+    }
+}
+
+// A quarterly series of 8 observations from 1990: the y axis takes the
+// range of those 8 only, the time axis spans the series.
+TEST_F(Axes, TimeSeriesFrameFromStartEndAndFrequency) {
+    w()[lab + 1] = 5;
+    w()[yaxs] = 'i', w()[xaxs] = 'i';
+    const float y[] = {3, 1, 4, 1.5f, 5, 8, 2, 6, 100, -100};
+    const float start = 1990, end = 1991.75f, freq = 4;
+    trngez_(y, &start, &end, &freq);
+    EXPECT_EQ(static_cast<char>(w()[xaxt]), 't');
+    EXPECT_EQ(static_cast<char>(w()[yaxt]), 's');
+    EXPECT_FLOAT_EQ(w()[usr + 2], 1);
+    EXPECT_FLOAT_EQ(w()[usr + 3], 8);
+    EXPECT_LE(w()[usr], 1990);
+    EXPECT_GE(w()[usr + 1], 1991.75f);
+    bool year = false;
+    for (const drawn_text &p : drawn_texts()) year = year || p.s.find("1991") != std::string::npos;
+    EXPECT_TRUE(year);
+    EXPECT_TRUE(has_line_of("lines n=5"));
 }
 
 }  // namespace

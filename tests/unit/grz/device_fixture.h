@@ -9,10 +9,30 @@
 #include "grz/device_start.h"
 #include "grz/recording_device.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace kelb_test {
+
+// A string the recorder drew: the text, its position and its adj.
+struct drawn_text {
+    std::string s;
+    float x, y, adj;
+};
+inline std::vector<drawn_text> drawn_texts() {
+    std::vector<drawn_text> out;
+    for (const std::string &l : graphics_st().recorder_log) {
+        if (l.rfind("text ", 0) != 0) continue;
+        drawn_text d{};
+        std::sscanf(l.c_str(), "text x=%f y=%f", &d.x, &d.y);
+        std::sscanf(l.c_str() + l.find(" adj=") + 5, "%f", &d.adj);
+        const size_t a = l.find("string=\"") + 8;
+        d.s = l.substr(a, l.rfind("\" n=") - a);
+        out.push_back(d);
+    }
+    return out;
+}
 
 class DeviceTest : public EngineTest {
   protected:

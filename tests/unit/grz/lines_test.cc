@@ -89,6 +89,7 @@ TEST_F(Lines, PolylineInOutInSeeksToTheReentry) {
     blinsz_(x, y, &n);
     EXPECT_EQ(log(), (strings{"flush", "seek 150 150", "line_to 200 150", "flush", "seek 200 155",
                               "line_to 150 160", "line_to 160 170", "flush"}));
+    EXPECT_EQ(graphics_st().in_device_call, 0);
     EXPECT_EQ(w()[lpp], 160);
     EXPECT_EQ(w()[lpp + 1], 170);
 }
@@ -118,6 +119,18 @@ TEST_F(Lines, SegmentsEachSeekAndTooFewPointsWarn) {
               "Graphics error: Number of points not positive (in zsegsz)");
     EXPECT_EQ(kelb_test::warning_of(ev, [&] { bpntsz_(x0, y0, &zero); }),
               "Graphics error: Number of points not positive (in zpntsz)");
+}
+
+// The device is checked once per call: with no device active a polyline
+// or a set of segments is refused before any move.
+TEST_F(Lines, GenericLinesNeedAnActiveDevice) {
+    const float x[] = {150, 160}, y[] = {150, 160};
+    const int32_t n = 2;
+    EXPECT_EQ(kelb_test::error_of(ev, [&] { blinsz_(x, y, &n); }),
+              "Inactive device or unimplemented device primitive");
+    EXPECT_EQ(kelb_test::error_of(ev, [&] { bsegsz_(x, y, x, y, &n); }),
+              "Inactive device or unimplemented device primitive");
+    EXPECT_EQ(graphics_st().in_device_call, 0);
 }
 
 TEST_F(Lines, CharactersAreCentredAndDotsAreZeroLines) {

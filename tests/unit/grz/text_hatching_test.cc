@@ -208,6 +208,135 @@ TEST_F(Text, MarginTextAlongTheSidesAndTheRunningHead) {
     }
 }
 
+using drawn = kelb_test::drawn_text;
+using kelb_test::drawn_texts;
+
+// Margin lines are 1em x mex / cex user units out from the plot's edge;
+// a string running along its side moves half an em further out.
+TEST_F(Text, MarginTextShiftsHalfACharacterOutWhenAlongTheSide) {
+    open(false);
+    float *p = w();
+    p[usr] = 0, p[usr + 1] = 10, p[usr + 2] = 0, p[usr + 3] = 5;
+    zscalz_();
+    const float ex = p[em], ey = p[em + 1], k = p[mex] / (p[cex_abs] / p[base_cex]);
+    ASSERT_GT(ex, 0);
+    ASSERT_GT(ey, 0);
+    struct shift_case {
+        int32_t side;
+        float rotation;
+        float shift;  // in ems, outward
+    } cases[] = {
+        {1, 0, 0.5f},    {1, 90, 0},       {1, 0.9f, 0.5f}, {1, -0.5f, 0.5f},
+        {1, 1.5f, 0},    {1, -1.5f, 0},    {3, 0, 0.5f},    {3, 180, 0.5f},
+        {2, 90, 0.5f},   {2, 0, 0},        {4, -90, 0.5f},  {4, 270, 0.5f},
+    };
+    const float line = 2, at = 3;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "side " << c.side << " srt " << c.rotation);
+        log().clear();
+        p[srt] = c.rotation, p[adj] = 0.25f, p[xpd] = 0;
+        gtextz_(&c.side, &line, &at, "ab", 2);
+        const std::vector<drawn> d = drawn_texts();
+        ASSERT_EQ(d.size(), 1u);
+        const float out = (line * k + c.shift) * (c.side % 2 ? ey : ex);
+        const float across = c.side == 1 ? 0 - out : c.side == 2 ? 0 - out : c.side == 3 ? 5 + out : 10 + out;
+        EXPECT_NEAR(c.side % 2 ? d[0].x : d[0].y, at, 1e-5);
+        EXPECT_NEAR(c.side % 2 ? d[0].y : d[0].x, across, 1e-5);
+        EXPECT_FLOAT_EQ(d[0].adj, 0.25f);
+        EXPECT_EQ(p[xpd], 0);
+    }
+    // xpd already on is left on.
+    const int32_t one = 1;
+    p[srt] = 0, p[xpd] = 1;
+    gtextz_(&one, &line, &at, "ab", 2);
+    EXPECT_EQ(p[xpd], 1);
+}
+
+TEST_F(Text, TitlesGoToTheirSidesAndLinesCentred) {
+    open(false);
+    float *p = w();
+    p[usr] = 0, p[usr + 1] = 10, p[usr + 2] = 0, p[usr + 3] = 5;
+    zscalz_();
+    p[mgp] = 3, p[adj] = 0.2f, p[srt] = 0, p[crt] = 0;
+    const float c = p[cex_abs] / p[base_cex], k = p[mex] / c, ex = p[em], ey = p[em + 1];
+    // Bottom: line L or L + 1 below the plot, half an em further (along the
+    // side); left: line L, turned to 90 degrees, half an em further.
+    auto bottom = [&](float l) { return -(l * k + 0.5f) * ey; };
+    const float left = -(3 * k + 0.5f) * ex;
+    titlez_("main", "sub", "ylab", 4, 3, 4);
+    std::vector<drawn> d = drawn_texts();
+    ASSERT_EQ(d.size(), 3u);
+    const drawn want[] = {{"sub", 5, bottom(3), 0.5f}, {"main", 5, bottom(4), 0.5f}, {"ylab", left, 2.5f, 0.5f}};
+    for (size_t i = 0; i < 3; i++) {
+        EXPECT_EQ(d[i].s, want[i].s);
+        EXPECT_NEAR(d[i].x, want[i].x, 1e-5) << want[i].s;
+        EXPECT_NEAR(d[i].y, want[i].y, 1e-5) << want[i].s;
+        EXPECT_FLOAT_EQ(d[i].adj, 0.5f) << want[i].s;
+    }
+    EXPECT_FLOAT_EQ(p[adj], 0.2f);
+    EXPECT_EQ(p[srt], 0);
+
+    // ptitle_: the main title on side 3 at line 1.5 and 1.5 times the
+    // characters, whose em it is placed by.
+    const float big = 1.5f * c;
+    spcexz_(&big);
+    const float ey_big = p[em + 1], k_big = p[mex] / (p[cex_abs] / p[base_cex]);
+    spcexz_(&c);
+    log().clear();
+    ptitle_("Main", "xlab", "sub", "ylab", 4, 4, 3, 4);
+    d = drawn_texts();
+    ASSERT_EQ(d.size(), 4u);
+    const drawn pwant[] = {{"sub", 5, bottom(3), 0.5f},
+                           {"xlab", 5, bottom(4), 0.5f},
+                           {"ylab", left, 2.5f, 0.5f},
+                           {"Main", 5, 5 + (1.5f * k_big + 0.5f) * ey_big, 0.5f}};
+    for (size_t i = 0; i < 4; i++) {
+        EXPECT_EQ(d[i].s, pwant[i].s);
+        EXPECT_NEAR(d[i].x, pwant[i].x, 1e-5) << pwant[i].s;
+        EXPECT_NEAR(d[i].y, pwant[i].y, 1e-5) << pwant[i].s;
+        EXPECT_FLOAT_EQ(d[i].adj, 0.5f) << pwant[i].s;
+    }
+    EXPECT_FLOAT_EQ(p[cex_abs] / p[base_cex], c);
+    EXPECT_FLOAT_EQ(p[adj], 0.2f);
+}
+
+TEST_F(Text, LegendStringsAndNumbersSetTheFigureUsed) {
+    open(false);
+    struct legend_case {
+        int32_t n;
+        const char *drawn;
+    } cases[] = {{3, "abc"}, {9, "abcdef"}};  // n beyond the string is cut to it
+    for (const auto &c : cases) {
+        log().clear();
+        w()[used] = 0;
+        const float x = 500, y = 400, a = 0.5f;
+        legnhz_(&x, &y, "abcdef", &c.n, &a, 6);
+        const std::vector<drawn> d = drawn_texts();
+        ASSERT_EQ(d.size(), 1u) << c.n;
+        EXPECT_EQ(d[0].s, c.drawn);
+        EXPECT_EQ(d[0].x, 500);
+        EXPECT_EQ(d[0].adj, 0.5f);
+        EXPECT_EQ(w()[used], 1);
+    }
+    // A positive fraction in a field of its digits and the point has no
+    // leading zero.
+    struct number_case {
+        float v;
+        const char *drawn;
+    } numbers[] = {{2.5f, "2.5"}, {-3, "-3"}, {1234.5f, "1234.5"}, {0.125f, ".125"}};
+    for (const auto &c : numbers) {
+        log().clear();
+        w()[adj] = 1;
+        const float x = 500, y = 400;
+        realz_(&x, &y, &c.v);
+        const std::vector<drawn> d = drawn_texts();
+        ASSERT_EQ(d.size(), 1u) << c.v;
+        EXPECT_EQ(d[0].s, c.drawn);
+        EXPECT_EQ(d[0].y, 400);
+        EXPECT_EQ(d[0].adj, 1);
+    }
+}
+
 class Hatching : public Text {
   protected:
     void hatch(const std::vector<std::pair<float, float>> &poly, float spacing, float angle) {

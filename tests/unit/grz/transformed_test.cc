@@ -2,8 +2,11 @@
 // the logo, read back from the recording device's lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -146,6 +149,77 @@ TEST_F(Transformed, StackedBarPiecesAreFilledCutOrShaded) {
     EXPECT_EQ(log()[1].rfind("polygon n=4 col=4 x=0.5,1.5,1.5,0.5 y=2,2,4,4 ", 0), 0u) << log()[1];
     for (size_t i = 2; i < log().size(); i++) EXPECT_EQ(log()[i].rfind("lines n=2 col=5 ", 0), 0u) << log()[i];
     EXPECT_EQ(w()[col], 1);
+}
+
+// The values after label= in a recorder line, up to the next blank.
+std::vector<float> listed(const std::string &line, const char *label) {
+    std::vector<float> out;
+    size_t at = line.find(std::string(" ") + label + "=");
+    if (at == std::string::npos) return out;
+    const char *p = line.c_str() + at + std::strlen(label) + 2;
+    for (;;) {
+        char *end = nullptr;
+        out.push_back(std::strtof(p, &end));
+        if (*end != ',') break;
+        p = end + 1;
+    }
+    return out;
+}
+
+// Arrows are drawn in plot inches, so the head is a tenth of the arrow
+// and its barbs meet the shaft at 45 degrees whatever the aspect.
+TEST_F(Transformed, ArrowsAreDrawnInPlotInches) {
+    w()[usr] = 0, w()[usr + 1] = 10, w()[usr + 2] = 0, w()[usr + 3] = 5;
+    zscalz_();
+    const std::vector<float> before(w() + usr, w() + usr + 4);
+    const float px = w()[pin], py = w()[pin + 1];
+    const float x1[] = {0, 5}, y1[] = {0, 0}, x2[] = {10, 5}, y2[] = {0, 5};
+    const int32_t n = 2;
+    log().clear();
+    arowsz_(x1, y1, x2, y2, &n);
+    ASSERT_EQ(log().size(), 2u);
+    struct arrow_case {
+        std::vector<float> x, y;
+    } want[] = {
+        {{0, px, 0.9f * px, 0.9f * px, px}, {0, 0, -0.1f * px, 0.1f * px, 0}},
+        {{px / 2, px / 2, px / 2 + 0.1f * py, px / 2 - 0.1f * py, px / 2}, {0, py, 0.9f * py, 0.9f * py, py}},
+    };
+    for (size_t i = 0; i < 2; i++) {
+        const std::vector<float> x = listed(log()[i], "x"), y = listed(log()[i], "y");
+        ASSERT_EQ(x.size(), 5u) << log()[i];
+        ASSERT_EQ(y.size(), 5u) << log()[i];
+        for (size_t k = 0; k < 5; k++) {
+            EXPECT_NEAR(x[k], want[i].x[k], 1e-4) << "arrow " << i << " point " << k;
+            EXPECT_NEAR(y[k], want[i].y[k], 1e-4) << "arrow " << i << " point " << k;
+        }
+    }
+    EXPECT_EQ(std::vector<float>(w() + usr, w() + usr + 4), before);
+    log().clear();
+    const int32_t none = 0;
+    arowsz_(x1, y1, x2, y2, &none);
+    EXPECT_TRUE(log().empty());
+}
+
+TEST_F(Transformed, FrameStartsAPageAndTheFirstFigure) {
+    struct frame_case {
+        float rows, columns;
+        char type;
+        bool reset;  // the figure position goes back to row 1, column 1
+    } cases[] = {{2, 3, 'r', true}, {2.7f, 1, 'c', true}, {1, 1, 'r', false}, {2, 2, 'x', false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.rows << " x " << c.columns << " '" << c.type << "'");
+        w()[mfg] = 2, w()[mfg + 1] = 1, w()[mfg + 2] = c.rows, w()[mfg + 3] = c.columns;
+        w()[fty] = c.type, w()[used] = 1;
+        const float frames = w()[frm];
+        log().clear();
+        framez_();
+        EXPECT_EQ(std::count(log().begin(), log().end(), "eject"), 1);
+        EXPECT_EQ(w()[used], 0);
+        EXPECT_EQ(w()[frm], frames + 1);
+        EXPECT_EQ(w()[mfg], c.reset ? 1 : 2);
+        EXPECT_EQ(w()[mfg + 1], 1);
+        EXPECT_EQ(w()[mfg + 2], c.reset ? std::trunc(c.rows) : c.rows);
+    }
 }
 
 }  // namespace
