@@ -80,22 +80,27 @@ void npntsz_(const float *x, const float *y, const int32_t *n) {
     float xmin, xmax, ymin, ymax;
     rangev_(x, n, &xmin, &xmax);
     rangev_(y, n, &ymin, &ymax);
-    // Whole parts are taken on finite values only; a cell count beyond
-    // 2^31 still orders right in 64 bits.
+    // Whole parts are taken on finite values only.  A cell is keyed by its
+    // row and column, compared in that order, so no product of the counts
+    // can overflow however fine the grid.
     auto whole = [](float v) { return std::isfinite(v) ? static_cast<int64_t>(std::fmax(std::fmin(v, 4.0e18f), -4.0e18f)) : 0; };
-    const int64_t m = whole(std::trunc((xmax - xmin) / cw + 0.99f));
     struct key {
-        int64_t cell;
+        int64_t row, col;
         int32_t i;
+        bool same_cell(const key &o) const { return row == o.row && col == o.col; }
     };
     std::vector<key> keys(static_cast<size_t>(*n));
     for (int32_t i = 0; i < *n; i++)
-        keys[static_cast<size_t>(i)] = {m * whole(std::trunc((y[i] - ymin) / ch)) + whole(std::trunc((x[i] - xmin) / cw)), i};
-    std::sort(keys.begin(), keys.end(), [](const key &a, const key &b) { return a.cell < b.cell || (a.cell == b.cell && a.i < b.i); });
+        keys[static_cast<size_t>(i)] = {whole(std::trunc((y[i] - ymin) / ch)), whole(std::trunc((x[i] - xmin) / cw)), i};
+    std::sort(keys.begin(), keys.end(), [](const key &a, const key &b) {
+        if (a.row != b.row) return a.row < b.row;
+        if (a.col != b.col) return a.col < b.col;
+        return a.i < b.i;
+    });
     const int32_t one = 1;
     for (size_t r = 0; r < keys.size();) {
         size_t e = r;
-        while (e < keys.size() && keys[e].cell == keys[r].cell) e++;
+        while (e < keys.size() && keys[e].same_cell(keys[r])) e++;
         const int32_t last = keys[e - 1].i;
         if (e - r == 1) {
             pointz_(&x[last], &y[last], &one);
