@@ -27,8 +27,6 @@
 	least <- if(model == 6 && who == "mclust") 2 else 3
 	if(nrow(x) < least) return(paste(who, "needs at least", least, "observations, not", nrow(x)))
 	if(length(noise) != 1 || is.na(noise)) return("noise must be T or F")
-	if(noise && who == "mreloc" && (model == 2 || model == 6))
-		return(paste("the noise form of method \"", method, "\" is not available in this release", sep = ""))
 	if(noise && model < 7 && any(apply(x, 2, function(v) max(v) == min(v))))
 		return("the noise form needs every variable to vary: the noise is uniform over the data's range")
 	p <- ncol(x)
@@ -187,7 +185,7 @@ mreloc <- function(x, classification, method = "S*", noise = F, scale = rep(1, n
 	digits <- rep(7, p)
 	k <- length(labels)
 	ntri <- (p * (p + 1)) / 2
-	lw <- 6 * k + 2 * as.double(n) + k * p + (if(model == 6) k * ntri else k) + 5 * p + p * p + 2 * ntri + 1
+	lw <- 6 * k + 2 * as.double(n) + k * p + (if(model == 6) k * ntri else if(model == 2 && a$noise) 2 * k else k) + 5 * p + p * p + 2 * ntri + 1
 	if(lw > 2147483647) stop(paste("mreloc cannot allocate a workspace of", format(lw), "words for", n,
 			"observations"))
 	z <- .Fortran("mreloc", as.single(x), n, n, p, as.integer(digits), as.single(a$scale), as.single(a$shape), model,
@@ -195,7 +193,11 @@ mreloc <- function(x, classification, method = "S*", noise = F, scale = rep(1, n
 		as.single(0), as.single(1e-30), as.single(1e30), integer(1), crit = single(3))
 	if(z$ierr == 1) stop("workspace too small")
 	if(z$ierr == 2) stop("singular values not obtained")
-	if(z$ierr != 0) stop("mreloc refused its arguments")
+	# Model 2's noise form ends when its volume estimate falls to the
+	# resolution (groups of identical points): the moves made so far stand.
+	if(z$ierr == 4)
+		warning("the relocation stopped: the groups' volume estimate is not above the data's resolution")
+	else if(z$ierr != 0) stop("mreloc refused its arguments")
 	# One group has nothing to relocate and no criterion is evaluated.
-	list(classification = labels[z$class], crit = if(k == 1) NA else as.double(z$crit[2]))
+	list(classification = labels[z$class], crit = if(k == 1 || z$ierr == 4) NA else as.double(z$crit[2]))
 }

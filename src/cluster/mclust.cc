@@ -805,7 +805,9 @@ float noise_term(const mclust_common &m, i64 q);
 // Model 6's noise criterion: with N = n - q observations in clusters and
 // pooled criterion c, N (c + p (1 + ln N)) - G(q).
 float pooled_noise_crit(const mclust_common &m, float c, i64 q) {
+    // No observation in a cluster: N ln N is 0 there, not 0 times -Inf.
     const float nc = static_cast<float>(m.nobs - q);
+    if (nc == 0) return -noise_term(m, q);
     return nc * (c + static_cast<float>(m.nvar) * (1 + std::log(nc))) - noise_term(m, q);
 }
 
@@ -924,7 +926,7 @@ void upd6(run &r) {
 }
 
 
-// ---- relocation of a classification (models 1 to 6; noise forms of 1, 3, 4, 5) ----
+// ---- relocation of a classification (models 1 to 6, plain and noise forms) ----
 
 // One relocation: the data and the driver's workspace regions, indexed from
 // 1 as the layout numbers them.  Group g's members are head[g], then
@@ -941,6 +943,7 @@ struct reloc {
     int32_t *link;   // NEXT: next member of the same group
     float *sums;     // group g's sum at sums + (g - 1) p
     float *term;     // group terms; model 6: one packed scatter per group
+    float *lmax;     // model 2's noise form: largest scatter eigenvalue over size
     float *w;
     float *xrow(i64 i) const { return x + (i - 1); }
     float *sum(i64 g) const { return sums + (g - 1) * p; }
@@ -1141,6 +1144,88 @@ void relocate_terms(reloc &g, int model, const float *shape, i64 k, float *crit)
 }
 
 
+// Model 2's noise form: the groups' eigen-traces summed to S and their
+// largest eigenvalues per member summed to L give the volume estimate
+// a = L / K, and the criterion S / (a - hres) + (p ln(a + hres) + sum ln
+// shape) (n - q) - G(q) with q noise points.  A divisor a - hres at or
+// below 0 (groups of identical points have no volume) has no sound
+// quotient: the relocation ends there with status 4, keeping the moves
+// made so far.
+void relocate_volume(reloc &g, const float *shape, i64 k, float *crit) {
+    mclust_common &m = g.m;
+    if (k == 1) return;
+    build_groups(g, k);
+    const i64 p = g.p;
+    if (m.lscr + 5 * p + p * p > m.ltop) {
+        m.ierr = 1;
+        return;
+    }
+    float *sg = g.w + m.lscr + 3 * p + p * p, *sh = sg + p;
+    // The eigen-trace of a group and its largest eigenvalue over its size
+    // (both 0 for one member or none); false when the singular values fail.
+    auto terms_of = [&](i64 n, i64 first, const float *s, float &t, float &e) {
+        t = e = 0;
+        if (n <= 1) return true;
+        t = group_term(g, 2, shape, n, first, s);
+        if (m.ierr != 0) return false;
+        e = g.w[m.lscr] / static_cast<float>(n);  // the largest singular value
+        return true;
+    };
+    const float fp = static_cast<float>(p);
+    bool flat = false;
+    auto value = [&](float sum, float l, float groups, i64 q) {
+        const float a = l / groups;
+        if (!(a - m.hres > 0)) {
+            flat = true;
+            return 0.0f;
+        }
+        return sum / (a - m.hres) + (fp * std::log(a + m.hres) + m.sumlogsh) * static_cast<float>(m.nobs - q) -
+               noise_term(m, q);
+    };
+    float sum = 0, l = 0;
+    m.nsingle = 0;
+    for (i64 a = 1; a <= k; a++) {
+        if (!terms_of(g.nk[a], g.head[a], g.sum(a), g.term[a], g.lmax[a])) return;
+        sum += g.term[a];
+        l += g.lmax[a];
+        m.nsingle += g.nk[a] == 1;
+    }
+    const float fk = static_cast<float>(k);
+    const float crit0 = value(sum, l, fk, m.nsingle);
+    if (flat) {
+        m.ierr = 4;
+        return;
+    }
+    float crit1 = crit0, tg = 0, th = 0, eg = 0, eh = 0, sum1 = sum, l1 = l;
+    const i64 niter = proposals(
+        g, k, sg, sh,
+        [&](i64, i64 f, i64 h, i64 ng, i64 nh, float &after, float &before) {
+            if (!terms_of(ng, g.head[f], sg, tg, eg) || !terms_of(nh, g.head[h], sh, th, eh)) return false;
+            l1 = l - g.lmax[h] + eh - g.lmax[f] + eg;
+            sum1 = sum + (th + tg) - (g.term[h] + g.term[f]);
+            after = value(sum1, l1, ng <= 1 ? fk - 1 : fk, m.nsingle + (ng == 1) + (nh == 1));
+            if (flat) {
+                m.ierr = 4;
+                return false;
+            }
+            before = crit1;
+            return true;
+        },
+        [&](i64 f, i64 h, float after, float) {
+            g.term[h] = th;
+            g.term[f] = tg;
+            g.lmax[h] = eh;
+            g.lmax[f] = eg;
+            sum = sum1;
+            l = l1;
+            crit1 = after;
+        });
+    if (niter == 0) return;
+    crit[0] = crit0;
+    crit[1] = crit1;
+    crit[2] = static_cast<float>(niter);
+}
+
 // Model 6: one proposal's pooled scatter (the two groups' new scatters and
 // every other group's) into the upper triangle of rr, its trace into t.
 void pool_groups(const reloc &g, i64 k, i64 f, i64 h, const float *sf, const float *sh, float *rr, float &t) {
@@ -1153,7 +1238,9 @@ void pool_groups(const reloc &g, i64 k, i64 f, i64 h, const float *sf, const flo
 }
 
 // Model 6 relocation: moves priced by ln(det P + tr P + hres) of the pooled
-// scatter P; term holds one packed scatter per group.
+// scatter P; term holds one packed scatter per group.  The noise form
+// prices N (c + p (1 + ln N)) - G(q) with the q groups of one member as
+// the noise and N = n - q.
 void relocate_pooled(reloc &g, i64 k, float *crit) {
     mclust_common &m = g.m;
     if (k == 1) return;
@@ -1181,7 +1268,11 @@ void relocate_pooled(reloc &g, i64 k, float *crit) {
         m.ierr = 2;
         return;
     }
-    const float crit0 = pooled_crit(mean, g.p, t, m.hres);
+    m.nsingle = 0;
+    for (i64 a = 1; a <= k; a++) m.nsingle += g.nk[a] == 1;
+    // The criterion of pooled value c with q noise points.
+    auto value = [&](float c, i64 q) { return m.noise ? pooled_noise_crit(m, c, q) : c; };
+    const float crit0 = value(pooled_crit(mean, g.p, t, m.hres), m.nsingle);
     float current = crit0;
     const i64 niter = proposals(
         g, k, sg, sh,
@@ -1195,7 +1286,7 @@ void relocate_pooled(reloc &g, i64 k, float *crit) {
             }
             // Priced with hres as the start is, so that every comparison
             // is between values of one criterion.
-            after = pooled_crit(mean, g.p, t, m.hres);
+            after = value(pooled_crit(mean, g.p, t, m.hres), m.nsingle + (ng == 1) + (nh == 1));
             before = current;
             return true;
         },
@@ -1412,7 +1503,7 @@ void mreloc_(float *x, const int32_t *ldx, const int32_t *n, const int32_t *p, c
     const i64 nn = *n, pp = *p, ld = *ldx;
     const int md = *model;
     crit[0] = crit[1] = crit[2] = 0;
-    if (md < 1 || md > 6 || (*noise > 0 && (md == 2 || md == 6)) || nn < 2 || pp < 1 || ld < nn || !(*eps > 0) || !(*big > 0)) {
+    if (md < 1 || md > 6 || nn < 2 || pp < 1 || ld < nn || !(*eps > 0) || !(*big > 0)) {
         *ierr = 3;
         return;
     }
@@ -1420,7 +1511,8 @@ void mreloc_(float *x, const int32_t *ldx, const int32_t *n, const int32_t *p, c
     // before the seed is read or X touched.
     const i64 k = inmap(cls - 1, nn, nullptr), ntri = pp * (pp + 1) / 2;
     const i64 e = 6 * k + 2 * nn + 1 + k * pp;
-    const i64 lscr = e + (md == 6 ? k * ntri : k);
+    const bool volume = md == 2 && *noise > 0;
+    const i64 lscr = e + (md == 6 ? k * ntri : volume ? 2 * k : k);
     if (lscr > static_cast<i64>(*lw)) {
         *ierr = 1;
         return;
@@ -1440,9 +1532,10 @@ void mreloc_(float *x, const int32_t *ldx, const int32_t *n, const int32_t *p, c
     }
     int32_t *iw = reinterpret_cast<int32_t *>(w);
     reloc g{m,           x,           *ldx, *p, cls - 1, iw - 1, iw + 2 * k - 1, iw + 4 * k - 1, iw + 6 * k - 1,
-            w + 6 * k + 2 * nn, md == 6 ? w + e - 1 : w + e - 2, w - 1};
+            w + 6 * k + 2 * nn, md == 6 ? w + e - 1 : w + e - 2, w + e + k - 2, w - 1};
     inmap(g.cls, nn, g.lab);
     if (md == 6) relocate_pooled(g, k, crit);
+    else if (volume) relocate_volume(g, shape, k, crit);
     else relocate_terms(g, md, shape, k, crit);
     seed_out(nullptr, S_evaluator);
     *ierr = m.ierr;

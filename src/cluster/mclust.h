@@ -60,10 +60,11 @@ S_EXPORT void mclust_(float *x, const int32_t *ldx, const int32_t *n, const int3
                       float *scale, float *shape, const int32_t *model, int32_t *noise, float *w,
                       const int32_t *lw, int32_t *ierr, int32_t *nksize, int32_t *merge, float *crit,
                       const float *omega, const float *eps, const float *big, const int32_t *divisor);
-// Relocation of the classification CLASS under models 1 to 6 (noise forms of
-// 1, 3, 4 and 5); CRIT gets the criterion at the start and at the end and
-// the number of proposals plus one (0 when nothing was relocated).  IERR
-// as for mclust_.
+// Relocation of the classification CLASS under models 1 to 6, plain or
+// noise form; CRIT gets the criterion at the start and at the end and the
+// number of proposals plus one (0 when nothing was relocated).  IERR as
+// for mclust_, and 4 when model 2's noise form met a volume estimate not
+// above the resolution: CLASS holds the moves made until then.
 S_EXPORT void mreloc_(float *x, const int32_t *ldx, const int32_t *n, const int32_t *p, const int32_t *digits,
                       float *scale, float *shape, const int32_t *model, const int32_t *noise, int32_t *cls,
                       const int32_t *maxit, float *w, const int32_t *lw, int32_t *ierr, const float *omega,

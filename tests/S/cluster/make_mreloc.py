@@ -70,6 +70,62 @@ print("xn <- rbind(x, matrix(%s, 3, 2))" % svec(list(far.T.ravel())))
 for name in ["shape-fixed", "spherical", "sum of squares", "unconstrained"]:
     print('set.seed(5); r <- mreloc(xn, c(moved, 4, 5, 6), method = "%s", noise = T)' % name)
     print('cat("%s noise", all(r$classification == c(truth, 4, 5, 6)), "\\n")' % name)
+# Models 2 and 6 keep no start-dependent noise count once every move is
+# between groups of several members, so their criterion of the repaired
+# classification is written out too: model 2's eigen-traces over the
+# volume estimate (the mean over all six groups of each one's largest
+# eigenvalue per member, 0 for the far points) and model 6's pooled
+# criterion over the 60 clustered points, both less G(3) of the noise.
+# Model 2 is given the round shape of these clusters: under the default
+# shape (1, 0.2) the planted classes are no local minimum of its noise
+# criterion (a far member inflates the volume estimate), which the greedy
+# check below confirms is not the case with shape (1, 1).
+xnf = np.vstack([xf, far])
+logvol = np.log(np.prod(xnf.max(0) - xnf.min(0)))
+
+
+def G(q):
+    return 0 if q == 0 else 2 * q * (np.log(q) - logvol + 1)
+
+
+def volume_crit(cl, sh):
+    s = l = 0
+    q = 0
+    for g in np.unique(cl):
+        idx = np.where(cl == g)[0]
+        if len(idx) == 1:
+            q += 1
+            continue
+        d = xnf[idx] - xnf[idx].mean(0)
+        ev = np.sort(np.linalg.eigvalsh(d.T @ d))[::-1]
+        s += (ev / sh).sum()
+        l += ev[0] / len(idx)
+    a = l / len(np.unique(cl))
+    return s / (a - hres) + (p * np.log(a + hres) + np.log(sh).sum()) * (len(cl) - q) - G(q)
+
+
+round_shape = np.array([1.0, 1.0])
+planted = np.r_[truth, 4, 5, 6]
+# Greedy: the best single move while one lowers the criterion must lead
+# from the moved labels to the planted ones.
+cl = np.r_[moved, 4, 5, 6]
+while True:
+    c0 = volume_crit(cl, round_shape)
+    best = min(((volume_crit(np.where(np.arange(len(cl)) == i, h, cl), round_shape), i, h)
+                for i in range(len(cl)) for h in range(1, 7) if h != cl[i]))
+    if best[0] >= c0:
+        break
+    cl[best[1]] = best[2]
+assert (cl == planted).all()
+noise_crit = {
+    "shape-fixed equal-volume": volume_crit(planted, round_shape),
+    "equal-covariance": 60 * (crit["equal-covariance"] + p * (1 + np.log(60))) - G(3),
+}
+extra = {"shape-fixed equal-volume": ", shape = c(1, 1)", "equal-covariance": ""}
+for name, c in noise_crit.items():
+    print('set.seed(5); r <- mreloc(xn, c(moved, 4, 5, 6), method = "%s", noise = T%s)' % (name, extra[name]))
+    print('cat("%s noise", all(r$classification == c(truth, 4, 5, 6)), abs(r$crit - %.9g) <= 1e-4 * abs(%.9g), "\\n")'
+          % (name, c, c))
 # Labels other than 1..K come back as given; the same seed, the same result.
 print('set.seed(5); r <- mreloc(x, c("a", "b", "c")[moved], method = "spherical")')
 print('all(r$classification == c("a", "b", "c")[truth])')
@@ -82,5 +138,11 @@ print("mreloc(x[1:5, ], rep(1, 5))")
 print("r <- try(mreloc(x, ifelse(moved == 2, 3, moved)))")
 print("r <- try(mreloc(x, moved[-1]))")
 print('r <- try(mreloc(x, moved, method = "single"))')
-print('r <- try(mreloc(x, moved, method = "S", noise = T))')
+print('r <- try(mreloc(cbind(xn, 1), c(moved, 4, 5, 6), method = "S", noise = T))')
 print("r <- try(mreloc(rbind(x, c(NA, 1)), c(moved, 1)))")
+# Model 2's noise form with groups of identical points has no volume
+# estimate above the resolution: the relocation stops with a warning and
+# the classification as it stood (last, so that the warning shows at the
+# same place in a batch and piped).
+print("xf <- rbind(matrix(0, 3, 2), matrix(5, 3, 2), c(10, -3))")
+print('mreloc(xf, c(1, 1, 2, 2, 2, 1, 3), method = "S", noise = T)')
