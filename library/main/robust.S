@@ -691,10 +691,26 @@ ltsreg <- function(x, y, intercept = T, quan, popsize, mutate.prob = c(0.15, 0.2
 	m <- z$size[best]
 	s <- .Fortran("gtobjlts", tx, y, members[[best]], m, double(1), n, p, quan, double(m * p), double(m), m,
 		integer(p), double(p), double(m), coef = double(p), double(n), double(2 * p), 0:0, 0:0)
+	# The best member is a fit to at most 2p observations, which is not yet
+	# a least trimmed squares fit: concentration steps refit least squares
+	# on the quan smallest squared residuals until the criterion stops
+	# falling (it never rises), ending at the fit of an h-subset.
 	coef <- s$coef
+	objective <- z$obj[best]
+	for(step in 1:100) {
+		r2 <- as.double(y - x %*% coef)^2
+		keep <- order(r2)[1:quan]
+		refit <- qr.coef(qr(x[keep, , drop = F]), y[keep])
+		if(any(is.na(refit))) break
+		value <- mean(sort(as.double(y - x %*% refit)^2)[1:quan])
+		if(value >= objective) break
+		coef <- refit
+		objective <- value
+	}
+	coef <- as.double(coef)
 	names(coef) <- nm
 	fit <- as.double(x %*% coef)
-	structure(list(coefficients = coef, residuals = y - fit, fitted.values = fit, objective = z$obj[best],
+	structure(list(coefficients = coef, residuals = y - fit, fitted.values = fit, objective = objective,
 		quan = quan, best = sort(unique(members[[best]])), population = members, call = call), class = "lts")
 }
 

@@ -4,20 +4,19 @@
 # least objective a member can have is, on stackloss,
 # 0.225691066 (0.000543 relative above the exact 0.2255685574),
 # and on the line 0.01499983967 (0.000661 relative above the exact 0.01498992546),
-# so the search stays above the exact minimum by at least that much.
+# so the search alone stays above the exact minimum by at least that much;
+# the concentration steps that end ltsreg reach it.
 stack <- cbind(Air.Flow = c(80, 80, 75, 62, 62, 62, 62, 62, 58, 58, 58, 58, 58, 58, 50, 50, 50, 50, 50, 56, 70), Water.Temp = c(27, 27, 25, 24, 22, 23, 24, 24, 23, 18, 18, 17, 18, 19, 18, 18, 19, 19, 20, 20, 20), Acid.Conc. = c(89, 88, 90, 87, 87, 87, 93, 93, 87, 80, 89, 88, 82, 93, 89, 86, 72, 79, 80, 82, 91))
 stack.loss <- c(42, 37, 37, 28, 18, 18, 19, 20, 15, 14, 14, 13, 11, 12, 8, 7, 8, 8, 9, 15, 15)
 exact <- 0.2255685573938441
 set.seed(1)
 f <- ltsreg(stack, stack.loss)
 f$quan
-f$objective >= exact * (1 - 1e-12)
-round(f$objective/exact - 1, 4)
+abs(f$objective/exact - 1) < 1e-12
 u <- c(3.81, 7.24, 3.22, 25.0, 7.4, 4.58, 2.08, 0.03, 7.84, 27.5, 0.15, 3.44, 1.7, 0.49)
 v <- c(8.93, 15.31, 7.9, 3.0, 15.7, 25.46, 5.22, 1.39, 16.91, 2.0, 1.75, 8.08, -7.36, 2.11)
 exact <- 0.014989925463230845
 set.seed(1)
 f <- ltsreg(u, v)
-f$objective >= exact * (1 - 1e-12)
-round(f$objective/exact - 1, 4)
+abs(f$objective/exact - 1) < 1e-12
 all(abs(f$residuals[c(4, 10)]) > 10)

@@ -4,15 +4,17 @@ the least residual sum of squares of a least-squares fit over every
 h-subset (h = floor((n + p + 1)/2)), by numpy on Brownlee's stackloss data
 and on a line with bad leverage points.
 
-The genetic search cannot reach that minimum.  A member is a list of p to
+The genetic search alone cannot reach that minimum.  A member is a list of p to
 maxslen = 2p observation numbers (repeats allowed); its objective is the
 mean of the h smallest squared residuals of the least-squares fit to those
 few points.  That trimmed mean equals the exact minimum only at the
 least-squares fit of a best h-subset, which no list of at most 2p < h
 points reproduces on these data.  The script finds the least objective any
 member can have, over every multiset of p..2p observation numbers (the
-floor the search approaches), and states both gaps in the test's comment;
-the test asserts only that the search never goes below the exact minimum.
+floor the search approaches), and states both gaps in the test's comment.
+ltsreg ends with concentration steps from the best member (least squares
+on the h smallest squared residuals until the criterion stops falling),
+and the test asserts that they reach the exact minimum to 1e-12.
 Run: /usr/bin/python3 make_lts.py
 """
 import itertools
@@ -81,21 +83,20 @@ lines = [
     "# least objective a member can have is, on stackloss,",
     "# " + gap(stack_floor, stack_exact) + ",",
     "# and on the line " + gap(line_floor, line_exact) + ",",
-    "# so the search stays above the exact minimum by at least that much.",
+    "# so the search alone stays above the exact minimum by at least that much;",
+    "# the concentration steps that end ltsreg reach it.",
 ] + data.s_lines + [
     "exact <- %r" % stack_exact,
     "set.seed(1)",
     "f <- ltsreg(stack, stack.loss)",
     "f$quan",
-    "f$objective >= exact * (1 - 1e-12)",
-    "round(f$objective/exact - 1, 4)",
+    "abs(f$objective/exact - 1) < 1e-12",
     "u <- " + s_vector(u),
     "v <- " + s_vector(v),
     "exact <- %r" % line_exact,
     "set.seed(1)",
     "f <- ltsreg(u, v)",
-    "f$objective >= exact * (1 - 1e-12)",
-    "round(f$objective/exact - 1, 4)",
+    "abs(f$objective/exact - 1) < 1e-12",
     "all(abs(f$residuals[c(4, 10)]) > 10)",
 ]
 write_script("lts.S", lines)
