@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "ffi/arg_signatures.h"
@@ -49,11 +50,60 @@ float angle_in_half_turn(float a) {
 
 bool same_sign(float a, float b) { return (a >= 0) == (b >= 0); }
 
+// Buffers one line's ordering reuses from line to line.
+struct line_scratch {
+    std::vector<std::pair<float, int32_t>> by;
+    std::vector<float> ox, oy;
+};
+
+// What the crossing tests need of each edge that is the same for every
+// line of one family (direction m, or vertical): worked out once per
+// polygon instead of once per line.
+struct edge_facts {
+    bool never;  // no line of the family can cross it
+    bool steep;  // |dX| within the tolerance: crossed at its end's abscissa
+    bool flat;   // |dY| within the tolerance: any ordinate counts
+    float s, b;  // slope and intercept, when not steep
+    float xlo, xhi, ylo, yhi;  // its ranges widened by the tolerance
+};
+
+struct edge_family {
+    std::vector<edge_facts> edge;
+    std::vector<float> t;  // Y - m X of each vertex (slanted lines only)
+
+    edge_family(const float *X, const float *Y, int32_t np, bool vertical, float m) {
+        edge.resize(static_cast<size_t>(np - 1));
+        if (!vertical) {
+            t.resize(static_cast<size_t>(np));
+            for (int32_t i = 0; i < np; i++) t[static_cast<size_t>(i)] = Y[i] - m * X[i];
+        }
+        for (int32_t i = 0; i + 1 < np; i++) {
+            edge_facts &e = edge[static_cast<size_t>(i)];
+            const float dX = X[i + 1] - X[i], dY = Y[i + 1] - Y[i];
+            e.steep = std::fabs(dX) <= tol;
+            e.flat = std::fabs(dY) < tol;
+            e.s = e.b = 0;
+            if (e.steep) {
+                e.never = vertical || !(std::fabs(dY) >= tol);
+            } else {
+                e.s = dY / dX;
+                if (std::fabs(e.s) < tol) e.s = 0;
+                e.b = Y[i + 1] - e.s * X[i + 1];
+                e.never = !vertical && !(std::fabs(m - e.s) >= tol);
+            }
+            e.xlo = std::fmin(X[i], X[i + 1]) - tol, e.xhi = std::fmax(X[i], X[i + 1]) + tol;
+            e.ylo = std::fmin(Y[i], Y[i + 1]) - tol, e.yhi = std::fmax(Y[i], Y[i + 1]) + tol;
+        }
+    }
+};
+
 // The crossings of one hatch line (vertical x = x0, or y = m x + c) with
 // the closed polygon, a vertex met by two edges kept once where the
-// boundary passes through and dropped where it turns back.
-int32_t crossings(const float *X, const float *Y, int32_t np, bool vertical, float x0, float m, float c, float *wx,
-                  float *wy) {
+// boundary passes through and dropped where it turns back.  Only the
+// edges listed (ascending, every edge the line can cross among them) are
+// tried: an edge left out has no crossing, so the walk keeps its order.
+int32_t crossings(const float *X, const float *Y, int32_t np, const edge_family &F, const std::vector<int32_t> &edges,
+                  bool vertical, float x0, float m, float c, float *wx, float *wy) {
     int32_t k = 0;
     bool first_at_start = false;
     // The turning test at vertex i, whose neighbours are i - 1 and i + 1.
@@ -65,32 +115,24 @@ int32_t crossings(const float *X, const float *Y, int32_t np, bool vertical, flo
     // from it than the tolerances could reach, has no crossing to keep:
     // it is passed over before any division.
     const float margin = 2 * tol * (1 + std::fabs(m));
-    for (int32_t i = 0; i + 1 < np; i++) {
+    for (const int32_t i : edges) {
+        const edge_facts &e = F.edge[static_cast<size_t>(i)];
         if (!vertical) {
-            const float d0 = Y[i] - m * X[i] - c, d1 = Y[i + 1] - m * X[i + 1] - c;
+            const float d0 = F.t[static_cast<size_t>(i)] - c, d1 = F.t[static_cast<size_t>(i) + 1] - c;
             if ((d0 > margin && d1 > margin) || (d0 < -margin && d1 < -margin)) continue;
         }
-        const float dX = X[i + 1] - X[i], dY = Y[i + 1] - Y[i];
         float x, y;
-        if (std::fabs(dX) <= tol) {
-            if (vertical || !(std::fabs(dY) >= tol)) continue;
+        if (e.steep) {
             x = X[i + 1], y = m * x + c;
+        } else if (vertical) {
+            if (same_sign(X[i + 1] - x0, X[i] - x0)) continue;
+            x = x0, y = e.s * x0 + e.b;
         } else {
-            float s = dY / dX;
-            if (std::fabs(s) < tol) s = 0;
-            const float b = Y[i + 1] - s * X[i + 1];
-            if (vertical) {
-                if (same_sign(X[i + 1] - x0, X[i] - x0)) continue;
-                x = x0, y = s * x0 + b;
-            } else {
-                if (!(std::fabs(m - s) >= tol)) continue;
-                x = (b - c) / (m - s);
-                if (!(x >= std::fmin(X[i], X[i + 1]) - tol && x <= std::fmax(X[i], X[i + 1]) + tol)) continue;
-                y = m * x + c;
-            }
+            x = (e.b - c) / (m - e.s);
+            if (!(x >= e.xlo && x <= e.xhi)) continue;
+            y = m * x + c;
         }
-        if (!(std::fabs(dY) < tol || (y >= std::fmin(Y[i], Y[i + 1]) - tol && y <= std::fmax(Y[i], Y[i + 1]) + tol)))
-            continue;
+        if (!(e.flat || (y >= e.ylo && y <= e.yhi))) continue;
         if (k > 0 && i > 0 && std::fabs(x - wx[k - 1]) < tol && std::fabs(y - wy[k - 1]) < tol) {
             if (turns(i - 1, i, i + 1)) k--;
             continue;
@@ -115,7 +157,7 @@ int32_t crossings(const float *X, const float *Y, int32_t np, bool vertical, flo
 // crossings lie on one line, so the ones taken always form a run of their
 // order along it: each next is the nearer of the two crossings beside the
 // run, which keeps the walk at O(k log k) for lines crossing many edges.
-void order_from(float rx, float ry, float *wx, float *wy, int32_t k, bool vertical, std::vector<int32_t> &by) {
+void order_from(float rx, float ry, float *wx, float *wy, int32_t k, bool vertical, line_scratch &w) {
     if (k < 2) return;
     auto dist = [&](int32_t j, float fx, float fy) { return std::fabs(wx[j] - fx) + std::fabs(wy[j] - fy); };
     int32_t first = 0;
@@ -124,18 +166,18 @@ void order_from(float rx, float ry, float *wx, float *wy, int32_t k, bool vertic
         const float d = dist(j, rx, ry);
         if (d <= best) best = d, first = j;
     }
-    by.resize(static_cast<size_t>(k));
-    for (int32_t j = 0; j < k; j++) by[static_cast<size_t>(j)] = j;
     const float *along = vertical ? wy : wx;
-    std::sort(by.begin(), by.end(), [&](int32_t p, int32_t q) { return along[p] < along[q] || (along[p] == along[q] && p < q); });
+    w.by.resize(static_cast<size_t>(k));
+    for (int32_t j = 0; j < k; j++) w.by[static_cast<size_t>(j)] = {along[j], j};
+    std::sort(w.by.begin(), w.by.end());
     int32_t at = 0;
-    while (by[static_cast<size_t>(at)] != first) at++;
-    std::vector<float> ox(static_cast<size_t>(k)), oy(static_cast<size_t>(k));
+    while (w.by[static_cast<size_t>(at)].second != first) at++;
+    w.ox.resize(static_cast<size_t>(k)), w.oy.resize(static_cast<size_t>(k));
     int32_t lo = at, hi = at, cur = first;
-    ox[0] = wx[first], oy[0] = wy[first];
+    w.ox[0] = wx[first], w.oy[0] = wy[first];
     for (int32_t p = 1; p < k; p++) {
-        const int32_t below = lo > 0 ? by[static_cast<size_t>(lo - 1)] : -1;
-        const int32_t above = hi + 1 < k ? by[static_cast<size_t>(hi + 1)] : -1;
+        const int32_t below = lo > 0 ? w.by[static_cast<size_t>(lo - 1)].second : -1;
+        const int32_t above = hi + 1 < k ? w.by[static_cast<size_t>(hi + 1)].second : -1;
         int32_t next;
         if (below < 0) {
             next = above, hi++;
@@ -147,11 +189,57 @@ void order_from(float rx, float ry, float *wx, float *wy, int32_t k, bool vertic
             next = take_above ? above : below;
             if (take_above) hi++; else lo--;
         }
-        ox[static_cast<size_t>(p)] = wx[next], oy[static_cast<size_t>(p)] = wy[next];
+        w.ox[static_cast<size_t>(p)] = wx[next], w.oy[static_cast<size_t>(p)] = wy[next];
         cur = next;
     }
-    for (int32_t p = 0; p < k; p++) wx[p] = ox[static_cast<size_t>(p)], wy[p] = oy[static_cast<size_t>(p)];
+    for (int32_t p = 0; p < k; p++) wx[p] = w.ox[static_cast<size_t>(p)], wy[p] = w.oy[static_cast<size_t>(p)];
 }
+
+// The edges a hatch line can cross, kept as the lines advance.  Every
+// line of one family has the same direction, so an edge is met by the
+// lines whose key (x0 for vertical lines, the intercept c otherwise) lies
+// in the range of its ends' keys (X, or Y - m X); the keys only grow (or,
+// for vertical lines stepping left, only shrink), so an edge enters once
+// and leaves once.  The ranges are widened well past the tolerances of
+// the crossing tests, which still decide every crossing.
+struct active_edges {
+    std::vector<float> lo, hi;     // per edge, in the direction the lines advance
+    std::vector<int32_t> pending;  // edges by lo, not yet entered
+    size_t next = 0;
+    std::vector<int32_t> list, entering;  // the active edges by index; this line's new ones
+    float dir = 1;
+
+    active_edges(const float *X, int32_t np, const edge_family &F, bool vertical, float m, float step) {
+        dir = vertical && step < 0 ? -1.0f : 1.0f;
+        const float margin = 2 * tol * (1 + std::fabs(m));
+        const size_t ne = static_cast<size_t>(np - 1);
+        lo.resize(ne), hi.resize(ne), pending.reserve(ne);
+        auto key = [&](int32_t i) { return dir * (vertical ? X[i] : F.t[static_cast<size_t>(i)]); };
+        for (int32_t i = 0; i + 1 < np; i++) {
+            const float a = key(i), b = key(i + 1);
+            const float widen = 4 * margin + 1e-4f * (std::fabs(a) + std::fabs(b));
+            lo[static_cast<size_t>(i)] = std::fmin(a, b) - widen, hi[static_cast<size_t>(i)] = std::fmax(a, b) + widen;
+            if (!F.edge[static_cast<size_t>(i)].never) pending.push_back(i);
+        }
+        std::sort(pending.begin(), pending.end(), [&](int32_t p, int32_t q) { return lo[size_t(p)] < lo[size_t(q)]; });
+    }
+
+    // The active list for the line with this key.
+    const std::vector<int32_t> &at(float line_key) {
+        const float k = dir * line_key;
+        list.erase(std::remove_if(list.begin(), list.end(), [&](int32_t i) { return hi[size_t(i)] < k; }), list.end());
+        entering.clear();
+        for (; next < pending.size() && lo[size_t(pending[next])] <= k; next++)
+            if (!(hi[size_t(pending[next])] < k)) entering.push_back(pending[next]);
+        if (!entering.empty()) {
+            std::sort(entering.begin(), entering.end());
+            const auto middle = static_cast<std::ptrdiff_t>(list.size());
+            list.insert(list.end(), entering.begin(), entering.end());
+            std::inplace_merge(list.begin(), list.begin() + middle, list.end());
+        }
+        return list;
+    }
+};
 
 }  // namespace
 
@@ -183,14 +271,16 @@ void hatch2_(const float *x, const float *y, const int32_t *np, const float *spa
     if (std::fabs(m) < 0.005f) m = 0;
     float rx = x0 + dxs, ry = ymin;
     bool crossed = false;
-    std::vector<int32_t> order;
+    line_scratch scratch;
+    const edge_family family(x, y, n, vertical, m);
+    active_edges edges(x, n, family, vertical, m, dxs);
     for (int64_t line = 1;; line++) {
         x0 += dxs, y0 += dys;
         const float c = y0 - m * xe;
-        int32_t k = crossings(x, y, n, vertical, x0, m, c, wx, wy);
+        int32_t k = crossings(x, y, n, family, edges.at(vertical ? x0 : c), vertical, x0, m, c, wx, wy);
         crossed = k > 0;
         if (k > 1) {
-            order_from(rx, ry, wx, wy, k, vertical, order);
+            order_from(rx, ry, wx, wy, k, vertical, scratch);
             if (k % 2) k--;
             for (int32_t j = 0; j + 1 < k; j += 2) segment(wx[j], wy[j], wx[j + 1], wy[j + 1]);
             if (line % 2)

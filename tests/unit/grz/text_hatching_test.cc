@@ -415,6 +415,28 @@ TEST_F(Hatching, VerticalAndSlantedLinesCoverTheSquare) {
     }
 }
 
+// Vertical lines step right from the left side or left from the right
+// side by the sign of the cosine; the edges a line may cross are kept as
+// the lines advance in either direction, so every line of a U still meets
+// both arms or the whole base: 0.3 apart from a half step in, ten lines.
+TEST_F(Hatching, VerticalLinesSteppingEitherWayCrossEveryEdge) {
+    open(false);
+    const std::vector<std::pair<float, float>> u = {{0, 0}, {3, 0}, {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    for (const float angle : {89.9f, 90.1f, -89.9f}) {
+        SCOPED_TRACE(angle);
+        hatch(u, 0.3f, angle);
+        const std::vector<seg> v = segments();
+        ASSERT_EQ(v.size(), 10u);
+        for (const seg &s : v) {
+            EXPECT_FLOAT_EQ(s.x0, s.x1);
+            const float chord = s.x0 > 1 && s.x0 < 2 ? 1 : 2;
+            EXPECT_NEAR(std::fabs(s.y1 - s.y0), chord, 1e-4) << "at x " << s.x0;
+            const float from_side = std::fmod(std::fmin(s.x0, 3 - s.x0), 0.3f);
+            EXPECT_NEAR(from_side, 0.15f, 1e-3) << "at x " << s.x0;
+        }
+    }
+}
+
 TEST_F(Hatching, TooFineASpacingIsRefused) {
     open(false);
     w()[err] = 0;
