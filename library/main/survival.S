@@ -702,14 +702,20 @@ residuals.coxph <- function(object, type = "martingale", ...)
 	score <- exp(object$linear.predictors)
 	efron <- as.integer(object$method != "breslow")
 	if(type == "martingale" || type == "deviance") {
-		z <- if(r$counting)
-			.C("S_agmart", as.integer(n), efron, as.double(r$start[ord]), as.double(r$stop[ord]),
-				as.integer(r$status[ord]), as.double(score[ord]), as.double(object$weights[ord]),
-				r$ends, resid = double(n))
-		else .C("S_coxmart", as.integer(n), efron, as.double(r$stop[ord]), as.integer(r$status[ord]),
+		if(r$counting) {
+			# the walk of the fit through its two orders, rows in place
+			o <- .coxph.agorder(cbind(r$start, r$stop, r$status), object$strata.group)
+			resid <- .surv.na.warn(.C("S_agmart2", as.integer(n), efron, as.double(r$start),
+				as.double(r$stop), as.integer(r$status), as.integer(length(o$sizes)), o$sizes,
+				o$sort1, o$sort2, as.double(score), as.double(object$weights), resid = double(n),
+				double(2 * n))$resid)
+		}
+		else {
+			z <- .C("S_coxmart", as.integer(n), efron, as.double(r$stop[ord]), as.integer(r$status[ord]),
 				r$ends, as.double(score[ord]), as.double(object$weights[ord]), resid = double(n))
-		resid <- .surv.na.warn(z$resid)
-		resid[ord] <- resid
+			resid <- .surv.na.warn(z$resid)
+			resid[ord] <- resid
+		}
 		if(type == "deviance") resid <- .surv.deviance(resid, r$status)
 		return(resid)
 	}

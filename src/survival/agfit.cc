@@ -207,9 +207,11 @@ ag_data make_data(const int32_t *np, const int32_t *pp, const double *start, con
                    method};
 }
 
+}  // namespace
+
 // The order vectors must index the data and the stratum sizes must add up
 // to n, as they do when the S caller makes them.
-bool orders_sound(int32_t n, int32_t nstrat, const int32_t *strata, const int32_t *sort1, const int32_t *sort2) {
+bool ag_orders_sound(int32_t n, int32_t nstrat, const int32_t *strata, const int32_t *sort1, const int32_t *sort2) {
     if (n == 0) return true;
     if (nstrat < 1 || strata[nstrat - 1] != n) return false;
     for (int32_t s = 0, prev = 0; s < nstrat; prev = strata[s], s++)
@@ -218,8 +220,6 @@ bool orders_sound(int32_t n, int32_t nstrat, const int32_t *strata, const int32_
         if (sort1[i] < 0 || sort1[i] >= n || sort2[i] < 0 || sort2[i] >= n) return false;
     return true;
 }
-
-}  // namespace
 
 void S_agfit2(int32_t *maxiter, const int32_t *np, const int32_t *pp, const double *start, const double *stop,
               const int32_t *event, double *covar, const double *offset, const double *weights,
@@ -246,7 +246,7 @@ void S_agfit3(int32_t *maxiter, const int32_t *np, const int32_t *pp, const doub
               double *means, double *beta, double *u, double *imat_data, double *loglik, int32_t *flag,
               double *work, const double *eps, const double *toler, double *method) {
     const int32_t p = *pp;
-    if (!orders_sound(*np, *nstrat, strata, sort1, sort2)) {
+    if (!ag_orders_sound(*np, *nstrat, strata, sort1, sort2)) {
         // Nothing is computed from order vectors that do not index the data.
         *flag = 1000;
         *maxiter = 0;

@@ -25,3 +25,7 @@ S_EXPORT void S_agfit_null(const int32_t *n, const int32_t *method, const double
                            const int32_t *event, const double *offset, const double *weights, const int32_t *strata,
                            double *loglik);
 }
+
+// Whether S_agfit3's order vectors index the data: nstrat cumulative
+// stratum sizes rising to n, and sort1, sort2 each within 0..n-1.
+bool ag_orders_sound(int32_t n, int32_t nstrat, const int32_t *strata, const int32_t *sort1, const int32_t *sort2);

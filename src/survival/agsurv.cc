@@ -1,10 +1,13 @@
-// S_agsurv2: the fit rows come by stratum, ascending stop time, events
+// S_agsurv1 and S_agsurv2: the fit rows come by stratum, ascending stop time, events
 // before censored rows at a tie.  Each curve walks the death times in
 // order; risk is taken relative to the curve's own risk score, so the
 // hazard sums are the new subject's.  Every curve has one point per death
 // time.  The strata argument, which returns the stratum count and the
 // cumulative points at each stratum end, has n + 1 elements, so that n
-// one-row strata still fit.
+// one-row strata still fit.  S_agsurv1 follows one subject along a path
+// of (start, stop] rows, each with its covariates and stratum: the
+// hazard, its variance and the coefficients' share run on from row to
+// row, and the path's own clock adds up the rows' lengths.
 #include "survival/agsurv.h"
 
 #include <cmath>
@@ -13,6 +16,10 @@
 #include "survival/cholesky.h"
 
 KELB_ARG_SIGNATURES(survival_agsurv_signatures) = {
+    {"S_agsurv1",
+     "n:int p:int y:dbl[3*n] score:dbl[n] strata:int[n] surv:dbl[n*h] varh:dbl[n*h] method:int[1] x:dbl[n*p] "
+     "work:dbl[3*p] varcov:dbl[p*p] points:dbl[3*n*h] h:int pathy:dbl[2*h] pathx:dbl[h*p] pathrisk:dbl[h] "
+     "pathstrata:int[h]"},
     {"S_agsurv2",
      "n:int p:int y:dbl[3*n] score:dbl[n] strata:int[n+1] wt:dbl[n] surv:dbl[n*ncurve] varh:dbl[n*ncurve] "
      "x:dbl[n*p] varcov:dbl[p*p] method:int[2] work:dbl[3*p] ncurve:int newx:dbl[ncurve*p] newrisk:dbl[ncurve]"},
@@ -147,3 +154,74 @@ void S_agsurv2(const int32_t *np, const int32_t *pp, double *y, const double *sc
     }
     strata[0] = nstrat;
 }
+
+void S_agsurv1(const int32_t *np, const int32_t *pp, const double *y, const double *score, const int32_t *strata,
+               double *surv, double *varh, int32_t *method, double *covar, double *work, double *varcov,
+               double *points, const int32_t *hp, const double *pathy, double *pathx, const double *pathrisk,
+               const int32_t *pathstrata) {
+    const int32_t n = *np, p = *pp, h = *hp;
+    const bool efron = *method == 1;
+    const double *start = y, *stop = y + n, *event = y + 2 * n;
+    double **x = S_dmatrix(covar, n, p), **V = S_dmatrix(varcov, p, p), **z = S_dmatrix(pathx, h, p);
+    double *d = work, *a = work + p, *a2 = work + 2 * p;
+    // every output point is a death time of one path row: at most n·h
+    const int64_t cap = static_cast<int64_t>(n) * h;
+    double *ptime = points, *prisk = points + cap, *pdead = points + 2 * cap;
+    double H = 0, Vh = 0, offset = 0;
+    for (int32_t q = 0; q < p; q++) d[q] = 0;
+    int64_t npt = 0;
+    for (int32_t j = 0; j < h; j++) {
+        const double s0 = pathy[j], s1 = pathy[h + j], rho = pathrisk[j];
+        int32_t stratum = 1;
+        for (int32_t i = 0; i < n;) {
+            const double t = stop[i];
+            if (event[i] == 0 || !(s0 < t && t <= s1) || stratum != pathstrata[j]) {
+                stratum += strata[i++] == 1;
+                continue;
+            }
+            int32_t last = i;
+            while (last < n - 1 && strata[last] != 1) last++;
+            double denom = 0, e = 0;
+            int32_t nrisk = 0, deaths = 0;
+            for (int32_t q = 0; q < p; q++) a[q] = a2[q] = 0;
+            for (int32_t k = i; k <= last; k++) {
+                if (start[k] >= t) continue;
+                nrisk++;
+                const double r = score[k] / rho;
+                denom += r;
+                const bool ev = stop[k] == t && event[k] == 1;
+                if (ev) {
+                    deaths++;
+                    e += r;
+                }
+                for (int32_t q = 0; q < p; q++) {
+                    const double dx = r * (x[q][k] - z[q][j]);
+                    a[q] += dx;
+                    if (ev) a2[q] += dx;
+                }
+            }
+            int32_t m = 0;
+            for (; i <= last && stop[i] == t; i++) {
+                if (event[i] == 1) {
+                    const double f = efron ? static_cast<double>(m++) / deaths : 0;
+                    const double qd = denom - f * e;
+                    H += 1 / qd;
+                    Vh += 1 / (qd * qd);
+                    for (int32_t q = 0; q < p; q++) d[q] += (a[q] - f * a2[q]) / (qd * qd);
+                }
+                stratum += strata[i] == 1;
+            }
+            double quad = 0;
+            for (int32_t q = 0; q < p; q++)
+                for (int32_t l = 0; l < p; l++) quad += d[q] * V[q][l] * d[l];
+            surv[npt] = std::exp(-H);
+            varh[npt] = Vh + quad;
+            ptime[npt] = offset + t - s0;
+            prisk[npt] = nrisk;
+            pdead[npt++] = deaths;
+        }
+        offset += s1 - s0;
+    }
+    *method = static_cast<int32_t>(npt);
+}
+

@@ -1,4 +1,5 @@
 // Predicted survival curves of a fitted Cox model, reached through .C:
+// the curve of one subject along a path of covariate rows (S_agsurv1), or
 // one curve per row of new covariate values, from (start, stop] fit data
 // (right-censored data start before every time), by the
 // Kalbfleisch-Prentice product or the Breslow or Efron cumulative hazard,
@@ -10,6 +11,11 @@
 
 #include "S.h"
 
+extern "C" S_EXPORT void S_agsurv1(const int32_t *n, const int32_t *p, const double *y, const double *score,
+                                   const int32_t *strata, double *surv, double *varh, int32_t *method,
+                                   double *covar, double *work, double *varcov, double *points, const int32_t *h,
+                                   const double *pathy, double *pathx, const double *pathrisk,
+                                   const int32_t *pathstrata);
 extern "C" S_EXPORT void S_agsurv2(const int32_t *n, const int32_t *p, double *y, const double *score,
                                    int32_t *strata, const double *wt, double *surv, double *varh,
                                    double *covar, double *varcov, int32_t *method, double *work,

@@ -6,7 +6,10 @@
 // undefined values here; the S caller turns them into NA with a warning.
 #include "survival/coxresid.h"
 
+#include <cmath>
+
 #include "ffi/arg_signatures.h"
+#include "survival/agfit.h"
 #include "survival/cholesky.h"
 
 KELB_ARG_SIGNATURES(survival_coxresid_signatures) = {
@@ -16,6 +19,8 @@ KELB_ARG_SIGNATURES(survival_coxresid_signatures) = {
     {"S_coxscho", "n:int p:int y:dbl[3*n] x:dbl[n*p] score:dbl[n] strata:int[n] method:int work:dbl[3*p]"},
     {"S_agmart", "n:int method:int start:dbl[n] stop:dbl[n] event:int[n] score:dbl[n] wt:dbl[n] strata:int[n] "
                  "resid:dbl[n]"},
+    {"S_agmart2", "n:int method:int start:dbl[n] stop:dbl[n] event:int[n] nstrat:int strata:int[nstrat] "
+                  "sort1:int[n] sort2:int[n] score:dbl[n] wt:dbl[n] resid:dbl[n] work:dbl[2*n]"},
     {"S_aghaz2", "n:int start:dbl[n] stop:dbl[n] event:int[n] score:dbl[n] strata:int[n] hazard:dbl[n] "
                  "cumhaz:dbl[n]"},
     {"S_agres12", "n:int p:int y:dbl[3*n] x:dbl[n*p] strata:int[n] score:dbl[n] method:int resid:dbl[n*p] "
@@ -35,6 +40,20 @@ int32_t stratum_last(const int32_t *strata, int32_t n, int32_t i) {
 
 bool run_first(const int32_t *strata, const double *time, int32_t i) {
     return i == 0 || strata[i - 1] == 1 || time[i] != time[i - 1];
+}
+
+// The hazard increments of one death time for the martingale residuals:
+// h for a subject at risk that is not one of its d events, he for each
+// event; the j-th tied event sees the risk set less j·method/d of the
+// events' risk e.
+void ag_increments(int32_t method, int32_t d, double wsum, double denom, double e, double &h, double &he) {
+    h = he = 0;
+    for (int32_t j = 0; j < d; j++) {
+        const double tj = method * static_cast<double>(j) / d;
+        const double inc = (wsum / d) / (denom - tj * e);
+        h += inc;
+        he += (1 - tj) * inc;
+    }
 }
 
 void zero(double *v, int32_t p) {
@@ -265,17 +284,73 @@ void S_agmart(const int32_t *np, const int32_t *method, const double *start, con
                 e += score[k] * wt[k];
             }
         }
-        double h = 0, he = 0;
-        for (int32_t j = 0; j < deaths; j++) {
-            const double tj = *method * static_cast<double>(j) / deaths;
-            const double inc = (wsum / deaths) / (denom - tj * e);
-            h += inc;
-            he += (1 - tj) * inc;
-        }
+        double h, he;
+        ag_increments(*method, deaths, wsum, denom, e, h, he);
         const int32_t first = person;
         for (int32_t k = first; k <= last; k++) {
             if (start[k] < t) resid[k] -= (stop[k] == t && event[k] == 1 ? he : h) * score[k];
             if (stop[k] == t) person++;
+        }
+    }
+}
+
+// The walk of S_agfit3: along sort1 (decreasing stop, censored first at a
+// tie) the risk set grows, along sort2 (decreasing start) it loses those
+// that enter at or after the death time.  Each death time's increment h
+// is kept with its time (work: haz, then dtime, both in decreasing time);
+// the observations tied at a death time take their own increment at
+// once, and at the stratum's end each observation takes the increments of
+// the death times strictly inside its interval.
+void S_agmart2(const int32_t *np, const int32_t *method, const double *start, const double *stop,
+               const int32_t *event, const int32_t *nstrat, const int32_t *strata, const int32_t *sort1,
+               const int32_t *sort2, const double *score, const double *wt, double *resid, double *work) {
+    const int32_t n = *np;
+    if (!ag_orders_sound(n, *nstrat, strata, sort1, sort2)) {
+        // Order vectors that do not index the data give no residuals.
+        for (int32_t i = 0; i < n; i++) resid[i] = NAN;
+        return;
+    }
+    for (int32_t i = 0; i < n; i++) resid[i] = event[i];
+    double *haz = work, *dtime = work + n;
+    double denom = 0;
+    int32_t pos = 0, pos2 = 0, s = 0, nt = 0, sp = 0;
+    while (pos < n) {
+        const int32_t i = sort1[pos];
+        if (event[i] == 0) {
+            denom += score[i] * wt[i];
+            pos++;
+        } else {
+            const double t = stop[i];
+            double e = 0, wsum = 0;
+            int32_t deaths = 0, q2 = pos;
+            for (; q2 < strata[s] && stop[sort1[q2]] >= t; q2++) {
+                const int32_t k = sort1[q2];
+                denom += score[k] * wt[k];
+                if (event[k] == 1) {
+                    deaths++;
+                    wsum += wt[k];
+                    e += score[k] * wt[k];
+                }
+            }
+            for (; pos2 < strata[s] && start[sort2[pos2]] >= t; pos2++) denom -= score[sort2[pos2]] * wt[sort2[pos2]];
+            double h, he;
+            ag_increments(*method, deaths, wsum, denom, e, h, he);
+            dtime[nt] = t;
+            haz[nt++] = h;
+            for (int32_t j = pos - 1; j >= sp && stop[sort1[j]] <= t; j--) resid[sort1[j]] -= h * score[sort1[j]];
+            for (; pos < q2; pos++) resid[sort1[pos]] -= he * score[sort1[pos]];
+        }
+        if (pos == strata[s]) {
+            for (int32_t j = sp, q = 0; j < pos; j++) {
+                const int32_t k = sort1[j];
+                while (q < nt && dtime[q] >= stop[k]) q++;
+                for (int32_t v = q; v < nt && start[k] < dtime[v]; v++) resid[k] -= score[k] * haz[v];
+            }
+            s++;
+            denom = 0;
+            nt = 0;
+            pos2 = pos;
+            sp = pos;
         }
     }
 }

@@ -20,6 +20,9 @@ S_EXPORT void S_coxscho(const int32_t *n, const int32_t *p, const double *y, dou
                         const int32_t *strata, const int32_t *method, double *work);
 S_EXPORT void S_agmart(const int32_t *n, const int32_t *method, const double *start, const double *stop,
                        const int32_t *event, const double *score, const double *wt, int32_t *strata, double *resid);
+S_EXPORT void S_agmart2(const int32_t *n, const int32_t *method, const double *start, const double *stop,
+                        const int32_t *event, const int32_t *nstrat, const int32_t *strata, const int32_t *sort1,
+                        const int32_t *sort2, const double *score, const double *wt, double *resid, double *work);
 S_EXPORT void S_aghaz2(const int32_t *n, const double *start, const double *stop, const int32_t *event,
                        const double *score, const int32_t *strata, double *hazard, double *cumhaz);
 S_EXPORT void S_agres12(const int32_t *n, const int32_t *p, const double *y, double *covar, const int32_t *strata,

@@ -2,6 +2,12 @@
 // one.  A backward walk gathers the weighted risk set and events of each
 // distinct time on its first observation; a forward walk builds the curve
 // and packs the points to the front of the output arrays.
+// S_survfit4: per time, the hazard and variance terms of d tied events
+// taken one at a time, the j-th seeing the risk set less j/d of the
+// events' weight, averaged over the d events.
+// S_survindex2: the points of all strata one after another, each in
+// ascending time, the requested times ascending; each stratum has nt
+// slots, one per requested time.
 #include "survival/survfit.h"
 
 #include <cmath>
@@ -12,7 +18,32 @@ KELB_ARG_SIGNATURES(survival_survfit_signatures) = {
     {"S_survfit2",
      "n:int y:dbl[2*n] unused:any weights:dbl[n] strata:int[n] method:int[1] error:int[1] mark:dbl[n] "
      "surv:dbl[n] varh:dbl[n] risksum:dbl[n] np:int[1]"},
+    {"S_survfit4", "n:int d:int[n] x1:dbl[n] x2:dbl[n]"},
+    {"S_survindex2",
+     "n:int stime:dbl[n] strata:int[n] nt:int times:dbl[nt] ns:int indx:int[ns*nt] indx2:int[ns*nt]"},
 };
+
+void S_survfit4(const int32_t *np, const int32_t *d, double *x1, double *x2) {
+    for (int32_t i = 0; i < *np; i++) {
+        const int32_t k = d[i];
+        const double r = x1[i], w = x2[i];
+        if (k < 0) {
+            // a negative count of events has no terms
+            x1[i] = x2[i] = NAN;
+        } else if (k == 0) {
+            x1[i] = x2[i] = 1;
+        } else {
+            double s1 = 1 / r, s2 = 1 / (r * r);
+            for (int32_t j = 1; j < k; j++) {
+                const double c = 1 / (r - j * w / k);
+                s1 += c;
+                s2 += c * c;
+            }
+            x1[i] = s1 / k;
+            x2[i] = s2 / k;
+        }
+    }
+}
 
 void S_survfit2(const int32_t *np_in, double *y, const void *, const double *weights, int32_t *strata,
                 int32_t *method, const int32_t *error, double *mark, double *surv, double *varh, double *risksum,
@@ -85,3 +116,43 @@ void S_survfit2(const int32_t *np_in, double *y, const void *, const double *wei
     *method = ns;
     *np = out;
 }
+
+// The point in force at each requested time (numbered from 1; -1 after a
+// stratum's last point) and a flag: 2 for a time equal to a point, 1 for a
+// time before the stratum's first point.  Whether a point came before is
+// kept as such, not read off the previous time, so curves with times at or
+// below 0 are indexed like any other; and a stratum beyond ns slots is
+// left unwritten rather than written past the output.
+void S_survindex2(const int32_t *np, const double *stime, const int32_t *strata, const int32_t *ntp,
+                  const double *times, const int32_t *nsp, int32_t *indx, int32_t *indx2) {
+    const int32_t n = *np, nt = *ntp;
+    const int64_t slots = static_cast<int64_t>(*nsp) * nt;
+    for (int64_t q = 0; q < slots; q++) indx[q] = -1;
+    if (n == 0) return;
+    int64_t base = 0;
+    int32_t k = 0, cur = strata[0];
+    bool earlier = false;
+    for (int32_t i = 0; i < n; i++) {
+        if (strata[i] != cur) {
+            base += nt;
+            k = 0;
+            earlier = false;
+            cur = strata[i];
+        }
+        if (base >= slots) break;
+        for (; k < nt && times[k] <= stime[i]; k++) {
+            const int64_t q = base + k;
+            if (times[k] == stime[i]) {
+                indx[q] = i + 1;
+                indx2[q] = 2;
+            } else if (!earlier) {
+                indx[q] = i + 1;
+                indx2[q] = 1;
+            } else {
+                indx[q] = i;
+            }
+        }
+        earlier = true;
+    }
+}
+

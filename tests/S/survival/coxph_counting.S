@@ -43,6 +43,26 @@ z0 <- .C("S_agfit_null", n, 1, ag.start[ord], ag.stop[ord], as.integer(ag.event[
 	double(n) + 1, ends, loglik = double(1))
 abs(z0$loglik - ag.efron.loglik0) < 1e-10
 
+# Martingale residuals by the scan over sorted rows and by the walk through
+# the two orders agree, with case weights and tied censored rows, for both
+# ties methods; with unit weights and Breslow ties each stratum's add to 0;
+# order vectors that do not index the data give NA, not numbers.
+o <- .coxph.agorder(cbind(ag.start, ag.stop, ag.event), ag.strata)
+sc <- exp(ag.offset + 0.3 * ag.x1)
+wt <- rep(c(0.5, 1, 2), 18)
+mart2 <- function(m, w, s1 = o$sort1)
+	.C("S_agmart2", n, m, ag.start, ag.stop, as.integer(ag.event), length(o$sizes), o$sizes, s1, o$sort2,
+		sc, w, resid = double(n), double(2 * n))$resid
+for(m in 0:1) {
+	z1 <- .C("S_agmart", n, m, ag.start[ord], ag.stop[ord], as.integer(ag.event[ord]), sc[ord], wt[ord],
+		ends, resid = double(n))$resid
+	print(max(abs(z1 - mart2(m, wt)[ord])) < 1e-12)
+}
+round(tapply(mart2(0, double(n) + 1), ag.strata, sum), 12)
+bad <- o$sort1
+bad[3] <- n
+all(is.na(mart2(1, wt, bad)))
+
 # Gehan: start 0 is the right-censored fit, and a split of every longer
 # remission at 10.5, where nobody has an event, changes nothing.
 time <- c(6,6,6,6,7,9,10,10,11,13,16,17,19,20,22,23,25,32,32,34,35,1,1,2,2,3,4,4,5,5,8,8,8,8,11,11,12,12,15,17,22,23)
