@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/errors.h"
 #include "ffi/arg_signatures.h"
@@ -24,6 +25,9 @@ KELB_ARG_SIGNATURES(smooth_spline_signatures) = {
                "sz:dbl[n] lev:dbl[n] crit:dbl[1] icrit:int lambda:dbl[1] r:dbl[m] h0:dbl[m] h1:dbl[m] h2:dbl[m] "
                "h3:dbl[m] p0:dbl[m] p1:dbl[m] p2:dbl[m] p3:dbl[m] abd:dbl[ld4*m] p1ip:dbl[ld4*m] p2ip:any "
                "ld4:int ldnk:int info:int[1]"},
+    {"qsbart", "penalt:dbl[1] dofoff:dbl[1] x:dbl[n] y:dbl[n] w:dbl[n] n:int knots:dbl[m+4] m:int coef:dbl[m] "
+               "sz:dbl[n] lev:dbl[n] crit:dbl[1] iparms:int[2] spar:dbl[1] parms:dbl[4] isetup:int[1] "
+               "work:dbl[(9+2*ld4+ldnk)*m] ld4:int ldnk:int info:int[1]"},
 };
 
 namespace {
@@ -227,4 +231,114 @@ extern "C" void sslvrg_(const double *penalt, const double *dofoff, const double
     } else {
         *crit = 3 + (*dofoff - df) * (*dofoff - df);
     }
+}
+
+namespace {
+
+// The relative precision of the search: the square root of the smallest
+// power of two e with 1 + e > 1.
+double search_precision() {
+    double eps = 1;
+    while (1 + eps / 2 > 1) eps /= 2;
+    return std::sqrt(eps);
+}
+
+}  // namespace
+
+extern "C" void sbart_(const double *penalt, const double *dofoff, const double *x, const double *y, double *w,
+                       const int32_t *n, const double *knots, const int32_t *m, double *coef, double *sz, double *lev,
+                       double *crit, const int32_t *icrit, double *spar, const int32_t *ispar, const double *lspar,
+                       const double *uspar, const double *tol, int32_t *isetup, double *r, double *h0, double *h1,
+                       double *h2, double *h3, double *p0, double *p1, double *p2, double *p3, double *abd,
+                       double *p1ip, double *p2ip, const int32_t *ld4, const int32_t *ldnk, int32_t *info,
+                       double *ratio) {
+    const long nk = *m, nx = *n;
+    if (nk < 6) s_error(S_evaluator, "a smoothing spline needs at least 6 coefficients, not %ld", nk);
+    for (long i = 0; i < nx; i++)
+        if (w[i] > 0) w[i] = std::sqrt(w[i]);
+    if (*isetup == 0) {
+        sgram_(p0, p1, p2, p3, knots, m);
+        stxwx_(x, y, w, n, knots, m, r, h0, h1, h2, h3);
+        double sh = 0, sp = 0;
+        for (long i = 2; i < nk - 3; i++) sh += h0[i], sp += p0[i];
+        *ratio = sh / sp;
+        *isetup = 1;
+    }
+    const auto fit = [&](double lambda) {
+        sslvrg_(penalt, dofoff, x, y, w, n, knots, m, coef, sz, lev, crit, icrit, &lambda, r, h0, h1, h2, h3, p0, p1,
+                p2, p3, abd, p1ip, p2ip, ld4, ldnk, info);
+        return *crit;
+    };
+    if (*ispar == 1) {
+        fit(*spar);
+        return;
+    }
+    if (!(*tol > 0) || !(*lspar <= *uspar))
+        s_error(S_evaluator, "the search needs a positive tolerance and lower <= upper");
+    const double rho = *ratio;
+    const auto lambda_of = [rho](double s) { return rho * std::pow(256.0, 3 * s - 1); };
+    // Brent's minimisation without derivatives: golden section steps with
+    // parabolic interpolation; a point as good as the best becomes the best.
+    const double golden = 0.3819660112501051, eps = search_precision();
+    double a = *lspar, b = *uspar;
+    double v = a + golden * (b - a), wp = v, xp = v, d = 0, e = 0;
+    double fx = fit(lambda_of(xp)), fv = fx, fw = fx;
+    double last = xp;  // where the fit in coef, sz and lev was made
+    for (;;) {
+        const double xm = (a + b) / 2, tol1 = eps * std::fabs(xp) + *tol / 3, tol2 = 2 * tol1;
+        if (std::fabs(xp - xm) <= tol2 - (b - a) / 2) break;
+        bool golden_step = true;
+        if (std::fabs(e) > tol1) {
+            double rr = (xp - wp) * (fx - fv), q = (xp - v) * (fx - fw), p = (xp - v) * q - (xp - wp) * rr;
+            q = 2 * (q - rr);
+            if (q > 0) p = -p;
+            q = std::fabs(q);
+            rr = e;
+            e = d;
+            if (!(std::fabs(p) >= std::fabs(0.5 * q * rr) || p <= q * (a - xp) || p >= q * (b - xp))) {
+                d = p / q;
+                const double u = xp + d;
+                if (u - a < tol2 || b - u < tol2) d = std::copysign(tol1, xm - xp);
+                golden_step = false;
+            }
+        }
+        if (golden_step) {
+            e = xp >= xm ? a - xp : b - xp;
+            d = golden * e;
+        }
+        const double u = xp + (std::fabs(d) >= tol1 ? d : std::copysign(tol1, d));
+        const double fu = fit(lambda_of(u));
+        last = u;
+        if (fu <= fx) {
+            (u >= xp ? a : b) = xp;
+            v = wp, fv = fw, wp = xp, fw = fx, xp = u, fx = fu;
+        } else {
+            (u < xp ? a : b) = u;
+            if (fu <= fw || wp == xp) {
+                v = wp, fv = fw, wp = u, fw = fu;
+            } else if (fu <= fv || v == xp || v == wp) {
+                v = u, fv = fu;
+            }
+        }
+    }
+    *spar = lambda_of(xp);
+    // The fit left behind is the best point's, not the last one evaluated.
+    if (last != xp) fit(*spar);
+    *crit = fx;
+}
+
+extern "C" void qsbart_(const double *penalt, const double *dofoff, const double *x, const double *y,
+                        const double *w, const int32_t *n, const double *knots, const int32_t *m, double *coef,
+                        double *sz, double *lev, double *crit, const int32_t *iparms, double *spar, double *parms,
+                        int32_t *isetup, double *work, const int32_t *ld4, const int32_t *ldnk, int32_t *info) {
+    const long nk = *m, ld = *ld4, ldf = *ldnk;
+    if (*n < 1 || nk < 6 || ld < 4 || ldf < 1)
+        s_error(S_evaluator, "a smoothing spline needs points, at least 6 coefficients and band arrays of 4 rows");
+    std::vector<double> root(w, w + *n);  // the caller's weights stay as given
+    double *band[9];
+    for (int k = 0; k < 9; k++) band[k] = work + k * nk;
+    double *abd = work + 9 * nk, *p1ip = abd + ld * nk, *p2ip = p1ip + ld * nk;
+    sbart_(penalt, dofoff, x, y, root.data(), n, knots, m, coef, sz, lev, crit, &iparms[0], spar, &iparms[1],
+           &parms[0], &parms[1], &parms[2], isetup, band[0], band[1], band[2], band[3], band[4], band[5], band[6],
+           band[7], band[8], abd, p1ip, p2ip, ld4, ldnk, info, &parms[3]);
 }

@@ -35,3 +35,31 @@ S_EXPORT void sslvrg_(const double *penalt, const double *dofoff, const double *
                       const double *p0, const double *p1, const double *p2, const double *p3, double *abd,
                       double *p1ip, double *p2ip, const int32_t *ld4, const int32_t *ldnk, int32_t *info);
 }
+
+extern "C" {
+// The set-up and the search of the smoothing spline.  w is replaced by its
+// root weights in place.  With *isetup 0 the penalty, cross-products and
+// the trace ratio (sum of H0 over sum of P0, rows 3..m-3) are made and
+// *isetup set to 1; otherwise the caller's bands and *ratio are used.  With
+// *ispar 1 the fit runs once at lambda = *spar; otherwise s is searched in
+// [*lspar, *uspar] by Brent's method for the least criterion, with
+// lambda(s) = ratio 256^(3s - 1), and *spar, *crit receive the best lambda
+// and criterion.  The coefficients, fitted values and leverages returned are
+// always those of the returned lambda.
+S_EXPORT void sbart_(const double *penalt, const double *dofoff, const double *x, const double *y, double *w,
+                     const int32_t *n, const double *knots, const int32_t *m, double *coef, double *sz, double *lev,
+                     double *crit, const int32_t *icrit, double *spar, const int32_t *ispar, const double *lspar,
+                     const double *uspar, const double *tol, int32_t *isetup, double *r, double *h0, double *h1,
+                     double *h2, double *h3, double *p0, double *p1, double *p2, double *p3, double *abd,
+                     double *p1ip, double *p2ip, const int32_t *ld4, const int32_t *ldnk, int32_t *info,
+                     double *ratio);
+// The entry S calls: iparms = (criterion code, given-lambda switch), parms =
+// (lower, upper, tolerance, trace ratio in and out), work = r, H0..H3,
+// P0..P3 (m each), the system and the inverse band arrays (ld4 x m each) and
+// the full inverse (ldnk x m).  The weights are not changed: the fit works on
+// a copy of them.
+S_EXPORT void qsbart_(const double *penalt, const double *dofoff, const double *x, const double *y,
+                      const double *w, const int32_t *n, const double *knots, const int32_t *m, double *coef,
+                      double *sz, double *lev, double *crit, const int32_t *iparms, double *spar, double *parms,
+                      int32_t *isetup, double *work, const int32_t *ld4, const int32_t *ldnk, int32_t *info);
+}

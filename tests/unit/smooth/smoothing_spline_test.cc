@@ -64,6 +64,19 @@ struct fit_case {
     dvec fitted, lev, crit;  // crit: GCV, CV, df matching against 5
 };
 
+// 45 points, knots at every value; each search's bracket (lower, upper)
+// around the dense minimum, its s and criterion and the fit there.
+struct search_case {
+    dvec x, y, w, knots;
+    double ratio;
+    double gcv_lower, gcv_upper, gcv_s, gcv_crit;
+    dvec gcv_fitted;
+    double cv_lower, cv_upper, cv_s, cv_crit;
+    dvec cv_fitted;
+    double lambda5;  // the lambda of trace 5
+    dvec fitted5, lev5;
+};
+
 struct inverse_case {
     int32_t m;
     dvec abd, inverse;  // the factor in bands (leading dimension 5), the whole inverse, column-major
@@ -181,6 +194,119 @@ TEST_F(SmoothingSpline, FitAtOneLambdaIsThePenalisedLeastSquaresSolution) {
     const spline_fit bad = fit_one(band_cases[0], -1e6, 1);
     EXPECT_NE(bad.info, 0);
     EXPECT_EQ(bad.sz, dvec(band_cases[0].x.size(), -1));
+}
+
+// One run of the entry over the search case, its work area kept so that a
+// later run may skip the set-up.
+struct entry_run {
+    const search_case &c;
+    int32_t n = static_cast<int32_t>(c.x.size()), m = static_cast<int32_t>(c.knots.size()) - 4, ld4 = 4, ldnk = 1;
+    dvec w = c.w, coef = dvec(m), sz = dvec(n), lev = dvec(n), work = dvec((9 + 2 * ld4 + ldnk) * m);
+    dvec parms = {0, 0, 1e-10, 0};  // lower, upper, tolerance, trace ratio
+    double crit = -1, spar = 0;
+    int32_t setup = 0, info = -1;
+
+    void run(int32_t icrit, int32_t given, double dofoff = 0) {
+        const int32_t iparms[2] = {icrit, given};
+        const double penalty = 1;
+        qsbart_(&penalty, &dofoff, c.x.data(), c.y.data(), w.data(), &n, c.knots.data(), &m, coef.data(), sz.data(),
+                lev.data(), &crit, iparms, &spar, parms.data(), &setup, work.data(), &ld4, &ldnk, &info);
+    }
+    double lambda_of(double s) const { return c.ratio * std::pow(256.0, 3 * s - 1); }
+};
+
+void expect_near_all(const dvec &got, const dvec &want, double tol) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); i++) EXPECT_NEAR(got[i], want[i], tol) << i;
+}
+
+TEST_F(SmoothingSpline, GcvAndCvSearchesReachTheDenseMinimum) {
+    const search_case &c = searched;
+    struct {
+        int32_t icrit;
+        double lower, upper, s, crit;
+        const dvec &fitted;
+    } const searches[] = {{1, c.gcv_lower, c.gcv_upper, c.gcv_s, c.gcv_crit, c.gcv_fitted},
+                          {2, c.cv_lower, c.cv_upper, c.cv_s, c.cv_crit, c.cv_fitted}};
+    for (const auto &want : searches) {
+        SCOPED_TRACE(want.icrit);
+        entry_run e{c};
+        e.parms[0] = want.lower, e.parms[1] = want.upper;
+        e.run(want.icrit, 0);
+        ASSERT_EQ(e.info, 0);
+        EXPECT_EQ(e.setup, 1);
+        EXPECT_NEAR(e.parms[3], c.ratio, 1e-12 * c.ratio);
+        EXPECT_NEAR(std::log(e.spar / c.ratio) / std::log(256.0), 3 * want.s - 1, 1e-5);
+        EXPECT_NEAR(e.crit, want.crit, 1e-9 * want.crit);
+        expect_near_all(e.sz, want.fitted, 1e-5);
+        // The fit left behind is the returned lambda's: a refit there, on
+        // the kept bands and ratio, gives the same numbers.
+        const dvec sz = e.sz, lev = e.lev;
+        const double crit = e.crit;
+        e.run(want.icrit, 1);
+        EXPECT_EQ(e.sz, sz);
+        EXPECT_EQ(e.lev, lev);
+        EXPECT_EQ(e.crit, crit);
+        // The caller's weights stay as given; a second run from a fresh
+        // set-up with the same vector gives the same fit.
+        EXPECT_EQ(e.w, c.w);
+        entry_run again{c};
+        again.parms = {want.lower, want.upper, 1e-10, 0};
+        again.run(want.icrit, 0);
+        EXPECT_EQ(again.sz, sz);
+    }
+}
+
+TEST_F(SmoothingSpline, DegreesOfFreedomMatchingFindsTheTrace) {
+    const search_case &c = searched;
+    entry_run e{c};
+    e.parms[0] = -0.5, e.parms[1] = 1.5;
+    e.run(3, 0, 5);
+    ASSERT_EQ(e.info, 0);
+    double df = 0;
+    for (double l : e.lev) df += l;
+    EXPECT_NEAR(df, 5, 1e-5);
+    EXPECT_NEAR(e.crit, 3, 1e-9);  // 3 + (5 - df)^2 at its least
+    EXPECT_NEAR(e.spar, c.lambda5, 1e-4 * c.lambda5);
+    expect_near_all(e.sz, c.fitted5, 1e-5);
+    // At the dense lambda itself: fitted values and leverages to 1e-8.
+    e.spar = c.lambda5;
+    e.run(3, 1, 5);
+    expect_near_all(e.sz, c.fitted5, 1e-8);
+    expect_near_all(e.lev, c.lev5, 1e-8);
+}
+
+TEST_F(SmoothingSpline, EachFitKeepsItsOwnTraceRatio) {
+    // A fit that skips the set-up reads the ratio of its own parameter
+    // vector, whatever set-ups ran for other data in between.
+    const search_case &c = searched;
+    entry_run first{c};
+    first.parms[0] = c.gcv_lower, first.parms[1] = c.gcv_upper;
+    first.run(1, 0);
+    const dvec sz = first.sz;
+    search_case scaled = c;
+    for (double &wi : scaled.w) wi *= 50;  // another ratio
+    entry_run third{scaled};
+    third.parms[0] = -0.5, third.parms[1] = 1.5;
+    third.run(1, 0);
+    EXPECT_NE(third.parms[3], first.parms[3]);
+    first.run(1, 0);  // setup flag 1: the kept bands and ratio
+    EXPECT_EQ(first.sz, sz);
+}
+
+TEST_F(SmoothingSpline, EntryRefusesUnusableSizes) {
+    const search_case &c = searched;
+    entry_run e{c};
+    e.parms[2] = 0;
+    EXPECT_EQ(error_of(ev, [&] { e.run(1, 0); }), "the search needs a positive tolerance and lower <= upper");
+    entry_run few{c};
+    few.m = 5;
+    EXPECT_EQ(error_of(ev, [&] { few.run(1, 0); }),
+              "a smoothing spline needs points, at least 6 coefficients and band arrays of 4 rows");
+    entry_run narrow{c};
+    narrow.ld4 = 3;
+    EXPECT_EQ(error_of(ev, [&] { narrow.run(1, 0); }),
+              "a smoothing spline needs points, at least 6 coefficients and band arrays of 4 rows");
 }
 
 }  // namespace
