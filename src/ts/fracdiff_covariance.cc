@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "ffi/arg_signatures.h"
+#include "linpack/blas_calls.h"
 #include "linpack/linpack.h"
 #include "ts/fracdiff_filter.h"
 #include "ts/fracdiff_fit.h"
@@ -42,10 +43,9 @@ fracdiff_common &common() { return ts_st().fracdiff; }
 
 double *area(double *w, int32_t offset) { return w + offset - 1; }
 
+// The BLAS dot product over k values the routines only read.
 double dot(long n, const double *a, const double *b) {
-    double s = 0;
-    for (long i = 0; i < n; i++) s += a[i] * b[i];
-    return s;
+    return linpack::dot(static_cast<int>(n), const_cast<double *>(a), const_cast<double *>(b));
 }
 
 // The log-likelihood at d' with the fitted ARMA coefficients, its scaled
@@ -113,9 +113,7 @@ void hesspq_(const double *beta, const double *a, const double *jac, const int32
         }
     };
     auto entry = [&](long r, long s, bool with_second) {
-        double jj = 0, ad = 0;
-        for (long i = 0; i < k; i++) jj += J(i, r) * J(i, s);
-        if (with_second) ad = dot(k, a, D);
+        const double jj = dot(k, jac + r * L, jac + s * L), ad = with_second ? dot(k, a, D) : 0;
         return -n * fac * (jj + ad - 2 * fac * g[r] * g[s]);
     };
     for (int32_t l = 1; l <= p; l++)

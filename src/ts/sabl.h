@@ -14,6 +14,13 @@
 // warning after which a stage was skipped or changed.
 int32_t &sabl_status();
 
+// Sets the status word to status and reports the message of code (an
+// error code never returns).
+void sabl_report(int32_t code, int32_t status);
+
+// The days of a month of the Gregorian calendar.
+int32_t sabl_month_days(int32_t year, int32_t month);
+
 // The storage stack's level at construction; the destructor releases every
 // record taken since, on a normal return and on an error's unwinding alike.
 class sabl_stack_mark {

@@ -24,17 +24,14 @@ KELB_ARG_SIGNATURES(ts_sabl_calendar_signatures) = {
     {"mleap", "year:int[1]"},
 };
 
-int32_t month_days(int32_t year, int32_t month) {
+void fail(int32_t code) { sabl_report(code, 2); }
+
+} // namespace
+
+int32_t sabl_month_days(int32_t year, int32_t month) {
     static constexpr int32_t days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return days[month - 1] + (month == 2 ? mleap_(&year) : 0);
 }
-
-void fail(int32_t code) {
-    sabl_status() = 2;
-    ewrt_(&code);
-}
-
-} // namespace
 
 long sabl_span(int32_t &m1, int32_t y1, int32_t &m2, int32_t y2, int32_t np) {
     if (m1 < 1 || m1 > np) m1 = 1;
@@ -109,7 +106,7 @@ void cday_(const int32_t *m1_, const int32_t *y1, const int32_t *m2_, const int3
         const int32_t a = y == *y1 ? m1 : 1, b = y == *y2 ? m2 : 12;
         const long first_row = row;
         for (int32_t m = a; m <= b; m++, row++)
-            for (int32_t day = 29; day <= month_days(y, m); day++) {
+            for (int32_t day = 29; day <= sabl_month_days(y, m); day++) {
                 X[row + (d - 1) * L] = 5;
                 d = d % 7 + 1;
             }
@@ -138,7 +135,7 @@ void cday_(const int32_t *m1_, const int32_t *y1, const int32_t *m2_, const int3
         take(5, veterans_in_october ? 10 : 11, veterans_in_october ? 1 : date(11, 11));
         take(6, 12, date(12, 25));
         for (int32_t m = a; m <= b; m++) {
-            const float scale = static_cast<float>(month_days(y, m)) / f;
+            const float scale = static_cast<float>(sabl_month_days(y, m)) / f;
             for (long j = 0; j < q; j++) X[first_row + (m - a) + j * L] /= scale;
         }
     }

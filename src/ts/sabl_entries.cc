@@ -47,10 +47,7 @@ template <class F> int32_t reported_by(F stage) {
     return now;
 }
 
-void fail(int32_t code) {
-    sabl_status() = 2;
-    ewrt_(&code);
-}
+void fail(int32_t code) { sabl_report(code, 2); }
 
 } // namespace
 
@@ -61,11 +58,8 @@ void sablm_(const float *x, const int32_t *m1_, const int32_t *y1, const int32_t
     if (sabl_span(m1, *y1, m2, *y2, 12) <= 0) fail(100);
     long i = 0;
     for (int32_t y = *y1; y <= *y2; y++)
-        for (int32_t m = y == *y1 ? m1 : 1; m <= (y == *y2 ? m2 : 12); m++, i++) {
-            static constexpr int32_t days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-            const int32_t length = days[m - 1] + (m == 2 ? mleap_(&y) : 0);
-            xm[i] = x[i] / (static_cast<float>(length) / 30.4375f);
-        }
+        for (int32_t m = y == *y1 ? m1 : 1; m <= (y == *y2 ? m2 : 12); m++, i++)
+            xm[i] = x[i] / (static_cast<float>(sabl_month_days(y, m)) / 30.4375f);
 }
 
 void sablp_(const float *x, const int32_t *n, const int32_t *np_, const int32_t *npow_, const float *power,

@@ -42,11 +42,6 @@ bool inverse(float y, float p, float &x) {
     return y < 0 && (x = std::pow(-y, 1 / p), true);
 }
 
-void fail(int32_t code, int32_t status) {
-    sabl_status() = status;
-    ewrt_(&code);
-}
-
 // The median of a sorted run: its middle value, or the mean of the two.
 float sorted_median(const float *x, long n) { return n % 2 ? x[n / 2] : (x[n / 2 - 1] + x[n / 2]) / 2; }
 
@@ -65,7 +60,7 @@ float quarter_trimmed(float *v, int32_t m) {
 extern "C" {
 
 void ptr_(const float *x, const int32_t *n, float *p, float *y) {
-    if (*n < 1) fail(163, 2);
+    if (*n < 1) sabl_report(163, 2);
     for (long i = 0; i < *n; i++) {
         if (forward(x[i], *p, y[i])) continue;
         sabl_status() = 3;
@@ -78,9 +73,9 @@ void ptr_(const float *x, const int32_t *n, float *p, float *y) {
 }
 
 void ptri_(const float *x, const int32_t *n, const float *p, float *y) {
-    if (*n < 1) fail(164, 2);
+    if (*n < 1) sabl_report(164, 2);
     for (long i = 0; i < *n; i++)
-        if (!inverse(x[i], *p, y[i])) fail(160, 2);
+        if (!inverse(x[i], *p, y[i])) sabl_report(160, 2);
 }
 
 void rangv_(const float *x, const int32_t *n, float *lo, float *hi) {

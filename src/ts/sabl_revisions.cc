@@ -17,11 +17,6 @@ KELB_ARG_SIGNATURES(ts_sabl_revision_signatures) = {
      "ry:int kind:int[1] rev:real[(y2-ry+1)*np]"},
 };
 
-void fail(int32_t code, int32_t status) {
-    sabl_status() = status;
-    ewrt_(&code);
-}
-
 } // namespace
 
 extern "C" {
@@ -32,10 +27,10 @@ void rgo_(const int32_t *m1_, const int32_t *y1, const int32_t *m2_, const int32
     int32_t m1 = *m1_, m2 = *m2_;
     *rm = *ry = -1;
     const long n = sabl_span(m1, *y1, m2, *y2, np);
-    if (n <= 0) fail(194, 2);
+    if (n <= 0) sabl_report(194, 2);
     long k = n / np - 6;
     if (k <= 0) {
-        fail(90, 3);
+        sabl_report(90, 3);
         return;
     }
     k = std::min(k, 5L);
@@ -57,9 +52,9 @@ void rev_(const float *x, const int32_t *m1_, const int32_t *y1, const int32_t *
     const int32_t np = *np_ <= 1 ? 12 : *np_;
     int32_t m1 = *m1_, m2 = *m2_;
     const long N = sabl_span(m1, *y1, m2, *y2, np);
-    if (N <= 0) fail(190, 2);
+    if (N <= 0) sabl_report(190, 2);
     const long nrev = sabl_revision_count(*ry, m2, *y2, np);
-    if (nrev <= 0 || N - nrev < 3L * np) fail(192, 2);
+    if (nrev <= 0 || N - nrev < 3L * np) sabl_report(192, 2);
     sabl_stack_mark mark;
     float *A = mark.reals(N), *B = mark.reals(N), *C = mark.reals(N), *D = mark.reals(N + np);
     const int32_t iterations = 2;

@@ -13,6 +13,11 @@
 
 int32_t &sabl_status() { return ts_st().sabl_status; }
 
+void sabl_report(int32_t code, int32_t status) {
+    sabl_status() = status;
+    ewrt_(&code);
+}
+
 namespace {
 
 KELB_ARG_SIGNATURES(ts_sabl_status_signatures) = {
