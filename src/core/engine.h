@@ -27,6 +27,7 @@ struct optim_state;
 struct statlib_state;
 struct graphics_state;
 struct grz_state;
+struct devices_state;
 struct models_state;
 struct smooth_state;
 struct robust_state;
@@ -55,6 +56,7 @@ struct engine_record {
     statlib_state *statlib = nullptr;    // classic statistics routines
     graphics_state *graphics = nullptr;  // device table, display lists, pictures
     grz_state *grz = nullptr;            // the graphical parameter block
+    devices_state *devices = nullptr;    // the file devices (PostScript, PDF, metafiles)
     models_state *models = nullptr;      // formulas, model frames and matrices
     smooth_state *smooth = nullptr;      // smoothers and trees
     robust_state *robust = nullptr;      // robust and multivariate estimators

@@ -7,6 +7,7 @@
 #include "core/core_state.h"
 #include "db/db_state.h"
 #include "debugger/debugger_state.h"
+#include "devices/devices_state.h"
 #include "distrib/distrib_state.h"
 #include "eval/eval_state.h"
 #include "ffi/ffi_state.h"
@@ -38,6 +39,7 @@ void drop_engine_states(engine_record &engine) {
     drop_robust_state(engine);
     drop_smooth_state(engine);
     drop_models_state(engine);
+    drop_devices_state(engine);
     drop_grz_state(engine);
     drop_graphics_state(engine);
     drop_statlib_state(engine);

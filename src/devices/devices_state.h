@@ -1,0 +1,19 @@
+// The file devices' state: what the PostScript, PDF and metafile drivers keep
+// from one call to the next for the engine, reached through devices_st().
+// Every field carries its initial value; drop_devices_state gives the record
+// back (the next use makes it anew).  A device's own page state lives in its
+// device record, not here.
+#pragma once
+
+#include <cstdint>
+
+#include "core/engine.h"
+
+struct devices_state {
+    int32_t open_files = 0;  // file devices opened by this engine and not yet closed
+};
+
+KELB_STATE_ACCESSOR(devices_state, devices, devices_st)
+
+// Frees the engine's record of this folder (null leaves it alone).
+void drop_devices_state(engine_record &engine);
