@@ -2,8 +2,10 @@
 # Makes sure the Debian packages the build and the tests need are installed
 # (clang builds the fuzz targets; numpy is the peer of bench/side_by_side.py;
 # the Python packages are what the golden-table generators import; GNU time
-# measures the peak memory of the side-by-side benchmarks; ghostscript is
-# the independent reader of the PostScript the engine writes).
+# measures the peak memory of the side-by-side benchmarks; ghostscript,
+# qpdf, poppler and libwmf are the independent readers of the PostScript,
+# PDF and metafiles the engine writes, with the URW fonts whose metrics the
+# PDF width tables are made from).
 # As root it installs what is missing; otherwise it prints the exact
 # apt-get line and fails, so nothing is half-installed behind the user's back.
 set -eu
@@ -12,7 +14,8 @@ packages=(build-essential cmake ninja-build libgtest-dev libgmock-dev
           libbenchmark-dev libblas-dev liblapack-dev libopenblas-dev
           libf2c2-dev gfortran clang libclang-rt-14-dev
           python3 python3-numpy python3-scipy python3-mpmath python3-pandas
-          python3-statsmodels python3-sklearn python3-patsy time ghostscript)
+          python3-statsmodels python3-sklearn python3-patsy time ghostscript
+          qpdf poppler-utils libwmf-bin fonts-urw-base35)
 
 missing=()
 for p in "${packages[@]}"; do
