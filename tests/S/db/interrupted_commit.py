@@ -8,6 +8,11 @@ task.  Its commit is all or nothing, and an interrupt either undoes it
 point and is dropped (every object is kept and the task is reported as
 completed, with no "Interrupt").
 
+A marker written to standard error between the task and the checks tells
+whose the "Interrupt" is: standard output is buffered on a pipe, so the
+counts may come out after a later message, but the marker and the message
+share one stream and keep their order.
+
 Usage: interrupted_commit.py kelb home
 """
 import os
@@ -23,6 +28,7 @@ OBJECTS = 2000
 TRIALS = 10
 
 TASK = "invisible({" + "; ".join(f"o{i} <- {i}" for i in range(1, OBJECTS + 1)) + "})\n"
+MARK = 'cat("MARK\\n", file = stderr())\n'
 CHECK = (f'cat("COUNT", sum(sapply(paste("o", 1:{OBJECTS}, sep = ""), exists, where = 1)), "\\n")\n')
 
 
@@ -32,7 +38,7 @@ def session(kelb, home, project, delay, lines=None):
     proc = subprocess.Popen([kelb], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, env=env, text=True)
     # The check runs after the task, twice in case the signal falls on the first.
-    proc.stdin.write(lines if lines is not None else TASK + CHECK + CHECK)
+    proc.stdin.write(lines if lines is not None else TASK + MARK + CHECK + CHECK)
     proc.stdin.close()
     if delay is not None:
         time.sleep(delay)
@@ -71,11 +77,13 @@ def main():
                 if kept_now not in (["0"], [str(OBJECTS)]):
                     problems.append(f"trial {trial}: a part of the task kept: {out!r} then {again!r}")
                 continue
-            # One signal: when it fell on the first check (only one count
-            # follows), the task had ended before it and must be kept whole.
-            interrupted = "Interrupt" in out.split("COUNT")[0] and len(counts) == 2
-            # (A signal that falls on the checks themselves may end the session.)
-            if not counts or counts[-1] not in ("0", str(OBJECTS)):
+            # One signal.  It was the task's when its "Interrupt" comes before
+            # the marker; otherwise (after it, or on the marker's own line,
+            # which then prints nothing) the task had ended and is kept whole.
+            lines_out = out.splitlines()
+            mark = lines_out.index("MARK") if "MARK" in lines_out else len(lines_out)
+            interrupted = "MARK" in lines_out and any("Interrupt" in l for l in lines_out[:mark])
+            if any(c not in ("0", str(OBJECTS)) for c in counts) or len(set(counts)) > 1:
                 problems.append(f"trial {trial}: a part of the task kept: {out!r}")
             elif interrupted and counts[-1] != "0":
                 problems.append(f"trial {trial}: \"Interrupt\" reported, but the task was kept: {out!r}")
