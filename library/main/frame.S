@@ -524,22 +524,34 @@ as.matrix.default <- function(x, ...)
 
 # The columns side by side: a numeric (or logical) matrix when every column
 # is numeric (or logical), else a character matrix, factors by their labels.
+# A matrix column gives its own columns, named "name.j" (or by its column
+# names).
 as.matrix.data.frame <- function(x, ...)
 {
 	rows <- attr(x, "row.names")
 	columns <- .frame.columns(x)
+	labels <- names(x)
 	plain <- T
 	for(column in columns)
 		plain <- plain && !is.factor(column) && any(mode(column) == c("numeric", "logical"))
 	values <- NULL
-	for(column in columns) {
+	heads <- character(0)
+	for(k in seq(along = columns)) {
+		column <- columns[[k]]
+		d <- dim(column)
+		if(length(d) == 2) {
+			inner <- dimnames(column)[[2]]
+			if(is.null(inner)) inner <- 1:d[2]
+			heads <- c(heads, paste(labels[k], inner, sep = "."))
+		}
+		else heads <- c(heads, labels[k])
 		if(!plain)
 			column <- if(is.factor(column)) .factor.labels(column) else as.character(column)
 		values <- c(values, as.vector(column))
 	}
 	if(is.null(values)) values <- logical(0)
-	dim(values) <- c(length(rows), length(columns))
-	dimnames(values) <- list(rows, names(x))
+	dim(values) <- c(length(rows), length(heads))
+	dimnames(values) <- list(rows, heads)
 	values
 }
 

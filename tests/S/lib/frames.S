@@ -82,3 +82,13 @@ make.row.names(list(1:3))
 make.row.names(list(1:2), c(7, 8))
 format(d)
 print(data.frame(a = c(1.123456, 2)), digits = 3)
+# A matrix column prints and converts as its own columns.
+mc <- data.frame(a = 1:3)
+mc$m <- matrix(1:6, 3)
+mc$f <- factor(c("u", "v", "u"))
+mc
+g <- matrix(c(0.5, 1, 2, 4), 2)
+dimnames(g) <- list(NULL, c("p", "q"))
+mg <- data.frame(a = 1:2)
+mg$g <- g
+as.matrix(mg)
