@@ -574,6 +574,11 @@ attr(object, "na.action")
 # The frame, when none of its values is missing.
 na.fail <- function(object, ...)
 {
+	# A vector or matrix is tested whole, a frame or list column by column.
+	if(!is.list(object)) {
+		if(any(is.na(object))) stop("missing values in object")
+		return(object)
+	}
 	for(column in .frame.columns(object))
 		if(any(is.na(column))) stop("missing values in object")
 	object

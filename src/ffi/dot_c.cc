@@ -7,6 +7,7 @@
 // The routine works on guarded copies of the data, never on the engine's
 // storage itself.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -65,9 +66,13 @@ void count_specials(const s_object *x, long *nans, long *infs, evaluator_record 
         if (test_na(p, mode, ev) == NA_CODE_NAN) ++*nans;
         else if (test_inf(p, mode)) ++*infs;
     };
+    // A finite value is neither NaN nor infinite: only the others are classified.
     for (long i = 0; i < x->length; i++) {
-        if (x->mode == S_MODE_DOUBLE) one(x->value.Double + i, S_MODE_DOUBLE);
-        else if (x->mode == S_MODE_REAL) one(x->value.Float + i, S_MODE_REAL);
+        if (x->mode == S_MODE_DOUBLE) {
+            if (!std::isfinite(x->value.Double[i])) one(x->value.Double + i, S_MODE_DOUBLE);
+        } else if (x->mode == S_MODE_REAL) {
+            if (!std::isfinite(x->value.Float[i])) one(x->value.Float + i, S_MODE_REAL);
+        }
         else if (x->mode == S_MODE_COMPLEX) {
             int code = test_na(x->value.Complex + i, S_MODE_COMPLEX, ev);
             if (code & (NA_CODE_NAN | NA_CODE_NAN_IM)) ++*nans;
@@ -86,6 +91,19 @@ bool any_missing(const s_object *x, evaluator_record *ev) {
     case S_MODE_COMPLEX: size = sizeof(s_complex); base = reinterpret_cast<const char *>(x->value.Complex); break;
     case S_MODE_CHAR: size = sizeof(char *); base = reinterpret_cast<const char *>(x->value.String); break;
     default: return false;
+    }
+    // NA is a NaN in both floating modes, so finite values need no test.
+    if (x->mode == S_MODE_DOUBLE) {
+        for (long i = 0; i < x->length; i++)
+            if (!std::isfinite(x->value.Double[i]) && test_na(x->value.Double + i, S_MODE_DOUBLE, ev) == NA_CODE_NA)
+                return true;
+        return false;
+    }
+    if (x->mode == S_MODE_REAL) {
+        for (long i = 0; i < x->length; i++)
+            if (!std::isfinite(x->value.Float[i]) && test_na(x->value.Float + i, S_MODE_REAL, ev) == NA_CODE_NA)
+                return true;
+        return false;
     }
     for (long i = 0; i < x->length; i++)
         if (test_na(base + i * size, static_cast<int>(x->mode), ev) == NA_CODE_NA) return true;
