@@ -7,7 +7,9 @@
 // every access inside x(1..n).
 #include "ffi/sorting.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ffi/line_output.h"
 #include "ffi/missing_values.h"
@@ -160,6 +162,15 @@ void partial_sort(K *x, const int32_t *n, const int32_t *ind, const int32_t *ni)
     for (int32_t k = 0; k < *n; k++)
         if (nnatst_(&x[k], &mode)) rtl_abort("Error: No NAs/NaNs allowed in psort");
     if (*ni == 0 || *n < 2) return;
+    // The search narrows the wanted list from both ends, so it must be in
+    // increasing order; a list given otherwise is put in order first
+    // rather than answered wrongly.
+    std::vector<int32_t> ordered;
+    if (!std::is_sorted(ind, ind + *ni)) {
+        ordered.assign(ind, ind + *ni);
+        std::sort(ordered.begin(), ordered.end());
+        ind = ordered.data();
+    }
     singleton_sort(sort_view<K, no_companion>{x, nullptr}, *n, natural_order<K>{}, wanted{ind, *ni});
 }
 

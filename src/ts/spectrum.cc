@@ -11,9 +11,8 @@
 #include "ts/spectrum.h"
 
 #include "ffi/arg_signatures.h"
-#include "ffi/index_memory.h"
 #include "ffi/line_output.h"
-#include "ffi/missing_values.h"
+#include "ts/missing_values.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,12 +32,6 @@ KELB_ARG_SIGNATURES(ts_spectrum_signatures) = {
      "coh:dbl[nfreq*(nser*(nser-1)/2)] phase:dbl[nfreq*(nser*(nser-1)/2)] integ:dbl[nser*(nser-1)/2]"},
     {"phscont8", "ph:dbl[n] n:int[1]"},
 };
-
-constexpr int32_t double_mode = 4;
-
-bool missing(const double &v) { return nnatst_(&v, &double_mode) != 0; }
-
-void set_missing(double &v) { setna2_(&v, &double_mode); }
 
 [[noreturn]] void refuse(const std::string &what) { rtl_abort(("Error: pgram8: " + what).c_str()); }
 
@@ -124,21 +117,21 @@ void pgram8_(const double *x, const int32_t *ldx_, const int32_t *n_, const int3
             bool na = false;
             for (int32_t k = 1; k <= nfreq; ++k) {
                 const double c = S(k, i, j);
-                if (missing(c) || !(c < 1)) {
+                if (ts_missing(c) || !(c < 1)) {
                     na = true;
                     break;
                 }
                 acc -= std::log(1 - c) * 2 * scale;
             }
-            if (na) set_missing(S(rows, i, j));
+            if (na) ts_set_missing(S(rows, i, j));
             else S(rows, i, j) = acc;
         }
     const double corr = 10 * std::log10(static_cast<double>(nfft) / n);
     for (int32_t i = 1; i <= nser; ++i)
         for (int32_t k = 1; k <= nfreq; ++k) {
             double &v = S(k, i, i);
-            if (v != 0 && !missing(v)) v = 10 * std::log10(dt * v) + corr;
-            else set_missing(v);
+            if (v != 0 && !ts_missing(v)) v = 10 * std::log10(dt * v) + corr;
+            else ts_set_missing(v);
         }
     double step = 0;
     for (int32_t k = 1; k <= nfreq; ++k, step += 1.0) freq[k - 1] = step * scale;
@@ -159,7 +152,7 @@ double dfloor_(const double *x) { return std::floor(*x); }
 void phscont8_(double *ph, const int32_t *n) {
     const double T = 6.2831854820251465;
     for (int32_t k = 1; k < *n; ++k) {
-        if (missing(ph[k - 1]) || missing(ph[k])) continue;
+        if (ts_missing(ph[k - 1]) || ts_missing(ph[k])) continue;
         const double shift = (ph[k - 1] - ph[k]) / T + 0.5;
         ph[k] += T * dfloor_(&shift);
     }

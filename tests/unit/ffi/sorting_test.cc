@@ -135,6 +135,18 @@ TEST_F(Sorting, PartialSorts) {
         psort8_(v.data(), &m, ind, &three);
         for (int32_t p : ind) EXPECT_EQ(v[p - 1], sorted[p - 1]);
     }
+    // Wanted positions given out of order (the two middle ones of an even
+    // count, the upper first) are answered as if given in order.
+    for (int round = 0; round < 200; round++) {
+        std::vector<float> v(144), sorted;
+        for (auto &e : v) e = static_cast<float>(rng() % 100000) / 7.0f;
+        sorted = v;
+        std::sort(sorted.begin(), sorted.end());
+        int32_t m = 144, ind[2] = {73, 72}, two = 2;
+        psort_(v.data(), &m, ind, &two);
+        ASSERT_EQ(v[72], sorted[72]) << round;
+        ASSERT_EQ(v[71], sorted[71]) << round;
+    }
     rtl_test::captured_output cap;
     float with_na[3] = {1, 2, 3};
     set_na(&with_na[1], S_MODE_REAL, ev);

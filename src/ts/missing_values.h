@@ -1,0 +1,18 @@
+// The double missing value as the time-series routines test and set it:
+// NA or any other NaN counts as missing.
+#pragma once
+
+#include "ffi/index_memory.h"
+#include "ffi/missing_values.h"
+
+#include <cstdint>
+
+inline bool ts_missing(const double &v) {
+    constexpr int32_t double_mode = 4;
+    return nnatst_(&v, &double_mode) != 0;
+}
+
+inline void ts_set_missing(double &v) {
+    constexpr int32_t double_mode = 4;
+    setna2_(&v, &double_mode);
+}
