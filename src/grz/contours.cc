@@ -188,16 +188,18 @@ void cell_crossings(const float *x, const float *y, const float (&c)[4], int32_t
         const float a = c[k], b = c[(k + 1) % 4];
         e[k].on = false;
         if (missing(a) || missing(b)) continue;
+        // t = 1 on an edge lying at the level: the crossing is the edge's
+        // end corner, like any other t before the turn of edges 3 and 4.
         float t;
         if (a != b) {
             t = (L - a) / (b - a);
             if (!(t >= 0.0f && t <= 1.0f)) continue;
-            if (k >= 2) t = 1.0f - t;
         } else if (a == L) {
             t = 1.0f;
         } else {
             continue;
         }
+        if (k >= 2) t = 1.0f - t;
         e[k].on = true;
         const float xi = x[i - 1], xn = x[i], yj = y[j - 1], yn = y[j];
         switch (k) {
