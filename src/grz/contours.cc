@@ -436,6 +436,13 @@ void S_contour(const float *x, const float *y, const float *z, const int32_t *nx
         };
         for (int32_t i = 0; i + 1 < n1; i++) {
             for (int32_t j = 0; j + 1 < n2; j++) {
+                const float *z0 = z + static_cast<ptrdiff_t>(i) + static_cast<ptrdiff_t>(j) * n1, *z1 = z0 + n1;
+                // A crossing needs a corner below the level and one at or
+                // above it (missing corners are neither), for both methods:
+                // the centre's mean lies within the corners' range.
+                const bool below = z0[0] < L || z0[1] < L || z1[0] < L || z1[1] < L;
+                const bool above = z0[0] >= L || z0[1] >= L || z1[0] >= L || z1[1] >= L;
+                if (!below || !above) continue;
                 auto at = [&](int32_t a, int32_t b) {
                     return corner{x[a], y[b], z[static_cast<ptrdiff_t>(a) + static_cast<ptrdiff_t>(b) * n1]};
                 };
