@@ -177,6 +177,38 @@ TEST_F(Contours, ConeCutIntoClosedCirclesByBothTracers) {
     }
 }
 
+TEST_F(Contours, LibraryLabelsAtTheirOwnSizeAndContourPlotsFrameThem) {
+    open();
+    cone c;
+    const std::vector<float> levels = {0.45f, 0.85f};
+    const int32_t n = 11, nlev = 2;
+    const float labcex = 0.5f, before = w()[cex_abs] / w()[base_cex];
+    cont2z_(c.x.data(), &n, c.y.data(), &n, c.z.data(), &n, levels.data(), &nlev, &labcex);
+    const auto texts = kelb_test::drawn_texts();
+    ASSERT_EQ(texts.size(), 2u);  // one label per circle
+    EXPECT_EQ(texts[0].s, ".45");
+    EXPECT_EQ(texts[1].s, ".85");
+    EXPECT_FLOAT_EQ(w()[cex_abs] / w()[base_cex], before);  // the expansion is set back
+
+    // contrz_: the axes over the grid's range, the circles labelled at the
+    // current size, the box around the plot last.
+    log().clear();
+    contrz_(c.x.data(), &n, c.y.data(), &n, c.z.data(), &n, levels.data(), &nlev);
+    // The regular axis style widens the range [-1, 1] by 4% of its width.
+    EXPECT_FLOAT_EQ(w()[usr], -1.08f);
+    EXPECT_FLOAT_EQ(w()[usr + 1], 1.08f);
+    EXPECT_FLOAT_EQ(w()[usr + 3], 1.08f);
+    const auto lines = polylines();
+    ASSERT_GE(lines.size(), 3u);
+    const polyline &box = lines.back();
+    EXPECT_EQ(box.x.size(), 5u);
+    size_t circles = 0;
+    for (const polyline &p : lines)
+        if (p.x.size() > 8 && std::fabs(std::hypot(p.x[0], p.y[0]) - 0.65f) < 0.25f) circles++;
+    EXPECT_EQ(circles, 2u);
+    EXPECT_GE(kelb_test::drawn_texts().size(), 2u);  // the labels and the axes' numbers
+}
+
 // ---- flat cells, levels on grid values, small grids ----
 
 struct segment_case {
