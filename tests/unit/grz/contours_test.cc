@@ -177,6 +177,53 @@ TEST_F(Contours, ConeCutIntoClosedCirclesByBothTracers) {
     }
 }
 
+TEST_F(Contours, LongContoursAreJoinedInPiecesAtTheLibrarysBufferLimit) {
+    open();
+    // A circle of radius 0.7 on a 301 x 301 grid crosses about 1200 grid
+    // edges: more than the library's 1000 points, fewer than S_contour's
+    // 1992.  Both tracers find the same crossings (no grid value lies on
+    // the level); the library draws them in several pieces.
+    const int32_t n = 301, one = 1, yes = 1, no = 0, method0 = 0;
+    std::vector<float> g, z;
+    for (int k = 0; k < n; k++) g.push_back(-1 + 2.0f * static_cast<float>(k) / (n - 1));
+    for (int j = 0; j < n; j++)
+        for (int i = 0; i < n; i++) z.push_back(std::hypot(g[i], g[j]));
+    const float level = 0.7013f, nolabels = 0;
+    auto measure = [](size_t &segments, double &length) {
+        segments = 0, length = 0;
+        for (const polyline &p : polylines())
+            for (size_t i = 1; i < p.x.size(); i++) segments++, length += std::hypot(p.x[i] - p.x[i - 1], p.y[i] - p.y[i - 1]);
+    };
+    cont2z_(g.data(), &n, g.data(), &n, z.data(), &n, &level, &one, &nolabels);
+    const size_t pieces = polylines().size();
+    size_t lib_segments, cell_segments;
+    double lib_length, cell_length;
+    measure(lib_segments, lib_length);
+    log().clear();
+    S_contour(g.data(), g.data(), z.data(), &n, &n, &level, &one, &yes, &no, &method0);
+    // One closed circle; a segment shorter than the joining tolerance
+    // (the level clipping a cell's corner) may be passed by and stand alone.
+    const float tx = 0.1f * w()[rsz] / w()[uin], ty = 0.1f * w()[rsz + 1] / w()[uin + 1];
+    size_t closed = 0;
+    for (const polyline &p : polylines()) {
+        if (p.x.size() > 2) {
+            closed++;
+            EXPECT_EQ(p.x.front(), p.x.back());
+            EXPECT_EQ(p.y.front(), p.y.back());
+        } else {
+            EXPECT_LE(std::fabs(p.x[1] - p.x[0]), tx);
+            EXPECT_LE(std::fabs(p.y[1] - p.y[0]), ty);
+        }
+    }
+    EXPECT_EQ(closed, 1u);
+    measure(cell_segments, cell_length);
+    EXPECT_GT(pieces, 1u);
+    EXPECT_GT(lib_segments, 500u);
+    EXPECT_EQ(lib_segments, cell_segments);
+    EXPECT_NEAR(lib_length, 2 * M_PI * level, 1e-3);
+    EXPECT_NEAR(cell_length, lib_length, 1e-4);
+}
+
 TEST_F(Contours, LibraryLabelsAtTheirOwnSizeAndContourPlotsFrameThem) {
     open();
     cone c;
