@@ -289,6 +289,47 @@ TEST_F(Perspective, GridPointsProjectOntoTheDrawnGrid) {
     EXPECT_NE(ou[0], static_cast<int32_t>(S_NA_WORD));
 }
 
+TEST_F(Perspective, ProjectionMatchesTheNumpyModel) {
+    // golden/make_perspective.py: the same bowl, eye and picture in float64.
+    struct row {
+        double x, y, z, u, v;
+    };
+    static const row golden[] = {
+#include "golden/perspective_table.inc"
+    };
+    const surface s(9, 0.3f);
+    const float len = 1, ex = -4, ey = 0.3f, ez = 2;
+    const int32_t n = s.n, width = 700, height = 500;
+    persp_(s.z.data(), &len, &len, &ex, &ey, &ez, &n, &n, &width, &height);
+    const int32_t m = static_cast<int32_t>(std::size(golden));
+    ASSERT_EQ(m, n * n + 4);
+    std::vector<float> x, y, z;
+    for (const row &r : golden)
+        x.push_back(static_cast<float>(r.x)), y.push_back(static_cast<float>(r.y)), z.push_back(static_cast<float>(r.z));
+    std::vector<int32_t> iu(m), iv(m);
+    perspp_(x.data(), y.data(), z.data(), &m, iu.data(), iv.data());
+    // The raster is the position cut towards zero; single-precision view
+    // words may move a position by a thousandth of a raster.
+    auto cut = [](int32_t r, double exact) {
+        const double d = exact - r;
+        return exact >= 0 ? d >= -1e-3 && d <= 1 + 1e-3 : d >= -1 - 1e-3 && d <= 1e-3;
+    };
+    for (int32_t k = 0; k < m; k++) {
+        EXPECT_TRUE(cut(iu[k], golden[k].u)) << k << ": " << iu[k] << " for " << golden[k].u;
+        EXPECT_TRUE(cut(iv[k], golden[k].v)) << k << ": " << iv[k] << " for " << golden[k].v;
+    }
+    // cordm_ projects the grid points themselves to the same rasters.
+    for (int32_t j = 1; j <= n; j += 4)
+        for (int32_t i = 1; i <= n; i += 4) {
+            int32_t cu = 0, cv = 0;
+            float u = 0, v = 0;
+            const int32_t yes = 1;
+            cordm_(&i, &j, &cu, &cv, &u, &v, s.z.data(), &yes, &n, &n);
+            EXPECT_EQ(cu, iu[(i - 1) + (j - 1) * n]);
+            EXPECT_EQ(cv, iv[(i - 1) + (j - 1) * n]);
+        }
+}
+
 TEST_F(Perspective, MissingCornersAreFramedAtMidHeight) {
     // A flat grid at height 0 has its picture's ends at its corners; with
     // the corners missing they are framed at the middle of the z range,
