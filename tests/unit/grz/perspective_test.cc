@@ -330,6 +330,39 @@ TEST_F(Perspective, ProjectionMatchesTheNumpyModel) {
         }
 }
 
+#include "golden/masking_table.inc"
+
+TEST_F(Perspective, SegmentsMatchTheModelOfTheSweep) {
+    // golden/make_masking.py walks the same edges in the same order in
+    // Python; the kinds are told apart by drawing kind k with line type k.
+    int32_t lty[3] = {1, 2, 3}, col[3] = {1, 1, 1}, lwd[3] = {1, 1, 1};
+    peropt_(lty, col, lwd);
+    struct view {
+        const char *name;
+        float ex, ey, ez;
+        const int32_t (*expected)[5];
+        size_t count;
+    } views[] = {
+        {"in front: one pass from the front row", -3, -2.5f, 2, masking_front, std::size(masking_front)},
+        {"beside: two passes from the slice", -3, 0.35f, 1.4f, masking_beside, std::size(masking_beside)},
+    };
+    const surface s(6, 0.3f);
+    const float len = 1;
+    const int32_t n = s.n, width = 600, height = 450;
+    for (const view &v : views) {
+        caught.clear();
+        persp_(s.z.data(), &len, &len, &v.ex, &v.ey, &v.ez, &n, &n, &width, &height);
+        std::vector<std::vector<int32_t>> got, want;
+        for (const drawn_segment &d : caught)
+            got.push_back({static_cast<int32_t>(d.x0), static_cast<int32_t>(d.y0), static_cast<int32_t>(d.x1),
+                           static_cast<int32_t>(d.y1), d.lty});
+        std::sort(got.begin(), got.end());
+        for (size_t k = 0; k < v.count; k++) want.emplace_back(v.expected[k], v.expected[k] + 5);
+        EXPECT_EQ(got, want) << v.name;
+    }
+    default_styles();
+}
+
 TEST_F(Perspective, MissingCornersAreFramedAtMidHeight) {
     // A flat grid at height 0 has its picture's ends at its corners; with
     // the corners missing they are framed at the middle of the z range,
