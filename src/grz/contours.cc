@@ -191,7 +191,12 @@ void cell_crossings(const float *x, const float *y, const float (&c)[4], int32_t
         // t = 1 on an edge lying at the level: the crossing is the edge's
         // end corner, like any other t before the turn of edges 3 and 4.
         float t;
-        if (a != b) {
+        if (!std::isfinite(a) || !std::isfinite(b)) {
+            // (L - a) / (b - a) is 0 or NaN with an infinite end: the edge is
+            // crossed when the level lies between its ends, at the finite one.
+            if (!(std::min(a, b) <= L && L <= std::max(a, b)) || a == b) continue;
+            t = std::isfinite(a) ? 0.0f : std::isfinite(b) ? 1.0f : 0.5f;
+        } else if (a != b) {
             t = (L - a) / (b - a);
             if (!(t >= 0.0f && t <= 1.0f)) continue;
         } else if (a == L) {
@@ -352,8 +357,16 @@ void append_point(grz_state &s, double x, double y) {
 bool edge_crossing(const corner &a, const corner &b, double L, double &x, double &y) {
     if (!((a.z < L && L <= b.z) || (b.z < L && L <= a.z))) return false;
     const double d = b.z - a.z;
-    x = ((b.z - L) * a.x + (L - a.z) * b.x) / d;
-    y = ((b.z - L) * a.y + (L - a.z) * b.y) / d;
+    if (std::isfinite(d)) {
+        x = ((b.z - L) * a.x + (L - a.z) * b.x) / d;
+        y = ((b.z - L) * a.y + (L - a.z) * b.y) / d;
+    } else {
+        // An infinite end: the interpolation's limit is the finite corner
+        // (the middle when both ends are infinite), not the NaN of inf / inf.
+        const double f = std::isfinite(a.z) ? 0.0 : std::isfinite(b.z) ? 1.0 : 0.5;
+        x = a.x + f * (b.x - a.x);
+        y = a.y + f * (b.y - a.y);
+    }
     return true;
 }
 

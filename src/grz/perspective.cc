@@ -63,13 +63,23 @@ void project(const perspective_state &p, double X, double Y, double Z, double &u
     v = ((Z - p.ez) * t + p.ez) * p.kv;
 }
 
+// A point next to the eye's plane projects arbitrarily far: its raster is
+// held within the integers (nothing there is drawn or masked).
+int32_t to_int(double r) {
+    if (!(std::fabs(r) < 1e9)) return r < 0 ? -1000000000 : 1000000000;
+    return static_cast<int32_t>(std::trunc(r));
+}
+
 raster to_raster(const perspective_state &p, double u, double v) {
     raster r;
-    r.u = static_cast<int32_t>(std::trunc(p.s * u + p.ox));
-    r.v = static_cast<int32_t>(std::trunc(p.s * v + p.oy));
+    r.u = to_int(p.s * u + p.ox);
+    r.v = to_int(p.s * v + p.oy);
     r.na = false;
     return r;
 }
+
+// Infinite heights cannot be drawn in perspective: they leave gaps like NA.
+bool absent(float z) { return !std::isfinite(z); }
 
 double grid_x(const perspective_state &p, int32_t i) { return (i - 1) * static_cast<double>(p.dx) - p.xlen; }
 double grid_y(const perspective_state &p, int32_t j) { return (j - 1) * static_cast<double>(p.dy) - p.ylen; }
@@ -170,7 +180,7 @@ void cordm_(const int32_t *i, const int32_t *j, int32_t *iu, int32_t *iv, float 
 void perspp_(const float *x, const float *y, const float *z, const int32_t *n, int32_t *iu, int32_t *iv) {
     const perspective_state &p = perspective_st();
     for (int32_t k = 0; k < *n; k++) {
-        if (std::isnan(x[k]) || std::isnan(y[k]) || std::isnan(z[k])) {
+        if (absent(x[k]) || absent(y[k]) || absent(z[k])) {
             iu[k] = iv[k] = integer_na;
             continue;
         }
@@ -188,7 +198,9 @@ void persp_(const float *z, const float *xlen, const float *ylen, const float *e
     // The grid spacing divides by nx - 1 and ny - 1, and the eye's slice
     // needs a row beyond it: both are refused before anything is set.
     if (NX < 2 || NY < 2) rtl_abort("Error: persp needs a matrix of at least 2 rows and 2 columns");
-    if (!(*xlen > 0) || !(*ylen > 0)) rtl_abort("Error: persp needs positive half extents xlen and ylen");
+    if (!(*xlen > 0) || !(*ylen > 0) || absent(*xlen) || absent(*ylen))
+        rtl_abort("Error: persp needs finite positive half extents xlen and ylen");
+    if (absent(*ex) || absent(*ey) || absent(*ez)) rtl_abort("Error: persp needs a finite eye point");
     if (!(*ey < *ylen)) rtl_abort("Error: persp needs the eye before the far edge of the grid (ey < ylen)");
     if (!(std::hypot(*ex, *ey) > 0)) rtl_abort("Error: persp needs the eye outside the vertical through the origin");
     if (W < 21 || H < 21 || W > max_columns) rtl_abort("Error: persp needs a picture of 21 to 1048576 rasters a side");
@@ -219,7 +231,7 @@ void persp_(const float *z, const float *xlen, const float *ylen, const float *e
     for (int32_t j = 1; j <= NY; j++)
         for (int32_t i = 1; i <= NX; i++) {
             const float zv = zat(i, j);
-            if (std::isnan(zv)) continue;
+            if (absent(zv)) continue;
             double u, v;
             project(p, grid_x(p, i), grid_y(p, j), zv, u, v);
             extend(u, v);
@@ -230,7 +242,7 @@ void persp_(const float *z, const float *xlen, const float *ylen, const float *e
     // Missing corners are framed at mid height, so the picture holds the grid's corners.
     const int32_t corner_at[4][2] = {{1, 1}, {NX, 1}, {1, NY}, {NX, NY}};
     for (const auto &c : corner_at)
-        if (std::isnan(zat(c[0], c[1]))) {
+        if (absent(zat(c[0], c[1]))) {
             double u, v;
             project(p, grid_x(p, c[0]), grid_y(p, c[1]), static_cast<float>((zmin + zmax) / 2), u, v);
             extend(u, v);
@@ -245,7 +257,7 @@ void persp_(const float *z, const float *xlen, const float *ylen, const float *e
 
     auto grid = [&](int32_t i, int32_t j) {
         const float zv = zat(i, j);
-        if (std::isnan(zv)) return raster{};
+        if (absent(zv)) return raster{};
         double u, v;
         project(p, grid_x(p, i), grid_y(p, j), zv, u, v);
         return to_raster(p, u, v);
@@ -262,7 +274,7 @@ void persp_(const float *z, const float *xlen, const float *ylen, const float *e
             continue;
         }
         const float a = zat(i, J - 1), b = zat(i, J);
-        if (std::isnan(a) || std::isnan(b)) continue;
+        if (absent(a) || absent(b)) continue;
         const double f = (*ey - grid_y(p, J - 1)) / p.dy;
         double u, v;
         project(p, grid_x(p, i), *ey, a + f * (b - a), u, v);

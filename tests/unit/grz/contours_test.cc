@@ -289,6 +289,9 @@ TEST_F(Contours, FlatCellsAndLevelsOnGridValues) {
         // the corner from both its edges (t = 1 and t = 0, code 7: bottom to
         // top), the cell routine only on the edge where 1 is the upper end.
         {"the level at a middle corner", {0, 1, 0, 2}, 1, {{1, 0, 0.5f, 1}}, {{1, 0, 0.5f, 1}}},
+        // An infinite corner is above every level: both tracers cross its
+        // edges at their finite ends, never at inf / inf.
+        {"an infinite corner", {0, INFINITY, 0, 0}, 1, {{0, 0, 1, 1}}, {{0, 0, 1, 1}}},
     };
     const float x[2] = {0, 1}, y[2] = {0, 1};
     const int32_t two = 2, one = 1, method0 = 0, yes = 1, no = 0;

@@ -389,6 +389,15 @@ TEST_F(Perspective, MissingCornersAreFramedAtMidHeight) {
     EXPECT_TRUE(u_fills || v_fills) << umin << " " << umax << " " << vmin << " " << vmax;
 }
 
+TEST_F(Perspective, InfiniteHeightsLeaveGapsLikeMissingOnes) {
+    surface s(9, 0.3f);
+    s.z[40] = NAN;
+    const auto with_na = picture(s.z, s.n, -4, 0.5f, 2);
+    s.z[40] = INFINITY;
+    EXPECT_EQ(picture(s.z, s.n, -4, 0.5f, 2), with_na);
+    ASSERT_FALSE(with_na.empty());
+}
+
 TEST_F(Perspective, PicturesWiderThan1024ColumnsAreMaskedThroughout) {
     const surface s(15, 0.3f);
     hidden_drawn_dashed();
