@@ -4,9 +4,10 @@
 # ended by "NA NA", every point inside its circle by at most the chord's
 # error h^2 / (8 (L - h)) with h = 0.2.  Then a flat cell at its level (the
 # library's tracer draws the bottom and top sides, the cell routine
-# nothing), a level on a corner value, the saddle test, and the errors:
-# levels not in single precision, a level without a file, a file that
-# cannot be opened.
+# nothing), a level on a corner value, a missing corner (method 0 loses its
+# two edges), no levels at all, the saddle test, and the errors: levels
+# not in single precision, an infinite value (refused by .C), a level
+# without a file, a file that cannot be opened.
 g <- as.single(seq(-1, 1, length = 11))
 z <- as.single(outer(g, g, function(x, y) sqrt(x^2 + y^2)))
 lev <- as.single(c(0.45, 0.65, 0.85))
@@ -39,6 +40,8 @@ r <- .C("S_contour", unit, unit, flat, 2, 2, as.single(1), 1, 1, 0, 1)
 corner <- as.single(c(0, 1, 0, 2))
 r <- .Fortran("cont2z", unit, 2, unit, 2, corner, 2, as.single(1), 1, as.single(0))
 r <- .C("S_contour", unit, unit, corner, 2, 2, as.single(1), 1, 1, 0, 0)
+r <- .C("S_contour", unit, unit, as.single(c(0, 2, 2, NA)), 2, 2, as.single(1), 1, 1, 0, 0, NAOK = T)
+r <- .C("S_contour", unit, unit, corner, 2, 2, as.single(numeric(0)), 0, 1, 0, 0)
 saddle <- function(a, b) {
 	z <- rep(NA, 16)
 	z[c(6, 11)] <- 0
@@ -49,6 +52,7 @@ saddle <- function(a, b) {
 }
 c(saddle(3, 0.5), saddle(0.5, 0), saddle(NA, NA))
 r <- try(.C("S_contour", unit, unit, flat, 2, 2, c(1, 2), 2, 1, 0, 0))
+r <- try(.C("S_contour", unit, unit, as.single(c(0, Inf, 0, 0)), 2, 2, as.single(1), 1, 1, 0, 0))
 r <- .C("S_savecont_init", as.single(1), tempfile(), 1)
 r <- try(.Fortran("savecont", as.single(2), as.single(0), as.single(0), 1))
 r <- .C("S_savecont_done")
