@@ -1,7 +1,14 @@
 // Dropping the traditional graphics library' state.
 #include "grz/grz_state.h"
 
+#include "grz/contours.h"
+#include "grz/perspective.h"
+
 void drop_grz_state(engine_record &engine) {
+    if (engine.grz) {
+        close_contour_saves(*engine.grz);
+        delete engine.grz->perspective;
+    }
     delete engine.grz;
     engine.grz = nullptr;
 }

@@ -8,6 +8,9 @@
 
 #include "core/engine.h"
 
+struct contour_save_entry;  // contour_save.cc
+struct perspective_state;   // perspective.h
+
 struct grz_state {
     bool pinit_done = false;       // pinit_'s presentation style was applied
     float glyph_layout[9] = {};    // setmf_: margins and outer margins in lines, plot type
@@ -22,6 +25,12 @@ struct grz_state {
     uint64_t sink_moves = 0;       // recording device in echo mode 3: seeks and line-tos,
     uint64_t sink_length = 0;      // the rasters drawn (x and y steps of the line-tos)
     int32_t sink_pen[2] = {};      // and where the pen stands
+    float contour_x[2000] = {};    // S_contour: crossings held as point pairs (x, y),
+    float contour_y[2000] = {};
+    int32_t contour_count = 0;     // how many points (joined at 1992 and after each level)
+    contour_save_entry *contour_saves = nullptr;  // S_savecont_init: one open file per level
+    int32_t contour_save_count = 0;               // entries of the table (0: no saving)
+    perspective_state *perspective = nullptr;     // the last persp_ view and its horizons (made on use)
 };
 
 KELB_STATE_ACCESSOR(grz_state, grz, grz_st)
