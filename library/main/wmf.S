@@ -9,16 +9,15 @@ wmf.graph <- function(file = "plot###.wmf", width = 8, height = 6, pointsize = 0
 	line.colors = integer(0), image.colors = integer(0), background = 1, fill.background = F,
 	width.unit = 15, height.factor = 0.8)
 {
-	.wmf.count <- function(x, what, min = 0)
-	{
-		if(!is.numeric(x) || length(x) != 1 || is.na(x) || x < min || x > 32.767)
-			stop(paste(what, "must be one number of at least", min, "and at most 32.767"))
-		as.double(x)
-	}
 	if(!is.character(file) || length(file) != 1 || is.na(file) || nchar(file) == 0)
 		stop("file must be one non-empty character string")
-	width <- .wmf.count(width, "width", 0.001)
-	height <- .wmf.count(height, "height", 0.001)
+	# 1000 rasters per inch in 16-bit coordinates
+	sizes <- list(width = width, height = height)
+	for(what in names(sizes)) {
+		v <- sizes[[what]]
+		if(!is.numeric(v) || length(v) != 1 || is.na(v) || v < 0.001 || v > 32.767)
+			stop(paste(what, "must be one number from 0.001 to 32.767 (inches)"))
+	}
 	if(!is.numeric(pointsize) || length(pointsize) != 1 || is.na(pointsize) || pointsize < 0)
 		stop("pointsize must be one number of at least 0")
 	if(!is.character(fonts) || any(is.na(fonts)))
@@ -39,7 +38,7 @@ wmf.graph <- function(file = "plot###.wmf", width = 8, height = 6, pointsize = 0
 		stop("width.unit must be one number")
 	if(!is.numeric(height.factor) || length(height.factor) != 1 || is.na(height.factor))
 		stop("height.factor must be one number")
-	.C("S_wmf", file, width, height, 0, 0, as.double(pointsize), fonts, length(fonts), 0,
+	.C("S_wmf", file, as.double(width), as.double(height), 0, 0, as.double(pointsize), fonts, length(fonts), 0,
 		as.integer(colors), as.integer(length(colors) %/% 3),
 		as.integer(text.colors), length(text.colors), as.integer(polygon.colors), length(polygon.colors),
 		as.integer(line.colors), length(line.colors), as.integer(image.colors), length(image.colors),
