@@ -46,10 +46,21 @@ void put32(std::vector<uint8_t> &b, uint32_t v) {
     put16(b, static_cast<uint16_t>(v >> 16));
 }
 
+// The first failure of a file: a warning, held back while the file is
+// being closed so that a warning turned into an error cannot leave the
+// stream open.
+void fault(wmf_handle *h, const char *message) {
+    if (h->failed) return;
+    h->failed = true;
+    if (h->closing)
+        h->deferred = message;
+    else
+        s_warning(S_evaluator, "%s", message);
+}
+
 bool write_bytes(wmf_handle *h, const std::vector<uint8_t> &b) {
     if (S_newio_fwrite(b.data(), 1, b.size(), h->stream) == b.size()) return true;
-    s_warning(S_evaluator, "Cannot write metafile record");
-    h->failed = true;
+    fault(h, "Cannot write metafile record");
     return false;
 }
 
@@ -190,7 +201,10 @@ wmf_handle *wmf_open(const char *name) {
 
 void wmf_close(wmf_handle *h) {
     if (!h) return;
+    h->closing = true;
     simple(h, 0x0000, {});
+    // Buffered records reach the file here: a full disc shows first now.
+    if (!h->failed && S_newio_fflush(h->stream) != 0) fault(h, "Cannot write metafile record");
     // Both headers again, now with their final values.
     const struct {
         long pos;
@@ -200,19 +214,20 @@ void wmf_close(wmf_handle *h) {
                     {h->header_pos, header_bytes(h), "Cannot rewrite metafile header"}};
     for (const auto &head : headers) {
         if (h->failed || head.pos < 0) continue;
-        if (S_newio_fseek(h->stream, head.pos, SEEK_SET) != 0) {
-            s_warning(S_evaluator, "%s", head.fault);
-            h->failed = true;
-        } else {
+        if (S_newio_fseek(h->stream, head.pos, SEEK_SET) != 0)
+            fault(h, head.fault);
+        else
             write_bytes(h, head.bytes);
-        }
     }
-    if (S_newio_fclose(h->stream) != 0 && !h->failed) s_warning(S_evaluator, "Cannot write metafile record");
+    if (!h->failed && S_newio_fflush(h->stream) != 0) fault(h, "Cannot write metafile record");
+    if (S_newio_fclose(h->stream) != 0) fault(h, "Cannot write metafile record");
     for (wmf_object *&o : h->selected) {
         delete o;
         o = nullptr;
     }
+    const std::string deferred = h->deferred;
     delete h;
+    if (!deferred.empty()) s_warning(S_evaluator, "%s", deferred.c_str());
 }
 
 void wmf_background_mode(wmf_handle *h, int16_t mode) { simple(h, 0x0102, {mode}); }

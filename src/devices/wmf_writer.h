@@ -51,6 +51,8 @@ struct wmf_handle {
     long placeable_pos = -1;           // offsets of the two headers (-1 not written)
     long header_pos = -1;
     bool failed = false;               // a write or seek failed: nothing more is written
+    bool closing = false;              // in wmf_close: a failure's warning waits in deferred
+    std::string deferred;
     // placeable header fields that change
     uint16_t right = 0, bottom = 0;
     // standard header fields that change

@@ -422,5 +422,51 @@ TEST_F(WmfTest, UncreatableFileIsAnErrorAndTheDeviceStays) {
     EXPECT_TRUE(device_exists(2));
 }
 
+TEST_F(WmfTest, AFileThatCannotBeWrittenWarnsAndTheDeviceGoesOn) {
+    options o;
+    o.file = "../../../dev/full";  // no "#": page 1 takes the name as it is
+    open(o);
+    identity();
+    const float x[2] = {10, 20}, y[2] = {10, 20};
+    const int32_t n = 2;
+    const std::string msg = warning_of(ev, [&] {
+        zlinsz_(x, y, &n);
+        eject();
+    });
+    EXPECT_EQ(msg, "Cannot write metafile record");
+    options g;
+    g.file = "g#.wmf";
+    open(g);  // the failed file is closed and the layer is sound
+    identity();
+    zlinsz_(x, y, &n);
+    eject();
+    EXPECT_GT(read_wmf(dir + "/g1.wmf").records.size(), 5u);
+}
+
+TEST_F(WmfTest, RotatedTextTurnsTheFontAndTheBaseline) {
+    open({});
+    identity();
+    const float lx[2] = {10, 20}, ly[2] = {10, 20};
+    const int32_t two = 2;
+    zlinsz_(lx, ly, &two);  // the page's font, unrotated
+    w()[srt] = 90;
+    const float x = 4000, y = 3000, adj = 1;
+    const int32_t n = 3;
+    ztextz_(&x, &y, "abc", &n, &adj, 3);
+    ztextz_(&x, &y, "abc", &n, &adj, 3);  // unchanged: no new font
+    eject();
+    const wmf_file f = read_wmf(page(1));
+    const auto fonts = f.of(0x02FB);
+    ASSERT_EQ(fonts.size(), 2u);
+    EXPECT_EQ(fonts[1].p[2], -900);  // escapement in tenths of a degree
+    const auto texts = f.of(0x0521);
+    ASSERT_EQ(texts.size(), 2u);
+    const double h = static_cast<int16_t>(w()[cell_h]);
+    EXPECT_EQ(texts[0].p[0], 3);
+    EXPECT_EQ(texts[0].p[3], static_cast<int16_t>(3000 - std::cos(M_PI / 2) * h * 0.325));  // y
+    EXPECT_EQ(texts[0].p[4], static_cast<int16_t>(4000 + h * 0.325));                        // x
+    EXPECT_EQ(f.of(0x012E).back().p[0], 26);  // right aligned
+}
+
 }  // namespace
 }  // namespace kelb_test
