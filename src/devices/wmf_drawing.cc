@@ -179,7 +179,9 @@ void wmf_set_brush(wmf_device &d, bool incremental) {
         d.brush_colour = r;
         make_brush(d, r);
     }
-    if (!(incremental && r == d.pen_colour && d.pen_lwd == 1 && d.pen_lty == 1)) {
+    // The outline keeps a solid pen of this colour one unit wide (lwd 1) or
+    // one raster wide (lwd 0: this same fill pen, made before).
+    if (!(incremental && r == d.pen_colour && (d.pen_lwd == 1 || d.pen_lwd == 0) && d.pen_lty == 1)) {
         d.pen_lty = 1;
         d.pen_colour = r;
         d.pen_lwd = 0;

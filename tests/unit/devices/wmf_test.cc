@@ -223,19 +223,27 @@ TEST_F(WmfTest, ObjectIndicesFollowThePlayersTable) {
     const int32_t n = 2;
     zlinsz_(x, y, &n);
     zlinsz_(x, y, &n);  // same pen: no pen records
+    const float px[3] = {10, 20, 30}, py[3] = {10, 20, 10};
+    const int32_t n3 = 3;
+    w()[col] = 2;
+    zpolyz_(px, py, &n3);  // a brush and its outline pen
+    zpolyz_(px, py, &n3);  // both kept
     eject();
     const wmf_file f = read_wmf(page(1));
     std::vector<std::pair<uint16_t, int16_t>> objects;
     for (const wmf_record &r : f.records)
         if (r.function == 0x012D || r.function == 0x01F0) objects.emplace_back(r.function, r.p[0]);
-    // pen 0, font 1, brush 2; the fill pen 3 replaces 0; the background
-    // pen takes 0 and frees 3; the line pen takes 3 and frees 0.
+    // Pen 0, font 1, brush 2; the fill pen 3 replaces 0 and serves the
+    // background too; the line pen takes 0 and frees 3; the polygon's
+    // brush takes 3 and frees 2, its pen 2 and frees 0.
     const std::vector<std::pair<uint16_t, int16_t>> expected = {
-        {0x012D, 0}, {0x012D, 1}, {0x012D, 2}, {0x012D, 3}, {0x01F0, 0},
-        {0x012D, 0}, {0x01F0, 3}, {0x012D, 3}, {0x01F0, 0}};
+        {0x012D, 0}, {0x012D, 1}, {0x012D, 2}, {0x012D, 3}, {0x01F0, 0}, {0x012D, 0}, {0x01F0, 3},
+        {0x012D, 3}, {0x01F0, 2}, {0x012D, 2}, {0x01F0, 0}};
     EXPECT_EQ(objects, expected);
     EXPECT_EQ(f.u16(32), 4);  // objects in the header
     EXPECT_EQ(f.of(0x02FA).size(), 4u);
+    EXPECT_EQ(f.of(0x02FC).size(), 2u);
+    EXPECT_EQ(f.of(0x0324).size(), 2u);
     const auto font = f.of(0x02FB);
     ASSERT_EQ(font.size(), 1u);
     EXPECT_EQ(font[0].size, 16u);  // "Arial": 9 fixed words, 3 name words, 1 zero word
@@ -261,7 +269,7 @@ TEST_F(WmfTest, PenStylesAndColoursByParameters) {
     }
     eject();
     const auto pens = read_wmf(page(1)).of(0x02FA);
-    ASSERT_EQ(pens.size(), 3u + 5u);
+    ASSERT_EQ(pens.size(), 3u + 5u);  // after the page's line, fill and background pens
     for (size_t k = 0; k < 5; k++) {
         EXPECT_EQ(pens[3 + k].p[0], cases[k].style) << k;
         EXPECT_EQ(static_cast<uint16_t>(pens[3 + k].p[3]), cases[k].low) << k;
