@@ -1,7 +1,8 @@
 # Metafile pages as files: plot###.wmf numbering past a file already there
 # (one file per page, none for an eject with nothing drawn), a template
 # without "#" numbered in front of its base name, the open's arguments
-# checked with the device count unchanged, and a file that cannot be made.
+# checked with the device count unchanged, device numbers reused through
+# real devices (and dev.start), and a file that cannot be made.
 cat("x\n", file = "plot001.wmf")
 wmf.graph()
 dev.cur()
@@ -37,7 +38,21 @@ wmf.graph(colors = c(255, 255, 255, 0, 0, 0), background = 1, fill.background = 
 dev.cur()
 dev.off()
 dev.cur()
+r <- try(wmf.graph(width = NA))
+wmf.graph("a#.wmf")
+wmf.graph("b#.wmf")
+wmf.graph("c#.wmf")
+dev.list()
+dev.off(3)
+wmf.graph("d#.wmf")
+dev.cur()
+.Lines(c(0.2, 0.8), c(0.2, 0.8))
+graphics.off()
+file.exists(c("a1.wmf", "b1.wmf", "c1.wmf", "d1.wmf"))
 {
+	options(device = "wmf.graph")
+	print(dev.start())
+	dev.off()
 	wmf.graph("nodir/p#.wmf")
 	r <- try(.Lines(c(0.2, 0.8), c(0.2, 0.8)))
 	print(dev.cur())
