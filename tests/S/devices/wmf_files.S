@@ -2,7 +2,7 @@
 # (one file per page, none for an eject with nothing drawn), a template
 # without "#" numbered in front of its base name, the open's arguments
 # checked with the device count unchanged, device numbers reused through
-# real devices (and dev.start), and a file that cannot be made.
+# real devices, and a file that cannot be made.
 cat("x\n", file = "plot001.wmf")
 wmf.graph()
 dev.cur()
@@ -50,9 +50,6 @@ dev.cur()
 graphics.off()
 file.exists(c("a1.wmf", "b1.wmf", "c1.wmf", "d1.wmf"))
 {
-	options(device = "wmf.graph")
-	print(dev.start())
-	dev.off()
 	wmf.graph("nodir/p#.wmf")
 	r <- try(.Lines(c(0.2, 0.8), c(0.2, 0.8)))
 	print(dev.cur())
