@@ -36,8 +36,8 @@ constexpr int private_words = 258;
 
 const int32_t default_colours[7][3] = {{0, 0, 0},       {200, 200, 200}, {100, 100, 100}, {240, 240, 240},
                                        {110, 110, 110}, {40, 40, 40},    {160, 160, 160}};
-const char *const default_font_names[8] = {"Arial", "Times New Roman", "Courier New", "Tahoma",
-                                           "Modern", "MS Sans Serif",  "Script",      "Symbol"};
+const char *const default_font_names[8] = {"Arial",  "Times New Roman", "Courier New", "Tahoma",
+                                           "Modern", "MS Sans Serif",   "Script",      "Symbol"};
 
 // The state's address lives in the record's first two private words.
 static_assert(sizeof(wmf_device *) <= 2 * sizeof(float));
@@ -98,8 +98,8 @@ std::vector<int32_t> colour_map(const int32_t *given, int32_t count, int32_t nco
     }
     for (int32_t k = 0; k < count; k++) {
         if (given[k] < 1 || given[k] > ncolours)
-            s_error(ev, "Colour number %d in %s[%d] is not between 1 and %d", static_cast<int>(given[k]), name,
-                    static_cast<int>(k + 1), static_cast<int>(ncolours));
+            s_error(ev, "Colour number %d in %s[%d] is not between 1 and %d", static_cast<int>(given[k]),
+                    name, static_cast<int>(k + 1), static_cast<int>(ncolours));
         map.push_back(given[k]);
     }
     return map;
@@ -163,10 +163,10 @@ void wmf_start_page(wmf_device &d, evaluator_record *ev) {
 }
 
 void S_wmf(char **file, double *width, double *height, void *, void *, double *pointsize, char **fonts,
-           int32_t *nfonts, void *, int32_t *colours, int32_t *ncolours, int32_t *text_colours, int32_t *ntext,
-           int32_t *fill_colours, int32_t *nfill, int32_t *line_colours, int32_t *nline, int32_t *image_colours,
-           int32_t *nimage, int32_t *background, int32_t *fill_background, int32_t *width_unit,
-           double *height_factor) {
+           int32_t *nfonts, void *, int32_t *colours, int32_t *ncolours, int32_t *text_colours,
+           int32_t *ntext, int32_t *fill_colours, int32_t *nfill, int32_t *line_colours, int32_t *nline,
+           int32_t *image_colours, int32_t *nimage, int32_t *background, int32_t *fill_background,
+           int32_t *width_unit, double *height_factor) {
     evaluator_record *ev = S_evaluator;
     open_device(
         wmf_template,

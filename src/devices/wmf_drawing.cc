@@ -103,7 +103,8 @@ void draw_lines(wmf_device &d, const float *x, const float *y, int32_t n) {
 void draw_polygon(wmf_device &d, const float *x, const float *y, int32_t n) {
     if (n <= 0) return;
     std::vector<int16_t> xy(2 * static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; i++) xy[2 * i] = wmf_clamp16(dev_x(x[i])), xy[2 * i + 1] = wmf_clamp16(dev_y(y[i]));
+    for (int32_t i = 0; i < n; i++)
+        xy[2 * i] = wmf_clamp16(dev_x(x[i])), xy[2 * i + 1] = wmf_clamp16(dev_y(y[i]));
     wmf_set_brush(d, true);
     wmf_polygon(d.file, xy.data(), n);
     wmf_set_pixel(d.file, xy[2 * n - 2], xy[2 * n - 1], colour_value(d, d.brush_colour));
@@ -121,7 +122,7 @@ void draw_text(wmf_device &d, float x, float y, const char *s, int32_t n, double
 }
 
 // Plotting symbols 0-18: up to two shapes each, negative codes filled.
-const int symbols[19][2] = {{1, 0}, {2, 0}, {3, 0}, {4, 0},  {5, 0}, {6, 0},  {7, 0},  {1, 5},  {4, 5},  {4, 6},
+const int symbols[19][2] = {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0},  {7, 0},  {1, 5},  {4, 5}, {4, 6},
                             {2, 4}, {3, 7}, {1, 4}, {2, 5}, {8, 0}, {-1, 0}, {-2, 0}, {-3, 0}, {-6, 0}};
 
 void draw_shape(wmf_device &d, int code, double x, double y, double hx, double hy) {
@@ -139,13 +140,14 @@ void draw_shape(wmf_device &d, int code, double x, double y, double hx, double h
         case 6: p = {x, y + hy, x + hx, y, x, y - hy, x - hx, y, x, y + hy}; break;
         case 7: p = {x - hx, y + hy, x + hx, y + hy, x, y - hy, x - hx, y + hy}; break;
         case 8:
-            p = {x - hx, y - hy, x - hx, y + hy, x + hx, y + hy, x + hx, y - hy, x - hx, y - hy, x, y + hy, x + hx,
-                 y - hy};
+            p = {x - hx, y - hy, x - hx, y + hy, x + hx, y + hy, x + hx,
+                 y - hy, x - hx, y - hy, x,      y + hy, x + hx, y - hy};
             break;
         default: return;
     }
     std::vector<float> px, py;
-    for (size_t k = 0; k < p.size(); k += 2) px.push_back(static_cast<float>(p[k])), py.push_back(static_cast<float>(p[k + 1]));
+    for (size_t k = 0; k < p.size(); k += 2)
+        px.push_back(static_cast<float>(p[k])), py.push_back(static_cast<float>(p[k + 1]));
     const int32_t n = static_cast<int32_t>(px.size());
     if (code == 4 || code == 5) {  // two strokes
         draw_lines(d, px.data(), py.data(), 2);
@@ -191,7 +193,9 @@ void wmf_set_brush(wmf_device &d, bool incremental) {
 
 void wmf_set_font(wmf_device &d, bool incremental, double adj) {
     const float *w = bgrp();
-    auto clamp_int = [](double v) { return static_cast<int32_t>(std::trunc(std::fmin(std::fmax(std::isnan(v) ? 0 : v, -1e6), 1e6))); };
+    auto clamp_int = [](double v) {
+        return static_cast<int32_t>(std::trunc(std::fmin(std::fmax(std::isnan(v) ? 0 : v, -1e6), 1e6)));
+    };
     const int32_t s = clamp_int(w[srt]), f = clamp_int(w[font]);
     const double base = w[base_cex] > 0 ? w[base_cex] : 1;
     const int32_t height = clamp_int(w[cex_abs] / base * w[cell_h]);
@@ -224,7 +228,9 @@ int wmf_clip_segment(double &x0, double &y0, double &x1, double &y1) {
     const double xmin = std::fmin(w[clip], w[clip + 1]), xmax = std::fmax(w[clip], w[clip + 1]);
     const double ymin = std::fmin(w[clip + 2], w[clip + 3]), ymax = std::fmax(w[clip + 2], w[clip + 3]);
     const double tx = 0.0001 * (xmax - xmin), ty = 0.0001 * (ymax - ymin);
-    auto inside = [&](double x, double y) { return xmin - tx <= x && x <= xmax + tx && ymin - ty <= y && y <= ymax + ty; };
+    auto inside = [&](double x, double y) {
+        return xmin - tx <= x && x <= xmax + tx && ymin - ty <= y && y <= ymax + ty;
+    };
     const bool both_inside = inside(x0, y0) && inside(x1, y1);
     double p[2][2] = {{x0, x1}, {y0, y1}};  // p[axis][endpoint]
     const double lo[2] = {xmin, ymin}, hi[2] = {xmax, ymax};
@@ -334,8 +340,8 @@ void wmf_image_op(const float *x, const float *y, const float *z, const int32_t 
                 make_brush(d, r);
                 make_pen(d, 0, 0, r);
             }
-            wmf_rectangle(d.file, wmf_clamp16(dev_x(x[i])), wmf_clamp16(dev_y(y[j])), wmf_clamp16(dev_x(x[i + 1])),
-                          wmf_clamp16(dev_y(y[j + 1])));
+            wmf_rectangle(d.file, wmf_clamp16(dev_x(x[i])), wmf_clamp16(dev_y(y[j])),
+                          wmf_clamp16(dev_x(x[i + 1])), wmf_clamp16(dev_y(y[j + 1])));
         }
     // The image's brush and pen stand in place of the selected ones.
     d.brush_colour = d.pen_colour = -10000;

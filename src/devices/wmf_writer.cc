@@ -24,7 +24,9 @@ struct record {
         words.push_back(static_cast<uint16_t>(v));
         return *this;
     }
-    record &colour(uint32_t c) { return w(static_cast<int>(c & 0xFFFF)).w(static_cast<int>((c >> 16) & 0xFF)); }
+    record &colour(uint32_t c) {
+        return w(static_cast<int>(c & 0xFFFF)).w(static_cast<int>((c >> 16) & 0xFF));
+    }
     // Characters two to a word, the first in the low byte, padded with
     // zero words to `words` words.
     record &packed(const char *s, long n, long n_words) {
@@ -177,7 +179,14 @@ int16_t wmf_clamp16(double v) {
 uint16_t wmf_placeable_checksum(uint16_t right, uint16_t bottom) {
     const uint16_t words[10] = {static_cast<uint16_t>(placeable_key & 0xFFFF),
                                 static_cast<uint16_t>(placeable_key >> 16),
-                                0, 0, 0, right, bottom, 1000, 0, 0};
+                                0,
+                                0,
+                                0,
+                                right,
+                                bottom,
+                                1000,
+                                0,
+                                0};
     uint16_t sum = 0;
     for (uint16_t v : words) sum ^= v;
     return sum;
@@ -319,8 +328,7 @@ wmf_object *wmf_select(wmf_handle *h, wmf_object *o) {
             emit(h, r.packed(f.face, n, (n + 3) / 2));
             break;
         }
-        default:
-            break;
+        default: break;
     }
     simple(h, 0x012D, {index});
     h->selected[o->type] = o;
@@ -338,7 +346,6 @@ void wmf_release(wmf_object *o) {
         return;
     }
     simple(owner, 0x01F0, {index});
-    if (!owner->objects[index])
-        s_warning(S_evaluator, "This object not in object_info.handle table");
+    if (!owner->objects[index]) s_warning(S_evaluator, "This object not in object_info.handle table");
     owner->objects[index] = nullptr;
 }

@@ -83,7 +83,8 @@ class WmfTest : public DeviceTest {
         char *file_p = file.data();
         std::vector<char *> fonts;
         for (std::string &f : o.fonts) fonts.push_back(f.data());
-        int32_t nfonts = static_cast<int32_t>(fonts.size()), ncol = static_cast<int32_t>(o.colours.size() / 3);
+        int32_t nfonts = static_cast<int32_t>(fonts.size()),
+                ncol = static_cast<int32_t>(o.colours.size() / 3);
         int32_t nt = static_cast<int32_t>(o.text.size()), nf = static_cast<int32_t>(o.fill.size()),
                 nl = static_cast<int32_t>(o.line.size()), ni = static_cast<int32_t>(o.image.size());
         pointsize = o.pointsize, factor = o.factor;
@@ -121,11 +122,11 @@ TEST(WmfNames, TemplatesAndNumbers) {
         long n;
         const char *name;
     } cases[] = {
-        {"plot###.wmf", 1, "plot001.wmf"},     {"plot###.wmf", 12, "plot012.wmf"},
+        {"plot###.wmf", 1, "plot001.wmf"},       {"plot###.wmf", 12, "plot012.wmf"},
         {"plot###.wmf", 12345, "plot12345.wmf"}, {"p#.wmf", 123, "p123.wmf"},
-        {"a###b##.wmf", 5, "a005b##.wmf"},      {"graph.wmf", 1, "graph.wmf"},
-        {"graph.wmf", 2, "2graph.wmf"},         {"out/graph.wmf", 2, "out/2graph.wmf"},
-        {"/a/b/g.wmf", 13, "/a/b/13g.wmf"},     {"######################x", 7, "00000000000000000007##x"},
+        {"a###b##.wmf", 5, "a005b##.wmf"},       {"graph.wmf", 1, "graph.wmf"},
+        {"graph.wmf", 2, "2graph.wmf"},          {"out/graph.wmf", 2, "out/2graph.wmf"},
+        {"/a/b/g.wmf", 13, "/a/b/13g.wmf"},      {"######################x", 7, "00000000000000000007##x"},
     };
     for (const auto &c : cases) EXPECT_EQ(wmf_page_name(c.tmpl, c.n), c.name) << c.tmpl << " " << c.n;
 }
@@ -174,7 +175,8 @@ TEST_F(WmfTest, BadOpensAreErrorsNamingTheEntryAndLeaveNoDevice) {
 TEST_F(WmfTest, HeadersChecksumAndSizes) {
     open({});
     identity();
-    const float x[9] = {100, 200, 300, 400, 500, 600, 700, 800, 900}, y[9] = {100, 200, 100, 200, 100, 200, 100, 200, 100};
+    const float x[9] = {100, 200, 300, 400, 500, 600, 700, 800, 900},
+                y[9] = {100, 200, 100, 200, 100, 200, 100, 200, 100};
     const int32_t n = 9;
     zlinsz_(x, y, &n);
     eject();
@@ -237,8 +239,8 @@ TEST_F(WmfTest, ObjectIndicesFollowThePlayersTable) {
     // background too; the line pen takes 0 and frees 3; the polygon's
     // brush takes 3 and frees 2, its pen 2 and frees 0.
     const std::vector<std::pair<uint16_t, int16_t>> expected = {
-        {0x012D, 0}, {0x012D, 1}, {0x012D, 2}, {0x012D, 3}, {0x01F0, 0}, {0x012D, 0}, {0x01F0, 3},
-        {0x012D, 3}, {0x01F0, 2}, {0x012D, 2}, {0x01F0, 0}};
+        {0x012D, 0}, {0x012D, 1}, {0x012D, 2}, {0x012D, 3}, {0x01F0, 0}, {0x012D, 0},
+        {0x01F0, 3}, {0x012D, 3}, {0x01F0, 2}, {0x012D, 2}, {0x01F0, 0}};
     EXPECT_EQ(objects, expected);
     EXPECT_EQ(f.u16(32), 4);  // objects in the header
     EXPECT_EQ(f.of(0x02FA).size(), 4u);
@@ -258,9 +260,11 @@ TEST_F(WmfTest, PenStylesAndColoursByParameters) {
         float lty, col;
         int16_t style;
         uint16_t low, high;
-    } cases[] = {{3, 2, 1, 200 | 200 << 8, 200}, {7, 3, 2, 100 | 100 << 8, 100},
+    } cases[] = {{3, 2, 1, 200 | 200 << 8, 200},
+                 {7, 3, 2, 100 | 100 << 8, 100},
                  {6, 0, 0, 240 | 240 << 8, 240},  // col 0: the background (colour 4)
-                 {4, 0.5f, 3, 240 | 240 << 8, 240}, {5, 8, 4, 0, 0}};  // 8 wraps to colour 1
+                 {4, 0.5f, 3, 240 | 240 << 8, 240},
+                 {5, 8, 4, 0, 0}};  // 8 wraps to colour 1
     const float x[2] = {10, 20}, y[2] = {10, 20};
     const int32_t n = 2;
     for (const auto &c : cases) {
@@ -472,8 +476,8 @@ TEST_F(WmfTest, RotatedTextTurnsTheFontAndTheBaseline) {
     const double h = static_cast<int16_t>(w()[cell_h]);
     EXPECT_EQ(texts[0].p[0], 3);
     EXPECT_EQ(texts[0].p[3], static_cast<int16_t>(3000 - std::cos(M_PI / 2) * h * 0.325));  // y
-    EXPECT_EQ(texts[0].p[4], static_cast<int16_t>(4000 + h * 0.325));                        // x
-    EXPECT_EQ(f.of(0x012E).back().p[0], 26);  // right aligned
+    EXPECT_EQ(texts[0].p[4], static_cast<int16_t>(4000 + h * 0.325));                       // x
+    EXPECT_EQ(f.of(0x012E).back().p[0], 26);                                                // right aligned
 }
 
 }  // namespace
