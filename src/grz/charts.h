@@ -89,3 +89,14 @@ struct histogram_breaks {
     int32_t count;
 };
 histogram_breaks histogram_layout(const float *x, int32_t n, int32_t k);
+
+// REAL arrays of the storage stack, released together when it goes out of
+// scope (an abort in between leaves them to the storage frame's clean-up).
+struct stack_reals {
+    int32_t records = 0;
+    float *get(int32_t n);
+    stack_reals() = default;
+    stack_reals(const stack_reals &) = delete;
+    stack_reals &operator=(const stack_reals &) = delete;
+    ~stack_reals();
+};

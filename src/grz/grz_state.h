@@ -22,6 +22,8 @@ struct grz_state {
     uint64_t sink_moves = 0;       // recording device in echo mode 3: seeks and line-tos,
     uint64_t sink_length = 0;      // the rasters drawn (x and y steps of the line-tos)
     int32_t sink_pen[2] = {};      // and where the pen stands
+    float box_gap = 0;             // bxxvz_: the gap between proportional boxes (plot units)
+    float box_scale = 0;           // and the plot units per width unit
 };
 
 KELB_STATE_ACCESSOR(grz_state, grz, grz_st)

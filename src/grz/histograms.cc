@@ -34,21 +34,18 @@ using namespace bgrp_word;
 // The single-precision divisor the class rule uses for log10 2.
 constexpr float log10_two = 0.30103f;
 
-// Storage-stack REAL arrays released together at scope end.
-struct stack_reals {
-    int32_t records = 0;
-    float *get(int32_t n) {
-        const int32_t real_mode = 3, size = std::max(n, 1);
-        float *p = reinterpret_cast<float *>(item_address(jstkgt_(&size, &real_mode)));
-        records++;
-        return p;
-    }
-    ~stack_reals() {
-        if (records > 0) jstkrl_(&records);
-    }
-};
-
 }  // namespace
+
+float *stack_reals::get(int32_t n) {
+    const int32_t real_mode = 3, size = std::max(n, 1);
+    float *p = reinterpret_cast<float *>(item_address(jstkgt_(&size, &real_mode)));
+    records++;
+    return p;
+}
+
+stack_reals::~stack_reals() {
+    if (records > 0) jstkrl_(&records);
+}
 
 histogram_breaks histogram_layout(const float *x, int32_t n, int32_t k) {
     histogram_breaks out{0, 0, 0};
