@@ -456,4 +456,216 @@ TEST_F(Charts, PieOfZeroSumDrawsNothingAndWarns) {
     EXPECT_TRUE(shapes().empty());
 }
 
+// ---- legends ----
+
+struct legend_entries {
+    std::vector<float> angle, density, colour, fill, lty, lwd, mark;
+    std::string marks;
+    std::vector<int32_t> labels;
+    // n entries without any symbol.
+    legend_entries(size_t n, std::vector<int32_t> l)
+        : angle(n, 0), density(n, -99), colour(n, 1), fill(n, 0), lty(n, 99999), lwd(n, 99999), mark(n, -1),
+          marks(" "), labels(std::move(l)) {}
+};
+
+void draw_legend(const legend_entries &e, std::vector<float> x, std::vector<float> y, int32_t ncol,
+                 int32_t background = -999999) {
+    const int32_t n = static_cast<int32_t>(e.labels.size()), nxy = static_cast<int32_t>(x.size());
+    legndz_(&n, e.angle.data(), e.density.data(), e.colour.data(), e.fill.data(), e.lty.data(), e.lwd.data(),
+            e.mark.data(), e.marks.c_str(), e.marks.size(), e.labels.data(), x.data(), y.data(), &nxy, &ncol,
+            &background);
+}
+
+TEST_F(Charts, LegendColumnsAndFrame) {
+    const float cw = w()[cxy], ch = w()[cxy + 1];
+    legend_entries one_column(3, {label("a"), label("bbbb"), label("cc")});
+    w()[bty] = 'o';
+    draw_legend(one_column, {0.2f}, {0.9f}, 1);
+    auto texts = kelb_test::drawn_texts();
+    ASSERT_EQ(texts.size(), 3u);
+    for (int i = 0; i < 3; i++) {
+        EXPECT_NEAR(texts[i].x, 0.2f + 2.5f * cw, 1e-5);  // no symbols: sw is 0.5 cw
+        EXPECT_NEAR(texts[i].y, 0.9f - ch - static_cast<float>(i) * 1.1f * ch, 1e-5);
+        EXPECT_EQ(texts[i].adj, 0);
+    }
+    const float right = 0.2f + 2.5f * cw + 4 * cw + 2 * cw, bottom = 0.9f - ch - 2.2f * ch - 1.2f * ch;
+    EXPECT_TRUE(has_segment(0.2f, bottom, 0.2f, 0.9f));
+    EXPECT_TRUE(has_segment(right, bottom, right, 0.9f));
+    EXPECT_TRUE(has_segment(0.2f, bottom, right, bottom));
+
+    // Five entries in two columns: three, then two.
+    log().clear();
+    legend_entries five(5, {label("p"), label("q"), label("r"), label("s"), label("t")});
+    draw_legend(five, {0.2f}, {0.9f}, 2);
+    texts = kelb_test::drawn_texts();
+    ASSERT_EQ(texts.size(), 5u);
+    const float second = 0.2f + 2.5f * cw + cw + 2 * cw + 2.5f * cw;
+    for (int i = 0; i < 5; i++) EXPECT_NEAR(texts[i].x, i < 3 ? 0.2f + 2.5f * cw : second, 1e-5) << i;
+    EXPECT_NEAR(texts[3].y, texts[0].y, 1e-6);
+
+    // Two positions: the frame is the given rectangle; bty "n" draws no
+    // frame lines but still the background.
+    log().clear();
+    draw_legend(one_column, {0.1f, 0.7f}, {0.2f, 0.8f}, 1);
+    EXPECT_TRUE(has_segment(0.1f, 0.2f, 0.1f, 0.8f));
+    EXPECT_TRUE(has_segment(0.1f, 0.8f, 0.7f, 0.8f));
+    log().clear();
+    w()[bty] = 'n';
+    draw_legend(one_column, {0.1f, 0.7f}, {0.2f, 0.8f}, 1, 6);
+    EXPECT_TRUE(segments().empty());
+    const auto s = shapes();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].kind, "polygon");
+    EXPECT_EQ(s[0].col, 6);
+    EXPECT_EQ(*std::min_element(s[0].y.begin(), s[0].y.end()), 0.2f);
+}
+
+TEST_F(Charts, LegendSymbolsAndRestoredParameters) {
+    const float cw = w()[cxy];
+    legend_entries e(2, {label("filled"), label("line")});
+    e.density = {0, -99}, e.fill = {7, 0}, e.colour = {3, 5};
+    e.lwd = {99999, 2};
+    e.mark = {4, -1};
+    w()[pch] = 1.7f, w()[lty] = 2.5f, w()[col] = 1, w()[bty] = 'o';
+    draw_legend(e, {0.2f}, {0.9f}, 1);
+    const auto s = shapes();
+    // The box filled in its fill colour, the mark in the entry colour, the
+    // line sample 4 cw long after the skipped symbols of entry 2.
+    bool filled = false, sample = false;
+    for (const shape &p : s) {
+        if (p.kind == "polygon" && p.col == 7) filled = true;
+        if (p.kind == "lines" && p.col == 5 && p.x.size() == 2) {
+            sample = true;
+            EXPECT_NEAR(p.x[0], 0.2f + 2 * cw, 1e-5);
+            EXPECT_NEAR(p.x[1] - p.x[0], 4 * cw, 1e-5);
+        }
+    }
+    EXPECT_TRUE(filled);
+    EXPECT_TRUE(sample);
+    const auto texts = kelb_test::drawn_texts();
+    ASSERT_EQ(texts.size(), 2u);
+    // The widest entry has two symbols: labels 2 cw + (11 - 1.5 + 2) cw in.
+    EXPECT_NEAR(texts[0].x, 0.2f + 13.5f * cw, 1e-5);
+    EXPECT_EQ(w()[pch], 1);
+    EXPECT_EQ(w()[lty], 2);
+    EXPECT_EQ(w()[col], 1);
+}
+
+// ---- star plots ----
+
+TEST_F(Charts, FullStarVerticesAndHalfStarRays) {
+    std::vector<float> x = {1, 1, 1, 1};
+    const int32_t n = 1, p = 4, yes = -1, no = 0, radius = 1, nlab = 1, head = 0, max = 1, byrow = -1;
+    const int32_t labels[1] = {label("only")};
+    int32_t nrow = 0, ncol = 0;
+    stars_(x.data(), &n, &p, &yes, &no, &radius, "l", labels, &nlab, &head, &max, &byrow, &nrow, &ncol, 1);
+    std::vector<shape> outline;
+    for (const shape &s : shapes())
+        if (s.x.size() == 5) outline.push_back(s);
+    ASSERT_EQ(outline.size(), 1u);
+    const float vx[5] = {1, 0.5f, 0, 0.5f, 1}, vy[5] = {0.5f, 1, 0.5f, 0, 0.5f};
+    for (int k = 0; k < 5; k++) {
+        EXPECT_NEAR(outline[0].x[k], vx[k], 1e-4);
+        EXPECT_NEAR(outline[0].y[k], vy[k], 1e-4);
+    }
+    EXPECT_EQ(kelb_test::drawn_texts().back().s, "only");
+    // A half star of three rays: at 0, 90 and 180 degrees, outline open.
+    log().clear();
+    std::vector<float> h = {1, 1, 1};
+    const int32_t three = 3;
+    nrow = ncol = 0;
+    stars_(h.data(), &n, &three, &no, &no, &radius, "l", labels, &nlab, &head, &max, &byrow, &nrow, &ncol, 1);
+    int rays = 0;
+    for (const std::string &l : log())
+        if (l.rfind("segments n=1 x0=0.5 y0=0.5", 0) == 0) rays++;
+    EXPECT_EQ(rays, 3);
+    bool open_outline = false;
+    for (const shape &s : shapes())
+        if (s.x.size() == 3) open_outline = std::fabs(s.x[0] - 1) < 1e-4 && std::fabs(s.x[2]) < 1e-4;
+    EXPECT_TRUE(open_outline);
+}
+
+TEST_F(Charts, StarsOverTwoPagesWithRunningHeads) {
+    std::vector<float> x(30 * 3);
+    for (size_t i = 0; i < x.size(); i++) x[i] = static_cast<float>(i % 7);
+    const int32_t n = 30, p = 3, yes = -1, radius = 0, nlab = 4, max = 5, byrow = -1;
+    const int32_t labels[4] = {label("A"), label("B"), label("C"), label("D")}, head = label("Cars");
+    int32_t nrow = 5, ncol = 5;
+    stars_(x.data(), &n, &p, &yes, &yes, &radius, "l", labels, &nlab, &head, &max, &byrow, &nrow, &ncol, 1);
+    std::vector<std::string> heads, names;
+    for (const auto &t : kelb_test::drawn_texts()) (t.s.rfind("Cars", 0) == 0 ? heads : names).push_back(t.s);
+    EXPECT_EQ(heads, (std::vector<std::string>{"Cars - Page 1", "Cars - Page 2"}));
+    ASSERT_EQ(names.size(), 30u);
+    EXPECT_EQ(names[4], "A");  // cyclic labels
+    EXPECT_EQ(names[29], "B");
+    // The layout starts a page of its own, and one more for the rest.
+    EXPECT_EQ(std::count(log().begin(), log().end(), "eject"), 2);
+    for (float v : x) {  // scaled into [0, 1]
+        EXPECT_GE(v, 0);
+        EXPECT_LE(v, 1);
+    }
+}
+
+TEST_F(Charts, KeyStarLabelsAlongTheRays) {
+    std::vector<float> x = {1, 1, 1, 1};
+    const int32_t n = 1, p = 4, yes = -1, no = 0, obs = 1;
+    const int32_t labels[4] = {label("east"), label("north"), label("west"), label("south")};
+    w()[srt] = 0;
+    starsy_(x.data(), &n, &p, &yes, &no, "l", &yes, labels, &obs, 1);
+    const auto texts = kelb_test::drawn_texts();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0].adj, 0);
+    EXPECT_EQ(texts[2].s, "west");
+    EXPECT_EQ(texts[2].adj, 1);  // on the left: right-justified, turned by 180 less
+    EXPECT_EQ(w()[srt], 0);
+    // Labels wider than the figure: the error, nothing drawn.
+    log().clear();
+    const int32_t wide[4] = {label(std::string(300, 'x').c_str()), labels[1], labels[2], labels[3]};
+    EXPECT_NE(kelb_test::error_of(ev, [&] { starsy_(x.data(), &n, &p, &yes, &no, "l", &yes, wide, &obs, 1); }),
+              "(no error)");
+    EXPECT_TRUE(shapes().empty());
+}
+
+// ---- special scatter plots ----
+
+TEST_F(Charts, RobustPointsSqueezedAndNumbered) {
+    const float x[3] = {5, 20, 5}, y[3] = {5, 5, 10.005f};
+    const float rlim[4] = {0, 10, 0, 10}, range[4] = {0, 30, 0, 10}, lims[4] = {0, 12, 0, 10};
+    const int32_t n = 3;
+    rpntsz_(x, y, &n, rlim, range, lims);
+    std::vector<float> px;
+    for (const std::string &l : log())
+        if (l.rfind("points", 0) == 0) px.push_back(numbers(l, " x=")[0]);
+    ASSERT_EQ(px.size(), 3u);
+    EXPECT_FLOAT_EQ(px[1], 10 + 0.1f * 10);  // 20 squeezed into the band 10..12
+    const auto texts = kelb_test::drawn_texts();
+    ASSERT_EQ(texts.size(), 1u);  // the point within 0.001 of a limit is not
+    EXPECT_EQ(texts[0].s, "2");
+    EXPECT_EQ(w()[adj], 0.5f);
+}
+
+TEST_F(Charts, QuantilePlotInterpolatesTheLongerSample) {
+    const float x[3] = {3, 1, 2}, y[6] = {60, 10, 50, 20, 40, 30};
+    const int32_t nx = 3, ny = 6;
+    eepltz_(x, &nx, y, &ny);
+    std::vector<float> px, py;
+    for (const std::string &l : log())
+        if (l.rfind("points", 0) == 0) px = numbers(l, " x="), py = numbers(l, " y=");
+    EXPECT_EQ(px, (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(py, (std::vector<float>{15, 35, 55}));  // at t = 1.5, 3.5, 5.5
+}
+
+TEST_F(Charts, TrianglePlotCircleAtItsCorner) {
+    const float a[1] = {1}, b[1] = {0}, c[1] = {0};
+    const int32_t n = 1;
+    bplotz_(a, b, c, &n, "A", "B", "C", "D", 1, 1, 1, 1);
+    const auto s = shapes();
+    ASSERT_GE(s.size(), 2u);
+    EXPECT_EQ(s[0].x, (std::vector<float>{0, 1, 0.5f, 0}));
+    float xmax = -1;
+    for (size_t i = 1; i < s.size(); i++) xmax = std::max(xmax, *std::max_element(s[i].x.begin(), s[i].x.end()));
+    EXPECT_NEAR(xmax, 0.25f, 0.01f);  // the circle about (0, 0) in x units
+    EXPECT_EQ(kelb_test::drawn_texts().size(), 4u);
+}
+
 }  // namespace
