@@ -1,10 +1,11 @@
 # Charts through .Fortran on the recording device: the class rule, breaks
 # and counts of histograms (integer data shifted by half a class, given
 # breaks with values on their ends and outside, prob heights summing to 1,
-# nothing counted giving 0 heights), a bar chart of three values, box
-# centres, an arc's points, a quantile plot of 3 against 6 values, a
-# triangle plot; integers where reals are wanted are an error naming the
-# argument; last, a pie of values summing to 0 draws nothing and warns.
+# nothing counted giving 0 heights), box centres, an arc's points and its
+# capacity error, the map's first polyline and the end of its walk, a bar
+# chart of three values and a quantile plot of 3 against 6 values;
+# integers where reals are wanted are an error naming the argument; last,
+# a pie of values summing to 0 draws nothing and warns.
 x <- as.single(c(0, 1, 1, 2, 2, 2, 3, 3, 4, 5, 5, 6))
 .Fortran("hhdonz", x, 12, k = 0, ks = 0)[c("k", "ks")]
 b <- .Fortran("hhbrkz", x, 12, 5, nb = 0, breaks = single(17))
@@ -23,6 +24,9 @@ a <- .Fortran("gnarcz", as.single(0), as.single(0), as.single(1), as.single(90),
 round(c(a$x[1], a$y[1], a$x[a$n], a$y[a$n]), 5)
 r <- try(.Fortran("gnarcz", as.single(0), as.single(0), as.single(1), as.single(0), as.single(360),
 	single(2), single(2), 2))
+m <- .Fortran("usabdy", x = single(227), y = single(227), n = 0, k = 0)
+c(m$n, m$k)
+unlist(.Fortran("usabdy", single(227), single(227), n = 5, k = 75)[c("n", "k")])
 recorder(echo = T)
 invisible(.Fortran("brpltz", as.single(c(2, 3, 1)), 3))
 invisible(.Fortran("eepltz", as.single(c(3, 1, 2)), 3, as.single(c(60, 10, 50, 20, 40, 30)), 6))

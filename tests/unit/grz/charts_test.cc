@@ -668,4 +668,44 @@ TEST_F(Charts, TrianglePlotCircleAtItsCorner) {
     EXPECT_EQ(kelb_test::drawn_texts().size(), 4u);
 }
 
+// ---- the map ----
+
+TEST_F(Charts, MapPolylinesWalkedFromZero) {
+    std::vector<float> x(227), y(227);
+    int32_t n = -1, k = 0, total = 0, outline = 0;
+    std::vector<int32_t> counts;
+    for (int32_t step = 0; step < 75; step++) {
+        usabdy_(x.data(), y.data(), &n, &k);
+        EXPECT_EQ(k, step + 1);
+        counts.push_back(n);
+        total += n;
+        if (step < 24) outline += n;
+        for (int32_t i = 0; i < n; i++) {  // the contiguous states
+            EXPECT_GT(x[i], -125.0f);
+            EXPECT_LT(x[i], -66.0f);
+            EXPECT_GT(y[i], 24.0f);
+            EXPECT_LT(y[i], 50.0f);
+        }
+    }
+    EXPECT_EQ(counts[0], 44);
+    EXPECT_EQ(outline, 961);
+    EXPECT_EQ(total, 1562);
+    usabdy_(x.data(), y.data(), &n, &k);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(k, 0);
+
+    // Drawn: the outline alone, or all 75.
+    w()[usr] = -125, w()[usr + 1] = -66, w()[usr + 2] = 24, w()[usr + 3] = 50;
+    zscalz_();
+    log().clear();
+    k = -2;
+    usabdy_(x.data(), y.data(), &n, &k);
+    EXPECT_EQ(shapes().size(), 24u);
+    log().clear();
+    pltusa_();
+    const auto s = shapes();
+    ASSERT_EQ(s.size(), 75u);
+    EXPECT_EQ(s[0].x.size(), 44u);
+}
+
 }  // namespace
