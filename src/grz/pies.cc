@@ -22,7 +22,7 @@ KELB_ARG_SIGNATURES(grz_pie_signatures) = {
     {"gnarcz_", "xc:real[1] yc:real[1] r:real[1] a1:real[1] a2:real[1] x:real[n] y:real[n] n:int"},
     {"cirarz_", "xc:real[1] yc:real[1] r:real[1] a1:real[1] a2:real[1]"},
     {"crclsz_", "x:real[n] y:real[n] r:real[n] n:int"},
-    {"piez_", "x:real[n] n:int labels:int[1] size:real[1] inner:real[1] outer:real[1] explode:lgl[n] "
+    {"piez_", "x:real[n] n:int labels:int[n] size:real[1] inner:real[1] outer:real[1] explode:lgl[n] "
               "angle:real[n] density:real[n] col:real[n] rotate:lgl[1]"},
 };
 
@@ -125,8 +125,7 @@ void crclsz_(const float *x, const float *y, const float *r, const int32_t *n) {
 }
 
 void piez_(const float *x, const int32_t *n, const int32_t *labels, const float *size, const float *inner,
-           const float *outer, const int32_t *explode, const float *angle, const float *density,
-           const float *colour,
+           const float *outer, const int32_t *explode, const float *angle, const float *density, const float *colour,
            const int32_t *rotate) {
     if (*n < 1) return;
     double total = 0;
