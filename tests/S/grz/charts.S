@@ -31,6 +31,6 @@ recorder(echo = T)
 invisible(.Fortran("brpltz", as.single(c(2, 3, 1)), 3))
 invisible(.Fortran("eepltz", as.single(c(3, 1, 2)), 3, as.single(c(60, 10, 50, 20, 40, 30)), 6))
 {
-	invisible(.Fortran("piez", as.single(c(0, 0)), 2, 0, as.single(0.8), as.single(0.3), as.single(1.5), c(F, F),
+	invisible(.Fortran("piez", as.single(c(0, 0)), 2, c(0, 0), as.single(0.8), as.single(0.3), as.single(1.5), c(F, F),
 		single(2), single(2), single(2), F))
 }
