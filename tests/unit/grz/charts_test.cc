@@ -708,4 +708,37 @@ TEST_F(Charts, MapPolylinesWalkedFromZero) {
     EXPECT_EQ(s[0].x.size(), 44u);
 }
 
+TEST_F(Charts, BoxNumbersUnderTheBoxes) {
+    const int32_t three = 3, yes = -1, labels[3] = {0, 0, 0};
+    const float widths[3] = {0, 0, 0};
+    w()[xpd] = 0;
+    zscalz_();
+    bxlabz_(labels, &three, &yes, widths);
+    const auto texts = kelb_test::drawn_texts();
+    ASSERT_EQ(texts.size(), 3u);
+    const float centres[3] = {20, 50, 80};
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(texts[i].s, std::to_string(i + 1));
+        EXPECT_NEAR(texts[i].x, centres[i], 1e-4);
+    }
+    EXPECT_LT(texts[0].y, w()[usr + 2]);  // in the margin
+    EXPECT_EQ(w()[xpd], 0);
+}
+
+TEST_F(Charts, RobustPlotNumbersItsOutlier) {
+    std::vector<float> x = {1, 2, 3, 4, 5, 6, 7, 8, 9, 100}, y = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3};
+    const int32_t n = 10;
+    rplotz_(x.data(), y.data(), &n);
+    std::vector<std::string> numbers_written;
+    for (const auto &t : kelb_test::drawn_texts())
+        if (t.adj == 0) numbers_written.push_back(t.s);  // axis labels are centred
+    EXPECT_EQ(numbers_written, std::vector<std::string>{"10"});
+    EXPECT_EQ(w()[xpd], 1);  // the robust plot leaves expanded mode on
+    // The outlier drawn inside the x range the axis set up.
+    for (const std::string &l : log())
+        if (l.rfind("points", 0) == 0) {
+            EXPECT_LE(numbers(l, " x=")[0], w()[usr + 1]);
+        }
+}
+
 }  // namespace
