@@ -94,7 +94,8 @@ std::string number_label(float v, bool common, int32_t fw, int32_t fd, int32_t f
     return text;
 }
 
-// A label string of the index memory, up to its NUL (at most 511 characters).
+}  // namespace
+
 std::string string_label(int32_t index) {
     size_t room = char_bytes_left(index);
     if (room == 0) return {};
@@ -103,8 +104,6 @@ std::string string_label(int32_t index) {
     while (k < room && k < 511 && s[k]) k++;
     return std::string(s, k);
 }
-
-}  // namespace
 
 void library_report(const char *name, const char *message) {
     zerrpz_(name, message, std::strlen(name), std::strlen(message));

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 extern "C" {
 // ---- ticks and labels ----
@@ -65,3 +66,6 @@ char style_letter(const char *s, size_t len);
 // sizes.  crt is restored to its own former value, not to the former srt,
 // so that characters turned against their string stay turned.
 void restore_label_style(float srt, float crt, float adj);
+// A label string of the index memory, up to its NUL (at most 511
+// characters); an index outside the memory gives the empty string.
+std::string string_label(int32_t index);

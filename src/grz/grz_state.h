@@ -31,6 +31,8 @@ struct grz_state {
     contour_save_entry *contour_saves = nullptr;  // S_savecont_init: one open file per level
     int32_t contour_save_count = 0;               // entries of the table (0: no saving)
     perspective_state *perspective = nullptr;     // the last persp_ view and its horizons (made on use)
+    float box_gap = 0;             // bxxvz_: the gap between proportional boxes (plot units)
+    float box_scale = 0;           // and the plot units per width unit
 };
 
 KELB_STATE_ACCESSOR(grz_state, grz, grz_st)
