@@ -162,7 +162,7 @@ postscript <- function(file = "postscript.ps", command, horizontal = T, width = 
 	if(!is.numeric(font) || length(font) != 1 || is.na(font) || font != round(font) || font < 1 ||
 		font > length(fonts))
 		stop(paste("font must be a whole number from 1 to", length(fonts)))
-	if(!is.numeric(colors) || length(colors) == 0)
+	if(!is.numeric(as.vector(colors)) || length(colors) == 0)
 		stop("colors must be grey levels or a matrix of red, green and blue columns")
 	grey <- !is.matrix(colors)
 	if(!grey && ncol(colors) != 3)

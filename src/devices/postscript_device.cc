@@ -305,6 +305,9 @@ void burst::spill() {
 
 bool burst::end() {
     spill();
+    // A command sees each burst whole, so a break shows inside its guard.
+    if (dev.private_words[w_to_command] != 0)
+        if (S_newio_stream *s = stream_of(dev)) S_newio_fflush(s);
     return guard_.finish();
 }
 
