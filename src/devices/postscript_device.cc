@@ -250,7 +250,7 @@ long new_handle(S_newio_stream *s, bool to_file) {
     return static_cast<long>(k) + 1;
 }
 
-device_template make_template() {
+constexpr device_template make_template() {
     device_template t;
     t.name = "postscript";
     t.private_count = private_count;
@@ -349,7 +349,7 @@ int32_t raster_y(float y) {
 
 
 const device_template &postscript_template() {
-    static const device_template t = make_template();
+    static constexpr device_template t = make_template();
     return t;
 }
 
