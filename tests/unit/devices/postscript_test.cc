@@ -335,6 +335,17 @@ TEST_F(PostScript, ImagesAsHexadecimalLevels) {
     EXPECT_EQ(body(closed_file()), "");
 }
 
+TEST_F(PostScript, AnInterruptEndsThePageAndTheNextDrawingBeginsAnother) {
+    open();
+    line({0.1f, 0.2f}, {0.1f, 0.2f});
+    current_device()->ops.signalled(ev);
+    line({0.1f, 0.2f}, {0.1f, 0.2f});
+    std::string file = closed_file();
+    EXPECT_NE(file.find("E\n X\n\n%%Page: 2 2\nA\n"), std::string::npos);
+    EXPECT_NE(file.find("%%Pages: 2\n"), std::string::npos);
+    EXPECT_EQ(count(file, "\nZ\n"), 1u);  // only the second page is ejected
+}
+
 TEST_F(PostScript, TheEndOfFileByteWhenAsked) {
     setenv("S_PS2_FORMAT", "", 1);
     open();
