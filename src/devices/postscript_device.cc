@@ -4,6 +4,7 @@
 // change, eject, interrupt, flush and close with the trailer.
 #include "devices/postscript_device.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <csignal>
@@ -239,6 +240,15 @@ void write_prolog(burst &b, bool landscape, const fitted &f, int32_t rasters, fl
     b.put("] def\n\n% all initialization action here\nI\n\n%%EndProlog\n\n");
 }
 
+// A name that stays one PostScript name after "/": letters, digits and
+// the few punctuation marks font names use.
+bool font_name_ok(const char *name) {
+    if (!name || !*name) return false;
+    for (const char *p = name; *p; p++)
+        if (!std::isalnum(static_cast<unsigned char>(*p)) && !std::strchr("._+-", *p)) return false;
+    return true;
+}
+
 // A free entry of the output table, as a handle.
 long new_handle(S_newio_stream *s, bool to_file) {
     auto &outs = devices_st().ps_outputs;
@@ -371,6 +381,14 @@ extern "C" S_EXPORT void postscript(char **file, int32_t *command, int32_t *land
                 s_error(ev, "Illegal imageable region: %g %g %g %g", static_cast<double>(region[0]),
                         static_cast<double>(region[1]), static_cast<double>(region[2]),
                         static_cast<double>(region[3]));
+            // Colour levels and font names go into the prolog as they are.
+            const long levels = *grey ? *ncolors : 3L * *ncolors;
+            for (long i = 0; i < levels; i++)
+                if (!(colors[i] >= 0 && colors[i] <= 1))
+                    s_error(ev, "Illegal colour level %g in entry %ld of the colours",
+                            static_cast<double>(colors[i]), i + 1);
+            for (int32_t i = 0; i < *nfonts; i++)
+                if (!ps::font_name_ok(fonts[i])) s_error(ev, "Illegal font name \"%s\"", fonts[i] ? fonts[i] : "");
             bool to_command = *command != 0;
             S_newio_stream *s;
             {

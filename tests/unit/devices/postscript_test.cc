@@ -372,16 +372,32 @@ TEST_F(PostScript, FailedOpensLeaveNoDevice) {
         {nullptr, 12, 0, {18, 18, 594, 774}, "Illegal raster resolution 0"},
         {nullptr, 12, 72, {594, 18, 18, 774}, "Illegal imageable region: 594 18 18 774"},
     };
+    auto refused = [&](const open_args &a, const char *message) {
+        std::string msg = error_of(ev, [&] { open(a); });
+        EXPECT_NE(msg.find(message), std::string::npos) << msg;
+        EXPECT_EQ(current_device()->number, 2);
+        EXPECT_FALSE(device_exists(3));
+    };
     for (const row &r : rows) {
         open_args a;
         a.file = r.file ? r.file : path_ + ".other";
         a.pointsize = r.pointsize, a.rasters = r.rasters;
         for (int k = 0; k < 4; k++) a.region[k] = r.region[k];
-        std::string msg = error_of(ev, [&] { open(a); });
-        EXPECT_NE(msg.find(r.message), std::string::npos) << msg;
-        EXPECT_EQ(current_device()->number, 2);
-        EXPECT_FALSE(device_exists(3));
+        refused(a, r.message);
     }
+    const std::string refused_file = path_ + ".refused";
+    open_args colour;
+    colour.file = refused_file;
+    colour.colors = {0, 0.5f, 1.5f};
+    refused(colour, "Illegal colour level 1.5 in entry 3 of the colours");
+    colour.grey = 0;
+    colour.colors = {0, 0.5f, 0, 0, NAN, 1};  // two colours, red green blue
+    refused(colour, "Illegal colour level nan in entry 5 of the colours");
+    open_args font;
+    font.file = refused_file;
+    font.fonts = {"Helvetica", "Times def /x"};
+    refused(font, "Illegal font name \"Times def /x\"");
+    EXPECT_FALSE(std::ifstream(refused_file).good()) << "checked before the file is made";
     EXPECT_EQ(devices_st().open_files, 1);
 }
 
