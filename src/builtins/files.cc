@@ -185,8 +185,6 @@ void pathelCleanup() {
 
 // ---- user and machine ----
 
-namespace {
-
 const char *whoami() {
     const char *name = S_Win_GetUserName();
     if (name && *name) return name;
@@ -194,6 +192,8 @@ const char *whoami() {
     if (name && *name) return name;
     return QvGetlogin();
 }
+
+namespace {
 
 const char *S_internal_gethostname() { return S_Win_GetComputerName(); }
 

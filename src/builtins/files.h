@@ -30,6 +30,9 @@ void S_filename_free(char *text);
 // The contents of the ':'-separated files as one heap text (release with std::free).
 char *S_inhale_filelist(const char *list);
 
+// The user's name: the front end's, else $NAME, else the login name (may be null).
+const char *whoami();
+
 extern "C" {
 // ---- on S objects ----
 // Access tests of files with the mode letters r, w, x (or s): "" for each

@@ -6,11 +6,22 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/engine.h"
 
+struct S_newio_stream;
+
+// The output of one PostScript device; the device's private word 0 holds
+// its handle, the index here plus 1 (0: no output).
+struct ps_output {
+    S_newio_stream *stream = nullptr;  // null once closed; an entry with none is free
+    bool to_file = false;              // a file, whose first line may be mended at close
+};
+
 struct devices_state {
-    int32_t open_files = 0;  // file devices opened by this engine and not yet closed
+    int32_t open_files = 0;            // file devices opened by this engine and not yet closed
+    std::vector<ps_output> ps_outputs; // PostScript outputs by handle - 1
 };
 
 KELB_STATE_ACCESSOR(devices_state, devices, devices_st)

@@ -154,3 +154,17 @@ S_EXPORT int S_set_use_isprint_in_deparse(int *flag) {
 }
 
 }  // extern "C"
+
+void append_ps_string(std::string &out, const char *bytes, size_t n) {
+    for (size_t i = 0; i < n; i++) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c < 32 || c >= 127) {
+            char esc[5];
+            std::snprintf(esc, sizeof esc, "\\%03o", c);
+            out += esc;
+        } else {
+            if (c == '(' || c == ')' || c == '\\') out += '\\';
+            out += static_cast<char>(c);
+        }
+    }
+}

@@ -34,6 +34,9 @@ int multibyte_char_length(const char *p);
 // double quote when escape_quote), octal escapes for bytes the printable
 // test refuses; multibyte characters are kept whole.
 std::string escape_text(const char *text, bool escape_quote, bool (*printable)(unsigned char));
+// Appends n bytes as the body of a PostScript string: "(", ")" and "\"
+// after a backslash, bytes below 32 or from 127 up as \ooo.
+void append_ps_string(std::string &out, const char *bytes, size_t n);
 
 extern "C" {
 // .C: replaces each of *n texts by name_unlex of it.

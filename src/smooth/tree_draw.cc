@@ -14,6 +14,7 @@
 #include "core/errors.h"
 #include "ffi/arg_signatures.h"
 #include "io/streams.h"
+#include "io/text_quoting.h"
 #include "smooth/tree.h"
 #include "smooth/tree_table.h"
 
@@ -72,18 +73,7 @@ struct shape {
 // printing ASCII range as three-digit octal escapes.
 std::string ps_string(const char *text) {
     std::string out;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text ? text : ""); *p; p++) {
-        if (*p == '(' || *p == ')' || *p == '\\') {
-            out += '\\';
-            out += static_cast<char>(*p);
-        } else if (*p < 32 || *p > 126) {
-            char esc[5];
-            std::snprintf(esc, sizeof esc, "\\%03o", *p);
-            out += esc;
-        } else {
-            out += static_cast<char>(*p);
-        }
-    }
+    if (text) append_ps_string(out, text, std::strlen(text));
     return out;
 }
 
