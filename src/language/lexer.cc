@@ -14,6 +14,7 @@
 #include "io/streams.h"
 #include "io/messages.h"
 #include "language/language_state.h"
+#include "language/locale.h"
 #include "language/parse.h"
 #include "language/parse_state.h"
 #include "language/quoting.h"
@@ -160,12 +161,6 @@ bool can_end_statement(int32_t last) {
         default:
             return false;
     }
-}
-
-locale_t c_numeric_locale() {
-    locale_t &loc = language_st().c_numeric;
-    if (!loc) loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return loc;
 }
 
 // The constant of a number's text (d exponents already turned into e).

@@ -10,6 +10,13 @@
 #include "core/errors.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
+#include "language/language_state.h"
+
+locale_t c_numeric_locale() {
+    locale_t &loc = language_st().c_numeric;
+    if (!loc) loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return loc;
+}
 
 extern "C" char *S_setlocale(char **category, char **locale) {
     evaluator_record *ev = S_evaluator;

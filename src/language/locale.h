@@ -5,6 +5,12 @@
 
 #include <S.h>
 
+#include <locale.h>
+
+// The "C" locale, made on first use and kept in the language state: numbers
+// read and written in it look the same whatever the session's locale.
+locale_t c_numeric_locale();
+
 extern "C" {
 // Both texts by reference; the resulting locale name is stored back into
 // *locale (a copy in the current frame) and returned; "" when refused.
