@@ -6,11 +6,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/engine.h"
 
+struct pdf_session;  // devices/pdf_device.h
+
 struct devices_state {
     int32_t open_files = 0;  // file devices opened by this engine and not yet closed
+    std::shared_ptr<pdf_session> pdf;  // the open PDF documents and the used-font marks
 };
 
 KELB_STATE_ACCESSOR(devices_state, devices, devices_st)
