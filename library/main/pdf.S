@@ -101,8 +101,8 @@ pdf.graph <- function(file = "Splot.pdf", width = 0, height = 0, paper = "letter
 	bad <- value < 1 | value > ncolors | value != round(value)
 	if(any(bad)) {
 		k <- seq(along = value)[bad][1]
-		stop(paste(name, if(n == 1) "is" else paste("entry", k, "is"), value[k],
-			", not a colour number from 1 to", ncolors))
+		stop(paste(name, " ", if(n == 1) "is " else paste("entry ", k, " is ", sep = ""), value[k],
+			", not a colour number from 1 to ", ncolors, sep = ""))
 	}
 	invisible()
 }

@@ -18,7 +18,7 @@
 
 #include "builtins/files.h"
 #include "core/errors.h"
-#include "db/frame_names.h"
+#include "core/eval_services.h"
 #include "devices/devices_state.h"
 #include "devices/pdf_fonts.h"
 #include "ffi/arg_signatures.h"
@@ -275,7 +275,9 @@ void pdf_close(evaluator_record *ev) {
         scoped_alloc_frame top(1, ev);
         s_object *v = alcvec(S_MODE_CHAR, 1, ev);
         v->value.String[0] = c_s_cpy(d->memory.c_str(), ev);
-        set_in_frame(1, v, make_name(d->object_name.c_str(), ev), ev);
+        // A top-level assignment, so that it outlives the task (the commit
+        // stores it in the working database, as for x <- value typed at the top).
+        eval_services().assign(make_name(d->object_name.c_str(), ev), v, nullptr, 1, ev);
     }
 }
 

@@ -183,10 +183,9 @@ void pdf_image(const float *x, const float *y, const float *z, const int32_t *nx
     if (lo == hi) lo -= 0.5f, hi += 0.5f;
     bool even = evenly_spaced(x, *nx) && evenly_spaced(y, *ny);
     pdf_burst(*d, ev, [&] {
+        // The adjusted range stays here: the caller's values may be the
+        // constants of an S function's body.
         if (even) {
-            // The inline method hands the adjusted range back to its caller.
-            *const_cast<float *>(zlo) = lo;
-            *const_cast<float *>(zhi) = hi;
             inline_image(*d, x, y, z, *nx, *ny, lo, hi, *missing);
         } else {
             rectangles(*d, x, y, z, *nx, *ny, lo, hi, *missing);
