@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/process_wide.h"
 #include "io/streams.h"
 #include "language/locale.h"
 #include "platform/process_events.h"
@@ -82,13 +83,11 @@ int c_fprintf(S_newio_stream *stream, const char *format, ...) {
 
 namespace {
 
-// The one thing a signal handler may touch: a counter of the breaks seen.
-// Process-wide by nature (a signal has no engine); guards compare it with
-// the value they started at, so nesting needs no reset.
-volatile sig_atomic_t pipe_breaks = 0;
-
+// The handler only counts the break in the process record (a signal has no
+// engine); guards compare the count with the one they started at, so
+// nesting needs no reset.
 void on_broken_pipe(int, siginfo_t *, void *) {
-    pipe_breaks = pipe_breaks + 1;
+    S_process.pipe_breaks = S_process.pipe_breaks + 1;
     struct sigaction old;
     QvIgnoreSignal(SIGPIPE, &old);  // sigaction is safe in a handler
 }
@@ -97,7 +96,7 @@ void on_broken_pipe(int, siginfo_t *, void *) {
 
 pipe_guard::pipe_guard(bool active) : active_(active) {
     if (!active_) return;
-    breaks_at_start_ = pipe_breaks;
+    breaks_at_start_ = S_process.pipe_breaks;
     if (QvGetSignalDisposition(SIGPIPE, &saved_) != 0 ||
         QvCatchSignal(SIGPIPE, on_broken_pipe, 0) != 0)
         active_ = false;
@@ -105,7 +104,7 @@ pipe_guard::pipe_guard(bool active) : active_(active) {
 
 pipe_guard::~pipe_guard() { finish(); }
 
-bool pipe_guard::broken() const { return active_ && pipe_breaks != breaks_at_start_; }
+bool pipe_guard::broken() const { return active_ && S_process.pipe_breaks != breaks_at_start_; }
 
 bool pipe_guard::finish() {
     if (active_ && !restored_) {
