@@ -6,8 +6,6 @@
 // front to back, so a command or memory can take it as well as a file.
 #include "devices/pdf_device.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -18,7 +16,8 @@
 
 #include "builtins/files.h"
 #include "core/errors.h"
-#include "core/eval_services.h"
+#include "db/frame_names.h"
+#include "db/store_format.h"
 #include "devices/devices_state.h"
 #include "devices/pdf_fonts.h"
 #include "ffi/arg_signatures.h"
@@ -138,12 +137,12 @@ void write_head(pdf_document &d, evaluator_record *ev) {
 }
 
 // A file identifier of its own for every document: 16 bytes drawn from the
-// clock, the process and the system's random source.
+// clock, an address and the system's random source.
 std::string fresh_id() {
     std::random_device rd;
     std::seed_seq seq{static_cast<unsigned>(rd()), static_cast<unsigned>(rd()),
-                      static_cast<unsigned>(std::time(nullptr)), static_cast<unsigned>(getpid()),
-                      static_cast<unsigned>(std::clock())};
+                      static_cast<unsigned>(std::time(nullptr)), static_cast<unsigned>(std::clock()),
+                      static_cast<unsigned>(reinterpret_cast<uintptr_t>(&rd))};
     std::mt19937_64 gen(seq);
     std::string hex;
     for (int i = 0; i < 2; i++) c_format(hex, "%016llx", static_cast<unsigned long long>(gen()));
@@ -275,9 +274,11 @@ void pdf_close(evaluator_record *ev) {
         scoped_alloc_frame top(1, ev);
         s_object *v = alcvec(S_MODE_CHAR, 1, ev);
         v->value.String[0] = c_s_cpy(d->memory.c_str(), ev);
-        // A top-level assignment, so that it outlives the task (the commit
-        // stores it in the working database, as for x <- value typed at the top).
-        eval_services().assign(make_name(d->object_name.c_str(), ev), v, nullptr, 1, ev);
+        // Stored in the working database at once, so that it outlives the
+        // task, and bound in frame 1 for the rest of this one (over any
+        // value the task assigned earlier, which the commit would store).
+        put_data(d->object_name.c_str(), 1, v, ev);
+        set_in_frame(1, v, make_name(d->object_name.c_str(), ev), ev);
     }
 }
 

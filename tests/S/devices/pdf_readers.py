@@ -182,6 +182,19 @@ with tempfile.TemporaryDirectory() as work:
     check(ids[0] != ids[1], "two documents share the identifier %s" % ids[0])
     check(re.search(rb"/CreationDate \(D:\d{14}[+-]\d\d'\d\d'\)", a) is not None, "date syntax")
 
+    # A command that stops reading: warnings (at most one a page and one at
+    # the close), never the end of the session.
+    broken = (b'pdf.graph(command = "exit 0")\n'
+              b'for(i in 1:40) .Lines(seq(0, 1, length = 2000), seq(0, 1, length = 2000))\n'
+              b'.Eject()\n.Lines(c(0, 1), c(0, 1))\ndev.off()\nprint("still here")\n')
+    with open(os.path.join(work, "broken.S"), "wb") as f:
+        f.write(broken)
+    run = subprocess.run([kelb, "/BATCH", "broken.S"], cwd=work, env=env, capture_output=True, timeout=120)
+    out = run.stdout.decode("latin-1") + run.stderr.decode("latin-1")
+    check(run.returncode == 0 and '"still here"' in out, "broken command ended the session: " + out)
+    warned = out.count("Cannot send PDF output to this command") + out.count("Could not send all PDF output")
+    check(1 <= warned <= 3, "broken command: %d warnings\n%s" % (warned, out))
+
 if failures:
     for f in failures:
         print("pdf_readers:", f)
