@@ -2,7 +2,8 @@
 # (an unknown one, a wrong type, a negative size, a colour number outside
 # the table), an output that cannot be opened leaving the current device as
 # it was, device numbers handed out and reused through real PDF devices,
-# closing twice, and a document kept in memory under an S name.
+# options(device) serving dev.start, closing twice, and a document kept in
+# memory under an S name.
 r <- try(pdf.graph("x.pdf", colour = 2))
 r <- try(pdf.graph("x.pdf", width = "wide"))
 r <- try(pdf.graph("x.pdf", height = -1))
@@ -42,5 +43,8 @@ grep("/Count", unlist(strsplit(doc, "\n")), value = T)
 	pdf.graph("e.pdf")
 	dev.off(2)
 	dev.off(2)
-	dev.cur()
+	options(device = "pdf.graph")
+	dev.start()
+	print(dev.cur())
+	dev.off()
 }

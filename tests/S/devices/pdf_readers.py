@@ -182,6 +182,27 @@ with tempfile.TemporaryDirectory() as work:
     check(ids[0] != ids[1], "two documents share the identifier %s" % ids[0])
     check(re.search(rb"/CreationDate \(D:\d{14}[+-]\d\d'\d\d'\)", a) is not None, "date syntax")
 
+    # A page copied from one PDF device onto another through its display
+    # list draws the same words in the same places.
+    # (The display list holds what the primitives drew since the last new page.)
+    copy = (b'setw <- function(k, v) invisible(.Fortran("amstfz", as.integer(k + 1), as.single(v)))\n'
+            b'text <- function(x, y, s, adj) invisible(.Fortran("ztextz", as.single(x), as.single(y), s, '
+            b'nchar(s), as.single(adj)))\n'
+            b'pdf.graph("@/first.pdf")\ninvisible(.Fortran("zejecz"))\n'
+            b'invisible(.Fortran("zlinsz", as.single(c(0, 1)), as.single(c(0, 1)), 2))\n'
+            b'text(0.3, 0.6, "copied words", 0)\nsetw(78, 11)\ntext(0.5, 0.2, "bold", 0.5)\n'
+            b'pdf.graph("@/second.pdf")\ndev.copy(2)\ngraphics.off()\n')
+    with open(os.path.join(work, "copy.S"), "wb") as f:
+        f.write(copy.replace(b"@/", work.encode() + b"/"))
+    run = subprocess.run([kelb, "/BATCH", "copy.S"], cwd=work, env=env, capture_output=True, timeout=120)
+    out = run.stdout.decode("latin-1") + run.stderr.decode("latin-1")
+    check("Problem" not in out, "dev.copy session: " + out)
+    boxes = [tool("pdftotext", "-bbox", name, "-")[1] for name in ("first.pdf", "second.pdf")]
+    found = [re.findall(r'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>', b) for b in boxes]
+    check(len(found[0]) == 3 and found[0] == found[1], "dev.copy words: %s against %s" % tuple(found))
+    code, so, _ = tool("pdffonts", "second.pdf")
+    check("Times-Bold" in so, "dev.copy fonts: " + so)
+
     # A command that stops reading: warnings (at most one a page and one at
     # the close), never the end of the session.
     broken = (b'pdf.graph(command = "exit 0")\n'
