@@ -462,6 +462,30 @@ TEST_F(PdfDevice, ImageEdgeCases) {
     }
 }
 
+TEST_F(PdfDevice, GreyLevelsGiveGreyImagesAndColours) {
+    pdf_args a;
+    a.grey = 1, a.colours = {1, 0, 0.5}, a.ncolours = 3, a.image = {2, 3}, a.line = {2, 3};
+    open_plain(a);
+    line({100, 200}, {100, 200});
+    image({0, 1, 2}, {0, 1}, {0, 1}, 0, 1);
+    std::string p = page(close());
+    EXPECT_NE(p.find("0.000000 g\n0.000000 G\n"), std::string::npos);
+    EXPECT_NE(p.find("/ColorSpace /DeviceGray\n"), std::string::npos);
+    // Two samples: black (0) and trunc(0.5 * 255) = 127.
+    EXPECT_NE(p.find("ID\n" + pdf_ascii85({0, 127}) + "EI\n"), std::string::npos) << p;
+}
+
+TEST_F(PdfDevice, AnInterruptedPageIsCoveredAndEnded) {
+    open_plain();
+    line({100, 200}, {100, 200});
+    ops().signalled(ev);
+    line({100, 200}, {200, 100});  // a new page
+    std::string doc = close();
+    std::string first = page(doc, 1);
+    EXPECT_NE(first.find("1 g 0 0 612 792 re f\n"), std::string::npos);
+    EXPECT_NE(doc.find("/Count 2\n"), std::string::npos);
+}
+
 TEST_F(PdfDevice, EscapesAndFreshIdentifiers) {
     EXPECT_EQ(pdf_escape("a(b)\\c", 6), "a\\(b\\)\\\\c");
     EXPECT_EQ(pdf_escape("\n\x7f\xff", 3), "\\012\\177\\377");
