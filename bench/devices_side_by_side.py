@@ -6,6 +6,7 @@ Run by hand (never by ctest):
 
     python3 bench/devices_side_by_side.py              # build/host/kelb, 5 rounds
     python3 bench/devices_side_by_side.py --rounds 5
+    python3 bench/devices_side_by_side.py --only pdf   # the PDF rows alone
 
 Each row of ROWS is one drawing written by the engine (S code as users
 write it: open the device, draw, close) and by a Python program that
@@ -80,6 +81,60 @@ def drawing(path):
     return DRAWING.findall(text.split("%%EndProlog")[1])
 
 
+# PDF rows: the mapping words put the drawing on the page (points: x = 50 +
+# 500 u, y = 50 + 700 v); the peer computes the device points in double
+# precision from the single-precision data, as the device does, and the
+# marks' relative moves in units of the character size.
+S_PDF_MAP = "par.word(35, 50)\npar.word(36, 500)\npar.word(37, 50)\npar.word(38, 700)\n"
+P_PDF_MAP = ("X = 500.0 * x.astype(np.float64) + 50.0\nY = 700.0 * y.astype(np.float64) + 50.0\n"
+             "size = float(np.float32(13.25 * 1.1)) / 1.4\n")
+P_PDF_HEAD = ("f = open(path, 'w', encoding='latin-1', newline='')\n"
+              "f.write('%PDF-1.2\\n%\\xe2\\xe3\\xcf\\xd3\\r\\n')\n"
+              "f.write('1 0 obj\\n<<\\n/Producer (S graphics)\\n>>\\nendobj\\n')\n"
+              "f.write('6 0 obj\\n<<\\n/Type /Page\\n/Parent 3 0 R\\n>>\\nendobj\\n')\n"
+              "f.write('7 0 obj\\n<<\\n/Length 8 0 R\\n>>\\nstream\\r\\n')\n"
+              "start = f.tell()\n"
+              "f.write('1.000000 1.000000 1.000000 rg\\n1.000000 1.000000 1.000000 RG\\n')\n")
+P_PDF_TAIL = ("length = f.tell() - start\nf.write('endstream\\nendobj\\n8 0 obj\\n%d\\nendobj\\n' % length)\n"
+              "f.write('xref\\n0 9\\n0000000000 65535 f \\n')\n"
+              "for k in range(8):\n    f.write('%010d 00000 n \\n' % (16 * k))\n"
+              "f.write('trailer\\n<<\\n/Size 9\\n>>\\nstartxref\\n0\\n%%EOF\\n')\nf.close()\n")
+
+PDF_ROWS = [
+    ("pdf-marks", "PDF, 1e5 marks (pch 65)",
+     "pdf.graph(path)\n" + S_PDF_MAP + ".Marks(x, y, 65)\ndev.off()\n",
+     P_PDF_MAP + "f.write('BT\\n/F1 1 Tf\\n')\n"
+                 "# The first mark centred: Helvetica's A is 667/1000 em wide, its ascender 718.\n"
+                 "u, v = X[0] - size * 0.667 / 2, Y[0] - size * 0.718 / 2\n"
+                 "f.write('%.4f 0.0000 -0.0000 %.4f %.4f %.4f Tm\\n (A) Tj\\n' % (size, size, u, v))\n"
+                 "for i in range(1, n):\n"
+                 "    f.write('%.4f %.4f Td (A) Tj\\n' % ((X[i] - X[i - 1]) / size, (Y[i] - Y[i - 1]) / size))\n"
+                 "f.write('ET\\n')\n"),
+    ("pdf-lines", "PDF, 1e5-point polyline",
+     "pdf.graph(path)\n" + S_PDF_MAP + ".Lines(x, y)\ndev.off()\n",
+     P_PDF_MAP + "f.write('%.4f %.4f m\\n' % (X[0], Y[0]))\nrun = 0\n"
+                 "for i in range(1, n):\n    f.write('%.4f %.4f l\\n' % (X[i], Y[i]))\n    run += 1\n"
+                 "    if run == 501:\n        f.write('S\\n %.4f %.4f m\\n' % (X[i], Y[i]))\n        run = 0\n"
+                 "f.write('S\\n')\n"),
+]
+
+PDF_DRAWING = re.compile(r"^ ?-?\d+\.\d{4} -?\d+\.\d{4} (?:[ml]|Td \(A\) Tj)$|^S$|"
+                         r"^(?:-?\d+\.\d{4} ){6}Tm$", re.M)
+
+
+def pdf_drawing(path):
+    with open(path, encoding="latin-1") as fh:
+        text = fh.read()
+    return [line.strip() for line in PDF_DRAWING.findall(text)]
+
+
+# Per format: file suffix, the peer's head and tail, the reader of the drawing lines.
+FORMATS = {
+    "ps": (".ps", P_HEAD, P_TAIL, drawing),
+    "pdf": (".pdf", P_PDF_HEAD, P_PDF_TAIL, pdf_drawing),
+}
+
+
 def gs_seconds(path):
     t = time.perf_counter()
     subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r72",
@@ -128,6 +183,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--kelb", default=os.path.join(ROOT, "build", "host", "kelb"))
     ap.add_argument("--rounds", type=int, default=5)
+    ap.add_argument("--only", default="", help="run only the rows whose key starts with this")
     a = ap.parse_args()
     a.kelb = os.path.abspath(a.kelb)
     proj = tempfile.mkdtemp()
@@ -135,13 +191,16 @@ def main():
                S_SILENT_STARTUP="1", S_PROJ=proj, OPENBLAS_NUM_THREADS="1", OMP_NUM_THREADS="1")
     print("work                              engine s  peer s  ratio  eng MB  peer MB  result")
     failed = []
-    for key, label, s_draw, p_draw in ROWS:
-        s_path = os.path.join(WORK, "kelb-bench-%s-%d.ps" % (key, os.getpid()))
-        p_path = os.path.join(WORK, "kelb-bench-%s-%d.peer.ps" % (key, os.getpid()))
+    for key, label, s_draw, p_draw in ROWS + PDF_ROWS:
+        if not key.startswith(a.only):
+            continue
+        suffix, p_head, p_tail, reader = FORMATS[key.split("-")[0]]
+        s_path = os.path.join(WORK, "kelb-bench-%s-%d%s" % (key, os.getpid(), suffix))
+        p_path = os.path.join(WORK, "kelb-bench-%s-%d.peer%s" % (key, os.getpid(), suffix))
         s_set = S_SETUP + "path <- \"%s\"\n" % s_path
         p_set = P_SETUP + "path = %r\n" % p_path
-        e, p, mem_e, mem_p = measure(a, env, s_set, s_set + s_draw, p_set, p_set + P_HEAD + p_draw + P_TAIL)
-        mine, peer = drawing(s_path), drawing(p_path)
+        e, p, mem_e, mem_p = measure(a, env, s_set, s_set + s_draw, p_set, p_set + p_head + p_draw + p_tail)
+        mine, peer = reader(s_path), reader(p_path)
         ok = mine == peer and len(mine) >= N
         if not ok:
             failed.append(key)

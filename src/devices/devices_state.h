@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/engine.h"
 
 struct S_newio_stream;
+struct pdf_session;  // devices/pdf_device.h
 
 // The output of one PostScript device; the device's private word 0 holds
 // its handle, the index here plus 1 (0: no output).
@@ -22,6 +24,7 @@ struct ps_output {
 struct devices_state {
     int32_t open_files = 0;            // file devices opened by this engine and not yet closed
     std::vector<ps_output> ps_outputs; // PostScript outputs by handle - 1
+    std::shared_ptr<pdf_session> pdf;  // the open PDF documents and the used-font marks
 };
 
 KELB_STATE_ACCESSOR(devices_state, devices, devices_st)
