@@ -128,6 +128,7 @@ lmRob.robust.control <- function(tlo = 1e-04, tua = 1.5e-06, mxr = 50, mxf = 50,
 {
 	n <- nrow(X)
 	p <- ncol(X)
+	X <- matrix(as.double(X), n, p)
 	ncov <- as.integer(p * (p + 1) / 2)
 	cov <- double(ncov)
 	cov[(1:p) * (2:(p + 1)) / 2] <- 1
@@ -149,6 +150,7 @@ lmRob.robust.control <- function(tlo = 1e-04, tua = 1.5e-06, mxr = 50, mxf = 50,
 {
 	n <- nrow(X)
 	p <- ncol(X)
+	X <- matrix(as.double(X), n, p)
 	alg <- control$initial.alg
 	if(!is.null(genetic.control) && alg == "Auto") alg <- "Genetic"
 	nsub <- choose(n, p)
@@ -338,8 +340,12 @@ print.lmRob <- function(x, ...)
 	X <- object$fit.x
 	mu <- 0
 	if(attr(object$terms, "intercept") > 0) {
+		# The loss is bounded: start from the observation where it is least,
+		# which also keeps one weight from vanishing.
+		loss <- sapply(y, function(m, y, s, tune) sum(.lmRob.loss("rho", (y - m) / s, tune$ipsi1, tune$c1)), y, s,
+			tune)
 		one <- matrix(1, length(y), 1)
-		mu <- .lmRob.irls(one, y, median(y), s, tune$ipsi1, tune$c1, 0, 0, object$robust.control$mxf,
+		mu <- .lmRob.irls(one, y, y[order(loss)[1]], s, tune$ipsi1, tune$c1, 0, 0, object$robust.control$mxf,
 			object$robust.control)$coef
 	}
 	r <- as.double(y - X %*% object$coefficients)
