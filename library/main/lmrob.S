@@ -3,6 +3,9 @@
 # the scale held), its control list, methods and summary with the test for
 # bias, and the M-regression rreg over the same reweighting routine.
 
+# Numbers of any class (is.numeric is false for a named vector).
+.lmRob.numeric <- function(v) mode(v) == "numeric" && !is.factor(v)
+
 # Family codes of the loss routines.
 .lmRob.family <- function(name)
 {
@@ -86,8 +89,8 @@ lmRob.robust.control <- function(tlo = 1e-04, tua = 1.5e-06, mxr = 50, mxf = 50,
 	initial.alg = "Auto", final.alg = "MM", seed = 1313, level = 0.1, efficiency = 0.9,
 	weight = c("Optimal", "Optimal"))
 {
-	positive <- function(v) is.numeric(v) && length(v) == 1 && !is.na(v) && v > 0
-	count <- function(v) is.numeric(v) && length(v) == 1 && !is.na(v) && v >= 1 && v == floor(v)
+	positive <- function(v) .lmRob.numeric(v) && length(v) == 1 && !is.na(v) && v > 0
+	count <- function(v) .lmRob.numeric(v) && length(v) == 1 && !is.na(v) && v >= 1 && v == floor(v)
 	for(a in c("tlo", "tua", "tl")) if(!positive(get(a))) stop(paste(a, "must be one positive number"))
 	for(a in c("mxr", "mxf", "mxs")) if(!count(get(a))) stop(paste(a, "must be a positive count"))
 	algs <- c("Auto", "Random", "Exhaustive", "Genetic")
@@ -96,14 +99,14 @@ lmRob.robust.control <- function(tlo = 1e-04, tua = 1.5e-06, mxr = 50, mxf = 50,
 	initial.alg <- algs[match(casefold(initial.alg), casefold(algs))]
 	if(!is.character(final.alg) || length(final.alg) != 1 || casefold(final.alg) != "mm")
 		stop("final.alg must be \"MM\"")
-	if(!is.numeric(efficiency) || length(efficiency) != 1 || is.na(efficiency) || efficiency <= 0.5 ||
+	if(!.lmRob.numeric(efficiency) || length(efficiency) != 1 || is.na(efficiency) || efficiency <= 0.5 ||
 		efficiency >= 1)
 		stop("efficiency must lie strictly between 0.5 and 1")
 	if(!is.character(weight) || length(weight) != 2 || any(is.na(match(casefold(weight), c("optimal", "bisquare")))))
 		stop("weight must be two of \"Optimal\" and \"Bisquare\" (the initial and the final loss)")
-	if(!is.numeric(seed) || length(seed) != 1 || is.na(seed) || seed < 0 || seed >= 2^31 || seed != floor(seed))
+	if(!.lmRob.numeric(seed) || length(seed) != 1 || is.na(seed) || seed < 0 || seed >= 2^31 || seed != floor(seed))
 		stop("seed must be a whole number in 0 to 2^31 - 1")
-	if(!is.numeric(level) || length(level) != 1 || is.na(level) || level <= 0 || level >= 1)
+	if(!.lmRob.numeric(level) || length(level) != 1 || is.na(level) || level <= 0 || level >= 1)
 		stop("level must lie strictly between 0 and 1")
 	list(tlo = as.double(tlo), tua = as.double(tua), mxr = as.integer(mxr), mxf = as.integer(mxf),
 		mxs = as.integer(mxs), tl = as.double(tl), initial.alg = initial.alg, final.alg = "MM",
@@ -182,7 +185,7 @@ lmRob.robust.control <- function(tlo = 1e-04, tua = 1.5e-06, mxr = 50, mxf = 50,
 	}
 	isamp <- if(alg == "Exhaustive") 3:3 else 1:1
 	if(is.null(nrep)) nrep <- if(alg == "Exhaustive") nsub else max(500, min(10000, ceiling(log(0.001) / log(1 - 0.5^p))))
-	if(!is.numeric(nrep) || length(nrep) != 1 || is.na(nrep) || nrep < 1) stop("nrep must be a positive count")
+	if(!.lmRob.numeric(nrep) || length(nrep) != 1 || is.na(nrep) || nrep < 1) stop("nrep must be a positive count")
 	if(alg == "Exhaustive") nrep <- min(nrep, nsub)
 	if(nrep >= 2^31) nrep <- 2^31 - 1
 	nw <- p * p + 2 * p + 3 * p + n
@@ -228,8 +231,8 @@ lmRob <- function(formula, data, weights, subset, na.action, model = T, x = F, y
 	p <- ncol(Xd)
 	if(p == 0) stop("the model has no coefficients")
 	if(n <= p)
-		stop(paste("fewer observations than coefficients allow: ", n, " observations for ", p,
-			" coefficients (the residual scale needs more observations than coefficients)", sep = ""))
+		stop(paste("fewer observations than coefficients: ", n, " observations for ", p,
+			" coefficients leave no degrees of freedom for the residual scale", sep = ""))
 	q <- qr(Xd)
 	if(q$rank < p) {
 		aliased <- dimnames(X)[[2]][q$pivot[(q$rank + 1):p]]
@@ -372,9 +375,11 @@ print.lmRob <- function(x, ...)
 	l0 <- sum(.lmRob.loss("rho", u0, tune$ipsi1, tune$c1))
 	a <- mean(.lmRob.loss("psp", u1, tune$ipsi1, tune$c1))
 	b <- mean(.lmRob.loss("psi", u1, tune$ipsi1, tune$c1)^2)
-	stat <- 2 * (l0 - l1) * a / b
+	# The final estimate minimises the loss from the initial one, so a fall
+	# below 0 is only the rounding of the iteration.
+	stat <- max(2 * (l0 - l1) * a / b, 0)
 	p <- ncol(X)
-	c(statistic = stat, df = p, p.value = 1 - pchisq(max(stat, 0), p))
+	c(statistic = stat, df = p, p.value = 1 - pchisq(stat, p))
 }
 
 summary.lmRob <- function(object, ...)
@@ -400,7 +405,9 @@ print.summary.lmRob <- function(x, digits = max(3, options("digits")[[1]] - 3), 
 	rdf <- x$df[2]
 	.lm.print.head(x, x$residuals, rdf, "Residuals:", digits)
 	if(is.null(x$cov))
-		cat("\nThe covariance of the coefficients is not available (the design's cross-product is singular).\n")
+		cat("\nThe covariance of the coefficients is not available:",
+			if(x$scale > 0) "the design's cross-product is not positive definite.\n"
+			else "the residual scale is 0 (an exact fit).\n")
 	cat("\nResidual scale estimate:", format(signif(x$scale, digits)), "on", rdf, "degrees of freedom\n")
 	cat("Multiple R-Squared:", format(signif(x$r.squared, digits)), "\n")
 	cat("Initial estimate:", x$initial.alg, "S-estimate; final MM-estimate with efficiency", x$efficiency, "\n")
@@ -425,9 +432,9 @@ predict.lmRob <- function(object, newdata, ...)
 }
 
 # M-regression by iteratively reweighted least squares: Huber or bisquare
-# weights, the scale re-estimated at each step as the median absolute
-# residual over 0.6745 unless given.
-rreg <- function(x, y, w, int = T, init, method = "huber", c, iter = 20, acc = 1e-04, scale)
+# weights tuned by cc, the scale re-estimated at each step as the median
+# absolute residual over 0.6745 unless given.
+rreg <- function(x, y, w, int = T, init, method = "huber", cc, iter = 20, acc = 1e-04, scale)
 {
 	call <- match.call()
 	d <- .robust.regression(x, y, int)
@@ -440,19 +447,19 @@ rreg <- function(x, y, w, int = T, init, method = "huber", c, iter = 20, acc = 1
 	if(!is.character(method) || length(method) != 1 || is.na(match(method, c("huber", "bisquare"))))
 		stop("method must be \"huber\" or \"bisquare\"")
 	ipsi <- .lmRob.family(method)
-	if(missing(c)) c <- if(method == "huber") 1.345 else 4.685
-	if(!is.numeric(c) || length(c) != 1 || is.na(c) || c <= 0) stop("c must be one positive number")
-	if(!is.numeric(iter) || length(iter) != 1 || is.na(iter) || iter < 1) stop("iter must be a positive count")
-	if(!is.numeric(acc) || length(acc) != 1 || is.na(acc) || acc <= 0) stop("acc must be one positive number")
+	if(missing(cc)) cc <- if(method == "huber") 1.345 else 4.685
+	if(!.lmRob.numeric(cc) || length(cc) != 1 || is.na(cc) || cc <= 0) stop("cc must be one positive number")
+	if(!.lmRob.numeric(iter) || length(iter) != 1 || is.na(iter) || iter < 1) stop("iter must be a positive count")
+	if(!.lmRob.numeric(acc) || length(acc) != 1 || is.na(acc) || acc <= 0) stop("acc must be one positive number")
 	if(missing(w)) w <- NULL
-	else if(!is.numeric(w) || length(w) != n || any(is.na(w)) || any(w < 0))
+	else if(!.lmRob.numeric(w) || length(w) != n || any(is.na(w)) || any(w < 0))
 		stop(paste("w must be", n, "weights that are not negative"))
 	if(missing(init)) init <- qr.coef(qr(X), yv)
-	if(!is.numeric(init) || length(init) != p || any(is.na(init)))
+	if(!.lmRob.numeric(init) || length(init) != p || any(is.na(init)))
 		stop(paste("init must be", p, "starting coefficients"))
 	isigma <- 2
 	if(!missing(scale)) {
-		if(!is.numeric(scale) || length(scale) != 1 || is.na(scale) || scale <= 0)
+		if(!.lmRob.numeric(scale) || length(scale) != 1 || is.na(scale) || scale <= 0)
 			stop("scale must be one positive number")
 		isigma <- 0
 		s0 <- scale
@@ -462,7 +469,7 @@ rreg <- function(x, y, w, int = T, init, method = "huber", c, iter = 20, acc = 1
 		if(!(s0 > 0)) stop("the starting fit leaves more than half the residuals at 0: give scale")
 	}
 	control <- list(tlo = as.double(acc), tua = 1e-07, mxs = 1:1)
-	z <- .lmRob.irls(X, yv, init, s0, ipsi, c, 0, isigma, iter, control, w)
+	z <- .lmRob.irls(X, yv, init, s0, ipsi, cc, 0, isigma, iter, control, w)
 	if(!z$converged) warning(paste("rreg did not converge in", iter, "iterations"))
 	coef <- z$coef
 	names(coef) <- d$names

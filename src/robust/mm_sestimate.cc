@@ -93,20 +93,31 @@ bool fit_subset(const double *x, const double *y, int32_t n, int32_t np, int32_t
 }
 
 // The first trial scale of a search: twice the (n/2 + 1)-th smallest
-// absolute residual, or the smallest nonzero one when that is 0; 0 when
-// every residual is 0 (the subset fits all the data).
+// absolute residual, or the smallest nonzero one when that is 0 (some
+// residual is not 0: the caller has ruled out an exact fit).
 double start_scale(const double *rs, double *sz, int32_t n) {
     double mn = std::numeric_limits<double>::infinity();
     for (int64_t i = 0; i < n; i++) {
         sz[i] = std::fabs(rs[i]);
         if (sz[i] != 0 && sz[i] < mn) mn = sz[i];
     }
-    if (std::isinf(mn)) return 0;
     const int32_t k = n / 2 + 1;
     double s0 = 0;
     s_stormm_(sz, &n, &k, &s0);
     s0 *= 2;
     return s0 == 0 ? mn : s0;
+}
+
+// True when so many residuals are 0 that the scale equation's only root is
+// 0: the others, at the bound of chi, cannot reach d.  The subset then fits
+// the data exactly as far as the S-estimate can tell (the iteration would
+// collapse instead of converging).
+bool exact_fit(const double *rs, int32_t n, double d, const int32_t *ipsi, const double *c) {
+    const double far = std::numeric_limits<double>::max();
+    const double bound = s_chimm_(&far, ipsi, c);
+    int64_t nonzero = 0;
+    for (int64_t i = 0; i < n; i++) nonzero += rs[i] != 0;
+    return static_cast<double>(nonzero) * bound <= d;
 }
 
 double chi_sum(const double *rs, int32_t n, double s, const int32_t *ipsi, const double *c) {
@@ -203,16 +214,16 @@ void s_hse2mm_(const double *x, const double *y, const int32_t *n, const int32_t
         for (int32_t l = 0; l < *nq && zero; l++) zero = y[it[l] - 1] == 0;
         if (zero) continue;
         if (!fit_subset(x, y, *n, *np, *mdx, it, *nq, xx, *nq, yy, fit, rs, sf, sg, sh, ip, *intch, *tau)) continue;
+        if (exact_fit(rs, *n, d, ipsi, c)) {
+            *smin = 0;
+            *ierr = MM_SEARCH_EXACT;
+            for (int32_t j = 0; j < *np; j++) theta[j] = fit[j];
+            for (int32_t l = 0; l < *nq; l++) it1[l] = it[l];
+            break;
+        }
         double trial = *smin;
         if (*smin == 0) {
             s0 = start_scale(rs, sz, *n);
-            if (s0 == 0) {
-                // The first subset of full rank fits every observation.
-                *ierr = MM_SEARCH_EXACT;
-                for (int32_t j = 0; j < *np; j++) theta[j] = fit[j];
-                for (int32_t l = 0; l < *nq; l++) it1[l] = it[l];
-                break;
-            }
             while (chi_sum(rs, *n, s0, ipsi, c) > d) s0 *= 1.5;
             trial = s0;
         } else if (chi_sum(rs, *n, *smin, ipsi, c) > d) {
@@ -265,10 +276,16 @@ void s_gen2mm_(const double *x, const double *y, const int32_t *ind, const int32
         return;
     }
     const double d = static_cast<double>(*n - *np) * *b;
+    if (!(d > 0)) {
+        *sigma = RANK_SHORT;  // no degrees of freedom: no scale
+        return;
+    }
+    // An exact fit has the least scale there is.
+    if (exact_fit(rs, *n, d, ipsi, c)) {
+        *sigma = 0;
+        return;
+    }
     double s0 = start_scale(rs, sz, *n);
-    *sigma = s0;
-    // Every residual 0: an exact fit, the least scale there is.
-    if (s0 == 0 || !(d > 0)) return;
     while (chi_sum(rs, *n, s0, ipsi, c) > d) s0 *= 1.5;
     *sigma = s0;
     const int32_t isigma = 1;

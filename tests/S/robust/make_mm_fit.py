@@ -170,6 +170,12 @@ for name, norm, ipsi, c in [("bisquare", norms.TukeyBiweight(c=4.685), 2, 4.685)
         lines.append("z <- .lmRob.irls(X, stack.loss, ls, %r, %d, %r, 0, 0, 500, ctl)" % (s, ipsi, c))
         lines.append("c(z$converged, max(abs(z$coef - %s)) < 1e-8)  # %s, scale %g" % (s_vector(ref), name, s))
 
+ref = rlm(S, ys, norms.HuberT(t=1.345), start, 3.0)
+lines += [
+    "# rreg with the scale given: the same M-step from least squares.",
+    "z <- rreg(stack, stack.loss, scale = 3, acc = 1e-13, iter = 500)",
+    "max(abs(coef(z) - %s)) < 1e-8" % s_vector(ref),
+]
 lines += [
     "# The S-estimate over every p-subset against a brute force with brentq.",
     "u <- " + s_vector(u),

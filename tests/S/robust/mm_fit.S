@@ -22,6 +22,9 @@ z <- .lmRob.irls(X, stack.loss, ls, 1.5, 3, 1.345, 0, 0, 500, ctl)
 c(z$converged, max(abs(z$coef - c(-39.53405165639883, 0.8279487285012639, 0.7752422314441018, -0.1095685473903594))) < 1e-8)  # huber, scale 1.5
 z <- .lmRob.irls(X, stack.loss, ls, 3.0, 3, 1.345, 0, 0, 500, ctl)
 c(z$converged, max(abs(z$coef - c(-41.18084479771552, 0.8123116590082445, 1.0039657308128607, -0.13268650183412287))) < 1e-8)  # huber, scale 3
+# rreg with the scale given: the same M-step from least squares.
+z <- rreg(stack, stack.loss, scale = 3, acc = 1e-13, iter = 500)
+max(abs(coef(z) - c(-41.18084479771552, 0.8123116590082445, 1.0039657308128607, -0.13268650183412287))) < 1e-8
 # The S-estimate over every p-subset against a brute force with brentq.
 u <- c(3.81, 7.24, 3.22, 25.0, 7.4, 4.58, 2.08, 0.03, 7.84, 27.5, 0.15, 3.44, 1.7, 0.49)
 v <- c(8.93, 15.31, 7.9, 3.0, 15.7, 25.46, 5.22, 1.39, 16.91, 2.0, 1.75, 8.08, -7.36, 2.11)
