@@ -231,6 +231,12 @@ for dname, X, y in [("L", L, v), ("X", S, ys)]:
         lines.append("z <- .genetic(%s, %s, %d, %r, %r)" % (dname, yname, f, c0[f], b0[f]))
         lines.append("signif(round(z$smin/%r - 1, 12), 2)" % s)
 
+lines += [
+    "# Every member short of rank: no best member, an error.",
+    "set.seed(7)",
+    "r <- try(.genetic(cbind(1, rep(2, 6)), c(1.5, 2.5, 3.5, 4.5, 5.5, 6.5), 2, 1.5476, 0.5))",
+]
+
 # The optimal IRLS from the exhaustive S-estimate with its scale.
 lines.append("# The optimal M-step from the S-estimate, scale held: numpy IRLS.")
 for dname, X, y in [("L", L, v), ("X", S, ys)]:

@@ -82,6 +82,9 @@ signif(round(z$smin/1.955825908579298 - 1, 12), 2)
 set.seed(7)
 z <- .genetic(X, stack.loss, 2, 1.547644980928226, 0.5)
 signif(round(z$smin/1.955825908579298 - 1, 12), 2)
+# Every member short of rank: no best member, an error.
+set.seed(7)
+r <- try(.genetic(cbind(1, rep(2, 6)), c(1.5, 2.5, 3.5, 4.5, 5.5, 6.5), 2, 1.5476, 0.5))
 # The optimal M-step from the S-estimate, scale held: numpy IRLS.
 z <- .lmRob.irls(L, v, c(1.3311436950146627, 1.9618768328445748), 0.3603127990236986, 1, 0.9440965664127202, 0, 0, 500, ctl)
 c(z$converged, max(abs(z$coef - c(1.3342847342252715, 1.9595841080601486))) < 1e-8)
