@@ -170,6 +170,19 @@ for name, norm, ipsi, c in [("bisquare", norms.TukeyBiweight(c=4.685), 2, 4.685)
         lines.append("z <- .lmRob.irls(X, stack.loss, ls, %r, %d, %r, 0, 0, 500, ctl)" % (s, ipsi, c))
         lines.append("c(z$converged, max(abs(z$coef - %s)) < 1e-8)  # %s, scale %g" % (s_vector(ref), name, s))
 
+# Standard errors of summary: sigma^2 times Huber's correction times
+# (X'X)^-1, statsmodels' H1 covariance at its fit with the scale held.
+model = sm.RLM(ys, S, M=norms.TukeyBiweight(c=4.685))
+model.scale = 1.5
+res = model.fit(start_params=start, init="given", update_scale=False, conv="coefs", tol=1e-14, maxiter=1000,
+                cov="H1")
+lines += [
+    "# The standard errors of summary against statsmodels' H1 covariance.",
+    "z <- .lmRob.irls(X, stack.loss, ls, 1.5, 2, 4.685, 0, 0, 500, ctl)",
+    "obj <- list(fit.x = X + 0.0, fit.y = stack.loss, coefficients = z$coef, scale = 1.5,",
+    "\ttuning = list(ipsi1 = 2:2, c1 = 4.685), robust.control = list(tua = 1e-10))",
+    "max(abs(sqrt(diag(.lmRob.cov(obj)))/%s - 1)) < 1e-8" % s_vector(res.bse),
+]
 ref = rlm(S, ys, norms.HuberT(t=1.345), start, 3.0)
 lines += [
     "# rreg with the scale given: the same M-step from least squares.",

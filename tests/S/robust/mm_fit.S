@@ -22,6 +22,11 @@ z <- .lmRob.irls(X, stack.loss, ls, 1.5, 3, 1.345, 0, 0, 500, ctl)
 c(z$converged, max(abs(z$coef - c(-39.53405165639883, 0.8279487285012639, 0.7752422314441018, -0.1095685473903594))) < 1e-8)  # huber, scale 1.5
 z <- .lmRob.irls(X, stack.loss, ls, 3.0, 3, 1.345, 0, 0, 500, ctl)
 c(z$converged, max(abs(z$coef - c(-41.18084479771552, 0.8123116590082445, 1.0039657308128607, -0.13268650183412287))) < 1e-8)  # huber, scale 3
+# The standard errors of summary against statsmodels' H1 covariance.
+z <- .lmRob.irls(X, stack.loss, ls, 1.5, 2, 4.685, 0, 0, 500, ctl)
+obj <- list(fit.x = X + 0.0, fit.y = stack.loss, coefficients = z$coef, scale = 1.5,
+	tuning = list(ipsi1 = 2:2, c1 = 4.685), robust.control = list(tua = 1e-10))
+max(abs(sqrt(diag(.lmRob.cov(obj)))/c(8.225161463875905, 0.09324400159144028, 0.2544603064793474, 0.10806523889524153) - 1)) < 1e-8
 # rreg with the scale given: the same M-step from least squares.
 z <- rreg(stack, stack.loss, scale = 3, acc = 1e-13, iter = 500)
 max(abs(coef(z) - c(-41.18084479771552, 0.8123116590082445, 1.0039657308128607, -0.13268650183412287))) < 1e-8
