@@ -486,3 +486,54 @@ print.rreg <- function(x, ...)
 }
 
 coef.rreg <- function(object, ...) object$coefficients
+
+# The loss functions of MM regression over a vector: ips 1 the optimal
+# family, 2 bisquare, 3 Huber, tuned by xk.  Missing values stay missing;
+# the result keeps the attributes of x.  A refusal is its message.
+.loss.weight <- function(what, x, ips, xk)
+{
+	if(!.lmRob.numeric(x)) return("x must be numeric")
+	if(!.lmRob.numeric(ips) || length(ips) != 1 || is.na(match(ips, 1:3)))
+		return("ips must be 1 (optimal), 2 (bisquare) or 3 (Huber)")
+	if(!.lmRob.numeric(xk) || length(xk) != 1 || is.na(xk) || xk <= 0) return("xk must be one positive number")
+	value <- rep(NA, length(x))
+	ok <- !is.na(x)
+	# The routines take finite numbers: an infinite x is taken far out,
+	# where every function but Huber's rho has its limit.
+	xx <- as.double(x[ok])
+	big <- is.infinite(xx)
+	xx[big] <- sign(xx[big]) * 1e300
+	v <- .lmRob.loss(what, xx, as.integer(ips), xk)
+	if(what == "rho" && ips == 3) v[big] <- Inf
+	value[ok] <- v
+	attributes(value) <- attributes(x)
+	value
+}
+
+psi.weight <- function(x, ips = 1, xk = 1.06)
+{
+	value <- .loss.weight("psi", x, ips, xk)
+	if(is.character(value)) stop(value)
+	value
+}
+
+rho.weight <- function(x, ips = 1, xk = 1.06)
+{
+	value <- .loss.weight("rho", x, ips, xk)
+	if(is.character(value)) stop(value)
+	value
+}
+
+psp.weight <- function(x, ips = 1, xk = 1.06)
+{
+	value <- .loss.weight("psp", x, ips, xk)
+	if(is.character(value)) stop(value)
+	value
+}
+
+chi.weight <- function(x, ips = 1, xk = 1.06)
+{
+	value <- .loss.weight("chi", x, ips, xk)
+	if(is.character(value)) stop(value)
+	value
+}

@@ -74,6 +74,18 @@ round(h$weights[c(4, 6, 10, 13)], 3)
 b <- rreg(u, v, method = "bisquare", init = coef(f))
 max(abs(coef(b) - coef(f))) < 0.01
 r <- try(rreg(u, v, method = "andrews"))
+# The loss functions over vectors: NA stays, Inf takes the limit, the
+# shape of x is kept.
+x <- c(-4, -2.5, 0, 1, NA, 2.5, Inf)
+psi.weight(x, 2, 3)
+rho.weight(x, 2, 3)
+psp.weight(x, 3, 1.345)
+rho.weight(x, 3, 1.345)
+chi.weight(x)
+psi.weight(matrix(c(1.5, 2.5, 3.5, 4.5), 2), 1, 1)
+r <- try(psi.weight(x, 4))
+r <- try(rho.weight("a"))
+r <- try(chi.weight(x, 1, -1))
 {
 	# The limit of the final iteration and an exact fit are reported.
 	s <- lmRob(Loss ~ ., data = stack.df, robust.control = lmRob.robust.control(mxf = 1))
