@@ -52,6 +52,11 @@ ge2 <- lmRob(v ~ u, data = line, genetic.control = list(popsize = 20))
 set.seed(5)
 ge3 <- lmRob(v ~ u, data = line, genetic.control = list(popsize = 20))
 c(ge2$initial$alg, identical(coef(ge2), coef(ge3)))
+# Rows of weight 0 are left out; weights scale the rows of the fit.
+w01 <- c(1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1)
+fw <- lmRob(v ~ u, data = line, weights = w01)
+fs <- lmRob(v ~ u, data = line, subset = w01 > 0)
+c(max(abs(coef(fw) - coef(fs))) < 1e-10, all(weights(fw)[c(3, 8)] == 0))
 # Bad input is refused with the reason.
 v2 <- v
 v2[3] <- NA

@@ -169,6 +169,27 @@ TEST(MmIrls, ReestimatedScaleIsTheMScaleOfTheFinalStepResiduals) {
     EXPECT_NEAR(sum / ((8 - 2) * r.b), 1, 1e-6);
 }
 
+TEST(MmIrls, StepTestsMeasureTheStepAsTheirCriterionSays) {
+    // cov = diag(4, 1): sqrt(d) = (2, 1); tol * sigma = 0.1.
+    const int32_t np = 2, ncov = 3;
+    const std::vector<double> cov = {4, 0, 1};
+    const double sigma = 1, tol = 0.1;
+    struct {
+        std::vector<double> delta;
+        int32_t icnv, small;
+    } cases[] = {
+        {{0.15, 0.05}, 1, 1},   // |d_i| <= 0.1 sqrt(c_ii)
+        {{0.25, 0.05}, 1, 0},
+        {{0.04, 0.09}, 3, 1},   // |d_i| sqrt(c_ii) <= 0.1
+        {{0.06, 0.01}, 3, 0},
+        {{0.03, 0.06}, 2, 1},   // sqrt(d' C d) = 0.0849
+        {{0.04, 0.08}, 2, 0},   // 0.1131
+    };
+    for (auto &t : cases)
+        EXPECT_EQ(s_icthmm_(&np, &ncov, t.delta.data(), &sigma, cov.data(), &tol, &t.icnv), t.small)
+            << t.icnv << " " << t.delta[0] << " " << t.delta[1];
+}
+
 TEST(MmCovariance, NonPositivePivotIsReportedAndLeavesNoNumbers) {
     // Columns 1 and 2 equal: X'X is singular.
     const std::vector<double> x = {1, 2, 3, 1, 2, 3};
