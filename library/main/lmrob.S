@@ -149,6 +149,7 @@ lmRob.robust.control <- function(tlo = 1e-04, tua = 1.5e-06, mxr = 50, mxf = 50,
 
 # The S-estimate by the search the control names.  "Auto" enumerates every
 # subset when there are at most 5000 of them, else draws nrep at random.
+# A refusal is its message.
 .lmRob.initial <- function(X, y, tune, control, nrep, genetic.control)
 {
 	n <- nrow(X)
@@ -161,10 +162,10 @@ lmRob.robust.control <- function(tlo = 1e-04, tua = 1.5e-06, mxr = 50, mxf = 50,
 	if(alg == "Genetic") {
 		gc <- genetic.control
 		if(is.null(gc)) gc <- list()
-		if(!is.list(gc)) stop("genetic.control must be a list")
+		if(!is.list(gc)) return("genetic.control must be a list")
 		known <- c("popsize", "mutate.prob", "random.n", "births.n", "stock", "maxslen")
 		bad <- names(gc)[is.na(match(names(gc), known))]
-		if(length(bad)) stop(paste("genetic.control has no component", bad[1]))
+		if(length(bad)) return(paste("genetic.control has no component", bad[1]))
 		if(is.null(gc$popsize)) gc$popsize <- 10 * p
 		if(is.null(gc$mutate.prob)) gc$mutate.prob <- c(0.15, 0.2, 0.2, 0.2)
 		if(is.null(gc$random.n)) gc$random.n <- 50
@@ -172,7 +173,7 @@ lmRob.robust.control <- function(tlo = 1e-04, tua = 1.5e-06, mxr = 50, mxf = 50,
 		if(is.null(gc$stock)) gc$stock <- list()
 		if(is.null(gc$maxslen)) gc$maxslen <- p
 		g <- .genetic.setup(n, p, gc$popsize, gc$mutate.prob, gc$random.n, gc$births.n, gc$stock, gc$maxslen)
-		if(is.character(g)) stop(g)
+		if(is.character(g)) return(g)
 		hi <- g$maxslen
 		z <- .Fortran("s_genemm", X, as.double(y), as.integer(n), as.integer(p), g$popsize, g$prob, g$random.n,
 			g$births.n, pop = g$pop, hi, obj = double(g$popsize), integer(2 * hi), size = g$size, g$nstart,
@@ -185,7 +186,7 @@ lmRob.robust.control <- function(tlo = 1e-04, tua = 1.5e-06, mxr = 50, mxf = 50,
 	}
 	isamp <- if(alg == "Exhaustive") 3:3 else 1:1
 	if(is.null(nrep)) nrep <- if(alg == "Exhaustive") nsub else max(500, min(10000, ceiling(log(0.001) / log(1 - 0.5^p))))
-	if(!.lmRob.numeric(nrep) || length(nrep) != 1 || is.na(nrep) || nrep < 1) stop("nrep must be a positive count")
+	if(!.lmRob.numeric(nrep) || length(nrep) != 1 || is.na(nrep) || nrep < 1) return("nrep must be a positive count")
 	if(alg == "Exhaustive") nrep <- min(nrep, nsub)
 	if(nrep >= 2^31) nrep <- 2^31 - 1
 	nw <- p * p + 2 * p + 3 * p + n
@@ -195,7 +196,7 @@ lmRob.robust.control <- function(tlo = 1e-04, tua = 1.5e-06, mxr = 50, mxf = 50,
 		theta = double(p), rs = double(n), it1 = integer(p), double(nw), integer(2 * p), tune$ipsi0,
 		tune$c0, tune$b0, 0.6745)
 	if(z$ierr == 2)
-		stop("no subset of the observations gives a design of full rank: the initial estimate is not defined")
+		return("no subset of the observations gives a design of full rank: the initial estimate is not defined")
 	list(coef = z$theta, scale = z$smin, residuals = z$rs, subset = z$it1, exact = z$ierr == 1, alg = alg,
 		nrep = nrep)
 }
@@ -204,6 +205,10 @@ lmRob <- function(formula, data, weights, subset, na.action, model = T, x = F, y
 	nrep = NULL, robust.control = lmRob.robust.control(...), genetic.control = NULL, ...)
 {
 	call <- match.call()
+	for(a in c("model", "x", "y")) {
+		v <- get(a)
+		if(!is.logical(v) || length(v) != 1 || is.na(v)) stop(paste(a, "must be T or F"))
+	}
 	m <- .lm.frame(call, c("formula", "data", "weights", "subset", "na.action"), sys.parent())
 	Terms <- attr(m, "terms")
 	yv <- model.response(m)
@@ -241,6 +246,7 @@ lmRob <- function(formula, data, weights, subset, na.action, model = T, x = F, y
 	}
 	tune <- .lmRob.tuning(control)
 	init <- .lmRob.initial(Xd, yd, tune, control, nrep, genetic.control)
+	if(is.character(init)) stop(init)
 	if(init$exact) {
 		warning("the initial subset fits the data exactly: the residual scale is 0 and the fit is that subset's")
 		final <- list(coef = init$coef, scale = 0, residuals = init$residuals, iterations = 0:0, converged = T,

@@ -72,6 +72,8 @@ r <- try(lmRob.robust.control(weight = "Huber"))
 r <- try(lmRob.robust.control(mxf = 0))
 r <- try(lmRob(v ~ u, genetic.control = list(size = 3)))
 r <- try(lmRob(v ~ u, bogus = 3))
+r <- try(lmRob(v ~ u, nrep = 0, robust.control = lmRob.robust.control(initial.alg = "Random")))
+r <- try(lmRob(v ~ u, x = "yes"))
 # M-regression with Huber and bisquare weights, the scale re-estimated.
 h <- rreg(u, v)
 h
