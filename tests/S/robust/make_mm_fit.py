@@ -8,7 +8,9 @@ outliers and bad leverage points.
   loss whose chi has mean half its bound at the normal.
 - The M-step from a given start with the scale held, against statsmodels'
   RLM (TukeyBiweight(c) and HuberT(t), the scale fixed, coefficients
-  converged to 1e-14), and an IRLS of the optimal loss written in numpy.
+  converged to 1e-14), and an IRLS of the optimal loss written in numpy;
+  Huber's psi with the scale re-estimated, against RLM with HuberScale;
+  the standard errors of summary against RLM's H1 covariance.
 - The S-estimate over every p-subset: the exact fit through each subset
   and the root of its scale equation sum chi(r/s) = (n - p) b by brentq;
   the least scale and its subset.
@@ -182,6 +184,22 @@ lines += [
     "obj <- list(fit.x = X + 0.0, fit.y = stack.loss, coefficients = z$coef, scale = 1.5,",
     "\ttuning = list(ipsi1 = 2:2, c1 = 4.685), robust.control = list(tua = 1e-10))",
     "max(abs(sqrt(diag(.lmRob.cov(obj)))/%s - 1)) < 1e-8" % s_vector(res.bse),
+]
+# Huber's psi with the scale re-estimated by his second proposal: the
+# scale equation is the M-scale's with chi = min(|u|, c)^2 / 2 and b =
+# E chi(Z) at the normal, and its fixed-point step is statsmodels'
+# HuberScale step when HuberScale's d is the psi's c.
+cH = 1.5
+bH = cH ** 2 + (1 - cH ** 2) * stats.norm.cdf(cH) - 0.5 - cH / np.sqrt(2 * np.pi) * np.exp(-0.5 * cH ** 2)
+resH = sm.RLM(ys, S, M=norms.HuberT(t=cH)).fit(scale_est=sm.robust.scale.HuberScale(d=cH, tol=1e-15, maxiter=100000),
+                                                 conv="coefs", tol=1e-14, maxiter=10000)
+lines += [
+    "# Huber's psi with his second proposal for the scale, re-estimated at each",
+    "# step: statsmodels' RLM with HuberScale, whose d is the psi's c.",
+    "z <- .lmRob.irls(X, stack.loss, ls, 3, 3, %r, %r, 1, 1000, list(tlo = 1e-14, tua = 1e-10, mxs = 100000:100000))"
+    % (cH, bH),
+    "c(z$converged, max(abs(z$coef - %s)) < 1e-8, abs(z$scale/%r - 1) < 1e-8)" % (s_vector(resH.params),
+                                                                                float(resH.scale)),
 ]
 ref = rlm(S, ys, norms.HuberT(t=1.345), start, 3.0)
 lines += [

@@ -27,6 +27,10 @@ z <- .lmRob.irls(X, stack.loss, ls, 1.5, 2, 4.685, 0, 0, 500, ctl)
 obj <- list(fit.x = X + 0.0, fit.y = stack.loss, coefficients = z$coef, scale = 1.5,
 	tuning = list(ipsi1 = 2:2, c1 = 4.685), robust.control = list(tua = 1e-10))
 max(abs(sqrt(diag(.lmRob.cov(obj)))/c(8.225161463875905, 0.09324400159144028, 0.2544603064793474, 0.10806523889524153) - 1)) < 1e-8
+# Huber's psi with his second proposal for the scale, re-estimated at each
+# step: statsmodels' RLM with HuberScale, whose d is the psi's c.
+z <- .lmRob.irls(X, stack.loss, ls, 3, 3, 1.5, 0.38923260808723503, 1, 1000, list(tlo = 1e-14, tua = 1e-10, mxs = 100000:100000))
+c(z$converged, max(abs(z$coef - c(-41.107778137896105, 0.8011272796346647, 1.0408034074208194, -0.13470899136199263))) < 1e-8, abs(z$scale/2.913871274793953 - 1) < 1e-8)
 # rreg with the scale given: the same M-step from least squares.
 z <- rreg(stack, stack.loss, scale = 3, acc = 1e-13, iter = 500)
 max(abs(coef(z) - c(-41.18084479771552, 0.8123116590082445, 1.0039657308128607, -0.13268650183412287))) < 1e-8
