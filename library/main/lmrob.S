@@ -428,6 +428,14 @@ print.summary.lmRob <- function(x, digits = max(3, options("digits")[[1]] - 3), 
 	invisible(x)
 }
 
+formula.lmRob <- function(object, ...) formula(object$terms)
+
+model.frame.lmRob <- function(formula, ...)
+{
+	if(!is.null(formula$model)) return(formula$model)
+	.lm.frame(formula$call, c("formula", "data", "weights", "subset", "na.action"), sys.parent())
+}
+
 predict.lmRob <- function(object, newdata, ...)
 {
 	if(missing(newdata)) return(object$fitted.values)

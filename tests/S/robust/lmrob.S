@@ -37,6 +37,13 @@ ok <- weights(f) > 0
 max(abs(coef(f) - qr.coef(qr(cbind(1, u[ok])), v[ok]))) < 1e-8
 max(abs(fitted(f) + residuals(f) - v)) < 1e-12
 predict(f, data.frame(u = c(0, 10)))
+# A factor in the model and new data for it; a fit without intercept.
+line$g <- factor(rep(c("a", "b"), 7))
+fg <- lmRob(v ~ u + g, data = line)
+formula(fg)
+signif(coef(fg), 5)
+predict(fg, data.frame(u = c(1, 2), g = factor(c("a", "b"))))
+signif(coef(lmRob(v ~ u - 1, data = line)), 5)
 # The three searches end in the same MM fit; the genetic one repeats under
 # set.seed and the random one always draws the same stream.
 ex <- lmRob(v ~ u, data = line, robust.control = lmRob.robust.control(initial.alg = "Exhaustive"))
