@@ -85,13 +85,15 @@
 	list(ipsi0 = f0, c0 = c0, b0 = 0.5 * .lmRob.chi.max(f0, c0), ipsi1 = f1, c1 = c1)
 }
 
-lmRob.robust.control <- function(tlo = 1e-04, tua = 1.5e-06, mxr = 50, mxf = 50, mxs = 50, tl = 1e-06,
-	initial.alg = "Auto", final.alg = "MM", seed = 1313, level = 0.1, efficiency = 0.9,
-	weight = c("Optimal", "Optimal"))
+# tlo: relative tolerance of the iterations; tua: pseudorank tolerance; mxr,
+# mxf, mxs: iteration limits of the refinement of the S-estimate, of the
+# final M-estimate and of each scale; seed: the resampling stream's seed.
+lmRob.robust.control <- function(tlo = 1e-04, tua = 1.5e-06, mxr = 50, mxf = 50, mxs = 50,
+	initial.alg = "Auto", final.alg = "MM", seed = 1313, efficiency = 0.9, weight = c("Optimal", "Optimal"))
 {
 	positive <- function(v) .lmRob.numeric(v) && length(v) == 1 && !is.na(v) && v > 0
 	count <- function(v) .lmRob.numeric(v) && length(v) == 1 && !is.na(v) && v >= 1 && v == floor(v)
-	for(a in c("tlo", "tua", "tl")) if(!positive(get(a))) stop(paste(a, "must be one positive number"))
+	for(a in c("tlo", "tua")) if(!positive(get(a))) stop(paste(a, "must be one positive number"))
 	for(a in c("mxr", "mxf", "mxs")) if(!count(get(a))) stop(paste(a, "must be a positive count"))
 	algs <- c("Auto", "Random", "Exhaustive", "Genetic")
 	if(!is.character(initial.alg) || length(initial.alg) != 1 || is.na(match(casefold(initial.alg), casefold(algs))))
@@ -106,11 +108,9 @@ lmRob.robust.control <- function(tlo = 1e-04, tua = 1.5e-06, mxr = 50, mxf = 50,
 		stop("weight must be two of \"Optimal\" and \"Bisquare\" (the initial and the final loss)")
 	if(!.lmRob.numeric(seed) || length(seed) != 1 || is.na(seed) || seed < 0 || seed >= 2^31 || seed != floor(seed))
 		stop("seed must be a whole number in 0 to 2^31 - 1")
-	if(!.lmRob.numeric(level) || length(level) != 1 || is.na(level) || level <= 0 || level >= 1)
-		stop("level must lie strictly between 0 and 1")
 	list(tlo = as.double(tlo), tua = as.double(tua), mxr = as.integer(mxr), mxf = as.integer(mxf),
-		mxs = as.integer(mxs), tl = as.double(tl), initial.alg = initial.alg, final.alg = "MM",
-		seed = as.integer(seed), level = as.double(level), efficiency = as.double(efficiency),
+		mxs = as.integer(mxs), initial.alg = initial.alg, final.alg = "MM", seed = as.integer(seed),
+		efficiency = as.double(efficiency),
 		weight = casefold(weight))
 }
 
@@ -484,7 +484,9 @@ rreg <- function(x, y, w, int = T, init, method = "huber", cc, iter = 20, acc = 
 	}
 	control <- list(tlo = as.double(acc), tua = 1e-07, mxs = 1:1)
 	z <- .lmRob.irls(X, yv, init, s0, ipsi, cc, 0, isigma, iter, control, w)
-	if(!z$converged) warning(paste("rreg did not converge in", iter, "iterations"))
+	if(!(z$scale > 1e-10))
+		warning("the scale fell to 0 (more than half the residuals are 0): the fit stopped there")
+	else if(!z$converged) warning(paste("rreg did not converge in", iter, "iterations"))
 	coef <- z$coef
 	names(coef) <- d$names
 	fit <- as.vector(X %*% coef)
