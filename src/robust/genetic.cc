@@ -124,10 +124,21 @@ double mve_objective(const double *x, const int32_t *ind, int32_t m, int32_t n, 
     return std::exp(p * std::log(q)) * det;
 }
 
+void check_subset(const char *routine, const int32_t *ind, int32_t m, int32_t n, int32_t rank) {
+    evaluator_record *ev = S_evaluator;
+    if (m < 1) s_error(ev, "%s: empty subset", routine);
+    if (rank < 1 || rank > n) s_error(ev, "%s: trimming rank %d must lie in 1..%d", routine, rank, n);
+    for (int32_t i = 0; i < m; i++)
+        if (ind[i] < 1 || ind[i] > n)
+            s_error(ev, "%s: subset holds %d, not an observation number in 1..%d", routine, ind[i], n);
+}
+
+}  // namespace
+
 // The checks the routines above trust: sizes, ranks and every supplied
 // member's numbers, once, before the search starts.
-void check_search(const char *routine, int32_t n, int32_t lo, int32_t hi, int32_t rank, int32_t npop,
-                  int32_t nstart, const int32_t *pop, const int32_t *size) {
+void check_genetic_search(const char *routine, int32_t n, int32_t lo, int32_t hi, int32_t rank,
+                          int32_t npop, int32_t nstart, const int32_t *pop, const int32_t *size) {
     evaluator_record *ev = S_evaluator;
     if (hi < lo || hi > n)
         s_error(ev, "%s: largest subset size %d must lie in %d..%d", routine, hi, lo, n);
@@ -145,70 +156,6 @@ void check_search(const char *routine, int32_t n, int32_t lo, int32_t hi, int32_
         }
     }
 }
-
-void check_subset(const char *routine, const int32_t *ind, int32_t m, int32_t n, int32_t rank) {
-    evaluator_record *ev = S_evaluator;
-    if (m < 1) s_error(ev, "%s: empty subset", routine);
-    if (rank < 1 || rank > n) s_error(ev, "%s: trimming rank %d must lie in 1..%d", routine, rank, n);
-    for (int32_t i = 0; i < m; i++)
-        if (ind[i] < 1 || ind[i] > n)
-            s_error(ev, "%s: subset holds %d, not an observation number in 1..%d", routine, ind[i], n);
-}
-
-// The search both routines run.  A child is taken when it beats either
-// parent by the factor slack; nevals and nsing count the evaluations after
-// the supplied members and those that met the singular value.
-template <class Objective>
-void genetic_search(Objective objective, double slack, double singular, int32_t n, int32_t lo, int32_t hi,
-                    int32_t npop, const double *prob, int32_t nimm, int32_t ngen, int32_t *pop, double *obj,
-                    int32_t *size, int32_t nstart, int32_t *cand, const double *csel, int32_t *flags,
-                    int32_t *nevals, int32_t *nsing) {
-    seed_in(nullptr, S_evaluator);
-    auto member = [&](int64_t l) { return pop + l * hi; };
-    auto counted = [&](double f) {
-        ++*nevals;
-        if (f == singular) ++*nsing;
-        return f;
-    };
-    for (int32_t l = 0; l < nstart; l++) obj[l] = objective(member(l), size[l]);
-    int32_t m = 0;
-    for (int32_t l = nstart; l < npop; l++) {
-        getrandind_(&n, &lo, &hi, cand, &m);
-        obj[l] = counted(objective(cand, m));
-        for (int32_t i = 0; i < m; i++) member(l)[i] = cand[i];
-        size[l] = m;
-    }
-    auto worst_of = [&] {
-        int32_t w = 0;
-        for (int32_t l = 1; l < npop; l++)
-            if (obj[l] > obj[w]) w = l;
-        return w;
-    };
-    auto replace = [&](int32_t l, double f) {
-        obj[l] = f;
-        size[l] = m;
-        for (int32_t i = 0; i < m; i++) member(l)[i] = cand[i];
-    };
-    int32_t worst = worst_of();
-    for (int32_t t = 0; t < nimm; t++) {
-        getrandind_(&n, &lo, &hi, cand, &m);
-        const double f = counted(objective(cand, m));
-        if (f < obj[worst]) {
-            replace(worst, f);
-            worst = worst_of();
-        }
-    }
-    int32_t parents[2];
-    for (int32_t t = 0; t < ngen; t++) {
-        marriage_(pop, &hi, &npop, csel, size, prob, cand, &m, &n, &lo, parents, flags);
-        const double f = counted(objective(cand, m));
-        const double a1 = obj[parents[0] - 1], a2 = obj[parents[1] - 1];
-        if (f < a1 * slack || f < a2 * slack) replace((a1 < a2 ? parents[1] : parents[0]) - 1, f);
-    }
-    seed_out(nullptr, S_evaluator);
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -305,7 +252,7 @@ void ltsreg_(const double *x, const double *y, const int32_t *n, const int32_t *
              double *obj, int32_t *size, const int32_t *nstart, void *, int32_t *cand, double *r2,
              const double *csel, double *xs, double *qty, int32_t *jpvt, double *qraux, double *ys, double *b,
              double *work, void *, int32_t *flags, const int32_t *h) {
-    check_search("ltsreg", *n, *p, *hi, *h, *npop, *nstart, pop, size);
+    check_genetic_search("ltsreg", *n, *p, *hi, *h, *npop, *nstart, pop, size);
     auto objective = [&](const int32_t *ind, int32_t m) {
         double q;
         return lts_objective(x, y, ind, m, &q, *n, *p, *h, xs, ys, *hi, jpvt, qraux, qty, b, r2, work);
@@ -320,7 +267,7 @@ void mvegen_(const double *x, const int32_t *n, const int32_t *p, const int32_t 
              const int32_t *nstart, int32_t *cand, const double *csel, const int32_t *k, double *cov,
              double *center, double *cinv, const double *tol, double *row, double *d, double *xs, int32_t *flags,
              int32_t *nevals, int32_t *nsing) {
-    check_search("mvegen", *n, *p + 1, *hi, *k, *npop, *nstart, pop, size);
+    check_genetic_search("mvegen", *n, *p + 1, *hi, *k, *npop, *nstart, pop, size);
     auto objective = [&](const int32_t *ind, int32_t m) {
         return mve_objective(x, ind, m, *n, *p, *k, mve_singular, cov, center, cinv, *tol, row, d, xs);
     };

@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+#include "core/evaluator.h"
+#include "distrib/random.h"
+
 extern "C" {
 // k holds a count c on entry; on return a position 1..c drawn over w(1..c)
 // as cumulative probabilities, or with c = 1 uniformly from 1..w(1).
@@ -46,3 +49,62 @@ S_EXPORT void mvegen_(const double *x, const int32_t *n, const int32_t *p, const
                       const double *tol, double *row, double *d, double *xs, int32_t *flags,
                       int32_t *nevals, int32_t *nsing);
 }
+
+// The search of the genetic subset estimators (least trimmed squares, the
+// minimum volume ellipsoid, the S-estimate of MM regression).  A child is
+// taken when it beats either parent by the factor slack; nevals and nsing count the evaluations after
+// the supplied members and those that met the singular value.
+template <class Objective>
+void genetic_search(Objective objective, double slack, double singular, int32_t n, int32_t lo, int32_t hi,
+                    int32_t npop, const double *prob, int32_t nimm, int32_t ngen, int32_t *pop, double *obj,
+                    int32_t *size, int32_t nstart, int32_t *cand, const double *csel, int32_t *flags,
+                    int32_t *nevals, int32_t *nsing) {
+    seed_in(nullptr, S_evaluator);
+    auto member = [&](int64_t l) { return pop + l * hi; };
+    auto counted = [&](double f) {
+        ++*nevals;
+        if (f == singular) ++*nsing;
+        return f;
+    };
+    for (int32_t l = 0; l < nstart; l++) obj[l] = objective(member(l), size[l]);
+    int32_t m = 0;
+    for (int32_t l = nstart; l < npop; l++) {
+        getrandind_(&n, &lo, &hi, cand, &m);
+        obj[l] = counted(objective(cand, m));
+        for (int32_t i = 0; i < m; i++) member(l)[i] = cand[i];
+        size[l] = m;
+    }
+    auto worst_of = [&] {
+        int32_t w = 0;
+        for (int32_t l = 1; l < npop; l++)
+            if (obj[l] > obj[w]) w = l;
+        return w;
+    };
+    auto replace = [&](int32_t l, double f) {
+        obj[l] = f;
+        size[l] = m;
+        for (int32_t i = 0; i < m; i++) member(l)[i] = cand[i];
+    };
+    int32_t worst = worst_of();
+    for (int32_t t = 0; t < nimm; t++) {
+        getrandind_(&n, &lo, &hi, cand, &m);
+        const double f = counted(objective(cand, m));
+        if (f < obj[worst]) {
+            replace(worst, f);
+            worst = worst_of();
+        }
+    }
+    int32_t parents[2];
+    for (int32_t t = 0; t < ngen; t++) {
+        marriage_(pop, &hi, &npop, csel, size, prob, cand, &m, &n, &lo, parents, flags);
+        const double f = counted(objective(cand, m));
+        const double a1 = obj[parents[0] - 1], a2 = obj[parents[1] - 1];
+        if (f < a1 * slack || f < a2 * slack) replace((a1 < a2 ? parents[1] : parents[0]) - 1, f);
+    }
+    seed_out(nullptr, S_evaluator);
+}
+
+// The checks the routines above trust: sizes, ranks and every supplied
+// member's numbers, once, before the search starts.
+void check_genetic_search(const char *routine, int32_t n, int32_t lo, int32_t hi, int32_t rank,
+                          int32_t npop, int32_t nstart, const int32_t *pop, const int32_t *size);

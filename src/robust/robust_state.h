@@ -3,9 +3,13 @@
 // value; drop_robust_state gives the record back (the next use makes it anew).
 #pragma once
 
+#include <cstdint>
+
 #include "core/engine.h"
 
 struct robust_state {
+    double mm_shuffle[128] = {};  // shuffle table of the MM resampling generator
+    int32_t mm_last_seed = 0;     // the seed it last returned; 0 before any draw
 };
 
 KELB_STATE_ACCESSOR(robust_state, robust, robust_st)
