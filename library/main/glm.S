@@ -167,13 +167,52 @@ glm.control <- function(epsilon = 0.0001, maxit = 10, trace = F, ...)
 	fit
 }
 
+# A family given by name, generator or object, as the object; a message
+# (which the fit raises, so that the error names it) when it is none.
+.glm.family.object <- function(family)
+{
+	if(is.character(family)) family <- get(family, mode = "function")
+	if(is.function(family)) family <- family()
+	if(!inherits(family, "family")) "family is not a family object"
+	else family
+}
+
+# The response y and prior weights w of a fit as the family reads them,
+# with problem the message of what the family does not allow (else NULL);
+# the fit raises it.
+.glm.response <- function(family, yv, w)
+{
+	if(family$family[1] == "Binomial") {
+		# Successes and failures, a factor (its first level failure), or
+		# proportions whose trials are the weights.
+		if(length(dim(yv)) == 2) {
+			if(ncol(yv) != 2) return(list(problem = "a binomial response matrix must have two columns, successes and failures"))
+			trials <- yv[, 1] + yv[, 2]
+			yv <- ifelse(trials > 0, yv[, 1] / trials, 0)
+			w <- w * trials
+		}
+		else if(is.factor(yv)) yv <- as.numeric(as.integer(yv) != 1)
+		else if(is.logical(yv)) yv <- as.numeric(yv)
+		if(any(is.na(yv) | yv < 0 | yv > 1))
+			return(list(problem = "a binomial response must lie between 0 and 1"))
+	}
+	else {
+		if(mode(yv) != "numeric") return(list(problem = "the response is not numeric"))
+		if(length(dim(yv))) return(list(problem = "a matrix response is only for the binomial family"))
+		if(family$family[1] == "Poisson" && any(yv < 0))
+			return(list(problem = "negative values not allowed for the Poisson family"))
+		if(any(family$family[1] == c("Gamma", "Inverse Gaussian")) && any(yv <= 0))
+			return(list(problem = paste("non-positive values not allowed for the", family$family[1], "family")))
+	}
+	list(y = yv, w = w, problem = NULL)
+}
+
 glm <- function(formula, family = gaussian, data, weights, subset, na.action, start = NULL,
 	control = glm.control(...), offset, model = F, x = F, y = T, contrasts = NULL, ...)
 {
 	call <- match.call()
-	if(is.character(family)) family <- get(family, mode = "function")
-	if(is.function(family)) family <- family()
-	if(!inherits(family, "family")) stop("family is not a family object")
+	family <- .glm.family.object(family)
+	if(is.character(family)) stop(family)
 	m <- .lm.frame(call, c("formula", "data", "weights", "subset", "na.action", "offset"),
 		sys.parent())
 	Terms <- attr(m, "terms")
@@ -185,28 +224,10 @@ glm <- function(formula, family = gaussian, data, weights, subset, na.action, st
 	rn <- attr(m, "row.names")
 	n <- NROW(yv)
 	if(is.null(w)) w <- rep(1, n)
-	if(family$family[1] == "Binomial") {
-		# Successes and failures, a factor (its first level failure), or
-		# proportions whose trials are the weights.
-		if(length(dim(yv)) == 2) {
-			if(ncol(yv) != 2) stop("a binomial response matrix must have two columns, successes and failures")
-			trials <- yv[, 1] + yv[, 2]
-			yv <- ifelse(trials > 0, yv[, 1] / trials, 0)
-			w <- w * trials
-		}
-		else if(is.factor(yv)) yv <- as.numeric(as.integer(yv) != 1)
-		else if(is.logical(yv)) yv <- as.numeric(yv)
-		if(any(is.na(yv) | yv < 0 | yv > 1))
-			stop("a binomial response must lie between 0 and 1")
-	}
-	else {
-		if(mode(yv) != "numeric") stop("the response is not numeric")
-		if(length(dim(yv))) stop("a matrix response is only for the binomial family")
-		if(family$family[1] == "Poisson" && any(yv < 0))
-			stop("negative values not allowed for the Poisson family")
-		if(any(family$family[1] == c("Gamma", "Inverse Gaussian")) && any(yv <= 0))
-			stop(paste("non-positive values not allowed for the", family$family[1], "family"))
-	}
+	r <- .glm.response(family, yv, w)
+	if(!is.null(r$problem)) stop(r$problem)
+	yv <- r$y
+	w <- r$w
 	yv <- as.double(yv)
 	names(yv) <- rn
 	if(!is.null(off) && length(off) != n)

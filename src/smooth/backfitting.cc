@@ -203,9 +203,12 @@ long backfit::run() {
             for (long i = 0; i < n; i++) eta[i] += f[i] - old[i], pfit[i] += mean;
             delta += dwrss_(&ni, old, f, w);
         }
-        double ss = 0;
-        for (long i = 0; i < n; i++) ss += w[i] * eta[i] * eta[i];
-        change = ss > 0 ? std::sqrt(delta / ss) : 0;
+        // The change relative to the size of the smooths, both as weighted
+        // means: dwrss_ divides by the total weight, so the sum of squares
+        // of eta must too, or the test loosens as the data grow.
+        double ss = 0, sw = 0;
+        for (long i = 0; i < n; i++) ss += w[i] * eta[i] * eta[i], sw += w[i];
+        change = ss > 0 ? std::sqrt(delta / (ss / sw)) : 0;
     }
     std::fill(beta, beta + p, 0.0);
     for (long k = 0; k < *rank; k++) beta[qpivot[k] - 1] = b[k];

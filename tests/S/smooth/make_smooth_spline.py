@@ -22,28 +22,13 @@ from scipy.optimize import brentq, minimize_scalar
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "unit", "smooth", "golden"))
-from spline_bands import bands  # noqa: E402
+from spline_bands import bands, inner_knots  # noqa: E402
 
 rng = np.random.default_rng(6520261230)
 
 
 def vec(v):
     return "c(" + ", ".join(repr(float(a)) for a in np.ravel(v)) + ")"
-
-
-def inner_knots(n):
-    # log2(50), log2(100), log2(140) and their differences, as the doubles
-    # the knot placement defines (log2(100) one unit in the last place up,
-    # so that 200 values give 100 knots).
-    if n < 50:
-        return n
-    if n < 200:
-        return int(2 ** (5.643856189774724 + 1.0000000000000009 * (n - 50) / 150))
-    if n < 800:
-        return int(2 ** (6.643856189774725 + 0.4854268271702411 * (n - 200) / 600))
-    if n < 3200:
-        return int(2 ** (7.129283016944966 + 0.514573172829758 * (n - 800) / 2400))
-    return int(200 + (n - 3200) ** float(np.float32(0.2)))
 
 
 class Reference:
