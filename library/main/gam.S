@@ -94,18 +94,12 @@ gam <- function(formula, family = gaussian, data, weights, subset, na.action, st
 	fcall <- call
 	fcall$formula <- Terms
 	m <- .lm.frame(fcall, c("formula", "data", "weights", "subset", "na.action"), sys.parent())
-	yv <- model.response(m)
-	w <- model.weights(m)
-	problem <- .lm.check(m, yv, w)
-	if(!is.null(problem)) stop(problem)
-	rn <- attr(m, "row.names")
-	n <- NROW(yv)
-	if(is.null(w)) w <- rep(1, n)
-	r <- .glm.response(family, yv, w)
+	r <- .glm.response(family, m)
 	if(!is.null(r$problem)) stop(r$problem)
-	yv <- as.double(r$y)
+	yv <- r$y
 	w <- as.double(r$w)
-	names(yv) <- rn
+	rn <- attr(m, "row.names")
+	n <- length(yv)
 	X <- .lm.model.matrix(Terms, m, NULL)
 	sm <- .gam.smooths(Terms, m, X)
 	q <- length(sm)

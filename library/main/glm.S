@@ -177,11 +177,16 @@ glm.control <- function(epsilon = 0.0001, maxit = 10, trace = F, ...)
 	else family
 }
 
-# The response y and prior weights w of a fit as the family reads them,
-# with problem the message of what the family does not allow (else NULL);
-# the fit raises it.
-.glm.response <- function(family, yv, w)
+# The response y (doubles named by the rows) and prior weights w of a
+# model frame as the family reads them, with problem the message of what
+# the frame or the family does not allow (else NULL); the fit raises it.
+.glm.response <- function(family, m)
 {
+	yv <- model.response(m)
+	w <- model.weights(m)
+	problem <- .lm.check(m, yv, w)
+	if(!is.null(problem)) return(list(problem = problem))
+	if(is.null(w)) w <- rep(1, NROW(yv))
 	if(family$family[1] == "Binomial") {
 		# Successes and failures, a factor (its first level failure), or
 		# proportions whose trials are the weights.
@@ -204,6 +209,8 @@ glm.control <- function(epsilon = 0.0001, maxit = 10, trace = F, ...)
 		if(any(family$family[1] == c("Gamma", "Inverse Gaussian")) && any(yv <= 0))
 			return(list(problem = paste("non-positive values not allowed for the", family$family[1], "family")))
 	}
+	yv <- as.double(yv)
+	names(yv) <- attr(m, "row.names")
 	list(y = yv, w = w, problem = NULL)
 }
 
@@ -216,20 +223,13 @@ glm <- function(formula, family = gaussian, data, weights, subset, na.action, st
 	m <- .lm.frame(call, c("formula", "data", "weights", "subset", "na.action", "offset"),
 		sys.parent())
 	Terms <- attr(m, "terms")
-	yv <- model.response(m)
-	w <- model.weights(m)
 	off <- model.offset(m)
-	problem <- .lm.check(m, yv, w)
-	if(!is.null(problem)) stop(problem)
-	rn <- attr(m, "row.names")
-	n <- NROW(yv)
-	if(is.null(w)) w <- rep(1, n)
-	r <- .glm.response(family, yv, w)
+	r <- .glm.response(family, m)
 	if(!is.null(r$problem)) stop(r$problem)
 	yv <- r$y
 	w <- r$w
-	yv <- as.double(yv)
-	names(yv) <- rn
+	rn <- attr(m, "row.names")
+	n <- length(yv)
 	if(!is.null(off) && length(off) != n)
 		stop(paste("offset has length", length(off), "but the response", n))
 	X <- .lm.model.matrix(Terms, m, contrasts)
