@@ -100,6 +100,7 @@ gam <- function(formula, family = gaussian, data, weights, subset, na.action, st
 	w <- as.double(r$w)
 	rn <- attr(m, "row.names")
 	n <- length(yv)
+	Terms <- .model.predvars(Terms, m)
 	X <- .lm.model.matrix(Terms, m, NULL)
 	sm <- .gam.smooths(Terms, m, X)
 	q <- length(sm)

@@ -222,7 +222,7 @@ glm <- function(formula, family = gaussian, data, weights, subset, na.action, st
 	if(is.character(family)) stop(family)
 	m <- .lm.frame(call, c("formula", "data", "weights", "subset", "na.action", "offset"),
 		sys.parent())
-	Terms <- attr(m, "terms")
+	Terms <- .model.predvars(attr(m, "terms"), m)
 	off <- model.offset(m)
 	r <- .glm.response(family, m)
 	if(!is.null(r$problem)) stop(r$problem)
