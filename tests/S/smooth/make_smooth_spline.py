@@ -176,5 +176,7 @@ lines += [
     "r <- try(smooth.spline(xt, yt, -wt))",
     "r <- try(smooth.spline(double(0), double(0)))",
     "r <- try(predict(f5, xn, deriv = 4))",
+    "# No penalty on more coefficients than points: the band factorisation fails.",
+    "r <- try(smooth.spline(xt, yt, spar = 0))",
 ]
 open(os.path.join(here, "smooth_spline.S"), "w").write("\n".join(lines) + "\n")
