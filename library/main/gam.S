@@ -18,8 +18,10 @@ gam.control <- function(epsilon = 0.0001, bf.epsilon = 0.00001, maxit = 10, bf.m
 
 # A smoothing-spline term of a gam formula: x itself (its linear part is a
 # column of the model matrix) carrying the degrees of freedom (df = the
-# smoother's trace less 1) or the penalty spar (0: matched to df).
-s <- function(x, df = 4, spar = 0)
+# smoother's trace less 1) or the penalty spar (0: matched to df).  gam
+# lends it to its formula as s, with the data, rather than defining s for
+# the whole session, where it would clash with users' own functions s.
+.gam.s <- function(x, df = 4, spar = 0)
 {
 	if(!is.numeric(x)) stop("s() needs a numeric variable")
 	if(!is.numeric(df) || length(df) != 1 || is.na(df) || df <= 1)
@@ -30,6 +32,29 @@ s <- function(x, df = 4, spar = 0)
 	attr(x, "df") <- as.double(df)
 	attr(x, "spar") <- as.double(spar)
 	x
+}
+
+# The data of a gam formula as a list, with s() defined in it.  Without
+# data, the variables the expressions name are taken from the frame of
+# gam's caller, where the model frame would have found them.
+.gam.data <- function(data, exprs = NULL, frame = NULL)
+{
+	if(is.null(data)) {
+		data <- list()
+		for(v in unique(unlist(lapply(exprs, .gam.names))))
+			if(exists(v, frame = frame)) data[[v]] <- get(v, frame = frame)
+	}
+	else data <- as.list(data)
+	data$s <- .gam.s
+	data
+}
+
+# The names an expression uses as variables (not those it calls).
+.gam.names <- function(e)
+{
+	if(is.name(e)) as.character(e)
+	else if(is.call(e)) unlist(lapply(as.list(e)[-1], .gam.names))
+	else NULL
 }
 
 # The smooth terms of a frame: for each, its label, its column of X, the
@@ -93,6 +118,9 @@ gam <- function(formula, family = gaussian, data, weights, subset, na.action, st
 		stop("lo() terms are not available in gam yet; use s() terms")
 	fcall <- call
 	fcall$formula <- Terms
+	fcall$data <- if(missing(data))
+		.gam.data(NULL, c(as.list(attr(Terms, "variables")), list(call$weights, call$subset)), sys.parent())
+		else .gam.data(data)
 	m <- .lm.frame(fcall, c("formula", "data", "weights", "subset", "na.action"), sys.parent())
 	r <- .glm.response(family, m)
 	if(!is.null(r$problem)) stop(r$problem)
@@ -319,7 +347,7 @@ predict.gam <- function(object, newdata, type = c("link", "response", "terms"), 
 		S <- object$smooth
 	}
 	else {
-		X <- .lm.newdata.matrix(object, newdata)$X
+		X <- .lm.newdata.matrix(object, .gam.data(newdata))$X
 		sm <- object$smooth.terms
 		S <- matrix(0, nrow(X), length(sm), dimnames = list(dimnames(X)[[1]], names(sm)))
 		for(j in seq(along = sm)) S[, j] <- .gam.smooth.at(object, j, as.double(unclass(X)[, sm[[j]]$column]))
@@ -341,6 +369,9 @@ predict.gam <- function(object, newdata, type = c("link", "response", "terms"), 
 	attr(value, "constant") <- if(attr(object$terms, "intercept")) beta[1] else 0
 	value
 }
+
+preplot <- function(object, ...)
+UseMethod("preplot")
 
 # The curves of the terms at the fitted rows, sorted by each term's
 # variable, for plotting.

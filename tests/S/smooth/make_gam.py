@@ -93,6 +93,12 @@ lines += [
     "g4",
     "summary(g4)",
     "anova(g4)",
+    "pp <- preplot(g4)",
+    "names(pp)",
+    "all(diff(pp[[2]]$x) >= 0) && max(abs(pp[[2]]$y - predict(g4, type = \"terms\")[order(d$x2), 2])) == 0",
+    "# Without data the variables come from the caller's frame.",
+    "fd <- function(d) { yv <- d$y; xv <- d$x1; fitted(gam(yv ~ s(xv))) }",
+    "all(fd(d) == fitted(gam(y ~ s(x1), data = d)))",
     "g1 <- gam(y ~ s(x1) + x2 + x3, data = d)",
     "anova(g1, g4, test = \"F\")",
 ]
