@@ -18,6 +18,12 @@
 KELB_ARG_SIGNATURES(smooth_backfitting_signatures) = {
     {"pack", "n:int ndist:int match:int[n] values:dbl[n] sums:dbl[ndist+1]"},
     {"unpack", "n:int ndist:int match:int[n] values:dbl[ndist+1] out:dbl[n]"},
+    {"suff", "n:int ndist:int match:int[n] x:dbl[n] y:dbl[n] w:dbl[n] xs:dbl[ndist+1] ys:dbl[ndist+1] "
+             "ws:dbl[ndist+1] work:any"},
+    {"wmean", "n:int y:dbl[n] w:dbl[n]"},
+    {"dwrss", "n:int y:dbl[n] eta:dbl[n] w:dbl[n]"},
+    {"splsm", "x:dbl[n] y:dbl[n] w:dbl[n] n:int match:int[n] ndist:int spar:dbl[1] df:dbl[1] smooth:dbl[n] "
+              "mean:dbl[1] var:dbl[n] work:dbl[25*ndist+49] info:int[1]"},
     {"bakfit", "callback:lgl[1] x:dbl[ctl@1*ctl@2] ctl:int[7] z:dbl[ctl@1] w:dbl[ctl@1] which:int[ctl@3] "
                "spar:dbl[ctl@3] df:dbl[ctl@3] match:int[ctl@1*ctl@3] nef:int[ctl@3] pfit:dbl[ctl@1] "
                "smooths:dbl[ctl@1*ctl@3] eta:dbl[ctl@1] beta:dbl[ctl@2] var:dbl[ctl@1*ctl@3] tol:dbl[1] "
