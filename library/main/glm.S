@@ -167,29 +167,31 @@ glm.control <- function(epsilon = 0.0001, maxit = 10, trace = F, ...)
 	fit
 }
 
-glm <- function(formula, family = gaussian, data, weights, subset, na.action, start = NULL,
-	control = glm.control(...), offset, model = F, x = F, y = T, contrasts = NULL, ...)
+# A family given by name, generator or object, as the object; a message
+# (which the fit raises, so that the error names it) when it is none.
+.glm.family.object <- function(family)
 {
-	call <- match.call()
 	if(is.character(family)) family <- get(family, mode = "function")
 	if(is.function(family)) family <- family()
-	if(!inherits(family, "family")) stop("family is not a family object")
-	m <- .lm.frame(call, c("formula", "data", "weights", "subset", "na.action", "offset"),
-		sys.parent())
-	Terms <- attr(m, "terms")
+	if(!inherits(family, "family")) "family is not a family object"
+	else family
+}
+
+# The response y (doubles named by the rows) and prior weights w of a
+# model frame as the family reads them, with problem the message of what
+# the frame or the family does not allow (else NULL); the fit raises it.
+.glm.response <- function(family, m)
+{
 	yv <- model.response(m)
 	w <- model.weights(m)
-	off <- model.offset(m)
 	problem <- .lm.check(m, yv, w)
-	if(!is.null(problem)) stop(problem)
-	rn <- attr(m, "row.names")
-	n <- NROW(yv)
-	if(is.null(w)) w <- rep(1, n)
+	if(!is.null(problem)) return(list(problem = problem))
+	if(is.null(w)) w <- rep(1, NROW(yv))
 	if(family$family[1] == "Binomial") {
 		# Successes and failures, a factor (its first level failure), or
 		# proportions whose trials are the weights.
 		if(length(dim(yv)) == 2) {
-			if(ncol(yv) != 2) stop("a binomial response matrix must have two columns, successes and failures")
+			if(ncol(yv) != 2) return(list(problem = "a binomial response matrix must have two columns, successes and failures"))
 			trials <- yv[, 1] + yv[, 2]
 			yv <- ifelse(trials > 0, yv[, 1] / trials, 0)
 			w <- w * trials
@@ -197,18 +199,37 @@ glm <- function(formula, family = gaussian, data, weights, subset, na.action, st
 		else if(is.factor(yv)) yv <- as.numeric(as.integer(yv) != 1)
 		else if(is.logical(yv)) yv <- as.numeric(yv)
 		if(any(is.na(yv) | yv < 0 | yv > 1))
-			stop("a binomial response must lie between 0 and 1")
+			return(list(problem = "a binomial response must lie between 0 and 1"))
 	}
 	else {
-		if(mode(yv) != "numeric") stop("the response is not numeric")
-		if(length(dim(yv))) stop("a matrix response is only for the binomial family")
+		if(mode(yv) != "numeric") return(list(problem = "the response is not numeric"))
+		if(length(dim(yv))) return(list(problem = "a matrix response is only for the binomial family"))
 		if(family$family[1] == "Poisson" && any(yv < 0))
-			stop("negative values not allowed for the Poisson family")
+			return(list(problem = "negative values not allowed for the Poisson family"))
 		if(any(family$family[1] == c("Gamma", "Inverse Gaussian")) && any(yv <= 0))
-			stop(paste("non-positive values not allowed for the", family$family[1], "family"))
+			return(list(problem = paste("non-positive values not allowed for the", family$family[1], "family")))
 	}
 	yv <- as.double(yv)
-	names(yv) <- rn
+	names(yv) <- attr(m, "row.names")
+	list(y = yv, w = w, problem = NULL)
+}
+
+glm <- function(formula, family = gaussian, data, weights, subset, na.action, start = NULL,
+	control = glm.control(...), offset, model = F, x = F, y = T, contrasts = NULL, ...)
+{
+	call <- match.call()
+	family <- .glm.family.object(family)
+	if(is.character(family)) stop(family)
+	m <- .lm.frame(call, c("formula", "data", "weights", "subset", "na.action", "offset"),
+		sys.parent())
+	Terms <- .model.predvars(attr(m, "terms"), m)
+	off <- model.offset(m)
+	r <- .glm.response(family, m)
+	if(!is.null(r$problem)) stop(r$problem)
+	yv <- r$y
+	w <- r$w
+	rn <- attr(m, "row.names")
+	n <- length(yv)
 	if(!is.null(off) && length(off) != n)
 		stop(paste("offset has length", length(off), "but the response", n))
 	X <- .lm.model.matrix(Terms, m, contrasts)

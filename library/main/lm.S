@@ -134,7 +134,7 @@ lm <- function(formula, data, weights, subset, na.action, method = "qr", model =
 	m <- .lm.frame(call, c("formula", "data", "weights", "subset", "na.action", "offset"),
 		sys.parent())
 	if(method == "model.frame") return(m)
-	Terms <- attr(m, "terms")
+	Terms <- .model.predvars(attr(m, "terms"), m)
 	yv <- model.response(m)
 	# is.numeric is false for a matrix: the mode says whether it is numbers.
 	if(!is.null(yv) && mode(yv) != "numeric") stop("the response is not numeric")
@@ -497,7 +497,15 @@ print.anova <- function(x, digits = max(3, options("digits")[[1]] - 3), ...)
 .lm.newdata.matrix <- function(object, newdata)
 {
 	Terms <- .lm.rhs.terms(object$terms)
+	pv <- attr(object$terms, "predvars")
+	if(!is.null(pv)) {
+		# The variables remade with the fit's parameters, under their own names.
+		vnames <- as.character(sapply(attr(Terms, "variables"), function(v) paste(deparse(v), collapse = "")))
+		if(attr(object$terms, "response")) pv <- pv[-1]
+		attr(Terms, "variables") <- pv
+	}
 	m <- model.frame(Terms, newdata, na.action = function(x) x)
+	if(!is.null(pv)) names(m)[seq(along = vnames)] <- vnames
 	for(v in names(object$xlevels)) {
 		x <- m[[v]]
 		if(is.null(x)) next

@@ -1,6 +1,14 @@
 # Interpolation and scatterplot smoothing over the classic statistics
 # routines.
 
+# The x and y of a function given only x: the components x and y of a
+# list, else the values of x against their positions.
+.xy.from.one <- function(x)
+{
+	if(is.list(x) && !is.null(x$x) && !is.null(x$y)) list(x = x$x, y = x$y)
+	else list(x = seq(along = x), y = x)
+}
+
 # Linear or step interpolation at xout (n equally spaced points over the
 # range of x when xout is not given).  Tied x share the mean of their y.
 # rule 1 gives NA outside the range of x, 2 the end value, 3 the line
@@ -8,14 +16,9 @@
 approx <- function(x, y, xout, method = "linear", n = 50, rule = 1, f = 0)
 {
 	if(missing(y)) {
-		if(is.list(x) && !is.null(x$x) && !is.null(x$y)) {
-			y <- x$y
-			x <- x$x
-		}
-		else {
-			y <- x
-			x <- seq(along = y)
-		}
+		xy <- .xy.from.one(x)
+		x <- xy$x
+		y <- xy$y
 	}
 	x <- as.double(x)
 	y <- as.double(y)

@@ -1,0 +1,44 @@
+// Additive models by weighted backfitting over smoothing-spline terms: the
+// summaries over the distinct values of a term's variable (suff_, pack_,
+// unpack_, wmean_, dwrss_), the smoothing of one term (splsm_), one backfit
+// (backf1_) and the entry S calls (bakfit_).
+#pragma once
+
+#include <S.h>
+
+#include <cstdint>
+
+extern "C" {
+// sums(k) = total of values(i) over the observations with match(i) = k,
+// k = 1..ndist + 1 (the last slot gathers the observations left out).
+S_EXPORT void pack_(const int32_t *n, const int32_t *ndist, const int32_t *match, const double *values,
+                    double *sums);
+// out(i) = values(match(i)); values(ndist + 1) is set to 0 first when ndist < n.
+S_EXPORT void unpack_(const int32_t *n, const int32_t *ndist, const int32_t *match, double *values, double *out);
+// Per distinct value: its abscissa, the weighted mean response (0 where the
+// summed weight is not positive) and the summed weight.  work is unused.
+S_EXPORT void suff_(const int32_t *n, const int32_t *ndist, const int32_t *match, const double *x, const double *y,
+                    const double *w, double *xs, double *ys, double *ws, double *work);
+// sum w y / sum w, 0 when sum w <= 0.
+S_EXPORT double wmean_(const int32_t *n, const double *y, const double *w);
+// sum w (y - eta)^2 / sum w, 0 when sum w <= 0.
+S_EXPORT double dwrss_(const int32_t *n, const double *y, const double *eta, const double *w);
+// The nonlinear part of a cubic smoothing spline of y on x over the distinct
+// values of x: *spar nonzero is the penalty itself; 0 searches it (df
+// matching to *df + 1 when *df is nonzero, else cross-validation) and
+// receives what was found; *df receives the degrees of freedom.  *mean is
+// the weighted mean of y; var(k) the variance factor of distinct value k.
+// *info is the band factorisation's code (0: fitted; else the smooth is
+// not made).  work: 25 ndist + 49 doubles.
+S_EXPORT void splsm_(const double *x, const double *y, const double *w, const int32_t *n, const int32_t *match,
+                     const int32_t *ndist, double *spar, double *df, double *smooth, double *mean, double *var,
+                     double *work, int32_t *info);
+// The additive-model backfit: ctl = (n, p, q, variance switch, iterations
+// out, maximum iterations, rank in/out).  With the callback switch set, S
+// is handed the additive predictor after each backfit and says whether to
+// go on (local scoring); off, one backfit is made.
+S_EXPORT void bakfit_(const int32_t *callback, const double *x, int32_t *ctl, double *z, double *w,
+                      const int32_t *which, double *spar, double *df, const int32_t *match, const int32_t *nef,
+                      double *pfit, double *smooths, double *eta, double *beta, double *var, const double *tol,
+                      double *qr, double *qraux, int32_t *qpivot, double *work);
+}
