@@ -117,7 +117,8 @@ survfit <- function(formula, data, weights, subset, na.action, type = "kaplan-me
 		stop("conf.int must be a single number between 0 and 1")
 	m <- eval(.surv.frame(call), sys.parent())
 	y <- .surv.response(m)
-	if(attr(y, "type") != "right") stop("survfit takes right-censored data only")
+	counting <- attr(y, "type") == "counting"
+	if(!counting && attr(y, "type") != "right") stop("survfit takes right-censored or (start, stop] data only")
 	casewt <- model.extract(m, "weights")
 	n <- nrow(unclass(y))
 	if(is.null(casewt)) casewt <- rep(1, n)
@@ -133,7 +134,8 @@ survfit <- function(formula, data, weights, subset, na.action, type = "kaplan-me
 		group <- g
 	}
 	yy <- unclass(y)
-	bad <- is.na(yy[, 1]) | is.na(yy[, 2]) | is.na(casewt)
+	bad <- is.na(casewt)
+	for(k in seq(length = ncol(yy))) bad <- bad | is.na(yy[, k])
 	if(any(bad)) {
 		if(!missing(na.action)) stop("Missing values in the data")
 		yy <- yy[!bad, , drop = F]
@@ -142,35 +144,11 @@ survfit <- function(formula, data, weights, subset, na.action, type = "kaplan-me
 		n <- nrow(yy)
 	}
 	if(n == 0) stop("No observations left to fit")
-	if(length(ll) == 0) {
-		lev <- 1
-		gi <- group
-		ord <- order(yy[, 1], -yy[, 2])
-		ends <- c(integer(n - 1), 1:1)
-	}
-	else {
-		lev <- sort(unique(group))
-		gi <- match(group, lev)
-		ord <- .surv.order(yy[, 1], yy[, 2], gi)
-		gs <- gi[ord]
-		ends <- as.integer(c(gs[-1] != gs[-n], T))
-	}
-	z <- .C("S_survfit2", as.integer(n), y = as.double(c(yy[ord, 1], yy[ord, 2])), 0,
-		as.double(casewt[ord]), strata = ends,
-		method = as.integer(match(type, c("kaplan-meier", "fleming-harrington", "fh2"))),
-		as.integer(if(error == "greenwood") 1 else 2), mark = double(n), surv = double(n),
-		varh = double(n), risk = double(n), np = integer(1))
-	np <- z$np
-	ns <- z$method
-	fit <- list(time = z$y[seq(length = np)], n.risk = z$risk[seq(length = np)],
-		n.event = z$mark[seq(length = np)], surv = z$surv[seq(length = np)])
-	if(se.fit) fit$std.err <- sqrt(z$varh[seq(length = np)])
-	fit$n <- diff(c(0, seq(length = n)[ends == 1]))
-	if(length(ll)) {
-		counts <- diff(c(0, z$strata[seq(length = ns)]))
-		names(counts) <- lev
-		fit$strata <- counts
-	}
+	type.code <- match(type, c("kaplan-meier", "fleming-harrington", "fh2"))
+	error.code <- if(error == "greenwood") 1 else 2
+	fit <- if(counting) .survfit.counting(yy, casewt, group, type.code, error.code, length(ll) > 0)
+		else .survfit.right(yy, casewt, group, type.code, error.code, length(ll) > 0)
+	if(!se.fit) fit$std.err <- NULL
 	fit$type <- type
 	if(se.fit && conf.type != "none") {
 		zval <- qnorm(1 - (1 - conf.int)/2)
@@ -182,6 +160,75 @@ survfit <- function(formula, data, weights, subset, na.action, type = "kaplan-me
 	}
 	fit$call <- call
 	oldClass(fit) <- "survfit"
+	fit
+}
+
+# The rows of a curve's data in the routines' order (stratum, time, events
+# first), the strata levels, each row's stratum number and the markers of
+# each stratum's last row.
+.survfit.sorted <- function(time, status, group, grouped)
+{
+	n <- length(time)
+	if(!grouped) return(list(ord = order(time, -status), ends = c(integer(n - 1), 1:1), lev = 1,
+		gi = rep(1:1, n)))
+	lev <- sort(unique(group))
+	gi <- match(group, lev)
+	ord <- .surv.order(time, status, gi)
+	gs <- gi[ord]
+	list(ord = ord, ends = as.integer(c(gs[-1] != gs[-n], T)), lev = lev, gi = gi)
+}
+
+# The curves of right-censored data: one point per distinct time of each
+# stratum.
+.survfit.right <- function(yy, casewt, group, type, error, grouped)
+{
+	n <- nrow(yy)
+	so <- .survfit.sorted(yy[, 1], yy[, 2], group, grouped)
+	ord <- so$ord
+	ends <- so$ends
+	lev <- so$lev
+	z <- .C("S_survfit2", as.integer(n), y = as.double(c(yy[ord, 1], yy[ord, 2])), 0,
+		as.double(casewt[ord]), strata = ends, method = as.integer(type), as.integer(error),
+		mark = double(n), surv = double(n), varh = double(n), risk = double(n), np = integer(1))
+	np <- z$np
+	ns <- z$method
+	fit <- list(time = z$y[seq(length = np)], n.risk = z$risk[seq(length = np)],
+		n.event = z$mark[seq(length = np)], surv = z$surv[seq(length = np)],
+		std.err = sqrt(z$varh[seq(length = np)]), n = diff(c(0, seq(length = n)[ends == 1])))
+	if(grouped) {
+		counts <- diff(c(0, z$strata[seq(length = ns)]))
+		names(counts) <- lev
+		fit$strata <- counts
+	}
+	fit
+}
+
+# The curves of (start, stop] data: one point per distinct stop time of
+# each stratum, with the numbers entering and censored there.
+.survfit.counting <- function(yy, casewt, group, type, error, grouped)
+{
+	n <- nrow(yy)
+	so <- .survfit.sorted(yy[, 2], yy[, 3], group, grouped)
+	ord <- so$ord
+	ends <- so$ends
+	lev <- so$lev
+	gs <- so$gi[ord]
+	tt <- yy[ord, 2]
+	first <- c(T, tt[-1] != tt[-n] | gs[-1] != gs[-n])
+	times <- tt[first]
+	ntime <- as.vector(table(factor(gs[first], levels = seq(along = lev))))
+	nt <- length(times)
+	z <- .C("S_survfit3", as.integer(n), as.double(yy[ord, ]), as.double(casewt[ord]), strata = ends,
+		as.integer(type), as.integer(error), as.integer(length(lev)), as.integer(ntime), as.double(times),
+		n.event = double(nt), surv = double(nt), varh = double(nt), n.risk = double(nt),
+		n.enter = double(nt), n.censor = double(nt))
+	fit <- list(time = times, n.risk = z$n.risk, n.event = z$n.event, n.enter = z$n.enter,
+		n.censor = z$n.censor, surv = z$surv, std.err = sqrt(z$varh),
+		n = as.vector(table(factor(gs, levels = seq(along = lev)))))
+	if(grouped) {
+		names(ntime) <- lev
+		fit$strata <- ntime
+	}
 	fit
 }
 
@@ -325,11 +372,12 @@ print.survfit.cox <- function(x, digits = max(options()$digits - 4, 3), ...)
 .surv.median <- function(time, surv)
 {
 	eps <- 1e-12
-	below <- seq(along = surv)[surv <= 0.5 + eps]
+	# a limit is undefined where the curve reaches 0 with an infinite variance
+	below <- seq(along = surv)[!is.na(surv) & surv <= 0.5 + eps]
 	if(length(below) == 0) return(NA)
 	k <- below[1]
 	if(abs(surv[k] - 0.5) < eps) {
-		later <- seq(along = surv)[surv < 0.5 - eps]
+		later <- seq(along = surv)[!is.na(surv) & surv < 0.5 - eps]
 		if(length(later)) return((time[k] + time[later[1]])/2)
 	}
 	time[k]
