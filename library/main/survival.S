@@ -163,17 +163,19 @@ survfit <- function(formula, data, weights, subset, na.action, type = "kaplan-me
 	fit
 }
 
-# The rows of a curve's data in the routines' order (stratum, time, events
-# first), the strata levels, each row's stratum number and the markers of
-# each stratum's last row.
-.survfit.sorted <- function(time, status, group, grouped)
+# The rows of a curve's data in the routines' order (stratum, then time),
+# the strata levels, each row's stratum number and the markers of each
+# stratum's last row.  The curve routines gather each distinct time's rows
+# together, so the order of events and censorings within a tie does not
+# matter, and one sort key is cheaper than two.
+.survfit.sorted <- function(time, group, grouped)
 {
 	n <- length(time)
-	if(!grouped) return(list(ord = order(time, -status), ends = c(integer(n - 1), 1:1), lev = 1,
+	if(!grouped) return(list(ord = sort.list(time), ends = c(integer(n - 1), 1:1), lev = 1,
 		gi = rep(1:1, n)))
 	lev <- sort(unique(group))
 	gi <- match(group, lev)
-	ord <- .surv.order(time, status, gi)
+	ord <- order(gi, time)
 	gs <- gi[ord]
 	list(ord = ord, ends = as.integer(c(gs[-1] != gs[-n], T)), lev = lev, gi = gi)
 }
@@ -183,7 +185,7 @@ survfit <- function(formula, data, weights, subset, na.action, type = "kaplan-me
 .survfit.right <- function(yy, casewt, group, type, error, grouped)
 {
 	n <- nrow(yy)
-	so <- .survfit.sorted(yy[, 1], yy[, 2], group, grouped)
+	so <- .survfit.sorted(yy[, 1], group, grouped)
 	ord <- so$ord
 	ends <- so$ends
 	lev <- so$lev
@@ -208,7 +210,7 @@ survfit <- function(formula, data, weights, subset, na.action, type = "kaplan-me
 .survfit.counting <- function(yy, casewt, group, type, error, grouped)
 {
 	n <- nrow(yy)
-	so <- .survfit.sorted(yy[, 2], yy[, 3], group, grouped)
+	so <- .survfit.sorted(yy[, 2], group, grouped)
 	ord <- so$ord
 	ends <- so$ends
 	lev <- so$lev
