@@ -7,31 +7,43 @@ Surv <- function(time, time2, event, type)
 	if(missing(time)) stop("Must have a time argument")
 	if(!is.numeric(time)) stop("Time variable is not numeric")
 	if(missing(type)) type <- if(missing(event)) "right" else "counting"
-	if(type != "right" && type != "counting")
+	if(!is.character(type) || length(type) != 1 || is.na(match(type, c("right", "left", "interval", "counting"))))
 		stop(paste("Invalid survival type", type))
-	if(type == "right") {
+	one.sided <- type == "right" || type == "left"
+	if(one.sided) {
 		if(missing(time2)) stop("Must have a status argument")
 		event <- time2
 	}
 	else {
 		if(missing(time2) || missing(event))
-			stop("Counting process data needs start, stop and status")
+			stop(if(type == "interval") "Interval data needs time, time2 and status"
+				else "Counting process data needs start, stop and status")
 		if(!is.numeric(time2)) stop("Stop time is not numeric")
 	}
 	if(is.logical(event)) event <- as.numeric(event)
-	else if(is.numeric(event)) {
-		ok <- event[!is.na(event)]
-		if(any(ok != 0 & ok != 1)) {
-			if(all(ok == 1 | ok == 2)) event <- event - 1
-			else stop("Invalid status value")
-		}
+	else if(!is.numeric(event)) stop("Invalid status value")
+	ok <- event[!is.na(event)]
+	if(type == "interval") {
+		# 0 right-censored, 1 exact, 2 left-censored, 3 interval-censored
+		if(any(ok != 0 & ok != 1 & ok != 2 & ok != 3)) stop("Invalid status value")
 	}
-	else stop("Invalid status value")
-	if(type == "right") {
+	else if(any(ok != 0 & ok != 1)) {
+		if(all(ok == 1 | ok == 2)) event <- event - 1
+		else stop("Invalid status value")
+	}
+	if(one.sided) {
 		if(length(event) != length(time)) stop("Time and status are different lengths")
 		ok <- time[!is.na(time)]
 		if(any(ok < 0)) stop("Negative survival time")
 		ss <- cbind(time = as.double(time), status = as.double(event))
+	}
+	else if(type == "interval") {
+		if(length(time2) != length(time) || length(event) != length(time))
+			stop("Time, time2 and status are different lengths")
+		both <- !is.na(time) & !is.na(time2) & !is.na(event) & event == 3
+		if(any(time2[both] < time[both])) stop("Interval end before its start")
+		ss <- cbind(time1 = as.double(time), time2 = as.double(ifelse(event == 3, time2, time)),
+			status = as.double(event))
 	}
 	else {
 		if(length(time2) != length(time) || length(event) != length(time))
@@ -68,10 +80,16 @@ nrow(unclass(x))
 as.character.Surv <- function(x, ...)
 {
 	y <- unclass(x)
-	plus <- ifelse(is.na(y[, ncol(y)]), "?", ifelse(y[, ncol(y)] == 0, "+", " "))
-	if(attr(x, "type") == "right")
-		paste(format(y[, 1]), plus, sep = "")
-	else paste("(", format(y[, 1]), ",", format(y[, 2]), plus, "]", sep = "")
+	st <- y[, ncol(y)]
+	type <- attr(x, "type")
+	if(type == "interval")
+		return(ifelse(is.na(st), paste(format(y[, 1]), "?", sep = ""),
+			ifelse(st == 3, paste("[", format(y[, 1]), ", ", format(y[, 2]), "]", sep = ""),
+			paste(format(y[, 1]), c("+", " ", "-")[pmin(st, 2) + 1], sep = ""))))
+	mark <- if(type == "left") "-" else "+"
+	plus <- ifelse(is.na(st), "?", ifelse(st == 0, mark, " "))
+	if(type == "counting") paste("(", format(y[, 1]), ",", format(y[, 2]), plus, "]", sep = "")
+	else paste(format(y[, 1]), plus, sep = "")
 }
 
 print.Surv <- function(x, quote = F, ...)
@@ -500,6 +518,7 @@ coxph <- function(formula, data, weights, subset, na.action, init,
 	m <- eval(.surv.frame(call), sys.parent())
 	Y <- .surv.response(m)
 	counting <- attr(Y, "type") == "counting"
+	if(!counting && attr(Y, "type") != "right") stop("coxph takes right-censored or (start, stop] data only")
 	Terms <- attr(m, "terms")
 	ll <- attr(Terms, "term.labels")
 	is.strata <- substring(ll, 1, 7) == "strata("
