@@ -46,20 +46,30 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 	m <- eval(.surv.frame(call), sys.parent())
 	Terms <- attr(m, "terms")
 	ll <- attr(Terms, "term.labels")
-	if(any(substring(ll, 1, 7) == "strata("))
-		stop("A scale per stratum (strata() in the formula) is not available for survreg")
+	is.strata <- substring(ll, 1, 7) == "strata("
 	Y <- .surv.response(m)
 	type <- attr(Y, "type")
 	if(type == "counting") stop("survreg does not take (start, stop] data")
 	casewt <- model.extract(m, "weights")
-	if(!is.null(casewt) && any(is.na(casewt) | casewt != 1))
-		stop("Case weights are not available for survreg")
+	if(!is.null(casewt) && any(is.na(casewt) | casewt <= 0)) stop("Case weights must be positive")
 	yy <- unclass(Y)
 	n <- nrow(yy)
 	X <- .survreg.matrix(Terms, m, n)
+	slev <- NULL
+	sgroup <- rep(1, n)
+	if(any(is.strata)) {
+		if(sum(is.strata) > 1) stop("Only one strata() term is allowed")
+		if(scale > 0) stop("A fixed scale cannot go with a scale per stratum")
+		sv <- factor(m[[ll[is.strata]]])
+		sgroup <- as.integer(sv)
+		slev <- levels(sv)
+		drop <- attr(X, "assign")[[ll[is.strata]]]
+		X <- X[, -drop, drop = F]
+	}
 	offset <- model.offset(m)
 	offset <- if(is.null(offset)) rep(0, n) else as.double(offset)
-	bad <- is.na(offset)
+	if(is.null(casewt)) casewt <- rep(1, n)
+	bad <- is.na(offset) | is.na(sgroup)
 	for(j in seq(length = ncol(yy))) bad <- bad | is.na(yy[, j])
 	for(j in seq(length = ncol(X))) bad <- bad | is.na(X[, j])
 	if(any(bad)) {
@@ -68,6 +78,8 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 		Y <- Y[!bad]
 		X <- X[!bad, , drop = F]
 		offset <- offset[!bad]
+		casewt <- casewt[!bad]
+		sgroup <- sgroup[!bad]
 		n <- nrow(yy)
 	}
 	if(n == 0) stop("No observations left to fit")
@@ -91,19 +103,20 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 	if(!missing(init) && (!is.numeric(init) || (length(init) != ncol(X) && length(init) != ncol(X) + 1) ||
 		any(is.na(init))))
 		stop(paste("init must have", ncol(X), "coefficients (and the log scale after them)"))
-	fit <- .survreg.fit(resp, X, offset, dd$code, scale, if(missing(init)) NULL else init, control)
-	if(fit$flag == -1)
+	strat <- list(weights = casewt, group = sgroup, levels = slev)
+	fit <- .survreg.fit(resp, X, offset, dd$code, scale, if(missing(init)) NULL else init, control, strat)
+	if(fit$flag == -1 || fit$flag == 1000)
 		warning(paste("Ran out of iterations and did not converge (", control$maxiter, " iterations)", sep = ""))
 	else if(fit$flag == -2)
 		warning("The information matrix could not be made positive definite: the fit did not converge")
 	if(ncol(X) > 1 && attr(Terms, "intercept") == 1) {
-		null <- .survreg.fit(resp, X[, 1, drop = F], offset, dd$code, scale, NULL, control)
+		null <- .survreg.fit(resp, X[, 1, drop = F], offset, dd$code, scale, NULL, control, strat)
 		if(null$flag != 0) warning("The intercept-only fit did not converge: its log-likelihood is not its maximum")
 		ll0 <- null$loglik
 	}
 	else ll0 <- fit$loglik
 	# the log-likelihood on the scale of the times: the Jacobian of the log
-	jac <- if(dd$log) -sum(resp[status == 1, 1]) else 0
+	jac <- if(dd$log) -sum(casewt[status == 1] * resp[status == 1, 1]) else 0
 	fit$loglik <- c(ll0, fit$loglik) + jac
 	fit$df <- sum(!is.na(fit$coefficients))
 	fit$idf <- if(ncol(X) > 1 && attr(Terms, "intercept") == 1) 1 else fit$df
@@ -133,7 +146,7 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 # fitted (the others get NA); the start is that fit with the scale of its
 # residuals, unless init gives the coefficients (and, after them, the log
 # scale).  The information is inverted for the variance.
-.survreg.fit <- function(resp, X, offset, code, scale, init, control)
+.survreg.fit <- function(resp, X, offset, code, scale, init, control, strat)
 {
 	n <- nrow(resp)
 	p <- ncol(X)
@@ -159,6 +172,8 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 	}
 	fixed <- scale > 0
 	if(fixed) ls <- log(scale)
+	if(!is.null(strat$levels) || any(strat$weights != 1))
+		return(.survreg.fit2(resp, Xk, offset, code, fixed, ls, b, control, strat, X, keep))
 	np <- pk + !fixed
 	z <- .C("S_survreg", iter = as.integer(control$maxiter), as.integer(n), as.integer(pk), as.double(resp),
 		as.integer(ncol(resp)), as.double(Xk), as.double(offset), beta = as.double(c(b, if(!fixed) ls, 0)[1:(pk + 1)]),
@@ -177,6 +192,36 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 		scale = exp(z$parms[1]), fixed.scale = fixed, linear.predictors = lp, keep = keep)
 }
 
+# The fit with case weights and a scale per stratum (one scale when there
+# are no strata, none when it is fixed); its variance comes back from the
+# compiled fit.  A converged fit reports the rank of its information, one
+# out of iterations 1000.
+.survreg.fit2 <- function(resp, Xk, offset, code, fixed, ls, b, control, strat, X, keep)
+{
+	n <- nrow(resp)
+	pk <- ncol(Xk)
+	nstrat <- if(fixed) 0 else max(length(strat$levels), 1)
+	np <- pk + nstrat
+	z <- .C("S_survreg2", iter = as.integer(control$maxiter), as.integer(n), as.integer(pk), as.double(resp),
+		as.integer(ncol(resp)), as.double(Xk), as.double(strat$weights), as.double(offset),
+		beta = as.double(c(b, rep(ls, max(nstrat, 1)), 0)), as.integer(nstrat), as.integer(strat$group),
+		double(3 * np + np * np), imat = double(np * np), loglik = double(1), flag = integer(1),
+		as.double(control$rel.tolerance), 1e-10, as.integer(code), 0:0)
+	coef <- rep(NA, ncol(X))
+	coef[keep] <- z$beta[seq(length = pk)]
+	names(coef) <- dimnames(X)[[2]]
+	scales <- exp(z$beta[pk + seq(length = max(nstrat, 1))])
+	sn <- if(nstrat > 1) paste("Log(scale[", strat$levels, "])", sep = "") else if(nstrat == 1) "Log(scale)"
+	if(!is.null(strat$levels)) names(scales) <- strat$levels
+	var <- matrix(z$imat, np, np)
+	nm <- c(dimnames(X)[[2]][keep], sn)
+	dimnames(var) <- list(nm, nm)
+	lp <- offset + if(pk) as.vector(Xk %*% z$beta[seq(length = pk)]) else 0
+	list(coefficients = coef, var = var, loglik = z$loglik, iter = z$iter,
+		flag = if(z$flag == 1000) 1000 else if(z$flag < 0) -2 else 0, scale = scales, fixed.scale = fixed,
+		linear.predictors = lp, keep = keep, weights = strat$weights, strata = strat$group)
+}
+
 # The inverse of a positive definite information matrix, from its
 # eigen decomposition; NA where it is singular or not positive definite.
 .survreg.inverse <- function(info)
@@ -192,10 +237,21 @@ print.survreg <- function(x, digits = max(options()$digits - 4, 3), ...)
 	.surv.show.call(x$call, "\n")
 	cat("Coefficients:\n")
 	print(x$coefficients, digits = digits)
-	if(x$fixed.scale) cat("\nScale fixed at", format(x$scale, digits = digits), "\n\n")
-	else cat("\nScale=", format(x$scale, digits = digits), "\n\n")
+	.survreg.scale(x, digits)
 	.survreg.tests(x, digits)
 	invisible(x)
+}
+
+.survreg.scale <- function(x, digits)
+{
+	if(x$fixed.scale) cat("\nScale fixed at", format(x$scale, digits = digits), "\n\n")
+	else if(length(x$scale) > 1) {
+		cat("\nScale:\n")
+		print(x$scale, digits = digits)
+		cat("\n")
+	}
+	else cat("\nScale=", format(x$scale, digits = digits), "\n\n")
+	invisible()
 }
 
 .survreg.tests <- function(x, digits)
@@ -231,8 +287,7 @@ print.summary.survreg <- function(x, digits = max(options()$digits - 4, 3), ...)
 {
 	.surv.show.call(x$call, "\n")
 	print(x$table, digits = digits)
-	if(x$fixed.scale) cat("\nScale fixed at", format(x$scale, digits = digits), "\n\n")
-	else cat("\nScale=", format(x$scale, digits = digits), "\n\n")
+	.survreg.scale(x, digits)
 	cat(survreg.distributions[[x$dist]]$name, "distribution\n")
 	.survreg.tests(x, digits)
 	cat("Number of Newton-Raphson Iterations:", x$iter, "\n")
@@ -265,9 +320,15 @@ predict.survreg <- function(object, newdata, type = "response", p = c(0.1, 0.9),
 	if(type == "response") return(back(lp))
 	if(!is.numeric(p) || any(is.na(p) | p <= 0 | p >= 1)) stop("p must be probabilities between 0 and 1")
 	q <- switch(dd$code, log(-log(1 - p)), log(p/(1 - p)), qnorm(p))
-	v <- back(outer(lp, q * object$scale, "+"))
+	if(length(object$scale) > 1 && !missing(newdata))
+		stop("Quantiles of new rows need their strata, which predict does not take")
+	v <- back(outer(lp, q, function(l, q, s) l + q * s, .survreg.sigma(object, length(lp))))
 	if(length(p) == 1) as.vector(v) else v
 }
+
+# The scale of each fitted row.
+.survreg.sigma <- function(object, n)
+if(length(object$scale) > 1) as.vector(object$scale[object$strata]) else rep(object$scale, n)
 
 residuals.survreg <- function(object, type = "response", ...)
 {
@@ -277,27 +338,37 @@ residuals.survreg <- function(object, type = "response", ...)
 	lp <- object$linear.predictors
 	n <- length(lp)
 	if(type == "response") return(if(dd$log) exp(resp[, 1]) - exp(lp) else resp[, 1] - lp)
-	g <- .C("S_survreg_g", as.integer(n), as.double(resp), as.integer(ncol(resp)), as.double(lp),
-		as.double(log(object$scale)), deriv = double(6 * n), 6:6, as.integer(dd$code))$deriv
-	g <- matrix(g, n, 6)
+	sigma <- .survreg.sigma(object, n)
+	group <- if(length(object$scale) > 1) object$strata else rep(1, n)
+	g <- matrix(0, n, 6)
+	for(k in unique(group)) {
+		r <- group == k
+		g[r, ] <- .C("S_survreg_g", as.integer(sum(r)), as.double(resp[r, , drop = F]), as.integer(ncol(resp)),
+			as.double(lp[r]), as.double(log(sigma[r][1])), deriv = double(6 * sum(r)), 6:6,
+			as.integer(dd$code))$deriv
+	}
 	if(type == "working") return(-g[, 2]/g[, 3])
 	if(type == "dfbeta") {
 		X <- if(!is.null(object$x)) object$x else .survreg.matrix(object$terms, model.frame(object), n)
 		X <- X[, object$keep, drop = F]
-		U <- cbind(g[, 2] * X, if(!object$fixed.scale) g[, 4])
-		return(U %*% object$var)
+		S <- NULL
+		if(!object$fixed.scale) {
+			S <- matrix(0, n, length(object$scale))
+			S[cbind(1:n, group)] <- g[, 4]
+		}
+		w <- if(is.null(object$weights)) 1 else object$weights
+		return((w * cbind(g[, 2] * X, S)) %*% object$var)
 	}
 	# deviance: against the saturated fit, whose exact rows sit at the
 	# density's mode, one-sided rows at probability 1 and intervals at the
 	# placement of largest probability
 	status <- resp[, ncol(resp)]
-	sigma <- object$scale
 	sat <- rep(0, n)
 	mode <- c(-1, log(0.25), -0.91893853320467274)[dd$code]
-	sat[status == 1] <- mode - log(sigma)
+	sat[status == 1] <- mode - log(sigma[status == 1])
 	iv <- status == 3
 	if(any(iv)) {
-		w <- (resp[iv, 2] - resp[iv, 1])/sigma
+		w <- (resp[iv, 2] - resp[iv, 1])/sigma[iv]
 		sat[iv] <- if(dd$code == 1) {
 			z1 <- ifelse(w > 0, log(w/(exp(w) - 1)), 0)
 			log(exp(-exp(z1)) - exp(-exp(z1 + w)))

@@ -2,7 +2,8 @@
 // the logistic and Gaussian forms the smaller of F and 1 - F is computed
 // directly, never as 1 minus the other.  The extreme value caps e^z at the
 // largest single-precision value, so that far in its upper tail the
-// density is 0 (a degenerate row) rather than infinity times 0.
+// density is 0 (a degenerate row) rather than infinity times 0.  erf and
+// erfc are the engine's own, from the distributions.
 #include "survival/survreg_dist.h"
 
 #include <cmath>

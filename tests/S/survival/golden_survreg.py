@@ -7,6 +7,7 @@
 # a fixed seed, and the Stanford heart transplant data of statsmodels.
 # The exponential model with an intercept only against its closed form;
 # standard errors from the inverse of a numerical Hessian.
+# Case weights and a log scale per stratum are fitted the same way.
 # Run: /usr/bin/python3 golden_survreg.py > golden_survreg.txt.
 import numpy as np
 np.seterr(all="ignore")
@@ -26,10 +27,16 @@ def dist(code):
                 stats.logistic.sf, stats.logistic.pdf)
     return (stats.norm.logpdf, lambda z: -z, stats.norm.cdf, stats.norm.sf, stats.norm.pdf)
 
-def negll(theta, X, y1, y2, st, code, fixed):
+def negll(theta, X, y1, y2, st, code, fixed, wt=None, grp=None):
     p = X.shape[1]
     b = theta[:p]
-    ls = np.log(fixed) if fixed else theta[p]
+    if grp is not None:  # a log scale per stratum
+        ls = theta[p:][grp]
+    else:
+        ls = np.log(fixed) if fixed else theta[p]
+    if wt is None:
+        wt = np.ones(len(y1))
+    ls = np.broadcast_to(ls, y1.shape)
     s = np.exp(ls)
     logf, dlogf, F, S, f = dist(code)
     eta = X @ b
@@ -37,48 +44,51 @@ def negll(theta, X, y1, y2, st, code, fixed):
     z2 = (y2 - eta) / s
     g = np.zeros(len(y1)); ge = np.zeros(len(y1)); gs = np.zeros(len(y1))
     e = st == 1
-    g[e] = logf(z[e]) - ls
-    ge[e] = -dlogf(z[e]) / s
+    g[e] = logf(z[e]) - ls[e]
+    ge[e] = -dlogf(z[e]) / s[e]
     gs[e] = -z[e] * dlogf(z[e]) - 1
     r = st == 0
     g[r] = np.log(S(z[r]))
     q = -f(z[r]) / S(z[r])
-    ge[r] = -q / s; gs[r] = -z[r] * q
+    ge[r] = -q / s[r]; gs[r] = -z[r] * q
     l = st == 2
     g[l] = np.log(F(z[l]))
     q = f(z[l]) / F(z[l])
-    ge[l] = -q / s; gs[l] = -z[l] * q
+    ge[l] = -q / s[l]; gs[l] = -z[l] * q
     iv = st == 3
     T = F(z2[iv]) - F(z[iv])
     g[iv] = np.log(T)
-    ge[iv] = -(f(z2[iv]) - f(z[iv])) / (s * T)
+    ge[iv] = -(f(z2[iv]) - f(z[iv])) / (s[iv] * T)
     gs[iv] = -(z2[iv] * f(z2[iv]) - z[iv] * f(z[iv])) / T
-    grad = X.T @ ge
-    if not fixed:
-        grad = np.append(grad, gs.sum())
-    return -g.sum(), -grad
+    grad = X.T @ (wt * ge)
+    if grp is not None:
+        grad = np.append(grad, np.bincount(grp, wt * gs))
+    elif not fixed:
+        grad = np.append(grad, (wt * gs).sum())
+    return -(wt * g).sum(), -grad
 
-def fit(X, t1, t2, st, code, logt, fixed=0):
+def fit(X, t1, t2, st, code, logt, fixed=0, wt=None, grp=None):
     y1 = np.log(t1) if logt else t1
     y2 = np.log(t2) if logt else t2
     mid = np.where(st == 3, (y1 + y2) / 2, y1)
     b0 = np.linalg.lstsq(X, mid, rcond=None)[0]
-    th = b0 if fixed else np.append(b0, 0.0)
-    res = optimize.minimize(negll, th, args=(X, y1, y2, st, code, fixed), jac=True, method="BFGS",
+    th = b0 if fixed else np.append(b0, np.zeros(1 if grp is None else grp.max() + 1))
+    args = (X, y1, y2, st, code, fixed, wt, grp)
+    res = optimize.minimize(negll, th, args=args, jac=True, method="BFGS",
                             options={"gtol": 1e-10, "maxiter": 10000})
     # polish: Newton on the numerical Hessian of the analytic gradient
     th = res.x
     for _ in range(3):
-        gr = negll(th, X, y1, y2, st, code, fixed)[1]
-        h = np.array([(negll(th + 1e-6 * ei, X, y1, y2, st, code, fixed)[1] -
-                       negll(th - 1e-6 * ei, X, y1, y2, st, code, fixed)[1]) / 2e-6 for ei in np.eye(len(th))])
+        gr = negll(th, *args)[1]
+        h = np.array([(negll(th + 1e-6 * ei, *args)[1] - negll(th - 1e-6 * ei, *args)[1]) / 2e-6
+                      for ei in np.eye(len(th))])
         th = th - np.linalg.solve((h + h.T) / 2, gr)
-    ll, gr = negll(th, X, y1, y2, st, code, fixed)
+    ll, gr = negll(th, *args)
     assert np.max(np.abs(gr)) < 1e-8, gr
     fit.se = np.sqrt(np.diag(np.linalg.inv((h + h.T) / 2)))
     ll = -ll
     if logt:
-        ll -= np.log(t1[st == 1]).sum()
+        ll -= ((np.ones(len(t1)) if wt is None else wt)[st == 1] * np.log(t1[st == 1])).sum()
     return th, ll
 
 rng = np.random.default_rng(20261230)
@@ -117,6 +127,18 @@ for name, code in (("extreme", 1), ("logistic", 2), ("gaussian", 3)):
         show("sr.%s.%s.coef" % (name, tag), th)
         show("sr.%s.%s.loglik" % (name, tag), [ll])
         show("sr.%s.%s.se" % (name, tag), fit.se)
+# case weights, and a scale per stratum (the strata: x2), Weibull and
+# log-normal
+wts = 1 + (np.arange(n) % 3)
+X2 = X[:, :2]
+grp = x2.astype(int)
+for name, code in (("weibull", 1), ("lognormal", 3)):
+    th, ll = fit(X, rt, rt, rs, code, True, wt=wts.astype(float))
+    show("sr.%s.wt.coef" % name, th); show("sr.%s.wt.loglik" % name, [ll]); show("sr.%s.wt.se" % name, fit.se)
+    th, ll = fit(X2, t1, t2, ist, code, True, grp=grp)
+    show("sr.%s.strata.coef" % name, th); show("sr.%s.strata.loglik" % name, [ll])
+    show("sr.%s.strata.se" % name, fit.se)
+show("sr.wts", wts)
 # the exponential with an intercept only: log(total time / events)
 show("sr.exp.closed", [np.log(rt.sum() / rs.sum())])
 # Stanford heart transplant data: Weibull and log-normal in age

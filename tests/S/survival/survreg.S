@@ -5,7 +5,8 @@
 # right, left, interval) rows, coefficients and log scale to 1e-6 and the
 # log-likelihood on the scale of the times to 1e-9, standard errors (from
 # a numerical Hessian) to 1e-6 relative; the exponential with
-# an intercept only against its closed form; the Stanford heart
+# an intercept only against its closed form; case weights and a scale per
+# stratum; the Stanford heart
 # transplant data.
 sr.x1 <- c(0.114, -0.17699999999999999, 0.19, 1.341, -0.045999999999999999, -0.315, -1.7829999999999999, -0.38500000000000001, 0.27800000000000002, 0.23200000000000001, -2.2370000000000001, -0.13900000000000001, 1.087, 0.43099999999999999, -0.193, -0.32600000000000001, 3.0430000000000001, -0.218, 0.53300000000000003, 0.17399999999999999, 1.8779999999999999, 2.423, 0.625, -0.24099999999999999, 0.01, -1.3420000000000001, -0.629, -0.66200000000000003, -1.6519999999999999, -1.0589999999999999, 0.45900000000000002, 1.2450000000000001, 0.57399999999999995, -0.54400000000000004, -0.075999999999999998, 0.076999999999999999, -1.169, -0.10199999999999999, -0.70999999999999996, -0.39800000000000002)
 sr.x2 <- c(1, 0, 1, 1, 0, 1, 1, 0, 0, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 1, 0, 1, 1, 1, 0, 1)
@@ -61,6 +62,19 @@ sr.logistic.right.se <- c(0.66286026259339648, 0.42485571260811322, 0.9095211084
 sr.gaussian.right.coef <- c(6.2559873330963054, 0.83076135737563161, -2.3862979027727258, 1.010203171251804)
 sr.gaussian.right.loglik <- c(-89.023253446233127)
 sr.gaussian.right.se <- c(0.64104392636898488, 0.44651749813287644, 0.89665580941930778, 0.12106221990390766)
+sr.weibull.wt.coef <- c(1.8396381405085562, 0.15421088987039297, -0.41710288260443124, -0.41374044658186182)
+sr.weibull.wt.loglik <- c(-175.59543636615501)
+sr.weibull.wt.se <- c(0.10534380836369374, 0.078224225232452801, 0.16100885520839184, 0.10194064270028283)
+sr.weibull.strata.coef <- c(1.8748726834975111, 0.19992584749419906, -0.54083357706266733, 0.3965629547363439)
+sr.weibull.strata.loglik <- c(-53.919769117372503)
+sr.weibull.strata.se <- c(0.14850580610636951, 0.15501851949283899, 0.23195893336638448, 0.33306309106545551)
+sr.lognormal.wt.coef <- c(1.4556744665184549, 0.10817735190322911, -0.40963056820788601, 0.12425931957320915)
+sr.lognormal.wt.loglik <- c(-193.37601174557176)
+sr.lognormal.wt.se <- c(0.17640625865585874, 0.13584976658894504, 0.26152109094197989, 0.085885208658026443)
+sr.lognormal.strata.coef <- c(1.3586422925088648, 0.21705699522262761, 0.20677002809723771, 0.57109784707855127)
+sr.lognormal.strata.loglik <- c(-60.130437713340037)
+sr.lognormal.strata.se <- c(0.26240257924126548, 0.26035592225050119, 0.19092449115145854, 0.30835527914018146)
+sr.wts <- c(1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1)
 sr.exp.closed <- c(1.6931170770990551)
 heart.time <- c(15, 3, 624, 46, 127, 64, 1350, 280, 23, 10, 1024, 39, 730, 136, 1775, 1, 836, 60, 1536, 1549, 54, 47, 1, 51, 1367, 1264, 44, 994, 51, 1106, 897, 253, 147, 51, 875, 322, 838, 65, 815, 551, 66, 228, 65, 660, 25, 589, 592, 63, 12, 499, 305, 29, 456, 439, 48, 297, 389, 50, 339, 68, 26, 30, 237, 161, 14, 167, 110, 13, 1)
 heart.status <- c(1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 0, 1, 1, 1, 1, 0, 0, 1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 0, 1, 0, 1, 1, 1, 1, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 1, 1, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 0, 0, 0)
@@ -90,6 +104,22 @@ for(dname in c("extreme", "logistic", "gaussian")) for(tag in "right") {
 		abs(f$loglik[2] - get(paste("sr", dname, tag, "loglik", sep = "."))) < 1e-9,
 		max(abs(sqrt(diag(f$var))/get(paste("sr", dname, tag, "se", sep = ".")) - 1)) < 1e-6, "\n")
 }
+# case weights and a scale per stratum
+srd$w <- sr.wts
+srd$g <- ifelse(sr.x2 == 1, "b", "a")
+for(dname in c("weibull", "lognormal")) {
+	f <- survreg(Surv(rt, rs) ~ x1 + x2, data = srd, dist = dname, weights = w)
+	fs <- survreg(Surv(t1, t2, ist, type = "interval") ~ x1 + strata(g), data = srd, dist = dname)
+	for(tag in c("wt", "strata")) {
+		fit <- if(tag == "wt") f else fs
+		ref <- function(k, dname, tag) get(paste("sr", dname, tag, k, sep = "."))
+		cat(format(dname, width = 12), format(tag, width = 9),
+			max(abs(c(fit$coefficients, log(fit$scale)) - ref("coef", dname, tag))) < 1e-6,
+			abs(fit$loglik[2] - ref("loglik", dname, tag)) < 1e-9,
+			max(abs(sqrt(diag(fit$var))/ref("se", dname, tag) - 1)) < 1e-6, "\n")
+	}
+}
+fs
 f0 <- survreg(Surv(rt, rs) ~ 1, data = srd, dist = "exponential")
 abs(f0$coefficients - sr.exp.closed) < 1e-10
 hd <- data.frame(time = heart.time, status = heart.status, age = heart.age)

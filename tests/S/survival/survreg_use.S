@@ -34,6 +34,16 @@ round(residuals(f, "deviance"), 4)
 sd1$x2 <- 2 * sd1$x
 fa <- survreg(Surv(t, s) ~ x + x2, data = sd1)
 c(fa$coefficients[3], all.equal(fa$coefficients[1:2], survreg(Surv(t, s) ~ x, data = sd1)$coefficients))
+# weights of 1 are no weights; a scale per stratum, its quantiles taking
+# each row's own scale
+sd1$w <- rep(1, 12)
+fw <- survreg(Surv(t, s) ~ x, data = sd1, weights = w)
+c(max(abs(fw$coefficients - survreg(Surv(t, s) ~ x, data = sd1)$coefficients)) < 1e-6, fw$n)
+fs <- survreg(Surv(t, s) ~ x + strata(g), data = sd1)
+qs <- predict(fs, type = "quantile", p = 0.5)
+sc <- fs$scale[as.integer(sd1$g)]
+max(abs(pweibull(qs, 1/sc, exp(predict(fs, type = "lp"))) - 0.5))
+summary(fs)
 # an NA time is left out
 sd2 <- sd1
 sd2$t[2] <- NA
@@ -44,7 +54,8 @@ r <- try(survreg(Surv(t, s) ~ x, data = sd1, dist = "exponential", scale = 2))
 r <- try(survreg(Surv(t, rep(0, 12)) ~ x, data = sd1))
 r <- try(survreg(Surv(t - 6, s) ~ x, data = sd1))
 r <- try(survreg(Surv(t, t + 1, s) ~ x, data = sd1))
-r <- try(survreg(Surv(t, s) ~ x + strata(g), data = sd1))
+r <- try(survreg(Surv(t, s) ~ x + strata(g), data = sd1, scale = 2))
+r <- try(survreg(Surv(t, s) ~ x, data = sd1, weights = rep(-1, 12)))
 r <- try(survreg(Surv(t, s) ~ x, data = sd1, init = c(1, 2, 3, 4)))
 r <- try(survreg(Surv(t, t + 1, c(0, 1, 2, 3, 4, 1, 1, 1, 0, 1, 1, 0), type = "interval") ~ x, data = sd1))
 r <- try(coxph(Surv(t, s, type = "left") ~ x, data = sd1))
