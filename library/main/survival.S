@@ -1294,7 +1294,13 @@ survexp <- function(formula, data, weights, subset, na.action, ratetable, times,
 	conditional = F)
 {
 	call <- match.call()
-	if(missing(ratetable) || !is.ratetable(ratetable)) stop("A rate table is needed")
+	cox <- !missing(ratetable) && inherits(ratetable, "coxph")
+	if(!cox && (missing(ratetable) || !is.ratetable(ratetable))) stop("A rate table or a Cox fit is needed")
+	if(cox && !cohort) stop("Individual expected survival from a Cox fit is not available")
+	# a formula of no variables at all (~ 1) has no frame: its rows are the data's
+	if(cox && length(formula) == 2 && identical(formula[[2]], 1))
+		return(.survexp.coxph(ratetable, data, factor(rep(1, nrow(as.data.frame(data)))), NULL,
+			rep(1e300, nrow(as.data.frame(data))), if(missing(times)) NULL else times, F, call))
 	m <- eval(.surv.frame(call), sys.parent())
 	n <- nrow(m)
 	if(n == 0) stop("No observations")
@@ -1304,6 +1310,13 @@ survexp <- function(formula, data, weights, subset, na.action, ratetable, times,
 		yy <- if(is.Surv(Y)) unclass(Y) else matrix(as.double(Y), ncol = 1)
 		futime <- yy[, if(ncol(yy) == 3) 2 else 1] - if(ncol(yy) == 3) yy[, 1] else 0
 		if(any(is.na(futime) | futime < 0)) stop("Follow-up times must be non-negative numbers")
+	}
+	if(cox) {
+		if(conditional && is.null(futime)) stop("The conditional form needs follow-up times as the response")
+		ll <- attr(attr(m, "terms"), "term.labels")
+		g <- if(length(ll)) factor(m[[ll[1]]]) else factor(rep(1, n))
+		return(.survexp.coxph(ratetable, if(missing(data)) m else data, g, if(length(ll)) levels(g),
+			if(conditional) futime else rep(1e300, n), if(missing(times)) NULL else times, conditional, call))
 	}
 	rdata <- .surv.rate.data(ratetable, if(missing(data)) NULL else data, n, sys.parent())
 	if(!cohort) {
@@ -1343,6 +1356,64 @@ survexp <- function(formula, data, weights, subset, na.action, ratetable, times,
 	}
 	else dimnames(surv) <- dimnames(nrisk) <- list(NULL, lev)
 	value <- list(time = times, surv = surv, n.risk = nrisk,
+		method = if(conditional) "conditional" else "ederer", call = call)
+	oldClass(value) <- "survexp"
+	value
+}
+
+# The expected survival of a cohort from a Cox fit of one stratum: per
+# group of the cohort, the average of its subjects' predicted curves (each
+# subject's own weight the survival it keeps, so the product of the steps
+# is the average curve), at the fit's death times; with follow-up limits
+# only the subjects still followed count at each time.  The curve form
+# follows the fit's ties, and the standard error is that of the average.
+.survexp.coxph <- function(fit, data, g, lev, limit, times, conditional, call)
+{
+	if(!is.null(fit$strata.levels)) stop("Expected survival from a stratified Cox fit is not available")
+	r <- .coxph.rows(fit)
+	Z <- .coxph.newx(fit, data)
+	if(nrow(Z) != length(g)) stop("The cohort and its groups are different lengths")
+	coef <- ifelse(is.na(fit$coefficients), 0, fit$coefficients)
+	p <- length(coef)
+	ord <- r$ord
+	n <- r$n
+	gi <- as.integer(g)
+	co <- order(gi)
+	K <- max(gi)
+	nt <- length(unique(r$stop[r$status == 1]))
+	sform <- switch(fit$method, efron = 3, breslow = 2, exact = 1)
+	z <- .C("S_agsurv3", as.integer(nrow(Z)), as.integer(p), as.integer(K), as.integer(nt), 1:1,
+		as.double(exp(fit$linear.predictors)[ord]), as.double(limit[co]), as.double(c(gi[co] - 1, Z[co, ])),
+		as.double(coef), as.double(fit$var), as.double(fit$means), as.integer(n),
+		y = as.double(c(r$start[ord], r$stop[ord], r$status[ord])),
+		as.double(r$x[ord, , drop = F] + matrix(fit$means, n, p, byrow = T)),
+		surv = double(nt * K), varh = double(nt * K), used = double(nt * K), as.integer(sform))
+	step <- matrix(z$surv, nt, K)
+	surv <- apply(step, 2, cumprod)
+	if(nt == 1) surv <- matrix(surv, 1, K)
+	se <- sqrt(matrix(z$varh, nt, K))
+	tt <- z$y[seq(length = nt)]
+	nrisk <- z$y[n + seq(length = nt)]
+	if(!is.null(times)) {
+		at <- sapply(times, function(t, tt) sum(tt <= t), tt)
+		pick <- function(v, at) {
+			v <- as.matrix(v)
+			out <- matrix(1, length(at), ncol(v))
+			out[at > 0, ] <- v[at[at > 0], ]
+			out
+		}
+		surv <- pick(surv, at)
+		se <- pick(se, at)
+		se[at == 0, ] <- 0
+		nrisk <- ifelse(at > 0, nrisk[pmax(at, 1)], nrisk[1])
+		tt <- times
+	}
+	if(K == 1) {
+		surv <- as.vector(surv)
+		se <- as.vector(se)
+	}
+	else dimnames(surv) <- dimnames(se) <- list(NULL, lev)
+	value <- list(time = tt, surv = surv, std.err = se, n.risk = nrisk,
 		method = if(conditional) "conditional" else "ederer", call = call)
 	oldClass(value) <- "survexp"
 	value
