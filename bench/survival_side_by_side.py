@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """coxph (Efron ties, 5 covariates) on 10^5 rows beside statsmodels PHReg,
-right-censored and in (start, stop] form with late entries, and survfit
-(Kaplan-Meier) on 10^6 rows beside SurvfuncRight, in the same run.
+right-censored and in (start, stop] form with late entries, survfit
+(Kaplan-Meier) on 10^6 rows beside SurvfuncRight, and survreg (Weibull, 5
+covariates) on 10^5 rows beside a direct maximisation of the same
+log-likelihood by scipy (BFGS with analytic gradients), in the same run.
 
 Run by hand (timings are never checked by ctest):
 
@@ -9,8 +11,8 @@ Run by hand (timings are never checked by ctest):
 
 Both sides build the same data from sines of the row numbers (times with
 many ties, every fifth or third row censored); the sums of the Cox
-coefficients must agree to 1e-8 relative and the last Kaplan-Meier value
-to 1e-12, or the script fails.  Figures: median processor time of work
+coefficients must agree to 1e-8 relative, the last Kaplan-Meier value to
+1e-12 and the Weibull log-likelihoods to 1e-9, or the script fails.  Figures: median processor time of work
 less baseline, peak resident memory from /usr/bin/time.
 """
 
@@ -45,13 +47,34 @@ KM_P = ("import numpy as np\nfrom statsmodels.duration.survfunc import SurvfuncR
         "tt = np.floor(np.abs(np.sin(i * 0.913)) * 1000) + 1\nst = (i % 3 != 0).astype(float)\n")
 KM_P_WORK = KM_P + "f = SurvfuncRight(tt, st)\nprint(repr(f.surv_prob[-1]))\n"
 
+SR_S = COX_S + "tw <- tt + abs(sin(i * 0.31))\n"
+SR_S_WORK = SR_S + ("f <- survreg(Surv(tw, st) ~ x)\n"
+                    "cat(format(f$loglik[2], digits = 15), \"\\n\")\n")
+SR_P = COX_P + ("from scipy import optimize\n"
+                "tw = tt + np.abs(np.sin(i * 0.31))\n"
+                "X = np.column_stack([np.ones(n), x])\ny = np.log(tw)\nev = st == 1\n")
+SR_P_WORK = SR_P + """
+def negll(th):
+    b, s = th[:-1], np.exp(th[-1])
+    z = (y - X @ b) / s
+    w = np.exp(z)
+    g = np.where(ev, z - w - th[-1], -w)
+    dz = np.where(ev, 1 - w, -w)
+    grad = np.append(X.T @ (-dz / s), np.sum(-dz * z - ev))
+    return -g.sum(), -grad
+b0 = np.linalg.lstsq(X, y, rcond=None)[0]
+r = optimize.minimize(negll, np.append(b0, 0.0), jac=True, method="BFGS", options={"gtol": 1e-10})
+print(repr(-r.fun - y[ev].sum()))
+"""
+
 
 def main():
     bad = False
     print("work                                 engine s  peer s  ratio  eng MB  peer MB  result")
     for label, tol, parts in [("coxph efron, 1e5 x 5", 1e-8, (COX_S, COX_S_WORK, COX_P, COX_P_WORK)),
                               ("coxph efron (start, stop], 1e5 x 5", 1e-8, (AG_S, AG_S_WORK, AG_P, AG_P_WORK)),
-                              ("survfit km, 1e6 rows", 1e-12, (KM_S, KM_S_WORK, KM_P, KM_P_WORK))]:
+                              ("survfit km, 1e6 rows", 1e-12, (KM_S, KM_S_WORK, KM_P, KM_P_WORK)),
+                              ("survreg weibull, 1e5 x 5", 1e-9, (SR_S, SR_S_WORK, SR_P, SR_P_WORK))]:
         e, p, out_e, out_p, mem_e, mem_p = measure(__doc__.split("\n")[0], *parts)
         got, want = float(out_e.split()[0]), float(out_p.split()[0])
         bad = bad or abs(got - want) > tol * abs(want)

@@ -7,31 +7,43 @@ Surv <- function(time, time2, event, type)
 	if(missing(time)) stop("Must have a time argument")
 	if(!is.numeric(time)) stop("Time variable is not numeric")
 	if(missing(type)) type <- if(missing(event)) "right" else "counting"
-	if(type != "right" && type != "counting")
+	if(!is.character(type) || length(type) != 1 || is.na(match(type, c("right", "left", "interval", "counting"))))
 		stop(paste("Invalid survival type", type))
-	if(type == "right") {
+	one.sided <- type == "right" || type == "left"
+	if(one.sided) {
 		if(missing(time2)) stop("Must have a status argument")
 		event <- time2
 	}
 	else {
 		if(missing(time2) || missing(event))
-			stop("Counting process data needs start, stop and status")
+			stop(if(type == "interval") "Interval data needs time, time2 and status"
+				else "Counting process data needs start, stop and status")
 		if(!is.numeric(time2)) stop("Stop time is not numeric")
 	}
 	if(is.logical(event)) event <- as.numeric(event)
-	else if(is.numeric(event)) {
-		ok <- event[!is.na(event)]
-		if(any(ok != 0 & ok != 1)) {
-			if(all(ok == 1 | ok == 2)) event <- event - 1
-			else stop("Invalid status value")
-		}
+	else if(!is.numeric(event)) stop("Invalid status value")
+	ok <- event[!is.na(event)]
+	if(type == "interval") {
+		# 0 right-censored, 1 exact, 2 left-censored, 3 interval-censored
+		if(any(ok != 0 & ok != 1 & ok != 2 & ok != 3)) stop("Invalid status value")
 	}
-	else stop("Invalid status value")
-	if(type == "right") {
+	else if(any(ok != 0 & ok != 1)) {
+		if(all(ok == 1 | ok == 2)) event <- event - 1
+		else stop("Invalid status value")
+	}
+	if(one.sided) {
 		if(length(event) != length(time)) stop("Time and status are different lengths")
 		ok <- time[!is.na(time)]
 		if(any(ok < 0)) stop("Negative survival time")
 		ss <- cbind(time = as.double(time), status = as.double(event))
+	}
+	else if(type == "interval") {
+		if(length(time2) != length(time) || length(event) != length(time))
+			stop("Time, time2 and status are different lengths")
+		both <- !is.na(time) & !is.na(time2) & !is.na(event) & event == 3
+		if(any(time2[both] < time[both])) stop("Interval end before its start")
+		ss <- cbind(time1 = as.double(time), time2 = as.double(ifelse(event == 3, time2, time)),
+			status = as.double(event))
 	}
 	else {
 		if(length(time2) != length(time) || length(event) != length(time))
@@ -68,10 +80,16 @@ nrow(unclass(x))
 as.character.Surv <- function(x, ...)
 {
 	y <- unclass(x)
-	plus <- ifelse(is.na(y[, ncol(y)]), "?", ifelse(y[, ncol(y)] == 0, "+", " "))
-	if(attr(x, "type") == "right")
-		paste(format(y[, 1]), plus, sep = "")
-	else paste("(", format(y[, 1]), ",", format(y[, 2]), plus, "]", sep = "")
+	st <- y[, ncol(y)]
+	type <- attr(x, "type")
+	if(type == "interval")
+		return(ifelse(is.na(st), paste(format(y[, 1]), "?", sep = ""),
+			ifelse(st == 3, paste("[", format(y[, 1]), ", ", format(y[, 2]), "]", sep = ""),
+			paste(format(y[, 1]), c("+", " ", "-")[pmin(st, 2) + 1], sep = ""))))
+	mark <- if(type == "left") "-" else "+"
+	plus <- ifelse(is.na(st), "?", ifelse(st == 0, mark, " "))
+	if(type == "counting") paste("(", format(y[, 1]), ",", format(y[, 2]), plus, "]", sep = "")
+	else paste(format(y[, 1]), plus, sep = "")
 }
 
 print.Surv <- function(x, quote = F, ...)
@@ -117,7 +135,8 @@ survfit <- function(formula, data, weights, subset, na.action, type = "kaplan-me
 		stop("conf.int must be a single number between 0 and 1")
 	m <- eval(.surv.frame(call), sys.parent())
 	y <- .surv.response(m)
-	if(attr(y, "type") != "right") stop("survfit takes right-censored data only")
+	counting <- attr(y, "type") == "counting"
+	if(!counting && attr(y, "type") != "right") stop("survfit takes right-censored or (start, stop] data only")
 	casewt <- model.extract(m, "weights")
 	n <- nrow(unclass(y))
 	if(is.null(casewt)) casewt <- rep(1, n)
@@ -133,7 +152,8 @@ survfit <- function(formula, data, weights, subset, na.action, type = "kaplan-me
 		group <- g
 	}
 	yy <- unclass(y)
-	bad <- is.na(yy[, 1]) | is.na(yy[, 2]) | is.na(casewt)
+	bad <- is.na(casewt)
+	for(k in seq(length = ncol(yy))) bad <- bad | is.na(yy[, k])
 	if(any(bad)) {
 		if(!missing(na.action)) stop("Missing values in the data")
 		yy <- yy[!bad, , drop = F]
@@ -142,35 +162,11 @@ survfit <- function(formula, data, weights, subset, na.action, type = "kaplan-me
 		n <- nrow(yy)
 	}
 	if(n == 0) stop("No observations left to fit")
-	if(length(ll) == 0) {
-		lev <- 1
-		gi <- group
-		ord <- order(yy[, 1], -yy[, 2])
-		ends <- c(integer(n - 1), 1:1)
-	}
-	else {
-		lev <- sort(unique(group))
-		gi <- match(group, lev)
-		ord <- .surv.order(yy[, 1], yy[, 2], gi)
-		gs <- gi[ord]
-		ends <- as.integer(c(gs[-1] != gs[-n], T))
-	}
-	z <- .C("S_survfit2", as.integer(n), y = as.double(c(yy[ord, 1], yy[ord, 2])), 0,
-		as.double(casewt[ord]), strata = ends,
-		method = as.integer(match(type, c("kaplan-meier", "fleming-harrington", "fh2"))),
-		as.integer(if(error == "greenwood") 1 else 2), mark = double(n), surv = double(n),
-		varh = double(n), risk = double(n), np = integer(1))
-	np <- z$np
-	ns <- z$method
-	fit <- list(time = z$y[seq(length = np)], n.risk = z$risk[seq(length = np)],
-		n.event = z$mark[seq(length = np)], surv = z$surv[seq(length = np)])
-	if(se.fit) fit$std.err <- sqrt(z$varh[seq(length = np)])
-	fit$n <- diff(c(0, seq(length = n)[ends == 1]))
-	if(length(ll)) {
-		counts <- diff(c(0, z$strata[seq(length = ns)]))
-		names(counts) <- lev
-		fit$strata <- counts
-	}
+	type.code <- match(type, c("kaplan-meier", "fleming-harrington", "fh2"))
+	error.code <- if(error == "greenwood") 1 else 2
+	fit <- if(counting) .survfit.counting(yy, casewt, group, type.code, error.code, length(ll) > 0)
+		else .survfit.right(yy, casewt, group, type.code, error.code, length(ll) > 0)
+	if(!se.fit) fit$std.err <- NULL
 	fit$type <- type
 	if(se.fit && conf.type != "none") {
 		zval <- qnorm(1 - (1 - conf.int)/2)
@@ -182,6 +178,77 @@ survfit <- function(formula, data, weights, subset, na.action, type = "kaplan-me
 	}
 	fit$call <- call
 	oldClass(fit) <- "survfit"
+	fit
+}
+
+# The rows of a curve's data in the routines' order (stratum, then time),
+# the strata levels, each row's stratum number and the markers of each
+# stratum's last row.  The curve routines gather each distinct time's rows
+# together, so the order of events and censorings within a tie does not
+# matter, and one sort key is cheaper than two.
+.survfit.sorted <- function(time, group, grouped)
+{
+	n <- length(time)
+	if(!grouped) return(list(ord = sort.list(time), ends = c(integer(n - 1), 1:1), lev = 1,
+		gi = rep(1:1, n)))
+	lev <- sort(unique(group))
+	gi <- match(group, lev)
+	ord <- order(gi, time)
+	gs <- gi[ord]
+	list(ord = ord, ends = as.integer(c(gs[-1] != gs[-n], T)), lev = lev, gi = gi)
+}
+
+# The curves of right-censored data: one point per distinct time of each
+# stratum.
+.survfit.right <- function(yy, casewt, group, type, error, grouped)
+{
+	n <- nrow(yy)
+	so <- .survfit.sorted(yy[, 1], group, grouped)
+	ord <- so$ord
+	ends <- so$ends
+	lev <- so$lev
+	z <- .C("S_survfit2", as.integer(n), y = as.double(c(yy[ord, 1], yy[ord, 2])), 0,
+		as.double(casewt[ord]), strata = ends, method = as.integer(type), as.integer(error),
+		mark = double(n), surv = double(n), varh = double(n), risk = double(n), np = integer(1))
+	np <- z$np
+	ns <- z$method
+	fit <- list(time = z$y[seq(length = np)], n.risk = z$risk[seq(length = np)],
+		n.event = z$mark[seq(length = np)], surv = z$surv[seq(length = np)],
+		std.err = sqrt(z$varh[seq(length = np)]), n = diff(c(0, seq(length = n)[ends == 1])))
+	if(grouped) {
+		counts <- diff(c(0, z$strata[seq(length = ns)]))
+		names(counts) <- lev
+		fit$strata <- counts
+	}
+	fit
+}
+
+# The curves of (start, stop] data: one point per distinct stop time of
+# each stratum, with the numbers entering and censored there.
+.survfit.counting <- function(yy, casewt, group, type, error, grouped)
+{
+	n <- nrow(yy)
+	so <- .survfit.sorted(yy[, 2], group, grouped)
+	ord <- so$ord
+	ends <- so$ends
+	lev <- so$lev
+	gs <- so$gi[ord]
+	tt <- yy[ord, 2]
+	first <- c(T, tt[-1] != tt[-n] | gs[-1] != gs[-n])
+	times <- tt[first]
+	ntime <- as.vector(table(factor(gs[first], levels = seq(along = lev))))
+	nt <- length(times)
+	z <- .C("S_survfit3", as.integer(n), as.double(yy[ord, ]), as.double(casewt[ord]), strata = ends,
+		as.integer(type), as.integer(error), as.integer(length(lev)), as.integer(ntime), as.double(times),
+		n.event = double(nt), surv = double(nt), varh = double(nt), n.risk = double(nt),
+		n.enter = double(nt), n.censor = double(nt))
+	fit <- list(time = times, n.risk = z$n.risk, n.event = z$n.event, n.enter = z$n.enter,
+		n.censor = z$n.censor, surv = z$surv, std.err = sqrt(z$varh),
+		n = as.vector(table(factor(gs, levels = seq(along = lev)))))
+	if(grouped) {
+		names(ntime) <- lev
+		fit$strata <- ntime
+	}
 	fit
 }
 
@@ -325,11 +392,12 @@ print.survfit.cox <- function(x, digits = max(options()$digits - 4, 3), ...)
 .surv.median <- function(time, surv)
 {
 	eps <- 1e-12
-	below <- seq(along = surv)[surv <= 0.5 + eps]
+	# a limit is undefined where the curve reaches 0 with an infinite variance
+	below <- seq(along = surv)[!is.na(surv) & surv <= 0.5 + eps]
 	if(length(below) == 0) return(NA)
 	k <- below[1]
 	if(abs(surv[k] - 0.5) < eps) {
-		later <- seq(along = surv)[surv < 0.5 - eps]
+		later <- seq(along = surv)[!is.na(surv) & surv < 0.5 - eps]
 		if(length(later)) return((time[k] + time[later[1]])/2)
 	}
 	time[k]
@@ -450,6 +518,7 @@ coxph <- function(formula, data, weights, subset, na.action, init,
 	m <- eval(.surv.frame(call), sys.parent())
 	Y <- .surv.response(m)
 	counting <- attr(Y, "type") == "counting"
+	if(!counting && attr(Y, "type") != "right") stop("coxph takes right-censored or (start, stop] data only")
 	Terms <- attr(m, "terms")
 	ll <- attr(Terms, "term.labels")
 	is.strata <- substring(ll, 1, 7) == "strata("
@@ -1225,7 +1294,13 @@ survexp <- function(formula, data, weights, subset, na.action, ratetable, times,
 	conditional = F)
 {
 	call <- match.call()
-	if(missing(ratetable) || !is.ratetable(ratetable)) stop("A rate table is needed")
+	cox <- !missing(ratetable) && inherits(ratetable, "coxph")
+	if(!cox && (missing(ratetable) || !is.ratetable(ratetable))) stop("A rate table or a Cox fit is needed")
+	if(cox && !cohort) stop("Individual expected survival from a Cox fit is not available")
+	# a formula of no variables at all (~ 1) has no frame: its rows are the data's
+	if(cox && length(formula) == 2 && identical(formula[[2]], 1))
+		return(.survexp.coxph(ratetable, data, factor(rep(1, nrow(as.data.frame(data)))), NULL,
+			rep(1e300, nrow(as.data.frame(data))), if(missing(times)) NULL else times, F, call))
 	m <- eval(.surv.frame(call), sys.parent())
 	n <- nrow(m)
 	if(n == 0) stop("No observations")
@@ -1235,6 +1310,13 @@ survexp <- function(formula, data, weights, subset, na.action, ratetable, times,
 		yy <- if(is.Surv(Y)) unclass(Y) else matrix(as.double(Y), ncol = 1)
 		futime <- yy[, if(ncol(yy) == 3) 2 else 1] - if(ncol(yy) == 3) yy[, 1] else 0
 		if(any(is.na(futime) | futime < 0)) stop("Follow-up times must be non-negative numbers")
+	}
+	if(cox) {
+		if(conditional && is.null(futime)) stop("The conditional form needs follow-up times as the response")
+		ll <- attr(attr(m, "terms"), "term.labels")
+		g <- if(length(ll)) factor(m[[ll[1]]]) else factor(rep(1, n))
+		return(.survexp.coxph(ratetable, if(missing(data)) m else data, g, if(length(ll)) levels(g),
+			if(conditional) futime else rep(1e300, n), if(missing(times)) NULL else times, conditional, call))
 	}
 	rdata <- .surv.rate.data(ratetable, if(missing(data)) NULL else data, n, sys.parent())
 	if(!cohort) {
@@ -1274,6 +1356,64 @@ survexp <- function(formula, data, weights, subset, na.action, ratetable, times,
 	}
 	else dimnames(surv) <- dimnames(nrisk) <- list(NULL, lev)
 	value <- list(time = times, surv = surv, n.risk = nrisk,
+		method = if(conditional) "conditional" else "ederer", call = call)
+	oldClass(value) <- "survexp"
+	value
+}
+
+# The expected survival of a cohort from a Cox fit of one stratum: per
+# group of the cohort, the average of its subjects' predicted curves (each
+# subject's own weight the survival it keeps, so the product of the steps
+# is the average curve), at the fit's death times; with follow-up limits
+# only the subjects still followed count at each time.  The curve form
+# follows the fit's ties, and the standard error is that of the average.
+.survexp.coxph <- function(fit, data, g, lev, limit, times, conditional, call)
+{
+	if(!is.null(fit$strata.levels)) stop("Expected survival from a stratified Cox fit is not available")
+	r <- .coxph.rows(fit)
+	Z <- .coxph.newx(fit, data)
+	if(nrow(Z) != length(g)) stop("The cohort and its groups are different lengths")
+	coef <- ifelse(is.na(fit$coefficients), 0, fit$coefficients)
+	p <- length(coef)
+	ord <- r$ord
+	n <- r$n
+	gi <- as.integer(g)
+	co <- order(gi)
+	K <- max(gi)
+	nt <- length(unique(r$stop[r$status == 1]))
+	sform <- switch(fit$method, efron = 3, breslow = 2, exact = 1)
+	z <- .C("S_agsurv3", as.integer(nrow(Z)), as.integer(p), as.integer(K), as.integer(nt), 1:1,
+		as.double(exp(fit$linear.predictors)[ord]), as.double(limit[co]), as.double(c(gi[co] - 1, Z[co, ])),
+		as.double(coef), as.double(fit$var), as.double(fit$means), as.integer(n),
+		y = as.double(c(r$start[ord], r$stop[ord], r$status[ord])),
+		as.double(r$x[ord, , drop = F] + matrix(fit$means, n, p, byrow = T)),
+		surv = double(nt * K), varh = double(nt * K), used = double(nt * K), as.integer(sform))
+	step <- matrix(z$surv, nt, K)
+	surv <- apply(step, 2, cumprod)
+	if(nt == 1) surv <- matrix(surv, 1, K)
+	se <- sqrt(matrix(z$varh, nt, K))
+	tt <- z$y[seq(length = nt)]
+	nrisk <- z$y[n + seq(length = nt)]
+	if(!is.null(times)) {
+		at <- sapply(times, function(t, tt) sum(tt <= t), tt)
+		pick <- function(v, at) {
+			v <- as.matrix(v)
+			out <- matrix(1, length(at), ncol(v))
+			out[at > 0, ] <- v[at[at > 0], ]
+			out
+		}
+		surv <- pick(surv, at)
+		se <- pick(se, at)
+		se[at == 0, ] <- 0
+		nrisk <- ifelse(at > 0, nrisk[pmax(at, 1)], nrisk[1])
+		tt <- times
+	}
+	if(K == 1) {
+		surv <- as.vector(surv)
+		se <- as.vector(se)
+	}
+	else dimnames(surv) <- dimnames(se) <- list(NULL, lev)
+	value <- list(time = tt, surv = surv, std.err = se, n.risk = nrisk,
 		method = if(conditional) "conditional" else "ederer", call = call)
 	oldClass(value) <- "survexp"
 	value

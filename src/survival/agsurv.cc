@@ -11,6 +11,7 @@
 #include "survival/agsurv.h"
 
 #include <cmath>
+#include <vector>
 
 #include "ffi/arg_signatures.h"
 #include "survival/cholesky.h"
@@ -23,6 +24,9 @@ KELB_ARG_SIGNATURES(survival_agsurv_signatures) = {
     {"S_agsurv2",
      "n:int p:int y:dbl[3*n] score:dbl[n] strata:int[n+1] wt:dbl[n] surv:dbl[n*ncurve] varh:dbl[n*ncurve] "
      "x:dbl[n*p] varcov:dbl[p*p] method:int[2] work:dbl[3*p] ncurve:int newx:dbl[ncurve*p] newrisk:dbl[ncurve]"},
+    {"S_agsurv3",
+     "N:int p:int K:int T:int se:int score:dbl[n] limit:dbl[N] cohort:dbl[N+N*p] beta:dbl[p] varcov:dbl[p*p] "
+     "means:dbl[p] n:int y:dbl[3*n] x:dbl[n*p] surv:dbl[T*K] varh:dbl[T*K] used:dbl[T*K] method:int"},
 };
 
 namespace {
@@ -225,3 +229,225 @@ void S_agsurv1(const int32_t *np, const int32_t *pp, const double *y, const doub
     *method = static_cast<int32_t>(npt);
 }
 
+
+namespace {
+
+// The cohort of S_agsurv3 as it walks the death times: each subject's
+// risk and running survival, the cohort covariates, and (with variances)
+// the cumulative table of each pair of subjects of one curve.
+struct cohort_state {
+    int32_t N, p, K, T;
+    bool se, hazard_average;
+    const double *curve, *limit;
+    double **z, **V;
+    double *risk, *S, *xbar, *xc;  // xc: row i holds i + 1 values
+    int64_t *xrow;
+    double *surv, *varh, *used;
+    double time;
+};
+
+// Applies one death time (hazard increment hz and variance increment v,
+// xbar the risk-set covariate means) to every curve of the cohort.
+void cohort_update(cohort_state &c, int32_t itime, double hz, double v) {
+    if (v == 0) {
+        // everyone at risk dies: every curve drops to 0 here
+        for (int32_t i = 0; i < c.N; i++) c.used[itime + static_cast<int64_t>(c.T) * static_cast<int32_t>(c.curve[i])] += 1;
+        for (int32_t g = 0; g < c.K; g++) {
+            c.surv[itime + static_cast<int64_t>(c.T) * g] = 0;
+            if (c.p > 0) c.varh[itime + static_cast<int64_t>(c.T) * g] = 0;
+        }
+        return;
+    }
+    int32_t i = 0;
+    for (int32_t g = 0; g < c.K; g++) {
+        const int64_t at = itime + static_cast<int64_t>(c.T) * g;
+        const int32_t first = i;
+        double num = 0, den = 0, W = 0;
+        int32_t count = 0;
+        for (; i < c.N && c.curve[i] == g; i++) {
+            count++;
+            if (c.limit[i] < c.time) continue;
+            const double e = -hz * c.risk[i];
+            if (c.hazard_average) {
+                den += 1;
+                num += e;
+            } else {
+                den += c.S[i];
+                num += std::exp(e) * c.S[i];
+            }
+            c.S[i] *= std::exp(e);
+            if (!c.se) continue;
+            for (int32_t j = first; j <= i; j++) {
+                double qf = 0;
+                for (int32_t a = 0; a < c.p; a++) {
+                    const double da = c.z[a][i] - c.xbar[a];
+                    for (int32_t b = 0; b < c.p; b++) qf += da * c.V[a][b] * (c.z[b][j] - c.xbar[b]);
+                }
+                double &cell = c.xc[c.xrow[i] + (j - first)];
+                cell += (1 + qf) * v;
+                W += (j == i ? 1 : 2) * c.risk[i] * c.risk[j] * cell * c.S[i] * c.S[j];
+            }
+        }
+        c.used[at] = count;
+        if (den > 0) c.surv[at] *= c.hazard_average ? std::exp(num / den) : num / den;
+        if (c.se && count > 0) c.varh[at] = W / (static_cast<double>(count) * count);
+    }
+}
+
+}  // namespace
+
+// S_agsurv3: the expected survival of cohorts of new subjects from a fit of
+// one stratum, one factor per death time (the conditional survival from
+// the previous death time) and curve, with the number of subjects of each
+// curve (also where everyone at risk dies).  A curve with no subject
+// followed at a time keeps the factor 1 there.  The cohort comes grouped by curve;
+// a curve number out of order or outside 0..K-1, or more death times than
+// the T output rows, leaves every output NaN rather than writing out of
+// place.  The pair table of a curve is kept per curve (its subjects'
+// pairs only), so its size is the sum over curves of m(m+1)/2.
+void S_agsurv3(const int32_t *Np, const int32_t *pp, const int32_t *Kp, const int32_t *Tp, const int32_t *sep,
+               const double *score, const double *limit, double *cohort, const double *beta, double *varcov,
+               double *means, const int32_t *np, double *y, double *covar, double *surv, double *varh,
+               double *used, const int32_t *method) {
+    const int32_t N = *Np, p = *pp, K = *Kp, T = *Tp, n = *np;
+    const bool se = *sep == 1;
+    const int32_t form = *method % 10;
+    const double *start = y, *stop = y + n, *event = y + 2 * n;
+    const int64_t cells = static_cast<int64_t>(T) * K;
+    for (int64_t q = 0; q < cells; q++) {
+        surv[q] = 1;
+        varh[q] = 0;
+        used[q] = 0;
+    }
+    // the layout checks: curves grouped ascending in 0..K-1, deaths <= T
+    bool sound = true;
+    for (int32_t i = 0; i < N; i++) {
+        const double g = cohort[i];
+        if (!(g >= 0 && g < K && g == std::floor(g)) || (i > 0 && g < cohort[i - 1])) sound = false;
+    }
+    int32_t ndeath = 0;
+    for (int32_t i = 0; i < n;) {
+        if (event[i] == 0) {
+            i++;
+            continue;
+        }
+        ndeath++;
+        const double t = stop[i];
+        while (i < n && stop[i] == t) i++;
+    }
+    if (!sound || ndeath > T) {
+        for (int64_t q = 0; q < cells; q++) surv[q] = varh[q] = used[q] = NAN;
+        return;
+    }
+    cohort_state c{};
+    c.N = N;
+    c.p = p;
+    c.K = K;
+    c.T = T;
+    c.se = se;
+    c.hazard_average = (*method / 10) % 10 != 0;
+    c.curve = cohort;
+    c.limit = limit;
+    c.z = S_dmatrix(cohort + N, N, p);
+    c.V = S_dmatrix(varcov, p, p);
+    c.surv = surv;
+    c.varh = varh;
+    c.used = used;
+    double **x = S_dmatrix(covar, n, p);
+    c.risk = static_cast<double *>(S_alloc(2 * static_cast<int64_t>(N) + 1, sizeof(double), S_evaluator));
+    c.S = c.risk + N;
+    for (int32_t i = 0; i < N; i++) c.S[i] = 1;
+    if (se)
+        for (int32_t a = 0; a < p; a++)
+            for (int32_t i = 0; i < n; i++) x[a][i] -= means[a];
+    for (int32_t i = 0; i < N; i++) {
+        double lp = 0;
+        for (int32_t a = 0; a < p; a++) {
+            c.z[a][i] -= means[a];
+            lp += beta[a] * c.z[a][i];
+        }
+        c.risk[i] = std::exp(lp);
+    }
+    double *a = nullptr, *a2 = nullptr;
+    c.xbar = means;  // means are no longer needed once everything is centred
+    if (se) {
+        auto *sums = static_cast<double *>(S_alloc(2 * static_cast<int64_t>(p) + 1, sizeof(double), S_evaluator));
+        a = sums;
+        a2 = sums + p;
+        c.xrow = static_cast<int64_t *>(S_alloc(N + 1, sizeof(int64_t), S_evaluator));
+        // subject i's row of its curve's triangle: i - first + 1 cells
+        int64_t total = 0;
+        for (int32_t i = 0, first = 0; i < N; i++) {
+            if (i > 0 && cohort[i] != cohort[i - 1]) first = i;
+            c.xrow[i] = total;
+            total += i - first + 1;
+        }
+        c.xc = static_cast<double *>(S_alloc(total + 1, sizeof(double), S_evaluator));
+    }
+    int32_t itime = 0;
+    for (int32_t person = 0; person < n;) {
+        if (event[person] == 0) {
+            person++;
+            continue;
+        }
+        const double t = stop[person];
+        c.time = t;
+        double denom = 0, e = 0, deaths = 0;
+        int32_t nrisk = 0, kev = person;
+        if (se)
+            for (int32_t q = 0; q < p; q++) a[q] = a2[q] = 0;
+        for (int32_t k = person; k < n; k++) {
+            if (start[k] >= t) continue;
+            nrisk++;
+            denom += score[k];
+            const bool ev = stop[k] == t && event[k] == 1;
+            if (ev) {
+                deaths++;
+                e += score[k];
+                kev = k;
+            }
+            if (se)
+                for (int32_t q = 0; q < p; q++) {
+                    a[q] += score[k] * x[q][k];
+                    if (ev) a2[q] += score[k] * x[q][k];
+                }
+        }
+        if (se && form != 3)
+            for (int32_t q = 0; q < p; q++) c.xbar[q] = a[q] / denom;
+        if (form == 1) {
+            double alpha;
+            if (deaths == nrisk) {
+                alpha = 0;
+            } else if (deaths == 1) {
+                alpha = std::pow(1 - score[kev] / denom, 1 / score[kev]);
+            } else {
+                std::vector<double> r, w;
+                for (int32_t k = person; k < n && stop[k] == t; k++)
+                    if (event[k] == 1) {
+                        r.push_back(score[k]);
+                        w.push_back(1);
+                    }
+                alpha = kp_factor(r.data(), w.data(), static_cast<int32_t>(r.size()), denom);
+            }
+            if (alpha == 0)
+                cohort_update(c, itime, 0, 0);
+            else
+                cohort_update(c, itime, -std::log(alpha), deaths / ((denom - e) * denom));
+        } else if (form == 2) {
+            cohort_update(c, itime, deaths / denom, deaths / (denom * denom));
+        } else {
+            for (int32_t j = 0; j < deaths; j++) {
+                const double f = j / deaths, q = denom - f * e;
+                if (se)
+                    for (int32_t l = 0; l < p; l++) c.xbar[l] = (a[l] - f * a2[l]) / q;
+                cohort_update(c, itime, 1 / q, 1 / (q * q));
+            }
+        }
+        while (person < n && stop[person] == t) person++;
+        // rows before person are read no more: the death time goes there
+        y[itime] = t;
+        y[n + itime] = nrisk;
+        y[2 * n + itime] = deaths;
+        itime++;
+    }
+}

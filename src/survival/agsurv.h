@@ -4,7 +4,8 @@
 // (right-censored data start before every time), by the
 // Kalbfleisch-Prentice product or the Breslow or Efron cumulative hazard,
 // with the variance of the cumulative hazard including the coefficients'
-// share.
+// share; and the expected survival of cohorts of new subjects, each
+// followed to its own limit (S_agsurv3).
 #pragma once
 
 #include <cstdint>
@@ -20,3 +21,7 @@ extern "C" S_EXPORT void S_agsurv2(const int32_t *n, const int32_t *p, double *y
                                    int32_t *strata, const double *wt, double *surv, double *varh,
                                    double *covar, double *varcov, int32_t *method, double *work,
                                    const int32_t *ncurve, double *newx, const double *newrisk);
+extern "C" S_EXPORT void S_agsurv3(const int32_t *N, const int32_t *p, const int32_t *K, const int32_t *T,
+                                   const int32_t *se, const double *score, const double *limit, double *cohort,
+                                   const double *beta, double *varcov, double *means, const int32_t *n, double *y,
+                                   double *covar, double *surv, double *varh, double *used, const int32_t *method);

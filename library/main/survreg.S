@@ -1,0 +1,387 @@
+# Parametric survival regression: the location-scale model y = eta +
+# sigma e on the scale of the model (the log of the times for the Weibull,
+# exponential, Rayleigh, log-logistic and log-normal), for exact, right-,
+# left- and interval-censored responses, over the compiled fit.
+
+survreg.control <- function(maxiter = 30, rel.tolerance = 1e-9)
+{
+	if(!is.numeric(maxiter) || length(maxiter) != 1 || is.na(maxiter) || maxiter < 0)
+		stop("maxiter must be a non-negative number")
+	if(!is.numeric(rel.tolerance) || length(rel.tolerance) != 1 || is.na(rel.tolerance) || rel.tolerance <= 0)
+		stop("rel.tolerance must be a positive number")
+	list(maxiter = as.integer(maxiter), rel.tolerance = as.double(rel.tolerance))
+}
+
+# The built-in distributions: the error distribution's code in the
+# compiled fit (1 extreme value, 2 logistic, 3 Gaussian), whether the
+# times are logged, and the scale of those that fix it.
+survreg.distributions <- list(
+	extreme = list(name = "Extreme value", code = 1, log = F),
+	weibull = list(name = "Weibull", code = 1, log = T),
+	exponential = list(name = "Exponential", code = 1, log = T, scale = 1),
+	rayleigh = list(name = "Rayleigh", code = 1, log = T, scale = 0.5),
+	logistic = list(name = "Logistic", code = 2, log = F),
+	loglogistic = list(name = "Log logistic", code = 2, log = T),
+	gaussian = list(name = "Gaussian", code = 3, log = F),
+	lognormal = list(name = "Log Normal", code = 3, log = T))
+
+survreg <- function(formula, data, weights, subset, na.action, dist = "weibull", init, scale = 0,
+	control = survreg.control(), model = F, x = F, y = T, robust = F)
+{
+	call <- match.call()
+	if(!is.character(dist) || length(dist) != 1) stop("dist must name a distribution")
+	k <- pmatch(dist, names(survreg.distributions))
+	if(is.na(k)) stop(paste("Unknown distribution \"", dist, "\"", sep = ""))
+	dd <- survreg.distributions[[k]]
+	dist <- names(survreg.distributions)[k]
+	if(!is.numeric(scale) || length(scale) != 1 || is.na(scale) || scale < 0 || scale == Inf)
+		stop("scale must be 0 (estimated) or a positive number")
+	if(!is.null(dd$scale) && scale > 0 && scale != dd$scale)
+		stop(paste("The", dd$name, "distribution has its scale fixed at", dd$scale))
+	if(!is.null(dd$scale)) scale <- dd$scale
+	if(!is.logical(robust) || length(robust) != 1) stop("robust must be T or F")
+	if(robust) stop("The robust variance is not available for survreg")
+	if(!is.list(control) || is.null(control$maxiter) || is.null(control$rel.tolerance))
+		stop("control must be a list made by survreg.control")
+	m <- eval(.surv.frame(call), sys.parent())
+	Terms <- attr(m, "terms")
+	ll <- attr(Terms, "term.labels")
+	is.strata <- substring(ll, 1, 7) == "strata("
+	Y <- .surv.response(m)
+	type <- attr(Y, "type")
+	if(type == "counting") stop("survreg does not take (start, stop] data")
+	casewt <- model.extract(m, "weights")
+	if(!is.null(casewt) && any(is.na(casewt) | casewt <= 0)) stop("Case weights must be positive")
+	yy <- unclass(Y)
+	n <- nrow(yy)
+	X <- .survreg.matrix(Terms, m, n)
+	slev <- NULL
+	sgroup <- rep(1, n)
+	if(any(is.strata)) {
+		if(sum(is.strata) > 1) stop("Only one strata() term is allowed")
+		if(scale > 0) stop("A fixed scale cannot go with a scale per stratum")
+		sv <- factor(m[[ll[is.strata]]])
+		sgroup <- as.integer(sv)
+		slev <- levels(sv)
+		drop <- attr(X, "assign")[[ll[is.strata]]]
+		X <- X[, -drop, drop = F]
+	}
+	offset <- model.offset(m)
+	offset <- if(is.null(offset)) rep(0, n) else as.double(offset)
+	if(is.null(casewt)) casewt <- rep(1, n)
+	bad <- is.na(offset) | is.na(sgroup)
+	for(j in seq(length = ncol(yy))) bad <- bad | is.na(yy[, j])
+	for(j in seq(length = ncol(X))) bad <- bad | is.na(X[, j])
+	if(any(bad)) {
+		if(!missing(na.action)) stop("Missing values in the data")
+		yy <- yy[!bad, , drop = F]
+		Y <- Y[!bad]
+		X <- X[!bad, , drop = F]
+		offset <- offset[!bad]
+		casewt <- casewt[!bad]
+		sgroup <- sgroup[!bad]
+		n <- nrow(yy)
+	}
+	if(n == 0) stop("No observations left to fit")
+	# the response as the compiled fit takes it: time (and time2), status
+	# 0 right, 1 exact, 2 left, 3 interval
+	if(type == "interval") resp <- yy
+	else {
+		st <- yy[, 2]
+		if(type == "left") st <- ifelse(st == 1, 1, 2)
+		resp <- cbind(yy[, 1], st)
+	}
+	status <- resp[, ncol(resp)]
+	if(all(status == 0) || all(status == 2))
+		stop("Every observation is censored on one side: the coefficients are not estimable")
+	if(dd$log) {
+		used <- c(resp[, 1], resp[status == 3, 2])
+		if(any(used <= 0)) stop(paste("Survival times must be positive for the", dd$name, "distribution"))
+		resp[, 1] <- log(resp[, 1])
+		if(ncol(resp) == 3) resp[, 2] <- log(resp[, 2])
+	}
+	if(!missing(init) && (!is.numeric(init) || (length(init) != ncol(X) && length(init) != ncol(X) + 1) ||
+		any(is.na(init))))
+		stop(paste("init must have", ncol(X), "coefficients (and the log scale after them)"))
+	strat <- list(weights = casewt, group = sgroup, levels = slev)
+	fit <- .survreg.fit(resp, X, offset, dd$code, scale, if(missing(init)) NULL else init, control, strat)
+	if(fit$flag == -1 || fit$flag == 1000)
+		warning(paste("Ran out of iterations and did not converge (", control$maxiter, " iterations)", sep = ""))
+	else if(fit$flag == -2)
+		warning("The information matrix could not be made positive definite: the fit did not converge")
+	if(ncol(X) > 1 && attr(Terms, "intercept") == 1) {
+		null <- .survreg.fit(resp, X[, 1, drop = F], offset, dd$code, scale, NULL, control, strat)
+		if(null$flag != 0) warning("The intercept-only fit did not converge: its log-likelihood is not its maximum")
+		ll0 <- null$loglik
+	}
+	else ll0 <- fit$loglik
+	# the log-likelihood on the scale of the times: the Jacobian of the log
+	jac <- if(dd$log) -sum(casewt[status == 1] * resp[status == 1, 1]) else 0
+	fit$loglik <- c(ll0, fit$loglik) + jac
+	fit$df <- sum(!is.na(fit$coefficients))
+	fit$idf <- if(ncol(X) > 1 && attr(Terms, "intercept") == 1) 1 else fit$df
+	fit$dist <- dist
+	fit$call <- call
+	fit$terms <- Terms
+	fit$n <- n
+	fit$offset <- offset
+	fit$response <- resp
+	if(y) fit$y <- Y
+	if(x) fit$x <- X
+	if(model) fit$model <- m
+	oldClass(fit) <- "survreg"
+	fit
+}
+
+# The model matrix, also of a formula with no terms besides the intercept.
+.survreg.matrix <- function(Terms, m, n)
+{
+	if(length(attr(Terms, "term.labels")) == 0 || all(substring(attr(Terms, "term.labels"), 1, 7) == "offset("))
+		return(if(attr(Terms, "intercept") == 1) matrix(1, n, 1, dimnames = list(NULL, "(Intercept)"))
+			else matrix(0, n, 0))
+	model.matrix(Terms, m)
+}
+
+# One fit: the columns of X the least-squares start finds independent are
+# fitted (the others get NA); the start is that fit with the scale of its
+# residuals, unless init gives the coefficients (and, after them, the log
+# scale).  The information is inverted for the variance.
+.survreg.fit <- function(resp, X, offset, code, scale, init, control, strat)
+{
+	n <- nrow(resp)
+	p <- ncol(X)
+	status <- resp[, ncol(resp)]
+	mid <- if(ncol(resp) == 3) ifelse(status == 3, (resp[, 1] + resp[, 2])/2, resp[, 1]) else resp[, 1]
+	keep <- seq(length = p)
+	if(p > 0) {
+		q <- qr(X)
+		keep <- sort(q$pivot[seq(length = q$rank)])
+	}
+	Xk <- X[, keep, drop = F]
+	pk <- length(keep)
+	if(is.null(init)) {
+		b <- if(pk) qr.coef(qr(Xk), mid - offset) else numeric(0)
+		r <- mid - offset - if(pk) Xk %*% b else 0
+		spread <- c(1.2825498301618641, 1.8137993642342178, 1)[code]
+		s0 <- sqrt(sum((r - mean(r))^2)/max(n - 1, 1))/spread
+		ls <- if(is.na(s0) || s0 <= 0) 0 else log(s0)
+	}
+	else {
+		b <- init[keep]
+		ls <- if(length(init) == p + 1) init[p + 1] else 0
+	}
+	fixed <- scale > 0
+	if(fixed) ls <- log(scale)
+	if(!is.null(strat$levels) || any(strat$weights != 1))
+		return(.survreg.fit2(resp, Xk, offset, code, fixed, ls, b, control, strat, X, keep))
+	np <- pk + !fixed
+	z <- .C("S_survreg", iter = as.integer(control$maxiter), as.integer(n), as.integer(pk), as.double(resp),
+		as.integer(ncol(resp)), as.double(Xk), as.double(offset), beta = as.double(c(b, if(!fixed) ls, 0)[1:(pk + 1)]),
+		1:1, parms = as.double(c(ls, if(fixed) 1 else 0)), u = double(3 * (pk + 1)),
+		imat = double((pk + 1)^2), loglik = double(2), flag = integer(1), as.double(control$rel.tolerance),
+		deriv = double(6 * n), as.integer(code))
+	info <- matrix(z$imat[seq(length = np * np)], np, np)
+	var <- if(np) .survreg.inverse(info) else matrix(0, 0, 0)
+	coef <- rep(NA, p)
+	coef[keep] <- z$beta[seq(length = pk)]
+	names(coef) <- dimnames(X)[[2]]
+	nm <- c(dimnames(X)[[2]][keep], if(!fixed) "Log(scale)")
+	dimnames(var) <- list(nm, nm)
+	lp <- offset + if(pk) as.vector(Xk %*% z$beta[seq(length = pk)]) else 0
+	list(coefficients = coef, var = var, loglik = z$loglik[2], iter = z$iter, flag = z$flag,
+		scale = exp(z$parms[1]), fixed.scale = fixed, linear.predictors = lp, keep = keep)
+}
+
+# The fit with case weights and a scale per stratum (one scale when there
+# are no strata, none when it is fixed); its variance comes back from the
+# compiled fit.  A converged fit reports the rank of its information, one
+# out of iterations 1000.
+.survreg.fit2 <- function(resp, Xk, offset, code, fixed, ls, b, control, strat, X, keep)
+{
+	n <- nrow(resp)
+	pk <- ncol(Xk)
+	nstrat <- if(fixed) 0 else max(length(strat$levels), 1)
+	np <- pk + nstrat
+	z <- .C("S_survreg2", iter = as.integer(control$maxiter), as.integer(n), as.integer(pk), as.double(resp),
+		as.integer(ncol(resp)), as.double(Xk), as.double(strat$weights), as.double(offset),
+		beta = as.double(c(b, rep(ls, max(nstrat, 1)), 0)), as.integer(nstrat), as.integer(strat$group),
+		double(3 * np + np * np), imat = double(np * np), loglik = double(1), flag = integer(1),
+		as.double(control$rel.tolerance), 1e-10, as.integer(code), 0:0)
+	coef <- rep(NA, ncol(X))
+	coef[keep] <- z$beta[seq(length = pk)]
+	names(coef) <- dimnames(X)[[2]]
+	scales <- exp(z$beta[pk + seq(length = max(nstrat, 1))])
+	sn <- if(nstrat > 1) paste("Log(scale[", strat$levels, "])", sep = "") else if(nstrat == 1) "Log(scale)"
+	if(!is.null(strat$levels)) names(scales) <- strat$levels
+	var <- matrix(z$imat, np, np)
+	nm <- c(dimnames(X)[[2]][keep], sn)
+	dimnames(var) <- list(nm, nm)
+	lp <- offset + if(pk) as.vector(Xk %*% z$beta[seq(length = pk)]) else 0
+	list(coefficients = coef, var = var, loglik = z$loglik, iter = z$iter,
+		flag = if(z$flag == 1000) 1000 else if(z$flag < 0) -2 else 0, scale = scales, fixed.scale = fixed,
+		linear.predictors = lp, keep = keep, weights = strat$weights, strata = strat$group)
+}
+
+# The inverse of a positive definite information matrix, from its
+# eigen decomposition; NA where it is singular or not positive definite.
+.survreg.inverse <- function(info)
+{
+	e <- eigen((info + t(info))/2, symmetric = T)
+	v <- e$values
+	if(any(is.na(v)) || min(v) <= 1e-12 * max(abs(v))) return(matrix(NA, nrow(info), ncol(info)))
+	e$vectors %*% (t(e$vectors)/v)
+}
+
+print.survreg <- function(x, digits = max(options()$digits - 4, 3), ...)
+{
+	.surv.show.call(x$call, "\n")
+	cat("Coefficients:\n")
+	print(x$coefficients, digits = digits)
+	.survreg.scale(x, digits)
+	.survreg.tests(x, digits)
+	invisible(x)
+}
+
+.survreg.scale <- function(x, digits)
+{
+	if(x$fixed.scale) cat("\nScale fixed at", format(x$scale, digits = digits), "\n\n")
+	else if(length(x$scale) > 1) {
+		cat("\nScale:\n")
+		print(x$scale, digits = digits)
+		cat("\n")
+	}
+	else cat("\nScale=", format(x$scale, digits = digits), "\n\n")
+	invisible()
+}
+
+.survreg.tests <- function(x, digits)
+{
+	cat("Loglik(model)=", format(round(x$loglik[2], 1)), "  Loglik(intercept only)=",
+		format(round(x$loglik[1], 1)), "\n")
+	df <- x$df - x$idf
+	if(df > 0) {
+		chi <- 2 * (x$loglik[2] - x$loglik[1])
+		cat("\tChisq=", format(round(chi, 2)), "on", df, "degrees of freedom, p=",
+			format(signif(1 - pchisq(chi, df), 2)), "\n")
+	}
+	cat("n=", x$n, "\n")
+	invisible()
+}
+
+summary.survreg <- function(object, ...)
+{
+	keep <- !is.na(object$coefficients)
+	b <- c(object$coefficients[keep], if(!object$fixed.scale) log(object$scale))
+	se <- sqrt(diag(object$var))
+	z <- b/se
+	tab <- cbind(Value = b, "Std. Error" = se, z = z, p = 2 * (1 - pnorm(abs(z))))
+	dimnames(tab) <- list(dimnames(object$var)[[1]], c("Value", "Std. Error", "z", "p"))
+	value <- list(call = object$call, table = tab, scale = object$scale, fixed.scale = object$fixed.scale,
+		dist = object$dist, loglik = object$loglik, df = object$df, idf = object$idf, n = object$n,
+		iter = object$iter)
+	oldClass(value) <- "summary.survreg"
+	value
+}
+
+print.summary.survreg <- function(x, digits = max(options()$digits - 4, 3), ...)
+{
+	.surv.show.call(x$call, "\n")
+	print(x$table, digits = digits)
+	.survreg.scale(x, digits)
+	cat(survreg.distributions[[x$dist]]$name, "distribution\n")
+	.survreg.tests(x, digits)
+	cat("Number of Newton-Raphson Iterations:", x$iter, "\n")
+	invisible(x)
+}
+
+# The linear predictor of new rows from the fit's terms.
+.survreg.lp <- function(object, newdata)
+{
+	if(missing(newdata) || is.null(newdata)) return(object$linear.predictors)
+	if(!is.list(newdata)) stop("newdata must be a data frame or list")
+	Terms <- object$terms
+	rhs <- eval(call("~", Terms[[3]]))
+	m <- model.frame(rhs, newdata)
+	X <- .survreg.matrix(attr(m, "terms"), m, nrow(m))
+	b <- object$coefficients
+	if(ncol(X) != length(b)) stop("newdata does not give the fit's columns")
+	b[is.na(b)] <- 0
+	off <- model.offset(m)
+	as.vector(X %*% b) + if(is.null(off)) 0 else off
+}
+
+predict.survreg <- function(object, newdata, type = "response", p = c(0.1, 0.9), ...)
+{
+	type <- match.arg(type, c("response", "lp", "linear", "quantile"))
+	lp <- .survreg.lp(object, if(missing(newdata)) NULL else newdata)
+	dd <- survreg.distributions[[object$dist]]
+	back <- if(dd$log) exp else function(v) v
+	if(type == "lp" || type == "linear") return(lp)
+	if(type == "response") return(back(lp))
+	if(!is.numeric(p) || any(is.na(p) | p <= 0 | p >= 1)) stop("p must be probabilities between 0 and 1")
+	q <- switch(dd$code, log(-log(1 - p)), log(p/(1 - p)), qnorm(p))
+	if(length(object$scale) > 1 && !missing(newdata))
+		stop("Quantiles of new rows need their strata, which predict does not take")
+	v <- back(outer(lp, q, function(l, q, s) l + q * s, .survreg.sigma(object, length(lp))))
+	if(length(p) == 1) as.vector(v) else v
+}
+
+# The scale of each fitted row.
+.survreg.sigma <- function(object, n)
+if(length(object$scale) > 1) as.vector(object$scale[object$strata]) else rep(object$scale, n)
+
+residuals.survreg <- function(object, type = "response", ...)
+{
+	type <- match.arg(type, c("response", "deviance", "dfbeta", "working"))
+	dd <- survreg.distributions[[object$dist]]
+	resp <- object$response
+	lp <- object$linear.predictors
+	n <- length(lp)
+	if(type == "response") return(if(dd$log) exp(resp[, 1]) - exp(lp) else resp[, 1] - lp)
+	sigma <- .survreg.sigma(object, n)
+	group <- if(length(object$scale) > 1) object$strata else rep(1, n)
+	g <- matrix(0, n, 6)
+	for(k in unique(group)) {
+		r <- group == k
+		g[r, ] <- .C("S_survreg_g", as.integer(sum(r)), as.double(resp[r, , drop = F]), as.integer(ncol(resp)),
+			as.double(lp[r]), as.double(log(sigma[r][1])), deriv = double(6 * sum(r)), 6:6,
+			as.integer(dd$code))$deriv
+	}
+	if(type == "working") return(-g[, 2]/g[, 3])
+	if(type == "dfbeta") {
+		X <- if(!is.null(object$x)) object$x else .survreg.matrix(object$terms, model.frame(object), n)
+		X <- X[, object$keep, drop = F]
+		S <- NULL
+		if(!object$fixed.scale) {
+			S <- matrix(0, n, length(object$scale))
+			S[cbind(1:n, group)] <- g[, 4]
+		}
+		w <- if(is.null(object$weights)) 1 else object$weights
+		return((w * cbind(g[, 2] * X, S)) %*% object$var)
+	}
+	# deviance: against the saturated fit, whose exact rows sit at the
+	# density's mode, one-sided rows at probability 1 and intervals at the
+	# placement of largest probability
+	status <- resp[, ncol(resp)]
+	sat <- rep(0, n)
+	mode <- c(-1, log(0.25), -0.91893853320467274)[dd$code]
+	sat[status == 1] <- mode - log(sigma[status == 1])
+	iv <- status == 3
+	if(any(iv)) {
+		w <- (resp[iv, 2] - resp[iv, 1])/sigma[iv]
+		sat[iv] <- if(dd$code == 1) {
+			z1 <- ifelse(w > 0, log(w/(exp(w) - 1)), 0)
+			log(exp(-exp(z1)) - exp(-exp(z1 + w)))
+		}
+		else if(dd$code == 2) log(1/(1 + exp(-w/2)) - 1/(1 + exp(w/2)))
+		else log(pnorm(w/2) - pnorm(-w/2))
+	}
+	mid <- if(ncol(resp) == 3) ifelse(iv, (resp[, 1] + resp[, 2])/2, resp[, 1]) else resp[, 1]
+	sign(mid - lp) * sqrt(pmax(2 * (sat - g[, 1]), 0))
+}
+
+model.frame.survreg <- function(formula, ...)
+{
+	if(!is.null(formula$model)) return(formula$model)
+	eval(.surv.frame(formula$call), sys.parent())
+}

@@ -1,0 +1,22 @@
+// Parametric survival regression with a built-in error distribution,
+// reached through .C: the fit by Newton-Raphson over the location-scale
+// log-likelihood (S_survreg), the fit with case weights and a scale per
+// stratum (S_survreg2), and the per-observation terms at a given linear
+// predictor and scale (S_survreg_g).
+#pragma once
+
+#include <cstdint>
+
+#include "S.h"
+
+extern "C" S_EXPORT void S_survreg(int32_t *maxiter, const int32_t *n, const int32_t *nvar, const double *y,
+                                   const int32_t *ny, double *covar, const double *offset, double *beta,
+                                   const int32_t *nparm, double *parms, double *u, double *imat, double *loglik,
+                                   int32_t *flag, const double *eps, double *deriv, const int32_t *dist);
+extern "C" S_EXPORT void S_survreg_g(const int32_t *n, const double *y, const int32_t *ny, const double *eta,
+                                     const double *parms, double *deriv, const int32_t *ncol, const int32_t *dist);
+extern "C" S_EXPORT void S_survreg2(int32_t *maxiter, const int32_t *n, const int32_t *nvar, const double *y,
+                                    const int32_t *ny, double *covar, const double *wt, const double *offset,
+                                    double *beta, const int32_t *nstrat, const int32_t *strata, double *work,
+                                    double *imat, double *loglik, int32_t *flag, const double *eps,
+                                    const double *toler, const int32_t *dist, const int32_t *trace);
