@@ -10,7 +10,7 @@
 
 #include "core/errors.h"
 #include "ffi/arg_signatures.h"
-#include "linpack/linpack.h"
+#include "ts/robust_kernels.h"
 
 KELB_ARG_SIGNATURES(ts_acm_signatures) = {
     {"acmflt",
@@ -29,117 +29,7 @@ KELB_ARG_SIGNATURES(ts_acm_signatures) = {
      "sdflag:int[1] rm:real[p*p] za:real[p*p] zb:real[p*p] rminv:real[p*p] pm:real[p*p] "
      "pn:real[p*p] xhatn:real[p] zv:real[p] zw:real[p] xqr:dbl[p*p] pivot:int[p] sum:dbl[p] "
      "alpha:dbl[p] yy:dbl[p] status:int[1] values:real[n] sds:real[n]"},
-    {"putsym", "s:real[n*n] n:int packed:real[n*(n+1)/2]"},
-    {"getsym", "s:real[n*n] n:int packed:real[n*(n+1)/2]"},
-    {"apbc", "c:real[m*n] a:real[m*n] s:real[1] b:real[m*n] m:int n:int"},
-    {"axb", "c:real[m*n] a:real[m*k] b:real[k*n] m:int k:int n:int"},
-    {"axbt", "c:real[m*n] a:real[m*k] b:real[n*k] m:int k:int n:int"},
-    {"ihouse", "a:real[n*n] n:int dwork:dbl[n*n] ipvt:int[n] w1:dbl[n] w2:dbl[n] e:dbl[n] "
-               "status:int[1] ainv:real[n*n]"},
 };
-
-// ---- kernels ------------------------------------------------------------
-
-extern "C" float psi_(const float *u, const float *a, const float *b, const int32_t *type) {
-    const float x = *u, A = *a, B = *b;
-    if (*type < 1 || *type > 3 || A <= 0 || B <= 0) return x;
-    if (*type == 1) {
-        if (std::fabs(x) <= A) return x;
-        if (x > A && x <= B) return A * (B - x) / (B - A);
-        if (x < -A && x >= -B) return -A * (B + x) / (B - A);
-        return 0;
-    }
-    const float c = A * B;
-    if (*type == 2) return std::fabs(x) <= c ? x : std::copysign(c, x);
-    if (std::fabs(x) >= c) return 0;
-    const float r = (x / c) * (x / c);
-    return x * (1 - r) * (1 - r);
-}
-
-extern "C" float psiprm_(const float *u, const float *a, const float *b, const int32_t *type) {
-    const float x = std::fabs(*u), A = *a, B = *b;
-    if (*type < 1 || *type > 3 || A <= 0 || B <= 0) return 0;
-    if (*type == 1) return x <= A ? 1.0f : x <= B ? -A / (B - A) : 0.0f;
-    const float c = A * B;
-    if (*type == 2) return x <= c ? 1.0f : 0.0f;
-    const float r = (x / c) * (x / c);
-    return r < 1 ? (1 - r) * (1 - 5 * r) : 0.0f;
-}
-
-extern "C" void putsym_(const float *s, const int32_t *n, float *packed) {
-    const long N = *n;
-    long k = 0;
-    for (long i = 0; i < N; i++) packed[k++] = s[i + i * N];
-    for (long i = 1; i < N; i++)
-        for (long j = 0; j < i; j++) packed[k++] = s[i + j * N];
-}
-
-extern "C" void getsym_(float *s, const int32_t *n, const float *packed) {
-    const long N = *n;
-    long k = 0;
-    for (long i = 0; i < N; i++) s[i + i * N] = packed[k++];
-    for (long i = 1; i < N; i++)
-        for (long j = 0; j < i; j++) s[i + j * N] = s[j + i * N] = packed[k++];
-}
-
-extern "C" void apbc_(float *c, const float *a, const float *s, const float *b, const int32_t *m,
-                      const int32_t *n) {
-    for (long i = 0; i < static_cast<long>(*m) * *n; i++) c[i] = a[i] + *s * b[i];
-}
-
-namespace {
-
-// c (m by n) = a (m by k) op(b), op(b) = b (k by n) or b' (b n by k); the
-// sums in double precision.
-void single_product(float *c, const float *a, const float *b, long m, long k, long n, bool transpose) {
-    for (long j = 0; j < n; j++)
-        for (long i = 0; i < m; i++) {
-            double s = 0;
-            for (long l = 0; l < k; l++)
-                s += static_cast<double>(a[i + l * m]) * (transpose ? b[j + l * n] : b[l + j * k]);
-            c[i + j * m] = static_cast<float>(s);
-        }
-}
-
-}  // namespace
-
-extern "C" void axb_(float *c, const float *a, const float *b, const int32_t *m, const int32_t *k,
-                     const int32_t *n) {
-    single_product(c, a, b, *m, *k, *n, false);
-}
-
-extern "C" void axbt_(float *c, const float *a, const float *b, const int32_t *m, const int32_t *k,
-                      const int32_t *n) {
-    single_product(c, a, b, *m, *k, *n, true);
-}
-
-extern "C" void ihouse_(const float *a, const int32_t *n, double *dwork, int32_t *ipvt, double *w1,
-                        double *w2, double *e, int32_t *status, float *ainv) {
-    const int32_t N = *n;
-    if (N < 1) {
-        *status = -1;
-        return;
-    }
-    for (long i = 0; i < static_cast<long>(N) * N; i++) dwork[i] = a[i];
-    for (int32_t i = 0; i < N; i++) ipvt[i] = 0;
-    int32_t job = 1, info = 0;
-    dqrdc_(dwork, &N, &N, &N, w1, ipvt, w2, &job);
-    // A diagonal of R negligible beside the largest (pivoting puts it first).
-    const double big = std::fabs(dwork[0]);
-    for (int32_t k = 0; k < N; k++)
-        if (!(std::fabs(dwork[k + static_cast<long>(k) * N]) > 1e-12 * big)) {
-            *status = k + 1;
-            return;
-        }
-    *status = 0;
-    std::vector<double> qty(static_cast<size_t>(N)), coef(static_cast<size_t>(N));
-    for (int32_t j = 0; j < N; j++) {
-        for (int32_t i = 0; i < N; i++) e[i] = i == j ? 1 : 0;
-        job = 100;
-        dqrsl_(dwork, &N, &N, &N, w1, e, nullptr, qty.data(), coef.data(), nullptr, nullptr, &job, &info);
-        for (int32_t k = 0; k < N; k++) ainv[(ipvt[k] - 1) + static_cast<long>(j) * N] = static_cast<float>(coef[k]);
-    }
-}
 
 // ---- filter, values, average, smoother --------------------------------------
 

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "ts/robust_kernels.h"
+
 extern "C" {
 S_EXPORT void acmflt_(const float *y, const int32_t *n, const float *phi, const int32_t *p,
                       const int32_t *ld, const float *p0, const float *s2, const float *v0,
@@ -30,19 +32,4 @@ S_EXPORT void acmsmo_(const float *phim, const int32_t *p, const float *xhats, c
                       float *xhatn, float *zv, float *zw, double *xqr, int32_t *pivot, double *sum,
                       double *alpha, double *yy, int32_t *status, float *values, float *sds);
 
-// Kernels: the psi function of type 1..3 and its derivative; packed
-// symmetric storage (diagonal, then the strict lower triangle by rows);
-// c = a + s b; c = a b; c = a b'; the inverse by Householder reduction.
-S_EXPORT float psi_(const float *u, const float *a, const float *b, const int32_t *type);
-S_EXPORT float psiprm_(const float *u, const float *a, const float *b, const int32_t *type);
-S_EXPORT void putsym_(const float *s, const int32_t *n, float *packed);
-S_EXPORT void getsym_(float *s, const int32_t *n, const float *packed);
-S_EXPORT void apbc_(float *c, const float *a, const float *s, const float *b, const int32_t *m,
-                    const int32_t *n);
-S_EXPORT void axb_(float *c, const float *a, const float *b, const int32_t *m, const int32_t *k,
-                   const int32_t *n);
-S_EXPORT void axbt_(float *c, const float *a, const float *b, const int32_t *m, const int32_t *k,
-                    const int32_t *n);
-S_EXPORT void ihouse_(const float *a, const int32_t *n, double *dwork, int32_t *ipvt, double *w1,
-                      double *w2, double *e, int32_t *status, float *ainv);
 }

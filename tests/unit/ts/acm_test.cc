@@ -141,9 +141,12 @@ TEST(Acm, Kernels) {
     EXPECT_NEAR(inv[1], -0.1f, 1e-6);
     EXPECT_NEAR(inv[2], -0.2f, 1e-6);
     EXPECT_NEAR(inv[3], 0.4f, 1e-6);
-    float sing[4] = {1, 2, 2, 4};
+    // A column of zeros is refused before any reflection, and the inverse
+    // is left as it was.
+    float sing[4] = {1, 2, 0, 0}, kept[4] = {inv[0], inv[1], inv[2], inv[3]};
     ihouse_(sing, &two, dwork, piv, d1, d2, de, &status, inv);
-    EXPECT_NE(status, 0);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(std::vector<float>(inv, inv + 4), std::vector<float>(kept, kept + 4));
     ihouse_(sing, &zero, dwork, piv, d1, d2, de, &status, inv);
     EXPECT_EQ(status, -1);
 }
