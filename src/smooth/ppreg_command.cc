@@ -54,19 +54,6 @@ matrix_arg matrix_of(int32_t entry) {
     return m;
 }
 
-// A vector argument converted to mode (missing values refused).
-int32_t vector_of(int32_t entry, int32_t mode) {
-    const int32_t refuse = 0;
-    ssrclangcoeves_(&entry, &entry, &mode, &refuse);
-    return entry;
-}
-int32_t length_of(int32_t entry) { return item_address(entry)[2]; }
-
-int32_t add(int32_t result, int32_t &count, int32_t entry, const char *name) {
-    const int32_t n = old_s_string(name);
-    zzrtrn_(&result, &count, &entry, &n);
-    return entry;
-}
 int32_t single_matrix(const std::vector<float> &v, int32_t rows, int32_t cols) {
     const int32_t single = OLD_S_REAL, copy = 1;
     return alcmasr_(&single, &rows, &cols, v.data(), &copy);
@@ -96,8 +83,8 @@ extern "C" S_EXPORT int32_t zppreg_(int32_t *argdir) {
     int32_t empty = -1;
     auto scalar = [&](int k, int32_t mode, double fallback) {
         if (!found[k]) return fallback;
-        const int32_t e = vector_of(found[k], mode);
-        if (length_of(e) < 1) {
+        const int32_t e = coerced_vector(found[k], mode);
+        if (entry_length(e) < 1) {
             if (empty < 0) empty = k;
             return fallback;
         }
@@ -120,13 +107,13 @@ extern "C" S_EXPORT int32_t zppreg_(int32_t *argdir) {
     }
     std::vector<float> w(static_cast<size_t>(n), 1.0f), ww(static_cast<size_t>(q), 1.0f);
     if (found[4]) {
-        const int32_t e = vector_of(found[4], single);
-        if (length_of(e) != n) return call.fail("length of wt must equal the number of observations");
+        const int32_t e = coerced_vector(found[4], single);
+        if (entry_length(e) != n) return call.fail("length of wt must equal the number of observations");
         w.assign(single_values(e), single_values(e) + n);
     }
     if (found[5]) {
-        const int32_t e = vector_of(found[5], single);
-        if (length_of(e) != q) return call.fail("length of rwt must equal the number of responses");
+        const int32_t e = coerced_vector(found[5], single);
+        if (entry_length(e) != q) return call.fail("length of rwt must equal the number of responses");
         ww.assign(single_values(e), single_values(e) + q);
     }
     // Sizes in 64 bits: a model that cannot be indexed by the 32-bit length
@@ -184,19 +171,19 @@ extern "C" S_EXPORT int32_t zppreg_(int32_t *argdir) {
     }
     const int32_t zero = 0, eleven = 11, three = 3, one = 1, copy = 1;
     int32_t result = alcdir_(&eleven, &call.name, &zero), count = 0;
-    add(result, count, single_matrix(ypred, static_cast<int32_t>(npred), q), "ypred");
-    add(result, count, alcvesr_(&single, &one, &fl2, &copy), "fl2");
-    add(result, count, single_matrix(alpha, m, p), "alpha");
-    add(result, count, single_matrix(beta, m, q), "beta");
-    add(result, count, single_matrix(z, n, m), "z");
-    add(result, count, single_matrix(zhat, n, m), "zhat");
+    add_component(result, count, single_matrix(ypred, static_cast<int32_t>(npred), q), "ypred");
+    add_component(result, count, alcvesr_(&single, &one, &fl2, &copy), "fl2");
+    add_component(result, count, single_matrix(alpha, m, p), "alpha");
+    add_component(result, count, single_matrix(beta, m, q), "beta");
+    add_component(result, count, single_matrix(z, n, m), "z");
+    add_component(result, count, single_matrix(zhat, n, m), "zhat");
     const int32_t dima[3] = {m, p, m}, dimb[3] = {m, q, m};
-    add(result, count, alcarsr_(&single, &three, dima, allalpha.data(), &copy), "allalpha");
-    add(result, count, alcarsr_(&single, &three, dimb, allbeta.data(), &copy), "allbeta");
-    add(result, count, alcvesr_(&single, &m, esq.data(), &copy), "esq");
-    add(result, count, single_matrix(esqrsp, q, m), "esqrsp");
+    add_component(result, count, alcarsr_(&single, &three, dima, allalpha.data(), &copy), "allalpha");
+    add_component(result, count, alcarsr_(&single, &three, dimb, allbeta.data(), &copy), "allbeta");
+    add_component(result, count, alcvesr_(&single, &m, esq.data(), &copy), "esq");
+    add_component(result, count, single_matrix(esqrsp, q, m), "esqrsp");
     // The model vector, for predictions at new points later.
-    add(result, count, alcvesr_(&single, &ns, smod.data(), &copy), "smod");
+    add_component(result, count, alcvesr_(&single, &ns, smod.data(), &copy), "smod");
     item_address(result)[DIR_COUNT] = count;
     return result;
 }

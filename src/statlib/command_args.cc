@@ -66,3 +66,17 @@ int32_t match_name(int32_t name, std::initializer_list<const char *> table) {
     strings.push_back(1);
     return match_(&name, strings.data());
 }
+
+int32_t coerced_vector(int32_t entry, int32_t mode) {
+    const int32_t refuse = 0;
+    ssrclangcoeves_(&entry, &entry, &mode, &refuse);
+    return entry;
+}
+
+int32_t entry_length(int32_t entry) { return item_address(entry)[2]; }
+
+int32_t add_component(int32_t result, int32_t &count, int32_t entry, const char *name) {
+    const int32_t n = old_s_string(name);
+    zzrtrn_(&result, &count, &entry, &n);
+    return entry;
+}

@@ -39,3 +39,9 @@ int32_t old_s_string(const char *text);
 // The values of a vector entry.
 float *single_values(int32_t entry);
 int32_t *integer_values(int32_t entry);
+// A vector argument converted in place to mode (missing values refused);
+// its number of values.
+int32_t coerced_vector(int32_t entry, int32_t mode);
+int32_t entry_length(int32_t entry);
+// Appends entry to the result directory under name and returns it.
+int32_t add_component(int32_t result, int32_t &count, int32_t entry, const char *name);

@@ -58,6 +58,8 @@ struct ts_state {
     float sabl_criteria[7] = {};                           // of the candidate powers
     float sabl_calendar_coef[8] = {};                      // weekday and Easter effects
     float sabl_calendar_stat = 0;                          // the calendar fit's statistic
+    // The robust commands' names as last called, for the clean-up calls.
+    int32_t chb_name = 0, argm_name = 0, acm_name = 0;
 };
 
 KELB_STATE_ACCESSOR(ts_state, ts, ts_st)
