@@ -1,0 +1,163 @@
+// The built-in zones against golden/zones.txt (golden/make_zones.py, python's
+// zoneinfo where the frozen rules and the zone database agree) and the rule
+// periods the database does not share (singapore, early years).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "dates/zones.h"
+
+namespace {
+
+time_struct at(int y, int m, int d, int h, int mi, int s = 0) {
+    time_struct t{};
+    t.year = y, t.month = m, t.day = d, t.hour = h, t.minute = mi, t.second = s;
+    return t;
+}
+
+std::string fields(const time_struct &t) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    return buf;
+}
+
+const zone_record *zone(const char *name) {
+    const zone_record *z = find_builtin_zone(name);
+    EXPECT_NE(z, nullptr) << name;
+    return z;
+}
+
+TEST(Zones, AgreeWithZoneinfoAroundEveryTransition) {
+    const char *dir = std::getenv("KELB_SOURCE_DIR");
+    std::ifstream in(std::string(dir ? dir : ".") + "/tests/unit/dates/golden/zones.txt");
+    ASSERT_TRUE(in) << "golden/zones.txt";
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        std::istringstream f(line);
+        std::string name;
+        int g[6], l[6], dst, ambiguous;
+        f >> name;
+        for (int &v : g) f >> v;
+        for (int &v : l) f >> v;
+        f >> dst >> ambiguous;
+        const zone_record *z = zone(name.c_str());
+        if (!z) continue;
+        const time_struct gmt = at(g[0], g[1], g[2], g[3], g[4], g[5]), local = at(l[0], l[1], l[2], l[3], l[4], l[5]);
+        time_struct t = gmt;
+        ASSERT_EQ(GMT_to_zone(&t, z), 1) << line;
+        EXPECT_EQ(fields(t), fields(local)) << line;
+        EXPECT_EQ(t.daylight, dst) << line;
+        // A repeated local hour has two readings; the rules take standard time.
+        if (!ambiguous) {
+            time_struct back = local;
+            ASSERT_EQ(GMT_from_zone(&back, z), 1) << line;
+            EXPECT_EQ(fields(back), fields(gmt)) << line;
+        }
+        ++rows;
+    }
+    EXPECT_GT(rows, 1500);
+}
+
+TEST(Zones, FrozenRulesOutsideTheDatabase) {
+    struct Case {
+        const char *zone;
+        time_struct gmt;
+        const char *local;
+        int dst;
+    };
+    const Case cases[] = {
+        {"us/eastern", at(1990, 4, 1, 6, 59), "1990-04-01 01:59:00", 0},
+        {"us/eastern", at(1990, 4, 1, 7, 0), "1990-04-01 03:00:00", 1},
+        {"us/eastern", at(1990, 10, 28, 5, 0), "1990-10-28 01:00:00", 1},
+        {"us/eastern", at(1990, 10, 28, 6, 0), "1990-10-28 01:00:00", 0},
+        // The rules of 1987 stay in force after 2006.
+        {"us/eastern", at(2026, 3, 20, 12, 0), "2026-03-20 07:00:00", 0},
+        {"us/eastern", at(1974, 1, 6, 7, 0), "1974-01-06 03:00:00", 1},
+        {"us/eastern", at(1975, 2, 23, 6, 59), "1975-02-23 01:59:00", 0},
+        {"newzealand", at(2026, 1, 15, 0, 0), "2026-01-15 13:00:00", 1},
+        {"newzealand", at(2026, 6, 15, 0, 0), "2026-06-15 12:00:00", 0},
+        {"singapore", at(1981, 1, 1, 0, 0), "1981-01-01 07:30:00", 1},
+        {"singapore", at(1981, 7, 1, 12, 0), "1981-07-01 19:30:00", 1},
+        {"singapore", at(1981, 12, 31, 16, 29), "1981-12-31 23:59:00", 1},
+        {"singapore", at(1982, 2, 1, 0, 0), "1982-02-01 07:30:00", 1},
+        {"singapore", at(1982, 6, 1, 0, 0), "1982-06-01 08:00:00", 0},
+        {"singapore", at(1990, 1, 1, 0, 0), "1990-01-01 08:00:00", 0},
+        {"britain", at(1980, 3, 16, 1, 59), "1980-03-16 01:59:00", 0},
+        {"britain", at(1980, 3, 16, 2, 0), "1980-03-16 03:00:00", 1},
+        {"can/newfoundland", at(1988, 7, 1, 12, 0), "1988-07-01 10:30:00", 1},
+        {"aust/western", at(1991, 12, 1, 0, 0), "1991-12-01 09:00:00", 1},
+        {"aust/western", at(1992, 6, 1, 0, 0), "1992-06-01 08:00:00", 0},
+        {"hongkong", at(1979, 7, 1, 0, 0), "1979-07-01 09:00:00", 1},
+        {"hongkong", at(1985, 7, 1, 0, 0), "1985-07-01 08:00:00", 0},
+    };
+    for (const Case &c : cases) {
+        time_struct t = c.gmt;
+        ASSERT_EQ(GMT_to_zone(&t, zone(c.zone)), 1) << c.zone << " " << fields(c.gmt);
+        EXPECT_EQ(fields(t), c.local) << c.zone << " " << fields(c.gmt);
+        EXPECT_EQ(t.daylight, c.dst) << c.zone << " " << fields(c.gmt);
+    }
+}
+
+TEST(Zones, StandardZonesNeverKeepDaylightTime) {
+    const time_struct instants[] = {at(1970, 7, 1, 12, 0), at(1990, 1, 1, 0, 0), at(2026, 10, 1, 3, 0),
+                                    at(1600, 6, 30, 23, 59)};
+    int seen = 0;
+    for (int i = 0; i < kBuiltinZones; ++i) {
+        const builtin_zone &b = builtin_zone_table()[i];
+        if (std::strncmp(b.name, "st/", 3) != 0 && std::strcmp(b.name, "utc") != 0) continue;
+        ++seen;
+        EXPECT_EQ(b.record.rules, nullptr) << b.name;
+        for (const time_struct &g : instants) {
+            int32_t offset, dst = 7;
+            ASSERT_EQ(zone_offset_at(g, 0, &b.record, &offset, &dst), 1);
+            EXPECT_EQ(offset, b.record.offset) << b.name;
+            EXPECT_EQ(dst, 0) << b.name;
+        }
+    }
+    EXPECT_EQ(seen, 25);
+}
+
+TEST(Zones, NamesFromTheTable) {
+    EXPECT_EQ(find_builtin_zone("US/Eastern"), find_builtin_zone("us/eastern"));
+    ASSERT_NE(find_builtin_zone("St/Caustralia"), nullptr);
+    EXPECT_EQ(find_builtin_zone("st/caustralia")->offset, 34200);
+    EXPECT_EQ(find_builtin_zone("can/newfoundland")->offset, -12600);
+    // No prefix matching in the table, and a name longer than the cut is no
+    // zone even when its first characters are one.
+    const std::string longer = std::string("us/eastern") + std::string(45, ' ');
+    for (const char *bad : {"us/east", "eastern", "", "us/eastern ", longer.c_str()})
+        EXPECT_EQ(find_builtin_zone(bad), nullptr) << "'" << bad << "'";
+    EXPECT_EQ(find_builtin_zone(nullptr), nullptr);
+    EXPECT_STREQ(builtin_zone_table()[0].name, "newzealand");
+    EXPECT_STREQ(builtin_zone_table()[kBuiltinZones - 1].name, "st/samoa");
+}
+
+TEST(Zones, RuleDates) {
+    struct Case {
+        int kind, month, day, bound, year;
+        int y, m, d;  // m 0: fails
+    };
+    const Case cases[] = {
+        {0, 2, 23, 0, 1975, 1975, 2, 23}, {1, 10, 0, 0, 1990, 1990, 10, 28}, {2, 4, 0, 1, 1990, 1990, 4, 1},
+        {2, 3, 0, 15, 2026, 2026, 3, 15}, {2, 3, 0, 16, 2026, 2026, 3, 22},  {3, 3, 0, 14, 2026, 2026, 3, 8},
+        {3, 3, 0, 31, 2026, 2026, 3, 29}, {2, 2, 0, 29, 2026, 0, 0, 0},      {4, 3, 0, 1, 2026, 0, 0, 0},
+        {-1, 3, 0, 1, 2026, 0, 0, 0},     {0, 4, 31, 0, 2026, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        int32_t j = 0;
+        const int ok = zone_rule_date(c.kind, c.month, c.day, c.bound, c.year, &j);
+        EXPECT_EQ(ok, c.m ? 1 : 0) << c.kind << " " << c.month << " " << c.bound;
+        if (!ok || !c.m) continue;
+        time_struct want = at(c.y, c.m, c.d, 0, 0);
+        int32_t wj;
+        ASSERT_EQ(julian_from_mdy(want, &wj), 1);
+        EXPECT_EQ(j, wj) << c.kind << " " << c.month << " " << c.bound;
+    }
+}
+
+}  // namespace
