@@ -2,9 +2,12 @@
 # year) in the Gregorian calendar for all years, their calendar fields and
 # their sequences by days, months or years (S_seq_dates).
 
+# Numbers, named or not; all-missing logicals count as missing numbers.
+.day.numbers <- function(x) is.numeric(as.vector(x)) || (is.logical(x) && all(is.na(x)))
+
 .day.origin <- function(origin)
 {
-	if(!is.numeric(origin) || length(origin) != 3 || any(is.na(origin)))
+	if(!.day.numbers(origin) || length(origin) != 3 || any(is.na(origin)))
 		stop("origin must be three numbers: month, day and year")
 	as.integer(origin)
 }
@@ -12,9 +15,11 @@
 # The astronomical day number of Gregorian dates; NA for impossible ones.
 .day.absolute <- function(m, d, y)
 {
-	m <- as.double(m)
-	d <- as.double(d)
-	y <- as.double(y)
+	n <- max(length(m), length(d), length(y))
+	if(n == 0 || min(length(m), length(d), length(y)) == 0) return(double(0))
+	m <- rep(as.double(m), length = n)
+	d <- rep(as.double(d), length = n)
+	y <- rep(as.double(y), length = n)
 	late <- m >= 3
 	mm <- ifelse(late, m - 3, m + 9)
 	yy <- ifelse(late, y, y - 1)
@@ -32,14 +37,14 @@
 
 julian <- function(m, d, y, origin = c(month = 1, day = 1, year = 1960))
 {
-	if(!is.numeric(m) || !is.numeric(d) || !is.numeric(y)) stop("m, d and y must be numeric")
+	if(!.day.numbers(m) || !.day.numbers(d) || !.day.numbers(y)) stop("m, d and y must be numeric")
 	origin <- .day.origin(origin)
 	.day.absolute(m, d, y) - .day.absolute(origin[1], origin[2], origin[3])
 }
 
 month.day.year <- function(jul, origin = c(month = 1, day = 1, year = 1960))
 {
-	if(!is.numeric(jul)) stop("jul must be numeric day numbers")
+	if(!.day.numbers(jul)) stop("jul must be numeric day numbers")
 	origin <- .day.origin(origin)
 	a <- floor(as.double(jul)) + .day.absolute(origin[1], origin[2], origin[3]) + 32044
 	b <- floor((4 * a + 3)/146097)
@@ -53,13 +58,13 @@ month.day.year <- function(jul, origin = c(month = 1, day = 1, year = 1960))
 # 0 for Sunday to 6 for Saturday.
 day.of.week <- function(month, day, year)
 {
-	if(!is.numeric(month) || !is.numeric(day) || !is.numeric(year)) stop("month, day and year must be numeric")
+	if(!.day.numbers(month) || !.day.numbers(day) || !.day.numbers(year)) stop("month, day and year must be numeric")
 	(.day.absolute(month, day, year) + 1) %% 7
 }
 
 leap.year <- function(y)
 {
-	if(!is.numeric(y)) stop("y must be numeric")
+	if(!.day.numbers(y)) stop("y must be numeric")
 	y %% 4 == 0 & (y %% 100 != 0 | y %% 400 == 0)
 }
 
@@ -68,21 +73,21 @@ leap.year <- function(y)
 # the month's length, and a start at a month's end stays at months' ends.
 seq.dates <- function(from, to, by = "days", length., k = 1, origin = c(month = 1, day = 1, year = 1960))
 {
-	if(!is.numeric(from) || length(from) != 1 || is.na(from)) stop("from must be one day number")
+	if(!.day.numbers(from) || length(from) != 1 || is.na(from)) stop("from must be one day number")
 	if(!is.character(by) || length(by) != 1) stop("by must be \"days\", \"months\" or \"years\"")
 	code <- match(by, c("days", "months", "years"))
 	if(is.na(code)) stop(paste("by must be \"days\", \"months\" or \"years\", not", by))
-	if(!is.numeric(k) || length(k) != 1 || is.na(k) || k < 1 || k != trunc(k)) stop("k must be a positive whole number")
+	if(!.day.numbers(k) || length(k) != 1 || is.na(k) || k < 1 || k != trunc(k)) stop("k must be a positive whole number")
 	origin <- .day.origin(origin)
 	if(missing(length.)) {
 		if(missing(to)) stop("give to or length.")
-		if(!is.numeric(to) || length(to) != 1 || is.na(to)) stop("to must be one day number")
+		if(!.day.numbers(to) || length(to) != 1 || is.na(to)) stop("to must be one day number")
 		# Room for every element the span can hold.
 		size <- floor(abs(to - from)/k) + 2
 		n <- 0
 	} else {
 		if(!missing(to)) stop("give to or length., not both")
-		if(!is.numeric(length.) || length(length.) != 1 || is.na(length.) || length. != trunc(length.))
+		if(!.day.numbers(length.) || length(length.) != 1 || is.na(length.) || length. != trunc(length.))
 			stop("length. must be one whole number")
 		size <- abs(length.)
 		n <- length.
