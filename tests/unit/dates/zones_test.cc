@@ -31,36 +31,73 @@ const zone_record *zone(const char *name) {
     return z;
 }
 
-TEST(Zones, AgreeWithZoneinfoAroundEveryTransition) {
+// One golden row: zone name, GMT and local fields, then the rest of the line.
+struct zone_row {
+    std::string line, name;
+    time_struct gmt, local;
+    std::istringstream rest;
+};
+
+// Calls f on every row of a golden file; the number of rows read.
+template <class F> int for_each_row(const char *file, F f) {
     const char *dir = std::getenv("KELB_SOURCE_DIR");
-    std::ifstream in(std::string(dir ? dir : ".") + "/tests/unit/dates/golden/zones.txt");
-    ASSERT_TRUE(in) << "golden/zones.txt";
-    std::string line;
+    std::ifstream in(std::string(dir ? dir : ".") + "/tests/unit/dates/golden/" + file);
+    EXPECT_TRUE(in) << file;
     int rows = 0;
-    while (std::getline(in, line)) {
-        std::istringstream f(line);
-        std::string name;
-        int g[6], l[6], dst, ambiguous;
-        f >> name;
-        for (int &v : g) f >> v;
-        for (int &v : l) f >> v;
-        f >> dst >> ambiguous;
-        const zone_record *z = zone(name.c_str());
-        if (!z) continue;
-        const time_struct gmt = at(g[0], g[1], g[2], g[3], g[4], g[5]), local = at(l[0], l[1], l[2], l[3], l[4], l[5]);
-        time_struct t = gmt;
-        ASSERT_EQ(GMT_to_zone(&t, z), 1) << line;
-        EXPECT_EQ(fields(t), fields(local)) << line;
-        EXPECT_EQ(t.daylight, dst) << line;
-        // A repeated local hour has two readings; the rules take standard time.
-        if (!ambiguous) {
-            time_struct back = local;
-            ASSERT_EQ(GMT_from_zone(&back, z), 1) << line;
-            EXPECT_EQ(fields(back), fields(gmt)) << line;
-        }
+    zone_row r;
+    while (std::getline(in, r.line)) {
+        r.rest.clear();
+        r.rest.str(r.line);
+        int g[6], l[6];
+        r.rest >> r.name;
+        for (int &v : g) r.rest >> v;
+        for (int &v : l) r.rest >> v;
+        r.gmt = at(g[0], g[1], g[2], g[3], g[4], g[5]);
+        r.local = at(l[0], l[1], l[2], l[3], l[4], l[5]);
+        f(r);
         ++rows;
     }
+    return rows;
+}
+
+// The row's GMT time in its zone is its local time with that daylight flag;
+// the zone, or null when the name is unknown.
+const zone_record *expect_to_zone(const zone_row &r, int dst) {
+    const zone_record *z = zone(r.name.c_str());
+    if (!z) return nullptr;
+    time_struct t = r.gmt;
+    EXPECT_EQ(GMT_to_zone(&t, z), 1) << r.line;
+    EXPECT_EQ(fields(t), fields(r.local)) << r.line;
+    EXPECT_EQ(t.daylight, dst) << r.line;
+    return z;
+}
+
+TEST(Zones, AgreeWithZoneinfoAroundEveryTransition) {
+    const int rows = for_each_row("zones.txt", [](zone_row &r) {
+        int dst, ambiguous;
+        r.rest >> dst >> ambiguous;
+        const zone_record *z = expect_to_zone(r, dst);
+        if (!z) return;
+        // A repeated local hour has two readings; the rules take standard time.
+        if (!ambiguous) {
+            time_struct back = r.local;
+            ASSERT_EQ(GMT_from_zone(&back, z), 1) << r.line;
+            EXPECT_EQ(fields(back), fields(r.gmt)) << r.line;
+        }
+    });
     EXPECT_GT(rows, 1500);
+}
+
+// golden/zone_rules.txt: a separate model of the frozen rules (written in
+// python from the rule lists) at every start and end instant 1950-2040 of
+// every zone with rules: the table is typed twice, and each copy checks the other.
+TEST(Zones, AgreeWithTheRuleModelAtEveryRuleInstant) {
+    const int rows = for_each_row("zone_rules.txt", [](zone_row &r) {
+        int dst;
+        r.rest >> dst;
+        expect_to_zone(r, dst);
+    });
+    EXPECT_GT(rows, 15000);
 }
 
 TEST(Zones, FrozenRulesOutsideTheDatabase) {
