@@ -8,14 +8,14 @@ namespace {
 
 constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
-int64_t floor_div(int64_t a, int64_t b) {
+constexpr int64_t floor_div(int64_t a, int64_t b) {
     int64_t q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
     return q;
 }
 
 // Proleptic Gregorian days of (y, m, d) from 1970-01-01 (Hinnant's formula).
-int64_t gregorian_days(int64_t y, int64_t m, int64_t d) {
+constexpr int64_t gregorian_days(int64_t y, int64_t m, int64_t d) {
     y -= m <= 2;
     const int64_t era = floor_div(y, 400);
     const int64_t yoe = y - era * 400;
@@ -27,7 +27,7 @@ int64_t gregorian_days(int64_t y, int64_t m, int64_t d) {
 // Day number of 1 January of a year.  Closed forms on each side of the
 // change, so that far years cost no more than near ones; 1752 has 355 days.
 int64_t first_of_year(int64_t y) {
-    static const int64_t k1960 = gregorian_days(1960, 1, 1);
+    constexpr int64_t k1960 = gregorian_days(1960, 1, 1);
     if (y >= 1753) return gregorian_days(y, 1, 1) - k1960;
     const int64_t jan1753 = gregorian_days(1753, 1, 1) - k1960;
     const int64_t jan1752 = jan1753 - 355;
