@@ -177,6 +177,26 @@ const zone_record *find_builtin_zone(const char *name) {
     return nullptr;
 }
 
+int user_zone_from_table(int32_t offset, const int32_t *const *columns, int ncol, int nrow, zone_rule *rules,
+                         zone_record *out) {
+    if (!out || nrow < 0 || (ncol != 0 && ncol != kUserRuleColumns)) return 0;
+    if (ncol == 0 || nrow == 0) {
+        *out = {offset, nullptr};
+        return 1;
+    }
+    if (!columns || !rules) return 0;
+    for (int c = 0; c < ncol; ++c)
+        if (!columns[c]) return 0;
+    for (int i = 0; i < nrow; ++i) {
+        auto col = [&](int c) { return columns[c][i]; };
+        if (col(5) < 1 || col(5) > 4 || col(10) < 1 || col(10) > 4) return 0;
+        rules[i] = {i ? &rules[i - 1] : nullptr, col(0), col(1), col(2), col(3),
+                    col(4), col(5) - 1, col(6), col(7), col(8), col(9), col(10) - 1, col(11), col(12), col(13)};
+    }
+    *out = {offset, &rules[nrow - 1]};
+    return 1;
+}
+
 int zone_rule_date(int kind, int month, int day, int bound, int year, int32_t *julian) {
     if (!julian) return 0;
     time_struct t{};

@@ -40,6 +40,19 @@ const builtin_zone *builtin_zone_table();
 // The built-in zone of that name, case ignored, or null.
 const zone_record *find_builtin_zone(const char *name);
 
+// The columns of a user zone's rule table, one row per period: first year,
+// last year, daylight flag, daylight offset, then start and end each as
+// month, kind (1-4 here, 0-3 in a rule), day or weekday, bound, time.
+inline constexpr int kUserRuleColumns = 14;
+
+// Builds the record of a user zone from its rule table (ncol columns of nrow
+// integers; no columns: a fixed-offset zone).  The periods go into `rules`
+// (nrow entries, the caller's storage), the table's last row first, so that
+// of two rows covering a year the later decides.  0 for a table of another
+// width or a kind outside 1-4.
+int user_zone_from_table(int32_t offset, const int32_t *const *columns, int ncol, int nrow, zone_rule *rules,
+                         zone_record *out);
+
 // The day number of a rule's start or end in a year; 0 for a bad kind or a
 // day the rule cannot reach.
 int zone_rule_date(int kind, int month, int day, int bound, int year, int32_t *julian);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "dates/zones.h"
 
@@ -195,6 +196,67 @@ TEST(Zones, RuleDates) {
         ASSERT_EQ(julian_from_mdy(want, &wj), 1);
         EXPECT_EQ(j, wj) << c.kind << " " << c.month << " " << c.bound;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A user zone of GMT-5 with two periods: up to 1999 daylight from the first
+// Sunday on or after 1 April to the last Sunday of October; from 1995 on
+// (the later row, so it decides 1995-1999) from the last Sunday of March.
+struct user_table {
+    std::vector<std::vector<int32_t>> cols;
+    std::vector<const int32_t *> ptrs;
+    explicit user_table(std::vector<std::vector<int32_t>> rows) : cols(rows.empty() ? 0 : rows[0].size()) {
+        for (const auto &r : rows)
+            for (size_t c = 0; c < r.size(); ++c) cols[c].push_back(r[c]);
+        for (auto &c : cols) ptrs.push_back(c.data());
+    }
+};
+
+TEST(Zones, UserRuleTables) {
+    const user_table two({{-1, 1999, 1, 3600, 4, 3, 0, 1, 7200, 10, 2, 0, 0, 3600},
+                          {1995, -1, 1, 3600, 3, 2, 0, 0, 7200, 10, 2, 0, 0, 3600}});
+    zone_rule rules[2];
+    zone_record z{};
+    ASSERT_EQ(user_zone_from_table(-18000, two.ptrs.data(), 14, 2, rules, &z), 1);
+    EXPECT_EQ(z.offset, -18000);
+    const struct {
+        time_struct gmt;
+        const char *local;
+        int dst;
+    } cases[] = {
+        {at(1990, 4, 1, 7, 0), "1990-04-01 03:00:00", 1},   // first period: 1 April 1990 a Sunday
+        {at(1990, 3, 30, 12, 0), "1990-03-30 07:00:00", 0},
+        {at(1997, 3, 30, 7, 0), "1997-03-30 03:00:00", 1},  // later row: last Sunday of March
+        {at(1997, 3, 30, 6, 59), "1997-03-30 01:59:00", 0},
+        {at(2026, 7, 1, 12, 0), "2026-07-01 08:00:00", 1},
+        {at(2026, 12, 1, 12, 0), "2026-12-01 07:00:00", 0},
+    };
+    for (const auto &c : cases) {
+        time_struct t = c.gmt;
+        ASSERT_EQ(GMT_to_zone(&t, &z), 1) << fields(c.gmt);
+        EXPECT_EQ(fields(t), c.local) << fields(c.gmt);
+        EXPECT_EQ(t.daylight, c.dst) << fields(c.gmt);
+    }
+
+    // No columns: a fixed offset.
+    zone_record fixed{};
+    ASSERT_EQ(user_zone_from_table(19800, nullptr, 0, 0, nullptr, &fixed), 1);
+    time_struct t = at(2026, 7, 1, 0, 0);
+    ASSERT_EQ(GMT_to_zone(&t, &fixed), 1);
+    EXPECT_EQ(fields(t), "2026-07-01 05:30:00");
+
+    // Thirteen columns, or a kind of 5 or 0, is no zone.
+    zone_record bad{};
+    EXPECT_EQ(user_zone_from_table(0, two.ptrs.data(), 13, 2, rules, &bad), 0);
+    for (int kind_col : {5, 10})
+        for (int32_t kind : {0, 5}) {
+            user_table broken({{-1, -1, 1, 3600, 4, 3, 0, 1, 7200, 10, 2, 0, 0, 3600}});
+            broken.cols[kind_col][0] = kind;
+            EXPECT_EQ(user_zone_from_table(0, broken.ptrs.data(), 14, 1, rules, &bad), 0) << kind_col << " " << kind;
+        }
 }
 
 }  // namespace
