@@ -1,0 +1,32 @@
+# The older date class: day numbers from an origin, their calendar fields,
+# weekdays, leap years and sequences by days, months and years.
+julian(1, 1, 1960)
+julian(c(1, 2, 3), c(1, 29, 1), 2000)
+julian(12, 31, 1959)
+julian(1, 1, 2000, origin = c(month = 1, day = 1, year = 2000))
+# 29 February: a date in 1600 and 2000, none in 1700, 1900 and 2100.
+julian(2, 29, c(1600, 1700, 1900, 2000, 2100))
+julian(c(4, 13, NA), c(31, 1, 1), 2026)
+leap.year(c(1600, 1700, 1900, 2000, 2100, 2024, 2026))
+month.day.year(c(0, -1, 14610, 14670, 24470))
+month.day.year(0, origin = c(2, 29, 2000))
+day.of.week(c(1, 1, 12), c(1, 1, 25), c(1960, 2000, 2026))
+m <- month.day.year(julian(c(3, 7, 11), c(15, 4, 30), c(1700, 2026, 2399)))
+unlist(m)
+seq.dates(julian(1, 31, 2026), length. = 5, by = "months")
+unlist(month.day.year(seq.dates(julian(1, 31, 2026), length. = 5, by = "months")))
+unlist(month.day.year(seq.dates(julian(3, 30, 2024), length. = -4, by = "months")))
+unlist(month.day.year(seq.dates(julian(2, 29, 1996), length. = 5, by = "years")))
+seq.dates(10, 19, k = 3)
+seq.dates(100, 100, by = "months")
+seq.dates(julian(1, 15, 2026), julian(6, 1, 2026), by = "months", k = 2) - julian(1, 1, 2026)
+julian(double(0), 1, 1)
+{
+	try(seq.dates(1, by = "weeks", length. = 3))
+	try(seq.dates(1))
+	try(seq.dates(1, 5, length. = 2))
+	try(julian("a", 1, 2))
+	try(month.day.year(1, origin = c(1, 1)))
+	try(.C("S_seq_dates", 0:0, 1:1, 1:1, 0:0, c(1:1, 1:1, 1960:1960), 100:100, c(1:1, 1:1, 1960:1960), out = integer(5), 10:10))
+	invisible()
+}
