@@ -159,8 +159,9 @@ void mrauto8_(const int32_t *n_, const int32_t *ld_, const int32_t *nser_, int32
     }
     // Orders never fitted (or whose determinant ended the loop) take no
     // part in the choice.
-    for (int32_t k = last + 1; k <= p; ++k) ts_set_missing(fstat[k]);
-    for (int32_t k = last + 1; k <= p; ++k) ts_set_missing(aic[k]);
+    // Up to the order the caller made room for, also above a lowered p.
+    const int32_t room = allocated > p ? allocated : p;
+    for (int32_t k = last + 1; k <= room; ++k) ts_set_missing(fstat[k]), ts_set_missing(aic[k]);
     copy(innov, vhist + *order * mm);
 
     const int32_t o = *order;
