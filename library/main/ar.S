@@ -112,7 +112,7 @@ print.acf <- function(x, ...)
 }
 
 # One fit for ar, ar.yw, ar.burg and spec.ar.
-.ar.fit <- function(x, aic, order.max, method, series)
+.ar.fit <- function(x, aic, order.max, method, series, what = "order.max")
 {
 	aic <- .ar.flag(aic, "aic")
 	s <- .ar.data(x)
@@ -121,8 +121,8 @@ print.acf <- function(x, ...)
 	top <- .ar.max.order(n, m)
 	if(top < 0) stop(paste("the", n, "times are too few for", m, "series"))
 	if(is.null(order.max)) order.max <- min(top, floor(10 * log10(n)))
-	p <- .ar.count(order.max, "order.max")
-	if(p > top) stop(paste("order.max must be at most", top, "for", n, "times of", m, "series"))
+	p <- .ar.count(order.max, what)
+	if(p > top) stop(paste(what, "must be at most", top, "for", n, "times of", m, "series"))
 	mmp <- max(1, m * m * p)
 	x.mean <- apply(s$X, 2, mean)
 	if(method == "yule-walker") {
@@ -200,7 +200,7 @@ spec.ar <- function(x, n.freq, order, method = "yule-walker", plot = T)
 	if(missing(n.freq)) n.freq <- 500
 	n.freq <- .ar.count(n.freq, "n.freq")
 	if(n.freq < 2) stop("n.freq must be at least 2")
-	fit <- .ar.fit(x, missing(order), if(missing(order)) NULL else order, method, series)
+	fit <- .ar.fit(x, missing(order), if(missing(order)) NULL else order, method, series, "order")
 	m <- if(is.matrix(fit$var.pred)) ncol(fit$var.pred) else 1
 	p <- fit$order
 	npair <- (m * (m - 1)) %/% 2
