@@ -75,7 +75,7 @@ int32_t coerced_vector(int32_t entry, int32_t mode) {
 
 int32_t entry_length(int32_t entry) { return item_address(entry)[2]; }
 
-int32_t add_component(int32_t result, int32_t &count, int32_t entry, const char *name) {
+int32_t add_component(int32_t &result, int32_t &count, int32_t entry, const char *name) {
     const int32_t n = old_s_string(name);
     zzrtrn_(&result, &count, &entry, &n);
     return entry;

@@ -43,5 +43,6 @@ int32_t *integer_values(int32_t entry);
 // its number of values.
 int32_t coerced_vector(int32_t entry, int32_t mode);
 int32_t entry_length(int32_t entry);
-// Appends entry to the result directory under name and returns it.
-int32_t add_component(int32_t result, int32_t &count, int32_t entry, const char *name);
+// Appends entry to the result directory under name and returns it; a full
+// directory is replaced by a larger copy, so result is updated.
+int32_t add_component(int32_t &result, int32_t &count, int32_t entry, const char *name);
