@@ -1,5 +1,6 @@
 # The robust time-series commands: the efficiency constants of Huber's psi
-# and the bisquare (chb) and GM estimates of autoregressions (ar.gm).
+# and the bisquare (chb), GM estimates of autoregressions (ar.gm) and the ACM
+# robust filter and smoothers under them (acm.filt, acm.ave, acm.smo).
 
 # Constants for efficiency eff at the normal model with their second moments
 # b and efficiencies; with eff = 0 and constants ch and cb, the moments and
@@ -15,3 +16,31 @@ ar.gm <- function(x, order = 1, wsave = T, effgm, effloc, b = T, c = 4, chr = 1.
 	.S(ar.gm(x, order, wsave, effgm = if(missing(effgm)) NULL else effgm,
 		effloc = if(missing(effloc)) NULL else effloc, b, c, chr, cbr, iterh, iterb, ...), "argm")
 }
+
+# The model's components the ACM commands read, as plain vectors.
+.acm.model <- function(gm)
+{
+	if(!is.list(gm)) return(gm)
+	gm <- gm[match(c("ar", "sinnov", "chat", "rmu"), names(gm), 0)]
+	for(k in seq(along = gm)) gm[[k]] <- as.double(as.vector(gm[[k]]))
+	gm
+}
+
+# The ACM robust filter of x under the autoregression gm (as ar.gm returns
+# it), iter passes each re-estimating the model from the cleaned series.
+acm.filt <- function(x, gm, s0 = 0, iter = 1, a = 2.5, b = 5, psiovw = T, bottom = T, saves1 = T, ...)
+{
+	if(!is.rts(x)) x <- rts(x)
+	.S(acm.filt(x, .acm.model(gm), s0, iter, a, b, psiovw, bottom, saves1, ...), "acmfl")
+}
+
+# The average of the ACM filter run forwards and backwards.
+acm.ave <- function(x, gm, s0, iter = 1, a = 2.5, b = 5, psiovw = T, savesd = T, ...)
+{
+	if(!is.rts(x)) x <- rts(x)
+	.S(acm.ave(x, .acm.model(gm), s0 = if(missing(s0)) NULL else s0, iter, a, b, psiovw, savesd, ...), "acmav")
+}
+
+# The ACM robust fixed-interval smoother.
+acm.smo <- function(x, gm, s0, iter = 1, a = 2.5, b = 5, psiovw = T, savesd = T, ...)
+.S(acm.smo(as.vector(unclass(x)), .acm.model(gm), s0 = if(missing(s0)) NULL else s0, iter, a, b, psiovw, savesd, ...), "acmsm")

@@ -1,15 +1,19 @@
 // The old-S commands of the robust time-series code: chb (the efficiency
-// constants of Huber's psi and the bisquare, or their table) and ar.gm (GM
-// estimates of autoregressions of orders 1..p).
+// constants of Huber's psi and the bisquare, or their table), ar.gm (GM
+// estimates of autoregressions of orders 1..p), and acm.filt, acm.ave and
+// acm.smo (the ACM robust filter and smoothers under such a fit, with the
+// model re-estimated from the cleaned series after each pass).
 #include "ffi/encoders.h"
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"
 #include "ffi/old_s.h"
 #include "statlib/command_args.h"
+#include "ts/acm.h"
 #include "ts/robust_kernels.h"
 #include "ts/robust_location.h"
 #include "ts/ts_state.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -37,17 +41,17 @@ void warn(command_call &call, const char *text) {
     swarnp_(&call.name, text, &n, std::strlen(text));
 }
 
-// A scalar argument's vector coerced to mode, or a new one-value vector
-// holding fallback when absent.
-int32_t scalar_entry(command_call &call, int k, int32_t mode, float fallback) {
-    const int32_t e = call.find(k);
+// A scalar argument (its entry, 0 when absent) coerced to mode, or a new
+// one-value vector holding fallback when absent or empty.
+int32_t scalar_entry(int32_t e, int32_t mode, float fallback) {
     const int32_t one = 1, copy = 1;
-    if (!e) {
+    if (e) e = coerced_vector(e, mode);
+    if (!e || entry_length(e) < 1) {
         if (mode == OLD_S_REAL) return alcvesr_(&mode, &one, &fallback, &copy);
         const int32_t v = static_cast<int32_t>(fallback);
         return mode == OLD_S_LOGICAL ? alcvesl_(&mode, &one, &v, &copy) : alcvesi_(&mode, &one, &v, &copy);
     }
-    return coerced_vector(e, mode);
+    return e;
 }
 
 int32_t single_value(float v) {
@@ -108,12 +112,7 @@ extern "C" S_EXPORT int32_t zargm_(int32_t *argdir) {
     const int32_t single = OLD_S_REAL, integer = OLD_S_INTEGER, logical = OLD_S_LOGICAL, refuse = 0;
     coetss_(&found[0], &data, &tsp, &single, &refuse);
     // Each scalar: its first value read and written; the rest passed back.
-    auto entry = [&](int k, int32_t mode, float fallback) {
-        if (!found[k]) return scalar_entry(call, k, mode, fallback);
-        const int32_t e = coerced_vector(found[k], mode);
-        if (entry_length(e) < 1) return scalar_entry(call, k, mode, fallback);
-        return e;
-    };
+    auto entry = [&](int k, int32_t mode, float fallback) { return scalar_entry(found[k], mode, fallback); };
     const int32_t order_e = entry(1, integer, 1), wsave_e = entry(2, logical, 1), b_e = entry(5, logical, 1);
     const int32_t c_e = entry(6, single, 4.0f), chr_e = entry(7, single, 1.5f), cbr_e = entry(8, single, 5.0f);
     const int32_t iterh_e = entry(9, integer, 4), iterb_e = entry(10, integer, 1);
@@ -191,3 +190,127 @@ extern "C" S_EXPORT int32_t zargm_(int32_t *argdir) {
     item_address(result)[DIR_COUNT] = count;
     return result;
 }
+
+namespace {
+
+enum class acm_kind { filter, average, smoother };
+
+// One frame for the three ACM commands; they differ in their last
+// arguments, the routine of a pass and the output series' name.
+int32_t acm_command(int32_t *argdir, acm_kind kind) {
+    const bool filter = kind == acm_kind::filter, smoother = kind == acm_kind::smoother;
+    command_call call;
+    const bool opened = filter ? call.open(argdir, ts_st().acm_name,
+                                           {"x", "gm", "s0", "iter", "a", "b", "psiovw", "bottom", "saves1"})
+                               : call.open(argdir, ts_st().acm_name,
+                                           {"x", "gm", "s0", "iter", "a", "b", "psiovw", "savesd"});
+    if (!opened) return 3;
+    const int nargs = filter ? 9 : 8;
+    int32_t found[9] = {};
+    for (int k = 0; k < nargs; ++k) found[k] = call.find(k);
+    if (!found[0]) return call.fail("missing argument x ");
+    if (!found[1]) return call.fail("missing argument gm ");
+    const int32_t single = OLD_S_REAL, integer = OLD_S_INTEGER, logical = OLD_S_LOGICAL, refuse = 0, allow = 1;
+    int32_t data = 0, tsp = 0;
+    if (smoother) data = coerced_vector(found[0], single);
+    else coetss_(&found[0], &data, &tsp, &single, &refuse);
+    int32_t gm = found[1];
+    coehis_(&gm, &gm);
+    const bool s0_given = found[2] != 0;
+    const int32_t s0_e = s0_given ? coerced_vector(found[2], single) : 0;
+    const int32_t iter_e = scalar_entry(found[3], integer, 1), a_e = scalar_entry(found[4], single, 2.5f),
+                  b_e = scalar_entry(found[5], single, 5.0f), psiovw_e = scalar_entry(found[6], logical, -1),
+                  last_e = scalar_entry(found[7], logical, -1),
+                  saves1_e = filter ? scalar_entry(found[8], logical, -1) : 0;
+    if (int32_t bad = call.check_leftovers()) return bad;
+    auto component = [&](const char *name, int32_t &values) {
+        const int32_t label = old_s_string(name);
+        int32_t e = xtfrom_(&gm, &label);
+        if (!e) return false;
+        ssrclangcoeves_(&e, &e, &single, &allow);
+        values = e;
+        return true;
+    };
+    int32_t ar_e = 0, sinnov_e = 0, chat_e = 0, rmu_e = 0;
+    if (!component("ar", ar_e)) return call.fail("missing structure ar ");
+    if (!component("sinnov", sinnov_e)) return call.fail("missing structure sinnov ");
+    if (!component("chat", chat_e)) return call.fail("missing structure chat ");
+    if (!component("rmu", rmu_e)) return call.fail("missing structure rmu ");
+    const int32_t n = entry_length(data), p = entry_length(ar_e);
+    if (!(p < n)) return call.fail("must have order of AR less than number of data points");
+    if (p < 1) return call.fail("the model has no coefficients");
+    if (entry_length(sinnov_e) < p || entry_length(chat_e) < p * p || entry_length(rmu_e) < 1)
+        return call.fail("the components of gm do not match the order of its ar");
+    std::vector<float> phi(single_values(ar_e), single_values(ar_e) + p),
+        chat(single_values(chat_e), single_values(chat_e) + static_cast<long>(p) * p);
+    const float sinnov = single_values(sinnov_e)[p - 1], rmu = single_values(rmu_e)[0];
+    float s2 = sinnov * sinnov;
+    const float s0 = s0_given ? single_values(s0_e)[0] : (filter ? 0.0f : 0.001f * sinnov);
+    const float s02 = s0 * s0;
+    if (!smoother && !(s02 + s2 > 0) && !std::isnan(s02 + s2)) return call.fail("zero or negative scale value");
+    std::vector<float> x(single_values(data), single_values(data) + n);
+    const float minus_rmu = -rmu;
+    center_(x.data(), &n, &rmu);
+    const int32_t np = p * (p + 1) / 2, m = n - p, iter = integer_values(iter_e)[0];
+    const int32_t psiovw = integer_values(psiovw_e)[0], last = integer_values(last_e)[0];
+    const float a = single_values(a_e)[0], b = single_values(b_e)[0];
+    std::vector<float> xhats(static_cast<size_t>(p) * n), phat(static_cast<size_t>(np) * n), mhat(phat.size()),
+        phim(static_cast<size_t>(p) * p), rm(phim.size()), za(phim.size()), zb(phim.size()),
+        zv(static_cast<size_t>(p)), zw(zv.size()), out(static_cast<size_t>(n)), st(static_cast<size_t>(n)),
+        r(static_cast<size_t>(n)), xmat(static_cast<size_t>(m) * p), rminv, pm, pn, xhatn;
+    std::vector<double> xd(static_cast<size_t>(m) * p), dwork(static_cast<size_t>(p)), dalpha(dwork.size()),
+        yd(static_cast<size_t>(m)), xqr, sum, alpha, yy;
+    std::vector<int32_t> pivot(static_cast<size_t>(p));
+    if (smoother) {
+        rminv.resize(phim.size()), pm.resize(phim.size()), pn.resize(phim.size()), xhatn.resize(zv.size());
+        xqr.resize(phim.size()), sum.resize(zv.size()), alpha.resize(zv.size()), yy.resize(zv.size());
+    }
+    for (int32_t pass = 0; pass < iter; ++pass) {
+        if (kind == acm_kind::average) {
+            std::vector<float> y = x;
+            acmave_(y.data(), &n, phi.data(), &p, &np, chat.data(), &s2, &s02, &a, &b, &psiovw, rm.data(), za.data(),
+                    zb.data(), zv.data(), zw.data(), phim.data(), xhats.data(), phat.data(), mhat.data(), out.data(),
+                    st.data());
+        } else {
+            acmflt_(x.data(), &n, phi.data(), &p, &np, chat.data(), &s2, &s02, &a, &b, &psiovw, rm.data(), za.data(),
+                    zb.data(), zv.data(), zw.data(), phim.data(), xhats.data(), phat.data(), mhat.data());
+            if (filter) {
+                const int32_t saves1 = integer_values(saves1_e)[0];
+                acmfsv_(xhats.data(), &p, &n, phat.data(), mhat.data(), &np, &s02, &last, &saves1, out.data(),
+                        st.data());
+            } else {
+                int32_t status = 0;
+                acmsmo_(phim.data(), &p, xhats.data(), &n, phat.data(), mhat.data(), &np, &last, rm.data(), za.data(),
+                        zb.data(), rminv.data(), pm.data(), pn.data(), xhatn.data(), zv.data(), zw.data(), xqr.data(),
+                        pivot.data(), sum.data(), alpha.data(), yy.data(), &status, out.data(), st.data());
+                if (status != 0) return call.fail("singular prediction error matrix in mhat");
+            }
+        }
+        int32_t ierr = 0;
+        nlsest_(out.data(), &n, r.data(), &p, xmat.data(), xd.data(), pivot.data(), dwork.data(), dalpha.data(),
+                yd.data(), &ierr, phi.data(), chat.data(), &s2);
+        if (ierr != 0) return call.fail("error while reestimating ar");
+    }
+    center_(out.data(), &n, &minus_rmu);
+    const float si = std::sqrt(s2);
+    const int32_t zero = 0, ten = 10, five = 5, copy = 1;
+    int32_t result = alcdir_(&five, &zero, &ten), count = 0;
+    add_component(result, count, alcvesr_(&single, &p, phi.data(), &copy), "ar");
+    add_component(result, count, alcmasr_(&single, &p, &p, chat.data(), &copy), "chat");
+    add_component(result, count, single_value(si), "si");
+    auto series = [&](const std::vector<float> &v) {
+        if (smoother) return alcvesr_(&single, &n, v.data(), &copy);
+        const float *t = single_values(tsp);
+        return alctssr_(&single, &t[0], &t[1], &t[2], v.data(), &copy);
+    };
+    add_component(result, count, series(out), filter ? "filt" : "smo");
+    if (filter || (last & 1)) add_component(result, count, series(st), "st");
+    item_address(result)[DIR_COUNT] = count;
+    return result;
+}
+
+}  // namespace
+
+extern "C" S_EXPORT int32_t zacmfl_(int32_t *argdir) { return acm_command(argdir, acm_kind::filter); }
+extern "C" S_EXPORT int32_t zacmav_(int32_t *argdir) { return acm_command(argdir, acm_kind::average); }
+extern "C" S_EXPORT int32_t zacmsm_(int32_t *argdir) { return acm_command(argdir, acm_kind::smoother); }

@@ -203,6 +203,38 @@ emit(f'c(abs(f$ar - {float(phi1)!r}) < 0.1, abs(gm(xo, 0, 0)$phiv - {float(phi1)
 emit('round(c(f$effgm, f$effloc, f$c, f$chr, f$cbr), 4)')
 emit('round(unlist(ar.gm(xo, 1, effloc = 0.95)[c("chr", "cbr", "effloc")]), 4)')
 emit('c(tsp(f$w), f$w[1])')
+emit('# acm.filt with a psi as wide as the data is the Kalman filter of the AR state plus noise.')
+ka = np.array([0.5, -0.3])
+kchat = np.array([[1.6, 0.5], [0.5, 1.6]])
+ks0, krmu, kn = 0.5, 0.2, 80
+ky = np.round(rng.standard_normal(kn) * 1.3 + krmu, 4)
+Phi = np.array([[ka[0], ka[1]], [1.0, 0.0]])
+xs, P = np.zeros(2), kchat.copy()
+kf, kst = [], []
+for t in range(kn):
+    xp = Phi @ xs
+    M = Phi @ P @ Phi.T
+    M[0, 0] += 1.0
+    S = M[0, 0] + ks0 ** 2
+    K = M[:, 0] / S
+    xs = xp + K * (ky[t] - krmu - xp[0])
+    P = M - np.outer(M[:, 0], M[0, :]) / S
+    kf.append(xs[0] + krmu)
+    kst.append(np.sqrt(P[0, 0]))
+emit(f'km <- list(ar = {sv(ka)}, sinnov = c(1.2, 1), chat = matrix({sv(kchat)}, 2), rmu = {krmu})')
+emit(f'kf <- acm.filt({sv(ky)}, km, s0 = {ks0}, a = 1e6, b = 2e6, bottom = F, saves1 = F)')
+emit(f'c(max(abs(kf$filt - {sv(kf)})) < 2e-5 * 3, max(abs(kf$st - {sv(kst)})) < 2e-5)')
+emit('names(kf)')
+emit('# The smoothers on the series with outliers: near the clean values there.')
+emit('aa <- acm.ave(xo, f)')
+emit('sm <- acm.smo(xo, f)')
+emit(f'c(max(abs(sm$smo[c(41, 91, 151)] - {sv(x[[40, 90, 150]])})) < 3 * f$sinnov[1], max(abs(aa$smo[c(41, 91, 151)] - {sv(x[[40, 90, 150]])})) < 3 * f$sinnov[1])')
+emit('c(names(acm.smo(xo, f, savesd = F)), length(sm$st))')
+emit('{')
+emit('\ttry(acm.filt(xo, list(sinnov = 1)))')
+emit('\ttry(acm.filt(1:3, list(ar = c(0.1, 0.2, 0.3), sinnov = c(1, 1, 1), chat = diag(3), rmu = 0)))')
+emit('\ttry(acm.filt(xo))')
+emit('}')
 emit('{')
 emit('\ttry(ar.gm(1:3, 3))')
 emit('\ttry(ar.gm(xo, 1, effloc = 0.5))')
