@@ -148,6 +148,7 @@ extern "C" S_EXPORT int32_t zargm_(int32_t *argdir) {
         if (!(integer_values(b_e)[0] & 1)) c = c1, code = 2, effgm = eh2 * e;
         else c = c2, code = 3, effgm = eb2 * e;
         robloc_(x, r.data(), &n, &chr, &bh, &cbr, &bb, &iterh, &iterb, &rmu, &sd);
+        if (sd < 0) return call.fail("no robust location and scale of x could be found");
     }
     center_(x, &n, &rmu);
     std::vector<float> phim(static_cast<size_t>(p) * p), cinv(phim.size()), chat(phim.size()),
