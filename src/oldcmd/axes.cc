@@ -16,6 +16,7 @@
 #include "grz/plot_types.h"
 #include "grz/text.h"
 #include "oldcmd/command_frame.h"
+#include "oldcmd/commands.h"
 #include "oldcmd/oldcmd_state.h"
 
 namespace {
@@ -29,7 +30,7 @@ void write(int32_t side, float line, const char *text) {
 // The standard axis of a side by its axis type letter; n and others: none.
 void standard_axis(int32_t side, int word) {
     const int32_t on = 1;
-    switch (static_cast<int32_t>(bgrp()[word]) & 0xff) {
+    switch (axis_letter(word)) {
     case 's': saxisz_(&side, &on, &on); break;
     case 't': taxisz_(&side, &on, &on); break;
     case 'l': laxisz_(&side, &on, &on); break;
@@ -106,6 +107,6 @@ int32_t annotate(const int32_t *code, int32_t &saved, bool is_title) {
 
 }  // namespace
 
-extern "C" S_EXPORT int32_t zaxes_(const int32_t *code) { return annotate(code, oldcmd_st().axes_name, false); }
+int32_t zaxes_(const int32_t *code) { return annotate(code, oldcmd_st().axes_name, false); }
 
-extern "C" S_EXPORT int32_t ztitle_(const int32_t *code) { return annotate(code, oldcmd_st().title_name, true); }
+int32_t ztitle_(const int32_t *code) { return annotate(code, oldcmd_st().title_name, true); }

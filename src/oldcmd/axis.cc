@@ -18,6 +18,7 @@
 #include "grz/layout.h"
 #include "grz/log_time_axes.h"
 #include "oldcmd/command_frame.h"
+#include "oldcmd/commands.h"
 #include "oldcmd/oldcmd_state.h"
 #include "statlib/order_statistics.h"
 
@@ -27,8 +28,6 @@ using namespace bgrp_word;
 
 constexpr float normal_probabilities[] = {0.0001f, 0.001f, 0.005f, 0.01f, 0.02f, 0.05f, 0.1f, 0.25f,
                                           0.5f,    0.75f,  0.9f,   0.95f, 0.99f, 0.995f, 0.999f, 0.9999f};
-
-char letter(int word) { return static_cast<char>(static_cast<int32_t>(bgrp()[word]) & 0xff); }
 
 // The outer margin, entered for the length of the call.
 struct outer_margin {
@@ -66,7 +65,7 @@ bool normal_named(const char *name) {
 
 }  // namespace
 
-extern "C" S_EXPORT int32_t zaxis_(const int32_t *code) {
+int32_t zaxis_(const int32_t *code) {
     command_frame f;
     if (!f.open(code, oldcmd_st().axis_name,
                 {"side", "at", "labels", "ticks", "distn", "line", "pos", "outer", "PAR"}))
@@ -95,7 +94,7 @@ extern "C" S_EXPORT int32_t zaxis_(const int32_t *code) {
     const float *w = bgrp();
     const float label_line = w[mgp + 1], axis_line = w[mgp + 2];
     const bool across_x = side == 1 || side == 3;
-    const char own = letter(across_x ? xaxt : yaxt), other = letter(across_x ? yaxt : xaxt);
+    const char own = axis_letter(across_x ? xaxt : yaxt), other = axis_letter(across_x ? yaxt : xaxt);
     const int32_t label_length = static_cast<int32_t>(w[lab + 2]);
     float at_line = line.value_or(axis_line);
     if (pos) {

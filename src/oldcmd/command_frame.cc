@@ -30,6 +30,8 @@ void print_line(std::string_view head, int32_t name, std::string_view tail) {
 
 }  // namespace
 
+char axis_letter(int word) { return static_cast<char>(static_cast<int32_t>(bgrp()[word]) & 0xff); }
+
 float *real_values(int32_t entry) { return reinterpret_cast<float *>(item_address(item_address(entry)[3])); }
 
 int32_t entry_length(int32_t entry) { return item_address(entry)[2]; }
@@ -144,6 +146,9 @@ void command_frame::add_untaken() {
 void command_frame::chain(const char *next) {
     item_address(result_)[DIR_CODE] = OLD_S_CHAIN;
     item_address(result_)[DIR_NAME] = old_s_string(next);
+}
+
+void command_frame::hand_on_par() {
     if (par_) {
         add(par_, "PAR");
         handed_on_ = true;

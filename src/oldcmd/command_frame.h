@@ -54,8 +54,10 @@ public:
     // For routines that append to the result themselves (zzrtrn_ form).
     int32_t *result_slot() { return &result_; }
     int32_t *count_slot() { return &count_; }              // every argument not taken, under its own name
-    // Code 31 naming the next command, and PAR handed on to it.
+    // Code 31 naming the next command.
     void chain(const char *next);
+    // PAR as a component, so that the chain's last command puts it back.
+    void hand_on_par();
     // Puts the parameters back unless they were handed on; a single
     // component of a plain result loses its name; returns the result (0
     // when there is nothing to return and no chain).
@@ -82,6 +84,11 @@ private:
     int word_;
     float old_;
 };
+
+// The letter of an axis type word (xaxt, yaxt): its low eight bits.
+char axis_letter(int word);
+// Whether the side of that axis is logarithmic: data there are transformed.
+inline bool logarithmic(int word) { return axis_letter(word) == 'l'; }
 
 // The values of a vector entry.
 float *real_values(int32_t entry);

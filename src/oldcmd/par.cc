@@ -12,6 +12,7 @@
 #include "graphics/primitives.h"
 #include "grz/layout.h"
 #include "oldcmd/command_frame.h"
+#include "oldcmd/commands.h"
 #include "oldcmd/oldcmd_state.h"
 
 namespace {
@@ -113,7 +114,7 @@ void apply(const layout_parameter &p, int32_t entry) {
 
 }  // namespace
 
-extern "C" S_EXPORT void setpar_(const int32_t *args) {
+void setpar_(const int32_t *args) {
     const int32_t count = item_address(*args)[DIR_COUNT];
     for (int32_t i = 1; i <= count; i++) {
         int32_t e = gtenty_(args, &i);
@@ -148,7 +149,7 @@ bool is_list(int32_t entry) {
 
 }  // namespace
 
-extern "C" S_EXPORT int32_t zpar_(const int32_t *code) {
+int32_t zpar_(const int32_t *code) {
     command_frame f;
     if (!f.open(code, oldcmd_st().par_name, {})) return 3;
     zinitz_();

@@ -12,6 +12,7 @@
 #include "grz/log_time_axes.h"
 #include "grz/plot_types.h"
 #include "oldcmd/command_frame.h"
+#include "oldcmd/commands.h"
 #include "oldcmd/oldcmd_state.h"
 #include "oldcmd/point_args.h"
 
@@ -41,7 +42,7 @@ bool read_limits(int32_t entry, float &lo, float &hi) {
 
 }  // namespace
 
-extern "C" S_EXPORT int32_t zplot_(const int32_t *code) {
+int32_t zplot_(const int32_t *code) {
     command_frame f;
     if (!f.open(code, oldcmd_st().plot_name, {"type", "xlab", "ylab", "PAR", "log", "xlim", "ylim"})) return 3;
     point_args p;
@@ -89,6 +90,7 @@ extern "C" S_EXPORT int32_t zplot_(const int32_t *code) {
     f.chain("axes");
     f.add(xlab, "xlab");
     f.add(ylab, "ylab");
+    f.hand_on_par();
     f.add_untaken();
     return f.finish();
 }

@@ -11,16 +11,11 @@
 #include "grz/log_time_axes.h"
 #include "grz/plot_types.h"
 #include "oldcmd/command_frame.h"
+#include "oldcmd/commands.h"
 #include "oldcmd/oldcmd_state.h"
 #include "oldcmd/point_args.h"
 
-namespace {
-
-bool logarithmic(int word) { return (static_cast<int32_t>(bgrp()[word]) & 0xff) == 'l'; }
-
-}  // namespace
-
-extern "C" S_EXPORT int32_t zpolyg_(const int32_t *code) {
+int32_t zpolyg_(const int32_t *code) {
     command_frame f;
     if (!f.open(code, oldcmd_st().polygon_name, {"density", "angle", "border", "col", "PAR"})) return 3;
     point_args p;

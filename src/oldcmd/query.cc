@@ -13,6 +13,7 @@
 #include "graphics/primitives.h"
 #include "grz/layout.h"
 #include "oldcmd/command_frame.h"
+#include "oldcmd/commands.h"
 #include "statlib/command_args.h"
 #include "oldcmd/oldcmd_state.h"
 
@@ -92,7 +93,7 @@ int32_t value_of(const query_row &row) {
 
 }  // namespace
 
-extern "C" S_EXPORT void query_(const char *name, int32_t *result, int32_t *count, size_t name_len) {
+void query_(const char *name, int32_t *result, int32_t *count, size_t name_len) {
     const std::string wanted(name, strnlen(name, name_len));
     for (const query_row &row : rows)
         if (wanted == row.name) {
@@ -105,7 +106,7 @@ extern "C" S_EXPORT void query_(const char *name, int32_t *result, int32_t *coun
     rtl_abort(text.c_str());
 }
 
-extern "C" S_EXPORT int32_t zquery_(const int32_t *code) {
+int32_t zquery_(const int32_t *code) {
     command_frame f;
     if (!f.open(code, oldcmd_st().query_name, {})) return 3;
     zinitz_();

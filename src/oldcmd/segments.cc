@@ -14,13 +14,12 @@
 #include "grz/log_time_axes.h"
 #include "grz/plot_types.h"
 #include "oldcmd/command_frame.h"
+#include "oldcmd/commands.h"
 #include "oldcmd/oldcmd_state.h"
 
 namespace {
 
 using namespace bgrp_word;
-
-bool logarithmic(int word) { return (static_cast<int32_t>(bgrp()[word]) & 0xff) == 'l'; }
 
 // The user coordinates, put back (and the scaling recomputed) at scope end.
 struct usr_scope {
@@ -34,7 +33,7 @@ struct usr_scope {
 
 }  // namespace
 
-extern "C" S_EXPORT void arrows_(const float *x1, const float *y1, const float *x2, const float *y2,
+void arrows_(const float *x1, const float *y1, const float *x2, const float *y2,
                                  const int32_t *n1, const int32_t *m1, const int32_t *n2, const int32_t *m2,
                                  const float *size, const int32_t *open, const int32_t *rel, const float *col,
                                  const int32_t *ncol) {
@@ -88,7 +87,7 @@ extern "C" S_EXPORT void arrows_(const float *x1, const float *y1, const float *
     bgrp()[used] = 1;
 }
 
-extern "C" S_EXPORT int32_t zsegme_(const int32_t *code) {
+int32_t zsegme_(const int32_t *code) {
     command_frame f;
     if (!f.open(code, oldcmd_st().segments_name, {"x1", "y1", "x2", "y2", "size", "open", "rel", "col", "PAR"}))
         return 3;

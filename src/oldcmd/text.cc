@@ -13,14 +13,13 @@
 #include "grz/log_time_axes.h"
 #include "grz/text.h"
 #include "oldcmd/command_frame.h"
+#include "oldcmd/commands.h"
 #include "oldcmd/oldcmd_state.h"
 #include "oldcmd/point_args.h"
 
 namespace {
 
 using namespace bgrp_word;
-
-bool logarithmic(int word) { return (static_cast<int32_t>(bgrp()[word]) & 0xff) == 'l'; }
 
 // col, cex and xpd of a text call, put back exactly however the call ends.
 struct text_scope {
@@ -60,7 +59,7 @@ bool missing_label(int32_t mode, const int32_t *v, int32_t i) {
 
 }  // namespace
 
-extern "C" S_EXPORT int32_t ztext_(const int32_t *code) {
+int32_t ztext_(const int32_t *code) {
     command_frame f;
     if (!f.open(code, oldcmd_st().text_name, {"labels", "col", "cex", "PAR"})) return 3;
     point_args p;
@@ -112,7 +111,7 @@ extern "C" S_EXPORT int32_t ztext_(const int32_t *code) {
     return f.finish();
 }
 
-extern "C" S_EXPORT int32_t zmtext_(const int32_t *code) {
+int32_t zmtext_(const int32_t *code) {
     command_frame f;
     if (!f.open(code, oldcmd_st().mtext_name, {"text", "side", "line", "outer", "at", "PAR"})) return 3;
     int32_t text = f.find("text", lookup::partial);
