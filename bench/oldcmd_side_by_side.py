@@ -41,7 +41,7 @@ def p_setup(n):
 
 
 S_OPEN = {"ps": "postscript(path)\n", "pdf": "pdf.graph(path)\n"}
-S_WORK = {"plot": "plot(x, y)\n", "lines": "plot(x, y, type = \"n\")\nlines(x, y)\n"}
+S_WORK = {"plot": "plot(x, y)\n", "lines": "plot(x, y, type = \"n\", axes = F)\nlines(x, y)\n"}
 P_WORK = {"plot": "fig, ax = plt.subplots()\nax.scatter(x, y, marker='o', facecolors='none', edgecolors='k')\n",
           "lines": "fig, ax = plt.subplots()\nax.plot(x, y, 'k-')\n"}
 
@@ -55,7 +55,9 @@ def drawn_points(path, kind, fmt):
         return ops.count("P") if kind == "plot" else ops.count("M") + ops.count("L")
     if kind == "plot":
         return len(re.findall(r"\(O\) Tj", text))
-    return len(re.findall(r"^ ?-?\d+\.\d{4} -?\d+\.\d{4} [ml]$", text, re.M))
+    # A long polyline is stroked in pieces, each moving to the last point
+    # of the one before: the points are the line-tos and the first move.
+    return len(re.findall(r"^ ?-?\d+\.\d{4} -?\d+\.\d{4} l$", text, re.M)) + 1
 
 
 def run(cmd, env):

@@ -167,4 +167,26 @@ TEST_F(Frame, SegmentsMarkTheFigureDrawnIn) {
     EXPECT_EQ(w()[used], 1);
 }
 
+// Normal quantiles of 0.1, 0.5 and 0.9 (scipy.stats.norm.ppf); the axis's
+// quantile formula is good to 4.5e-4.  The recorder logs user coordinates.
+TEST_F(Frame, NormalProbabilityAxisPlacesTheProbabilitiesAtTheirQuantiles) {
+    open_recorder();
+    int32_t d = directory("plot", {{"x", reals({-3, 3})}, {"y", reals({0, 1})}});
+    int32_t next = zplot_(&d);
+    zaxes_(&next);
+    log().clear();
+    int32_t a = directory("axis", {{"", reals({1})}, {"at", reals({0.9f, 0.1f, 0.5f})}, {"distn", text("norm")}});
+    EXPECT_EQ(zaxis_(&a), 0);
+    const struct {
+        const char *label;
+        double quantile;
+    } expected[] = {{"0.1", -1.2815515655446004}, {"0.5", 0.0}, {"0.9", 1.2815515655446004}};
+    const std::vector<drawn_text> drawn = drawn_texts();
+    ASSERT_EQ(drawn.size(), 3u);
+    for (size_t i = 0; i < 3; i++) {
+        EXPECT_EQ(drawn[i].s, expected[i].label);
+        EXPECT_NEAR(drawn[i].x, expected[i].quantile, 4.5e-4) << drawn[i].s;
+    }
+}
+
 }  // namespace
