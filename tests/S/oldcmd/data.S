@@ -1,6 +1,7 @@
 # Data the plotting functions must take: every plot type, NA and Inf
 # breaking lines, all-equal values, a single series with xlim, logarithmic
 # axes with values not above 0 (a warning and gaps), lines on a log plot,
+# axis positions on a log side,
 # x-y lists, time series; the user limits show what the scales became.
 postscript("data.ps")
 for(k in c("p", "l", "b", "o", "h", "s", "S", "n", "lines")) plot(c(3, 1, NA, 4, Inf, 5), type = k)
@@ -39,5 +40,13 @@ abline(coef = c(0, 1))
 	lines(c(0, 1, 2), c(10, 20, 30))
 	print(round(par("usr"), 3))
 	r <- try(plot(c(-1, 0), log = "y"))
+	# axis on a logarithmic side: positions and a pos not above 0 dropped
+	# with the same warning; the outer margin and mgp are left also on an error
+	plot(c(1, 10, 100), 1:3, log = "x")
+	axis(1, at = c(-1, 0, 1, 10))
+	axis(2, pos = -5)
+	r <- try(axis(1, outer = T, at = 1:3, labels = c("a", "b")))
+	print(round(par("usr"), 3))
+	print(par("mgp"))
 }
 dev.off()
