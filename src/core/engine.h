@@ -28,6 +28,7 @@ struct statlib_state;
 struct graphics_state;
 struct grz_state;
 struct devices_state;
+struct oldcmd_state;
 struct models_state;
 struct smooth_state;
 struct robust_state;
@@ -57,6 +58,7 @@ struct engine_record {
     graphics_state *graphics = nullptr;  // device table, display lists, pictures
     grz_state *grz = nullptr;            // the graphical parameter block
     devices_state *devices = nullptr;    // the file devices (PostScript, PDF, metafiles)
+    oldcmd_state *oldcmd = nullptr;      // the old-S graphics commands
     models_state *models = nullptr;      // formulas, model frames and matrices
     smooth_state *smooth = nullptr;      // smoothers and trees
     robust_state *robust = nullptr;      // robust and multivariate estimators

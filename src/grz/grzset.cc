@@ -46,7 +46,7 @@ void message_line(const std::string &text) {
 extern "C" int32_t grzset_(const int32_t *args, const int32_t *save) {
     zinitz_();
     bool saving = *save & 1;
-    int32_t count = item_address(*args)[1];
+    int32_t count = item_address(*args)[DIR_COUNT];
     int32_t result = *args, saved = 0;
     if (saving) {
         const int32_t zero = 0;
@@ -126,6 +126,6 @@ extern "C" int32_t grzset_(const int32_t *args, const int32_t *save) {
         default: break;
         }
     }
-    if (saving) item_address(result)[1] = saved;
+    if (saving) item_address(result)[DIR_COUNT] = saved;
     return result;
 }

@@ -8,6 +8,7 @@
 #include "db/db_state.h"
 #include "debugger/debugger_state.h"
 #include "devices/devices_state.h"
+#include "oldcmd/oldcmd_state.h"
 #include "distrib/distrib_state.h"
 #include "eval/eval_state.h"
 #include "ffi/ffi_state.h"
@@ -40,6 +41,7 @@ void drop_engine_states(engine_record &engine) {
     drop_smooth_state(engine);
     drop_models_state(engine);
     drop_devices_state(engine);
+    drop_oldcmd_state(engine);
     drop_grz_state(engine);
     drop_graphics_state(engine);
     drop_statlib_state(engine);

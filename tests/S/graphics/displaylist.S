@@ -7,12 +7,12 @@
 # 8.5 x 11 page the picture fills the width, 8.5 x 6.568 inches, centred
 # 664.77 rasters up: 0.0869697 x 2550 = 222, 0.955455 x 2550 = 2436,
 # 664.77 + 0.14 x 1970.45 = 941, 664.77 + 0.887451 x 1970.45 = 2413.
-lines <- function(x, y) invisible(.Fortran("zlinsz", as.single(x), as.single(y), length(x)))
+polyline <- function(x, y) invisible(.Fortran("zlinsz", as.single(x), as.single(y), length(x)))
 recorder()
 invisible(.Fortran("zejecz"))
-lines(c(0, 1), c(0, 1))
+polyline(c(0, 1), c(0, 1))
 invisible(.Fortran("amstfz", 10, as.single(3)))
-lines(c(0, 0.5, 1), c(1, 0, 1))
+polyline(c(0, 0.5, 1), c(1, 0, 1))
 dev.displaylist()
 dev.displaylist("draw")
 dev.displaylist(verbose = F)

@@ -3,8 +3,8 @@
 # cannot supply, short structures, a device error inside a guarded call
 # ending the page once (a later error does not end it again), and a word
 # number outside the block.
-lines <- function(x, y) invisible(.Fortran("zlinsz", as.single(x), as.single(y), length(x)))
-r <- try(lines(c(0, 1), c(0, 1)))
+polyline <- function(x, y) invisible(.Fortran("zlinsz", as.single(x), as.single(y), length(x)))
+r <- try(polyline(c(0, 1), c(0, 1)))
 r <- try(.Lines(1, 2))
 .Wrap()
 recorder()

@@ -298,7 +298,6 @@ int32_t directory(std::initializer_list<std::pair<const char *, int32_t>> args) 
         ++i;
         putel_(&d, &i, &entry);
     }
-    item_address(d)[1] = n;
     return d;
 }
 
@@ -317,7 +316,7 @@ TEST_F(Grz, SettingByNameAndPuttingBack) {
     int32_t saved = grzset_(&args, &yes);
     EXPECT_EQ(words(lab, 3), (std::vector<float>{2, 3, 7}));
     EXPECT_EQ(w()[xpd], 1);
-    EXPECT_EQ(item_address(saved)[1], 2);
+    EXPECT_EQ(item_address(saved)[DIR_COUNT], 2);
     int32_t first = 1;
     int32_t *lab_entry = item_address(gtenty_(&saved, &first));
     EXPECT_EQ(lab_entry[2], 2);

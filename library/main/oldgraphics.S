@@ -1,0 +1,226 @@
+# The traditional plotting functions over the old-S graphics commands.  Each
+# passes the command only the arguments its caller gave (an omitted one
+# reaches the command as absent), with the default labels made here from
+# the argument expressions.
+
+# The commands, called with an argument list built by the functions below.
+.plot.command <- function(...) .S(plot(...))
+.lines.command <- function(...) .S(lines(...))
+.points.command <- function(...) .S(points(...), "lines")
+.axes.command <- function(...) .S(axes(...))
+.title.command <- function(...) .S(title(...))
+
+# The given arguments of a call: a list of the named values whose flags
+# are true, then the further arguments.
+.given.args <- function(values, given, more)
+{
+	args <- list()
+	nm <- names(values)
+	for(i in seq(along = values))
+		if(given[i]) args[[nm[i]]] <- values[[i]]
+	c(args, more)
+}
+
+plot <- function(x, ...)
+UseMethod("plot")
+
+plot.default <- function(x, y, type = "p", xlim, ylim, log = "", main, sub, xlab, ylab,
+	axes = T, ...)
+{
+	if(missing(x)) stop("argument x is missing")
+	if(missing(xlab)) xlab <- if(missing(y)) "" else deparse(substitute(x))
+	if(missing(ylab)) ylab <- if(missing(y)) deparse(substitute(x)) else deparse(substitute(y))
+	values <- list(x = x, y = if(missing(y)) NULL else y, type = type,
+		xlim = if(missing(xlim)) NULL else xlim, ylim = if(missing(ylim)) NULL else ylim,
+		log = log, main = if(missing(main)) NULL else main, sub = if(missing(sub)) NULL else sub,
+		xlab = xlab, ylab = ylab, axes = axes)
+	given <- c(T, !missing(y), T, !missing(xlim), !missing(ylim),
+		nchar(log) > 0, !missing(main), !missing(sub), T, T, T)
+	invisible(do.call(".plot.command", .given.args(values, given, list(...))))
+}
+
+# The points or lines of x against y (or of one series against its times)
+# added to the current plot.
+.add.points <- function(command, x, y, type, more)
+{
+	values <- list(x = x, y = if(is.null(y)) NULL else y, type = type)
+	invisible(do.call(command, .given.args(values, c(T, !is.null(y), T), more)))
+}
+
+points <- function(x, y, type = "p", ...)
+{
+	if(missing(x)) stop("argument x is missing")
+	.add.points(".points.command", x, if(missing(y)) NULL else y, type, list(...))
+}
+
+lines <- function(x, y, type = "l", ...)
+{
+	if(missing(x)) stop("argument x is missing")
+	.add.points(".lines.command", x, if(missing(y)) NULL else y, type, list(...))
+}
+
+# Titles and labels in the margins where there is room; with axes true
+# also the standard axes and the box.
+title <- function(main, sub, xlab, ylab, axes = F, ...)
+{
+	values <- list(main = if(missing(main)) NULL else main, sub = if(missing(sub)) NULL else sub,
+		xlab = if(missing(xlab)) NULL else xlab, ylab = if(missing(ylab)) NULL else ylab,
+		axes = axes)
+	given <- c(!missing(main), !missing(sub), !missing(xlab), !missing(ylab), T)
+	do.call(".title.command", .given.args(values, given, list(...)))
+}
+
+# The two standard axes and the box of the current plot.
+axes <- function(...)
+	do.call(".axes.command", list(...))
+
+# The box around the plot region alone.
+box <- function(...)
+	invisible(do.call(".axes.command", c(list(xaxt = "n", yaxt = "n"), list(...))))
+
+# ---- graphical parameters ----
+
+.par.command <- function(...) .S(par(...))
+.query.command <- function(...) .S(query(...))
+
+# The names query knows, in its order.
+.par.names <- c("1em", "acc", "adj", "bty", "cex", "cin", "col", "cra", "crt", "csi", "cxy",
+	"dev", "din", "err", "exp", "fig", "fin", "font", "frm", "fty", "lab", "las", "lty", "lwd",
+	"mai", "mar", "mex", "mfcol", "mfg", "mfrow", "mgp", "mkh", "new", "oma", "omd", "omi",
+	"omo", "pch", "pin", "plt", "pty", "rsz", "smo", "srt", "tck", "tsp", "uin", "usr", "xaxp",
+	"xaxs", "xaxt", "xpd", "yaxp", "yaxs", "yaxt", "ask")
+
+# The values of graphical parameters: the value alone for one name, else a
+# list named by the names.
+query <- function(...)
+	.query.command(...)
+
+# The values of the named parameters, always as a named list.
+.par.values <- function(names)
+{
+	if(length(names) == 0) return(list())
+	value <- .query.command(names)
+	if(length(names) == 1) {
+		value <- list(value)
+		names(value) <- names
+	}
+	value
+}
+
+# par() gives every parameter as a list; par("usr") one value; par(mfrow =
+# c(2, 2)) or par(a list) sets them and gives the old values invisibly, so
+# that op <- par(...); par(op) puts them back.
+par <- function(...)
+{
+	args <- list(...)
+	if(length(args) == 0) return(.par.values(.par.names))
+	nm <- names(args)
+	if(is.null(nm)) nm <- rep("", length(args))
+	asked <- T
+	for(i in seq(along = args))
+		if(nm[i] != "" || !is.character(args[[i]])) asked <- F
+	if(asked) return(.query.command(...))
+	set <- character(0)
+	for(i in seq(along = args))
+		if(nm[i] != "") set <- c(set, nm[i])
+		else if(is.list(args[[i]])) set <- c(set, names(args[[i]]))
+	old <- .par.values(unique(set[match(set, .par.names, 0) > 0]))
+	.par.command(...)
+	invisible(old)
+}
+
+# ---- adding to the current plot ----
+
+.text.command <- function(...) .S(text(...))
+.mtext.command <- function(...) .S(mtext(...))
+.polygon.command <- function(...) .S(polygon(...))
+.segments.command <- function(...) .S(segments(...))
+.arrows.command <- function(...) .S(arrows(...), "segments")
+.axis.command <- function(...) .S(axis(...))
+
+# Labels at points: strings, numbers, or the points' sequence numbers.
+text <- function(x, y, labels, col, cex, ...)
+{
+	if(missing(x)) stop("argument x is missing")
+	values <- list(x = x, y = if(missing(y)) NULL else y,
+		labels = if(missing(labels)) NULL else labels, col = if(missing(col)) NULL else col,
+		cex = if(missing(cex)) NULL else cex)
+	given <- c(T, !missing(y), !missing(labels), !missing(col), !missing(cex))
+	invisible(do.call(".text.command", .given.args(values, given, list(...))))
+}
+
+# Text in a margin of the plot, or in the outer margin.
+mtext <- function(text, side = 3, line = 0, outer = F, at, ...)
+{
+	values <- list(text = text, side = side, line = line, outer = outer,
+		at = if(missing(at)) NULL else at)
+	invisible(do.call(".mtext.command", .given.args(values, c(T, T, T, T, !missing(at)), list(...))))
+}
+
+# Filled or shaded polygons, separated by NA pairs.
+polygon <- function(x, y, density = -1, angle = 45, border = T, col, ...)
+{
+	if(missing(x)) stop("argument x is missing")
+	values <- list(x = x, y = if(missing(y)) NULL else y, density = density, angle = angle,
+		border = border, col = if(missing(col)) NULL else col)
+	given <- !c(F, missing(y), missing(density), missing(angle), missing(border),
+		missing(col))
+	invisible(do.call(".polygon.command", .given.args(values, given, list(...))))
+}
+
+# Segments from (x1, y1) to (x2, y2).  The arguments go to the command as
+# given, so that it matches (and reports) them itself.
+segments <- function(...)
+	invisible(.segments.command(...))
+
+# Segments with a head at the (x2, y2) end: arrows(x1, y1, x2, y2, size =
+# 0.2, open = F, rel = F, ...), size inches across (with rel true the
+# fraction of each arrow's length); an open head is two wings.
+arrows <- function(...)
+	invisible(.arrows.command(...))
+
+# One axis: the plot's own for the side, or ticks at positions, a
+# normal-probability axis (distn = "normal"), moved by line, pos or outer.
+axis <- function(side, at, labels = T, ticks = T, distn, line, pos, outer = F, ...)
+{
+	if(missing(side)) stop("argument side is missing")
+	values <- list(side = side, at = if(missing(at)) NULL else at, labels = labels,
+		ticks = ticks, distn = if(missing(distn)) NULL else distn,
+		line = if(missing(line)) NULL else line, pos = if(missing(pos)) NULL else pos,
+		outer = outer)
+	given <- !c(F, missing(at), missing(labels), F, missing(distn), missing(line),
+		missing(pos), F)
+	invisible(do.call(".axis.command", .given.args(values, given, list(...))))
+}
+
+# Straight lines across the plot: intercept a and slope b (or the first two
+# coefficients of coef or of the fit reg), horizontal lines at h, vertical
+# lines at v.  On a logarithmic side the ends are given in data units; a
+# sloped line there is a curve, drawn in many short pieces.
+abline <- function(a, b, h, v, reg, coef, ...)
+{
+	u <- par("usr")
+	xlog <- par("xaxt") == "l"
+	ylog <- par("yaxt") == "l"
+	ux <- if(xlog) 10^u[1:2] else u[1:2]
+	uy <- if(ylog) 10^u[3:4] else u[3:4]
+	if(!missing(reg)) coef <- coef(reg)
+	if(!missing(coef)) {
+		a <- coef[1]
+		b <- coef[2]
+	}
+	if(!missing(a)) {
+		if(missing(b)) {
+			b <- a[2]
+			a <- a[1]
+		}
+		if(xlog || ylog) {
+			x <- if(xlog) 10^seq(u[1], u[2], length = 201) else seq(u[1], u[2], length = 201)
+			lines(x, a + b * x, ...)
+		}
+		else segments(ux[1], a + b * ux[1], ux[2], a + b * ux[2], ...)
+	}
+	if(!missing(h)) segments(ux[1], h, ux[2], h, ...)
+	if(!missing(v)) segments(v, uy[1], v, uy[2], ...)
+	invisible()
+}

@@ -1,0 +1,27 @@
+// The old-S graphics commands' state: the only thing a command keeps from
+// one call to the next is the name of its last regular call, which its
+// clean-up calls (an S error or an interrupt unwinding) report.
+#pragma once
+
+#include <cstdint>
+
+#include "core/engine.h"
+
+struct oldcmd_state {
+    int32_t plot_name = 0;   // string index of the last regular call's name, per routine
+    int32_t lines_name = 0;
+    int32_t axes_name = 0;
+    int32_t title_name = 0;
+    int32_t par_name = 0;
+    int32_t query_name = 0;
+    int32_t text_name = 0;
+    int32_t mtext_name = 0;
+    int32_t segments_name = 0;
+    int32_t polygon_name = 0;
+    int32_t axis_name = 0;
+};
+
+KELB_STATE_ACCESSOR(oldcmd_state, oldcmd, oldcmd_st)
+
+// Frees the engine's record of this folder (null leaves it alone).
+void drop_oldcmd_state(engine_record &engine);

@@ -1,0 +1,52 @@
+# Data the plotting functions must take: every plot type, NA and Inf
+# breaking lines, all-equal values, a single series with xlim, logarithmic
+# axes with values not above 0 (a warning and gaps), lines on a log plot,
+# axis positions on a log side,
+# x-y lists, time series; the user limits show what the scales became.
+postscript("data.ps")
+for(k in c("p", "l", "b", "o", "h", "s", "S", "n", "lines")) plot(c(3, 1, NA, 4, Inf, 5), type = k)
+par("usr")
+plot(c(5, 5, 5))
+par("usr")
+plot(1:4, xlim = c(10, 20))
+par("usr")
+plot(1:4, 1:4, xlim = c(10, 20))
+par("usr")
+plot(list(x = c(2, 4), y = c(1, 3)))
+par("usr")
+plot(rts(1:8, start = 1990, frequency = 4))
+par("usr")
+lines(rts(8:1, start = 1990, frequency = 4))
+plot(c(1, 10, 100, 1000), log = "y", type = "l")
+par("usr")
+par("yaxt")
+lines(1:4, c(10, 20, 40, 80))
+axis(1, at = c(1.5, 2.5), labels = c("a", "b"))
+axis(2, at = c(10, 100), pos = 2)
+axis(4, distn = "normal")
+axis(3, line = 1)
+par("mgp")
+text(2, 100, "here")
+mtext("top", side = 3, line = 1)
+mtext(c("u", "v"), at = c(2, 3), side = 1)
+polygon(c(1, 2, 2, NA, 3, 4, 4), c(10, 10, 100, NA, 10, 10, 100), col = c(2, 3), border = c(T, F))
+arrows(1, 10, 2, 100, size = 0.1)
+segments(1, 10, 1:3, 50)
+abline(h = 50, v = 2)
+abline(1, 10)
+abline(coef = c(0, 1))
+{
+	plot(c(-1, 1, 10, 100), log = "y")
+	lines(c(0, 1, 2), c(10, 20, 30))
+	print(round(par("usr"), 3))
+	r <- try(plot(c(-1, 0), log = "y"))
+	# axis on a logarithmic side: positions and a pos not above 0 dropped
+	# with the same warning; the outer margin and mgp are left also on an error
+	plot(c(1, 10, 100), 1:3, log = "x")
+	axis(1, at = c(-1, 0, 1, 10))
+	axis(2, pos = -5)
+	r <- try(axis(1, outer = T, at = 1:3, labels = c("a", "b")))
+	print(round(par("usr"), 3))
+	print(par("mgp"))
+}
+dev.off()
