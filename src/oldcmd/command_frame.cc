@@ -34,8 +34,6 @@ char axis_letter(int word) { return static_cast<char>(static_cast<int32_t>(bgrp(
 
 float *real_values(int32_t entry) { return reinterpret_cast<float *>(item_address(item_address(entry)[3])); }
 
-int32_t entry_length(int32_t entry) { return item_address(entry)[2]; }
-
 int32_t coerced(int32_t entry, int32_t mode, bool na_ok) {
     const int32_t naok = na_ok ? 1 : 0;
     ssrclangcoeves_(&entry, &entry, &mode, &naok);

@@ -4,6 +4,8 @@
 // warning lines, and the result directory with chaining to the next command.
 #pragma once
 
+#include "statlib/command_args.h"  // entry_length
+
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -92,7 +94,6 @@ inline bool logarithmic(int word) { return axis_letter(word) == 'l'; }
 
 // The values of a vector entry.
 float *real_values(int32_t entry);
-int32_t entry_length(int32_t entry);
 // The entry coerced in place (NA allowed or not); returns it.
 int32_t coerced(int32_t entry, int32_t mode, bool na_ok);
 // The first string of a character entry (coerced, NA refused).
