@@ -77,8 +77,6 @@ lme <- function(fixed, random, cluster, data, subset,
 	re.structure <- match.arg(re.structure)
 	re.paramtr <- match.arg(re.paramtr)
 	serial.structure <- match.arg(serial.structure)
-	if(serial.structure != "identity")
-		stop(paste("serial.structure \"", serial.structure, "\" is not available", sep = ""))
 	if(missing(fixed) || !inherits(fixed, "formula") || length(fixed) != 3)
 		stop("fixed must be a two-sided formula")
 	if(missing(random)) random <- ~ 1
@@ -90,8 +88,10 @@ lme <- function(fixed, random, cluster, data, subset,
 	if(!is.list(control)) stop("control must be a list")
 	# One frame holds every variable, so subset and na.action treat the
 	# fixed, random and cluster variables alike.
+	sr <- NULL
+	if(!missing(serial.covariate)) sr <- .lme.formula.rhs(serial.covariate, "serial.covariate")
 	all <- eval(parse(text = paste(deparse(fixed[[2]]), "~", deparse(fixed[[3]]), "+",
-		deparse(rr), "+", deparse(cr)))[[1]])
+		deparse(rr), "+", deparse(cr), if(!is.null(sr)) paste("+", deparse(sr))))[[1]])
 	mf <- if(missing(subset)) model.frame(all, data = data, na.action = na.action)
 		else eval(substitute(model.frame(all, data = data, subset = S, na.action = na.action),
 			list(S = substitute(subset))))
@@ -115,32 +115,56 @@ lme <- function(fixed, random, cluster, data, subset,
 	seq.g <- .C("make_cluster_seq", codes, N, M, sizes = integer(M), offsets = integer(M),
 		maxsize = integer(1))
 	dims <- as.integer(c(p, q, N, M, reml))
-	xz <- cbind(Z, X)[ord, , drop = F]
-	red <- .C("lme_dcomp", as.double(xz), y[ord], seq.g$sizes, seq.g$offsets, 0, dims,
-		r11 = double(M * q * q), r10 = double(M * q * p), c1 = double(M * q),
-		r00 = double(p * p), c0 = double(p), rss0 = double(1), k = integer(M), ext = integer(1))
-	objective <- function(theta, red, dims, q, structure, paramtr)
+	# The serial structure's code and count of parameters; its times come
+	# from serial.covariate, by default the rows' order within the cluster.
+	scode <- switch(serial.structure, identity = 0, ar1 = 1, compsymm = 3, ma1 = 4, ma2 = 5,
+		ar2 = 6, arma11 = 7)
+	ns <- switch(serial.structure, identity = 0, ar1 = 1, compsymm = 1, ma1 = 1, 2)
+	times <- if(is.null(sr)) unlist(lapply(seq.g$sizes, seq)) - 1
+		else {
+			tv <- as.double(mf[[deparse(sr)]])[ord]
+			if(any(is.na(tv))) stop("serial.covariate has missing values")
+			if(any(diff(tv)[diff(codes) == 0] <= 0))
+				stop("serial.covariate must increase within each cluster")
+			tv
+		}
+	sdata <- list(xz = as.double(cbind(Z, X)[ord, , drop = F]), y = y[ord],
+		times = as.double(times), sizes = seq.g$sizes, offsets = seq.g$offsets,
+		nmax = seq.g$maxsize, code = as.integer(scode))
+	red <- .lme.reduce(double(2), sdata, dims)
+	objective <- function(theta, red, dims, q, structure, paramtr, ns, sdata)
 	{
-		L <- .lme.factor(theta, q, structure, paramtr)
+		nre <- length(theta) - ns
+		L <- .lme.factor(theta[seq(length = nre)], q, structure, paramtr)
 		if(is.null(L)) return(Inf)
+		if(ns > 0) {
+			red <- .lme.reduce(c(theta[nre + seq(length = ns)], 0)[1:2], sdata, dims)
+			if(is.null(red)) return(Inf)
+		}
 		p <- dims[1]
 		M <- dims[4]
 		.C("lme_loglik", as.double(L), dims, red$r11, red$r10, red$c1, red$r00, red$c0,
 			red$rss0, red$k, 0:0, double(p), double(p * p), double(M * q + red$ext), double(1),
-			value = double(1), red$ext)$value
+			value = red$logdet, red$ext)$value
 	}
 	# Start: random effects whose contribution to each row's variance is
 	# about the residual variance, column by column (a scale-free guess).
-	start <- .lme.theta(diag(1 / colMeans(Z^2), q, q), re.structure, re.paramtr)
+	start <- c(.lme.theta(diag(1 / colMeans(Z^2), q, q), re.structure, re.paramtr), double(ns))
+	nre <- length(start) - ns
 	ctl <- list(iter.max = control$max.iter, eval.max = control$max.eval,
 		rel.tol = control$rel.tol, x.tol = control$x.tol)
 	opt <- nlminb(start, objective, control = ctl, red = red, dims = dims, q = q,
-		structure = re.structure, paramtr = re.paramtr)
+		structure = re.structure, paramtr = re.paramtr, ns = ns, sdata = sdata)
 	theta <- opt$parameters
-	L <- .lme.factor(theta, q, re.structure, re.paramtr)
+	L <- .lme.factor(theta[seq(length = nre)], q, re.structure, re.paramtr)
+	serial <- NULL
+	if(ns > 0) {
+		red <- .lme.reduce(c(theta[nre + seq(length = ns)], 0)[1:2], sdata, dims)
+		serial <- red$par[seq(length = ns)]
+	}
 	est <- .C("lme_loglik", as.double(L), dims, red$r11, red$r10, red$c1, red$r00, red$c0,
 		red$rss0, red$k, 1:1, beta = double(p), rbeta = double(p * p),
-		resid = double(M * q + red$ext), sigma = double(1), value = double(1), red$ext)
+		resid = double(M * q + red$ext), sigma = double(1), value = red$logdet, red$ext)
 	beta <- est$beta
 	names(beta) <- dimnames(X)[[2]]
 	sigma <- est$sigma
@@ -165,12 +189,44 @@ lme <- function(fixed, random, cluster, data, subset,
 	names(fit0) <- names(fit1) <- rn
 	structure(list(coefficients = beta, sigma = sigma, loglik = loglik, re.cov = re.cov,
 		ranef = ranef, varFix = varFix, fitted = cbind(population = fit0, cluster = fit1),
-		residuals = y - fit1, parameters = theta, est.method = est.method,
+		residuals = y - fit1, parameters = theta, serial = serial,
+		serial.structure = serial.structure, est.method = est.method,
 		re.structure = re.structure, re.paramtr = re.paramtr, dims = list(N = N, p = p,
 		q = q, M = M), fixed = fixed, random = random, cluster = cluster,
 		cluster.levels = lev, call = call, iterations = opt$iterations,
 		message = opt$message, n.par = p + length(theta) + 1),
 		class = "lme")
+}
+
+# The reduction of the (pre-whitened) data: with a serial structure the
+# rows of each cluster are first whitened by the factor of its correlation
+# matrix, whose log-determinant the objective carries.  NULL when a
+# correlation matrix cannot be factored (a rejected trial point).
+.lme.reduce <- function(spar, sdata, dims)
+{
+	xz <- sdata$xz
+	y <- sdata$y
+	logdet <- double(1)
+	par <- NULL
+	if(sdata$code > 0) {
+		w <- try(.C("lme_serial", xz = xz, y = y, sdata$times, dims[1:4], sdata$sizes,
+			sdata$offsets, sdata$nmax, par = as.double(spar), sdata$code, logdet = double(1)),
+			silent = T)
+		if(inherits(w, "Error")) return(NULL)
+		xz <- w$xz
+		y <- w$y
+		logdet <- w$logdet
+		par <- w$par
+	}
+	p <- dims[1]
+	q <- dims[2]
+	M <- dims[4]
+	red <- .C("lme_dcomp", xz, y, sdata$sizes, sdata$offsets, 0, dims[1:4],
+		r11 = double(M * q * q), r10 = double(M * q * p), c1 = double(M * q),
+		r00 = double(p * p), c0 = double(p), rss0 = double(1), k = integer(M), ext = integer(1))
+	red$logdet <- logdet
+	red$par <- par
+	red
 }
 
 fixef <- function(object, ...) UseMethod("fixef")
