@@ -56,3 +56,22 @@ r <- try(lme(y ~ x, cluster = ~ g, data = d, serial.structure = "ar9"))
 r <- try(lme(y ~ x, cluster = ~ g, data = d, re.paramtr = "polar"))
 r <- try(lme(y ~ x, data = d))
 r <- try(lme(y ~ x, cluster = ~ g, data = d[integer(0), ]))
+# The correlation builders: phi = 0 is the identity even at equal times;
+# real-valued lags for AR(1); the band builders look only one and two
+# neighbours away; lags are between whole (truncated) times.
+matrix(.C("lme_ar1", double(1), 3, c(1.5, 1.5, 2), G = double(9))$G, 3)
+G <- matrix(.C("lme_ar1", 0.6, 3, c(0, 0.5, 2), G = double(9))$G, 3)
+c(G[1, 2] - 0.6^0.5, G[1, 3] - 0.6^2)
+matrix(.C("lme_ma1", 0.5, 3, as.double(c(1, 2, 4)), G = double(9))$G, 3)
+G <- matrix(.C("lme_ar2", c(0.5, 0.2), 3, c(1.9, 2.7, 3.2), G = double(9))$G, 3)
+r1 <- 0.5 / 0.8
+c(G[1, 2] - r1, G[1, 3] - (0.5 * r1 + 0.2), G[2, 3] - r1)
+# One row per cluster: nothing to whiten, no log-determinant.
+w <- .C("lme_serial", xz = c(1.5, 2.5, 1, 1), y = c(3.5, 4.5), double(2), c(1, 1, 2, 2), c(1, 1), c(0, 1), 1,
+	par = c(0.3, 0.5), 1, logdet = double(1))
+w[c("xz", "y", "logdet")]
+# The maps to the structures' own parameters: compound symmetry with three
+# rows a cluster ranges over (-1/2, 1).
+print(sapply(c(-30, 0, 30), function(t) .C("lme_serial", double(3), double(3), as.double(0:2), c(1, 0, 3, 1), 3, 0,
+	3, par = c(t, 0.5), 3, double(1))$par[1]), digits = 15)
+r <- try(.C("lme_serial", double(3), double(3), as.double(0:2), c(1, 0, 3, 1), 3, 0, 3, c(0.1, 0), 8, double(1)))
