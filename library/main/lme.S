@@ -350,6 +350,7 @@ anova.lme <- function(object, ...)
 	k <- sapply(fits, function(f) f$n.par)
 	ll <- sapply(fits, function(f) f$loglik)
 	n <- fits[[1]]$dims$N
+	if(m[1] == "RML") n <- n - fits[[1]]$dims$p
 	aic <- -2 * ll + 2 * k
 	bic <- -2 * ll + log(n) * k
 	o <- order(k)
@@ -370,4 +371,21 @@ print.anova.lme <- function(x, digits = max(3, options("digits")[[1]] - 3), ...)
 	dimnames(out) <- list(row.names(x), names(x))
 	print(out, quote = F)
 	invisible(x)
+}
+
+intervals <- function(object, ...) UseMethod("intervals")
+
+# Confidence intervals of the fixed effects from their t distribution on
+# N - p degrees of freedom (the variance parameters' would need the
+# information matrix of the profiled likelihood).
+intervals.lme <- function(object, level = 0.95, ...)
+{
+	if(!is.numeric(level) || length(level) != 1 || is.na(level) || level <= 0 || level >= 1)
+		stop("level must be one number between 0 and 1")
+	est <- object$coefficients
+	se <- sqrt(diag(object$varFix))
+	h <- qt(1 - (1 - level) / 2, object$dims$N - object$dims$p) * se
+	value <- cbind(lower = est - h, "est." = est, upper = est + h)
+	dimnames(value)[[1]] <- names(est)
+	value
 }

@@ -128,6 +128,25 @@ w("a <- anova(f1, f2)")
 w("c(lr = near(a$L.Ratio[2], %r, 1e-6), df = a$df.diff[2] == 2, p = near(a[[\"p-value\"]][2], %r, 1e-5))"
   % (lr, float(np.exp(-lr / 2))))
 
+# Fixed-effects intervals from the t distribution on N - p degrees of
+# freedom with statsmodels' standard errors of the REML fit.
+from scipy import stats
+r = res["ortho.slope.reml"]
+h = stats.t.ppf(0.975, 106) * np.asarray(r.bse_fe)
+w("fit <- lme(distance ~ age, random = ~ age, cluster = ~ Subject, data = ortho)")
+w("iv <- intervals(fit)")
+w("c(intervals = near(iv[, c(1, 3)], %s, 1e-5), bad = inherits(try(intervals(fit, level = 2)), \"Error\"))"
+  % vec(np.column_stack([np.asarray(r.fe_params) - h, np.asarray(r.fe_params) + h])))
+# What users read: the summary of the ML fit and the table of the test.
+w("summary(f2)")
+w("a")
+# A diagonal factor is a narrower model than the unstructured one, and
+# with one random effect every structure is the same model.
+w("fd <- lme(distance ~ age, random = ~ age, cluster = ~ Subject, data = ortho, re.structure = \"diagonal\")")
+w("fi <- lme(distance ~ age, cluster = ~ Subject, data = ortho, re.structure = \"identity\")")
+w("fu <- lme(distance ~ age, cluster = ~ Subject, data = ortho)")
+w("c(diagonal = fd$re.cov[1, 2] == 0 && fd$loglik < %r, identity = near(fi$loglik, fu$loglik, 1e-10))"
+  % res["ortho.slope.reml"].llf)
 here = os.path.dirname(os.path.abspath(__file__))
 with open(os.path.join(here, "..", "lme_statsmodels.S"), "w") as f:
     f.write("\n".join(out) + "\n")
