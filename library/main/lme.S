@@ -59,6 +59,16 @@ list(max.iter = max.iter, max.eval = max.eval, rel.tol = rel.tol, x.tol = x.tol)
 	c(sqrt(eigen(A, symmetric = T)$values), rep(0, (q * (q - 1)) %/% 2))
 }
 
+# The model frame of the mixed-model fits, with the subset given as the
+# caller's unevaluated expression (NULL for none), which model.frame
+# evaluates over the data.
+.mixed.frame <- function(formula, data, subset, na.action)
+{
+	if(is.null(subset)) model.frame(formula, data = data, na.action = na.action)
+	else eval(substitute(model.frame(formula, data = data, subset = S, na.action = na.action),
+		list(S = subset)))
+}
+
 .lme.formula.rhs <- function(f, what)
 {
 	if(!inherits(f, "formula")) stop(paste(what, "must be a formula"))
@@ -92,9 +102,7 @@ lme <- function(fixed, random, cluster, data, subset,
 	if(!missing(serial.covariate)) sr <- .lme.formula.rhs(serial.covariate, "serial.covariate")
 	all <- eval(parse(text = paste(deparse(fixed[[2]]), "~", deparse(fixed[[3]]), "+",
 		deparse(rr), "+", deparse(cr), if(!is.null(sr)) paste("+", deparse(sr))))[[1]])
-	mf <- if(missing(subset)) model.frame(all, data = data, na.action = na.action)
-		else eval(substitute(model.frame(all, data = data, subset = S, na.action = na.action),
-			list(S = substitute(subset))))
+	mf <- .mixed.frame(all, data, if(!missing(subset)) substitute(subset), na.action)
 	N <- nrow(mf)
 	if(is.null(N) || N < 1) stop("there are no observations to fit")
 	y <- as.double(mf[[1]])

@@ -75,3 +75,7 @@ w[c("xz", "y", "logdet")]
 print(sapply(c(-30, 0, 30), function(t) .C("lme_serial", double(3), double(3), as.double(0:2), c(1, 0, 3, 1), 3, 0,
 	3, par = c(t, 0.5), 3, double(1))$par[1]), digits = 15)
 r <- try(.C("lme_serial", double(3), double(3), as.double(0:2), c(1, 0, 3, 1), 3, 0, 3, c(0.1, 0), 8, double(1)))
+# subset is evaluated over the data, as in the other model functions.
+d <- data.frame(y = c(1.5, 2, 3.5, 3, 5, 4.5, 2, 2.5, 4), x = c(1, 2, 3, 1, 2, 3, 1, 2, 3), g = c(1, 1, 1, 2, 2, 2, 3, 3, 3))
+f <- lme(y ~ x, cluster = ~ g, data = d, subset = g > 1)
+c(f$dims$N, f$dims$M)
