@@ -21,10 +21,21 @@ struct ps_output {
     bool to_file = false;              // a file, whose first line may be mended at close
 };
 
+// The output of one HP-GL, pic or printer device; the device keeps the
+// handle, the index here plus 1, in one of its private words.
+struct plot_output {
+    S_newio_stream *stream = nullptr;  // null once closed; an entry with none is free
+    bool to_command = false;           // writes go to a command's standard input
+    bool to_stdout = false;            // the engine's standard output, never closed here
+    double point_size = 0;             // pic: the base point size of this device
+    std::vector<char> cells;           // printer: the page, width x height, row 0 first
+};
+
 struct devices_state {
     int32_t open_files = 0;            // file devices opened by this engine and not yet closed
     std::vector<ps_output> ps_outputs; // PostScript outputs by handle - 1
     std::shared_ptr<pdf_session> pdf;  // the open PDF documents and the used-font marks
+    std::vector<plot_output> plot_outputs;  // HP-GL, pic and printer outputs by handle - 1
 };
 
 KELB_STATE_ACCESSOR(devices_state, devices, devices_st)
