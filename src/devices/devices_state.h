@@ -31,11 +31,21 @@ struct plot_output {
     std::vector<char> cells;           // printer: the page, width x height, row 0 first
 };
 
+// A colour specification as color_spec last parsed it: per field (colour
+// numbers, hue, lightness, saturation) from, to and step, then the walk.
+struct colour_range {
+    double from[4] = {0, 0, 0, 0}, to[4] = {0, 0, 0, 0}, step[4] = {0, 0, 0, 0};
+    double direction = 1;
+    long steps = -1;  // n: entries from .. from + n steps; -1 before any parse
+    double increment[3] = {0, 0, 0};  // hue, lightness, saturation per step
+};
+
 struct devices_state {
     int32_t open_files = 0;            // file devices opened by this engine and not yet closed
     std::vector<ps_output> ps_outputs; // PostScript outputs by handle - 1
     std::shared_ptr<pdf_session> pdf;  // the open PDF documents and the used-font marks
     std::vector<plot_output> plot_outputs;  // HP-GL, pic and printer outputs by handle - 1
+    colour_range colours;              // the last successful color_spec
 };
 
 KELB_STATE_ACCESSOR(devices_state, devices, devices_st)
