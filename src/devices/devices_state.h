@@ -46,6 +46,9 @@ struct devices_state {
     std::shared_ptr<pdf_session> pdf;  // the open PDF documents and the used-font marks
     std::vector<plot_output> plot_outputs;  // HP-GL, pic and printer outputs by handle - 1
     colour_range colours;              // the last successful color_spec
+    int32_t image_start_color = 32;    // first and last image colours, stored with the offset added
+    int32_t image_last_color = 55;
+    int32_t image_color_offset = 200;
 };
 
 KELB_STATE_ACCESSOR(devices_state, devices, devices_st)
