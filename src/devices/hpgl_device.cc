@@ -248,7 +248,7 @@ void query_xy(int32_t *ix, int32_t *iy, int32_t *status, evaluator_record *ev) {
 
 void signalled(evaluator_record *) {}
 
-device_template make_template() {
+constexpr device_template make_template() {
     device_template t;
     t.name = "hpgl";
     t.private_count = private_count;
@@ -266,7 +266,7 @@ device_template make_template() {
 }
 
 const device_template &hpgl_template() {
-    static const device_template t = make_template();
+    static constexpr device_template t = make_template();
     return t;
 }
 

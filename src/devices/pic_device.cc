@@ -231,7 +231,7 @@ void close(evaluator_record *) {
     plot_output_close(*out);
 }
 
-device_template make_template() {
+constexpr device_template make_template() {
     device_template t;
     t.name = "pic";
     t.private_count = private_count;
@@ -249,7 +249,7 @@ device_template make_template() {
 }
 
 const device_template &pic_template() {
-    static const device_template t = make_template();
+    static constexpr device_template t = make_template();
     return t;
 }
 

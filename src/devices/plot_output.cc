@@ -7,7 +7,7 @@
 #include "grz/generic_ops.h"
 #include "io/streams.h"
 
-namespace {
+namespace plot_generic {
 
 void points(const float *x, const float *y, const int32_t *n, evaluator_record *) { bpntsz_(x, y, n); }
 void lines(const float *x, const float *y, const int32_t *n, evaluator_record *) { blinsz_(x, y, n); }
@@ -26,19 +26,8 @@ void read_pen(float *x, float *y, int32_t *n_read, const int32_t *n_max, evaluat
 }
 void query_xy(int32_t *ix, int32_t *iy, int32_t *status, evaluator_record *) { bquxyz_(ix, iy, status); }
 
-}  // namespace
+}  // namespace plot_generic
 
-device_ops generic_pen_ops() {
-    device_ops o;
-    o.points = points;
-    o.lines = lines;
-    o.polygon = polygon;
-    o.segments = segments;
-    o.text = text;
-    o.read_pen = read_pen;
-    o.query_xy = query_xy;
-    return o;
-}
 
 long plot_output_open(const char *name, bool to_command, bool allow_stdout) {
     S_newio_stream *s = nullptr;

@@ -4,6 +4,7 @@
 // whole, under the broken-pipe guard when the output is a command.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "devices/devices_state.h"
@@ -14,7 +15,29 @@ struct evaluator_record;
 // The operations these devices take from the generic ones: points, lines,
 // polygons, segments, text a character at a time, reading the pen and
 // asking for a position at the console.  A driver overrides what it has.
-device_ops generic_pen_ops();
+namespace plot_generic {
+void points(const float *x, const float *y, const int32_t *n, evaluator_record *ev);
+void lines(const float *x, const float *y, const int32_t *n, evaluator_record *ev);
+void polygon(const float *x, const float *y, const int32_t *n, evaluator_record *ev);
+void segments(const float *x0, const float *y0, const float *x1, const float *y1, const int32_t *n,
+              evaluator_record *ev);
+void text(const float *x, const float *y, const char *s, const int32_t *n, const float *adj,
+          evaluator_record *ev);
+void read_pen(float *x, float *y, int32_t *n_read, const int32_t *n_max, evaluator_record *ev);
+void query_xy(int32_t *ix, int32_t *iy, int32_t *status, evaluator_record *ev);
+}  // namespace plot_generic
+
+constexpr device_ops generic_pen_ops() {
+    device_ops o;
+    o.points = plot_generic::points;
+    o.lines = plot_generic::lines;
+    o.polygon = plot_generic::polygon;
+    o.segments = plot_generic::segments;
+    o.text = plot_generic::text;
+    o.read_pen = plot_generic::read_pen;
+    o.query_xy = plot_generic::query_xy;
+    return o;
+}
 
 // Opens name for writing ("w"; a command when to_command) with the
 // interrupt signal ignored meanwhile; an empty name with allow_stdout is

@@ -203,7 +203,7 @@ void close(evaluator_record *ev) {
     plot_output_close(*out);
 }
 
-device_template make_template() {
+constexpr device_template make_template() {
     device_template t;
     t.name = "printer";
     t.private_count = private_count;
@@ -221,7 +221,7 @@ device_template make_template() {
 }
 
 const device_template &printer_template() {
-    static const device_template t = make_template();
+    static constexpr device_template t = make_template();
     return t;
 }
 
