@@ -1,7 +1,8 @@
 # Coordinate services of the current device: image.scale() queries or sets
 # the colour range used for images, polygon.matrix() fills the cells of a
 # grid each in its own colour, .gr.transform() converts coordinates between
-# user and device units.
+# user and device units, gr.distance() finds the picture's mark nearest
+# to a position.
 
 image.scale <- function(range)
 {
@@ -26,3 +27,9 @@ polygon.matrix <- function(x, y, colors)
 		as.integer(if(to.device) 0 else 1))
 	list(x = r[[1]], y = r[[2]])
 }
+
+# The point of the picture's marks nearest to position (x and y in user
+# coordinates): a list of xy (device units), distance (squared, device
+# units) and which (its index in the marks' x and y).
+gr.distance <- function(picture, position)
+.Internal(gr.distance(picture, position), "gr_distance", T, 0)

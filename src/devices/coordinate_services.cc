@@ -1,15 +1,21 @@
 // Services around the current device's coordinates reached from S code:
 // converting between user and device units, drawing a grid of coloured
 // cells as polygons, and the colour range kept for images.
+#include <cmath>
 #include <cstdint>
 
 #include "core/errors.h"
+#include "core/na.h"
+#include "core/tokens.h"
 #include "devices/devices_state.h"
 #include "ffi/arg_signatures.h"
 #include "graphics/bgrp.h"
+#include "graphics/pictures.h"
 #include "graphics/primitives.h"
+#include "language/builders.h"
 #include "storage/allocation.h"
 #include "storage/coerce.h"
+#include "storage/names.h"
 
 KELB_ARG_SIGNATURES(devices_coordinate_signatures) = {
     {"gr_transform", "x:real[nx] y:real[ny] nx:int ny:int direction:int[1]"},
@@ -17,6 +23,43 @@ KELB_ARG_SIGNATURES(devices_coordinate_signatures) = {
 };
 
 using namespace bgrp_word;
+
+namespace {
+
+constexpr int marks_index = 4;
+
+// The point of x, y (recycled to the longer) nearest to (px, py) in device
+// units, the first of equal distances; false when none is finite.
+bool nearest_mark(const s_object *x, const s_object *y, float px, float py, float out[2], float *distance,
+                  long which[2]) {
+    const long nx = x->length, ny = y->length, n = nx > ny ? nx : ny;
+    if (nx == 0 || ny == 0) return false;
+    const float *w = bgrp();
+    float best = sPosInf;
+    bool found = false;
+    for (long i = 0; i < n; i++) {
+        const float dx = x->value.Float[i % nx] * w[x_scale] + w[x_offset] - px;
+        const float dy = y->value.Float[i % ny] * w[y_scale] + w[y_offset] - py;
+        const float d = dx * dx + dy * dy;
+        if (d < best) {
+            best = d;
+            found = true;
+            out[0] = dx + px;
+            out[1] = dy + py;
+            which[0] = i % nx + 1;
+            which[1] = i % ny + 1;
+        }
+    }
+    *distance = best;
+    return found;
+}
+
+s_object *named(s_object *v, const char *name, evaluator_record *ev) {
+    v->name = make_name(name, ev)->value.Char;
+    return v;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -71,6 +114,70 @@ S_EXPORT s_object *image_scale(s_object *, s_object *args, evaluator_record *ev)
     st.image_start_color = v->value.Long[0] + st.image_color_offset;
     st.image_last_color = v->value.Long[1] + st.image_color_offset;
     return v;
+}
+
+// .Internal: the point of the picture's marks nearest to the position
+// (x, y in user units), as the list xy, distance (squared, device units)
+// and which (its positions in x and y).
+S_EXPORT s_object *gr_distance(s_object *, s_object *args, evaluator_record *ev) {
+    if (!args || args->length < 2) s_error(ev, "gr_distance needs a picture and a position");
+    s_object *picture = args->value.tree[0];
+    if (!picture || picture->mode != TOK_GRAPHICS) s_error(ev, "Argument should be a graphics object");
+    s_object *where = coevec(args->value.tree[1], S_MODE_REAL, 0, 63, ev);
+    if (!where || where->length < 2) s_error(ev, "The position must be two numbers, x and y");
+    const float *w = bgrp();
+    const float px = where->value.Float[0] * w[x_scale] + w[x_offset];
+    const float py = where->value.Float[1] * w[y_scale] + w[y_offset];
+    s_object *answer = alcvec(S_MODE_LIST, 0, ev);
+    long found = 0;
+    for (long i = 0; i < picture->length; i++) {
+        s_object *e = picture->value.tree[i];
+        if (!e) continue;
+        if (e->mode == TOK_GRAPHICS) {
+            s_warning(ev, "Subpictures ignored");
+            continue;
+        }
+        if (e->mode != S_MODE_FUN_CALL) continue;
+        s_object *head = e->length > 0 ? e->value.tree[0] : nullptr;
+        if (!head || head->mode != S_MODE_NAME) s_error_call(e, ev, "Bad function in graphics object");
+        const int index = picture_call_index(head->value.Char);
+        if (index < 0) {
+            s_warning(ev, "Non-graphics function ignored");
+            continue;
+        }
+        if (index >= 5 && index <= 8) s_error(ev, "Not implemented yet");
+        if (index != marks_index || e->length < 3) {
+            if (found != 1) s_warning_call(e, ev, "Extra graphics information ignored");
+            continue;
+        }
+        s_object *x = coevec(e->value.tree[1], S_MODE_REAL, 0, 63, ev);
+        s_object *y = coevec(e->value.tree[2], S_MODE_REAL, 0, 63, ev);
+        float xy[2] = {0, 0}, distance = 0;
+        long which[2] = {0, 0};
+        if (found != 0) s_warning_call(e, ev, "Extra graphics information ignored");
+        found++;
+        const bool any = x && y && nearest_mark(x, y, px, py, xy, &distance, which);
+        if (any && std::isfinite(distance)) {
+            s_object *v = alcvec(S_MODE_REAL, 2, ev);
+            v->value.Float[0] = xy[0];
+            v->value.Float[1] = xy[1];
+            append_el(answer, -1, named(v, "xy", ev), ev);
+        }
+        s_object *d = alcvec(S_MODE_REAL, 1, ev);
+        if (any && std::isfinite(distance))
+            d->value.Float[0] = distance;
+        else
+            set_na(d->value.Float, S_MODE_REAL, ev);
+        append_el(answer, -1, named(d, "distance", ev), ev);
+        if (any && std::isfinite(distance)) {
+            const long k = which[0] == which[1] ? 1 : 2;
+            s_object *v = alcvec(S_MODE_INT, k, ev);
+            v->value.Long[0] = static_cast<int32_t>(which[0]);
+            if (k == 2) v->value.Long[1] = static_cast<int32_t>(which[1]);
+            append_el(answer, -1, named(v, "which", ev), ev);
+        }
+    }
+    return answer;
 }
 
 }  // extern "C"
