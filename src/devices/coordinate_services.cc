@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/errors.h"
+#include "core/exit_actions.h"
 #include "core/na.h"
 #include "core/tokens.h"
 #include "devices/devices_state.h"
@@ -12,6 +13,7 @@
 #include "graphics/bgrp.h"
 #include "graphics/pictures.h"
 #include "graphics/primitives.h"
+#include "io/streams.h"
 #include "language/builders.h"
 #include "storage/allocation.h"
 #include "storage/coerce.h"
@@ -52,6 +54,15 @@ bool nearest_mark(const s_object *x, const s_object *y, float px, float py, floa
     }
     *distance = best;
     return found;
+}
+
+// The exit action of the frame that opened an image file: once only.
+void close_image_file(evaluator_record *) {
+    devices_state &st = devices_st();
+    if (!st.image_file) return;
+    S_newio_fclose(st.image_file);
+    st.image_file = nullptr;
+    for (auto &row : st.image_rows) std::vector<unsigned char>().swap(row);
 }
 
 s_object *named(s_object *v, const char *name, evaluator_record *ev) {
@@ -114,6 +125,22 @@ S_EXPORT s_object *image_scale(s_object *, s_object *args, evaluator_record *ev)
     st.image_start_color = v->value.Long[0] + st.image_color_offset;
     st.image_last_color = v->value.Long[1] + st.image_color_offset;
     return v;
+}
+
+// Opens an image file for reading, with its four dimensions and two rows
+// of buffer; leaving the current frame closes it.  A file still open from
+// before is closed first.
+S_EXPORT void open_for_rescale(const char *name, const int32_t *dims) {
+    evaluator_record *ev = S_evaluator;
+    if (dims[0] < 0) s_error(ev, "Illegal image dimensions");
+    close_image_file(ev);
+    S_newio_stream *s = name ? S_newio_fopen(name, "r") : nullptr;
+    if (!s) s_error(ev, "Can't open %s to read image", name ? name : "");
+    devices_state &st = devices_st();
+    st.image_file = s;
+    for (int k = 0; k < 4; k++) st.image_dims[k] = dims[k];
+    for (auto &row : st.image_rows) row.assign(static_cast<size_t>(dims[0]), 0);
+    add_exit(close_image_file, ev->alloc_frame, ev);
 }
 
 // .Internal: the point of the picture's marks nearest to the position

@@ -49,6 +49,10 @@ struct devices_state {
     int32_t image_start_color = 32;    // first and last image colours, stored with the offset added
     int32_t image_last_color = 55;
     int32_t image_color_offset = 200;
+    // An image file opened for rescaling, closed when its frame is left.
+    S_newio_stream *image_file = nullptr;
+    int32_t image_dims[4] = {0, 0, 0, 0};
+    std::vector<unsigned char> image_rows[2];  // two rows of the first dimension's length
 };
 
 KELB_STATE_ACCESSOR(devices_state, devices, devices_st)
