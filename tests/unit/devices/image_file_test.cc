@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "../io/capture.h"
 #include "core/exit_actions.h"
 #include "devices/devices_state.h"
 #include "engine_fixture.h"
@@ -29,6 +30,8 @@ TEST_F(ImageFile, ClosedWhenItsFrameIsLeft) {
     ASSERT_NE(f, nullptr);
     std::fputs("pixels", f);
     std::fclose(f);
+    io_test::hand_frames frames(ev, 1);  // the frame that opens it
+    ev->alloc_frame = 1;
     open_for_rescale(path.c_str(), dims);
     ASSERT_NE(devices_st().image_file, nullptr);
     EXPECT_EQ(devices_st().image_rows[1].size(), 16u);
