@@ -15,7 +15,7 @@ packages=(build-essential cmake ninja-build libgtest-dev libgmock-dev
           libf2c2-dev gfortran clang libclang-rt-14-dev
           python3 python3-numpy python3-scipy python3-mpmath python3-pandas
           python3-statsmodels python3-sklearn python3-patsy time ghostscript
-          qpdf poppler-utils libwmf-bin fonts-urw-base35)
+          qpdf poppler-utils libwmf-bin fonts-urw-base35 hp2xx groff)
 
 missing=()
 for p in "${packages[@]}"; do

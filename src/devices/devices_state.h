@@ -21,10 +21,38 @@ struct ps_output {
     bool to_file = false;              // a file, whose first line may be mended at close
 };
 
+// The output of one HP-GL, pic or printer device; the device keeps the
+// handle, the index here plus 1, in one of its private words.
+struct plot_output {
+    S_newio_stream *stream = nullptr;  // null once closed; an entry with none is free
+    bool to_command = false;           // writes go to a command's standard input
+    bool to_stdout = false;            // the engine's standard output, never closed here
+    double point_size = 0;             // pic: the base point size of this device
+    std::vector<char> cells;           // printer: the page, width x height, row 0 first
+};
+
+// A colour specification as color_spec last parsed it: per field (colour
+// numbers, hue, lightness, saturation) from, to and step, then the walk.
+struct colour_range {
+    double from[4] = {0, 0, 0, 0}, to[4] = {0, 0, 0, 0}, step[4] = {0, 0, 0, 0};
+    double direction = 1;
+    long steps = -1;  // n: entries from .. from + n steps; -1 before any parse
+    double increment[3] = {0, 0, 0};  // hue, lightness, saturation per step
+};
+
 struct devices_state {
     int32_t open_files = 0;            // file devices opened by this engine and not yet closed
     std::vector<ps_output> ps_outputs; // PostScript outputs by handle - 1
     std::shared_ptr<pdf_session> pdf;  // the open PDF documents and the used-font marks
+    std::vector<plot_output> plot_outputs;  // HP-GL, pic and printer outputs by handle - 1
+    colour_range colours;              // the last successful color_spec
+    int32_t image_start_color = 32;    // first and last image colours, stored with the offset added
+    int32_t image_last_color = 55;
+    int32_t image_color_offset = 200;
+    // An image file opened for rescaling, closed when its frame is left.
+    S_newio_stream *image_file = nullptr;
+    int32_t image_dims[4] = {0, 0, 0, 0};
+    std::vector<unsigned char> image_rows[2];  // two rows of the first dimension's length
 };
 
 KELB_STATE_ACCESSOR(devices_state, devices, devices_st)
