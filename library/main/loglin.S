@@ -1,7 +1,8 @@
 # Hierarchical log-linear models fitted by iterative proportional fitting:
 # the fitted table reproduces every margin of the model, and the fit is
 # judged by the likelihood-ratio and Pearson statistics on the model's
-# degrees of freedom.
+# degrees of freedom; with param the terms of the model from the log of the
+# fitted table, each summing to zero over every one of its indices.
 
 loglin <- function(table, margin, start, fit = F, eps = 0.1, iter = 20, param = F, print = T)
 {
@@ -74,6 +75,50 @@ loglin <- function(table, margin, start, fit = F, eps = 0.1, iter = 20, param = 
 	if(!is.null(vnames)) margin <- lapply(margin, function(m, v) v[m], vnames)
 	r <- list(lrt = lrt, pearson = pearson, df = prod(dims) - npar, margin = margin)
 	if(fit) r$fit <- if(is.null(dim(table))) f else array(f, dim = dim(table), dimnames = dimnames(table))
-	if(param) stop("param = T is not available")
+	if(param) {
+		if(any(f <= 0)) stop("param = T needs a fit without empty cells")
+		r$param <- .loglin.param(array(log(f), dims), dims, codes, vnames)
+	}
 	r
+}
+
+# The terms of a hierarchical model from the log of its fitted table: the
+# effect of term T is the alternating sum, over the subsets S of T, of the
+# means of the log fit over the variables outside S.  codes holds each term
+# as the sum of 2^(v - 1) over its variables.
+.loglin.param <- function(lf, dims, codes, vnames)
+{
+	nvar <- length(dims)
+	if(is.null(vnames)) vnames <- as.character(seq(1, nvar))
+	sizes <- sapply(codes, function(code, nvar) sum((code %/% 2^(seq(0, nvar - 1))) %% 2), nvar)
+	codes <- codes[order(sizes, codes)]
+	value <- list()
+	for(code in codes) {
+		vars <- seq(1, nvar)[(code %/% 2^(seq(0, nvar - 1))) %% 2 == 1]
+		k <- length(vars)
+		if(k == 0) {
+			value[["Intercept"]] <- mean(lf)
+			next
+		}
+		d <- dims[vars]
+		ncell <- prod(d)
+		strides <- cumprod(c(1, d))[seq(1, k)]
+		levels <- matrix(0, ncell, k)
+		for(i in seq(1, k)) levels[, i] <- ((seq(1, ncell) - 1) %/% strides[i]) %% d[i]
+		effect <- rep(0, ncell)
+		for(b in seq(0, 2^k - 1)) {
+			inside <- (b %/% 2^(seq(0, k - 1))) %% 2 == 1
+			sign <- if((k - sum(inside)) %% 2 == 0) 1 else -1
+			if(!any(inside)) {
+				effect <- effect + sign * mean(lf)
+				next
+			}
+			m <- as.vector(apply(lf, vars[inside], mean))
+			sub <- cumprod(c(1, d[inside]))[seq(1, sum(inside))]
+			at <- 1 + as.vector(levels[, inside, drop = F] %*% sub)
+			effect <- effect + sign * m[at]
+		}
+		value[[paste(vnames[vars], collapse = ".")]] <- if(k == 1) effect else array(effect, d)
+	}
+	value
 }

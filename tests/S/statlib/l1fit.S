@@ -21,6 +21,7 @@ r <- l1fit(x, y, intercept = T)
 rel(sum(abs(r$residuals)), 54.53587002755456) < 1e-5
 max(abs(r$coefficients - c(2.8204582825744833, -0.5514395746292785))) < 1e-4 * max(1, abs(c(2.8204582825744833, -0.5514395746292785)))
 max(abs(r$residuals - (y - cbind(1, x) %*% r$coefficients))) < 1e-4
+# ---- the cases below are written by hand; the generator keeps them ----
 # As many observations as coefficients: an exact fit.
 r <- l1fit(c(1, 2.5), c(3, -1))
 r$coefficients

@@ -25,6 +25,7 @@ abs(r$pearson - 4.011375041820009) < 1e-10
 r$df
 r$margin
 dimnames(r$fit)
+# ---- the cases below are written by hand; the generator keeps them ----
 # The saturated model reproduces the table at the first iteration and
 # stops at the second; the start table is rescaled to the total.
 r <- loglin(tab3, list(c(1, 2, 3)), start = tab3 * 0 + 2, fit = T)
@@ -40,6 +41,18 @@ r <- try(loglin(tab3, c(1, 2)))
 r <- try(loglin(-tab3, list(1)))
 r <- try(loglin(tab3, list(1), start = 1:3))
 r <- try(loglin(tab3, list(1), eps = -1))
+# The parameters: effects that sum to zero over every index and add up to
+# the log of the fitted table.
+r <- loglin(tab3, list(c(1, 2), c(1, 3), c(2, 3)), fit = T, param = T, print = F)
+names(r$param)
+pp <- r$param
+i1 <- rep(seq(1, 3), 8)
+i2 <- rep(rep(seq(1, 2), rep(3, 2)), 4)
+i3 <- rep(seq(1, 4), rep(6, 4))
+lf <- pp$Intercept + pp$"1"[i1] + pp$"2"[i2] + pp$"3"[i3] + pp$"1.2"[i1 + 3 * (i2 - 1)] + pp$"1.3"[i1 + 3 * (i3 - 1)] + pp$"2.3"[i2 + 2 * (i3 - 1)]
+max(abs(lf - log(as.vector(r$fit)))) < 1e-12
+max(abs(c(sum(pp$"1"), apply(pp$"1.2", 1, sum), apply(pp$"1.2", 2, sum), apply(pp$"2.3", 2, sum)))) < 1e-12
+r <- try(loglin(array(c(0, 1, 1, 1), c(2, 2)), list(c(1, 2)), param = T))
 {
 	# A cap on iterations that the fit needs: the warning, the last deviation.
 	r <- loglin(tab3, list(c(1, 2), c(1, 3), c(2, 3)), eps = 1e-12, iter = 2)

@@ -43,5 +43,11 @@ for name in ["gaussian", "rectangular", "triangular", "cosine"]:
         f"max(abs(d$y - {s_num(want)})) < 1e-10 * {max(want)!r}",
     ]
 lines.append(f"all(abs(d$x - {s_num(grid)}) < 1e-12)")
-with open(__file__.replace("make_density.py", "density.S"), "w") as out:
-    out.write("\n".join(lines) + "\n")
+# The hand-written cases after the marker line are kept as they are.
+path = __file__.replace("make_density.py", "density.S")
+MARKER = "# ---- the cases below are written by hand; the generator keeps them ----"
+with open(path) as old:
+    text = old.read()
+hand = text[text.index(MARKER):] if MARKER in text else MARKER + "\n"
+with open(path, "w") as out:
+    out.write("\n".join(lines) + "\n" + hand)

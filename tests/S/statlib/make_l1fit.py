@@ -46,5 +46,11 @@ for name, n, p, intercept in [("intercept and two columns", 30, 2, True),
         f"max(abs(r$coefficients - {s_num(b)})) < 1e-4 * max(1, abs({s_num(b)}))",
         "max(abs(r$residuals - (y - " + ("cbind(1, x)" if intercept else "x") + " %*% r$coefficients))) < 1e-4",
     ]
-with open(__file__.replace("make_l1fit.py", "l1fit.S"), "w") as out:
-    out.write("\n".join(lines) + "\n")
+# The hand-written cases after the marker line are kept as they are.
+path = __file__.replace("make_l1fit.py", "l1fit.S")
+MARKER = "# ---- the cases below are written by hand; the generator keeps them ----"
+with open(path) as old:
+    text = old.read()
+hand = text[text.index(MARKER):] if MARKER in text else MARKER + "\n"
+with open(path, "w") as out:
+    out.write("\n".join(lines) + "\n" + hand)

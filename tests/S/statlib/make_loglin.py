@@ -78,5 +78,11 @@ lines += [
     "r$margin",
     "dimnames(r$fit)",
 ]
-with open(__file__.replace("make_loglin.py", "loglin.S"), "w") as out:
-    out.write("\n".join(lines) + "\n")
+# The hand-written cases after the marker line are kept as they are.
+path = __file__.replace("make_loglin.py", "loglin.S")
+MARKER = "# ---- the cases below are written by hand; the generator keeps them ----"
+with open(path) as old:
+    text = old.read()
+hand = text[text.index(MARKER):] if MARKER in text else MARKER + "\n"
+with open(path, "w") as out:
+    out.write("\n".join(lines) + "\n" + hand)

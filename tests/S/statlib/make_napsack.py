@@ -33,5 +33,11 @@ for n, scale, shift in [(12, 10, 0), (16, 5, -2), (7, 3, 0.5)]:
             f"w <- napsack(x, {target!r}, best = 6)",
             f"c(dim(w), check(w, x, {target!r}, {best!r}))",
         ]
-with open(__file__.replace("make_napsack.py", "napsack.S"), "w") as out:
-    out.write("\n".join(lines) + "\n")
+# The hand-written cases after the marker line are kept as they are.
+path = __file__.replace("make_napsack.py", "napsack.S")
+MARKER = "# ---- the cases below are written by hand; the generator keeps them ----"
+with open(path) as old:
+    text = old.read()
+hand = text[text.index(MARKER):] if MARKER in text else MARKER + "\n"
+with open(path, "w") as out:
+    out.write("\n".join(lines) + "\n" + hand)

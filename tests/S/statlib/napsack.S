@@ -22,6 +22,7 @@ c(dim(w), check(w, x, 6.56, 0.024999799728393945))
 x <- c(0.5580000281333923, 2.4700000286102295, 3.4719998836517334, 2.63700008392334, 2.2209999561309814, 3.11299991607666, 3.26200008392334)
 w <- napsack(x, -1.5, best = 6)
 c(dim(w), check(w, x, -1.5, 1.5))
+# ---- the cases below are written by hand; the generator keeps them ----
 # A subset hitting the target exactly; fewer combinations than asked for
 # (only those found, closest first); one and two numbers; negatives.
 napsack(c(3, 5, 9, 11), 14, best = 1)
