@@ -4,8 +4,14 @@ triangular and cosine windows of half-width width/2, the gaussian of
 standard deviation width/4 cut at three standard deviations and scaled
 by its mass within them, which the routine takes as 0.9974 in single precision), held to 1e-10 of the largest value.
 Run: /usr/bin/python3 make_density.py"""
+import os
+import sys
+
 import numpy as np
 from scipy.stats import norm
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from script_writer import write_script  # noqa: E402
 
 rng = np.random.default_rng(8330)
 x = np.round(np.concatenate([rng.normal(0, 1, 40), rng.normal(4, 0.5, 20)]), 6)
@@ -43,11 +49,4 @@ for name in ["gaussian", "rectangular", "triangular", "cosine"]:
         f"max(abs(d$y - {s_num(want)})) < 1e-10 * {max(want)!r}",
     ]
 lines.append(f"all(abs(d$x - {s_num(grid)}) < 1e-12)")
-# The hand-written cases after the marker line are kept as they are.
-path = __file__.replace("make_density.py", "density.S")
-MARKER = "# ---- the cases below are written by hand; the generator keeps them ----"
-with open(path) as old:
-    text = old.read()
-hand = text[text.index(MARKER):] if MARKER in text else MARKER + "\n"
-with open(path, "w") as out:
-    out.write("\n".join(lines) + "\n" + hand)
+write_script(__file__.replace("make_density.py", "density.S"), lines)

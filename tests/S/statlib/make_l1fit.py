@@ -4,8 +4,14 @@ sum of absolute residuals, held to 1e-5 relative; the coefficients, where
 the data make them unique, to 1e-4 of their scale).  The data are rounded
 to single precision first, as the routine sees them.
 Run: /usr/bin/python3 make_l1fit.py"""
+import os
+import sys
+
 import numpy as np
 from scipy.optimize import linprog
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from script_writer import write_script  # noqa: E402
 
 rng = np.random.default_rng(8313)
 
@@ -46,11 +52,4 @@ for name, n, p, intercept in [("intercept and two columns", 30, 2, True),
         f"max(abs(r$coefficients - {s_num(b)})) < 1e-4 * max(1, abs({s_num(b)}))",
         "max(abs(r$residuals - (y - " + ("cbind(1, x)" if intercept else "x") + " %*% r$coefficients))) < 1e-4",
     ]
-# The hand-written cases after the marker line are kept as they are.
-path = __file__.replace("make_l1fit.py", "l1fit.S")
-MARKER = "# ---- the cases below are written by hand; the generator keeps them ----"
-with open(path) as old:
-    text = old.read()
-hand = text[text.index(MARKER):] if MARKER in text else MARKER + "\n"
-with open(path, "w") as out:
-    out.write("\n".join(lines) + "\n" + hand)
+write_script(__file__.replace("make_l1fit.py", "l1fit.S"), lines)

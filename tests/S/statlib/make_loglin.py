@@ -5,8 +5,14 @@ written into the script; the fitted tables are compared relative to the
 largest cell.  Run: /usr/bin/python3 make_loglin.py"""
 import itertools
 
+import os
+import sys
+
 import numpy as np
 import statsmodels.api as sm
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from script_writer import write_script  # noqa: E402
 
 rng = np.random.default_rng(83)
 
@@ -78,11 +84,4 @@ lines += [
     "r$margin",
     "dimnames(r$fit)",
 ]
-# The hand-written cases after the marker line are kept as they are.
-path = __file__.replace("make_loglin.py", "loglin.S")
-MARKER = "# ---- the cases below are written by hand; the generator keeps them ----"
-with open(path) as old:
-    text = old.read()
-hand = text[text.index(MARKER):] if MARKER in text else MARKER + "\n"
-with open(path, "w") as out:
-    out.write("\n".join(lines) + "\n" + hand)
+write_script(__file__.replace("make_loglin.py", "loglin.S"), lines)

@@ -5,7 +5,13 @@ reported subset's sum is recomputed from its members, distances ascend,
 and no subset is reported twice.  Run: /usr/bin/python3 make_napsack.py"""
 import itertools
 
+import os
+import sys
+
 import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from script_writer import write_script  # noqa: E402
 
 rng = np.random.default_rng(8318)
 
@@ -33,11 +39,4 @@ for n, scale, shift in [(12, 10, 0), (16, 5, -2), (7, 3, 0.5)]:
             f"w <- napsack(x, {target!r}, best = 6)",
             f"c(dim(w), check(w, x, {target!r}, {best!r}))",
         ]
-# The hand-written cases after the marker line are kept as they are.
-path = __file__.replace("make_napsack.py", "napsack.S")
-MARKER = "# ---- the cases below are written by hand; the generator keeps them ----"
-with open(path) as old:
-    text = old.read()
-hand = text[text.index(MARKER):] if MARKER in text else MARKER + "\n"
-with open(path, "w") as out:
-    out.write("\n".join(lines) + "\n" + hand)
+write_script(__file__.replace("make_napsack.py", "napsack.S"), lines)
