@@ -18,6 +18,13 @@ struct statlib_state {
     // ---- the stem-and-leaf display (stem.cc) ----
     int32_t stem_power = 0;  // decimal position of the last display
     int32_t stem_k = 0;      // its lines-per-stem code; 0: no display yet
+
+    // ---- the orthogonalisation's control block (gram_schmidt.cc): gs_
+    // sets the last three, every orthogonalisation sets failed ----
+    int32_t orthog_failed = 0;   // logical: the latest one did not settle
+    float orthog_coef_weight = 0;  // weight of the coefficient increments
+    float orthog_ratio = 0;      // shrink factor a pass may show and pass
+    float orthog_rel_tol = 0;    // relative size of a negligible residual
 };
 
 KELB_STATE_ACCESSOR(statlib_state, statlib, statlib_st)
