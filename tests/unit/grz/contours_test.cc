@@ -5,6 +5,8 @@
 // the save files.  Expected values come from the cone's geometry and the
 // crossing rules worked by hand.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -375,9 +377,17 @@ std::string read_file(const std::string &path) {
     return s.str();
 }
 
+// A folder of this process's own: the shuffled copies of this program run
+// at the same time and would otherwise share the save files.
+std::string private_temp_dir() {
+    const std::string dir = testing::TempDir() + "/kelb_contours_" + std::to_string(getpid());
+    mkdir(dir.c_str(), 0700);
+    return dir;
+}
+
 TEST_F(Contours, SaveFilesHoldEachPolylineEndedByNA) {
     open();
-    const std::string dir = testing::TempDir();
+    const std::string dir = private_temp_dir();
     std::string a = dir + "/kelb_cont_a.txt", b = dir + "/kelb_cont_b.txt";
     char *files[2] = {a.data(), b.data()};
     const float levels[2] = {0.45f, 0.85f};
@@ -418,7 +428,7 @@ TEST_F(Contours, SaveFilesHoldEachPolylineEndedByNA) {
 }
 
 TEST_F(Contours, SecondInitClosesTheFirstTable) {
-    const std::string dir = testing::TempDir();
+    const std::string dir = private_temp_dir();
     std::string a = dir + "/kelb_cont_first.txt", b = dir + "/kelb_cont_second.txt";
     char *first[1] = {a.data()}, *second[1] = {b.data()};
     const float l1 = 1, l2 = 2, x[2] = {0, 1}, y[2] = {0, 1};
@@ -438,7 +448,7 @@ TEST_F(Contours, SecondInitClosesTheFirstTable) {
 }
 
 TEST_F(Contours, AFileThatCannotBeOpenedKeepsTheOnesBefore) {
-    const std::string dir = testing::TempDir();
+    const std::string dir = private_temp_dir();
     std::string a = dir + "/kelb_cont_ok.txt", bad = dir + "/no-such-folder/x.txt";
     char *files[2] = {a.data(), bad.data()};
     const float levels[2] = {1, 2};
