@@ -23,6 +23,14 @@ long pdf_mod(long a, long b) {
 
 namespace {
 
+// "X Y" to four decimals (as %.4f writes them, in any locale) and the operator.
+void pdf_point(std::string &out, double X, double Y, const char *op) {
+    put_fixed(out, X, 4);
+    out += ' ';
+    put_fixed(out, Y, 4);
+    out += op;
+}
+
 const char *const dash_patterns[10] = {"[]",    "[1 2]",     "[4 4]",     "[8 4]",  "[13 3]",
                                        "[16 2 2 2]", "[8 2 2 2]", "[1 13]", "[6 5]",  "[12 4]"};
 
@@ -199,13 +207,14 @@ void pdf_lines(const float *x, const float *y, const int32_t *n, evaluator_recor
                 continue;
             }
             if (run < 0) {
-                c_format(out, "%.4f %.4f m\n", X, Y);
+                pdf_point(out, X, Y, " m\n");
                 run = 0;
                 continue;
             }
-            c_format(out, "%.4f %.4f l\n", X, Y);
+            pdf_point(out, X, Y, " l\n");
             if (++run == 501) {
-                c_format(out, "S\n %.4f %.4f m\n", X, Y);
+                out += "S\n ";
+                pdf_point(out, X, Y, " m\n");
                 run = 0;
             }
         }
@@ -224,7 +233,7 @@ void pdf_polygon(const float *x, const float *y, const int32_t *n, evaluator_rec
         for (int32_t i = 0; i < *n; i++) {
             double X = dev_x(x[i]), Y = dev_y(y[i]);
             if (!finite(X, Y)) continue;
-            c_format(out, first ? "%.4f %.4f m\n" : "%.4f %.4f l\n", X, Y);
+            pdf_point(out, X, Y, first ? " m\n" : " l\n");
             first = false;
         }
         if (!first) out += "h f\n";
