@@ -2,8 +2,8 @@
 // NA, a bad argument stops the routine with a message naming it.
 #include "dates/time_strings.h"
 
+#include <cctype>
 #include <cstring>
-#include <strings.h>
 #include <string>
 
 #include "core/errors.h"
@@ -54,6 +54,12 @@ const char *first_string(s_object *x) {
 
 constexpr int32_t kNA = static_cast<int32_t>(S_NA_WORD);
 
+bool same_ignoring_case(const char *a, const char *b) {
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+    return *a == *b;
+}
+
 // A zone by its table name or by the names S users know for the same
 // records; null when unknown.
 const zone_record *find_time_zone(const char *name) {
@@ -62,7 +68,7 @@ const zone_record *find_time_zone(const char *name) {
                                            {"PST8PDT", "us/pacific"}};
     if (!name || std::strlen(name) > kZoneNameMax) return nullptr;
     for (const auto &a : alias)
-        if (strcasecmp(name, a[0]) == 0) return find_builtin_zone(a[1]);
+        if (same_ignoring_case(name, a[0])) return find_builtin_zone(a[1]);
     return find_builtin_zone(name);
 }
 
