@@ -24,6 +24,28 @@ list(month.name = month.name, month.abb = month.abb,
 	value
 }
 
+# The milliseconds of days and milliseconds given as numbers, recycled and
+# rounded to whole milliseconds.
+.time.total.ms <- function(julian, ms, no.julian, no.ms)
+{
+	if(no.julian) julian <- integer(0)
+	if(no.ms) ms <- 0
+	if(!is.numeric(julian) && !all(is.na(julian))) stop("argument julian must be numeric")
+	if(!is.numeric(ms) && !all(is.na(ms))) stop("argument ms must be numeric")
+	n <- if(length(julian)) max(length(julian), length(ms)) else 0
+	floor(rep(as.double(julian), length = n) * 86400000 + rep(as.double(ms), length = n) + 0.5)
+}
+
+# The .Data of a time object: NA together in both, and for days beyond
+# the integers.
+.time.pieces <- function(days, ms)
+{
+	bad <- is.na(days) | is.na(ms) | abs(days) > 2147483647
+	days[bad] <- NA
+	ms[bad] <- NA
+	list(as.integer(days), as.integer(ms))
+}
+
 timeDate <- function(charvec, in.format, format, zone, julian, ms)
 {
 	if(missing(zone)) zone <- .time.option("time.zone", "GMT")
@@ -42,21 +64,10 @@ timeDate <- function(charvec, in.format, format, zone, julian, ms)
 		data <- .Call("time_from_string", charvec, in.format, zone, opts)
 	}
 	else {
-		if(missing(julian)) julian <- integer(0)
-		if(missing(ms)) ms <- 0
-		if(!is.numeric(julian) && !all(is.na(julian))) stop("argument julian must be numeric")
-		if(!is.numeric(ms) && !all(is.na(ms))) stop("argument ms must be numeric")
-		n <- if(length(julian)) max(length(julian), length(ms)) else 0
-		days <- rep(as.double(julian), length = n)
-		ms <- rep(as.double(ms), length = n)
-		# Whole milliseconds, carried into the days so 0 <= ms < 86400000.
-		ms <- floor(ms + 0.5)
-		days <- floor(days) + floor(ms/86400000)
-		ms <- ms - 86400000 * floor(ms/86400000)
-		bad <- is.na(days) | is.na(ms) | abs(days) > 2147483647
-		days[bad] <- NA
-		ms[bad] <- NA
-		data <- list(as.integer(days), as.integer(ms))
+		total <- .time.total.ms(julian, ms, missing(julian), missing(ms))
+		# Days by floor, so 0 <= ms < 86400000.
+		days <- floor(total/86400000)
+		data <- .time.pieces(days, total - 86400000 * days)
 	}
 	new("timeDate", .Data = data, format = format, time.zone = zone)
 }
@@ -67,18 +78,25 @@ format.timeDate <- function(x, ...)
 as.character.timeDate <- function(x)
 format.timeDate(x)
 
-print.timeDate <- function(x, ...)
+# Shared by timeDate and timeSpan: both hold days and milliseconds in .Data.
+.time.print <- function(x, empty)
 {
-	if(length(x@.Data[[1]]) == 0) cat("timeDate(0)\n")
-	else print(format.timeDate(x), quote = F)
+	if(length(x@.Data[[1]]) == 0) cat(empty, "\n", sep = "")
+	else print(format(x), quote = F)
 	invisible(x)
 }
+
+.time.subset <- function(x, i)
+{
+	x@.Data <- list(x@.Data[[1]][i], x@.Data[[2]][i])
+	x
+}
+
+print.timeDate <- function(x, ...)
+.time.print(x, "timeDate(0)")
 
 length.timeDate <- function(x)
 length(x@.Data[[1]])
 
 "[.timeDate" <- function(x, i)
-{
-	x@.Data <- list(x@.Data[[1]][i], x@.Data[[2]][i])
-	x
-}
+.time.subset(x, i)

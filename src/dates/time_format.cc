@@ -2,6 +2,8 @@
 // input reader), the size bound of a %-format and the field writer.
 #include "dates/time_format.h"
 
+#include "dates/format_walk.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -157,27 +159,18 @@ int convert_time_pattern(std::string_view format, int output, std::string *conve
 
 int count_out_size(std::string_view f, int s, int l, int z) {
     int64_t size = 1;
-    for (size_t i = 0; i < f.size(); ++i) {
-        if (f[i] != '%') {
-            ++size;
-            continue;
-        }
-        if (++i >= f.size()) return 0;
-        if (f[i] == '%') {
-            ++size;
-            continue;
-        }
-        if (f[i] == '0') ++i;
-        int64_t width = -1;
-        for (; i < f.size() && f[i] >= '0' && f[i] <= '9'; ++i)
-            width = std::min<int64_t>((width < 0 ? 0 : width) * 10 + (f[i] - '0'), 1 << 20);
-        if (i >= f.size()) return 0;
-        const char code = f[i];
-        if (!std::strchr("AaBbCDdHIMmNpQqSYyZz", code)) return 0;
-        size += width >= 0 ? width : code_size(code, s, l, z);
-        if (size > (1 << 24)) return 0;
-    }
-    return static_cast<int>(size);
+    const bool ok = format_walk::walk_output(
+        f, [&](char) { ++size; },
+        [&](size_t *i) {
+            if (f[*i] == '0') ++*i;
+            int64_t width = -1;
+            for (; *i < f.size() && f[*i] >= '0' && f[*i] <= '9'; ++*i)
+                width = std::min<int64_t>((width < 0 ? 0 : width) * 10 + (f[*i] - '0'), 1 << 20);
+            if (*i >= f.size() || !std::strchr("AaBbCDdHIMmNpQqSYyZz", f[*i])) return false;
+            size += width >= 0 ? width : code_size(f[*i], s, l, z);
+            return size <= (1 << 24);
+        });
+    return ok ? static_cast<int>(size) : 0;
 }
 
 int new_out_format(std::string_view format, std::string *converted, int s, int l, int z) {
@@ -266,27 +259,16 @@ int format_time_field(std::string *out, const time_struct &t, const time_options
 
 int mdyt_format(const time_struct &t, std::string_view f, const time_options &opt, std::string *out) {
     std::string text;
-    for (size_t i = 0; i < f.size(); ++i) {
-        if (f[i] != '%') {
-            text += f[i];
-            continue;
-        }
-        if (++i >= f.size()) return 0;
-        if (f[i] == '%') {
-            text += '%';
-            continue;
-        }
-        bool zero = false;
-        if (f[i] == '0') {
-            zero = true;
-            ++i;
-        }
-        int width = -1;
-        for (; i < f.size() && f[i] >= '0' && f[i] <= '9'; ++i)
-            width = std::min((width < 0 ? 0 : width) * 10 + (f[i] - '0'), 1 << 20);
-        if (i >= f.size()) return 0;
-        if (!format_time_field(&text, t, opt, f[i], width, zero)) return 0;
-    }
-    *out = std::move(text);
-    return 1;
+    const bool ok = format_walk::walk_output(
+        f, [&](char c) { text += c; },
+        [&](size_t *i) {
+            const bool zero = f[*i] == '0';
+            if (zero) ++*i;
+            int width = -1;
+            for (; *i < f.size() && f[*i] >= '0' && f[*i] <= '9'; ++*i)
+                width = std::min((width < 0 ? 0 : width) * 10 + (f[*i] - '0'), 1 << 20);
+            return *i < f.size() && format_time_field(&text, t, opt, f[*i], width, zero);
+        });
+    if (ok) *out = std::move(text);
+    return ok;
 }

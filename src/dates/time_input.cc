@@ -2,6 +2,8 @@
 // optional group, with the parsed fields held in a time_struct.
 #include "dates/time_input.h"
 
+#include "dates/format_walk.h"
+
 #include <cctype>
 #include <cstdint>
 #include <algorithm>
@@ -9,34 +11,16 @@
 
 namespace {
 
-bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_alpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+using format_walk::is_digit;
+using format_walk::is_space;
+using format_walk::skip_space;
 
-const char *skip_space(const char *s) {
-    while (*s && is_space(*s)) ++s;
-    return s;
-}
+bool is_alpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
 struct reader {
     const time_options &opt;
     std::string *zone_text;
 };
-
-// The format position just past the "]" that closes the group opened at f
-// (f points past the "["); null when it is never closed.
-const char *group_end(const char *f) {
-    int depth = 1;
-    for (; *f; ++f) {
-        if (*f == '%' && f[1]) {
-            ++f;
-            continue;
-        }
-        if (*f == '[') ++depth;
-        if (*f == ']' && --depth == 0) return f + 1;
-    }
-    return nullptr;
-}
 
 bool read_digits(std::string_view field, int32_t *value) {
     int64_t v = 0;
@@ -49,8 +33,10 @@ bool read_digits(std::string_view field, int32_t *value) {
     return true;
 }
 
-// One field; mod is 0 (none), ':' (delimiter in delim), '$' or 'w' (width).
-bool parse_field(const reader &r, const char **sp, char code, char mod, char delim, int width, time_struct *t) {
+// One field of a date.
+bool parse_field(const reader &r, const char **sp, char code, const format_walk::modifier &m, time_struct *t) {
+    const char mod = m.kind, delim = m.delim;
+    const int width = m.width;
     const char *s = skip_space(*sp);
     if (code == 'w') {
         while (*s && !is_space(*s)) ++s;
@@ -119,71 +105,6 @@ bool parse_field(const reader &r, const char **sp, char code, char mod, char del
     return true;
 }
 
-// One level of the format up to the terminator.  -1: the format is broken
-// (an unclosed group), which fails the whole parse.
-int parse_level(const reader &r, const char **sp, const char **fp, char term, time_struct *t) {
-    const char *s = *sp;
-    const char *f = *fp;
-    for (;;) {
-        if (*f == term) break;
-        if (!*f) return 0;
-        if (*f == '[') {
-            const char *after = group_end(f + 1);
-            if (!after) return -1;
-            time_struct copy = *t;
-            const char *gs = s;
-            const char *gf = f + 1;
-            const int ok = parse_level(r, &gs, &gf, ']', &copy);
-            if (ok < 0) return -1;
-            if (ok) {
-                *t = copy;
-                s = gs;
-            }
-            f = after;
-            continue;
-        }
-        if (is_space(*f)) {
-            ++f;
-            continue;
-        }
-        s = skip_space(s);
-        if (*f != '%') {
-            if (*s != *f) return 0;
-            ++s;
-            ++f;
-            continue;
-        }
-        ++f;
-        if (*f == '%' || *f == '[' || *f == ']') {
-            if (*s != *f) return 0;
-            ++s;
-            ++f;
-            continue;
-        }
-        char mod = 0, delim = 0;
-        int width = 0;
-        if (*f == ':') {
-            if (!f[1]) return 0;
-            mod = ':';
-            delim = f[1];
-            f += 2;
-        } else if (*f == '$') {
-            mod = '$';
-            ++f;
-        } else if (is_digit(*f)) {
-            mod = 'w';
-            for (; is_digit(*f); ++f) width = std::min(width * 10 + (*f - '0'), 1 << 20);
-        }
-        if (!*f) return 0;
-        if (!parse_field(r, &s, *f, mod, delim, width, t)) return 0;
-        ++f;
-    }
-    if (*f) ++f;
-    *sp = s;
-    *fp = f;
-    return 1;
-}
-
 }  // namespace
 
 int new_in_format(std::string_view format, std::string *converted) {
@@ -219,6 +140,14 @@ int mdyt_input(const char *s, std::string_view converted, const time_options &op
     const std::string format(converted);  // the walker needs a terminated string
     const reader r{opt, zone_text};
     const char *f = format.c_str();
-    if (parse_level(r, &s, &f, '\0', t) != 1) return 0;
+    auto field = [&r](const char **sp, char code, const format_walk::modifier &m, time_struct *st) {
+        return parse_field(r, sp, code, m, st);
+    };
+    auto open = [](const time_struct &outer) { return outer; };
+    auto close = [](time_struct *outer, const time_struct &group) {
+        *outer = group;
+        return true;
+    };
+    if (format_walk::walk(&s, &f, '\0', t, field, open, close) != 1) return 0;
     return *skip_space(s) == '\0';
 }

@@ -11,6 +11,7 @@
 #include "dates/calendar.h"
 #include "dates/time_format.h"
 #include "dates/time_input.h"
+#include "dates/time_span.h"
 #include "dates/zones.h"
 #include "storage/components.h"
 #include "storage/copy.h"
@@ -72,6 +73,30 @@ const zone_record *find_time_zone(const char *name) {
     return find_builtin_zone(name);
 }
 
+// The first format string of a reading routine; more strings are ignored
+// with a warning naming the routine.
+const char *reading_format(s_object *format, const char *missing_message, const char *routine,
+                           evaluator_record *ev) {
+    const char *fmt = first_string(format);
+    if (!fmt) s_error(ev, "%s", missing_message);
+    if (format->length > 1)
+        s_warning(ev,
+                  "Only the first format string will be used -- ignoring the other %ld elements of second "
+                  "argument to c function %s",
+                  static_cast<long>(format->length - 1), routine);
+    return fmt;
+}
+
+// The result of a reading routine: a list of n days and n ms.
+s_object *new_time_pieces(long n, int32_t **days, int32_t **ms, evaluator_record *ev) {
+    s_object *value = alcvec(S_MODE_LIST, 2, ev);
+    value->value.tree[0] = alcvec(S_MODE_INT, n, ev);
+    value->value.tree[1] = alcvec(S_MODE_INT, n, ev);
+    *days = value->value.tree[0]->value.Long;
+    *ms = value->value.tree[1]->value.Long;
+    return value;
+}
+
 }  // namespace
 
 extern "C" S_EXPORT s_object *time_to_string(s_object *days, s_object *ms, s_object *format, s_object *zone,
@@ -109,13 +134,8 @@ extern "C" S_EXPORT s_object *time_to_string(s_object *days, s_object *ms, s_obj
 extern "C" S_EXPORT s_object *time_from_string(s_object *strings, s_object *format, s_object *zone,
                                                s_object *options) {
     evaluator_record *ev = S_evaluator;
-    const char *fmt = first_string(format);
-    if (!fmt) s_error(ev, "Problem extracting data from format argument in c function time_from_string");
-    if (format->length > 1)
-        s_warning(ev,
-                  "Only the first format string will be used -- ignoring the other %ld elements of second "
-                  "argument to c function time_from_string",
-                  static_cast<long>(format->length - 1));
+    const char *fmt = reading_format(
+        format, "Problem extracting data from format argument in c function time_from_string", "time_from_string", ev);
     if (!is_strings(strings))
         s_error(ev, "Problem extracting data from input argument in c function time_from_string");
     time_options opt;
@@ -124,14 +144,11 @@ extern "C" S_EXPORT s_object *time_from_string(s_object *strings, s_object *form
     std::string conv;
     if (!new_in_format(fmt, &conv)) s_error(ev, "Invalid format in c function time_from_string");
     const long n = strings->length;
-    s_object *value = alcvec(S_MODE_LIST, 2, ev);
-    s_object *days = alcvec(S_MODE_INT, n, ev);
-    s_object *ms = alcvec(S_MODE_INT, n, ev);
-    value->value.tree[0] = days;
-    value->value.tree[1] = ms;
+    int32_t *days, *ms;
+    s_object *value = new_time_pieces(n, &days, &ms, ev);
     std::string zone_text;
     for (long i = 0; i < n; ++i) {
-        days->value.Long[i] = ms->value.Long[i] = kNA;
+        days[i] = ms[i] = kNA;
         const char *str = strings->value.String[i];
         if (!str || str == na_string || std::strcmp(str, "NA") == 0) continue;
         time_struct t{};
@@ -143,8 +160,8 @@ extern "C" S_EXPORT s_object *time_from_string(s_object *strings, s_object *form
         if (!mdy_to_yday(&t) || !GMT_from_zone(&t, rec) || !julian_from_mdy(t, &j) || !ms_from_hms(t, &m) ||
             !adjust_time(&j, &m))
             continue;
-        days->value.Long[i] = j;
-        ms->value.Long[i] = m;
+        days[i] = j;
+        ms[i] = m;
     }
     return value;
 }
@@ -153,5 +170,43 @@ extern "C" S_EXPORT s_object *time_zone_known(s_object *zone) {
     evaluator_record *ev = S_evaluator;
     s_object *value = alcvec(S_MODE_LGL, 1, ev);
     value->value.Long[0] = find_time_zone(first_string(zone)) != nullptr;
+    return value;
+}
+
+extern "C" S_EXPORT s_object *tspan_to_string(s_object *days, s_object *ms, s_object *format) {
+    evaluator_record *ev = S_evaluator;
+    const char *fmt = first_string(format);
+    if (!days || !ms || days->mode != S_MODE_INT || ms->mode != S_MODE_INT || days->length != ms->length ||
+        !fmt || !*fmt || !tspan_output_length(fmt))
+        s_error(ev, "Invalid argument in C function tspan_to_string");
+    const long n = days->length;
+    s_object *value = alcvec(S_MODE_CHAR, n, ev);
+    std::string text;
+    for (long i = 0; i < n; ++i) {
+        const int32_t d = days->value.Long[i], m = ms->value.Long[i];
+        const bool ok = d != kNA && m != kNA && tspan_format(fmt, d, m, &text);
+        value->value.String[i] = c_s_cpy(ok ? text.c_str() : "NA", ev);
+    }
+    S_copy_strings(value, value, ev);
+    return value;
+}
+
+extern "C" S_EXPORT s_object *tspan_from_string(s_object *strings, s_object *format) {
+    evaluator_record *ev = S_evaluator;
+    const char *fmt = reading_format(format,
+                                     "Problem extracting data from second argument to c function tspan_from_string",
+                                     "tspan_from_string", ev);
+    if (!is_strings(strings))
+        s_error(ev, "Problem extracting data from first argument to c function tspan_from_string");
+    const long n = strings->length;
+    int32_t *days, *ms;
+    s_object *value = new_time_pieces(n, &days, &ms, ev);
+    for (long i = 0; i < n; ++i) {
+        const char *str = strings->value.String[i];
+        int32_t d = 0, m = 0;
+        const bool ok = str && str != na_string && std::strcmp(str, "NA") != 0 && tspan_input(str, fmt, &d, &m);
+        days[i] = ok ? d : kNA;
+        ms[i] = ok ? m : kNA;
+    }
     return value;
 }

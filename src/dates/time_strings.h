@@ -12,6 +12,9 @@ S_EXPORT s_object *time_to_string(s_object *days, s_object *ms, s_object *format
                                   s_object *options);
 // A list of the days and ms integer vectors of the strings read.
 S_EXPORT s_object *time_from_string(s_object *strings, s_object *format, s_object *zone, s_object *options);
+// Spans: days and ms as above, through a span format.
+S_EXPORT s_object *tspan_to_string(s_object *days, s_object *ms, s_object *format);
+S_EXPORT s_object *tspan_from_string(s_object *strings, s_object *format);
 // TRUE when the first string names a zone the engine knows.
 S_EXPORT s_object *time_zone_known(s_object *zone);
 }

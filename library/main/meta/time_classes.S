@@ -5,4 +5,4 @@
 	list(list(integer(0), integer(0)), "%02m/%02d/%Y %02H:%02M:%02S.%03N", "GMT"), T, character(0),
 	c(".Data", "format", "time.zone"))
 "C#timeSpan" <- list(c("list", "character"), list(), F, NULL,
-	list(list(integer(0), integer(0)), "%dd %02H:%02M:%02S.%03N"), T, character(0), c(".Data", "format"))
+	list(list(integer(0), integer(0)), "%dd %Hh %Mm %Ss %NMS"), T, character(0), c(".Data", "format"))
