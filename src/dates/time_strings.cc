@@ -210,3 +210,29 @@ extern "C" S_EXPORT s_object *tspan_from_string(s_object *strings, s_object *for
     }
     return value;
 }
+
+extern "C" S_EXPORT s_object *time_fields(s_object *days, s_object *ms, s_object *zone) {
+    evaluator_record *ev = S_evaluator;
+    const char *zone_name = first_string(zone);
+    if (!days || !ms || days->mode != S_MODE_INT || ms->mode != S_MODE_INT || days->length != ms->length ||
+        !zone_name)
+        s_error(ev, "Invalid argument in C function time_fields");
+    const zone_record *rec = find_time_zone(zone_name);
+    if (!rec) s_error(ev, "Unknown or unreadable time zone in C function time_fields");
+    const long n = days->length;
+    constexpr int kFields = 9;  // month day year hour minute second ms weekday yday
+    s_object *value = alcvec(S_MODE_LIST, kFields, ev);
+    int32_t *col[kFields];
+    for (int k = 0; k < kFields; ++k) {
+        value->value.tree[k] = alcvec(S_MODE_INT, n, ev);
+        col[k] = value->value.tree[k]->value.Long;
+    }
+    for (long i = 0; i < n; ++i) {
+        const int32_t d = days->value.Long[i], m = ms->value.Long[i];
+        time_struct t{};
+        const bool ok = d != kNA && m != kNA && jms_to_struct(d, m, &t) && GMT_to_zone(&t, rec);
+        const int32_t f[kFields] = {t.month, t.day, t.year, t.hour, t.minute, t.second, t.ms, t.weekday, t.yday};
+        for (int k = 0; k < kFields; ++k) col[k][i] = ok ? f[k] : kNA;
+    }
+    return value;
+}

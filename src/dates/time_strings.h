@@ -1,6 +1,6 @@
 // The .Call routines between character vectors and the day and millisecond
 // vectors of time objects: formatting through an output format in a zone,
-// and reading through an input format.
+// and reading through an input format; and the calendar fields of time values.
 #pragma once
 
 #include <S.h>
@@ -15,6 +15,9 @@ S_EXPORT s_object *time_from_string(s_object *strings, s_object *format, s_objec
 // Spans: days and ms as above, through a span format.
 S_EXPORT s_object *tspan_to_string(s_object *days, s_object *ms, s_object *format);
 S_EXPORT s_object *tspan_from_string(s_object *strings, s_object *format);
+// The local calendar fields in the zone: a list of month, day, year, hour,
+// minute, second, ms, weekday (0 = Sunday) and day of the year.
+S_EXPORT s_object *time_fields(s_object *days, s_object *ms, s_object *zone);
 // TRUE when the first string names a zone the engine knows.
 S_EXPORT s_object *time_zone_known(s_object *zone);
 }
