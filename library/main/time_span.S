@@ -1,0 +1,38 @@
+# Time differences (timeSpan): days and milliseconds of one sign, made from
+# text through span formats or from day counts and milliseconds, shown
+# through a span format.
+
+timeSpan <- function(charvec, in.format, format, julian, ms)
+{
+	if(missing(format)) format <- "%dd %Hh %Mm %Ss %NMS"
+	format <- .time.string(format, "format")
+	if(!missing(charvec)) {
+		if(!missing(julian) || !missing(ms)) stop("give charvec or julian and ms, not both")
+		if(!is.character(charvec)) stop("argument charvec must be character")
+		if(missing(in.format)) in.format <- "%d[d] [%H[:%M[:%S[.%N]]]]"
+		in.format <- .time.string(in.format, "in.format")
+		data <- .Call("tspan_from_string", charvec, in.format)
+	}
+	else {
+		total <- .time.total.ms(julian, ms, missing(julian), missing(ms))
+		# Days toward zero, so ms has the sign of the days.
+		days <- sign(total) * floor(abs(total)/86400000)
+		data <- .time.pieces(days, total - 86400000 * days)
+	}
+	new("timeSpan", .Data = data, format = format)
+}
+
+format.timeSpan <- function(x, ...)
+.Call("tspan_to_string", x@.Data[[1]], x@.Data[[2]], x@format)
+
+as.character.timeSpan <- function(x)
+format.timeSpan(x)
+
+print.timeSpan <- function(x, ...)
+.time.print(x, "timeSpan(0)")
+
+length.timeSpan <- function(x)
+length(x@.Data[[1]])
+
+"[.timeSpan" <- function(x, i)
+.time.subset(x, i)

@@ -1,0 +1,17 @@
+# Calendar fields on the clock of each object's zone.
+x <- timeDate(c("1/2/2021 10:30:15.25", "7/4/1998 23:59", "2/29/2000", "12/31/1999 00:00", NA))
+years(x)
+quarters(x)
+months(x)
+days(x)
+weekdays(x)
+hours(x)
+minutes(x)
+seconds(x)
+# 1:30 GMT on 5 July 1998 is 21:30 on the 4th in US/Eastern (daylight time).
+e <- timeDate(julian = 14065, ms = 5400000, zone = "US/Eastern")
+days(e)
+hours(e)
+weekdays(e)
+days(timeDate(julian = 14065, ms = 5400000))
+r <- try(years(1))
