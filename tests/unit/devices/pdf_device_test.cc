@@ -5,12 +5,13 @@
 // file and reads it back; user coordinates are set equal to device points.
 #include <gtest/gtest.h>
 
+#include <regex.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,22 @@
 #include "grz/device_start.h"
 
 namespace {
+
+// The groups of the first match of an extended regular expression (the
+// C library's), or nothing when it does not match.
+std::optional<std::vector<std::string>> search(const std::string &text, const char *pattern) {
+    regex_t re;
+    if (regcomp(&re, pattern, REG_EXTENDED) != 0) return std::nullopt;
+    regmatch_t m[4];
+    const bool found = regexec(&re, text.c_str(), 4, m, 0) == 0;
+    regfree(&re);
+    if (!found) return std::nullopt;
+    std::vector<std::string> groups;
+    for (const regmatch_t &g : m)
+        groups.push_back(g.rm_so < 0 ? std::string() : text.substr(static_cast<size_t>(g.rm_so),
+                                                                    static_cast<size_t>(g.rm_eo - g.rm_so)));
+    return groups;
+}
 
 using kelb_test::error_of;
 using namespace bgrp_word;
@@ -147,10 +164,10 @@ TEST_F(PdfDevice, EmptyDocumentHasFiveObjectsAndExactOffsets) {
         EXPECT_EQ(doc.compare(static_cast<size_t>(off), std::to_string(k).size() + 6, std::to_string(k) + " 0 obj"), 0)
             << "object " << k;
     }
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(doc, m, std::regex("startxref\n(\\d+)\n%%EOF\n$")));
-    EXPECT_EQ(std::stoul(m[1]), x);
-    EXPECT_TRUE(std::regex_search(doc, std::regex("/CreationDate \\(D:\\d{14}[+-]\\d\\d'\\d\\d'\\)")));
+    auto m = search(doc, "startxref\n([0-9]+)\n%%EOF\n$");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(std::stoul((*m)[1]), x);
+    EXPECT_TRUE(search(doc, "/CreationDate \\(D:[0-9]{14}[+-][0-9][0-9]'[0-9][0-9]'\\)"));
 }
 
 TEST_F(PdfDevice, PagesObjectsAndLengthsOfADrawnDocument) {
@@ -164,9 +181,9 @@ TEST_F(PdfDevice, PagesObjectsAndLengthsOfADrawnDocument) {
     EXPECT_NE(doc.find("7 0 obj\n<<\n/Length 8 0 R\n>>\nstream\r\n"), std::string::npos);
     EXPECT_EQ(count(doc, "/Type /Page\n"), 2);
     // The length object holds the content's exact length.
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(doc, m, std::regex("8 0 obj\n(\\d+)\nendobj")));
-    EXPECT_EQ(std::stoul(m[1]), page(doc, 1).size());
+    auto m = search(doc, "8 0 obj\n([0-9]+)\nendobj");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(std::stoul((*m)[1]), page(doc, 1).size());
     // Fonts follow the pages' objects: object 12 for the one used font.
     EXPECT_NE(doc.find("/F1 12 0 R\n"), std::string::npos);
     EXPECT_NE(doc.find("12 0 obj\n<<\n/Type /Font\n/Subtype /Type1\n/Name /F1\n/BaseFont /Helvetica\n/Encoding 5 0 R\n"),
@@ -494,11 +511,11 @@ TEST_F(PdfDevice, EscapesAndFreshIdentifiers) {
     std::string one = close();
     open(a);
     std::string two = close();
-    std::regex id("/ID \\[<([0-9a-f]{32})><([0-9a-f]{32})>\\]");
-    std::smatch m1, m2;
-    ASSERT_TRUE(std::regex_search(one, m1, id));
-    ASSERT_TRUE(std::regex_search(two, m2, id));
-    EXPECT_NE(m1[1], m2[1]);
+    const char *id = "/ID \\[<([0-9a-f]{32})><([0-9a-f]{32})>\\]";
+    auto m1 = search(one, id), m2 = search(two, id);
+    ASSERT_TRUE(m1);
+    ASSERT_TRUE(m2);
+    EXPECT_NE((*m1)[1], (*m2)[1]);
 }
 
 }  // namespace
