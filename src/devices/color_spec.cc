@@ -1,4 +1,4 @@
-// Parsing colour specifications into the range that color_fill walks, and
+// Parsing colour range texts into the range that color_fill walks, and
 // the HLS/RGB conversions on this system's hue scale.
 #include "devices/color_spec.h"
 

@@ -1,4 +1,4 @@
-// Colour specifications for devices with colour tables: a short text such
+// Colour range texts for devices with colour tables: a short text such
 // as "2:16,0:360" naming a range of colour numbers with their hue,
 // lightness and saturation (HLS, blue at hue 0, red at 120, green at 240),
 // parsed by color_spec and written into arrays by color_fill; and the

@@ -31,7 +31,7 @@ struct plot_output {
     std::vector<char> cells;           // printer: the page, width x height, row 0 first
 };
 
-// A colour specification as color_spec last parsed it: per field (colour
+// A colour range text as color_spec last parsed it: per field (colour
 // numbers, hue, lightness, saturation) from, to and step, then the walk.
 struct colour_range {
     double from[4] = {0, 0, 0, 0}, to[4] = {0, 0, 0, 0}, step[4] = {0, 0, 0, 0};

@@ -1,4 +1,4 @@
-// Colour specifications: a table of texts worked by hand (ranges, steps,
+// Colour range texts: a table of texts worked by hand (ranges, steps,
 // directions, names, gray, black and white), the errors with the range of
 // the last good text kept, and the HLS/RGB conversions against Python's
 // colorsys on grids of values (golden/make_hls.py).
