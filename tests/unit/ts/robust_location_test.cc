@@ -30,9 +30,9 @@ TEST_F(RobustLocation, MadAndLocation) {
     EXPECT_EQ(loc, 3.0f);
     EXPECT_FLOAT_EQ(scale, 1 / 0.6745f);
     // A constant series keeps its value with scale 0 through the iterations.
-    std::vector<float> flat(6, 2.25f);
+    std::vector<float> flat(6, 2.25f), work6(6);
     int32_t n6 = 6;
-    robloc_(flat.data(), work.data(), &n6, &chr, &bh, &cbr, &bb, &ih, &ib, &loc, &scale);
+    robloc_(flat.data(), work6.data(), &n6, &chr, &bh, &cbr, &bb, &ih, &ib, &loc, &scale);
     EXPECT_EQ(loc, 2.25f);
     EXPECT_EQ(scale, 0.0f);
     // A gross outlier hardly moves the estimate; the mean moves by 19.
