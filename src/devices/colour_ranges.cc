@@ -1,6 +1,6 @@
 // Parsing colour range texts into the range that color_fill walks, and
 // the HLS/RGB conversions on this system's hue scale.
-#include "devices/color_spec.h"
+#include "devices/colour_ranges.h"
 
 #include <cctype>
 #include <cmath>

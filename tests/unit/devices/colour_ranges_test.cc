@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/color_spec.h"
+#include "devices/colour_ranges.h"
 #include "engine_fixture.h"
 #include "golden/hls_golden.h"
 
