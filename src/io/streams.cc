@@ -343,8 +343,11 @@ S_EXPORT S_newio_stream *S_newio_assoc_with_stdfile(FILE *fp) { return wrap_file
 
 S_EXPORT int S_newio_fclose(S_newio_stream *stream) {
     if (!stream) return -1;
-    S_newio_fflush(stream);
+    // Pending bytes that could not be written are lost data: the close
+    // reports them even when the close hook itself succeeds.
+    bool flushed = S_newio_fflush(stream) == 0;
     int r = stream->close_fn ? stream->close_fn(stream) : 0;
+    if (!flushed && r == 0) r = -1;
     if (stream->base && stream->nalloc != 0) std::free(stream->base);
     stream->base = stream->ptr = nullptr;
     stream->nalloc = 0;

@@ -108,6 +108,13 @@ TEST(Streams, FileStreamRoundTripAndFgets) {
     S_newio_fclose(in);
 }
 
+TEST(Streams, CloseReportsBytesThatCouldNotBeWritten) {
+    S_newio_stream *full = S_newio_fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    S_newio_fputs("lost", full);
+    EXPECT_EQ(S_newio_fclose(full), -1);
+}
+
 TEST(Streams, FileOperationsNeedAFile) {
     capture_stream c;
     c.stream->flags &= ~S_NEWIO_FILE;
