@@ -129,7 +129,7 @@ terms.formula <- function(x, specials = NULL, abb = NULL, data = NULL, neg.out =
 		labels = character(nt), intercept = 0:0, specials, length(specials),
 		special = integer(nv), p1$response, as.integer(neg.out))
 	vars <- p2$variables
-	nvar <- sum(!sapply(vars, is.null))
+	nvar <- sum(!as.logical(unlist(lapply(vars, is.null))))
 	vars <- vars[seq(length = nvar)]
 	varnames <- as.character(sapply(vars, function(v) paste(deparse(v), collapse = "\n")))
 	ord <- p2$order

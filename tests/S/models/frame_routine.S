@@ -28,6 +28,8 @@ r <- try(model.matrix(~ g))
 r <- try(model.matrix(~ g - 1))
 y <- c(1, 2, 3)
 r <- try(.Call("S_ModelMatrix", model.frame(y ~ g), F))
+# a model with no variables has a frame of no columns with the data's rows
+dim(model.frame(~ 1, d))
 # the fit's own frame, without fitting
 mf <- lm(y ~ x, data = d, subset = x > 1, method = "model.frame")
 oldClass(mf)
