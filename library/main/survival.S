@@ -502,11 +502,17 @@ strata <- function(...)
 {
 	args <- list(...)
 	nm <- as.character(sys.call())[-1]
-	g <- format(args[[1]])
-	value <- paste(nm[1], "=", g, sep = "")
-	if(length(args) > 1) for(k in 2:length(args))
+	# The strata come in the order of their variables' values, a factor's
+	# in the order of its levels (not of the labels' spelling).
+	rank <- function(x) if(is.factor(x)) as.integer(unclass(x)) else match(x, sort(unique(x)))
+	value <- paste(nm[1], "=", format(args[[1]]), sep = "")
+	key <- rank(args[[1]])
+	if(length(args) > 1) for(k in 2:length(args)) {
 		value <- paste(value, ", ", nm[k], "=", format(args[[k]]), sep = "")
-	factor(value)
+		r <- rank(args[[k]])
+		key <- key * (max(c(0, r), na.rm = T) + 1) + r
+	}
+	factor(value, levels = unique(value[order(key)]))
 }
 
 coxph <- function(formula, data, weights, subset, na.action, init,

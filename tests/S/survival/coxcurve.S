@@ -52,3 +52,7 @@ fac <- sapply(sort(u[syn.d == 1]), function(v, u, r) {
 }, u, r)
 c(near(fe$surv, fb$surv, 1e-12), near(kp$surv, cumprod(fac), 1e-10))
 r <- try(survfit(f, newdata = list(syn.x1 = 1)))
+# strata keep the order of a factor's levels, then of the values
+g <- factor(c("low", "high", "low", "mid"), levels = c("low", "mid", "high"))
+h <- c(10, 2, 10, 2)
+levels(strata(g, h))
