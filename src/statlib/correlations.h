@@ -1,0 +1,16 @@
+// Correlation and covariance matrices between the columns of two matrices:
+// the product-moment ones, and robust ones from trimmed variances of the
+// standardised sums and differences.
+#pragma once
+
+#include <S.h>
+
+#include <cstdint>
+
+extern "C" {
+S_EXPORT void corvar_(float *x, const int32_t *n, const int32_t *p, float *y, const int32_t *q, const int32_t *cov,
+                      float *r);
+S_EXPORT void cormts_(const float *x, const int32_t *n, const int32_t *p, const float *y, const int32_t *q,
+                      const float *alpha, float *r);
+S_EXPORT float corssd_(const float *x, const float *y, const int32_t *n, const float *alpha, float *w);
+}
