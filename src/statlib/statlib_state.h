@@ -25,6 +25,16 @@ struct statlib_state {
     float orthog_coef_weight = 0;  // weight of the coefficient increments
     float orthog_ratio = 0;      // shrink factor a pass may show and pass
     float orthog_rel_tol = 0;    // relative size of a negligible residual
+
+    // ---- scattered-data interpolation: the location pass of idlctn_
+    // (cleared by the entry points before each pass) and the piece idptip_
+    // evaluated last ----
+    int32_t locate_prepared = 0;     // the section table of this pass is built
+    int32_t locate_previous = 0;     // region code of the last point located
+    float locate_bounds[4] = {};     // xs1, xs2, ys1, ys2
+    int32_t locate_counts[9] = {};   // triangles listed per section
+    int32_t piece_code = 0;          // region of the remembered piece; 0: none
+    float piece[48] = {};            // its coefficients and frame
 };
 
 KELB_STATE_ACCESSOR(statlib_state, statlib, statlib_st)

@@ -12,7 +12,7 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from script_writer import write_script  # noqa: E402
+from script_writer import s_num, write_script  # noqa: E402
 
 rng = np.random.default_rng(22119)
 
@@ -21,8 +21,6 @@ def single(a):
     return np.asarray(a, dtype=np.float32).astype(np.float64)
 
 
-def s_num(v):
-    return "c(" + ", ".join(repr(float(x)) for x in np.ravel(v, order="F")) + ")"
 
 
 lines = [
