@@ -336,13 +336,36 @@ anova.gam <- function(object, ..., test = c("none", "Chisq", "F", "Cp"))
 	predict(sp, x)$y - (b[1] + b[2] * x)
 }
 
+# Standard errors of predictions: the parametric part's from the
+# covariance of the weighted fit, each smooth's from its variance factors
+# (taken at the fitted rows, interpolated in the term's variable elsewhere,
+# held at the end values beyond them), both times the dispersion.
+.gam.variances <- function(object, X, newrows)
+{
+	sm <- object$smooth.terms
+	V <- matrix(0, nrow(X), length(sm))
+	for(j in seq(along = sm)) {
+		if(!newrows) V[, j] <- object$var[, j]
+		else {
+			x <- as.double(unclass(object$X)[, sm[[j]]$column])
+			o <- order(x)
+			keep <- !duplicated(x[o])
+			V[, j] <- approx(x[o][keep], object$var[o, j][keep], as.double(unclass(X)[, sm[[j]]$column]),
+				rule = 2)$y
+		}
+	}
+	Xw <- unclass(object$X) * sqrt(object$weights)
+	cov <- .lm.cov.unscaled(list(qr = qr(Xw), coefficients = object$coefficients))
+	list(cov = cov, smooth = V, dispersion = .glm.dispersion(object))
+}
+
 predict.gam <- function(object, newdata, type = c("link", "response", "terms"), se.fit = F, ...)
 {
 	type <- match.arg(type)
-	if(se.fit) stop("se.fit is not available for gam predictions yet")
+	if(!is.logical(se.fit) || length(se.fit) != 1 || is.na(se.fit)) stop("se.fit must be T or F")
 	if(missing(newdata)) {
-		if(type == "link") return(object$linear.predictors)
-		if(type == "response") return(object$fitted.values)
+		if(!se.fit && type == "link") return(object$linear.predictors)
+		if(!se.fit && type == "response") return(object$fitted.values)
 		X <- object$X
 		S <- object$smooth
 	}
@@ -353,21 +376,45 @@ predict.gam <- function(object, newdata, type = c("link", "response", "terms"), 
 		for(j in seq(along = sm)) S[, j] <- .gam.smooth.at(object, j, as.double(unclass(X)[, sm[[j]]$column]))
 	}
 	beta <- object$coefficients
+	if(se.fit) {
+		v <- .gam.variances(object, X, !missing(newdata))
+		cols <- match(dimnames(v$cov)[[1]], names(beta))
+		# x' C x over the columns cols of the rows of X
+		quad <- function(X, cols, C) {
+			Xk <- unclass(X)[, cols, drop = F]
+			rowSums((Xk %*% C) * Xk)
+		}
+		value <- list(residual.scale = sqrt(v$dispersion), df = object$df.residual)
+	}
 	if(type != "terms") {
 		eta <- as.vector(unclass(X) %*% beta) + rowSums(S)
 		names(eta) <- dimnames(X)[[1]]
-		return(if(type == "link") eta else object$family$inverse(eta))
+		fit <- if(type == "link") eta else object$family$inverse(eta)
+		if(!se.fit) return(fit)
+		se <- sqrt(v$dispersion * (quad(X, cols, v$cov) + rowSums(v$smooth)))
+		if(type == "response") se <- se/abs(object$family$deriv(fit))
+		names(se) <- names(fit)
+		return(c(list(fit = fit, se.fit = se), value))
 	}
 	labels <- attr(object$terms, "term.labels")
 	tt <- .lm.column.terms(object$assign, labels)
-	value <- matrix(0, nrow(X), length(labels), dimnames = list(dimnames(X)[[1]], labels))
+	fit <- matrix(0, nrow(X), length(labels), dimnames = list(dimnames(X)[[1]], labels))
+	se <- fit
 	for(i in seq(along = labels)) {
 		j <- seq(along = tt)[tt == i]
-		value[, i] <- unclass(X)[, j, drop = F] %*% beta[j]
-		if(!is.na(k <- match(labels[i], dimnames(S)[[2]]))) value[, i] <- value[, i] + S[, k]
+		fit[, i] <- unclass(X)[, j, drop = F] %*% beta[j]
+		k <- match(labels[i], dimnames(S)[[2]])
+		if(!is.na(k)) fit[, i] <- fit[, i] + S[, k]
+		if(se.fit) {
+			jj <- match(names(beta)[j], dimnames(v$cov)[[1]])
+			jj <- jj[!is.na(jj)]
+			part <- if(length(jj)) quad(X, cols[jj], v$cov[jj, jj, drop = F]) else 0
+			se[, i] <- sqrt(v$dispersion * (part + if(is.na(k)) 0 else v$smooth[, k]))
+		}
 	}
-	attr(value, "constant") <- if(attr(object$terms, "intercept")) beta[1] else 0
-	value
+	attr(fit, "constant") <- if(attr(object$terms, "intercept")) beta[1] else 0
+	if(!se.fit) return(fit)
+	c(list(fit = fit, se.fit = se), value)
 }
 
 preplot <- function(object, ...)

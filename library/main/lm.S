@@ -199,7 +199,9 @@ model.frame.lm <- function(formula, ...)
 
 model.matrix.lm <- function(object, ...)
 {
-	if(!is.null(object$x)) return(object$x)
+	# by exact name: $x would match the component xlevels
+	at <- match("x", names(object))
+	if(!is.na(at)) return(object[[at]])
 	.lm.model.matrix(object$terms, model.frame(object), object$contrasts)
 }
 

@@ -14,6 +14,10 @@ anova(small, fit)
 p <- predict(fit, data.frame(x = c(2.5, 13), f = c("c", "a")), se.fit = T)
 round(p$fit, 6)
 round(p$se.fit, 6)
+# at the fit's own rows, the same as at those rows given as new data
+own <- predict(fit, se.fit = T)
+at <- predict(fit, d[as.numeric(names(own$fit)), ], se.fit = T)
+all(abs(own$se.fit - at$se.fit) < 1e-12)
 r <- try(predict(fit, data.frame(x = 3, f = "z")))
 # An ordered factor is coded by the orthogonal polynomials.
 o <- data.frame(g = ordered(c("lo", "mid", "hi", "lo", "mid", "hi"), c("lo", "mid", "hi")),

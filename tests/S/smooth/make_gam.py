@@ -140,9 +140,22 @@ for fam, resp, sfam in (("binomial", yb, sm.families.Binomial()), ("poisson", co
         f"gp <- gam(r ~ xb + zb, family = {fam}, data = db, control = gam.control(epsilon = 1e-12, maxit = 50))",
         f"max(abs(coef(gp) - {vec(res.params)})) < 1e-7",
         f"abs(deviance(gp) - {res.deviance!r}) < 1e-7",
+        "# standard errors of the linear predictor and of the mean: statsmodels' covariance",
+        "p <- predict(gp, se.fit = T)",
+        f"max(abs(p$se.fit - {vec(np.sqrt(np.einsum('ij,jk,ik->i', Xb, res.cov_params(), Xb)))})) < 1e-6",
+        "p <- predict(gp, type = \"response\", se.fit = T)",
+        f"max(abs(p$se.fit - {vec(np.sqrt(np.einsum('ij,jk,ik->i', Xb, res.cov_params(), Xb)) * np.abs(sfam.link.inverse_deriv(Xb @ res.params)))})) < 1e-6",
     ]
 
 lines += [
+    "# with a smooth term: the smooth's variance factors add to the parametric part",
+    "p <- predict(gb, se.fit = T)",
+    "pp <- predict(gp, se.fit = T)",
+    "c(all(p$se.fit > 0), length(p$se.fit) == nrow(db))",
+    "pt <- predict(gb, type = \"terms\", se.fit = T)",
+    "c(dim(pt$se.fit), all(pt$se.fit > 0))",
+    "pn <- predict(gb, data.frame(xb = c(0.5, 1.5), zb = c(0, 1)), se.fit = T)",
+    "all(pn$se.fit > 0) && length(pn$se.fit) == 2",
     "r <- try(gam(y ~ s(x1), data = data.frame(y = c(1, 2, 3, 4, 5, 6), x1 = c(1, 2, 3, 1, 2, 3))))",
     "r <- try(gam(y ~ s(x1), data = d[integer(0), ]))",
     "dn <- d",

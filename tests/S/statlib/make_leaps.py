@@ -54,7 +54,7 @@ lines = [
     "near <- function(a, b, tol) max(abs(a - b)) <= tol * max(1, abs(b))",
     f"x <- matrix({s_num(x)}, {n}, {m})",
     f"y <- {s_num(y)}",
-    f"r <- leaps(x, y, method = \"r2\", nbest = {nbest})",
+    f"r <- .leaps.bounds(x, y, method = \"r2\", nbest = {nbest})",
     "ok <- T",
 ]
 for k in range(1, m + 1):
@@ -81,13 +81,13 @@ lines += [
     "}",
     "cp.table <- list(" + ", ".join(f"\"{' '.join(str(j + 1) for j in c)}\" = {v!r}" for c, v in cp.items()) + ")",
     "adj.table <- list(" + ", ".join(f"\"{' '.join(str(j + 1) for j in c)}\" = {v!r}" for c, v in adj.items()) + ")",
-    f"r <- leaps(x, y, nbest = {nbest})",
+    f"r <- .leaps.bounds(x, y, nbest = {nbest})",
     "value.of(r, r$Cp, cp.table)",
     f"all(r$which[r$Cp == min(r$Cp), ] == {s_which(min(cp, key=cp.get), m)})",
-    f"r <- leaps(x, y, method = \"adjr2\", nbest = {nbest})",
+    f"r <- .leaps.bounds(x, y, method = \"adjr2\", nbest = {nbest})",
     "value.of(r, r$adjr2, adj.table)",
     f"all(r$which[r$adjr2 == max(r$adjr2), ] == {s_which(max(adj, key=adj.get), m)})",
     "# all retained variables: Cp = p + 1",
-    f"near(r <- leaps(x, y)$Cp[leaps(x, y)$size == {m + 1}], {m + 1}, 1e-4)",
+    f"near(r <- .leaps.bounds(x, y)$Cp[.leaps.bounds(x, y)$size == {m + 1}], {m + 1}, 1e-4)",
 ]
 write_script(os.path.join(os.path.dirname(os.path.abspath(__file__)), "leaps.S"), lines)
