@@ -233,17 +233,16 @@ lmRob <- function(formula, data, weights, subset, na.action, model = T, x = F, y
 		yd <- sqrt(w[keep]) * yd[keep]
 	}
 	n <- nrow(Xd)
+	if(ncol(Xd) == 0) stop("the model has no coefficients")
+	# Columns aliased with earlier ones get NA coefficients; the fit uses
+	# the others.
+	q <- qr(Xd)
+	kept <- sort(q$pivot[seq(length = q$rank)])
+	if(length(kept) < ncol(Xd)) Xd <- Xd[, kept, drop = F]
 	p <- ncol(Xd)
-	if(p == 0) stop("the model has no coefficients")
 	if(n <= p)
 		stop(paste("fewer observations than coefficients: ", n, " observations for ", p,
 			" coefficients leave no degrees of freedom for the residual scale", sep = ""))
-	q <- qr(Xd)
-	if(q$rank < p) {
-		aliased <- dimnames(X)[[2]][q$pivot[(q$rank + 1):p]]
-		stop(paste("the design is singular: ", paste(aliased, collapse = ", "),
-			if(length(aliased) == 1) " is" else " are", " aliased with the other columns", sep = ""))
-	}
 	tune <- .lmRob.tuning(control)
 	init <- .lmRob.initial(Xd, yd, tune, control, nrep, genetic.control)
 	if(is.character(init)) stop(init)
@@ -267,11 +266,12 @@ lmRob <- function(formula, data, weights, subset, na.action, model = T, x = F, y
 			warning(paste("the final M-estimate did not converge in", control$mxf, "iterations (mxf)"))
 	}
 	nm <- dimnames(X)[[2]]
-	coef <- final$coef
-	names(coef) <- nm
-	icoef <- init$coef
-	names(icoef) <- nm
-	fit <- as.vector(unclass(X) %*% coef)
+	coef <- icoef <- rep(NA, length(nm))
+	coef[kept] <- final$coef
+	icoef[kept] <- init$coef
+	names(coef) <- names(icoef) <- nm
+	Xk <- unclass(X)[, kept, drop = F]
+	fit <- as.vector(Xk %*% final$coef)
 	resid <- as.vector(yv) - fit
 	rn <- attr(m, "row.names")
 	names(fit) <- names(resid) <- rn
@@ -280,7 +280,7 @@ lmRob <- function(formula, data, weights, subset, na.action, model = T, x = F, y
 	names(rw) <- rn
 	value <- list(coefficients = coef, residuals = resid, fitted.values = fit, scale = final$scale,
 		weights = rw, rank = p, df.residual = n - p, iterations = final$iterations, converged = final$converged,
-		initial = list(coefficients = icoef, scale = init$scale, residuals = as.vector(yv) - as.vector(unclass(X) %*% icoef),
+		initial = list(coefficients = icoef, scale = init$scale, residuals = as.vector(yv) - as.vector(Xk %*% init$coef),
 			alg = init$alg, subset = init$subset),
 		tuning = tune, robust.control = control, assign = attr(X, "assign"), contrasts = attr(X, "contrasts"),
 		xlevels = .lm.xlevels(m), terms = Terms, call = call, fit.x = Xd, fit.y = yd)
@@ -324,7 +324,7 @@ print.lmRob <- function(x, ...)
 	p <- ncol(X)
 	tune <- object$tuning
 	s <- object$scale
-	r <- as.double(object$fit.y - X %*% object$coefficients)
+	r <- as.double(object$fit.y - X %*% .lmRob.kept(object$coefficients))
 	fh <- .Fortran("s_kffamm", r, as.integer(n), as.integer(p), as.double(s), fh = double(1), tune$ipsi1,
 		tune$c1)$fh
 	ncov <- as.integer(p * (p + 1) / 2)
@@ -333,10 +333,13 @@ print.lmRob <- function(x, ...)
 	if(z$info != 0 || !(s > 0)) return(NULL)
 	cov <- matrix(0, p, p)
 	for(i in 1:p) for(j in 1:i) cov[i, j] <- cov[j, i] <- z$cov[i * (i - 1) / 2 + j]
-	nm <- names(object$coefficients)
+	nm <- names(.lmRob.kept(object$coefficients))
 	dimnames(cov) <- list(nm, nm)
 	cov
 }
+
+# The coefficients the fit estimated (aliased columns have NA).
+.lmRob.kept <- function(coef) coef[!is.na(coef)]
 
 # The robust R^2: how much the loss of the fit falls below that of the
 # robust location (intercept) or of zero (no intercept), at the fit's scale.
@@ -357,7 +360,7 @@ print.lmRob <- function(x, ...)
 		mu <- .lmRob.irls(one, y, y[order(loss)[1]], s, tune$ipsi1, tune$c1, 0, 0, object$robust.control$mxf,
 			object$robust.control)$coef
 	}
-	r <- as.double(y - X %*% object$coefficients)
+	r <- as.double(y - X %*% .lmRob.kept(object$coefficients))
 	l1 <- sum(.lmRob.loss("rho", r / s, tune$ipsi1, tune$c1))
 	l0 <- sum(.lmRob.loss("rho", (y - mu) / s, tune$ipsi1, tune$c1))
 	if(l0 == 0) return(NA)
@@ -375,8 +378,8 @@ print.lmRob <- function(x, ...)
 	if(!(s > 0)) return(NULL)
 	X <- object$fit.x
 	y <- object$fit.y
-	u1 <- as.double(y - X %*% object$coefficients) / s
-	u0 <- as.double(y - X %*% object$initial$coefficients) / s
+	u1 <- as.double(y - X %*% .lmRob.kept(object$coefficients)) / s
+	u0 <- as.double(y - X %*% .lmRob.kept(object$initial$coefficients)) / s
 	l1 <- sum(.lmRob.loss("rho", u1, tune$ipsi1, tune$c1))
 	l0 <- sum(.lmRob.loss("rho", u0, tune$ipsi1, tune$c1))
 	a <- mean(.lmRob.loss("psp", u1, tune$ipsi1, tune$c1))
@@ -393,7 +396,8 @@ summary.lmRob <- function(object, ...)
 	cov <- .lmRob.cov(object)
 	est <- object$coefficients
 	rdf <- object$df.residual
-	se <- if(is.null(cov)) rep(NA, length(est)) else sqrt(diag(cov))
+	se <- rep(NA, length(est))
+	if(!is.null(cov)) se[!is.na(est)] <- sqrt(diag(cov))
 	tval <- est / se
 	coef <- cbind(est, se, tval, .lm.p.t(tval, rdf))
 	dimnames(coef) <- list(names(est), c("Value", "Std. Error", "t value", "Pr(>|t|)"))
@@ -440,7 +444,8 @@ predict.lmRob <- function(object, newdata, ...)
 {
 	if(missing(newdata)) return(object$fitted.values)
 	z <- .lm.newdata.matrix(object, newdata)
-	fit <- as.vector(unclass(z$X) %*% object$coefficients)
+	b <- object$coefficients
+	fit <- as.vector(unclass(z$X)[, !is.na(b), drop = F] %*% b[!is.na(b)])
 	names(fit) <- dimnames(z$X)[[1]]
 	fit
 }
