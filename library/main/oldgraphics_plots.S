@@ -1,0 +1,136 @@
+# Matrix and time-series plots, star plots, images and contours over the
+# old-S graphics commands.  Each passes the command only the arguments its
+# caller gave, so an omitted one takes the command's own default.
+
+.matplot.command <- function(...) .S(matplot(...))
+.matlines.command <- function(...) .S(matlines(...), "matplot")
+.matpoints.command <- function(...) .S(matpoints(...), "matplot")
+.tsplot.command <- function(...) .S(tsplot(...))
+.tslines.command <- function(...) .S(tslines(...))
+.tspoints.command <- function(...) .S(tspoints(...), "tslines")
+.stars.command <- function(...) .S(stars(...))
+.xstars.command <- function(...) .S(xstars(...))
+.image.command <- function(...) .S(image(...))
+.contour.command <- function(...) .S(contour(...))
+
+# The columns of x against the columns of y; y alone is plotted against
+# its row numbers.
+.matrix.args <- function(x, y, type, lty, pch, col, given.pch, more)
+{
+	if(is.null(y)) {
+		y <- x
+		x <- seq(length = if(is.matrix(y)) nrow(y) else length(y))
+	}
+	values <- list(x = x, y = y, type = type, pch = if(given.pch) pch else NULL, lty = lty, col = col)
+	.given.args(values, c(T, T, T, given.pch, T, T), more)
+}
+
+matplot <- function(x, y, type = "p", lty = 1:5, pch, col = 1:4, log = "", xlim, ylim, ...)
+{
+	if(missing(x)) stop("argument x is missing")
+	given.pch <- !missing(pch)
+	args <- .matrix.args(x, if(missing(y)) NULL else y, type, lty, if(given.pch) pch else NULL, col,
+		given.pch, list())
+	values <- list(log = log, xlim = if(missing(xlim)) NULL else xlim, ylim = if(missing(ylim)) NULL else ylim)
+	args <- c(args, .given.args(values, c(nchar(log) > 0, !missing(xlim), !missing(ylim)), list(...)))
+	invisible(do.call(".matplot.command", args))
+}
+
+matlines <- function(x, y, type = "l", lty = 1:5, pch, col = 1:4, ...)
+{
+	if(missing(x)) stop("argument x is missing")
+	invisible(do.call(".matlines.command", .matrix.args(x, if(missing(y)) NULL else y, type, lty,
+		if(missing(pch)) NULL else pch, col, !missing(pch), list(...))))
+}
+
+matpoints <- function(x, y, type = "p", lty = 1:5, pch, col = 1:4, ...)
+{
+	if(missing(x)) stop("argument x is missing")
+	invisible(do.call(".matpoints.command", .matrix.args(x, if(missing(y)) NULL else y, type, lty,
+		if(missing(pch)) NULL else pch, col, !missing(pch), list(...))))
+}
+
+# Series against one common time axis; every unnamed argument is a series.
+tsplot <- function(..., type = "l", pch, lty, col, log = "", ylim)
+{
+	values <- list(type = type, pch = if(missing(pch)) NULL else pch, lty = if(missing(lty)) NULL else lty,
+		col = if(missing(col)) NULL else col, log = log, ylim = if(missing(ylim)) NULL else ylim)
+	given <- c(T, !missing(pch), !missing(lty), !missing(col), nchar(log) > 0, !missing(ylim))
+	invisible(do.call(".tsplot.command", .given.args(values, given, list(...))))
+}
+
+.ts.add <- function(command, type, pch, lty, col, given, more)
+{
+	values <- list(type = type, pch = pch, lty = lty, col = col)
+	invisible(do.call(command, .given.args(values, given, more)))
+}
+
+tslines <- function(..., type = "l", pch, lty, col)
+	.ts.add(".tslines.command", type, if(missing(pch)) NULL else pch, if(missing(lty)) NULL else lty,
+		if(missing(col)) NULL else col, c(T, !missing(pch), !missing(lty), !missing(col)), list(...))
+
+tspoints <- function(..., type = "p", pch, lty, col)
+	.ts.add(".tspoints.command", type, if(missing(pch)) NULL else pch, if(missing(lty)) NULL else lty,
+		if(missing(col)) NULL else col, c(T, !missing(pch), !missing(lty), !missing(col)), list(...))
+
+# One star per row of x, each in its own figure, page after page.  A
+# logical radius draws the rays (code 1) or marks the centres only (0).
+stars <- function(x, full = T, scale = T, radius = T, type = "l", labels, head, max, byrow = F, nrow, ncol, ...)
+{
+	if(missing(x)) stop("argument x is missing")
+	if(missing(head)) head <- deparse(substitute(x))
+	if(is.logical(radius)) radius <- if(radius) 1 else 0
+	values <- list(x = x, full = full, scale = scale, radius = radius, type = type,
+		labels = if(missing(labels)) NULL else labels, head = head, max = if(missing(max)) NULL else max,
+		byrow = byrow, nrow = if(missing(nrow)) NULL else nrow, ncol = if(missing(ncol)) NULL else ncol)
+	given <- c(T, T, T, T, T, !missing(labels), T, !missing(max), T, !missing(nrow), !missing(ncol))
+	invisible(do.call(".stars.command", .given.args(values, given, list(...))))
+}
+
+# The key star: row `sample` of x in the current figure, each ray labelled
+# with its column's label.
+xstars <- function(x, full = T, scale = T, radius = T, type = "l", collab, sample = 1, ...)
+{
+	if(missing(x)) stop("argument x is missing")
+	if(missing(collab) && !is.null(dimnames(x)[[2]])) collab <- dimnames(x)[[2]]
+	values <- list(x = x, full = full, scale = scale, radius = radius, type = type,
+		collab = if(missing(collab)) NULL else collab, sample = sample)
+	invisible(do.call(".xstars.command", .given.args(values, c(T, T, T, T, T, !missing(collab), T), list(...))))
+}
+
+# The grid of a matrix alone: its row and column numbers.
+.grid.args <- function(x, y, z, xyz)
+{
+	if(xyz) return(list(x = x))
+	if(is.null(z)) {
+		z <- x
+		x <- seq(length = nrow(as.matrix(z)))
+		y <- seq(length = ncol(as.matrix(z)))
+	}
+	list(x = x, y = y, z = z)
+}
+
+.is.xyz <- function(x) is.list(x) && !is.null(x$y)
+
+image <- function(x, y, z, zlim, add = F, xlim, ylim, scr, ...)
+{
+	if(missing(x)) stop("argument x is missing")
+	xyz <- missing(z) && .is.xyz(x)
+	args <- .grid.args(x, if(missing(y)) NULL else y, if(missing(z)) NULL else z, xyz)
+	values <- list(zlim = if(missing(zlim)) NULL else zlim, add = add, xlim = if(missing(xlim)) NULL else xlim,
+		ylim = if(missing(ylim)) NULL else ylim, scr = if(missing(scr)) NULL else scr)
+	given <- c(!missing(zlim), T, !missing(xlim), !missing(ylim), !missing(scr))
+	invisible(do.call(".image.command", c(args, .given.args(values, given, list(...)))))
+}
+
+contour <- function(x, y, z, v, nint = 5, add = F, labex, xlim, ylim, ...)
+{
+	if(missing(x)) stop("argument x is missing")
+	xyz <- missing(z) && .is.xyz(x)
+	args <- .grid.args(x, if(missing(y)) NULL else y, if(missing(z)) NULL else z, xyz)
+	values <- list(v = if(missing(v)) NULL else v, nint = nint, add = add,
+		labex = if(missing(labex)) NULL else labex, xlim = if(missing(xlim)) NULL else xlim,
+		ylim = if(missing(ylim)) NULL else ylim)
+	given <- c(!missing(v), T, T, !missing(labex), !missing(xlim), !missing(ylim))
+	invisible(do.call(".contour.command", c(args, .given.args(values, given, list(...)))))
+}
