@@ -134,3 +134,121 @@ contour <- function(x, y, z, v, nint = 5, add = F, labex, xlim, ylim, ...)
 	given <- c(!missing(v), T, T, !missing(labex), !missing(xlim), !missing(ylim))
 	invisible(do.call(".contour.command", c(args, .given.args(values, given, list(...)))))
 }
+
+.symbols.command <- function(...) .S(symbols(...))
+
+# One symbol per point, sized from a row of the matrix of its kind; with
+# inches true (or a number) the largest measures that many inches.
+symbols <- function(x, y, circles, squares, rectangles, stars, thermometers, boxplots, add = F, inches = T, ...)
+{
+	if(missing(x)) stop("argument x is missing")
+	kinds <- list(circles = if(missing(circles)) NULL else circles,
+		squares = if(missing(squares)) NULL else squares,
+		rectangles = if(missing(rectangles)) NULL else rectangles,
+		stars = if(missing(stars)) NULL else stars,
+		thermometers = if(missing(thermometers)) NULL else thermometers,
+		boxplots = if(missing(boxplots)) NULL else boxplots)
+	given <- !sapply(kinds, is.null)
+	if(is.logical(inches)) inches <- if(inches) 1 else 0
+	values <- c(list(x = x, y = if(missing(y)) NULL else y), kinds, list(add = add, inches = inches))
+	invisible(do.call(".symbols.command", .given.args(values, c(T, !missing(y), given, T, T), list(...))))
+}
+
+# The surface z over the grid x by y seen from the eye (in the box whose x
+# half extent is 1, y half extent ar and heights 0 to 1), hidden lines
+# removed.  The value, invisible, is the view that perspp needs.
+persp <- function(z, x, y, eye = c(-6, -8, 5), ar = 1, box = T, ...)
+{
+	if(missing(z)) stop("argument z is missing")
+	if(is.list(z) && !is.null(z$z)) {
+		x <- z$x
+		y <- z$y
+		z <- z$z
+	}
+	z <- as.matrix(z)
+	nx <- nrow(z)
+	ny <- ncol(z)
+	if(nx < 2 || ny < 2) stop("z must have at least 2 rows and 2 columns")
+	if(missing(x)) x <- seq(length = nx)
+	if(missing(y)) y <- seq(length = ny)
+	if(length(x) != nx || length(y) != ny) stop("x, y and z sizes do not match")
+	if(length(eye) != 3 || any(is.na(eye))) stop("eye must hold three values")
+	if(length(ar) != 1 || is.na(ar) || ar <= 0) stop("ar must be one positive number")
+	zr <- range(z, na.rm = T)
+	zs <- if(zr[2] > zr[1]) (z - zr[1])/(zr[2] - zr[1]) else z - zr[1] + 0.5
+	xlen <- 1
+	ylen <- as.double(ar)
+	plot(0:1, 0:1, type = "n", axes = F, xlab = "", ylab = "", ...)
+	pin <- par("pin")
+	width <- 1000
+	height <- round(1000 * pin[2]/pin[1])
+	v <- .C("vantag_", z = as.single(zs), nx, ny, nrow = integer(1), ncol = integer(1),
+		ex = as.single(eye[1]), ey = as.single(eye[2]), quad = 1, as.single(xlen), as.single(ylen),
+		NAOK = T)
+	turns <- (v$quad - 1) %% 4
+	if(turns %% 2 == 1) {
+		h <- xlen
+		xlen <- ylen
+		ylen <- h
+	}
+	.C("persp_", v$z, as.single(xlen), as.single(ylen), v$ex, v$ey, as.single(eye[3]), v$nrow, v$ncol,
+		as.integer(width), as.integer(height), NAOK = T)
+	invisible(list(xlim = range(x), ylim = range(y), zlim = zr, xlen = xlen, ylen = ylen, turns = turns))
+}
+
+# Points of the data space projected into the view of the last persp:
+# user coordinates that points or lines can draw.
+perspp <- function(x, y, z, view)
+{
+	if(missing(view)) stop("argument view is missing: give the value of persp")
+	if(length(x) != length(y) || length(x) != length(z)) stop("x, y and z must have the same length")
+	half <- if(view$turns %% 2 == 1) c(view$ylen, view$xlen) else c(view$xlen, view$ylen)
+	X <- (x - view$xlim[1])/diff(view$xlim) * 2 * half[1] - half[1]
+	Y <- (y - view$ylim[1])/diff(view$ylim) * 2 * half[2] - half[2]
+	Z <- if(diff(view$zlim) > 0) (z - view$zlim[1])/diff(view$zlim) else z - view$zlim[1] + 0.5
+	turns <- view$turns
+	if(turns == 1) {
+		h <- X
+		X <- -Y
+		Y <- h
+	}
+	else if(turns == 2) {
+		X <- -X
+		Y <- -Y
+	}
+	else if(turns == 3) {
+		h <- X
+		X <- Y
+		Y <- -h
+	}
+	n <- length(x)
+	r <- .C("perspp_", as.single(X), as.single(Y), as.single(Z), n, iu = integer(n), iv = integer(n), NAOK = T)
+	list(x = r$iu, y = r$iv)
+}
+
+# The scatter plots of every pair of columns of x, the labels on the
+# diagonal; the layout is put back afterwards.
+pairs <- function(x, labels, ...)
+{
+	if(missing(x)) stop("argument x is missing")
+	x <- as.matrix(x)
+	p <- ncol(x)
+	if(p < 2) stop("pairs needs at least 2 columns")
+	if(missing(labels)) {
+		labels <- dimnames(x)[[2]]
+		if(is.null(labels)) labels <- paste("var", seq(length = p))
+	}
+	if(length(labels) != p) stop("labels must hold one label per column")
+	op <- par(mfrow = c(p, p))
+	on.exit(par(op))
+	for(i in 1:p)
+		for(j in 1:p) {
+			if(i == j) {
+				plot(0:1, 0:1, type = "n", axes = F, xlab = "", ylab = "")
+				box()
+				text(0.5, 0.5, labels[i])
+			}
+			else plot(x[, j], x[, i], xlab = "", ylab = "", ...)
+		}
+	invisible()
+}

@@ -79,14 +79,7 @@ int32_t zconto_(const int32_t *code) {
         float xlo = 0, xhi = 0, ylo = 0, yhi = 0;
         if (nx > 0) rangev_(x, &nx, &xlo, &xhi);
         if (ny > 0) rangev_(y, &ny, &ylo, &yhi);
-        for (const char *name : {"xlim", "ylim"}) {
-            const int32_t lim = f.find(name, lookup::exact);
-            if (!lim) continue;
-            const int32_t v = coerced(lim, OLD_S_REAL, false);
-            if (entry_length(v) < 2) return f.fail(std::string(name) + " must hold two values");
-            (name[0] == 'x' ? xlo : ylo) = real_values(v)[0];
-            (name[0] == 'x' ? xhi : yhi) = real_values(v)[1];
-        }
+        if (int32_t bad = take_limits(f, xlo, xhi, ylo, yhi)) return bad;
         const int32_t kx = static_cast<int32_t>(bgrp()[bgrp_word::lab]);
         const int32_t ky = static_cast<int32_t>(bgrp()[bgrp_word::lab + 1]);
         beginz_();

@@ -50,8 +50,8 @@ std::string boundaries(const float *v, int32_t n, int32_t cells, char axis, std:
     return std::string("bad dimension for ") + axis + " ";
 }
 
-// Clipping reads boundaries as increasing: decreasing ones are turned
-// round (the caller turns the cells with them); 0 when that is not so.
+// Clipping reads boundaries as increasing: decreasing values are turned
+// round (the caller turns the cells with them); 0 when they go both ways.
 int monotone(const std::vector<float> &b) {
     bool up = true, down = true;
     for (size_t i = 0; i + 1 < b.size(); i++) {
@@ -135,7 +135,9 @@ int32_t zimage_(const int32_t *code) {
     if (!bad.empty()) return f.fail(bad);
     bad = boundaries(real_values(ye), entry_length(ye), Z.ncol, 'y', yb);
     if (!bad.empty()) return f.fail(bad);
-    const int xdir = monotone(xb), ydir = monotone(yb);
+    const float *xv = real_values(xe), *yv = real_values(ye);
+    const int xdir = monotone(std::vector<float>(xv, xv + entry_length(xe)));
+    const int ydir = monotone(std::vector<float>(yv, yv + entry_length(ye)));
     if (xdir == 0) return f.fail("x values must be increasing");
     if (ydir == 0) return f.fail("y values must be increasing");
     if (xdir < 0) std::reverse(xb.begin(), xb.end());
@@ -148,14 +150,7 @@ int32_t zimage_(const int32_t *code) {
         rangev_(xb.data(), &N, &xlo, &xhi);
         rangev_(yb.data(), &M, &ylo, &yhi);
         const int32_t kx = static_cast<int32_t>(bgrp()[lab]), ky = static_cast<int32_t>(bgrp()[lab + 1]);
-        for (const char *name : {"xlim", "ylim"}) {
-            const int32_t lim = f.find(name, lookup::exact);
-            if (!lim) continue;
-            const int32_t v = coerced(lim, OLD_S_REAL, false);
-            if (entry_length(v) < 2) return f.fail(std::string(name) + " must hold two values");
-            (name[0] == 'x' ? xlo : ylo) = real_values(v)[0];
-            (name[0] == 'x' ? xhi : yhi) = real_values(v)[1];
-        }
+        if (int32_t bad = take_limits(f, xlo, xhi, ylo, yhi)) return bad;
         beginz_();
         const int32_t left = 2, bottom = 1, coordinates_only = 2;
         const char style = ' ';

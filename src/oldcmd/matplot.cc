@@ -68,15 +68,7 @@ int32_t zmatpl_(const int32_t *code) {
         const int32_t kx = static_cast<int32_t>(bgrp()[lab]), ky = static_cast<int32_t>(bgrp()[lab + 1]);
         if (xlog) logtrn_(X.values(), &nx);
         if (ylog) logtrn_(Y.values(), &ny);
-        for (const char *name : {"xlim", "ylim"}) {
-            const int32_t lim = f.find(name, lookup::exact);
-            if (!lim) continue;
-            const int32_t v = coerced(lim, OLD_S_REAL, false);
-            if (entry_length(v) < 2) return f.fail(std::string(name) + " must hold two values");
-            float &lo = name[0] == 'x' ? xlo : ylo, &hi = name[0] == 'x' ? xhi : yhi;
-            lo = real_values(v)[0];
-            hi = real_values(v)[1];
-        }
+        if (int32_t bad = take_limits(f, xlo, xhi, ylo, yhi)) return bad;
         beginz_();
         scale_only(2, ylog, ylo, yhi, ky);
         scale_only(1, xlog, xlo, xhi, kx);

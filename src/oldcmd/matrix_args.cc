@@ -3,6 +3,7 @@
 #include "oldcmd/matrix_args.h"
 
 #include <algorithm>
+#include <string>
 
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
@@ -46,6 +47,19 @@ bool first_logical(int32_t entry) {
 float first_real(int32_t entry) {
     entry = coerced(entry, OLD_S_REAL, false);
     return entry_length(entry) > 0 ? real_values(entry)[0] : 0.0f;
+}
+
+int32_t take_limits(command_frame &f, float &xlo, float &xhi, float &ylo, float &yhi) {
+    for (const char *name : {"xlim", "ylim"}) {
+        const int32_t lim = f.find(name, lookup::exact);
+        if (!lim) continue;
+        const int32_t v = coerced(lim, OLD_S_REAL, false);
+        // A short limit is refused before anything is drawn.
+        if (entry_length(v) < 2) return f.fail(std::string(name) + " must hold two values");
+        (name[0] == 'x' ? xlo : ylo) = real_values(v)[0];
+        (name[0] == 'x' ? xhi : yhi) = real_values(v)[1];
+    }
+    return 0;
 }
 
 usr_guard::usr_guard() { std::copy(bgrp() + bgrp_word::usr, bgrp() + bgrp_word::usr + 4, u_); }

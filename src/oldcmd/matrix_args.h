@@ -22,6 +22,11 @@ int32_t first_integer(int32_t entry);
 bool first_logical(int32_t entry);
 float first_real(int32_t entry);
 
+class command_frame;
+// xlim and ylim (exact names) over the data limits: their first two values.
+// Returns 0, or the 3 of the command's error when one holds fewer than two.
+int32_t take_limits(command_frame &f, float &xlo, float &xhi, float &ylo, float &yhi);
+
 // The user coordinates (and the scaling computed from them) are back when
 // the scope ends, however it ends.
 class usr_guard {

@@ -2,6 +2,7 @@
 // figure page after page (stars), and one key star for a chosen row with
 // the column labels at its rays (xstars).  Both check their arguments and
 // hand the drawing to the library's star routines.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ char type_letter(int32_t entry) {
     return s[0] ? s[0] : ' ';
 }
 
+// Refused before the layout and the plotting character change: the star
+// routines would stop halfway with them changed.
+bool known_type(char c) { return c && std::strchr("nplbohsS", c); }
+
 }  // namespace
 
 int32_t zstars_(const int32_t *code) {
@@ -64,6 +69,7 @@ int32_t zstars_(const int32_t *code) {
     int32_t nrow = integer("nrow", 0), ncol = integer("ncol", 0);
     f.take_par();
     if (int32_t bad = f.check_leftovers()) return bad;
+    if (!known_type(type)) return f.fail("Invalid type");
     // No figure on a page would never finish the pages.
     if (max < 1) return f.fail("max must be at least 1");
     const int32_t nlab = static_cast<int32_t>(labels.size());
@@ -91,6 +97,7 @@ int32_t zxstar_(const int32_t *code) {
     const int32_t sample = se ? first_integer(se) : 1;
     f.take_par();
     if (int32_t bad = f.check_leftovers()) return bad;
+    if (!known_type(type)) return f.fail("Invalid type");
     if (ce && static_cast<int32_t>(labels.size()) != X.ncol) return f.fail("Wrong number of column labels");
     // A row outside the matrix would be read past its end.
     if (sample < 1 || sample > X.nrow) return f.fail("sample must be a row number from 1 to the number of rows");
