@@ -252,3 +252,19 @@ pairs <- function(x, labels, ...)
 		}
 	invisible()
 }
+
+.faces.command <- function(...) .S(faces(...))
+
+# One face per row of x, up to 15 columns driving the features in the
+# order `which` gives, each face in its own figure, page after page.
+faces <- function(x, which, labels, head, max, nrow, ncol, fill = T, scale = T, byrow = F)
+{
+	if(missing(x)) stop("argument x is missing")
+	if(missing(head)) head <- deparse(substitute(x))
+	values <- list(x = x, which = if(missing(which)) NULL else which,
+		labels = if(missing(labels)) NULL else labels, head = head, max = if(missing(max)) NULL else max,
+		nrow = if(missing(nrow)) NULL else nrow, ncol = if(missing(ncol)) NULL else ncol, fill = fill,
+		scale = scale, byrow = byrow)
+	given <- c(T, !missing(which), !missing(labels), T, !missing(max), !missing(nrow), !missing(ncol), T, T, T)
+	invisible(do.call(".faces.command", .given.args(values, given, NULL)))
+}

@@ -29,6 +29,12 @@ bad <- list(
 	quote(xstars(m, sample = 11)),
 	quote(xstars(m, sample = 0)),
 	quote(xstars(m, collab = c("a", "b"))),
+	quote(faces(matrix(1, 2, 16))),
+	quote(faces(m, labels = "a")),
+	quote(faces(m, which = 4)),
+	quote(faces(m, max = 0)),
+	quote(faces(m, col = 2)),
+	quote(faces(cbind(1:3, NA))),
 	quote(image(z, zlim = c(1, 2, 3))),
 	quote(image(z, zlim = c(5, 1))),
 	quote(image(numeric(0), 1:5, z[0, ])),
@@ -54,6 +60,8 @@ matplot(1:10, m, col = 2:3, pch = "xy", lty = 4)
 r <- try(matplot(1:10, m, type = "pz"))
 stars(m, nrow = 2, ncol = 2)
 r <- try(stars(m, type = "q"))
+faces(m, nrow = 2, ncol = 2)
+faces(cbind(m, NA), scale = F)
 par(c("col", "pch", "lty", "mfrow"))
 # symbols puts usr back: later points land in data coordinates.
 symbols(c(1, 5), c(2, 8), circles = c(1, 2))

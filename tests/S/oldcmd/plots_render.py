@@ -34,6 +34,7 @@ draw <- function(k, m) {
 	}
 	if(k == 5) stars(matrix(sin(1:50), 10, 5), nrow = 2, ncol = 2, head = "StarHead")
 	if(k == 6) stars(matrix(sin(1:15), 3, 5), head = "OnePage")
+	if(k == 11) faces(matrix(sin(1:50), 10, 5), nrow = 2, ncol = 2, head = "FaceHead")
 	if(k == 7) contour(outer(seq(0.3, 9.7, length = 5), rep(1, 4)), nint = 5)
 	if(k == 8) {
 		z <- outer(1:20, 1:20, function(i, j) (i - 10)^2 + (j - 10)^2)
@@ -43,7 +44,7 @@ draw <- function(k, m) {
 	if(k == 10) contour(list(x = 1:5, y = 1:4, z = outer(1:5, 1:4, "+")), v = c(4.5, 6.5))
 	invisible()
 }
-for(k in 1:10) {
+for(k in 1:11) {
 	postscript(paste("@DIR@/p", k, ".ps", sep = ""), horizontal = F)
 	draw(k, m)
 	dev.off()
@@ -93,6 +94,10 @@ def check_pictures(work):
     assert pages(os.path.join(work, 'p5.ps')) == 3
     for text in texts(work, 5):
         heads = re.findall(r'StarHead\s*\S\s*Page\s*(\d)', text)
+        assert heads == ['1', '2', '3'], heads
+    assert pages(os.path.join(work, 'p11.ps')) == 3
+    for text in texts(work, 11):
+        heads = re.findall(r'FaceHead\s*\S\s*Page\s*(\d)', text)
         assert heads == ['1', '2', '3'], heads
     for text in texts(work, 6):
         assert 'OnePage' in text and 'Page' not in text.replace('OnePage', ''), text
