@@ -42,6 +42,7 @@ bad <- list(
 	quote(image(1:6, 1:7, z)),
 	quote(image(c(1, 3, 2, 4, 5, 6), 1:5, z)),
 	quote(image(z, xlim = 1)),
+	quote(image(c(NA, NA, NA), 1:2, matrix(1:2, 2), add = T)),
 	quote(image(list(x = 1:6, y = 1:5))),
 	quote(image(list(y = 1:5, z = z))),
 	quote(contour(1:5, 1:5, z)),
@@ -57,6 +58,8 @@ for(e in bad) {
 par(c("col", "pch", "lty"))
 # The parameters a call changes for a moment are back however it ends.
 matplot(1:10, m, col = 2:3, pch = "xy", lty = 4)
+matlines(1:10, cbind(c(1:4, NA, 6:10)), type = "b")
+faces(cbind(1:3, 5))
 r <- try(matplot(1:10, m, type = "pz"))
 stars(m, nrow = 2, ncol = 2)
 r <- try(stars(m, type = "q"))

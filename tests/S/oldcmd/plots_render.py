@@ -52,6 +52,13 @@ for(k in 1:11) {
 	draw(k, m)
 	dev.off()
 }
+zz <- outer(1:5, 1:4, "+")
+postscript("@DIR@/struct.ps", horizontal = F)
+contour(list(x = 1:5, y = 1:4, z = zz), v = c(4.5, 6.5))
+dev.off()
+postscript("@DIR@/vectors.ps", horizontal = F)
+contour(1:5, 1:4, zz, v = c(4.5, 6.5))
+dev.off()
 postscript("@DIR@/circle.ps", horizontal = F)
 par(pin = c(5, 3))
 symbols(0, 0, circles = 1, inches = 1, axes = F)
@@ -107,12 +114,12 @@ def check_pictures(work):
         assert not re.search(r'\b(6|14|22|26|34)\b', text.replace('NoLabels', ''))
 
 
-def ink(path, resolution):
-    out = path + '.png'
-    gs(['-sDEVICE=pnggray', '-r%d' % resolution, '-sOutputFile=' + out], path)
-    from postscript_render import read_png
-    width, height, rows = read_png(out)
-    return width, height, rows
+def check_structure(work):
+    # An x-y-z structure draws what the three vectors draw, move for move.
+    def moves(name):
+        with open(os.path.join(work, name), encoding='latin-1') as fh:
+            return re.findall(r'^-?\d+ -?\d+ [ML]$', fh.read(), re.M)
+    assert moves('struct.ps') and moves('struct.ps') == moves('vectors.ps')
 
 
 def check_circle(work):
@@ -173,6 +180,7 @@ def main():
     try:
         run_s(kelb, home, work, PICTURES)
         check_pictures(work)
+        check_structure(work)
         check_circle(work)
         check_cells(work)
         check_clip(work)

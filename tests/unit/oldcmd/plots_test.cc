@@ -156,6 +156,15 @@ TEST_F(Plots, ContourChoosesRoundLevelsInsideTheDataAndLabelsThem) {
     for (const drawn_text &t : drawn_texts())
         if (t.s.size() == 1) labels.push_back(t.s);
     for (const char *level : {"2", "4", "6", "8"}) EXPECT_NE(std::find(labels.begin(), labels.end(), level), labels.end()) << level;
+    // -0.6 + 3 * 0.2 is a hair from 0 in single precision: written as 0
+    graphics_st().recorder_log.clear();
+    d = directory("contour", {{"", reals({1, 2})}, {"", reals({1, 2})}, {"", matrix(2, 2, {-0.7f, 0, 0, 0.7f})},
+                              {"add", logical(true)}});
+    EXPECT_EQ(zconto_(&d), 0);
+    labels.clear();
+    for (const drawn_text &t : drawn_texts()) labels.push_back(t.s);
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "0"), labels.end());
+    for (const std::string &l : labels) EXPECT_EQ(l.find('e'), std::string::npos) << l;
     graphics_st().recorder_log.clear();
     d = directory("contour", {{"", reals({1, 2})}, {"", reals({1, 2})}, {"", matrix(2, 2, {0.3f, 4, 6, 9.7f})},
                               {"labex", reals({0})}, {"add", logical(true)}});
