@@ -20,6 +20,15 @@ S_EXPORT int32_t zaxes_(const int32_t *code);
 S_EXPORT int32_t ztitle_(const int32_t *code);
 S_EXPORT int32_t ztext_(const int32_t *code);
 S_EXPORT int32_t zmtext_(const int32_t *code);
+S_EXPORT int32_t zmatpl_(const int32_t *code);
+S_EXPORT int32_t ztsplo_(const int32_t *code);
+S_EXPORT int32_t ztslin_(const int32_t *code);
+S_EXPORT int32_t zsymbo_(const int32_t *code);
+S_EXPORT int32_t zstars_(const int32_t *code);
+S_EXPORT int32_t zxstar_(const int32_t *code);
+S_EXPORT int32_t zfaces_(const int32_t *code);
+S_EXPORT int32_t zimage_(const int32_t *code);
+S_EXPORT int32_t zconto_(const int32_t *code);
 S_EXPORT void setpar_(const int32_t *args);
 S_EXPORT void query_(const char *name, int32_t *result, int32_t *count, size_t name_len);
 S_EXPORT void arrows_(const float *x1, const float *y1, const float *x2, const float *y2, const int32_t *n1,

@@ -19,6 +19,15 @@ struct oldcmd_state {
     int32_t segments_name = 0;
     int32_t polygon_name = 0;
     int32_t axis_name = 0;
+    int32_t matplot_name = 0;
+    int32_t tsplot_name = 0;
+    int32_t tslines_name = 0;
+    int32_t symbols_name = 0;
+    int32_t stars_name = 0;
+    int32_t xstars_name = 0;
+    int32_t faces_name = 0;
+    int32_t image_name = 0;
+    int32_t contour_name = 0;
 };
 
 KELB_STATE_ACCESSOR(oldcmd_state, oldcmd, oldcmd_st)

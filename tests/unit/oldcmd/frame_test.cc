@@ -12,6 +12,7 @@
 
 #include "../ffi/rtl_support.h"
 #include "../grz/device_fixture.h"
+#include "command_args.h"
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
 #include "graphics/bgrp.h"
@@ -24,45 +25,6 @@ using namespace kelb_test;
 using namespace bgrp_word;
 
 class Frame : public DeviceTest {};
-
-// An argument directory named like the S function, of (name, entry) pairs;
-// an empty name is an unnamed argument.
-int32_t directory(const char *function, std::initializer_list<std::pair<const char *, int32_t>> args) {
-    const int32_t n = static_cast<int32_t>(args.size()), name = old_s_string(function), zero = 0;
-    int32_t d = alcdir_(&n, &name, &zero);
-    int32_t i = 0;
-    for (auto &[arg, entry] : args) {
-        item_address(entry)[0] = *arg ? old_s_string(arg) : 0;
-        ++i;
-        putel_(&d, &i, &entry);
-    }
-    return d;
-}
-
-int32_t reals(std::initializer_list<float> v) {
-    const int32_t mode = OLD_S_REAL, n = static_cast<int32_t>(v.size()), copy = 1;
-    return alcvesr_(&mode, &n, v.begin(), &copy);
-}
-
-int32_t text(const char *s) {
-    const int32_t mode = OLD_S_CHARACTER, one = 1, index = old_s_string(s);
-    return alcvesc_(&mode, &one, &index, &one);
-}
-
-std::string name_of(int32_t entry) {
-    const int32_t n = item_address(entry)[0];
-    return n > 1 ? char_address(n) : "";
-}
-
-// The colours the recorder saw on its lines and points.
-std::vector<std::string> drawn_colours() {
-    std::vector<std::string> out;
-    for (const std::string &l : graphics_st().recorder_log) {
-        const size_t at = l.find(" col=");
-        if (at != std::string::npos) out.push_back(l.substr(at + 5, l.find(' ', at + 5) - at - 5));
-    }
-    return out;
-}
 
 // A plot whose coordinates lines and text draw in.
 void new_plot() {

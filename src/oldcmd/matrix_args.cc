@@ -1,0 +1,70 @@
+// Matrix and scalar argument values and the user-coordinate guard of the
+// matrix-drawing commands (see matrix_args.h).
+#include "oldcmd/matrix_args.h"
+
+#include <algorithm>
+#include <string>
+
+#include "ffi/index_memory.h"
+#include "ffi/old_s.h"
+#include "graphics/bgrp.h"
+#include "grz/layout.h"
+#include "oldcmd/command_frame.h"
+#include "statlib/command_args.h"
+
+float *matrix_arg::values() const { return real_values(data); }
+
+matrix_arg matrix_of(int32_t entry, bool na_ok) {
+    matrix_arg m;
+    int32_t dim = 0;
+    const int32_t real = OLD_S_REAL, naok = na_ok ? 1 : 0;
+    coemas_(&entry, &m.data, &dim, &real, &naok);
+    dim = coerced(dim, OLD_S_INTEGER, false);
+    const int32_t *d = item_address(item_address(dim)[3]);
+    m.nrow = d[0];
+    m.ncol = d[1];
+    return m;
+}
+
+int32_t component_of(int32_t entry, const char *name) {
+    if (entry == 0 || item_address(entry)[1] != OLD_S_REFERENCE) return 0;
+    int32_t d = item_address(entry)[3];
+    if (item_address(d)[DIR_MODE] != OLD_S_DIRECTORY) return 0;
+    const int32_t c = dirfnd_(&d, name);
+    return c && item_address(c)[1] == OLD_S_NULL ? 0 : c;
+}
+
+int32_t first_integer(int32_t entry) {
+    entry = coerced(entry, OLD_S_INTEGER, false);
+    return entry_length(entry) > 0 ? item_address(item_address(entry)[3])[0] : 0;
+}
+
+bool first_logical(int32_t entry) {
+    entry = coerced(entry, OLD_S_LOGICAL, false);
+    return entry_length(entry) > 0 && (item_address(item_address(entry)[3])[0] & 1) != 0;
+}
+
+float first_real(int32_t entry) {
+    entry = coerced(entry, OLD_S_REAL, false);
+    return entry_length(entry) > 0 ? real_values(entry)[0] : 0.0f;
+}
+
+int32_t take_limits(command_frame &f, float &xlo, float &xhi, float &ylo, float &yhi) {
+    for (const char *name : {"xlim", "ylim"}) {
+        const int32_t lim = f.find(name, lookup::exact);
+        if (!lim) continue;
+        const int32_t v = coerced(lim, OLD_S_REAL, false);
+        // A short limit is refused before anything is drawn.
+        if (entry_length(v) < 2) return f.fail(std::string(name) + " must hold two values");
+        (name[0] == 'x' ? xlo : ylo) = real_values(v)[0];
+        (name[0] == 'x' ? xhi : yhi) = real_values(v)[1];
+    }
+    return 0;
+}
+
+usr_guard::usr_guard() { std::copy(bgrp() + bgrp_word::usr, bgrp() + bgrp_word::usr + 4, u_); }
+
+usr_guard::~usr_guard() {
+    std::copy(u_, u_ + 4, bgrp() + bgrp_word::usr);
+    zscalz_();
+}
