@@ -255,7 +255,7 @@ box render_bar(s_object *call, bool draw) {
 
 box render_accent(s_object *call, bool draw) {
     const int code = accent_code(argument(call, 0));
-    if (call->length != 2 || code == 0) s_warning(S_evaluator, "invalid accent");
+    if (call->length != 2 || code == 0) warn_once("invalid accent");
     const double p0x = state().pen_x, p0y = state().pen_y;
     s_object *base = argument(call, 1);
     const box B = base ? layout_expression(base, false) : (warn_invalid(), box{});
@@ -297,7 +297,7 @@ box sized_delimiter(int code, double size, bool draw) {
     if (code == 46) return box{};
     extensible pc;
     if (!extensible_pieces(code, pc)) {
-        s_warning(S_evaluator, "group is incomplete");
+        warn_once("group is incomplete");
         return box{};
     }
     auto piece = [](int c) {
@@ -350,7 +350,7 @@ s_object *delimiter_argument(s_object *call, int k) {
 }  // namespace
 
 box render_group(s_object *call, bool draw) {
-    if (call->length != 4) s_warning(S_evaluator, "invalid group specification");
+    if (call->length != 4) warn_once("invalid group specification");
     s_object *l = delimiter_argument(call, 1), *r = delimiter_argument(call, 3);
     box K = fixed_delimiter(l ? delimiter_code(l) : 46, draw);
     K = join_boxes(K, layout_argument(call, 2, draw));
@@ -359,7 +359,7 @@ box render_group(s_object *call, bool draw) {
 }
 
 box render_bgroup(s_object *call, bool draw) {
-    if (call->length != 4) s_warning(S_evaluator, "invalid group specification");
+    if (call->length != 4) warn_once("invalid group specification");
     const double A = TeX(17), g = 0.2 * x_height();
     s_object *l = delimiter_argument(call, 1), *body = argument(call, 2), *r = delimiter_argument(call, 3);
     const box B = body ? layout_expression(body, false) : box{};

@@ -51,7 +51,7 @@ double style_factor(int s) { return s >= 5 ? 1.0 : s >= 3 ? 0.7 : 0.5; }
 void set_style(int code) {
     layout_state &st = state();
     if (code < 1 || code > 8) {
-        s_warning(S_evaluator, "invalid math style encountered");
+        warn_once("invalid math style encountered");
     } else {
         bgrp()[bgrp_word::cex_abs] = static_cast<float>(style_factor(code) * st.base_expansion);
     }
@@ -132,7 +132,7 @@ double TeX(int which) {
     case 21:
     case 22:
     case 23: return 0.15 * CH;
-    default: s_warning(S_evaluator, "invalid `which' in TeX()!"); return 0;
+    default: warn_once("invalid `which' in TeX()!"); return 0;
     }
 }
 
@@ -232,7 +232,15 @@ void rule(int n, const double *dx, const double *dy) {
     GPolyline(std::min(n, 11), xs, ys, S_UNITS_INCHES, st.device);
 }
 
-void warn_invalid() { s_warning(S_evaluator, "invalid mathematical annotation"); }
+void warn_once(const char *message) {
+    std::vector<std::string> &w = state().warned;
+    for (const std::string &m : w)
+        if (m == message) return;
+    w.emplace_back(message);
+    s_warning(S_evaluator, "%s", message);
+}
+
+void warn_invalid() { warn_once("invalid mathematical annotation"); }
 
 // ---- arguments ----
 

@@ -7,6 +7,9 @@
 
 #include <S.h>
 
+#include <string>
+#include <vector>
+
 struct device_record;
 struct evaluator_record;
 
@@ -35,6 +38,9 @@ struct layout_state {
     double pen_x = 0, pen_y = 0;      // next glyph's origin, inches, unrotated
     double angle = 0, cos_a = 1, sin_a = 0;  // rotation in degrees and its cosine, sine
     int depth = 0;                    // nesting of layout_expression now running
+    // Messages given during the current entry point: each is given once,
+    // although the expression is laid out more than once.
+    std::vector<std::string> warned;
 };
 layout_state &state();
 
@@ -75,6 +81,8 @@ box italic_correction(box b, bool draw);
 box gap(double w, bool draw);
 // A rule from the pen through n - 1 moves (dx, dy), drawn only when draw.
 void rule(int n, const double *dx, const double *dy);
+// An S warning, given once per entry point.
+void warn_once(const char *message);
 void warn_invalid();
 
 // ---- layout ----

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "core/errors.h"
+#include "graphics/math_layout.h"
 
 namespace math {
 namespace {
@@ -116,7 +116,7 @@ int delimiter_code(s_object *e) {
         for (const row &r : strings)
             if (std::strcmp(r.name, e->value.String[0]) == 0) return r.code;
     }
-    s_warning(S_evaluator, "invalid group delimiter");
+    warn_once("invalid group delimiter");
     return 0;
 }
 

@@ -21,19 +21,26 @@ namespace {
 constexpr double radians_per_degree = 0.017453292519943295;
 
 // The words the layout changes and the layout state's style, put back.
+// Annotation is not clipped to the plot region (margin annotation lies
+// outside it): the clip rectangle is the device's extent meanwhile.
 struct annotation_guard {
-    float expansion, font_word, rotation;
+    float expansion, font_word, rotation, clip_box[4];
     int style;
     annotation_guard()
         : expansion(bgrp()[cex_abs]), font_word(bgrp()[font]), rotation(bgrp()[srt]),
           style(math::state().style) {
+        float *w = bgrp();
+        for (int i = 0; i < 4; i++) clip_box[i] = w[clip + i];
+        w[clip] = w[dev_x1], w[clip + 1] = w[dev_x2], w[clip + 2] = w[dev_y1], w[clip + 3] = w[dev_y2];
         math::state().depth = 0;
+        math::state().warned.clear();
     }
     ~annotation_guard() {
         float *w = bgrp();
         w[cex_abs] = expansion;
         w[font] = font_word;
         w[srt] = rotation;
+        for (int i = 0; i < 4; i++) w[clip + i] = clip_box[i];
         math::state().style = style;
         math::state().depth = 0;
     }
@@ -44,7 +51,7 @@ struct annotation_guard {
 void check_metrics(device_record *dd) {
     double a, d, w;
     char_metrics(0, S_UNITS_INCHES, &a, &d, &w, dd);
-    if (a == 0 && d == 0 && w == 0) s_warning(S_evaluator, "Metric information not yet available for this device");
+    if (a == 0 && d == 0 && w == 0) math::warn_once("Metric information not yet available for this device");
 }
 
 // The first element of an expression vector or list; null when it has none.
