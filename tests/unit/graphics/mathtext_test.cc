@@ -229,6 +229,12 @@ TEST_F(MathText, WordsAreLeftAsFoundAlsoAfterAnError) {
     EXPECT_EQ(w[font], 3);
     EXPECT_EQ(w[cex_abs], 1.5f);
     EXPECT_EQ(w[srt], 30);
+    // Measuring sets styles, which set word 17 from the last GMathText's expansion.
+    w[cex_abs] = 0.8f;
+    GExpressionWidth(parse("over(x^2, y[i])")->value.tree[0], 13, dd);
+    EXPECT_EQ(w[cex_abs], 0.8f);
+    EXPECT_EQ(w[font], 3);
+    w[cex_abs] = 1.5f;
     // A call nested 100000 deep, made directly (the evaluator would not keep it).
     s_object *e = make_name("x", ev);
     s_object *f = make_name("f", ev);
