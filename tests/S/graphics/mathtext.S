@@ -2,9 +2,10 @@
 # named in the errors, integer positions taken as doubles, expressions,
 # calls, strings and numbers typeset, an expression nested deeper than the
 # typesetter goes refused with an error (not a stack overflow), cex, font
-# and srt left as they were also after that error, and the warnings of
-# malformed annotation (each once per call) and of a device without
-# character metrics (cell words set to 0).
+# and srt left as they were also after that error, annotation without a
+# device refused, and the warnings of malformed annotation (each once per
+# call) and of a device without character metrics (cell words set to 0).
+r <- try(mathtext(0.5, 0.5, expression(x)))
 pdf.graph(object = "doc")
 r <- try(mathtext(0.5, 0.5, expression(x), srt = "a"))
 r <- try(mathtext("a", 0.5, expression(x)))

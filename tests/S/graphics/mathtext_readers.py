@@ -38,7 +38,7 @@ CASES = {
     "root": 'mathtext(0.3, 0.5, expression(root(x, n)))',
     "greek": 'mathtext(0.3, 0.5, expression(alpha + Gamma + infinity))',
     "digits": 'mathtext(0.3, 0.5, expression(italic(x12)))',
-    "call": 'mathtext(0.3, 0.5, expression(f(x, y)))',
+    "call": 'mathtext(0.3, 0.5, expression(f(x, y), zz))',
     "list": 'mathtext(0.3, 0.5, expression(list(a, b)))',
     "paste": 'mathtext(0.3, 0.5, expression(paste(a, b, c)))',
     "faces": 'mathtext(0.3, 0.5, expression(bold(x) + italic(y)))',
@@ -182,7 +182,7 @@ with tempfile.TemporaryDirectory() as work:
           "italic(x12): x in font 3, digits in font 1 expected, got %r" % names)
 
     text = " ".join(w["s"] for w in words(P("call")))
-    check(text.replace(" ", "") == "f(x)", "f(x, y) read back as %r" % text)
+    check(text.replace(" ", "") == "f(x)", "f(x, y) (the first of two expressions) read back as %r" % text)
 
     ws = words(P("list"))
     a, comma, b = find(ws, "a"), find(ws, ","), find(ws, "b")
