@@ -155,6 +155,7 @@ TEST_F(MathText, BoxSizesFollowTheFormulas) {
         {"bgroup(\"(\", x, \")\")", 0.3, 0.32},
         {"group(\"(\", x, \")\")", 0.3, 0.2},
         {"group(\"||\", x, \"||\")", 0.5, 0.2},
+        {"bgroup(\"(\", over(a, b), \")\")", 0.3, 0.5803},  // pieces reach 0.29015 about the axis
     };
     for (const auto &c : cases) {
         s_object *e = parse(c.expr);
@@ -195,6 +196,22 @@ TEST_F(MathText, JustificationPlacesTheBoxAndRotationTurnsIt) {
     EXPECT_NEAR(t[0].y, 300, 1e-3);
     EXPECT_NEAR(t[1].x, 285 - lift, 1e-3);  // the second part above the first
     EXPECT_NEAR(t[1].y, 330, 1e-3);
+}
+
+TEST_F(MathText, SizedDelimitersAreBuiltFromTheirPieces) {
+    // Top, one extension piece and bottom on each side of the fraction.
+    GMathText(1, 1, 13, parse("bgroup(\"(\", over(a, b), \")\")"), 0, 0, 0, dd);
+    std::string codes;
+    for (const auto &t : texts()) codes += std::to_string(static_cast<unsigned char>(t.s[0])) + " ";
+    EXPECT_EQ(codes, "230 232 231 97 98 246 248 247 ");
+    // Without metrics the pieces have no height: nothing to divide by, no pieces.
+    bgrp()[cell_w] = 0, bgrp()[cell_h] = 0;
+    log().clear();
+    EXPECT_EQ(kelb_test::warning_of(ev, [&] { GMathText(1, 1, 13, parse("x"), 0, 0, 0, dd); }),
+              "Metric information not yet available for this device");
+    log().clear();
+    GMathText(1, 1, 13, parse("bgroup(\"(\", x, \")\")"), 0, 0, 0, dd);
+    EXPECT_EQ(texts().size(), 5u);  // top and bottom of each side, and x
 }
 
 TEST_F(MathText, SymbolGlyphsAreOneCharacterOfTheEncoding) {
