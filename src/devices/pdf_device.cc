@@ -325,6 +325,7 @@ void pdf_hook(const int32_t *code, const float *values, const int32_t *n, float 
 constexpr device_template make_template() {
     device_template t;
     t.name = "pdf";
+    t.symbol_font = 13;  // mathematical annotation draws Symbol glyphs as font 8
     device_ops &o = t.ops;
     o.close = pdf_close;
     o.flush = pdf_flush;

@@ -263,6 +263,7 @@ long new_handle(S_newio_stream *s, bool to_file) {
 constexpr device_template make_template() {
     device_template t;
     t.name = "postscript";
+    t.symbol_font = 13;  // Symbol in the default font list; annotation asks for font 8
     t.private_count = private_count;
     device_ops &o = t.ops;
     o.close = close;

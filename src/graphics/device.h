@@ -75,6 +75,7 @@ struct device_template {
     long private_count = 0;             // words of driver-private state
     const float *private_init = nullptr;  // their initial values, or null for zeros
     void (*open)() = nullptr;           // the driver's open routine (never called through here)
+    int symbol_font = 0;                // font number of Symbol when not 8 (annotation's glyph font)
     device_ops ops;
 };
 

@@ -10,6 +10,7 @@
 #include "core/engine.h"
 #include "graphics/bgrp.h"
 #include "graphics/device.h"
+#include "graphics/math_layout.h"
 #include "graphics/pictures.h"
 
 struct graphics_state {
@@ -27,6 +28,7 @@ struct graphics_state {
     bool device_change_pending = false;          // a request is recorded and not yet run
     picture_recorder picture;                    // the picture being built
     std::vector<std::string> recorder_log;       // the recording device's calls, when kept
+    math::layout_state math;                     // the annotation typesetter's pen, style and device
 
     graphics_state() = default;
     graphics_state(const graphics_state &) = delete;
