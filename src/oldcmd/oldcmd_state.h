@@ -19,6 +19,12 @@ struct oldcmd_state {
     int32_t segments_name = 0;
     int32_t polygon_name = 0;
     int32_t axis_name = 0;
+    int32_t legend_name = 0;
+    int32_t boxplot_name = 0;
+    int32_t bxp_name = 0;
+    int32_t barplot_name = 0;
+    int32_t mulbar_name = 0;
+    int32_t pie_name = 0;
 };
 
 KELB_STATE_ACCESSOR(oldcmd_state, oldcmd, oldcmd_st)
