@@ -95,3 +95,109 @@ bxp <- function(z, notch = F, width, varwidth = F, col, ...)
 	if(!missing(width)) args$width <- width
 	invisible(do.call(".bxp.command", args))
 }
+
+# ---- bar plots and histograms ----
+
+# Bars of the columns of height (a vector: one bar per value), the rows of
+# a column stacked (blocks) or, with beside, side by side; col fills them
+# (solid unless angle or density asks for shading lines).  Returns the bar
+# centres.  histo: width holds the breaks of a histogram.
+barplot <- function(height, width = 1, names, legend, space = 0.2, inside = T, beside = F,
+	horiz = F, angle, density, col, blocks = T, xlim, ylim, axes = T, ..., histo = F,
+	erase = T)
+{
+	if(missing(height)) stop("argument height is missing")
+	optargs <- list(width = width)
+	if(!missing(names)) optargs$names <- as.character(names)
+	if(!missing(legend)) optargs$legend <- as.character(legend)
+	style <- list(space = space, inside = inside, beside = beside, horiz = horiz,
+		blocks = blocks, histo = histo, axes = axes, erase = erase)
+	if(!missing(angle)) style$angle <- angle
+	if(!missing(col)) style$col <- col
+	if(!missing(density)) style$density <- density
+	else if(missing(angle) && !missing(col)) style$density <- 0
+	args <- list(height = height, optargs = optargs, style = style)
+	if(!missing(xlim)) args$xlim <- xlim
+	if(!missing(ylim)) args$ylim <- ylim
+	invisible(do.call(".barplot.command", c(args, list(...))))
+}
+
+# The classes of a histogram of x: the given breaks (increasing, at least
+# two, spanning the data), or about nclass classes of rounded width (by
+# default from the number of values and their skewness).  Each class is
+# (a, b].
+.hist.breaks <- function(x, nclass, breaks)
+{
+	n <- length(x)
+	if(!is.null(breaks)) {
+		if(!is.numeric(breaks) || length(breaks) < 2 || any(is.na(breaks)) ||
+			any(abs(breaks) == Inf)) stop("breaks must be at least two finite numbers")
+		breaks <- as.double(breaks)
+		if(any(diff(breaks) <= 0)) stop("breaks must be strictly increasing")
+		if(n > 0 && (min(x) <= breaks[1] || max(x) > breaks[length(breaks)]))
+			stop("some values lie outside the classes of breaks (a class is (a, b])")
+		return(breaks)
+	}
+	if(n == 0) stop("no values to count")
+	k <- if(is.null(nclass)) .C("hhdonz_", as.single(x), as.integer(n), k = integer(1),
+		ks = integer(1))$k else nclass
+	if(!is.numeric(k) || length(k) != 1 || is.na(k) || k < 1)
+		stop("nclass must be one number, 1 or more")
+	k <- as.integer(k)
+	z <- .C("hhbrkz_", as.single(x), as.integer(n), k, nb = integer(1), b = single(2 * k + 7))
+	as.double(z$b[seq(length = z$nb)])
+}
+
+# A histogram of x (NA and infinite values left out): counts in the
+# classes (a, b] of breaks, or densities with probability.  With plot
+# false the list(breaks, counts); otherwise drawn as touching bars and the
+# bar centres are returned.
+hist <- function(x, nclass, breaks, plot = T, probability = F, ...)
+{
+	if(missing(x)) stop("argument x is missing")
+	if(!is.numeric(x)) stop("x must be numeric")
+	x <- as.double(x)
+	x <- x[!is.na(x) & abs(x) != Inf]
+	breaks <- .hist.breaks(x, if(missing(nclass)) NULL else nclass,
+		if(missing(breaks)) NULL else breaks)
+	nb <- length(breaks)
+	counts <- if(length(x) == 0) rep(0, nb - 1) else
+		.C("hhcntz_", as.single(x), as.integer(length(x)), as.integer(nb), as.single(breaks),
+		c = single(nb - 1), F)$c
+	counts <- as.double(counts)
+	if(probability && length(x) > 0) counts <- counts / (length(x) * diff(breaks))
+	if(!plot) return(list(breaks = breaks, counts = counts))
+	barplot(counts, width = breaks, space = 0, histo = T, ...)
+}
+
+# ---- multiple bar plots and pies ----
+
+# A grid of bar outlines: bar (i, j) is width[i, j] wide and height[i, j]
+# high (negative: hanging below its row's baseline); rows stacked from the
+# top, labelled by rowlab on the left and collab below.
+mulbar <- function(width, height, rowlab, collab, gap = 0.2, ...)
+{
+	if(missing(width)) stop("argument width is missing")
+	if(missing(height)) stop("argument height is missing")
+	args <- list(width = width, height = height, gap = gap)
+	if(!missing(rowlab)) args$rowlab <- as.character(rowlab)
+	if(!missing(collab)) args$collab <- as.character(collab)
+	invisible(do.call(".mulbar.command", c(args, list(...))))
+}
+
+# A pie of the absolute values of x, slices counter-clockwise from 3
+# o'clock; explode: slice numbers (or logical flags) pushed out; names
+# label the slices.  col fills the slices (solid unless density asks for
+# shading lines); without col the slices are outlined.
+pie <- function(x, names, explode, size = 0.75, inner = 0.3, outer = 1.1, angle = 45, density,
+	col, rotate = T, ...)
+{
+	if(missing(x)) stop("argument x is missing")
+	style <- list(size = size, inner = inner, outer = outer, angle = angle, rotate = rotate,
+		col = if(missing(col)) par("col") else col)
+	style$density <- if(!missing(density)) density else if(missing(col)) -1 else 0
+	args <- list(x = x, style = style)
+	if(!missing(names)) args$names <- as.character(names)
+	if(!missing(explode)) args$explode <- explode
+	invisible(do.call(".pie.command", c(args, list(...))))
+}

@@ -55,22 +55,6 @@ float plotting_character(int32_t entry) {
     return entry_length(entry) > 0 ? real_values(entry)[0] : 0.0f;
 }
 
-struct matrix_arg {
-    int32_t data = 0;
-    int32_t rows = 0, cols = 0;
-};
-
-matrix_arg as_matrix(int32_t entry) {
-    matrix_arg m;
-    int32_t dim = 0;
-    const int32_t real = OLD_S_REAL, no_na = 0;
-    coemas_(&entry, &m.data, &dim, &real, &no_na);
-    const int32_t *d = item_address(item_address(dim)[3]);
-    m.rows = d[0];
-    m.cols = entry_length(dim) > 1 ? d[1] : 1;
-    return m;
-}
-
 int32_t integers_arg(command_frame &f, const char *name) {
     const int32_t e = f.find(name, lookup::partial);
     return e ? coerced(e, OLD_S_INTEGER, false) : 0;
