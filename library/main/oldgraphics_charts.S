@@ -122,32 +122,6 @@ barplot <- function(height, width = 1, names, legend, space = 0.2, inside = T, b
 	invisible(do.call(".barplot.command", c(args, list(...))))
 }
 
-# The classes of a histogram of x: the given breaks (increasing, at least
-# two, spanning the data), or about nclass classes of rounded width (by
-# default from the number of values and their skewness).  Each class is
-# (a, b].
-.hist.breaks <- function(x, nclass, breaks)
-{
-	n <- length(x)
-	if(!is.null(breaks)) {
-		if(!is.numeric(breaks) || length(breaks) < 2 || any(is.na(breaks)) ||
-			any(abs(breaks) == Inf)) stop("breaks must be at least two finite numbers")
-		breaks <- as.double(breaks)
-		if(any(diff(breaks) <= 0)) stop("breaks must be strictly increasing")
-		if(n > 0 && (min(x) <= breaks[1] || max(x) > breaks[length(breaks)]))
-			stop("some values lie outside the classes of breaks (a class is (a, b])")
-		return(breaks)
-	}
-	if(n == 0) stop("no values to count")
-	k <- if(is.null(nclass)) .C("hhdonz_", as.single(x), as.integer(n), k = integer(1),
-		ks = integer(1))$k else nclass
-	if(!is.numeric(k) || length(k) != 1 || is.na(k) || k < 1)
-		stop("nclass must be one number, 1 or more")
-	k <- as.integer(k)
-	z <- .C("hhbrkz_", as.single(x), as.integer(n), k, nb = integer(1), b = single(2 * k + 7))
-	as.double(z$b[seq(length = z$nb)])
-}
-
 # A histogram of x (NA and infinite values left out): counts in the
 # classes (a, b] of breaks, or densities with probability.  With plot
 # false the list(breaks, counts); otherwise drawn as touching bars and the
@@ -158,14 +132,34 @@ hist <- function(x, nclass, breaks, plot = T, probability = F, ...)
 	if(!is.numeric(x)) stop("x must be numeric")
 	x <- as.double(x)
 	x <- x[!is.na(x) & abs(x) != Inf]
-	breaks <- .hist.breaks(x, if(missing(nclass)) NULL else nclass,
-		if(missing(breaks)) NULL else breaks)
+	n <- length(x)
+	# The classes: the given breaks (increasing, at least two, spanning the
+	# data, each class (a, b]), or about nclass classes of a rounded width
+	# (by default from the number of values and their skewness).
+	if(!missing(breaks)) {
+		if(!is.numeric(breaks) || length(breaks) < 2 || any(is.na(breaks)) ||
+			any(abs(breaks) == Inf)) stop("breaks must be at least two finite numbers")
+		breaks <- as.double(breaks)
+		if(any(diff(breaks) <= 0)) stop("breaks must be strictly increasing")
+		if(n > 0 && (min(x) <= breaks[1] || max(x) > breaks[length(breaks)]))
+			stop("some values lie outside the classes of breaks (a class is (a, b])")
+	}
+	else {
+		if(n == 0) stop("no values to count")
+		k <- if(missing(nclass)) .C("hhdonz_", as.single(x), as.integer(n), k = integer(1),
+			ks = integer(1))$k else nclass
+		if(!is.numeric(k) || length(k) != 1 || is.na(k) || k < 1)
+			stop("nclass must be one number, 1 or more")
+		k <- as.integer(k)
+		z <- .C("hhbrkz_", as.single(x), as.integer(n), k, nb = integer(1), b = single(2 * k + 7))
+		breaks <- as.double(z$b[seq(length = z$nb)])
+	}
 	nb <- length(breaks)
-	counts <- if(length(x) == 0) rep(0, nb - 1) else
-		.C("hhcntz_", as.single(x), as.integer(length(x)), as.integer(nb), as.single(breaks),
+	counts <- if(n == 0) rep(0, nb - 1) else
+		.C("hhcntz_", as.single(x), as.integer(n), as.integer(nb), as.single(breaks),
 		c = single(nb - 1), F)$c
 	counts <- as.double(counts)
-	if(probability && length(x) > 0) counts <- counts / (length(x) * diff(breaks))
+	if(probability && n > 0) counts <- counts / (n * diff(breaks))
 	if(!plot) return(list(breaks = breaks, counts = counts))
 	barplot(counts, width = breaks, space = 0, histo = T, ...)
 }
