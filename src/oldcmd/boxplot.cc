@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "builtins/sort.h"
 #include "ffi/arg_signatures.h"
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
@@ -75,7 +76,7 @@ void bxstat_(float *x, const int32_t *n, int32_t *nout, int32_t *iout, float *st
         conf[0] = conf[1] = 0;
         return;
     }
-    std::sort(x, x + *n);
+    osort(x, const_cast<int32_t *>(n));
     int32_t nlo = 0, ihi = 0;
     vstat_(x, n, stats, conf, reach, &nlo, &ihi);
     *nout = nlo + (*n - ihi + 1);

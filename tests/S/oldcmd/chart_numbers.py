@@ -83,6 +83,8 @@ def box_cases(gen):
         base = gen.normal(0, 1, 30 + 5 * k)
         far = gen.choice([-1, 1], 4) * gen.uniform(6, 20, 4)
         cases.append(('far%d' % k, [np.concatenate([base, far])], [1, 0.5, 1.5, 0][k % 4], None))
+    # long enough for the sort by bits, with ties and both signs
+    cases.append(('long', [np.concatenate([np.round(gen.normal(0, 50, 6000)) / 4, [900, -700, 0, 0]])], 1, None))
     cases.append(('edge5', [[1, 2, 3, 4, 5]], 1, None))
     cases.append(('edge100', [[1, 2, 3, 4, 100]], 1, None))
     cases.append(('edge4', [[1, 2, 3, 10]], 1, None))
