@@ -24,24 +24,24 @@ using namespace kelb_test;
 
 class BoxPlotDrawing : public DeviceTest {};
 
-using args = std::initializer_list<std::pair<const char *, int32_t>>;
+using args = std::vector<std::pair<const char *, int32_t>>;
 
-int32_t directory(const char *function, args list) {
+// A directory of (name, entry) components named like the function ("" for
+// a list); with `reference` the entry that designates it.
+int32_t directory(const char *function, const args &list, bool reference = false) {
     const int32_t n = static_cast<int32_t>(list.size()), name = old_s_string(function), zero = 0;
     int32_t d = alcdir_(&n, &name, &zero);
-    int32_t i = 0;
-    for (auto &[arg, entry] : list) {
-        item_address(entry)[0] = *arg ? old_s_string(arg) : 0;
-        ++i;
-        putel_(&d, &i, &entry);
+    for (int32_t i = 0; i < n; i++) {
+        item_address(list[static_cast<size_t>(i)].second)[0] = old_s_string(list[static_cast<size_t>(i)].first);
+        const int32_t k = i + 1;
+        putel_(&d, &k, &list[static_cast<size_t>(i)].second);
     }
-    return d;
+    if (!reference) return d;
+    const int32_t mode = OLD_S_REFERENCE;
+    return ientry_(&zero, &mode, &zero, &d);
 }
 
-int32_t list_of(args list) {
-    const int32_t d = directory("", list), reference = OLD_S_REFERENCE, zero = 0;
-    return ientry_(&zero, &reference, &zero, &d);
-}
+int32_t list_of(const args &list) { return directory("", list, true); }
 
 int32_t reals(std::initializer_list<float> v) {
     const int32_t mode = OLD_S_REAL, n = static_cast<int32_t>(v.size()), copy = 1;
@@ -71,27 +71,14 @@ int count(const char *head) {
     return n;
 }
 
-int32_t run_bxp(int32_t z, args style, args extra) {
-    std::vector<std::pair<const char *, int32_t>> s{{"medpch", reals({8})}, {"outpch", reals({8})}};
+// bxp of the statistics list z, with medpch and outpch and the further
+// style components, and the further arguments of the call.
+int32_t run_bxp(int32_t z, const args &style, const args &extra) {
+    args s{{"medpch", reals({8})}, {"outpch", reals({8})}};
     s.insert(s.end(), style.begin(), style.end());
-    const int32_t sn = static_cast<int32_t>(s.size()), name = old_s_string(""), zero = 0;
-    int32_t sd = alcdir_(&sn, &name, &zero);
-    for (int32_t i = 0; i < sn; i++) {
-        item_address(s[i].second)[0] = old_s_string(s[i].first);
-        const int32_t k = i + 1;
-        putel_(&sd, &k, &s[i].second);
-    }
-    const int32_t reference = OLD_S_REFERENCE;
-    const int32_t style_entry = ientry_(&zero, &reference, &zero, &sd);
-    std::vector<std::pair<const char *, int32_t>> a{{"z", z}, {"style", style_entry}};
+    args a{{"z", z}, {"style", list_of(s)}};
     a.insert(a.end(), extra.begin(), extra.end());
-    const int32_t an = static_cast<int32_t>(a.size()), bxp = old_s_string("bxp");
-    int32_t d = alcdir_(&an, &bxp, &zero);
-    for (int32_t i = 0; i < an; i++) {
-        item_address(a[i].second)[0] = old_s_string(a[i].first);
-        const int32_t k = i + 1;
-        putel_(&d, &k, &a[i].second);
-    }
+    int32_t d = directory("bxp", a);
     graphics_st().recorder_log.clear();
     return zbxp_(&d);
 }
@@ -121,37 +108,17 @@ TEST_F(BoxPlotDrawing, BoxesFillTheRangeByTheirWidths) {
         {"boxwex halves", 1, 0.5f, {}, {}, {{33.3333f, 66.6667f}}},
     };
     for (const auto &c : cases) {
-        std::vector<std::pair<const char *, int32_t>> z{{"stats", stats_of(c.boxes)}};
+        args z{{"stats", stats_of(c.boxes)}}, extra{{"axes", flag(false)}};
         if (!c.n.empty()) {
             const int32_t mode = OLD_S_INTEGER, len = static_cast<int32_t>(c.n.size()), copy = 1;
             z.push_back({"n", alcvesi_(&mode, &len, c.n.data(), &copy)});
+            extra.push_back({"varwidth", flag(true)});
         }
-        const int32_t zn = static_cast<int32_t>(z.size()), name = old_s_string(""), zero = 0;
-        int32_t zd = alcdir_(&zn, &name, &zero);
-        for (int32_t i = 0; i < zn; i++) {
-            item_address(z[i].second)[0] = old_s_string(z[i].first);
-            const int32_t k = i + 1;
-            putel_(&zd, &k, &z[i].second);
-        }
-        const int32_t reference = OLD_S_REFERENCE;
-        const int32_t ze = ientry_(&zero, &reference, &zero, &zd);
-        std::vector<std::pair<const char *, int32_t>> extra;
         if (!c.width.empty()) {
             const int32_t mode = OLD_S_REAL, len = static_cast<int32_t>(c.width.size()), copy = 1;
             extra.push_back({"width", alcvesr_(&mode, &len, c.width.data(), &copy)});
         }
-        if (!c.n.empty()) extra.push_back({"varwidth", flag(true)});
-        extra.push_back({"axes", flag(false)});
-        std::vector<std::pair<const char *, int32_t>> style{{"boxwex", reals({c.boxwex})}};
-        // initializer lists cannot be built from vectors: pass through the
-        // directory builder by hand
-        int32_t r = 0;
-        if (extra.size() == 1)
-            r = run_bxp(ze, {style[0]}, {extra[0]});
-        else if (extra.size() == 2)
-            r = run_bxp(ze, {style[0]}, {extra[0], extra[1]});
-        else
-            r = run_bxp(ze, {style[0]}, {extra[0], extra[1], extra[2]});
+        const int32_t r = run_bxp(list_of(z), {{"boxwex", reals({c.boxwex})}}, extra);
         ASSERT_GT(r, 3) << c.what;
         const auto got = outlines();
         ASSERT_EQ(got.size(), c.expected.size()) << c.what;
