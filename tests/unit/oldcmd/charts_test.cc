@@ -1,7 +1,8 @@
-// The box-plot drawing on the recording device: box extents on the
-// horizontal range 0 to 100 for equal, given, square-root and shrunk
-// widths, notched outlines, outliers as lines or marks, the axis left out,
-// and the lengths bxp refuses before the figure starts.
+// The charts on the recording device: box extents on the horizontal range
+// 0 to 100 for equal, given, square-root and shrunk widths, notched
+// outlines, outliers as lines or marks, the axis left out, the lengths bxp
+// refuses before the figure starts; the bar plot legend listing the top
+// component first.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -46,6 +47,13 @@ int32_t list_of(const args &list) { return directory("", list, true); }
 int32_t reals(std::initializer_list<float> v) {
     const int32_t mode = OLD_S_REAL, n = static_cast<int32_t>(v.size()), copy = 1;
     return alcvesr_(&mode, &n, v.begin(), &copy);
+}
+
+int32_t text(std::initializer_list<const char *> v) {
+    std::vector<int32_t> s;
+    for (const char *t : v) s.push_back(old_s_string(t));
+    const int32_t mode = OLD_S_CHARACTER, n = static_cast<int32_t>(s.size()), copy = 1;
+    return alcvesc_(&mode, &n, s.data(), &copy);
 }
 
 int32_t flag(bool on) {
@@ -183,6 +191,32 @@ TEST_F(BoxPlotDrawing, WrongLengthsAreRefusedBeforeTheFigureStarts) {
         EXPECT_EQ(count("eject"), 0) << c.message;
         EXPECT_EQ(graphics_st().recorder_log.size(), 0u) << c.message;
         EXPECT_EQ(bgrp()[bgrp_word::lty], 1) << c.message;
+    }
+}
+
+// Two components of one bar, filled in colours 2 and 3: the legend's
+// entries run from the top, so upright bars list the upper component
+// first; horizontal bars keep the order.
+TEST_F(BoxPlotDrawing, BarLegendListsTheTopComponentFirst) {
+    open_recorder();
+    for (bool horiz : {false, true}) {
+        const int32_t mode = OLD_S_REAL, rows = 2, cols = 1, copy = 1;
+        const float h[2] = {1, 2};
+        int32_t d = directory("barplot", {{"height", alcmasr_(&mode, &rows, &cols, h, &copy)},
+                                          {"optargs", list_of({{"legend", text({"lower", "upper"})}})},
+                                          {"style", list_of({{"col", reals({2, 3})}, {"density", reals({0})},
+                                                             {"horiz", flag(horiz)}, {"axes", flag(false)}})}});
+        log().clear();
+        ASSERT_GT(zbarpl_(&d), 3);
+        std::vector<std::string> order;
+        float previous_y = 1e30f;
+        for (const drawn_text &t : drawn_texts()) {
+            order.push_back(t.s);
+            EXPECT_LT(t.y, previous_y);
+            previous_y = t.y;
+        }
+        EXPECT_EQ(order, horiz ? (std::vector<std::string>{"lower", "upper"})
+                               : (std::vector<std::string>{"upper", "lower"}));
     }
 }
 
