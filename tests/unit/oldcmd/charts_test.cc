@@ -2,7 +2,8 @@
 // 0 to 100 for equal, given, square-root and shrunk widths, notched
 // outlines, outliers as lines or marks, the axis left out, the lengths bxp
 // refuses before the figure starts; the bar plot legend listing the top
-// component first.
+// component first; the legend's boxes as its arguments ask, and two x
+// values with one y drawn as the one-point form.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,17 +24,19 @@ namespace {
 
 using namespace kelb_test;
 
-class BoxPlotDrawing : public DeviceTest {};
+class ChartDrawing : public DeviceTest {};
 
 using args = std::vector<std::pair<const char *, int32_t>>;
 
-// A directory of (name, entry) components named like the function ("" for
-// a list); with `reference` the entry that designates it.
+// A directory of (name, entry) components (an empty name: unnamed) named
+// like the function ("" for a list); with `reference` the entry that
+// designates it.
 int32_t directory(const char *function, const args &list, bool reference = false) {
     const int32_t n = static_cast<int32_t>(list.size()), name = old_s_string(function), zero = 0;
     int32_t d = alcdir_(&n, &name, &zero);
     for (int32_t i = 0; i < n; i++) {
-        item_address(list[static_cast<size_t>(i)].second)[0] = old_s_string(list[static_cast<size_t>(i)].first);
+        const char *arg = list[static_cast<size_t>(i)].first;
+        item_address(list[static_cast<size_t>(i)].second)[0] = *arg ? old_s_string(arg) : 0;
         const int32_t k = i + 1;
         putel_(&d, &k, &list[static_cast<size_t>(i)].second);
     }
@@ -99,7 +102,7 @@ int32_t stats_of(int32_t boxes) {
     return alcmasr_(&mode, &rows, &boxes, v.data(), &copy);
 }
 
-TEST_F(BoxPlotDrawing, BoxesFillTheRangeByTheirWidths) {
+TEST_F(ChartDrawing, BoxesFillTheRangeByTheirWidths) {
     open_recorder();
     const struct {
         const char *what;
@@ -137,7 +140,7 @@ TEST_F(BoxPlotDrawing, BoxesFillTheRangeByTheirWidths) {
     }
 }
 
-TEST_F(BoxPlotDrawing, NotchesOutliersAndAxes) {
+TEST_F(ChartDrawing, NotchesOutliersAndAxes) {
     open_recorder();
     // notched: each side a five-point polyline through the notch limits,
     // no rectangle outline
@@ -171,7 +174,7 @@ TEST_F(BoxPlotDrawing, NotchesOutliersAndAxes) {
     EXPECT_EQ(count("text"), 0);
 }
 
-TEST_F(BoxPlotDrawing, WrongLengthsAreRefusedBeforeTheFigureStarts) {
+TEST_F(ChartDrawing, WrongLengthsAreRefusedBeforeTheFigureStarts) {
     open_recorder();
     rtl_test::captured_output out;
     bgrp()[bgrp_word::lty] = 1;
@@ -197,7 +200,7 @@ TEST_F(BoxPlotDrawing, WrongLengthsAreRefusedBeforeTheFigureStarts) {
 // Two components of one bar, filled in colours 2 and 3: the legend's
 // entries run from the top, so upright bars list the upper component
 // first; horizontal bars keep the order.
-TEST_F(BoxPlotDrawing, BarLegendListsTheTopComponentFirst) {
+TEST_F(ChartDrawing, BarLegendListsTheTopComponentFirst) {
     open_recorder();
     for (bool horiz : {false, true}) {
         const int32_t mode = OLD_S_REAL, rows = 2, cols = 1, copy = 1;
@@ -217,6 +220,53 @@ TEST_F(BoxPlotDrawing, BarLegendListsTheTopComponentFirst) {
         }
         EXPECT_EQ(order, horiz ? (std::vector<std::string>{"lower", "upper"})
                                : (std::vector<std::string>{"upper", "lower"}));
+    }
+}
+
+// The lines of a legend call on a fresh plot (no background).
+std::vector<std::string> legend_lines(const args &extra, int32_t x) {
+    args a{{"", x}, {"", reals({3})}, {"legend", text({"a", "b"})}, {"background", reals({-999999})}};
+    a.insert(a.end(), extra.begin(), extra.end());
+    int32_t d = directory("legend", a);
+    graphics_st().recorder_log.clear();
+    EXPECT_EQ(zlegen_(&d), 0);
+    return graphics_st().recorder_log;
+}
+
+int count_in(const std::vector<std::string> &lines, const char *head) {
+    int n = 0;
+    for (const std::string &l : lines) n += l.rfind(head, 0) == 0;
+    return n;
+}
+
+TEST_F(ChartDrawing, LegendBoxesAsAsked) {
+    open_recorder();
+    int32_t p = directory("plot", {{"x", reals({1, 2, 3})}});
+    int32_t next = zplot_(&p);
+    ASSERT_GT(next, 3);
+    const struct {
+        const char *what;
+        args extra;
+        int polygons, frames;  // solid boxes, and rectangles of segments (4 each)
+        bool shaded;
+    } cases[] = {
+        {"text only", {}, 0, 1, false},
+        {"fill only: solid", {{"fill", reals({2})}}, 2, 3, false},
+        {"angle only: shaded", {{"angle", reals({30})}}, 0, 3, true},
+        {"density -1: empty boxes", {{"density", reals({-1})}}, 0, 3, false},
+        {"two x, one y", {}, 0, 1, false},
+    };
+    const std::vector<std::string> one_point = legend_lines({}, reals({1}));
+    for (const auto &c : cases) {
+        const bool two_x = std::string(c.what) == "two x, one y";
+        const std::vector<std::string> lines = legend_lines(c.extra, two_x ? reals({1, 2}) : reals({1}));
+        EXPECT_EQ(count_in(lines, "polygon"), c.polygons) << c.what;
+        EXPECT_EQ(count_in(lines, "segments"), 4 * c.frames) << c.what;
+        EXPECT_EQ(count_in(lines, "lines") > 0, c.shaded) << c.what;
+        EXPECT_EQ(count_in(lines, "text"), 2) << c.what;
+        if (c.extra.empty()) {
+            EXPECT_EQ(lines, one_point) << c.what;
+        }
     }
 }
 
