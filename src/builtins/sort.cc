@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "builtins/components.h"
 #include "core/tokens.h"
@@ -328,10 +329,46 @@ S_EXPORT void sorti(int32_t *values, int32_t *n) {
     if (*n > 1) std::sort(values, values + *n);
 }
 
+// Single values by their keys alone: three passes of 11 bits over the
+// 32-bit word with the order of the numbers (-0 before +0, which sort
+// equal anyway); faster than comparisons once there are many values.
+static void radix_floats(float *v, long n) {
+    std::vector<uint32_t> keys(static_cast<size_t>(n)), other(static_cast<size_t>(n));
+    std::vector<uint32_t> counts(3 * RADIX_SIZE, 0);
+    for (long i = 0; i < n; i++) {
+        uint32_t bits;
+        std::memcpy(&bits, &v[i], sizeof bits);
+        bits = (bits >> 31) ? ~bits : bits | (uint32_t{1} << 31);
+        keys[static_cast<size_t>(i)] = bits;
+        for (int d = 0; d < 3; d++) counts[d * RADIX_SIZE + ((bits >> (d * RADIX_BITS)) & (RADIX_SIZE - 1))]++;
+    }
+    uint32_t *from = keys.data(), *to = other.data();
+    for (int d = 0; d < 3; d++) {
+        uint32_t *c = counts.data() + d * RADIX_SIZE;
+        if (c[(from[0] >> (d * RADIX_BITS)) & (RADIX_SIZE - 1)] == static_cast<uint32_t>(n)) continue;
+        uint32_t at = 0;
+        for (uint32_t b = 0; b < RADIX_SIZE; b++) {
+            const uint32_t k = c[b];
+            c[b] = at;
+            at += k;
+        }
+        for (long i = 0; i < n; i++) to[c[(from[i] >> (d * RADIX_BITS)) & (RADIX_SIZE - 1)]++] = from[i];
+        std::swap(from, to);
+    }
+    for (long i = 0; i < n; i++) {
+        uint32_t bits = from[i];
+        bits = (bits >> 31) ? bits & ~(uint32_t{1} << 31) : ~bits;
+        std::memcpy(&v[i], &bits, sizeof bits);
+    }
+}
+
 S_EXPORT void osort(float *values, int32_t *n) {
     if (*n < 2) return;
     long k = nans_last(values, *n);
-    std::sort(values, values + k);
+    if (k >= 1024)
+        radix_floats(values, k);
+    else
+        std::sort(values, values + k);
 }
 
 S_EXPORT void sortr8(double *values, int32_t *n) {

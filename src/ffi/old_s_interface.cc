@@ -170,7 +170,9 @@ int32_t s_to_version2(s_object *x, bool quiet, evaluator_record *ev) {
             std::string cname = given ? given : "";
             if (!cname.empty() && cname[0] == '.') cname.erase(0, 1);
             if (cname == "Dimnames") {
-                if (dimnames_has_empty(c, ev)) {
+                // A matrix made from an old-S result holds no dimnames at
+                // all: that is left out like one of empty components.
+                if (!c || c->mode == S_MODE_NULL || dimnames_has_empty(c, ev)) {
                     words(d)[DIR_COUNT]--;
                     continue;
                 }

@@ -34,4 +34,30 @@ S_EXPORT void query_(const char *name, int32_t *result, int32_t *count, size_t n
 S_EXPORT void arrows_(const float *x1, const float *y1, const float *x2, const float *y2, const int32_t *n1,
                       const int32_t *m1, const int32_t *n2, const int32_t *m2, const float *size,
                       const int32_t *open, const int32_t *rel, const float *col, const int32_t *ncol);
+S_EXPORT int32_t zlegen_(const int32_t *code);
+S_EXPORT int32_t zboxpl_(const int32_t *code);
+S_EXPORT int32_t zbxp_(const int32_t *code);
+S_EXPORT int32_t zbarpl_(const int32_t *code);
+S_EXPORT int32_t zmulba_(const int32_t *code);
+S_EXPORT int32_t zpie_(const int32_t *code);
+S_EXPORT void bxstat_(float *x, const int32_t *n, int32_t *nout, int32_t *iout, float *stats, float *conf,
+                      const float *reach);
+S_EXPORT void vstat_(const float *x, const int32_t *n, float *stats, float *conf, const float *reach,
+                     int32_t *nlo, int32_t *ihi);
+S_EXPORT void bxfors_(const float *stats, const float *conf, const int32_t *k, const int32_t *n,
+                      const float *width, const int32_t *axes, const float *boxwex, const float *fill,
+                      const int32_t *medline, const int32_t *medchar, const float *medlwd, const float *medcol,
+                      const float *medpch, const int32_t *confint, const float *confcol, const float *confangle,
+                      const float *confdensity, const int32_t *confnotch, const float *whisklty,
+                      const float *staplelty, const float *staplewex, const float *staplehex);
+S_EXPORT void barset_(float *h, const int32_t *nrow, const int32_t *nbars, const int32_t *group,
+                      const float *space, const int32_t *nspace, const float *width, const int32_t *nwidth,
+                      float *sp, float *w, float *vlo, float *vhi, float *plo, float *phi, float *m,
+                      const float *start, float *center, const int32_t *blocks);
+S_EXPORT void bardrw_(const float *h, const int32_t *nrow, const int32_t *nbars, const float *sp, const float *w,
+                      const float *plo, const float *phi, const float *m, const int32_t *inside,
+                      const int32_t *horiz);
+S_EXPORT void mulbar_(const float *W, const float *H, const int32_t *nrow, const int32_t *ncol, float *rowbase,
+                      float *colcentre, const float *gap);
+S_EXPORT void rect_(const float *x, const float *y, const float *w, const float *h);
 }

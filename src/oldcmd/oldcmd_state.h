@@ -28,6 +28,12 @@ struct oldcmd_state {
     int32_t faces_name = 0;
     int32_t image_name = 0;
     int32_t contour_name = 0;
+    int32_t legend_name = 0;
+    int32_t boxplot_name = 0;
+    int32_t bxp_name = 0;
+    int32_t barplot_name = 0;
+    int32_t mulbar_name = 0;
+    int32_t pie_name = 0;
 };
 
 KELB_STATE_ACCESSOR(oldcmd_state, oldcmd, oldcmd_st)

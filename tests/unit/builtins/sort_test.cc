@@ -168,4 +168,22 @@ TEST_F(SortTest, SortingValuesInPlace) {
     EXPECT_EQ(cmpx_cmp(&a, &a), 0);
 }
 
+// Long single vectors go by their bits: every sign, exponent and tie, the
+// infinities, and NaN moved to the end, as the comparison sort has them.
+TEST_F(SortTest, LongSingleSortsMatchTheComparisonSort) {
+    std::mt19937 gen(7);
+    std::normal_distribution<float> normal(0.0f, 1000.0f);
+    std::vector<float> v(5000);
+    for (float &x : v) x = std::round(normal(gen)) / 8.0f;
+    v[10] = -INFINITY, v[11] = INFINITY, v[12] = 1e-40f, v[13] = -1e-40f, v[14] = NAN, v[15] = -0.0f;
+    std::vector<float> expected(v);
+    std::sort(expected.begin(), expected.end(), [](float a, float b) {
+        return !std::isnan(a) && (std::isnan(b) || a < b);
+    });
+    int32_t n = static_cast<int32_t>(v.size());
+    osort(v.data(), &n);
+    EXPECT_TRUE(std::isnan(v.back()));
+    for (size_t i = 0; i + 1 < v.size(); i++) ASSERT_EQ(v[i], expected[i]) << i;
+}
+
 }  // namespace

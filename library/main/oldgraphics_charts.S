@@ -1,0 +1,197 @@
+# The chart functions over the old-S graphics commands: legends, box plots
+# (statistics and drawing), bar plots and histograms, multiple bar plots and
+# pie charts.  Only the arguments a caller gave reach a command; the
+# commands match, check and report them.
+
+.legend.command <- function(...) .S(legend(...))
+.boxplot.command <- function(...) .S(boxplot(...))
+.bxp.command <- function(...) .S(bxp(...))
+.barplot.command <- function(...) .S(barplot(...))
+.mulbar.command <- function(...) .S(mulbar(...))
+.pie.command <- function(...) .S(pie(...))
+
+# The list of the given values among values (flags in given).
+.given.list <- function(values, given)
+{
+	out <- list()
+	nm <- names(values)
+	for(i in seq(along = values))
+		if(given[i]) out[[nm[i]]] <- values[[i]]
+	out
+}
+
+# A legend at the top-left corner (x, y), or in the rectangle of two
+# corners: one entry per string, with boxes (fill, angle, density), marks,
+# plotting characters (pch) and lines (lty, lwd) as given.
+legend <- function(x, y, legend, angle, density, fill, col, lty, lwd, marks, pch, ncol = 1,
+	background = 0, ...)
+{
+	if(missing(x)) stop("argument x is missing")
+	if(missing(legend)) stop("argument legend is missing")
+	values <- list(x = x, y = if(missing(y)) NULL else y, legend = legend,
+		angle = if(missing(angle)) NULL else angle,
+		density = if(missing(density)) NULL else density,
+		fill = if(missing(fill)) NULL else fill, col = if(missing(col)) NULL else col,
+		lty = if(missing(lty)) NULL else lty, lwd = if(missing(lwd)) NULL else lwd,
+		marks = if(missing(marks)) NULL else marks, pch = if(missing(pch)) NULL else pch,
+		ncol = ncol, background = background)
+	given <- !c(F, missing(y), F, missing(angle), missing(density), missing(fill),
+		missing(col), missing(lty), missing(lwd), missing(marks), missing(pch), F, F)
+	invisible(do.call(".legend.command", c(.given.list(values, given), list(...))))
+}
+
+# ---- box plots ----
+
+# The components of the style list of bxp, and their defaults here:
+# medians drawn as lines, outliers as short lines as wide as their box,
+# no fill.
+.bxp.style.names <- c("boxwex", "boxcol", "medlwd", "medcol", "medchar", "medpch", "medline",
+	"confint", "confcol", "confangle", "confdensity", "confnotch", "whisklty", "staplelty",
+	"staplewex", "staplehex", "outchar", "outpch", "outline", "outwex")
+
+# The style of a box plot: the defaults, notches, col as the fill and any
+# style component among the further arguments (more); the rest of more
+# stays for the command (its $more).
+.bxp.style <- function(notch, col, more)
+{
+	style <- list(medline = T, medpch = 8, outline = T, outpch = 8,
+		confint = notch, confnotch = notch)
+	if(!is.null(col)) style$boxcol <- col
+	nm <- names(more)
+	if(is.null(nm)) nm <- rep("", length(more))
+	rest <- list()
+	for(i in seq(along = more)) {
+		if(nm[i] != "" && any(nm[i] == .bxp.style.names)) style[[nm[i]]] <- more[[i]]
+		else rest <- c(rest, more[i])
+	}
+	list(style = style, more = rest)
+}
+
+# Box plots of the groups x, ... (vectors, or lists of vectors): whiskers
+# reach the extreme data within 1.5 * range interquartile ranges of the
+# box (range 0: the extremes).  With plot false, the statistics list
+# (stats, n, conf, names, out, group); otherwise the box centres.
+boxplot <- function(x, ..., range = 1, width, varwidth = F, notch = F, names, plot = T, col)
+{
+	if(missing(x)) stop("argument x is missing")
+	s <- .bxp.style(notch, if(missing(col)) NULL else col, list(...))
+	args <- c(list(x), s$more, list(range = range, plot = plot, style = s$style))
+	if(!missing(names)) args$names <- names
+	if(!missing(width)) args$width <- width
+	if(plot) args$varwidth <- varwidth
+	value <- do.call(".boxplot.command", args)
+	if(plot) invisible(value) else value
+}
+
+# Box plots drawn from a statistics list z as boxplot(plot = F) gives:
+# notch draws the notches of conf, col fills the boxes, widths are
+# relative (varwidth: proportional to the square root of n).  Returns the
+# box centres.
+bxp <- function(z, notch = F, width, varwidth = F, col, ...)
+{
+	if(missing(z)) stop("argument z is missing")
+	s <- .bxp.style(notch, if(missing(col)) NULL else col, list(...))
+	args <- c(list(z = z, style = s$style, varwidth = varwidth), s$more)
+	if(!missing(width)) args$width <- width
+	invisible(do.call(".bxp.command", args))
+}
+
+# ---- bar plots and histograms ----
+
+# Bars of the columns of height (a vector: one bar per value), the rows of
+# a column stacked (blocks) or, with beside, side by side; col fills them
+# (solid unless angle or density asks for shading lines).  Returns the bar
+# centres.  histo: width holds the breaks of a histogram.
+barplot <- function(height, width = 1, names, legend, space = 0.2, inside = T, beside = F,
+	horiz = F, angle, density, col, blocks = T, xlim, ylim, axes = T, ..., histo = F,
+	erase = T)
+{
+	if(missing(height)) stop("argument height is missing")
+	optargs <- list(width = width)
+	if(!missing(names)) optargs$names <- as.character(names)
+	if(!missing(legend)) optargs$legend <- as.character(legend)
+	style <- list(space = space, inside = inside, beside = beside, horiz = horiz,
+		blocks = blocks, histo = histo, axes = axes, erase = erase)
+	if(!missing(angle)) style$angle <- angle
+	if(!missing(col)) style$col <- col
+	if(!missing(density)) style$density <- density
+	else if(missing(angle) && !missing(col)) style$density <- 0
+	args <- list(height = height, optargs = optargs, style = style)
+	if(!missing(xlim)) args$xlim <- xlim
+	if(!missing(ylim)) args$ylim <- ylim
+	invisible(do.call(".barplot.command", c(args, list(...))))
+}
+
+# A histogram of x (NA and infinite values left out): counts in the
+# classes (a, b] of breaks, or densities with probability.  With plot
+# false the list(breaks, counts); otherwise drawn as touching bars and the
+# bar centres are returned.
+hist <- function(x, nclass, breaks, plot = T, probability = F, ...)
+{
+	if(missing(x)) stop("argument x is missing")
+	if(!is.numeric(x)) stop("x must be numeric")
+	x <- as.double(x)
+	x <- x[!is.na(x) & abs(x) != Inf]
+	n <- length(x)
+	# The classes: the given breaks (increasing, at least two, spanning the
+	# data, each class (a, b]), or about nclass classes of a rounded width
+	# (by default from the number of values and their skewness).
+	if(!missing(breaks)) {
+		if(!is.numeric(breaks) || length(breaks) < 2 || any(is.na(breaks)) ||
+			any(abs(breaks) == Inf)) stop("breaks must be at least two finite numbers")
+		breaks <- as.double(breaks)
+		if(any(diff(breaks) <= 0)) stop("breaks must be strictly increasing")
+		if(n > 0 && (min(x) <= breaks[1] || max(x) > breaks[length(breaks)]))
+			stop("some values lie outside the classes of breaks (a class is (a, b])")
+	}
+	else {
+		if(n == 0) stop("no values to count")
+		k <- if(missing(nclass)) .C("hhdonz_", as.single(x), as.integer(n), k = integer(1),
+			ks = integer(1))$k else nclass
+		if(!is.numeric(k) || length(k) != 1 || is.na(k) || k < 1)
+			stop("nclass must be one number, 1 or more")
+		k <- as.integer(k)
+		z <- .C("hhbrkz_", as.single(x), as.integer(n), k, nb = integer(1), b = single(2 * k + 7))
+		breaks <- as.double(z$b[seq(length = z$nb)])
+	}
+	nb <- length(breaks)
+	counts <- if(n == 0) rep(0, nb - 1) else
+		.C("hhcntz_", as.single(x), as.integer(n), as.integer(nb), as.single(breaks),
+		c = single(nb - 1), F)$c
+	counts <- as.double(counts)
+	if(probability && n > 0) counts <- counts / (n * diff(breaks))
+	if(!plot) return(list(breaks = breaks, counts = counts))
+	barplot(counts, width = breaks, space = 0, histo = T, ...)
+}
+
+# ---- multiple bar plots and pies ----
+
+# A grid of bar outlines: bar (i, j) is width[i, j] wide and height[i, j]
+# high (negative: hanging below its row's baseline); rows stacked from the
+# top, labelled by rowlab on the left and collab below.
+mulbar <- function(width, height, rowlab, collab, gap = 0.2, ...)
+{
+	if(missing(width)) stop("argument width is missing")
+	if(missing(height)) stop("argument height is missing")
+	args <- list(width = width, height = height, gap = gap)
+	if(!missing(rowlab)) args$rowlab <- as.character(rowlab)
+	if(!missing(collab)) args$collab <- as.character(collab)
+	invisible(do.call(".mulbar.command", c(args, list(...))))
+}
+
+# A pie of the absolute values of x, slices counter-clockwise from 3
+# o'clock; explode: slice numbers (or logical flags) pushed out; names
+# label the slices.  col fills the slices (solid unless density asks for
+# shading lines); without col the slices are outlined.
+pie <- function(x, names, explode, size = 0.75, inner = 0.3, outer = 1.1, angle = 45, density,
+	col, rotate = T, ...)
+{
+	if(missing(x)) stop("argument x is missing")
+	style <- list(size = size, inner = inner, outer = outer, angle = angle, rotate = rotate,
+		col = if(missing(col)) par("col") else col)
+	style$density <- if(!missing(density)) density else if(missing(col)) -1 else 0
+	args <- list(x = x, style = style)
+	if(!missing(names)) args$names <- as.character(names)
+	if(!missing(explode)) args$explode <- explode
+	invisible(do.call(".pie.command", c(args, list(...))))
+}
