@@ -21,16 +21,11 @@ single-precision rounding of a break may change class: at most 0.001% of
 the values); both PostScript files must render with ghostscript.
 """
 
-import argparse
 import os
-import statistics
-import subprocess
 import sys
-import tempfile
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-PEER = "/usr/bin/python3"
-WORK = os.environ.get("KELB_BENCH_DIR", "/tmp")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from oldcmd_bench import PEER, WORK, options, readable, remove_work, run, time_rows, write_work  # noqa: E402
 N = 100000
 
 S_DATA = ("k <- as.double(1:{m})\n"
@@ -68,18 +63,6 @@ ROWS = {
 }
 
 
-def run(cmd, env):
-    with tempfile.NamedTemporaryFile("r") as peak, tempfile.TemporaryFile("w+") as out:
-        p = subprocess.Popen(["/usr/bin/time", "-o", peak.name, "-f", "%M"] + cmd, env=env,
-                             stdout=out, stderr=subprocess.STDOUT)
-        _, status, usage = os.wait4(p.pid, 0)
-        out.seek(0)
-        text = out.read()
-        if os.waitstatus_to_exitcode(status) != 0 or "Problem" in text or "Error" in text:
-            sys.exit("failed: %s\n%s" % (" ".join(cmd), text[-2000:]))
-        return usage.ru_utime + usage.ru_stime, int(peak.read().split()[-1]), text
-
-
 def same(key, engine, peer):
     a = [float(v) for v in engine.split()]
     b = [float(v) for v in peer.split()]
@@ -91,14 +74,7 @@ def same(key, engine, peer):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("--kelb", default=os.path.join(ROOT, "build", "host", "kelb"))
-    ap.add_argument("--rounds", type=int, default=3)
-    ap.add_argument("--only", default="")
-    a = ap.parse_args()
-    kelb = os.path.abspath(a.kelb)
-    env = dict(os.environ, S_HOME=os.path.join(os.path.dirname(os.path.dirname(kelb)), "home"),
-               S_SILENT_STARTUP="1", S_PROJ=tempfile.mkdtemp(), OMP_NUM_THREADS="1")
+    a, kelb, env = options(__doc__.split("\n")[0])
     print("work                 engine s  peer s  ratio  eng MB  peer MB  result")
     failed = []
     for key, row in ROWS.items():
@@ -106,7 +82,6 @@ def main():
             continue
         s_path = os.path.join(WORK, f"kelb-charts-{key}-{os.getpid()}.ps")
         p_path = os.path.join(WORK, f"kelb-charts-{key}-{os.getpid()}.peer.ps")
-        work = tempfile.mkdtemp()
         files = {
             "base.S": row["s_setup"],
             "work.S": row["s_setup"] + f"path <- \"{s_path}\"\n" + row["s_work"],
@@ -115,31 +90,15 @@ def main():
             "work.py": row["p_setup"] + f"path = {p_path!r}\n" + row["p_work"],
             "check.py": row["p_setup"] + row["p_check"],
         }
-        for name, text in files.items():
-            with open(os.path.join(work, name), "w") as fh:
-                fh.write(text)
-        f = {name: os.path.join(work, name) for name in files}
-        e, p, me, mp = [], [], 0, 0
-        for _ in range(a.rounds):
-            t, m, _ = run([kelb, "/BATCH", f["work.S"]], env)
-            e.append(t - run([kelb, "/BATCH", f["base.S"]], env)[0])
-            me = max(me, m)
-            t, m, _ = run([PEER, f["work.py"]], env)
-            p.append(t - run([PEER, f["base.py"]], env)[0])
-            mp = max(mp, m)
+        work, f = write_work(files)
+        es, ps, me, mp, said = time_rows(kelb, env, f, a.rounds)
         ok = same(key, run([kelb, "/BATCH", f["check.S"]], env)[2], run([PEER, f["check.py"]], env)[2])
-        for path in (s_path, p_path):
-            r = subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", path],
-                               capture_output=True, text=True)
-            ok = ok and r.returncode == 0 and "Error" not in r.stdout + r.stderr
+        ok = ok and readable(s_path, "ps") and readable(p_path, "ps")
         if not ok:
             failed.append(key)
-        es, ps = statistics.median(e), statistics.median(p)
         result = "same result, both read" if ok else "MISMATCH"
         print(f"{row['label']:<20} {es:8.3f} {ps:7.3f} {es / ps:6.2f} {me / 1024:7.1f} {mp / 1024:8.1f}  {result}")
-        for path in list(f.values()) + [s_path, p_path]:
-            os.remove(path)
-        os.rmdir(work)
+        remove_work(work, f, (s_path, p_path))
     return 1 if failed else 0
 
 

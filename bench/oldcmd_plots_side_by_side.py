@@ -21,17 +21,12 @@ segments (within 2%; both put one vertex on each crossed grid edge); both
 files render with ghostscript (PostScript) or pass qpdf (PDF).
 """
 
-import argparse
 import os
 import re
-import statistics
-import subprocess
 import sys
-import tempfile
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-PEER = "/usr/bin/python3"
-WORK = os.environ.get("KELB_BENCH_DIR", "/tmp")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from oldcmd_bench import WORK, options, readable, remove_work, time_rows, write_work  # noqa: E402
 
 S_DATA = {
     "image": "n <- 500\ng <- seq(-1, 1, length = n)\nz <- outer(g, g, function(a, b) sin(3 * a) * cos(4 * b) + a * b)\n",
@@ -71,27 +66,8 @@ def engine_count(path, kind, fmt):
     return len(re.findall(r"^ ?-?\d+\.\d{4} -?\d+\.\d{4} [ml]$", text, re.M))
 
 
-def run(cmd, env):
-    with tempfile.NamedTemporaryFile("r") as peak, tempfile.TemporaryFile("w+") as out:
-        p = subprocess.Popen(["/usr/bin/time", "-o", peak.name, "-f", "%M"] + cmd, env=env,
-                             stdout=out, stderr=subprocess.STDOUT)
-        _, status, usage = os.wait4(p.pid, 0)
-        out.seek(0)
-        text = out.read()
-        if os.waitstatus_to_exitcode(status) != 0 or "Problem" in text or "Error" in text:
-            sys.exit("failed: %s\n%s" % (" ".join(cmd), text[-2000:]))
-        return usage.ru_utime + usage.ru_stime, int(peak.read().split()[-1]), text
-
-
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("--kelb", default=os.path.join(ROOT, "build", "host", "kelb"))
-    ap.add_argument("--rounds", type=int, default=3)
-    ap.add_argument("--only", default="")
-    a = ap.parse_args()
-    kelb = os.path.abspath(a.kelb)
-    env = dict(os.environ, S_HOME=os.path.join(os.path.dirname(os.path.dirname(kelb)), "home"),
-               S_SILENT_STARTUP="1", S_PROJ=tempfile.mkdtemp(), OMP_NUM_THREADS="1")
+    a, kelb, env = options(__doc__.split("\n")[0])
     print("work                           engine s  peer s  ratio  eng MB  peer MB  result")
     failed = []
     for fmt in ("ps", "pdf"):
@@ -101,47 +77,25 @@ def main():
                 continue
             s_path = os.path.join(WORK, f"kelb-oldcmd-plots-{key}-{os.getpid()}.{fmt}")
             p_path = os.path.join(WORK, f"kelb-oldcmd-plots-{key}-{os.getpid()}.peer.{fmt}")
-            work = tempfile.mkdtemp()
             files = {
                 "base.S": S_DATA[kind],
                 "work.S": S_DATA[kind] + f"path <- \"{s_path}\"\n" + S_OPEN[fmt] + S_WORK[kind] + "dev.off()\n",
                 "base.py": P_HEAD + P_DATA[kind],
                 "work.py": P_HEAD + P_DATA[kind] + P_WORK[kind] + f"fig.savefig({p_path!r})\n" + P_REPORT[kind],
             }
-            for name, text in files.items():
-                with open(os.path.join(work, name), "w") as fh:
-                    fh.write(text)
-            f = {name: os.path.join(work, name) for name in files}
-            e, p, me, mp, said = [], [], 0, 0, ""
-            for _ in range(a.rounds):
-                t, m, _ = run([kelb, "/BATCH", f["work.S"]], env)
-                e.append(t - run([kelb, "/BATCH", f["base.S"]], env)[0])
-                me = max(me, m)
-                t, m, said = run([PEER, f["work.py"]], env)
-                p.append(t - run([PEER, f["base.py"]], env)[0])
-                mp = max(mp, m)
+            work, f = write_work(files)
+            es, ps, me, mp, said = time_rows(kelb, env, f, a.rounds)
             want = int(said.split()[-1])
             got = engine_count(s_path, kind, fmt)
             ok = abs(got - want) <= (0 if kind == "image" else 0.02 * want)
-            for path in (s_path, p_path):
-                if fmt == "ps":
-                    r = subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", path],
-                                       capture_output=True, text=True)
-                    ok = ok and r.returncode == 0 and "Error" not in r.stdout + r.stderr
-                else:
-                    ok = ok and subprocess.run(["qpdf", "--check", path], capture_output=True).returncode == 0
+            ok = ok and readable(s_path, fmt) and readable(p_path, fmt)
             what = "cells" if kind == "image" else "vertices"
             result = f"same {what} ({got} / {want}), both read" if ok else f"MISMATCH ({got} / {want} {what})"
             if not ok:
                 failed.append(key)
-            es, ps = statistics.median(e), statistics.median(p)
             label = f"{fmt.upper()} {kind}"
             print(f"{label:<30} {es:8.3f} {ps:7.3f} {es / ps:6.2f} {me / 1024:7.1f} {mp / 1024:8.1f}  {result}")
-            for path in (s_path, p_path):
-                os.remove(path)
-            for path in f.values():
-                os.remove(path)
-            os.rmdir(work)
+            remove_work(work, f, (s_path, p_path))
     return 1 if failed else 0
 
 

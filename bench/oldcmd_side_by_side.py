@@ -18,17 +18,12 @@ data point (the marks, or the polyline's moves and line-tos) and that
 both files render with ghostscript (PostScript) or pass qpdf (PDF).
 """
 
-import argparse
 import os
 import re
-import statistics
-import subprocess
 import sys
-import tempfile
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-PEER = "/usr/bin/python3"
-WORK = os.environ.get("KELB_BENCH_DIR", "/tmp")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from oldcmd_bench import WORK, options, readable, remove_work, time_rows, write_work  # noqa: E402
 
 
 def s_setup(n):
@@ -60,27 +55,8 @@ def drawn_points(path, kind, fmt):
     return len(re.findall(r"^ ?-?\d+\.\d{4} -?\d+\.\d{4} l$", text, re.M)) + 1
 
 
-def run(cmd, env):
-    with tempfile.NamedTemporaryFile("r") as peak, tempfile.TemporaryFile("w+") as out:
-        p = subprocess.Popen(["/usr/bin/time", "-o", peak.name, "-f", "%M"] + cmd, env=env,
-                             stdout=out, stderr=subprocess.STDOUT)
-        _, status, usage = os.wait4(p.pid, 0)
-        out.seek(0)
-        text = out.read()
-        if os.waitstatus_to_exitcode(status) != 0 or "Problem" in text or "Error" in text:
-            sys.exit("failed: %s\n%s" % (" ".join(cmd), text[-2000:]))
-        return usage.ru_utime + usage.ru_stime, int(peak.read().split()[-1])
-
-
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("--kelb", default=os.path.join(ROOT, "build", "host", "kelb"))
-    ap.add_argument("--rounds", type=int, default=3)
-    ap.add_argument("--only", default="")
-    a = ap.parse_args()
-    kelb = os.path.abspath(a.kelb)
-    env = dict(os.environ, S_HOME=os.path.join(os.path.dirname(os.path.dirname(kelb)), "home"),
-               S_SILENT_STARTUP="1", S_PROJ=tempfile.mkdtemp(), OMP_NUM_THREADS="1")
+    a, kelb, env = options(__doc__.split("\n")[0])
     print("work                         engine s  peer s  ratio  eng MB  peer MB  result")
     failed = []
     for fmt in ("ps", "pdf"):
@@ -91,45 +67,23 @@ def main():
                     continue
                 s_path = os.path.join(WORK, f"kelb-oldcmd-{key}-{os.getpid()}.{fmt}")
                 p_path = os.path.join(WORK, f"kelb-oldcmd-{key}-{os.getpid()}.peer.{fmt}")
-                work = tempfile.mkdtemp()
                 files = {
                     "base.S": s_setup(n),
                     "work.S": s_setup(n) + f"path <- \"{s_path}\"\n" + S_OPEN[fmt] + S_WORK[kind] + "dev.off()\n",
                     "base.py": p_setup(n),
                     "work.py": p_setup(n) + P_WORK[kind] + f"fig.savefig({p_path!r})\n",
                 }
-                for name, text in files.items():
-                    with open(os.path.join(work, name), "w") as fh:
-                        fh.write(text)
-                f = {name: os.path.join(work, name) for name in files}
-                e, p, me, mp = [], [], 0, 0
-                for _ in range(a.rounds):
-                    t, m = run([kelb, "/BATCH", f["work.S"]], env)
-                    e.append(t - run([kelb, "/BATCH", f["base.S"]], env)[0])
-                    me = max(me, m)
-                    t, m = run([PEER, f["work.py"]], env)
-                    p.append(t - run([PEER, f["base.py"]], env)[0])
-                    mp = max(mp, m)
+                work, f = write_work(files)
+                es, ps, me, mp, _ = time_rows(kelb, env, f, a.rounds)
                 got = drawn_points(s_path, kind, fmt)
                 ok = got == n
-                for path in (s_path, p_path):
-                    if fmt == "ps":
-                        r = subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", path],
-                                           capture_output=True, text=True)
-                        ok = ok and r.returncode == 0 and "Error" not in r.stdout + r.stderr
-                    else:
-                        ok = ok and subprocess.run(["qpdf", "--check", path], capture_output=True).returncode == 0
+                ok = ok and readable(s_path, fmt) and readable(p_path, fmt)
                 result = "same points, both read" if ok else f"MISMATCH ({got} drawn of {n})"
                 if not ok:
                     failed.append(key)
-                es, ps = statistics.median(e), statistics.median(p)
                 label = f"{fmt.upper()} {kind}(x, y) {n:.0e}"
                 print(f"{label:<28} {es:8.3f} {ps:7.3f} {es / ps:6.2f} {me / 1024:7.1f} {mp / 1024:8.1f}  {result}")
-                for path in (s_path, p_path):
-                    os.remove(path)
-                for path in f.values():
-                    os.remove(path)
-                os.rmdir(work)
+                remove_work(work, f, (s_path, p_path))
     return 1 if failed else 0
 
 

@@ -18,6 +18,7 @@
 #include "grz/lines.h"
 #include "grz/plot_types.h"
 #include "oldcmd/chart_args.h"
+#include "oldcmd/matrix_args.h"
 #include "oldcmd/commands.h"
 #include "oldcmd/oldcmd_state.h"
 #include "statlib/vector_kernels.h"
@@ -119,15 +120,15 @@ int32_t zbxp_(const int32_t *code) {
         list_place place(f, z);
         const int32_t s = f.find("stats", lookup::partial);
         if (!s) return f.fail("missing argument stats ");
-        stats = as_matrix(s);
-        if (const int32_t c = f.find("conf", lookup::partial)) conf = as_matrix(c);
+        stats = matrix_of(s, false);
+        if (const int32_t c = f.find("conf", lookup::partial)) conf = matrix_of(c, false);
         n = integers_arg(f, "n");
         if ((names = f.find("names", lookup::partial))) names = coerced(names, OLD_S_CHARACTER, false);
         out = real_arg(f, "out");
         group = real_arg(f, "group");
         if (int32_t bad = f.check_leftovers_of(place.directory())) return bad;
     }
-    const int32_t K = stats.cols;
+    const int32_t K = stats.ncol;
 
     float boxwex, medlwd, medcol, confcol, confangle, confdensity, whisklty, staplelty, staplewex, staplehex, outwex;
     bool medchar, medline, confint, confnotch, outchar, outline;
@@ -164,7 +165,7 @@ int32_t zbxp_(const int32_t *code) {
     // The lengths are checked here, before the figure is started: the
     // drawing reads 5 statistics and 2 notch limits per box, a count and a
     // width per box, and one box number per outlier.
-    if (K < 1 || stats.rows != 5) return f.fail("stats must hold 5 values for each box");
+    if (K < 1 || stats.nrow != 5) return f.fail("stats must hold 5 values for each box");
     if (conf.data && entry_length(conf.data) != 2 * K) return f.fail("conf must hold 2 values for each box");
     if (n && entry_length(n) != K) return f.fail("n must hold one value for each box");
     if (width && entry_length(width) != K) return f.fail("width must hold one value for each box");

@@ -38,17 +38,6 @@ std::vector<float> recycled(int32_t entry, int32_t n, float otherwise) {
     return out;
 }
 
-matrix_arg as_matrix(int32_t entry) {
-    matrix_arg m;
-    int32_t dim = 0;
-    const int32_t real = OLD_S_REAL, no_na = 0;
-    coemas_(&entry, &m.data, &dim, &real, &no_na);
-    const int32_t *d = item_address(item_address(dim)[3]);
-    m.rows = d[0];
-    m.cols = entry_length(dim) > 1 ? d[1] : 1;
-    return m;
-}
-
 int32_t new_reals(const float *values, int32_t n) {
     const int32_t mode = OLD_S_REAL, copy = values ? 1 : 0;
     return alcvesr_(&mode, &n, values, &copy);

@@ -33,12 +33,6 @@ bool first_logical(command_frame &f, const char *name, bool otherwise, lookup ho
 // the entry is 0 or empty.
 std::vector<float> recycled(int32_t entry, int32_t n, float otherwise);
 
-// An argument viewed as a real matrix without NA (a vector is one column).
-struct matrix_arg {
-    int32_t data = 0;  // the real vector of the values, by columns
-    int32_t rows = 0, cols = 0;
-};
-matrix_arg as_matrix(int32_t entry);
 
 // New result vectors and lists.
 int32_t new_reals(const float *values, int32_t n);

@@ -45,24 +45,8 @@ int32_t zconto_(const int32_t *code) {
     command_frame f;
     if (!f.open(code, oldcmd_st().contour_name, {"x", "v", "nint", "add", "labex", "PAR", "xlim", "ylim"}))
         return 3;
-    int32_t xe = f.find("x", lookup::partial);
-    if (!xe) return f.fail("missing argument x ");
-    int32_t ye = 0, ze = 0;
-    if (const int32_t sy = component_of(xe, "y")) {
-        ye = coerced(sy, OLD_S_REAL, true);
-        ze = component_of(xe, "z");
-        if (!ze) return f.fail("missing structure z ");
-        const int32_t sx = component_of(xe, "x");
-        if (!sx) return f.fail("missing structure x ");
-        xe = sx;
-    } else {
-        ye = f.find("y", lookup::partial);
-        if (!ye) return f.fail("missing argument y ");
-        ye = coerced(ye, OLD_S_REAL, false);
-        ze = f.find("z", lookup::partial);
-        if (!ze) return f.fail("missing argument z ");
-    }
-    xe = coerced(xe, OLD_S_REAL, true);
+    int32_t xe = 0, ye = 0, ze = 0;
+    if (const int32_t failed = grid_arguments(f, xe, ye, ze)) return failed;
     const matrix_arg Z = matrix_of(ze, true);
     const int32_t ve = f.find("v", lookup::partial);
     const int32_t levels = ve ? coerced(ve, OLD_S_REAL, false) : 0;

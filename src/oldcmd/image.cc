@@ -32,7 +32,7 @@ using namespace bgrp_word;
 std::string boundaries(const float *v, int32_t n, int32_t cells, char axis, std::vector<float> &b) {
     b.assign(static_cast<size_t>(cells) + 1, 0.0f);
     if (n == cells) {
-        if (cells < 1) return std::string(1, axis) + " is 0 long vector ";
+        if (cells < 1) return axis == 'x' ? "x is 0 long vector " : "y is 0 long vector ";
         if (cells == 1) {
             const float h = v[0] == 0 ? 0.5f : v[0] * 0.5f;
             b[0] = v[0] - h, b[1] = v[0] + h;
@@ -87,25 +87,8 @@ int32_t zimage_(const int32_t *code) {
     command_frame f;
     if (!f.open(code, oldcmd_st().image_name, {"x", "zlim", "nint", "add", "labex", "scr", "PAR", "xlim", "ylim"}))
         return 3;
-    int32_t xe = f.find("x", lookup::partial);
-    if (!xe) return f.fail("missing argument x ");
-    int32_t ye = 0, ze = 0;
-    if (const int32_t sy = component_of(xe, "y")) {
-        ye = coerced(sy, OLD_S_REAL, true);
-        ze = component_of(xe, "z");
-        if (!ze) return f.fail("missing structure z ");
-        const int32_t sx = component_of(xe, "x");
-        if (!sx) return f.fail("missing structure x ");
-        xe = sx;
-    } else {
-        xe = coerced(xe, OLD_S_REAL, true);
-        ye = f.find("y", lookup::partial);
-        if (!ye) return f.fail("missing argument y ");
-        ye = coerced(ye, OLD_S_REAL, false);
-        ze = f.find("z", lookup::partial);
-        if (!ze) return f.fail("missing argument z ");
-    }
-    xe = coerced(xe, OLD_S_REAL, true);
+    int32_t xe = 0, ye = 0, ze = 0;
+    if (const int32_t failed = grid_arguments(f, xe, ye, ze)) return failed;
     const matrix_arg Z = matrix_of(ze, true);
     int32_t zlim = f.find("zlim", lookup::partial);
     if (zlim) zlim = coerced(zlim, OLD_S_REAL, false);

@@ -13,6 +13,7 @@
 #include "grz/layout.h"
 #include "grz/log_time_axes.h"
 #include "grz/plot_types.h"
+#include "oldcmd/axis_scale.h"
 #include "oldcmd/command_frame.h"
 #include "oldcmd/commands.h"
 #include "oldcmd/matrix_args.h"
@@ -23,16 +24,6 @@ namespace {
 
 using namespace bgrp_word;
 
-bool log_letter(const char *log, char axis) { return log[0] == axis || (log[0] && log[1] == axis); }
-
-void scale_only(int32_t side, bool logarithmic, float lo, float hi, int32_t intervals) {
-    const int32_t coordinates_only = 2;
-    const char style = ' ';
-    if (logarithmic)
-        logaxz_(&side, &style, &lo, &hi, &intervals, &coordinates_only, 1);
-    else
-        stdaxz_(&side, &style, &lo, &hi, &intervals, &coordinates_only, 1);
-}
 
 }  // namespace
 
@@ -60,7 +51,7 @@ int32_t zmatpl_(const int32_t *code) {
     } else {
         const int32_t log = f.find("log", lookup::exact);
         const char *log_text = log ? first_string_of(log) : "";
-        const bool xlog = log_letter(log_text, 'x'), ylog = log_letter(log_text, 'y');
+        const bool xlog = log_axis(log_text, 'x'), ylog = log_axis(log_text, 'y');
         float xlo, xhi, ylo, yhi;
         const int32_t xpos = xlog, ypos = ylog;
         naran2_(X.values(), &nx, &xlo, &xhi, &xpos);
@@ -70,8 +61,8 @@ int32_t zmatpl_(const int32_t *code) {
         if (ylog) logtrn_(Y.values(), &ny);
         if (int32_t bad = take_limits(f, xlo, xhi, ylo, yhi)) return bad;
         beginz_();
-        scale_only(2, ylog, ylo, yhi, ky);
-        scale_only(1, xlog, xlo, xhi, kx);
+        set_scale(2, ylog, ylo, yhi, ky);
+        set_scale(1, xlog, xlo, xhi, kx);
     }
     {
         const bgrp_word_guard mark(pch, bgrp()[pch]), line(lty, bgrp()[lty]), colour(col, bgrp()[col]);

@@ -22,7 +22,7 @@ matrix_arg matrix_of(int32_t entry, bool na_ok) {
     dim = coerced(dim, OLD_S_INTEGER, false);
     const int32_t *d = item_address(item_address(dim)[3]);
     m.nrow = d[0];
-    m.ncol = d[1];
+    m.ncol = entry_length(dim) > 1 ? d[1] : 1;
     return m;
 }
 
@@ -67,4 +67,25 @@ usr_guard::usr_guard() { std::copy(bgrp() + bgrp_word::usr, bgrp() + bgrp_word::
 usr_guard::~usr_guard() {
     std::copy(u_, u_ + 4, bgrp() + bgrp_word::usr);
     zscalz_();
+}
+
+int32_t grid_arguments(command_frame &f, int32_t &xe, int32_t &ye, int32_t &ze) {
+    xe = f.find("x", lookup::partial);
+    if (!xe) return f.fail("missing argument x ");
+    if (const int32_t sy = component_of(xe, "y")) {
+        ye = coerced(sy, OLD_S_REAL, true);
+        ze = component_of(xe, "z");
+        if (!ze) return f.fail("missing structure z ");
+        const int32_t sx = component_of(xe, "x");
+        if (!sx) return f.fail("missing structure x ");
+        xe = sx;
+    } else {
+        ye = f.find("y", lookup::partial);
+        if (!ye) return f.fail("missing argument y ");
+        ye = coerced(ye, OLD_S_REAL, false);
+        ze = f.find("z", lookup::partial);
+        if (!ze) return f.fail("missing argument z ");
+    }
+    xe = coerced(xe, OLD_S_REAL, true);
+    return 0;
 }

@@ -23,6 +23,10 @@ bool first_logical(int32_t entry);
 float first_real(int32_t entry);
 
 class command_frame;
+// The x, y and z of a grid command: an x-y-z structure given as x, or the
+// three arguments; x and y become real vectors (NA allowed in x), z is the
+// entry found.  Returns 0, or the 3 of the command's error.
+int32_t grid_arguments(command_frame &f, int32_t &xe, int32_t &ye, int32_t &ze);
 // xlim and ylim (exact names) over the data limits: their first two values.
 // Returns 0, or the 3 of the command's error when one holds fewer than two.
 int32_t take_limits(command_frame &f, float &xlo, float &xhi, float &ylo, float &yhi);

@@ -15,6 +15,7 @@
 #include "grz/lines.h"
 #include "grz/text.h"
 #include "oldcmd/chart_args.h"
+#include "oldcmd/matrix_args.h"
 #include "oldcmd/commands.h"
 #include "oldcmd/oldcmd_state.h"
 
@@ -108,24 +109,24 @@ int32_t zmulba_(const int32_t *code) {
     if (!f.open(code, oldcmd_st().mulbar_name, {"width", "height", "rowlab", "collab", "gap", "PAR"})) return 3;
     const int32_t width = f.find("width", lookup::partial);
     if (!width) return f.fail("missing argument width ");
-    const matrix_arg W = as_matrix(width);
+    const matrix_arg W = matrix_of(width, false);
     const int32_t height = f.find("height", lookup::partial);
     if (!height) return f.fail("missing argument height ");
-    const matrix_arg H = as_matrix(height);
+    const matrix_arg H = matrix_of(height, false);
     int32_t rowlab = f.find("rowlab", lookup::partial), collab = f.find("collab", lookup::partial);
     if (rowlab) rowlab = coerced(rowlab, OLD_S_CHARACTER, false);
     if (collab) collab = coerced(collab, OLD_S_CHARACTER, false);
     const float gap = first_real(f, "gap", 0.2f);
     f.take_par();
-    if (W.rows != H.rows || W.cols != H.cols) return f.fail("width and height do not match");
+    if (W.nrow != H.nrow || W.ncol != H.ncol) return f.fail("width and height do not match");
     const float *wv = real_values(W.data);
-    if (std::any_of(wv, wv + W.rows * W.cols, [](float v) { return v < 0; }))
+    if (std::any_of(wv, wv + W.nrow * W.ncol, [](float v) { return v < 0; }))
         return f.fail("widths must be non-negative");
-    std::vector<float> rowbase(static_cast<size_t>(W.rows)), centre(static_cast<size_t>(W.cols));
+    std::vector<float> rowbase(static_cast<size_t>(W.nrow)), centre(static_cast<size_t>(W.ncol));
     beginz_();
-    mulbar_(wv, real_values(H.data), &W.rows, &W.cols, rowbase.data(), centre.data(), &gap);
-    if (rowlab) margin_labels(rowlab, 2, 90, rowbase.data(), W.rows);
-    if (collab) margin_labels(collab, 1, 0, centre.data(), W.cols);
+    mulbar_(wv, real_values(H.data), &W.nrow, &W.ncol, rowbase.data(), centre.data(), &gap);
+    if (rowlab) margin_labels(rowlab, 2, 90, rowbase.data(), W.nrow);
+    if (collab) margin_labels(collab, 1, 0, centre.data(), W.ncol);
     f.chain("title");
     f.hand_on_par();
     f.add_untaken();

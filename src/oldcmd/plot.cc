@@ -11,6 +11,7 @@
 #include "grz/layout.h"
 #include "grz/log_time_axes.h"
 #include "grz/plot_types.h"
+#include "oldcmd/axis_scale.h"
 #include "oldcmd/command_frame.h"
 #include "oldcmd/commands.h"
 #include "oldcmd/oldcmd_state.h"
@@ -18,18 +19,6 @@
 
 namespace {
 
-// The log letters x and y count in the first two characters only.
-bool log_axis(const char *log, char axis) { return log[0] == axis || (log[0] && log[1] == axis); }
-
-// One scale, coordinates only (mode 2), in the axis style of the block.
-void set_scale(int32_t side, bool logarithmic, float lo, float hi, int32_t intervals) {
-    const int32_t coordinates_only = 2;
-    const char style = ' ';
-    if (logarithmic)
-        logaxz_(&side, &style, &lo, &hi, &intervals, &coordinates_only, 1);
-    else
-        stdaxz_(&side, &style, &lo, &hi, &intervals, &coordinates_only, 1);
-}
 
 // The first two values of xlim or ylim over lo and hi; false when fewer.
 bool read_limits(int32_t entry, float &lo, float &hi) {

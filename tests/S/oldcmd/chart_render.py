@@ -19,6 +19,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from plot_render import gs, run_s, words_of  # noqa: E402
+
 CHARTS = r'''
 @DEVICE@
 m <- matrix(c(1, 2, 3, 1), 2)
@@ -50,29 +53,6 @@ bxp(boxplot(c(1:20, 45), plot = F), axes = F)
 bxp(boxplot(c(1:20, 45), plot = F))
 dev.off()
 '''
-
-
-def run_s(kelb, home, work, program):
-    script = os.path.join(work, 'draw.S')
-    open(script, 'w').write(program.replace('@DIR@', work))
-    env = dict(os.environ, S_HOME=home, S_SILENT_STARTUP='1')
-    run = subprocess.run([kelb, '/BATCH', script], capture_output=True, text=True, env=env, cwd=work)
-    if run.returncode != 0 or run.stderr.strip() or 'Problem' in run.stdout:
-        sys.exit('the S program failed: %s%s' % (run.stdout, run.stderr))
-    return run.stdout
-
-
-def gs(args, path):
-    run = subprocess.run(['gs', '-dSAFER', '-dBATCH', '-dNOPAUSE', '-q'] + args + [path],
-                         capture_output=True, text=True)
-    text = run.stdout + run.stderr
-    if run.returncode != 0 or re.search(r'Error|error:', text):
-        sys.exit('ghostscript failed (%s): %s' % (' '.join(args), text[-2000:]))
-    return text
-
-
-def words_of(text):
-    return set(re.findall(r'[A-Za-z0-9.]+', text))
 
 
 def boxes(path):

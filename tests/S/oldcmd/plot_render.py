@@ -65,7 +65,7 @@ def run_s(kelb, home, work, program):
     open(script, 'w').write(program.replace('@DIR@', work))
     env = dict(os.environ, S_HOME=home, S_SILENT_STARTUP='1')
     run = subprocess.run([kelb, '/BATCH', script], capture_output=True, text=True, env=env, cwd=work)
-    if run.returncode != 0 or run.stderr.strip():
+    if run.returncode != 0 or run.stderr.strip() or 'Problem' in run.stdout:
         sys.exit('the S program failed: %s%s' % (run.stdout, run.stderr))
     return run.stdout
 
