@@ -28,6 +28,13 @@ bool first_logical(command_frame &f, const char *name, bool otherwise, lookup ho
     return entry_length(e) > 0 ? (item_address(item_address(e)[3])[0] & 1) != 0 : otherwise;
 }
 
+int32_t first_integer(command_frame &f, const char *name, int32_t otherwise, lookup how) {
+    int32_t e = f.find(name, how);
+    if (!e) return otherwise;
+    e = coerced(e, OLD_S_INTEGER, false);
+    return entry_length(e) > 0 ? item_address(item_address(e)[3])[0] : otherwise;
+}
+
 std::vector<float> recycled(int32_t entry, int32_t n, float otherwise) {
     std::vector<float> out(static_cast<size_t>(n > 0 ? n : 0), otherwise);
     const int32_t m = entry ? entry_length(entry) : 0;

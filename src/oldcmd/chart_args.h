@@ -29,6 +29,7 @@ int32_t real_arg(command_frame &f, const char *name, lookup how = lookup::partia
 // The first value of an argument coerced without NA, or the default.
 float first_real(command_frame &f, const char *name, float otherwise, lookup how = lookup::partial);
 bool first_logical(command_frame &f, const char *name, bool otherwise, lookup how = lookup::partial);
+int32_t first_integer(command_frame &f, const char *name, int32_t otherwise, lookup how = lookup::partial);
 // The values of a real entry recycled to n, or n copies of otherwise when
 // the entry is 0 or empty.
 std::vector<float> recycled(int32_t entry, int32_t n, float otherwise);

@@ -18,6 +18,7 @@
 #include "grz/layout.h"
 #include "grz/lines.h"
 #include "grz/text.h"
+#include "oldcmd/chart_args.h"
 #include "oldcmd/command_frame.h"
 #include "oldcmd/commands.h"
 #include "oldcmd/matrix_args.h"
@@ -237,17 +238,9 @@ int32_t zfaces_(const int32_t *code) {
     const int32_t he = f.find("head", lookup::partial);
     const int32_t head = he ? item_address(item_address(coerced(he, OLD_S_CHARACTER, false))[3])[0]
                             : f.structure_name(xe);
-    auto integer = [&](const char *name, int32_t fallback) {
-        const int32_t e = f.find(name, lookup::partial);
-        return e ? first_integer(e) : fallback;
-    };
-    auto logical = [&](const char *name, bool fallback) {
-        const int32_t e = f.find(name, lookup::partial);
-        return static_cast<int32_t>(e ? first_logical(e) : fallback);
-    };
-    const int32_t max = integer("max", X.ncol);
-    int32_t nrow = integer("nrow", 0), ncol = integer("ncol", 0);
-    const int32_t fill = logical("fill", true), scale = logical("scale", true), byrow = logical("byrow", false);
+    const int32_t max = first_integer(f, "max", X.ncol);
+    int32_t nrow = first_integer(f, "nrow", 0), ncol = first_integer(f, "ncol", 0);
+    const int32_t fill = first_logical(f, "fill", true), scale = first_logical(f, "scale", true), byrow = first_logical(f, "byrow", false);
     if (int32_t bad = f.check_leftovers()) return bad;
     if (X.ncol >= 16) return f.fail("At most 15 variables (columns) allowed");
     std::vector<int32_t> labels;

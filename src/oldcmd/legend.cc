@@ -15,17 +15,6 @@
 #include "oldcmd/oldcmd_state.h"
 #include "oldcmd/point_args.h"
 
-namespace {
-
-int32_t first_integer(command_frame &f, const char *name, int32_t otherwise) {
-    int32_t e = f.find(name, lookup::partial);
-    if (!e) return otherwise;
-    e = coerced(e, OLD_S_INTEGER, false);
-    return entry_length(e) > 0 ? item_address(item_address(e)[3])[0] : otherwise;
-}
-
-}  // namespace
-
 int32_t zlegen_(const int32_t *code) {
     command_frame f;
     if (!f.open(code, oldcmd_st().legend_name,

@@ -9,6 +9,7 @@
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
 #include "grz/charts.h"
+#include "oldcmd/chart_args.h"
 #include "oldcmd/command_frame.h"
 #include "oldcmd/commands.h"
 #include "oldcmd/matrix_args.h"
@@ -49,24 +50,16 @@ int32_t zstars_(const int32_t *code) {
     const int32_t xe = f.find("x", lookup::partial);
     if (!xe) return f.fail("missing argument x ");
     const matrix_arg X = matrix_of(xe, true);
-    auto logical = [&](const char *name, bool fallback) {
-        const int32_t e = f.find(name, lookup::partial);
-        return e ? first_logical(e) : fallback;
-    };
-    auto integer = [&](const char *name, int32_t fallback) {
-        const int32_t e = f.find(name, lookup::partial);
-        return e ? first_integer(e) : fallback;
-    };
-    const int32_t full = logical("full", true), scale = logical("scale", true);
-    const int32_t radius = integer("radius", 1);
+    const int32_t full = first_logical(f, "full", true), scale = first_logical(f, "scale", true);
+    const int32_t radius = first_integer(f, "radius", 1);
     const char type = type_letter(f.find("type", lookup::partial));
     const std::vector<int32_t> labels = labels_or_numbers(f.find("labels", lookup::partial), X.nrow);
     const int32_t he = f.find("head", lookup::partial);
     const int32_t head = he ? item_address(item_address(coerced(he, OLD_S_CHARACTER, false))[3])[0]
                             : f.structure_name(xe);
-    const int32_t max = integer("max", X.nrow);
-    const int32_t byrow = logical("byrow", false);
-    int32_t nrow = integer("nrow", 0), ncol = integer("ncol", 0);
+    const int32_t max = first_integer(f, "max", X.nrow);
+    const int32_t byrow = first_logical(f, "byrow", false);
+    int32_t nrow = first_integer(f, "nrow", 0), ncol = first_integer(f, "ncol", 0);
     f.take_par();
     if (int32_t bad = f.check_leftovers()) return bad;
     if (!known_type(type)) return f.fail("Invalid type");
@@ -85,11 +78,8 @@ int32_t zxstar_(const int32_t *code) {
     const int32_t xe = f.find("x", lookup::partial);
     if (!xe) return f.fail("missing argument x ");
     const matrix_arg X = matrix_of(xe, true);
-    auto logical = [&](const char *name, bool fallback) {
-        const int32_t e = f.find(name, lookup::partial);
-        return e ? first_logical(e) : fallback;
-    };
-    const int32_t full = logical("full", true), scale = logical("scale", true), radius = logical("radius", true);
+    const int32_t full = first_logical(f, "full", true), scale = first_logical(f, "scale", true);
+    const int32_t radius = first_logical(f, "radius", true);
     const char type = type_letter(f.find("type", lookup::partial));
     const int32_t ce = f.find("collab", lookup::partial);
     const std::vector<int32_t> labels = labels_or_numbers(ce, X.ncol);
