@@ -66,15 +66,9 @@ if(missing(e2)) .time.unary(e1, .Generic) else .time.ops(e1, e2, .Generic)
 Ops.timeSpan <- function(e1, e2)
 if(missing(e2)) .time.unary(e1, .Generic) else .time.ops(e1, e2, .Generic)
 
-# A timeDate and a timeSpan in one operation meet two methods, which the
-# operator dispatch refuses: these call the routine directly.
-timeAddSpan <- function(x, span, sign = 1)
-{
-	if(!inherits(x, "timeDate") || !inherits(span, "timeSpan"))
-		stop("timeAddSpan needs a timeDate and a timeSpan")
-	if(!is.numeric(sign) || length(sign) != 1 || abs(sign) != 1) stop("argument sign must be 1 or -1")
-	.Call("time_time_add", x, span, as.double(sign), "timeDate")
-}
+# A timeDate with a timeSpan reaches .time.ops through the "Arith" methods
+# of the operators' generic (meta/generics.S): the old-style dispatch
+# refuses two different Ops methods.
 
 # Concatenation keeps the format and zone of the first object.
 .time.c <- function(...)

@@ -20,14 +20,17 @@ s <- timeSpan(julian = c(1, 0), ms = c(72000000, 36000000))
 # A date minus a date is a span, its signs normalised.
 y <- timeDate(c("1/1/2000 00:00", "7/4/1998 03:30"), format = f)
 (y - y[2:1])@.Data
-timeAddSpan(y[1], s, -1)@.Data
-timeAddSpan(y[1], s)@.Data
-r <- try(timeAddSpan(s, y[1]))
+(y[1] - s)@.Data
+(s + y[1])@.Data
+class(y[1] + s)
+y[1] + s
+r <- try(s - y[1])
 class(y - y)
 # Lengths recycle when one divides the other; an empty operand gives an empty result.
 length(y[c(1, 2, 1, 2)] - y)
 length(y[0] - y)
-length(timeAddSpan(y[c(1, 2, 1, 2)], s))
+length(y[c(1, 2, 1, 2)] + s)
+length(y[0] + s)
 r <- try(y[c(1, 2, 1)] - y)
 r <- try(y + y)
 r <- try(y * 2.5)
