@@ -26,10 +26,11 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
+sys.path.insert(0, HERE)
+from fft_side_by_side import run  # noqa: E402  (one process timed with its peak memory)
 PEER = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
 TEXT = "2026-12-30 01:02:03.456"
 # Milliseconds from 1970-01-01 to 1960-01-01.
@@ -54,20 +55,6 @@ def p_files(n):
     write = (strings + parse + "s = np.datetime_as_string(y)\n"
              + "print('write', len(s), s[0].replace('T', ' '), int((s == s[0]).sum()))\n")
     return [("read", strings, read), ("write", strings + parse, write)]
-
-
-def run(cmd, env, work):
-    """Wall seconds, standard output and peak resident kilobytes of one process."""
-    rss_file = os.path.join(work, "rss")
-    t = time.perf_counter()
-    p = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", rss_file] + cmd, env=env,
-                       capture_output=True, text=True)
-    dt = time.perf_counter() - t
-    if p.returncode != 0 or "Problem" in p.stdout or "Problem" in p.stderr:
-        sys.exit("failed: %s\n%s%s" % (" ".join(cmd), p.stdout[-2000:], p.stderr[-2000:]))
-    with open(rss_file) as fh:
-        kb = int(fh.read().split()[-1])
-    return dt, p.stdout, kb
 
 
 def result_line(out, key):
