@@ -13,9 +13,10 @@ By the method of side_by_side.py: each side runs as whole processes, the
 work and a baseline that only builds its input (the strings; for the
 formatting row the parsed times), in alternating rounds; the figure of a
 row is the median over the rounds of work less baseline.  Each row checks
-the engine's result against numpy's (the sum of the milliseconds since
-1960-01-01 of the times read; the text of the times written, with numpy's
-"T" read as a blank) and reports the peak resident memory of both sides'
+the engine's result against numpy's (the milliseconds since 1960-01-01 of
+the first time read and the count of times equal to it; the text of the
+first time written, with numpy's "T" read as a blank, and the count of
+texts equal to it) and reports the peak resident memory of both sides'
 work processes (by /usr/bin/time).
 """
 
@@ -41,7 +42,9 @@ def s_files(n):
     strings = 'x <- rep("%s", %d)\n' % (TEXT, n)
     parse = 'y <- timeDate(x, in.format = "%Y-%m-%d %H:%M:%S.%N", format = "%Y-%02m-%02d %02H:%02M:%02S.%03N")\n'
     read = (strings + parse
-            + 'cat("read", length(y), format(sum(as.double(y@.Data[[1]]) * 86400000 + y@.Data[[2]]), digits = 17), "\\n")\n')
+            + "d <- y@.Data[[1]]\nm <- y@.Data[[2]]\n"
+            + 'cat("read", length(y), format(as.double(d[1]) * 86400000 + m[1], digits = 17), '
+            + 'sum(d == d[1] & m == m[1]), "\\n")\n')
     write = (strings + parse + "s <- format(y)\n"
              + 'cat("write", length(s), s[1], sum(s == s[1]), "\\n")\n')
     return [("read", strings, read), ("write", strings + parse, write)]
@@ -51,7 +54,8 @@ def p_files(n):
     strings = "import numpy as np\nx = ['%s'] * %d\n" % (TEXT, n)
     parse = "y = np.array(x, dtype='datetime64[ms]')\n"
     read = (strings + parse
-            + "ms = y.astype('int64') - (%d)\nprint('read', len(y), int(ms.sum()))\n" % EPOCH_1960_MS)
+            + "ms = y.astype('int64') - (%d)\nprint('read', len(y), int(ms[0]), int((ms == ms[0]).sum()))\n"
+            % EPOCH_1960_MS)
     write = (strings + parse + "s = np.datetime_as_string(y)\n"
              + "print('write', len(s), s[0].replace('T', ' '), int((s == s[0]).sum()))\n")
     return [("read", strings, read), ("write", strings + parse, write)]
@@ -113,7 +117,7 @@ def main():
                 t["pbase"].append(peer(files["pbase"])[0])
             got, want = result_line(s_out, key), result_line(p_out, key)
             if key == "read":
-                same = got[1] == want[1] and float(got[2]) == float(want[2])
+                same = got[1] == want[1] and float(got[2]) == float(want[2]) and got[3] == want[3]
             else:
                 same = got[1] == want[1] and " ".join(got[2:4]) == " ".join(want[2:4]) and got[4] == want[4]
             if not same:

@@ -102,13 +102,23 @@ extern "C" S_EXPORT s_object *time_from_string(s_object *strings, s_object *form
     int32_t *days, *ms;
     s_object *value = new_time_pieces(n, &days, &ms, ev);
     std::string zone_text;
+    // The zone is looked up once, and again only when a string names
+    // another one (%Z): a user zone's record is built on every lookup.
+    const zone_record *default_zone = find_zone(opt.zone, zones, ev);
+    std::string read_name;
+    const zone_record *read_zone = nullptr;
     for (long i = 0; i < n; ++i) {
         days[i] = ms[i] = kNA;
         const char *str = strings->value.String[i];
         if (!str || str == na_string || std::strcmp(str, "NA") == 0) continue;
         time_struct t{};
         if (!mdyt_input(str, conv, opt, &t, &zone_text)) continue;
-        const zone_record *rec = find_zone(t.zone ? t.zone : opt.zone, zones, ev);
+        if (t.zone && (!read_zone || read_name != t.zone)) {
+            read_name = t.zone;
+            read_zone = find_zone(t.zone, zones, ev);
+            if (!read_zone) read_name.clear();
+        }
+        const zone_record *rec = t.zone ? read_zone : default_zone;
         int32_t j = 0, m = 0;
         if (!rec || !julian_from_mdy(t, &j) || !ms_from_hms(t, &m)) continue;  // impossible dates and times
         t.weekday = julian_to_weekday(j);
