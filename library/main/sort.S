@@ -29,6 +29,8 @@ order <- function(..., na.last = T)
 
 sort <- function(x, partial = NULL, na.last = NA)
 {
+	# Time objects order by their instants, not by their .Data lists.
+	if(inherits(x, "timeDate") || inherits(x, "timeSpan")) return(.time.sort(x, na.last))
 	ok <- !is.na(x)
 	y <- x[ok]
 	if(length(partial)) {

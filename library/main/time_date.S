@@ -50,7 +50,7 @@ timeDate <- function(charvec, in.format, format, zone, julian, ms)
 {
 	if(missing(zone)) zone <- .time.option("time.zone", "GMT")
 	zone <- .time.string(zone, "zone")
-	if(!.Call("time_zone_known", zone)) stop(paste("unknown time zone", zone))
+	if(!.Call("time_zone_known", zone, .time.zone.list)) stop(paste("unknown time zone", zone))
 	if(missing(format)) format <- .time.option("time.out.format", "%02m/%02d/%Y %02H:%02M:%02S.%03N")
 	format <- .time.string(format, "format")
 	if(!missing(charvec)) {
@@ -61,7 +61,7 @@ timeDate <- function(charvec, in.format, format, zone, julian, ms)
 		in.format <- .time.string(in.format, "in.format")
 		opts <- .time.options()
 		opts$zone <- zone
-		data <- .Call("time_from_string", charvec, in.format, zone, opts)
+		data <- .Call("time_from_string", charvec, in.format, zone, opts, .time.zone.list)
 	}
 	else {
 		total <- .time.total.ms(julian, ms, missing(julian), missing(ms))
@@ -73,7 +73,8 @@ timeDate <- function(charvec, in.format, format, zone, julian, ms)
 }
 
 format.timeDate <- function(x, ...)
-.Call("time_to_string", x@.Data[[1]], x@.Data[[2]], x@format, x@time.zone, .time.options())
+.Call("time_to_string", x@.Data[[1]], x@.Data[[2]], x@format, .time.zone.of(x), .time.options(),
+	.time.zone.list)
 
 as.character.timeDate <- function(x)
 format.timeDate(x)

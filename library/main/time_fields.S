@@ -5,7 +5,7 @@
 .time.fields <- function(x)
 {
 	if(!inherits(x, "timeDate")) stop("argument x must be a timeDate")
-	value <- .Call("time_fields", x@.Data[[1]], x@.Data[[2]], x@time.zone)
+	value <- .Call("time_fields", x@.Data[[1]], x@.Data[[2]], .time.zone.of(x), .time.zone.list)
 	names(value) <- c("month", "day", "year", "hour", "minute", "second", "ms", "weekday", "yday")
 	value
 }

@@ -35,6 +35,7 @@ struct robust_state;
 struct cluster_state;
 struct survival_state;
 struct ts_state;
+struct dates_state;
 struct debugger_state;
 struct session_state;
 struct frontend_state;
@@ -65,6 +66,7 @@ struct engine_record {
     cluster_state *cluster = nullptr;    // clustering routines
     survival_state *survival = nullptr;  // survival analysis routines
     ts_state *ts = nullptr;              // time-series routines
+    dates_state *dates = nullptr;        // date and time routines
     debugger_state *debugger = nullptr;  // the inspection debugger
     session_state *session = nullptr;    // start-up, tasks, homes, events
     frontend_state *frontend = nullptr;  // front-end services

@@ -125,6 +125,18 @@ int julian_from_index(int month, int weekday, int index, int year, int32_t *juli
 
 int julian_easter(int y, int32_t *julian) {
     if (!julian) return 0;
+    if (y <= 1752) {
+        // The Julian calendar's own Easter: the Gregorian computus counted
+        // from a Julian 22 March would be neither church's date.
+        if (y < 1) return 0;
+        const int a = y % 4, b = y % 7, c = y % 19;
+        const int d = (19 * c + 15) % 30, e = (2 * a + 4 * b - d + 34) % 7;
+        time_struct t{};
+        t.month = (d + e + 114) / 31;
+        t.day = (d + e + 114) % 31 + 1;
+        t.year = y;
+        return julian_from_mdy(t, julian);
+    }
     const int a = y % 19, b = y / 100, c = y % 100, d = b / 4, e = b % 4, i = c / 4, k = c % 4;
     const int g = (8 * b + 13) / 25;
     const int h = (19 * a + b - d - g + 15) % 30;

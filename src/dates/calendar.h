@@ -35,6 +35,7 @@ int julian_to_weekday(int32_t julian);              // 0-6
 int mdy_to_yday(time_struct *t);
 // The index-th (1-5, or -1 for the last) given weekday of a month.
 int julian_from_index(int month, int weekday, int index, int year, int32_t *julian);
+// Easter Sunday: the Julian computus up to 1752, the Gregorian one after.
 int julian_easter(int year, int32_t *julian);
 int ms_from_hms(time_struct t, int32_t *ms);
 int ms_to_hms(int32_t ms, time_struct *t);  // hour, minute, second, ms only

@@ -6,12 +6,13 @@
 #pragma once
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
 namespace format_walk {
 
-inline bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+// White space of the C locale, tested inline: the walk asks at every
+// character, and the library call dominated the reading of long vectors.
+inline bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 inline const char *skip_space(const char *s) {

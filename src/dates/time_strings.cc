@@ -12,6 +12,8 @@
 #include "dates/time_format.h"
 #include "dates/time_input.h"
 #include "dates/time_span.h"
+#include "dates/time_objects.h"
+#include "dates/zone_list.h"
 #include "dates/zones.h"
 #include "storage/components.h"
 #include "storage/copy.h"
@@ -20,58 +22,11 @@ namespace {
 
 bool is_strings(s_object *x) { return x && x->mode == S_MODE_CHAR; }
 
-// A component of the options list of exactly that mode and length, else null.
-s_object *option(s_object *list, const char *name, int mode, int length, evaluator_record *ev) {
-    s_object *x = find_comp(list, name, ev);
-    return x && x->mode == mode && x->length == length ? x : nullptr;
-}
-
-const char *const *option_strings(s_object *list, const char *name, int length, evaluator_record *ev) {
-    s_object *x = option(list, name, S_MODE_CHAR, length, ev);
-    if (!x) return nullptr;
-    for (int i = 0; i < length; ++i)
-        if (x->value.String[i] == na_string) return nullptr;
-    return x->value.String;
-}
-
-// The options record; 0 when the list is not a list.
-int time_opt_parse(s_object *list, time_options *opt, evaluator_record *ev) {
-    *opt = time_options{nullptr, nullptr, nullptr, nullptr, nullptr, 0, "GMT"};
-    if (!list || list->mode != S_MODE_LIST) return 0;
-    opt->month_name = option_strings(list, "month.name", 12, ev);
-    opt->month_abb = option_strings(list, "month.abb", 12, ev);
-    opt->day_name = option_strings(list, "day.name", 7, ev);
-    opt->day_abb = option_strings(list, "day.abb", 7, ev);
-    opt->am_pm = option_strings(list, "am.pm", 2, ev);
-    if (s_object *c = option(list, "century", S_MODE_INT, 1, ev))
-        if (c->value.Long[0] != static_cast<int32_t>(S_NA_WORD)) opt->century = c->value.Long[0];
-    if (const char *const *z = option_strings(list, "zone", 1, ev)) opt->zone = z[0];
-    return 1;
-}
-
 const char *first_string(s_object *x) {
     return is_strings(x) && x->length >= 1 && x->value.String[0] != na_string ? x->value.String[0] : nullptr;
 }
 
 constexpr int32_t kNA = static_cast<int32_t>(S_NA_WORD);
-
-bool same_ignoring_case(const char *a, const char *b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-    return *a == *b;
-}
-
-// A zone by its table name or by the names S users know for the same
-// records; null when unknown.
-const zone_record *find_time_zone(const char *name) {
-    static const char *const alias[][2] = {{"GMT", "utc"},         {"EST5EDT", "us/eastern"},
-                                           {"CST6CDT", "us/central"}, {"MST7MDT", "us/mountain"},
-                                           {"PST8PDT", "us/pacific"}};
-    if (!name || std::strlen(name) > kZoneNameMax) return nullptr;
-    for (const auto &a : alias)
-        if (same_ignoring_case(name, a[0])) return find_builtin_zone(a[1]);
-    return find_builtin_zone(name);
-}
 
 // The first format string of a reading routine; more strings are ignored
 // with a warning naming the routine.
@@ -100,7 +55,7 @@ s_object *new_time_pieces(long n, int32_t **days, int32_t **ms, evaluator_record
 }  // namespace
 
 extern "C" S_EXPORT s_object *time_to_string(s_object *days, s_object *ms, s_object *format, s_object *zone,
-                                             s_object *options) {
+                                             s_object *options, s_object *zones) {
     evaluator_record *ev = S_evaluator;
     time_options opt;
     const char *fmt = first_string(format);
@@ -113,7 +68,7 @@ extern "C" S_EXPORT s_object *time_to_string(s_object *days, s_object *ms, s_obj
     std::string conv;
     if (!new_out_format(fmt, &conv, s, l, static_cast<int>(std::strlen(zone_name))))
         s_error(ev, "Invalid argument in C function time_to_string");
-    const zone_record *rec = find_time_zone(zone_name);
+    const zone_record *rec = find_zone(zone_name, zones, ev);
     if (!rec) s_error(ev, "Unknown or unreadable time zone in C function time_to_string");
     const long n = days->length;
     s_object *value = alcvec(S_MODE_CHAR, n, ev);
@@ -132,7 +87,7 @@ extern "C" S_EXPORT s_object *time_to_string(s_object *days, s_object *ms, s_obj
 }
 
 extern "C" S_EXPORT s_object *time_from_string(s_object *strings, s_object *format, s_object *zone,
-                                               s_object *options) {
+                                               s_object *options, s_object *zones) {
     evaluator_record *ev = S_evaluator;
     const char *fmt = reading_format(
         format, "Problem extracting data from format argument in c function time_from_string", "time_from_string", ev);
@@ -147,13 +102,23 @@ extern "C" S_EXPORT s_object *time_from_string(s_object *strings, s_object *form
     int32_t *days, *ms;
     s_object *value = new_time_pieces(n, &days, &ms, ev);
     std::string zone_text;
+    // The zone is looked up once, and again only when a string names
+    // another one (%Z): a user zone's record is built on every lookup.
+    const zone_record *default_zone = find_zone(opt.zone, zones, ev);
+    std::string read_name;
+    const zone_record *read_zone = nullptr;
     for (long i = 0; i < n; ++i) {
         days[i] = ms[i] = kNA;
         const char *str = strings->value.String[i];
         if (!str || str == na_string || std::strcmp(str, "NA") == 0) continue;
         time_struct t{};
         if (!mdyt_input(str, conv, opt, &t, &zone_text)) continue;
-        const zone_record *rec = find_time_zone(t.zone ? t.zone : opt.zone);
+        if (t.zone && (!read_zone || read_name != t.zone)) {
+            read_name = t.zone;
+            read_zone = find_zone(t.zone, zones, ev);
+            if (!read_zone) read_name.clear();
+        }
+        const zone_record *rec = t.zone ? read_zone : default_zone;
         int32_t j = 0, m = 0;
         if (!rec || !julian_from_mdy(t, &j) || !ms_from_hms(t, &m)) continue;  // impossible dates and times
         t.weekday = julian_to_weekday(j);
@@ -166,10 +131,10 @@ extern "C" S_EXPORT s_object *time_from_string(s_object *strings, s_object *form
     return value;
 }
 
-extern "C" S_EXPORT s_object *time_zone_known(s_object *zone) {
+extern "C" S_EXPORT s_object *time_zone_known(s_object *zone, s_object *zones) {
     evaluator_record *ev = S_evaluator;
     s_object *value = alcvec(S_MODE_LGL, 1, ev);
-    value->value.Long[0] = find_time_zone(first_string(zone)) != nullptr;
+    value->value.Long[0] = find_zone(first_string(zone), zones, ev) != nullptr;
     return value;
 }
 
@@ -211,13 +176,13 @@ extern "C" S_EXPORT s_object *tspan_from_string(s_object *strings, s_object *for
     return value;
 }
 
-extern "C" S_EXPORT s_object *time_fields(s_object *days, s_object *ms, s_object *zone) {
+extern "C" S_EXPORT s_object *time_fields(s_object *days, s_object *ms, s_object *zone, s_object *zones) {
     evaluator_record *ev = S_evaluator;
     const char *zone_name = first_string(zone);
     if (!days || !ms || days->mode != S_MODE_INT || ms->mode != S_MODE_INT || days->length != ms->length ||
         !zone_name)
         s_error(ev, "Invalid argument in C function time_fields");
-    const zone_record *rec = find_time_zone(zone_name);
+    const zone_record *rec = find_zone(zone_name, zones, ev);
     if (!rec) s_error(ev, "Unknown or unreadable time zone in C function time_fields");
     const long n = days->length;
     constexpr int kFields = 9;  // month day year hour minute second ms weekday yday

@@ -5,6 +5,7 @@
 #include "classes/classes_state.h"
 #include "cluster/cluster_state.h"
 #include "core/core_state.h"
+#include "dates/dates_state.h"
 #include "db/db_state.h"
 #include "debugger/debugger_state.h"
 #include "devices/devices_state.h"
@@ -35,6 +36,7 @@ void drop_engine_states(engine_record &engine) {
     drop_frontend_state(engine);
     drop_debugger_state(engine);
     drop_ts_state(engine);
+    drop_dates_state(engine);
     drop_survival_state(engine);
     drop_cluster_state(engine);
     drop_robust_state(engine);

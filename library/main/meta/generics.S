@@ -35,7 +35,11 @@
 
 # The group generics have no default: an operator without a method of its
 # own or of its groups runs its built-in default.
-"M#Arith" <- .genericTable("Arith", .genericOf(function(e1, e2) NULL, "Arith"), NULL, c("e1", "e2"), "Ops")
+# A timeDate and a timeSpan together find two old-style Ops methods, which
+# the old dispatch refuses: "Arith" takes that pair to the time arithmetic.
+"M#Arith" <- .genericTable("Arith", .genericOf(function(e1, e2) NULL, "Arith"), NULL, c("e1", "e2"), "Ops",
+	c("timeDate", "timeSpan", "timeSpan", "timeDate"),
+	list(function(e1, e2) .time.ops(e1, e2, .Generic), function(e1, e2) .time.ops(e1, e2, .Generic)))
 "M#Logic" <- .genericTable("Logic", .genericOf(function(e1, e2) NULL, "Logic"), NULL, c("e1", "e2"), "Ops")
 "M#Ops" <- .genericTable("Ops", .genericOf(function(e1, e2) NULL, "Ops"), NULL, c("e1", "e2"))
 

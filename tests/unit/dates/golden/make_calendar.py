@@ -2,7 +2,8 @@
 """Golden calendar values: day numbers from 1960-01-01, weekdays and days of
 the year for dates drawn across 1753-2400 (python's proleptic Gregorian
 datetime.date) and across -500-1751 (the Julian-calendar day-number
-formula), and Easter Sunday for 1753-2400 (dateutil.easter, western).
+formula), and Easter Sunday for 1753-2400 (dateutil.easter, western) and in the
+Julian calendar before (dateutil.easter, Julian).
 Run: /usr/bin/python3 make_calendar.py > calendar.txt
 Lines: D year month day daynumber weekday(0=Sunday) yday | E year month day
 """
@@ -50,4 +51,9 @@ for y, m, d in [(1600, 2, 29), (1700, 2, 29), (1500, 2, 29), (1752, 1, 1), (1752
     print("D", y, m, d, jdn - JDN_1960, (jdn + 1) % 7, jdn - julian_jdn(y, 1, 1) + 1)
 for y in list(range(1753, 1800)) + [rng.randrange(1800, 2401) for _ in range(60)] + [1818, 2285, 2000, 2008]:
     e = easter.easter(y, easter.EASTER_WESTERN)
+    print("E", y, e.month, e.day)
+# Up to 1752 the calendar is the Julian one, and so is its Easter (the
+# dates come back in the Julian calendar).
+for y in list(range(1700, 1753)) + [rng.randrange(300, 1700) for _ in range(30)]:
+    e = easter.easter(y, easter.EASTER_JULIAN)
     print("E", y, e.month, e.day)

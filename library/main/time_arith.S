@@ -1,0 +1,260 @@
+# Arithmetic, comparison and summaries of points in time (timeDate) and
+# time differences (timeSpan); times from calendar fields, zone conversion
+# and Easter.  The work is done by compiled routines on whole objects.
+
+# Total milliseconds as doubles (exact for any day number), for ordering.
+.time.ms <- function(x)
+as.double(x@.Data[[1]]) * 86400000 + as.double(x@.Data[[2]])
+
+.time.is <- function(x)
+inherits(x, "timeDate") || inherits(x, "timeSpan")
+
+# A number operand: doubles for the compiled routines; else an error.
+.time.number <- function(x, op)
+{
+	if(!is.numeric(x)) stop(paste("operator", op, "needs a time, a span or a number"))
+	as.double(x)
+}
+
+.time.unary <- function(e1, op)
+{
+	if(op == "-" && inherits(e1, "timeSpan")) return(.Call("time_num_op", e1, -1.5 + 0.5, "*"))
+	if(op == "+") return(e1)
+	stop(paste("unary", op, "not meaningful for", class(e1)))
+}
+
+.time.ops <- function(e1, e2, op)
+{
+	if(any(op == c("==", "!=", "<", ">", "<=", ">="))) {
+		if(!.time.is(e1) || !.time.is(e2) || class(e1) != class(e2))
+			stop(paste("comparison", op, "needs two objects of one time class"))
+		return(get(op)(.time.ms(e1), .time.ms(e2)))
+	}
+	d1 <- inherits(e1, "timeDate")
+	d2 <- inherits(e2, "timeDate")
+	s1 <- inherits(e1, "timeSpan")
+	s2 <- inherits(e2, "timeSpan")
+	if(op == "+") {
+		if(d1 && d2) stop("two timeDate objects cannot be added")
+		if((d1 || s1) && (d2 || s2))
+			return(.Call("time_time_add", e1, e2, 1.5 - 0.5, if(d1 || d2) "timeDate" else "timeSpan"))
+		if(d2 || s2) return(.Call("time_num_op", e2, .time.number(e1, op), "+"))
+		return(.Call("time_num_op", e1, .time.number(e2, op), "+"))
+	}
+	if(op == "-") {
+		if(s1 && d2) stop("a timeDate cannot be subtracted from a timeSpan")
+		if((d1 || s1) && (d2 || s2))
+			return(.Call("time_time_add", e1, e2, -1.5 + 0.5, if(d1 && !d2) "timeDate" else "timeSpan"))
+		if(d2 || s2) stop("a time object cannot be subtracted from a number")
+		return(.Call("time_num_op", e1, .time.number(e2, op), "-"))
+	}
+	if(op == "*" || op == "/") {
+		if(d1 || d2) stop(paste("operator", op, "not meaningful for timeDate"))
+		if(s1 && s2) stop(paste("operator", op, "needs a span and a number"))
+		if(s2) {
+			if(op == "/") stop("a number cannot be divided by a timeSpan")
+			return(.Call("time_num_op", e2, .time.number(e1, op), "*"))
+		}
+		return(.Call("time_num_op", e1, .time.number(e2, op), op))
+	}
+	stop(paste("operator", op, "not meaningful for time objects"))
+}
+
+Ops.timeDate <- function(e1, e2)
+if(missing(e2)) .time.unary(e1, .Generic) else .time.ops(e1, e2, .Generic)
+
+Ops.timeSpan <- function(e1, e2)
+if(missing(e2)) .time.unary(e1, .Generic) else .time.ops(e1, e2, .Generic)
+
+# A timeDate with a timeSpan reaches .time.ops through the "Arith" methods
+# of the operators' generic (meta/generics.S): the old-style dispatch
+# refuses two different Ops methods.
+
+# Concatenation keeps the format and zone of the first object.
+.time.c <- function(...)
+{
+	args <- list(...)
+	# The dispatch of c hands on its recursive flag as a last logical.
+	n <- length(args)
+	if(n > 1 && is.logical(args[[n]]) && length(args[[n]]) == 1) args <- args[-n]
+	first <- args[[1]]
+	days <- ms <- integer(0)
+	for(i in seq(along = args)) {
+		a <- args[[i]]
+		if(!.time.is(a) || class(a) != class(first))
+			stop("only time objects of one class can be combined")
+		days <- c(days, a@.Data[[1]])
+		ms <- c(ms, a@.Data[[2]])
+	}
+	first@.Data <- list(days, ms)
+	first
+}
+
+c.timeDate <- function(...)
+.time.c(...)
+
+c.timeSpan <- function(...)
+.time.c(...)
+
+floor.timeDate <- function(x)
+.Call("time_floor", x, .time.zone.list)
+
+ceiling.timeDate <- function(x)
+.Call("time_ceiling", x, .time.zone.list)
+
+trunc.timeDate <- function(x, ...)
+.Call("time_floor", x, .time.zone.list)
+
+.time.logical <- function(value, name)
+{
+	if(!is.logical(value) || length(value) != 1 || is.na(value))
+		stop(paste("argument", name, "must be T or F"))
+	value
+}
+
+.time.one <- function(args, what)
+{
+	if(length(args) != 1) stop(paste(what, "of time objects takes one object"))
+	args[[1]]
+}
+
+range.timeDate <- function(..., na.rm = F)
+.Call("time_range", .time.one(list(...), "range"), .time.logical(na.rm, "na.rm"))
+
+range.timeSpan <- function(..., na.rm = F)
+.Call("time_range", .time.one(list(...), "range"), .time.logical(na.rm, "na.rm"))
+
+sum.timeSpan <- function(..., na.rm = F)
+.Call("time_sum", .time.one(list(...), "sum"), .time.logical(na.rm, "na.rm"), F)
+
+cumsum.timeSpan <- function(x)
+.Call("time_sum", x, F, T)
+
+sum.timeDate <- function(..., na.rm = F)
+stop("sum not meaningful for timeDate")
+
+# In time order; NAs dropped (na.last NA), at the end (T) or at the start (F).
+.time.sort <- function(x, na.last = NA)
+x[order(.time.ms(x), na.last = na.last)]
+
+as.numeric.timeDate <- function(x)
+.Call("time_to_numeric", x)
+
+as.numeric.timeSpan <- function(x)
+.Call("time_to_numeric", x)
+
+is.na.timeDate <- function(x)
+is.na(x@.Data[[1]]) | is.na(x@.Data[[2]])
+
+is.na.timeSpan <- function(x)
+is.na(x@.Data[[1]]) | is.na(x@.Data[[2]])
+
+# Whole numbers as the integers the compiled routines take.
+.time.integers <- function(value, name)
+{
+	if(!is.numeric(value) && !all(is.na(value))) stop(paste("argument", name, "must be numeric"))
+	value <- as.double(value)
+	if(any(!is.na(value) & (value != round(value) | abs(value) > 2147483647)))
+		stop(paste("argument", name, "must hold whole numbers"))
+	as.integer(value)
+}
+
+# The clock readings of the fields in the zone, as points in time.
+timeCalendar <- function(m = 1, d = 1, y = 1960, h = 0, min = 0, s = 0, ms = 0, format, zone)
+{
+	if(missing(zone)) zone <- .time.option("time.zone", "GMT")
+	zone <- .time.string(zone, "zone")
+	if(!.Call("time_zone_known", zone, .time.zone.list)) stop(paste("unknown time zone", zone))
+	if(missing(format)) {
+		no.time <- missing(h) && missing(min) && missing(s) && missing(ms)
+		format <- if(no.time) .time.option("time.out.format.notime", "%02m/%02d/%Y")
+			else .time.option("time.out.format", "%02m/%02d/%Y %02H:%02M:%02S.%03N")
+	}
+	format <- .time.string(format, "format")
+	fields <- list(m = m, d = d, y = y, h = h, min = min, s = s, ms = ms)
+	for(k in names(fields)) fields[[k]] <- .time.integers(fields[[k]], k)
+	lens <- sapply(fields, length)
+	n <- if(any(lens == 0)) 0 else max(lens)
+	for(k in names(fields)) fields[[k]] <- rep(fields[[k]], length = n)
+	days <- .Call("time_from_month_day_year", fields$m, fields$d, fields$y)
+	# Seconds may be fractional in use (s = 1.5): whole milliseconds carry over.
+	clock <- .Call("time_from_hour_min_sec", fields$h, fields$min, fields$s, fields$ms)
+	x <- .Call("time_time_add", days, clock, 1.5 - 0.5, "timeDate")
+	x@format <- format
+	x@time.zone <- zone
+	.Call("time_to_zone", x, zone, .time.zone.list)
+}
+
+# The same clock readings shown in another zone (the instants move by the
+# difference of the zones' offsets at those readings).
+timeZoneConvert <- function(x, zone)
+{
+	if(!inherits(x, "timeDate")) stop("argument x must be a timeDate")
+	zone <- .time.string(zone, "zone")
+	if(!.Call("time_zone_known", zone, .time.zone.list)) stop(paste("unknown time zone", zone))
+	mdy <- .Call("time_to_month_day_year", x, .time.zone.list)
+	hms <- .Call("time_to_hour_min_sec", x, .time.zone.list)
+	timeCalendar(mdy[[1]], mdy[[2]], mdy[[3]], hms[[1]], hms[[2]], hms[[3]], hms[[4]], format = x@format[1],
+		zone = zone)
+}
+
+# Easter Sunday of each year (Julian calendar up to 1752, Gregorian after),
+# at midnight GMT.
+holiday.Easter <- function(years)
+{
+	x <- .Call("time_easter", .time.integers(years, "years"))
+	x@format <- .time.option("time.out.format.notime", "%02m/%02d/%Y")
+	x
+}
+
+# The index-th weekday (0 = Sunday) of a month, or the last one for index
+# -1, in each year.
+.holiday.nth <- function(years, month, weekday, index)
+{
+	x <- .Call("time_from_month_day_index", as.integer(month), as.integer(weekday), as.integer(index),
+		.time.integers(years, "years"))
+	x@format <- .time.option("time.out.format.notime", "%02m/%02d/%Y")
+	x
+}
+
+.holiday.fixed <- function(years, month, day)
+{
+	years <- .time.integers(years, "years")
+	x <- .Call("time_from_month_day_year", rep(as.integer(month), length(years)),
+		rep(as.integer(day), length(years)), years)
+	x@format <- .time.option("time.out.format.notime", "%02m/%02d/%Y")
+	x
+}
+
+holiday.GoodFriday <- function(years)
+holiday.Easter(years) - 2.5 + 0.5
+
+holiday.NewYears <- function(years)
+.holiday.fixed(years, 1, 1)
+
+holiday.MLK <- function(years)
+.holiday.nth(years, 1, 1, 3)
+
+holiday.Presidents <- function(years)
+.holiday.nth(years, 2, 1, 3)
+
+holiday.Memorial <- function(years)
+.holiday.nth(years, 5, 1, -1)
+
+holiday.Independence <- function(years)
+.holiday.fixed(years, 7, 4)
+
+holiday.Labor <- function(years)
+.holiday.nth(years, 9, 1, 1)
+
+holiday.Columbus <- function(years)
+.holiday.nth(years, 10, 1, 2)
+
+holiday.Veterans <- function(years)
+.holiday.fixed(years, 11, 11)
+
+holiday.Thanksgiving <- function(years)
+.holiday.nth(years, 11, 4, 4)
+
+holiday.Christmas <- function(years)
+.holiday.fixed(years, 12, 25)
