@@ -93,14 +93,11 @@ public:
         if (got == wanted) return true;
         end();
         if (got == 'A') zzabt_();
-        if (got == 'B') {
-            QvKill(QvGetpid(), SIGINT);
-            S_newio_fprintf(S_newio_stderr, "Mismatch: wanted '%c', got '%c' (you should shut down this graphics device)\n",
-                            wanted, got);
-            zzabt_();
-        }
-        S_newio_fprintf(S_newio_stderr, "Mismatch: wanted '%c', got '%c' (you should shut down this graphics device)\n",
-                        wanted, got);
+        // A break asked for by the program interrupts the session as the
+        // user would; should control come back, the byte is a mismatch.
+        if (got == 'B') QvKill(QvGetpid(), SIGINT);
+        S_newio_fprintf(S_newio_stderr,
+                        "Mismatch: wanted '%c', got '%c' (you should shut down this graphics device)\n", wanted, got);
         zzabt_();
     }
     // n bytes of an answer, or the system's message naming it and an abort.
@@ -163,7 +160,8 @@ private:
         l_.died = true;
         end();
         if (l_.closing)
-            s_warning(S_evaluator, "Current graphics device died already (some wrapup procedures may not have been done)");
+            s_warning(S_evaluator,
+                      "Current graphics device died already (some wrapup procedures may not have been done)");
         else
             s_error(S_evaluator, "Current graphics device died: remove it with dev.off()");
     }
