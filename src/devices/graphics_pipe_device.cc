@@ -384,6 +384,69 @@ void pipe_save(const char *parameters, const int32_t *, evaluator_record *) {
         no_answer);
 }
 
+// Labels as the brush and spin commands hand them: one text buffer and a
+// position per label; label i starts at the buffer plus (position i minus
+// position 0) and ends at its zero byte.  Sent as a string block.
+void label_block(message &m, const void *positions, const void *text, int32_t count) {
+    const auto *at = static_cast<const int32_t *>(positions);
+    const auto *buffer = static_cast<const char *>(text);
+    std::vector<const char *> labels;
+    size_t total = 0;
+    for (int32_t i = 0; i < count; i++) {
+        labels.push_back(buffer + (at[i] - at[0]));
+        total += std::strlen(labels.back()) + 1;
+    }
+    m.i32(static_cast<int32_t>(total));
+    for (const char *l : labels) m.string(l);
+}
+
+// Brushing: the data, the flags, both label blocks and the highlight go out;
+// the rows the user chose come back, never more than there are rows.
+void pipe_brush(void *const *a, evaluator_record *ev) {
+    const int32_t rows = *static_cast<const int32_t *>(a[1]), columns = *static_cast<const int32_t *>(a[2]);
+    request(
+        'b', true,
+        [&](message &m) {
+            m.i32(rows);
+            m.i32(columns);
+            m.floats(static_cast<const float *>(a[0]), rows * columns);
+            m.i32(*static_cast<const int32_t *>(a[3]) != 0);
+            m.i32(*static_cast<const int32_t *>(a[4]) != 0);
+            label_block(m, a[5], a[6], columns);
+            label_block(m, a[7], a[8], rows);
+            m.floats(static_cast<const float *>(a[9]), rows);
+        },
+        [&](exchange &e) {
+            auto *chosen = static_cast<int32_t *>(a[10]);
+            auto *count = static_cast<int32_t *>(a[11]);
+            const int32_t k = e.answer_i32("read (in zbrshz)");
+            if (k < 0 || k > rows) {
+                e.drop(4 * static_cast<int64_t>(k));
+                e.end();
+                *count = 0;
+                s_error(ev, "graphicspipe: the program chose %ld rows of a brush of %ld (b)", static_cast<long>(k),
+                        static_cast<long>(rows));
+            }
+            if (k > 0) e.answer(chosen, static_cast<size_t>(k) * 4, "read (in zbrshz)");
+            *count = k;
+        });
+}
+
+void pipe_spin(void *const *a, evaluator_record *) {
+    const int32_t rows = *static_cast<const int32_t *>(a[1]), columns = *static_cast<const int32_t *>(a[2]);
+    request(
+        'r', true,
+        [&](message &m) {
+            m.i32(rows);
+            m.i32(columns);
+            m.floats(static_cast<const float *>(a[0]), rows * columns);
+            label_block(m, a[3], a[4], columns);
+            m.raw(static_cast<const char *>(a[5]), 1);
+            m.floats(static_cast<const float *>(a[6]), rows);
+        },
+        no_answer);
+}
+
 // The mode character comes back after the acknowledgement, checked as one.
 void pipe_set_mode(const char *mode, evaluator_record *) {
     request('m', true, [&](message &m) { m.raw(mode, 1); }, [&](exchange &e) { e.ack(mode[0]); });
@@ -483,6 +546,8 @@ constexpr device_template make_template() {
     o.save = pipe_save;
     o.refresh = pipe_refresh;
     o.set_mode = pipe_set_mode;
+    o.brush = pipe_brush;
+    o.spin = pipe_spin;
     return t;
 }
 

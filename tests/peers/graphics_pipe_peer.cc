@@ -12,7 +12,8 @@
 // acknowledgement, "die OP" exits without answering, "pen N" answers N
 // points to the next read-pen request, "menu COUNT CHOICE" answers the next
 // menu, "word K VALUE" sets word K of the start-up block, "hook N M" answers
-// counts N and M to the next hook.
+// counts N and M to the next hook, "chosen K" chooses rows 1..K of the next
+// brush.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -247,6 +248,35 @@ int main() {
             text += list(floats(3));
             std::fprintf(log_file, "i%s\n", text.c_str());
             ack('i');
+            break;
+        }
+        case 'b':
+        case 'r': {
+            int32_t rows = i32(), columns = i32();
+            std::string text = ' ' + std::to_string(rows) + ' ' + std::to_string(columns);
+            text += list(floats(rows * columns));
+            if (op == 'b') {
+                const int32_t hist = i32(), spin = i32();
+                text += " | " + std::to_string(hist) + ' ' + std::to_string(spin);
+            }
+            for (int block = 0; block < (op == 'b' ? 2 : 1); block++) {
+                int32_t total = i32();
+                text += " | " + std::to_string(total);
+                for (int32_t k = 0; k < (block == 0 ? columns : rows); k++) {
+                    std::string label(static_cast<size_t>(i32()), '\0');
+                    read_exact(label.data(), label.size());
+                    text += " \"" + std::string(label.c_str()) + '"';
+                }
+            }
+            if (op == 'r') text += std::string(" | ") + static_cast<char>(std::fgetc(stdin));
+            text += " |" + list(floats(rows));
+            std::fprintf(log_file, "%c%s\n", op, text.c_str());
+            ack(op);
+            if (op == 'b') {
+                int32_t k = take("chosen", a) ? std::atoi(a[0].c_str()) : 1;
+                put_i32(k);
+                for (int32_t i = 0; i < k; i++) put_i32(i + 1);
+            }
             break;
         }
         case 'E':

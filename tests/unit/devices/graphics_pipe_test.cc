@@ -319,4 +319,31 @@ TEST_F(GraphicsPipe, ACleanCloseSaysGoodbyeAndTheExtensionsNeedAPipe) {
               "S_send_ps_int: the current graphics device is not a graphics pipe");
 }
 
+TEST_F(GraphicsPipe, BrushAndSpinSendTheirLabelsAndTheChoiceIsChecked) {
+    script("chosen 2\nchosen 3\n");
+    open();
+    float data[4] = {1, 2, 3, 4}, highlight[2] = {0, 1};
+    int32_t rows = 2, columns = 2, hist = 0, spin = 1, chosen[2] = {0, 0}, count = 0;
+    // Positions into one buffer each: the labels need not start at 0.
+    char col_text[] = "xx\0yy", row_text[] = "r1\0r22";
+    int32_t col_at[2] = {10, 13}, row_at[2] = {4, 7};
+    void *args[12] = {data,   &rows,  &columns, &hist,     &spin,  col_at,
+                      col_text, row_at, row_text, highlight, chosen, &count};
+    ops().brush(args, ev);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(chosen[1], 2);
+    EXPECT_EQ(error_of(ev, [&] { ops().brush(args, ev); }),
+              "graphicspipe: the program chose 3 rows of a brush of 2 (b)");
+    EXPECT_EQ(count, 0);
+    char type = 'p';
+    void *spin_args[7] = {data, &rows, &columns, col_at, col_text, &type, highlight};
+    ops().spin(spin_args, ev);
+    std::vector<std::string> kept;
+    for (const std::string &line : log())
+        if (line.rfind("D ", 0) != 0) kept.push_back(line);
+    ASSERT_EQ(kept.size(), 4u);
+    EXPECT_EQ(kept[1], "b 2 2 1 2 3 4 | 0 1 | 6 \"xx\" \"yy\" | 7 \"r1\" \"r22\" | 0 1");
+    EXPECT_EQ(kept[3], "r 2 2 1 2 3 4 | 6 \"xx\" \"yy\" | p | 0 1");
+}
+
 }  // namespace
