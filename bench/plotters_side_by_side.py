@@ -16,13 +16,23 @@ out, both ends of axis-parallel lines) and prints the page the same way.
 The figures are median processor seconds less the start-up baseline and
 the peak resident memory, timed as bench/devices_side_by_side.py times
 them; the two pages must be the same byte for byte.
+
+The same drawing then goes through the graphics pipe to the project's
+stand-in program (build/tests/unit/graphics_pipe_peer), and 10^4 separate
+two-point lines give the messages a second of the exchange (each a message,
+its acknowledgement and its answer); these rows are wall-clock seconds less
+the baseline, since the other side of the pipe is a second process.  The
+stand-in's log must hold every segment and every line.
 """
 
 import argparse
 import os
 import shutil
+import statistics
+import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devices_side_by_side import PEER, ROOT, WORK, measure  # noqa: E402
@@ -117,9 +127,54 @@ def main():
     if os.environ.get("KELB_BENCH_KEEP") is None:
         os.remove(s_path)
         os.remove(p_path)
+    ok = pipe_rows(a, env) and ok
     shutil.rmtree(proj, ignore_errors=True)
     if not ok:
-        sys.exit("the printer page differs from the peer's")
+        sys.exit("a row differs from its peer")
+
+
+PIPE_SEGMENTS = "graphics.pipe(peer)\n.Segments(x0, y0, x1, y1)\ndev.off()\n"
+PIPE_MESSAGES = ("graphics.pipe(peer)\nfor(i in 1:10000) .Lines(x0[c(i, i + 1)], y0[c(i, i + 1)])\n"
+                 "dev.off()\n")
+
+
+def wall(cmd, env):
+    start = time.perf_counter()
+    subprocess.run(cmd, env=env, check=True, stdout=subprocess.DEVNULL)
+    return time.perf_counter() - start
+
+
+def pipe_rows(a, env):
+    peer = os.path.join(os.path.dirname(os.path.dirname(a.kelb)), "tests", "unit", "graphics_pipe_peer")
+    if not os.access(peer, os.X_OK):
+        print("graphics pipe rows skipped: no stand-in program at " + peer)
+        return True
+    work = tempfile.mkdtemp()
+    log = os.path.join(work, "peer.log")
+    env = dict(env, GRAPHICS_PIPE_PEER_LOG=log)
+    setup = S_SETUP + "peer <- \"%s\"\n" % peer
+    ok = True
+    for label, body, check in (("pipe, 1e5 segments", PIPE_SEGMENTS, lambda l: l.startswith("S %d " % N)),
+                               ("pipe, 1e4 line messages", PIPE_MESSAGES, lambda l: l.startswith("L 2 "))):
+        files = {}
+        for name, text in (("base.S", setup), ("work.S", setup + body)):
+            files[name] = os.path.join(work, name)
+            with open(files[name], "w") as fh:
+                fh.write(text)
+        times = []
+        for _ in range(a.rounds):
+            t = wall([a.kelb, "/BATCH", files["work.S"]], env)
+            times.append(t - wall([a.kelb, "/BATCH", files["base.S"]], env))
+        t = statistics.median(times)
+        lines = [l for l in open(log).read().splitlines() if check(l)]
+        want = 1 if body is PIPE_SEGMENTS else 10000
+        good = len(lines) == want
+        ok = ok and good
+        rate = "%.0f messages/s" % (want / t) if body is PIPE_MESSAGES else "one message of %d segments" % N
+        print(f"{label:33s} {t:8.3f}    (wall)         {rate}, {'logged whole' if good else 'LOG INCOMPLETE'}",
+              flush=True)
+    shutil.rmtree(work, ignore_errors=True)
+    return ok
 
 
 if __name__ == "__main__":

@@ -40,23 +40,20 @@ plot.default <- function(x, y, type = "p", xlim, ylim, log = "", main, sub, xlab
 }
 
 # The points or lines of x against y (or of one series against its times)
-# added to the current plot.
-.add.points <- function(command, x, y, type, more)
-{
-	values <- list(x = x, y = if(is.null(y)) NULL else y, type = type)
-	invisible(do.call(command, .given.args(values, c(T, !is.null(y), T), more)))
-}
-
+# added to the current plot.  The command is called directly rather than
+# through do.call, whose call object would copy the data vectors.
 points <- function(x, y, type = "p", ...)
 {
 	if(missing(x)) stop("argument x is missing")
-	.add.points(".points.command", x, if(missing(y)) NULL else y, type, list(...))
+	invisible(if(missing(y) || is.null(y)) .points.command(x = x, type = type, ...)
+		else .points.command(x = x, y = y, type = type, ...))
 }
 
 lines <- function(x, y, type = "l", ...)
 {
 	if(missing(x)) stop("argument x is missing")
-	.add.points(".lines.command", x, if(missing(y)) NULL else y, type, list(...))
+	invisible(if(missing(y) || is.null(y)) .lines.command(x = x, type = type, ...)
+		else .lines.command(x = x, y = y, type = type, ...))
 }
 
 # Titles and labels in the margins where there is room; with axes true

@@ -6,13 +6,16 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/engine.h"
 
 struct S_newio_stream;
 struct pdf_session;  // devices/pdf_device.h
+struct device_record;
 
 // The output of one PostScript device; the device's private word 0 holds
 // its handle, the index here plus 1 (0: no output).
@@ -29,6 +32,16 @@ struct plot_output {
     bool to_stdout = false;            // the engine's standard output, never closed here
     double point_size = 0;             // pic: the base point size of this device
     std::vector<char> cells;           // printer: the page, width x height, row 0 first
+};
+
+// The outside program of one graphics pipe device: its process (0 when it
+// could not be started: the device is inert) and the two pipe ends.
+struct graphics_pipe_link {
+    long pid = 0;
+    int in = -1;                    // reads the program's standard output
+    S_newio_stream *out = nullptr;  // writes its standard input
+    bool died = false;              // found dead once; reported once
+    bool closing = false;           // the device is being closed
 };
 
 // A colour range text as color_spec last parsed it: per field (colour
@@ -53,6 +66,9 @@ struct devices_state {
     S_newio_stream *image_file = nullptr;
     int32_t image_dims[4] = {0, 0, 0, 0};
     std::vector<unsigned char> image_rows[2];  // two rows of the first dimension's length
+    // The graphics pipe devices' programs by device record (a list: links
+    // stay where they are while others come and go).
+    std::list<std::pair<const device_record *, graphics_pipe_link>> pipes;
 };
 
 KELB_STATE_ACCESSOR(devices_state, devices, devices_st)

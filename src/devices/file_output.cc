@@ -3,6 +3,9 @@
 #include "devices/file_output.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <vector>
 
@@ -45,7 +48,57 @@ void put_g(std::string &out, double v, int precision) {
 }
 
 void put_fixed(std::string &out, double v, int decimals) {
-    put_chars(out, v, std::chars_format::fixed, decimals < 0 ? 6 : decimals);
+    if (decimals < 0) decimals = 6;
+    char buf[32];
+    if (size_t len = fixed_digits(buf, v, decimals)) {
+        out.append(buf, len);
+        return;
+    }
+    put_chars(out, v, std::chars_format::fixed, decimals);
+}
+
+size_t fixed_digits(char *buf, double v, int decimals) {
+    // Drawing coordinates are millions a page: the scaled value is rounded
+    // as an integer, which is exact whenever the product's own rounding
+    // error cannot move it across a half.  Near a half, and for large or
+    // non-finite values, the caller takes the general conversion.
+    static const double scale[10] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (decimals > 9 || !(std::fabs(v) < 1e9)) return 0;
+    const double scaled = std::fabs(v) * scale[decimals];
+    if (scaled >= 9e15) return 0;
+    const double whole = std::floor(scaled), part = scaled - whole;
+    if (std::fabs(part - 0.5) <= scaled * 0x1p-50 + 0x1p-60) return 0;
+    auto digits = static_cast<uint64_t>(part > 0.5 ? whole + 1 : whole);
+    // The digits right to left, two at a time, at least one before the point.
+    static constexpr char pairs[] = "0001020304050607080910111213141516171819202122232425262728293031323334353637383940"
+                                    "4142434445464748495051525354555657585960616263646566676869707172737475767778798081"
+                                    "8283848586878889909192939495969798" "99";
+    char rev[24];
+    char *end = rev + sizeof rev, *p = end;
+    while (digits >= 100) {
+        const auto r = static_cast<unsigned>(digits % 100);
+        digits /= 100;
+        p -= 2;
+        p[0] = pairs[2 * r], p[1] = pairs[2 * r + 1];
+    }
+    if (digits >= 10) {
+        p -= 2;
+        p[0] = pairs[2 * digits], p[1] = pairs[2 * digits + 1];
+    } else {
+        *--p = static_cast<char>('0' + digits);
+    }
+    while (end - p <= decimals) *--p = '0';
+    size_t len = 0;
+    if (std::signbit(v)) buf[len++] = '-';
+    const size_t before = static_cast<size_t>(end - p) - static_cast<size_t>(decimals);
+    std::memcpy(buf + len, p, before);
+    len += before;
+    if (decimals > 0) {
+        buf[len++] = '.';
+        std::memcpy(buf + len, p + before, static_cast<size_t>(decimals));
+        len += static_cast<size_t>(decimals);
+    }
+    return len;
 }
 
 void c_format(std::string &out, const char *format, ...) {

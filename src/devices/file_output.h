@@ -17,6 +17,11 @@ struct S_newio_stream;
 void put_g(std::string &out, double v, int precision = 6);
 // Appends v as printf's "%.<decimals>f" writes it in the C locale.
 void put_fixed(std::string &out, double v, int decimals);
+// The fast road of put_fixed: v as "%.<decimals>f" into buf (room for 32
+// bytes) and its length, or 0 where only the general conversion is sure of
+// the rounding (a value within an ulp of a half, |v| of 1e9 or more, more
+// than 9 decimals, not finite).
+size_t fixed_digits(char *buf, double v, int decimals);
 // printf-style formatting in the C locale, appended to out.
 void c_format(std::string &out, const char *format, ...) S_PRINTF(2, 3);
 // printf-style formatting in the C locale onto an engine stream; what

@@ -25,10 +25,19 @@ namespace {
 
 // "X Y" to four decimals (as %.4f writes them, in any locale) and the operator.
 void pdf_point(std::string &out, double X, double Y, const char *op) {
-    put_fixed(out, X, 4);
-    out += ' ';
-    put_fixed(out, Y, 4);
-    out += op;
+    char buf[72];
+    size_t a = fixed_digits(buf, X, 4), b = a ? fixed_digits(buf + a + 1, Y, 4) : 0;
+    if (b == 0) {  // a value only the general conversion rounds surely
+        put_fixed(out, X, 4);
+        out += ' ';
+        put_fixed(out, Y, 4);
+        out += op;
+        return;
+    }
+    buf[a] = ' ';
+    size_t len = a + 1 + b, k = std::strlen(op);
+    std::memcpy(buf + len, op, k);
+    out.append(buf, len + k);
 }
 
 const char *const dash_patterns[10] = {"[]",    "[1 2]",     "[4 4]",     "[8 4]",  "[13 3]",
@@ -194,28 +203,36 @@ void pdf_lines(const float *x, const float *y, const int32_t *n, evaluator_recor
     if (!d || *n < 1) return;
     pdf_burst(*d, ev, [&] {
         pdf_begin(*d, kind_line);
+        // The path goes out in blocks of about 64 KiB, each point formatted
+        // once straight into the block: a million points never make one
+        // 24 MB string.
+        constexpr size_t block = 1 << 16;
         std::string out;
-        out.reserve(static_cast<size_t>(*n) * 24 + 8);
+        out.reserve(block + 128);
+        const float *w = bgrp();
+        const double sx = w[x_scale], ox = w[x_offset], sy = w[y_scale], oy = w[y_offset];
         // A point that is not finite breaks the line; no path holds more
         // than 501 segments.
         long run = -1;
         for (int32_t i = 0; i < *n; i++) {
-            double X = dev_x(x[i]), Y = dev_y(y[i]);
+            double X = sx * x[i] + ox, Y = sy * y[i] + oy;
             if (!finite(X, Y)) {
                 if (run > 0) out += "S\n";
                 run = -1;
-                continue;
-            }
-            if (run < 0) {
+            } else if (run < 0) {
                 pdf_point(out, X, Y, " m\n");
                 run = 0;
-                continue;
+            } else {
+                pdf_point(out, X, Y, " l\n");
+                if (++run == 501) {
+                    out += "S\n ";
+                    pdf_point(out, X, Y, " m\n");
+                    run = 0;
+                }
             }
-            pdf_point(out, X, Y, " l\n");
-            if (++run == 501) {
-                out += "S\n ";
-                pdf_point(out, X, Y, " m\n");
-                run = 0;
+            if (out.size() >= block) {
+                pdf_write(*d, out);
+                out.clear();
             }
         }
         if (run >= 0) out += "S\n";

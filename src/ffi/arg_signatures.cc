@@ -188,6 +188,7 @@ class length_expression {
         while (pos_ < s_.size() && name_char(s_[pos_])) pos_++;
         std::string_view name = s_.substr(start, pos_ - start);
         if (name.empty()) { fault_ = "unexpected character in a length"; return 0; }
+        if (pos_ < s_.size() && s_[pos_] == '(') return function(name);
         // name@i: the i-th value (one-based) instead of the first
         long element = 1;
         if (pos_ < s_.size() && s_[pos_] == '@') {
@@ -206,10 +207,12 @@ class length_expression {
             while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9' && stride < 1000000) stride = 10 * stride + (s_[pos_++] - '0');
             if (pos_ == digits || stride < 1) { fault_ = "name@i: needs a step from 1"; return 0; }
         }
+        if (signed_ && stride != 0) { fault_ = "pos() takes one value, not a sum"; return 0; }
         for (int k = 0; k < sig_.n; k++) {
             if (sig_.args[k].name != name) continue;
             if (sig_.args[k].mode != S_MODE_INT) { fault_ = "a length names an argument that is not int"; return 0; }
             if (!args_) return 1;
+            if (signed_) return positive_part(k, element);
             if (stride == 0) return count(k, element);
             long long total = 0;
             for (long e = element; e <= data_of(args_[k])->length; e += stride)
@@ -218,6 +221,50 @@ class length_expression {
         }
         fault_ = "a length names no argument";
         return 0;
+    }
+    // max(a, b) of two lengths; pos(name) of an int argument that may hold
+    // any integer but NA (a mode as well as a count): its value when
+    // positive, else 0.
+    long long function(std::string_view name) {
+        pos_++;  // the '('
+        single_ = false;
+        long long v = 0;
+        if (name == "max") {
+            v = sum();
+            skip();
+            if (!fault_ && (pos_ >= s_.size() || s_[pos_] != ',')) fault_ = "max() takes two lengths";
+            if (fault_) return 0;
+            pos_++;
+            long long w = sum();
+            if (w > v) v = w;
+        } else if (name == "pos") {
+            skip();
+            size_t at = pos_;
+            while (pos_ < s_.size() && name_char(s_[pos_])) pos_++;
+            if (pos_ == at || (s_[at] >= '0' && s_[at] <= '9')) { fault_ = "pos() takes the name of an argument"; return 0; }
+            pos_ = at;
+            signed_ = true;
+            v = factor();
+            signed_ = false;
+        } else {
+            fault_ = "a length calls no function but max() or pos()";
+            return 0;
+        }
+        skip();
+        if (!fault_ && (pos_ >= s_.size() || s_[pos_] != ')')) fault_ = "unbalanced parentheses in a length";
+        if (fault_) return 0;
+        pos_++;
+        return v;
+    }
+    long long positive_part(int k, long element) {
+        const s_object *x = data_of(args_[k]);
+        if (!x || x->mode != S_MODE_INT || x->length < element)
+            s_error(ev_, "subroutine %s: argument %d must be an integer", routine_, k + 1);
+        long v = x->value.Long[element - 1];
+        if (v == INT_MIN)
+            s_error(ev_, "subroutine %s: argument %d (%.*s) must be an integer, not NA", routine_, k + 1,
+                    static_cast<int>(sig_.args[k].name.size()), sig_.args[k].name.data());
+        return v > 0 ? v : 0;
     }
     // Value number element (one-based) of argument k, which must be a count.
     long long count(int k, long element) {
@@ -244,6 +291,7 @@ class length_expression {
     evaluator_record *ev_;
     const char *fault_ = nullptr;
     bool single_ = true;
+    bool signed_ = false;  // inside pos(): the name read may be negative
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Missing-value routines of compiled code.
 #include "ffi/missing_values.h"
 
+#include <cstring>
+
 #include "core/evaluator.h"
 #include "core/na.h"
 #include "ffi/index_memory.h"
@@ -11,9 +13,16 @@ namespace {
 
 constexpr int32_t single_mode = 3, double_mode = 4;
 
+// A single is tested on its bits here (NA or another NaN), since the range
+// routines run it over every point of a plot.
 template <typename T>
 bool missing(const T *x) {
-    return nnatst_(x, sizeof(T) == 4 ? &single_mode : &double_mode) != 0;
+    if constexpr (sizeof(T) == 4) {
+        uint32_t w;
+        std::memcpy(&w, x, sizeof w);
+        return (w & 0x7f800000u) == 0x7f800000u && (w & 0x007fffffu) != 0;
+    }
+    return nnatst_(x, &double_mode) != 0;
 }
 
 // Visits x(1), x(1 + inc), ... of a strided vector; a stride below 1 visits

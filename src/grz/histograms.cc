@@ -23,7 +23,7 @@ KELB_ARG_SIGNATURES(grz_histogram_signatures) = {
     {"hhdonz_", "x:real[n] n:int k:int[1] ks:int[1]"},
     {"hhbrkz_", "x:real[n] n:int k:int nb:int[1] breaks:real[2*k+7]"},
     {"hhcntz_", "x:real[n] n:int nb:int breaks:real[nb] c:real[nb-1] prob:lgl[1]"},
-    {"hhistz_", "x:real[n] n:int prob:lgl[1] counts:lgl[1] nbreak:int[1] breaks:real[1]"},
+    {"hhistz_", "x:real[n] n:int prob:lgl[1] counts:lgl[1] nbreak:int[1] breaks:real[max(1, pos(nbreak))]"},
     {"hhpltz_", "x:real[n] n:int nclass:int[1]"},
 };
 

@@ -32,6 +32,14 @@ namespace {
 
 using namespace bgrp_word;
 
+// A single is missing when it is NA or another NaN; tested on its bits, as
+// nnatst_ does, without a call per point of a long series.
+inline bool single_missing(const float *v) {
+    uint32_t w;
+    std::memcpy(&w, v, sizeof w);
+    return (w & 0x7f800000u) == 0x7f800000u && (w & 0x007fffffu) != 0;
+}
+
 void line2(float x0, float y0, float x1, float y1) {
     const float x[2] = {x0, x1}, y[2] = {y0, y1};
     const int32_t two = 2;
@@ -73,8 +81,7 @@ extern "C" {
 void typlot_(const float *x, const float *y, const int32_t *n, const char *type, size_t type_len) {
     const char t = type_len > 0 ? type[0] : ' ';
     if (t == 'n') return;
-    const int32_t real_mode = 3;
-    auto present = [&](int32_t i) { return !nnatst_(&x[i], &real_mode) && !nnatst_(&y[i], &real_mode); };
+    auto present = [&](int32_t i) { return !single_missing(&x[i]) && !single_missing(&y[i]); };
     for (int32_t i = 0; i < *n;) {
         if (!present(i)) {
             i++;

@@ -300,7 +300,7 @@ void close_quietly(int &fd) {
 }
 
 // In the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void run_child(int stdin_fd, int stdout_fd, char *const argv[]) {
+[[noreturn]] void run_child(int stdin_fd, int stdout_fd, const char *path, char *const argv[]) {
     // Lift the command's ends above the standard descriptors first, so that
     // placing one cannot overwrite the other.
     if (stdin_fd >= 0 && stdin_fd <= 2) stdin_fd = ::fcntl(stdin_fd, F_DUPFD_CLOEXEC, 3);
@@ -316,17 +316,32 @@ void close_quietly(int &fd) {
     sigset_t none;
     ::sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::execv("/bin/sh", argv);
+    ::execv(path, argv);
     ::_exit(127);
 }
 
 }  // namespace
 
 pid_t QvCreatePipe(const char *command, int directions, int *to_command, int *from_command) {
+    if (!command) {
+        if (to_command) *to_command = -1;
+        if (from_command) *from_command = -1;
+        errno = EINVAL;
+        return 0;
+    }
+    // Built before fork: the child may not allocate.
+    char sh[] = "sh", dash_c[] = "-c";
+    std::string text(command);
+    char *argv[] = {sh, dash_c, text.data(), nullptr};
+    return QvCreateProgramPipe("/bin/sh", argv, directions, to_command, from_command);
+}
+
+pid_t QvCreateProgramPipe(const char *path, char *const argv[], int directions, int *to_command,
+                          int *from_command) {
     if (to_command) *to_command = -1;
     if (from_command) *from_command = -1;
     bool to = directions & QV_PIPE_TO_COMMAND, from = directions & QV_PIPE_FROM_COMMAND;
-    if (!command || (!to && !from) || (to && !to_command) || (from && !from_command)) {
+    if (!path || !argv || (!to && !from) || (to && !to_command) || (from && !from_command)) {
         errno = EINVAL;
         return 0;
     }
@@ -336,12 +351,8 @@ pid_t QvCreatePipe(const char *command, int directions, int *to_command, int *fr
         close_quietly(in[1]);
         return 0;
     }
-    // Built before fork: the child may not allocate.
-    char sh[] = "sh", dash_c[] = "-c";
-    std::string text(command);
-    char *argv[] = {sh, dash_c, text.data(), nullptr};
     pid_t pid = ::fork();
-    if (pid == 0) run_child(in[0], out[1], argv);
+    if (pid == 0) run_child(in[0], out[1], path, argv);
     close_quietly(in[0]);
     close_quietly(out[1]);
     if (pid < 0) {

@@ -126,6 +126,11 @@ enum : int {
 // 0 with errno set and nothing left open.  The caller reaps the process
 // with QvWaitpid after closing its ends.
 pid_t QvCreatePipe(const char *command, int directions, int *to_command, int *from_command);
+// The same for a program started directly, without a shell: path is
+// executed with the argument vector argv (argv[0] its name, ending in a
+// null pointer), which the caller builds before the call.
+pid_t QvCreateProgramPipe(const char *path, char *const argv[], int directions, int *to_command,
+                          int *from_command);
 
 // Reads up to size bytes from a pipe descriptor, retrying when interrupted:
 // the count, 0 at the end of the command's output, -1 with errno set.

@@ -1,7 +1,8 @@
 # Charts through .Fortran on the recording device: the class rule, breaks
 # and counts of histograms (integer data shifted by half a class, given
 # breaks with values on their ends and outside, prob heights summing to 1,
-# nothing counted giving 0 heights), box centres, an arc's points and its
+# nothing counted giving 0 heights, a breaks vector shorter than the
+# count of breaks given refused at the call), box centres, an arc's points and its
 # capacity error, the map's first polyline and the end of its walk, a bar
 # chart of three values and a quantile plot of 3 against 6 values;
 # integers where reals are wanted are an error naming the argument; last,
@@ -17,6 +18,8 @@ round(p, 4)
 round(sum(p), 5)
 .Fortran("hhcntz", as.single(c(-1, 9)), 2, 3, as.single(c(0, 1, 2)), heights = single(2), T)$heights
 r <- try(.Fortran("hhcntz", c(1, 2), 2, 3, as.single(c(0, 1, 2)), single(2), F))
+r <- try(.Fortran("hhistz", x, 12, F, F, 5, as.single(c(0, 2, 4))))
+r <- try(.Fortran("hhistz", x, 12, F, F, as.integer(NA), as.single(0)))
 unlist(.Fortran("bxxfz", 3, 2, x = single(1), w = single(1))[c("x", "w")])
 unlist(.Fortran("bxxvz", 2, 2, as.single(c(1, 1)), F, x = single(1), w = single(1))[c("x", "w")])
 a <- .Fortran("gnarcz", as.single(0), as.single(0), as.single(1), as.single(90), as.single(0), x = single(400),

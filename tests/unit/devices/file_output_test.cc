@@ -8,12 +8,15 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "devices/file_output.h"
 #include "engine_fixture.h"
@@ -102,6 +105,52 @@ TEST_F(FileOutput, StreamOutputAndTheLocaleGivenBack) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", 2.5);
     EXPECT_STREQ(buf, "2,5");  // the caller's locale is back
+}
+
+// The fixed-point fast road against the C library's own %.Nf in the C
+// locale: random coordinates of every size, exact halves and values a hair
+// either side of them (where the scaled product's rounding could mislead),
+// signed zeros and tiny negatives, and the values it must hand back.
+TEST(FixedDigits, AgreesWithTheCLibrary) {
+    locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    ASSERT_TRUE(c);
+    locale_t before = uselocale(c);
+    std::vector<double> values = {0.0, -0.0, -0.00001, 0.00005, 0.00015, 0.99995, 1.00005, 2.5, 0.125, 612.0,
+                                  -792.00005, 4503599.62737, 999999999.99994, 12345.678949999};
+    std::mt19937_64 gen(20261230);
+    std::uniform_real_distribution<double> page(-1000, 1000), unit(0, 1);
+    for (int i = 0; i < 20000; i++) {
+        values.push_back(page(gen));
+        values.push_back(std::ldexp(unit(gen), static_cast<int>(gen() % 60) - 30));
+        // Halves at 4 decimals and their neighbours.
+        double half = (std::floor(page(gen) * 1e4) + 0.5) / 1e4;
+        values.push_back(half);
+        values.push_back(std::nextafter(half, 1e9));
+        values.push_back(std::nextafter(half, -1e9));
+    }
+    long fast = 0;
+    for (double v : values) {
+        for (int decimals : {0, 1, 4, 6, 9}) {
+            char want[400], got[32];
+            std::snprintf(want, sizeof want, "%.*f", decimals, v);
+            size_t len = fixed_digits(got, v, decimals);
+            if (len == 0) {
+                std::string general;
+                put_fixed(general, v, decimals);
+                EXPECT_EQ(general, want) << v;
+                continue;
+            }
+            fast++;
+            ASSERT_EQ(std::string(got, len), want) << v << " at " << decimals;
+        }
+    }
+    EXPECT_GT(fast, static_cast<long>(values.size()) * 4);  // the fast road carries nearly all
+    char buf[32];
+    for (double v : {1e9, -1e12, std::nan(""), HUGE_VAL})
+        EXPECT_EQ(fixed_digits(buf, v, 4), 0u) << v;
+    EXPECT_EQ(fixed_digits(buf, 1.5, 12), 0u);
+    uselocale(before);
+    freelocale(c);
 }
 
 // Writing into a pipe whose reader is gone, under guards.

@@ -19,6 +19,7 @@ KELB_ARG_SIGNATURES(test_signatures) = {
     {"sig_test_fortran_", "n:int"},
     {"sig_test_grid", "bnd:int cnt:int[bnd*bnd@2]"},
     {"sig_test_strided", "orders:int coef:dbl[orders@1:3+orders@3:3]"},
+    {"sig_test_mode", "n:int k:int v:dbl[max(1, pos(k) * n)]"},
 };
 
 namespace {
@@ -135,6 +136,34 @@ TEST_F(ArgSignatures, ALengthCanSumEveryStepOfACount) {
     orders->value.Long[5] = -1;
     EXPECT_EQ(error_of(ev, [&] { check_arg_signature("sig_test_strided", enough, 2, ev); }),
               "subroutine sig_test_strided: argument 1 (orders) must be a count of 0 or more, not -1");
+}
+
+// A count that doubles as a mode (negative: another way of working) is
+// read through pos(); max() gives the least length any mode needs.
+TEST_F(ArgSignatures, AModeArgumentCountsOnlyWhenPositive) {
+    struct { long n, k, vlen; const char *message; } cases[] = {
+        {2, 3, 6, "(no error)"},
+        {2, 3, 5, "subroutine sig_test_mode: argument 3 (v) has 5 elements; max(1, pos(k) * n) needs 6"},
+        {2, -3, 1, "(no error)"},
+        {2, 0, 1, "(no error)"},
+        {2, -3, 0, "subroutine sig_test_mode: argument 3 (v) has 0 elements; max(1, pos(k) * n) needs 1"},
+        {2, INT_MIN, 9, "subroutine sig_test_mode: argument 2 (k) must be an integer, not NA"},
+        {-2, 3, 9, "subroutine sig_test_mode: argument 1 (n) must be a count of 0 or more, not -2"},
+    };
+    for (auto &c : cases) {
+        s_object *args[] = {ints(c.n), ints(c.k), doubles(c.vlen)};
+        EXPECT_EQ(error_of(ev, [&] { check_arg_signature("sig_test_mode", args, 3, ev); }), c.message)
+            << c.n << " " << c.k << " " << c.vlen;
+    }
+    struct { const char *args, *fault; } bad[] = {
+        {"n:int x:dbl[max(n)]", "max() takes two lengths"},
+        {"n:int x:dbl[pos(2)]", "pos() takes the name of an argument"},
+        {"n:int x:dbl[min(n, 1)]", "a length calls no function but max() or pos()"},
+        {"n:int x:dbl[pos(n@1:2)]", "pos() takes one value, not a sum"},
+        {"n:int x:dbl[max(n, 1]", "unbalanced parentheses in a length"},
+    };
+    for (auto &b : bad) EXPECT_STREQ(arg_signature_fault({"t", b.args}), b.fault) << b.args;
+    EXPECT_EQ(arg_signature_fault({"t", "n:int m:int x:dbl[max(pos(n@1), m*2) + 1]"}), nullptr);
 }
 
 }  // namespace

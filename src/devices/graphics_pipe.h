@@ -1,0 +1,24 @@
+// The graphics pipe device: drawing handed to an outside graphics program
+// over two pipes.  Its open routine graphicspipe and the S_send_ps_*
+// extension messages are reached from S through .C.
+#pragma once
+
+#include <S.h>
+
+#include <cstdint>
+
+struct graphics_pipe_link;
+
+// Ends the program of a link: the streams closed, the process killed and
+// reaped, the link dropped from devices_st().pipes.
+void graphics_pipe_end(graphics_pipe_link &l);
+
+extern "C" {
+S_EXPORT void graphicspipe(char **program, int32_t *words, int32_t *n);
+S_EXPORT void S_send_ps_opcode(char **opcode);
+S_EXPORT void S_send_ps_string(char **string, char **opcode);
+S_EXPORT void S_send_ps_strings(char **strings, int32_t *n, char **opcode);
+S_EXPORT void S_send_ps_colors(float *values, int32_t *n, int32_t *m, char **opcode);
+S_EXPORT void S_send_ps_floats(float *values, int32_t *n, char **opcode);
+S_EXPORT void S_send_ps_int(int32_t *value, char **opcode);
+}
