@@ -112,7 +112,7 @@ censorReg.distributions <- list(
 # The standard families over the compiled vector entries.
 .censor.family.entry <- function(x, family, entry)
 {
-	if(!is.numeric(x)) stop("x must be numeric")
+	if(mode(x) != "numeric") stop("x must be numeric")
 	code <- .censor.family.code(family)
 	x <- as.double(x)
 	ok <- !is.na(x)

@@ -103,6 +103,12 @@ void mlesss_(int32_t *ivec, float *rvec, const int32_t *nrowp, const int32_t *np
         for (int32_t j = 0; j < np; j++) beta[j] = theta[j];
         beta[0] += q * beta[np - 1];
         comgam_(beta, dvec, tmat, &np, gam);
+        // Double copies of the data before the fit logs them, for the final
+        // log-likelihood: single precision's log t would cost it 1e-7.
+        std::vector<double> yd(y, y + n * ny), tyd(ty, ty + n * nty);
+        std::vector<float> cd(codes, codes + n), tcd(tcodes, tcodes + (nty > 0 ? n : 0));
+        censored_transform_double(yd.data(), tyd.data(), cd.data(), tcd.data(), weights, &nrow, &ny, &nty, gamthr,
+                                  kdist);
         censored_problem prob{xnew, y, codes, weights, nty, ty, tcodes, nrow, nter, ny, kdist, dvec, tmat, beta};
         mlfit_(prob, gamthr, kprint, &xlike, gam, lfix, np, q, res, fv, escale, e, maxit, &ierfit);
         // From a response only partly logged nothing further means anything.
@@ -113,7 +119,8 @@ void mlesss_(int32_t *ivec, float *rvec, const int32_t *nrowp, const int32_t *np
             st.censored_soft = false;
             std::vector<double> at(gam, gam + np);
             at[np - 1] = std::log(at[np - 1]);
-            rest[0] = -censored_objective(prob, at.data(), np, q);
+            rest[0] = -flike_double(yd.data(), xnew, cd.data(), weights, &nty, tyd.data(), tcd.data(), &nrow, &nter,
+                                    &ny, &kdist, at.data(), &np, &q);
             gtdev_(y, xnew, codes, weights, &nty, ty, tcodes, &nrow, &nter, &ny, dvec, tmat, beta, &kdist, gam, &np,
                    &q, devian);
             combet_(gam, dvec, tmat, &np, beta);

@@ -134,7 +134,7 @@ void phiall_(double *F, double *S, double *f, double *fp, const double *zp, cons
             const double t = std::exp(z);
             *S = std::exp(-t);
             *f = *S * t;
-            *F = 1 - *S;
+            *F = -std::expm1(-t);
             *fp = (1 - t) * *f;
             break;
         }
@@ -164,9 +164,9 @@ double phibf_(const double *zp, const int32_t *kdist) {
         case family::logistic: return 1 / (1 + std::exp(-z));
         case family::extreme: break;
     }
-    // The cap is single precision's 0.999999; the function steps up to it.
-    if (z > 2.5) return 0.9999989867210388;
-    return 1 - std::exp(-std::exp(z));
+    // By expm1: 1 - exp(-e^z) loses every digit far in the lower tail, and
+    // a cap in the upper tail would make F step away from the family.
+    return -std::expm1(-std::exp(z));
 }
 
 double phibl_(const double *z, const int32_t *kdist) { return std::log(phibf_(z, kdist)); }

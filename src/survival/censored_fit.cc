@@ -10,20 +10,22 @@
 #include "survival/censored_layout.h"
 #include "survival/survival_state.h"
 
-void toffst_(const float *gamthr, float *v, const int32_t *nrow, const int32_t *ncol) {
+template <typename T>
+void toffst_t(const float *gamthr, T *v, const int32_t *nrow, const int32_t *ncol) {
     for (int32_t k = 0; k < *ncol; k++)
         for (int32_t i = 0; i < *nrow; i++) v[static_cast<size_t>(k) * *nrow + i] -= gamthr[i];
 }
 
-void tran_(float *v, float *codes, const float *weights, const int32_t *nrow, const int32_t *ncol,
-           const float *gamthr, bool trunc, bool *conv, int32_t *ierr) {
+template <typename T>
+void tran_t(T *v, float *codes, const float *weights, const int32_t *nrow, const int32_t *ncol,
+            const float *gamthr, bool trunc, bool *conv, int32_t *ierr) {
     const size_t n = static_cast<size_t>(*nrow);
     *ierr = 0;
     for (int32_t i = 0; i < *nrow; i++) {
         const int32_t code = static_cast<int32_t>(codes[i] + 0.001f);
         if (code == 0 || weights[i] <= 0 || (trunc && code == 1)) continue;
         for (int32_t k = 0; k < *ncol; k++) {
-            float &cell = v[static_cast<size_t>(k) * n + i];
+            T &cell = v[static_cast<size_t>(k) * n + i];
             if (k != 1 && code == 4 && v[i] <= gamthr[i]) {
                 // An interval reaching down to the threshold is bounded above
                 // only: a left-censored value, or a right truncation, at its
@@ -32,8 +34,8 @@ void tran_(float *v, float *codes, const float *weights, const int32_t *nrow, co
                 codes[i] = trunc ? 2.0f : 3.0f;
                 v[i] = v[static_cast<size_t>(*ncol - 1) * n + i];
             }
-            const float val = cell;
-            cell = -1e25f;
+            const T val = cell;
+            cell = static_cast<T>(-1e25f);
             // A right-censored value, or a left-truncation bound, at or below 0
             // says nothing on the log scale: -1e25 stands for minus infinity.
             if (val <= 0 && (code == 2 || (trunc && code == 3))) continue;
@@ -41,8 +43,31 @@ void tran_(float *v, float *codes, const float *weights, const int32_t *nrow, co
                 *ierr = 4;
                 return;
             }
-            cell = static_cast<float>(std::log(static_cast<double>(val)) - gamthr[i]);
+            cell = static_cast<T>(std::log(static_cast<double>(val)) - gamthr[i]);
         }
+    }
+}
+
+void toffst_(const float *gamthr, float *v, const int32_t *nrow, const int32_t *ncol) {
+    toffst_t(gamthr, v, nrow, ncol);
+}
+
+void tran_(float *v, float *codes, const float *weights, const int32_t *nrow, const int32_t *ncol,
+           const float *gamthr, bool trunc, bool *conv, int32_t *ierr) {
+    tran_t(v, codes, weights, nrow, ncol, gamthr, trunc, conv, ierr);
+}
+
+void censored_transform_double(double *y, double *ty, float *codes, float *tcodes, const float *weights,
+                               const int32_t *nrow, const int32_t *ny, const int32_t *nty, const float *gamthr,
+                               int32_t kdist) {
+    bool conv = false;
+    int32_t ierr = 0;
+    if (kdist % 2 == 1) {
+        toffst_t(gamthr, y, nrow, ny);
+        if (*nty > 0) toffst_t(gamthr, ty, nrow, nty);
+    } else {
+        tran_t(y, codes, weights, nrow, ny, gamthr, false, &conv, &ierr);
+        if (*nty > 0) tran_t(ty, tcodes, weights, nrow, nty, gamthr, true, &conv, &ierr);
     }
 }
 

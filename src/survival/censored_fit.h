@@ -34,6 +34,11 @@ void put_(double *full, const double *free, const double *tmpl, const int32_t *l
 void toffst_(const float *gamthr, float *v, const int32_t *nrow, const int32_t *ncol);
 void tran_(float *v, float *codes, const float *weights, const int32_t *nrow, const int32_t *ncol,
            const float *gamthr, bool trunc, bool *conv, int32_t *ierr);
+// tran_ or toffst_ as the fit applies them, on double copies of the
+// untransformed response and bounds (and copies of their codes).
+void censored_transform_double(double *y, double *ty, float *codes, float *tcodes, const float *weights,
+                               const int32_t *nrow, const int32_t *ny, const int32_t *nty, const float *gamthr,
+                               int32_t kdist);
 double upck_(const double *x, const int32_t *kdist);
 
 // gam(nparm) comes in as the start sigma and goes out as the fitted sigma.

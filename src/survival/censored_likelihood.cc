@@ -72,7 +72,8 @@ struct row_values {
     double jac = 0, z1 = 0, z2 = 0, tz1 = 0, tz2 = 0;
 };
 
-row_values row_at(size_t i, int32_t c, double mu, double sigma, const float *y, const int32_t *nty, const float *ty,
+template <typename T>
+row_values row_at(size_t i, int32_t c, double mu, double sigma, const T *y, const int32_t *nty, const T *ty,
                   const float *tcodes, int32_t nrow, int32_t ny, const int32_t *kdist) {
     row_values r;
     r.c = c;
@@ -103,12 +104,11 @@ void trace_beta(const double *gam, const double *dvec, const double *tmat, const
     beta[0] -= sigma * q;
 }
 
-}  // namespace
-
-double flike_(const float *y, const double *xnew, const float *codes, const float *weights, const int32_t *nty,
-              const float *ty, const float *tcodes, const int32_t *nrow, const int32_t *nter, const int32_t *ny,
-              const double *dvec, const double *tmat, double *beta, const int32_t *kdist, const double *gam,
-              const int32_t *nparm, const double *q) {
+template <typename T>
+double flike_t(const T *y, const double *xnew, const float *codes, const float *weights, const int32_t *nty,
+               const T *ty, const float *tcodes, const int32_t *nrow, const int32_t *nter, const int32_t *ny,
+               const double *dvec, const double *tmat, double *beta, const int32_t *kdist, const double *gam,
+               const int32_t *nparm, const double *q) {
     const double lsig = gam[*nparm - 1];
     if (lsig < -39 || lsig > 39) return 1e15;
     const double sigma = std::exp(lsig);
@@ -123,6 +123,23 @@ double flike_(const float *y, const double *xnew, const float *codes, const floa
     }
     trace_beta(gam, dvec, tmat, nparm, beta, sigma, *q);
     return -sum;
+}
+
+}  // namespace
+
+double flike_(const float *y, const double *xnew, const float *codes, const float *weights, const int32_t *nty,
+              const float *ty, const float *tcodes, const int32_t *nrow, const int32_t *nter, const int32_t *ny,
+              const double *dvec, const double *tmat, double *beta, const int32_t *kdist, const double *gam,
+              const int32_t *nparm, const double *q) {
+    return flike_t(y, xnew, codes, weights, nty, ty, tcodes, nrow, nter, ny, dvec, tmat, beta, kdist, gam, nparm, q);
+}
+
+double flike_double(const double *y, const double *xnew, const float *codes, const float *weights,
+                    const int32_t *nty, const double *ty, const float *tcodes, const int32_t *nrow,
+                    const int32_t *nter, const int32_t *ny, const int32_t *kdist, const double *gam,
+                    const int32_t *nparm, const double *q) {
+    return flike_t(y, xnew, codes, weights, nty, ty, tcodes, nrow, nter, ny, nullptr, nullptr, nullptr, kdist, gam,
+                   nparm, q);
 }
 
 namespace {

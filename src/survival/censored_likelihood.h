@@ -17,6 +17,11 @@ double flike_(const float *y, const double *xnew, const float *codes, const floa
               const float *ty, const float *tcodes, const int32_t *nrow, const int32_t *nter, const int32_t *ny,
               const double *dvec, const double *tmat, double *beta, const int32_t *kdist, const double *gam,
               const int32_t *nparm, const double *q);
+// The same on a response and bounds held in double precision (no traces).
+double flike_double(const double *y, const double *xnew, const float *codes, const float *weights,
+                    const int32_t *nty, const double *ty, const float *tcodes, const int32_t *nrow,
+                    const int32_t *nter, const int32_t *ny, const int32_t *kdist, const double *gam,
+                    const int32_t *nparm, const double *q);
 
 // d: sigma dl/dmu, sigma dl/dsigma, -sigma^2 d2l/dmu2, -sigma^2 d2l/dmu dsigma,
 // -sigma^2 d2l/dsigma2 of one observation's term.
