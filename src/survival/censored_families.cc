@@ -216,7 +216,7 @@ double quant_(const double *pp, const int32_t *kdist) {
     if (p < 1e-25) p = 1e-25;
     if (p >= 1) p = 0.999999999999999;
     switch (family_of(*kdist)) {
-        case family::logistic: return -std::log(1 / p - 1);
+        case family::logistic: return std::log(p) - std::log1p(-p);  // not 1/p - 1, near p = 1
         case family::normal: {
             if (p < 0.5) return -pinv_(&p);
             const double u = 1 - p;
@@ -224,7 +224,7 @@ double quant_(const double *pp, const int32_t *kdist) {
         }
         case family::extreme: break;
     }
-    return std::log(-std::log(1 - p));
+    return std::log(-std::log1p(-p));  // 1 - p would lose the digits of a small p
 }
 
 double phisl_(const double *zp, const int32_t *kdist) {
