@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "ffi/arg_signatures.h"
@@ -23,6 +24,10 @@
 #include "survival/censored_layout.h"
 #include "survival/censored_likelihood.h"
 #include "survival/survival_state.h"
+
+extern "C" int realpr_(const char *label, const int *nchar, const float *x, const int *n, size_t length);
+extern "C" int intpr_(const char *label, const int *nchar, const int32_t *x, const int *n, size_t length);
+extern "C" int dblepr_(const char *label, const int *nchar, const double *x, const int *n, size_t length);
 
 KELB_ARG_SIGNATURES(survival_censored_driver_signatures) = {
     {"mlesss_",
@@ -62,6 +67,74 @@ void check_arguments(const int32_t *ivec, int32_t nrow, int32_t nparm, const flo
     }
 }
 
+// The trace of print level 2: each argument's label, then its values.
+struct trace_printer {
+    const char *prefix;
+    void label(const char *text, std::string &whole) const { whole = std::string(prefix) + text; }
+    void reals(const char *text, const float *x, size_t n) const {
+        std::string w;
+        label(text, w);
+        const int nc = static_cast<int>(w.size()), count = static_cast<int>(n);
+        realpr_(w.c_str(), &nc, x, &count, w.size());
+    }
+    void ints(const char *text, const int32_t *x, size_t n) const {
+        std::string w;
+        label(text, w);
+        const int nc = static_cast<int>(w.size()), count = static_cast<int>(n);
+        intpr_(w.c_str(), &nc, x, &count, w.size());
+    }
+    void dbls(const char *text, const double *x, size_t n) const {
+        std::string w;
+        label(text, w);
+        const int nc = static_cast<int>(w.size()), count = static_cast<int>(n);
+        dblepr_(w.c_str(), &nc, x, &count, w.size());
+    }
+};
+
+void trace_arguments(const char *prefix, const int32_t *ivec, const float *rvec, int32_t nrow, int32_t np,
+                     const float *x, const float *y, const float *cewtgm, const float *ty, const float *tcodes,
+                     const int32_t *lfix, const float *e, const double *dscrat, const int32_t *iscrat,
+                     const float *theta, const float *fsder, const float *vcv, const float *r, const float *res,
+                     const float *fvdev, int32_t ierfit, int32_t iervcv) {
+    const trace_printer t{prefix}, plain{""};
+    const size_t n = static_cast<size_t>(nrow), p = static_cast<size_t>(np);
+    const int32_t nter = ivec[1], ny = ivec[2], nty = ivec[3], lcheck = 0;
+    t.reals("x =$", x, n * nter);
+    t.reals("y =$", y, n * ny);
+    t.reals("cewtgm(1):codes =$", cewtgm, n);
+    t.reals("cewtgm(nrow+1):weights =$", cewtgm + n, n);
+    t.ints("ivec =$", ivec, 12);
+    t.ints("nrow =$", &nrow, 1);
+    t.ints("nter =$", &ivec[1], 1);
+    t.ints("ny =$", &ivec[2], 1);
+    t.ints("nty =$", &ivec[3], 1);
+    t.reals("ty =$", ty, n * (nty > 0 ? nty : 1));
+    t.reals("tcodes =$", tcodes, n);
+    t.ints(" kdist =$", &ivec[4], 1);
+    t.ints("nparm =$", &np, 1);
+    t.reals("cewtgm(2*nrow+1):gamthr =$", cewtgm + 2 * n, n);
+    t.ints("lfix =$", lfix, p);
+    t.ints("lcheck =$", &lcheck, 1);
+    t.ints("nparm =$", &np, 1);
+    t.ints("int =$", &ivec[7], 1);
+    t.reals("escale =$", &rvec[1], 1);
+    t.reals("e =$", e, p);
+    t.ints("maxit =$", &ivec[8], 1);
+    t.ints("kprint =$", &ivec[9], 1);
+    t.dbls("dscrat =$", dscrat, p * (n + p + 12) + 4 * p * p + 6);
+    t.ints("iscrat =$", iscrat, 7 + 2 * p);
+    t.reals("xlike =$", &rvec[2], 1);
+    t.reals("fvdev(nrow+1):devian =$", fvdev + n, n);
+    t.reals("theta =$", theta, p);
+    t.reals("fsder =$", fsder, p);
+    t.reals("vcv =$", vcv, p * p);
+    t.reals("r =$", r, p * p);
+    t.reals("res =$", res, n * ny);
+    plain.reals("fvdev(1):fv =$", fvdev, n);
+    t.ints("ierfit =$", &ierfit, 1);
+    t.ints("iervcv =$", &iervcv, 1);
+}
+
 }  // namespace
 
 void mlesss_(int32_t *ivec, float *rvec, const int32_t *nrowp, const int32_t *nparmp, const float *x, float *y,
@@ -77,6 +150,9 @@ void mlesss_(int32_t *ivec, float *rvec, const int32_t *nrowp, const int32_t *np
     const int32_t maxit = ivec[8], kprint = ivec[9];
     const float escale = rvec[1];
     const size_t n = static_cast<size_t>(nrow), pp = static_cast<size_t>(np) * np;
+    if (kprint >= 2)
+        trace_arguments("", ivec, rvec, nrow, np, x, y, cewtgm, ty, tcodes, lfix, e, dscrat, iscrat, theta, fsder,
+                        vcv, r, res, fvdev, ivec[10], ivec[11]);
     float *codes = cewtgm, *weights = cewtgm + n, *gamthr = cewtgm + 2 * n;
     float *fv = fvdev, *devian = fvdev + n;
 
@@ -145,6 +221,9 @@ void mlesss_(int32_t *ivec, float *rvec, const int32_t *nrowp, const int32_t *np
     rvec[2] = xlike;
     ivec[10] = ierfit;
     ivec[11] = iervcv;
+    if (kprint >= 2)
+        trace_arguments("after: ", ivec, rvec, nrow, np, x, y, cewtgm, ty, tcodes, lfix, e, dscrat, iscrat, theta,
+                        fsder, vcv, r, res, fvdev, ierfit, iervcv);
 }
 
 void mllike_(int32_t *ivec, float *rvec, const int32_t *nrow, const int32_t *nparm, const float *x0, float *x,

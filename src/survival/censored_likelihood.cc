@@ -121,7 +121,7 @@ double flike_t(const T *y, const double *xnew, const float *codes, const float *
         const row_values r = row_at(i, c, mu, sigma, y, nty, ty, tcodes, *nrow, *ny, kdist);
         sum += (fliket_(&r.c, &r.z1, &r.z2, &lsig, nty, &r.t, &r.tz1, &r.tz2, kdist) + r.jac) * weights[i];
     }
-    trace_beta(gam, dvec, tmat, nparm, beta, sigma, *q);
+    if (beta) trace_beta(gam, dvec, tmat, nparm, beta, sigma, *q);
     return -sum;
 }
 

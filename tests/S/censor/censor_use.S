@@ -44,3 +44,8 @@ r <- try(censor(c(3, 2), c(1, 4), type = "interval"))
 r <- try(censorReg(censor(t, s) ~ x + I(2 * x), data = cu))
 r <- try(censorReg(censor(t, s) ~ x, data = cu, fixed = list(z = 1)))
 round(censorReg(censor(t, s) ~ x, data = cu, fixed = list(scale = 0.5))$coefficients, 5)
+# an interval truncation reaching down to 0 (the threshold) bounds from above only: a right truncation
+tu <- data.frame(t = cu$t, b = cu$t * 1.5 + 1, z = rep(0, 12))
+a1 <- censorReg(censor(t) ~ 1, data = tu, truncation = censor(z, b, type = "interval"))
+a2 <- censorReg(censor(t) ~ 1, data = tu, truncation = censor(b, type = "right"))
+c(abs(a1$loglik - a2$loglik) < 1e-9, max(abs(a1$coefficients - a2$coefficients)) < 1e-6)
