@@ -180,6 +180,7 @@ censorReg <- function(formula, data, weights, subset, na.action, truncation, dis
 	if(!is.censor(Y)) stop("The response must be a censor object")
 	yy <- unclass(Y)
 	n <- nrow(yy)
+	if(n == 0) stop("No observations left to fit")
 	X <- if(length(attr(Terms, "term.labels")) == 0) matrix(1, n, 1, dimnames = list(NULL, "(Intercept)"))
 		else model.matrix(Terms, m)
 	has.int <- attr(Terms, "intercept") == 1

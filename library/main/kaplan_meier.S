@@ -46,6 +46,7 @@ kaplanMeier <- function(formula, data, weights, subset, truncation, control = ka
 	if(!is.censor(Y)) stop("The response must be a censor object")
 	yy <- unclass(Y)
 	n <- nrow(yy)
+	if(n == 0) stop("No observations left to fit")
 	w <- model.extract(m, "weights")
 	if(is.null(w)) w <- rep(1, n)
 	if(any(is.na(w) | w < 0)) stop("Weights must not be negative")

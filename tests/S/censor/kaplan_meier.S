@@ -63,4 +63,6 @@ r <- try(kaplanMeier(censor(c(1, 2, 3), c(0, 0, 0)) ~ 1))
 r <- try(kaplanMeier(censor(c(1, 2, 3)) ~ 1, truncation = censor(c(0, 2.5, 1), type = "left")))
 r <- try(kaplanMeier(censor(c(1, 2, 3)) ~ 1, weights = c(0.5, 0.5, 0.5)))
 r <- try(kaplanMeier(censor(c(1, 5), c(2, 4), type = "interval") ~ 1))
+r <- try(kaplanMeier(censor(as.double(c(NA, NA))) ~ 1))
+r <- try(censorReg(censor(as.double(c(NA, NA))) ~ 1))
 kaplanMeier(censor(c(1, 2, 3)) ~ 1)$prob
