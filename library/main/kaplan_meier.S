@@ -86,8 +86,11 @@ kaplanMeier <- function(formula, data, weights, subset, truncation, control = ka
 	if(z$icontrol[9] == 0) se[] <- NA
 	if(!is.na(z$change) && z$change > 0)
 		warning(paste("The self-consistency iteration did not converge (last change ", format(z$change), ")", sep = ""))
+	ll <- .Fortran("cdfllk", args$icontrol, args[[2]], args[[3]], args[[4]], args[[5]], args[[6]], args[[7]],
+		as.double(z$dwork[1:(n + 1)]), as.integer(k), args[[9]], args[[10]], single(n + 1), single(n + 1),
+		loglik = double(1))$loglik
 	fit <- list(lower = lo, upper = hi, prob = z$dwork[rows], std.err = se,
-		se.available = z$icontrol[9] == 1, ier = ier, n = n, call = call)
+		se.available = z$icontrol[9] == 1, loglik = ll, ier = ier, n = n, call = call)
 	oldClass(fit) <- "kaplanMeier"
 	fit
 }

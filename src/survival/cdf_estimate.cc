@@ -21,6 +21,10 @@ KELB_ARG_SIGNATURES(survival_cdf_estimate_signatures) = {
      "icontrol:int[10] y:real[nrow*icontrol@1] codes:real[nrow] weights:real[nrow] ty:real[nrow*icontrol@2] "
      "tcodes:real[nrow] nrow:int dwork:dbl[2*nrow+2] rwork:real[7*nrow+5] iwork:int[6*nrow+2] tol:real[1] "
      "lower:real[nrow+1] upper:real[nrow+1] prob:real[nrow+1] se:real[nrow+1] change:real[1]"},
+    {"cdfllk_",
+     "icontrol:int[10] y:real[nrow*icontrol@1] codes:real[nrow] weights:real[nrow] ty:real[nrow*icontrol@2] "
+     "tcodes:real[nrow] nrow:int rows:dbl[nrow+1] mout:int rwork:real[7*nrow+5] iwork:int[6*nrow+2] "
+     "lower:real[nrow+1] upper:real[nrow+1] loglik:dbl[1]"},
 };
 
 namespace {
@@ -136,4 +140,36 @@ void cdfsss_(int32_t *icontrol, const float *y, const float *codes, const float 
     icontrol[7] = res.mout;
     icontrol[8] = res.seflag ? 1 : 0;
     icontrol[9] = res.ier;
+}
+
+void cdfllk_(const int32_t *icontrol, const float *y, const float *codes, const float *weights, const float *ty,
+             const float *tcodes, const int32_t *nrow, const double *rows, const int32_t *mout, float *rwork,
+             int32_t *iwork, float *lower, float *upper, double *loglik) {
+    const int32_t n = *nrow, ny = icontrol[0], nty = icontrol[1];
+    const size_t nn = static_cast<size_t>(n);
+    *loglik = std::numeric_limits<double>::quiet_NaN();
+    int32_t ier = 0, m = 0;
+    cdfckd_(y, ny, ty, nty, codes, weights, tcodes, n, 0, &ier);
+    if (ier > 0) return;
+    int32_t *first = iwork, *last = iwork + nn + 1, *tfirst = iwork + 2 * nn + 2, *tlast = iwork + 3 * nn + 2;
+    int32_t *order = iwork + 4 * nn + 2;
+    float *ends = rwork + 5 * nn + 5;
+    cdfstr_(y, ny, ends, order, first, last, codes, weights, n, lower, upper, &m);
+    if (m == 0) return;
+    cdftru_(ends, ty, nty, tcodes, n, lower, upper, m, tfirst, tlast, &ier);
+    if (ier > 0) return;
+    // The rows as the estimate assembled them: a leading zero row, then F at
+    // the end of each innermost interval, the last one left out when open.
+    const int32_t c1 = static_cast<int32_t>(codes[order[0] - 1] + 0.001f);
+    const int32_t at = c1 == 1 || c1 == 4 || c1 == 5 ? 1 : 0;
+    const int32_t have = *mout - at;
+    if (have != m && have != m - 1) return;
+    std::vector<double> p(m);
+    double before = 0;
+    for (int32_t k = 0; k < m; k++) {
+        const double F = k < have ? rows[k + at] : 1;
+        p[k] = F - before;
+        before = F;
+    }
+    *loglik = cdf_loglik(first, last, tfirst, tlast, weights, nty, n, p.data(), m);
 }

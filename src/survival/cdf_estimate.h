@@ -49,3 +49,9 @@ extern "C" S_EXPORT void cdfsss_(int32_t *icontrol, const float *y, const float 
                                  const float *ty, const float *tcodes, const int32_t *nrow, double *dwork,
                                  float *rwork, int32_t *iwork, const float *tol, float *lower, float *upper,
                                  float *prob, float *se, float *change);
+// The log-likelihood of the estimate cdfsss_ returned (its rows' F in
+// double precision, mout of them), for the same data.
+extern "C" S_EXPORT void cdfllk_(const int32_t *icontrol, const float *y, const float *codes, const float *weights,
+                                 const float *ty, const float *tcodes, const int32_t *nrow, const double *rows,
+                                 const int32_t *mout, float *rwork, int32_t *iwork, float *lower, float *upper,
+                                 double *loglik);

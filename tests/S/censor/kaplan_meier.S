@@ -1,6 +1,7 @@
 # kaplanMeier against statsmodels' product-limit estimate (right-censored,
 # and with delayed entry: F and its Greenwood error to 1e-12) and a numpy
-# Turnbull EM (interval-censored with weights: F to 1e-6), from
+# Turnbull EM (interval-censored with weights: F to 1e-6, the log-likelihood
+# to 1e-9), from
 # golden_kaplan_meier.py, whose output golden_kaplan_meier.txt is the block
 # of km.* values below; the two estimation paths agreeing; the four
 # censoring kinds with truncation; and the inputs refused with the reason.
@@ -34,7 +35,7 @@ c(F = max(abs(s$prob - km.t.F)) < 1e-12, se = max(abs(s$std.err[ok] - km.t.se[ok
 f <- kaplanMeier(censor(km.ilo, km.ihi, type = "interval") ~ 1, weights = km.iw)
 ok <- is.finite(km.i.R)
 s <- summary(f, km.i.R[ok])
-max(abs(s$prob - km.i.F[ok])) < 1e-6
+c(F = max(abs(s$prob - km.i.F[ok])) < 1e-6, loglik = abs(f$loglik - km.i.loglik) < 1e-9)
 # the product-limit and the self-consistency paths agree where both apply
 sc <- kaplanMeier.control(self.consistency = T)
 for(fs in list(list(censor(km.rt, km.rs) ~ 1, NULL), list(censor(km.tt, km.ts) ~ 1, censor(km.entry, type = "left")))) {
