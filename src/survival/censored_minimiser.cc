@@ -26,8 +26,16 @@ void rdesc_(const float *y, const float *w, const int32_t *n, double *mean, doub
     }
     *mean = swy / sw;
     double ss = 0;
-    for (int32_t i = 0; i < *n; i++) ss += w[i] * (y[i] - *mean) * (y[i] - *mean);
+    int32_t k = 0;
+    for (int32_t i = 0; i < *n; i++) {
+        ss += w[i] * (y[i] - *mean) * (y[i] - *mean);
+        k += w[i] > 0;
+    }
     *sd = std::sqrt(ss / (sw - 1));
+    // Weights that are not frequencies (a total of 1 or less) would leave no
+    // spread: they are taken as proportions of the k weighted rows.
+    if (!(std::isfinite(*sd) && *sd > 0) && k > 1) *sd = std::sqrt(ss / (sw * (k - 1) / k));
+    if (!(std::isfinite(*sd) && *sd > 0)) *sd = 1;
 }
 
 void put_(double *full, const double *free, const double *tmpl, const int32_t *lfix, const int32_t *n) {
@@ -133,6 +141,8 @@ line:
     goto parabola;
 
 step:
+    // An undefined step (the objective undefined) ends like an overflow.
+    if (!std::isfinite(d)) goto overflow;
     move(d - dl);
     dl = d;
     F = fn(X);

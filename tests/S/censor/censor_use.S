@@ -49,6 +49,9 @@ tu <- data.frame(t = cu$t, b = cu$t * 1.5 + 1, z = rep(0, 12))
 a1 <- censorReg(censor(t) ~ 1, data = tu, truncation = censor(z, b, type = "interval"))
 a2 <- censorReg(censor(t) ~ 1, data = tu, truncation = censor(b, type = "right"))
 c(abs(a1$loglik - a2$loglik) < 1e-9, max(abs(a1$coefficients - a2$coefficients)) < 1e-6)
+# weights that are proportions (a total below 1) fit as frequencies do
+fp <- censorReg(censor(t, s) ~ x, data = cu, weights = rep(0.05, 12))
+c(max(abs(fp$coefficients - f$coefficients)) < 1e-6, abs(fp$scale - f$scale) < 1e-6)
 # warnings last: a fit cut short by its iteration limit says so
 {
 	fw <- censorReg(censor(t, s) ~ x, data = cu, control = censorReg.control(maxiter = 1))
