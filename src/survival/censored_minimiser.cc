@@ -4,6 +4,7 @@
 // Powell's test allows.  Steps are measured in units of the accuracies E;
 // a step size that reaches 1e30 restarts the search with four times the
 // step scale, twenty times at most.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -67,7 +68,12 @@ void powsss_(double *x, const float *e, int32_t n, double q, float *f, float esc
             E.push_back(sd * e[i]);
         }
     const int32_t N = static_cast<int32_t>(X.size());
+    // A line search that stalls in rounding could step without end: the
+    // evaluations are bounded by what the iteration limit allows.
+    long evaluations = 0;
+    const long evaluation_cap = 1000L + 200L * (N + 1) * std::max<int32_t>(maxit, 1);
     auto fn = [&](const std::vector<double> &v) {
+        evaluations++;
         put_(full.data(), v.data(), x, lfix, &n);
         return censored_objective(p, full.data(), n, q);
     };
@@ -143,6 +149,10 @@ line:
 step:
     // An undefined step (the objective undefined) ends like an overflow.
     if (!std::isfinite(d)) goto overflow;
+    if (evaluations > evaluation_cap) {
+        *ierfit = 2;
+        goto finish;
+    }
     move(d - dl);
     dl = d;
     F = fn(X);
