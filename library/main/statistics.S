@@ -137,8 +137,11 @@ scale <- function(x, center = T, scale = T)
 }
 
 # The sample quantiles of probs: between the order statistics at
-# 1 + (n - 1) * p, linearly; named by the percentages.
-quantile <- function(x, probs = seq(0, 1, 0.25), na.rm = F)
+# 1 + (n - 1) * p, linearly; named by the percentages.  Generic, so that
+# estimated distributions answer with their own quantiles.
+quantile <- function(x, ...) UseMethod("quantile")
+
+quantile.default <- function(x, probs = seq(0, 1, 0.25), na.rm = F)
 {
 	if(is.factor(x)) stop("quantile of a factor is not defined")
 	x <- as.vector(x)

@@ -1,0 +1,21 @@
+// The .Fortran entries of the censored-data regression: one fit of the
+// location-scale model to censored and truncated responses (mlesss_), and
+// the log-likelihood at given parameter vectors (mllike_).  Besides the
+// single-precision results, the double ones stay in their blocks of
+// dscrat: the estimates (beta), their covariance (vbeta), and the
+// log-likelihood in the first element after the covariance of gam.
+#pragma once
+
+#include <cstdint>
+
+#include "S.h"
+
+extern "C" S_EXPORT void mlesss_(int32_t *ivec, float *rvec, const int32_t *nrow, const int32_t *nparm,
+                                 const float *x, float *y, float *cewtgm, float *ty, float *tcodes,
+                                 const int32_t *lfix, float *e, double *dscrat, int32_t *iscrat, float *theta,
+                                 float *fsder, float *vcv, float *r, float *res, float *fvdev);
+extern "C" S_EXPORT void mllike_(int32_t *ivec, float *rvec, const int32_t *nrow, const int32_t *nparm,
+                                 const float *x0, float *x, const float *y0, float *y, float *cewtgm,
+                                 const float *ty0, float *ty, float *tcodes, int32_t *lfix, float *e,
+                                 double *dscrat, int32_t *iscrat, float *thetas, const int32_t *ntheta,
+                                 float *fsder, float *vcv, float *r, float *res, float *fvdev);
