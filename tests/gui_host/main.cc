@@ -352,6 +352,72 @@ intptr_t ole_request(int32_t code, intptr_t *w) {
     }
 }
 
+// ---- dialogs: the template is described, and the answer chosen by the
+// title: "Cancel..." cancels, anything else is OK with a value per control ----
+
+uint16_t le16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t le32(const uint8_t *p) { return le16(p) | (static_cast<uint32_t>(le16(p + 2)) << 16); }
+
+// The UTF-16 text at p as bytes (code units below 256); p moves past it.
+std::string wide_text(const uint8_t *&p) {
+    std::string out;
+    for (; le16(p); p += 2) {
+        char c = static_cast<char>(le16(p) & 0xff);
+        out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    }
+    p += 2;
+    return out;
+}
+
+intptr_t dialog_request(intptr_t *w) {
+    const uint8_t *base = reinterpret_cast<const uint8_t *>(w[0]), *p = base;
+    uint32_t style = le32(p);
+    uint16_t count = le16(p + 8);
+    say("1030 dialog: style %08X, %u controls, at %d,%d size %dx%d, largest id %ld", style, count,
+        static_cast<int16_t>(le16(p + 10)), static_cast<int16_t>(le16(p + 12)), static_cast<int16_t>(le16(p + 14)),
+        static_cast<int16_t>(le16(p + 16)), static_cast<long>(w[2]));
+    p += 18;
+    say("  menu %u", le16(p) == 0xFFFF ? le16(p + 2) : 0);
+    p += le16(p) == 0xFFFF ? 4 : 2;
+    p += 2;
+    std::string title = wide_text(p);
+    say("  title \"%s\"", title.c_str());
+    if (style & 0x40) {
+        uint16_t points = le16(p);
+        p += 2;
+        std::string face = wide_text(p);
+        say("  font %u \"%s\"", points, face.c_str());
+    }
+    for (unsigned i = 0; i < count; i++) {
+        while ((p - base) % 4) p++;
+        const uint8_t *start = p;
+        uint32_t cstyle = le32(p);
+        int16_t x = static_cast<int16_t>(le16(p + 8)), y = static_cast<int16_t>(le16(p + 10)),
+                cx = static_cast<int16_t>(le16(p + 12)), cy = static_cast<int16_t>(le16(p + 14));
+        uint16_t id = le16(p + 16), atom = le16(p + 20);
+        p += 22;
+        std::string textual = wide_text(p);
+        p += 2;
+        size_t bytes = static_cast<size_t>(p - start);
+        say("  control id %u class %02X style %08X at %d,%d size %dx%d text \"%s\" (%zu bytes)", id, atom, cstyle, x, y,
+            cx, cy, textual.c_str(), (bytes + 3) / 4 * 4);
+    }
+    intptr_t *block = reinterpret_cast<intptr_t *>(w[3]);
+    if (title.rfind("Cancel", 0) == 0) return 2;
+    const s_object *controls = reinterpret_cast<const s_object *>(block[0]);
+    if (controls) {
+        s_object *values = alcvec(S_MODE_LIST, controls->length, S_evaluator);
+        for (int32_t i = 0; i < controls->length; i++)
+            put(values, i, text("answer " + std::to_string(i + 1)), controls->value.tree[i]->name);
+        block[1] = reinterpret_cast<intptr_t>(values);
+        int32_t *changed = reinterpret_cast<int32_t *>(block[2]);
+        if (controls->length > 0) changed[0] = 1;
+    }
+    static char ok[] = "OK";
+    *reinterpret_cast<char **>(block[4]) = ok;
+    return 1;
+}
+
 }  // namespace
 
 extern "C" {
@@ -364,6 +430,12 @@ __attribute__((visibility("default"))) intptr_t S_EngineRequest(int32_t code, in
     }
     if (code >= 1020 && code <= 1028) return menu_request(code, count, words);
     if (code >= 1050 && code <= 1064) return ole_request(code, words);
+    if (code == 1029) {
+        const double *inf = reinterpret_cast<const double *>(words[0]);
+        say("1029 infinities %s", *inf > 1e308 ? "given" : "wrong");
+        return 0;
+    }
+    if (code == 1030) return dialog_request(words);
     return 0;
 }
 

@@ -1,0 +1,54 @@
+# S dialogs for the graphical front end.  A dialog is a list of title, size,
+# position, font.name, font.size, controls, set.focus and default.button; a
+# control a list of type, options, label, value, size, position, id and
+# hook.  A negative position, or an id of 0, is filled in by
+# dialog.defaults.
+
+dialog.control <- function(type, label = "", value = NULL, options = character(0),
+	size = c(40, 12), position = c(-1, -1), id = 0, hook = NULL)
+list(type = type, options = as.character(options), label = label, value = value,
+	size = as.integer(size), position = as.integer(position), id = as.integer(id), hook = hook)
+
+dialog.object <- function(title, controls, size = c(0, 0), position = c(-1, -1),
+	font.name = NULL, font.size = NULL, set.focus = NULL, default.button = NULL)
+list(title = title, size = as.integer(size), position = as.integer(position),
+	font.name = font.name, font.size = font.size, controls = controls,
+	set.focus = set.focus, default.button = default.button)
+
+is.dialog <- function(x, error = F)
+.Internal(is.dialog(x, error), "S_ValidSGUIObject", T, 1)
+
+is.dialog.control <- function(x, error = F)
+.Internal(is.dialog.control(x, error), "S_ValidSGUIObject", T, 0)
+
+# A prototype of what the component base.index (sub.index: one element of
+# it) of a dialog or control must hold.
+dialog.value.prototype <- function(value, base.index, sub.index = 0, control = NULL, name = "value")
+.dialog.value.prototype(value, name, base.index, sub.index, control, !is.null(control))
+
+# The .Internal call takes its arguments from a function of as many.
+.dialog.value.prototype <- function(value, name, base.index, sub.index, control, is.control)
+.Internal(.dialog.value.prototype(value, name, base.index, sub.index, control, is.control),
+	"S_ValidDialogValue", T, 0)
+
+# The dialog with the positions and size it lacked (layout = T) and ids.
+dialog.defaults <- function(dialog, layout = T)
+.Internal(dialog.defaults(dialog, layout), "S_FillSDlgDefaults", T, 0)
+
+# Shows the dialog; its button, values, changed flags and focus, or an
+# error when it is cancelled.
+dialog.display <- function(dialog)
+.Internal(dialog.display(dialog), "S_DisplaySDlg", T, 0)
+
+dialog.line.count <- function(text)
+.Internal(dialog.line.count(text), "S_LineCount", T, 0)
+
+dialog.slider.widest <- function(value)
+.Internal(dialog.slider.widest(as.double(value)), "S_SliderWidestValue", T, 0)
+
+dialog.text.width <- function(text, type = 0, underline = F)
+.C("S_DialogUnitWidth", as.character(text), length(text), as.integer(type),
+	as.integer(underline), integer(1))[[5]]
+
+dialog.slider.steps <- function(value, operation, argument = 0)
+.C("S_SliderValues", as.double(value), as.integer(operation), as.double(argument), double(1))[[4]]

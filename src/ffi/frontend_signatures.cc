@@ -1,0 +1,13 @@
+// The declared signatures of the .C entries of the front-end services (the
+// paths, temporary names and dialog metrics of frontend/ and builtins/),
+// which sit below the compiled-code interface and cannot declare their own.
+#include "ffi/arg_signatures.h"
+
+KELB_ARG_SIGNATURES(frontend_signatures) = {
+    {"dos_tmpnam", "prefixes:chr[n] n:int[1] names:chr[n]"},
+    {"S_paths_equal", "a:chr[1] b:chr[1] result:int[1]"},
+    {"S_change_delim", "path:chr[1] to_backslash:int[1]"},
+    {"S_GetShortPath", "path:chr[1] result:chr[1]"},
+    {"S_DialogUnitWidth", "strings:chr[n] n:int[1] type:int[1] underline:int[1] result:int[1]"},
+    {"S_SliderValues", "values:dbl[4] operation:int[1] argument:dbl[1] result:dbl[1]"},
+};
