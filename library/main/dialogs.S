@@ -52,3 +52,29 @@ dialog.text.width <- function(text, type = 0, underline = F)
 
 dialog.slider.steps <- function(value, operation, argument = 0)
 .C("S_SliderValues", as.double(value), as.integer(operation), as.double(argument), double(1))[[4]]
+
+# The argument dialog of a function: one row per argument; the button
+# pressed ("OK", "Cancel", "Methods", "Generic" or "FileOpen").
+argument.dialog <- function(title, arg.names, arg.values = rep("", length(arg.names)),
+	result.name = "", history = 0, default.button = "OK", methods = 0)
+.C("S_ArgDialog", as.character(title), as.character(result.name), length(arg.names),
+	as.character(arg.names), as.character(arg.values), as.integer(0), as.integer(history),
+	as.character(default.button), as.integer(methods), "", as.integer(0))[[10]]
+
+# The values kept in an argument file ("__last.arg": the session's
+# last-arguments file) for the function, as a list named by argument;
+# NULL when it cannot be read, or with status = T the status of reading.
+read.argfile <- function(file = "__last.arg", fun = "", status = F)
+{
+	if(status) .read.argfile.status(file, fun)
+	else .read.argfile(file, fun)
+}
+
+.read.argfile <- function(file, fun)
+.Internal(.read.argfile(file, fun), "S_read_argfile", T, 0)
+
+.read.argfile.status <- function(file, fun)
+.Internal(.read.argfile.status(file, fun), "S_read_argfile", T, 1)
+
+simulate.keystrokes <- function(keys)
+invisible(.C("S_simulate_keystrokes", as.character(keys))[[1]])

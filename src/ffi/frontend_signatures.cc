@@ -10,4 +10,7 @@ KELB_ARG_SIGNATURES(frontend_signatures) = {
     {"S_GetShortPath", "path:chr[1] result:chr[1]"},
     {"S_DialogUnitWidth", "strings:chr[n] n:int[1] type:int[1] underline:int[1] result:int[1]"},
     {"S_SliderValues", "values:dbl[4] operation:int[1] argument:dbl[1] result:dbl[1]"},
+    {"S_ArgDialog", "title:chr[1] result:chr[1] n:int[1] names:chr[n] values:chr[n] a:any history:int[1] "
+                    "default:chr[1] methods:int[1] pressed:chr[1] b:any"},
+    {"S_simulate_keystrokes", "keys:chr[1]"},
 };

@@ -11,6 +11,11 @@ struct frontend_state {
     // ---- system_clipboard.cc ----
     std::string engine_clipboard;  // the in-engine clipboard text
     bool force_internal = false;   // the in-engine clipboard even with a display
+
+    // ---- arg_files.cc ----
+    bool last_args_chosen = false;    // the last-arguments directory is worked out once
+    bool last_args_none = false;      // S_LASTARGDIR asks for no such file at all
+    std::string last_args_directory;  // where "__last.arg" is
 };
 
 KELB_STATE_ACCESSOR(frontend_state, frontend, frontend_st)

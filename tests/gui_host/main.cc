@@ -404,6 +404,7 @@ intptr_t dialog_request(intptr_t *w) {
     }
     intptr_t *block = reinterpret_cast<intptr_t *>(w[3]);
     if (title.rfind("Cancel", 0) == 0) return 2;
+    if (w[1] == 1) return title.rfind("Methods", 0) == 0 ? 13 : 1;  // an argument dialog
     const s_object *controls = reinterpret_cast<const s_object *>(block[0]);
     if (controls) {
         s_object *values = alcvec(S_MODE_LIST, controls->length, S_evaluator);
@@ -436,6 +437,11 @@ __attribute__((visibility("default"))) intptr_t S_EngineRequest(int32_t code, in
         return 0;
     }
     if (code == 1030) return dialog_request(words);
+    if (code == 1031) {
+        const char *keys = reinterpret_cast<const char *>(words[0]);
+        say("1031 keystrokes \"%s\"", keys);
+        return std::strcmp(keys, "refuse") != 0;
+    }
     return 0;
 }
 
