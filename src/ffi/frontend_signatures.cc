@@ -13,4 +13,8 @@ KELB_ARG_SIGNATURES(frontend_signatures) = {
     {"S_ArgDialog", "title:chr[1] result:chr[1] n:int[1] names:chr[n] values:chr[n] a:any history:int[1] "
                     "default:chr[1] methods:int[1] pressed:chr[1] b:any"},
     {"S_simulate_keystrokes", "keys:chr[1]"},
+    {"S_call_for_help", "command:int[1] file:chr[1] data:chr[1] shown:int[1]"},
+    {"S_query_for_help", "file:chr[1] keyword:chr[1] query:int[1] result:int[1] partial:int[1]"},
+    {"S_UpdateHelpIdList", "a:int[1] b:int[1]"},
+    {"S_FreeHelpMask", "files:chr[n] n:int[1]"},
 };

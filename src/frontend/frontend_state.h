@@ -6,6 +6,7 @@
 #include "core/engine.h"
 
 #include <string>
+#include <unordered_map>
 
 struct frontend_state {
     // ---- system_clipboard.cc ----
@@ -16,6 +17,11 @@ struct frontend_state {
     bool last_args_chosen = false;    // the last-arguments directory is worked out once
     bool last_args_none = false;      // S_LASTARGDIR asks for no such file at all
     std::string last_args_directory;  // where "__last.arg" is
+
+    // ---- help_masks.cc ----
+    // Help file (lower-cased path) -> masked keyword -> real keyword; a file
+    // whose mask could not be read has an entry without keywords.
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> help_masks;
 };
 
 KELB_STATE_ACCESSOR(frontend_state, frontend, frontend_st)

@@ -437,6 +437,12 @@ __attribute__((visibility("default"))) intptr_t S_EngineRequest(int32_t code, in
         return 0;
     }
     if (code == 1030) return dialog_request(words);
+    if (code == 540) {
+        const char *file = reinterpret_cast<const char *>(words[1]), *slash = std::strrchr(file, '/');
+        say("540 help command %ld, file %s, topic \"%s\"", static_cast<long>(words[0]), slash ? slash + 1 : file,
+            reinterpret_cast<const char *>(words[2]));
+        return std::strcmp(reinterpret_cast<const char *>(words[2]), "declined") != 0;
+    }
     if (code == 1031) {
         const char *keys = reinterpret_cast<const char *>(words[0]);
         say("1031 keystrokes \"%s\"", keys);
