@@ -78,3 +78,13 @@ read.argfile <- function(file = "__last.arg", fun = "", status = F)
 
 simulate.keystrokes <- function(keys)
 invisible(.C("S_simulate_keystrokes", as.character(keys))[[1]])
+
+# The history lines that hold the pattern, as the front end finds them;
+# oldest first when forward, else by its groups, newest first.
+history.search <- function(lines, pattern, forward = T, max = length(lines))
+{
+	r <- .C("S_HistSearch", as.character(lines), length(lines), as.character(pattern),
+		as.integer(0), as.integer(0), as.integer(0), as.integer(if(forward) 1 else 0),
+		character(max), as.integer(max), as.integer(0))
+	r[[8]][seq(length = min(r[[9]], max))]
+}

@@ -17,4 +17,8 @@ KELB_ARG_SIGNATURES(frontend_signatures) = {
     {"S_query_for_help", "file:chr[1] keyword:chr[1] query:int[1] result:int[1] partial:int[1]"},
     {"S_UpdateHelpIdList", "a:int[1] b:int[1]"},
     {"S_FreeHelpMask", "files:chr[n] n:int[1]"},
+    {"S_AddGUIErrorString", "text:chr[1] is_error:int[1]"},
+    {"S_get_time", "result:int[1]"},
+    {"S_HistSearch", "lines:chr n:int[1] a:any b:any c:any d:any direction:int[1] results:chr[room] "
+                     "room:int[1] unused:any"},
 };

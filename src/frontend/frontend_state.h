@@ -22,6 +22,11 @@ struct frontend_state {
     // Help file (lower-cased path) -> masked keyword -> real keyword; a file
     // whose mask could not be read has an entry without keywords.
     std::unordered_map<std::string, std::unordered_map<std::string, std::string>> help_masks;
+
+    // ---- gui_execute.cc ----
+    bool gui_executing = false;  // between S_BeginGUIExecute and S_EndGUIExecute
+    bool gui_has_error = false, gui_has_warning = false;
+    std::string gui_error, gui_warning;  // texts collected, joined by line feeds
 };
 
 KELB_STATE_ACCESSOR(frontend_state, frontend, frontend_st)

@@ -437,6 +437,27 @@ __attribute__((visibility("default"))) intptr_t S_EngineRequest(int32_t code, in
         return 0;
     }
     if (code == 1030) return dialog_request(words);
+    if (code == 510) {
+        // Lines holding the pattern; each run of consecutive matching lines is a group.
+        char **lines = reinterpret_cast<char **>(words[0]);
+        long count = static_cast<long>(words[1]);
+        const char *pattern = *reinterpret_cast<char **>(words[2]);
+        int32_t *indices = reinterpret_cast<int32_t *>(words[7]), *groups = reinterpret_cast<int32_t *>(words[9]);
+        std::vector<int32_t> found;
+        for (long i = 0; i < count; i++)
+            if (std::strstr(lines[i], pattern)) found.push_back(static_cast<int32_t>(i));
+        say("510 search \"%s\" direction %ld%s: %zu matches", pattern, static_cast<long>(words[6]),
+            indices ? " (filling)" : "", found.size());
+        if (indices)
+            for (size_t k = 0; k < found.size(); k++) {
+                indices[k] = found[k];
+                size_t run = 0;
+                if (k == 0 || found[k - 1] + 1 != found[k])
+                    while (k + run < found.size() && found[k + run] == found[k] + static_cast<int32_t>(run)) run++;
+                groups[k] = static_cast<int32_t>(run);
+            }
+        return static_cast<intptr_t>(found.size());
+    }
     if (code == 540) {
         const char *file = reinterpret_cast<const char *>(words[1]), *slash = std::strrchr(file, '/');
         say("540 help command %ld, file %s, topic \"%s\"", static_cast<long>(words[0]), slash ? slash + 1 : file,
