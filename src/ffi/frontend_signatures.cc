@@ -17,6 +17,23 @@ KELB_ARG_SIGNATURES(frontend_signatures) = {
     {"S_query_for_help", "file:chr[1] keyword:chr[1] query:int[1] result:int[1] partial:int[1]"},
     {"S_UpdateHelpIdList", "a:int[1] b:int[1]"},
     {"S_FreeHelpMask", "files:chr[n] n:int[1]"},
+    {"win_system", "command:chr[1] synchronous:int[1] no_wait:int[1] minimized:int[1] error:int[1] "
+                   "message:chr[1] status:int[1]"},
+    {"win_assoc", "operation:chr[1] parameters:chr[1] file:chr[1] no_wait:int[1] minimized:int[1] error:int[1] "
+                  "message:chr[1] status:int[1]"},
+    {"S_dos_system", "command:chr[1] keep_open:int[1] minimized:int[1] result:int[1]"},
+    {"S_GetCommandFromLine", "line:chr[1] command:chr[1]"},
+    {"S_GetCmdArgsFromLine", "line:chr[1] arguments:chr[1]"},
+    {"S_GetExeFileType", "path:chr[1] numeric:int[1] type:chr[1]"},
+    {"S_GetExeFullPath", "name:chr[1] path:chr[1]"},
+    {"S_GetTickCount", "result:int[1]"},
+    {"S_getVersionPlatform", "name:chr[1]"},
+    {"S_getdosenv_byname", "names:chr[n] n:int[1] values:chr[n]"},
+    {"dos_date", "text:chr[1]"},
+    {"S_GetINIValue", "key:chr[1] section:chr[1] file:chr[1] value:chr[1] length:int[1]"},
+    {"S_WriteINIValue", "value:chr[1] key:chr[1] section:chr[1] file:chr[1] result:int[1]"},
+    {"S_write_text_to_clipboard", "file:chr[1] text:chr[1] message:chr[1]"},
+    {"S_read_text_from_clipboard", "file:chr[1] text:chr[1] message:chr[1]"},
     {"S_AddGUIErrorString", "text:chr[1] is_error:int[1]"},
     {"S_get_time", "result:int[1]"},
     {"S_HistSearch", "lines:chr n:int[1] a:any b:any c:any d:any direction:int[1] results:chr[room] "

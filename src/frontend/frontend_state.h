@@ -5,7 +5,10 @@
 
 #include "core/engine.h"
 
+#include <cstdio>
 #include <string>
+#include <sys/types.h>
+#include <vector>
 #include <unordered_map>
 
 struct frontend_state {
@@ -27,6 +30,14 @@ struct frontend_state {
     bool gui_executing = false;  // between S_BeginGUIExecute and S_EndGUIExecute
     bool gui_has_error = false, gui_has_warning = false;
     std::string gui_error, gui_warning;  // texts collected, joined by line feeds
+
+    // ---- processes.cc ----
+    struct emulated_pipe {
+        FILE *stream = nullptr;  // null: the slot is free
+        std::string command, path;
+        char mode = 0;
+    } pipes[8];
+    std::vector<pid_t> unwaited;  // programs started without waiting, reaped later
 };
 
 KELB_STATE_ACCESSOR(frontend_state, frontend, frontend_st)
