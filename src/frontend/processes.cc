@@ -212,30 +212,6 @@ int redir_pclose(FILE *stream) {
 
 extern "C" {
 
-S_EXPORT void win_system(char **command, int *synchronous, int *no_wait, int *minimized, int *error,
-                         char **message, int *status) {
-    int flags = (*no_wait > 0 ? START_NO_WAIT : 0) | (*minimized ? START_MINIMIZED : 0) |
-                (*synchronous ? START_SYNCHRONOUS : 0);
-    char *m = nullptr;
-    NewProcess(command[0], flags, error, &m, status);
-    if (m) {
-        realloc_char(message, m, -1, S_evaluator);
-        std::free(m);
-    }
-}
-
-S_EXPORT void win_assoc(char **operation, char **parameters, char **file, int *no_wait, int *minimized,
-                        int *error, char **message, int *status) {
-    association_request r{operation[0], parameters[0], file[0]};
-    int flags = START_ASSOCIATION | (*no_wait > 0 ? START_NO_WAIT : 0) | (*minimized ? START_MINIMIZED : 0);
-    char *m = nullptr;
-    NewProcess(&r, flags, error, &m, status);
-    if (m) {
-        realloc_char(message, m, -1, S_evaluator);
-        std::free(m);
-    }
-}
-
 S_EXPORT void S_dos_system(char **command, int *keep_open, int *minimized, int *result) {
     *result = dos_system(command[0], *keep_open, *minimized);
 }

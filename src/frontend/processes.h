@@ -43,10 +43,6 @@ int redir_pclose(FILE *stream);
 int QvFindCommandAndArgsInLine(const char *line, long *command_at, long *args_at);
 
 extern "C" {
-S_EXPORT void win_system(char **command, int *synchronous, int *no_wait, int *minimized, int *error,
-                         char **message, int *status);
-S_EXPORT void win_assoc(char **operation, char **parameters, char **file, int *no_wait, int *minimized,
-                        int *error, char **message, int *status);
 S_EXPORT void S_dos_system(char **command, int *keep_open, int *minimized, int *result);
 S_EXPORT long S_GetCommandFromLine(char **line, char **command);
 S_EXPORT long S_GetCmdArgsFromLine(char **line, char **arguments);

@@ -218,6 +218,22 @@ S_EXPORT s_object *dos_sys_stat(void) {
     return list;
 }
 
+S_EXPORT s_object *S_version_fields(void) {
+    evaluator_record *ev = S_evaluator;
+    std::string system, release, machine;
+    if (QvUname(&system, &release, &machine) != 0) system = release = machine = "";
+    const char *names[5] = {"release", "version", "platform", "os.release", "machine"};
+    std::string values[5] = {S_RELEASE, S_VERSION_TEXT, system, release, machine};
+    s_object *list = alcvec(S_MODE_LIST, 5, ev);
+    for (int i = 0; i < 5; i++) {
+        s_object *x = alcvec(S_MODE_CHAR, 1, ev);
+        x->value.String[0] = c_s_cpy(values[i].c_str(), ev);
+        x->name = make_name(names[i], ev)->value.Char;
+        list->value.tree[i] = x;
+    }
+    return list;
+}
+
 S_EXPORT void S_GetINIValue(char **key, char **section, char **file, char **value, int *length) {
     char buffer[261];
     long n = GetINIValue(buffer, sizeof buffer, key[0], section[0], file[0]);

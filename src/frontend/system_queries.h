@@ -28,6 +28,9 @@ S_EXPORT void S_getVersionPlatform(char **name);
 S_EXPORT void S_getdosenv_byname(char **names, int *count, char **values);
 S_EXPORT long dos_date(char **text);
 S_EXPORT s_object *dos_sys_stat(void);
+// The engine's release and version text with the platform's name, release
+// and machine, as a named list.
+S_EXPORT s_object *S_version_fields(void);
 S_EXPORT void S_GetINIValue(char **key, char **section, char **file, char **value, int *length);
 S_EXPORT void S_WriteINIValue(char **value, char **key, char **section, char **file, int *result);
 // The clipboard's text with carriage-return line ends, and back, as S sees it.

@@ -10,6 +10,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +51,15 @@ ptrdiff_t QvReadlink(const char *path, char *buffer, size_t size) { return ::rea
 int QvGethostname(char *buffer, size_t size) {
     if (::gethostname(buffer, size) != 0) return -1;
     if (size) buffer[size - 1] = '\0';
+    return 0;
+}
+
+int QvUname(std::string *system, std::string *release, std::string *machine) {
+    struct utsname u;
+    if (::uname(&u) != 0) return -1;
+    *system = u.sysname;
+    *release = u.release;
+    *machine = u.machine;
     return 0;
 }
 

@@ -37,7 +37,9 @@ ptrdiff_t QvReadlink(const char *path, char *buffer, size_t size);
 // The host's name into buffer (terminated); 0, or -1 with errno set.
 int QvGethostname(char *buffer, size_t size);
 long QvProcessorCount();
-long long QvPhysicalMemoryAvailable();                // bytes of free physical memory, -1 unknown                              // processors on line, -1 unknown
+long long QvPhysicalMemoryAvailable();
+// The operating system's name, release and machine (uname); 0, or -1.
+int QvUname(std::string *system, std::string *release, std::string *machine);                // bytes of free physical memory, -1 unknown                              // processors on line, -1 unknown
 // Ends the process at once: no exit actions, no stream flushing.
 [[noreturn]] void QvExitNow(int status);
 // The exit code of a wait status, -1 when the process did not exit.

@@ -437,6 +437,20 @@ __attribute__((visibility("default"))) intptr_t S_EngineRequest(int32_t code, in
         return 0;
     }
     if (code == 1030) return dialog_request(words);
+    if (code == 520) {
+        say("520 start \"%s\" flags %ld", reinterpret_cast<const char *>(words[0]), static_cast<long>(words[1]));
+        return std::strstr(reinterpret_cast<const char *>(words[0]), "missing") ? 0 : 7;
+    }
+    if (code == 521) {
+        static int polls = 0;
+        say("521 poll handle %ld", static_cast<long>(words[0]));
+        return ++polls % 3 ? 259 : 0;  // running twice, then finished
+    }
+    if (code == 531) {
+        say("531 events");
+        *reinterpret_cast<int32_t *>(words[0]) = 0;
+        return 0;
+    }
     if (code == 510) {
         // Lines holding the pattern; each run of consecutive matching lines is a group.
         char **lines = reinterpret_cast<char **>(words[0]);

@@ -41,8 +41,11 @@ sapply(1:length(pats), function(i, p, n) length(.Call("dos_grep", NULL, list(p[i
 # The environment and the version.
 nchar(getenv("PATH")) > 0
 names(getenv("PATH"))
-v <- version()
-length(v) > 0
+version()
+v <- version(fields = T)
+names(v)
+v$release == version()
+v$platform
 # The clipboard in a console session is the engine's own; line ends come
 # back as line feeds.
 cat("one\r\ntwo\nthree\n", file = "clipboard")
