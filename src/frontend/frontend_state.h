@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 #include <unordered_map>
 
@@ -37,7 +36,7 @@ struct frontend_state {
         std::string command, path;
         char mode = 0;
     } pipes[8];
-    std::vector<pid_t> unwaited;  // programs started without waiting, reaped later
+    std::vector<long> unwaited;     // programs started without waiting, reaped later
 };
 
 KELB_STATE_ACCESSOR(frontend_state, frontend, frontend_st)

@@ -45,7 +45,7 @@ void reap_unwaited() {
     auto &pending = frontend_st().unwaited;
     for (size_t i = 0; i < pending.size();) {
         int status = 0;
-        if (QvWaitpid(pending[i], &status, 1 /* WNOHANG */) != 0) pending.erase(pending.begin() + static_cast<long>(i));
+        if (QvWaitpid(static_cast<pid_t>(pending[i]), &status, 1 /* WNOHANG */) != 0) pending.erase(pending.begin() + static_cast<long>(i));
         else i++;
     }
 }
@@ -73,7 +73,7 @@ int run_words(const std::vector<std::string> &words, int flags, const char *inpu
     int rc = QvSpawn(argv.data(), input, output, &pid);
     if (rc != 0) return rc;
     if (flags & START_NO_WAIT) {
-        frontend_st().unwaited.push_back(pid);
+        frontend_st().unwaited.push_back(static_cast<long>(pid));
         return 0;
     }
     int wait_status = 0;
