@@ -202,6 +202,14 @@ intptr_t menu_request(int32_t code, int32_t count, intptr_t *w) {
         const s_object *location = reinterpret_cast<const s_object *>(w[0]);
         long kinds = count > 1 ? static_cast<long>(w[1]) : 0;
         say("1024 find %s with %ld kinds", path_text(location).c_str(), kinds);
+        // Answers the engine must refuse: a freed header, and a status word.
+        if (path_text(location) == "Broken") {
+            static s_object freed{};
+            freed.Type = S_TYPE_FREED;
+            freed.mode = S_MODE_LIST;
+            return reinterpret_cast<intptr_t>(&freed);
+        }
+        if (path_text(location) == "Status") return 1;
         size_t k = 0;
         std::vector<menu_node> *level = find(location, &k);
         if (!level) return 0;

@@ -44,6 +44,9 @@ locate.menu.item(name = "about")[[1]]$id
 locate.menu.item(id = 999)
 call.menu.item(get.menu.item(c("&Help", "&About")))
 synchronize.menu()
+# Answers of the front end that are not objects are refused, never copied.
+try(get.menu.item("Broken"))
+try(get.menu.item("Status"))
 # Warnings: a separator given a name, extra type and name words.
 {
 	add.menu.item(c("&File"), "separator", "named")
