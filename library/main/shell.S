@@ -16,3 +16,15 @@ unix <- function(command, output.to.S = T)
 # The output is collected in a temporary file before it is read.
 dos <- function(command, output.to.S = T)
 .Internal(dos(command, output.to.S), "S_system", T, 1)
+
+# A program run as it is (its words split, no shell); its exit status, or
+# with wait = F none.  A program that cannot be started is an error naming
+# the system's reason.
+win3 <- function(command, wait = T, minimized = F)
+{
+	r <- .C("win_system", as.character(command), as.integer(0), as.integer(!wait),
+		as.integer(minimized), integer(1), "", integer(1))
+	if(r[[5]] != 0)
+		stop(paste("Cannot run \"", command, "\": ", r[[6]], sep = ""))
+	r[[7]]
+}

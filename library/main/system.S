@@ -64,9 +64,11 @@ storage <- function(evaluation = T)
 audit <- function(file)
 .Call("s_set_audit", as.character(file))
 
-# The version of the system; with full, also its build.
-version <- function(full = F)
-.Call("s_get_version", full)
+# The version of the system; with full, also its build; with fields, a
+# list of the release, the version text and the platform's name, release
+# and machine.
+version <- function(full = F, fields = F)
+if(fields) .Call("S_version_fields") else .Call("s_get_version", full)
 
 # The words of the command line that started the session, the program first.
 commandArgs <- function()

@@ -146,4 +146,22 @@ S_EXPORT void S_RegisterClientHandlers(S_engine_message_fn message, S_notificati
     io.notify_lookup_pending = notify == nullptr;
 }
 
+S_EXPORT intptr_t S_SendClientRequest(int32_t code, int32_t count, intptr_t *words) {
+    io_state &io = io_st();
+    if (io.request_lookup_pending) {
+        io.request_lookup_pending = false;
+        if (!io.engine_request)
+            io.engine_request = reinterpret_cast<S_engine_request_fn>(
+                host_symbol("S_EngineRequest", qv_dl_lazy | qv_dl_global));
+    }
+    if (io.engine_request) return io.engine_request(code, count, words);
+    return static_cast<intptr_t>(S_SendClientMessage(code, count, words));
+}
+
+S_EXPORT void S_RegisterClientRequestHandler(S_engine_request_fn request) {
+    io_state &io = io_st();
+    io.engine_request = request;
+    io.request_lookup_pending = request == nullptr;
+}
+
 }  // extern "C"

@@ -34,6 +34,9 @@ enum client_message_code : int32_t {
 
 // The host's message function: code, count, argument words (pointer-sized).
 typedef int32_t (*S_engine_message_fn)(int32_t code, int32_t count, intptr_t *words);
+// The host's request function: as the message function, but the reply is
+// pointer-sized, so that an answer can be an object of the front end.
+typedef intptr_t (*S_engine_request_fn)(int32_t code, int32_t count, intptr_t *words);
 typedef int32_t (*S_notification_fn)(intptr_t a, intptr_t b, intptr_t c, intptr_t d,
                                      intptr_t e, intptr_t f);
 
@@ -51,6 +54,11 @@ S_EXPORT int32_t SNotifyClient(intptr_t a, intptr_t b, intptr_t c, intptr_t d, i
 // and notification functions in place of the dlsym look-up; null restores
 // the look-up by name on next use.
 S_EXPORT void S_RegisterClientHandlers(S_engine_message_fn message, S_notification_fn notify);
+// A request with a pointer-sized reply: the host's "S_EngineRequest" when it
+// has one (or the registered function), else its message function with the
+// 32-bit reply widened; 0 when the host has neither.
+S_EXPORT intptr_t S_SendClientRequest(int32_t code, int32_t count, intptr_t *words);
+S_EXPORT void S_RegisterClientRequestHandler(S_engine_request_fn request);
 }
 
 // True when the name addresses the error output ("error", "stderr",

@@ -120,6 +120,10 @@ struct io_state {
 
     // ---- text_quoting.cc
     int use_isprint = 1;  // S_set_use_isprint_in_deparse
+
+    // ---- frontend_io.cc: the host's pointer-sized request handler
+    bool request_lookup_pending = true;      // engine_request not yet looked up
+    S_engine_request_fn engine_request = nullptr;
 };
 
 KELB_STATE_ACCESSOR(io_state, io, io_st)

@@ -145,6 +145,8 @@ char *QvTempnam(const char *directory, const char *prefix) {
     return path;
 }
 
+char *QvRealpath(const char *path) { return path ? ::realpath(path, nullptr) : nullptr; }
+
 char *QvStrDos2UnixPath(char *path) {
     for (char *p = path; p && *p; ++p)
         if (*p == '\\') *p = '/';

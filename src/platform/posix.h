@@ -54,6 +54,10 @@ int QvRemoveTree(const char *path);
 // As QvStat, but a symbolic link is described itself.
 int QvLstat(const char *path, struct stat *status);
 
+// The absolute path with every link, "." and ".." resolved, in malloc'd
+// memory (release with free); NULL with errno set when it does not resolve.
+char *QvRealpath(const char *path);
+
 // Path spellings, converted in place; each returns its argument.
 char *QvStrDos2UnixPath(char *path);              // every \ becomes /
 char *QvStrUnix2DosPath(char *path);              // every / becomes \ (kept for Windows-form paths)

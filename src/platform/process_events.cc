@@ -10,6 +10,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +52,20 @@ int QvGethostname(char *buffer, size_t size) {
     if (::gethostname(buffer, size) != 0) return -1;
     if (size) buffer[size - 1] = '\0';
     return 0;
+}
+
+int QvUname(std::string *system, std::string *release, std::string *machine) {
+    struct utsname u;
+    if (::uname(&u) != 0) return -1;
+    *system = u.sysname;
+    *release = u.release;
+    *machine = u.machine;
+    return 0;
+}
+
+long long QvPhysicalMemoryAvailable() {
+    long pages = ::sysconf(_SC_AVPHYS_PAGES), size = ::sysconf(_SC_PAGESIZE);
+    return pages > 0 && size > 0 ? static_cast<long long>(pages) * size : -1;
 }
 
 long QvProcessorCount() { return ::sysconf(_SC_NPROCESSORS_ONLN); }
@@ -104,6 +119,17 @@ int QvRunTool(const char *const *argv, const std::string *input, std::string *ou
     int status = 0;
     if (QvWaitpid(pid, &status, 0) < 0) return -1;
     return QvExitCode(status);
+}
+
+int QvSpawn(const char *const *argv, const char *input_path, const char *output_path, pid_t *pid) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (input_path) posix_spawn_file_actions_addopen(&actions, 0, input_path, O_RDONLY, 0);
+    if (output_path) posix_spawn_file_actions_addopen(&actions, 1, output_path, O_WRONLY | O_TRUNC, 0);
+    *pid = 0;
+    int rc = posix_spawnp(pid, argv[0], &actions, nullptr, const_cast<char *const *>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc;
 }
 
 int QvGetSignalDisposition(int native, struct sigaction *old) { return ::sigaction(native, nullptr, old); }

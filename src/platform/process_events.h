@@ -36,7 +36,10 @@ ptrdiff_t QvReadlink(const char *path, char *buffer, size_t size);
 
 // The host's name into buffer (terminated); 0, or -1 with errno set.
 int QvGethostname(char *buffer, size_t size);
-long QvProcessorCount();                              // processors on line, -1 unknown
+long QvProcessorCount();
+long long QvPhysicalMemoryAvailable();
+// The operating system's name, release and machine (uname); 0, or -1.
+int QvUname(std::string *system, std::string *release, std::string *machine);                // bytes of free physical memory, -1 unknown                              // processors on line, -1 unknown
 // Ends the process at once: no exit actions, no stream flushing.
 [[noreturn]] void QvExitNow(int status);
 // The exit code of a wait status, -1 when the process did not exit.
@@ -48,6 +51,13 @@ int QvExitCode(int status);
 // tool that stays behind serving a selection cannot hold the caller).  The
 // exit code, or -1 when it could not be started or did not exit.
 int QvRunTool(const char *const *argv, const std::string *input, std::string *output);
+
+// Starts argv[0], found on PATH, with the argument vector (no shell); its
+// standard input is read from input_path and its standard output written
+// to output_path (an existing file, truncated) when they are given, else
+// they are the caller's.  0 and the process id, or the error number (the
+// caller reaps the process with QvWaitpid).
+int QvSpawn(const char *const *argv, const char *input_path, const char *output_path, pid_t *pid);
 
 // ---- signal dispositions --------------------------------------------------------
 

@@ -28,6 +28,7 @@
 #include "session/task.h"
 #include "session/threads.h"
 #include "ffi/entry_points.h"
+#include "frontend/help_masks.h"
 #include "frontend/system_clipboard.h"
 #include "io/clipboard_connection.h"
 #include "io/connections.h"
@@ -303,6 +304,7 @@ extern "C" S_EXPORT int SCleanup(void) {
     step([&] { copy_stateCleanup(); });
     step([&] { reload_dataCleanup(); });
     step([&] { clipboard_frontendCleanup(); });
+    step([&] { S_FreeHelpMask(nullptr, nullptr); });
     step([&] { connection_initCleanup(); });
     step([&] { alloc_readersCleanup(); });
     step([&] { push_taskCleanup(); });

@@ -1,0 +1,13 @@
+// The search of the command history by the graphical front end.
+#pragma once
+
+#include <S.h>
+
+extern "C" {
+// .C, ten pointers: the history lines, their number (negative: the front
+// end holds the history), four words for the front end, the direction
+// (positive: oldest first), the result strings, their number (in: the
+// room; out: the matches), and one unused.
+S_EXPORT void S_HistSearch(char **lines, int *count, void *a, void *b, void *c, void *d, int *direction,
+                           char **results, int *n_results, void *unused);
+}

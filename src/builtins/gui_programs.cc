@@ -1,0 +1,101 @@
+// Programs started for S.  The front end's process handle is polled (521)
+// until it reports the end; between polls the front end handles its events
+// (531), and a reply of -4 there is the user's interrupt.
+#include "builtins/gui_programs.h"
+
+#include "builtins/gui_requests.h"
+#include "io/io_hooks.h"
+#include "core/errors.h"
+#include "core/evaluator.h"
+#include "frontend/processes.h"
+#include "platform/posix.h"
+#include "platform/process_events.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr intptr_t still_running = 259;
+
+// The text after "GUI:" (blanks allowed around GUI), or null.
+const char *front_end_text(const char *command) {
+    const char *p = command;
+    while (*p == ' ' || *p == '\t') p++;
+    if (QvStrncasecmp(p, "gui", 3) != 0) return nullptr;
+    p += 3;
+    while (*p == ' ' || *p == '\t') p++;
+    return *p == ':' ? p + 1 : nullptr;
+}
+
+int sleep_milliseconds() {
+    const char *t = std::getenv("S_SLEEP_TIME");
+    if (!t || !*t) return 100;
+    long v = std::strtol(t, nullptr, 10);
+    return v < 0 ? 0 : static_cast<int>(v);
+}
+
+void run_in_front_end(const char *text, int flags, int *error, int *status) {
+    evaluator_record *ev = S_evaluator;
+    *error = 0;
+    *status = 0;
+    intptr_t handle = gui_request(520, 2, reinterpret_cast<intptr_t>(text), static_cast<intptr_t>(flags));
+    if (handle == 0) {
+        *error = 2;
+        return;
+    }
+    if (flags & START_NO_WAIT) return;
+    for (;;) {
+        intptr_t state = gui_request(521, 1, handle);
+        if (state != still_running) {
+            *status = static_cast<int>(state);
+            return;
+        }
+        int32_t reply = 0, sizes[2] = {18, 16};
+        gui_request(531, 4, reinterpret_cast<intptr_t>(&reply), intptr_t{2}, reinterpret_cast<intptr_t>(sizes),
+                    intptr_t{2});
+        if (reply == -4) {
+            *error = 1223;
+            s_error(ev, "User interrupt requested.");
+        }
+        if (reply == -1) s_warning(ev, "Unexpected error received during client window message processing.");
+        int ms = sleep_milliseconds();
+        if (ms > 0) Win32Sleep(0, static_cast<long>(ms) * 1000);
+    }
+}
+
+void give_message(char **message, char *m) {
+    if (!m) return;
+    realloc_char(message, m, -1, S_evaluator);
+    std::free(m);
+}
+
+}  // namespace
+
+extern "C" {
+
+S_EXPORT void win_system(char **command, int *synchronous, int *no_wait, int *minimized, int *error,
+                         char **message, int *status) {
+    int flags = (*no_wait > 0 ? START_NO_WAIT : 0) | (*minimized ? START_MINIMIZED : 0) |
+                (*synchronous ? START_SYNCHRONOUS : 0);
+    const char *text = front_end_text(command[0]);
+    if (text && io_is_ui_app("any")) {
+        run_in_front_end(text, flags, error, status);
+        if (*error) realloc_char(message, "The front end could not start the program", -1, S_evaluator);
+        return;
+    }
+    char *m = nullptr;
+    NewProcess(command[0], flags, error, &m, status);
+    give_message(message, m);
+}
+
+S_EXPORT void win_assoc(char **operation, char **parameters, char **file, int *no_wait, int *minimized,
+                        int *error, char **message, int *status) {
+    association_request r{operation[0], parameters[0], file[0]};
+    int flags = START_ASSOCIATION | (*no_wait > 0 ? START_NO_WAIT : 0) | (*minimized ? START_MINIMIZED : 0);
+    char *m = nullptr;
+    NewProcess(&r, flags, error, &m, status);
+    give_message(message, m);
+}
+
+}  // extern "C"

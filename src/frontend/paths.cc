@@ -1,0 +1,162 @@
+// Paths and temporary names.  A temporary name is made by creating its file
+// with O_EXCL in the chosen directory, so a directory with blanks or shell
+// characters is only ever a path, and no two callers get the same name.
+#include "frontend/paths.h"
+
+#include "core/errors.h"
+#include "core/evaluator.h"
+#include "platform/builtin_files.h"
+#include "platform/posix.h"
+#include "storage/alloc.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool is_delimiter(char c) { return c == '/' || c == '\\'; }
+
+bool writable_directory(const std::string &path) {
+    qv_dir *dir = QvOpenDir(path.c_str());
+    if (!dir) return false;
+    QvCloseDir(dir);
+    return QvAccess(path.c_str(), 2) == 0;
+}
+
+// File-name characters of the object databases.
+bool file_name_char(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u > 127) return false;
+    if (std::isalnum(u)) return true;
+    return c && std::strchr("@!#$%&'()-^_`{}", c) != nullptr;
+}
+
+}  // namespace
+
+void change_delim(char *path, int to_backslash) {
+    if (!path) return;
+    char from = to_backslash ? '/' : '\\', to = to_backslash ? '\\' : '/';
+    char *out = path;
+    bool quoted = false;
+    for (char *p = path; *p; p++) {
+        if (*p == '\'') {
+            // A quoted part closes only when its quote does; else the quote stays.
+            if (!quoted && !std::strchr(p + 1, '\'')) {
+                *out++ = *p;
+                continue;
+            }
+            quoted = !quoted;
+            continue;
+        }
+        *out++ = !quoted && *p == from ? to : *p;
+    }
+    *out = 0;
+}
+
+long dirname_plus_filename(char *out, const char *directory, const char *file) {
+    std::string d = directory ? directory : "", f = file ? file : "";
+    std::string joined = d.empty() ? f : !is_delimiter(d.back()) ? d + "/" + f : d + f;
+    std::memcpy(out, joined.c_str(), joined.size() + 1);
+    return static_cast<long>(joined.size());
+}
+
+int paths_equal(const char *a, const char *b) {
+    if (!a || !b) return 0;
+    char *ra = QvRealpath(a), *rb = QvRealpath(b);
+    int same = ra && rb && std::strcmp(ra, rb) == 0;
+    std::free(ra);
+    std::free(rb);
+    return same;
+}
+
+const char *temp_directory(int warn) {
+    thread_local std::string chosen;
+    const char *value = std::getenv("S_TMP");
+    if (value && *value) {
+        std::string d = value;
+        while (d.size() > 1 && is_delimiter(d.back())) d.pop_back();
+        if (d.size() < 247 && writable_directory(d)) return (chosen = d).c_str();
+        if (warn && S_evaluator) s_warning(S_evaluator, "Shell variable S_TMP not a valid directory");
+    }
+    return nullptr;  // the system's, as the platform chooses it
+}
+
+char *S_mktemp_name(const char *templ) {
+    std::string t = templ ? templ : "";
+    for (char &c : t)
+        if (c == '\\') c = '/';
+    if (t.size() >= 5 && t[0] == '/' && QvStrncasecmp(t.c_str() + 1, "tmp/", 4) == 0) t.erase(0, 5);
+    size_t slash = t.rfind('/');
+    std::string directory = slash == std::string::npos ? "" : t.substr(0, slash);
+    std::string base = slash == std::string::npos ? t : t.substr(slash + 1);
+    size_t x = base.find('X');
+    std::string prefix = base.substr(0, x), tail;
+    if (x != std::string::npos) {
+        size_t end = x;
+        while (end < base.size() && (base[end] == 'X' || base[end] == '.')) end++;
+        size_t dot = base.find('.', x);
+        tail = dot == std::string::npos ? "" : base.substr(dot);
+        // The tail's own X are part of the random run, not literal text.
+        while (!tail.empty() && tail.back() == 'X') tail.pop_back();
+        if (tail == ".") tail.clear();
+    }
+    const char *dir = directory.empty() ? temp_directory(1) : directory.c_str();
+    for (int attempt = 0; attempt < 16; attempt++) {
+        char *made = QvTempnam(dir, prefix.c_str());
+        if (!made) return nullptr;
+        if (tail.empty()) return made;
+        std::string named = std::string(made) + tail;
+        int r = QvCreateNewFile(named.c_str());
+        int e = errno;
+        QvUnlink(made);
+        std::free(made);
+        if (r == 0) {
+            char *copy = static_cast<char *>(std::malloc(named.size() + 1));
+            if (copy) std::memcpy(copy, named.c_str(), named.size() + 1);
+            return copy;
+        }
+        if (e != EEXIST) return nullptr;
+    }
+    return nullptr;
+}
+
+extern "C" {
+
+S_EXPORT void S_change_delim(char **path, int *to_backslash) {
+    if (path && *path) change_delim(*path, to_backslash ? *to_backslash : 0);
+}
+
+S_EXPORT void S_GetShortPath(char **path, char **result) {
+    const char *p = path && *path ? *path : "";
+    size_t n = std::strlen(p);
+    char *copy = static_cast<char *>(S_alloc(static_cast<long>(n + 1), 1, S_evaluator));
+    std::memcpy(copy, p, n + 1);
+    *result = copy;
+}
+
+S_EXPORT long dos_tmpnam(char **prefixes, int *count, char **names) {
+    long length = 0;
+    int n = count ? *count : 0;
+    for (int i = 0; i < n; i++) {
+        std::string prefix;
+        for (const char *p = prefixes[i]; p && *p && prefix.size() < 2 && file_name_char(*p); p++) prefix += *p;
+        char *made = S_mktemp_name(("/tmp/" + prefix + "XXXXXX.tmp").c_str());
+        if (!made) s_error(S_evaluator, "Unable to make a temporary name: %s", std::strerror(errno));
+        size_t m = std::strlen(made);
+        char *copy = static_cast<char *>(S_alloc(static_cast<long>(m + 1), 1, S_evaluator));
+        std::memcpy(copy, made, m + 1);
+        std::free(made);
+        names[i] = copy;
+        length = static_cast<long>(m);
+    }
+    return length;
+}
+
+S_EXPORT void S_paths_equal(char **a, char **b, int *result) {
+    *result = paths_equal(a ? *a : nullptr, b ? *b : nullptr);
+}
+
+}  // extern "C"

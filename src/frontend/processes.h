@@ -1,0 +1,51 @@
+// Running programs and shell commands for the front-end services: one
+// starter (NewProcess) for programs, shell commands, documents opened with
+// the desktop's opener and requests to the graphical front end; the exit
+// status of a program waited for is returned, never dropped; emulated pipes
+// through temporary files handed to the command as its redirected streams.
+#pragma once
+
+#include <S.h>
+
+#include <cstdio>
+
+// Start flags.
+enum : int {
+    START_MINIMIZED = 1,
+    START_NO_WAIT = 2,
+    START_SHELL = 4,
+    START_SYNCHRONOUS = 8,
+    START_ASSOCIATION = 16,
+};
+
+// A shell-association request: the verb, its parameters, the file.
+struct association_request {
+    const char *operation, *parameters, *file;
+};
+
+// Starts the command line (or, with START_ASSOCIATION, the association
+// request); error code 0 on success, else the system's error number, and
+// its message through *message when message is not null (malloc'd; release
+// with free).  The exit status of a program waited for goes to *status.
+void NewProcess(const void *request, int flags, int *error, char **message, int *status);
+// The command through /bin/sh with START_SHELL, else as it is; the error
+// code plus the exit status.
+int System(const char *command, int flags);
+int dos_system(const char *command, int keep_open, int minimized);
+// A stream reading the output of the command ("r") or collecting its input
+// ("w"), through a temporary file; null with errno set (EMFILE when the
+// eight emulated pipes are all open).
+FILE *redir_popen(const char *command, const char *mode);
+// Finishes it: the command's exit status, -1 for a stream redir_popen did
+// not open.
+int redir_pclose(FILE *stream);
+// The offsets of the command and of its arguments in a command line, or -1.
+int QvFindCommandAndArgsInLine(const char *line, long *command_at, long *args_at);
+
+extern "C" {
+S_EXPORT void S_dos_system(char **command, int *keep_open, int *minimized, int *result);
+S_EXPORT long S_GetCommandFromLine(char **line, char **command);
+S_EXPORT long S_GetCmdArgsFromLine(char **line, char **arguments);
+S_EXPORT void S_GetExeFileType(char **path, int *numeric, char **type);
+S_EXPORT long S_GetExeFullPath(char **name, char **path);
+}

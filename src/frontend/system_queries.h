@@ -1,0 +1,39 @@
+// System queries of the front-end services: timers, the platform's version,
+// the environment block and lookup by name, the date text, the system
+// summary, INI settings files, the wait cursor, and the clipboard's line
+// ends.
+#pragma once
+
+#include <S.h>
+
+#include <cstddef>
+#include <string>
+
+// The value of key in [section] of the INI file into buffer (cut to
+// size - 1 characters): its length, or -1 when any of them is missing or
+// empty, the file cannot be read, or the key has no value.
+long GetINIValue(char *buffer, long size, const char *key, const char *section, const char *file);
+// Writes (or with a null value removes) key in [section]; 1 when written,
+// 0 when key, section or file is missing or the file cannot be written.
+int WriteINIValue(const char *value, const char *key, const char *section, const char *file);
+// Does nothing without a front end.
+void WaitCursor(int on);
+// Every line feed preceded by a carriage return, and back.
+std::string S_lf_to_crlf(const char *text);
+std::string S_crlf_to_lf(const char *text);
+
+extern "C" {
+S_EXPORT long S_GetTickCount(int *result);
+S_EXPORT void S_getVersionPlatform(char **name);
+S_EXPORT void S_getdosenv_byname(char **names, int *count, char **values);
+S_EXPORT long dos_date(char **text);
+S_EXPORT s_object *dos_sys_stat(void);
+// The engine's release and version text with the platform's name, release
+// and machine, as a named list.
+S_EXPORT s_object *S_version_fields(void);
+S_EXPORT void S_GetINIValue(char **key, char **section, char **file, char **value, int *length);
+S_EXPORT void S_WriteINIValue(char **value, char **key, char **section, char **file, int *result);
+// The clipboard's text with carriage-return line ends, and back, as S sees it.
+S_EXPORT void S_write_text_to_clipboard(char **file, char **text, char **message);
+S_EXPORT void S_read_text_from_clipboard(char **file, char **text, char **message);
+}

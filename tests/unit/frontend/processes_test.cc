@@ -1,0 +1,83 @@
+// Emulated pipes through temporary files: output read back, input handed
+// to the command, exit statuses kept, eight at a time; file-name patterns.
+#include "engine_fixture.h"
+#include "frontend/name_match.h"
+#include "frontend/processes.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class EmulatedPipes : public kelb_test::EngineTest {};
+
+std::string read_all(FILE *f) {
+    std::string out;
+    char buffer[256];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+    return out;
+}
+
+TEST_F(EmulatedPipes, OutputIsReadAndStatusesAreKept) {
+    FILE *f = redir_popen("printf 'a\\nb\\n'; exit 3", "r");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(read_all(f), "a\nb\n");
+    // The status of a read pipe is its close; the command ran at the open.
+    EXPECT_EQ(redir_pclose(f), 0);
+
+    char out[] = "/tmp/kelb_pipe_testXXXXXX";
+    int fd = mkstemp(out);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::string command = std::string("cat > '") + out + "'; exit 4";
+    FILE *w = redir_popen(command.c_str(), "w");
+    ASSERT_NE(w, nullptr);
+    std::fputs("to the command\n", w);
+    EXPECT_EQ(redir_pclose(w), 4);
+    FILE *back = std::fopen(out, "r");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(read_all(back), "to the command\n");
+    std::fclose(back);
+    std::remove(out);
+}
+
+TEST_F(EmulatedPipes, TheNinthFailsAndForeignStreamsAreRefused) {
+    std::vector<FILE *> open;
+    for (int i = 0; i < 8; i++) {
+        FILE *f = redir_popen("true", "w");
+        ASSERT_NE(f, nullptr) << i;
+        open.push_back(f);
+    }
+    errno = 0;
+    EXPECT_EQ(redir_popen("true", "w"), nullptr);
+    EXPECT_EQ(errno, EMFILE);
+    FILE *foreign = std::tmpfile();
+    EXPECT_EQ(redir_pclose(foreign), -1);
+    std::fclose(foreign);
+    for (FILE *f : open) EXPECT_EQ(redir_pclose(f), 0);
+    EXPECT_EQ(redir_popen("true", "x"), nullptr);
+}
+
+TEST(NameMatch, Patterns) {
+    struct row {
+        const char *pattern, *name;
+        int expected;
+    } rows[] = {
+        {"*.txt", "a.txt", 1},   {"*.txt", "dir/a.txt", 0}, {"dir/*.txt", "dir\\a.txt", 1},
+        {"[!a-c]x", "dx", 1},    {"[!a-c]x", "bx", 0},      {"a?", "a", 0},
+        {"a?", "a/", 0},         {"a?", "ab", 1},           {"**b", "ab", 1},
+        {"[z-x]y", "yy", 1},     {"[ab", "a", 0},           {"", "", 1},
+        {"", "a", 0},            {"A*", "abc", 0},          {"*/*", "a\\b", 1},
+    };
+    for (const row &r : rows) EXPECT_EQ(is_match(r.pattern, r.name), r.expected) << r.pattern << " " << r.name;
+}
+
+}  // namespace
