@@ -49,18 +49,7 @@ is.censor <- function(x)
 inherits(x, "censor")
 
 "[.censor" <- function(x, i, j, drop = F)
-{
-	type <- attr(x, "type")
-	y <- unclass(x)
-	attr(y, "type") <- NULL
-	if(missing(j)) {
-		y <- y[i, , drop = F]
-		attr(y, "type") <- type
-		oldClass(y) <- "censor"
-		y
-	}
-	else y[i, j, drop = drop]
-}
+if(missing(j)) .typed.rows(x, i, "censor") else unclass(x)[i, j, drop = drop]
 
 length.censor <- function(x)
 nrow(unclass(x))

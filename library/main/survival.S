@@ -61,17 +61,19 @@ is.Surv <- function(x)
 inherits(x, "Surv")
 
 "[.Surv" <- function(x, i, j, drop = F)
+if(missing(j)) .typed.rows(x, i, "Surv") else unclass(x)[i, j, drop = drop]
+
+# Rows i of a response matrix that carries its censoring type (Surv,
+# censor): the class and the type stay with whole rows.
+.typed.rows <- function(x, i, class)
 {
 	type <- attr(x, "type")
 	y <- unclass(x)
 	attr(y, "type") <- NULL
-	if(missing(j)) {
-		y <- y[i, , drop = F]
-		attr(y, "type") <- type
-		oldClass(y) <- "Surv"
-		y
-	}
-	else y[i, j, drop = drop]
+	y <- y[i, , drop = F]
+	attr(y, "type") <- type
+	oldClass(y) <- class
+	y
 }
 
 length.Surv <- function(x)

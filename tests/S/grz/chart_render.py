@@ -25,6 +25,8 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'devices'))
 from postscript_render import read_png  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'oldcmd'))
+from plot_render import dark, gs  # noqa: E402
 
 CHARTS = r'''
 s <- function(x) as.single(x)
@@ -75,19 +77,6 @@ def run_s(kelb, home, work):
     run = subprocess.run([kelb, '/BATCH', script], capture_output=True, text=True, env=env, cwd=work)
     if run.returncode != 0 or run.stderr.strip() or 'Problem' in run.stdout:
         sys.exit('the S program failed: %s%s' % (run.stdout, run.stderr))
-
-
-def gs(args, path):
-    run = subprocess.run(['gs', '-dSAFER', '-dBATCH', '-dNOPAUSE', '-q'] + args + [path],
-                         capture_output=True, text=True)
-    text = run.stdout + run.stderr
-    if run.returncode != 0 or re.search(r'Error|error:', text):
-        sys.exit('ghostscript failed (%s): %s' % (' '.join(args), text[-2000:]))
-    return text
-
-
-def dark(rgb):
-    return sum(rgb) < 3 * 160
 
 
 def has_words(found, wanted, where):
