@@ -1,0 +1,21 @@
+// Which back-end serves which file-type code in this build.  The codes
+// without one here (the foreign binary formats and the databases) are
+// refused by the callers with the no-back-end message.
+#include "stattran/backends.h"
+
+std::unique_ptr<st_reader> make_reader(int type) {
+    switch (type) {
+    case 18: return make_delimited_reader();
+    case 19: return make_fixed_reader();
+    default: return nullptr;
+    }
+}
+
+std::unique_ptr<st_writer> make_writer(int type) {
+    switch (type) {
+    case 18: return make_delimited_writer();
+    case 19: return make_fixed_writer();
+    case 31: return make_html_writer();
+    default: return nullptr;
+    }
+}

@@ -1,0 +1,32 @@
+// The stdio file under the text writers: created at open, written whole
+// lines at a time, closed once with its errors reported.
+#include "stattran/backends.h"
+#include "stattran/stattran_state.h"
+
+int st_file_writer::open_file(st_env &env, const std::string &path) {
+    file_ = std::fopen(path.c_str(), "wb");
+    if (file_) return 0;
+    env.error = "Cannot create file: " + path;
+    return -1;
+}
+
+int st_file_writer::put(st_env &env, const std::string &s) {
+    if (std::fwrite(s.data(), 1, s.size(), file_) == s.size()) return 0;
+    env.error = "Error writing file.";
+    return -1;
+}
+
+int st_file_writer::close(st_env &env) {
+    if (!file_) return 0;
+    int rc = finish(env);
+    if (std::fclose(file_) != 0) {
+        env.error = "Error writing file.";
+        rc = -1;
+    }
+    file_ = nullptr;
+    return rc;
+}
+
+st_file_writer::~st_file_writer() {
+    if (file_) std::fclose(file_);
+}
