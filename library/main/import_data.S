@@ -124,8 +124,9 @@ importData <- function(file, type = "", keep, drop, colNames, format, delimiter,
 }
 
 # The columns of a data frame as the engine writes them: numbers as
-# doubles, texts (factors and logicals as their texts) and times as
-# spreadsheet day numbers, with one kind code each.
+# doubles, texts (factors as their level texts) and times as
+# spreadsheet day numbers, with one kind code each (logicals as doubles,
+# written as TRUE and FALSE).
 .export.columns <- function(data)
 {
 	columns <- list()
@@ -144,8 +145,8 @@ importData <- function(file, type = "", keep, drop, colNames, format, delimiter,
 			kind <- 2
 		}
 		else if(is.logical(x)) {
-			x <- ifelse(x, "TRUE", "FALSE")
-			kind <- 2
+			x <- as.double(x)
+			kind <- 3
 		}
 		else if(is.character(x)) kind <- 2
 		else if(is.numeric(x)) {

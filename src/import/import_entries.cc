@@ -28,6 +28,7 @@
 namespace {
 
 constexpr size_t kMaxFileName = 255;
+constexpr int32_t kLogicalKind = 3;  // a logical column, as doubles, written as TRUE and FALSE
 
 // The first element as text; "" for NULL, the missing object or NA.
 std::string text_arg(s_object *x) {
@@ -85,8 +86,13 @@ s_object *column_vector(st_field &v, long n) {
         if (n) std::memcpy(x->value.Long, v.ints.data(), n * sizeof(int32_t));
         break;
     case QV_CHARACTER:
+        // A missing text is the word NA, as S code makes it: the shared
+        // missing string would not survive the commit of the task.
         x = alcvec(S_MODE_CHAR, n, ev);
-        for (long r = 0; r < n; ++r) x->value.String[r] = v.str_na[r] ? na_string : c_s_cpy(v.strs[r].c_str(), ev);
+        {
+            char *na = c_s_cpy("NA", ev);
+            for (long r = 0; r < n; ++r) x->value.String[r] = v.str_na[r] ? na : c_s_cpy(v.strs[r].c_str(), ev);
+        }
         break;
     case QV_DOUBLE:
     case QV_DAYS:
@@ -377,7 +383,7 @@ void open_destination(st_dataset *ds, s_object *columns, s_object *kinds, s_obje
         st_field &v = ds->vars[at];
         const char *name = columns->value.tree[j]->name;
         v.name = name && *name ? name : "V" + std::to_string(j + 1);
-        v.st_type = kinds->value.Long[j];
+        v.st_type = kinds->value.Long[j] == kLogicalKind ? ST_STRING : kinds->value.Long[j];
     }
     ds->net_nvars = ncol;
     if (!ds->pszFormat.empty()) STQV_ApplyExportFormats(ds);
@@ -413,6 +419,9 @@ extern "C" S_EXPORT s_object *WriteNextDataRows(s_object *handle, s_object *colu
     for (int j = 0; j < columns->length; ++j) {
         s_object *c = columns->value.tree[j];
         const int want = kinds->value.Long[j] == ST_STRING ? S_MODE_CHAR : S_MODE_DOUBLE;
+        if (kinds->value.Long[j] != ST_NUMERIC && kinds->value.Long[j] != ST_STRING && kinds->value.Long[j] != kLogicalKind &&
+            kinds->value.Long[j] != ST_DATE && kinds->value.Long[j] != ST_DATETIME)
+            s_error(ev, "WriteNextDataRows: bad kind of column %d", j + 1);
         if (c->mode != want || c->length != nrow)
             s_error(ev, "WriteNextDataRows: column %d is not of its kind or not of the common length", j + 1);
     }
@@ -441,6 +450,7 @@ extern "C" S_EXPORT s_object *WriteNextDataRows(s_object *handle, s_object *colu
             } else {
                 const double x = c->value.Double[r];
                 if (test_na(&x, S_MODE_DOUBLE, ev) == NA_CODE_NA) ST_SetVarMissing(h, j + off);
+                else if (kinds->value.Long[j] == kLogicalKind) ST_SetVarString(h, j + off, x != 0 ? "TRUE" : "FALSE");
                 else ST_SetVarDouble(h, j + off, x);
             }
         }

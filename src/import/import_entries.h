@@ -31,7 +31,7 @@ S_EXPORT s_object *OpenDataForWrite31(s_object *a1, s_object *a2, s_object *a3, 
                                       s_object *a16, s_object *a17, s_object *a18, s_object *a19, s_object *a20,
                                       s_object *a21, s_object *a22, s_object *a23, s_object *a24);
 // columns: a list of double, integer or character vectors; kinds: per
-// column 1 number, 2 text, 4 date or 8 date and time (spreadsheet day
+// column 1 number, 2 text, 3 logical (as doubles), 4 date or 8 date and time (spreadsheet day
 // numbers); row_names: character or NULL.  The rows written.
 S_EXPORT s_object *WriteNextDataRows(s_object *handle, s_object *columns, s_object *kinds, s_object *row_names);
 S_EXPORT s_object *GetDataInfo(s_object *handle);
