@@ -73,7 +73,8 @@ int STDH_CloseDataHandle(int slot) {
     st_dataset *ds = slots[slot];
     if (!ds) return 0;
     slots[slot] = nullptr;
-    STQV_CloseDataset(ds);
+    std::string message;
+    if (STQV_CloseDataset(ds, &message) < 0) s_error(S_evaluator, "%s", message.c_str());
     return 1;
 }
 
@@ -83,7 +84,15 @@ void STDH_CloseDataSet(st_dataset *ds) {
 }
 
 void STQV_CloseAllDatasets() {
-    for (int i = 0; i < kDataHandleSlots; ++i) STDH_CloseDataHandle(i);
+    auto &slots = import_st().slots;
+    std::string first_failure;
+    for (st_dataset *&ds : slots) {
+        std::string message;
+        st_dataset *d = ds;
+        ds = nullptr;
+        if (STQV_CloseDataset(d, &message) < 0 && first_failure.empty()) first_failure = message;
+    }
+    if (!first_failure.empty()) s_error(S_evaluator, "%s", first_failure.c_str());
 }
 
 s_object *MakeSDataHandle(st_dataset *ds) {

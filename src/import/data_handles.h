@@ -13,7 +13,8 @@ inline constexpr int32_t kSlotAtEnd = -99;  // a block-wise import that reached 
 
 int STDH_GetNextHandle(st_dataset *ds);        // raises when the table is full
 int STDH_GetHandleFromDataSet(const st_dataset *ds);
-int STDH_CloseDataHandle(int slot);            // 1 closed, 0 none
+// 1 closed, 0 none; a destination that could not be finished raises.
+int STDH_CloseDataHandle(int slot);
 void STDH_CloseDataSet(st_dataset *ds);
 void STQV_CloseAllDatasets();
 s_object *MakeSDataHandle(st_dataset *ds);

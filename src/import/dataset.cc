@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cstring>
 #include <numeric>
 #include <strings.h>
@@ -29,10 +30,15 @@ st_dataset *STQV_CreateDataset(int read) {
     return ds;
 }
 
-void STQV_CloseDataset(st_dataset *ds) {
-    if (!ds) return;
-    if (ds->h >= 0) ST_CloseFiles(ds->h);
+int STQV_CloseDataset(st_dataset *ds, std::string *message) {
+    if (!ds) return 0;
+    int rc = 0;
+    if (ds->h >= 0 && ST_CloseFiles(ds->h) < 0) {
+        rc = -1;
+        if (message) *message = std::string("Error writing file: ") + ds->filename + ". " + ST_GetErrorMsg(ds->h);
+    }
     delete ds;
+    return rc;
 }
 
 std::string dataset_message(const st_dataset *ds, const char *fallback) {
@@ -72,6 +78,7 @@ int STQV_OpenInput(st_dataset *ds) {
     ST_TxtSeparateDelimiters(h, ds->lSeparateDelimiters);
     ST_TxtSetRange(h, ds->wks_srow, ds->wks_erow, ds->wks_scol, ds->wks_ecol);
     if (ds->lFilterSampleSeed > 0) ST_SetOption(h, 1, ds->lFilterSampleSeed, nullptr);
+    ST_SetOption(h, 2, ds->lVLabelAsNumber, nullptr);
     std::vector<st_field> fixed;
     if (ds->st_filetype == 19) {
         const int n = make_fascii_dict(ds);
@@ -96,6 +103,10 @@ int STQV_OpenInput(st_dataset *ds) {
     for (int i = 0; i < nvar; ++i) {
         st_field &v = ds->vars[i];
         v.name = ST_GetVarName(h, i);
+        // SAS and SPSS names are upper case in the file; S users get them lower-cased.
+        if (ds->st_filetype == 12 || ds->st_filetype == 13 || ds->st_filetype == 20 || ds->st_filetype == 22)
+            for (char &ch : v.name)
+                if (static_cast<unsigned char>(ch) < 0x80) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         v.st_type = ST_GetVarTypeExt(h, i);
         v.width = ST_GetVarPrintWidth(h, i);
         v.ndec = ST_GetVarNDec(h, i);

@@ -78,8 +78,9 @@ struct st_dataset {
 
 // A new dataset with its own environment; read 0 or -1 makes a writing one.
 st_dataset *STQV_CreateDataset(int read);
-// Closes its files and environment and frees it.
-void STQV_CloseDataset(st_dataset *ds);
+// Closes its files and environment and frees it; -1 when a destination
+// failed to be finished (the layer's text in *message when given).
+int STQV_CloseDataset(st_dataset *ds, std::string *message = nullptr);
 // Opens the source described by ds and fills its variables; 0 or -1.
 int STQV_OpenInput(st_dataset *ds);
 // Reads up to n rows (0: all) into the buffers: the rows read, -1 failure.

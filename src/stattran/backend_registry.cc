@@ -7,6 +7,13 @@ std::unique_ptr<st_reader> make_reader(int type) {
     switch (type) {
     case 18: return make_delimited_reader();
     case 19: return make_fixed_reader();
+#ifdef KELB_HAVE_READSTAT
+    case 12:
+    case 13:
+    case 14:
+    case 22:
+    case 38: return make_readstat_reader(type);
+#endif
     default: return nullptr;
     }
 }
@@ -16,6 +23,13 @@ std::unique_ptr<st_writer> make_writer(int type) {
     case 18: return make_delimited_writer();
     case 19: return make_fixed_writer();
     case 31: return make_html_writer();
+#ifdef KELB_HAVE_READSTAT
+    case 12:
+    case 13:
+    case 14:
+    case 22:
+    case 38: return make_readstat_writer(type);
+#endif
     default: return nullptr;
     }
 }

@@ -86,6 +86,10 @@ std::unique_ptr<st_writer> make_delimited_writer();
 std::unique_ptr<st_reader> make_fixed_reader();
 std::unique_ptr<st_writer> make_fixed_writer();
 std::unique_ptr<st_writer> make_html_writer();
+// SPSS (22, 13), Stata (14), SAS transport (12) and version 7 (38), where
+// the build found ReadStat.
+std::unique_ptr<st_reader> make_readstat_reader(int type);
+std::unique_ptr<st_writer> make_readstat_writer(int type);
 
 // Spreadsheet day numbers (days since 1899-12-30, the time of day as the
 // fraction) of a calendar date and time; the calendar is proleptic Gregorian.

@@ -73,6 +73,7 @@ int ST_SetOption(int h, int option, int value, const char *) {
     st_env *env = st_env_of(h);
     if (!env) return -1;
     if (option == 1) env->seed = value;
+    if (option == 2) env->vlabel_as_number = value;
     return 0;
 }
 

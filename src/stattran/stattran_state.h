@@ -23,6 +23,7 @@ struct st_env {
     std::shared_ptr<st_filter> filter; // rows a read keeps; null keeps every row
     long rownum = 0;                   // records taken from the file so far
     int seed = 0;                      // sampling seed; 0 or less: the default
+    int vlabel_as_number = 0;          // labelled numbers are read as numbers, not their labels
     std::mt19937 rng;                  // the sampling words' generator, seeded by ST_ParseWhere
     bool dict_read = false;
     ~st_env();

@@ -11,7 +11,13 @@ Usage: round_trip.py kelb home
    dates and times) and a tab-delimited file with a decimal comma; importData
    reads them and prints each column: the values must equal pandas'.
 3. A 250-row file from pandas read by openData in blocks of 100.
-pandas is required: a machine without it fails, it does not skip.
+4. The frame written by exportData as Stata, SPSS and SAS transport files
+   is read back by pandas (read_stata, read_sas) and by the readstat tool
+   (SPSS to CSV); a Stata file from pandas with a labelled (categorical)
+   column, and the SPSS and SAS transport files the readstat tool makes
+   from it, are read by importData: the labels become factor levels, or
+   stay numbers with valueLabelAsNumber.
+pandas and the readstat tool are required: a machine without them fails.
 """
 import math
 import os
@@ -31,6 +37,11 @@ df$fac <- factor(c("lo", "hi", "lo", "mid", "hi"))
 df$lgl <- c(T, F, NA, T, F)
 df$when <- timeDate(c("01/02/2020 10:30:00", "12/31/1999", "02/29/2000 23:59:59", "07/04/1976", "01/01/1960"))
 exportData(df, "@DIR@/frame.csv")
+st <- df[, c("num", "int", "txt", "fac")]
+names(st)[2] <- "cnt"
+exportData(st, "@DIR@/frame.dta", rowNames = F)
+exportData(st, "@DIR@/frame.sav", rowNames = F)
+exportData(st, "@DIR@/frame.xpt", rowNames = F)
 exportData(df[, c("num", "int", "fac")], "@DIR@/frame.fix", format = "%18.4f %4d %6s", rowNames = F, colNames = F)
 '''
 
@@ -45,6 +56,10 @@ show <- function(x) {
 }
 show(importData("@DIR@/pandas.csv", stringsAsFactors = F))
 show(importData("@DIR@/pandas.txt", delimiter = "\t", decimalPoint = ","))
+show(importData("@DIR@/labels.dta"))
+show(importData("@DIR@/labels.sav"))
+show(importData("@DIR@/labels.xpt", stringsAsFactors = F))
+cat("asnumber", paste(importData("@DIR@/labels.sav", valueLabelAsNumber = T)$grade, collapse = "|"), "\n")
 h <- openData("@DIR@/long.csv", rowsToRead = 100)
 repeat {
 	b <- readNextDataRows(h)
@@ -100,19 +115,80 @@ def check_export(work):
 
 
 def parse_show(out):
+    """Each shown column by its name; a name shown again (the same data
+    through another format) is kept under name#2, name#3 ..."""
     cols = {}
     for line in out.splitlines():
-        if line.startswith('block'):
+        if line.startswith('block') or line.startswith('asnumber'):
             continue
         tag, rest = line.split(' ', 1)
         parts = rest.rstrip(' ').split('|')
-        cols[tag] = (parts[0], parts[1:])
+        key, k = tag, 1
+        while key in cols:
+            k += 1
+            key = '%s#%d' % (tag, k)
+        cols[key] = (parts[0], parts[1:])
     return cols
+
+
+def check_stat_files(work):
+    """The statistical files exportData wrote, read by pandas and readstat."""
+    want_num = [1.5, float('nan'), -2.25, 1e10, 0.1]
+    want_txt = ['plain', 'with, comma', 'with "quote"', '', 'last']
+    want_fac = ['lo', 'hi', 'lo', 'mid', 'hi']
+    dta = pd.read_stata(os.path.join(work, 'frame.dta'))
+    same_numbers(dta['num'].tolist(), want_num, 'Stata num')
+    same_numbers(dta['cnt'].tolist(), [1, 2, 3, -4, 0], 'Stata cnt')
+    expect(dta['txt'].tolist() == want_txt, 'Stata txt %r' % dta['txt'].tolist())
+    expect(dta['fac'].tolist() == want_fac, 'Stata fac %r' % dta['fac'].tolist())
+    # pandas' transport reader drops a last record that ends in blanks, so
+    # pandas checks the first four rows and the readstat tool all of them.
+    xpt = pd.read_sas(os.path.join(work, 'frame.xpt'), format='xport')
+    same_numbers(xpt['num'].tolist()[:4], want_num[:4], 'SAS transport num (pandas)')
+    expect([b.decode() for b in xpt['fac']][:4] == want_fac[:4], 'SAS transport fac %r' % xpt['fac'].tolist())
+    for name, what in (('frame.sav', 'SPSS'), ('frame.xpt', 'SAS transport')):
+        csv = os.path.join(work, name + '.csv')
+        run = subprocess.run(['readstat', os.path.join(work, name), csv], capture_output=True, text=True)
+        expect(run.returncode == 0, 'readstat failed on the %s file: %s' % (what, run.stderr))
+        if run.returncode == 0:
+            back = pd.read_csv(csv, keep_default_na=False, na_values={'num': ['']})
+            same_numbers(back['num'].tolist(), want_num, what + ' num')
+            same_numbers(back['cnt'].tolist(), [1, 2, 3, -4, 0], what + ' cnt')
+            expect(back['txt'].tolist() == want_txt, '%s txt %r' % (what, back['txt'].tolist()))
+            expect(back['fac'].tolist() == want_fac, '%s fac %r' % (what, back['fac'].tolist()))
+
+
+def make_labelled(work):
+    """A Stata file with a labelled column from pandas, and the SPSS and
+    SAS transport files the readstat tool converts it to."""
+    frame = pd.DataFrame({'grade': pd.Categorical(['low', 'high', 'mid', 'low'], categories=['low', 'mid', 'high']),
+                          'score': [1.25, 2.5, float('nan'), -4.0]})
+    dta = os.path.join(work, 'labels.dta')
+    frame.to_stata(dta, write_index=False)
+    for out in ('labels.sav', 'labels.xpt'):
+        run = subprocess.run(['readstat', dta, os.path.join(work, out)], capture_output=True, text=True)
+        if run.returncode != 0:
+            sys.exit('readstat could not convert %s: %s' % (out, run.stderr))
+
+
+def check_labelled(shown, out):
+    for key, what in (('grade', 'Stata'), ('grade#2', 'SPSS'), ('grade#3', 'SAS transport')):
+        cls, values = shown[key]
+        want_cls = 'numeric' if what == 'SAS transport' else 'factor'
+        # SAS transport files keep no value labels: the codes come back.
+        want = ['0', '2', '1', '0'] if what == 'SAS transport' else ['low', 'high', 'mid', 'low']
+        expect(cls == want_cls and values == want, '%s labelled column %r %r' % (what, cls, values))
+    for key in ('score', 'score#2', 'score#3'):
+        same_numbers([float('nan') if v == 'NA' else float(v) for v in shown[key][1]], [1.25, 2.5, float('nan'), -4.0],
+                     'labelled file %s' % key)
+    numbers = [line.split()[1] for line in out.splitlines() if line.startswith('asnumber')]
+    expect(numbers == ['0|2|1|0'], 'value labels as numbers %r' % numbers)
 
 
 def check_import(work, out):
     shown = parse_show(out)
     first = second = shown
+    check_labelled(shown, out)
     num = PANDAS_FRAME['num']
     expect(first['num'][0] == 'numeric', 'class of num %r' % first['num'][0])
     same_numbers([float('nan') if s == 'NA' else float(s) for s in first['num'][1]], num.tolist(), 'import num')
@@ -148,6 +224,8 @@ def main():
     try:
         run_s(kelb, home, work, EXPORT_PROGRAM)
         check_export(work)
+        check_stat_files(work)
+        make_labelled(work)
         PANDAS_FRAME.to_csv(os.path.join(work, 'pandas.csv'), index=False, float_format='%.17g',
                             date_format='%Y-%m-%d %H:%M:%S.%f')
         pd.DataFrame({'x': [1.25, -3.5, 1000.0, 0.0], 'g': ['u', 'v', 'u', 'w']}).to_csv(
