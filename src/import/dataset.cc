@@ -9,13 +9,13 @@
 #include <cctype>
 #include <cstring>
 #include <numeric>
-#include <strings.h>
 
 #include "import/file_types.h"
 #include "import/fixed_dictionary.h"
 #include "import/import_state.h"
 #include "import/selection.h"
 #include "stattran/stattran.h"
+#include "stattran/text_values.h"
 
 st_dataset::~st_dataset() {
     if (h >= 0) ST_CloseEnvironment(h);
@@ -57,10 +57,10 @@ std::string no_backend_message(int code, int write) {
 
 int STQV_ParseDelimiter(const char *text) {
     if (!text || !*text) return 0;
-    if (strcasecmp(text, "tab") == 0 || std::strcmp(text, "\\t") == 0) return '\t';
-    if (strcasecmp(text, "space") == 0 || strcasecmp(text, "blank") == 0) return ' ';
-    if (strcasecmp(text, "comma") == 0) return ',';
-    if (strcasecmp(text, "semicolon") == 0) return ';';
+    if (compare_nocase(text, "tab") == 0 || std::strcmp(text, "\\t") == 0) return '\t';
+    if (compare_nocase(text, "space") == 0 || compare_nocase(text, "blank") == 0) return ' ';
+    if (compare_nocase(text, "comma") == 0) return ',';
+    if (compare_nocase(text, "semicolon") == 0) return ';';
     return static_cast<unsigned char>(text[0]);
 }
 
@@ -119,7 +119,7 @@ int STQV_OpenInput(st_dataset *ds) {
     if (ds->lRowNamesCol < 0) {
         ds->lRowNamesCol = 0;
         for (int i = 0; i < nvar; ++i)
-            if (strcasecmp(ds->vars[i].name.c_str(), "RowNames") == 0) {
+            if (compare_nocase(ds->vars[i].name.c_str(), "RowNames") == 0) {
                 ds->lRowNamesCol = i + 1;
                 break;
             }

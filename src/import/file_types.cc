@@ -4,11 +4,11 @@
 
 #include <cctype>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 #include "core/errors.h"
 #include "core/na.h"
+#include "stattran/text_values.h"
 
 const file_type_entry file_type_table[kFileTypeRows] = {
     {"asc;dat;txt;prn", "ascii", "ASCII file - whitespace delim", 18, 0x0000, "txt"},
@@ -142,7 +142,7 @@ int STQV_FindFileType(const char *name, int mode) {
         return -1;
     }
     for (int r = 0; r < kFileTypeRows; ++r)
-        if (strcasecmp(file_type_table[r].tag, name) == 0) return r;
+        if (compare_nocase(file_type_table[r].tag, name) == 0) return r;
     return -1;
 }
 
@@ -205,7 +205,7 @@ int STQV_IsReadOnlyFileType(const char *path, const char *tag) {
 int STQV_IsCSVFileType(const char *path, const char *tag) {
     if (!path || get_ext(path).empty()) return 0;
     const int r = test_row(path, tag);
-    return r >= 0 && file_type_table[r].code == 18 && strcasecmp(get_ext(path).c_str(), "csv") == 0;
+    return r >= 0 && file_type_table[r].code == 18 && compare_nocase(get_ext(path).c_str(), "csv") == 0;
 }
 
 int STQV_ConvertExtensionsToWildCards(char *out, int size, const char *extensions) {

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "builtins/attributes.h"
@@ -24,6 +23,7 @@
 #include "import/fixed_dictionary.h"
 #include "import/selection.h"
 #include "stattran/stattran.h"
+#include "stattran/text_values.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <strings.h>
 #include <vector>
 
 #include "import/dataset.h"
 #include "stattran/stattran.h"
+#include "stattran/text_values.h"
 
 std::vector<std::string> split_words(const std::string &s, const char *separators) {
     std::vector<std::string> out;
@@ -43,7 +43,7 @@ int STQV_ParseFilter(int h, std::string &text, int flag) {
         if (at == std::string::npos) at = text.find("SAMP.", pos);
         if (at == std::string::npos) break;
         pos = at + 5;
-        static const char *words[] = {"rand", "fixed", "syst", "RAND", "FIXED", "SYST"};
+        static const char *const words[] = {"rand", "fixed", "syst", "RAND", "FIXED", "SYST"};
         for (const char *w : words)
             if (text.compare(pos, std::char_traits<char>::length(w), w) == 0) {
                 text[at + 4] = '_';
@@ -61,8 +61,8 @@ int STQV_ProcessDropKeep(st_dataset *ds) {
         size_t e = p;
         while (e < stmt.size() && stmt[e] != '=' && stmt[e] != ' ') ++e;
         const std::string word = stmt.substr(p, e - p);
-        if (strcasecmp(word.c_str(), "drop") == 0) ds->drop_keep = 1;
-        else if (strcasecmp(word.c_str(), "keep") == 0) ds->drop_keep = 2;
+        if (compare_nocase(word.c_str(), "drop") == 0) ds->drop_keep = 1;
+        else if (compare_nocase(word.c_str(), "keep") == 0) ds->drop_keep = 2;
         else {
             ds->scratch_pad = "Incorrect Syntax in Drop/Keep statement: " + ds->var_select;
             return -1;

@@ -2,11 +2,11 @@
 // dictionary and selection, reading records through the filter, and
 // writing records, each handed to the back-end of the open file.
 #include <cstring>
-#include <strings.h>
 
 #include "stattran/filter_language.h"
 #include "stattran/stattran.h"
 #include "stattran/stattran_state.h"
+#include "stattran/text_values.h"
 
 st_env::~st_env() = default;
 
@@ -186,7 +186,7 @@ int ST_SetVarSelectName(int h, const char *name, int on) {
     st_env *env = st_env_of(h);
     if (!env || !name) return -1;
     for (size_t i = 0; i < env->vars.size(); ++i)
-        if (strcasecmp(env->vars[i].name.c_str(), name) == 0) {
+        if (compare_nocase(env->vars[i].name.c_str(), name) == 0) {
             env->vars[i].selected = on != 0;
             return static_cast<int>(i);
         }

@@ -7,10 +7,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <strings.h>
 #include <vector>
 
 #include "stattran/stattran_state.h"
+#include "stattran/text_values.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ struct parser {
     bool eat_word(const char *w) {
         skip();
         size_t n = std::char_traits<char>::length(w);
-        if (p + n > s.size() || strncasecmp(s.c_str() + p, w, n) != 0) return false;
+        if (p + n > s.size() || !prefix_nocase(s.c_str() + p, w, n)) return false;
         if (p + n < s.size() && (std::isalnum(static_cast<unsigned char>(s[p + n])) || s[p + n] == '_')) return false;
         p += n;
         return true;
@@ -194,7 +194,7 @@ struct parser {
             static const struct { const char *w; op k; size_t nargs; } samplers[] = {
                 {"samp_rand", op::samp_rand, 1}, {"samp_fixed", op::samp_fixed, 2}, {"samp_syst", op::samp_syst, 1}};
             for (const auto &sm : samplers)
-                if (strcasecmp(word.c_str(), sm.w) == 0) {
+                if (compare_nocase(word.c_str(), sm.w) == 0) {
                     std::vector<double> args;
                     if (!numbers(args) || args.size() != sm.nargs)
                         return fail(word + " takes " + std::to_string(sm.nargs) + " numeric argument(s)");
@@ -207,9 +207,9 @@ struct parser {
                         return fail("bad argument of " + word);
                     return n;
                 }
-            if (strcasecmp(word.c_str(), "_rownum") == 0) return make(op::rownum);
+            if (compare_nocase(word.c_str(), "_rownum") == 0) return make(op::rownum);
             for (size_t i = 0; i < env.vars.size(); ++i)
-                if (strcasecmp(env.vars[i].name.c_str(), word.c_str()) == 0) {
+                if (compare_nocase(env.vars[i].name.c_str(), word.c_str()) == 0) {
                     auto n = make(op::var);
                     n->var = static_cast<int>(i);
                     return n;

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
@@ -50,6 +49,22 @@ int days_in_month(long y, int m) {
 }
 
 }  // namespace
+
+int compare_nocase(const char *a, const char *b) {
+    for (;; ++a, ++b) {
+        const int x = std::tolower(static_cast<unsigned char>(*a)), y = std::tolower(static_cast<unsigned char>(*b));
+        if (x != y || !x) return x - y;
+    }
+}
+
+bool prefix_nocase(const char *a, const char *b, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const int x = std::tolower(static_cast<unsigned char>(a[i])), y = std::tolower(static_cast<unsigned char>(b[i]));
+        if (x != y) return false;
+        if (!x) return true;
+    }
+    return true;
+}
 
 double spreadsheet_day(long year, int month, int day, int hour, int minute, double second) {
     return static_cast<double>(days_from_civil(year, month, day) + kSpreadsheetEpoch) +

@@ -3,11 +3,16 @@
 // dates and times as spreadsheet day numbers.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "stattran/backends.h"
 
+// Compares two texts without regard to (ASCII) case: negative, 0, positive.
+int compare_nocase(const char *a, const char *b);
+// Whether the first n bytes of a and b agree without regard to case.
+bool prefix_nocase(const char *a, const char *b, size_t n);
 // Leading and trailing blanks and tabs removed.
 std::string_view trim_blanks(std::string_view s);
 // An empty field or NA.
