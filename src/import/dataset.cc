@@ -76,6 +76,7 @@ int STQV_OpenInput(st_dataset *ds) {
     ST_TxtDecimalPoint(h, ds->decimal_point);
     ST_Txt000Punct(h, ds->thousands);
     ST_TxtSeparateDelimiters(h, ds->lSeparateDelimiters);
+    ST_SetWksPage(h, ds->wks_page);
     ST_TxtSetRange(h, ds->wks_srow, ds->wks_erow, ds->wks_scol, ds->wks_ecol);
     if (ds->lFilterSampleSeed > 0) ST_SetOption(h, 1, ds->lFilterSampleSeed, nullptr);
     ST_SetOption(h, 2, ds->lVLabelAsNumber, nullptr);

@@ -14,6 +14,13 @@ std::unique_ptr<st_reader> make_reader(int type) {
     case 22:
     case 38: return make_readstat_reader(type);
 #endif
+#ifdef KELB_HAVE_SHAPELIB
+    case 6:
+    case 8: return make_dbase_reader();
+#endif
+#ifdef KELB_HAVE_FREEXL
+    case 7: return make_excel_reader();
+#endif
     default: return nullptr;
     }
 }
@@ -29,6 +36,10 @@ std::unique_ptr<st_writer> make_writer(int type) {
     case 14:
     case 22:
     case 38: return make_readstat_writer(type);
+#endif
+#ifdef KELB_HAVE_SHAPELIB
+    case 6:
+    case 8: return make_dbase_writer();
 #endif
     default: return nullptr;
     }

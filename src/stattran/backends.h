@@ -40,6 +40,7 @@ struct st_text_settings {
     int separate = 0;         // blank delimiter: every blank separates
     long first_row = -1, last_row = -1;  // data rows from 0; -1 open
     long first_col = -1, last_col = -1;
+    int page = 0;             // worksheet, from 0
 };
 
 class st_reader {
@@ -76,6 +77,24 @@ private:
     std::FILE *file_ = nullptr;
 };
 
+// A writer whose library wants every row before it writes (the row count
+// first): open checks the file can be made, write keeps the row, close
+// hands the rows to write_all once.
+class st_buffered_writer : public st_writer {
+public:
+    int open(st_env &env, const std::string &path) override;
+    int write(st_env &env) override;
+    int close(st_env &env) override;
+
+protected:
+    virtual int write_all(st_env &env) = 0;
+    std::string path_;
+    std::vector<std::vector<st_value>> rows_;
+
+private:
+    bool closed_ = false;
+};
+
 // Null when this build has no back-end for the code.
 std::unique_ptr<st_reader> make_reader(int type);
 std::unique_ptr<st_writer> make_writer(int type);
@@ -90,6 +109,10 @@ std::unique_ptr<st_writer> make_html_writer();
 // the build found ReadStat.
 std::unique_ptr<st_reader> make_readstat_reader(int type);
 std::unique_ptr<st_writer> make_readstat_writer(int type);
+// dBASE and FoxPro (6, 8) over shapelib; Excel .xls (7, read) over freexl.
+std::unique_ptr<st_reader> make_dbase_reader();
+std::unique_ptr<st_writer> make_dbase_writer();
+std::unique_ptr<st_reader> make_excel_reader();
 
 // Spreadsheet day numbers (days since 1899-12-30, the time of day as the
 // fraction) of a calendar date and time; the calendar is proleptic Gregorian.

@@ -94,6 +94,7 @@ KELB_TXT_SETTING(ST_TxtCenturyCutoff, century_cutoff)
 KELB_TXT_SETTING(ST_TxtDecimalPoint, decimal)
 KELB_TXT_SETTING(ST_Txt000Punct, thousands)
 KELB_TXT_SETTING(ST_TxtSeparateDelimiters, separate)
+KELB_TXT_SETTING(ST_SetWksPage, page)
 #undef KELB_TXT_SETTING
 
 int ST_TxtSetRange(int h, int first_row, int last_row, int first_col, int last_col) {

@@ -1,5 +1,6 @@
 // The stdio file under the text writers: created at open, written whole
-// lines at a time, closed once with its errors reported.
+// lines at a time, closed once with its errors reported; and the rows a
+// buffered writer keeps for its library.
 #include "stattran/backends.h"
 #include "stattran/stattran_state.h"
 
@@ -29,4 +30,26 @@ int st_file_writer::close(st_env &env) {
 
 st_file_writer::~st_file_writer() {
     if (file_) std::fclose(file_);
+}
+
+int st_buffered_writer::open(st_env &env, const std::string &path) {
+    std::FILE *probe = std::fopen(path.c_str(), "wb");
+    if (!probe) {
+        env.error = "Cannot create file: " + path;
+        return -1;
+    }
+    std::fclose(probe);
+    path_ = path;
+    return 0;
+}
+
+int st_buffered_writer::write(st_env &env) {
+    rows_.push_back(env.values);
+    return 0;
+}
+
+int st_buffered_writer::close(st_env &env) {
+    if (closed_) return 0;
+    closed_ = true;
+    return write_all(env);
 }

@@ -132,26 +132,14 @@ ssize_t write_bytes(const void *bytes, size_t len, void *ctx) {
     return static_cast<ssize_t>(std::fwrite(bytes, 1, len, static_cast<std::FILE *>(ctx)));
 }
 
-class readstat_writer : public st_writer {
+class readstat_writer : public st_buffered_writer {
 public:
     explicit readstat_writer(int type) : type_(type) {}
-    int open(st_env &env, const std::string &path) override {
-        path_ = path;
-        std::FILE *probe = std::fopen(path.c_str(), "wb");
-        if (!probe) {
-            env.error = "Cannot create file: " + path;
-            return -1;
-        }
-        std::fclose(probe);
-        return 0;
-    }
-    int write(st_env &env) override {
-        rows_.push_back(env.values);
-        return 0;
-    }
-    int close(st_env &env) override {
-        if (closed_) return 0;
-        closed_ = true;
+
+private:
+    int type_;
+
+    int write_all(st_env &env) override {
         std::FILE *f = std::fopen(path_.c_str(), "wb");
         if (!f) {
             env.error = "Cannot create file: " + path_;
@@ -216,12 +204,6 @@ public:
         }
         return 0;
     }
-
-private:
-    int type_;
-    std::string path_;
-    std::vector<std::vector<st_value>> rows_;
-    bool closed_ = false;
 };
 
 }  // namespace

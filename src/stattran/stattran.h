@@ -35,6 +35,7 @@ int ST_TxtCenturyCutoff(int h, int year);
 int ST_TxtDecimalPoint(int h, int ch);
 int ST_Txt000Punct(int h, int ch);              // 0: none
 int ST_TxtSeparateDelimiters(int h, int on);    // 0: adjacent delimiters combine (blank delimiter only)
+int ST_SetWksPage(int h, int page);             // worksheet, from 0
 int ST_TxtSetRange(int h, int first_row, int last_row, int first_col, int last_col);  // from 0; -1 open
 // Fixed format: variable i (from 0) at columns [column, column + width) of
 // line `line` (from 0) of each record; i = -1 closes the dictionary.

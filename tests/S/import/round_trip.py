@@ -17,7 +17,12 @@ Usage: round_trip.py kelb home
    column, and the SPSS and SAS transport files the readstat tool makes
    from it, are read by importData: the labels become factor levels, or
    stay numbers with valueLabelAsNumber.
-pandas and the readstat tool are required: a machine without them fails.
+5. A dBASE file written by exportData is read by python's dbf; a dBASE
+   file made by dbf (text, number, logical and date fields) and an .xls
+   workbook made by xlwt (two sheets, a names row, dates) are read by
+   importData, the workbook with its page, column and row ranges.
+pandas, the readstat tool, dbf and xlwt are required: a machine without
+them fails.
 """
 import math
 import os
@@ -42,6 +47,7 @@ names(st)[2] <- "cnt"
 exportData(st, "@DIR@/frame.dta", rowNames = F)
 exportData(st, "@DIR@/frame.sav", rowNames = F)
 exportData(st, "@DIR@/frame.xpt", rowNames = F)
+exportData(st, "@DIR@/frame.dbf", rowNames = F)
 exportData(df[, c("num", "int", "fac")], "@DIR@/frame.fix", format = "%18.4f %4d %6s", rowNames = F, colNames = F)
 '''
 
@@ -60,6 +66,10 @@ show(importData("@DIR@/labels.dta"))
 show(importData("@DIR@/labels.sav"))
 show(importData("@DIR@/labels.xpt", stringsAsFactors = F))
 cat("asnumber", paste(importData("@DIR@/labels.sav", valueLabelAsNumber = T)$grade, collapse = "|"), "\n")
+show(importData("@DIR@/made.dbf", stringsAsFactors = F))
+show(importData("@DIR@/book.xls", pageNumber = 2))
+show(importData("@DIR@/book.xls", pageNumber = 2, startCol = 2, endCol = 3, startRow = 2))
+show(importData("@DIR@/book.xls"))
 h <- openData("@DIR@/long.csv", rowsToRead = 100)
 repeat {
 	b <- readNextDataRows(h)
@@ -158,6 +168,65 @@ def check_stat_files(work):
             expect(back['fac'].tolist() == want_fac, '%s fac %r' % (what, back['fac'].tolist()))
 
 
+def check_dbase(work):
+    import dbf
+    table = dbf.Table(os.path.join(work, 'frame.dbf'))
+    table.open()
+    rows = [list(r) for r in table]
+    names = list(table.field_names)
+    table.close()
+    expect(names == ['num', 'cnt', 'txt', 'fac'], 'dBASE names %r' % names)
+    same_numbers([float('nan') if r[0] is None else r[0] for r in rows], [1.5, float('nan'), -2.25, 1e10, 0.1],
+                 'dBASE num')
+    same_numbers([r[1] for r in rows], [1, 2, 3, -4, 0], 'dBASE cnt')
+    expect([r[2].rstrip() for r in rows] == ['plain', 'with, comma', 'with "quote"', '', 'last'],
+           'dBASE txt %r' % [r[2] for r in rows])
+    expect([r[3].rstrip() for r in rows] == ['lo', 'hi', 'lo', 'mid', 'hi'], 'dBASE fac %r' % [r[3] for r in rows])
+
+
+def make_dbase_and_excel(work):
+    import datetime
+    import dbf
+    import xlwt
+    table = dbf.Table(os.path.join(work, 'made.dbf'), 'name C(12); val N(12,4); flag L; day D')
+    table.open(dbf.READ_WRITE)
+    for row in [('alpha', 1.5, True, dbf.Date(2020, 1, 2)), ('beta', -2.25, False, dbf.Date(1999, 12, 31)),
+                ('gamma', None, None, None)]:
+        table.append(row)
+    table.close()
+    book = xlwt.Workbook()
+    first, second = book.add_sheet('first'), book.add_sheet('second')
+    first.write(0, 0, 'only')
+    first.write(1, 0, 7)
+    day = xlwt.easyxf(num_format_str='yyyy-mm-dd')
+    for j, head in enumerate(['x', 'label', 'when']):
+        second.write(0, j, head)
+    for i, (x, label, when) in enumerate([(1.5, 'a', datetime.date(2020, 1, 2)), (2, 'b', datetime.date(2021, 3, 4)),
+                                          (-3.25, 'c', datetime.date(1960, 1, 1))]):
+        second.write(i + 1, 0, x)
+        second.write(i + 1, 1, label)
+        second.write(i + 1, 2, when, day)
+    book.save(os.path.join(work, 'book.xls'))
+
+
+def check_dbase_and_excel(shown):
+    """Days are counted from 1960-01-01: 2020-01-02 is 21916, 1999-12-31
+    is 14609, 2021-03-04 is 22343 (python's datetime)."""
+    # dbf writes its field names in capitals, and they are kept.
+    expect(shown['NAME'][1] == ['alpha', 'beta', 'gamma'], 'dbf name %r' % (shown['NAME'],))
+    same_numbers([float('nan') if v == 'NA' else float(v) for v in shown['VAL'][1]], [1.5, -2.25, float('nan')],
+                 'dbf val')
+    expect(shown['FLAG'][1] == ['TRUE', 'FALSE', 'NA'], 'dbf flag %r' % (shown['FLAG'],))
+    expect(shown['DAY'][1] == ['21916/0', '14609/0', 'NA/NA'], 'dbf day %r' % (shown['DAY'],))
+    # x and when were shown first by the pandas files: the workbook's are the later ones.
+    same_numbers([float(v) for v in shown['x#2'][1]], [1.5, 2, -3.25], 'xls x')
+    expect(shown['label'][0] == 'factor' and shown['label'][1] == ['a', 'b', 'c'], 'xls label %r' % (shown['label'],))
+    expect(shown['when#2'][1] == ['21916/0', '22343/0', '0/0'], 'xls when %r' % (shown['when#2'],))
+    expect(shown['label#2'][1] == ['b', 'c'] and shown['when#3'][1] == ['22343/0', '0/0'],
+           'xls ranges %r %r' % (shown['label#2'], shown['when#3']))
+    expect(shown['only'] == ('numeric', ['7']), 'xls first sheet %r' % (shown['only'],))
+
+
 def make_labelled(work):
     """A Stata file with a labelled column from pandas, and the SPSS and
     SAS transport files the readstat tool converts it to."""
@@ -189,6 +258,7 @@ def check_import(work, out):
     shown = parse_show(out)
     first = second = shown
     check_labelled(shown, out)
+    check_dbase_and_excel(shown)
     num = PANDAS_FRAME['num']
     expect(first['num'][0] == 'numeric', 'class of num %r' % first['num'][0])
     same_numbers([float('nan') if s == 'NA' else float(s) for s in first['num'][1]], num.tolist(), 'import num')
@@ -219,13 +289,15 @@ LONG = pd.DataFrame({'v': np.arange(250) * 0.5, 'g': ['k%d' % (i % 7) for i in r
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
-    kelb, home = sys.argv[1:]
+    kelb, home = (os.path.abspath(a) for a in sys.argv[1:])
     work = tempfile.mkdtemp()
     try:
         run_s(kelb, home, work, EXPORT_PROGRAM)
         check_export(work)
         check_stat_files(work)
+        check_dbase(work)
         make_labelled(work)
+        make_dbase_and_excel(work)
         PANDAS_FRAME.to_csv(os.path.join(work, 'pandas.csv'), index=False, float_format='%.17g',
                             date_format='%Y-%m-%d %H:%M:%S.%f')
         pd.DataFrame({'x': [1.25, -3.5, 1000.0, 0.0], 'g': ['u', 'v', 'u', 'w']}).to_csv(
