@@ -64,6 +64,18 @@ int STQV_ParseDelimiter(const char *text) {
     return static_cast<unsigned char>(text[0]);
 }
 
+void set_database_parameters(st_dataset *ds) {
+    const int dir = ds->read ? 1 : 2;
+    ST_DBSetParm(ds->h, dir, ST_DB_SERVER, ds->server.c_str());
+    ST_DBSetParm(ds->h, dir, ST_DB_USER, ds->user.c_str());
+    ST_DBSetParm(ds->h, dir, ST_DB_PASSWORD, ds->password.c_str());
+    ST_DBSetParm(ds->h, dir, ST_DB_SOURCE, ds->database.c_str());
+    ST_DBSetParm(ds->h, dir, ST_DB_CONNECTION, ds->conn_str.c_str());
+    ST_DBSetParm(ds->h, dir, ST_DB_TABLE, ds->table.c_str());
+    ST_DBSetParm(ds->h, dir, ST_DB_SQL, ds->sqlquery_str.c_str());
+    ST_SetOption(ds->h, 3, ds->lAppendToTables, nullptr);
+}
+
 int STQV_OpenInput(st_dataset *ds) {
     const int h = ds->h;
     if (!ST_HaveBackend(ds->st_filetype, 0)) {
@@ -80,6 +92,7 @@ int STQV_OpenInput(st_dataset *ds) {
     ST_TxtSetRange(h, ds->wks_srow, ds->wks_erow, ds->wks_scol, ds->wks_ecol);
     if (ds->lFilterSampleSeed > 0) ST_SetOption(h, 1, ds->lFilterSampleSeed, nullptr);
     ST_SetOption(h, 2, ds->lVLabelAsNumber, nullptr);
+    if (ds->is_db) set_database_parameters(ds);
     std::vector<st_field> fixed;
     if (ds->st_filetype == 19) {
         const int n = make_fascii_dict(ds);

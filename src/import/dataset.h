@@ -92,5 +92,9 @@ std::string dataset_message(const st_dataset *ds, const char *fallback);
 // "No reader (or writer) ..." for a code this build cannot serve.
 std::string no_backend_message(int code, int write);
 
+// Hands a database dataset's server, user, password, source, connection
+// string, table and query to the layer.
+void set_database_parameters(st_dataset *ds);
+
 // The delimiter code of a user's text (",", "\t", "tab", "space" ...); 0 for none.
 int STQV_ParseDelimiter(const char *text);

@@ -298,7 +298,7 @@ extern "C" S_EXPORT s_object *CloseData(s_object *handle, s_object *all) {
 
 extern "C" S_EXPORT s_object *OpenDataForWrite31(
     s_object *a1, s_object *a2, s_object *a3, s_object *a4, s_object *a5, s_object *a6, s_object *a7, s_object *,
-    s_object *, s_object *a10, s_object *a11, s_object *a12, s_object *a13, s_object *a14, s_object *a15,
+    s_object *a9, s_object *a10, s_object *a11, s_object *a12, s_object *a13, s_object *a14, s_object *a15,
     s_object *a16, s_object *a17, s_object *a18, s_object *a19, s_object *a20, s_object *a21, s_object *a22,
     s_object *a23, s_object *a24) {
     evaluator_record *ev = S_evaluator;
@@ -335,6 +335,7 @@ extern "C" S_EXPORT s_object *OpenDataForWrite31(
         ds->user = text_arg(a17);
         ds->password = text_arg(a18);
         ds->table = text_arg(code == 24 ? a10 : a19);
+        if (code == 24) ds->conn_str = text_arg(a9);
         ds->database = code == 24 ? file : text_arg(a20);
     }
     const std::string delim = text_arg(a5);
@@ -371,6 +372,7 @@ void open_destination(st_dataset *ds, s_object *columns, s_object *kinds, s_obje
     ST_TxtWriteVnames(h, ds->wtxt_vnames);
     ST_TxtDecimalPoint(h, ds->decimal_point);
     ST_Txt000Punct(h, ds->thousands);
+    if (ds->is_db) set_database_parameters(ds);
     ST_InitUserDict(h, ncol);
     ds->vars.assign(ncol, st_field{});
     int at = 0;

@@ -21,6 +21,9 @@ std::unique_ptr<st_reader> make_reader(int type) {
 #ifdef KELB_HAVE_FREEXL
     case 7: return make_excel_reader();
 #endif
+#ifdef KELB_HAVE_ODBC
+    case 24: return make_odbc_reader();
+#endif
     default: return nullptr;
     }
 }
@@ -40,6 +43,9 @@ std::unique_ptr<st_writer> make_writer(int type) {
 #ifdef KELB_HAVE_SHAPELIB
     case 6:
     case 8: return make_dbase_writer();
+#endif
+#ifdef KELB_HAVE_ODBC
+    case 24: return make_odbc_writer();
 #endif
     default: return nullptr;
     }

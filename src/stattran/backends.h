@@ -113,6 +113,15 @@ std::unique_ptr<st_writer> make_readstat_writer(int type);
 std::unique_ptr<st_reader> make_dbase_reader();
 std::unique_ptr<st_writer> make_dbase_writer();
 std::unique_ptr<st_reader> make_excel_reader();
+// ODBC data sources (24) over unixODBC.
+std::unique_ptr<st_reader> make_odbc_reader();
+std::unique_ptr<st_writer> make_odbc_writer();
+// A value of a connection string in braces, "}" doubled; a name quoted as
+// an identifier with the driver's quote, the quote doubled inside; the
+// connection string of an environment's database settings.
+std::string odbc_connection_value(const std::string &value);
+std::string odbc_quote_identifier(const std::string &name, const std::string &quote);
+std::string odbc_connection_string(const st_env &env, const std::string &source);
 
 // Spreadsheet day numbers (days since 1899-12-30, the time of day as the
 // fraction) of a calendar date and time; the calendar is proleptic Gregorian.

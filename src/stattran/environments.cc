@@ -74,6 +74,14 @@ int ST_SetOption(int h, int option, int value, const char *) {
     if (!env) return -1;
     if (option == 1) env->seed = value;
     if (option == 2) env->vlabel_as_number = value;
+    if (option == 3) env->append = value;
+    return 0;
+}
+
+int ST_DBSetParm(int h, int, int parameter, const char *text) {
+    st_env *env = st_env_of(h);
+    if (!env || parameter < 0 || parameter > ST_DB_SQL) return -1;
+    env->db[parameter] = text ? text : "";
     return 0;
 }
 

@@ -20,7 +20,8 @@ int ST_CloseEnvironment(int h);
 int ST_CloseFiles(int h);
 const char *ST_GetErrorMsg(int h);  // empty when the last call did not fail
 // Option 1: the seed of the filter's sampling words (0 or less: fixed default);
-// option 2: labelled numbers are read as numbers (1) or as their labels (0).
+// option 2: labelled numbers are read as numbers (1) or as their labels (0);
+// option 3: writing to an existing database table appends (1) or fails (0).
 int ST_SetOption(int h, int option, int value, const char *text);
 // 1 when this build has a reader (write 0) or a writer (write 1) for the code.
 int ST_HaveBackend(int type, int write);
@@ -41,6 +42,19 @@ int ST_TxtSetRange(int h, int first_row, int last_row, int first_col, int last_c
 // line `line` (from 0) of each record; i = -1 closes the dictionary.
 int ST_DefineAsciiVar(int h, int i, const char *name, int type, int width, int decimals, int line,
                       int column);
+
+// Database settings (ST_DBSetParm parameters).
+enum : int {
+    ST_DB_SERVER = 0,
+    ST_DB_USER = 1,
+    ST_DB_PASSWORD = 2,
+    ST_DB_SOURCE = 3,
+    ST_DB_CONNECTION = 4,
+    ST_DB_TABLE = 5,
+    ST_DB_SQL = 6,
+};
+// direction 1 read, 2 write (one set of settings serves both).
+int ST_DBSetParm(int h, int direction, int parameter, const char *text);
 
 // Input.
 int ST_OpenInputFile(int h, int type, const char *name);

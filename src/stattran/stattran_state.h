@@ -23,6 +23,8 @@ struct st_env {
     std::shared_ptr<st_filter> filter; // rows a read keeps; null keeps every row
     long rownum = 0;                   // records taken from the file so far
     int seed = 0;                      // sampling seed; 0 or less: the default
+    std::string db[7];                 // database settings by ST_DB_ parameter
+    int append = 0;                    // writing to a database: add rows to an existing table
     int vlabel_as_number = 0;          // labelled numbers are read as numbers, not their labels
     std::mt19937 rng;                  // the sampling words' generator, seeded by ST_ParseWhere
     bool dict_read = false;
