@@ -24,6 +24,9 @@ std::unique_ptr<st_reader> make_reader(int type) {
 #ifdef KELB_HAVE_ODBC
     case 24: return make_odbc_reader();
 #endif
+#ifdef KELB_HAVE_MATIO
+    case 29: return make_matlab_reader();
+#endif
     default: return nullptr;
     }
 }
@@ -46,6 +49,9 @@ std::unique_ptr<st_writer> make_writer(int type) {
 #endif
 #ifdef KELB_HAVE_ODBC
     case 24: return make_odbc_writer();
+#endif
+#ifdef KELB_HAVE_MATIO
+    case 29: return make_matlab_writer();
 #endif
     default: return nullptr;
     }

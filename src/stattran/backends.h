@@ -77,6 +77,21 @@ private:
     std::FILE *file_ = nullptr;
 };
 
+// A reader that holds the whole file as columns, filled at open; next
+// hands out one row of them at a time.
+class st_column_reader : public st_reader {
+public:
+    int next(st_env &env) override;
+    long ncases() const override { return rows_; }
+
+protected:
+    std::vector<std::vector<st_value>> columns_;  // one per variable, rows_ values each
+    long rows_ = 0;
+
+private:
+    long at_ = 0;
+};
+
 // A writer whose library wants every row before it writes (the row count
 // first): open checks the file can be made, write keeps the row, close
 // hands the rows to write_all once.
@@ -113,6 +128,9 @@ std::unique_ptr<st_writer> make_readstat_writer(int type);
 std::unique_ptr<st_reader> make_dbase_reader();
 std::unique_ptr<st_writer> make_dbase_writer();
 std::unique_ptr<st_reader> make_excel_reader();
+// Matlab files (29) over matio.
+std::unique_ptr<st_reader> make_matlab_reader();
+std::unique_ptr<st_writer> make_matlab_writer();
 // ODBC data sources (24) over unixODBC.
 std::unique_ptr<st_reader> make_odbc_reader();
 std::unique_ptr<st_writer> make_odbc_writer();

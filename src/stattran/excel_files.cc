@@ -11,7 +11,7 @@
 
 namespace {
 
-class excel_reader : public st_reader {
+class excel_reader : public st_column_reader {
 public:
     int open(st_env &env, const std::string &path) override {
         const void *xls = nullptr;
@@ -103,17 +103,6 @@ public:
         }
         return 0;
     }
-    int next(st_env &env) override {
-        if (at_ >= rows_) return 0;
-        for (size_t i = 0; i < columns_.size(); ++i) env.values[i] = std::move(columns_[i][at_]);
-        ++at_;
-        return 1;
-    }
-    long ncases() const override { return rows_; }
-
-private:
-    std::vector<std::vector<st_value>> columns_;
-    long rows_ = 0, at_ = 0;
 };
 
 }  // namespace

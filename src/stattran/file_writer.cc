@@ -1,6 +1,7 @@
 // The stdio file under the text writers: created at open, written whole
 // lines at a time, closed once with its errors reported; and the rows a
-// buffered writer keeps for its library.
+// buffered writer keeps for its library; and the rows a column reader
+// hands out.
 #include "stattran/backends.h"
 #include "stattran/stattran_state.h"
 
@@ -52,4 +53,11 @@ int st_buffered_writer::close(st_env &env) {
     if (closed_) return 0;
     closed_ = true;
     return write_all(env);
+}
+
+int st_column_reader::next(st_env &env) {
+    if (at_ >= rows_) return 0;
+    for (size_t i = 0; i < columns_.size(); ++i) env.values[i] = std::move(columns_[i][at_]);
+    ++at_;
+    return 1;
 }

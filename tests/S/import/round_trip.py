@@ -21,7 +21,11 @@ Usage: round_trip.py kelb home
    file made by dbf (text, number, logical and date fields) and an .xls
    workbook made by xlwt (two sheets, a names row, dates) are read by
    importData, the workbook with its page, column and row ranges.
-pandas, the readstat tool, dbf and xlwt are required: a machine without
+6. A Matlab file written by exportData is read by scipy.io.loadmat, and
+   one written by scipy.io.savemat (vectors of doubles and integers, a
+   character matrix, a cell array of strings, a matrix that is not a
+   column) is read by importData.
+pandas, the readstat tool, dbf, xlwt and scipy are required: a machine without
 them fails.
 """
 import math
@@ -48,6 +52,7 @@ exportData(st, "@DIR@/frame.dta", rowNames = F)
 exportData(st, "@DIR@/frame.sav", rowNames = F)
 exportData(st, "@DIR@/frame.xpt", rowNames = F)
 exportData(st, "@DIR@/frame.dbf", rowNames = F)
+exportData(st, "@DIR@/frame.mat", rowNames = F)
 exportData(df[, c("num", "int", "fac")], "@DIR@/frame.fix", format = "%18.4f %4d %6s", rowNames = F, colNames = F)
 '''
 
@@ -70,6 +75,7 @@ show(importData("@DIR@/made.dbf", stringsAsFactors = F))
 show(importData("@DIR@/book.xls", pageNumber = 2))
 show(importData("@DIR@/book.xls", pageNumber = 2, startCol = 2, endCol = 3, startRow = 2))
 show(importData("@DIR@/book.xls"))
+show(importData("@DIR@/made.mat", stringsAsFactors = F))
 h <- openData("@DIR@/long.csv", rowsToRead = 100)
 repeat {
 	b <- readNextDataRows(h)
@@ -227,6 +233,27 @@ def check_dbase_and_excel(shown):
     expect(shown['only'] == ('numeric', ['7']), 'xls first sheet %r' % (shown['only'],))
 
 
+def check_matlab(work):
+    import scipy.io
+    m = scipy.io.loadmat(os.path.join(work, 'frame.mat'))
+    same_numbers(m['num'].ravel().tolist(), [1.5, float('nan'), -2.25, 1e10, 0.1], 'Matlab num')
+    same_numbers(m['cnt'].ravel().tolist(), [1, 2, 3, -4, 0], 'Matlab cnt')
+    texts = [c[0] if len(c) else '' for c in m['txt'].ravel()]
+    expect(texts == ['plain', 'with, comma', 'with "quote"', '', 'last'], 'Matlab txt %r' % texts)
+    scipy.io.savemat(os.path.join(work, 'made.mat'), {
+        'mv': np.array([1.5, 2.5, np.nan]), 'mi': np.array([[1], [-2], [3]], dtype=np.int32),
+        'mchars': np.array(['ab', 'cd', 'ef']), 'mcell': np.array(['x', 'yy', 'zzz'], dtype=object).reshape(3, 1),
+        'square': np.eye(2)})
+
+
+def check_matlab_import(shown):
+    same_numbers([float('nan') if v == 'NA' else float(v) for v in shown['mv'][1]], [1.5, 2.5, float('nan')], 'mat mv')
+    same_numbers([float(v) for v in shown['mi'][1]], [1, -2, 3], 'mat mi')
+    expect(shown['mchars'][1] == ['ab', 'cd', 'ef'], 'mat chars %r' % (shown['mchars'],))
+    expect(shown['mcell'][1] == ['x', 'yy', 'zzz'], 'mat cell %r' % (shown['mcell'],))
+    expect('square' not in shown, 'a matrix became a column')
+
+
 def make_labelled(work):
     """A Stata file with a labelled column from pandas, and the SPSS and
     SAS transport files the readstat tool converts it to."""
@@ -259,6 +286,7 @@ def check_import(work, out):
     first = second = shown
     check_labelled(shown, out)
     check_dbase_and_excel(shown)
+    check_matlab_import(shown)
     num = PANDAS_FRAME['num']
     expect(first['num'][0] == 'numeric', 'class of num %r' % first['num'][0])
     same_numbers([float('nan') if s == 'NA' else float(s) for s in first['num'][1]], num.tolist(), 'import num')
@@ -296,6 +324,7 @@ def main():
         check_export(work)
         check_stat_files(work)
         check_dbase(work)
+        check_matlab(work)
         make_labelled(work)
         make_dbase_and_excel(work)
         PANDAS_FRAME.to_csv(os.path.join(work, 'pandas.csv'), index=False, float_format='%.17g',
