@@ -5,7 +5,8 @@
 # measures the peak memory of the side-by-side benchmarks; ghostscript,
 # qpdf, poppler and libwmf are the independent readers of the PostScript,
 # PDF and metafiles the engine writes, with the URW fonts whose metrics the
-# PDF width tables are made from).
+# PDF width tables are made from; the data-transfer back-ends' libraries
+# and the independent writers and readers of the import tests' fixtures).
 # As root it installs what is missing; otherwise it prints the exact
 # apt-get line and fails, so nothing is half-installed behind the user's back.
 set -eu
@@ -15,7 +16,10 @@ packages=(build-essential cmake ninja-build libgtest-dev libgmock-dev
           libf2c2-dev gfortran clang libclang-rt-14-dev
           python3 python3-numpy python3-scipy python3-mpmath python3-pandas
           python3-statsmodels python3-sklearn python3-patsy time ghostscript
-          qpdf poppler-utils libwmf-bin fonts-urw-base35 hp2xx groff)
+          qpdf poppler-utils libwmf-bin fonts-urw-base35 hp2xx groff
+          libreadstat-dev libfreexl-dev libshp-dev libmatio-dev pxlib-dev
+          mdbtools-dev unixodbc-dev odbcinst libsqliteodbc tdsodbc readstat
+          python3-xlwt python3-xlrd python3-dbf)
 
 missing=()
 for p in "${packages[@]}"; do

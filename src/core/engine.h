@@ -39,6 +39,8 @@ struct dates_state;
 struct debugger_state;
 struct session_state;
 struct frontend_state;
+struct stattran_state;
+struct import_state;
 
 struct engine_record {
     core_state *core = nullptr;          // built-in constants, error nesting
@@ -70,6 +72,8 @@ struct engine_record {
     debugger_state *debugger = nullptr;  // the inspection debugger
     session_state *session = nullptr;    // start-up, tasks, homes, events
     frontend_state *frontend = nullptr;  // front-end services
+    stattran_state *stattran = nullptr;  // the data-transfer layer's environments
+    import_state *import = nullptr;      // the open datasets of imports and exports
 };
 
 // The current engine; never null (it starts at the process's first engine).

@@ -30,9 +30,13 @@
 #include "storage/storage_state.h"
 #include "survival/survival_state.h"
 #include "ts/ts_state.h"
+#include "import/import_state.h"
+#include "stattran/stattran_state.h"
 
 void drop_engine_states(engine_record &engine) {
     drop_session_state(engine);
+    drop_import_state(engine);
+    drop_stattran_state(engine);
     drop_frontend_state(engine);
     drop_debugger_state(engine);
     drop_ts_state(engine);

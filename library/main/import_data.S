@@ -1,0 +1,275 @@
+# Importing and exporting data frames through the compiled import engine:
+# importData and exportData in one call, openData / readNextDataRows /
+# writeNextDataRows / closeData for block-wise work, getDataInfo, and the
+# file-type lists and tests a front end fills its dialogs from.
+
+# A text argument of length 1 (NA not allowed).
+.import.text <- function(x, what)
+{
+	if(!is.character(x) || length(x) != 1 || is.na(x))
+		stop(paste("argument", what, "must be a single character string"))
+	x
+}
+
+.import.number <- function(x, what)
+{
+	if(!is.numeric(x) || length(x) != 1 || is.na(x))
+		stop(paste("argument", what, "must be a single number"))
+	as.integer(x)
+}
+
+.import.flag <- function(x, what)
+{
+	if(!is.logical(x) || length(x) != 1 || is.na(x))
+		stop(paste("argument", what, "must be TRUE or FALSE"))
+	x
+}
+
+# The selection statement and keep flag of keep or drop (names or numbers).
+.import.select <- function(keep, drop, missing.keep, missing.drop)
+{
+	if(!missing.keep && !missing.drop) stop("give keep or drop, not both")
+	if(!missing.keep) return(list(paste(as.character(keep), collapse = " "), 1))
+	if(!missing.drop) return(list(paste(as.character(drop), collapse = " "), 0))
+	list("", 0)
+}
+
+# Arguments of ... that no formal argument takes are errors naming them.
+.import.no.extra <- function(extra, fun)
+{
+	if(length(extra)) {
+		tags <- names(extra)
+		if(is.null(tags)) tags <- rep("", length(extra))
+		tags[tags == ""] <- "(unnamed)"
+		stop(paste("unknown argument", tags[1], "in", fun))
+	}
+}
+
+# A timeDate from spreadsheet day numbers (days from 1899-12-30).
+.import.time <- function(x)
+{
+	days <- floor(x)
+	timeDate(julian = days - 21916, ms = round((x - days) * 86400000))
+}
+
+# The data frame of a block the engine read: its columns, their names and
+# maybe the row-names column.
+.import.frame <- function(value)
+{
+	n <- length(value)
+	tags <- names(value)
+	rn <- NULL
+	if(length(tags) && tags[n] == "RowNames") {
+		rn <- as.character(value[[n]])
+		n <- n - 1
+	}
+	labels <- value[[n]]
+	cols <- list()
+	nrows <- length(rn)
+	for(i in seq(length = n - 1)) {
+		x <- value[[i]]
+		if(!is.null(attr(x, "spreadsheet.days"))) x <- .import.time(as.vector(x))
+		cols[[i]] <- x
+		nrows <- length(x)
+	}
+	names(cols) <- labels
+	if(is.null(rn)) rn <- as.character(seq(length = nrows))
+	attr(cols, "row.names") <- rn
+	class(cols) <- "data.frame"
+	cols
+}
+
+.import.open <- function(file, type, rowsToRead, keep, drop, colNames, format, delimiter,
+	startCol, endCol, startRow, endRow, pageNumber, colNameRow, rowNameCol,
+	stringsAsFactors, sortFactorLevels, valueLabelAsNumber, centuryCutoff,
+	separateDelimiters, filter, odbcConnection, odbcSqlQuery, server, user,
+	password, database, table, time.in.format, decimalPoint, thousandsSeparator,
+	missing.keep, missing.drop)
+{
+	select <- .import.select(keep, drop, missing.keep, missing.drop)
+	.Call("OpenOrImportData31", .import.text(file, "file"), .import.text(type, "type"),
+		.import.number(rowsToRead, "rowsToRead"), .import.number(startCol, "startCol"),
+		.import.number(endCol, "endCol"), .import.number(colNameRow, "colNameRow"),
+		.import.number(startRow, "startRow"), .import.number(endRow, "endRow"),
+		.import.number(pageNumber, "pageNumber"),
+		paste(as.character(colNames), collapse = " "), .import.text(format, "format"),
+		.import.text(delimiter, "delimiter"), .import.text(filter, "filter"),
+		.import.text(odbcConnection, "odbcConnection"), .import.text(odbcSqlQuery, "odbcSqlQuery"),
+		select[[1]], select[[2]], .import.number(rowNameCol, "rowNameCol"),
+		.import.text(server, "server"), .import.text(user, "user"),
+		.import.text(password, "password"), .import.text(table, "table"),
+		.import.text(database, "database"), .import.flag(stringsAsFactors, "stringsAsFactors"),
+		.import.flag(sortFactorLevels, "sortFactorLevels"),
+		.import.flag(valueLabelAsNumber, "valueLabelAsNumber"),
+		.import.number(centuryCutoff, "centuryCutoff"), 0,
+		as.integer(.import.flag(separateDelimiters, "separateDelimiters")),
+		.import.text(time.in.format, "time.in.format"), 1,
+		.import.text(decimalPoint, "decimalPoint"),
+		.import.text(thousandsSeparator, "thousandsSeparator"), "GMT")
+}
+
+importData <- function(file, type = "", keep, drop, colNames, format, delimiter, startCol = 1,
+	endCol = -1, startRow = 1, endRow = -1, pageNumber = 1, colNameRow = 1, rowNameCol,
+	stringsAsFactors = T, sortFactorLevels = F, valueLabelAsNumber = F, centuryCutoff = 1930,
+	separateDelimiters = F, filter = "", odbcConnection, odbcSqlQuery, server, user, password,
+	database, table, time.in.format, decimalPoint = ".", thousandsSeparator = "")
+{
+	# One reader of the arguments: the block-wise opening with no blocks.
+	call <- match.call()
+	call[[1]] <- as.name(".open.for.read")
+	call$rowsToRead <- 0
+	value <- eval(call, sys.parent())
+	if(!is.list(value) || length(value) == 0) return(value)
+	.import.frame(value)
+}
+
+# The columns of a data frame as the engine writes them: numbers as
+# doubles, texts (factors as their level texts) and times as
+# spreadsheet day numbers, with one kind code each (logicals as doubles,
+# written as TRUE and FALSE).
+.export.columns <- function(data)
+{
+	columns <- list()
+	kinds <- integer(0)
+	tags <- names(data)
+	for(i in seq(along = tags)) {
+		x <- data[[i]]
+		if(inherits(x, "timeDate")) {
+			days <- x@.Data[[1]]
+			ms <- x@.Data[[2]]
+			kind <- if(all(is.na(ms) | ms == 0)) 4 else 8
+			x <- as.double(days) + 21916 + as.double(ms)/86400000
+		}
+		else if(is.factor(x)) {
+			x <- as.character(levels(x))[codes(x)]
+			kind <- 2
+		}
+		else if(is.logical(x)) {
+			x <- as.double(x)
+			kind <- 3
+		}
+		else if(is.character(x)) kind <- 2
+		else if(is.numeric(x)) {
+			x <- as.double(x)
+			kind <- 1
+		}
+		else stop(paste("column", tags[i], "cannot be exported: it is neither numbers, texts, factors, logicals nor times"))
+		x <- as.vector(x)
+		columns[[i]] <- x
+		kinds[i] <- as.integer(kind)
+	}
+	names(columns) <- tags
+	list(columns = columns, kinds = kinds)
+}
+
+.export.open <- function(file, type, keep, drop, colNames, rowNames, quote, delimiter, format,
+	odbcConnection, odbcTable, append, missing.keep, missing.drop)
+{
+	select <- .import.select(keep, drop, missing.keep, missing.drop)
+	.Call("OpenDataForWrite31", .import.text(file, "file"), .import.text(type, "type"), "", "",
+		.import.text(delimiter, "delimiter"), .import.flag(colNames, "colNames"),
+		.import.flag(quote, "quote"), NULL, .import.text(odbcConnection, "odbcConnection"),
+		.import.text(odbcTable, "odbcTable"), "", select[[1]], select[[2]],
+		.import.flag(rowNames, "rowNames"), .import.text(format, "format"), "", "", "", "", "",
+		"", ".", "", as.integer(.import.flag(append, "append")))
+}
+
+.export.write <- function(handle, data)
+{
+	if(!is.data.frame(data)) data <- as.data.frame(data)
+	cols <- .export.columns(data)
+	.Call("WriteNextDataRows", handle, cols$columns, cols$kinds, as.character(row.names(data)))
+}
+
+exportData <- function(data, file, type = "", keep, drop, colNames = T, rowNames = T, quote = T,
+	delimiter, format, odbcConnection, odbcTable, append = F, ...)
+{
+	.import.no.extra(list(...), "exportData")
+	if(missing(data)) stop("argument data is missing")
+	if(missing(file)) file <- ""
+	handle <- .export.open(file, type, if(missing(keep)) "" else keep,
+		if(missing(drop)) "" else drop, colNames, rowNames, quote,
+		if(missing(delimiter)) "" else delimiter, if(missing(format)) "" else format,
+		if(missing(odbcConnection)) "" else odbcConnection,
+		if(missing(odbcTable)) "" else odbcTable, append, missing(keep), missing(drop))
+	on.exit(.Call("CloseData", handle, F))
+	n <- .export.write(handle, data)
+	invisible(n)
+}
+
+# A handle for reading in blocks of rowsToRead rows (openType "read", the
+# other arguments as for importData), or for writing blocks of a data frame
+# (openType "write", the other arguments as for exportData).
+openData <- function(file, type = "", rowsToRead = 1000, openType = "read", ...)
+{
+	openType <- .import.text(openType, "openType")
+	if(openType == "write") return(.open.for.write(file, type, ...))
+	if(openType != "read") stop("argument openType must be \"read\" or \"write\"")
+	if(.import.number(rowsToRead, "rowsToRead") < 1) stop("argument rowsToRead must be 1 or more")
+	.open.for.read(file, type, rowsToRead, ...)
+}
+
+.open.for.read <- function(file = "", type = "", rowsToRead, keep, drop, colNames, format, delimiter,
+	startCol = 1, endCol = -1, startRow = 1, endRow = -1, pageNumber = 1, colNameRow = 1,
+	rowNameCol, stringsAsFactors = T, sortFactorLevels = F, valueLabelAsNumber = F,
+	centuryCutoff = 1930, separateDelimiters = F, filter = "", odbcConnection,
+	odbcSqlQuery, server, user, password, database, table, time.in.format,
+	decimalPoint = ".", thousandsSeparator = "", ...)
+{
+	.import.no.extra(list(...), "openData")
+	.import.open(file, type, rowsToRead, if(missing(keep)) "" else keep,
+		if(missing(drop)) "" else drop, if(missing(colNames)) "" else colNames,
+		if(missing(format)) "" else format, if(missing(delimiter)) "" else delimiter,
+		startCol, endCol, startRow, endRow, pageNumber, colNameRow,
+		if(missing(rowNameCol)) 0 else rowNameCol, stringsAsFactors, sortFactorLevels,
+		valueLabelAsNumber, centuryCutoff, separateDelimiters, filter,
+		if(missing(odbcConnection)) "" else odbcConnection,
+		if(missing(odbcSqlQuery)) "" else odbcSqlQuery, if(missing(server)) "" else server,
+		if(missing(user)) "" else user, if(missing(password)) "" else password,
+		if(missing(database)) "" else database, if(missing(table)) "" else table,
+		if(missing(time.in.format)) "" else time.in.format, decimalPoint, thousandsSeparator,
+		missing(keep), missing(drop))
+}
+
+.open.for.write <- function(file, type, keep, drop, colNames = T, rowNames = T, quote = T,
+	delimiter, format, odbcConnection, odbcTable, append = F, ...)
+{
+	.import.no.extra(list(...), "openData")
+	.export.open(file, type, if(missing(keep)) "" else keep, if(missing(drop)) "" else drop,
+		colNames, rowNames, quote, if(missing(delimiter)) "" else delimiter,
+		if(missing(format)) "" else format, if(missing(odbcConnection)) "" else odbcConnection,
+		if(missing(odbcTable)) "" else odbcTable, append, missing(keep), missing(drop))
+}
+
+# The next block as a data frame; a value of length 0 once the data are done.
+readNextDataRows <- function(dataHandle)
+{
+	value <- .Call("ReadNextDataRows", dataHandle)
+	if(!is.list(value) || length(value) == 0) return(value)
+	.import.frame(value)
+}
+
+writeNextDataRows <- function(dataHandle, data)
+.export.write(dataHandle, data)
+
+closeData <- function(dataHandle, all = F)
+{
+	if(missing(dataHandle)) dataHandle <- NULL
+	.Call("CloseData", dataHandle, .import.flag(all, "all"))
+}
+
+getDataInfo <- function(dataHandle)
+.Call("GetDataInfo", dataHandle)
+
+# The open import and export handles.
+getDataConnections <- function()
+.Call("S_getDBConnections")
+
+# The file-type list texts: what names the parts ("description",
+# "extension", "subcommand", "defaultext" or "filterformat").
+importFileTypes <- function(what = "description", exportList = F)
+.Call("s_guiGetImportFilters", .import.text(what, "what"), 1, as.integer(.import.flag(exportList, "exportList")))
+
+# The type tag for the extension of file, character(0) when none matches.
+fileTypeFromName <- function(file)
+.Call("s_guiGetImportFileTypeFromName", .import.text(file, "file"))

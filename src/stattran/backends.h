@@ -1,0 +1,146 @@
+// What a back-end of the data-transfer layer is: a reader fills the
+// environment's dictionary at open and its current values at each record; a
+// writer takes the dictionary and values the caller set.  One factory per
+// file-type code decides which exist in this build.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct st_env;
+
+struct st_var {
+    std::string name;
+    int type = 1;           // ST_NUMERIC, ST_STRING, ST_DATE, ST_DATETIME
+    int width = 0;          // print width; fixed format: field width
+    int ndec = 0;           // decimals
+    bool selected = true;   // read or written
+    int line = 0;           // fixed format: line of the record, from 0
+    int column = 0;         // fixed format: first column, from 0
+};
+
+// One value of the current record; text holds strings, num the rest.
+struct st_value {
+    bool missing = true;
+    double num = 0;
+    std::string text;
+};
+
+struct st_text_settings {
+    int delim = 0;            // 0: guessed from the first line
+    int quote = '"';
+    int vname_row = 1;        // line of the names, from 1; 0: no names
+    int write_vnames = 1;
+    int century_cutoff = 1930;  // two-digit years below it (plus 1900) are 20xx
+    int decimal = '.';
+    int thousands = 0;
+    int separate = 0;         // blank delimiter: every blank separates
+    long first_row = -1, last_row = -1;  // data rows from 0; -1 open
+    long first_col = -1, last_col = -1;
+    int page = 0;             // worksheet, from 0
+};
+
+class st_reader {
+public:
+    virtual ~st_reader() = default;
+    // Fills env.vars; 0, or -1 with env.error set.
+    virtual int open(st_env &env, const std::string &path) = 0;
+    // Fills env.values for every variable: 1 a row, 0 the end, -1 failure.
+    virtual int next(st_env &env) = 0;
+    virtual long ncases() const { return -1; }
+};
+
+class st_writer {
+public:
+    virtual ~st_writer() = default;
+    virtual int open(st_env &env, const std::string &path) = 0;  // env.vars is final
+    virtual int write(st_env &env) = 0;                          // env.values, one row
+    virtual int close(st_env &env) = 0;                          // flushes; 0 or -1
+};
+
+// A writer to one file through stdio; close writes the trailer (finish)
+// and reports a failed flush.
+class st_file_writer : public st_writer {
+public:
+    int close(st_env &env) override;
+    ~st_file_writer() override;
+
+protected:
+    int open_file(st_env &env, const std::string &path);
+    int put(st_env &env, const std::string &s);
+    virtual int finish(st_env &) { return 0; }
+
+private:
+    std::FILE *file_ = nullptr;
+};
+
+// A reader that holds the whole file as columns, filled at open; next
+// hands out one row of them at a time.
+class st_column_reader : public st_reader {
+public:
+    int next(st_env &env) override;
+    long ncases() const override { return rows_; }
+
+protected:
+    std::vector<std::vector<st_value>> columns_;  // one per variable, rows_ values each
+    long rows_ = 0;
+
+private:
+    long at_ = 0;
+};
+
+// A writer whose library wants every row before it writes (the row count
+// first): open checks the file can be made, write keeps the row, close
+// hands the rows to write_all once.
+class st_buffered_writer : public st_writer {
+public:
+    int open(st_env &env, const std::string &path) override;
+    int write(st_env &env) override;
+    int close(st_env &env) override;
+
+protected:
+    virtual int write_all(st_env &env) = 0;
+    std::string path_;
+    std::vector<std::vector<st_value>> rows_;
+
+private:
+    bool closed_ = false;
+};
+
+// Null when this build has no back-end for the code.
+std::unique_ptr<st_reader> make_reader(int type);
+std::unique_ptr<st_writer> make_writer(int type);
+
+// The back-ends of this build's own.
+std::unique_ptr<st_reader> make_delimited_reader();
+std::unique_ptr<st_writer> make_delimited_writer();
+std::unique_ptr<st_reader> make_fixed_reader();
+std::unique_ptr<st_writer> make_fixed_writer();
+std::unique_ptr<st_writer> make_html_writer();
+// SPSS (22, 13), Stata (14), SAS transport (12) and version 7 (38), where
+// the build found ReadStat.
+std::unique_ptr<st_reader> make_readstat_reader(int type);
+std::unique_ptr<st_writer> make_readstat_writer(int type);
+// dBASE and FoxPro (6, 8) over shapelib; Excel .xls (7, read) over freexl.
+std::unique_ptr<st_reader> make_dbase_reader();
+std::unique_ptr<st_writer> make_dbase_writer();
+std::unique_ptr<st_reader> make_excel_reader();
+// Matlab files (29) over matio.
+std::unique_ptr<st_reader> make_matlab_reader();
+std::unique_ptr<st_writer> make_matlab_writer();
+// ODBC data sources (24) over unixODBC.
+std::unique_ptr<st_reader> make_odbc_reader();
+std::unique_ptr<st_writer> make_odbc_writer();
+// A value of a connection string in braces, "}" doubled; a name quoted as
+// an identifier with the driver's quote, the quote doubled inside; the
+// connection string of an environment's database settings.
+std::string odbc_connection_value(const std::string &value);
+std::string odbc_quote_identifier(const std::string &name, const std::string &quote);
+std::string odbc_connection_string(const st_env &env, const std::string &source);
+
+// Spreadsheet day numbers (days since 1899-12-30, the time of day as the
+// fraction) of a calendar date and time; the calendar is proleptic Gregorian.
+double spreadsheet_day(long year, int month, int day, int hour, int minute, double second);

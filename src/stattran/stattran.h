@@ -1,0 +1,82 @@
+// The data-transfer layer: environments that each hold at most one open input
+// and one open output file, read or written by the back-end of the file's
+// type code, with the variable dictionary, the current record and the text
+// settings.  Results below 0 are failures; ST_GetErrorMsg gives the text.
+#pragma once
+
+#include <cstdint>
+
+// Variable types of the dictionary.
+enum : int {
+    ST_NUMERIC = 1,
+    ST_STRING = 2,
+    ST_DATE = 4,       // spreadsheet day numbers, whole days
+    ST_DATETIME = 8,   // spreadsheet day numbers with the time of day
+};
+
+// Environments.
+int ST_OpenEnvironment();
+int ST_CloseEnvironment(int h);
+int ST_CloseFiles(int h);
+const char *ST_GetErrorMsg(int h);  // empty when the last call did not fail
+// Option 1: the seed of the filter's sampling words (0 or less: fixed default);
+// option 2: labelled numbers are read as numbers (1) or as their labels (0);
+// option 3: writing to an existing database table appends (1) or fails (0).
+int ST_SetOption(int h, int option, int value, const char *text);
+// 1 when this build has a reader (write 0) or a writer (write 1) for the code.
+int ST_HaveBackend(int type, int write);
+
+// Text settings (delimited and fixed ASCII).  A delimiter of 0 is guessed
+// from the first line; ' ' means runs of blanks and tabs.
+int ST_TxtDelimiter(int h, int delim);
+int ST_TxtQuoteChar(int h, int quote);
+int ST_TxtReadVnames(int h, int row);           // line of the names, from 1; 0 none
+int ST_TxtWriteVnames(int h, int on);
+int ST_TxtCenturyCutoff(int h, int year);
+int ST_TxtDecimalPoint(int h, int ch);
+int ST_Txt000Punct(int h, int ch);              // 0: none
+int ST_TxtSeparateDelimiters(int h, int on);    // 0: adjacent delimiters combine (blank delimiter only)
+int ST_SetWksPage(int h, int page);             // worksheet, from 0
+int ST_TxtSetRange(int h, int first_row, int last_row, int first_col, int last_col);  // from 0; -1 open
+// Fixed format: variable i (from 0) at columns [column, column + width) of
+// line `line` (from 0) of each record; i = -1 closes the dictionary.
+int ST_DefineAsciiVar(int h, int i, const char *name, int type, int width, int decimals, int line,
+                      int column);
+
+// Database settings (ST_DBSetParm parameters).
+enum : int {
+    ST_DB_SERVER = 0,
+    ST_DB_USER = 1,
+    ST_DB_PASSWORD = 2,
+    ST_DB_SOURCE = 3,
+    ST_DB_CONNECTION = 4,
+    ST_DB_TABLE = 5,
+    ST_DB_SQL = 6,
+};
+// direction 1 read, 2 write (one set of settings serves both).
+int ST_DBSetParm(int h, int direction, int parameter, const char *text);
+
+// Input.
+int ST_OpenInputFile(int h, int type, const char *name);
+int ST_GetNCases(int h);   // rows, or -1 when not known before reading
+int ST_ReadDict(int h);    // the number of variables
+const char *ST_GetVarName(int h, int i);
+int ST_GetVarTypeExt(int h, int i);
+int ST_GetVarPrintWidth(int h, int i);
+int ST_GetVarNDec(int h, int i);
+int ST_SelectAllVarsExt(int h, int all);
+int ST_SetVarSelect(int h, int i, int on);
+int ST_SetVarSelectName(int h, const char *name, int on);  // the index, or -1
+int ST_ParseWhere(int h, const char *text, int flag);      // 0 accepted
+int ST_ReadRecord(int h);  // 0 a row was read; -1 end of the data; -2 failure
+// 1 missing, 0 present; *value is a double* or a const char*.
+int ST_GetVarData(int h, int i, const void **value, int *type);
+
+// Output.
+int ST_InitUserDict(int h, int n);
+int ST_AddUserVar(int h, int i, const char *name, int type, int width, int decimals);
+int ST_OpenOutFile(int h, int type, const char *name);
+int ST_SetVarDouble(int h, int i, double value);
+int ST_SetVarString(int h, int i, const char *value);
+int ST_SetVarMissing(int h, int i);
+int ST_WriteRecord(int h);

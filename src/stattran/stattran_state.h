@@ -1,0 +1,43 @@
+// The data-transfer layer's state: the environments by handle, each with its
+// open files, dictionary, current record, settings and filter, reached
+// through stattran_st().  drop_stattran_state closes every file and frees it.
+#pragma once
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/engine.h"
+#include "stattran/backends.h"
+
+struct st_filter;  // stattran/filter_language.h
+
+struct st_env {
+    std::string error;                 // the last failure's text
+    st_text_settings txt;
+    std::vector<st_var> vars;          // the dictionary, read or defined
+    std::vector<st_value> values;      // the current record, one per variable
+    std::unique_ptr<st_reader> reader;
+    std::unique_ptr<st_writer> writer;
+    std::shared_ptr<st_filter> filter; // rows a read keeps; null keeps every row
+    long rownum = 0;                   // records taken from the file so far
+    int seed = 0;                      // sampling seed; 0 or less: the default
+    std::string db[7];                 // database settings by ST_DB_ parameter
+    int append = 0;                    // writing to a database: add rows to an existing table
+    int vlabel_as_number = 0;          // labelled numbers are read as numbers, not their labels
+    std::mt19937 rng;                  // the sampling words' generator, seeded by ST_ParseWhere
+    bool dict_read = false;
+    ~st_env();
+};
+
+struct stattran_state {
+    std::vector<std::unique_ptr<st_env>> envs;  // by handle; a freed handle is null
+};
+
+KELB_STATE_ACCESSOR(stattran_state, stattran, stattran_st)
+
+// The environment of a handle, or null.
+st_env *st_env_of(int h);
+
+void drop_stattran_state(engine_record &engine);
