@@ -151,6 +151,13 @@ uint32_t template_control_style(const dialog_template &t, size_t i) {
 
 uint16_t template_control_id(const dialog_template &t, size_t i) { return get16(t.bytes, t.control_at[i] + 16); }
 
+std::string template_control_text(const dialog_template &t, size_t i) {
+    std::vector<uint16_t> units;
+    for (size_t at = t.control_at[i] + 22; at + 1 < t.bytes.size() && get16(t.bytes, at); at += 2)
+        units.push_back(get16(t.bytes, at));
+    return from_utf16(units.data(), units.size());
+}
+
 bool change_control(dialog_template &t, long key, bool by_id, int mask, const int16_t *rect, uint16_t id,
                     uint32_t style, uint16_t class_atom, const char *text) {
     long found = -1;

@@ -35,6 +35,7 @@ bool change_control(dialog_template &t, long key, bool by_id, int mask, const in
 // The style, id and text of the control at position i, read back.
 uint32_t template_control_style(const dialog_template &t, size_t i);
 uint16_t template_control_id(const dialog_template &t, size_t i);
+std::string template_control_text(const dialog_template &t, size_t i);
 // Bytes of UTF-8 text as UTF-16 code units (invalid bytes taken as Latin-1):
 // up to the terminating zero, or the first n bytes.
 std::vector<uint16_t> to_utf16(const char *text);
