@@ -7,17 +7,18 @@
 #include "builtins/gui_requests.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
+#include "storage/allocation.h"
 #include "storage/copy.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-extern "C" S_EXPORT void S_HistSearch(char **lines, int *count, void *a, void *b, void *c, void *d,
-                                      int *direction, char **results, int *n_results, void *) {
-    evaluator_record *ev = S_evaluator;
-    int room = std::max(*n_results, 0);
-    *n_results = 0;
+namespace {
+
+// The matches in the order the caller sees them.
+std::vector<std::string> history_matches(char **lines, int *count, void *a, void *b, void *c, void *d,
+                                         int *direction, evaluator_record *ev) {
     if (!gui_application()) s_error(ev, "Customizable S Dialogs not supported in this application");
     bool forward = *direction > 0, front_end_holds = *count < 0;
     auto ask = [&](int32_t *indices, int32_t *lengths, int32_t *groups) {
@@ -28,7 +29,7 @@ extern "C" S_EXPORT void S_HistSearch(char **lines, int *count, void *a, void *b
                            reinterpret_cast<intptr_t>(groups));
     };
     long n = static_cast<long>(ask(nullptr, nullptr, nullptr));
-    if (n <= 0) return;
+    if (n <= 0) return {};
     std::vector<int32_t> indices(static_cast<size_t>(n)), lengths(static_cast<size_t>(n)), groups(static_cast<size_t>(n));
     long m = static_cast<long>(ask(indices.data(), front_end_holds ? lengths.data() : nullptr, groups.data()));
     m = std::clamp(m, 0L, n);
@@ -60,7 +61,27 @@ extern "C" S_EXPORT void S_HistSearch(char **lines, int *count, void *a, void *b
         }
         for (auto run = runs.rbegin(); run != runs.rend(); ++run) ordered.insert(ordered.end(), run->begin(), run->end());
     }
+    return ordered;
+}
+
+}  // namespace
+
+extern "C" S_EXPORT void S_HistSearch(char **lines, int *count, void *a, void *b, void *c, void *d,
+                                      int *direction, char **results, int *n_results, void *) {
+    evaluator_record *ev = S_evaluator;
+    int room = std::max(*n_results, 0);
+    *n_results = 0;
+    std::vector<std::string> ordered = history_matches(lines, count, a, b, c, d, direction, ev);
     int filled = static_cast<int>(std::min<long>(static_cast<long>(ordered.size()), room));
     for (int i = 0; i < filled; i++) results[i] = c_s_cpy(ordered[static_cast<size_t>(i)].c_str(), ev);
     *n_results = static_cast<int>(ordered.size());
+}
+
+extern "C" S_EXPORT s_object *S4_HistSearch(char **lines, int *count, void *a, void *b, void *c, void *d,
+                                            int *direction) {
+    evaluator_record *ev = S_evaluator;
+    std::vector<std::string> ordered = history_matches(lines, count, a, b, c, d, direction, ev);
+    s_object *result = alcvec(S_MODE_CHAR, static_cast<long>(ordered.size()), ev);
+    for (size_t i = 0; i < ordered.size(); i++) result->value.String[i] = c_s_cpy(ordered[i].c_str(), ev);
+    return result;
 }

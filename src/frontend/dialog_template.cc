@@ -53,13 +53,15 @@ std::vector<uint8_t> control_bytes(const int16_t *rect, uint16_t id, uint32_t st
 
 }  // namespace
 
-std::vector<uint16_t> to_utf16(const char *text) {
+std::vector<uint16_t> to_utf16(const char *text) { return to_utf16(text, text ? std::strlen(text) : 0); }
+
+std::vector<uint16_t> to_utf16(const char *text, size_t n) {
     std::vector<uint16_t> out;
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(text ? text : "");
-    while (*p) {
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(text ? text : ""), *end = p + (text ? n : 0);
+    while (p < end) {
         uint32_t c = *p;
         int extra = c >= 0xF0 && c < 0xF8 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        bool ok = extra > 0;
+        bool ok = extra > 0 && end - p > extra;
         for (int i = 1; ok && i <= extra; i++) ok = (p[i] & 0xC0) == 0x80;
         if (ok) {
             c &= 0x3F >> extra;
@@ -74,6 +76,35 @@ std::vector<uint16_t> to_utf16(const char *text) {
             out.push_back(static_cast<uint16_t>(0xDC00 | (c & 0x3FF)));
         } else {
             out.push_back(static_cast<uint16_t>(c));
+        }
+    }
+    return out;
+}
+
+std::string from_utf16(const uint16_t *units, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; i++) {
+        uint32_t c = units[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            i++;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
     return out;
@@ -119,6 +150,13 @@ uint32_t template_control_style(const dialog_template &t, size_t i) {
 }
 
 uint16_t template_control_id(const dialog_template &t, size_t i) { return get16(t.bytes, t.control_at[i] + 16); }
+
+std::string template_control_text(const dialog_template &t, size_t i) {
+    std::vector<uint16_t> units;
+    for (size_t at = t.control_at[i] + 22; at + 1 < t.bytes.size() && get16(t.bytes, at); at += 2)
+        units.push_back(get16(t.bytes, at));
+    return from_utf16(units.data(), units.size());
+}
 
 bool change_control(dialog_template &t, long key, bool by_id, int mask, const int16_t *rect, uint16_t id,
                     uint32_t style, uint16_t class_atom, const char *text) {

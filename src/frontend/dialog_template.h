@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The set-font bit of a dialog style: a point size and typeface follow.
@@ -34,5 +35,10 @@ bool change_control(dialog_template &t, long key, bool by_id, int mask, const in
 // The style, id and text of the control at position i, read back.
 uint32_t template_control_style(const dialog_template &t, size_t i);
 uint16_t template_control_id(const dialog_template &t, size_t i);
-// Bytes of UTF-8 text as UTF-16 code units (invalid bytes taken as Latin-1).
+std::string template_control_text(const dialog_template &t, size_t i);
+// Bytes of UTF-8 text as UTF-16 code units (invalid bytes taken as Latin-1):
+// up to the terminating zero, or the first n bytes.
 std::vector<uint16_t> to_utf16(const char *text);
+std::vector<uint16_t> to_utf16(const char *text, size_t n);
+// UTF-16 code units as UTF-8 bytes (a lone surrogate becomes U+FFFD).
+std::string from_utf16(const uint16_t *units, size_t n);

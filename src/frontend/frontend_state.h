@@ -14,6 +14,11 @@ struct frontend_state {
     // ---- system_clipboard.cc ----
     std::string engine_clipboard;  // the in-engine clipboard text
     bool force_internal = false;   // the in-engine clipboard even with a display
+    bool clip_pending = false;     // a block is being gathered by CopyToClipboard
+    std::string clip_block;        // its bytes
+    // The formats other than text handed to the clipboard, by number; the
+    // text format lives on the clipboard itself.
+    std::unordered_map<int, std::string> clip_formats;
 
     // ---- arg_files.cc ----
     bool last_args_chosen = false;    // the last-arguments directory is worked out once

@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "core/evaluator.h"
 #include "frontend/frontend_state.h"
+#include "storage/alloc.h"
 #include "platform/posix.h"
 #include "platform/process_events.h"
 
@@ -83,7 +86,13 @@ char *malloc_copy(const std::string &text) {
 
 int clipboard_uses_system() { return system_tool() ? 1 : 0; }
 void clipboard_force_internal(int on) { frontend_st().force_internal = on != 0; }
-void clipboard_frontendCleanup() { frontend_st().engine_clipboard.clear(); }
+void clipboard_frontendCleanup() {
+    frontend_state &st = frontend_st();
+    st.engine_clipboard.clear();
+    st.clip_formats.clear();
+    st.clip_block.clear();
+    st.clip_pending = false;
+}
 
 extern "C" int S_safecopy_text_from_clip(char **text) {
     *text = nullptr;
@@ -140,4 +149,85 @@ char *S_copy_text_from_clip() {
     char *text = nullptr;
     if (S_safecopy_text_from_clip(&text) != 0 || !text) return malloc_copy("");
     return text;
+}
+
+namespace {
+
+// Puts the block on the emptied clipboard: text through the clipboard
+// itself, other formats beside it.
+int hand_over(const std::string &block, int format) {
+    frontend_state &st = frontend_st();
+    st.clip_formats.clear();
+    if (format == CLIP_FORMAT_TEXT) {
+        std::string text(block.c_str());  // up to its terminating zero
+        int status = S_safecopy_text_to_clip(text.c_str());
+        return status == CLIP_STATUS_OK ? CLIP_STATUS_OK : status == CLIP_STATUS_BUSY ? CLIP_STATUS_BUSY : CLIP_STATUS_NOT_SET;
+    }
+    int status = S_safecopy_text_to_clip("");
+    if (status == CLIP_STATUS_BUSY) return status;
+    st.clip_formats[format] = block;
+    return CLIP_STATUS_OK;
+}
+
+}  // namespace
+
+int CopyToClipboard(const void *data, size_t size, int format, int flags) {
+    frontend_state &st = frontend_st();
+    bool handle_format = format == CLIP_FORMAT_BITMAP || format == CLIP_FORMAT_DIB || format == CLIP_FORMAT_PALETTE;
+    std::string block;
+    try {
+        if (data && !handle_format) {
+            const char *bytes = static_cast<const char *>(data);
+            if (!((flags & CLIP_APPEND) && st.clip_pending)) st.clip_block.clear();
+            st.clip_block.append(bytes, size);
+            st.clip_pending = true;
+        } else {
+            // Handed over as it is: nothing gathered.
+            st.clip_block.clear();
+            st.clip_pending = false;
+            if (data) block.assign(static_cast<const char *>(data), size);
+        }
+    } catch (const std::bad_alloc &) {
+        st.clip_block.clear();
+        st.clip_pending = false;
+        return CLIP_STATUS_NO_MEMORY;
+    }
+    if (!(flags & CLIP_HAND_OVER)) return CLIP_STATUS_OK;
+    if (st.clip_pending) block.swap(st.clip_block);
+    st.clip_block.clear();
+    st.clip_pending = false;
+    return hand_over(block, format);
+}
+
+int CopyFromClipboard(void **data, size_t *size, const int *formats, int count, int *found) {
+    *data = nullptr;
+    *size = 0;
+    if (found) *found = 0;
+    frontend_state &st = frontend_st();
+    char *text = nullptr;
+    int status = S_safecopy_text_from_clip(&text);
+    if (status != CLIP_STATUS_OK) {
+        std::free(text);
+        return CLIP_STATUS_BUSY;
+    }
+    std::string held = text ? text : "";
+    std::free(text);
+    if (held.empty() && st.clip_formats.empty()) return CLIP_STATUS_FAILED;
+    for (int i = 0; i < count; i++) {
+        const std::string *block = nullptr;
+        if (formats[i] == CLIP_FORMAT_TEXT && !held.empty()) {
+            held.push_back('\0');
+            block = &held;
+        } else if (auto it = st.clip_formats.find(formats[i]); it != st.clip_formats.end()) {
+            block = &it->second;
+        }
+        if (!block) continue;
+        char *copy = static_cast<char *>(S_alloc(static_cast<long>(block->size() ? block->size() : 1), 1, S_evaluator));
+        if (!block->empty()) std::memcpy(copy, block->data(), block->size());
+        *data = copy;
+        *size = block->size();
+        if (found) *found = formats[i];
+        return CLIP_STATUS_OK;
+    }
+    return CLIP_STATUS_NO_FORMAT;
 }

@@ -12,8 +12,10 @@
 #include "platform/process_events.h"
 #include "storage/alloc.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -160,6 +162,23 @@ S_EXPORT long S_GetTickCount(int *result) {
 
 S_EXPORT void S_getVersionPlatform(char **name) { name[0] = frame_copy("Unknown"); }
 
+S_EXPORT int GetVersionPlatform(void) { return -1; }
+
+S_EXPORT int S_IsWin9x(int *flag) { return *flag = GetVersionPlatform() == 1; }
+
+S_EXPORT int S_IsWinNT(int *flag) { return *flag = GetVersionPlatform() == 2; }
+
+S_EXPORT int GetOpSys(void) { return 0; }
+
+S_EXPORT int S_QueryPerformanceCounter(void *counter) {
+    if (!counter) return 0;
+    using namespace std::chrono;
+    int64_t ns = static_cast<int64_t>(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count());
+    // The 8 bytes need not be aligned for a 64-bit integer.
+    std::memcpy(counter, &ns, sizeof ns);
+    return 1;
+}
+
 }  // extern "C"
 
 extern char **environ;
@@ -180,6 +199,17 @@ S_EXPORT void S_getdosenv_byname(char **names, int *count, char **values) {
         }
         values[i] = frame_copy(found);
     }
+}
+
+S_EXPORT void S_getdosenv_all(char **names, int *n_names, char **values, int *n_values) {
+    int room = std::max(std::min(*n_names, *n_values), 0), count = 0;
+    for (char **e = environ; e && *e; e++, count++) {
+        if (count >= room) continue;
+        const char *eq = std::strchr(*e, '=');
+        names[count] = frame_copy(eq ? std::string(*e, static_cast<size_t>(eq - *e)) : std::string(*e));
+        values[count] = frame_copy(eq ? eq + 1 : "");
+    }
+    *n_names = *n_values = count;
 }
 
 S_EXPORT long dos_date(char **text) {

@@ -25,6 +25,25 @@ std::string S_crlf_to_lf(const char *text);
 extern "C" {
 S_EXPORT long S_GetTickCount(int *result);
 S_EXPORT void S_getVersionPlatform(char **name);
+// The platform of the version record (0 Win32s, 1 Windows 95/98, 2 NT), or
+// -1 here, where it is none of them.
+S_EXPORT int GetVersionPlatform(void);
+// 1 in *flag when the platform is 95/98 (respectively NT), else 0; also
+// returned.
+S_EXPORT int S_IsWin9x(int *flag);
+S_EXPORT int S_IsWinNT(int *flag);
+// 2 when the Windows directory's system32\cmd.exe is a PE executable, 1
+// when it is missing or not one, 0 when there is no Windows directory (as
+// on this platform).
+S_EXPORT int GetOpSys(void);
+// A monotonic counter of nanoseconds as a 64-bit integer written to the 8
+// bytes at counter; non-zero on success.
+S_EXPORT int S_QueryPerformanceCounter(void *counter);
+// Every entry of the process environment: names (text before the first
+// "=") and values (after it).  *n_names and *n_values come in as the room
+// of the two vectors and go out as the number of entries; the vectors are
+// filled up to their room.
+S_EXPORT void S_getdosenv_all(char **names, int *n_names, char **values, int *n_values);
 S_EXPORT void S_getdosenv_byname(char **names, int *count, char **values);
 S_EXPORT long dos_date(char **text);
 S_EXPORT s_object *dos_sys_stat(void);

@@ -46,3 +46,11 @@ cat("from\na file\n", file = "clip.txt")
 invisible(.C("S_write_text_to_clipboard", "clip.txt", "", ""))
 .C("S_read_text_from_clipboard", "", "", "")[[2]]
 scan("clipboard", what = "", sep = "\n")
+# Platform flags and the whole environment: the count first, then the entries.
+.C("S_IsWin9x", integer(1))[[1]]
+.C("S_IsWinNT", integer(1))[[1]]
+try(.C("S_IsWinNT", integer(0)))
+n <- .C("S_getdosenv_all", character(0), as.integer(0), character(0), as.integer(0))[[2]]
+env <- .C("S_getdosenv_all", character(n), n, character(n), n)
+env[[3]][env[[1]] == "KELB_TEST_VALUE"]
+try(.C("S_getdosenv_all", character(1), as.integer(3), character(3), as.integer(3)))

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,6 +38,75 @@ TEST(ClipboardFrontend, DisplayWithoutAToolStaysInternal) {
     clipboard_force_internal(1);
     EXPECT_EQ(clipboard_uses_system(), 0);
     clipboard_force_internal(0);
+}
+
+}  // namespace
+
+namespace {
+
+// Blocks gathered and handed over in formats, read back by the first
+// format of a list the clipboard holds.
+class ClipboardBlocks : public kelb_test::EngineTest {
+  protected:
+    void SetUp() override {
+        kelb_test::EngineTest::SetUp();
+        clipboard_force_internal(1);
+        clipboard_frontendCleanup();
+    }
+    void TearDown() override {
+        clipboard_frontendCleanup();
+        clipboard_force_internal(0);
+        kelb_test::EngineTest::TearDown();
+    }
+    std::string read(std::initializer_list<int> formats, int *status, int *found) {
+        std::vector<int> list(formats);
+        void *data = reinterpret_cast<void *>(1);
+        size_t size = 99;
+        *status = CopyFromClipboard(&data, &size, list.data(), static_cast<int>(list.size()), found);
+        return data ? std::string(static_cast<const char *>(data), size) : "(none)";
+    }
+};
+
+TEST_F(ClipboardBlocks, GatheredPiecesGoOverTogether) {
+    int status = -1, found = -1;
+    EXPECT_EQ(read({CLIP_FORMAT_TEXT}, &status, &found), "(none)");
+    EXPECT_EQ(status, CLIP_STATUS_FAILED);
+
+    EXPECT_EQ(CopyToClipboard("one ", 4, CLIP_FORMAT_TEXT, 0), CLIP_STATUS_OK);
+    EXPECT_EQ(CopyToClipboard("two ", 4, CLIP_FORMAT_TEXT, CLIP_APPEND), CLIP_STATUS_OK);
+    // Nothing is on the clipboard until the hand-over.
+    read({CLIP_FORMAT_TEXT}, &status, &found);
+    EXPECT_EQ(status, CLIP_STATUS_FAILED);
+    EXPECT_EQ(CopyToClipboard("three", 6, CLIP_FORMAT_TEXT, CLIP_APPEND | CLIP_HAND_OVER), CLIP_STATUS_OK);
+    EXPECT_EQ(read({7, CLIP_FORMAT_TEXT}, &status, &found), std::string("one two three\0", 14));
+    EXPECT_EQ(status, CLIP_STATUS_OK);
+    EXPECT_EQ(found, CLIP_FORMAT_TEXT);
+
+    // Without the append flag a pending block starts again; after a
+    // hand-over nothing is pending, so an append starts a new block.
+    CopyToClipboard("stale", 5, CLIP_FORMAT_TEXT, 0);
+    CopyToClipboard("fresh", 6, CLIP_FORMAT_TEXT, CLIP_HAND_OVER);
+    EXPECT_EQ(read({CLIP_FORMAT_TEXT}, &status, &found), std::string("fresh\0", 6));
+    CopyToClipboard("new", 4, CLIP_FORMAT_TEXT, CLIP_APPEND | CLIP_HAND_OVER);
+    EXPECT_EQ(read({CLIP_FORMAT_TEXT}, &status, &found), std::string("new\0", 4));
+}
+
+TEST_F(ClipboardBlocks, OtherFormatsReplaceTheTextAndAreFoundByList) {
+    int status = -1, found = -1;
+    const char bytes[] = {'\x01', '\0', '\x02'};
+    CopyToClipboard("text", 5, CLIP_FORMAT_TEXT, CLIP_HAND_OVER);
+    EXPECT_EQ(CopyToClipboard(bytes, 3, 49300, CLIP_HAND_OVER), CLIP_STATUS_OK);
+    EXPECT_EQ(read({CLIP_FORMAT_TEXT}, &status, &found), "(none)");
+    EXPECT_EQ(status, CLIP_STATUS_NO_FORMAT);
+    EXPECT_EQ(read({CLIP_FORMAT_TEXT, 49300}, &status, &found), std::string(bytes, 3));
+    EXPECT_EQ(found, 49300);
+    // A bitmap is handed over as it is and drops what was pending.
+    CopyToClipboard("pending", 7, CLIP_FORMAT_TEXT, 0);
+    EXPECT_EQ(CopyToClipboard("BM", 2, CLIP_FORMAT_DIB, CLIP_APPEND | CLIP_HAND_OVER), CLIP_STATUS_OK);
+    EXPECT_EQ(read({CLIP_FORMAT_DIB}, &status, &found), "BM");
+    CopyToClipboard("more", 4, CLIP_FORMAT_TEXT, CLIP_APPEND | CLIP_HAND_OVER);
+    EXPECT_EQ(read({CLIP_FORMAT_TEXT}, &status, &found), std::string("more\0", 5));
+    EXPECT_EQ(read({CLIP_FORMAT_DIB}, &status, &found), "(none)");
 }
 
 }  // namespace
