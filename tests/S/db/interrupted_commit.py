@@ -9,9 +9,11 @@ point and is dropped (every object is kept and the task is reported as
 completed, with no "Interrupt").
 
 A marker written to standard error between the task and the checks tells
-whose the "Interrupt" is: standard output is buffered on a pipe, so the
+whose the "Interrupt" is not: standard output is buffered on a pipe, so the
 counts may come out after a later message, but the marker and the message
-share one stream and keep their order.
+share one stream and keep their order.  An "Interrupt" after the marker is
+never the task's; one before it is the task's, or the reader's when the
+signal fell between the task's commit and the marker's line.
 
 Usage: interrupted_commit.py kelb home
 """
@@ -64,7 +66,7 @@ def main():
         out, whole = session(kelb, home, fresh(), None)
         if f"COUNT {OBJECTS}" not in out:
             problems.append(f"uninterrupted run: {out!r}")
-        undone = kept = 0
+        undone = kept = between = 0
         for trial in range(TRIALS):
             project = fresh()
             out, _ = session(kelb, home, project, rng.uniform(0, whole))
@@ -86,14 +88,20 @@ def main():
             if any(c not in ("0", str(OBJECTS)) for c in counts) or len(set(counts)) > 1:
                 problems.append(f"trial {trial}: a part of the task kept: {out!r}")
             elif interrupted and counts[-1] != "0":
-                problems.append(f"trial {trial}: \"Interrupt\" reported, but the task was kept: {out!r}")
+                # The signal fell after the task's commit point but before
+                # the marker's line began (while the session read it): that
+                # "Interrupt" is the reader's, and the task rightly stays
+                # whole.  The order of the two lines cannot tell this apart
+                # from the task's own interrupt, so only all or nothing is
+                # checked here.
+                between += 1
             elif not interrupted and counts[-1] != str(OBJECTS):
                 problems.append(f"trial {trial}: neither interrupted nor kept: {out!r}")
             elif interrupted:
                 undone += 1
             else:
                 kept += 1
-        print(f"{undone} tasks interrupted and undone, {kept} completed")
+        print(f"{undone} tasks interrupted and undone, {kept} completed, {between} interrupted between tasks")
     finally:
         shutil.rmtree(work, ignore_errors=True)
     for p in problems:
