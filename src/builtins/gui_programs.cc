@@ -1,9 +1,12 @@
 // Programs started for S.  The front end's process handle is polled (521)
-// until it reports the end; between polls the front end handles its events
-// (531), and a reply of -4 there is the user's interrupt.
+// until it reports the end, as is a program started here under a
+// user-interface application; between polls the front end handles its
+// events (531, after 532 for a program of ours), and a reply of -4 there is
+// the user's interrupt.
 #include "builtins/gui_programs.h"
 
 #include "builtins/gui_requests.h"
+#include "io/frontend_io.h"
 #include "io/io_hooks.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
@@ -35,32 +38,50 @@ int sleep_milliseconds() {
     return v < 0 ? 0 : static_cast<int>(v);
 }
 
-void run_in_front_end(const char *text, int flags, int *error, int *status) {
+// Between two polls of a program being waited for: a program started here
+// is announced (532), then the front end handles its events (531) and the
+// engine sleeps S_SLEEP_TIME milliseconds.  True when the user asked to
+// interrupt.
+bool front_end_events(bool local_program) {
     evaluator_record *ev = S_evaluator;
+    if (local_program) gui_request(CLIENT_WAIT_CHILD, 0);
+    int32_t reply = 0, sizes[2] = {18, 16};
+    gui_request(CLIENT_BUSY, 4, reinterpret_cast<intptr_t>(&reply), intptr_t{local_program ? 1 : 2},
+                reinterpret_cast<intptr_t>(sizes), intptr_t{2});
+    if (reply == -4) return true;
+    if (reply == -1) s_warning(ev, "Unexpected error received during client window message processing.");
+    int ms = sleep_milliseconds();
+    if (ms > 0) Win32Sleep(0, static_cast<long>(ms) * 1000);
+    return false;
+}
+
+bool local_program_events() { return front_end_events(true); }
+
+// The wait of a program started here: polled with the front end's events in
+// between under a user-interface application, else a plain wait.
+process_wait_poll local_wait() { return io_is_ui_app("any") ? local_program_events : nullptr; }
+
+[[noreturn]] void user_interrupt(int *error) {
+    *error = START_INTERRUPTED;
+    s_error(S_evaluator, "User interrupt requested.");
+}
+
+void run_in_front_end(const char *text, int flags, int *error, int *status) {
     *error = 0;
     *status = 0;
-    intptr_t handle = gui_request(520, 2, reinterpret_cast<intptr_t>(text), static_cast<intptr_t>(flags));
+    intptr_t handle = gui_request(CLIENT_START_PROGRAM, 2, reinterpret_cast<intptr_t>(text), static_cast<intptr_t>(flags));
     if (handle == 0) {
         *error = 2;
         return;
     }
     if (flags & START_NO_WAIT) return;
     for (;;) {
-        intptr_t state = gui_request(521, 1, handle);
+        intptr_t state = gui_request(CLIENT_PROGRAM_RUNNING, 1, handle);
         if (state != still_running) {
             *status = static_cast<int>(state);
             return;
         }
-        int32_t reply = 0, sizes[2] = {18, 16};
-        gui_request(531, 4, reinterpret_cast<intptr_t>(&reply), intptr_t{2}, reinterpret_cast<intptr_t>(sizes),
-                    intptr_t{2});
-        if (reply == -4) {
-            *error = 1223;
-            s_error(ev, "User interrupt requested.");
-        }
-        if (reply == -1) s_warning(ev, "Unexpected error received during client window message processing.");
-        int ms = sleep_milliseconds();
-        if (ms > 0) Win32Sleep(0, static_cast<long>(ms) * 1000);
+        if (front_end_events(false)) user_interrupt(error);
     }
 }
 
@@ -85,7 +106,8 @@ S_EXPORT void win_system(char **command, int *synchronous, int *no_wait, int *mi
         return;
     }
     char *m = nullptr;
-    NewProcess(command[0], flags, error, &m, status);
+    NewProcess(command[0], flags, error, &m, status, local_wait());
+    if (*error == START_INTERRUPTED) user_interrupt(error);
     give_message(message, m);
 }
 
@@ -94,7 +116,8 @@ S_EXPORT void win_assoc(char **operation, char **parameters, char **file, int *n
     association_request r{operation[0], parameters[0], file[0]};
     int flags = START_ASSOCIATION | (*no_wait > 0 ? START_NO_WAIT : 0) | (*minimized ? START_MINIMIZED : 0);
     char *m = nullptr;
-    NewProcess(&r, flags, error, &m, status);
+    NewProcess(&r, flags, error, &m, status, local_wait());
+    if (*error == START_INTERRUPTED) user_interrupt(error);
     give_message(message, m);
 }
 

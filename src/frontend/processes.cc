@@ -14,6 +14,7 @@
 #include "storage/alloc.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -61,9 +62,25 @@ bool has_display() {
     return (x && *x) || (w && *w);
 }
 
+// Waits for the child, polling it with the caller's callback in between.
+int poll_child(pid_t pid, int *wait_status, process_wait_poll between_polls) {
+    for (;;) {
+        pid_t r = QvWaitpid(pid, wait_status, 1 /* WNOHANG */);
+        if (r == pid) return 0;
+        if (r < 0) return errno;
+        if (between_polls()) {
+            if (QvKill(pid, SIGKILL) != 0 && S_evaluator)
+                s_warning(S_evaluator, "Attempt to terminate subprocess failed (TerminateProcess returned %lx).",
+                          static_cast<unsigned long>(errno));
+            QvWaitpid(pid, wait_status, 0);
+            return START_INTERRUPTED;
+        }
+    }
+}
+
 // Runs the words; waits unless asked not to.  0 or the error number.
 int run_words(const std::vector<std::string> &words, int flags, const char *input, const char *output,
-              int *status) {
+              int *status, process_wait_poll between_polls = nullptr) {
     if (words.empty()) return ENOENT;
     std::vector<const char *> argv;
     for (const std::string &w : words) argv.push_back(w.c_str());
@@ -77,7 +94,13 @@ int run_words(const std::vector<std::string> &words, int flags, const char *inpu
         return 0;
     }
     int wait_status = 0;
-    if (QvWaitpid(pid, &wait_status, 0) < 0) return errno;
+    if (between_polls) {
+        int rc = poll_child(pid, &wait_status, between_polls);
+        if (rc == START_INTERRUPTED) *status = START_INTERRUPTED;
+        if (rc != 0) return rc;
+    } else if (QvWaitpid(pid, &wait_status, 0) < 0) {
+        return errno;
+    }
     int code = QvWaitExitStatus(wait_status);
     *status = code;
     return 0;
@@ -103,7 +126,8 @@ int QvFindCommandAndArgsInLine(const char *line, long *command_at, long *args_at
     return 0;
 }
 
-void NewProcess(const void *request, int flags, int *error, char **message, int *status) {
+void NewProcess(const void *request, int flags, int *error, char **message, int *status,
+                process_wait_poll between_polls) {
     *error = 0;
     *status = 0;
     if (message) *message = nullptr;
@@ -131,9 +155,10 @@ void NewProcess(const void *request, int flags, int *error, char **message, int 
     if ((flags & START_SYNCHRONOUS) && !(flags & START_NO_WAIT) && S_evaluator)
         s_warning(S_evaluator, "Unable to run sub-process synchronously (%s); running asynchronously",
                   "synchspawn code not yet implemented");
-    int rc = run_words(words, flags, nullptr, nullptr, status);
+    int rc = run_words(words, flags, nullptr, nullptr, status, between_polls);
     if (rc == 0) return;
     *error = rc;
+    if (rc == START_INTERRUPTED) return;
     if (message) {
         std::string m = std::strerror(rc);
         if (rc == ENOENT) m += "  Full path needed?";

@@ -2,7 +2,7 @@
 #include "io/io_hooks.h"
 
 #include "core/evaluator.h"
-#include "frontend/host_queries.h"
+#include "io/page_size.h"
 #include "io/io_state.h"
 #include "platform/posix.h"
 #include "platform/io_native.h"

@@ -30,7 +30,16 @@ struct host_state {
     std::map<int32_t, std::map<std::string, std::string>> ole;  // instance -> properties
     int32_t next_instance = 1;
     long released = 0;
+    bool in_local_wait = false;  // between the 532s of one program the engine started
 };
+
+// Answers scripts choose through the environment (setenv from S):
+// GUI_HOST_PAGE="<width>x<height>" is the page size the host gives, and a
+// non-empty GUI_HOST_INTERRUPT_WAIT answers a local wait's events with -4.
+const char *script_setting(const char *name) {
+    const char *v = std::getenv(name);
+    return v && *v ? v : nullptr;
+}
 
 host_state &host() {
     static host_state state;
@@ -433,6 +442,7 @@ extern "C" {
 
 // The pointer-sized request function the engine looks up by name.
 __attribute__((visibility("default"))) intptr_t S_EngineRequest(int32_t code, int32_t count, intptr_t *words) {
+    if (code != 531 && code != 532) host().in_local_wait = false;
     if (code == 1032) {
         host().released++;
         return 0;
@@ -454,9 +464,17 @@ __attribute__((visibility("default"))) intptr_t S_EngineRequest(int32_t code, in
         say("521 poll handle %ld", static_cast<long>(words[0]));
         return ++polls % 3 ? 259 : 0;  // running twice, then finished
     }
+    // A local program's polls are logged once per program: how many there
+    // are depends on the machine's speed.
+    if (code == 532) {
+        if (!host().in_local_wait) say("532 waiting for a program of the engine");
+        host().in_local_wait = true;
+        return 0;
+    }
     if (code == 531) {
-        say("531 events");
-        *reinterpret_cast<int32_t *>(words[0]) = 0;
+        bool local = words[1] == 1;
+        if (!local) say("531 events");
+        *reinterpret_cast<int32_t *>(words[0]) = local && script_setting("GUI_HOST_INTERRUPT_WAIT") ? -4 : 0;
         return 0;
     }
     if (code == 510) {
@@ -494,8 +512,20 @@ __attribute__((visibility("default"))) intptr_t S_EngineRequest(int32_t code, in
     return 0;
 }
 
-// The 32-bit message function: output notices and the rest need no answer.
-__attribute__((visibility("default"))) int32_t S_EngineMessage(int32_t, int32_t, intptr_t *) { return 0; }
+// The 32-bit message function: the page size is filled in when a script
+// has set one; output notices and the rest need no answer.
+__attribute__((visibility("default"))) int32_t S_EngineMessage(int32_t code, int32_t, intptr_t *words) {
+    if (code == 5) host().in_local_wait = false;
+    const char *page = script_setting("GUI_HOST_PAGE");
+    long width = 0, height = 0;
+    if (code == 502 && page && std::sscanf(page, "%ldx%ld", &width, &height) == 2) {
+        if (words[0]) *reinterpret_cast<long *>(words[0]) = width;
+        if (words[1]) *reinterpret_cast<long *>(words[1]) = height;
+        const char *name = reinterpret_cast<const char *>(words[2]);
+        say("502 page size of %s", name ? name : "(no name)");
+    }
+    return 0;
+}
 
 // For scripts: how many front-end objects the engine has given back.
 __attribute__((visibility("default"))) void gui_host_released(int32_t *count) {

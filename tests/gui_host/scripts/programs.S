@@ -5,4 +5,15 @@ setenv("S_SLEEP_TIME=-5")
 win3("GUI: notepad")
 win3("  gui : notepad", wait = F)
 try(win3("GUI: missing"))
-win3("sh -c \"exit 6\"")
+# A program started here is polled too, each poll announced (532) before
+# the front end's events; the front end's -4 stops it.
+setenv("S_SLEEP_TIME=10")
+win3("sh -c \"sleep 0.2; exit 6\"")
+setenv("GUI_HOST_INTERRUPT_WAIT=yes")
+try(win3("sleep 30"))
+setenv("GUI_HOST_INTERRUPT_WAIT=")
+# The page size of the console window is the front end's when the width
+# option is automatic.
+setenv("GUI_HOST_PAGE=40x20")
+options(width = "auto")
+1:30

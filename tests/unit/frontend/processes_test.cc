@@ -1,5 +1,6 @@
 // Emulated pipes through temporary files: output read back, input handed
-// to the command, exit statuses kept, eight at a time; file-name patterns.
+// to the command, exit statuses kept, eight at a time; a polled wait and its
+// interrupt; file-name patterns.
 #include "engine_fixture.h"
 #include "frontend/name_match.h"
 #include "frontend/processes.h"
@@ -64,6 +65,32 @@ TEST_F(EmulatedPipes, TheNinthFailsAndForeignStreamsAreRefused) {
     std::fclose(foreign);
     for (FILE *f : open) EXPECT_EQ(redir_pclose(f), 0);
     EXPECT_EQ(redir_popen("true", "x"), nullptr);
+}
+
+// The polled wait: the caller's callback runs while the program lives, its
+// exit status is kept, and a true answer stops the program at once.
+int polls = 0;
+bool count_poll() {
+    polls++;
+    return false;
+}
+bool stop_at_third_poll() { return ++polls >= 3; }
+
+TEST_F(EmulatedPipes, APolledWaitKeepsTheStatusAndStopsOnRequest) {
+    polls = 0;
+    int error = -1, status = -1;
+    NewProcess("sh -c \"sleep 0.1; exit 7\"", 0, &error, nullptr, &status, count_poll);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(status, 7);
+    EXPECT_GT(polls, 0);
+
+    polls = 0;
+    char *message = nullptr;
+    NewProcess("sleep 30", 0, &error, &message, &status, stop_at_third_poll);
+    EXPECT_EQ(error, START_INTERRUPTED);
+    EXPECT_EQ(status, START_INTERRUPTED);
+    EXPECT_EQ(polls, 3);
+    EXPECT_EQ(message, nullptr);
 }
 
 TEST(NameMatch, Patterns) {

@@ -5,6 +5,7 @@
 #include "engine_fixture.h"
 #include "frontend/files.h"
 #include "frontend/host_queries.h"
+#include "io/page_size.h"
 #include "storage/strings.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
