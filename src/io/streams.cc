@@ -462,7 +462,9 @@ S_EXPORT int S_newio_fflush(S_newio_stream *stream) {
         stream->base = stream->ptr = nullptr;
         stream->nalloc = 0;
     }
-    return r >= 0 ? 0 : -1;
+    // A hook that took only part of the bytes lost the rest: that is a
+    // failure, not a flush.
+    return r >= 0 && (pending <= 0 || r >= pending) ? 0 : -1;
 }
 
 S_EXPORT size_t S_newio_write(int fd, const void *bytes, size_t n) {

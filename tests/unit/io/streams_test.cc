@@ -115,6 +115,20 @@ TEST(Streams, CloseReportsBytesThatCouldNotBeWritten) {
     EXPECT_EQ(S_newio_fclose(full), -1);
 }
 
+// A hook that takes only part of the pending bytes has lost the rest.
+long take_half(S_newio_stream *, const char *bytes, long n) { return bytes ? n / 2 : 0; }
+
+TEST(Streams, AShortWriteIsAFailedFlush) {
+    FILE *sink = std::fopen("/dev/null", "w");
+    ASSERT_NE(sink, nullptr);
+    S_newio_stream *half = S_newio_open_from_stdio(sink, take_half, nullptr, nullptr);
+    S_newio_set_flush_cr_flag(half, 0);
+    S_newio_fputs("four", half);
+    EXPECT_EQ(S_newio_fflush(half), -1);
+    EXPECT_EQ(S_newio_fflush(half), 0) << "nothing pending";
+    S_newio_fclose(half);
+}
+
 TEST(Streams, FileOperationsNeedAFile) {
     capture_stream c;
     c.stream->flags &= ~S_NEWIO_FILE;
