@@ -19,7 +19,8 @@ rdpen <- function(n = 500, type = "n", noclick = F, ...)
 	if(!is.character(type) || length(type) != 1) stop("type must be one character string")
 	if(!is.logical(noclick) || length(noclick) != 1 || is.na(noclick))
 		stop("noclick must be T or F")
-	.rdpen.command(n = n, type = type, noclick = noclick, ...)
+	z <- .rdpen.command(n = n, type = type, noclick = noclick, ...)
+	if(length(z) == 0) invisible(NULL) else z
 }
 
 # The positions marked on the current plot, as list(x, y), or NULL when
@@ -59,6 +60,8 @@ identify <- function(x, y, labels, n, plot = T, offset = 0.5, ...)
 	py <- across(as.double(y), ylog)
 	sx <- pin[1]/(u[2] - u[1])
 	sy <- pin[2]/(u[4] - u[3])
+	# The labels' invisible values must not hide the indices.
+	shown <- !exists(".Auto.print", frame = 1) || get(".Auto.print", frame = 1)
 	taken <- integer(0)
 	while(length(taken) < n) {
 		p <- rdpen(n = 1)
@@ -71,6 +74,7 @@ identify <- function(x, y, labels, n, plot = T, offset = 0.5, ...)
 		taken <- c(taken, k)
 		if(plot) text(x[k], y[k] - offset * par("cxy")[2], labels[k], ...)
 	}
+	.Internal(assign(".Auto.print", shown, 1), "S_assign", T, 0)
 	taken
 }
 
