@@ -109,31 +109,31 @@ spin <- function(x, collab, highlight, type = "p", equalscale = F, labex = 0.8)
 printgraph <- function(horizontal, print, dpi, paper, method, command, file, tempfile, maximize,
 	width, height, debug = F)
 {
-	args <- list(debug = debug)
-	if(missing(horizontal)) {
-		h <- .env.int("envhor")
-		if(h >= 0) args$horizontal <- h == 1
-	} else args$horizontal <- horizontal
-	if(missing(dpi)) {
-		d <- .env.int("envljdpi")
-		if(d >= 0) args$dpi <- d
-	} else args$dpi <- dpi
+	args <- list(debug = .ps.flag(debug, "debug"))
 	if(missing(method)) {
 		m <- .env.text("envmethod")
 		if(m != "") args$method <- m
-	} else args$method <- method
+	} else args$method <- .ps.text(method, "method")
 	if(missing(command)) {
 		laser <- !is.null(args$method) && is.character(args$method) && args$method[1] == "laserjet"
 		cmd <- .env.text(if(laser) "envljcommand" else "envpscommand")
 		if(cmd != "") args$command <- cmd
-	} else args$command <- command
-	if(!missing(print)) args$print <- print
-	if(!missing(paper)) args$paper <- paper
-	if(!missing(file)) args$file <- file
-	if(!missing(tempfile)) args$tempfile <- tempfile
-	if(!missing(maximize)) args$maximize <- maximize
-	if(!missing(width)) args$width <- width
-	if(!missing(height)) args$height <- height
+	} else args$command <- .ps.text(command, "command")
+	if(missing(horizontal)) {
+		h <- .env.int("envhor")
+		if(h >= 0) args$horizontal <- h == 1
+	} else args$horizontal <- .ps.flag(horizontal, "horizontal")
+	if(missing(dpi)) {
+		d <- .env.int("envljdpi")
+		if(d >= 0) args$dpi <- d
+	} else args$dpi <- .ps.size(dpi, "dpi")
+	if(!missing(print)) args$print <- .ps.flag(print, "print")
+	if(!missing(paper)) args$paper <- .ps.text(paper, "paper")
+	if(!missing(file)) args$file <- .ps.text(file, "file")
+	if(!missing(tempfile)) args$tempfile <- .ps.text(tempfile, "tempfile")
+	if(!missing(maximize)) args$maximize <- .ps.flag(maximize, "maximize")
+	if(!missing(width)) args$width <- .ps.size(width, "width")
+	if(!missing(height)) args$height <- .ps.size(height, "height")
 	invisible(do.call(".printgraph.command", args))
 }
 
