@@ -90,10 +90,12 @@ menu <- function(items, graphics = F, title = "")
 # The recording device: a page of width x height inches whose operations
 # each print a line naming the call and its arguments (echo = F keeps them
 # quiet).  low = T gives a device of seek, line-to, put-char and query only,
-# its points, lines and segments drawn by the generic operations.
-recorder <- function(width = 11, height = 8.5, echo = T, low = F)
+# its points, lines and segments drawn by the generic operations.  answers
+# names a file of scripted answers to read-pen and brush requests.
+recorder <- function(width = 11, height = 8.5, echo = T, low = F, answers = "")
 {
 	.C(if(low) "S_recorder_low" else "S_recorder", as.single(width), as.single(height), as.integer(if(echo) 1 else 2))
+	.C("S_recorder_answers", as.character(answers))
 	invisible(dev.cur())
 }
 

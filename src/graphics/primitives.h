@@ -37,6 +37,15 @@ S_EXPORT void zflshz_();
 S_EXPORT void zsavez_(const char *s, const int32_t *length, size_t s_len);
 S_EXPORT void zrfshz_();
 S_EXPORT void zsmodz_(const char *mode, size_t mode_len);
+// The interactive brush and spin plots: the addresses go to the device's
+// operation as they came (the hidden lengths dropped); nothing is recorded.
+S_EXPORT void zbrshz_(const float *data, const int32_t *nrow, const int32_t *ncol, const int32_t *hist,
+                      const int32_t *spin, const int32_t *collab, const char *collabtext, const int32_t *rowlab,
+                      const char *rowlabtext, const int32_t *highlight, int32_t *chosen, int32_t *count,
+                      size_t collabtext_len, size_t rowlabtext_len);
+S_EXPORT void zspinz_(const float *x, const int32_t *nrow, const int32_t *ncol, const int32_t *collab,
+                      const char *collabtext, const char *typetext, const int32_t *highlight,
+                      size_t collabtext_len, size_t typetext_len);
 S_EXPORT void zinitz_();
 S_EXPORT void zparmz_();
 S_EXPORT void zintrz_();

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/engine.h"
 
@@ -25,6 +27,7 @@ struct grz_state {
     uint64_t sink_moves = 0;       // recording device in echo mode 3: seeks and line-tos,
     uint64_t sink_length = 0;      // the rasters drawn (x and y steps of the line-tos)
     int32_t sink_pen[2] = {};      // and where the pen stands
+    std::vector<std::string> recorder_answers;  // recording device: scripted answers, each used once
     float contour_x[2000] = {};    // S_contour: crossings held as point pairs (x, y),
     float contour_y[2000] = {};
     int32_t contour_count = 0;     // how many points (joined at 1992 and after each level)

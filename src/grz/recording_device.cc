@@ -6,9 +6,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/errors.h"
+#include "ffi/arg_signatures.h"
 #include "graphics/bgrp.h"
 #include "graphics/device.h"
 #include "graphics/graphics_state.h"
@@ -16,6 +20,10 @@
 #include "grz/generic_ops.h"
 #include "grz/grz_state.h"
 #include "io/streams.h"
+
+KELB_ARG_SIGNATURES(grz_recorder_signatures) = {
+    {"S_recorder_answers", "path:chr[1]"},
+};
 
 namespace {
 
@@ -39,6 +47,33 @@ void log_line(const std::string &line) {
 }
 
 bool quiet() { return echo_mode() >= 2; }
+
+// The words after the verb of the first scripted answer with that verb,
+// taken out of the script; false when there is none.
+bool scripted(const char *verb, std::vector<std::string> &words) {
+    auto &answers = grz_st().recorder_answers;
+    for (auto it = answers.begin(); it != answers.end(); ++it) {
+        std::istringstream in(*it);
+        std::string first;
+        in >> first;
+        if (first != verb) continue;
+        words.clear();
+        for (std::string w; in >> w;) words.push_back(w);
+        answers.erase(it);
+        return true;
+    }
+    return false;
+}
+
+// Labels as brush and spin hand them: string indices whose differences are
+// the offsets of the strings from the first one's text.
+std::string labels(const void *positions, const void *first, int32_t n) {
+    const auto *at = static_cast<const int32_t *>(positions);
+    std::string s;
+    for (int32_t i = 0; i < n; i++)
+        s += std::string(i ? "," : "") + '"' + (static_cast<const char *>(first) + (at[i] - at[0])) + '"';
+    return s;
+}
 
 // Echo mode 3 counts pen moves and the rasters drawn instead of logging
 // them (benchmarks); its devices are opened from the counting variants of
@@ -116,9 +151,49 @@ constexpr device_template make_template() {
         current_device()->private_words[1] += 1;
         log_line("eject");
     };
-    o.read_pen = [](float *, float *, int32_t *n_read, const int32_t *n_max, evaluator_record *) {
+    // Answers "pen COUNT x1 y1 x2 y2 ...": COUNT is what it reports, the
+    // points given (no more than the maximum, one for a maximum of 0) are
+    // what it writes.
+    o.read_pen = [](float *x, float *y, int32_t *n_read, const int32_t *n_max, evaluator_record *) {
         *n_read = 0;
         log_line("read_pen n_max=" + std::to_string(*n_max));
+        std::vector<std::string> a;
+        if (!scripted("pen", a) || a.empty()) return;
+        *n_read = std::atoi(a[0].c_str());
+        const size_t room = static_cast<size_t>(*n_max > 0 ? *n_max : 1);
+        for (size_t k = 0; k < room && 2 * k + 2 < a.size(); k++) {
+            x[k] = std::strtof(a[2 * k + 1].c_str(), nullptr);
+            y[k] = std::strtof(a[2 * k + 2].c_str(), nullptr);
+        }
+    };
+    // Answers "chosen COUNT case ...": the count as it is, the cases given
+    // (no more than there are rows).
+    o.brush = [](void *const *a, evaluator_record *) {
+        const int32_t rows = *static_cast<const int32_t *>(a[1]), columns = *static_cast<const int32_t *>(a[2]);
+        log_line("brush nrow=" + std::to_string(rows) + " ncol=" + std::to_string(columns) +
+                 values("data", static_cast<const float *>(a[0]), rows * columns) +
+                 " hist=" + std::to_string(*static_cast<const int32_t *>(a[3])) +
+                 " spin=" + std::to_string(*static_cast<const int32_t *>(a[4])) +
+                 " collab=" + labels(a[5], a[6], columns) + " rowlab=" + labels(a[7], a[8], rows) +
+                 " cex=" + num(bgrp()[cex_abs] / bgrp()[base_cex]) + " err=" + num(bgrp()[err]));
+        auto *chosen = static_cast<int32_t *>(a[10]);
+        auto *count = static_cast<int32_t *>(a[11]);
+        std::vector<std::string> w;
+        if (!scripted("chosen", w) || w.empty()) return;
+        *count = std::atoi(w[0].c_str());
+        for (size_t k = 1; k < w.size() && k <= static_cast<size_t>(rows); k++)
+            chosen[k - 1] = std::atoi(w[k].c_str());
+    };
+    o.spin = [](void *const *a, evaluator_record *) {
+        const int32_t rows = *static_cast<const int32_t *>(a[1]), columns = *static_cast<const int32_t *>(a[2]);
+        std::string flags;
+        for (int32_t i = 0; i < rows; i++)
+            flags += (i ? "," : "") + std::to_string(static_cast<const int32_t *>(a[6])[i]);
+        log_line("spin nrow=" + std::to_string(rows) + " ncol=" + std::to_string(columns) +
+                 values("x", static_cast<const float *>(a[0]), rows * columns) +
+                 " collab=" + labels(a[3], a[4], columns) + " type=\"" + static_cast<const char *>(a[5]) +
+                 "\" highlight=" + flags + " cex=" + num(bgrp()[cex_abs] / bgrp()[base_cex]) +
+                 " err=" + num(bgrp()[err]));
     };
     o.hook = [](const int32_t *code, const float *v, const int32_t *n, float *results,
                 int32_t *n_results, evaluator_record *) {
@@ -236,4 +311,17 @@ extern "C" void S_recorder(const float *width, const float *height, const int32_
 
 extern "C" void S_recorder_low(const float *width, const float *height, const int32_t *echo) {
     open_recorder(*echo == 3 ? recording_low_counting : recording_low, width, height, echo);
+}
+
+// The recording device's answers to read-pen and brush requests, one a line
+// of the file ("pen COUNT x y ...", "chosen COUNT case ..."), each used once;
+// an empty path drops the answers left.
+extern "C" void S_recorder_answers(char **path) {
+    auto &answers = grz_st().recorder_answers;
+    answers.clear();
+    if (!path || !*path || !**path) return;
+    std::ifstream in(*path);
+    if (!in) s_error(S_evaluator, "Cannot read the recording device's answers from \"%s\"", *path);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) answers.push_back(line);
 }

@@ -19,4 +19,7 @@ extern "C" S_EXPORT void S_recorder(const float *width, const float *height, con
 // operations down to seek and line-to.
 extern "C" S_EXPORT void S_recorder_low(const float *width, const float *height, const int32_t *echo);
 
+// Scripted answers of the read-pen and brush operations, from a file.
+extern "C" S_EXPORT void S_recorder_answers(char **path);
+
 const device_template &recording_template();

@@ -34,6 +34,12 @@ struct oldcmd_state {
     int32_t barplot_name = 0;
     int32_t mulbar_name = 0;
     int32_t pie_name = 0;
+    // graphics input, the interactive plots and the device requests
+    int32_t rdpen_name = 0;
+    int32_t brush_name = 0;
+    int32_t spin_name = 0;
+    int32_t print_name = 0;
+    int32_t textmode_name = 0;
 };
 
 KELB_STATE_ACCESSOR(oldcmd_state, oldcmd, oldcmd_st)

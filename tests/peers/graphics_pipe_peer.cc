@@ -13,7 +13,7 @@
 // points to the next read-pen request, "menu COUNT CHOICE" answers the next
 // menu, "word K VALUE" sets word K of the start-up block, "hook N M" answers
 // counts N and M to the next hook, "chosen K" chooses rows 1..K of the next
-// brush.
+// brush, "pick K R..." answers the count K and the rows R... to it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -272,7 +272,10 @@ int main() {
             text += " |" + list(floats(rows));
             std::fprintf(log_file, "%c%s\n", op, text.c_str());
             ack(op);
-            if (op == 'b') {
+            if (op == 'b' && take("pick", a)) {
+                put_i32(std::atoi(a[0].c_str()));
+                for (size_t i = 1; i < a.size(); i++) put_i32(std::atoi(a[i].c_str()));
+            } else if (op == 'b') {
                 int32_t k = take("chosen", a) ? std::atoi(a[0].c_str()) : 1;
                 put_i32(k);
                 for (int32_t i = 0; i < k; i++) put_i32(i + 1);
