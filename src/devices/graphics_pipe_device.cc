@@ -64,6 +64,8 @@ struct message {
     void floats(const float *v, int32_t n) {
         if (n > 0) bytes.append(reinterpret_cast<const char *>(v), static_cast<size_t>(n) * 4);
     }
+    // Integer words go out as they are, like the floats.
+    void words(const int32_t *v, int32_t n) { floats(reinterpret_cast<const float *>(v), n); }
     void raw(const char *s, size_t n) { bytes.append(s, n); }
     // A string: its length counted with the zero byte, the bytes and the zero.
     void string(const char *s) {
@@ -414,7 +416,7 @@ void pipe_brush(void *const *a, evaluator_record *ev) {
             m.i32(*static_cast<const int32_t *>(a[4]) != 0);
             label_block(m, a[5], a[6], columns);
             label_block(m, a[7], a[8], rows);
-            m.floats(static_cast<const float *>(a[9]), rows);
+            m.words(static_cast<const int32_t *>(a[9]), rows);
         },
         [&](exchange &e) {
             auto *chosen = static_cast<int32_t *>(a[10]);
@@ -442,7 +444,7 @@ void pipe_spin(void *const *a, evaluator_record *) {
             m.floats(static_cast<const float *>(a[0]), rows * columns);
             label_block(m, a[3], a[4], columns);
             m.raw(static_cast<const char *>(a[5]), 1);
-            m.floats(static_cast<const float *>(a[6]), rows);
+            m.words(static_cast<const int32_t *>(a[6]), rows);
         },
         no_answer);
 }

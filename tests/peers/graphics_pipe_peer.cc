@@ -269,7 +269,8 @@ int main() {
                 }
             }
             if (op == 'r') text += std::string(" | ") + static_cast<char>(std::fgetc(stdin));
-            text += " |" + list(floats(rows));
+            text += " |";  // the highlight words are integers
+            for (int32_t k = 0; k < rows; k++) text += ' ' + std::to_string(i32());
             std::fprintf(log_file, "%c%s\n", op, text.c_str());
             ack(op);
             if (op == 'b' && take("pick", a)) {

@@ -322,8 +322,8 @@ TEST_F(GraphicsPipe, ACleanCloseSaysGoodbyeAndTheExtensionsNeedAPipe) {
 TEST_F(GraphicsPipe, BrushAndSpinSendTheirLabelsAndTheChoiceIsChecked) {
     script("chosen 2\nchosen 3\n");
     open();
-    float data[4] = {1, 2, 3, 4}, highlight[2] = {0, 1};
-    int32_t rows = 2, columns = 2, hist = 0, spin = 1, chosen[2] = {0, 0}, count = 0;
+    float data[4] = {1, 2, 3, 4};
+    int32_t rows = 2, columns = 2, hist = 0, spin = 1, chosen[2] = {0, 0}, count = 0, highlight[2] = {0, 1};
     // Positions into one buffer each: the labels need not start at 0.
     char col_text[] = "xx\0yy", row_text[] = "r1\0r22";
     int32_t col_at[2] = {10, 13}, row_at[2] = {4, 7};
