@@ -1,0 +1,58 @@
+# Cluster trees, the plot of a two-way fit, the map of the United States,
+# path order of x-y points and text slides, over their old-S commands.
+# Only the arguments a caller gave reach a command; the commands match,
+# check and report them.
+
+.plclust.command <- function(...) .S(plclust(...))
+.labclust.command <- function(...) .S(labclust(...))
+.clorder.command <- function(...) .S(clorder(...))
+.plotfit.command <- function(...) .S(plotfit(...))
+.usa.command <- function(...) .S(usa(...))
+.xysort.command <- function(...) .S(xysort(...))
+.vu.command <- function(...) .S(vu(...))
+
+# The dendrogram of a tree (merge, height, order as hclust gives them):
+# leaves at 1 to n in the order, their lines hanging `hang` of the height
+# range below their merge (to 0 when hang is not above 0); unit draws the
+# merges at steps 1, 2 ...; level gives merges that could be made together
+# one height; heights below hmin are raised to it; square joins members by
+# right angles, else by a V.  With plot = F nothing is drawn and the value
+# is list(x, y, xn, yn) of the leaves and merges.
+plclust <- function(tree, hang = 0.1, unit = F, level = F, hmin = 0, square = T, labels, plot = T, ...)
+{
+	if(missing(tree)) stop("argument tree is missing")
+	if(!is.list(tree)) stop("tree must be a list with merge, height and order")
+	args <- list(tree = tree, hang = hang, unit = unit, level = level, hmin = hmin,
+		square = square, plot = plot)
+	if(!missing(labels)) args$labels <- labels
+	value <- do.call(".plclust.command", c(args, list(...)))
+	if(plot) invisible(value) else value
+}
+
+# Labels written vertically under the points (x, y), ending half a
+# character below each; labels = T writes the point numbers, F nothing;
+# axis draws the left axis.
+labclust <- function(x, y, labels, axis = F, ...)
+{
+	if(missing(x)) stop("argument x is missing")
+	args <- list(x = x)
+	if(!missing(y)) args$y <- y
+	args$labels <- if(missing(labels)) T else labels
+	args$axis <- axis
+	invisible(do.call(".labclust.command", c(args, list(...))))
+}
+
+# The tree reordered so that at each merge the member with the smaller
+# mean of x (one value per leaf) comes first; the order follows.
+clorder <- function(tree, x)
+{
+	if(missing(tree)) stop("argument tree is missing")
+	if(missing(x)) stop("argument x is missing")
+	if(!is.list(tree)) stop("tree must be a list with merge, height and order")
+	if(!is.numeric(x)) stop("x must be numeric")
+	value <- .clorder.command(tree = tree, x = x)
+	tree$merge <- value$merge
+	tree$height <- as.double(value$height)
+	tree$order <- value$order
+	tree
+}
