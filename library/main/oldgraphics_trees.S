@@ -56,3 +56,46 @@ clorder <- function(tree, x)
 	tree$order <- value$order
 	tree
 }
+
+# The points without a missing coordinate in path order: from the first
+# point always on to the nearest one not yet visited; order = T adds the
+# input position of each.
+xysort <- function(x, y, order = F)
+{
+	if(missing(x)) stop("argument x is missing")
+	if(!is.logical(order) || length(order) != 1 || is.na(order)) stop("order must be T or F")
+	if(missing(y)) .xysort.command(x = x, order = order)
+	else .xysort.command(x = x, y = y, order = order)
+}
+
+# The fitted values grand + row + col of a two-way fit (as twoway or
+# median polish give them) as a grid turned by 45 degrees; w bends it by
+# the comparison term w * row * col; residuals beyond c are vertical
+# strokes (dashed grid, strokes in colour 2); rowlab and collab label the
+# lines (Row 1 ..., Col 1 ... by default).
+plotfit <- function(fit, w, c, rowlab, collab, grid = T, ylim, ...)
+{
+	if(missing(fit)) stop("argument fit is missing")
+	if(!is.list(fit)) stop("fit must be a list with row, col, grand and resid")
+	args <- list(fit = fit, grid = grid)
+	if(!missing(w)) args$w <- w
+	# The argument c hides the function here: append joins the lists.
+	if(!missing(c)) args$c <- c
+	if(!missing(rowlab)) args$rowlab <- as.character(rowlab)
+	if(!missing(collab)) args$collab <- as.character(collab)
+	if(!missing(ylim)) args$ylim <- ylim
+	invisible(do.call(".plotfit.command", append(args, list(...))))
+}
+
+# The map of the contiguous states: the outline (coast) and the state
+# boundaries (states), with fifty two squares west of the coast; in a new
+# figure with longitude degrees 0.8 times as long as latitude degrees, or
+# added to the current plot.  xlim and ylim (two values each, longitudes of
+# either sign) choose the region; records wholly outside it are left out.
+usa <- function(states = T, coast = T, add = F, xlim, ylim, fifty = F, ...)
+{
+	args <- list(states = states, coast = coast, add = add, fifty = fifty)
+	if(!missing(xlim)) args$xlim <- xlim
+	if(!missing(ylim)) args$ylim <- ylim
+	invisible(do.call(".usa.command", c(args, list(...))))
+}
