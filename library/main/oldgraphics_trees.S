@@ -99,3 +99,23 @@ usa <- function(states = T, coast = T, add = F, xlim, ylim, fifty = F, ...)
 	if(!missing(ylim)) args$ylim <- ylim
 	invisible(do.call(".usa.command", c(args, list(...))))
 }
+
+# A text page (a slide) from lines of text and formatting commands: .L and
+# .S size up and down, .SP space, .CE centre, .B bold copies and .R back,
+# .H shadow colour, .C colour, .BL .DL .NL .GL open bullet, diamond,
+# numbered and marked lists that .LE closes and .LI marks, .F a stroked
+# font ("roman" is built in).  The page fills width by height inches of
+# the figure; line is the offset of the bold and shadow copies in inches.
+vu <- function(text, indent = 3, width, height, line = 0.015, csize, font)
+{
+	if(missing(text)) stop("argument text is missing")
+	if(!is.character(text)) stop("text must be character")
+	if(!is.numeric(line) || length(line) != 1 || is.na(line) || line <= 0)
+		stop("line must be one number above 0")
+	args <- list(text = text, indent = indent, line = line)
+	if(!missing(width)) args$width <- width
+	if(!missing(height)) args$height <- height
+	if(!missing(csize)) args$csize <- csize
+	if(!missing(font)) args$font <- as.character(font)
+	invisible(do.call(".vu.command", args))
+}
