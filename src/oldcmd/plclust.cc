@@ -56,6 +56,7 @@ void treeco_(const int32_t *m1, const int32_t *m2, float *height, const int32_t 
         std::copy(height, height + merges, yn);
     }
     std::fill(x, x + leaves, -1.0f);
+    std::fill(y, y + leaves, 0.0f);  // a placed leaf that no merge names ends at 0
     for (int32_t i = 0; i < *N; i++)
         if (order[i] >= 1 && order[i] <= leaves) x[order[i] - 1] = static_cast<float>(i + 1);
     const auto [lo, hi] = std::minmax_element(yn, yn + merges);

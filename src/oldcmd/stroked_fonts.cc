@@ -51,8 +51,10 @@ font_parts parts_of(int32_t font) {
 struct spacing {
     float l = 0, r = 0, t = cell_top, b = cell_bottom;
     float step(float l2, float r2, float t2, float b2, float angle) {
-        float a[4] = {l, r, t, b};
-        const float d = fdeltz_(&a[0], &a[1], &a[2], &a[3], &l2, &r2, &t2, &b2, &angle);
+        // fdeltz_ turns the cells it is given: it gets copies, and the
+        // glyph's own cell is the one kept.
+        float a[4] = {l, r, t, b}, c[4] = {l2, r2, t2, b2};
+        const float d = fdeltz_(&a[0], &a[1], &a[2], &a[3], &c[0], &c[1], &c[2], &c[3], &angle);
         l = l2, r = r2, t = t2, b = b2;
         return d;
     }
