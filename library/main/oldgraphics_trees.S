@@ -22,6 +22,7 @@ plclust <- function(tree, hang = 0.1, unit = F, level = F, hmin = 0, square = T,
 {
 	if(missing(tree)) stop("argument tree is missing")
 	if(!is.list(tree)) stop("tree must be a list with merge, height and order")
+	if(!is.null(tree$height) && length(tree$height) == 0) stop("The tree has no merges")
 	args <- list(tree = tree, hang = hang, unit = unit, level = level, hmin = hmin,
 		square = square, plot = plot)
 	if(!missing(labels)) args$labels <- labels
@@ -50,6 +51,7 @@ clorder <- function(tree, x)
 	if(missing(x)) stop("argument x is missing")
 	if(!is.list(tree)) stop("tree must be a list with merge, height and order")
 	if(!is.numeric(x)) stop("x must be numeric")
+	if(!is.null(tree$height) && length(tree$height) == 0) stop("The tree has no merges")
 	value <- .clorder.command(tree = tree, x = x)
 	tree$merge <- value$merge
 	tree$height <- as.double(value$height)

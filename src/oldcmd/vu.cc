@@ -82,6 +82,38 @@ int32_t count_or(const command_line &c, int32_t otherwise) {
 
 bool opens_list(const std::string &n) { return n == ".GL" || n == ".BL" || n == ".DL" || n == ".NL"; }
 
+// The margins, plot type, colour and character size vu changes, put back
+// at the end of the drawing or when an S error (a bad number, a missing
+// font) unwinds it.
+class layout_guard {
+public:
+    layout_guard() {
+        const float *w = bgrp();
+        std::copy(w + mai, w + mai + 4, mai_);
+        pty_ = w[pty], col_ = w[col], size_ = w[cin + 1];
+    }
+    ~layout_guard() {
+        if (!done_) try {
+                restore();
+            } catch (...) {
+            }
+    }
+    layout_guard(const layout_guard &) = delete;
+    layout_guard &operator=(const layout_guard &) = delete;
+    void restore() {
+        done_ = true;
+        float *w = bgrp();
+        w[pty] = pty_, w[col] = col_;
+        std::copy(mai_, mai_ + 4, w + mai);
+        zzpltz_();
+        spcsiz_(&size_);
+    }
+
+private:
+    float mai_[4], pty_, col_, size_;
+    bool done_ = false;
+};
+
 int32_t font_named(const std::string &name) {
     const int32_t s = old_s_string(name.c_str());
     return gtfont_(&s);
@@ -162,7 +194,7 @@ void vusymb_(const float *x, const float *y, const int32_t *b, const float *dx, 
 void vudraw_(const int32_t *text, const int32_t *n, const float *width, const float *height, const float *line,
              const int32_t *indent, const float *csize, const int32_t *ncsize, const int32_t *font) {
     float *w = bgrp();
-    const float saved_mai[4] = {w[mai], w[mai + 1], w[mai + 2], w[mai + 3]}, saved_pty = w[pty];
+    layout_guard kept;
     std::fill(w + mai, w + mai + 4, 0.0f);
     inpltz_(width, height);
     const int32_t none = 0;
@@ -200,7 +232,6 @@ void vudraw_(const int32_t *text, const int32_t *n, const float *width, const fl
     const float cs1 = *height / T;
     const float cs2 = device_text && stroked_text ? (*width / W) * std::min(ch / cw, 1.7777778f)
                                                   : ch * *width / (W * cw);
-    const float saved_size = w[cin + 1], saved_col = w[col];
     const float size = std::min(cs1, cs2);
     spcsiz_(&size);
     w[usr] = 0, w[usr + 1] = W, w[usr + 2] = 0, w[usr + 3] = T;
@@ -273,11 +304,7 @@ void vudraw_(const int32_t *text, const int32_t *n, const float *width, const fl
         y -= s;
     }
 
-    w[pty] = saved_pty;
-    w[col] = saved_col;
-    std::copy(saved_mai, saved_mai + 4, w + mai);
-    zzpltz_();
-    spcsiz_(&saved_size);
+    kept.restore();
     w[usr] = 0, w[usr + 1] = W, w[usr + 2] = 0, w[usr + 3] = T;
     zscalz_();
 }
