@@ -20,6 +20,7 @@ v$extra
 clorder(tr, c(4, 3, 2, 1))
 clorder(tr, c(1.5, 2.5, 3.5, 4.5))$order
 labclust(1:3, c(1, 2, 3), labels = c("a", "b", "c"))$X
+par(c("srt", "crt", "adj", "xpd"))
 # path order: nearest next point; missing points dropped
 xysort(c(0, 3, 1, 2), c(0, 0, 0, 0), order = T)$order
 xysort(list(x = c(0, NA, 3, 1, 2), y = c(0, 0, 0, NA, 0)), order = T)
@@ -37,5 +38,7 @@ par(c("lty", "col", "xpd"))
 vu(c("First", ".SP", "Second"))
 vu(c(".CE 2", "Centred", ".SP", "also", "left"))
 vu(c(".NL", ".LI", "one", ".LI", "two", ".LE", ".B 2", "bold", ".R", ".H 3", "shadow"))
+# a bullet: circles from 0.4 of a character width, shrinking by the line offset
+vu(c(".BL", ".LI", "item", ".LE"), line = 0.1)
 vu(c(".DL", ".LI", "item", ".LE", ".LE", ".LE", ".GL 123456789012345678901234", ".LI", "marked"))
 dev.off()
