@@ -72,8 +72,10 @@ S_EXPORT int32_t zvu_(const int32_t *code);
 S_EXPORT void treeco_(const int32_t *m1, const int32_t *m2, float *height, const int32_t *order, const int32_t *N,
                       const int32_t *n, const int32_t *unit, const int32_t *level, const float *hmin,
                       const float *hang, float *x, float *y, float *xn, float *yn);
-S_EXPORT void treepl_(const int32_t *m1, const int32_t *m2, const int32_t *N, const float *x, const float *y,
-                      const float *xn, const float *yn, const int32_t *square);
+// Not exported: it indexes x by the leaf numbers of the merges, which only
+// plclust has checked.
+void treepl_(const int32_t *m1, const int32_t *m2, const int32_t *N, const float *x, const float *y, const float *xn,
+             const float *yn, const int32_t *square);
 S_EXPORT void pltfit_(const float *row, const int32_t *nr, const float *col, const int32_t *nc, const float *grand,
                       const float *w, const float *resid, const int32_t *ldr, const float *c, float *table,
                       const int32_t *L, int32_t *t, int32_t *g);

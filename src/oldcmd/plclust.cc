@@ -24,7 +24,6 @@
 KELB_ARG_SIGNATURES(oldcmd_plclust_signatures) = {
     {"treeco_", "m1:int[N-1] m2:int[N-1] height:real[N-1] order:int[N] N:int n:int unit:lgl[1] level:lgl[1] "
                 "hmin:real[1] hang:real[1] x:real[n] y:real[n] xn:real[N-1] yn:real[N-1]"},
-    {"treepl_", "m1:int[N-1] m2:int[N-1] N:int x:real[1] y:real[1] xn:real[N-1] yn:real[N-1] square:lgl[1]"},
 };
 
 extern "C" {

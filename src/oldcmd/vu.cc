@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ffi/arg_signatures.h"
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"
 #include "ffi/old_s.h"
@@ -24,13 +25,15 @@
 #include "oldcmd/stroked_fonts.h"
 #include "statlib/command_args.h"
 
+// The passes, texts and marks take string indices and font entries: only
+// zvu_ calls them, so they are not exported; vusetz_ is.
 extern "C" {
-S_EXPORT void vudraw_(const int32_t *text, const int32_t *n, const float *width, const float *height,
+void vudraw_(const int32_t *text, const int32_t *n, const float *width, const float *height,
                       const float *line, const int32_t *indent, const float *csize, const int32_t *ncsize,
                       const int32_t *font);
-S_EXPORT void vutext_(const float *x, const float *y, const char *s, const int32_t *nchar, const float *dx,
+void vutext_(const float *x, const float *y, const char *s, const int32_t *nchar, const float *dx,
                       const float *adj, const int32_t *b, const int32_t *h, const int32_t *font, size_t s_len);
-S_EXPORT void vusymb_(const float *x, const float *y, const int32_t *b, const float *dx, const int32_t *type,
+void vusymb_(const float *x, const float *y, const int32_t *b, const float *dx, const int32_t *type,
                       int32_t *counter, const char *mark, const int32_t *h, const int32_t *font, size_t mark_len);
 S_EXPORT void vusetz_(const float *value, const float *table, const int32_t *ntable);
 }
@@ -120,6 +123,10 @@ int32_t font_named(const std::string &name) {
 }
 
 }  // namespace
+
+KELB_ARG_SIGNATURES(oldcmd_vu_signatures) = {
+    {"vusetz_", "value:real[1] table:real[ntable] ntable:int"},
+};
 
 extern "C" {
 
