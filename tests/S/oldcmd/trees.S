@@ -41,4 +41,7 @@ vu(c(".NL", ".LI", "one", ".LI", "two", ".LE", ".B 2", "bold", ".R", ".H 3", "sh
 # a bullet: circles from 0.4 of a character width, shrinking by the line offset
 vu(c(".BL", ".LI", "item", ".LE"), line = 0.1)
 vu(c(".DL", ".LI", "item", ".LE", ".LE", ".LE", ".GL 123456789012345678901234", ".LI", "marked"))
+# stroked text: 25 fonts in one call, the last read without the cache
+for(i in 1:25) assign(paste("font.f", i, sep = ""), font.roman, where = 1)
+vu(c(paste(".F f", 1:25, sep = ""), "x", ".F f25", "x"))
 dev.off()
