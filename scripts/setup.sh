@@ -5,8 +5,9 @@
 # measures the peak memory of the side-by-side benchmarks; ghostscript,
 # qpdf, poppler and libwmf are the independent readers of the PostScript,
 # PDF and metafiles the engine writes, with the URW fonts whose metrics the
-# PDF width tables are made from; the data-transfer back-ends' libraries
-# and the independent writers and readers of the import tests' fixtures).
+# PDF width tables are made from; the data-transfer back-ends' libraries,
+# the independent writers and readers of the import tests' fixtures, and the
+# Hershey glyphs that scripts/make_font_roman.py makes the stroked font of).
 # As root it installs what is missing; otherwise it prints the exact
 # apt-get line and fails, so nothing is half-installed behind the user's back.
 set -eu
@@ -19,7 +20,7 @@ packages=(build-essential cmake ninja-build libgtest-dev libgmock-dev
           qpdf poppler-utils libwmf-bin fonts-urw-base35 hp2xx groff
           libreadstat-dev libfreexl-dev libshp-dev libmatio-dev pxlib-dev
           mdbtools-dev unixodbc-dev odbcinst libsqliteodbc tdsodbc readstat
-          python3-xlwt python3-xlrd python3-dbf)
+          python3-xlwt python3-xlrd python3-dbf hershey-fonts-data)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -60,4 +60,24 @@ S_EXPORT void bardrw_(const float *h, const int32_t *nrow, const int32_t *nbars,
 S_EXPORT void mulbar_(const float *W, const float *H, const int32_t *nrow, const int32_t *ncol, float *rowbase,
                       float *colcentre, const float *gap);
 S_EXPORT void rect_(const float *x, const float *y, const float *w, const float *h);
+
+// ---- cluster trees, plot of a fit, the map, path order, slides ----
+S_EXPORT int32_t zplclu_(const int32_t *code);
+S_EXPORT int32_t zlabcl_(const int32_t *code);
+S_EXPORT int32_t zclord_(const int32_t *code);
+S_EXPORT int32_t zplotf_(const int32_t *code);
+S_EXPORT int32_t zusa_(const int32_t *code);
+S_EXPORT int32_t zxysor_(const int32_t *code);
+S_EXPORT int32_t zvu_(const int32_t *code);
+S_EXPORT void treeco_(const int32_t *m1, const int32_t *m2, float *height, const int32_t *order, const int32_t *N,
+                      const int32_t *n, const int32_t *unit, const int32_t *level, const float *hmin,
+                      const float *hang, float *x, float *y, float *xn, float *yn);
+// Not exported: it indexes x by the leaf numbers of the merges, which only
+// plclust has checked.
+void treepl_(const int32_t *m1, const int32_t *m2, const int32_t *N, const float *x, const float *y, const float *xn,
+             const float *yn, const int32_t *square);
+S_EXPORT void pltfit_(const float *row, const int32_t *nr, const float *col, const int32_t *nc, const float *grand,
+                      const float *w, const float *resid, const int32_t *ldr, const float *c, float *table,
+                      const int32_t *L, int32_t *t, int32_t *g);
+S_EXPORT void xysort_(float *x, int32_t *nx, float *y, int32_t *ny, int32_t *o, int32_t *no);
 }

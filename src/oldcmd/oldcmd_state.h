@@ -40,6 +40,29 @@ struct oldcmd_state {
     int32_t spin_name = 0;
     int32_t print_name = 0;
     int32_t textmode_name = 0;
+    // trees, the plot of a fit, the map, path order and slides
+    int32_t plclust_name = 0;
+    int32_t labclust_name = 0;
+    int32_t clorder_name = 0;
+    int32_t plotfit_name = 0;
+    int32_t usa_name = 0;
+    int32_t xysort_name = 0;
+    int32_t vu_name = 0;
+
+    // The stroked-font cache: a font's name and the object read for it.
+    // The objects live in the storage of the S call that read them, so vu
+    // empties the cache at the start of each of its passes.
+    static constexpr int font_cache_size = 24;
+    int32_t font_names[font_cache_size] = {};   // string indices
+    int32_t font_objects[font_cache_size] = {};
+    int32_t fonts_cached = 0;
+
+    // The list state of vu, kept from one call to the next: the current
+    // list type (0 a mark of one's own, 1 bullet, 2 diamond, 3 number), the
+    // item counter of a numbered list and the ".GL" mark.
+    int32_t vu_list_type = 0;
+    int32_t vu_counter = 0;
+    char vu_mark[21] = {};
 };
 
 KELB_STATE_ACCESSOR(oldcmd_state, oldcmd, oldcmd_st)
