@@ -1,6 +1,7 @@
 # Generalized additive models: gam fits a parametric part plus smoothing-
-# spline terms s() by backfitting, inside local scoring for any glm family,
-# with its control list, print, summary, anova and predict methods.
+# spline terms s() and loess terms lo() by backfitting, inside local scoring
+# for any glm family, with its control list, print, summary, anova and
+# predict methods.
 
 gam.control <- function(epsilon = 0.0001, bf.epsilon = 0.00001, maxit = 10, bf.maxit = 50, trace = F, ...)
 {
@@ -34,6 +35,29 @@ gam.control <- function(epsilon = 0.0001, bf.epsilon = 0.00001, maxit = 10, bf.m
 	x
 }
 
+# A loess term of a gam formula: its variables as the columns of a matrix
+# (with their squares and products for degree 2, the further parametric
+# columns the term's smooth leaves to the linear part), carrying the span,
+# the degree and the number of loess variables.
+.gam.lo <- function(..., span = 0.5, degree = 1)
+{
+	vars <- list(...)
+	if(length(vars) < 1 || length(vars) > 8) stop("lo() needs one to eight variables")
+	if(!is.numeric(span) || length(span) != 1 || is.na(span) || span <= 0)
+		stop("span of a lo() term must be one positive number")
+	if(!is.numeric(degree) || length(degree) != 1 || is.na(match(degree, c(1, 2))))
+		stop("degree of a lo() term must be 1 or 2")
+	for(v in vars) if(!is.numeric(v)) stop("lo() needs numeric variables")
+	x <- matrix(as.double(unlist(vars)), ncol = length(vars))
+	d <- ncol(x)
+	if(degree == 2)
+		for(i in 1:d) for(j in i:d) x <- cbind(x, x[, i] * x[, j])
+	attr(x, "span") <- as.double(span)
+	attr(x, "degree") <- as.integer(degree)
+	attr(x, "nlo") <- as.integer(d)
+	x
+}
+
 # The data of a gam formula as a list, with s() defined in it.  Without
 # data, the variables the expressions name are taken from the frame of
 # gam's caller, where the model frame would have found them.
@@ -46,6 +70,7 @@ gam.control <- function(epsilon = 0.0001, bf.epsilon = 0.00001, maxit = 10, bf.m
 	}
 	else data <- as.list(data)
 	data$s <- .gam.s
+	data$lo <- .gam.lo
 	data
 }
 
@@ -57,30 +82,58 @@ gam.control <- function(epsilon = 0.0001, bf.epsilon = 0.00001, maxit = 10, bf.m
 	else NULL
 }
 
-# The smooth terms of a frame: for each, its label, its column of X, the
-# distinct values and the match of every row to them.
+# The smooth terms of a frame, in the formula's order: for each, its kind
+# ("s" or "lo"), its label, its columns of X, the distinct values (the rows
+# of distinct loess points) and the match of every row to them.
 .gam.smooths <- function(Terms, m, X)
 {
-	sv <- attr(Terms, "specials")$s
+	sp <- attr(Terms, "specials")
+	sv <- sort(c(sp$s, sp$lo))
 	labels <- names(m)[sv]
-	cols <- match(labels, dimnames(X)[[2]])
 	out <- vector("list", length(sv))
 	for(j in seq(along = sv)) {
 		x <- m[[sv[j]]]
-		ux <- sort(unique(as.double(x)))
-		if(length(ux) < 4)
-			stop(paste("the term ", labels[j], " has ", length(ux),
-				" distinct values: a smooth needs at least 4", sep = ""))
-		out[[j]] <- list(label = labels[j], column = cols[j], x = ux, match = match(as.double(x), ux),
-			df = attr(x, "df"), spar = attr(x, "spar"))
+		if(!is.na(match(sv[j], sp$s))) {
+			ux <- sort(unique(as.double(x)))
+			if(length(ux) < 4)
+				stop(paste("the term ", labels[j], " has ", length(ux),
+					" distinct values: a smooth needs at least 4", sep = ""))
+			out[[j]] <- list(kind = "s", label = labels[j], column = match(labels[j], dimnames(X)[[2]]),
+				x = ux, match = match(as.double(x), ux), df = attr(x, "df"), spar = attr(x, "spar"))
+		}
+		else {
+			d <- attr(x, "nlo")
+			xl <- matrix(as.double(x), nrow = nrow(m))[, 1:d, drop = F]
+			key <- if(d == 1) xl[, 1] else apply(xl, 1, function(r) paste(format(r, digits = 17), collapse = " "))
+			ukey <- unique(key)
+			if(length(ukey) < 4)
+				stop(paste("the term ", labels[j], " has ", length(ukey),
+					" distinct points: a smooth needs at least 4", sep = ""))
+			first <- match(ukey, key)
+			cols <- attr(X, "assign")[[labels[j]]]
+			out[[j]] <- list(kind = "lo", label = labels[j], column = cols, x = xl[first, , drop = F],
+				match = match(key, ukey), span = attr(x, "span"), degree = attr(x, "degree"), d = d,
+				df = 0, spar = 0)
+		}
 	}
 	names(out) <- labels
 	out
 }
 
 # One backfit of the working response z with weights ww, the smooths of the
-# previous fit as starting values.
+# previous fit as starting values: the compiled backfit of the terms' kind,
+# or the sweeps in S over both kinds.  The value has the components of the
+# smoothing-spline backfit; df is each term's trace less 1 as for s() terms
+# (a loess term's nonlinear degrees of freedom plus 1).
 .gam.backfit <- function(X, z, ww, sm, spar, df, smooths, control)
+{
+	kinds <- as.character(unlist(lapply(sm, function(t) t$kind)))
+	if(all(kinds == "s")) .gam.bakfit(X, z, ww, sm, spar, df, smooths, control)
+	else if(all(kinds == "lo")) .gam.baklo(X, z, ww, sm, smooths, control)
+	else .gam.sweeps(X, z, ww, sm, spar, df, smooths, control)
+}
+
+.gam.bakfit <- function(X, z, ww, sm, spar, df, smooths, control)
 {
 	n <- nrow(X)
 	p <- ncol(X)
@@ -105,6 +158,110 @@ gam.control <- function(epsilon = 0.0001, bf.epsilon = 0.00001, maxit = 10, bf.m
 		pivot = integer(p), double(qq + 29 * n + 2 * p + 49))
 }
 
+# The sizes of a loess term's work spaces: its room for k-d tree vertices
+# (the cells of floor(ndist span / 5) points and their corners) and the
+# lengths of its integer and double spaces with the vertex influence kept.
+.gam.lo.sizes <- function(t)
+{
+	nd <- nrow(t$x)
+	d <- t$d
+	nf <- min(nd, floor(nd * t$span * 1.0000001))
+	fc <- max(1, floor(nd * t$span/5))
+	nvmax <- max(200, 2^d + ceiling(2^(d - 1) * (2 * nd/fc + 2)))
+	k <- if(t$degree == 1) d + 1 else ((d + 2) * (d + 1))/2
+	c(nvmax = nvmax, liv = 50 + (2^d + 4) * nvmax + 2 * nd + nf * nvmax,
+		lv = 50 + 3 * (d + 1) * nvmax + nd + (k + 2) * nf + (d + 1) * nf * nvmax)
+}
+
+.gam.baklo <- function(X, z, ww, sm, smooths, control)
+{
+	n <- nrow(X)
+	p <- ncol(X)
+	q <- length(sm)
+	sizes <- sapply(sm, .gam.lo.sizes)
+	table <- as.integer(c(sapply(sm, function(t) t$column[1]), sapply(sm, function(t) t$d),
+		sapply(sm, function(t) length(t$column)), sapply(sm, function(t) t$degree),
+		sapply(sm, function(t) nrow(t$x)), sizes["liv", ], sizes["lv", ], sizes["nvmax", ]))
+	r <- .Fortran("baklo", F, as.double(X), as.double(z), as.double(ww),
+		ctl = as.integer(c(n, p, q, 0, control$bf.maxit, 0, sum(sizes["liv", ]), sum(sizes["lv", ]))),
+		table, as.double(c(sapply(sm, function(t) t$span), control$bf.epsilon)),
+		as.integer(unlist(lapply(sm, function(t) t$match))), pfit = double(n),
+		smooths = as.double(smooths), eta = double(n), beta = double(p), var = double(n * q),
+		df = double(q), qr = double(n * p), qraux = double(p), pivot = integer(p),
+		integer(sum(sizes["liv", ])), double(sum(sizes["lv", ])), double(4 * n + 2 * p))
+	list(ctl = c(n, p, q, 1, r$ctl[4], control$bf.maxit, r$ctl[6]), spar = double(q), df = r$df + 1,
+		pfit = r$pfit, smooths = r$smooths, eta = r$eta, beta = r$beta, var = r$var)
+}
+
+# Backfitting over smoothing-spline and loess terms together: the sweeps of
+# the compiled backfits, each term smoothed on its own (a loess term is set
+# up again at every sweep).
+.gam.sweeps <- function(X, z, ww, sm, spar, df, smooths, control)
+{
+	n <- nrow(X)
+	p <- ncol(X)
+	q <- length(sm)
+	f <- matrix(as.double(smooths), n, q)
+	V <- matrix(0, n, q)
+	xw <- unclass(X) * sqrt(ww)
+	qx <- qr(xw, tol = 1e-7)
+	sw <- sum(ww)
+	change <- 1
+	iter <- 0
+	while(change > control$bf.epsilon && iter < control$bf.maxit) {
+		iter <- iter + 1
+		eta <- rowSums(f)
+		b <- qr.coef(qx, (z - eta) * sqrt(ww))
+		pfit <- qr.fitted(qx, (z - eta) * sqrt(ww))/ifelse(ww > 0, sqrt(ww), 1)
+		delta <- 0
+		for(j in 1:q) {
+			t <- sm[[j]]
+			partial <- z - pfit - eta + f[, j]
+			if(t$kind == "s") {
+				r <- .Fortran("splsm", as.double(unclass(X)[, t$column]), as.double(partial), as.double(ww),
+					n, as.integer(t$match), length(t$x), spar = as.double(spar[j]), df = as.double(df[j]),
+					smooth = double(n), mean = double(1), var = double(n),
+					double(25 * length(t$x) + 49), info = integer(1))
+				if(r$info != 0) {
+					warning(paste("the smoothing spline of term", t$label, "could not be fitted: it keeps its previous smooth"))
+					r$smooth <- f[, j]
+				}
+				else {
+					spar[j] <- r$spar
+					df[j] <- r$df
+					V[, j] <- .Fortran("unpack", n, length(t$x), as.integer(t$match), c(r$var[seq(along = t$x)], 0),
+						out = double(n))$out
+				}
+				pfit <- pfit + r$mean
+			}
+			else {
+				sizes <- .gam.lo.sizes(t)
+				nd <- nrow(t$x)
+				nvar <- length(t$column)
+				r <- .Fortran("lo0", as.double(unclass(X)[, t$column]), as.double(partial), as.double(ww), n,
+					as.integer(t$d), as.integer(nvar), as.integer(sizes["nvmax"]), as.double(t$span),
+					as.integer(t$degree), as.integer(t$match), as.integer(nd), df = double(1),
+					smooth = double(n), var = double(n), coef = double(nvar + 1),
+					integer(sizes["liv"]), as.integer(sizes["liv"]), as.integer(sizes["lv"]),
+					double(sizes["lv"]), double(nd * (t$d + nvar + 8) + 4 * nvar + 8))
+				df[j] <- r$df + 1
+				V[, j] <- r$var
+			}
+			delta <- delta + sum(ww * (f[, j] - r$smooth)^2)/sw
+			eta <- eta + r$smooth - f[, j]
+			f[, j] <- r$smooth
+		}
+		ss <- sum(ww * eta^2)/sw
+		change <- if(ss > 0) sqrt(delta/ss) else 0
+	}
+	beta <- double(p)
+	b[is.na(b)] <- 0
+	beta[] <- b
+	pfit[ww <= 0] <- (unclass(X) %*% beta)[ww <= 0]
+	list(ctl = c(n, p, q, 1, iter, control$bf.maxit, qx$rank), spar = spar, df = df, pfit = pfit,
+		smooths = as.vector(f), eta = pfit + rowSums(f), beta = beta, var = as.vector(V))
+}
+
 gam <- function(formula, family = gaussian, data, weights, subset, na.action, start, control = gam.control(...),
 	trace = F, ...)
 {
@@ -114,8 +271,6 @@ gam <- function(formula, family = gaussian, data, weights, subset, na.action, st
 	if(trace) control$trace <- T
 	Terms <- if(missing(data)) terms(formula, specials = c("s", "lo"))
 		else terms(formula, specials = c("s", "lo"), data = data)
-	if(length(attr(Terms, "specials")$lo))
-		stop("lo() terms are not available in gam yet; use s() terms")
 	fcall <- call
 	fcall$formula <- Terms
 	fcall$data <- if(missing(data))
@@ -135,7 +290,7 @@ gam <- function(formula, family = gaussian, data, weights, subset, na.action, st
 	target <- as.double(unlist(lapply(sm, function(t) t$df)))
 	spar <- as.double(unlist(lapply(sm, function(t) t$spar)))
 	df <- target
-	given <- spar > 0
+	given <- spar > 0 | as.character(unlist(lapply(sm, function(t) t$kind))) == "lo"
 	smooths <- double(n * q)
 	mu <- if(missing(start)) family$start(yv, w) else family$inverse(as.double(start))
 	eta <- family$link(mu)
@@ -370,8 +525,10 @@ predict.gam <- function(object, newdata, type = c("link", "response", "terms"), 
 		S <- object$smooth
 	}
 	else {
-		X <- .lm.newdata.matrix(object, .gam.data(newdata))$X
 		sm <- object$smooth.terms
+		if(any(as.character(unlist(lapply(sm, function(t) t$kind))) == "lo"))
+			stop("predicting lo() terms at new data is not available: predict at the fitted rows")
+		X <- .lm.newdata.matrix(object, .gam.data(newdata))$X
 		S <- matrix(0, nrow(X), length(sm), dimnames = list(dimnames(X)[[1]], names(sm)))
 		for(j in seq(along = sm)) S[, j] <- .gam.smooth.at(object, j, as.double(unclass(X)[, sm[[j]]$column]))
 	}
