@@ -133,7 +133,7 @@ gam.control <- function(epsilon = 0.0001, bf.epsilon = 0.00001, maxit = 10, bf.m
 	else .gam.sweeps(X, z, ww, sm, spar, df, smooths, control)
 }
 
-.gam.bakfit <- function(X, z, ww, sm, spar, df, smooths, control)
+.gam.bakfit <- function(X, z, ww, sm, spar, df, smooths, control, callback = F)
 {
 	n <- nrow(X)
 	p <- ncol(X)
@@ -150,7 +150,7 @@ gam.control <- function(epsilon = 0.0001, bf.epsilon = 0.00001, maxit = 10, bf.m
 		nef <- as.integer(sapply(sm, function(t) length(t$x)))
 		match <- as.integer(unlist(lapply(sm, function(t) t$match)))
 	}
-	.Fortran("bakfit", F, as.double(X), ctl = as.integer(c(n, p, q, 1, 0, control$bf.maxit, 0)),
+	.Fortran("bakfit", callback, as.double(X), ctl = as.integer(c(n, p, q, 1, 0, control$bf.maxit, 0)),
 		as.double(z), as.double(ww), which, spar = as.double(c(spar, 0)[1:qq]),
 		df = as.double(c(df, 0)[1:qq]), match, nef, pfit = double(n),
 		smooths = as.double(c(smooths, double(n))[1:(n * qq)]), eta = double(n), beta = double(p),
@@ -173,7 +173,7 @@ gam.control <- function(epsilon = 0.0001, bf.epsilon = 0.00001, maxit = 10, bf.m
 		lv = 50 + 3 * (d + 1) * nvmax + nd + (k + 2) * nf + (d + 1) * nf * nvmax)
 }
 
-.gam.baklo <- function(X, z, ww, sm, smooths, control)
+.gam.baklo <- function(X, z, ww, sm, smooths, control, callback = F)
 {
 	n <- nrow(X)
 	p <- ncol(X)
@@ -182,7 +182,7 @@ gam.control <- function(epsilon = 0.0001, bf.epsilon = 0.00001, maxit = 10, bf.m
 	table <- as.integer(c(sapply(sm, function(t) t$column[1]), sapply(sm, function(t) t$d),
 		sapply(sm, function(t) length(t$column)), sapply(sm, function(t) t$degree),
 		sapply(sm, function(t) nrow(t$x)), sizes["liv", ], sizes["lv", ], sizes["nvmax", ]))
-	r <- .Fortran("baklo", F, as.double(X), as.double(z), as.double(ww),
+	r <- .Fortran("baklo", callback, as.double(X), as.double(z), as.double(ww),
 		ctl = as.integer(c(n, p, q, 0, control$bf.maxit, 0, sum(sizes["liv", ]), sum(sizes["lv", ]))),
 		table, as.double(c(sapply(sm, function(t) t$span), control$bf.epsilon)),
 		as.integer(unlist(lapply(sm, function(t) t$match))), pfit = double(n),
@@ -262,6 +262,103 @@ gam.control <- function(epsilon = 0.0001, bf.epsilon = 0.00001, maxit = 10, bf.m
 		smooths = as.vector(f), eta = pfit + rowSums(f), beta = beta, var = as.vector(V))
 }
 
+# Local scoring in S around the backfit (models with both kinds of smooth
+# term): the working response and weights from the current fit, the
+# backfit, until the deviance settles.
+.gam.scoring <- function(X, yv, w, sm, spar, target, given, family, control, mu, eta)
+{
+	n <- length(yv)
+	q <- length(sm)
+	df <- target
+	smooths <- double(n * q)
+	gaussian.identity <- family$family[1] == "Gaussian" && family$family[2] == "Identity"
+	dev.old <- sum(family$deviance(yv, mu, w))
+	converged <- F
+	iter <- 0
+	while(iter < control$maxit) {
+		iter <- iter + 1
+		d <- family$deriv(mu)
+		z <- eta + (yv - mu) * d
+		ww <- w/(family$variance(mu) * d^2)
+		# A term whose degrees of freedom drifted by more than 5% under the
+		# new weights searches its penalty again.
+		if(iter > 1) spar[!given & abs(target - df) > 0.05 * df] <- 0
+		bf <- .gam.backfit(X, z, ww, sm, spar, target, smooths, control)
+		spar <- bf$spar[seq(length = q)]
+		df <- bf$df[seq(length = q)]
+		smooths <- bf$smooths[seq(length = n * q)]
+		eta <- bf$eta
+		mu <- family$inverse(eta)
+		dev <- sum(family$deviance(yv, mu, w))
+		if(control$trace) cat("GAM    local scoring", iter, ": deviance =", format(dev), "\n")
+		if(is.na(dev)) stop("the deviance became NA; the link does not suit the data")
+		if(gaussian.identity || abs(dev - dev.old) <= control$epsilon * (abs(dev) + control$epsilon)) {
+			converged <- T
+			break
+		}
+		dev.old <- dev
+	}
+	list(bf = bf, dev = dev, iter = iter, converged = converged, z = z, ww = ww)
+}
+
+# Local scoring in the compiled loops: after each fit they hand the
+# additive predictor to .gam.next through c.list, which says whether to go
+# on and with what working response and weights.
+.gam.scoring.compiled <- function(X, yv, w, sm, spar, target, given, family, control, mu, eta)
+{
+	n <- length(yv)
+	q <- length(sm)
+	d <- family$deriv(mu)
+	z <- eta + (yv - mu) * d
+	ww <- w/(family$variance(mu) * d^2)
+	c.list <- list(fit = double(n), one.more = T, wz = ww, z = z, iter = 0,
+		dev.old = sum(family$deviance(yv, mu, w)), dev = NA, converged = F)
+	.C("init_call", as.integer(sys.nframe()), list(quote(c.list <- .gam.next(c.list, yv, w, family, control))))
+	bf <- if(q == 0) .gam.glmfit(X, z, ww, T)
+		else if(sm[[1]]$kind == "s") .gam.bakfit(X, z, ww, sm, spar, ifelse(given, 0, target), double(n * q), control, T)
+		else .gam.baklo(X, z, ww, sm, double(n * q), control, T)
+	list(bf = bf, dev = c.list$dev, iter = c.list$iter, converged = c.list$converged, z = c.list$z, ww = c.list$wz)
+}
+
+# The S call of the compiled loops: the deviance of the fit in c.list$fit,
+# the convergence test, and the next working response and weights.
+.gam.next <- function(c.list, yv, w, family, control)
+{
+	eta <- c.list$fit
+	mu <- family$inverse(eta)
+	dev <- sum(family$deviance(yv, mu, w))
+	iter <- c.list$iter + 1
+	if(control$trace) cat("GAM    local scoring", iter, ": deviance =", format(dev), "\n")
+	if(is.na(dev)) stop("the deviance became NA; the link does not suit the data")
+	c.list$iter <- iter
+	c.list$dev <- dev
+	c.list$one.more <- F
+	if((family$family[1] == "Gaussian" && family$family[2] == "Identity") ||
+		abs(dev - c.list$dev.old) <= control$epsilon * (abs(dev) + control$epsilon)) {
+		c.list$converged <- T
+		return(c.list)
+	}
+	c.list$dev.old <- dev
+	if(iter >= control$maxit) return(c.list)
+	d <- family$deriv(mu)
+	c.list$z <- eta + (yv - mu) * d
+	c.list$wz <- w/(family$variance(mu) * d^2)
+	c.list$one.more <- T
+	c.list
+}
+
+# The parametric fit alone, by the compiled weighted least squares.
+.gam.glmfit <- function(X, z, ww, callback = F)
+{
+	n <- nrow(X)
+	p <- ncol(X)
+	r <- .Fortran("glmfit", as.double(X), n, p, callback, z = as.double(z), w = as.double(ww), beta = double(p),
+		fitted = double(n), effects = double(n), qr = double(n * p), qraux = double(p), rank = as.integer(0),
+		pivot = integer(p), double(2 * n + 2 * p))
+	list(ctl = c(n, p, 0, 1, 1, 1, r$rank), spar = double(1), df = double(1), pfit = r$fitted,
+		smooths = double(n), eta = r$fitted, beta = r$beta, var = double(n))
+}
+
 gam <- function(formula, family = gaussian, data, weights, subset, na.action, start, control = gam.control(...),
 	trace = F, ...)
 {
@@ -294,33 +391,20 @@ gam <- function(formula, family = gaussian, data, weights, subset, na.action, st
 	smooths <- double(n * q)
 	mu <- if(missing(start)) family$start(yv, w) else family$inverse(as.double(start))
 	eta <- family$link(mu)
-	gaussian.identity <- family$family[1] == "Gaussian" && family$family[2] == "Identity"
-	dev.old <- sum(family$deviance(yv, mu, w))
-	converged <- F
-	iter <- 0
-	while(iter < control$maxit) {
-		iter <- iter + 1
-		d <- family$deriv(mu)
-		z <- eta + (yv - mu) * d
-		ww <- w/(family$variance(mu) * d^2)
-		# A term whose degrees of freedom drifted by more than 5% under the
-		# new weights searches its penalty again.
-		if(iter > 1) spar[!given & abs(target - df) > 0.05 * df] <- 0
-		bf <- .gam.backfit(X, z, ww, sm, spar, target, smooths, control)
-		spar <- bf$spar[seq(length = q)]
-		df <- bf$df[seq(length = q)]
-		smooths <- bf$smooths[seq(length = n * q)]
-		eta <- bf$eta
-		mu <- family$inverse(eta)
-		dev <- sum(family$deviance(yv, mu, w))
-		if(control$trace) cat("GAM    local scoring", iter, ": deviance =", format(dev), "\n")
-		if(is.na(dev)) stop("the deviance became NA; the link does not suit the data")
-		if(gaussian.identity || abs(dev - dev.old) <= control$epsilon * (abs(dev) + control$epsilon)) {
-			converged <- T
-			break
-		}
-		dev.old <- dev
-	}
+	kinds <- as.character(unlist(lapply(sm, function(t) t$kind)))
+	scoring <- if(q > 0 && any(kinds != kinds[1])) .gam.scoring else .gam.scoring.compiled
+	sc <- scoring(X, yv, w, sm, spar, target, given, family, control, mu, eta)
+	bf <- sc$bf
+	spar <- bf$spar[seq(length = q)]
+	df <- bf$df[seq(length = q)]
+	smooths <- bf$smooths[seq(length = n * q)]
+	eta <- bf$eta
+	mu <- family$inverse(eta)
+	dev <- sc$dev
+	iter <- sc$iter
+	converged <- sc$converged
+	z <- sc$z
+	ww <- sc$ww
 	if(!converged) warning(paste("Local scoring convergence not obtained in", control$maxit, "iterations"))
 	labels <- names(sm)
 	d <- family$deriv(mu)

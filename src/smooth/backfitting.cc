@@ -13,6 +13,7 @@
 #include "ffi/arg_signatures.h"
 #include "linpack/linpack.h"
 #include "numlib/linear.h"
+#include "smooth/local_scoring.h"
 #include "smooth/loess_terms.h"
 #include "smooth/smoothing_spline.h"
 
@@ -174,18 +175,14 @@ struct backfit {
 
 long backfit::run(term_smoother &terms) {
     if (q == 0) maxit = 1;
-    const int32_t ni = static_cast<int32_t>(n), pi = static_cast<int32_t>(p);
-    for (long i = 0; i < n; i++) {
-        root[i] = w[i] > 0 ? std::sqrt(w[i]) : 0;
-        unroot[i] = w[i] > 0 ? 1 / root[i] : 0;
-    }
+    const int32_t ni = static_cast<int32_t>(n);
     if (*rank == 0) {
-        for (long j = 0; j < p; j++)
-            for (long i = 0; i < n; i++) qr[i + j * n] = x[i + j * n] * root[i];
-        for (long j = 0; j < p; j++) qpivot[j] = static_cast<int32_t>(j + 1);
-        const double qtol = 1e-7;
-        dqrdca_(qr, &ni, &ni, &pi, qraux, qpivot, shared, rank, &qtol);
-        if (*rank == 0) s_error(S_evaluator, "the weighted parametric columns of the additive model are all 0");
+        weighted_qr(x, n, p, w, root, unroot, qr, qraux, qpivot, rank, shared);
+    } else {
+        for (long i = 0; i < n; i++) {
+            root[i] = w[i] > 0 ? std::sqrt(w[i]) : 0;
+            unroot[i] = w[i] > 0 ? 1 / root[i] : 0;
+        }
     }
     std::vector<double> b(std::max<long>(p, 1), 0.0), fitted(n), effects(n), unused(n);
     for (long i = 0; i < n; i++) {
@@ -297,7 +294,6 @@ extern "C" void bakfit_(const int32_t *callback, const double *x, int32_t *ctl, 
                         double *pfit, double *smooths, double *eta, double *beta, double *var, const double *tol,
                         double *qr, double *qraux, int32_t *qpivot, double *work) {
     const long n = ctl[0], p = ctl[1], q = ctl[2];
-    if (*callback) s_error(S_evaluator, "bakfit: local scoring runs from S; call it with the callback switch off");
     if (n < 1 || p < 1) s_error(S_evaluator, "bakfit needs observations and parametric columns (n %ld, p %ld)", n, p);
     for (long j = 0; j < q; j++) {
         if (which[j] < 1 || which[j] > p)
@@ -314,7 +310,22 @@ extern "C" void bakfit_(const int32_t *callback, const double *x, int32_t *ctl, 
     terms.spar = spar, terms.df = df, terms.var = var, terms.shared = shared;
     terms.vdist.resize(q);
     std::copy(df, df + q, work);  // the targets of this call
-    ctl[4] = static_cast<int32_t>(bf.run(terms));
+    callback_scope scope(*callback != 0);
+    const int32_t ni = static_cast<int32_t>(n);
+    for (long pass = 0;; pass++) {
+        // A term whose degrees of freedom drifted by more than 5% from its
+        // target under the new weights searches its penalty again; a target
+        // of 0 marks a penalty the caller fixed.
+        if (pass > 0)
+            for (long j = 0; j < q; j++)
+                if (work[j] != 0 && std::fabs(work[j] - df[j]) > 0.05 * std::fabs(df[j])) df[j] = work[j], spar[j] = 0;
+        ctl[4] = static_cast<int32_t>(bf.run(terms));
+        if (!*callback) break;
+        int32_t flag = 0;
+        vexalnscall_(&ni, &flag, w, z, eta);
+        if (!(flag & 1)) break;
+        ctl[6] = 0;  // new weights: the decomposition is made again
+    }
 }
 
 extern "C" void baklo_(const int32_t *callback, const double *x, double *z, double *w, int32_t *ctl,
@@ -322,7 +333,6 @@ extern "C" void baklo_(const int32_t *callback, const double *x, double *z, doub
                        double *smooths, double *eta, double *beta, double *var, double *df, double *qr,
                        double *qraux, int32_t *qpivot, int32_t *iv, double *v, double *work) {
     const long n = ctl[0], p = ctl[1], q = ctl[2];
-    if (*callback) s_error(S_evaluator, "baklo: local scoring runs from S; call it with the callback switch off");
     if (n < 1 || p < 1) s_error(S_evaluator, "baklo needs observations and parametric columns (n %ld, p %ld)", n, p);
     check_rank(ctl[5], p, "baklo");
     loess_terms terms;
@@ -366,5 +376,14 @@ extern "C" void baklo_(const int32_t *callback, const double *x, double *z, doub
     double *partial = work, *old = partial + n, *root = old + n, *unroot = root + n, *shared = unroot + n;
     backfit bf{x, n, p, q, z, w, pfit, smooths, eta, beta, spans[q], ctl[4],
                qr, qraux, &ctl[5], qpivot, partial, old, root, unroot, shared};
-    ctl[3] = static_cast<int32_t>(bf.run(terms));
+    callback_scope scope(*callback != 0);
+    const int32_t ni = static_cast<int32_t>(n);
+    for (;;) {
+        ctl[3] = static_cast<int32_t>(bf.run(terms));
+        if (!*callback) break;
+        int32_t flag = 0;
+        vexalnscall_(&ni, &flag, w, z, eta);
+        if (!(flag & 1)) break;
+        ctl[5] = 0;
+    }
 }
