@@ -575,6 +575,46 @@ anova.gam <- function(object, ..., test = c("none", "Chisq", "F", "Cp"))
 	predict(sp, x)$y - (b[1] + b[2] * x)
 }
 
+# The nonlinear part of loess term j at the rows of its columns cols (new
+# data): the term's loess surface refitted to its partial residuals at the
+# fit, on the same distinct points, weights and tree, less the same
+# weighted projection on the term's columns; NA outside the tree's box.
+.gam.lo.at <- function(object, j, cols)
+{
+	t <- object$smooth.terms[[j]]
+	n <- length(object$y)
+	partial <- object$z - object$linear.predictors + object$smooth[, j]
+	ww <- object$weights
+	nd <- nrow(t$x)
+	d <- t$d
+	sums <- function(v, t, n, nd) .Fortran("pack", n, nd, as.integer(t$match), as.double(v),
+		sums = double(nd + 1))$sums[1:nd]
+	wd <- sums(ww, t, n, nd)
+	means <- sums(ww * partial, t, n, nd)/ifelse(wd > 0, wd, 1)
+	wd[wd <= 0] <- 1e-10
+	m <- max(200, nd)
+	z <- .C("loess_raw", as.double(means), as.double(t$x), as.double(wd), as.double(wd), as.integer(d),
+		as.integer(nd), as.double(t$span), as.integer(t$degree), as.integer(d), rep(as.integer(t$degree), d),
+		as.integer(0), as.double(t$span/5), "interpolate/none", surface = double(nd), parameter = integer(7),
+		a = integer(m), xi = double(m), box = double(2 * d), vert = double((d + 1) * m), double(nd),
+		double(1), double(1), double(1), as.integer(0))
+	# the term's columns at its distinct points, from its first row of each
+	first <- match(seq(length = nd), t$match)
+	D <- cbind(1, unclass(object$X)[first, t$column, drop = F])
+	coef <- .lm.wfit(D, z$surface, wd)$coefficients
+	coef[is.na(coef)] <- 0
+	xo <- cols[, 1:d, drop = F]
+	box <- matrix(z$box, nrow = 2, byrow = T)
+	ok <- rep(T, nrow(xo))
+	for(k in 1:d) ok <- ok & !is.na(xo[, k]) & xo[, k] >= box[1, k] & xo[, k] <= box[2, k]
+	out <- rep(NA, nrow(xo))
+	if(any(ok))
+		out[ok] <- .C("loess_ifit", z$parameter, z$a, z$xi, z$box, z$vert, as.integer(sum(ok)),
+			as.double(xo[ok, , drop = F]), fit = double(sum(ok)))$fit -
+			as.vector(cbind(1, cols[ok, , drop = F]) %*% coef)
+	out
+}
+
 # Standard errors of predictions: the parametric part's from the
 # covariance of the weighted fit, each smooth's from its variance factors
 # (taken at the fitted rows, interpolated in the term's variable elsewhere,
@@ -586,10 +626,12 @@ anova.gam <- function(object, ..., test = c("none", "Chisq", "F", "Cp"))
 	for(j in seq(along = sm)) {
 		if(!newrows) V[, j] <- object$var[, j]
 		else {
-			x <- as.double(unclass(object$X)[, sm[[j]]$column])
+			if(sm[[j]]$kind == "lo" && sm[[j]]$d > 1)
+				stop(paste("standard errors of the term", sm[[j]]$label, "at new data need one variable"))
+			x <- as.double(unclass(object$X)[, sm[[j]]$column[1]])
 			o <- order(x)
 			keep <- !duplicated(x[o])
-			V[, j] <- approx(x[o][keep], object$var[o, j][keep], as.double(unclass(X)[, sm[[j]]$column]),
+			V[, j] <- approx(x[o][keep], object$var[o, j][keep], as.double(unclass(X)[, sm[[j]]$column[1]]),
 				rule = 2)$y
 		}
 	}
@@ -610,11 +652,11 @@ predict.gam <- function(object, newdata, type = c("link", "response", "terms"), 
 	}
 	else {
 		sm <- object$smooth.terms
-		if(any(as.character(unlist(lapply(sm, function(t) t$kind))) == "lo"))
-			stop("predicting lo() terms at new data is not available: predict at the fitted rows")
 		X <- .lm.newdata.matrix(object, .gam.data(newdata))$X
 		S <- matrix(0, nrow(X), length(sm), dimnames = list(dimnames(X)[[1]], names(sm)))
-		for(j in seq(along = sm)) S[, j] <- .gam.smooth.at(object, j, as.double(unclass(X)[, sm[[j]]$column]))
+		for(j in seq(along = sm))
+			S[, j] <- if(sm[[j]]$kind == "s") .gam.smooth.at(object, j, as.double(unclass(X)[, sm[[j]]$column]))
+				else .gam.lo.at(object, j, unclass(X)[, sm[[j]]$column, drop = F])
 	}
 	beta <- object$coefficients
 	if(se.fit) {

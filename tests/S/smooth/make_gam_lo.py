@@ -44,8 +44,10 @@ def direct_operator(u, w, span, degree):
     return np.array([local_rows(u, w, q, span, degree)[0] for q in u])
 
 
-def interpolated_operator(u, w, span, degree):
+def interpolated_operator(u, w, span, degree, z=None):
+    """Rows of the interpolated surface at z (default: at u)."""
     n = len(u)
+    z = u if z is None else z
     margin = 0.005 * (u[-1] - u[0])
     leaves, todo = [], [(1, n, u[0] - margin, u[-1] + margin)]
     fc = int(np.floor(n * (span / 5)))
@@ -66,8 +68,8 @@ def interpolated_operator(u, w, span, degree):
             if v not in rows:
                 rows[v] = local_rows(u, w, v, span, degree)
     top = max(leaves)[1]
-    L = np.zeros((n, n))
-    for r, q in enumerate(u):
+    L = np.zeros((len(z), n))
+    for r, q in enumerate(z):
         lo, hi = [c for c in leaves if c[0] <= q < c[1] or (q == c[1] == top)][0]
         h, width = (q - lo) / (hi - lo), hi - lo
         phi0, phi1 = (1 - h) ** 2 * (1 + 2 * h), h * h * (3 - 2 * h)
@@ -109,6 +111,19 @@ X = np.column_stack([np.ones(n), x2, x3])
 N, df = lo_operator(x2, w, 0.5, 1, interpolated_operator)
 eta, f = backfit(X, y, w, [N])
 Nd, dfd = lo_operator(x2, w, 0.5, 1, direct_operator)
+# At new points: the surface refitted to the partial residual's means on
+# the distinct values, less the weighted line of its values there.
+ux = np.unique(x2)
+Dm = (x2[:, None] == ux[None, :]).astype(float)
+wd = Dm.T @ w
+means = (Dm * w[:, None]).T @ (y - eta + f[0]) / wd
+sfit = interpolated_operator(ux, wd, 0.5, 1) @ means
+U = np.column_stack([np.ones(len(ux)), ux])
+cl = np.linalg.solve(U.T @ (U * wd[:, None]), U.T @ (wd * sfit))
+qn = np.array([-1.234, 0.5, 1.777])
+smooth_new = interpolated_operator(ux, wd, 0.5, 1, qn) @ means - (cl[0] + cl[1] * qn)
+beta = np.linalg.lstsq(X, eta - f[0], rcond=None)[0]
+new_ref = np.column_stack([np.ones(3), qn, [0, 1, -1]]) @ beta + smooth_new
 etad, _ = backfit(X, y, w, [Nd])
 ctl = "control = gam.control(bf.epsilon = 1e-10, bf.maxit = 200)"
 lines += [
@@ -121,6 +136,14 @@ lines += [
     "tm <- predict(g, type = \"terms\")",
     "max(abs(rowSums(tm) + attr(tm, \"constant\") - fitted(g))) < 1e-10",
     "g",
+    "# at new data the term is refitted on its distinct points: the fitted rows",
+    "# come back, and new points lie on the same surface (NA outside its box)",
+    "max(abs(predict(g, d) - fitted(g))) < 1e-5",
+    "dn <- data.frame(x2 = c(-1.234, 0.5, 1.777, 9), x3 = c(0, 1, -1, 0))",
+    "pn <- predict(g, dn)",
+    f"max(abs(pn[1:3] - {vec(new_ref)})) < 1e-5 && is.na(pn[4])",
+    "all(predict(g, dn[1:3, ], se.fit = T)$se.fit > 0)",
+    "dim(predict(g, dn, type = \"terms\"))",
 ]
 
 # Span 0.75, degree 2: the squares of the variable join the removed part.
@@ -172,6 +195,5 @@ lines += [
     "r <- try(gam(y ~ lo(x2, span = 0), data = d))",
     "r <- try(gam(y ~ lo(x2, degree = 3), data = d))",
     "r <- try(gam(y ~ lo(x2), data = d[integer(0), ]))",
-    "r <- try(predict(g, d))",
 ]
 open(os.path.join(here, "gam_lo.S"), "w").write("\n".join(lines) + "\n")
