@@ -43,6 +43,13 @@ max(abs(r$smooth - g1$smooth[, 1])) < 1e-12 && max(abs(r$var - g1$var[, 1])) < 1
 abs(r$df + 1 - g1$nl.df - 1) < 1e-12
 r2 <- lo0(cbind(d$x2, d$x2), d$y - g1$pfit, d$w, sm)
 c(max(abs(r2$smooth - r$smooth)) < 1e-10, abs(r2$df - r$df) < 1e-10, max(abs(r2$var - r$var)) < 1e-10)
+# observations matched to slot ndist + 1 get smooth 0 and variance factor 0
+sm0 <- sm
+sm0$match[1:5] <- nrow(sm$x) + 1
+r0 <- lo0(d$x2, d$y - g1$pfit, d$w, sm0)
+c(all(r0$smooth[1:5] == 0), all(r0$var[1:5] == 0), all(r0$var[-(1:5)] > 0))
+gm <- gam((y > 1) ~ s(x1) + lo(x2) + x3, family = binomial, data = d)
+c(gm$converged, abs(sum(gm$prior.weights * residuals(gm, "deviance")^2) - deviance(gm)) < 1e-8)
 gb <- gam((y > 1) ~ lo(x2) + x3, family = binomial, data = d)
 c(gb$converged, all(fitted(gb) > 0 & fitted(gb) < 1))
 gb
