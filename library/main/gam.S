@@ -1,6 +1,7 @@
 # Generalized additive models: gam fits a parametric part plus smoothing-
-# spline terms s() by backfitting, inside local scoring for any glm family,
-# with its control list, print, summary, anova and predict methods.
+# spline terms s() and loess terms lo() by backfitting, inside local scoring
+# for any glm family, with its control list, print, summary, anova and
+# predict methods.
 
 gam.control <- function(epsilon = 0.0001, bf.epsilon = 0.00001, maxit = 10, bf.maxit = 50, trace = F, ...)
 {
@@ -34,6 +35,29 @@ gam.control <- function(epsilon = 0.0001, bf.epsilon = 0.00001, maxit = 10, bf.m
 	x
 }
 
+# A loess term of a gam formula: its variables as the columns of a matrix
+# (with their squares and products for degree 2, the further parametric
+# columns the term's smooth leaves to the linear part), carrying the span,
+# the degree and the number of loess variables.
+.gam.lo <- function(..., span = 0.5, degree = 1)
+{
+	vars <- list(...)
+	if(length(vars) < 1 || length(vars) > 8) stop("lo() needs one to eight variables")
+	if(!is.numeric(span) || length(span) != 1 || is.na(span) || span <= 0)
+		stop("span of a lo() term must be one positive number")
+	if(!is.numeric(degree) || length(degree) != 1 || is.na(match(degree, c(1, 2))))
+		stop("degree of a lo() term must be 1 or 2")
+	for(v in vars) if(!is.numeric(v)) stop("lo() needs numeric variables")
+	x <- matrix(as.double(unlist(vars)), ncol = length(vars))
+	d <- ncol(x)
+	if(degree == 2)
+		for(i in 1:d) for(j in i:d) x <- cbind(x, x[, i] * x[, j])
+	attr(x, "span") <- as.double(span)
+	attr(x, "degree") <- as.integer(degree)
+	attr(x, "nlo") <- as.integer(d)
+	x
+}
+
 # The data of a gam formula as a list, with s() defined in it.  Without
 # data, the variables the expressions name are taken from the frame of
 # gam's caller, where the model frame would have found them.
@@ -46,6 +70,7 @@ gam.control <- function(epsilon = 0.0001, bf.epsilon = 0.00001, maxit = 10, bf.m
 	}
 	else data <- as.list(data)
 	data$s <- .gam.s
+	data$lo <- .gam.lo
 	data
 }
 
@@ -57,30 +82,58 @@ gam.control <- function(epsilon = 0.0001, bf.epsilon = 0.00001, maxit = 10, bf.m
 	else NULL
 }
 
-# The smooth terms of a frame: for each, its label, its column of X, the
-# distinct values and the match of every row to them.
+# The smooth terms of a frame, in the formula's order: for each, its kind
+# ("s" or "lo"), its label, its columns of X, the distinct values (the rows
+# of distinct loess points) and the match of every row to them.
 .gam.smooths <- function(Terms, m, X)
 {
-	sv <- attr(Terms, "specials")$s
+	sp <- attr(Terms, "specials")
+	sv <- sort(c(sp$s, sp$lo))
 	labels <- names(m)[sv]
-	cols <- match(labels, dimnames(X)[[2]])
 	out <- vector("list", length(sv))
 	for(j in seq(along = sv)) {
 		x <- m[[sv[j]]]
-		ux <- sort(unique(as.double(x)))
-		if(length(ux) < 4)
-			stop(paste("the term ", labels[j], " has ", length(ux),
-				" distinct values: a smooth needs at least 4", sep = ""))
-		out[[j]] <- list(label = labels[j], column = cols[j], x = ux, match = match(as.double(x), ux),
-			df = attr(x, "df"), spar = attr(x, "spar"))
+		if(!is.na(match(sv[j], sp$s))) {
+			ux <- sort(unique(as.double(x)))
+			if(length(ux) < 4)
+				stop(paste("the term ", labels[j], " has ", length(ux),
+					" distinct values: a smooth needs at least 4", sep = ""))
+			out[[j]] <- list(kind = "s", label = labels[j], column = match(labels[j], dimnames(X)[[2]]),
+				x = ux, match = match(as.double(x), ux), df = attr(x, "df"), spar = attr(x, "spar"))
+		}
+		else {
+			d <- attr(x, "nlo")
+			xl <- matrix(as.double(x), nrow = nrow(m))[, 1:d, drop = F]
+			key <- if(d == 1) xl[, 1] else apply(xl, 1, function(r) paste(format(r, digits = 17), collapse = " "))
+			ukey <- unique(key)
+			if(length(ukey) < 4)
+				stop(paste("the term ", labels[j], " has ", length(ukey),
+					" distinct points: a smooth needs at least 4", sep = ""))
+			first <- match(ukey, key)
+			cols <- attr(X, "assign")[[labels[j]]]
+			out[[j]] <- list(kind = "lo", label = labels[j], column = cols, x = xl[first, , drop = F],
+				match = match(key, ukey), span = attr(x, "span"), degree = attr(x, "degree"), d = d,
+				df = 0, spar = 0)
+		}
 	}
 	names(out) <- labels
 	out
 }
 
 # One backfit of the working response z with weights ww, the smooths of the
-# previous fit as starting values.
+# previous fit as starting values: the compiled backfit of the terms' kind,
+# or the sweeps in S over both kinds.  The value has the components of the
+# smoothing-spline backfit; df is each term's trace less 1 as for s() terms
+# (a loess term's nonlinear degrees of freedom plus 1).
 .gam.backfit <- function(X, z, ww, sm, spar, df, smooths, control)
+{
+	kinds <- as.character(unlist(lapply(sm, function(t) t$kind)))
+	if(all(kinds == "s")) .gam.bakfit(X, z, ww, sm, spar, df, smooths, control)
+	else if(all(kinds == "lo")) .gam.baklo(X, z, ww, sm, smooths, control)
+	else .gam.sweeps(X, z, ww, sm, spar, df, smooths, control)
+}
+
+.gam.bakfit <- function(X, z, ww, sm, spar, df, smooths, control, callback = F)
 {
 	n <- nrow(X)
 	p <- ncol(X)
@@ -97,7 +150,7 @@ gam.control <- function(epsilon = 0.0001, bf.epsilon = 0.00001, maxit = 10, bf.m
 		nef <- as.integer(sapply(sm, function(t) length(t$x)))
 		match <- as.integer(unlist(lapply(sm, function(t) t$match)))
 	}
-	.Fortran("bakfit", F, as.double(X), ctl = as.integer(c(n, p, q, 1, 0, control$bf.maxit, 0)),
+	.Fortran("bakfit", callback, as.double(X), ctl = as.integer(c(n, p, q, 1, 0, control$bf.maxit, 0)),
 		as.double(z), as.double(ww), which, spar = as.double(c(spar, 0)[1:qq]),
 		df = as.double(c(df, 0)[1:qq]), match, nef, pfit = double(n),
 		smooths = as.double(c(smooths, double(n))[1:(n * qq)]), eta = double(n), beta = double(p),
@@ -105,40 +158,119 @@ gam.control <- function(epsilon = 0.0001, bf.epsilon = 0.00001, maxit = 10, bf.m
 		pivot = integer(p), double(qq + 29 * n + 2 * p + 49))
 }
 
-gam <- function(formula, family = gaussian, data, weights, subset, na.action, start, control = gam.control(...),
-	trace = F, ...)
+# The sizes of a loess term's work spaces: its room for k-d tree vertices
+# (the cells of floor(ndist span / 5) points and their corners) and the
+# lengths of its integer and double spaces with the vertex influence kept.
+.gam.lo.sizes <- function(t)
 {
-	call <- match.call()
-	family <- .glm.family.object(family)
-	if(is.character(family)) stop(family)
-	if(trace) control$trace <- T
-	Terms <- if(missing(data)) terms(formula, specials = c("s", "lo"))
-		else terms(formula, specials = c("s", "lo"), data = data)
-	if(length(attr(Terms, "specials")$lo))
-		stop("lo() terms are not available in gam yet; use s() terms")
-	fcall <- call
-	fcall$formula <- Terms
-	fcall$data <- if(missing(data))
-		.gam.data(NULL, c(as.list(attr(Terms, "variables")), list(call$weights, call$subset)), sys.parent())
-		else .gam.data(data)
-	m <- .lm.frame(fcall, c("formula", "data", "weights", "subset", "na.action"), sys.parent())
-	r <- .glm.response(family, m)
-	if(!is.null(r$problem)) stop(r$problem)
-	yv <- r$y
-	w <- as.double(r$w)
-	rn <- attr(m, "row.names")
-	n <- length(yv)
-	Terms <- .model.predvars(Terms, m)
-	X <- .lm.model.matrix(Terms, m, NULL)
-	sm <- .gam.smooths(Terms, m, X)
+	nd <- nrow(t$x)
+	d <- t$d
+	nf <- min(nd, floor(nd * t$span * 1.0000001))
+	fc <- max(1, floor(nd * t$span/5))
+	nvmax <- max(200, 2^d + ceiling(2^(d - 1) * (2 * nd/fc + 2)))
+	k <- if(t$degree == 1) d + 1 else ((d + 2) * (d + 1))/2
+	c(nvmax = nvmax, liv = 50 + (2^d + 4) * nvmax + 2 * nd + nf * nvmax,
+		lv = 50 + 3 * (d + 1) * nvmax + nd + (k + 2) * nf + (d + 1) * nf * nvmax)
+}
+
+.gam.baklo <- function(X, z, ww, sm, smooths, control, callback = F)
+{
+	n <- nrow(X)
+	p <- ncol(X)
 	q <- length(sm)
-	target <- as.double(unlist(lapply(sm, function(t) t$df)))
-	spar <- as.double(unlist(lapply(sm, function(t) t$spar)))
+	sizes <- sapply(sm, .gam.lo.sizes)
+	table <- as.integer(c(sapply(sm, function(t) t$column[1]), sapply(sm, function(t) t$d),
+		sapply(sm, function(t) length(t$column)), sapply(sm, function(t) t$degree),
+		sapply(sm, function(t) nrow(t$x)), sizes["liv", ], sizes["lv", ], sizes["nvmax", ]))
+	r <- .Fortran("baklo", callback, as.double(X), as.double(z), as.double(ww),
+		ctl = as.integer(c(n, p, q, 0, control$bf.maxit, 0, sum(sizes["liv", ]), sum(sizes["lv", ]))),
+		table, as.double(c(sapply(sm, function(t) t$span), control$bf.epsilon)),
+		as.integer(unlist(lapply(sm, function(t) t$match))), pfit = double(n),
+		smooths = as.double(smooths), eta = double(n), beta = double(p), var = double(n * q),
+		df = double(q), qr = double(n * p), qraux = double(p), pivot = integer(p),
+		integer(sum(sizes["liv", ])), double(sum(sizes["lv", ])), double(4 * n + 2 * p))
+	list(ctl = c(n, p, q, 1, r$ctl[4], control$bf.maxit, r$ctl[6]), spar = double(q), df = r$df + 1,
+		pfit = r$pfit, smooths = r$smooths, eta = r$eta, beta = r$beta, var = r$var)
+}
+
+# Backfitting over smoothing-spline and loess terms together: the sweeps of
+# the compiled backfits, each term smoothed on its own (a loess term is set
+# up again at every sweep).
+.gam.sweeps <- function(X, z, ww, sm, spar, df, smooths, control)
+{
+	n <- nrow(X)
+	p <- ncol(X)
+	q <- length(sm)
+	f <- matrix(as.double(smooths), n, q)
+	V <- matrix(0, n, q)
+	xw <- unclass(X) * sqrt(ww)
+	qx <- qr(xw, tol = 1e-7)
+	sw <- sum(ww)
+	change <- 1
+	iter <- 0
+	while(change > control$bf.epsilon && iter < control$bf.maxit) {
+		iter <- iter + 1
+		eta <- rowSums(f)
+		b <- qr.coef(qx, (z - eta) * sqrt(ww))
+		pfit <- qr.fitted(qx, (z - eta) * sqrt(ww))/ifelse(ww > 0, sqrt(ww), 1)
+		delta <- 0
+		for(j in 1:q) {
+			t <- sm[[j]]
+			partial <- z - pfit - eta + f[, j]
+			if(t$kind == "s") {
+				r <- .Fortran("splsm", as.double(unclass(X)[, t$column]), as.double(partial), as.double(ww),
+					n, as.integer(t$match), length(t$x), spar = as.double(spar[j]), df = as.double(df[j]),
+					smooth = double(n), mean = double(1), var = double(n),
+					double(25 * length(t$x) + 49), info = integer(1))
+				if(r$info != 0) {
+					warning(paste("the smoothing spline of term", t$label, "could not be fitted: it keeps its previous smooth"))
+					r$smooth <- f[, j]
+				}
+				else {
+					spar[j] <- r$spar
+					df[j] <- r$df
+					V[, j] <- .Fortran("unpack", n, length(t$x), as.integer(t$match), c(r$var[seq(along = t$x)], 0),
+						out = double(n))$out
+				}
+				pfit <- pfit + r$mean
+			}
+			else {
+				sizes <- .gam.lo.sizes(t)
+				nd <- nrow(t$x)
+				nvar <- length(t$column)
+				r <- .Fortran("lo0", as.double(unclass(X)[, t$column]), as.double(partial), as.double(ww), n,
+					as.integer(t$d), as.integer(nvar), as.integer(sizes["nvmax"]), as.double(t$span),
+					as.integer(t$degree), as.integer(t$match), as.integer(nd), df = double(1),
+					smooth = double(n), var = double(n), coef = double(nvar + 1),
+					integer(sizes["liv"]), as.integer(sizes["liv"]), as.integer(sizes["lv"]),
+					double(sizes["lv"]), double(nd * (t$d + nvar + 8) + 4 * nvar + 8))
+				df[j] <- r$df + 1
+				V[, j] <- r$var
+			}
+			delta <- delta + sum(ww * (f[, j] - r$smooth)^2)/sw
+			eta <- eta + r$smooth - f[, j]
+			f[, j] <- r$smooth
+		}
+		ss <- sum(ww * eta^2)/sw
+		change <- if(ss > 0) sqrt(delta/ss) else 0
+	}
+	beta <- double(p)
+	b[is.na(b)] <- 0
+	beta[] <- b
+	pfit[ww <= 0] <- (unclass(X) %*% beta)[ww <= 0]
+	list(ctl = c(n, p, q, 1, iter, control$bf.maxit, qx$rank), spar = spar, df = df, pfit = pfit,
+		smooths = as.vector(f), eta = pfit + rowSums(f), beta = beta, var = as.vector(V))
+}
+
+# Local scoring in S around the backfit (models with both kinds of smooth
+# term): the working response and weights from the current fit, the
+# backfit, until the deviance settles.
+.gam.scoring <- function(X, yv, w, sm, spar, target, given, family, control, mu, eta)
+{
+	n <- length(yv)
+	q <- length(sm)
 	df <- target
-	given <- spar > 0
 	smooths <- double(n * q)
-	mu <- if(missing(start)) family$start(yv, w) else family$inverse(as.double(start))
-	eta <- family$link(mu)
 	gaussian.identity <- family$family[1] == "Gaussian" && family$family[2] == "Identity"
 	dev.old <- sum(family$deviance(yv, mu, w))
 	converged <- F
@@ -166,6 +298,113 @@ gam <- function(formula, family = gaussian, data, weights, subset, na.action, st
 		}
 		dev.old <- dev
 	}
+	list(bf = bf, dev = dev, iter = iter, converged = converged, z = z, ww = ww)
+}
+
+# Local scoring in the compiled loops: after each fit they hand the
+# additive predictor to .gam.next through c.list, which says whether to go
+# on and with what working response and weights.
+.gam.scoring.compiled <- function(X, yv, w, sm, spar, target, given, family, control, mu, eta)
+{
+	n <- length(yv)
+	q <- length(sm)
+	d <- family$deriv(mu)
+	z <- eta + (yv - mu) * d
+	ww <- w/(family$variance(mu) * d^2)
+	c.list <- list(fit = double(n), one.more = T, wz = ww, z = z, iter = 0,
+		dev.old = sum(family$deviance(yv, mu, w)), dev = NA, converged = F)
+	.C("init_call", as.integer(sys.nframe()), list(quote(c.list <- .gam.next(c.list, yv, w, family, control))))
+	bf <- if(q == 0) .gam.glmfit(X, z, ww, T)
+		else if(sm[[1]]$kind == "s") .gam.bakfit(X, z, ww, sm, spar, ifelse(given, 0, target), double(n * q), control, T)
+		else .gam.baklo(X, z, ww, sm, double(n * q), control, T)
+	list(bf = bf, dev = c.list$dev, iter = c.list$iter, converged = c.list$converged, z = c.list$z, ww = c.list$wz)
+}
+
+# The S call of the compiled loops: the deviance of the fit in c.list$fit,
+# the convergence test, and the next working response and weights.
+.gam.next <- function(c.list, yv, w, family, control)
+{
+	eta <- c.list$fit
+	mu <- family$inverse(eta)
+	dev <- sum(family$deviance(yv, mu, w))
+	iter <- c.list$iter + 1
+	if(control$trace) cat("GAM    local scoring", iter, ": deviance =", format(dev), "\n")
+	if(is.na(dev)) stop("the deviance became NA; the link does not suit the data")
+	c.list$iter <- iter
+	c.list$dev <- dev
+	c.list$one.more <- F
+	if((family$family[1] == "Gaussian" && family$family[2] == "Identity") ||
+		abs(dev - c.list$dev.old) <= control$epsilon * (abs(dev) + control$epsilon)) {
+		c.list$converged <- T
+		return(c.list)
+	}
+	c.list$dev.old <- dev
+	if(iter >= control$maxit) return(c.list)
+	d <- family$deriv(mu)
+	c.list$z <- eta + (yv - mu) * d
+	c.list$wz <- w/(family$variance(mu) * d^2)
+	c.list$one.more <- T
+	c.list
+}
+
+# The parametric fit alone, by the compiled weighted least squares.
+.gam.glmfit <- function(X, z, ww, callback = F)
+{
+	n <- nrow(X)
+	p <- ncol(X)
+	r <- .Fortran("glmfit", as.double(X), n, p, callback, z = as.double(z), w = as.double(ww), beta = double(p),
+		fitted = double(n), effects = double(n), qr = double(n * p), qraux = double(p), rank = as.integer(0),
+		pivot = integer(p), double(2 * n + 2 * p))
+	list(ctl = c(n, p, 0, 1, 1, 1, r$rank), spar = double(1), df = double(1), pfit = r$fitted,
+		smooths = double(n), eta = r$fitted, beta = r$beta, var = double(n))
+}
+
+gam <- function(formula, family = gaussian, data, weights, subset, na.action, start, control = gam.control(...),
+	trace = F, ...)
+{
+	call <- match.call()
+	family <- .glm.family.object(family)
+	if(is.character(family)) stop(family)
+	if(trace) control$trace <- T
+	Terms <- if(missing(data)) terms(formula, specials = c("s", "lo"))
+		else terms(formula, specials = c("s", "lo"), data = data)
+	fcall <- call
+	fcall$formula <- Terms
+	fcall$data <- if(missing(data))
+		.gam.data(NULL, c(as.list(attr(Terms, "variables")), list(call$weights, call$subset)), sys.parent())
+		else .gam.data(data)
+	m <- .lm.frame(fcall, c("formula", "data", "weights", "subset", "na.action"), sys.parent())
+	r <- .glm.response(family, m)
+	if(!is.null(r$problem)) stop(r$problem)
+	yv <- r$y
+	w <- as.double(r$w)
+	rn <- attr(m, "row.names")
+	n <- length(yv)
+	Terms <- .model.predvars(Terms, m)
+	X <- .lm.model.matrix(Terms, m, NULL)
+	sm <- .gam.smooths(Terms, m, X)
+	q <- length(sm)
+	target <- as.double(unlist(lapply(sm, function(t) t$df)))
+	spar <- as.double(unlist(lapply(sm, function(t) t$spar)))
+	df <- target
+	given <- spar > 0 | as.character(unlist(lapply(sm, function(t) t$kind))) == "lo"
+	smooths <- double(n * q)
+	mu <- if(missing(start)) family$start(yv, w) else family$inverse(as.double(start))
+	eta <- family$link(mu)
+	kinds <- as.character(unlist(lapply(sm, function(t) t$kind)))
+	scoring <- if(q > 0 && any(kinds != kinds[1])) .gam.scoring else .gam.scoring.compiled
+	sc <- scoring(X, yv, w, sm, spar, target, given, family, control, mu, eta)
+	bf <- sc$bf
+	spar <- bf$spar[seq(length = q)]
+	df <- bf$df[seq(length = q)]
+	smooths <- bf$smooths[seq(length = n * q)]
+	eta <- bf$eta
+	mu <- family$inverse(eta)
+	dev <- sc$dev
+	iter <- sc$iter
+	converged <- sc$converged
+	z <- sc$z
+	ww <- sc$ww
 	if(!converged) warning(paste("Local scoring convergence not obtained in", control$maxit, "iterations"))
 	labels <- names(sm)
 	d <- family$deriv(mu)
@@ -336,6 +575,46 @@ anova.gam <- function(object, ..., test = c("none", "Chisq", "F", "Cp"))
 	predict(sp, x)$y - (b[1] + b[2] * x)
 }
 
+# The nonlinear part of loess term j at the rows of its columns cols (new
+# data): the term's loess surface refitted to its partial residuals at the
+# fit, on the same distinct points, weights and tree, less the same
+# weighted projection on the term's columns; NA outside the tree's box.
+.gam.lo.at <- function(object, j, cols)
+{
+	t <- object$smooth.terms[[j]]
+	n <- length(object$y)
+	partial <- object$z - object$linear.predictors + object$smooth[, j]
+	ww <- object$weights
+	nd <- nrow(t$x)
+	d <- t$d
+	sums <- function(v, t, n, nd) .Fortran("pack", n, nd, as.integer(t$match), as.double(v),
+		sums = double(nd + 1))$sums[1:nd]
+	wd <- sums(ww, t, n, nd)
+	means <- sums(ww * partial, t, n, nd)/ifelse(wd > 0, wd, 1)
+	wd[wd <= 0] <- 1e-10
+	m <- max(200, nd)
+	z <- .C("loess_raw", as.double(means), as.double(t$x), as.double(wd), as.double(wd), as.integer(d),
+		as.integer(nd), as.double(t$span), as.integer(t$degree), as.integer(d), rep(as.integer(t$degree), d),
+		as.integer(0), as.double(t$span/5), "interpolate/none", surface = double(nd), parameter = integer(7),
+		a = integer(m), xi = double(m), box = double(2 * d), vert = double((d + 1) * m), double(nd),
+		double(1), double(1), double(1), as.integer(0))
+	# the term's columns at its distinct points, from its first row of each
+	first <- match(seq(length = nd), t$match)
+	D <- cbind(1, unclass(object$X)[first, t$column, drop = F])
+	coef <- .lm.wfit(D, z$surface, wd)$coefficients
+	coef[is.na(coef)] <- 0
+	xo <- cols[, 1:d, drop = F]
+	box <- matrix(z$box, nrow = 2, byrow = T)
+	ok <- rep(T, nrow(xo))
+	for(k in 1:d) ok <- ok & !is.na(xo[, k]) & xo[, k] >= box[1, k] & xo[, k] <= box[2, k]
+	out <- rep(NA, nrow(xo))
+	if(any(ok))
+		out[ok] <- .C("loess_ifit", z$parameter, z$a, z$xi, z$box, z$vert, as.integer(sum(ok)),
+			as.double(xo[ok, , drop = F]), fit = double(sum(ok)))$fit -
+			as.vector(cbind(1, cols[ok, , drop = F]) %*% coef)
+	out
+}
+
 # Standard errors of predictions: the parametric part's from the
 # covariance of the weighted fit, each smooth's from its variance factors
 # (taken at the fitted rows, interpolated in the term's variable elsewhere,
@@ -347,10 +626,12 @@ anova.gam <- function(object, ..., test = c("none", "Chisq", "F", "Cp"))
 	for(j in seq(along = sm)) {
 		if(!newrows) V[, j] <- object$var[, j]
 		else {
-			x <- as.double(unclass(object$X)[, sm[[j]]$column])
+			if(sm[[j]]$kind == "lo" && sm[[j]]$d > 1)
+				stop(paste("standard errors of the term", sm[[j]]$label, "at new data need one variable"))
+			x <- as.double(unclass(object$X)[, sm[[j]]$column[1]])
 			o <- order(x)
 			keep <- !duplicated(x[o])
-			V[, j] <- approx(x[o][keep], object$var[o, j][keep], as.double(unclass(X)[, sm[[j]]$column]),
+			V[, j] <- approx(x[o][keep], object$var[o, j][keep], as.double(unclass(X)[, sm[[j]]$column[1]]),
 				rule = 2)$y
 		}
 	}
@@ -370,10 +651,12 @@ predict.gam <- function(object, newdata, type = c("link", "response", "terms"), 
 		S <- object$smooth
 	}
 	else {
-		X <- .lm.newdata.matrix(object, .gam.data(newdata))$X
 		sm <- object$smooth.terms
+		X <- .lm.newdata.matrix(object, .gam.data(newdata))$X
 		S <- matrix(0, nrow(X), length(sm), dimnames = list(dimnames(X)[[1]], names(sm)))
-		for(j in seq(along = sm)) S[, j] <- .gam.smooth.at(object, j, as.double(unclass(X)[, sm[[j]]$column]))
+		for(j in seq(along = sm))
+			S[, j] <- if(sm[[j]]$kind == "s") .gam.smooth.at(object, j, as.double(unclass(X)[, sm[[j]]$column]))
+				else .gam.lo.at(object, j, unclass(X)[, sm[[j]]$column, drop = F])
 	}
 	beta <- object$coefficients
 	if(se.fit) {

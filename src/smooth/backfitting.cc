@@ -13,6 +13,8 @@
 #include "ffi/arg_signatures.h"
 #include "linpack/linpack.h"
 #include "numlib/linear.h"
+#include "smooth/local_scoring.h"
+#include "smooth/loess_terms.h"
 #include "smooth/smoothing_spline.h"
 
 KELB_ARG_SIGNATURES(smooth_backfitting_signatures) = {
@@ -28,12 +30,17 @@ KELB_ARG_SIGNATURES(smooth_backfitting_signatures) = {
                "spar:dbl[ctl@3] df:dbl[ctl@3] match:int[ctl@1*ctl@3] nef:int[ctl@3] pfit:dbl[ctl@1] "
                "smooths:dbl[ctl@1*ctl@3] eta:dbl[ctl@1] beta:dbl[ctl@2] var:dbl[ctl@1*ctl@3] tol:dbl[1] "
                "qr:dbl[ctl@1*ctl@2] qraux:dbl[ctl@2] qpivot:int[ctl@2] work:dbl[ctl@3+29*ctl@1+2*ctl@2+49]"},
+    // ctl = (n, p, q, iterations out, maximum iterations, rank in/out,
+    // lengths of the integer and double loess pools); the per-term table
+    // is 8 blocks of q integers, the spans q + 1 doubles (the tolerance last).
+    {"baklo", "callback:lgl[1] x:dbl[ctl@1*ctl@2] z:dbl[ctl@1] w:dbl[ctl@1] ctl:int[8] table:int[8*ctl@3] "
+              "spans:dbl[ctl@3+1] match:int[ctl@1*ctl@3] pfit:dbl[ctl@1] smooths:dbl[ctl@1*ctl@3] "
+              "eta:dbl[ctl@1] beta:dbl[ctl@2] var:dbl[ctl@1*ctl@3] df:dbl[ctl@3] qr:dbl[ctl@1*ctl@2] "
+              "qraux:dbl[ctl@2] qpivot:int[ctl@2] iv:int[ctl@7] v:dbl[ctl@8] work:dbl[4*ctl@1+2*ctl@2]"},
 };
 
-namespace {
-
 // A match number outside 1..ndist + 1 would index past the sums.
-void check_match(long n, long ndist, const int32_t *match) {
+void check_match_numbers(long n, long ndist, const int32_t *match) {
     if (ndist < 1 || ndist > n) s_error(S_evaluator, "%ld distinct values for %ld observations", ndist, n);
     for (long i = 0; i < n; i++)
         if (match[i] < 1 || match[i] > ndist + 1)
@@ -41,25 +48,23 @@ void check_match(long n, long ndist, const int32_t *match) {
                     i + 1, ndist + 1);
 }
 
-}  // namespace
-
 extern "C" {
 
 void pack_(const int32_t *n, const int32_t *ndist, const int32_t *match, const double *values, double *sums) {
-    check_match(*n, *ndist, match);
+    check_match_numbers(*n, *ndist, match);
     std::fill(sums, sums + *ndist + 1, 0.0);
     for (long i = 0; i < *n; i++) sums[match[i] - 1] += values[i];
 }
 
 void unpack_(const int32_t *n, const int32_t *ndist, const int32_t *match, double *values, double *out) {
-    check_match(*n, *ndist, match);
+    check_match_numbers(*n, *ndist, match);
     if (*ndist < *n) values[*ndist] = 0;
     for (long i = 0; i < *n; i++) out[i] = values[match[i] - 1];
 }
 
 void suff_(const int32_t *n, const int32_t *ndist, const int32_t *match, const double *x, const double *y,
            const double *w, double *xs, double *ys, double *ws, double *) {
-    check_match(*n, *ndist, match);
+    check_match_numbers(*n, *ndist, match);
     const long nd = *ndist;
     std::fill(xs, xs + nd + 1, 0.0);
     std::fill(ys, ys + nd + 1, 0.0);
@@ -142,39 +147,44 @@ void splsm_(const double *x, const double *y, const double *w, const int32_t *n,
 
 namespace {
 
+// The smoother of the terms of one backfit: smooth() takes term j's partial
+// residual to its new smooth f at sweep iter (1 on the first) and returns
+// the mean that the parametric fit absorbs; finish() runs after the sweeps.
+struct term_smoother {
+    virtual ~term_smoother() = default;
+    virtual double smooth(long j, long iter, const double *partial, double *f, const double *old) = 0;
+    virtual void finish() {}
+};
+
 // One backfit: the fields name the caller's arrays (column-major, n rows).
+// The sweeps are the same for every kind of term; the terms' smoother is
+// handed in.
 struct backfit {
     const double *x;
     long n, p, q;
     const double *z, *w;
-    const int32_t *which, *match, *nef;
-    double *spar, *df, *pfit, *smooths, *eta, *beta, *var;
+    double *pfit, *smooths, *eta, *beta;
     double tol;
     long maxit;
     double *qr, *qraux;
     int32_t *rank, *qpivot;
     double *partial, *old, *root, *unroot, *shared;
 
-    long run();
+    long run(term_smoother &terms);
 };
 
-long backfit::run() {
+long backfit::run(term_smoother &terms) {
     if (q == 0) maxit = 1;
-    const int32_t ni = static_cast<int32_t>(n), pi = static_cast<int32_t>(p);
-    for (long i = 0; i < n; i++) {
-        root[i] = w[i] > 0 ? std::sqrt(w[i]) : 0;
-        unroot[i] = w[i] > 0 ? 1 / root[i] : 0;
-    }
+    const int32_t ni = static_cast<int32_t>(n);
     if (*rank == 0) {
-        for (long j = 0; j < p; j++)
-            for (long i = 0; i < n; i++) qr[i + j * n] = x[i + j * n] * root[i];
-        for (long j = 0; j < p; j++) qpivot[j] = static_cast<int32_t>(j + 1);
-        const double qtol = 1e-7;
-        dqrdca_(qr, &ni, &ni, &pi, qraux, qpivot, shared, rank, &qtol);
-        if (*rank == 0) s_error(S_evaluator, "the weighted parametric columns of the additive model are all 0");
+        weighted_qr(x, n, p, w, root, unroot, qr, qraux, qpivot, rank, shared);
+    } else {
+        for (long i = 0; i < n; i++) {
+            root[i] = w[i] > 0 ? std::sqrt(w[i]) : 0;
+            unroot[i] = w[i] > 0 ? 1 / root[i] : 0;
+        }
     }
     std::vector<double> b(std::max<long>(p, 1), 0.0), fitted(n), effects(n), unused(n);
-    std::vector<std::vector<double>> vdist(q);
     for (long i = 0; i < n; i++) {
         eta[i] = 0;
         for (long j = 0; j < q; j++) eta[i] += smooths[i + j * n];
@@ -194,18 +204,7 @@ long backfit::run() {
             double *f = smooths + j * n;
             std::copy(f, f + n, old);
             for (long i = 0; i < n; i++) partial[i] = z[i] - pfit[i] - eta[i] + f[i];
-            vdist[j].assign(n + 1, 0.0);
-            double mean = 0;
-            int32_t info = 0;
-            splsm_(x + (which[j] - 1) * n, partial, w, &ni, match + j * n, &nef[j], &spar[j], &df[j], f, &mean,
-                   vdist[j].data(), shared, &info);
-            if (info != 0) {
-                // The term keeps the smooth it had; the fit goes on.
-                std::copy(old, old + n, f);
-                s_warning(S_evaluator, "the smoothing spline of term %ld could not be fitted (band factorisation "
-                                       "failed at minor %ld): it keeps its previous smooth",
-                          j + 1, static_cast<long>(info));
-            }
+            const double mean = terms.smooth(j, iter, partial, f, old);
             for (long i = 0; i < n; i++) eta[i] += f[i] - old[i], pfit[i] += mean;
             delta += dwrss_(&ni, old, f, w);
         }
@@ -227,12 +226,65 @@ long backfit::run() {
         eta[i] = pfit[i];
         for (long j = 0; j < q; j++) eta[i] += smooths[i + j * n];
     }
-    for (long j = 0; j < q; j++) {
-        if (vdist[j].empty()) continue;
-        const int32_t nd = nef[j];
-        unpack_(&ni, &nd, match + j * n, vdist[j].data(), var + j * n);
-    }
+    terms.finish();
     return iter;
+}
+
+// Smoothing-spline terms: each smooths its variable's column of X.
+struct spline_terms : term_smoother {
+    const double *x;
+    long n;
+    const double *w;
+    const int32_t *which, *match, *nef;
+    double *spar, *df, *var, *shared;
+    std::vector<std::vector<double>> vdist;
+
+    double smooth(long j, long, const double *partial, double *f, const double *old) override {
+        const int32_t ni = static_cast<int32_t>(n);
+        vdist[j].assign(n + 1, 0.0);
+        double mean = 0;
+        int32_t info = 0;
+        splsm_(x + (which[j] - 1) * n, partial, w, &ni, match + j * n, &nef[j], &spar[j], &df[j], f, &mean,
+               vdist[j].data(), shared, &info);
+        if (info != 0) {
+            // The term keeps the smooth it had; the fit goes on.
+            std::copy(old, old + n, f);
+            s_warning(S_evaluator, "the smoothing spline of term %ld could not be fitted (band factorisation "
+                                   "failed at minor %ld): it keeps its previous smooth",
+                      j + 1, static_cast<long>(info));
+        }
+        return mean;
+    }
+    void finish() override {
+        const int32_t ni = static_cast<int32_t>(n);
+        for (size_t j = 0; j < vdist.size(); j++) {
+            if (vdist[j].empty()) continue;
+            const int32_t nd = nef[j];
+            unpack_(&ni, &nd, match + j * n, vdist[j].data(), var + j * n);
+        }
+    }
+};
+
+// Loess terms: set up on the first sweep of every backfit (the weights may
+// have changed), refitted on the stored tree afterwards.  The degrees of
+// freedom and variance factors are those of the set-up.
+struct loess_terms : term_smoother {
+    std::vector<loess_term> terms;
+    const double *w;
+    double *df, *var;
+    std::vector<double> coef;
+
+    double smooth(long j, long iter, const double *partial, double *f, const double *) override {
+        const loess_term &t = terms[j];
+        coef.assign(t.nvar + 1, 0.0);
+        loess_term_smooth(t, static_cast<int>(std::min<long>(iter, 2)), partial, w, &df[j], f, var + j * t.n,
+                          coef.data());
+        return 0;
+    }
+};
+
+void check_rank(long rank, long p, const char *who) {
+    if (rank < 0 || rank > p) s_error(S_evaluator, "%s: rank %ld for %ld columns", who, rank, p);
 }
 
 }  // namespace
@@ -242,18 +294,96 @@ extern "C" void bakfit_(const int32_t *callback, const double *x, int32_t *ctl, 
                         double *pfit, double *smooths, double *eta, double *beta, double *var, const double *tol,
                         double *qr, double *qraux, int32_t *qpivot, double *work) {
     const long n = ctl[0], p = ctl[1], q = ctl[2];
-    if (*callback) s_error(S_evaluator, "bakfit: local scoring runs from S; call it with the callback switch off");
     if (n < 1 || p < 1) s_error(S_evaluator, "bakfit needs observations and parametric columns (n %ld, p %ld)", n, p);
     for (long j = 0; j < q; j++) {
         if (which[j] < 1 || which[j] > p)
             s_error(S_evaluator, "the column %ld of smooth term %ld is not among the %ld columns",
                     static_cast<long>(which[j]), j + 1, p);
-        check_match(n, nef[j], match + j * n);
+        check_match_numbers(n, nef[j], match + j * n);
     }
-    if (ctl[6] < 0 || ctl[6] > p) s_error(S_evaluator, "bakfit: rank %ld for %ld columns", static_cast<long>(ctl[6]), p);
+    check_rank(ctl[6], p, "bakfit");
     double *partial = work + q, *old = partial + n, *root = old + n, *unroot = root + n, *shared = unroot + n;
-    backfit bf{x, n, p, q, z, w, which, match, nef, spar, df, pfit, smooths, eta, beta, var, *tol, ctl[5],
+    backfit bf{x, n, p, q, z, w, pfit, smooths, eta, beta, *tol, ctl[5],
                qr, qraux, &ctl[6], qpivot, partial, old, root, unroot, shared};
+    spline_terms terms;
+    terms.x = x, terms.n = n, terms.w = w, terms.which = which, terms.match = match, terms.nef = nef;
+    terms.spar = spar, terms.df = df, terms.var = var, terms.shared = shared;
+    terms.vdist.resize(q);
     std::copy(df, df + q, work);  // the targets of this call
-    ctl[4] = static_cast<int32_t>(bf.run());
+    callback_scope scope(*callback != 0);
+    const int32_t ni = static_cast<int32_t>(n);
+    for (long pass = 0;; pass++) {
+        // A term whose degrees of freedom drifted by more than 5% from its
+        // target under the new weights searches its penalty again; a target
+        // of 0 marks a penalty the caller fixed.
+        if (pass > 0)
+            for (long j = 0; j < q; j++)
+                if (work[j] != 0 && std::fabs(work[j] - df[j]) > 0.05 * std::fabs(df[j])) df[j] = work[j], spar[j] = 0;
+        ctl[4] = static_cast<int32_t>(bf.run(terms));
+        if (!*callback) break;
+        int32_t flag = 0;
+        vexalnscall_(&ni, &flag, w, z, eta);
+        if (!(flag & 1)) break;
+        ctl[6] = 0;  // new weights: the decomposition is made again
+    }
+}
+
+extern "C" void baklo_(const int32_t *callback, const double *x, double *z, double *w, int32_t *ctl,
+                       const int32_t *table, const double *spans, const int32_t *match, double *pfit,
+                       double *smooths, double *eta, double *beta, double *var, double *df, double *qr,
+                       double *qraux, int32_t *qpivot, int32_t *iv, double *v, double *work) {
+    const long n = ctl[0], p = ctl[1], q = ctl[2];
+    if (n < 1 || p < 1) s_error(S_evaluator, "baklo needs observations and parametric columns (n %ld, p %ld)", n, p);
+    check_rank(ctl[5], p, "baklo");
+    loess_terms terms;
+    terms.w = w, terms.df = df, terms.var = var;
+    // The terms' loess pools one after the other, and their persistent
+    // pieces in storage of this call (every call sets the terms up again).
+    long ivused = 0, vused = 0, doubles = 0, ints = 0;
+    for (long j = 0; j < q; j++) {
+        loess_term t;
+        const long first = table[j];
+        t.n = n, t.d = table[q + j], t.nvar = table[2 * q + j], t.degree = table[3 * q + j];
+        t.ndist = table[4 * q + j], t.liv = table[5 * q + j], t.lv = table[6 * q + j], t.nvmax = table[7 * q + j];
+        t.span = spans[j], t.match = match + j * n;
+        if (first < 1 || t.nvar < 1 || first + t.nvar - 1 > p)
+            s_error(S_evaluator, "the columns %ld to %ld of loess term %ld are not among the %ld columns", first,
+                    first + t.nvar - 1, j + 1, p);
+        loess_term_check(t, j + 1);
+        t.x = x + (first - 1) * n;
+        if (t.liv < 1 || t.lv < 1) s_error(S_evaluator, "loess term %ld has no loess work space", j + 1);
+        t.iv = iv + ivused, t.v = v + vused;
+        ivused += t.liv, vused += t.lv;
+        doubles += loess_term::persistent_doubles(t.ndist, t.d, t.nvar) + loess_term::scratch_doubles(t.ndist, t.nvar);
+        ints += t.nvar + 2;
+        terms.terms.push_back(t);
+    }
+    if (ivused > ctl[6] || vused > ctl[7])
+        s_error(S_evaluator, "baklo: the loess terms need %ld integers and %ld doubles of loess work space, not %ld "
+                             "and %ld", ivused, vused, static_cast<long>(ctl[6]), static_cast<long>(ctl[7]));
+    std::vector<double> store(doubles);
+    std::vector<int32_t> istore(ints);
+    double *d = store.data();
+    int32_t *k = istore.data();
+    for (loess_term &t : terms.terms) {
+        t.points = d, t.wsum = t.points + t.ndist * t.d, t.root = t.wsum + t.ndist + 1;
+        t.unroot = t.root + t.ndist, t.design = t.unroot + t.ndist, t.qraux = t.design + t.ndist * (t.nvar + 1);
+        t.scratch = t.qraux + t.nvar + 1;
+        d = t.scratch + loess_term::scratch_doubles(t.ndist, t.nvar);
+        t.rank = k, t.pivot = k + 1;
+        k += t.nvar + 2;
+    }
+    double *partial = work, *old = partial + n, *root = old + n, *unroot = root + n, *shared = unroot + n;
+    backfit bf{x, n, p, q, z, w, pfit, smooths, eta, beta, spans[q], ctl[4],
+               qr, qraux, &ctl[5], qpivot, partial, old, root, unroot, shared};
+    callback_scope scope(*callback != 0);
+    const int32_t ni = static_cast<int32_t>(n);
+    for (;;) {
+        ctl[3] = static_cast<int32_t>(bf.run(terms));
+        if (!*callback) break;
+        int32_t flag = 0;
+        vexalnscall_(&ni, &flag, w, z, eta);
+        if (!(flag & 1)) break;
+        ctl[5] = 0;
+    }
 }

@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+// Raises an S error unless 1 <= ndist <= n and every match number is in
+// 1..ndist + 1.
+void check_match_numbers(long n, long ndist, const int32_t *match);
+
 extern "C" {
 // sums(k) = total of values(i) over the observations with match(i) = k,
 // k = 1..ndist + 1 (the last slot gathers the observations left out).
@@ -41,4 +45,14 @@ S_EXPORT void bakfit_(const int32_t *callback, const double *x, int32_t *ctl, do
                       const int32_t *which, double *spar, double *df, const int32_t *match, const int32_t *nef,
                       double *pfit, double *smooths, double *eta, double *beta, double *var, const double *tol,
                       double *qr, double *qraux, int32_t *qpivot, double *work);
+// The additive-model backfit over loess terms: ctl = (n, p, q, iterations
+// out, maximum iterations, rank in/out, integer and double pool lengths);
+// table holds per term its first column of x, d, nvar, degree, ndist and
+// the lengths of its integer and double loess work spaces and its room for
+// vertices (8 blocks of q); spans the q spans and the tolerance.  df
+// receives each term's nonlinear degrees of freedom.
+S_EXPORT void baklo_(const int32_t *callback, const double *x, double *z, double *w, int32_t *ctl,
+                     const int32_t *table, const double *spans, const int32_t *match, double *pfit,
+                     double *smooths, double *eta, double *beta, double *var, double *df, double *qr,
+                     double *qraux, int32_t *qpivot, int32_t *iv, double *v, double *work);
 }

@@ -52,6 +52,15 @@ struct bspline_record {
     double dl[20] = {};    // bsplvb_: left differences x - t(l+1-j)
 };
 
+// What init_call records for the compiled local-scoring loops
+// (local_scoring.cc): valid only while its fit runs.
+struct callback_record {
+    long frame = 0;                    // evaluation frame holding c.list; 0: none recorded
+    struct s_object *frame_object = nullptr;  // that frame's object: a reused number is another frame
+    struct s_object *call = nullptr;   // the S call, bound in that frame
+    bool running = false;              // a compiled loop is inside its fit
+};
+
 struct smooth_state {
     ace_parameters ace;    // ACE's record; a call may lower its window to 10
     avas_parameters avas;  // AVAS's record, the same
@@ -59,6 +68,7 @@ struct smooth_state {
     pp_limits pplim;       // projection pursuit limits
     int32_t ppreg_name = 0; // the ppreg command's name, for its clean-up call
     bspline_record bspline; // the B-spline search position and bsplvb_'s order
+    callback_record callback; // the local-scoring callback of the running fit
 };
 
 KELB_STATE_ACCESSOR(smooth_state, smooth, smooth_st)

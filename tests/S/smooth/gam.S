@@ -61,4 +61,4 @@ dn <- d
 dn$x1[3] <- NA
 r <- try(gam(y ~ s(x1), data = dn, na.action = na.fail))
 r <- try(gam(y ~ s(x1, df = 1), data = d))
-r <- try(gam(y ~ lo(x1), data = d))
+r <- try(gam(y ~ s(x1) + lo(x2, degree = 3), data = d))
