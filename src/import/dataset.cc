@@ -92,7 +92,8 @@ int STQV_OpenInput(st_dataset *ds) {
     ST_TxtSetRange(h, ds->wks_srow, ds->wks_erow, ds->wks_scol, ds->wks_ecol);
     if (ds->lFilterSampleSeed > 0) ST_SetOption(h, 1, ds->lFilterSampleSeed, nullptr);
     ST_SetOption(h, 2, ds->lVLabelAsNumber, nullptr);
-    if (ds->is_db) set_database_parameters(ds);
+    // An Access file is a file, but its table is a database setting.
+    if (ds->is_db || ds->st_filetype == 23) set_database_parameters(ds);
     std::vector<st_field> fixed;
     if (ds->st_filetype == 19) {
         const int n = make_fascii_dict(ds);
