@@ -24,7 +24,7 @@ import subprocess
 import sys
 import tempfile
 
-from s_harness import SHOW_COLUMNS, expect, failures, run_s
+from s_harness import SHOW_COLUMNS, expect, finish, run_s
 
 EPOCH = datetime.datetime(1960, 1, 1)
 
@@ -99,9 +99,7 @@ def main():
             expect(got.startswith('T') and text in got, '%s: %r, expected an error with %r' % (tag, got, text))
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    if failures:
-        sys.exit('\n'.join(failures))
-    print('1 passed, 0 failed')
+    finish()
 
 
 main()

@@ -36,3 +36,10 @@ def run_s(kelb, home, work, program, problems_allowed=False):
 def expect(ok, what):
     if not ok:
         failures.append(what)
+
+
+def finish():
+    """Ends the test: the failures, or the closing line of a pass."""
+    if failures:
+        sys.exit('\n'.join(failures))
+    print('1 passed, 0 failed')
