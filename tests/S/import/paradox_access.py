@@ -11,6 +11,7 @@ Usage: paradox_access.py kelb home paradox_tool
 2. exportData writes a held-out frame (numbers with NA, integers, texts,
    a factor, logicals, times with and without a time of day) as a Paradox
    table; paradox_tool dumps it: the values must be the frame's.
+   Names over 25 characters and texts over 255 are refused, not cut.
 3. Access files are read only: exporting one is refused with the
    no-writer message; a missing file and a file that is not an Access
    database are errors naming the file, not an empty frame.  (mdbtools
@@ -46,6 +47,10 @@ df$day <- timeDate(c("01/02/2020", "12/31/1999", "07/04/1776", "01/01/1960"))
 exportData(df, "@DIR@/frame.db", rowNames = F)
 failed <- function(tag, r) cat(tag, inherits(r, "Error"), if(inherits(r, "Error")) r$message, "\n")
 failed("export-mdb", try(exportData(df, "@DIR@/frame.mdb"), silent = T))
+failed("long-name", try(exportData(data.frame(a.name.of.twenty.six.chars = 1.5), "@DIR@/long.db", rowNames = F), silent = T))
+wide <- data.frame(n = 1:2)
+wide$txt <- c("short", paste(rep("x", 256), collapse = ""))
+failed("wide-text", try(exportData(wide, "@DIR@/wide.db", rowNames = F), silent = T))
 failed("absent-mdb", try(importData("@DIR@/absent.mdb"), silent = T))
 failed("junk-mdb", try(importData("@DIR@/junk.mdb"), silent = T))
 '''
@@ -93,6 +98,8 @@ def main():
         expect(rows[1:] == want_rows, 'exported rows %r' % rows[1:])
         # 3. Access: refused writes, errors for files that are not databases.
         for tag, text in [('export-mdb', "No writer for file type 'access' (Microsoft Access File) is available"),
+                          ('long-name', "The name 'a.name.of.twenty.six.chars' cannot be a Paradox field name"),
+                          ('wide-text', "longer than the 255 characters of a Paradox field"),
                           ('absent-mdb', 'Cannot open Access file %s/absent.mdb' % work),
                           ('junk-mdb', 'Cannot open Access file %s/junk.mdb' % work)]:
             got = lines.get(tag, '')
