@@ -11,7 +11,8 @@ Usage: paradox_access.py kelb home paradox_tool
 2. exportData writes a held-out frame (numbers with NA, integers, texts,
    a factor, logicals, times with and without a time of day) as a Paradox
    table; paradox_tool dumps it: the values must be the frame's.
-   Names over 25 characters and texts over 255 are refused, not cut.
+   Names over 25 characters and texts over 255 are refused, not cut, and
+   a file that is not a Paradox table is an error naming it.
 3. Access files are read only: exporting one is refused with the
    no-writer message; a missing file and a file that is not an Access
    database are errors naming the file, not an empty frame.  (mdbtools
@@ -53,6 +54,7 @@ wide$txt <- c("short", paste(rep("x", 256), collapse = ""))
 failed("wide-text", try(exportData(wide, "@DIR@/wide.db", rowNames = F), silent = T))
 failed("absent-mdb", try(importData("@DIR@/absent.mdb"), silent = T))
 failed("junk-mdb", try(importData("@DIR@/junk.mdb"), silent = T))
+failed("junk-db", try(importData("@DIR@/junk.db"), silent = T))
 '''
 
 
@@ -63,6 +65,7 @@ def main():
         if subprocess.run([tool, 'make', os.path.join(work, 'made.db')]).returncode != 0:
             sys.exit('paradox_tool could not write the fixture')
         open(os.path.join(work, 'junk.mdb'), 'w').write('this is not an Access database\n' * 200)
+        open(os.path.join(work, 'junk.db'), 'w').write('this is not a Paradox table\n' * 200)
         out = run_s(kelb, home, work, PROGRAM, problems_allowed=True)
         lines = {}
         for line in out.splitlines():
@@ -101,7 +104,8 @@ def main():
                           ('long-name', "The name 'a.name.of.twenty.six.chars' cannot be a Paradox field name"),
                           ('wide-text', "longer than the 255 characters of a Paradox field"),
                           ('absent-mdb', 'Cannot open Access file %s/absent.mdb' % work),
-                          ('junk-mdb', 'Cannot open Access file %s/junk.mdb' % work)]:
+                          ('junk-mdb', 'Cannot open Access file %s/junk.mdb' % work),
+                          ('junk-db', 'Cannot open Paradox file %s/junk.db' % work)]:
             got = lines.get(tag, '')
             expect(got.startswith('T') and text in got, '%s: %r, expected an error with %r' % (tag, got, text))
     finally:
