@@ -45,11 +45,18 @@
 	}
 }
 
-# A timeDate from spreadsheet day numbers (days from 1899-12-30).
+# A timeDate from spreadsheet day numbers (days from 1899-12-30, GMT).
 .import.time <- function(x)
+.Call("time_from_datenum", as.double(x), 0)
+
+# The input format of dates in text sources: the argument, else the option
+# time.in.format; the system's default input format counts as none ("").
+.import.time.format <- function(format)
 {
-	days <- floor(x)
-	timeDate(julian = days - 21916, ms = round((x - days) * 86400000))
+	if(is.null(format)) format <- options()$time.in.format
+	if(is.null(format)) return("")
+	format <- .import.text(format, "time.in.format")
+	if(format == "[%m[/][.]%d[/][,]%y] [%H[:%M[:%S[.%N]]][%p][[(]%3Z[)]]]") "" else format
 }
 
 # The data frame of a block the engine read: its columns, their names and
@@ -87,6 +94,8 @@
 	missing.keep, missing.drop)
 {
 	select <- .import.select(keep, drop, missing.keep, missing.drop)
+	time.in.format <- .import.time.format(time.in.format)
+	if(time.in.format != "") .Call("ImportTimeOptions", .time.options())
 	.Call("OpenOrImportData31", .import.text(file, "file"), .import.text(type, "type"),
 		.import.number(rowsToRead, "rowsToRead"), .import.number(startCol, "startCol"),
 		.import.number(endCol, "endCol"), .import.number(colNameRow, "colNameRow"),
@@ -103,7 +112,7 @@
 		.import.flag(valueLabelAsNumber, "valueLabelAsNumber"),
 		.import.number(centuryCutoff, "centuryCutoff"), 0,
 		as.integer(.import.flag(separateDelimiters, "separateDelimiters")),
-		.import.text(time.in.format, "time.in.format"), 1,
+		time.in.format, 1,
 		.import.text(decimalPoint, "decimalPoint"),
 		.import.text(thousandsSeparator, "thousandsSeparator"), "GMT")
 }
@@ -135,10 +144,9 @@ importData <- function(file, type = "", keep, drop, colNames, format, delimiter,
 	for(i in seq(along = tags)) {
 		x <- data[[i]]
 		if(inherits(x, "timeDate")) {
-			days <- x@.Data[[1]]
-			ms <- x@.Data[[2]]
-			kind <- if(all(is.na(ms) | ms == 0)) 4 else 8
-			x <- as.double(days) + 21916 + as.double(ms)/86400000
+			# Day numbers of the times in their zone; whole days are dates.
+			x <- .Call("time_to_datenum", x, 0, .time.zone.list)
+			kind <- if(all(is.na(x) | x == floor(x))) 4 else 8
 		}
 		else if(is.factor(x)) {
 			x <- as.character(levels(x))[codes(x)]
@@ -227,7 +235,7 @@ openData <- function(file, type = "", rowsToRead = 1000, openType = "read", ...)
 		if(missing(odbcSqlQuery)) "" else odbcSqlQuery, if(missing(server)) "" else server,
 		if(missing(user)) "" else user, if(missing(password)) "" else password,
 		if(missing(database)) "" else database, if(missing(table)) "" else table,
-		if(missing(time.in.format)) "" else time.in.format, decimalPoint, thousandsSeparator,
+		if(missing(time.in.format)) NULL else time.in.format, decimalPoint, thousandsSeparator,
 		missing(keep), missing(drop))
 }
 

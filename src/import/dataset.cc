@@ -92,7 +92,11 @@ int STQV_OpenInput(st_dataset *ds) {
     ST_TxtSetRange(h, ds->wks_srow, ds->wks_erow, ds->wks_scol, ds->wks_ecol);
     if (ds->lFilterSampleSeed > 0) ST_SetOption(h, 1, ds->lFilterSampleSeed, nullptr);
     ST_SetOption(h, 2, ds->lVLabelAsNumber, nullptr);
-    if (ds->is_db) set_database_parameters(ds);
+    // Dates of text sources by the input format in force (none: the built-in forms).
+    if (!ds->pszTimeImportFormat.empty())
+        for (int kind : {3, 2, 0}) ST_SetDateFmt(h, 1, kind, ds->pszTimeImportFormat.c_str());
+    // An Access file is a file, but its table is a database setting.
+    if (ds->is_db || ds->st_filetype == 23) set_database_parameters(ds);
     std::vector<st_field> fixed;
     if (ds->st_filetype == 19) {
         const int n = make_fascii_dict(ds);

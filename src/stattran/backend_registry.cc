@@ -27,6 +27,12 @@ std::unique_ptr<st_reader> make_reader(int type) {
 #ifdef KELB_HAVE_MATIO
     case 29: return make_matlab_reader();
 #endif
+#ifdef KELB_HAVE_PXLIB
+    case 10: return make_paradox_reader();
+#endif
+#ifdef KELB_HAVE_MDBTOOLS
+    case 23: return make_access_reader();
+#endif
     default: return nullptr;
     }
 }
@@ -52,6 +58,9 @@ std::unique_ptr<st_writer> make_writer(int type) {
 #endif
 #ifdef KELB_HAVE_MATIO
     case 29: return make_matlab_writer();
+#endif
+#ifdef KELB_HAVE_PXLIB
+    case 10: return make_paradox_writer();
 #endif
     default: return nullptr;
     }

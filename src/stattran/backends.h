@@ -131,6 +131,11 @@ std::unique_ptr<st_reader> make_excel_reader();
 // Matlab files (29) over matio.
 std::unique_ptr<st_reader> make_matlab_reader();
 std::unique_ptr<st_writer> make_matlab_writer();
+// Paradox tables (10) over pxlib; Access files (23, read: mdbtools has no
+// writer) over mdbtools.
+std::unique_ptr<st_reader> make_paradox_reader();
+std::unique_ptr<st_writer> make_paradox_writer();
+std::unique_ptr<st_reader> make_access_reader();
 // ODBC data sources (24) over unixODBC.
 std::unique_ptr<st_reader> make_odbc_reader();
 std::unique_ptr<st_writer> make_odbc_writer();

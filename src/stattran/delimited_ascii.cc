@@ -158,7 +158,7 @@ int delimited_reader::open(st_env &env, const std::string &path) {
             bool t = false;
             if (c.num && (fields_[k].quoted || !read_number(v, env.txt.decimal, env.txt.thousands, &x))) c.num = false;
             if (c.date && !c.num) {
-                if (read_date(v, env.txt.century_cutoff, &x, &t)) c.time |= t;
+                if (read_env_date(env, v, &x, &t)) c.time |= t;
                 else c.date = false;
             }
         }
@@ -212,7 +212,7 @@ int delimited_reader::next(st_env &env) {
             out.missing = !read_number(v, env.txt.decimal, env.txt.thousands, &out.num);
         } else {
             bool t;
-            if (!missing_word(v)) out.missing = !read_date(v, env.txt.century_cutoff, &out.num, &t);
+            if (!missing_word(v)) out.missing = !read_env_date(env, v, &out.num, &t);
         }
     }
     return 1;

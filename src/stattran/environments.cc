@@ -61,8 +61,18 @@ int ST_CloseFiles(int h) {
     env->values.clear();
     env->rownum = 0;
     env->dict_read = false;
+    env->read_date_format.clear();
     return rc;
 }
+
+int ST_SetDateFmt(int h, int direction, int, const char *format) {
+    st_env *env = st_env_of(h);
+    if (!env || (direction != 1 && direction != 2)) return -1;
+    if (direction == 1) env->read_date_format = format ? format : "";
+    return 0;
+}
+
+void ST_SetDateParser(st_date_parser parser) { stattran_st().date_parser = parser; }
 
 const char *ST_GetErrorMsg(int h) {
     st_env *env = st_env_of(h);

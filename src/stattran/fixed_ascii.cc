@@ -55,7 +55,7 @@ public:
                 out.missing = !read_number(f, env.txt.decimal, env.txt.thousands, &out.num);
             } else {
                 bool t;
-                out.missing = !read_date(f, env.txt.century_cutoff, &out.num, &t);
+                out.missing = !read_env_date(env, f, &out.num, &t);
             }
         }
         return 1;

@@ -2,12 +2,15 @@
 // and version 7 files).  ReadStat parses a whole file through callbacks, so
 // the reader keeps the parsed cells and hands them out a record at a time;
 // numbers with a value-label set are read as their labels (texts) unless
-// the environment asks for the numbers.  The writer keeps the rows until the
+// the environment asks for the numbers, and numbers with a date or datetime
+// format become day numbers.  The writer keeps the rows until the
 // close, since ReadStat wants the row count before the first row.
 #ifdef KELB_HAVE_READSTAT
 
 #include <readstat.h>
 
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -21,7 +24,61 @@ struct parsed_var {
     std::string name;
     bool text = false;
     std::string label_set;  // the value-label set's name, or empty
+    std::string format;     // the display format, e.g. DATE11, %td, DATETIME20
 };
+
+// How a format of each file kind stores dates and times.  SPSS counts
+// seconds from 14 October 1582; Stata days (%td) or milliseconds (%tc, %tC)
+// from 1 January 1960; SAS days (date formats) or seconds (datetime
+// formats) from 1 January 1960.  Day numbers count from 30 December 1899.
+struct time_unit {
+    int type = ST_NUMERIC;  // ST_DATE, ST_DATETIME, or ST_NUMERIC: not a time
+    double per_day = 1;     // units in a day
+    double day0 = 0;        // the day number of the unit's origin
+};
+
+constexpr double kSpssDay0 = -115859;  // 1582-10-14
+constexpr double kDay1960 = 21916;     // 1960-01-01
+
+bool starts_with(const std::string &s, const char *prefix) { return s.rfind(prefix, 0) == 0; }
+
+time_unit time_unit_of(int type, std::string format) {
+    for (char &c : format) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (type == 14) {
+        if (starts_with(format, "%TC")) return {ST_DATETIME, 86400000, kDay1960};
+        if (starts_with(format, "%TD") || starts_with(format, "%D")) return {ST_DATE, 1, kDay1960};
+        return {};
+    }
+    if (type == 22 || type == 13) {
+        if (starts_with(format, "DATETIME") || starts_with(format, "YMDHMS")) return {ST_DATETIME, 86400, kSpssDay0};
+        for (const char *d : {"DATE", "ADATE", "EDATE", "SDATE", "JDATE"})
+            if (starts_with(format, d)) return {ST_DATE, 86400, kSpssDay0};
+        return {};
+    }
+    // SAS: the format's name without its width and decimals.
+    const std::string name = format.substr(0, format.find_first_of("0123456789."));
+    if (name == "DATETIME" || name == "E8601DT" || name == "DATEAMPM") return {ST_DATETIME, 86400, kDay1960};
+    for (const char *d : {"DATE", "DDMMYY", "MMDDYY", "YYMMDD", "E8601DA", "WEEKDATE", "WORDDATE", "MONYY"})
+        if (name == d) return {ST_DATE, 1, kDay1960};
+    return {};
+}
+
+// A stored value as a day number and back; times are kept to the millisecond.
+double to_day(const time_unit &u, double x) { return x / u.per_day + u.day0; }
+double from_day(const time_unit &u, double day) {
+    const double x = (day - u.day0) * u.per_day;
+    return u.per_day == 1 ? x : std::round(x * (86400000 / u.per_day)) / (86400000 / u.per_day);
+}
+
+// The format a written date or time gets in each file kind.
+const char *time_format_for(int type, int st_type) {
+    const bool with_time = st_type == ST_DATETIME;
+    if (type == 14) return with_time ? "%tc" : "%td";
+    if (type == 22 || type == 13) return with_time ? "DATETIME23.3" : "DATE11";
+    // SAS: bare names; ReadStat keeps a format text whole in the 8-character
+    // name field, where a width would cut DATETIME short.
+    return with_time ? "DATETIME" : "DATE";
+}
 
 struct parse_context {
     std::vector<parsed_var> vars;
@@ -37,6 +94,8 @@ int on_variable(int index, readstat_variable_t *variable, const char *val_labels
     v.name = readstat_variable_get_name(variable);
     v.text = readstat_variable_get_type_class(variable) == READSTAT_TYPE_CLASS_STRING;
     v.label_set = val_labels ? val_labels : "";
+    const char *format = readstat_variable_get_format(variable);
+    v.format = format ? format : "";
     return READSTAT_HANDLER_OK;
 }
 
@@ -98,6 +157,12 @@ public:
             auto set = ctx_.labels.find(pv.label_set);
             const bool labelled = !pv.text && !pv.label_set.empty() && set != ctx_.labels.end() && !env.vlabel_as_number;
             v.type = pv.text || labelled ? ST_STRING : ST_NUMERIC;
+            const time_unit unit = pv.text || labelled ? time_unit{} : time_unit_of(type_, pv.format);
+            if (unit.type != ST_NUMERIC) {
+                v.type = unit.type;
+                for (auto &row : ctx_.rows)
+                    if (!row[i].missing) row[i].num = to_day(unit, row[i].num);
+            }
             if (labelled)
                 for (auto &row : ctx_.rows) {
                     st_value &cell = row[i];
@@ -148,20 +213,22 @@ private:
         readstat_writer_t *w = readstat_writer_init();
         readstat_set_data_writer(w, write_bytes);
         std::vector<readstat_variable_t *> vars(env.vars.size(), nullptr);
-        // Texts: dates as yyyy-mm-dd[ hh:mm:ss], each column as wide as its widest value.
-        for (auto &row : rows_)
-            for (size_t i = 0; i < env.vars.size(); ++i)
-                if (env.vars[i].type == ST_DATE || env.vars[i].type == ST_DATETIME) {
-                    if (!row[i].missing) {
-                        row[i].text.clear();
-                        append_date(row[i].text, row[i].num, env.vars[i].type == ST_DATETIME);
-                    }
-                }
+        // Dates and times: numbers in the file kind's unit, with its format.
+        std::vector<time_unit> units(env.vars.size());
+        for (size_t i = 0; i < env.vars.size(); ++i)
+            if (env.vars[i].type == ST_DATE || env.vars[i].type == ST_DATETIME) {
+                units[i] = time_unit_of(type_, time_format_for(type_, env.vars[i].type));
+                for (auto &row : rows_)
+                    if (!row[i].missing) row[i].num = from_day(units[i], row[i].num);
+            }
         for (size_t i = 0; i < env.vars.size(); ++i) {
             const st_var &v = env.vars[i];
             if (!v.selected) continue;
             if (v.type == ST_NUMERIC) {
                 vars[i] = readstat_add_variable(w, v.name.c_str(), READSTAT_TYPE_DOUBLE, 8);
+            } else if (units[i].type != ST_NUMERIC) {
+                vars[i] = readstat_add_variable(w, v.name.c_str(), READSTAT_TYPE_DOUBLE, 8);
+                readstat_variable_set_format(vars[i], time_format_for(type_, v.type));
             } else {
                 size_t width = 1;
                 for (const auto &row : rows_)
@@ -189,7 +256,8 @@ private:
                 if (!vars[i]) continue;
                 const st_value &x = rows_[r][i];
                 if (x.missing) rc = readstat_insert_missing_value(w, vars[i]);
-                else if (env.vars[i].type == ST_NUMERIC) rc = readstat_insert_double_value(w, vars[i], x.num);
+                else if (env.vars[i].type == ST_NUMERIC || units[i].type != ST_NUMERIC)
+                    rc = readstat_insert_double_value(w, vars[i], x.num);
                 else rc = readstat_insert_string_value(w, vars[i], x.text.c_str());
             }
             if (rc == READSTAT_OK) rc = readstat_end_row(w);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // Variable types of the dictionary.
 enum : int {
@@ -38,6 +39,14 @@ int ST_Txt000Punct(int h, int ch);              // 0: none
 int ST_TxtSeparateDelimiters(int h, int on);    // 0: adjacent delimiters combine (blank delimiter only)
 int ST_SetWksPage(int h, int page);             // worksheet, from 0
 int ST_TxtSetRange(int h, int first_row, int last_row, int first_col, int last_col);  // from 0; -1 open
+// Dates and times of text input read by an S input format (direction 1,
+// any kind); an empty format reads the built-in forms.  The reader of
+// formats is the engine's, handed over once by ST_SetDateParser: 1 and the
+// GMT day number for a text the format reads, with has_time 1 when it gave
+// a time of day other than midnight.
+int ST_SetDateFmt(int h, int direction, int kind, const char *format);
+using st_date_parser = int (*)(const char *format, std::string_view text, double *day, int *has_time);
+void ST_SetDateParser(st_date_parser parser);
 // Fixed format: variable i (from 0) at columns [column, column + width) of
 // line `line` (from 0) of each record; i = -1 closes the dictionary.
 int ST_DefineAsciiVar(int h, int i, const char *name, int type, int width, int decimals, int line,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/engine.h"
@@ -28,11 +29,13 @@ struct st_env {
     int vlabel_as_number = 0;          // labelled numbers are read as numbers, not their labels
     std::mt19937 rng;                  // the sampling words' generator, seeded by ST_ParseWhere
     bool dict_read = false;
+    std::string read_date_format;      // text input: dates by this S input format; empty: the built-in forms
     ~st_env();
 };
 
 struct stattran_state {
     std::vector<std::unique_ptr<st_env>> envs;  // by handle; a freed handle is null
+    int (*date_parser)(const char *, std::string_view, double *, int *) = nullptr;  // ST_SetDateParser
 };
 
 KELB_STATE_ACCESSOR(stattran_state, stattran, stattran_st)

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "stattran/stattran_state.h"
+
 namespace {
 
 // Days from 1970-01-01 of a proleptic Gregorian date.
@@ -183,4 +185,13 @@ void append_date(std::string &out, double day, bool with_time) {
         if (milli) std::snprintf(buf + n, sizeof buf - n, ".%03ld", milli);
     }
     out += buf;
+}
+
+bool read_env_date(const st_env &env, std::string_view s, double *day, bool *has_time) {
+    const auto parser = stattran_st().date_parser;
+    if (env.read_date_format.empty() || !parser) return read_date(trim_blanks(s), env.txt.century_cutoff, day, has_time);
+    int t = 0;
+    if (!parser(env.read_date_format.c_str(), trim_blanks(s), day, &t)) return false;
+    *has_time = t != 0;
+    return true;
 }

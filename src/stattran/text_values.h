@@ -22,6 +22,9 @@ bool read_number(std::string_view s, int decimal, int thousands, double *out);
 // yyyy-mm-dd or m/d/y (two-digit years by the cut-off), optionally followed
 // by hh:mm[:ss[.fff]]; *has_time tells whether a time was given.
 bool read_date(std::string_view s, int century_cutoff, double *day, bool *has_time);
+// A date by the environment's input format when it has one (and the
+// engine's reader of formats was handed over), else as read_date does.
+bool read_env_date(const st_env &env, std::string_view s, double *day, bool *has_time);
 // Shortest text that reads back as the same double.
 void append_number(std::string &out, double x, int decimal);
 // yyyy-mm-dd, with " hh:mm:ss[.fff]" for with_time.

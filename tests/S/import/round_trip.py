@@ -38,6 +38,8 @@ import tempfile
 import numpy as np
 import pandas as pd
 
+from s_harness import SHOW_COLUMNS, expect, failures, run_s
+
 EXPORT_PROGRAM = r'''
 df <- data.frame(num = c(1.5, NA, -2.25, 1e10, 0.1), int = c(1, 2, 3, -4, 0),
 	txt = c("plain", "with, comma", "with \"quote\"", "", "last"), row.names = c("a", "b", "c", "d", "e"))
@@ -56,15 +58,7 @@ exportData(st, "@DIR@/frame.mat", rowNames = F)
 exportData(df[, c("num", "int", "fac")], "@DIR@/frame.fix", format = "%18.4f %4d %6s", rowNames = F, colNames = F)
 '''
 
-IMPORT_PROGRAM = r'''
-show <- function(x) {
-	for(tag in names(x)) {
-		v <- x[[tag]]
-		if(inherits(v, "timeDate")) v <- paste(v@.Data[[1]], v@.Data[[2]], sep = "/")
-		else if(is.factor(v)) v <- as.character(v)
-		cat(tag, paste(class(x[[tag]])[1], paste(as.character(v), collapse = "|"), sep = "|"), "\n")
-	}
-}
+IMPORT_PROGRAM = SHOW_COLUMNS + r'''
 show(importData("@DIR@/pandas.csv", stringsAsFactors = F))
 show(importData("@DIR@/pandas.txt", delimiter = "\t", decimalPoint = ","))
 show(importData("@DIR@/labels.dta"))
@@ -83,24 +77,6 @@ repeat {
 	cat("block", nrow(b), sum(b$v), "\n")
 }
 '''
-
-
-def run_s(kelb, home, work, program):
-    script = os.path.join(work, 'prog.S')
-    open(script, 'w').write(program.replace('@DIR@', work))
-    env = dict(os.environ, S_HOME=home, S_SILENT_STARTUP='1')
-    run = subprocess.run([kelb, '/BATCH', script], capture_output=True, text=True, env=env, cwd=work)
-    if run.returncode != 0 or 'Problem' in run.stdout or run.stderr.strip():
-        sys.exit('the S program failed:\n%s%s' % (run.stdout, run.stderr))
-    return run.stdout
-
-
-failures = []
-
-
-def expect(ok, what):
-    if not ok:
-        failures.append(what)
 
 
 def same_numbers(got, want, what):
