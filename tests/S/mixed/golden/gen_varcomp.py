@@ -96,7 +96,7 @@ out.append("r <- try(varcomp(y ~ g, data = d3))")
 out.append("is.random(d3$x) <- T")
 out.append("r <- try(varcomp(y ~ x, data = d3))")
 out.append("r <- try(varcomp(y ~ g, data = d3[integer(0), ]))")
-out.append("r <- try(varcomp(y ~ g, data = d1, method = \"reml\"))")
+out.append("r <- try(varcomp(y ~ g, data = d1, control = list(tol = 1e-8, step = 2)))")
 # The MINQUE solve itself: a zero singular value with a zero right-hand
 # side adds nothing (no 0/0), and the tolerance comes back scaled by the
 # largest singular value plus one.
