@@ -162,6 +162,21 @@ varcomp.control <- function(control = list())
 # lengths it asked for.
 .varcomp.work <- function(npar) list(liv = as.integer(60 + 3 * npar), lv = as.integer(100 + npar * (npar + 32)))
 
+# Runs a likelihood search, run(work lengths, data), once more with the
+# lengths the minimiser asks for when the first were too short.
+.varcomp.search <- function(run, npar, data)
+{
+	w <- .varcomp.work(npar)
+	for(pass in 1:2) {
+		z <- run(w, data)
+		if(z$conv != 13 && z$conv != 14) break
+		w <- list(liv = z$liv, lv = z$lv)
+	}
+	if(z$info < 0) stop("the starting variances are not valid")
+	if(z$info > 0) stop("the likelihood search met a singular factor")
+	z
+}
+
 # Generalised least squares from the plain cross-products at the given
 # variances: the fixed effects, their covariance and the predicted random
 # effects (sigma_k^2 / sigma^2) Z_k'V^-1 (y - X beta).
@@ -226,19 +241,15 @@ varcomp.control <- function(control = list())
 	ncol <- cross$ncol
 	m <- ncomp + 1
 	nobs <- as.integer(cross$n - cross$p)
-	w <- .varcomp.work(m)
-	for(pass in 1:2) {
-		z <- .Fortran("zonly", method = control$method, nobs, q, ncomp, m, ncol, yty = pr$yty, pr$zty, pr$ztz,
-			par = as.double(start), gsave = double(m), double(m), double(m), double(m * (m + 1) / 2),
-			liv = w$liv, integer(w$liv), lv = w$lv, double(w$lv), double(q), double(max(q * q, m)),
-			double(max(q * q, m * (m + 1) / 2)), double(q), double(q * q), control$var.tol, control$xctol,
-			fval = double(1), rcond = double(1), gnorm = double(1), niter = integer(1), nfeval = integer(1),
-			nfcall = integer(1), ngcall = integer(1), conv = integer(1), info = integer(1))
-		if(z$conv != 13 && z$conv != 14) break
-		w <- list(liv = z$liv, lv = z$lv)
-	}
-	if(z$info < 0) stop("the starting variances are not valid")
-	if(z$info > 0) stop("the restricted likelihood search met a singular factor")
+	z <- .varcomp.search(function(w, d)
+		.Fortran("zonly", method = d$control$method, d$nobs, d$q, d$ncomp, d$m, d$ncol, yty = d$pr$yty,
+			d$pr$zty, d$pr$ztz, par = as.double(d$start), gsave = double(d$m), double(d$m), double(d$m),
+			double(d$m * (d$m + 1) / 2), liv = w$liv, integer(w$liv), lv = w$lv, double(w$lv), double(d$q),
+			double(max(d$q * d$q, d$m)), double(max(d$q * d$q, d$m * (d$m + 1) / 2)), double(d$q),
+			double(d$q * d$q), d$control$var.tol, d$control$xctol, fval = double(1), rcond = double(1),
+			gnorm = double(1), niter = integer(1), nfeval = integer(1), nfcall = integer(1), ngcall = integer(1),
+			conv = integer(1), info = integer(1)), m,
+		list(control = control, nobs = nobs, q = q, ncomp = ncomp, m = m, ncol = ncol, pr = pr, start = start))
 	variances <- z$par
 	sig2 <- variances[m]
 	# The observed information at the estimates.
@@ -278,21 +289,17 @@ varcomp.control <- function(control = list())
 	m <- ncomp + 1
 	npar <- m + p
 	beta0 <- solve(matrix(cross$xtx, p, p), cross$xty)
-	w <- .varcomp.work(npar)
 	lh <- npar * (npar + 1) / 2
-	for(pass in 1:2) {
-		z <- .Fortran("mlxz", method = control$method, n, p, q, ncomp, m, ncol, cross$xtx, cross$xty, cross$xtz,
-			yty = cross$yty, cross$zty, cross$ztz, par = as.double(c(start, beta0)), gsave = double(npar),
-			double(npar), double(npar), double(lh), liv = w$liv, integer(w$liv), lv = w$lv, double(w$lv),
-			double(q * p), double(q), double(max(q * q, npar)), double(p * q), double(max(q * q, lh)), double(q),
-			double(q * q), double(p * p), double(p), double(p), control$var.tol, control$xctol,
-			fval = double(1), rcond = double(1), gnorm = double(1), niter = integer(1), nfeval = integer(1),
-			nfcall = integer(1), ngcall = integer(1), conv = integer(1), info = integer(1))
-		if(z$conv != 13 && z$conv != 14) break
-		w <- list(liv = z$liv, lv = z$lv)
-	}
-	if(z$info < 0) stop("the starting variances are not valid")
-	if(z$info > 0) stop("the likelihood search met a singular factor")
+	z <- .varcomp.search(function(w, d)
+		.Fortran("mlxz", method = d$control$method, d$n, d$p, d$q, d$ncomp, d$ncomp + 1, d$ncol, d$xtx, d$xty,
+			d$xtz, yty = d$yty, d$zty, d$ztz, par = as.double(d$par), gsave = double(d$npar), double(d$npar),
+			double(d$npar), double(d$lh), liv = w$liv, integer(w$liv), lv = w$lv, double(w$lv),
+			double(d$q * d$p), double(d$q), double(max(d$q * d$q, d$npar)), double(d$p * d$q),
+			double(max(d$q * d$q, d$lh)), double(d$q), double(d$q * d$q), double(d$p * d$p), double(d$p),
+			double(d$p), d$control$var.tol, d$control$xctol, fval = double(1), rcond = double(1),
+			gnorm = double(1), niter = integer(1), nfeval = integer(1), nfcall = integer(1), ngcall = integer(1),
+			conv = integer(1), info = integer(1)), npar,
+		c(cross, list(control = control, par = c(start, beta0), npar = npar, lh = lh)))
 	variances <- z$par[1:m]
 	beta <- z$par[m + 1:p]
 	sig2 <- variances[m]
@@ -335,16 +342,14 @@ print.varcomp <- function(x, ...)
 	cat("Call:\n")
 	print(x$call)
 	cat("\nVariance estimates (", x$method, "):\n", sep = "")
-	if(is.null(x$var.variances)) print(x$variances)
+	if(is.null(x$var.variances)) print(x$variances, ...)
 	else {
-		print(rbind(Estimate = x$variances, "Std. Error" = sqrt(diag(x$var.variances))))
-		cat("\nCovariance of the variance estimates:\n")
-		print(x$var.variances)
+		print(rbind(Estimate = x$variances, "Std. Error" = sqrt(diag(x$var.variances))), ...)
 		cat("\nLog-likelihood", if(x$method == "reml") " (restricted)", ": ", format(x$loglik), "\n", sep = "")
 	}
 	cat("\nFixed effects:\n")
-	print(x$coefficients)
+	print(x$coefficients, ...)
 	cat("\nRandom effects:\n")
-	print(x$ranef)
+	print(x$ranef, ...)
 	invisible(x)
 }

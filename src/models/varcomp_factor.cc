@@ -5,6 +5,7 @@
 // the criterion in the ratios gamma_k = s_k^2.
 #include <S.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -50,18 +51,9 @@ int32_t scaled_solve(const double *a, const std::vector<double> &sj, double *R, 
     return info;
 }
 
-}  // namespace varcomp
-
-namespace {
-
-using varcomp::column_ratios;
-using varcomp::dot;
-using varcomp::scaled_solve;
-
-// The gradient (raw: of 2f in gamma) with p fixed effects, p = 0 without.
 void gradient(int p, int q, int ncomp, const int32_t *ncol, const double *xtz, const double *zty, const double *ztz,
               const double *s, double sig2, const double *beta, double *R, const double *N, const double *u,
-              double *work, double *g, int32_t *info) {
+              double *work, double *g, double *effects, int32_t *info) {
     const std::vector<double> sj = column_ratios(ncomp, ncol, s, q);
     int j = 0;
     for (int k = 0; k < ncomp; ++k) {
@@ -72,11 +64,47 @@ void gradient(int p, int q, int ncomp, const int32_t *ncol, const double *xtz, c
             sum1 += ztz[long(j) * q + j] - dot(work, work, q);
             double e = zty[j] - dot(u, work, q);
             for (int i = 0; i < p; ++i) e -= beta[i] * (xtz[long(j) * p + i] - dot(N + long(i) * q, work, q));
+            if (effects) effects[j] = e;
             sum2 += e * e;
         }
         g[k] = sum1 - sum2 / sig2;
     }
 }
+
+int32_t generalised_point(int p, int q, int ncomp, const int32_t *ncol, const double *xtx, const double *xty,
+                          const double *xtz, double yty, const double *zty, const double *ztz, const double *s,
+                          const double *beta, double *R, double *N, double *u, double *xvx, double *xvxb,
+                          double *xvy, double *rcond, double *quad) {
+    int32_t info = 0;
+    double rc = 1;
+    getsmw_(&q, &ncomp, ncol, ztz, s, u, R, &rc, &info);
+    *rcond = std::min(*rcond, rc);
+    if (info != 0) return info;
+    upxz_(&p, &q, &ncomp, ncol, nullptr, nullptr, xtz, zty, s, R, N, u, &info);
+    if (info != 0) return info;
+    std::vector<double> row(p);
+    double qf = yty - dot(u, u, q);
+    for (int i = 0; i < p; ++i) {
+        for (int j = 0; j < p; ++j) {
+            row[j] = xtx[long(j) * p + i] - dot(N + long(i) * q, N + long(j) * q, q);
+            if (xvx) xvx[long(j) * p + i] = row[j];
+        }
+        xvxb[i] = dot(row.data(), beta, p);
+        xvy[i] = xty[i] - dot(N + long(i) * q, u, q);
+    }
+    *quad = qf + dot(beta, xvxb, p) - 2 * dot(beta, xvy, p);
+    return 0;
+}
+
+}  // namespace varcomp
+
+namespace {
+
+using varcomp::gradient;
+
+using varcomp::column_ratios;
+using varcomp::dot;
+using varcomp::scaled_solve;
 
 // Gradient, the packed Hessian entries in (gamma, v, beta) the routine
 // owns, X'V^-1 Z, Z'V^-1 Z and e = Z'V^-1 r.
@@ -255,14 +283,14 @@ S_EXPORT void gmlxz_(const int32_t *p, const int32_t *q, const int32_t *ncomp, c
                      const double *beta, double *R, const double *N, const double *u, double *work, double *g,
                      int32_t *info) {
     varcomp::check_components(*ncomp, -1, ncol, *q);
-    gradient(*p, *q, *ncomp, ncol, xtz, zty, ztz, s, *sig2, beta, R, N, u, work, g, info);
+    gradient(*p, *q, *ncomp, ncol, xtz, zty, ztz, s, *sig2, beta, R, N, u, work, g, nullptr, info);
 }
 
 S_EXPORT void gradz_(const int32_t *q, const int32_t *ncomp, const int32_t *ncol, const double *zty,
                      const double *ztz, const double *s, const double *sig2, double *R, const double *u,
                      double *work, double *g, int32_t *info) {
     varcomp::check_components(*ncomp, -1, ncol, *q);
-    gradient(0, *q, *ncomp, ncol, nullptr, zty, ztz, s, *sig2, nullptr, R, nullptr, u, work, g, info);
+    gradient(0, *q, *ncomp, ncol, nullptr, zty, ztz, s, *sig2, nullptr, R, nullptr, u, work, g, nullptr, info);
 }
 
 S_EXPORT void hmlxz_(const int32_t *p, const int32_t *q, const int32_t *ncomp, const int32_t *nvar,

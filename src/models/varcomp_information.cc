@@ -46,27 +46,15 @@ double fd_step(double sig2, double b) {
 // receives the ratios.  The LINPACK code of a failure.
 int32_t criterion_at(int nobs, int p, int q, int ncomp, const int32_t *ncol, const double *xtx, const double *xty,
                      const double *xtz, double yty, const double *zty, const double *ztz, const double *sk2,
-                     double sig2, const double *beta, double *N, double *u, double *work, double *w1, double *w2,
-                     double *R, double *s, double *f) {
+                     double sig2, const double *beta, double *N, double *u, double *w1, double *w2, double *R,
+                     double *s, double *f) {
     const double sigma = std::sqrt(sig2);
     for (int k = 0; k < ncomp; ++k) s[k] = std::sqrt(sk2[k]) / sigma;
-    int32_t info = 0;
-    double rc = 0;
-    getsmw_(&q, &ncomp, ncol, ztz, s, work, R, &rc, &info);
-    if (info != 0) return info;
-    upxz_(&p, &q, &ncomp, ncol, nullptr, nullptr, xtz, zty, s, R, N, u, &info);
-    if (info != 0) return info;
-    double quad = yty - dot(u, u, q);
-    for (int i = 0; i < p; ++i) {
-        double row = 0;
-        for (int j = 0; j < p; ++j)
-            row += (xtx[long(j) * p + i] - dot(N + long(i) * q, N + long(j) * q, q)) * beta[j];
-        w1[i] = row;
-        w2[i] = xty[i] - dot(N + long(i) * q, u, q);
-    }
-    quad += dot(beta, w1, p) - 2 * dot(beta, w2, p);
-    *f = nobs * std::log(sigma) + detlog_(&q, R) + quad / sig2 / 2;
-    return 0;
+    double rc = 1, quad = 0;
+    const int32_t info = varcomp::generalised_point(p, q, ncomp, ncol, xtx, xty, xtz, yty, zty, ztz, s, beta, R, N,
+                                                    u, nullptr, w1, w2, &rc, &quad);
+    if (info == 0) *f = nobs * std::log(sigma) + detlog_(&q, R) + quad / sig2 / 2;
+    return info;
 }
 
 // The residual-variance row by differences: hvv, hkv (ncomp) and, with
@@ -80,16 +68,16 @@ void difference_row(int nobs, int p, int q, int ncomp, const int32_t *ncol, cons
     const double d = fd_step(sig2, b);
     const double s1 = sig2 + d, s2 = sig2 + 2 * d;
     double f1 = 0, f2 = 0;
-    *info = criterion_at(nobs, p, q, ncomp, ncol, xtx, xty, xtz, yty, zty, ztz, sk2, s1, beta, N, u, work, w1, w2,
-                         R, s, &f1);
+    *info = criterion_at(nobs, p, q, ncomp, ncol, xtx, xty, xtz, yty, zty, ztz, sk2, s1, beta, N, u, w1, w2, R, s,
+                         &f1);
     if (*info != 0) return;
     for (int i = 0; i < p; ++i) hbv[i] = ((w1[i] - w2[i]) / s1 - g0[nvar + i]) / d;
     if (p > 0) gmlxz_(&p, &q, &ncomp, ncol, xtz, zty, ztz, s, &s1, beta, R, N, u, work, hkv, info);
     else gradz_(&q, &ncomp, ncol, zty, ztz, s, &s1, R, u, work, hkv, info);
     if (*info != 0) return;
     for (int k = 0; k < ncomp; ++k) hkv[k] = (hkv[k] / s1 - g0[k] / sig2) / (2 * d);
-    *info = criterion_at(nobs, p, q, ncomp, ncol, xtx, xty, xtz, yty, zty, ztz, sk2, s2, beta, N, u, work, w1, w2,
-                         R, s, &f2);
+    *info = criterion_at(nobs, p, q, ncomp, ncol, xtx, xty, xtz, yty, zty, ztz, sk2, s2, beta, N, u, w1, w2, R, s,
+                         &f2);
     if (*info != 0) return;
     *hvv = (f2 + f0 - 2 * f1) / (d * d);
 }
@@ -145,21 +133,13 @@ S_EXPORT void getb_(const int32_t *nobs, const int32_t *qp, const int32_t *ncomp
     *fval = *nobs * std::log(sigma) + detlog_(qp, R) + Q / 2;
     double acc = (*nobs - Q) / sigma;
     acc *= acc;
-    const std::vector<double> sj = varcomp::column_ratios(nc, ncol, gam, q);
-    int j = 0;
-    for (int k = 0; k < nc; ++k) {
-        double sum1 = 0, sum2 = 0;
-        for (int c = 0; c < ncol[k]; ++c, ++j) {
-            *info = varcomp::scaled_solve(ztz + long(j) * q, sj, R, q, work);
-            if (*info != 0) return;
-            sum1 += ztz[long(j) * q + j] - dot(work, work, q);
-            const double e = zty[j] - dot(u, work, q);
-            zty[j] = gam[k] * gam[k] * e;
-            sum2 += e * e;
-        }
-        const double g = (sum1 - sum2 / s2) * gam[k];
-        acc += g * g;
-    }
+    std::vector<double> g(nc), e(q);
+    varcomp::gradient(0, q, nc, ncol, nullptr, zty, ztz, gam, s2, nullptr, R, nullptr, u, work, g.data(), e.data(),
+                      info);
+    if (*info != 0) return;
+    for (int k = 0; k < nc; ++k) acc += g[k] * gam[k] * g[k] * gam[k];
+    for (int j = 0; j < q; ++j) zty[j] = e[j];
+    scale_effects(nc, ncol, gam, zty);
     *gnorm = std::sqrt(acc);
 }
 

@@ -22,6 +22,22 @@ std::vector<double> column_ratios(int ncomp, const int32_t *ncol, const double *
 // the triangular solve (0, or the index of a zero diagonal of R).
 int32_t scaled_solve(const double *a, const std::vector<double> &sj, double *R, int32_t q, double *b);
 
+// The raw gradient (of 2f in gamma_k) with p fixed effects (p = 0:
+// none); effects, when given, receives e = Z'V^-1 r.
+void gradient(int p, int q, int ncomp, const int32_t *ncol, const double *xtz, const double *zty, const double *ztz,
+              const double *s, double sig2, const double *beta, double *R, const double *N, const double *u,
+              double *work, double *g, double *effects, int32_t *info);
+
+// The generalised cross-products at ratios s: R (with u as the
+// factorisation's work vector), u, N, X'V^-1 X beta (xvxb), X'V^-1 y (xvy)
+// and r'V^-1 r (quad), with X'V^-1 X kept in xvx when given (p x p).
+// p = 0: no fixed effects.  The smaller condition estimate goes to
+// rcond; the LINPACK code of a failed factorisation or solve is returned.
+int32_t generalised_point(int p, int q, int ncomp, const int32_t *ncol, const double *xtx, const double *xty,
+                          const double *xtz, double yty, const double *zty, const double *ztz, const double *s,
+                          const double *beta, double *R, double *N, double *u, double *xvx, double *xvxb,
+                          double *xvy, double *rcond, double *quad);
+
 }  // namespace varcomp
 
 extern "C" {

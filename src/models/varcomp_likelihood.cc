@@ -36,26 +36,11 @@ struct ml_fit {
     // Factor W at x and form u, N, X'V^-1 X, X'V^-1 y (wp1), X'V^-1 X beta
     // (wp2) and Q; the LINPACK code of a failed factorisation or solve.
     int32_t evaluate(const double *x, double *rcond) {
-        int32_t info = 0;
-        double rc = 1;
-        getsmw_(&q, &ncomp, ncol, ztz, x, uvec, rmat, &rc, &info);
-        *rcond = std::min(*rcond, rc);
-        if (info != 0) return info;
-        upxz_(&p, &q, &ncomp, ncol, nullptr, nullptr, xtz, zty, x, rmat, nmat, uvec, &info);
+        double quad = 0;
+        const int32_t info = varcomp::generalised_point(p, q, ncomp, ncol, xtx, xty, xtz, yty, zty, ztz, x, x + nvar,
+                                                        rmat, nmat, uvec, xvx, wp2, wp1, rcond, &quad);
         if (info != 0) return info;
         sig2 = x[nvar - 1] * x[nvar - 1];
-        const double *beta = x + nvar;
-        double quad = yty - dot(uvec, uvec, q);
-        for (int i = 0; i < p; ++i) {
-            for (int j = 0; j < p; ++j)
-                xvx[long(j) * p + i] = xtx[long(j) * p + i] - dot(nmat + long(i) * q, nmat + long(j) * q, q);
-            wp1[i] = xty[i] - dot(nmat + long(i) * q, uvec, q);
-        }
-        for (int i = 0; i < p; ++i) {
-            wp2[i] = 0;
-            for (int j = 0; j < p; ++j) wp2[i] += xvx[long(j) * p + i] * beta[j];
-        }
-        quad += dot(beta, wp2, p) - 2 * dot(beta, wp1, p);
         Q = quad / sig2;
         return 0;
     }

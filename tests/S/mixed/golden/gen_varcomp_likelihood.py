@@ -15,17 +15,14 @@ import os
 import warnings
 
 import numpy as np
+
+from varcomp_layouts import chars, indicators, nested_layout, vec
 import pandas as pd
 import scipy.optimize as so
 import statsmodels.formula.api as smf
 
 warnings.simplefilter("ignore")
 rng = np.random.default_rng(6342)
-
-
-def indicators(codes):
-    lev = sorted(set(codes))
-    return np.array([[1.0 if c == l else 0.0 for l in lev] for c in codes])
 
 
 def negll(theta, y, X, Zs, reml):
@@ -102,14 +99,6 @@ def statsmodels_check(frame, fixed, vc, theta, reml):
     assert np.allclose(sm, ours, rtol=1e-5, atol=0), (sm, ours)
 
 
-def vec(v):
-    return "c(" + ", ".join(repr(float(x)) for x in np.ravel(v)) + ")"
-
-
-def chars(v):
-    return "c(" + ", ".join('"%s"' % s for s in v) + ")"
-
-
 out = ["# varcomp by ML and REML against a dense likelihood maximised by scipy (and",
        "# statsmodels MixedLM); written by golden/gen_varcomp_likelihood.py.",
        "near <- function(a, b, tol) all(abs(a - b) <= tol * pmax(abs(b), 1e-300))"]
@@ -135,18 +124,8 @@ f1 = pd.DataFrame({"y": y1, "g": g})
 case("oneway", "y ~ g", "d1", y1, np.ones((20, 1)), [indicators(g)], f1, "y ~ 1", {"g": "0 + C(g)"})
 
 # Two-way nested: fixed A, random B within A, unbalanced.
-A, B = [], []
-for ia, nb in enumerate([2, 3, 4]):
-    for ib in range(nb):
-        for _ in range(rng.integers(2, 5)):
-            A.append("A%d" % (ia + 1))
-            B.append("B%d" % (ib + 1))
+A, B, cells, y2, XA = nested_layout(rng, 4)
 n = len(A)
-cells = [a + ":" + bb for a, bb in zip(A, B)]
-aef = {"A1": 0.0, "A2": 1.5, "A3": -1.0}
-cef = {c: rng.normal(0, 1.2) for c in sorted(set(cells))}
-y2 = np.round(np.array([5 + aef[a] + cef[c] for a, c in zip(A, cells)]) + rng.normal(0, 0.7, n), 3)
-XA = np.column_stack([np.ones(n)] + [[1.0 if a == l else 0.0 for a in A] for l in ["A2", "A3"]])
 out.append("d2 <- data.frame(y = %s, A = factor(%s), B = factor(%s))" % (vec(y2), chars(A), chars(B)))
 out.append("is.random(d2$B) <- T")
 out.append("options(contrasts = c(\"contr.treatment\", \"contr.poly\"))")
@@ -176,7 +155,7 @@ out.append("is.random(d3$k) <- T")
 f3 = pd.DataFrame({"y": y3, "x": x, "r": R, "k": Cc})
 case("crossed", "y ~ x + r + k", "d3", y3, X3, [indicators(R), indicators(Cc)], f3, "y ~ x",
      {"r": "0 + C(r)", "k": "0 + C(k)"})
-out.append("v")
+out.append("print(v, digits = 4)")
 
 here = os.path.dirname(os.path.abspath(__file__))
 with open(os.path.join(here, "..", "varcomp_likelihood.S"), "w") as fh:
