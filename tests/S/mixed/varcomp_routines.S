@@ -74,3 +74,14 @@ r <- try(.Fortran("zonly", 2, 20, 5, 0, 1, 5, 1.5, zty, ztz, c(1.5, 1.5), double
 	double(3), 70, integer(70), 200, double(200), double(5), double(25), double(25), double(5), double(25),
 	1e-12, 1e-10, 1.5, 1.5, 1.5, 1, 1, 1, 1, 1, 1))
 r <- try(.Fortran("getsmw", 5, 2, c(5, 0), ztz, c(1.5, 1.5), double(5), double(25), double(1), integer(1)))
+# At given variances: with flag set, coxz keeps the fixed-effect gradient
+# passed (0 here), so the (beta, sigma^2) Hessian entry is 0; getalf of a
+# singular matrix reports the failing minor.
+s <- sqrt(1.2 / 0.6)
+f <- .Fortran("getsmw", 5, 1, 5, ztz, s, double(5), R = double(25), double(1), info = integer(1))
+up <- .Fortran("upxz", 1, 5, 1, 5, 0, 0, xtz, zty, s, f$R, nmat = double(5), u = double(5), info = integer(1))
+co <- .Fortran("coxz", 1, 20, 1, 5, 1, 2, 5, as.double(xtx), xty, xtz, zty, ztz, up$nmat, up$u, double(25),
+	double(5), double(25), double(1), 0, 0, 0, 1.5, s, 0, 0.6, 9.5, double(5), f$R, g = double(3),
+	h = double(6), info = integer(1))
+c(h.beta.v = co$h[5] == 0, h.beta.beta = abs(co$h[6] - (xtx - sum(up$nmat^2)) / 0.6) < 1e-12, info = co$info == 0)
+.Fortran("getalf", 2, c(1.5, 1.5, 1.5, 1.5), c(1.5, 2.5), alpha = double(2), info = integer(1))$info
