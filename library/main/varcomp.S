@@ -122,6 +122,7 @@ varcomp <- function(formula, data, method = c("minque0", "reml", "ml"), subset, 
 			else .varcomp.ml(cross, start, control)
 		fit$method <- method
 		fit$call <- call
+		fit$df.residual <- n - p
 		fit$sv <- mq$sv
 		dimnames(fit$var.variances) <- list(vnames, vnames)
 		if(fit$convergence > 4 && fit$convergence != 5)
@@ -352,4 +353,27 @@ print.varcomp <- function(x, ...)
 	cat("\nRandom effects:\n")
 	print(x$ranef, ...)
 	invisible(x)
+}
+
+# Intervals of a likelihood fit's variances from the normal approximation
+# of each log variance (standard error se / estimate, from the inverse
+# information), mapped back, so that the bounds stay positive; a variance
+# estimated at 0 has no interval.  The fixed effects use the t
+# distribution on n - p degrees of freedom.
+intervals.varcomp <- function(object, level = 0.95, ...)
+{
+	if(!is.numeric(level) || length(level) != 1 || is.na(level) || level <= 0 || level >= 1)
+		stop("level must be one number between 0 and 1")
+	if(is.null(object$var.variances))
+		stop(paste("intervals need a likelihood fit (method \"reml\" or \"ml\"), not", object$method))
+	est <- object$variances
+	z <- qnorm(1 - (1 - level) / 2)
+	w <- ifelse(est > 0, z * sqrt(diag(object$var.variances)) / est, NA)
+	var <- cbind(lower = est * exp(-w), "est." = est, upper = est * exp(w))
+	dimnames(var)[[1]] <- names(est)
+	b <- object$coefficients
+	h <- qt(1 - (1 - level) / 2, object$df.residual) * sqrt(diag(object$var.coef))
+	fixed <- cbind(lower = b - h, "est." = b, upper = b + h)
+	dimnames(fixed)[[1]] <- names(b)
+	list(variances = var, fixed = fixed)
 }

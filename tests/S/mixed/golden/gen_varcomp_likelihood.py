@@ -19,6 +19,8 @@ import numpy as np
 from varcomp_layouts import chars, indicators, nested_layout, vec
 import pandas as pd
 import scipy.optimize as so
+from scipy.stats import norm
+from scipy.stats import t as t_dist
 import statsmodels.formula.api as smf
 
 warnings.simplefilter("ignore")
@@ -86,7 +88,8 @@ def fit(y, X, Zs, reml):
     else:
         H = hessian(lambda z: negll_full(z, y, X, Zs), np.concatenate([theta, beta]))
     C = np.linalg.inv(H)[:m, :m]
-    return theta, beta, b, -f, C
+    covb = np.linalg.inv(X.T @ Vi @ X)
+    return theta, beta, b, -f, C, covb
 
 
 def statsmodels_check(frame, fixed, vc, theta, reml):
@@ -106,13 +109,21 @@ out = ["# varcomp by ML and REML against a dense likelihood maximised by scipy (
 
 def case(label, formula, frame_name, y, X, Zs, frame, fixed, vc):
     for method in ["reml", "ml"]:
-        theta, beta, b, ll, C = fit(y, X, Zs, method == "reml")
+        theta, beta, b, ll, C, covb = fit(y, X, Zs, method == "reml")
         statsmodels_check(frame, fixed, vc, theta, method == "reml")
         out.append("v <- varcomp(%s, data = %s, method = \"%s\")" % (formula, frame_name, method))
         out.append("c(%s.%s = T, var = near(v$variances, %s, 1e-5), loglik = near(v$loglik, %r, 1e-8)," %
                    (label, method, vec(theta), float(ll)))
         out.append("\tcoef = near(coef(v), %s, 1e-5), ranef = near(ranef(v), %s, 1e-5)," % (vec(beta), vec(b)))
         out.append("\tcov = near(v$var.variances, %s, 1e-4))" % vec(C))
+        # Intervals: each log variance -+ z se / estimate; the fixed
+        # effects from t on n - p degrees of freedom.
+        w = norm.ppf(0.95) * np.sqrt(np.diag(C)) / theta
+        h = t_dist.ppf(0.95, len(y) - X.shape[1]) * np.sqrt(np.diag(covb))
+        out.append("iv <- intervals(v, level = 0.9)")
+        out.append("c(%s.%s.intervals = T, var = near(iv$variances, %s, 1e-4), fixed = near(iv$fixed, %s, 1e-5))"
+                   % (label, method, vec(np.concatenate([theta * np.exp(-w), theta, theta * np.exp(w)])),
+                      vec(np.concatenate([beta - h, beta, beta + h]))))
 
 
 # Balanced one-way, as in the MINQUE script: REML is the ANOVA estimate.
@@ -156,6 +167,7 @@ f3 = pd.DataFrame({"y": y3, "x": x, "r": R, "k": Cc})
 case("crossed", "y ~ x + r + k", "d3", y3, X3, [indicators(R), indicators(Cc)], f3, "y ~ x",
      {"r": "0 + C(r)", "k": "0 + C(k)"})
 out.append("print(v, digits = 4)")
+out.append("r <- try(intervals(varcomp(y ~ g, data = d1)))")
 
 here = os.path.dirname(os.path.abspath(__file__))
 with open(os.path.join(here, "..", "varcomp_likelihood.S"), "w") as fh:
