@@ -195,7 +195,9 @@ lme <- function(fixed, random, cluster, data, subset,
 	fit1 <- fit0 + rowSums(Z * ranef[as.integer(g), , drop = F])
 	rn <- attr(mf, "row.names")
 	names(fit0) <- names(fit1) <- rn
-	structure(list(coefficients = beta, sigma = sigma, loglik = loglik, re.cov = re.cov,
+	apvar <- .lme.apvar(c(theta, log(sigma)), list(red = red, dims = dims, q = q, structure = re.structure,
+		paramtr = re.paramtr, ns = ns, sdata = sdata, df = df))
+	structure(list(coefficients = beta, sigma = sigma, loglik = loglik, re.cov = re.cov, apVar = apvar,
 		ranef = ranef, varFix = varFix, fitted = cbind(population = fit0, cluster = fit1),
 		residuals = y - fit1, parameters = theta, serial = serial,
 		serial.structure = serial.structure, est.method = est.method,
@@ -381,19 +383,148 @@ print.anova.lme <- function(x, digits = max(3, options("digits")[[1]] - 3), ...)
 	invisible(x)
 }
 
+# The variance parameters on the scale where their intervals are formed:
+# the log standard deviation of each random effect, the Fisher z of each
+# correlation (unstructured only), the serial structure's parameters and
+# the log residual standard deviation, at x = (theta, log sigma).
+.lme.natural <- function(x, d)
+{
+	nre <- length(x) - 1 - d$ns
+	L <- .lme.factor(x[seq(length = nre)], d$q, d$structure, d$paramtr)
+	if(is.null(L)) return(NULL)
+	A <- t(L) %*% L
+	sd <- sqrt(diag(A, d$q))
+	out <- log(sd) + x[length(x)]
+	if(d$structure == "unstructured" && d$q > 1) {
+		C <- A / outer(sd, sd)
+		r <- C[row(C) < col(C)]
+		out <- c(out, 0.5 * log((1 + r) / (1 - r)))
+	}
+	if(d$ns > 0) {
+		red <- .lme.reduce(c(x[nre + seq(length = d$ns)], 0)[1:2], d$sdata, d$dims)
+		if(is.null(red)) return(NULL)
+		out <- c(out, red$par[seq(length = d$ns)])
+	}
+	c(out, x[length(x)])
+}
+
+# Minus the (restricted) log-likelihood at x = (theta, log sigma), not
+# profiled: the profiled value with sigma^2 moved off RSS / df.
+.lme.full <- function(x, d)
+{
+	nre <- length(x) - 1 - d$ns
+	L <- .lme.factor(x[seq(length = nre)], d$q, d$structure, d$paramtr)
+	if(is.null(L)) return(NA)
+	red <- d$red
+	if(d$ns > 0) {
+		red <- .lme.reduce(c(x[nre + seq(length = d$ns)], 0)[1:2], d$sdata, d$dims)
+		if(is.null(red)) return(NA)
+	}
+	p <- d$dims[1]
+	M <- d$dims[4]
+	est <- .C("lme_loglik", as.double(L), d$dims, red$r11, red$r10, red$c1, red$r00, red$c0,
+		red$rss0, red$k, 1:1, double(p), double(p * p), double(M * d$q + red$ext), sigma = double(1),
+		value = red$logdet, red$ext)
+	rss <- d$df * est$sigma^2
+	ls <- x[length(x)]
+	est$value - d$df / 2 * log(rss) + d$df / 2 * log(2 * pi) + d$df * ls + rss / (2 * exp(2 * ls))
+}
+
+# The approximate covariance of the variance parameters on their interval
+# scale: J H^-1 J' with H the central-difference Hessian of .lme.full and
+# J the Jacobian of .lme.natural, both at x; NULL when either cannot be
+# formed (a boundary estimate, a singular Hessian).
+.lme.apvar <- function(x, d)
+{
+	k <- length(x)
+	h <- 1e-4 * pmax(abs(x), 1)
+	f0 <- .lme.full(x, d)
+	H <- matrix(0, k, k)
+	nat <- .lme.natural(x, d)
+	if(is.null(nat)) return(NULL)
+	J <- matrix(0, length(nat), k)
+	for(i in 1:k) {
+		ei <- double(k)
+		ei[i] <- h[i]
+		up <- .lme.natural(x + ei, d)
+		dn <- .lme.natural(x - ei, d)
+		if(is.null(up) || is.null(dn)) return(NULL)
+		J[, i] <- (up - dn) / (2 * h[i])
+		H[i, i] <- (.lme.full(x + ei, d) - 2 * f0 + .lme.full(x - ei, d)) / h[i]^2
+		for(j in seq(length = i - 1)) {
+			ej <- double(k)
+			ej[j] <- h[j]
+			H[i, j] <- H[j, i] <- (.lme.full(x + ei + ej, d) - .lme.full(x + ei - ej, d) -
+				.lme.full(x - ei + ej, d) + .lme.full(x - ei - ej, d)) / (4 * h[i] * h[j])
+		}
+	}
+	if(any(is.na(H))) return(NULL)
+	Hi <- try(solve(H), silent = T)
+	if(inherits(Hi, "Error")) return(NULL)
+	V <- J %*% Hi %*% t(J)
+	list(estimate = nat, cov = V)
+}
+
 intervals <- function(object, ...) UseMethod("intervals")
 
-# Confidence intervals of the fixed effects from their t distribution on
-# N - p degrees of freedom (the variance parameters' would need the
-# information matrix of the profiled likelihood).
-intervals.lme <- function(object, level = 0.95, ...)
+# Confidence intervals: the fixed effects from their t distribution on
+# N - p degrees of freedom; the variance parameters from the normal
+# approximation on the scale of .lme.natural (log standard deviations,
+# Fisher z of correlations, log sigma), mapped back.  which = "fixed"
+# gives the matrix of the fixed effects alone.
+intervals.lme <- function(object, level = 0.95, which = c("fixed", "var-cov", "all"), ...)
 {
 	if(!is.numeric(level) || length(level) != 1 || is.na(level) || level <= 0 || level >= 1)
 		stop("level must be one number between 0 and 1")
+	which <- match.arg(which)
 	est <- object$coefficients
 	se <- sqrt(diag(object$varFix))
 	h <- qt(1 - (1 - level) / 2, object$dims$N - object$dims$p) * se
 	value <- cbind(lower = est - h, "est." = est, upper = est + h)
 	dimnames(value)[[1]] <- names(est)
-	value
+	if(which == "fixed") return(value)
+	ap <- object$apVar
+	if(is.null(ap)) stop("the variance parameters have no approximate covariance (an estimate on a boundary?)")
+	z <- qnorm(1 - (1 - level) / 2)
+	w <- z * sqrt(pmax(diag(ap$cov), 0))
+	lo <- ap$estimate - w
+	hi <- ap$estimate + w
+	q <- object$dims$q
+	nm <- dimnames(object$re.cov)[[1]]
+	k <- length(lo)
+	nsd <- q
+	ncor <- if(object$re.structure == "unstructured" && q > 1) q * (q - 1) / 2 else 0
+	ns <- length(object$serial)
+	band <- function(lo, est, hi) cbind(lower = lo, "est." = est, upper = hi)
+	re <- band(exp(lo[1:nsd]), exp(ap$estimate[1:nsd]), exp(hi[1:nsd]))
+	rn <- paste("sd(", nm, ")", sep = "")
+	if(ncor > 0) {
+		i <- nsd + 1:ncor
+		re <- rbind(re, band(tanh(lo[i]), tanh(ap$estimate[i]), tanh(hi[i])))
+		pr <- outer(nm, nm, function(a, b) paste("cor(", a, ",", b, ")", sep = ""))
+		rn <- c(rn, pr[row(pr) < col(pr)])
+	}
+	dimnames(re) <- list(rn, c("lower", "est.", "upper"))
+	out <- list(reStruct = re)
+	if(ns > 0) {
+		i <- nsd + ncor + 1:ns
+		out$serial <- band(lo[i], ap$estimate[i], hi[i])
+		dimnames(out$serial)[[1]] <- paste(object$serial.structure, 1:ns, sep = "")
+	}
+	out$sigma <- c(lower = exp(lo[k]), "est." = exp(ap$estimate[k]), upper = exp(hi[k]))
+	if(which == "all") out <- c(list(fixed = value), out)
+	class(out) <- "intervals.lme"
+	out
+}
+
+print.intervals.lme <- function(x, ...)
+{
+	titles <- c(fixed = "Fixed effects", reStruct = "Random effects", serial = "Serial correlation",
+		sigma = "Within-cluster standard error")
+	for(nm in names(x)) {
+		cat(titles[nm], ":\n", sep = "")
+		print(x[[nm]], ...)
+		cat("\n")
+	}
+	invisible(x)
 }

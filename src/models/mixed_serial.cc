@@ -192,6 +192,36 @@ S_EXPORT void lme_serial(double *x, double *y, const double *t, const int32_t *d
     }
 }
 
+// The factors R_g (R_g'R_g = gamma_g) of every group's correlation
+// matrix, one n_g x n_g block after another, for the nonlinear fit; the
+// caller passes the output zero-filled (the band builders write only their
+// band).  A matrix that is not positive definite is an S error, as in the
+// pre-whitening.
+S_EXPORT void nlme_lambda(double *par, const int32_t *ng, const int32_t *og, const int32_t *nmax,
+                          const int32_t *Mp, const double *t, const int32_t *code, double *out) {
+    const int M = *Mp;
+    long rows = 0;
+    for (int g = 0; g < M; ++g) rows += ng[g];
+    for (int g = 0; g < M; ++g)
+        if (ng[g] > *nmax || og[g] < 0 || long(og[g]) + ng[g] > rows)
+            s_error(S_evaluator, "group %d's %d rows at offset %d lie outside the %ld rows or exceed %d", g + 1,
+                    ng[g], og[g], rows, *nmax);
+    builder build = structure(par, *code, *nmax);
+    std::vector<double> work(*nmax);
+    std::vector<int> pivot(*nmax);
+    long at = 0;
+    for (int g = 0; g < M; ++g) {
+        const int32_t n = ng[g];
+        if (n < 1) continue;
+        double *G = out + at;
+        build(par, &n, t + og[g], G);
+        int job = 0, info = 0;
+        chol_(G, &n, work.data(), pivot.data(), &job, &info);
+        if (info != n) s_error(S_evaluator, "the correlation matrix of group %d is not positive definite", g + 1);
+        at += long(n) * n;
+    }
+}
+
 }  // extern "C"
 
 KELB_ARG_SIGNATURES(mixed_serial_signatures) = {
@@ -204,4 +234,9 @@ KELB_ARG_SIGNATURES(mixed_serial_signatures) = {
     {"lme_preChol", "x:dbl[ldx*(p+q)] y:dbl[n] ldx:int n:int p:int q:int gamma:dbl[n*n] logdet:dbl[1]"},
     {"lme_serial", "x:dbl[dims@3*(dims@1+dims@2)] y:dbl[dims@3] times:dbl[dims@3] dims:int[4] ng:int[dims@4] "
                    "og:int[dims@4] nmax:int par:dbl[2] code:int logdet:dbl[1]"},
+    // The blocks take sum n_g^2 <= M nmax^2 doubles; the bound is what a
+    // signature can state, so the factors' vector must hold M nmax^2.  The
+    // times hold the sum of n_g rows, and every group lies inside them.
+    {"nlme_lambda", "par:dbl[2] ng:int[M] og:int[M] nmax:int M:int times:dbl[ng@1:1] code:int "
+                    "out:dbl[M*nmax*nmax]"},
 };

@@ -11,27 +11,12 @@
 #include "core/errors.h"
 #include "ffi/arg_signatures.h"
 #include "linpack/linpack.h"
+#include "models/varcomp_kernels.h"
 
 namespace {
 
-// The component layout every MINQUE routine trusts: ncomp >= 1 components
-// of at least one column each, q columns in all, m = ncomp + 1.
-void check_components(int ncomp, int m, const int32_t *ncol, long q) {
-    if (ncomp < 1) s_error(S_evaluator, "there must be at least one random component");
-    if (m != ncomp + 1) s_error(S_evaluator, "%d variances for %d components: expected %d", m, ncomp, ncomp + 1);
-    long total = 0;
-    for (int k = 0; k < ncomp; ++k) {
-        if (ncol[k] < 1) s_error(S_evaluator, "random component %d has no columns", k + 1);
-        total += ncol[k];
-    }
-    if (q >= 0 && total != q) s_error(S_evaluator, "the components have %ld columns, not %ld", total, q);
-}
-
-double dot(const double *a, const double *b, long n) {
-    double s = 0;
-    for (long i = 0; i < n; ++i) s += a[i] * b[i];
-    return s;
-}
+using varcomp::check_components;
+using varcomp::dot;
 
 // Column j (0-based) of Z expanded into an n-vector: later entries of a
 // row listed twice win.

@@ -23,7 +23,7 @@ r <- try(varcomp(y ~ g, data = d3))
 is.random(d3$x) <- T
 r <- try(varcomp(y ~ x, data = d3))
 r <- try(varcomp(y ~ g, data = d3[integer(0), ]))
-r <- try(varcomp(y ~ g, data = d1, method = "reml"))
+r <- try(varcomp(y ~ g, data = d1, control = list(tol = 1e-8, step = 2)))
 z <- .Fortran("minqz", 0, 1, 2, 1, tol = 1e-8, double(1), double(1), c(2.5, 0, 0, 0), double(4), sv = double(2),
 	double(2), theta = double(2), info = integer(1))
 c(theta = all(z$theta == 0), sv = all(z$sv == c(2.5, 0)), tol = near(z$tol, 3.5e-8, 1e-15), info = z$info == 0)

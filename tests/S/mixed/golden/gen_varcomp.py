@@ -11,12 +11,9 @@ import os
 
 import numpy as np
 
+from varcomp_layouts import chars, indicators, nested_layout, vec
+
 rng = np.random.default_rng(6341)
-
-
-def indicators(codes):
-    lev = sorted(set(codes))
-    return np.array([[1.0 if c == l else 0.0 for l in lev] for c in codes])
 
 
 def minque0(y, X, Zs):
@@ -31,14 +28,6 @@ def minque0(y, X, Zs):
     beta = np.linalg.solve(X.T @ Vi @ X, X.T @ Vi @ y)
     b = np.concatenate([t * Z.T @ Vi @ (y - X @ beta) for t, Z in zip(th, Zs)])
     return th, beta, b
-
-
-def vec(v):
-    return "c(" + ", ".join(repr(float(x)) for x in np.ravel(v)) + ")"
-
-
-def chars(v):
-    return "c(" + ", ".join('"%s"' % s for s in v) + ")"
 
 
 out = ["# varcomp by MINQUE(0) against numpy; written by golden/gen_varcomp.py.",
@@ -61,18 +50,8 @@ msb = 4 * ((yy.mean(1) - yy.mean()) ** 2).sum() / 4
 out.append("near(v$variances, %s, 1e-10)" % vec([(msb - msw) / 4, msw]))
 # Two-way nested: fixed A (3 levels), random B within A (2 to 4 per A level),
 # 2 to 3 rows per cell.
-A, B = [], []
-for ia, nb in enumerate([2, 3, 4]):
-    for ib in range(nb):
-        for _ in range(rng.integers(2, 4)):
-            A.append("A%d" % (ia + 1))
-            B.append("B%d" % (ib + 1))
+A, B, cells, y2, XA = nested_layout(rng, 3)
 n = len(A)
-cells = [a + ":" + bb for a, bb in zip(A, B)]
-aef = {"A1": 0.0, "A2": 1.5, "A3": -1.0}
-cef = {c: rng.normal(0, 1.2) for c in sorted(set(cells))}
-y2 = np.round(np.array([5 + aef[a] + cef[c] for a, c in zip(A, cells)]) + rng.normal(0, 0.7, n), 3)
-XA = np.column_stack([np.ones(n)] + [[1.0 if a == l else 0.0 for a in A] for l in ["A2", "A3"]])
 th, beta, b = minque0(y2, XA, [indicators(cells)])
 out.append("d2 <- data.frame(y = %s, A = factor(%s), B = factor(%s))" % (vec(y2), chars(A), chars(B)))
 out.append("is.random(d2$B) <- T")
@@ -96,7 +75,7 @@ out.append("r <- try(varcomp(y ~ g, data = d3))")
 out.append("is.random(d3$x) <- T")
 out.append("r <- try(varcomp(y ~ x, data = d3))")
 out.append("r <- try(varcomp(y ~ g, data = d3[integer(0), ]))")
-out.append("r <- try(varcomp(y ~ g, data = d1, method = \"reml\"))")
+out.append("r <- try(varcomp(y ~ g, data = d1, control = list(tol = 1e-8, step = 2)))")
 # The MINQUE solve itself: a zero singular value with a zero right-hand
 # side adds nothing (no 0/0), and the tolerance comes back scaled by the
 # largest singular value plus one.

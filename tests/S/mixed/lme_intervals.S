@@ -1,0 +1,21 @@
+# Intervals of lme's variance parameters against a dense likelihood maximised
+# by scipy; written by golden/gen_lme_intervals.py.
+near <- function(a, b, tol) all(abs(a - b) <= tol * pmax(abs(b), 1e-300))
+ortho <- data.frame(distance = c(26.0, 25.0, 29.0, 31.0, 21.5, 22.5, 23.0, 26.5, 23.0, 22.5, 24.0, 27.5, 25.5, 27.5, 26.5, 27.0, 20.0, 23.5, 22.5, 26.0, 24.5, 25.5, 27.0, 28.5, 22.0, 22.0, 24.5, 26.5, 24.0, 21.5, 24.5, 25.5, 23.0, 20.5, 31.0, 26.0, 27.5, 28.0, 31.0, 31.5, 23.0, 23.0, 23.5, 25.0, 21.5, 23.5, 24.0, 28.0, 17.0, 24.5, 26.0, 29.5, 22.5, 25.5, 25.5, 26.0, 23.0, 24.5, 26.0, 30.0, 22.0, 21.5, 23.5, 25.0, 21.0, 20.0, 21.5, 23.0, 21.0, 21.5, 24.0, 25.5, 20.5, 24.0, 24.5, 26.0, 23.5, 24.5, 25.0, 26.5, 21.5, 23.0, 22.5, 23.5, 20.0, 21.0, 21.0, 22.5, 21.5, 22.5, 23.0, 25.0, 23.0, 23.0, 23.5, 24.0, 20.0, 21.0, 22.0, 21.5, 16.5, 19.0, 19.0, 19.5, 24.5, 25.0, 28.0, 28.0), age = c(8.0, 10.0, 12.0, 14.0, 8.0, 10.0, 12.0, 14.0, 8.0, 10.0, 12.0, 14.0, 8.0, 10.0, 12.0, 14.0, 8.0, 10.0, 12.0, 14.0, 8.0, 10.0, 12.0, 14.0, 8.0, 10.0, 12.0, 14.0, 8.0, 10.0, 12.0, 14.0, 8.0, 10.0, 12.0, 14.0, 8.0, 10.0, 12.0, 14.0, 8.0, 10.0, 12.0, 14.0, 8.0, 10.0, 12.0, 14.0, 8.0, 10.0, 12.0, 14.0, 8.0, 10.0, 12.0, 14.0, 8.0, 10.0, 12.0, 14.0, 8.0, 10.0, 12.0, 14.0, 8.0, 10.0, 12.0, 14.0, 8.0, 10.0, 12.0, 14.0, 8.0, 10.0, 12.0, 14.0, 8.0, 10.0, 12.0, 14.0, 8.0, 10.0, 12.0, 14.0, 8.0, 10.0, 12.0, 14.0, 8.0, 10.0, 12.0, 14.0, 8.0, 10.0, 12.0, 14.0, 8.0, 10.0, 12.0, 14.0, 8.0, 10.0, 12.0, 14.0, 8.0, 10.0, 12.0, 14.0), Subject = factor(rep(1:27, rep(4, 27))))
+fit <- lme(distance ~ age, random = ~ age, cluster = ~ Subject, data = ortho)
+iv <- intervals(fit, which = "var-cov")
+c(slope.reml = T, re = near(iv$reStruct, c(0.9486403678745895, 0.10252684178060167, -0.9382112767948866, 2.3270359896718973, 0.2264278831690289, -0.6093332942561056, 5.708271206464348, 0.5000601343609098, 0.297868991865117), 1e-4), sigma = near(iv$sigma, c(1.08486958804821, 1.3100395792420567, 1.581944703849915), 1e-4))
+fit <- lme(distance ~ age, random = ~ age, cluster = ~ Subject, data = ortho, est.method = "ML")
+iv <- intervals(fit, which = "var-cov")
+c(slope.ml = T, re = near(iv$reStruct, c(0.8369132624658292, 0.09289170181867762, -0.9423440478139113, 2.194103381526824, 0.21492455160238574, -0.5814881026360627, 5.752196631038573, 0.49727329758317207, 0.4046211195690576), 1e-4), sigma = near(iv$sigma, c(1.084869627108544, 1.3100395855350748, 1.5819446620909037), 1e-4))
+fit <- lme(distance ~ age, random = ~ 1, cluster = ~ Subject, data = ortho, est.method = "ML", serial.structure = "ar1")
+iv <- intervals(fit, which = "var-cov")
+c(ar1.ml = T, re = near(iv$reStruct, c(1.5239053920300902, 2.0646233791135455, 2.7972010072775353), 1e-4), sigma = near(iv$sigma, c(1.199262535594958, 1.4345046470169458, 1.7158908256000254), 1e-4), serial = near(iv$serial, c(-0.29957646590779013, 0.032428668451634654, 0.36443380281105947), 1e-4))
+iv <- sapply(c("matrixlog", "cholesky", "logcholesky", "spherical", "givens"), function(pm, d)
+	intervals(lme(distance ~ age, random = ~ age, cluster = ~ Subject, data = d, re.paramtr = pm),
+		which = "var-cov")$reStruct, d = ortho)
+all(abs(iv - iv[, 1]) < 1e-4 * abs(iv[, 1]))
+fit <- lme(distance ~ age, random = ~ age, cluster = ~ Subject, data = ortho)
+all(intervals(fit, which = "all")$fixed == intervals(fit))
+print(intervals(fit, level = 0.9, which = "all"), digits = 4)
+r <- try(intervals(fit, which = "sigma"))
