@@ -41,10 +41,9 @@ int QvSizeMappedFile(int fd, long bytes) { return ::ftruncate(fd, static_cast<of
 
 int QvCloseMappedFile(int fd) { return ::close(fd); }
 
-void QvKeepFreedHeapBlocks(size_t bytes) {
-    // The top of the heap is trimmed only past four such blocks.
-    ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(bytes));
-    ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(4 * bytes));
+void QvKeepFreedHeapBlocks(size_t block_bytes, size_t kept_bytes) {
+    ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(block_bytes));
+    ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(kept_bytes));
 }
 
 size_t QvHeapBlockBytes(void *block) { return ::malloc_usable_size(block); }

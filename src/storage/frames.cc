@@ -140,7 +140,10 @@ long set_alloc_slow(long frame, evaluator_record *ev) {
             st.init_state = 1;
             // Vectors of a few million elements come and go with every
             // call that makes one; their blocks are reused, not re-faulted.
-            QvKeepFreedHeapBlocks(64L << 20);
+            // Larger ones are mapped on their own and given back whole, so
+            // that a block kept for reuse never adds to the peak beside a
+            // larger one that could not reuse it.
+            QvKeepFreedHeapBlocks(32L << 20, 256L << 20);
             ev->alloc_frame = CONSTANT_FRAME;
             ev->cur_arena = nullptr;
             ev->cur_bucket = nullptr;
