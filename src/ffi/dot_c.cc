@@ -66,14 +66,17 @@ void count_specials(const s_object *x, long *nans, long *infs, evaluator_record 
         if (test_na(p, mode, ev) == NA_CODE_NAN) ++*nans;
         else if (test_inf(p, mode)) ++*infs;
     };
-    // A finite value is neither NaN nor infinite: only the others are classified.
-    for (long i = 0; i < x->length; i++) {
-        if (x->mode == S_MODE_DOUBLE) {
+    // A finite value is neither NaN nor infinite: only the others are
+    // classified, with the mode known outside the loop.
+    const long n = x->length;
+    if (x->mode == S_MODE_DOUBLE) {
+        for (long i = 0; i < n; i++)
             if (!std::isfinite(x->value.Double[i])) one(x->value.Double + i, S_MODE_DOUBLE);
-        } else if (x->mode == S_MODE_REAL) {
+    } else if (x->mode == S_MODE_REAL) {
+        for (long i = 0; i < n; i++)
             if (!std::isfinite(x->value.Float[i])) one(x->value.Float + i, S_MODE_REAL);
-        }
-        else if (x->mode == S_MODE_COMPLEX) {
+    } else if (x->mode == S_MODE_COMPLEX) {
+        for (long i = 0; i < n; i++) {
             int code = test_na(x->value.Complex + i, S_MODE_COMPLEX, ev);
             if (code & (NA_CODE_NAN | NA_CODE_NAN_IM)) ++*nans;
             else if (test_inf(x->value.Complex + i, S_MODE_COMPLEX)) ++*infs;

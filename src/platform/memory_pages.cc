@@ -41,6 +41,11 @@ int QvSizeMappedFile(int fd, long bytes) { return ::ftruncate(fd, static_cast<of
 
 int QvCloseMappedFile(int fd) { return ::close(fd); }
 
+void QvKeepFreedHeapBlocks(size_t block_bytes, size_t kept_bytes) {
+    ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(block_bytes));
+    ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(kept_bytes));
+}
+
 size_t QvHeapBlockBytes(void *block) { return ::malloc_usable_size(block); }
 
 long QvHeapBytesInUse() {

@@ -32,6 +32,11 @@ long QvPageSize();
 int QvSizeMappedFile(int fd, long bytes);
 int QvCloseMappedFile(int fd);
 
+// Lets the C library's heap keep blocks of up to `block_bytes` that were
+// given back, up to `kept_bytes` in all, for the next requests, instead of
+// returning their pages to the system (and faulting fresh zeroed pages in
+// again); larger blocks are still mapped and unmapped on their own.
+void QvKeepFreedHeapBlocks(size_t block_bytes, size_t kept_bytes);
 // The usable bytes of a block of the C library's heap (0 for null).
 size_t QvHeapBlockBytes(void *block);
 // The bytes of the C library's heap handed out and not given back.

@@ -17,6 +17,7 @@
 #include "storage/storage_state.h"
 
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -265,6 +266,17 @@ char *double_text(double v, evaluator_record *ev) {
     return frame_text(enc_format(Double_format(), a, 1), static_cast<size_t>(Double_width) + 9, ev);
 }
 
+// An integer as Integer_format writes it, without the formatter: a vector
+// of a million row numbers is written here one by one.
+char *integer_text(int32_t v, evaluator_record *ev) {
+    constexpr size_t reserve = static_cast<size_t>(Integer_width) + 2;
+    char digits[reserve];
+    char *end = std::to_chars(digits, digits + reserve - 1, v).ptr;
+    char *buf = static_cast<char *>(S_alloc(static_cast<long>(reserve), 1, ev));
+    std::memcpy(buf, digits, static_cast<size_t>(end - digits));
+    return buf;  // S_alloc zeroed the rest, the terminator among it
+}
+
 char *single_text(float v, evaluator_record *ev) {
     switch (kernel_na_code_single(&v)) {
     case NA_CODE_NA: return shared(enc_NA_text);
@@ -316,9 +328,7 @@ s_object *enc_data(s_object *object, evaluator_record *ev) {
             if (static_cast<uint32_t>(v) == na_pattern) {
                 out[i] = shared(enc_NA_text);
             } else {
-                enc_arg a[1] = {int_arg(v)};
-                out[i] = frame_text(enc_format(Integer_format, a, 1),
-                                    static_cast<size_t>(Integer_width) + 2, ev);
+                out[i] = integer_text(v, ev);
             }
             break;
         }

@@ -13,6 +13,7 @@
 
 #include "core/evaluator.h"
 #include "core/errors.h"
+#include "platform/memory_pages.h"
 #include "storage/check.h"
 #include "storage/mmap.h"
 #include "storage/names.h"
@@ -137,6 +138,12 @@ long set_alloc_slow(long frame, evaluator_record *ev) {
                 s_error(ev, "Invalid initializaton of storage: looks like a loop");
             }
             st.init_state = 1;
+            // Vectors of a few million elements come and go with every
+            // call that makes one; their blocks are reused, not re-faulted.
+            // Larger ones are mapped on their own and given back whole, so
+            // that a block kept for reuse never adds to the peak beside a
+            // larger one that could not reuse it.
+            QvKeepFreedHeapBlocks(32L << 20, 256L << 20);
             ev->alloc_frame = CONSTANT_FRAME;
             ev->cur_arena = nullptr;
             ev->cur_bucket = nullptr;
