@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct st_env {
     long rownum = 0;                   // records taken from the file so far
     int seed = 0;                      // sampling seed; 0 or less: the default
     std::string db[7];                 // database settings by ST_DB_ parameter
+    std::string odbc_driver;           // direct database rows: the ODBC driver named in the connection
+    int window = 0;                    // the front end's window, for dialogs a driver shows
+    std::vector<std::pair<std::string, std::string>> sources;  // ST_DBReadSources: name, driver
+    std::vector<std::pair<std::string, std::string>> tables;   // ST_GetNTables: name, qualified name
     int append = 0;                    // writing to a database: add rows to an existing table
     int vlabel_as_number = 0;          // labelled numbers are read as numbers, not their labels
     std::mt19937 rng;                  // the sampling words' generator, seeded by ST_ParseWhere
