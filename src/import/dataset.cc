@@ -10,6 +10,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "import/dataset_options.h"
 #include "import/file_types.h"
 #include "import/fixed_dictionary.h"
 #include "import/import_state.h"
@@ -59,16 +60,7 @@ std::string no_backend_message(int code, int write) {
            ") is available in this build";
 }
 
-int STQV_ParseDelimiter(const char *text) {
-    if (!text || !*text) return 0;
-    if (compare_nocase(text, "tab") == 0 || std::strcmp(text, "\\t") == 0) return '\t';
-    if (compare_nocase(text, "space") == 0 || compare_nocase(text, "blank") == 0) return ' ';
-    if (compare_nocase(text, "comma") == 0) return ',';
-    if (compare_nocase(text, "semicolon") == 0) return ';';
-    return static_cast<unsigned char>(text[0]);
-}
-
-void set_database_parameters(st_dataset *ds) {
+void set_database_parameters(const st_dataset *ds) {
     const int dir = ds->read ? 1 : 2;
     traced_db_set_parm(ds, dir, ST_DB_SERVER, ds->server);
     traced_db_set_parm(ds, dir, ST_DB_USER, ds->user);
@@ -77,7 +69,6 @@ void set_database_parameters(st_dataset *ds) {
     traced_db_set_parm(ds, dir, ST_DB_CONNECTION, ds->conn_str);
     traced_db_set_parm(ds, dir, ST_DB_TABLE, ds->table);
     traced_db_set_parm(ds, dir, ST_DB_SQL, ds->sqlquery_str);
-    ST_SetOption(ds->h, 3, ds->lAppendToTables, nullptr);
 }
 
 int STQV_OpenInput(st_dataset *ds) {
@@ -86,17 +77,7 @@ int STQV_OpenInput(st_dataset *ds) {
         ds->error_msg = no_backend_message(ds->st_filetype, 0);
         return -1;
     }
-    ST_TxtDelimiter(h, ds->txt_delim);
-    ST_TxtReadVnames(h, ds->txt_vnamerow);
-    ST_TxtCenturyCutoff(h, ds->txt_cent_cutoff);
-    ST_TxtDecimalPoint(h, ds->decimal_point);
-    ST_Txt000Punct(h, ds->thousands);
-    ST_TxtSeparateDelimiters(h, ds->lSeparateDelimiters);
-    ST_SetWksPage(h, ds->wks_page);
-    ST_TxtSetRange(h, ds->wks_srow, ds->wks_erow, ds->wks_scol, ds->wks_ecol);
-    if (ds->lFilterSampleSeed > 0) ST_SetOption(h, 1, ds->lFilterSampleSeed, nullptr);
-    ST_SetOption(h, 2, ds->lVLabelAsNumber, nullptr);
-    if (ds->is_db) set_database_parameters(ds);
+    STQV_SetDatasetOptions(ds);
     std::vector<st_field> fixed;
     if (ds->st_filetype == 19) {
         const int n = make_fascii_dict(ds);

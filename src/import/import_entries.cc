@@ -19,6 +19,7 @@
 #include "core/na.h"
 #include "import/data_handles.h"
 #include "import/dataset.h"
+#include "import/dataset_options.h"
 #include "import/file_types.h"
 #include "import/fixed_dictionary.h"
 #include "import/selection.h"
@@ -389,12 +390,7 @@ void open_destination(st_dataset *ds, s_object *columns, s_object *kinds, s_obje
     const int h = ds->h;
     const bool with_rn = ds->bRowNameFlag && row_names && row_names->mode == S_MODE_CHAR;
     const int ncol = columns->length + (with_rn ? 1 : 0);
-    ST_TxtDelimiter(h, ds->wtxt_delim);
-    ST_TxtQuoteChar(h, ds->wtxt_quote);
-    ST_TxtWriteVnames(h, ds->wtxt_vnames);
-    ST_TxtDecimalPoint(h, ds->decimal_point);
-    ST_Txt000Punct(h, ds->thousands);
-    if (ds->is_db) set_database_parameters(ds);
+    STQV_SetDatasetOptions(ds);
     ST_InitUserDict(h, ncol);
     ds->vars.assign(ncol, st_field{});
     int at = 0;

@@ -72,9 +72,10 @@ const char *ST_GetErrorMsg(int h) {
 int ST_SetOption(int h, int option, int value, const char *) {
     st_env *env = st_env_of(h);
     if (!env) return -1;
-    if (option == 1) env->seed = value;
+    if (option == 1 || option == 16) env->seed = value;
     if (option == 2) env->vlabel_as_number = value;
-    if (option == 3) env->append = value;
+    if (option == 3 || option == 75) env->append = value;
+    if (option == 11) env->txt.separate = value == 0;
     return 0;
 }
 

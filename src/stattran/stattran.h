@@ -20,9 +20,11 @@ int ST_OpenEnvironment();
 int ST_CloseEnvironment(int h);
 int ST_CloseFiles(int h);
 const char *ST_GetErrorMsg(int h);  // empty when the last call did not fail
-// Option 1: the seed of the filter's sampling words (0 or less: fixed default);
-// option 2: labelled numbers are read as numbers (1) or as their labels (0);
-// option 3: writing to an existing database table appends (1) or fails (0).
+// Option 1 or 16: the seed of the filter's sampling words (0 or less: fixed
+// default); option 2: labelled numbers are read as numbers (1) or as their
+// labels (0); option 3 or 75: writing to an existing database table appends
+// (1) or fails (0); option 11: adjacent blank delimiters combine (1) or
+// each separates (0).
 int ST_SetOption(int h, int option, int value, const char *text);
 // 1 when this build has a reader (write 0) or a writer (write 1) for the code.
 int ST_HaveBackend(int type, int write);
