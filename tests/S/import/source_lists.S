@@ -37,3 +37,7 @@ writeLines(c("DIRECTDB:ora,direct-oracle,srv,,me,pa\\,ss", "DIRECTDB:db2,direct-
 .Call("s_guiODBCGetSources", 0, "source directdb")
 # A DB2 import names the missing driver.
 r <- try(importData(type = "direct-db2", odbcConnection = "DIRECTDB:db2,direct-db2,srv,db,me,pw", table = "t"))
+# SQL Server and Sybase sources reach FreeTDS (nothing listens here), the
+# database value holding ";DRIVER=" staying a value of its connection.
+r <- try(importData(type = "direct-sql", odbcConnection = "DIRECTDB:tds,direct-sql,127.0.0.1,db;DRIVER=/no/such.so,me,pw", table = "t"))
+r <- try(importData(type = "direct-sybase", server = "127.0.0.1", database = "db", user = "me", password = "pw", table = "t"))
