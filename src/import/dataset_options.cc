@@ -5,6 +5,8 @@
 // of a user's delimiter text.
 #include "import/dataset_options.h"
 
+#include <string>
+
 #include "import/dataset.h"
 #include "import/file_types.h"
 #include "import/trace.h"
@@ -18,6 +20,8 @@ enum : int {
     kOptRandSeed = 16,
     kOptAppendToTables = 75,
     kOptLabelsAsNumbers = 2,
+    kOptLogLevel = 73,
+    kOptLogFile = 74,
 };
 
 void set_option(const st_dataset *ds, int option, const char *name, int value) {
@@ -61,6 +65,15 @@ void writing_options(const st_dataset *ds) {
 }  // namespace
 
 void STQV_SetDatasetOptions(const st_dataset *ds) {
+    const std::string log = STQV_Trace_GetOutputPathName(1);
+    if (!log.empty()) {
+        const int flags = STQV_Trace_GetOptionFlags();
+        const int level = flags & TRACE_DBLOG2 ? 2 : flags & TRACE_DBLOG1 ? 1 : 0;
+        ST_SetOption(ds->h, kOptLogLevel, level, nullptr);
+        ST_SetOption(ds->h, kOptLogFile, 0, log.c_str());
+        STQV_Trace(ds, "ST_SetOption(%d, %d, %d, NULL)\r\nST_SetOption(%d, %d, 0, '%s')\r\n", ds->h, kOptLogLevel, level,
+                   ds->h, kOptLogFile, log.c_str());
+    }
     if (ds->read) reading_options(ds);
     else writing_options(ds);
     if (ds->is_db) {

@@ -24,7 +24,8 @@ const char *ST_GetErrorMsg(int h);  // empty when the last call did not fail
 // default); option 2: labelled numbers are read as numbers (1) or as their
 // labels (0); option 3 or 75: writing to an existing database table appends
 // (1) or fails (0); option 11: adjacent blank delimiters combine (1) or
-// each separates (0).
+// each separates (0); option 73: the level of the layer's own log (0 off,
+// 1 failures, 2 also files opened and closed), option 74: its file (text).
 int ST_SetOption(int h, int option, int value, const char *text);
 // 1 when this build has a reader (write 0) or a writer (write 1) for the code.
 int ST_HaveBackend(int type, int write);

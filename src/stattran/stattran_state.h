@@ -26,6 +26,8 @@ struct st_env {
     int seed = 0;                      // sampling seed; 0 or less: the default
     std::string db[7];                 // database settings by ST_DB_ parameter
     std::string odbc_driver;           // direct database rows: the ODBC driver named in the connection
+    int log_level = 0;                 // the layer's own log: 0 off, 1 failures, 2 also opens and closes
+    std::string log_path;
     int window = 0;                    // the front end's window, for dialogs a driver shows
     std::vector<std::pair<std::string, std::string>> sources;  // ST_DBReadSources: name, driver
     std::vector<std::pair<std::string, std::string>> tables;   // ST_GetNTables: name, qualified name
