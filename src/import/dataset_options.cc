@@ -20,6 +20,8 @@ enum : int {
     kOptRandSeed = 16,
     kOptAppendToTables = 75,
     kOptLabelsAsNumbers = 2,
+    kOptMinRow = 65,
+    kOptMaxRow = 66,
     kOptLogLevel = 73,
     kOptLogFile = 74,
 };
@@ -35,7 +37,21 @@ void set_option(const st_dataset *ds, int option, const char *name, int value) {
         STQV_Trace(ds, #call "(%d, %d)\r\n", ds->h, static_cast<int>(value)); \
     } while (0)
 
+// The row range of the types whose back-end reads no range of its own
+// (all but delimited text and worksheets), as records from 1.  0 is no
+// limit: a first row stored as 0 is the first record anyway, and a last
+// row is always sent as a count (a last row of 1 is 1, not "no limit").
+void row_range_options(const st_dataset *ds) {
+    // The worksheet test reads the table, not the flag word: SAS types keep
+    // their style bits there, bit 0 included.
+    const int row = file_type_row_for_code(ds->st_filetype);
+    if (ds->st_filetype == 18 || (row >= 0 && (file_type_table[row].flags & FT_WORKSHEET))) return;
+    if (ds->wks_srow >= 0) set_option(ds, kOptMinRow, "iMIN_ROW", ds->wks_srow == 0 ? 0 : ds->wks_srow + 1);
+    if (ds->wks_erow >= 0) set_option(ds, kOptMaxRow, "iMAX_ROW", ds->wks_erow + 1);
+}
+
 void reading_options(const st_dataset *ds) {
+    row_range_options(ds);
     // White space whose runs are one delimiter: the layer's blank delimiter,
     // combining.
     const bool white = ds->txt_delim == -1;

@@ -93,6 +93,8 @@ int ST_SetOption(int h, int option, int value, const char *text) {
     if (option == 2) env->vlabel_as_number = value;
     if (option == 3 || option == 75) env->append = value;
     if (option == 11) env->txt.separate = value == 0;
+    if (option == 65) env->min_row = value;
+    if (option == 66) env->max_row = value;
     if (option == 73) env->log_level = value;
     if (option == 74) env->log_path = text ? text : "";
     return 0;
@@ -246,6 +248,8 @@ int ST_ReadRecord(int h) {
         if (rc < 0) return logged_failure(*env, "ST_ReadRecord", -2);
         if (rc == 0) return -1;
         ++env->rownum;
+        if (env->max_row > 0 && env->rownum > env->max_row) return -1;
+        if (env->rownum < env->min_row) continue;
         if (!env->filter || filter_keeps(*env->filter, *env, env->rng)) return 0;
     }
 }

@@ -23,6 +23,7 @@ struct st_env {
     std::unique_ptr<st_writer> writer;
     std::shared_ptr<st_filter> filter; // rows a read keeps; null keeps every row
     long rownum = 0;                   // records taken from the file so far
+    long min_row = 0, max_row = 0;     // records read, from 1 (0: no limit), for back-ends without ranges
     int seed = 0;                      // sampling seed; 0 or less: the default
     std::string db[7];                 // database settings by ST_DB_ parameter
     std::string odbc_driver;           // direct database rows: the ODBC driver named in the connection
