@@ -1,6 +1,7 @@
 // The data-transfer operations over the environment table: settings, the
 // dictionary and selection, reading records through the filter, and
 // writing records, each handed to the back-end of the open file.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -172,7 +173,12 @@ int ST_OpenInputFile(int h, int type, const char *name) {
 int ST_GetNCases(int h) {
     st_env *env = st_env_of(h);
     if (!env || !env->reader || env->filter) return -1;
-    return static_cast<int>(env->reader->ncases());
+    const long n = env->reader->ncases();
+    if (n < 0) return -1;
+    // The records the row range keeps.
+    const long last = env->max_row > 0 ? std::min(n, env->max_row) : n;
+    const long first = std::max(env->min_row, 1L);
+    return static_cast<int>(std::max(0L, last - first + 1));
 }
 
 int ST_ReadDict(int h) {

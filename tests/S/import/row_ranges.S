@@ -11,3 +11,9 @@ for(f in c("r.dta", "r.xpt", "r.dbf")) {
 	print(importData(f, endRow = 1, stringsAsFactors = F))
 	print(importData(f, startRow = 3, filter = "_rownum == 4", stringsAsFactors = F))
 }
+# The rows a block-wise read announces are those of the range.
+h <- openData("r.dbf", startRow = 2, endRow = 3)
+getDataInfo(h)$nrows
+h <- openData("r.dbf", startRow = 3)
+getDataInfo(h)$nrows
+closeData(h, all = T)
