@@ -10,10 +10,12 @@
 #include <cstring>
 #include <numeric>
 
+#include "import/dataset_options.h"
 #include "import/file_types.h"
 #include "import/fixed_dictionary.h"
 #include "import/import_state.h"
 #include "import/selection.h"
+#include "import/trace.h"
 #include "stattran/stattran.h"
 #include "stattran/text_values.h"
 
@@ -25,6 +27,7 @@ st_dataset *STQV_CreateDataset(int read) {
     auto *ds = new st_dataset();
     ds->read = read > 0 ? 1 : 0;
     ds->h = ST_OpenEnvironment();
+    STQV_Trace(ds, "%d = ST_OpenEnvironment()\n", ds->h);
     ds->identity = ++import_st().last_identity;
     if (ds->identity == 0) ds->identity = ++import_st().last_identity;
     return ds;
@@ -33,7 +36,9 @@ st_dataset *STQV_CreateDataset(int read) {
 int STQV_CloseDataset(st_dataset *ds, std::string *message) {
     if (!ds) return 0;
     int rc = 0;
-    if (ds->h >= 0 && ST_CloseFiles(ds->h) < 0) {
+    const int closed = ds->h >= 0 ? ST_CloseFiles(ds->h) : 0;
+    if (ds->h >= 0) STQV_Trace(ds, "ST_CloseFiles(%d)\r\n", ds->h);
+    if (closed < 0) {
         rc = -1;
         if (message) *message = std::string("Error writing file: ") + ds->filename + ". " + ST_GetErrorMsg(ds->h);
     }
@@ -55,25 +60,15 @@ std::string no_backend_message(int code, int write) {
            ") is available in this build";
 }
 
-int STQV_ParseDelimiter(const char *text) {
-    if (!text || !*text) return 0;
-    if (compare_nocase(text, "tab") == 0 || std::strcmp(text, "\\t") == 0) return '\t';
-    if (compare_nocase(text, "space") == 0 || compare_nocase(text, "blank") == 0) return ' ';
-    if (compare_nocase(text, "comma") == 0) return ',';
-    if (compare_nocase(text, "semicolon") == 0) return ';';
-    return static_cast<unsigned char>(text[0]);
-}
-
-void set_database_parameters(st_dataset *ds) {
+void set_database_parameters(const st_dataset *ds) {
     const int dir = ds->read ? 1 : 2;
-    ST_DBSetParm(ds->h, dir, ST_DB_SERVER, ds->server.c_str());
-    ST_DBSetParm(ds->h, dir, ST_DB_USER, ds->user.c_str());
-    ST_DBSetParm(ds->h, dir, ST_DB_PASSWORD, ds->password.c_str());
-    ST_DBSetParm(ds->h, dir, ST_DB_SOURCE, ds->database.c_str());
-    ST_DBSetParm(ds->h, dir, ST_DB_CONNECTION, ds->conn_str.c_str());
-    ST_DBSetParm(ds->h, dir, ST_DB_TABLE, ds->table.c_str());
-    ST_DBSetParm(ds->h, dir, ST_DB_SQL, ds->sqlquery_str.c_str());
-    ST_SetOption(ds->h, 3, ds->lAppendToTables, nullptr);
+    traced_db_set_parm(ds, dir, ST_DB_SERVER, ds->server);
+    traced_db_set_parm(ds, dir, ST_DB_USER, ds->user);
+    traced_db_set_parm(ds, dir, ST_DB_PASSWORD, ds->password);
+    traced_db_set_parm(ds, dir, ST_DB_SOURCE, ds->database);
+    traced_db_set_parm(ds, dir, ST_DB_CONNECTION, ds->conn_str);
+    traced_db_set_parm(ds, dir, ST_DB_TABLE, ds->table);
+    traced_db_set_parm(ds, dir, ST_DB_SQL, ds->sqlquery_str);
 }
 
 int STQV_OpenInput(st_dataset *ds) {
@@ -82,21 +77,7 @@ int STQV_OpenInput(st_dataset *ds) {
         ds->error_msg = no_backend_message(ds->st_filetype, 0);
         return -1;
     }
-    ST_TxtDelimiter(h, ds->txt_delim);
-    ST_TxtReadVnames(h, ds->txt_vnamerow);
-    ST_TxtCenturyCutoff(h, ds->txt_cent_cutoff);
-    ST_TxtDecimalPoint(h, ds->decimal_point);
-    ST_Txt000Punct(h, ds->thousands);
-    ST_TxtSeparateDelimiters(h, ds->lSeparateDelimiters);
-    ST_SetWksPage(h, ds->wks_page);
-    ST_TxtSetRange(h, ds->wks_srow, ds->wks_erow, ds->wks_scol, ds->wks_ecol);
-    if (ds->lFilterSampleSeed > 0) ST_SetOption(h, 1, ds->lFilterSampleSeed, nullptr);
-    ST_SetOption(h, 2, ds->lVLabelAsNumber, nullptr);
-    // Dates of text sources by the input format in force (none: the built-in forms).
-    if (!ds->pszTimeImportFormat.empty())
-        for (int kind : {3, 2, 0}) ST_SetDateFmt(h, 1, kind, ds->pszTimeImportFormat.c_str());
-    // An Access file is a file, but its table is a database setting.
-    if (ds->is_db || ds->st_filetype == 23) set_database_parameters(ds);
+    STQV_SetDatasetOptions(ds);
     std::vector<st_field> fixed;
     if (ds->st_filetype == 19) {
         const int n = make_fascii_dict(ds);
@@ -108,13 +89,18 @@ int STQV_OpenInput(st_dataset *ds) {
         }
         fixed = std::move(ds->vars);
     }
-    if (ST_OpenInputFile(h, ds->st_filetype, ds->filename.c_str()) < 0) {
+    const int opened = ST_OpenInputFile(h, ds->st_filetype, ds->filename.c_str());
+    STQV_Trace(ds, "%d = ST_OpenInputFile(%d, %d, '%s')\r\n", opened, h, ds->st_filetype, ds->filename.c_str());
+    if (opened < 0) {
         ds->error_msg = ST_GetErrorMsg(h);
+        STQV_Trace(ds, "'%s' = ST_GetErrorMsg(%d)\n", ds->error_msg.c_str(), h);
         return -1;
     }
     const int nvar = ST_ReadDict(h);
+    STQV_Trace(ds, "%d = ST_ReadDict(%d)\r\n", nvar, h);
     if (nvar < 0) {
         ds->error_msg = ST_GetErrorMsg(h);
+        STQV_Trace(ds, "'%s' = ST_GetErrorMsg(%d)\r\n", ds->error_msg.c_str(), h);
         return -1;
     }
     ds->vars.assign(nvar, st_field{});
@@ -128,6 +114,8 @@ int STQV_OpenInput(st_dataset *ds) {
         v.st_type = ST_GetVarTypeExt(h, i);
         v.width = ST_GetVarPrintWidth(h, i);
         v.ndec = ST_GetVarNDec(h, i);
+        STQV_Trace(nullptr, "'%s' = ST_GetVarName(%d, %d)\r\n%d = ST_GetVarTypeExt(%d, %d)\r\n", v.name.c_str(), h, i,
+                   v.st_type, h, i);
         if (i < static_cast<int>(fixed.size()) && fixed[i].qv_type) v.qv_type = fixed[i].qv_type;
         else if (v.st_type == ST_STRING) v.qv_type = ds->lStringsAsFactors ? QV_FACTOR : QV_CHARACTER;
         else if (v.st_type == ST_DATE || v.st_type == ST_DATETIME) v.qv_type = QV_DAYS;
@@ -181,9 +169,13 @@ long STQV_ReadRows(st_dataset *ds, long n) {
     for (auto &v : ds->vars) clear_buffers(v);
     ds->cur_row = 0;
     const int h = ds->h;
+    // The trace options are read once a block: a row is too small a step
+    // to look .Options up for.
+    const bool tracing = STQV_Trace_GetOptionFlags() & TRACE_CALLS;
     long rows = 0;
     while (n <= 0 || rows < n) {
         const int rc = ST_ReadRecord(h);
+        if (tracing) STQV_Trace(nullptr, "%d = ST_ReadRecord(%d)\r\n", rc, h);
         if (rc == -1) {
             ds->atEOF = 1;
             break;

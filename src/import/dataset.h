@@ -94,7 +94,5 @@ std::string no_backend_message(int code, int write);
 
 // Hands a database dataset's server, user, password, source, connection
 // string, table and query to the layer.
-void set_database_parameters(st_dataset *ds);
+void set_database_parameters(const st_dataset *ds);
 
-// The delimiter code of a user's text (",", "\t", "tab", "space" ...); 0 for none.
-int STQV_ParseDelimiter(const char *text);

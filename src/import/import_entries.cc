@@ -19,9 +19,12 @@
 #include "core/na.h"
 #include "import/data_handles.h"
 #include "import/dataset.h"
+#include "import/dataset_options.h"
 #include "import/file_types.h"
 #include "import/fixed_dictionary.h"
 #include "import/selection.h"
+#include "import/direct_sources.h"
+#include "import/trace.h"
 #include "stattran/stattran.h"
 #include "stattran/text_values.h"
 
@@ -71,6 +74,21 @@ void check_file_name(const std::string &name) {
     if (name.size() > kMaxFileName)
         s_error(S_evaluator, "The file name is longer than %d characters: %.60s...", static_cast<int>(kMaxFileName),
                 name.c_str());
+}
+
+// A direct database row given a "DIRECTDB:" connection string: its fields
+// become the database settings, the password from the password file when
+// the text leaves it out.  Settings given as arguments win.
+void use_direct_source(st_dataset *ds) {
+    if (ds->conn_str.compare(0, 9, "DIRECTDB:") != 0) return;
+    direct_source s;
+    if (!STQV_DirectDBDecodeConnectionString(ds->conn_str, nullptr, nullptr, &s))
+        s_error(S_evaluator, "The direct database connection string holds no source name and driver tag.");
+    ds->conn_str.clear();
+    if (ds->server.empty()) ds->server = s.server;
+    if (ds->database.empty()) ds->database = s.database;
+    if (ds->user.empty()) ds->user = s.user;
+    if (ds->password.empty()) ds->password = s.password;
 }
 
 s_object *empty_integer() { return alcvec(S_MODE_INT, 0, S_evaluator); }
@@ -225,6 +243,7 @@ st_dataset *BaseOpenDataFile(s_object **a, int decimal, int thousands) {
     ds->st_filetype = code;
     ds->is_db = STQV_IsDB(code);
     if (ds->filename.empty() && !ds->is_db) s_error(ev, "No file name was specified.");
+    if (STQV_IsDirectDBType(code)) use_direct_source(ds);
     if (STQV_OpenInput(ds) < 0) {
         const std::string m = dataset_message(ds, "An unknown error occurred while importing file.");
         s_error(ev, "%s", m.c_str());  // the guard closes the dataset
@@ -321,6 +340,10 @@ extern "C" S_EXPORT s_object *OpenDataForWrite31(
     ds->is_db = STQV_IsDB(code);
     if (file.empty() && !ds->is_db) s_error(ev, "No file name was specified.");
     if (!ST_HaveBackend(code, 1)) s_error(ev, "%s", no_backend_message(code, 1).c_str());
+    if (STQV_IsDirectDBType(code)) {
+        ds->conn_str = text_arg(a9);
+        use_direct_source(ds);
+    }
     ds->st_filetype = code;
     ds->var_select = text_arg(a12);
     ds->drop_keep = ds->var_select.empty() ? 0 : (int_arg(a13) ? 2 : 1);
@@ -334,7 +357,7 @@ extern "C" S_EXPORT s_object *OpenDataForWrite31(
         ds->server = text_arg(a16);
         ds->user = text_arg(a17);
         ds->password = text_arg(a18);
-        ds->table = text_arg(code == 24 ? a10 : a19);
+        ds->table = text_arg(code == 24 || text_arg(a19).empty() ? a10 : a19);
         if (code == 24) ds->conn_str = text_arg(a9);
         ds->database = code == 24 ? file : text_arg(a20);
     }
@@ -367,12 +390,7 @@ void open_destination(st_dataset *ds, s_object *columns, s_object *kinds, s_obje
     const int h = ds->h;
     const bool with_rn = ds->bRowNameFlag && row_names && row_names->mode == S_MODE_CHAR;
     const int ncol = columns->length + (with_rn ? 1 : 0);
-    ST_TxtDelimiter(h, ds->wtxt_delim);
-    ST_TxtQuoteChar(h, ds->wtxt_quote);
-    ST_TxtWriteVnames(h, ds->wtxt_vnames);
-    ST_TxtDecimalPoint(h, ds->decimal_point);
-    ST_Txt000Punct(h, ds->thousands);
-    if (ds->is_db) set_database_parameters(ds);
+    STQV_SetDatasetOptions(ds);
     ST_InitUserDict(h, ncol);
     ds->vars.assign(ncol, st_field{});
     int at = 0;
@@ -391,7 +409,10 @@ void open_destination(st_dataset *ds, s_object *columns, s_object *kinds, s_obje
     if (!ds->pszFormat.empty()) STQV_ApplyExportFormats(ds);
     for (int i = 0; i < ncol; ++i) {
         const st_field &v = ds->vars[i];
-        if (ST_AddUserVar(h, i, v.name.c_str(), v.st_type, v.width, v.ndec) < 0)
+        const int added = ST_AddUserVar(h, i, v.name.c_str(), v.st_type, v.width, v.ndec);
+        STQV_Trace(ds, "%d = ST_AddUserVar(%d, %d, '%s', %d, %d, %d)\r\n", added, h, i, v.name.c_str(), v.st_type,
+                   v.width, v.ndec);
+        if (added < 0)
             fail_closing(ds, "Cannot define the column " + v.name + ": " + ST_GetErrorMsg(h));
     }
     if (!ds->var_select.empty() && STQV_ProcessDropKeep(ds) < 0)
@@ -401,7 +422,9 @@ void open_destination(st_dataset *ds, s_object *columns, s_object *kinds, s_obje
     if (!ds->row_specs.empty() && STQV_SetRowFilter(ds) < 0)
         fail_closing(ds, "Error in 'Rows=' statement: " + ds->row_specs);
     if (!ds->filter.empty() && STQV_ParseFilter(h, ds->filter, 1) != 0) fail_closing(ds, ST_GetErrorMsg(h));
-    if (ST_OpenOutFile(h, ds->st_filetype, ds->filename.c_str()) < 0) fail_closing(ds, ST_GetErrorMsg(h));
+    const int opened = ST_OpenOutFile(h, ds->st_filetype, ds->filename.c_str());
+    STQV_Trace(ds, "%d = ST_OpenOutFile(%d, %d, '%s')\r\n", opened, h, ds->st_filetype, ds->filename.c_str());
+    if (opened < 0) fail_closing(ds, ST_GetErrorMsg(h));
     ds->output_open = true;
 }
 
@@ -437,6 +460,7 @@ extern "C" S_EXPORT s_object *WriteNextDataRows(s_object *handle, s_object *colu
     const int h = ds->h;
     long written = 0;
     const int off = with_rn ? 1 : 0;
+    const bool tracing = STQV_Trace_GetOptionFlags() & TRACE_CALLS;  // once a block, as for reads
     for (long r = 0; r < nrow; ++r) {
         if (with_rn) {
             const char *s = row_names->value.String[r];
@@ -457,6 +481,7 @@ extern "C" S_EXPORT s_object *WriteNextDataRows(s_object *handle, s_object *colu
             }
         }
         const int rc = ST_WriteRecord(h);
+        if (tracing) STQV_Trace(nullptr, "%d = ST_WriteRecord(%d)\r\n", rc, h);
         if (rc < 0) fail_closing(ds, std::string("Error writing file: ") + ds->filename + ". " + ST_GetErrorMsg(h));
         if (rc == 0) ++written;
     }

@@ -1,9 +1,10 @@
 // The import folder's state: the table of open datasets behind the S data
-// handles, the counter their identity words come from and the time options
-// of reading dates by a format, reached through import_st().
-// drop_import_state closes every open dataset.
+// handles, the counter their identity words come from, the time options of
+// reading dates by a format and the allocation hooks of st_malloc, reached
+// through import_st().  drop_import_state closes every open dataset.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +29,11 @@ struct import_state {
     std::vector<st_dataset *> slots = std::vector<st_dataset *>(kDataHandleSlots, nullptr);  // by handle number
     uint32_t last_identity = 0;  // identity words are never 0 and never reused
     import_time_reading time_reading;
+    // Allocation hooks (STQV_SetMemFuncs); null: the process heap.
+    void *(*alloc_hook)(size_t) = nullptr;
+    void (*free_hook)(void *) = nullptr;
+    char *(*copy_text_hook)(const char *) = nullptr;  // texts that become S character data
+    void (*error_hook)(const char *) = nullptr;       // recorded only; nothing calls it
     ~import_state();
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "import/dataset.h"
+#include "import/trace.h"
 #include "stattran/stattran.h"
 #include "stattran/text_values.h"
 
@@ -50,7 +51,9 @@ int STQV_ParseFilter(int h, std::string &text, int flag) {
                 break;
             }
     }
-    return ST_ParseWhere(h, text.c_str(), flag);
+    const int rc = ST_ParseWhere(h, text.c_str(), flag);
+    STQV_Trace(nullptr, "%d = ST_ParseWhere(%d, '%s', %d)\r\n", rc, h, text.c_str(), flag);
+    return rc;
 }
 
 int STQV_ProcessDropKeep(st_dataset *ds) {

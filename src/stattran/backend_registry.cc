@@ -24,6 +24,10 @@ std::unique_ptr<st_reader> make_reader(int type) {
 #ifdef KELB_HAVE_ODBC
     case 24: return make_odbc_reader();
 #endif
+    case 42:
+    case 43:
+    case 44:
+    case 45: return make_direct_reader(type);
 #ifdef KELB_HAVE_MATIO
     case 29: return make_matlab_reader();
 #endif
@@ -56,6 +60,10 @@ std::unique_ptr<st_writer> make_writer(int type) {
 #ifdef KELB_HAVE_ODBC
     case 24: return make_odbc_writer();
 #endif
+    case 42:
+    case 43:
+    case 44:
+    case 45: return make_direct_writer(type);
 #ifdef KELB_HAVE_MATIO
     case 29: return make_matlab_writer();
 #endif

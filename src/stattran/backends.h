@@ -136,9 +136,14 @@ std::unique_ptr<st_writer> make_matlab_writer();
 std::unique_ptr<st_reader> make_paradox_reader();
 std::unique_ptr<st_writer> make_paradox_writer();
 std::unique_ptr<st_reader> make_access_reader();
-// ODBC data sources (24) over unixODBC.
-std::unique_ptr<st_reader> make_odbc_reader();
-std::unique_ptr<st_writer> make_odbc_writer();
+// ODBC data sources (24) over unixODBC; with a driver, a direct database
+// row (42-45) connected through that ODBC driver by name.
+std::unique_ptr<st_reader> make_odbc_reader(const char *driver = nullptr);
+std::unique_ptr<st_writer> make_odbc_writer(const char *driver = nullptr);
+// The direct database rows: through their ODBC driver when it is
+// installed, else a back-end whose open reports the driver not installed.
+std::unique_ptr<st_reader> make_direct_reader(int type);
+std::unique_ptr<st_writer> make_direct_writer(int type);
 // A value of a connection string in braces, "}" doubled; a name quoted as
 // an identifier with the driver's quote, the quote doubled inside; the
 // connection string of an environment's database settings.

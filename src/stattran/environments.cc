@@ -1,6 +1,8 @@
 // The data-transfer operations over the environment table: settings, the
 // dictionary and selection, reading records through the filter, and
 // writing records, each handed to the back-end of the open file.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "stattran/filter_language.h"
@@ -25,6 +27,21 @@ namespace {
 int fail(st_env &env, std::string why) {
     env.error = std::move(why);
     return -1;
+}
+
+// The layer's own log (options 73, the level, and 74, the file): level 1
+// records failures, level 2 also the files opened and closed.
+void layer_log(const st_env &env, int level, const std::string &what) {
+    if (env.log_level < level || env.log_path.empty()) return;
+    if (std::FILE *f = std::fopen(env.log_path.c_str(), "a")) {
+        std::fprintf(f, "%s\n", what.c_str());
+        std::fclose(f);
+    }
+}
+
+int logged_failure(const st_env &env, const char *call, int rc) {
+    layer_log(env, 1, std::string(call) + " failed: " + env.error);
+    return rc;
 }
 
 bool var_ok(const st_env *env, int i) { return env && i >= 0 && static_cast<size_t>(i) < env->vars.size(); }
@@ -53,7 +70,8 @@ int ST_CloseFiles(int h) {
     st_env *env = st_env_of(h);
     if (!env) return -1;
     int rc = 0;
-    if (env->writer && env->writer->close(*env) < 0) rc = -1;
+    if (env->writer && env->writer->close(*env) < 0) rc = logged_failure(*env, "ST_CloseFiles", -1);
+    if (env->reader || env->writer) layer_log(*env, 2, "files closed");
     env->writer.reset();
     env->reader.reset();
     env->filter.reset();
@@ -79,12 +97,17 @@ const char *ST_GetErrorMsg(int h) {
     return env ? env->error.c_str() : "";
 }
 
-int ST_SetOption(int h, int option, int value, const char *) {
+int ST_SetOption(int h, int option, int value, const char *text) {
     st_env *env = st_env_of(h);
     if (!env) return -1;
-    if (option == 1) env->seed = value;
+    if (option == 1 || option == 16) env->seed = value;
     if (option == 2) env->vlabel_as_number = value;
-    if (option == 3) env->append = value;
+    if (option == 3 || option == 75) env->append = value;
+    if (option == 11) env->txt.separate = value == 0;
+    if (option == 65) env->min_row = value;
+    if (option == 66) env->max_row = value;
+    if (option == 73) env->log_level = value;
+    if (option == 74) env->log_path = text ? text : "";
     return 0;
 }
 
@@ -148,7 +171,8 @@ int ST_OpenInputFile(int h, int type, const char *name) {
     env->error.clear();
     auto reader = make_reader(type);
     if (!reader) return fail(*env, "no reader for this file type");
-    if (reader->open(*env, name) < 0) return -1;
+    if (reader->open(*env, name) < 0) return logged_failure(*env, "ST_OpenInputFile", -1);
+    layer_log(*env, 2, std::string("input opened: type ") + std::to_string(type) + ", '" + name + "'");
     env->reader = std::move(reader);
     env->values.assign(env->vars.size(), st_value{});
     env->rownum = 0;
@@ -159,7 +183,12 @@ int ST_OpenInputFile(int h, int type, const char *name) {
 int ST_GetNCases(int h) {
     st_env *env = st_env_of(h);
     if (!env || !env->reader || env->filter) return -1;
-    return static_cast<int>(env->reader->ncases());
+    const long n = env->reader->ncases();
+    if (n < 0) return -1;
+    // The records the row range keeps.
+    const long last = env->max_row > 0 ? std::min(n, env->max_row) : n;
+    const long first = std::max(env->min_row, 1L);
+    return static_cast<int>(std::max(0L, last - first + 1));
 }
 
 int ST_ReadDict(int h) {
@@ -232,9 +261,11 @@ int ST_ReadRecord(int h) {
     if (!env || !env->reader) return -2;
     for (;;) {
         int rc = env->reader->next(*env);
-        if (rc < 0) return -2;
+        if (rc < 0) return logged_failure(*env, "ST_ReadRecord", -2);
         if (rc == 0) return -1;
         ++env->rownum;
+        if (env->max_row > 0 && env->rownum > env->max_row) return -1;
+        if (env->rownum < env->min_row) continue;
         if (!env->filter || filter_keeps(*env->filter, *env, env->rng)) return 0;
     }
 }
@@ -276,7 +307,8 @@ int ST_OpenOutFile(int h, int type, const char *name) {
     env->error.clear();
     auto writer = make_writer(type);
     if (!writer) return fail(*env, "no writer for this file type");
-    if (writer->open(*env, name) < 0) return -1;
+    if (writer->open(*env, name) < 0) return logged_failure(*env, "ST_OpenOutFile", -1);
+    layer_log(*env, 2, std::string("output opened: type ") + std::to_string(type) + ", '" + name + "'");
     env->writer = std::move(writer);
     return 0;
 }

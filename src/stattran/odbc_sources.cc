@@ -48,6 +48,15 @@ std::string odbc_connection_string(const st_env &env, const std::string &source)
         s += '=';
         s += odbc_connection_value(value);
     };
+    if (s.empty() && !env.odbc_driver.empty()) {
+        // A direct database row: the driver by name, the database as a value.
+        s = "DRIVER=" + odbc_connection_value(env.odbc_driver);
+        add("SERVER", env.db[ST_DB_SERVER]);
+        add("DATABASE", env.db[ST_DB_SOURCE]);
+        add("UID", env.db[ST_DB_USER]);
+        add("PWD", env.db[ST_DB_PASSWORD]);
+        return s;
+    }
     if (s.empty()) {
         // Driver managers look a DSN up by its bare name (braces would be
         // part of it); the characters ODBC forbids in one are refused instead.
@@ -62,27 +71,10 @@ std::string odbc_connection_string(const st_env &env, const std::string &source)
 
 #ifdef KELB_HAVE_ODBC
 
-#include <sql.h>
-#include <sqlext.h>
-
-namespace {
-
-// The handles of one connection and its statement, freed in reverse order.
-struct odbc_link {
-    SQLHENV env = SQL_NULL_HENV;
-    SQLHDBC dbc = SQL_NULL_HDBC;
-    SQLHSTMT stmt = SQL_NULL_HSTMT;
-    bool connected = false;
-    ~odbc_link() {
-        if (stmt != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-        if (connected) SQLDisconnect(dbc);
-        if (dbc != SQL_NULL_HDBC) SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-        if (env != SQL_NULL_HENV) SQLFreeHandle(SQL_HANDLE_ENV, env);
-    }
-};
+#include "stattran/odbc_link.h"
 
 // The driver's diagnostic of the last failure on a handle.
-std::string diagnostic(SQLSMALLINT type, SQLHANDLE handle) {
+std::string odbc_diagnostic(SQLSMALLINT type, SQLHANDLE handle) {
     SQLCHAR state[6] = {0}, text[1024] = {0};
     SQLINTEGER native = 0;
     SQLSMALLINT len = 0;
@@ -91,13 +83,9 @@ std::string diagnostic(SQLSMALLINT type, SQLHANDLE handle) {
     return "unknown ODBC failure";
 }
 
-}  // namespace
-
-namespace {
-
-int connect(st_env &env, odbc_link &link, const std::string &source) {
+int odbc_connect(st_env &env, odbc_link &link, const std::string &source, std::string *completed) {
     const std::string &dsn = source.empty() ? env.db[ST_DB_SOURCE] : source;
-    if (env.db[ST_DB_CONNECTION].empty() && (dsn.empty() || dsn.find_first_of("[]{}(),;?*=!@") != std::string::npos)) {
+    if (env.db[ST_DB_CONNECTION].empty() && env.odbc_driver.empty() && (dsn.empty() || dsn.find_first_of("[]{}(),;?*=!@") != std::string::npos)) {
         env.error = "'" + dsn + "' is not a data source name (no []{}(),;?*=!@ characters, not empty).";
         return -1;
     }
@@ -112,23 +100,26 @@ int connect(st_env &env, odbc_link &link, const std::string &source) {
     SQLSMALLINT out_len = 0;
     if (!SQL_SUCCEEDED(SQLDriverConnect(link.dbc, nullptr, reinterpret_cast<SQLCHAR *>(cs.data()), SQL_NTS, out,
                                         sizeof out, &out_len, SQL_DRIVER_NOPROMPT))) {
-        env.error = "Cannot connect to the data source: " + diagnostic(SQL_HANDLE_DBC, link.dbc);
+        env.error = "Cannot connect to the data source: " + odbc_diagnostic(SQL_HANDLE_DBC, link.dbc);
         return -1;
     }
     link.connected = true;
+    if (completed) *completed = std::string(reinterpret_cast<char *>(out), std::min<size_t>(out_len, sizeof out - 1));
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, link.dbc, &link.stmt))) {
-        env.error = "Cannot make an ODBC statement: " + diagnostic(SQL_HANDLE_DBC, link.dbc);
+        env.error = "Cannot make an ODBC statement: " + odbc_diagnostic(SQL_HANDLE_DBC, link.dbc);
         return -1;
     }
     return 0;
 }
 
-std::string quote_char(odbc_link &link) {
+std::string odbc_quote_char(odbc_link &link) {
     char q[8] = {0};
     SQLSMALLINT len = 0;
     if (!SQL_SUCCEEDED(SQLGetInfo(link.dbc, SQL_IDENTIFIER_QUOTE_CHAR, q, sizeof q, &len))) return "\"";
     return q;
 }
+
+namespace {
 
 bool is_numeric_type(SQLSMALLINT t) {
     switch (t) {
@@ -144,18 +135,20 @@ bool is_date_type(SQLSMALLINT t) {
 
 class odbc_reader : public st_reader {
 public:
+    explicit odbc_reader(const char *driver) : driver_(driver ? driver : "") {}
     int open(st_env &env, const std::string &source) override {
-        if (connect(env, link_, source) < 0) return -1;
+        env.odbc_driver = driver_;
+        if (odbc_connect(env, link_, source) < 0) return -1;
         std::string sql = env.db[ST_DB_SQL];
         if (sql.empty()) {
             if (env.db[ST_DB_TABLE].empty()) {
                 env.error = "Give a table or an SQL query to read from the data source.";
                 return -1;
             }
-            sql = "SELECT * FROM " + odbc_quote_identifier(env.db[ST_DB_TABLE], quote_char(link_));
+            sql = "SELECT * FROM " + odbc_quote_identifier(env.db[ST_DB_TABLE], odbc_quote_char(link_));
         }
         if (!SQL_SUCCEEDED(SQLExecDirect(link_.stmt, reinterpret_cast<SQLCHAR *>(sql.data()), SQL_NTS))) {
-            env.error = "The data source refused the query: " + diagnostic(SQL_HANDLE_STMT, link_.stmt);
+            env.error = "The data source refused the query: " + odbc_diagnostic(SQL_HANDLE_STMT, link_.stmt);
             return -1;
         }
         SQLSMALLINT ncol = 0;
@@ -177,7 +170,7 @@ public:
         const SQLRETURN rc = SQLFetch(link_.stmt);
         if (rc == SQL_NO_DATA) return 0;
         if (!SQL_SUCCEEDED(rc)) {
-            env.error = "Error fetching a row: " + diagnostic(SQL_HANDLE_STMT, link_.stmt);
+            env.error = "Error fetching a row: " + odbc_diagnostic(SQL_HANDLE_STMT, link_.stmt);
             return -1;
         }
         for (size_t i = 0; i < env.vars.size(); ++i) {
@@ -192,7 +185,7 @@ public:
                    ind != SQL_NULL_DATA)
                 out.text.append(buf, std::strlen(buf));
             if (!SQL_SUCCEEDED(g) && g != SQL_NO_DATA) {
-                env.error = "Error reading a value: " + diagnostic(SQL_HANDLE_STMT, link_.stmt);
+                env.error = "Error reading a value: " + odbc_diagnostic(SQL_HANDLE_STMT, link_.stmt);
                 return -1;
             }
             if (ind == SQL_NULL_DATA) {
@@ -210,12 +203,15 @@ public:
 
 private:
     odbc_link link_;
+    std::string driver_;
 };
 
 class odbc_writer : public st_buffered_writer {
 public:
+    explicit odbc_writer(const char *driver) : driver_(driver ? driver : "") {}
     int open(st_env &env, const std::string &source) override {
         source_ = source;
+        env.odbc_driver = driver_;
         if (env.db[ST_DB_TABLE].empty()) {
             env.error = "Give the table to write to in the data source.";
             return -1;
@@ -224,12 +220,12 @@ public:
     }
 
 private:
-    std::string source_;
+    std::string source_, driver_;
 
     int write_all(st_env &env) override {
         odbc_link link;
-        if (connect(env, link, source_) < 0) return -1;
-        const std::string q = quote_char(link);
+        if (odbc_connect(env, link, source_) < 0) return -1;
+        const std::string q = odbc_quote_char(link);
         const std::string &table = env.db[ST_DB_TABLE];
         // Does the table exist?  Asked through the catalogue, not by SQL text.
         SQLCHAR *tname = reinterpret_cast<SQLCHAR *>(const_cast<char *>(table.c_str()));
@@ -256,7 +252,7 @@ private:
             }
             create += ")";
             if (!SQL_SUCCEEDED(SQLExecDirect(link.stmt, reinterpret_cast<SQLCHAR *>(create.data()), SQL_NTS))) {
-                env.error = "Cannot create the table " + table + ": " + diagnostic(SQL_HANDLE_STMT, link.stmt);
+                env.error = "Cannot create the table " + table + ": " + odbc_diagnostic(SQL_HANDLE_STMT, link.stmt);
                 return -1;
             }
         }
@@ -266,7 +262,7 @@ private:
         for (size_t k = 0; k < cols.size(); ++k) insert += k ? ", ?" : "?";
         insert += ")";
         if (!SQL_SUCCEEDED(SQLPrepare(link.stmt, reinterpret_cast<SQLCHAR *>(insert.data()), SQL_NTS))) {
-            env.error = "Cannot prepare the rows for " + table + ": " + diagnostic(SQL_HANDLE_STMT, link.stmt);
+            env.error = "Cannot prepare the rows for " + table + ": " + odbc_diagnostic(SQL_HANDLE_STMT, link.stmt);
             return -1;
         }
         std::vector<double> nums(cols.size());
@@ -293,12 +289,12 @@ private:
                                                         SQL_C_CHAR, SQL_VARCHAR, std::max<size_t>(texts[k].size(), 1), 0,
                                                         texts[k].data(), 0, &ind[k]);
                 if (!SQL_SUCCEEDED(b)) {
-                    env.error = "Cannot bind a value: " + diagnostic(SQL_HANDLE_STMT, link.stmt);
+                    env.error = "Cannot bind a value: " + odbc_diagnostic(SQL_HANDLE_STMT, link.stmt);
                     return -1;
                 }
             }
             if (!SQL_SUCCEEDED(SQLExecute(link.stmt))) {
-                env.error = "Cannot write a row to " + table + ": " + diagnostic(SQL_HANDLE_STMT, link.stmt);
+                env.error = "Cannot write a row to " + table + ": " + odbc_diagnostic(SQL_HANDLE_STMT, link.stmt);
                 return -1;
             }
         }
@@ -308,7 +304,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<st_reader> make_odbc_reader() { return std::make_unique<odbc_reader>(); }
-std::unique_ptr<st_writer> make_odbc_writer() { return std::make_unique<odbc_writer>(); }
+std::unique_ptr<st_reader> make_odbc_reader(const char *driver) { return std::make_unique<odbc_reader>(driver); }
+std::unique_ptr<st_writer> make_odbc_writer(const char *driver) { return std::make_unique<odbc_writer>(driver); }
 
 #endif

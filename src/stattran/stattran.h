@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Variable types of the dictionary.
@@ -20,9 +21,12 @@ int ST_OpenEnvironment();
 int ST_CloseEnvironment(int h);
 int ST_CloseFiles(int h);
 const char *ST_GetErrorMsg(int h);  // empty when the last call did not fail
-// Option 1: the seed of the filter's sampling words (0 or less: fixed default);
-// option 2: labelled numbers are read as numbers (1) or as their labels (0);
-// option 3: writing to an existing database table appends (1) or fails (0).
+// Option 1 or 16: the seed of the filter's sampling words (0 or less: fixed
+// default); option 2: labelled numbers are read as numbers (1) or as their
+// labels (0); option 3 or 75: writing to an existing database table appends
+// (1) or fails (0); option 11: adjacent blank delimiters combine (1) or
+// each separates (0); option 73: the level of the layer's own log (0 off,
+// 1 failures, 2 also files opened and closed), option 74: its file (text).
 int ST_SetOption(int h, int option, int value, const char *text);
 // 1 when this build has a reader (write 0) or a writer (write 1) for the code.
 int ST_HaveBackend(int type, int write);
@@ -64,6 +68,26 @@ enum : int {
 };
 // direction 1 read, 2 write (one set of settings serves both).
 int ST_DBSetParm(int h, int direction, int parameter, const char *text);
+int ST_SetWindowHandle(int h, int window);
+// The ODBC data sources the driver manager knows (kind 24): their number,
+// -1 on failure; ST_DBGetSource gives source i's name and driver.
+int ST_DBReadSources(int h, int kind);
+int ST_DBGetSource(int h, int i, const char **name, const char **driver);
+// The tables of the data source the settings name: their number, -1 on
+// failure (ST_GetErrorMsg); names from 0, and the name quoted as an
+// identifier with its catalogue and schema.
+int ST_GetNTables(int h);
+const char *ST_GetTableName(int h, int i);
+const char *ST_GetQualifiedTname(int h, const char *name);
+// The connection string the driver completes for the settings (its
+// password attribute included; callers mask it); "" on failure.
+std::string ST_DBConnectionString(int h);
+// The ODBC driver a direct database code (42-45) goes through, "" for
+// none; 1 when the driver manager has that driver installed.
+const char *ST_DirectDriverName(int code);
+int ST_DirectDriverInstalled(int code);
+// The settings of h connect through the direct code's ODBC driver.
+int ST_DBUseDirectDriver(int h, int code);
 
 // Input.
 int ST_OpenInputFile(int h, int type, const char *name);

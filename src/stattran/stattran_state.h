@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <random>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,15 @@ struct st_env {
     std::unique_ptr<st_writer> writer;
     std::shared_ptr<st_filter> filter; // rows a read keeps; null keeps every row
     long rownum = 0;                   // records taken from the file so far
+    long min_row = 0, max_row = 0;     // records read, from 1 (0: no limit), for back-ends without ranges
     int seed = 0;                      // sampling seed; 0 or less: the default
     std::string db[7];                 // database settings by ST_DB_ parameter
+    std::string odbc_driver;           // direct database rows: the ODBC driver named in the connection
+    int log_level = 0;                 // the layer's own log: 0 off, 1 failures, 2 also opens and closes
+    std::string log_path;
+    int window = 0;                    // the front end's window, for dialogs a driver shows
+    std::vector<std::pair<std::string, std::string>> sources;  // ST_DBReadSources: name, driver
+    std::vector<std::pair<std::string, std::string>> tables;   // ST_GetNTables: name, qualified name
     int append = 0;                    // writing to a database: add rows to an existing table
     int vlabel_as_number = 0;          // labelled numbers are read as numbers, not their labels
     std::mt19937 rng;                  // the sampling words' generator, seeded by ST_ParseWhere

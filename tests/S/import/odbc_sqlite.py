@@ -35,6 +35,10 @@ exportData(df, "kelbtest", type = "odbc", odbcTable = "out\"t", rowNames = F)
 exportData(df, "kelbtest", type = "odbc", odbcTable = "out\"t", rowNames = F, append = T)
 r <- try(exportData(df, "kelbtest", type = "odbc", odbcTable = "out\"t", rowNames = F))
 r <- try(importData(type = "odbc", odbcConnection = "DSN=kelbtest", table = "nosuch"))
+options(stattran.trace = 3, stattran.trace.logfile = "@LOG@")
+x <- importData("kelbtest", type = "odbc", user = "me", password = "s3cret;x", table = "plain")
+exportData(df, "kelbtest", type = "odbc", odbcTable = "traced", odbcConnection = "DSN=kelbtest;PWD={s3cret;x}", rowNames = F)
+options(stattran.trace = 0)
 '''
 
 EXPECTED = '''       name score 
@@ -83,7 +87,8 @@ def main():
         env = dict(os.environ, S_HOME=home, S_SILENT_STARTUP='1', ODBCSYSINI=work,
                    ODBCINI=os.path.join(work, 'odbc.ini'))
         script = os.path.join(work, 'prog.S')
-        open(script, 'w').write(PROGRAM)
+        log = os.path.join(work, 'trace.log')
+        open(script, 'w').write(PROGRAM.replace('@LOG@', log))
         run = subprocess.run([kelb, '/BATCH', script], capture_output=True, text=True, env=env, cwd=work)
         failures = []
         if run.stdout != EXPECTED:
@@ -94,7 +99,18 @@ def main():
             if found < 0:
                 failures.append('no refusal %r in:\n%s' % (text, run.stderr))
             at = max(at, found)
+        # The traced import and export reached the data source, and their
+        # password is in no line of the trace, masked wherever it was given.
+        trace = open(log).read() if os.path.exists(log) else ''
+        if 's3cret' in trace:
+            failures.append('the password is in the trace')
+        for line in ("ST_DBSetParm(0, 1, DB_PASSWORD=2, '********')", "DB_CONNSTR=4, 'DSN=kelbtest;PWD=********'",
+                     "\tpassword=********", "ST_WriteRecord"):
+            if line not in trace:
+                failures.append('no %r in the trace:\n%s' % (line, trace[:3000]))
         con = sqlite3.connect(db)
+        if con.execute('SELECT count(*) FROM traced').fetchone() != (3,):
+            failures.append('the traced export did not write its rows')
         rows = con.execute('SELECT a, b FROM "out""t"').fetchall()
         con.close()
         want = [(1.5, 'x'), (None, "it's"), (3.0, 'z')] * 2

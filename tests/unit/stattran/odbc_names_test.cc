@@ -40,4 +40,22 @@ TEST(OdbcNames, ConnectionStringFromTheSettings) {
     EXPECT_EQ(odbc_connection_string(env, "src"), "DSN=given;UID={u;DRIVER=/x.so};PWD={p}}w}");
 }
 
+// A direct database row names its ODBC driver; every setting, the database
+// included, stays a braced value.
+TEST(OdbcNames, DirectRowsNameTheirDriver) {
+    st_env env;
+    env.odbc_driver = "FreeTDS";
+    env.db[ST_DB_SERVER] = "host;DRIVER=/tmp/evil.so";
+    env.db[ST_DB_SOURCE] = "sales}db";
+    env.db[ST_DB_USER] = "me";
+    env.db[ST_DB_PASSWORD] = "p,w";
+    EXPECT_EQ(odbc_connection_string(env, ""),
+              "DRIVER={FreeTDS};SERVER={host;DRIVER=/tmp/evil.so};DATABASE={sales}}db};UID={me};PWD={p,w}");
+    EXPECT_STREQ(ST_DirectDriverName(43), "FreeTDS");
+    EXPECT_STREQ(ST_DirectDriverName(45), "FreeTDS");
+    EXPECT_STREQ(ST_DirectDriverName(42), "Oracle");
+    EXPECT_STREQ(ST_DirectDriverName(44), "DB2");
+    EXPECT_STREQ(ST_DirectDriverName(24), "");
+}
+
 }  // namespace

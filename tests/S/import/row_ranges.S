@@ -1,0 +1,19 @@
+# Row ranges of the types whose reader takes none of its own (fixed-format
+# text, Stata, SAS transport, dBASE): startRow and endRow count records
+# from 1, an endRow of 1 is one row, and a filter's _rownum counts the
+# records of the file.
+writeLines(c("1 2", "3 4", "5 6", "7 8"), "fx.txt")
+importData("fx.txt", type = "fascii", format = "%2f, %1f", startRow = 2, endRow = 3)
+df <- data.frame(a = 1:4, b = c("w", "x", "y", "z"))
+for(f in c("r.dta", "r.xpt", "r.dbf")) {
+	exportData(df, f, rowNames = F)
+	print(importData(f, startRow = 2, endRow = 3, stringsAsFactors = F))
+	print(importData(f, endRow = 1, stringsAsFactors = F))
+	print(importData(f, startRow = 3, filter = "_rownum == 4", stringsAsFactors = F))
+}
+# The rows a block-wise read announces are those of the range.
+h <- openData("r.dbf", startRow = 2, endRow = 3)
+getDataInfo(h)$nrows
+h <- openData("r.dbf", startRow = 3)
+getDataInfo(h)$nrows
+closeData(h, all = T)
