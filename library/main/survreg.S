@@ -25,6 +25,33 @@ survreg.distributions <- list(
 	gaussian = list(name = "Gaussian", code = 3, log = F),
 	lognormal = list(name = "Log Normal", code = 3, log = T))
 
+# A distribution of the user's is an element of survreg.distributions
+# without a code: name, log (whether the times are logged), density (a
+# function of a vector z giving the matrix of columns F, 1 - F, f, f'/f
+# and f''/f at each z), quantile (a function of probabilities) and,
+# optionally, spread (the standard deviation of the error, for the start).
+.survreg.dist <- function(dd, dist)
+{
+	if(!is.list(dd) || !is.character(dd$name) || !is.logical(dd$log))
+		stop(paste("survreg.distributions$", dist, " must be a list with a name and log", sep = ""))
+	if(is.null(dd$code)) {
+		if(!is.function(dd$density))
+			stop(paste("survreg.distributions$", dist, " has neither a code nor a density function", sep = ""))
+		dd$code <- 0
+	}
+	else if(!is.numeric(dd$code) || length(dd$code) != 1 || !any(dd$code == 1:4))
+		stop(paste("survreg.distributions$", dist, "$code must be 1, 2, 3 or 4", sep = ""))
+	dd
+}
+
+# The user distribution's values at z, as the compiled fit reads them.
+.survreg.user <- function(dd, z)
+{
+	v <- dd$density(z)
+	if(mode(v) != "numeric") stop("The density function of the distribution did not return numbers")
+	as.double(v)
+}
+
 survreg <- function(formula, data, weights, subset, na.action, dist = "weibull", init, scale = 0,
 	control = survreg.control(), model = F, x = F, y = T, robust = F)
 {
@@ -32,8 +59,8 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 	if(!is.character(dist) || length(dist) != 1) stop("dist must name a distribution")
 	k <- pmatch(dist, names(survreg.distributions))
 	if(is.na(k)) stop(paste("Unknown distribution \"", dist, "\"", sep = ""))
-	dd <- survreg.distributions[[k]]
 	dist <- names(survreg.distributions)[k]
+	dd <- .survreg.dist(survreg.distributions[[k]], dist)
 	if(!is.numeric(scale) || length(scale) != 1 || is.na(scale) || scale < 0 || scale == Inf)
 		stop("scale must be 0 (estimated) or a positive number")
 	if(!is.null(dd$scale) && scale > 0 && scale != dd$scale)
@@ -104,13 +131,13 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 		any(is.na(init))))
 		stop(paste("init must have", ncol(X), "coefficients (and the log scale after them)"))
 	strat <- list(weights = casewt, group = sgroup, levels = slev)
-	fit <- .survreg.fit(resp, X, offset, dd$code, scale, if(missing(init)) NULL else init, control, strat)
+	fit <- .survreg.fit(resp, X, offset, dd$code, scale, if(missing(init)) NULL else init, control, strat, dd)
 	if(fit$flag == -1 || fit$flag == 1000)
 		warning(paste("Ran out of iterations and did not converge (", control$maxiter, " iterations)", sep = ""))
 	else if(fit$flag == -2)
 		warning("The information matrix could not be made positive definite: the fit did not converge")
 	if(ncol(X) > 1 && attr(Terms, "intercept") == 1) {
-		null <- .survreg.fit(resp, X[, 1, drop = F], offset, dd$code, scale, NULL, control, strat)
+		null <- .survreg.fit(resp, X[, 1, drop = F], offset, dd$code, scale, NULL, control, strat, dd)
 		if(null$flag != 0) warning("The intercept-only fit did not converge: its log-likelihood is not its maximum")
 		ll0 <- null$loglik
 	}
@@ -146,7 +173,7 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 # fitted (the others get NA); the start is that fit with the scale of its
 # residuals, unless init gives the coefficients (and, after them, the log
 # scale).  The information is inverted for the variance.
-.survreg.fit <- function(resp, X, offset, code, scale, init, control, strat)
+.survreg.fit <- function(resp, X, offset, code, scale, init, control, strat, dd)
 {
 	n <- nrow(resp)
 	p <- ncol(X)
@@ -162,7 +189,8 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 	if(is.null(init)) {
 		b <- if(pk) qr.coef(qr(Xk), mid - offset) else numeric(0)
 		r <- mid - offset - if(pk) Xk %*% b else 0
-		spread <- c(1.2825498301618641, 1.8137993642342178, 1)[code]
+		spread <- if(code == 0) (if(is.null(dd$spread)) 1 else dd$spread)
+			else c(1.2825498301618641, 1.8137993642342178, 1)[code]
 		s0 <- sqrt(sum((r - mean(r))^2)/max(n - 1, 1))/spread
 		ls <- if(is.na(s0) || s0 <= 0) 0 else log(s0)
 	}
@@ -172,8 +200,8 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 	}
 	fixed <- scale > 0
 	if(fixed) ls <- log(scale)
-	if(!is.null(strat$levels) || any(strat$weights != 1))
-		return(.survreg.fit2(resp, Xk, offset, code, fixed, ls, b, control, strat, X, keep))
+	if(!is.null(strat$levels) || any(strat$weights != 1) || code == 0)
+		return(.survreg.fit2(resp, Xk, offset, code, fixed, ls, b, control, strat, X, keep, dd))
 	np <- pk + !fixed
 	z <- .C("S_survreg", iter = as.integer(control$maxiter), as.integer(n), as.integer(pk), as.double(resp),
 		as.integer(ncol(resp)), as.double(Xk), as.double(offset), beta = as.double(c(b, if(!fixed) ls, 0)[1:(pk + 1)]),
@@ -196,13 +224,19 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 # are no strata, none when it is fixed); its variance comes back from the
 # compiled fit.  A converged fit reports the rank of its information, one
 # out of iterations 1000.
-.survreg.fit2 <- function(resp, Xk, offset, code, fixed, ls, b, control, strat, X, keep)
+.survreg.fit2 <- function(resp, Xk, offset, code, fixed, ls, b, control, strat, X, keep, dd)
 {
 	n <- nrow(resp)
 	pk <- ncol(Xk)
 	nstrat <- if(fixed) 0 else max(length(strat$levels), 1)
 	np <- pk + nstrat
-	z <- .C("S_survreg2", iter = as.integer(control$maxiter), as.integer(n), as.integer(pk), as.double(resp),
+	routine <- "S_survreg2"
+	if(code == 0) {
+		# the user distribution, evaluated here at every z of a pass
+		.Call("S_init_survcall", sys.nframe(), n + sum(resp[, ncol(resp)] == 3), Quote(.survreg.user(dd, zzeta)))
+		routine <- "S_survreg3"
+	}
+	z <- .C(routine, iter = as.integer(control$maxiter), as.integer(n), as.integer(pk), as.double(resp),
 		as.integer(ncol(resp)), as.double(Xk), as.double(strat$weights), as.double(offset),
 		beta = as.double(c(b, rep(ls, max(nstrat, 1)), 0)), as.integer(nstrat), as.integer(strat$group),
 		double(3 * np + np * np), imat = double(np * np), loglik = double(1), flag = integer(1),
@@ -319,7 +353,7 @@ predict.survreg <- function(object, newdata, type = "response", p = c(0.1, 0.9),
 	if(type == "lp" || type == "linear") return(lp)
 	if(type == "response") return(back(lp))
 	if(!is.numeric(p) || any(is.na(p) | p <= 0 | p >= 1)) stop("p must be probabilities between 0 and 1")
-	q <- switch(dd$code, log(-log(1 - p)), log(p/(1 - p)), qnorm(p))
+	q <- if(is.null(dd$code)) dd$quantile(p) else switch(dd$code, log(-log(1 - p)), log(p/(1 - p)), qnorm(p))
 	if(length(object$scale) > 1 && !missing(newdata))
 		stop("Quantiles of new rows need their strata, which predict does not take")
 	v <- back(outer(lp, q, function(l, q, s) l + q * s, .survreg.sigma(object, length(lp))))
@@ -338,6 +372,7 @@ residuals.survreg <- function(object, type = "response", ...)
 	lp <- object$linear.predictors
 	n <- length(lp)
 	if(type == "response") return(if(dd$log) exp(resp[, 1]) - exp(lp) else resp[, 1] - lp)
+	if(is.null(dd$code)) stop(paste("Residuals of type", type, "are not available for a user distribution"))
 	sigma <- .survreg.sigma(object, n)
 	group <- if(length(object$scale) > 1) object$strata else rep(1, n)
 	g <- matrix(0, n, 6)

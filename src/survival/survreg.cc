@@ -19,6 +19,9 @@
 #include "survival/cholesky.h"
 #include "survival/rnewton.h"
 #include "survival/survreg_dist.h"
+#include "survival/survival_callbacks.h"
+#include "core/errors.h"
+#include "storage/allocation.h"
 
 KELB_ARG_SIGNATURES(survival_survreg_signatures) = {
     {"S_survreg",
@@ -27,6 +30,11 @@ KELB_ARG_SIGNATURES(survival_survreg_signatures) = {
      "flag:int[1] eps:dbl[1] deriv:dbl[6*n] dist:int"},
     {"S_survreg_g", "n:int y:dbl[n*ny] ny:int eta:dbl[n] parms:dbl[1] deriv:dbl[6*n] ncol:int dist:int"},
     {"S_survreg2",
+     "maxiter:int[1] n:int nvar:int y:dbl[n*ny] ny:int x:dbl[n*nvar] wt:dbl[n] offset:dbl[n] "
+     "beta:dbl[nvar+nstrat+1] nstrat:int strata:int[n] work:dbl[3*(nvar+nstrat)+(nvar+nstrat)*(nvar+nstrat)] "
+     "imat:dbl[(nvar+nstrat)*(nvar+nstrat)] loglik:dbl[1] flag:int[1] eps:dbl[1] toler:dbl[1] dist:int "
+     "trace:int"},
+    {"S_survreg3",
      "maxiter:int[1] n:int nvar:int y:dbl[n*ny] ny:int x:dbl[n*nvar] wt:dbl[n] offset:dbl[n] "
      "beta:dbl[nvar+nstrat+1] nstrat:int strata:int[n] work:dbl[3*(nvar+nstrat)+(nvar+nstrat)*(nvar+nstrat)] "
      "imat:dbl[(nvar+nstrat)*(nvar+nstrat)] loglik:dbl[1] flag:int[1] eps:dbl[1] toler:dbl[1] dist:int "
@@ -201,6 +209,26 @@ struct survreg2_problem {
     double fixed_sigma;
     survreg_dist dist;
     bool trace;
+    // the user distribution: z of every row then z2 of the intervals (mz
+    // values), and its five columns of mz values there
+    double *zv = nullptr, *res = nullptr;
+    int32_t mz = 0;
+
+    double sigma_of(const double *b, int32_t k) const { return nstrat == 0 ? fixed_sigma : std::exp(b[nvar + k]); }
+    double eta_of(const double *b, int32_t i) const {
+        double eta = offset[i];
+        for (int32_t j = 0; j < nvar; j++) eta += b[j] * x[j][i];
+        return eta;
+    }
+    // The user distribution at every z of b, once for the whole pass.
+    void user_values(const double *b) {
+        for (int32_t i = 0, j = n; i < n; i++) {
+            const double sigma = sigma_of(b, nstrat > 1 ? strata[i] - 1 : 0), eta = eta_of(b, i);
+            zv[i] = (time[i] - eta) / sigma;
+            if (status[i] == 3) zv[j++] = (time2[i] - eta) / sigma;
+        }
+        S_surv_callback(zv, res);
+    }
 
     // The log-likelihood at b; with derivatives, u, imat (information)
     // and jj (outer products of the scores) too, upper triangles only.
@@ -210,16 +238,21 @@ struct survreg2_problem {
                 u[a] = 0;
                 for (int32_t c = 0; c < nvar2; c++) imat[a][c] = jj[a][c] = 0;
             }
+        if (res) user_values(b);
         double loglik = 0, out[6];
-        for (int32_t i = 0; i < n; i++) {
+        for (int32_t i = 0, iv = n; i < n; i++) {
             const int32_t k = nstrat > 1 ? strata[i] - 1 : 0;
-            const double sigma = nstrat == 0 ? fixed_sigma : std::exp(b[nvar + k]);
-            double eta = offset[i];
-            for (int32_t j = 0; j < nvar; j++) eta += b[j] * x[j][i];
+            const double sigma = sigma_of(b, k);
             const int32_t st = static_cast<int32_t>(status[i]);
-            const double z = (time[i] - eta) / sigma;
-            const double z2 = st == sr_interval ? (time2[i] - eta) / sigma : 0;
-            survreg_terms(dist, st, z, z2, sigma, out, true, -flt_max_g, true);
+            if (res) {
+                const int32_t j2 = st == sr_interval ? iv++ : i;
+                survreg_terms_given(res + i, res + j2, mz, st, zv[i], zv[j2], sigma, out, true, -flt_max_g, true);
+            } else {
+                const double eta = eta_of(b, i);
+                const double z = (time[i] - eta) / sigma;
+                const double z2 = st == sr_interval ? (time2[i] - eta) / sigma : 0;
+                survreg_terms(dist, st, z, z2, sigma, out, true, -flt_max_g, true);
+            }
             const double w = wt[i];
             loglik += out[0] * w;
             if (!derivatives) continue;
@@ -286,10 +319,15 @@ struct survreg2_problem {
 // untried step.  A trial likelihood that is not a number is halved like
 // any loss, never taken for convergence.  A stratum outside 1..nstrat, a
 // status outside 0..3 or an unknown distribution is refused: flag -2.
-void S_survreg2(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, const double *y, const int32_t *nyp,
-                double *covar, const double *wt, const double *offset, double *beta, const int32_t *nstratp,
-                const int32_t *strata, double *work, double *imat, double *loglik, int32_t *flag,
-                const double *eps, const double *toler, const int32_t *distp, const int32_t *tracep) {
+// S_survreg3 is the same fit over the user distribution registered with
+// S_init_survcall, which must have been registered for the count of z
+// values the fit hands it (an S error otherwise).
+namespace {
+
+void survreg2_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, const double *y, const int32_t *nyp,
+                  double *covar, const double *wt, const double *offset, double *beta, const int32_t *nstratp,
+                  const int32_t *strata, double *work, double *imat, double *loglik, int32_t *flag,
+                  const double *eps, const double *toler, const int32_t *distp, const int32_t *tracep, bool user) {
     const int32_t n = *np, nvar = *nvarp, ny = *nyp, nstrat = *nstratp;
     survreg2_problem pr{};
     pr.n = n;
@@ -298,13 +336,23 @@ void S_survreg2(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, const
     pr.nvar2 = nvar + nstrat;
     pr.wt = wt;
     pr.offset = offset;
-    const response_columns rc(y, n, ny, *distp);
+    const response_columns rc(y, n, ny, user ? 1 : *distp);
     pr.time = rc.time;
     pr.time2 = rc.time2;
     pr.status = rc.status;
     pr.strata = strata;
     pr.dist = rc.dist;
     pr.trace = *tracep > 0;
+    if (user && rc.sound) {
+        survival_refuse_nested();
+        pr.mz = n;
+        for (int32_t i = 0; i < n; i++) pr.mz += rc.status[i] == 3;
+        if (surv_callback_count() != pr.mz)
+            s_error(S_evaluator, "S_survreg3: the distribution is registered for %d values of z, the fit has %d",
+                    surv_callback_count(), pr.mz);
+        pr.zv = static_cast<double *>(S_alloc(pr.mz, sizeof(double), S_evaluator));
+        pr.res = static_cast<double *>(S_alloc(5L * pr.mz, sizeof(double), S_evaluator));
+    }
     bool sound = rc.sound;
     if (nstrat > 1)
         for (int32_t i = 0; i < n && sound; i++) sound = strata[i] >= 1 && strata[i] <= nstrat;
@@ -368,4 +416,22 @@ void S_survreg2(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, const
     *loglik = pr.pass(beta, true);
     if (!pr.trace) pr.invert(tol);
     *flag = 1000;
+}
+
+}  // namespace
+
+void S_survreg2(int32_t *maxiter, const int32_t *n, const int32_t *nvar, const double *y, const int32_t *ny,
+                double *covar, const double *wt, const double *offset, double *beta, const int32_t *nstrat,
+                const int32_t *strata, double *work, double *imat, double *loglik, int32_t *flag,
+                const double *eps, const double *toler, const int32_t *dist, const int32_t *trace) {
+    survreg2_fit(maxiter, n, nvar, y, ny, covar, wt, offset, beta, nstrat, strata, work, imat, loglik, flag, eps,
+                 toler, dist, trace, false);
+}
+
+void S_survreg3(int32_t *maxiter, const int32_t *n, const int32_t *nvar, const double *y, const int32_t *ny,
+                double *covar, const double *wt, const double *offset, double *beta, const int32_t *nstrat,
+                const int32_t *strata, double *work, double *imat, double *loglik, int32_t *flag,
+                const double *eps, const double *toler, const int32_t *dist, const int32_t *trace) {
+    survreg2_fit(maxiter, n, nvar, y, ny, covar, wt, offset, beta, nstrat, strata, work, imat, loglik, flag, eps,
+                 toler, dist, trace, true);
 }

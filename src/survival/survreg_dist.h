@@ -27,3 +27,9 @@ enum : int32_t { sr_right = 0, sr_exact = 1, sr_left = 2, sr_interval = 3 };
 // status outside 0..3, leaving out alone.
 bool survreg_terms(survreg_dist dist, int32_t status, double z, double z2, double sigma, double *out,
                    bool degenerate, double degenerate_g, bool scale_terms);
+// The same from a user distribution's values: at_z (and at_z2 for an
+// interval) point at the row of a five-column block (F, 1 - F, f, f'/f,
+// f''/f) whose columns lie stride apart.
+bool survreg_terms_given(const double *at_z, const double *at_z2, int64_t stride, int32_t status, double z,
+                         double z2, double sigma, double *out, bool degenerate, double degenerate_g,
+                         bool scale_terms);

@@ -1,0 +1,349 @@
+// S_coxfit4_a, _b and _c.  The state between the calls is one record in
+// the folder's state; _b or _c without it is an S error, and a new _a
+// replaces a fit left behind by an error.  The sparse block's information
+// is a vector and its cross terms m columns of the p dense rows, factored
+// by the block Cholesky: no (m + p)^2 matrix is made.
+#include "survival/coxpen.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "core/errors.h"
+#include "ffi/arg_signatures.h"
+#include "survival/cholesky.h"
+#include "survival/cox_newton.h"
+#include "survival/survival_callbacks.h"
+#include "survival/survival_state.h"
+
+KELB_ARG_SIGNATURES(survival_coxpen_signatures) = {
+    {"S_coxfit4_a",
+     "n:int p:int y:dbl[2*n] x:dbl[n*p] offset:dbl[n] weights:dbl[n] strata:int[n] means:dbl[p] beta:dbl[p] "
+     "u:dbl[p] loglik:dbl[1] method:int pkind:int pfull:int m:int group:int[n]"},
+    {"S_coxfit4_b",
+     "maxiter:int[1] n:int p:int beta:dbl[p] u:dbl[m+p] hmat:dbl[(m+p)*p] hinv:dbl[(m+p)*p] loglik:dbl[1] "
+     "flag:int[1] eps:dbl[1] toler:dbl[1] method:int m:int frail:dbl[m] fdiag:dbl[m+p]"},
+    {"S_coxfit4_c", "n:int p:int method:int expect:dbl[n]"},
+};
+
+
+void release_penalised_cox() {
+    for (auto *&fit : survival_st().penalised) {
+        delete fit;
+        fit = nullptr;
+    }
+}
+
+namespace {
+
+penalised_cox_fit &held_fit(const char *entry) {
+    penalised_cox_fit *fit = survival_st().penalised[0];
+    if (!fit) s_error(S_evaluator, "%s: the penalised Cox fit has not been set up (S_coxfit4_a)", entry);
+    return *fit;
+}
+
+}  // namespace
+
+void S_coxfit4_a(const int32_t *np, const int32_t *pp, const double *y, const double *covar, const double *offset,
+                 const double *weights, const int32_t *strata, double *means, double *beta, double *u,
+                 double *loglik, const int32_t *methodp, const int32_t *pkindp, const int32_t *pfullp,
+                 const int32_t *mp, const int32_t *group) {
+    survival_refuse_nested();
+    evaluator_record *ev = S_evaluator;
+    const int32_t n = *np, p = *pp, m = *mp > 0 ? *mp : 0;
+    if (n < 1) s_error(ev, "S_coxfit4_a: no observations");
+    if (m > 0)
+        for (int32_t i = 0; i < n; i++)
+            if (group[i] < 1 || group[i] > m)
+                s_error(ev, "S_coxfit4_a: frailty group %d of observation %d is outside 1..%d", group[i], i + 1, m);
+    release_penalised_cox();
+    auto *fit = new penalised_cox_fit;
+    survival_st().penalised[0] = fit;
+    fit->n = n;
+    fit->p = p;
+    fit->m = m;
+    fit->pkind = *pkindp;
+    fit->pfull = *pfullp;
+    if (fit->dense_penalty() && cox_callback_length(2) != p)
+        s_error(ev, "S_coxfit4_a: the dense penalty is registered for %d coefficients, the fit has %d",
+                cox_callback_length(2), p);
+    if (fit->sparse_penalty() && cox_callback_length(1) != m)
+        s_error(ev, "S_coxfit4_a: the sparse penalty is registered for %d coefficients, the fit has %d",
+                cox_callback_length(1), m);
+    const int64_t mp_ = m + p;
+    fit->x.assign(covar, covar + static_cast<int64_t>(n) * p);
+    fit->offset.assign(offset, offset + n);
+    fit->weights.assign(weights, weights + n);
+    fit->time.assign(y, y + n);
+    fit->status.resize(n);
+    for (int32_t i = 0; i < n; i++) fit->status[i] = static_cast<int32_t>(y[n + i]);
+    fit->strata.assign(strata, strata + n);
+    fit->strata[n - 1] = 1;
+    if (m > 0) fit->group.assign(group, group + n);
+    fit->nev.assign(n, 0);
+    fit->evw.assign(n, 0);
+    fit->score.assign(n, 1);
+    for (auto *v : {&fit->a, &fit->ae, &fit->prev, &fit->zbar}) v->assign(mp_, 0);
+    fit->xx.assign(p * mp_, 0);
+    fit->xxe.assign(p * mp_, 0);
+    const int32_t l = p > m ? p : m;
+    fit->first.assign(l > 0 ? l : 1, 0);
+    fit->second.assign(fit->pfull && p * p > m ? p * p : (l > 0 ? l : 1), 0);
+    fit->flags.assign(fit->pkind >= 2 && p > 2 ? p : 2, 0);
+    // strata as they came: a tie never runs across a stratum end
+    cox_tie_runs(n, fit->time.data(), fit->status.data(), weights, strata, fit->nev.data(), fit->evw.data());
+
+    for (int32_t k = 0; k < p; k++) {
+        double s = 0;
+        for (int32_t i = 0; i < n; i++) s += fit->xv(k, i);
+        means[k] = s / n;
+        for (int32_t i = 0; i < n; i++) fit->x[static_cast<int64_t>(k) * n + i] -= means[k];
+    }
+
+    // the start: log-likelihood and score of the dense terms
+    const double method = *methodp;
+    double L = 0, rsum = 0, e = 0;
+    std::vector<double> a(p), ae(p);
+    for (int32_t k = 0; k < p; k++) u[k] = 0;
+    for (int32_t i = n - 1; i >= 0; i--) {
+        if (fit->strata[i] == 1) {
+            rsum = e = 0;
+            for (int32_t k = 0; k < p; k++) a[k] = ae[k] = 0;
+        }
+        double eta = offset[i];
+        for (int32_t k = 0; k < p; k++) eta += beta[k] * fit->xv(k, i);
+        const double r = std::exp(eta) * weights[i];
+        rsum += r;
+        for (int32_t k = 0; k < p; k++) a[k] += r * fit->xv(k, i);
+        if (fit->status[i] == 1) {
+            e += r;
+            L += weights[i] * eta;
+            for (int32_t k = 0; k < p; k++) {
+                u[k] += weights[i] * fit->xv(k, i);
+                ae[k] += r * fit->xv(k, i);
+            }
+        }
+        const double nev = fit->nev[i];
+        if (nev > 0) {
+            const double w = fit->evw[i];
+            for (int32_t j = 0; j < nev; j++) {
+                const double t = j * method / nev, d = rsum - t * e;
+                L -= w * std::log(d);
+                for (int32_t k = 0; k < p; k++) u[k] -= w * (a[k] - t * ae[k]) / d;
+            }
+            e = 0;
+            for (int32_t k = 0; k < p; k++) ae[k] = 0;
+        }
+    }
+    if (fit->dense_penalty()) {
+        fit->dense_callback(beta);
+        L += fit->penalty;
+    }
+    *loglik = L;
+}
+
+void S_coxfit4_b(int32_t *maxiter, const int32_t *, const int32_t *, double *beta, double *u, double *hmat,
+                 double *hinv, double *loglik, int32_t *flag, const double *eps, const double *toler,
+                 const int32_t *methodp, const int32_t *, double *frail, double *fdiag) {
+    survival_refuse_nested();
+    penalised_cox_fit &f = held_fit("S_coxfit4_b");
+    const int32_t n = f.n, p = f.p, m = f.m, nt = m + p;
+    const double method = *methodp;
+    double **J = p > 0 ? S_dmatrix(hinv, nt, p) : nullptr;
+    double **F = p > 0 ? S_dmatrix(hmat, nt, p) : nullptr;
+    double *D = fdiag;
+    for (int32_t i = 0; i < m; i++) f.prev[i] = frail[i];
+    for (int32_t k = 0; k < p; k++) f.prev[m + k] = beta[k];
+    bool halving = false;
+    double Lnew = 0;
+    auto finish = [&] {
+        for (int32_t k = 0; k < p; k++) std::memcpy(F[k], J[k], sizeof(double) * nt);
+        S_chinv3(J, nt, m, D);
+        for (int32_t k = 0; k < p; k++) {
+            D[m + k] = J[k][m + k];
+            J[k][m + k] = F[k][m + k] = 1;
+            for (int32_t j = m + k + 1; j < nt; j++) J[k][j] = F[k][j] = 0;
+        }
+    };
+    for (int32_t iter = 0; iter <= *maxiter; iter++) {
+        Lnew = 0;
+        for (int32_t i = 0; i < nt; i++) u[i] = 0;
+        for (int32_t i = 0; i < m; i++) D[i] = 0;
+        for (int32_t k = 0; k < p; k++)
+            for (int32_t j = 0; j < nt; j++) J[k][j] = 0;
+        double rsum = 0, e = 0;
+        for (int32_t i = n - 1; i >= 0; i--) {
+            if (f.strata[i] == 1) {
+                rsum = e = 0;
+                std::fill(f.a.begin(), f.a.end(), 0.0);
+                std::fill(f.ae.begin(), f.ae.end(), 0.0);
+                std::fill(f.xx.begin(), f.xx.end(), 0.0);
+                std::fill(f.xxe.begin(), f.xxe.end(), 0.0);
+            }
+            const int32_t g = m > 0 ? f.group[i] - 1 : 0;
+            double eta = f.offset[i] + (m > 0 ? frail[g] : 0);
+            for (int32_t k = 0; k < p; k++) eta += beta[k] * f.xv(k, i);
+            f.score[i] = std::exp(eta);
+            const double w = f.weights[i], r = f.score[i] * w;
+            rsum += r;
+            if (m > 0) f.a[g] += r;
+            for (int32_t k = 0; k < p; k++) {
+                const double xk = f.xv(k, i);
+                double *xxk = f.row(f.xx, k);
+                f.a[m + k] += r * xk;
+                if (m > 0) xxk[g] += r * xk;
+                for (int32_t l = 0; l <= k; l++) xxk[m + l] += r * xk * f.xv(l, i);
+            }
+            if (f.status[i] == 1) {
+                e += r;
+                Lnew += eta * w;
+                if (m > 0) {
+                    u[g] += w;
+                    f.ae[g] += r;
+                }
+                for (int32_t k = 0; k < p; k++) {
+                    const double xk = f.xv(k, i);
+                    double *xxek = f.row(f.xxe, k);
+                    u[m + k] += w * xk;
+                    f.ae[m + k] += r * xk;
+                    if (m > 0) xxek[g] += r * xk;
+                    for (int32_t l = 0; l <= k; l++) xxek[m + l] += r * xk * f.xv(l, i);
+                }
+            }
+            const double nev = f.nev[i];
+            if (nev > 0) {
+                const double ew = f.evw[i];
+                for (int32_t j = 0; j < nev; j++) {
+                    const double t = j * method / nev, d = rsum - t * e;
+                    Lnew -= ew * std::log(d);
+                    for (int32_t q = 0; q < nt; q++) {
+                        const double z = (f.a[q] - t * f.ae[q]) / d;
+                        f.zbar[q] = z;
+                        u[q] -= z * ew;
+                        if (q < m) {
+                            D[q] += (1 - z) * z * ew;
+                        } else {
+                            const int32_t k = q - m;
+                            const double *xxk = f.row(f.xx, k), *xxek = f.row(f.xxe, k);
+                            for (int32_t l = 0; l <= q; l++)
+                                J[k][l] += ((xxk[l] - t * xxek[l]) / d - z * f.zbar[l]) * ew;
+                        }
+                    }
+                }
+                e = 0;
+                std::fill(f.ae.begin(), f.ae.end(), 0.0);
+                std::fill(f.xxe.begin(), f.xxe.end(), 0.0);
+            }
+        }
+        if (f.sparse_penalty()) {
+            S_cox_callback(1, frail, f.first.data(), f.second.data(), m, &f.penalty, f.flags.data(), 1);
+            if (f.flags[0] == 1) {
+                for (int32_t i = 0; i < m; i++) {
+                    u[i] = 0;
+                    D[i] = 1;
+                }
+                for (int32_t k = 0; k < p; k++)
+                    for (int32_t i = 0; i < m; i++) J[k][i] = 0;
+            } else {
+                for (int32_t i = 0; i < m; i++) {
+                    u[i] += f.first[i];
+                    D[i] += f.second[i];
+                }
+                Lnew += f.penalty;
+            }
+        }
+        if (f.dense_penalty()) {
+            f.dense_callback(beta);
+            Lnew += f.penalty;
+            for (int32_t i = 0; i < p; i++) u[m + i] += f.first[i];
+            if (f.pfull == 0) {
+                for (int32_t i = 0; i < p; i++) J[i][m + i] += f.second[i];
+            } else {
+                // the full second derivative: the lower triangle is what the pass keeps
+                for (int32_t i = 0; i < p; i++)
+                    for (int32_t j = 0; j <= i; j++) J[i][m + j] += f.second[i * p + j];
+            }
+            const int32_t nf = static_cast<int32_t>(f.flags.size()) < p ? static_cast<int32_t>(f.flags.size()) : p;
+            for (int32_t i = 0; i < nf; i++)
+                if (f.flags[i] == 1) {
+                    u[m + i] = 0;
+                    for (int32_t j = 0; j < i; j++) J[i][m + j] = 0;
+                    J[i][m + i] = 1;
+                }
+        }
+        *flag = S_cholesky3(J, nt, m, D, *toler);
+        if (std::fabs(1 - *loglik / Lnew) <= *eps) {
+            *loglik = Lnew;
+            finish();
+            if (halving) *flag = 1000;
+            *maxiter = iter;
+            return;
+        }
+        if (iter == *maxiter) break;
+        if (iter >= 1 && Lnew < *loglik) {
+            halving = true;
+            for (int32_t k = 0; k < p; k++) beta[k] = (f.prev[m + k] + beta[k]) / 2;
+            for (int32_t i = 0; i < m; i++) frail[i] = (f.prev[i] + frail[i]) / 2;
+        } else {
+            halving = false;
+            *loglik = Lnew;
+            S_chsolve3(J, nt, m, D, u);
+            for (int32_t k = 0; k < p; k++) {
+                f.prev[m + k] = beta[k];
+                beta[k] += u[m + k];
+            }
+            for (int32_t i = 0; i < m; i++) {
+                f.prev[i] = frail[i];
+                frail[i] += u[i];
+            }
+        }
+    }
+    *loglik = Lnew;
+    finish();
+    *flag = 1000;
+}
+
+void S_coxfit4_c(const int32_t *, const int32_t *, const int32_t *methodp, double *expect) {
+    penalised_cox_fit &f = held_fit("S_coxfit4_c");
+    const int32_t n = f.n;
+    double sum = 0;
+    for (int32_t i = n - 1; i >= 0; i--) {
+        if (f.strata[i] == 1) sum = 0;
+        sum += f.score[i] * f.weights[i];
+        expect[i] = sum;
+    }
+    double H = 0;
+    for (int32_t i = 0; i < n; i++) {
+        const double nev = f.nev[i];
+        if (nev <= 0) {
+            expect[i] = H * f.score[i];
+        } else {
+            const double rsum = expect[i];
+            double erisk = 0, deaths = 0;
+            int32_t last = i;
+            for (int32_t j = i; j < n && f.time[j] == f.time[i]; j++) {
+                erisk += f.status[j] * f.score[j] * f.weights[j];
+                deaths += f.status[j] * f.weights[j];
+                last = j;
+                if (f.strata[j] == 1) break;
+            }
+            double He;
+            if (nev < 2 || *methodp == 0) {
+                H += deaths / rsum;
+                He = H;
+            } else {
+                He = H;
+                deaths /= nev;
+                for (int32_t j = 0; j < nev; j++) {
+                    const double frac = j / nev, d = rsum - erisk * frac;
+                    H += deaths / d;
+                    He += (1 - frac) * deaths / d;
+                }
+            }
+            for (int32_t j = i; j <= last; j++) expect[j] = (f.status[j] == 0 ? H : He) * f.score[j];
+            i = last;
+        }
+        if (f.strata[i] == 1) H = 0;
+    }
+    release_penalised_cox();
+}
