@@ -42,6 +42,134 @@ penalised_cox_fit &held_fit(const char *entry) {
     return *fit;
 }
 
+// One pass at the coefficients: the log partial likelihood, the score u
+// (sparse terms first), the sparse diagonal D and the dense rows J (each
+// filled up to its own diagonal).  A sparse term's sums over the event
+// times are taken lazily: between two changes of its risk-set sums they
+// are those sums times running totals over the event times (of ew/d,
+// ew/d^2 and ew z_k/d), so each is brought up to date only when one of
+// its rows enters the risk set, at a stratum's end and at the end; the
+// Efron corrections of the groups with events at the time are added as
+// they come.  A pass is O(n p^2 + m p), not O(events m).
+double cox_penalised_pass(penalised_cox_fit &f, const double *beta, const double *frail, double *u, double **J,
+                          double *D, double method) {
+    const int32_t n = f.n, p = f.p, m = f.m, nt = m + p;
+    for (int32_t i = 0; i < nt; i++) u[i] = 0;
+    for (int32_t i = 0; i < m; i++) D[i] = 0;
+    for (int32_t k = 0; k < p; k++)
+        for (int32_t j = 0; j < nt; j++) J[k][j] = 0;
+    // running totals and each group's snapshot of them
+    double c1 = 0, c2 = 0;
+    std::vector<double> c3(p, 0.0);
+    std::vector<double> s1(m, 0.0), s2(m, 0.0), s3(static_cast<size_t>(m) * p, 0.0);
+    std::vector<int32_t> tied;  // groups with events at the current time
+    std::vector<char> in_tie(m, 0);
+    auto bring_up = [&](int32_t g) {
+        const double a = f.a[g], d1 = c1 - s1[g];
+        u[g] -= a * d1;
+        D[g] += a * d1 - a * a * (c2 - s2[g]);
+        double *s3g = s3.data() + static_cast<int64_t>(g) * p;
+        for (int32_t k = 0; k < p; k++) {
+            J[k][g] += f.row(f.xx, k)[g] * d1 - a * (c3[k] - s3g[k]);
+            s3g[k] = c3[k];
+        }
+        s1[g] = c1;
+        s2[g] = c2;
+    };
+    auto bring_all_up = [&] {
+        for (int32_t g = 0; g < m; g++) bring_up(g);
+    };
+    double Lnew = 0, rsum = 0, e = 0;
+    for (int32_t i = n - 1; i >= 0; i--) {
+        if (f.strata[i] == 1) {
+            bring_all_up();
+            rsum = e = 0;
+            std::fill(f.a.begin(), f.a.end(), 0.0);
+            std::fill(f.ae.begin(), f.ae.end(), 0.0);
+            std::fill(f.xx.begin(), f.xx.end(), 0.0);
+            std::fill(f.xxe.begin(), f.xxe.end(), 0.0);
+        }
+        const int32_t g = m > 0 ? f.group[i] - 1 : 0;
+        if (m > 0) bring_up(g);
+        double eta = f.offset[i] + (m > 0 ? frail[g] : 0);
+        for (int32_t k = 0; k < p; k++) eta += beta[k] * f.xv(k, i);
+        f.score[i] = std::exp(eta);
+        const double w = f.weights[i], r = f.score[i] * w;
+        rsum += r;
+        if (m > 0) f.a[g] += r;
+        for (int32_t k = 0; k < p; k++) {
+            const double xk = f.xv(k, i);
+            double *xxk = f.row(f.xx, k);
+            f.a[m + k] += r * xk;
+            if (m > 0) xxk[g] += r * xk;
+            for (int32_t l = 0; l <= k; l++) xxk[m + l] += r * xk * f.xv(l, i);
+        }
+        if (f.status[i] == 1) {
+            e += r;
+            Lnew += eta * w;
+            if (m > 0) {
+                u[g] += w;
+                f.ae[g] += r;
+                if (!in_tie[g]) {
+                    in_tie[g] = 1;
+                    tied.push_back(g);
+                }
+            }
+            for (int32_t k = 0; k < p; k++) {
+                const double xk = f.xv(k, i);
+                double *xxek = f.row(f.xxe, k);
+                u[m + k] += w * xk;
+                f.ae[m + k] += r * xk;
+                if (m > 0) xxek[g] += r * xk;
+                for (int32_t l = 0; l <= k; l++) xxek[m + l] += r * xk * f.xv(l, i);
+            }
+        }
+        const double nev = f.nev[i];
+        if (nev > 0) {
+            const double ew = f.evw[i];
+            for (int32_t j = 0; j < nev; j++) {
+                const double t = j * method / nev, d = rsum - t * e;
+                Lnew -= ew * std::log(d);
+                c1 += ew / d;
+                c2 += ew / (d * d);
+                for (int32_t k = 0; k < p; k++) {
+                    const int32_t q = m + k;
+                    const double z = (f.a[q] - t * f.ae[q]) / d;
+                    f.zbar[q] = z;
+                    u[q] -= z * ew;
+                    c3[k] += ew * z / d;
+                    const double *xxk = f.row(f.xx, k), *xxek = f.row(f.xxe, k);
+                    for (int32_t l = m; l <= q; l++) J[k][l] += ((xxk[l] - t * xxek[l]) / d - z * f.zbar[l]) * ew;
+                }
+                if (t == 0) continue;
+                // the Efron parts of the groups with events here
+                for (int32_t gt : tied) {
+                    const double a = f.a[gt], ae = f.ae[gt];
+                    u[gt] += t * ae / d * ew;
+                    D[gt] += (-t * ae / d + 2 * t * a * ae / (d * d) - t * t * ae * ae / (d * d)) * ew;
+                    for (int32_t k = 0; k < p; k++)
+                        J[k][gt] += (-t * f.row(f.xxe, k)[gt] / d + t * ae * f.zbar[m + k] / d) * ew;
+                }
+            }
+            // only what the events touched is cleared: the groups of this
+            // time and the dense terms
+            e = 0;
+            for (int32_t gt : tied) {
+                in_tie[gt] = 0;
+                f.ae[gt] = 0;
+                for (int32_t k = 0; k < p; k++) f.row(f.xxe, k)[gt] = 0;
+            }
+            tied.clear();
+            for (int32_t k = 0; k < p; k++) {
+                f.ae[m + k] = 0;
+                for (int32_t l = 0; l < p; l++) f.row(f.xxe, k)[m + l] = 0;
+            }
+        }
+    }
+    bring_all_up();
+    return Lnew;
+}
+
 }  // namespace
 
 void S_coxfit4_a(const int32_t *np, const int32_t *pp, const double *y, const double *covar, const double *offset,
@@ -147,7 +275,7 @@ void S_coxfit4_b(int32_t *maxiter, const int32_t *, const int32_t *, double *bet
                  const int32_t *methodp, const int32_t *, double *frail, double *fdiag) {
     survival_refuse_nested();
     penalised_cox_fit &f = held_fit("S_coxfit4_b");
-    const int32_t n = f.n, p = f.p, m = f.m, nt = m + p;
+    const int32_t p = f.p, m = f.m, nt = m + p;
     const double method = *methodp;
     double **J = p > 0 ? S_dmatrix(hinv, nt, p) : nullptr;
     double **F = p > 0 ? S_dmatrix(hmat, nt, p) : nullptr;
@@ -166,75 +294,7 @@ void S_coxfit4_b(int32_t *maxiter, const int32_t *, const int32_t *, double *bet
         }
     };
     for (int32_t iter = 0; iter <= *maxiter; iter++) {
-        Lnew = 0;
-        for (int32_t i = 0; i < nt; i++) u[i] = 0;
-        for (int32_t i = 0; i < m; i++) D[i] = 0;
-        for (int32_t k = 0; k < p; k++)
-            for (int32_t j = 0; j < nt; j++) J[k][j] = 0;
-        double rsum = 0, e = 0;
-        for (int32_t i = n - 1; i >= 0; i--) {
-            if (f.strata[i] == 1) {
-                rsum = e = 0;
-                std::fill(f.a.begin(), f.a.end(), 0.0);
-                std::fill(f.ae.begin(), f.ae.end(), 0.0);
-                std::fill(f.xx.begin(), f.xx.end(), 0.0);
-                std::fill(f.xxe.begin(), f.xxe.end(), 0.0);
-            }
-            const int32_t g = m > 0 ? f.group[i] - 1 : 0;
-            double eta = f.offset[i] + (m > 0 ? frail[g] : 0);
-            for (int32_t k = 0; k < p; k++) eta += beta[k] * f.xv(k, i);
-            f.score[i] = std::exp(eta);
-            const double w = f.weights[i], r = f.score[i] * w;
-            rsum += r;
-            if (m > 0) f.a[g] += r;
-            for (int32_t k = 0; k < p; k++) {
-                const double xk = f.xv(k, i);
-                double *xxk = f.row(f.xx, k);
-                f.a[m + k] += r * xk;
-                if (m > 0) xxk[g] += r * xk;
-                for (int32_t l = 0; l <= k; l++) xxk[m + l] += r * xk * f.xv(l, i);
-            }
-            if (f.status[i] == 1) {
-                e += r;
-                Lnew += eta * w;
-                if (m > 0) {
-                    u[g] += w;
-                    f.ae[g] += r;
-                }
-                for (int32_t k = 0; k < p; k++) {
-                    const double xk = f.xv(k, i);
-                    double *xxek = f.row(f.xxe, k);
-                    u[m + k] += w * xk;
-                    f.ae[m + k] += r * xk;
-                    if (m > 0) xxek[g] += r * xk;
-                    for (int32_t l = 0; l <= k; l++) xxek[m + l] += r * xk * f.xv(l, i);
-                }
-            }
-            const double nev = f.nev[i];
-            if (nev > 0) {
-                const double ew = f.evw[i];
-                for (int32_t j = 0; j < nev; j++) {
-                    const double t = j * method / nev, d = rsum - t * e;
-                    Lnew -= ew * std::log(d);
-                    for (int32_t q = 0; q < nt; q++) {
-                        const double z = (f.a[q] - t * f.ae[q]) / d;
-                        f.zbar[q] = z;
-                        u[q] -= z * ew;
-                        if (q < m) {
-                            D[q] += (1 - z) * z * ew;
-                        } else {
-                            const int32_t k = q - m;
-                            const double *xxk = f.row(f.xx, k), *xxek = f.row(f.xxe, k);
-                            for (int32_t l = 0; l <= q; l++)
-                                J[k][l] += ((xxk[l] - t * xxek[l]) / d - z * f.zbar[l]) * ew;
-                        }
-                    }
-                }
-                e = 0;
-                std::fill(f.ae.begin(), f.ae.end(), 0.0);
-                std::fill(f.xxe.begin(), f.xxe.end(), 0.0);
-            }
-        }
+        Lnew = cox_penalised_pass(f, beta, frail, u, J, D, method);
         if (f.sparse_penalty()) {
             S_cox_callback(1, frail, f.first.data(), f.second.data(), m, &f.penalty, f.flags.data(), 1);
             if (f.flags[0] == 1) {

@@ -6,7 +6,9 @@
 # common shift of the group effects converges only linearly); a pspline by its
 # degrees of freedom; a gamma frailty whose theta is chosen by the
 # integrated likelihood; penalty expressions that return the wrong
-# shapes, each an error after which the next fit works.
+# shapes, each an error after which the next fit works; a sparse
+# frailty against the same penalty on dense indicator columns, with tied
+# times, strata and weights (the optimum is the same).
 cp.x1 <- c(0.246, 0.20699999999999999, 0.73699999999999999, -0.22900000000000001, -0.86499999999999999, -0.32200000000000001, 0.042000000000000003, 0.17599999999999999, -0.19600000000000001, 0.81399999999999995, 1.5429999999999999, 0.999, -0.313, 0.073999999999999996, 0.35499999999999998, 0.249, -1.056, -1.446, 0.097000000000000003, 1.4650000000000001, 0.27800000000000002, 0.86699999999999999, 0.20399999999999999, 0.109, -0.98399999999999999, 1.304, -0.78700000000000003, 0.375, 0.17000000000000001, -1.2629999999999999, 0.46500000000000002, -0.80400000000000005, 1.252, 0.80800000000000005, -0.23799999999999999, -0.34000000000000002, -0.124, 0.73799999999999999, -0.055, 2.0630000000000002, -1.26, 0.28299999999999997, 2.133, -2.1779999999999999, -0.45800000000000002, 0.42999999999999999, -1.78, 1.1180000000000001, -1.913, 0.079000000000000001, -0.25700000000000001, -0.93100000000000005, 2.4769999999999999, -1.048, 2.0819999999999999, 0.79100000000000004, 1.823, 0.048000000000000001, -0.80000000000000004, -0.159)
 cp.x2 <- c(1.6200000000000001, -1.7170000000000001, 0.45900000000000002, 1.02, 0.096000000000000002, -0.96799999999999997, 1.0069999999999999, 0.72699999999999998, 1.234, 1.1479999999999999, -1.0549999999999999, -0.318, -0.504, -0.66600000000000004, -0.215, -0.70999999999999996, 1.9239999999999999, 1.1279999999999999, -0.082000000000000003, -0.13900000000000001, 2.2360000000000002, -0.65600000000000003, 1.111, -1.2969999999999999, 0.070999999999999994, 1.587, 1.1919999999999999, -0.60899999999999999, -0.097000000000000003, 0.32200000000000001, -1.4790000000000001, -2.177, 0.375, -1.2390000000000001, -0.57199999999999995, 2.137, -1.762, -0.53600000000000003, -0.30299999999999999, 0.63200000000000001, -0.70099999999999996, 1.4630000000000001, -0.94899999999999995, 0.80300000000000005, 1.278, 0.52000000000000002, 0.61899999999999999, 1.482, -0.10199999999999999, 1.3080000000000001, 0.17100000000000001, 1.097, -0.51500000000000001, -0.72499999999999998, -0.36699999999999999, 0.84399999999999997, 1.522, -0.377, 1.278, -0.249)
 cp.g <- c(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10)
@@ -37,7 +39,32 @@ f <- coxph(Surv(tt, st) ~ x2 + pspline(x1, df = 3), data = cp)
 round(f$df, 3)
 f <- coxph(Surv(tt, st) ~ x1 + frailty(g), data = cp, control = coxph.control(iter.max = 50))
 f
-# the penalty functions of the user's with the wrong shapes
+# tied times, two strata, weights: a gaussian frailty (sparse) against a
+# ridge on the groups' indicator columns (dense), same optimum
+set.seed(11)
+n <- 80
+x1 <- round(rnorm(n), 2)
+g <- rep(1:8, 10)
+tt <- round(rexp(n) * exp(-0.4 * x1 + (g - 4.5)/5), 1) + 0.1
+st <- as.integer(runif(n) < 0.75)
+s <- rep(1:2, 40)
+w <- rep(c(1, 2), c(40, 40))
+G <- outer(g, 1:8, "==") + 0
+d <- data.frame(tt = tt, st = st, x1 = x1, g = g, s = s, w = w)
+for(meth in c("efron", "breslow")) {
+	ctl <- coxph.control(eps = 1e-14, iter.max = 500)
+	f1 <- coxph(Surv(tt, st) ~ x1 + frailty(g, distribution = "gaussian", theta = 0.05) + strata(s), data = d,
+		weights = w, method = meth, control = ctl)
+	f2 <- coxph(Surv(tt, st) ~ x1 + ridge(G, theta = 20) + strata(s), data = d, weights = w, method = meth,
+		control = ctl)
+	print(c(abs(f1$coefficients - f2$coefficients[1]) < 1e-8, max(abs(f1$frail - f2$coefficients[-1])) < 1e-6,
+		abs(f1$loglik[2] - f2$loglik[2]) < 1e-9))
+}
+# the penalty functions of the user's with the wrong shapes, one that
+# starts another penalised fit, and the later calls without the first
+r <- try(.C("S_coxfit4_c", 1:1, 0:0, 0:0, double(1)))
+.coxpen.dense <- function(coef, pens, p, full) coxph(Surv(tt, st) ~ ridge(x1, theta = 1), data = cp)
+r <- try(coxph(Surv(tt, st) ~ ridge(x1, x2, theta = 1), data = cp))
 r <- try(.coxpen.dense <- function(coef, pens, p, full) list(coef = coef[-1], first = coef, second = coef, penalty = 0, flag = F))
 r <- try(coxph(Surv(tt, st) ~ ridge(x1, x2, theta = 1), data = cp))
 .coxpen.dense <- function(coef, pens, p, full) list(coef = coef, first = coef, second = 1:7, penalty = 0, flag = F)
