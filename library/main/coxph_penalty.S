@@ -106,10 +106,16 @@ frailty <- function(x, distribution = "gamma", theta, df, method)
 	list(coef = coef, first = first, second = as.double(second), penalty = pen, flag = F)
 }
 
-# The sparse penalty of the frailty groups.
+# The sparse penalty of the frailty groups.  Every row has one group, so
+# shifting all the group effects together leaves the partial likelihood
+# alone; the effects are moved to where the penalty's own shift condition
+# holds (mean 0, or mean exp(b) 1 for the gamma), as the optimum has them.
+# Without it the common shift, which the diagonal information of the
+# block sees only through the penalty, converges slowly.
 .coxpen.sparse <- function(coef, frail)
 {
 	th <- frail$theta
+	coef <- if(frail$dist == "gamma") coef - log(mean(exp(coef))) else coef - mean(coef)
 	if(frail$dist == "gamma")
 		list(coef = coef, first = -(exp(coef) - 1)/th, second = exp(coef)/th,
 			penalty = -sum(exp(coef) - coef)/th, flag = F)
@@ -126,7 +132,12 @@ frailty <- function(x, distribution = "gamma", theta, df, method)
 {
 	n <- nrow(yy)
 	.p <- ncol(X)
-	ord <- .surv.order(yy[, 1], yy[, 2], sgroup)
+	# right-censored rows or (start, stop] rows, by stratum and ascending
+	# (stop) time, events first at a tie
+	counting <- ncol(yy) == 3
+	status <- yy[, ncol(yy)]
+	ord <- .surv.order(yy[, ncol(yy) - 1], status, sgroup)
+	fam <- if(counting) "S_agfit4" else "S_coxfit4"
 	sg <- sgroup[ord]
 	ends <- as.integer(c(sg[-1] != sg[-n], T))
 	m <- if(is.null(.frail)) 0 else length(.frail$levels)
@@ -142,12 +153,12 @@ frailty <- function(x, distribution = "gamma", theta, df, method)
 	if(free == 0 && m > 0 && is.null(.frail$theta)) free <- -1 - (.frail$method == "df")
 	if(free > 0) .pens[[free]]$theta <- 1
 	if(free < 0) .frail$theta <- 1
-	a <- .C("S_coxfit4_a", as.integer(n), as.integer(.p), as.double(c(yy[ord, 1], yy[ord, 2])),
+	a <- .C(paste(fam, "_a", sep = ""), as.integer(n), as.integer(.p), as.double(yy[ord, ]),
 		as.double(X[ord, , drop = F]), as.double(offset[ord]), as.double(casewt[ord]), ends,
 		means = double(.p), coef = as.double(init), u = double(.p), loglik = double(1), ties,
 		as.integer(pkind), as.integer(.full), as.integer(m), grp)
 	nev <- double(m)
-	if(m > 0) nev <- as.vector(tapply(c(yy[, 2], rep(0, m)), c(.frail$group, 1:m), sum))
+	if(m > 0) nev <- as.vector(tapply(c(status, rep(0, m)), c(.frail$group, 1:m), sum))
 	b <- as.double(init)
 	fr <- double(max(m, 1))
 	lo <- -7
@@ -161,7 +172,7 @@ frailty <- function(x, distribution = "gamma", theta, df, method)
 		th <- exp(lt)
 		if(free > 0) .pens[[free]]$theta <- th
 		if(free < 0) .frail$theta <- th
-		z <- .C("S_coxfit4_b", iter = as.integer(control$iter.max), as.integer(n), as.integer(.p), coef = b,
+		z <- .C(paste(fam, "_b", sep = ""), iter = as.integer(control$iter.max), as.integer(n), as.integer(.p), coef = b,
 			u = double(m + .p), hmat = double(max((m + .p) * .p, 1)), hinv = double(max((m + .p) * .p, 1)),
 			loglik = as.double(0), flag = integer(1), as.double(control$eps), as.double(control$toler.chol), ties,
 			as.integer(m), frail = fr, fdiag = double(m + .p))
@@ -212,9 +223,9 @@ frailty <- function(x, distribution = "gamma", theta, df, method)
 			if(hi - lo < 1e-6 || abs(got - want) < 1e-6) break
 		}
 	}
-	cz <- .C("S_coxfit4_c", as.integer(n), as.integer(.p), ties, expect = double(n))
+	cz <- .C(paste(fam, "_c", sep = ""), as.integer(n), as.integer(.p), ties, expect = double(n))
 	resid <- double(n)
-	resid[ord] <- yy[ord, 2] - cz$expect
+	resid[ord] <- status[ord] - cz$expect
 	list(coef = b, frail = if(m > 0) fr[1:m], var = var, frail.var = vs, loglik = c(a$loglik, z$loglik),
 		iter = iter, flag = z$flag, means = a$means, df = df, ilik = ilik, pens = .pens, frail.term = .frail,
 		residuals = resid, eta.frail = if(m > 0) fr[.frail$group] else 0)

@@ -621,11 +621,10 @@ coxph <- function(formula, data, weights, subset, na.action, init,
 	if(missing(init)) init <- rep(0, p)
 	else if(length(init) != p) stop("Wrong length for inital values")
 	if(length(pens) || !is.null(frail)) {
-		if(counting) stop("Penalised terms take right-censored data here, not (start, stop] data")
 		if(method == "exact") stop("Penalised terms take the efron or breslow method")
 		if(!is.null(frail) && any(bad)) frail$group <- frail$group[!bad]
 		z <- .coxph.penfit(yy, X, offset, casewt, sgroup, control, method, pens, frail, init)
-		if(z$flag >= 1000) warning(paste("Ran out of iterations and did not converge (iteration limit ",
+		if(z$flag > length(z$frail) + p) warning(paste("Ran out of iterations and did not converge (iteration limit ",
 			control$iter.max, ")", sep = ""))
 		coef <- z$coef
 		names(coef) <- cn

@@ -23,6 +23,18 @@ S_EXPORT void S_coxfit4_b(int32_t *maxiter, const int32_t *n, const int32_t *p, 
                           const double *toler, const int32_t *method, const int32_t *m, double *frail,
                           double *fdiag);
 S_EXPORT void S_coxfit4_c(const int32_t *n, const int32_t *p, const int32_t *method, double *expect);
+// The same for (start, stop] data sorted by stratum and ascending stop
+// (events first at a tie), y holding start, stop and status; _c adds the
+// expected events into expect.
+S_EXPORT void S_agfit4_a(const int32_t *n, const int32_t *p, const double *y, const double *covar,
+                         const double *offset, const double *weights, const int32_t *strata, double *means,
+                         double *beta, double *unused, double *loglik, const int32_t *method, const int32_t *pkind,
+                         const int32_t *pfull, const int32_t *m, const int32_t *group);
+S_EXPORT void S_agfit4_b(int32_t *maxiter, const int32_t *n, const int32_t *p, double *beta, double *u,
+                         double *hmat, double *hinv, double *loglik, int32_t *flag, const double *eps,
+                         const double *toler, const int32_t *method, const int32_t *m, double *frail,
+                         double *fdiag);
+S_EXPORT void S_agfit4_c(const int32_t *n, const int32_t *p, const int32_t *method, double *expect);
 }
 
 // What _a keeps for _b and _c: copies of the data (covariates centred), the
@@ -32,6 +44,8 @@ struct penalised_cox_fit {
     int32_t n = 0, p = 0, m = 0, pkind = 0, pfull = 0;
     std::vector<double> x, offset, weights, time, nev, evw, score, a, ae, prev, zbar, xx, xxe, first, second;
     std::vector<int32_t> status, strata, group, flags;
+    std::vector<double> start;  // (start, stop] data: the starts (time holds the stops)
+    std::vector<int32_t> end;   // and the last row of each row's stratum
     double penalty = 0;
 
     double *row(std::vector<double> &v, int32_t k) { return v.data() + static_cast<int64_t>(k) * (m + p); }

@@ -60,6 +60,33 @@ for(meth in c("efron", "breslow")) {
 	print(c(abs(f1$coefficients - f2$coefficients[1]) < 1e-8, max(abs(f1$frail - f2$coefficients[-1])) < 1e-6,
 		abs(f1$loglik[2] - f2$loglik[2]) < 1e-9))
 }
+# (start, stop] rows with tied stops, strata and weights: the frailty
+# against the indicator columns again, and a ridge of no weight against
+# the unpenalised counting-process fit
+set.seed(5)
+n <- 90
+x1 <- round(rnorm(n), 2)
+g <- rep(1:9, 10)
+t0 <- round(runif(n) * 2, 1)
+t1 <- t0 + round(rexp(n) * exp(-0.4 * x1), 1) + 0.1
+st <- as.integer(runif(n) < 0.75)
+s <- rep(1:2, 45)
+w <- rep(c(1, 2), c(45, 45))
+G <- outer(g, 1:9, "==") + 0
+da <- data.frame(t0 = t0, t1 = t1, st = st, x1 = x1, g = g, s = s, w = w)
+ctl <- coxph.control(eps = 1e-14, iter.max = 500)
+for(meth in c("efron", "breslow")) {
+	f1 <- coxph(Surv(t0, t1, st) ~ x1 + frailty(g, distribution = "gaussian", theta = 0.05) + strata(s), data = da,
+		weights = w, method = meth, control = ctl)
+	f2 <- coxph(Surv(t0, t1, st) ~ x1 + ridge(G, theta = 20) + strata(s), data = da, weights = w, method = meth,
+		control = ctl)
+	print(c(abs(f1$coefficients - f2$coefficients[1]) < 1e-8, max(abs(f1$frail - f2$coefficients[-1])) < 1e-6,
+		abs(f1$loglik[2] - f2$loglik[2]) < 1e-9))
+	# a ridge of zero weight is the unpenalised fit
+	f3 <- coxph(Surv(t0, t1, st) ~ ridge(x1, theta = 1e-12) + strata(s), data = da, weights = w, method = meth)
+	f4 <- coxph(Surv(t0, t1, st) ~ x1 + strata(s), data = da, weights = w, method = meth)
+	print(c(abs(f3$coefficients - f4$coefficients) < 1e-6, abs(f3$loglik[2] - f4$loglik[2]) < 1e-8))
+}
 # the penalty functions of the user's with the wrong shapes, one that
 # starts another penalised fit, and the later calls without the first
 r <- try(.C("S_coxfit4_c", 1:1, 0:0, 0:0, double(1)))
