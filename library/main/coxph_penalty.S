@@ -83,7 +83,7 @@ frailty <- function(x, distribution = "gamma", theta, df, method)
 	if(method == "fixed" && missing(theta)) stop("frailty: method fixed needs theta")
 	if(method == "df" && missing(df)) stop("frailty: method df needs df")
 	g <- factor(x)
-	.coxpen.term(as.integer(g), list(kind = "frailty", dist = distribution, method = method,
+	.coxpen.term(as.double(unclass(g)), list(kind = "frailty", dist = distribution, method = method,
 		theta = if(method == "fixed") as.double(theta) else NULL, df = if(method == "df") df else NULL,
 		levels = levels(g)))
 }
@@ -106,21 +106,45 @@ frailty <- function(x, distribution = "gamma", theta, df, method)
 	list(coef = coef, first = first, second = as.double(second), penalty = pen, flag = F)
 }
 
-# The sparse penalty of the frailty groups.  Every row has one group, so
-# shifting all the group effects together leaves the partial likelihood
-# alone; the effects are moved to where the penalty's own shift condition
+# The sparse penalty of the frailty groups.  In a Cox model every row has
+# one group, so shifting all the group effects together leaves the
+# partial likelihood alone; there (centre true) the effects are moved to where the penalty's own shift condition
 # holds (mean 0, or mean exp(b) 1 for the gamma), as the optimum has them.
 # Without it the common shift, which the diagonal information of the
 # block sees only through the penalty, converges slowly.
 .coxpen.sparse <- function(coef, frail)
 {
 	th <- frail$theta
-	coef <- if(frail$dist == "gamma") coef - log(mean(exp(coef))) else coef - mean(coef)
+	if(frail$centre) coef <- if(frail$dist == "gamma") coef - log(mean(exp(coef))) else coef - mean(coef)
 	if(frail$dist == "gamma")
 		list(coef = coef, first = -(exp(coef) - 1)/th, second = exp(coef)/th,
 			penalty = -sum(exp(coef) - coef)/th, flag = F)
 	else list(coef = coef, first = -coef/th, second = rep(1/th, length(coef)),
 			penalty = -sum(coef^2)/(2 * th), flag = F)
+}
+
+# The variance blocks of a penalised fit from the rows of L^-1 (hinv, p
+# rows of m + p) and the inverted pivots: V = L^-T D^-1 L^-1, its dense
+# block and the diagonal of its sparse block, and each penalised term's
+# degrees of freedom, the trace of V times the unpenalised information
+# over its coefficients.
+.coxpen.var <- function(hinv, fdiag, m, p, pens, frail, fr)
+{
+	Lr <- t(matrix(hinv, m + p, p))
+	Dd <- fdiag[m + seq(length = p)]
+	Ld <- Lr[, m + seq(length = p), drop = F]
+	var <- t(Ld) %*% (Dd * Ld)
+	vs <- if(m > 0) fdiag[1:m] + if(p) as.vector(t(Lr[, 1:m, drop = F]^2) %*% Dd) else 0
+	df <- double(0)
+	for(q in pens) {
+		cc <- q$cols
+		df <- c(df, length(cc) - sum(diag(var[cc, cc, drop = F] %*% (q$theta * q$pmat))))
+	}
+	if(m > 0) {
+		sec <- if(frail$dist == "gamma") exp(fr[1:m])/frail$theta else rep(1/frail$theta, m)
+		df <- c(df, m - sum(vs * sec))
+	}
+	list(var = var, vs = vs, df = df)
 }
 
 # The penalised fit.  The callbacks read the thetas in .pens and .frail
@@ -179,21 +203,10 @@ frailty <- function(x, distribution = "gamma", theta, df, method)
 		iter <- iter + z$iter
 		b <- z$coef
 		fr <- z$frail
-		# the variance blocks: V = L^-T D^-1 L^-1 from the rows of L^-1
-		Lr <- t(matrix(z$hinv, m + .p, .p))
-		Dd <- z$fdiag[m + seq(length = .p)]
-		Ld <- Lr[, m + seq(length = .p), drop = F]
-		var <- t(Ld) %*% (Dd * Ld)
-		vs <- if(m > 0) z$fdiag[1:m] + if(.p) as.vector(t(Lr[, 1:m, drop = F]^2) %*% Dd) else 0
-		df <- double(0)
-		for(q in .pens) {
-			cc <- q$cols
-			df <- c(df, length(cc) - sum(diag(var[cc, cc, drop = F] %*% (q$theta * q$pmat))))
-		}
-		if(m > 0) {
-			sec <- if(.frail$dist == "gamma") exp(fr[1:m])/.frail$theta else rep(1/.frail$theta, m)
-			df <- c(df, m - sum(vs * sec))
-		}
+		vb <- .coxpen.var(z$hinv, z$fdiag, m, .p, .pens, .frail, fr)
+		var <- vb$var
+		vs <- vb$vs
+		df <- vb$df
 		ilik <- NULL
 		if(m > 0 && .frail$dist == "gamma") {
 			nu <- 1/.frail$theta

@@ -560,6 +560,7 @@ coxph <- function(formula, data, weights, subset, na.action, init,
 			if(info$kind == "frailty") {
 				if(!is.null(frail)) stop("Only one frailty term is allowed")
 				info$group <- as.vector(unclass(v))
+				info$centre <- T
 				frail <- info
 				next
 			}

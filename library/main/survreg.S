@@ -93,6 +93,32 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 		drop <- attr(X, "assign")[[ll[is.strata]]]
 		X <- X[, -drop, drop = F]
 	}
+	# penalised terms: a frailty's groups leave the matrix, the columns of
+	# the others are marked with their penalty
+	pens <- list()
+	frail <- NULL
+	pnames <- list()
+	for(l in ll) {
+		v <- m[[l]]
+		info <- attr(v, "coxph.penalty")
+		if(is.null(info)) next
+		cols <- attr(X, "assign")[[l]]
+		info$label <- l
+		if(info$kind == "frailty") {
+			if(!is.null(frail)) stop("Only one frailty term is allowed")
+			if(is.null(info$theta)) stop("A frailty in survreg needs its theta")
+			info$group <- as.vector(unclass(v))
+			info$centre <- F
+			frail <- info
+			X <- X[, -cols, drop = F]
+		}
+		else {
+			if(is.null(info$theta)) stop(paste("The", info$kind, "term of survreg needs its theta"))
+			pnames[[length(pnames) + 1]] <- dimnames(X)[[2]][cols]
+			pens <- c(pens, list(info))
+		}
+	}
+	for(k in seq(along = pens)) pens[[k]]$cols <- match(pnames[[k]], dimnames(X)[[2]])
 	offset <- model.offset(m)
 	offset <- if(is.null(offset)) rep(0, n) else as.double(offset)
 	if(is.null(casewt)) casewt <- rep(1, n)
@@ -107,6 +133,7 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 		offset <- offset[!bad]
 		casewt <- casewt[!bad]
 		sgroup <- sgroup[!bad]
+		if(!is.null(frail)) frail$group <- frail$group[!bad]
 		n <- nrow(yy)
 	}
 	if(n == 0) stop("No observations left to fit")
@@ -131,6 +158,8 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 		any(is.na(init))))
 		stop(paste("init must have", ncol(X), "coefficients (and the log scale after them)"))
 	strat <- list(weights = casewt, group = sgroup, levels = slev)
+	if(length(pens) || !is.null(frail)) return(.survreg.penal(resp, X, offset, dd, scale, control, strat, pens,
+		frail, call, dist, Terms, Y, y, x, model, m, status))
 	fit <- .survreg.fit(resp, X, offset, dd$code, scale, if(missing(init)) NULL else init, control, strat, dd)
 	if(fit$flag == -1 || fit$flag == 1000)
 		warning(paste("Ran out of iterations and did not converge (", control$maxiter, " iterations)", sep = ""))
@@ -419,4 +448,79 @@ model.frame.survreg <- function(formula, ...)
 {
 	if(!is.null(formula$model)) return(formula$model)
 	eval(.surv.frame(formula$call), sys.parent())
+}
+
+# A fit with penalised terms (ridge, pspline, frailty with their thetas
+# given), over S_survreg4 or, for a distribution of the user's,
+# S_survreg5; the penalties are called back in this frame.
+.survreg.penal <- function(resp, X, offset, dd, scale, control, strat, .pens, .frail, call, dist, Terms, Y, y,
+	x, model, m, status)
+{
+	n <- nrow(resp)
+	pk <- ncol(X)
+	fixed <- scale > 0
+	nstrat <- if(fixed) 0 else max(length(strat$levels), 1)
+	.nv2 <- pk + nstrat
+	mf <- if(is.null(.frail)) 0 else length(.frail$levels)
+	nv3 <- mf + .nv2
+	.full <- F
+	for(q in .pens) if(q$kind == "pspline") .full <- T
+	ptype <- (mf > 0) + 2 * (length(.pens) > 0)
+	code <- dd$code
+	if(code == 0)
+		.Call("S_init_survcall", sys.nframe(), n + sum(status == 3), Quote(.survreg.user(dd, zzeta)))
+	if(length(.pens)) .Call("S_init_coxcall2", sys.nframe(), .nv2, Quote(.coxpen.dense(coef2, .pens, .nv2, .full)))
+	if(mf > 0) .Call("S_init_coxcall1", sys.nframe(), mf, Quote(.coxpen.sparse(coef1, .frail)))
+	mid <- if(ncol(resp) == 3) ifelse(status == 3, (resp[, 1] + resp[, 2])/2, resp[, 1]) else resp[, 1]
+	b <- if(pk) qr.coef(qr(X), mid - offset) else numeric(0)
+	b[is.na(b)] <- 0
+	ls <- if(fixed) log(scale) else 0
+	z <- .C(if(code == 0) "S_survreg5" else "S_survreg4", iter = as.integer(control$maxiter), as.integer(n),
+		as.integer(pk), as.double(resp), as.integer(ncol(resp)), as.double(X), as.double(strat$weights),
+		as.double(offset), beta = as.double(c(rep(0, mf), b, rep(ls, max(nstrat, 1)))), as.integer(nstrat),
+		as.integer(strat$group), double(3 * nv3 + .nv2 * nv3), hmat = double(max(.nv2 * nv3, 1)),
+		imat = double(max(.nv2 * nv3, 1)), loglik = double(1), flag = integer(1), as.double(control$rel.tolerance),
+		1e-10, as.integer(max(code, 1)), 0:0, as.integer(ptype), as.integer(.full), as.integer(mf),
+		as.integer(if(mf > 0) .frail$group else rep(1, n)), fdiag = double(nv3))
+	if(z$flag == -2) stop("The data cannot be fitted: a status, stratum or group out of range")
+	if(z$flag > nv3) warning(paste("Ran out of iterations and did not converge (", control$maxiter,
+		" iterations)", sep = ""))
+	fr <- z$beta[seq(length = mf)]
+	vb <- .coxpen.var(z$imat, z$fdiag, mf, .nv2, .pens, .frail, fr)
+	coef <- z$beta[mf + seq(length = pk)]
+	names(coef) <- dimnames(X)[[2]]
+	sn <- if(nstrat > 1) paste("Log(scale[", strat$levels, "])", sep = "") else if(nstrat == 1) "Log(scale)"
+	var <- vb$var
+	dimnames(var) <- list(c(names(coef), sn), c(names(coef), sn))
+	scales <- exp(z$beta[mf + pk + seq(length = max(nstrat, 1))])
+	if(!is.null(strat$levels)) names(scales) <- strat$levels
+	jac <- if(dd$log) -sum(strat$weights[status == 1] * resp[status == 1, 1]) else 0
+	lp <- offset + if(pk) as.vector(X %*% coef) else 0
+	if(mf > 0) lp <- lp + fr[.frail$group]
+	fit <- list(coefficients = coef, var = var, loglik = c(NA, z$loglik + jac), iter = z$iter, flag = z$flag,
+		scale = scales, fixed.scale = fixed, linear.predictors = lp, frail = if(mf > 0) fr, df = vb$df,
+		pens = .pens, frail.term = .frail, dist = dist, call = call, terms = Terms, n = n, offset = offset,
+		response = resp, weights = strat$weights, strata = strat$group)
+	if(y) fit$y <- Y
+	if(x) fit$x <- X
+	if(model) fit$model <- m
+	oldClass(fit) <- c("survreg.penal", "survreg")
+	fit
+}
+
+print.survreg.penal <- function(x, digits = max(options()$digits - 4, 3), ...)
+{
+	.surv.show.call(x$call, "\n")
+	b <- x$coefficients
+	se <- sqrt(diag(x$var))[seq(along = b)]
+	print(cbind(coef = b, "se(coef)" = se, z = b/se, p = 2 * (1 - pnorm(abs(b/se)))), digits = digits)
+	.survreg.scale(x, digits)
+	labels <- c(sapply(x$pens, function(q) q$label), if(!is.null(x$frail.term)) x$frail.term$label)
+	dft <- x$df
+	names(dft) <- labels
+	cat("Degrees of freedom for terms:\n")
+	print(round(dft, 2))
+	if(!is.null(x$frail.term)) cat("Variance of random effect=", format(signif(x$frail.term$theta, digits)), "\n")
+	cat("Penalised loglik=", format(round(x$loglik[2], 2)), "  n=", x$n, "\n")
+	invisible(x)
 }

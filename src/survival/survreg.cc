@@ -209,25 +209,13 @@ struct survreg2_problem {
     double fixed_sigma;
     survreg_dist dist;
     bool trace;
-    // the user distribution: z of every row then z2 of the intervals (mz
-    // values), and its five columns of mz values there
-    double *zv = nullptr, *res = nullptr;
-    int32_t mz = 0;
+    survreg_rows rows;
 
     double sigma_of(const double *b, int32_t k) const { return nstrat == 0 ? fixed_sigma : std::exp(b[nvar + k]); }
     double eta_of(const double *b, int32_t i) const {
         double eta = offset[i];
         for (int32_t j = 0; j < nvar; j++) eta += b[j] * x[j][i];
         return eta;
-    }
-    // The user distribution at every z of b, once for the whole pass.
-    void user_values(const double *b) {
-        for (int32_t i = 0, j = n; i < n; i++) {
-            const double sigma = sigma_of(b, nstrat > 1 ? strata[i] - 1 : 0), eta = eta_of(b, i);
-            zv[i] = (time[i] - eta) / sigma;
-            if (status[i] == 3) zv[j++] = (time2[i] - eta) / sigma;
-        }
-        S_surv_callback(zv, res);
     }
 
     // The log-likelihood at b; with derivatives, u, imat (information)
@@ -238,24 +226,11 @@ struct survreg2_problem {
                 u[a] = 0;
                 for (int32_t c = 0; c < nvar2; c++) imat[a][c] = jj[a][c] = 0;
             }
-        if (res) user_values(b);
-        double loglik = 0, out[6];
-        for (int32_t i = 0, iv = n; i < n; i++) {
+        auto sigma = [&](int32_t i) { return sigma_of(b, nstrat > 1 ? strata[i] - 1 : 0); };
+        auto eta = [&](int32_t i) { return eta_of(b, i); };
+        double loglik = rows.walk(wt, sigma, eta, -flt_max_g, [&](int32_t i, const double *out, double w) {
+            if (!derivatives) return;
             const int32_t k = nstrat > 1 ? strata[i] - 1 : 0;
-            const double sigma = sigma_of(b, k);
-            const int32_t st = static_cast<int32_t>(status[i]);
-            if (res) {
-                const int32_t j2 = st == sr_interval ? iv++ : i;
-                survreg_terms_given(res + i, res + j2, mz, st, zv[i], zv[j2], sigma, out, true, -flt_max_g, true);
-            } else {
-                const double eta = eta_of(b, i);
-                const double z = (time[i] - eta) / sigma;
-                const double z2 = st == sr_interval ? (time2[i] - eta) / sigma : 0;
-                survreg_terms(dist, st, z, z2, sigma, out, true, -flt_max_g, true);
-            }
-            const double w = wt[i];
-            loglik += out[0] * w;
-            if (!derivatives) continue;
             const double ge = out[1], gee = out[2], gs = out[3], gss = out[4], ges = out[5];
             for (int32_t a = 0; a < nvar; a++) {
                 const double t = w * x[a][i];
@@ -275,7 +250,7 @@ struct survreg2_problem {
                 imat[p][p] -= gss * w;
                 jj[p][p] += gs * gs * w;
             }
-        }
+        });
         if (trace) {
             std::fprintf(stderr, "coef");
             for (int32_t a = 0; a < nvar2; a++) std::fprintf(stderr, " %f", b[a]);
@@ -343,16 +318,12 @@ void survreg2_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, con
     pr.strata = strata;
     pr.dist = rc.dist;
     pr.trace = *tracep > 0;
-    if (user && rc.sound) {
-        survival_refuse_nested();
-        pr.mz = n;
-        for (int32_t i = 0; i < n; i++) pr.mz += rc.status[i] == 3;
-        if (surv_callback_count() != pr.mz)
-            s_error(S_evaluator, "S_survreg3: the distribution is registered for %d values of z, the fit has %d",
-                    surv_callback_count(), pr.mz);
-        pr.zv = static_cast<double *>(S_alloc(pr.mz, sizeof(double), S_evaluator));
-        pr.res = static_cast<double *>(S_alloc(5L * pr.mz, sizeof(double), S_evaluator));
-    }
+    pr.rows.n = n;
+    pr.rows.time = rc.time;
+    pr.rows.time2 = rc.time2;
+    pr.rows.status = rc.status;
+    pr.rows.dist = rc.dist;
+    if (user && rc.sound) survreg_user_rows(pr.rows, "S_survreg3");
     bool sound = rc.sound;
     if (nstrat > 1)
         for (int32_t i = 0; i < n && sound; i++) sound = strata[i] >= 1 && strata[i] <= nstrat;
@@ -392,11 +363,7 @@ void survreg2_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, con
         }
         if (!(newlk >= ll)) {
             for (int32_t h = 0; h < 5 && !(newlk >= ll); h++) {
-                halving++;
-                for (int32_t a = 0; a < nvar2; a++) newbeta[a] = (newbeta[a] + beta[a]) / 2;
-                if (halving == 1)
-                    for (int32_t k = 0; k < nstrat; k++)
-                        if (beta[nvar + k] - newbeta[nvar + k] > 1.1) newbeta[nvar + k] = beta[nvar + k] - 1.1;
+                survreg_halve(newbeta, beta, nvar2, nvar, nstrat, ++halving);
                 newlk = pr.pass(newbeta, false);
             }
             if (pr.trace) std::fprintf(stderr, "   Step half -- %d steps, newlik=%f\n", halving, newlk);

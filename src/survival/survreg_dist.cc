@@ -8,6 +8,9 @@
 
 #include <cmath>
 
+#include "core/errors.h"
+#include "storage/allocation.h"
+
 namespace {
 
 constexpr double flt_max = 3.4028234663852886e38;
@@ -198,4 +201,16 @@ bool survreg_terms_given(const double *at_z, const double *at_z2, int64_t stride
         }
     };
     return terms_of(values, status, z, z2, sigma, out, degenerate, degenerate_g, scale_terms);
+}
+
+void survreg_user_rows(survreg_rows &rows, const char *entry) {
+    evaluator_record *ev = S_evaluator;
+    survival_refuse_nested();
+    rows.mz = rows.n;
+    for (int32_t i = 0; i < rows.n; i++) rows.mz += rows.status[i] == 3;
+    if (surv_callback_count() != rows.mz)
+        s_error(ev, "%s: the distribution is registered for %d values of z, the fit has %d", entry,
+                surv_callback_count(), rows.mz);
+    rows.zv = static_cast<double *>(S_alloc(rows.mz, sizeof(double), ev));
+    rows.res = static_cast<double *>(S_alloc(5L * rows.mz, sizeof(double), ev));
 }
