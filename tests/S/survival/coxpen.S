@@ -6,7 +6,8 @@
 # common shift of the group effects converges only linearly); a pspline by its
 # degrees of freedom; a gamma frailty whose theta is chosen by the
 # integrated likelihood; penalty expressions that return the wrong
-# shapes, each an error after which the next fit works; a sparse
+# shapes, each an error after which the next fit works; the gamma
+# frailty's integrated likelihood against the marginal likelihood; a sparse
 # frailty against the same penalty on dense indicator columns, with tied
 # times, strata and weights (the optimum is the same).
 cp.x1 <- c(0.246, 0.20699999999999999, 0.73699999999999999, -0.22900000000000001, -0.86499999999999999, -0.32200000000000001, 0.042000000000000003, 0.17599999999999999, -0.19600000000000001, 0.81399999999999995, 1.5429999999999999, 0.999, -0.313, 0.073999999999999996, 0.35499999999999998, 0.249, -1.056, -1.446, 0.097000000000000003, 1.4650000000000001, 0.27800000000000002, 0.86699999999999999, 0.20399999999999999, 0.109, -0.98399999999999999, 1.304, -0.78700000000000003, 0.375, 0.17000000000000001, -1.2629999999999999, 0.46500000000000002, -0.80400000000000005, 1.252, 0.80800000000000005, -0.23799999999999999, -0.34000000000000002, -0.124, 0.73799999999999999, -0.055, 2.0630000000000002, -1.26, 0.28299999999999997, 2.133, -2.1779999999999999, -0.45800000000000002, 0.42999999999999999, -1.78, 1.1180000000000001, -1.913, 0.079000000000000001, -0.25700000000000001, -0.93100000000000005, 2.4769999999999999, -1.048, 2.0819999999999999, 0.79100000000000004, 1.823, 0.048000000000000001, -0.80000000000000004, -0.159)
@@ -22,6 +23,7 @@ cp.gamma.loglik <- c(-152.09140118567223)
 cp.gaussian.coef <- c(0.37942047665413553)
 cp.gaussian.frail <- c(0.1392278772519111, -0.082148094435402344, -0.25671500788912632, -0.27335961921754104, -0.47727703197227822, 0.38053813067606146, -0.15899147547716516, 0.13545033354673469, 0.33120789610533741, 0.26206699141145529)
 cp.gaussian.loglik <- c(-132.76037009680024)
+cp.gamma.ilik <- c(-183.18815111279537, -180.92157229427505)
 cp <- data.frame(tt = cp.tt, st = cp.st, x1 = cp.x1, x2 = cp.x2, g = cp.g)
 f <- coxph(Surv(tt, st) ~ ridge(x1, x2, theta = 1.5), data = cp, method = "breslow")
 c(max(abs(f$coefficients - cp.ridge.coef)) < 1e-6, abs(f$loglik[2] - cp.ridge.loglik) < 1e-6)
@@ -37,6 +39,11 @@ for(dname in c("gamma", "gaussian")) {
 f
 f <- coxph(Surv(tt, st) ~ x2 + pspline(x1, df = 3), data = cp)
 round(f$df, 3)
+# the integrated likelihood of the gamma frailty against the marginal one
+il <- c(coxph(Surv(tt, st) ~ x1 + frailty(g, theta = 0.5), data = cp, method = "breslow",
+	control = coxph.control(iter.max = 50))$ilik, coxph(Surv(tt, st) ~ x1 + frailty(g, theta = 0.1), data = cp,
+	method = "breslow", control = coxph.control(iter.max = 50))$ilik)
+max(abs(il - cp.gamma.ilik)) < 1e-6
 f <- coxph(Surv(tt, st) ~ x1 + frailty(g), data = cp, control = coxph.control(iter.max = 50))
 f
 # tied times, two strata, weights: a gaussian frailty (sparse) against a

@@ -4,9 +4,13 @@
 # likelihood less theta/2 sum(b^2); the gamma and gaussian frailties with
 # a fixed theta against the partial likelihood written out in numpy with
 # the group effects as offsets, less (1/theta) sum(exp(u) - u) and
-# sum(u^2)/(2 theta).  Run: /usr/bin/python3 golden_coxpen.py > golden_coxpen.txt
+# sum(u^2)/(2 theta).  The gamma frailty's integrated likelihood at two
+# thetas against a direct maximisation of the marginal likelihood (the
+# frailties integrated out in closed form) over the coefficient and the
+# log hazard jumps at the event times.  Run: /usr/bin/python3 golden_coxpen.py > golden_coxpen.txt
 import numpy as np
 from scipy import optimize
+from scipy.special import gammaln
 import statsmodels.api as sm
 
 rng = np.random.default_rng(74)
@@ -69,3 +73,21 @@ for dist, th in (("gamma", 0.5), ("gaussian", 0.3)):
     show("cp.%s.coef" % dist, r.x[:1])
     show("cp.%s.frail" % dist, r.x[1:])
     show("cp.%s.loglik" % dist, -r.fun)
+
+def marginal(v, th):
+    b, lh = v[0], v[1:]
+    nu = 1 / th
+    ev_t = np.sort(tt[st == 1])
+    H = np.array([np.exp(lh)[ev_t <= t].sum() for t in tt])
+    eta = x1 * b
+    A = np.bincount(g - 1, weights=H * np.exp(eta), minlength=m)
+    d = np.bincount(g - 1, weights=st, minlength=m)
+    ll = np.sum(st * eta) + np.sum(lh)
+    return -(ll + np.sum(gammaln(nu + d) - gammaln(nu) + nu * np.log(nu) - (nu + d) * np.log(nu + A)))
+
+il = []
+for th in (0.5, 0.1):
+    r = optimize.minimize(marginal, np.concatenate([[0.0], np.full(st.sum(), -3.0)]), args=(th,), method="BFGS",
+                          options={"gtol": 1e-9, "maxiter": 20000})
+    il.append(-r.fun)
+show("cp.gamma.ilik", il)
