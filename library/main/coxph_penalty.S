@@ -231,8 +231,9 @@ frailty <- function(x, distribution = "gamma", theta, df, method)
 		else if(free != 0) {
 			want <- if(free > 0) .pens[[free]]$df else .frail$df
 			got <- if(free > 0) df[free] else df[length(df)]
-			# the degrees of freedom fall as theta grows
-			if(got > want) lo <- lt else hi <- lt
+			# the degrees of freedom fall as a penalty's theta grows and
+			# rise with a frailty's variance
+			if((got > want) == (free > 0)) lo <- lt else hi <- lt
 			if(hi - lo < 1e-6 || abs(got - want) < 1e-6) break
 		}
 	}

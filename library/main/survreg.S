@@ -82,6 +82,9 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 	yy <- unclass(Y)
 	n <- nrow(yy)
 	X <- .survreg.matrix(Terms, m, n)
+	# the columns of each term, by name: dropping some loses the assign
+	asg <- attr(X, "assign")
+	xn <- dimnames(X)[[2]]
 	slev <- NULL
 	sgroup <- rep(1, n)
 	if(any(is.strata)) {
@@ -90,8 +93,7 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 		sv <- factor(m[[ll[is.strata]]])
 		sgroup <- as.integer(sv)
 		slev <- levels(sv)
-		drop <- attr(X, "assign")[[ll[is.strata]]]
-		X <- X[, -drop, drop = F]
+		X <- X[, -match(xn[asg[[ll[is.strata]]]], dimnames(X)[[2]]), drop = F]
 	}
 	# penalised terms: a frailty's groups leave the matrix, the columns of
 	# the others are marked with their penalty
@@ -102,7 +104,7 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 		v <- m[[l]]
 		info <- attr(v, "coxph.penalty")
 		if(is.null(info)) next
-		cols <- attr(X, "assign")[[l]]
+		cols <- match(xn[asg[[l]]], dimnames(X)[[2]])
 		info$label <- l
 		if(info$kind == "frailty") {
 			if(!is.null(frail)) stop("Only one frailty term is allowed")
@@ -114,7 +116,7 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 		}
 		else {
 			if(is.null(info$theta)) stop(paste("The", info$kind, "term of survreg needs its theta"))
-			pnames[[length(pnames) + 1]] <- dimnames(X)[[2]][cols]
+			pnames[[length(pnames) + 1]] <- xn[asg[[l]]]
 			pens <- c(pens, list(info))
 		}
 	}

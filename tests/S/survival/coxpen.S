@@ -108,3 +108,7 @@ r <- try(coxph(Surv(tt, st) ~ ridge(x1, x2, theta = 1), data = cp))
 rm(.coxpen.dense)
 r <- try(coxph(Surv(tt, st) ~ ridge(x1, x2), data = cp))
 round(coxph(Surv(tt, st) ~ ridge(x1, x2, theta = 1.5), data = cp, method = "breslow")$coefficients, 4)
+# a frailty alone, and a gaussian frailty's variance found from its
+# degrees of freedom
+coxph(Surv(tt, st) ~ frailty(g, theta = 1), data = cp)
+round(coxph(Surv(tt, st) ~ x1 + frailty(g, distribution = "gaussian", df = 2), data = cp)$df, 4)

@@ -41,3 +41,6 @@ c(max(abs(fu$coefficients - sp.frail.coef)) < 1e-6, abs(fu$loglik[2] - sp.frail.
 r <- try(survreg(Surv(tt, st) ~ x1 + frailty(g, distribution = "gaussian", theta = 0.2), data = spd))
 rm(.coxpen.sparse)
 round(survreg(Surv(tt, st) ~ x1 + frailty(g, distribution = "gaussian", theta = 0.2), data = spd)$coefficients, 4)
+# a scale per stratum beside the frailty
+spd$s <- rep(1:2, 30)
+survreg(Surv(tt, st) ~ x1 + frailty(g, distribution = "gaussian", theta = 0.2) + strata(s), data = spd)
