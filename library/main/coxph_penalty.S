@@ -265,3 +265,8 @@ print.coxph.penal <- function(x, digits = max(options()$digits - 4, 3), ...)
 	cat("Penalised loglik=", format(round(x$loglik[2], 2)), "  n=", x$n, "\n")
 	invisible(x)
 }
+
+# A penalised fit has no likelihood-ratio, Wald or score tests against the
+# null model in the unpenalised sense: its summary is its own print.
+summary.coxph.penal <- function(object, ...)
+object

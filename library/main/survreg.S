@@ -526,3 +526,8 @@ print.survreg.penal <- function(x, digits = max(options()$digits - 4, 3), ...)
 	cat("Penalised loglik=", format(round(x$loglik[2], 2)), "  n=", x$n, "\n")
 	invisible(x)
 }
+
+# A penalised fit's summary is its own print (no test against the
+# intercept-only model, whose likelihood it does not have).
+summary.survreg.penal <- function(object, ...)
+object

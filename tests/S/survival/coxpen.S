@@ -112,3 +112,9 @@ round(coxph(Surv(tt, st) ~ ridge(x1, x2, theta = 1.5), data = cp, method = "bres
 # degrees of freedom
 coxph(Surv(tt, st) ~ frailty(g, theta = 1), data = cp)
 round(coxph(Surv(tt, st) ~ x1 + frailty(g, distribution = "gaussian", df = 2), data = cp)$df, 4)
+# the expected events add up to the events (martingale residuals sum to
+# 0), on both kinds of data; the summary of a penalised fit
+f <- coxph(Surv(tt, st) ~ x1 + frailty(g, theta = 0.5), data = cp)
+fa <- coxph(Surv(t0, t1, st) ~ x1 + frailty(g, theta = 0.5), data = da)
+c(abs(sum(residuals(f))) < 1e-8, abs(sum(residuals(fa))) < 1e-8)
+summary(f)

@@ -44,3 +44,4 @@ round(survreg(Surv(tt, st) ~ x1 + frailty(g, distribution = "gaussian", theta = 
 # a scale per stratum beside the frailty
 spd$s <- rep(1:2, 30)
 survreg(Surv(tt, st) ~ x1 + frailty(g, distribution = "gaussian", theta = 0.2) + strata(s), data = spd)
+summary(survreg(Surv(tt, st) ~ ridge(x1, x2, theta = 2), data = spd))
