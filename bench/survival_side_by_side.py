@@ -3,7 +3,10 @@
 right-censored and in (start, stop] form with late entries, survfit
 (Kaplan-Meier) on 10^6 rows beside SurvfuncRight, and survreg (Weibull, 5
 covariates) on 10^5 rows beside a direct maximisation of the same
-log-likelihood by scipy (BFGS with analytic gradients), in the same run.
+log-likelihood by scipy (BFGS with analytic gradients), and coxph with a
+gaussian frailty of 10^4 groups (theta fixed, 5 covariates) on 10^5 rows
+beside the penalised partial likelihood written out in numpy and
+maximised by scipy (L-BFGS-B with analytic gradients), in the same run.
 
 Run by hand (timings are never checked by ctest):
 
@@ -12,7 +15,8 @@ Run by hand (timings are never checked by ctest):
 Both sides build the same data from sines of the row numbers (times with
 many ties, every fifth or third row censored); the sums of the Cox
 coefficients must agree to 1e-8 relative, the last Kaplan-Meier value to
-1e-12 and the Weibull log-likelihoods to 1e-9, or the script fails.  Figures: median processor time of work
+1e-12, the Weibull log-likelihoods to 1e-9 and the frailty fits'
+penalised log-likelihoods to 1e-9 relative, or the script fails.  Figures: median processor time of work
 less baseline, peak resident memory from /usr/bin/time.
 """
 
@@ -67,6 +71,32 @@ r = optimize.minimize(negll, np.append(b0, 0.0), jac=True, method="BFGS", option
 print(repr(-r.fun - y[ev].sum()))
 """
 
+# distinct times (no ties), so that the peer's partial likelihood is the
+# plain one and the engine's Breslow form is the same
+FR_S = SR_S + "gr <- i %% 10000 + 1\n"
+FR_S_WORK = FR_S + ("f <- coxph(Surv(tw, st) ~ x + frailty(gr, distribution = \"gaussian\", theta = 0.5), "
+                    "method = \"breslow\")\ncat(format(f$loglik[2], digits = 15), \"\\n\")\n")
+FR_P = SR_P + "gr = (i % 10000).astype(int)\n"
+FR_P_WORK = FR_P + """
+m, th = 10000, 0.5
+o = np.argsort(-tw, kind="stable")
+xo, sto, go = x[o], st[o], gr[o]
+evo = sto == 1
+def negpl(v):
+    b, u = v[:5], v[5:]
+    e = xo @ b + u[go]
+    c = e.max()
+    w = np.exp(e - c)
+    cum = np.cumsum(w)
+    ll = np.sum((e - c - np.log(cum))[evo]) - np.sum(u * u) / (2 * th)
+    s = np.cumsum((evo / cum)[::-1])[::-1]
+    ge = sto - w * s
+    return -ll, -np.concatenate([xo.T @ ge, np.bincount(go, weights=ge, minlength=m) - u / th])
+r = optimize.minimize(negpl, np.zeros(5 + m), jac=True, method="L-BFGS-B",
+                      options={"gtol": 1e-9, "ftol": 1e-15, "maxiter": 5000})
+print(repr(-r.fun))
+"""
+
 
 def main():
     bad = False
@@ -74,11 +104,13 @@ def main():
     for label, tol, parts in [("coxph efron, 1e5 x 5", 1e-8, (COX_S, COX_S_WORK, COX_P, COX_P_WORK)),
                               ("coxph efron (start, stop], 1e5 x 5", 1e-8, (AG_S, AG_S_WORK, AG_P, AG_P_WORK)),
                               ("survfit km, 1e6 rows", 1e-12, (KM_S, KM_S_WORK, KM_P, KM_P_WORK)),
-                              ("survreg weibull, 1e5 x 5", 1e-9, (SR_S, SR_S_WORK, SR_P, SR_P_WORK))]:
+                              ("survreg weibull, 1e5 x 5", 1e-9, (SR_S, SR_S_WORK, SR_P, SR_P_WORK)),
+                              ("coxph frailty 1e4 groups, 1e5 x 5", 1e-9, (FR_S, FR_S_WORK, FR_P, FR_P_WORK))]:
         e, p, out_e, out_p, mem_e, mem_p = measure(__doc__.split("\n")[0], *parts)
         got, want = float(out_e.split()[0]), float(out_p.split()[0])
         bad = bad or abs(got - want) > tol * abs(want)
-        print(f"{label:36s} {e:8.2f} {p:7.2f} {e / p:5.1f}x {mem_e / 1024:7.1f} {mem_p / 1024:8.1f}  "
+        ratio = f"{e / p:5.1f}x" if p > 0 else "  n/a "
+        print(f"{label:36s} {e:8.2f} {p:7.2f} {ratio} {mem_e / 1024:7.1f} {mem_p / 1024:8.1f}  "
               f"{got:.15g} vs {want:.15g}")
     if bad:
         print("survival_side_by_side: the results differ", file=sys.stderr)

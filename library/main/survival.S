@@ -549,8 +549,30 @@ coxph <- function(formula, data, weights, subset, na.action, init,
 	cn <- NULL
 	assign <- NULL
 	xlevels <- list()
+	pens <- list()
+	frail <- NULL
 	for(l in keep.terms) {
 		v <- m[[l]]
+		info <- attr(v, "coxph.penalty")
+		if(!is.null(info)) {
+			# a penalised term: the groups of a frailty, the columns of another
+			info$label <- l
+			if(info$kind == "frailty") {
+				if(!is.null(frail)) stop("Only one frailty term is allowed")
+				info$group <- as.vector(unclass(v))
+				info$centre <- T
+				frail <- info
+				next
+			}
+			v <- unclass(v)
+			info$cols <- ncol(X) + seq(length = ncol(v))
+			if(is.null(X)) info$cols <- seq(length = ncol(v))
+			pens <- c(pens, list(info))
+			X <- cbind(X, v)
+			cn <- c(cn, paste(l, dimnames(v)[[2]], sep = ":"))
+			assign <- c(assign, rep(l, ncol(v)))
+			next
+		}
 		if(is.factor(v)) {
 			lv <- levels(v)
 			for(j in lv[-1]) {
@@ -594,11 +616,29 @@ coxph <- function(formula, data, weights, subset, na.action, init,
 		n <- nrow(yy)
 		if(n == 0) stop("No observations left to fit")
 	}
-	if(p == 0) return(.coxph.null(yy, Y, offset, casewt, sgroup, slev, method, call, Terms))
+	if(p == 0 && is.null(frail)) return(.coxph.null(yy, Y, offset, casewt, sgroup, slev, method, call, Terms))
 	status <- yy[, ncol(yy)]
 	if(sum(status) == 0) stop("No events in the data: the coefficients are not estimable")
 	if(missing(init)) init <- rep(0, p)
 	else if(length(init) != p) stop("Wrong length for inital values")
+	if(length(pens) || !is.null(frail)) {
+		if(method == "exact") stop("Penalised terms take the efron or breslow method")
+		if(!is.null(frail) && any(bad)) frail$group <- frail$group[!bad]
+		z <- .coxph.penfit(yy, X, offset, casewt, sgroup, control, method, pens, frail, init)
+		if(z$flag > length(z$frail) + p) warning(paste("Ran out of iterations and did not converge (iteration limit ",
+			control$iter.max, ")", sep = ""))
+		coef <- z$coef
+		names(coef) <- cn
+		var <- z$var
+		dimnames(var) <- list(cn, cn)
+		fit <- list(coefficients = coef, var = var, loglik = z$loglik, iter = z$iter, means = z$means,
+			method = method, n = n, terms = Terms, call = call, weights = casewt, df = z$df, pens = z$pens,
+			frail = z$frail, frail.term = z$frail.term, frail.var = z$frail.var, ilik = z$ilik,
+			residuals = z$residuals, linear.predictors = as.vector(X %*% coef) - sum(coef * z$means) + offset +
+			z$eta.frail, strata.group = sgroup, y = Y)
+		oldClass(fit) <- c("coxph.penal", "coxph")
+		return(fit)
+	}
 	if(method == "exact") {
 		if(any(casewt != 1)) stop("The exact method takes no case weights")
 		z <- .coxph.exact(yy, X, offset, sgroup, init, control)

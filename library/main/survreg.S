@@ -25,6 +25,33 @@ survreg.distributions <- list(
 	gaussian = list(name = "Gaussian", code = 3, log = F),
 	lognormal = list(name = "Log Normal", code = 3, log = T))
 
+# A distribution of the user's is an element of survreg.distributions
+# without a code: name, log (whether the times are logged), density (a
+# function of a vector z giving the matrix of columns F, 1 - F, f, f'/f
+# and f''/f at each z), quantile (a function of probabilities) and,
+# optionally, spread (the standard deviation of the error, for the start).
+.survreg.dist <- function(dd, dist)
+{
+	if(!is.list(dd) || !is.character(dd$name) || !is.logical(dd$log))
+		stop(paste("survreg.distributions$", dist, " must be a list with a name and log", sep = ""))
+	if(is.null(dd$code)) {
+		if(!is.function(dd$density))
+			stop(paste("survreg.distributions$", dist, " has neither a code nor a density function", sep = ""))
+		dd$code <- 0
+	}
+	else if(!is.numeric(dd$code) || length(dd$code) != 1 || !any(dd$code == 1:4))
+		stop(paste("survreg.distributions$", dist, "$code must be 1, 2, 3 or 4", sep = ""))
+	dd
+}
+
+# The user distribution's values at z, as the compiled fit reads them.
+.survreg.user <- function(dd, z)
+{
+	v <- dd$density(z)
+	if(mode(v) != "numeric") stop("The density function of the distribution did not return numbers")
+	as.double(v)
+}
+
 survreg <- function(formula, data, weights, subset, na.action, dist = "weibull", init, scale = 0,
 	control = survreg.control(), model = F, x = F, y = T, robust = F)
 {
@@ -32,8 +59,8 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 	if(!is.character(dist) || length(dist) != 1) stop("dist must name a distribution")
 	k <- pmatch(dist, names(survreg.distributions))
 	if(is.na(k)) stop(paste("Unknown distribution \"", dist, "\"", sep = ""))
-	dd <- survreg.distributions[[k]]
 	dist <- names(survreg.distributions)[k]
+	dd <- .survreg.dist(survreg.distributions[[k]], dist)
 	if(!is.numeric(scale) || length(scale) != 1 || is.na(scale) || scale < 0 || scale == Inf)
 		stop("scale must be 0 (estimated) or a positive number")
 	if(!is.null(dd$scale) && scale > 0 && scale != dd$scale)
@@ -55,6 +82,9 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 	yy <- unclass(Y)
 	n <- nrow(yy)
 	X <- .survreg.matrix(Terms, m, n)
+	# the columns of each term, by name: dropping some loses the assign
+	asg <- attr(X, "assign")
+	xn <- dimnames(X)[[2]]
 	slev <- NULL
 	sgroup <- rep(1, n)
 	if(any(is.strata)) {
@@ -63,9 +93,34 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 		sv <- factor(m[[ll[is.strata]]])
 		sgroup <- as.integer(sv)
 		slev <- levels(sv)
-		drop <- attr(X, "assign")[[ll[is.strata]]]
-		X <- X[, -drop, drop = F]
+		X <- X[, -match(xn[asg[[ll[is.strata]]]], dimnames(X)[[2]]), drop = F]
 	}
+	# penalised terms: a frailty's groups leave the matrix, the columns of
+	# the others are marked with their penalty
+	pens <- list()
+	frail <- NULL
+	pnames <- list()
+	for(l in ll) {
+		v <- m[[l]]
+		info <- attr(v, "coxph.penalty")
+		if(is.null(info)) next
+		cols <- match(xn[asg[[l]]], dimnames(X)[[2]])
+		info$label <- l
+		if(info$kind == "frailty") {
+			if(!is.null(frail)) stop("Only one frailty term is allowed")
+			if(is.null(info$theta)) stop("A frailty in survreg needs its theta")
+			info$group <- as.vector(unclass(v))
+			info$centre <- F
+			frail <- info
+			X <- X[, -cols, drop = F]
+		}
+		else {
+			if(is.null(info$theta)) stop(paste("The", info$kind, "term of survreg needs its theta"))
+			pnames[[length(pnames) + 1]] <- xn[asg[[l]]]
+			pens <- c(pens, list(info))
+		}
+	}
+	for(k in seq(along = pens)) pens[[k]]$cols <- match(pnames[[k]], dimnames(X)[[2]])
 	offset <- model.offset(m)
 	offset <- if(is.null(offset)) rep(0, n) else as.double(offset)
 	if(is.null(casewt)) casewt <- rep(1, n)
@@ -80,6 +135,7 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 		offset <- offset[!bad]
 		casewt <- casewt[!bad]
 		sgroup <- sgroup[!bad]
+		if(!is.null(frail)) frail$group <- frail$group[!bad]
 		n <- nrow(yy)
 	}
 	if(n == 0) stop("No observations left to fit")
@@ -104,13 +160,15 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 		any(is.na(init))))
 		stop(paste("init must have", ncol(X), "coefficients (and the log scale after them)"))
 	strat <- list(weights = casewt, group = sgroup, levels = slev)
-	fit <- .survreg.fit(resp, X, offset, dd$code, scale, if(missing(init)) NULL else init, control, strat)
+	if(length(pens) || !is.null(frail)) return(.survreg.penal(resp, X, offset, dd, scale, control, strat, pens,
+		frail, call, dist, Terms, Y, y, x, model, m, status))
+	fit <- .survreg.fit(resp, X, offset, dd$code, scale, if(missing(init)) NULL else init, control, strat, dd)
 	if(fit$flag == -1 || fit$flag == 1000)
 		warning(paste("Ran out of iterations and did not converge (", control$maxiter, " iterations)", sep = ""))
 	else if(fit$flag == -2)
 		warning("The information matrix could not be made positive definite: the fit did not converge")
 	if(ncol(X) > 1 && attr(Terms, "intercept") == 1) {
-		null <- .survreg.fit(resp, X[, 1, drop = F], offset, dd$code, scale, NULL, control, strat)
+		null <- .survreg.fit(resp, X[, 1, drop = F], offset, dd$code, scale, NULL, control, strat, dd)
 		if(null$flag != 0) warning("The intercept-only fit did not converge: its log-likelihood is not its maximum")
 		ll0 <- null$loglik
 	}
@@ -146,7 +204,7 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 # fitted (the others get NA); the start is that fit with the scale of its
 # residuals, unless init gives the coefficients (and, after them, the log
 # scale).  The information is inverted for the variance.
-.survreg.fit <- function(resp, X, offset, code, scale, init, control, strat)
+.survreg.fit <- function(resp, X, offset, code, scale, init, control, strat, dd)
 {
 	n <- nrow(resp)
 	p <- ncol(X)
@@ -162,7 +220,8 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 	if(is.null(init)) {
 		b <- if(pk) qr.coef(qr(Xk), mid - offset) else numeric(0)
 		r <- mid - offset - if(pk) Xk %*% b else 0
-		spread <- c(1.2825498301618641, 1.8137993642342178, 1)[code]
+		spread <- if(code == 0) (if(is.null(dd$spread)) 1 else dd$spread)
+			else c(1.2825498301618641, 1.8137993642342178, 1)[code]
 		s0 <- sqrt(sum((r - mean(r))^2)/max(n - 1, 1))/spread
 		ls <- if(is.na(s0) || s0 <= 0) 0 else log(s0)
 	}
@@ -172,8 +231,8 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 	}
 	fixed <- scale > 0
 	if(fixed) ls <- log(scale)
-	if(!is.null(strat$levels) || any(strat$weights != 1))
-		return(.survreg.fit2(resp, Xk, offset, code, fixed, ls, b, control, strat, X, keep))
+	if(!is.null(strat$levels) || any(strat$weights != 1) || code == 0)
+		return(.survreg.fit2(resp, Xk, offset, code, fixed, ls, b, control, strat, X, keep, dd))
 	np <- pk + !fixed
 	z <- .C("S_survreg", iter = as.integer(control$maxiter), as.integer(n), as.integer(pk), as.double(resp),
 		as.integer(ncol(resp)), as.double(Xk), as.double(offset), beta = as.double(c(b, if(!fixed) ls, 0)[1:(pk + 1)]),
@@ -196,13 +255,19 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 # are no strata, none when it is fixed); its variance comes back from the
 # compiled fit.  A converged fit reports the rank of its information, one
 # out of iterations 1000.
-.survreg.fit2 <- function(resp, Xk, offset, code, fixed, ls, b, control, strat, X, keep)
+.survreg.fit2 <- function(resp, Xk, offset, code, fixed, ls, b, control, strat, X, keep, dd)
 {
 	n <- nrow(resp)
 	pk <- ncol(Xk)
 	nstrat <- if(fixed) 0 else max(length(strat$levels), 1)
 	np <- pk + nstrat
-	z <- .C("S_survreg2", iter = as.integer(control$maxiter), as.integer(n), as.integer(pk), as.double(resp),
+	routine <- "S_survreg2"
+	if(code == 0) {
+		# the user distribution, evaluated here at every z of a pass
+		.Call("S_init_survcall", sys.nframe(), n + sum(resp[, ncol(resp)] == 3), Quote(.survreg.user(dd, zzeta)))
+		routine <- "S_survreg3"
+	}
+	z <- .C(routine, iter = as.integer(control$maxiter), as.integer(n), as.integer(pk), as.double(resp),
 		as.integer(ncol(resp)), as.double(Xk), as.double(strat$weights), as.double(offset),
 		beta = as.double(c(b, rep(ls, max(nstrat, 1)), 0)), as.integer(nstrat), as.integer(strat$group),
 		double(3 * np + np * np), imat = double(np * np), loglik = double(1), flag = integer(1),
@@ -319,7 +384,7 @@ predict.survreg <- function(object, newdata, type = "response", p = c(0.1, 0.9),
 	if(type == "lp" || type == "linear") return(lp)
 	if(type == "response") return(back(lp))
 	if(!is.numeric(p) || any(is.na(p) | p <= 0 | p >= 1)) stop("p must be probabilities between 0 and 1")
-	q <- switch(dd$code, log(-log(1 - p)), log(p/(1 - p)), qnorm(p))
+	q <- if(is.null(dd$code)) dd$quantile(p) else switch(dd$code, log(-log(1 - p)), log(p/(1 - p)), qnorm(p))
 	if(length(object$scale) > 1 && !missing(newdata))
 		stop("Quantiles of new rows need their strata, which predict does not take")
 	v <- back(outer(lp, q, function(l, q, s) l + q * s, .survreg.sigma(object, length(lp))))
@@ -338,6 +403,7 @@ residuals.survreg <- function(object, type = "response", ...)
 	lp <- object$linear.predictors
 	n <- length(lp)
 	if(type == "response") return(if(dd$log) exp(resp[, 1]) - exp(lp) else resp[, 1] - lp)
+	if(is.null(dd$code)) stop(paste("Residuals of type", type, "are not available for a user distribution"))
 	sigma <- .survreg.sigma(object, n)
 	group <- if(length(object$scale) > 1) object$strata else rep(1, n)
 	g <- matrix(0, n, 6)
@@ -385,3 +451,83 @@ model.frame.survreg <- function(formula, ...)
 	if(!is.null(formula$model)) return(formula$model)
 	eval(.surv.frame(formula$call), sys.parent())
 }
+
+# A fit with penalised terms (ridge, pspline, frailty with their thetas
+# given), over S_survreg4 or, for a distribution of the user's,
+# S_survreg5; the penalties are called back in this frame.
+.survreg.penal <- function(resp, X, offset, dd, scale, control, strat, .pens, .frail, call, dist, Terms, Y, y,
+	x, model, m, status)
+{
+	n <- nrow(resp)
+	pk <- ncol(X)
+	fixed <- scale > 0
+	nstrat <- if(fixed) 0 else max(length(strat$levels), 1)
+	.nv2 <- pk + nstrat
+	mf <- if(is.null(.frail)) 0 else length(.frail$levels)
+	nv3 <- mf + .nv2
+	.full <- F
+	for(q in .pens) if(q$kind == "pspline") .full <- T
+	ptype <- (mf > 0) + 2 * (length(.pens) > 0)
+	code <- dd$code
+	if(code == 0)
+		.Call("S_init_survcall", sys.nframe(), n + sum(status == 3), Quote(.survreg.user(dd, zzeta)))
+	if(length(.pens)) .Call("S_init_coxcall2", sys.nframe(), .nv2, Quote(.coxpen.dense(coef2, .pens, .nv2, .full)))
+	if(mf > 0) .Call("S_init_coxcall1", sys.nframe(), mf, Quote(.coxpen.sparse(coef1, .frail)))
+	mid <- if(ncol(resp) == 3) ifelse(status == 3, (resp[, 1] + resp[, 2])/2, resp[, 1]) else resp[, 1]
+	b <- if(pk) qr.coef(qr(X), mid - offset) else numeric(0)
+	b[is.na(b)] <- 0
+	ls <- if(fixed) log(scale) else 0
+	z <- .C(if(code == 0) "S_survreg5" else "S_survreg4", iter = as.integer(control$maxiter), as.integer(n),
+		as.integer(pk), as.double(resp), as.integer(ncol(resp)), as.double(X), as.double(strat$weights),
+		as.double(offset), beta = as.double(c(rep(0, mf), b, rep(ls, max(nstrat, 1)))), as.integer(nstrat),
+		as.integer(strat$group), double(3 * nv3 + .nv2 * nv3), hmat = double(max(.nv2 * nv3, 1)),
+		imat = double(max(.nv2 * nv3, 1)), loglik = double(1), flag = integer(1), as.double(control$rel.tolerance),
+		1e-10, as.integer(max(code, 1)), 0:0, as.integer(ptype), as.integer(.full), as.integer(mf),
+		as.integer(if(mf > 0) .frail$group else rep(1, n)), fdiag = double(nv3))
+	if(z$flag == -2) stop("The data cannot be fitted: a status, stratum or group out of range")
+	if(z$flag > nv3) warning(paste("Ran out of iterations and did not converge (", control$maxiter,
+		" iterations)", sep = ""))
+	fr <- z$beta[seq(length = mf)]
+	vb <- .coxpen.var(z$imat, z$fdiag, mf, .nv2, .pens, .frail, fr)
+	coef <- z$beta[mf + seq(length = pk)]
+	names(coef) <- dimnames(X)[[2]]
+	sn <- if(nstrat > 1) paste("Log(scale[", strat$levels, "])", sep = "") else if(nstrat == 1) "Log(scale)"
+	var <- vb$var
+	dimnames(var) <- list(c(names(coef), sn), c(names(coef), sn))
+	scales <- exp(z$beta[mf + pk + seq(length = max(nstrat, 1))])
+	if(!is.null(strat$levels)) names(scales) <- strat$levels
+	jac <- if(dd$log) -sum(strat$weights[status == 1] * resp[status == 1, 1]) else 0
+	lp <- offset + if(pk) as.vector(X %*% coef) else 0
+	if(mf > 0) lp <- lp + fr[.frail$group]
+	fit <- list(coefficients = coef, var = var, loglik = c(NA, z$loglik + jac), iter = z$iter, flag = z$flag,
+		scale = scales, fixed.scale = fixed, linear.predictors = lp, frail = if(mf > 0) fr, df = vb$df,
+		pens = .pens, frail.term = .frail, dist = dist, call = call, terms = Terms, n = n, offset = offset,
+		response = resp, weights = strat$weights, strata = strat$group)
+	if(y) fit$y <- Y
+	if(x) fit$x <- X
+	if(model) fit$model <- m
+	oldClass(fit) <- c("survreg.penal", "survreg")
+	fit
+}
+
+print.survreg.penal <- function(x, digits = max(options()$digits - 4, 3), ...)
+{
+	.surv.show.call(x$call, "\n")
+	b <- x$coefficients
+	se <- sqrt(diag(x$var))[seq(along = b)]
+	print(cbind(coef = b, "se(coef)" = se, z = b/se, p = 2 * (1 - pnorm(abs(b/se)))), digits = digits)
+	.survreg.scale(x, digits)
+	labels <- c(sapply(x$pens, function(q) q$label), if(!is.null(x$frail.term)) x$frail.term$label)
+	dft <- x$df
+	names(dft) <- labels
+	cat("Degrees of freedom for terms:\n")
+	print(round(dft, 2))
+	if(!is.null(x$frail.term)) cat("Variance of random effect=", format(signif(x$frail.term$theta, digits)), "\n")
+	cat("Penalised loglik=", format(round(x$loglik[2], 2)), "  n=", x$n, "\n")
+	invisible(x)
+}
+
+# A penalised fit's summary is its own print (no test against the
+# intercept-only model, whose likelihood it does not have).
+summary.survreg.penal <- function(object, ...)
+object

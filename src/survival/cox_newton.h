@@ -76,3 +76,26 @@ inline void centre_covariates(double **x, int32_t n, int32_t p, double *means) {
         for (int32_t i = 0; i < n; i++) x[k][i] -= means[k];
     }
 }
+
+// The tied runs of sorted right-censored data (ascending time within
+// strata, strata[i] 1 on each stratum's last row): the count and mean
+// weight of each run's events go on its earliest member, nev 0 on the
+// others (their evw is left alone).
+inline void cox_tie_runs(int32_t n, const double *time, const int32_t *status, const double *weights,
+                         const int32_t *strata, double *nev, double *evw) {
+    if (n == 0) return;
+    double count = 0, wsum = 0;
+    for (int32_t i = n - 1; i > 0; i--) {
+        if (time[i] == time[i - 1] && strata[i - 1] != 1) {
+            count += status[i];
+            wsum += status[i] * weights[i];
+            nev[i] = 0;
+        } else {
+            nev[i] = count + status[i];
+            if (nev[i] > 0) evw[i] = (wsum + status[i] * weights[i]) / nev[i];
+            count = wsum = 0;
+        }
+    }
+    nev[0] = count + status[0];
+    if (nev[0] > 0) evw[0] = (wsum + status[0] * weights[0]) / nev[0];
+}

@@ -117,20 +117,7 @@ void S_coxfit2(int32_t *maxiter, const int32_t *np, const int32_t *pp, const dou
     }
 
     // Tied runs: the count and mean weight of their events on their earliest member.
-    double count = 0, wsum = 0;
-    for (int32_t i = n - 1; i > 0; i--) {
-        if (time[i] == time[i - 1] && strata[i - 1] != 1) {
-            count += status[i];
-            wsum += status[i] * weights[i];
-            nev[i] = 0;
-        } else {
-            nev[i] = count + status[i];
-            if (nev[i] > 0) evw[i] = (wsum + status[i] * weights[i]) / nev[i];
-            count = wsum = 0;
-        }
-    }
-    nev[0] = count + status[0];
-    if (nev[0] > 0) evw[0] = (wsum + status[0] * weights[0]) / nev[0];
+    cox_tie_runs(n, time, status, weights, strata, nev, evw);
 
     centre_covariates(c.x, n, p, means);
     strata[n - 1] = 1;

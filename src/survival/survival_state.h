@@ -6,11 +6,33 @@
 
 #include "core/engine.h"
 
+struct s_object;
+struct penalised_cox_fit;
+
+// One registered S expression of the fits' callbacks: where it is
+// evaluated (the frame and, to tell a later frame of the same number, its
+// frame object), the expression as bound there, and the length of the
+// vector it is handed.
+struct survival_callback {
+    long frame = 0;
+    s_object *frame_object = nullptr;
+    s_object *expression = nullptr;
+    int32_t length = 0;
+};
+
 struct survival_state {
     // The censored-data library.  Each entry resets these when it starts.
     int32_t censored_error = 0;  // set by the guarded arithmetic on an overflow
     bool censored_soft = false;  // soft limits on standardised values (first pass)
     int32_t censored_kprint = 0; // print level of the current fit
+
+    // The penalty expressions of the sparse and dense terms, the user
+    // distribution, and how many of their evaluations are under way.
+    survival_callback penalty[2], distribution;
+    int callback_depth = 0;
+    // The penalised Cox fits between their set-up and their last call:
+    // right-censored (0) and counting-process (1) data.
+    penalised_cox_fit *penalised[2] = {nullptr, nullptr};
 };
 
 KELB_STATE_ACCESSOR(survival_state, survival, survival_st)

@@ -19,6 +19,9 @@
 #include "survival/cholesky.h"
 #include "survival/rnewton.h"
 #include "survival/survreg_dist.h"
+#include "survival/survival_callbacks.h"
+#include "core/errors.h"
+#include "storage/allocation.h"
 
 KELB_ARG_SIGNATURES(survival_survreg_signatures) = {
     {"S_survreg",
@@ -27,6 +30,11 @@ KELB_ARG_SIGNATURES(survival_survreg_signatures) = {
      "flag:int[1] eps:dbl[1] deriv:dbl[6*n] dist:int"},
     {"S_survreg_g", "n:int y:dbl[n*ny] ny:int eta:dbl[n] parms:dbl[1] deriv:dbl[6*n] ncol:int dist:int"},
     {"S_survreg2",
+     "maxiter:int[1] n:int nvar:int y:dbl[n*ny] ny:int x:dbl[n*nvar] wt:dbl[n] offset:dbl[n] "
+     "beta:dbl[nvar+nstrat+1] nstrat:int strata:int[n] work:dbl[3*(nvar+nstrat)+(nvar+nstrat)*(nvar+nstrat)] "
+     "imat:dbl[(nvar+nstrat)*(nvar+nstrat)] loglik:dbl[1] flag:int[1] eps:dbl[1] toler:dbl[1] dist:int "
+     "trace:int"},
+    {"S_survreg3",
      "maxiter:int[1] n:int nvar:int y:dbl[n*ny] ny:int x:dbl[n*nvar] wt:dbl[n] offset:dbl[n] "
      "beta:dbl[nvar+nstrat+1] nstrat:int strata:int[n] work:dbl[3*(nvar+nstrat)+(nvar+nstrat)*(nvar+nstrat)] "
      "imat:dbl[(nvar+nstrat)*(nvar+nstrat)] loglik:dbl[1] flag:int[1] eps:dbl[1] toler:dbl[1] dist:int "
@@ -201,6 +209,14 @@ struct survreg2_problem {
     double fixed_sigma;
     survreg_dist dist;
     bool trace;
+    survreg_rows rows;
+
+    double sigma_of(const double *b, int32_t k) const { return nstrat == 0 ? fixed_sigma : std::exp(b[nvar + k]); }
+    double eta_of(const double *b, int32_t i) const {
+        double eta = offset[i];
+        for (int32_t j = 0; j < nvar; j++) eta += b[j] * x[j][i];
+        return eta;
+    }
 
     // The log-likelihood at b; with derivatives, u, imat (information)
     // and jj (outer products of the scores) too, upper triangles only.
@@ -210,19 +226,11 @@ struct survreg2_problem {
                 u[a] = 0;
                 for (int32_t c = 0; c < nvar2; c++) imat[a][c] = jj[a][c] = 0;
             }
-        double loglik = 0, out[6];
-        for (int32_t i = 0; i < n; i++) {
+        auto sigma = [&](int32_t i) { return sigma_of(b, nstrat > 1 ? strata[i] - 1 : 0); };
+        auto eta = [&](int32_t i) { return eta_of(b, i); };
+        double loglik = rows.walk(wt, sigma, eta, -flt_max_g, [&](int32_t i, const double *out, double w) {
+            if (!derivatives) return;
             const int32_t k = nstrat > 1 ? strata[i] - 1 : 0;
-            const double sigma = nstrat == 0 ? fixed_sigma : std::exp(b[nvar + k]);
-            double eta = offset[i];
-            for (int32_t j = 0; j < nvar; j++) eta += b[j] * x[j][i];
-            const int32_t st = static_cast<int32_t>(status[i]);
-            const double z = (time[i] - eta) / sigma;
-            const double z2 = st == sr_interval ? (time2[i] - eta) / sigma : 0;
-            survreg_terms(dist, st, z, z2, sigma, out, true, -flt_max_g, true);
-            const double w = wt[i];
-            loglik += out[0] * w;
-            if (!derivatives) continue;
             const double ge = out[1], gee = out[2], gs = out[3], gss = out[4], ges = out[5];
             for (int32_t a = 0; a < nvar; a++) {
                 const double t = w * x[a][i];
@@ -242,7 +250,7 @@ struct survreg2_problem {
                 imat[p][p] -= gss * w;
                 jj[p][p] += gs * gs * w;
             }
-        }
+        });
         if (trace) {
             std::fprintf(stderr, "coef");
             for (int32_t a = 0; a < nvar2; a++) std::fprintf(stderr, " %f", b[a]);
@@ -286,10 +294,15 @@ struct survreg2_problem {
 // untried step.  A trial likelihood that is not a number is halved like
 // any loss, never taken for convergence.  A stratum outside 1..nstrat, a
 // status outside 0..3 or an unknown distribution is refused: flag -2.
-void S_survreg2(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, const double *y, const int32_t *nyp,
-                double *covar, const double *wt, const double *offset, double *beta, const int32_t *nstratp,
-                const int32_t *strata, double *work, double *imat, double *loglik, int32_t *flag,
-                const double *eps, const double *toler, const int32_t *distp, const int32_t *tracep) {
+// S_survreg3 is the same fit over the user distribution registered with
+// S_init_survcall, which must have been registered for the count of z
+// values the fit hands it (an S error otherwise).
+namespace {
+
+void survreg2_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, const double *y, const int32_t *nyp,
+                  double *covar, const double *wt, const double *offset, double *beta, const int32_t *nstratp,
+                  const int32_t *strata, double *work, double *imat, double *loglik, int32_t *flag,
+                  const double *eps, const double *toler, const int32_t *distp, const int32_t *tracep, bool user) {
     const int32_t n = *np, nvar = *nvarp, ny = *nyp, nstrat = *nstratp;
     survreg2_problem pr{};
     pr.n = n;
@@ -298,13 +311,19 @@ void S_survreg2(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, const
     pr.nvar2 = nvar + nstrat;
     pr.wt = wt;
     pr.offset = offset;
-    const response_columns rc(y, n, ny, *distp);
+    const response_columns rc(y, n, ny, user ? 1 : *distp);
     pr.time = rc.time;
     pr.time2 = rc.time2;
     pr.status = rc.status;
     pr.strata = strata;
     pr.dist = rc.dist;
     pr.trace = *tracep > 0;
+    pr.rows.n = n;
+    pr.rows.time = rc.time;
+    pr.rows.time2 = rc.time2;
+    pr.rows.status = rc.status;
+    pr.rows.dist = rc.dist;
+    if (user && rc.sound) survreg_user_rows(pr.rows, "S_survreg3");
     bool sound = rc.sound;
     if (nstrat > 1)
         for (int32_t i = 0; i < n && sound; i++) sound = strata[i] >= 1 && strata[i] <= nstrat;
@@ -344,11 +363,7 @@ void S_survreg2(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, const
         }
         if (!(newlk >= ll)) {
             for (int32_t h = 0; h < 5 && !(newlk >= ll); h++) {
-                halving++;
-                for (int32_t a = 0; a < nvar2; a++) newbeta[a] = (newbeta[a] + beta[a]) / 2;
-                if (halving == 1)
-                    for (int32_t k = 0; k < nstrat; k++)
-                        if (beta[nvar + k] - newbeta[nvar + k] > 1.1) newbeta[nvar + k] = beta[nvar + k] - 1.1;
+                survreg_halve(newbeta, beta, nvar2, nvar, nstrat, ++halving);
                 newlk = pr.pass(newbeta, false);
             }
             if (pr.trace) std::fprintf(stderr, "   Step half -- %d steps, newlik=%f\n", halving, newlk);
@@ -368,4 +383,22 @@ void S_survreg2(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, const
     *loglik = pr.pass(beta, true);
     if (!pr.trace) pr.invert(tol);
     *flag = 1000;
+}
+
+}  // namespace
+
+void S_survreg2(int32_t *maxiter, const int32_t *n, const int32_t *nvar, const double *y, const int32_t *ny,
+                double *covar, const double *wt, const double *offset, double *beta, const int32_t *nstrat,
+                const int32_t *strata, double *work, double *imat, double *loglik, int32_t *flag,
+                const double *eps, const double *toler, const int32_t *dist, const int32_t *trace) {
+    survreg2_fit(maxiter, n, nvar, y, ny, covar, wt, offset, beta, nstrat, strata, work, imat, loglik, flag, eps,
+                 toler, dist, trace, false);
+}
+
+void S_survreg3(int32_t *maxiter, const int32_t *n, const int32_t *nvar, const double *y, const int32_t *ny,
+                double *covar, const double *wt, const double *offset, double *beta, const int32_t *nstrat,
+                const int32_t *strata, double *work, double *imat, double *loglik, int32_t *flag,
+                const double *eps, const double *toler, const int32_t *dist, const int32_t *trace) {
+    survreg2_fit(maxiter, n, nvar, y, ny, covar, wt, offset, beta, nstrat, strata, work, imat, loglik, flag, eps,
+                 toler, dist, trace, true);
 }

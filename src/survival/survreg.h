@@ -20,3 +20,10 @@ extern "C" S_EXPORT void S_survreg2(int32_t *maxiter, const int32_t *n, const in
                                     double *beta, const int32_t *nstrat, const int32_t *strata, double *work,
                                     double *imat, double *loglik, int32_t *flag, const double *eps,
                                     const double *toler, const int32_t *dist, const int32_t *trace);
+// S_survreg2 over the user distribution registered with S_init_survcall
+// (the distribution code is not read).
+extern "C" S_EXPORT void S_survreg3(int32_t *maxiter, const int32_t *n, const int32_t *nvar, const double *y,
+                                    const int32_t *ny, double *covar, const double *wt, const double *offset,
+                                    double *beta, const int32_t *nstrat, const int32_t *strata, double *work,
+                                    double *imat, double *loglik, int32_t *flag, const double *eps,
+                                    const double *toler, const int32_t *dist, const int32_t *trace);

@@ -8,6 +8,9 @@
 
 #include <cmath>
 
+#include "core/errors.h"
+#include "storage/allocation.h"
+
 namespace {
 
 constexpr double flt_max = 3.4028234663852886e38;
@@ -106,8 +109,15 @@ survreg_dist survreg_distribution(int32_t code) {
     }
 }
 
-bool survreg_terms(survreg_dist dist, int32_t status, double z, double z2, double sigma, double *out,
-                   bool degenerate, double degenerate_g, bool scale_terms) {
+namespace {
+
+// The terms of survreg_terms from a distribution given as values(second,
+// z, ans, mode): second tells the values at z2 from those at z.
+template <class Values>
+bool terms_of(Values &&values, int32_t status, double z, double z2, double sigma, double *out, bool degenerate,
+              double degenerate_g, bool scale_terms) {
+    auto dist = [&](double at, double *ans, int32_t mode) { values(false, at, ans, mode); };
+    auto dist2 = [&](double at, double *ans, int32_t mode) { values(true, at, ans, mode); };
     double ans[4], ans2[4];
     const double r = sigma * z;
     double &g = out[0], &ge = out[1], &gee = out[2], &gs = out[3], &gss = out[4], &ges = out[5];
@@ -150,7 +160,7 @@ bool survreg_terms(survreg_dist dist, int32_t status, double z, double z2, doubl
         return true;
     case sr_interval: {
         dist(z, ans, 2);
-        dist(z2, ans2, 2);
+        dist2(z2, ans2, 2);
         const double T = z > 0 ? ans[1] - ans2[1] : ans2[0] - ans[0];
         if (degenerate && nonpositive(T)) return degenerate_row(1, 0);
         g = std::log(T);
@@ -164,4 +174,43 @@ bool survreg_terms(survreg_dist dist, int32_t status, double z, double z2, doubl
     default:
         return false;
     }
+}
+
+}  // namespace
+
+bool survreg_terms(survreg_dist dist, int32_t status, double z, double z2, double sigma, double *out,
+                   bool degenerate, double degenerate_g, bool scale_terms) {
+    return terms_of([dist](bool, double at, double *ans, int32_t mode) { dist(at, ans, mode); }, status, z, z2,
+                    sigma, out, degenerate, degenerate_g, scale_terms);
+}
+
+bool survreg_terms_given(const double *at_z, const double *at_z2, int64_t stride, int32_t status, double z,
+                         double z2, double sigma, double *out, bool degenerate, double degenerate_g,
+                         bool scale_terms) {
+    auto values = [&](bool second, double, double *ans, int32_t mode) {
+        const double *v = second ? at_z2 : at_z;
+        if (mode == 1) {
+            ans[1] = v[2 * stride];
+            ans[2] = v[3 * stride];
+            ans[3] = v[4 * stride];
+        } else {
+            ans[0] = v[0];
+            ans[1] = v[stride];
+            ans[2] = v[2 * stride];
+            ans[3] = v[3 * stride] * v[2 * stride];
+        }
+    };
+    return terms_of(values, status, z, z2, sigma, out, degenerate, degenerate_g, scale_terms);
+}
+
+void survreg_user_rows(survreg_rows &rows, const char *entry) {
+    evaluator_record *ev = S_evaluator;
+    survival_refuse_nested();
+    rows.mz = rows.n;
+    for (int32_t i = 0; i < rows.n; i++) rows.mz += rows.status[i] == 3;
+    if (surv_callback_count() != rows.mz)
+        s_error(ev, "%s: the distribution is registered for %d values of z, the fit has %d", entry,
+                surv_callback_count(), rows.mz);
+    rows.zv = static_cast<double *>(S_alloc(rows.mz, sizeof(double), ev));
+    rows.res = static_cast<double *>(S_alloc(5L * rows.mz, sizeof(double), ev));
 }

@@ -132,3 +132,55 @@ for(dname in c("weibull", "lognormal")) {
 f <- survreg(Surv(time, status) ~ age, data = hd)
 f
 summary(f)
+# A distribution of the user's, evaluated by S at every pass: a log
+# logistic written out in S must give the built-in's fits, which
+# golden_survreg.py checks against scipy (right-, left-, interval-censored
+# rows and a scale per stratum), to 1e-6 in the coefficients and log
+# scale and 1e-9 in the log-likelihood; its quantiles; and the ways a
+# distribution or the data can be wrong, each an error after which the
+# next fit works.
+srd <- data.frame(x1 = sr.x1, x2 = sr.x2, rt = sr.rt, rs = sr.rs, lt = sr.lt, ls = sr.ls, t1 = sr.t1,
+	t2 = sr.t2, ist = sr.ist)
+srd$g <- ifelse(sr.x2 == 1, "b", "a")
+mylogis <- list(name = "My log logistic", log = T, spread = 1.8137993642342178,
+	density = function(z) {
+		w <- exp(-abs(z))
+		lo <- ifelse(z > 0, 1/(1 + w), w/(1 + w))
+		hi <- ifelse(z > 0, w/(1 + w), 1/(1 + w))
+		cbind(lo, hi, w/(1 + w)^2, ifelse(z > 0, -1, 1) * (1 - w)/(1 + w), (w^2 - 4 * w + 1)/(1 + w)^2)
+	},
+	quantile = function(p) log(p/(1 - p)))
+mynorm <- list(name = "My log normal", log = T,
+	density = function(z) cbind(pnorm(z), pnorm(-z), dnorm(z), -z, z^2 - 1),
+	quantile = function(p) qnorm(p))
+short <- list(name = "Short", log = T, density = function(z) cbind(pnorm(z), pnorm(-z), dnorm(z), -z),
+	quantile = qnorm)
+survreg.distributions <- c(survreg.distributions, list(mylogis = mylogis, mynorm = mynorm, short = short))
+fits <- list(right = Surv(rt, rs) ~ x1 + x2, left = Surv(lt, ls, type = "left") ~ x1 + x2,
+	interval = Surv(t1, t2, ist, type = "interval") ~ x1 + x2)
+for(tag in names(fits)) {
+	f <- survreg(fits[[tag]], data = srd, dist = "mylogis")
+	cat(format(tag, width = 9),
+		max(abs(c(f$coefficients, log(f$scale)) - get(paste("sr.loglogistic", tag, "coef", sep = ".")))) < 1e-6,
+		abs(f$loglik[2] - get(paste("sr.loglogistic", tag, "loglik", sep = "."))) < 1e-9, "\n")
+}
+fs <- survreg(Surv(t1, t2, ist, type = "interval") ~ x1 + strata(g), data = srd, dist = "mynorm")
+c(max(abs(c(fs$coefficients, log(fs$scale)) - sr.lognormal.strata.coef)) < 1e-6,
+	abs(fs$loglik[2] - sr.lognormal.strata.loglik) < 1e-9)
+f <- survreg(Surv(rt, rs) ~ x1 + x2, data = srd, dist = "mylogis")
+fb <- survreg(Surv(rt, rs) ~ x1 + x2, data = srd, dist = "loglogistic")
+max(abs(predict(f, type = "quantile", p = c(0.25, 0.5)) - predict(fb, type = "quantile", p = c(0.25, 0.5)))) < 1e-5
+# a fixed scale
+f1 <- survreg(Surv(rt, rs) ~ x1, data = srd, dist = "mynorm", scale = 1.5)
+f2 <- survreg(Surv(rt, rs) ~ x1, data = srd, dist = "lognormal", scale = 1.5)
+c(f1$scale, max(abs(f1$coefficients - f2$coefficients)) < 1e-8, abs(f1$loglik[2] - f2$loglik[2]) < 1e-9)
+r <- try(survreg(Surv(rt, rs) ~ x1, data = srd, dist = "short"))
+wrong <- list(name = "Wrong", log = T, density = function(z) "a", quantile = qnorm)
+survreg.distributions$wrong <- wrong
+r <- try(survreg(Surv(rt, rs) ~ x1, data = srd, dist = "wrong"))
+r <- try(survreg(Surv(rt, rs) ~ x1, data = srd, dist = "nosuch"))
+r <- try(survreg(Surv(rt, rs * 0) ~ x1, data = srd, dist = "mylogis"))
+r <- try(survreg(Surv(rt, rs) ~ x1, data = srd, dist = "weibull", scale = -1))
+survreg.distributions$bad <- list(name = "Bad", log = T, code = 7)
+r <- try(survreg(Surv(rt, rs) ~ x1, data = srd, dist = "bad"))
+round(survreg(Surv(rt, rs) ~ x1, data = srd, dist = "mylogis")$coefficients, 4)
