@@ -80,9 +80,9 @@ block code_variable(s_object *value, const std::string &name, int coding, long r
         s_object *levels = levels_of(value, ev);
         if (!levels) s_error(ev, "missing levels attribute in factor");
         const long nl = levels->length;
-        s_object *codes = coevec(data_part(value), S_MODE_INT, 0, 0, ev);
+        s_object *codes = coevec(data_part(value), S_MODE_INT, 0, 1, ev);
         if (codes->length != rows) s_error(ev, "No data for variable \"%s\"", name.c_str());
-        s_object *lnames = coevec(levels, S_MODE_CHAR, 0, 0, ev);
+        s_object *lnames = coevec(levels, S_MODE_CHAR, 0, 1, ev);
         const bool sum_zero = coding == 2 && nl >= 2;
         b.columns = sum_zero ? nl - 1 : nl;
         b.x.assign(static_cast<size_t>(rows * b.columns), 0.0);
@@ -113,7 +113,7 @@ block code_variable(s_object *value, const std::string &name, int coding, long r
         const char *cl = value->Class && value->Class->name ? value->Class->name : "unknown";
         s_error(ev, "Invalid class for model term (\"%s\")", cl);
     }
-    s_object *dbl = coevec(d, S_MODE_DOUBLE, 0, 0, ev);
+    s_object *dbl = coevec(d, S_MODE_DOUBLE, 0, 1, ev);
     b.columns = k >= 0 ? k : 1;
     if (dbl->length != rows * b.columns) s_error(ev, "No data for variable \"%s\"", name.c_str());
     b.x.assign(dbl->value.Double, dbl->value.Double + rows * b.columns);
@@ -291,9 +291,9 @@ struct design_call {
             put(name, char_vector(b.labels, ev), false);
             return b;
         }
-        s_object *codes = coevec(data_part(value), S_MODE_INT, 0, 0, ev);
+        s_object *codes = coevec(data_part(value), S_MODE_INT, 0, 1, ev);
         if (codes->length != rows) s_error(ev, "No data for variable \"%s\"", name.c_str());
-        s_object *cmd = coevec(data_part(cm), S_MODE_DOUBLE, 0, 0, ev);
+        s_object *cmd = coevec(data_part(cm), S_MODE_DOUBLE, 0, 1, ev);
         const long cr = get_dim(cm)->value.Long[0], cc = get_dim(cm)->value.Long[1];
         block b;
         b.columns = cc;
@@ -387,7 +387,7 @@ extern "C" s_object *S_ModelMatrix(s_object *frame, s_object *sigma) {
         s_error(ev, "Invalid terms object: bad factors matrix");
     const long nv_all = fdim->value.Long[0], nterms = fdim->value.Long[1];
     s_object *vnames = get_dimnames_el(factors, 0, ev);
-    s_object *codes_all = coevec(data_part(factors), S_MODE_INT, 0, 0, ev);
+    s_object *codes_all = coevec(data_part(factors), S_MODE_INT, 0, 1, ev);
     if (nv_all <= 0 || nv_all == response || nterms <= 0 || !vnames || vnames->mode != S_MODE_CHAR ||
         vnames->length != nv_all || codes_all->length != nv_all * nterms)
         s_error(ev, "Invalid terms object: bad factors matrix");

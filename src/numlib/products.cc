@@ -209,8 +209,8 @@ s_object *s_matrix_product(s_object *x, s_object *y, s_object *extents, s_object
         s_error(ev, "bad extents in .Call('s_matrix_product')");
     const bool cplx = Data_mode(x, ev) == S_MODE_COMPLEX || Data_mode(y, ev) == S_MODE_COMPLEX;
     const long mode = cplx ? S_MODE_COMPLEX : S_MODE_DOUBLE;
-    s_object *xd = coevec(x, mode, 0, 0, ev);
-    s_object *yd = crossed == 2 ? xd : coevec(y, mode, 0, 0, ev);
+    s_object *xd = coevec(x, mode, 0, 1, ev);
+    s_object *yd = crossed == 2 ? xd : coevec(y, mode, 0, 1, ev);
     if (xd->length != static_cast<long>(n) * k || yd->length != static_cast<long>(k) * m)
         s_error(ev, "the extents do not match the operands in .Call('s_matrix_product')");
     s_object *value = alcvec_u(mode, static_cast<long>(n) * m, ev);

@@ -21,3 +21,16 @@ attr(m, "terms") <- t
 r <- try(.Call("S_ModelMatrix", d, F))
 r <- try(.Call("S_ModelMatrix", model.frame(y ~ a, d), "yes"))
 r <- try(.Call("S_ModelMatrix", model.frame(y ~ 1, d), F))
+# Coding a variable leaves the frame's own columns as they were: an integer
+# column, plain or classed, and codes of a factor held as doubles.
+g <- structure(as.integer(c(1, 2, 1, 2, 3)), class = "foo")
+k <- c(2, 1, 2, 1, 1)
+attr(k, "levels") <- c("u", "v")
+class(k) <- "factor"
+mf <- model.frame(~ x + g + k, data.frame(x = c(1.5, 2.5, 3.5, 4.5, 5.5)))
+mm <- model.matrix(terms(~ x + g + k), mf)
+dim(mm)
+storage.mode(mf$g)
+unclass(mf$g)
+storage.mode(unclass(mf$k))
+unclass(mf$k)
