@@ -20,13 +20,10 @@ list(max.iter = max.iter, pnls.max.iter = pnls.max.iter, pnls.min.factor = pnls.
 }
 
 # Evaluates an expression over the variables of a list (data frame
-# columns, parameter values), bound in this function's own frame.
-.nlme.eval <- function(.nlme.expr, .nlme.vars)
-{
-	for(.nlme.i in seq(along = .nlme.vars))
-		assign(names(.nlme.vars)[.nlme.i], .nlme.vars[[.nlme.i]], frame = sys.nframe())
-	eval(.nlme.expr)
-}
+# columns, parameter values), put in as constants: binding them in a
+# frame by assign() would hide the value of the user's top-level call.
+.nlme.eval <- function(expr, vars)
+eval(eval(call("substitute", expr, vars)))
 
 .nlme.formula.names <- function(f, what)
 {

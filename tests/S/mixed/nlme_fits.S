@@ -61,3 +61,6 @@ near(fitted(fit) + residuals(fit), d$y, 1e-12)
 r <- try(nlme(y ~ a * exp(-k * x), fixed = a + k ~ 1, random = c ~ 1, cluster = ~ g, data = d,
 	start = c(a = 9, k = 0.5)))
 r <- try(nlme(y ~ a * exp(-k * x), fixed = a + k ~ 1, cluster = ~ g, data = d, start = c(a = 9)))
+# A top-level call prints its fit.
+nlme(y ~ a * exp(-k * x), fixed = a + k ~ 1, random = a ~ 1, cluster = ~ g, data = d,
+	start = c(a = 9, k = 0.5), re.structure = "identity")
