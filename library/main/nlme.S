@@ -46,7 +46,7 @@ eval(eval(call("substitute", expr, vars)))
 	B <- matrix(theta[p + seq(length = q * M)], q, M)
 	pars <- list()
 	for(k in seq(length = p)) {
-		v <- rep(beta[k], info$N)
+		v <- rep(beta[k], info$Nall)
 		j <- match(info$fixed[k], info$random, 0)
 		if(j > 0) v <- v + B[j, info$group]
 		pars[[info$fixed[k]]] <- v
@@ -54,12 +54,12 @@ eval(eval(call("substitute", expr, vars)))
 	model <- function(pars, info)
 	{
 		v <- as.double(.nlme.eval(info$rhs, c(as.list(info$data), pars)))
-		if(length(v) != info$N)
-			stop(paste("the model gave", length(v), "values for", info$N, "observations"))
+		if(length(v) != info$Nall)
+			stop(paste("the model gave", length(v), "values for", info$Nall, "rows"))
 		v
 	}
 	value <- model(pars, info)
-	D <- matrix(0, info$N, p)
+	D <- matrix(0, info$Nall, p)
 	for(k in seq(length = p)) {
 		v <- pars[[k]]
 		h <- 6.0554544523933429e-06 * pmax(abs(v), 1)
@@ -69,8 +69,13 @@ eval(eval(call("substitute", expr, vars)))
 		down[[k]] <- v - h
 		D[, k] <- (model(up, info) - model(down, info)) / (2 * h)
 	}
+	# Rows without a response (dose rows, say) are masked out of the fit;
+	# what the model gives there is not read.
+	r <- info$y - value
+	r[!info$used] <- 0
+	D[!info$used, ] <- 0
 	Z <- D[, match(info$random, info$fixed), drop = F]
-	c(info$y - value, as.vector(Z), as.vector(D))
+	c(r, as.vector(Z), as.vector(D))
 }
 
 # Penalised nonlinear least squares at the variance factor L: the value of
@@ -88,10 +93,10 @@ eval(eval(call("substitute", expr, vars)))
 	class(.model) <- "formula"
 	.C("setup_nonlin", integer(5), list(.model), as.integer(sys.nframe()))
 	.C("do_nlme", parameters = as.double(theta), double(1), double(1),
-		as.integer(c(p, q, N, M, 0, N)),
+		as.integer(c(p, q, N, M, 0, info$Nall)),
 		settings = as.double(c(control$pnls.max.iter, control$pnls.min.factor, control$pnls.tol,
 		0, 0, 0)), values = double(N * (1 + q + p)), as.double(L), as.double(Delta),
-		info$codes, info$sizes, info$offsets, 0, 0:0, 0:0, rep(1:1, N * (1 + q + p)))
+		info$codes, info$sizes, info$offsets, 0, 0:0, 0:0, rep(as.integer(info$used), 1 + q + p))
 }
 
 # The linear mixed-effects step on the model linearised at the PNLS
@@ -108,7 +113,7 @@ eval(eval(call("substitute", expr, vars)))
 	X <- matrix(v[N + N * q + seq(length = N * p)], N, p)
 	beta <- z$parameters[seq(length = p)]
 	B <- matrix(z$parameters[p + seq(length = q * M)], q, M)
-	w <- r + rowSums(Z * t(B)[info$group, , drop = F]) + as.vector(X %*% beta)
+	w <- r + rowSums(Z * t(B)[info$ugroup, , drop = F]) + as.vector(X %*% beta)
 	dims <- as.integer(c(p, q, N, M, reml))
 	sdata <- list(xz = as.double(cbind(Z, X)), y = w, sizes = info$sizes, offsets = info$offsets,
 		code = 0:0)
@@ -132,28 +137,39 @@ eval(eval(call("substitute", expr, vars)))
 # runs and what the model's values need.
 .nlme.info <- function(object, fnames, rnames, cluster, data, na.action)
 {
-	# The rows with missing variables of the model or the cluster go by
-	# na.action, before the rows are sorted by cluster.
+	# Missing values of the cluster go by na.action.  Rows without a
+	# response stay for the model (a dosing record's dose rows) but are
+	# not fitted.
 	vars <- unique(c(.nlme.names(object[[2]]), .nlme.names(object[[3]]), .nlme.names(cluster[[2]])))
 	vars <- vars[is.element(vars, names(data))]
-	mf <- na.action(data[, vars, drop = F])
-	N <- nrow(mf)
-	if(is.null(N) || N < 1) stop("there are no observations to fit")
+	mf <- data[, vars, drop = F]
+	cv <- vars[is.element(vars, .nlme.names(cluster[[2]]))]
+	if(length(cv) > 0) {
+		keep <- row.names(na.action(data[, cv, drop = F]))
+		mf <- mf[match(keep, row.names(mf)), , drop = F]
+	}
+	Nall <- nrow(mf)
+	if(is.null(Nall) || Nall < 1) stop("there are no observations to fit")
 	g <- factor(.nlme.eval(cluster[[2]], as.list(mf)))
-	if(length(g) != N) stop("cluster must give one value per observation")
+	if(length(g) != Nall) stop("cluster must give one value per observation")
 	ord <- order(as.integer(g))
 	mf <- mf[ord, , drop = F]
 	gs <- g[ord]
 	codes <- as.integer(gs)
 	M <- length(unique(codes))
+	y <- as.double(.nlme.eval(object[[2]], as.list(mf)))
+	if(length(y) != Nall) stop("the response must give one value per observation")
+	used <- !is.na(y)
+	N <- sum(used)
 	p <- length(fnames)
 	if(N <= p) stop("there must be more observations than fixed effects")
-	seq.g <- .C("make_cluster_seq", codes, N, M, sizes = integer(M), offsets = integer(M),
+	if(length(unique(codes[used])) != M)
+		stop("every cluster must have an observation with a response")
+	seq.g <- .C("make_cluster_seq", codes[used], N, M, sizes = integer(M), offsets = integer(M),
 		maxsize = integer(1))
-	y <- as.double(.nlme.eval(object[[2]], as.list(mf)))
-	if(length(y) != N || any(is.na(y))) stop("the response must give one value per observation")
 	list(rhs = object[[3]], data = mf, y = y, fixed = fnames, random = rnames,
-		N = N, M = M, group = codes, codes = codes, sizes = seq.g$sizes,
+		N = N, Nall = Nall, used = used, M = M, group = codes, ugroup = codes[used],
+		codes = codes, sizes = seq.g$sizes,
 		offsets = seq.g$offsets, levels = gs, order = ord)
 }
 
@@ -227,9 +243,9 @@ nlme <- function(object, fixed, random, cluster, data, start, est.method = c("ML
 	varFix <- sigma^2 * Ri %*% t(Ri)
 	dimnames(varFix) <- list(fnames, fnames)
 	resid <- z$values[1:N]
-	fit1 <- y - resid
-	back <- order(ord)
-	rn <- row.names(info$data)[back]
+	fit1 <- y[info$used] - resid
+	back <- order(ord[info$used])
+	rn <- row.names(info$data)[info$used][back]
 	resid <- resid[back]
 	fit1 <- fit1[back]
 	names(resid) <- names(fit1) <- rn
