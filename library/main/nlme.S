@@ -59,6 +59,8 @@ eval(eval(call("substitute", expr, vars)))
 		v
 	}
 	value <- model(pars, info)
+	bad <- sum(is.na(value[info$used]))
+	if(bad > 0) stop(paste("the model gave", bad, "missing values on rows with a response"))
 	D <- matrix(0, info$Nall, p)
 	for(k in seq(length = p)) {
 		v <- pars[[k]]
