@@ -75,6 +75,24 @@ list(max.iter = max.iter, max.eval = max.eval, rel.tol = rel.tol, x.tol = x.tol)
 	f[[length(f)]]
 }
 
+# The profiled objective at the unconstrained parameters theta (random-effects
+# factor, then serial parameters): Inf for a rejected trial point.
+.lme.objective <- function(theta, red, dims, q, structure, paramtr, ns, sdata)
+{
+	nre <- length(theta) - ns
+	L <- .lme.factor(theta[seq(length = nre)], q, structure, paramtr)
+	if(is.null(L)) return(Inf)
+	if(ns > 0) {
+		red <- .lme.reduce(c(theta[nre + seq(length = ns)], 0)[1:2], sdata, dims)
+		if(is.null(red)) return(Inf)
+	}
+	p <- dims[1]
+	M <- dims[4]
+	.C("lme_loglik", as.double(L), dims, red$r11, red$r10, red$c1, red$r00, red$c0,
+		red$rss0, red$k, 0:0, double(p), double(p * p), double(M * q + red$ext), double(1),
+		value = red$logdet, red$ext)$value
+}
+
 lme <- function(fixed, random, cluster, data, subset,
 	est.method = c("RML", "ML"),
 	re.structure = c("unstructured", "diagonal", "identity"),
@@ -140,28 +158,13 @@ lme <- function(fixed, random, cluster, data, subset,
 		times = as.double(times), sizes = seq.g$sizes, offsets = seq.g$offsets,
 		nmax = seq.g$maxsize, code = as.integer(scode))
 	red <- .lme.reduce(double(2), sdata, dims)
-	objective <- function(theta, red, dims, q, structure, paramtr, ns, sdata)
-	{
-		nre <- length(theta) - ns
-		L <- .lme.factor(theta[seq(length = nre)], q, structure, paramtr)
-		if(is.null(L)) return(Inf)
-		if(ns > 0) {
-			red <- .lme.reduce(c(theta[nre + seq(length = ns)], 0)[1:2], sdata, dims)
-			if(is.null(red)) return(Inf)
-		}
-		p <- dims[1]
-		M <- dims[4]
-		.C("lme_loglik", as.double(L), dims, red$r11, red$r10, red$c1, red$r00, red$c0,
-			red$rss0, red$k, 0:0, double(p), double(p * p), double(M * q + red$ext), double(1),
-			value = red$logdet, red$ext)$value
-	}
 	# Start: random effects whose contribution to each row's variance is
 	# about the residual variance, column by column (a scale-free guess).
 	start <- c(.lme.theta(diag(1 / colMeans(Z^2), q, q), re.structure, re.paramtr), double(ns))
 	nre <- length(start) - ns
 	ctl <- list(iter.max = control$max.iter, eval.max = control$max.eval,
 		rel.tol = control$rel.tol, x.tol = control$x.tol)
-	opt <- nlminb(start, objective, control = ctl, red = red, dims = dims, q = q,
+	opt <- nlminb(start, .lme.objective, control = ctl, red = red, dims = dims, q = q,
 		structure = re.structure, paramtr = re.paramtr, ns = ns, sdata = sdata)
 	theta <- opt$parameters
 	L <- .lme.factor(theta[seq(length = nre)], q, re.structure, re.paramtr)
@@ -258,6 +261,7 @@ residuals.lme <- function(object, level = 1, ...)
 	object$residuals + object$fitted[, 2] - object$fitted[, 1]
 }
 
+logLik <- function(object, ...) UseMethod("logLik")
 logLik.lme <- function(object, ...) object$loglik
 
 # Predictions at level 0 (fixed effects) or 1 (with the cluster's
@@ -336,7 +340,7 @@ summary.lme <- function(object, ...)
 
 print.summary.lme <- function(x, digits = max(3, options("digits")[[1]] - 3), ...)
 {
-	cat("Linear mixed-effects model fit by",
+	cat(if(is.null(x$title)) "Linear mixed-effects model" else x$title, "fit by",
 		if(x$est.method == "RML") "restricted maximum likelihood" else "maximum likelihood", "\n")
 	ic <- c(AIC = x$AIC, BIC = x$BIC, logLik = x$loglik)
 	print(signif(ic, digits + 2))

@@ -30,6 +30,14 @@ S_EXPORT void lme_loglik(const double *L, const int32_t *dims, const double *r11
                          const int32_t *k, const int32_t *estimates, double *beta, double *rbeta,
                          double *resid, double *sigma, double *objective, const int32_t *ext);
 
+// Penalised nonlinear least squares for the fixed and random effects of a
+// nonlinear mixed-effects model at the variance factor L, over the
+// nonlinear model frame (one fit at a time).
+S_EXPORT void do_nlme(double *parameters, const double *lambda, const double *weights, const int32_t *dims,
+                      double *settings, double *out, const double *L, const double *delta,
+                      const int32_t *codes, const int32_t *ng, const int32_t *og, void *unused,
+                      const int32_t *cflag, const int32_t *wflag, const int32_t *mask);
+
 // The parametrisations: out q x q, q, q(q+1)/2 parameters.  lme_matrixlog
 // fills L with NaN when the eigen decomposition fails, so the caller can
 // reject the trial point.
