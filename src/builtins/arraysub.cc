@@ -108,6 +108,55 @@ void load_code(dim_cursor &c) {
     }
 }
 
+// The one position of a record selecting exactly one, or 0.
+long only_position(const ix *d) {
+    const s_object *codes = d->i;
+    if (d->len != 1 || !codes || codes->mode != S_MODE_INT || codes->length < 1) return 0;
+    int32_t v = codes->value.Long[0];
+    if (v >= 1 && v != ix_na_code) return v;
+    if (v == -1 && codes->length == 2 && codes->value.Long[1] >= 1) return codes->value.Long[1];
+    return 0;
+}
+
+// One column of a matrix, m[i, k]: the row codes moved to column k are the
+// linear codes, in one pass and with the row record's runs kept, instead of
+// the odometer's walk of every position.  False (nothing done) unless the
+// column record selects one position.
+bool column_codes(ix *r, long nrow, evaluator_record *ev) {
+    long column = only_position(r->d[1]);
+    if (column < 1) return false;
+    const s_object *rows = r->d[0]->i;
+    if (!rows || rows->mode != S_MODE_INT) return false;
+    const int32_t *in = rows->value.Long;
+    long nc = rows->length;
+    long offset = (column - 1) * nrow;
+    s_object *codes = ix_code_vector(nc, ev);
+    r->i = codes;
+    r->allocd = 1;
+    int32_t *out = codes->value.Long;
+    long largest = 0, written = 0;
+    for (long j = 0; j < nc; j++) {
+        int32_t v = in[j];
+        if (v == ix_na_code) {
+            out[written++] = v;
+        } else if (v >= 1) {
+            long p = v + offset;
+            if (p > largest) largest = p;
+            out[written++] = static_cast<int32_t>(p);
+        } else if (j + 1 < nc) {
+            long first = in[++j] + offset, last = first - v - 1;
+            if (v == 0) continue;
+            if (last > largest) largest = last;
+            out[written++] = v;
+            out[written++] = static_cast<int32_t>(first);
+        }
+    }
+    codes->length = static_cast<int32_t>(written);
+    r->len = r->d[0]->len;
+    r->max = static_cast<int32_t>(largest);
+    return true;
+}
+
 }  // namespace
 
 ix *array_ix(s_object **subscripts, long n, s_object *dim, s_object *dimnames, int exact,
@@ -174,6 +223,9 @@ ix *array_ix(s_object **subscripts, long n, s_object *dim, s_object *dimnames, i
         r->single = 1;
         return r.release();
     }
+
+    if (builtin_st().arr_index_shortcut && n == 2 && total > 0)
+        if (column_codes(r.get(), dims->value.Long[0], ev)) return r.release();
 
     s_object *codes = ix_code_vector(total, ev);
     r->i = codes;

@@ -3,6 +3,8 @@
 // the odometer of higher arrays with and without its shortcuts.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "builtins/tsp.h"
 #include "subscript_support.h"
 
@@ -183,6 +185,64 @@ TEST_F(MatrixSubscriptTest, ArraysOfThreeDimensions) {
     ix_holder rec(make_ix(a, subs, 3, 0, 0, 0, ev));
     EXPECT_EQ(rec->i->length, 2);
     EXPECT_EQ(rec->len, 6);
+}
+
+TEST_F(MatrixSubscriptTest, OneColumnAgreesWithTheOdometer) {
+    // m[i, k] with one column selected takes the row codes over directly;
+    // every kind of row subscript must give what the odometer gives.  The
+    // subscripts are made afresh for each road: an unbound integer
+    // subscript may serve as its own record's codes.
+    using Make = std::function<s_object *()>;
+    struct Kind {
+        const char *what;
+        Make rows;
+    } kinds[] = {
+        {"empty", [&] { return missing(); }},
+        {"unsorted positions", [&] { return num({4, 1, 3, 2, 5, 1}); }},
+        {"ascending stretch", [&] { return num({2, 3, 4}); }},
+        {"positions with NA", [&] { return dbl({3, NA, 1}); }},
+        {"zeros", [&] { return num({0, 2, 0, 5}); }},
+        {"negative", [&] { return num({-2, -4}); }},
+        {"logical with NA", [&] { return lgl({1, -1, 0, 1, 1}); }},
+        {"logical recycled", [&] { return lgl({0, 1}); }},
+        {"names", [&] { return chr({"r5", "r2", "r2"}); }},
+        {"one row", [&] { return num({3}); }},
+        {"nothing", [&] { return alcvec(S_MODE_INT, 0, ev); }},
+        {"out of bounds", [&] { return num({6, 1}); }},
+    };
+    Make columns[] = {[&] { return num({3}); }, [&] { return chr({"c2"}); },
+                      [&] { return num({-1, -2}); }, [&] { return lgl({0, 0, 1}); },
+                      [&] { return dbl({1.9}); }};
+    s_object *drops[] = {blt_in_TRUE, blt_in_FALSE};
+    for (bool named : {true, false}) {
+        s_object *m = matrix(5, 3, named, named);
+        for (const Kind &kind : kinds)
+            for (const Make &column : columns)
+                for (s_object *drop : drops) {
+                    if (!named && (column()->mode == S_MODE_CHAR || kind.rows()->mode == S_MODE_CHAR))
+                        continue;
+                    std::string what = std::string(kind.what) + (named ? ", named" : "") +
+                                       (drop == blt_in_TRUE ? "" : ", drop = F");
+                    s_object *fast = nullptr, *general = nullptr;
+                    std::string fast_error =
+                        error_of(ev, [&] { fast = subset(m, {kind.rows(), column()}, drop); });
+                    int32_t off = 0, on = 1;
+                    s_set_arr_index_shortcut(&off);
+                    std::string general_error =
+                        error_of(ev, [&] { general = subset(m, {kind.rows(), column()}, drop); });
+                    s_set_arr_index_shortcut(&on);
+                    EXPECT_EQ(fast_error, general_error) << what;
+                    if (!fast || !general) continue;
+                    EXPECT_EQ(values(fast), values(general)) << what;
+                    EXPECT_EQ(dims(fast), dims(general)) << what;
+                    EXPECT_EQ(names_of(fast), names_of(general)) << what;
+                    EXPECT_EQ(dimnames_of(fast, 0), dimnames_of(general, 0)) << what;
+                    EXPECT_EQ(dimnames_of(fast, 1), dimnames_of(general, 1)) << what;
+                }
+    }
+    // Spot values: the fourth, first and NA rows of column 3.
+    EXPECT_EQ(values(subset(matrix(5, 3), {dbl({4, 1, NA}), num({3})})), (V{14, 11, NA}));
+    EXPECT_EQ(names_of(subset(matrix(5, 3), {dbl({4, 1}), num({3})})), (S{"r4", "r1"}));
 }
 
 TEST_F(MatrixSubscriptTest, OneSingleElementRecordAtATime) {
