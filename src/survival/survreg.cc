@@ -16,7 +16,9 @@
 #include <cstdio>
 
 #include "ffi/arg_signatures.h"
+#include "io/streams.h"
 #include "survival/cholesky.h"
+#include "survival/survival_state.h"
 #include "survival/rnewton.h"
 #include "survival/survreg_dist.h"
 #include "survival/survival_callbacks.h"
@@ -252,13 +254,13 @@ struct survreg2_problem {
             }
         });
         if (trace) {
-            std::fprintf(stderr, "coef");
-            for (int32_t a = 0; a < nvar2; a++) std::fprintf(stderr, " %f", b[a]);
+            S_newio_fprintf(survival_trace_stream(), "coef");
+            for (int32_t a = 0; a < nvar2; a++) S_newio_fprintf(survival_trace_stream(), " %f", b[a]);
             if (derivatives) {
-                std::fprintf(stderr, "\nU   ");
-                for (int32_t a = 0; a < nvar2; a++) std::fprintf(stderr, " %f", u[a]);
+                S_newio_fprintf(survival_trace_stream(), "\nU   ");
+                for (int32_t a = 0; a < nvar2; a++) S_newio_fprintf(survival_trace_stream(), " %f", u[a]);
             }
-            std::fprintf(stderr, "\n");
+            S_newio_fprintf(survival_trace_stream(), "\n");
         }
         return loglik;
     }
@@ -270,7 +272,7 @@ struct survreg2_problem {
             S_chsolve2(imat, nvar2, u);
         } else {
             const int32_t alt = S_cholesky2(jj, nvar2, toler);
-            if (trace) std::fprintf(stderr, " Alternate step, flag=%d\n", alt);
+            if (trace) S_newio_fprintf(survival_trace_stream(), " Alternate step, flag=%d\n", alt);
             S_chsolve2(jj, nvar2, u);
         }
         return flag;
@@ -341,7 +343,7 @@ void survreg2_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, con
     pr.imat = S_dmatrix(imat, nvar2, nvar2);
     const double tol = *toler;
     double ll = pr.pass(beta, true);
-    if (pr.trace) std::fprintf(stderr, "nvar=%d, nvar2=%d, nstrat=%d\niter=0, loglik=%f\n", nvar, nvar2, nstrat, ll);
+    if (pr.trace) S_newio_fprintf(survival_trace_stream(), "nvar=%d, nvar2=%d, nstrat=%d\niter=0, loglik=%f\n", nvar, nvar2, nstrat, ll);
     *flag = pr.step(tol);
     for (int32_t a = 0; a < nvar2; a++) newbeta[a] = beta[a] + pr.u[a];
     if (*maxiter == 0) {
@@ -353,7 +355,7 @@ void survreg2_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, con
     int32_t halving = 0;
     double newlk = pr.pass(newbeta, true);
     for (int32_t iter = 1; iter <= *maxiter; iter++) {
-        if (pr.trace) std::fprintf(stderr, "---\niter=%d, loglik=%f\n\n", iter, newlk);
+        if (pr.trace) S_newio_fprintf(survival_trace_stream(), "---\niter=%d, loglik=%f\n\n", iter, newlk);
         if (!std::isnan(newlk) && std::fabs(1 - ll / newlk) <= *eps) {
             *loglik = newlk;
             for (int32_t a = 0; a < nvar2; a++) beta[a] = newbeta[a];
@@ -366,7 +368,7 @@ void survreg2_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, con
                 survreg_halve(newbeta, beta, nvar2, nvar, nstrat, ++halving);
                 newlk = pr.pass(newbeta, false);
             }
-            if (pr.trace) std::fprintf(stderr, "   Step half -- %d steps, newlik=%f\n", halving, newlk);
+            if (pr.trace) S_newio_fprintf(survival_trace_stream(), "   Step half -- %d steps, newlik=%f\n", halving, newlk);
         } else {
             halving = 0;
             ll = newlk;
