@@ -175,17 +175,45 @@ void S_survreg(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, const 
     *maxiter = iter;
 }
 
+// Distribution code 0 is the user distribution registered with
+// S_init_survcall for the n values of z plus one per interval row: its
+// values at every z are asked for once, then each row's terms are formed
+// from them as the built-in routines' are.
 void S_survreg_g(const int32_t *np, const double *y, const int32_t *nyp, const double *eta, const double *parms,
                  double *deriv, const int32_t *ncolp, const int32_t *distp) {
     const int32_t n = *np, ny = *nyp;
-    const survreg_dist dist = survreg_distribution(*distp);
+    const bool user = *distp == 0;
+    const survreg_dist dist = user ? nullptr : survreg_distribution(*distp);
     const double *status = y + static_cast<int64_t>(ny - 1) * n, *time2 = ny == 3 ? y + n : y;
     const int32_t cols = *ncolp == 6 ? 6 : 3;
     const double sigma = std::exp(parms[0]);
     double out[6];
-    for (int32_t i = 0; i < n; i++) {
+    survreg_rows rows;
+    if (user) {
+        bool sound = ny == 2 || ny == 3;
+        for (int32_t i = 0; i < n && sound; i++) {
+            const double s = status[i];
+            sound = s == 0 || s == 1 || s == 2 || s == 3;
+        }
+        if (sound) {
+            rows.n = n;
+            rows.time = y;
+            rows.time2 = time2;
+            rows.status = status;
+            survreg_user_rows(rows, "S_survreg_g");
+            rows.user_values([&](int32_t) { return sigma; }, [&](int32_t i) { return eta[i]; });
+        }
+    }
+    for (int32_t i = 0, iv = n; i < n; i++) {
         const double s = status[i];
-        const bool known = dist && (ny == 2 || ny == 3) && (s == 0 || s == 1 || s == 2 || s == 3);
+        const bool known = (dist || rows.res) && (ny == 2 || ny == 3) && (s == 0 || s == 1 || s == 2 || s == 3);
+        if (known && rows.res) {
+            const int32_t st = static_cast<int32_t>(s), j2 = st == sr_interval ? iv++ : i;
+            survreg_terms_given(rows.res + i, rows.res + j2, rows.mz, st, rows.zv[i], rows.zv[j2], sigma, out, false,
+                                0, true);
+            for (int32_t c = 0; c < cols; c++) deriv[static_cast<int64_t>(c) * n + i] = out[c];
+            continue;
+        }
         if (!known) {
             for (int32_t c = 0; c < cols; c++) deriv[static_cast<int64_t>(c) * n + i] = NAN;
             continue;
