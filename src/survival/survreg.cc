@@ -238,7 +238,7 @@ struct survreg2_problem {
     double *u;
     double fixed_sigma;
     survreg_dist dist;
-    bool trace;
+    int32_t trace;  // print level: 0 nothing, 1 the iterations, 2 and 3 more
     survreg_rows rows;
 
     double sigma_of(const double *b, int32_t k) const { return nstrat == 0 ? fixed_sigma : std::exp(b[nvar + k]); }
@@ -281,27 +281,46 @@ struct survreg2_problem {
                 jj[p][p] += gs * gs * w;
             }
         });
-        if (trace) {
-            S_newio_fprintf(survival_trace_stream(), "coef");
-            for (int32_t a = 0; a < nvar2; a++) S_newio_fprintf(survival_trace_stream(), " %f", b[a]);
+        if (trace > 0) {
+            S_newio_stream *out = survival_trace_stream();
+            S_newio_fputs("coef", out);
+            for (int32_t a = 0; a < nvar2; a++) S_newio_fprintf(out, " %f", b[a]);
             if (derivatives) {
-                S_newio_fprintf(survival_trace_stream(), "\nU   ");
-                for (int32_t a = 0; a < nvar2; a++) S_newio_fprintf(survival_trace_stream(), " %f", u[a]);
+                S_newio_fputs("\nU   ", out);
+                for (int32_t a = 0; a < nvar2; a++) S_newio_fprintf(out, " %f", u[a]);
             }
-            S_newio_fprintf(survival_trace_stream(), "\n");
+            S_newio_fputs("\n", out);
+            if (derivatives && trace > 1) show_imat("Imat\n");
         }
         return loglik;
     }
+    void show_imat(const char *head) const {
+        S_newio_stream *out = survival_trace_stream();
+        S_newio_fputs(head, out);
+        for (int32_t a = 0; a < nvar2; a++) {
+            for (int32_t c = 0; c < nvar2; c++) S_newio_fprintf(out, "  %f", imat[a][c]);
+            S_newio_fputs("\n", out);
+        }
+    }
     // The Newton step into u from imat, or from the outer products when
-    // the information is not positive definite; the rank of imat.
-    int32_t step(double toler) {
+    // the information is not positive definite; the rank of imat.  The
+    // trace shows the step of the first solve from level 1, of the later
+    // ones from level 2.
+    int32_t step(double toler, bool first) {
         const int32_t flag = S_cholesky2(imat, nvar2, toler);
+        if (trace > 2) show_imat("Imat after inverse\n");
         if (flag >= 0) {
             S_chsolve2(imat, nvar2, u);
         } else {
             const int32_t alt = S_cholesky2(jj, nvar2, toler);
-            if (trace) S_newio_fprintf(survival_trace_stream(), " Alternate step, flag=%d\n", alt);
+            if (trace > 0) S_newio_fprintf(survival_trace_stream(), " Alternate step, flag=%d\n", alt);
             S_chsolve2(jj, nvar2, u);
+        }
+        if (trace > 1 || (first && trace > 0)) {
+            S_newio_stream *out = survival_trace_stream();
+            S_newio_fprintf(out, " flag=%ld, Increment:", static_cast<long>(flag));
+            for (int32_t a = 0; a < nvar2; a++) S_newio_fprintf(out, " %f", u[a]);
+            S_newio_fputs("\n", out);
         }
         return flag;
     }
@@ -347,7 +366,7 @@ void survreg2_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, con
     pr.status = rc.status;
     pr.strata = strata;
     pr.dist = rc.dist;
-    pr.trace = *tracep > 0;
+    pr.trace = *tracep > 0 ? *tracep : 0;
     pr.rows.n = n;
     pr.rows.time = rc.time;
     pr.rows.time2 = rc.time2;
@@ -371,8 +390,9 @@ void survreg2_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, con
     pr.imat = S_dmatrix(imat, nvar2, nvar2);
     const double tol = *toler;
     double ll = pr.pass(beta, true);
-    if (pr.trace) S_newio_fprintf(survival_trace_stream(), "nvar=%d, nvar2=%d, nstrat=%d\niter=0, loglik=%f\n", nvar, nvar2, nstrat, ll);
-    *flag = pr.step(tol);
+    S_newio_stream *tr = survival_trace_stream();
+    if (pr.trace) S_newio_fprintf(tr, "nvar=%d, nvar2=%d, nstrat=%d\niter=0, loglik=%f\n", nvar, nvar2, nstrat, ll);
+    *flag = pr.step(tol, true);
     for (int32_t a = 0; a < nvar2; a++) newbeta[a] = beta[a] + pr.u[a];
     if (*maxiter == 0) {
         S_chinv2(pr.imat, nvar2);
@@ -383,7 +403,7 @@ void survreg2_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, con
     int32_t halving = 0;
     double newlk = pr.pass(newbeta, true);
     for (int32_t iter = 1; iter <= *maxiter; iter++) {
-        if (pr.trace) S_newio_fprintf(survival_trace_stream(), "---\niter=%d, loglik=%f\n\n", iter, newlk);
+        if (pr.trace) S_newio_fprintf(tr, "---\niter=%d, loglik=%f\n\n", iter, newlk);
         if (!std::isnan(newlk) && std::fabs(1 - ll / newlk) <= *eps) {
             *loglik = newlk;
             for (int32_t a = 0; a < nvar2; a++) beta[a] = newbeta[a];
@@ -396,11 +416,14 @@ void survreg2_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, con
                 survreg_halve(newbeta, beta, nvar2, nvar, nstrat, ++halving);
                 newlk = pr.pass(newbeta, false);
             }
-            if (pr.trace) S_newio_fprintf(survival_trace_stream(), "   Step half -- %d steps, newlik=%f\n", halving, newlk);
+            if (pr.trace) {
+                S_newio_fprintf(tr, "   Step half -- %d steps, newlik=%f\n", halving, newlk);
+                S_newio_fflush(tr);
+            }
         } else {
             halving = 0;
             ll = newlk;
-            *flag = pr.step(tol);
+            *flag = pr.step(tol, false);
             for (int32_t a = 0; a < nvar2; a++) {
                 beta[a] = newbeta[a];
                 newbeta[a] = beta[a] + pr.u[a];
