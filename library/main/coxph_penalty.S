@@ -152,7 +152,9 @@ frailty <- function(x, distribution = "gamma", theta, df, method)
 # frailty's by its integrated likelihood, any other by its degrees of
 # freedom) runs here too, each inner fit one call of S_coxfit4_b from the
 # coefficients of the last.
-.coxph.penfit <- function(yy, X, offset, casewt, sgroup, control, method, .pens, .frail, init)
+# family 5 takes the rows as they are, with order vectors and the
+# cumulative stratum sizes (padded to n with n) in place of sorted copies.
+.coxph.penfit <- function(yy, X, offset, casewt, sgroup, control, method, .pens, .frail, init, family = 4)
 {
 	n <- nrow(yy)
 	.p <- ncol(X)
@@ -161,9 +163,18 @@ frailty <- function(x, distribution = "gamma", theta, df, method)
 	counting <- ncol(yy) == 3
 	status <- yy[, ncol(yy)]
 	ord <- .surv.order(yy[, ncol(yy) - 1], status, sgroup)
-	fam <- if(counting) "S_agfit4" else "S_coxfit4"
+	fam <- paste(if(counting) "S_agfit" else "S_coxfit", family, sep = "")
 	sg <- sgroup[ord]
 	ends <- as.integer(c(sg[-1] != sg[-n], T))
+	if(family == 5) {
+		# by decreasing (stop) time within strata, censored first at a tie
+		o1 <- rev(ord)
+		cum <- c(which(ends[n:1][-1] == 1), n)
+		cum <- as.integer(c(cum, rep(n, n - length(cum))))
+		orders <- o1 - 1
+		if(counting) orders <- c(orders, order(-as.numeric(sgroup), -yy[, 1]) - 1)
+		orders <- as.integer(orders)
+	}
 	m <- if(is.null(.frail)) 0 else length(.frail$levels)
 	grp <- if(m > 0) as.integer(.frail$group[ord]) else integer(n)
 	.full <- F
@@ -177,7 +188,11 @@ frailty <- function(x, distribution = "gamma", theta, df, method)
 	if(free == 0 && m > 0 && is.null(.frail$theta)) free <- -1 - (.frail$method == "df")
 	if(free > 0) .pens[[free]]$theta <- 1
 	if(free < 0) .frail$theta <- 1
-	a <- .C(paste(fam, "_a", sep = ""), as.integer(n), as.integer(.p), as.double(yy[ord, ]),
+	if(family == 5) a <- .C(paste(fam, "_a", sep = ""), as.integer(n), as.integer(.p), as.double(yy),
+		as.double(X), as.double(offset), as.double(casewt), cum, orders,
+		means = double(.p), coef = as.double(init), u = double(.p), loglik = double(1), ties,
+		as.integer(pkind), as.integer(.full), as.integer(m), if(m > 0) as.integer(.frail$group) else integer(n))
+	else a <- .C(paste(fam, "_a", sep = ""), as.integer(n), as.integer(.p), as.double(yy[ord, ]),
 		as.double(X[ord, , drop = F]), as.double(offset[ord]), as.double(casewt[ord]), ends,
 		means = double(.p), coef = as.double(init), u = double(.p), loglik = double(1), ties,
 		as.integer(pkind), as.integer(.full), as.integer(m), grp)
@@ -196,7 +211,11 @@ frailty <- function(x, distribution = "gamma", theta, df, method)
 		th <- exp(lt)
 		if(free > 0) .pens[[free]]$theta <- th
 		if(free < 0) .frail$theta <- th
-		z <- .C(paste(fam, "_b", sep = ""), iter = as.integer(control$iter.max), as.integer(n), as.integer(.p), coef = b,
+		z <- if(family == 5) .C(paste(fam, "_b", sep = ""), iter = as.integer(control$iter.max), as.integer(n),
+			as.integer(.p), cum, coef = b, u = double(m + .p), hmat = double(max((m + .p) * .p, 1)),
+			hinv = double(max((m + .p) * .p, 1)), loglik = as.double(0), flag = integer(1), as.double(control$eps),
+			as.double(control$toler.chol), ties, as.integer(m), frail = fr, fdiag = double(m + .p))
+		else .C(paste(fam, "_b", sep = ""), iter = as.integer(control$iter.max), as.integer(n), as.integer(.p), coef = b,
 			u = double(m + .p), hmat = double(max((m + .p) * .p, 1)), hinv = double(max((m + .p) * .p, 1)),
 			loglik = as.double(0), flag = integer(1), as.double(control$eps), as.double(control$toler.chol), ties,
 			as.integer(m), frail = fr, fdiag = double(m + .p))
@@ -237,9 +256,15 @@ frailty <- function(x, distribution = "gamma", theta, df, method)
 			if(hi - lo < 1e-6 || abs(got - want) < 1e-6) break
 		}
 	}
-	cz <- .C(paste(fam, "_c", sep = ""), as.integer(n), as.integer(.p), ties, expect = double(n))
 	resid <- double(n)
-	resid[ord] <- status[ord] - cz$expect
+	if(family == 5) {
+		cz <- .C(paste(fam, "_c", sep = ""), as.integer(n), as.integer(.p), cum, ties, expect = double(n))
+		resid <- status - cz$expect
+	}
+	else {
+		cz <- .C(paste(fam, "_c", sep = ""), as.integer(n), as.integer(.p), ties, expect = double(n))
+		resid[ord] <- status[ord] - cz$expect
+	}
 	list(coef = b, frail = if(m > 0) fr[1:m], var = var, frail.var = vs, loglik = c(a$loglik, z$loglik),
 		iter = iter, flag = z$flag, means = a$means, df = df, ilik = ilik, pens = .pens, frail.term = .frail,
 		residuals = resid, eta.frail = if(m > 0) fr[.frail$group] else 0)

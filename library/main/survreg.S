@@ -403,15 +403,20 @@ residuals.survreg <- function(object, type = "response", ...)
 	lp <- object$linear.predictors
 	n <- length(lp)
 	if(type == "response") return(if(dd$log) exp(resp[, 1]) - exp(lp) else resp[, 1] - lp)
-	if(is.null(dd$code)) stop(paste("Residuals of type", type, "are not available for a user distribution"))
+	# a distribution of the user's (code 0) is evaluated here, at the z of
+	# each stratum's rows in turn
+	code <- if(is.null(dd$code)) 0 else dd$code
+	status <- resp[, ncol(resp)]
 	sigma <- .survreg.sigma(object, n)
 	group <- if(length(object$scale) > 1) object$strata else rep(1, n)
 	g <- matrix(0, n, 6)
 	for(k in unique(group)) {
 		r <- group == k
+		if(code == 0)
+			.Call("S_init_survcall", sys.nframe(), sum(r) + sum(status[r] == 3), Quote(.survreg.user(dd, zzeta)))
 		g[r, ] <- .C("S_survreg_g", as.integer(sum(r)), as.double(resp[r, , drop = F]), as.integer(ncol(resp)),
 			as.double(lp[r]), as.double(log(sigma[r][1])), deriv = double(6 * sum(r)), 6:6,
-			as.integer(dd$code))$deriv
+			as.integer(code))$deriv
 	}
 	if(type == "working") return(-g[, 2]/g[, 3])
 	if(type == "dfbeta") {
@@ -428,14 +433,14 @@ residuals.survreg <- function(object, type = "response", ...)
 	# deviance: against the saturated fit, whose exact rows sit at the
 	# density's mode, one-sided rows at probability 1 and intervals at the
 	# placement of largest probability
-	status <- resp[, ncol(resp)]
 	sat <- rep(0, n)
-	mode <- c(-1, log(0.25), -0.91893853320467274)[dd$code]
+	mode <- if(code == 0) .survreg.user.mode(dd) else c(-1, log(0.25), -0.91893853320467274)[code]
 	sat[status == 1] <- mode - log(sigma[status == 1])
 	iv <- status == 3
 	if(any(iv)) {
 		w <- (resp[iv, 2] - resp[iv, 1])/sigma[iv]
-		sat[iv] <- if(dd$code == 1) {
+		sat[iv] <- if(code == 0) .survreg.user.interval(dd, w)
+		else if(code == 1) {
 			z1 <- ifelse(w > 0, log(w/(exp(w) - 1)), 0)
 			log(exp(-exp(z1)) - exp(-exp(z1 + w)))
 		}
@@ -444,6 +449,36 @@ residuals.survreg <- function(object, type = "response", ...)
 	}
 	mid <- if(ncol(resp) == 3) ifelse(iv, (resp[, 1] + resp[, 2])/2, resp[, 1]) else resp[, 1]
 	sign(mid - lp) * sqrt(pmax(2 * (sat - g[, 1]), 0))
+}
+
+# The saturated terms of a distribution of the user's: the log density at
+# its mode, and for intervals of standardised width w the log probability
+# of the placement that gives the most.  The searches are bracketed in
+# (-30, 30) and the mode polished by Newton steps on f'/f.
+.survreg.user.mode <- function(dd)
+{
+	# far in a tail the density underflows: a finite floor keeps the search going
+	lf <- function(z, dd) max(as.double(log(dd$density(z)[, 3])), -1e300)
+	z <- optimize(lf, c(-30, 30), maximum = T, tol = 1e-10, dd = dd)$maximum
+	for(i in 1:5) {
+		v <- dd$density(z)
+		slope <- v[, 5] - v[, 4]^2
+		if(!is.finite(slope) || slope >= 0) break
+		z <- z - v[, 4]/slope
+	}
+	as.double(log(dd$density(z)[, 3]))
+}
+
+.survreg.user.interval <- function(dd, w)
+{
+	lp <- function(lo, dd, w) {
+		v <- dd$density(c(lo, lo + w))
+		max(as.double(log(max(v[2, 1] - v[1, 1], v[1, 2] - v[2, 2]))), -1e300)
+	}
+	best <- double(length(w))
+	for(u in unique(w)) best[w == u] <- optimize(lp, c(-30 - u, 30), maximum = T, tol = 1e-10, dd = dd,
+		w = u)$objective
+	best
 }
 
 model.frame.survreg <- function(formula, ...)

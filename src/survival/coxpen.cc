@@ -1,10 +1,12 @@
-// S_coxfit4_a, _b and _c.  The state between the calls is one record in
+// S_coxfit4_a, _b and _c, S_agfit4_*, and their family 5 over rows in any
+// order (laid out once as the sorted fits take them).  The state between the calls is one record in
 // the folder's state; _b or _c without it is an S error, and a new _a
 // replaces a fit left behind by an error.  The sparse block's information
 // is a vector and its cross terms m columns of the p dense rows, factored
 // by the block Cholesky: no (m + p)^2 matrix is made.
 #include "survival/coxpen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -31,6 +33,22 @@ KELB_ARG_SIGNATURES(survival_coxpen_signatures) = {
      "maxiter:int[1] n:int p:int beta:dbl[p] u:dbl[m+p] hmat:dbl[(m+p)*p] hinv:dbl[(m+p)*p] loglik:dbl[1] "
      "flag:int[1] eps:dbl[1] toler:dbl[1] method:int m:int frail:dbl[m] fdiag:dbl[m+p]"},
     {"S_agfit4_c", "n:int p:int method:int expect:dbl[n]"},
+    // family 5: the cumulative stratum sizes have no count of their own, so
+    // they come padded to n values (the last ones repeating n)
+    {"S_coxfit5_a",
+     "n:int p:int y:dbl[2*n] x:dbl[n*p] offset:dbl[n] weights:dbl[n] strata:int[n] order:int[n] means:dbl[p] "
+     "beta:dbl[p] u:dbl[p] loglik:dbl[1] method:int pkind:int pfull:int m:int group:int[n]"},
+    {"S_coxfit5_b",
+     "maxiter:int[1] n:int p:int strata:int[n] beta:dbl[p] u:dbl[m+p] hmat:dbl[(m+p)*p] hinv:dbl[(m+p)*p] "
+     "loglik:dbl[1] flag:int[1] eps:dbl[1] toler:dbl[1] method:int m:int frail:dbl[m] fdiag:dbl[m+p]"},
+    {"S_coxfit5_c", "n:int p:int strata:int[n] method:int expect:dbl[n]"},
+    {"S_agfit5_a",
+     "n:int p:int y:dbl[3*n] x:dbl[n*p] offset:dbl[n] weights:dbl[n] strata:int[n] sorts:int[2*n] means:dbl[p] "
+     "beta:dbl[p] unused:any loglik:dbl[1] method:int pkind:int pfull:int m:int group:int[n]"},
+    {"S_agfit5_b",
+     "maxiter:int[1] n:int p:int strata:int[n] beta:dbl[p] u:dbl[m+p] hmat:dbl[(m+p)*p] hinv:dbl[(m+p)*p] "
+     "loglik:dbl[1] flag:int[1] eps:dbl[1] toler:dbl[1] method:int m:int frail:dbl[m] fdiag:dbl[m+p]"},
+    {"S_agfit5_c", "n:int p:int strata:int[n] method:int expect:dbl[n]"},
 };
 
 
@@ -46,10 +64,14 @@ namespace {
 double ag_penalised_pass(penalised_cox_fit &f, const double *beta, const double *frail, double *u, double **J,
                          double *D, double method);
 
+// The families: right-censored sorted (0) and ordered (2), counting
+// process sorted (1) and ordered (3).
+const char *const setup_entry[4] = {"S_coxfit4_a", "S_agfit4_a", "S_coxfit5_a", "S_agfit5_a"};
+
 penalised_cox_fit &held_fit(const char *entry, int family = 0) {
     penalised_cox_fit *fit = survival_st().penalised[family];
     if (!fit) s_error(S_evaluator, "%s: the penalised Cox fit has not been set up (%s)", entry,
-                         family == 0 ? "S_coxfit4_a" : "S_agfit4_a");
+                         setup_entry[family]);
     return *fit;
 }
 
@@ -185,6 +207,14 @@ double cox_penalised_pass(penalised_cox_fit &f, const double *beta, const double
 
 namespace {
 
+void check_groups(const char *entry, int32_t n, int32_t m, const int32_t *group) {
+    if (m > 0)
+        for (int32_t i = 0; i < n; i++)
+            if (group[i] < 1 || group[i] > m)
+                s_error(S_evaluator, "%s: frailty group %d of observation %d is outside 1..%d", entry, group[i],
+                        i + 1, m);
+}
+
 // The state both set-ups make: copies, work, the groups checked and the
 // covariates centred (their unweighted means into means).
 penalised_cox_fit &new_fit(int family, const char *entry, int32_t n, int32_t p, int32_t mm, int32_t pkind,
@@ -194,10 +224,7 @@ penalised_cox_fit &new_fit(int family, const char *entry, int32_t n, int32_t p, 
     evaluator_record *ev = S_evaluator;
     const int32_t m = mm > 0 ? mm : 0;
     if (n < 1) s_error(ev, "%s: no observations", entry);
-    if (m > 0)
-        for (int32_t i = 0; i < n; i++)
-            if (group[i] < 1 || group[i] > m)
-                s_error(ev, "%s: frailty group %d of observation %d is outside 1..%d", entry, group[i], i + 1, m);
+    check_groups(entry, n, m, group);
     release_penalised_cox();
     auto *fit = new penalised_cox_fit;
     survival_st().penalised[family] = fit;
@@ -238,13 +265,17 @@ penalised_cox_fit &new_fit(int family, const char *entry, int32_t n, int32_t p, 
 
 }  // namespace
 
-void S_coxfit4_a(const int32_t *np, const int32_t *pp, const double *y, const double *covar, const double *offset,
-                 const double *weights, const int32_t *strata, double *means, double *beta, double *u,
-                 double *loglik, const int32_t *methodp, const int32_t *pkindp, const int32_t *pfullp,
-                 const int32_t *mp, const int32_t *group) {
-    const int32_t n = *np, p = *pp;
+namespace {
+
+// The set-up of the right-censored fit over data sorted by ascending time
+// within contiguous strata (strata: 1 on each stratum's last row).
+penalised_cox_fit &cox_setup(int family, const char *entry, int32_t n, int32_t p, const double *y,
+                             const double *covar, const double *offset, const double *weights,
+                             const int32_t *strata, double *means, double *beta, double *u, double *loglik,
+                             const int32_t *methodp, int32_t pkind, int32_t pfull, int32_t m,
+                             const int32_t *group) {
     penalised_cox_fit *fit =
-        &new_fit(0, "S_coxfit4_a", n, p, *mp, *pkindp, *pfullp, covar, offset, weights, strata, group, means);
+        &new_fit(family, entry, n, p, m, pkind, pfull, covar, offset, weights, strata, group, means);
     fit->time.assign(y, y + n);
     fit->status.resize(n);
     for (int32_t i = 0; i < n; i++) fit->status[i] = static_cast<int32_t>(y[n + i]);
@@ -293,6 +324,17 @@ void S_coxfit4_a(const int32_t *np, const int32_t *pp, const double *y, const do
         L += fit->penalty;
     }
     *loglik = L;
+    return *fit;
+}
+
+}  // namespace
+
+void S_coxfit4_a(const int32_t *np, const int32_t *pp, const double *y, const double *covar, const double *offset,
+                 const double *weights, const int32_t *strata, double *means, double *beta, double *u,
+                 double *loglik, const int32_t *methodp, const int32_t *pkindp, const int32_t *pfullp,
+                 const int32_t *mp, const int32_t *group) {
+    cox_setup(0, "S_coxfit4_a", *np, *pp, y, covar, offset, weights, strata, means, beta, u, loglik, methodp,
+              *pkindp, *pfullp, *mp, group);
 }
 
 namespace {
@@ -415,8 +457,10 @@ void S_coxfit4_b(int32_t *maxiter, const int32_t *, const int32_t *, double *bet
                       methodp, frail, fdiag);
 }
 
-void S_coxfit4_c(const int32_t *, const int32_t *, const int32_t *methodp, double *expect) {
-    penalised_cox_fit &f = held_fit("S_coxfit4_c");
+namespace {
+
+// The expected events of the right-censored fit, in its own row order.
+void cox_expected(penalised_cox_fit &f, int32_t method, double *expect) {
     const int32_t n = f.n;
     double sum = 0;
     for (int32_t i = n - 1; i >= 0; i--) {
@@ -440,7 +484,7 @@ void S_coxfit4_c(const int32_t *, const int32_t *, const int32_t *methodp, doubl
                 if (f.strata[j] == 1) break;
             }
             double He;
-            if (nev < 2 || *methodp == 0) {
+            if (nev < 2 || method == 0) {
                 H += deaths / rsum;
                 He = H;
             } else {
@@ -457,6 +501,12 @@ void S_coxfit4_c(const int32_t *, const int32_t *, const int32_t *methodp, doubl
         }
         if (f.strata[i] == 1) H = 0;
     }
+}
+
+}  // namespace
+
+void S_coxfit4_c(const int32_t *, const int32_t *, const int32_t *methodp, double *expect) {
+    cox_expected(held_fit("S_coxfit4_c"), *methodp, expect);
     release_penalised_cox();
 }
 
@@ -567,13 +617,16 @@ double ag_penalised_pass(penalised_cox_fit &f, const double *beta, const double 
 
 }  // namespace
 
-void S_agfit4_a(const int32_t *np, const int32_t *pp, const double *y, const double *covar, const double *offset,
-                const double *weights, const int32_t *strata, double *means, double *beta, double *,
-                double *loglik, const int32_t *methodp, const int32_t *pkindp, const int32_t *pfullp,
-                const int32_t *mp, const int32_t *group) {
-    const int32_t n = *np, p = *pp;
+namespace {
+
+// The set-up of the (start, stop] fit over data sorted by stratum and
+// ascending stop, events first at a tie.
+penalised_cox_fit &ag_setup(int family, const char *entry, int32_t n, int32_t p, const double *y, const double *covar,
+              const double *offset, const double *weights, const int32_t *strata, double *means, double *beta,
+              double *loglik, const int32_t *methodp, int32_t pkind, int32_t pfull, int32_t mm,
+              const int32_t *group) {
     penalised_cox_fit &f =
-        new_fit(1, "S_agfit4_a", n, p, *mp, *pkindp, *pfullp, covar, offset, weights, strata, group, means);
+        new_fit(family, entry, n, p, mm, pkind, pfull, covar, offset, weights, strata, group, means);
     f.start.assign(y, y + n);
     f.time.assign(y + n, y + 2 * static_cast<int64_t>(n));
     f.status.resize(n);
@@ -594,6 +647,17 @@ void S_agfit4_a(const int32_t *np, const int32_t *pp, const double *y, const dou
         L += f.penalty;
     }
     *loglik = L;
+    return f;
+}
+
+}  // namespace
+
+void S_agfit4_a(const int32_t *np, const int32_t *pp, const double *y, const double *covar, const double *offset,
+                const double *weights, const int32_t *strata, double *means, double *beta, double *,
+                double *loglik, const int32_t *methodp, const int32_t *pkindp, const int32_t *pfullp,
+                const int32_t *mp, const int32_t *group) {
+    ag_setup(1, "S_agfit4_a", *np, *pp, y, covar, offset, weights, strata, means, beta, loglik, methodp, *pkindp,
+             *pfullp, *mp, group);
 }
 
 void S_agfit4_b(int32_t *maxiter, const int32_t *, const int32_t *, double *beta, double *u, double *hmat,
@@ -603,8 +667,11 @@ void S_agfit4_b(int32_t *maxiter, const int32_t *, const int32_t *, double *beta
                       methodp, frail, fdiag);
 }
 
-void S_agfit4_c(const int32_t *, const int32_t *, const int32_t *methodp, double *expect) {
-    penalised_cox_fit &f = held_fit("S_agfit4_c", 1);
+namespace {
+
+// Adds the expected events of the (start, stop] fit into expect, in the
+// fit's own row order.
+void ag_expected(penalised_cox_fit &f, int32_t method, double *expect) {
     const int32_t n = f.n;
     for (int32_t person = 0; person < n;) {
         if (f.status[person] == 0) {
@@ -626,7 +693,7 @@ void S_agfit4_c(const int32_t *, const int32_t *, const int32_t *methodp, double
         }
         double h = 0, he = 0;
         for (int32_t j = 0; j < deaths; j++) {
-            const double t = (j / deaths) * *methodp, c = (wtotal / deaths) / (denom - t * e);
+            const double t = (j / deaths) * method, c = (wtotal / deaths) / (denom - t * e);
             h += c;
             he += (1 - t) * c;
         }
@@ -636,5 +703,189 @@ void S_agfit4_c(const int32_t *, const int32_t *, const int32_t *methodp, double
         }
         for (int32_t k = person; k <= last && f.time[k] == time; k++) person++;
     }
+}
+
+}  // namespace
+
+void S_agfit4_c(const int32_t *, const int32_t *, const int32_t *methodp, double *expect) {
+    ag_expected(held_fit("S_agfit4_c", 1), *methodp, expect);
     release_penalised_cox();
+}
+
+// Family 5: the same fits over rows in any order, with order vectors and
+// the cumulative stratum sizes.  The rows are laid out once, in _a, as
+// the sorted fits take them, and the sorted fits' passes, Newton loop and
+// expected events run over that layout; _c puts the expected events back
+// in the caller's row order.
+namespace {
+
+// The cumulative stratum sizes come padded to n values: non-decreasing,
+// within 1..n, the last one n (a repeated value is an empty stratum).
+void check_cumulative_strata(const char *entry, int32_t n, const int32_t *strata) {
+    for (int32_t s = 0, prev = 1; s < n; prev = strata[s], s++)
+        if (strata[s] < prev || strata[s] > n)
+            s_error(S_evaluator, "%s: the cumulative stratum sizes must be non-decreasing within 1..%d (element %d)",
+                    entry, n, s + 1);
+    if (strata[n - 1] != n)
+        s_error(S_evaluator, "%s: the last cumulative stratum size must be %d, not %d", entry, n, strata[n - 1]);
+}
+
+// The stratum of each row from an order vector, which must list every row
+// once; a row's stratum is the one its position falls in.
+std::vector<int32_t> strata_of_rows(const char *entry, const char *what, int32_t n, const int32_t *strata,
+                                    const int32_t *order) {
+    std::vector<int32_t> stratum(n, -1);
+    for (int32_t q = 0, s = 0; q < n; q++) {
+        while (q >= strata[s]) s++;
+        const int32_t i = order[q];
+        if (i < 0 || i >= n || stratum[i] >= 0)
+            s_error(S_evaluator, "%s: the %s must list each of the %d rows once (0-based), not %d at position %d",
+                    entry, what, n, i, q + 1);
+        stratum[i] = s;
+    }
+    return stratum;
+}
+
+// The sorted layout: perm[j] is the caller's row at position j, ends[j] 1
+// on each stratum's last position.  Within a stratum the rows go by
+// ascending time, events first at a tie, whatever the order vector's
+// order inside the stratum: it is trusted only for the strata.
+struct sorted_layout {
+    std::vector<int32_t> perm, ends;
+};
+
+sorted_layout lay_out(int32_t n, const std::vector<int32_t> &stratum, const double *time, const double *status) {
+    sorted_layout l;
+    l.perm.resize(n);
+    for (int32_t i = 0; i < n; i++) l.perm[i] = i;
+    std::stable_sort(l.perm.begin(), l.perm.end(), [&](int32_t a, int32_t b) {
+        if (stratum[a] != stratum[b]) return stratum[a] < stratum[b];
+        if (time[a] != time[b]) return time[a] < time[b];
+        return (status[a] == 1) > (status[b] == 1);
+    });
+    l.ends.assign(n, 0);
+    for (int32_t j = 0; j < n; j++) l.ends[j] = j == n - 1 || stratum[l.perm[j + 1]] != stratum[l.perm[j]];
+    return l;
+}
+
+// The caller's per-row data in the layout's order.
+struct laid_out_data {
+    std::vector<double> y, x, offset, weights;
+    std::vector<int32_t> group;
+};
+
+laid_out_data permute_rows(const std::vector<int32_t> &perm, int32_t n, int32_t p, int ycols, const double *y,
+                           const double *covar, const double *offset, const double *weights, int32_t m,
+                           const int32_t *group) {
+    laid_out_data d;
+    d.y.resize(static_cast<size_t>(ycols) * n);
+    d.x.resize(static_cast<size_t>(p) * n);
+    d.offset.resize(n);
+    d.weights.resize(n);
+    d.group.assign(n, 1);
+    for (int32_t j = 0; j < n; j++) {
+        const int32_t i = perm[j];
+        for (int c = 0; c < ycols; c++) d.y[static_cast<int64_t>(c) * n + j] = y[static_cast<int64_t>(c) * n + i];
+        for (int32_t k = 0; k < p; k++) d.x[static_cast<int64_t>(k) * n + j] = covar[static_cast<int64_t>(k) * n + i];
+        d.offset[j] = offset[i];
+        d.weights[j] = weights[i];
+        if (m > 0) d.group[j] = group[i];
+    }
+    return d;
+}
+
+// _b and _c of family 5: the strata handed again must be those of _a.
+penalised_cox_fit &held_ordered_fit(const char *entry, int family, int32_t n, const int32_t *strata) {
+    penalised_cox_fit &f = held_fit(entry, family);
+    if (n != f.n) s_error(S_evaluator, "%s: n is %d, the fit was set up with %d rows", entry, n, f.n);
+    if (!std::equal(f.cum_strata.begin(), f.cum_strata.end(), strata))
+        s_error(S_evaluator, "%s: the cumulative stratum sizes differ from those the fit was set up with", entry);
+    return f;
+}
+
+// What both set-ups check before laying the rows out.
+void check_ordered_input(const char *entry, int32_t n, int32_t m, const int32_t *strata, const int32_t *group) {
+    survival_refuse_nested();
+    if (n < 1) s_error(S_evaluator, "%s: no observations", entry);
+    check_cumulative_strata(entry, n, strata);
+    check_groups(entry, n, m, group);
+}
+
+void keep_layout(penalised_cox_fit &f, const sorted_layout &l, const int32_t *strata) {
+    f.perm = l.perm;
+    f.cum_strata.assign(strata, strata + f.n);
+}
+
+// The expected events of the sorted fit (fn) put back in the caller's
+// row order; the state is released.
+using expected_fn = void (*)(penalised_cox_fit &, int32_t, double *);
+void ordered_expected(const char *entry, int family, expected_fn fn, int32_t n, const int32_t *strata,
+                      int32_t method, double *expect) {
+    penalised_cox_fit &f = held_ordered_fit(entry, family, n, strata);
+    std::vector<double> laid(f.n, 0.0);
+    fn(f, method, laid.data());
+    for (int32_t j = 0; j < f.n; j++) expect[f.perm[j]] = laid[j];
+    release_penalised_cox();
+}
+
+}  // namespace
+
+void S_coxfit5_a(const int32_t *np, const int32_t *pp, const double *y, const double *covar, const double *offset,
+                 const double *weights, const int32_t *strata, const int32_t *order, double *means, double *beta,
+                 double *u, double *loglik, const int32_t *methodp, const int32_t *pkindp, const int32_t *pfullp,
+                 const int32_t *mp, const int32_t *group) {
+    const char *entry = "S_coxfit5_a";
+    const int32_t n = *np, p = *pp, m = *mp > 0 ? *mp : 0;
+    check_ordered_input(entry, n, m, strata, group);
+    const sorted_layout l = lay_out(n, strata_of_rows(entry, "order vector", n, strata, order), y, y + n);
+    const laid_out_data d = permute_rows(l.perm, n, p, 2, y, covar, offset, weights, m, group);
+    penalised_cox_fit &f = cox_setup(2, entry, n, p, d.y.data(), d.x.data(), d.offset.data(), d.weights.data(),
+                                     l.ends.data(), means, beta, u, loglik, methodp, *pkindp, *pfullp, m,
+                                     d.group.data());
+    keep_layout(f, l, strata);
+}
+
+void S_coxfit5_b(int32_t *maxiter, const int32_t *np, const int32_t *, const int32_t *strata, double *beta,
+                 double *u, double *hmat, double *hinv, double *loglik, int32_t *flag, const double *eps,
+                 const double *toler, const int32_t *methodp, const int32_t *, double *frail, double *fdiag) {
+    held_ordered_fit("S_coxfit5_b", 2, *np, strata);
+    penalised_iterate("S_coxfit5_b", 2, cox_penalised_pass, maxiter, beta, u, hmat, hinv, loglik, flag, eps, toler,
+                      methodp, frail, fdiag);
+}
+
+void S_coxfit5_c(const int32_t *np, const int32_t *, const int32_t *strata, const int32_t *methodp,
+                 double *expect) {
+    ordered_expected("S_coxfit5_c", 2, cox_expected, *np, strata, *methodp, expect);
+}
+
+void S_agfit5_a(const int32_t *np, const int32_t *pp, const double *y, const double *covar, const double *offset,
+                const double *weights, const int32_t *strata, const int32_t *sorts, double *means, double *beta,
+                double *, double *loglik, const int32_t *methodp, const int32_t *pkindp, const int32_t *pfullp,
+                const int32_t *mp, const int32_t *group) {
+    const char *entry = "S_agfit5_a";
+    const int32_t n = *np, p = *pp, m = *mp > 0 ? *mp : 0;
+    check_ordered_input(entry, n, m, strata, group);
+    const std::vector<int32_t> stratum = strata_of_rows(entry, "stop-time order", n, strata, sorts);
+    // the start-time order is not walked here, but it must name the same strata
+    if (strata_of_rows(entry, "start-time order", n, strata, sorts + n) != stratum)
+        s_error(S_evaluator, "%s: the start-time order puts rows in other strata than the stop-time order", entry);
+    const sorted_layout l = lay_out(n, stratum, y + n, y + 2 * static_cast<int64_t>(n));
+    const laid_out_data d = permute_rows(l.perm, n, p, 3, y, covar, offset, weights, m, group);
+    penalised_cox_fit &f = ag_setup(3, entry, n, p, d.y.data(), d.x.data(), d.offset.data(), d.weights.data(),
+                                    l.ends.data(), means, beta, loglik, methodp, *pkindp, *pfullp, m,
+                                    d.group.data());
+    keep_layout(f, l, strata);
+}
+
+void S_agfit5_b(int32_t *maxiter, const int32_t *np, const int32_t *, const int32_t *strata, double *beta,
+                double *u, double *hmat, double *hinv, double *loglik, int32_t *flag, const double *eps,
+                const double *toler, const int32_t *methodp, const int32_t *, double *frail, double *fdiag) {
+    held_ordered_fit("S_agfit5_b", 3, *np, strata);
+    penalised_iterate("S_agfit5_b", 3, ag_penalised_pass, maxiter, beta, u, hmat, hinv, loglik, flag, eps, toler,
+                      methodp, frail, fdiag);
+}
+
+void S_agfit5_c(const int32_t *np, const int32_t *, const int32_t *strata, const int32_t *methodp,
+                double *expect) {
+    ordered_expected("S_agfit5_c", 3, ag_expected, *np, strata, *methodp, expect);
 }

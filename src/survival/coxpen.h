@@ -35,6 +35,30 @@ S_EXPORT void S_agfit4_b(int32_t *maxiter, const int32_t *n, const int32_t *p, d
                          const double *toler, const int32_t *method, const int32_t *m, double *frail,
                          double *fdiag);
 S_EXPORT void S_agfit4_c(const int32_t *n, const int32_t *p, const int32_t *method, double *expect);
+// The same two fits over rows in any order: an order vector (right
+// censored: decreasing time within strata; counting process: sort1 by
+// decreasing stop then sort2 by decreasing start, 2n values, 0-based) and
+// the cumulative stratum sizes padded to n values with n.
+S_EXPORT void S_coxfit5_a(const int32_t *n, const int32_t *p, const double *y, const double *covar,
+                          const double *offset, const double *weights, const int32_t *strata, const int32_t *order,
+                          double *means, double *beta, double *u, double *loglik, const int32_t *method,
+                          const int32_t *pkind, const int32_t *pfull, const int32_t *m, const int32_t *group);
+S_EXPORT void S_coxfit5_b(int32_t *maxiter, const int32_t *n, const int32_t *p, const int32_t *strata, double *beta,
+                          double *u, double *hmat, double *hinv, double *loglik, int32_t *flag, const double *eps,
+                          const double *toler, const int32_t *method, const int32_t *m, double *frail,
+                          double *fdiag);
+S_EXPORT void S_coxfit5_c(const int32_t *n, const int32_t *p, const int32_t *strata, const int32_t *method,
+                          double *expect);
+S_EXPORT void S_agfit5_a(const int32_t *n, const int32_t *p, const double *y, const double *covar,
+                         const double *offset, const double *weights, const int32_t *strata, const int32_t *sorts,
+                         double *means, double *beta, double *unused, double *loglik, const int32_t *method,
+                         const int32_t *pkind, const int32_t *pfull, const int32_t *m, const int32_t *group);
+S_EXPORT void S_agfit5_b(int32_t *maxiter, const int32_t *n, const int32_t *p, const int32_t *strata, double *beta,
+                         double *u, double *hmat, double *hinv, double *loglik, int32_t *flag, const double *eps,
+                         const double *toler, const int32_t *method, const int32_t *m, double *frail,
+                         double *fdiag);
+S_EXPORT void S_agfit5_c(const int32_t *n, const int32_t *p, const int32_t *strata, const int32_t *method,
+                         double *expect);
 }
 
 // What _a keeps for _b and _c: copies of the data (covariates centred), the
@@ -46,6 +70,7 @@ struct penalised_cox_fit {
     std::vector<int32_t> status, strata, group, flags;
     std::vector<double> start;  // (start, stop] data: the starts (time holds the stops)
     std::vector<int32_t> end;   // and the last row of each row's stratum
+    std::vector<int32_t> perm, cum_strata;  // family 5: the caller's row at each position; its strata
     double penalty = 0;
 
     double *row(std::vector<double> &v, int32_t k) { return v.data() + static_cast<int64_t>(k) * (m + p); }

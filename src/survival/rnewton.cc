@@ -13,7 +13,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "io/streams.h"
 #include "survival/cholesky.h"
+#include "survival/survival_state.h"
 
 namespace {
 
@@ -51,17 +53,18 @@ struct newton_run {
             const int32_t rank = decompose();
             tau *= 2;
             if (rank >= p) break;
-            if (tell && trace && rank != 0) std::fprintf(stderr, "\tBump tau to %f\n", tau);
+            if (tell && trace && rank != 0) S_newio_fprintf(survival_trace_stream(), "\tBump tau to %f\n", tau);
         }
         tau /= 2;
         return true;
     }
     void show(const char *head, const double *b) const {
         if (!trace) return;
-        std::fputs(head, stderr);
-        for (int32_t i = 0; i < p; i++) std::fprintf(stderr, "%f ", b[i]);
-        std::fputs("\n", stderr);
-        std::fflush(stderr);
+        S_newio_stream *out = survival_trace_stream();
+        S_newio_fputs(head, out);
+        for (int32_t i = 0; i < p; i++) S_newio_fprintf(out, "%f ", b[i]);
+        S_newio_fputs("\n", out);
+        S_newio_fflush(out);
     }
 };
 

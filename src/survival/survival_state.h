@@ -31,11 +31,18 @@ struct survival_state {
     survival_callback penalty[2], distribution;
     int callback_depth = 0;
     // The penalised Cox fits between their set-up and their last call:
-    // right-censored (0) and counting-process (1) data.
-    penalised_cox_fit *penalised[2] = {nullptr, nullptr};
+    // right-censored (0) and counting-process (1) data sorted by the
+    // caller, and the same (2, 3) laid out from the caller's order vectors.
+    penalised_cox_fit *penalised[4] = {nullptr, nullptr, nullptr, nullptr};
 };
 
 KELB_STATE_ACCESSOR(survival_state, survival, survival_st)
+
+// Where the fits' traces go: the evaluator's error stream (the process's
+// when the evaluator has none), so that a sink or a session log sees them
+// in order with the rest of the output.
+struct S_newio_stream;
+S_newio_stream *survival_trace_stream();
 
 // Frees the engine's record of this folder (null leaves it alone).
 void drop_survival_state(engine_record &engine);

@@ -16,7 +16,9 @@
 #include <cstdio>
 
 #include "ffi/arg_signatures.h"
+#include "io/streams.h"
 #include "survival/cholesky.h"
+#include "survival/survival_state.h"
 #include "survival/rnewton.h"
 #include "survival/survreg_dist.h"
 #include "survival/survival_callbacks.h"
@@ -173,17 +175,45 @@ void S_survreg(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, const 
     *maxiter = iter;
 }
 
+// Distribution code 0 is the user distribution registered with
+// S_init_survcall for the n values of z plus one per interval row: its
+// values at every z are asked for once, then each row's terms are formed
+// from them as the built-in routines' are.
 void S_survreg_g(const int32_t *np, const double *y, const int32_t *nyp, const double *eta, const double *parms,
                  double *deriv, const int32_t *ncolp, const int32_t *distp) {
     const int32_t n = *np, ny = *nyp;
-    const survreg_dist dist = survreg_distribution(*distp);
+    const bool user = *distp == 0;
+    const survreg_dist dist = user ? nullptr : survreg_distribution(*distp);
     const double *status = y + static_cast<int64_t>(ny - 1) * n, *time2 = ny == 3 ? y + n : y;
     const int32_t cols = *ncolp == 6 ? 6 : 3;
     const double sigma = std::exp(parms[0]);
     double out[6];
-    for (int32_t i = 0; i < n; i++) {
+    survreg_rows rows;
+    if (user) {
+        bool sound = ny == 2 || ny == 3;
+        for (int32_t i = 0; i < n && sound; i++) {
+            const double s = status[i];
+            sound = s == 0 || s == 1 || s == 2 || s == 3;
+        }
+        if (sound) {
+            rows.n = n;
+            rows.time = y;
+            rows.time2 = time2;
+            rows.status = status;
+            survreg_user_rows(rows, "S_survreg_g");
+            rows.user_values([&](int32_t) { return sigma; }, [&](int32_t i) { return eta[i]; });
+        }
+    }
+    for (int32_t i = 0, iv = n; i < n; i++) {
         const double s = status[i];
-        const bool known = dist && (ny == 2 || ny == 3) && (s == 0 || s == 1 || s == 2 || s == 3);
+        const bool known = (dist || rows.res) && (ny == 2 || ny == 3) && (s == 0 || s == 1 || s == 2 || s == 3);
+        if (known && rows.res) {
+            const int32_t st = static_cast<int32_t>(s), j2 = st == sr_interval ? iv++ : i;
+            survreg_terms_given(rows.res + i, rows.res + j2, rows.mz, st, rows.zv[i], rows.zv[j2], sigma, out, false,
+                                0, true);
+            for (int32_t c = 0; c < cols; c++) deriv[static_cast<int64_t>(c) * n + i] = out[c];
+            continue;
+        }
         if (!known) {
             for (int32_t c = 0; c < cols; c++) deriv[static_cast<int64_t>(c) * n + i] = NAN;
             continue;
@@ -208,7 +238,7 @@ struct survreg2_problem {
     double *u;
     double fixed_sigma;
     survreg_dist dist;
-    bool trace;
+    int32_t trace;  // print level: 0 nothing, 1 the iterations, 2 and 3 more
     survreg_rows rows;
 
     double sigma_of(const double *b, int32_t k) const { return nstrat == 0 ? fixed_sigma : std::exp(b[nvar + k]); }
@@ -251,27 +281,46 @@ struct survreg2_problem {
                 jj[p][p] += gs * gs * w;
             }
         });
-        if (trace) {
-            std::fprintf(stderr, "coef");
-            for (int32_t a = 0; a < nvar2; a++) std::fprintf(stderr, " %f", b[a]);
+        if (trace > 0) {
+            S_newio_stream *out = survival_trace_stream();
+            S_newio_fputs("coef", out);
+            for (int32_t a = 0; a < nvar2; a++) S_newio_fprintf(out, " %f", b[a]);
             if (derivatives) {
-                std::fprintf(stderr, "\nU   ");
-                for (int32_t a = 0; a < nvar2; a++) std::fprintf(stderr, " %f", u[a]);
+                S_newio_fputs("\nU   ", out);
+                for (int32_t a = 0; a < nvar2; a++) S_newio_fprintf(out, " %f", u[a]);
             }
-            std::fprintf(stderr, "\n");
+            S_newio_fputs("\n", out);
+            if (derivatives && trace > 1) show_imat("Imat\n");
         }
         return loglik;
     }
+    void show_imat(const char *head) const {
+        S_newio_stream *out = survival_trace_stream();
+        S_newio_fputs(head, out);
+        for (int32_t a = 0; a < nvar2; a++) {
+            for (int32_t c = 0; c < nvar2; c++) S_newio_fprintf(out, "  %f", imat[a][c]);
+            S_newio_fputs("\n", out);
+        }
+    }
     // The Newton step into u from imat, or from the outer products when
-    // the information is not positive definite; the rank of imat.
-    int32_t step(double toler) {
+    // the information is not positive definite; the rank of imat.  The
+    // trace shows the step of the first solve from level 1, of the later
+    // ones from level 2.
+    int32_t step(double toler, bool first) {
         const int32_t flag = S_cholesky2(imat, nvar2, toler);
+        if (trace > 2) show_imat("Imat after inverse\n");
         if (flag >= 0) {
             S_chsolve2(imat, nvar2, u);
         } else {
             const int32_t alt = S_cholesky2(jj, nvar2, toler);
-            if (trace) std::fprintf(stderr, " Alternate step, flag=%d\n", alt);
+            if (trace > 0) S_newio_fprintf(survival_trace_stream(), " Alternate step, flag=%d\n", alt);
             S_chsolve2(jj, nvar2, u);
+        }
+        if (trace > 1 || (first && trace > 0)) {
+            S_newio_stream *out = survival_trace_stream();
+            S_newio_fprintf(out, " flag=%ld, Increment:", static_cast<long>(flag));
+            for (int32_t a = 0; a < nvar2; a++) S_newio_fprintf(out, " %f", u[a]);
+            S_newio_fputs("\n", out);
         }
         return flag;
     }
@@ -317,7 +366,7 @@ void survreg2_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, con
     pr.status = rc.status;
     pr.strata = strata;
     pr.dist = rc.dist;
-    pr.trace = *tracep > 0;
+    pr.trace = *tracep > 0 ? *tracep : 0;
     pr.rows.n = n;
     pr.rows.time = rc.time;
     pr.rows.time2 = rc.time2;
@@ -341,8 +390,9 @@ void survreg2_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, con
     pr.imat = S_dmatrix(imat, nvar2, nvar2);
     const double tol = *toler;
     double ll = pr.pass(beta, true);
-    if (pr.trace) std::fprintf(stderr, "nvar=%d, nvar2=%d, nstrat=%d\niter=0, loglik=%f\n", nvar, nvar2, nstrat, ll);
-    *flag = pr.step(tol);
+    S_newio_stream *tr = survival_trace_stream();
+    if (pr.trace) S_newio_fprintf(tr, "nvar=%d, nvar2=%d, nstrat=%d\niter=0, loglik=%f\n", nvar, nvar2, nstrat, ll);
+    *flag = pr.step(tol, true);
     for (int32_t a = 0; a < nvar2; a++) newbeta[a] = beta[a] + pr.u[a];
     if (*maxiter == 0) {
         S_chinv2(pr.imat, nvar2);
@@ -353,7 +403,7 @@ void survreg2_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, con
     int32_t halving = 0;
     double newlk = pr.pass(newbeta, true);
     for (int32_t iter = 1; iter <= *maxiter; iter++) {
-        if (pr.trace) std::fprintf(stderr, "---\niter=%d, loglik=%f\n\n", iter, newlk);
+        if (pr.trace) S_newio_fprintf(tr, "---\niter=%d, loglik=%f\n\n", iter, newlk);
         if (!std::isnan(newlk) && std::fabs(1 - ll / newlk) <= *eps) {
             *loglik = newlk;
             for (int32_t a = 0; a < nvar2; a++) beta[a] = newbeta[a];
@@ -366,11 +416,14 @@ void survreg2_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, con
                 survreg_halve(newbeta, beta, nvar2, nvar, nstrat, ++halving);
                 newlk = pr.pass(newbeta, false);
             }
-            if (pr.trace) std::fprintf(stderr, "   Step half -- %d steps, newlik=%f\n", halving, newlk);
+            if (pr.trace) {
+                S_newio_fprintf(tr, "   Step half -- %d steps, newlik=%f\n", halving, newlk);
+                S_newio_fflush(tr);
+            }
         } else {
             halving = 0;
             ll = newlk;
-            *flag = pr.step(tol);
+            *flag = pr.step(tol, false);
             for (int32_t a = 0; a < nvar2; a++) {
                 beta[a] = newbeta[a];
                 newbeta[a] = beta[a] + pr.u[a];

@@ -19,7 +19,9 @@
 #include "core/errors.h"
 #include "ffi/arg_signatures.h"
 #include "storage/allocation.h"
+#include "io/streams.h"
 #include "survival/cholesky.h"
+#include "survival/survival_state.h"
 #include "survival/rnewton.h"
 #include "survival/survival_callbacks.h"
 #include "survival/survreg_dist.h"
@@ -51,6 +53,28 @@ struct penal_problem {
     survreg_rows rows;
     std::vector<double> pen1, pen2;
     std::vector<int32_t> flags;
+    int32_t trace;  // print level: 0 nothing, 1 the iterations, 2 matrices, 4 every observation
+    bool user;
+
+    // " flag=..., Increment: ..." after a solve; "Imat after inverse" and
+    // the factor's rows after one.
+    void show_step(int32_t rank, bool first) const {
+        if (trace > 1 || (first && trace > 0)) {
+            S_newio_stream *out = survival_trace_stream();
+            S_newio_fprintf(out, " flag=%ld, Increment:", static_cast<long>(rank));
+            for (int32_t a = 0; a < nvar3; a++) S_newio_fprintf(out, " %f", u[a]);
+            S_newio_fputs("\n", out);
+        }
+        if (trace > 2) show_rows("Imat after inverse\n", imat);
+    }
+    void show_rows(const char *head, double **m) const {
+        S_newio_stream *out = survival_trace_stream();
+        S_newio_fputs(head, out);
+        for (int32_t r = 0; r < nvar2; r++) {
+            for (int32_t c = 0; c < nvar3; c++) S_newio_fprintf(out, "  %f", m[r][c]);
+            S_newio_fputs("\n", out);
+        }
+    }
 
     double sigma_of(const double *b, int32_t k) const {
         return nstrat == 0 ? fixed_sigma : std::exp(b[nfrail + nvar + k]);
@@ -74,7 +98,15 @@ struct penal_problem {
         }
         auto sigma = [&](int32_t i) { return sigma_of(b, nstrat > 1 ? strata[i] - 1 : 0); };
         auto eta = [&](int32_t i) { return eta_of(b, i); };
+        S_newio_stream *tr = survival_trace_stream();
         double loglik = rows.walk(wt, sigma, eta, -flt_max_g, [&](int32_t i, const double *out, double w) {
+            if (trace > 3) {
+                const double e = eta(i);
+                S_newio_fprintf(tr, "person=%d, eta=%f", i, e);
+                S_newio_fprintf(tr, " %s=%f g=%f, dg=%f, wt=%f\n", user ? "zz" : "z", (time[i] - e) / sigma(i),
+                                out[0], out[1], w);
+                S_newio_fflush(tr);
+            }
             if (!derivatives) return;
             const int32_t k = nstrat > 1 ? strata[i] - 1 : 0;
             const double ge = out[1], gee = out[2], gs = out[3], gss = out[4], ges = out[5];
@@ -111,6 +143,12 @@ struct penal_problem {
                 }
             }
         });
+        if (derivatives && trace > 1) {
+            S_newio_fputs(" U (no penalty)", tr);
+            for (int32_t a = 0; a < nvar3; a++) S_newio_fprintf(tr, "  %f", u[a]);
+            S_newio_fputs("\n", tr);
+            S_newio_fflush(tr);
+        }
         double penalty = 0;
         if (sparse_penalty()) {
             S_cox_callback(1, b, pen1.data(), pen2.data(), nfrail, &penalty, flags.data(), 1);
@@ -160,6 +198,13 @@ struct penal_problem {
                     }
             }
         }
+        if (derivatives && trace > 0) {
+            S_newio_fputs("coef", tr);
+            for (int32_t a = 0; a < nvar3; a++) S_newio_fprintf(tr, " %f", b[a]);
+            S_newio_fputs("\nU   ", tr);
+            for (int32_t a = 0; a < nvar3; a++) S_newio_fprintf(tr, " %f", u[a]);
+            S_newio_fputs("\n", tr);
+        }
         return loglik;
     }
     // The step into u from imat, or from the outer products when imat is
@@ -171,7 +216,8 @@ struct penal_problem {
         if (!*alt) {
             S_chsolve3(imat, nvar3, nfrail, fdiag, u);
         } else {
-            S_cholesky3(jj, nvar3, nfrail, jdiag, toler);
+            const int32_t jflag = S_cholesky3(jj, nvar3, nfrail, jdiag, toler);
+            if (trace > 0) S_newio_fprintf(survival_trace_stream(), " Alternate step, flag=%d\n", jflag);
             S_chsolve3(jj, nvar3, nfrail, jdiag, u);
         }
         return flag;
@@ -209,7 +255,7 @@ void survreg_penal_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp
                        const int32_t *nstratp, const int32_t *strata, double *work, double *hmat_data,
                        double *imat_data, double *loglik, int32_t *flag, const double *eps, const double *toler,
                        const int32_t *distp, const int32_t *ptypep, const int32_t *pdiagp, const int32_t *nfrailp,
-                       const int32_t *fgrp, double *fdiag, bool user) {
+                       const int32_t *fgrp, double *fdiag, int32_t trace, bool user) {
     const int32_t n = *np, nvar = *nvarp, ny = *nyp, nstrat = *nstratp, nfrail = *nfrailp > 0 ? *nfrailp : 0;
     penal_problem pr{};
     pr.n = n;
@@ -222,6 +268,8 @@ void survreg_penal_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp
     pr.pdiag = *pdiagp;
     pr.wt = wt;
     pr.offset = offset;
+    pr.trace = trace;
+    pr.user = user;
     pr.time = y;
     pr.time2 = ny == 3 ? y + n : y;
     pr.status = y + static_cast<int64_t>(ny - 1) * n;
@@ -261,9 +309,17 @@ void survreg_penal_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp
     double **hmat = S_dmatrix(hmat_data, nvar3, nvar2);
     pr.fdiag = fdiag;
     const double tol = *toler;
+    S_newio_stream *tr = survival_trace_stream();
+    if (trace > 0) {
+        S_newio_fprintf(tr, "\n----------Enter survreg4-----------\nnvar=%d, nvar2=%d, nstrat=%d\n", nvar2, nvar3,
+                        nstrat);
+        if (nstrat == 0) S_newio_fprintf(tr, "  log(scale)=%f\n", beta[nfrail + nvar]);
+    }
     double ll = pr.pass(beta, true);
+    if (trace > 0) S_newio_fprintf(tr, "iter=0, loglik=%f\n", ll);
     bool alt = false;
     *flag = pr.step(tol, &alt);
+    pr.show_step(*flag, true);
     for (int32_t a = 0; a < nvar3; a++) newbeta[a] = beta[a] + pr.u[a];
     if (*maxiter == 0) {
         pr.finish(tol, hmat, false);
@@ -275,6 +331,7 @@ void survreg_penal_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp
     double newlk = pr.pass(newbeta, true);
     bool given_up = false;
     for (int32_t iter = 1; iter <= *maxiter && !given_up; iter++) {
+        if (trace > 0) S_newio_fprintf(tr, "iter=%d, loglik=%f\n\n", iter, newlk);
         if (!std::isnan(newlk) && std::fabs(1 - ll / newlk) <= *eps) {
             *loglik = newlk;
             for (int32_t a = 0; a < nvar3; a++) beta[a] = newbeta[a];
@@ -287,10 +344,15 @@ void survreg_penal_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp
                 survreg_halve(newbeta, beta, nvar3, nfrail + nvar, nstrat, ++halving);
                 newlk = pr.pass(newbeta, false);
             }
+            if (trace > 0) {
+                S_newio_fprintf(tr, "   Step half -- %d steps, newlik=%f\n", halving, newlk);
+                S_newio_fflush(tr);
+            }
         } else {
             halving = 0;
             ll = newlk;
             *flag = pr.step(tol, &alt);
+            pr.show_step(*flag, false);
             for (int32_t a = 0; a < nvar3; a++) {
                 beta[a] = newbeta[a];
                 newbeta[a] = beta[a] + pr.u[a];
@@ -305,7 +367,8 @@ void survreg_penal_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp
                 given_up = true;
                 break;
             }
-            S_cholesky3(pr.jj, nvar3, nfrail, pr.jdiag, tol);
+            const int32_t jflag = S_cholesky3(pr.jj, nvar3, nfrail, pr.jdiag, tol);
+            if (trace > 0) S_newio_fprintf(tr, " Alternate step b, flag=%d loglik=%f\n", jflag, ll);
             S_chsolve3(pr.jj, nvar3, nfrail, pr.jdiag, pr.u);
             for (int32_t a = 0; a < nvar3; a++) newbeta[a] = beta[a] + pr.u[a];
             halving = 0;
@@ -324,17 +387,17 @@ void survreg_penal_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp
 void S_survreg4(int32_t *maxiter, const int32_t *n, const int32_t *nvar, const double *y, const int32_t *ny,
                 double *covar, const double *wt, const double *offset, double *beta, const int32_t *nstrat,
                 const int32_t *strata, double *work, double *hmat, double *imat, double *loglik, int32_t *flag,
-                const double *eps, const double *toler, const int32_t *dist, const int32_t *, const int32_t *ptype,
+                const double *eps, const double *toler, const int32_t *dist, const int32_t *trace, const int32_t *ptype,
                 const int32_t *pdiag, const int32_t *nfrail, const int32_t *fgrp, double *fdiag) {
     survreg_penal_fit(maxiter, n, nvar, y, ny, covar, wt, offset, beta, nstrat, strata, work, hmat, imat, loglik,
-                      flag, eps, toler, dist, ptype, pdiag, nfrail, fgrp, fdiag, false);
+                      flag, eps, toler, dist, ptype, pdiag, nfrail, fgrp, fdiag, *trace, false);
 }
 
 void S_survreg5(int32_t *maxiter, const int32_t *n, const int32_t *nvar, const double *y, const int32_t *ny,
                 double *covar, const double *wt, const double *offset, double *beta, const int32_t *nstrat,
                 const int32_t *strata, double *work, double *hmat, double *imat, double *loglik, int32_t *flag,
-                const double *eps, const double *toler, const int32_t *dist, const int32_t *, const int32_t *ptype,
+                const double *eps, const double *toler, const int32_t *dist, const int32_t *trace, const int32_t *ptype,
                 const int32_t *pdiag, const int32_t *nfrail, const int32_t *fgrp, double *fdiag) {
     survreg_penal_fit(maxiter, n, nvar, y, ny, covar, wt, offset, beta, nstrat, strata, work, hmat, imat, loglik,
-                      flag, eps, toler, dist, ptype, pdiag, nfrail, fgrp, fdiag, true);
+                      flag, eps, toler, dist, ptype, pdiag, nfrail, fgrp, fdiag, *trace, true);
 }

@@ -184,3 +184,33 @@ r <- try(survreg(Surv(rt, rs) ~ x1, data = srd, dist = "weibull", scale = -1))
 survreg.distributions$bad <- list(name = "Bad", log = T, code = 7)
 r <- try(survreg(Surv(rt, rs) ~ x1, data = srd, dist = "bad"))
 round(survreg(Surv(rt, rs) ~ x1, data = srd, dist = "mylogis")$coefficients, 4)
+# The residuals through a distribution of the user's: the built-in fit
+# read through the user's log logistic, log normal or Weibull (asymmetric:
+# its saturated intervals are not centred on the mode) gives the built-in
+# working, dfbeta and deviance residuals, the saturated terms found by
+# search; a density of the wrong length is an error, the next call works.
+myweib <- list(name = "My Weibull", log = T,
+	density = function(z) {
+		ez <- exp(z)
+		cbind(1 - exp(-ez), exp(-ez), exp(z - ez), 1 - ez, (1 - ez)^2 - ez)
+	},
+	quantile = function(p) log(-log(1 - p)))
+survreg.distributions$myweib <- myweib
+fits <- list(right = Surv(rt, rs) ~ x1 + x2, interval = Surv(t1, t2, ist, type = "interval") ~ x1,
+	strata = Surv(t1, t2, ist, type = "interval") ~ x1 + strata(g))
+for(tag in names(fits)) for(pair in list(c("mylogis", "loglogistic"), c("mynorm", "lognormal"),
+	c("myweib", "weibull"))) {
+	fb <- survreg(fits[[tag]], data = srd, dist = pair[2])
+	fu <- fb
+	fu$dist <- pair[1]
+	cat(format(tag, width = 9), format(pair[2], width = 12), sapply(c("working", "dfbeta", "deviance"),
+		function(type, fu, fb) max(abs(residuals(fu, type = type) - residuals(fb, type = type))) < 1e-9,
+		fu = fu, fb = fb), "\n")
+}
+fu <- survreg(Surv(rt, rs) ~ x1, data = srd, dist = "myweib")
+fb <- survreg(Surv(rt, rs) ~ x1, data = srd, dist = "weibull")
+max(abs(residuals(fu, type = "deviance") - residuals(fb, type = "deviance"))) < 1e-6
+survreg.distributions$myweib$density <- function(z) cbind(z, z, z, z)
+r <- try(residuals(fu, type = "working"))
+survreg.distributions$myweib <- myweib
+round(residuals(fu, type = "deviance")[1:5], 4)

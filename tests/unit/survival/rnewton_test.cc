@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/evaluator.h"
+#include "io/streams.h"
+
 namespace {
 
 // A likelihood given by two lambdas over p coefficients.
@@ -161,14 +164,35 @@ TEST(Rnewton, InformationItCannotUse) {
     EXPECT_EQ(pr.values, 1);
 }
 
+// The trace goes to the engine's error stream (the evaluator's when there
+// is one), not to the process's stderr behind its back.
+std::string traced;
+long keep_trace(S_newio_stream *, const char *bytes, long n) {
+    if (bytes) traced.append(bytes, static_cast<size_t>(n));
+    return n;
+}
+
+std::string trace_of(problem &pr, int32_t level) {
+    FILE *null_file = std::fopen("/dev/null", "w");
+    S_newio_stream *capture = S_newio_open_from_stdio(null_file, keep_trace, nullptr, nullptr);
+    S_newio_stream *saved = S_newio_stderr, *saved_ev = S_evaluator ? S_evaluator->stderr_stream : nullptr;
+    S_newio_stderr = capture;
+    if (S_evaluator) S_evaluator->stderr_stream = capture;
+    traced.clear();
+    testing::internal::CaptureStderr();
+    run r(pr, {4, 3}, 10, level);
+    S_newio_fflush(capture);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    S_newio_stderr = saved;
+    if (S_evaluator) S_evaluator->stderr_stream = saved_ev;
+    S_newio_fclose(capture);
+    return traced;
+}
+
 TEST(Rnewton, TracesOnlyWhenAsked) {
     problem pr{2, quad_value, quad_deriv};
-    testing::internal::CaptureStderr();
-    run quiet(pr, {4, 3}, 10, 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    testing::internal::CaptureStderr();
-    run loud(pr, {4, 3}, 10, 1);
-    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(trace_of(pr, 0), "");
+    const std::string said = trace_of(pr, 1);
     EXPECT_NE(said.find("Call to rnewton: LL="), std::string::npos);
     EXPECT_NE(said.find("Iter  1: LL="), std::string::npos);
 }
