@@ -12,7 +12,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
+#include <cstring>
 #include <map>
+#include <set>
+#include <vector>
 
 #include "stattran/stattran.h"
 #include "stattran/stattran_state.h"
@@ -193,6 +197,39 @@ private:
     size_t at_ = 0;
 };
 
+// SPSS portable files take names of at most 8 characters: upper-case
+// letters, digits and _ . @ # $, a letter or @ first, none of the reserved
+// words, no two alike.  Other characters become _, a bad first character
+// gets a V in front, a final full stop becomes _, and a clash is mended by
+// a number at the end.
+std::vector<std::string> portable_names(const std::vector<std::string> &names) {
+    static const char *const reserved[] = {"ALL", "AND", "BY", "EQ", "GE", "GT", "LE",
+                                           "LT", "NE", "NOT", "OR", "TO", "WITH"};
+    constexpr size_t kMax = 8;
+    std::vector<std::string> out;
+    std::set<std::string> taken;
+    for (const std::string &given : names) {
+        std::string n;
+        for (unsigned char ch : given) {
+            const char u = static_cast<char>(std::toupper(ch));
+            n += (std::isalnum(ch) && ch < 128) || std::strchr("_.@#$", ch) ? u : '_';
+        }
+        if (n.empty() || !((n[0] >= 'A' && n[0] <= 'Z') || n[0] == '@')) n = "V" + n;
+        for (const char *r : reserved)
+            if (n == r) n += '_';
+        if (n.size() > kMax) n.resize(kMax);
+        if (n.back() == '.') n.back() = '_';  // a name may not end in a full stop
+        std::string tried = n;
+        for (int k = 1; taken.count(tried); ++k) {
+            const std::string tag = std::to_string(k);
+            tried = n.substr(0, std::min(n.size(), kMax - tag.size())) + tag;
+        }
+        taken.insert(tried);
+        out.push_back(tried);
+    }
+    return out;
+}
+
 ssize_t write_bytes(const void *bytes, size_t len, void *ctx) {
     return static_cast<ssize_t>(std::fwrite(bytes, 1, len, static_cast<std::FILE *>(ctx)));
 }
@@ -213,6 +250,9 @@ private:
         readstat_writer_t *w = readstat_writer_init();
         readstat_set_data_writer(w, write_bytes);
         std::vector<readstat_variable_t *> vars(env.vars.size(), nullptr);
+        std::vector<std::string> names;
+        for (const st_var &v : env.vars) names.push_back(v.name);
+        if (type_ == 13) names = portable_names(names);
         // Dates and times: numbers in the file kind's unit, with its format.
         std::vector<time_unit> units(env.vars.size());
         for (size_t i = 0; i < env.vars.size(); ++i)
@@ -225,15 +265,15 @@ private:
             const st_var &v = env.vars[i];
             if (!v.selected) continue;
             if (v.type == ST_NUMERIC) {
-                vars[i] = readstat_add_variable(w, v.name.c_str(), READSTAT_TYPE_DOUBLE, 8);
+                vars[i] = readstat_add_variable(w, names[i].c_str(), READSTAT_TYPE_DOUBLE, 8);
             } else if (units[i].type != ST_NUMERIC) {
-                vars[i] = readstat_add_variable(w, v.name.c_str(), READSTAT_TYPE_DOUBLE, 8);
+                vars[i] = readstat_add_variable(w, names[i].c_str(), READSTAT_TYPE_DOUBLE, 8);
                 readstat_variable_set_format(vars[i], time_format_for(type_, v.type));
             } else {
                 size_t width = 1;
                 for (const auto &row : rows_)
                     if (!row[i].missing) width = std::max(width, row[i].text.size());
-                vars[i] = readstat_add_variable(w, v.name.c_str(), READSTAT_TYPE_STRING, width);
+                vars[i] = readstat_add_variable(w, names[i].c_str(), READSTAT_TYPE_STRING, width);
             }
         }
         readstat_error_t rc;
