@@ -1,6 +1,7 @@
 // The import folder's state: the table of open datasets behind the S data
 // handles, the counter their identity words come from, the time options of
-// reading dates by a format and the allocation hooks of st_malloc, reached
+// reading dates by a format, the allocation hooks of st_malloc and the
+// switch of the NA test on writing, reached
 // through import_st().  drop_import_state closes every open dataset.
 #pragma once
 
@@ -34,6 +35,9 @@ struct import_state {
     void (*free_hook)(void *) = nullptr;
     char *(*copy_text_hook)(const char *) = nullptr;  // texts that become S character data
     void (*error_hook)(const char *) = nullptr;       // recorded only; nothing calls it
+    // 1: a written double or complex value that is any not-a-number is
+    // missing; 0: only the NA pattern is (s_set_use_stqv_is_na).
+    int use_stqv_is_na = 1;
     ~import_state();
 };
 
