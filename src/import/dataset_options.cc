@@ -75,6 +75,12 @@ void reading_options(const st_dataset *ds) {
 }
 
 void writing_options(const st_dataset *ds) {
+    // Dates and times of text destinations by the output format in force.
+    if (!ds->pszTimeExportFormat.empty())
+        for (int kind : {2, 1, 0}) {
+            ST_SetDateFmt(ds->h, 2, kind, ds->pszTimeExportFormat.c_str());
+            STQV_Trace(ds, "ST_SetDateFmt(%d, 2, %d, '%s')\r\n", ds->h, kind, ds->pszTimeExportFormat.c_str());
+        }
     if (ds->wtxt_delim != 0) KELB_TRACED_SETTING(ST_TxtDelimiter, ds->wtxt_delim == -1 ? ' ' : ds->wtxt_delim);
     KELB_TRACED_SETTING(ST_TxtQuoteChar, ds->wtxt_quote);
     KELB_TRACED_SETTING(ST_TxtWriteVnames, ds->wtxt_vnames);

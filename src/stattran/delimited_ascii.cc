@@ -249,7 +249,16 @@ public:
             if (x.missing) continue;
             if (v.type == ST_STRING) append_text(x.text);
             else if (v.type == ST_NUMERIC) append_number(line_, x.num, env.txt.decimal);
-            else append_date(line_, x.num, v.type == ST_DATETIME);
+            else if (env.write_date_format[0].empty() && env.write_date_format[2].empty())
+                append_date(line_, x.num, v.type == ST_DATETIME);
+            else {
+                // A date written by a format may hold the delimiter: quoted as a text.
+                std::string day;
+                append_env_date(env, day, x.num, v.type == ST_DATETIME);
+                if (day.find(delim_) == std::string::npos && (!quote_ || day.find(static_cast<char>(quote_)) == std::string::npos))
+                    line_ += day;
+                else append_text(day);
+            }
         }
         line_ += '\n';
         return put(env, line_);

@@ -80,17 +80,21 @@ int ST_CloseFiles(int h) {
     env->rownum = 0;
     env->dict_read = false;
     env->read_date_format.clear();
+    for (std::string &f : env->write_date_format) f.clear();
     return rc;
 }
 
-int ST_SetDateFmt(int h, int direction, int, const char *format) {
+int ST_SetDateFmt(int h, int direction, int kind, const char *format) {
     st_env *env = st_env_of(h);
     if (!env || (direction != 1 && direction != 2)) return -1;
     if (direction == 1) env->read_date_format = format ? format : "";
+    else if (kind >= 0 && kind <= 2) env->write_date_format[kind] = format ? format : "";
+    else return -1;
     return 0;
 }
 
 void ST_SetDateParser(st_date_parser parser) { stattran_st().date_parser = parser; }
+void ST_SetDateWriter(st_date_writer writer) { stattran_st().date_writer = writer; }
 
 const char *ST_GetErrorMsg(int h) {
     st_env *env = st_env_of(h);

@@ -95,7 +95,7 @@ public:
                     for (char &ch : cell)
                         if (ch == '.') ch = static_cast<char>(env.txt.decimal);
             } else {
-                append_date(cell, x.num, v.type == ST_DATETIME);
+                append_env_date(env, cell, x.num, v.type == ST_DATETIME);
             }
             if (cell.size() > static_cast<size_t>(v.width)) {
                 env.error = "The value '" + cell + "' of the column " + v.name + " is wider than its field (" +

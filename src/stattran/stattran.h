@@ -51,6 +51,12 @@ int ST_TxtSetRange(int h, int first_row, int last_row, int first_col, int last_c
 int ST_SetDateFmt(int h, int direction, int kind, const char *format);
 using st_date_parser = int (*)(const char *format, std::string_view text, double *day, int *has_time);
 void ST_SetDateParser(st_date_parser parser);
+// Dates and times of text output (direction 2; kind 0 dates, 1 times, 2
+// dates with times) are written by an S output format through the
+// engine's writer, handed over by ST_SetDateWriter: 1 and the text of the
+// GMT day number, or 0 when the format cannot write it (then the ISO form).
+using st_date_writer = int (*)(const char *format, double day, std::string *out);
+void ST_SetDateWriter(st_date_writer writer);
 // Fixed format: variable i (from 0) at columns [column, column + width) of
 // line `line` (from 0) of each record; i = -1 closes the dictionary.
 int ST_DefineAsciiVar(int h, int i, const char *name, int type, int width, int decimals, int line,

@@ -187,6 +187,14 @@ void append_date(std::string &out, double day, bool with_time) {
     out += buf;
 }
 
+void append_env_date(const st_env &env, std::string &out, double day, bool with_time) {
+    const std::string &format = env.write_date_format[with_time ? 2 : 0];
+    const auto writer = stattran_st().date_writer;
+    std::string text;
+    if (!format.empty() && writer && writer(format.c_str(), day, &text)) out += text;
+    else append_date(out, day, with_time);
+}
+
 bool read_env_date(const st_env &env, std::string_view s, double *day, bool *has_time) {
     const auto parser = stattran_st().date_parser;
     if (env.read_date_format.empty() || !parser) return read_date(trim_blanks(s), env.txt.century_cutoff, day, has_time);

@@ -29,3 +29,5 @@ bool read_env_date(const st_env &env, std::string_view s, double *day, bool *has
 void append_number(std::string &out, double x, int decimal);
 // yyyy-mm-dd, with " hh:mm:ss[.fff]" for with_time.
 void append_date(std::string &out, double day, bool with_time);
+// The same by the environment's output format of the kind, when it has one.
+void append_env_date(const st_env &env, std::string &out, double day, bool with_time);
