@@ -140,7 +140,24 @@ KELB_TXT_SETTING(ST_TxtDecimalPoint, decimal)
 KELB_TXT_SETTING(ST_Txt000Punct, thousands)
 KELB_TXT_SETTING(ST_TxtSeparateDelimiters, separate)
 KELB_TXT_SETTING(ST_SetWksPage, page)
+KELB_TXT_SETTING(ST_TxtWriteCentury, write_century)
+KELB_TXT_SETTING(ST_TxtWriteSchema, write_schema)
+KELB_TXT_SETTING(ST_SetSasStyle, sas_style)
 #undef KELB_TXT_SETTING
+
+int ST_TxtWritePrecision(int h, int digits) {
+    st_env *env = st_env_of(h);
+    if (!env || digits < 1 || digits > 17) return -1;
+    env->txt.write_precision = digits;
+    return 0;
+}
+
+int ST_SetNaString(int h, int direction, const char *text) {
+    st_env *env = st_env_of(h);
+    if (!env || direction != 1) return -1;
+    env->txt.na_string = text ? text : "";
+    return 0;
+}
 
 int ST_TxtSetRange(int h, int first_row, int last_row, int first_col, int last_col) {
     st_env *env = st_env_of(h);

@@ -47,7 +47,7 @@ public:
                 f = std::string_view(line).substr(v.column, v.width);
             f = trim_blanks(f);
             out.missing = true;
-            if (missing_word(f)) continue;
+            if (missing_word(f, env.txt.na_string)) continue;
             if (v.type == ST_STRING) {
                 out.text.assign(f.data(), f.size());
                 out.missing = false;

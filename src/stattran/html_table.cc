@@ -46,7 +46,7 @@ public:
             row += "<td>";
             if (x.missing) row += "NA";
             else if (v.type == ST_STRING) append_escaped(row, x.text);
-            else if (v.type == ST_NUMERIC) append_number(row, x.num, env.txt.decimal);
+            else if (v.type == ST_NUMERIC) append_number(row, x.num, env.txt.decimal, env.txt.write_precision);
             else {
                 std::string day;
                 append_env_date(env, day, x.num, v.type == ST_DATETIME);
