@@ -174,12 +174,17 @@ int write_by_format(const char *format, double day, std::string *out) {
     int32_t d = static_cast<int32_t>(whole), m = 0;
     if (!ms_from_fraction(day - whole, &m) || !adjust_time(&d, &m)) return 0;
     const time_options opt = kept_options();
-    int s = 0, l = 0;
-    time_opt_sizes(opt, &s, &l);
-    std::string converted;
+    import_time_reading &r = import_st().time_reading;
+    if (r.out_format != format) {
+        int s = 0, l = 0;
+        time_opt_sizes(opt, &s, &l);
+        r.out_format.clear();
+        r.out_converted.clear();
+        if (!new_out_format(format, &r.out_converted, s, l, 3)) return 0;
+        r.out_format = format;
+    }
     time_struct t{};
-    return new_out_format(format, &converted, s, l, 3) && jms_to_struct(d - kShift, m, &t) &&
-           mdyt_format(t, converted, opt, out);
+    return jms_to_struct(d - kShift, m, &t) && mdyt_format(t, r.out_converted, opt, out);
 }
 
 }  // namespace
@@ -200,6 +205,7 @@ extern "C" S_EXPORT s_object *ImportTimeOptions(s_object *options) {
         for (const std::string &name : r.tables[k]) r.pointers[k].push_back(name.c_str());
     }
     r.century = opt.century;
+    r.out_format.clear();  // its widths follow the name tables
     ST_SetDateParser(read_by_format);
     ST_SetDateWriter(write_by_format);
     return blt_in_NULL;

@@ -21,6 +21,7 @@ inline constexpr int kDataHandleSlots = 256;
 // names, month abbreviations, day names, day abbreviations, am/pm).
 struct import_time_reading {
     std::string format, converted;
+    std::string out_format, out_converted;  // writing: the last output format, converted
     std::vector<std::string> tables[5];
     std::vector<const char *> pointers[5];  // into tables, for time_options
     int32_t century = 0;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 #include <map>
 #include <set>
 #include <vector>
@@ -197,34 +198,69 @@ private:
     size_t at_ = 0;
 };
 
-// SPSS portable files take names of at most 8 characters: upper-case
-// letters, digits and _ . @ # $, a letter or @ first, none of the reserved
-// words, no two alike.  Other characters become _, a bad first character
-// gets a V in front, a final full stop becomes _, and a clash is mended by
-// a number at the end.
-std::vector<std::string> portable_names(const std::vector<std::string> &names) {
-    static const char *const reserved[] = {"ALL", "AND", "BY", "EQ", "GE", "GT", "LE",
-                                           "LT", "NE", "NOT", "OR", "TO", "WITH"};
-    constexpr size_t kMax = 8;
+// The names each kind of file takes: SPSS at most 64 characters (portable
+// files 8, upper case) of letters, digits and _ . @ # $, a letter or @
+// first, no reserved word, no final full stop; Stata 32 and SAS 32
+// (transport files 8) of letters, digits and _, not a digit first, and
+// for Stata none of its reserved words.  A name that breaks the rules is
+// mended: other characters become _, a bad first character gets a V in
+// front (an empty name is V), it is cut to the length, and a clash with
+// an earlier name is mended by a number at the end.  Legal names stay as
+// they are (but upper case in portable files).
+struct name_rules {
+    size_t most;
+    bool upper, spss;
+    std::vector<std::string> reserved;
+};
+
+name_rules rules_of(int type) {
+    static const std::vector<std::string> spss = {"ALL", "AND", "BY", "EQ", "GE", "GT", "LE",
+                                                  "LT", "NE", "NOT", "OR", "TO", "WITH"};
+    static const std::vector<std::string> stata = {"_all", "_b", "byte", "_coef", "_cons", "double", "float",
+                                                   "if", "in", "int", "long", "_n", "_N", "_pi", "_pred",
+                                                   "_rc", "_skip", "strL", "using", "with"};
+    switch (type) {
+    case 13: return {8, true, true, spss};
+    case 22: return {64, false, true, spss};
+    case 14: return {32, false, false, stata};
+    case 12: return {8, false, false, {}};
+    default: return {32, false, false, {}};
+    }
+}
+
+bool reserved_name(const name_rules &r, const std::string &n) {
+    for (const std::string &w : r.reserved) {
+        if (r.spss ? strcasecmp(w.c_str(), n.c_str()) == 0 : w == n) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> legal_names(int type, const std::vector<std::string> &names) {
+    const name_rules r = rules_of(type);
     std::vector<std::string> out;
-    std::set<std::string> taken;
+    std::set<std::string> taken;  // upper case: names differing in case alone clash
+    auto key = [](std::string n) {
+        for (char &ch : n) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        return n;
+    };
     for (const std::string &given : names) {
         std::string n;
         for (unsigned char ch : given) {
-            const char u = static_cast<char>(std::toupper(ch));
-            n += (std::isalnum(ch) && ch < 128) || std::strchr("_.@#$", ch) ? u : '_';
+            const bool ok = (ch < 128 && std::isalnum(ch)) || ch == '_' || (r.spss && ch && std::strchr(".@#$", ch));
+            n += !ok ? '_' : r.upper ? static_cast<char>(std::toupper(ch)) : static_cast<char>(ch);
         }
-        if (n.empty() || !((n[0] >= 'A' && n[0] <= 'Z') || n[0] == '@')) n = "V" + n;
-        for (const char *r : reserved)
-            if (n == r) n += '_';
-        if (n.size() > kMax) n.resize(kMax);
-        if (n.back() == '.') n.back() = '_';  // a name may not end in a full stop
+        const bool good_first = !n.empty() && (std::isalpha(static_cast<unsigned char>(n[0])) ||
+                                               (r.spss ? n[0] == '@' : n[0] == '_'));
+        if (!good_first) n = "V" + n;
+        if (reserved_name(r, n)) n += '_';
+        if (n.size() > r.most) n.resize(r.most);
+        if (r.spss && n.back() == '.') n.back() = '_';  // an SPSS name may not end in a full stop
         std::string tried = n;
-        for (int k = 1; taken.count(tried); ++k) {
+        for (int k = 1; taken.count(key(tried)) || reserved_name(r, tried); ++k) {
             const std::string tag = std::to_string(k);
-            tried = n.substr(0, std::min(n.size(), kMax - tag.size())) + tag;
+            tried = n.substr(0, std::min(n.size(), r.most - tag.size())) + tag;
         }
-        taken.insert(tried);
+        taken.insert(key(tried));
         out.push_back(tried);
     }
     return out;
@@ -252,7 +288,7 @@ private:
         std::vector<readstat_variable_t *> vars(env.vars.size(), nullptr);
         std::vector<std::string> names;
         for (const st_var &v : env.vars) names.push_back(v.name);
-        if (type_ == 13) names = portable_names(names);
+        names = legal_names(type_, names);
         // Dates and times: numbers in the file kind's unit, with its format.
         std::vector<time_unit> units(env.vars.size());
         for (size_t i = 0; i < env.vars.size(); ++i)

@@ -2,10 +2,11 @@
 """What exportData makes of names, missing values and dates, seen by
 independent readers.
 Usage: written_forms.py kelb home
-1. An SPSS portable file written from a frame with lower-case, long,
-   clashing and non-letter names is read by the readstat tool: the names
-   are upper case, at most 8 characters, legal and distinct, and the values
-   are those written.
+1. SPSS (portable and system), Stata and SAS (transport and version 7)
+   files written from a frame with lower-case, long, clashing, reserved
+   and non-letter names are read by the readstat tool: the names are legal
+   for the kind of file (portable files: upper case, at most 8 characters)
+   and distinct, and the values are those written.
 2. A not-a-number that is not NA is written to CSV as missing while the
    switch of s_set_use_stqv_is_na is on, and as a number once it is off;
    the call hands back the setting in force.
@@ -27,14 +28,14 @@ import pandas as pd
 
 from s_harness import expect, finish, run_s
 
-NAMES = ['alpha', 'a very long name', 'alphabet1', 'alphabet2', '2nd', 'to', 'x.y.']
+NAMES = ['alpha', 'a very long name', 'alphabet1', 'alphabet2', '2nd', 'to', 'x.y.', 'in']
 
 PROGRAM = r'''
 df <- data.frame(a = c(1.5, 2, NA), b = c(1, 2, 3), c = c("u", "v", "w"), d = c(4.25, 5, 6),
-	e = c(7, 8, 9), f = c(10, 11, 12), g = c(13, 14, 15))
+	e = c(7, 8, 9), f = c(10, 11, 12), g = c(13, 14, 15), h = c(16, 17, 18))
 df$c <- as.character(df$c)
-names(df) <- c("alpha", "a very long name", "alphabet1", "alphabet2", "2nd", "to", "x.y.")
-exportData(df, "@DIR@/names.por", rowNames = F)
+names(df) <- c("alpha", "a very long name", "alphabet1", "alphabet2", "2nd", "to", "x.y.", "in")
+for(ext in c("por", "sav", "dta", "xpt", "sas7bdat")) exportData(df, paste("@DIR@/names.", ext, sep = ""), rowNames = F)
 z <- as.double(0)
 nan <- data.frame(v = c(1.5, z/z, NA))
 exportData(nan, "@DIR@/nan_on.csv", rowNames = F)
@@ -57,23 +58,37 @@ WHEN = [datetime.datetime(2020, 1, 2, 10, 30, 5), datetime.datetime(1899, 12, 31
 DAY = [datetime.datetime(2020, 1, 2), datetime.datetime(2000, 2, 29), datetime.datetime(1776, 7, 4)]
 
 
-def check_portable(work):
-    out = os.path.join(work, 'names.csv')
-    run = subprocess.run(['readstat', os.path.join(work, 'names.por'), out], capture_output=True, text=True)
-    expect(run.returncode == 0, 'readstat failed on the portable file: %s' % run.stderr)
-    if run.returncode != 0:
-        return
-    got = pd.read_csv(out)
-    names = list(got.columns)
-    legal = all(re.fullmatch(r'[A-Z@][A-Z0-9_.@#$]{0,7}', n) and not n.endswith('.') for n in names)
-    reserved = {'ALL', 'AND', 'BY', 'EQ', 'GE', 'GT', 'LE', 'LT', 'NE', 'NOT', 'OR', 'TO', 'WITH'}
-    expect(legal and len(set(names)) == len(NAMES) and not reserved & set(names),
-           'portable names not legal and distinct: %r' % names)
-    expect(names[0] == 'ALPHA' and names[1].startswith('A_VERY'), 'portable names: %r' % names)
-    first = got.iloc[:, 0].tolist()
-    expect(first[:2] == [1.5, 2.0] and math.isnan(first[2]), 'portable values: %r' % first)
-    expect(got.iloc[:, 2].tolist() == ['u', 'v', 'w'], 'portable texts: %r' % got.iloc[:, 2].tolist())
-    expect(got.iloc[:, 6].tolist() == [13, 14, 15], 'portable last column: %r' % got.iloc[:, 6].tolist())
+# Per kind of file: the pattern of a legal name, and its reserved words.
+SPSS_RESERVED = {'ALL', 'AND', 'BY', 'EQ', 'GE', 'GT', 'LE', 'LT', 'NE', 'NOT', 'OR', 'TO', 'WITH'}
+LEGAL = {
+    'por': (r'[A-Z@][A-Z0-9_.@#$]{0,7}', SPSS_RESERVED),
+    'sav': (r'[A-Za-z@][A-Za-z0-9_.@#$]{0,63}', SPSS_RESERVED),
+    'dta': (r'[A-Za-z_][A-Za-z0-9_]{0,31}', {'in', 'if', 'with', 'using', 'byte', 'int'}),
+    'xpt': (r'[A-Za-z_][A-Za-z0-9_]{0,7}', set()),
+    'sas7bdat': (r'[A-Za-z_][A-Za-z0-9_]{0,31}', set()),
+}
+
+
+def check_names(work):
+    for ext, (pattern, reserved) in LEGAL.items():
+        out = os.path.join(work, 'names-%s.csv' % ext)
+        run = subprocess.run(['readstat', os.path.join(work, 'names.' + ext), out], capture_output=True, text=True)
+        expect(run.returncode == 0, 'readstat failed on the %s file: %s' % (ext, run.stderr))
+        if run.returncode != 0:
+            continue
+        got = pd.read_csv(out)
+        names = list(got.columns)
+        legal = all(re.fullmatch(pattern, n) and not n.endswith('.') for n in names)
+        upper = {n.upper() for n in names}
+        expect(legal and len(upper) == len(NAMES) and not upper & {w.upper() for w in reserved},
+               '%s names not legal and distinct: %r' % (ext, names))
+        expect(names[0].upper() == 'ALPHA' and names[1].upper().startswith('A_VERY'), '%s names: %r' % (ext, names))
+        first = got.iloc[:, 0].tolist()
+        expect(first[:2] == [1.5, 2.0] and math.isnan(first[2]), '%s values: %r' % (ext, first))
+        expect(got.iloc[:, 2].tolist() == ['u', 'v', 'w'], '%s texts: %r' % (ext, got.iloc[:, 2].tolist()))
+        expect(got.iloc[:, 6].tolist() == [13, 14, 15], '%s last column: %r' % (ext, got.iloc[:, 6].tolist()))
+    por = list(pd.read_csv(os.path.join(work, 'names-por.csv')).columns)
+    expect(por[0] == 'ALPHA', 'portable names are not upper case: %r' % por)
 
 
 def check_nan(work, out):
@@ -107,7 +122,7 @@ def main():
     work = tempfile.mkdtemp(prefix='kelb-written-')
     try:
         out = run_s(kelb, home, work, PROGRAM)
-        check_portable(work)
+        check_names(work)
         check_nan(work, '\n'.join(l for l in out.splitlines() if l.startswith(('was', 'now'))))
         check_times(work)
     finally:
