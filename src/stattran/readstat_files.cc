@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 #include <map>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -207,30 +207,38 @@ private:
 // front (an empty name is V), it is cut to the length, and a clash with
 // an earlier name is mended by a number at the end.  Legal names stay as
 // they are (but upper case in portable files).
+constexpr const char *kSpssReserved[] = {"ALL", "AND", "BY", "EQ", "GE", "GT", "LE",
+                                         "LT", "NE", "NOT", "OR", "TO", "WITH"};
+constexpr const char *kStataReserved[] = {"_all", "_b", "byte", "_coef", "_cons", "double", "float",
+                                          "if", "in", "int", "long", "_n", "_N", "_pi", "_pred",
+                                          "_rc", "_skip", "strL", "using", "with"};
+
 struct name_rules {
     size_t most;
     bool upper, spss;
-    std::vector<std::string> reserved;
+    const char *const *reserved;
+    size_t n_reserved;
 };
 
 name_rules rules_of(int type) {
-    static const std::vector<std::string> spss = {"ALL", "AND", "BY", "EQ", "GE", "GT", "LE",
-                                                  "LT", "NE", "NOT", "OR", "TO", "WITH"};
-    static const std::vector<std::string> stata = {"_all", "_b", "byte", "_coef", "_cons", "double", "float",
-                                                   "if", "in", "int", "long", "_n", "_N", "_pi", "_pred",
-                                                   "_rc", "_skip", "strL", "using", "with"};
     switch (type) {
-    case 13: return {8, true, true, spss};
-    case 22: return {64, false, true, spss};
-    case 14: return {32, false, false, stata};
-    case 12: return {8, false, false, {}};
-    default: return {32, false, false, {}};
+    case 13: return {8, true, true, kSpssReserved, std::size(kSpssReserved)};
+    case 22: return {64, false, true, kSpssReserved, std::size(kSpssReserved)};
+    case 14: return {32, false, false, kStataReserved, std::size(kStataReserved)};
+    case 12: return {8, false, false, nullptr, 0};
+    default: return {32, false, false, nullptr, 0};
     }
 }
 
+std::string upper_case(std::string n) {
+    for (char &ch : n) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return n;
+}
+
+// SPSS names are the same in any case; Stata's are not.
 bool reserved_name(const name_rules &r, const std::string &n) {
-    for (const std::string &w : r.reserved) {
-        if (r.spss ? strcasecmp(w.c_str(), n.c_str()) == 0 : w == n) return true;
+    for (size_t k = 0; k < r.n_reserved; ++k) {
+        if (r.spss ? upper_case(n) == r.reserved[k] : n == r.reserved[k]) return true;
     }
     return false;
 }
@@ -239,10 +247,6 @@ std::vector<std::string> legal_names(int type, const std::vector<std::string> &n
     const name_rules r = rules_of(type);
     std::vector<std::string> out;
     std::set<std::string> taken;  // upper case: names differing in case alone clash
-    auto key = [](std::string n) {
-        for (char &ch : n) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        return n;
-    };
     for (const std::string &given : names) {
         std::string n;
         for (unsigned char ch : given) {
@@ -256,11 +260,11 @@ std::vector<std::string> legal_names(int type, const std::vector<std::string> &n
         if (n.size() > r.most) n.resize(r.most);
         if (r.spss && n.back() == '.') n.back() = '_';  // an SPSS name may not end in a full stop
         std::string tried = n;
-        for (int k = 1; taken.count(key(tried)) || reserved_name(r, tried); ++k) {
+        for (int k = 1; taken.count(upper_case(tried)) || reserved_name(r, tried); ++k) {
             const std::string tag = std::to_string(k);
             tried = n.substr(0, std::min(n.size(), r.most - tag.size())) + tag;
         }
-        taken.insert(key(tried));
+        taken.insert(upper_case(tried));
         out.push_back(tried);
     }
     return out;
