@@ -170,16 +170,27 @@ importData <- function(file, type = "", keep, drop, colNames, format, delimiter,
 	list(columns = columns, kinds = kinds)
 }
 
+# The output format of dates and times in text files: the argument, else
+# the option time.out.format; none ("") writes them in the ISO forms.
+.export.time.format <- function(format)
+{
+	if(is.null(format)) format <- options()$time.out.format
+	if(is.null(format)) return("")
+	.import.text(format, "time.out.format")
+}
+
 .export.open <- function(file, type, keep, drop, colNames, rowNames, quote, delimiter, format,
-	odbcConnection, odbcTable, append, missing.keep, missing.drop)
+	odbcConnection, odbcTable, append, missing.keep, missing.drop, time.out.format = NULL)
 {
 	select <- .import.select(keep, drop, missing.keep, missing.drop)
+	time.out.format <- .export.time.format(time.out.format)
+	if(time.out.format != "") .Call("ImportTimeOptions", .time.options())
 	.Call("OpenDataForWrite31", .import.text(file, "file"), .import.text(type, "type"), "", "",
 		.import.text(delimiter, "delimiter"), .import.flag(colNames, "colNames"),
 		.import.flag(quote, "quote"), NULL, .import.text(odbcConnection, "odbcConnection"),
 		.import.text(odbcTable, "odbcTable"), "", select[[1]], select[[2]],
 		.import.flag(rowNames, "rowNames"), .import.text(format, "format"), "", "", "", "", "",
-		"", ".", "", as.integer(.import.flag(append, "append")))
+		time.out.format, ".", "", as.integer(.import.flag(append, "append")))
 }
 
 .export.write <- function(handle, data)
@@ -190,7 +201,7 @@ importData <- function(file, type = "", keep, drop, colNames, format, delimiter,
 }
 
 exportData <- function(data, file, type = "", keep, drop, colNames = T, rowNames = T, quote = T,
-	delimiter, format, odbcConnection, odbcTable, append = F, ...)
+	delimiter, format, odbcConnection, odbcTable, append = F, time.out.format, ...)
 {
 	.import.no.extra(list(...), "exportData")
 	if(missing(data)) stop("argument data is missing")
@@ -199,7 +210,8 @@ exportData <- function(data, file, type = "", keep, drop, colNames = T, rowNames
 		if(missing(drop)) "" else drop, colNames, rowNames, quote,
 		if(missing(delimiter)) "" else delimiter, if(missing(format)) "" else format,
 		if(missing(odbcConnection)) "" else odbcConnection,
-		if(missing(odbcTable)) "" else odbcTable, append, missing(keep), missing(drop))
+		if(missing(odbcTable)) "" else odbcTable, append, missing(keep), missing(drop),
+		if(missing(time.out.format)) NULL else time.out.format)
 	on.exit(.Call("CloseData", handle, F))
 	n <- .export.write(handle, data)
 	invisible(n)
@@ -240,13 +252,14 @@ openData <- function(file, type = "", rowsToRead = 1000, openType = "read", ...)
 }
 
 .open.for.write <- function(file, type, keep, drop, colNames = T, rowNames = T, quote = T,
-	delimiter, format, odbcConnection, odbcTable, append = F, ...)
+	delimiter, format, odbcConnection, odbcTable, append = F, time.out.format, ...)
 {
 	.import.no.extra(list(...), "openData")
 	.export.open(file, type, if(missing(keep)) "" else keep, if(missing(drop)) "" else drop,
 		colNames, rowNames, quote, if(missing(delimiter)) "" else delimiter,
 		if(missing(format)) "" else format, if(missing(odbcConnection)) "" else odbcConnection,
-		if(missing(odbcTable)) "" else odbcTable, append, missing(keep), missing(drop))
+		if(missing(odbcTable)) "" else odbcTable, append, missing(keep), missing(drop),
+		if(missing(time.out.format)) NULL else time.out.format)
 }
 
 # The next block as a data frame; a value of length 0 once the data are done.

@@ -55,6 +55,7 @@ struct st_dataset {
     int wtxt_delim = ',';
     int wtxt_quote = '"';
     int wtxt_vnames = 1;
+    int wtxt_wcentury = 1;  // text output: four-digit years
     int decimal_point = '.';
     int thousands = 0;
     std::string col_names, formats, col_specs, row_specs;

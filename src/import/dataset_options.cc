@@ -66,6 +66,10 @@ void reading_options(const st_dataset *ds) {
     STQV_Trace(ds, "ST_TxtSetRange(%d, %d, %d, %d, %d)\r\n", ds->h, ds->wks_srow, ds->wks_erow, ds->wks_scol,
                ds->wks_ecol);
     set_option(ds, kOptLabelsAsNumbers, "iVLABEL_AS_NUMBER", ds->lVLabelAsNumber);
+    if (ds->st_filetype == 18 || ds->st_filetype == 19) {
+        ST_SetNaString(ds->h, 1, "NA");
+        STQV_Trace(ds, "ST_SetNaString(%d, ST_INPUT=%d, '%s')\r\n", ds->h, 1, "NA");
+    }
     // Dates of text sources by the input format in force (none: the built-in forms).
     if (!ds->pszTimeImportFormat.empty())
         for (int kind : {3, 2, 0}) {
@@ -75,9 +79,21 @@ void reading_options(const st_dataset *ds) {
 }
 
 void writing_options(const st_dataset *ds) {
+    // Dates and times of text destinations by the output format in force.
+    if (!ds->pszTimeExportFormat.empty())
+        for (int kind : {2, 1, 0}) {
+            ST_SetDateFmt(ds->h, 2, kind, ds->pszTimeExportFormat.c_str());
+            STQV_Trace(ds, "ST_SetDateFmt(%d, 2, %d, '%s')\r\n", ds->h, kind, ds->pszTimeExportFormat.c_str());
+        }
+    // SAS files: the platform style of the file type; text files: no
+    // schema file, four-digit years and numbers that read back the same.
+    if (ds->st_filetype == 20 || ds->st_filetype == 38) KELB_TRACED_SETTING(ST_SetSasStyle, ds->flags);
+    if (ds->st_filetype == 18 || ds->st_filetype == 19) KELB_TRACED_SETTING(ST_TxtWriteSchema, 0);
     if (ds->wtxt_delim != 0) KELB_TRACED_SETTING(ST_TxtDelimiter, ds->wtxt_delim == -1 ? ' ' : ds->wtxt_delim);
     KELB_TRACED_SETTING(ST_TxtQuoteChar, ds->wtxt_quote);
     KELB_TRACED_SETTING(ST_TxtWriteVnames, ds->wtxt_vnames);
+    KELB_TRACED_SETTING(ST_TxtWriteCentury, ds->wtxt_wcentury);
+    KELB_TRACED_SETTING(ST_TxtWritePrecision, 17);
     KELB_TRACED_SETTING(ST_TxtDecimalPoint, ds->decimal_point);
     KELB_TRACED_SETTING(ST_Txt000Punct, ds->thousands);
 }

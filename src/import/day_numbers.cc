@@ -12,6 +12,7 @@
 #include "core/errors.h"
 #include "core/na.h"
 #include "dates/calendar.h"
+#include "dates/time_format.h"
 #include "dates/time_input.h"
 #include "dates/time_objects.h"
 #include "dates/zone_list.h"
@@ -133,6 +134,14 @@ namespace {
 
 constexpr int kTableSizes[5] = {12, 12, 7, 7, 2};
 
+// The time options kept by ImportTimeOptions, for reading and writing.
+time_options kept_options() {
+    import_time_reading &r = import_st().time_reading;
+    const char *const *t5[5];
+    for (int k = 0; k < 5; ++k) t5[k] = r.pointers[k].empty() ? nullptr : r.pointers[k].data();
+    return {t5[0], t5[1], t5[2], t5[3], t5[4], r.century, "GMT"};
+}
+
 // The data-transfer layer's date reader: a text read by the format in force
 // gives the GMT day number; no zone is applied.
 int read_by_format(const char *format, std::string_view text, double *day, int *has_time) {
@@ -142,9 +151,7 @@ int read_by_format(const char *format, std::string_view text, double *day, int *
         if (!new_in_format(format, &r.converted)) return 0;
         r.format = format;
     }
-    const char *const *t5[5];
-    for (int k = 0; k < 5; ++k) t5[k] = r.pointers[k].empty() ? nullptr : r.pointers[k].data();
-    const time_options opt{t5[0], t5[1], t5[2], t5[3], t5[4], r.century, "GMT"};
+    const time_options opt = kept_options();
     const std::string s(text);
     time_struct t{};
     std::string zone_text;
@@ -159,11 +166,32 @@ int read_by_format(const char *format, std::string_view text, double *day, int *
     return 1;
 }
 
+// The data-transfer layer's date writer: the GMT day number (mode 0) as
+// the S output format prints it.
+int write_by_format(const char *format, double day, std::string *out) {
+    if (!std::isfinite(day) || std::fabs(day) > 2147483647.0 - kShift) return 0;
+    const double whole = std::floor(day);
+    int32_t d = static_cast<int32_t>(whole), m = 0;
+    if (!ms_from_fraction(day - whole, &m) || !adjust_time(&d, &m)) return 0;
+    const time_options opt = kept_options();
+    import_time_reading &r = import_st().time_reading;
+    if (r.out_format != format) {
+        int s = 0, l = 0;
+        time_opt_sizes(opt, &s, &l);
+        r.out_format.clear();
+        r.out_converted.clear();
+        if (!new_out_format(format, &r.out_converted, s, l, 3)) return 0;
+        r.out_format = format;
+    }
+    time_struct t{};
+    return jms_to_struct(d - kShift, m, &t) && mdyt_format(t, r.out_converted, opt, out);
+}
+
 }  // namespace
 
 // The time options for reading dates by a format, kept as copies (the
-// list's strings do not outlive the task), and the reader handed to the
-// data-transfer layer.
+// list's strings do not outlive the task), and the reader and writer
+// handed to the data-transfer layer.
 extern "C" S_EXPORT s_object *ImportTimeOptions(s_object *options) {
     evaluator_record *ev = S_evaluator;
     time_options opt;
@@ -177,6 +205,8 @@ extern "C" S_EXPORT s_object *ImportTimeOptions(s_object *options) {
         for (const std::string &name : r.tables[k]) r.pointers[k].push_back(name.c_str());
     }
     r.century = opt.century;
+    r.out_format.clear();  // its widths follow the name tables
     ST_SetDateParser(read_by_format);
+    ST_SetDateWriter(write_by_format);
     return blt_in_NULL;
 }

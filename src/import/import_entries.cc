@@ -25,6 +25,8 @@
 #include "import/selection.h"
 #include "import/direct_sources.h"
 #include "import/trace.h"
+#include "import/import_state.h"
+#include "ffi/arg_signatures.h"
 #include "stattran/stattran.h"
 #include "stattran/text_values.h"
 
@@ -461,6 +463,7 @@ extern "C" S_EXPORT s_object *WriteNextDataRows(s_object *handle, s_object *colu
     long written = 0;
     const int off = with_rn ? 1 : 0;
     const bool tracing = STQV_Trace_GetOptionFlags() & TRACE_CALLS;  // once a block, as for reads
+    const bool any_nan_missing = import_st().use_stqv_is_na != 0;
     for (long r = 0; r < nrow; ++r) {
         if (with_rn) {
             const char *s = row_names->value.String[r];
@@ -475,7 +478,11 @@ extern "C" S_EXPORT s_object *WriteNextDataRows(s_object *handle, s_object *colu
                 else ST_SetVarString(h, j + off, s);
             } else {
                 const double x = c->value.Double[r];
-                if (test_na(&x, S_MODE_DOUBLE, ev) == NA_CODE_NA) ST_SetVarMissing(h, j + off);
+                // Day numbers are missing only as NA; other numbers also as
+                // any not-a-number while the switch is on.
+                const int na = test_na(&x, S_MODE_DOUBLE, ev);
+                const bool dated = kinds->value.Long[j] == ST_DATE || kinds->value.Long[j] == ST_DATETIME;
+                if (na == NA_CODE_NA || (na != 0 && any_nan_missing && !dated)) ST_SetVarMissing(h, j + off);
                 else if (kinds->value.Long[j] == kLogicalKind) ST_SetVarString(h, j + off, x != 0 ? "TRUE" : "FALSE");
                 else ST_SetVarDouble(h, j + off, x);
             }
@@ -489,6 +496,19 @@ extern "C" S_EXPORT s_object *WriteNextDataRows(s_object *handle, s_object *colu
     ++ds->blockNum;
     out->value.Long[0] = static_cast<int32_t>(written);
     return out;
+}
+
+KELB_ARG_SIGNATURES(import_c_signatures) = {
+    {"s_set_use_stqv_is_na", "flag:int[1]"},
+};
+
+// Reports the NA test of writing in *flag (1: any not-a-number is missing)
+// and, for a value of 0 or more, makes it the new setting.
+extern "C" S_EXPORT void s_set_use_stqv_is_na(int32_t *flag) {
+    int &on = import_st().use_stqv_is_na;
+    const int32_t given = *flag;
+    *flag = on;
+    if (given >= 0) on = given;
 }
 
 extern "C" S_EXPORT s_object *GetDataInfo(s_object *handle) {

@@ -1,6 +1,7 @@
 // The import folder's state: the table of open datasets behind the S data
 // handles, the counter their identity words come from, the time options of
-// reading dates by a format and the allocation hooks of st_malloc, reached
+// reading dates by a format, the allocation hooks of st_malloc and the
+// switch of the NA test on writing, reached
 // through import_st().  drop_import_state closes every open dataset.
 #pragma once
 
@@ -20,6 +21,7 @@ inline constexpr int kDataHandleSlots = 256;
 // names, month abbreviations, day names, day abbreviations, am/pm).
 struct import_time_reading {
     std::string format, converted;
+    std::string out_format, out_converted;  // writing: the last output format, converted
     std::vector<std::string> tables[5];
     std::vector<const char *> pointers[5];  // into tables, for time_options
     int32_t century = 0;
@@ -34,6 +36,9 @@ struct import_state {
     void (*free_hook)(void *) = nullptr;
     char *(*copy_text_hook)(const char *) = nullptr;  // texts that become S character data
     void (*error_hook)(const char *) = nullptr;       // recorded only; nothing calls it
+    // 1: a written double or complex value that is any not-a-number is
+    // missing; 0: only the NA pattern is (s_set_use_stqv_is_na).
+    int use_stqv_is_na = 1;
     ~import_state();
 };
 

@@ -41,6 +41,11 @@ struct st_text_settings {
     long first_row = -1, last_row = -1;  // data rows from 0; -1 open
     long first_col = -1, last_col = -1;
     int page = 0;             // worksheet, from 0
+    std::string na_string = "NA";  // text input: the word of a missing value (besides an empty field)
+    int write_century = 1;    // text output: 0 writes two-digit years
+    int write_precision = 17; // text output: most significant digits of a number
+    int write_schema = 0;     // text output: no schema file is written whatever it says
+    int sas_style = 0;        // SAS output: the style bits of the file type (platform of the file)
 };
 
 class st_reader {

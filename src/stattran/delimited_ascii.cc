@@ -151,7 +151,7 @@ int delimited_reader::open(st_env &env, const std::string &path) {
             guess &c = g[k];
             if (!c.num && !c.date) continue;
             std::string_view v = fields_[k].raw;
-            if (missing_word(v) && !fields_[k].quoted) continue;
+            if (missing_word(v, env.txt.na_string) && !fields_[k].quoted) continue;
             if (fields_[k].quoted && v.empty()) continue;
             c.any = true;
             double x;
@@ -204,15 +204,15 @@ int delimited_reader::next(st_env &env) {
         std::string_view v = value(f);
         const int type = env.vars[i].type;
         if (type == ST_STRING) {
-            if (f.quoted ? v.empty() : missing_word(v)) continue;
+            if (f.quoted ? v.empty() : missing_word(v, env.txt.na_string)) continue;
             out.text.assign(v.data(), v.size());
             out.missing = false;
         } else if (type == ST_NUMERIC) {
-            if (!f.quoted && missing_word(v)) continue;
+            if (!f.quoted && missing_word(v, env.txt.na_string)) continue;
             out.missing = !read_number(v, env.txt.decimal, env.txt.thousands, &out.num);
         } else {
             bool t;
-            if (!missing_word(v)) out.missing = !read_env_date(env, v, &out.num, &t);
+            if (!missing_word(v, env.txt.na_string)) out.missing = !read_env_date(env, v, &out.num, &t);
         }
     }
     return 1;
@@ -248,8 +248,17 @@ public:
             const st_value &x = env.values[i];
             if (x.missing) continue;
             if (v.type == ST_STRING) append_text(x.text);
-            else if (v.type == ST_NUMERIC) append_number(line_, x.num, env.txt.decimal);
-            else append_date(line_, x.num, v.type == ST_DATETIME);
+            else if (v.type == ST_NUMERIC) append_number(line_, x.num, env.txt.decimal, env.txt.write_precision);
+            else if (env.write_date_format[0].empty() && env.write_date_format[2].empty() && env.txt.write_century)
+                append_date(line_, x.num, v.type == ST_DATETIME);
+            else {
+                // A date written by a format may hold the delimiter: quoted as a text.
+                std::string day;
+                append_env_date(env, day, x.num, v.type == ST_DATETIME);
+                if (day.find(delim_) == std::string::npos && (!quote_ || day.find(static_cast<char>(quote_)) == std::string::npos))
+                    line_ += day;
+                else append_text(day);
+            }
         }
         line_ += '\n';
         return put(env, line_);

@@ -80,17 +80,21 @@ int ST_CloseFiles(int h) {
     env->rownum = 0;
     env->dict_read = false;
     env->read_date_format.clear();
+    for (std::string &f : env->write_date_format) f.clear();
     return rc;
 }
 
-int ST_SetDateFmt(int h, int direction, int, const char *format) {
+int ST_SetDateFmt(int h, int direction, int kind, const char *format) {
     st_env *env = st_env_of(h);
     if (!env || (direction != 1 && direction != 2)) return -1;
     if (direction == 1) env->read_date_format = format ? format : "";
+    else if (kind >= 0 && kind <= 2) env->write_date_format[kind] = format ? format : "";
+    else return -1;
     return 0;
 }
 
 void ST_SetDateParser(st_date_parser parser) { stattran_st().date_parser = parser; }
+void ST_SetDateWriter(st_date_writer writer) { stattran_st().date_writer = writer; }
 
 const char *ST_GetErrorMsg(int h) {
     st_env *env = st_env_of(h);
@@ -136,7 +140,24 @@ KELB_TXT_SETTING(ST_TxtDecimalPoint, decimal)
 KELB_TXT_SETTING(ST_Txt000Punct, thousands)
 KELB_TXT_SETTING(ST_TxtSeparateDelimiters, separate)
 KELB_TXT_SETTING(ST_SetWksPage, page)
+KELB_TXT_SETTING(ST_TxtWriteCentury, write_century)
+KELB_TXT_SETTING(ST_TxtWriteSchema, write_schema)
+KELB_TXT_SETTING(ST_SetSasStyle, sas_style)
 #undef KELB_TXT_SETTING
+
+int ST_TxtWritePrecision(int h, int digits) {
+    st_env *env = st_env_of(h);
+    if (!env || digits < 1 || digits > 17) return -1;
+    env->txt.write_precision = digits;
+    return 0;
+}
+
+int ST_SetNaString(int h, int direction, const char *text) {
+    st_env *env = st_env_of(h);
+    if (!env || direction != 1) return -1;
+    env->txt.na_string = text ? text : "";
+    return 0;
+}
 
 int ST_TxtSetRange(int h, int first_row, int last_row, int first_col, int last_col) {
     st_env *env = st_env_of(h);

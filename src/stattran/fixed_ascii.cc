@@ -47,7 +47,7 @@ public:
                 f = std::string_view(line).substr(v.column, v.width);
             f = trim_blanks(f);
             out.missing = true;
-            if (missing_word(f)) continue;
+            if (missing_word(f, env.txt.na_string)) continue;
             if (v.type == ST_STRING) {
                 out.text.assign(f.data(), f.size());
                 out.missing = false;
@@ -95,7 +95,7 @@ public:
                     for (char &ch : cell)
                         if (ch == '.') ch = static_cast<char>(env.txt.decimal);
             } else {
-                append_date(cell, x.num, v.type == ST_DATETIME);
+                append_env_date(env, cell, x.num, v.type == ST_DATETIME);
             }
             if (cell.size() > static_cast<size_t>(v.width)) {
                 env.error = "The value '" + cell + "' of the column " + v.name + " is wider than its field (" +

@@ -46,8 +46,12 @@ public:
             row += "<td>";
             if (x.missing) row += "NA";
             else if (v.type == ST_STRING) append_escaped(row, x.text);
-            else if (v.type == ST_NUMERIC) append_number(row, x.num, env.txt.decimal);
-            else append_date(row, x.num, v.type == ST_DATETIME);
+            else if (v.type == ST_NUMERIC) append_number(row, x.num, env.txt.decimal, env.txt.write_precision);
+            else {
+                std::string day;
+                append_env_date(env, day, x.num, v.type == ST_DATETIME);
+                append_escaped(row, day);
+            }
             row += "</td>";
         }
         row += "</tr>\n";

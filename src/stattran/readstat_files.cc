@@ -12,7 +12,12 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
+#include <cstring>
 #include <map>
+#include <iterator>
+#include <set>
+#include <vector>
 
 #include "stattran/stattran.h"
 #include "stattran/stattran_state.h"
@@ -193,6 +198,78 @@ private:
     size_t at_ = 0;
 };
 
+// The names each kind of file takes: SPSS at most 64 characters (portable
+// files 8, upper case) of letters, digits and _ . @ # $, a letter or @
+// first, no reserved word, no final full stop; Stata 32 and SAS 32
+// (transport files 8) of letters, digits and _, not a digit first, and
+// for Stata none of its reserved words.  A name that breaks the rules is
+// mended: other characters become _, a bad first character gets a V in
+// front (an empty name is V), it is cut to the length, and a clash with
+// an earlier name is mended by a number at the end.  Legal names stay as
+// they are (but upper case in portable files).
+constexpr const char *kSpssReserved[] = {"ALL", "AND", "BY", "EQ", "GE", "GT", "LE",
+                                         "LT", "NE", "NOT", "OR", "TO", "WITH"};
+constexpr const char *kStataReserved[] = {"_all", "_b", "byte", "_coef", "_cons", "double", "float",
+                                          "if", "in", "int", "long", "_n", "_N", "_pi", "_pred",
+                                          "_rc", "_skip", "strL", "using", "with"};
+
+struct name_rules {
+    size_t most;
+    bool upper, spss;
+    const char *const *reserved;
+    size_t n_reserved;
+};
+
+name_rules rules_of(int type) {
+    switch (type) {
+    case 13: return {8, true, true, kSpssReserved, std::size(kSpssReserved)};
+    case 22: return {64, false, true, kSpssReserved, std::size(kSpssReserved)};
+    case 14: return {32, false, false, kStataReserved, std::size(kStataReserved)};
+    case 12: return {8, false, false, nullptr, 0};
+    default: return {32, false, false, nullptr, 0};
+    }
+}
+
+std::string upper_case(std::string n) {
+    for (char &ch : n) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return n;
+}
+
+// SPSS names are the same in any case; Stata's are not.
+bool reserved_name(const name_rules &r, const std::string &n) {
+    for (size_t k = 0; k < r.n_reserved; ++k) {
+        if (r.spss ? upper_case(n) == r.reserved[k] : n == r.reserved[k]) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> legal_names(int type, const std::vector<std::string> &names) {
+    const name_rules r = rules_of(type);
+    std::vector<std::string> out;
+    std::set<std::string> taken;  // upper case: names differing in case alone clash
+    for (const std::string &given : names) {
+        std::string n;
+        for (unsigned char ch : given) {
+            const bool ok = (ch < 128 && std::isalnum(ch)) || ch == '_' || (r.spss && ch && std::strchr(".@#$", ch));
+            n += !ok ? '_' : r.upper ? static_cast<char>(std::toupper(ch)) : static_cast<char>(ch);
+        }
+        const bool good_first = !n.empty() && (std::isalpha(static_cast<unsigned char>(n[0])) ||
+                                               (r.spss ? n[0] == '@' : n[0] == '_'));
+        if (!good_first) n = "V" + n;
+        if (reserved_name(r, n)) n += '_';
+        if (n.size() > r.most) n.resize(r.most);
+        if (r.spss && n.back() == '.') n.back() = '_';  // an SPSS name may not end in a full stop
+        std::string tried = n;
+        for (int k = 1; taken.count(upper_case(tried)) || reserved_name(r, tried); ++k) {
+            const std::string tag = std::to_string(k);
+            tried = n.substr(0, std::min(n.size(), r.most - tag.size())) + tag;
+        }
+        taken.insert(upper_case(tried));
+        out.push_back(tried);
+    }
+    return out;
+}
+
 ssize_t write_bytes(const void *bytes, size_t len, void *ctx) {
     return static_cast<ssize_t>(std::fwrite(bytes, 1, len, static_cast<std::FILE *>(ctx)));
 }
@@ -213,6 +290,9 @@ private:
         readstat_writer_t *w = readstat_writer_init();
         readstat_set_data_writer(w, write_bytes);
         std::vector<readstat_variable_t *> vars(env.vars.size(), nullptr);
+        std::vector<std::string> names;
+        for (const st_var &v : env.vars) names.push_back(v.name);
+        names = legal_names(type_, names);
         // Dates and times: numbers in the file kind's unit, with its format.
         std::vector<time_unit> units(env.vars.size());
         for (size_t i = 0; i < env.vars.size(); ++i)
@@ -225,15 +305,15 @@ private:
             const st_var &v = env.vars[i];
             if (!v.selected) continue;
             if (v.type == ST_NUMERIC) {
-                vars[i] = readstat_add_variable(w, v.name.c_str(), READSTAT_TYPE_DOUBLE, 8);
+                vars[i] = readstat_add_variable(w, names[i].c_str(), READSTAT_TYPE_DOUBLE, 8);
             } else if (units[i].type != ST_NUMERIC) {
-                vars[i] = readstat_add_variable(w, v.name.c_str(), READSTAT_TYPE_DOUBLE, 8);
+                vars[i] = readstat_add_variable(w, names[i].c_str(), READSTAT_TYPE_DOUBLE, 8);
                 readstat_variable_set_format(vars[i], time_format_for(type_, v.type));
             } else {
                 size_t width = 1;
                 for (const auto &row : rows_)
                     if (!row[i].missing) width = std::max(width, row[i].text.size());
-                vars[i] = readstat_add_variable(w, v.name.c_str(), READSTAT_TYPE_STRING, width);
+                vars[i] = readstat_add_variable(w, names[i].c_str(), READSTAT_TYPE_STRING, width);
             }
         }
         readstat_error_t rc;

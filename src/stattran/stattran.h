@@ -43,6 +43,17 @@ int ST_Txt000Punct(int h, int ch);              // 0: none
 int ST_TxtSeparateDelimiters(int h, int on);    // 0: adjacent delimiters combine (blank delimiter only)
 int ST_SetWksPage(int h, int page);             // worksheet, from 0
 int ST_TxtSetRange(int h, int first_row, int last_row, int first_col, int last_col);  // from 0; -1 open
+// Text output: four-digit years (1) or two (0) in dates written without a
+// format; the most significant digits of a number (1 to 17; 17 writes the
+// shortest text that reads back the same double); a schema file is never
+// written (the setting is kept).  Text input: the word of a missing value
+// (direction 1), besides an empty field.  SAS output: the style bits of the
+// file type, kept (ReadStat writes the files of this machine's platform).
+int ST_TxtWriteCentury(int h, int on);
+int ST_TxtWritePrecision(int h, int digits);
+int ST_TxtWriteSchema(int h, int on);
+int ST_SetNaString(int h, int direction, const char *text);
+int ST_SetSasStyle(int h, int style);
 // Dates and times of text input read by an S input format (direction 1,
 // any kind); an empty format reads the built-in forms.  The reader of
 // formats is the engine's, handed over once by ST_SetDateParser: 1 and the
@@ -51,6 +62,12 @@ int ST_TxtSetRange(int h, int first_row, int last_row, int first_col, int last_c
 int ST_SetDateFmt(int h, int direction, int kind, const char *format);
 using st_date_parser = int (*)(const char *format, std::string_view text, double *day, int *has_time);
 void ST_SetDateParser(st_date_parser parser);
+// Dates and times of text output (direction 2; kind 0 dates, 1 times, 2
+// dates with times) are written by an S output format through the
+// engine's writer, handed over by ST_SetDateWriter: 1 and the text of the
+// GMT day number, or 0 when the format cannot write it (then the ISO form).
+using st_date_writer = int (*)(const char *format, double day, std::string *out);
+void ST_SetDateWriter(st_date_writer writer);
 // Fixed format: variable i (from 0) at columns [column, column + width) of
 // line `line` (from 0) of each record; i = -1 closes the dictionary.
 int ST_DefineAsciiVar(int h, int i, const char *name, int type, int width, int decimals, int line,

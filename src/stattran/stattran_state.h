@@ -38,12 +38,14 @@ struct st_env {
     std::mt19937 rng;                  // the sampling words' generator, seeded by ST_ParseWhere
     bool dict_read = false;
     std::string read_date_format;      // text input: dates by this S input format; empty: the built-in forms
+    std::string write_date_format[3];  // text output by kind (0 date, 1 time, 2 datetime); empty: ISO forms
     ~st_env();
 };
 
 struct stattran_state {
     std::vector<std::unique_ptr<st_env>> envs;  // by handle; a freed handle is null
     int (*date_parser)(const char *, std::string_view, double *, int *) = nullptr;  // ST_SetDateParser
+    int (*date_writer)(const char *, double, std::string *) = nullptr;              // ST_SetDateWriter
 };
 
 KELB_STATE_ACCESSOR(stattran_state, stattran, stattran_st)

@@ -80,7 +80,7 @@ std::string_view trim_blanks(std::string_view s) {
     return s.substr(b, e - b);
 }
 
-bool missing_word(std::string_view s) { return s.empty() || s == "NA"; }
+bool missing_word(std::string_view s, std::string_view na) { return s.empty() || s == na; }
 
 bool read_number(std::string_view s, int decimal, int thousands, double *out) {
     if (s.empty()) return false;
@@ -158,11 +158,24 @@ bool read_date(std::string_view s, int century_cutoff, double *day, bool *has_ti
     return true;
 }
 
-void append_number(std::string &out, double x, int decimal) {
+void append_number(std::string &out, double x, int decimal, int digits) {
     if (std::isnan(x)) { out += "NaN"; return; }
     if (std::isinf(x)) { out += x > 0 ? "Inf" : "-Inf"; return; }
     char buf[64];
+    // The shortest text that reads back the double, unless it needs more
+    // significant digits than asked for.
     auto r = std::to_chars(buf, buf + sizeof buf, x);
+    if (digits < 17) {
+        int sig = 0;
+        bool lead = true;
+        for (const char *q = buf; q < r.ptr && *q != 'e'; ++q) {
+            if (*q < '0' || *q > '9') continue;
+            if (lead && *q == '0') continue;
+            lead = false;
+            ++sig;
+        }
+        if (sig > digits) r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, digits);
+    }
     if (decimal && decimal != '.')
         for (char *q = buf; q < r.ptr; ++q)
             if (*q == '.') *q = static_cast<char>(decimal);
@@ -185,6 +198,20 @@ void append_date(std::string &out, double day, bool with_time) {
         if (milli) std::snprintf(buf + n, sizeof buf - n, ".%03ld", milli);
     }
     out += buf;
+}
+
+void append_env_date(const st_env &env, std::string &out, double day, bool with_time) {
+    const std::string &format = env.write_date_format[with_time ? 2 : 0];
+    const auto writer = stattran_st().date_writer;
+    std::string text;
+    if (!format.empty() && writer && writer(format.c_str(), day, &text)) {
+        out += text;
+        return;
+    }
+    append_date(text, day, with_time);
+    // Two-digit years: the last two of a year of four digits.
+    if (!env.txt.write_century && text.size() > 4 && text[4] == '-') text.erase(0, 2);
+    out += text;
 }
 
 bool read_env_date(const st_env &env, std::string_view s, double *day, bool *has_time) {

@@ -36,6 +36,7 @@ closeData(h)
 importData("blocks.csv")
 r <- try(exportData(df, "x.csv", nosuch = 2))
 r <- try(exportData(df, "x.csv", quote = "yes"))
+r <- try(exportData(df, "x.csv", time.out.format = 3))
 # Column names cannot be written to a fixed-format file (a warning), and a
 # value wider than its field is refused rather than cut.
 {

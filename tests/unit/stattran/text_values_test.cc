@@ -90,3 +90,30 @@ TEST(TextValues, WrittenValuesReadBack) {
 }
 
 }  // namespace
+
+// Numbers written with at most so many significant digits (the texts are
+// C's printf "%.*g"), and the shortest text that reads back otherwise.
+TEST(TextValues, WritingPrecision) {
+    struct row { double x; int digits; const char *text; };
+    const row rows[] = {
+        {1.0 / 3, 6, "0.333333"}, {2.5, 6, "2.5"},           {123456789.0, 6, "1.23457e+08"},
+        {-0.000125, 2, "-0.00013"}, {1.0 / 3, 17, "0.3333333333333333"}, {0.1, 17, "0.1"},
+        {100, 1, "1e+02"},         {12.5, 3, "12.5"},
+    };
+    for (const row &r : rows) {
+        std::string out;
+        append_number(out, r.x, '.', r.digits);
+        EXPECT_EQ(out, r.text) << r.x << " to " << r.digits;
+    }
+    std::string comma;
+    append_number(comma, 1.0 / 3, ',', 4);
+    EXPECT_EQ(comma, "0,3333");
+}
+
+TEST(TextValues, MissingWords) {
+    EXPECT_TRUE(missing_word(""));
+    EXPECT_TRUE(missing_word("NA"));
+    EXPECT_FALSE(missing_word("NA", "."));
+    EXPECT_TRUE(missing_word(".", "."));
+    EXPECT_FALSE(missing_word("na"));
+}
