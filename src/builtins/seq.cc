@@ -532,7 +532,9 @@ S_EXPORT s_object *Is_vector(s_object *call, s_object *args, evaluator_record *e
     long index = ev->internal_index;
     s_object *x = args->value.tree[0];
     if (x->mode == S_MODE_STRUCTURE) {
-        if (index == 1000 || x->length == 0) return blt_in_FALSE;
+        // Names alone leave a vector a vector: a named number is numeric.
+        const bool named_only = x->Class == s_named_class();
+        if ((index == 1000 && !named_only) || x->length == 0) return blt_in_FALSE;
         x = x_data_slot(x, nullptr, ev);
     }
     long asked = index;

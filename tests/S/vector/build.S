@@ -15,3 +15,5 @@ rep(1:2, 3)
 # Numeric data: integer, double and single; not text, logicals or lists.
 c(is.numeric(1), is.numeric(2.5), is.numeric(1:2), is.numeric(as.single(1)))
 c(is.numeric("a"), is.numeric(T), is.numeric(list(1)))
+# Names leave a number numeric; other attributes make a structure, which is not.
+c(is.numeric(c(a = 1)), is.numeric(c(a = 2.5)), is.numeric(c(a = "x")), is.numeric(matrix(2.5)))
