@@ -167,8 +167,12 @@ TEST_F(SeqTest, ModeBuiltins) {
     EXPECT_EQ(run(Is_vector, 1000, {str("a"), str("numeric")}), blt_in_FALSE);
     s_object *named = num({1});
     set_names(named, chr({"a"}));
-    EXPECT_EQ(run(Is_vector, 1000, {named, str("numeric")}), blt_in_FALSE);
+    // Names leave a number numeric; a structure with other attributes is not.
+    EXPECT_EQ(run(Is_vector, 1000, {named, str("numeric")}), blt_in_TRUE);
     EXPECT_EQ(run(Is_vector, S_MODE_ANY, {named}), blt_in_TRUE);
+    s_object *named_text = chr({"x"});
+    set_names(named_text, chr({"a"}));
+    EXPECT_EQ(run(Is_vector, 1000, {named_text, str("numeric")}), blt_in_FALSE);
 }
 
 }  // namespace
