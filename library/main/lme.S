@@ -357,7 +357,9 @@ anova.lme <- function(object, ...)
 {
 	fits <- list(object, ...)
 	if(length(fits) != 2) stop("anova of lme fits compares two fits")
-	if(!all(sapply(fits, function(f) inherits(f, "lme")))) stop("every fit must be an lme fit")
+	kind <- class(object)[1]
+	if(!all(sapply(fits, function(f, kind) inherits(f, kind), kind)))
+		stop(paste("every fit must be an", kind, "fit"))
 	m <- sapply(fits, function(f) f$est.method)
 	if(m[1] != m[2]) stop("the fits use different estimation methods")
 	if(fits[[1]]$dims$N != fits[[2]]$dims$N) stop("the fits use different observations")

@@ -255,6 +255,7 @@ nlme <- function(object, fixed, random, cluster, data, start, est.method = c("ML
 		re.cov = re.cov, varFix = varFix, fitted = fit1, residuals = resid,
 		est.method = est.method, re.structure = re.structure, re.paramtr = re.paramtr,
 		dims = list(N = N, p = p, q = q, M = M), cluster.levels = lev, call = call,
+		model = object, cluster = cluster,
 		iterations = iter, pnls.status = z$settings[4],
 		n.par = p + length(vtheta) + 1), class = "nlme")
 }
@@ -276,6 +277,36 @@ coef.nlme <- function(object, ...)
 	value[, j] <- value[, j] + b
 	value
 }
+
+# The model at new data: at level 0 with the fixed effects, at level 1 with
+# each row's cluster coefficients (NA for a cluster the fit has not seen).
+predict.nlme <- function(object, newdata, level = 1, ...)
+{
+	if(!is.element(level, c(0, 1))) stop("level must be 0 or 1")
+	if(missing(newdata)) {
+		if(level == 1) return(object$fitted)
+		stop("level 0 needs newdata")
+	}
+	if(!is.data.frame(newdata)) stop("newdata must be a data frame")
+	beta <- object$coefficients
+	n <- nrow(newdata)
+	pars <- list()
+	if(level == 1) {
+		g <- as.character(model.frame(object$cluster, data = newdata)[[1]])
+		cf <- coef.nlme(object)[match(g, object$cluster.levels), , drop = F]
+		for(k in names(beta)) pars[[k]] <- as.vector(cf[, k])
+	}
+	else for(k in names(beta)) pars[[k]] <- rep(beta[[k]], n)
+	value <- as.double(.nlme.eval(object$model[[3]], c(as.list(newdata), pars)))
+	if(length(value) != n) stop(paste("the model gave", length(value), "values for", n, "rows"))
+	names(value) <- row.names(newdata)
+	value
+}
+
+# Two nested fits by their likelihoods, as for lme; intervals for the fixed
+# effects.
+anova.nlme <- function(object, ...) anova.lme(object, ...)
+intervals.nlme <- function(object, level = 0.95, ...) intervals.lme(object, level, which = "fixed")
 
 print.nlme <- function(x, ...) print.lme(x, ...)
 
