@@ -130,6 +130,7 @@ static int dump(const char *path) {
             }
             if (rc < 0) return 1;
             printf("%s", rc == 0 ? "NA" : text ? text : out);
+            if (text) doc->free(doc, text);
             at += len;
         }
         printf("\n");
