@@ -735,6 +735,31 @@ s_object *assign_one_element(s_object *node, evaluator_record *ev, bool dropped)
     bool plain_subscript = read != nullptr || numbered;
     bool shares = !plain_subscript || !mode_is_atomic(v->mode) || v == old ||
                   (v->value.Ptr && v->value.Ptr == old->value.Ptr) || !has_plain_class(old, ev);
+    if (!shares && is_real_value(v)) {
+        // The element road of builtin_replace, without its argument list:
+        // the quick-call words name this assignment while the store runs
+        // (for the messages of its errors), as the routine's call would.
+        s_object *name = ev->quick_name, *call = ev->quick_call;
+        long frame = ev->quick_frame;
+        ev->quick_call = node;
+        ev->quick_frame = f;
+        ev->quick_name = repl;
+        bool element = kind == 3;
+        bool done = numbered ? replace_element_at(old, number_position(number.mode, number.value.i,
+                                                                       number.mode == S_MODE_DOUBLE
+                                                                           ? number.value.d
+                                                                           : 0.0),
+                                                  v, element, ev)
+                             : replace_one_element(old, read, v, element, ev);
+        ev->quick_name = name;
+        ev->quick_call = call;
+        ev->quick_frame = frame;
+        if (done) {
+            ev->internal_index = kind;
+            old->Type = S_TYPE_REFERENCE;
+            return v;
+        }
+    }
     bool own_header = false;  // v is a header made here, which nothing else ever holds
     if (shares) {
         if (v->frame) {
