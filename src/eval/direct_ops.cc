@@ -554,6 +554,20 @@ template <bool open>
 
 constexpr int NUMBER_AT_HAND_DEPTH = 8;
 
+bool number_at_hand_in(s_object *e, name_table *table, s_object *fo, direct_value::scalar *x,
+                       int depth, evaluator_record *ev);
+
+// An operand of number_at_hand_in: a constant or a local read inline, a
+// call by the recursion.
+[[gnu::always_inline]] inline bool operand_at_hand(s_object *e, name_table *table, s_object *fo,
+                                                   direct_value::scalar *x, int depth,
+                                                   evaluator_record *ev) {
+    const char *name;
+    long slot;
+    if (e->mode != TOK_CALL) return bound_number(e, table, fo, x, &name, &slot, ev);
+    return number_at_hand_in(e, table, fo, x, depth, ev);
+}
+
 // number_at_hand in the current frame (fo, table), the road open.
 bool number_at_hand_in(s_object *e, name_table *table, s_object *fo, direct_value::scalar *x,
                        int depth, evaluator_record *ev) {
@@ -576,15 +590,15 @@ bool number_at_hand_in(s_object *e, name_table *table, s_object *fo, direct_valu
             return true;
         }
         if (code != OP_ADD && code != OP_SUB && code != OP_NOT) return false;
-        return number_at_hand_in(a, table, fo, x, depth + 1, ev) && unary_scalar(code, x);
+        return operand_at_hand(a, table, fo, x, depth + 1, ev) && unary_scalar(code, x);
     }
     s_object *b = e->value.tree[2];
     if (!operator_name(fe) || !plain_operand(b)) return false;
     int code = operator_code(fe, table, &function, &body, ev);
     if (code < OP_POWER || code > OP_GE) return false;
     direct_value::scalar y, r;
-    if (!number_at_hand_in(a, table, fo, x, depth + 1, ev) ||
-        !number_at_hand_in(b, table, fo, &y, depth + 1, ev))
+    if (!operand_at_hand(a, table, fo, x, depth + 1, ev) ||
+        !operand_at_hand(b, table, fo, &y, depth + 1, ev))
         return false;
     r.mode = promoted_op_mode(code, x, &y);
     if (!r.mode || !scalar_op_quick(code, x->mode, &r.value, &x->value, &y.value)) return false;
@@ -608,7 +622,7 @@ bool element_number(s_object *call, name_table *table, direct_value::scalar *out
     s_object *x = plain_local(a, table, fo);
     if (!plain_sequence(x, ev) || !x->value.Ptr) return false;
     direct_value::scalar n;
-    if (!number_at_hand_in(i, table, fo, &n, 0, ev)) return false;
+    if (!operand_at_hand(i, table, fo, &n, 0, ev)) return false;
     long p = number_position(n.mode, n.value.i, n.mode == S_MODE_DOUBLE ? n.value.d : 0.0);
     if (p < 1 || p > x->length) return false;
     if (x->mode == S_MODE_LIST) return plain_scalar_number(x->value.tree[p - 1], out, ev);
