@@ -368,15 +368,8 @@ bool plain_class(const s_object *x, evaluator_record *ev) {
 // index record must decide (NA, zero, negative, out of range, other forms).
 long single_position(const s_object *s, evaluator_record *ev) {
     if (!s || s->length != 1 || !s->value.Ptr || s->map || !plain_class(s, ev)) return 0;
-    if (s->mode == S_MODE_INT) {
-        int32_t v = s->value.Long[0];
-        return v != ix_na_code && v >= 1 ? v : 0;
-    }
-    if (s->mode == S_MODE_DOUBLE) {
-        double d = s->value.Double[0];
-        // As the conversion to integer of the subscript: truncated.
-        return d >= 1.0 && d < 2147483647.0 ? double_to_int32(d) : 0;
-    }
+    if (s->mode == S_MODE_INT) return number_position(S_MODE_INT, s->value.Long[0], 0.0);
+    if (s->mode == S_MODE_DOUBLE) return number_position(S_MODE_DOUBLE, 0, s->value.Double[0]);
     return 0;
 }
 
@@ -384,15 +377,70 @@ bool number_mode(long mode) {
     return mode == S_MODE_LGL || mode == S_MODE_INT || mode == S_MODE_DOUBLE;
 }
 
+// x, a list whose values are its own, lengthened to p: one more slot in the
+// room earlier growth left, else through append_data (which leaves room).
+void lengthen_list(s_object *x, long p, evaluator_record *ev) {
+    S_arena *a = x->map ? nullptr : storage_arena_of(x->value.Ptr);
+    bool own = a && a->Type == ARENA_TYPE && a->refCount >= 0 && a->refCount < 2;
+    if (p == x->length + 1 && p <= x->nalloc && own) {
+        x->value.tree[p - 1] = blt_in_NULL;
+        x->length = static_cast<int32_t>(p);
+        return;
+    }
+    append_data(x, x->length, p - x->length, nullptr, ev);
+}
+
+// set_comp_at(x, p, no names, h's name, h) in its common case, where the
+// value stored is h itself: x is a bound list whose values are its own
+// (checked before), allocating in the current frame, and h, a fresh header,
+// has values no younger than x's.  False, with nothing changed, otherwise.
+bool store_own_header(s_object *x, long p, s_object *h, evaluator_record *ev) {
+    if (x->Type != S_TYPE_REFERENCE || ev->alloc_frame != ev->cur_frame || h->map || x->map ||
+        s_check_on(ev) || p > x->length)
+        return false;
+    s_object *here = ev->cur_frame_obj;
+    if (here && here->Class == s_replace_class()) return false;
+    S_arena *ta = storage_arena_of(x->value.Ptr);
+    // As the copy before the change left them: a second look finds nothing to do.
+    if (!ta || ta->Type != ARENA_TYPE || ta->refCount < 0 || ta->refCount > 1 ||
+        ta->frame > ev->alloc_frame)
+        return false;
+    bool counted = has_counted_values(h);
+    S_arena *va = counted ? storage_arena_of(h->value.Ptr) : nullptr;
+    if (counted && (!va || va->Type != ARENA_TYPE)) return false;
+    long vf = counted ? va->frame : ev->alloc_frame;
+    if (vf > ta->frame || vf < ev->alloc_frame) return false;
+    if (x->frame && counted) {
+        s_object *frame = h->frame ? h->frame : get_frame_pointer(vf, ev);
+        if (frame && frame != blt_in_NULL) incr_ref_count(h, 1, frame, ev);
+    }
+    s_object *old = x->value.tree[p - 1];
+    // An uncounted old element (NULL, a constant) has no count to give back.
+    if (x->frame && old && old != h && (old->map || has_counted_values(old)))
+        decr_ref_count(old, 1, x->frame, ev);
+    x->value.tree[p - 1] = h;
+    return true;
+}
+
 }  // namespace
+
+long number_position(long mode, int32_t i, double d) {
+    if (mode == S_MODE_INT) return i != ix_na_code && i >= 1 ? i : 0;
+    // As the conversion to integer of the subscript: truncated.
+    if (mode == S_MODE_DOUBLE) return d >= 1.0 && d < 2147483647.0 ? double_to_int32(d) : 0;
+    return 0;
+}
 
 bool replace_one_element(s_object *x, s_object *subscript, s_object *value, bool element,
                          evaluator_record *ev) {
+    return replace_element_at(x, single_position(subscript, ev), value, element, ev);
+}
+
+bool replace_element_at(s_object *x, long p, s_object *value, bool element, evaluator_record *ev) {
+    if (p < 1) return false;
     if (!x || x->map || !x->value.Ptr || !plain_class(x, ev) || is_null_value(value)) return false;
     bool list = element && x->mode == S_MODE_LIST;
     if (!list && !number_mode(x->mode)) return false;
-    long p = single_position(subscript, ev);
-    if (p < 1) return false;
     if (x->Class) complete_class(x->Class, ev);
     if (list) {
         s_copy_if_needed(x, x->Type == S_TYPE_REFERENCE, ev);
@@ -406,11 +454,11 @@ bool replace_one_element(s_object *x, s_object *subscript, s_object *value, bool
         // The element gets a header of its own, already carrying the name
         // kept at the position.  The values are the list's own by now, so
         // it grows in place (into room left by earlier growth).
-        if (p > x->length) append_data(x, x->length, p - x->length, nullptr, ev);
+        if (p > x->length) lengthen_list(x, p, ev);
         s_object *h = s_header_for_object(value, nullptr, ev);
         const char *kept = current && current->name ? current->name : "";
         h->name = *kept ? make_name(kept, ev)->value.Char : Empty_name->value.Char;
-        set_comp_at(x, p, nullptr, h->name, h, ev);
+        if (!store_own_header(x, p, h, ev)) set_comp_at(x, p, nullptr, h->name, h, ev);
         if (x->value.tree[p - 1] != h) free_header(h, ev);
         return true;
     }

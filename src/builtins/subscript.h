@@ -40,6 +40,13 @@ s_object *do_element_ix(s_object *x, s_object **subscripts, long n, s_object *va
 // for every other form, which the switchboard then serves.
 bool replace_one_element(s_object *x, s_object *subscript, s_object *value, bool element,
                          evaluator_record *ev);
+// replace_one_element with the subscript's position p given (0 and below:
+// the switchboard serves the form).
+bool replace_element_at(s_object *x, long p, s_object *value, bool element, evaluator_record *ev);
+// The position a plain numeric subscript of length 1 with this number
+// selects (mode integer: i; double: d, truncated); 0 when the index record
+// must decide (NA, zero, negative, too large, another mode).
+long number_position(long mode, int32_t i, double d);
 // Recursive x[[path]] and x[[path]] <- value through index records.
 s_object *subtree_ix(s_object *x, s_object *path, s_object *value, evaluator_record *ev);
 

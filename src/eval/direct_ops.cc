@@ -50,6 +50,9 @@ namespace {
 // the extraction routine's length index), past the operators' codes.
 constexpr int LENGTH_CODE = 100;
 constexpr long EXTRACT_LENGTH_INDEX = 6;
+// The code of the library's [[ (x and ..., the extraction routine's [[ index).
+constexpr int ELEMENT_CODE = 101;
+constexpr long EXTRACT_ELEMENT_INDEX = 3;
 
 // The frame 1 object the function look-up consults.
 s_object *frame1_object(evaluator_record *ev) {
@@ -99,7 +102,8 @@ int look_up_operator(s_object *fe, s_object *generic, s_object *generic_body,
     void *routine = known ? quick_routine_of(body, ev) : nullptr;
     long formals = routine == reinterpret_cast<void *>(&S_do_op) ? formal_count(f) : 0;
     bool op = formals == 2 || formals == 1;
-    bool extract = routine == reinterpret_cast<void *>(&S_extract) && formal_count(f) == 1;
+    long extract_formals = routine == reinterpret_cast<void *>(&S_extract) ? formal_count(f) : 0;
+    bool extract = extract_formals == 1 || extract_formals == 2;
     if (op || extract) {
         s_object *index = body->length >= 4 ? body->value.tree[3] : nullptr;
         if (index && (index->mode == S_MODE_INT || index->mode == S_MODE_DOUBLE) &&
@@ -108,7 +112,8 @@ int look_up_operator(s_object *fe, s_object *generic, s_object *generic_body,
             if (op && ((formals == 2 && c >= OP_POWER && c <= OP_GE) ||
                        (formals == 1 && c == OP_NOT)))
                 code = static_cast<int>(c);
-            if (extract && c == EXTRACT_LENGTH_INDEX) code = LENGTH_CODE;
+            if (extract_formals == 1 && c == EXTRACT_LENGTH_INDEX) code = LENGTH_CODE;
+            if (extract_formals == 2 && c == EXTRACT_ELEMENT_INDEX) code = ELEMENT_CODE;
         }
     }
     e.name = fe->value.Char;
@@ -530,6 +535,114 @@ template <bool open>
     return stored;
 }
 
+// ---- numbers at hand: subscripts computed without evaluating anything ----
+
+// The value bound to a name of the current frame (fo, table) that no
+// constant has, or null.
+[[gnu::always_inline]] inline s_object *plain_local(s_object *a, name_table *table, s_object *fo) {
+    if (a->mode != TOK_NAME || !table || !fo) return nullptr;
+    const char *text = a->value.Char;
+    if (static_cast<signed char>(text[0]) <= 'Z' || (text[0] == '.' && text[1] == '.')) return nullptr;
+    return slot_value(fo, name_lookup(a, table, nullptr));
+}
+
+// A plain list or a plain vector of numbers, logicals or texts, not mapped.
+[[gnu::always_inline]] inline bool plain_sequence(const s_object *v, evaluator_record *ev) {
+    return v && !v->map && plain_class_of(v, ev) &&
+           (v->mode == S_MODE_LIST || (v->mode != S_MODE_NULL && mode_is_atomic(v->mode)));
+}
+
+constexpr int NUMBER_AT_HAND_DEPTH = 8;
+
+bool number_at_hand_in(s_object *e, name_table *table, s_object *fo, direct_value::scalar *x,
+                       int depth, evaluator_record *ev);
+
+// An operand of number_at_hand_in: a constant or a local read inline, a
+// call by the recursion.
+[[gnu::always_inline]] inline bool operand_at_hand(s_object *e, name_table *table, s_object *fo,
+                                                   direct_value::scalar *x, int depth,
+                                                   evaluator_record *ev) {
+    const char *name;
+    long slot;
+    if (e->mode != TOK_CALL) return bound_number(e, table, fo, x, &name, &slot, ev);
+    return number_at_hand_in(e, table, fo, x, depth, ev);
+}
+
+// number_at_hand in the current frame (fo, table), the road open.
+bool number_at_hand_in(s_object *e, name_table *table, s_object *fo, direct_value::scalar *x,
+                       int depth, evaluator_record *ev) {
+    const char *name;
+    long slot;
+    if (e->mode != TOK_CALL) return bound_number(e, table, fo, x, &name, &slot, ev);
+    if (depth >= NUMBER_AT_HAND_DEPTH || e->length < 2 || e->length > 3) return false;
+    s_object *fe = e->value.tree[0], *a = e->value.tree[1];
+    if (!fe || fe->mode != TOK_NAME || !plain_operand(a)) return false;
+    s_object *function = nullptr, *body = nullptr;
+    if (e->length == 2) {
+        bool sign = unary_sign_name(fe);
+        if (!sign && std::strcmp(fe->value.Char, "length") != 0) return false;
+        int code = operator_code(fe, table, &function, &body, ev);
+        if (!sign) {
+            s_object *v = code == LENGTH_CODE ? plain_local(a, table, fo) : nullptr;
+            if (!plain_sequence(v, ev)) return false;
+            x->mode = S_MODE_INT;
+            x->value.i = v->length;
+            return true;
+        }
+        if (code != OP_ADD && code != OP_SUB && code != OP_NOT) return false;
+        return operand_at_hand(a, table, fo, x, depth + 1, ev) && unary_scalar(code, x);
+    }
+    s_object *b = e->value.tree[2];
+    if (!operator_name(fe) || !plain_operand(b)) return false;
+    int code = operator_code(fe, table, &function, &body, ev);
+    if (code < OP_POWER || code > OP_GE) return false;
+    direct_value::scalar y, r;
+    if (!operand_at_hand(a, table, fo, x, depth + 1, ev) ||
+        !operand_at_hand(b, table, fo, &y, depth + 1, ev))
+        return false;
+    r.mode = promoted_op_mode(code, x, &y);
+    if (!r.mode || !scalar_op_quick(code, x->mode, &r.value, &x->value, &y.value)) return false;
+    *x = r;
+    return true;
+}
+
+// x[[i]] as an operand whose value is wanted as a number: x a plain list
+// or vector bound in the current frame, i a number at hand selecting one
+// of its elements, the element a plain scalar (of a list) or a number or
+// logical (of a vector).  True with the number in *out; false for the
+// general road, with nothing evaluated.  Nothing can see the difference:
+// the general road would find the library's [[ and read the same element.
+bool element_number(s_object *call, name_table *table, direct_value::scalar *out,
+                    evaluator_record *ev) {
+    s_object *fe = call->value.tree[0], *a = call->value.tree[1], *i = call->value.tree[2];
+    if (!table || !plain_operand(a) || !plain_operand(i) || !road_open(ev)) return false;
+    s_object *function = nullptr, *body = nullptr;
+    if (operator_code(fe, table, &function, &body, ev) != ELEMENT_CODE) return false;
+    s_object *fo = ev->cur_frame_obj;
+    s_object *x = plain_local(a, table, fo);
+    if (!plain_sequence(x, ev) || !x->value.Ptr) return false;
+    direct_value::scalar n;
+    if (!operand_at_hand(i, table, fo, &n, 0, ev)) return false;
+    long p = number_position(n.mode, n.value.i, n.mode == S_MODE_DOUBLE ? n.value.d : 0.0);
+    if (p < 1 || p > x->length) return false;
+    if (x->mode == S_MODE_LIST) return plain_scalar_number(x->value.tree[p - 1], out, ev);
+    if (!plain_scalar_mode(x->mode)) return false;
+    out->mode = x->mode;
+    if (x->mode == S_MODE_DOUBLE)
+        out->value.d = x->value.Double[p - 1];
+    else
+        out->value.i = x->value.Long[p - 1];
+    return true;
+}
+
+// A call x[[i]]: the name [[ and two arguments.
+[[gnu::always_inline]] inline bool element_call_shape(const s_object *a) {
+    if (a->mode != TOK_CALL || a->length != 3) return false;
+    const s_object *fe = a->value.tree[0];
+    return fe && fe->mode == TOK_NAME && fe->value.Char[0] == '[' && fe->value.Char[1] == '[' &&
+           fe->value.Char[2] == '\0';
+}
+
 // A temporary that try_to_free would release at once: unbound, uncounted,
 // a plain header of the current frame's own atomic block.
 bool fresh_temporary(const s_object *v, evaluator_record *ev) {
@@ -552,6 +665,8 @@ bool fresh_temporary(const s_object *v, evaluator_record *ev) {
     if (fe && fe->mode == TOK_NAME && fe->value.Char[0] == 'l' &&
         std::strcmp(fe->value.Char, "length") == 0 && direct_length(a, table, x, &value, ev)) {
         if (!value) return true;
+    } else if (element_call_shape(a) && element_number(a, table, x, ev)) {
+        return true;
     } else {
         x->mode = 0;
         value = operand_value(a, table, name, slot, ev, x);
@@ -787,6 +902,11 @@ s_object *bind_direct_argument(s_object *e, s_object *name, long slot, evaluator
 
 bool direct_body_number(s_object *call, direct_value::scalar *r, evaluator_record *ev) {
     return op_at_hand<true>(call, r, ev);
+}
+
+bool number_at_hand(s_object *e, direct_value::scalar *x, evaluator_record *ev) {
+    if (!road_open(ev)) return false;
+    return number_at_hand_in(e, frame_names(ev->cur_frame, ev), ev->cur_frame_obj, x, 0, ev);
 }
 
 s_object *direct_scalar(const direct_value::scalar &x, evaluator_record *ev) {

@@ -140,6 +140,14 @@ s_object *bind_direct_argument(s_object *e, s_object *name, long slot, evaluator
 // For Eval's road of a body, in a current frame within the capacity of
 // Frames (as direct_if_body).
 bool direct_body_number(s_object *call, direct_value::scalar *r, evaluator_record *ev);
+// The number of e, computed without evaluating anything, when e is a plain
+// scalar constant, a plain scalar bound in the current frame, length() of
+// a plain vector or list bound there, or the library's -, + or ! of one
+// and its arithmetic, comparison or logical operators of two such
+// operands whose kernel needs no warning: a subscript read this way runs
+// no code, so the general road would find the same number.  False, with
+// nothing evaluated, for any other expression.
+bool number_at_hand(s_object *e, direct_value::scalar *x, evaluator_record *ev);
 // A new plain scalar of the current frame holding x.
 s_object *direct_scalar(const direct_value::scalar &x, evaluator_record *ev);
 

@@ -24,6 +24,7 @@
 #include "db/search.h"
 #include "db/store_format.h"
 #include "eval/assign.h"
+#include "eval/direct_ops.h"
 #include "eval/dispatch.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
@@ -186,10 +187,11 @@ s_object *argument_value(s_object *e, long f, bool *ran_code, evaluator_record *
 // The built-in route: the kind's routine (or the slot assignment, or an
 // old-style "Replace" method) applied to the object.
 // others: the left side's arguments between the object and the value;
-// read: the value of the one subscript when it is read already, else null.
+// read: the value of the one subscript when it is read already, else null;
+// number: its number when it was computed without evaluating it, else null.
 s_object *builtin_replace(s_object *assignment, s_object *object, s_object **others, long n_others,
                           s_object *value, s_object *name, long kind, evaluator_record *ev,
-                          s_object *read = nullptr) {
+                          s_object *read = nullptr, const direct_value::scalar *number = nullptr) {
     saved_quick saved(ev);
     s_object *repl = replacement_name(kind, ev);
     ev->quick_call = assignment;
@@ -206,13 +208,25 @@ s_object *builtin_replace(s_object *assignment, s_object *object, s_object **oth
     s_object *subscript = nullptr;
     if ((kind == 1 || kind == 3) && n_others == 1) {
         s_object *a = others[0];
-        subscript = read ? read : argument_value(a, f, nullptr, ev);
+        bool quick = (!a->name || !*a->name) && !s_check_on(ev) && has_plain_class(object, ev) &&
+                     is_real_value(value);
+        if (number) {
+            // length(l) + 1 and the like: the position without a value made.
+            long p = number_position(number->mode, number->value.i,
+                                     number->mode == S_MODE_DOUBLE ? number->value.d : 0.0);
+            if (quick && replace_element_at(object, p, value, kind == 3, ev)) {
+                ev->internal_index = kind;
+                return object;
+            }
+            subscript = direct_scalar(*number, ev);
+        } else {
+            subscript = read ? read : argument_value(a, f, nullptr, ev);
+        }
         bool temporary = subscript != a && !subscript->frame && has_counted_values(subscript) &&
                          get_ref_count(subscript, ev) == 0;
-        if ((!a->name || !*a->name) && !s_check_on(ev) && has_plain_class(object, ev) &&
-            is_real_value(value) && replace_one_element(object, subscript, value, kind == 3, ev)) {
+        if (!number && quick && replace_one_element(object, subscript, value, kind == 3, ev)) {
             ev->internal_index = kind;
-            // The subscript's temporary (length(l) + 1) goes now, header and
+            // The subscript's temporary (a call's value) goes now, header and
             // block, not with the frame: a loop would pile them up.
             if (temporary) try_to_free(subscript, 1, f, ev);
             return object;
@@ -714,9 +728,38 @@ s_object *assign_one_element(s_object *node, evaluator_record *ev, bool dropped)
                      : a->mode == TOK_NAME && static_cast<signed char>(a->value.Char[0]) > 'Z'
                          ? bound_value(a, ev)
                          : nullptr;
-    bool plain_subscript = read != nullptr;
+    // A subscript computed without evaluating anything (length(l) + 1) is
+    // as plain as a constant.
+    direct_value::scalar number;
+    bool numbered = !read && a->mode == TOK_CALL && number_at_hand(a, &number, ev);
+    bool plain_subscript = read != nullptr || numbered;
     bool shares = !plain_subscript || !mode_is_atomic(v->mode) || v == old ||
                   (v->value.Ptr && v->value.Ptr == old->value.Ptr) || !has_plain_class(old, ev);
+    if (!shares && is_real_value(v)) {
+        // The element road of builtin_replace, without its argument list:
+        // the quick-call words name this assignment while the store runs
+        // (for the messages of its errors), as the routine's call would.
+        s_object *name = ev->quick_name, *call = ev->quick_call;
+        long frame = ev->quick_frame;
+        ev->quick_call = node;
+        ev->quick_frame = f;
+        ev->quick_name = repl;
+        bool element = kind == 3;
+        bool done = numbered ? replace_element_at(old, number_position(number.mode, number.value.i,
+                                                                       number.mode == S_MODE_DOUBLE
+                                                                           ? number.value.d
+                                                                           : 0.0),
+                                                  v, element, ev)
+                             : replace_one_element(old, read, v, element, ev);
+        ev->quick_name = name;
+        ev->quick_call = call;
+        ev->quick_frame = frame;
+        if (done) {
+            ev->internal_index = kind;
+            old->Type = S_TYPE_REFERENCE;
+            return v;
+        }
+    }
     bool own_header = false;  // v is a header made here, which nothing else ever holds
     if (shares) {
         if (v->frame) {
@@ -725,7 +768,8 @@ s_object *assign_one_element(s_object *node, evaluator_record *ev, bool dropped)
         }
         incr_ref_count(v, 1, ev->cur_frame_obj, ev);
     }
-    s_object *replaced = builtin_replace(node, old, lhs->value.tree + 2, 1, v, target, kind, ev, read);
+    s_object *replaced = builtin_replace(node, old, lhs->value.tree + 2, 1, v, target, kind, ev, read,
+                                         numbered ? &number : nullptr);
     // As assign_obj: the object changed in place stays bound as it is.
     if (replaced == old)
         old->Type = S_TYPE_REFERENCE;

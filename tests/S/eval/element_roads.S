@@ -1,0 +1,84 @@
+# An element stored or read inside a function with a subscript computed
+# from locals (k + 0, length(l) + 1) takes the short road, which makes no
+# value for the subscript; each case must give what the general road gives
+# (the assignment at top level, the extraction function called by name),
+# errors included.
+same <- function(a, b) if (inherits(a, "Error")) inherits(b, "Error") else identical(a, b)
+quiet <- function(e) try(e, silent = T)
+
+# Stores: l[[k + 0]] <- v and appends at length(l) + k in a function,
+# against the same assignments at top level, which take the general road.
+store <- function(l, k, v) { l[[k + 0]] <- v; l }
+grown <- function(l, k, v) { l[[length(l) + k]] <- v; l }
+cases <- list(
+    list(list(1, 2, 3), 4, 9),            # the next slot
+    list(list(1, 2, 3), 6, 9),            # beyond: padded with NULL
+    list(list(a = 1, b = 2), 2, "z"),     # the name at the position kept
+    list(list(a = 1, b = 2), 3, 5),       # a named list grown
+    list(list(1, 2), 2.9, 5),             # a double subscript, truncated
+    list(list(1, 2), 2, NULL),            # NULL deletes
+    list(list(1, 2), 5, NULL),            # NULL beyond the end
+    list(list(1, 2), 1, list(7, 8)),      # a list as the element
+    list(list(), 1, c(1.5, 2.5)),         # a vector into an empty list
+    list(list(1, 2), 0, 5),               # zero, negative, NA
+    list(list(1, 2), -1, 5),
+    list(list(1, 2), NA, 5),
+    list(c(1.5, 2.5), 3, 7),              # vectors: an integer into doubles
+    list(1:3, 2, 2.5),                    # a double into integers
+    list(c(T, F), 3, T),
+    list(c("a", "b"), 3, "c"))
+for (case in cases) {
+    l <- case[[1]]
+    k <- case[[2]]
+    v <- case[[3]]
+    q <- quiet(store(l, k, v))
+    a <- quiet(grown(l, k - 3, v))
+    g <- quiet({ g <- l; g[[k]] <- v; g })
+    h <- quiet({ h <- l; h[[length(h) + k - 3]] <- v; h })
+    cat(if (inherits(q, "Error")) "error" else deparse(q), same(q, g), same(a, h), "\n")
+}
+
+# Reads: x[[k + 0]] and x[[k]] as operands against "[["(x, k).
+readq <- function(x, k) c(x[[k + 0]] + 0, x[[k]] * 1)
+readg <- function(x, k) c("[["(x, k) + 0, "[["(x, k) * 1)
+reads <- list(
+    list(list(1, 2.5, NA), 2), list(list(1, 2.5, NA), 3), list(list(1, 2.5, NA), 2.7),
+    list(c(1.5, NA, 3), 2), list(1:3, 3), list(c(T, NA), 1), list(c(T, NA), 2),
+    list(list(c(1, 2)), 1),               # an element that is no scalar
+    list(list(NULL), 1), list(list(1), 4), list(c(1, 2), 4),
+    list(list("a"), 1), list(c(1, 2), 0), list(c(1, 2), -1), list(c(1, 2), NA))
+for (case in reads) {
+    r <- quiet(readq(case[[1]], case[[2]]))
+    cat(if (inherits(r, "Error")) "error" else deparse(r), same(r, quiet(readg(case[[1]], case[[2]]))), "\n")
+}
+
+# Reads at computed positions from both ends, over a list and a vector.
+ends <- function(n) {
+    l <- vector("list", n)
+    x <- numeric(n)
+    for (i in 1:n) { l[[i]] <- i; x[[i]] <- i / 2 }
+    s <- 0.5
+    for (i in 1:n) s <- s + l[[i]] * x[[n + 1 - i]] - l[[-(-i)]]
+    s
+}
+ends(200) == 0.5 + sum((1:200) * (200:1) / 2) - sum(1:200)
+
+# A list another name holds is copied before the store; the other keeps
+# its elements.
+twice <- function() { l <- list(1, 2); m <- l; l[[length(l) + 1]] <- 3; m[[1]] <- 10; list(l, m) }
+twice()
+
+# A classed list's methods, a local [[ and one of the session's take the
+# store and the read from the short road.
+"[[<-.rec" <- function(x, ..., value) { y <- unclass(x); y[[...]] <- value * 100; class(y) <- "rec"; y }
+"[[.rec" <- function(x, ...) 7
+classed <- function() { l <- list(1, 2); class(l) <- "rec"; l[[length(l) + 1]] <- 3; c(unclass(l)[[3]], l[[1]] + 0) }
+classed()
+shadowed <- function() { "[[" <- function(x, i) 99; l <- list(1); l[[1]] + 0 }
+shadowed()
+plain <- function() { l <- list(1); l[[length(l)]] + 0 }
+options(conflicts.ok = 1)
+"[[" <- function(x, ...) 42
+plain()
+remove("[[")
+plain()
