@@ -154,6 +154,7 @@ void S_pow32(double *a, double *b, double *result) {
 
 s_object *S_setseed(s_object *call, s_object *args, evaluator_record *ev) {
     if (!args || args->length < 1) s_error_call(call, ev, "Argument seed not numeric");
+    // The seed given may be a bound double: read through a copy.
     s_object *v = coevec(args->value.tree[0], S_MODE_INT, 0, 63, ev);
     if (!v || v->length < 1) s_error_call(call, ev, "Argument seed not numeric");
     int32_t i = v->value.Long[0];

@@ -39,6 +39,7 @@ s_object *arg_of(s_object *args, long i, long mode, evaluator_record *ev) {
     s_object *a = args->value.tree[i];
     if (a && a->mode >= S_MODE_FIRST_LANGUAGE && a->mode != S_MODE_MISSING) a = picture_eval(a, ev);
     if (!a || a->mode == S_MODE_MISSING) s_error(ev, "Missing argument to a graphics primitive");
+    // The argument may be the caller's own vector: converted in a copy when bound.
     return coevec(a, mode, 0, 63, ev);
 }
 
