@@ -1,6 +1,7 @@
 # The low-level drawing operations read their coordinates as single
 # precision: the caller's double and integer vectors (plain variables,
-# list components and a function's arguments) keep their mode and values.
+# list components and a function's arguments) keep their mode and values;
+# so do integer values of picture parameters.
 recorder(low = T)
 x <- c(0.1, 0.2, 0.3)
 y <- 1:3
@@ -17,3 +18,6 @@ z <- f(x, y)
 list(storage.mode(x), x, storage.mode(y), y)
 list(storage.mode(l$a), l$a, storage.mode(l$b), l$b)
 z
+cl <- c(25, 5)
+old <- .Set.pic(color = cl, line.type = cl)
+list(storage.mode(cl), cl)
