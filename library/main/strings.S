@@ -109,6 +109,9 @@ unpaste <- function(x, sep = " ")
 strsplit <- function(x, split = "")
 {
 	x <- as.character(x)
+	# The field counter reads the separator as text (a number would be
+	# taken for a pointer to it).
+	split <- as.character(split)
 	n <- length(x)
 	value <- vector("list", n)
 	if(n == 0) return(value)

@@ -91,8 +91,8 @@ S_EXPORT void S_ArgDialog(char **title, char **result_name, int *count, char **n
 
 S_EXPORT s_object *S_read_argfile(s_object *, s_object *args, evaluator_record *ev) {
     if (args->length != 2) s_error(ev, "Must be two arguments to S_read_argfile");
-    s_object *file = coevec(args->value.tree[0], S_MODE_CHAR, 0, 0, ev);
-    s_object *function = coevec(args->value.tree[1], S_MODE_CHAR, 0, 0, ev);
+    s_object *file = coevec(args->value.tree[0], S_MODE_CHAR, 0, 63, ev);
+    s_object *function = coevec(args->value.tree[1], S_MODE_CHAR, 0, 63, ev);
     const char *path = file->length ? file->value.String[0] : "";
     const char *expected = function->length ? function->value.String[0] : "";
     arg_file read;

@@ -351,7 +351,7 @@ void check_contained_slots(class_record *K, s_object *contains, evaluator_record
         s_object *entry = contains->value.tree[e];
         if (!numeric_entry(entry) || !entry->name || !*entry->name) continue;
         class_record *T = make_class_and_rep(entry->name, ev);
-        s_object *at = coevec(entry, S_MODE_DOUBLE, 0, 0, ev);
+        s_object *at = coevec(entry, S_MODE_DOUBLE, 0, 1, ev);
         if (at->length == 1 && at->value.Double[0] == 0 && T->is_virtual && !class_has_slots(T))
             continue;
         if (T->read != 1) {
@@ -500,7 +500,7 @@ void add_contained_paths(class_record *K, s_object *contains, s_object *frame_ob
         } else if (mode_is_atomic(entry->mode)) {
             long offset = 0;
             if (entry->length > 0) {
-                s_object *d = coevec(entry, S_MODE_DOUBLE, 0, 0, ev);
+                s_object *d = coevec(entry, S_MODE_DOUBLE, 0, 1, ev);
                 offset = static_cast<long>(d->value.Double[0] - 0.99);
                 if (offset <= previous_offset) base += SIMPLE_DISTANCE;
                 previous_offset = offset;

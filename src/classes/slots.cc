@@ -666,7 +666,7 @@ s_object *fit_array_data(s_object *data, long product, evaluator_record *ev) {
     s_object *f = find_s_function("length", ev);
     s_object *v = f ? call_class_function(f, method_argument(data, ev), ev) : nullptr;
     if (v && v->length == 1 && mode_is_atomic(v->mode)) {
-        s_object *n = coevec(v, S_MODE_DOUBLE, 0, 0, ev);
+        s_object *n = coevec(v, S_MODE_DOUBLE, 0, 1, ev);
         length = static_cast<long>(n->value.Double[0]);
     }
     if (length != product)

@@ -674,7 +674,7 @@ s_object *S_remove(s_object *call, s_object *args, evaluator_record *ev) {
     }
     if (nargs < needed) s_error(ev, "Need %ld arguments to .Internal, got %ld", needed, nargs);
     s_object **a = args->value.tree;
-    s_object *names = coevec(a[0], S_MODE_CHAR, 0, 0, ev);
+    s_object *names = coevec(a[0], S_MODE_CHAR, 0, 63, ev);
     long meta = code == 3 ? 0 : long_value(a[needed - 1], call, ev);
     s_object *where = nullptr;
     if (code == 0 && meta > 0) {

@@ -188,7 +188,7 @@ s_object *S_sync(s_object *call, s_object *args, evaluator_record *ev) {
     if (nargs < 1 || args->value.tree[0]->length == 0) return blt_in_NULL;
     s_object *which = args->value.tree[0];
     long n = which->length;
-    s_object *codes = nargs >= 2 ? coevec(args->value.tree[1], S_MODE_INT, 0, 0, ev) : nullptr;
+    s_object *codes = nargs >= 2 ? coevec(args->value.tree[1], S_MODE_INT, 0, 63, ev) : nullptr;
     if (codes && codes->length != n) codes = nullptr;
     long index = ev->internal_index;
     for (long i = 0; i < n; i++) {
@@ -206,7 +206,7 @@ s_object *S_sync(s_object *call, s_object *args, evaluator_record *ev) {
             element->value.String[0] = which->value.String[i];
         } else {
             element = alcvec(S_MODE_INT, 1, ev);
-            s_object *as_int = coevec(which, S_MODE_INT, 0, 0, ev);
+            s_object *as_int = coevec(which, S_MODE_INT, 0, 63, ev);
             element->value.Long[0] = as_int->value.Long[i];
         }
         long position = search_position(element, 0, ev);

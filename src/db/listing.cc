@@ -316,7 +316,7 @@ s_object *S_dictionary(s_object *call, s_object *args, evaluator_record *ev) {
         return r->attached;
     }
     case 20: {
-        s_object *status = coevec(a[nargs - 1], S_MODE_CHAR, 0, 0, ev);
+        s_object *status = coevec(a[nargs - 1], S_MODE_CHAR, 0, 63, ev);
         long db = database_position(a[0], 0, p, ev) - 1;
         if (db < 0 || !valid_db(db) || !db_at(db)->attached) s_error(ev, "invalid database for attribute");
         db_record *r = db_at(db);

@@ -460,10 +460,10 @@ s_object *pipe_menu(s_object *, s_object *args, evaluator_record *ev) {
     if (!l) return S_void;
     const long nargs = args ? args->length : 0;
     if (nargs < 1) return S_void;
-    s_object *items = coevec(args->value.tree[0], S_MODE_CHAR, 0, 0, ev);
+    s_object *items = coevec(args->value.tree[0], S_MODE_CHAR, 0, 63, ev);
     const char *title = "";
     if (nargs >= 3) {
-        s_object *t = coevec(args->value.tree[2], S_MODE_CHAR, 0, 0, ev);
+        s_object *t = coevec(args->value.tree[2], S_MODE_CHAR, 0, 63, ev);
         if (t && t->length > 0 && t->value.String[0]) title = t->value.String[0];
     }
     const long k = items ? items->length : 0;

@@ -93,7 +93,7 @@ double unif_rand(evaluator_record *ev) {
 
 void seed_in(s_object *vector, evaluator_record *ev) {
     if (vector) {
-        s_object *seed = coevec(vector, S_MODE_INT, 1, 0, ev);
+        s_object *seed = coevec(vector, S_MODE_INT, 1, 63, ev);
         load_seed_values(seed->value.Long, seed->length, seed, ev);
         return;
     }
@@ -101,7 +101,7 @@ void seed_in(s_object *vector, evaluator_record *ev) {
     // The main library holds a seed, so a project draws before it has one
     // of its own; the first seed_out puts one in the working database.
     if (!found) s_error(ev, "Can't find \".Random.seed\"");
-    s_object *seed = coevec(found, S_MODE_INT, 1, 0, ev);
+    s_object *seed = coevec(found, S_MODE_INT, 1, 63, ev);
     if (seed->length != seed_length)
         s_error_call(seed, ev, "Bad \".Random.seed\": should have 12 values");
     load_seed_values(seed->value.Long, seed->length, seed, ev);
@@ -154,7 +154,8 @@ void S_pow32(double *a, double *b, double *result) {
 
 s_object *S_setseed(s_object *call, s_object *args, evaluator_record *ev) {
     if (!args || args->length < 1) s_error_call(call, ev, "Argument seed not numeric");
-    s_object *v = coevec(args->value.tree[0], S_MODE_INT, 0, 0, ev);
+    // The seed given may be a bound double: read through a copy.
+    s_object *v = coevec(args->value.tree[0], S_MODE_INT, 0, 63, ev);
     if (!v || v->length < 1) s_error_call(call, ev, "Argument seed not numeric");
     int32_t i = v->value.Long[0];
     if (test_na(&i, S_MODE_INT, ev)) s_error_call(call, ev, "Cannot use NA for seed");

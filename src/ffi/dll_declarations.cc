@@ -382,9 +382,9 @@ S_EXPORT void win_unload(char **names, int32_t *count, int32_t *libraries) {
 // .Internal: libraries, declarations, conventions, quiet level, keep.
 S_EXPORT s_object *win_load(s_object *, s_object *args, evaluator_record *ev) {
     s_object **a = args->value.tree;
-    s_object *libraries = coevec(a[0], S_MODE_CHAR, 0, 0, ev);
+    s_object *libraries = coevec(a[0], S_MODE_CHAR, 0, 63, ev);
     s_object *declarations = a[1]->length > 0 ? a[1] : nullptr;
-    s_object *conventions = coevec(a[2], S_MODE_CHAR, 0, 0, ev);
+    s_object *conventions = coevec(a[2], S_MODE_CHAR, 0, 63, ev);
     long quiet = a[3]->length > 0 ? long_value(a[3], nullptr, ev) : 0;
     quiet = quiet < 0 ? 0 : quiet > 5 ? 5 : quiet;
     int flags = static_cast<int>(quiet) | (a[4]->length > 0 && logical_value(a[4], nullptr, ev) ? KEEP_BIT : 0);
@@ -399,7 +399,7 @@ S_EXPORT s_object *win_load(s_object *, s_object *args, evaluator_record *ev) {
 
 // .Internal: the S names declared for each library (NULL when not loaded).
 S_EXPORT s_object *win_loadinfo(s_object *, s_object *args, evaluator_record *ev) {
-    s_object *names = coevec(args->value.tree[0], S_MODE_CHAR, 0, 0, ev);
+    s_object *names = coevec(args->value.tree[0], S_MODE_CHAR, 0, 63, ev);
     if (names->length == 0) return blt_in_NULL;
     s_object *out = alcvec(S_MODE_LIST, names->length, ev);
     for (long i = 0; i < names->length; i++) {
@@ -420,7 +420,7 @@ S_EXPORT s_object *win_loadinfo(s_object *, s_object *args, evaluator_record *ev
 
 // .Internal: library, entry and convention of each declared function.
 S_EXPORT s_object *win_syminfo(s_object *, s_object *args, evaluator_record *ev) {
-    s_object *names = coevec(args->value.tree[0], S_MODE_CHAR, 0, 0, ev);
+    s_object *names = coevec(args->value.tree[0], S_MODE_CHAR, 0, 63, ev);
     if (names->length == 0) return blt_in_NULL;
     s_object *out = alcvec(S_MODE_LIST, names->length, ev);
     for (long i = 0; i < names->length; i++) {

@@ -80,8 +80,8 @@ extern "C" S_EXPORT s_object *dos_grep(s_object *, s_object *patterns_and_names)
     evaluator_record *ev = S_evaluator;
     if (!patterns_and_names || patterns_and_names->mode != S_MODE_LIST || patterns_and_names->length != 2)
         s_error(ev, "dos_grep needs a list of patterns and names");
-    s_object *patterns = coevec(patterns_and_names->value.tree[0], S_MODE_CHAR, 0, 0, ev);
-    s_object *names = coevec(patterns_and_names->value.tree[1], S_MODE_CHAR, 0, 0, ev);
+    s_object *patterns = coevec(patterns_and_names->value.tree[0], S_MODE_CHAR, 0, 63, ev);
+    s_object *names = coevec(patterns_and_names->value.tree[1], S_MODE_CHAR, 0, 63, ev);
     std::vector<int32_t> hits;
     for (int32_t i = 0; i < names->length; i++)
         for (int32_t j = 0; j < patterns->length; j++)

@@ -360,11 +360,11 @@ s_object *S_menu(s_object *call, s_object *args, evaluator_record *ev) {
     device_record *r = st().cur_device;
     if (graphics && device_usable() && r->ops.menu) return r->ops.menu(call, args, ev);
     if (nargs < 1) return S_void;
-    s_object *items = coevec(args->value.tree[0], S_MODE_CHAR, 0, 0, ev);
+    s_object *items = coevec(args->value.tree[0], S_MODE_CHAR, 0, 63, ev);
     if (!items || items->length == 0) return S_void;
     const char *title = "";
     if (nargs >= 3) {
-        s_object *t = coevec(args->value.tree[2], S_MODE_CHAR, 0, 0, ev);
+        s_object *t = coevec(args->value.tree[2], S_MODE_CHAR, 0, 63, ev);
         if (t && t->length > 0) title = t->value.String[0];
     }
     long choice = menu(items->value.String, items->length, title);

@@ -39,7 +39,8 @@ s_object *arg_of(s_object *args, long i, long mode, evaluator_record *ev) {
     s_object *a = args->value.tree[i];
     if (a && a->mode >= S_MODE_FIRST_LANGUAGE && a->mode != S_MODE_MISSING) a = picture_eval(a, ev);
     if (!a || a->mode == S_MODE_MISSING) s_error(ev, "Missing argument to a graphics primitive");
-    return coevec(a, mode, 0, 0, ev);
+    // The argument may be the caller's own vector: converted in a copy when bound.
+    return coevec(a, mode, 0, 63, ev);
 }
 
 bool usable_or_quiet(long index, s_object *call, evaluator_record *ev) {
@@ -107,6 +108,8 @@ s_object *run_operation(long index, s_object *call, s_object *args, bool from_pi
     }
     case 7: {
         if (n_args != 4) structure("text");
+        // A device of the low-level kind may draw no text of its own.
+        if (!o.text) s_error(ev, "Inactive device or unimplemented device primitive");
         s_object *x = arg_of(args, 0, S_MODE_REAL, ev), *y = arg_of(args, 1, S_MODE_REAL, ev);
         s_object *s = arg_of(args, 2, S_MODE_CHAR, ev), *adj = arg_of(args, 3, S_MODE_REAL, ev);
         long n = std::max(x->length, y->length);
@@ -251,7 +254,7 @@ s_object *set_one(s_object *object, long query, evaluator_record *ev) {
     if (!query) {
         // A "missing" object has no values to set.
         if (object->mode == S_MODE_MISSING) s_error(ev, "Missing value for graphics parameter %s", row->name);
-        values = coevec(object, S_MODE_REAL, 1, 0, ev);
+        values = coevec(object, S_MODE_REAL, 1, 63, ev);
         n = std::min<long>(n, values->length);
     }
     s_object *result = named_reals(row->name, state + row->position, n, ev);

@@ -187,7 +187,7 @@ bool present(const s_object *x) { return x && x != S_void && x->mode != TOK_MISS
 
 int separator_of(s_object *x, evaluator_record *ev) {
     if (!present(x)) return 0;
-    s_object *c = coevec(x, S_MODE_CHAR, 0, 0, ev);
+    s_object *c = coevec(x, S_MODE_CHAR, 0, 63, ev);
     const char *s = c && c->length > 0 ? c->value.String[0] : nullptr;
     return s ? static_cast<unsigned char>(s[0]) : 0;
 }
@@ -599,7 +599,7 @@ S_EXPORT s_object *S_scan(s_object *call, s_object *arglist, evaluator_record *e
     std::vector<long> width_values;
     if (widths && widths->length > 0 && widths->mode != S_MODE_NULL) {
         if (widths->length != nf) s_error(ev, "scan 'widths' argument must be same length as 'what' argument");
-        s_object *w = coevec(widths, S_MODE_INT, 0, 0, ev);
+        s_object *w = coevec(widths, S_MODE_INT, 0, 63, ev);
         for (long i = 0; i < w->length; i++) {
             if (static_cast<uint32_t>(w->value.Long[i]) == na_pattern) s_error(ev, "scan 'widths' values must not be NA");
             if (w->value.Long[i] < 1) s_error(ev, "scan 'widths' values must all be > 0");
@@ -611,7 +611,7 @@ S_EXPORT s_object *S_scan(s_object *call, s_object *arglist, evaluator_record *e
     }
     std::vector<int> strip_flags;
     if (strip && strip->length > 0 && strip->mode != S_MODE_NULL) {
-        s_object *st = coevec(strip, S_MODE_INT, 0, 0, ev);
+        s_object *st = coevec(strip, S_MODE_INT, 0, 63, ev);
         if (st->length == 1) {
             strip_flags.assign(static_cast<size_t>(nf), st->value.Long[0] != 0);
         } else if (st->length == nf) {

@@ -651,7 +651,8 @@ s_object *append_el(s_object *object, long position, s_object *element, evaluato
     if (mode_is_atomic(object->mode)) {
         if (element && mode_is_atomic(element->mode)) {
             s_object *data = element;
-            if (data->mode != object->mode) data = coevec(data, object->mode, 0, 0, ev);
+            // The element may be bound elsewhere: its values are converted in a copy.
+            if (data->mode != object->mode) data = coevec(data, object->mode, 0, 1, ev);
             long where = position < object->length ? position : object->length;
             if (position > object->length) where = position;
             return append_data(object, where, data->length, data->value.Ptr, ev);

@@ -56,7 +56,8 @@ s_object *find_list(long frame, const char *missing, evaluator_record *ev) {
 s_object *component(s_object *list, const char *name, long mode, long n, const char *missing, evaluator_record *ev) {
     s_object *c = xact_comp(list, name, ev);
     if (!c) s_error(ev, "%s", missing);
-    c = coevec(c, mode, 1, 0, ev);
+    // A component of the user's list: converted in a copy, never in place.
+    c = coevec(c, mode, 1, 1, ev);
     if (n >= 0 && c->length != n)
         s_error(ev, "the component %s of c.list has %ld values, not the %ld of the fit", name,
                 static_cast<long>(c->length), n);

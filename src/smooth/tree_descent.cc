@@ -264,7 +264,7 @@ extern "C" s_object *S_assign_sub(s_object *, s_object *args) {
     if (!args || args->mode != S_MODE_LIST || args->length != 2)
         s_error(ev, "S_assign_sub needs a list of an index list and a logical vector");
     // Always a deep copy: the caller's list is never changed.
-    s_object *list = copy_data(coevec(args->value.tree[0], S_MODE_LIST, 1, 0, ev), nullptr, ev);
+    s_object *list = copy_data(coevec(args->value.tree[0], S_MODE_LIST, 1, 63, ev), nullptr, ev);
     s_object *keep = args->value.tree[1];
     if (!keep || keep->mode != S_MODE_LGL)
         s_error(ev, "subs of mode \"%s\"; should be logical", token_name(keep ? keep->mode : S_MODE_NULL, ev));

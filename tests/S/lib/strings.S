@@ -24,6 +24,8 @@ make.names(c("2x", " a b", "", "ok.name", "a-b"))
 unpaste(c("a,b,c", "d,,e"), sep = ",")
 strsplit(c("one two  three", "four"))
 strsplit("a:b:c", ":")
+# A number as the separator is its text.
+strsplit(c("3102", "1"), 1)
 casefold("Hello", upper = T)
 casefold("Hello")
 charmatch("me", c("mean", "median"))
