@@ -242,4 +242,22 @@ TEST(DurableGroup, ACommitKnowsTheNamesOfItsDirectory) {
     for (size_t i = 0; i <= DURABLE_LISTING_MIN; i++) EXPECT_TRUE(plain.may_exist(d.path, "x"));
 }
 
+// A commit that tells how many names it will ask about reads its directory
+// at the first question when they are enough, so that none of its new
+// names is looked for one by one; fewer leave every question to the caller.
+TEST(DurableGroup, AnnouncedQuestionsReadTheDirectoryAtOnce) {
+    temp_dir d;
+    write_text(d.path + "/a", "old");
+    const struct {
+        size_t announced;
+        bool missing_may_exist;
+    } cases[] = {{0, true}, {DURABLE_LISTING_MIN - 1, true}, {DURABLE_LISTING_MIN, false}, {1000, false}};
+    for (const auto &c : cases) {
+        durable_rename_group group(d.path, "___t", true);
+        group.will_ask(c.announced);
+        EXPECT_EQ(group.may_exist(d.path, "b"), c.missing_may_exist) << c.announced;
+        EXPECT_TRUE(group.may_exist(d.path, "a")) << c.announced;
+    }
+}
+
 }  // namespace
