@@ -102,8 +102,19 @@ static_assert(DURABLE_GROUP_FLUSH_MIN <= GROUP_LIMIT, "a group must be able to h
 
 // Files whose data is flushed together at most, and so the descriptors an
 // all-or-nothing group holds for its flushes: the more flushes wait at
-// once, the fewer times the file system writes its journal.
-constexpr size_t FLUSH_BATCH = 256;
+// once, the fewer times the file system writes its journal, and a commit
+// whose files all wait for its end does not flush some while it creates
+// the others (the two wait for each other in the file system's journal:
+// a thousand small objects commit faster in one batch than in
+// four).  A quarter of the descriptors the process may hold, within bounds.
+constexpr size_t FLUSH_BATCH_MIN = 256;
+constexpr size_t FLUSH_BATCH_MAX = 4096;
+
+size_t flush_batch() {
+    long limit = QvDescriptorLimit();
+    if (limit <= 0) return FLUSH_BATCH_MIN;
+    return std::clamp(static_cast<size_t>(limit) / 4, FLUSH_BATCH_MIN, FLUSH_BATCH_MAX);
+}
 
 // Whether the data the system has not yet written to its disks (dirty and
 // under write-back) is within the limit; false when it cannot be told.
@@ -374,6 +385,7 @@ bool durable_backup(const std::string &path, const std::string &target) {
 durable_rename_group::durable_rename_group(const std::string &dir, const std::string &prefix, bool all_or_nothing)
     : dir_(dir), prefix_(prefix), all_or_nothing_(all_or_nothing) {
     if (dir_.empty()) return;
+    batch_ = flush_batch();
     if (all_or_nothing_) meta_ = dir_ + "/__Meta";
     outer_ = open_group;
     open_group = this;
@@ -530,7 +542,7 @@ bool durable_rename_group::defer_rename(const std::string &from, const std::stri
     if (all_or_nothing_) {
         // The renames wait for the commit; only the descriptors held for
         // the flushes are bounded.
-        if (held_ >= FLUSH_BATCH) give_back_descriptors();
+        if (held_ >= batch_) give_back_descriptors();
         return true;
     }
     if (renames_.size() < GROUP_LIMIT) return true;
@@ -626,8 +638,8 @@ void durable_rename_group::flush_data(std::vector<bool> &flushed) {
     std::vector<int> errors(renames_.size(), 0);
     std::vector<int> fds, results;
     std::vector<size_t> which;
-    for (size_t from = 0; from < renames_.size(); from += FLUSH_BATCH) {
-        size_t to = std::min(renames_.size(), from + FLUSH_BATCH);
+    for (size_t from = 0; from < renames_.size(); from += batch_) {
+        size_t to = std::min(renames_.size(), from + batch_);
         fds.clear();
         which.clear();
         for (size_t i = from; i < to; i++) {

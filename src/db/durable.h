@@ -195,6 +195,7 @@ class durable_rename_group {
     int one_flush_expected_ = -1;  // -1: not asked since the last apply
     size_t waiting_ = 0;           // temporaries and renames whose flush waits for the group's
     size_t held_ = 0;              // renames_ entries holding a descriptor (own >= 0)
+    size_t batch_ = 0;             // the most files flushed together (and descriptors held)
     size_t expected_questions_ = 0;  // see will_ask
     bool flush_file_system(int *error);
     std::vector<pending> renames_;

@@ -109,6 +109,40 @@ TEST(DurableGroup, TakenTemporariesGiveTheirDescriptorsBackWhenNoneAreLeft) {
     for (int i = 0; i < 40; i++) EXPECT_EQ(text_of(d.path + "/f" + std::to_string(i)), std::to_string(i));
 }
 
+// A commit holds the descriptors of its files for one flush at its end,
+// but never so many that the rest of the process runs short: with room for
+// 300 more, each of 600 files still leaves an open to spare.
+TEST(DurableGroup, ACommitLeavesDescriptorsForTheRestOfTheProcess) {
+    temp_dir d;
+    long open_now = static_cast<long>(list_dir("/proc/self/fd").size());
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = static_cast<rlim_t>(open_now + 300);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    bool all = true;
+    int short_at = -1;
+    {
+        durable_rename_group group(d.path, "___t", true);
+        for (int i = 0; i < 600 && all; i++) {
+            std::string temp, text = std::to_string(i);
+            int fd = durable_create_temp(d.path, "___t", &temp);
+            all = fd >= 0 && durable_write_all(fd, text.data(), text.size()) &&
+                  durable_sync_close_temp(fd, temp) && durable_rename(temp, d.path + "/f" + text);
+            int spare = open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (spare < 0 && short_at < 0) short_at = i;
+            if (spare >= 0) close(spare);
+        }
+        durable_rename_failure failed;
+        all = group.flush(&failed) && all;
+    }
+    setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(short_at, -1);
+    for (int i = 0; i < 600; i += 97) EXPECT_EQ(text_of(d.path + "/f" + std::to_string(i)), std::to_string(i));
+    EXPECT_EQ(static_cast<long>(list_dir("/proc/self/fd").size()), open_now);
+}
+
 TEST(DurableGroup, AFailedRenameNamesItsLabelAndKeepsTheData) {
     temp_dir d;
     durable_rename_group group(d.path, "___t");
