@@ -82,30 +82,42 @@ TEST(DurableGroup, ManyReplacementsRunInGroupsAndAllLand) {
     EXPECT_EQ(list_dir(d.path).size(), 200u);
 }
 
-// The group keeps the descriptors of the temporaries it takes until its
-// flush; a process short of descriptors gets them back instead of failing.
-TEST(DurableGroup, TakenTemporariesGiveTheirDescriptorsBackWhenNoneAreLeft) {
-    temp_dir d;
+// Replaces f0 .. f<n-1> in dir through one group while the process may
+// open only `room` descriptors more than it holds now; *short_at is the
+// first file after which an open of some other file failed, or -1.
+bool replace_under_limit(const std::string &dir, long room, int n, bool all_or_nothing, int *short_at) {
     long open_now = static_cast<long>(list_dir("/proc/self/fd").size());
     rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    if (getrlimit(RLIMIT_NOFILE, &saved) != 0) return false;
     rlimit low = saved;
-    low.rlim_cur = static_cast<rlim_t>(open_now + 8);
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    low.rlim_cur = static_cast<rlim_t>(open_now + room);
+    if (setrlimit(RLIMIT_NOFILE, &low) != 0) return false;
     bool all = true;
+    *short_at = -1;
     {
-        durable_rename_group group(d.path, "___t");
-        for (int i = 0; i < 40 && all; i++) {
+        durable_rename_group group(dir, "___t", all_or_nothing);
+        for (int i = 0; i < n && all; i++) {
             std::string temp, text = std::to_string(i);
-            int fd = durable_create_temp(d.path, "___t", &temp);
+            int fd = durable_create_temp(dir, "___t", &temp);
             all = fd >= 0 && durable_write_all(fd, text.data(), text.size()) &&
-                  durable_sync_close_temp(fd, temp) && durable_rename(temp, d.path + "/f" + text);
+                  durable_sync_close_temp(fd, temp) && durable_rename(temp, dir + "/f" + text);
+            int spare = open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (spare < 0 && *short_at < 0) *short_at = i;
+            if (spare >= 0) close(spare);
         }
         durable_rename_failure failed;
         all = group.flush(&failed) && all;
     }
     setrlimit(RLIMIT_NOFILE, &saved);
-    ASSERT_TRUE(all);
+    return all;
+}
+
+// The group keeps the descriptors of the temporaries it takes until its
+// flush; a process short of descriptors gets them back instead of failing.
+TEST(DurableGroup, TakenTemporariesGiveTheirDescriptorsBackWhenNoneAreLeft) {
+    temp_dir d;
+    int short_at = -1;
+    ASSERT_TRUE(replace_under_limit(d.path, 8, 40, false, &short_at));
     for (int i = 0; i < 40; i++) EXPECT_EQ(text_of(d.path + "/f" + std::to_string(i)), std::to_string(i));
 }
 
@@ -115,29 +127,8 @@ TEST(DurableGroup, TakenTemporariesGiveTheirDescriptorsBackWhenNoneAreLeft) {
 TEST(DurableGroup, ACommitLeavesDescriptorsForTheRestOfTheProcess) {
     temp_dir d;
     long open_now = static_cast<long>(list_dir("/proc/self/fd").size());
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    rlimit low = saved;
-    low.rlim_cur = static_cast<rlim_t>(open_now + 300);
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-    bool all = true;
     int short_at = -1;
-    {
-        durable_rename_group group(d.path, "___t", true);
-        for (int i = 0; i < 600 && all; i++) {
-            std::string temp, text = std::to_string(i);
-            int fd = durable_create_temp(d.path, "___t", &temp);
-            all = fd >= 0 && durable_write_all(fd, text.data(), text.size()) &&
-                  durable_sync_close_temp(fd, temp) && durable_rename(temp, d.path + "/f" + text);
-            int spare = open("/dev/null", O_RDONLY | O_CLOEXEC);
-            if (spare < 0 && short_at < 0) short_at = i;
-            if (spare >= 0) close(spare);
-        }
-        durable_rename_failure failed;
-        all = group.flush(&failed) && all;
-    }
-    setrlimit(RLIMIT_NOFILE, &saved);
-    ASSERT_TRUE(all);
+    ASSERT_TRUE(replace_under_limit(d.path, 300, 600, true, &short_at));
     EXPECT_EQ(short_at, -1);
     for (int i = 0; i < 600; i += 97) EXPECT_EQ(text_of(d.path + "/f" + std::to_string(i)), std::to_string(i));
     EXPECT_EQ(static_cast<long>(list_dir("/proc/self/fd").size()), open_now);
