@@ -31,7 +31,10 @@ reads at 10^5.
 The commit row assigns 1,000 objects at top level in one task, so the
 task's commit writes 1,000 objects to the project chapter; its peer writes
 the same 1,000 values as one file with one fsync, one rename and one fsync
-of the directory (one group commit).
+of the directory (one group commit).  The commitfloor row runs the same
+work against a peer that writes the 1,000 values as 1,000 files with the
+durability of the engine's commit: what one file per object costs on the
+disk at hand, whatever the engine does.
 """
 
 import argparse
@@ -179,6 +182,48 @@ def rows(large):
     r.append(("commit", "1000 assignments in one task (the commit)",
               S_REPORT + "\ninvisible(0)", commit_s,
               PY_REPORT + "\nimport os, pickle", commit_py))
+    # The floor of a commit that keeps one file per object: the peer makes
+    # the 1,000 files as the engine's commit does, each created under a
+    # temporary name, all their data flushed before the first rename (by
+    # threads, so that the file system's journal serves many at once), a
+    # journal of the renames flushed and named first, the renames, and the
+    # flushes of the directory; no object format, no evaluation.
+    floor_py = (
+        "import os, pickle\n"
+        "from concurrent.futures import ThreadPoolExecutor\n"
+        "d = os.environ['PEER_DIR']\n"
+        "def dsync():\n"
+        "    fd = os.open(d, os.O_RDONLY)\n"
+        "    os.fsync(fd)\n"
+        "    os.close(fd)\n"
+        "objs = {'x%d' % i: float(i) for i in range(1, 1001)}\n"
+        "fds, temps = [], []\n"
+        "for k, v in objs.items():\n"
+        "    t = os.path.join(d, '___t' + k)\n"
+        "    fd = os.open(t, os.O_RDWR | os.O_CREAT | os.O_EXCL, 0o666)\n"
+        "    os.write(fd, pickle.dumps(v))\n"
+        "    fds.append(fd)\n"
+        "    temps.append((t, os.path.join(d, k)))\n"
+        "with ThreadPoolExecutor(16) as pool:\n"
+        "    list(pool.map(os.fdatasync, fds))\n"
+        "for fd in fds:\n"
+        "    os.close(fd)\n"
+        "j = os.path.join(d, '___j')\n"
+        "fd = os.open(j, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o666)\n"
+        "os.write(fd, ''.join('r %s %s\\n' % p for p in temps).encode())\n"
+        "os.fsync(fd)\n"
+        "os.close(fd)\n"
+        "os.rename(j, os.path.join(d, '___commit'))\n"
+        "dsync()\n"
+        "for a, b in temps:\n"
+        "    os.rename(a, b)\n"
+        "dsync()\n"
+        "os.unlink(os.path.join(d, '___commit'))\n"
+        "dsync()\n"
+        "report(objs['x1000'])")
+    r.append(("commitfloor", "the same, peer: 1000 files (same durability)",
+              S_REPORT + "\ninvisible(0)", commit_s,
+              PY_REPORT + "\nimport os, pickle", floor_py))
     # Reads of a preallocated list, one at a computed index: each read
     # must cost the same however long the list is.
     for n in sizes if large else [10000]:

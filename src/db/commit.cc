@@ -581,6 +581,8 @@ void commit_assigns(long discard, evaluator_record *ev) {
                 if (frame_lookup(name, 1, ev)) stored.push_back(text);
             }
             create_special_names(stored, work, ev);
+            // Each store asks whether its file is there.
+            renames.will_ask(stored.size());
         }
         for (auto &[name, value] : entries) {
             // An interrupt while the files are written undoes the commit.

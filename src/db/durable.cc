@@ -102,8 +102,19 @@ static_assert(DURABLE_GROUP_FLUSH_MIN <= GROUP_LIMIT, "a group must be able to h
 
 // Files whose data is flushed together at most, and so the descriptors an
 // all-or-nothing group holds for its flushes: the more flushes wait at
-// once, the fewer times the file system writes its journal.
-constexpr size_t FLUSH_BATCH = 256;
+// once, the fewer times the file system writes its journal, and a commit
+// whose files all wait for its end does not flush some while it creates
+// the others (the two wait for each other in the file system's journal:
+// a thousand small objects commit faster in one batch than in
+// four).  A quarter of the descriptors the process may hold, within bounds.
+constexpr size_t FLUSH_BATCH_MIN = 256;
+constexpr size_t FLUSH_BATCH_MAX = 4096;
+
+size_t flush_batch() {
+    long limit = QvDescriptorLimit();
+    if (limit <= 0) return FLUSH_BATCH_MIN;
+    return std::clamp(static_cast<size_t>(limit) / 4, FLUSH_BATCH_MIN, FLUSH_BATCH_MAX);
+}
 
 // Whether the data the system has not yet written to its disks (dirty and
 // under write-back) is within the limit; false when it cannot be told.
@@ -374,6 +385,7 @@ bool durable_backup(const std::string &path, const std::string &target) {
 durable_rename_group::durable_rename_group(const std::string &dir, const std::string &prefix, bool all_or_nothing)
     : dir_(dir), prefix_(prefix), all_or_nothing_(all_or_nothing) {
     if (dir_.empty()) return;
+    batch_ = flush_batch();
     if (all_or_nothing_) meta_ = dir_ + "/__Meta";
     outer_ = open_group;
     open_group = this;
@@ -431,7 +443,8 @@ bool durable_rename_group::may_exist(const std::string &dir, const std::string &
         at = listings_.end() - 1;
         at->dir = dir;
     }
-    if (!at->lock && ++at->asked >= DURABLE_LISTING_MIN) {
+    size_t announced = dir == dir_ ? expected_questions_ : 0;
+    if (!at->lock && std::max(++at->asked, announced) >= DURABLE_LISTING_MIN) {
         listing &l = *at;
         // Out of the group: what the lock does on taking is not part of it.
         open_group = nullptr;
@@ -525,12 +538,11 @@ bool durable_rename_group::defer_rename(const std::string &from, const std::stri
     }
     if (renames_.empty()) renames_.reserve(GROUP_LIMIT);
     renames_.push_back({std::move(path), to, label_, sync, own});
+    if (own >= 0) held_++;
     if (all_or_nothing_) {
         // The renames wait for the commit; only the descriptors held for
         // the flushes are bounded.
-        size_t held = static_cast<size_t>(
-            std::count_if(renames_.begin(), renames_.end(), [](const pending &p) { return p.own >= 0; }));
-        if (held >= FLUSH_BATCH) give_back_descriptors();
+        if (held_ >= batch_) give_back_descriptors();
         return true;
     }
     if (renames_.size() < GROUP_LIMIT) return true;
@@ -551,8 +563,7 @@ bool durable_rename_group::defer_remove(const std::string &path) {
 }
 
 bool durable_rename_group::give_back_descriptors() {
-    bool held = std::any_of(renames_.begin(), renames_.end(), [](const pending &p) { return p.own >= 0; });
-    if (!held) return false;
+    if (held_ == 0) return false;
     if (!all_or_nothing_) {
         apply();
         return true;
@@ -616,7 +627,10 @@ void durable_rename_group::flush_data(std::vector<bool> &flushed) {
         }
     }
     flushed.assign(renames_.size(), true);
-    if (one_flush) return;
+    if (one_flush) {
+        held_ = 0;
+        return;
+    }
     // The group's own descriptors, or (where one could not be made) the
     // temporaries opened again by their names.  A new file's data and what
     // reading it back needs (its size and blocks) is all a flush gives it;
@@ -624,8 +638,8 @@ void durable_rename_group::flush_data(std::vector<bool> &flushed) {
     std::vector<int> errors(renames_.size(), 0);
     std::vector<int> fds, results;
     std::vector<size_t> which;
-    for (size_t from = 0; from < renames_.size(); from += FLUSH_BATCH) {
-        size_t to = std::min(renames_.size(), from + FLUSH_BATCH);
+    for (size_t from = 0; from < renames_.size(); from += batch_) {
+        size_t to = std::min(renames_.size(), from + batch_);
         fds.clear();
         which.clear();
         for (size_t i = from; i < to; i++) {
@@ -655,6 +669,7 @@ void durable_rename_group::flush_data(std::vector<bool> &flushed) {
             }
         }
     }
+    held_ = 0;
 }
 
 void durable_rename_group::drop_all(int error) {
@@ -667,6 +682,7 @@ void durable_rename_group::drop_all(int error) {
         failure_ = {first.from, first.to, first.label, error ? error : EIO, true};
     }
     renames_.clear();
+    held_ = 0;
     if (all_or_nothing_) failed_ = true;
 }
 
@@ -731,19 +747,19 @@ void drop_journal(const std::string &dir) {
 
 }  // namespace
 
-void durable_rename_group::commit_all() {
+bool durable_rename_group::commit_all() {
     if (failed_) {
         drop_all(failure_.error);
-        return;
+        return false;
     }
     std::vector<bool> flushed;
     flush_data(flushed);
-    if (failed_) return;
+    if (failed_) return false;
     if (std::find(flushed.begin(), flushed.end(), false) != flushed.end()) {
         drop_all(failure_.error);
-        return;
+        return false;
     }
-    if (renames_.empty()) return;
+    if (renames_.empty()) return false;
     std::vector<std::pair<std::string, std::string>> entries;
     entries.reserve(renames_.size());
     for (const pending &p : renames_) entries.emplace_back(p.from, p.to);
@@ -767,7 +783,7 @@ void durable_rename_group::commit_all() {
                                 [&](const auto &e) { return directly_in(meta_, e.second); });
         if ((meta && !durable_sync_dir(meta_)) || !write_journal(dir_, prefix_, text)) {
             drop_all(errno);
-            return;
+            return false;
         }
     }
     // The commit point is passed: what fails now is done by the next
@@ -780,7 +796,7 @@ void durable_rename_group::commit_all() {
         const pending &p = renames_[failed];
         if (!failure_.error) failure_ = {p.from, p.to, p.label, errno ? errno : EIO};
         renames_.clear();
-        return;
+        return false;
     }
     renames_.clear();
     if (std::any_of(entries.begin(), entries.end(), [&](const auto &e) { return directly_in(meta_, e.second); }))
@@ -789,6 +805,7 @@ void durable_rename_group::commit_all() {
         drop_journal(dir_);
     else
         durable_sync_dir(dir_);
+    return true;
 }
 
 void durable_rename_group::apply() {
@@ -797,8 +814,9 @@ void durable_rename_group::apply() {
     open_group = nullptr;
     bool sync = dir_dirty_ || !renames_.empty();
     if (all_or_nothing_) {
-        commit_all();
-        sync = sync && dir_dirty_;
+        // The directory flush that followed the commit's names covers the
+        // flushes asked meanwhile.
+        sync = !commit_all() && dir_dirty_;
     } else {
         // Every file's data is on the disk before any of them takes its name.
         std::vector<bool> flushed;

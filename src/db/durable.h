@@ -148,6 +148,11 @@ class durable_rename_group {
     // (fewer questions, a directory that cannot be read or locked): the
     // caller looks at the file itself.  A name listed may have gone.
     bool may_exist(const std::string &dir, const std::string &name);
+    // The caller is about to ask may_exist about n names of the group's
+    // directory: when the questions will reach DURABLE_LISTING_MIN, the
+    // first one reads the directory instead of leaving a look at each file
+    // to the caller (a commit of many new objects then probes none).
+    void will_ask(size_t n) { expected_questions_ = n; }
     // For the durable calls: path has just been given a name.
     void named(const std::string &path);
 
@@ -189,6 +194,9 @@ class durable_rename_group {
     bool expect_one_flush();
     int one_flush_expected_ = -1;  // -1: not asked since the last apply
     size_t waiting_ = 0;           // temporaries and renames whose flush waits for the group's
+    size_t held_ = 0;              // renames_ entries holding a descriptor (own >= 0)
+    size_t batch_ = 0;             // the most files flushed together (and descriptors held)
+    size_t expected_questions_ = 0;  // see will_ask
     bool flush_file_system(int *error);
     std::vector<pending> renames_;
     struct listing {
@@ -207,7 +215,8 @@ class durable_rename_group {
     // the file of renames_[i] is not on the disk.
     void flush_data(std::vector<bool> &flushed);
     void drop_all(int error);
-    void commit_all();
+    // Whether the directory was flushed after the names it changed.
+    bool commit_all();
     void apply();
     durable_rename_group *outer_ = nullptr;
 };

@@ -6,11 +6,13 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <vector>
 
 int QvOpenAs(const char *path, qv_open how) {
@@ -102,6 +104,13 @@ void QvSyncFilesData(const int *fds, size_t n, int *errors) {
     }
     batch.work();
     for (pthread_t id : helpers) pthread_join(id, nullptr);
+}
+
+long QvDescriptorLimit() {
+    rlimit rl{};
+    if (::getrlimit(RLIMIT_NOFILE, &rl) != 0) return 0;
+    if (rl.rlim_cur == RLIM_INFINITY || rl.rlim_cur > static_cast<rlim_t>(LONG_MAX)) return LONG_MAX;
+    return static_cast<long>(rl.rlim_cur);
 }
 
 int QvLockFile(int fd) { return ::flock(fd, LOCK_EX); }

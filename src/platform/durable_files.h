@@ -43,6 +43,10 @@ void QvStartWriteback(int fd);
 // errno of file i.  Interrupted flushes are repeated.
 void QvSyncFilesData(const int *fds, size_t n, int *errors);
 
+// The descriptors the process may hold open at once (its soft limit);
+// 0 when it cannot be told, LONG_MAX when there is no limit.
+long QvDescriptorLimit();
+
 // The exclusive advisory lock of an open file (waits), and its release.
 int QvLockFile(int fd);
 int QvUnlockFile(int fd);

@@ -82,31 +82,56 @@ TEST(DurableGroup, ManyReplacementsRunInGroupsAndAllLand) {
     EXPECT_EQ(list_dir(d.path).size(), 200u);
 }
 
-// The group keeps the descriptors of the temporaries it takes until its
-// flush; a process short of descriptors gets them back instead of failing.
-TEST(DurableGroup, TakenTemporariesGiveTheirDescriptorsBackWhenNoneAreLeft) {
-    temp_dir d;
+// Replaces f0 .. f<n-1> in dir through one group while the process may
+// open only `room` descriptors more than it holds now; *short_at is the
+// first file after which an open of some other file failed, or -1.
+bool replace_under_limit(const std::string &dir, long room, int n, bool all_or_nothing, int *short_at) {
     long open_now = static_cast<long>(list_dir("/proc/self/fd").size());
     rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    if (getrlimit(RLIMIT_NOFILE, &saved) != 0) return false;
     rlimit low = saved;
-    low.rlim_cur = static_cast<rlim_t>(open_now + 8);
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    low.rlim_cur = static_cast<rlim_t>(open_now + room);
+    if (setrlimit(RLIMIT_NOFILE, &low) != 0) return false;
     bool all = true;
+    *short_at = -1;
     {
-        durable_rename_group group(d.path, "___t");
-        for (int i = 0; i < 40 && all; i++) {
+        durable_rename_group group(dir, "___t", all_or_nothing);
+        for (int i = 0; i < n && all; i++) {
             std::string temp, text = std::to_string(i);
-            int fd = durable_create_temp(d.path, "___t", &temp);
+            int fd = durable_create_temp(dir, "___t", &temp);
             all = fd >= 0 && durable_write_all(fd, text.data(), text.size()) &&
-                  durable_sync_close_temp(fd, temp) && durable_rename(temp, d.path + "/f" + text);
+                  durable_sync_close_temp(fd, temp) && durable_rename(temp, dir + "/f" + text);
+            int spare = open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (spare < 0 && *short_at < 0) *short_at = i;
+            if (spare >= 0) close(spare);
         }
         durable_rename_failure failed;
         all = group.flush(&failed) && all;
     }
     setrlimit(RLIMIT_NOFILE, &saved);
-    ASSERT_TRUE(all);
+    return all;
+}
+
+// The group keeps the descriptors of the temporaries it takes until its
+// flush; a process short of descriptors gets them back instead of failing.
+TEST(DurableGroup, TakenTemporariesGiveTheirDescriptorsBackWhenNoneAreLeft) {
+    temp_dir d;
+    int short_at = -1;
+    ASSERT_TRUE(replace_under_limit(d.path, 8, 40, false, &short_at));
     for (int i = 0; i < 40; i++) EXPECT_EQ(text_of(d.path + "/f" + std::to_string(i)), std::to_string(i));
+}
+
+// A commit holds the descriptors of its files for one flush at its end,
+// but never so many that the rest of the process runs short: with room for
+// 300 more, each of 600 files still leaves an open to spare.
+TEST(DurableGroup, ACommitLeavesDescriptorsForTheRestOfTheProcess) {
+    temp_dir d;
+    long open_now = static_cast<long>(list_dir("/proc/self/fd").size());
+    int short_at = -1;
+    ASSERT_TRUE(replace_under_limit(d.path, 300, 600, true, &short_at));
+    EXPECT_EQ(short_at, -1);
+    for (int i = 0; i < 600; i += 97) EXPECT_EQ(text_of(d.path + "/f" + std::to_string(i)), std::to_string(i));
+    EXPECT_EQ(static_cast<long>(list_dir("/proc/self/fd").size()), open_now);
 }
 
 TEST(DurableGroup, AFailedRenameNamesItsLabelAndKeepsTheData) {
@@ -240,6 +265,24 @@ TEST(DurableGroup, ACommitKnowsTheNamesOfItsDirectory) {
     }
     durable_rename_group plain(d.path, "___t");
     for (size_t i = 0; i <= DURABLE_LISTING_MIN; i++) EXPECT_TRUE(plain.may_exist(d.path, "x"));
+}
+
+// A commit that tells how many names it will ask about reads its directory
+// at the first question when they are enough, so that none of its new
+// names is looked for one by one; fewer leave every question to the caller.
+TEST(DurableGroup, AnnouncedQuestionsReadTheDirectoryAtOnce) {
+    temp_dir d;
+    write_text(d.path + "/a", "old");
+    const struct {
+        size_t announced;
+        bool missing_may_exist;
+    } cases[] = {{0, true}, {DURABLE_LISTING_MIN - 1, true}, {DURABLE_LISTING_MIN, false}, {1000, false}};
+    for (const auto &c : cases) {
+        durable_rename_group group(d.path, "___t", true);
+        group.will_ask(c.announced);
+        EXPECT_EQ(group.may_exist(d.path, "b"), c.missing_may_exist) << c.announced;
+        EXPECT_TRUE(group.may_exist(d.path, "a")) << c.announced;
+    }
 }
 
 }  // namespace
