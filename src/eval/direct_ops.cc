@@ -71,7 +71,7 @@ s_object *frame1_object(evaluator_record *ev) {
 
 // A name of the table; an empty first slot of its probe answers no at
 // once (the usual answer for an operator's name in a function's frame).
-inline bool named_in(s_object *name, name_table *table) {
+[[gnu::always_inline]] inline bool named_in(s_object *name, name_table *table) {
     return may_hold_name(name, table) && name_lookup(name, table, nullptr) > 0;
 }
 

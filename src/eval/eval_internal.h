@@ -83,7 +83,7 @@ inline bool has_arg_name(const s_object *x) { return x && x->name && *x->name; }
 // Enters a level of evaluation as Eval counts them (eval_depth); false,
 // with nothing counted, when the level would pass the nesting limit of
 // the expressions option or the native stack's, for Eval to report.
-inline bool eval_level(evaluator_record *ev) {
+[[gnu::always_inline]] inline bool eval_level(evaluator_record *ev) {
     long limit = ev->options ? ev->options->expressions : 256;
     if (ev->eval_depth > limit || native_stack_exhausted_in_errors()) return false;
     ev->eval_depth++;
