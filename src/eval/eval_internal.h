@@ -92,7 +92,7 @@ inline bool has_arg_name(const s_object *x) { return x && x->name && *x->name; }
 // False when the name is surely not in the table: the first slot of its
 // probe is empty (the usual answer for a function's name in the frame of
 // a call); true when only a lookup can tell.
-inline bool may_hold_name(const s_object *name, const name_table *table) {
+[[gnu::always_inline]] inline bool may_hold_name(const s_object *name, const name_table *table) {
     return !table->entries || table->size <= 0 ||
            table->entries[name_slot_start(name->nalloc, table->size)].name;
 }
