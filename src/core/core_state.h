@@ -161,9 +161,9 @@ inline s_object *&default_class_value() { return core_st().default_class_value; 
 inline s_object *&empty_text_value() { return core_st().empty_text_value; }
 inline s_object *&none_name() { return core_st().none_name; }
 inline s_object *&internal_class_value() { return core_st().internal_class_value; }
-inline s_object *&blt_in_empty() { return core_st().blt_in_empty; }
-inline s_object *&missing_arg() { return core_st().missing_arg; }
-inline s_object *&unset_variable() { return core_st().unset_variable; }
+[[gnu::always_inline]] inline s_object *&blt_in_empty() { return core_st().blt_in_empty; }
+[[gnu::always_inline]] inline s_object *&missing_arg() { return core_st().missing_arg; }
+[[gnu::always_inline]] inline s_object *&unset_variable() { return core_st().unset_variable; }
 // Set by the mathematical functions when they make NA or an infinity;
 // cleared by the operator entry before each operator call (na.cc).
 inline int32_t &na_generated() { return core_st().na_generated; }
@@ -179,7 +179,7 @@ inline const char *&subroutine_name() { return core_st().subroutine_name; }
 // The evaluator's services in effect; empty entries until it is loaded.
 inline s_evaluator_services &eval_services() { return core_st().eval_services; }
 // Class records indexed by token code (null: none yet), made by token_tables_init.
-inline class_record **tok_classes() { return core_st().tokens.classes.get(); }
+[[gnu::always_inline]] inline class_record **tok_classes() { return core_st().tokens.classes.get(); }
 
 // Frees the engine's record of this folder (null leaves it alone).
 void drop_core_state(engine_record &engine);

@@ -87,7 +87,7 @@ extern engine_record *S_engine;
         S_engine->field = new type();                                    \
         return *S_engine->field;                                         \
     }                                                                    \
-    inline type &accessor() {                                            \
+    [[gnu::always_inline]] inline type &accessor() {                     \
         type *record = S_engine->field;                                  \
         return __builtin_expect(record != nullptr, 1) ? *record : accessor##_made(); \
     }

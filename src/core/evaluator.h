@@ -257,12 +257,12 @@ inline s_object *frame_object_of(long f, evaluator_record *ev) {
     return frame_list_entry(ev->Frames, f);
 }
 // 1 while frame f, within the lists (see frame_entry_within), is open.
-inline int frame_active_within(long f, const evaluator_record *ev) {
+[[gnu::always_inline]] inline int frame_active_within(long f, const evaluator_record *ev) {
     const s_object *fo = ev->Frames->value.tree[f - 1];
     return fo && fo->mode == S_MODE_LIST && fo->value.Ptr && frame_int_within(ev->parents, f) != 0;
 }
 // 1 while frame f (1 .. count) is open.
-inline int frame_active(long f, evaluator_record *ev) {
+[[gnu::always_inline]] inline int frame_active(long f, evaluator_record *ev) {
     // The frames in use lie within the capacity of Frames.
     return frame_number_within(f, frames_in_use(ev)) && frame_active_within(f, ev);
 }

@@ -20,14 +20,14 @@ bool native_stack_exhausted_slow(bool handling_error);
 
 // The common case inline: a frame well above the margin (then it is above
 // the lower limit of error handling too).
-inline bool native_stack_exhausted(bool handling_error = false) {
+[[gnu::always_inline]] inline bool native_stack_exhausted(bool handling_error = false) {
     auto at = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     if (native_stack_low && at >= native_stack_low) return false;
     return native_stack_exhausted_slow(handling_error);
 }
 // As above, handling an error while errors are being handled; the error
 // depth is read only near the end of the stack.
-inline bool native_stack_exhausted_in_errors() {
+[[gnu::always_inline]] inline bool native_stack_exhausted_in_errors() {
     auto at = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     if (native_stack_low && at >= native_stack_low) return false;
     return native_stack_exhausted_slow(error_nesting() > 0);

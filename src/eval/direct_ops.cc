@@ -74,7 +74,7 @@ s_object *frame1_object(evaluator_record *ev) {
 
 // A name of the table; an empty first slot of its probe answers no at
 // once (the usual answer for an operator's name in a function's frame).
-inline bool named_in(s_object *name, name_table *table) {
+[[gnu::always_inline]] inline bool named_in(s_object *name, name_table *table) {
     return may_hold_name(name, table) && name_lookup(name, table, nullptr) > 0;
 }
 
@@ -437,17 +437,31 @@ template <bool open>
     return argument_at_hand<open>(name, slot, made, ev);
 }
 
+bool argument_number_at_hand(s_object *name, long slot, direct_value::scalar *x, s_object **held,
+                             evaluator_record *ev);
+
+// An argument read without being bound (argument_number_at_hand): its slot
+// (0: none was), the value it was read from (null: a number computed) and
+// its number.  bind_unbound_read binds it as the binding road would have.
+struct unbound_read {
+    long slot = 0;
+    s_object *held = nullptr;
+    direct_value::scalar number;
+};
+
 // A plain scalar constant, or a plain scalar bound in the frame of fo and
 // table to a name no constant has (its name and slot in *name and *slot),
 // read without evaluating anything; with force, in the current frame, also
 // an argument that argument_at_hand binds to a plain scalar (open: as
 // argument_at_hand takes it; its slot in *slot, *name left as it is; with
-// body, inline, as a body's road forces its arguments).  False for every
-// other operand.
-template <bool force = false, bool open = false, bool body = false>
+// body, inline, as a body's road forces its arguments; with unbound, its
+// number is read without binding it where argument_number_at_hand can, and
+// noted in *read when given).  False for every other operand.
+template <bool force = false, bool open = false, bool body = false, bool unbound = false>
 [[gnu::always_inline]] inline bool bound_number(s_object *a, name_table *table, s_object *fo,
                                                 direct_value::scalar *x, const char **name,
-                                                long *slot, evaluator_record *ev) {
+                                                long *slot, evaluator_record *ev,
+                                                unbound_read *read = nullptr) {
     if (a->mode != TOK_NAME) {
         if (!plain_scalar(a, ev)) return false;
         take_number(a, x);
@@ -460,6 +474,19 @@ template <bool force = false, bool open = false, bool body = false>
     s_object *local = fo->value.tree[s - 1];
     if (!local || !plain_scalar(local, ev)) {
         if (!force || local != unset_variable()) return false;
+        if constexpr (unbound) {
+            static_assert(open, "the unbound read needs the road found open");
+            s_object *held;
+            if (argument_number_at_hand(a, s, x, &held, ev)) {
+                *slot = s;
+                if (read) {
+                    read->slot = s;
+                    read->held = held;
+                    read->number = *x;
+                }
+                return true;
+            }
+        }
         // Forced here: not a local the road may store into.  An operator
         // call's number is the value bound.
         direct_value::scalar made;
@@ -481,31 +508,98 @@ template <bool force = false, bool open = false, bool body = false>
     return true;
 }
 
-// The road of bind_direct_argument, the number made in *made;
-// with open, the caller found the road open with nothing evaluated since.
+// The number of an operator call on the scalars frame holds, in *made,
+// when the direct road computes it there without evaluating anything; with
+// open, the caller found the road open with nothing evaluated since.
 template <bool open>
-s_object *op_in_frame(s_object *call, long frame, direct_value::scalar *made, evaluator_record *ev) {
-    if (call->length != 3 || (!open && !road_open(ev)) || !frame_active(frame, ev)) return nullptr;
+[[gnu::always_inline]] inline bool op_number_in_frame(s_object *call, long frame,
+                                                      direct_value::scalar *made,
+                                                      evaluator_record *ev) {
+    if (call->length != 3 || (!open && !road_open(ev)) || !frame_active(frame, ev)) return false;
     s_object *fe = call->value.tree[0], *a = call->value.tree[1], *b = call->value.tree[2];
-    if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !plain_operand(b)) return nullptr;
+    if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !plain_operand(b)) return false;
     // An open frame lies within the lists.
     name_table *table = ev->f_tables ? ev->f_tables[frame] : nullptr;
     s_object *fo = frame_entry_within(ev->Frames, frame);
     // That frame's own operator comes first; a look-up not made yet is the
     // evaluator's.
-    if (!table || !fo || named_in(fe, table)) return nullptr;
+    if (!table || !fo || named_in(fe, table)) return false;
     s_object *function = nullptr, *body = nullptr;
     int code = cached_operator_code(fe, operator_entry(fe->value.Char, ev), &function, &body, ev);
-    if (code < OP_POWER || code > OP_GE) return nullptr;
+    if (code < OP_POWER || code > OP_GE) return false;
     direct_value::scalar x, y, &r = *made;
     const char *name;
     long slot;
     if (!bound_number(a, table, fo, &x, &name, &slot, ev) ||
         !bound_number(b, table, fo, &y, &name, &slot, ev))
-        return nullptr;
+        return false;
     r.mode = promoted_op_mode(code, &x, &y);
-    if (!r.mode || !scalar_op_quick(code, x.mode, &r.value, &x.value, &y.value)) return nullptr;
-    return scalar_vector(r, ev);
+    return r.mode && scalar_op_quick(code, x.mode, &r.value, &x.value, &y.value);
+}
+
+// The road of bind_direct_argument: op_number_in_frame's number as a new
+// scalar, null when that road does not serve the call.
+template <bool open>
+s_object *op_in_frame(s_object *call, long frame, direct_value::scalar *made, evaluator_record *ev) {
+    return op_number_in_frame<open>(call, frame, made, ev) ? scalar_vector(*made, ev) : nullptr;
+}
+
+// The number of the argument not yet evaluated in slot of the current
+// frame, read as argument_at_hand would bind it (a plain scalar default
+// constant, a name the caller holds, an operator call on the caller's
+// scalars) but left unbound.  For a function's body that is computed whole
+// from values at hand, with its frame popped right after: nothing can see
+// the binding, and evaluating the argument has no effect that one
+// evaluation must keep, so the general road, should it take over, finds the
+// same value.  False, with nothing done, where argument_at_hand would bind
+// nothing or bind otherwise than in place.  The caller found the road open
+// (checks off, the frame allocating in itself) and the slot unset within
+// the current frame's object, with nothing evaluated since.  *held: the
+// value read (the default, the caller's value), null for a number computed.
+bool argument_number_at_hand(s_object *name, long slot, direct_value::scalar *x, s_object **held,
+                             evaluator_record *ev) {
+    *held = nullptr;
+    long f = ev->cur_frame;
+    // The caller found the frame's table, so the frame lies within the lists.
+    s_object *fargs = frame_entry_within(ev->f_args, f);
+    if (!fargs || slot > frame_int_within(ev->arg_slots, f)) return false;
+    if (fargs->mode != S_MODE_LIST || slot > fargs->length) return false;
+    // A function's frame, not the object of a replacement frame.
+    if (f < 2 || name->value.Char[0] == '.' || (slot == 1 && ev->cur_frame_obj->Class == s_replace_class()))
+        return false;
+    s_object *e = fargs->value.tree[slot - 1];
+    if (!e || e == missing_arg()) {
+        s_object *def = frame_function(f, ev);
+        if (!def || def->mode != TOK_FUNCTION || slot > def->length) return false;
+        s_object *d = def->value.tree[slot - 1];
+        if (!plain_scalar(d, ev)) return false;
+        take_number(d, x);
+        *held = d;
+        return true;
+    }
+    if (e->mode == TOK_NAME) {
+        s_object *v = caller_held_value(e, ev);
+        if (!v || !plain_scalar(v, ev)) return false;
+        take_number(v, x);
+        *held = v;
+        return true;
+    }
+    // It counts as the level of the caller's Eval it stands for.
+    if (e->mode != TOK_CALL || !eval_level(ev)) return false;
+    bool done = op_number_in_frame<true>(e, frame_int_within(ev->parents, f), x, ev);
+    ev->eval_depth--;
+    return done;
+}
+
+// Binds an argument read unbound in the current frame, nothing having run
+// since, as the binding road would have bound it: the value read, or the
+// number computed as a new scalar of the frame.
+void bind_unbound_read(const unbound_read &read, evaluator_record *ev) {
+    s_object *fo = ev->cur_frame_obj;
+    if (read.held)
+        bind_slot(fo, read.slot, read.held, nullptr, ev);
+    else
+        bind_fresh_slot(fo, read.slot, scalar_vector(read.number, ev), ev);
 }
 
 template <bool open>
@@ -731,9 +825,10 @@ template <bool as_value>
 // the first operand when it is a name of the current frame, else 0.  With
 // within (a body's road), the current frame lies within the capacity of
 // Frames, and the arguments are forced inline.
-template <bool within = false>
+template <bool within = false, bool unbound = false>
 [[gnu::always_inline]] inline bool op_at_hand(s_object *call, direct_value::scalar *r,
-                                              evaluator_record *ev, long *name_slot = nullptr) {
+                                              evaluator_record *ev, long *name_slot = nullptr,
+                                              unbound_read *reads = nullptr) {
     if (call->length != 3 || !road_open(ev)) return false;
     s_object *fe = call->value.tree[0], *a = call->value.tree[1], *b = call->value.tree[2];
     if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !plain_operand(b)) return false;
@@ -746,10 +841,12 @@ template <bool within = false>
     const char *name;
     long slot = 0;
     // Nothing is evaluated on the way: the road stays open.
-    if (!bound_number<true, true, within>(a, table, ev->cur_frame_obj, &x, &name, &slot, ev))
+    if (!bound_number<true, true, within, unbound>(a, table, ev->cur_frame_obj, &x, &name, &slot, ev,
+                                                   reads))
         return false;
     if (name_slot) *name_slot = a->mode == TOK_NAME ? slot : 0;
-    if (!bound_number<true, true, within>(b, table, ev->cur_frame_obj, &y, &name, &slot, ev))
+    if (!bound_number<true, true, within, unbound>(b, table, ev->cur_frame_obj, &y, &name, &slot, ev,
+                                                   reads ? reads + 1 : nullptr))
         return false;
     r->mode = promoted_op_mode(code, &x, &y);
     return r->mode && scalar_op_quick(code, x.mode, &r->value, &x.value, &y.value);
@@ -909,6 +1006,10 @@ bool number_at_hand(s_object *e, direct_value::scalar *x, evaluator_record *ev) 
     return number_at_hand_in(e, frame_names(ev->cur_frame, ev), ev->cur_frame_obj, x, 0, ev);
 }
 
+bool direct_call_body_number(s_object *call, direct_value::scalar *r, evaluator_record *ev) {
+    return op_at_hand<true, true>(call, r, ev);
+}
+
 s_object *direct_scalar(const direct_value::scalar &x, evaluator_record *ev) {
     return scalar_vector(x, ev);
 }
@@ -929,13 +1030,20 @@ namespace {
 
 }  // namespace
 
-s_object *direct_if_body(s_object *x, s_object **branch, evaluator_record *ev) {
+namespace {
+
+// direct_if_body; with call_body, direct_call_if_body (*number: the value
+// as a number, mode 0 when there is none).
+template <bool call_body>
+[[gnu::always_inline]] inline s_object *if_body_at_hand(s_object *x, s_object **branch,
+                                                        direct_value::scalar *number,
+                                                        unbound_read *reads, evaluator_record *ev) {
     *branch = x;
     if (x->length < 2 || x->length > 3) return nullptr;
     s_object *cond = x->value.tree[0];
     direct_value::scalar r;
     long cond_slot;
-    if (!cond || cond->mode != TOK_CALL || !op_at_hand<true>(cond, &r, ev, &cond_slot) ||
+    if (!cond || cond->mode != TOK_CALL || !op_at_hand<true, call_body>(cond, &r, ev, &cond_slot, reads) ||
         r.mode != S_MODE_LGL || static_cast<uint32_t>(r.value.i) == na_pattern)
         return nullptr;
     s_object *b = r.value.i ? x->value.tree[1] : x->length > 2 ? x->value.tree[2] : nullptr;
@@ -949,6 +1057,11 @@ s_object *direct_if_body(s_object *x, s_object **branch, evaluator_record *ev) {
             s_object *v;
             if (cond_slot && b->value.Char == cond->value.tree[1]->value.Char) {
                 slot = cond_slot;
+                if (call_body && reads[0].slot == slot) {
+                    // Read unbound by the condition: the value is its number.
+                    *number = reads[0].number;
+                    return nullptr;
+                }
                 v = slot_value(ev->cur_frame_obj, slot);
             } else {
                 v = local_value(b, frame_names(ev->cur_frame, ev), &slot, ev);
@@ -961,8 +1074,14 @@ s_object *direct_if_body(s_object *x, s_object **branch, evaluator_record *ev) {
     } else if (b->mode == TOK_CALL) {
         // Only an operator on names and constants can be at hand (the
         // operator is not looked up twice for a call of calls).
-        if (b->length == 3 && !code_operand(b->value.tree[1]) && !code_operand(b->value.tree[2]))
-            if (s_object *v = direct_body_value(b, ev)) return v;
+        if (b->length == 3 && !code_operand(b->value.tree[1]) && !code_operand(b->value.tree[2])) {
+            if constexpr (call_body) {
+                if (op_at_hand<true, true>(b, number, ev)) return nullptr;
+                number->mode = 0;
+            } else if (s_object *v = direct_body_value(b, ev)) {
+                return v;
+            }
+        }
     } else if (!is_code(b)) {
         if (!mode_is_atomic(b->mode)) return nullptr;
         return b;
@@ -971,6 +1090,27 @@ s_object *direct_if_body(s_object *x, s_object **branch, evaluator_record *ev) {
     }
     *branch = b;
     return nullptr;
+}
+
+}  // namespace
+
+s_object *direct_if_body(s_object *x, s_object **branch, evaluator_record *ev) {
+    return if_body_at_hand<false>(x, branch, nullptr, nullptr, ev);
+}
+
+s_object *direct_call_if_body(s_object *x, s_object **branch, direct_value::scalar *number,
+                              evaluator_record *ev) {
+    number->mode = 0;
+    unbound_read reads[2];
+    s_object *v = if_body_at_hand<true>(x, branch, number, reads, ev);
+    if (!v && !number->mode) {
+        // The general road evaluates the branch, or the whole if, in the
+        // frame: the arguments the condition read are bound first, as it
+        // would have bound them.
+        if (reads[0].slot) bind_unbound_read(reads[0], ev);
+        if (reads[1].slot && reads[1].slot != reads[0].slot) bind_unbound_read(reads[1], ev);
+    }
+    return v;
 }
 
 s_object *direct_store_in_place(s_object *name, const direct_value &v, evaluator_record *ev) {

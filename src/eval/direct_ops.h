@@ -148,6 +148,10 @@ bool direct_body_number(s_object *call, direct_value::scalar *r, evaluator_recor
 // no code, so the general road would find the same number.  False, with
 // nothing evaluated, for any other expression.
 bool number_at_hand(s_object *e, direct_value::scalar *x, evaluator_record *ev);
+// direct_body_number for the body of a call whose frame is popped as soon
+// as the body has its value: arguments read on the way may be left unbound
+// (nothing sees the frame before it goes).
+bool direct_call_body_number(s_object *call, direct_value::scalar *r, evaluator_record *ev);
 // A new plain scalar of the current frame holding x.
 s_object *direct_scalar(const direct_value::scalar &x, evaluator_record *ev);
 
@@ -160,6 +164,14 @@ s_object *direct_scalar(const direct_value::scalar &x, evaluator_record *ev);
 // a call or a constant), or x itself when the if takes its general road.
 // The current frame lies within the capacity of Frames.
 s_object *direct_if_body(s_object *x, s_object **branch, evaluator_record *ev);
+// direct_if_body for the body of a call whose frame is popped as soon as
+// the body has its value (as direct_call_body_number): a value had as a
+// number is given in *number (null returned, number->mode set; else
+// number->mode is 0).  Arguments the condition reads are left unbound
+// when the if's value is had here, and bound before any branch or the whole
+// if goes to the general road.
+s_object *direct_call_if_body(s_object *x, s_object **branch, direct_value::scalar *number,
+                              evaluator_record *ev);
 
 // name <- value in the current frame, a function's, when the name's value
 // there is a plain scalar of the value's mode that nothing else can see (no

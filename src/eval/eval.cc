@@ -405,7 +405,9 @@ template <bool as_number>
 // Eval; with dropped (the caller drops the value), a body the direct road
 // computes leaves its value unmade: null.  With as_number, a value the
 // direct road computes is given as a number (null, number->mode set).
-template <bool as_number = false>
+// With call_body, x is the body of a call whose frame, just opened, is
+// popped as soon as x has its value.
+template <bool as_number = false, bool call_body = false>
 [[gnu::always_inline]] inline s_object *eval_as(s_object *x, long frame_number, bool dropped,
                                                 evaluator_record *ev,
                                                 direct_value::scalar *number = nullptr) {
@@ -441,7 +443,7 @@ template <bool as_number = false>
             ev->cur_frame_obj = frame_entry_within(ev->Frames, f);
             ev->eval_depth++;
             direct_value::scalar r;
-            bool done = direct_body_number(x, &r, ev);
+            bool done = call_body ? direct_call_body_number(x, &r, ev) : direct_body_number(x, &r, ev);
             ev->eval_depth--;
             if constexpr (as_number) {
                 if (done) *number = r;
@@ -450,9 +452,15 @@ template <bool as_number = false>
         } else if (x->mode == TOK_IF) {
             ev->cur_frame_obj = frame_entry_within(ev->Frames, f);
             ev->eval_depth++;
-            s_object *value = direct_if_body(x, &branch, ev);
+            direct_value::scalar r;
+            s_object *value = call_body ? direct_call_if_body(x, &branch, &r, ev)
+                                        : direct_if_body(x, &branch, ev);
             ev->eval_depth--;
             if (value) return value;
+            if (call_body && r.mode) {
+                if constexpr (as_number) *number = r;
+                return dropped || as_number ? nullptr : direct_scalar(r, ev);
+            }
         }
     }
     return eval_owning_restart<as_number>(x, branch, entry, f, number, ev);
@@ -528,9 +536,11 @@ template <bool as_number>
     long cf = ev->cur_frame;  // the frame open_call_frame opened: within the lists
     s_object *v;
     if constexpr (as_number)
-        v = framed ? Eval(body, cf, ev) : eval_as<true>(body, cf, false, ev, number);
-    else
+        v = framed ? Eval(body, cf, ev) : eval_as<true, true>(body, cf, false, ev, number);
+    else if (framed)
         v = dropped ? eval_dropped(body, cf, ev) : Eval(body, cf, ev);
+    else
+        v = eval_as<false, true>(body, cf, dropped, ev);
     s_object *returned = frame_entry_within(ev->return_values, cf);
     if (returned && returned != S_void) {
         v = returned;

@@ -72,6 +72,10 @@ s_object *argument_value(s_object *e, long parent, evaluator_record *ev);
 // caller are not seen) and its slot header returned.  Null, with nothing
 // done, when the general road must force it (find_local).
 s_object *force_name_argument(long i, s_object *e, evaluator_record *ev);
+// The value the parent of the current frame, a function's frame in use
+// with the checks off, holds for the name e, as force_name_argument reads
+// it; null when that frame holds no value for it there.
+s_object *caller_held_value(s_object *e, evaluator_record *ev);
 // The same for the slot of a local read by the direct operator road: the
 // slot header once forced, or null (the road evaluates the name).
 s_object *force_argument_slot(long slot, evaluator_record *ev);

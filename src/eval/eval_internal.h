@@ -83,7 +83,7 @@ inline bool has_arg_name(const s_object *x) { return x && x->name && *x->name; }
 // Enters a level of evaluation as Eval counts them (eval_depth); false,
 // with nothing counted, when the level would pass the nesting limit of
 // the expressions option or the native stack's, for Eval to report.
-inline bool eval_level(evaluator_record *ev) {
+[[gnu::always_inline]] inline bool eval_level(evaluator_record *ev) {
     long limit = ev->options ? ev->options->expressions : 256;
     if (ev->eval_depth > limit || native_stack_exhausted_in_errors()) return false;
     ev->eval_depth++;
@@ -92,7 +92,7 @@ inline bool eval_level(evaluator_record *ev) {
 // False when the name is surely not in the table: the first slot of its
 // probe is empty (the usual answer for a function's name in the frame of
 // a call); true when only a lookup can tell.
-inline bool may_hold_name(const s_object *name, const name_table *table) {
+[[gnu::always_inline]] inline bool may_hold_name(const s_object *name, const name_table *table) {
     return !table->entries || table->size <= 0 ||
            table->entries[name_slot_start(name->nalloc, table->size)].name;
 }

@@ -68,15 +68,19 @@ s_object *argument_value(s_object *e, long parent, evaluator_record *ev) {
     return Eval(e, parent, ev);
 }
 
+s_object *caller_held_value(s_object *e, evaluator_record *ev) {
+    if (!frame_held_name(e)) return nullptr;
+    s_object *v = held_value(e, frame_parent_within(ev->cur_frame, ev), ev);
+    return v && v != missing_arg() ? v : nullptr;
+}
+
 s_object *force_name_argument(long i, s_object *e, evaluator_record *ev) {
     // binds_in_place holds with the checks off only.
-    if (e->mode != TOK_NAME || !binds_in_place(ev->cur_frame, ev->cur_frame_obj, i + 1, ev) ||
-        !frame_held_name(e))
+    if (e->mode != TOK_NAME || !binds_in_place(ev->cur_frame, ev->cur_frame_obj, i + 1, ev))
         return nullptr;
     // The current frame (binds_in_place: above 1) is in use: within the lists.
-    s_object *v = held_value(e, frame_parent_within(ev->cur_frame, ev), ev);
-    if (!v || v == missing_arg()) return nullptr;
-    return bind_slot(ev->cur_frame_obj, i + 1, v, nullptr, ev);
+    s_object *v = caller_held_value(e, ev);
+    return v ? bind_slot(ev->cur_frame_obj, i + 1, v, nullptr, ev) : nullptr;
 }
 
 s_object *force_argument_slot(long slot, evaluator_record *ev) {

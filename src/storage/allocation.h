@@ -150,7 +150,7 @@ long free_block(void *values, evaluator_record *ev);
 // The arena whose data starts at `values`, or null when there is none: the
 // safe form of arena_of for pointers of unknown origin.
 S_arena *registered_arena_of(const void *values);  // outside slab space
-inline S_arena *storage_arena_of(const void *values) {
+[[gnu::always_inline]] inline S_arena *storage_arena_of(const void *values) {
     uintptr_t record = reinterpret_cast<uintptr_t>(values) - sizeof(S_arena);
     return in_slab_space(record) ? slab_arena_at(record) : registered_arena_of(values);
 }

@@ -19,7 +19,7 @@ extern s_object *cons_frame;
 // Makes `frame` the allocation frame; returns the previous one.  Staying in
 // the allocation frame, most calls, is answered inline (defined below).
 long set_alloc_slow(long frame, evaluator_record *ev);
-inline long set_alloc(long frame, evaluator_record *ev);
+[[gnu::always_inline]] inline long set_alloc(long frame, evaluator_record *ev);
 // Switches the allocation frame for a scope and back (also when an error
 // unwinds through it).  The one way to switch it around code that can raise.
 struct scoped_alloc_frame {
@@ -104,7 +104,7 @@ inline void mirror_current_arena(S_arena *a, evaluator_record *ev) {
 // The switch between two evaluation frames the arrays already hold is done
 // here (a call makes three); set_alloc_slow does every other case and the
 // checks.
-inline long set_alloc(long frame, evaluator_record *ev) {
+[[gnu::always_inline]] inline long set_alloc(long frame, evaluator_record *ev) {
     long previous = ev->alloc_frame;
     if (s_check_level(ev) <= 0) {
         if (frame == previous) {

@@ -96,7 +96,7 @@ name_table *name_table_alloc(long n, double load, long frame, evaluator_record *
 // slot found or the slot to enter into.  A hit in the first slot probed,
 // the common case, is answered inline.
 long name_lookup_probe(s_object *name, name_table *table, int32_t *slot);
-inline long name_lookup(s_object *name, name_table *table, int32_t *slot) {
+[[gnu::always_inline]] inline long name_lookup(s_object *name, name_table *table, int32_t *slot) {
     if (table && table->entries && table->size > 0 && name->value.Char) {
         int32_t s = name_slot_start(name->nalloc, table->size);
         const name_entry &e = table->entries[s];
