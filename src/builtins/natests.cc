@@ -141,7 +141,7 @@ s_object *do_na_funs(s_object *x, long index, s_object *call, evaluator_record *
     case NAN_FLAGS:
     case INF_FLAGS:
         if (absent(d)) return x;
-        result = alcvec(S_MODE_LGL, n, ev);
+        result = alcvec_u(S_MODE_LGL, n, ev);
         flag_elements(d, n, index, result->value.Long, ev);
         break;
     case NA_POSITIONS:

@@ -97,7 +97,7 @@ S_EXPORT s_object *S_rep(s_object *call, s_object *args, evaluator_record *ev) {
     if (nt == 1) {
         long times = t->value.Long[0];
         // At most 2^31 x 2^31: the product fits, and alcvec refuses what is too long.
-        s_object *r = alcvec(S_MODE_INT, times * n, ev);
+        s_object *r = alcvec_u(S_MODE_INT, times * n, ev);
         for (long k = 0; k < times; k++)
             std::memcpy(r->value.Long + k * n, x->value.Long, static_cast<size_t>(n) * sizeof(int32_t));
         return r;
@@ -105,7 +105,7 @@ S_EXPORT s_object *S_rep(s_object *call, s_object *args, evaluator_record *ev) {
     if (nt != n) s_error_call(call, ev, "rep() only defined for length(times)==1 or length(x)");
     long total = 0;
     for (long i = 0; i < n; i++) total += t->value.Long[i];
-    s_object *r = alcvec(S_MODE_INT, total, ev);
+    s_object *r = alcvec_u(S_MODE_INT, total, ev);
     long p = 0;
     for (long i = 0; i < n; i++)
         for (long k = 0; k < t->value.Long[i]; k++) r->value.Long[p++] = x->value.Long[i];
@@ -225,7 +225,7 @@ S_EXPORT s_object *S_rcbind(s_object *call, s_object *args, evaluator_record *ev
     if (!make) return blt_in_NULL;
 
     long nrow = d == 0 ? count : other, ncol = d == 0 ? other : count;
-    s_object *result = alcvec(mode, nrow * ncol, ev);
+    s_object *result = alcvec_to_fill(mode, nrow * ncol, ev);
     size_t width = static_cast<size_t>(mode_size(mode));
     char *to = static_cast<char *>(result->value.Ptr);
     long p = 0;

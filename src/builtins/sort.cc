@@ -12,6 +12,7 @@
 #include "builtins/builtins_state.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -217,19 +218,29 @@ constexpr int RADIX_BITS = 11;
 constexpr uint32_t RADIX_SIZE = 1u << RADIX_BITS;
 
 // Sorts pairs[0, n) by key bits [0, key_bits); the result is left in pairs.
+// Only the stretch of bits where some keys differ is sorted on: the bits
+// outside it are the same in every key.
 void radix_pairs(keyed *pairs, long n, int key_bits, evaluator_record *ev) {
-    int passes = (key_bits + RADIX_BITS - 1) / RADIX_BITS;
+    if (n < 2) return;
+    uint64_t varying = 0;
+    for (long i = 1; i < n; i++) varying |= pairs[i].key ^ pairs[0].key;
+    if (key_bits < 64) varying &= (uint64_t{1} << key_bits) - 1;
+    if (varying == 0) return;
+    const int low = std::countr_zero(varying);
+    const int width = 64 - std::countl_zero(varying) - low;
+    const int passes = (width + RADIX_BITS - 1) / RADIX_BITS;
+    auto digit = [low](const keyed &e, int d) {
+        return static_cast<uint32_t>((e.key >> (low + d * RADIX_BITS)) & (RADIX_SIZE - 1));
+    };
     heap_array<uint32_t> counts(static_cast<long>(passes) * RADIX_SIZE, ev);
     for (long i = 0; i < n; i++)
-        for (int d = 0; d < passes; d++)
-            counts[d * RADIX_SIZE + ((pairs[i].key >> (d * RADIX_BITS)) & (RADIX_SIZE - 1))]++;
+        for (int d = 0; d < passes; d++) counts[d * RADIX_SIZE + digit(pairs[i], d)]++;
     heap_array<keyed> other(n, ev);
     keyed *from = pairs, *to = other.data;
     for (int d = 0; d < passes; d++) {
         uint32_t *c = counts.data + d * RADIX_SIZE;
         // A digit the same in every key leaves the order as it is.
-        if (c[(from[0].key >> (d * RADIX_BITS)) & (RADIX_SIZE - 1)] == static_cast<uint32_t>(n))
-            continue;
+        if (c[digit(from[0], d)] == static_cast<uint32_t>(n)) continue;
         uint32_t at = 0;
         for (uint32_t b = 0; b < RADIX_SIZE; b++) {
             uint32_t k = c[b];
@@ -238,7 +249,7 @@ void radix_pairs(keyed *pairs, long n, int key_bits, evaluator_record *ev) {
         }
         for (long i = 0; i < n; i++) {
             const keyed &e = from[i];
-            to[c[(e.key >> (d * RADIX_BITS)) & (RADIX_SIZE - 1)]++] = e;
+            to[c[digit(e, d)]++] = e;
         }
         std::swap(from, to);
     }
@@ -382,7 +393,7 @@ S_EXPORT s_object *S_sort_list(s_object *call, s_object *args, evaluator_record 
     s_object *x = coevec(args->value.tree[0], S_MODE_ANY, 1, 63, ev);
     if (s_check_on(ev)) no_nas_allowed(x, ev);
     long n = x->length;
-    s_object *result = alcvec(S_MODE_INT, n, ev);
+    s_object *result = alcvec_u(S_MODE_INT, n, ev);
     if (n == 0) return result;
 
     s_object *p = coevec(args->value.tree[1], S_MODE_INT, 1, 63, ev);

@@ -59,6 +59,36 @@ bool flag(const s_object *flags, long i, bool absent) {
     return flags ? flags->value.Long[i] != 0 : absent;
 }
 
+// Whole-vector scans without an early exit inside a stretch, which the
+// compiler turns into vector code: most arguments have no value to report,
+// and only then is each element classified.
+constexpr long SCAN_STRETCH = 256;
+
+bool all_finite(const double *v, long n) {
+    constexpr uint64_t exponent = 0x7ff0000000000000ull;
+    for (long at = 0; at < n; at += SCAN_STRETCH) {
+        long end = std::min(n, at + SCAN_STRETCH);
+        bool special = false;
+        for (long i = at; i < end; i++) {
+            uint64_t w;
+            std::memcpy(&w, v + i, sizeof w);
+            special |= (w & exponent) == exponent;
+        }
+        if (special) return false;
+    }
+    return true;
+}
+
+bool any_word(const int32_t *v, long n, int32_t word) {
+    for (long at = 0; at < n; at += SCAN_STRETCH) {
+        long end = std::min(n, at + SCAN_STRETCH);
+        bool found = false;
+        for (long i = at; i < end; i++) found |= v[i] == word;
+        if (found) return true;
+    }
+    return false;
+}
+
 // Counts the NaN (not NA) and the infinite values of an argument's data.
 void count_specials(const s_object *x, long *nans, long *infs, evaluator_record *ev) {
     *nans = *infs = 0;
@@ -70,6 +100,7 @@ void count_specials(const s_object *x, long *nans, long *infs, evaluator_record 
     // classified, with the mode known outside the loop.
     const long n = x->length;
     if (x->mode == S_MODE_DOUBLE) {
+        if (all_finite(x->value.Double, n)) return;
         for (long i = 0; i < n; i++)
             if (!std::isfinite(x->value.Double[i])) one(x->value.Double + i, S_MODE_DOUBLE);
     } else if (x->mode == S_MODE_REAL) {
@@ -96,7 +127,10 @@ bool any_missing(const s_object *x, evaluator_record *ev) {
     default: return false;
     }
     // NA is a NaN in both floating modes, so finite values need no test.
+    if (x->mode == S_MODE_LGL || x->mode == S_MODE_INT)
+        return any_word(x->value.Long, x->length, static_cast<int32_t>(S_NA_WORD));
     if (x->mode == S_MODE_DOUBLE) {
+        if (all_finite(x->value.Double, x->length)) return false;
         for (long i = 0; i < x->length; i++)
             if (!std::isfinite(x->value.Double[i]) && test_na(x->value.Double + i, S_MODE_DOUBLE, ev) == NA_CODE_NA)
                 return true;

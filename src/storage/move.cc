@@ -122,10 +122,10 @@ struct mover {
                     for (int32_t i = obj->length; i-- > 0;) todo.push({&obj->value.tree[i], element_target});
                 }
                 if (obj->mode == S_MODE_CHAR && f > target && result->length > 0) {
-                    if (S_is_env_removable_char())
-                        S_copy_strings(result, result, ev);
-                    else
+                    if (!S_is_env_removable_char())
                         copy_strings(result->value.String, result->value.String, result->length, ev);
+                    else if (!move_packed_strings(result, f))
+                        S_copy_strings(result, result, ev);
                 }
             } else {
                 long real = f + offset;
@@ -145,6 +145,20 @@ struct mover {
         }
         intern_name(result, ev);
         return result;
+    }
+
+    // The packed texts of a character vector whose values block leaves
+    // frame f go with it, their block relinked where a copy would be made,
+    // when that block is one of f's own that starts with the first text.
+    // The values block owns its packed texts, so nothing else frees them.
+    bool move_packed_strings(s_object *x, long f) {
+        if (!S_is_removable_char(x, ev)) return false;
+        S_arena *s = storage_arena_of(x->value.String[0]);
+        if (!s || s->Type != ARENA_TYPE || s->self != s || (s->flags & ARENA_CARVED) ||
+            s->block != x->value.String[0] || s->frame != f)
+            return false;
+        move_arena(s, ev);
+        return s->frame == ev->alloc_frame;
     }
 
     s_object *choose_header(s_object *obj, long f, long target) {
