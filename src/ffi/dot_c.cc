@@ -59,33 +59,48 @@ bool flag(const s_object *flags, long i, bool absent) {
     return flags ? flags->value.Long[i] != 0 : absent;
 }
 
-// Whole-vector scans without an early exit inside a stretch, which the
-// compiler turns into vector code: most arguments have no value to report,
-// and only then is each element classified.
+// Whole-vector scans without an early exit inside a stretch of fixed
+// length, which the compiler turns into vector code: most arguments have no
+// value to report, and only then is each element classified.
 constexpr long SCAN_STRETCH = 256;
 
-bool all_finite(const double *v, long n) {
-    constexpr uint64_t exponent = 0x7ff0000000000000ull;
-    for (long at = 0; at < n; at += SCAN_STRETCH) {
-        long end = std::min(n, at + SCAN_STRETCH);
-        bool special = false;
-        for (long i = at; i < end; i++) {
-            uint64_t w;
-            std::memcpy(&w, v + i, sizeof w);
-            special |= (w & exponent) == exponent;
-        }
-        if (special) return false;
+// Bit 63 of the result is set when some double of v[0, count) has every
+// exponent bit set (infinite or NaN): one more unit of exponent carries out
+// of the exponent only then.
+template <long count>
+uint64_t exponents_full(const double *v) {
+    constexpr uint64_t exponent = 0x7ff0000000000000ull, unit = 0x0010000000000000ull;
+    uint64_t carry = 0;
+    for (long i = 0; i < count; i++) {
+        uint64_t w;
+        std::memcpy(&w, v + i, sizeof w);
+        carry |= (w & exponent) + unit;
     }
+    return carry;
+}
+
+bool all_finite(const double *v, long n) {
+    long at = 0;
+    for (; at + SCAN_STRETCH <= n; at += SCAN_STRETCH)
+        if (exponents_full<SCAN_STRETCH>(v + at) >> 63) return false;
+    for (; at < n; at++)
+        if (exponents_full<1>(v + at) >> 63) return false;
     return true;
 }
 
+template <long count>
+bool holds_word(const int32_t *v, int32_t word) {
+    int found = 0;
+    for (long i = 0; i < count; i++) found |= v[i] == word;
+    return found != 0;
+}
+
 bool any_word(const int32_t *v, long n, int32_t word) {
-    for (long at = 0; at < n; at += SCAN_STRETCH) {
-        long end = std::min(n, at + SCAN_STRETCH);
-        bool found = false;
-        for (long i = at; i < end; i++) found |= v[i] == word;
-        if (found) return true;
-    }
+    long at = 0;
+    for (; at + SCAN_STRETCH <= n; at += SCAN_STRETCH)
+        if (holds_word<SCAN_STRETCH>(v + at, word)) return true;
+    for (; at < n; at++)
+        if (v[at] == word) return true;
     return false;
 }
 

@@ -17,6 +17,7 @@
 #include "storage/object.h"
 #include "storage/storage_state.h"
 
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -267,10 +268,19 @@ char *double_text(double v, evaluator_record *ev) {
     return frame_text(enc_format(Double_format(), a, 1), static_cast<size_t>(Double_width) + 9, ev);
 }
 
+// Decimal digits of u (at least 1).
+int decimal_digits(uint32_t u) {
+    static constexpr uint32_t powers[] = {1,      10,      100,      1000,      10000,
+                                          100000, 1000000, 10000000, 100000000, 1000000000};
+    int t = (std::bit_width(u | 1u) * 1233) >> 12;  // about log10, never above
+    return u == 0 ? 1 : t + (u >= powers[t] ? 1 : 0);
+}
+
 // Integers as Integer_format writes them, without the formatter: a vector
 // of a million row numbers is written here.  The texts lie one after
 // another in one block of their own, the layout a packed copy has, so the
-// vector moves between frames without its texts being copied.
+// vector moves between frames without its texts being copied.  A number one
+// above the one before it (row numbers) is its text counted up a digit.
 void integer_texts(const int32_t *v, long n, char **out, s_object *result, evaluator_record *ev) {
     size_t total = 0;
     bool packed = true;
@@ -280,27 +290,42 @@ void integer_texts(const int32_t *v, long n, char **out, s_object *result, evalu
             continue;
         }
         uint32_t u = v[i] < 0 ? 0u - static_cast<uint32_t>(v[i]) : static_cast<uint32_t>(v[i]);
-        size_t width = v[i] < 0 ? 3 : 2;  // the sign and the terminator
-        while (u >= 10) {
-            u /= 10;
-            width++;
-        }
-        total += width;
+        total += static_cast<size_t>(decimal_digits(u)) + (v[i] < 0 ? 2 : 1);  // sign, terminator
     }
     if (total == 0) {
         for (long i = 0; i < n; i++) out[i] = shared(enc_NA_text);
         return;
     }
     char *at = static_cast<char *>(S_alloc_values_u(S_MODE_RAW, static_cast<long>(total), ev));
+    const char *last = nullptr;  // the text of v[i - 1], when it has one
+    size_t last_length = 0;
     for (long i = 0; i < n; i++) {
         if (static_cast<uint32_t>(v[i]) == na_pattern) {
             out[i] = shared(enc_NA_text);
+            last = nullptr;
             continue;
         }
-        char *end = std::to_chars(at, at + 11, v[i]).ptr;
-        *end = '\0';
+        size_t length;
+        if (last && v[i] > 0 && v[i - 1] == v[i] - 1) {
+            std::memcpy(at, last, last_length);
+            long k = static_cast<long>(last_length) - 1;
+            while (k >= 0 && at[k] == '9') at[k--] = '0';
+            length = last_length;
+            if (k >= 0) {
+                at[k]++;
+            } else {
+                // 9...9 becomes 10...0, one digit longer.
+                at[0] = '1';
+                at[length++] = '0';
+            }
+        } else {
+            length = static_cast<size_t>(std::to_chars(at, at + 11, v[i]).ptr - at);
+        }
+        at[length] = '\0';
         out[i] = at;
-        at = end + 1;
+        last = at;
+        last_length = length;
+        at += length + 1;
     }
     if (packed && S_is_env_removable_char())
         if (S_arena *a = storage_arena_of(result->value.Ptr)) a->why = WHY_STRINGS;

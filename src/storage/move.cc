@@ -147,16 +147,22 @@ struct mover {
         return result;
     }
 
-    // The packed texts of a character vector whose values block leaves
-    // frame f go with it, their block relinked where a copy would be made,
-    // when that block is one of f's own that starts with the first text.
-    // The values block owns its packed texts, so nothing else frees them.
+    // The texts of a character vector whose values block leaves frame f go
+    // with it, their block relinked where a copy would be made, when the
+    // vector's texts were packed into a block of f's own (the values block
+    // says so) and every text still lies inside that block: a text put in
+    // since then lies elsewhere and is copied with the others.
     bool move_packed_strings(s_object *x, long f) {
-        if (!S_is_removable_char(x, ev)) return false;
-        S_arena *s = storage_arena_of(x->value.String[0]);
-        if (!s || s->Type != ARENA_TYPE || s->self != s || (s->flags & ARENA_CARVED) ||
-            s->block != x->value.String[0] || s->frame != f)
+        if (S_get_arena_why(x, ev) != WHY_STRINGS) return false;
+        char **t = x->value.String;
+        S_arena *s = t[0] ? storage_arena_of(t[0]) : nullptr;
+        if (!s || s->Type != ARENA_TYPE || s->self != s || (s->flags & ARENA_CARVED) || s->block != t[0] ||
+            s->frame != f)
             return false;
+        const uintptr_t low = reinterpret_cast<uintptr_t>(s->block);
+        bool inside = true;
+        for (long i = 0; i < x->length; i++) inside &= reinterpret_cast<uintptr_t>(t[i]) - low < s->size;
+        if (!inside) return false;
         move_arena(s, ev);
         return s->frame == ev->alloc_frame;
     }
