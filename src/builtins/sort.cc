@@ -169,8 +169,11 @@ template <typename T>
 struct heap_array {
     T *data;
     evaluator_record *ev;
-    heap_array(long n, evaluator_record *e)
-        : data(static_cast<T *>(S_ok_calloc(static_cast<size_t>(n), sizeof(T), e))), ev(e) {}
+    // Uncleared when the caller writes every element before reading one.
+    heap_array(long n, evaluator_record *e, bool cleared = true)
+        : data(static_cast<T *>(cleared ? S_ok_calloc(static_cast<size_t>(n), sizeof(T), e)
+                                        : S_ok_malloc(static_cast<size_t>(n > 0 ? n : 1) * sizeof(T), e))),
+          ev(e) {}
     ~heap_array() { S_ok_free(data, ev); }
     heap_array(const heap_array &) = delete;
     heap_array &operator=(const heap_array &) = delete;
@@ -235,7 +238,7 @@ void radix_pairs(keyed *pairs, long n, int key_bits, evaluator_record *ev) {
     heap_array<uint32_t> counts(static_cast<long>(passes) * RADIX_SIZE, ev);
     for (long i = 0; i < n; i++)
         for (int d = 0; d < passes; d++) counts[d * RADIX_SIZE + digit(pairs[i], d)]++;
-    heap_array<keyed> other(n, ev);
+    heap_array<keyed> other(n, ev, false);
     keyed *from = pairs, *to = other.data;
     for (int d = 0; d < passes; d++) {
         uint32_t *c = counts.data + d * RADIX_SIZE;
@@ -259,7 +262,7 @@ void radix_pairs(keyed *pairs, long n, int key_bits, evaluator_record *ev) {
 // Integers: the word with its sign bit flipped (NA, the smallest word, comes
 // first, as in int_less).
 void order_ints(const int32_t *v, long n, int32_t *order, evaluator_record *ev) {
-    heap_array<keyed> pairs(n, ev);
+    heap_array<keyed> pairs(n, ev, false);
     for (long i = 0; i < n; i++)
         pairs[i] = keyed{static_cast<uint32_t>(v[i]) ^ 0x80000000u, static_cast<int32_t>(i)};
     radix_pairs(pairs.data, n, 32, ev);
@@ -273,7 +276,7 @@ template <typename T>
 bool order_reals(const T *v, long n, int32_t *order, evaluator_record *ev) {
     for (long i = 0; i < n; i++)
         if (std::isnan(v[i])) return false;
-    heap_array<keyed> pairs(n, ev);
+    heap_array<keyed> pairs(n, ev, false);
     for (long i = 0; i < n; i++) {
         double d = static_cast<double>(v[i]) + 0.0;  // -0 becomes +0: they tie
         uint64_t bits;
