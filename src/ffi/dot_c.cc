@@ -66,17 +66,26 @@ constexpr long SCAN_STRETCH = 256;
 
 // Bit 63 of the result is set when some double of v[0, count) has every
 // exponent bit set (infinite or NaN): one more unit of exponent carries out
-// of the exponent only then.
+// of the exponent only then.  Written on pairs of words, since the bytes of
+// a double are read as a word, which the vectorizer does not take.
 template <long count>
 uint64_t exponents_full(const double *v) {
+    typedef uint64_t pair __attribute__((vector_size(16)));
     constexpr uint64_t exponent = 0x7ff0000000000000ull, unit = 0x0010000000000000ull;
-    uint64_t carry = 0;
-    for (long i = 0; i < count; i++) {
-        uint64_t w;
+    pair carry = {0, 0};
+    long i = 0;
+    for (; i + 2 <= count; i += 2) {
+        pair w;
         std::memcpy(&w, v + i, sizeof w);
         carry |= (w & exponent) + unit;
     }
-    return carry;
+    uint64_t out = carry[0] | carry[1];
+    for (; i < count; i++) {
+        uint64_t w;
+        std::memcpy(&w, v + i, sizeof w);
+        out |= (w & exponent) + unit;
+    }
+    return out;
 }
 
 bool all_finite(const double *v, long n) {
