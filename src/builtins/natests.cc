@@ -75,18 +75,23 @@ int element_code(s_object *d, long i, long index, evaluator_record *ev) {
 // The flags of the n elements of d.  An element that is no NaN (no NA
 // word) has code 0 for the missing-value and NaN tests, so only the others
 // are classified; the mode is known outside the loop.
+// The candidates are marked first in a loop the compiler turns into vector
+// code, then only they are classified, when there are any.
 void flag_elements(s_object *d, long n, long index, int32_t *out, evaluator_record *ev) {
+    bool candidates = false;
     if (!uses_infinite_codes(index) && d->mode == S_MODE_DOUBLE) {
         const double *v = d->value.Double;
-        for (long i = 0; i < n; i++) out[i] = v[i] == v[i] ? 0 : element_code(d, i, index, ev) != 0;
-        return;
-    }
-    if (!uses_infinite_codes(index) && (d->mode == S_MODE_INT || d->mode == S_MODE_LGL)) {
+        for (long i = 0; i < n; i++) candidates |= (out[i] = v[i] != v[i]) != 0;
+    } else if (!uses_infinite_codes(index) && (d->mode == S_MODE_INT || d->mode == S_MODE_LGL)) {
         const int32_t *v = d->value.Long;
-        for (long i = 0; i < n; i++) out[i] = v[i] != kNaInt ? 0 : element_code(d, i, index, ev) != 0;
+        for (long i = 0; i < n; i++) candidates |= (out[i] = v[i] == kNaInt) != 0;
+    } else {
+        for (long i = 0; i < n; i++) out[i] = element_code(d, i, index, ev) != 0;
         return;
     }
-    for (long i = 0; i < n; i++) out[i] = element_code(d, i, index, ev) != 0;
+    if (candidates)
+        for (long i = 0; i < n; i++)
+            if (out[i]) out[i] = element_code(d, i, index, ev) != 0;
 }
 
 // The object whose elements are examined; may replace *x (a categorical
@@ -141,7 +146,7 @@ s_object *do_na_funs(s_object *x, long index, s_object *call, evaluator_record *
     case NAN_FLAGS:
     case INF_FLAGS:
         if (absent(d)) return x;
-        result = alcvec(S_MODE_LGL, n, ev);
+        result = alcvec_u(S_MODE_LGL, n, ev);
         flag_elements(d, n, index, result->value.Long, ev);
         break;
     case NA_POSITIONS:

@@ -7,6 +7,7 @@
 #include "builtins/rep_bind.h"
 #include "builtins/builtins_state.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -97,15 +98,24 @@ S_EXPORT s_object *S_rep(s_object *call, s_object *args, evaluator_record *ev) {
     if (nt == 1) {
         long times = t->value.Long[0];
         // At most 2^31 x 2^31: the product fits, and alcvec refuses what is too long.
-        s_object *r = alcvec(S_MODE_INT, times * n, ev);
-        for (long k = 0; k < times; k++)
-            std::memcpy(r->value.Long + k * n, x->value.Long, static_cast<size_t>(n) * sizeof(int32_t));
+        const long total = times * n;
+        s_object *r = alcvec_u(S_MODE_INT, total, ev);
+        // The copies made so far are copied again: a short x repeated
+        // often costs a few long copies, not one call per repeat.
+        int32_t *out = r->value.Long;
+        long done = total > 0 ? n : 0;
+        if (done > 0) std::memcpy(out, x->value.Long, static_cast<size_t>(n) * sizeof(int32_t));
+        while (done < total) {
+            long step = std::min(done, total - done);
+            std::memcpy(out + done, out, static_cast<size_t>(step) * sizeof(int32_t));
+            done += step;
+        }
         return r;
     }
     if (nt != n) s_error_call(call, ev, "rep() only defined for length(times)==1 or length(x)");
     long total = 0;
     for (long i = 0; i < n; i++) total += t->value.Long[i];
-    s_object *r = alcvec(S_MODE_INT, total, ev);
+    s_object *r = alcvec_u(S_MODE_INT, total, ev);
     long p = 0;
     for (long i = 0; i < n; i++)
         for (long k = 0; k < t->value.Long[i]; k++) r->value.Long[p++] = x->value.Long[i];
@@ -225,7 +235,7 @@ S_EXPORT s_object *S_rcbind(s_object *call, s_object *args, evaluator_record *ev
     if (!make) return blt_in_NULL;
 
     long nrow = d == 0 ? count : other, ncol = d == 0 ? other : count;
-    s_object *result = alcvec(mode, nrow * ncol, ev);
+    s_object *result = alcvec_to_fill(mode, nrow * ncol, ev);
     size_t width = static_cast<size_t>(mode_size(mode));
     char *to = static_cast<char *>(result->value.Ptr);
     long p = 0;
@@ -253,9 +263,14 @@ S_EXPORT s_object *S_rcbind(s_object *call, s_object *args, evaluator_record *ev
         if (other % len != 0)
             s_warning_call(call, ev, "Number of %s of result is not a multiple of vector length (arg %ld)",
                            d == 0 ? "columns" : "rows", i + 1);
-        for (long j = 0; j < other; j++) {
-            long at = d == 0 ? p + j * nrow : j + p * nrow;
-            put(to, at, from, j % len, width);
+        if (d != 0 && len == other) {
+            // A whole column at once.
+            if (width > 0) std::memcpy(to + static_cast<size_t>(p * nrow) * width, from, static_cast<size_t>(len) * width);
+        } else {
+            for (long j = 0; j < other; j++) {
+                long at = d == 0 ? p + j * nrow : j + p * nrow;
+                put(to, at, from, j % len, width);
+            }
         }
         p++;
     }

@@ -254,7 +254,7 @@ s_object *flatten(s_object *const *items, long n, s_object *prefixes, bool recur
     f.result_recursive = mode_is_recursive(f.mode);
     // In a recursive result each raw vector is one element (a list holding it).
     if (f.result_recursive) f.count = f.count - f.raw_length + f.raw_count;
-    f.result = alcvec(f.mode, f.count, ev);
+    f.result = alcvec_to_fill(f.mode, f.count, ev);
     s_object *names = nullptr;
     if (f.want_names) {
         names = alcvec(S_MODE_CHAR, f.count, ev);
@@ -318,7 +318,7 @@ S_EXPORT s_object *S_colon(s_object *call, s_object *args, evaluator_record *ev)
             s_error(ev, "missing value not allowed in :");
         int64_t count = (to >= from ? int64_t{to} - from : int64_t{from} - to) + 1;
         if (count > 2147483647) s_error(ev, "Result too long");
-        s_object *r = alcvec(S_MODE_INT, static_cast<long>(count), ev);
+        s_object *r = alcvec_u(S_MODE_INT, static_cast<long>(count), ev);
         int32_t step = from <= to ? 1 : -1;
         for (int64_t i = 0; i < count; i++)
             r->value.Long[i] = static_cast<int32_t>(from + i * step);
@@ -343,7 +343,7 @@ S_EXPORT s_object *S_colon(s_object *call, s_object *args, evaluator_record *ev)
         int64_t count = (last - first) / step + 1;
         if (count > 2147483647) s_error(ev, "Result too long");
         if (count < 1) count = 1;
-        s_object *r = alcvec(S_MODE_INT, static_cast<long>(count), ev);
+        s_object *r = alcvec_u(S_MODE_INT, static_cast<long>(count), ev);
         for (int64_t i = 0; i < count; i++)
             r->value.Long[i] = static_cast<int32_t>(first + i * step);
         return r;
@@ -352,7 +352,7 @@ S_EXPORT s_object *S_colon(s_object *call, s_object *args, evaluator_record *ev)
     double dcount = (to - from) / step + 1 + 5.9604644775390625e-06;
     if (!(dcount <= 2147483647.0)) s_error(ev, "Result too long");
     long count = static_cast<long>(dcount);
-    s_object *r = alcvec(S_MODE_DOUBLE, count, ev);
+    s_object *r = alcvec_u(S_MODE_DOUBLE, count, ev);
     for (long i = 0; i < count; i++) r->value.Double[i] = static_cast<double>(i) * step + from;
     return r;
 }

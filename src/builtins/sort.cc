@@ -12,6 +12,7 @@
 #include "builtins/builtins_state.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -168,8 +169,11 @@ template <typename T>
 struct heap_array {
     T *data;
     evaluator_record *ev;
-    heap_array(long n, evaluator_record *e)
-        : data(static_cast<T *>(S_ok_calloc(static_cast<size_t>(n), sizeof(T), e))), ev(e) {}
+    // Uncleared when the caller writes every element before reading one.
+    heap_array(long n, evaluator_record *e, bool cleared = true)
+        : data(static_cast<T *>(cleared ? S_ok_calloc(static_cast<size_t>(n), sizeof(T), e)
+                                        : S_ok_malloc(static_cast<size_t>(n > 0 ? n : 1) * sizeof(T), e))),
+          ev(e) {}
     ~heap_array() { S_ok_free(data, ev); }
     heap_array(const heap_array &) = delete;
     heap_array &operator=(const heap_array &) = delete;
@@ -217,19 +221,29 @@ constexpr int RADIX_BITS = 11;
 constexpr uint32_t RADIX_SIZE = 1u << RADIX_BITS;
 
 // Sorts pairs[0, n) by key bits [0, key_bits); the result is left in pairs.
+// Only the stretch of bits where some keys differ is sorted on: the bits
+// outside it are the same in every key.
 void radix_pairs(keyed *pairs, long n, int key_bits, evaluator_record *ev) {
-    int passes = (key_bits + RADIX_BITS - 1) / RADIX_BITS;
+    if (n < 2) return;
+    uint64_t varying = 0;
+    for (long i = 1; i < n; i++) varying |= pairs[i].key ^ pairs[0].key;
+    if (key_bits < 64) varying &= (uint64_t{1} << key_bits) - 1;
+    if (varying == 0) return;
+    const int low = std::countr_zero(varying);
+    const int width = 64 - std::countl_zero(varying) - low;
+    const int passes = (width + RADIX_BITS - 1) / RADIX_BITS;
+    auto digit = [low](const keyed &e, int d) {
+        return static_cast<uint32_t>((e.key >> (low + d * RADIX_BITS)) & (RADIX_SIZE - 1));
+    };
     heap_array<uint32_t> counts(static_cast<long>(passes) * RADIX_SIZE, ev);
     for (long i = 0; i < n; i++)
-        for (int d = 0; d < passes; d++)
-            counts[d * RADIX_SIZE + ((pairs[i].key >> (d * RADIX_BITS)) & (RADIX_SIZE - 1))]++;
-    heap_array<keyed> other(n, ev);
+        for (int d = 0; d < passes; d++) counts[d * RADIX_SIZE + digit(pairs[i], d)]++;
+    heap_array<keyed> other(n, ev, false);
     keyed *from = pairs, *to = other.data;
     for (int d = 0; d < passes; d++) {
         uint32_t *c = counts.data + d * RADIX_SIZE;
         // A digit the same in every key leaves the order as it is.
-        if (c[(from[0].key >> (d * RADIX_BITS)) & (RADIX_SIZE - 1)] == static_cast<uint32_t>(n))
-            continue;
+        if (c[digit(from[0], d)] == static_cast<uint32_t>(n)) continue;
         uint32_t at = 0;
         for (uint32_t b = 0; b < RADIX_SIZE; b++) {
             uint32_t k = c[b];
@@ -238,7 +252,7 @@ void radix_pairs(keyed *pairs, long n, int key_bits, evaluator_record *ev) {
         }
         for (long i = 0; i < n; i++) {
             const keyed &e = from[i];
-            to[c[(e.key >> (d * RADIX_BITS)) & (RADIX_SIZE - 1)]++] = e;
+            to[c[digit(e, d)]++] = e;
         }
         std::swap(from, to);
     }
@@ -248,7 +262,7 @@ void radix_pairs(keyed *pairs, long n, int key_bits, evaluator_record *ev) {
 // Integers: the word with its sign bit flipped (NA, the smallest word, comes
 // first, as in int_less).
 void order_ints(const int32_t *v, long n, int32_t *order, evaluator_record *ev) {
-    heap_array<keyed> pairs(n, ev);
+    heap_array<keyed> pairs(n, ev, false);
     for (long i = 0; i < n; i++)
         pairs[i] = keyed{static_cast<uint32_t>(v[i]) ^ 0x80000000u, static_cast<int32_t>(i)};
     radix_pairs(pairs.data, n, 32, ev);
@@ -262,7 +276,7 @@ template <typename T>
 bool order_reals(const T *v, long n, int32_t *order, evaluator_record *ev) {
     for (long i = 0; i < n; i++)
         if (std::isnan(v[i])) return false;
-    heap_array<keyed> pairs(n, ev);
+    heap_array<keyed> pairs(n, ev, false);
     for (long i = 0; i < n; i++) {
         double d = static_cast<double>(v[i]) + 0.0;  // -0 becomes +0: they tie
         uint64_t bits;
@@ -382,7 +396,7 @@ S_EXPORT s_object *S_sort_list(s_object *call, s_object *args, evaluator_record 
     s_object *x = coevec(args->value.tree[0], S_MODE_ANY, 1, 63, ev);
     if (s_check_on(ev)) no_nas_allowed(x, ev);
     long n = x->length;
-    s_object *result = alcvec(S_MODE_INT, n, ev);
+    s_object *result = alcvec_u(S_MODE_INT, n, ev);
     if (n == 0) return result;
 
     s_object *p = coevec(args->value.tree[1], S_MODE_INT, 1, 63, ev);

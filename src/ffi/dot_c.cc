@@ -59,6 +59,60 @@ bool flag(const s_object *flags, long i, bool absent) {
     return flags ? flags->value.Long[i] != 0 : absent;
 }
 
+// Whole-vector scans without an early exit inside a stretch of fixed
+// length, which the compiler turns into vector code: most arguments have no
+// value to report, and only then is each element classified.
+constexpr long SCAN_STRETCH = 256;
+
+// Bit 63 of the result is set when some double of v[0, count) has every
+// exponent bit set (infinite or NaN): one more unit of exponent carries out
+// of the exponent only then.  Written on pairs of words, since the bytes of
+// a double are read as a word, which the vectorizer does not take.
+template <long count>
+uint64_t exponents_full(const double *v) {
+    typedef uint64_t pair __attribute__((vector_size(16)));
+    constexpr uint64_t exponent = 0x7ff0000000000000ull, unit = 0x0010000000000000ull;
+    pair carry = {0, 0};
+    long i = 0;
+    for (; i + 2 <= count; i += 2) {
+        pair w;
+        std::memcpy(&w, v + i, sizeof w);
+        carry |= (w & exponent) + unit;
+    }
+    uint64_t out = carry[0] | carry[1];
+    for (; i < count; i++) {
+        uint64_t w;
+        std::memcpy(&w, v + i, sizeof w);
+        out |= (w & exponent) + unit;
+    }
+    return out;
+}
+
+bool all_finite(const double *v, long n) {
+    long at = 0;
+    for (; at + SCAN_STRETCH <= n; at += SCAN_STRETCH)
+        if (exponents_full<SCAN_STRETCH>(v + at) >> 63) return false;
+    for (; at < n; at++)
+        if (exponents_full<1>(v + at) >> 63) return false;
+    return true;
+}
+
+template <long count>
+bool holds_word(const int32_t *v, int32_t word) {
+    int found = 0;
+    for (long i = 0; i < count; i++) found |= v[i] == word;
+    return found != 0;
+}
+
+bool any_word(const int32_t *v, long n, int32_t word) {
+    long at = 0;
+    for (; at + SCAN_STRETCH <= n; at += SCAN_STRETCH)
+        if (holds_word<SCAN_STRETCH>(v + at, word)) return true;
+    for (; at < n; at++)
+        if (v[at] == word) return true;
+    return false;
+}
+
 // Counts the NaN (not NA) and the infinite values of an argument's data.
 void count_specials(const s_object *x, long *nans, long *infs, evaluator_record *ev) {
     *nans = *infs = 0;
@@ -70,6 +124,7 @@ void count_specials(const s_object *x, long *nans, long *infs, evaluator_record 
     // classified, with the mode known outside the loop.
     const long n = x->length;
     if (x->mode == S_MODE_DOUBLE) {
+        if (all_finite(x->value.Double, n)) return;
         for (long i = 0; i < n; i++)
             if (!std::isfinite(x->value.Double[i])) one(x->value.Double + i, S_MODE_DOUBLE);
     } else if (x->mode == S_MODE_REAL) {
@@ -96,7 +151,10 @@ bool any_missing(const s_object *x, evaluator_record *ev) {
     default: return false;
     }
     // NA is a NaN in both floating modes, so finite values need no test.
+    if (x->mode == S_MODE_LGL || x->mode == S_MODE_INT)
+        return any_word(x->value.Long, x->length, static_cast<int32_t>(S_NA_WORD));
     if (x->mode == S_MODE_DOUBLE) {
+        if (all_finite(x->value.Double, x->length)) return false;
         for (long i = 0; i < x->length; i++)
             if (!std::isfinite(x->value.Double[i]) && test_na(x->value.Double + i, S_MODE_DOUBLE, ev) == NA_CODE_NA)
                 return true;

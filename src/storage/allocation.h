@@ -172,8 +172,10 @@ void unlink_arena(S_arena *a, evaluator_record *ev);
 // Unlinks and releases an arena (pool or heap).
 void release_arena(S_arena *a, evaluator_record *ev);
 // A new block arena of `bytes` in the allocation frame (object.size checked),
-// linked behind the current arena.
-S_arena *new_block_arena(size_t bytes, evaluator_record *ev);
+// linked behind the current arena.  Without `cleared` its data is left as
+// the heap gave it (ARENA_ZEROED unset), for a caller that writes every
+// byte before anything reads one.
+S_arena *new_block_arena(size_t bytes, evaluator_record *ev, bool cleared = true);
 
 extern "C" {
 // Uncleared storage of `bytes` in the allocation frame.
@@ -193,8 +195,14 @@ S_EXPORT void s_set_ignore_no_free_headers(int *value);
 extern "C" {
 // New unbound object of the mode and length in the allocation frame.
 S_EXPORT s_object *alcvec(long mode, long length, evaluator_record *ev);
-// The same without clearing or filling the values.
+// The same without clearing or filling the values.  The caller writes every
+// element before anything reads one; a large block of fixed-size atoms
+// comes from the heap as it is, texts and lists start as null pointers.
 S_EXPORT s_object *alcvec_u(long mode, long length, evaluator_record *ev);
+// A vector of any mode its caller fills whole: alcvec_u for fixed-size
+// atoms; texts and lists as alcvec makes them, so that a fill an error cuts
+// short leaves no null text behind.
+S_EXPORT s_object *alcvec_to_fill(long mode, long length, evaluator_record *ev);
 // Time-series structure (.Data, .Tsp).
 S_EXPORT s_object *alctss(s_object *data, double start, double end, double frequency,
                           evaluator_record *ev);

@@ -43,8 +43,10 @@ void print_error_output(evaluator_record *ev, const char *text) {
         std::fputs(text, stderr);
 }
 
-// A new arena of n data bytes from the heap, in the allocation frame.
-inline S_arena *make_arena(size_t n, evaluator_record *ev) {
+// A new arena of n data bytes from the heap, in the allocation frame;
+// cleared when zeroing is on, unless the caller writes every byte first
+// (`cleared` false).
+inline S_arena *make_arena(size_t n, evaluator_record *ev, bool cleared = true) {
     // A current arena means the allocation frame lies within the arrays.
     if (!ev->cur_arena && !frame_arena_head(ev->alloc_frame, ev))
         s_error(ev, "internal error: trying to store in a frame (%ld) beyond those defined (%ld)",
@@ -52,7 +54,7 @@ inline S_arena *make_arena(size_t n, evaluator_record *ev) {
     size_t size = n < 16 ? 16 : n;
     if (size > SIZE_MAX - sizeof(S_arena))
         s_error(ev, "Unable to obtain requested dynamic memory");
-    bool zero = zeroing();
+    bool zero = zeroing() && cleared;
     // Small arenas come from slab space, except while the memory-check log
     // records every heap call.
     S_arena *a = nullptr;
@@ -203,12 +205,12 @@ extern "C" S_EXPORT void *S_realloc(void *old, long new_count, long old_count, l
 
 // ---- block arenas and their chain ----------------------------------------
 
-S_arena *new_block_arena(size_t bytes, evaluator_record *ev) {
+S_arena *new_block_arena(size_t bytes, evaluator_record *ev, bool cleared) {
     long limit = s_object_size(ev);
     if (bytes > static_cast<size_t>(LONG_MAX) || static_cast<long>(bytes) > limit)
         s_error(ev, "Cannot allocate %ld bytes: options(\"object.size\") is %ld",
                 bytes > static_cast<size_t>(LONG_MAX) ? LONG_MAX : static_cast<long>(bytes), limit);
-    S_arena *a = make_arena(bytes, ev);
+    S_arena *a = make_arena(bytes, ev, cleared);
     a->used = a->size;
     link_arena_behind_current(a, ev);
     return a;

@@ -383,6 +383,15 @@ s_complex to_complex(const element &e, const conversion &c) {
 // Converts the n elements of src (of mode c.from) into dst's block (of mode
 // c.to), first to last; src and dst may be the same header.
 void convert_elements(const s_object *src, s_object *dst, long n, const conversion &c) {
+    if ((c.from == S_MODE_INT || c.from == S_MODE_LGL) && c.to == S_MODE_DOUBLE && src != dst) {
+        // The commonest conversion, without the element table.
+        const double na = na_double(NA_CODE_NA, c.ev);
+        const int32_t *from = src->value.Long;
+        double *to = dst->value.Double;
+        for (long i = 0; i < n; i++)
+            to[i] = static_cast<uint32_t>(from[i]) == na_pattern ? na : static_cast<double>(from[i]);
+        return;
+    }
     for (long i = 0; i < n; i++) {
         element e = read_element(src, c.from, i);
         switch (c.to) {
@@ -437,7 +446,7 @@ s_object *convert_numeric(s_object *object, long from, long to, int strict, int 
         }
         return target;
     }
-    s_object *result = alcvec(to, n, ev);
+    s_object *result = alcvec_to_fill(to, n, ev);
     result->name = object->name;
     convert_elements(object, result, n, c);
     return result;

@@ -96,13 +96,50 @@ void S_set_arena_why(s_object *object, int code, evaluator_record *ev) {
         for (long i = 0; i < object->length; i++) S_set_arena_why(object->value.tree[i], code, ev);
 }
 
+namespace {
+
+// The zero bytes of [p, end), a word at a time: each zero byte, and only
+// a zero byte, leaves its top bit set in the mask.
+size_t zero_bytes(const char *p, const char *end) {
+    constexpr uint64_t low7 = 0x7f7f7f7f7f7f7f7full;
+    size_t zeros = 0;
+    for (; end - p >= 8; p += 8) {
+        uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        // The top bits brought down and summed by one multiplication.
+        zeros += static_cast<size_t>(((~(((w & low7) + low7) | w | low7) >> 7) * 0x0101010101010101ull) >> 56);
+    }
+    for (; p < end; p++) zeros += *p == 0;
+    return zeros;
+}
+
+// Texts s[0, n), s[0] at the start of a block ending at `limit`, lie one
+// after another: each starts after the one before it, right behind a
+// terminator, and the stretch they cover holds no other terminator (n
+// zero bytes in all).  Nothing outside the block is read.
+bool packed_in_block(char *const *s, long n, const char *limit) {
+    for (long i = 1; i < n; i++)
+        if (!s[i] || s[i] == na_string || s[i] <= s[i - 1] || s[i] >= limit || s[i][-1] != '\0') return false;
+    const char *last = s[n - 1];
+    const void *stop = std::memchr(last, 0, static_cast<size_t>(limit - last));
+    if (!stop) return false;
+    const char *end = static_cast<const char *>(stop) + 1;
+    return zero_bytes(s[0], end) == static_cast<size_t>(n);
+}
+
+}  // namespace
+
 int S_is_removable_char(s_object *object, evaluator_record *ev) {
     if (!S_is_env_removable_char() || !object || object->mode != S_MODE_CHAR ||
         object->length < 1 || !object->value.Ptr)
         return 0;
     if (S_get_arena_why(object, ev) != WHY_STRINGS) return 0;
     char **s = object->value.String;
-    for (long i = 0; i < object->length; i++) {
+    const long n = object->length;
+    if (!s[0] || s[0] == na_string) return 0;
+    if (S_arena *a = storage_arena_of(s[0]); a && a->Type == ARENA_TYPE && a->block == s[0])
+        return packed_in_block(s, n, s[0] + a->size) ? 1 : 0;
+    for (long i = 0; i < n; i++) {
         if (!s[i] || s[i] == na_string) return 0;
         if (i > 0 && s[i] != s[i - 1] + std::strlen(s[i - 1]) + 1) return 0;
     }

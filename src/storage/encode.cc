@@ -13,9 +13,11 @@
 
 #include "core/na.h"
 #include "storage/alloc.h"
+#include "storage/copy.h"
 #include "storage/object.h"
 #include "storage/storage_state.h"
 
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -266,15 +268,67 @@ char *double_text(double v, evaluator_record *ev) {
     return frame_text(enc_format(Double_format(), a, 1), static_cast<size_t>(Double_width) + 9, ev);
 }
 
-// An integer as Integer_format writes it, without the formatter: a vector
-// of a million row numbers is written here one by one.
-char *integer_text(int32_t v, evaluator_record *ev) {
-    constexpr size_t reserve = static_cast<size_t>(Integer_width) + 2;
-    char digits[reserve];
-    char *end = std::to_chars(digits, digits + reserve - 1, v).ptr;
-    char *buf = static_cast<char *>(S_alloc(static_cast<long>(reserve), 1, ev));
-    std::memcpy(buf, digits, static_cast<size_t>(end - digits));
-    return buf;  // S_alloc zeroed the rest, the terminator among it
+// Decimal digits of u (at least 1).
+int decimal_digits(uint32_t u) {
+    static constexpr uint32_t powers[] = {1,      10,      100,      1000,      10000,
+                                          100000, 1000000, 10000000, 100000000, 1000000000};
+    int t = (std::bit_width(u | 1u) * 1233) >> 12;  // about log10, never above
+    return u == 0 ? 1 : t + (u >= powers[t] ? 1 : 0);
+}
+
+// Integers as Integer_format writes them, without the formatter: a vector
+// of a million row numbers is written here.  The texts lie one after
+// another in one block of their own, the layout a packed copy has, so the
+// vector moves between frames without its texts being copied.  A number one
+// above the one before it (row numbers) is its text counted up a digit.
+void integer_texts(const int32_t *v, long n, char **out, s_object *result, evaluator_record *ev) {
+    size_t total = 0;
+    bool packed = true;
+    for (long i = 0; i < n; i++) {
+        if (static_cast<uint32_t>(v[i]) == na_pattern) {
+            packed = false;
+            continue;
+        }
+        uint32_t u = v[i] < 0 ? 0u - static_cast<uint32_t>(v[i]) : static_cast<uint32_t>(v[i]);
+        total += static_cast<size_t>(decimal_digits(u)) + (v[i] < 0 ? 2 : 1);  // sign, terminator
+    }
+    if (total == 0) {
+        for (long i = 0; i < n; i++) out[i] = shared(enc_NA_text);
+        return;
+    }
+    char *at = static_cast<char *>(S_alloc_values_u(S_MODE_RAW, static_cast<long>(total), ev));
+    const char *last = nullptr;  // the text of v[i - 1], when it has one
+    size_t last_length = 0;
+    for (long i = 0; i < n; i++) {
+        if (static_cast<uint32_t>(v[i]) == na_pattern) {
+            out[i] = shared(enc_NA_text);
+            last = nullptr;
+            continue;
+        }
+        size_t length;
+        if (last && v[i] > 0 && v[i - 1] == v[i] - 1) {
+            std::memcpy(at, last, last_length);
+            long k = static_cast<long>(last_length) - 1;
+            while (k >= 0 && at[k] == '9') at[k--] = '0';
+            length = last_length;
+            if (k >= 0) {
+                at[k]++;
+            } else {
+                // 9...9 becomes 10...0, one digit longer.
+                at[0] = '1';
+                at[length++] = '0';
+            }
+        } else {
+            length = static_cast<size_t>(std::to_chars(at, at + 11, v[i]).ptr - at);
+        }
+        at[length] = '\0';
+        out[i] = at;
+        last = at;
+        last_length = length;
+        at += length + 1;
+    }
+    if (packed && S_is_env_removable_char())
+        if (S_arena *a = storage_arena_of(result->value.Ptr)) a->why = WHY_STRINGS;
 }
 
 char *single_text(float v, evaluator_record *ev) {
@@ -314,6 +368,10 @@ s_object *enc_data(s_object *object, evaluator_record *ev) {
 
     s_object *result = alcvec(S_MODE_CHAR, n, ev);
     char **out = result->value.String;
+    if (mode == S_MODE_INT) {
+        integer_texts(object->value.Long, n, out, result, ev);
+        return result;
+    }
     for (long i = 0; i < n; i++) {
         switch (mode) {
         case S_MODE_LGL: {
@@ -321,15 +379,6 @@ s_object *enc_data(s_object *object, evaluator_record *ev) {
             out[i] = shared(static_cast<uint32_t>(v) == na_pattern ? enc_NA_text
                             : v                                    ? enc_TRUE_text
                                                                    : enc_FALSE_text);
-            break;
-        }
-        case S_MODE_INT: {
-            int32_t v = object->value.Long[i];
-            if (static_cast<uint32_t>(v) == na_pattern) {
-                out[i] = shared(enc_NA_text);
-            } else {
-                out[i] = integer_text(v, ev);
-            }
             break;
         }
         case S_MODE_REAL: out[i] = single_text(object->value.Float[i], ev); break;

@@ -122,10 +122,10 @@ struct mover {
                     for (int32_t i = obj->length; i-- > 0;) todo.push({&obj->value.tree[i], element_target});
                 }
                 if (obj->mode == S_MODE_CHAR && f > target && result->length > 0) {
-                    if (S_is_env_removable_char())
-                        S_copy_strings(result, result, ev);
-                    else
+                    if (!S_is_env_removable_char())
                         copy_strings(result->value.String, result->value.String, result->length, ev);
+                    else if (!move_packed_strings(result, f))
+                        S_copy_strings(result, result, ev);
                 }
             } else {
                 long real = f + offset;
@@ -145,6 +145,26 @@ struct mover {
         }
         intern_name(result, ev);
         return result;
+    }
+
+    // The texts of a character vector whose values block leaves frame f go
+    // with it, their block relinked where a copy would be made, when the
+    // vector's texts were packed into a block of f's own (the values block
+    // says so) and every text still lies inside that block: a text put in
+    // since then lies elsewhere and is copied with the others.
+    bool move_packed_strings(s_object *x, long f) {
+        if (S_get_arena_why(x, ev) != WHY_STRINGS) return false;
+        char **t = x->value.String;
+        S_arena *s = t[0] ? storage_arena_of(t[0]) : nullptr;
+        if (!s || s->Type != ARENA_TYPE || s->self != s || (s->flags & ARENA_CARVED) || s->block != t[0] ||
+            s->frame != f)
+            return false;
+        const uintptr_t low = reinterpret_cast<uintptr_t>(s->block);
+        bool inside = true;
+        for (long i = 0; i < x->length; i++) inside &= reinterpret_cast<uintptr_t>(t[i]) - low < s->size;
+        if (!inside) return false;
+        move_arena(s, ev);
+        return s->frame == ev->alloc_frame;
     }
 
     s_object *choose_header(s_object *obj, long f, long target) {

@@ -44,6 +44,13 @@ size_t element_bytes(long mode, long length, evaluator_record *ev, int size = -1
     return bytes;
 }
 
+// Modes of fixed-size atoms: logical, integer, single, double, complex, raw.
+constexpr unsigned FIXED_ATOM_MODES = (1u << S_MODE_LGL) | (1u << S_MODE_INT) | (1u << S_MODE_REAL) |
+                                      (1u << S_MODE_DOUBLE) | (1u << S_MODE_COMPLEX) | (1u << S_MODE_RAW);
+inline bool fixed_size_atoms(long mode) {
+    return static_cast<unsigned long>(mode) < 10 && ((FIXED_ATOM_MODES >> mode) & 1);
+}
+
 // What the values block of the mode holds; WHY_UNSET for modes without one.
 inline int32_t values_why(long mode) {
     if (mode_is_atomic(mode)) return WHY_ATOMIC;
@@ -69,7 +76,11 @@ inline void *finish_values(S_arena *a, int32_t why, bool clear) {
     S_arena *a = quick_block_arena(bytes, ev);
     if (!a) {
         if (!s_ensure_current_arena(ev)) return S_ok_calloc(1, bytes ? bytes : 1, ev);
-        a = new_block_arena(bytes, ev);
+        // A block the caller fills is not cleared first, when its elements
+        // hold no pointers: a text or element pointer must never be garbage,
+        // since an error before the filling ends leaves the block to be
+        // walked.
+        a = new_block_arena(bytes, ev, clear || !fixed_size_atoms(mode));
     }
     return finish_values(a, why, clear);
 }
@@ -148,13 +159,8 @@ void hand_over_count(void *old_values, void *new_values, long held, evaluator_re
     }
 }
 
-// Modes of fixed-size atoms, whose short vectors need no filling and pass
-// no length limit.
-constexpr unsigned SHORT_ATOM_MODES = (1u << S_MODE_LGL) | (1u << S_MODE_INT) | (1u << S_MODE_REAL) |
-                                      (1u << S_MODE_DOUBLE) | (1u << S_MODE_COMPLEX) | (1u << S_MODE_RAW);
-
 s_object *make_vector(long mode, long length, bool fill, evaluator_record *ev) {
-    if (static_cast<unsigned long>(mode) < 10 && ((SHORT_ATOM_MODES >> mode) & 1) &&
+    if (fixed_size_atoms(mode) &&
         static_cast<unsigned long>(length) <= 64 && length <= s_object_size(ev)) {
         // A short vector of atoms that quick_short_atoms left (the first
         // header of a frame, a full bucket, ...) without the general checks.
@@ -202,7 +208,7 @@ s_object *make_vector(long mode, long length, bool fill, evaluator_record *ev) {
 // read first; null when make_vector must decide, with nothing changed but
 // the pool bucket started.
 [[gnu::always_inline]] inline s_object *quick_short_atoms(long mode, long length, bool fill, evaluator_record *ev) {
-    if (static_cast<unsigned long>(mode) >= 10 || !((SHORT_ATOM_MODES >> mode) & 1) ||
+    if (static_cast<unsigned long>(mode) >= 10 || !((FIXED_ATOM_MODES >> mode) & 1) ||
         static_cast<unsigned long>(length) > 64)
         return nullptr;
     long nalloc = length < 5 ? 4 : length;
@@ -250,6 +256,10 @@ extern "C" S_EXPORT s_object *alcvec(long mode, long length, evaluator_record *e
 extern "C" S_EXPORT s_object *alcvec_u(long mode, long length, evaluator_record *ev) {
     if (s_object *obj = quick_short_atoms(mode, length, false, ev)) return obj;
     return make_vector(mode, length, false, ev);
+}
+
+extern "C" S_EXPORT s_object *alcvec_to_fill(long mode, long length, evaluator_record *ev) {
+    return fixed_size_atoms(mode) ? alcvec_u(mode, length, ev) : alcvec(mode, length, ev);
 }
 
 void *S_alloc_values(long mode, long length, evaluator_record *ev) {

@@ -13,3 +13,8 @@ m <- matrix(c(1.5, NA, 3, NaN), 2, dimnames = list(c("a", "b"), c("u", "v")))
 is.na(m)
 is.na(factor(c("p", NA, "q")))
 is.na(numeric(0))
+# Long vectors, the missing values past the first few hundred elements.
+x <- c(as.double(1:300), NA, 0/0, 7.5)
+c(sum(is.na(x)), sum(is.nan(x)), which(is.na(x)), which(is.nan(x)))
+k <- c(1:500, NA, 3)
+c(sum(is.na(k)), which(is.na(k)), sum(is.nan(k)))

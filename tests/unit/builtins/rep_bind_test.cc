@@ -57,6 +57,20 @@ TEST_F(RepBindTest, Repetition) {
     for (auto &c : cases) EXPECT_EQ(error([&] { run(S_rep, 0, c.args); }), c.message);
 }
 
+// One count repeats the whole vector, however its length and the count
+// meet (a count that is no power of two, a vector longer than the count).
+TEST_F(RepBindTest, RepetitionOfTheWholeVector) {
+    const std::vector<int32_t> pool = {5, -1, 9, 2, 7};
+    for (size_t n : {1u, 2u, 3u, 5u})
+        for (int32_t times : {1, 2, 3, 7, 1000}) {
+            V x(pool.begin(), pool.begin() + static_cast<long>(n)), want;
+            for (int32_t k = 0; k < times; k++) want.insert(want.end(), x.begin(), x.end());
+            s_object *xs = alcvec(S_MODE_INT, static_cast<long>(n), ev);
+            std::copy(x.begin(), x.end(), xs->value.Long);
+            EXPECT_EQ(longs(run(S_rep, 0, {xs, int1(times)})), want) << n << " x " << times;
+        }
+}
+
 TEST_F(RepBindTest, BindingVectorsByRowsAndColumns) {
     s_object *m = bind(0, {ints({1, 2, 3}), ints({4, 5, 6})});
     EXPECT_EQ(dims(m), (V{2, 3}));

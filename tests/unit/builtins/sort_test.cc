@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <random>
 
@@ -90,6 +91,44 @@ TEST_F(SortTest, CompleteOrderingOverTheWholeRange) {
         EXPECT_EQ(order(d), want([&](long i) { return d->value.Double[i]; })) << n;
         EXPECT_EQ(order(f), want([&](long i) { return f->value.Float[i]; })) << n;
         EXPECT_EQ(order(k), want([&](long i) { return k->value.Long[i]; })) << n;
+    }
+}
+
+// Keys that differ only in a narrow stretch of bits: at the bottom, across
+// a digit boundary, at the top (the sign), in the middle of a double's
+// exponent and mantissa (whole numbers); every stretch must order as the
+// comparison does.
+TEST_F(SortTest, KeysDifferingInFewBitsOrderAsCompared) {
+    std::mt19937 gen(5);
+    const double one = 1.0;
+    const struct {
+        const char *what;
+        std::function<double(uint32_t)> value;  // from a random word
+        bool integer;
+    } cases[] = {
+        {"ints, lowest bit", [](uint32_t r) { return 1000.0 + (r & 1); }, true},
+        {"ints, bits 9 to 13", [](uint32_t r) { return static_cast<double>((r & 0x3e00u) | 7u); }, true},
+        {"ints, sign only", [](uint32_t r) { return r & 1 ? -5.0 : 5.0; }, true},
+        {"doubles, whole 1 to 1000", [](uint32_t r) { return std::floor(r % 1000) + 1; }, false},
+        {"doubles, last mantissa bit", [&](uint32_t r) { return r & 1 ? std::nextafter(one, 2.0) : one; }, false},
+        {"doubles, sign only", [](uint32_t r) { return r & 1 ? -0.5 : 0.5; }, false},
+        {"doubles, all equal", [](uint32_t) { return 2.5; }, false},
+    };
+    for (const auto &c : cases) {
+        const long n = 3000;
+        s_object *x = alcvec(c.integer ? S_MODE_INT : S_MODE_DOUBLE, n, ev);
+        std::vector<double> v(static_cast<size_t>(n));
+        for (long i = 0; i < n; i++) {
+            v[static_cast<size_t>(i)] = c.value(static_cast<uint32_t>(gen()));
+            if (c.integer) x->value.Long[i] = static_cast<int32_t>(v[static_cast<size_t>(i)]);
+            else x->value.Double[i] = v[static_cast<size_t>(i)];
+        }
+        V want(static_cast<size_t>(n));
+        std::iota(want.begin(), want.end(), 1);
+        std::stable_sort(want.begin(), want.end(), [&](int32_t a, int32_t b) {
+            return v[static_cast<size_t>(a - 1)] < v[static_cast<size_t>(b - 1)];
+        });
+        EXPECT_EQ(order(x), want) << c.what;
     }
 }
 

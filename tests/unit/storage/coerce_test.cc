@@ -79,6 +79,29 @@ TEST_F(CoerceTest, MissingValuesRoundTripBitExact) {
     EXPECT_NE(bits_of(nan->value.Float[0]), static_cast<uint32_t>(NA_WORD));
 }
 
+// Integers and logicals to doubles, a vector long enough for a block of its
+// own: the NA word becomes the double NA bit for bit, the extremes exactly.
+TEST_F(CoerceTest, IntegersAndLogicalsToDoubleKeepEveryValue) {
+    for (long mode : {long{S_MODE_INT}, long{S_MODE_LGL}}) {
+        const long n = 1000;
+        s_object *x = alcvec(mode, n, ev);
+        const long cycle = mode == S_MODE_INT ? 3 : 2;  // logicals: FALSE, TRUE
+        for (long i = 0; i < n; i++) x->value.Long[i] = static_cast<int32_t>(i % cycle);
+        x->value.Long[n - 1] = NA_WORD;
+        if (mode == S_MODE_INT) {
+            x->value.Long[1] = INT32_MAX;
+            x->value.Long[2] = -INT32_MAX;
+        }
+        s_object *d = coevec(x, S_MODE_DOUBLE, 0, 1, ev);
+        ASSERT_EQ(d->mode, S_MODE_DOUBLE);
+        EXPECT_EQ(bits_of(dbl_at(d, n - 1)), NA_DOUBLE_BITS);
+        EXPECT_EQ(dbl_at(d, 1), mode == S_MODE_INT ? 2147483647.0 : 1.0);
+        EXPECT_EQ(dbl_at(d, 2), mode == S_MODE_INT ? -2147483647.0 : 0.0);
+        EXPECT_EQ(dbl_at(d, n - 2), static_cast<double>((n - 2) % cycle));
+        EXPECT_EQ(x->value.Long[n - 1], NA_WORD);  // the source stays
+    }
+}
+
 TEST_F(CoerceTest, ToLogicalTable) {
     s_object *r = coevec(dbl({0.0, -2.0, INF, na_double(), std::nan("")}), S_MODE_LGL, 0, 1, ev);
     int32_t expect[] = {0, 1, 1, NA_WORD, NA_WORD};

@@ -10,6 +10,7 @@
 #include "storage/refcount.h"
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -149,6 +150,39 @@ TEST_F(CopyTest, RemovableCharacterCopiesArePacked) {
     EXPECT_EQ(S_is_removable_char(c, ev), 0);
     EXPECT_EQ(S_is_removable_char(dbl({1}), ev), 0);
     EXPECT_EQ(S_get_arena_why(nullptr, ev), 0);
+}
+
+// Packed texts told from near misses: out of order, starting inside a
+// text, repeated, a missing value, a stray terminator between two texts
+// (a gap).  A terminator inside the last text only shortens it.
+TEST_F(CopyTest, PackedTextsAreToldFromNearMisses) {
+    struct {
+        const char *what;
+        std::function<void(char **)> change;
+        int expect;
+    } cases[] = {
+        {"as packed", [](char **) {}, 1},
+        {"out of order", [](char **t) { std::swap(t[1], t[2]); }, 0},
+        {"inside a text", [](char **t) { t[1]++; }, 0},
+        {"repeated", [](char **t) { t[3] = t[2]; }, 0},
+        {"missing value", [](char **t) { t[2] = na_string; }, 0},
+        {"last text cut short", [](char **t) { t[3][3] = '\0'; }, 1},
+    };
+    for (const auto &c : cases) {
+        s_object *packed = copy_data(strs({"alpha", "be", "", "c0123456789xyz"}), nullptr, ev);
+        c.change(packed->value.String);
+        EXPECT_EQ(S_is_removable_char(packed, ev), c.expect) << c.what;
+    }
+    // Two texts with a stray terminator between them in a block of their own.
+    char *block = static_cast<char *>(S_alloc_values_u(S_MODE_RAW, 16, ev));
+    std::memcpy(block, "ab\0\0cd\0", 7);
+    s_object *gap = alcvec(S_MODE_CHAR, 2, ev);
+    gap->value.String[0] = block;
+    gap->value.String[1] = block + 4;
+    S_set_arena_why(gap, WHY_STRINGS, ev);
+    EXPECT_EQ(S_is_removable_char(gap, ev), 0);
+    gap->value.String[1] = block + 3;  // the empty text between them
+    EXPECT_EQ(S_is_removable_char(gap, ev), 1);
 }
 
 TEST_F(CopyTest, RemovableModeDecision) {

@@ -72,6 +72,42 @@ TEST_F(VectorTest, InitialContentsByMode) {
     EXPECT_EQ(u->length, 6);
 }
 
+// A large block its builtin fills is not cleared, and the heap may hand the
+// same bytes to the next request: a vector that must start cleared (or
+// filled) still does after such blocks were written and freed.  Texts and
+// lists never start as garbage, not even unfilled.
+TEST_F(VectorTest, UnclearedBlocksNeverLeakIntoClearedOnes) {
+    const long n = 100000;
+    for (int round = 0; round < 3; round++) {
+        s_object *u = alcvec_u(S_MODE_DOUBLE, n, ev);
+        EXPECT_EQ(arena(u)->flags & ARENA_ZEROED, 0);
+        EXPECT_EQ(arena(alcvec_to_fill(S_MODE_INT, n, ev))->flags & ARENA_ZEROED, 0);
+        std::memset(u->value.Ptr, 0xA7, static_cast<size_t>(n) * sizeof(double));
+        free_block(u->value.Ptr, ev);
+        s_object *d = alcvec(S_MODE_DOUBLE, n, ev);
+        long nonzero = 0;
+        for (long i = 0; i < n; i++) nonzero += d->value.Double[i] != 0.0;
+        EXPECT_EQ(nonzero, 0) << round;
+        free_block(d->value.Ptr, ev);
+
+        s_object *w = alcvec_u(S_MODE_INT, n, ev);
+        std::memset(w->value.Ptr, 0xA7, static_cast<size_t>(n) * sizeof(int32_t));
+        free_block(w->value.Ptr, ev);
+        struct { s_object *x; const char *what; } pointers[] = {
+            {alcvec_u(S_MODE_CHAR, n / 2, ev), "unfilled texts"},
+            {alcvec_u(S_MODE_LIST, n / 2, ev), "unfilled list"},
+        };
+        for (const auto &p : pointers) {
+            long set = 0;
+            for (long i = 0; i < n / 2; i++) set += p.x->value.tree[i] != nullptr;
+            EXPECT_EQ(set, 0) << p.what << " " << round;
+        }
+        s_object *t = alcvec_to_fill(S_MODE_CHAR, n / 2, ev);
+        EXPECT_STREQ(t->value.String[0], "");
+        EXPECT_STREQ(t->value.String[n / 2 - 1], "");
+    }
+}
+
 TEST_F(VectorTest, RefusedLengthsAndModes) {
     ASSERT_EQ(std::string(token_name(S_MODE_MISSING, ev)), "missing");
     EXPECT_EQ(error_of(ev, [&] { alcvec(S_MODE_MISSING, 1, ev); }),
