@@ -34,3 +34,10 @@ old <- regSyntax(3)
 grep("(ab|cd)+", c("abcd", "xx"))
 regSyntax(old)
 regSyntax()
+# The field routines check their counts before they run.
+{
+	r <- try(.C("S_cnt_flds_str", c("a b", "c"), 5, " ", 0, counts = integer(5)))
+	cat(inherits(r, "Error"), "\n")
+	r <- try(.C("S_unpaste", "a b", 1, " ", 0, 3, fields = vector("list", 2)))
+	cat(inherits(r, "Error"), "\n")
+}
