@@ -53,6 +53,12 @@ cases <- list(
 		check("levels<-", x, factor(c("a", "b", "a")), y, r) }),
 	quote({ x <- c(1, 2, 3); y <- "length<-"(x, 5); r <- x; length(r) <- 5
 		check("length<-", x, c(1, 2, 3), y, r) }),
+	quote({ x <- list(1, 2, 3); y <- "el<-"(x, 2, value = "z"); r <- x; el(r, 2) <- "z"
+		check("el<-", x, list(1, 2, 3), y, r) }),
+	quote({ x <- list(a = 1, b = 2); y <- "elNamed<-"(x, "b", value = 9); r <- x; elNamed(r, "b") <- 9
+		check("elNamed<-", x, list(a = 1, b = 2), y, r) }),
+	quote({ x <- c(1, 2); y <- "class<-"(x, "kind"); r <- x; class(r) <- "kind"
+		check("class<-", x, c(1, 2), y, r) }),
 	quote({ x <- list(1, 2, 3); y <- "second<-"(x, value = "s"); r <- x; second(r) <- "s"
 		check("second<- written in S", x, list(1, 2, 3), y, r) }))
 for (i in seq(along = cases)) print(eval(cases[[i]]))
