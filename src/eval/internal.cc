@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,7 @@
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
+#include "eval/eval_state.h"
 #include "eval/internal_symbol.h"
 #include "ffi/entry_points.h"
 #include "ffi/load_table.h"
@@ -96,6 +98,20 @@ named_routine operator_routine = {"S_do_op"};
 // The routines of the replacement functions change their first argument in
 // place when its values are held by nothing else (its count at most 1).
 constexpr const char *replacing_routines[] = {"S_replace", "S_element", "S_el_named", "S_class"};
+static_assert(std::size(replacing_routines) == std::size(eval_state{}.replacing_routines));
+
+bool is_replacing_routine(void *routine, evaluator_record *ev) {
+    eval_state &st = eval_st();
+    long now = entry_registry_generation();
+    if (st.replacing_generation != now) {
+        for (size_t k = 0; k < std::size(replacing_routines); k++)
+            st.replacing_routines[k] = get_entry(replacing_routines[k], ev);
+        st.replacing_generation = now;
+    }
+    for (void *address : st.replacing_routines)
+        if (address && address == routine) return true;
+    return false;
+}
 
 long registry_generation_seen = -1;
 
@@ -148,8 +164,7 @@ const routine_facts &facts_of(void *routine, evaluator_record *ev) {
     f.row = search_dispatch_table(routine, ev);
     f.reader = address_of(reader_routine, ev) == routine;
     f.scalar_reader = address_of(operator_routine, ev) == routine;
-    f.replacing = false;
-    for (const char *name : replacing_routines) f.replacing = f.replacing || get_entry(name, ev) == routine;
+    f.replacing = is_replacing_routine(routine, ev);
     f.routine = routine;
     f.generation = generation;
     f.version = no_quick_version;
