@@ -52,7 +52,8 @@ long data_index(s_object *x, evaluator_record *ev) {
 // Stores value as element i of the data of x; returns the object.
 s_object *store_in_data(s_object *x, long i, s_object *value, int keep_name, evaluator_record *ev) {
     long d = data_index(x, ev);
-    if (d < 0) return set_element(x, i, value, keep_name, ev);
+    // Values held elsewhere too (k <- l; el(k, 1) <- v) are copied first.
+    if (d < 0) return set_element(s_protect_object(x, ev), i, value, keep_name, ev);
     // A bound structure is changed in a copy of its own: its components
     // stay with its frame.
     if (x->frame) x = copy_data(x, nullptr, ev);
@@ -163,7 +164,7 @@ s_object *S_el_named(s_object *, s_object *args, evaluator_record *ev) {
         }
         value = copy_lev(value, 1, nullptr, ev);
         value->name = c_s_cpy(name, ev);
-        return set_element(x, position, value, 1, ev);
+        return set_element(s_protect_object(x, ev), position, value, 1, ev);
     }
     default:
         s_error(ev, "Invalid internal index (%d)", static_cast<int>(index));

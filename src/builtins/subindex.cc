@@ -58,18 +58,25 @@ bool ix_names_empty(const ix *record) {
     return is_absent(n) || n->mode == S_MODE_NULL || n->length == 0;
 }
 
-void free_ix(ix *record) {
+namespace {
+// The records, and with codes the code vectors they made.
+void release_ix(ix *record, bool codes) {
     if (!record || record == no_ix) return;
     evaluator_record *ev = S_evaluator;
     if (record->d) {
-        for (long k = 0; k < record->nd; k++) free_ix(record->d[k]);
+        for (long k = 0; k < record->nd; k++) release_ix(record->d[k], codes);
         S_ok_free(record->d, ev);
     }
     if (record->shares_linear) arraysub_release_linear(record->i);
-    else if (record->allocd && record->i && record->i != S_void)
+    else if (codes && record->allocd && record->i && record->i != S_void)
         try_to_free(record->i, 0, ev->alloc_frame, ev);
     S_ok_free(record, ev);
 }
+}  // namespace
+
+void free_ix(ix *record) { release_ix(record, true); }
+
+void free_ix_unwinding(ix *record) { release_ix(record, false); }
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <S.h>
 
 #include <cstdint>
+#include <exception>
 
 struct evaluator_record;
 
@@ -67,11 +68,21 @@ void free_ix(ix *record);
 // The record's names are absent, void, missing or empty.
 bool ix_names_empty(const ix *record);
 
+// free_ix while an error unwinds: an error leaves (and clears) the
+// evaluation frames before it throws, so the code vectors a record made in
+// a frame's storage may be gone already; they go with their frame, and only
+// the records themselves are released.
+void free_ix_unwinding(ix *record);
+
 // Frees a record when the scope ends, also when an error unwinds through it.
 class ix_holder {
   public:
-    explicit ix_holder(ix *record = nullptr) : record_(record) {}
-    ~ix_holder() { free_ix(record_); }
+    explicit ix_holder(ix *record = nullptr)
+        : record_(record), exceptions_(std::uncaught_exceptions()) {}
+    ~ix_holder() {
+        if (std::uncaught_exceptions() > exceptions_) free_ix_unwinding(record_);
+        else free_ix(record_);
+    }
     ix_holder(const ix_holder &) = delete;
     ix_holder &operator=(const ix_holder &) = delete;
     ix *get() const { return record_; }
@@ -89,6 +100,7 @@ class ix_holder {
 
   private:
     ix *record_;
+    int exceptions_;  // exceptions in flight when the record was taken
 };
 
 // ---- reading and writing codes ------------------------------------------------

@@ -15,6 +15,9 @@ struct eval_state {
     int free_pop_frame_void = 1;    // replace.cc: a method's frame pops with no value
     int use_args_table = 1;         // replace.cc: a generic's formals matched through its table
     int trace_dot_call = 0;         // dispatch.cc: trace every .Call (2 adds the arguments)
+    // ---- routines looked up by name ----
+    void *replacing_routines[4] = {};  // internal.cc: the routines of the replacement functions
+    long replacing_generation = -1;    // internal.cc: the registry generation they were read in
 };
 
 KELB_STATE_ACCESSOR(eval_state, eval, eval_st)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,7 @@
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
+#include "eval/eval_state.h"
 #include "eval/internal_symbol.h"
 #include "ffi/entry_points.h"
 #include "ffi/load_table.h"
@@ -93,6 +95,24 @@ named_routine reader_routine = {"S_extract"};
 // operands were read.
 named_routine operator_routine = {"S_do_op"};
 
+// The routines of the replacement functions change their first argument in
+// place when its values are held by nothing else (its count at most 1).
+constexpr const char *replacing_routines[] = {"S_replace", "S_element", "S_el_named", "S_class"};
+static_assert(std::size(replacing_routines) == std::size(eval_state{}.replacing_routines));
+
+bool is_replacing_routine(void *routine, evaluator_record *ev) {
+    eval_state &st = eval_st();
+    long now = entry_registry_generation();
+    if (st.replacing_generation != now) {
+        for (size_t k = 0; k < std::size(replacing_routines); k++)
+            st.replacing_routines[k] = get_entry(replacing_routines[k], ev);
+        st.replacing_generation = now;
+    }
+    for (void *address : st.replacing_routines)
+        if (address && address == routine) return true;
+    return false;
+}
+
 long registry_generation_seen = -1;
 
 // Names registered since the tables were resolved may now have addresses.
@@ -131,6 +151,7 @@ struct routine_facts {
     bool no_quick = false;
     bool reader = false;  // the routine only reads its arguments
     bool scalar_reader = false;  // the routine only reads scalar arguments, before any S code
+    bool replacing = false;  // the routine may change its first argument in place
     dispatch_row *row = nullptr;
 };
 thread_local routine_facts facts_cache[64];
@@ -143,6 +164,7 @@ const routine_facts &facts_of(void *routine, evaluator_record *ev) {
     f.row = search_dispatch_table(routine, ev);
     f.reader = address_of(reader_routine, ev) == routine;
     f.scalar_reader = address_of(operator_routine, ev) == routine;
+    f.replacing = is_replacing_routine(routine, ev);
     f.routine = routine;
     f.generation = generation;
     f.version = no_quick_version;
@@ -626,6 +648,20 @@ s_object *eval_internal_form(s_object *x, evaluator_record *ev) {
             return r;
         }
     }
+    // A replacement function called by name, "[[<-"(x, i, value = v): the
+    // argument header shares its values with the binding of x (and of the
+    // caller's variable) without a count of its own, so values held by that
+    // binding alone would look unshared and be changed in place under it.
+    // The object gets a header and a count of its own, as on the quick
+    // road: held values are copied first, the count moving to the copy.
+    s_object *object = nullptr;
+    if (evaluate && n >= 1 && facts_of(address, ev).replacing) {
+        object = arglist->value.tree[0];
+        if (!marks.copied(0)) object = s_header_for_object(object, nullptr, ev);
+        object->Type = S_TYPE_REFERENCE;
+        arglist->value.tree[0] = object;
+        incr_ref_count(object, 1, ev->cur_frame_obj, ev);
+    }
     ev->internal_index = index;
     s_object *result;
     {
@@ -636,6 +672,16 @@ s_object *eval_internal_form(s_object *x, evaluator_record *ev) {
     if (trace_stream()) log_eval_time();
     s_object *fo = ev->cur_frame_obj;
     if (result) incr_ref_count(result, 1, fo, ev);
+    if (object) {
+        // The count goes back from the values the object holds now; its
+        // header is this call's own unless the result is it or holds it.
+        decr_ref_count(object, 1, fo, ev);
+        bool held = object == result || object->Type == S_TYPE_FREED;
+        if (result && is_recursive_object(result))
+            for (long i = 0; i < result->length && !held; i++) held = result->value.tree[i] == object;
+        if (!held) free_header(object, ev);
+        marks.evaluated(0) = marks.copied(0) = 0;
+    }
     if (evaluate) {
         for (long k = 0; k < n; k++) {
             s_object *v = arglist->value.tree[k];
