@@ -76,6 +76,16 @@ bool header_newer_than(const s_object *obj, long target) {
     return b && b->frame > target;
 }
 
+// The shared empty elements (the NULL and void constants a fresh list is
+// filled with): their headers are made at start-up in the constant frame,
+// which never ends, with no name and no block, so a move leaves them as they
+// are and neither walk needs to visit them.
+// The pair is read once per list, before its elements are queued.
+struct shared_empties {
+    const s_object *null_value = blt_in_NULL, *void_value = S_void;
+    bool has(const s_object *obj) const { return obj == null_value || obj == void_value; }
+};
+
 // An element still to be moved: its slot in the parent's block, which gets
 // the header the move chooses.
 struct move_item {
@@ -119,7 +129,9 @@ struct mover {
                 }
                 if (mode_is_recursive(obj->mode) && obj->value.tree) {
                     long element_target = f <= ev->alloc_frame ? f : ev->alloc_frame;
-                    for (int32_t i = obj->length; i-- > 0;) todo.push({&obj->value.tree[i], element_target});
+                    const shared_empties skip;
+                    for (int32_t i = obj->length; i-- > 0;)
+                        if (!skip.has(obj->value.tree[i])) todo.push({&obj->value.tree[i], element_target});
                 }
                 if (obj->mode == S_MODE_CHAR && f > target && result->length > 0) {
                     if (!S_is_env_removable_char())
@@ -237,8 +249,11 @@ struct cleaner {
             } else {
                 *fw = real;
             }
-            if (mode_is_recursive(obj->mode) && obj->value.tree)
-                for (int32_t i = obj->length; i-- > 0;) todo.push(obj->value.tree[i]);
+            if (mode_is_recursive(obj->mode) && obj->value.tree) {
+                const shared_empties skip;
+                for (int32_t i = obj->length; i-- > 0;)
+                    if (!skip.has(obj->value.tree[i])) todo.push(obj->value.tree[i]);
+            }
         }
         if (n == 0) {
             obj->frame = nullptr;

@@ -135,6 +135,8 @@ struct walk_frame {
     for (;;) {
         if (top.next < top.obj->length) {
             s_object *e = top.obj->value.tree[top.next++];
+            // Constants are never counted (decrement_one would pass them too).
+            if (!e || e->frame == cons_frame) continue;
             if (top.sweep && get_ref_count(e, ev) != 0) continue;
             bool elements, e_sweep;
             S_arena *ea = decrement_one(e, top.level + 1, fo, &elements, &e_sweep, ev);
