@@ -717,7 +717,7 @@ bool element_number(s_object *call, name_table *table, direct_value::scalar *out
     if (!plain_sequence(x, ev) || !x->value.Ptr) return false;
     direct_value::scalar n;
     if (!operand_at_hand(i, table, fo, &n, 0, ev)) return false;
-    long p = number_position(n.mode, n.value.i, n.mode == S_MODE_DOUBLE ? n.value.d : 0.0);
+    long p = scalar_position(n);
     if (p < 1 || p > x->length) return false;
     if (x->mode == S_MODE_LIST) return plain_scalar_number(x->value.tree[p - 1], out, ev);
     if (!plain_scalar_mode(x->mode)) return false;
@@ -1012,6 +1012,10 @@ bool direct_call_body_number(s_object *call, direct_value::scalar *r, evaluator_
 
 s_object *direct_scalar(const direct_value::scalar &x, evaluator_record *ev) {
     return scalar_vector(x, ev);
+}
+
+long scalar_position(const direct_value::scalar &x) {
+    return number_position(x.mode, x.value.i, x.mode == S_MODE_DOUBLE ? x.value.d : 0.0);
 }
 
 namespace {

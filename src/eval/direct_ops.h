@@ -154,6 +154,8 @@ bool number_at_hand(s_object *e, direct_value::scalar *x, evaluator_record *ev);
 bool direct_call_body_number(s_object *call, direct_value::scalar *r, evaluator_record *ev);
 // A new plain scalar of the current frame holding x.
 s_object *direct_scalar(const direct_value::scalar &x, evaluator_record *ev);
+// The position x selects as a subscript of length 1 (number_position).
+long scalar_position(const direct_value::scalar &x);
 
 // The value of x, a function's body that is one if, when it is had from
 // values at hand: a condition direct_body_value would compute (a single

@@ -212,8 +212,7 @@ s_object *builtin_replace(s_object *assignment, s_object *object, s_object **oth
                      is_real_value(value);
         if (number) {
             // length(l) + 1 and the like: the position without a value made.
-            long p = number_position(number->mode, number->value.i,
-                                     number->mode == S_MODE_DOUBLE ? number->value.d : 0.0);
+            long p = scalar_position(*number);
             if (quick && replace_element_at(object, p, value, kind == 3, ev)) {
                 ev->internal_index = kind;
                 return object;
@@ -745,11 +744,7 @@ s_object *assign_one_element(s_object *node, evaluator_record *ev, bool dropped)
         ev->quick_frame = f;
         ev->quick_name = repl;
         bool element = kind == 3;
-        bool done = numbered ? replace_element_at(old, number_position(number.mode, number.value.i,
-                                                                       number.mode == S_MODE_DOUBLE
-                                                                           ? number.value.d
-                                                                           : 0.0),
-                                                  v, element, ev)
+        bool done = numbered ? replace_element_at(old, scalar_position(number), v, element, ev)
                              : replace_one_element(old, read, v, element, ev);
         ev->quick_name = name;
         ev->quick_call = call;

@@ -208,8 +208,7 @@ s_object *make_vector(long mode, long length, bool fill, evaluator_record *ev) {
 // read first; null when make_vector must decide, with nothing changed but
 // the pool bucket started.
 [[gnu::always_inline]] inline s_object *quick_short_atoms(long mode, long length, bool fill, evaluator_record *ev) {
-    if (static_cast<unsigned long>(mode) >= 10 || !((FIXED_ATOM_MODES >> mode) & 1) ||
-        static_cast<unsigned long>(length) > 64)
+    if (!fixed_size_atoms(mode) || static_cast<unsigned long>(length) > 64)
         return nullptr;
     long nalloc = length < 5 ? 4 : length;
     // No shorter block than the vector's length: its size limit holds too.
