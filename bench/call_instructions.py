@@ -12,6 +12,8 @@ Python program under valgrind's callgrind, each beside its baseline (the
 same program without the measured calls), and divides the difference by
 the number of calls: fib(20) makes 21,891 calls, the loops 10^5.  Both
 sides print their result, and a row whose results differ fails the script.
+Each work program also runs once outside valgrind, for its peak resident
+memory (/usr/bin/time).
 The ratio of instructions is not the ratio of times (the two interpreters
 retire instructions at different rates), but it shows a change of the
 call road at once and the same on every run.
@@ -24,6 +26,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from timed_run import run  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PEER = "/usr/bin/python3"
@@ -83,13 +88,15 @@ def main():
     only = set(x for x in a.only.split(",") if x)
     work = tempfile.mkdtemp(prefix="kelb-calls-")
     failed = []
-    print("%-30s %12s %12s %7s  %s" % ("calls of", "engine/call", "peer/call", "ratio", "result"))
+    print("%-30s %12s %12s %7s %7s %7s  %s" % ("calls of", "engine/call", "peer/call", "ratio",
+                                               "eng MB", "peer MB", "result"))
     try:
         for key, label, calls, s_set, s_work, s_base, p_set, p_work, p_base in ROWS:
             if only and key not in only:
                 continue
             per = {}
             results = {}
+            peak = {}
             for side, setup, runs in (("s", s_set, (s_work, s_base)), ("p", p_set, (p_work, p_base))):
                 counts = []
                 for i, line in enumerate(runs):
@@ -99,19 +106,22 @@ def main():
                     if side == "s":
                         proj = tempfile.mkdtemp(dir=work)
                         env = dict(os.environ, S_HOME=home, S_SILENT_STARTUP="1", S_PROJ=proj)
-                        n, text = instructions([kelb, "/BATCH", path], env, work)
+                        cmd = [kelb, "/BATCH", path]
                     else:
-                        n, text = instructions([PEER, path], dict(os.environ), work)
+                        env = dict(os.environ)
+                        cmd = [PEER, path]
+                    n, text = instructions(cmd, env, work)
                     counts.append(n)
                     if i == 0:
                         results[side] = number(text)
+                        peak[side] = run(cmd, env)[2] / 1024
                 per[side] = (counts[0] - counts[1]) / calls
             same = results["s"] == results["p"]
             if not same:
                 failed.append(label)
-            print("%-30s %12.0f %12.0f %6.2fx  %g %s" % (label, per["s"], per["p"], per["s"] / per["p"],
-                                                    results["s"], "" if same else
-                                                    "DIFFERS from %g" % results["p"]))
+            print("%-30s %12.0f %12.0f %6.2fx %7.1f %7.1f  %g %s" % (
+                label, per["s"], per["p"], per["s"] / per["p"], peak["s"], peak["p"], results["s"],
+                "" if same else "DIFFERS from %g" % results["p"]))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     if failed:
