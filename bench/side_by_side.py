@@ -225,15 +225,16 @@ def rows(large):
               S_REPORT + "\ninvisible(0)", commit_s,
               PY_REPORT + "\nimport os, pickle", floor_py))
     # Reads of a preallocated list, one at a computed index: each read
-    # must cost the same however long the list is.
+    # must cost the same however long the list is.  The sum is a double:
+    # at 10^5 an integer one would overflow to NA.
     for n in sizes if large else [10000]:
         e = "10^4" if n == 10000 else "10^5"
-        loop("lread" + e[-1], "s + l[[i]] + l[[n + 1 - i]], %s, preallocated list" % e,
+        loop("lread" + e[-1], "s + l[[i]] + l[[n + 1 - i]], %s, s double" % e,
              "f <- function(n) { l <- vector(\"list\", n); for (i in 1:n) l[[i]] <- i; "
-             "s <- 0; for (i in 1:n) s <- s + l[[i]] + l[[n + 1 - i]]; s }",
+             "s <- 0.5; for (i in 1:n) s <- s + l[[i]] + l[[n + 1 - i]]; s }",
              "f(%d)" % n,
              "def f(n):\n    l = [None] * n\n    for i in range(1, n + 1):\n        l[i - 1] = i\n"
-             "    s = 0\n    for i in range(1, n + 1):\n        s = s + l[i - 1] + l[n - i]\n    return s",
+             "    s = 0.5\n    for i in range(1, n + 1):\n        s = s + l[i - 1] + l[n - i]\n    return s",
              "f(%d)" % n)
     return r
 
