@@ -89,3 +89,10 @@ elements <- function(n, ...) {
 	list(s, l, r, g, list(...))
 }
 elements(4, 2, 3.5)
+
+# Warnings keep the calls they name past the loop's temporaries (last: the
+# warnings print at the end of the task).
+{
+	warns <- function(n) { s <- 0; for (i in 1:n) s <- s + max(as.double(c("1", "y")), i, na.rm = T); s }
+	warns(3)
+}
