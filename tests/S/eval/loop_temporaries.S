@@ -90,6 +90,16 @@ elements <- function(n, ...) {
 }
 elements(4, 2, 3.5)
 
+# An exit action that keeps an outer call's value, run at each call's end.
+exits <- function(n) {
+	g <- function(i) { on.exit(assign("ex", c(ex, max(i, 0.5) + nchar(paste("e", i))), frame = 1)); max(i, 2.5) }
+	assign("ex", NULL, frame = 1)
+	s <- 0
+	for (i in 1:n) s <- s + g(i)
+	list(s, ex)
+}
+print(exits(4))
+
 # Warnings keep the calls they name past the loop's temporaries (last: the
 # warnings print at the end of the task).
 {
