@@ -26,6 +26,7 @@
 #include "storage/data_part.h"
 #include "storage/headers.h"
 #include "storage/object.h"
+#include "storage/refcount.h"
 
 namespace {
 
@@ -303,6 +304,13 @@ S_EXPORT s_object *S_paste(s_object *call, s_object *args, evaluator_record *ev)
         result->value.String[0] = block;
     }
     S_set_arena_why(result, WHY_STRINGS, ev);
+    // The texts converted from a plain vector are this call's own (those of
+    // a structure may be its data part).
+    for (long v = 0; v < k; v++) {
+        s_object *c = vectors[static_cast<size_t>(v)];
+        if (c && c != a[v] && !c->frame && a[v]->mode != S_MODE_STRUCTURE)
+            try_to_free(c, 0, ev->alloc_frame, ev);
+    }
     return result;
 }
 

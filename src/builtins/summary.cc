@@ -23,6 +23,7 @@
 #include "storage/copy.h"
 #include "storage/headers.h"
 #include "storage/object.h"
+#include "storage/refcount.h"
 #include "storage/scalars.h"
 
 namespace {
@@ -181,13 +182,25 @@ extern "C" S_EXPORT s_object *do_summary(s_object *call, s_object *args, evaluat
     int32_t truth = start;  // any, all
     bool missing = false, overflow = false;
 
+    // A converted copy of a part is this call's own: it goes when read.
+    struct converted_copy {
+        s_object *d = nullptr;
+        evaluator_record *ev;
+        void release() {
+            if (d && !d->frame) try_to_free(d, 0, ev->alloc_frame, ev);
+            d = nullptr;
+        }
+    } copy{nullptr, ev};
     for (s_object *d : parts) {
+        copy.release();
         if (d->mode != mode) {
             if (!logical_summary && has_na(d, ev)) {
                 missing = true;
                 break;
             }
-            d = coedata(d, mode, 0, op_reusable(d, ev) ? 0 : 1, ev);
+            s_object *converted = coedata(d, mode, 0, op_reusable(d, ev) ? 0 : 1, ev);
+            if (converted != d) copy.d = converted;
+            d = converted;
         }
         const long n = d->length;
         bool ok = true;
@@ -240,6 +253,7 @@ extern "C" S_EXPORT s_object *do_summary(s_object *call, s_object *args, evaluat
             break;
         }
     }
+    copy.release();
 
     if (code == SUMMARY_SUM && mode == S_MODE_INT && !missing &&
         (fi.isum < -INT32_MAX || fi.isum > INT32_MAX))

@@ -152,8 +152,11 @@ s_object *eval_name(s_object *x, evaluator_record *ev) {
             // entering the caller's frame; the rest is argument_value's.
             if (s_object *bound = bind_direct_argument(v, x, slot, ev)) return bound;
             s_object *value = argument_value(v, frame_parent(f, ev), ev);
+            // Read before the binding, which binds value itself when it
+            // counts it.
+            bool unbound = !value->frame;
             s_object *stored = set_in_frame(f, value, x, ev);
-            if (stored != value && !value->frame) {
+            if (stored != value && unbound) {
                 scoped_alloc_frame in_frame(frame_parent(f, ev), ev);
                 free_header(value, ev);
             }

@@ -339,6 +339,15 @@ struct quick_words {
     }
 };
 
+// An argument's value v whose header the call's slot has copied: when v
+// is a temporary (data nothing binds; constants and parsed code are bound
+// or permanent), its header is held by nothing and goes back to its bucket.
+// The values stay: the slot holds them.
+inline void release_taken_header(s_object *v, const s_object *slot, evaluator_record *ev) {
+    if (v != slot && !v->frame && v->mode <= S_MODE_STRUCTURE && v->Type != S_TYPE_FREED)
+        free_header(v, ev);
+}
+
 }  // namespace
 
 void *quick_routine_of(s_object *body, evaluator_record *ev) {
@@ -457,6 +466,10 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
                 slot->name = argname;
                 slot->Type = S_TYPE_REFERENCE;
                 marks->evaluated(i) = 1;
+                // The slot holds the value now: a temporary's own header
+                // (an unbound data value the evaluation made, held by
+                // nothing else) goes back at once.
+                release_taken_header(v, slot, ev);
                 if (facts.scalar_reader && by_name && is_bound_scalar(slot, ev)) {
                     marks->evaluated(i) = arg_marks::UNCOUNTED;
                     uncounted++;

@@ -613,6 +613,10 @@ s_object *coedata(s_object *object, long mode, int strict, int copy, evaluator_r
         bool new_block = result->value.Ptr != saved->value.Ptr;
         if (new_block && object->frame) incr_ref_count(result, 1, ev->cur_frame_obj, ev);
         *object = *result;
+        // The converted values now live under the object's own header; the
+        // header they were made with is held by nothing (names may be
+        // shared and stay).
+        if (result->mode != S_MODE_NAME) free_header(result, ev);
         result = object;
         if (new_block) decr_ref_count(saved, 0, ev->cur_frame_obj, ev);
         else free_header(saved, ev);
