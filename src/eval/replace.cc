@@ -255,9 +255,17 @@ s_object *builtin_replace(s_object *assignment, s_object *object, s_object **oth
     s_object *arglist = alcvec(S_MODE_LIST, n, ev);
     long k = 0;
     if (kind < FIRST_OBJECTLESS_KIND) arglist->value.tree[k++] = object;
+    // Temporaries the arguments' evaluation made: the routine is handed
+    // headers of their own, so these are held by nothing once it returns.
+    constexpr long MOST_KEPT = 8;
+    s_object *made[MOST_KEPT];
+    long n_made = 0;
     for (long i = 0; i < n_others; i++) {
         s_object *a = others[i];
         s_object *v = subscript ? subscript : is_code(a) ? Eval(a, f, ev) : a;
+        if (v != a && v != read && !v->frame && has_counted_values(v) && get_ref_count(v, ev) == 0 &&
+            n_made < MOST_KEPT && (!subscript || n_made == 0))
+            made[n_made++] = v;
         arglist->value.tree[k++] = named_header(v, a->name, ev);
     }
     arglist->value.tree[k++] = named_header(value, value_name->value.Char, ev);
@@ -306,6 +314,8 @@ s_object *builtin_replace(s_object *assignment, s_object *object, s_object **oth
         free_block(arglist->value.Ptr, ev);
         free_header(arglist, ev);
     }
+    for (long i = 0; i < n_made; i++)
+        if (made[i] != r && made[i]->Type != S_TYPE_FREED) free_header(made[i], ev);
     return r;
 }
 

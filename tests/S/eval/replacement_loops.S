@@ -70,3 +70,16 @@ inflight <- function() {
   list(r = r, y = y, z = z)
 }
 inflight()
+
+# Elements of a named vector by name (the names stay the vector's own, or
+# grow), and subscripts computed each time.
+named <- function(n) {
+  y <- c(a = 1, b = 2); z <- y
+  for (i in 1:n) { y["a"] <- i; y[c("b", "a")] <- c(i, 2) }
+  y["c"] <- 5
+  y[5] <- 6
+  m <- matrix(0, 2, 3)
+  for (i in 1:n) m[1, i %% 3 + 1] <- i
+  list(y = y, z = z, m = m)
+}
+named(7)
