@@ -155,6 +155,24 @@ s_object *set_dollar(s_object *x, s_object *name, s_object *value, evaluator_rec
 
 // ---- storing and deleting components -----------------------------------------------
 
+void release_replaced_element(s_object *data, long p, s_object *old, evaluator_record *ev) {
+    constexpr long MOST_READ = 16;
+    decr_ref_count(old, 1, data->frame, ev);
+    if (old->Type == S_TYPE_FREED || !mode_is_atomic(old->mode) || old->map || data->length > MOST_READ ||
+        s_check_on(ev) || !elements_held(data) || get_ref_count(data, ev) != 1)
+        return;
+    long count = get_ref_count(old, ev);
+    if (count < 0 || !old->value.Ptr) return;
+    long others = 0;
+    for (long i = 0; i < data->length; i++) {
+        const s_object *e = data->value.tree[i];
+        if (i == p - 1 || !e) continue;
+        if (e == old) return;  // the same header at another position
+        if (e->value.Ptr == old->value.Ptr) others++;
+    }
+    if (others == count) free_header(old, ev);
+}
+
 void set_comp_at(s_object *data, long p, s_object *x, const char *name, s_object *value,
                  evaluator_record *ev) {
     s_object *v = prepare_replacement(value, data, ev);
@@ -173,7 +191,7 @@ void set_comp_at(s_object *data, long p, s_object *x, const char *name, s_object
         }
     } else if (data->frame) {
         s_object *old = data->value.tree[p - 1];
-        if (old && old != v) decr_ref_count(old, 1, data->frame, ev);
+        if (old && old != v) release_replaced_element(data, p, old, ev);
     }
     if (names) {
         data->value.tree[p - 1] = v;

@@ -23,6 +23,11 @@ s_object *do_element(s_object *x, s_object **subscripts, long n, s_object *value
 // in step when x is given.
 void set_comp_at(s_object *data, long p, s_object *x, const char *name, s_object *value,
                  evaluator_record *ev);
+// The binding bound list data gave its element old at p goes, old being
+// replaced there.  When all that still counts old's values is other
+// elements of the same small list (a header another list shared would
+// count them once more), the header old goes back too.
+void release_replaced_element(s_object *data, long p, s_object *old, evaluator_record *ev);
 // Removes component p of data, and its name from x's ".Names".
 void delete_comp_at(s_object *data, long p, s_object *x, evaluator_record *ev);
 // Recursive x[[path]] (value absent) and x[[path]] <- value.

@@ -43,6 +43,14 @@ long slot_position(class_record *cl, const char *name, evaluator_record *ev) {
     return text_lookup(name, &hash, cl->slot_table, nullptr, ev);
 }
 
+// old, a component, already is value: the same values, length, mode, class
+// and name.
+bool same_component(const s_object *old, const s_object *value) {
+    return old->value.Ptr && old->value.Ptr == value->value.Ptr && old->length == value->length &&
+           old->mode == value->mode && old->Class == value->Class && old->name == value->name &&
+           old->map == value->map;
+}
+
 // A new plain header over x's values (the data component of a new structure).
 s_object *plain_header(s_object *x, const char *name, evaluator_record *ev) {
     s_object *h = duplicate_header(x, ev);
@@ -51,13 +59,21 @@ s_object *plain_header(s_object *x, const char *name, evaluator_record *ev) {
     return h;
 }
 
-// Stores value at 1-based position p of a structure (p beyond its length: appended).
+// Stores value at 1-based position p of a structure (p beyond its length:
+// appended); value comes counted for a bound x (prepare_replacement).  A
+// component that is the value already in all but its header (names(x) <-
+// nm again) stays, and the value's count goes back: the header the
+// replacement made for the value is then held by nothing.
 void store_component(s_object *x, long p, s_object *value, evaluator_record *ev) {
     if (p < 1 || p > x->length) {
         append_data(x, x->length, 1, nullptr, ev);
         p = x->length;
     } else if (x->frame) {
         s_object *old = x->value.tree[p - 1];
+        if (old && old != value && same_component(old, value)) {
+            unprepare_replacement(value, x, ev);
+            return;
+        }
         if (old && old != value) decr_ref_count(old, 1, x->frame, ev);
     }
     x->value.tree[p - 1] = value;
@@ -363,10 +379,11 @@ s_object *set_dim(s_object *x, s_object *dim) {
     bool is_array = new_style && array_class(cl, ev);
     bool has_slots = cl != s_structure_class() && class_has_slots(cl);
 
-    s_object *d = coevec(dim, S_MODE_INT, 0, 1, ev);
-    if (is_absent(d) || d->length < 1) s_error(ev, "Invalid dimension vector");
+    s_object *given = coevec(dim, S_MODE_INT, 0, 1, ev);
+    if (is_absent(given) || given->length < 1) s_error(ev, "Invalid dimension vector");
+    s_object *d = given, *made = nullptr;  // made: a header of this call's own
     if (d->frame || d->mode == S_MODE_STRUCTURE) {
-        d = duplicate_header(d, ev);
+        d = made = duplicate_header(d, ev);
         d->frame = nullptr;
     }
     d = prepare_replacement(d, x, ev);
@@ -378,7 +395,17 @@ s_object *set_dim(s_object *x, s_object *dim) {
         dim_pos = x_which_comp(".Dim", x, ev);
     if (dim_pos > 0 && dim_pos <= x->length) {
         s_object *old = x->value.tree[dim_pos - 1];
-        if (old == d || (old->value.Ptr == d->value.Ptr && old->length == d->length)) return d;
+        if (old == d) return d;
+        if (old->value.Ptr == d->value.Ptr && old->length == d->length) {
+            // The dim it has already (dim(x) <- 3 again): nothing is stored,
+            // so the count prepare_replacement gave the value goes back, and
+            // the headers made for it with it.
+            unprepare_replacement(d, x, ev);
+            if (made && made != old) free_header(made, ev);
+            if (d != made && d != given && d != old && d != dim) free_header(d, ev);
+            if (given != dim && given != old && !given->frame) try_to_free(given, 1, ev->alloc_frame, ev);
+            return old;
+        }
     }
 
     long bad;

@@ -124,14 +124,26 @@ void make_data_vector(s_object *x, evaluator_record *ev) {
     become(x, v);
 }
 
+namespace {
+// The frame object prepare_replacement counts v in, or null when it counts
+// nothing.
+s_object *replacement_count_frame(s_object *v, s_object *target, evaluator_record *ev) {
+    if (!target || !target->frame || !v || !has_counted_values(v)) return nullptr;
+    s_object *frame = v->frame;
+    if (!frame) frame = get_frame_pointer(get_storage_frame(v, ev), ev);
+    return frame && frame != blt_in_NULL ? frame : nullptr;
+}
+}  // namespace
+
 s_object *prepare_replacement(s_object *value, s_object *target, evaluator_record *ev) {
     s_object *v = s_copy_for_replace(target, value, ev);
-    if (target && target->frame && v && has_counted_values(v)) {
-        s_object *frame = v->frame;
-        if (!frame) frame = get_frame_pointer(get_storage_frame(v, ev), ev);
-        if (frame && frame != blt_in_NULL) incr_ref_count(v, 1, frame, ev);
-    }
+    if (s_object *frame = replacement_count_frame(v, target, ev)) incr_ref_count(v, 1, frame, ev);
     return v;
+}
+
+void unprepare_replacement(s_object *v, s_object *target, evaluator_record *ev) {
+    // v is bound by now, so the count goes back without freeing anything.
+    if (replacement_count_frame(v, target, ev)) decr_ref_count(v, 1, nullptr, ev);
 }
 
 // ---- services of other subsystems ---------------------------------------------------

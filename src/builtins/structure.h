@@ -29,6 +29,9 @@ s_object *new_structure(long n, s_object *x, class_record *cl, evaluator_record 
 void make_data_vector(s_object *x, evaluator_record *ev);
 // The value made fit to be stored inside target.
 s_object *prepare_replacement(s_object *value, s_object *target, evaluator_record *ev);
+// The count prepare_replacement gave v (its result for target) goes back,
+// when v is not stored after all.
+void unprepare_replacement(s_object *v, s_object *target, evaluator_record *ev);
 // x[subscript] (value absent) and x[subscript] <- value for a "string" object.
 s_object *subset_string(s_object *x, s_object *subscript, s_object *value,
                         evaluator_record *ev);

@@ -182,8 +182,13 @@ s_object *replace_subset(s_object *x, ix *record, s_object *value, evaluator_rec
         if (x->length < 1) return S_void;
         data = x->value.tree[0];
         class_record *cl = x->Class;
-        if (object_is_class(x, s_named_class(), ev) ||
-            (cl && cl->is_virtual && !ix_names_empty(record)))
+        // Names the subscripts neither grew nor padded are x's own as they
+        // are (atomic data gives them no element names): setting them again
+        // would copy them each time.
+        bool own_names = !mode_is_recursive(data->mode) && record->max <= data->length &&
+                         record->names == get_names(x);
+        if (!own_names && (object_is_class(x, s_named_class(), ev) ||
+                           (cl && cl->is_virtual && !ix_names_empty(record))))
             names = ix_names(record, ev);
     } else {
         s_copy_if_needed(x, x->Type == S_TYPE_REFERENCE, ev);

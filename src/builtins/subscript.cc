@@ -262,6 +262,13 @@ s_object *do_element_ix(s_object *x, s_object **subscripts, long n, s_object *va
         name = current->name;
     set_comp_at(data, p, names_of, name, value, ev);
     if (structure) x->value.tree[0] = data;
+    // A plain list's names were gathered for this record only (a vector of
+    // the element names, or those grown by the new name) and were read for
+    // the one name kept: they go now, not with the frame.
+    else if (names && names->mode == S_MODE_CHAR && !names->frame && get_ref_count(names, ev) == 0) {
+        record->names = S_void;
+        try_to_free(names, 0, ev->alloc_frame, ev);
+    }
     return value;
 }
 
@@ -417,7 +424,7 @@ bool store_own_header(s_object *x, long p, s_object *h, evaluator_record *ev) {
     s_object *old = x->value.tree[p - 1];
     // An uncounted old element (NULL, a constant) has no count to give back.
     if (x->frame && old && old != h && (old->map || has_counted_values(old)))
-        decr_ref_count(old, 1, x->frame, ev);
+        release_replaced_element(x, p, old, ev);
     x->value.tree[p - 1] = h;
     return true;
 }

@@ -185,6 +185,21 @@ s_object *assign_name(s_object *t, s_object *v, s_object *value_expr, long f, ev
 
 }  // namespace
 
+void release_own_value(s_object *v, long f, evaluator_record *ev) {
+    // The replacement stored headers of its own (it never stores the one
+    // it is handed): v is held by nothing but this road, which bound it to
+    // the frame for its count.  A block still counted elsewhere (stored in
+    // the object, the binding it came from, a constant) stays; one counted
+    // by nothing goes with it.
+    if (v->Type == S_TYPE_FREED || (v->frame && v->frame != ev->cur_frame_obj)) return;
+    if (get_ref_count(v, ev) != 0) {
+        free_header(v, ev);
+    } else {
+        v->frame = nullptr;
+        try_to_free(v, 1, f, ev);
+    }
+}
+
 s_object *direct_assign(s_object *node, evaluator_record *ev) {
     s_object *t = node->length == 2 ? node->value.tree[0] : nullptr;
     s_object *value_expr = t ? node->value.tree[1] : nullptr;
@@ -200,12 +215,12 @@ s_object *direct_assign(s_object *node, evaluator_record *ev) {
     return assign_name(t, direct_op_vector(direct, ev), value_expr, f, ev);
 }
 
-s_object *eval_assign(s_object *node, evaluator_record *ev) {
+s_object *eval_assign(s_object *node, evaluator_record *ev, bool dropped) {
     if (s_object *stored = direct_assign(node, ev)) return stored;
     long f = ev->cur_frame;
     bool top = f == 1;
     if (element_assignment_shape(node))
-        if (s_object *r = assign_one_element(node, ev)) return r;
+        if (s_object *r = assign_one_element(node, ev, dropped)) return r;
     s_object *t = replacement_call(node, ev);
     s_object *value_expr = element_at(node, 1);
     if (t->mode == TOK_NAME)
@@ -235,6 +250,8 @@ s_object *eval_assign(s_object *node, evaluator_record *ev) {
         name = Empty_name;
         old = blt_in_NULL;
     }
+    // v is this assignment's own from here on: a header made here for a
+    // bound value, or the temporary the value's evaluation made.
     if (v->frame) v = s_header_for_object(v, nullptr, ev);
     incr_ref_count(v, 1, ev->cur_frame_obj, ev);
     s_object *replaced = do_replace(node, old, t, permanent, &v, name, kind, ev);
@@ -243,6 +260,10 @@ s_object *eval_assign(s_object *node, evaluator_record *ev) {
     if (t != element_at(node, 0)) {
         decr_ref_count(t, 0, ev->cur_frame_obj, ev);
         if (t->Type != S_TYPE_FREED) free_header(t, ev);
+    }
+    if (dropped && f >= 2 && replaced != v) {
+        release_own_value(v, f, ev);
+        return S_void;
     }
     return v;
 }

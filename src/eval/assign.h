@@ -21,12 +21,19 @@ int was_set_for_perm_assign(s_object *name, evaluator_record *ev);
 void init_assign(evaluator_record *ev);
 void init_assignCleanup(evaluator_record *ev);
 
-// The evaluator branches: <- and = (mode 278, 279) and <<- (312).
-s_object *eval_assign(s_object *node, evaluator_record *ev);
+// The evaluator branches: <- and = (mode 278, 279) and <<- (312).  With
+// dropped (the caller drops the value, as a loop's statement), a
+// replacement gives back the value's header it made or was handed as a
+// temporary, and the value is S_void.
+s_object *eval_assign(s_object *node, evaluator_record *ev, bool dropped = false);
 // name <- operator(a, b) in a function's frame by the direct road of the
 // operators (eval/direct_ops.h): the stored object, or null when the
 // assignment is to be evaluated.  Loops try it before evaluating a body.
 s_object *direct_assign(s_object *node, evaluator_record *ev);
+// The value a replacement was handed as its own (a header made for it, or
+// a temporary), once the statement that assigned it drops it: the header
+// goes back, and the block too when nothing counts it.
+void release_own_value(s_object *v, long f, evaluator_record *ev);
 s_object *eval_super_assign(s_object *node, evaluator_record *ev);
 
 extern "C" {

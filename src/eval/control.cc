@@ -211,11 +211,13 @@ s_object *eval_statement(s_object *x, long f, evaluator_record *ev) {
 s_object *dropped_statement(s_object *x, long f, evaluator_record *ev) {
     if (x && (x->mode == TOK_CALL || x->mode == TOK_LBRACE) && f == ev->cur_frame)
         return eval_here_dropped(x, ev);
-    // An element assigned in a loop leaves no header of its value behind.
+    // A replacement in a loop leaves no header of its value behind.
     if (x && (x->mode == TOK_ASSIGN || x->mode == TOK_EQ_ASSIGN) && f == ev->cur_frame &&
-        element_assignment_shape(x)) {
+        x->length >= 2 && x->value.tree[0] && x->value.tree[0]->mode == TOK_CALL) {
         check_signals(ev);
-        if (s_object *v = assign_one_element(x, ev, true)) return v;
+        if (element_assignment_shape(x))
+            if (s_object *v = assign_one_element(x, ev, true)) return v;
+        return eval_assign(x, ev, true);
     }
     return eval_statement(x, f, ev);
 }

@@ -184,6 +184,27 @@ s_object *argument_value(s_object *e, long f, bool *ran_code, evaluator_record *
     return f == ev->cur_frame ? eval_here(e, ev) : Eval(e, f, ev);
 }
 
+// Whether x may hold the header h: as x itself, an element, or an element
+// of an element (a structure's list data, a list of dimnames).  Objects
+// with many elements, or deeper lists, are taken to hold it unread.
+bool may_hold_header(const s_object *x, const s_object *h) {
+    constexpr long MOST_READ = 16;
+    if (x == h) return true;
+    if (!is_recursive_object(x) || !x->value.Ptr) return false;
+    if (x->length > MOST_READ) return true;
+    for (long i = 0; i < x->length; i++) {
+        const s_object *e = x->value.tree[i];
+        if (e == h) return true;
+        if (!e || !is_recursive_object(e) || !e->value.Ptr) continue;
+        if (e->length > MOST_READ) return true;
+        for (long j = 0; j < e->length; j++) {
+            const s_object *d = e->value.tree[j];
+            if (d == h || (d && is_recursive_object(d) && d->value.Ptr && d->length > 0)) return true;
+        }
+    }
+    return false;
+}
+
 // The built-in route: the kind's routine (or the slot assignment, or an
 // old-style "Replace" method) applied to the object.
 // others: the left side's arguments between the object and the value;
@@ -234,9 +255,17 @@ s_object *builtin_replace(s_object *assignment, s_object *object, s_object **oth
     s_object *arglist = alcvec(S_MODE_LIST, n, ev);
     long k = 0;
     if (kind < FIRST_OBJECTLESS_KIND) arglist->value.tree[k++] = object;
+    // Temporaries the arguments' evaluation made: the routine is handed
+    // headers of their own, so these are held by nothing once it returns.
+    constexpr long MOST_KEPT = 8;
+    s_object *made[MOST_KEPT];
+    long n_made = 0;
     for (long i = 0; i < n_others; i++) {
         s_object *a = others[i];
         s_object *v = subscript ? subscript : is_code(a) ? Eval(a, f, ev) : a;
+        if (v != a && v != read && !v->frame && has_counted_values(v) && get_ref_count(v, ev) == 0 &&
+            n_made < MOST_KEPT && (!subscript || n_made == 0))
+            made[n_made++] = v;
         arglist->value.tree[k++] = named_header(v, a->name, ev);
     }
     arglist->value.tree[k++] = named_header(value, value_name->value.Char, ev);
@@ -272,8 +301,10 @@ s_object *builtin_replace(s_object *assignment, s_object *object, s_object **oth
     if (r) decr_ref_count(r, 0, nullptr, ev);
     // The argument headers and the list are this call's own: those the
     // result cannot hold go back, so a loop of replacements does not pile
-    // them up in its frame.  Only the value is ever stored into the result.
-    bool value_held = !r || stored == r || is_recursive_object(r);
+    // them up in its frame.  Only the value is ever stored into the result
+    // (or into the object, when the result is another).
+    bool value_held = !r || stored == r || kind >= FIRST_OBJECTLESS_KIND || may_hold_header(r, stored) ||
+                      (object && object != r && may_hold_header(object, stored));
     for (long i = kind < FIRST_OBJECTLESS_KIND ? 1 : 0; i < k; i++) {
         s_object *h = arglist->value.tree[i];
         if (h == r || h->Type == S_TYPE_FREED || (i == k - 1 && value_held)) continue;
@@ -283,6 +314,8 @@ s_object *builtin_replace(s_object *assignment, s_object *object, s_object **oth
         free_block(arglist->value.Ptr, ev);
         free_header(arglist, ev);
     }
+    for (long i = 0; i < n_made; i++)
+        if (made[i] != r && made[i]->Type != S_TYPE_FREED) free_header(made[i], ev);
     return r;
 }
 
@@ -771,18 +804,8 @@ s_object *assign_one_element(s_object *node, evaluator_record *ev, bool dropped)
     else
         assign_obj(target, replaced, old, 0, ev);
     if (shares) decr_ref_count(v, 1, nullptr, ev);
-    if (dropped && own_header && v->Type != S_TYPE_FREED &&
-        (!v->frame || v->frame == ev->cur_frame_obj)) {
-        // The replacement stored headers of its own: v is held by nothing
-        // but this road (its count bound it to the frame).  A block still
-        // counted elsewhere (the element, the binding it came from, a
-        // constant) stays; one counted by nothing goes with it.
-        if (get_ref_count(v, ev) != 0) {
-            free_header(v, ev);
-        } else {
-            v->frame = nullptr;
-            try_to_free(v, 1, f, ev);
-        }
+    if (dropped && own_header) {
+        release_own_value(v, f, ev);
         return S_void;
     }
     return v;

@@ -458,6 +458,21 @@ s_object *s_protect_object(s_object *object, evaluator_record *ev) {
     return copy_lev(object, 0, nullptr, ev);
 }
 
+namespace {
+// A component of a bound object whose block is its own (count at most 1)
+// that has a header of the allocation frame already: no other counted
+// holder reaches its values, so it is changed through the header it has
+// rather than a new one each time (a loop of replacements would pile them
+// up in its frame).
+bool own_component(const s_object *object, const s_object *e, evaluator_record *ev) {
+    if (!object->frame || object->map || e->Type != S_TYPE_OBJECT || s_check_on(ev)) return false;
+    S_arena *a = pointer_arena(object);
+    if (!a || a->Type != ARENA_TYPE || a->refCount < 0 || a->refCount > 1) return false;
+    header_bucket *b = bucket_of(e);
+    return b && b->Type == BUCKET_TYPE && b->frame == ev->alloc_frame;
+}
+}  // namespace
+
 s_object *s_copy_check(s_object *object, evaluator_record *ev) {
     bool reference = object->Type == S_TYPE_REFERENCE;
     if (!reference && multiple_ref_count(object, ev))
@@ -493,7 +508,7 @@ s_object *s_copy_check(s_object *object, evaluator_record *ev) {
                         i + 1, class_name_of(object), static_cast<int>(get_storage_frame(c, ev)),
                         ev->alloc_frame);
             object->value.tree[i] = c;
-        } else {
+        } else if (!own_component(object, e, ev)) {
             object->value.tree[i] = s_header_for_object(e, nullptr, ev);
         }
     }
