@@ -22,6 +22,7 @@
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
+#include "eval/matching.h"
 #include "ffi/load_table.h"
 #include "storage/alloc.h"
 #include "storage/class_hooks.h"
@@ -1149,4 +1150,221 @@ s_object *direct_store_in_place(s_object *name, const direct_value &v, evaluator
     else
         old->value.Long[0] = v.value.i;
     return old;
+}
+
+// ---- calls whose body is had without opening their frame ----
+
+namespace {
+
+constexpr long FRAMELESS_FORMALS = 4;  // more formals: the frame's road
+
+// The frame the call would open, as the body's road sees it: formal i's
+// slot holds the argument's value once read (state 1), or cannot be read
+// without the frame (state -1).  The arguments are read in the caller's
+// frame, the current one.
+struct frameless_view {
+    s_object *function;
+    s_object *const *args;  // the call's arguments, all present and unnamed
+    long na, nf;
+    const char *names[FRAMELESS_FORMALS];  // the formals' names
+    signed char state[FRAMELESS_FORMALS];
+    bool constant[FRAMELESS_FORMALS];  // bound at the frame's opening (no read to bind)
+    s_object *held[FRAMELESS_FORMALS];  // the value read; null for a number computed
+    direct_value::scalar number[FRAMELESS_FORMALS];
+};
+
+// The formal of that (interned) name: its index; -1 when there is none;
+// -2 when the frame's table would not tell for sure (a formal whose text is
+// the same at another address).
+[[gnu::always_inline]] inline long formal_index(const frameless_view &v, const char *text) {
+    for (long i = 0; i < v.nf; i++) {
+        const char *name = v.names[i];
+        if (name == text) return i;
+        if (name[0] == text[0] && std::strcmp(name, text) == 0) return -2;
+    }
+    return -1;
+}
+
+// The number formal i gets, read as the frame's road reads it
+// (argument_number_at_hand, or the constant bound at the opening).
+bool formal_number(frameless_view &v, long i, direct_value::scalar *x, evaluator_record *ev) {
+    if (v.state[i] > 0) {
+        *x = v.number[i];
+        return true;
+    }
+    if (v.state[i] < 0) return false;
+    v.state[i] = -1;
+    s_object *held = nullptr;
+    bool constant = false;
+    if (i < v.na) {
+        s_object *a = v.args[i];
+        if (s_object *c = constant_of(a, ev)) {
+            held = c;
+            constant = true;
+        } else if (a->mode == TOK_NAME) {
+            held = held_in_frame(a, ev->cur_frame, ev);
+            if (!held) return false;
+        } else {
+            // An operator on the caller's scalars, at the level of the
+            // caller's Eval it stands for.
+            if (a->mode != TOK_CALL || !eval_level(ev)) return false;
+            bool done = op_number_in_frame<true>(a, ev->cur_frame, x, ev);
+            ev->eval_depth--;
+            if (!done) return false;
+        }
+    } else {
+        held = v.function->value.tree[i];  // the default; missing: no plain scalar
+    }
+    if (held) {
+        if (!plain_scalar(held, ev)) return false;
+        take_number(held, x);
+    }
+    v.state[i] = 1;
+    v.constant[i] = constant;
+    v.held[i] = held;
+    v.number[i] = *x;
+    return true;
+}
+
+// An operand of an operator of the body: a plain scalar constant, or a
+// formal read (its index in *formal, else -1).
+[[gnu::always_inline]] inline bool frameless_operand(frameless_view &v, s_object *a, direct_value::scalar *x,
+                                                     long *formal, evaluator_record *ev) {
+    *formal = -1;
+    if (a->mode != TOK_NAME) {
+        if (!plain_scalar(a, ev)) return false;
+        take_number(a, x);
+        return true;
+    }
+    const char *text = a->value.Char;
+    if (static_cast<signed char>(text[0]) <= 'Z') return false;
+    long i = formal_index(v, text);
+    if (i < 0) return false;
+    *formal = i;
+    return formal_number(v, i, x, ev);
+}
+
+// An operator call of the body on operands at hand, as op_at_hand computes
+// it in the frame; the formals its operands read in formals[2].
+bool frameless_op(frameless_view &v, s_object *call, direct_value::scalar *r, long *formals,
+                  evaluator_record *ev) {
+    if (call->mode != TOK_CALL || call->length != 3) return false;
+    s_object *fe = call->value.tree[0], *a = call->value.tree[1], *b = call->value.tree[2];
+    if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !plain_operand(b)) return false;
+    // The frame's own names (its formals) come first in the look-up.
+    if (formal_index(v, fe->value.Char) != -1) return false;
+    s_object *function = nullptr, *body = nullptr;
+    int code = cached_operator_code(fe, operator_entry(fe->value.Char, ev), &function, &body, ev);
+    if (code < OP_POWER || code > OP_GE) return false;
+    direct_value::scalar x, y;
+    if (!frameless_operand(v, a, &x, &formals[0], ev) || !frameless_operand(v, b, &y, &formals[1], ev))
+        return false;
+    r->mode = promoted_op_mode(code, &x, &y);
+    return r->mode && scalar_op_quick(code, x.mode, &r->value, &x.value, &y.value);
+}
+
+// The call can skip its frame: nothing could see it (checks, the storage
+// trace, a pending signal, a restart mark at its number, matched names
+// waiting for it), its arguments are as the positional shortcut takes them
+// for a function of plain formals, the frame's road would stay within the
+// nesting limit, and its count of the call would leave the call as it was.
+bool frameless_call_shape(frameless_view &v, s_object *function, s_object *x, evaluator_record *ev) {
+    if (!road_open(ev) || !ev->running || S_process.pending_signal || ev->pending_matched_names ||
+        ev->no_positional_shortcut)
+        return false;
+    long count = ev->Frames->length;
+    if (count < 1 || ev->restart_frame > count) return false;
+    long limit = ev->options ? ev->options->expressions : 256;
+    if (ev->eval_depth + 1 > limit || native_stack_exhausted_in_errors()) return false;
+    if (function->mode != TOK_FUNCTION) return false;
+    long nf = formal_count(function), na = x->length - 1;
+    if (nf > FRAMELESS_FORMALS || na > nf) return false;
+    s_object *const *args = x->value.tree + 1;
+    for (long i = 0; i < na; i++)
+        if (!args[i] || has_arg_name(args[i]) || args[i]->mode == TOK_MISSING) return false;
+    for (long i = 0; i < nf; i++) {
+        const s_object *formal = function->value.tree[i];
+        // Names with a dot or a capital may be special or constant.
+        if (!formal || !formal->name || static_cast<signed char>(formal->name[0]) <= 'Z') return false;
+        for (long j = 0; j < i; j++)
+            if (std::strcmp(v.names[j], formal->name) == 0) return false;
+        v.names[i] = formal->name;
+    }
+    if (x->frame != cons_frame) {
+        S_arena *a = quick_counted_arena<false, true>(x, ev);
+        if (!a || !x->frame || a->refCount == 0) return false;
+    }
+    v.function = function;
+    v.args = args;
+    v.na = na;
+    v.nf = nf;
+    for (long i = 0; i < nf; i++) v.state[i] = 0;
+    return true;
+}
+
+}  // namespace
+
+frameless_outcome frameless_body(s_object *function, s_object *body, s_object *x, frameless_call *out,
+                                 evaluator_record *ev) {
+    if (!body || (body->mode != TOK_CALL && body->mode != TOK_IF)) return FRAMELESS_NONE;
+    frameless_view v;
+    if (!frameless_call_shape(v, function, x, ev)) return FRAMELESS_NONE;
+    long formals[2];
+    if (body->mode == TOK_CALL) {
+        if (!frameless_op(v, body, &out->number, formals, ev)) return FRAMELESS_NONE;
+        out->fresh = true;
+        return FRAMELESS_VALUE;
+    }
+    if (body->length < 2 || body->length > 3) return FRAMELESS_NONE;
+    direct_value::scalar r;
+    s_object *cond = body->value.tree[0];
+    if (!cond || !frameless_op(v, cond, &r, formals, ev) || r.mode != S_MODE_LGL ||
+        static_cast<uint32_t>(r.value.i) == na_pattern)
+        return FRAMELESS_NONE;
+    s_object *b = r.value.i ? body->value.tree[1] : body->length > 2 ? body->value.tree[2] : nullptr;
+    if (!b) return FRAMELESS_NONE;
+    long branch_formals[2];
+    if (b->mode == TOK_NAME) {
+        long i = static_cast<signed char>(b->value.Char[0]) > 'Z' ? formal_index(v, b->value.Char) : -1;
+        if (i >= 0 && formal_number(v, i, &out->number, ev)) {
+            // Read unbound by the condition, the frame's road makes it a
+            // new scalar; bound at the opening, it hands back the binding.
+            out->fresh = formals[0] == i && !v.constant[i];
+            return FRAMELESS_VALUE;
+        }
+    } else if (b->mode == TOK_CALL) {
+        if (b->length == 3 && !code_operand(b->value.tree[1]) && !code_operand(b->value.tree[2]) &&
+            frameless_op(v, b, &out->number, branch_formals, ev)) {
+            out->fresh = true;
+            return FRAMELESS_VALUE;
+        }
+    } else if (!is_code(b) && plain_scalar(b, ev)) {
+        take_number(b, &out->number);
+        out->fresh = false;
+        return FRAMELESS_VALUE;
+    }
+    // The branch runs in the frame, which finds bound what the condition
+    // read, as the frame's road of the if binds it.
+    out->branch = b;
+    for (int k = 0; k < 2; k++) {
+        long i = formals[k];
+        bool read = i >= 0 && !v.constant[i] && !(k == 1 && i == formals[0]);
+        out->slots[k] = read ? i + 1 : 0;
+        if (read) {
+            out->held[k] = v.held[i];
+            out->read[k] = v.number[i];
+        }
+    }
+    return FRAMELESS_BRANCH;
+}
+
+void bind_frameless_reads(const frameless_call &c, evaluator_record *ev) {
+    for (int k = 0; k < 2; k++) {
+        if (!c.slots[k]) continue;
+        unbound_read read;
+        read.slot = c.slots[k];
+        read.held = c.held[k];
+        read.number = c.read[k];
+        bind_unbound_read(read, ev);
+    }
 }
