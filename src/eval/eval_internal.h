@@ -81,6 +81,11 @@ void clear_frame_entries(long f, evaluator_record *ev);
 // storage trace on).  The checks are off (the caller tested them).
 s_object *held_in_frame(s_object *e, long frame, evaluator_record *ev);
 
+// What find_function gives for a name that is no local of the frame it is
+// looked up from, when the function cache holds the answer now: the
+// function (its body in *body); else null.
+s_object *cached_function(s_object *name, s_object **body, evaluator_record *ev);
+
 // ---- object helpers ----
 
 inline bool is_name_object(const s_object *x) { return x && x->mode == TOK_NAME && x->value.Char; }

@@ -59,6 +59,29 @@ fib <- function(n) if (n < 2) n else fib(n - 1) + fib(n - 2)
 c(fib(one * 15), fib(15.5), fib(as.integer(16)))
 dep <- function(n) if (n < 1) 0 else dep(n - 1) + 1
 dep(40)
+# The calls a body's operator makes are computed whole as far as their
+# bodies are had from values at hand, a few calls deep; each shape is
+# checked against its twin whose calls name their arguments (the frames'
+# road all the way).
+fibn <- function(n) if (n < 2) n else fibn(n = n - 1) + fibn(n = n - 2)
+tri <- function(n) if (n < 1) 0 else tri(n - 1) + n
+trin <- function(n) if (n < 1) 0 else trin(n = n - 1) + n
+g2 <- function(a, b) if (a < 1) b else g2(a - 1, b * 2) - g2(a - 1, b)
+g2n <- function(a, b) if (a < 1) b else g2n(a = a - 1, b = b * 2) - g2n(a = a - 1, b = b)
+h1 <- function(x, k = 3) if (x < 1) k else h1(x - 1) * 2
+h1n <- function(x, k = 3) if (x < 1) k else h1n(x = x - 1) * 2
+# A formal named as the function called: the call finds the function
+# further on, as the look-up passes over the number.
+ff <- function(fib) if (fib < 2) fib else fib(fib - 1) + 1
+deep <- function(n) c(identical(fib(n), fibn(n)), identical(tri(n), trin(n)), identical(g2(n, m), g2n(n, m)),
+  identical(h1(n), h1n(n)), identical(ff(n), fib(n - 1) + 1))
+deep(one)
+deep(as.integer(6))
+deep(7.5)
+c(g2(3, one), h1(4), h1(as.integer(2)), tri(as.integer(9)), ff(6))
+c(is.integer(fib(as.integer(9))), is.integer(tri(as.integer(4))), is.double(h1(as.integer(3))))
+r <- try(fib(NA), silent = T)
+inherits(r, "Error")
 r <- try(inc1(nowhere), silent = T)
 inherits(r, "Error")
 {
@@ -70,4 +93,8 @@ inherits(r, "Error")
   options(expressions = 256)
   print(inc1(big))
   print(ops(big, big))
+  # An integer overflow below gives its warning on the frames' road.
+  dbl <- function(n) if (n < 1) big else dbl(n - 1) + dbl(n - 1)
+  dbln <- function(n) if (n < 1) big else dbln(n = n - 1) + dbln(n = n - 1)
+  print(c(dbl(2), identical(dbl(2), dbln(2))))
 }
