@@ -22,6 +22,7 @@
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
+#include "eval/matching.h"
 #include "ffi/load_table.h"
 #include "storage/alloc.h"
 #include "storage/class_hooks.h"
@@ -1149,4 +1150,322 @@ s_object *direct_store_in_place(s_object *name, const direct_value &v, evaluator
     else
         old->value.Long[0] = v.value.i;
     return old;
+}
+
+// ---- calls whose body is had without opening their frame ----
+
+namespace {
+
+constexpr long FRAMELESS_FORMALS = 4;  // more formals: the frame's road
+// The levels of Eval between a call and a call its if's branch makes, on
+// the frame's road: the branch's, the operator's, the operand's.
+constexpr long LEVELS_PER_CALL = 3;
+// How many calls below the call made in the current frame are computed
+// whole; a deeper one leaves its caller to the frame's road.
+constexpr int FRAMELESS_NESTING = 4;
+// Native stack the frames' road may take for those calls, left free.
+constexpr uintptr_t FRAMELESS_STACK_ROOM = 256 * 1024;
+
+// The frame the call would open, as the body's road sees it: formal i's
+// slot holds the argument's value once read (state 1), or cannot be read
+// without the frame (state -1).  The arguments are read in the caller's
+// frame: the current one, or (parent) the frame of a call not opened either
+// whose body's operator makes this call.
+struct frameless_view {
+    s_object *function;
+    s_object *const *args;  // the call's arguments, all present and unnamed
+    long na, nf;
+    const char *names[FRAMELESS_FORMALS];  // the formals' names
+    const frameless_view *parent;  // null: the caller is the current frame
+    long depth;                    // eval_depth where the frame's road makes the call
+    signed char state[FRAMELESS_FORMALS];
+    bool constant[FRAMELESS_FORMALS];  // bound at the frame's opening (no read to bind)
+    s_object *held[FRAMELESS_FORMALS];  // the value read; null for a number computed
+    direct_value::scalar number[FRAMELESS_FORMALS];
+};
+
+// The formal of that (interned) name: its index; -1 when there is none;
+// -2 when the frame's table would not tell for sure (a formal whose text is
+// the same at another address).
+[[gnu::always_inline]] inline long formal_index(const frameless_view &v, const char *text) {
+    for (long i = 0; i < v.nf; i++) {
+        const char *name = v.names[i];
+        if (name == text) return i;
+        if (name[0] == text[0] && std::strcmp(name, text) == 0) return -2;
+    }
+    return -1;
+}
+
+bool number_in_view(const frameless_view &v, s_object *a, direct_value::scalar *x, evaluator_record *ev);
+
+// The number formal i gets, read as the frame's road reads it
+// (argument_number_at_hand, or the constant bound at the opening).
+bool formal_number(frameless_view &v, long i, direct_value::scalar *x, evaluator_record *ev) {
+    if (v.state[i] > 0) {
+        *x = v.number[i];
+        return true;
+    }
+    if (v.state[i] < 0) return false;
+    v.state[i] = -1;
+    s_object *held = nullptr;
+    bool constant = false;
+    if (i < v.na) {
+        s_object *a = v.args[i];
+        if (s_object *c = constant_of(a, ev)) {
+            held = c;
+            constant = true;
+        } else if (v.parent) {
+            if (!number_in_view(*v.parent, a, x, ev)) return false;
+        } else if (a->mode == TOK_NAME) {
+            held = held_in_frame(a, ev->cur_frame, ev);
+            if (!held) return false;
+        } else {
+            // An operator on the caller's scalars, at the level of the
+            // caller's Eval it stands for.
+            if (a->mode != TOK_CALL || !eval_level(ev)) return false;
+            bool done = op_number_in_frame<true>(a, ev->cur_frame, x, ev);
+            ev->eval_depth--;
+            if (!done) return false;
+        }
+    } else {
+        held = v.function->value.tree[i];  // the default; missing: no plain scalar
+    }
+    if (held) {
+        if (!plain_scalar(held, ev)) return false;
+        take_number(held, x);
+    }
+    v.state[i] = 1;
+    v.constant[i] = constant;
+    v.held[i] = held;
+    v.number[i] = *x;
+    return true;
+}
+
+// An operand of an operator of the body: a plain scalar constant, or a
+// formal read (its index in *formal, else -1).
+[[gnu::always_inline]] inline bool frameless_operand(frameless_view &v, s_object *a, direct_value::scalar *x,
+                                                     long *formal, evaluator_record *ev) {
+    *formal = -1;
+    if (a->mode != TOK_NAME) {
+        if (!plain_scalar(a, ev)) return false;
+        take_number(a, x);
+        return true;
+    }
+    const char *text = a->value.Char;
+    if (static_cast<signed char>(text[0]) <= 'Z') return false;
+    long i = formal_index(v, text);
+    if (i < 0) return false;
+    *formal = i;
+    return formal_number(v, i, x, ev);
+}
+
+// An operator call of the body on operands at hand, as op_at_hand computes
+// it in the frame; the formals its operands read in formals[2].
+bool frameless_op(frameless_view &v, s_object *call, direct_value::scalar *r, long *formals,
+                  evaluator_record *ev) {
+    if (call->mode != TOK_CALL || call->length != 3) return false;
+    s_object *fe = call->value.tree[0], *a = call->value.tree[1], *b = call->value.tree[2];
+    if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !plain_operand(b)) return false;
+    // The frame's own names (its formals) come first in the look-up.
+    if (formal_index(v, fe->value.Char) != -1) return false;
+    s_object *function = nullptr, *body = nullptr;
+    int code = cached_operator_code(fe, operator_entry(fe->value.Char, ev), &function, &body, ev);
+    if (code < OP_POWER || code > OP_GE) return false;
+    direct_value::scalar x, y;
+    if (!frameless_operand(v, a, &x, &formals[0], ev) || !frameless_operand(v, b, &y, &formals[1], ev))
+        return false;
+    r->mode = promoted_op_mode(code, &x, &y);
+    return r->mode && scalar_op_quick(code, x.mode, &r->value, &x.value, &y.value);
+}
+
+// The call x of function, made where v's depth says, can skip its frame
+// (frameless_body has found that nothing could see it): its arguments are
+// as the positional shortcut takes them for a function of plain formals,
+// the frame's road would stay within the nesting limit, and its count of
+// the call would leave the call as it was.  Fills v but for its parent.
+[[gnu::always_inline]] inline bool call_shape(frameless_view &v, s_object *function, s_object *x,
+                                              evaluator_record *ev) {
+    long limit = ev->options ? ev->options->expressions : 256;
+    if (v.depth + 1 > limit || function->mode != TOK_FUNCTION) return false;
+    long nf = formal_count(function), na = x->length - 1;
+    if (nf > FRAMELESS_FORMALS || na > nf) return false;
+    s_object *const *args = x->value.tree + 1;
+    for (long i = 0; i < na; i++)
+        if (!args[i] || has_arg_name(args[i]) || args[i]->mode == TOK_MISSING) return false;
+    for (long i = 0; i < nf; i++) {
+        const s_object *formal = function->value.tree[i];
+        // Names with a dot or a capital may be special or constant.
+        if (!formal || !formal->name || static_cast<signed char>(formal->name[0]) <= 'Z') return false;
+        for (long j = 0; j < i; j++)
+            if (std::strcmp(v.names[j], formal->name) == 0) return false;
+        v.names[i] = formal->name;
+    }
+    if (x->frame != cons_frame) {
+        S_arena *a = quick_counted_arena<false, true>(x, ev);
+        if (!a || !x->frame || a->refCount == 0) return false;
+    }
+    v.function = function;
+    v.args = args;
+    v.na = na;
+    v.nf = nf;
+    for (long i = 0; i < nf; i++) v.state[i] = 0;
+    return true;
+}
+
+template <bool top, int below>
+frameless_outcome frameless_eval(frameless_view &v, s_object *body, frameless_call *out, evaluator_record *ev);
+
+bool number_in_view(const frameless_view &v, s_object *a, direct_value::scalar *x, evaluator_record *ev) {
+    frameless_view &in = const_cast<frameless_view &>(v);  // its reads are kept in it
+    long formals[2];
+    if (a->mode == TOK_CALL) return frameless_op(in, a, x, formals, ev);
+    return frameless_operand(in, a, x, formals, ev);
+}
+
+// A call by name made by the body's operator in the frame of view v,
+// computed whole without its frame: no formal of v has the name, the
+// function cache answers for it, and the function's body is had from
+// values at hand with no call below it.
+template <int below>
+[[gnu::noinline]] bool nested_call_number(frameless_view &v, s_object *c, direct_value::scalar *x,
+                                          evaluator_record *ev) {
+    if (c->mode != TOK_CALL || c->length < 1 || direct_op_shape(c)) return false;
+    s_object *fe = c->value.tree[0];
+    if (!is_name_object(fe) || formal_index(v, fe->value.Char) != -1) return false;
+    s_object *body = nullptr;
+    s_object *function = cached_function(fe, &body, ev);
+    if (!function || !body || (body->mode != TOK_CALL && body->mode != TOK_IF)) return false;
+    frameless_view child;
+    child.parent = &v;
+    child.depth = v.depth + LEVELS_PER_CALL;
+    if (!call_shape(child, function, c, ev)) return false;
+    frameless_call inner;
+    if (frameless_eval<false, below - 1>(child, body, &inner, ev) != FRAMELESS_VALUE) return false;
+    *x = inner.number;
+    return true;
+}
+
+// An operand of the branch's operator: at hand, or a call computed whole.
+template <int below>
+[[gnu::always_inline]] inline bool branch_operand(frameless_view &v, s_object *a, direct_value::scalar *x,
+                                                  evaluator_record *ev) {
+    long formal;
+    if (a->mode == TOK_CALL) return nested_call_number<below>(v, a, x, ev);
+    return frameless_operand(v, a, x, &formal, ev);
+}
+
+// The if's branch b, an operator call some operand of which is a call:
+// its number when each such call is computed whole (nested_call_number).
+template <int below>
+[[gnu::noinline]] bool nested_branch(frameless_view &v, s_object *b, direct_value::scalar *r,
+                                     evaluator_record *ev) {
+    // As frameless_op, with branch_operand for the operands (kept apart:
+    // the body's road is the common one and stays inline).
+    if (b->length != 3) return false;
+    s_object *fe = b->value.tree[0], *a = b->value.tree[1], *c = b->value.tree[2];
+    if (!fe || fe->mode != TOK_NAME || !plain_operand(a) || !plain_operand(c) ||
+        formal_index(v, fe->value.Char) != -1)
+        return false;
+    s_object *function = nullptr, *body = nullptr;
+    int code = cached_operator_code(fe, operator_entry(fe->value.Char, ev), &function, &body, ev);
+    if (code < OP_POWER || code > OP_GE) return false;
+    direct_value::scalar x, y;
+    if (!branch_operand<below>(v, a, &x, ev) || !branch_operand<below>(v, c, &y, ev)) return false;
+    r->mode = promoted_op_mode(code, &x, &y);
+    return r->mode && scalar_op_quick(code, x.mode, &r->value, &x.value, &y.value);
+}
+
+// The body of v's call, as frameless_body tells; with top, the call made in
+// the current frame (below it, only a value is had).
+template <bool top, int below>
+[[gnu::always_inline]] inline frameless_outcome frameless_eval(frameless_view &v, s_object *body,
+                                                               frameless_call *out, evaluator_record *ev) {
+    long formals[2];
+    if (body->mode == TOK_CALL) {
+        if (!frameless_op(v, body, &out->number, formals, ev)) return FRAMELESS_NONE;
+        out->fresh = true;
+        return FRAMELESS_VALUE;
+    }
+    if (body->length < 2 || body->length > 3) return FRAMELESS_NONE;
+    direct_value::scalar r;
+    s_object *cond = body->value.tree[0];
+    if (!cond || !frameless_op(v, cond, &r, formals, ev) || r.mode != S_MODE_LGL ||
+        static_cast<uint32_t>(r.value.i) == na_pattern)
+        return FRAMELESS_NONE;
+    s_object *b = r.value.i ? body->value.tree[1] : body->length > 2 ? body->value.tree[2] : nullptr;
+    if (!b) return FRAMELESS_NONE;
+    long branch_formals[2];
+    if (b->mode == TOK_NAME) {
+        long i = static_cast<signed char>(b->value.Char[0]) > 'Z' ? formal_index(v, b->value.Char) : -1;
+        if (i >= 0 && formal_number(v, i, &out->number, ev)) {
+            // Read unbound by the condition, the frame's road makes it a
+            // new scalar; bound at the opening, it hands back the binding.
+            out->fresh = formals[0] == i && !v.constant[i];
+            return FRAMELESS_VALUE;
+        }
+    } else if (b->mode == TOK_CALL) {
+        if (b->length == 3 && !code_operand(b->value.tree[1]) && !code_operand(b->value.tree[2])) {
+            if (frameless_op(v, b, &out->number, branch_formals, ev)) {
+                out->fresh = true;
+                return FRAMELESS_VALUE;
+            }
+        } else if constexpr (below > 0) {
+            if (nested_branch<below>(v, b, &out->number, ev)) {
+                out->fresh = true;
+                return FRAMELESS_VALUE;
+            }
+        }
+    } else if (!is_code(b) && plain_scalar(b, ev)) {
+        take_number(b, &out->number);
+        out->fresh = false;
+        return FRAMELESS_VALUE;
+    }
+    if (!top) return FRAMELESS_NONE;
+    // The branch runs in the frame, which finds bound what the condition
+    // read, as the frame's road of the if binds it.
+    out->branch = b;
+    for (int k = 0; k < 2; k++) {
+        long i = formals[k];
+        bool read = i >= 0 && !v.constant[i] && !(k == 1 && i == formals[0]);
+        out->slots[k] = read ? i + 1 : 0;
+        if (read) {
+            out->held[k] = v.held[i];
+            out->read[k] = v.number[i];
+        }
+    }
+    return FRAMELESS_BRANCH;
+}
+
+}  // namespace
+
+frameless_outcome frameless_body(s_object *function, s_object *body, s_object *x, frameless_call *out,
+                                 evaluator_record *ev) {
+    if (!body || (body->mode != TOK_CALL && body->mode != TOK_IF)) return FRAMELESS_NONE;
+    // Nothing may see the frame: no checks or storage trace, no signal
+    // pending, no restart mark at its number, no matched names waiting.
+    if (!road_open(ev) || !ev->running || S_process.pending_signal || ev->pending_matched_names ||
+        ev->no_positional_shortcut)
+        return FRAMELESS_NONE;
+    long count = ev->Frames->length;
+    if (count < 1 || ev->restart_frame > count || native_stack_exhausted_in_errors()) return FRAMELESS_NONE;
+    // The frames' road takes more of the native stack for the calls below
+    // than this one does: near the stack's end, it decides.
+    auto at = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (at < native_stack_low + FRAMELESS_STACK_ROOM) return FRAMELESS_NONE;
+    frameless_view v;
+    v.parent = nullptr;
+    v.depth = ev->eval_depth;
+    if (!call_shape(v, function, x, ev)) return FRAMELESS_NONE;
+    return frameless_eval<true, FRAMELESS_NESTING>(v, body, out, ev);
+}
+
+void bind_frameless_reads(const frameless_call &c, evaluator_record *ev) {
+    for (int k = 0; k < 2; k++) {
+        if (!c.slots[k]) continue;
+        unbound_read read;
+        read.slot = c.slots[k];
+        read.held = c.held[k];
+        read.number = c.read[k];
+        bind_unbound_read(read, ev);
+    }
 }

@@ -182,3 +182,35 @@ s_object *direct_call_if_body(s_object *x, s_object **branch, direct_value::scal
 // the frame's object returned.  Null when the assignment takes the usual
 // road (set_in_frame).
 s_object *direct_store_in_place(s_object *name, const direct_value &v, evaluator_record *ev);
+
+// ---- calls whose body is had without opening their frame ----
+//
+// A call of a closure whose body the direct road computes from values at
+// hand runs no code in its frame: nothing (sys.call, on.exit, an error, a
+// restart, a timer) can see the frame before it goes.  frameless_body
+// computes such a body with the call's arguments read where the frame
+// would read them (a constant, a name the caller holds, an operator on the
+// caller's scalars, a plain scalar default), before any frame is opened.
+struct frameless_call {
+    direct_value::scalar number;  // the body's value (FRAMELESS_VALUE)
+    bool fresh;         // the general road makes that value a new scalar too
+    s_object *branch;   // FRAMELESS_BRANCH: the if's branch, for the frame
+    // The formals the if's condition read unbound (slot 0: none), bound by
+    // bind_frameless_reads once the frame is open, as the frame's road
+    // binds them before the branch: the value read, or (null) the number.
+    long slots[2];
+    s_object *held[2];
+    direct_value::scalar read[2];
+};
+enum frameless_outcome {
+    FRAMELESS_NONE = 0,    // the general road, with nothing evaluated
+    FRAMELESS_VALUE = 1,   // the body's value is out->number
+    FRAMELESS_BRANCH = 2,  // an if whose condition was had: its branch runs in the frame
+};
+// For a call (x) by name of function (a closure, not generic, not an
+// .Internal body) whose body is body, made in the current frame.
+frameless_outcome frameless_body(s_object *function, s_object *body, s_object *x, frameless_call *out,
+                                 evaluator_record *ev);
+// Binds in the frame just opened for the call what the condition read
+// (FRAMELESS_BRANCH), nothing having run since frameless_body.
+void bind_frameless_reads(const frameless_call &c, evaluator_record *ev);

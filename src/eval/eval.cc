@@ -527,6 +527,8 @@ template <bool as_number>
         if (!f) s_error(ev, "Invalid object supplied as function");
     }
     if (!body) body = element_at(f, f->length - 1);
+    frameless_call fc;
+    bool branch_only = false;  // the body's if had its condition: its branch runs in the frame
     if (!framed) {
         if (body && body->mode == TOK_INTERNAL) {
             if (s_object *r = eval_internal_call(x, f, body, name, ev)) {
@@ -534,11 +536,33 @@ template <bool as_number>
                 return r;
             }
         }
+        if (name && !session_st().monitors_waiting) {
+            // A body had from values at hand needs no frame (nor does a
+            // timer wait to be polled as the frame is entered).  A value the
+            // frame's road would hand back as it is (not a new scalar)
+            // takes that road.
+            frameless_outcome got = frameless_body(f, body, x, &fc, ev);
+            if (got == FRAMELESS_VALUE) {
+                if constexpr (as_number) {
+                    *number = fc.number;
+                    return nullptr;
+                }
+                if (dropped) return nullptr;
+                if (fc.fresh) return direct_scalar(fc.number, ev);
+            }
+            branch_only = got == FRAMELESS_BRANCH;
+        }
         open_call_frame(f, x, name, ev);
+        if (branch_only) bind_frameless_reads(fc, ev);
     }
     long cf = ev->cur_frame;  // the frame open_call_frame opened: within the lists
     s_object *v;
-    if constexpr (as_number)
+    if (branch_only) {
+        // Where Eval of the body would go once its road had the condition:
+        // the new frame's timers, then the branch under its restart point.
+        check_monitor(ev);
+        v = eval_owning_restart<as_number>(body, fc.branch, cf, cf, number, ev);
+    } else if constexpr (as_number)
         v = framed ? Eval(body, cf, ev) : eval_as<true, true>(body, cf, false, ev, number);
     else if (framed)
         v = dropped ? eval_dropped(body, cf, ev) : Eval(body, cf, ev);

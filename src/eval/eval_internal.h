@@ -75,6 +75,17 @@ s_object *frame_call_entry(long f, evaluator_record *ev);
 // The storage of frame f is cleared and its per-frame entries forgotten.
 void clear_frame_entries(long f, evaluator_record *ev);
 
+// The value frame holds for the name e, as caller_held_value reads it for
+// the caller of the current frame: null when only the evaluator can tell
+// (a name the constants are tried for, one not held as a value there, the
+// storage trace on).  The checks are off (the caller tested them).
+s_object *held_in_frame(s_object *e, long frame, evaluator_record *ev);
+
+// What find_function gives for a name that is no local of the frame it is
+// looked up from, when the function cache holds the answer now: the
+// function (its body in *body); else null.
+s_object *cached_function(s_object *name, s_object **body, evaluator_record *ev);
+
 // ---- object helpers ----
 
 inline bool is_name_object(const s_object *x) { return x && x->mode == TOK_NAME && x->value.Char; }

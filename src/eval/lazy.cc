@@ -63,6 +63,12 @@ s_object *value_in_frame(s_object *e, long frame, evaluator_record *ev) {
 
 }  // namespace
 
+s_object *held_in_frame(s_object *e, long frame, evaluator_record *ev) {
+    if (!frame_held_name(e)) return nullptr;
+    s_object *v = held_value(e, frame, ev);
+    return v && v != missing_arg() ? v : nullptr;
+}
+
 s_object *argument_value(s_object *e, long parent, evaluator_record *ev) {
     if (s_object *v = value_in_frame(e, parent, ev)) return v;
     return Eval(e, parent, ev);

@@ -145,6 +145,14 @@ void debug_line(s_object *x, S_newio_stream *out, evaluator_record *ev) {
 
 }  // namespace
 
+s_object *cached_function(s_object *name, s_object **body, evaluator_record *ev) {
+    const char *text = name->value.Char;
+    const function_cache_entry &c = cache_slot(text, ev);
+    if (!cache_holds_now(c, text, ev)) return nullptr;
+    *body = c.body;
+    return c.function;
+}
+
 s_object *find_function(s_object *name, s_object **body, s_object **method, name_table **formals,
                         evaluator_record *ev) {
     // The common call: a name that is no local of the current frame, with
