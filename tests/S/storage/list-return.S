@@ -47,3 +47,15 @@ length(m)
 m[[1]]
 m[[4]]
 { mixed(); 0 }
+# A list handed to a call goes with that call's frame, unless the caller
+# keeps it.
+total <- function(r) sum(unlist(r))
+total(grow(100))
+for (k in 1:3) print(total(grow(10 * k)))
+g <- grow(4)
+total(g)
+total(g)
+unlist(g)
+pick <- function(r) r[[2]]
+p2 <- pick(grow(3))
+p2
