@@ -409,18 +409,33 @@ s_object *eval_for(s_object *x, evaluator_record *ev) {
             if (i > 0 && refs != 0) now = quick_ref_count(vb);
             if (now > refs) {
                 now = -1;
-                decr_ref_count(var, 0, nullptr, ev);
-                decr_ref_count(var, 0, nullptr, ev);
+                // The loop's two counts of the kept block go (one lookup of
+                // its arena for both when it is an ordinary one).
+                if (S_arena *a = quick_counted_arena(var, ev); a && a->refCount > 2) {
+                    a->refCount -= 2;
+                } else {
+                    decr_ref_count(var, 0, nullptr, ev);
+                    decr_ref_count(var, 0, nullptr, ev);
+                }
                 // The old header goes back unless it is the slot itself: the
                 // body kept the block through headers of its own.
                 if (var != s) free_header(var, ev);
                 var = alcvec(seq->mode, 1, ev);
                 var->name = name->value.Char;
-                incr_ref_count(var, 0, fo, ev);
-                incr_ref_count(var, 0, fo, ev);
+                // The fresh block's two counts of the loop, and the count
+                // read at the end of the iteration, known without a lookup.
+                if (S_arena *a = quick_counted_arena(var, ev); a && a->refCount == 0) {
+                    if (!var->frame) var->frame = fo;
+                    a->refCount = 2;
+                    now = 2;
+                } else {
+                    incr_ref_count(var, 0, fo, ev);
+                    incr_ref_count(var, 0, fo, ev);
+                }
                 var->Type = S_TYPE_REFERENCE;
                 *s = *var;
                 s->name = Empty_name->value.Char;
+                vb = var->value.Ptr;
             }
             copy_element(var, seq, i, ev);
             s->value = var->value;

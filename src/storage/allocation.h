@@ -123,6 +123,10 @@ inline void free_header(s_object *obj, evaluator_record *ev) {
     }
     free_header_slow(obj, ev);
 }
+// free_header for a run of headers freed one after another, which mostly
+// lie in one bucket: *hint, the bucket of the last one (null at first), is
+// tried before the lookup, and set to the bucket found.
+void free_header_near(s_object *obj, header_bucket **hint, evaluator_record *ev);
 // free_header as it would run with `frame` (an evaluation frame) the
 // allocation frame, without switching to it.
 void free_header_in_frame(s_object *obj, long frame, evaluator_record *ev);

@@ -185,6 +185,14 @@ void free_header_slow(s_object *obj, evaluator_record *ev) {
     put_back(obj, b, ev->cur_bucket, ev);
 }
 
+void free_header_near(s_object *obj, header_bucket **hint, evaluator_record *ev) {
+    header_bucket *b = *hint;
+    uintptr_t at = reinterpret_cast<uintptr_t>(obj) - reinterpret_cast<uintptr_t>(b ? b->slots : nullptr);
+    if (!b || bucket_slot_number(at) >= BUCKET_SLOTS) *hint = b = bucket_of(obj);
+    if (!b || b->frame != ev->alloc_frame || obj->Type == S_TYPE_FREED) return;
+    put_back(obj, b, ev->cur_bucket, ev);
+}
+
 void free_header_in_frame(s_object *obj, long frame, evaluator_record *ev) {
     if (frame == ev->alloc_frame) {
         free_header(obj, ev);

@@ -65,7 +65,7 @@ s_object *header_in(s_object *obj, long frame, evaluator_record *ev) {
     return s_header_for_object(obj, &f, ev);
 }
 
-void intern_name(s_object *obj, evaluator_record *ev) {
+[[gnu::always_inline]] inline void intern_name(s_object *obj, evaluator_record *ev) {
     if (!obj->name || (Empty_name && obj->name == Empty_name->value.Char)) return;
     if (!is_interned_text(obj->name)) obj->name = make_name(obj->name, ev)->value.Char;
 }
@@ -86,6 +86,19 @@ struct shared_empties {
     bool has(const s_object *obj) const { return obj == null_value || obj == void_value; }
 };
 
+// A plain element: a vector of fixed-size atoms (not character, no map)
+// whose values are a live slab block; its arena, else null.  Such an
+// element has no elements and no strings, so a move or a cleanup of it
+// touches only its header and its block and can be done where it is met.
+[[gnu::always_inline]] inline S_arena *plain_element_arena(const s_object *e) {
+    constexpr unsigned modes = (1u << S_MODE_LGL) | (1u << S_MODE_INT) | (1u << S_MODE_REAL) | (1u << S_MODE_DOUBLE) |
+                               (1u << S_MODE_COMPLEX) | (1u << S_MODE_RAW);
+    const unsigned mode = static_cast<unsigned>(e->mode);
+    if (mode > 9 || !((modes >> mode) & 1) || e->map || !e->value.Ptr) return nullptr;
+    uintptr_t record = reinterpret_cast<uintptr_t>(e->value.Ptr) - sizeof(S_arena);
+    return in_slab_space(record) ? slab_arena_at(record) : nullptr;
+}
+
 // An element still to be moved: its slot in the parent's block, which gets
 // the header the move chooses.
 struct move_item {
@@ -98,6 +111,18 @@ struct mover {
     long offset;
     evaluator_record *ev;
     walk_list<move_item> todo;
+    // The frame object of the allocation frame, found once for the plain
+    // elements (the frame stays the same between them).
+    long here = 0;
+    s_object *here_object = nullptr;
+
+    s_object *allocation_frame_object() {
+        if (here != ev->alloc_frame || !here_object) {
+            here = ev->alloc_frame;
+            here_object = get_frame_pointer(here, ev);
+        }
+        return here_object;
+    }
 
     // The elements come off the work list in order, each one's own elements
     // before its next sibling: the order of a recursive walk, which the
@@ -130,8 +155,12 @@ struct mover {
                 if (mode_is_recursive(obj->mode) && obj->value.tree) {
                     long element_target = f <= ev->alloc_frame ? f : ev->alloc_frame;
                     const shared_empties skip;
-                    for (int32_t i = obj->length; i-- > 0;)
-                        if (!skip.has(obj->value.tree[i])) todo.push({&obj->value.tree[i], element_target});
+                    const bool quick = element_target == ev->alloc_frame && leaving > ev->alloc_frame && s_check_level(ev) == 0;
+                    for (int32_t i = obj->length; i-- > 0;) {
+                        s_object **slot = &obj->value.tree[i];
+                        if (skip.has(*slot) || (quick && move_plain_element(slot))) continue;
+                        todo.push({slot, element_target});
+                    }
                 }
                 if (obj->mode == S_MODE_CHAR && f > target && result->length > 0) {
                     if (!S_is_env_removable_char())
@@ -179,6 +208,27 @@ struct mover {
         return s->frame == ev->alloc_frame;
     }
 
+    // The move of a plain element whose block is of the frame being left
+    // and not yet visited, into the allocation frame (its target), done
+    // where it is met: what move() does with it (a fresh header here, the
+    // block marked), without the work list.  Blocks met again later are
+    // marked, which every road sees.  False, with nothing done, for any
+    // other element.
+    bool move_plain_element(s_object **slot) {
+        s_object *e = *slot;
+        if (!e) return false;
+        S_arena *a = plain_element_arena(e);
+        if (!a || a->frame != leaving) return false;
+        s_object *h = header_to_overwrite(ev);
+        *h = *e;
+        h->Type = S_TYPE_OBJECT;
+        if (e->frame) h->frame = allocation_frame_object();
+        a->frame -= offset;
+        intern_name(h, ev);
+        *slot = h;
+        return true;
+    }
+
     s_object *choose_header(s_object *obj, long f, long target) {
         if (f > target || obj->Type == S_TYPE_REFERENCE)
             return header_in(obj, !fix_on() && f < target ? f : target, ev);
@@ -197,6 +247,31 @@ struct cleaner {
     int release;
     long offset;
     evaluator_record *ev;
+
+    // The cleanup of a plain element whose block the move marked in the
+    // frame being left, done where it is met: what clean() does with it
+    // (the block joins the allocation frame; on release it is a temporary).
+    // False, with nothing done, for any other element.
+    bool clean_plain_element(s_object *e) {
+        if (!e) return false;
+        S_arena *a = plain_element_arena(e);
+        if (!a || a->frame + offset != leaving || leaving <= ev->alloc_frame || a->self != a) return false;
+        int32_t n = a->refCount;
+        a->frame = leaving;
+        if (!move_live_arena(a, ev)) move_arena(a, ev);
+        if (release) {
+            a->refCount = 0;
+            a->flags &= ~ARENA_HOLDS;
+            e->frame = nullptr;
+            return true;
+        }
+        if (n == 0) {
+            e->frame = nullptr;
+        } else if (e->frame) {
+            e->frame = get_frame_pointer(ev->alloc_frame, ev);
+        }
+        return true;
+    }
 
     void clean_all(s_object *top) {
         walk_list<s_object *> todo;
@@ -251,8 +326,12 @@ struct cleaner {
             }
             if (mode_is_recursive(obj->mode) && obj->value.tree) {
                 const shared_empties skip;
-                for (int32_t i = obj->length; i-- > 0;)
-                    if (!skip.has(obj->value.tree[i])) todo.push(obj->value.tree[i]);
+                const bool quick = s_check_level(ev) == 0;
+                for (int32_t i = obj->length; i-- > 0;) {
+                    s_object *e = obj->value.tree[i];
+                    if (skip.has(e) || (quick && clean_plain_element(e))) continue;
+                    todo.push(e);
+                }
             }
         }
         if (n == 0) {
@@ -286,7 +365,7 @@ long move_offset(evaluator_record *ev) {
 }
 
 s_object *move_value(s_object *obj, long leaving, evaluator_record *ev) {
-    mover m{leaving, move_offset(ev), ev, {}};
+    mover m{leaving, move_offset(ev), ev, {}, 0, nullptr};
     try {
         return m.move_all(obj);
     } catch (...) {

@@ -76,7 +76,13 @@ void finish_decrement(s_object *obj, S_arena *a, s_object *fo, bool with_header,
         obj->frame = nullptr;
         return;
     }
-    free_object_in_frame(obj, freeing_frame(obj, fo, ev), with_header, ev);
+    long frame = freeing_frame(obj, fo, ev);
+    // The elements of a list that goes mostly lie in slab blocks of the
+    // freeing frame: they go without a second lookup or a switch of frames.
+    if (s_check_level(ev) == 0)
+        free_known_in_frame(obj, a, frame, with_header, ev);
+    else
+        free_object_in_frame(obj, frame, with_header, ev);
 }
 
 // Lowers obj's own count.  The arena when finish_decrement must follow
@@ -403,6 +409,79 @@ void free_temporary(s_object *obj, int level, long frame, evaluator_record *ev) 
     free_temporary_general(obj, level, frame, ev);
 }
 
+namespace {
+// An element of a flat list that the list's freeing handles inline: a
+// vector of fixed-size atoms (not character, no map) whose values are a live
+// slab block, or an object without counted values.  *a is the block's
+// arena (null for the latter).
+[[gnu::always_inline]] inline bool flat_element(const s_object *e, S_arena **a) {
+    constexpr unsigned modes = QUICK_ATOMIC_MODES & ~(1u << S_MODE_CHAR);
+    *a = nullptr;
+    if (e->Type == S_TYPE_FREED || e->map) return false;
+    const unsigned mode = static_cast<unsigned>(e->mode);
+    if (mode <= 9 && ((modes >> mode) & 1) && e->value.Ptr) {
+        uintptr_t record = reinterpret_cast<uintptr_t>(e->value.Ptr) - sizeof(S_arena);
+        *a = in_slab_space(record) ? slab_arena_at(record) : nullptr;
+        return *a != nullptr;
+    }
+    return !has_counted_values(e);
+}
+// The arena of an element flat_element accepted, found again without a
+// lookup: the live slab record just in front of its values, else null.
+[[gnu::always_inline]] inline S_arena *flat_arena(const s_object *e) {
+    constexpr unsigned modes = QUICK_ATOMIC_MODES & ~(1u << S_MODE_CHAR);
+    const unsigned mode = static_cast<unsigned>(e->mode);
+    if (!(mode <= 9 && ((modes >> mode) & 1) && e->value.Ptr)) return nullptr;
+    return reinterpret_cast<S_arena *>(reinterpret_cast<uintptr_t>(e->value.Ptr) - sizeof(S_arena));
+}
+
+// The freeing of an unbound count-0 list (arena la) whose elements are all
+// flat (above) or constants, as counting it up and down with frame object
+// fo frees it: every element is counted (and bound to fo when unbound),
+// then uncounted, and those whose count reaches 0 go, then the list.  Done
+// in three passes (look, count, uncount) so that a block reached twice is
+// freed once, after its last use.  False, with nothing changed, for any
+// other list.
+bool free_flat_list(s_object *obj, S_arena *la, s_object *fo, evaluator_record *ev) {
+    if (la->refCount != 0 || (la->flags & ARENA_HOLDS) || la->frame <= FRAME_MARK_LIMIT || la->why != WHY_RECURSIVE ||
+        s_switches.storage_watch)
+        return false;
+    s_object **el = obj->value.tree;
+    const int32_t n = obj->length;
+    S_arena *a;
+    for (int32_t i = 0; i < n; i++)
+        if (el[i] && el[i]->frame != cons_frame && !flat_element(el[i], &a)) return false;
+    obj->frame = fo;
+    for (int32_t i = 0; i < n; i++) {
+        s_object *e = el[i];
+        if (!e || e->frame == cons_frame) continue;
+        if (!e->frame) e->frame = fo;
+        a = flat_arena(e);
+        if (a && a->refCount >= 0) a->refCount++;
+    }
+    header_bucket *near = nullptr;
+    for (int32_t i = 0; i < n; i++) {
+        s_object *e = el[i];
+        if (!e || e->frame == cons_frame) continue;
+        a = flat_arena(e);
+        if (!a || a->refCount < 0) continue;
+        if (a->refCount > 0) a->refCount--;
+        if (a->refCount != 0) continue;
+        // The common case, a block and a header of the allocation frame:
+        // the headers, made one after another, mostly share a bucket.
+        long owner;
+        if (a->frame == ev->alloc_frame && freeing_frame(e, fo, ev) == ev->alloc_frame &&
+            quick_free_slab_arena(a, e->value.Ptr, false, &owner, ev)) {
+            free_header_near(e, &near, ev);
+            continue;
+        }
+        finish_decrement(e, a, fo, true, ev);
+    }
+    finish_decrement(obj, la, fo, true, ev);
+    return true;
+}
+}  // namespace
+
 void try_to_free_slow(s_object *obj, int level, long frame, evaluator_record *ev) {
     if (!obj || obj->frame || obj->Type == S_TYPE_FREED) return;
     if (obj->map) {
@@ -436,6 +515,9 @@ void try_to_free_slow(s_object *obj, int level, long frame, evaluator_record *ev
                                  true, ev);
             return;
         }
+        if (obj->mode == S_MODE_LIST && fo)
+            if (S_arena *la = quick_counted_arena(obj, ev))
+                if (free_flat_list(obj, la, fo, ev)) return;
         incr_ref_count(obj, 1, fo, ev);
         decr_ref_count(obj, 1, fo, ev);
         return;

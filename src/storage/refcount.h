@@ -159,19 +159,18 @@ void set_perm_ref(s_object *obj, s_object *frame_object, evaluator_record *ev);
 void free_object_in_frame(s_object *obj, long frame, bool with_header, evaluator_record *ev);
 // free_object_in_frame of an object (not of mode character) whose live
 // values arena `a` was just found, while the consistency checks are off:
-// a slab block of `frame` (the allocation frame, or an evaluation frame
-// such as the one being left) goes without a second lookup and without
-// switching the allocation frame, its header inline when it lies in the
-// current bucket.
+// a slab block of an evaluation frame goes without a second lookup and
+// without switching the allocation frame.  As there, the header is freed
+// in `frame` (the allocation frame, or an evaluation frame such as the one
+// being left), else in the frame that owned the block: a list handed to a
+// call and dropped with its frame has its elements in the caller's frame.
 inline void free_known_in_frame(s_object *obj, S_arena *a, long frame, bool with_header, evaluator_record *ev) {
     long owner;
-    if (a->frame == frame && obj->mode != S_MODE_CHAR && in_slab_space(reinterpret_cast<uintptr_t>(a)) &&
-        quick_free_slab_arena(a, obj->value.Ptr, true, &owner, ev)) {
+    if ((frame == ev->alloc_frame || frame >= 1) && obj->mode != S_MODE_CHAR &&
+        in_slab_space(reinterpret_cast<uintptr_t>(a)) && quick_free_slab_arena(a, obj->value.Ptr, true, &owner, ev)) {
         if (!with_header) return;
-        if (frame == ev->alloc_frame)
-            free_header(obj, ev);
-        else
-            free_header_in_frame(obj, frame, ev);
+        free_header_in_frame(obj, frame, ev);
+        if (obj->Type != S_TYPE_FREED && owner != frame) free_header_in_frame(obj, owner, ev);
         return;
     }
     free_object_in_frame(obj, frame, with_header, ev);
