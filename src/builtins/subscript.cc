@@ -384,30 +384,39 @@ bool number_mode(long mode) {
     return mode == S_MODE_LGL || mode == S_MODE_INT || mode == S_MODE_DOUBLE;
 }
 
+// The arena of x's values, a: the one the caller found (null: looked up).
+S_arena *values_arena(s_object *x, S_arena *a) {
+    return a ? a : x->map ? nullptr : storage_arena_of(x->value.Ptr);
+}
+
 // x, a list whose values are its own, lengthened to p: one more slot in the
 // room earlier growth left, else through append_data (which leaves room).
-void lengthen_list(s_object *x, long p, evaluator_record *ev) {
-    S_arena *a = x->map ? nullptr : storage_arena_of(x->value.Ptr);
+// a: the arena of x's values when the caller found it, else null.  Returns
+// the arena of the values now when it is known (the block stayed), else null.
+S_arena *lengthen_list(s_object *x, long p, S_arena *a, evaluator_record *ev) {
+    a = values_arena(x, a);
     bool own = a && a->Type == ARENA_TYPE && a->refCount >= 0 && a->refCount < 2;
     if (p == x->length + 1 && p <= x->nalloc && own) {
         x->value.tree[p - 1] = blt_in_NULL;
         x->length = static_cast<int32_t>(p);
-        return;
+        return a;
     }
     append_data(x, x->length, p - x->length, nullptr, ev);
+    return nullptr;
 }
 
 // set_comp_at(x, p, no names, h's name, h) in its common case, where the
 // value stored is h itself: x is a bound list whose values are its own
 // (checked before), allocating in the current frame, and h, a fresh header,
 // has values no younger than x's.  False, with nothing changed, otherwise.
-bool store_own_header(s_object *x, long p, s_object *h, evaluator_record *ev) {
+// xa: the arena of x's values when the caller found it, else null.
+bool store_own_header(s_object *x, long p, s_object *h, S_arena *xa, evaluator_record *ev) {
     if (x->Type != S_TYPE_REFERENCE || ev->alloc_frame != ev->cur_frame || h->map || x->map ||
         s_check_on(ev) || p > x->length)
         return false;
     s_object *here = ev->cur_frame_obj;
     if (here && here->Class == s_replace_class()) return false;
-    S_arena *ta = storage_arena_of(x->value.Ptr);
+    S_arena *ta = values_arena(x, xa);
     // As the copy before the change left them: a second look finds nothing to do.
     if (!ta || ta->Type != ARENA_TYPE || ta->refCount < 0 || ta->refCount > 1 ||
         ta->frame > ev->alloc_frame)
@@ -450,7 +459,10 @@ bool replace_element_at(s_object *x, long p, s_object *value, bool element, eval
     if (!list && !number_mode(x->mode)) return false;
     if (x->Class) complete_class(x->Class, ev);
     if (list) {
-        s_copy_if_needed(x, x->Type == S_TYPE_REFERENCE, ev);
+        // The arena found by the copy serves the growth and the store, while
+        // the block stays (nothing between them moves x's values).
+        S_arena *xa;
+        s_copy_if_needed(x, x->Type == S_TYPE_REFERENCE, &xa, ev);
         s_object *current = p <= x->length ? x->value.tree[p - 1] : nullptr;
         if (current && same_values(current, value)) {
             current->length = value->length;
@@ -461,11 +473,11 @@ bool replace_element_at(s_object *x, long p, s_object *value, bool element, eval
         // The element gets a header of its own, already carrying the name
         // kept at the position.  The values are the list's own by now, so
         // it grows in place (into room left by earlier growth).
-        if (p > x->length) lengthen_list(x, p, ev);
+        if (p > x->length) xa = lengthen_list(x, p, xa, ev);
         s_object *h = s_header_for_object(value, nullptr, ev);
         const char *kept = current && current->name ? current->name : "";
         h->name = *kept ? make_name(kept, ev)->value.Char : Empty_name->value.Char;
-        if (!store_own_header(x, p, h, ev)) set_comp_at(x, p, nullptr, h->name, h, ev);
+        if (!store_own_header(x, p, h, xa, ev)) set_comp_at(x, p, nullptr, h->name, h, ev);
         if (x->value.tree[p - 1] != h) free_header(h, ev);
         return true;
     }

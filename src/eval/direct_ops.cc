@@ -649,6 +649,13 @@ template <bool open>
 
 constexpr int NUMBER_AT_HAND_DEPTH = 8;
 
+// The text is "length": compared inline, stopping at the first difference
+// (no library call on the road of every length(x) + 1).
+[[gnu::always_inline]] inline bool length_name(const char *t) {
+    return t[0] == 'l' && t[1] == 'e' && t[2] == 'n' && t[3] == 'g' && t[4] == 't' && t[5] == 'h' &&
+           t[6] == '\0';
+}
+
 bool number_at_hand_in(s_object *e, name_table *table, s_object *fo, direct_value::scalar *x,
                        int depth, evaluator_record *ev);
 
@@ -675,7 +682,7 @@ bool number_at_hand_in(s_object *e, name_table *table, s_object *fo, direct_valu
     s_object *function = nullptr, *body = nullptr;
     if (e->length == 2) {
         bool sign = unary_sign_name(fe);
-        if (!sign && std::strcmp(fe->value.Char, "length") != 0) return false;
+        if (!sign && !length_name(fe->value.Char)) return false;
         int code = operator_code(fe, table, &function, &body, ev);
         if (!sign) {
             s_object *v = code == LENGTH_CODE ? plain_local(a, table, fo) : nullptr;

@@ -106,12 +106,24 @@ void *kind_routine(long kind, evaluator_record *ev) {
     return c.address;
 }
 
-s_object *replacement_name(long kind, evaluator_record *ev) {
-    if (!kind_replacement[kind]) {
-        std::string text = std::string(kinds[kind].function) + "<-";
-        kind_replacement[kind] = make_name(text.c_str(), ev);
-    }
+// The kind's replacement name made on first use, apart from the common
+// road that only reads it.
+[[gnu::noinline]] s_object *make_replacement_name(long kind, evaluator_record *ev) {
+    std::string text = std::string(kinds[kind].function) + "<-";
+    kind_replacement[kind] = make_name(text.c_str(), ev);
     return kind_replacement[kind];
+}
+
+inline s_object *replacement_name(long kind, evaluator_record *ev) {
+    s_object *name = kind_replacement[kind];
+    return name ? name : make_replacement_name(kind, ev);
+}
+
+// The generic function of a replacement name, when it has one: a probe of
+// the generics' table first, as the name seldom is one (a loop's element
+// store asks on every iteration).
+bool replacement_generic(s_object *repl, evaluator_record *ev) {
+    return ev->generics && may_hold_name(repl, ev->generics) && get_generic(repl, ev);
 }
 
 const char *function_text(s_object *fe, evaluator_record *ev) {
@@ -737,7 +749,7 @@ s_object *assign_one_element(s_object *node, evaluator_record *ev, bool dropped)
     if (!kind_table) init_replace(ev);
     s_object *repl = replacement_name(kind, ev);
     s_object *old = nullptr;
-    if (ev->cur_frame_obj->Class == s_replace_class() || get_generic(repl, ev) ||
+    if (ev->cur_frame_obj->Class == s_replace_class() || replacement_generic(repl, ev) ||
         !(old = bound_value(target, ev)))
         return nullptr;
 

@@ -392,6 +392,12 @@ extern "C" S_EXPORT void S_free_new_in_copy_if_needed(int *value) {
 }
 
 s_object *s_copy_if_needed(s_object *object, int counted, evaluator_record *ev) {
+    S_arena *arena;
+    return s_copy_if_needed(object, counted, &arena, ev);
+}
+
+s_object *s_copy_if_needed(s_object *object, int counted, S_arena **arena, evaluator_record *ev) {
+    *arena = nullptr;
     if (s_check_on(ev)) rec_check(object, "object to be copied for replacement", ev);
     if (!object->frame || !object->value.Ptr || !mode_has_block(object->mode)) return object;
     // The common case first: allocating in the current frame, which is no
@@ -402,7 +408,11 @@ s_object *s_copy_if_needed(s_object *object, int counted, evaluator_record *ev) 
     if (ev->alloc_frame == ev->cur_frame && !object->map && !(here && here->Class == s_replace_class())) {
         S_arena *a = storage_arena_of(object->value.Ptr);
         if (a && a->Type == ARENA_TYPE && a->refCount >= 0 && a->refCount <= 1) {
-            if (!frame_is_marked(a->frame) && a->frame > ev->alloc_frame) move_arena(a, ev);
+            // A moved arena is looked up again by the caller.
+            if (!frame_is_marked(a->frame) && a->frame > ev->alloc_frame)
+                move_arena(a, ev);
+            else
+                *arena = a;
             return object;
         }
     }

@@ -5,6 +5,7 @@
 
 #include <S.h>
 
+struct S_arena;
 struct evaluator_record;
 
 // Copy made in the allocation frame.  Level 0 copies the top object and shares
@@ -23,6 +24,10 @@ s_object *s_protect_object(s_object *object, evaluator_record *ev);
 // counted says whether the object's binding is counted.  Changes the header
 // in place and returns it.
 s_object *s_copy_if_needed(s_object *object, int counted, evaluator_record *ev);
+// The same, also giving in *arena the arena of the block when the common
+// case (an unshared plain block, nothing switched) found it, else null: the
+// caller that changes the block next looks it up only when null.
+s_object *s_copy_if_needed(s_object *object, int counted, S_arena **arena, evaluator_record *ev);
 
 // Before replacing inside an object: makes it and its leading components
 // private.  Returns the object.
