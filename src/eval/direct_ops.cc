@@ -159,24 +159,29 @@ inline operator_cache_entry &operator_entry(const char *text, evaluator_record *
     return ev->operator_cache[(p >> 4 ^ p >> 9) % OPERATOR_CACHE_SIZE];
 }
 
+// The code of an entry whose stamps hold, or -1 when the function cache
+// has changed since.
+[[gnu::always_inline]] inline int standing_code(const operator_cache_entry &e, s_object **function,
+                                                s_object **body, evaluator_record *ev) {
+    // With a generic function the databases are not consulted.
+    if (e.generic) {
+        *function = e.generic;
+        *body = e.generic_body;
+        return e.code;
+    }
+    if (e.functions == ev->f_def_generation) {
+        *function = e.function;
+        *body = e.body;
+        return e.code;
+    }
+    return -1;
+}
+
 // The entry's code when it stands unchanged, or -1.
 [[gnu::always_inline]] inline int cached_operator_code(s_object *fe, operator_cache_entry &e,
                                                        s_object **function, s_object **body,
                                                        evaluator_record *ev) {
-    if (stamps_hold(e, fe->value.Char, ev)) {
-        // With a generic function the databases are not consulted.
-        if (e.generic) {
-            *function = e.generic;
-            *body = e.generic_body;
-            return e.code;
-        }
-        if (e.functions == ev->f_def_generation) {
-            *function = e.function;
-            *body = e.body;
-            return e.code;
-        }
-    }
-    return -1;
+    return stamps_hold(e, fe->value.Char, ev) ? standing_code(e, function, body, ev) : -1;
 }
 
 // The code of the built-in operator the call's function name finds, or 0;
@@ -656,26 +661,82 @@ constexpr int NUMBER_AT_HAND_DEPTH = 8;
            t[6] == '\0';
 }
 
-bool number_at_hand_in(s_object *e, name_table *table, s_object *fo, direct_value::scalar *x,
-                       int depth, evaluator_record *ev);
+// The current frame as number_at_hand_in reads it: its table and object,
+// and a name whose value the caller has read already (known_text, null:
+// none), so that length(x) of the object being stored into is not looked
+// up a second time.
+struct hand_frame {
+    name_table *table;
+    s_object *fo;
+    const char *known_text = nullptr;
+    s_object *known_value = nullptr;
+};
 
-// An operand of number_at_hand_in: a constant or a local read inline, a
-// call by the recursion.
-[[gnu::always_inline]] inline bool operand_at_hand(s_object *e, name_table *table, s_object *fo,
-                                                   direct_value::scalar *x, int depth,
-                                                   evaluator_record *ev) {
-    const char *name;
-    long slot;
-    if (e->mode != TOK_CALL) return bound_number(e, table, fo, x, &name, &slot, ev);
-    return number_at_hand_in(e, table, fo, x, depth, ev);
+bool number_at_hand_in(s_object *e, const hand_frame &h, direct_value::scalar *x, int depth,
+                       evaluator_record *ev);
+
+// The entry's stamps are those of held, an entry found to stand now with
+// nothing evaluated since: the entry stands as well.
+[[gnu::always_inline]] inline bool stamps_as(const operator_cache_entry &e, const char *text,
+                                             const operator_cache_entry &held) {
+    return e.name == text && e.epoch == held.epoch && e.session_db == held.session_db &&
+           e.frame1 == held.frame1 && e.routines == held.routines;
 }
 
-// number_at_hand in the current frame (fo, table), the road open.
-bool number_at_hand_in(s_object *e, name_table *table, s_object *fo, direct_value::scalar *x,
-                       int depth, evaluator_record *ev) {
+// length(a) of a call whose function name is length: the length of a plain
+// sequence a names in the current frame, when the name finds the library's
+// length.  held: the entry of the operator whose operand the call is, found
+// to stand just before (null: none), whose stamps spare a second check of
+// the same stamps.
+[[gnu::always_inline]] inline bool length_at_hand(s_object *fe, s_object *a, const hand_frame &h,
+                                                  const operator_cache_entry *held,
+                                                  direct_value::scalar *x, evaluator_record *ev) {
+    s_object *function = nullptr, *body = nullptr;
+    int code = -1;
+    if (held && !local_name(fe, h.table, ev)) {
+        operator_cache_entry &e = operator_entry(fe->value.Char, ev);
+        if (stamps_as(e, fe->value.Char, *held)) code = standing_code(e, &function, &body, ev);
+    }
+    if (code < 0) code = operator_code(fe, h.table, &function, &body, ev);
+    if (code != LENGTH_CODE) return false;
+    s_object *v;
+    if (a->mode == TOK_NAME && a->value.Char == h.known_text && h.fo) {
+        const char *text = a->value.Char;
+        bool plain = static_cast<signed char>(text[0]) > 'Z' && !(text[0] == '.' && text[1] == '.');
+        v = plain ? h.known_value : nullptr;
+    } else {
+        v = plain_local(a, h.table, h.fo);
+    }
+    if (!plain_sequence(v, ev)) return false;
+    x->mode = S_MODE_INT;
+    x->value.i = v->length;
+    return true;
+}
+
+// An operand of number_at_hand_in: a constant or a local read inline, and
+// length(x) (the commonest call there, as in length(l) + 1), a call by the
+// recursion.  held as length_at_hand takes it.
+[[gnu::always_inline]] inline bool operand_at_hand(s_object *e, const hand_frame &h,
+                                                   direct_value::scalar *x, int depth,
+                                                   evaluator_record *ev,
+                                                   const operator_cache_entry *held = nullptr) {
     const char *name;
     long slot;
-    if (e->mode != TOK_CALL) return bound_number(e, table, fo, x, &name, &slot, ev);
+    if (e->mode != TOK_CALL) return bound_number(e, h.table, h.fo, x, &name, &slot, ev);
+    if (e->length == 2 && depth < NUMBER_AT_HAND_DEPTH) {
+        s_object *fe = e->value.tree[0], *a = e->value.tree[1];
+        if (fe && fe->mode == TOK_NAME && length_name(fe->value.Char) && plain_operand(a))
+            return length_at_hand(fe, a, h, held, x, ev);
+    }
+    return number_at_hand_in(e, h, x, depth, ev);
+}
+
+// number_at_hand in the current frame h, the road open.
+bool number_at_hand_in(s_object *e, const hand_frame &h, direct_value::scalar *x, int depth,
+                       evaluator_record *ev) {
+    const char *name;
+    long slot;
+    if (e->mode != TOK_CALL) return bound_number(e, h.table, h.fo, x, &name, &slot, ev);
     if (depth >= NUMBER_AT_HAND_DEPTH || e->length < 2 || e->length > 3) return false;
     s_object *fe = e->value.tree[0], *a = e->value.tree[1];
     if (!fe || fe->mode != TOK_NAME || !plain_operand(a)) return false;
@@ -683,24 +744,29 @@ bool number_at_hand_in(s_object *e, name_table *table, s_object *fo, direct_valu
     if (e->length == 2) {
         bool sign = unary_sign_name(fe);
         if (!sign && !length_name(fe->value.Char)) return false;
-        int code = operator_code(fe, table, &function, &body, ev);
-        if (!sign) {
-            s_object *v = code == LENGTH_CODE ? plain_local(a, table, fo) : nullptr;
-            if (!plain_sequence(v, ev)) return false;
-            x->mode = S_MODE_INT;
-            x->value.i = v->length;
-            return true;
-        }
+        if (!sign) return length_at_hand(fe, a, h, nullptr, x, ev);
+        int code = operator_code(fe, h.table, &function, &body, ev);
         if (code != OP_ADD && code != OP_SUB && code != OP_NOT) return false;
-        return operand_at_hand(a, table, fo, x, depth + 1, ev) && unary_scalar(code, x);
+        return operand_at_hand(a, h, x, depth + 1, ev) && unary_scalar(code, x);
     }
     s_object *b = e->value.tree[2];
     if (!operator_name(fe) || !plain_operand(b)) return false;
-    int code = operator_code(fe, table, &function, &body, ev);
+    // operator_code, keeping the entry when it is found standing: the first
+    // operand follows with nothing evaluated between.
+    const operator_cache_entry *held = nullptr;
+    int code = 0;
+    if (!local_name(fe, h.table, ev)) {
+        operator_cache_entry &entry = operator_entry(fe->value.Char, ev);
+        code = cached_operator_code(fe, entry, &function, &body, ev);
+        if (code >= 0)
+            held = &entry;
+        else
+            code = operator_code_slow(fe, entry, &function, &body, ev);
+    }
     if (code < OP_POWER || code > OP_GE) return false;
     direct_value::scalar y, r;
-    if (!operand_at_hand(a, table, fo, x, depth + 1, ev) ||
-        !operand_at_hand(b, table, fo, &y, depth + 1, ev))
+    if (!operand_at_hand(a, h, x, depth + 1, ev, held) ||
+        !operand_at_hand(b, h, &y, depth + 1, ev))
         return false;
     r.mode = promoted_op_mode(code, x, &y);
     if (!r.mode || !scalar_op_quick(code, x->mode, &r.value, &x->value, &y.value)) return false;
@@ -724,7 +790,7 @@ bool element_number(s_object *call, name_table *table, direct_value::scalar *out
     s_object *x = plain_local(a, table, fo);
     if (!plain_sequence(x, ev) || !x->value.Ptr) return false;
     direct_value::scalar n;
-    if (!operand_at_hand(i, table, fo, &n, 0, ev)) return false;
+    if (!operand_at_hand(i, hand_frame{table, fo}, &n, 0, ev)) return false;
     long p = scalar_position(n);
     if (p < 1 || p > x->length) return false;
     if (x->mode == S_MODE_LIST) return plain_scalar_number(x->value.tree[p - 1], out, ev);
@@ -1009,9 +1075,11 @@ bool direct_body_number(s_object *call, direct_value::scalar *r, evaluator_recor
     return op_at_hand<true>(call, r, ev);
 }
 
-bool number_at_hand(s_object *e, direct_value::scalar *x, evaluator_record *ev) {
+bool number_at_hand(s_object *e, name_table *table, s_object *known_name, s_object *known_value,
+                    direct_value::scalar *x, evaluator_record *ev) {
     if (!road_open(ev)) return false;
-    return number_at_hand_in(e, frame_names(ev->cur_frame, ev), ev->cur_frame_obj, x, 0, ev);
+    hand_frame h{table, ev->cur_frame_obj, known_name ? known_name->value.Char : nullptr, known_value};
+    return number_at_hand_in(e, h, x, 0, ev);
 }
 
 bool direct_call_body_number(s_object *call, direct_value::scalar *r, evaluator_record *ev) {

@@ -146,8 +146,12 @@ bool direct_body_number(s_object *call, direct_value::scalar *r, evaluator_recor
 // and its arithmetic, comparison or logical operators of two such
 // operands whose kernel needs no warning: a subscript read this way runs
 // no code, so the general road would find the same number.  False, with
-// nothing evaluated, for any other expression.
-bool number_at_hand(s_object *e, direct_value::scalar *x, evaluator_record *ev);
+// nothing evaluated, for any other expression.  table: the current
+// frame's (frame_names); known_name, when not null, a name of the current
+// frame the caller has just read as known_value (bound_value), with
+// nothing evaluated since.
+bool number_at_hand(s_object *e, name_table *table, s_object *known_name, s_object *known_value,
+                    direct_value::scalar *x, evaluator_record *ev);
 // direct_body_number for the body of a call whose frame is popped as soon
 // as the body has its value: arguments read on the way may be left unbound
 // (nothing sees the frame before it goes).

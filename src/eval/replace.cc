@@ -174,14 +174,16 @@ bool object_bound(const s_object *object) { return object && object->frame; }
 // The value bound to a name in the current frame, when it is one already
 // (not an argument waiting for evaluation, nor one being evaluated); else
 // null.  Reads the slot as find_local would return it, forcing nothing.
-s_object *bound_value(s_object *name, evaluator_record *ev) {
+s_object *bound_value(s_object *name, name_table *table, evaluator_record *ev) {
     s_object *fo = ev->cur_frame_obj;
-    name_table *table = frame_names(ev->cur_frame, ev);
     if (!table || !fo || !fo->value.tree) return nullptr;
     long slot = name_lookup(name, table, nullptr);
     if (slot < 1 || slot > fo->length) return nullptr;
     s_object *v = fo->value.tree[slot - 1];
     return v && v != unset_variable() && v->mode != TOK_UNKNOWN ? v : nullptr;
+}
+s_object *bound_value(s_object *name, evaluator_record *ev) {
+    return bound_value(name, frame_names(ev->cur_frame, ev), ev);
 }
 
 // The value of an argument expression: a name bound to a value in the
@@ -749,8 +751,10 @@ s_object *assign_one_element(s_object *node, evaluator_record *ev, bool dropped)
     if (!kind_table) init_replace(ev);
     s_object *repl = replacement_name(kind, ev);
     s_object *old = nullptr;
+    // The frame's table, fetched again only after S code has run.
+    name_table *table = frame_names(f, ev);
     if (ev->cur_frame_obj->Class == s_replace_class() || replacement_generic(repl, ev) ||
-        !(old = bound_value(target, ev)))
+        !(old = bound_value(target, table, ev)))
         return nullptr;
 
     // The general road's order: the value, the object, then the subscript.
@@ -758,9 +762,12 @@ s_object *assign_one_element(s_object *node, evaluator_record *ev, bool dropped)
     // replacement generic.
     bool ran_code = false;
     s_object *v = argument_value(node->value.tree[1], f, &ran_code, ev);
-    if (ran_code && (!(old = bound_value(target, ev)) || ev->cur_frame_obj->Class == s_replace_class() ||
-                     get_generic(repl, ev)))
-        return general_element_assign(node, kind, v, ev);
+    if (ran_code) {
+        table = frame_names(f, ev);
+        if (!(old = bound_value(target, table, ev)) || ev->cur_frame_obj->Class == s_replace_class() ||
+            get_generic(repl, ev))
+            return general_element_assign(node, kind, v, ev);
+    }
     // The value gets a header and a count of its own where it may share the
     // object's values (x[2] <- x, l[[1]] <- l, a list value), so that the
     // change does not reach it, and where the subscript or a replacement
@@ -770,12 +777,12 @@ s_object *assign_one_element(s_object *node, evaluator_record *ev, bool dropped)
     // list stores a header of its own for it.
     s_object *read = !is_code(a) ? a
                      : a->mode == TOK_NAME && static_cast<signed char>(a->value.Char[0]) > 'Z'
-                         ? bound_value(a, ev)
+                         ? bound_value(a, table, ev)
                          : nullptr;
     // A subscript computed without evaluating anything (length(l) + 1) is
     // as plain as a constant.
     direct_value::scalar number;
-    bool numbered = !read && a->mode == TOK_CALL && number_at_hand(a, &number, ev);
+    bool numbered = !read && a->mode == TOK_CALL && number_at_hand(a, table, target, old, &number, ev);
     bool plain_subscript = read != nullptr || numbered;
     bool shares = !plain_subscript || !mode_is_atomic(v->mode) || v == old ||
                   (v->value.Ptr && v->value.Ptr == old->value.Ptr) || !has_plain_class(old, ev);

@@ -82,3 +82,26 @@ options(conflicts.ok = 1)
 plain()
 remove("[[")
 plain()
+
+# The functions of an append's subscript are seen as the loop runs: a local
+# length or + made part-way, one of the session, length of another list,
+# length as the second operand, and a target no short road reads.
+grow <- function(n, at, which) {
+    l <- list()
+    m <- list(1)
+    for (i in 1:n) {
+        if (i == at && which == 1) length <- function(x) 0
+        if (i == at && which == 2) "+" <- function(a, b) 1
+        if (which == 3) l[[length(m) + i]] <- i
+        else if (which == 4) l[[1 + length(l)]] <- i
+        else l[[length(l) + 1]] <- i
+    }
+    l
+}
+upper <- function(n) { L <- list(); for (i in 1:n) L[[length(L) + 1]] <- i; L }
+for (w in 1:4) cat(deparse(grow(5, 3, w)), "\n")
+cat(deparse(upper(3)), "\n")
+length <- function(x) 0
+cat(deparse(grow(3, 0, 0)), deparse(upper(3)), "\n")
+remove("length")
+cat(deparse(grow(3, 0, 0)), "\n")
