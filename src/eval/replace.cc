@@ -765,7 +765,7 @@ s_object *assign_one_element(s_object *node, evaluator_record *ev, bool dropped)
     if (ran_code) {
         table = frame_names(f, ev);
         if (!(old = bound_value(target, table, ev)) || ev->cur_frame_obj->Class == s_replace_class() ||
-            get_generic(repl, ev))
+            replacement_generic(repl, ev))
             return general_element_assign(node, kind, v, ev);
     }
     // The value gets a header and a count of its own where it may share the

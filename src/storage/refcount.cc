@@ -410,16 +410,20 @@ void free_temporary(s_object *obj, int level, long frame, evaluator_record *ev) 
 }
 
 namespace {
+// A vector of fixed-size atoms, not character, with its values block.
+[[gnu::always_inline]] inline bool flat_atoms(const s_object *e) {
+    constexpr unsigned modes = QUICK_ATOMIC_MODES & ~(1u << S_MODE_CHAR);
+    const unsigned mode = static_cast<unsigned>(e->mode);
+    return mode <= 9 && ((modes >> mode) & 1) && e->value.Ptr;
+}
 // An element of a flat list that the list's freeing handles inline: a
 // vector of fixed-size atoms (not character, no map) whose values are a live
 // slab block, or an object without counted values.  *a is the block's
 // arena (null for the latter).
 [[gnu::always_inline]] inline bool flat_element(const s_object *e, S_arena **a) {
-    constexpr unsigned modes = QUICK_ATOMIC_MODES & ~(1u << S_MODE_CHAR);
     *a = nullptr;
     if (e->Type == S_TYPE_FREED || e->map) return false;
-    const unsigned mode = static_cast<unsigned>(e->mode);
-    if (mode <= 9 && ((modes >> mode) & 1) && e->value.Ptr) {
+    if (flat_atoms(e)) {
         uintptr_t record = reinterpret_cast<uintptr_t>(e->value.Ptr) - sizeof(S_arena);
         *a = in_slab_space(record) ? slab_arena_at(record) : nullptr;
         return *a != nullptr;
@@ -429,9 +433,7 @@ namespace {
 // The arena of an element flat_element accepted, found again without a
 // lookup: the live slab record just in front of its values, else null.
 [[gnu::always_inline]] inline S_arena *flat_arena(const s_object *e) {
-    constexpr unsigned modes = QUICK_ATOMIC_MODES & ~(1u << S_MODE_CHAR);
-    const unsigned mode = static_cast<unsigned>(e->mode);
-    if (!(mode <= 9 && ((modes >> mode) & 1) && e->value.Ptr)) return nullptr;
+    if (!flat_atoms(e)) return nullptr;
     return reinterpret_cast<S_arena *>(reinterpret_cast<uintptr_t>(e->value.Ptr) - sizeof(S_arena));
 }
 
