@@ -47,22 +47,29 @@ bool is_missing(const reg_match_texts &t, long i) { return t.missing && t.missin
 // A repeat of a repeat of an operand that may match nothing doubles the
 // library's closures each time (`((a?)+)?+` ...): eight such levels compile
 // in milliseconds, twenty run for minutes, so repeats within repeats are
-// bounded far below the groups.
-constexpr long POSIX_MAX_DEPTH = 256;    // nested groups and stacked repeats
-constexpr long POSIX_MAX_REPEATS = 8;    // repeats within repeats
-constexpr long POSIX_MAX_PARTS = 10000;  // atoms and operators, repeats expanded
+// bounded far below the groups.  Side by side, repeats of what may match
+// nothing cost the library the cube of their number (`()*` 2,000 times runs
+// for half a minute), so they are counted over the whole pattern.
+constexpr long POSIX_MAX_DEPTH = 256;          // nested groups and stacked repeats
+constexpr long POSIX_MAX_REPEATS = 8;          // repeats within repeats
+constexpr long POSIX_MAX_PARTS = 10000;        // atoms and operators, repeats expanded
+constexpr long POSIX_MAX_EMPTY_REPEATS = 100;  // repeats of what may match nothing
 
 // One open group of the measure: its parts so far and its deepest part.
 struct measure_frame {
     long parts = 0;
-    long depth = 0;    // groups and repeats nested in the deepest part
-    long repeats = 0;  // of them, the repeats
+    long depth = 0;               // groups and repeats nested in the deepest part
+    long repeats = 0;             // of them, the repeats
+    bool branch_empty = true;     // the alternative so far may match nothing
+    bool before_last = true;      // branch_empty before its last operand
+    bool some_branch_empty = false;  // an earlier alternative may match nothing
 };
 
 // The copies of its operand a bounded repeat {m}, {m,} or {m,n} at p
 // stands for (p after the brace, the closing brace \} in the basic
-// syntax); 0 when p does not begin one, else end is set past it.
-long repeat_copies(const char *p, bool extended, const char **end) {
+// syntax); 0 when p does not begin one, else end is set past it and
+// optional tells whether m is 0.
+long repeat_copies(const char *p, bool extended, const char **end, bool *optional) {
     auto number = [](const char *&q, long &v) {
         if (*q < '0' || *q > '9') return false;
         v = 0;
@@ -84,6 +91,7 @@ long repeat_copies(const char *p, bool extended, const char **end) {
     if (!has_m && n < 0) return 0;
     if (extended ? *q != '}' : q[0] != '\\' || q[1] != '}') return 0;
     *end = q + (extended ? 1 : 2);
+    *optional = m == 0;
     long copies = m > n ? m : n;
     return copies < 1 ? 1 : copies;
 }
@@ -111,6 +119,8 @@ const char *skip_bracket(const char *p) {
 void check_posix_pattern(const char *pattern, bool extended, long number, evaluator_record *ev) {
     std::vector<measure_frame> open(1);
     long last = 0, last_depth = 0, last_repeats = 0;  // the operand a repeat applies to
+    bool last_empty = false;                          // it may match nothing
+    long empty_repeats = 0;
     auto add = [&](long parts, long depth, long repeats) {
         measure_frame &f = open.back();
         f.parts = f.parts + parts > POSIX_MAX_PARTS ? POSIX_MAX_PARTS + 1 : f.parts + parts;
@@ -128,73 +138,97 @@ void check_posix_pattern(const char *pattern, bool extended, long number, evalua
             s_error(ev, "regular expression %ld too large (more than %ld parts with its repeats expanded)",
                     number, POSIX_MAX_PARTS);
     };
-    auto atom = [&](long parts, long depth, long repeats = 0) {
+    auto atom = [&](long parts, long depth, bool empty, long repeats = 0) {
         last = parts;
         last_depth = depth;
         last_repeats = repeats;
+        last_empty = empty;
+        measure_frame &f = open.back();
+        f.before_last = f.branch_empty;
+        f.branch_empty = f.branch_empty && empty;
         add(parts, depth, repeats);
     };
-    // A repeat of the last operand by copies (0 for *, ? and the like).
-    auto repeat = [&](long copies) {
-        if (last == 0) return atom(1, 0);  // nothing to repeat: the library takes it literally or refuses it
+    // A branch or a group begins: nothing yet to repeat.
+    auto no_operand = [&] {
+        last = last_depth = last_repeats = 0;
+        last_empty = false;
+        add(1, 0, 0);
+    };
+    // A repeat of the last operand by copies (0 for *, ? and the like);
+    // optional when the repeat itself may take no copy.
+    auto repeat = [&](long copies, bool optional) {
+        if (last == 0) return atom(1, 0, false);  // nothing to repeat: the library takes it literally or refuses it
+        if (last_empty && ++empty_repeats > POSIX_MAX_EMPTY_REPEATS)
+            s_error(ev, "regular expression %ld too complex (more than %ld repeats of parts that may match nothing)",
+                    number, POSIX_MAX_EMPTY_REPEATS);
         long grown = copies > 1 ? (last * copies > POSIX_MAX_PARTS ? POSIX_MAX_PARTS + 1 : last * copies) + 1
                                 : last + 1;
         open.back().parts -= last;
         last = grown;
         last_depth++;
         last_repeats++;
+        last_empty = last_empty || optional;
+        measure_frame &f = open.back();
+        f.branch_empty = f.before_last && last_empty;
         add(grown, last_depth, last_repeats);
+    };
+    auto open_group = [&] {
+        open.emplace_back();
+        no_operand();
+    };
+    auto close_group = [&] {
+        measure_frame g = open.back();
+        open.pop_back();
+        atom(g.parts + 1, g.depth + 1, g.some_branch_empty || g.branch_empty, g.repeats);
+    };
+    auto alternative = [&] {
+        measure_frame &f = open.back();
+        f.some_branch_empty = f.some_branch_empty || f.branch_empty;
+        f.branch_empty = f.before_last = true;
+        no_operand();
     };
     for (const char *p = pattern; *p;) {
         char c = *p++;
         const char *end = nullptr;
         long copies;
+        bool optional = false;
         if (c == '[') {
             p = skip_bracket(p);
-            atom(1, 0);
+            atom(1, 0, false);
         } else if (c == '\\' && !*p) {
-            atom(1, 0);
+            atom(1, 0, false);
         } else if (c == '\\' && !extended && *p == '(') {
             p++;
-            open.emplace_back();
-            last = last_depth = last_repeats = 0;
-            add(1, 0, 0);
+            open_group();
         } else if (c == '\\' && !extended && *p == ')' && open.size() > 1) {
             p++;
-            measure_frame g = open.back();
-            open.pop_back();
-            atom(g.parts + 1, g.depth + 1, g.repeats);
-        } else if (c == '\\' && !extended && *p == '{' && (copies = repeat_copies(p + 1, false, &end))) {
+            close_group();
+        } else if (c == '\\' && !extended && *p == '{' && (copies = repeat_copies(p + 1, false, &end, &optional))) {
             p = end;
-            repeat(copies);
+            repeat(copies, optional);
         } else if (c == '\\' && !extended && (*p == '+' || *p == '?')) {
             p++;
-            repeat(*(p - 1) == '+' ? 2 : 0);
+            repeat(*(p - 1) == '+' ? 2 : 0, *(p - 1) == '?');
         } else if (c == '\\' && !extended && *p == '|') {
             p++;
-            last = last_depth = last_repeats = 0;
-            add(1, 0, 0);
+            alternative();
         } else if (c == '\\') {
-            p++;
-            atom(1, 0);
+            // Anchors between words and back-references may match nothing.
+            c = *p++;
+            atom(1, 0, std::strchr("<>bB`'123456789", c) != nullptr);
         } else if (extended && c == '(') {
-            open.emplace_back();
-            last = last_depth = last_repeats = 0;
-            add(1, 0, 0);
+            open_group();
         } else if (extended && c == ')' && open.size() > 1) {
-            measure_frame g = open.back();
-            open.pop_back();
-            atom(g.parts + 1, g.depth + 1, g.repeats);
+            close_group();
         } else if (extended && c == '|') {
-            last = last_depth = last_repeats = 0;
-            add(1, 0, 0);
+            alternative();
         } else if (c == '*' || (extended && (c == '?' || c == '+'))) {
-            repeat(c == '+' ? 2 : 0);
-        } else if (extended && c == '{' && (copies = repeat_copies(p, true, &end))) {
+            repeat(c == '+' ? 2 : 0, c != '+');
+        } else if (extended && c == '{' && (copies = repeat_copies(p, true, &end, &optional))) {
             p = end;
-            repeat(copies);
+            repeat(copies, optional);
         } else {
-            atom(1, 0);
+            atom(1, 0, c == '^' || c == '$');
         }
     }
 }
