@@ -41,35 +41,66 @@ bool is_missing(const reg_match_texts &t, long i) { return t.missing && t.missin
 // The C library compiles by recursion on the nesting of a pattern and
 // builds each bounded repeat as copies of its operand: 20,000 nested groups
 // overflow the stack, a chain of stacked repeats grows without bound.  So a
-// pattern is measured before the library sees it.  Both limits keep regcomp
-// well inside a 1 MB stack; a few shapes within them (hundreds of starred
-// groups in a row) still compile slowly, and the library cannot be stopped.
-// A repeat of a repeat of an operand that may match nothing doubles the
-// library's closures each time (`((a?)+)?+` ...): eight such levels compile
-// in milliseconds, twenty run for minutes, so repeats within repeats are
-// bounded far below the groups.  Side by side, repeats of what may match
-// nothing cost the library the cube of their number (`()*` 2,000 times runs
-// for half a minute), so they are counted over the whole pattern.
-constexpr long POSIX_MAX_DEPTH = 256;          // nested groups and stacked repeats
-constexpr long POSIX_MAX_REPEATS = 8;          // repeats within repeats
-constexpr long POSIX_MAX_PARTS = 10000;        // atoms and operators, repeats expanded
-constexpr long POSIX_MAX_EMPTY_REPEATS = 100;  // repeats of what may match nothing
+// pattern is measured before the library sees it, and the library cannot
+// be stopped once it has it.  The depth and size limits keep regcomp well
+// inside a 1 MB stack.
+//
+// What may match nothing costs the library far more.  It follows every way
+// through a run of such parts that passes a repeat of one of them, and
+// again for each anchor that can see the run: `^()*()*...` 16 times takes
+// a tenth of a second, `^(a*|b*)++++`, `\<a****b*****...` and
+// `\b(a*)+\b(a*)+...` ten times run for minutes.  So the measure counts
+// those ways: a part that may match nothing has as many as the paths that
+// cross it matching nothing (an alternative adds its branches', a sequence
+// multiplies, a repeat of such an operand takes it once more than the
+// operand has, an anchor counts as four), and a run of parts that may
+// match nothing multiplies the ways of those that are anchors or hold a
+// repeat of such a part.  Ten thousand ways compile in well under a second.
+constexpr long POSIX_MAX_DEPTH = 256;    // nested groups and stacked repeats
+constexpr long POSIX_MAX_REPEATS = 8;    // repeats within repeats
+constexpr long POSIX_MAX_PARTS = 10000;  // atoms and operators, repeats expanded
+constexpr long POSIX_MAX_WAYS = 10000;   // ways through a run of parts that may match nothing
+constexpr long POSIX_ANCHOR_WAYS = 4;    // what an anchor costs a run, in ways
 
-// One open group of the measure: its parts so far and its deepest part.
-struct measure_frame {
+// Products and sums of counts held just past a limit.
+long capped_product(long a, long b, long cap) {
+    if (a == 0 || b == 0) return 0;
+    return a > cap / b ? cap + 1 : a * b;
+}
+long capped_power(long a, long k, long cap) {
+    long r = 1;
+    for (long i = 0; i < k && r > 0 && r <= cap && a != 1; i++) r = capped_product(r, a, cap);
+    return r;
+}
+
+// One operand of the measure.
+struct measure_part {
     long parts = 0;
-    long depth = 0;               // groups and repeats nested in the deepest part
-    long repeats = 0;             // of them, the repeats
-    bool branch_empty = true;     // the alternative so far may match nothing
-    bool before_last = true;      // branch_empty before its last operand
-    bool some_branch_empty = false;  // an earlier alternative may match nothing
+    long depth = 0;      // groups and repeats nested in it
+    long repeats = 0;    // of them, the repeats
+    bool empty = false;  // it may match nothing
+    long ways = 0;       // the paths across it that match nothing
+    bool costly = false; // it is or holds an anchor or a repeat of what may match nothing
 };
 
-// The copies of its operand a bounded repeat {m}, {m,} or {m,n} at p
-// stands for (p after the brace, the closing brace \} in the basic
-// syntax); 0 when p does not begin one, else end is set past it and
-// optional tells whether m is 0.
-long repeat_copies(const char *p, bool extended, const char **end, bool *optional) {
+// One open group of the measure: its parts so far and its deepest part,
+// the state of the alternative being read, and that state before the
+// alternative's last operand (which a repeat then replaces).
+struct measure_frame {
+    long parts = 0;
+    long depth = 0;
+    long repeats = 0;
+    bool costly = false;
+    long ways = 0;                   // of the alternatives already read
+    bool branch_empty = true, before_empty = true;
+    long branch_ways = 1, before_ways = 1;
+    long run_ways = 1, before_run = 1;  // of the run of parts that may match nothing
+};
+
+// The bounds {m}, {m,} or {m,n} of a repeat at p (p after the brace, the
+// closing brace \} in the basic syntax), most -1 when unbounded; false when
+// p does not begin one, else end is set past it.
+bool repeat_bounds(const char *p, bool extended, const char **end, long *least, long *most) {
     auto number = [](const char *&q, long &v) {
         if (*q < '0' || *q > '9') return false;
         v = 0;
@@ -82,18 +113,20 @@ long repeat_copies(const char *p, bool extended, const char **end, bool *optiona
     const char *q = p;
     long m = 0, n = -1;
     bool has_m = number(q, m);
+    bool has_n = false;
     if (*q == ',') {
         q++;
-        if (!number(q, n)) n = m + 1;  // {m,}: the library writes m copies and a star
+        has_n = number(q, n);
     } else if (has_m) {
         n = m;
+        has_n = true;
     }
-    if (!has_m && n < 0) return 0;
-    if (extended ? *q != '}' : q[0] != '\\' || q[1] != '}') return 0;
+    if (!has_m && !has_n) return false;
+    if (extended ? *q != '}' : q[0] != '\\' || q[1] != '}') return false;
     *end = q + (extended ? 1 : 2);
-    *optional = m == 0;
-    long copies = m > n ? m : n;
-    return copies < 1 ? 1 : copies;
+    *least = m;
+    *most = has_n ? n : -1;
+    return true;
 }
 
 // Past a bracket expression starting after its '['; the end of the
@@ -115,21 +148,19 @@ const char *skip_bracket(const char *p) {
     return *p ? p + 1 : p;
 }
 
-// Raises an error for a pattern too deep or too large for the library.
+// Raises an error for a pattern too deep, too large or too complex for the library.
 void check_posix_pattern(const char *pattern, bool extended, long number, evaluator_record *ev) {
     std::vector<measure_frame> open(1);
-    long last = 0, last_depth = 0, last_repeats = 0;  // the operand a repeat applies to
-    bool last_empty = false;                          // it may match nothing
-    long empty_repeats = 0;
-    auto add = [&](long parts, long depth, long repeats) {
+    measure_part last;  // the operand a repeat applies to; no parts when there is none
+    auto add = [&](const measure_part &x) {
         measure_frame &f = open.back();
-        f.parts = f.parts + parts > POSIX_MAX_PARTS ? POSIX_MAX_PARTS + 1 : f.parts + parts;
-        if (depth > f.depth) f.depth = depth;
-        if (repeats > f.repeats) f.repeats = repeats;
-        if (static_cast<long>(open.size()) - 1 + depth > POSIX_MAX_DEPTH)
+        f.parts = f.parts + x.parts > POSIX_MAX_PARTS ? POSIX_MAX_PARTS + 1 : f.parts + x.parts;
+        if (x.depth > f.depth) f.depth = x.depth;
+        if (x.repeats > f.repeats) f.repeats = x.repeats;
+        if (static_cast<long>(open.size()) - 1 + x.depth > POSIX_MAX_DEPTH)
             s_error(ev, "regular expression %ld nested too deeply (more than %ld nested groups or repeats)",
                     number, POSIX_MAX_DEPTH);
-        if (repeats > POSIX_MAX_REPEATS)
+        if (x.repeats > POSIX_MAX_REPEATS)
             s_error(ev, "regular expression %ld nested too deeply (more than %ld repeats within repeats)",
                     number, POSIX_MAX_REPEATS);
         long total = 0;
@@ -138,39 +169,62 @@ void check_posix_pattern(const char *pattern, bool extended, long number, evalua
             s_error(ev, "regular expression %ld too large (more than %ld parts with its repeats expanded)",
                     number, POSIX_MAX_PARTS);
     };
-    auto atom = [&](long parts, long depth, bool empty, long repeats = 0) {
-        last = parts;
-        last_depth = depth;
-        last_repeats = repeats;
-        last_empty = empty;
+    // The last operand's place in its alternative, from the state before it.
+    auto place = [&](const measure_part &x) {
         measure_frame &f = open.back();
-        f.before_last = f.branch_empty;
-        f.branch_empty = f.branch_empty && empty;
-        add(parts, depth, repeats);
+        f.costly = f.costly || x.costly;
+        f.branch_empty = f.before_empty && x.empty;
+        f.branch_ways = capped_product(f.before_ways, x.ways, POSIX_MAX_WAYS);
+        f.run_ways = x.empty ? capped_product(f.before_run, x.costly ? x.ways : 1, POSIX_MAX_WAYS) : 1;
+        if (f.run_ways > POSIX_MAX_WAYS)
+            s_error(ev, "regular expression %ld too complex (more than %ld ways through parts that may match nothing)",
+                    number, POSIX_MAX_WAYS);
+    };
+    auto operand = [&](const measure_part &x) {
+        measure_frame &f = open.back();
+        f.before_empty = f.branch_empty;
+        f.before_ways = f.branch_ways;
+        f.before_run = f.run_ways;
+        last = x;
+        place(x);
+        add(x);
+    };
+    // A character or a set; a back-reference, which may match nothing; an anchor.
+    enum atom_kind { CHARACTER, BACK_REFERENCE, ANCHOR };
+    auto atom = [&](atom_kind kind) {
+        measure_part x;
+        x.parts = 1;
+        x.empty = kind != CHARACTER;
+        x.ways = kind == ANCHOR ? POSIX_ANCHOR_WAYS : kind == BACK_REFERENCE;
+        x.costly = kind == ANCHOR;
+        operand(x);
     };
     // A branch or a group begins: nothing yet to repeat.
     auto no_operand = [&] {
-        last = last_depth = last_repeats = 0;
-        last_empty = false;
-        add(1, 0, 0);
+        last = measure_part();
+        measure_part marker;
+        marker.parts = 1;
+        add(marker);
     };
-    // A repeat of the last operand by copies (0 for *, ? and the like);
-    // optional when the repeat itself may take no copy.
-    auto repeat = [&](long copies, bool optional) {
-        if (last == 0) return atom(1, 0, false);  // nothing to repeat: the library takes it literally or refuses it
-        if (last_empty && ++empty_repeats > POSIX_MAX_EMPTY_REPEATS)
-            s_error(ev, "regular expression %ld too complex (more than %ld repeats of parts that may match nothing)",
-                    number, POSIX_MAX_EMPTY_REPEATS);
-        long grown = copies > 1 ? (last * copies > POSIX_MAX_PARTS ? POSIX_MAX_PARTS + 1 : last * copies) + 1
-                                : last + 1;
-        open.back().parts -= last;
-        last = grown;
-        last_depth++;
-        last_repeats++;
-        last_empty = last_empty || optional;
-        measure_frame &f = open.back();
-        f.branch_empty = f.before_last && last_empty;
-        add(grown, last_depth, last_repeats);
+    // A repeat of the last operand from least to most copies (most -1: no bound).
+    auto repeat = [&](long least, long most) {
+        if (last.parts == 0) return atom(CHARACTER);  // nothing to repeat: the library takes it literally or refuses it
+        long copies = most < 0 ? least + 1 : (least > most ? least : most);  // {m,}: m copies and a star
+        if (copies < 1) copies = 1;
+        measure_part x = last;
+        x.parts = copies > 1 ? (last.parts * copies > POSIX_MAX_PARTS ? POSIX_MAX_PARTS + 1 : last.parts * copies) + 1
+                             : last.parts + 1;
+        x.depth++;
+        x.repeats++;
+        long optional_copies = most < 0 ? 1 : (most > least ? most - least : 0);
+        x.ways = capped_product(capped_power(last.ways, least, POSIX_MAX_WAYS),
+                                capped_power(last.ways + 1, optional_copies, POSIX_MAX_WAYS), POSIX_MAX_WAYS);
+        x.costly = last.costly || (most < 0 && last.empty);
+        x.empty = last.empty || least == 0;
+        open.back().parts -= last.parts;
+        last = x;
+        place(x);
+        add(x);
     };
     auto open_group = [&] {
         open.emplace_back();
@@ -179,43 +233,50 @@ void check_posix_pattern(const char *pattern, bool extended, long number, evalua
     auto close_group = [&] {
         measure_frame g = open.back();
         open.pop_back();
-        atom(g.parts + 1, g.depth + 1, g.some_branch_empty || g.branch_empty, g.repeats);
+        measure_part x;
+        x.parts = g.parts + 1;
+        x.depth = g.depth + 1;
+        x.repeats = g.repeats;
+        x.ways = g.ways + g.branch_ways > POSIX_MAX_WAYS ? POSIX_MAX_WAYS + 1 : g.ways + g.branch_ways;
+        x.empty = x.ways > 0;
+        x.costly = g.costly;
+        operand(x);
     };
     auto alternative = [&] {
         measure_frame &f = open.back();
-        f.some_branch_empty = f.some_branch_empty || f.branch_empty;
-        f.branch_empty = f.before_last = true;
+        f.ways = f.ways + f.branch_ways > POSIX_MAX_WAYS ? POSIX_MAX_WAYS + 1 : f.ways + f.branch_ways;
+        f.branch_empty = f.before_empty = true;
+        f.branch_ways = f.before_ways = 1;
+        f.run_ways = f.before_run = 1;
         no_operand();
     };
     for (const char *p = pattern; *p;) {
         char c = *p++;
         const char *end = nullptr;
-        long copies;
-        bool optional = false;
+        long least = 0, most = -1;
         if (c == '[') {
             p = skip_bracket(p);
-            atom(1, 0, false);
+            atom(CHARACTER);
         } else if (c == '\\' && !*p) {
-            atom(1, 0, false);
+            atom(CHARACTER);
         } else if (c == '\\' && !extended && *p == '(') {
             p++;
             open_group();
         } else if (c == '\\' && !extended && *p == ')' && open.size() > 1) {
             p++;
             close_group();
-        } else if (c == '\\' && !extended && *p == '{' && (copies = repeat_copies(p + 1, false, &end, &optional))) {
+        } else if (c == '\\' && !extended && *p == '{' && repeat_bounds(p + 1, false, &end, &least, &most)) {
             p = end;
-            repeat(copies, optional);
+            repeat(least, most);
         } else if (c == '\\' && !extended && (*p == '+' || *p == '?')) {
-            p++;
-            repeat(*(p - 1) == '+' ? 2 : 0, *(p - 1) == '?');
+            c = *p++;
+            repeat(c == '+' ? 1 : 0, c == '+' ? -1 : 1);
         } else if (c == '\\' && !extended && *p == '|') {
             p++;
             alternative();
         } else if (c == '\\') {
-            // Anchors between words and back-references may match nothing.
             c = *p++;
-            atom(1, 0, std::strchr("<>bB`'123456789", c) != nullptr);
+            atom(std::strchr("<>bB`'", c) ? ANCHOR : c >= '1' && c <= '9' ? BACK_REFERENCE : CHARACTER);
         } else if (extended && c == '(') {
             open_group();
         } else if (extended && c == ')' && open.size() > 1) {
@@ -223,12 +284,12 @@ void check_posix_pattern(const char *pattern, bool extended, long number, evalua
         } else if (extended && c == '|') {
             alternative();
         } else if (c == '*' || (extended && (c == '?' || c == '+'))) {
-            repeat(c == '+' ? 2 : 0, c != '+');
-        } else if (extended && c == '{' && (copies = repeat_copies(p, true, &end, &optional))) {
+            repeat(c == '+' ? 1 : 0, c == '?' ? 1 : -1);
+        } else if (extended && c == '{' && repeat_bounds(p, true, &end, &least, &most)) {
             p = end;
-            repeat(copies, optional);
+            repeat(least, most);
         } else {
-            atom(1, 0, c == '^' || c == '$');
+            atom(c == '^' || c == '$' ? ANCHOR : CHARACTER);
         }
     }
 }
