@@ -62,7 +62,7 @@ constexpr long POSIX_MAX_PARTS = 10000;  // atoms and operators, repeats expande
 constexpr long POSIX_MAX_WAYS = 10000;   // ways through a run of parts that may match nothing
 constexpr long POSIX_ANCHOR_WAYS = 4;    // what an anchor costs a run, in ways
 
-// Products and sums of counts held just past a limit.
+// Products and powers of counts, held just past a limit.
 long capped_product(long a, long b, long cap) {
     if (a == 0 || b == 0) return 0;
     return a > cap / b ? cap + 1 : a * b;
