@@ -54,8 +54,10 @@ bool is_missing(const reg_match_texts &t, long i) { return t.missing && t.missin
 // cross it matching nothing (an alternative adds its branches', a sequence
 // multiplies, a repeat of such an operand takes it once more than the
 // operand has, an anchor counts as four), and a run of parts that may
-// match nothing multiplies the ways of those that are anchors or hold a
-// repeat of such a part.  Ten thousand ways compile in well under a second.
+// match nothing multiplies them.  Such a run costs only when it holds an
+// anchor or a repeat of what may match nothing (`(a*|b*)` 20 times in a row
+// compiles at once, with `()*` after it in five seconds).  Ten thousand
+// ways compile in well under a second.
 constexpr long POSIX_MAX_DEPTH = 256;    // nested groups and stacked repeats
 constexpr long POSIX_MAX_REPEATS = 8;    // repeats within repeats
 constexpr long POSIX_MAX_PARTS = 10000;  // atoms and operators, repeats expanded
@@ -73,28 +75,45 @@ long capped_power(long a, long k, long cap) {
     return r;
 }
 
-// One operand of the measure.
-struct measure_part {
-    long parts = 0;
-    long depth = 0;      // groups and repeats nested in it
-    long repeats = 0;    // of them, the repeats
+// What may match nothing, as the measure sees it: the ways across a part,
+// the ways from its start to the first thing it must match (its head), the
+// ways from the last such thing to its end (its tail), and whether those
+// runs hold an anchor or a repeat of what may match nothing.
+struct empty_runs {
     bool empty = false;  // it may match nothing
-    long ways = 0;       // the paths across it that match nothing
-    bool costly = false; // it is or holds an anchor or a repeat of what may match nothing
+    long ways = 0;       // the paths across it that match nothing (when empty)
+    long head = 0, tail = 0;
+    bool costly = false, head_costly = false, tail_costly = false;
+};
+
+// One operand of the measure.
+struct measure_part : empty_runs {
+    long parts = 0;
+    long depth = 0;    // groups and repeats nested in it
+    long repeats = 0;  // of them, the repeats
+};
+
+// The alternative being read: whether all its parts so far may match
+// nothing and their ways, the run at its end (the inner part of which
+// starts after the alternative's start), and its head.
+struct branch_state {
+    bool empty = true;
+    long ways = 1;
+    long run = 1, inner = 0;
+    bool run_costly = false;
+    long head = 0;
+    bool head_costly = false, head_done = false;
 };
 
 // One open group of the measure: its parts so far and its deepest part,
-// the state of the alternative being read, and that state before the
-// alternative's last operand (which a repeat then replaces).
+// what its alternatives already read add up to, and the alternative being
+// read, also as it was before its last operand (which a repeat replaces).
 struct measure_frame {
     long parts = 0;
     long depth = 0;
     long repeats = 0;
-    bool costly = false;
-    long ways = 0;                   // of the alternatives already read
-    bool branch_empty = true, before_empty = true;
-    long branch_ways = 1, before_ways = 1;
-    long run_ways = 1, before_run = 1;  // of the run of parts that may match nothing
+    empty_runs read;  // of the alternatives already read (ways of the empty ones)
+    branch_state branch, before;
 };
 
 // The bounds {m}, {m,} or {m,n} of a repeat at p (p after the brace, the
@@ -150,6 +169,9 @@ const char *skip_bracket(const char *p) {
 
 // Raises an error for a pattern too deep, too large or too complex for the library.
 void check_posix_pattern(const char *pattern, bool extended, long number, evaluator_record *ev) {
+    constexpr long CAP = POSIX_MAX_WAYS;
+    auto sum = [](long a, long b) { return a + b > CAP ? CAP + 1 : a + b; };
+    auto product = [](long a, long b) { return capped_product(a, b, CAP); };
     std::vector<measure_frame> open(1);
     measure_part last;  // the operand a repeat applies to; no parts when there is none
     auto add = [&](const measure_part &x) {
@@ -169,34 +191,47 @@ void check_posix_pattern(const char *pattern, bool extended, long number, evalua
             s_error(ev, "regular expression %ld too large (more than %ld parts with its repeats expanded)",
                     number, POSIX_MAX_PARTS);
     };
+    auto check_run = [&](long ways, bool costly) {
+        if (costly && ways > CAP)
+            s_error(ev, "regular expression %ld too complex (more than %ld ways through parts that may match nothing)",
+                    number, CAP);
+    };
     // The last operand's place in its alternative, from the state before it.
     auto place = [&](const measure_part &x) {
         measure_frame &f = open.back();
-        f.costly = f.costly || x.costly;
-        f.branch_empty = f.before_empty && x.empty;
-        f.branch_ways = capped_product(f.before_ways, x.ways, POSIX_MAX_WAYS);
-        f.run_ways = x.empty ? capped_product(f.before_run, x.costly ? x.ways : 1, POSIX_MAX_WAYS) : 1;
-        if (f.run_ways > POSIX_MAX_WAYS)
-            s_error(ev, "regular expression %ld too complex (more than %ld ways through parts that may match nothing)",
-                    number, POSIX_MAX_WAYS);
+        const branch_state &a = f.before;
+        branch_state &b = f.branch;
+        f.read.costly = f.read.costly || x.costly;
+        b.empty = a.empty && x.empty;
+        b.ways = product(a.ways, x.ways);
+        // The run before x goes on into x's head, and across x when x may match nothing.
+        long into = product(a.run, x.head);
+        bool into_costly = x.head > 0 && (a.run_costly || x.head_costly);
+        check_run(into, into_costly);
+        b.head = a.head_done ? a.head : sum(a.head, into);
+        b.head_costly = a.head_done ? a.head_costly : a.head_costly || into_costly;
+        b.head_done = a.head_done || !x.empty;
+        b.inner = sum(x.empty ? product(a.inner, x.ways) : 0, x.tail);
+        b.run = sum(b.empty ? b.ways : 0, b.inner);
+        b.run_costly = (x.empty && (a.run_costly || x.costly)) || (x.tail > 0 && x.tail_costly);
+        check_run(b.run, b.run_costly);
     };
     auto operand = [&](const measure_part &x) {
         measure_frame &f = open.back();
-        f.before_empty = f.branch_empty;
-        f.before_ways = f.branch_ways;
-        f.before_run = f.run_ways;
+        f.before = f.branch;
         last = x;
         place(x);
         add(x);
     };
-    // A character or a set; a back-reference, which may match nothing; an anchor.
+    // A character or a set; a back-reference, which may match nothing or not; an anchor.
     enum atom_kind { CHARACTER, BACK_REFERENCE, ANCHOR };
     auto atom = [&](atom_kind kind) {
         measure_part x;
         x.parts = 1;
         x.empty = kind != CHARACTER;
         x.ways = kind == ANCHOR ? POSIX_ANCHOR_WAYS : kind == BACK_REFERENCE;
-        x.costly = kind == ANCHOR;
+        x.head = x.tail = kind != ANCHOR;
+        x.costly = x.head_costly = x.tail_costly = kind == ANCHOR;
         operand(x);
     };
     // A branch or a group begins: nothing yet to repeat.
@@ -217,37 +252,51 @@ void check_posix_pattern(const char *pattern, bool extended, long number, evalua
         x.depth++;
         x.repeats++;
         long optional_copies = most < 0 ? 1 : (most > least ? most - least : 0);
-        x.ways = capped_product(capped_power(last.ways, least, POSIX_MAX_WAYS),
-                                capped_power(last.ways + 1, optional_copies, POSIX_MAX_WAYS), POSIX_MAX_WAYS);
+        x.ways = product(capped_power(last.ways, least, CAP), capped_power(last.ways + 1, optional_copies, CAP));
         x.costly = last.costly || (most < 0 && last.empty);
         x.empty = last.empty || least == 0;
+        if (most < 0 || most > 1) {
+            // One copy's tail runs into the next copy's head, and each way
+            // across a copy that may match nothing meets every other.
+            check_run(product(last.tail, last.head), last.tail_costly || last.head_costly || x.costly);
+            if (last.empty) check_run(product(last.ways, last.ways), last.costly || x.costly);
+            x.head_costly = last.head_costly || x.costly;
+            x.tail_costly = last.tail_costly || x.costly;
+        }
         open.back().parts -= last.parts;
         last = x;
         place(x);
         add(x);
+    };
+    // The alternative read so far joins its group's.
+    auto end_branch = [&] {
+        measure_frame &f = open.back();
+        const branch_state &b = f.branch;
+        if (b.empty) f.read.ways = sum(f.read.ways, b.ways);
+        f.read.empty = f.read.empty || b.empty;
+        f.read.head = sum(f.read.head, b.head);
+        f.read.head_costly = f.read.head_costly || b.head_costly;
+        f.read.tail = sum(f.read.tail, b.inner);
+        f.read.tail_costly = f.read.tail_costly || (b.inner > 0 && b.run_costly);
+        f.branch = f.before = branch_state();
     };
     auto open_group = [&] {
         open.emplace_back();
         no_operand();
     };
     auto close_group = [&] {
+        end_branch();
         measure_frame g = open.back();
         open.pop_back();
         measure_part x;
+        static_cast<empty_runs &>(x) = g.read;
         x.parts = g.parts + 1;
         x.depth = g.depth + 1;
         x.repeats = g.repeats;
-        x.ways = g.ways + g.branch_ways > POSIX_MAX_WAYS ? POSIX_MAX_WAYS + 1 : g.ways + g.branch_ways;
-        x.empty = x.ways > 0;
-        x.costly = g.costly;
         operand(x);
     };
     auto alternative = [&] {
-        measure_frame &f = open.back();
-        f.ways = f.ways + f.branch_ways > POSIX_MAX_WAYS ? POSIX_MAX_WAYS + 1 : f.ways + f.branch_ways;
-        f.branch_empty = f.before_empty = true;
-        f.branch_ways = f.before_ways = 1;
-        f.run_ways = f.before_run = 1;
+        end_branch();
         no_operand();
     };
     for (const char *p = pattern; *p;) {
