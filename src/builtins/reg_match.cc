@@ -56,8 +56,10 @@ bool is_missing(const reg_match_texts &t, long i) { return t.missing && t.missin
 // operand has, an anchor counts as four), and a run of parts that may
 // match nothing multiplies them.  Such a run costs only when it holds an
 // anchor or a repeat of what may match nothing (`(a*|b*)` 20 times in a row
-// compiles at once, with `()*` after it in five seconds).  Ten thousand
-// ways compile in well under a second.
+// compiles at once, with `()*` after it in five seconds).  A run goes on
+// through the ends of groups and from one copy of a repeat into the next,
+// and a repeat of a run that may match nothing meets each of its ways with
+// every other.  Ten thousand ways compile in well under a second.
 constexpr long POSIX_MAX_DEPTH = 256;    // nested groups and stacked repeats
 constexpr long POSIX_MAX_REPEATS = 8;    // repeats within repeats
 constexpr long POSIX_MAX_PARTS = 10000;  // atoms and operators, repeats expanded
