@@ -240,10 +240,40 @@ s_object *item_names(s_object *const *items, long n, evaluator_record *ev) {
     return p;
 }
 
+// Items that are all plain vectors of one mode of fixed-size atoms and
+// have no element names (what lapply returns, or a loop's appends): their
+// values in one pass, as the general walk would give them; null for any
+// other items.
+s_object *flatten_plain(s_object *const *items, long n, evaluator_record *ev) {
+    constexpr unsigned fixed = (1u << S_MODE_LGL) | (1u << S_MODE_INT) | (1u << S_MODE_REAL) |
+                               (1u << S_MODE_DOUBLE) | (1u << S_MODE_COMPLEX);
+    if (n == 0 || !items[0]) return nullptr;
+    const long mode = items[0]->mode;
+    if (mode < 0 || mode > 31 || !((fixed >> mode) & 1)) return nullptr;
+    long count = 0;
+    for (long i = 0; i < n; i++) {
+        const s_object *el = items[i];
+        if (!el || el->mode != mode || has_element_name(el) || !has_mode_class(el, ev)) return nullptr;
+        count += el->length;
+    }
+    s_object *result = alcvec_to_fill(mode, count, ev);
+    const size_t width = static_cast<size_t>(mode_size(mode));
+    char *to = static_cast<char *>(result->value.Ptr);
+    for (long i = 0; i < n; i++) {
+        const s_object *el = items[i];
+        if (el->length == 0) continue;
+        copy_values(to, static_cast<const char *>(el->value.Ptr), el->length, width);
+        to += static_cast<size_t>(el->length) * width;
+    }
+    return result;
+}
+
 // Flattens the n items (the elements of a recursive object, or arguments).
 // The top-level prefixes are given, or (null) the items' element names.
 s_object *flatten(s_object *const *items, long n, s_object *prefixes, bool recursive,
                   bool names_on, bool object_has_names, evaluator_record *ev) {
+    if (!(names_on && object_has_names))
+        if (s_object *plain = flatten_plain(items, n, ev)) return plain;
     flattener f;
     f.ev = ev;
     f.recursive = recursive;

@@ -127,6 +127,40 @@ TEST_F(SeqTest, FlatteningEdges) {
     EXPECT_EQ(error([&] { run(S_unlist, 1, {}); }), "Not enough arguments to .Internal");
 }
 
+// Plain items of one mode are copied in one pass; any other mix takes the
+// general walk.  Both must give the same mode, values and names.
+TEST_F(SeqTest, FlatteningPlainItemsKeepsModeOrderAndNames) {
+    const int32_t na = NA_INT;
+    struct Case {
+        const char *what;
+        std::vector<s_object *> items;
+        long mode;
+        V ints_out;
+        D doubles_out;
+    };
+    std::vector<Case> cases = {
+        {"integers, an NA and an empty one", {ints({1, 2}), ints({na, 3}), ints({})}, S_MODE_INT, {1, 2, na, 3}, {}},
+        {"logicals", {lgl({1}), lgl({0})}, S_MODE_LGL, {1, 0}, {}},
+        {"integer then double", {ints({1}), num({2.5})}, S_MODE_DOUBLE, {}, {1, 2.5}},
+        {"an empty double decides the mode", {num({}), ints({4})}, S_MODE_DOUBLE, {}, {4}},
+    };
+    for (const Case &c : cases) {
+        s_object *r = run(S_unlist, 2, {list(c.items), T(), T()});
+        ASSERT_EQ(r->mode, c.mode) << c.what;
+        if (c.mode == S_MODE_DOUBLE)
+            EXPECT_EQ(doubles(r), c.doubles_out) << c.what;
+        else
+            EXPECT_EQ(longs(r), c.ints_out) << c.what;
+        EXPECT_EQ(get_names(r), blt_in_NULL) << c.what;
+    }
+    // An element name keeps the names; c() of unnamed integers stays integer.
+    s_object *r = run(S_unlist, 2, {list({ints({1}), ints({2})}, {"a", ""}), T(), T()});
+    EXPECT_EQ(names_of(r), (S{"a", ""}));
+    r = combine({ints({1, 2}), ints({3})});
+    ASSERT_EQ(r->mode, S_MODE_INT);
+    EXPECT_EQ(longs(r), (V{1, 2, 3}));
+}
+
 TEST_F(SeqTest, ListsAndCalls) {
     s_object *r = run(S_list, 1, {num({1}), S_void, str("a")}, {"a", "", "b"});
     ASSERT_EQ(r->mode, S_MODE_LIST);
