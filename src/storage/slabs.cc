@@ -26,10 +26,12 @@ constinit slab_space_record s_slabs;
 
 namespace {
 
-// Address space only: pages are committed a megabyte at a time as slabs are
-// made.  When it is used up the heap takes over.
+// Address space only: pages are committed two megabytes at a time as slabs
+// are made, on two-megabyte boundaries, so that each commit can be one huge
+// page where the system gives them on request.  When it is used up the heap
+// takes over.
 constexpr uintptr_t RESERVE_BYTES = uintptr_t{8} << 30;
-constexpr uintptr_t COMMIT_BYTES = uintptr_t{1} << 20;
+constexpr uintptr_t COMMIT_BYTES = uintptr_t{2} << 20;
 
 constexpr int FINE_CLASSES = SLAB_FINE_CLASSES;
 constexpr int ARENA_CLASSES = SLAB_ARENA_CLASSES;
@@ -64,7 +66,7 @@ bool reserve() {
     }
     // The reservation has page alignment; slabs want their own.
     auto start = reinterpret_cast<uintptr_t>(p);
-    uintptr_t aligned = (start + SLAB_BYTES - 1) & ~(SLAB_BYTES - 1);
+    uintptr_t aligned = (start + COMMIT_BYTES - 1) & ~(COMMIT_BYTES - 1);
     uintptr_t end = start + RESERVE_BYTES;
     reserved = (end - aligned) & ~(COMMIT_BYTES - 1);
     if (aligned != start) QvUnmapPages(p, aligned - start);
@@ -92,6 +94,7 @@ uintptr_t new_slab(int c, uint32_t kind) {
         if (QvProtectPages(reinterpret_cast<void *>(s_slabs.space.base + protected_end), COMMIT_BYTES,
                            QV_PAGES_READ | QV_PAGES_WRITE) != 0)
             return 0;
+        QvAdviseHugePages(reinterpret_cast<void *>(s_slabs.space.base + protected_end), COMMIT_BYTES);
         protected_end += COMMIT_BYTES;
         s_heap_count_mapped(static_cast<long>(COMMIT_BYTES));
     }
