@@ -18,8 +18,11 @@ regSyntax <- function(bits)
 grep <- function(pattern, text, value = F, extended = F)
 {
 	text <- as.character(text)
-	if(extended)
+	if(extended) {
+		# As the engine's own matcher: no pattern is an error, not a match.
+		if(length(pattern) == 0) stop("No pattern given for matching")
 		hit <- .Call("s_reg_match", as.character(pattern)[1], text, T, as.integer(0))
+	}
 	else hit <- .Call("s_regex_search", as.character(pattern), text)[seq(length = length(text))] > 0
 	hit <- !is.na(hit) & hit
 	if(value) text[hit] else seq(along = text)[hit]
@@ -32,6 +35,7 @@ regexpr <- function(pattern, text, extended = F)
 	text <- as.character(text)
 	n <- length(text)
 	if(extended) {
+		if(length(pattern) == 0) stop("No pattern given for matching")
 		where <- .Call("s_reg_match", as.character(pattern)[1], text, T, as.integer(2))
 		start <- where[seq(length = n)]
 		len <- where[n + seq(length = n)] - start + 1
