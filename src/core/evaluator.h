@@ -64,9 +64,37 @@ struct function_cache_entry {
     unsigned long epoch;     // shared_names_epoch when found
     s_object *frame1;        // frame 1 object consulted, or null
     long session_db;
+    // An answer of the search list holds while its function table stands.
+    bool searched;           // the search list gave it
+    unsigned long functions; // f_def_generation when found there
     s_object *function, *body, *method;
 };
 inline constexpr int FUNCTION_CACHE_SIZE = 64;
+
+// The function and operator caches are kept in sets of two ways, found from
+// the text's address: names interned one after another lie a fixed distance
+// apart, and with one way two names of the same inner loop (fib and -, +
+// and <) could take each other's slot in one process and not in the next.
+inline constexpr int CACHE_WAYS = 2;
+inline size_t cache_set_of(const char *text, int sets) {
+    uint64_t p = reinterpret_cast<uintptr_t>(text) >> 4;
+    // The high bits of a Fibonacci product mix every bit of the address.
+    return static_cast<size_t>((p * 0x9E3779B97F4A7C15ull) >> 32) % static_cast<size_t>(sets);
+}
+// The way holding text in the set at `ways` (and it becomes the one used
+// last), else the way not used last, which a new answer fills.
+template <class Entry>
+inline Entry &cache_way(Entry *ways, uint8_t &last, const char *text) {
+    if (ways[0].name == text) {
+        last = 0;
+        return ways[0];
+    }
+    if (ways[1].name == text) {
+        last = 1;
+        return ways[1];
+    }
+    return ways[last ^ 1];
+}
 
 // An operator name and what the function look-up gives for it
 // (eval/direct_ops.cc): valid while the stamps are those of the look-up.
@@ -159,7 +187,9 @@ struct evaluator_record {
     s_object *cached_generic;
     char *cached_generic_name;
     function_cache_entry function_cache[FUNCTION_CACHE_SIZE];
+    uint8_t function_cache_last[FUNCTION_CACHE_SIZE / CACHE_WAYS];  // way of each set used last
     operator_cache_entry operator_cache[OPERATOR_CACHE_SIZE];
+    uint8_t operator_cache_last[OPERATOR_CACHE_SIZE / CACHE_WAYS];
     struct old_method_context *method_context;  // values of the last old-style dispatch for the
                                                 // method's frame (classes/old_dispatch.cc); 0 until used
     long popping_frame, dots_position;

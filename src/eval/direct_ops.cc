@@ -155,8 +155,8 @@ int look_up_operator(s_object *fe, s_object *generic, s_object *generic_body,
 }
 
 inline operator_cache_entry &operator_entry(const char *text, evaluator_record *ev) {
-    auto p = reinterpret_cast<uintptr_t>(text);
-    return ev->operator_cache[(p >> 4 ^ p >> 9) % OPERATOR_CACHE_SIZE];
+    size_t set = cache_set_of(text, OPERATOR_CACHE_SIZE / CACHE_WAYS);
+    return cache_way(ev->operator_cache + CACHE_WAYS * set, ev->operator_cache_last[set], text);
 }
 
 // The code of an entry whose stamps hold, or -1 when the function cache

@@ -38,8 +38,8 @@ s_object *as_function(s_object *candidate, s_object **body, s_object **method, n
 
 // The cache slot of an interned text.
 function_cache_entry &cache_slot(const char *text, evaluator_record *ev) {
-    auto p = reinterpret_cast<uintptr_t>(text);
-    return ev->function_cache[(p >> 4 ^ p >> 10) % FUNCTION_CACHE_SIZE];
+    size_t set = cache_set_of(text, FUNCTION_CACHE_SIZE / CACHE_WAYS);
+    return cache_way(ev->function_cache + CACHE_WAYS * set, ev->function_cache_last[set], text);
 }
 
 // Frame 1's object while a task runs with it open, else null: part of what
@@ -52,7 +52,8 @@ s_object *cache_frame1(evaluator_record *ev) {
 // and session database.
 bool cache_holds(const function_cache_entry &c, const char *text, unsigned long epoch, s_object *frame1,
                  evaluator_record *ev) {
-    return c.name == text && c.epoch == epoch && c.frame1 == frame1 && c.session_db == ev->session_db;
+    return c.name == text && c.epoch == epoch && c.frame1 == frame1 && c.session_db == ev->session_db &&
+           (!c.searched || c.functions == ev->f_def_generation);
 }
 
 // cache_holds for the current frame 1 with fewer loads: an entry made
@@ -60,7 +61,7 @@ bool cache_holds(const function_cache_entry &c, const char *text, unsigned long 
 // 1 goes only with its task, which changes the epoch).
 bool cache_holds_now(const function_cache_entry &c, const char *text, evaluator_record *ev) {
     if (c.name != text || c.epoch != shared_names_epoch.load(std::memory_order_relaxed) ||
-        c.session_db != ev->session_db)
+        c.session_db != ev->session_db || (c.searched && c.functions != ev->f_def_generation))
         return false;
     if (!c.frame1) return !cache_frame1(ev);
     s_object *frames = ev->Frames;
@@ -105,6 +106,7 @@ s_object *find_function_in(s_object *name, bool generics, s_object **body, s_obj
             cached->epoch = epoch;
             cached->frame1 = frame1;
             cached->session_db = ev->session_db;
+            cached->searched = false;
         }
     }
     s_object *b = nullptr, *m = nullptr;
@@ -119,7 +121,21 @@ s_object *find_function_in(s_object *name, bool generics, s_object **body, s_obj
         cached->method = *method;
         cached->name = name->value.Char;
     }
-    if (!f) f = read_fun(name, body, method, formals, ev, 0);
+    if (!f) {
+        f = read_fun(name, body, method, formals, ev, 0);
+        // The search list's answer is kept too, while the function table
+        // keeps it: that table's changes (an attach or detach, an entry
+        // made or dropped) move its generation.
+        if (f && cached && cached->epoch == shared_names_epoch.load(std::memory_order_relaxed) &&
+            get_f_from_table(name, nullptr, nullptr, nullptr, ev) == f) {
+            cached->function = f;
+            cached->body = *body;
+            cached->method = *method;
+            cached->searched = true;
+            cached->functions = ev->f_def_generation;
+            cached->name = name->value.Char;
+        }
+    }
     if (ev->cur_frame != here && frame_active(here, ev)) set_frame(here, ev);
     return f;
 }
