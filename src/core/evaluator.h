@@ -93,7 +93,7 @@ inline Entry &cache_way(Entry *ways, uint8_t &last, const char *text) {
         last = 1;
         return ways[1];
     }
-    return ways[last ^ 1];
+    return ways[(last ^ 1) & 1];
 }
 
 // An operator name and what the function look-up gives for it
