@@ -1237,7 +1237,7 @@ constexpr long FRAMELESS_FORMALS = 4;  // more formals: the frame's road
 constexpr long LEVELS_PER_CALL = 3;
 // How many calls below the call made in the current frame are computed
 // whole; a deeper one leaves its caller to the frame's road.
-constexpr int FRAMELESS_NESTING = 4;
+constexpr int FRAMELESS_NESTING = 8;
 // Native stack the frames' road may take for those calls, left free.
 constexpr uintptr_t FRAMELESS_STACK_ROOM = 256 * 1024;
 
@@ -1434,6 +1434,23 @@ template <int below>
     return frameless_operand(v, a, x, &formal, ev);
 }
 
+// The name a call by name is made with, else null.
+[[gnu::always_inline]] inline const char *called_name(const s_object *a) {
+    return a->mode == TOK_CALL && a->length >= 1 && is_name_object(a->value.tree[0]) ? a->value.tree[0]->value.Char
+                                                                                      : nullptr;
+}
+
+// The second operand c, and not the first a, calls the function v
+// computes: a recursion, which may go deeper than this road reaches.  Two
+// calls of one name (fib's) are left in their order without a look-up.
+[[gnu::always_inline]] inline bool recursion_second(const frameless_view &v, s_object *a, s_object *c,
+                                                    evaluator_record *ev) {
+    const char *name = called_name(c);
+    if (!name || name == called_name(a)) return false;
+    s_object *body = nullptr;
+    return cached_function(c->value.tree[0], &body, ev) == v.function;
+}
+
 // The if's branch b, an operator call some operand of which is a call:
 // its number when each such call is computed whole (nested_call_number).
 template <int below>
@@ -1450,7 +1467,15 @@ template <int below>
     int code = cached_operator_code(fe, operator_entry(fe->value.Char, ev), &function, &body, ev);
     if (code < OP_POWER || code > OP_GE) return false;
     direct_value::scalar x, y;
-    if (!branch_operand<below>(v, a, &x, ev) || !branch_operand<below>(v, c, &y, ev)) return false;
+    // A recursion in the second operand only is tried first: when it goes
+    // too deep, that is found before the first has been computed for
+    // nothing.  The operands are numbers had without side effects, so the
+    // order is not seen.
+    if (recursion_second(v, a, c, ev)) {
+        if (!branch_operand<below>(v, c, &y, ev) || !branch_operand<below>(v, a, &x, ev)) return false;
+    } else if (!branch_operand<below>(v, a, &x, ev) || !branch_operand<below>(v, c, &y, ev)) {
+        return false;
+    }
     r->mode = promoted_op_mode(code, &x, &y);
     return r->mode && scalar_op_quick(code, x.mode, &r->value, &x.value, &y.value);
 }

@@ -80,6 +80,14 @@ deep(as.integer(6))
 deep(7.5)
 c(g2(3, one), h1(4), h1(as.integer(2)), tri(as.integer(9)), ff(6))
 c(is.integer(fib(as.integer(9))), is.integer(tri(as.integer(4))), is.double(h1(as.integer(3))))
+# Deeper than the calls computed whole: the calls near the leaves go whole,
+# the others open their frames.
+deep(as.integer(12))
+deep(13.5)
+# A recursion in the second operand only is computed before the first.
+rs <- function(n) if (n < 1) 0 else fib(4) + rs(n - 1)
+rsn <- function(n) if (n < 1) 0 else fib(n = 4) + rsn(n = n - 1)
+c(rs(30), identical(rs(30), rsn(30)), identical(rs(as.integer(5)), rsn(as.integer(5))))
 r <- try(fib(NA), silent = T)
 inherits(r, "Error")
 r <- try(inc1(nowhere), silent = T)
@@ -97,4 +105,8 @@ inherits(r, "Error")
   dbl <- function(n) if (n < 1) big else dbl(n - 1) + dbl(n - 1)
   dbln <- function(n) if (n < 1) big else dbln(n = n - 1) + dbln(n = n - 1)
   print(c(dbl(2), identical(dbl(2), dbln(2))))
+  # The same with the recursion second, which goes first without frames.
+  ovf <- function(n) if (n < 1) one else big + ovf(n - 1)
+  ovfn <- function(n) if (n < 1) one else big + ovfn(n = n - 1)
+  print(c(ovf(3), identical(ovf(3), ovfn(3))))
 }
