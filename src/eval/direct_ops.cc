@@ -1365,12 +1365,12 @@ bool frameless_op(frameless_view &v, s_object *call, direct_value::scalar *r, lo
     long nf = formal_count(function), na = x->length - 1;
     if (nf > FRAMELESS_FORMALS || na > nf) return false;
     s_object *const *args = x->value.tree + 1;
-    // A name beginning with a capital or a dot (sapply's .x) is never read
+    // A name the constants are tried for, or a ".." name, is never read
     // here (formal_number): such a call takes the frame's road, so it is
     // sent there before anything else is done.
     for (long i = 0; i < na; i++)
         if (!args[i] || has_arg_name(args[i]) || args[i]->mode == TOK_MISSING ||
-            (args[i]->mode == TOK_NAME && static_cast<signed char>(args[i]->value.Char[0]) <= 'Z'))
+            (args[i]->mode == TOK_NAME && !frame_held_text(args[i]->value.Char)))
             return false;
     for (long i = 0; i < nf; i++) {
         const s_object *formal = function->value.tree[i];

@@ -80,6 +80,12 @@ void clear_frame_entries(long f, evaluator_record *ev);
 // (a name the constants are tried for, one not held as a value there, the
 // storage trace on).  The checks are off (the caller tested them).
 s_object *held_in_frame(s_object *e, long frame, evaluator_record *ev);
+// A name whose value is what the frames hold: not one the built-in constants
+// are tried for first (they begin with a capital), nor a ".." name.  A
+// single dot may begin it (sapply's .x).
+[[gnu::always_inline]] inline bool frame_held_text(const char *text) {
+    return static_cast<signed char>(text[0]) > 'Z' || (text[0] == '.' && text[1] != '.');
+}
 
 // What find_function gives for a name that is no local of the frame it is
 // looked up from, when the function cache holds the answer now: the

@@ -35,14 +35,14 @@ bool absent_default(const s_object *d) { return !d || d == S_void || d->mode == 
 // The value an actual argument that is a name has in the frame it is
 // evaluated in, when that frame holds it as a value: what evaluating the
 // name there gives, without making that frame current.  Null when the name
-// needs the evaluator: a name the built-in constants are tried for (first
-// byte at most 'Z', ".." names among them), one the frame does not hold as
-// a value (not there, a lazy slot, a default being evaluated), or while
-// checks or the storage trace are on.  The steps are in two parts, for
+// needs the evaluator: a name the built-in constants are tried for, a ".."
+// name (frame_held_text), one the frame does not hold as a value (not
+// there, a lazy slot, a default being evaluated), or while checks or the
+// storage trace are on.  The steps are in two parts, for
 // force_name_argument, which has tested the checks already:
 // - the name is looked up in frames, and the storage trace is off;
 [[gnu::always_inline]] inline bool frame_held_name(const s_object *e) {
-    return static_cast<signed char>(e->value.Char[0]) > 'Z' && !trace_stream();
+    return frame_held_text(e->value.Char) && !trace_stream();
 }
 // - the value the frame holds (e: a name that passed frame_held_name).
 [[gnu::always_inline]] inline s_object *held_value(s_object *e, long frame, evaluator_record *ev) {

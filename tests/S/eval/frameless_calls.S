@@ -80,6 +80,13 @@ deep(as.integer(6))
 deep(7.5)
 c(g2(3, one), h1(4), h1(as.integer(2)), tri(as.integer(9)), ff(6))
 c(is.integer(fib(as.integer(9))), is.integer(tri(as.integer(4))), is.double(h1(as.integer(3))))
+# A name beginning with one dot is read as any other (sapply's .x); a ".."
+# name and a lazy dotted argument go by the frames' road.
+dots <- function(.v) c(identical(inc1(.v), inc1(x = .v)), identical(lt(.v), lt(n = .v)))
+c(dots(m), dots(one), dots(m + 1))
+dd <- function(...) c(inc1(..1), inc1(x = ..1))
+dd(one, 2)
+c(sapply(c(one, 2), function(x) x * 2.5), sapply(c(3, 0.5), lt), sapply(1:3, scl, 2))
 # Deeper than the calls computed whole: the calls near the leaves go whole,
 # the others open their frames.
 deep(as.integer(12))
