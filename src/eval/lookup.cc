@@ -115,26 +115,23 @@ s_object *find_function_in(s_object *name, bool generics, s_object **body, s_obj
     if (in_frame1) f = as_function(frame_lookup(name, 1, ev), body, method, formals, ev);
     if (!f) f = as_function(db_table_lookup(name, ev->session_db, ev), body, method, formals, ev);
     if (!f && generics) f = find_generic_function(name, body, method, formals, ev);
-    if (f && cached && cached->epoch == shared_names_epoch.load(std::memory_order_relaxed)) {
+    // The answer is kept while nothing it came from has changed since.
+    auto keep = [&](bool searched) {
+        if (!f || !cached || cached->epoch != shared_names_epoch.load(std::memory_order_relaxed)) return;
         cached->function = f;
         cached->body = *body;
         cached->method = *method;
+        cached->searched = searched;
+        cached->functions = ev->f_def_generation;
         cached->name = name->value.Char;
-    }
+    };
+    keep(false);
     if (!f) {
         f = read_fun(name, body, method, formals, ev, 0);
         // The search list's answer is kept too, while the function table
         // keeps it: that table's changes (an attach or detach, an entry
         // made or dropped) move its generation.
-        if (f && cached && cached->epoch == shared_names_epoch.load(std::memory_order_relaxed) &&
-            get_f_from_table(name, nullptr, nullptr, nullptr, ev) == f) {
-            cached->function = f;
-            cached->body = *body;
-            cached->method = *method;
-            cached->searched = true;
-            cached->functions = ev->f_def_generation;
-            cached->name = name->value.Char;
-        }
+        if (f && get_f_from_table(name, nullptr, nullptr, nullptr, ev) == f) keep(true);
     }
     if (ev->cur_frame != here && frame_active(here, ev)) set_frame(here, ev);
     return f;
