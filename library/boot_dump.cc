@@ -8,7 +8,8 @@
 //
 // HOME is the installation home being built; each chapter HOME/library/
 // CHAPTER is made (QvCreateChapter) and gets the dump of every .S file of
-// DIR, and the meta dump of every .S file of DIR/meta.  Every failure ends the tool with a message and a nonzero status.
+// DIR and its subfolders, and the meta dump of every .S file of DIR/meta.
+// Every failure ends the tool with a message and a nonzero status.
 #include "core/constants.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
@@ -59,15 +60,32 @@ struct chapter_sources {
     std::vector<definition> meta;  // the meta data: class and method definitions (DIR/meta/*.S)
 };
 
-std::vector<std::string> s_files(const std::string &dir) {
-    std::vector<std::string> files;
+// The .S files of dir and, when deep, of its subfolders (a chapter's sources
+// are grouped in folders by subsystem) but its meta folder, in the order of
+// their paths.
+void gather_s_files(const std::string &dir, bool deep, std::vector<std::string> &files) {
     qv_dir *d = QvOpenDir(dir.c_str());
-    if (!d) return files;  // a chapter without a folder has no objects
+    if (!d) return;  // a chapter without a folder has no objects
+    std::vector<std::string> subfolders;
     while (const char *entry = QvReadDir(d)) {
         std::string name = entry;
-        if (name.size() > 2 && name.compare(name.size() - 2, 2, ".S") == 0) files.push_back(dir + "/" + name);
+        if (name.size() > 2 && name.compare(name.size() - 2, 2, ".S") == 0) {
+            files.push_back(dir + "/" + name);
+        } else if (deep && name[0] != '.' && name != "meta") {
+            std::string path = dir + "/" + name;
+            if (qv_dir *sub = QvOpenDir(path.c_str())) {
+                QvCloseDir(sub);
+                subfolders.push_back(path);
+            }
+        }
     }
     QvCloseDir(d);
+    for (const std::string &sub : subfolders) gather_s_files(sub, deep, files);
+}
+
+std::vector<std::string> s_files(const std::string &dir, bool deep) {
+    std::vector<std::string> files;
+    gather_s_files(dir, deep, files);
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -166,8 +184,8 @@ int main(int argc, char **argv) {
     if (!ev) fail("the engine did not start");
 
     for (size_t k = 0; k < sources.size(); k++) {
-        for (const std::string &f : s_files(dirs[k])) collect(sources[k].defs, f, ev);
-        for (const std::string &f : s_files(dirs[k] + "/meta")) collect(sources[k].meta, f, ev);
+        for (const std::string &f : s_files(dirs[k], true)) collect(sources[k].defs, f, ev);
+        for (const std::string &f : s_files(dirs[k] + "/meta", false)) collect(sources[k].meta, f, ev);
     }
 
     // One open task: every object is bound in frame 1 as it becomes known,

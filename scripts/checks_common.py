@@ -8,6 +8,17 @@ every fix must also shorten the list (--write-baseline rewrites it).
 import os
 import sys
 
+def unit_of(rel, units):
+    """The folder of the layering (a name of the allowed dependencies: "db",
+    "graphics/devices") that holds the path rel under src/, the longest
+    that fits; None when none holds it."""
+    parts = rel.split(os.sep)
+    for n in range(len(parts) - 1, 0, -1):
+        name = '/'.join(parts[:n])
+        if name in units:
+            return name
+    return None
+
 def object_files(objects, src, folders=None):
     """Maps each object file of the engine to its source path under src
     (x.cc.o -> folder/x.cc).  Objects of sources that are gone (an old
@@ -19,7 +30,7 @@ def object_files(objects, src, folders=None):
                 continue
             path = os.path.join(dirpath, name)
             rel = os.path.relpath(path, objects)[:-2]
-            if folders is not None and rel.split(os.sep)[0] not in folders:
+            if folders is not None and unit_of(rel, folders) is None:
                 continue
             if os.path.exists(os.path.join(src, rel)):
                 paths[path] = rel
