@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "linpack/blas_libraries.h"
+#include "numerical/linpack/blas_libraries.h"
 
 namespace {
 

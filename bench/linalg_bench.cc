@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "linpack/blas_libraries.h"
+#include "numerical/linpack/blas_libraries.h"
 
 extern char **environ;
 

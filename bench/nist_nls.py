@@ -19,7 +19,7 @@ import numpy as np
 from scipy.optimize import least_squares
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "S", "optim", "nist"))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "S", "numerical", "optimisation", "nist"))
 import make_nist  # noqa: E402
 
 

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "linpack/blas_libraries.h"
-#include "numlib/linear.h"
+#include "numerical/linpack/blas_libraries.h"
+#include "numerical/linear_algebra/linear.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <cstring>
 
 #include "builtins/cxmath.h"
-#include "numeric/lgamma.h"
-#include "numeric/numeric_state.h"
+#include "numerical/elementary/lgamma.h"
+#include "numerical/elementary/numeric_state.h"
 #include "builtins/na.h"
 #include "builtins/ops.h"
 #include "core/tokens.h"

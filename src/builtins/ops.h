@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "numeric/op_kernels.h"
+#include "numerical/elementary/op_kernels.h"
 
 struct evaluator_record;
 struct class_record;

@@ -13,8 +13,8 @@
 #include "cluster/cluster_state.h"
 #include "core/evaluator.h"
 #include "distrib/random.h"
-#include "linpack/blas_entries.h"
-#include "linpack/linpack.h"
+#include "numerical/linpack/blas_entries.h"
+#include "numerical/linpack/linpack.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // functions enters.
 #include <cmath>
 
-#include "numeric/lgamma.h"
+#include "numerical/elementary/lgamma.h"
 #include "core/errors.h"
 #include "distrib/incomplete.h"
 #include "distrib/kernels.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "distrib/distrib_state.h"
-#include "numeric/lgamma.h"
+#include "numerical/elementary/lgamma.h"
 #include "distrib/kernels.h"
 #include "distrib/random.h"
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "distrib/distrib_state.h"
-#include "numeric/op_kernels.h"
+#include "numerical/elementary/op_kernels.h"
 #include "core/errors.h"
 #include "core/signals.h"
 #include "core/evaluator.h"

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "numeric/lgamma.h"
+#include "numerical/elementary/lgamma.h"
 #include "core/evaluator.h"
 #include "core/signals.h"
 #include "distrib/fisher_bounds.h"

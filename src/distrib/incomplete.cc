@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "distrib/distrib_state.h"
-#include "numeric/lgamma.h"
+#include "numerical/elementary/lgamma.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "distrib/normal.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "distrib/distrib_state.h"
-#include "numeric/lgamma.h"
+#include "numerical/elementary/lgamma.h"
 #include "distrib/normal.h"
 #include "distrib/quadrature.h"
 

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "numeric/op_kernels.h"
+#include "numerical/elementary/op_kernels.h"
 #include "core/errors.h"
 #include "core/signals.h"
 #include "distrib/random.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "models/mixed_effects.h"
-#include "numlib/linear.h"
+#include "numerical/linear_algebra/linear.h"
 
 namespace {
 

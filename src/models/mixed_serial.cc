@@ -10,8 +10,8 @@
 
 #include "core/errors.h"
 #include "ffi/arg_signatures.h"
-#include "linpack/linpack.h"
-#include "numlib/linear.h"
+#include "numerical/linpack/linpack.h"
+#include "numerical/linear_algebra/linear.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "core/errors.h"
 #include "ffi/arg_signatures.h"
-#include "linpack/linpack.h"
+#include "numerical/linpack/linpack.h"
 #include "models/mixed_effects.h"
-#include "optim/nonlin/model_frame.h"
+#include "numerical/optimisation/nonlin/model_frame.h"
 
 namespace {
 

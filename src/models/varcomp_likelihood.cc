@@ -15,7 +15,7 @@
 #include "core/errors.h"
 #include "ffi/arg_signatures.h"
 #include "models/varcomp_kernels.h"
-#include "optim/port/port.h"
+#include "numerical/optimisation/port/port.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "ffi/arg_signatures.h"
-#include "numlib/eigen.h"
+#include "numerical/linear_algebra/eigen.h"
 #include "robust/mcd_kernels.h"
 #include "robust/mcd_subsets.h"
 #include "robust/subset_kernels.h"

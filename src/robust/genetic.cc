@@ -10,9 +10,9 @@
 #include "core/evaluator.h"
 #include "distrib/random.h"
 #include "ffi/arg_signatures.h"
-#include "linpack/blas_entries.h"
-#include "linpack/linpack.h"
-#include "numlib/linear.h"
+#include "numerical/linpack/blas_entries.h"
+#include "numerical/linpack/linpack.h"
+#include "numerical/linear_algebra/linear.h"
 #include "robust/subset_kernels.h"
 
 KELB_ARG_SIGNATURES(robust_genetic_signatures) = {

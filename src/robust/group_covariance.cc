@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "ffi/arg_signatures.h"
-#include "linpack/blas_entries.h"
-#include "linpack/linpack.h"
+#include "numerical/linpack/blas_entries.h"
+#include "numerical/linpack/linpack.h"
 
 KELB_ARG_SIGNATURES(robust_group_signatures) = {
     {"ecm", "S:dbl[p*p*G] p:int G:int n:int[G] maxit:int[1] tol:dbl[1] Sinv:dbl[p*p] scales:dbl[G*p] logdet:dbl[1] "

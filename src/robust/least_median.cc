@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ffi/arg_signatures.h"
-#include "numlib/linear.h"
+#include "numerical/linear_algebra/linear.h"
 #include "robust/lms_helpers.h"
 #include "robust/mcd_subsets.h"
 

@@ -21,7 +21,7 @@
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "language/lexer.h"
-#include "linpack/blas_switch.h"
+#include "numerical/linpack/blas_switch.h"
 #include "platform/posix.h"
 #include "platform/process_events.h"
 #include "session/session_state.h"

@@ -11,8 +11,8 @@
 
 #include "core/errors.h"
 #include "ffi/arg_signatures.h"
-#include "linpack/linpack.h"
-#include "numlib/linear.h"
+#include "numerical/linpack/linpack.h"
+#include "numerical/linear_algebra/linear.h"
 #include "smooth/local_scoring.h"
 #include "smooth/loess_terms.h"
 #include "smooth/smoothing_spline.h"

@@ -17,8 +17,8 @@
 #endif
 
 #include "core/errors.h"
-#include "linpack/blas_calls.h"
-#include "linpack/linpack.h"
+#include "numerical/linpack/blas_calls.h"
+#include "numerical/linpack/linpack.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "core/errors.h"
 #include "ffi/arg_signatures.h"
-#include "linpack/linpack.h"
+#include "numerical/linpack/linpack.h"
 #include "smooth/bsplines.h"
 
 KELB_ARG_SIGNATURES(smooth_spline_signatures) = {

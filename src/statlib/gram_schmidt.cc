@@ -11,7 +11,7 @@
 #include "ffi/arg_signatures.h"
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"
-#include "linpack/blas_entries.h"
+#include "numerical/linpack/blas_entries.h"
 #include "statlib/statlib_state.h"
 
 KELB_ARG_SIGNATURES(statlib_gram_schmidt_signatures) = {

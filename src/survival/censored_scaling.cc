@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "linpack/linpack.h"
+#include "numerical/linpack/linpack.h"
 #include "survival/censored_fit.h"
 #include "survival/censored_layout.h"
 

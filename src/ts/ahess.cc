@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "ffi/arg_signatures.h"
-#include "linpack/linpack.h"
-#include "numlib/eigen.h"
-#include "numlib/linear.h"
+#include "numerical/linpack/linpack.h"
+#include "numerical/linear_algebra/eigen.h"
+#include "numerical/linear_algebra/linear.h"
 
 KELB_ARG_SIGNATURES(ts_ahess_signatures) = {
     {"ahess",

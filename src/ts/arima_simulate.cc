@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "core/errors.h"
-#include "linpack/linpack.h"
+#include "numerical/linpack/linpack.h"
 #include "storage/allocation.h"
 #include "ts/arima_utils.h"
 

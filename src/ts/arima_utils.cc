@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ffi/arg_signatures.h"
-#include "linpack/linpack.h"
+#include "numerical/linpack/linpack.h"
 #include "storage/allocation.h"
 #include "ts/arima.h"
 

@@ -8,7 +8,7 @@
 #include "ts/fracdiff_gamma.h"
 
 #include "ffi/arg_signatures.h"
-#include "numeric/machine.h"
+#include "numerical/elementary/machine.h"
 #include "ts/gamma_series.h"
 #include "ts/ts_state.h"
 

@@ -15,7 +15,7 @@ import sys
 import mpmath
 import numpy as np
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "optim", "nist"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "numerical", "optimisation", "nist"))
 import make_nist  # noqa: E402
 
 mpmath.mp.dps = 40

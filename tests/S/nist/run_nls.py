@@ -8,7 +8,7 @@ sum of squares from both starts; the higher-difficulty ones are printed,
 and checked only where they are listed in HIGHER_REACHED.  The table
 gives for each run the fewest digits of the estimates, the digits of the
 RSS, the iterations (steps computed, from the tracer) and the status.  The
-models and their derivatives are those of tests/S/optim/nist/make_nist.py.
+models and their derivatives are those of tests/S/numerical/optimisation/nist/make_nist.py.
 
 Usage: run_nls.py kelb home data-dir [variant ...]
   variants: gradient (the default: the model's own derivatives) and
@@ -22,7 +22,7 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "optim", "nist"))
+sys.path.insert(0, os.path.join(HERE, "..", "numerical", "optimisation", "nist"))
 import make_nist  # noqa: E402  (the models, derivatives and .dat reader)
 
 PARAM_DIGITS = 6

@@ -10,8 +10,8 @@
 
 #include "builtins/cxmath.h"
 #include "builtins/dims.h"
-#include "numeric/lgamma.h"
-#include "numeric/numeric_state.h"
+#include "numerical/elementary/lgamma.h"
+#include "numerical/elementary/numeric_state.h"
 #include "builtins/math.h"
 #include "ops_test_support.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine_fixture.h"
-#include "numeric/machine.h"
+#include "numerical/elementary/machine.h"
 
 namespace {
 

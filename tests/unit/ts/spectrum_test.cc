@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "numlib/eigen.h"
+#include "numerical/linear_algebra/eigen.h"
 #include "ts/spectrum.h"
 
 namespace {

@@ -1,0 +1,150 @@
+// The callback drivers: dmnf_, dmng_ and dmnh_ loop over the reverse-
+// communication minimisers and answer each request by calling the
+// caller's routines, until a stop or error code.  Each driver keeps the
+// function value in a cell of its own (optim_state): one minimisation per
+// driver at a time.
+#include "numerical/optimisation/optim_state.h"
+#include "numerical/optimisation/port/arrays.h"
+#include "numerical/optimisation/port/layout.h"
+#include "numerical/optimisation/port/port.h"
+
+using namespace port;
+
+port_trace_hook *port_trace() { return &optim_st().trace_hook; }
+
+namespace port {
+
+void mnf_driver(const int32_t *n, double *d, double *x, port_fn_routine fnval, int32_t *iv_,
+                const int32_t *liv, const int32_t *lv, double *v_, int32_t *ipass, double *dpass,
+                void *fpass, double &cell, port_trace_hook inner, port_trace_hook trace) {
+    ivec iv{iv_};
+    dvec v{v_};
+    int32_t last = -1;
+    for (;;) {
+        rmnf(d, &cell, iv_, liv, lv, n, v_, x, inner);
+        if (iv(1) > 2) return;
+        int32_t nf = iv(6);
+        fnval(n, x, &nf, &cell, ipass, dpass, fpass);
+        if (trace && iv(31) > last) {
+            trace(d, v.at(iv(28)), iv_, liv, lv, n, v_, x);
+            last = iv(31);
+        }
+        if (nf <= 0) iv(2) = 1;
+    }
+}
+
+void mng_driver(const int32_t *n, double *d, double *x, port_fn_routine fnval,
+                port_grad_routine fngrad, int32_t *iv_, const int32_t *liv, const int32_t *lv,
+                double *v_, int32_t *ipass, double *dpass, void *fpass, double &cell,
+                port_trace_hook inner, port_trace_hook trace) {
+    ivec iv{iv_};
+    dvec v{v_};
+    const int32_t nn = *n;
+    if (!start_defaults(2, iv_, liv, lv, v_)) return;
+    if (iv(1) == 12 || iv(1) == 13) iv(4) += nn;
+    const int32_t c = iv(1);
+    double *g = v_;
+    if (c == 14 || (c >= 3 && c <= 11)) {
+        g = v.at(iv(28));
+    } else if (c == 12) {
+        iv(1) = 13;
+    }
+    for (;;) {
+        rmng(d, &cell, g, iv_, liv, lv, n, v_, x, inner);
+        switch (iv(1)) {
+        case 1: {
+            int32_t nf = iv(6);
+            fnval(n, x, &nf, &cell, ipass, dpass, fpass);
+            if (trace) trace(d, g, iv_, liv, lv, n, v_, x);
+            if (nf <= 0) iv(2) = 1;
+            break;
+        }
+        case 2: {
+            int32_t nf = iv(7);
+            fngrad(n, x, &nf, g, ipass, dpass, fpass);
+            if (nf <= 0) iv(2) = 1;
+            break;
+        }
+        case 14:
+            iv(28) = iv(47);
+            iv(47) = iv(28) + nn;
+            g = v.at(iv(28));
+            if (c == 13) return;
+            break;
+        default: return;
+        }
+    }
+}
+
+void mnh_driver(const int32_t *n, double *d, double *x, port_fn_routine fnval,
+                port_gh_routine fngh, int32_t *iv_, const int32_t *liv, const int32_t *lv,
+                double *v_, int32_t *ipass, double *dpass, void *fpass, double &cell,
+                port_trace_hook inner) {
+    ivec iv{iv_};
+    dvec v{v_};
+    const int32_t nn = *n;
+    const int32_t lh = nn * (nn + 1) / 2;
+    if (!start_defaults(2, iv_, liv, lv, v_)) return;
+    if (iv(1) == 12 || iv(1) == 13) iv(4) += nn * (nn + 3) / 2;
+    const int32_t c = iv(1);
+    double *g = v_, *h = v_;
+    if (c == 14 || (c >= 3 && c <= 11)) {
+        g = v.at(iv(28));
+        h = v.at(iv(56));
+    } else if (c == 12) {
+        iv(1) = 13;
+    }
+    for (;;) {
+        rmnh(d, &cell, g, h, iv_, &lh, liv, lv, n, v_, x, inner);
+        switch (iv(1)) {
+        case 1: {
+            int32_t nf = iv(6);
+            fnval(n, x, &nf, &cell, ipass, dpass, fpass);
+            if (nf <= 0) iv(2) = 1;
+            break;
+        }
+        case 2: {
+            int32_t nf = iv(7);
+            fngh(n, x, &nf, g, h, ipass, dpass, fpass);
+            if (nf <= 0) iv(2) = 1;
+            break;
+        }
+        case 14:
+            iv(28) = iv(47);
+            iv(56) = iv(28) + nn;
+            iv(47) = iv(56) + lh;
+            g = v.at(iv(28));
+            h = v.at(iv(56));
+            if (c == 13) return;
+            break;
+        default: return;
+        }
+    }
+}
+
+}  // namespace port
+
+extern "C" {
+
+void dmnf_(const int32_t *n, double *d, double *x, port_fn_routine fnval, int32_t *iv,
+           const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass, double *dpass,
+           void *fpass) {
+    port::mnf_driver(n, d, x, fnval, iv, liv, lv, v, ipass, dpass, fpass, optim_st().dmnf_cell,
+                     nullptr, optim_st().trace_hook);
+}
+
+void dmng_(const int32_t *n, double *d, double *x, port_fn_routine fnval, port_grad_routine fngrad,
+           int32_t *iv, const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
+           double *dpass, void *fpass) {
+    port::mng_driver(n, d, x, fnval, fngrad, iv, liv, lv, v, ipass, dpass, fpass, optim_st().dmng_cell,
+                     nullptr, optim_st().trace_hook);
+}
+
+void dmnh_(const int32_t *n, double *d, double *x, port_fn_routine fnval, port_gh_routine fngh,
+           int32_t *iv, const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
+           double *dpass, void *fpass) {
+    port::mnh_driver(n, d, x, fnval, fngh, iv, liv, lv, v, ipass, dpass, fpass, optim_st().dmnh_cell,
+                     nullptr);
+}
+
+}  // extern "C"

@@ -1,0 +1,183 @@
+// The PORT parameter check that every driver runs before a call that is
+// not a request answer: defaults on iv(1) = 0, the algorithm code, the
+// array lengths the driver layers asked for, n, the scale vector and the
+// range of every tunable parameter, each failure a code in iv(1).  Also
+// seterr_, which turns a PORT error report into an S error, and dmod_.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/errors.h"
+#include "core/evaluator.h"
+#include "numerical/optimisation/optim_state.h"
+#include "numerical/optimisation/port/arrays.h"
+#include "numerical/optimisation/port/layout.h"
+#include "numerical/optimisation/port/port.h"
+#include "storage/alloc.h"
+
+using namespace port;
+
+namespace {
+
+// Bounds of v(19) .. v(50); rows 42 to 50 are those of the regression
+// family, general_lo and general_hi the general family's v(42) and v(43).
+struct range_table {
+    double lo[32], hi[32];
+    double general_lo[2], general_hi[2];
+};
+
+constexpr range_table make_ranges() {
+    const double s = machine_constant(1), eps = machine_constant(3), b = machine_constant(6);
+    const double rows[32][2] = {
+        {0.001, 0.9},  {-0.99, -0.001}, {0.001, 10.0}, {0.01, 0.8}, {1.2, 100.0},
+        {0.01, 0.8},   {1.2, 100.0},    {0.0, 0.5},    {0.0, 0.5},  {0.001, 1.0},
+        {-1.0, 1.0},   {eps, b},        {0.0, b},      {eps, 0.1},  {0.0, 1.0},
+        {0.0, 1.0},    {s, b},          {s, b},        {0.0, 1.0},  {-10.0, b},
+        {0.0, b},      {0.0, b},        {0.0, 1.0},    {eps, 1.0},  {eps, 1.0},
+        {eps, 1.0},    {1.01, 1e10},    {1e10, machine_constant(5)},
+        {eps, 1.0},    {0.0, b},        {0.0, 1.0},    {0.0, 1.0}};
+    range_table r{};
+    for (int i = 0; i < 32; ++i) {
+        r.lo[i] = rows[i][0];
+        r.hi[i] = rows[i][1];
+    }
+    r.general_lo[0] = eps;
+    r.general_hi[0] = 1.0;
+    r.general_lo[1] = 0.0;
+    r.general_hi[1] = 1.0;
+    return r;
+}
+
+constexpr range_table ranges = make_ranges();
+
+// Index of the highest failing parameter, or 0.
+int32_t range_failure(int family, const double *v) {
+    cdvec V{v};
+    const int count = family == 1 ? 32 : 25;
+    int32_t m = 0;
+    for (int i = 0; i < count; ++i) {
+        int k = 19 + i;
+        double lo = ranges.lo[i], hi = ranges.hi[i];
+        if (family != 1 && k >= 42) {
+            lo = ranges.general_lo[k - 42];
+            hi = ranges.general_hi[k - 42];
+        }
+        double x = V(k);
+        if (!(lo <= x && x <= hi)) m = k;
+    }
+    return m;
+}
+
+}  // namespace
+
+extern "C" {
+
+void dparck_(const int32_t *alg, const double *d, int32_t *iv, const int32_t *liv,
+             const int32_t *lv, const int32_t *n, double *v) {
+    ivec IV{iv};
+    dvec V{v};
+    const int32_t code = *alg, L = *liv;
+    const int32_t lst = L > 20 ? IV(21) : 0;
+    if ((L >= 51 && code != IV(51)) || code < 1 || code > 4) {
+        IV(1) = 67;
+        return;
+    }
+    const code_table &t = table_of(code);
+    int32_t base = t.min_liv;
+    if (IV(1) == 15) {
+        // The last call found iv too short: say again how long it must be.
+        if (L >= 44) IV(44) = base;
+        if (L >= 45) IV(45) = 0;
+        return;
+    }
+    if (!start_defaults(code, iv, liv, lv, v)) return;
+    const int family = (code - 1) % 2 + 1;
+    int32_t c = IV(1);
+    bool too_short = false;
+    if (c == 12 || c == 13) {
+        if (L >= 58 && IV(58) - 1 > base) base = IV(58) - 1;
+        if (L >= 3) optim_st().last_need = base + (IV(3) > 0 ? IV(3) : 0);
+        const int32_t need = optim_st().last_need;
+        if (L >= 44) IV(44) = need;
+        if (L < base) {
+            too_short = true;
+        } else {
+            IV(3) = 0;
+            IV(45) = (IV(4) > 0 ? IV(4) : 0) + IV(42) - 1;
+            IV(4) = 0;
+            if (L < need) {
+                too_short = true;
+            } else if (*lv < IV(45)) {
+                IV(1) = 16;
+                return;
+            }
+        }
+        if (too_short) {
+            IV(1) = 15;
+            if (lst != 0 && L >= base && *lv < IV(45)) IV(1) = 16;
+            return;
+        }
+    }
+    if (c == 12 || c == 13 || c == 14) {
+        if (*n < 1) {
+            IV(1) = 81;
+            return;
+        }
+        if (c != 14) {
+            IV(46) = IV(58);
+            IV(47) = IV(42);
+        }
+        if (c == 13) return;
+        double defaults[50];
+        dv7dfl_(&family, lv, defaults);
+        for (int i = 0; i < t.n_parameters; ++i) V(IV(49) + i) = defaults[18 + i];
+        IV(54) = 2 - family;
+        IV(38) = *n;
+    } else {
+        if (*n != IV(38)) {
+            IV(1) = 17;
+            return;
+        }
+        if (c < 1 || c > 11) {
+            IV(1) = 80;
+            return;
+        }
+    }
+    if (c == 14) c = 12;
+    int32_t m = range_failure(family, v);
+    if (IV(50) != t.n_parameters) {
+        IV(1) = 51;
+        return;
+    }
+    if (!(c == 12 && (IV(16) > 0 || V(38) > 0.0)))
+        for (int32_t i = 0; i < *n; ++i)
+            if (!(d[i] > 0.0)) m = 18;
+    if (m != 0) {
+        IV(1) = m;
+        return;
+    }
+    if (lst != 0 && IV(20) != 0) {
+        IV(54) = IV(16);
+        for (int i = 0; i < IV(50); ++i) V(IV(49) + i) = V(19 + i);
+    }
+}
+
+void seterr_(const char *message, const int32_t *length, const void *, const int32_t *number,
+             const void *) {
+    evaluator_record *ev = S_evaluator;
+    long len = *length;
+    if (len < 0) {
+        s_warning(ev, "Port error message length negative");
+        len = 0;
+    }
+    char prefix[40];
+    int np = std::snprintf(prefix, sizeof prefix, "Port error number %ld:", long{*number});
+    char *text = static_cast<char *>(S_alloc(np + len + 1, 1, ev));
+    std::memcpy(text, prefix, np);
+    for (long i = 0; i < len && message[i] != '\0'; ++i) text[np + i] = message[i];
+    s_error(ev, "%s", text);
+}
+
+double dmod_(const double *x, const double *y) { return std::fmod(*x, *y); }
+
+}  // extern "C"

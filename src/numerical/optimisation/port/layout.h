@@ -1,0 +1,50 @@
+// The minimum lengths of the PORT arrays per algorithm code, shared by the
+// defaults and the parameter check.
+#pragma once
+
+#include <cstdint>
+
+#include "numerical/optimisation/port/port.h"
+
+namespace port {
+
+struct code_table {
+    int min_liv;       // fixed iv positions; iv(58) starts one past them
+    int min_lv;        // fixed v positions; iv(42) starts one past them
+    int saved_area;    // iv(49): first word of the saved parameters
+    int n_parameters;  // iv(50): tunable parameters of the family
+};
+// code is 1..4.
+const code_table &table_of(int code);
+
+// What a driver does with iv(1) = 0: divset_ with its code.  False when
+// divset_ found an array too short (iv(1) 15 or 16, with iv(44) or iv(45)
+// the least length); the driver then returns at once.
+bool start_defaults(int32_t code, int32_t *iv, const int32_t *liv, const int32_t *lv, double *v);
+
+// The minimisers, with a hook called at the start of every iteration
+// (null: none); drmng_, drmnf_ and drmnh_ are these without one.
+void rmng(double *d, const double *fx, const double *g, int32_t *iv, const int32_t *liv,
+          const int32_t *lv, const int32_t *n, double *v, double *x, port_trace_hook trace);
+void rmnf(double *d, double *fx, int32_t *iv, const int32_t *liv, const int32_t *lv,
+          const int32_t *n, double *v, double *x, port_trace_hook trace);
+void rmnh(double *d, const double *fx, const double *g, double *h, int32_t *iv, const int32_t *lh,
+          const int32_t *liv, const int32_t *lv, const int32_t *n, double *v, double *x,
+          port_trace_hook trace);
+
+// The callback drivers' loops over those minimisers, with the function
+// value in the given cell; inner goes to the minimiser, trace is called
+// as dmnf_ and dmng_ call theirs (null: not at all).
+void mnf_driver(const int32_t *n, double *d, double *x, port_fn_routine fnval, int32_t *iv,
+                const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass, double *dpass,
+                void *fpass, double &cell, port_trace_hook inner, port_trace_hook trace);
+void mng_driver(const int32_t *n, double *d, double *x, port_fn_routine fnval,
+                port_grad_routine fngrad, int32_t *iv, const int32_t *liv, const int32_t *lv,
+                double *v, int32_t *ipass, double *dpass, void *fpass, double &cell,
+                port_trace_hook inner, port_trace_hook trace);
+void mnh_driver(const int32_t *n, double *d, double *x, port_fn_routine fnval,
+                port_gh_routine fngh, int32_t *iv, const int32_t *liv, const int32_t *lv,
+                double *v, int32_t *ipass, double *dpass, void *fpass, double &cell,
+                port_trace_hook inner);
+
+}  // namespace port
