@@ -4,7 +4,7 @@
 - kmeans on 10^5 x 2 points, k = 5, from given centres, beside scikit-learn
   KMeans(n_clusters=5, init=centres, n_init=1, algorithm="lloyd");
 - pam on 2000 points, k = 5, beside the vectorised numpy build and swap of
-  tests/unit/cluster/golden/pam_reference.py;
+  tests/unit/stats/cluster/golden/pam_reference.py;
 - agnes(method = "average") on 3000 points beside
   scipy.cluster.hierarchy.linkage(method="average").
 

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""Writes src/ts/gamma_series.h: the Chebyshev coefficients of the gamma
+"""Writes src/stats/timeseries/gamma_series.h: the Chebyshev coefficients of the gamma
 routines of the fractionally differenced ARIMA code, computed with mpmath
 at 60 digits by the discrete cosine sum over 400 Chebyshev nodes:
   gamcs:  Gamma(1 + y) - 0.9375 on 0 <= y <= 1 in the variable 2y - 1;
   algmcs: x times the Stirling correction ln Gamma(x) - (ln sqrt(2 pi) +
           (x - 1/2) ln x - x) for x >= 10, in the variable 2 (10/x)^2 - 1.
 Each series is summed with its first term halved.
-Run: python3 scripts/make_gamma_series.py > src/ts/gamma_series.h
+Run: python3 scripts/make_gamma_series.py > src/stats/timeseries/gamma_series.h
 """
 import mpmath as mp
 

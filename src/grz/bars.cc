@@ -14,7 +14,7 @@
 #include "grz/hatching.h"
 #include "grz/layout.h"
 #include "grz/text.h"
-#include "statlib/vector_kernels.h"
+#include "stats/classic/vector_kernels.h"
 
 KELB_ARG_SIGNATURES(grz_bar_signatures) = {
     {"barz_", "z:real[ldz*(ncol-1)+nrow] ldz:int nrow:int ncol:int width:real[ncol] joinfull:lgl[1] "

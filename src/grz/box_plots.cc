@@ -15,7 +15,7 @@
 #include "grz/layout.h"
 #include "grz/lines.h"
 #include "grz/text.h"
-#include "statlib/vector_kernels.h"
+#include "stats/classic/vector_kernels.h"
 
 KELB_ARG_SIGNATURES(grz_box_plot_signatures) = {
     {"bxintz_", "stats:real[m*nbox] nbox:int m:int"},

@@ -15,7 +15,7 @@
 #include "graphics/device.h"
 #include "grz/layout.h"
 #include "grz/lines.h"
-#include "statlib/vector_kernels.h"
+#include "stats/classic/vector_kernels.h"
 
 KELB_ARG_SIGNATURES(grz_hatching_signatures) = {
     {"hatch_", "x:real[n] y:real[n] n:int spacing:real[1] angle:real[1]"},

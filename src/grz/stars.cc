@@ -18,7 +18,7 @@
 #include "grz/lines.h"
 #include "grz/plot_types.h"
 #include "grz/text.h"
-#include "statlib/vector_kernels.h"
+#include "stats/classic/vector_kernels.h"
 
 KELB_ARG_SIGNATURES(grz_star_signatures) = {
     {"stars_", "x:real[n*p] n:int p:int full:lgl[1] scale:lgl[1] radius:int[1] type:chr labels:int[nlab] "

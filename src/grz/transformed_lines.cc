@@ -13,7 +13,7 @@
 #include "grz/grz_state.h"
 #include "grz/lines.h"
 #include "grz/text.h"
-#include "statlib/vector_kernels.h"
+#include "stats/classic/vector_kernels.h"
 
 KELB_ARG_SIGNATURES(grz_transformed_signatures) = {
     {"npntsz_", "x:real[n] y:real[n] n:int"},

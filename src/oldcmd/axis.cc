@@ -20,7 +20,7 @@
 #include "oldcmd/command_frame.h"
 #include "oldcmd/commands.h"
 #include "oldcmd/oldcmd_state.h"
-#include "statlib/order_statistics.h"
+#include "stats/classic/order_statistics.h"
 
 namespace {
 

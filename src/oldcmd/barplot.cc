@@ -20,7 +20,7 @@
 #include "oldcmd/chart_args.h"
 #include "oldcmd/commands.h"
 #include "oldcmd/oldcmd_state.h"
-#include "statlib/vector_kernels.h"
+#include "stats/classic/vector_kernels.h"
 
 KELB_ARG_SIGNATURES(oldcmd_barplot_signatures) = {
     {"barset_", "h:real[nrow*nbars] nrow:int nbars:int group:int[1] space:real[nspace] nspace:int "

@@ -12,7 +12,7 @@
 #include "oldcmd/input_commands.h"
 #include "oldcmd/matrix_args.h"
 #include "oldcmd/oldcmd_state.h"
-#include "statlib/command_args.h"
+#include "stats/classic/command_args.h"
 
 int32_t zbrush_(const int32_t *code) {
     command_frame f;

@@ -21,7 +21,7 @@
 #include "oldcmd/matrix_args.h"
 #include "oldcmd/commands.h"
 #include "oldcmd/oldcmd_state.h"
-#include "statlib/vector_kernels.h"
+#include "stats/classic/vector_kernels.h"
 
 KELB_ARG_SIGNATURES(oldcmd_bxp_signatures) = {
     {"bxfors_", "stats:real[5*k] conf:real[2*k] k:int n:int[k] width:real[k] axes:lgl[1] boxwex:real[1] "

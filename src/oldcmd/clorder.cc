@@ -9,8 +9,8 @@
 #include "oldcmd/commands.h"
 #include "oldcmd/oldcmd_state.h"
 #include "oldcmd/tree_args.h"
-#include "statlib/clustering.h"
-#include "statlib/command_args.h"
+#include "stats/cluster/hierarchical.h"
+#include "stats/classic/command_args.h"
 
 int32_t zclord_(const int32_t *code) {
     command_frame f;

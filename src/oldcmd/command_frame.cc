@@ -10,7 +10,7 @@
 #include "ffi/old_s.h"
 #include "graphics/bgrp.h"
 #include "grz/layout.h"
-#include "statlib/command_args.h"
+#include "stats/classic/command_args.h"
 
 namespace {
 

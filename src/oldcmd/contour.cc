@@ -17,8 +17,8 @@
 #include "oldcmd/commands.h"
 #include "oldcmd/matrix_args.h"
 #include "oldcmd/oldcmd_state.h"
-#include "statlib/command_args.h"
-#include "statlib/vector_kernels.h"
+#include "stats/classic/command_args.h"
+#include "stats/classic/vector_kernels.h"
 
 namespace {
 

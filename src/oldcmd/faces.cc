@@ -23,7 +23,7 @@
 #include "oldcmd/commands.h"
 #include "oldcmd/matrix_args.h"
 #include "oldcmd/oldcmd_state.h"
-#include "statlib/command_args.h"
+#include "stats/classic/command_args.h"
 
 KELB_ARG_SIGNATURES(oldcmd_face_signatures) = {
     {"faces_", "x:real[n*p] n:int p:int which:int[nwhich] nwhich:int labels:int[n] head:int[1] max:int[1] "

@@ -10,7 +10,7 @@
 #include "grz/layout.h"
 #include "oldcmd/input_commands.h"
 #include "oldcmd/matrix_args.h"
-#include "statlib/command_args.h"
+#include "stats/classic/command_args.h"
 
 using namespace bgrp_word;
 

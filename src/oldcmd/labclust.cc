@@ -12,7 +12,7 @@
 #include "oldcmd/commands.h"
 #include "oldcmd/oldcmd_state.h"
 #include "oldcmd/point_args.h"
-#include "statlib/command_args.h"
+#include "stats/classic/command_args.h"
 
 namespace {
 

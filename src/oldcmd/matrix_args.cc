@@ -10,7 +10,7 @@
 #include "graphics/bgrp.h"
 #include "grz/layout.h"
 #include "oldcmd/command_frame.h"
-#include "statlib/command_args.h"
+#include "stats/classic/command_args.h"
 
 float *matrix_arg::values() const { return real_values(data); }
 

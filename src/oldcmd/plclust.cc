@@ -18,8 +18,8 @@
 #include "oldcmd/commands.h"
 #include "oldcmd/oldcmd_state.h"
 #include "oldcmd/tree_args.h"
-#include "statlib/command_args.h"
-#include "statlib/vector_kernels.h"
+#include "stats/classic/command_args.h"
+#include "stats/classic/vector_kernels.h"
 
 KELB_ARG_SIGNATURES(oldcmd_plclust_signatures) = {
     {"treeco_", "m1:int[N-1] m2:int[N-1] height:real[N-1] order:int[N] N:int n:int unit:lgl[1] level:lgl[1] "

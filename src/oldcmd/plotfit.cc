@@ -22,8 +22,8 @@
 #include "oldcmd/commands.h"
 #include "oldcmd/matrix_args.h"
 #include "oldcmd/oldcmd_state.h"
-#include "statlib/command_args.h"
-#include "statlib/vector_kernels.h"
+#include "stats/classic/command_args.h"
+#include "stats/classic/vector_kernels.h"
 
 KELB_ARG_SIGNATURES(oldcmd_plotfit_signatures) = {
     {"pltfit_", "row:real[nr] nr:int col:real[nc] nc:int grand:real[1] w:real[1] resid:real[ldr*nc] ldr:int "

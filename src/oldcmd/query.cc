@@ -14,7 +14,7 @@
 #include "grz/layout.h"
 #include "oldcmd/command_frame.h"
 #include "oldcmd/commands.h"
-#include "statlib/command_args.h"
+#include "stats/classic/command_args.h"
 #include "oldcmd/oldcmd_state.h"
 
 namespace {

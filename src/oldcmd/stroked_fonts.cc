@@ -18,7 +18,7 @@
 #include "oldcmd/command_frame.h"
 #include "oldcmd/matrix_args.h"
 #include "oldcmd/oldcmd_state.h"
-#include "statlib/command_args.h"
+#include "stats/classic/command_args.h"
 
 namespace {
 

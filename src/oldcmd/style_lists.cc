@@ -5,7 +5,7 @@
 #include "ffi/old_s.h"
 #include "graphics/bgrp.h"
 #include "oldcmd/command_frame.h"
-#include "statlib/command_args.h"
+#include "stats/classic/command_args.h"
 
 namespace {
 

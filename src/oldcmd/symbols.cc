@@ -26,7 +26,7 @@
 #include "oldcmd/matrix_args.h"
 #include "oldcmd/oldcmd_state.h"
 #include "oldcmd/point_args.h"
-#include "statlib/command_args.h"
+#include "stats/classic/command_args.h"
 
 KELB_ARG_SIGNATURES(oldcmd_symbol_signatures) = {
     {"bx_", "x:real[1] y:real[1] hw:real[1] hh:real[1]"},

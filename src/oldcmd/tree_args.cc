@@ -7,7 +7,7 @@
 #include "ffi/old_s.h"
 #include "oldcmd/command_frame.h"
 #include "oldcmd/matrix_args.h"
-#include "statlib/command_args.h"
+#include "stats/classic/command_args.h"
 
 int32_t read_tree(command_frame &f, int32_t tree, tree_args &t) {
     int32_t merge = component_of(tree, "merge");

@@ -14,8 +14,8 @@
 #include "oldcmd/matrix_args.h"
 #include "oldcmd/oldcmd_state.h"
 #include "oldcmd/style_lists.h"
-#include "statlib/command_args.h"
-#include "statlib/spline.h"
+#include "stats/classic/command_args.h"
+#include "stats/classic/spline.h"
 
 int32_t ztslin_(const int32_t *code) {
     command_frame f;

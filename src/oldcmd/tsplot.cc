@@ -14,7 +14,7 @@
 #include "oldcmd/command_frame.h"
 #include "oldcmd/commands.h"
 #include "oldcmd/oldcmd_state.h"
-#include "statlib/command_args.h"
+#include "stats/classic/command_args.h"
 
 int32_t ztsplo_(const int32_t *code) {
     command_frame f;

@@ -23,7 +23,7 @@
 #include "oldcmd/commands.h"
 #include "oldcmd/oldcmd_state.h"
 #include "oldcmd/stroked_fonts.h"
-#include "statlib/command_args.h"
+#include "stats/classic/command_args.h"
 
 // The passes, texts and marks take string indices and font entries: only
 // zvu_ calls them, so they are not exported; vusetz_ is.

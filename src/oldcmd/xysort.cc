@@ -15,7 +15,7 @@
 #include "oldcmd/commands.h"
 #include "oldcmd/oldcmd_state.h"
 #include "oldcmd/point_args.h"
-#include "statlib/command_args.h"
+#include "stats/classic/command_args.h"
 
 KELB_ARG_SIGNATURES(oldcmd_xysort_signatures) = {
     {"xysort_", "x:real[nx] nx:int y:real[nx] ny:int o:int[pos(no)] no:int[1]"},

@@ -21,7 +21,7 @@
 #include "grz/device_start.h"
 #include "grz/layout.h"
 #include "grz/recording_device.h"
-#include "statlib/command_args.h"
+#include "stats/classic/command_args.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "ffi/old_s.h"
 #include "graphics/bgrp.h"
 #include "oldcmd/commands.h"
-#include "statlib/command_args.h"
+#include "stats/classic/command_args.h"
 
 namespace {
 

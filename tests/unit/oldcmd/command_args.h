@@ -12,7 +12,7 @@
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
 #include "graphics/graphics_state.h"
-#include "statlib/command_args.h"
+#include "stats/classic/command_args.h"
 
 namespace kelb_test {
 

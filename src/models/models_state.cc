@@ -1,7 +1,0 @@
-// Dropping the model routines' state.
-#include "models/models_state.h"
-
-void drop_models_state(engine_record &engine) {
-    delete engine.models;
-    engine.models = nullptr;
-}

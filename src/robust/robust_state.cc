@@ -1,7 +1,0 @@
-// Dropping the robust and multivariate routines' state.
-#include "robust/robust_state.h"
-
-void drop_robust_state(engine_record &engine) {
-    delete engine.robust;
-    engine.robust = nullptr;
-}

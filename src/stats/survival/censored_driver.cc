@@ -1,0 +1,251 @@
+// The censored-data regression driver: the start shift (the first
+// coefficient stands for beta1 + q sigma while fitting, q the standard
+// quantile at half the failure proportion), the design check and scaling,
+// the fit, the deviance columns, and the covariance brought back to the
+// unscaled parameters.  ivec(11) ierfit: 0 ended normally, 1-3 the
+// minimiser's warnings, 4 a value to be logged is not positive, 6 a
+// singular design, 7 no convergence of the decomposition; ivec(12) the
+// covariance's error word.  Sizes that disagree and codes outside the
+// library's are refused with an S error before any work.
+#include "stats/survival/censored_driver.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "ffi/arg_signatures.h"
+#include "ffi/line_output.h"
+#include "stats/survival/censored_covariance.h"
+#include "stats/survival/censored_families.h"
+#include "stats/survival/censored_fit.h"
+#include "stats/survival/censored_layout.h"
+#include "stats/survival/censored_likelihood.h"
+#include "stats/survival/survival_state.h"
+
+extern "C" int realpr_(const char *label, const int *nchar, const float *x, const int *n, size_t length);
+extern "C" int intpr_(const char *label, const int *nchar, const int32_t *x, const int *n, size_t length);
+extern "C" int dblepr_(const char *label, const int *nchar, const double *x, const int *n, size_t length);
+
+KELB_ARG_SIGNATURES(survival_censored_driver_signatures) = {
+    {"mlesss_",
+     "ivec:int[12] rvec:real[3] nrow:int nparm:int x:real[nrow*(nparm-1)] y:real[nrow*ivec@3] "
+     "cewtgm:real[3*nrow] ty:real[nrow*ivec@4] tcodes:real[nrow] lfix:lgl[nparm] e:real[nparm] "
+     "dscrat:dbl[nparm*(nrow+nparm+12)+4*nparm*nparm+6] iscrat:int[7+2*nparm] theta:real[nparm] "
+     "fsder:real[nparm] vcv:real[nparm*nparm] r:real[nparm*nparm] res:real[nrow*ivec@3] fvdev:real[4*nrow]"},
+    {"mllike_",
+     "ivec:int[12] rvec:real[3] nrow:int nparm:int x0:real[nrow*(nparm-1)] x:real[nrow*(nparm-1)] "
+     "y0:real[nrow*ivec@3] y:real[nrow*ivec@3] cewtgm:real[3*nrow] ty0:real[nrow*ivec@4] ty:real[nrow*ivec@4] "
+     "tcodes:real[nrow] lfix:lgl[nparm] e:real[nparm] dscrat:dbl[nparm*(nrow+nparm+12)+4*nparm*nparm+6] "
+     "iscrat:int[7+2*nparm] thetas:real[nparm*ntheta] ntheta:int fsder:real[nparm] vcv:real[nparm*nparm] "
+     "r:real[nparm*nparm] res:real[nrow*ivec@3] fvdev:real[4*nrow]"},
+};
+
+namespace {
+
+[[noreturn]] void refuse(const char *what) {
+    char line[160];
+    std::snprintf(line, sizeof line, "Error: mlesss: %s", what);
+    rtl_abort(line);
+}
+
+void check_arguments(const int32_t *ivec, int32_t nrow, int32_t nparm, const float *cewtgm, const float *tcodes) {
+    if (nrow < 1 || nparm < 1 || ivec[1] != nparm - 1) refuse("nter must be nparm - 1, with at least one row");
+    if (ivec[2] != 1 && ivec[2] != 2) refuse("the response must have 1 or 2 columns");
+    if (ivec[3] != 0 && ivec[3] != 2) refuse("the truncation bounds must have 0 or 2 columns");
+    if (ivec[4] < 1 || ivec[4] > 6) refuse("distribution code must be 1 to 6");
+    for (int32_t i = 0; i < nrow; i++) {
+        const int32_t c = censored_code(cewtgm[i]);
+        if (c < 0 || c > 4) refuse("observation codes must be 0 to 4");
+        if (c == 4 && ivec[2] != 2) refuse("an interval-censored row needs two response columns");
+        if (ivec[3] > 0) {
+            const int32_t t = censored_code(tcodes[i]);
+            if (t < 1 || t > 4) refuse("truncation codes must be 1 to 4");
+        }
+    }
+}
+
+// The trace of print level 2: each argument's label, then its values.
+struct trace_printer {
+    const char *prefix;
+    void label(const char *text, std::string &whole) const { whole = std::string(prefix) + text; }
+    void reals(const char *text, const float *x, size_t n) const {
+        std::string w;
+        label(text, w);
+        const int nc = static_cast<int>(w.size()), count = static_cast<int>(n);
+        realpr_(w.c_str(), &nc, x, &count, w.size());
+    }
+    void ints(const char *text, const int32_t *x, size_t n) const {
+        std::string w;
+        label(text, w);
+        const int nc = static_cast<int>(w.size()), count = static_cast<int>(n);
+        intpr_(w.c_str(), &nc, x, &count, w.size());
+    }
+    void dbls(const char *text, const double *x, size_t n) const {
+        std::string w;
+        label(text, w);
+        const int nc = static_cast<int>(w.size()), count = static_cast<int>(n);
+        dblepr_(w.c_str(), &nc, x, &count, w.size());
+    }
+};
+
+void trace_arguments(const char *prefix, const int32_t *ivec, const float *rvec, int32_t nrow, int32_t np,
+                     const float *x, const float *y, const float *cewtgm, const float *ty, const float *tcodes,
+                     const int32_t *lfix, const float *e, const double *dscrat, const int32_t *iscrat,
+                     const float *theta, const float *fsder, const float *vcv, const float *r, const float *res,
+                     const float *fvdev, int32_t ierfit, int32_t iervcv) {
+    const trace_printer t{prefix}, plain{""};
+    const size_t n = static_cast<size_t>(nrow), p = static_cast<size_t>(np);
+    const int32_t nter = ivec[1], ny = ivec[2], nty = ivec[3], lcheck = 0;
+    t.reals("x =$", x, n * nter);
+    t.reals("y =$", y, n * ny);
+    t.reals("cewtgm(1):codes =$", cewtgm, n);
+    t.reals("cewtgm(nrow+1):weights =$", cewtgm + n, n);
+    t.ints("ivec =$", ivec, 12);
+    t.ints("nrow =$", &nrow, 1);
+    t.ints("nter =$", &ivec[1], 1);
+    t.ints("ny =$", &ivec[2], 1);
+    t.ints("nty =$", &ivec[3], 1);
+    t.reals("ty =$", ty, n * (nty > 0 ? nty : 1));
+    t.reals("tcodes =$", tcodes, n);
+    t.ints(" kdist =$", &ivec[4], 1);
+    t.ints("nparm =$", &np, 1);
+    t.reals("cewtgm(2*nrow+1):gamthr =$", cewtgm + 2 * n, n);
+    t.ints("lfix =$", lfix, p);
+    t.ints("lcheck =$", &lcheck, 1);
+    t.ints("nparm =$", &np, 1);
+    t.ints("int =$", &ivec[7], 1);
+    t.reals("escale =$", &rvec[1], 1);
+    t.reals("e =$", e, p);
+    t.ints("maxit =$", &ivec[8], 1);
+    t.ints("kprint =$", &ivec[9], 1);
+    t.dbls("dscrat =$", dscrat, p * (n + p + 12) + 4 * p * p + 6);
+    t.ints("iscrat =$", iscrat, 7 + 2 * p);
+    t.reals("xlike =$", &rvec[2], 1);
+    t.reals("fvdev(nrow+1):devian =$", fvdev + n, n);
+    t.reals("theta =$", theta, p);
+    t.reals("fsder =$", fsder, p);
+    t.reals("vcv =$", vcv, p * p);
+    t.reals("r =$", r, p * p);
+    t.reals("res =$", res, n * ny);
+    plain.reals("fvdev(1):fv =$", fvdev, n);
+    t.ints("ierfit =$", &ierfit, 1);
+    t.ints("iervcv =$", &iervcv, 1);
+}
+
+}  // namespace
+
+void mlesss_(int32_t *ivec, float *rvec, const int32_t *nrowp, const int32_t *nparmp, const float *x, float *y,
+             float *cewtgm, float *ty, float *tcodes, const int32_t *lfix, float *e, double *dscrat, int32_t *iscrat,
+             float *theta, float *fsder, float *vcv, float *r, float *res, float *fvdev) {
+    const int32_t nrow = *nrowp, np = *nparmp;
+    check_arguments(ivec, nrow, np, cewtgm, tcodes);
+    survival_state &st = survival_st();
+    st.censored_error = 0;
+    st.censored_soft = false;
+    st.censored_kprint = ivec[9];
+    const int32_t nter = ivec[1], ny = ivec[2], nty = ivec[3], kdist = ivec[4], intercept = ivec[7];
+    const int32_t maxit = ivec[8], kprint = ivec[9];
+    const float escale = rvec[1];
+    const size_t n = static_cast<size_t>(nrow), pp = static_cast<size_t>(np) * np;
+    if (kprint >= 2)
+        trace_arguments("", ivec, rvec, nrow, np, x, y, cewtgm, ty, tcodes, lfix, e, dscrat, iscrat, theta, fsder,
+                        vcv, r, res, fvdev, ivec[10], ivec[11]);
+    float *codes = cewtgm, *weights = cewtgm + n, *gamthr = cewtgm + 2 * n;
+    float *fv = fvdev, *devian = fvdev + n;
+
+    // The blocks of the double work vector.
+    double *xnew = dscrat, *work = xnew + n * nter, *dvec = work + np, *tmat = dvec + np, *beta = tmat + pp;
+    double *gam = beta + np, *deriv = gam + np, *vbeta = deriv + np, *vgam = vbeta + pp, *rest = vgam + pp;
+    rest[0] = std::numeric_limits<double>::quiet_NaN();
+
+    int32_t ierfit = 0, iervcv = 0;
+    float xlike = std::numeric_limits<float>::quiet_NaN();
+    double q = 0;
+    if (!censored_true(lfix[0]) && intercept != 0) {
+        const double p = 0.5 * fpfail_(codes, weights, &nrow);
+        q = quant_(&p, &kdist);
+    }
+    double svmin = 1e20;
+    int32_t svd_error = 0;
+    svdfix_(lfix, &nrow, &nter, &np, x, xnew, dvec, tmat, &svmin, &svd_error, vgam, work, true, &kprint);
+    if (svd_error > 0) {
+        ierfit = 7;
+    } else if (svmin < 1e-8) {
+        ierfit = 6;
+    } else {
+        for (int32_t j = 0; j < np; j++) beta[j] = theta[j];
+        beta[0] += q * beta[np - 1];
+        comgam_(beta, dvec, tmat, &np, gam);
+        // Double copies of the data before the fit logs them, for the final
+        // log-likelihood: single precision's log t would cost it 1e-7.
+        std::vector<double> yd(y, y + n * ny), tyd(ty, ty + n * nty);
+        std::vector<float> cd(codes, codes + n), tcd(tcodes, tcodes + (nty > 0 ? n : 0));
+        censored_transform_double(yd.data(), tyd.data(), cd.data(), tcd.data(), weights, &nrow, &ny, &nty, gamthr,
+                                  kdist);
+        censored_problem prob{xnew, y, codes, weights, nty, ty, tcodes, nrow, nter, ny, kdist, dvec, tmat, beta};
+        mlfit_(prob, gamthr, kprint, &xlike, gam, lfix, np, q, res, fv, escale, e, maxit, &ierfit);
+        // From a response only partly logged nothing further means anything.
+        if (ierfit == 4) {
+            xlike = std::numeric_limits<float>::quiet_NaN();
+        } else {
+            // The log-likelihood in double precision, beside the single one.
+            st.censored_soft = false;
+            std::vector<double> at(gam, gam + np);
+            at[np - 1] = std::log(at[np - 1]);
+            rest[0] = -flike_double(yd.data(), xnew, cd.data(), weights, &nty, tyd.data(), tcd.data(), &nrow, &nter,
+                                    &ny, &kdist, at.data(), &np, &q);
+            gtdev_(y, xnew, codes, weights, &nty, ty, tcodes, &nrow, &nter, &ny, dvec, tmat, beta, &kdist, gam, &np,
+                   &q, devian);
+            combet_(gam, dvec, tmat, &np, beta);
+            beta[0] -= q * beta[np - 1];
+            q = 0;
+            comgam_(beta, dvec, tmat, &np, gam);
+            std::vector<double> vwork(static_cast<size_t>(np) + pp + static_cast<size_t>(np + 1) * (np + 1));
+            varcov_(xnew, y, codes, weights, &nty, ty, tcodes, &nrow, &nter, &ny, &kdist, gam, deriv, lfix, &np, &q,
+                    vgam, vwork.data(), iscrat, &iervcv, &kprint);
+            if (iervcv < 4) {
+                combet_(gam, dvec, tmat, &np, beta);
+                vcvbet_(vgam, dvec, tmat, &np, vbeta);
+                for (int32_t j = 0; j < np; j++) {
+                    fsder[j] = static_cast<float>(deriv[j]);
+                    theta[j] = static_cast<float>(beta[j]);
+                }
+                for (size_t k = 0; k < pp; k++) vcv[k] = static_cast<float>(vbeta[k]);
+                corr_(vcv, r, &np);
+            }
+        }
+    }
+    rvec[2] = xlike;
+    ivec[10] = ierfit;
+    ivec[11] = iervcv;
+    if (kprint >= 2)
+        trace_arguments("after: ", ivec, rvec, nrow, np, x, y, cewtgm, ty, tcodes, lfix, e, dscrat, iscrat, theta,
+                        fsder, vcv, r, res, fvdev, ierfit, iervcv);
+}
+
+void mllike_(int32_t *ivec, float *rvec, const int32_t *nrow, const int32_t *nparm, const float *x0, float *x,
+             const float *y0, float *y, float *cewtgm, const float *ty0, float *ty, float *tcodes, int32_t *lfix,
+             float *e, double *dscrat, int32_t *iscrat, float *thetas, const int32_t *ntheta, float *fsder, float *vcv,
+             float *r, float *res, float *fvdev) {
+    const int32_t np = *nparm;
+    for (int32_t j = 0; j < np; j++) lfix[j] = -1;
+    const size_t n = static_cast<size_t>(*nrow);
+    // The codes are rewritten by a fit: each parameter vector starts from the caller's.
+    const std::vector<float> codes0(cewtgm, cewtgm + 3 * n), tcodes0(tcodes, tcodes + n);
+    for (int32_t j = 0; j < *ntheta; j++) {
+        const size_t nx = n * static_cast<size_t>(ivec[1]), ny = n * static_cast<size_t>(ivec[2]);
+        for (size_t k = 0; k < nx; k++) x[k] = x0[k];
+        for (size_t k = 0; k < ny; k++) y[k] = y0[k];
+        if (ivec[3] > 0)
+            for (size_t k = 0; k < n * static_cast<size_t>(ivec[3]); k++) ty[k] = ty0[k];
+        for (size_t k = 0; k < 3 * n; k++) cewtgm[k] = codes0[k];
+        for (size_t k = 0; k < n; k++) tcodes[k] = tcodes0[k];
+        float *col = thetas + static_cast<size_t>(j) * np;
+        mlesss_(ivec, rvec, nrow, nparm, x, y, cewtgm, ty, tcodes, lfix, e, dscrat, iscrat, col, fsder, vcv, r, res,
+                fvdev);
+        col[0] = rvec[2];
+    }
+}

@@ -1,0 +1,307 @@
+// The censored-data library's kernels: the standard families against
+// scipy.stats (golden/make_censored_families.py) inside their range bounds,
+// the vector entries' edges, the pivoted inverse and Jacobi eigenvalues,
+// the covariance's error word, the index sort and plotting points, and the
+// nonparametric estimate's error codes and rows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "stats/survival/cdf_estimate.h"
+#include "stats/survival/cdf_sorts.h"
+#include "stats/survival/censored_covariance.h"
+#include "stats/survival/censored_families.h"
+#include "stats/survival/censored_likelihood.h"
+#include "stats/survival/censored_pivot.h"
+
+namespace {
+
+class Censored : public kelb_test::EngineTest {};
+
+bool near(double got, double want, double tol) { return std::fabs(got - want) <= tol * std::max(1.0, std::fabs(want)); }
+
+TEST_F(Censored, FamiliesAgreeWithScipyInsideTheirBounds) {
+    const char *root = std::getenv("KELB_SOURCE_DIR");
+    std::ifstream in(std::string(root ? root : ".") + "/tests/unit/stats/survival/golden/censored_families.txt");
+    ASSERT_TRUE(in.good());
+    std::string line;
+    int values = 0, quantiles = 0;
+    while (std::getline(in, line)) {
+        std::istringstream f(line);
+        std::string kind;
+        int32_t code;
+        f >> kind >> code;
+        if (kind == "v") {
+            double z, F, S, d, dp, lF, lS, ld;
+            f >> z >> F >> S >> d >> dp >> lF >> lS >> ld;
+            for (int32_t k : {code, code + 1}) {  // a family's log twin is the same family
+                double gF, gS, gf, gfp;
+                phiall_(&gF, &gS, &gf, &gfp, &z, &k);
+                const double zero = 0;
+                EXPECT_TRUE(near(gF, F, 1e-13)) << k << " F at " << z << ": " << gF << " " << F;
+                EXPECT_TRUE(near(gS, S, 1e-13)) << k << " S at " << z;
+                EXPECT_TRUE(near(gf, d, 1e-13)) << k << " f at " << z;
+                EXPECT_TRUE(near(gfp, dp, 1e-13)) << k << " f' at " << z;
+                EXPECT_TRUE(near(phibf_(&z, &k), F, 1e-13)) << k << " phibf at " << z;
+                EXPECT_TRUE(near(phibl_(&z, &k), lF, 1e-13)) << k << " log F at " << z;
+                EXPECT_TRUE(near(fcdfml_(&z, &k), lS, 1e-13)) << k << " log S at " << z;
+                EXPECT_TRUE(near(fpdfl_(&z, &zero, &k), ld, 1e-13)) << k << " log f at " << z;
+                EXPECT_TRUE(near(phisl_(&z, &k), ld, 1e-13)) << k << " phisl at " << z;
+                const double one = 1;
+                EXPECT_TRUE(near(phibm_(&z, &k, &one), S, 1e-13)) << k << " phibm at " << z;
+                EXPECT_TRUE(near(phibml_(&z, &k, &one), lS, 1e-13)) << k << " phibml at " << z;
+            }
+            values++;
+        } else {
+            double p, q;
+            f >> p >> q;
+            EXPECT_TRUE(near(quant_(&p, &code), q, 1e-13)) << code << " quantile at " << p << ": " << quant_(&p, &code);
+            quantiles++;
+        }
+    }
+    EXPECT_GT(values, 100);
+    EXPECT_GT(quantiles, 30);
+}
+
+TEST_F(Censored, VectorEntriesAndBounds) {
+    const int32_t normal = 3, sev = 1, logistic = 5;
+    std::vector<double> x{0, 0.5, 1};
+    int32_t n = 3;
+    squant_(x.data(), &n, &normal);
+    EXPECT_NEAR(x[0], -10.4204522, 1e-7);
+    EXPECT_EQ(x[1], 0);
+    EXPECT_NEAR(x[2], 7.9414444, 1e-7);
+    // past the bounds: limiting values, and no density (its log -Inf)
+    double F, S, f, fp, z = 4.3000001;
+    phiall_(&F, &S, &f, &fp, &z, &sev);
+    EXPECT_EQ(F, 1);
+    EXPECT_EQ(S + f + fp, 0);
+    std::vector<double> far{-30, 30};
+    n = 2;
+    sphisl_(far.data(), &n, &logistic);
+    EXPECT_TRUE(std::isinf(far[0]) && far[0] < 0 && std::isinf(far[1]));
+    // the guarded exponential: e^70 itself, its cap past it and the indicator
+    const int32_t site = 1;
+    double v = 70;
+    EXPECT_EQ(dexpc_(&site, &v), std::exp(70.0));
+    int32_t ier = 0;
+    cderr_(&ier);
+    EXPECT_EQ(ier, 0);
+    std::vector<double> under{-100};
+    n = 1;
+    sphibm_(under.data(), &n, &logistic);  // e^100 passes the guard
+    EXPECT_EQ(under[0], 2.515e30 / (1 + 2.515e30));
+    cderr_(&ier);
+    EXPECT_EQ(ier, 1);
+    cderr_(&ier);
+    EXPECT_EQ(ier, 0);  // read once, then cleared
+    n = 0;
+    x = {0.3};
+    squant_(x.data(), &n, &normal);
+    EXPECT_EQ(x[0], 0.3);
+    const float one = 1, zero = 0, two = 2;
+    EXPECT_EQ(svrgacos_(&one), 0);
+    EXPECT_FLOAT_EQ(svrgacos_(&zero), 1.5707288f);
+    EXPECT_EQ(svrgacos_(&two), 0);
+}
+
+TEST_F(Censored, PivotedInverseAndEigenvalues) {
+    struct inv_case {
+        int32_t n;
+        std::vector<double> a;  // column-major n x n, leading dimension n
+        int32_t rank;
+    };
+    const std::vector<inv_case> cases = {
+        {2, {0, 1, 1, 0}, 2}, {2, {1, 2, 1, 2}, 1}, {2, {0, 0, 0, 0}, 0}, {0, {}, 0},
+        {3, {4, 1, 0.5, 1, 3, 0.2, 0.5, 0.2, 2}, 3},
+    };
+    for (const auto &c : cases) {
+        std::vector<double> a(static_cast<size_t>(c.n) * (c.n + 1) + 1);
+        std::copy(c.a.begin(), c.a.end(), a.begin());
+        std::vector<int32_t> rows(c.n + 1), cols(c.n + 1);
+        int32_t rank = -1;
+        const double tol = 1e-12;
+        dinsss_(a.data(), &c.n, &tol, &rank, cols.data(), rows.data(), &c.n);
+        EXPECT_EQ(rank, c.rank) << "n " << c.n;
+        if (rank != c.n || c.n == 0) continue;
+        for (int32_t i = 0; i < c.n; i++)
+            for (int32_t j = 0; j < c.n; j++) {
+                double s = 0;
+                for (int32_t k = 0; k < c.n; k++) s += c.a[k * c.n + i] * a[j * c.n + k];
+                EXPECT_NEAR(s, i == j ? 1 : 0, 1e-14);
+            }
+    }
+    std::vector<double> a{2, 1, 1, 2}, v(4);
+    const int32_t n = 2;
+    const double tol = 1e-14;
+    deign_(a.data(), v.data(), &n, &tol, &n);
+    EXPECT_NEAR(a[0], 3, 1e-14);
+    EXPECT_NEAR(a[3], 1, 1e-14);
+    EXPECT_NEAR(std::fabs(v[0]), std::sqrt(0.5), 1e-14);
+    EXPECT_NEAR(v[0] * v[1], 0.5, 1e-14);
+    EXPECT_NEAR(v[2] * v[3], -0.5, 1e-14);
+}
+
+// Four normal exact rows: the error word of the covariance with a free,
+// a fixed and a duplicated design, and corr_ with a zero variance.
+TEST_F(Censored, CovarianceErrorWord) {
+    const int32_t nrow = 4, kdist = 3, ny = 1, nty = 0;
+    std::vector<float> y{0.5f, -1, 1.5f, 0.2f}, codes(4, 1), w(4, 1), ty(4), tc(4, 1);
+    struct cov_case {
+        int32_t nter;
+        std::vector<double> x;
+        std::vector<int32_t> lfix;
+        int32_t word;
+    };
+    const std::vector<cov_case> cases = {
+        {1, {1, 1, 1, 1}, {0, 0}, 1},          // not at the maximum: the gradient shows it
+        {1, {1, 1, 1, 1}, {-1, -1}, 4},       // nothing free
+        {2, {1, 1, 1, 1, 1, 1, 1, 1}, {0, 0, 0}, 4 + 2 + 1},
+    };
+    for (const auto &c : cases) {
+        const int32_t np = c.nter + 1;
+        std::vector<double> gam(np, 0.1), deriv(np), vgam(np * np, -9), work(np + np * np + (np + 1) * (np + 1));
+        gam[np - 1] = 1;
+        std::vector<int32_t> isc(7 + 2 * np);
+        int32_t word = -1;
+        const double q = 0;
+        const int32_t kp = 0;
+        varcov_(c.x.data(), y.data(), codes.data(), w.data(), &nty, ty.data(), tc.data(), &nrow, &c.nter, &ny, &kdist,
+                gam.data(), deriv.data(), c.lfix.data(), &np, &q, vgam.data(), work.data(), isc.data(), &word, &kp);
+        EXPECT_EQ(word, c.word) << "nter " << c.nter;
+    }
+    // at the maximum of one free mean (sigma fixed): vgam = sigma^2 / n
+    std::vector<double> x{1, 1, 1, 1}, gam{0.3, 1}, deriv(2), vgam(4), work(2 + 4 + 9);
+    const std::vector<int32_t> lfix{0, -1};
+    std::vector<int32_t> isc(11);
+    const int32_t nter = 1, np = 2, kp = 0;
+    const double q = 0;
+    int32_t word = -1;
+    varcov_(x.data(), y.data(), codes.data(), w.data(), &nty, ty.data(), tc.data(), &nrow, &nter, &ny, &kdist,
+            gam.data(), deriv.data(), lfix.data(), &np, &q, vgam.data(), work.data(), isc.data(), &word, &kp);
+    EXPECT_EQ(word & 4, 0);
+    EXPECT_NEAR(vgam[0], 0.25, 1e-12);
+    EXPECT_EQ(vgam[1] + vgam[2] + vgam[3], 0);
+    EXPECT_NEAR(deriv[0], 0, 1e-6);
+    const std::vector<float> v{4, 1, 0, 1, 0, 0, 0, 0, 9};
+    std::vector<float> r(9, -1);
+    const int32_t three = 3;
+    corr_(v.data(), r.data(), &three);
+    EXPECT_EQ(r[0], 1);
+    EXPECT_EQ(r[4], 0);  // zero variance: its whole row and column, diagonal too
+    EXPECT_EQ(r[1] + r[3] + r[5] + r[7], 0);
+    EXPECT_EQ(r[8], 1);
+}
+
+TEST_F(Censored, IndexSortAndPoints) {
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<float> u(-1, 1);
+    for (int32_t n : {0, 1, 2, 7, 1000, 1 << 21}) {
+        std::vector<float> x(n);
+        for (auto &v : x) v = n == 7 ? 0.5f : u(gen);
+        std::vector<int32_t> ind(n + 1, -1);
+        sortr_(x.data(), &n, ind.data());
+        std::vector<int32_t> seen(ind.begin(), ind.begin() + n);
+        std::sort(seen.begin(), seen.end());
+        for (int32_t k = 0; k < n; k++) ASSERT_EQ(seen[k], k + 1);
+        for (int32_t k = 1; k < n; k++) ASSERT_LE(x[ind[k - 1] - 1], x[ind[k] - 1]);
+    }
+    const std::vector<int32_t> xi{INT32_MAX, INT32_MIN, 0};
+    std::vector<int32_t> ind(3);
+    const int32_t three = 3;
+    sortii_(xi.data(), &three, ind.data());
+    EXPECT_EQ(ind, (std::vector<int32_t>{2, 3, 1}));
+    const std::vector<float> lower{-1e29f, 1, 2, 3}, upper{1, 2, 3, 1e29f}, prob{0, 1.0f / 3, 2.0f / 3, 1}, se(4);
+    std::vector<float> xp(4), pp(4), sp(4);
+    int32_t npts = -1;
+    const int32_t four = 4, sefl = 1;
+    points_(upper.data(), lower.data(), prob.data(), se.data(), &sefl, &four, xp.data(), pp.data(), sp.data(), &npts);
+    ASSERT_EQ(npts, 3);
+    EXPECT_FLOAT_EQ(xp[0], 1);
+    EXPECT_FLOAT_EQ(pp[0], 1.0f / 6);
+    EXPECT_FLOAT_EQ(pp[1], 0.5f);
+    EXPECT_FLOAT_EQ(pp[2], 5.0f / 6);
+}
+
+// The estimate's error codes, each with the row count of this call (never
+// one left from an earlier call).
+TEST_F(Censored, EstimateErrorCodes) {
+    struct est_case {
+        std::vector<float> y, codes, weights;
+        int32_t ny;
+        std::vector<float> ty, tcodes;
+        int32_t nty, nstart, ier;
+    };
+    const std::vector<est_case> cases = {
+        {{1, 2, 3}, {1, 1, 1}, {1, -1, 1}, 1, {}, {}, 0, 0, 5},
+        {{1, 2, 3}, {1, 7, 1}, {1, 1, 1}, 1, {}, {}, 0, 0, 6},
+        {{1, 2, 3, 1, 2.5f, 3}, {1, 1, 1}, {1, 1, 1}, 2, {}, {}, 0, 0, 7},
+        {{1, 2, 3, 1, 2, 2}, {1, 1, 4}, {1, 1, 1}, 2, {}, {}, 0, 0, 8},
+        {{1, 2, 3}, {1, 1, 1}, {1, 1, 1}, 1, {0, 0, 0}, {1, 0, 1}, 1, 0, 10},
+        {{1, 2, 3}, {1, 1, 1}, {1, 1, 1}, 1, {0, 2, 0, 1, 1, 1}, {1, 4, 1}, 2, 0, 12},
+        {{1, 2, 3}, {1, 1, 1}, {0.5f, 0.5f, 0}, 1, {}, {}, 0, 0, 14},
+        {{1, 2, 3}, {1, 1, 1}, {1, 1, 1}, 1, {}, {}, 0, 2, 15},
+        {{1, 2, 3}, {1, 1, 1}, {1, 1, 1}, 1, {0, 2.5f, 0}, {3, 3, 3}, 1, 0, 16},
+    };
+    for (const auto &c : cases) {
+        const int32_t n = 3;
+        std::vector<int32_t> icontrol{c.ny, c.nty, 0, c.nstart, 0, 100, 50, 99, 99, 99};
+        std::vector<double> dwork(2 * n + 2);
+        std::vector<float> rwork(7 * n + 5), lower(n + 1), upper(n + 1), prob(n + 1, 0.5f), se(n + 1);
+        std::vector<int32_t> iwork(6 * n + 2);
+        std::vector<float> ty = c.ty.empty() ? std::vector<float>(n) : c.ty;
+        std::vector<float> tc = c.tcodes.empty() ? std::vector<float>(n, 1) : c.tcodes;
+        const float tol = 1e-6f;
+        float change = -1;
+        cdfsss_(icontrol.data(), c.y.data(), c.codes.data(), c.weights.data(), ty.data(), tc.data(), &n, dwork.data(),
+                rwork.data(), iwork.data(), &tol, lower.data(), upper.data(), prob.data(), se.data(), &change);
+        EXPECT_EQ(icontrol[9], c.ier);
+        EXPECT_EQ(icontrol[7], c.ier <= 13 ? 0 : c.ier == 14 ? 0 : 3) << "ier " << c.ier;
+    }
+}
+
+// Exact values with one right-censoring at the largest: the open last
+// interval's row is dropped; the rows of a start-valued iteration agree
+// with the product-limit ones, and with no iteration the change is NaN.
+TEST_F(Censored, EstimateRows) {
+    const int32_t n = 4;
+    const std::vector<float> y{1, 2, 3, 4}, codes{1, 1, 1, 2}, w(4, 1), ty(4), tc(4, 1);
+    auto run = [&](int32_t nstart, int32_t maxit, std::vector<float> &prob, std::vector<float> &lower,
+                   std::vector<float> &upper, float &change) {
+        std::vector<int32_t> icontrol{1, 0, 0, nstart, 0, maxit, 50, 0, 0, 0};
+        std::vector<double> dwork(2 * n + 2);
+        std::vector<float> rwork(7 * n + 5), se(n + 1);
+        std::vector<int32_t> iwork(6 * n + 2);
+        const float tol = 0;
+        cdfsss_(icontrol.data(), y.data(), codes.data(), w.data(), ty.data(), tc.data(), &n, dwork.data(),
+                rwork.data(), iwork.data(), &tol, lower.data(), upper.data(), prob.data(), se.data(), &change);
+        EXPECT_EQ(icontrol[9], nstart > 0 ? 0 : 0);
+        return icontrol[7];
+    };
+    std::vector<float> p1(n + 1), lo1(n + 1), hi1(n + 1), p2(n + 1, 0.25f), lo2(n + 1), hi2(n + 1);
+    float ch1 = -1, ch2 = -1;
+    const int32_t rows = run(0, 100, p1, lo1, hi1, ch1);
+    ASSERT_EQ(rows, 4);
+    EXPECT_EQ(lo1[0], -1e29f);
+    EXPECT_FLOAT_EQ(p1[1], 0.25f);
+    EXPECT_FLOAT_EQ(p1[3], 0.75f);
+    EXPECT_EQ(hi1[3], 4);
+    EXPECT_EQ(ch1, 0);
+    EXPECT_EQ(run(4, 500, p2, lo2, hi2, ch2), 4);
+    for (int k = 0; k < 4; k++) EXPECT_NEAR(p2[k], p1[k], 1e-6);
+    std::vector<float> p3(n + 1, 0.25f);
+    float ch3 = -1;
+    run(4, 0, p3, lo2, hi2, ch3);
+    EXPECT_TRUE(std::isnan(ch3));
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The autoregression kernels at their edges: in-place transposition of
+// every shape the lag reordering meets, the lattice at order 0 and with its
+// order lowered, the residual marks, and the Cholesky status the fits stop on.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "stats/timeseries/ar_kernels.h"
+#include "stats/timeseries/missing_values.h"
+
+namespace {
+
+class Autoregression : public kelb_test::EngineTest {};
+
+TEST_F(Autoregression, TransposesEveryShapeInPlace) {
+    const int32_t shapes[][2] = {{1, 1}, {1, 5}, {5, 1}, {2, 3}, {3, 2}, {4, 7}, {9, 4}, {4, 21}, {16, 3}};
+    for (const auto &s : shapes) {
+        const int32_t m = s[0], c = s[1];
+        std::vector<double> a(m * c);
+        for (size_t e = 0; e < a.size(); ++e) a[e] = static_cast<double>(e) + 0.5;
+        const std::vector<double> before = a;
+        transp8_(a.data(), &m, &c);
+        for (int32_t i = 0; i < m; ++i)
+            for (int32_t j = 0; j < c; ++j)
+                EXPECT_EQ(a[j + i * c], before[i + j * m]) << m << " by " << c << " at (" << i << ", " << j << ")";
+    }
+}
+
+// The lattice's calls for one call of mrauto8_ with room for order q.
+struct Lattice {
+    int32_t n, m, q;
+    std::vector<double> x, innov, coef, bcoef, vhist, uhist, bres, w1, w2, w3, w4, aic, fstat, partial;
+    int32_t order = -1, ier = -1;
+    Lattice(int32_t n_, int32_t m_, int32_t q_, std::vector<double> data)
+        : n(n_), m(m_), q(q_), x(std::move(data)), innov(m * m), coef(m * m * std::max(q, 1)),
+          bcoef(coef.size()), vhist(m * m * (std::max(q, 0) + 1)), uhist(vhist.size()), bres(x.size()), w1(m * m),
+          w2(m * m), w3(m * m), w4(m * m), aic(std::max(q, 0) + 1), fstat(aic.size()), partial(coef.size()) {}
+    void run(int32_t useaic) {
+        mrauto8_(&n, &n, &m, &q, x.data(), &order, innov.data(), coef.data(), bcoef.data(), vhist.data(),
+                 uhist.data(), bres.data(), w1.data(), w2.data(), w3.data(), w4.data(), aic.data(), fstat.data(),
+                 &useaic, partial.data(), &ier);
+    }
+};
+
+TEST_F(Autoregression, LatticeAtOrderZeroCopiesTheErrors) {
+    const std::vector<double> x = {1.5, -0.5, 2.0, -3.0, 0.25, -0.25};
+    Lattice l(6, 1, 0, x);
+    l.run(1);
+    EXPECT_EQ(l.order, 0);
+    EXPECT_EQ(l.ier, 0);
+    EXPECT_EQ(l.aic[0], 0.0);
+    double c0 = 0;
+    for (double v : x) c0 += v * v / 6;
+    EXPECT_DOUBLE_EQ(l.innov[0], c0);
+    EXPECT_EQ(l.x, x);
+    EXPECT_EQ(l.bres, x);
+}
+
+TEST_F(Autoregression, LatticeLowersItsOrderAndLeavesUnfittedOrdersMissing) {
+    std::vector<double> x(22);
+    for (size_t t = 0; t < x.size(); ++t) x[t] = std::sin(1.3 * t * t) + (t < 11 ? 0.2 : -0.2);
+    Lattice l(11, 2, 5, x);
+    l.run(0);
+    EXPECT_EQ(l.q, 2);  // 11 div (2 * 2)
+    EXPECT_EQ(l.ier, 0);
+    EXPECT_EQ(l.order, 2);
+    for (int32_t k = 3; k <= 5; ++k) {
+        EXPECT_TRUE(ts_missing(l.aic[k])) << k;
+        EXPECT_TRUE(ts_missing(l.fstat[k])) << k;
+    }
+}
+
+TEST_F(Autoregression, ProportionalSeriesStopTheLattice) {
+    std::vector<double> x(40);
+    for (int t = 0; t < 20; ++t) x[t] = std::cos(0.7 * t * t), x[t + 20] = 2 * x[t];
+    Lattice l(20, 2, 3, x);
+    l.run(1);
+    EXPECT_EQ(l.ier, 1);
+}
+
+TEST_F(Autoregression, CholeskyStatusCatchesNaNAndCollinearPivots) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        std::vector<double> a;
+        double tol;
+        int32_t row;
+    } cases[] = {
+        {{4, 2, 2, 5}, 0, 0},
+        {{nan, 0, 0, 1}, 0, 1},
+        {{1, 0, 0, nan}, 0, 2},
+        {{1, 2, 2, 4 + 1e-15}, 0, 0},  // positive by rounding: passes the plain test
+        {{1, 2, 2, 4 + 1e-15}, 1e-12, 2},
+        {{-1, 0, 0, 1}, 0, 1},
+    };
+    for (auto &c : cases) EXPECT_EQ(ar_cholesky(c.a.data(), 2, 2, c.tol), c.row);
+}
+
+TEST_F(Autoregression, ResidualsMarkTheFirstOrderPlaces) {
+    const double coef[] = {0.5, 0.25};
+    std::vector<double> x = {9, 1, 2, 3, 9}, resid(5, -1);
+    const int32_t p = 2, m = 1, n = 3, start = 2, ld = 5;
+    arres8_(coef, &p, x.data(), &m, resid.data(), &n, &start, &ld);
+    for (int r = 0; r < 3; ++r) EXPECT_TRUE(ts_missing(resid[r])) << r;
+    EXPECT_DOUBLE_EQ(resid[3], 1.0 - 0.5 * 0.0 - 0.25 * -1.0);  // rows 2..4 centred to -1, 0, 1
+    EXPECT_EQ(resid[4], -1);
+    const int32_t big = 5, none = 0;
+    std::vector<double> r2(5, -1);
+    arres8_(coef, &big, x.data(), &m, r2.data(), &n, &start, &ld);
+    for (int r = 0; r < 4; ++r) EXPECT_TRUE(ts_missing(r2[r])) << r;
+    std::vector<double> r3(5, -1);
+    arres8_(coef, &p, x.data(), &m, r3.data(), &none, &start, &ld);
+    EXPECT_TRUE(ts_missing(r3[0]));
+    EXPECT_EQ(r3[1], -1);
+}
+
+}  // namespace
