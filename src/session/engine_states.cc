@@ -5,7 +5,7 @@
 #include "classes/classes_state.h"
 #include "stats/cluster/cluster_state.h"
 #include "core/core_state.h"
-#include "dates/dates_state.h"
+#include "data/dates/dates_state.h"
 #include "db/db_state.h"
 #include "debugger/debugger_state.h"
 #include "devices/devices_state.h"
@@ -30,8 +30,8 @@
 #include "storage/storage_state.h"
 #include "stats/survival/survival_state.h"
 #include "stats/timeseries/ts_state.h"
-#include "import/import_state.h"
-#include "stattran/stattran_state.h"
+#include "data/import/import_state.h"
+#include "data/transfer/stattran_state.h"
 
 void drop_engine_states(engine_record &engine) {
     drop_session_state(engine);

@@ -1,0 +1,25 @@
+// Reading dates and times from text by an input format: literals, white
+// space, optional groups in brackets, delimiter-bounded, fixed-width and
+// rest-of-string fields, and month and am/pm names by unique prefix.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "data/dates/calendar.h"
+#include "data/dates/time_format.h"
+
+// A %-format as it stands, or an old-style pattern in its input form.  The
+// codes are not checked here: an unknown code fails each string at parse time.
+int new_in_format(std::string_view format, std::string *converted);
+
+// The 1-based index of the single entry of the table that the word begins
+// (case ignored, at least 2 letters), else 0.
+int match_name_prefix(const char *const *table, int count, std::string_view word);
+
+// Reads one string.  On success t holds the fields read over the start of
+// 1 January 1960 00:00 (weekday and day of year not recomputed); a zone read
+// by %Z is kept in zone_text and t->zone points at it.  1 when the whole
+// string matches (trailing white space allowed), else 0.
+int mdyt_input(const char *s, std::string_view converted, const time_options &opt, time_struct *t,
+               std::string *zone_text);

@@ -1,0 +1,598 @@
+// The import and export entries: S arguments read into a dataset, the
+// source opened or the destination described, blocks of rows turned into S
+// columns (factors with their levels, day-number columns marked for the S
+// side to make timeDate objects, the row-names column last) and blocks of a
+// data frame's columns written.  Every failure closes what it opened before
+// the S error is raised.
+#include "data/import/import_entries.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "builtins/attributes.h"
+#include "core/errors.h"
+#include "core/na.h"
+#include "data/import/data_handles.h"
+#include "data/import/dataset.h"
+#include "data/import/dataset_options.h"
+#include "data/import/file_types.h"
+#include "data/import/fixed_dictionary.h"
+#include "data/import/selection.h"
+#include "data/import/direct_sources.h"
+#include "data/import/trace.h"
+#include "data/import/import_state.h"
+#include "ffi/arg_signatures.h"
+#include "data/transfer/stattran.h"
+#include "data/transfer/text_values.h"
+
+namespace {
+
+constexpr size_t kMaxFileName = 255;
+constexpr int32_t kLogicalKind = 3;  // a logical column, as doubles, written as TRUE and FALSE
+
+// The first element as text; "" for NULL, the missing object or NA.
+std::string text_arg(s_object *x) {
+    if (!x || x == blt_in_MISSING || x->length < 1 || x->mode == S_MODE_NULL) return "";
+    s_object *c = x->mode == S_MODE_CHAR ? x : coevec(x, S_MODE_CHAR, 0, 0, S_evaluator);
+    const char *s = c->value.String[0];
+    return s && s != na_string ? s : "";
+}
+
+int32_t int_arg(s_object *x, int32_t fallback = 0) {
+    if (!x || x == blt_in_MISSING || x->length < 1 || x->mode == S_MODE_NULL) return fallback;
+    const int32_t v = long_value(x, nullptr, S_evaluator);
+    return v == static_cast<int32_t>(na_pattern) ? fallback : v;
+}
+
+int lgl_arg(s_object *x) {
+    if (!x || x == blt_in_MISSING || x->length < 1 || x->mode == S_MODE_NULL) return 0;
+    return logical_value(x, nullptr, S_evaluator) == 1;
+}
+
+// Owns a dataset until it is registered or closed.
+struct dataset_guard {
+    st_dataset *ds;
+    ~dataset_guard() { STQV_CloseDataset(ds); }
+    st_dataset *release() {
+        st_dataset *d = ds;
+        ds = nullptr;
+        return d;
+    }
+};
+
+[[noreturn]] void fail_closing(st_dataset *ds, const std::string &message) {
+    std::string m = message;
+    if (STDH_GetHandleFromDataSet(ds) >= 0) STDH_CloseDataSet(ds);
+    else STQV_CloseDataset(ds);
+    s_error(S_evaluator, "%s", m.c_str());
+}
+
+void check_file_name(const std::string &name) {
+    if (name.size() > kMaxFileName)
+        s_error(S_evaluator, "The file name is longer than %d characters: %.60s...", static_cast<int>(kMaxFileName),
+                name.c_str());
+}
+
+// A direct database row given a "DIRECTDB:" connection string: its fields
+// become the database settings, the password from the password file when
+// the text leaves it out.  Settings given as arguments win.
+void use_direct_source(st_dataset *ds) {
+    if (ds->conn_str.compare(0, 9, "DIRECTDB:") != 0) return;
+    direct_source s;
+    if (!STQV_DirectDBDecodeConnectionString(ds->conn_str, nullptr, nullptr, &s))
+        s_error(S_evaluator, "The direct database connection string holds no source name and driver tag.");
+    ds->conn_str.clear();
+    if (ds->server.empty()) ds->server = s.server;
+    if (ds->database.empty()) ds->database = s.database;
+    if (ds->user.empty()) ds->user = s.user;
+    if (ds->password.empty()) ds->password = s.password;
+}
+
+s_object *empty_integer() { return alcvec(S_MODE_INT, 0, S_evaluator); }
+
+// The S vector of one variable's block.
+s_object *column_vector(st_field &v, long n) {
+    evaluator_record *ev = S_evaluator;
+    s_object *x;
+    switch (v.qv_type) {
+    case QV_INTEGER:
+    case QV_FACTOR:
+        x = alcvec(S_MODE_INT, n, ev);
+        if (n) std::memcpy(x->value.Long, v.ints.data(), n * sizeof(int32_t));
+        break;
+    case QV_CHARACTER:
+        // A missing text is the word NA, as S code makes it: the shared
+        // missing string would not survive the commit of the task.
+        x = alcvec(S_MODE_CHAR, n, ev);
+        {
+            char *na = c_s_cpy("NA", ev);
+            for (long r = 0; r < n; ++r) x->value.String[r] = v.str_na[r] ? na : c_s_cpy(v.strs[r].c_str(), ev);
+        }
+        break;
+    case QV_DOUBLE:
+    case QV_DAYS:
+        x = alcvec(S_MODE_DOUBLE, n, ev);
+        if (n) std::memcpy(x->value.Double, v.dbl.data(), n * sizeof(double));
+        break;
+    default: s_error(ev, "INTERNAL ERROR: Invalid data type");
+    }
+    if (v.qv_type == QV_FACTOR) {
+        s_object *levels = alcvec(S_MODE_CHAR, static_cast<long>(v.levels.size()), ev);
+        for (size_t k = 0; k < v.levels.size(); ++k) levels->value.String[k] = c_s_cpy(v.levels[k].c_str(), ev);
+        S_attribute(x, STRING_VECTOR("levels", ev), levels);  // the levels slot, not a plain attribute
+        set_attr(x, "class", STRING_VECTOR("factor", ev), ev);
+    } else if (v.qv_type == QV_DAYS) {
+        set_attr(x, "spreadsheet.days", STRING_VECTOR(v.st_type == ST_DATETIME ? "datetime" : "date", ev), ev);
+    }
+    return x;
+}
+
+// The next block as a list: the data columns, their names, then the
+// row-names column when there is one (named "RowNames").
+s_object *BaseReadNextRows(st_dataset *ds) {
+    evaluator_record *ev = S_evaluator;
+    const long n = STQV_ReadRows(ds, ds->lRowsToRead);
+    if (n < 0) {
+        if (ds->vars.empty()) {
+            STDH_CloseDataSet(ds);
+            return blt_in_NULL;
+        }
+        s_error(ev, "Error reading data in file: %s. %s", ds->filename.c_str(), ds->error_msg.c_str());
+    }
+    if (n == 0) {
+        STDH_CloseDataSet(ds);
+        return empty_integer();
+    }
+    const int nvar = static_cast<int>(ds->vars.size());
+    if (ds->atEOF && ds->blockNum == 1 && ds->lSortFactorLevels)
+        for (int i = 0; i < nvar; ++i)
+            if (!ds->vars[i].drop) STQV_SortFactorLevelsAndFixData(ds, i);
+    // A header with one name fewer than the data: the first column holds
+    // the row names and the names belong to the columns after it.
+    bool shifted = false;
+    if (ds->st_filetype == 18 && ds->lRowNamesCol == 1 && nvar > 1 &&
+        ds->vars[nvar - 1].name == "Col" + std::to_string(nvar)) {
+        shifted = true;
+        for (int i = 0; i < nvar - 1; ++i)
+            if (ds->vars[i].name == "Col" + std::to_string(i + 1)) shifted = false;
+    }
+    const bool has_rn = ds->lRowNamesCol >= 1;
+    const int net = ds->net_nvars;
+    const int k = has_rn ? net - 1 : net;
+    s_object *value = alcvec(S_MODE_LIST, net + 1, ev);
+    s_object *names = alcvec(S_MODE_CHAR, k, ev);
+    s_object *rn = nullptr;
+    int name_at = 0, col_at = 0;
+    for (int i = 0; i < nvar; ++i) {
+        st_field &v = ds->vars[i];
+        if (v.drop) continue;
+        if (name_at < k) names->value.String[name_at] = c_s_cpy(v.name.c_str(), ev);
+        s_object *x = column_vector(v, n);
+        if (i + 1 == ds->lRowNamesCol) {
+            rn = x;
+            if (shifted) ++name_at;
+        } else {
+            if (col_at < k) value->value.tree[col_at++] = x;
+            ++name_at;
+        }
+    }
+    value->value.tree[k] = names;
+    if (rn) {
+        value->value.tree[k + 1] = rn;
+        for (int i = 0; i <= k; ++i) value->value.tree[i]->name = Empty_name->value.Char;
+        rn->name = make_name("RowNames", ev)->value.Char;
+    }
+    if (ds->atEOF) STDH_CloseDataSet(ds);
+    return value;
+}
+
+// Fills a reading dataset from the import arguments and opens its source.
+st_dataset *BaseOpenDataFile(s_object **a, int decimal, int thousands) {
+    evaluator_record *ev = S_evaluator;
+    st_dataset *ds = STQV_CreateDataset(1);
+    dataset_guard guard{ds};
+    ds->filename = text_arg(a[0]);
+    check_file_name(ds->filename);
+    const std::string type = text_arg(a[1]);
+    if (type.size() > 63) s_error(ev, "The file type is longer than 63 characters: %.63s...", type.c_str());
+    ds->lRowsToRead = std::max(0, int_arg(a[2]));
+    ds->wks_scol = int_arg(a[3], 1) - 1;
+    const int32_t ecol = int_arg(a[4], -1);
+    ds->wks_ecol = ecol < 1 ? -1 : ecol - 1;
+    ds->txt_vnamerow = int_arg(a[5], 1);
+    ds->wks_srow = std::max(0, int_arg(a[6], 1) - 1);
+    const int32_t erow = int_arg(a[7], -1);
+    ds->wks_erow = erow < 1 ? -1 : erow - 1;
+    ds->wks_page = int_arg(a[8], 1) - 1;
+    if (a[9] && a[9]->length == 1) ds->col_names = text_arg(a[9]);
+    ds->formats = text_arg(a[10]);
+    ds->txt_delim = STQV_ParseDelimiter(text_arg(a[11]).c_str());
+    ds->filter = text_arg(a[12]);
+    ds->conn_str = text_arg(a[13]);
+    ds->sqlquery_str = text_arg(a[14]);
+    ds->var_select = text_arg(a[15]);
+    ds->drop_keep = ds->var_select.empty() ? 0 : (int_arg(a[16]) ? 2 : 1);
+    ds->lRowNamesCol = int_arg(a[17]);
+    ds->server = text_arg(a[18]);
+    ds->user = text_arg(a[19]);
+    ds->password = text_arg(a[20]);
+    ds->table = text_arg(a[21]);
+    ds->database = text_arg(a[22]);
+    ds->lStringsAsFactors = lgl_arg(a[23]);
+    ds->lSortFactorLevels = lgl_arg(a[24]);
+    ds->lVLabelAsNumber = lgl_arg(a[25]);
+    ds->txt_cent_cutoff = int_arg(a[26], 1930);
+    ds->lFilterSampleSeed = int_arg(a[27]);
+    ds->lSeparateDelimiters = int_arg(a[28]);
+    ds->pszTimeImportFormat = text_arg(a[29]);
+    ds->lReturnDataForSQL = int_arg(a[30], 1);
+    ds->decimal_point = decimal;
+    ds->thousands = thousands;
+    if (ds->wks_scol < 0) s_error(ev, "The first column must be 1 or more.");
+    if (ds->wks_ecol >= 0 && ds->wks_ecol < ds->wks_scol) s_error(ev, "The last column is before the first.");
+    if (ds->wks_erow >= 0 && ds->wks_erow < ds->wks_srow) s_error(ev, "The last row is before the first.");
+    const int code = type.empty() ? STQV_LookUpFileTypeCode(ds->filename.c_str(), 1, &ds->flags)
+                                  : STQV_LookUpFileTypeCode(type.c_str(), 2, &ds->flags);
+    if (code < 0) {
+        if (type.empty()) s_error(ev, "Unrecognized file extension - Cannot determine file type: %s.", ds->filename.c_str());
+        s_error(ev, "Bad file type: %s", type.c_str());
+    }
+    ds->st_filetype = code;
+    ds->is_db = STQV_IsDB(code);
+    if (ds->filename.empty() && !ds->is_db) s_error(ev, "No file name was specified.");
+    if (STQV_IsDirectDBType(code)) use_direct_source(ds);
+    if (STQV_OpenInput(ds) < 0) {
+        const std::string m = dataset_message(ds, "An unknown error occurred while importing file.");
+        s_error(ev, "%s", m.c_str());  // the guard closes the dataset
+    }
+    return guard.release();
+}
+
+int first_char(const std::string &s, int fallback) { return s.empty() ? fallback : static_cast<unsigned char>(s[0]); }
+
+s_object *open_or_import(s_object **a, int decimal, int thousands) {
+    evaluator_record *ev = S_evaluator;
+    const std::string file = text_arg(a[0]), type = text_arg(a[1]);
+    if (STQV_IsVEXALFileType(file.c_str(), type.c_str()))
+        s_error(ev, "Cannot import file: '%s' because it is an VEXAL file.  Use data.restore() instead.", file.c_str());
+    st_dataset *ds = BaseOpenDataFile(a, decimal, thousands);
+    if (ds->lRowsToRead < 1) {
+        STDH_GetNextHandle(ds);
+        return BaseReadNextRows(ds);
+    }
+    s_object *h = MakeSDataHandle(ds);
+    return h;
+}
+
+}  // namespace
+
+extern "C" S_EXPORT s_object *OpenOrImportData31(
+    s_object *a1, s_object *a2, s_object *a3, s_object *a4, s_object *a5, s_object *a6, s_object *a7, s_object *a8,
+    s_object *a9, s_object *a10, s_object *a11, s_object *a12, s_object *a13, s_object *a14, s_object *a15,
+    s_object *a16, s_object *a17, s_object *a18, s_object *a19, s_object *a20, s_object *a21, s_object *a22,
+    s_object *a23, s_object *a24, s_object *a25, s_object *a26, s_object *a27, s_object *a28, s_object *a29,
+    s_object *a30, s_object *a31, s_object *a32, s_object *a33, s_object *) {
+    s_object *a[31] = {a1,  a2,  a3,  a4,  a5,  a6,  a7,  a8,  a9,  a10, a11, a12, a13, a14, a15, a16,
+                       a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31};
+    return open_or_import(a, first_char(text_arg(a32), '.'), first_char(text_arg(a33), 0));
+}
+
+extern "C" S_EXPORT s_object *OpenOrImportData(
+    s_object *a1, s_object *a2, s_object *a3, s_object *a4, s_object *a5, s_object *a6, s_object *a7, s_object *a8,
+    s_object *a9, s_object *a10, s_object *a11, s_object *a12, s_object *a13, s_object *a14, s_object *a15,
+    s_object *a16, s_object *a17, s_object *a18, s_object *a19, s_object *a20, s_object *a21, s_object *a22,
+    s_object *a23, s_object *a24, s_object *a25, s_object *a26, s_object *a27, s_object *a28, s_object *a29,
+    s_object *a30, s_object *a31) {
+    s_object *a[31] = {a1,  a2,  a3,  a4,  a5,  a6,  a7,  a8,  a9,  a10, a11, a12, a13, a14, a15, a16,
+                       a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31};
+    return open_or_import(a, '.', 0);
+}
+
+extern "C" S_EXPORT s_object *ReadNextDataRows(s_object *handle) {
+    st_dataset *ds = STDH_GetDataSetFromSHandle(handle, 1, 0);
+    if (!ds) return empty_integer();
+    if ((ds->st_filetype == 24 || (ds->st_filetype >= 42 && ds->st_filetype <= 45)) && !ds->lReturnDataForSQL) {
+        STDH_CloseDataSet(ds);
+        return empty_integer();
+    }
+    if (ds->lRowsToRead < 1) s_error(S_evaluator, "Number of rows to read must be greater than 0.");
+    return BaseReadNextRows(ds);
+}
+
+extern "C" S_EXPORT s_object *CloseData(s_object *handle, s_object *all) {
+    s_object *out = alcvec(S_MODE_LGL, 1, S_evaluator);
+    if (lgl_arg(all)) {
+        STQV_CloseAllDatasets();
+        out->value.Long[0] = 1;
+        return out;
+    }
+    int slot = -1;
+    STDH_GetDataSetFromSHandle(handle, -1, 0, &slot);
+    out->value.Long[0] = STDH_CloseDataHandle(slot);
+    return out;
+}
+
+extern "C" S_EXPORT s_object *OpenDataForWrite31(
+    s_object *a1, s_object *a2, s_object *a3, s_object *a4, s_object *a5, s_object *a6, s_object *a7, s_object *,
+    s_object *a9, s_object *a10, s_object *a11, s_object *a12, s_object *a13, s_object *a14, s_object *a15,
+    s_object *a16, s_object *a17, s_object *a18, s_object *a19, s_object *a20, s_object *a21, s_object *a22,
+    s_object *a23, s_object *a24) {
+    evaluator_record *ev = S_evaluator;
+    const std::string file = text_arg(a1), type = text_arg(a2);
+    check_file_name(file);
+    if (type.size() > 63) s_error(ev, "The file type is longer than 63 characters: %.63s...", type.c_str());
+    if (STQV_IsVEXALFileType(file.c_str(), type.c_str()))
+        s_error(ev, "Cannot export file: '%s' because it is an VEXAL file.  Use data.dump() instead.", file.c_str());
+    if (STQV_IsReadOnlyFileType(file.c_str(), type.c_str()))
+        s_error(ev, "Cannot export file: '%s' because exporting files of this type is not currently supported.",
+                file.c_str());
+    st_dataset *ds = STQV_CreateDataset(-1);
+    dataset_guard guard{ds};
+    const int code = type.empty() ? STQV_LookUpFileTypeCode(file.c_str(), 1, &ds->flags)
+                                  : STQV_LookUpFileTypeCode(type.c_str(), 2, &ds->flags);
+    if (code < 0) {
+        if (type.empty()) s_error(ev, "Unrecognized file extension - Cannot determine file type: %s.", file.c_str());
+        s_error(ev, "Unrecognized file type: %s.", type.c_str());
+    }
+    ds->is_db = STQV_IsDB(code);
+    if (file.empty() && !ds->is_db) s_error(ev, "No file name was specified.");
+    if (!ST_HaveBackend(code, 1)) s_error(ev, "%s", no_backend_message(code, 1).c_str());
+    if (STQV_IsDirectDBType(code)) {
+        ds->conn_str = text_arg(a9);
+        use_direct_source(ds);
+    }
+    ds->st_filetype = code;
+    ds->var_select = text_arg(a12);
+    ds->drop_keep = ds->var_select.empty() ? 0 : (int_arg(a13) ? 2 : 1);
+    ds->filter = text_arg(a11);
+    ds->col_specs = text_arg(a3);
+    ds->row_specs = text_arg(a4);
+    ds->lAppendToTables = int_arg(a24);
+    ds->decimal_point = first_char(text_arg(a22), '.');
+    ds->thousands = first_char(text_arg(a23), 0);
+    if (ds->is_db) {
+        ds->server = text_arg(a16);
+        ds->user = text_arg(a17);
+        ds->password = text_arg(a18);
+        ds->table = text_arg(code == 24 || text_arg(a19).empty() ? a10 : a19);
+        if (code == 24) ds->conn_str = text_arg(a9);
+        ds->database = code == 24 ? file : text_arg(a20);
+    }
+    const std::string delim = text_arg(a5);
+    if (!delim.empty()) ds->wtxt_delim = STQV_ParseDelimiter(delim.c_str());
+    ds->wtxt_quote = lgl_arg(a7) ? '"' : 0;
+    ds->wtxt_vnames = lgl_arg(a6);
+    ds->pszFormat = text_arg(a15);
+    ds->bRowNameFlag = lgl_arg(a14);
+    ds->filename = file;
+    if (!ds->wtxt_vnames && code != 18 && code != 31 && code != 19)
+        s_warning(ev, "The 'colNames' argument of exportData() is ignored for this export file type. Column names "
+                      "will be exported.");
+    if (ds->wtxt_vnames && code == 19) {
+        s_warning(ev, "The 'colNames' argument of exportData() is ignored for this export file type. Column names "
+                      "will NOT be exported.");
+        ds->wtxt_vnames = 0;
+    }
+    ds->pszTimeExportFormat = text_arg(a21);
+    s_object *h = MakeSDataHandle(ds);
+    guard.release();
+    return h;
+}
+
+namespace {
+
+// The destination's variables from the first block's columns, the
+// selection and formats applied, and the file opened.
+void open_destination(st_dataset *ds, s_object *columns, s_object *kinds, s_object *row_names) {
+    const int h = ds->h;
+    const bool with_rn = ds->bRowNameFlag && row_names && row_names->mode == S_MODE_CHAR;
+    const int ncol = columns->length + (with_rn ? 1 : 0);
+    STQV_SetDatasetOptions(ds);
+    ST_InitUserDict(h, ncol);
+    ds->vars.assign(ncol, st_field{});
+    int at = 0;
+    if (with_rn) {
+        ds->vars[0].name = "RowNames";
+        ds->vars[0].st_type = ST_STRING;
+        at = 1;
+    }
+    for (int j = 0; j < columns->length; ++j, ++at) {
+        st_field &v = ds->vars[at];
+        const char *name = columns->value.tree[j]->name;
+        v.name = name && *name ? name : "V" + std::to_string(j + 1);
+        v.st_type = kinds->value.Long[j] == kLogicalKind ? ST_STRING : kinds->value.Long[j];
+    }
+    ds->net_nvars = ncol;
+    if (!ds->pszFormat.empty()) STQV_ApplyExportFormats(ds);
+    for (int i = 0; i < ncol; ++i) {
+        const st_field &v = ds->vars[i];
+        const int added = ST_AddUserVar(h, i, v.name.c_str(), v.st_type, v.width, v.ndec);
+        STQV_Trace(ds, "%d = ST_AddUserVar(%d, %d, '%s', %d, %d, %d)\r\n", added, h, i, v.name.c_str(), v.st_type,
+                   v.width, v.ndec);
+        if (added < 0)
+            fail_closing(ds, "Cannot define the column " + v.name + ": " + ST_GetErrorMsg(h));
+    }
+    if (!ds->var_select.empty() && STQV_ProcessDropKeep(ds) < 0)
+        fail_closing(ds, dataset_message(ds, "Bad drop/keep statement."));
+    if (!ds->col_specs.empty() && STQV_SelectColumnRange(ds) < 0)
+        fail_closing(ds, dataset_message(ds, "Bad column range."));
+    if (!ds->row_specs.empty() && STQV_SetRowFilter(ds) < 0)
+        fail_closing(ds, "Error in 'Rows=' statement: " + ds->row_specs);
+    if (!ds->filter.empty() && STQV_ParseFilter(h, ds->filter, 1) != 0) fail_closing(ds, ST_GetErrorMsg(h));
+    const int opened = ST_OpenOutFile(h, ds->st_filetype, ds->filename.c_str());
+    STQV_Trace(ds, "%d = ST_OpenOutFile(%d, %d, '%s')\r\n", opened, h, ds->st_filetype, ds->filename.c_str());
+    if (opened < 0) fail_closing(ds, ST_GetErrorMsg(h));
+    ds->output_open = true;
+}
+
+}  // namespace
+
+extern "C" S_EXPORT s_object *WriteNextDataRows(s_object *handle, s_object *columns, s_object *kinds,
+                                                s_object *row_names) {
+    evaluator_record *ev = S_evaluator;
+    s_object *out = alcvec(S_MODE_INT, 1, ev);
+    out->value.Long[0] = 0;
+    st_dataset *ds = STDH_GetDataSetFromSHandle(handle, 0, 0);
+    if (!ds) return empty_integer();
+    if (!columns || columns->mode != S_MODE_LIST || !kinds || kinds->mode != S_MODE_INT ||
+        kinds->length != columns->length)
+        s_error(ev, "WriteNextDataRows: the columns must be a list with one kind per column");
+    const long nrow = columns->length ? columns->value.tree[0]->length : 0;
+    for (int j = 0; j < columns->length; ++j) {
+        s_object *c = columns->value.tree[j];
+        const int want = kinds->value.Long[j] == ST_STRING ? S_MODE_CHAR : S_MODE_DOUBLE;
+        if (kinds->value.Long[j] != ST_NUMERIC && kinds->value.Long[j] != ST_STRING && kinds->value.Long[j] != kLogicalKind &&
+            kinds->value.Long[j] != ST_DATE && kinds->value.Long[j] != ST_DATETIME)
+            s_error(ev, "WriteNextDataRows: bad kind of column %d", j + 1);
+        if (c->mode != want || c->length != nrow)
+            s_error(ev, "WriteNextDataRows: column %d is not of its kind or not of the common length", j + 1);
+    }
+    const bool with_rn = ds->bRowNameFlag && row_names && row_names->mode == S_MODE_CHAR;
+    if (with_rn && row_names->length != nrow) s_error(ev, "WriteNextDataRows: one row name is needed per row");
+    if (!ds->output_open) {
+        open_destination(ds, columns, kinds, row_names);
+    } else if (static_cast<int>(ds->vars.size()) != columns->length + (with_rn ? 1 : 0)) {
+        s_error(ev, "WriteNextDataRows: a block must have the columns of the first block");
+    }
+    const int h = ds->h;
+    long written = 0;
+    const int off = with_rn ? 1 : 0;
+    const bool tracing = STQV_Trace_GetOptionFlags() & TRACE_CALLS;  // once a block, as for reads
+    const bool any_nan_missing = import_st().use_stqv_is_na != 0;
+    for (long r = 0; r < nrow; ++r) {
+        if (with_rn) {
+            const char *s = row_names->value.String[r];
+            if (s == na_string) ST_SetVarMissing(h, 0);
+            else ST_SetVarString(h, 0, s);
+        }
+        for (int j = 0; j < columns->length; ++j) {
+            s_object *c = columns->value.tree[j];
+            if (c->mode == S_MODE_CHAR) {
+                const char *s = c->value.String[r];
+                if (s == na_string) ST_SetVarMissing(h, j + off);
+                else ST_SetVarString(h, j + off, s);
+            } else {
+                const double x = c->value.Double[r];
+                // Day numbers are missing only as NA; other numbers also as
+                // any not-a-number while the switch is on.
+                const int na = test_na(&x, S_MODE_DOUBLE, ev);
+                const bool dated = kinds->value.Long[j] == ST_DATE || kinds->value.Long[j] == ST_DATETIME;
+                if (na == NA_CODE_NA || (na != 0 && any_nan_missing && !dated)) ST_SetVarMissing(h, j + off);
+                else if (kinds->value.Long[j] == kLogicalKind) ST_SetVarString(h, j + off, x != 0 ? "TRUE" : "FALSE");
+                else ST_SetVarDouble(h, j + off, x);
+            }
+        }
+        const int rc = ST_WriteRecord(h);
+        if (tracing) STQV_Trace(nullptr, "%d = ST_WriteRecord(%d)\r\n", rc, h);
+        if (rc < 0) fail_closing(ds, std::string("Error writing file: ") + ds->filename + ". " + ST_GetErrorMsg(h));
+        if (rc == 0) ++written;
+    }
+    ds->nobs += static_cast<uint32_t>(written);
+    ++ds->blockNum;
+    out->value.Long[0] = static_cast<int32_t>(written);
+    return out;
+}
+
+KELB_ARG_SIGNATURES(import_c_signatures) = {
+    {"s_set_use_stqv_is_na", "flag:int[1]"},
+};
+
+// Reports the NA test of writing in *flag (1: any not-a-number is missing)
+// and, for a value of 0 or more, makes it the new setting.
+extern "C" S_EXPORT void s_set_use_stqv_is_na(int32_t *flag) {
+    int &on = import_st().use_stqv_is_na;
+    const int32_t given = *flag;
+    *flag = on;
+    if (given >= 0) on = given;
+}
+
+extern "C" S_EXPORT s_object *GetDataInfo(s_object *handle) {
+    evaluator_record *ev = S_evaluator;
+    st_dataset *ds = STDH_GetDataSetFromSHandle(handle, -1, 1);
+    const int n = static_cast<int>(ds->vars.size());
+    static const char *const tags[4] = {"nrows", "name", "class", "keep"};
+    s_object *out = alcvec(S_MODE_LIST, 4, ev);
+    s_object *nrows = alcvec(S_MODE_INT, 1, ev);
+    nrows->value.Long[0] = ds->read ? ST_GetNCases(ds->h) : static_cast<int32_t>(ds->nobs);
+    s_object *names = alcvec(S_MODE_CHAR, n, ev), *classes = alcvec(S_MODE_CHAR, n, ev);
+    s_object *keep = alcvec(S_MODE_LGL, n, ev);
+    for (int i = 0; i < n; ++i) {
+        const st_field &v = ds->vars[i];
+        names->value.String[i] = c_s_cpy(v.name.c_str(), ev);
+        const char *cls = "unknown or user-defined column type";
+        if (ds->read) {
+            switch (v.qv_type) {
+            case QV_INTEGER: cls = "integer"; break;
+            case QV_DOUBLE: cls = "double"; break;
+            case QV_CHARACTER: cls = "character"; break;
+            case QV_DAYS: cls = "timeDate"; break;
+            case QV_FACTOR: cls = "factor"; break;
+            }
+        } else {
+            cls = v.st_type == ST_STRING ? "character" : v.st_type == ST_NUMERIC ? "double" : "timeDate";
+        }
+        classes->value.String[i] = c_s_cpy(cls, ev);
+        keep->value.Long[i] = v.drop == 0;
+    }
+    s_object *parts[4] = {nrows, names, classes, keep};
+    for (int k = 0; k < 4; ++k) {
+        out->value.tree[k] = parts[k];
+        parts[k]->name = make_name(tags[k], ev)->value.Char;
+    }
+    return out;
+}
+
+namespace {
+
+double seconds_since(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+struct file_closer {
+    void operator()(std::FILE *f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+extern "C" S_EXPORT s_object *FastRead(s_object *file, s_object *n_arg, s_object *sum_flag) {
+    evaluator_record *ev = S_evaluator;
+    const int32_t n = int_arg(n_arg);
+    if (n < 1) s_error(ev, "The block size must be 1 or more");
+    std::vector<double> buf(n);
+    std::unique_ptr<std::FILE, file_closer> f(std::fopen(text_arg(file).c_str(), "rb"));
+    if (!f) s_error(ev, "Cannot open file");
+    const bool summing = double_value(sum_flag, ev) != 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    double sum = 0;
+    while (std::fread(buf.data(), sizeof(double), n, f.get()) == static_cast<size_t>(n))
+        if (summing)
+            for (double x : buf) sum += x;
+    s_object *out = alcvec(S_MODE_DOUBLE, 2, ev);
+    out->value.Double[0] = seconds_since(t0);
+    out->value.Double[1] = sum;
+    return out;
+}
+
+extern "C" S_EXPORT s_object *FastWrite(s_object *file, s_object *total_arg, s_object *n_arg) {
+    evaluator_record *ev = S_evaluator;
+    const int32_t n = int_arg(n_arg);
+    if (n < 1) s_error(ev, "The block size must be 1 or more");
+    const double total = double_value(total_arg, ev);
+    std::vector<double> buf(n);
+    for (int32_t i = 0; i < n; ++i) buf[i] = i;
+    std::unique_ptr<std::FILE, file_closer> f(std::fopen(text_arg(file).c_str(), "wb"));
+    if (!f) s_error(ev, "Cannot open file");
+    const auto t0 = std::chrono::steady_clock::now();
+    for (double done = 0; done < total; done += n)
+        if (std::fwrite(buf.data(), sizeof(double), n, f.get()) != static_cast<size_t>(n))
+            s_error(ev, "Error writing file.");
+    if (std::fclose(f.release()) != 0) s_error(ev, "Error writing file.");
+    s_object *out = alcvec(S_MODE_DOUBLE, 1, ev);
+    out->value.Double[0] = seconds_since(t0);
+    return out;
+}

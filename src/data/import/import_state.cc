@@ -1,0 +1,16 @@
+// Dropping the import folder's state: the open datasets are closed first.
+#include "data/import/import_state.h"
+
+#include "data/import/dataset.h"
+
+import_state::~import_state() {
+    for (st_dataset *&ds : slots) {
+        STQV_CloseDataset(ds);
+        ds = nullptr;
+    }
+}
+
+void drop_import_state(engine_record &engine) {
+    delete engine.import;
+    engine.import = nullptr;
+}

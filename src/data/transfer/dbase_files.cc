@@ -1,0 +1,172 @@
+// The dBASE and FoxPro back-end over shapelib: fields of text, numbers,
+// logicals (read as TRUE and FALSE) and dates (read as day numbers).  The
+// writer keeps the rows until the close: a dBASE number is text of a fixed
+// width and decimals, so the widths come from the values.  Field names are
+// at most 10 characters: a longer one is refused, never cut into another's.
+#ifdef KELB_HAVE_SHAPELIB
+
+#include <shapefil.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "data/transfer/stattran.h"
+#include "data/transfer/stattran_state.h"
+#include "data/transfer/text_values.h"
+
+namespace {
+
+constexpr int kDecimals = 10;  // digits after the point of a written number
+
+class dbase_reader : public st_reader {
+public:
+    ~dbase_reader() override {
+        if (dbf_) DBFClose(dbf_);
+    }
+    int open(st_env &env, const std::string &path) override {
+        dbf_ = DBFOpen(path.c_str(), "rb");
+        if (!dbf_) {
+            env.error = "Cannot open file: " + path;
+            return -1;
+        }
+        rows_ = DBFGetRecordCount(dbf_);
+        const int n = DBFGetFieldCount(dbf_);
+        env.vars.clear();
+        kinds_.clear();
+        for (int i = 0; i < n; ++i) {
+            char name[XBASE_FLDNAME_LEN_READ + 1] = {0};
+            int width = 0, decimals = 0;
+            const DBFFieldType t = DBFGetFieldInfo(dbf_, i, name, &width, &decimals);
+            st_var v;
+            v.name = name;
+            v.width = width;
+            v.ndec = decimals;
+            v.type = t == FTInteger || t == FTDouble ? ST_NUMERIC : t == FTDate ? ST_DATE : ST_STRING;
+            env.vars.push_back(v);
+            kinds_.push_back(t);
+        }
+        return 0;
+    }
+    int next(st_env &env) override {
+        if (at_ >= rows_) return 0;
+        while (at_ < rows_ && DBFIsRecordDeleted(dbf_, at_)) ++at_;
+        if (at_ >= rows_) return 0;
+        for (size_t i = 0; i < env.vars.size(); ++i) {
+            st_value &out = env.values[i];
+            const int f = static_cast<int>(i);
+            out.missing = DBFIsAttributeNULL(dbf_, at_, f) != 0;
+            if (out.missing) continue;
+            const char *raw = DBFReadStringAttribute(dbf_, at_, f);
+            std::string_view text = trim_blanks(raw ? raw : "");
+            switch (kinds_[i]) {
+            case FTInteger:
+            case FTDouble: out.missing = !read_number(text, '.', 0, &out.num); break;
+            case FTLogical:
+                out.missing = text.empty() || text == "?";
+                out.text = !out.missing && std::strchr("TtYy", text[0]) ? "TRUE" : "FALSE";
+                break;
+            case FTDate: {
+                long ymd = 0;
+                out.missing = text.size() != 8;
+                for (char ch : text) out.missing |= ch < '0' || ch > '9', ymd = ymd * 10 + (ch - '0');
+                if (!out.missing) out.num = spreadsheet_day(ymd / 10000, static_cast<int>(ymd / 100 % 100),
+                                                            static_cast<int>(ymd % 100), 0, 0, 0);
+                break;
+            }
+            default:
+                out.text.assign(text.data(), text.size());
+                out.missing = out.text.empty();
+            }
+        }
+        ++at_;
+        return 1;
+    }
+    long ncases() const override { return rows_; }
+
+private:
+    DBFHandle dbf_ = nullptr;
+    int rows_ = 0, at_ = 0;
+    std::vector<DBFFieldType> kinds_;
+};
+
+class dbase_writer : public st_buffered_writer {
+public:
+    int open(st_env &env, const std::string &path) override {
+        for (const st_var &v : env.vars)
+            if (v.selected && (v.name.empty() || v.name.size() > XBASE_FLDNAME_LEN_WRITE)) {
+                env.error = "The column name '" + v.name + "' is not 1 to " + std::to_string(XBASE_FLDNAME_LEN_WRITE) +
+                            " characters long, as dBASE field names must be.";
+                return -1;
+            }
+        return st_buffered_writer::open(env, path);
+    }
+
+private:
+    int write_all(st_env &env) override {
+        DBFHandle dbf = DBFCreate(path_.c_str());
+        if (!dbf) {
+            env.error = "Cannot create file: " + path_;
+            return -1;
+        }
+        std::vector<int> field(env.vars.size(), -1);
+        std::vector<bool> integral(env.vars.size(), true);
+        bool ok = true;
+        for (size_t i = 0; ok && i < env.vars.size(); ++i) {
+            const st_var &v = env.vars[i];
+            if (!v.selected) continue;
+            int width = 1;
+            for (auto &row : rows_) {
+                st_value &x = row[i];
+                if (x.missing) continue;
+                if (v.type == ST_NUMERIC) {
+                    if (!std::isfinite(x.num)) { x.missing = true; continue; }
+                    integral[i] = integral[i] && x.num == std::floor(x.num) && std::fabs(x.num) < 1e15;
+                } else if (v.type != ST_STRING) {
+                    x.text.clear();
+                    append_date(x.text, x.num, v.type == ST_DATETIME);
+                }
+            }
+            for (const auto &row : rows_) {
+                const st_value &x = row[i];
+                if (x.missing) continue;
+                char buf[400];
+                const int n = v.type == ST_NUMERIC
+                                  ? std::snprintf(buf, sizeof buf, "%.*f", integral[i] ? 0 : kDecimals, x.num)
+                                  : static_cast<int>(x.text.size());
+                width = std::max(width, n);
+            }
+            if (width > XBASE_FLD_MAX_WIDTH - 1) {
+                env.error = "A value of the column " + v.name + " is wider than a dBASE field can hold.";
+                ok = false;
+                break;
+            }
+            field[i] = v.type == ST_NUMERIC
+                           ? DBFAddField(dbf, v.name.c_str(), FTDouble, width, integral[i] ? 0 : kDecimals)
+                           : DBFAddField(dbf, v.name.c_str(), FTString, width, 0);
+            if (field[i] < 0) {
+                env.error = "Cannot add the field " + v.name + " to " + path_;
+                ok = false;
+            }
+        }
+        for (size_t r = 0; ok && r < rows_.size(); ++r)
+            for (size_t i = 0; ok && i < env.vars.size(); ++i) {
+                if (field[i] < 0) continue;
+                const st_value &x = rows_[r][i];
+                const int row = static_cast<int>(r);
+                if (x.missing) ok = DBFWriteNULLAttribute(dbf, row, field[i]) != 0;
+                else if (env.vars[i].type == ST_NUMERIC) ok = DBFWriteDoubleAttribute(dbf, row, field[i], x.num) != 0;
+                else ok = DBFWriteStringAttribute(dbf, row, field[i], x.text.c_str()) != 0;
+                if (!ok) env.error = "Error writing the row " + std::to_string(r + 1) + " of " + path_;
+            }
+        DBFClose(dbf);
+        return ok ? 0 : -1;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<st_reader> make_dbase_reader() { return std::make_unique<dbase_reader>(); }
+std::unique_ptr<st_writer> make_dbase_writer() { return std::make_unique<dbase_writer>(); }
+
+#endif

@@ -1,0 +1,362 @@
+// The ReadStat back-end: SPSS (.sav, .por), Stata (.dta) and SAS (transport
+// and version 7 files).  ReadStat parses a whole file through callbacks, so
+// the reader keeps the parsed cells and hands them out a record at a time;
+// numbers with a value-label set are read as their labels (texts) unless
+// the environment asks for the numbers, and numbers with a date or datetime
+// format become day numbers.  The writer keeps the rows until the
+// close, since ReadStat wants the row count before the first row.
+#ifdef KELB_HAVE_READSTAT
+
+#include <readstat.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <iterator>
+#include <set>
+#include <vector>
+
+#include "data/transfer/stattran.h"
+#include "data/transfer/stattran_state.h"
+#include "data/transfer/text_values.h"
+
+namespace {
+
+struct parsed_var {
+    std::string name;
+    bool text = false;
+    std::string label_set;  // the value-label set's name, or empty
+    std::string format;     // the display format, e.g. DATE11, %td, DATETIME20
+};
+
+// How a format of each file kind stores dates and times.  SPSS counts
+// seconds from 14 October 1582; Stata days (%td) or milliseconds (%tc, %tC)
+// from 1 January 1960; SAS days (date formats) or seconds (datetime
+// formats) from 1 January 1960.  Day numbers count from 30 December 1899.
+struct time_unit {
+    int type = ST_NUMERIC;  // ST_DATE, ST_DATETIME, or ST_NUMERIC: not a time
+    double per_day = 1;     // units in a day
+    double day0 = 0;        // the day number of the unit's origin
+};
+
+constexpr double kSpssDay0 = -115859;  // 1582-10-14
+constexpr double kDay1960 = 21916;     // 1960-01-01
+
+bool starts_with(const std::string &s, const char *prefix) { return s.rfind(prefix, 0) == 0; }
+
+time_unit time_unit_of(int type, std::string format) {
+    for (char &c : format) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (type == 14) {
+        if (starts_with(format, "%TC")) return {ST_DATETIME, 86400000, kDay1960};
+        if (starts_with(format, "%TD") || starts_with(format, "%D")) return {ST_DATE, 1, kDay1960};
+        return {};
+    }
+    if (type == 22 || type == 13) {
+        if (starts_with(format, "DATETIME") || starts_with(format, "YMDHMS")) return {ST_DATETIME, 86400, kSpssDay0};
+        for (const char *d : {"DATE", "ADATE", "EDATE", "SDATE", "JDATE"})
+            if (starts_with(format, d)) return {ST_DATE, 86400, kSpssDay0};
+        return {};
+    }
+    // SAS: the format's name without its width and decimals.
+    const std::string name = format.substr(0, format.find_first_of("0123456789."));
+    if (name == "DATETIME" || name == "E8601DT" || name == "DATEAMPM") return {ST_DATETIME, 86400, kDay1960};
+    for (const char *d : {"DATE", "DDMMYY", "MMDDYY", "YYMMDD", "E8601DA", "WEEKDATE", "WORDDATE", "MONYY"})
+        if (name == d) return {ST_DATE, 1, kDay1960};
+    return {};
+}
+
+// A stored value as a day number and back; times are kept to the millisecond.
+double to_day(const time_unit &u, double x) { return x / u.per_day + u.day0; }
+double from_day(const time_unit &u, double day) {
+    const double x = (day - u.day0) * u.per_day;
+    return u.per_day == 1 ? x : std::round(x * (86400000 / u.per_day)) / (86400000 / u.per_day);
+}
+
+// The format a written date or time gets in each file kind.
+const char *time_format_for(int type, int st_type) {
+    const bool with_time = st_type == ST_DATETIME;
+    if (type == 14) return with_time ? "%tc" : "%td";
+    if (type == 22 || type == 13) return with_time ? "DATETIME23.3" : "DATE11";
+    // SAS: bare names; ReadStat keeps a format text whole in the 8-character
+    // name field, where a width would cut DATETIME short.
+    return with_time ? "DATETIME" : "DATE";
+}
+
+struct parse_context {
+    std::vector<parsed_var> vars;
+    std::vector<std::vector<st_value>> rows;
+    std::map<std::string, std::map<double, std::string>> labels;
+    std::string error;
+};
+
+int on_variable(int index, readstat_variable_t *variable, const char *val_labels, void *ctx) {
+    auto *c = static_cast<parse_context *>(ctx);
+    if (index >= static_cast<int>(c->vars.size())) c->vars.resize(index + 1);
+    parsed_var &v = c->vars[index];
+    v.name = readstat_variable_get_name(variable);
+    v.text = readstat_variable_get_type_class(variable) == READSTAT_TYPE_CLASS_STRING;
+    v.label_set = val_labels ? val_labels : "";
+    const char *format = readstat_variable_get_format(variable);
+    v.format = format ? format : "";
+    return READSTAT_HANDLER_OK;
+}
+
+int on_value(int obs, readstat_variable_t *variable, readstat_value_t value, void *ctx) {
+    auto *c = static_cast<parse_context *>(ctx);
+    if (obs >= static_cast<int>(c->rows.size())) c->rows.resize(obs + 1, std::vector<st_value>(c->vars.size()));
+    const int i = readstat_variable_get_index(variable);
+    st_value &cell = c->rows[obs][i];
+    cell.missing = readstat_value_is_missing(value, variable) != 0;
+    if (cell.missing) return READSTAT_HANDLER_OK;
+    if (readstat_value_type_class(value) == READSTAT_TYPE_CLASS_STRING) {
+        const char *s = readstat_string_value(value);
+        cell.text = s ? s : "";
+        cell.missing = cell.text.empty();
+    } else {
+        cell.num = readstat_double_value(value);
+    }
+    return READSTAT_HANDLER_OK;
+}
+
+int on_value_label(const char *set, readstat_value_t value, const char *label, void *ctx) {
+    auto *c = static_cast<parse_context *>(ctx);
+    if (readstat_value_type_class(value) == READSTAT_TYPE_CLASS_NUMERIC && !readstat_value_is_system_missing(value))
+        c->labels[set][readstat_double_value(value)] = label;
+    return READSTAT_HANDLER_OK;
+}
+
+void on_error(const char *message, void *ctx) { static_cast<parse_context *>(ctx)->error = message; }
+
+class readstat_reader : public st_reader {
+public:
+    explicit readstat_reader(int type) : type_(type) {}
+    int open(st_env &env, const std::string &path) override {
+        readstat_parser_t *parser = readstat_parser_init();
+        readstat_set_variable_handler(parser, on_variable);
+        readstat_set_value_handler(parser, on_value);
+        readstat_set_value_label_handler(parser, on_value_label);
+        readstat_set_error_handler(parser, on_error);
+        readstat_error_t rc;
+        switch (type_) {
+        case 22: rc = readstat_parse_sav(parser, path.c_str(), &ctx_); break;
+        case 13: rc = readstat_parse_por(parser, path.c_str(), &ctx_); break;
+        case 14: rc = readstat_parse_dta(parser, path.c_str(), &ctx_); break;
+        case 12: rc = readstat_parse_xport(parser, path.c_str(), &ctx_); break;
+        default: rc = readstat_parse_sas7bdat(parser, path.c_str(), &ctx_); break;
+        }
+        readstat_parser_free(parser);
+        if (rc != READSTAT_OK) {
+            env.error = "Cannot read file " + path + ": " +
+                        (ctx_.error.empty() ? std::string(readstat_error_message(rc)) : ctx_.error);
+            return -1;
+        }
+        // Labelled numbers become their labels; a value without one keeps its number as text.
+        env.vars.clear();
+        for (size_t i = 0; i < ctx_.vars.size(); ++i) {
+            parsed_var &pv = ctx_.vars[i];
+            st_var v;
+            v.name = pv.name;
+            auto set = ctx_.labels.find(pv.label_set);
+            const bool labelled = !pv.text && !pv.label_set.empty() && set != ctx_.labels.end() && !env.vlabel_as_number;
+            v.type = pv.text || labelled ? ST_STRING : ST_NUMERIC;
+            const time_unit unit = pv.text || labelled ? time_unit{} : time_unit_of(type_, pv.format);
+            if (unit.type != ST_NUMERIC) {
+                v.type = unit.type;
+                for (auto &row : ctx_.rows)
+                    if (!row[i].missing) row[i].num = to_day(unit, row[i].num);
+            }
+            if (labelled)
+                for (auto &row : ctx_.rows) {
+                    st_value &cell = row[i];
+                    if (cell.missing) continue;
+                    auto it = set->second.find(cell.num);
+                    if (it != set->second.end()) cell.text = it->second;
+                    else {
+                        cell.text.clear();
+                        append_number(cell.text, cell.num, '.');
+                    }
+                }
+            env.vars.push_back(v);
+        }
+        return 0;
+    }
+    int next(st_env &env) override {
+        if (at_ >= ctx_.rows.size()) return 0;
+        std::vector<st_value> &row = ctx_.rows[at_++];
+        row.resize(env.vars.size());
+        for (size_t i = 0; i < row.size(); ++i) std::swap(env.values[i], row[i]);
+        return 1;
+    }
+    long ncases() const override { return static_cast<long>(ctx_.rows.size()); }
+
+private:
+    int type_;
+    parse_context ctx_;
+    size_t at_ = 0;
+};
+
+// The names each kind of file takes: SPSS at most 64 characters (portable
+// files 8, upper case) of letters, digits and _ . @ # $, a letter or @
+// first, no reserved word, no final full stop; Stata 32 and SAS 32
+// (transport files 8) of letters, digits and _, not a digit first, and
+// for Stata none of its reserved words.  A name that breaks the rules is
+// mended: other characters become _, a bad first character gets a V in
+// front (an empty name is V), it is cut to the length, and a clash with
+// an earlier name is mended by a number at the end.  Legal names stay as
+// they are (but upper case in portable files).
+constexpr const char *kSpssReserved[] = {"ALL", "AND", "BY", "EQ", "GE", "GT", "LE",
+                                         "LT", "NE", "NOT", "OR", "TO", "WITH"};
+constexpr const char *kStataReserved[] = {"_all", "_b", "byte", "_coef", "_cons", "double", "float",
+                                          "if", "in", "int", "long", "_n", "_N", "_pi", "_pred",
+                                          "_rc", "_skip", "strL", "using", "with"};
+
+struct name_rules {
+    size_t most;
+    bool upper, spss;
+    const char *const *reserved;
+    size_t n_reserved;
+};
+
+name_rules rules_of(int type) {
+    switch (type) {
+    case 13: return {8, true, true, kSpssReserved, std::size(kSpssReserved)};
+    case 22: return {64, false, true, kSpssReserved, std::size(kSpssReserved)};
+    case 14: return {32, false, false, kStataReserved, std::size(kStataReserved)};
+    case 12: return {8, false, false, nullptr, 0};
+    default: return {32, false, false, nullptr, 0};
+    }
+}
+
+std::string upper_case(std::string n) {
+    for (char &ch : n) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return n;
+}
+
+// SPSS names are the same in any case; Stata's are not.
+bool reserved_name(const name_rules &r, const std::string &n) {
+    for (size_t k = 0; k < r.n_reserved; ++k) {
+        if (r.spss ? upper_case(n) == r.reserved[k] : n == r.reserved[k]) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> legal_names(int type, const std::vector<std::string> &names) {
+    const name_rules r = rules_of(type);
+    std::vector<std::string> out;
+    std::set<std::string> taken;  // upper case: names differing in case alone clash
+    for (const std::string &given : names) {
+        std::string n;
+        for (unsigned char ch : given) {
+            const bool ok = (ch < 128 && std::isalnum(ch)) || ch == '_' || (r.spss && ch && std::strchr(".@#$", ch));
+            n += !ok ? '_' : r.upper ? static_cast<char>(std::toupper(ch)) : static_cast<char>(ch);
+        }
+        const bool good_first = !n.empty() && (std::isalpha(static_cast<unsigned char>(n[0])) ||
+                                               (r.spss ? n[0] == '@' : n[0] == '_'));
+        if (!good_first) n = "V" + n;
+        if (reserved_name(r, n)) n += '_';
+        if (n.size() > r.most) n.resize(r.most);
+        if (r.spss && n.back() == '.') n.back() = '_';  // an SPSS name may not end in a full stop
+        std::string tried = n;
+        for (int k = 1; taken.count(upper_case(tried)) || reserved_name(r, tried); ++k) {
+            const std::string tag = std::to_string(k);
+            tried = n.substr(0, std::min(n.size(), r.most - tag.size())) + tag;
+        }
+        taken.insert(upper_case(tried));
+        out.push_back(tried);
+    }
+    return out;
+}
+
+ssize_t write_bytes(const void *bytes, size_t len, void *ctx) {
+    return static_cast<ssize_t>(std::fwrite(bytes, 1, len, static_cast<std::FILE *>(ctx)));
+}
+
+class readstat_writer : public st_buffered_writer {
+public:
+    explicit readstat_writer(int type) : type_(type) {}
+
+private:
+    int type_;
+
+    int write_all(st_env &env) override {
+        std::FILE *f = std::fopen(path_.c_str(), "wb");
+        if (!f) {
+            env.error = "Cannot create file: " + path_;
+            return -1;
+        }
+        readstat_writer_t *w = readstat_writer_init();
+        readstat_set_data_writer(w, write_bytes);
+        std::vector<readstat_variable_t *> vars(env.vars.size(), nullptr);
+        std::vector<std::string> names;
+        for (const st_var &v : env.vars) names.push_back(v.name);
+        names = legal_names(type_, names);
+        // Dates and times: numbers in the file kind's unit, with its format.
+        std::vector<time_unit> units(env.vars.size());
+        for (size_t i = 0; i < env.vars.size(); ++i)
+            if (env.vars[i].type == ST_DATE || env.vars[i].type == ST_DATETIME) {
+                units[i] = time_unit_of(type_, time_format_for(type_, env.vars[i].type));
+                for (auto &row : rows_)
+                    if (!row[i].missing) row[i].num = from_day(units[i], row[i].num);
+            }
+        for (size_t i = 0; i < env.vars.size(); ++i) {
+            const st_var &v = env.vars[i];
+            if (!v.selected) continue;
+            if (v.type == ST_NUMERIC) {
+                vars[i] = readstat_add_variable(w, names[i].c_str(), READSTAT_TYPE_DOUBLE, 8);
+            } else if (units[i].type != ST_NUMERIC) {
+                vars[i] = readstat_add_variable(w, names[i].c_str(), READSTAT_TYPE_DOUBLE, 8);
+                readstat_variable_set_format(vars[i], time_format_for(type_, v.type));
+            } else {
+                size_t width = 1;
+                for (const auto &row : rows_)
+                    if (!row[i].missing) width = std::max(width, row[i].text.size());
+                vars[i] = readstat_add_variable(w, names[i].c_str(), READSTAT_TYPE_STRING, width);
+            }
+        }
+        readstat_error_t rc;
+        const long n = static_cast<long>(rows_.size());
+        switch (type_) {
+        case 22: rc = readstat_begin_writing_sav(w, f, n); break;
+        case 13: rc = readstat_begin_writing_por(w, f, n); break;
+        case 14: rc = readstat_begin_writing_dta(w, f, n); break;
+        case 12:
+            // Version 5: the transport format every SAS reader takes.
+            readstat_writer_set_file_format_version(w, 5);
+            readstat_writer_set_table_name(w, "DATA");
+            rc = readstat_begin_writing_xport(w, f, n);
+            break;
+        default: rc = readstat_begin_writing_sas7bdat(w, f, n); break;
+        }
+        for (size_t r = 0; rc == READSTAT_OK && r < rows_.size(); ++r) {
+            rc = readstat_begin_row(w);
+            for (size_t i = 0; rc == READSTAT_OK && i < env.vars.size(); ++i) {
+                if (!vars[i]) continue;
+                const st_value &x = rows_[r][i];
+                if (x.missing) rc = readstat_insert_missing_value(w, vars[i]);
+                else if (env.vars[i].type == ST_NUMERIC || units[i].type != ST_NUMERIC)
+                    rc = readstat_insert_double_value(w, vars[i], x.num);
+                else rc = readstat_insert_string_value(w, vars[i], x.text.c_str());
+            }
+            if (rc == READSTAT_OK) rc = readstat_end_row(w);
+        }
+        if (rc == READSTAT_OK) rc = readstat_end_writing(w);
+        readstat_writer_free(w);
+        const bool closed = std::fclose(f) == 0;
+        if (rc != READSTAT_OK || !closed) {
+            env.error = "Error writing file " + path_ + ": " +
+                        (rc != READSTAT_OK ? readstat_error_message(rc) : "the file could not be closed");
+            return -1;
+        }
+        return 0;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<st_reader> make_readstat_reader(int type) { return std::make_unique<readstat_reader>(type); }
+std::unique_ptr<st_writer> make_readstat_writer(int type) { return std::make_unique<readstat_writer>(type); }
+
+#endif

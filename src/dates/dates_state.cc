@@ -1,7 +1,0 @@
-// Dropping the date and time routines' state.
-#include "dates/dates_state.h"
-
-void drop_dates_state(engine_record &engine) {
-    delete engine.dates;
-    engine.dates = nullptr;
-}
