@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "bench_engine.h"
-#include "graphics/bgrp.h"
-#include "graphics/device.h"
-#include "graphics/display_list.h"
-#include "grz/contours.h"
-#include "grz/device_start.h"
-#include "grz/layout.h"
-#include "grz/perspective.h"
-#include "grz/recording_device.h"
+#include "graphics/engine/bgrp.h"
+#include "graphics/engine/device.h"
+#include "graphics/engine/display_list.h"
+#include "graphics/plots/contours.h"
+#include "graphics/plots/device_start.h"
+#include "graphics/plots/layout.h"
+#include "graphics/plots/perspective.h"
+#include "graphics/plots/recording_device.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "bench_engine.h"
-#include "graphics/bgrp.h"
-#include "graphics/device.h"
-#include "graphics/display_list.h"
-#include "graphics/primitives.h"
-#include "grz/device_start.h"
-#include "grz/recording_device.h"
+#include "graphics/engine/bgrp.h"
+#include "graphics/engine/device.h"
+#include "graphics/engine/display_list.h"
+#include "graphics/engine/primitives.h"
+#include "graphics/plots/device_start.h"
+#include "graphics/plots/recording_device.h"
 
 namespace {
 

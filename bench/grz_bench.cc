@@ -16,15 +16,15 @@
 #include <vector>
 
 #include "bench_engine.h"
-#include "graphics/bgrp.h"
-#include "graphics/device.h"
-#include "graphics/display_list.h"
-#include "grz/device_start.h"
-#include "grz/generic_ops.h"
-#include "grz/grz_state.h"
-#include "grz/hatching.h"
-#include "grz/layout.h"
-#include "grz/recording_device.h"
+#include "graphics/engine/bgrp.h"
+#include "graphics/engine/device.h"
+#include "graphics/engine/display_list.h"
+#include "graphics/plots/device_start.h"
+#include "graphics/plots/generic_ops.h"
+#include "graphics/plots/grz_state.h"
+#include "graphics/plots/hatching.h"
+#include "graphics/plots/layout.h"
+#include "graphics/plots/recording_device.h"
 
 namespace {
 

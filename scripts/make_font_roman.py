@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Writes library/main/font_roman.S, the stroked font "roman", from the
+"""Writes library/main/graphics/commands/font_roman.S, the stroked font "roman", from the
 Hershey Roman simplex glyphs of Debian's hershey-fonts-data (public domain).
 
-Usage: make_font_roman.py [rowmans.jhf] > library/main/font_roman.S
+Usage: make_font_roman.py [rowmans.jhf] > library/main/graphics/commands/font_roman.S
 
 A .jhf record is a glyph number (5 columns), a count of coordinate pairs
 (3 columns, the extents pair included) and the pairs, each coordinate a

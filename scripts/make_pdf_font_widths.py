@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes src/devices/pdf_font_widths.h: the advance widths (1/1000 em) of
+"""Writes src/graphics/devices/pdf_font_widths.h: the advance widths (1/1000 em) of
 the 29 proportional standard fonts, indexed by character code in the PDF
 device's encoding (WinAnsi with the differences the device writes in its
 encoding object), read from the AFM files of fonts-urw-base35, whose
@@ -11,7 +11,7 @@ import os
 import sys
 
 AFM_DIR = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/fonts/type1/urw-base35"
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "devices",
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "graphics", "devices",
                    "pdf_font_widths.h")
 
 # Font number (1-35) -> (standard name, URW file); only the proportional ones.

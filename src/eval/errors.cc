@@ -6,7 +6,7 @@
 
 #include "eval/eval.h"
 #include "eval/eval_state.h"
-#include "graphics/device_hooks.h"
+#include "graphics/engine/device_hooks.h"
 #include "session/signals.h"
 #include "io/frontend_io.h"
 #include "io/sinks.h"

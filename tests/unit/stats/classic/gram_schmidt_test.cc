@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../ffi/rtl_support.h"
+#include "../../ffi/rtl_support.h"
 #include "engine_fixture.h"
 #include "stats/classic/gram_schmidt.h"
 #include "stats/classic/statlib_state.h"

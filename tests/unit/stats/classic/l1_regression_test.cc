@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "../ffi/rtl_support.h"
+#include "../../ffi/rtl_support.h"
 #include "engine_fixture.h"
 #include "stats/classic/l1_regression.h"
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "../ffi/rtl_support.h"
+#include "../../ffi/rtl_support.h"
 #include "engine_fixture.h"
 #include "stats/classic/loglinear.h"
 

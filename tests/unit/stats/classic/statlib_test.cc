@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "../ffi/rtl_support.h"
+#include "../../ffi/rtl_support.h"
 #include "engine_fixture.h"
 #include "stats/classic/order_statistics.h"
 #include "stats/cluster/hierarchical.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "../ffi/rtl_support.h"
+#include "../../ffi/rtl_support.h"
 #include "engine_fixture.h"
 #include "stats/classic/kernel_density.h"
 #include "stats/classic/two_way_fit.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "../ffi/rtl_support.h"
+#include "../../ffi/rtl_support.h"
 #include "engine_fixture.h"
 #include "stats/smooth/ace.h"
 #include "stats/smooth/avas.h"

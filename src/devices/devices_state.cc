@@ -1,7 +1,0 @@
-// Dropping the file devices' state.
-#include "devices/devices_state.h"
-
-void drop_devices_state(engine_record &engine) {
-    delete engine.devices;
-    engine.devices = nullptr;
-}

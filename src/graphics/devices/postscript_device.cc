@@ -1,0 +1,438 @@
+// The PostScript device itself: opening (the fit into the page region, the
+// header and the prolog with the fixed controlling parameters), pages begun
+// when something is drawn, the state operators sent when their words
+// change, eject, interrupt, flush and close with the trailer.
+#include "graphics/devices/postscript_device.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "builtins/files.h"
+#include "core/errors.h"
+#include "graphics/devices/devices_state.h"
+#include "ffi/arg_signatures.h"
+#include "graphics/engine/bgrp.h"
+#include "graphics/engine/device.h"
+#include "graphics/plots/device_start.h"
+#include "graphics/plots/generic_ops.h"
+#include "io/streams.h"
+#include "io/text_quoting.h"
+
+KELB_ARG_SIGNATURES(devices_postscript_signatures) = {
+    {"postscript", "file:chr[1] command:int[1] landscape:int[1] width:real[1] height:real[1] "
+                   "region:real[4] rasters:int[1] pointsize:real[1] font:int[1] fonts:chr[nfonts] "
+                   "nfonts:int grey:int[1] colors:real[ncolors*(3-2*grey)] ncolors:int "
+                   "preamble:chr[npreamble] npreamble:int"},
+    {"PS_raw", "lines:chr[n] n:int"},
+};
+
+namespace ps {
+
+using namespace bgrp_word;
+
+namespace {
+
+// The state operators: first bgrp() word, number of words, name.
+struct state_op {
+    int first, count;
+    const char *name;
+};
+constexpr state_op state_ops[] = {
+    {lty, 1, "St"}, {lwd, 1, "Sw"}, {col, 1, "Sc"}, {srt, 1, "Sr"}, {pch, 1, "Sp"}, {cex_abs, 1, "Sx"},
+    {plt, 4, "So"}, {fig, 4, "Sg"}, {crt, 1, "Sh"}, {xpd, 1, "Sd"}, {font, 1, "Sf"},
+};
+
+// The header line of a file; a file of other than one page is no EPS file,
+// so close writes the plain claim over it, padded to the same length.
+constexpr char eps_claim[] = "%!PS-Adobe-2.0 EPSF-2.0\n";
+constexpr char plain_claim[] = "%!PS-Adobe-2.0         \n";
+static_assert(sizeof eps_claim == sizeof plain_claim);
+
+ps_output *output_of(const device_record &r) {
+    auto &outs = devices_st().ps_outputs;
+    long h = r.private_count == private_count ? static_cast<long>(r.private_words[w_handle]) : 0;
+    return h >= 1 && h <= static_cast<long>(outs.size()) ? &outs[static_cast<size_t>(h - 1)] : nullptr;
+}
+
+bool is_postscript(const device_record *r) {
+    return r && r->from == &postscript_template() && r->private_count == private_count;
+}
+
+void write_state(burst &b, bool all) {
+    const float *w = bgrp();
+    float *last = b.dev.private_words + w_last_par;
+    for (const state_op &op : state_ops) {
+        bool changed = all;
+        for (int k = 0; k < op.count && !changed; k++) changed = last[op.first + k] != w[op.first + k];
+        if (!changed) continue;
+        for (int k = 0; k < op.count; k++) {
+            last[op.first + k] = w[op.first + k];
+            b.put_g(w[op.first + k]);
+            b.put(' ');
+        }
+        b.put(op.name);
+        b.put('\n');
+    }
+}
+
+// ---- operations of the record (the device being served is current) ----
+
+void eject(evaluator_record *ev) {
+    device_record *r = current_open();
+    if (!r) return;
+    if (r->private_words[w_page_closed] == 0) {
+        burst b(*r);
+        r->private_words[w_warned] = 0;
+        b.put("Z\n");
+        b.finish(ev);
+    }
+    r->private_words[w_page_closed] = 1;
+}
+
+void signalled(evaluator_record *ev) {
+    device_record *r = current_open();
+    if (!r) return;
+    burst b(*r);
+    b.put(" X\n");
+    r->private_words[w_page_closed] = 1;
+    b.spill();
+    S_newio_fflush(stream_of(*r));
+    b.finish(ev);
+}
+
+void flush(evaluator_record *ev) {
+    device_record *r = current_open();
+    if (!r) return;
+    burst b(*r);
+    S_newio_fflush(stream_of(*r));
+    b.finish(ev);
+}
+
+void close(evaluator_record *ev) {
+    device_record *r = current_device();
+    ps_output *out = r ? output_of(*r) : nullptr;
+    if (!out || !out->stream) return;
+    eject(ev);
+    burst b(*r);
+    b.put("\n%%Trailer\nW\n%%Pages: ");
+    long pages = static_cast<long>(r->private_words[w_pages]);
+    b.put_int(pages);
+    b.put('\n');
+    if (std::getenv("S_PS2_FORMAT")) b.put('\004');
+    b.spill();
+    S_newio_stream *s = out->stream;
+    if (out->to_file && pages != 1 && S_newio_fseek(s, 0, SEEK_SET) == 0)
+        S_newio_fwrite(plain_claim, 1, sizeof plain_claim - 1, s);
+    out->stream = nullptr;
+    r->private_words[w_handle] = 0;
+    devices_st().open_files--;
+    S_newio_fclose(s);  // a command is waited for
+    bool broken = b.end();
+    if (broken && r->private_words[w_warned] == 0) {
+        r->private_words[w_warned] = 1;
+        s_warning(ev, "Could not send all PostScript output to that command");
+    }
+}
+
+void read_pen(float *x, float *y, int32_t *n_read, const int32_t *n_max, evaluator_record *) {
+    int32_t nmax = *n_max;
+    brdpnz_(x, y, n_read, &nmax);
+}
+
+void query_xy(int32_t *ix, int32_t *iy, int32_t *status, evaluator_record *) { bquxyz_(ix, iy, status); }
+
+// ---- opening ----
+
+struct fitted {
+    float width, height, region[4];
+};
+
+// The plot of width x height inches (0 or less: as large as allowed) fitted
+// into 0.99 of the region (points) and centred in it.
+fitted fit(float width, float height, const float region[4], bool landscape) {
+    fitted f{width * 72, height * 72, {region[0], region[1], region[2], region[3]}};
+    const float room_w = 0.99f * (region[2] - region[0]), room_h = 0.99f * (region[3] - region[1]);
+    float &across = landscape ? f.height : f.width;
+    float &up = landscape ? f.width : f.height;
+    if (across <= 0 || across > room_w) across = room_w;
+    if (up <= 0 || up > room_h) up = room_h;
+    float *b = f.region;
+    b[0] = b[0] + (b[2] - b[0] - across) / 2;
+    b[1] = b[1] + (b[3] - b[1] - up) / 2;
+    b[2] = b[0] + across;
+    b[3] = b[1] + up;
+    f.width /= 72;
+    f.height /= 72;
+    return f;
+}
+
+// The user's name in the header: escaped as a string body, so no name can
+// end the comment line or forge another.
+std::string comment_safe(const char *text) {
+    std::string out;
+    if (text) append_ps_string(out, text, std::strlen(text));
+    return out;
+}
+
+void write_prolog(burst &b, bool landscape, const fitted &f, int32_t rasters, float pointsize,
+                  char **fonts, int32_t nfonts, bool grey, const float *colors, int32_t ncolors,
+                  char **preamble, int32_t npreamble, bool to_file) {
+    b.put(to_file ? eps_claim : "%!PS-Adobe-2.0\n");
+    b.put("%%Title: S graphics\n%%Creator: ");
+    b.out += comment_safe(whoami());
+    b.put("\n%%CreationDate: ");
+    std::time_t now = std::time(nullptr);
+    char when[64];
+    b.put(ctime_r(&now, when) ? when : "\n");
+    b.put("%%Pages: (atend)\n%%BoundingBox: ");
+    const double box[4] = {std::floor(f.region[0]), std::floor(f.region[1]), std::ceil(f.region[2]),
+                           std::ceil(f.region[3])};
+    for (int k = 0; k < 4; k++) {
+        b.put_g(box[k]);
+        b.put(k < 3 ? ' ' : '\n');
+    }
+    b.put("%%EndComments\n");
+    for (int32_t i = 0; i < npreamble; i++) {
+        b.put(preamble[i] ? preamble[i] : "");
+        b.put('\n');
+    }
+    b.put("/concatprocs\n\t{ /proc2 exch cvlit def\n\t/proc1 exch cvlit def\n"
+          "\t/newproc proc1 length proc2 length add array def\n\tnewproc 0 proc1 putinterval\n"
+          "\tnewproc proc1 length proc2 putinterval\n\tnewproc cvx\n\t} def\n");
+    b.put("\n% fixed controlling parameters\n/Landscape ");
+    b.put(landscape ? "true" : "false");
+    b.put(" def\n/Region [");
+    for (int k = 0; k < 4; k++) {
+        b.put_g(f.region[k]);
+        if (k < 3) b.put(' ');
+    }
+    b.put("] def\n/RastersPerInch ");
+    b.put_int(rasters);
+    b.put(" def\n/PointSize ");
+    b.put_g(pointsize);
+    b.put(" def\n/Fonts [\n");
+    for (int32_t i = 0; i < nfonts; i++) {
+        b.put("\t/");
+        b.put(fonts[i] ? fonts[i] : "");
+        b.put('\n');
+    }
+    b.put("] def\n/Colors [\n");
+    for (int32_t i = 0; i < ncolors; i++) {
+        b.put('\t');
+        if (grey) {
+            b.put_g(colors[i]);
+        } else {
+            b.put('[');
+            for (int k = 0; k < 3; k++) {
+                b.put_g(colors[i + k * ncolors]);
+                if (k < 2) b.put(' ');
+            }
+            b.put(']');
+        }
+        b.put('\n');
+    }
+    b.put("] def\n\n% all initialization action here\nI\n\n%%EndProlog\n\n");
+}
+
+// A name that stays one PostScript name after "/": letters, digits and
+// the few punctuation marks font names use.
+bool font_name_ok(const char *name) {
+    if (!name || !*name) return false;
+    for (const char *p = name; *p; p++)
+        if (!std::isalnum(static_cast<unsigned char>(*p)) && !std::strchr("._+-", *p)) return false;
+    return true;
+}
+
+// A free entry of the output table, as a handle.
+long new_handle(S_newio_stream *s, bool to_file) {
+    auto &outs = devices_st().ps_outputs;
+    size_t k = 0;
+    while (k < outs.size() && outs[k].stream) k++;
+    if (k == outs.size()) outs.emplace_back();
+    outs[k] = {s, to_file};
+    devices_st().open_files++;
+    return static_cast<long>(k) + 1;
+}
+
+constexpr device_template make_template() {
+    device_template t;
+    t.name = "postscript";
+    t.symbol_font = 13;  // Symbol in the default font list; annotation asks for font 8
+    t.private_count = private_count;
+    device_ops &o = t.ops;
+    o.close = close;
+    o.flush = flush;
+    o.signalled = signalled;
+    o.eject = eject;
+    o.read_pen = read_pen;
+    o.query_xy = query_xy;
+    o.points = points;
+    o.lines = lines;
+    o.polygon = polygon;
+    o.text = text;
+    o.segments = segments;
+    o.hook = hook;
+    o.image = image;
+    return t;
+}
+
+}  // namespace
+
+// ---- the shared discipline ----
+
+device_record *current_open() {
+    device_record *r = current_device();
+    if (!is_postscript(r)) return nullptr;
+    ps_output *out = output_of(*r);
+    return out && out->stream ? r : nullptr;
+}
+
+S_newio_stream *stream_of(const device_record &r) {
+    ps_output *out = output_of(r);
+    return out ? out->stream : nullptr;
+}
+
+burst::burst(device_record &r) : dev(r), guard_(r.private_words[w_to_command] != 0) {}
+
+void burst::put_int(long v) {
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, res.ptr);
+}
+
+void burst::put_g(double v) { ::put_g(out, v); }
+
+void burst::spill() {
+    S_newio_stream *s = stream_of(dev);
+    if (s && !out.empty()) S_newio_fwrite(out.data(), 1, out.size(), s);
+    out.clear();
+}
+
+bool burst::end() {
+    spill();
+    // A command sees each burst whole, so a break shows inside its guard.
+    if (dev.private_words[w_to_command] != 0)
+        if (S_newio_stream *s = stream_of(dev)) S_newio_fflush(s);
+    return guard_.finish();
+}
+
+void burst::finish(evaluator_record *ev) {
+    bool broken = end();
+    if (broken && dev.private_words[w_warned] == 0 && stream_of(dev)) {
+        dev.private_words[w_warned] = 1;
+        s_warning(ev, "Cannot send PostScript output to this command, you should shut down this "
+                      "graphics device");
+    }
+}
+
+void page_start(burst &b) {
+    float *p = b.dev.private_words;
+    if (p[w_page_closed] != 0) {
+        p[w_pages] += 1;
+        long page = static_cast<long>(p[w_pages]);
+        b.put("\n%%Page: ");
+        b.put_int(page);
+        b.put(' ');
+        b.put_int(page);
+        b.put("\nA\n");
+        write_state(b, true);
+        p[w_page_closed] = 0;
+    } else {
+        write_state(b, false);
+    }
+}
+
+int32_t raster_x(float x) {
+    const float *w = bgrp();
+    return static_cast<int32_t>(std::trunc(w[x_scale] * x + w[x_offset] + 0.5f));
+}
+
+int32_t raster_y(float y) {
+    const float *w = bgrp();
+    return static_cast<int32_t>(std::trunc(w[y_scale] * y + w[y_offset] + 0.5f));
+}
+
+
+const device_template &postscript_template() {
+    static constexpr device_template t = make_template();
+    return t;
+}
+
+}  // namespace ps
+
+using namespace bgrp_word;
+
+extern "C" S_EXPORT void postscript(char **file, int32_t *command, int32_t *landscape, float *width,
+                                    float *height, float *region, int32_t *rasters, float *pointsize,
+                                    int32_t *font, char **fonts, int32_t *nfonts, int32_t *grey,
+                                    float *colors, int32_t *ncolors, char **preamble, int32_t *npreamble) {
+    evaluator_record *ev = S_evaluator;
+    open_device(
+        ps::postscript_template(),
+        [&](device_record &r, float *w) {
+            if (*pointsize < 0) s_error(ev, "Illegal pointsize %g", static_cast<double>(*pointsize));
+            if (*rasters <= 0) s_error(ev, "Illegal raster resolution %ld", static_cast<long>(*rasters));
+            if (!(region[0] < region[2]) || !(region[1] < region[3]))
+                s_error(ev, "Illegal imageable region: %g %g %g %g", static_cast<double>(region[0]),
+                        static_cast<double>(region[1]), static_cast<double>(region[2]),
+                        static_cast<double>(region[3]));
+            // Colour levels and font names go into the prolog as they are.
+            const long levels = *grey ? *ncolors : 3L * *ncolors;
+            for (long i = 0; i < levels; i++)
+                if (!(colors[i] >= 0 && colors[i] <= 1))
+                    s_error(ev, "Illegal colour level %g in entry %ld of the colours",
+                            static_cast<double>(colors[i]), i + 1);
+            for (int32_t i = 0; i < *nfonts; i++)
+                if (!ps::font_name_ok(fonts[i])) s_error(ev, "Illegal font name \"%s\"", fonts[i] ? fonts[i] : "");
+            bool to_command = *command != 0;
+            S_newio_stream *s;
+            {
+                interrupt_ignored quiet;
+                s = to_command ? S_newio_popen(*file, "w") : S_newio_fopen(*file, "w");
+            }
+            if (!s) s_error(ev, "Cannot %s %s for postscript output", to_command ? "exec" : "open", *file);
+            S_newio_set_flush_cr_flag(s, 0);
+            r.private_words[ps::w_handle] = static_cast<float>(ps::new_handle(s, !to_command));
+            r.private_words[ps::w_to_command] = to_command ? 1 : 0;
+            r.private_words[ps::w_warned] = 0;
+            try {
+                ps::fitted f = ps::fit(*width, *height, region, *landscape != 0);
+                *width = f.width, *height = f.height;
+                for (int k = 0; k < 4; k++) region[k] = f.region[k];
+                if (*pointsize == 0) *pointsize = f.height * 0.75f + 5.75f;
+                const float R = static_cast<float>(*rasters), P = *pointsize;
+                w[char_scaling] = 1;
+                w[cell_w] = P / 72 * R * 0.65f;
+                w[cell_h] = P / 72 * R * 1.2f;
+                w[dev_x2] = R * f.width;
+                w[dev_y2] = R * f.height;
+                w[raster_x] = 1 / R;
+                w[raster_y] = 1 / R;
+                w[dev] = ps::device_code;
+                w[text_rotation] = 1;
+                ps::burst b(r);
+                ps::write_prolog(b, *landscape != 0, f, *rasters, P, fonts, *nfonts, *grey != 0, colors,
+                                 *ncolors, preamble, *npreamble, !to_command);
+                b.finish(ev);
+            } catch (...) {
+                // The device is taken back: its output with it.
+                if (ps_output *out = ps::output_of(r); out && out->stream) {
+                    S_newio_fclose(out->stream);
+                    out->stream = nullptr;
+                    devices_st().open_files--;
+                }
+                throw;
+            }
+            r.private_words[ps::w_pages] = 0;
+            r.private_words[ps::w_page_closed] = 1;
+        },
+        ev);
+    // The library's defaults are in place: the font asked for is the first.
+    bgrp()[bgrp_word::font] = static_cast<float>(*font);
+}
