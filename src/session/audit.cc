@@ -11,7 +11,7 @@
 #include "session/appmode.h"
 #include "eval/errors.h"
 #include "eval/eval_internal.h"
-#include "frontend/host_queries.h"
+#include "frontend/services/host_queries.h"
 #include "io/connections.h"
 #include "io/frontend_io.h"
 #include "io/sinks.h"

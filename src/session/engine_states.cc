@@ -13,7 +13,7 @@
 #include "stats/distributions/distrib_state.h"
 #include "eval/eval_state.h"
 #include "ffi/ffi_state.h"
-#include "frontend/frontend_state.h"
+#include "frontend/services/frontend_state.h"
 #include "graphics/engine/graphics_state.h"
 #include "graphics/plots/grz_state.h"
 #include "io/io_state.h"

@@ -5,7 +5,7 @@
 #include "eval/errors.h"
 #include "builtins/files.h"
 #include "storage/copy.h"
-#include "frontend/system_clipboard.h"
+#include "frontend/services/system_clipboard.h"
 #include "builtins/dims.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "engine_fixture.h"
 #include "eval/errors.h"
-#include "frontend/system_clipboard.h"
+#include "frontend/services/system_clipboard.h"
 #include "io/clipboard_connection.h"
 #include "io/connection_table.h"
 #include "io/connections.h"

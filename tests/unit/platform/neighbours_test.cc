@@ -3,8 +3,8 @@
 // their end delimiter, CR LF conversion, page size and host names.
 #include "db/paths.h"
 #include "engine_fixture.h"
-#include "frontend/files.h"
-#include "frontend/host_queries.h"
+#include "frontend/services/files.h"
+#include "frontend/services/host_queries.h"
 #include "io/page_size.h"
 #include "storage/strings.h"
 #include "platform/posix.h"

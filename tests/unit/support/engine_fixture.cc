@@ -12,7 +12,7 @@
 #include "eval/constants.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
-#include "frontend/frontend_state.h"
+#include "frontend/services/frontend_state.h"
 #include "session/engine_states.h"
 #include "session/events.h"
 #include "session/reload.h"

@@ -1,7 +1,7 @@
 // The clipboard stand-in: picks a system tool when a display is present and
 // runs it with an argument vector (no shell); otherwise keeps the text in
 // the engine.  Busy or failing tools are retried a few times.
-#include "frontend/system_clipboard.h"
+#include "frontend/services/system_clipboard.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/evaluator.h"
-#include "frontend/frontend_state.h"
+#include "frontend/services/frontend_state.h"
 #include "storage/alloc.h"
 #include "platform/posix.h"
 #include "platform/process_events.h"

@@ -1,6 +1,6 @@
 // Argument rows found by id in the dialog's template; a row's value is the
 // text of the control one id above its label.
-#include "frontend/arg_dialog_rows.h"
+#include "frontend/services/arg_dialog_rows.h"
 
 #include "platform/posix.h"
 

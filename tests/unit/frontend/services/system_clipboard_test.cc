@@ -1,7 +1,7 @@
 // The clipboard stand-in: the in-engine clipboard without a display, line
 // ends turned into line feeds, and the choice of the system tool.
 #include "engine_fixture.h"
-#include "frontend/system_clipboard.h"
+#include "frontend/services/system_clipboard.h"
 #include "saved_env.h"
 
 #include <gtest/gtest.h>

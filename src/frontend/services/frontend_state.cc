@@ -1,5 +1,5 @@
 // Dropping the front-end services' state.
-#include "frontend/frontend_state.h"
+#include "frontend/services/frontend_state.h"
 
 void drop_frontend_state(engine_record &engine) {
     delete engine.frontend;

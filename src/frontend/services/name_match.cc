@@ -1,6 +1,6 @@
 // File-name patterns.  A "*" never crosses a delimiter: after a delimiter
 // the rest of the pattern starts again on the next path part.
-#include "frontend/name_match.h"
+#include "frontend/services/name_match.h"
 
 #include "core/errors.h"
 #include "core/evaluator.h"

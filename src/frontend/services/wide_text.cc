@@ -1,8 +1,8 @@
 // ANSI and wide text over the template's UTF-16 conversion; sizes count
 // units of the destination, always with room for its terminating zero.
-#include "frontend/wide_text.h"
+#include "frontend/services/wide_text.h"
 
-#include "frontend/dialog_template.h"
+#include "frontend/services/dialog_template.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // ANSI (UTF-8) and UTF-16 text: sizes asked first, buffers made, texts cut
 // on whole characters; structured-storage codes as errno values.
-#include "frontend/wide_text.h"
+#include "frontend/services/wide_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Requests to a graphical front end and the objects it answers with.  The
 // reply word is pointer-sized end to end, so an object address above 4 GiB
 // comes back whole; the object stays the front end's until it is released.
-#include "builtins/gui_requests.h"
+#include "frontend/commands/requests.h"
 
 #include "core/errors.h"
 #include "io/frontend_io.h"

@@ -1,7 +1,7 @@
 // Dialog templates built byte by byte.  A control is 18 bytes of fixed
 // fields, its UTF-16 text and 2 bytes of creation-data size, padded to 4;
 // replacing a text moves the controls after it.
-#include "frontend/dialog_template.h"
+#include "frontend/services/dialog_template.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,13 +2,13 @@
 // of the control types and option words, the prototypes of new values, the
 // display through an in-memory template and request 1030, the layout and
 // ids of controls, and the text and slider metrics.
-#include "builtins/gui_dialogs.h"
+#include "frontend/commands/dialogs.h"
 
-#include "builtins/gui_requests.h"
+#include "frontend/commands/requests.h"
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/na.h"
-#include "frontend/dialog_template.h"
+#include "frontend/services/dialog_template.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"

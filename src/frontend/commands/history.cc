@@ -2,9 +2,9 @@
 // their indices, lengths and group sizes (510 again) and, when it holds the
 // history, gives each text (511).  Without a positive direction the groups
 // are placed last first, each keeping its own order.
-#include "builtins/gui_history.h"
+#include "frontend/commands/history.h"
 
-#include "builtins/gui_requests.h"
+#include "frontend/commands/requests.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "storage/allocation.h"

@@ -3,7 +3,7 @@
 // 20, 22, ..., each value box the next id) that lists, copies or joins them.
 #pragma once
 
-#include "frontend/dialog_template.h"
+#include "frontend/services/dialog_template.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 // Automation objects owned by the graphical front end: each entry checks its
 // arguments and sends one request (0, 0, 10, the operation's name, an S
 // object, 0); the front end's answer, copied, is the result.
-#include "builtins/gui_ole.h"
+#include "frontend/commands/ole.h"
 
-#include "builtins/gui_requests.h"
+#include "frontend/commands/requests.h"
 #include "core/constants.h"
 #include "core/errors.h"
 

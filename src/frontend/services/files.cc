@@ -1,6 +1,6 @@
 // File helpers of the front-end services: binary opening, directory paths
 // without their trailing delimiter, and line feed to CR LF conversion.
-#include "frontend/files.h"
+#include "frontend/services/files.h"
 
 #include "core/evaluator.h"
 #include "platform/posix.h"

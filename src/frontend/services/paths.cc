@@ -1,7 +1,7 @@
 // Paths and temporary names.  A temporary name is made by creating its file
 // with O_EXCL in the chosen directory, so a directory with blanks or shell
 // characters is only ever a path, and no two callers get the same name.
-#include "frontend/paths.h"
+#include "frontend/services/paths.h"
 
 #include "core/errors.h"
 #include "core/evaluator.h"

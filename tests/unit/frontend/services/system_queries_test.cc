@@ -1,9 +1,9 @@
 // Queries of the host: the platform flags, the missing Windows directory,
 // the monotonic counter, the whole environment block, and the history
 // search refusing to run without a front end.
-#include "builtins/gui_history.h"
+#include "frontend/commands/history.h"
 #include "engine_fixture.h"
-#include "frontend/system_queries.h"
+#include "frontend/services/system_queries.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // System queries.  INI files are read and written as text: "[section]"
 // lines, then "key=value" lines; a write goes to a new file beside the old
 // one and replaces it, so a failed write leaves the old file whole.
-#include "frontend/system_queries.h"
+#include "frontend/services/system_queries.h"
 
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/version.h"
-#include "frontend/system_clipboard.h"
+#include "frontend/services/system_clipboard.h"
 #include "platform/posix.h"
 #include "platform/process_events.h"
 #include "storage/alloc.h"

@@ -2,12 +2,12 @@
 // run without a shell unless a shell is asked for; the files of an emulated
 // pipe are opened for the child as its standard input or output, so their
 // names (and S_TMP) never become part of a command.
-#include "frontend/processes.h"
+#include "frontend/services/processes.h"
 
 #include "core/errors.h"
 #include "core/evaluator.h"
-#include "frontend/frontend_state.h"
-#include "frontend/paths.h"
+#include "frontend/services/frontend_state.h"
+#include "frontend/services/paths.h"
 #include "platform/builtin_files.h"
 #include "platform/posix.h"
 #include "platform/process_events.h"

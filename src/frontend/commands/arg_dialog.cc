@@ -2,13 +2,13 @@
 // rows show at a time, the others are invisible in the fifth row's place
 // and a scroll bar moves them.  The template runs through the front end in
 // mode 1 with a request block of six words that it writes back into.
-#include "builtins/gui_arg_dialog.h"
+#include "frontend/commands/arg_dialog.h"
 
-#include "builtins/gui_requests.h"
+#include "frontend/commands/requests.h"
 #include "core/constants.h"
 #include "core/errors.h"
-#include "frontend/arg_files.h"
-#include "frontend/dialog_template.h"
+#include "frontend/services/arg_files.h"
+#include "frontend/services/dialog_template.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 

@@ -2,8 +2,8 @@
 // to the command, exit statuses kept, eight at a time; a polled wait and its
 // interrupt; file-name patterns.
 #include "engine_fixture.h"
-#include "frontend/name_match.h"
-#include "frontend/processes.h"
+#include "frontend/services/name_match.h"
+#include "frontend/services/processes.h"
 
 #include <gtest/gtest.h>
 

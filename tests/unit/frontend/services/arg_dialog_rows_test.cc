@@ -1,7 +1,7 @@
 // The ids and rows of an argument dialog laid out as the dialog builder
 // lays it out: a result box, argument rows (label 20 + 2i, value 21 + 2i),
 // a history box and the buttons.
-#include "frontend/arg_dialog_rows.h"
+#include "frontend/services/arg_dialog_rows.h"
 
 #include <gtest/gtest.h>
 

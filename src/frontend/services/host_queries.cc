@@ -1,5 +1,5 @@
 // Host queries: the user's and computer's names.
-#include "frontend/host_queries.h"
+#include "frontend/services/host_queries.h"
 
 #include "platform/posix.h"
 #include "platform/process_events.h"

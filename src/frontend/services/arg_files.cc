@@ -1,11 +1,11 @@
 // Argument files, read line by line: a line longer than 255 characters or
 // without its line feed fails the whole file, so a file cut short is never
 // taken for a complete one.
-#include "frontend/arg_files.h"
+#include "frontend/services/arg_files.h"
 
 #include "core/errors.h"
 #include "core/evaluator.h"
-#include "frontend/frontend_state.h"
+#include "frontend/services/frontend_state.h"
 #include "platform/posix.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-// The front-end services' state: the mutable state of src/frontend/ that belongs to
+// The front-end services' state: the mutable state of src/frontend/services/ that belongs to
 // one engine, reached through frontend_st().  Every field carries its initial value;
 // drop_frontend_state gives the record back (the next use makes it anew).
 #pragma once

@@ -1,11 +1,11 @@
 // GUI execution texts.  A text already collected is not added again, and
 // the texts are raised as they stand, never as format strings.
-#include "frontend/gui_execute.h"
+#include "frontend/services/gui_execute.h"
 
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
-#include "frontend/frontend_state.h"
+#include "frontend/services/frontend_state.h"
 #include "platform/posix.h"
 
 #include <ctime>

@@ -1,11 +1,11 @@
 // Help requests 540 to 542.  Without a front end that shows help, the
 // keyword is unmasked through the help file's mask and handed back to S,
 // which shows the topic's text on the console.
-#include "builtins/gui_help.h"
+#include "frontend/commands/help.h"
 
-#include "builtins/gui_requests.h"
+#include "frontend/commands/requests.h"
 #include "core/evaluator.h"
-#include "frontend/help_masks.h"
+#include "frontend/services/help_masks.h"
 #include "storage/copy.h"
 
 #include <string>

@@ -1,9 +1,9 @@
 // Help keyword masks, cached per help file in the folder's state.
-#include "frontend/help_masks.h"
+#include "frontend/services/help_masks.h"
 
 #include "core/errors.h"
 #include "core/evaluator.h"
-#include "frontend/frontend_state.h"
+#include "frontend/services/frontend_state.h"
 #include "platform/posix.h"
 
 #include <cctype>

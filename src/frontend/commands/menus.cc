@@ -2,9 +2,9 @@
 // menu bar, and finding, adding, changing, moving, deleting and invoking
 // single items.  The bar lives in the front end; everything given from S is
 // checked here in full before any request that changes it is sent.
-#include "builtins/gui_menus.h"
+#include "frontend/commands/menus.h"
 
-#include "builtins/gui_requests.h"
+#include "frontend/commands/requests.h"
 #include "core/constants.h"
 #include "core/errors.h"
 #include "platform/posix.h"

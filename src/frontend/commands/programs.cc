@@ -3,14 +3,14 @@
 // user-interface application; between polls the front end handles its
 // events (531, after 532 for a program of ours), and a reply of -4 there is
 // the user's interrupt.
-#include "builtins/gui_programs.h"
+#include "frontend/commands/programs.h"
 
-#include "builtins/gui_requests.h"
+#include "frontend/commands/requests.h"
 #include "io/frontend_io.h"
 #include "io/io_hooks.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
-#include "frontend/processes.h"
+#include "frontend/services/processes.h"
 #include "platform/posix.h"
 #include "platform/process_events.h"
 
