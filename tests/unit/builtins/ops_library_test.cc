@@ -39,7 +39,7 @@ TEST_F(OpsLibraryTest, SourcesParse) {
     const struct {
         const char *file;
         long at_least;
-    } files[] = {{"ops.S", 22}, {"math.S", 29}, {"summary.S", 14}};
+    } files[] = {{"builtins/ops.S", 22}, {"builtins/math.S", 29}, {"builtins/summary.S", 14}};
     for (const auto &f : files) {
         std::string text = library_file(f.file);
         ASSERT_FALSE(text.empty()) << f.file;

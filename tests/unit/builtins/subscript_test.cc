@@ -389,7 +389,7 @@ TEST_F(SubscriptVectorTest, LibrarySourceParses) {
     std::string dir = __FILE__;
     dir = dir.substr(0, dir.find_last_of('/')) + "/../../..";
     if (const char *src = std::getenv("KELB_SOURCE_DIR")) dir = src;
-    std::ifstream in(dir + "/library/main/subscript.S");
+    std::ifstream in(dir + "/library/main/builtins/subscript.S");
     std::stringstream text;
     text << in.rdbuf();
     ASSERT_FALSE(text.str().empty());
