@@ -16,7 +16,13 @@
 struct evaluator_record;
 
 // The NA word of logical, integer and single; both halves of a double NA.
-inline constexpr uint32_t na_pattern = 0x7ff00001u;
+// Users' compiled code knows it as S_NA_WORD.
+inline constexpr uint32_t na_pattern = S_NA_WORD;
+// The integer NA, and the bits and value of the double NA (the word in both
+// halves).  The double is a signalling NaN: copy it, never compute with it.
+inline constexpr int32_t na_integer = static_cast<int32_t>(na_pattern);
+inline constexpr uint64_t na_double_bits = (uint64_t{na_pattern} << 32) | na_pattern;
+inline constexpr double na_double_value = std::bit_cast<double>(na_double_bits);
 
 // Element classification codes of test_na.
 enum : int {

@@ -3,6 +3,7 @@
 // operation: making connections (pipe, file, fifo, text, any class),
 // writing and reading lines, closing, testing, refreshing, flushing,
 // describing, seeking, counting push-back and the standard connections.
+#include "core/na.h"
 #include "io/switchboard.h"
 
 #include "core/constants.h"
@@ -188,7 +189,7 @@ s_object *read_lines(s_object *arglist, evaluator_record *ev) {
     one_shot shot(ev);
     s_connection *live = open_one_shot(arg(arglist, 0), CON_READ, ev->stdin_connection, shot, ev);
     long n = given(arg(arglist, 1)) ? long_value(arg(arglist, 1), nullptr, ev) : -1;
-    bool all = n < 0 || static_cast<uint32_t>(n) == 0x7ff00001u;
+    bool all = n < 0 || static_cast<uint32_t>(n) == na_pattern;
     long limit = all ? 2147483647L : n;
     bool fewer_ok = given(arg(arglist, 2)) && logical_value(arg(arglist, 2), nullptr, ev) == 1;
     std::vector<std::string> lines;
@@ -341,7 +342,7 @@ s_object *seek(s_object *arglist, evaluator_record *ev) {
     int origin = SEEK_CUR;
     if (p && p->length > 0) {
         position = p->value.Long[0];
-        if (static_cast<uint32_t>(p->value.Long[0]) == 0x7ff00001u || position < 0)
+        if (static_cast<uint32_t>(p->value.Long[0]) == na_pattern || position < 0)
             s_error(ev, "Invalid seek position, must be integer >=0");
         origin = SEEK_SET;
         if (p->length > 1) {

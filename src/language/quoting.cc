@@ -1,5 +1,6 @@
 // One-line summaries of objects (short_dp), the comment lines of a
 // function, the debugging dump DP and the line reader sgets.
+#include "core/na.h"
 #include "language/quoting.h"
 
 #include "storage/class_table.h"
@@ -155,7 +156,7 @@ extern "C" {
 S_EXPORT s_object *s_deparse_text(s_object *object, s_object *max) {
     evaluator_record *ev = S_evaluator;
     s_object *m = max ? coevec(max, S_MODE_INT, 0, 0, ev) : nullptr;
-    if (!m || m->length < 1 || static_cast<uint32_t>(m->value.Long[0]) == 0x7ff00001u)
+    if (!m || m->length < 1 || static_cast<uint32_t>(m->value.Long[0]) == na_pattern)
         s_error(ev, "invalid expression for max. no. of characters");
     return STRING_VECTOR(short_dp(object, m->value.Long[0], ev), ev);
 }

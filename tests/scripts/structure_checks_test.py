@@ -133,6 +133,44 @@ class Tables(unittest.TestCase):
                          [['high', 'low']])
 
 
+class LayerOrder(unittest.TestCase):
+    RULES = '''
+        ## Allowed dependencies
+
+        ```
+        core: nothing
+        db: core
+        graphics/engine: db
+        graphics/devices: graphics/engine
+        ```
+
+        ```
+        graphics/engine/hook.cc: core
+        ```
+
+        ## Next
+        '''
+
+    def test_lines_name_the_folders_below_and_uses_close_over_them(self):
+        layers = load('check-layers')
+        with tempfile.TemporaryDirectory() as tmp:
+            write_tree(tmp, {'ARCHITECTURE.md': self.RULES})
+            rules = layers.read_rules(os.path.join(tmp, 'ARCHITECTURE.md'))
+            entries = layers.read_entries(os.path.join(tmp, 'ARCHITECTURE.md'))
+        self.assertEqual(rules, {'core': set(), 'db': {'core'}, 'graphics/engine': {'db', 'core'},
+                                 'graphics/devices': {'graphics/engine', 'db', 'core'}})
+        self.assertEqual(entries, {'graphics/engine/hook.cc': {'core'}})
+        self.assertRaises(SystemExit, layers.closed, {'a': {'b'}, 'b': {'a'}})
+
+    def test_a_path_belongs_to_the_deepest_folder_that_holds_it(self):
+        import checks_common
+        units = {'db', 'graphics/engine', 'graphics/devices'}
+        cases = {'db/commit.cc': 'db', 'graphics/engine/mathtext/math_text.cc': 'graphics/engine',
+                 'graphics/devices/pdf_device.cc': 'graphics/devices', 'graphics/README.md': None,
+                 'stats/models/terms.cc': None}
+        self.assertEqual({p: checks_common.unit_of(p, units) for p in cases}, cases)
+
+
 class NativeHeaders(unittest.TestCase):
     def test_rules(self):
         check = load('check-posix')

@@ -2,6 +2,7 @@
 // source (settings, dictionary, selection, filter, row-names column) and
 // reading blocks of rows into the variables' buffers with factor codes that
 // stay the same from one block to the next.
+#include "core/na.h"
 #include "data/import/dataset.h"
 
 #include <algorithm>
@@ -161,7 +162,7 @@ void clear_buffers(st_field &v) {
     v.str_na.clear();
 }
 
-constexpr int32_t kNaInt = static_cast<int32_t>(0x7ff00001u);
+constexpr int32_t kNaInt = na_integer;
 
 }  // namespace
 
@@ -215,7 +216,7 @@ long STQV_ReadRows(st_dataset *ds, long n) {
             }
             default: {
                 double x;
-                if (missing) x = std::bit_cast<double>(uint64_t{0x7ff000017ff00001u});  // the NA pattern
+                if (missing) x = na_double_value;
                 else x = *static_cast<const double *>(value);
                 v.dbl.push_back(x);
             }

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr uint32_t kNAWord = 0x7ff00001u;
+constexpr uint32_t kNAWord = na_pattern;
 constexpr int32_t kNA = static_cast<int32_t>(kNAWord);
 
 // Day 0 of mode 0 is 30 December 1899, julian day -21916 from 1960.  Mode 1

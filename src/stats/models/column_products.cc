@@ -19,10 +19,9 @@ namespace {
 constexpr double near_zero = 0x1p-26;  // 2^-26, the square root of 2^-52
 
 // The double NA: the NA word in both halves.
-constexpr double na_double = std::bit_cast<double>(uint64_t{na_pattern} << 32 | na_pattern);
 
 double product(double a, double b) {
-    if (std::isnan(a) || std::isnan(b)) return na_double;
+    if (std::isnan(a) || std::isnan(b)) return na_double_value;
     return a * b;
 }
 

@@ -4,6 +4,7 @@
 // blocks of earlier terms through good_fit and multiply the rest in by
 // column_products, dropping empty cells.  Every count read from the terms
 // object is checked against the arrays before it is used.
+#include "core/na.h"
 #include "stats/models/model_matrix.h"
 
 #include <bit>
@@ -89,7 +90,7 @@ block code_variable(s_object *value, const std::string &name, int coding, long r
         for (long r = 0; r < rows; r++) {
             const int32_t c = codes->value.Long[r];
             if (c == static_cast<int32_t>(S_NA_WORD)) {
-                for (long j = 0; j < b.columns; j++) b.x[j * rows + r] = std::bit_cast<double>(uint64_t{0x7ff000017ff00001u});
+                for (long j = 0; j < b.columns; j++) b.x[j * rows + r] = na_double_value;
                 continue;
             }
             if (c < 1 || c > nl)
@@ -220,7 +221,6 @@ joined_design join_blocks(const std::vector<block> &blocks, bool intercept, s_ob
 // ---- the model matrix of the model-matrix function ----------------------------------
 
 // The double NA: the NA word in both halves.
-constexpr double na_double = std::bit_cast<double>(uint64_t{0x7ff000017ff00001u});
 
 // One call of do_model_matrix: the contrasts record, the first-factor flag
 // and the contrast functions.
@@ -303,7 +303,7 @@ struct design_call {
             const bool na = c == static_cast<int32_t>(S_NA_WORD);
             if (!na && (c < 1 || c > nl))
                 s_error(ev, "Factor \"%s\" has code %d outside 1 to %ld", name.c_str(), static_cast<int>(c), nl);
-            for (long j = 0; j < cc; j++) b.x[j * rows + r] = na ? na_double : cmd->value.Double[j * cr + c - 1];
+            for (long j = 0; j < cc; j++) b.x[j * rows + r] = na ? na_double_value : cmd->value.Double[j * cr + c - 1];
         }
         b.labels = column_labels(get_dimnames_el(cm, 1, ev), cc, name);
         put(name, cm, true);
@@ -346,7 +346,7 @@ void multiply_columns(block &b, const block &piece, long rows) {
             const double *a = b.x.data() + i * rows, *c = piece.x.data() + j * rows;
             double *o = out.data() + (j * p + i) * rows;
             for (long r = 0; r < rows; r++)
-                o[r] = std::isnan(a[r]) || std::isnan(c[r]) ? na_double : a[r] * c[r];
+                o[r] = std::isnan(a[r]) || std::isnan(c[r]) ? na_double_value : a[r] * c[r];
             labels.push_back(b.labels[i] + piece.labels[j]);
         }
     b.x.swap(out);
