@@ -64,7 +64,7 @@ struct process_record {
     // Termination requests counted by the handler, not yet processed.
     volatile sig_atomic_t term_signals = 0;
     // Broken pipes met while a file driver wrote to a command under its
-    // guard (devices/file_output.h); guards compare it with their start.
+    // guard (graphics/devices/file_output.h); guards compare it with their start.
     volatile sig_atomic_t pipe_breaks = 0;
 
     // ---- the handler's set-up (one per process)

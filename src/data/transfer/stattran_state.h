@@ -13,7 +13,7 @@
 #include "core/engine.h"
 #include "data/transfer/backends.h"
 
-struct st_filter;  // stattran/filter_language.h
+struct st_filter;  // data/transfer/filter_language.h
 
 struct st_env {
     std::string error;                 // the last failure's text

@@ -14,7 +14,7 @@
 #include "core/engine.h"
 
 struct S_newio_stream;
-struct pdf_session;  // devices/pdf_device.h
+struct pdf_session;  // graphics/devices/pdf_device.h
 struct device_record;
 
 // The output of one PostScript device; the device's private word 0 holds

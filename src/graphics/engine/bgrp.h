@@ -2,7 +2,7 @@
 // words, numbered from 0, that the device table swaps on every switch and
 // the display lists record.  Word numbers are part of the display-list and
 // driver formats: they never move.  The library's routines over the block
-// are in grz/.
+// are in graphics/plots/.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // of the parameter block since the last step, and the recorder through which
 // the primitives append their calls while the option show is off.  The S
 // entries that show, query and set pictures are the library's
-// (grz/picture_entries.h), since setting a parameter rederives the layout.
+// (graphics/plots/picture_entries.h), since setting a parameter rederives the layout.
 #pragma once
 
 #include <S.h>

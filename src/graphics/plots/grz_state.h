@@ -1,7 +1,7 @@
 // The traditional graphics library's state: what the folder keeps from one call to the next
 // for the engine, reached through grz_st().  Every field carries its initial
 // value; drop_grz_state gives the record back (the next use makes it anew).
-// The parameter block itself belongs to the device table (graphics/bgrp.h).
+// The parameter block itself belongs to the device table (graphics/engine/bgrp.h).
 #pragma once
 
 #include <cstdint>
