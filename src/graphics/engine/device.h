@@ -18,9 +18,19 @@
 struct evaluator_record;
 struct display_list_head;
 
+// The slot numbers of the device operations, in the order of the device
+// operation table (the members of device_ops below).
+enum device_slot : int {
+    SLOT_CLOSE = 7, SLOT_FLUSH, SLOT_SIGNALLED, SLOT_POINTS, SLOT_LINES, SLOT_POLYGON, SLOT_TEXT,
+    SLOT_SEGMENTS, SLOT_EJECT, SLOT_READ_PEN, SLOT_MENU, SLOT_HOOK, SLOT_SEEK, SLOT_PUT_CHAR,
+    SLOT_LINE_TO, SLOT_STRING_LENGTH, SLOT_QUERY_XY, SLOT_IMAGE, SLOT_SAVE, SLOT_REFRESH, SLOT_BRUSH,
+    SLOT_SPIN, SLOT_SET_MODE, SLOT_ACTIVATE, SLOT_AXIS,
+};
+// S_gr_things' index k reaches the slot k + 6.
+constexpr long gr_things_index(device_slot slot) { return slot - 6; }
+
 // Operations, each with its arguments by address and the evaluator last.  A
-// null slot is an operation the driver lacks; slots 7-31 in the order of the
-// device operation table, so S_gr_things index k reaches the slot k + 6.
+// null slot is an operation the driver lacks.
 struct device_ops {
     void (*close)(evaluator_record *ev) = nullptr;                                   // 7
     void (*flush)(evaluator_record *ev) = nullptr;                                   // 8

@@ -67,15 +67,18 @@ s_object *run_operation(long index, s_object *call, s_object *args, bool from_pi
         s_error_call(call, ev, "invalid low-level %s structure", what);
     };
     switch (index) {
-    case 1:
-    case 2:
-    case 3:
-    case 9: {
-        void (*op)(evaluator_record *) = index == 1 ? o.close : index == 2 ? o.flush : index == 3 ? o.signalled : o.eject;
+    case gr_things_index(SLOT_CLOSE):
+    case gr_things_index(SLOT_FLUSH):
+    case gr_things_index(SLOT_SIGNALLED):
+    case gr_things_index(SLOT_EJECT): {
+        void (*op)(evaluator_record *) = index == gr_things_index(SLOT_CLOSE)       ? o.close
+                                         : index == gr_things_index(SLOT_FLUSH)     ? o.flush
+                                         : index == gr_things_index(SLOT_SIGNALLED) ? o.signalled
+                                                                                    : o.eject;
         if (op) op(ev);
         return S_void;
     }
-    case 4: {
+    case gr_things_index(SLOT_POINTS): {
         if (n_args != 3) structure("mark");
         s_object *x = arg_of(args, 0, S_MODE_REAL, ev), *y = arg_of(args, 1, S_MODE_REAL, ev);
         s_object *p = arg_of(args, 2, S_MODE_INT, ev);
@@ -96,17 +99,17 @@ s_object *run_operation(long index, s_object *call, s_object *args, bool from_pi
         bgrp()[pch] = kept;
         return S_void;
     }
-    case 5:
-    case 6: {
-        if (n_args != 2) structure(index == 5 ? "lines" : "polygon");
+    case gr_things_index(SLOT_LINES):
+    case gr_things_index(SLOT_POLYGON): {
+        if (n_args != 2) structure(index == gr_things_index(SLOT_LINES) ? "lines" : "polygon");
         s_object *x = arg_of(args, 0, S_MODE_REAL, ev), *y = arg_of(args, 1, S_MODE_REAL, ev);
         long n = std::max(x->length, y->length);
         std::vector<float> xs = recycled(x, n), ys = recycled(y, n);
         int32_t count = static_cast<int32_t>(n);
-        (index == 5 ? o.lines : o.polygon)(xs.data(), ys.data(), &count, ev);
+        (index == gr_things_index(SLOT_LINES) ? o.lines : o.polygon)(xs.data(), ys.data(), &count, ev);
         return S_void;
     }
-    case 7: {
+    case gr_things_index(SLOT_TEXT): {
         if (n_args != 4) structure("text");
         // A device of the low-level kind may draw no text of its own.
         if (!o.text) s_error(ev, "Inactive device or unimplemented device primitive");
@@ -122,7 +125,7 @@ s_object *run_operation(long index, s_object *call, s_object *args, bool from_pi
         }
         return S_void;
     }
-    case 8: {
+    case gr_things_index(SLOT_SEGMENTS): {
         if (n_args != 4) structure("segments");
         s_object *v[4];
         long n = 0;
@@ -136,7 +139,7 @@ s_object *run_operation(long index, s_object *call, s_object *args, bool from_pi
         o.segments(a.data(), b.data(), c.data(), d.data(), &count, ev);
         return S_void;
     }
-    case 11: {
+    case gr_things_index(SLOT_MENU): {
         if (from_picture) s_error_call(call, ev, "Menu interaction meaningless from graphics structure");
         if (n_args != 1) structure("menu");
         s_object *items = arg_of(args, 0, S_MODE_CHAR, ev);
@@ -144,7 +147,7 @@ s_object *run_operation(long index, s_object *call, s_object *args, bool from_pi
         answer->value.Long[0] = static_cast<int32_t>(menu(items->value.String, items->length, ""));
         return answer;
     }
-    case 12: {
+    case gr_things_index(SLOT_HOOK): {
         if (n_args < 2 || n_args > 3) structure("hook");
         if (!o.hook) s_error(ev, "Inactive device or unimplemented device primitive");
         s_object *code = arg_of(args, 0, S_MODE_INT, ev), *values = arg_of(args, 1, S_MODE_REAL, ev);
@@ -157,7 +160,7 @@ s_object *run_operation(long index, s_object *call, s_object *args, bool from_pi
         if (m >= 0 && m < results->length) results->length = m;
         return results;
     }
-    case 18: {
+    case gr_things_index(SLOT_IMAGE): {
         if (n_args != 6) structure("image");
         if (!o.image) s_error(ev, "Inactive device or unimplemented device primitive");
         s_object *v[6];
@@ -170,14 +173,14 @@ s_object *run_operation(long index, s_object *call, s_object *args, bool from_pi
                 v[4]->value.Float, v[5]->value.Float, ev);
         return S_void;
     }
-    case 19:
-    case 20:
-    case 23:
+    case gr_things_index(SLOT_SAVE):
+    case gr_things_index(SLOT_REFRESH):
+    case gr_things_index(SLOT_SET_MODE):
         return S_void;
-    case 21:
+    case gr_things_index(SLOT_BRUSH):
         S_newio_fputs("graphics : brush not implemented\n", S_newio_stderr);
         return S_void;
-    case 22:
+    case gr_things_index(SLOT_SPIN):
         S_newio_fputs("graphics : spin not implemented\n", S_newio_stderr);
         return S_void;
     default:
