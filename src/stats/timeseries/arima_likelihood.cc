@@ -36,13 +36,21 @@ void check_rows(const arima *a) {
                 static_cast<long>(a->reg->nrow));
 }
 
+}  // namespace
+
 // ---- Kalman path ----------------------------------------------------------
 
-// The state at time p (1-based) from the first p values; P the covariance
-// of the MA tail (first row and column zero: element 1 is known).
-void condinit_(int32_t p, const double *phi, int32_t q1, const double *m, const double *x,
-               const double *X, int32_t nx, int32_t ld, int32_t r, int32_t ncol, double *S,
-               double *P) {
+extern "C" {
+
+// The state at time p (1-based) from the first p values of x and of each of
+// the ncol columns of X (n rows); P (r by r) the covariance of the MA tail
+// times scale (first row and column zero: element 1 is known).  S has
+// leading dimension ld.
+void condinit_(const int32_t *p_, const double *phi, const int32_t *q1_, const double *m,
+               const int32_t *n_, const double *x, const double *X, const double *scale_,
+               const int32_t *ld_, const int32_t *r_, const int32_t *ncol_, double *S, double *P) {
+    const int32_t p = *p_, q1 = *q1_, nx = *n_, ld = *ld_, r = *r_, ncol = *ncol_;
+    const double scale = *scale_;
     for (int32_t j = 0; j <= ncol; j++) {
         const double *v = j == 0 ? x : X + static_cast<long>(j - 1) * nx;
         double *s = S + static_cast<long>(j) * ld;
@@ -60,15 +68,19 @@ void condinit_(int32_t p, const double *phi, int32_t q1, const double *m, const 
         for (int32_t j = i; j <= q1; j++) {
             double sum = 0;
             for (int32_t l = j; l <= q1; l++) sum += m[l - 1] * m[l - j + i - 1];
-            P[(i - 1) + (j - 1) * r] = P[(j - 1) + (i - 1) * r] = sum;
+            P[(i - 1) + (j - 1) * r] = P[(j - 1) + (i - 1) * r] = scale * sum;
         }
 }
 
-// P := T P T' + scale m m'.  With flag 0 the first row and column of P are
-// zero and their terms drop out.
-void predcov_(int32_t r, double *P, int32_t p, const double *phi, int32_t q1, const double *m,
-              double scale, int32_t flag, double *w) {
-    auto at = [&](int32_t i, int32_t j) -> double & { return P[i + static_cast<long>(j) * r]; };
+// P := T P T' + scale m m' for P with leading dimension ld.  With flag 0 the
+// first row and column of P are zero and their terms drop out; w holds r
+// doubles.
+void predcov_(const int32_t *r_, const int32_t *ld_, double *P, const int32_t *p_, const double *phi,
+              const int32_t *q1_, const double *m, const double *scale_, const int32_t *flag_,
+              double *w) {
+    const int32_t r = *r_, ld = *ld_, p = *p_, q1 = *q1_, flag = *flag_;
+    const double scale = *scale_;
+    auto at = [&](int32_t i, int32_t j) -> double & { return P[i + static_cast<long>(j) * ld]; };
     for (int32_t j = 0; j < r; j++) w[j] = at(0, j);
     // Upper triangle: (T P T')(i,j) = P(i+1,j+1) + phi_i P(1,j+1) + phi_j (P(i+1,1) + phi_i P(1,1)).
     for (int32_t i = 0; i < r; i++)
@@ -89,8 +101,12 @@ void predcov_(int32_t r, double *P, int32_t p, const double *phi, int32_t q1, co
         for (int32_t j = i + 1; j < r; j++) at(j, i) = at(i, j);
 }
 
-void kalup_(int32_t r, int32_t ncol, double *S, double *P, const double *e, double sd,
-            int32_t flag, double *g) {
+// The update after an observation: e the ncol + 1 standardised errors, sd
+// the square root of the prediction variance; g holds r doubles.
+void kalup_(const int32_t *r_, const int32_t *ncol_, double *S, double *P, const double *e,
+            const double *sd_, const int32_t *flag_, double *g) {
+    const int32_t r = *r_, ncol = *ncol_, flag = *flag_;
+    const double sd = *sd_;
     for (int32_t i = 0; i < r; i++) g[i] = P[i] / sd;
     for (int32_t j = 0; j <= ncol; j++)
         for (int32_t i = 0; i < r; i++) S[i + static_cast<long>(j) * r] += e[j] * g[i];
@@ -106,6 +122,10 @@ void kalup_(int32_t r, int32_t ncol, double *S, double *P, const double *e, doub
         }
 }
 
+}  // extern "C"
+
+namespace {
+
 // The filter loop: standardised errors from start on into out (series,
 // then each regressor at (j+1)*n_used), the log determinant returned.
 // X has leading dimension ldx (at least n).
@@ -113,7 +133,8 @@ double arima_kal(int32_t r, int32_t p, const double *phi, int32_t q1, const doub
                  double *P, double obsvar, int32_t n, const double *x, int32_t ncol,
                  const double *X, int32_t ldx, int32_t n_used, double *out,
                  arima_flt_store *store, int32_t store_on, double missing, int32_t start) {
-    condinit_(p, phi, q1, m, x, X, ldx, r, r, ncol, S, P);
+    const double unit = 1.0;
+    condinit_(&p, phi, &q1, m, &ldx, x, X, &unit, &r, &r, &ncol, S, P);
     double *work = arima_zeroed(r);
     double *e = arima_zeroed(ncol + 1);
     double *pred = arima_zeroed(ncol + 1);
@@ -125,10 +146,10 @@ double arima_kal(int32_t r, int32_t p, const double *phi, int32_t q1, const doub
             store->pred[t] = store->pred_var[t] = store->filt[t] = store->filt_var[t] = missing;
     for (int32_t t = p; t < n; t++) {
         for (int32_t j = 0; j <= ncol; j++) {
-            predst_(r, S + static_cast<long>(j) * r, p, phi);
+            predst_(&r, S + static_cast<long>(j) * r, &p, phi);
             pred[j] = S[static_cast<long>(j) * r];
         }
-        predcov_(r, P, p, phi, q1, m, 1.0, flag, work);
+        predcov_(&r, &r, P, &p, phi, &q1, m, &unit, &flag, work);
         double F = P[0];
         if (obsvar > 0) F += obsvar;
         const double sd = std::sqrt(F);
@@ -146,7 +167,7 @@ double arima_kal(int32_t r, int32_t p, const double *phi, int32_t q1, const doub
                 logdet += std::log(F);
                 k++;
             }
-            kalup_(r, ncol, S, P, e, sd, flag, work);
+            kalup_(&r, &ncol, S, P, e, &sd, &flag, work);
         }
         if (store_on) {
             store->pred[t] = pred[0];
@@ -199,9 +220,12 @@ void arima_cond_miss(arima *a, arima_cond *out, arima_flt_store *store, int32_t 
     out->ncol = ncol;
 }
 
+}  // namespace
+
 // ---- band path --------------------------------------------------------------
 
-// out[t - nc + 1] += sum_j c[j] x[t - j] for t = nc-1 .. n-1.
+extern "C" {
+
 void lin_filt(const double *x, int32_t n, const double *c, int32_t nc, double *out) {
     for (long t = nc - 1; t < n; t++) {
         double s = 0;
@@ -210,10 +234,22 @@ void lin_filt(const double *x, int32_t n, const double *c, int32_t nc, double *o
     }
 }
 
+void ar_filt(const double *x, int32_t n, const arimamod *mod, double *out) {
+    lin_filt(x, n, mod->ar, mod->n_ar, out);
+}
+
+void diff_filt(const double *x, int32_t n, const arimamod *mod, double *out) {
+    lin_filt(x, n, mod->diff, mod->n_diff, out);
+}
+
 void ar_diff_filt(const double *x, int32_t n, const arimamod *mod, double *out) {
     const double *c = m2poly(mod->ar, mod->n_ar, mod->diff, mod->n_diff);
     lin_filt(x, n, c, mod->n_ar + mod->n_diff - 1, out);
 }
+
+}  // extern "C"
+
+namespace {
 
 void bldmacov(const arimamod *mod, double *band, int32_t N) {
     const int32_t q1 = mod->n_ma;

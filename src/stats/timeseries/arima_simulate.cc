@@ -74,7 +74,7 @@ double *arma_coef_mat(const arimamod *mod, int32_t r) {
     return B;
 }
 
-void muvphi_(const int32_t *p, const double *phi, const int32_t *r, double *a) { predst_(*r, a, *p, phi); }
+void muvphi_(const int32_t *p, const double *phi, const int32_t *r, double *a) { predst_(r, a, p, phi); }
 
 }  // namespace
 

@@ -46,7 +46,8 @@ double *arima_zeroed(long n) {
     return static_cast<double *>(S_alloc(n > 0 ? n : 1, sizeof(double), S_evaluator));
 }
 
-void predst_(int32_t r, double *a, int32_t p, const double *phi) {
+void predst_(const int32_t *r_, double *a, const int32_t *p_, const double *phi) {
+    const int32_t r = *r_, p = *p_;
     const double a0 = a[0];
     for (int32_t i = 0; i < r - 1; i++) a[i] = a[i + 1];
     a[r - 1] = 0;
@@ -62,6 +63,55 @@ double *combined_phi(const arimamod *mod, int32_t *p) {
 
 void vec_vec(const double *src, double *dst, int32_t n) {
     for (int32_t i = 0; i < n; i++) dst[i] = src[i];
+}
+
+int32_t max0(int32_t a, int32_t b) { return a > b ? a : b; }
+int32_t min0(int32_t a, int32_t b) { return a < b ? a : b; }
+
+void vec_a(double *v, int32_t n, double c) {
+    for (int32_t i = 0; i < n; i++) v[i] = c;
+}
+void vecPvec(const double *x, double *y, int32_t n) {
+    for (int32_t i = 0; i < n; i++) y[i] += x[i];
+}
+void vecMvec(const double *x, double *y, int32_t n) {
+    for (int32_t i = 0; i < n; i++) y[i] -= x[i];
+}
+void vecTvec(const double *x, double *y, int32_t n) {
+    for (int32_t i = 0; i < n; i++) y[i] *= x[i];
+}
+void vecDvec(const double *x, double *y, int32_t n) {
+    for (int32_t i = 0; i < n; i++) y[i] /= x[i];
+}
+void vecPa(double *v, int32_t n, double c) {
+    for (int32_t i = 0; i < n; i++) v[i] += c;
+}
+void vecMa(double *v, int32_t n, double c) {
+    for (int32_t i = 0; i < n; i++) v[i] -= c;
+}
+void vecTa(double *v, int32_t n, double c) {
+    for (int32_t i = 0; i < n; i++) v[i] *= c;
+}
+void vecDa(double *v, int32_t n, double c) {
+    for (int32_t i = 0; i < n; i++) v[i] /= c;
+}
+
+double in_prod(const double *x, const double *y, int32_t n) {
+    double s = 0;
+    for (int32_t i = 0; i < n; i++) s += x[i] * y[i];
+    return s;
+}
+
+// Only the square case is offered: with unequal lengths the rows, nx apart,
+// would overlap or run past an nx by ny result.
+void out_prod(const double *x, int32_t nx, const double *y, int32_t ny, double *out) {
+    if (nx != ny) return;
+    for (long i = 0; i < nx; i++)
+        for (long j = 0; j < nx; j++) out[i * nx + j] = x[i] * y[j];
+}
+
+void nreverse(double *v, int32_t n) {
+    for (int32_t i = 0, j = n - 1; i < j; i++, j--) std::swap(v[i], v[j]);
 }
 
 double quad_norm_sym(const double *a, const double *x, int32_t n) {

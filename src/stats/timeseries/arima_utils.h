@@ -19,13 +19,56 @@ void vec_vec(const double *src, double *dst, int32_t n);
 double *combined_phi(const arimamod *mod, int32_t *p);
 // n zeroed doubles from S_alloc (at least one).
 double *arima_zeroed(long n);
-// One step of the state transition on a state of r values: shift up, add
-// phi (p values) times the old first element.
-void predst_(int32_t r, double *a, int32_t p, const double *phi);
 // x'Ax for symmetric column-major A, reading the diagonal and upper triangle.
 double quad_norm_sym(const double *a, const double *x, int32_t n);
 
 extern "C" {
+// The by-value vector routines: a non-positive count does nothing (in_prod
+// gives 0).  In the two-vector ones the second vector is the one changed.
+S_EXPORT int32_t max0(int32_t a, int32_t b);
+S_EXPORT int32_t min0(int32_t a, int32_t b);
+S_EXPORT void vec_a(double *v, int32_t n, double c);  // v(i) = c
+S_EXPORT void vecPvec(const double *x, double *y, int32_t n);  // y(i) += x(i)
+S_EXPORT void vecMvec(const double *x, double *y, int32_t n);  // y(i) -= x(i)
+S_EXPORT void vecTvec(const double *x, double *y, int32_t n);  // y(i) *= x(i)
+S_EXPORT void vecDvec(const double *x, double *y, int32_t n);  // y(i) /= x(i)
+S_EXPORT void vecPa(double *v, int32_t n, double c);  // v(i) += c
+S_EXPORT void vecMa(double *v, int32_t n, double c);  // v(i) -= c
+S_EXPORT void vecTa(double *v, int32_t n, double c);  // v(i) *= c
+S_EXPORT void vecDa(double *v, int32_t n, double c);  // v(i) /= c
+S_EXPORT double in_prod(const double *x, const double *y, int32_t n);
+// The outer product x y' of two vectors of one length n: out(i*n + j) =
+// x(i) y(j); vectors of unequal length leave out as it was.
+S_EXPORT void out_prod(const double *x, int32_t nx, const double *y, int32_t ny, double *out);
+S_EXPORT void nreverse(double *v, int32_t n);  // in place
+
+// The linear filters of the band path: out(t - nc + 1) += sum over j of
+// c(j) x(t - j) for t = nc-1 .. n-1 (out is zeroed by the caller); with the
+// model's AR polynomial, its differencing polynomial, or their product.
+S_EXPORT void lin_filt(const double *x, int32_t n, const double *c, int32_t nc, double *out);
+S_EXPORT void ar_filt(const double *x, int32_t n, const arimamod *mod, double *out);
+S_EXPORT void diff_filt(const double *x, int32_t n, const arimamod *mod, double *out);
+S_EXPORT void ar_diff_filt(const double *x, int32_t n, const arimamod *mod, double *out);
+
+// The Kalman steps, every argument by address.  condinit_: the state S
+// (leading dimension ld, ncol + 1 columns) at time p from the first p values
+// of x and of the n-row X, and P (r by r) the MA tail's covariance times
+// scale.  predst_: one state column of r values shifted up plus phi (p
+// values) times its old first element.  predcov_: P := T P T' + scale m m'
+// (P with leading dimension ld; work r doubles).  kalup_: the update with the
+// ncol + 1 standardised errors e and sd the root of the prediction variance
+// (work r doubles); flag 0 when the first state element is now known.
+S_EXPORT void condinit_(const int32_t *p, const double *phi, const int32_t *q1, const double *m,
+                        const int32_t *n, const double *x, const double *X, const double *scale,
+                        const int32_t *ld, const int32_t *r, const int32_t *ncol, double *S,
+                        double *P);
+S_EXPORT void predst_(const int32_t *r, double *a, const int32_t *p, const double *phi);
+S_EXPORT void predcov_(const int32_t *r, const int32_t *ld, double *P, const int32_t *p,
+                       const double *phi, const int32_t *q1, const double *m, const double *scale,
+                       const int32_t *flag, double *work);
+S_EXPORT void kalup_(const int32_t *r, const int32_t *ncol, double *S, double *P, const double *e,
+                     const double *sd, const int32_t *flag, double *work);
+
 // C = A B (m by n, inner dimension k); C overlaps neither.
 S_EXPORT void dmatmul_(const int32_t *lda, const int32_t *m, const int32_t *k, const double *a,
                        const int32_t *ldb, const int32_t *n, const double *b, const int32_t *ldc,

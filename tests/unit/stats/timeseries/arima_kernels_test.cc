@@ -1,8 +1,10 @@
-// The ARIMA numerical library's by-reference helpers, the polar form of
-// roots, the guards of the band Cholesky factor, and the Kalman path's
-// start past a missing conditioning value; every case worked by hand.
+// The ARIMA numerical library's by-reference helpers, the by-value vector
+// routines, the filters and the Kalman steps, the polar form of roots, the
+// guards of the band Cholesky factor, and the Kalman path's start past a
+// missing conditioning value; every case worked by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -47,6 +49,101 @@ TEST_F(ArimaKernels, MatrixHelpers) {
     int32_t three = 3, one = 1;
     EXPECT_EQ(iamax_(&three, iv), 9);
     EXPECT_EQ(iamax_(&one, iv), 3);
+}
+
+TEST_F(ArimaKernels, ByValueVectorRoutines) {
+    EXPECT_EQ(max0(-3, 2), 2);
+    EXPECT_EQ(min0(-3, 2), -3);
+    // (1, -0.5) times (1, 0, 0, 0, -1).
+    const double a[] = {1, -0.5}, b[] = {1, 0, 0, 0, -1};
+    const double *c = m2poly(a, 2, b, 5);
+    EXPECT_EQ(std::vector<double>(c, c + 6), (std::vector<double>{1, -0.5, 0, 0, -1, 0.5}));
+
+    std::vector<double> x{1, 2, 4}, y{8, 8, 8};
+    EXPECT_EQ(in_prod(x.data(), y.data(), 3), 56);
+    EXPECT_EQ(in_prod(x.data(), y.data(), 0), 0);
+    // Each routine with its result, applied in turn to a fresh y or v; the
+    // second vector is the one changed, and a count of 0 changes nothing.
+    const struct {
+        const char *what;
+        void (*two)(const double *, double *, int32_t);
+        void (*one)(double *, int32_t, double);
+        std::vector<double> want;
+    } cases[] = {
+        {"vecPvec", vecPvec, nullptr, {9, 10, 12}}, {"vecMvec", vecMvec, nullptr, {7, 6, 4}},
+        {"vecTvec", vecTvec, nullptr, {8, 16, 32}}, {"vecDvec", vecDvec, nullptr, {8, 4, 2}},
+        {"vecPa", nullptr, vecPa, {10, 10, 10}},    {"vecMa", nullptr, vecMa, {6, 6, 6}},
+        {"vecTa", nullptr, vecTa, {16, 16, 16}},    {"vecDa", nullptr, vecDa, {4, 4, 4}},
+        {"vec_a", nullptr, vec_a, {2, 2, 2}},
+    };
+    for (const auto &k : cases) {
+        std::vector<double> v{8, 8, 8};
+        if (k.two) k.two(x.data(), v.data(), 3); else k.one(v.data(), 3, 2);
+        EXPECT_EQ(v, k.want) << k.what;
+        std::vector<double> w{8, 8, 8};
+        if (k.two) k.two(x.data(), w.data(), 0); else k.one(w.data(), -1, 2);
+        EXPECT_EQ(w, (std::vector<double>{8, 8, 8})) << k.what << " with no elements";
+    }
+
+    std::vector<double> out(4, -1);
+    const double u[] = {1, 2}, t[] = {3, 5};
+    out_prod(u, 2, t, 2, out.data());
+    EXPECT_EQ(out, (std::vector<double>{3, 5, 6, 10}));
+    out_prod(u, 2, t, 1, out.data());  // unequal lengths: left as it was
+    EXPECT_EQ(out, (std::vector<double>{3, 5, 6, 10}));
+
+    std::vector<double> r{1, 2, 3, 4, 5};
+    nreverse(r.data(), 5);
+    EXPECT_EQ(r, (std::vector<double>{5, 4, 3, 2, 1}));
+    nreverse(r.data(), 2);
+    EXPECT_EQ(r, (std::vector<double>{4, 5, 3, 2, 1}));
+
+    // x'Ax reads only the lower positions i*n + j, j <= i: 99 above is ignored.
+    const double A[] = {2, 99, 1, 3}, z[] = {1, 2};
+    EXPECT_EQ(quad_norm_sym(A, z, 2), 2 + 4 * 3 + 2 * 1 * 1 * 2);
+}
+
+TEST_F(ArimaKernels, FiltersUseTheStoredPolynomials) {
+    // AR polynomial 1 - 0.5 B, one difference 1 - B.
+    double ar[] = {1, -0.5}, ma[] = {1}, diff[] = {1, -1};
+    arimamod mod{ar, 2, ma, 1, diff, 2};
+    const double x[] = {1, 3, 6, 10};
+    std::vector<double> o(3, 0);
+    ar_filt(x, 4, &mod, o.data());
+    EXPECT_EQ(o, (std::vector<double>{2.5, 4.5, 7}));
+    std::fill(o.begin(), o.end(), 0);
+    diff_filt(x, 4, &mod, o.data());
+    EXPECT_EQ(o, (std::vector<double>{2, 3, 4}));
+    // The product 1 - 1.5 B + 0.5 B^2: x(t) - 1.5 x(t-1) + 0.5 x(t-2).
+    std::vector<double> p(2, 0);
+    ar_diff_filt(x, 4, &mod, p.data());
+    EXPECT_EQ(p, (std::vector<double>{2, 2.5}));
+}
+
+TEST_F(ArimaKernels, KalmanStepsTakeEveryArgumentByAddress) {
+    // AR(1) with phi 0.5 and MA weight 0.4: r = 2, q1 = 2, state (x, 0.4 e).
+    const int32_t p = 1, q1 = 2, r = 2, n = 3, ncol = 0, flag1 = 1;
+    const double phi[] = {0.5}, m[] = {1, 0.4}, x[] = {2, 1, 0}, scale = 2;
+    std::vector<double> S(2, -1), P(4, -1), w(2);
+    condinit_(&p, phi, &q1, m, &n, x, nullptr, &scale, &r, &r, &ncol, S.data(), P.data());
+    EXPECT_EQ(S, (std::vector<double>{2, 0}));
+    EXPECT_EQ(P, (std::vector<double>{0, 0, 0, 2 * (0.4 * 0.4)}));
+    predst_(&r, S.data(), &p, phi);
+    EXPECT_EQ(S, (std::vector<double>{1, 0}));
+    // With flag 1: P := T P T' + m m' for T = [[0.5, 1], [0, 0]].
+    const double one = 1;
+    predcov_(&r, &r, P.data(), &p, phi, &q1, m, &one, &flag1, w.data());
+    EXPECT_NEAR(P[0], 0.32 + 1, 1e-15);
+    EXPECT_NEAR(P[2], 0.4, 1e-15);
+    EXPECT_EQ(P[1], P[2]);
+    EXPECT_NEAR(P[3], 0.16, 1e-15);
+    // The update after observing 1.5: the first element becomes the value.
+    const double sd = std::sqrt(P[0]), e[] = {(1.5 - S[0]) / sd};
+    const int32_t flag0 = 0;
+    kalup_(&r, &ncol, S.data(), P.data(), e, &sd, &flag0, w.data());
+    EXPECT_NEAR(S[0], 1.5, 1e-15);
+    EXPECT_EQ(P[0], 0);
+    EXPECT_EQ(P[1], 0);
 }
 
 TEST_F(ArimaKernels, PolarForm) {
