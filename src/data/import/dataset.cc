@@ -17,6 +17,7 @@
 #include "data/import/import_state.h"
 #include "data/import/selection.h"
 #include "data/import/trace.h"
+#include "data/transfer/file_codes.h"
 #include "data/transfer/stattran.h"
 #include "data/transfer/text_values.h"
 
@@ -80,7 +81,7 @@ int STQV_OpenInput(st_dataset *ds) {
     }
     STQV_SetDatasetOptions(ds);
     std::vector<st_field> fixed;
-    if (ds->st_filetype == 19) {
+    if (ds->st_filetype == FILE_FIXED_ASCII) {
         const int n = make_fascii_dict(ds);
         if (n <= 0) {
             ds->error_msg = n == -1 ? "No format items were given for the fixed-format file: " + ds->filename
@@ -109,7 +110,7 @@ int STQV_OpenInput(st_dataset *ds) {
         st_field &v = ds->vars[i];
         v.name = ST_GetVarName(h, i);
         // SAS and SPSS names are upper case in the file; S users get them lower-cased.
-        if (ds->st_filetype == 12 || ds->st_filetype == 13 || ds->st_filetype == 20 || ds->st_filetype == 22)
+        if (ds->st_filetype == FILE_SAS_TRANSPORT || ds->st_filetype == FILE_SPSS_PORTABLE || ds->st_filetype == FILE_SAS_V6 || ds->st_filetype == FILE_SPSS)
             for (char &ch : v.name)
                 if (static_cast<unsigned char>(ch) < 0x80) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         v.st_type = ST_GetVarTypeExt(h, i);

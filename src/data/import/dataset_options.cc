@@ -10,6 +10,7 @@
 #include "data/import/dataset.h"
 #include "data/import/file_types.h"
 #include "data/import/trace.h"
+#include "data/transfer/file_codes.h"
 #include "data/transfer/stattran.h"
 
 namespace {
@@ -45,7 +46,7 @@ void row_range_options(const st_dataset *ds) {
     // The worksheet test reads the table, not the flag word: SAS types keep
     // their style bits there, bit 0 included.
     const int row = file_type_row_for_code(ds->st_filetype);
-    if (ds->st_filetype == 18 || (row >= 0 && (file_type_table[row].flags & FT_WORKSHEET))) return;
+    if (ds->st_filetype == FILE_DELIMITED_ASCII || (row >= 0 && (file_type_table[row].flags & FT_WORKSHEET))) return;
     if (ds->wks_srow >= 0) set_option(ds, kOptMinRow, "iMIN_ROW", ds->wks_srow == 0 ? 0 : ds->wks_srow + 1);
     if (ds->wks_erow >= 0) set_option(ds, kOptMaxRow, "iMAX_ROW", ds->wks_erow + 1);
 }
@@ -66,7 +67,7 @@ void reading_options(const st_dataset *ds) {
     STQV_Trace(ds, "ST_TxtSetRange(%d, %d, %d, %d, %d)\r\n", ds->h, ds->wks_srow, ds->wks_erow, ds->wks_scol,
                ds->wks_ecol);
     set_option(ds, kOptLabelsAsNumbers, "iVLABEL_AS_NUMBER", ds->lVLabelAsNumber);
-    if (ds->st_filetype == 18 || ds->st_filetype == 19) {
+    if (ds->st_filetype == FILE_DELIMITED_ASCII || ds->st_filetype == FILE_FIXED_ASCII) {
         ST_SetNaString(ds->h, 1, "NA");
         STQV_Trace(ds, "ST_SetNaString(%d, ST_INPUT=%d, '%s')\r\n", ds->h, 1, "NA");
     }
@@ -87,8 +88,8 @@ void writing_options(const st_dataset *ds) {
         }
     // SAS files: the platform style of the file type; text files: no
     // schema file, four-digit years and numbers that read back the same.
-    if (ds->st_filetype == 20 || ds->st_filetype == 38) KELB_TRACED_SETTING(ST_SetSasStyle, ds->flags);
-    if (ds->st_filetype == 18 || ds->st_filetype == 19) KELB_TRACED_SETTING(ST_TxtWriteSchema, 0);
+    if (ds->st_filetype == FILE_SAS_V6 || ds->st_filetype == FILE_SAS7) KELB_TRACED_SETTING(ST_SetSasStyle, ds->flags);
+    if (ds->st_filetype == FILE_DELIMITED_ASCII || ds->st_filetype == FILE_FIXED_ASCII) KELB_TRACED_SETTING(ST_TxtWriteSchema, 0);
     if (ds->wtxt_delim != 0) KELB_TRACED_SETTING(ST_TxtDelimiter, ds->wtxt_delim == -1 ? ' ' : ds->wtxt_delim);
     KELB_TRACED_SETTING(ST_TxtQuoteChar, ds->wtxt_quote);
     KELB_TRACED_SETTING(ST_TxtWriteVnames, ds->wtxt_vnames);
@@ -115,7 +116,7 @@ void STQV_SetDatasetOptions(const st_dataset *ds) {
     if (ds->read) reading_options(ds);
     else writing_options(ds);
     // An Access file is a file, but its table is a database setting.
-    if (ds->is_db || ds->st_filetype == 23) set_database_parameters(ds);
+    if (ds->is_db || ds->st_filetype == FILE_ACCESS) set_database_parameters(ds);
     if (ds->is_db) set_option(ds, kOptAppendToTables, "iAPPEND_TO_TABLES", ds->lAppendToTables);
     if (ds->lFilterSampleSeed > 0) set_option(ds, kOptRandSeed, "RAND_SEED", ds->lFilterSampleSeed);
 }

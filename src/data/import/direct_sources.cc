@@ -12,6 +12,7 @@
 #include "data/import/credential_store.h"
 #include "data/import/file_types.h"
 #include "data/import/trace.h"
+#include "data/transfer/file_codes.h"
 #include "platform/posix.h"
 #include "data/transfer/stattran.h"
 #include "data/transfer/text_values.h"
@@ -158,8 +159,8 @@ int STQV_DirectDBSourceInfoIsValid(const direct_source &s) {
         }
     if (code < 0) return 0;
     const bool all = !s.server.empty() && !s.database.empty() && !s.user.empty() && !s.password.empty();
-    if (code == 42) return all || (!s.server.empty() && !s.user.empty() && !s.password.empty());
-    if (code == 44) return all || (!s.database.empty() && !s.user.empty() && !s.password.empty());
+    if (code == FILE_DIRECT_ORACLE) return all || (!s.server.empty() && !s.user.empty() && !s.password.empty());
+    if (code == FILE_DIRECT_DB2) return all || (!s.database.empty() && !s.user.empty() && !s.password.empty());
     return all;
 }
 
@@ -252,7 +253,7 @@ int STQV_DirectDBCodes(std::vector<int> *codes, int installed_only) {
     return static_cast<int>(codes->size());
 }
 
-int STQV_IsDirectDBType(int code) { return code >= 42 && code <= 45; }
+int STQV_IsDirectDBType(int code) { return is_direct_database_code(code); }
 
 namespace {
 

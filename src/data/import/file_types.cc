@@ -8,54 +8,55 @@
 
 #include "core/errors.h"
 #include "core/na.h"
+#include "data/transfer/file_codes.h"
 #include "data/transfer/text_values.h"
 
 const file_type_entry file_type_table[kFileTypeRows] = {
-    {"asc;dat;txt;prn", "ascii", "ASCII file - whitespace delim", 18, 0x0000, "txt"},
-    {"asc;dat;txt;prn", "ascii", "ASCII file - whitespace delim (comma-decimal)", 18, 0x0000, "txt"},
-    {"csv", "ascii", "ASCII file - comma delimited", 18, 0x0000, "csv"},
-    {"csv", "ascii", "ASCII file - semicolon delimited (comma-decimal)", 18, 0x0000, "csv"},
-    {"asc;dat;txt;prn", "ascii", "ASCII file - user-defined delimiter", 18, 0x0000, "txt"},
-    {"dbf", "dbase", "dBASE file", 6, 0x0000, "dbf"},
-    {"rec", "epi", "Epi Info file", 32, 0x0000, "rec"},
-    {"xl?", "excel", "Excel Worksheet", 7, 0x0040, "xls"},
-    {"fix;fsc", "fascii", "Fixed Format ASCII File", 19, 0x0000, "fsc"},
-    {"dbf", "foxpro", "FoxPro file", 8, 0x0000, "dbf"},
-    {"dat", "gauss", "Gauss Data File", 9, 0x0000, "dat"},
-    {"dat", "gauss96", "Gauss Data File - Unix", 9, 0x0400, "dat"},
-    {"htm*", "html", "HTML Table", 31, 0x0080, "htm"},
-    {"wk*;wr*", "lotus", "Lotus 1-2-3 Worksheet", 0, 0x0040, "wks"},
-    {"mat", "matlab", "Matlab Matrix", 29, 0x0000, "mat"},
-    {"mtw", "minitab", "Minitab Workbook", 37, 0x0000, "mtw"},
-    {"mdb", "access", "Microsoft Access File", 23, 0x0000, "mdb"},
-    {"sql", "MS-SQL", "Microsoft SQL Server", 28, 0x0020, "sql"},
-    {"", "odbc", "ODBC Data Source", 24, 0x0020, ""},
-    {"db", "paradox", "Paradox Data File", 10, 0x0000, "db"},
-    {"wq?;wb?", "quattro", "Quattro Pro Worksheet", 11, 0x0040, "wq1"},
-    {"sdd", "vexal", "VEXAL File - Windows - DEC Unix", 17, 0x0000, "sdd"},
-    {"", "vexal-hl", "VEXAL File - HP IBM & Sun Unix", 17, 0x0000, ""},
-    {"", "vexal-lh", "VEXAL File", 17, 0x0500, ""},
-    {"sas7bdat", "sas7", "SAS Version 7/8/9", 38, 0x0101, "sas7bdat"},
-    {"sd2", "sasv6", "SAS - Windows/OS2", 20, 0x0001, "sd2"},
-    {"ssd01", "sas1", "SAS - HP IBM & SUN Unix", 20, 0x0002, "ssd01"},
-    {"ssd04", "sas4", "SAS - Dec Unix", 20, 0x0004, "ssd04"},
-    {"sas7bdat;sd7", "sas", "SAS Version 7/8/9", 38, 0x0100, "sas7bdat"},
-    {"sas7bdat;sd7", "sas-win", "SAS Version 7/8/9 - WINDOWS", 38, 0x0101, "sas7bdat"},
-    {"sas7bdat;sd7", "sas-sun", "SAS Version 7/8/9 - SUN", 38, 0x0102, "sas7bdat"},
-    {"sas7bdat;sd7", "sas-linux", "SAS Version 7/8/9 - LINUX", 38, 0x0104, "sas7bdat"},
-    {"xpt;tpt", "sas_tpt", "SAS Transport File", 12, 0x0000, "xpt"},
-    {"jnb", "sigmaplot", "SigmaPlot File", 21, 0x0800, "jnb"},
-    {"sav", "spss", "SPSS Data File - Windows OS/2 & DEC Unix", 22, 0x0000, "sav"},
-    {"sav", "spss-hl", "SPSS Data File - HP IBM & Sun Unix", 22, 0x0400, "sav"},
-    {"sav", "spss-lh", "SPSS Data File - Unix DEC", 22, 0x0100, "sav"},
-    {"por", "spssp", "SPSS Portable File", 13, 0x0000, "por"},
-    {"", "spss_por", "SPSS Portable File", 13, 0x0000, "por"},
-    {"dta", "stata", "Stata Data File", 14, 0x0000, "dta"},
-    {"syd;sys", "systat", "Systat File", 16, 0x0000, "syd"},
-    {"", "direct-db2", "Direct DB2", 44, 0x0020, ""},
-    {"", "direct-oracle", "Direct Oracle", 42, 0x0020, ""},
-    {"", "direct-sql", "Direct SQL Server", 43, 0x0020, ""},
-    {"", "direct-sybase", "Direct Sybase", 45, 0x0020, ""},
+    {"asc;dat;txt;prn", "ascii", "ASCII file - whitespace delim", FILE_DELIMITED_ASCII, 0x0000, "txt"},
+    {"asc;dat;txt;prn", "ascii", "ASCII file - whitespace delim (comma-decimal)", FILE_DELIMITED_ASCII, 0x0000, "txt"},
+    {"csv", "ascii", "ASCII file - comma delimited", FILE_DELIMITED_ASCII, 0x0000, "csv"},
+    {"csv", "ascii", "ASCII file - semicolon delimited (comma-decimal)", FILE_DELIMITED_ASCII, 0x0000, "csv"},
+    {"asc;dat;txt;prn", "ascii", "ASCII file - user-defined delimiter", FILE_DELIMITED_ASCII, 0x0000, "txt"},
+    {"dbf", "dbase", "dBASE file", FILE_DBASE, 0x0000, "dbf"},
+    {"rec", "epi", "Epi Info file", FILE_EPI_INFO, 0x0000, "rec"},
+    {"xl?", "excel", "Excel Worksheet", FILE_EXCEL, 0x0040, "xls"},
+    {"fix;fsc", "fascii", "Fixed Format ASCII File", FILE_FIXED_ASCII, 0x0000, "fsc"},
+    {"dbf", "foxpro", "FoxPro file", FILE_FOXPRO, 0x0000, "dbf"},
+    {"dat", "gauss", "Gauss Data File", FILE_GAUSS, 0x0000, "dat"},
+    {"dat", "gauss96", "Gauss Data File - Unix", FILE_GAUSS, 0x0400, "dat"},
+    {"htm*", "html", "HTML Table", FILE_HTML, 0x0080, "htm"},
+    {"wk*;wr*", "lotus", "Lotus 1-2-3 Worksheet", FILE_LOTUS, 0x0040, "wks"},
+    {"mat", "matlab", "Matlab Matrix", FILE_MATLAB, 0x0000, "mat"},
+    {"mtw", "minitab", "Minitab Workbook", FILE_MINITAB, 0x0000, "mtw"},
+    {"mdb", "access", "Microsoft Access File", FILE_ACCESS, 0x0000, "mdb"},
+    {"sql", "MS-SQL", "Microsoft SQL Server", FILE_MS_SQL, 0x0020, "sql"},
+    {"", "odbc", "ODBC Data Source", FILE_ODBC, 0x0020, ""},
+    {"db", "paradox", "Paradox Data File", FILE_PARADOX, 0x0000, "db"},
+    {"wq?;wb?", "quattro", "Quattro Pro Worksheet", FILE_QUATTRO, 0x0040, "wq1"},
+    {"sdd", "vexal", "VEXAL File - Windows - DEC Unix", FILE_OBJECT_DUMP, 0x0000, "sdd"},
+    {"", "vexal-hl", "VEXAL File - HP IBM & Sun Unix", FILE_OBJECT_DUMP, 0x0000, ""},
+    {"", "vexal-lh", "VEXAL File", FILE_OBJECT_DUMP, 0x0500, ""},
+    {"sas7bdat", "sas7", "SAS Version 7/8/9", FILE_SAS7, 0x0101, "sas7bdat"},
+    {"sd2", "sasv6", "SAS - Windows/OS2", FILE_SAS_V6, 0x0001, "sd2"},
+    {"ssd01", "sas1", "SAS - HP IBM & SUN Unix", FILE_SAS_V6, 0x0002, "ssd01"},
+    {"ssd04", "sas4", "SAS - Dec Unix", FILE_SAS_V6, 0x0004, "ssd04"},
+    {"sas7bdat;sd7", "sas", "SAS Version 7/8/9", FILE_SAS7, 0x0100, "sas7bdat"},
+    {"sas7bdat;sd7", "sas-win", "SAS Version 7/8/9 - WINDOWS", FILE_SAS7, 0x0101, "sas7bdat"},
+    {"sas7bdat;sd7", "sas-sun", "SAS Version 7/8/9 - SUN", FILE_SAS7, 0x0102, "sas7bdat"},
+    {"sas7bdat;sd7", "sas-linux", "SAS Version 7/8/9 - LINUX", FILE_SAS7, 0x0104, "sas7bdat"},
+    {"xpt;tpt", "sas_tpt", "SAS Transport File", FILE_SAS_TRANSPORT, 0x0000, "xpt"},
+    {"jnb", "sigmaplot", "SigmaPlot File", FILE_SIGMAPLOT, 0x0800, "jnb"},
+    {"sav", "spss", "SPSS Data File - Windows OS/2 & DEC Unix", FILE_SPSS, 0x0000, "sav"},
+    {"sav", "spss-hl", "SPSS Data File - HP IBM & Sun Unix", FILE_SPSS, 0x0400, "sav"},
+    {"sav", "spss-lh", "SPSS Data File - Unix DEC", FILE_SPSS, 0x0100, "sav"},
+    {"por", "spssp", "SPSS Portable File", FILE_SPSS_PORTABLE, 0x0000, "por"},
+    {"", "spss_por", "SPSS Portable File", FILE_SPSS_PORTABLE, 0x0000, "por"},
+    {"dta", "stata", "Stata Data File", FILE_STATA, 0x0000, "dta"},
+    {"syd;sys", "systat", "Systat File", FILE_SYSTAT, 0x0000, "syd"},
+    {"", "direct-db2", "Direct DB2", FILE_DIRECT_DB2, 0x0020, ""},
+    {"", "direct-oracle", "Direct Oracle", FILE_DIRECT_ORACLE, 0x0020, ""},
+    {"", "direct-sql", "Direct SQL Server", FILE_DIRECT_SQL_SERVER, 0x0020, ""},
+    {"", "direct-sybase", "Direct Sybase", FILE_DIRECT_SYBASE, 0x0020, ""},
 };
 
 namespace {
@@ -152,7 +153,7 @@ int STQV_LookUpFileTypeCode(const char *name, int mode, int32_t *flags) {
     const file_type_entry &row = file_type_table[r];
     if (flags) {
         if (row.flags & FT_WORKSHEET) *flags |= 1;
-        else if (row.code == 20 || row.code == 38) *flags = row.flags;
+        else if (row.code == FILE_SAS_V6 || row.code == FILE_SAS7) *flags = row.flags;
     }
     return row.code;
 }
@@ -188,15 +189,15 @@ const char *STQV_GetFileTypeFromName(const char *path) {
 
 int STQV_IsVEXALFileType(const char *path, const char *tag) {
     const int r = test_row(path, tag);
-    return r >= 0 && file_type_table[r].code == 17;
+    return r >= 0 && file_type_table[r].code == FILE_OBJECT_DUMP;
 }
 int STQV_IsFASCIIFileType(const char *path, const char *tag) {
     const int r = test_row(path, tag);
-    return r >= 0 && file_type_table[r].code == 19;
+    return r >= 0 && file_type_table[r].code == FILE_FIXED_ASCII;
 }
 int STQV_IsASCIIFileType(const char *path, const char *tag) {
     const int r = test_row(path, tag);
-    return r >= 0 && file_type_table[r].code == 18;
+    return r >= 0 && file_type_table[r].code == FILE_DELIMITED_ASCII;
 }
 int STQV_IsReadOnlyFileType(const char *path, const char *tag) {
     const int r = test_row(path, tag);
@@ -205,7 +206,7 @@ int STQV_IsReadOnlyFileType(const char *path, const char *tag) {
 int STQV_IsCSVFileType(const char *path, const char *tag) {
     if (!path || get_ext(path).empty()) return 0;
     const int r = test_row(path, tag);
-    return r >= 0 && file_type_table[r].code == 18 && compare_nocase(get_ext(path).c_str(), "csv") == 0;
+    return r >= 0 && file_type_table[r].code == FILE_DELIMITED_ASCII && compare_nocase(get_ext(path).c_str(), "csv") == 0;
 }
 
 int STQV_ConvertExtensionsToWildCards(char *out, int size, const char *extensions) {

@@ -26,6 +26,7 @@
 #include "data/import/direct_sources.h"
 #include "data/import/trace.h"
 #include "data/import/import_state.h"
+#include "data/transfer/file_codes.h"
 #include "ffi/arg_signatures.h"
 #include "data/transfer/stattran.h"
 #include "data/transfer/text_values.h"
@@ -155,7 +156,7 @@ s_object *BaseReadNextRows(st_dataset *ds) {
     // A header with one name fewer than the data: the first column holds
     // the row names and the names belong to the columns after it.
     bool shifted = false;
-    if (ds->st_filetype == 18 && ds->lRowNamesCol == 1 && nvar > 1 &&
+    if (ds->st_filetype == FILE_DELIMITED_ASCII && ds->lRowNamesCol == 1 && nvar > 1 &&
         ds->vars[nvar - 1].name == "Col" + std::to_string(nvar)) {
         shifted = true;
         for (int i = 0; i < nvar - 1; ++i)
@@ -296,7 +297,7 @@ extern "C" S_EXPORT s_object *OpenOrImportData(
 extern "C" S_EXPORT s_object *ReadNextDataRows(s_object *handle) {
     st_dataset *ds = STDH_GetDataSetFromSHandle(handle, 1, 0);
     if (!ds) return empty_integer();
-    if ((ds->st_filetype == 24 || (ds->st_filetype >= 42 && ds->st_filetype <= 45)) && !ds->lReturnDataForSQL) {
+    if ((ds->st_filetype == FILE_ODBC || is_direct_database_code(ds->st_filetype)) && !ds->lReturnDataForSQL) {
         STDH_CloseDataSet(ds);
         return empty_integer();
     }
@@ -359,9 +360,9 @@ extern "C" S_EXPORT s_object *OpenDataForWrite31(
         ds->server = text_arg(a16);
         ds->user = text_arg(a17);
         ds->password = text_arg(a18);
-        ds->table = text_arg(code == 24 || text_arg(a19).empty() ? a10 : a19);
-        if (code == 24) ds->conn_str = text_arg(a9);
-        ds->database = code == 24 ? file : text_arg(a20);
+        ds->table = text_arg(code == FILE_ODBC || text_arg(a19).empty() ? a10 : a19);
+        if (code == FILE_ODBC) ds->conn_str = text_arg(a9);
+        ds->database = code == FILE_ODBC ? file : text_arg(a20);
     }
     const std::string delim = text_arg(a5);
     if (!delim.empty()) ds->wtxt_delim = STQV_ParseDelimiter(delim.c_str());
@@ -370,10 +371,10 @@ extern "C" S_EXPORT s_object *OpenDataForWrite31(
     ds->pszFormat = text_arg(a15);
     ds->bRowNameFlag = lgl_arg(a14);
     ds->filename = file;
-    if (!ds->wtxt_vnames && code != 18 && code != 31 && code != 19)
+    if (!ds->wtxt_vnames && code != FILE_DELIMITED_ASCII && code != FILE_HTML && code != FILE_FIXED_ASCII)
         s_warning(ev, "The 'colNames' argument of exportData() is ignored for this export file type. Column names "
                       "will be exported.");
-    if (ds->wtxt_vnames && code == 19) {
+    if (ds->wtxt_vnames && code == FILE_FIXED_ASCII) {
         s_warning(ev, "The 'colNames' argument of exportData() is ignored for this export file type. Column names "
                       "will NOT be exported.");
         ds->wtxt_vnames = 0;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "data/transfer/stattran.h"
+#include "data/transfer/file_codes.h"
 #include "data/transfer/stattran_state.h"
 #include "data/transfer/text_values.h"
 
@@ -49,12 +50,12 @@ bool starts_with(const std::string &s, const char *prefix) { return s.rfind(pref
 
 time_unit time_unit_of(int type, std::string format) {
     for (char &c : format) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (type == 14) {
+    if (type == FILE_STATA) {
         if (starts_with(format, "%TC")) return {ST_DATETIME, 86400000, kDay1960};
         if (starts_with(format, "%TD") || starts_with(format, "%D")) return {ST_DATE, 1, kDay1960};
         return {};
     }
-    if (type == 22 || type == 13) {
+    if (type == FILE_SPSS || type == FILE_SPSS_PORTABLE) {
         if (starts_with(format, "DATETIME") || starts_with(format, "YMDHMS")) return {ST_DATETIME, 86400, kSpssDay0};
         for (const char *d : {"DATE", "ADATE", "EDATE", "SDATE", "JDATE"})
             if (starts_with(format, d)) return {ST_DATE, 86400, kSpssDay0};
@@ -78,8 +79,8 @@ double from_day(const time_unit &u, double day) {
 // The format a written date or time gets in each file kind.
 const char *time_format_for(int type, int st_type) {
     const bool with_time = st_type == ST_DATETIME;
-    if (type == 14) return with_time ? "%tc" : "%td";
-    if (type == 22 || type == 13) return with_time ? "DATETIME23.3" : "DATE11";
+    if (type == FILE_STATA) return with_time ? "%tc" : "%td";
+    if (type == FILE_SPSS || type == FILE_SPSS_PORTABLE) return with_time ? "DATETIME23.3" : "DATE11";
     // SAS: bare names; ReadStat keeps a format text whole in the 8-character
     // name field, where a width would cut DATETIME short.
     return with_time ? "DATETIME" : "DATE";
