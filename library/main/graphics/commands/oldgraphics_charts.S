@@ -78,6 +78,7 @@ boxplot <- function(x, ..., range = 1, width, varwidth = F, notch = F, names, pl
 	if(missing(x)) stop("argument x is missing")
 	if(inherits(x, "formula")) {
 		x <- .boxplot.groups(x, if(missing(data)) NULL else data, sys.parent())
+		if(is.character(x)) stop(x)
 		if(missing(names)) names <- attr(x, "names")
 	}
 	else if(!missing(data)) stop("data is used only with a formula y ~ g")
@@ -92,16 +93,16 @@ boxplot <- function(x, ..., range = 1, width, varwidth = F, notch = F, names, pl
 
 # The response of the formula split by the levels of its factors (all
 # combinations, in the order of the levels, those with no values left
-# out), as a named list; data is a data frame, a list or NULL (the
-# variables are then taken from the caller's frame).
+# out), as a named list, or what is wrong as a string; data is a data
+# frame, a list or NULL (the variables are then taken from frame).
 .boxplot.groups <- function(formula, data, frame)
 {
-	if(length(formula) != 3) stop("the formula must have a response: y ~ g")
-	if(!is.null(data) && !is.list(data)) stop("data must be a data frame or a list")
+	if(length(formula) != 3) return("the formula must have a response: y ~ g")
+	if(!is.null(data) && !is.list(data)) return("data must be a data frame or a list")
 	m <- eval(call("model.frame", formula, data = data, na.action = function(x) x), frame)
-	if(length(m) < 2) stop("the formula must name at least one grouping variable: y ~ g")
+	if(length(m) < 2) return("the formula must name at least one grouping variable: y ~ g")
 	y <- m[[1]]
-	if(!is.numeric(y)) stop("the response of the formula must be numeric")
+	if(!is.numeric(y)) return("the response of the formula must be numeric")
 	key <- NULL
 	for(k in 2:length(m)) {
 		g <- m[[k]]

@@ -28,7 +28,7 @@
 plot.lm <- function(x, ...)
 {
 	if(is.null(x$fitted.values) || is.null(x$residuals)) stop("x must be a fitted model from lm")
-	name <- deparse(x$call)
+	name <- paste(deparse(x$call), collapse = " ")
 	fitted <- as.vector(x$fitted.values)
 	.fit.plots(x, fitted, .fit.response(x), as.vector(x$residuals), "Residuals", name, ...)
 }
@@ -38,7 +38,7 @@ plot.lm <- function(x, ...)
 plot.glm <- function(x, ...)
 {
 	if(is.null(x$fitted.values)) stop("x must be a fitted model from glm")
-	name <- deparse(x$call)
+	name <- paste(deparse(x$call), collapse = " ")
 	fitted <- as.vector(x$fitted.values)
 	.fit.plots(x, fitted, .fit.response(x), as.vector(residuals(x, type = "deviance")),
 		"Deviance Residuals", name, ...)
